@@ -1,0 +1,22 @@
+#pragma once
+// Counts heap allocations made by the calling thread, to prove that render
+// code allocates nothing. Linking any use of this header replaces the global
+// operator new/delete of the test program with counting versions.
+#include <cstddef>
+
+namespace zul::test {
+
+// Number of allocations made by this thread since it started.
+std::size_t allocationCount() noexcept;
+
+// Counts the allocations made by this thread while it is alive.
+class AllocationScope {
+public:
+    AllocationScope() noexcept : start_(allocationCount()) {}
+    std::size_t count() const noexcept { return allocationCount() - start_; }
+
+private:
+    std::size_t start_;
+};
+
+}  // namespace zul::test
