@@ -1,0 +1,256 @@
+#pragma once
+// Stage kit of the hosted compressors: small value types that the DSP cores
+// compose. Every type holds fixed-size state only; `design` computes
+// rate-dependent coefficients (main thread), `clear` empties the signal state
+// and keeps the coefficients, the per-sample steps run on the render thread.
+#include <algorithm>
+#include <cmath>
+
+namespace qor::dyn {
+
+// Soft-clip curve P(u) = u·(u² + 27)/(9·u² + 27) on u clamped to [-3, 3], a
+// Padé approximant of tanh with P(±3) = ±1 and unit slope at 0.
+inline float softClip(float u) {
+    u = std::clamp(u, -3.0f, 3.0f);
+    const float u2 = u * u;
+    return u * (u2 + 27.0f) / (9.0f * u2 + 27.0f);
+}
+
+// Static gain computer with a quadratic soft knee of width W dB around the
+// threshold; `over` is the level above the threshold in dB, `slope` = 1 − 1/ratio.
+// Returns the reduction in dB (≤ 0 for slope ≥ 0). W ≤ 0 is a hard knee.
+inline float kneeReduction(float over, float slope, float width) {
+    if (width > 0.0f) {
+        if (2.0f * over < -width) return 0.0f;
+        if (2.0f * over <= width) {
+            const float t = over + 0.5f * width;
+            return -slope * t * t / (2.0f * width);
+        }
+        return -slope * over;
+    }
+    return over > 0.0f ? -slope * over : 0.0f;
+}
+
+// Per-sample coefficient of a one-pole follower step y += (x − y)·c with time
+// constant `seconds`: c = 1 − exp(−1/(τ·fs)).
+inline float stepCoef(double seconds, double sampleRate) {
+    return static_cast<float>(1.0 - std::exp(-1.0 / (seconds * sampleRate)));
+}
+
+// Decay factor of the form y = (y − x)·d + x: d = exp(−1/(τ·fs)).
+inline float decayCoef(double seconds, double sampleRate) {
+    return static_cast<float>(std::exp(-1.0 / (seconds * sampleRate)));
+}
+
+inline float dbToGain(float db) { return std::pow(10.0f, db * 0.05f); }
+
+// One-pole low-pass in topology-preserving (trapezoidal) form,
+// G = t/(1 + t) with t = tan(π·min(fc, 0.49·fs)/fs); the high-pass is x − lp(x).
+struct OnePole {
+    float g = 0.0f;
+    float s = 0.0f;
+
+    void design(double cornerHz, double sampleRate);
+    float lp(float x) {
+        const float v = (x - s) * g;
+        const float y = s + v;
+        s = y + v;
+        return y;
+    }
+    float hp(float x) { return x - lp(x); }
+    void clear() { s = 0.0f; }
+};
+
+// First-order DC blocker y = x − x₁ + R·y₁ with R = 1 − 2π·fc/fs.
+struct DcBlocker {
+    float r = 0.9995f;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+
+    void design(double cornerHz, double sampleRate);
+    float tick(float x) {
+        const float y = x - x1 + r * y1;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
+    void clear() { x1 = y1 = 0.0f; }
+};
+
+// Channel stage: optional low-band saturation on a split low-pass, a 7 Hz DC
+// blocker and an anti-alias one-pole that is on only when 0.4·fs exceeds its
+// corner.
+struct ChannelStage {
+    OnePole split;
+    OnePole antiAlias;
+    DcBlocker dc;
+    bool antiAliasOn = false;
+
+    void design(double splitHz, double antiAliasHz, double sampleRate);
+    // Low-band saturation: x − lp + P(clamp(g·lp, −3, 3))/g with lp the split
+    // low-pass of x and g the low drive (> 0); then the linear stages.
+    float tick(float x, float lowDrive) {
+        const float lp = split.lp(x);
+        x = x - lp + softClip(lowDrive * lp) / lowDrive;
+        return tickLinear(x);
+    }
+    // DC blocker and anti-alias low-pass only.
+    float tickLinear(float x) {
+        x = dc.tick(x);
+        return antiAliasOn ? antiAlias.lp(x) : x;
+    }
+    void clear() {
+        split.clear();
+        antiAlias.clear();
+        dc.clear();
+    }
+};
+
+// Exponential parameter smoother s ← (s − target)·c + target, c = exp(−1/(τ·fs)).
+struct Smoother {
+    float c = 0.995f;
+    float s = 0.0f;
+
+    void design(double seconds, double sampleRate) { c = decayCoef(seconds, sampleRate); }
+    float step(float target) {
+        s = (s - target) * c + target;
+        return s;
+    }
+    void jump(float target) { s = target; }
+};
+
+// Chain of six first-order all-pass sections y = a·(x − y₁) + x₁.
+struct AllpassChain6 {
+    float x1[6] = {};
+    float y1[6] = {};
+
+    float tick(float x, const float (&a)[6]) {
+        for (int i = 0; i < 6; ++i) {
+            const float y = a[i] * (x - y1[i]) + x1[i];
+            x1[i] = x;
+            y1[i] = y;
+            x = y;
+        }
+        return x;
+    }
+    void clear() { *this = AllpassChain6{}; }
+};
+
+// Coefficients of the two paths of the polyphase IIR half-band pair.
+inline constexpr float kHalfbandA[6] = {0.13654763f, 0.42313862f, 0.67754006f, 0.83988965f, 0.931542f, 0.9878164f};
+inline constexpr float kHalfbandB[6] = {0.036681503f, 0.27463177f, 0.561099f, 0.76974183f, 0.8922608f, 0.96209455f};
+
+// Shape of the ANALOG saturator, set once per block: divisor D (large is
+// gentle), asymmetry bias, P(bias) and the small-signal normalisation.
+struct SaturatorShape {
+    float d = 1.0f;
+    float bias = 0.0f;
+    float pBias = 0.0f;
+    float norm = 1.0f;
+
+    // D = Dmax·(1/Dmax)^clamp(k·a, 0, 1) for ANALOG fraction a.
+    void set(float dMax, float k, float analog, float biasIn, float normIn) {
+        d = dMax * std::pow(1.0f / dMax, std::clamp(k * analog, 0.0f, 1.0f));
+        bias = biasIn;
+        pBias = softClip(biasIn);
+        norm = normIn;
+    }
+    float operator()(float s) const { return d * norm * (softClip(bias + s / d) - pBias); }
+};
+
+// The ANALOG saturator run at twice the rate between the half-band pair,
+// followed by the 5 Hz DC blocker. Up-sampling feeds x to both paths (an A and
+// a B sub-sample); down-sampling pairs the current B sub-sample with the A
+// sub-sample of the previous input sample and averages the two path outputs.
+struct OversampledSaturator {
+    AllpassChain6 upA, upB, downA, downB;
+    float heldA = 0.0f;
+    DcBlocker dc;
+
+    void design(double sampleRate) { dc.design(5.0, sampleRate); }
+    float tick(float x, const SaturatorShape& shape) {
+        const float a = shape(upA.tick(x, kHalfbandA));
+        const float b = shape(upB.tick(x, kHalfbandB));
+        const float y = 0.5f * (downB.tick(b, kHalfbandB) + downA.tick(heldA, kHalfbandA));
+        heldA = a;
+        return dc.tick(y);
+    }
+    void clear() {
+        upA.clear();
+        upB.clear();
+        downA.clear();
+        downB.clear();
+        heldA = 0.0f;
+        dc.clear();
+    }
+};
+
+// AUTO GAIN estimator, power-ratio form: a gated 1.2 s average of output and
+// input power gives the level change in dB; the makeup follows its negation
+// with 80 ms while AUTO GAIN is on and returns to 0 dB while it is off.
+struct AutoGain {
+    float envRelease = 0.0f;  // exp(−1/(0.3·fs))
+    double avgCoef = 0.0;     // 1 − exp(−1/(1.2·fs))
+    float makeupCoef = 0.0f;  // exp(−1/(0.08·fs))
+    float env = 0.0f;
+    double outAvg = 0.0;
+    double inAvg = 0.0;
+    float ratioDb = 0.0f;
+    float makeup = 0.0f;
+
+    void design(double sampleRate);
+    // Gate of the estimators: instant attack, 0.3 s release; open above −50 dBFS.
+    bool gate(float inPow) {
+        const float r = std::sqrt(inPow);
+        env = r > env ? r : r + (env - r) * envRelease;
+        return env > 0.00316f;
+    }
+    // One sample; returns the makeup in dB.
+    float tick(float inPow, float outPow, bool on) {
+        if (gate(inPow)) {
+            outAvg += avgCoef * (outPow - outAvg);
+            inAvg += avgCoef * (inPow - inAvg);
+            if (outAvg > 1e-12 && inAvg > 1e-12) ratioDb = static_cast<float>(10.0 * std::log10(outAvg / inAvg));
+        }
+        return follow(on ? std::clamp(-ratioDb, -40.0f, 40.0f) : 0.0f);
+    }
+    float follow(float target) {
+        makeup = (makeup - target) * makeupCoef + target;
+        return makeup;
+    }
+    void clear() {
+        env = 0.0f;
+        outAvg = inAvg = 0.0;
+        ratioDb = 0.0f;
+        makeup = 0.0f;
+    }
+};
+
+// VU needle: a damped second-order follower of the rectified meter input
+// (natural frequency 13.5 rad/s, damping ratio 0.81), semi-implicit Euler.
+struct VuNeedle {
+    float dt = 1.0f / 48000.0f;
+    float pos = 0.0f;
+    float vel = 0.0f;
+
+    void design(double sampleRate) { dt = static_cast<float>(1.0 / sampleRate); }
+    void step(float v) {
+        const float acc = (v - pos) * 182.25f - 21.87f * vel;
+        vel += acc * dt;
+        pos += vel * dt;
+    }
+    // Needle position on a dB scale, clamped to [lo, hi].
+    float db(float lo = -20.0f, float hi = 3.0f) const {
+        return std::clamp(20.0f * std::log10(std::max(pos, 1e-6f)), lo, hi);
+    }
+    void clear() { pos = vel = 0.0f; }
+};
+
+// Rectified sine to RMS: π/(2·√2). A steady sine then reads its RMS level.
+inline constexpr float kVuRectified = 1.1107f;
+// Output-reading scales of the METER selector: +18, +10 and +8 dB.
+inline constexpr float kScale18dB = 7.943283f;
+inline constexpr float kScale10dB = 3.1622777f;
+inline constexpr float kScale8dB = 2.5118864f;
+
+}  // namespace qor::dyn

@@ -1,0 +1,158 @@
+#include "core/modules/dynamics/comp_kit.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/core/modules/dynamics/signal_util.h"
+
+using namespace qor::dyn;
+
+namespace {
+
+constexpr double kFs = 48000.0;
+
+TEST(CompKit, SoftClipCurve) {
+    EXPECT_FLOAT_EQ(softClip(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(softClip(3.0f), 1.0f);
+    EXPECT_FLOAT_EQ(softClip(-3.0f), -1.0f);
+    EXPECT_FLOAT_EQ(softClip(7.0f), 1.0f);  // clamped to the curve's end
+    // The stored P(bias) values of the compressors.
+    EXPECT_NEAR(softClip(0.1f), 0.09970469f, 1e-7);
+    EXPECT_NEAR(softClip(0.15f), 0.14900745f, 1e-7);
+    EXPECT_NEAR(softClip(0.03f), 0.029992001f, 1e-8);
+    // Monotonic inside the clamp range (flat only at its ends, P'(±3) = 0).
+    for (int i = -290; i < 290; ++i) EXPECT_LT(softClip(i * 0.01f), softClip((i + 1) * 0.01f));
+}
+
+// Small signals pass the saturator at unity gain for every module's constants.
+TEST(CompKit, SaturatorNormalisesSmallSignals) {
+    struct Row {
+        float dMax, k, bias, norm;
+    };
+    const Row rows[] = {{12, 1, 0.1f, 1.008917f},  {16, 1, 0.15f, 1.0201629f}, {20, 0.8f, 0.03f, 1.0008005f},
+                        {14, 0.85f, 0.06f, 1.0032064f}, {16, 0.85f, 0.08f, 1.0056964f}, {12, 0.9f, 0.07f, 1.0043607f}};
+    for (const Row& r : rows) {
+        for (float analog : {0.0f, 0.5f, 1.0f}) {
+            SaturatorShape s;
+            s.set(r.dMax, r.k, analog, r.bias, r.norm);
+            EXPECT_FLOAT_EQ(s(0.0f), 0.0f);
+            const float slope = (s(1e-3f) - s(-1e-3f)) / 2e-3f;
+            EXPECT_NEAR(slope, 1.0f, 2e-3f) << "bias " << r.bias << " analog " << analog;
+        }
+    }
+    SaturatorShape s;
+    s.set(12, 1, 0.0f, 0.1f, 1.0f);
+    EXPECT_FLOAT_EQ(s.d, 12.0f);  // ANALOG 0 leaves D = Dmax
+    s.set(12, 1, 1.0f, 0.1f, 1.0f);
+    EXPECT_NEAR(s.d, 1.0f, 1e-6f);
+    s.set(20, 0.8f, 1.0f, 0.03f, 1.0f);
+    EXPECT_NEAR(s.d, 20.0f * std::pow(1.0f / 20.0f, 0.8f), 1e-4f);  // about 1.82
+}
+
+TEST(CompKit, KneeReduction) {
+    struct Case {
+        float over, slope, width, expected;
+    };
+    const Case cases[] = {
+        {-10, 0.75f, 6, 0},       {-3, 0.75f, 6, 0},          {0, 0.75f, 6, -0.75f * 9 / 12},
+        {3, 0.75f, 6, -2.25f},    {12, 0.75f, 6, -9},         {20, 1.12f, 10, -22.4f},
+        {0, 0.5f, 4, -0.25f},     {0, 0.9f, 4, -0.45f},       {-1, 0.9f, 0, 0},
+        {5, 0.9f, 0, -4.5f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(kneeReduction(c.over, c.slope, c.width), c.expected, 1e-5f) << c.over << " " << c.width;
+}
+
+TEST(CompKit, OnePoleIsMinus3dBAtCorner) {
+    OnePole f;
+    f.design(1000.0, kFs);
+    auto x = dyntest::sine(1000.0, 1.0, kFs, 9600);
+    for (float& v : x) v = f.lp(v);
+    EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(x, 1000.0, kFs, 4800)), -3.01, 0.05);
+    // Corners above 0.49·fs are limited there.
+    OnePole hi, lim;
+    hi.design(40000.0, kFs);
+    lim.design(0.49 * kFs, kFs);
+    EXPECT_FLOAT_EQ(hi.g, lim.g);
+}
+
+TEST(CompKit, DcBlockerRemovesDcAndPassesAudio) {
+    DcBlocker dc;
+    dc.design(7.0, kFs);
+    float y = 0;
+    for (int i = 0; i < 48000; ++i) y = dc.tick(1.0f);
+    EXPECT_LT(std::abs(y), 0.01f);
+    dc.clear();
+    auto x = dyntest::sine(1000.0, 1.0, kFs, 4800);
+    for (float& v : x) v = dc.tick(v);
+    EXPECT_NEAR(dyntest::toneAmplitude(x, 1000.0, kFs, 2400), 1.0, 1e-3);
+}
+
+TEST(CompKit, AntiAliasOnlyWhenCornerBelowFortyPercentOfRate) {
+    struct Case {
+        double fs, corner;
+        bool on;
+    };
+    const Case cases[] = {{44100, 40000, false}, {48000, 30000, false}, {96000, 40000, false},
+                          {96000, 32000, true},  {96000, 30000, true},  {192000, 40000, true}};
+    for (const Case& c : cases) {
+        ChannelStage s;
+        s.design(60.0, c.corner, c.fs);
+        EXPECT_EQ(s.antiAliasOn, c.on) << c.fs << " " << c.corner;
+    }
+}
+
+TEST(CompKit, SmootherHasItsTimeConstant) {
+    Smoother s;
+    s.design(0.02, kFs);
+    s.jump(0.0f);
+    for (int i = 0; i < 960; ++i) s.step(1.0f);  // 20 ms
+    EXPECT_NEAR(s.s, 1.0 - std::exp(-1.0), 1e-3);
+}
+
+// With a nearly linear shape the oversampled path is transparent in the audio
+// band and passes DC.
+TEST(CompKit, HalfbandPairIsTransparent) {
+    SaturatorShape linear;
+    linear.set(1e4f, 1.0f, 0.0f, 0.0f, 1.0f);
+    for (double f : {100.0, 1000.0, 10000.0}) {
+        OversampledSaturator o;
+        o.design(kFs);
+        auto x = dyntest::sine(f, 0.5, kFs, 24000);
+        for (float& v : x) v = o.tick(v, linear);
+        EXPECT_NEAR(dyntest::toneAmplitude(x, f, kFs, 9600), 0.5, 0.005) << f;
+    }
+    OversampledSaturator o;
+    o.dc.r = 1.0f;  // without the DC blocker the impulse response sums to 1
+    double sum = o.tick(1.0f, linear);
+    for (int i = 0; i < 2000; ++i) sum += o.tick(0.0f, linear);
+    EXPECT_NEAR(sum, 1.0, 1e-3);
+}
+
+TEST(CompKit, AutoGainRestoresLevelAndHoldsInSilence) {
+    AutoGain ag;
+    ag.design(kFs);
+    const float in = 0.1f;
+    const float out = in * 0.5f;  // the stage lost 6.02 dB
+    float m = 0;
+    for (int i = 0; i < int(8 * kFs); ++i) m = ag.tick(in * in, out * out, true);
+    EXPECT_NEAR(m, 6.02f, 0.05f);
+    for (int i = 0; i < int(2 * kFs); ++i) m = ag.tick(0.0f, 0.0f, true);
+    EXPECT_NEAR(m, 6.02f, 0.05f);  // the gate is closed: averages frozen
+    for (int i = 0; i < int(kFs); ++i) m = ag.tick(0.0f, 0.0f, false);
+    EXPECT_NEAR(m, 0.0f, 1e-3f);  // off: back to 0 dB with 80 ms
+}
+
+TEST(CompKit, VuNeedleReadsSineRms) {
+    VuNeedle n;
+    n.design(kFs);
+    EXPECT_FLOAT_EQ(n.db(), -20.0f);
+    auto x = dyntest::sine(1000.0, 0.5 * std::sqrt(2.0), kFs, size_t(2 * kFs));  // RMS 0.5
+    for (float v : x) n.step(kVuRectified * std::abs(v));
+    EXPECT_NEAR(n.db(), -6.02f, 0.1f);
+    VuNeedle g;
+    g.design(kFs);
+    for (int i = 0; i < int(kFs); ++i) g.step(1.0f);
+    EXPECT_NEAR(g.db(), 0.0f, 0.01f);  // a gain reading of 1 rests at 0 dB
+}
+
+}  // namespace
