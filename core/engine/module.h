@@ -37,7 +37,7 @@ struct ParamInfo {
     float max = 1.0f;
     float def = 0.0f;  // starting value; non-finite writes fall back to it
     Unit unit = Unit::Generic;
-    std::vector<std::string> labels;  // value names, index 0 first
+    std::vector<std::string> labels{};  // value names, index 0 first
     bool isMeter = false;   // read-only output written while processing
     bool noPreset = false;  // factory-preset recall leaves it alone; never a knob
     bool noKnob = false;    // never offered as a knob
