@@ -1,56 +1,36 @@
 #pragma once
-// Two-times oversampler for memoryless shapers: a polyphase half-band IIR made
-// of two chains of six first-order all-passes, (a + z^-1) / (1 + a z^-1) at
-// the base rate, used both to interpolate and to decimate. Unity gain at DC;
-// its small group delay is not reported as latency.
+// Two-times oversampler for memoryless shapers: the engine's two-path
+// polyphase half-band all-pass filter used both to interpolate and to
+// decimate. Unity gain at DC; its small group delay is not reported as
+// latency by any user.
 #include <array>
+
+#include "core/engine/dsp/halfband.h"
 
 namespace zul::nat {
 
 class OS2 {
 public:
-    // All-pass coefficients of the two polyphase paths, shared with the cores
-    // that run the up-step and down-step around a chain of their own.
-    static constexpr std::array<float, 6> kPath1 = {0.036681503f, 0.27463177f, 0.561099f,
-                                                    0.76974183f, 0.8922608f, 0.96209455f};
-    static constexpr std::array<float, 6> kPath2 = {0.13654763f, 0.42313862f, 0.67754006f,
-                                                    0.83988965f, 0.931542f, 0.9878164f};
-
-    // Six all-passes in series with their previous inputs and outputs.
-    struct Chain {
-        std::array<float, 6> x1{};
-        std::array<float, 6> y1{};
-
-        float operator()(const std::array<float, 6>& a, float x) {
-            for (int i = 0; i < 6; ++i) {
-                const float y = a[i] * (x - y1[i]) + x1[i];
-                x1[i] = x;
-                y1[i] = y;
-                x = y;
-            }
-            return x;
-        }
-    };
-
     // State of one channel (49 values).
     struct Channel {
-        Chain up1, up2, down1, down2;
+        qor::AllpassChain6 up1, up2, down1, down2;
         float held = 0.0f;  // shaped second sub-sample of the previous call
     };
 
-    // Splits one base-rate sample into its two high-rate sub-samples.
+    // Splits one base-rate sample of channel 0 or 1 into its two high-rate
+    // sub-samples.
     void up(int channel, float x, float& first, float& second) {
         Channel& s = ch[channel];
-        first = s.up1(kPath1, x);
-        second = s.up2(kPath2, x);
+        first = s.up1.run(x, qor::kHalfBandEven);
+        second = s.up2.run(x, qor::kHalfBandOdd);
     }
 
     // Recombines two processed sub-samples into one base-rate sample; the
     // second sub-sample enters one call later.
     float down(int channel, float first, float second) {
         Channel& s = ch[channel];
-        const float a = s.down1(kPath1, first);
-        const float b = s.down2(kPath2, s.held);
+        const float a = s.down1.run(first, qor::kHalfBandEven);
+        const float b = s.down2.run(s.held, qor::kHalfBandOdd);
         s.held = second;
         return 0.5f * (a + b);
     }

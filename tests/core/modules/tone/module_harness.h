@@ -1,0 +1,101 @@
+#pragma once
+// Drives a module the way the engine does (prepare, setParam by name,
+// in-place blocks) and measures what comes out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <complex>
+#include <memory>
+#include <numbers>
+#include <string_view>
+#include <vector>
+
+#include "core/engine/module.h"
+#include "core/modules/registry.h"
+#include "core/modules/tone/biquad.h"
+#include "tone_test_util.h"
+
+namespace zul::test {
+
+inline std::unique_ptr<Module> makeTone(std::string_view key) {
+    for (const auto& row : toneFactories())
+        if (row.key == key) return row.make();
+    ADD_FAILURE() << "no tone factory for " << key;
+    return nullptr;
+}
+
+// Index of the parameter (not meter unless asked) called name; -1 if none.
+inline int indexOf(const Module& m, std::string_view name, bool meter = false) {
+    const auto& ps = m.params();
+    for (size_t i = 0; i < ps.size(); ++i)
+        if (ps[i].name == name && ps[i].isMeter == meter) return static_cast<int>(i);
+    return -1;
+}
+
+inline void set(Module& m, std::string_view name, float value) {
+    const int i = indexOf(m, name);
+    ASSERT_GE(i, 0) << name;
+    m.setParam(i, value);
+}
+
+inline float meter(const Module& m, std::string_view name) { return m.param(indexOf(m, name, true)); }
+
+inline void applyPreset(Module& m, std::string_view name) {
+    for (const auto& p : m.presets())
+        if (p.name == name) {
+            for (size_t i = 0; i < p.values.size(); ++i) m.setParam(static_cast<int>(i), p.values[i]);
+            return;
+        }
+    ADD_FAILURE() << "no preset " << name;
+}
+
+// Processes the channels in place, in engine-sized blocks.
+inline void processInPlace(Module& m, std::vector<std::vector<float>>& chans, unsigned block = 512) {
+    const unsigned frames = static_cast<unsigned>(chans[0].size());
+    for (unsigned start = 0; start < frames; start += block) {
+        const unsigned n = std::min(block, frames - start);
+        float* ptr[2] = {chans[0].data() + start, chans.size() > 1 ? chans[1].data() + start : nullptr};
+        m.process(ptr, ptr, static_cast<unsigned>(chans.size()), n);
+    }
+}
+
+// Gain in dB of the module for a sine at freq (same signal on every channel),
+// measured on channel 0 over the second half of `seconds`.
+inline double sineGainDb(Module& m, double freq, double fs, double amp = 0.25, double seconds = 0.25,
+                         unsigned channels = 2) {
+    const int frames = static_cast<int>(seconds * fs);
+    std::vector<std::vector<float>> chans(channels, sine(freq, fs, frames, amp));
+    processInPlace(m, chans);
+    return db(toneAmplitude(chans[0], frames / 2, freq, fs) / amp);
+}
+
+inline std::complex<double> response(const nat::Co& c, double freq, double fs) {
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * freq / fs);
+    return (double(c.b0) + double(c.b1) * z1 + double(c.b2) * z1 * z1) / (1.0 + double(c.a1) * z1 + double(c.a2) * z1 * z1);
+}
+
+// Gain in dB of a chain of sections at freq.
+inline double chainDb(std::initializer_list<nat::Co> sections, double freq, double fs) {
+    std::complex<double> h = 1.0;
+    for (const auto& c : sections) h *= response(c, freq, fs);
+    return db(std::abs(h));
+}
+
+// True when every sample of a equals b exactly.
+inline bool bitExact(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// A deterministic, loud, broadband test signal (xorshift32 noise).
+inline std::vector<float> noise(int frames, float amp = 0.5f, unsigned seed = 0x2545F491u) {
+    std::vector<float> v(frames);
+    for (float& x : v) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        x = amp * (static_cast<float>(seed) / 4294967296.0f * 2.0f - 1.0f);
+    }
+    return v;
+}
+
+}  // namespace zul::test
