@@ -1,0 +1,75 @@
+#pragma once
+// The QPainter backend: a Context drawing into a QImage, and a surface that
+// draws a widget's content through an offscreen buffer. Also the conversions
+// between the layer's types and Qt's, for Qt-side code (widgets, icons).
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <functional>
+#include <memory>
+
+#include "platform/gfx/context.h"
+
+namespace zul::gfx {
+
+struct QtContextData;
+
+// Draws into `target`, which must be Format_ARGB32_Premultiplied and outlive
+// the context. User space is y-down points, pixelScale pixels a point. The
+// image's resolution is set to 72 dots per inch so font points equal user units.
+class QtContext final : public Context {
+public:
+    QtContext(QImage& target, double pixelScale = 1);
+    ~QtContext() override;
+
+    void save() override;
+    void restore() override;
+    void fill(const Path& path, FillRule rule = FillRule::NonZero) override;
+    void stroke(const Path& path) override;
+    void clip(const Path& path, FillRule rule = FillRule::NonZero) override;
+    void clipToStroke(const Path& path) override;
+    Rect clipBounds() const override;
+    void drawLinearGradient(const Gradient& g, Point start, Point end, Extend extend) override;
+    void drawRadialGradient(const Gradient& g, Point c0, double r0, Point c1, double r1, Extend extend) override;
+    void fillLinearGradient(const Gradient& g, const Path& path, double angleDegrees) override;
+    void fillRadialGradient(const Gradient& g, const Path& path, Point relativeCenter) override;
+    void beginLayer() override;
+    void endLayer() override;
+    void drawText(std::string_view utf8, Point topLeft, const TextStyle& style) override;
+    void drawTextAtBaseline(std::string_view utf8, Point baselineLeft, const TextStyle& style) override;
+    void drawImage(const Image& image, const Rect& rect, double alpha = 1) override;
+
+    // Finishes pending layers; the target then holds everything drawn.
+    void flush();
+
+private:
+    std::unique_ptr<QtContextData> d_;
+};
+
+// Paints a widget (or any QPainter target) through an offscreen buffer kept
+// between paints, at the target's pixel ratio:
+//   void MyView::paintEvent(QPaintEvent*) {
+//       QPainter p(this);
+//       surface_.paint(p, size(), devicePixelRatioF(), [&](zul::gfx::Context& c) { draw(c); });
+//   }
+// The routine runs with the buffer's context current and cleared to transparent.
+class WidgetSurface {
+public:
+    void paint(QPainter& painter, QSizeF logicalSize, double pixelRatio, const std::function<void(Context&)>& draw);
+
+private:
+    QImage buffer_;
+};
+
+QPointF toQt(Point p);
+QRectF toQt(const Rect& r);
+QTransform toQt(const Transform& t);
+QColor toQt(Color c);
+QPainterPath toQt(const Path& p, FillRule rule = FillRule::NonZero);
+QFont toQt(const Font& f);
+// The image's pixels (shared, not copied). Null for a null image.
+QImage toQImage(const Image& image);
+// An image of a QImage's pixels at a scale (points = pixels / scale).
+Image fromQImage(const QImage& image, double scale = 1);
+
+}  // namespace zul::gfx
