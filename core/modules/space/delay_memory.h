@@ -1,0 +1,65 @@
+#pragma once
+// Delay memories shared by the space, time and modulation modules: float rings
+// whose size is a power of two, indexed with a mask, sized and zeroed on the
+// main thread (init/prepare) and never allocated while processing.
+#include <cstddef>
+#include <vector>
+
+namespace zul::nat {
+
+// Smallest power of two not below n (1 for n <= 1).
+std::size_t ringSizeFor(std::size_t n);
+
+class DelayRing {
+public:
+    // Sizes the ring to ringSizeFor(minSize) zeroed samples, position 0. Allocates.
+    void allocate(std::size_t minSize);
+    // Zeroes the contents in place.
+    void clear();
+
+    std::size_t size() const { return buf_.size(); }
+    bool empty() const { return buf_.empty(); }
+
+    // Stores x at the write position and advances it.
+    void write(float x) {
+        buf_[pos_] = x;
+        pos_ = (pos_ + 1) & mask_;
+    }
+    // The k-th most recent sample (k = 1: the one written last).
+    float back(std::size_t k) const { return buf_[(pos_ - k) & mask_]; }
+
+    // Catmull-Rom cubic read `distance` samples behind the write position
+    // (1 = the sample written last). The distance is clamped to [1, size - 4];
+    // neighbours newer than the last written sample are taken as that sample,
+    // so a read never touches a slot that has not been written yet.
+    float read(float distance) const;
+
+private:
+    std::vector<float> buf_;
+    std::size_t pos_ = 0;
+    std::size_t mask_ = 0;
+};
+
+// Schroeder all-pass on a delay ring: d = ring[position - delay];
+// v = x + g d is written; y = d - g v.
+class AllPassStage {
+public:
+    // Ring of ringSizeFor(length + 6); delay = length, or 1 below 2. Allocates.
+    void setup(int length, float gain);
+    void clear() { ring_.clear(); }
+    int delay() const { return static_cast<int>(delay_); }
+
+    float process(float x) {
+        const float d = ring_.back(delay_);
+        const float v = x + gain_ * d;
+        ring_.write(v);
+        return d - gain_ * v;
+    }
+
+private:
+    DelayRing ring_;
+    std::size_t delay_ = 1;
+    float gain_ = 0.0f;
+};
+
+}  // namespace zul::nat

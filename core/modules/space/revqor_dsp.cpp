@@ -1,0 +1,347 @@
+#include "core/modules/space/revqor_dsp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zulm_revqor::qor {
+namespace {
+
+constexpr float kRefRate = 29761.0f;
+constexpr unsigned kSubBlock = 32;
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// Input diffusers: nominal length and coefficient, in chain order.
+constexpr int kDiffLen[4] = {142, 107, 379, 277};
+constexpr float kDiffG[4] = {0.75f, 0.75f, 0.625f, 0.625f};
+
+// Which written values a tap reads.
+enum Line { ADelay1, AAp2, ADelay2, BDelay1, BAp2, BDelay2 };
+struct Tap {
+    Line line;
+    int nominal;
+    float sign;
+};
+constexpr Tap kTapsL[7] = {{BDelay1, 266, 1.0f},  {BDelay1, 2974, 1.0f}, {BAp2, 1913, -1.0f}, {BDelay2, 1996, 1.0f},
+                           {ADelay1, 1990, -1.0f}, {AAp2, 187, -1.0f},    {ADelay2, 1066, -1.0f}};
+constexpr Tap kTapsR[7] = {{ADelay1, 353, 1.0f},  {ADelay1, 3627, 1.0f}, {AAp2, 1228, -1.0f}, {ADelay2, 2673, 1.0f},
+                           {BDelay1, 2111, -1.0f}, {BAp2, 335, -1.0f},    {BDelay2, 121, -1.0f}};
+
+// Rational approximation of tanh: x (x^2 + 27) / (9 x^2 + 27).
+float softSat(float x) {
+    const float x2 = x * x;
+    return x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
+}
+
+float onePole(float seconds, float fs) { return 1.0f - std::exp(-1.0f / (seconds * fs)); }
+
+// Plate all-pass (coefficient g): d is `len` back; w = x - g d written; y = d + g w.
+float plateAllPass(zul::nat::DelayRing& ring, int len, float g, float x) {
+    const float d = ring.back(static_cast<std::size_t>(len));
+    const float w = x - g * d;
+    ring.write(w);
+    return d + g * w;
+}
+
+// Recursive states below about -600 dBFS are set to zero. Under flush-to-zero
+// their products with small coefficients vanish, which would otherwise hold
+// them (and the tail fed from them) at a constant value forever.
+void dropResidue(float& state) {
+    if (std::fabs(state) < 1e-30f) state = 0.0f;
+}
+
+// Plain delay of `len` samples: written, then read len before the written element.
+float plateDelay(zul::nat::DelayRing& ring, int len, float x) {
+    ring.write(x);
+    return ring.back(static_cast<std::size_t>(len) + 1);
+}
+
+}  // namespace
+
+void RevqorDSP::Svf::design(float t) {
+    constexpr float k = 1.4142271f;
+    a1 = 1.0f / (1.0f + t * (t + k));
+    a2 = t * a1;
+    a3 = t * a2;
+}
+
+float RevqorDSP::Svf::low(float x) {
+    const float r3 = x - ic2;
+    const float r1 = a1 * ic1 + a2 * r3;
+    const float r2 = ic2 + a2 * ic1 + a3 * r3;
+    ic1 = 2.0f * r1 - ic1;
+    ic2 = 2.0f * r2 - ic2;
+    return r2;
+}
+
+float RevqorDSP::Svf::high(float x) {
+    constexpr float k = 1.4142271f;
+    const float r3 = x - ic2;
+    const float r1 = a1 * ic1 + a2 * r3;
+    const float r2 = ic2 + a2 * ic1 + a3 * r3;
+    ic1 = 2.0f * r1 - ic1;
+    ic2 = 2.0f * r2 - ic2;
+    return x - k * r1 - r2;
+}
+
+int RevqorDSP::lengthOf(int nominal) const {
+    return std::max(1, static_cast<int>(static_cast<float>(nominal) * scale_ + 0.5f));
+}
+
+void RevqorDSP::prepare(float sampleRate) {
+    fs_ = sampleRate;
+    scale_ = fs_ / kRefRate;
+    cB_ = 1.0f - std::exp(-1.0f / ((fs_ / static_cast<float>(kSubBlock)) * 0.03f));
+    c60_ = onePole(0.06f, fs_);
+    c30_ = onePole(0.03f, fs_);
+    cM_ = 1.0 - std::exp(-1.0 / (3.0 * fs_));
+    rM_ = std::exp(-1.0 / (0.3 * fs_));
+    kG_ = std::exp(-1.0f / (0.08f * fs_));
+
+    const auto bound = [](int len) { return static_cast<std::size_t>(len) + 4; };
+    pre_.allocate(static_cast<std::size_t>(2.1f * fs_) + 8);
+    for (int i = 0; i < 4; ++i) {
+        diffLen_[i] = lengthOf(kDiffLen[i]);
+        diff_[i].allocate(bound(diffLen_[i]));
+    }
+    const int modRoom = static_cast<int>(std::ceil(32.0f * scale_));
+    const auto setupHalf = [&](Half& h, int mod, int d1, int ap2, int d2) {
+        h.modLen = lengthOf(mod);
+        h.len1 = lengthOf(d1);
+        h.ap2Len = lengthOf(ap2);
+        h.len2 = lengthOf(d2);
+        h.modAp.allocate(static_cast<std::size_t>(std::max(1, modRoom + h.modLen + 4)) + 4);
+        h.delay1.allocate(bound(h.len1));
+        h.ap2.allocate(bound(h.ap2Len));
+        h.delay2.allocate(bound(h.len2));
+    };
+    setupHalf(a_, 672, 4453, 1800, 3720);
+    setupHalf(b_, 908, 4217, 2656, 3163);
+    for (int i = 0; i < 7; ++i) {
+        tapsL_[i] = lengthOf(kTapsL[i].nominal);
+        tapsR_[i] = lengthOf(kTapsR[i].nominal);
+    }
+    reset();
+}
+
+void RevqorDSP::reset() {
+    pre_.clear();
+    for (auto& d : diff_) d.clear();
+    for (Half* h : {&a_, &b_}) {
+        h->modAp.clear();
+        h->delay1.clear();
+        h->ap2.clear();
+        h->delay2.clear();
+        h->dPrev = 0.0f;
+        h->damp = 0.0f;
+    }
+    for (Svf* s : {&hp1_, &hp2_, &lpL_, &lpR_}) s->ic1 = s->ic2 = 0.0f;
+    phase_ = 0.0;
+    feedback_ = 0.0f;
+    wetPow_ = inPow_ = env_ = 0.0f;
+    outPowSmooth_ = inPowSmooth_ = 0.0;
+    ratioDb_ = makeupDb_ = 0.0f;
+    initialised_ = false;
+}
+
+void RevqorDSP::setTargets(const RevqorParams& p, Targets& t) const {
+    t.preDelay = std::clamp(p.preDelayMs, 0.0f, 2000.0f) * 0.001f * fs_;
+    t.freeze = p.freeze >= 0.5f ? 1.0f : 0.0f;
+    const float decay = std::clamp(p.decay, 0.4f, 60.0f);
+    t.tankGain = std::min(std::pow(10.0f, -0.5442f / decay), 0.985f);
+    t.damping = 20000.0f * std::pow(0.075f, std::clamp(p.damping, 0.0f, 100.0f) / 100.0f);
+    t.lowCut = std::clamp(p.lowCut, 20.0f, 1000.0f);
+    t.highCut = std::clamp(p.highCut, 1000.0f, 20000.0f);
+    t.width = std::clamp(p.width, 0.0f, 150.0f) / 100.0f;
+    t.mix = std::clamp(p.mix, 0.0f, 100.0f) / 100.0f;
+    t.outputDb = std::clamp(p.outputDb, -12.0f, 12.0f);
+    t.modDepth = 32.0f * std::clamp(p.modDepth, 0.0f, 100.0f) / 100.0f * scale_;
+}
+
+void RevqorDSP::glide(const Targets& t) {
+    const auto lin = [this](float& s, float target) { s += cB_ * (target - s); };
+    const auto geo = [this](float& s, float target) { s *= std::pow(target / s, cB_); };
+    lin(width_, t.width);
+    lin(mix_, t.mix);
+    lin(outputDb_, t.outputDb);
+    lin(modDepth_, t.modDepth);
+    lin(freeze_, t.freeze);
+    lin(tankGain_, t.tankGain);
+    geo(damping_, t.damping);
+    geo(lowCut_, t.lowCut);
+    geo(highCut_, t.highCut);
+}
+
+float RevqorDSP::runHalf(Half& h, float u, float mod, float J, float d2, float dampG) {
+    // All-pass interpolated read (L - 1) + mod before the element about to be
+    // written: a delay of L + mod samples.
+    const float p = static_cast<float>(h.modLen - 1) + mod;
+    const auto i = static_cast<std::size_t>(p);
+    const float f = p - static_cast<float>(i);
+    const float eta = (1.0f - f) / (1.0f + f);
+    // Without modulation f stays 0 and the interpolator (eta + z^-1) /
+    // (1 + eta z^-1) is exactly 1; reading x1 directly keeps its pole at
+    // z = -1 from sustaining rounding noise for ever.
+    const float d = modDepth_ > 0.0f ? eta * (h.modAp.back(i + 1) - h.dPrev) + h.modAp.back(i + 2)
+                                     : h.modAp.back(i + 1);
+    h.dPrev = d;
+    const float w = u + 0.7f * d;
+    h.modAp.write(w);
+    const float y = d - 0.7f * w;
+
+    const float delayed = plateDelay(h.delay1, h.len1, y);
+    // One-pole trapezoidal low-pass; freeze bypasses it.
+    const float v = (delayed - h.damp) * dampG;
+    const float low = h.damp + v;
+    h.damp = low + v;
+    const float damped = (low + freeze_ * (delayed - low)) * J;
+
+    const float diffused = plateAllPass(h.ap2, h.ap2Len, d2, damped);
+    return plateDelay(h.delay2, h.len2, diffused);
+}
+
+void RevqorDSP::process(const float* const* in, float* const* out, unsigned channels, unsigned frames,
+                        const RevqorParams& params) {
+    if (frames == 0 || channels == 0 || pre_.empty()) return;
+
+    Targets t{};
+    setTargets(params, t);
+    const bool autoGain = params.autoGain >= 0.5f;
+    if (!initialised_) {
+        preDelay_ = t.preDelay;
+        freeze_ = t.freeze;
+        tankGain_ = t.tankGain;
+        damping_ = t.damping;
+        lowCut_ = t.lowCut;
+        highCut_ = t.highCut;
+        width_ = t.width;
+        mix_ = t.mix;
+        outputDb_ = t.outputDb;
+        modDepth_ = t.modDepth;
+        initialised_ = true;
+    }
+
+    const bool stereo = channels >= 2;
+    const double phaseStep = 2.0 * std::numbers::pi / fs_;
+    const double phaseWrap = 20.0 * std::numbers::pi;
+
+    for (unsigned start = 0; start < frames; start += kSubBlock) {
+        const unsigned end = std::min(frames, start + kSubBlock);
+        glide(t);
+        const float dampG = [&] {
+            const float tt = std::tan(kPi * std::clamp(damping_, 1.0f, 0.49f * fs_) / fs_);
+            return tt / (1.0f + tt);
+        }();
+        const float tLow = std::tan(kPi * std::clamp(lowCut_, 16.0f, 0.45f * fs_) / fs_);
+        const float tHigh = std::tan(kPi * std::clamp(highCut_, 16.0f, 0.45f * fs_) / fs_);
+        hp1_.design(tLow);
+        hp2_.design(tLow);
+        lpL_.design(tHigh);
+        lpR_.design(tHigh);
+        const float a = mix_ * kPi * 0.5f;
+        const float dryGain = std::cos(a);
+        const float sinA = std::sin(a);
+        const float wetGain = 1.4f * sinA * sinA;
+        const float J = tankGain_ + freeze_ * (1.0f - tankGain_);
+        const float d2 = std::clamp(J + 0.15f, 0.25f, 0.5f);
+        const float inputGain = 1.0f - freeze_;
+        for (Svf* f : {&hp1_, &hp2_, &lpL_, &lpR_}) {
+            dropResidue(f->ic1);
+            dropResidue(f->ic2);
+        }
+        for (Half* h : {&a_, &b_}) {
+            dropResidue(h->damp);
+            dropResidue(h->dPrev);
+        }
+
+        for (unsigned n = start; n < end; ++n) {
+            const float xL = in[0][n];
+            const float xR = stereo ? in[1][n] : xL;
+
+            preDelay_ += 0.0005f * (t.preDelay - preDelay_);
+            pre_.write((xL + xR) * 0.5f);
+            const auto pi = static_cast<std::size_t>(preDelay_);
+            const float pf = preDelay_ - static_cast<float>(pi);
+            const float pa = pre_.back(pi + 1);
+            float x = (pa + (pre_.back(pi + 2) - pa) * pf) * inputGain;
+
+            x = hp2_.high(hp1_.high(x));
+            for (int i = 0; i < 4; ++i) x = plateAllPass(diff_[i], diffLen_[i], kDiffG[i], x);
+            const float e = x;
+
+            phase_ += phaseStep;
+            if (phase_ > phaseWrap) phase_ -= phaseWrap;
+            const float mA = static_cast<float>((std::sin(0.9 * phase_) + 1.0) * 0.5) * modDepth_;
+            const float mB = static_cast<float>((std::cos(1.1 * phase_) + 1.0) * 0.5) * modDepth_;
+
+            const float uA = 2.0f * softSat(std::clamp(0.5f * (e + feedback_), -3.0f, 3.0f));
+            const float oA = runHalf(a_, uA, mA, J, d2, dampG);
+            const float uB = 2.0f * softSat(std::clamp(0.5f * (e + J * oA), -3.0f, 3.0f));
+            const float oB = runHalf(b_, uB, mB, J, d2, dampG);
+            feedback_ = oB * J;
+
+            const auto lineRing = [this](Line l) -> const zul::nat::DelayRing& {
+                switch (l) {
+                    case ADelay1: return a_.delay1;
+                    case AAp2: return a_.ap2;
+                    case ADelay2: return a_.delay2;
+                    case BDelay1: return b_.delay1;
+                    case BAp2: return b_.ap2;
+                    case BDelay2: break;
+                }
+                return b_.delay2;
+            };
+            float sumL = 0.0f, sumR = 0.0f;
+            for (int i = 0; i < 7; ++i) {
+                sumL += kTapsL[i].sign * lineRing(kTapsL[i].line).back(static_cast<std::size_t>(tapsL_[i]) + 1);
+                sumR += kTapsR[i].sign * lineRing(kTapsR[i].line).back(static_cast<std::size_t>(tapsR_[i]) + 1);
+            }
+            const float wl = lpL_.low(sumL);
+            const float wr = lpR_.low(sumR);
+
+            const float mid = (wl + wr) * 0.5f;
+            const float side = (wl - wr) * 0.5f * width_;
+            const float outL = mid + side;
+            const float outR = mid - side;
+
+            wetPow_ += c60_ * (wetGain * wetGain * (outL * outL + outR * outR) * 0.5f - wetPow_);
+            const float inSq = (xL * xL + xR * xR) * 0.5f;
+            inPow_ += c30_ * (inSq - inPow_);
+
+            float oL, oR;
+            if (stereo) {
+                oL = dryGain * xL + wetGain * outL;
+                oR = dryGain * xR + wetGain * outR;
+            } else {
+                oL = oR = dryGain * xL + wetGain * mid;
+            }
+
+            // Makeup: measure output against input while the input is above -50 dBFS.
+            const float level = std::sqrt(inSq);
+            env_ = level > env_ ? level : static_cast<float>(level + (env_ - level) * rM_);
+            if (env_ > 0.00316f) {
+                outPowSmooth_ += cM_ * ((static_cast<double>(oL) * oL + static_cast<double>(oR) * oR) * 0.5 -
+                                        outPowSmooth_);
+                inPowSmooth_ += cM_ * (static_cast<double>(inSq) - inPowSmooth_);
+                if (outPowSmooth_ > 1e-12 && inPowSmooth_ > 1e-12)
+                    ratioDb_ = static_cast<float>(10.0 * std::log10(outPowSmooth_ / inPowSmooth_));
+            }
+            float gainDb;
+            if (autoGain) {
+                const float target = std::clamp(-ratioDb_, -40.0f, 40.0f);
+                makeupDb_ = target + (makeupDb_ - target) * kG_;
+                gainDb = makeupDb_;
+            } else {
+                makeupDb_ *= kG_;
+                gainDb = makeupDb_ + outputDb_;
+            }
+            const float g = std::pow(10.0f, gainDb / 20.0f);
+            out[0][n] = oL * g;
+            if (stereo) out[1][n] = oR * g;
+        }
+    }
+    for (unsigned c = 2; c < channels; ++c)
+        if (out[c] != in[c]) std::copy(in[c], in[c] + frames, out[c]);
+}
+
+}  // namespace zulm_revqor::qor

@@ -1,0 +1,105 @@
+// Delay memories: ring sizing, cubic fractional reads, all-pass stages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/modules/space/delay_memory.h"
+
+namespace {
+
+using zul::nat::AllPassStage;
+using zul::nat::DelayRing;
+
+TEST(DelayMemory, RingSizeIsSmallestPowerOfTwoNotBelow) {
+    struct Case {
+        std::size_t n, size;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{3, 4}, Case{1024, 1024}, Case{1025, 2048},
+                         Case{12004, 16384}}) {
+        EXPECT_EQ(zul::nat::ringSizeFor(c.n), c.size) << c.n;
+        DelayRing r;
+        r.allocate(c.n);
+        EXPECT_EQ(r.size(), c.size);
+    }
+}
+
+// A ramp makes every interpolated value predictable: Catmull-Rom reproduces
+// straight lines exactly.
+TEST(DelayMemory, CubicReadFollowsALineAtAnyDistance) {
+    DelayRing r;
+    r.allocate(64);
+    for (int i = 1; i <= 40; ++i) r.write(static_cast<float>(i));  // newest is 40
+    for (float d : {1.0f, 2.0f, 2.25f, 2.75f, 7.5f, 30.0f}) EXPECT_NEAR(r.read(d), 41.0f - d, 1e-4f) << d;
+    // Below 2 samples the newest neighbour is held: still between its neighbours.
+    for (float d : {1.25f, 1.5f, 1.75f}) {
+        EXPECT_GE(r.read(d), 39.0f) << d;
+        EXPECT_LE(r.read(d), 40.0f) << d;
+    }
+}
+
+TEST(DelayMemory, DistanceOneIsTheSampleJustWritten) {
+    DelayRing r;
+    r.allocate(16);
+    r.write(0.25f);
+    r.write(-0.75f);
+    EXPECT_EQ(r.read(1.0f), -0.75f);
+    EXPECT_EQ(r.read(2.0f), 0.25f);
+    EXPECT_EQ(r.back(1), -0.75f);
+}
+
+// Between 1 and 2 samples back the cubic's newest neighbour would be the slot
+// about to be written, which still holds the oldest sample of the ring.
+TEST(DelayMemory, ShortReadsNeverTouchTheUnwrittenSlot) {
+    DelayRing r;
+    r.allocate(16);
+    for (int i = 0; i < 16; ++i) r.write(1000.0f);  // fills the ring, the next slot included
+    for (int i = 0; i < 4; ++i) r.write(0.0f);     // recent history is silent
+    for (float d : {1.0f, 1.1f, 1.5f, 1.9f, 2.0f}) EXPECT_EQ(r.read(d), 0.0f) << d;
+}
+
+TEST(DelayMemory, DistancesAreClampedToTheRing) {
+    DelayRing r;
+    r.allocate(32);
+    for (int i = 1; i <= 32; ++i) r.write(static_cast<float>(i));
+    EXPECT_EQ(r.read(0.0f), r.read(1.0f));
+    EXPECT_EQ(r.read(-5.0f), r.read(1.0f));
+    EXPECT_EQ(r.read(NAN), r.read(1.0f));
+    EXPECT_EQ(r.read(1000.0f), r.read(28.0f));
+}
+
+TEST(DelayMemory, ClearZeroesContents) {
+    DelayRing r;
+    r.allocate(8);
+    for (int i = 0; i < 8; ++i) r.write(1.0f);
+    r.clear();
+    for (std::size_t k = 1; k <= 8; ++k) EXPECT_EQ(r.back(k), 0.0f);
+}
+
+// Impulse response of the all-pass: -g now, then (1 - g^2) g^(n-1) every
+// `delay` samples; its energy sums to 1.
+TEST(DelayMemory, AllPassImpulseResponse) {
+    for (const int length : {1, 5, 37}) {
+        AllPassStage ap;
+        const float g = 0.62f;
+        ap.setup(length, g);
+        const int delay = length < 2 ? 1 : length;
+        EXPECT_EQ(ap.delay(), delay);
+        double energy = 0.0;
+        for (int n = 0; n < delay * 200; ++n) {
+            const float y = ap.process(n == 0 ? 1.0f : 0.0f);
+            energy += static_cast<double>(y) * y;
+            if (n == 0) {
+                EXPECT_FLOAT_EQ(y, -g);
+            } else if (n == delay) {
+                EXPECT_NEAR(y, 1.0f - g * g, 1e-6f);
+            } else if (n == 2 * delay) {
+                EXPECT_NEAR(y, (1.0f - g * g) * g, 1e-6f);
+            } else if (n % delay != 0) {
+                EXPECT_EQ(y, 0.0f);
+            }
+        }
+        EXPECT_NEAR(energy, 1.0, 1e-4) << length;
+    }
+}
+
+}  // namespace
