@@ -1,0 +1,172 @@
+#include "core/engine/dsp/fir_oversampler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <numeric>
+
+#include "tests/core/engine/dsp/sine_fit.h"
+#include "tests/support/alloc_counter.h"
+
+namespace {
+
+using Os96 = qor::FirOversamplerT<96, 945, 900>;
+using Os32 = qor::FirOversamplerT<32, 920, 900>;
+using Os32Clip = qor::FirOversamplerT<32, 1005, 700>;
+
+// Magnitude in dB of the designed low-pass at x times the base-rate Nyquist
+// frequency (x runs up to the factor, the high-rate Nyquist frequency).
+template <class O>
+double responseDb(const O& o, double x) {
+    std::complex<double> sum = 0.0;
+    const double w = std::numbers::pi * x / o.factor;
+    for (int k = 0; k < o.taps; ++k) sum += static_cast<double>(o.coef[static_cast<std::size_t>(k)]) * std::polar(1.0, -w * k);
+    return zul::test::toDb(std::abs(sum));
+}
+
+// Expected figures of one instance at one factor.
+struct Figures {
+    int factor;
+    double cutoff;         // fraction of the base-rate Nyquist frequency (-6 dB point)
+    double passbandEnd;    // flat to ±0.01 dB up to here
+    double stopbandStart;  // at least `stopbandDb` down from here to the high-rate Nyquist
+    double stopbandDb;     // Kaiser: about -90 dB for beta 9, -72 dB for beta 7
+    float impulsePeak;
+};
+
+template <class O>
+void checkFigures(const Figures& f) {
+    SCOPED_TRACE(::testing::Message() << "T=" << O::kTapsPerPhase << " cutoff=" << f.cutoff << " factor=" << f.factor);
+    O o;
+    o.design(f.factor);
+    const int n = f.factor * O::kTapsPerPhase + 1;
+    ASSERT_EQ(o.taps, n);
+    ASSERT_EQ(o.coef.size(), static_cast<std::size_t>(f.factor * (O::kTapsPerPhase + 1)));
+    for (std::size_t i = static_cast<std::size_t>(n); i < o.coef.size(); ++i) EXPECT_EQ(o.coef[i], 0.0f);
+    EXPECT_NEAR(std::accumulate(o.coef.begin(), o.coef.end(), 0.0), 1.0, 1e-5);
+    for (int i = 0; i < n / 2; ++i)  // linear phase
+        EXPECT_EQ(o.coef[static_cast<std::size_t>(i)], o.coef[static_cast<std::size_t>(n - 1 - i)]);
+
+    EXPECT_NEAR(responseDb(o, f.cutoff), -6.02, 0.02);
+    for (double x = 0.0; x <= f.passbandEnd; x += 0.01) ASSERT_NEAR(responseDb(o, x), 0.0, 0.01) << x;
+    for (double x = f.stopbandStart; x <= f.factor; x += 0.002) ASSERT_LT(responseDb(o, x), f.stopbandDb) << x;
+
+    // A unit impulse through up then down peaks exactly T base-rate samples later.
+    float high[8];
+    int peakAt = -1;
+    float peak = 0.0f;
+    for (int i = 0; i < 4 * O::kTapsPerPhase; ++i) {
+        o.up(i == 0 ? 1.0f : 0.0f, high);
+        const float y = o.down(high);
+        if (std::fabs(y) > peak) {
+            peak = std::fabs(y);
+            peakAt = i;
+        }
+    }
+    EXPECT_EQ(peakAt, O::kTapsPerPhase);
+    EXPECT_NEAR(peak, f.impulsePeak, 0.002f);
+}
+
+TEST(FirOversampler, ImpulseDelayPassbandAndStopband) {
+    checkFigures<Os96>({2, 0.945, 0.85, 1.05, -85.0, 0.934f});
+    for (int factor : {2, 4, 8}) {
+        checkFigures<Os32>({factor, 0.92, 0.70, 1.13, -85.0, 0.887f});
+        checkFigures<Os32Clip>({factor, 1.005, 0.85, 1.19, -70.0, 0.976f});
+    }
+}
+
+TEST(FirOversampler, DesignSizesAndRedesign) {
+    Os96 big;
+    big.design(2);
+    EXPECT_EQ(big.taps, 193);
+    EXPECT_EQ(big.coef.size(), 194u);
+    EXPECT_EQ(big.coef.back(), 0.0f);
+    EXPECT_EQ(big.ring.size(), 256u);
+    EXPECT_EQ(big.ringMask, 255);
+
+    struct Case {
+        int factor, taps;
+        std::size_t ring;
+    };
+    Os32 o;
+    float high[8];
+    for (const Case& c : {Case{8, 257, 512}, Case{4, 129, 256}, Case{2, 65, 128}}) {
+        for (int i = 0; i < 50; ++i) {  // leave some history behind
+            o.up(1.0f, high);
+            o.down(high);
+        }
+        o.design(c.factor);
+        EXPECT_EQ(o.factor, c.factor);
+        EXPECT_EQ(o.taps, c.taps);
+        EXPECT_EQ(o.ring.size(), c.ring);
+        EXPECT_EQ(o.ringPos, 0);
+        // Histories are silent after a redesign.
+        o.up(0.0f, high);
+        for (int p = 0; p < c.factor; ++p) EXPECT_EQ(high[p], 0.0f);
+        EXPECT_EQ(o.down(high), 0.0f);
+    }
+}
+
+TEST(FirOversampler, ConstantInputKeepsUnityLevel) {
+    Os32 o;
+    o.design(4);
+    float high[4];
+    float y = 0.0f;
+    for (int i = 0; i < 200; ++i) {
+        o.up(1.0f, high);
+        y = o.down(high);
+    }
+    for (float h : high) EXPECT_NEAR(h, 1.0f, 1e-3f);
+    EXPECT_NEAR(y, 1.0f, 1e-4f);
+}
+
+TEST(FirOversampler, SineRoundTripIsUnityAndDelayedByT) {
+    const double w = std::numbers::pi * 0.4;  // 0.4 of the base-rate Nyquist frequency
+    const auto x = zul::test::cosine(2000, w);
+    Os96 o;
+    o.design(2);
+    std::vector<float> y(x.size());
+    float high[2];
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        o.up(x[i], high);
+        y[i] = o.down(high);
+    }
+    const auto fit = zul::test::fitSine(y, 1000, 500, w);  // 500 samples = 100 whole periods
+    EXPECT_NEAR(zul::test::toDb(fit.amplitude), 0.0, 0.01);
+    // Input phase at sample 1000 is w·1000; a delay of 96 samples lags it by w·96.
+    const double expected = std::remainder(w * 1000.0 - w * 96.0, 2.0 * std::numbers::pi);
+    EXPECT_NEAR(std::remainder(fit.phase - expected, 2.0 * std::numbers::pi), 0.0, 1e-3);
+}
+
+TEST(FirOversampler, BesselSeriesMatchesTheConstants) {
+    EXPECT_NEAR(qor::fir::besselI0(9.0), 1093.5883545113745, 1e-9);
+    EXPECT_NEAR(qor::fir::besselI0(7.0), 168.59390851028974, 1e-10);
+    EXPECT_DOUBLE_EQ(qor::fir::besselI0(0.0), 1.0);
+}
+
+TEST(FirOversampler, FactorBelowOneIsInert) {
+    Os32 o;
+    o.design(0);
+    EXPECT_EQ(o.factor, 0);
+    EXPECT_EQ(o.taps, 0);
+    float high[1] = {7.0f};
+    o.up(1.0f, high);
+    EXPECT_EQ(high[0], 7.0f);
+    EXPECT_EQ(o.down(high), 0.0f);
+}
+
+TEST(FirOversampler, UpAndDownAllocateNothing) {
+    Os32Clip o;
+    o.design(8);
+    float high[8];
+    zul::test::AllocationScope scope;
+    for (int i = 0; i < 1000; ++i) {
+        o.up(static_cast<float>(i % 7), high);
+        o.down(high);
+    }
+    EXPECT_EQ(scope.count(), 0u);
+}
+
+}  // namespace
