@@ -1,10 +1,10 @@
 #include "core/document/design.h"
 
-#include "core/document/numeric.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+
+#include "core/document/numeric.h"
 
 namespace zul {
 namespace {
@@ -17,16 +17,22 @@ const Json* find(const Json& dict, std::string_view key) {
 }
 
 // Numbers and booleans both count as numbers.
-bool isNumeric(const Json& v) { return v.is_number() || v.is_boolean(); }
+bool isNumeric(const Json& v) {
+    return v.is_number() || v.is_boolean();
+}
 
 double numericValue(const Json& v) {
     if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
     return v.get<double>();
 }
 
-bool isBlankOrHash(char c) { return c == '#' || c == ' '; }
+bool isBlankOrHash(char c) {
+    return c == '#' || c == ' ';
+}
 
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -40,8 +46,7 @@ std::int64_t scanHex(std::string_view s) {
     while (!s.empty() && isBlankOrHash(s.front())) s.remove_prefix(1);
     while (!s.empty() && isBlankOrHash(s.back())) s.remove_suffix(1);
     while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && hexDigit(s[2]) >= 0)
-        s.remove_prefix(2);
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && hexDigit(s[2]) >= 0) s.remove_prefix(2);
     std::int64_t value = -1;
     for (char c : s) {
         const int d = hexDigit(c);
@@ -121,6 +126,8 @@ double luminance(int rgb) {
     return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255.0;
 }
 
-int contrastInk(int plate) { return luminance(plate) > 0.55 ? 0x1E1E1E : 0xEDE3CF; }
+int contrastInk(int plate) {
+    return luminance(plate) > 0.55 ? 0x1E1E1E : 0xEDE3CF;
+}
 
 }  // namespace zul

@@ -3,9 +3,8 @@
 // entry in it) is a JSON object; a read never fails: a missing dictionary, an
 // absent key, a JSON null and a value of another kind all give the caller's
 // default. Booleans are numbers too (true is 1); a text of digits is no number.
-#include <nlohmann/json.hpp>
-
 #include <climits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 

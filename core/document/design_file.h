@@ -2,12 +2,12 @@
 // The design document as text and as a file: JSON, pretty-printed with sorted
 // keys. The same text serves design files, the autosave, undo snapshots and
 // the "design.json" of an exported plug-in. Nothing here throws.
-#include "core/document/design.h"
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/document/design.h"
 
 namespace zul {
 

@@ -12,8 +12,8 @@ namespace zul {
 
 // Truncates v toward zero, then clamps it to lo..hi; NaN gives ifNaN.
 template <std::integral Int>
-Int truncSat(double v, Int lo = std::numeric_limits<Int>::min(),
-                       Int hi = std::numeric_limits<Int>::max(), Int ifNaN = 0) noexcept {
+Int truncSat(double v, Int lo = std::numeric_limits<Int>::min(), Int hi = std::numeric_limits<Int>::max(),
+             Int ifNaN = 0) noexcept {
     if (std::isnan(v)) return ifNaN;
     // Compare in double before casting: both bounds are exactly representable
     // after truncation, and anything outside them never reaches the cast.

@@ -9,8 +9,10 @@ namespace {
 bool wellFormed(QStringView s) {
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
-        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
-        else if (c.isSurrogate()) return false;
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
     }
     return true;
 }

@@ -2,7 +2,6 @@
 // Conversions between the platform's string type and the standard string type
 // used by the engine, the catalogue and the design document.
 #include <QString>
-
 #include <string>
 #include <string_view>
 

@@ -1,15 +1,14 @@
 #include "core/document/design_file.h"
 
-#include "tests/support/test_support.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <csignal>
 #include <fstream>
 #include <limits>
 #include <sstream>
+
+#include "tests/support/test_support.h"
 
 namespace zul {
 namespace {
@@ -46,7 +45,7 @@ TEST(DesignFile, RoundTripKeepsKindsUnknownKeysAndSortsKeys) {
     EXPECT_LT(text.find("\"name\""), text.find("\"rows\""));
     EXPECT_LT(text.find("\"tallRack\""), text.find("\"zeta\""));
     EXPECT_NE(text.find("\n  \""), std::string::npos);  // pretty-printed
-    EXPECT_EQ(text, designText(*back));                // stable text
+    EXPECT_EQ(text, designText(*back));                 // stable text
     // Only the file itself is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
@@ -117,7 +116,8 @@ TEST(DesignFile, HostileInputIsRefusedOrReadWithDefaults) {
     EXPECT_EQ(dnum(*huge, "scale", 1), 1);
     EXPECT_EQ(dint(*huge, "ok", 0), 1);
 
-    const std::string nested = "{\"a\": " + std::string(kMaxDesignDepth - 1, '[') + std::string(kMaxDesignDepth - 1, ']') + "}";
+    const std::string nested =
+        "{\"a\": " + std::string(kMaxDesignDepth - 1, '[') + std::string(kMaxDesignDepth - 1, ']') + "}";
     EXPECT_TRUE(parseDesign(nested));
 }
 

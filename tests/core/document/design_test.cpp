@@ -1,12 +1,13 @@
 #include "core/document/design.h"
-#include "core/document/numeric.h"
-#include "core/document/strings.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <optional>
+
+#include "core/document/numeric.h"
+#include "core/document/strings.h"
 
 namespace zul {
 namespace {
@@ -130,19 +131,19 @@ TEST(ParseColor, Cases) {
         {"0xEDE3CF", 0xEDE3CF},
         {"0XEDE3CF", 0xEDE3CF},
         {"\n\t EDE3CF", 0xEDE3CF},
-        {"#FFEDE3CF", 0xEDE3CF},          // eight digits: the low 24 bits
-        {"#FFFFFFFFFFFF", 0xFFFFFF},      // saturates at 32 bits, then masked
-        {"ED E3CF", 0xED},                // a blank in the middle ends the number
-        {"#12zz", 0x12},                  // trailing text is ignored
+        {"#FFEDE3CF", 0xEDE3CF},      // eight digits: the low 24 bits
+        {"#FFFFFFFFFFFF", 0xFFFFFF},  // saturates at 32 bits, then masked
+        {"ED E3CF", 0xED},            // a blank in the middle ends the number
+        {"#12zz", 0x12},              // trailing text is ignored
         {"# # #", def},
         {"", def},
         {"zz12", def},
-        {"0x", 0},                        // the "0" is a digit
+        {"0x", 0},  // the "0" is a digit
         {15590351, 0xEDE3CF},
         {-1, -1},
         {2.9, 2},
         {-2.9, -2},
-        {0x1FFFFFF, 0x1FFFFFF},           // numbers are not masked
+        {0x1FFFFFF, 0x1FFFFFF},  // numbers are not masked
         {1e300, std::numeric_limits<int>::max()},
         {true, 1},
         {Json(), def},
