@@ -26,8 +26,9 @@ function(zul_library target)
 endfunction()
 
 # zul_tests(<target> [DEPS <targets...>])
-# One test program per test folder: every .cpp of the calling folder, linked
-# with GoogleTest's main. It runs headless, with the user's data, settings and
+# One test program per test folder: every .cpp of the calling folder (one of
+# them holds main(), so a folder can set up what it needs, such as a
+# QApplication). It runs headless, with the user's data, settings and
 # cache folders pointed into the build tree, so no test touches the real ones.
 function(zul_tests target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
