@@ -1,0 +1,150 @@
+#include "core/modules/space/revqor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zulm_revqor {
+
+const float kNoteBeats[14] = {1.0f / 16.0f, 1.0f / 12.0f, 1.0f / 8.0f, 1.0f / 6.0f, 3.0f / 16.0f,
+                              1.0f / 4.0f,  1.0f / 3.0f,  3.0f / 8.0f, 1.0f / 2.0f, 2.0f / 3.0f,
+                              3.0f / 4.0f,  1.0f,         1.5f,        2.0f};
+
+namespace {
+
+using zulstub::ParamDef;
+using zulstub::PresetDef;
+
+constexpr std::uint32_t kGeneric = zulstub::kAudioUnitParameterUnit_Generic;
+constexpr std::uint32_t kIndexed = zulstub::kAudioUnitParameterUnit_Indexed;
+constexpr std::uint32_t kPercent = zulstub::kAudioUnitParameterUnit_Percent;
+constexpr std::uint32_t kSeconds = zulstub::kAudioUnitParameterUnit_Seconds;
+constexpr std::uint32_t kHertz = zulstub::kAudioUnitParameterUnit_Hertz;
+constexpr std::uint32_t kDecibels = zulstub::kAudioUnitParameterUnit_Decibels;
+constexpr std::uint32_t kMilliseconds = zulstub::kAudioUnitParameterUnit_Milliseconds;
+
+std::vector<ParamDef> plateParams() {
+    const std::vector<const char*> offOn = {"Off", "On"};
+    const std::vector<const char*> freeSync = {"Free", "Sync"};
+    // flags: meter, noPreset, noKnob
+    return {
+        {"PRE-DELAY", 0, 250, 20, kMilliseconds, {}, false, false, false},
+        {"DECAY", 0.4f, 60, 2.2f, kSeconds, {}, false, false, false},
+        {"DAMP", 0, 100, 40, kPercent, {}, false, false, false},
+        {"LOW CUT", 20, 1000, 120, kHertz, {}, false, false, false},
+        {"HIGH CUT", 1000, 20000, 9000, kHertz, {}, false, false, false},
+        {"WIDTH", 0, 150, 100, kPercent, {}, false, false, false},
+        {"MIX", 0, 100, 30, kPercent, {}, false, false, false},
+        {"OUTPUT", -12, 12, 0, kDecibels, {}, false, false, false},
+        {"AUTO GAIN", 0, 1, 0, kIndexed, offOn, false, false, false},
+        {"MOD", 0, 100, 50, kPercent, {}, false, false, false},
+        {"PRE-DELAY SYNC", 0, 1, 0, kIndexed, freeSync, false, false, false},
+        {"PRE-DELAY NOTE",
+         0,
+         13,
+         5,
+         kIndexed,
+         {"1/64", "1/32T", "1/32", "1/16T", "1/32D", "1/16", "1/8T", "1/16D", "1/8", "1/4T", "1/8D", "1/4", "1/4D",
+          "1/2"},
+         false,
+         false,
+         false},
+        {"BUILD", 0, 1000, 0, kMilliseconds, {}, false, false, true},
+        {"FREEZE", 0, 1, 0, kIndexed, offOn, false, true, false},
+        {"SURROUND IN/OUT", 0, 1, 0, kIndexed, {"Out", "In"}, false, false, true},
+        {"SURROUND", 0, 6, 0, kGeneric, {}, false, false, true},
+        {"BUILD SYNC", 0, 1, 0, kIndexed, freeSync, false, false, true},
+        {"BUILD NOTE", 0, 13, 8, kIndexed, {}, false, false, true},
+        {"AUTO MAKEUP", -40, 40, 0, kDecibels, {}, true, false, false},
+        {"TAIL", -72, 6, -72, kDecibels, {}, true, false, false},
+        {"INPUT", -72, 6, -72, kDecibels, {}, true, false, false},
+        {"PRE-DELAY TIME", 0, 2000, 20, kMilliseconds, {}, true, false, false},
+        {"BUILD TIME", 0, 2000, 0, kMilliseconds, {}, true, false, true},
+    };
+}
+
+// The factory presets' own values; AUTO GAIN, BUILD, FREEZE, SURROUND IN/OUT,
+// SURROUND and BUILD SYNC are 0 and BUILD NOTE is 8 in every one.
+struct PlatePreset {
+    const char* name;
+    float preDelay, decay, damp, lowCut, highCut, width, mix, output, mod, sync, note;
+};
+const PlatePreset kPresets[] = {
+    {"Default", 20, 2.2f, 40, 120, 9000, 100, 30, 0, 50, 0, 5},
+    {"Vocal Plate", 45, 1.8f, 35, 180, 8000, 100, 25, 0, 45, 0, 5},
+    {"Snare Plate", 10, 1.4f, 30, 220, 11000, 110, 35, 0, 40, 0, 5},
+    {"Bright Plate", 15, 2.6f, 10, 150, 16000, 100, 25, 0, 50, 0, 5},
+    {"Dark Plate", 25, 3, 70, 90, 5000, 100, 30, 0, 60, 0, 5},
+    {"Small Plate", 0, 0.7f, 30, 250, 12000, 80, 25, 0, 30, 0, 5},
+    {"Long Plate", 30, 6, 45, 120, 8000, 120, 35, 0, 60, 0, 5},
+    {"Sync Eighth", 20, 2.8f, 45, 150, 8000, 100, 30, 0, 50, 1, 8},
+    {"Pad Plate", 40, 8, 50, 150, 7000, 130, 40, 0, 70, 0, 5},
+    {"Wide Wash", 60, 9, 50, 160, 7000, 150, 45, -0.5f, 80, 0, 5},
+    {"Endless Plate", 30, 40, 55, 150, 6500, 130, 40, -1.5f, 80, 0, 5},
+    {"Cathedral Vocal", 60, 6.5f, 55, 180, 7500, 120, 28, 0, 60, 0, 5},
+    {"Choir Nave", 45, 8, 60, 150, 7000, 135, 35, 0, 70, 0, 5},
+    {"Stone Cathedral", 80, 10, 50, 130, 8000, 140, 35, 0, 65, 0, 5},
+    {"Chapel Choir", 30, 4.5f, 50, 160, 8500, 115, 30, 0, 55, 0, 5},
+    {"Cloister Voice", 40, 5.5f, 58, 220, 7000, 110, 25, 0, 50, 0, 5},
+    {"Vesper Halo", 70, 9, 45, 200, 9500, 130, 32, 0, 80, 0, 5},
+    {"Basilica Air", 100, 12, 40, 170, 11000, 145, 30, 0, 70, 0, 5},
+    {"Gothic Dome", 90, 14, 65, 140, 6000, 140, 40, 0, 75, 0, 5},
+};
+
+std::vector<PresetDef> platePresets() {
+    std::vector<PresetDef> out;
+    out.reserve(std::size(kPresets));
+    for (const PlatePreset& p : kPresets)
+        out.push_back({p.name,
+                       {p.preDelay, p.decay, p.damp, p.lowCut, p.highCut, p.width, p.mix, p.output, 0, p.mod, p.sync,
+                        p.note, 0, 0, 0, 0, 0, 8}});
+    return out;
+}
+
+float levelDb(float power) {
+    return std::clamp(20.0f * std::log10(std::max(1e-9f, std::sqrt(power) * 1.4142f)), -72.0f, 6.0f);
+}
+
+}  // namespace
+
+Revqor::Revqor(zulstub::ComponentInstanceRecord* inst, const zulstub::AudioComponentDescription& desc)
+    : AudioUnitBase(inst, desc, plateParams(), platePresets(), {{1, 1}, {2, 2}}) {
+    lockTarget = kOutput;
+    lockSwitch = kAutoGain;
+}
+
+void Revqor::prepare(double rate, std::uint32_t, std::uint32_t) { core.prepare(static_cast<float>(rate)); }
+
+void Revqor::reset() { core.reset(); }
+
+double Revqor::effectivePreDelayMs() const {
+    if (value(kPreDelaySync) < 0.5f) return value(kPreDelay);
+    const int note = std::clamp(static_cast<int>(value(kPreDelayNote) + 0.5f), 0, 13);
+    const double bpm = tempo > 0.0 ? tempo : 120.0;
+    return std::min(static_cast<double>(kNoteBeats[note]) * 60000.0 / bpm, 2000.0);
+}
+
+double Revqor::tailTime() const { return effectivePreDelayMs() * 0.001 + 1.2 * value(kDecay) + 0.2; }
+
+void Revqor::process(const float* const* in, float* const* out, std::uint32_t channelCount, std::uint32_t frames) {
+    const double preDelayMs = effectivePreDelayMs();
+    qor::RevqorParams p;
+    p.preDelayMs = static_cast<float>(preDelayMs);
+    p.decay = value(kDecay);
+    p.damping = value(kDamp);
+    p.lowCut = value(kLowCut);
+    p.highCut = value(kHighCut);
+    p.width = value(kWidth);
+    p.mix = value(kMix);
+    p.outputDb = value(kOutput);
+    p.autoGain = value(kAutoGain);
+    p.modDepth = value(kMod);
+    p.freeze = value(kFreeze);
+    core.process(in, out, channelCount, frames, p);
+
+    setMeter(kAutoMakeupMeter, std::clamp(core.makeupDb(), -40.0f, 40.0f));
+    setMeter(kTailMeter, levelDb(core.wetPower()));
+    setMeter(kInputMeter, levelDb(core.inputPower()));
+    setMeter(kPreDelayTimeMeter, static_cast<float>(preDelayMs));
+}
+
+}  // namespace zulm_revqor

@@ -1,0 +1,63 @@
+#pragma once
+// Hosted plate reverb ("REV_PLATE"): the parameter table, factory presets,
+// tempo-synced pre-delay, meters and tail time around the plate core.
+#include <cstdint>
+
+#include "core/engine/audio_unit_base.h"
+#include "core/modules/space/revqor_dsp.h"
+
+namespace zulm_revqor {
+
+// Length in beats of each "PRE-DELAY NOTE" index ("1/64" ... "1/2").
+extern const float kNoteBeats[14];
+
+class Revqor : public zulstub::AudioUnitBase {
+public:
+    // Parameter indices in declaration order.
+    enum Param : int {
+        kPreDelay = 0,
+        kDecay,
+        kDamp,
+        kLowCut,
+        kHighCut,
+        kWidth,
+        kMix,
+        kOutput,
+        kAutoGain,
+        kMod,
+        kPreDelaySync,
+        kPreDelayNote,
+        kBuild,
+        kFreeze,
+        kSurroundInOut,
+        kSurround,
+        kBuildSync,
+        kBuildNote,
+        kAutoMakeupMeter,
+        kTailMeter,
+        kInputMeter,
+        kPreDelayTimeMeter,
+        kBuildTimeMeter,
+        kParamCount
+    };
+
+    Revqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+
+    void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override;
+    void reset() override;
+    void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
+    // Effective pre-delay + 1.2 x DECAY + 0.2 s (FREEZE not counted).
+    double tailTime() const override;
+
+    // Pre-delay in ms: the note length at the host tempo (120 bpm when none)
+    // capped at 2000 ms while synced, else PRE-DELAY.
+    double effectivePreDelayMs() const;
+
+private:
+    float value(int index) const { return values[static_cast<std::size_t>(index)].load(std::memory_order_relaxed); }
+    void setMeter(int index, float v) { values[static_cast<std::size_t>(index)].store(v, std::memory_order_relaxed); }
+
+    qor::RevqorDSP core;
+};
+
+}  // namespace zulm_revqor
