@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <memory>
 #include <numbers>
@@ -66,7 +67,11 @@ inline double sineGainDb(Module& m, double freq, double fs, double amp = 0.25, d
     const int frames = static_cast<int>(seconds * fs);
     std::vector<std::vector<float>> chans(channels, sine(freq, fs, frames, amp));
     processInPlace(m, chans);
-    return db(toneAmplitude(chans[0], frames / 2, freq, fs) / amp);
+    // A whole number of periods of the second half, so the correlation is exact.
+    const int from = frames / 2;
+    const double periods = std::floor((frames - from) * freq / fs);
+    const int to = periods >= 1 ? from + static_cast<int>(std::lround(periods * fs / freq)) : frames;
+    return db(toneAmplitude(chans[0].data(), from, std::min(to, frames), freq, fs) / amp);
 }
 
 inline std::complex<double> response(const nat::Co& c, double freq, double fs) {
