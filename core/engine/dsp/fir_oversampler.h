@@ -49,12 +49,17 @@ public:
     void up(float x, float* out) {
         std::memmove(hist.data() + 1, hist.data(), T * sizeof(float));
         hist[0] = x;
-        const float gain = static_cast<float>(factor);
-        for (int p = 0; p < factor; ++p) {
-            const float* c = coef.data() + p;
-            float sum = 0.0f;
-            for (int i = 0; i <= T; ++i) sum += c[i * factor] * hist[static_cast<std::size_t>(i)];
-            out[p] = gain * sum;
+        switch (factor) {
+            case 2: upPhases<2>(out); break;
+            case 4: upPhases<4>(out); break;
+            case 8: upPhases<8>(out); break;
+            default:
+                for (int p = 0; p < factor; ++p) {
+                    float sum = 0.0f;
+                    for (int i = 0; i <= T; ++i)
+                        sum += coef[static_cast<std::size_t>(i * factor + p)] * hist[static_cast<std::size_t>(i)];
+                    out[p] = static_cast<float>(factor) * sum;
+                }
         }
     }
 
@@ -72,6 +77,21 @@ public:
         return sum;
     }
 
+private:
+    // Phase p sums coef[i·F + p]·hist[i] from i = 0 upwards; the F phase sums
+    // run side by side over contiguous coefficients.
+    template <int F>
+    void upPhases(float* out) const {
+        float sum[F] = {};
+        const float* c = coef.data();
+        for (int i = 0; i <= T; ++i, c += F) {
+            const float h = hist[static_cast<std::size_t>(i)];
+            for (int p = 0; p < F; ++p) sum[p] += c[p] * h;
+        }
+        for (int p = 0; p < F; ++p) out[p] = static_cast<float>(F) * sum[p];
+    }
+
+public:
     int factor = 0;
     int taps = 0;                   // N = factor·T + 1
     std::vector<float> coef;        // N taps, then factor−1 zeros
