@@ -39,6 +39,20 @@ inline void set(Module& m, std::string_view name, float value) {
     m.setParam(i, value);
 }
 
+struct Knob {
+    const char* name;
+    float value;
+};
+
+// A tone module with the given knobs set, prepared for blocks of 512 frames.
+inline std::unique_ptr<Module> make(std::string_view key, std::initializer_list<Knob> knobs, double fs = 48000,
+                                    unsigned channels = 2) {
+    auto m = makeTone(key);
+    for (const auto& k : knobs) set(*m, k.name, k.value);
+    m->prepare(fs, 512, channels);
+    return m;
+}
+
 inline float meter(const Module& m, std::string_view name) { return m.param(indexOf(m, name, true)); }
 
 inline void applyPreset(Module& m, std::string_view name) {

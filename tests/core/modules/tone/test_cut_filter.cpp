@@ -12,13 +12,7 @@ struct Setting {
 };
 
 std::unique_ptr<zul::Module> filter(const Setting& s, double fs = kFs) {
-    auto m = makeTone("FILTER");
-    set(*m, "LOW CUT", s.lowCut);
-    set(*m, "HIGH CUT", s.highCut);
-    set(*m, "SLOPE", s.slope);
-    set(*m, "RESONANCE", s.resonance);
-    m->prepare(fs, 512, 2);
-    return m;
+    return make("FILTER", {{"LOW CUT", s.lowCut}, {"HIGH CUT", s.highCut}, {"SLOPE", s.slope}, {"RESONANCE", s.resonance}}, fs);
 }
 
 TEST(CutFilter, PassesTheSignalBitExactlyWhileBothSidesAreBypassed) {

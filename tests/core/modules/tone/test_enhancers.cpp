@@ -11,18 +11,6 @@ using zul::nat::BT;
 using zul::nat::design;
 constexpr double kFs = 48000;
 
-struct Knob {
-    const char* name;
-    float value;
-};
-
-std::unique_ptr<zul::Module> make(const char* key, std::initializer_list<Knob> knobs, double fs = kFs,
-                                  unsigned channels = 2) {
-    auto m = makeTone(key);
-    for (const auto& k : knobs) set(*m, k.name, k.value);
-    m->prepare(fs, 512, channels);
-    return m;
-}
 
 TEST(Enhancers, NeutralSettingsPassTheInputBitExactly) {
     struct Case {

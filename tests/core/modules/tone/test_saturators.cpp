@@ -11,17 +11,6 @@ using zul::nat::BT;
 using zul::nat::design;
 constexpr double kFs = 48000;
 
-struct Knob {
-    const char* name;
-    float value;
-};
-
-std::unique_ptr<zul::Module> make(const char* key, std::initializer_list<Knob> knobs, double fs = kFs) {
-    auto m = makeTone(key);
-    for (const auto& k : knobs) set(*m, k.name, k.value);
-    m->prepare(fs, 512, 2);
-    return m;
-}
 
 // Output of a mono sine through m on both channels; channel 0 returned.
 std::vector<float> through(zul::Module& m, double freq, double amp, int frames = 24000) {
