@@ -13,11 +13,29 @@ void DcBlocker::design(double cornerHz, double sampleRate) {
     r = static_cast<float>(1.0 - 2.0 * std::numbers::pi * cornerHz / sampleRate);
 }
 
-void ChannelStage::design(double splitHz, double antiAliasHz, double sampleRate) {
-    split.design(splitHz, sampleRate);
-    antiAlias.design(antiAliasHz, sampleRate);
-    antiAliasOn = 0.4 * sampleRate > antiAliasHz;
+void designStage(::qor::ChannelStage& s, StageCorners corners, double sampleRate) {
+    OnePole split, antiAlias;
+    split.design(corners.splitHz, sampleRate);
+    antiAlias.design(corners.antiAliasHz, sampleRate);
+    DcBlocker dc;
     dc.design(7.0, sampleRate);
+    s.splitGain = split.g;
+    s.lpGain = antiAlias.g;
+    s.lpOn = 0.4 * sampleRate > corners.antiAliasHz;
+    s.dcR = dc.r;
+}
+
+void CompChannel::design(double sampleRate, StageCorners inCorners, StageCorners outCorners, bool dryInOn,
+                         bool dryOutOn) {
+    designStage(in, inCorners, sampleRate);
+    designStage(out, outCorners, sampleRate);
+    sat.design(sampleRate);
+    dry.inStage = in;
+    dry.outStage = out;
+    dry.tailDc.dcR = sat.dc.r;
+    dry.inOn = dryInOn;
+    dry.outOn = dryOutOn;
+    clear();
 }
 
 void AutoGain::design(double sampleRate) {

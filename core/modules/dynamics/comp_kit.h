@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/dsp/dry_aligner.h"
+#include "core/engine/dsp/halfband.h"
+
 namespace qor::dyn {
 
 // Soft-clip curve P(u) = u·(u² + 27)/(9·u² + 27) on u clamped to [-3, 3], a
@@ -68,43 +71,31 @@ struct DcBlocker {
     float y1 = 0.0f;
 
     void design(double cornerHz, double sampleRate);
-    float tick(float x) {
-        const float y = x - x1 + r * y1;
-        x1 = x;
-        y1 = y;
-        return y;
-    }
+    float tick(float x) { return ::qor::dcBlock(x, x1, y1, r); }
     void clear() { x1 = y1 = 0.0f; }
 };
 
-// Channel stage: optional low-band saturation on a split low-pass, a 7 Hz DC
-// blocker and an anti-alias one-pole that is on only when 0.4·fs exceeds its
-// corner.
-struct ChannelStage {
-    OnePole split;
-    OnePole antiAlias;
-    DcBlocker dc;
-    bool antiAliasOn = false;
-
-    void design(double splitHz, double antiAliasHz, double sampleRate);
-    // Low-band saturation: x − lp + P(clamp(g·lp, −3, 3))/g with lp the split
-    // low-pass of x and g the low drive (> 0); then the linear stages.
-    float tick(float x, float lowDrive) {
-        const float lp = split.lp(x);
-        x = x - lp + softClip(lowDrive * lp) / lowDrive;
-        return tickLinear(x);
-    }
-    // DC blocker and anti-alias low-pass only.
-    float tickLinear(float x) {
-        x = dc.tick(x);
-        return antiAliasOn ? antiAlias.lp(x) : x;
-    }
-    void clear() {
-        split.clear();
-        antiAlias.clear();
-        dc.clear();
-    }
+// Channel stage, on the record the dry aligner shares (::qor::ChannelStage):
+// the split low-pass (splitState, splitGain) for the low-band saturation, a
+// 7 Hz DC blocker and an anti-alias one-pole that is on only when 0.4·fs
+// exceeds its corner.
+struct StageCorners {
+    double splitHz = 60.0;
+    double antiAliasHz = 40000.0;
 };
+void designStage(::qor::ChannelStage& s, StageCorners corners, double sampleRate);
+inline void clearStage(::qor::ChannelStage& s) {
+    s.clear();
+    s.splitState = 0.0f;
+}
+// Low-band saturation x − lp + P(clamp(g·lp, −3, 3))/g on the split low-pass
+// lp of x, with low drive g > 0; then the DC blocker and anti-alias low-pass.
+inline float stageTick(::qor::ChannelStage& s, float x, float lowDrive) {
+    const float v = (x - s.splitState) * s.splitGain;
+    const float lp = s.splitState + v;
+    s.splitState = lp + v;
+    return s.condition(x - lp + softClip(lowDrive * lp) / lowDrive);
+}
 
 // Exponential parameter smoother s ← (s − target)·c + target, c = exp(−1/(τ·fs)).
 struct Smoother {
@@ -118,27 +109,6 @@ struct Smoother {
     }
     void jump(float target) { s = target; }
 };
-
-// Chain of six first-order all-pass sections y = a·(x − y₁) + x₁.
-struct AllpassChain6 {
-    float x1[6] = {};
-    float y1[6] = {};
-
-    float tick(float x, const float (&a)[6]) {
-        for (int i = 0; i < 6; ++i) {
-            const float y = a[i] * (x - y1[i]) + x1[i];
-            x1[i] = x;
-            y1[i] = y;
-            x = y;
-        }
-        return x;
-    }
-    void clear() { *this = AllpassChain6{}; }
-};
-
-// Coefficients of the two paths of the polyphase IIR half-band pair.
-inline constexpr float kHalfbandA[6] = {0.13654763f, 0.42313862f, 0.67754006f, 0.83988965f, 0.931542f, 0.9878164f};
-inline constexpr float kHalfbandB[6] = {0.036681503f, 0.27463177f, 0.561099f, 0.76974183f, 0.8922608f, 0.96209455f};
 
 // Shape of the ANALOG saturator, set once per block: divisor D (large is
 // gentle), asymmetry bias, P(bias) and the small-signal normalisation.
@@ -163,15 +133,15 @@ struct SaturatorShape {
 // a B sub-sample); down-sampling pairs the current B sub-sample with the A
 // sub-sample of the previous input sample and averages the two path outputs.
 struct OversampledSaturator {
-    AllpassChain6 upA, upB, downA, downB;
+    ::qor::AllpassChain6 upA, upB, downA, downB;  // A: odd path, B: even path
     float heldA = 0.0f;
     DcBlocker dc;
 
     void design(double sampleRate) { dc.design(5.0, sampleRate); }
     float tick(float x, const SaturatorShape& shape) {
-        const float a = shape(upA.tick(x, kHalfbandA));
-        const float b = shape(upB.tick(x, kHalfbandB));
-        const float y = 0.5f * (downB.tick(b, kHalfbandB) + downA.tick(heldA, kHalfbandA));
+        const float a = shape(upA.run(x, ::qor::kHalfBandOdd));
+        const float b = shape(upB.run(x, ::qor::kHalfBandEven));
+        const float y = 0.5f * (downB.run(b, ::qor::kHalfBandEven) + downA.run(heldA, ::qor::kHalfBandOdd));
         heldA = a;
         return dc.tick(y);
     }
@@ -244,6 +214,24 @@ struct VuNeedle {
         return std::clamp(20.0f * std::log10(std::max(pos, 1e-6f)), lo, hi);
     }
     void clear() { pos = vel = 0.0f; }
+};
+
+// One channel of a compressor's wet path beside its aligned dry path: input
+// and output channel stages, the oversampled saturator and the dry aligner,
+// which copies the stages' coefficients and the 5 Hz blocker's pole.
+struct CompChannel {
+    ::qor::ChannelStage in;
+    ::qor::ChannelStage out;
+    OversampledSaturator sat;
+    ::qor::DryAligner dry;
+
+    void design(double sampleRate, StageCorners inCorners, StageCorners outCorners, bool dryInOn, bool dryOutOn);
+    void clear() {
+        clearStage(in);
+        clearStage(out);
+        sat.clear();
+        dry.clear();
+    }
 };
 
 // Rectified sine to RMS: π/(2·√2). A steady sine then reads its RMS level.

@@ -2,11 +2,15 @@
 
 #include <vector>
 
+#include "core/engine/hosted.h"
+#include "core/modules/dynamics/fetqor.h"
+
 namespace zul {
 
 // One row per module type of this family, in the catalogue's table order.
 std::span<const FactoryRow> dynamicsFactories() {
     static const std::vector<FactoryRow> rows = {
+        {"COMP_FET", hosted<zulm_fetqor::Fetqor>},
     };
     return rows;
 }

@@ -95,9 +95,9 @@ TEST(CompKit, AntiAliasOnlyWhenCornerBelowFortyPercentOfRate) {
     const Case cases[] = {{44100, 40000, false}, {48000, 30000, false}, {96000, 40000, false},
                           {96000, 32000, true},  {96000, 30000, true},  {192000, 40000, true}};
     for (const Case& c : cases) {
-        ChannelStage s;
-        s.design(60.0, c.corner, c.fs);
-        EXPECT_EQ(s.antiAliasOn, c.on) << c.fs << " " << c.corner;
+        ::qor::ChannelStage s;
+        designStage(s, {60.0, c.corner}, c.fs);
+        EXPECT_EQ(s.lpOn, c.on) << c.fs << " " << c.corner;
     }
 }
 

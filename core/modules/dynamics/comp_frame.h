@@ -1,0 +1,39 @@
+#pragma once
+// The hosted compressor frame: definition builders, the parameter snapshot
+// reads and the meter write-back shared by the compressor module classes.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/engine/audio_unit_base.h"
+
+namespace qor::dyn {
+
+// Continuous parameter with an Audio Unit unit code.
+zulstub::ParamDef knob(const char* name, float min, float max, float def, std::uint32_t unit);
+// Indexed list parameter 0..labels−1.
+zulstub::ParamDef choice(const char* name, std::vector<const char*> labels, float def);
+// The METER choice: a view selector that factory presets leave alone.
+zulstub::ParamDef meterChoice(std::vector<const char*> labels);
+// Read-only meter in decibels.
+zulstub::ParamDef meter(const char* name, float min, float max, float def);
+// The channel configurations every compressor declares: 1 → 1 and 2 → 2.
+std::vector<zulstub::AUChannelInfo> monoAndStereo();
+
+// Snapshot reads: the value at `index`, 0 beyond the value list.
+inline float value(const zulstub::AudioUnitBase& m, int index) {
+    return index >= 0 && std::size_t(index) < m.values.size() ? m.values[std::size_t(index)].load(std::memory_order_relaxed)
+                                                            : 0.0f;
+}
+// A list value as an integer: add 0.5 and truncate (saturating; NaN reads 0).
+inline int listIndex(const zulstub::AudioUnitBase& m, int i) {
+    const float v = value(m, i) + 0.5f;
+    return v >= -1e6f && v <= 1e6f ? static_cast<int>(v) : (v > 0.0f ? 1000000 : v < 0.0f ? -1000000 : 0);
+}
+
+// Writes a meter value; an index beyond the value list is skipped.
+inline void writeMeter(zulstub::AudioUnitBase& m, int index, float v) {
+    if (index >= 0 && std::size_t(index) < m.values.size()) m.values[std::size_t(index)].store(v, std::memory_order_relaxed);
+}
+
+}  // namespace qor::dyn

@@ -1,0 +1,191 @@
+#include "core/modules/dynamics/fetqor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/modules/dynamics/comp_frame.h"
+
+namespace zulm_fetqor {
+namespace qor {
+
+namespace dyn = ::qor::dyn;
+
+namespace {
+
+// Per-ratio tables, index = RATIO choice ("4:1", "8:1", "12:1", "20:1", "ALL").
+constexpr float kRatio[5] = {4, 8, 12, 20, 20};
+constexpr float kThr[5] = {-22, -20, -18, -16, -26};
+constexpr float kKnee[5] = {6, 4, 3, 2, 10};
+
+constexpr float kDMax = 12.0f;
+constexpr float kBias = 0.1f;
+constexpr float kNorm = 1.008917f;
+
+}  // namespace
+
+double FetqorDSP::attackSeconds(float knob) {
+    knob = std::max(knob, 1.0f);
+    return knob < 7.0f ? 0.025 * std::pow(0.0008, (knob - 1.0) / 6.0) : 20e-6;
+}
+
+double FetqorDSP::releaseSeconds(float knob) {
+    knob = std::max(knob, 1.0f);
+    return knob < 7.0f ? 1.1 * std::pow(1.0 / 22.0, (knob - 1.0) / 6.0) : 0.05;
+}
+
+void FetqorDSP::prepare(float sampleRate) {
+    fs_ = sampleRate;
+    for (auto& c : ch_) c.design(fs_, {60.0, 40000.0}, {60.0, 32000.0}, true, true);
+    for (auto& s : smooth_) s.design(0.02, fs_);
+    autoGain_.design(fs_);
+    needle_.design(fs_);
+    reset();
+}
+
+void FetqorDSP::reset() {
+    for (auto& c : ch_) c.clear();
+    gainDb_ = 0.0f;
+    autoGain_.clear();
+    needle_.clear();
+    primed_ = false;
+}
+
+float FetqorDSP::process(const float* const* in, float* const* out, int channels, int frames, const FetqorParams& p) {
+    const int ri = std::clamp(p.ratio, 0, 4);
+    const bool all = p.ratio >= 4;
+    const float slope = all ? 1.12f : 1.0f - 1.0f / kRatio[ri];
+    const float releaseMul = all ? 0.7f : 1.0f;
+    const float distortionMul = all ? 2.0f : 1.0f;
+
+    const float a = std::min(std::max(p.analog, 0.0f), 100.0f) / 100.0f;
+    const float m = std::min(std::max(p.mix, 0.0f), 100.0f) / 100.0f;
+    const float inDb = std::clamp(p.inputDb, -10.0f, 40.0f);
+    const float outDb = std::clamp(p.outputDb, -20.0f, 20.0f);
+    const float lowDrive = 0.45f * a + 0.1f;
+    shape_.set(kDMax, 1.0f, a, kBias, kNorm);
+    const int meter = std::clamp(p.meter, 0, 2);
+    const bool autoOn = p.autoGain >= 0.5f;
+
+    const float target[kSmoothers] = {inDb, outDb, m, kThr[ri], slope, kKnee[ri], lowDrive};
+    if (!primed_) {
+        for (int i = 0; i < kSmoothers; ++i) smooth_[i].jump(target[i]);
+        primed_ = true;
+    }
+    if (frames < 1) return needle_.pos;
+
+    const float k2 = distortionMul * (0.12f * a + 0.03f);
+    const float attackE = static_cast<float>(std::exp(-1.0 / (std::max(attackSeconds(p.attack), 1e-6) * fs_)));
+    const float releaseE =
+        static_cast<float>(std::exp(-1.0 / (std::max(releaseMul * releaseSeconds(p.release) / 2.3, 1e-6) * fs_)));
+    const int n = std::clamp(channels, 0, 2);
+    const float scale = meter == 1 ? dyn::kScale18dB : dyn::kScale10dB;
+
+    for (int f = 0; f < frames; ++f) {
+        float s[kSmoothers];
+        for (int i = 0; i < kSmoothers; ++i) s[i] = smooth_[i].step(target[i]);
+        const float inGain = dyn::dbToGain(s[smInDb]);
+
+        float raw[2] = {}, x[2] = {};
+        float d = 0.0f, inPow = 0.0f;
+        for (int c = 0; c < n; ++c) {
+            raw[c] = in[c][f];
+            x[c] = dyn::stageTick(ch_[c].in, raw[c] * inGain, s[smLowDrive]);
+            d = std::max(d, std::abs(x[c]));
+            inPow = std::max(inPow, raw[c] * raw[c]);
+        }
+
+        // Peak detector, stereo-linked; soft-knee gain computer; dB ballistics.
+        const float over = 20.0f * std::log10(std::max(d, 1e-9f)) - s[smThreshold];
+        const float t = std::max(-40.0f, dyn::kneeReduction(over, s[smSlope], s[smKnee]));
+        const float e = gainDb_ > t ? attackE : releaseE;
+        gainDb_ += (1.0f - e) * (t - gainDb_);
+        const float k = dyn::dbToGain(gainDb_);
+
+        float y[2] = {}, outPow = 0.0f;
+        for (int c = 0; c < n; ++c) {
+            y[c] = k * x[c];
+            y[c] += 2.0f * (1.0f - k) * k2 * y[c] * y[c];  // FET second harmonic, grows with reduction
+            outPow = std::max(outPow, y[c] * y[c]);
+        }
+        const float makeup = autoGain_.tick(inPow, outPow, autoOn);
+        const float outGain = dyn::dbToGain(s[smOutDb] + makeup);
+
+        float outPeak = 0.0f;
+        for (int c = 0; c < n; ++c) {
+            dyn::CompChannel& ch = ch_[c];
+            const float wet = dyn::stageTick(ch.out, ch.sat.tick(y[c] * outGain, shape_), s[smLowDrive]);
+            const float dry = ch.dry.tick(raw[c]);
+            const float o = dry + (wet - dry) * s[smMix];
+            out[c][f] = o;
+            outPeak = std::max(outPeak, std::abs(o));
+        }
+        needle_.step(meter == 0 ? k : dyn::kVuRectified * outPeak * scale);
+    }
+    return needle_.pos;
+}
+
+}  // namespace qor
+
+namespace {
+
+enum Param { kInput, kOutput, kAttack, kRelease, kRatio, kAutoGain, kAnalog, kMix, kMeter, kVu, kGr, kMakeup };
+
+std::vector<zulstub::ParamDef> definitions() {
+    using namespace ::qor::dyn;
+    using namespace zulstub;
+    return {
+        knob("INPUT", -10, 40, 0, kAudioUnitParameterUnit_Decibels),
+        knob("OUTPUT", -20, 20, 0, kAudioUnitParameterUnit_Decibels),
+        knob("ATTACK", 1, 7, 3, kAudioUnitParameterUnit_Generic),
+        knob("RELEASE", 1, 7, 5, kAudioUnitParameterUnit_Generic),
+        choice("RATIO", {"4:1", "8:1", "12:1", "20:1", "ALL"}, 0),
+        choice("AUTO GAIN", {"Off", "On"}, 1),
+        knob("ANALOG", 0, 100, 50, kAudioUnitParameterUnit_Percent),
+        knob("MIX", 0, 100, 100, kAudioUnitParameterUnit_Percent),
+        meterChoice({"Gain Reduction", "Output +4", "Output +8"}),
+        meter("VU", -20, 3, -20),
+        meter("GAIN REDUCTION", -40, 0, 0),
+        meter("AUTO MAKEUP", -40, 40, 0),
+    };
+}
+
+std::vector<zulstub::PresetDef> presets() {
+    // INPUT, OUTPUT, ATTACK, RELEASE, RATIO, AUTO GAIN, ANALOG, MIX, METER
+    return {
+        {"Default", {0, 0, 3, 5, 0, 1, 50, 100, 0}},       {"Vocal Grab", {12, 5.5f, 3, 6, 0, 0, 50, 100, 0}},
+        {"Drum Smash", {25, 14, 6, 7, 4, 0, 70, 40, 0}},   {"Bass Control", {10, 7.5f, 2, 4, 1, 0, 50, 100, 0}},
+        {"Room Crush", {30, 10, 7, 7, 4, 0, 80, 100, 0}},  {"Gentle Peak", {5, 8, 2, 4, 0, 0, 40, 100, 0}},
+        {"Guitar Bite", {15, 5, 4, 6, 2, 0, 60, 100, 0}},
+    };
+}
+
+}  // namespace
+
+Fetqor::Fetqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+    : AudioUnitBase(instance, description, definitions(), presets(), ::qor::dyn::monoAndStereo()) {
+    lockTarget = kOutput;
+    lockSwitch = kAutoGain;
+}
+
+void Fetqor::prepare(double sampleRate, std::uint32_t, std::uint32_t) { core_.prepare(static_cast<float>(sampleRate)); }
+
+void Fetqor::reset() {
+    core_.reset();
+    ::qor::dyn::writeMeter(*this, kVu, -20.0f);
+    ::qor::dyn::writeMeter(*this, kGr, 0.0f);
+    ::qor::dyn::writeMeter(*this, kMakeup, 0.0f);
+}
+
+void Fetqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
+    using ::qor::dyn::value, ::qor::dyn::listIndex;
+    const qor::FetqorParams p{value(*this, kInput),   value(*this, kOutput),     value(*this, kAttack),
+                              value(*this, kRelease), listIndex(*this, kRatio),  value(*this, kAutoGain),
+                              value(*this, kAnalog),  value(*this, kMix),        listIndex(*this, kMeter)};
+    core_.process(in, out, static_cast<int>(std::min<std::uint32_t>(channels, 2)),
+                  static_cast<int>(std::min<std::uint32_t>(frames, 1u << 30)), p);
+    ::qor::dyn::writeMeter(*this, kVu, core_.vuDb());
+    ::qor::dyn::writeMeter(*this, kGr, std::clamp(core_.gainDb(), -40.0f, 0.0f));
+    ::qor::dyn::writeMeter(*this, kMakeup, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
+}
+
+}  // namespace zulm_fetqor

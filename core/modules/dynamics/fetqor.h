@@ -1,0 +1,64 @@
+#pragma once
+// "COMP_FET": fast feed-forward peak compressor in the manner of a FET studio
+// limiter. Fixed threshold per ratio button, INPUT drives, OUTPUT sets the
+// level; ATTACK and RELEASE knobs 1..7 with 7 fastest; "ALL" over-compresses.
+#include "core/engine/audio_unit_base.h"
+#include "core/modules/dynamics/comp_kit.h"
+
+namespace zulm_fetqor {
+namespace qor {
+
+// Per-block snapshot of the control parameters.
+struct FetqorParams {
+    float inputDb = 0.0f;
+    float outputDb = 0.0f;
+    float attack = 3.0f;   // knob 1..7
+    float release = 5.0f;  // knob 1..7
+    int ratio = 0;         // 0..3 fixed ratios, 4 "ALL"
+    float autoGain = 0.0f;
+    float analog = 50.0f;  // %
+    float mix = 100.0f;    // %
+    int meter = 0;         // 0 gain reduction, 1 "Output +4", 2 "Output +8"
+};
+
+class FetqorDSP {
+public:
+    void prepare(float sampleRate);
+    void reset();
+    // One block; in and out may alias. Returns the needle position.
+    float process(const float* const* in, float* const* out, int channels, int frames, const FetqorParams& p);
+
+    float vuDb() const { return needle_.db(); }
+    float gainDb() const { return gainDb_; }
+    float makeupDb() const { return autoGain_.makeup; }
+
+    // Attack and release times in seconds of the 1..7 knobs (7 fastest).
+    static double attackSeconds(float knob);
+    static double releaseSeconds(float knob);
+
+private:
+    double fs_ = 48000.0;
+    ::qor::dyn::CompChannel ch_[2];
+    ::qor::dyn::SaturatorShape shape_;
+    enum { smInDb, smOutDb, smMix, smThreshold, smSlope, smKnee, smLowDrive, kSmoothers };
+    ::qor::dyn::Smoother smooth_[kSmoothers];
+    float gainDb_ = 0.0f;
+    ::qor::dyn::AutoGain autoGain_;
+    ::qor::dyn::VuNeedle needle_;
+    bool primed_ = false;
+};
+
+}  // namespace qor
+
+class Fetqor final : public zulstub::AudioUnitBase {
+public:
+    Fetqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override;
+    void reset() override;
+    void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
+
+private:
+    qor::FetqorDSP core_;
+};
+
+}  // namespace zulm_fetqor
