@@ -68,7 +68,7 @@ public:
     std::string describe() const;
 
 private:
-    void arcSegments(Point c, double r, double start, double sweep);
+    void arcSegments(Point c, double rx, double ry, double start, double sweep);
     std::vector<Element> elements_;
     std::optional<Point> current_;
     Point subpathStart_{};

@@ -14,9 +14,11 @@ namespace zul::gfx {
 
 struct QtContextData;
 
-// Draws into `target`, which must be Format_ARGB32_Premultiplied and outlive
-// the context. User space is y-down points, pixelScale pixels a point. The
-// image's resolution is set to 72 dots per inch so font points equal user units.
+// Draws into `target`, which must outlive the context (it is converted to
+// Format_ARGB32_Premultiplied if it has another format). User space is y-down
+// points, pixelScale pixels a point. The image's resolution is set to 72 dots
+// per inch so font points equal user units. A layer not yet ended is not in
+// the target; the destructor ends open layers.
 class QtContext final : public Context {
 public:
     QtContext(QImage& target, double pixelScale = 1);
@@ -38,9 +40,6 @@ public:
     void drawText(std::string_view utf8, Point topLeft, const TextStyle& style) override;
     void drawTextAtBaseline(std::string_view utf8, Point baselineLeft, const TextStyle& style) override;
     void drawImage(const Image& image, const Rect& rect, double alpha = 1) override;
-
-    // Finishes pending layers; the target then holds everything drawn.
-    void flush();
 
 private:
     std::unique_ptr<QtContextData> d_;

@@ -8,12 +8,15 @@
 //   EXPECT_EQ(rec.saveDepth(), 0);          // every save was restored
 //
 // Operation names are the Context member names; argument keys:
-//   fill: path rule color alpha blend shadow        stroke: path color width cap join dash
-//   clip: path rule        clipToStroke: path width cap join dash
+//   fill: path rule color             stroke: path color width cap join dash
+//   clip: path rule                   clipToStroke: path width cap join dash
 //   drawLinearGradient: stops start end extend      drawRadialGradient: stops c0 r0 c1 r1 extend
 //   fillLinearGradient: stops path angle            fillRadialGradient: stops path center
-//   drawText / drawTextAtBaseline: text at font size weight color kern shadow
-//   drawImage: size rect alpha        state changes: their value under the setter's name
+//   drawText / drawTextAtBaseline: text at font family size weight color kern
+//   drawImage: size rect opacity      beginLayer      endLayer
+//   save, restore; translate, scale: by; rotate: radians; concat: matrix;
+//   every setter (setFillColor, setLineWidth, setShadow, ...): value
+// Drawing operations add alpha, blend and shadow when they are not the defaults.
 // Colours read "#RRGGBB", followed by "@alpha" when alpha is not 1; paths
 // read as Path::describe(); points "x,y". Every operation also keeps the
 // transform and flipped flag in force.

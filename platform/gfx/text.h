@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/gfx/color.h"
 #include "platform/gfx/geometry.h"
@@ -47,6 +48,9 @@ struct Shadow {
 };
 
 struct TextStyle {
+    TextStyle() = default;
+    TextStyle(Font f, Color c, double k = 0) : font(std::move(f)), color(c), kern(k) {}
+
     Font font = systemFont(12);
     Color color = kBlack;
     double kern = 0;                // points added after every glyph, the last included

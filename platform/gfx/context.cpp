@@ -1,0 +1,90 @@
+#include "platform/gfx/context.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zul::gfx {
+
+Context::Context(double pixelScale) : pixelScale_(pixelScale > 0 ? pixelScale : 1) {
+    state_.ctm = Transform::scaling(pixelScale_, pixelScale_);
+}
+
+Context::~Context() = default;
+
+void Context::save() { stack_.push_back(state_); }
+
+void Context::restore() {
+    if (stack_.empty()) return;
+    state_ = std::move(stack_.back());
+    stack_.pop_back();
+}
+
+double Context::deviceScale() const {
+    const Point v = state_.ctm.mapVector({1, 1});
+    return std::abs(v.x);
+}
+
+void Context::translate(double dx, double dy) { concat(Transform::translation(dx, dy)); }
+void Context::scale(double sx, double sy) { concat(Transform::scaling(sx, sy)); }
+void Context::rotate(double radians) { concat(Transform::rotation(radians)); }
+void Context::concat(const Transform& t) { state_.ctm = t.then(state_.ctm); }
+void Context::setFlipped(bool flipped) { state_.flipped = flipped; }
+void Context::setFillColor(Color c) { state_.fill = c; }
+void Context::setStrokeColor(Color c) { state_.stroke = c; }
+void Context::setLineWidth(double w) { state_.line.width = w; }
+void Context::setLineCap(LineCap cap) { state_.line.cap = cap; }
+void Context::setLineJoin(LineJoin join) { state_.line.join = join; }
+void Context::setMiterLimit(double limit) { state_.line.miterLimit = limit; }
+void Context::setLineDash(std::span<const double> lengths, double phase) {
+    state_.line.dashes.assign(lengths.begin(), lengths.end());
+    state_.line.dashPhase = phase;
+}
+void Context::setAlpha(double alpha) { state_.alpha = std::clamp(alpha, 0.0, 1.0); }
+void Context::setBlendMode(Blend mode) { state_.blend = mode; }
+void Context::setShadow(double dx, double dy, double blur, Color color) {
+    state_.shadow = Shadow{dx, dy, std::max(blur, 0.0), color};
+}
+void Context::clearShadow() { state_.shadow.reset(); }
+
+namespace {
+
+// Keeps state and draws nothing: what current() gives when no context is current.
+class NullContext final : public Context {
+public:
+    void fill(const Path&, FillRule) override {}
+    void stroke(const Path&) override {}
+    void clip(const Path&, FillRule) override {}
+    void clipToStroke(const Path&) override {}
+    Rect clipBounds() const override { return {}; }
+    void drawLinearGradient(const Gradient&, Point, Point, Extend) override {}
+    void drawRadialGradient(const Gradient&, Point, double, Point, double, Extend) override {}
+    void fillLinearGradient(const Gradient&, const Path&, double) override {}
+    void fillRadialGradient(const Gradient&, const Path&, Point) override {}
+    void beginLayer() override {}
+    void endLayer() override {}
+    void drawText(std::string_view, Point, const TextStyle&) override {}
+    void drawTextAtBaseline(std::string_view, Point, const TextStyle&) override {}
+    void drawImage(const Image&, const Rect&, double) override {}
+};
+
+std::vector<Context*>& stack() {
+    thread_local std::vector<Context*> s;
+    return s;
+}
+
+}  // namespace
+
+Context& current() {
+    auto& s = stack();
+    if (!s.empty()) return *s.back();
+    thread_local NullContext none;
+    return none;
+}
+
+bool hasCurrent() { return !stack().empty(); }
+void pushCurrent(Context& c) { stack().push_back(&c); }
+void popCurrent() {
+    if (!stack().empty()) stack().pop_back();
+}
+
+}  // namespace zul::gfx

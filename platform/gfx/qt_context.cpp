@@ -1,0 +1,514 @@
+#include "platform/gfx/qt_context.h"
+
+#include <QLinearGradient>
+#include <QPainterPathStroker>
+#include <QRadialGradient>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/gfx/qt_private.h"
+#include "platform/gfx/raster.h"
+
+namespace zul::gfx {
+
+// One drawing surface: the target, or an open transparency layer. `origin` is
+// the surface's top-left pixel in the target's device space.
+struct Surface {
+    QImage* image = nullptr;
+    QImage own;  // a layer's pixels
+    QPoint origin;
+    std::unique_ptr<QPainter> painter;
+    int saves = 0;       // painter saves made on this surface
+    State outer;         // a layer: the state at beginLayer, restored by endLayer
+    int outerDepth = 0;  // a layer: Context::saveDepth() at beginLayer
+};
+
+struct QtContextData {
+    QImage* target = nullptr;
+    std::vector<std::unique_ptr<Surface>> surfaces;
+    Surface& top() { return *surfaces.back(); }
+};
+
+namespace {
+
+QPainter::CompositionMode compositionOf(Blend b) {
+    switch (b) {
+        case Blend::Multiply: return QPainter::CompositionMode_Multiply;
+        case Blend::Screen: return QPainter::CompositionMode_Screen;
+        default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+std::unique_ptr<QPainter> beginPainter(QImage& image) {
+    auto p = std::make_unique<QPainter>(&image);
+    p->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    return p;
+}
+
+// Gradient stops for Qt. Qt interpolates premultiplied colours; where alpha
+// changes between two stops, intermediate stops keep the ramp unpremultiplied.
+QGradientStops qtStops(const Gradient& g) {
+    QGradientStops out;
+    const auto& s = g.stops;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double loc = std::clamp(s[i].location, 0.0, 1.0);
+        if (i > 0 && s[i - 1].color.a != s[i].color.a) {
+            const double from = std::clamp(s[i - 1].location, 0.0, 1.0);
+            constexpr int kSteps = 16;
+            for (int k = 1; k < kSteps; ++k) {
+                const double t = from + (loc - from) * k / kSteps;
+                out.push_back({t, toQt(g.at(t))});
+            }
+        }
+        out.push_back({loc, toQt(s[i].color)});
+    }
+    if (out.empty()) out.push_back({0, Qt::transparent});
+    return out;
+}
+
+QRect enclosing(const QRectF& r) {
+    if (r.isEmpty()) return {};
+    const int x0 = static_cast<int>(std::floor(r.left())), y0 = static_cast<int>(std::floor(r.top()));
+    const int x1 = static_cast<int>(std::ceil(r.right())), y1 = static_cast<int>(std::ceil(r.bottom()));
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
+}  // namespace
+
+QPointF toQt(Point p) { return {p.x, p.y}; }
+QRectF toQt(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
+QTransform toQt(const Transform& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }
+QColor toQt(Color c) {
+    return QColor::fromRgbF(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
+                            std::clamp(c.a, 0.0f, 1.0f));
+}
+
+QPainterPath toQt(const Path& path, FillRule rule) {
+    QPainterPath q;
+    q.setFillRule(rule == FillRule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    for (const Path::Element& e : path.elements()) {
+        switch (e.verb) {
+            case Path::Verb::Move: q.moveTo(toQt(e.p[0])); break;
+            case Path::Verb::Line: q.lineTo(toQt(e.p[0])); break;
+            case Path::Verb::Quad: q.quadTo(toQt(e.p[0]), toQt(e.p[1])); break;
+            case Path::Verb::Cubic: q.cubicTo(toQt(e.p[0]), toQt(e.p[1]), toQt(e.p[2])); break;
+            case Path::Verb::Close: q.closeSubpath(); break;
+        }
+    }
+    return q;
+}
+
+QtContext::QtContext(QImage& target, double pixelScale) : Context(pixelScale), d_(std::make_unique<QtContextData>()) {
+    if (!target.isNull() && target.format() != QImage::Format_ARGB32_Premultiplied)
+        target = target.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    setPointResolution(target);
+    d_->target = &target;
+    auto root = std::make_unique<Surface>();
+    root->image = &target;
+    if (!target.isNull()) root->painter = beginPainter(target);
+    d_->surfaces.push_back(std::move(root));
+}
+
+QtContext::~QtContext() {
+    while (d_->surfaces.size() > 1) endLayer();
+    if (d_->top().painter) d_->top().painter->end();
+}
+
+// --- state -----------------------------------------------------------------
+
+void QtContext::save() {
+    Context::save();
+    Surface& s = d_->top();
+    if (s.painter) s.painter->save();
+    ++s.saves;
+}
+
+void QtContext::restore() {
+    if (saveDepth() == 0) return;
+    Surface& s = d_->top();
+    if (s.saves > 0) {
+        if (s.painter) s.painter->restore();
+        --s.saves;
+    }
+    Context::restore();
+}
+
+// --- the painting pipeline -------------------------------------------------
+
+namespace {
+
+// Device-space bounds of the surface's clip, in target coordinates.
+QRectF deviceClipOf(Surface& s) {
+    const QRectF whole(s.origin, s.image->size());
+    if (!s.painter || !s.painter->hasClipping()) return whole;
+    s.painter->resetTransform();
+    return s.painter->clipBoundingRect().translated(s.origin).intersected(whole);
+}
+
+void drawWithBlend(Surface& s, const QImage& img, QPoint at, Blend blend, double opacity) {
+    QPainter& p = *s.painter;
+    p.save();
+    p.resetTransform();
+    p.translate(-s.origin);
+    if (blend != Blend::Color) {
+        p.setOpacity(opacity);
+        p.setCompositionMode(compositionOf(blend));
+        p.drawImage(at, img);
+        p.restore();
+        return;
+    }
+    // Color is non-separable: blend against the backdrop by hand, then copy the
+    // result through the clip.
+    const QRect area = QRect(at, img.size()).intersected(QRect(s.origin, s.image->size()));
+    if (area.isEmpty()) {
+        p.restore();
+        return;
+    }
+    QImage out(area.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < area.height(); ++y) {
+        const QRgb* src = reinterpret_cast<const QRgb*>(img.constScanLine(area.y() - at.y() + y)) + (area.x() - at.x());
+        const QRgb* dst = reinterpret_cast<const QRgb*>(s.image->constScanLine(area.y() - s.origin.y() + y)) +
+                          (area.x() - s.origin.x());
+        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < area.width(); ++x) o[x] = raster::blendColor(dst[x], src[x], opacity);
+    }
+    p.setOpacity(1);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(area.topLeft(), out);
+    p.restore();
+}
+
+// Composites a finished image (a shape's layer or a transparency layer) with
+// the state's shadow, alpha and blend mode, through the surface's clip.
+void composite(Surface& s, const QImage& img, QPoint at, const State& st, double pixelScale) {
+    if (st.shadow && st.shadow->color.a > 0) {
+        const Shadow& sh = *st.shadow;
+        int pad = 0;
+        const QImage shadow = raster::shadowOf(img, sh.color, sh.blur / 2 * pixelScale, pad);
+        const QPoint offset(static_cast<int>(std::lround(sh.dx * pixelScale)),
+                            static_cast<int>(std::lround(-sh.dy * pixelScale)));
+        drawWithBlend(s, shadow, at - QPoint(pad, pad) + offset, st.blend, st.alpha);
+    }
+    drawWithBlend(s, img, at, st.blend, st.alpha);
+}
+
+double shadowReach(const State& st, double pixelScale) {
+    if (!st.shadow) return 0;
+    return (std::hypot(st.shadow->dx, st.shadow->dy) + 1.5 * st.shadow->blur) * pixelScale + 2;
+}
+
+}  // namespace
+
+// Runs `draw` with a QPainter in user space: straight onto the surface, or,
+// when a shadow or the Color blend is in force, into a layer over
+// `deviceBounds` (target pixels) that is then composited.
+template <typename Fn>
+static void paintOp(QtContextData& d, const State& st, double pixelScale, QRectF deviceBounds, Fn&& draw) {
+    Surface& s = d.top();
+    if (!s.painter) return;
+    const bool layered = (st.shadow && st.shadow->color.a > 0) || st.blend == Blend::Color;
+    if (!layered) {
+        QPainter& p = *s.painter;
+        p.setTransform(toQt(st.ctm) * QTransform::fromTranslate(-s.origin.x(), -s.origin.y()));
+        p.setOpacity(st.alpha);
+        p.setCompositionMode(compositionOf(st.blend));
+        draw(p);
+        return;
+    }
+    const double reach = shadowReach(st, pixelScale);
+    QRectF limit = deviceClipOf(s).adjusted(-reach, -reach, reach, reach);
+    const QRect area = enclosing(deviceBounds.adjusted(-1, -1, 1, 1).intersected(limit));
+    if (area.isEmpty()) return;
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return;
+    layer.fill(Qt::transparent);
+    setPointResolution(layer);
+    {
+        auto lp = beginPainter(layer);
+        lp->setTransform(toQt(st.ctm) * QTransform::fromTranslate(-area.x(), -area.y()));
+        draw(*lp);
+    }
+    composite(s, layer, area.topLeft(), st, pixelScale);
+}
+
+namespace {
+
+QRectF userToDevice(const State& st, const QRectF& r) { return toQt(st.ctm).mapRect(r); }
+
+QPen penOf(const State& st) {
+    const StrokeStyle& ls = st.line;
+    QPen pen(toQt(st.stroke));
+    pen.setWidthF(std::max(ls.width, 0.0));
+    pen.setCapStyle(ls.cap == LineCap::Round ? Qt::RoundCap : ls.cap == LineCap::Square ? Qt::SquareCap : Qt::FlatCap);
+    pen.setJoinStyle(ls.join == LineJoin::Round ? Qt::RoundJoin : ls.join == LineJoin::Bevel ? Qt::BevelJoin : Qt::MiterJoin);
+    pen.setMiterLimit(ls.miterLimit);
+    if (!ls.dashes.empty()) {
+        // Qt measures dashes in pen widths; a pattern of odd length repeats once more to alternate.
+        const double unit = ls.width > 0 ? ls.width : 1;
+        QList<qreal> pattern;
+        for (int rep = 0; rep < (ls.dashes.size() % 2 ? 2 : 1); ++rep) {
+            for (double v : ls.dashes) pattern.push_back(std::max(v, 0.0) / unit);
+        }
+        double total = 0;
+        for (qreal v : pattern) total += v;
+        if (total > 0) {
+            for (qreal& v : pattern) v = std::max(v, 1e-6);
+            pen.setDashPattern(pattern);
+            pen.setDashOffset(ls.dashPhase / unit);
+        }
+    }
+    pen.setCosmetic(ls.width <= 0);
+    return pen;
+}
+
+// Extra device margin a stroke adds round its path's bounds.
+double strokeMargin(const State& st) {
+    const StrokeStyle& ls = st.line;
+    const double joinFactor = ls.join == LineJoin::Miter ? std::max(ls.miterLimit, 1.5) : 1.5;
+    return std::max(ls.width, 1.0) / 2 * joinFactor * std::max(std::abs(st.ctm.a) + std::abs(st.ctm.c),
+                                                                 std::abs(st.ctm.b) + std::abs(st.ctm.d)) + 2;
+}
+
+// The user-space polygon of the surface's clip bounds.
+QPolygonF userClipPolygon(Surface& s, const State& st) {
+    const QRectF dev = deviceClipOf(s);
+    const QTransform inv = toQt(st.ctm).inverted();
+    return inv.map(QPolygonF(dev));
+}
+
+}  // namespace
+
+void QtContext::fill(const Path& path, FillRule rule) {
+    if (path.empty()) return;
+    const QPainterPath qp = toQt(path, rule);
+    const QBrush brush(toQt(state_.fill));
+    paintOp(*d_, state_, pixelScale(), userToDevice(state_, qp.boundingRect()), [&](QPainter& p) { p.fillPath(qp, brush); });
+}
+
+void QtContext::stroke(const Path& path) {
+    if (path.empty()) return;
+    const QPainterPath qp = toQt(path);
+    const QPen pen = penOf(state_);
+    const double m = strokeMargin(state_);
+    paintOp(*d_, state_, pixelScale(), userToDevice(state_, qp.boundingRect()).adjusted(-m, -m, m, m),
+            [&](QPainter& p) { p.strokePath(qp, pen); });
+}
+
+void QtContext::clip(const Path& path, FillRule rule) {
+    Surface& s = d_->top();
+    if (!s.painter) return;
+    s.painter->setTransform(toQt(state_.ctm) * QTransform::fromTranslate(-s.origin.x(), -s.origin.y()));
+    s.painter->setClipPath(toQt(path, rule), Qt::IntersectClip);
+}
+
+void QtContext::clipToStroke(const Path& path) {
+    Surface& s = d_->top();
+    if (!s.painter) return;
+    const QPen pen = penOf(state_);
+    QPainterPathStroker stroker(pen);
+    stroker.setWidth(std::max(state_.line.width, 1e-3));
+    QPainterPath outline = stroker.createStroke(toQt(path));
+    outline.setFillRule(Qt::WindingFill);
+    s.painter->setTransform(toQt(state_.ctm) * QTransform::fromTranslate(-s.origin.x(), -s.origin.y()));
+    s.painter->setClipPath(outline, Qt::IntersectClip);
+}
+
+Rect QtContext::clipBounds() const {
+    Surface& s = d_->top();
+    if (!s.image || s.image->isNull()) return {};
+    const QRectF dev = deviceClipOf(s);
+    const QRectF r = toQt(state_.ctm).inverted().mapRect(dev);
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+// --- gradients -------------------------------------------------------------
+
+void QtContext::drawLinearGradient(const Gradient& g, Point start, Point end, Extend extend) {
+    Surface& s = d_->top();
+    if (!s.painter || g.stops.empty()) return;
+    const double len = std::hypot(end.x - start.x, end.y - start.y);
+    if (!(len > 0)) return;
+    const QPolygonF clipPoly = userClipPolygon(s, state_);
+    // The region painted: between the lines through start and end across the
+    // axis, extended past either one only when asked.
+    const Point dir{(end.x - start.x) / len, (end.y - start.y) / len}, perp{-dir.y, dir.x};
+    double reach = 0;
+    for (const QPointF& q : clipPoly) reach = std::max(reach, std::hypot(q.x() - start.x, q.y() - start.y));
+    reach += len + 1;
+    const double lo = extendsBefore(extend) ? -reach : 0.0, hi = extendsAfter(extend) ? reach : len;
+    QPolygonF band;
+    for (const auto& [along, across] : {std::pair{lo, -reach}, {hi, -reach}, {hi, reach}, {lo, reach}})
+        band << QPointF(start.x + dir.x * along + perp.x * across, start.y + dir.y * along + perp.y * across);
+    QPainterPath region;
+    region.addPolygon(band.intersected(clipPoly));
+    region.closeSubpath();
+    QLinearGradient lg(toQt(start), toQt(end));
+    lg.setStops(qtStops(g));
+    lg.setSpread(QGradient::PadSpread);
+    const QBrush brush(lg);
+    paintOp(*d_, state_, pixelScale(), userToDevice(state_, region.boundingRect()),
+            [&](QPainter& p) { p.fillPath(region, brush); });
+}
+
+void QtContext::drawRadialGradient(const Gradient& g, Point c0, double r0, Point c1, double r1, Extend extend) {
+    Surface& s = d_->top();
+    if (!s.painter || g.stops.empty()) return;
+    const QRect area = enclosing(deviceClipOf(s));
+    if (area.isEmpty()) return;
+    // Painted per pixel with exact two-circle semantics, then drawn as an image.
+    QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull()) return;
+    raster::radialGradient(img, area.topLeft(), state_.ctm, g, c0, r0, c1, r1, extend);
+    State st = state_;
+    st.ctm = Transform{};
+    paintOp(*d_, st, pixelScale(), QRectF(area), [&](QPainter& p) { p.drawImage(area.topLeft(), img); });
+}
+
+void QtContext::fillLinearGradient(const Gradient& g, const Path& path, double angleDegrees) {
+    if (path.empty() || g.stops.empty()) return;
+    const Rect b = path.bounds();
+    const double a = angleDegrees * std::numbers::pi / 180;
+    const Point dir{std::cos(a), std::sin(a)};
+    const double half = (std::abs(b.w * dir.x) + std::abs(b.h * dir.y)) / 2;
+    const Point c = b.center();
+    QLinearGradient lg(QPointF(c.x - dir.x * half, c.y - dir.y * half), QPointF(c.x + dir.x * half, c.y + dir.y * half));
+    lg.setStops(qtStops(g));
+    lg.setSpread(QGradient::PadSpread);
+    const QPainterPath qp = toQt(path);
+    const QBrush brush(lg);
+    paintOp(*d_, state_, pixelScale(), userToDevice(state_, qp.boundingRect()), [&](QPainter& p) { p.fillPath(qp, brush); });
+}
+
+void QtContext::fillRadialGradient(const Gradient& g, const Path& path, Point rel) {
+    if (path.empty() || g.stops.empty()) return;
+    const Rect b = path.bounds();
+    const Point c0 = b.center();
+    const Point c1{c0.x + rel.x * b.w / 2, c0.y + rel.y * b.h / 2};
+    double radius = 0;
+    for (const Point corner : {Point{b.x, b.y}, Point{b.maxX(), b.y}, Point{b.x, b.maxY()}, Point{b.maxX(), b.maxY()}})
+        radius = std::max(radius, std::hypot(corner.x - c1.x, corner.y - c1.y));
+    if (!(radius > 0)) return;
+    QRadialGradient rg(toQt(c1), radius, toQt(c0), 0);
+    rg.setStops(qtStops(g));
+    rg.setSpread(QGradient::PadSpread);
+    const QPainterPath qp = toQt(path);
+    const QBrush brush(rg);
+    paintOp(*d_, state_, pixelScale(), userToDevice(state_, qp.boundingRect()), [&](QPainter& p) { p.fillPath(qp, brush); });
+}
+
+// --- layers ------------------------------------------------------------------
+
+void QtContext::beginLayer() {
+    Surface& parent = d_->top();
+    auto layer = std::make_unique<Surface>();
+    layer->outer = state_;
+    layer->outerDepth = saveDepth();
+    if (parent.painter) {
+        const double reach = shadowReach(state_, pixelScale());
+        QRectF bounds = deviceClipOf(parent);
+        if (state_.shadow) bounds = bounds.adjusted(-reach, -reach, reach, reach);
+        const QRect area = enclosing(bounds);
+        if (!area.isEmpty()) {
+            layer->own = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+            if (!layer->own.isNull()) {
+                layer->own.fill(Qt::transparent);
+                setPointResolution(layer->own);
+                layer->origin = area.topLeft();
+                layer->painter = beginPainter(layer->own);
+                if (parent.painter->hasClipping()) {
+                    parent.painter->resetTransform();
+                    const QPainterPath clip = parent.painter->clipPath().translated(parent.origin - layer->origin);
+                    layer->painter->setClipPath(clip);
+                }
+            }
+        }
+    }
+    layer->image = &layer->own;
+    d_->surfaces.push_back(std::move(layer));
+    Context::save();
+    state_.alpha = 1;
+    state_.blend = Blend::Normal;
+    state_.shadow.reset();
+}
+
+void QtContext::endLayer() {
+    if (d_->surfaces.size() < 2) return;
+    std::unique_ptr<Surface> layer = std::move(d_->surfaces.back());
+    d_->surfaces.pop_back();
+    if (layer->painter) layer->painter->end();
+    while (saveDepth() > layer->outerDepth) Context::restore();
+    state_ = layer->outer;
+    Surface& s = d_->top();
+    if (s.painter && !layer->own.isNull()) composite(s, layer->own, layer->origin, state_, pixelScale());
+}
+
+// --- text and images -------------------------------------------------------
+
+void QtContext::drawTextAtBaseline(std::string_view utf8, Point p, const TextStyle& style) {
+    if (utf8.empty()) return;
+    const QString text = toQString(utf8);
+    const QFont font = qtFont(style.font, style.kern);
+    const TextMetrics m = measureText(utf8, style);
+    // Line box round the baseline, mirrored for a y-up space, plus a margin for ink overhang.
+    const double up = state_.flipped ? -1 : 1;
+    const double pad = style.font.size * 0.5 + std::abs(style.kern);
+    const QRectF box = QRectF(QPointF(p.x - pad, p.y + up * (m.ascent + pad)), QPointF(p.x + m.width + pad, p.y - up * (m.descent + pad)))
+                           .normalized();
+    State st = state_;
+    if (style.shadow) st.shadow = style.shadow;
+    const QColor color = toQt(style.color);
+    const bool flipped = state_.flipped;
+    paintOp(*d_, st, pixelScale(), userToDevice(st, box), [&](QPainter& qp) {
+        qp.translate(p.x, p.y);
+        if (!flipped) qp.scale(1, -1);
+        qp.setFont(font);
+        qp.setPen(color);
+        qp.drawText(QPointF(0, 0), text);
+    });
+}
+
+void QtContext::drawText(std::string_view utf8, Point topLeft, const TextStyle& style) {
+    if (utf8.empty()) return;
+    const TextMetrics m = measureText(utf8, style);
+    const double baseline = state_.flipped ? topLeft.y + m.ascent : topLeft.y + m.height - m.ascent;
+    drawTextAtBaseline(utf8, {topLeft.x, baseline}, style);
+}
+
+void QtContext::drawImage(const Image& image, const Rect& rect, double alpha) {
+    if (image.isNull() || rect.empty()) return;
+    const QImage& img = image.data()->image;
+    const QRectF target = toQt(rect);
+    const bool flipped = state_.flipped;
+    paintOp(*d_, state_, pixelScale(), userToDevice(state_, target), [&](QPainter& p) {
+        p.setOpacity(p.opacity() * std::clamp(alpha, 0.0, 1.0));
+        if (!flipped) {
+            // Mirror about the rectangle's centre line so the first row is on top on screen.
+            p.translate(0, 2 * rect.y + rect.h);
+            p.scale(1, -1);
+        }
+        p.drawImage(target, img);
+    });
+}
+
+// --- widgets -------------------------------------------------------------------
+
+void WidgetSurface::paint(QPainter& painter, QSizeF logicalSize, double pixelRatio,
+                          const std::function<void(Context&)>& draw) {
+    const double ratio = pixelRatio > 0 ? pixelRatio : 1;
+    const QSize pixels(static_cast<int>(std::ceil(logicalSize.width() * ratio)),
+                       static_cast<int>(std::ceil(logicalSize.height() * ratio)));
+    if (pixels.isEmpty()) return;
+    if (buffer_.size() != pixels) buffer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (buffer_.isNull()) return;
+    buffer_.fill(Qt::transparent);
+    {
+        QtContext context(buffer_, ratio);
+        CurrentScope scope(context);
+        draw(context);
+    }
+    buffer_.setDevicePixelRatio(ratio);
+    painter.drawImage(QPointF(0, 0), buffer_);
+}
+
+}  // namespace zul::gfx

@@ -1,0 +1,214 @@
+#include "platform/gfx/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+namespace zul::gfx::raster {
+namespace {
+
+// One pass of a centred box of width 2r+1 along rows (stride 1) or columns.
+void boxPass(const float* src, float* dst, int n, int count, int stride, int step, int r) {
+    const float inv = 1.0f / static_cast<float>(2 * r + 1);
+    for (int k = 0; k < count; ++k) {
+        const float* s = src + static_cast<std::ptrdiff_t>(k) * stride;
+        float* d = dst + static_cast<std::ptrdiff_t>(k) * stride;
+        float acc = 0;
+        for (int i = -r; i <= r; ++i) acc += (i >= 0 && i < n) ? s[i * step] : 0.0f;
+        for (int i = 0; i < n; ++i) {
+            d[i * step] = acc * inv;
+            const int add = i + r + 1, sub = i - r;
+            if (add < n) acc += s[add * step];
+            if (sub >= 0) acc -= s[sub * step];
+        }
+    }
+}
+
+void kernelPass(const float* src, float* dst, int n, int count, int stride, int step, const std::vector<float>& kernel) {
+    const int r = static_cast<int>(kernel.size() / 2);
+    for (int k = 0; k < count; ++k) {
+        const float* s = src + static_cast<std::ptrdiff_t>(k) * stride;
+        float* d = dst + static_cast<std::ptrdiff_t>(k) * stride;
+        for (int i = 0; i < n; ++i) {
+            float acc = 0;
+            const int lo = std::max(-r, -i), hi = std::min(r, n - 1 - i);
+            for (int j = lo; j <= hi; ++j) acc += s[(i + j) * step] * kernel[static_cast<std::size_t>(j + r)];
+            d[i * step] = acc;
+        }
+    }
+}
+
+}  // namespace
+
+void blurAlpha(std::vector<float>& mask, int width, int height, double sigma) {
+    if (!(sigma > 0.05) || width < 1 || height < 1) return;
+    std::vector<float> tmp(mask.size());
+    if (sigma < 2.0) {
+        const int r = static_cast<int>(std::ceil(3 * sigma));
+        std::vector<float> kernel(static_cast<std::size_t>(2 * r + 1));
+        float sum = 0;
+        for (int i = -r; i <= r; ++i) sum += kernel[static_cast<std::size_t>(i + r)] = std::exp(-0.5f * float(i * i) / float(sigma * sigma));
+        for (float& k : kernel) k /= sum;
+        kernelPass(mask.data(), tmp.data(), width, height, width, 1, kernel);
+        kernelPass(tmp.data(), mask.data(), height, width, 1, width, kernel);
+        return;
+    }
+    // Three box blurs of width d approximate the Gaussian (W3C feGaussianBlur).
+    const int d = static_cast<int>(std::floor(sigma * 3 * std::sqrt(2 * std::numbers::pi) / 4 + 0.5));
+    const int r = d / 2;
+    // Boxes of odd width 2·⌊d/2⌋ + 1 (d + 1 for an even d) keep the blur centred.
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(mask.data(), tmp.data(), width, height, width, 1, r);
+        boxPass(tmp.data(), mask.data(), height, width, 1, width, r);
+    }
+}
+
+QImage shadowOf(const QImage& layer, Color color, double sigma, int& pad) {
+    pad = sigma > 0.05 ? static_cast<int>(std::ceil(3 * sigma)) + 1 : 0;
+    const int w = layer.width() + 2 * pad, h = layer.height() + 2 * pad;
+    std::vector<float> mask(static_cast<std::size_t>(w) * h, 0.0f);
+    for (int y = 0; y < layer.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        float* m = mask.data() + static_cast<std::size_t>(y + pad) * w + pad;
+        for (int x = 0; x < layer.width(); ++x) m[x] = qAlpha(row[x]) / 255.0f;
+    }
+    blurAlpha(mask, w, h, sigma);
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    const float a = std::clamp(color.a, 0.0f, 1.0f);
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const float* m = mask.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const float alpha = std::clamp(m[x], 0.0f, 1.0f) * a;
+            auto ch = [alpha](float c) { return static_cast<int>(std::lround(std::clamp(c, 0.0f, 1.0f) * alpha * 255)); };
+            row[x] = qRgba(ch(color.r), ch(color.g), ch(color.b), static_cast<int>(std::lround(alpha * 255)));
+        }
+    }
+    out.setDotsPerMeterX(layer.dotsPerMeterX());
+    out.setDotsPerMeterY(layer.dotsPerMeterY());
+    return out;
+}
+
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+double lum(Rgb c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; }
+Rgb clipColor(Rgb c) {
+    const double l = lum(c);
+    const double n = std::min({c.r, c.g, c.b}), x = std::max({c.r, c.g, c.b});
+    if (n < 0) c = {l + (c.r - l) * l / (l - n), l + (c.g - l) * l / (l - n), l + (c.b - l) * l / (l - n)};
+    if (x > 1) c = {l + (c.r - l) * (1 - l) / (x - l), l + (c.g - l) * (1 - l) / (x - l), l + (c.b - l) * (1 - l) / (x - l)};
+    return c;
+}
+Rgb setLum(Rgb c, double l) {
+    const double d = l - lum(c);
+    return clipColor({c.r + d, c.g + d, c.b + d});
+}
+
+}  // namespace
+
+QRgb blendColor(QRgb backdrop, QRgb source, double opacity) {
+    const double as = qAlpha(source) / 255.0 * opacity, ab = qAlpha(backdrop) / 255.0;
+    if (as <= 0) return backdrop;
+    const double sa = qAlpha(source) / 255.0;
+    const Rgb cs{qRed(source) / 255.0 / sa, qGreen(source) / 255.0 / sa, qBlue(source) / 255.0 / sa};
+    const Rgb cb = ab > 0 ? Rgb{qRed(backdrop) / 255.0 / ab, qGreen(backdrop) / 255.0 / ab, qBlue(backdrop) / 255.0 / ab}
+                          : Rgb{0, 0, 0};
+    const Rgb mixed = setLum(cs, lum(cb));
+    // Cs' = (1 − αb)·Cs + αb·B(Cb, Cs); co = αs·Cs' + αb·Cb·(1 − αs); αo = αs + αb·(1 − αs).
+    auto channel = [&](double s, double b, double m) {
+        const double sp = (1 - ab) * s + ab * m;
+        const double co = as * sp + ab * b * (1 - as);
+        return static_cast<int>(std::lround(std::clamp(co, 0.0, 1.0) * 255));
+    };
+    const double ao = as + ab * (1 - as);
+    return qRgba(channel(cs.r, cb.r, mixed.r), channel(cs.g, cb.g, mixed.g), channel(cs.b, cb.b, mixed.b),
+                 static_cast<int>(std::lround(std::clamp(ao, 0.0, 1.0) * 255)));
+}
+
+void gradientTable(const Gradient& g, QRgb (&table)[256]) {
+    for (int i = 0; i < 256; ++i) {
+        const Color c = g.at(i / 255.0);
+        const float a = std::clamp(c.a, 0.0f, 1.0f);
+        auto ch = [a](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * a * 255)); };
+        table[i] = qRgba(ch(c.r), ch(c.g), ch(c.b), static_cast<int>(std::lround(a * 255)));
+    }
+}
+
+void radialGradient(QImage& out, QPoint origin, const Transform& userToDevice, const Gradient& g, Point c0,
+                    double r0, Point c1, double r1, Extend extend) {
+    QRgb table[256];
+    gradientTable(g, table);
+    const Transform inv = userToDevice.inverted();
+    const double cdx = c1.x - c0.x, cdy = c1.y - c0.y, dr = r1 - r0;
+    const double a = cdx * cdx + cdy * cdy - dr * dr;
+    const double lo = extendsBefore(extend) ? -std::numeric_limits<double>::infinity() : 0.0;
+    const double hi = extendsAfter(extend) ? std::numeric_limits<double>::infinity() : 1.0;
+    const double scaleRef = std::max({cdx * cdx + cdy * cdy, dr * dr, 1e-12});
+    auto ok = [&](double t) { return t >= lo && t <= hi && r0 + t * dr >= 0; };
+    // The largest t in the extension whose circle passes through device point (x, y).
+    auto solve = [&](double x, double y) -> std::optional<double> {
+        const Point p = inv.map({x, y});
+        const double px = p.x - c0.x, py = p.y - c0.y;
+        const double b = px * cdx + py * cdy + r0 * dr;
+        const double c = px * px + py * py - r0 * r0;
+        if (std::abs(a) < 1e-9 * scaleRef) {
+            if (b == 0) return std::nullopt;
+            const double t = c / (2 * b);
+            return ok(t) ? std::optional<double>(t) : std::nullopt;
+        }
+        const double disc = b * b - a * c;
+        if (disc < 0) return std::nullopt;
+        const double s = std::sqrt(disc);
+        double t1 = (b + s) / a, t2 = (b - s) / a;
+        if (t1 < t2) std::swap(t1, t2);
+        if (ok(t1)) return t1;
+        if (ok(t2)) return t2;
+        return std::nullopt;
+    };
+    auto colour = [&](double t) { return table[std::clamp(static_cast<int>(std::lround(std::clamp(t, 0.0, 1.0) * 255)), 0, 255)]; };
+
+    const int w = out.width(), h = out.height();
+    std::vector<unsigned char> corner(static_cast<std::size_t>(w + 1) * (h + 1));
+    for (int y = 0; y <= h; ++y) {
+        for (int x = 0; x <= w; ++x) corner[static_cast<std::size_t>(y) * (w + 1) + x] = solve(origin.x() + x, origin.y() + y).has_value();
+    }
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * (w + 1) + x;
+            const int valid = corner[i] + corner[i + 1] + corner[i + w + 1] + corner[i + w + 2];
+            const double dx = origin.x() + x, dy = origin.y() + y;
+            if (valid == 4) {
+                const auto t = solve(dx + 0.5, dy + 0.5);
+                row[x] = t ? colour(*t) : 0;
+                continue;
+            }
+            // Edge pixels (and pixels too small to tell) take 4 × 4 samples.
+            double acc[4] = {0, 0, 0, 0};
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy) {
+                for (int sx = 0; sx < 4; ++sx) {
+                    const auto t = solve(dx + (sx + 0.5) / 4, dy + (sy + 0.5) / 4);
+                    if (!t) continue;
+                    const QRgb c = colour(*t);
+                    acc[0] += qRed(c), acc[1] += qGreen(c), acc[2] += qBlue(c), acc[3] += qAlpha(c);
+                    ++hits;
+                }
+            }
+            if (hits == 0) {
+                row[x] = 0;
+                continue;
+            }
+            auto avg = [](double v) { return static_cast<int>(std::lround(v / 16)); };
+            row[x] = qRgba(avg(acc[0]), avg(acc[1]), avg(acc[2]), avg(acc[3]));
+        }
+    }
+}
+
+}  // namespace zul::gfx::raster
