@@ -1,6 +1,7 @@
 #include "core/document/design.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -97,22 +98,33 @@ const Json& darr(const Json& dict, std::string_view key) {
     return v && v->is_array() ? *v : empty;
 }
 
-int parseColor(const Json& value, int def) {
+std::optional<int> decodeColor(const Json& value) {
     if (isNumeric(value)) {
         if (value.is_number_integer() && !value.is_number_unsigned())
             return static_cast<int>(std::clamp<std::int64_t>(value.get<std::int64_t>(), INT_MIN, INT_MAX));
-        return truncSat<int>(numericValue(value), INT_MIN, INT_MAX, def);
+        const double v = numericValue(value);
+        if (std::isnan(v)) return std::nullopt;
+        return truncSat<int>(v);
     }
     if (value.is_string()) {
         const std::int64_t v = scanHex(value.get_ref<const std::string&>());
-        return v < 0 ? def : static_cast<int>(v & 0xFFFFFF);
+        if (v < 0) return std::nullopt;
+        return static_cast<int>(v & 0xFFFFFF);
     }
-    return def;
+    return std::nullopt;
+}
+
+int parseColor(const Json& value, int def) {
+    return decodeColor(value).value_or(def);
+}
+
+std::optional<int> colorAt(const Json& dict, std::string_view key) {
+    const Json* v = find(dict, key);
+    return v ? decodeColor(*v) : std::nullopt;
 }
 
 int dcolor(const Json& dict, std::string_view key, int def) {
-    const Json* v = find(dict, key);
-    return v ? parseColor(*v, def) : def;
+    return colorAt(dict, key).value_or(def);
 }
 
 std::string colorString(int rgb) {

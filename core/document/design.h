@@ -5,6 +5,7 @@
 // default. Booleans are numbers too (true is 1); a text of digits is no number.
 #include <climits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,12 @@ const Json& darr(const Json& dict, std::string_view key);
 // up to the first non-digit) and masked to 24 bits. Anything else, or a text
 // without a leading hex digit, gives def.
 int parseColor(const Json& value, int def);
-// parseColor of dict[key], def when absent.
+// The colour a value decodes to by the rules of parseColor; nullopt where
+// parseColor gives its default.
+std::optional<int> decodeColor(const Json& value);
+// The colour stored under key; nullopt when absent or not decodable.
+std::optional<int> colorAt(const Json& dict, std::string_view key);
+// parseColor of the value under key; def when absent.
 int dcolor(const Json& dict, std::string_view key, int def);
 // A colour as the document stores it: "#%06X" of the low 24 bits.
 std::string colorString(int rgb);
