@@ -31,6 +31,9 @@ inline int listIndex(const zulstub::AudioUnitBase& m, int i) {
     return v >= -1e6f && v <= 1e6f ? static_cast<int>(v) : (v > 0.0f ? 1000000 : v < 0.0f ? -1000000 : 0);
 }
 
+// A channel or frame count as the cores take it (signed, saturating).
+inline int count(std::uint32_t n) { return n > 0x7fffffffu ? 0x7fffffff : static_cast<int>(n); }
+
 // Writes a meter value; an index beyond the value list is skipped.
 inline void writeMeter(zulstub::AudioUnitBase& m, int index, float v) {
     if (index >= 0 && std::size_t(index) < m.values.size()) m.values[std::size_t(index)].store(v, std::memory_order_relaxed);

@@ -181,8 +181,7 @@ void Fetqor::process(const float* const* in, float* const* out, std::uint32_t ch
     const qor::FetqorParams p{value(*this, kInput),   value(*this, kOutput),     value(*this, kAttack),
                               value(*this, kRelease), listIndex(*this, kRatio),  value(*this, kAutoGain),
                               value(*this, kAnalog),  value(*this, kMix),        listIndex(*this, kMeter)};
-    core_.process(in, out, static_cast<int>(std::min<std::uint32_t>(channels, 2)),
-                  static_cast<int>(std::min<std::uint32_t>(frames, 1u << 30)), p);
+    core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
     ::qor::dyn::writeMeter(*this, kVu, core_.vuDb());
     ::qor::dyn::writeMeter(*this, kGr, std::clamp(core_.gainDb(), -40.0f, 0.0f));
     ::qor::dyn::writeMeter(*this, kMakeup, std::clamp(core_.makeupDb(), -40.0f, 40.0f));

@@ -4,6 +4,7 @@
 
 #include "core/engine/hosted.h"
 #include "core/modules/dynamics/fetqor.h"
+#include "core/modules/dynamics/optqor.h"
 
 namespace zul {
 
@@ -11,6 +12,7 @@ namespace zul {
 std::span<const FactoryRow> dynamicsFactories() {
     static const std::vector<FactoryRow> rows = {
         {"COMP_FET", hosted<zulm_fetqor::Fetqor>},
+        {"COMP_OPTO", hosted<zulm_optqor::Optqor>},
     };
     return rows;
 }

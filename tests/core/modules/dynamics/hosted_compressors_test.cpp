@@ -33,6 +33,8 @@ const std::vector<CompressorRow>& rows() {
     static const std::vector<CompressorRow> r = {
         {"COMP_FET", 12, 7, 1, 5, {"Gain Reduction", "Output +4", "Output +8"},
          {{"VU", -20}, {"GAIN REDUCTION", 0}, {"AUTO MAKEUP", 0}}},
+        {"COMP_OPTO", 11, 8, 1, 9, {"Gain Reduction", "Output +4", "Output +10"},
+         {{"VU", -20}, {"GAIN REDUCTION", 0}, {"AUTO MAKEUP", 0}}},
     };
     return r;
 }

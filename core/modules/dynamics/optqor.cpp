@@ -1,0 +1,203 @@
+#include "core/modules/dynamics/optqor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/modules/dynamics/comp_frame.h"
+
+namespace zulm_optqor {
+namespace qor {
+
+namespace dyn = ::qor::dyn;
+
+namespace {
+
+constexpr float kDMax = 16.0f;
+constexpr float kBias = 0.15f;
+constexpr float kNorm = 1.0201629f;
+constexpr float kMakeupFactor = 1.034f;
+constexpr float kMaxLight = 10000.0f;
+
+}  // namespace
+
+void OptqorDSP::prepare(float sampleRate) {
+    fs_ = sampleRate;
+    for (auto& c : ch_) c.design(fs_, {90.0, 40000.0}, {90.0, 30000.0}, true, true);
+    for (auto& f : hfLp_) f.design(1800.0, fs_);
+    for (auto& s : smooth_) s.design(0.02, fs_);
+    qRise_ = dyn::decayCoef(0.004, fs_);
+    qFall_ = dyn::decayCoef(0.012, fs_);
+    fastRise_ = dyn::stepCoef(0.03, fs_);
+    fastFall_ = dyn::stepCoef(0.045, fs_);
+    slowRise_ = dyn::stepCoef(0.04, fs_);
+    memRise_ = dyn::stepCoef(2.5, fs_);
+    memFall_ = dyn::stepCoef(8.0, fs_);
+    autoGain_.design(fs_);
+    needle_.design(fs_);
+    reset();
+}
+
+void OptqorDSP::reset() {
+    for (auto& c : ch_) c.clear();
+    for (auto& f : hfLp_) f.clear();
+    q_ = fast_ = slow_ = memory_ = 0.0f;
+    g_ = 1.0f;
+    autoGain_.clear();
+    w0_ = w1_ = avgReductionDb_ = 0.0f;
+    needle_.clear();
+    primed_ = false;
+}
+
+float OptqorDSP::process(const float* const* in, float* const* out, int channels, int frames, const OptqorParams& p) {
+    // 0.45 dB of detector drive per step, faded out below 2 (0 disables compression).
+    const float e = std::clamp(p.peakReduction, 0.0f, 100.0f);
+    const float drive = std::pow(10.0f, 0.45f * e / 20.0f) * std::min(e / 2.0f, 1.0f);
+    const float gainDb = std::clamp(p.gainDb, -20.0f, 30.0f);
+    const float hf = 3.0f * std::clamp(p.hfEmphasis, 0.0f, 100.0f) / 100.0f;
+    const float a = std::clamp(p.analog, 0.0f, 100.0f) / 100.0f;
+    const float m = std::clamp(p.mix, 0.0f, 100.0f) / 100.0f;
+    const float limit = p.limit >= 0.5f ? 1.0f : 0.0f;
+    const float lowDrive = 0.5f * a + 0.12f;
+    shape_.set(kDMax, 1.0f, a, kBias, kNorm);  // D = 16·2^(−4a)
+    const bool autoOn = p.autoGain >= 0.5f;
+
+    const float target[kSmoothers] = {gainDb, m, limit, drive, hf, lowDrive};
+    if (!primed_) {
+        for (int i = 0; i < kSmoothers; ++i) smooth_[i].jump(target[i]);
+        primed_ = true;
+    }
+    const int meter = std::clamp(p.meter, 0, 2);
+    const float scale = meter == 2 ? dyn::kScale8dB : dyn::kScale18dB;
+    if (frames < 1) return needle_.pos;
+
+    const int n = std::clamp(channels, 0, 2);
+    const float avgCoef = static_cast<float>(autoGain_.avgCoef);
+    const double fs = fs_;
+
+    for (int f = 0; f < frames; ++f) {
+        float s[kSmoothers];
+        for (int i = 0; i < kSmoothers; ++i) s[i] = smooth_[i].step(target[i]);
+
+        // Gain cell on the input stage's output; the detector hears the
+        // compressed signal (feedback), with the cell gain of the previous sample.
+        float raw[2] = {}, y[2] = {};
+        float level = 0.0f, inPow = 0.0f;
+        for (int c = 0; c < n; ++c) {
+            raw[c] = in[c][f];
+            y[c] = dyn::stageTick(ch_[c].in, raw[c], s[smLowDrive]) * g_;
+            const float det = std::abs(y[c] + s[smHf] * (y[c] - hfLp_[c].lp(y[c])));
+            level = std::max(level, det);
+            inPow = std::max(inPow, raw[c] * raw[c]);
+        }
+
+        // Light: square law (Compress) crossfaded to a seventh power (Limit).
+        const float light = s[smDrive] * level;
+        q_ = (q_ - light) * (light > q_ ? qRise_ : qFall_) + light;
+        const float qc = std::min(q_, 1e4f);  // beyond this the light is capped anyway
+        const float q2 = qc * qc;
+        const float q7 = q2 * q2 * q2 * qc;
+        const float lum = std::min(0.122f * (q2 + s[smLimit] * (q7 - q2)), kMaxLight);
+
+        // Photo-resistor: fast part, history memory, slow part with a release
+        // between 0.35 s and 3.55 s depending on the memory.
+        fast_ += (lum - fast_) * (lum > fast_ ? fastRise_ : fastFall_);
+        const float memTarget = lum / (1.0f + lum);
+        memory_ += (memTarget - memory_) * (memTarget > memory_ ? memRise_ : memFall_);
+        const float slowStep =
+            lum > slow_ ? slowRise_ : static_cast<float>(1.0 / ((3.2 * double(memory_) + 0.35) * fs));
+        slow_ += (lum - slow_) * slowStep;
+        g_ = 1.0f / (1.0f + 0.65f * fast_ + 0.35f * slow_);
+
+        // AUTO GAIN: the cell's reduction averaged with the output power as weight.
+        if (autoGain_.gate(inPow)) {
+            const float w = inPow * g_ * g_;
+            w0_ += avgCoef * (20.0f * std::log10(std::max(g_, 1e-9f)) * w - w0_);
+            w1_ += avgCoef * (w - w1_);
+            if (w1_ > 1e-12f) avgReductionDb_ = w0_ / w1_;
+        }
+        const float makeup =
+            autoGain_.follow(autoOn ? std::clamp(-kMakeupFactor * avgReductionDb_, -40.0f, 40.0f) : 0.0f);
+        const float outGain = dyn::dbToGain(s[smGainDb] + std::min(makeup, 30.0f));
+
+        float outPeak = 0.0f;
+        for (int c = 0; c < n; ++c) {
+            dyn::CompChannel& ch = ch_[c];
+            const float wet = dyn::stageTick(ch.out, ch.sat.tick(y[c] * outGain, shape_), s[smLowDrive]);
+            const float dry = ch.dry.tick(raw[c]);
+            const float o = dry + (wet - dry) * s[smMix];
+            out[c][f] = o;
+            outPeak = std::max(outPeak, std::abs(o));
+        }
+        needle_.step(meter == 0 ? g_ : dyn::kVuRectified * outPeak * scale);
+    }
+    return needle_.pos;
+}
+
+}  // namespace qor
+
+namespace {
+
+enum Param { kPeakReduction, kGain, kCompressLimit, kHfEmphasis, kAnalog, kMix, kMeter, kVu, kGr, kAutoGain, kMakeup };
+
+std::vector<zulstub::ParamDef> definitions() {
+    using namespace ::qor::dyn;
+    using namespace zulstub;
+    return {
+        knob("PEAK REDUCTION", 0, 100, 40, kAudioUnitParameterUnit_Generic),
+        knob("GAIN", -20, 30, 0, kAudioUnitParameterUnit_Decibels),
+        choice("COMPRESS / LIMIT", {"Compress", "Limit"}, 0),
+        knob("HF EMPHASIS", 0, 100, 0, kAudioUnitParameterUnit_Percent),
+        knob("ANALOG", 0, 100, 50, kAudioUnitParameterUnit_Percent),
+        knob("MIX", 0, 100, 100, kAudioUnitParameterUnit_Percent),
+        meterChoice({"Gain Reduction", "Output +4", "Output +10"}),
+        meter("VU", -20, 3, -20),
+        meter("GAIN REDUCTION", -30, 0, 0),
+        choice("AUTO GAIN", {"Off", "On"}, 1),
+        meter("AUTO MAKEUP", 0, 30, 0),
+    };
+}
+
+std::vector<zulstub::PresetDef> presets() {
+    // PEAK REDUCTION, GAIN, COMPRESS / LIMIT, HF EMPHASIS, ANALOG, MIX, METER, (VU), (GAIN REDUCTION), AUTO GAIN
+    return {
+        {"Default", {40, 0, 0, 0, 50, 100, 0, 0, 0, 1}},
+        {"Smooth Vocal", {50, 4.5f, 0, 25, 50, 100, 0, 0, 0, 0}},
+        {"Vocal Limit", {60, 12.5f, 1, 30, 50, 100, 0, 0, 0, 0}},
+        {"Bass Leveler", {55, 5.5f, 0, 0, 65, 100, 0, 0, 0, 0}},
+        {"Drum Bus Glue", {45, 7, 1, 0, 70, 60, 0, 0, 0, 0}},
+        {"Gentle Mix Bus", {25, 1, 0, 0, 40, 100, 1, 0, 0, 0}},
+        {"HF Tamer", {45, 4, 0, 100, 40, 100, 0, 0, 0, 0}},
+        {"Tube Warmth", {15, 2.5f, 0, 0, 100, 100, 1, 0, 0, 0}},
+    };
+}
+
+}  // namespace
+
+Optqor::Optqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+    : AudioUnitBase(instance, description, definitions(), presets(), ::qor::dyn::monoAndStereo()) {
+    lockTarget = kGain;
+    lockSwitch = kAutoGain;
+}
+
+void Optqor::prepare(double sampleRate, std::uint32_t, std::uint32_t) { core_.prepare(static_cast<float>(sampleRate)); }
+
+void Optqor::reset() {
+    core_.reset();
+    ::qor::dyn::writeMeter(*this, kVu, -20.0f);
+    ::qor::dyn::writeMeter(*this, kGr, 0.0f);
+    ::qor::dyn::writeMeter(*this, kMakeup, 0.0f);
+}
+
+void Optqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
+    using ::qor::dyn::value, ::qor::dyn::listIndex;
+    const qor::OptqorParams p{value(*this, kPeakReduction), value(*this, kGain),   value(*this, kCompressLimit),
+                              value(*this, kHfEmphasis),    value(*this, kAnalog), value(*this, kMix),
+                              listIndex(*this, kMeter),     value(*this, kAutoGain)};
+    core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
+    ::qor::dyn::writeMeter(*this, kVu, core_.vuDb());
+    ::qor::dyn::writeMeter(*this, kGr,
+                           std::clamp(20.0f * std::log10(std::max(core_.cellGain(), 1e-9f)), -30.0f, 0.0f));
+    ::qor::dyn::writeMeter(*this, kMakeup, std::clamp(core_.makeupDb(), 0.0f, 30.0f));
+}
+
+}  // namespace zulm_optqor

@@ -1,0 +1,126 @@
+#include "core/modules/dynamics/optqor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/engine/hosted.h"
+#include "tests/core/modules/dynamics/module_runner.h"
+#include "tests/core/modules/dynamics/signal_util.h"
+
+namespace {
+
+constexpr double kFs = 48000.0;
+
+dyntest::ModuleRunner opto(unsigned block = 256) {
+    dyntest::ModuleRunner r(zul::hosted<zulm_optqor::Optqor>(), kFs, 2, block);
+    r.set("AUTO GAIN", 0);
+    r.set("ANALOG", 0);
+    return r;
+}
+
+double detectorDrive(double peakReduction) {
+    return std::pow(10.0, 0.45 * peakReduction / 20.0) * std::min(peakReduction / 2.0, 1.0);
+}
+
+// Steady state of the feedback cell for a constant detector level A: the
+// light L follows Q = drive·A·G and G = 1/(1 + L), L = 0.122·Q² (Compress) or
+// 0.122·Q⁷ (Limit), capped at 10000. Solved for G by bisection.
+double steadyCellGain(double drive, double level, bool limit) {
+    double lo = 0.0, hi = 1.0;
+    for (int i = 0; i < 100; ++i) {
+        const double g = 0.5 * (lo + hi);
+        const double q = drive * level * g;
+        const double light = std::min(0.122 * (limit ? std::pow(q, 7) : q * q), 10000.0);
+        (g * (1.0 + light) > 1.0 ? hi : lo) = g;
+    }
+    return 0.5 * (lo + hi);
+}
+
+std::vector<float> squareDb(double peakDb, double seconds) {
+    return dyntest::square(48, std::pow(10.0, peakDb / 20.0), std::size_t(seconds * kFs));
+}
+
+// Static curve: the cell settles where G = 1/(1 + L) for the light its own
+// output produces.
+TEST(Optqor, StaticCurve) {
+    struct Case {
+        float peakReduction;
+        bool limit;
+        double levelDb;
+    };
+    const Case cases[] = {{40, false, -20}, {40, false, -6}, {40, true, -20}, {40, true, -6},
+                          {1, false, -6},   {70, false, -20}, {0, false, 0}};
+    for (const Case& c : cases) {
+        auto r = opto();
+        r.set("PEAK REDUCTION", c.peakReduction);
+        r.set("COMPRESS / LIMIT", c.limit ? 1.0f : 0.0f);
+        auto x = squareDb(c.levelDb, 2.0);
+        r.run(x);
+        const double g = steadyCellGain(detectorDrive(c.peakReduction), std::pow(10.0, c.levelDb / 20.0), c.limit);
+        const double expectedGr = 20.0 * std::log10(g);
+        EXPECT_NEAR(r.get("GAIN REDUCTION"), expectedGr, 0.15 + 0.02 * std::abs(expectedGr))
+            << c.peakReduction << " " << c.limit << " " << c.levelDb;
+        EXPECT_NEAR(dyntest::tailRmsDb(x, 4800), c.levelDb + expectedGr, 0.3);
+    }
+}
+
+// HF EMPHASIS 100 makes the detector four times (+12 dB) as sensitive well
+// above 1.8 kHz and leaves low frequencies alone.
+TEST(Optqor, HfEmphasisWeightsTheDetector) {
+    auto grFor = [](double freq, double amplitude, float hf) {
+        auto r = opto();
+        r.set("HF EMPHASIS", hf);
+        auto x = dyntest::sine(freq, amplitude, kFs, size_t(1.5 * kFs));
+        r.run(x);
+        return r.get("GAIN REDUCTION");
+    };
+    EXPECT_NEAR(grFor(60.0, 0.5, 100), grFor(60.0, 0.5, 0), 0.1);
+    const double hot = grFor(12000.0, 0.05, 100);
+    EXPECT_LT(hot, -1.0);
+    EXPECT_NEAR(hot, grFor(12000.0, 0.05 * 3.97, 0), 0.3);
+}
+
+// The slow release stretches with the cell's memory: a long, heavy passage
+// recovers far more slowly than a short burst of the same level.
+TEST(Optqor, ReleaseDependsOnHistory) {
+    auto recoveryMs = [](double burstSeconds) {
+        auto r = opto(48);
+        r.set("PEAK REDUCTION", 60);
+        auto burst = squareDb(-6, burstSeconds);
+        r.run(burst);
+        EXPECT_LT(r.get("GAIN REDUCTION"), -6.0f);
+        for (int ms = 1; ms < 20000; ++ms) {
+            std::vector<float> silence(48, 0.0f);
+            r.run(silence);
+            if (r.get("GAIN REDUCTION") > -1.0f) return double(ms);
+        }
+        return 20000.0;
+    };
+    const double brief = recoveryMs(0.15);
+    const double sustained = recoveryMs(8.0);
+    EXPECT_LT(brief, 1500.0);
+    EXPECT_GT(sustained, 3.0 * brief);
+}
+
+// AUTO GAIN restores 1.034 times the average reduction, at most +30 dB.
+TEST(Optqor, AutoGainMakeup) {
+    struct Case {
+        float peakReduction;
+        bool limit;
+    };
+    for (const Case& c : {Case{40, false}, Case{100, true}}) {
+        auto r = opto();
+        r.set("AUTO GAIN", 1);
+        r.set("PEAK REDUCTION", c.peakReduction);
+        r.set("COMPRESS / LIMIT", c.limit ? 1.0f : 0.0f);
+        auto x = squareDb(-6, 8.0);
+        r.run(x);
+        const double g = steadyCellGain(detectorDrive(c.peakReduction), 0.5, c.limit);
+        const double makeup = std::min(-1.034 * 20.0 * std::log10(g), 30.0);
+        EXPECT_NEAR(r.get("AUTO MAKEUP"), makeup, 0.3) << c.peakReduction;
+        EXPECT_NEAR(dyntest::tailRmsDb(x, 4800), -6.0 + 20.0 * std::log10(g) + makeup, 0.4) << c.peakReduction;
+    }
+}
+
+}  // namespace
