@@ -4,6 +4,7 @@
 
 #include "core/engine/hosted.h"
 #include "core/modules/space/revqor.h"
+#include "core/modules/space/verb.h"
 
 namespace zul {
 
@@ -11,6 +12,12 @@ namespace zul {
 std::span<const FactoryRow> spaceFactories() {
     static const std::vector<FactoryRow> rows = {
         {"REV_PLATE", hosted<zulm_revqor::Revqor>},
+        {"REV_CHAMBER", mk<nat::Verb>(nat::Verb::Model(2))},
+        {"REV_CATHEDRAL", mk<nat::Verb>(nat::Verb::Model(3))},
+        {"REV_AMBIENCE", mk<nat::Verb>(nat::Verb::Model(4))},
+        {"REV_SPRING", mk<nat::Verb>(nat::Verb::Model(5))},
+        {"REV_SHIMMER", mk<nat::Verb>(nat::Verb::Model(6))},
+        {"REV_GATED", mk<nat::Verb>(nat::Verb::Model(7))},
     };
     return rows;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/modules/space/residue.h"
+
 namespace zulm_revqor::qor {
 namespace {
 
@@ -41,13 +43,6 @@ float plateAllPass(zul::nat::DelayRing& ring, int len, float g, float x) {
     const float w = x - g * d;
     ring.write(w);
     return d + g * w;
-}
-
-// Recursive states below about -600 dBFS are set to zero. Under flush-to-zero
-// their products with small coefficients vanish, which would otherwise hold
-// them (and the tail fed from them) at a constant value forever.
-void dropResidue(float& state) {
-    if (std::fabs(state) < 1e-30f) state = 0.0f;
 }
 
 // Plain delay of `len` samples: written, then read len before the written element.
@@ -246,12 +241,12 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
         const float d2 = std::clamp(J + 0.15f, 0.25f, 0.5f);
         const float inputGain = 1.0f - freeze_;
         for (Svf* f : {&hp1_, &hp2_, &lpL_, &lpR_}) {
-            dropResidue(f->ic1);
-            dropResidue(f->ic2);
+            zul::nat::dropResidue(f->ic1);
+            zul::nat::dropResidue(f->ic2);
         }
         for (Half* h : {&a_, &b_}) {
-            dropResidue(h->damp);
-            dropResidue(h->dPrev);
+            zul::nat::dropResidue(h->damp);
+            zul::nat::dropResidue(h->dPrev);
         }
 
         for (unsigned n = start; n < end; ++n) {
