@@ -90,6 +90,9 @@ TEST(DesignFile, FailedWriteLeavesTheOldFileIntact) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     EXPECT_FALSE(writeDesignFile(dir.path() / "missing-folder" / "x.zul", old));
     EXPECT_FALSE(readDesignFile(dir.path() / "missing.zul"));
+    EXPECT_FALSE(readDesignFile(dir.path()));
+    EXPECT_FALSE(writeDesignFile(dir.path(), old));  // a folder is never replaced
+    EXPECT_TRUE(fs::is_directory(dir.path()));
 }
 
 TEST(DesignFile, HostileInputIsRefusedOrReadWithDefaults) {

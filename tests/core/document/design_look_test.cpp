@@ -217,6 +217,25 @@ TEST_F(LookChains, EditorsRemoveInheritedChoices) {
     EXPECT_EQ(design["slots"].size(), 1u);
 }
 
+// A design of only {"slots": []} is complete: every reader takes its default.
+TEST(DesignKeys, EmptyDesignReadsDefaults) {
+    const Json design = {{"slots", Json::array()}};
+    const ui::Skin& skin = skinNamed(dstr(design, "skin", "ORIGINAL LOOK"));
+    EXPECT_EQ(skin.name, std::string("ORIGINAL LOOK"));
+    EXPECT_EQ(rowsOf(design), 3);
+    EXPECT_EQ(stripRowsOf(design), 1);
+    EXPECT_EQ(knobRadius(knobSizeOf(Json::object(), design)), 21);
+    EXPECT_EQ(rackUnitOf(design, skin), 120);
+    EXPECT_STREQ(knobScaleOf(Json::object(), design, skin), "TICKS");
+    EXPECT_EQ(powerStyleOf(Json::object(), design, skin.power), "LED");
+    EXPECT_EQ(rackEarsOf(design), "HEAVY SLOTTED");
+    EXPECT_EQ(headerColorOf(design), 0x1A1B1E);
+    EXPECT_FALSE(lampGlowOf(design, skin));
+    EXPECT_EQ(plateWearOf(design, skin), 0.0);
+    EXPECT_TRUE(darr(design, "slots").empty());
+    EXPECT_TRUE(ddict(design, "global").empty());
+}
+
 TEST(DesignKeys, CountsAndClamps) {
     const std::pair<Json, int> rows[] = {{0, 1}, {1, 1}, {-4, 1}, {2.7, 2}, {9, 9}, {"4", 3}, {Json(), 3}};
     for (const auto& [v, expected] : rows) EXPECT_EQ(rowsOf({{"rows", v}}), expected) << v;

@@ -139,6 +139,8 @@ TEST(StyleTables, KnobStyles) {
 
 TEST(StyleTables, OtherTables) {
     ASSERT_EQ(ui::buttonStyles().size(), 6u);
+    EXPECT_EQ(ui::buttonStyles().front().name, "SKIN DEFAULT"s);
+    EXPECT_EQ(ui::buttonStyles().back().name, "SILVER CAP"s);
     EXPECT_EQ(ui::buttonStyleCode("SKIN DEFAULT"), -1);
     EXPECT_EQ(ui::buttonStyleCode("NO SUCH"), -1);
     EXPECT_EQ(ui::buttonStyleCode("SILVER CAP"), 6);
@@ -173,6 +175,8 @@ TEST(StyleTables, OtherTables) {
     EXPECT_EQ(ui::categoryAccent("eq"), 0xD8DEE6);
 
     ASSERT_EQ(ui::materials().size(), 11u);
+    EXPECT_EQ(ui::materials().front().name, "BRUSHED METAL"s);
+    EXPECT_EQ(ui::materials().back().name, "GUNMETAL"s);
     EXPECT_EQ(ui::materialCode("BRUSHED METAL", -1), 0);
     EXPECT_EQ(ui::materialCode("GUNMETAL", -1), 10);
     EXPECT_EQ(ui::materialCode("HAMMERED ENAMEL", -1), 9);
