@@ -102,7 +102,7 @@ QPainterPath toQt(const Path& path, FillRule rule) {
 QtContext::QtContext(QImage& target, double pixelScale) : Context(pixelScale), d_(std::make_unique<QtContextData>()) {
     if (!target.isNull() && target.format() != QImage::Format_ARGB32_Premultiplied)
         target = target.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    setPointResolution(target);
+    setDefaultResolution(target);
     d_->target = &target;
     auto root = std::make_unique<Surface>();
     root->image = &target;
@@ -223,7 +223,7 @@ static void paintOp(QtContextData& d, const State& st, double pixelScale, QRectF
     QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull()) return;
     layer.fill(Qt::transparent);
-    setPointResolution(layer);
+    setDefaultResolution(layer);
     {
         auto lp = beginPainter(layer);
         lp->setTransform(toQt(st.ctm) * QTransform::fromTranslate(-area.x(), -area.y()));
@@ -413,7 +413,7 @@ void QtContext::beginLayer() {
             layer->own = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
             if (!layer->own.isNull()) {
                 layer->own.fill(Qt::transparent);
-                setPointResolution(layer->own);
+                setDefaultResolution(layer->own);
                 layer->origin = area.topLeft();
                 layer->painter = beginPainter(layer->own);
                 if (parent.painter->hasClipping()) {

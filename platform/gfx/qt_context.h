@@ -16,9 +16,9 @@ struct QtContextData;
 
 // Draws into `target`, which must outlive the context (it is converted to
 // Format_ARGB32_Premultiplied if it has another format). User space is y-down
-// points, pixelScale pixels a point. The image's resolution is set to 72 dots
-// per inch so font points equal user units. A layer not yet ended is not in
-// the target; the destructor ends open layers.
+// points, pixelScale pixels a point. The image's resolution is set to Qt's
+// default, at which text is measured. A layer not yet ended is not in the
+// target; the destructor ends open layers.
 class QtContext final : public Context {
 public:
     QtContext(QImage& target, double pixelScale = 1);

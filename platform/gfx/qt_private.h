@@ -24,11 +24,13 @@ struct BitmapData {
 
 // Makes sure a QGuiApplication exists (fonts need one); creates a headless one if not.
 void ensureGuiApplication();
-// Marks an image as 72 dots per inch, so font points equal pixels before any transform.
-void setPointResolution(QImage& image);
-// A 72-dpi paint device for font metrics.
-const QImage& metricsDevice();
-// The font with the style's kern as letter spacing.
+// Qt's default dots per inch, at which fonts are measured.
+double defaultDpi();
+// Gives an image the default resolution that fonts are measured at, so
+// qtFont sizes come out in pixels before any transform.
+void setDefaultResolution(QImage& image);
+// The font with the style's kern as letter spacing, sized so that at the
+// default resolution its size in pixels is the font's size in points.
 QFont qtFont(const Font& font, double kern);
 inline QString toQString(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 

@@ -81,8 +81,10 @@ constexpr const char* kMonoFamilies[] = {"DejaVu Sans Mono", "Nimbus Mono PS"};
 bool installed(const char* family) {
     static const std::set<QString> families = [] {
         ensureGuiApplication();
-        const QStringList list = QFontDatabase::families();
-        return std::set<QString>(list.begin(), list.end());
+        std::set<QString> names;
+        // Families offered by several foundries are listed as "Name [foundry]".
+        for (const QString& f : QFontDatabase::families()) names.insert(f.section(QStringLiteral(" ["), 0, 0));
+        return names;
     }();
     return families.count(QString::fromUtf8(family)) != 0;
 }
@@ -139,7 +141,8 @@ QFont qtFont(const Font& font, double kern) {
     QFont f(QString::fromStdString(font.family));
     f.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 100, 900)));
     f.setItalic(font.italic);
-    f.setPointSizeF(font.size > 0 ? font.size : 0.01);
+    // Qt scales points by the device's dots per inch; user units are points at 72.
+    f.setPointSizeF((font.size > 0 ? font.size : 0.01) * 72.0 / defaultDpi());
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferOutline);
     if (kern != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, kern);
@@ -150,7 +153,7 @@ QFont toQt(const Font& f) { return qtFont(f, 0); }
 
 TextMetrics measureText(std::string_view utf8, const TextStyle& style) {
     const QFont f = qtFont(style.font, style.kern);
-    const QFontMetricsF fm(f, &metricsDevice());
+    const QFontMetricsF fm(f);
     const QString s = toQString(utf8);
     TextMetrics m;
     m.ascent = fm.ascent();
@@ -175,19 +178,23 @@ void ensureGuiApplication() {
     (void)app;
 }
 
-void setPointResolution(QImage& image) {
-    // 72 dpi: 2835 dots per metre rounds back to exactly 72 dots per inch.
-    image.setDotsPerMeterX(2835);
-    image.setDotsPerMeterY(2835);
-}
-
-const QImage& metricsDevice() {
-    static const QImage device = [] {
-        QImage img(1, 1, QImage::Format_ARGB32_Premultiplied);
-        setPointResolution(img);
-        return img;
+namespace {
+// Images and font metrics share Qt's default resolution. (A font resolved for a
+// device of another resolution loses its letter spacing in Qt 6.4.)
+const QImage& defaultResolutionImage() {
+    static const QImage image = [] {
+        ensureGuiApplication();
+        return QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
     }();
-    return device;
+    return image;
+}
+}  // namespace
+
+double defaultDpi() { return defaultResolutionImage().logicalDpiY(); }
+
+void setDefaultResolution(QImage& image) {
+    image.setDotsPerMeterX(defaultResolutionImage().dotsPerMeterX());
+    image.setDotsPerMeterY(defaultResolutionImage().dotsPerMeterY());
 }
 
 }  // namespace zul::gfx
