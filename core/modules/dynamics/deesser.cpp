@@ -1,0 +1,100 @@
+#include "core/modules/dynamics/deesser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zul::nat {
+
+DeEsserPro::DeEsserPro() {
+    freq_ = addKnob("FREQ", 3000, 12000, 6500, Unit::Hertz);
+    threshold_ = addKnob("THRESHOLD", -60, 0, -30, Unit::Decibels);
+    range_ = addKnob("RANGE", 0, 24, 10, Unit::Decibels);
+    listen_ = addSwitch("LISTEN", false);
+    addGRMeter();
+    preset("Default", {6500, -30, 10, 0});
+    preset("Female Vocal", {7500, -32, 12, 0});
+    preset("Male Vocal", {5500, -30, 10, 0});
+}
+
+void DeEsserPro::init() {
+    const auto step = [this](double seconds) { return float(1.0 - std::exp(-1.0 / (seconds * sampleRate))); };
+    bandRise_ = step(0.0004);
+    bandFall_ = step(0.045);
+    fullRise_ = step(0.002);
+    fullFall_ = step(0.08);
+    release_ = step(0.002);
+}
+
+void DeEsserPro::clear() {
+    detector_.z1 = detector_.z2 = 0;
+    for (auto& ch : split_)
+        for (auto& s : ch) s.z1 = s.z2 = 0;
+    bandEnv_ = fullEnv_ = 0;
+    gain_ = 1;
+}
+
+void DeEsserPro::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
+    const double fs = sampleRate;
+    const auto limitFreq = [fs](double f) { return std::min(f < 10.0 ? 10.0 : f, 0.45 * fs); };
+    const double fd = limitFreq(valueList[freq_]);
+    const double fsplit = limitFreq(0.8 * valueList[freq_]);
+    const float threshold = valueList[threshold_];
+    const float range = std::max(valueList[range_], 0.0f);
+    const bool listen = valueList[listen_] >= 0.5f;
+
+    // Cookbook band-pass (0 dB peak, Q 1.4) for the detector.
+    {
+        const double w = 2.0 * std::numbers::pi * fd / fs;
+        const double alpha = std::sin(w) / 2.8, a0 = 1.0 + alpha;
+        detector_.b0 = float(alpha / a0);
+        detector_.b1 = 0.0f;
+        detector_.b2 = float(-alpha / a0);
+        detector_.a1 = float(-2.0 * std::cos(w) / a0);
+        detector_.a2 = float((1.0 - alpha) / a0);
+    }
+    // Split: two cookbook Butterworth low-pass sections (Q 1/√2), a
+    // fourth-order Linkwitz-Riley low-pass; the upper band is its complement.
+    {
+        const double w = 2.0 * std::numbers::pi * fsplit / fs;
+        const double alpha = std::sin(w) / 1.4142, a0 = 1.0 + alpha, cw = std::cos(w);
+        for (auto& ch : split_)
+            for (auto& s : ch) {
+                s.b0 = s.b2 = float((1.0 - cw) / 2.0 / a0);
+                s.b1 = float((1.0 - cw) / a0);
+                s.a1 = float(-2.0 * cw / a0);
+                s.a2 = float((1.0 - alpha) / a0);
+            }
+    }
+
+    float minDb = 0.0f;
+    for (unsigned i = 0; i < frames; ++i) {
+        const float x = channels >= 2 ? 0.5f * (in[0][i] + in[1][i]) : channels == 1 ? in[0][i] : 0.0f;
+        const float b = std::abs(detector_.tick(x));
+        const float ax = std::abs(x);
+        bandEnv_ += (b - bandEnv_) * (b > bandEnv_ ? bandRise_ : bandFall_);
+        fullEnv_ += (ax - fullEnv_) * (ax > fullEnv_ ? fullRise_ : fullFall_);
+
+        // Band level against the threshold, raised when the band dominates the full level.
+        const float bandDb = 20.0f * std::log10(bandEnv_ + 1e-7f);
+        const float fullDb = 20.0f * std::log10(fullEnv_ + 1e-7f);
+        const float over = bandDb - threshold + std::max(bandDb - fullDb + 6.0f, 0.0f) / 2.0f;
+        // Soft knee 6 dB wide, slope 0.8.
+        const float r = over <= -3.0f ? 0.0f : over < 3.0f ? 0.8f * (over + 3.0f) * (over + 3.0f) / 12.0f : 0.8f * over;
+        const float target = std::pow(10.0f, -std::min(r, range) / 20.0f);
+        gain_ += (target - gain_) * (target < gain_ ? 0.5f : release_);
+
+        // Upper band h = input − low band, so the two always sum to the input:
+        // without reduction the output is the input, and a reduction can only
+        // lower the level (|g + (1 − g)·LP| ≤ 1), never lift it.
+        for (unsigned c = 0; c < channels; ++c) {
+            const float v = in[c][i];
+            const float h = v - split_[c][1].tick(split_[c][0].tick(v));
+            out[c][i] = listen ? h : h * gain_ + (v - h);
+        }
+        minDb = std::min(minDb, 20.0f * std::log10(std::max(1e-9f, gain_)));
+    }
+    valueList[grIndex] = std::clamp(minDb, -30.0f, 0.0f);
+}
+
+}  // namespace zul::nat

@@ -1,0 +1,40 @@
+#pragma once
+// "DEESSER": split-band de-esser. A band-pass detector at FREQ, compared with
+// the full-band level, drives a soft-knee reduction of at most RANGE that acts
+// only on the band above 0.8 × FREQ: the input minus its fourth-order
+// Linkwitz-Riley low-pass, so the bands always sum to the input. LISTEN plays
+// that upper band alone.
+#include "core/engine/native.h"
+
+namespace zul::nat {
+
+class DeEsserPro final : public Native {
+public:
+    DeEsserPro();
+
+    void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
+    void init() override;
+    void clear() override;
+
+private:
+    // Second-order section in transposed direct form II.
+    struct Section {
+        float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+        float z1 = 0, z2 = 0;
+        float tick(float x) {
+            const float y = b0 * x + z1;
+            z1 = b1 * x - a1 * y + z2;
+            z2 = b2 * x - a2 * y;
+            return y;
+        }
+    };
+
+    int freq_, threshold_, range_, listen_;
+    float bandRise_ = 0, bandFall_ = 0, fullRise_ = 0, fullFall_ = 0, release_ = 0;
+    Section detector_;   // band-pass at FREQ, 0 dB peak, Q 1.4
+    Section split_[2][2];  // per channel, two Butterworth low-pass sections at 0.8 × FREQ
+    float bandEnv_ = 0, fullEnv_ = 0;
+    float gain_ = 1;  // applied to the upper band, linear
+};
+
+}  // namespace zul::nat
