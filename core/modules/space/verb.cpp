@@ -87,24 +87,24 @@ void Verb::run(const float* const* in, float* const* out, unsigned channels, uns
     const ModelRow& r = row(model_);
 
     // Per chunk: line lengths, decay gains, damping, low cut and model controls.
-    const float z = value(size_) / 100.0f * 0.9f + 0.35f;
-    const float decayTime = model_ == Model::Gated ? 3.0f : value(decay_);
+    const float z = value(sizeIdx_) / 100.0f * 0.9f + 0.35f;
+    const float decayTime = model_ == Model::Gated ? 3.0f : value(decayIdx_);
     float len[8], gain[8];
     for (int i = 0; i < 8; ++i) {
         len[i] = kLineBase[i] * fs / 44100.0f * z * r.scale;
         gain[i] = std::pow(10.0f, -3.0f * len[i] / (decayTime * fs));
     }
-    float cutoff = (1.0f - value(damp_) / 100.0f) * 16000.0f + 1500.0f;
+    float cutoff = (1.0f - value(dampIdx_) / 100.0f) * 16000.0f + 1500.0f;
     if (model_ == Model::Spring) cutoff = std::min(cutoff, 5000.0f);
     cutoff = std::max(5.0f, std::min(cutoff, 0.49f * fs));
     const float c = 1.0f - std::exp(-static_cast<float>(kTwoPi) * cutoff / fs);
     designLowCut(lowCutSection_);
     const bool modModel = model_ == Model::Chamber || model_ == Model::Cathedral || model_ == Model::Ambience;
-    const float depth = modModel ? value(control_) / 100.0f : 0.15f;
-    const float twang = model_ == Model::Spring ? value(control_) / 100.0f : 0.0f;
-    const float shimmer = model_ == Model::Shimmer ? value(control_) / 100.0f : 0.0f;
-    const long hold = model_ == Model::Gated ? static_cast<long>(value(control_) * 0.001f * fs) : 0;
-    const float width = value(width_) / 100.0f;
+    const float depth = modModel ? value(controlIdx_) / 100.0f : 0.15f;
+    const float twang = model_ == Model::Spring ? value(controlIdx_) / 100.0f : 0.0f;
+    const float shimmer = model_ == Model::Shimmer ? value(controlIdx_) / 100.0f : 0.0f;
+    const long hold = model_ == Model::Gated ? static_cast<long>(value(controlIdx_) * 0.001f * fs) : 0;
+    const float width = value(widthIdx_) / 100.0f;
     const float preDelay = preDelaySamples();
     const double shimmerCycle = 0.08 * fsD;
 

@@ -8,15 +8,15 @@
 namespace zul::nat {
 
 VerbCommon::VerbCommon(const Controls& c) {
-    preDelay_ = addKnob("PRE-DELAY", 0, 200, c.preDelay, Unit::Milliseconds);
-    size_ = addKnob("SIZE", 0, 100, c.size, Unit::Percent);
-    decay_ = addKnob("DECAY", 0.2f, c.decayMax, c.decay, Unit::Seconds);
-    damp_ = addKnob("DAMP", 0, 100, c.damp, Unit::Percent);
-    lowCut_ = addKnob("LOW CUT", 20, 1000, 120, Unit::Hertz);
-    width_ = addKnob("WIDTH", 0, 150, 100, Unit::Percent);
-    control_ = addKnob(c.controlName, c.controlMin, c.controlMax, c.control, c.controlUnit);
-    mix_ = addKnob("MIX", 0, 100, c.mix, Unit::Percent);
-    mixIndex = mix_;
+    preDelayIdx_ = addKnob("PRE-DELAY", 0, 200, c.preDelay, Unit::Milliseconds);
+    sizeIdx_ = addKnob("SIZE", 0, 100, c.size, Unit::Percent);
+    decayIdx_ = addKnob("DECAY", 0.2f, c.decayMax, c.decay, Unit::Seconds);
+    dampIdx_ = addKnob("DAMP", 0, 100, c.damp, Unit::Percent);
+    lowCutIdx_ = addKnob("LOW CUT", 20, 1000, 120, Unit::Hertz);
+    widthIdx_ = addKnob("WIDTH", 0, 150, 100, Unit::Percent);
+    controlIdx_ = addKnob(c.controlName, c.controlMin, c.controlMax, c.control, c.controlUnit);
+    mixIdx_ = addKnob("MIX", 0, 100, c.mix, Unit::Percent);
+    mixIndex = mixIdx_;
     addLevelMeter();
     tail = 20.0;
 
@@ -39,11 +39,11 @@ VerbCommon::VerbCommon(const Controls& c) {
 }
 
 void VerbCommon::designLowCut(qor::Biquad& section) const {
-    cookbookHighPass(section, value(lowCut_), sampleRate, 1.4);
+    cookbookHighPass(section, value(lowCutIdx_), sampleRate, 1.4);
 }
 
 float VerbCommon::preDelaySamples() const {
-    return std::max(1.0f, value(preDelay_) * 0.001f * static_cast<float>(sampleRate));
+    return std::max(1.0f, value(preDelayIdx_) * 0.001f * static_cast<float>(sampleRate));
 }
 
 }  // namespace zul::nat

@@ -42,7 +42,7 @@ protected:
         out[1][i] = mid - side;
     }
 
-    int preDelay_, size_, decay_, damp_, lowCut_, width_, control_, mix_;
+    int preDelayIdx_, sizeIdx_, decayIdx_, dampIdx_, lowCutIdx_, widthIdx_, controlIdx_, mixIdx_;
 };
 
 }  // namespace zul::nat
