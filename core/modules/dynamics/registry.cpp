@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/engine/hosted.h"
+#include "core/modules/dynamics/busqor.h"
 #include "core/modules/dynamics/deesser.h"
 #include "core/modules/dynamics/fetqor.h"
 #include "core/modules/dynamics/optqor.h"
@@ -14,6 +15,7 @@ std::span<const FactoryRow> dynamicsFactories() {
     static const std::vector<FactoryRow> rows = {
         {"COMP_FET", hosted<zulm_fetqor::Fetqor>},
         {"COMP_OPTO", hosted<zulm_optqor::Optqor>},
+        {"COMP_BUS", hosted<zulm_busqor::Busqor>},
         {"DEESSER", mk<nat::DeEsserPro>()},
     };
     return rows;

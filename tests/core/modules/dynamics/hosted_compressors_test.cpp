@@ -35,6 +35,8 @@ const std::vector<CompressorRow>& rows() {
          {{"VU", -20}, {"GAIN REDUCTION", 0}, {"AUTO MAKEUP", 0}}},
         {"COMP_OPTO", 11, 8, 1, 9, {"Gain Reduction", "Output +4", "Output +10"},
          {{"VU", -20}, {"GAIN REDUCTION", 0}, {"AUTO MAKEUP", 0}}},
+        {"COMP_BUS", 13, 7, 1, 6, {"Gain Reduction", "Output +4", "Output +10"},
+         {{"VU", -20}, {"GAIN REDUCTION", 0}, {"AUTO MAKEUP", 0}}},
     };
     return r;
 }

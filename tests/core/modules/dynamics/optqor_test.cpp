@@ -98,7 +98,7 @@ TEST(Optqor, ReleaseDependsOnHistory) {
         return 20000.0;
     };
     const double brief = recoveryMs(0.15);
-    const double sustained = recoveryMs(8.0);
+    const double sustained = recoveryMs(5.0);
     EXPECT_LT(brief, 1500.0);
     EXPECT_GT(sustained, 3.0 * brief);
 }

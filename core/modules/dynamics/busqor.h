@@ -1,0 +1,71 @@
+#pragma once
+// "COMP_BUS": mix-bus "glue" compressor in the manner of a console's stereo
+// bus compressor: stepped ratio, attack and release, an automatic dual-time
+// release, a sidechain high-pass; feed-forward mean-square detection with a
+// fixed 4 dB soft knee. No channel stages: gain, then the ANALOG saturator.
+#include "core/engine/audio_unit_base.h"
+#include "core/modules/dynamics/comp_kit.h"
+
+namespace zulm_busqor {
+namespace qor {
+
+// Per-block snapshot of the control parameters.
+struct BusqorParams {
+    float thresholdDb = -18.0f;
+    int ratio = 1;    // "2:1", "4:1", "10:1"
+    int attack = 5;   // 0.1 .. 30 ms
+    int release = 4;  // 0.1 .. 1.2 s, 4 "Auto"
+    int scHpf = 0;    // "Off", 60, 90, 150, 250 Hz
+    float makeupDb = 0.0f;
+    float autoGain = 0.0f;
+    float analog = 30.0f;  // %
+    float mix = 100.0f;    // %
+    int meter = 0;         // 0 gain reduction, 1 "Output +4", 2 "Output +10"
+};
+
+class BusqorDSP {
+public:
+    void prepare(float sampleRate);
+    void reset();
+    // Recomputes the table-driven coefficients whose index changed.
+    void configure(int attack, int release, int sidechain);
+    // One block; in and out may alias. Returns the needle position.
+    float process(const float* const* in, float* const* out, int channels, int frames, const BusqorParams& p);
+
+    float vuDb() const { return needle_.db(); }
+    float gainDb() const { return gainDb_; }
+    float makeupDb() const { return autoGain_.makeup; }
+
+private:
+    double fs_ = 48000.0;
+    ::qor::dyn::CompChannel ch_[2];   // oversampled saturator and dry path only
+    ::qor::dyn::OnePole sc_[2][2];    // two cascaded sidechain low-passes per channel
+    ::qor::dyn::SaturatorShape shape_;
+    enum { smThreshold, smSlope, smMakeupDb, smMix, kSmoothers };
+    ::qor::dyn::Smoother smooth_[kSmoothers];
+    bool scOn_ = false;
+    float detCoef_ = 0.0f, ms_ = 0.0f;
+    // Fast and slow gain states (dB) with attack, fast release, slow attack, slow release.
+    float fastDb_ = 0.0f, slowDb_ = 0.0f;
+    float ca_ = 0.0f, cr1_ = 0.0f, cs_ = 0.0f, cr2_ = 0.0f;
+    float gainDb_ = 0.0f;
+    ::qor::dyn::AutoGain autoGain_;
+    ::qor::dyn::VuNeedle needle_;
+    int attackIndex_ = -1, releaseIndex_ = -1, scIndex_ = -1;
+    bool primed_ = false;
+};
+
+}  // namespace qor
+
+class Busqor final : public zulstub::AudioUnitBase {
+public:
+    Busqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override;
+    void reset() override;
+    void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
+
+private:
+    qor::BusqorDSP core_;
+};
+
+}  // namespace zulm_busqor
