@@ -1,0 +1,32 @@
+#pragma once
+// Ad-hoc bundle signatures: a manifest of every file of a bundle, kept as an
+// XML property list in "Contents/_CodeSignature/CodeResources". The manifest
+// maps each regular file's path (relative to the bundle, "/"-separated) to its
+// SHA-256 under "files", and each symbolic link's path to its target under
+// "symlinks". The signature folder itself is not part of it.
+#include <QVariantMap>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zul::bundle {
+
+// "Contents/_CodeSignature" of the bundle.
+std::filesystem::path signatureFolder(const std::filesystem::path& bundle);
+// "Contents/_CodeSignature/CodeResources" of the bundle.
+std::filesystem::path signatureFile(const std::filesystem::path& bundle);
+
+// The manifest of the bundle as it is now; nullopt when it is no folder or
+// holds something that cannot be read or is neither file, folder nor link.
+std::optional<QVariantMap> bundleManifest(const std::filesystem::path& bundle);
+
+// Writes the manifest into the signature file, replacing an earlier one.
+// False with *error (when given) on failure.
+bool signBundle(const std::filesystem::path& bundle, std::string* error = nullptr);
+
+// What differs between the stored signature and the bundle, one line each
+// ("modified: Contents/MacOS/ZUL"); empty when the signature matches.
+std::vector<std::string> signatureProblems(const std::filesystem::path& bundle);
+
+}  // namespace zul::bundle
