@@ -7,6 +7,7 @@
 #include "core/modules/dynamics/deesser.h"
 #include "core/modules/dynamics/fetqor.h"
 #include "core/modules/dynamics/optqor.h"
+#include "core/modules/dynamics/variqor.h"
 
 namespace zul {
 
@@ -16,6 +17,7 @@ std::span<const FactoryRow> dynamicsFactories() {
         {"COMP_FET", hosted<zulm_fetqor::Fetqor>},
         {"COMP_OPTO", hosted<zulm_optqor::Optqor>},
         {"COMP_BUS", hosted<zulm_busqor::Busqor>},
+        {"COMP_VARIMU", hosted<zulm_variqor::Variqor>},
         {"DEESSER", mk<nat::DeEsserPro>()},
     };
     return rows;

@@ -37,6 +37,8 @@ const std::vector<CompressorRow>& rows() {
          {{"VU", -20}, {"GAIN REDUCTION", 0}, {"AUTO MAKEUP", 0}}},
         {"COMP_BUS", 13, 7, 1, 6, {"Gain Reduction", "Output +4", "Output +10"},
          {{"VU", -20}, {"GAIN REDUCTION", 0}, {"AUTO MAKEUP", 0}}},
+        {"COMP_VARIMU", 19, 8, 9, 10, {"Gain Reduction", "Output +4", "Output +10"},
+         {{"VU", -20}, {"GAIN REDUCTION", 0}, {"AUTO MAKEUP", 0}, {"GR METER", 0}, {"OUTPUT VU", -20}}},
     };
     return r;
 }

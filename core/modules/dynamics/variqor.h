@@ -1,0 +1,85 @@
+#pragma once
+// "COMP_VARIMU": smooth, program-dependent compressor in the manner of a
+// variable-mu tube compressor. Each channel's gain is the lowest of a peak
+// state (threshold plus crest allowance) and two RMS states of different
+// speeds; STEREO SENS moves detection from linked to per channel; ANALOG adds
+// a reduction-dependent tube harmonic stage and the analog section, which is
+// bypassed entirely at ANALOG 0.
+#include "core/engine/audio_unit_base.h"
+#include "core/modules/dynamics/comp_kit.h"
+
+namespace zulm_variqor {
+namespace qor {
+
+// Per-block snapshot of the control parameters, in parameter order.
+struct VariqorParams {
+    float thresholdDb = -24.0f;
+    float crestDb = 6.0f;
+    float ratio = 2.5f;
+    float kneeDb = 12.0f;
+    float attackMs = 20.0f;
+    float releasePeakMs = 80.0f;
+    float releaseRmsMs = 600.0f;
+    float stereoSens = 0.0f;  // % (0 linked, 100 independent)
+    int scLowCut = 1;         // "Off", 40, 80, 120, 200 Hz
+    float makeupDb = 0.0f;
+    float autoGain = 0.0f;
+    float analog = 85.0f;  // %
+    float mix = 100.0f;    // %
+    int meter = 0;         // 0 gain reduction, 1 "Output +4", 2 "Output +10"
+};
+
+class VariqorDSP {
+public:
+    void prepare(float sampleRate);
+    void reset();
+    // Recomputes the time and sidechain coefficients whose setting changed.
+    void configure(const VariqorParams& p);
+    // One block; in and out may alias. Returns the first needle's position.
+    float process(const float* const* in, float* const* out, int channels, int frames, const VariqorParams& p);
+
+    float vuDb() const { return needles_[0].db(); }
+    float grNeedleDb() const { return needles_[1].db(-20.0f, 0.0f); }
+    float outputVuDb() const { return needles_[2].db(); }
+    float gainDb() const { return readingDb_; }
+    float makeupDb() const { return autoGain_.makeup; }
+
+private:
+    struct Channel {
+        ::qor::dyn::CompChannel path;
+        ::qor::dyn::OnePole sc[2];  // cascaded sidechain low-passes
+        float ms = 0.0f;
+        float peakDb = 0.0f, rmsADb = 0.0f, rmsBDb = 0.0f;
+    };
+
+    double fs_ = 48000.0;
+    Channel ch_[2];
+    ::qor::dyn::SaturatorShape shape_;
+    enum { smThreshold, smCrest, smSlope, smKnee, smMakeupDb, smMix, smStereo, smAnalog, kSmoothers };
+    ::qor::dyn::Smoother smooth_[kSmoothers];
+    double attackS_ = -1, releasePeakS_ = -1, releaseRmsS_ = -1;
+    int scIndex_ = -1;
+    bool scOn_ = false;
+    float msCoef_ = 0.0f;
+    float peakAtk_ = 0, peakRel_ = 0, rmsAAtk_ = 0, rmsARel_ = 0, rmsBAtk_ = 0, rmsBRel_ = 0;
+    float readingDb_ = 0.0f;
+    ::qor::dyn::AutoGain autoGain_;
+    // VU on the METER selector, gain-reduction needle, output needle.
+    ::qor::dyn::VuNeedle needles_[3];
+    bool primed_ = false;
+};
+
+}  // namespace qor
+
+class Variqor final : public zulstub::AudioUnitBase {
+public:
+    Variqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override;
+    void reset() override;
+    void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
+
+private:
+    qor::VariqorDSP core_;
+};
+
+}  // namespace zulm_variqor
