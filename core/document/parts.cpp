@@ -29,20 +29,20 @@ struct FamilyKey {
 std::span<const FamilyKey> familyMap() {
     constexpr Family V = Family::Vintage, S = Family::Studio, C = Family::Console, B = Family::Stompbox;
     static constexpr FamilyKey rows[] = {
-        {"COMP_OPTO", V},     {"COMP_TUBE", V},    {"COMP_VARIMU", V},   {"LIMIT_TUBE", V},  {"EQ_PROGRAM", V},
-        {"PRE_TUBE", V},      {"PRE_IRON", V},     {"SAT_TAPE", V},      {"REV_ROOM", V},    {"REV_CHAMBER", V},
-        {"REV_HALL", V},      {"REV_SPRING", V},   {"DLY_SLAP", V},      {"DLY_TAPE", V},    {"MOD_ROTARY", V},
-        {"MOD_TREMOLO", V},   {"ENH_SONIC", V},    {"CR_TAPESTOP", V},
+        {"COMP_OPTO", V},     {"COMP_TUBE", V},   {"COMP_VARIMU", V},   {"LIMIT_TUBE", V},  {"EQ_PROGRAM", V},
+        {"PRE_TUBE", V},      {"PRE_IRON", V},    {"SAT_TAPE", V},      {"REV_ROOM", V},    {"REV_CHAMBER", V},
+        {"REV_HALL", V},      {"REV_SPRING", V},  {"DLY_SLAP", V},      {"DLY_TAPE", V},    {"MOD_ROTARY", V},
+        {"MOD_TREMOLO", V},   {"ENH_SONIC", V},   {"CR_TAPESTOP", V},
 
-        {"COMP_FET", S},      {"COMP_VCA", S},     {"COMP_PUNCH", S},    {"DEESSER", S},     {"FILTER", S},
-        {"FILTER_LADDER", S}, {"PRE_FET", S},      {"PRE_GERMANIUM", S}, {"EQ_3BAND", S},    {"EQ_5BAND", S},
-        {"EQ_MASTER", S},     {"EQ_8BAND", S},     {"ENH_AIR", S},       {"ENH_EXCITER", S}, {"UTILITY", S},
-        {"ST_WIDE", S},       {"ST_MIDSIDE", S},   {"ST_DOUBLER", S},    {"REV_PLATE", S},   {"MOD_CHORUS", S},
-        {"MOD_RING", S},      {"MST_LIMITER", S},  {"MST_LOUDNESS", S},  {"MST_ONEKNOB", S},  {"CR_PITCHCORRECT", S},
+        {"COMP_FET", S},      {"COMP_VCA", S},    {"COMP_PUNCH", S},    {"DEESSER", S},     {"FILTER", S},
+        {"FILTER_LADDER", S}, {"PRE_FET", S},     {"PRE_GERMANIUM", S}, {"EQ_3BAND", S},    {"EQ_5BAND", S},
+        {"EQ_MASTER", S},     {"EQ_8BAND", S},    {"ENH_AIR", S},       {"ENH_EXCITER", S}, {"UTILITY", S},
+        {"ST_WIDE", S},       {"ST_MIDSIDE", S},  {"ST_DOUBLER", S},    {"REV_PLATE", S},   {"MOD_CHORUS", S},
+        {"MOD_RING", S},      {"MST_LIMITER", S}, {"MST_LOUDNESS", S},  {"MST_ONEKNOB", S}, {"CR_PITCHCORRECT", S},
 
-        {"COMP_BUS", C},      {"PRE_CONSOLE", C},  {"EQ_CHANNEL", C},
+        {"COMP_BUS", C},      {"PRE_CONSOLE", C}, {"EQ_CHANNEL", C},
 
-        {"SAT_WARM", B},      {"FILTER_WAH", B},   {"DLY_ANALOG", B},    {"MOD_VIBRATO", B}, {"MOD_FLANGER", B},
+        {"SAT_WARM", B},      {"FILTER_WAH", B},  {"DLY_ANALOG", B},    {"MOD_VIBRATO", B}, {"MOD_FLANGER", B},
         {"MOD_PHASER", B},
     };
     return rows;
@@ -93,7 +93,9 @@ constexpr string_view kProSilverThirdKnob[] = {"DRV_GREEN", "DRV_DIST", "MOD_FLA
 
 constexpr int kUnknownTypeKnobStyle = 5;  // "MACHINED"
 
-bool same(const char* a, const char* b) { return a && b && string_view(a) == string_view(b); }
+bool same(const char* a, const char* b) {
+    return a && b && string_view(a) == string_view(b);
+}
 
 const char* firstKnob(const ModuleType* type) {
     const int code = type ? type->knobStyle : kUnknownTypeKnobStyle;
@@ -141,8 +143,7 @@ Parts compute(const std::string& key) {
     p.sw = row.sw;
     p.push = row.push;
     if (type && type->category == "EQ" && fam == Family::Studio) fillKnobs(p.knob, 1, kEqKnobs);
-    if (std::find(std::begin(kProSilverThirdKnob), std::end(kProSilverThirdKnob), key) !=
-        std::end(kProSilverThirdKnob))
+    if (std::find(std::begin(kProSilverThirdKnob), std::end(kProSilverThirdKnob), key) != std::end(kProSilverThirdKnob))
         p.knob[2] = "PRO SILVER";
     if (const OwnPower* own = findKey(ownPowers(), key)) p.power = powersWithOwn(own->power, row.power);
     if (key == "DLY_PINGPONG") p.push = kPingPongPush;
@@ -195,8 +196,7 @@ const Parts& of(std::string_view key) {
 
 bool has(const Triple& triple, const QString& name) {
     if (name.isNull()) return false;
-    return std::any_of(triple.begin(), triple.end(),
-                       [&name](const char* entry) { return entry && ns(entry) == name; });
+    return std::any_of(triple.begin(), triple.end(), [&name](const char* entry) { return entry && ns(entry) == name; });
 }
 
 }  // namespace zul::parts

@@ -7,7 +7,9 @@
 namespace zul {
 namespace {
 
-bool usable(const Json& slot) { return slot.is_object() && findModuleType(dstr(slot, "key")) != nullptr; }
+bool usable(const Json& slot) {
+    return slot.is_object() && findModuleType(dstr(slot, "key")) != nullptr;
+}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "core/modules/factories.h"
 
+#include <exception>
 #include <string>
 
 #include "core/document/catalogue.h"
@@ -11,7 +12,14 @@ std::unique_ptr<Module> makeModule(std::string_view key) {
     const std::string resolved = resolveKey(key);
     for (const auto family : {dynamicsFactories, toneFactories, spaceFactories})
         for (const FactoryRow& row : family())
-            if (row.key == resolved) return row.make();
+            if (row.key == resolved) {
+                // Construction fails only when memory runs out; the engine then skips the slot.
+                try {
+                    return row.make();
+                } catch (const std::exception&) {
+                    return nullptr;
+                }
+            }
     return nullptr;
 }
 

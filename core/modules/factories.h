@@ -13,8 +13,9 @@
 namespace zul {
 
 // A new, independent module for the key (compared after resolveKey, exactly and
-// case-sensitively); an empty owner when no factory exists for it. Allocates:
-// main thread only, never on the render thread.
+// case-sensitively); an empty owner when no factory exists for it or the
+// module cannot be built (out of memory). Allocates: main thread only, never
+// on the render thread.
 std::unique_ptr<Module> makeModule(std::string_view key);
 
 }  // namespace zul
