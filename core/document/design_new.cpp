@@ -59,8 +59,8 @@ QString uniqueTitle(const Json& design, const QString& title, long long skip) {
             taken.insert(zul::ns(zul::dstr(chain[i], "title")).toUpper());
     const QString upper = title.toUpper();
     QString candidate = upper;
-    // Ends after at most taken.size() + 1 tries.
-    for (int n = 2; taken.contains(candidate); ++n) candidate = QStringLiteral("%1 %2").arg(upper).arg(n);
+    // Ends after at most taken.size() + 1 tries. One arg() call, so a "%1" in the title stays text.
+    for (int n = 2; taken.contains(candidate); ++n) candidate = QStringLiteral("%1 %2").arg(upper, QString::number(n));
     return candidate;
 }
 

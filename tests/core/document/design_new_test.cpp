@@ -83,6 +83,7 @@ TEST(UniqueTitle, NumbersAfterCaseInsensitiveClashes) {
         {"other slot not skipped", {"T", "X"}, "T", 1, "T 2"},
         {"gap is filled", {"A", "A 3"}, "a", -1, "A 2"},
         {"empty title", {""}, "", -1, " 2"},
+        {"markers stay text", {"A %2 %1"}, "a %2 %1", -1, "A %2 %1 2"},
     };
     for (const TitleCase& c : cases) {
         Json d = blankDesign("X", "Y");
