@@ -146,7 +146,8 @@ QRectF deviceClipOf(Surface& s) {
     return s.painter->clipBoundingRect().translated(s.origin).intersected(whole);
 }
 
-void drawWithBlend(Surface& s, const QImage& img, QPoint at, Blend blend, double opacity) {
+// Draws `img` at `at` (target pixels), scaled up by `step`.
+void drawWithBlend(Surface& s, const QImage& src, QPoint at, Blend blend, double opacity, int step = 1) {
     QPainter& p = *s.painter;
     p.save();
     p.resetTransform();
@@ -154,10 +155,16 @@ void drawWithBlend(Surface& s, const QImage& img, QPoint at, Blend blend, double
     if (blend != Blend::Color) {
         p.setOpacity(opacity);
         p.setCompositionMode(compositionOf(blend));
-        p.drawImage(at, img);
+        if (step == 1)
+            p.drawImage(at, src);
+        else
+            p.drawImage(QRectF(at, QSizeF(src.width() * step, src.height() * step)), src);
         p.restore();
         return;
     }
+    const QImage img = step == 1 ? src
+                                 : src.scaled(src.width() * step, src.height() * step, Qt::IgnoreAspectRatio,
+                                              Qt::SmoothTransformation);
     // Color is non-separable: blend against the backdrop by hand, then copy the
     // result through the clip.
     const QRect area = QRect(at, img.size()).intersected(QRect(s.origin, s.image->size()));
@@ -184,11 +191,11 @@ void drawWithBlend(Surface& s, const QImage& img, QPoint at, Blend blend, double
 void composite(Surface& s, const QImage& img, QPoint at, const State& st, double pixelScale) {
     if (st.shadow && st.shadow->color.a > 0) {
         const Shadow& sh = *st.shadow;
-        int pad = 0;
-        const QImage shadow = raster::shadowOf(img, sh.color, sh.blur / 2 * pixelScale, pad);
+        int pad = 0, step = 1;
+        const QImage shadow = raster::shadowOf(img, sh.color, sh.blur / 2 * pixelScale, pad, step);
         const QPoint offset(static_cast<int>(std::lround(sh.dx * pixelScale)),
                             static_cast<int>(std::lround(-sh.dy * pixelScale)));
-        drawWithBlend(s, shadow, at - QPoint(pad, pad) + offset, st.blend, st.alpha);
+        drawWithBlend(s, shadow, at - QPoint(pad, pad) + offset, st.blend, st.alpha, step);
     }
     drawWithBlend(s, img, at, st.blend, st.alpha);
 }

@@ -10,19 +10,40 @@
 namespace zul::gfx::raster {
 namespace {
 
-// One pass of a centred box of width 2r+1 along rows (stride 1) or columns.
-void boxPass(const float* src, float* dst, int n, int count, int stride, int step, int r) {
+// Centred box of width 2r+1 along each row (src and dst distinct, n ≥ 1).
+void boxRows(const float* src, float* dst, int width, int height, int r) {
     const float inv = 1.0f / static_cast<float>(2 * r + 1);
-    for (int k = 0; k < count; ++k) {
-        const float* s = src + static_cast<std::ptrdiff_t>(k) * stride;
-        float* d = dst + static_cast<std::ptrdiff_t>(k) * stride;
+    for (int y = 0; y < height; ++y) {
+        const float* s = src + static_cast<std::ptrdiff_t>(y) * width;
+        float* d = dst + static_cast<std::ptrdiff_t>(y) * width;
         float acc = 0;
-        for (int i = -r; i <= r; ++i) acc += (i >= 0 && i < n) ? s[i * step] : 0.0f;
-        for (int i = 0; i < n; ++i) {
-            d[i * step] = acc * inv;
-            const int add = i + r + 1, sub = i - r;
-            if (add < n) acc += s[add * step];
-            if (sub >= 0) acc -= s[sub * step];
+        for (int i = 0; i <= std::min(r, width - 1); ++i) acc += s[i];
+        for (int x = 0; x < width; ++x) {
+            d[x] = acc * inv;
+            if (x + r + 1 < width) acc += s[x + r + 1];
+            if (x - r >= 0) acc -= s[x - r];
+        }
+    }
+}
+
+// The same along columns, sweeping rows so that memory is read in order.
+void boxColumns(const float* src, float* dst, int width, int height, int r, std::vector<float>& acc) {
+    const float inv = 1.0f / static_cast<float>(2 * r + 1);
+    acc.assign(static_cast<std::size_t>(width), 0.0f);
+    for (int y = 0; y <= std::min(r, height - 1); ++y) {
+        const float* s = src + static_cast<std::ptrdiff_t>(y) * width;
+        for (int x = 0; x < width; ++x) acc[x] += s[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        float* d = dst + static_cast<std::ptrdiff_t>(y) * width;
+        for (int x = 0; x < width; ++x) d[x] = acc[x] * inv;
+        if (y + r + 1 < height) {
+            const float* add = src + static_cast<std::ptrdiff_t>(y + r + 1) * width;
+            for (int x = 0; x < width; ++x) acc[x] += add[x];
+        }
+        if (y - r >= 0) {
+            const float* sub = src + static_cast<std::ptrdiff_t>(y - r) * width;
+            for (int x = 0; x < width; ++x) acc[x] = std::max(acc[x] - sub[x], 0.0f);
         }
     }
 }
@@ -60,31 +81,39 @@ void blurAlpha(std::vector<float>& mask, int width, int height, double sigma) {
     const int d = static_cast<int>(std::floor(sigma * 3 * std::sqrt(2 * std::numbers::pi) / 4 + 0.5));
     const int r = d / 2;
     // Boxes of odd width 2·⌊d/2⌋ + 1 (d + 1 for an even d) keep the blur centred.
+    std::vector<float> acc;
     for (int pass = 0; pass < 3; ++pass) {
-        boxPass(mask.data(), tmp.data(), width, height, width, 1, r);
-        boxPass(tmp.data(), mask.data(), height, width, 1, width, r);
+        boxRows(mask.data(), tmp.data(), width, height, r);
+        boxColumns(tmp.data(), mask.data(), width, height, r, acc);
     }
 }
 
-QImage shadowOf(const QImage& layer, Color color, double sigma, int& pad) {
-    pad = sigma > 0.05 ? static_cast<int>(std::ceil(3 * sigma)) + 1 : 0;
-    const int w = layer.width() + 2 * pad, h = layer.height() + 2 * pad;
+QImage shadowOf(const QImage& layer, Color color, double sigma, int& pad, int& step) {
+    // A wide blur is computed on a grid of step × step blocks: the result is
+    // smooth, and the image is later drawn scaled up by `step` with interpolation.
+    step = sigma >= 3 ? static_cast<int>(sigma / 1.5) : 1;
+    pad = sigma > 0.05 ? static_cast<int>(std::ceil(3 * sigma)) + step : 0;
+    const int fullW = layer.width() + 2 * pad, fullH = layer.height() + 2 * pad;
+    const int w = (fullW + step - 1) / step, h = (fullH + step - 1) / step;
     std::vector<float> mask(static_cast<std::size_t>(w) * h, 0.0f);
+    const float cell = 1.0f / (255.0f * static_cast<float>(step * step));
     for (int y = 0; y < layer.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-        float* m = mask.data() + static_cast<std::size_t>(y + pad) * w + pad;
-        for (int x = 0; x < layer.width(); ++x) m[x] = qAlpha(row[x]) / 255.0f;
+        float* m = mask.data() + static_cast<std::size_t>((y + pad) / step) * w;
+        for (int x = 0; x < layer.width(); ++x) m[(x + pad) / step] += static_cast<float>(qAlpha(row[x])) * cell;
     }
-    blurAlpha(mask, w, h, sigma);
+    blurAlpha(mask, w, h, sigma / step);
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
     const float a = std::clamp(color.a, 0.0f, 1.0f);
+    const float r = std::clamp(color.r, 0.0f, 1.0f), g = std::clamp(color.g, 0.0f, 1.0f), b = std::clamp(color.b, 0.0f, 1.0f);
     for (int y = 0; y < h; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         const float* m = mask.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
-            const float alpha = std::clamp(m[x], 0.0f, 1.0f) * a;
-            auto ch = [alpha](float c) { return static_cast<int>(std::lround(std::clamp(c, 0.0f, 1.0f) * alpha * 255)); };
-            row[x] = qRgba(ch(color.r), ch(color.g), ch(color.b), static_cast<int>(std::lround(alpha * 255)));
+            // Premultiplied colour × coverage; every term is ≥ 0, so +0.5 and truncation round.
+            const float alpha = std::clamp(m[x], 0.0f, 1.0f) * a * 255;
+            row[x] = qRgba(static_cast<int>(r * alpha + 0.5f), static_cast<int>(g * alpha + 0.5f),
+                           static_cast<int>(b * alpha + 0.5f), static_cast<int>(alpha + 0.5f));
         }
     }
     out.setDotsPerMeterX(layer.dotsPerMeterX());
