@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <numbers>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/engine/module.h"
 
@@ -52,6 +56,44 @@ inline double rms(const std::vector<float>& x, std::size_t from, std::size_t to)
     double sum = 0.0;
     for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(x[i]) * x[i];
     return std::sqrt(sum / static_cast<double>(std::max<std::size_t>(1, to - from)));
+}
+
+// Amplitude of the freq component of x[from..), by correlation with a complex
+// exponential (exact for whole periods, close otherwise).
+inline double toneAmplitude(const std::vector<float>& x, double freq, double fs, std::size_t from = 0) {
+    double re = 0.0, im = 0.0;
+    for (std::size_t i = from; i < x.size(); ++i) {
+        const double w = 2.0 * std::numbers::pi * freq * static_cast<double>(i) / fs;
+        re += x[i] * std::cos(w);
+        im -= x[i] * std::sin(w);
+    }
+    return 2.0 * std::hypot(re, im) / static_cast<double>(x.size() - from);
+}
+
+// (L - R) / 2 per sample.
+inline std::vector<float> sideOf(const Stereo& s) {
+    std::vector<float> d(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) d[i] = (s.l[i] - s.r[i]) * 0.5f;
+    return d;
+}
+
+// First sample above `relative` x the peak, on either channel.
+inline std::size_t onset(const Stereo& s, float relative) {
+    const float threshold = relative * [&] {
+        float p = 0.0f;
+        for (std::size_t i = 0; i < s.size(); ++i) p = std::max({p, std::fabs(s.l[i]), std::fabs(s.r[i])});
+        return p;
+    }();
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (std::fabs(s.l[i]) > threshold || std::fabs(s.r[i]) > threshold) return i;
+    return s.size();
+}
+
+// Seconds from the start to the last sample that is not exactly zero (0 when all are).
+inline double lastSoundingSecond(const Stereo& s, double fs) {
+    for (std::size_t i = s.size(); i-- > 0;)
+        if (s.l[i] != 0.0f || s.r[i] != 0.0f) return static_cast<double>(i) / fs;
+    return 0.0;
 }
 
 inline double db(double linear) { return 20.0 * std::log10(std::max(linear, 1e-30)); }
@@ -108,6 +150,30 @@ inline void applyPreset(Module& m, const PresetInfo& p) {
     const auto& ps = m.params();
     for (std::size_t i = 0; i < p.values.size() && i < ps.size(); ++i)
         if (!ps[i].isMeter && !ps[i].noPreset) m.setParam(static_cast<int>(i), p.values[i]);
+}
+
+// For a reverb with "WIDTH" and "MIX": WIDTH 0 at MIX 100 gives identical
+// channels (up to the rounding of the base's blend), and one channel gives the
+// mid, i.e. what WIDTH 0 gives in stereo for the same input on both sides.
+// `make` returns a prepared module.
+inline void expectWidthZeroGivesMid(const std::function<std::unique_ptr<Module>()>& make) {
+    auto narrow = make();
+    narrow->setParam(paramIndex(*narrow, "WIDTH"), 0.0f);
+    narrow->setParam(paramIndex(*narrow, "MIX"), 100.0f);
+    narrow->reset();
+    Stereo s = noise(9600);
+    run(*narrow, s);
+    for (std::size_t i = 0; i < s.size(); ++i) ASSERT_NEAR(s.l[i], s.r[i], 1e-7f) << i;
+
+    auto mono = make();
+    auto stereo = make();
+    stereo->setParam(paramIndex(*stereo, "WIDTH"), 0.0f);
+    Stereo a = noise(9600);
+    a.r = a.l;
+    Stereo b = a;
+    run(*mono, a, 512, 1);
+    run(*stereo, b);
+    for (std::size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a.l[i], b.l[i], 1e-6f) << i;
 }
 
 }  // namespace zul::test::space

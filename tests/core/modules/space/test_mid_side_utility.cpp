@@ -24,16 +24,6 @@ std::unique_ptr<zul::Module> prepared(std::unique_ptr<T> m, unsigned channels = 
 std::unique_ptr<zul::Module> midSide() { return prepared(std::make_unique<MidSide>()); }
 std::unique_ptr<zul::Module> utility() { return prepared(zul::makeUtility()); }
 
-double amplitude(const std::vector<float>& x, double freq, std::size_t from) {
-    double re = 0.0, im = 0.0;
-    for (std::size_t i = from; i < x.size(); ++i) {
-        const double w = 2.0 * std::numbers::pi * freq * static_cast<double>(i) / kFs;
-        re += x[i] * std::cos(w);
-        im -= x[i] * std::sin(w);
-    }
-    return 2.0 * std::hypot(re, im) / static_cast<double>(x.size() - from);
-}
-
 // Left and right carry different sines, so mid and side are both present.
 Stereo twoTones(std::size_t n) {
     Stereo s(n);
@@ -133,8 +123,8 @@ TEST(MidSide, SideFilters) {
             mid[i] = (s.l[i] + s.r[i]) * 0.5f;
         }
         const std::size_t from = s.size() / 2;
-        EXPECT_NEAR(db(amplitude(side, c.freq, from) / 0.2), c.sideGainDb, c.tolerance) << c.lowCut << " " << c.air;
-        EXPECT_NEAR(amplitude(mid, 700.0, from), 0.2, 1e-3);
+        EXPECT_NEAR(db(toneAmplitude(side, c.freq, kFs, from) / 0.2), c.sideGainDb, c.tolerance) << c.lowCut << " " << c.air;
+        EXPECT_NEAR(toneAmplitude(mid, 700.0, kFs, from), 0.2, 1e-3);
     }
 }
 

@@ -208,19 +208,6 @@ TEST(Revqor, UnusedControlsChangeNothing) {
     EXPECT_EQ(a.r, b.r);
 }
 
-TEST(Revqor, EveryPresetGivesFiniteBoundedOutput) {
-    const auto listing = zul::hosted<Revqor>();
-    for (const auto& preset : listing->presets()) {
-        auto m = makePlate();
-        applyPreset(*m, preset);
-        Stereo s = noise(static_cast<std::size_t>(kFs), 0.9);
-        run(*m, s);
-        EXPECT_TRUE(allFinite(s)) << preset.name;
-        EXPECT_LT(peak(s), 4.0f) << preset.name;
-        EXPECT_GT(peak(s, s.size() / 2), 0.01f) << preset.name;
-    }
-}
-
 TEST(Revqor, ResetSilencesTheTail) {
     auto m = makePlate();
     Stereo s = noise(24000);

@@ -75,11 +75,7 @@ TEST(RevqorDSP, TailDecaysToExactSilence) {
         const std::size_t n = static_cast<std::size_t>(12 * kFs);
         Stereo tail(n);
         runCore(core, tail, p);
-        std::size_t lastNonZero = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            if (tail.l[i] != 0.0f || tail.r[i] != 0.0f) lastNonZero = i;
-        EXPECT_LT(lastNonZero, n - static_cast<std::size_t>(kFs)) << "MOD " << mod << ": still sounding at "
-                                                                   << lastNonZero / kFs << " s";
+        EXPECT_LT(lastSoundingSecond(tail, kFs), 11.0) << "MOD " << mod;
     }
 }
 
@@ -123,9 +119,8 @@ TEST(RevqorDSP, WidthScalesTheSide) {
         p.width = width;
         Stereo s = impulse(9600);
         runCore(core, s, p);
-        std::vector<float> d(s.size());
-        for (std::size_t i = 0; i < s.size(); ++i) d[i] = s.l[i] - s.r[i];
-        return rms(d, 0, d.size());
+        const std::vector<float> side = sideOf(s);
+        return rms(side, 0, side.size());
     };
     EXPECT_NEAR(side(150.0f) / side(100.0f), 1.5, 1e-3);
 }
@@ -177,7 +172,7 @@ TEST(RevqorDSP, PreDelayShiftsTheWetResponse) {
 // impulse sent as the target moves from 0 to 100 ms leaves after about
 // 4220 samples (where n - p(n) returns to 0), not after 4800 or at once.
 TEST(RevqorDSP, PreDelayChangesGlide) {
-    const auto onset = [](bool change) {
+    const auto onsetAfter = [](bool change) {
         RevqorDSP core;
         core.prepare(static_cast<float>(kFs));
         RevqorParams p = wetOnly();
@@ -188,14 +183,11 @@ TEST(RevqorDSP, PreDelayChangesGlide) {
         if (change) p.preDelayMs = 100.0f;
         Stereo s = impulse(20000);
         runCore(core, s, p);
-        const float threshold = 1e-4f * peak(s);
-        for (std::size_t i = 0; i < s.size(); ++i)
-            if (std::fabs(s.l[i]) > threshold || std::fabs(s.r[i]) > threshold) return static_cast<long>(i);
-        return -1L;
+        return static_cast<long>(onset(s, 1e-4f));
     };
-    const long base = onset(false);
-    const long glided = onset(true);
-    ASSERT_GE(base, 0);
+    const long base = onsetAfter(false);
+    const long glided = onsetAfter(true);
+    ASSERT_LT(base, 20000);
     EXPECT_NEAR(static_cast<double>(glided - base), 4220.0, 120.0);
 }
 

@@ -27,6 +27,47 @@ TEST(SpaceFamily, RowsAreUniqueAndMakeModules) {
     }
 }
 
+TEST(SpaceFamily, LatencyTailAndMetersAtRest) {
+    struct Row {
+        const char* key;
+        double tail;
+    };
+    const Row rows[] = {
+        {"ST_MIDSIDE", 0.0},     {"ST_WIDE", 0.0},        {"ST_SURROUND", 0.0},  {"ST_DOUBLER", 0.06},
+        {"UTILITY", 0.0},        {"REV_PLATE", 2.86},     {"REV_ROOM", 20.0},    {"REV_HALL", 20.0},
+        {"REV_CHAMBER", 20.0},   {"REV_CATHEDRAL", 20.0}, {"REV_AMBIENCE", 20.0}, {"REV_SPRING", 20.0},
+        {"REV_SHIMMER", 20.0},   {"REV_GATED", 20.0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.key);
+        const auto* row = [&]() -> const zul::FactoryRow* {
+            for (const auto& f : zul::spaceFactories())
+                if (f.key == r.key) return &f;
+            return nullptr;
+        }();
+        ASSERT_NE(row, nullptr);
+        auto m = row->make();
+        m->prepare(kFs, 512, 2);
+        EXPECT_EQ(m->latencySeconds(), 0.0);
+        EXPECT_NEAR(m->tailSeconds(), r.tail, 1e-6);
+        EXPECT_EQ(m->lockTarget(), std::string_view(r.key) == "REV_PLATE" ? 7 : -1);
+        EXPECT_EQ(m->lockSwitch(), std::string_view(r.key) == "REV_PLATE" ? 8 : -1);
+        const auto& ps = m->params();
+        for (std::size_t i = 0; i < ps.size(); ++i) {
+            if (ps[i].isMeter) {
+                EXPECT_EQ(m->param(static_cast<int>(i)), ps[i].def) << ps[i].name;
+            }
+        }
+        // Silence keeps the level meters at rest.
+        Stereo s(4096);
+        run(*m, s);
+        const int level = paramIndex(*m, "LEVEL");
+        if (level >= 0) {
+            EXPECT_EQ(m->param(level), -60.0f);
+        }
+    }
+}
+
 TEST(SpaceFamily, EveryPresetGivesFiniteBoundedOutput) {
     for (const auto& row : zul::spaceFactories()) {
         const auto listing = row.make();
@@ -42,6 +83,7 @@ TEST(SpaceFamily, EveryPresetGivesFiniteBoundedOutput) {
             EXPECT_EQ(scope.count(), 0u);
             EXPECT_TRUE(allFinite(s));
             EXPECT_LT(peak(s), 8.0f);
+            EXPECT_GT(peak(s, s.size() / 2), 0.01f);
             const auto& ps = m->params();
             for (std::size_t i = 0; i < ps.size(); ++i) {
                 if (!ps[i].isMeter) continue;

@@ -8,7 +8,6 @@
 #include "core/engine/flush_to_zero.h"
 #include "core/modules/space/verb.h"
 #include "space_test_util.h"
-#include "tests/support/alloc_counter.h"
 
 namespace {
 
@@ -33,13 +32,6 @@ Stereo impulseResponse(Verb& v, double seconds, double fs = kFs) {
     s.l[0] = s.r[0] = 0.5f;
     run(v, s);
     return s;
-}
-
-std::size_t onset(const Stereo& s, float relative = 1e-4f) {
-    const float threshold = relative * peak(s);
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (std::fabs(s.l[i]) > threshold || std::fabs(s.r[i]) > threshold) return i;
-    return s.size();
 }
 
 TEST(Verb, ControlsPerModel) {
@@ -137,7 +129,7 @@ TEST(Verb, LineLengthsFollowSizeModelAndRate) {
         v->setParam(paramIndex(*v, "MOD"), 0.0f);
         const Stereo ir = impulseResponse(*v, 0.2, c.fs);
         const double expected = 1171.0 * c.fs / 44100.0 * (c.size / 100.0 * 0.9 + 0.35) * c.scale;
-        EXPECT_NEAR(static_cast<double>(onset(ir)), expected, 3.0) << c.size << " " << c.fs;
+        EXPECT_NEAR(static_cast<double>(onset(ir, 1e-4f)), expected, 3.0) << c.size << " " << c.fs;
     }
 }
 
@@ -204,25 +196,8 @@ TEST(Verb, PreDelayZeroIsNoDelayAndTwoHundredIsOneSampleShort) {
 
 TEST(Verb, WidthZeroGivesIdenticalChannelsAndMonoGivesMid) {
     for (const M model : kModels) {
-        auto v = makeVerb(model);
-        v->setParam(paramIndex(*v, "WIDTH"), 0.0f);
-        v->setParam(paramIndex(*v, "MIX"), 100.0f);
-        v->reset();
-        Stereo s = noise(9600);
-        run(*v, s);
-        // The base's blend ((wet - dry) x 1 + dry) leaves only rounding of the dry input.
-        for (std::size_t i = 0; i < s.size(); ++i) ASSERT_NEAR(s.l[i], s.r[i], 1e-7f) << static_cast<int>(model);
-
-        // One channel: the mid of the two wet sides, i.e. what WIDTH 0 gives in stereo.
-        auto mono = makeVerb(model);
-        auto stereo = makeVerb(model);
-        stereo->setParam(paramIndex(*stereo, "WIDTH"), 0.0f);
-        Stereo a = noise(9600);
-        a.r = a.l;
-        Stereo b = a;
-        run(*mono, a, 512, 1);
-        run(*stereo, b);
-        for (std::size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a.l[i], b.l[i], 1e-6f) << i;
+        SCOPED_TRACE(static_cast<int>(model));
+        expectWidthZeroGivesMid([model] { return makeVerb(model); });
     }
 }
 
@@ -231,9 +206,8 @@ TEST(Verb, WidthScalesTheSide) {
         auto v = makeVerb(M::Chamber);
         v->setParam(paramIndex(*v, "WIDTH"), width);
         const Stereo ir = impulseResponse(*v, 0.3);
-        std::vector<float> d(ir.size());
-        for (std::size_t i = 0; i < d.size(); ++i) d[i] = ir.l[i] - ir.r[i];
-        return rms(d, 0, d.size());
+        const std::vector<float> side = sideOf(ir);
+        return rms(side, 0, side.size());
     };
     EXPECT_NEAR(side(150.0f) / side(100.0f), 1.5, 1e-3);
 }
@@ -273,36 +247,7 @@ TEST(Verb, SilenceStaysExactlySilentAndTailsEndInExactSilence) {
         const std::size_t n = static_cast<std::size_t>(8 * kFs);
         Stereo tail(n);
         run(*v, tail);
-        std::size_t last = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            if (tail.l[i] != 0.0f || tail.r[i] != 0.0f) last = i;
-        EXPECT_LT(last, n - static_cast<std::size_t>(kFs))
-            << static_cast<int>(model) << ": still sounding at " << last / kFs << " s";
-    }
-}
-
-TEST(Verb, EveryPresetGivesFiniteBoundedOutput) {
-    for (const M model : kModels) {
-        const Verb listing(model);
-        for (const auto& preset : listing.presets()) {
-            auto v = makeVerb(model);
-            applyPreset(*v, preset);
-            Stereo s = noise(static_cast<std::size_t>(kFs), 0.9);
-            run(*v, s);
-            EXPECT_TRUE(allFinite(s)) << static_cast<int>(model) << " " << preset.name;
-            EXPECT_LT(peak(s), 4.0f) << static_cast<int>(model) << " " << preset.name;
-            EXPECT_GT(v->param(paramIndex(*v, "LEVEL")), -40.0f) << static_cast<int>(model) << " " << preset.name;
-        }
-    }
-}
-
-TEST(Verb, RunAllocatesNothing) {
-    for (const M model : kModels) {
-        auto v = makeVerb(model);
-        Stereo s = noise(8192);
-        zul::test::AllocationScope scope;
-        run(*v, s);
-        EXPECT_EQ(scope.count(), 0u) << static_cast<int>(model);
+        EXPECT_LT(lastSoundingSecond(tail, kFs), 7.0) << static_cast<int>(model);
     }
 }
 

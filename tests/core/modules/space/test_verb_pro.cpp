@@ -5,7 +5,6 @@
 #include "core/engine/flush_to_zero.h"
 #include "core/modules/space/verb_pro.h"
 #include "space_test_util.h"
-#include "tests/support/alloc_counter.h"
 
 namespace {
 
@@ -27,13 +26,6 @@ Stereo impulseResponse(VerbPro& v, double seconds) {
     s.l[0] = s.r[0] = 0.5f;
     run(v, s);
     return s;
-}
-
-std::size_t onset(const Stereo& s) {
-    const float threshold = 1e-3f * peak(s);
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (std::fabs(s.l[i]) > threshold || std::fabs(s.r[i]) > threshold) return i;
-    return s.size();
 }
 
 TEST(VerbPro, ControlsAndPresets) {
@@ -119,7 +111,7 @@ TEST(VerbPro, SizeStartsAtItsTargetAndGlidesAfterwards) {
         v->setParam(paramIndex(*v, "SIZE"), 100.0f);
         v->setParam(paramIndex(*v, "PRE-DELAY"), 0.0f);
         v->reset();
-        EXPECT_NEAR(static_cast<double>(onset(impulseResponse(*v, 0.05))), expected(100.0f), 1.5);
+        EXPECT_NEAR(static_cast<double>(onset(impulseResponse(*v, 0.05), 1e-3f)), expected(100.0f), 1.5);
     }
     auto v = makeVerb(M::Hall);
     v->setParam(paramIndex(*v, "SIZE"), 0.0f);
@@ -129,31 +121,18 @@ TEST(VerbPro, SizeStartsAtItsTargetAndGlidesAfterwards) {
     run(*v, warm);
     v->setParam(paramIndex(*v, "SIZE"), 100.0f);
     // Within ~10 ms of the change the size has moved by only a few percent.
-    const auto early = static_cast<double>(onset(impulseResponse(*v, 0.05)));
+    const auto early = static_cast<double>(onset(impulseResponse(*v, 0.05), 1e-3f));
     EXPECT_GT(early, expected(0.0f) - 1.5);
     EXPECT_LT(early, expected(0.0f) + 0.05 * (expected(100.0f) - expected(0.0f)));
     Stereo settle(static_cast<std::size_t>(2.5 * kFs));
     run(*v, settle);
-    EXPECT_NEAR(static_cast<double>(onset(impulseResponse(*v, 0.05))), expected(100.0f), 1.5);
+    EXPECT_NEAR(static_cast<double>(onset(impulseResponse(*v, 0.05), 1e-3f)), expected(100.0f), 1.5);
 }
 
 TEST(VerbPro, WidthZeroGivesIdenticalChannelsAndMonoGivesMid) {
     for (const M model : {M::Room, M::Hall}) {
-        auto v = makeVerb(model);
-        v->setParam(paramIndex(*v, "WIDTH"), 0.0f);
-        Stereo s = noise(9600);
-        run(*v, s);
-        for (std::size_t i = 0; i < s.size(); ++i) ASSERT_NEAR(s.l[i], s.r[i], 1e-7f) << i;
-
-        auto mono = makeVerb(model);
-        auto stereo = makeVerb(model);
-        stereo->setParam(paramIndex(*stereo, "WIDTH"), 0.0f);
-        Stereo a = noise(9600);
-        a.r = a.l;
-        Stereo b = a;
-        run(*mono, a, 512, 1);
-        run(*stereo, b);
-        for (std::size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a.l[i], b.l[i], 1e-6f) << i;
+        SCOPED_TRACE(static_cast<int>(model));
+        expectWidthZeroGivesMid([model] { return makeVerb(model); });
     }
 }
 
@@ -177,27 +156,7 @@ TEST(VerbPro, ResetSilencesAndTailsEndInExactSilence) {
         const std::size_t n = static_cast<std::size_t>(8 * kFs);
         Stereo tail(n);
         run(*v, tail);
-        std::size_t last = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            if (tail.l[i] != 0.0f || tail.r[i] != 0.0f) last = i;
-        EXPECT_LT(last, n - static_cast<std::size_t>(kFs)) << "still sounding at " << last / kFs << " s";
-    }
-}
-
-TEST(VerbPro, EveryPresetGivesFiniteBoundedOutputWithoutAllocating) {
-    for (const M model : {M::Room, M::Hall}) {
-        const VerbPro listing(model);
-        for (const auto& preset : listing.presets()) {
-            auto v = makeVerb(model);
-            applyPreset(*v, preset);
-            Stereo s = noise(static_cast<std::size_t>(kFs), 0.9);
-            zul::test::AllocationScope scope;
-            run(*v, s);
-            EXPECT_EQ(scope.count(), 0u);
-            EXPECT_TRUE(allFinite(s)) << preset.name;
-            EXPECT_LT(peak(s), 4.0f) << preset.name;
-            EXPECT_GT(v->param(paramIndex(*v, "LEVEL")), -40.0f) << preset.name;
-        }
+        EXPECT_LT(lastSoundingSecond(tail, kFs), 7.0);
     }
 }
 

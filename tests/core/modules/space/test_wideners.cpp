@@ -23,22 +23,6 @@ std::unique_ptr<T> make(unsigned channels = 2) {
     return m;
 }
 
-double amplitude(const std::vector<float>& x, double freq, std::size_t from) {
-    double re = 0.0, im = 0.0;
-    for (std::size_t i = from; i < x.size(); ++i) {
-        const double w = 2.0 * std::numbers::pi * freq * static_cast<double>(i) / kFs;
-        re += x[i] * std::cos(w);
-        im -= x[i] * std::sin(w);
-    }
-    return 2.0 * std::hypot(re, im) / static_cast<double>(x.size() - from);
-}
-
-std::vector<float> sideOf(const Stereo& s) {
-    std::vector<float> d(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) d[i] = (s.l[i] - s.r[i]) * 0.5f;
-    return d;
-}
-
 TEST(Wideners, ParametersPresetsAndTails) {
     struct Row {
         std::unique_ptr<zul::Module> m;
@@ -102,8 +86,8 @@ TEST(WidenerPro, UnityWidthGivesTheInputBack) {
     Stereo s = sine(5000.0, kFs, 9600, 0.5);
     std::fill(s.r.begin(), s.r.end(), 0.0f);
     run(*w, s);
-    EXPECT_NEAR(amplitude(s.l, 5000.0, 4800), 0.5, 0.005);
-    EXPECT_LT(amplitude(s.r, 5000.0, 4800), 0.005);
+    EXPECT_NEAR(toneAmplitude(s.l, 5000.0, kFs, 4800), 0.5, 0.005);
+    EXPECT_LT(toneAmplitude(s.r, 5000.0, kFs, 4800), 0.005);
 }
 
 TEST(WidenerPro, WidthScalesTheSide) {
@@ -114,7 +98,7 @@ TEST(WidenerPro, WidthScalesTheSide) {
         Stereo s = sine(3000.0, kFs, 9600, 0.5);
         std::fill(s.r.begin(), s.r.end(), 0.0f);
         run(*w, s);
-        EXPECT_NEAR(amplitude(sideOf(s), 3000.0, 4800), 0.25 * width / 100.0, 0.004) << width;
+        EXPECT_NEAR(toneAmplitude(sideOf(s), 3000.0, kFs, 4800), 0.25 * width / 100.0, 0.004) << width;
         if (width == 0.0f) {
             EXPECT_EQ(s.l, s.r);
         }
@@ -132,7 +116,7 @@ TEST(WidenerPro, MonoFoldGlides) {
     const std::vector<float> side = sideOf(s);
     const auto window = [&](double t) {
         const auto from = static_cast<std::size_t>(t * kFs);
-        return amplitude(std::vector<float>(side.begin(), side.begin() + static_cast<long>(from + 96)), 2000.0, from);
+        return toneAmplitude(std::vector<float>(side.begin(), side.begin() + static_cast<long>(from + 96)), 2000.0, kFs, from);
     };
     EXPECT_NEAR(window(0.03) / 0.25, std::exp(-1.0), 0.05);
     EXPECT_LT(window(0.35), 1e-4);
