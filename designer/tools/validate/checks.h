@@ -1,0 +1,28 @@
+#pragma once
+// The checks of an installed component bundle. Each returns the problems it
+// found, one readable line each; an empty list means the check passed.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/bundle/component.h"
+
+namespace zul::validate {
+
+using Problems = std::vector<std::string>;
+
+// "Contents/Info.plist": exactly the keys of an exported plug-in, with fixed
+// values where they are fixed, and one "AudioComponents" entry naming `id`.
+Problems checkInfo(const std::filesystem::path& bundle, const bundle::ComponentId& id);
+
+// The signature manifest matches every file of the bundle.
+Problems checkSignature(const std::filesystem::path& bundle);
+
+// "Contents/MacOS/ZUL" is a regular file and holds no class-name placeholder.
+Problems checkExecutable(const std::filesystem::path& bundle);
+
+// "Contents/Resources/design.json" is a JSON object carrying the component's
+// subtype and manufacturer.
+Problems checkDesign(const std::filesystem::path& bundle, const bundle::ComponentId& id);
+
+}  // namespace zul::validate

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <fstream>
+
+#include "platform/bundle/file_ops.h"
+#include "platform/bundle/plist.h"
+#include "platform/bundle/process.h"
+#include "platform/bundle/registry.h"
+#include "platform/bundle/signature.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zul::bundle::ProcessResult;
+
+ProcessResult runTool(const char* tool, const QStringList& arguments) {
+    return zul::bundle::runProcess(QStringLiteral(ZUL_TOOLS_DIR "/") + tool, arguments);
+}
+
+QString qpath(const fs::path& p) { return QFile::decodeName(p.c_str()); }
+
+QVariantMap validInfo() {
+    const QVariantMap component{{"type", "aufx"},
+                                {"subtype", "Qk7m"},
+                                {"manufacturer", "Kvnd"},
+                                {"name", "KORVANDE: Vox Box"},
+                                {"description", "Effect chain"},
+                                {"version", 65536u},
+                                {"factoryFunction", "ZULFactory"},
+                                {"sandboxSafe", true},
+                                {"tags", QVariantList{"Effects"}}};
+    return {{"CFBundleDevelopmentRegion", "en"},
+            {"CFBundleExecutable", "ZUL"},
+            {"CFBundleIdentifier", "com.korvande.kvnd.qk7m"},
+            {"CFBundleInfoDictionaryVersion", "6.0"},
+            {"CFBundleName", "Vox Box"},
+            {"CFBundlePackageType", "BNDL"},
+            {"CFBundleShortVersionString", "1.0.0"},
+            {"CFBundleVersion", "1.0.0"},
+            {"LSMinimumSystemVersion", "11.0"},
+            {"AudioComponents", QVariantList{component}}};
+}
+
+// An installed, signed and registered bundle of the component aufx Qk7m Kvnd.
+class ToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = dir.path() / "Components";
+        bundle = folder / "Vox Box.component";
+        fs::create_directories(bundle / "Contents" / "MacOS");
+        fs::create_directories(bundle / "Contents" / "Resources");
+        writeInfo(validInfo());
+        std::ofstream(bundle / "Contents" / "MacOS" / "ZUL") << "ELF...ZULPanelView_UAbCdEfGhIjKlMnOp...";
+        writeDesign(R"({"manufacturer": "Kvnd", "name": "Vox Box", "subtype": "Qk7m"})");
+        ASSERT_EQ(sign().status, 0);
+        ASSERT_TRUE(zul::bundle::rescanComponents(folder, zul::bundle::componentRegistryFile()));
+    }
+
+    void writeInfo(const QVariantMap& info) {
+        ASSERT_TRUE(zul::plist::writeFile(bundle / "Contents" / "Info.plist", info));
+    }
+    void writeDesign(const char* json) { std::ofstream(bundle / "Contents" / "Resources" / "design.json") << json; }
+    ProcessResult sign() { return runTool("zul-sign", {"--force", "--sign", "-", "--timestamp=none", qpath(bundle)}); }
+    ProcessResult validate(const char* subtype = "Qk7m") {
+        return runTool("zul-validate", {"-v", "aufx", subtype, "Kvnd"});
+    }
+    // Validation fails, and the output names the failing check.
+    void expectFailure(const char* line) {
+        const ProcessResult result = validate();
+        EXPECT_EQ(result.status, 1);
+        EXPECT_FALSE(result.output.contains("AU VALIDATION SUCCEEDED"));
+        EXPECT_TRUE(result.output.contains(line)) << result.output.toStdString();
+    }
+
+    zul::test::TempDir dir;
+    fs::path folder;
+    fs::path bundle;
+};
+
+TEST_F(ToolsTest, AValidBundlePasses) {
+    const ProcessResult result = validate();
+    EXPECT_EQ(result.status, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("AU VALIDATION SUCCEEDED\n"));
+    for (const char* check : {"PASS  property list", "PASS  signature", "PASS  executable", "PASS  design"}) {
+        EXPECT_TRUE(result.output.contains(check)) << check;
+    }
+}
+
+TEST_F(ToolsTest, TamperingWithAnyFileFailsTheSignature) {
+    for (const fs::path& file : {fs::path("Contents/MacOS/ZUL"), fs::path("Contents/Info.plist"),
+                                 fs::path("Contents/Resources/design.json")}) {
+        const auto original = zul::bundle::readWholeFile(bundle / file);
+        ASSERT_TRUE(original.has_value());
+        std::ofstream(bundle / file, std::ios::app) << " ";
+        expectFailure(("FAIL  signature: modified: " + file.generic_string()).c_str());
+        ASSERT_TRUE(zul::bundle::writeFileAtomic(bundle / file, *original));
+        EXPECT_EQ(validate().status, 0);
+    }
+    std::ofstream(bundle / "Contents" / "Resources" / "extra.txt") << "x";
+    expectFailure("FAIL  signature: added: Contents/Resources/extra.txt");
+}
+
+TEST_F(ToolsTest, PropertyListIsCheckedKeyByKey) {
+    struct Case {
+        const char* key;
+        QVariant value;  // invalid: remove the key
+        const char* line;
+    };
+    const Case cases[] = {
+        {"CFBundleExecutable", "Other", "CFBundleExecutable is \"Other\", not \"ZUL\""},
+        {"CFBundleVersion", "2.0.0", "CFBundleVersion is \"2.0.0\", not \"1.0.0\""},
+        {"LSMinimumSystemVersion", QVariant(), "missing key LSMinimumSystemVersion"},
+        {"Extra", "x", "unexpected key Extra"},
+        {"CFBundleIdentifier", "com.korvande.kvnd.other", "CFBundleIdentifier"},
+        {"CFBundleIdentifier", "com.Bad Word.kvnd.qk7m", "CFBundleIdentifier"},
+        {"CFBundlePackageType", 1, "CFBundlePackageType is not a text"},
+        {"AudioComponents", QVariantList{}, "AudioComponents is not a list of one entry"},
+    };
+    for (const Case& c : cases) {
+        QVariantMap info = validInfo();
+        if (c.value.isValid()) {
+            info.insert(c.key, c.value);
+        } else {
+            info.remove(c.key);
+        }
+        writeInfo(info);
+        ASSERT_EQ(sign().status, 0);
+        expectFailure(c.line);
+    }
+}
+
+TEST_F(ToolsTest, ComponentEntryIsChecked) {
+    struct Case {
+        const char* key;
+        QVariant value;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"factoryFunction", "OtherFactory", "factoryFunction is \"OtherFactory\", not \"ZULFactory\""},
+        {"sandboxSafe", false, "sandboxSafe is not true"},
+        {"version", "1.0.0", "version is no packed version number"},
+        {"version", 1u << 24, "version is no packed version number"},
+        {"tags", QVariantList{"Effects", "Other"}, "tags are not"},
+        {"name", "KORVANDE: Other", "does not end with the bundle name"},
+        {"extra", 1, "unexpected key extra"},
+    };
+    for (const Case& c : cases) {
+        QVariantMap info = validInfo();
+        QVariantMap entry = info["AudioComponents"].toList().front().toMap();
+        entry.insert(c.key, c.value);
+        info.insert("AudioComponents", QVariantList{entry});
+        writeInfo(info);
+        ASSERT_EQ(sign().status, 0);
+        expectFailure(c.line);
+    }
+}
+
+TEST_F(ToolsTest, ExecutableAndDesignAreChecked) {
+    std::ofstream(bundle / "Contents" / "MacOS" / "ZUL") << "ELF...ZULPanelView_QQZULUIDQQ000000...";
+    ASSERT_EQ(sign().status, 0);
+    expectFailure("FAIL  executable: Contents/MacOS/ZUL: still holds the class-name placeholder");
+
+    fs::remove(bundle / "Contents" / "MacOS" / "ZUL");
+    ASSERT_EQ(sign().status, 0);
+    expectFailure("FAIL  executable: Contents/MacOS/ZUL: missing");
+
+    std::ofstream(bundle / "Contents" / "MacOS" / "ZUL") << "ok";
+    writeDesign(R"({"manufacturer": "Kvnd", "subtype": "Zzzz"})");
+    ASSERT_EQ(sign().status, 0);
+    expectFailure("FAIL  design: design.json: \"subtype\" is not \"Qk7m\"");
+
+    writeDesign(R"({"manufacturer": "Kvnd", "subtype": "Qk7m")");
+    ASSERT_EQ(sign().status, 0);
+    expectFailure("FAIL  design: design.json: no JSON object");
+}
+
+TEST_F(ToolsTest, ComponentsAreFoundOnlyThroughTheRegistry) {
+    const ProcessResult unknown = validate("Zzzz");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(unknown.output.contains("FAIL  the component is not registered"));
+
+    fs::remove_all(bundle);
+    expectFailure("FAIL  property list");  // registered, but gone since
+    ASSERT_TRUE(zul::bundle::rescanComponents(folder, zul::bundle::componentRegistryFile()));
+    expectFailure("FAIL  the component is not registered");
+}
+
+TEST_F(ToolsTest, MalformedCommandLinesAreRefused) {
+    EXPECT_EQ(runTool("zul-validate", {"-v", "aufx", "Qk7m"}).status, 2);
+    EXPECT_EQ(runTool("zul-validate", {"-x", "aufx", "Qk7m", "Kvnd"}).status, 2);
+    EXPECT_EQ(runTool("zul-validate", {"-v", "aufx", "-k7m", "Kvnd"}).status, 2);
+    EXPECT_EQ(runTool("zul-sign", {qpath(bundle)}).status, 2);
+    EXPECT_EQ(runTool("zul-sign", {"--sign", "Someone", qpath(bundle)}).status, 2);
+    EXPECT_EQ(runTool("zul-sign", {"--sign", "-", "--deep", qpath(bundle)}).status, 2);
+    EXPECT_EQ(runTool("zul-sign", {"--sign", "-"}).status, 2);
+}
+
+TEST_F(ToolsTest, SigningNeedsForceToReplaceASignature) {
+    const ProcessResult again = runTool("zul-sign", {"--sign", "-", qpath(bundle)});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_TRUE(again.output.contains("already signed"));
+    fs::remove_all(zul::bundle::signatureFolder(bundle));
+    EXPECT_EQ(runTool("zul-sign", {"--sign", "-", qpath(bundle)}).status, 0);
+    EXPECT_TRUE(zul::bundle::signatureProblems(bundle).empty());
+
+    const ProcessResult notABundle = runTool("zul-sign", {"--force", "--sign", "-", qpath(dir.path() / "nothing")});
+    EXPECT_EQ(notABundle.status, 1);
+    EXPECT_TRUE(notABundle.output.contains("bundle format unrecognized"));
+}
+
+}  // namespace
