@@ -1,0 +1,208 @@
+#include "core/engine/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+namespace zul {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+struct GlobalRow {
+    const char* name;
+    Unit unit;
+    float min;
+    float max;
+    bool isMeter;
+};
+
+// The seven globals in flat index order (GlobalIndex).
+constexpr GlobalRow kGlobals[kGlobalCount] = {
+    {"INPUT", Unit::Decibels, -24.0f, 24.0f, false},
+    {"OUTPUT", Unit::Decibels, -24.0f, 24.0f, false},
+    {"MIX", Unit::Percent, 0.0f, 100.0f, false},
+    {"AUTO GAIN", Unit::List, 0.0f, 1.0f, false},
+    {"IN LEVEL", Unit::Decibels, -60.0f, 6.0f, true},
+    {"OUT LEVEL", Unit::Decibels, -60.0f, 6.0f, true},
+    {"AUTO GAIN DB", Unit::Decibels, -24.0f, 24.0f, true},
+};
+
+// Starting values of the globals: the chain's INPUT, OUTPUT and MIX (a
+// non-finite one replaced by its usual default, then clamped, so a stored
+// "INPUT" of 200 cannot drive the chain at +200 dB), AUTO GAIN as 0 or 1, and
+// the meters at rest.
+float globalDefault(int index, const ChainSpec& spec) {
+    const GlobalRow& row = kGlobals[index];
+    const auto limited = [&](float v, float fallback) {
+        return std::clamp(std::isfinite(v) ? v : fallback, row.min, row.max);
+    };
+    switch (index) {
+        case kGlobalInput: return limited(spec.inputDb, 0.0f);
+        case kGlobalOutput: return limited(spec.outputDb, 0.0f);
+        case kGlobalMix: return limited(spec.mix, 100.0f);
+        case kGlobalAutoGain: return spec.autoGain ? 1.0f : 0.0f;
+        case kGlobalInLevel:
+        case kGlobalOutLevel: return -60.0f;
+        default: return 0.0f;
+    }
+}
+
+std::vector<std::string> offOn() {
+    return {"Off", "On"};
+}
+
+}  // namespace
+
+Engine::Engine() = default;
+
+// Members go in reverse order: buffers, live values and the list first, the
+// slots (each freeing its buffers and destroying its module) last.
+Engine::~Engine() = default;
+
+void Engine::build(const ChainSpec& spec, const ModuleMaker& makeModule) {
+    chain.clear();
+    flat.clear();
+    prepared = false;
+
+    for (int g = 0; g < kGlobalCount; ++g) {
+        FlatParam p;
+        p.name = kGlobals[g].name;
+        p.shortName = p.name;
+        p.min = kGlobals[g].min;
+        p.max = kGlobals[g].max;
+        p.def = globalDefault(g, spec);
+        p.unit = kGlobals[g].unit;
+        if (g == kGlobalAutoGain) p.labels = offOn();
+        p.isMeter = kGlobals[g].isMeter;
+        p.slot = -1;
+        p.index = g;
+        flat.push_back(std::move(p));
+    }
+
+    for (const SlotSpec& s : spec.slots) {
+        std::unique_ptr<Module> module = makeModule ? makeModule(s.key) : nullptr;
+        if (!module) continue;
+        Slot slot;
+        const int slotIndex = static_cast<int>(chain.size());
+        slot.key = s.key;
+        slot.title = s.title.empty() ? s.key : s.title;
+        slot.onIndex = static_cast<int>(flat.size());
+
+        FlatParam on;
+        on.name = slot.title + kFlatNameSeparator + "ON";
+        on.shortName = "ON";
+        on.min = 0.0f;
+        on.max = 1.0f;
+        on.def = s.on ? 1.0f : 0.0f;
+        on.unit = Unit::List;
+        on.labels = offOn();
+        on.slot = slotIndex;
+        on.index = -1;
+        flat.push_back(std::move(on));
+
+        const std::vector<ParamInfo>& infos = module->params();
+        slot.paramCount = static_cast<int>(infos.size());
+        for (int j = 0; j < slot.paramCount; ++j) {
+            const ParamInfo& info = infos[static_cast<std::size_t>(j)];
+            FlatParam p;
+            p.name = slot.title + kFlatNameSeparator + info.name;
+            p.shortName = info.name;
+            p.min = info.min;
+            p.max = info.max;
+            p.def = info.def;
+            p.unit = info.unit;
+            p.labels = info.labels;
+            p.isMeter = info.isMeter;
+            p.noPreset = info.noPreset;
+            p.noKnob = info.noKnob;
+            p.slot = slotIndex;
+            p.index = j;
+            if (!info.isMeter) {
+                // Every pair naming the parameter applies, so the last one wins.
+                for (const auto& [name, stored] : s.values)
+                    if (name == info.name && std::isfinite(stored)) p.def = p.clamp(stored);
+            }
+            module->setParam(j, p.def);
+            flat.push_back(std::move(p));
+        }
+
+        const int target = module->lockTarget();
+        const int lockSwitch = module->lockSwitch();
+        if (target >= 0 && target < slot.paramCount && lockSwitch >= 0 && lockSwitch < slot.paramCount)
+            flat[static_cast<std::size_t>(slot.onIndex + 1 + target)].lockedBy = slot.onIndex + 1 + lockSwitch;
+
+        slot.module = std::move(module);
+        slot.lastPushed.assign(static_cast<std::size_t>(slot.paramCount), kNaN);
+        chain.push_back(std::move(slot));
+    }
+
+    // A fresh, zeroed array replaces the old one; each start value is then
+    // published with one atomic store.
+    values = std::make_unique<std::atomic<float>[]>(flat.size());
+    for (std::size_t i = 0; i < flat.size(); ++i) values[i].store(flat[i].def, std::memory_order_relaxed);
+}
+
+void Engine::prepare(double sampleRate, unsigned maxFrames, unsigned channelCount) {
+    rate = sampleRate;
+    blockMax = std::clamp(maxFrames, 1u, kMaxBlock);
+    width = channelCount < 2 ? 1 : 2;
+    for (Slot& slot : chain) {
+        slot.module->setTempo(tempo);
+        slot.module->setOffline(offline);
+        slot.module->prepare(rate, blockMax, width);
+        slot.dryRing.assign(2 * kSlotRingLength, 0.0f);
+        slot.aligned.assign(2 * std::size_t{blockMax}, 0.0f);
+    }
+    dryRing.assign(2 * kDryRingLength, 0.0f);
+    work.assign(2 * std::size_t{blockMax}, 0.0f);
+    gainCoeff = 1.0f - std::exp(-1.0f / (0.02f * static_cast<float>(rate)));
+    limiter.prepare(rate);
+    prepared = true;
+    reset();
+}
+
+void Engine::reset() {
+    // Before prepare there is no audio history, and modules are reset by prepare.
+    if (!prepared) return;
+    for (Slot& slot : chain) {
+        slot.module->reset();
+        std::fill(slot.dryRing.begin(), slot.dryRing.end(), 0.0f);
+        slot.ringPos = 0;
+        slot.fadeLeft = -1;
+        std::fill(slot.lastPushed.begin(), slot.lastPushed.end(), kNaN);
+    }
+    std::fill(dryRing.begin(), dryRing.end(), 0.0f);
+    dryPos = 0;
+    inPeak = 0.0f;
+    outPeak = 0.0f;
+    inPower = 1e-9;
+    outPower = 1e-9;
+    autoGain = 1.0f;
+    limiter.reset();
+    inGain = -1.0f;
+    outGain = -1.0f;
+}
+
+float Engine::value(int index) const {
+    if (index < 0 || index >= paramCount()) return 0.0f;
+    return values[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
+}
+
+void Engine::setValue(int index, float v) {
+    if (index < 0 || index >= paramCount()) return;
+    const FlatParam& p = flat[static_cast<std::size_t>(index)];
+    if (p.isMeter) return;
+    values[static_cast<std::size_t>(index)].store(p.sanitize(v), std::memory_order_relaxed);
+}
+
+bool Engine::endsInLimiter() const {
+    return !chain.empty() && chain.back().key == std::string_view("MST_LIMITER");
+}
+
+int Engine::limiterDelay() const {
+    return endsInLimiter() ? 0 : limiter.delay();
+}
+
+}  // namespace zul

@@ -1,0 +1,165 @@
+#pragma once
+// The signal chain that the designer previews and an exported plug-in runs:
+// global input gain, up to a dozen module slots with on/off crossfades and
+// latency-aligned bypass, automatic gain compensation, output gain, a dry/wet
+// mix aligned to the chain's latency, a safety limiter and three meters.
+//
+// Life cycle (an engine is never rebuilt in place by its users):
+//   auto engine = std::make_shared<zul::Engine>();
+//   engine->build(zul::chainFromDesign(design), zul::makeModule);  // main thread
+//   engine->prepare(sampleRate, 4096, 2);                          // main thread, ends with reset()
+//   ... publish to the render thread, which calls process() ...
+// An engine that is only built supports value(), setValue() and params() but
+// processes nothing until prepared.
+//
+// Threads: build, prepare and reset run on the main thread while no process
+// call runs. process runs on one audio thread at a time, takes no lock and
+// allocates nothing; the caller sets flush-to-zero around it
+// (zul::FlushToZeroScope), the engine leaves the floating-point mode alone.
+// The live values are the one shared state: the main thread writes controls
+// and reads meters, the render thread reads controls and writes meters, each
+// element a std::atomic<float> accessed whole with relaxed order.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/engine/chain_spec.h"
+#include "core/engine/flat_param.h"
+#include "core/engine/module.h"
+#include "core/engine/safety_limiter.h"
+
+namespace zul {
+
+// Makes a module for a catalogue key, or null when the key makes none. Callers
+// pass zul::makeModule (core/modules/factories.h); it is injected so that the
+// engine library does not depend on the module library.
+using ModuleMaker = std::function<std::unique_ptr<Module>(std::string_view key)>;
+
+class Engine {
+public:
+    static constexpr unsigned kDryRingLength = 131072;  // per channel, dry path history
+    static constexpr unsigned kSlotRingLength = 32768;  // per channel, each slot's input history
+    static constexpr unsigned kMaxChainLatency = kDryRingLength - 1;
+    static constexpr unsigned kMaxSlotLatency = kSlotRingLength - 1;
+    static constexpr int kFadeLength = 960;   // on/off crossfade, samples, linear
+    static constexpr unsigned kMaxBlock = 65536;  // largest maxFrames prepare accepts
+
+    // One slot of the chain; owns its module.
+    struct Slot {
+        std::string key;               // catalogue key of the module
+        std::string title;             // names the slot's flat entries
+        std::unique_ptr<Module> module;
+        int onIndex = -1;              // flat index of the on-switch
+        int paramCount = 0;            // module parameter j is flat entry onIndex + 1 + j
+        std::vector<float> lastPushed; // last value handed to the module per parameter (NaN: none)
+        std::vector<float> dryRing;    // 2 × kSlotRingLength input history
+        std::vector<float> aligned;    // 2 × maxFrames: the input delayed by the module's latency
+        std::uint32_t ringPos = 0;
+        bool on = true;       // on state as processed
+        bool seen = false;    // the first block has taken the on state over
+        int fadeLeft = -1;    // samples left in the crossfade; -1 when none
+        bool fadingIn = true; // direction of the running crossfade
+    };
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Replaces the slots, the flat parameter list and the live values. Slots
+    // whose key makes no module are skipped. Module values are the stored ones,
+    // clamped; stored values for meters or unknown names are ignored; the
+    // globals INPUT, OUTPUT and MIX are clamped to their ranges. Leaves the
+    // engine unprepared.
+    void build(const ChainSpec& spec, const ModuleMaker& makeModule);
+    // Readies the engine and every module for blocks of up to maxFrames
+    // (1..kMaxBlock) and 1 or 2 channels (0 or 1 gives 1), then resets.
+    void prepare(double sampleRate, unsigned maxFrames, unsigned channels);
+    // Clears all audio history and smoothing state; values stay.
+    void reset();
+
+    // Processes one block. Output channel c reads input channel
+    // min(c, inChannels - 1); width is 2 when outChannels >= 2, else 1; in and
+    // out may be the same buffers. Longer blocks than maxFrames are processed
+    // in slices of maxFrames. paramsIn / paramsOut, when not null, replace the
+    // live values as source of controls / target of meters (indexed by flat
+    // index, at least params().size() long). Does nothing unless prepared.
+    void process(const float* const* in, float* const* out, unsigned inChannels, unsigned outChannels,
+                 unsigned frames, const float* paramsIn = nullptr, float* paramsOut = nullptr);
+
+    const std::vector<FlatParam>& params() const { return flat; }
+    const std::vector<Slot>& slots() const { return chain; }
+    int paramCount() const { return static_cast<int>(flat.size()); }
+
+    // Live value of a flat entry, read whole; 0 for an index outside the list.
+    float value(int index) const;
+    // Writes a control from outside: a bad index or a meter is ignored, a
+    // non-finite value becomes the entry's def, the value is clamped.
+    void setValue(int index, float value);
+
+    // Tempo and offline flag handed to the modules at the next prepare.
+    void setTempo(double bpm) { tempo = bpm; }
+    void setOffline(bool flag) { offline = flag; }
+
+    bool isPrepared() const { return prepared; }
+    double sampleRate() const { return rate; }
+    unsigned maxFrames() const { return blockMax; }
+    unsigned channels() const { return width; }
+    // Frames by which the safety limiter delays the output (0 when the chain
+    // ends in "MST_LIMITER", which has none).
+    int limiterDelay() const;
+
+private:
+    // Where a block reads controls and writes meters.
+    struct ValueIo {
+        const float* in;
+        float* out;
+        std::atomic<float>* live;
+        float read(int i) const { return in ? in[i] : live[i].load(std::memory_order_relaxed); }
+        void write(int i, float v) const {
+            if (out)
+                out[i] = v;
+            else
+                live[i].store(v, std::memory_order_relaxed);
+        }
+    };
+
+    bool endsInLimiter() const;
+    void processBlock(const float* const* in, float* const* out, unsigned blockWidth, unsigned frames,
+                      const ValueIo& io);
+    void runSlot(Slot& slot, float* const* work, unsigned blockWidth, unsigned frames, const ValueIo& io);
+
+    // Destroyed last: the slots and their modules outlive everything that
+    // refers to them.
+    std::vector<Slot> chain;
+    std::vector<FlatParam> flat;
+    std::unique_ptr<std::atomic<float>[]> values;
+    std::vector<float> dryRing;  // 2 × kDryRingLength, unscaled input
+    std::vector<float> work;     // 2 × maxFrames, the block being processed
+
+    double rate = 48000.0;
+    double tempo = 0.0;
+    bool offline = false;
+    unsigned blockMax = 4096;
+    unsigned width = 2;
+    bool prepared = false;
+
+    // Processing state, set by prepare and reset.
+    std::uint32_t dryPos = 0;
+    float inPeak = 0.0f;
+    float outPeak = 0.0f;
+    float inGain = -1.0f;   // smoothed linear gains; negative: start at target
+    float outGain = -1.0f;
+    float autoGain = 1.0f;
+    double inPower = 1e-9;  // long-term mean squares for auto gain
+    double outPower = 1e-9;
+    float gainCoeff = 0.0f;  // 20 ms one-pole step
+    SafetyLimiter limiter;
+};
+
+}  // namespace zul

@@ -1,0 +1,195 @@
+// Block processing of zul::Engine: render thread, no locks, no allocation.
+#include <algorithm>
+#include <cmath>
+
+#include "core/engine/engine.h"
+
+namespace zul {
+namespace {
+
+constexpr unsigned kDryMask = Engine::kDryRingLength - 1;
+constexpr unsigned kSlotMask = Engine::kSlotRingLength - 1;
+
+// Delay in whole samples, 0..limit; NaN and negative give 0.
+unsigned latencySamples(double seconds, double rate, unsigned limit) {
+    const double samples = seconds * rate;
+    if (!(samples > 0.0)) return 0;
+    return static_cast<unsigned>(std::lround(std::min(samples, static_cast<double>(limit))));
+}
+
+float dbOf(float linear, float lo, float hi) {
+    return std::clamp(20.0f * std::log10(std::max(1e-9f, linear)), lo, hi);
+}
+
+}  // namespace
+
+void Engine::process(const float* const* in, float* const* out, unsigned inChannels, unsigned outChannels,
+                     unsigned frames, const float* paramsIn, float* paramsOut) {
+    if (!prepared || frames == 0 || !in || !out || inChannels == 0 || outChannels == 0) return;
+    // An engine prepared for one channel processes one, and copies it to a
+    // second output channel when asked for two.
+    const unsigned blockWidth = std::min(outChannels >= 2 ? 2u : 1u, width);
+    const bool copyToSecond = outChannels >= 2 && blockWidth == 1;
+    const ValueIo io{paramsIn, paramsOut, values.get()};
+    // Blocks longer than the buffers are cut into slices of at most blockMax.
+    for (unsigned done = 0; done < frames;) {
+        const unsigned n = std::min(frames - done, blockMax);
+        const float* src[2] = {in[0] + done, in[std::min(1u, inChannels - 1)] + done};
+        float* dst[2] = {out[0] + done, blockWidth == 2 ? out[1] + done : nullptr};
+        processBlock(src, dst, blockWidth, n, io);
+        if (copyToSecond) std::copy_n(dst[0], n, out[1] + done);
+        done += n;
+    }
+}
+
+void Engine::processBlock(const float* const* in, float* const* out, unsigned w, unsigned n, const ValueIo& io) {
+    float* wk[2] = {work.data(), work.data() + blockMax};
+    for (unsigned c = 0; c < w; ++c) std::copy_n(in[c], n, wk[c]);
+
+    double latency = 0.0;
+    for (const Slot& slot : chain) latency += slot.module->latencySeconds();
+
+    for (unsigned c = 0; c < w; ++c) {
+        float* ring = dryRing.data() + c * kDryRingLength;
+        for (unsigned i = 0; i < n; ++i) ring[(dryPos + i) & kDryMask] = in[c][i];
+    }
+    // The dry read must stay behind the block just written, so the chain
+    // latency is also kept below the ring length minus the largest block.
+    const unsigned chainLatency =
+        latencySamples(latency, rate, std::min(kMaxChainLatency, kDryRingLength - blockMax));
+
+    // Input gain, a 20 ms one-pole glide toward 10^(dB/20).
+    const float a = gainCoeff;
+    const float inTarget = std::pow(10.0f, 0.05f * io.read(kGlobalInput));
+    if (inGain < 0.0f) inGain = inTarget;
+    float blockInPeak = 0.0f;
+    double inSum = 0.0;
+    for (unsigned i = 0; i < n; ++i) {
+        inGain += (inTarget - inGain) * a;
+        for (unsigned c = 0; c < w; ++c) {
+            const float s = wk[c][i] * inGain;
+            wk[c][i] = s;
+            blockInPeak = std::max(blockInPeak, std::fabs(s));
+            inSum += static_cast<double>(s) * s;
+        }
+    }
+
+    for (Slot& slot : chain) runSlot(slot, wk, w, n, io);
+
+    const float outTarget = std::pow(10.0f, 0.05f * io.read(kGlobalOutput));
+    if (outGain < 0.0f) outGain = outTarget;
+    const float mix = io.read(kGlobalMix);
+    const float autoGainSwitch = io.read(kGlobalAutoGain);
+
+    double outSum = 0.0;
+    for (unsigned c = 0; c < w; ++c)
+        for (unsigned i = 0; i < n; ++i) outSum += static_cast<double>(wk[c][i]) * wk[c][i];
+
+    // Long-term mean squares, 3 s time constant, tracked whether or not auto
+    // gain is on; the auto gain matches the chain output's power to the input's.
+    const double k = std::exp(-static_cast<double>(n) / (3.0 * rate));
+    const double count = static_cast<double>(n) * w;
+    inPower = k * inPower + (1.0 - k) * inSum / count;
+    outPower = k * outPower + (1.0 - k) * outSum / count;
+    float autoTarget = 1.0f;
+    if (autoGainSwitch >= 0.5f && inPower > 1e-7 && outPower > 1e-7)
+        autoTarget = std::clamp(static_cast<float>(std::sqrt(inPower / outPower)), 0.06f, 16.0f);
+
+    const float wetShare = std::clamp(mix / 100.0f, 0.0f, 1.0f);
+    const bool fullWet = wetShare >= 0.9999f;
+    const float autoStep = 0.25f * a;
+    for (unsigned i = 0; i < n; ++i) {
+        outGain += (outTarget - outGain) * a;
+        autoGain += (autoTarget - autoGain) * autoStep;
+        const float g = autoGain * outGain;
+        const unsigned dryAt = (dryPos - chainLatency + i) & kDryMask;
+        for (unsigned c = 0; c < w; ++c) {
+            const float wet = wk[c][i] * g;
+            const float dry = dryRing[c * kDryRingLength + dryAt];
+            out[c][i] = fullWet ? wet : dry + (wet - dry) * wetShare;
+        }
+    }
+
+    float blockOutPeak = 0.0f;
+    if (endsInLimiter()) {
+        for (unsigned c = 0; c < w; ++c)
+            for (unsigned i = 0; i < n; ++i) blockOutPeak = std::max(blockOutPeak, std::fabs(out[c][i]));
+    } else {
+        blockOutPeak = limiter.process(out, w, n);
+    }
+
+    dryPos = (dryPos + n) & kDryMask;
+
+    // Peak meters held with a 300 ms exponential fall per block.
+    const float fall = static_cast<float>(std::exp(-static_cast<double>(n) / (0.3 * rate)));
+    inPeak = std::max(inPeak * fall, blockInPeak);
+    outPeak = std::max(outPeak * fall, blockOutPeak);
+    io.write(kGlobalInLevel, dbOf(inPeak, -60.0f, 6.0f));
+    io.write(kGlobalOutLevel, dbOf(outPeak, -60.0f, 6.0f));
+    io.write(kGlobalAutoGainDb, dbOf(autoGain, -24.0f, 24.0f));
+}
+
+void Engine::runSlot(Slot& slot, float* const* wk, unsigned w, unsigned n, const ValueIo& io) {
+    Module& module = *slot.module;
+    const int first = slot.onIndex + 1;
+
+    // Hand the module only the controls that changed since the last push
+    // (NaN in lastPushed after a reset forces every one through).
+    for (int j = 0; j < slot.paramCount; ++j) {
+        if (flat[static_cast<std::size_t>(first + j)].isMeter) continue;
+        const float v = io.read(first + j);
+        float& last = slot.lastPushed[static_cast<std::size_t>(j)];
+        if (!(v == last)) {
+            module.setParam(j, v);
+            last = v;
+        }
+    }
+
+    const bool wantOn = io.read(slot.onIndex) >= 0.5f;
+    if (!slot.seen) {
+        slot.on = wantOn;
+        slot.seen = true;
+    } else if (wantOn != slot.on) {
+        if (wantOn) module.reset();
+        slot.on = wantOn;
+        slot.fadingIn = wantOn;
+        slot.fadeLeft = kFadeLength;
+    }
+
+    // The slot's input delayed by the module's own latency: what a bypassed
+    // slot passes on, and the dry side of its crossfade.
+    const unsigned lag = latencySamples(module.latencySeconds(), rate, kMaxSlotLatency);
+    for (unsigned c = 0; c < w; ++c) {
+        float* ring = slot.dryRing.data() + c * kSlotRingLength;
+        float* aligned = slot.aligned.data() + c * blockMax;
+        for (unsigned j = 0; j < n; ++j) {
+            ring[(slot.ringPos + j) & kSlotMask] = wk[c][j];
+            aligned[j] = ring[(slot.ringPos + j - lag) & kSlotMask];
+        }
+    }
+    slot.ringPos = (slot.ringPos + n) & kSlotMask;
+
+    if (slot.on || slot.fadeLeft > 0) {
+        module.process(wk, wk, w, n);
+        if (slot.fadeLeft > 0) {
+            for (unsigned i = 0; i < n; ++i) {
+                const int left = std::max(slot.fadeLeft - static_cast<int>(i), 0);
+                float g = static_cast<float>(left) / static_cast<float>(kFadeLength);
+                if (slot.fadingIn) g = 1.0f - g;
+                for (unsigned c = 0; c < w; ++c) {
+                    const float dry = slot.aligned[c * blockMax + i];
+                    wk[c][i] = dry + (wk[c][i] - dry) * g;
+                }
+            }
+            const int rest = slot.fadeLeft - static_cast<int>(n);
+            slot.fadeLeft = rest < 1 ? -1 : rest;
+        }
+    } else {
+        for (unsigned c = 0; c < w; ++c) std::copy_n(slot.aligned.data() + c * blockMax, n, wk[c]);
+    }
+
+    for (int j = 0; j < slot.paramCount; ++j)
+        if (flat[static_cast<std::size_t>(first + j)].isMeter) io.write(first + j, module.param(j));
+}
+
+}  // namespace zul
