@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/modules/dynamics/comp_frame.h"
-
 namespace zulm_busqor {
 namespace qor {
 
@@ -14,7 +12,7 @@ namespace {
 
 constexpr float kRatios[3] = {2, 4, 10};
 constexpr double kAttack[6] = {0.0001, 0.0003, 0.001, 0.003, 0.01, 0.03};  // seconds
-constexpr double kRelease[4] = {0.1, 0.3, 0.6, 1.2};                      // 90 % times, seconds
+constexpr double kRelease[4] = {0.1, 0.3, 0.6, 1.2};                       // 90 % times, seconds
 constexpr double kSidechain[5] = {0, 60, 90, 150, 250};                    // Hz
 constexpr int kAutoRelease = 4;
 
@@ -29,7 +27,7 @@ constexpr float kKneeDb = 4.0f;
 void BusqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
     for (auto& c : ch_) c.design(fs_, {}, {}, false, false);
-    for (auto& s : smooth_) s.design(0.02, fs_);
+    smooth_.design(0.02, fs_);
     detCoef_ = dyn::stepCoef(0.002, fs_);
     autoGain_.design(fs_);
     needle_.design(fs_);
@@ -45,7 +43,7 @@ void BusqorDSP::reset() {
     fastDb_ = slowDb_ = gainDb_ = 0.0f;
     autoGain_.clear();
     needle_.clear();
-    primed_ = false;
+    smooth_.clear();
 }
 
 void BusqorDSP::configure(int attack, int release, int sidechain) {
@@ -83,15 +81,12 @@ float BusqorDSP::process(const float* const* in, float* const* out, int channels
     const bool autoOn = p.autoGain >= 0.5f;
 
     const float target[kSmoothers] = {threshold, slope, makeupDb, m};
-    if (!primed_) {
-        for (int i = 0; i < kSmoothers; ++i) smooth_[i].jump(target[i]);
-        primed_ = true;
-    }
+    smooth_.begin(target);
     const int n = std::clamp(channels, 0, 2);
 
     for (int f = 0; f < frames; ++f) {
         float s[kSmoothers];
-        for (int i = 0; i < kSmoothers; ++i) s[i] = smooth_[i].step(target[i]);
+        smooth_.step(target, s);
 
         // Sidechain: 12 dB/octave high-pass from two cascaded one-pole high-passes.
         float raw[2] = {};
@@ -118,10 +113,7 @@ float BusqorDSP::process(const float* const* in, float* const* out, int channels
 
         float outPeak = 0.0f;
         for (int c = 0; c < n; ++c) {
-            dyn::CompChannel& ch = ch_[c];
-            const float wet = ch.sat.tick(raw[c] * gain, shape_);
-            const float dry = ch.dry.tick(raw[c]);
-            const float o = dry + (wet - dry) * s[smMix];
+            const float o = ch_[c].mix(ch_[c].sat.tick(raw[c] * gain, shape_), raw[c], s[smMix]);
             out[c][f] = o;
             outPeak = std::max(outPeak, std::abs(o));
         }
@@ -134,7 +126,23 @@ float BusqorDSP::process(const float* const* in, float* const* out, int channels
 
 namespace {
 
-enum Param { kThreshold, kMakeupDb, kRatio, kAttack, kRelease, kScHpf, kAutoGain, kAnalog, kMix, kMeter, kVu, kGr, kMakeup };
+enum Param {
+    kThreshold,
+    kMakeupDb,
+    kRatio,
+    kAttack,
+    kRelease,
+    kScHpf,
+    kAutoGain,
+    kAnalog,
+    kMix,
+    kMeter,
+    kVu,
+    kGr,
+    kMakeup
+};
+
+constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
 
 std::vector<zulstub::ParamDef> definitions() {
     using namespace ::qor::dyn;
@@ -172,23 +180,11 @@ std::vector<zulstub::PresetDef> presets() {
 }  // namespace
 
 Busqor::Busqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
-    : AudioUnitBase(instance, description, definitions(), presets(), ::qor::dyn::monoAndStereo()) {
-    lockTarget = kMakeupDb;
-    lockSwitch = kAutoGain;
-}
-
-void Busqor::prepare(double sampleRate, std::uint32_t, std::uint32_t) { core_.prepare(static_cast<float>(sampleRate)); }
-
-void Busqor::reset() {
-    core_.reset();
-    ::qor::dyn::writeMeter(*this, kVu, -20.0f);
-    ::qor::dyn::writeMeter(*this, kGr, 0.0f);
-    ::qor::dyn::writeMeter(*this, kMakeup, 0.0f);
-}
+    : CompressorFrame(instance, description, definitions(), presets(), kMakeupDb, kAutoGain, kRests) {}
 
 void Busqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
     using ::qor::dyn::value, ::qor::dyn::listIndex;
-    const qor::BusqorParams p{value(*this, kThreshold),  listIndex(*this, kRatio), listIndex(*this, kAttack),
+    const qor::BusqorParams p{value(*this, kThreshold),   listIndex(*this, kRatio), listIndex(*this, kAttack),
                               listIndex(*this, kRelease), listIndex(*this, kScHpf), value(*this, kMakeupDb),
                               value(*this, kAutoGain),    value(*this, kAnalog),    value(*this, kMix),
                               listIndex(*this, kMeter)};

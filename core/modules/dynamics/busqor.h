@@ -3,7 +3,7 @@
 // bus compressor: stepped ratio, attack and release, an automatic dual-time
 // release, a sidechain high-pass; feed-forward mean-square detection with a
 // fixed 4 dB soft knee. No channel stages: gain, then the ANALOG saturator.
-#include "core/engine/audio_unit_base.h"
+#include "core/modules/dynamics/comp_frame.h"
 #include "core/modules/dynamics/comp_kit.h"
 
 namespace zulm_busqor {
@@ -38,11 +38,11 @@ public:
 
 private:
     double fs_ = 48000.0;
-    ::qor::dyn::CompChannel ch_[2];   // oversampled saturator and dry path only
-    ::qor::dyn::OnePole sc_[2][2];    // two cascaded sidechain low-passes per channel
+    ::qor::dyn::CompChannel ch_[2];  // oversampled saturator and dry path only
+    ::qor::dyn::OnePole sc_[2][2];   // two cascaded sidechain low-passes per channel
     ::qor::dyn::SaturatorShape shape_;
     enum { smThreshold, smSlope, smMakeupDb, smMix, kSmoothers };
-    ::qor::dyn::Smoother smooth_[kSmoothers];
+    ::qor::dyn::SmootherBank<kSmoothers> smooth_;
     bool scOn_ = false;
     float detCoef_ = 0.0f, ms_ = 0.0f;
     // Fast and slow gain states (dB) with attack, fast release, slow attack, slow release.
@@ -52,20 +52,14 @@ private:
     ::qor::dyn::AutoGain autoGain_;
     ::qor::dyn::VuNeedle needle_;
     int attackIndex_ = -1, releaseIndex_ = -1, scIndex_ = -1;
-    bool primed_ = false;
 };
 
 }  // namespace qor
 
-class Busqor final : public zulstub::AudioUnitBase {
+class Busqor final : public ::qor::dyn::CompressorFrame<qor::BusqorDSP> {
 public:
     Busqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
-    void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override;
-    void reset() override;
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
-
-private:
-    qor::BusqorDSP core_;
 };
 
 }  // namespace zulm_busqor

@@ -32,6 +32,8 @@ zulstub::ParamDef meter(const char* name, float min, float max, float def) {
     return d;
 }
 
-std::vector<zulstub::AUChannelInfo> monoAndStereo() { return {{1, 1}, {2, 2}}; }
+std::vector<zulstub::AUChannelInfo> monoAndStereo() {
+    return {{1, 1}, {2, 2}};
+}
 
 }  // namespace qor::dyn

@@ -45,7 +45,9 @@ inline float decayCoef(double seconds, double sampleRate) {
     return static_cast<float>(std::exp(-1.0 / (seconds * sampleRate)));
 }
 
-inline float dbToGain(float db) { return std::pow(10.0f, db * 0.05f); }
+inline float dbToGain(float db) {
+    return std::pow(10.0f, db * 0.05f);
+}
 
 // One-pole low-pass in topology-preserving (trapezoidal) form,
 // G = t/(1 + t) with t = tan(π·min(fc, 0.49·fs)/fs); the high-pass is x − lp(x).
@@ -108,6 +110,28 @@ struct Smoother {
         return s;
     }
     void jump(float target) { s = target; }
+};
+
+// The smoothed controls of a core, stepped together once per sample. The first
+// block after prepare or reset starts them at their targets (no ramp).
+template <int N>
+struct SmootherBank {
+    Smoother s[N];
+    bool primed = false;
+
+    void design(double seconds, double sampleRate) {
+        for (Smoother& x : s) x.design(seconds, sampleRate);
+    }
+    // Once per block, before the first sample.
+    void begin(const float (&target)[N]) {
+        if (primed) return;
+        for (int i = 0; i < N; ++i) s[i].jump(target[i]);
+        primed = true;
+    }
+    void step(const float (&target)[N], float (&value)[N]) {
+        for (int i = 0; i < N; ++i) value[i] = s[i].step(target[i]);
+    }
+    void clear() { primed = false; }
 };
 
 // Shape of the ANALOG saturator, set once per block: divisor D (large is
@@ -226,6 +250,15 @@ struct CompChannel {
     ::qor::DryAligner dry;
 
     void design(double sampleRate, StageCorners inCorners, StageCorners outCorners, bool dryInOn, bool dryOutOn);
+    // The wet sample v through the saturator and the output stage.
+    float saturateOut(float v, const SaturatorShape& shape, float lowDrive) {
+        return stageTick(out, sat.tick(v, shape), lowDrive);
+    }
+    // MIX against the aligned dry sample of the raw input.
+    float mix(float wet, float raw, float fraction) {
+        const float d = dry.tick(raw);
+        return d + (wet - d) * fraction;
+    }
     void clear() {
         clearStage(in);
         clearStage(out);

@@ -31,7 +31,7 @@ private:
 
     int freq_, threshold_, range_, listen_;
     float bandRise_ = 0, bandFall_ = 0, fullRise_ = 0, fullFall_ = 0, release_ = 0;
-    Section detector_;   // band-pass at FREQ, 0 dB peak, Q 1.4
+    Section detector_;     // band-pass at FREQ, 0 dB peak, Q 1.4
     Section split_[2][2];  // per channel, two Butterworth low-pass sections at 0.8 × FREQ
     float bandEnv_ = 0, fullEnv_ = 0;
     float gain_ = 1;  // applied to the upper band, linear

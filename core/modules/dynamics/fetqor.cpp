@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/modules/dynamics/comp_frame.h"
-
 namespace zulm_fetqor {
 namespace qor {
 
@@ -36,7 +34,7 @@ double FetqorDSP::releaseSeconds(float knob) {
 void FetqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
     for (auto& c : ch_) c.design(fs_, {60.0, 40000.0}, {60.0, 32000.0}, true, true);
-    for (auto& s : smooth_) s.design(0.02, fs_);
+    smooth_.design(0.02, fs_);
     autoGain_.design(fs_);
     needle_.design(fs_);
     reset();
@@ -47,7 +45,7 @@ void FetqorDSP::reset() {
     gainDb_ = 0.0f;
     autoGain_.clear();
     needle_.clear();
-    primed_ = false;
+    smooth_.clear();
 }
 
 float FetqorDSP::process(const float* const* in, float* const* out, int channels, int frames, const FetqorParams& p) {
@@ -67,10 +65,7 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
     const bool autoOn = p.autoGain >= 0.5f;
 
     const float target[kSmoothers] = {inDb, outDb, m, kThr[ri], slope, kKnee[ri], lowDrive};
-    if (!primed_) {
-        for (int i = 0; i < kSmoothers; ++i) smooth_[i].jump(target[i]);
-        primed_ = true;
-    }
+    smooth_.begin(target);
     if (frames < 1) return needle_.pos;
 
     const float k2 = distortionMul * (0.12f * a + 0.03f);
@@ -82,7 +77,7 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
 
     for (int f = 0; f < frames; ++f) {
         float s[kSmoothers];
-        for (int i = 0; i < kSmoothers; ++i) s[i] = smooth_[i].step(target[i]);
+        smooth_.step(target, s);
         const float inGain = dyn::dbToGain(s[smInDb]);
 
         float raw[2] = {}, x[2] = {};
@@ -112,10 +107,7 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
 
         float outPeak = 0.0f;
         for (int c = 0; c < n; ++c) {
-            dyn::CompChannel& ch = ch_[c];
-            const float wet = dyn::stageTick(ch.out, ch.sat.tick(y[c] * outGain, shape_), s[smLowDrive]);
-            const float dry = ch.dry.tick(raw[c]);
-            const float o = dry + (wet - dry) * s[smMix];
+            const float o = ch_[c].mix(ch_[c].saturateOut(y[c] * outGain, shape_, s[smLowDrive]), raw[c], s[smMix]);
             out[c][f] = o;
             outPeak = std::max(outPeak, std::abs(o));
         }
@@ -129,6 +121,8 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
 namespace {
 
 enum Param { kInput, kOutput, kAttack, kRelease, kRatio, kAutoGain, kAnalog, kMix, kMeter, kVu, kGr, kMakeup };
+
+constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
 
 std::vector<zulstub::ParamDef> definitions() {
     using namespace ::qor::dyn;
@@ -152,9 +146,9 @@ std::vector<zulstub::ParamDef> definitions() {
 std::vector<zulstub::PresetDef> presets() {
     // INPUT, OUTPUT, ATTACK, RELEASE, RATIO, AUTO GAIN, ANALOG, MIX, METER
     return {
-        {"Default", {0, 0, 3, 5, 0, 1, 50, 100, 0}},       {"Vocal Grab", {12, 5.5f, 3, 6, 0, 0, 50, 100, 0}},
-        {"Drum Smash", {25, 14, 6, 7, 4, 0, 70, 40, 0}},   {"Bass Control", {10, 7.5f, 2, 4, 1, 0, 50, 100, 0}},
-        {"Room Crush", {30, 10, 7, 7, 4, 0, 80, 100, 0}},  {"Gentle Peak", {5, 8, 2, 4, 0, 0, 40, 100, 0}},
+        {"Default", {0, 0, 3, 5, 0, 1, 50, 100, 0}},      {"Vocal Grab", {12, 5.5f, 3, 6, 0, 0, 50, 100, 0}},
+        {"Drum Smash", {25, 14, 6, 7, 4, 0, 70, 40, 0}},  {"Bass Control", {10, 7.5f, 2, 4, 1, 0, 50, 100, 0}},
+        {"Room Crush", {30, 10, 7, 7, 4, 0, 80, 100, 0}}, {"Gentle Peak", {5, 8, 2, 4, 0, 0, 40, 100, 0}},
         {"Guitar Bite", {15, 5, 4, 6, 2, 0, 60, 100, 0}},
     };
 }
@@ -162,25 +156,13 @@ std::vector<zulstub::PresetDef> presets() {
 }  // namespace
 
 Fetqor::Fetqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
-    : AudioUnitBase(instance, description, definitions(), presets(), ::qor::dyn::monoAndStereo()) {
-    lockTarget = kOutput;
-    lockSwitch = kAutoGain;
-}
-
-void Fetqor::prepare(double sampleRate, std::uint32_t, std::uint32_t) { core_.prepare(static_cast<float>(sampleRate)); }
-
-void Fetqor::reset() {
-    core_.reset();
-    ::qor::dyn::writeMeter(*this, kVu, -20.0f);
-    ::qor::dyn::writeMeter(*this, kGr, 0.0f);
-    ::qor::dyn::writeMeter(*this, kMakeup, 0.0f);
-}
+    : CompressorFrame(instance, description, definitions(), presets(), kOutput, kAutoGain, kRests) {}
 
 void Fetqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
     using ::qor::dyn::value, ::qor::dyn::listIndex;
-    const qor::FetqorParams p{value(*this, kInput),   value(*this, kOutput),     value(*this, kAttack),
-                              value(*this, kRelease), listIndex(*this, kRatio),  value(*this, kAutoGain),
-                              value(*this, kAnalog),  value(*this, kMix),        listIndex(*this, kMeter)};
+    const qor::FetqorParams p{value(*this, kInput),   value(*this, kOutput),    value(*this, kAttack),
+                              value(*this, kRelease), listIndex(*this, kRatio), value(*this, kAutoGain),
+                              value(*this, kAnalog),  value(*this, kMix),       listIndex(*this, kMeter)};
     core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
     ::qor::dyn::writeMeter(*this, kVu, core_.vuDb());
     ::qor::dyn::writeMeter(*this, kGr, std::clamp(core_.gainDb(), -40.0f, 0.0f));

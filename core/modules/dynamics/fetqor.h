@@ -2,7 +2,7 @@
 // "COMP_FET": fast feed-forward peak compressor in the manner of a FET studio
 // limiter. Fixed threshold per ratio button, INPUT drives, OUTPUT sets the
 // level; ATTACK and RELEASE knobs 1..7 with 7 fastest; "ALL" over-compresses.
-#include "core/engine/audio_unit_base.h"
+#include "core/modules/dynamics/comp_frame.h"
 #include "core/modules/dynamics/comp_kit.h"
 
 namespace zulm_fetqor {
@@ -41,24 +41,18 @@ private:
     ::qor::dyn::CompChannel ch_[2];
     ::qor::dyn::SaturatorShape shape_;
     enum { smInDb, smOutDb, smMix, smThreshold, smSlope, smKnee, smLowDrive, kSmoothers };
-    ::qor::dyn::Smoother smooth_[kSmoothers];
+    ::qor::dyn::SmootherBank<kSmoothers> smooth_;
     float gainDb_ = 0.0f;
     ::qor::dyn::AutoGain autoGain_;
     ::qor::dyn::VuNeedle needle_;
-    bool primed_ = false;
 };
 
 }  // namespace qor
 
-class Fetqor final : public zulstub::AudioUnitBase {
+class Fetqor final : public ::qor::dyn::CompressorFrame<qor::FetqorDSP> {
 public:
     Fetqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
-    void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override;
-    void reset() override;
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
-
-private:
-    qor::FetqorDSP core_;
 };
 
 }  // namespace zulm_fetqor

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/modules/dynamics/comp_frame.h"
-
 namespace zulm_optqor {
 namespace qor {
 
@@ -24,7 +22,7 @@ void OptqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
     for (auto& c : ch_) c.design(fs_, {90.0, 40000.0}, {90.0, 30000.0}, true, true);
     for (auto& f : hfLp_) f.design(1800.0, fs_);
-    for (auto& s : smooth_) s.design(0.02, fs_);
+    smooth_.design(0.02, fs_);
     qRise_ = dyn::decayCoef(0.004, fs_);
     qFall_ = dyn::decayCoef(0.012, fs_);
     fastRise_ = dyn::stepCoef(0.03, fs_);
@@ -45,7 +43,7 @@ void OptqorDSP::reset() {
     autoGain_.clear();
     w0_ = w1_ = avgReductionDb_ = 0.0f;
     needle_.clear();
-    primed_ = false;
+    smooth_.clear();
 }
 
 float OptqorDSP::process(const float* const* in, float* const* out, int channels, int frames, const OptqorParams& p) {
@@ -62,10 +60,7 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     const bool autoOn = p.autoGain >= 0.5f;
 
     const float target[kSmoothers] = {gainDb, m, limit, drive, hf, lowDrive};
-    if (!primed_) {
-        for (int i = 0; i < kSmoothers; ++i) smooth_[i].jump(target[i]);
-        primed_ = true;
-    }
+    smooth_.begin(target);
     const int meter = std::clamp(p.meter, 0, 2);
     const float scale = meter == 2 ? dyn::kScale8dB : dyn::kScale18dB;
     if (frames < 1) return needle_.pos;
@@ -76,7 +71,7 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
 
     for (int f = 0; f < frames; ++f) {
         float s[kSmoothers];
-        for (int i = 0; i < kSmoothers; ++i) s[i] = smooth_[i].step(target[i]);
+        smooth_.step(target, s);
 
         // Gain cell on the input stage's output; the detector hears the
         // compressed signal (feedback), with the cell gain of the previous sample.
@@ -121,10 +116,7 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
 
         float outPeak = 0.0f;
         for (int c = 0; c < n; ++c) {
-            dyn::CompChannel& ch = ch_[c];
-            const float wet = dyn::stageTick(ch.out, ch.sat.tick(y[c] * outGain, shape_), s[smLowDrive]);
-            const float dry = ch.dry.tick(raw[c]);
-            const float o = dry + (wet - dry) * s[smMix];
+            const float o = ch_[c].mix(ch_[c].saturateOut(y[c] * outGain, shape_, s[smLowDrive]), raw[c], s[smMix]);
             out[c][f] = o;
             outPeak = std::max(outPeak, std::abs(o));
         }
@@ -138,6 +130,8 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
 namespace {
 
 enum Param { kPeakReduction, kGain, kCompressLimit, kHfEmphasis, kAnalog, kMix, kMeter, kVu, kGr, kAutoGain, kMakeup };
+
+constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
 
 std::vector<zulstub::ParamDef> definitions() {
     using namespace ::qor::dyn;
@@ -174,29 +168,16 @@ std::vector<zulstub::PresetDef> presets() {
 }  // namespace
 
 Optqor::Optqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
-    : AudioUnitBase(instance, description, definitions(), presets(), ::qor::dyn::monoAndStereo()) {
-    lockTarget = kGain;
-    lockSwitch = kAutoGain;
-}
-
-void Optqor::prepare(double sampleRate, std::uint32_t, std::uint32_t) { core_.prepare(static_cast<float>(sampleRate)); }
-
-void Optqor::reset() {
-    core_.reset();
-    ::qor::dyn::writeMeter(*this, kVu, -20.0f);
-    ::qor::dyn::writeMeter(*this, kGr, 0.0f);
-    ::qor::dyn::writeMeter(*this, kMakeup, 0.0f);
-}
+    : CompressorFrame(instance, description, definitions(), presets(), kGain, kAutoGain, kRests) {}
 
 void Optqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
     using ::qor::dyn::value, ::qor::dyn::listIndex;
-    const qor::OptqorParams p{value(*this, kPeakReduction), value(*this, kGain),   value(*this, kCompressLimit),
-                              value(*this, kHfEmphasis),    value(*this, kAnalog), value(*this, kMix),
+    const qor::OptqorParams p{value(*this, kPeakReduction), value(*this, kGain),    value(*this, kCompressLimit),
+                              value(*this, kHfEmphasis),    value(*this, kAnalog),  value(*this, kMix),
                               listIndex(*this, kMeter),     value(*this, kAutoGain)};
     core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
     ::qor::dyn::writeMeter(*this, kVu, core_.vuDb());
-    ::qor::dyn::writeMeter(*this, kGr,
-                           std::clamp(20.0f * std::log10(std::max(core_.cellGain(), 1e-9f)), -30.0f, 0.0f));
+    ::qor::dyn::writeMeter(*this, kGr, std::clamp(20.0f * std::log10(std::max(core_.cellGain(), 1e-9f)), -30.0f, 0.0f));
     ::qor::dyn::writeMeter(*this, kMakeup, std::clamp(core_.makeupDb(), 0.0f, 30.0f));
 }
 

@@ -4,7 +4,7 @@
 // output; the gain cell is a light source whose brightness follows the
 // detected level and a photo-resistor with a fast and a slow component, the
 // slow release stretching with a memory of how hard and long it was lit.
-#include "core/engine/audio_unit_base.h"
+#include "core/modules/dynamics/comp_frame.h"
 #include "core/modules/dynamics/comp_kit.h"
 
 namespace zulm_optqor {
@@ -14,7 +14,7 @@ namespace qor {
 struct OptqorParams {
     float peakReduction = 40.0f;  // 0..100
     float gainDb = 0.0f;
-    float limit = 0.0f;  // Limit when at least 0.5
+    float limit = 0.0f;       // Limit when at least 0.5
     float hfEmphasis = 0.0f;  // %
     float analog = 50.0f;     // %
     float mix = 100.0f;       // %
@@ -39,7 +39,7 @@ private:
     ::qor::dyn::OnePole hfLp_[2];  // 1.8 kHz, for the detector's HF emphasis
     ::qor::dyn::SaturatorShape shape_;
     enum { smGainDb, smMix, smLimit, smDrive, smHf, smLowDrive, kSmoothers };
-    ::qor::dyn::Smoother smooth_[kSmoothers];
+    ::qor::dyn::SmootherBank<kSmoothers> smooth_;
     // Cell coefficients: light envelope (decay form), followers (step form).
     float qRise_ = 0, qFall_ = 0, fastRise_ = 0, fastFall_ = 0, slowRise_ = 0, memRise_ = 0, memFall_ = 0;
     // Cell state: light envelope, fast and slow photo-resistor parts, memory, cell gain.
@@ -48,20 +48,14 @@ private:
     ::qor::dyn::AutoGain autoGain_;
     float w0_ = 0, w1_ = 0, avgReductionDb_ = 0;
     ::qor::dyn::VuNeedle needle_;
-    bool primed_ = false;
 };
 
 }  // namespace qor
 
-class Optqor final : public zulstub::AudioUnitBase {
+class Optqor final : public ::qor::dyn::CompressorFrame<qor::OptqorDSP> {
 public:
     Optqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
-    void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override;
-    void reset() override;
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
-
-private:
-    qor::OptqorDSP core_;
 };
 
 }  // namespace zulm_optqor

@@ -14,10 +14,8 @@ namespace zul {
 // One row per module type of this family, in the catalogue's table order.
 std::span<const FactoryRow> dynamicsFactories() {
     static const std::vector<FactoryRow> rows = {
-        {"COMP_FET", hosted<zulm_fetqor::Fetqor>},
-        {"COMP_OPTO", hosted<zulm_optqor::Optqor>},
-        {"COMP_BUS", hosted<zulm_busqor::Busqor>},
-        {"COMP_VARIMU", hosted<zulm_variqor::Variqor>},
+        {"COMP_FET", hosted<zulm_fetqor::Fetqor>}, {"COMP_OPTO", hosted<zulm_optqor::Optqor>},
+        {"COMP_BUS", hosted<zulm_busqor::Busqor>}, {"COMP_VARIMU", hosted<zulm_variqor::Variqor>},
         {"DEESSER", mk<nat::DeEsserPro>()},
     };
     return rows;

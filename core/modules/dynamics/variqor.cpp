@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/modules/dynamics/comp_frame.h"
-
 namespace zulm_variqor {
 namespace qor {
 
@@ -25,7 +23,8 @@ constexpr float kAnalogOn = 0.0001f;  // below this the analog section is bypass
 void VariqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
     for (auto& c : ch_) c.path.design(fs_, {80.0, 40000.0}, {70.0, 40000.0}, true, true);
-    for (int i = 0; i < kSmoothers; ++i) smooth_[i].design(i == smAnalog ? 0.05 : 0.02, fs_);
+    smooth_.design(0.02, fs_);
+    smooth_.s[smAnalog].design(0.05, fs_);
     msCoef_ = dyn::stepCoef(0.02, fs_);
     autoGain_.design(fs_);
     for (auto& n : needles_) n.design(fs_);
@@ -43,7 +42,7 @@ void VariqorDSP::reset() {
     readingDb_ = 0.0f;
     autoGain_.clear();
     for (auto& n : needles_) n.clear();
-    primed_ = false;
+    smooth_.clear();
 }
 
 void VariqorDSP::configure(const VariqorParams& p) {
@@ -72,8 +71,7 @@ void VariqorDSP::configure(const VariqorParams& p) {
     }
 }
 
-float VariqorDSP::process(const float* const* in, float* const* out, int channels, int frames,
-                          const VariqorParams& p) {
+float VariqorDSP::process(const float* const* in, float* const* out, int channels, int frames, const VariqorParams& p) {
     configure(p);
     const float threshold = std::clamp(p.thresholdDb, -40.0f, 0.0f);
     const float crest = std::clamp(p.crestDb, 0.0f, 20.0f);
@@ -88,17 +86,14 @@ float VariqorDSP::process(const float* const* in, float* const* out, int channel
     const bool autoOn = p.autoGain >= 0.5f;
 
     const float target[kSmoothers] = {threshold, crest, slope, knee, makeupDb, m, stereo, a};
-    if (!primed_) {
-        for (int i = 0; i < kSmoothers; ++i) smooth_[i].jump(target[i]);
-        primed_ = true;
-    }
+    smooth_.begin(target);
     // D follows the smoothed ANALOG once per block; harmonics and low drive per sample.
-    shape_.set(kDMax, kK, std::min(smooth_[smAnalog].s, 1.0f), kBias, kNorm);
+    shape_.set(kDMax, kK, std::min(smooth_.s[smAnalog].s, 1.0f), kBias, kNorm);
     const int n = std::clamp(channels, 0, 2);
 
     for (int f = 0; f < frames; ++f) {
         float s[kSmoothers];
-        for (int i = 0; i < kSmoothers; ++i) s[i] = smooth_[i].step(target[i]);
+        smooth_.step(target, s);
 
         float raw[2] = {}, det[2] = {};
         float linked = 0.0f, inPow = 0.0f;
@@ -150,13 +145,14 @@ float VariqorDSP::process(const float* const* in, float* const* out, int channel
         for (int c = 0; c < n; ++c) {
             dyn::CompChannel& path = ch_[c].path;
             const float v = y[c] * outGain;
-            float wet = v, dry = raw[c];
-            const float aligned = path.dry.tick(raw[c]);  // stepped even while bypassed
+            float o;
             if (analogOn) {
-                wet = dyn::stageTick(path.out, path.sat.tick(dyn::stageTick(path.in, v, lowDrive), shape_), lowDrive);
-                dry = aligned;
+                o = path.mix(path.saturateOut(dyn::stageTick(path.in, v, lowDrive), shape_, lowDrive), raw[c],
+                             s[smMix]);
+            } else {
+                path.dry.tick(raw[c]);  // stepped while bypassed so that its state stays current
+                o = raw[c] + (v - raw[c]) * s[smMix];
             }
-            const float o = dry + (wet - dry) * s[smMix];
             out[c][f] = o;
             outPeak = std::max(outPeak, std::abs(o));
         }
@@ -175,9 +171,29 @@ float VariqorDSP::process(const float* const* in, float* const* out, int channel
 namespace {
 
 enum Param {
-    kThreshold, kCrest, kRatio, kKnee, kAttack, kReleasePeak, kReleaseRms, kStereoSens, kScLowCut,
-    kMakeupDb, kAutoGain, kAnalog, kMix, kMeter, kVu, kGr, kMakeup, kGrMeter, kOutputVu
+    kThreshold,
+    kCrest,
+    kRatio,
+    kKnee,
+    kAttack,
+    kReleasePeak,
+    kReleaseRms,
+    kStereoSens,
+    kScLowCut,
+    kMakeupDb,
+    kAutoGain,
+    kAnalog,
+    kMix,
+    kMeter,
+    kVu,
+    kGr,
+    kMakeup,
+    kGrMeter,
+    kOutputVu
 };
+
+constexpr ::qor::dyn::MeterRest kRests[] = {
+    {kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}, {kGrMeter, 0.0f}, {kOutputVu, -20.0f}};
 
 std::vector<zulstub::ParamDef> definitions() {
     using namespace ::qor::dyn;
@@ -223,29 +239,15 @@ std::vector<zulstub::PresetDef> presets() {
 }  // namespace
 
 Variqor::Variqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
-    : AudioUnitBase(instance, description, definitions(), presets(), ::qor::dyn::monoAndStereo()) {
-    lockTarget = kMakeupDb;
-    lockSwitch = kAutoGain;
-}
-
-void Variqor::prepare(double sampleRate, std::uint32_t, std::uint32_t) { core_.prepare(static_cast<float>(sampleRate)); }
-
-void Variqor::reset() {
-    core_.reset();
-    ::qor::dyn::writeMeter(*this, kVu, -20.0f);
-    ::qor::dyn::writeMeter(*this, kGr, 0.0f);
-    ::qor::dyn::writeMeter(*this, kMakeup, 0.0f);
-    ::qor::dyn::writeMeter(*this, kGrMeter, 0.0f);
-    ::qor::dyn::writeMeter(*this, kOutputVu, -20.0f);
-}
+    : CompressorFrame(instance, description, definitions(), presets(), kMakeupDb, kAutoGain, kRests) {}
 
 void Variqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
     using ::qor::dyn::value, ::qor::dyn::listIndex;
-    const qor::VariqorParams p{value(*this, kThreshold),   value(*this, kCrest),      value(*this, kRatio),
-                               value(*this, kKnee),        value(*this, kAttack),     value(*this, kReleasePeak),
-                               value(*this, kReleaseRms),  value(*this, kStereoSens), listIndex(*this, kScLowCut),
-                               value(*this, kMakeupDb),    value(*this, kAutoGain),   value(*this, kAnalog),
-                               value(*this, kMix),         listIndex(*this, kMeter)};
+    const qor::VariqorParams p{value(*this, kThreshold),  value(*this, kCrest),      value(*this, kRatio),
+                               value(*this, kKnee),       value(*this, kAttack),     value(*this, kReleasePeak),
+                               value(*this, kReleaseRms), value(*this, kStereoSens), listIndex(*this, kScLowCut),
+                               value(*this, kMakeupDb),   value(*this, kAutoGain),   value(*this, kAnalog),
+                               value(*this, kMix),        listIndex(*this, kMeter)};
     core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
     ::qor::dyn::writeMeter(*this, kVu, core_.vuDb());
     ::qor::dyn::writeMeter(*this, kGr, std::clamp(core_.gainDb(), -40.0f, 0.0f));

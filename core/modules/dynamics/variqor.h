@@ -5,7 +5,7 @@
 // speeds; STEREO SENS moves detection from linked to per channel; ANALOG adds
 // a reduction-dependent tube harmonic stage and the analog section, which is
 // bypassed entirely at ANALOG 0.
-#include "core/engine/audio_unit_base.h"
+#include "core/modules/dynamics/comp_frame.h"
 #include "core/modules/dynamics/comp_kit.h"
 
 namespace zulm_variqor {
@@ -56,7 +56,7 @@ private:
     Channel ch_[2];
     ::qor::dyn::SaturatorShape shape_;
     enum { smThreshold, smCrest, smSlope, smKnee, smMakeupDb, smMix, smStereo, smAnalog, kSmoothers };
-    ::qor::dyn::Smoother smooth_[kSmoothers];
+    ::qor::dyn::SmootherBank<kSmoothers> smooth_;
     double attackS_ = -1, releasePeakS_ = -1, releaseRmsS_ = -1;
     int scIndex_ = -1;
     bool scOn_ = false;
@@ -66,20 +66,14 @@ private:
     ::qor::dyn::AutoGain autoGain_;
     // VU on the METER selector, gain-reduction needle, output needle.
     ::qor::dyn::VuNeedle needles_[3];
-    bool primed_ = false;
 };
 
 }  // namespace qor
 
-class Variqor final : public zulstub::AudioUnitBase {
+class Variqor final : public ::qor::dyn::CompressorFrame<qor::VariqorDSP> {
 public:
     Variqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
-    void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override;
-    void reset() override;
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
-
-private:
-    qor::VariqorDSP core_;
 };
 
 }  // namespace zulm_variqor

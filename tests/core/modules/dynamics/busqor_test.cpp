@@ -31,12 +31,10 @@ TEST(Busqor, StaticCurve) {
         double threshold, levelDb, expectedGr;
     };
     const Case cases[] = {
-        {0, -18, -18, -0.25},  // at the threshold, inside the knee: 0.5·slope
-        {2, -18, -18, -0.45},
-        {1, -20, -8, -9.0},    // 12 dB over at 4:1
-        {0, -30, -10, -10.0},  // 20 dB over at 2:1
-        {2, -30, -10, -18.0},
-        {1, -18, -28, 0.0},    // below the knee
+        {0, -18, -18, -0.25},                      // at the threshold, inside the knee: 0.5·slope
+        {2, -18, -18, -0.45}, {1, -20, -8, -9.0},  // 12 dB over at 4:1
+        {0, -30, -10, -10.0},                      // 20 dB over at 2:1
+        {2, -30, -10, -18.0}, {1, -18, -28, 0.0},  // below the knee
     };
     for (const Case& c : cases) {
         auto r = bus();

@@ -28,7 +28,7 @@ TEST(CompKit, SaturatorNormalisesSmallSignals) {
     struct Row {
         float dMax, k, bias, norm;
     };
-    const Row rows[] = {{12, 1, 0.1f, 1.008917f},  {16, 1, 0.15f, 1.0201629f}, {20, 0.8f, 0.03f, 1.0008005f},
+    const Row rows[] = {{12, 1, 0.1f, 1.008917f},       {16, 1, 0.15f, 1.0201629f},     {20, 0.8f, 0.03f, 1.0008005f},
                         {14, 0.85f, 0.06f, 1.0032064f}, {16, 0.85f, 0.08f, 1.0056964f}, {12, 0.9f, 0.07f, 1.0043607f}};
     for (const Row& r : rows) {
         for (float analog : {0.0f, 0.5f, 1.0f}) {
@@ -53,10 +53,9 @@ TEST(CompKit, KneeReduction) {
         float over, slope, width, expected;
     };
     const Case cases[] = {
-        {-10, 0.75f, 6, 0},       {-3, 0.75f, 6, 0},          {0, 0.75f, 6, -0.75f * 9 / 12},
-        {3, 0.75f, 6, -2.25f},    {12, 0.75f, 6, -9},         {20, 1.12f, 10, -22.4f},
-        {0, 0.5f, 4, -0.25f},     {0, 0.9f, 4, -0.45f},       {-1, 0.9f, 0, 0},
-        {5, 0.9f, 0, -4.5f},
+        {-10, 0.75f, 6, 0}, {-3, 0.75f, 6, 0},       {0, 0.75f, 6, -0.75f * 9 / 12}, {3, 0.75f, 6, -2.25f},
+        {12, 0.75f, 6, -9}, {20, 1.12f, 10, -22.4f}, {0, 0.5f, 4, -0.25f},           {0, 0.9f, 4, -0.45f},
+        {-1, 0.9f, 0, 0},   {5, 0.9f, 0, -4.5f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(kneeReduction(c.over, c.slope, c.width), c.expected, 1e-5f) << c.over << " " << c.width;

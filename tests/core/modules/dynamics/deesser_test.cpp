@@ -78,7 +78,7 @@ TEST(DeEsser, ReductionCurve) {
     };
     // A sine at FREQ has equal band and full levels: overshoot = level − threshold + 3.
     const Case cases[] = {{-20, -40, 24, -18.4f}, {-25, -40, 24, -14.4f}, {-20, -30, 24, -10.4f},
-                          {-20, -30, 10, -10.0f}, {-20, -30, 0, 0.0f},   {-35, -30, 24, 0.0f}};
+                          {-20, -30, 10, -10.0f}, {-20, -30, 0, 0.0f},    {-35, -30, 24, 0.0f}};
     double previous = 0;
     for (const Case& c : cases) {
         auto r = deesser();

@@ -56,7 +56,8 @@ TEST(Fetqor, KnobTimes) {
         float knob;
         double attack, release;
     };
-    const Case cases[] = {{1, 0.025, 1.1}, {3, 0.0023, 0.393}, {4, 0.00071, 0.235}, {5, 0.000215, 0.140}, {7, 20e-6, 0.05}};
+    const Case cases[] = {
+        {1, 0.025, 1.1}, {3, 0.0023, 0.393}, {4, 0.00071, 0.235}, {5, 0.000215, 0.140}, {7, 20e-6, 0.05}};
     for (const Case& c : cases) {
         EXPECT_NEAR(zulm_fetqor::qor::FetqorDSP::attackSeconds(c.knob), c.attack, 0.02 * c.attack) << c.knob;
         EXPECT_NEAR(zulm_fetqor::qor::FetqorDSP::releaseSeconds(c.knob), c.release, 0.01 * c.release) << c.knob;
@@ -95,7 +96,8 @@ TEST(Fetqor, AttackAndReleaseTimes) {
         auto loud = squareDb(c.levelDb, 0.5);
         r.run(loud);
         ASSERT_NEAR(r.get("GAIN REDUCTION"), c.grDb, 0.5);
-        EXPECT_NEAR(msUntil(r, squareDb(-60, 0.5), 0.1 * r.get("GAIN REDUCTION"), true), c.releaseMs, 0.05 * c.releaseMs)
+        EXPECT_NEAR(msUntil(r, squareDb(-60, 0.5), 0.1 * r.get("GAIN REDUCTION"), true), c.releaseMs,
+                    0.05 * c.releaseMs)
             << c.ratio;
     }
 }

@@ -49,7 +49,7 @@ TEST(Optqor, StaticCurve) {
         bool limit;
         double levelDb;
     };
-    const Case cases[] = {{40, false, -20}, {40, false, -6}, {40, true, -20}, {40, true, -6},
+    const Case cases[] = {{40, false, -20}, {40, false, -6},  {40, true, -20}, {40, true, -6},
                           {1, false, -6},   {70, false, -20}, {0, false, 0}};
     for (const Case& c : cases) {
         auto r = opto();

@@ -19,7 +19,8 @@ inline std::vector<float> sine(double freq, double amplitude, double sampleRate,
 // Square wave of peak `amplitude` with a period of `period` samples.
 inline std::vector<float> square(std::size_t period, double amplitude, std::size_t frames) {
     std::vector<float> v(frames);
-    for (std::size_t i = 0; i < frames; ++i) v[i] = static_cast<float>((i % period) < period / 2 ? amplitude : -amplitude);
+    for (std::size_t i = 0; i < frames; ++i)
+        v[i] = static_cast<float>((i % period) < period / 2 ? amplitude : -amplitude);
     return v;
 }
 
@@ -35,10 +36,14 @@ inline double peak(const float* x, std::size_t n) {
     return p;
 }
 
-inline double db(double x) { return 20.0 * std::log10(std::max(x, 1e-12)); }
+inline double db(double x) {
+    return 20.0 * std::log10(std::max(x, 1e-12));
+}
 
 // RMS of the last `n` samples of v, in dB.
-inline double tailRmsDb(const std::vector<float>& v, std::size_t n) { return db(rms(v.data() + v.size() - n, n)); }
+inline double tailRmsDb(const std::vector<float>& v, std::size_t n) {
+    return db(rms(v.data() + v.size() - n, n));
+}
 
 // Amplitude of the component at `freq` over the last `n` samples (single-bin DFT).
 inline double toneAmplitude(const std::vector<float>& v, double freq, double sampleRate, std::size_t n) {

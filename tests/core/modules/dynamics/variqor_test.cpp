@@ -32,10 +32,10 @@ TEST(Variqor, StaticCurve) {
         double levelDb, expectedGr;
     };
     const Case cases[] = {
-        {2.5f, 12, -14, -6.0},   // 10 dB over at 2.5:1, beyond the 6 dB half-knee
-        {2.5f, 12, -24, -0.9},   // at the threshold, inside the knee: 0.6·6²/24
-        {20, 0, -14, -9.5},      // RATIO 20: slope 0.95
-        {4, 0, -34, 0.0},        // below a hard knee
+        {2.5f, 12, -14, -6.0},  // 10 dB over at 2.5:1, beyond the 6 dB half-knee
+        {2.5f, 12, -24, -0.9},  // at the threshold, inside the knee: 0.6·6²/24
+        {20, 0, -14, -9.5},     // RATIO 20: slope 0.95
+        {4, 0, -34, 0.0},       // below a hard knee
         {4, 6, -4, -15.0},
     };
     for (const Case& c : cases) {
