@@ -12,6 +12,7 @@ namespace {
 constexpr float kRefRate = 29761.0f;
 constexpr unsigned kSubBlock = 32;
 constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kSvfK = 1.4142271f;  // 1 / Q, Q = 0.7071
 
 // Input diffusers: nominal length and coefficient, in chain order.
 constexpr int kDiffLen[4] = {142, 107, 379, 277};
@@ -54,8 +55,7 @@ float plateDelay(zul::nat::DelayRing& ring, int len, float x) {
 }  // namespace
 
 void RevqorDSP::Svf::design(float t) {
-    constexpr float k = 1.4142271f;
-    a1 = 1.0f / (1.0f + t * (t + k));
+    a1 = 1.0f / (1.0f + t * (t + kSvfK));
     a2 = t * a1;
     a3 = t * a2;
 }
@@ -70,13 +70,12 @@ float RevqorDSP::Svf::low(float x) {
 }
 
 float RevqorDSP::Svf::high(float x) {
-    constexpr float k = 1.4142271f;
     const float r3 = x - ic2;
     const float r1 = a1 * ic1 + a2 * r3;
     const float r2 = ic2 + a2 * ic1 + a3 * r3;
     ic1 = 2.0f * r1 - ic1;
     ic2 = 2.0f * r2 - ic2;
-    return x - k * r1 - r2;
+    return x - kSvfK * r1 - r2;
 }
 
 int RevqorDSP::lengthOf(int nominal) const {
