@@ -60,22 +60,24 @@ void RevqorDSP::Svf::design(float t) {
     a3 = t * a2;
 }
 
-float RevqorDSP::Svf::low(float x) {
+void RevqorDSP::Svf::step(float x, float& band, float& lowOut) {
     const float r3 = x - ic2;
-    const float r1 = a1 * ic1 + a2 * r3;
-    const float r2 = ic2 + a2 * ic1 + a3 * r3;
-    ic1 = 2.0f * r1 - ic1;
-    ic2 = 2.0f * r2 - ic2;
-    return r2;
+    band = a1 * ic1 + a2 * r3;
+    lowOut = ic2 + a2 * ic1 + a3 * r3;
+    ic1 = 2.0f * band - ic1;
+    ic2 = 2.0f * lowOut - ic2;
+}
+
+float RevqorDSP::Svf::low(float x) {
+    float band, lowOut;
+    step(x, band, lowOut);
+    return lowOut;
 }
 
 float RevqorDSP::Svf::high(float x) {
-    const float r3 = x - ic2;
-    const float r1 = a1 * ic1 + a2 * r3;
-    const float r2 = ic2 + a2 * ic1 + a3 * r3;
-    ic1 = 2.0f * r1 - ic1;
-    ic2 = 2.0f * r2 - ic2;
-    return x - kSvfK * r1 - r2;
+    float band, lowOut;
+    step(x, band, lowOut);
+    return x - kSvfK * band - lowOut;
 }
 
 int RevqorDSP::lengthOf(int nominal) const {

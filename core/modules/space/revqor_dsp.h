@@ -50,6 +50,7 @@ private:
         void design(float t);  // t = tan(pi f / fs)
         float low(float x);
         float high(float x);
+        void step(float x, float& band, float& lowOut);  // one trapezoidal step
     };
     // One tank half: modulated all-pass, delay, damping, all-pass, delay.
     struct Half {
