@@ -1,0 +1,140 @@
+#include "core/modules/tone/drive_pro.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zul::nat {
+
+namespace {
+
+// log cosh x, written so that it cannot overflow.
+inline double logCosh(double x) {
+    const double a = std::fabs(x);
+    return a + std::log1p(std::exp(-2.0 * a)) - std::numbers::ln2;
+}
+
+}  // namespace
+
+float AdaaTanh::operator()(float in) {
+    const double x = in;
+    const double f = logCosh(x);
+    const double dx = x - previousX;
+    // Nearly equal inputs: the midpoint tanh instead of a vanishing quotient.
+    const double y = std::fabs(dx) < 1e-5 ? std::tanh((x + previousX) / 2.0) : (f - previousF) / dx;
+    previousX = x;
+    previousF = f;
+    return static_cast<float>(y);
+}
+
+DrivePro::DrivePro(Model model) : model_(model == Model::Dist ? Model::Dist : Model::Green) {
+    drive_ = addKnob("DRIVE", 0.0f, 100.0f, 50.0f, Unit::Percent);
+    toneParam_ = addKnob("TONE", 0.0f, 100.0f, 50.0f, Unit::Percent);
+    level_ = addKnob("LEVEL", -24.0f, 12.0f, -6.0f, Unit::Decibels);  // wet gain, applied here
+    bodyParam_ = addKnob("BODY", 0.0f, 100.0f, 50.0f, Unit::Percent);
+    mix_ = addKnob("MIX", 0.0f, 100.0f, 100.0f, Unit::Percent);  // mixed here, behind the aligned dry path
+    addLevelMeter();
+
+    preset("Default", {50, 50, -6, 50, 100});
+    preset("Edge Of Breakup", {20, 55, -3, 50, 100});
+    preset("Full Tilt", {90, 45, -10, 50, 100});
+    preset("Blend", {70, 50, -8, 50, 40});
+    preset("Dark", {60, 20, -6, 50, 100});
+}
+
+void DrivePro::init() {
+    for (Channel& ch : ch_) ch.os.design(kFactor);
+}
+
+void DrivePro::clear() {
+    for (Channel& ch : ch_) {
+        restart(ch.os);
+        ch.dry.clear();
+        ch.clean.clear();
+        ch.preState = ch.limitState = ch.dcState = 0.0f;
+        ch.body = ch.tone = {};
+        ch.stage1 = ch.stage2 = {};
+    }
+    wetShare_ = -1.0f;
+}
+
+void DrivePro::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
+    const bool green = model_ == Model::Green;
+    const float fs = static_cast<float>(sampleRate);
+    const float fo = kFactor * fs;
+    const float d = valueList[drive_] / 100.0f;
+    const float t = valueList[toneParam_] / 100.0f;
+
+    const float bodyDb = (valueList[bodyParam_] / 100.0f - 0.5f) * 12.0f;
+    bodyCo_ = design(BT::LowShelf, std::min(green ? 220.0f : 140.0f, 0.45f * fs), 0.7f, bodyDb, sampleRate);
+    toneCo_ = green ? design(BT::HighShelf, std::min(1200.0f, 0.45f * fs), 0.6f, 18.0f * t - 14.0f, sampleRate)
+                    : design(BT::LowPass, 475.0f * std::pow(46.0f, t), 0.6f, 0.0f, sampleRate);
+
+    float limitHz;
+    if (green) {
+        stageGain_ = 1.0f + (500.0f * d * d + 51.0f) / 4.7f;
+        // Band limit of the gain stage: feedback resistance (500 kΩ·d² + 51 kΩ) across 51 pF.
+        const double r = 500000.0 * double(d) * double(d) + 51000.0;
+        limitHz = static_cast<float>(1.0 / (2.0 * std::numbers::pi * r * 5.1e-11));
+    } else {
+        stageGain_ = 2.0f + 1500.0f * std::pow(d, 2.2f);
+        limitHz = std::clamp(1.2e6f / stageGain_, 3000.0f, 40000.0f);
+    }
+    const auto onePole = [fo](float f) {
+        return 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * std::min(f, 0.49f * fo) / fo);
+    };
+    preCoef_ = onePole(green ? 720.0f : 60.0f);
+    limitCoef_ = onePole(std::max(limitHz, 1.0f));
+    dcCoef_ = 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * std::min(15.0f, 0.49f * fs) / fs);
+    wetGain_ = std::pow(10.0f, valueList[level_] / 20.0f);
+    mixTarget_ = valueList[mix_] / 100.0f;
+    if (wetShare_ == -1.0f) wetShare_ = mixTarget_;
+    mixStep_ = 1.0f - std::exp(-1.0f / (0.02f * fs));
+
+    if (green) {
+        // Soft-clipped, high-passed, band-limited gain stage; the clean path
+        // is added after decimation.
+        const float k = 0.32f;
+        const float gain = (stageGain_ - 1.0f) / k;
+        process(in, out, channels, frames, [=, this](float v, Channel& ch) {
+            ch.preState += (v - ch.preState) * preCoef_;
+            const float c1 = k * ch.stage1((v - ch.preState) * gain);
+            ch.limitState += (c1 - ch.limitState) * limitCoef_;
+            return ch.limitState;
+        });
+    } else {
+        // Band limit, soft limit at ±4, clip at ±0.55, then × 1.6.
+        const float k = 0.55f;
+        process(in, out, channels, frames, [=, this](float v, Channel& ch) {
+            ch.preState += (v - ch.preState) * preCoef_;
+            const float e = (0.85f * (v - ch.preState) + 0.15f * v) * stageGain_;
+            ch.limitState += (e - ch.limitState) * limitCoef_;
+            const float r = 4.0f * ch.stage1(ch.limitState / 4.0f);
+            return 1.6f * k * ch.stage2(r / k);
+        });
+    }
+}
+
+template <class Clipper>
+void DrivePro::process(const float* const* in, float* const* out, unsigned channels, unsigned frames, Clipper&& clip) {
+    const bool green = model_ == Model::Green;
+    for (unsigned n = 0; n < frames; ++n) {
+        wetShare_ += (mixTarget_ - wetShare_) * mixStep_;
+        for (unsigned c = 0; c < channels; ++c) {
+            Channel& ch = ch_[c];
+            const float x = in[c][n];
+            const float dry = ch.dry.push(x);
+            ch.dcState += (x - ch.dcState) * dcCoef_;
+            const float b = ch.body(bodyCo_, x - ch.dcState);
+            float sub[kFactor];
+            ch.os.up(b, sub);
+            for (float& v : sub) v = clip(v, ch);
+            float w = ch.os.down(sub);
+            if (green) w += ch.clean.push(b);
+            const float y = ch.tone(toneCo_, w);
+            out[c][n] = (y * wetGain_ - dry) * wetShare_ + dry;
+        }
+    }
+}
+
+}  // namespace zul::nat

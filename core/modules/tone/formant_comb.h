@@ -1,0 +1,49 @@
+#pragma once
+// Formant ("FILTER_FORMANT") and comb ("FILTER_COMB") filters. Both register
+// "MIX" and "OUTPUT" with the base.
+#include <vector>
+
+#include "core/engine/native.h"
+#include "core/modules/tone/biquad.h"
+
+namespace zul::nat {
+
+// Three parallel band-passes at the formants of the vowels A, E, I, O, U,
+// morphed by hand (VOWEL) or by a tempo-synced triangle sweep (MOVE).
+class Formant final : public Native {
+public:
+    Formant();
+    void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
+    // Silences the band-passes; the sweep phase runs on.
+    void clear() override;
+
+private:
+    int vowel_, shift_, resonance_, move_;
+    double phase_ = 0.0;  // 0..1, the vowel sweep
+    Tdf2 band_[2][3];
+};
+
+// Feedback comb tuned to FREQ: a Catmull-Rom read of the delay line goes to
+// the output, a one-pole damped copy of it back into the line.
+class Comb final : public Native {
+public:
+    Comb();
+    void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
+    // Sizes both lines for 1/30 s and more at the current rate. Allocates.
+    void init() override;
+    // Zeroes both lines and damping states; write positions stay.
+    void clear() override;
+
+private:
+    struct Line {
+        std::vector<float> buf;
+        int mask = 0;
+        int write = 0;
+        float damp = 0.0f;  // one-pole state of the feedback path
+    };
+
+    int freq_, feedback_, dampParam_;
+    Line line_[2];  // two, whatever the channel count
+};
+
+}  // namespace zul::nat

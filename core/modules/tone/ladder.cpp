@@ -1,0 +1,98 @@
+#include "core/modules/tone/ladder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zul::nat {
+
+namespace {
+
+// [7/6] Padé approximant of tanh, held at ±1 beyond ±4.97 where it reaches 1.
+inline float saturate(float x) {
+    if (x > 4.97f) return 1.0f;
+    if (x < -4.97f) return -1.0f;
+    const float x2 = x * x;
+    const float x4 = x2 * x2;
+    const float x6 = x4 * x2;
+    return x * (x6 + 378.0f * x4 + 17325.0f * x2 + 135135.0f) / (28.0f * x6 + 3150.0f * x4 + 62370.0f * x2 + 135135.0f);
+}
+
+constexpr int kFactor = 4;
+
+}  // namespace
+
+LadderPro::LadderPro() {
+    cutoff_ = addKnob("CUTOFF", 40.0f, 20000.0f, 3000.0f, Unit::Hertz);
+    resonance_ = addKnob("RESONANCE", 0.0f, 100.0f, 30.0f, Unit::Percent);
+    drive_ = addKnob("DRIVE", 0.0f, 24.0f, 3.0f, Unit::Decibels);
+    mix_ = addKnob("MIX", 0.0f, 100.0f, 100.0f, Unit::Percent);  // mixed here, behind the aligned dry path
+    outputIndex = addKnob("OUTPUT", -24.0f, 24.0f, 0.0f, Unit::Decibels);
+    addLevelMeter();
+
+    preset("Default", {3000, 30, 3, 100, 0});
+    preset("Squelch", {900, 80, 9, 100, 0});
+    preset("Muffled", {600, 10, 0, 100, 0});
+    preset("Acid", {1500, 90, 12, 100, -3});
+}
+
+void LadderPro::init() {
+    for (auto& os : os_) os.design(kFactor);
+}
+
+void LadderPro::clear() {
+    for (auto& os : os_) restart(os);
+    for (auto& d : dry_) d.clear();
+    for (auto& s : stages_) s = {};
+    cutoffLog2_ = -1.0f;
+    wetShare_ = -1.0f;
+}
+
+void LadderPro::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
+    const float fs = static_cast<float>(sampleRate);
+    const float fo = kFactor * fs;
+    const float cutoffTarget = std::log2(std::max(std::min({valueList[cutoff_], 0.2f * fo, 20000.0f}), 20.0f));
+    const float mixTarget = valueList[mix_] / 100.0f;
+    if (cutoffLog2_ == -1.0f) cutoffLog2_ = cutoffTarget;
+    if (wetShare_ == -1.0f) wetShare_ = mixTarget;
+
+    const float drive = std::pow(10.0f, valueList[drive_] / 20.0f);
+    const float k = std::min(valueList[resonance_] / 100.0f * 1.05f, 1.05f) * 4.2f;
+    const float inGain = 2.4f * (1.0f + k / 2.0f);  // feedback loss compensated at the input
+    const float outGain = 1.0f / std::sqrt(drive);
+    const float cutoffStep = 1.0f - std::exp(-1.0f / (0.012f * fs));  // 12 ms glide
+    const float mixStep = 1.0f - std::exp(-1.0f / (0.02f * fs));      // 20 ms glide
+    const float toRad = 2.0f * std::numbers::pi_v<float> / fo;
+
+    for (unsigned n = 0; n < frames; ++n) {
+        cutoffLog2_ += (cutoffTarget - cutoffLog2_) * cutoffStep;
+        wetShare_ += (mixTarget - wetShare_) * mixStep;
+        const float g = 1.0f - std::exp(-toRad * std::exp2(cutoffLog2_));
+        for (unsigned c = 0; c < channels; ++c) {
+            const float x = in[c][n];
+            const float dry = dry_[c].push(x);
+            float u[kFactor];
+            os_[c].up(x * drive * 0.35f, u);
+            Stages& st = stages_[c];
+            float y[kFactor];
+            for (int j = 0; j < kFactor; ++j) {
+                // Feedback from the mean of the two latest stage-4 values.
+                const float v = u[j] * inGain - k * (st.s[3] + st.previousS4) / 2.0f;
+                st.s[0] += g * (saturate(v) - st.t[0]);
+                st.t[0] = saturate(st.s[0]);
+                st.s[1] += g * (st.t[0] - st.t[1]);
+                st.t[1] = saturate(st.s[1]);
+                st.s[2] += g * (st.t[1] - st.t[2]);
+                st.t[2] = saturate(st.s[2]);
+                st.previousS4 = st.s[3];
+                st.s[3] += g * (st.t[2] - st.t[3]);
+                st.t[3] = saturate(st.s[3]);
+                y[j] = st.s[3] * 0.6666666f / 0.35f;
+            }
+            const float wet = os_[c].down(y) * outGain;
+            out[c][n] = (wet - dry) * wetShare_ + dry;
+        }
+    }
+}
+
+}  // namespace zul::nat

@@ -1,0 +1,114 @@
+#include "core/modules/tone/qorpper_dsp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/modules/tone/fir_pair.h"
+
+namespace zulm_qorpper::qor {
+
+namespace {
+
+constexpr unsigned kStep = 32;  // knob smoothing step in samples
+
+}  // namespace
+
+void QorpperDSP::prepare(float sampleRate) {
+    fs_ = sampleRate;
+    knobStep_ = 1.0f - std::exp(-1.0f / (fs_ / 32.0f * 0.03f));
+    grRelease_ = std::exp(-1.0f / (0.3f * fs_));
+    peakRelease_ = std::exp(-1.0f / (1.5f * fs_));
+    // All three factors are designed here, so a change of OVERSAMPLING only
+    // switches tables on the render thread.
+    for (auto& channel : os_)
+        for (int f = 0; f < kFactors; ++f) channel[f].design(2 << f);
+    designed_ = true;
+    selected_ = -1;
+    clear();
+}
+
+void QorpperDSP::reset() { clear(); }
+
+void QorpperDSP::clear() {
+    for (auto& channel : os_)
+        for (auto& os : channel) zul::nat::restart(os);
+    blockPeak[0] = blockPeak[1] = 0.0f;
+    peakLevel[0] = peakLevel[1] = 0.0f;
+    gainReduction = 0.0f;
+    first_ = true;
+}
+
+void QorpperDSP::process(const float* const* in, float* const* out, unsigned channels, unsigned frames,
+                         const QorpperParams& params) {
+    const unsigned n = std::min(channels, 2u);
+    if (!designed_) {
+        // Not prepared: pass the signal through.
+        for (unsigned c = 0; c < n; ++c)
+            if (out[c] != in[c]) std::memmove(out[c], in[c], frames * sizeof(float));
+        return;
+    }
+    const int index = std::clamp(params.oversampling, 0, kFactors - 1);
+    if (index != selected_) {
+        // The switched-to filters start from silence, as after a new design.
+        for (auto& channel : os_) zul::nat::restart(channel[index]);
+        selected_ = index;
+    }
+    const int factor = 2 << index;
+
+    const float driveTarget = std::clamp(params.drive, 0.0f, 20.0f);
+    const float outputTarget = std::clamp(params.output, -12.0f, 12.0f);
+    const float softenTarget = std::clamp(params.soften, 0.0f, 100.0f);
+    if (first_) {
+        drive_ = driveTarget;
+        output_ = outputTarget;
+        soften_ = softenTarget;
+        first_ = false;
+    }
+
+    float sub[8];
+    for (unsigned start = 0; start < frames; start += kStep) {
+        drive_ += (driveTarget - drive_) * knobStep_;
+        output_ += (outputTarget - output_) * knobStep_;
+        soften_ += (softenTarget - soften_) * knobStep_;
+        const float gi = std::pow(10.0f, drive_ / 20.0f);
+        const float go = std::pow(10.0f, output_ / 20.0f);
+        const float knee = soften_ / 100.0f;  // O: width of the bend above T
+        const float threshold = 1.0f - knee;  // T
+        const unsigned end = std::min(frames, start + kStep);
+
+        for (unsigned i = start; i < end; ++i) {
+            float largestIn = 0.0f, largestOut = 0.0f;
+            for (unsigned c = 0; c < n; ++c) {
+                Oversampler& os = os_[c][index];
+                os.up(in[c][i] * gi, sub);
+                for (int j = 0; j < factor; ++j) {
+                    const float v = sub[j];
+                    const float a = std::fabs(v);
+                    largestIn = std::max(largestIn, a);
+                    if (a > threshold) {
+                        // Maps (T, inf) smoothly onto (T, 1).
+                        const float s = knee < 0.0001f ? 1.0f : threshold + knee * std::tanh((a - threshold) / knee);
+                        sub[j] = std::copysign(std::min(s, 1.0f), v);
+                    }
+                    largestOut = std::max(largestOut, std::fabs(sub[j]));
+                }
+                float y = os.down(sub) * go;
+                if (params.clipGuard) y = std::clamp(y, -1.0f, 1.0f);
+                out[c][i] = y;
+                const float m = std::fabs(y);
+                blockPeak[c] = std::max(blockPeak[c], m);
+                peakLevel[c] = m > peakLevel[c] ? m : peakLevel[c] * peakRelease_;
+            }
+            const float r =
+                largestIn > 1e-6f ? std::min(0.0f, 20.0f * std::log10(std::max(1e-9f, largestOut) / largestIn)) : 0.0f;
+            gainReduction = r < gainReduction ? r : r + (gainReduction - r) * grRelease_;
+        }
+    }
+    if (n == 1) {
+        blockPeak[1] = blockPeak[0];
+        peakLevel[1] = peakLevel[0];
+    }
+}
+
+}  // namespace zulm_qorpper::qor

@@ -1,0 +1,75 @@
+#pragma once
+// State-variable filters: "FILTER_MULTI" (static multimode), "FILTER_AUTO"
+// (tempo-synced LFO on the cutoff) and "FILTER_WAH" (envelope-followed
+// cutoff). All three run one resonant filter and register "MIX" with the
+// base; the multimode filter also registers "OUTPUT".
+#include "core/engine/native.h"
+
+namespace zul::nat {
+
+// Topology-preserving trapezoidal state-variable filter (Zavalishin), one
+// coefficient set shared by two channels.
+struct Svf {
+    struct Out {
+        float low, band, high;
+    };
+
+    // fc held within 16 Hz .. 0.45 fs, Q floored at 0.5.
+    void tune(float fc, float q, float fs);
+    Out tick(int channel, float x) {
+        const float d = x - ic2[channel];
+        const float bp = a1 * ic1[channel] + a2 * d;
+        const float lp = ic2[channel] + a2 * ic1[channel] + a3 * d;
+        ic1[channel] = 2.0f * bp - ic1[channel];
+        ic2[channel] = 2.0f * lp - ic2[channel];
+        return {lp, bp, x - k * bp - lp};
+    }
+    void clear() { ic1[0] = ic1[1] = ic2[0] = ic2[1] = 0.0f; }
+
+    float k = 1.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+    float ic1[2] = {}, ic2[2] = {};
+};
+
+// Low, band, high, notch (low + high) or peak (low - high) at CUTOFF.
+class Multimode final : public Native {
+public:
+    Multimode();
+    void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
+    void clear() override { svf_.clear(); }
+
+private:
+    int mode_, cutoff_, resonance_;
+    Svf svf_;
+};
+
+// Cutoff swept up to three octaves either side of CUTOFF by a free-running
+// LFO at a note length of the tempo; coefficients move every 16 samples.
+class AutoFilter final : public Native {
+public:
+    AutoFilter();
+    void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
+    void clear() override;
+
+private:
+    int mode_, cutoff_, depth_, rate_, shape_, resonance_;
+    double phase_ = 0.0;  // 0..1
+    Svf svf_;
+};
+
+// Band-pass led wah whose cutoff follows the input level, up to four octaves
+// above FREQ ("Up") or down from there ("Down").
+class AutoWah final : public Native {
+public:
+    AutoWah();
+    void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
+    void init() override;
+    void clear() override;
+
+private:
+    int sensitivity_, freq_, range_, q_, direction_;
+    float env_ = 0.0f;
+    float attack_ = 0.0f, release_ = 0.0f;  // one-pole coefficients, 4 ms and 120 ms
+    Svf svf_;
+};
+
+}  // namespace zul::nat
