@@ -1,0 +1,141 @@
+// Renders every knob code of the look tables at two sizes and three values,
+// and every lamp, into one PNG for a person to look at.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/document/skins.h"
+#include "core/document/style_tables.h"
+#include "core/draw/controls/knob.h"
+#include "core/draw/controls/lamps.h"
+#include "core/draw/controls/model76.h"
+#include "core/draw/controls/primitives.h"
+#include "core/draw/controls/pro_knob.h"
+#include "core/draw/controls/theme.h"
+#include "core/panel/records/brick.h"
+#include "platform/gfx/gfx.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using zul::gfx::Point;
+using zul::gfx::Rect;
+
+constexpr int kPlate = 0x3A3D42;
+constexpr double kSmall = 18, kLarge = 34;
+constexpr float kValues[] = {0.0f, 0.64f, 1.0f};
+constexpr double kCellW = 580, kCellH = 150, kColumns = 3;
+
+struct Knob {
+    Point c;
+    double r;
+};
+
+// Draws one knob code the way the panel does: library codes through the theme's
+// knobStyle, hardware codes through the dispatcher (1105 as 105 with a light arc).
+void drawCode(int code, Point c, double r, float v) {
+    const qor::ui::Theme& t = qor::ui::theme();
+    if (code < 100) {
+        qor::ui::theme().knobStyle = code;
+        const int arc = code == 9 ? t.accent : -1;
+        qor::ui::drawKnob(c, r, v, nullptr, 135, -1, 11, -1, arc, false);
+    } else if (code == 1105) {
+        zul::hw::drawProKnob(105, c, r, v, -1, t.ink, t.accent, false, 11);
+    } else {
+        zul::hw::drawProKnob(code, c, r, v, -1, t.ink, -1, false, 11);
+    }
+}
+
+// Knob centres of one cell: three small, then three large.
+std::vector<Knob> cellKnobs(double x, double y) {
+    std::vector<Knob> out;
+    for (int i = 0; i < 3; ++i) out.push_back({{x + 40 + i * 70, y + 80}, kSmall});
+    for (int i = 0; i < 3; ++i) out.push_back({{x + 270 + i * 110, y + 80}, kLarge});
+    return out;
+}
+
+void label(const std::string& s, Point at) {
+    qor::ui::textFont(s, "Futura-Medium", at, 11, qor::ui::rgb(0xEDE3CF, 1), 0.5);
+}
+
+}  // namespace
+
+TEST(ContactSheet, EveryKnobCodeAndLamp) {
+    std::vector<zul::ui::StyleCode> codes;
+    for (const auto& row : zul::ui::knobStyles()) {
+        if (row.code >= 0) codes.push_back(row);
+    }
+    const int rows = static_cast<int>((codes.size() + kColumns - 1) / kColumns);
+    const double lampsY = rows * kCellH + 10;
+    const double width = kColumns * kCellW, height = lampsY + 260;
+
+    zul::gfx::Bitmap bitmap(static_cast<int>(width), static_cast<int>(height), 1);
+    ASSERT_TRUE(bitmap.valid());
+    zul::gfx::Context& ctx = bitmap.context();
+    zul::gfx::CurrentScope current(ctx);
+    ctx.setFillColor(zul::gfx::rgb(kPlate));
+    ctx.fillRect({0, 0, width, height});
+
+    zul::ui::Brick brick;
+    brick.color = kPlate;
+    qor::ui::setTheme(zul::ui::skinNamed("ORIGINAL LOOK"), brick, -1);
+    zul::hw::knobScaleMode() = 0;
+
+    std::vector<Knob> drawn;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const double x = (i % static_cast<std::size_t>(kColumns)) * kCellW;
+        const double y = (i / static_cast<std::size_t>(kColumns)) * kCellH;
+        label(std::string(codes[i].name) + "  " + std::to_string(codes[i].code), {x + kCellW / 2, y + 14});
+        const auto knobs = cellKnobs(x, y);
+        for (std::size_t k = 0; k < knobs.size(); ++k) {
+            drawCode(codes[i].code, knobs[k].c, knobs[k].r, kValues[k % 3]);
+            drawn.push_back(knobs[k]);
+        }
+    }
+
+    // Lamps: LED and jewel at three levels in four colours, and the y-up lamps and toggle.
+    const int colors[] = {0x52E07A, 0xFF4A2E, 0xF0B04A, 0x000000};
+    const double levels[] = {0, 0.5, 1};
+    label("LED  /  JEWEL  (levels 0, 0.5, 1; green, red, amber, black)", {width / 2, lampsY + 10});
+    std::vector<Knob> lamps;
+    for (int ci = 0; ci < 4; ++ci) {
+        for (int li = 0; li < 3; ++li) {
+            const double x = 30 + (ci * 3 + li) * 36;
+            qor::ui::drawLed({x, lampsY + 50}, levels[li], colors[ci], nullptr, 6);
+            qor::ui::drawJewel({x, lampsY + 100}, levels[li], colors[ci], nullptr, 13);
+            const double bx = 480 + (ci * 3 + li) * 56;
+            qor::ui::drawJewel({bx, lampsY + 75}, levels[li], colors[ci], li == 2 ? "LIT" : nullptr, 22);
+            lamps.push_back({{x, lampsY + 50}, 6});
+            lamps.push_back({{x, lampsY + 100}, 13});
+        }
+    }
+    const zul::gfx::Color green = zul::gfx::rgb(0x52E07A);
+    for (int i = 0; i < 2; ++i) {
+        for (double size : {24.0, 44.0}) {
+            const bool on = i == 1;
+            const double x = 30 + (i * 2 + (size > 30)) * 70;
+            const Rect jewel = Rect::centeredOn({x, lampsY + 170}, size, size);
+            const Rect led = Rect::centeredOn({x, lampsY + 225}, size * 0.6, size * 0.6);
+            const Rect toggle = Rect::centeredOn({1200.0 + (i * 2 + (size > 30)) * 90, lampsY + 170}, size, size);
+            zul::hw::withYUp(jewel, [&](zul::gfx::Context& c) { ZULModel76::DrawJewelLamp(c, jewel, on); });
+            zul::hw::withYUp(led, [&](zul::gfx::Context& c) { ZULModel76::DrawSmallLED(c, led, on, green); });
+            zul::hw::withYUp(toggle, [&](zul::gfx::Context& c) { ZULModel76::DrawToggleSwitch(c, toggle, on); });
+            lamps.push_back({jewel.center(), size / 2});
+        }
+    }
+
+    const auto file = zul::test::outputDir() / "controls_contact_sheet.png";
+    ASSERT_TRUE(bitmap.image().writePng(file)) << file;
+
+    // Every control covers its own centre: no knob or lamp is missing or shifted off it.
+    const auto plate = zul::gfx::Rgba8{0x3A, 0x3D, 0x42, 0xFF};
+    for (const Knob& k : drawn) {
+        EXPECT_NE(bitmap.pixel(static_cast<int>(k.c.x), static_cast<int>(k.c.y + 0.3 * k.r)), plate)
+            << "knob at " << k.c.x << "," << k.c.y;
+    }
+    for (const Knob& k : lamps) {
+        EXPECT_NE(bitmap.pixel(static_cast<int>(k.c.x), static_cast<int>(k.c.y)), plate)
+            << "lamp at " << k.c.x << "," << k.c.y;
+    }
+}

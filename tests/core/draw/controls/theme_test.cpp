@@ -1,0 +1,169 @@
+// The theme loaded per brick, and the primitives' colour and text placement.
+#include <gtest/gtest.h>
+
+#include "core/document/skins.h"
+#include "core/draw/controls/primitives.h"
+#include "core/draw/controls/theme.h"
+#include "core/panel/records/brick.h"
+#include "tests/core/draw/controls/kit_test.h"
+
+namespace {
+
+using qor::ui::theme;
+using zul::test::KitTest;
+
+zul::ui::Brick brickOf(int color, int material = 0, int knobStyle = 5) {
+    zul::ui::Brick b;
+    b.color = color;
+    b.material = material;
+    b.knobStyle = knobStyle;
+    b.ink = 0x112233;
+    b.accent = 0x445566;
+    return b;
+}
+
+// A colour whose Rec.709 luma is exactly 0.55: 2126 R + 7152 G + 722 B = 1402500.
+int lumaExactly055() {
+    for (int g = 0; g < 256; ++g) {
+        for (int r = 0; r < 256; ++r) {
+            const int rest = 1402500 - 2126 * r - 7152 * g;
+            if (rest >= 0 && rest % 722 == 0 && rest / 722 < 256) return (r << 16) | (g << 8) | (rest / 722);
+        }
+    }
+    return -1;
+}
+
+using ThemeTest = KitTest;
+
+TEST_F(ThemeTest, LightPlateNeedsLumaAboveExactly055) {
+    const int exact = lumaExactly055();
+    ASSERT_GE(exact, 0);
+    EXPECT_FALSE(qor::ui::isLightPlate(exact));
+    EXPECT_TRUE(qor::ui::isLightPlate(exact + 1));  // one step of blue more
+    EXPECT_TRUE(qor::ui::isLightPlate(0xFFFFFF));
+    EXPECT_FALSE(qor::ui::isLightPlate(0x000000));
+
+    const auto& skin = zul::ui::skinNamed("BRUSHED METAL");
+    qor::ui::setTheme(skin, brickOf(exact), -1);
+    EXPECT_EQ(theme().buttonLight, 0x4A4B50);
+    EXPECT_EQ(theme().lightText, -1);
+    qor::ui::setTheme(skin, brickOf(exact + 1), -1);
+    EXPECT_EQ(theme().buttonLight, 0xE2E2E2);
+    EXPECT_EQ(theme().buttonDark, 0xB8B8B8);
+    EXPECT_EQ(theme().lightText, 0x1E1E1E);
+    EXPECT_EQ(theme().ink, 0x112233) << "the brick's ink is kept on a light plate";
+}
+
+TEST_F(ThemeTest, ButtonStyleFromArgumentSkinOrMaterial) {
+    struct Case {
+        const char* skin;
+        int material;
+        int argument;
+        int expected;
+    };
+    const Case cases[] = {
+        {"SILVER", 0, 0, 0},         // 0 "SQUARE LED" is a choice, not the default
+        {"SILVER", 0, -1, 6},        // the skin's own style
+        {"SILVER", 2, -1, 6},        // material decides only under the per-module skin
+        {"ORIGINAL LOOK", 2, -1, 3}, {"ORIGINAL LOOK", 1, -1, 2}, {"ORIGINAL LOOK", 0, -1, 1},
+        {"ORIGINAL LOOK", 4, -1, 1}, {"ORIGINAL LOOK", 2, 0, 0},  {"ORIGINAL LOOK", 2, 6, 6},
+    };
+    for (const Case& c : cases) {
+        qor::ui::setTheme(zul::ui::skinNamed(c.skin), brickOf(0x202020, c.material), c.argument);
+        EXPECT_EQ(theme().buttonStyle, c.expected) << c.skin << " material " << c.material << " arg " << c.argument;
+    }
+}
+
+TEST_F(ThemeTest, ArcColourCapColoursAndFontsComeFromTheSkin) {
+    qor::ui::setTheme(zul::ui::skinNamed("WHITE LIGHT"), brickOf(0x202020), -1);
+    EXPECT_EQ(theme().arcColor, 0x16C7E8);
+    EXPECT_FALSE(theme().capColors);
+    EXPECT_EQ(theme().fontName, "AvenirNext-Medium");
+    EXPECT_EQ(theme().boldFontName, "AvenirNext-DemiBold");
+
+    for (const char* name : {"BRUSHED METAL", "SILVER"}) {
+        qor::ui::setTheme(zul::ui::skinNamed(name), brickOf(0x202020), -1);
+        EXPECT_TRUE(theme().capColors) << name;
+        EXPECT_EQ(theme().arcColor, -1) << name;
+    }
+
+    // The per-module skin never draws a skin arc, whatever its row holds.
+    zul::ui::Skin own = zul::ui::skinNamed("ORIGINAL LOOK");
+    own.arcColor = 0x123456;
+    qor::ui::setTheme(own, brickOf(0x202020), -1);
+    EXPECT_EQ(theme().arcColor, -1);
+}
+
+TEST_F(ThemeTest, EveryCallStartsFromTheInitialTheme) {
+    theme().tickInk = 0x010203;
+    theme().dotTicks = true;
+    theme().minorTicks = 4;
+    theme().arcFromCaller = true;
+    const auto& skin = zul::ui::skinNamed("BRUSHED METAL");
+    qor::ui::setTheme(skin, brickOf(0xF0F0F0, 0, 9), 2);
+    EXPECT_EQ(theme().pointer, 0xF4F4F4);
+    EXPECT_EQ(theme().ink, 0x112233);
+    EXPECT_EQ(theme().accent, 0x445566);
+    EXPECT_EQ(theme().lamp, 0x445566);
+    EXPECT_EQ(theme().knobStyle, 9);
+    EXPECT_FALSE(theme().buttonGlow);
+
+    qor::ui::setTheme(skin, brickOf(0x202020, 0, 5), -1);
+    const qor::ui::Theme initial;
+    EXPECT_EQ(theme().buttonLight, 0x4A4B50);
+    EXPECT_EQ(theme().buttonDark, 0x1A1B1E);
+    EXPECT_EQ(theme().lightText, -1);
+    EXPECT_EQ(theme().pointer, initial.pointer);
+    EXPECT_EQ(theme().tickInk, -1);
+    EXPECT_FALSE(theme().dotTicks);
+    EXPECT_EQ(theme().minorTicks, 0);
+    EXPECT_FALSE(theme().arcFromCaller);
+    EXPECT_EQ(theme().buttonStyle, 1);  // the skin's own
+}
+
+using PrimitivesTest = KitTest;
+
+TEST_F(PrimitivesTest, ColourIntegersKeepOnlyTheirLow24Bits) {
+    EXPECT_EQ(qor::ui::rgb(-1, 1), zul::gfx::kWhite);
+    EXPECT_EQ(qor::ui::rgb(0x7F123456, 0.5), zul::gfx::rgb(0x123456, 0.5));
+}
+
+TEST_F(PrimitivesTest, OneLetterIsCentredWhateverTheKern) {
+    const zul::gfx::Point p{100, 50};
+    for (const bool bold : {false, true}) {
+        rec.clear();
+        qor::ui::text("M", p, 12, qor::ui::rgb(0xFFFFFF, 1), bold, 0);
+        qor::ui::text("M", p, 12, qor::ui::rgb(0xFFFFFF, 1), bold, 6);
+        qor::ui::textFont("M", "Futura-Bold", p, 12, qor::ui::rgb(0xFFFFFF, 1), 0);
+        qor::ui::textFont("M", "Futura-Bold", p, 12, qor::ui::rgb(0xFFFFFF, 1), 6);
+        const auto texts = ops("drawText");
+        ASSERT_EQ(texts.size(), 4u);
+        EXPECT_EQ(texts[0]->arg("at"), texts[1]->arg("at"));
+        EXPECT_EQ(texts[2]->arg("at"), texts[3]->arg("at"));
+        EXPECT_EQ(texts[1]->arg("kern"), "6");
+    }
+}
+
+TEST_F(PrimitivesTest, NullTextDrawsNothingAndUnknownFontsFallBack) {
+    qor::ui::text(static_cast<const char*>(nullptr), {10, 10}, 9, zul::gfx::kWhite, true, 0);
+    EXPECT_TRUE(rec.ops().empty());
+    qor::ui::textFont("X", "No-Such-Font", {10, 10}, 9, zul::gfx::kWhite, 0);
+    ASSERT_EQ(ops("drawText").size(), 1u);
+    EXPECT_EQ(ops("drawText")[0]->arg("font"), "system");
+}
+
+TEST_F(PrimitivesTest, LineIsRoundCappedAndShadowFallsBelow) {
+    qor::ui::shadowed(3, 5, 0.5, [] { qor::ui::line({0, 0}, {10, 0}, 2, qor::ui::rgb(0xFF0000, 1)); });
+    const auto strokes = ops("stroke");
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_EQ(strokes[0]->arg("cap"), "round");
+    EXPECT_EQ(strokes[0]->arg("width"), "2");
+    EXPECT_EQ(strokes[0]->arg("color"), "#FF0000");
+    ASSERT_TRUE(strokes[0]->shadow.has_value());
+    EXPECT_EQ(strokes[0]->shadow->dy, -3);
+    EXPECT_EQ(strokes[0]->shadow->blur, 5);
+    EXPECT_EQ(rec.saveDepth(), 0);
+    EXPECT_FALSE(rec.state().shadow.has_value());
+}
+
+}  // namespace
