@@ -10,6 +10,9 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
+// The live values are shared with the render thread, which must never lock.
+static_assert(std::atomic<float>::is_always_lock_free);
+
 struct GlobalRow {
     const char* name;
     Unit unit;

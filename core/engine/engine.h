@@ -44,6 +44,9 @@ class Engine {
 public:
     static constexpr unsigned kDryRingLength = 131072;  // per channel, dry path history
     static constexpr unsigned kSlotRingLength = 32768;  // per channel, each slot's input history
+    // Latencies beyond these are clamped, the dry path aligned to the clamped
+    // amount; the chain's is also kept within kDryRingLength - maxFrames, so
+    // the dry read never reaches the block just written.
     static constexpr unsigned kMaxChainLatency = kDryRingLength - 1;
     static constexpr unsigned kMaxSlotLatency = kSlotRingLength - 1;
     static constexpr int kFadeLength = 960;   // on/off crossfade, samples, linear
@@ -80,12 +83,15 @@ public:
     // Readies the engine and every module for blocks of up to maxFrames
     // (1..kMaxBlock) and 1 or 2 channels (0 or 1 gives 1), then resets.
     void prepare(double sampleRate, unsigned maxFrames, unsigned channels);
-    // Clears all audio history and smoothing state; values stay.
+    // Clears all audio history and smoothing state; values and on states stay.
+    // Does nothing before prepare.
     void reset();
 
     // Processes one block. Output channel c reads input channel
-    // min(c, inChannels - 1); width is 2 when outChannels >= 2, else 1; in and
-    // out may be the same buffers. Longer blocks than maxFrames are processed
+    // min(c, inChannels - 1); width is 2 when outChannels >= 2, else 1 (an
+    // engine prepared for one channel processes one and copies it to a second
+    // output); in and out may be the same buffers; further output channels are
+    // not touched. Longer blocks than maxFrames are processed
     // in slices of maxFrames. paramsIn / paramsOut, when not null, replace the
     // live values as source of controls / target of meters (indexed by flat
     // index, at least params().size() long). Does nothing unless prepared.
