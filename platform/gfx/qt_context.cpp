@@ -103,6 +103,7 @@ QtContext::QtContext(QImage& target, double pixelScale) : Context(pixelScale), d
     if (!target.isNull() && target.format() != QImage::Format_ARGB32_Premultiplied)
         target = target.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     setDefaultResolution(target);
+    target.setDevicePixelRatio(1);  // pixelScale stands for it; QPainter would scale again
     d_->target = &target;
     auto root = std::make_unique<Surface>();
     root->image = &target;
@@ -508,6 +509,7 @@ void WidgetSurface::paint(QPainter& painter, QSizeF logicalSize, double pixelRat
     if (pixels.isEmpty()) return;
     if (buffer_.size() != pixels) buffer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     if (buffer_.isNull()) return;
+    buffer_.setDevicePixelRatio(1);
     buffer_.fill(Qt::transparent);
     {
         QtContext context(buffer_, ratio);

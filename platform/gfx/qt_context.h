@@ -15,8 +15,9 @@ namespace zul::gfx {
 struct QtContextData;
 
 // Draws into `target`, which must outlive the context (it is converted to
-// Format_ARGB32_Premultiplied if it has another format). User space is y-down
-// points, pixelScale pixels a point. The image's resolution is set to Qt's
+// Format_ARGB32_Premultiplied if it has another format, and its device pixel
+// ratio set to 1: pixelScale stands for it). User space is y-down points,
+// pixelScale pixels a point. The image's resolution is set to Qt's
 // default, at which text is measured. A layer not yet ended is not in the
 // target; the destructor ends open layers.
 class QtContext final : public Context {

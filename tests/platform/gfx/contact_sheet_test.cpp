@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "platform/gfx/gfx.h"
+#include "tests/platform/gfx/font_names.h"
 #include "tests/support/test_support.h"
 
 using namespace zul::gfx;
@@ -16,15 +17,6 @@ namespace {
 
 constexpr double kCellW = 240, kCellH = 190;
 constexpr double kPi = std::numbers::pi;
-
-const char* const kFontNames[] = {
-    "Futura-Medium", "Futura-Bold", "AvenirNext-UltraLight", "AvenirNext-Regular", "AvenirNext-Medium",
-    "AvenirNext-DemiBold", "AvenirNext-Bold", "AvenirNext-Heavy", "AvenirNextCondensed-Medium",
-    "AvenirNextCondensed-DemiBold", "AvenirNextCondensed-Bold", "HelveticaNeue-Medium", "HelveticaNeue-Bold",
-    "HelveticaNeue-CondensedBold", "HelveticaNeue-CondensedBlack", "Menlo-Regular", "Menlo-Bold", "Didot",
-    "Didot-Bold", "GillSans-SemiBold", "Optima-Bold", "Optima-ExtraBlack", "Papyrus", "Impact", "Rockwell-Bold",
-    "AmericanTypewriter-Bold", "Copperplate-Bold", "Baskerville-BoldItalic", "SnellRoundhand-Black", "Zapfino",
-    "MarkerFelt-Wide", "Chalkduster", "NoSuchFont-Bold"};
 
 TextStyle label(double size = 10) { return {systemFont(size, Weight::Semibold), rgb(0x1E1E1E)}; }
 
@@ -37,24 +29,18 @@ void checkerboard(Context& c, const Rect& r) {
     }
 }
 
-void arrowAt(Context& c, const Path& p) {
-    if (auto end = p.currentPoint()) c.fillEllipse(Rect::around(*end, 3));
-}
-
 void cellArcs(Context& c) {
     c.setLineWidth(2);
-    c.setStrokeColor(rgb(0x2060C0));
-    c.setFillColor(rgb(0x2060C0));
-    Path a;
-    a.addArc({50, 60}, 30, 0, kPi / 2, false);
-    c.stroke(a);
-    arrowAt(c, a);
-    c.setStrokeColor(rgb(0xC03020));
-    c.setFillColor(rgb(0xC03020));
-    Path b;
-    b.addArc({130, 60}, 30, 0, kPi / 2, true);
-    c.stroke(b);
-    arrowAt(c, b);
+    auto arc = [&](Point centre, bool clockwise, Color color) {
+        c.setStrokeColor(color);
+        c.setFillColor(color);
+        Path a;
+        a.addArc(centre, 30, 0, kPi / 2, clockwise);
+        c.stroke(a);
+        c.fillEllipse(Rect::around(*a.currentPoint(), 3));  // the end
+    };
+    arc({50, 60}, false, rgb(0x2060C0));
+    arc({130, 60}, true, rgb(0xC03020));
     c.drawText("0→π/2 flag clear", {10, 100}, label(9));
     c.drawText("flag set", {110, 100}, label(9));
     c.setStrokeColor(rgb(0x208040));
@@ -316,13 +302,15 @@ void cellYUp(Context& c) {
 
 void cellFonts(Context& c, double height) {
     double y = 8;
-    const double step = (height - 16) / std::size(kFontNames);
-    for (const char* name : kFontNames) {
+    const double step = (height - 16) / (std::size(test::kFontNames) + 1);
+    for (const char* name : test::kFontNames) {
         const Font f = fontNamed(name, 12, systemFont(12));
         c.drawText(name, {8, y}, {f, rgb(0x202020)});
         c.drawText(f.family, {200, y + 2}, label(8));
         y += step;
     }
+    c.drawText("NoSuchFont-Bold", {8, y}, {fontNamed("NoSuchFont-Bold", 12, systemFont(12)), rgb(0x202020)});
+    c.drawText("fallback: system", {200, y + 2}, label(8));
 }
 
 }  // namespace

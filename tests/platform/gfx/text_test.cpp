@@ -5,22 +5,13 @@
 
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/qt_context.h"
+#include "tests/platform/gfx/font_names.h"
 #include "tests/platform/gfx/pixels.h"
 
 using namespace zul::gfx;
 
-// Every font name the panels, kit and designer use.
-static const char* const kNames[] = {
-    "Futura-Medium", "Futura-Bold", "AvenirNext-UltraLight", "AvenirNext-Regular", "AvenirNext-Medium",
-    "AvenirNext-DemiBold", "AvenirNext-Bold", "AvenirNext-Heavy", "AvenirNextCondensed-Medium",
-    "AvenirNextCondensed-DemiBold", "AvenirNextCondensed-Bold", "HelveticaNeue-Medium", "HelveticaNeue-Bold",
-    "HelveticaNeue-CondensedBold", "HelveticaNeue-CondensedBlack", "Menlo-Regular", "Menlo-Bold", "Didot",
-    "Didot-Bold", "GillSans-SemiBold", "Optima-Bold", "Optima-ExtraBlack", "Papyrus", "Impact", "Rockwell-Bold",
-    "AmericanTypewriter-Bold", "Copperplate-Bold", "Baskerville-BoldItalic", "SnellRoundhand-Black", "Zapfino",
-    "MarkerFelt-Wide", "Chalkduster"};
-
 TEST(Fonts, EveryNameResolvesToItsInstalledFamily) {
-    for (const char* name : kNames) {
+    for (const char* name : test::kFontNames) {
         const auto f = fontNamed(name, 12);
         ASSERT_TRUE(f.has_value()) << name;
         EXPECT_EQ(f->name, name);
