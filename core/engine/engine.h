@@ -94,7 +94,7 @@ public:
     // not touched. Longer blocks than maxFrames are processed
     // in slices of maxFrames. paramsIn / paramsOut, when not null, replace the
     // live values as source of controls / target of meters (indexed by flat
-    // index, at least params().size() long). Does nothing unless prepared.
+    // index, at least params().size() long). Does nothing unless built and prepared.
     void process(const float* const* in, float* const* out, unsigned inChannels, unsigned outChannels,
                  unsigned frames, const float* paramsIn = nullptr, float* paramsOut = nullptr);
 

@@ -25,7 +25,7 @@ float dbOf(float linear, float lo, float hi) {
 
 void Engine::process(const float* const* in, float* const* out, unsigned inChannels, unsigned outChannels,
                      unsigned frames, const float* paramsIn, float* paramsOut) {
-    if (!prepared || frames == 0 || !in || !out || inChannels == 0 || outChannels == 0) return;
+    if (!prepared || !values || frames == 0 || !in || !out || inChannels == 0 || outChannels == 0) return;
     // An engine prepared for one channel processes one, and copies it to a
     // second output channel when asked for two.
     const unsigned blockWidth = std::min(outChannels >= 2 ? 2u : 1u, width);

@@ -243,6 +243,11 @@ TEST(EngineBuild, OnlyPreparedEnginesProcess) {
     EXPECT_EQ(buffer, std::vector<float>(64, 0.5f));
     EXPECT_EQ(engine.value(zul::kGlobalInLevel), -60.0f);
 
+    Engine unbuilt;
+    unbuilt.prepare(48000.0, 64, 1);
+    unbuilt.process(io, io, 1, 1, 64);
+    EXPECT_EQ(buffer, std::vector<float>(64, 0.5f));
+
     engine.prepare(48000.0, 64, 1);
     engine.build(ChainSpec{}, probeMaker());  // a rebuild needs a new prepare
     EXPECT_FALSE(engine.isPrepared());
