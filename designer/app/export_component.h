@@ -1,0 +1,45 @@
+#pragma once
+// The component bundle builder: turns a design into a finished, signed effect
+// bundle made from the template bundle, places it in a destination folder in
+// place of earlier versions of the same plug-in and, when installing,
+// registers and validates it. Blocking; run it off the main thread, one
+// export at a time.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/document/design.h"
+
+namespace app {
+
+// The outcome of one bundle build.
+struct ExportResult {
+    bool ok = false;                                  // built, signed and moved into place
+    std::optional<std::filesystem::path> bundleURL;  // the finished bundle (only when ok)
+    std::string message;                              // the log, the log and the error, or the error alone
+    bool validated = false;                           // installing only: the validator passed
+};
+
+// The programs an export runs on the bundle.
+struct ExportTools {
+    std::filesystem::path sign;      // called as: --force --sign - --timestamp=none <bundle>
+    std::filesystem::path validate;  // called as: -v aufx <subtype> <manufacturer>
+};
+
+// zul-sign and zul-validate in the folder of the running executable.
+ExportTools standardExportTools();
+
+// Builds the bundle of `design`, a private copy that this call completes with
+// its identity codes, under the file name `fileStem` + ".component" (the safe
+// file name of the design's name; a stem too long for the file system is
+// shortened). `templateURL` is the template bundle, `destinationURL` the
+// folder that receives the bundle; `install` registers and validates it
+// there; `overwriteURL` is another plug-in's bundle that the user chose to
+// overwrite. Every line of the log starts with "• ".
+ExportResult buildComponent(zul::Json design, std::string_view fileStem, const std::filesystem::path& templateURL,
+                            const std::filesystem::path& destinationURL, bool install,
+                            const std::optional<std::filesystem::path>& overwriteURL,
+                            const ExportTools& tools = standardExportTools());
+
+}  // namespace app

@@ -1,0 +1,92 @@
+#include "designer/app/export_target.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/bundle/component.h"
+#include "platform/bundle/file_ops.h"
+
+namespace app {
+namespace {
+
+constexpr int kLastNumber = 98;
+
+// The top-level ".component" entries of the folder, hidden ones skipped;
+// none when it cannot be read.
+std::vector<std::filesystem::path> componentEntries(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> entries;
+    std::error_code code;
+    for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with('.') && it->path().extension() == ".component") entries.push_back(it->path());
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::string unreadable(const std::filesystem::path& bundle) {
+    return "“" + bundle.filename().string() + "” in " + bundle.parent_path().string() +
+           " cannot be read as a plugin bundle, so it was left alone. Move it away or give your plugin another name.";
+}
+
+}  // namespace
+
+std::optional<std::string> bundleCodeOf(const std::filesystem::path& bundle) {
+    const auto info = zul::bundle::bundleInfo(bundle);
+    if (!info) return std::nullopt;
+    const QVariantList entries = zul::bundle::audioComponents(*info);
+    if (entries.isEmpty()) return std::string();
+    const zul::bundle::ComponentId id = zul::bundle::componentId(entries.front());
+    return id.manufacturer + "/" + id.subtype;
+}
+
+ExportTarget chooseExportTarget(const std::filesystem::path& destination, const std::string& fileStem,
+                                const std::string& code, const std::optional<std::filesystem::path>& overwrite) {
+    ExportTarget target;
+    const std::string fileName = fileStem + ".component";
+    for (const auto& entry : componentEntries(destination)) {
+        if (entry.filename() != fileName && bundleCodeOf(entry) == code) target.replace.push_back(entry);
+    }
+
+    if (overwrite) {
+        target.replace.push_back(*overwrite);
+        target.name = fileName;
+        const std::filesystem::path atName = destination / fileName;
+        if (!zul::bundle::pathExists(atName) || atName.filename() == overwrite->filename()) return target;
+        const auto existing = bundleCodeOf(atName);
+        if (!existing) {
+            target.error = unreadable(atName);
+        } else if (*existing != code) {
+            target.error = "Another plugin is already saved as “" + fileName + "” in " + destination.string() +
+                           "; it was left alone. Give your plugin another name.";
+        } else {
+            target.replace.push_back(atName);
+        }
+        return target;
+    }
+
+    for (int number = 1; number <= kLastNumber; ++number) {
+        const std::string name = number == 1 ? fileName : fileStem + " " + std::to_string(number) + ".component";
+        const std::filesystem::path candidate = destination / name;
+        if (!zul::bundle::pathExists(candidate)) {
+            target.name = name;
+            return target;
+        }
+        const auto existing = bundleCodeOf(candidate);
+        if (!existing) {
+            target.error = unreadable(candidate);
+            return target;
+        }
+        if (*existing == code) {
+            target.name = name;
+            target.replacesTarget = true;
+            return target;
+        }
+    }
+    target.error = "Other plugins already use every name from “" + fileName + "” to “" + fileStem + " " +
+                   std::to_string(kLastNumber) + ".component” in " + destination.string() +
+                   ". Give your plugin another name.";
+    return target;
+}
+
+}  // namespace app

@@ -1,0 +1,36 @@
+#pragma once
+// Where an export puts its bundle in the destination folder, and which
+// bundles there it replaces. Only this plug-in's own bundles (same
+// manufacturer and subtype) and a bundle the user chose to overwrite are ever
+// replaced; a bundle that cannot be read is never taken for one of them.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The code of a bundle, "manufacturer/subtype" of the first "AudioComponents"
+// entry of its property list; "" when it has no such entry; nullopt when the
+// property list cannot be read.
+std::optional<std::string> bundleCodeOf(const std::filesystem::path& bundle);
+
+struct ExportTarget {
+    std::string name;                           // file name of the bundle in the destination
+    std::vector<std::filesystem::path> replace;  // to delete, in this order, once the new bundle is signed
+    bool replacesTarget = false;                // what is at `name` now is this plug-in's own
+    std::string error;                          // not empty: no target; why
+};
+
+// Chooses the target for the file name `fileStem` + ".component" of a plug-in
+// whose code is `code`. Earlier bundles of the plug-in under other names are
+// replaced. Without `overwrite`, the file name is used, else "<stem> 2", "<stem> 3",
+// ... up to 98: a name is taken when it is free or holds this plug-in's own
+// bundle; a name held by a bundle that cannot be read is an error, as is
+// every name taken. With `overwrite` (another plug-in's bundle the user chose
+// to overwrite), that bundle is replaced and the file name is used; another
+// plug-in's bundle under the file name is an error.
+ExportTarget chooseExportTarget(const std::filesystem::path& destination, const std::string& fileStem,
+                                const std::string& code, const std::optional<std::filesystem::path>& overwrite);
+
+}  // namespace app

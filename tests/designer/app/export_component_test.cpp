@@ -1,0 +1,387 @@
+#include "designer/app/export_component.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <fstream>
+#include <thread>
+
+#include "core/document/design_file.h"
+#include "designer/app/export_bundle.h"
+#include "platform/bundle/file_ops.h"
+#include "platform/bundle/plist.h"
+#include "platform/bundle/process.h"
+#include "platform/bundle/signature.h"
+#include "tests/support/test_support.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using zul::Json;
+
+constexpr const char* kPlaceholder = "QQZULUIDQQ000000";
+
+QByteArray templateBinary() {
+    QByteArray bytes("\x7f" "ELF\x00\x01\x02", 7);
+    bytes += kPlaceholder;
+    bytes += QByteArray("\x00\xffZULPanelView_", 15);
+    bytes += kPlaceholder;
+    bytes += kPlaceholder;  // directly behind the last one
+    bytes += QByteArray("QQZULUIDQQ00000", 15);  // one byte short: no place
+    bytes += QByteArray(100, '\0');
+    return bytes;
+}
+
+std::vector<std::string> logLines(const std::string& message) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = message.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(message.substr(start, end - start));
+    }
+    if (start < message.size()) lines.push_back(message.substr(start));
+    return lines;
+}
+
+std::vector<std::string> entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        templ = dir.path() / "Template.component";
+        fs::create_directories(templ / "Contents" / "MacOS");
+        fs::create_directories(templ / "Contents" / "Resources");
+        fs::create_directories(templ / "Contents" / "_CodeSignature");
+        ASSERT_TRUE(zul::plist::writeFile(templ / "Contents" / "Info.plist", QVariantMap{{"CFBundleName", "Template"}}));
+        ASSERT_TRUE(zul::bundle::writeFileAtomic(templ / "Contents" / "MacOS" / "ZUL", templateBinary()));
+        fs::permissions(templ / "Contents" / "MacOS" / "ZUL", fs::perms::owner_all | fs::perms::group_read);
+        std::ofstream(templ / "Contents" / "Resources" / "panel.dat") << "resource";
+        std::ofstream(templ / "Contents" / "_CodeSignature" / "CodeResources") << "old signature";
+        dest = dir.path() / "Components";
+        tools = {ZUL_TOOLS_DIR "/zul-sign", ZUL_TOOLS_DIR "/zul-validate"};
+    }
+
+    static Json design(const char* name = "Vox Box") {
+        return {{"name", name}, {"brand", "KORVANDE"}, {"manufacturer", "Kvnd"}, {"subtype", "Qk7m"},
+                {"version", "1.0.0"}, {"slots", Json::array({{{"key", "COMP_FET"}}})}};
+    }
+
+    ExportResult run(const Json& d, bool install = false, const std::optional<fs::path>& overwrite = std::nullopt) {
+        return buildComponent(d, zul::dstr(d, "name"), templ, dest, install, overwrite, tools);
+    }
+
+    // A bundle of another (or this) plug-in in the destination.
+    fs::path bundleIn(const std::string& name, const char* manufacturer, const char* subtype) {
+        const fs::path b = dest / name;
+        fs::create_directories(b / "Contents");
+        const QVariantMap entry{{"type", "aufx"}, {"manufacturer", manufacturer}, {"subtype", subtype}};
+        EXPECT_TRUE(zul::plist::writeFile(b / "Contents" / "Info.plist", QVariantMap{{"AudioComponents", QVariantList{entry}}}));
+        return b;
+    }
+
+    std::string codeOf(const fs::path& bundle) {
+        const auto info = zul::plist::readFile(bundle / "Contents" / "Info.plist");
+        if (!info) return "unreadable";
+        const QVariantMap entry = info->toMap()["AudioComponents"].toList().value(0).toMap();
+        return (entry["manufacturer"].toString() + "/" + entry["subtype"].toString()).toStdString();
+    }
+
+    bool workFoldersLeft() const {
+        for (const auto& name : entries(fs::temp_directory_path())) {
+            if (name.starts_with("plugbuild-")) return true;
+        }
+        return false;
+    }
+
+    zul::test::TempDir dir;
+    fs::path templ;
+    fs::path dest;
+    ExportTools tools;
+};
+
+TEST_F(ExportTest, InstallBuildsSignsPlacesAndValidates) {
+    Json d = design();
+    d["subtitle"] = "Warm & <bright>";
+    ExportResult result;
+    std::thread([&] { result = run(d, true); }).join();  // the export runs off the main thread
+
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_TRUE(result.validated) << result.message;
+    const fs::path bundle = dest / "Vox Box.component";
+    EXPECT_EQ(result.bundleURL, bundle);
+
+    // The property list: exactly the keys of an exported plug-in.
+    const QVariantMap info = zul::plist::readFile(bundle / "Contents" / "Info.plist")->toMap();
+    EXPECT_EQ(info.keys(), (QStringList{"AudioComponents", "CFBundleDevelopmentRegion", "CFBundleExecutable",
+                                        "CFBundleIdentifier", "CFBundleInfoDictionaryVersion", "CFBundleName",
+                                        "CFBundlePackageType", "CFBundleShortVersionString", "CFBundleVersion",
+                                        "LSMinimumSystemVersion"}));
+    EXPECT_EQ(info["CFBundleIdentifier"].toString(), "com.korvande.kvnd.qk7m");
+    EXPECT_EQ(info["CFBundleName"].toString(), "Vox Box");
+    EXPECT_EQ(info["CFBundleShortVersionString"].toString(), "1.0.0");
+    EXPECT_EQ(info["CFBundleVersion"].toString(), "1.0.0");
+    const QVariantList components = info["AudioComponents"].toList();
+    ASSERT_EQ(components.size(), 1);
+    const QVariantMap c = components[0].toMap();
+    EXPECT_EQ(c.keys(), (QStringList{"description", "factoryFunction", "manufacturer", "name", "sandboxSafe",
+                                     "subtype", "tags", "type", "version"}));
+    EXPECT_EQ(c["type"].toString(), "aufx");
+    EXPECT_EQ(c["subtype"].toString(), "Qk7m");
+    EXPECT_EQ(c["manufacturer"].toString(), "Kvnd");
+    EXPECT_EQ(c["name"].toString(), "KORVANDE: Vox Box");
+    EXPECT_EQ(c["description"].toString(), "Warm & <bright>");
+    EXPECT_EQ(zul::plist::integer(c, "version"), 65536);
+    EXPECT_EQ(c["factoryFunction"].toString(), "ZULFactory");
+    EXPECT_EQ(c["sandboxSafe"], QVariant(true));
+    EXPECT_EQ(c["tags"].toList(), QVariantList{"Effects"});
+
+    // The executable: same length, every place carries one tag, no other byte changed.
+    const QByteArray before = templateBinary();
+    const QByteArray after = *zul::bundle::readWholeFile(bundle / "Contents" / "MacOS" / "ZUL");
+    ASSERT_EQ(after.size(), before.size());
+    const QByteArray tag = after.mid(before.indexOf(kPlaceholder), 16);
+    EXPECT_TRUE(QRegularExpression("^U[A-Za-z0-9]{15}$").match(QString::fromLatin1(tag)).hasMatch()) << tag.data();
+    QByteArray expected = before;
+    expected.replace(kPlaceholder, tag);
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(fs::status(bundle / "Contents" / "MacOS" / "ZUL").permissions(),
+              fs::perms::owner_all | fs::perms::group_read);
+
+    const auto stored = zul::readDesignFile(bundle / "Contents" / "Resources" / "design.json");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["subtype"], "Qk7m");
+    EXPECT_EQ((*stored)["manufacturer"], "Kvnd");
+    EXPECT_EQ((*stored)["subtitle"], "Warm & <bright>");
+    EXPECT_EQ(zul::bundle::readWholeFile(bundle / "Contents" / "Resources" / "panel.dat"), QByteArray("resource"));
+    EXPECT_TRUE(zul::bundle::signatureProblems(bundle).empty());
+    EXPECT_FALSE(workFoldersLeft());
+
+    EXPECT_EQ(logLines(result.message),
+              (std::vector<std::string>{"• Building Vox Box.component (KORVANDE / Kvnd Qk7m)",
+                                        "• Unique panel classes: " + tag.toStdString() + " (3 places)",
+                                        "• Signed (ad-hoc)", "• Saved: " + bundle.string(),
+                                        "• Validation (auval): PASS ✓"}));
+
+    // Tampering with the installed bundle makes the validator fail.
+    std::ofstream(bundle / "Contents" / "Resources" / "design.json", std::ios::app) << " ";
+    const auto check = zul::bundle::runProcess(ZUL_TOOLS_DIR "/zul-validate", {"-v", "aufx", "Qk7m", "Kvnd"});
+    EXPECT_NE(check.status, 0);
+    EXPECT_FALSE(check.output.contains("AU VALIDATION SUCCEEDED"));
+}
+
+TEST_F(ExportTest, SavingIntoAFolderDoesNotValidate) {
+    const ExportResult result = run(design());
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_FALSE(result.validated);
+    EXPECT_EQ(logLines(result.message).back(), "• Saved: " + (dest / "Vox Box.component").string());
+}
+
+TEST_F(ExportTest, ExportingTwiceReplacesTheBundleInPlace) {
+    ASSERT_TRUE(run(design()).ok);
+    const ExportResult second = run(design());
+    ASSERT_TRUE(second.ok) << second.message;
+    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.component"});
+    EXPECT_EQ(second.message.find("Replaced"), std::string::npos);
+}
+
+TEST_F(ExportTest, ARenamedPluginReplacesItsBundleUnderTheOldName) {
+    ASSERT_TRUE(run(design("Old Name")).ok);
+    const ExportResult result = run(design("New Name"));
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(entries(dest), std::vector<std::string>{"New Name.component"});
+    EXPECT_NE(result.message.find("• Replaced the earlier version: Old Name.component\n"), std::string::npos);
+}
+
+TEST_F(ExportTest, AnotherPluginsNameGetsANumber) {
+    bundleIn("Vox Box.component", "Othr", "Abcd");
+    bundleIn("Vox Box 2.component", "Othr", "Efgh");
+    fs::create_directories(dest / "Vox Box 3.component" / "Contents");  // readable? no: no property list
+    ASSERT_TRUE(zul::plist::writeFile(dest / "Vox Box 3.component" / "Contents" / "Info.plist", QVariantMap{}));
+    const ExportResult result = run(design());
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(result.bundleURL, dest / "Vox Box 4.component");
+    EXPECT_EQ(codeOf(dest / "Vox Box.component"), "Othr/Abcd");
+    EXPECT_EQ(codeOf(dest / "Vox Box 2.component"), "Othr/Efgh");
+    EXPECT_TRUE(fs::exists(dest / "Vox Box 3.component" / "Contents" / "Info.plist"));  // no component: not ours
+
+    // The next export finds its own numbered bundle again.
+    const ExportResult again = run(design());
+    ASSERT_TRUE(again.ok) << again.message;
+    EXPECT_EQ(again.bundleURL, dest / "Vox Box 4.component");
+    EXPECT_EQ(entries(dest).size(), 4u);
+}
+
+TEST_F(ExportTest, AnUnreadableBundleIsLeftAloneAndTheExportFails) {
+    fs::create_directories(dest / "Vox Box.component" / "Contents");
+    std::ofstream(dest / "Vox Box.component" / "Contents" / "Info.plist") << "binary junk";
+    const ExportResult result = run(design());
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find("“Vox Box.component”"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("left alone"), std::string::npos);
+    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.component"});
+    EXPECT_EQ(zul::bundle::readWholeFile(dest / "Vox Box.component" / "Contents" / "Info.plist"),
+              QByteArray("binary junk"));
+}
+
+TEST_F(ExportTest, EveryNameTakenFailsInsteadOfReplacingAnotherPlugin) {
+    bundleIn("Vox Box.component", "Othr", "Aaaa");
+    for (int n = 2; n <= 98; ++n) bundleIn("Vox Box " + std::to_string(n) + ".component", "Othr", "Aaaa");
+    const ExportResult result = run(design());
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find("“Vox Box 98.component”"), std::string::npos) << result.message;
+    EXPECT_EQ(entries(dest).size(), 98u);
+    EXPECT_FALSE(fs::exists(dest / "Vox Box 99.component"));
+    EXPECT_EQ(codeOf(dest / "Vox Box 98.component"), "Othr/Aaaa");
+}
+
+TEST_F(ExportTest, OverwriteReplacesTheChosenPluginOnly) {
+    const fs::path chosen = bundleIn("Vox-Box.component", "Othr", "Aaaa");
+    const ExportResult result = run(design(), false, chosen);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.component"});
+    EXPECT_NE(result.message.find("• Overwrote the other plugin: Vox-Box.component\n"), std::string::npos);
+
+    // Another plug-in under the file name is not part of the choice.
+    const fs::path chosenAgain = bundleIn("Vox-Box.component", "Othr", "Aaaa");
+    fs::remove_all(dest / "Vox Box.component");
+    bundleIn("Vox Box.component", "Thrd", "Bbbb");
+    const ExportResult refused = run(design(), false, chosenAgain);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.message.find("left alone"), std::string::npos) << refused.message;
+    EXPECT_EQ(codeOf(dest / "Vox Box.component"), "Thrd/Bbbb");
+    EXPECT_TRUE(fs::exists(chosenAgain));
+
+    // This plug-in's own bundle under the file name goes with the chosen one.
+    fs::remove_all(dest / "Vox Box.component");
+    bundleIn("Vox Box.component", "Kvnd", "Qk7m");
+    const ExportResult both = run(design(), false, chosenAgain);
+    ASSERT_TRUE(both.ok) << both.message;
+    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.component"});
+}
+
+TEST_F(ExportTest, IdentityReachesTheBundle) {
+    Json d = design();
+    d["brand"] = "¡¿ÆØÅ!";
+    d["subtype"] = "-rf ";  // not a valid code: a fresh one is drawn
+    d.erase("version");
+    const ExportResult result = run(d);
+    ASSERT_TRUE(result.ok) << result.message;
+    const QVariantMap info = zul::plist::readFile(*result.bundleURL / "Contents" / "Info.plist")->toMap();
+    const QVariantMap c = info["AudioComponents"].toList().value(0).toMap();
+    const QString subtype = c["subtype"].toString();
+    EXPECT_TRUE(QRegularExpression("^[A-HJ-NP-Z][a-hjkmnp-z2-9]{3}$").match(subtype).hasMatch()) << subtype.toStdString();
+    EXPECT_EQ(c["manufacturer"].toString(), "Xxxx");
+    EXPECT_EQ(info["CFBundleIdentifier"].toString(), "com.audio.xxxx." + subtype.toLower());
+    EXPECT_EQ(c["description"].toString(), "Effect chain");
+    EXPECT_EQ(info["CFBundleVersion"].toString(), "1.0.0");
+    EXPECT_EQ(c["name"].toString(), "¡¿ÆØÅ!: Vox Box");
+}
+
+TEST_F(ExportTest, ALongNameIsShortenedToFitAFileName) {
+    std::string name(240, 'a');
+    name += "ééééé";  // the cut falls inside this run of two-byte characters
+    const ExportResult result = run(design(name.c_str()));
+    ASSERT_TRUE(result.ok) << result.message;
+    const std::string file = result.bundleURL->filename().string();
+    EXPECT_LE(file.size() + 3, 255u);
+    EXPECT_TRUE(QString::fromUtf8(file.c_str()).toUtf8() == QByteArray(file.c_str()));  // still valid UTF-8
+    EXPECT_EQ(file, std::string(240, 'a') + "é.component");
+}
+
+TEST_F(ExportTest, TemplateFaultsStopBeforeTheDestination) {
+    const ExportResult missing = buildComponent(design(), "Vox Box", dir.path() / "none.component", dest, false,
+                                                std::nullopt, tools);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.message.starts_with("Template copy failed: ")) << missing.message;
+
+    fs::remove(templ / "Contents" / "MacOS" / "ZUL");
+    EXPECT_EQ(run(design()).message, "Template binary missing.");
+
+    ASSERT_TRUE(zul::bundle::writeFileAtomic(templ / "Contents" / "MacOS" / "ZUL", "QQZULUIDQQ00000"));
+    EXPECT_EQ(run(design()).message, "Template binary has no class placeholder.");
+    ASSERT_TRUE(zul::bundle::writeFileAtomic(templ / "Contents" / "MacOS" / "ZUL", "no placeholder here at all"));
+    EXPECT_EQ(run(design()).message, "Template binary has no class placeholder.");
+    EXPECT_FALSE(fs::exists(dest));
+}
+
+TEST_F(ExportTest, ADesignThatCannotBeWrittenFailsTheExport) {
+    fs::create_directories(templ / "Contents" / "Resources" / "design.json" / "blocked");
+    const ExportResult result = run(design());
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.starts_with("• Building Vox Box.component")) << result.message;
+    EXPECT_NE(result.message.find("Could not write "), std::string::npos);
+    EXPECT_FALSE(fs::exists(dest));
+}
+
+TEST_F(ExportTest, SigningFailureKeepsTheEarlierVersion) {
+    ASSERT_TRUE(run(design()).ok);
+    tools.sign = "/bin/false";
+    const ExportResult result = run(design());
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find("• Unique panel classes: "), std::string::npos);
+    EXPECT_TRUE(result.message.ends_with("Code signing failed:\n")) << result.message;
+    EXPECT_TRUE(zul::bundle::signatureProblems(dest / "Vox Box.component").empty());
+
+    tools.sign = dir.path() / "no-such-tool";
+    EXPECT_NE(run(design()).message.find("Code signing failed:\n"), std::string::npos);
+}
+
+TEST_F(ExportTest, MoveFailureIsReported) {
+    std::ofstream(dest.string()) << "a file where the folder should be";
+    const ExportResult result = run(design());
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find("• Signed (ad-hoc)\nCould not write " + (dest / "Vox Box.component").string() + ": "),
+              std::string::npos)
+        << result.message;
+}
+
+TEST_F(ExportTest, FailedValidationAppendsTheValidatorsLastLines) {
+    const fs::path validator = dir.path() / "validator.sh";
+    std::ofstream(validator) << "#!/bin/sh\necho \"args $*\"\nfor i in $(seq 1 30); do echo line $i; done\nexit 1\n";
+    fs::permissions(validator, fs::perms::owner_all);
+    tools.validate = validator;
+    const ExportResult result = run(design(), true);
+    ASSERT_TRUE(result.ok);
+    EXPECT_FALSE(result.validated);
+    const auto lines = logLines(result.message);
+    const auto fail = std::find(lines.begin(), lines.end(), "• Validation (auval): FAIL ✗");
+    ASSERT_NE(fail, lines.end()) << result.message;
+    const std::vector<std::string> tail(fail + 1, lines.end());
+    // 31 lines and the empty piece behind the last break: the last 25 pieces are "line 7" to "line 30" and "".
+    ASSERT_EQ(tail.size(), 24u);
+    EXPECT_EQ(tail.front(), "line 7");
+    EXPECT_EQ(tail.back(), "line 30");
+
+    // The validator gets the subtype before the manufacturer code.
+    std::ofstream(validator) << "#!/bin/sh\necho \"args $*\"\nexit 1\n";
+    EXPECT_NE(run(design(), true).message.find("args -v aufx Qk7m Kvnd"), std::string::npos);
+}
+
+TEST(ExportParts, PlaceholderScan) {
+    const std::string tag = "UAbCdEfGhIjKlMnO";
+    QByteArray bytes = QByteArray("QQZULUIDQQ000000QQZULUIDQQ000000xQQZULUIDQQ00000");
+    EXPECT_EQ(replaceClassPlaceholder(bytes, tag), 2);
+    EXPECT_EQ(bytes, QByteArray("UAbCdEfGhIjKlMnOUAbCdEfGhIjKlMnOxQQZULUIDQQ00000"));
+    QByteArray shorter("QQZULUIDQQ00000");
+    EXPECT_EQ(replaceClassPlaceholder(shorter, tag), 0);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_TRUE(QRegularExpression("^U[A-Za-z0-9]{15}$").match(QString::fromStdString(classTag())).hasMatch());
+    }
+}
+
+TEST(ExportParts, BrandWord) {
+    EXPECT_EQ(brandWord("KORVANDE"), "korvande");
+    EXPECT_EQ(brandWord("Studio 9 / Sound!"), "studio9sound");
+    EXPECT_EQ(brandWord("!!! ..."), "audio");
+    EXPECT_EQ(brandWord("ÆØÅ"), "audio");
+    EXPECT_EQ(brandWord("\u212A9"), "k9");  // KELVIN SIGN lower-cases to k
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,28 @@
+#include "designer/app/install_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/support/test_support.h"
+
+namespace app {
+namespace {
+
+TEST(InstallFolder, UnderHomeUnlessTheSettingMovesIt) {
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    zul::test::TempDir dir;
+    zul::Settings settings(dir.path() / "settings.conf");
+    EXPECT_EQ(installFolder(settings), std::filesystem::path(home) / "Library/Audio/Plug-Ins/Components");
+
+    settings.setText(kInstallFolderKey, (dir.path() / "Plugins").string());
+    EXPECT_EQ(installFolder(settings), dir.path() / "Plugins");
+    settings.setText(kInstallFolderKey, "My Plugins");
+    EXPECT_EQ(installFolder(settings), std::filesystem::path(home) / "My Plugins");
+    settings.remove(kInstallFolderKey);
+    EXPECT_EQ(installFolder(settings), std::filesystem::path(home) / "Library/Audio/Plug-Ins/Components");
+}
+
+}  // namespace
+}  // namespace app
