@@ -147,8 +147,8 @@ QRectF deviceClipOf(Surface& s) {
     return s.painter->clipBoundingRect().translated(s.origin).intersected(whole);
 }
 
-// Draws `img` at `at` (target pixels), scaled up by `step`.
-void drawWithBlend(Surface& s, const QImage& src, QPoint at, Blend blend, double opacity, int step = 1) {
+// Draws `src` with its top-left corner at `pos` (whole target pixels), scaled up by `step`.
+void drawWithBlend(Surface& s, const QImage& src, QPointF pos, Blend blend, double opacity, int step = 1) {
     QPainter& p = *s.painter;
     p.save();
     p.resetTransform();
@@ -156,16 +156,14 @@ void drawWithBlend(Surface& s, const QImage& src, QPoint at, Blend blend, double
     if (blend != Blend::Color) {
         p.setOpacity(opacity);
         p.setCompositionMode(compositionOf(blend));
-        if (step == 1)
-            p.drawImage(at, src);
-        else
-            p.drawImage(QRectF(at, QSizeF(src.width() * step, src.height() * step)), src);
+        p.drawImage(QRectF(pos, QSizeF(src.width() * step, src.height() * step)), src);
         p.restore();
         return;
     }
     const QImage img = step == 1 ? src
                                  : src.scaled(src.width() * step, src.height() * step, Qt::IgnoreAspectRatio,
                                               Qt::SmoothTransformation);
+    const QPoint at = pos.toPoint();
     // Color is non-separable: blend against the backdrop by hand, then copy the
     // result through the clip.
     const QRect area = QRect(at, img.size()).intersected(QRect(s.origin, s.image->size()));
@@ -192,13 +190,14 @@ void drawWithBlend(Surface& s, const QImage& src, QPoint at, Blend blend, double
 void composite(Surface& s, const QImage& img, QPoint at, const State& st, double pixelScale) {
     if (st.shadow && st.shadow->color.a > 0) {
         const Shadow& sh = *st.shadow;
+        // Whole pixels of the offset move the image; the fraction moves the mask.
+        const double ox = sh.dx * pixelScale, oy = -sh.dy * pixelScale;
+        const double wx = std::floor(ox), wy = std::floor(oy);
         int pad = 0, step = 1;
-        const QImage shadow = raster::shadowOf(img, sh.color, sh.blur / 2 * pixelScale, pad, step);
-        const QPoint offset(static_cast<int>(std::lround(sh.dx * pixelScale)),
-                            static_cast<int>(std::lround(-sh.dy * pixelScale)));
-        drawWithBlend(s, shadow, at - QPoint(pad, pad) + offset, st.blend, st.alpha, step);
+        const QImage shadow = raster::shadowOf(img, sh.color, sh.blur / 2 * pixelScale, {ox - wx, oy - wy}, pad, step);
+        drawWithBlend(s, shadow, QPointF(at.x() - pad + wx, at.y() - pad + wy), st.blend, st.alpha, step);
     }
-    drawWithBlend(s, img, at, st.blend, st.alpha);
+    drawWithBlend(s, img, QPointF(at), st.blend, st.alpha);
 }
 
 double shadowReach(const State& st, double pixelScale) {
@@ -249,7 +248,7 @@ QPen penOf(const State& st) {
     QPen pen(toQt(st.stroke));
     pen.setWidthF(std::max(ls.width, 0.0));
     pen.setCapStyle(ls.cap == LineCap::Round ? Qt::RoundCap : ls.cap == LineCap::Square ? Qt::SquareCap : Qt::FlatCap);
-    pen.setJoinStyle(ls.join == LineJoin::Round ? Qt::RoundJoin : ls.join == LineJoin::Bevel ? Qt::BevelJoin : Qt::MiterJoin);
+    pen.setJoinStyle(ls.join == LineJoin::Round ? Qt::RoundJoin : ls.join == LineJoin::Bevel ? Qt::BevelJoin : Qt::SvgMiterJoin);
     pen.setMiterLimit(ls.miterLimit);
     if (!ls.dashes.empty()) {
         // Qt measures dashes in pen widths; a pattern of odd length repeats once more to alternate.

@@ -88,11 +88,11 @@ void blurAlpha(std::vector<float>& mask, int width, int height, double sigma) {
     }
 }
 
-QImage shadowOf(const QImage& layer, Color color, double sigma, int& pad, int& step) {
+QImage shadowOf(const QImage& layer, Color color, double sigma, Point shift, int& pad, int& step) {
     // A wide blur is computed on a grid of step × step blocks: the result is
     // smooth, and the image is later drawn scaled up by `step` with interpolation.
     step = sigma >= 3 ? static_cast<int>(sigma / 1.5) : 1;
-    pad = sigma > 0.05 ? static_cast<int>(std::ceil(3 * sigma)) + step : 0;
+    pad = (sigma > 0.05 ? static_cast<int>(std::ceil(3 * sigma)) + step : 0) + 1;
     const int fullW = layer.width() + 2 * pad, fullH = layer.height() + 2 * pad;
     const int w = (fullW + step - 1) / step, h = (fullH + step - 1) / step;
     std::vector<float> mask(static_cast<std::size_t>(w) * h, 0.0f);
@@ -103,6 +103,18 @@ QImage shadowOf(const QImage& layer, Color color, double sigma, int& pad, int& s
         for (int x = 0; x < layer.width(); ++x) m[(x + pad) / step] += static_cast<float>(qAlpha(row[x])) * cell;
     }
     blurAlpha(mask, w, h, sigma / step);
+    const float fx = static_cast<float>(shift.x / step), fy = static_cast<float>(shift.y / step);
+    if (fx > 0 || fy > 0) {
+        // Moves the mask by the fraction of a cell, interpolating bilinearly.
+        for (int y = h - 1; y >= 0; --y) {
+            float* m = mask.data() + static_cast<std::size_t>(y) * w;
+            const float* up = y > 0 ? m - w : nullptr;
+            for (int x = w - 1; x >= 0; --x) {
+                const float left = x > 0 ? m[x - 1] : 0, above = up ? up[x] : 0, diag = (up && x > 0) ? up[x - 1] : 0;
+                m[x] = (1 - fx) * (1 - fy) * m[x] + fx * (1 - fy) * left + (1 - fx) * fy * above + fx * fy * diag;
+            }
+        }
+    }
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
     const float a = std::clamp(color.a, 0.0f, 1.0f);
     const float r = std::clamp(color.r, 0.0f, 1.0f), g = std::clamp(color.g, 0.0f, 1.0f), b = std::clamp(color.b, 0.0f, 1.0f);

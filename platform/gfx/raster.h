@@ -10,10 +10,11 @@
 namespace zul::gfx::raster {
 
 // The shadow of `layer`: its alpha × colour, blurred by a Gaussian of `sigma`
-// pixels, over the layer grown by `pad` pixels on every side. Each pixel of
-// the result covers `step` × `step` pixels of that area (1 for narrow blurs);
-// it is meant to be drawn scaled by `step` with interpolation.
-QImage shadowOf(const QImage& layer, Color color, double sigma, int& pad, int& step);
+// pixels and moved by `shift` (each 0 ≤ … < 1 pixel), over the layer grown by
+// `pad` pixels on every side. Each pixel of the result covers `step` × `step`
+// pixels of that area (1 for narrow blurs); it is meant to be drawn scaled by
+// `step` with interpolation.
+QImage shadowOf(const QImage& layer, Color color, double sigma, Point shift, int& pad, int& step);
 
 // Blurs an 8-bit mask in place with a Gaussian of `sigma` (exact kernel below
 // sigma 2, three box passes above, as the W3C filter effects allow).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/gfx/gfx.h"
 #include "tests/platform/gfx/pixels.h"
@@ -296,6 +297,36 @@ TEST(Stroke, WidthCapsAndAlpha) {
     EXPECT_EQ(b.pixel(50, 14).a, 0);         // 6 wide: y 7..12
     EXPECT_GT(b.pixel(18, 10).a, 100);       // the round cap reaches 3 past the end
     EXPECT_EQ(b.pixel(15, 10).a, 0);
+}
+
+TEST(Stroke, MiterLimitBevelsSharpCorners) {
+    // An 8° corner: the miter would be 1 / sin 4° = 14.3 widths long.
+    auto tipReach = [](double limit) {
+        Bitmap b(300, 100);
+        Context& c = b.context();
+        c.setLineWidth(4);
+        c.setMiterLimit(limit);
+        const double h = 150 * std::sin(4 * std::numbers::pi / 180), w = 150 * std::cos(4 * std::numbers::pi / 180);
+        c.stroke(Path().moveTo({200 - w, 50 - h}).lineTo({200, 50}).lineTo({200 - w, 50 + h}));
+        int reach = 0;
+        for (int x = 200; x < 300; ++x) {
+            if (b.pixel(x, 50).a > 60) reach = x - 200;
+        }
+        return reach;
+    };
+    EXPECT_LE(tipReach(10), 2);   // the default limit bevels it
+    EXPECT_GE(tipReach(20), 20);  // a higher one keeps the point
+}
+
+TEST(Shadow, FractionalOffsetsAreNotRounded) {
+    Bitmap b(40, 40);
+    Context& c = b.context();
+    c.setShadow(0, -2.5, 0, kBlack);
+    c.setFillColor(rgb(0xFF0000));
+    c.fillRect({10, 10, 20, 10});
+    EXPECT_EQ(b.pixel(20, 21).a, 255);
+    EXPECT_NEAR(b.pixel(20, 22).a, 128, 40);  // half covered
+    EXPECT_EQ(b.pixel(20, 23).a, 0);
 }
 
 TEST(Layer, CastsOneShadowAndTakesTheGlobalAlphaOnce) {
