@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/document/design_file.h"
+#include "core/document/design_io.h"
+#include "core/document/strings.h"
 #include "designer/app/export_bundle.h"
 #include "designer/app/export_target.h"
 #include "designer/app/identity_codes.h"
@@ -54,16 +56,16 @@ ExportTools standardExportTools() {
     return {folder / "zul-sign", folder / "zul-validate"};
 }
 
-ExportResult buildComponent(zul::Json design, std::string_view fileStem, const fs::path& templateURL,
-                            const fs::path& destinationURL, bool install, const std::optional<fs::path>& overwriteURL,
-                            const ExportTools& tools) {
+ExportResult exportComponent(const zul::Json& original, const fs::path& templateURL, const fs::path& destinationURL,
+                             bool install, const std::optional<fs::path>& overwriteURL, const ExportTools& tools) {
+    zul::Json design = deepMutable(original);
     ensureCodes(design);
     const std::string brand = zul::dstr(design, "brand", "KORVANDE");
     const std::string manufacturer = zul::dstr(design, "manufacturer");
     const std::string subtype = zul::dstr(design, "subtype");
     const std::string code = manufacturer + "/" + subtype;
 
-    const std::string stem = fittingFileStem(fileStem);
+    const std::string stem = fittingFileStem(zul::str(safeFileName(zul::ns(zul::dstr(design, "name", "MY EFFECT")))));
     const std::string fileName = stem + ".component";
     const ExportTarget target = chooseExportTarget(destinationURL, stem, code, overwriteURL);
     if (!target.error.empty()) return failure(target.error);

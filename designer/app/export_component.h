@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/document/design.h"
 
@@ -30,16 +29,16 @@ struct ExportTools {
 // zul-sign and zul-validate in the folder of the running executable.
 ExportTools standardExportTools();
 
-// Builds the bundle of `design`, a private copy that this call completes with
-// its identity codes, under the file name `fileStem` + ".component" (the safe
-// file name of the design's name; a stem too long for the file system is
-// shortened). `templateURL` is the template bundle, `destinationURL` the
-// folder that receives the bundle; `install` registers and validates it
-// there; `overwriteURL` is another plug-in's bundle that the user chose to
-// overwrite. Every line of the log starts with "• ".
-ExportResult buildComponent(zul::Json design, std::string_view fileStem, const std::filesystem::path& templateURL,
-                            const std::filesystem::path& destinationURL, bool install,
-                            const std::optional<std::filesystem::path>& overwriteURL,
-                            const ExportTools& tools = standardExportTools());
+// Builds the bundle of `design` (which is not changed: the build works on a
+// deep copy that it completes with the identity codes), named after the safe
+// file name of its "name" (a name too long for the file system is shortened).
+// `templateURL` is the template bundle, `destinationURL` the folder that
+// receives the bundle; `install` registers and validates it there;
+// `overwriteURL` is another plug-in's bundle that the user chose to overwrite.
+// Every line of the log starts with "• ".
+ExportResult exportComponent(const zul::Json& design, const std::filesystem::path& templateURL,
+                             const std::filesystem::path& destinationURL, bool install,
+                             const std::optional<std::filesystem::path>& overwriteURL,
+                             const ExportTools& tools = standardExportTools());
 
 }  // namespace app

@@ -73,7 +73,7 @@ protected:
     }
 
     ExportResult run(const Json& d, bool install = false, const std::optional<fs::path>& overwrite = std::nullopt) {
-        return buildComponent(d, zul::dstr(d, "name"), templ, dest, install, overwrite, tools);
+        return exportComponent(d, templ, dest, install, overwrite, tools);
     }
 
     // A bundle of another (or this) plug-in in the destination.
@@ -283,6 +283,19 @@ TEST_F(ExportTest, IdentityReachesTheBundle) {
     EXPECT_EQ(c["name"].toString(), "¡¿ÆØÅ!: Vox Box");
 }
 
+TEST_F(ExportTest, WorksOnACopyNamedBySafeFileName) {
+    Json d = design("  AC/DC: Live\n ");
+    d.erase("subtype");
+    const Json before = d;
+    const ExportResult result = run(d);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(d, before);  // the caller's design is not completed by the build
+    EXPECT_EQ(result.bundleURL, dest / "AC-DC- Live-.component");
+    const auto stored = zul::readDesignFile(*result.bundleURL / "Contents" / "Resources" / "design.json");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["subtype"].get<std::string>().size(), 4u);
+}
+
 TEST_F(ExportTest, ALongNameIsShortenedToFitAFileName) {
     std::string name(240, 'a');
     name += "ééééé";  // the cut falls inside this run of two-byte characters
@@ -295,8 +308,8 @@ TEST_F(ExportTest, ALongNameIsShortenedToFitAFileName) {
 }
 
 TEST_F(ExportTest, TemplateFaultsStopBeforeTheDestination) {
-    const ExportResult missing = buildComponent(design(), "Vox Box", dir.path() / "none.component", dest, false,
-                                                std::nullopt, tools);
+    const ExportResult missing =
+        exportComponent(design(), dir.path() / "none.component", dest, false, std::nullopt, tools);
     EXPECT_FALSE(missing.ok);
     EXPECT_TRUE(missing.message.starts_with("Template copy failed: ")) << missing.message;
 
