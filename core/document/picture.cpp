@@ -15,11 +15,12 @@ gfx::Image designImage(const Json& design, std::string_view pictureId) {
     if (!text || text->empty()) return {};
     if (gfx::Image cached = pictureCache().find(*text)) return cached;
     // Characters outside the Base64 alphabet (line breaks, spaces) are skipped.
-    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text->data(), static_cast<qsizetype>(text->size())),
-                                                        QByteArray::IgnoreBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(QByteArray::fromRawData(text->data(), static_cast<qsizetype>(text->size())),
+                                       QByteArray::IgnoreBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty()) return {};
-    const gfx::Image image = gfx::Image::decode(
-        {reinterpret_cast<const std::uint8_t*>(decoded.decoded.constData()), static_cast<std::size_t>(decoded.decoded.size())});
+    const gfx::Image image = gfx::Image::decode({reinterpret_cast<const std::uint8_t*>(decoded.decoded.constData()),
+                                                 static_cast<std::size_t>(decoded.decoded.size())});
     if (image.isNull()) return {};  // failures are not cached: decoded again next time
     pictureCache().insert(*text, image);
     return image;

@@ -9,7 +9,8 @@ std::size_t pixelBytes(const gfx::Image& image) {
 }
 }  // namespace
 
-PictureCache::PictureCache(std::size_t maxEntries, std::size_t maxBytes) : maxEntries_(maxEntries), maxBytes_(maxBytes) {}
+PictureCache::PictureCache(std::size_t maxEntries, std::size_t maxBytes)
+    : maxEntries_(maxEntries), maxBytes_(maxBytes) {}
 
 gfx::Image PictureCache::find(std::string_view base64) {
     const std::size_t hash = std::hash<std::string_view>{}(base64);

@@ -17,15 +17,16 @@ struct Color {
 // 0xRRGGBB (the top byte and the sign are ignored, so -1 is white) with an alpha.
 inline Color rgb(std::int64_t rrggbb, double alpha = 1) {
     const auto v = static_cast<std::uint32_t>(rrggbb & 0xFFFFFF);
-    return {((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f,
-            static_cast<float>(alpha)};
+    return {((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f, static_cast<float>(alpha)};
 }
 // Components 0..1.
 inline Color rgbf(double r, double g, double b, double alpha = 1) {
     return {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(alpha)};
 }
 // A grey of level 0 (black) .. 1 (white); "calibrated" and "device" whites are taken as sRGB.
-inline Color grey(double level, double alpha = 1) { return rgbf(level, level, level, alpha); }
+inline Color grey(double level, double alpha = 1) {
+    return rgbf(level, level, level, alpha);
+}
 
 inline constexpr Color kBlack{0, 0, 0, 1};
 inline constexpr Color kWhite{1, 1, 1, 1};

@@ -11,7 +11,9 @@ Context::Context(double pixelScale) : pixelScale_(pixelScale > 0 ? pixelScale : 
 
 Context::~Context() = default;
 
-void Context::save() { stack_.push_back(state_); }
+void Context::save() {
+    stack_.push_back(state_);
+}
 
 void Context::restore() {
     if (stack_.empty()) return;
@@ -24,27 +26,55 @@ double Context::deviceScale() const {
     return std::abs(v.x);
 }
 
-void Context::translate(double dx, double dy) { concat(Transform::translation(dx, dy)); }
-void Context::scale(double sx, double sy) { concat(Transform::scaling(sx, sy)); }
-void Context::rotate(double radians) { concat(Transform::rotation(radians)); }
-void Context::concat(const Transform& t) { state_.ctm = t.then(state_.ctm); }
-void Context::setFlipped(bool flipped) { state_.flipped = flipped; }
-void Context::setFillColor(Color c) { state_.fill = c; }
-void Context::setStrokeColor(Color c) { state_.stroke = c; }
-void Context::setLineWidth(double w) { state_.line.width = w; }
-void Context::setLineCap(LineCap cap) { state_.line.cap = cap; }
-void Context::setLineJoin(LineJoin join) { state_.line.join = join; }
-void Context::setMiterLimit(double limit) { state_.line.miterLimit = limit; }
+void Context::translate(double dx, double dy) {
+    concat(Transform::translation(dx, dy));
+}
+void Context::scale(double sx, double sy) {
+    concat(Transform::scaling(sx, sy));
+}
+void Context::rotate(double radians) {
+    concat(Transform::rotation(radians));
+}
+void Context::concat(const Transform& t) {
+    state_.ctm = t.then(state_.ctm);
+}
+void Context::setFlipped(bool flipped) {
+    state_.flipped = flipped;
+}
+void Context::setFillColor(Color c) {
+    state_.fill = c;
+}
+void Context::setStrokeColor(Color c) {
+    state_.stroke = c;
+}
+void Context::setLineWidth(double w) {
+    state_.line.width = w;
+}
+void Context::setLineCap(LineCap cap) {
+    state_.line.cap = cap;
+}
+void Context::setLineJoin(LineJoin join) {
+    state_.line.join = join;
+}
+void Context::setMiterLimit(double limit) {
+    state_.line.miterLimit = limit;
+}
 void Context::setLineDash(std::span<const double> lengths, double phase) {
     state_.line.dashes.assign(lengths.begin(), lengths.end());
     state_.line.dashPhase = phase;
 }
-void Context::setAlpha(double alpha) { state_.alpha = std::clamp(alpha, 0.0, 1.0); }
-void Context::setBlendMode(Blend mode) { state_.blend = mode; }
+void Context::setAlpha(double alpha) {
+    state_.alpha = std::clamp(alpha, 0.0, 1.0);
+}
+void Context::setBlendMode(Blend mode) {
+    state_.blend = mode;
+}
 void Context::setShadow(double dx, double dy, double blur, Color color) {
     state_.shadow = Shadow{dx, dy, std::max(blur, 0.0), color};
 }
-void Context::clearShadow() { state_.shadow.reset(); }
+void Context::clearShadow() {
+    state_.shadow.reset();
+}
 
 namespace {
 
@@ -81,8 +111,12 @@ Context& current() {
     return none;
 }
 
-bool hasCurrent() { return !stack().empty(); }
-void pushCurrent(Context& c) { stack().push_back(&c); }
+bool hasCurrent() {
+    return !stack().empty();
+}
+void pushCurrent(Context& c) {
+    stack().push_back(&c);
+}
 void popCurrent() {
     if (!stack().empty()) stack().pop_back();
 }

@@ -23,9 +23,15 @@ enum class Blend : unsigned char { Normal, Multiply, Screen, Color };
 // Which ends of an axial or two-circle radial gradient continue past its end
 // circles or lines with the end colours; a side without extension paints nothing.
 enum class Extend : unsigned char { None = 0, Before = 1, After = 2, Both = 3 };
-inline Extend operator|(Extend a, Extend b) { return Extend(static_cast<unsigned>(a) | static_cast<unsigned>(b)); }
-inline bool extendsBefore(Extend e) { return (static_cast<unsigned>(e) & 1u) != 0; }
-inline bool extendsAfter(Extend e) { return (static_cast<unsigned>(e) & 2u) != 0; }
+inline Extend operator|(Extend a, Extend b) {
+    return Extend(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+inline bool extendsBefore(Extend e) {
+    return (static_cast<unsigned>(e) & 1u) != 0;
+}
+inline bool extendsAfter(Extend e) {
+    return (static_cast<unsigned>(e) & 2u) != 0;
+}
 
 struct StrokeStyle {
     double width = 1;
@@ -38,14 +44,14 @@ struct StrokeStyle {
 
 // The graphics state that save() and restore() bracket (the clip too).
 struct State {
-    Transform ctm;            // user space → device pixels
+    Transform ctm;  // user space → device pixels
     Color fill = kBlack;
     Color stroke = kBlack;
     StrokeStyle line;
-    double alpha = 1;         // global alpha, multiplies everything drawn
+    double alpha = 1;  // global alpha, multiplies everything drawn
     Blend blend = Blend::Normal;
     std::optional<Shadow> shadow;
-    bool flipped = true;      // user space is y-down (text and images are drawn upright for it)
+    bool flipped = true;  // user space is y-down (text and images are drawn upright for it)
 };
 
 class Context {
@@ -70,8 +76,8 @@ public:
 
     virtual void translate(double dx, double dy);
     virtual void scale(double sx, double sy);  // (1, -1) mirrors y
-    virtual void rotate(double radians);      // +x turns towards +y
-    virtual void concat(const Transform& t);  // t is applied to user coordinates first
+    virtual void rotate(double radians);       // +x turns towards +y
+    virtual void concat(const Transform& t);   // t is applied to user coordinates first
 
     // Whether user space is y-down. Text and images are drawn upright on
     // screen for the flag: a routine that mirrors y to work y-up sets it false.

@@ -19,7 +19,9 @@ std::string formatNumber(double v) {
     return s;
 }
 
-std::string formatPoint(Point p) { return formatNumber(p.x) + "," + formatNumber(p.y); }
+std::string formatPoint(Point p) {
+    return formatNumber(p.x) + "," + formatNumber(p.y);
+}
 
 std::string formatColor(Color c) {
     auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };

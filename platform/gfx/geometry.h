@@ -94,7 +94,7 @@ struct Transform {
     }
     // This map followed by `next`.
     Transform then(const Transform& n) const {
-        return {a * n.a + b * n.c, a * n.b + b * n.d, c * n.a + d * n.c,
+        return {a * n.a + b * n.c, a * n.b + b * n.d,          c * n.a + d * n.c,
                 c * n.b + d * n.d, tx * n.a + ty * n.c + n.tx, tx * n.b + ty * n.d + n.ty};
     }
     friend bool operator==(const Transform&, const Transform&) = default;

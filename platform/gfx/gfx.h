@@ -20,7 +20,8 @@
 //       c.setStrokeColor(rgb(0x202020));
 //       c.setLineWidth(1);
 //       c.stroke(Path::circle(at, r));
-//       c.drawText("ON", {at.x - 6, at.y + r + 2}, {fontNamed("Futura-Bold", 9, systemFont(9, Weight::Bold)), rgb(0xE9DFC6)});
+//       c.drawText("ON", {at.x - 6, at.y + r + 2}, {fontNamed("Futura-Bold", 9, systemFont(9, Weight::Bold)),
+//       rgb(0xE9DFC6)});
 //   }
 // Colours are 0xRRGGBB integers turned into sRGB with rgb(hex, alpha).
 // Shadows take the offset with y up, (0, -d) falling d points below, and are

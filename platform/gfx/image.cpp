@@ -46,14 +46,16 @@ Image fromQImage(const QImage& image, double scale) {
     return Image(std::move(d));
 }
 
-QImage toQImage(const Image& image) { return image.isNull() ? QImage() : image.data()->image; }
+QImage toQImage(const Image& image) {
+    return image.isNull() ? QImage() : image.data()->image;
+}
 
 Image Image::decode(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return {};
     ensureGuiApplication();  // image format plug-ins (JPEG) are found through the application
     QImage img;
-    const QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<qsizetype>(bytes.size()));
+    const QByteArray raw =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     if (!img.loadFromData(raw) || img.width() < 1 || img.height() < 1) return {};
     return fromQImage(img, 1);
 }
@@ -70,13 +72,27 @@ Image Image::fromRGBX(int width, int height, const std::uint8_t* data, int bytes
     return fromQImage(img, 1);
 }
 
-int Image::pixelWidth() const { return data_ ? data_->image.width() : 0; }
-int Image::pixelHeight() const { return data_ ? data_->image.height() : 0; }
-double Image::scale() const { return data_ ? data_->scale : 1; }
-Size Image::size() const { return {pixelWidth() / scale(), pixelHeight() / scale()}; }
-std::uint64_t Image::identity() const { return data_ ? static_cast<std::uint64_t>(data_->image.cacheKey()) : 0; }
-Rgba8 Image::pixel(int x, int y) const { return data_ ? pixelOf(data_->image, x, y) : Rgba8{}; }
-std::vector<std::uint8_t> Image::rgba() const { return data_ ? rgbaOf(data_->image) : std::vector<std::uint8_t>{}; }
+int Image::pixelWidth() const {
+    return data_ ? data_->image.width() : 0;
+}
+int Image::pixelHeight() const {
+    return data_ ? data_->image.height() : 0;
+}
+double Image::scale() const {
+    return data_ ? data_->scale : 1;
+}
+Size Image::size() const {
+    return {pixelWidth() / scale(), pixelHeight() / scale()};
+}
+std::uint64_t Image::identity() const {
+    return data_ ? static_cast<std::uint64_t>(data_->image.cacheKey()) : 0;
+}
+Rgba8 Image::pixel(int x, int y) const {
+    return data_ ? pixelOf(data_->image, x, y) : Rgba8{};
+}
+std::vector<std::uint8_t> Image::rgba() const {
+    return data_ ? rgbaOf(data_->image) : std::vector<std::uint8_t>{};
+}
 
 std::vector<std::uint8_t> Image::encodePng() const {
     if (!data_) return {};
@@ -93,7 +109,8 @@ bool Image::writePng(const std::filesystem::path& file) const {
 
 Bitmap::Bitmap(int pixelWidth, int pixelHeight, double scale) : d_(std::make_unique<BitmapData>()) {
     d_->scale = scale > 0 ? scale : 1;
-    if (pixelWidth > 0 && pixelHeight > 0) d_->image = QImage(pixelWidth, pixelHeight, QImage::Format_ARGB32_Premultiplied);
+    if (pixelWidth > 0 && pixelHeight > 0)
+        d_->image = QImage(pixelWidth, pixelHeight, QImage::Format_ARGB32_Premultiplied);
     if (!d_->image.isNull()) d_->image.fill(Qt::transparent);
     d_->context = std::make_unique<QtContext>(d_->image, d_->scale);
 }
@@ -102,12 +119,24 @@ Bitmap::~Bitmap() {
     d_->context.reset();
 }
 
-bool Bitmap::valid() const { return !d_->image.isNull(); }
-int Bitmap::pixelWidth() const { return d_->image.width(); }
-int Bitmap::pixelHeight() const { return d_->image.height(); }
-double Bitmap::scale() const { return d_->scale; }
-Size Bitmap::size() const { return {pixelWidth() / d_->scale, pixelHeight() / d_->scale}; }
-Context& Bitmap::context() { return *d_->context; }
+bool Bitmap::valid() const {
+    return !d_->image.isNull();
+}
+int Bitmap::pixelWidth() const {
+    return d_->image.width();
+}
+int Bitmap::pixelHeight() const {
+    return d_->image.height();
+}
+double Bitmap::scale() const {
+    return d_->scale;
+}
+Size Bitmap::size() const {
+    return {pixelWidth() / d_->scale, pixelHeight() / d_->scale};
+}
+Context& Bitmap::context() {
+    return *d_->context;
+}
 
 Image Bitmap::image() const {
     if (!valid()) return {};

@@ -155,26 +155,42 @@ Path& Path::addEllipse(const Rect& r) {
 Path& Path::addPath(const Path& other) {
     for (const Element& e : other.elements_) {
         switch (e.verb) {
-            case Verb::Move: moveTo(e.p[0]); break;
-            case Verb::Line: lineTo(e.p[0]); break;
-            case Verb::Quad: quadTo(e.p[0], e.p[1]); break;
-            case Verb::Cubic: curveTo(e.p[0], e.p[1], e.p[2]); break;
-            case Verb::Close: close(); break;
+            case Verb::Move:
+                moveTo(e.p[0]);
+                break;
+            case Verb::Line:
+                lineTo(e.p[0]);
+                break;
+            case Verb::Quad:
+                quadTo(e.p[0], e.p[1]);
+                break;
+            case Verb::Cubic:
+                curveTo(e.p[0], e.p[1], e.p[2]);
+                break;
+            case Verb::Close:
+                close();
+                break;
         }
     }
     return *this;
 }
 
-std::optional<Point> Path::currentPoint() const { return current_; }
+std::optional<Point> Path::currentPoint() const {
+    return current_;
+}
 
 namespace {
 int pointCount(Path::Verb v) {
     switch (v) {
         case Path::Verb::Move:
-        case Path::Verb::Line: return 1;
-        case Path::Verb::Quad: return 2;
-        case Path::Verb::Cubic: return 3;
-        case Path::Verb::Close: return 0;
+        case Path::Verb::Line:
+            return 1;
+        case Path::Verb::Quad:
+            return 2;
+        case Path::Verb::Cubic:
+            return 3;
+        case Path::Verb::Close:
+            return 0;
     }
     return 0;
 }

@@ -19,7 +19,7 @@ public:
     };
 
     Path& moveTo(Point p);
-    Path& lineTo(Point p);             // a move when the path has no current point
+    Path& lineTo(Point p);  // a move when the path has no current point
     Path& quadTo(Point c, Point p);
     Path& curveTo(Point c1, Point c2, Point p);
     Path& close();

@@ -34,9 +34,12 @@ namespace {
 
 QPainter::CompositionMode compositionOf(Blend b) {
     switch (b) {
-        case Blend::Multiply: return QPainter::CompositionMode_Multiply;
-        case Blend::Screen: return QPainter::CompositionMode_Screen;
-        default: return QPainter::CompositionMode_SourceOver;
+        case Blend::Multiply:
+            return QPainter::CompositionMode_Multiply;
+        case Blend::Screen:
+            return QPainter::CompositionMode_Screen;
+        default:
+            return QPainter::CompositionMode_SourceOver;
     }
 }
 
@@ -76,9 +79,15 @@ QRect enclosing(const QRectF& r) {
 
 }  // namespace
 
-QPointF toQt(Point p) { return {p.x, p.y}; }
-QRectF toQt(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
-QTransform toQt(const Transform& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }
+QPointF toQt(Point p) {
+    return {p.x, p.y};
+}
+QRectF toQt(const Rect& r) {
+    return {r.x, r.y, r.w, r.h};
+}
+QTransform toQt(const Transform& t) {
+    return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);
+}
 QColor toQt(Color c) {
     return QColor::fromRgbF(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
                             std::clamp(c.a, 0.0f, 1.0f));
@@ -89,11 +98,21 @@ QPainterPath toQt(const Path& path, FillRule rule) {
     q.setFillRule(rule == FillRule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
     for (const Path::Element& e : path.elements()) {
         switch (e.verb) {
-            case Path::Verb::Move: q.moveTo(toQt(e.p[0])); break;
-            case Path::Verb::Line: q.lineTo(toQt(e.p[0])); break;
-            case Path::Verb::Quad: q.quadTo(toQt(e.p[0]), toQt(e.p[1])); break;
-            case Path::Verb::Cubic: q.cubicTo(toQt(e.p[0]), toQt(e.p[1]), toQt(e.p[2])); break;
-            case Path::Verb::Close: q.closeSubpath(); break;
+            case Path::Verb::Move:
+                q.moveTo(toQt(e.p[0]));
+                break;
+            case Path::Verb::Line:
+                q.lineTo(toQt(e.p[0]));
+                break;
+            case Path::Verb::Quad:
+                q.quadTo(toQt(e.p[0]), toQt(e.p[1]));
+                break;
+            case Path::Verb::Cubic:
+                q.cubicTo(toQt(e.p[0]), toQt(e.p[1]), toQt(e.p[2]));
+                break;
+            case Path::Verb::Close:
+                q.closeSubpath();
+                break;
         }
     }
     return q;
@@ -241,14 +260,18 @@ static void paintOp(QtContextData& d, const State& st, double pixelScale, QRectF
 
 namespace {
 
-QRectF userToDevice(const State& st, const QRectF& r) { return toQt(st.ctm).mapRect(r); }
+QRectF userToDevice(const State& st, const QRectF& r) {
+    return toQt(st.ctm).mapRect(r);
+}
 
 QPen penOf(const State& st) {
     const StrokeStyle& ls = st.line;
     QPen pen(toQt(st.stroke));
     pen.setWidthF(std::max(ls.width, 0.0));
     pen.setCapStyle(ls.cap == LineCap::Round ? Qt::RoundCap : ls.cap == LineCap::Square ? Qt::SquareCap : Qt::FlatCap);
-    pen.setJoinStyle(ls.join == LineJoin::Round ? Qt::RoundJoin : ls.join == LineJoin::Bevel ? Qt::BevelJoin : Qt::SvgMiterJoin);
+    pen.setJoinStyle(ls.join == LineJoin::Round   ? Qt::RoundJoin
+                     : ls.join == LineJoin::Bevel ? Qt::BevelJoin
+                                                  : Qt::SvgMiterJoin);
     pen.setMiterLimit(ls.miterLimit);
     if (!ls.dashes.empty()) {
         // Qt measures dashes in pen widths; a pattern of odd length repeats once more to alternate.
@@ -273,8 +296,9 @@ QPen penOf(const State& st) {
 double strokeMargin(const State& st) {
     const StrokeStyle& ls = st.line;
     const double joinFactor = ls.join == LineJoin::Miter ? std::max(ls.miterLimit, 1.5) : 1.5;
-    return std::max(ls.width, 1.0) / 2 * joinFactor * std::max(std::abs(st.ctm.a) + std::abs(st.ctm.c),
-                                                                 std::abs(st.ctm.b) + std::abs(st.ctm.d)) + 2;
+    return std::max(ls.width, 1.0) / 2 * joinFactor *
+               std::max(std::abs(st.ctm.a) + std::abs(st.ctm.c), std::abs(st.ctm.b) + std::abs(st.ctm.d)) +
+           2;
 }
 
 // The user-space polygon of the surface's clip bounds.
@@ -290,7 +314,8 @@ void QtContext::fill(const Path& path, FillRule rule) {
     if (path.empty()) return;
     const QPainterPath qp = toQt(path, rule);
     const QBrush brush(toQt(state_.fill));
-    paintOp(*d_, state_, pixelScale(), userToDevice(state_, qp.boundingRect()), [&](QPainter& p) { p.fillPath(qp, brush); });
+    paintOp(*d_, state_, pixelScale(), userToDevice(state_, qp.boundingRect()),
+            [&](QPainter& p) { p.fillPath(qp, brush); });
 }
 
 void QtContext::stroke(const Path& path) {
@@ -379,12 +404,14 @@ void QtContext::fillLinearGradient(const Gradient& g, const Path& path, double a
     const Point dir{std::cos(a), std::sin(a)};
     const double half = (std::abs(b.w * dir.x) + std::abs(b.h * dir.y)) / 2;
     const Point c = b.center();
-    QLinearGradient lg(QPointF(c.x - dir.x * half, c.y - dir.y * half), QPointF(c.x + dir.x * half, c.y + dir.y * half));
+    QLinearGradient lg(QPointF(c.x - dir.x * half, c.y - dir.y * half),
+                       QPointF(c.x + dir.x * half, c.y + dir.y * half));
     lg.setStops(qtStops(g));
     lg.setSpread(QGradient::PadSpread);
     const QPainterPath qp = toQt(path);
     const QBrush brush(lg);
-    paintOp(*d_, state_, pixelScale(), userToDevice(state_, qp.boundingRect()), [&](QPainter& p) { p.fillPath(qp, brush); });
+    paintOp(*d_, state_, pixelScale(), userToDevice(state_, qp.boundingRect()),
+            [&](QPainter& p) { p.fillPath(qp, brush); });
 }
 
 void QtContext::fillRadialGradient(const Gradient& g, const Path& path, Point rel) {
@@ -401,7 +428,8 @@ void QtContext::fillRadialGradient(const Gradient& g, const Path& path, Point re
     rg.setSpread(QGradient::PadSpread);
     const QPainterPath qp = toQt(path);
     const QBrush brush(rg);
-    paintOp(*d_, state_, pixelScale(), userToDevice(state_, qp.boundingRect()), [&](QPainter& p) { p.fillPath(qp, brush); });
+    paintOp(*d_, state_, pixelScale(), userToDevice(state_, qp.boundingRect()),
+            [&](QPainter& p) { p.fillPath(qp, brush); });
 }
 
 // --- layers ------------------------------------------------------------------
@@ -460,7 +488,8 @@ void QtContext::drawTextAtBaseline(std::string_view utf8, Point p, const TextSty
     // Line box round the baseline, mirrored for a y-up space, plus a margin for ink overhang.
     const double up = state_.flipped ? -1 : 1;
     const double pad = style.font.size * 0.5 + std::abs(style.kern);
-    const QRectF box = QRectF(QPointF(p.x - pad, p.y + up * (m.ascent + pad)), QPointF(p.x + m.width + pad, p.y - up * (m.descent + pad)))
+    const QRectF box = QRectF(QPointF(p.x - pad, p.y + up * (m.ascent + pad)),
+                              QPointF(p.x + m.width + pad, p.y - up * (m.descent + pad)))
                            .normalized();
     State st = state_;
     if (style.shadow) st.shadow = style.shadow;

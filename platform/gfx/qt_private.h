@@ -32,6 +32,8 @@ void setDefaultResolution(QImage& image);
 // The font with the style's kern as letter spacing, sized so that at the
 // default resolution its size in pixels is the font's size in points.
 QFont qtFont(const Font& font, double kern);
-inline QString toQString(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline QString toQString(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 }  // namespace zul::gfx

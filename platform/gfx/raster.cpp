@@ -48,7 +48,8 @@ void boxColumns(const float* src, float* dst, int width, int height, int r, std:
     }
 }
 
-void kernelPass(const float* src, float* dst, int n, int count, int stride, int step, const std::vector<float>& kernel) {
+void kernelPass(const float* src, float* dst, int n, int count, int stride, int step,
+                const std::vector<float>& kernel) {
     const int r = static_cast<int>(kernel.size() / 2);
     for (int k = 0; k < count; ++k) {
         const float* s = src + static_cast<std::ptrdiff_t>(k) * stride;
@@ -71,7 +72,8 @@ void blurAlpha(std::vector<float>& mask, int width, int height, double sigma) {
         const int r = static_cast<int>(std::ceil(3 * sigma));
         std::vector<float> kernel(static_cast<std::size_t>(2 * r + 1));
         float sum = 0;
-        for (int i = -r; i <= r; ++i) sum += kernel[static_cast<std::size_t>(i + r)] = std::exp(-0.5f * float(i * i) / float(sigma * sigma));
+        for (int i = -r; i <= r; ++i)
+            sum += kernel[static_cast<std::size_t>(i + r)] = std::exp(-0.5f * float(i * i) / float(sigma * sigma));
         for (float& k : kernel) k /= sum;
         kernelPass(mask.data(), tmp.data(), width, height, width, 1, kernel);
         kernelPass(tmp.data(), mask.data(), height, width, 1, width, kernel);
@@ -117,7 +119,8 @@ QImage shadowOf(const QImage& layer, Color color, double sigma, Point shift, int
     }
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
     const float a = std::clamp(color.a, 0.0f, 1.0f);
-    const float r = std::clamp(color.r, 0.0f, 1.0f), g = std::clamp(color.g, 0.0f, 1.0f), b = std::clamp(color.b, 0.0f, 1.0f);
+    const float r = std::clamp(color.r, 0.0f, 1.0f), g = std::clamp(color.g, 0.0f, 1.0f),
+                b = std::clamp(color.b, 0.0f, 1.0f);
     for (int y = 0; y < h; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         const float* m = mask.data() + static_cast<std::size_t>(y) * w;
@@ -138,12 +141,15 @@ namespace {
 struct Rgb {
     double r, g, b;
 };
-double lum(Rgb c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; }
+double lum(Rgb c) {
+    return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+}
 Rgb clipColor(Rgb c) {
     const double l = lum(c);
     const double n = std::min({c.r, c.g, c.b}), x = std::max({c.r, c.g, c.b});
     if (n < 0) c = {l + (c.r - l) * l / (l - n), l + (c.g - l) * l / (l - n), l + (c.b - l) * l / (l - n)};
-    if (x > 1) c = {l + (c.r - l) * (1 - l) / (x - l), l + (c.g - l) * (1 - l) / (x - l), l + (c.b - l) * (1 - l) / (x - l)};
+    if (x > 1)
+        c = {l + (c.r - l) * (1 - l) / (x - l), l + (c.g - l) * (1 - l) / (x - l), l + (c.b - l) * (1 - l) / (x - l)};
     return c;
 }
 Rgb setLum(Rgb c, double l) {
@@ -158,8 +164,9 @@ QRgb blendColor(QRgb backdrop, QRgb source, double opacity) {
     if (as <= 0) return backdrop;
     const double sa = qAlpha(source) / 255.0;
     const Rgb cs{qRed(source) / 255.0 / sa, qGreen(source) / 255.0 / sa, qBlue(source) / 255.0 / sa};
-    const Rgb cb = ab > 0 ? Rgb{qRed(backdrop) / 255.0 / ab, qGreen(backdrop) / 255.0 / ab, qBlue(backdrop) / 255.0 / ab}
-                          : Rgb{0, 0, 0};
+    const Rgb cb = ab > 0
+                       ? Rgb{qRed(backdrop) / 255.0 / ab, qGreen(backdrop) / 255.0 / ab, qBlue(backdrop) / 255.0 / ab}
+                       : Rgb{0, 0, 0};
     const Rgb mixed = setLum(cs, lum(cb));
     // Cs' = (1 − αb)·Cs + αb·B(Cb, Cs); co = αs·Cs' + αb·Cb·(1 − αs); αo = αs + αb·(1 − αs).
     auto channel = [&](double s, double b, double m) {
@@ -181,8 +188,8 @@ void gradientTable(const Gradient& g, QRgb (&table)[256]) {
     }
 }
 
-void radialGradient(QImage& out, QPoint origin, const Transform& userToDevice, const Gradient& g, Point c0,
-                    double r0, Point c1, double r1, Extend extend) {
+void radialGradient(QImage& out, QPoint origin, const Transform& userToDevice, const Gradient& g, Point c0, double r0,
+                    Point c1, double r1, Extend extend) {
     QRgb table[256];
     gradientTable(g, table);
     const Transform inv = userToDevice.inverted();
@@ -212,12 +219,15 @@ void radialGradient(QImage& out, QPoint origin, const Transform& userToDevice, c
         if (ok(t2)) return t2;
         return std::nullopt;
     };
-    auto colour = [&](double t) { return table[std::clamp(static_cast<int>(std::lround(std::clamp(t, 0.0, 1.0) * 255)), 0, 255)]; };
+    auto colour = [&](double t) {
+        return table[std::clamp(static_cast<int>(std::lround(std::clamp(t, 0.0, 1.0) * 255)), 0, 255)];
+    };
 
     const int w = out.width(), h = out.height();
     std::vector<unsigned char> corner(static_cast<std::size_t>(w + 1) * (h + 1));
     for (int y = 0; y <= h; ++y) {
-        for (int x = 0; x <= w; ++x) corner[static_cast<std::size_t>(y) * (w + 1) + x] = solve(origin.x() + x, origin.y() + y).has_value();
+        for (int x = 0; x <= w; ++x)
+            corner[static_cast<std::size_t>(y) * (w + 1) + x] = solve(origin.x() + x, origin.y() + y).has_value();
     }
     for (int y = 0; y < h; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));

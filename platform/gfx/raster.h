@@ -32,7 +32,7 @@ void gradientTable(const Gradient& g, QRgb (&table)[256]);
 // user space to device space. Each pixel takes the largest t, within the
 // extension, whose circle passes through it with a radius ≥ 0; edges are
 // antialiased by supersampling.
-void radialGradient(QImage& out, QPoint origin, const Transform& userToDevice, const Gradient& g, Point c0,
-                    double r0, Point c1, double r1, Extend extend);
+void radialGradient(QImage& out, QPoint origin, const Transform& userToDevice, const Gradient& g, Point c0, double r0,
+                    Point c1, double r1, Extend extend);
 
 }  // namespace zul::gfx::raster

@@ -7,23 +7,37 @@
 namespace zul::gfx {
 namespace {
 
-const char* ruleName(FillRule r) { return r == FillRule::EvenOdd ? "evenodd" : "nonzero"; }
-const char* capName(LineCap c) { return c == LineCap::Round ? "round" : c == LineCap::Square ? "square" : "butt"; }
-const char* joinName(LineJoin j) { return j == LineJoin::Round ? "round" : j == LineJoin::Bevel ? "bevel" : "miter"; }
+const char* ruleName(FillRule r) {
+    return r == FillRule::EvenOdd ? "evenodd" : "nonzero";
+}
+const char* capName(LineCap c) {
+    return c == LineCap::Round ? "round" : c == LineCap::Square ? "square" : "butt";
+}
+const char* joinName(LineJoin j) {
+    return j == LineJoin::Round ? "round" : j == LineJoin::Bevel ? "bevel" : "miter";
+}
 const char* blendName(Blend b) {
     switch (b) {
-        case Blend::Multiply: return "multiply";
-        case Blend::Screen: return "screen";
-        case Blend::Color: return "color";
-        default: return "normal";
+        case Blend::Multiply:
+            return "multiply";
+        case Blend::Screen:
+            return "screen";
+        case Blend::Color:
+            return "color";
+        default:
+            return "normal";
     }
 }
 const char* extendName(Extend e) {
     switch (static_cast<unsigned>(e)) {
-        case 1: return "before";
-        case 2: return "after";
-        case 3: return "both";
-        default: return "none";
+        case 1:
+            return "before";
+        case 2:
+            return "after";
+        case 3:
+            return "both";
+        default:
+            return "none";
     }
 }
 
@@ -44,7 +58,8 @@ std::string dashText(const StrokeStyle& ls) {
 }
 
 std::string shadowText(const Shadow& sh) {
-    return formatNumber(sh.dx) + "," + formatNumber(sh.dy) + " blur " + formatNumber(sh.blur) + " " + formatColor(sh.color);
+    return formatNumber(sh.dx) + "," + formatNumber(sh.dy) + " blur " + formatNumber(sh.blur) + " " +
+           formatColor(sh.color);
 }
 
 }  // namespace
@@ -73,7 +88,9 @@ std::vector<const RecordedOp*> Recorder::find(std::string_view name) const {
     return out;
 }
 
-int Recorder::count(std::string_view name) const { return static_cast<int>(find(name).size()); }
+int Recorder::count(std::string_view name) const {
+    return static_cast<int>(find(name).size());
+}
 
 std::string Recorder::log() const {
     std::string s;
@@ -81,9 +98,15 @@ std::string Recorder::log() const {
     return s;
 }
 
-std::string Recorder::num(double v) { return formatNumber(v); }
-std::string Recorder::point(Point p) { return formatPoint(p); }
-std::string Recorder::color(Color c) { return formatColor(c); }
+std::string Recorder::num(double v) {
+    return formatNumber(v);
+}
+std::string Recorder::point(Point p) {
+    return formatPoint(p);
+}
+std::string Recorder::color(Color c) {
+    return formatColor(c);
+}
 
 RecordedOp& Recorder::add(std::string name, bool drawing) {
     RecordedOp op;
@@ -131,8 +154,9 @@ void Recorder::rotate(double radians) {
 
 void Recorder::concat(const Transform& t) {
     Context::concat(t);
-    add("concat", false).args = {{"matrix", formatNumber(t.a) + "," + formatNumber(t.b) + "," + formatNumber(t.c) + "," +
-                                                formatNumber(t.d) + "," + formatNumber(t.tx) + "," + formatNumber(t.ty)}};
+    add("concat", false).args = {{"matrix", formatNumber(t.a) + "," + formatNumber(t.b) + "," + formatNumber(t.c) +
+                                                "," + formatNumber(t.d) + "," + formatNumber(t.tx) + "," +
+                                                formatNumber(t.ty)}};
 }
 
 void Recorder::setFlipped(bool flipped) {
@@ -212,8 +236,8 @@ void Recorder::fill(const Path& path, FillRule rule) {
 void Recorder::stroke(const Path& path) {
     RecordedOp& op = add("stroke", true);
     const StrokeStyle& ls = state_.line;
-    op.args = {{"path", path.describe()},     {"color", formatColor(state_.stroke)}, {"width", formatNumber(ls.width)},
-               {"cap", capName(ls.cap)},      {"join", joinName(ls.join)},           {"dash", dashText(ls)}};
+    op.args = {{"path", path.describe()}, {"color", formatColor(state_.stroke)}, {"width", formatNumber(ls.width)},
+               {"cap", capName(ls.cap)},  {"join", joinName(ls.join)},           {"dash", dashText(ls)}};
     addDrawState(op);
 }
 
@@ -226,22 +250,30 @@ void Recorder::clipToStroke(const Path& path) {
     const StrokeStyle& ls = state_.line;
     const double m = ls.width / 2 * (ls.join == LineJoin::Miter ? std::max(ls.miterLimit, 1.0) : 1.5);
     deviceClip_ = deviceClip_.intersected(state_.ctm.mapRect(path.bounds().inset(-m, -m)));
-    add("clipToStroke", false).args = {{"path", path.describe()}, {"width", formatNumber(ls.width)}, {"cap", capName(ls.cap)},
-                                        {"join", joinName(ls.join)}, {"dash", dashText(ls)}};
+    add("clipToStroke", false).args = {{"path", path.describe()},
+                                       {"width", formatNumber(ls.width)},
+                                       {"cap", capName(ls.cap)},
+                                       {"join", joinName(ls.join)},
+                                       {"dash", dashText(ls)}};
 }
 
-Rect Recorder::clipBounds() const { return state_.ctm.inverted().mapRect(deviceClip_); }
+Rect Recorder::clipBounds() const {
+    return state_.ctm.inverted().mapRect(deviceClip_);
+}
 
 void Recorder::drawLinearGradient(const Gradient& g, Point start, Point end, Extend extend) {
     RecordedOp& op = add("drawLinearGradient", true);
-    op.args = {{"stops", stopsText(g)}, {"start", formatPoint(start)}, {"end", formatPoint(end)}, {"extend", extendName(extend)}};
+    op.args = {{"stops", stopsText(g)},
+               {"start", formatPoint(start)},
+               {"end", formatPoint(end)},
+               {"extend", extendName(extend)}};
     addDrawState(op);
 }
 
 void Recorder::drawRadialGradient(const Gradient& g, Point c0, double r0, Point c1, double r1, Extend extend) {
     RecordedOp& op = add("drawRadialGradient", true);
-    op.args = {{"stops", stopsText(g)}, {"c0", formatPoint(c0)}, {"r0", formatNumber(r0)},
-               {"c1", formatPoint(c1)},  {"r1", formatNumber(r1)}, {"extend", extendName(extend)}};
+    op.args = {{"stops", stopsText(g)}, {"c0", formatPoint(c0)},  {"r0", formatNumber(r0)},
+               {"c1", formatPoint(c1)}, {"r1", formatNumber(r1)}, {"extend", extendName(extend)}};
     addDrawState(op);
 }
 
@@ -283,10 +315,14 @@ void Recorder::endLayer() {
 void Recorder::addText(std::string name, std::string_view utf8, Point p, const TextStyle& style) {
     RecordedOp& op = add(std::move(name), true);
     if (style.shadow) op.shadow = style.shadow;
-    op.args = {{"text", std::string(utf8)},         {"at", formatPoint(p)},
-               {"font", style.font.name},            {"family", style.font.family},
-               {"size", formatNumber(style.font.size)}, {"weight", std::to_string(style.font.weight)},
-               {"color", formatColor(style.color)},  {"kern", formatNumber(style.kern)}};
+    op.args = {{"text", std::string(utf8)},
+               {"at", formatPoint(p)},
+               {"font", style.font.name},
+               {"family", style.font.family},
+               {"size", formatNumber(style.font.size)},
+               {"weight", std::to_string(style.font.weight)},
+               {"color", formatColor(style.color)},
+               {"kern", formatNumber(style.kern)}};
     addDrawState(op);
 }
 

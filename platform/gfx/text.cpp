@@ -75,7 +75,7 @@ const Substitute* substitutes(std::size_t& count) {
     return kTable;
 }
 
-constexpr const char* kSystemFamilies[] = {"Inter", "DejaVu Sans"};   // fonts-inter, fonts-dejavu-core
+constexpr const char* kSystemFamilies[] = {"Inter", "DejaVu Sans"};  // fonts-inter, fonts-dejavu-core
 constexpr const char* kMonoFamilies[] = {"DejaVu Sans Mono", "Nimbus Mono PS"};
 
 bool installed(const char* family) {
@@ -149,7 +149,9 @@ QFont qtFont(const Font& font, double kern) {
     return f;
 }
 
-QFont toQt(const Font& f) { return qtFont(f, 0); }
+QFont toQt(const Font& f) {
+    return qtFont(f, 0);
+}
 
 TextMetrics measureText(std::string_view utf8, const TextStyle& style) {
     const QFont f = qtFont(style.font, style.kern);
@@ -190,7 +192,9 @@ const QImage& defaultResolutionImage() {
 }
 }  // namespace
 
-double defaultDpi() { return defaultResolutionImage().logicalDpiY(); }
+double defaultDpi() {
+    return defaultResolutionImage().logicalDpiY();
+}
 
 void setDefaultResolution(QImage& image) {
     image.setDotsPerMeterX(defaultResolutionImage().dotsPerMeterX());

@@ -19,11 +19,11 @@ namespace zul::gfx {
 enum class Weight : unsigned char { UltraLight, Thin, Light, Regular, Medium, Semibold, Bold, Heavy, Black };
 
 struct Font {
-    std::string family;       // installed family that draws it
-    int weight = 400;         // 100 (thin) .. 900 (black), as in CSS
+    std::string family;  // installed family that draws it
+    int weight = 400;    // 100 (thin) .. 900 (black), as in CSS
     bool italic = false;
-    double size = 12;         // points
-    std::string name;         // PostScript name asked for, or "system" / "system-mono"
+    double size = 12;  // points
+    std::string name;  // PostScript name asked for, or "system" / "system-mono"
     friend bool operator==(const Font&, const Font&) = default;
 };
 
@@ -40,7 +40,7 @@ Font monospacedSystemFont(double size, Weight weight = Weight::Regular);
 Font withSize(const Font& font, double size);
 
 struct Shadow {
-    double dx = 0;    // offset with y up: (0, -d) falls d points below
+    double dx = 0;  // offset with y up: (0, -d) falls d points below
     double dy = 0;
     double blur = 0;  // Gaussian with sigma = blur / 2
     Color color = {0, 0, 0, 1.0f / 3.0f};
@@ -53,8 +53,8 @@ struct TextStyle {
 
     Font font = systemFont(12);
     Color color = kBlack;
-    double kern = 0;                // points added after every glyph, the last included
-    std::optional<Shadow> shadow;   // a text shadow; replaces the context's shadow for this text
+    double kern = 0;               // points added after every glyph, the last included
+    std::optional<Shadow> shadow;  // a text shadow; replaces the context's shadow for this text
 };
 
 struct TextMetrics {

@@ -19,7 +19,9 @@ std::string pngBase64(int w, int h, int rgb) {
     gfx::Bitmap b(w, h);
     b.clear(gfx::rgb(rgb));
     const std::vector<std::uint8_t> png = b.image().encodePng();
-    return QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())).toBase64().toStdString();
+    return QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()))
+        .toBase64()
+        .toStdString();
 }
 
 Json designWith(const std::string& id, Json value) {
@@ -124,23 +126,24 @@ TEST_P(Placement, FitsScalesAndCentres) {
     EXPECT_EQ(zul::ui::placedImageRect({100, 100}, {0, 0, 200, 100}, p, {0, 0}), k.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Placement,
-    testing::Values(PlaceCase{nullptr, -1, {0, -50, 200, 200}},      // default FILL
-                    PlaceCase{"FILL", -1, {0, -50, 200, 200}},       // overflows top and bottom equally
-                    PlaceCase{"FIT", -1, {50, 0, 100, 100}},         //
-                    PlaceCase{"HEIGHT", -1, {50, 0, 100, 100}},      //
-                    PlaceCase{"WIDTH", -1, {0, -50, 200, 200}},      //
-                    PlaceCase{"TILE", -1, {0, -50, 200, 200}},       // unknown: FILL
-                    PlaceCase{"STRETCH", 2, {-100, -50, 400, 200}},  // twice the rectangle, centred
-                    PlaceCase{"FIT", 0, {97.5, 47.5, 5, 5}},         // s clamps to 0.05
-                    PlaceCase{"FIT", 100, {-900, -950, 2000, 2000}}));  // s clamps to 20
+INSTANTIATE_TEST_SUITE_P(Cases, Placement,
+                         testing::Values(PlaceCase{nullptr, -1, {0, -50, 200, 200}},  // default FILL
+                                         PlaceCase{"FILL", -1, {0, -50, 200, 200}},  // overflows top and bottom equally
+                                         PlaceCase{"FIT", -1, {50, 0, 100, 100}},    //
+                                         PlaceCase{"HEIGHT", -1, {50, 0, 100, 100}},  //
+                                         PlaceCase{"WIDTH", -1, {0, -50, 200, 200}},  //
+                                         PlaceCase{"TILE", -1, {0, -50, 200, 200}},   // unknown: FILL
+                                         PlaceCase{
+                                             "STRETCH", 2, {-100, -50, 400, 200}},  // twice the rectangle, centred
+                                         PlaceCase{"FIT", 0, {97.5, 47.5, 5, 5}},   // s clamps to 0.05
+                                         PlaceCase{"FIT", 100, {-900, -950, 2000, 2000}}));  // s clamps to 20
 
 TEST(Placement, OffsetsAndShiftAddUnscaled) {
     Json p = {{"x", 10}, {"y", -5}, {"s", 2}, {"fit", "FIT"}};
     EXPECT_EQ(zul::ui::placedImageRect({100, 100}, {0, 0, 200, 100}, p, {3, 4}), (gfx::Rect{13, -51, 200, 200}));
     Json wrongKinds = {{"x", "10"}, {"s", "big"}, {"fit", 3}};
-    EXPECT_EQ(zul::ui::placedImageRect({100, 100}, {0, 0, 200, 100}, wrongKinds, {0, 0}), (gfx::Rect{0, -50, 200, 200}));
+    EXPECT_EQ(zul::ui::placedImageRect({100, 100}, {0, 0, 200, 100}, wrongKinds, {0, 0}),
+              (gfx::Rect{0, -50, 200, 200}));
     EXPECT_EQ(zul::ui::placedImageRect({100, 100}, {0, 0, 200, 100}, Json(), {0, 0}), (gfx::Rect{0, -50, 200, 200}));
 }
 

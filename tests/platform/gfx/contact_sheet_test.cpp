@@ -18,7 +18,9 @@ namespace {
 constexpr double kCellW = 240, kCellH = 190;
 constexpr double kPi = std::numbers::pi;
 
-TextStyle label(double size = 10) { return {systemFont(size, Weight::Semibold), rgb(0x1E1E1E)}; }
+TextStyle label(double size = 10) {
+    return {systemFont(size, Weight::Semibold), rgb(0x1E1E1E)};
+}
 
 void checkerboard(Context& c, const Rect& r) {
     for (int y = 0; y < static_cast<int>(r.h / 10); ++y) {
@@ -108,7 +110,8 @@ void cellClipStroke(Context& c) {
     const double dash[] = {20, 8};
     c.setLineDash(dash, 0);
     c.clipToStroke(Path::circle({120, 85}, 55));
-    c.fillLinearGradient(Gradient::evenly({rgb(0xFF3030), rgb(0xF0D040), rgb(0x30A0FF)}), Path::rect({40, 10, 160, 160}), 45);
+    c.fillLinearGradient(Gradient::evenly({rgb(0xFF3030), rgb(0xF0D040), rgb(0x30A0FF)}),
+                         Path::rect({40, 10, 160, 160}), 45);
 }
 
 void cellAxial(Context& c) {
@@ -316,9 +319,9 @@ void cellFonts(Context& c, double height) {
 }  // namespace
 
 TEST(ContactSheet, WritesEveryFeature) {
-    const std::function<void(Context&)> cells[] = {cellArcs,  cellFillRules, cellStrokes, cellClipStroke,
-                                                   cellAxial, cellRadial,    cellViewKit, cellShadows,
-                                                   cellLayers, cellBlends,   cellText,    cellImages, cellYUp};
+    const std::function<void(Context&)> cells[] = {cellArcs,   cellFillRules, cellStrokes, cellClipStroke, cellAxial,
+                                                   cellRadial, cellViewKit,   cellShadows, cellLayers,     cellBlends,
+                                                   cellText,   cellImages,    cellYUp};
     const int cols = 4, rows = 4;
     const double fontsW = 300;
     const double W = cols * kCellW + fontsW, H = rows * kCellH;

@@ -74,8 +74,8 @@ TEST(Image, PngRoundTripAndJpegDecoding) {
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(q.save(&buffer, "JPG", 90));
-    const Image fromJpeg = Image::decode({reinterpret_cast<const std::uint8_t*>(jpeg.constData()),
-                                          static_cast<std::size_t>(jpeg.size())});
+    const Image fromJpeg =
+        Image::decode({reinterpret_cast<const std::uint8_t*>(jpeg.constData()), static_cast<std::size_t>(jpeg.size())});
     ASSERT_FALSE(fromJpeg.isNull());
     EXPECT_EQ(fromJpeg.pixelWidth(), 16);
     EXPECT_TRUE(near(fromJpeg.pixel(8, 4), {200, 40, 40, 255}, 6));
@@ -150,7 +150,7 @@ TEST(WidgetSurface, PaintsThroughItsBufferAtThePixelRatio) {
     painter.end();
     EXPECT_TRUE(wasCurrent);
     EXPECT_FALSE(hasCurrent());
-    EXPECT_EQ(widget.pixel(5, 5), qRgb(0, 0, 255));    // 10 points = 20 pixels at ratio 2
+    EXPECT_EQ(widget.pixel(5, 5), qRgb(0, 0, 255));  // 10 points = 20 pixels at ratio 2
     EXPECT_EQ(widget.pixel(19, 19), qRgb(0, 0, 255));
     EXPECT_EQ(widget.pixel(21, 5), qRgb(255, 255, 255));
 }

@@ -1,10 +1,10 @@
+#include "platform/gfx/path.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <vector>
-
-#include "platform/gfx/path.h"
 
 using namespace zul::gfx;
 namespace {
@@ -56,7 +56,7 @@ TEST(PathArc, FullTurnsAndDegreeForm) {
     expectNear(*track.currentPoint(), {10 * std::cos(kPi / 4), 10 * std::sin(kPi / 4)});
     const std::vector<Point> mids = midpoints(track);
     ASSERT_EQ(mids.size(), 3u);
-    expectNear(mids[1], {0, -10}, 1e-2);  // passes straight up
+    expectNear(mids[1], {0, -10}, 1e-2);                                 // passes straight up
     for (const Point& m : mids) EXPECT_LT(m.y, 10 * std::sin(kPi / 4));  // never straight down
 }
 
@@ -135,7 +135,8 @@ TEST(PathShapes, DescribeAndTransform) {
     p.moveTo({1.234, -0.001}).lineTo({10, 20}).quadTo({1, 2}, {3, 4}).close();
     EXPECT_EQ(p.describe(), "M 1.23 0 L 10 20 Q 1 2 3 4 Z");
     expectNear(*p.currentPoint(), {1.234, -0.001});
-    const Path moved = Path::rect({0, 0, 10, 10}).transformed(Transform::translation(5, 0).then(Transform::scaling(2, 2)));
+    const Path moved =
+        Path::rect({0, 0, 10, 10}).transformed(Transform::translation(5, 0).then(Transform::scaling(2, 2)));
     EXPECT_EQ(moved.bounds(), (Rect{10, 0, 20, 20}));
     EXPECT_TRUE(Path().bounds().empty());
     EXPECT_FALSE(Path().currentPoint());

@@ -43,7 +43,7 @@ TEST_P(ShadowDrop, FallsBelowByTheSurfaceScaleOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, ShadowDrop,
                          testing::Values(ShadowCase{1, 1, 3}, ShadowCase{1, 2, 3},  // the transform does not scale it
-                                         ShadowCase{2, 1, 6}));                    // a 2× surface: 3 points
+                                         ShadowCase{2, 1, 6}));                     // a 2× surface: 3 points
 
 TEST(Shadow, IsClippedByTheClipAndLeavesNoTrace) {
     Bitmap bmp(100, 100);
@@ -95,7 +95,7 @@ TEST(Gradient, WithoutExtensionLeavesOutsidePixelsUntouched) {
     Bitmap rad(100, 100);
     rad.clear(rgb(0x00C800));
     rad.context().drawRadialGradient(Gradient(rgb(0xFF0000), rgb(0x0000FF)), {50, 50}, 10, {50, 50}, 30, Extend::None);
-    EXPECT_EQ(rad.pixel(50, 50), green);      // inside the start circle
+    EXPECT_EQ(rad.pixel(50, 50), green);       // inside the start circle
     EXPECT_EQ(rad.pixel(50 + 32, 50), green);  // outside the end circle
     EXPECT_TRUE(near(rad.pixel(50 + 20, 50), {128, 0, 128, 255}, 12));
 
@@ -133,7 +133,7 @@ TEST(Gradient, RadialRelativeCentreProbe) {
     b.context().fillRadialGradient(Gradient(rgb(0x000000), rgb(0xFFFFFF)), Path::rect({0, 0, 100, 100}), {1, 0});
     const double R = std::hypot(100, 50);
     auto expected = [&](double x) {  // on the axis y = 50, left of the end centre
-        const double d = 50 - x;      // signed distance from the start centre towards −x
+        const double d = 50 - x;     // signed distance from the start centre towards −x
         // |x − (50 + 50t)| = R·t, with x < 50 + 50t.
         const double t = d >= 0 ? d / (R - 50) : -d / (R + 50);
         return std::lround(std::clamp(t, 0.0, 1.0) * 255);
@@ -294,8 +294,8 @@ TEST(Stroke, WidthCapsAndAlpha) {
     c.setAlpha(0.5);
     c.strokeLine({20, 10}, {80, 10});
     EXPECT_TRUE(near(b.pixel(50, 8), {0, 0, 255, 128}, 2));
-    EXPECT_EQ(b.pixel(50, 14).a, 0);         // 6 wide: y 7..12
-    EXPECT_GT(b.pixel(18, 10).a, 100);       // the round cap reaches 3 past the end
+    EXPECT_EQ(b.pixel(50, 14).a, 0);    // 6 wide: y 7..12
+    EXPECT_GT(b.pixel(18, 10).a, 100);  // the round cap reaches 3 past the end
     EXPECT_EQ(b.pixel(15, 10).a, 0);
 }
 

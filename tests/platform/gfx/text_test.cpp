@@ -33,8 +33,9 @@ TEST(Fonts, UnknownNamesFallBack) {
 
 TEST(Fonts, SpecialGlyphsHaveRealGlyphs) {
     const QString glyphs = QString::fromUtf8("◀▶∞·→–");
-    for (const Font& font : {systemFont(12), systemFont(12, Weight::Bold), *fontNamed("AvenirNextCondensed-DemiBold", 12),
-                             *fontNamed("Futura-Bold", 12), *fontNamed("HelveticaNeue-Bold", 12)}) {
+    for (const Font& font :
+         {systemFont(12), systemFont(12, Weight::Bold), *fontNamed("AvenirNextCondensed-DemiBold", 12),
+          *fontNamed("Futura-Bold", 12), *fontNamed("HelveticaNeue-Bold", 12)}) {
         QTextLayout layout(glyphs, toQt(font));
         layout.beginLayout();
         layout.createLine();
