@@ -53,6 +53,27 @@ void writeLeaf(QXmlStreamWriter& w, const QString& element, const QString& conte
     w.writeEndElement();
 }
 
+enum class IntegerKind { None, Signed, Unsigned };
+
+IntegerKind integerKind(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::SChar:
+        case QMetaType::Short:
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+            return IntegerKind::Signed;
+        case QMetaType::UChar:
+        case QMetaType::UShort:
+        case QMetaType::UInt:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            return IntegerKind::Unsigned;
+        default:
+            return IntegerKind::None;
+    }
+}
+
 QString realText(double d) {
     if (std::isnan(d)) return QStringLiteral("nan");
     if (std::isinf(d)) return d > 0 ? QStringLiteral("+infinity") : QStringLiteral("-infinity");
@@ -64,6 +85,11 @@ QString realText(double d) {
 
 bool writeValue(QXmlStreamWriter& w, const QVariant& v, int depth) {
     if (depth > kMaxDepth) return false;
+    if (const IntegerKind kind = integerKind(v); kind != IntegerKind::None) {
+        writeLeaf(w, QStringLiteral("integer"),
+                  kind == IntegerKind::Signed ? QString::number(v.toLongLong()) : QString::number(v.toULongLong()));
+        return true;
+    }
     switch (v.typeId()) {
         case QMetaType::QVariantMap: {
             const QVariantMap map = v.toMap();
@@ -89,20 +115,6 @@ bool writeValue(QXmlStreamWriter& w, const QVariant& v, int depth) {
             return true;
         case QMetaType::Bool:
             w.writeEmptyElement(v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
-            return true;
-        case QMetaType::Short:
-        case QMetaType::Int:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::SChar:
-            writeLeaf(w, QStringLiteral("integer"), QString::number(v.toLongLong()));
-            return true;
-        case QMetaType::UShort:
-        case QMetaType::UInt:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-        case QMetaType::UChar:
-            writeLeaf(w, QStringLiteral("integer"), QString::number(v.toULongLong()));
             return true;
         case QMetaType::Float:
         case QMetaType::Double:
@@ -252,18 +264,10 @@ std::optional<QString> text(const QVariantMap& dict, const QString& key) {
 std::optional<qint64> integer(const QVariantMap& dict, const QString& key) {
     const auto it = dict.constFind(key);
     if (it == dict.cend()) return std::nullopt;
-    switch (it->typeId()) {
-        case QMetaType::Short:
-        case QMetaType::Int:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::SChar:
-        case QMetaType::UShort:
-        case QMetaType::UInt:
-        case QMetaType::UChar:
+    switch (integerKind(*it)) {
+        case IntegerKind::Signed:
             return it->toLongLong();
-        case QMetaType::ULong:
-        case QMetaType::ULongLong: {
+        case IntegerKind::Unsigned: {
             const qulonglong u = it->toULongLong();
             if (u > static_cast<qulonglong>(std::numeric_limits<qint64>::max())) return std::nullopt;
             return static_cast<qint64>(u);
