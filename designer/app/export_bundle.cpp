@@ -9,7 +9,9 @@
 namespace app {
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 std::string asciiLower(std::string s) {
     for (char& c : s) {

@@ -93,7 +93,8 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
     const std::string tag = classTag();
     const int places = replaceClassPlaceholder(*binary, tag);
     if (places == 0) return failure("Template binary has no class placeholder.");
-    if (!zul::bundle::writeFileAtomic(executable, *binary)) return failure(log + "Could not write " + executable.string());
+    if (!zul::bundle::writeFileAtomic(executable, *binary))
+        return failure(log + "Could not write " + executable.string());
     log += "• Unique panel classes: " + tag + " (" + std::to_string(places) + " places)\n";
 
     const fs::path info = bundle / "Contents" / "Info.plist";
@@ -112,7 +113,8 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
     const fs::path finalURL = destinationURL / target.name;
     for (const fs::path& old : target.replace) {
         zul::bundle::removeTree(old);
-        log += (overwriteURL && old == *overwriteURL ? "• Overwrote the other plugin: " : "• Replaced the earlier version: ") +
+        log += (overwriteURL && old == *overwriteURL ? "• Overwrote the other plugin: "
+                                                     : "• Replaced the earlier version: ") +
                old.filename().string() + "\n";
     }
     if (target.replacesTarget) zul::bundle::removeTree(finalURL);

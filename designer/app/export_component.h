@@ -14,10 +14,10 @@ namespace app {
 
 // The outcome of one bundle build.
 struct ExportResult {
-    bool ok = false;                                  // built, signed and moved into place
+    bool ok = false;                                 // built, signed and moved into place
     std::optional<std::filesystem::path> bundleURL;  // the finished bundle (only when ok)
-    std::string message;                              // the log, the log and the error, or the error alone
-    bool validated = false;                           // installing only: the validator passed
+    std::string message;                             // the log, the log and the error, or the error alone
+    bool validated = false;                          // installing only: the validator passed
 };
 
 // The programs an export runs on the bundle.

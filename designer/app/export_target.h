@@ -16,10 +16,10 @@ namespace app {
 std::optional<std::string> bundleCodeOf(const std::filesystem::path& bundle);
 
 struct ExportTarget {
-    std::string name;                           // file name of the bundle in the destination
+    std::string name;                            // file name of the bundle in the destination
     std::vector<std::filesystem::path> replace;  // to delete, in this order, once the new bundle is signed
-    bool replacesTarget = false;                // what is at `name` now is this plug-in's own
-    std::string error;                          // not empty: no target; why
+    bool replacesTarget = false;                 // what is at `name` now is this plug-in's own
+    std::string error;                           // not empty: no target; why
 };
 
 // Chooses the target for the file name `fileStem` + ".component" of a plug-in

@@ -1,16 +1,19 @@
 #include "platform/bundle/file_ops.h"
 
+#include <fcntl.h>
+
 #include <QFile>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <system_error>
 
 namespace zul::bundle {
 namespace {
 
-QString qtPath(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
+QString qtPath(const std::filesystem::path& path) {
+    return QFile::decodeName(path.c_str());
+}
 
 void describe(std::string* error, const std::error_code& code, const std::filesystem::path& path) {
     if (error) *error = code.message() + ": " + path.string();

@@ -23,8 +23,8 @@ void checkKeys(const QVariantMap& dict, const QStringList& expected, const QStri
 }
 
 // A text entry; reports it when absent, not text, or (with `expected`) another text.
-std::optional<QString> textEntry(const QVariantMap& dict, const QString& key, const QString& where,
-                                 Problems& problems, std::optional<QString> expected = std::nullopt) {
+std::optional<QString> textEntry(const QVariantMap& dict, const QString& key, const QString& where, Problems& problems,
+                                 std::optional<QString> expected = std::nullopt) {
     const auto value = plist::text(dict, key);
     if (!value) {
         if (dict.contains(key)) problems.push_back((where + ": " + key + " is not a text").toStdString());
@@ -34,14 +34,17 @@ std::optional<QString> textEntry(const QVariantMap& dict, const QString& key, co
     return value;
 }
 
-QString lower(const std::string& s) { return QString::fromStdString(s).toLower(); }
+QString lower(const std::string& s) {
+    return QString::fromStdString(s).toLower();
+}
 
 // "com.<word>.<manufacturer>.<subtype>", the word of a-z and 0-9, the codes lower-cased.
 bool isBundleIdentifier(const QString& identifier, const bundle::ComponentId& id) {
     const QString prefix = QStringLiteral("com.");
     const QString suffix = "." + lower(id.manufacturer) + "." + lower(id.subtype);
     if (!identifier.startsWith(prefix) || !identifier.endsWith(suffix)) return false;
-    const QStringView word = QStringView(identifier).mid(prefix.size(), identifier.size() - prefix.size() - suffix.size());
+    const QStringView word =
+        QStringView(identifier).mid(prefix.size(), identifier.size() - prefix.size() - suffix.size());
     if (word.isEmpty()) return false;
     for (const QChar c : word) {
         if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))) return false;
@@ -57,10 +60,10 @@ void checkComponentEntry(const QVariant& value, const bundle::ComponentId& id, c
         return;
     }
     const QVariantMap entry = value.toMap();
-    checkKeys(entry,
-              {"type", "subtype", "manufacturer", "name", "description", "version", "factoryFunction", "sandboxSafe",
-               "tags"},
-              where, problems);
+    checkKeys(
+        entry,
+        {"type", "subtype", "manufacturer", "name", "description", "version", "factoryFunction", "sandboxSafe", "tags"},
+        where, problems);
     textEntry(entry, "type", where, problems, QString::fromStdString(id.type));
     textEntry(entry, "subtype", where, problems, QString::fromStdString(id.subtype));
     textEntry(entry, "manufacturer", where, problems, QString::fromStdString(id.manufacturer));
@@ -91,9 +94,9 @@ Problems checkInfo(const std::filesystem::path& bundle, const bundle::ComponentI
     Problems problems;
     const QString where = QStringLiteral("Info.plist");
     checkKeys(*info,
-              {"CFBundleDevelopmentRegion", "CFBundleExecutable", "CFBundleIdentifier",
-               "CFBundleInfoDictionaryVersion", "CFBundleName", "CFBundlePackageType", "CFBundleShortVersionString",
-               "CFBundleVersion", "LSMinimumSystemVersion", "AudioComponents"},
+              {"CFBundleDevelopmentRegion", "CFBundleExecutable", "CFBundleIdentifier", "CFBundleInfoDictionaryVersion",
+               "CFBundleName", "CFBundlePackageType", "CFBundleShortVersionString", "CFBundleVersion",
+               "LSMinimumSystemVersion", "AudioComponents"},
               where, problems);
     textEntry(*info, "CFBundleDevelopmentRegion", where, problems, QStringLiteral("en"));
     textEntry(*info, "CFBundleExecutable", where, problems, QStringLiteral("ZUL"));
@@ -117,7 +120,9 @@ Problems checkInfo(const std::filesystem::path& bundle, const bundle::ComponentI
     return problems;
 }
 
-Problems checkSignature(const std::filesystem::path& bundle) { return bundle::signatureProblems(bundle); }
+Problems checkSignature(const std::filesystem::path& bundle) {
+    return bundle::signatureProblems(bundle);
+}
 
 Problems checkExecutable(const std::filesystem::path& bundle) {
     const std::filesystem::path executable = bundle / "Contents" / "MacOS" / "ZUL";

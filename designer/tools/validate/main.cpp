@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     if (argc != 5 || std::string_view(argv[1]) != "-v") return usage("expected -v and three codes");
     const zul::bundle::ComponentId id{argv[2], argv[3], argv[4]};
     for (const auto& code : {id.type, id.subtype, id.manufacturer}) {
-        if (!zul::bundle::isFourCharCode(code)) return usage("a code is four printable characters, not starting with -");
+        if (!zul::bundle::isFourCharCode(code))
+            return usage("a code is four printable characters, not starting with -");
     }
     std::printf("Validating component '%s' '%s' '%s'\n", id.type.c_str(), id.subtype.c_str(), id.manufacturer.c_str());
 

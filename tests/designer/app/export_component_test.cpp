@@ -23,11 +23,14 @@ using zul::Json;
 constexpr const char* kPlaceholder = "QQZULUIDQQ000000";
 
 QByteArray templateBinary() {
-    QByteArray bytes("\x7f" "ELF\x00\x01\x02", 7);
+    QByteArray bytes(
+        "\x7f"
+        "ELF\x00\x01\x02",
+        7);
     bytes += kPlaceholder;
     bytes += QByteArray("\x00\xffZULPanelView_", 15);
     bytes += kPlaceholder;
-    bytes += kPlaceholder;  // directly behind the last one
+    bytes += kPlaceholder;                       // directly behind the last one
     bytes += QByteArray("QQZULUIDQQ00000", 15);  // one byte short: no place
     bytes += QByteArray(100, '\0');
     return bytes;
@@ -58,7 +61,8 @@ protected:
         fs::create_directories(templ / "Contents" / "MacOS");
         fs::create_directories(templ / "Contents" / "Resources");
         fs::create_directories(templ / "Contents" / "_CodeSignature");
-        ASSERT_TRUE(zul::plist::writeFile(templ / "Contents" / "Info.plist", QVariantMap{{"CFBundleName", "Template"}}));
+        ASSERT_TRUE(
+            zul::plist::writeFile(templ / "Contents" / "Info.plist", QVariantMap{{"CFBundleName", "Template"}}));
         ASSERT_TRUE(zul::bundle::writeFileAtomic(templ / "Contents" / "MacOS" / "ZUL", templateBinary()));
         fs::permissions(templ / "Contents" / "MacOS" / "ZUL", fs::perms::owner_all | fs::perms::group_read);
         std::ofstream(templ / "Contents" / "Resources" / "panel.dat") << "resource";
@@ -68,8 +72,8 @@ protected:
     }
 
     static Json design(const char* name = "Vox Box") {
-        return {{"name", name}, {"brand", "KORVANDE"}, {"manufacturer", "Kvnd"}, {"subtype", "Qk7m"},
-                {"version", "1.0.0"}, {"slots", Json::array({{{"key", "COMP_FET"}}})}};
+        return {{"name", name},      {"brand", "KORVANDE"}, {"manufacturer", "Kvnd"},
+                {"subtype", "Qk7m"}, {"version", "1.0.0"},  {"slots", Json::array({{{"key", "COMP_FET"}}})}};
     }
 
     ExportResult run(const Json& d, bool install = false, const std::optional<fs::path>& overwrite = std::nullopt) {
@@ -81,7 +85,8 @@ protected:
         const fs::path b = dest / name;
         fs::create_directories(b / "Contents");
         const QVariantMap entry{{"type", "aufx"}, {"manufacturer", manufacturer}, {"subtype", subtype}};
-        EXPECT_TRUE(zul::plist::writeFile(b / "Contents" / "Info.plist", QVariantMap{{"AudioComponents", QVariantList{entry}}}));
+        EXPECT_TRUE(zul::plist::writeFile(b / "Contents" / "Info.plist",
+                                          QVariantMap{{"AudioComponents", QVariantList{entry}}}));
         return b;
     }
 
@@ -118,10 +123,10 @@ TEST_F(ExportTest, InstallBuildsSignsPlacesAndValidates) {
 
     // The property list: exactly the keys of an exported plug-in.
     const QVariantMap info = zul::plist::readFile(bundle / "Contents" / "Info.plist")->toMap();
-    EXPECT_EQ(info.keys(), (QStringList{"AudioComponents", "CFBundleDevelopmentRegion", "CFBundleExecutable",
-                                        "CFBundleIdentifier", "CFBundleInfoDictionaryVersion", "CFBundleName",
-                                        "CFBundlePackageType", "CFBundleShortVersionString", "CFBundleVersion",
-                                        "LSMinimumSystemVersion"}));
+    EXPECT_EQ(info.keys(),
+              (QStringList{"AudioComponents", "CFBundleDevelopmentRegion", "CFBundleExecutable", "CFBundleIdentifier",
+                           "CFBundleInfoDictionaryVersion", "CFBundleName", "CFBundlePackageType",
+                           "CFBundleShortVersionString", "CFBundleVersion", "LSMinimumSystemVersion"}));
     EXPECT_EQ(info["CFBundleIdentifier"].toString(), "com.korvande.kvnd.qk7m");
     EXPECT_EQ(info["CFBundleName"].toString(), "Vox Box");
     EXPECT_EQ(info["CFBundleShortVersionString"].toString(), "1.0.0");
@@ -129,8 +134,8 @@ TEST_F(ExportTest, InstallBuildsSignsPlacesAndValidates) {
     const QVariantList components = info["AudioComponents"].toList();
     ASSERT_EQ(components.size(), 1);
     const QVariantMap c = components[0].toMap();
-    EXPECT_EQ(c.keys(), (QStringList{"description", "factoryFunction", "manufacturer", "name", "sandboxSafe",
-                                     "subtype", "tags", "type", "version"}));
+    EXPECT_EQ(c.keys(), (QStringList{"description", "factoryFunction", "manufacturer", "name", "sandboxSafe", "subtype",
+                                     "tags", "type", "version"}));
     EXPECT_EQ(c["type"].toString(), "aufx");
     EXPECT_EQ(c["subtype"].toString(), "Qk7m");
     EXPECT_EQ(c["manufacturer"].toString(), "Kvnd");
@@ -162,11 +167,11 @@ TEST_F(ExportTest, InstallBuildsSignsPlacesAndValidates) {
     EXPECT_TRUE(zul::bundle::signatureProblems(bundle).empty());
     EXPECT_FALSE(workFoldersLeft());
 
-    EXPECT_EQ(logLines(result.message),
-              (std::vector<std::string>{"• Building Vox Box.component (KORVANDE / Kvnd Qk7m)",
-                                        "• Unique panel classes: " + tag.toStdString() + " (3 places)",
-                                        "• Signed (ad-hoc)", "• Saved: " + bundle.string(),
-                                        "• Validation (auval): PASS ✓"}));
+    EXPECT_EQ(
+        logLines(result.message),
+        (std::vector<std::string>{"• Building Vox Box.component (KORVANDE / Kvnd Qk7m)",
+                                  "• Unique panel classes: " + tag.toStdString() + " (3 places)", "• Signed (ad-hoc)",
+                                  "• Saved: " + bundle.string(), "• Validation (auval): PASS ✓"}));
 
     // Tampering with the installed bundle makes the validator fail.
     std::ofstream(bundle / "Contents" / "Resources" / "design.json", std::ios::app) << " ";
@@ -275,7 +280,8 @@ TEST_F(ExportTest, IdentityReachesTheBundle) {
     const QVariantMap info = zul::plist::readFile(*result.bundleURL / "Contents" / "Info.plist")->toMap();
     const QVariantMap c = info["AudioComponents"].toList().value(0).toMap();
     const QString subtype = c["subtype"].toString();
-    EXPECT_TRUE(QRegularExpression("^[A-HJ-NP-Z][a-hjkmnp-z2-9]{3}$").match(subtype).hasMatch()) << subtype.toStdString();
+    EXPECT_TRUE(QRegularExpression("^[A-HJ-NP-Z][a-hjkmnp-z2-9]{3}$").match(subtype).hasMatch())
+        << subtype.toStdString();
     EXPECT_EQ(c["manufacturer"].toString(), "Xxxx");
     EXPECT_EQ(info["CFBundleIdentifier"].toString(), "com.audio.xxxx." + subtype.toLower());
     EXPECT_EQ(c["description"].toString(), "Effect chain");

@@ -18,9 +18,8 @@ bool isFreshSubtype(const std::string& s) {
 
 TEST(IdentityCodes, CodeFromName) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Studio Nine", "Stud"}, {"ab", "Abxx"},         {"", "Xxxx"},      {"9 Lives", "9liv"},
-        {"ÆON Audio", "Onau"},  {"-x-", "Xxxx"},         {"ABCDEFG", "Abcd"}, {"a.b/c:d e", "Abcd"},
-        {"日本語", "Xxxx"},      {"zz\ttop\n", "Zzto"},
+        {"Studio Nine", "Stud"}, {"ab", "Abxx"},      {"", "Xxxx"},          {"9 Lives", "9liv"}, {"ÆON Audio", "Onau"},
+        {"-x-", "Xxxx"},         {"ABCDEFG", "Abcd"}, {"a.b/c:d e", "Abcd"}, {"日本語", "Xxxx"},  {"zz\ttop\n", "Zzto"},
     };
     for (const auto& [name, code] : cases) EXPECT_EQ(codeFrom(name, "Fall"), code) << name;
 }
@@ -66,10 +65,21 @@ TEST(IdentityCodes, ManufacturerFollowsTheBrandUnlessCustom) {
         const char* expected;
     };
     const Case cases[] = {
-        {true, "ZZtp", "ZZtp"},     {1, "ZZtp", "ZZtp"},       {2.5, "ZZtp", "ZZtp"},
-        {true, "ABC", "Acme"},      {true, "ABCDE", "Acme"},   {"YES", "ZZtp", "Acme"},
-        {false, "ZZtp", "Acme"},    {0, "ZZtp", "Acme"},       {nullptr, "ZZtp", "Acme"},
-        {true, "-abc", "Acme"},     {true, "ab\nc", "Acme"},   {true, "\xc3\x86" "bc", "Acme"},
+        {true, "ZZtp", "ZZtp"},
+        {1, "ZZtp", "ZZtp"},
+        {2.5, "ZZtp", "ZZtp"},
+        {true, "ABC", "Acme"},
+        {true, "ABCDE", "Acme"},
+        {"YES", "ZZtp", "Acme"},
+        {false, "ZZtp", "Acme"},
+        {0, "ZZtp", "Acme"},
+        {nullptr, "ZZtp", "Acme"},
+        {true, "-abc", "Acme"},
+        {true, "ab\nc", "Acme"},
+        {true,
+         "\xc3\x86"
+         "bc",
+         "Acme"},
     };
     for (const Case& c : cases) {
         Json d = {{"brand", "Acme Sound"}, {"manufacturer", c.stored}, {"manufacturerCustom", c.custom}};
@@ -87,7 +97,9 @@ TEST(IdentityCodes, InvalidSubtypesAreReplacedValidOnesStay) {
         ensureCodes(d);
         EXPECT_EQ(d["subtype"], kept);
     }
-    for (const Json& replaced : {Json("abc"), Json("abcde"), Json("-abc"), Json("a\tbc"), Json("\xc3\xa9" "ab"),
+    for (const Json& replaced : {Json("abc"), Json("abcde"), Json("-abc"), Json("a\tbc"),
+                                 Json("\xc3\xa9"
+                                      "ab"),
                                  Json(1234), Json(nullptr), Json::array()}) {
         Json d = {{"subtype", replaced}};
         ensureCodes(d);
@@ -97,7 +109,7 @@ TEST(IdentityCodes, InvalidSubtypesAreReplacedValidOnesStay) {
 
 TEST(IdentityCodes, VersionIsCompletedOnlyWhenMissing) {
     const std::pair<Json, Json> cases[] = {
-        {Json("2.5.13"), Json("2.5.13")}, {Json("beta"), Json("beta")}, {Json(""), Json("1.0.0")},
+        {Json("2.5.13"), Json("2.5.13")}, {Json("beta"), Json("beta")},   {Json(""), Json("1.0.0")},
         {Json(1.5), Json("1.0.0")},       {Json(nullptr), Json("1.0.0")},
     };
     for (const auto& [stored, expected] : cases) {
@@ -117,9 +129,18 @@ TEST(IdentityCodes, VersionIsCompletedOnlyWhenMissing) {
 
 TEST(IdentityCodes, VersionPacking) {
     const std::pair<const char*, std::uint32_t> cases[] = {
-        {"1.0.0", 65536},   {"2.5.13", 132365},   {"1.300", 130816},    {"3", 196608},
-        {"-1.2.3", 515},    {"beta.1", 256},      {"", 0},              {"300.300.300", 16777215},
-        {"1.2.3.4", 66051}, {" 1. 2.+3x", 66051}, {"99999999999.1", 16711936}, {"1..7", 65543},
+        {"1.0.0", 65536},
+        {"2.5.13", 132365},
+        {"1.300", 130816},
+        {"3", 196608},
+        {"-1.2.3", 515},
+        {"beta.1", 256},
+        {"", 0},
+        {"300.300.300", 16777215},
+        {"1.2.3.4", 66051},
+        {" 1. 2.+3x", 66051},
+        {"99999999999.1", 16711936},
+        {"1..7", 65543},
     };
     for (const auto& [text, packed] : cases) EXPECT_EQ(versionInt(text), packed) << text;
 }

@@ -19,7 +19,9 @@ ProcessResult runTool(const char* tool, const QStringList& arguments) {
     return zul::bundle::runProcess(QStringLiteral(ZUL_TOOLS_DIR "/") + tool, arguments);
 }
 
-QString qpath(const fs::path& p) { return QFile::decodeName(p.c_str()); }
+QString qpath(const fs::path& p) {
+    return QFile::decodeName(p.c_str());
+}
 
 QVariantMap validInfo() {
     const QVariantMap component{{"type", "aufx"},

@@ -97,7 +97,8 @@ TEST_F(FileOpsTest, MoveRenamesAndNeverReplaces) {
 }
 
 TEST_F(FileOpsTest, MoveAcrossFileSystemsCopiesThenDeletes) {
-    struct stat here {}, shm {};
+    struct stat here {
+    }, shm{};
     if (::stat(dir.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev) {
         GTEST_SKIP() << "no second file system at /dev/shm";
     }

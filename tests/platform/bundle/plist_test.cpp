@@ -168,8 +168,8 @@ TEST(Plist, UnsupportedValuesWriteNothing) {
 }
 
 TEST(Plist, StrictReadsTellKindsApart) {
-    const QVariantMap map{{"t", QString("12")}, {"i", 12}, {"u", quint32(4000000000u)},
-                          {"b", true},         {"r", 1.0}, {"big", qulonglong(1) << 63}};
+    const QVariantMap map{{"t", QString("12")}, {"i", 12},  {"u", quint32(4000000000u)},
+                          {"b", true},          {"r", 1.0}, {"big", qulonglong(1) << 63}};
     EXPECT_EQ(text(map, "t"), QString("12"));
     EXPECT_EQ(text(map, "i"), std::nullopt);
     EXPECT_EQ(integer(map, "t"), std::nullopt);

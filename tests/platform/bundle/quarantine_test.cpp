@@ -12,8 +12,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool mark(const fs::path& path) { return ::lsetxattr(path.c_str(), kQuarantineAttribute, "0081;x", 6, 0) == 0; }
-bool marked(const fs::path& path) { return ::lgetxattr(path.c_str(), kQuarantineAttribute, nullptr, 0) >= 0; }
+bool mark(const fs::path& path) {
+    return ::lsetxattr(path.c_str(), kQuarantineAttribute, "0081;x", 6, 0) == 0;
+}
+bool marked(const fs::path& path) {
+    return ::lgetxattr(path.c_str(), kQuarantineAttribute, nullptr, 0) >= 0;
+}
 
 TEST(Quarantine, RemovedFromTheWholeTreeButNotThroughLinks) {
     test::TempDir dir;

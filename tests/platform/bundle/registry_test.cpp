@@ -28,7 +28,10 @@ TEST(Component, FourCharCodes) {
     for (const char* good : {"Kvnd", "aufx", "Ab2z", "a b ", "x-y~", "9liv", "A/bc"}) {
         EXPECT_TRUE(isFourCharCode(good)) << good;
     }
-    for (const char* bad : {"", "abc", "abcde", "-abc", "ab\tc", "ab\nc", "\x7f" "abc", "caf\xc3\xa9"}) {
+    for (const char* bad : {"", "abc", "abcde", "-abc", "ab\tc", "ab\nc",
+                            "\x7f"
+                            "abc",
+                            "caf\xc3\xa9"}) {
         EXPECT_FALSE(isFourCharCode(bad)) << bad;
     }
     EXPECT_FALSE(isFourCharCode(std::string_view("ab\0c", 4)));

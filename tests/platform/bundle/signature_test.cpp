@@ -34,7 +34,8 @@ TEST_F(SignatureTest, ManifestHoldsTheHashOfEveryFile) {
     const auto manifest = bundleManifest(bundle);
     ASSERT_TRUE(manifest.has_value());
     const QVariantMap files = manifest->value("files").toMap();
-    EXPECT_EQ(files.keys(), (QStringList{"Contents/Info.plist", "Contents/MacOS/ZUL", "Contents/Resources/design.json"}));
+    EXPECT_EQ(files.keys(),
+              (QStringList{"Contents/Info.plist", "Contents/MacOS/ZUL", "Contents/Resources/design.json"}));
     EXPECT_EQ(files["Contents/Info.plist"].toByteArray().toHex(),
               "06271baf49532c879aa3c58b48671884bcc858f09197412d682750496c33e1e1");  // SHA-256 of "info"
     EXPECT_EQ(manifest->value("symlinks").toMap().value("Contents/Current").toString(), "MacOS/ZUL");
