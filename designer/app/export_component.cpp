@@ -52,8 +52,10 @@ std::string tailLines(const std::string& output, int count) {
 }  // namespace
 
 ExportTools standardExportTools() {
-    const fs::path folder = zul::paths::resourcesFolder().parent_path();
-    return {folder / "zul-sign", folder / "zul-validate"};
+    // With the executable's folder unknown, no tool is named: a bare name would be looked up in PATH.
+    const fs::path resources = zul::paths::resourcesFolder();
+    if (resources.empty()) return {};
+    return {resources.parent_path() / "zul-sign", resources.parent_path() / "zul-validate"};
 }
 
 ExportResult exportComponent(const zul::Json& original, const fs::path& templateURL, const fs::path& destinationURL,

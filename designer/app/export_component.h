@@ -26,7 +26,8 @@ struct ExportTools {
     std::filesystem::path validate;  // called as: -v aufx <subtype> <manufacturer>
 };
 
-// zul-sign and zul-validate in the folder of the running executable.
+// zul-sign and zul-validate in the folder of the running executable (empty
+// paths, which never start, when that folder is unknown).
 ExportTools standardExportTools();
 
 // Builds the bundle of `design` (which is not changed: the build works on a

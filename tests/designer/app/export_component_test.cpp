@@ -382,6 +382,13 @@ TEST_F(ExportTest, FailedValidationAppendsTheValidatorsLastLines) {
     EXPECT_NE(run(design(), true).message.find("args -v aufx Qk7m Kvnd"), std::string::npos);
 }
 
+TEST(ExportParts, StandardToolsLieNextToTheExecutable) {
+    const ExportTools tools = standardExportTools();
+    const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ(tools.sign, folder / "zul-sign");
+    EXPECT_EQ(tools.validate, folder / "zul-validate");
+}
+
 TEST(ExportParts, PlaceholderScan) {
     const std::string tag = "UAbCdEfGhIjKlMnO";
     QByteArray bytes = QByteArray("QQZULUIDQQ000000QQZULUIDQQ000000xQQZULUIDQQ00000");

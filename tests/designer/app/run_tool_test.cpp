@@ -24,6 +24,8 @@ TEST(RunTool, AToolThatCannotStartGivesMinusOneAndWhy) {
     EXPECT_EQ(status, -1);
     EXPECT_FALSE(why.empty());
     EXPECT_EQ(runTool("/no/such/tool", {}), why);  // the status is optional
+    runTool("", {}, &status);                      // no program at all
+    EXPECT_EQ(status, -1);
 }
 
 }  // namespace
