@@ -51,7 +51,8 @@ void DrivePro::clear() {
         restart(ch.os);
         ch.dry.clear();
         ch.clean.clear();
-        ch.preState = ch.limitState = ch.dcState = 0.0f;
+        ch.preState = ch.limitState = 0.0f;
+        ch.dcState = 0.0;
         ch.body = ch.tone = {};
         ch.stage1 = ch.stage2 = {};
     }
@@ -125,7 +126,7 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
             const float x = in[c][n];
             const float dry = ch.dry.push(x);
             ch.dcState += (x - ch.dcState) * dcCoef_;
-            const float b = ch.body(bodyCo_, x - ch.dcState);
+            const float b = ch.body(bodyCo_, static_cast<float>(x - ch.dcState));
             float sub[kFactor];
             ch.os.up(b, sub);
             for (float& v : sub) v = clip(v, ch);

@@ -47,7 +47,7 @@ private:
         DryDelay32 dry, clean;
         float preState = 0.0f;    // one-pole low-pass whose residue feeds the stage
         float limitState = 0.0f;  // one-pole band limit
-        float dcState = 0.0f;     // 15 Hz tracker of the input
+        double dcState = 0.0;     // 15 Hz tracker of the input; double, so a large DC settles fully
         Tdf2 body, tone;
         AdaaTanh stage1, stage2;
     };

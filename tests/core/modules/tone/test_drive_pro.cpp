@@ -1,0 +1,123 @@
+#include "core/modules/tone/drive_pro.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include "module_harness.h"
+
+namespace {
+
+using namespace zul::test;
+using zul::nat::BT;
+using zul::nat::design;
+
+double logCosh(double x) { return std::log(std::cosh(x)); }
+
+TEST(AdaaTanh, MeanOfTanhOverTheStepOrTheMidpointForTinySteps) {
+    struct Case {
+        double previous, x, want;
+    };
+    const Case cases[] = {
+        {0.3, 0.3, std::tanh(0.3)},          // equal inputs: no division
+        {0.3, 0.300004, std::tanh(0.300002)},
+        {0.0, 1.0, logCosh(1.0)},
+        {-2.0, 2.0, 0.0},
+        {1.5, -0.5, (logCosh(-0.5) - logCosh(1.5)) / -2.0},
+        {300.0, 301.0, 1.0},                 // no overflow far out
+        {-300.0, -299.5, -1.0},
+        {5.0, 5.001, (logCosh(5.001) - logCosh(5.0)) / 0.001},
+    };
+    for (const auto& c : cases) {
+        zul::nat::AdaaTanh t;
+        t(static_cast<float>(c.previous));
+        const float y = t(static_cast<float>(c.x));
+        EXPECT_NEAR(y, c.want, 2e-5) << c.previous << " -> " << c.x;
+        EXPECT_LE(std::fabs(y), 1.0f);
+    }
+}
+
+// One-pole low-pass s += c (in - s) at the rate r.
+std::complex<double> onePole(double corner, double freq, double rate) {
+    const double c = 1.0 - std::exp(-2.0 * std::numbers::pi * std::min(corner, 0.49 * rate) / rate);
+    return c / (1.0 - (1.0 - c) * std::polar(1.0, -2.0 * std::numbers::pi * freq / rate));
+}
+
+// Expected small-signal gain in dB: the clip stages are linear near 0 (ADAA
+// tanh averages two neighbouring sub-samples), so the pedal is the 15 Hz DC
+// blocker, the BODY shelf, the linearised gain path at eight times the rate,
+// the TONE section and LEVEL.
+double driveDb(bool green, float drive, float tone, float body, float level, double freq, double fs) {
+    const double fo = 8 * fs, d = drive / 100.0, t = tone / 100.0;
+    const std::complex<double> z8 = std::polar(1.0, -2.0 * std::numbers::pi * freq / fo);
+    const std::complex<double> adaa = (1.0 + z8) / 2.0;
+    std::complex<double> path;
+    if (green) {
+        const double g = 1 + (500 * d * d + 51) / 4.7;
+        const double limit = 1 / (2 * std::numbers::pi * (500000 * d * d + 51000) * 5.1e-11);
+        path = 1.0 + (g - 1) * (1.0 - onePole(720, freq, fo)) * adaa * onePole(limit, freq, fo);
+    } else {
+        const double g = 2 + 1500 * std::pow(d, 2.2);
+        const double limit = std::clamp(1.2e6 / g, 3000.0, 40000.0);
+        path = 1.6 * g * (0.85 * (1.0 - onePole(60, freq, fo)) + 0.15) * onePole(limit, freq, fo) * adaa * adaa;
+    }
+    const double dc = std::abs(1.0 - onePole(15, freq, fs));
+    const auto bodyShelf = design(BT::LowShelf, green ? 220 : 140, 0.7f, (body / 100 - 0.5f) * 12, fs);
+    const auto toneSection = green ? design(BT::HighShelf, 1200, 0.6f, 18 * float(t) - 14, fs)
+                                   : design(BT::LowPass, 475 * std::pow(46.0f, float(t)), 0.6f, 0, fs);
+    return db(std::abs(path) * dc) + chainDb({bodyShelf, toneSection}, freq, fs) + level;
+}
+
+TEST(DrivePro, SmallSignalResponseFollowsTheModelsGainPath) {
+    struct Case {
+        const char* key;
+        float drive, tone, body, level;
+        double freq, amp;
+    };
+    const Case cases[] = {
+        // Green at DRIVE 0: clean plus 10.85 x the 720 Hz high-passed signal.
+        {"DRV_GREEN", 0, 50, 50, 0, 100, 1e-4},   {"DRV_GREEN", 0, 50, 50, 0, 1000, 1e-4},
+        {"DRV_GREEN", 0, 77.777f, 50, 0, 5000, 1e-4}, {"DRV_GREEN", 60, 20, 50, -6, 3000, 1e-5},
+        {"DRV_GREEN", 40, 50, 0, 0, 60, 1e-4},    {"DRV_GREEN", 40, 50, 100, 0, 60, 1e-4},
+        {"DRV_DIST", 0, 50, 50, 0, 1000, 1e-4},   {"DRV_DIST", 0, 100, 50, 0, 30, 1e-4},
+        {"DRV_DIST", 30, 0, 50, 6, 300, 1e-6},    {"DRV_DIST", 0, 50, 100, 0, 80, 1e-4},
+    };
+    for (const auto& c : cases) {
+        const double fs = 48000;
+        auto m = make(c.key, {{"DRIVE", c.drive}, {"TONE", c.tone}, {"BODY", c.body}, {"LEVEL", c.level}}, fs);
+        const bool green = std::string_view(c.key) == "DRV_GREEN";
+        EXPECT_NEAR(sineGainDb(*m, c.freq, fs, c.amp, 0.5), driveDb(green, c.drive, c.tone, c.body, c.level, c.freq, fs),
+                    0.1)
+            << c.key << " drive " << c.drive << " tone " << c.tone << " body " << c.body << " at " << c.freq;
+    }
+    // BODY 0 and 100 move the lows by -6 and +6 dB.
+    EXPECT_NEAR(driveDb(true, 40, 50, 0, 0, 20, 48000) - driveDb(true, 40, 50, 50, 0, 20, 48000), -6.0, 0.3);
+}
+
+TEST(DrivePro, DistortionAtFullDriveIsANearSquareOf088) {
+    auto m = make("DRV_DIST", {{"DRIVE", 100}, {"TONE", 100}, {"LEVEL", 0}});
+    const double fs = 48000;
+    std::vector<std::vector<float>> x(2, sine(200, fs, 24000, 0.5));
+    processInPlace(*m, x);
+    std::vector<float> level(x[0].begin() + 12000, x[0].end());
+    for (float& v : level) v = std::fabs(v);
+    std::nth_element(level.begin(), level.begin() + level.size() / 2, level.end());
+    EXPECT_NEAR(level[level.size() / 2], 0.88, 0.03);
+    EXPECT_LT(*std::max_element(level.begin(), level.end()), 1.05f);
+    EXPECT_NEAR(toneAmplitude(x[0], 12000, 200, fs), 4 / std::numbers::pi * 0.88, 0.05);
+}
+
+TEST(DrivePro, ConstantInputSettlesToSilence) {
+    for (const char* key : {"DRV_GREEN", "DRV_DIST"}) {
+        auto m = make(key, {{"DRIVE", 80}});
+        std::vector<std::vector<float>> x(2, std::vector<float>(48000, 0.5f));
+        processInPlace(*m, x);
+        float tail = 0.0f;
+        for (int i = 43200; i < 48000; ++i) tail = std::max(tail, std::fabs(x[0][i]));
+        EXPECT_LT(tail, 1e-4f) << key;
+    }
+}
+
+}  // namespace
