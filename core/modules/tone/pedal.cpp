@@ -128,7 +128,7 @@ void Pedal::process(const float* const* in, float* const* out, unsigned channels
             float v = ch.mid(midCo_, ch.lowCut(lowCutCo_, in[c][j])) * gain_;
             v = os_.run(static_cast<int>(c), v, shaper);
             ch.dc += (v - ch.dc) * dcCoef_;
-            v -= ch.dc;
+            v = static_cast<float>(v - ch.dc);
             out[c][j] = ch.closing(finalCo_, ch.scoop(scoopCo_, ch.tone(toneCo_, v))) * wetGain_;
         }
     }

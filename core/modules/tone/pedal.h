@@ -36,7 +36,7 @@ private:
 
     struct Channel {
         Tdf2 lowCut, mid, tone, scoop, closing;
-        float dc = 0.0f;
+        double dc = 0.0;  // 12 Hz tracker; double, so a large offset settles fully
     };
 
     Model model_;

@@ -97,7 +97,7 @@ void Preamp::process(const float* const* in, float* const* out, unsigned channel
             if (highPassOn_) x = ch.highPass(highPassCo_, x);
             const float y = os_.run(static_cast<int>(c), x * drive_, shape);
             ch.dc += (y - ch.dc) * dcCoef_;
-            const float z = ch.high(highCo_, ch.low(lowCo_, ch.colour(colourCo_, y - ch.dc)));
+            const float z = ch.high(highCo_, ch.low(lowCo_, ch.colour(colourCo_, static_cast<float>(y - ch.dc))));
             out[c][j] = z * makeup_;
         }
     }

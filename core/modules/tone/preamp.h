@@ -26,7 +26,7 @@ private:
 
     struct Channel {
         Tdf2 highPass, colour, low, high;
-        float dc = 0.0f;        // DC tracker
+        double dc = 0.0;        // 8 Hz DC tracker; double, so a large offset settles fully
         float previous = 0.0f;  // last high-rate sample before shaping (Iron)
     };
 
