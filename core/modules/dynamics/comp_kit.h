@@ -274,4 +274,12 @@ inline constexpr float kScale18dB = 7.943283f;
 inline constexpr float kScale10dB = 3.1622777f;
 inline constexpr float kScale8dB = 2.5118864f;
 
+// Needle input of a METER selector with the choices "Gain Reduction",
+// "Output +4", "Output +10": choice 0 reads the linear gain; the others read
+// the rectified output peak with +18 dB of scale, or +8 dB for choice 2.
+inline float meterReading(int meter, float gain, float outPeak) {
+    if (meter == 0) return gain;
+    return kVuRectified * outPeak * (meter == 2 ? kScale8dB : kScale18dB);
+}
+
 }  // namespace qor::dyn

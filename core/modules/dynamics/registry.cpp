@@ -3,10 +3,17 @@
 #include <vector>
 
 #include "core/engine/hosted.h"
+#include "core/modules/dynamics/apqor.h"
 #include "core/modules/dynamics/busqor.h"
+#include "core/modules/dynamics/dbqor.h"
 #include "core/modules/dynamics/deesser.h"
+#include "core/modules/dynamics/fairqor.h"
 #include "core/modules/dynamics/fetqor.h"
+#include "core/modules/dynamics/gate.h"
 #include "core/modules/dynamics/optqor.h"
+#include "core/modules/dynamics/sidechain_pump.h"
+#include "core/modules/dynamics/transient.h"
+#include "core/modules/dynamics/tubqor.h"
 #include "core/modules/dynamics/variqor.h"
 
 namespace zul {
@@ -16,6 +23,10 @@ std::span<const FactoryRow> dynamicsFactories() {
     static const std::vector<FactoryRow> rows = {
         {"COMP_FET", hosted<zulm_fetqor::Fetqor>}, {"COMP_OPTO", hosted<zulm_optqor::Optqor>},
         {"COMP_BUS", hosted<zulm_busqor::Busqor>}, {"COMP_VARIMU", hosted<zulm_variqor::Variqor>},
+        {"COMP_PUNCH", hosted<zulm_apqor::Apqor>}, {"COMP_VCA", hosted<zulm_dbqor::Dbqor>},
+        {"COMP_TUBE", hosted<zulm_tubqor::Tubqor>}, {"LIMIT_TUBE", hosted<zulm_fairqor::Fairqor>},
+        {"GATE", mk<nat::Gate>()}, {"TRANSIENT", mk<nat::Transient>()},
+        {"DYN_PUMP", mk<nat::SidechainPump>()},
         {"DEESSER", mk<nat::DeEsserPro>()},
     };
     return rows;

@@ -27,6 +27,7 @@ struct CompressorRow {
     int lockSwitch;
     std::vector<std::string> meterLabels;  // the METER choice's value names
     std::vector<Meter> meters;             // every meter with its rest value
+    const char* mix = "MIX";               // the parallel-mix parameter
 };
 
 const std::vector<CompressorRow>& rows() {
@@ -59,6 +60,35 @@ const std::vector<CompressorRow>& rows() {
          10,
          {"Gain Reduction", "Output +4", "Output +10"},
          {{"VU", -20}, {"GAIN REDUCTION", 0}, {"AUTO MAKEUP", 0}, {"GR METER", 0}, {"OUTPUT VU", -20}}},
+        {"COMP_PUNCH",
+         16,
+         8,
+         7,
+         8,
+         {"Gain Reduction", "Output +4", "Output +10"},
+         {{"VU", -20}, {"GAIN REDUCTION", 0}, {"AUTO MAKEUP", 0}}},
+        {"COMP_VCA",
+         12,
+         8,
+         2,
+         4,
+         {"Gain Change", "Output", "Input"},
+         {{"VU", -20}, {"GAIN REDUCTION", 0}, {"AUTO MAKEUP", 0}, {"ABOVE THRESHOLD", -30}}},
+        {"COMP_TUBE",
+         13,
+         8,
+         5,
+         6,
+         {"Compression", "Output +4", "Output +10"},
+         {{"VU", -20}, {"GAIN REDUCTION", 0}, {"AUTO MAKEUP", 0}}},
+        {"LIMIT_TUBE",
+         15,
+         8,
+         5,
+         6,
+         {"Gain Reduction", "Output"},
+         {{"VU", -20}, {"GAIN REDUCTION", 0}, {"AUTO MAKEUP", 0}, {"METER LEFT/LAT", 0}, {"METER RIGHT/VERT", 0}},
+         "DRY/WET"},
     };
     return r;
 }
@@ -202,7 +232,7 @@ TEST_P(HostedCompressor, MonoTouchesOnlyChannelZero) {
 TEST_P(HostedCompressor, MixZeroPassesTheDryPath) {
     const CompressorRow& row = GetParam();
     dyntest::ModuleRunner r(make(row.key));
-    r.set("MIX", 0);
+    r.set(row.mix, 0);
     auto out = r.runGen(24000, [](std::size_t i) { return 0.7 * std::sin(2 * M_PI * 1000.0 * double(i) / 48000.0); });
     EXPECT_NEAR(dyntest::toneAmplitude(out, 1000.0, 48000, 9600), 0.7, 0.004);
     EXPECT_LT(r.get("GAIN REDUCTION"), -1.0f);  // the wet path is compressing meanwhile

@@ -1,0 +1,166 @@
+#include "core/modules/dynamics/dbqor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zulm_dbqor {
+namespace qor {
+
+namespace dyn = ::qor::dyn;
+
+namespace {
+
+constexpr float kDMax = 18.0f;
+constexpr float kK = 0.8f;
+constexpr float kBias = 0.04f;
+constexpr float kNorm = 1.001425f;
+constexpr float kOverEasyKneeDb = 20.0f;
+constexpr float kLinearRecoveryDbPerSecond = 120.0f;
+
+}  // namespace
+
+void DbqorDSP::prepare(float sampleRate) {
+    fs_ = sampleRate;
+    for (auto& c : ch_) c.design(fs_, {}, {}, false, false);
+    detFast_ = dyn::stepCoef(0.004, fs_);
+    detSlow_ = dyn::stepCoef(0.012, fs_);
+    overEasyRelease_ = dyn::stepCoef(0.15, fs_);
+    slew_ = static_cast<float>(kLinearRecoveryDbPerSecond / fs_);
+    smooth_.design(0.02, fs_);
+    autoGain_.design(fs_);
+    for (auto& n : needles_) n.design(fs_);
+    reset();
+}
+
+void DbqorDSP::reset() {
+    for (auto& c : ch_) c.clear();
+    ms_ = 0.0f;
+    gainDb_ = 0.0f;
+    overDb_ = -40.0f;
+    autoGain_.clear();
+    for (auto& n : needles_) n.clear();
+    smooth_.clear();
+}
+
+float DbqorDSP::process(const float* const* in, float* const* out, int channels, int frames, const DbqorParams& p) {
+    const float ratio = std::clamp(p.compression, 1.0f, 60.0f);
+    const float slope = ratio >= 59.5f ? 1.0f : 1.0f - 1.0f / ratio;
+    const float threshold = std::clamp(p.thresholdDb, -40.0f, 0.0f);
+    const float outDb = std::clamp(p.outputDb, -20.0f, 20.0f);
+    const float m = std::clamp(p.mix / 100.0f, 0.0f, 1.0f);
+    const bool overEasy = p.overEasy >= 0.5f;
+    const float knee = overEasy ? kOverEasyKneeDb : 0.0f;
+    shape_.set(kDMax, kK, std::clamp(p.analog, 0.0f, 100.0f) / 100.0f, kBias, kNorm);
+    const bool readOutput = p.meter == 1;
+    showInput_ = p.meter == 2;
+    const bool autoOn = p.autoGain >= 0.5f;
+
+    const float target[kSmoothers] = {threshold, slope, knee, outDb, m};
+    smooth_.begin(target);
+    const int n = std::clamp(channels, 0, 2);
+    const float detCoef = overEasy ? detSlow_ : detFast_;
+
+    for (int f = 0; f < frames; ++f) {
+        float s[kSmoothers];
+        smooth_.step(target, s);
+
+        float raw[2] = {};
+        float inPow = 0.0f, inPeak = 0.0f;
+        for (int c = 0; c < n; ++c) {
+            raw[c] = in[c][f];
+            inPow = std::max(inPow, raw[c] * raw[c]);
+            inPeak = std::max(inPeak, std::abs(raw[c]));
+        }
+
+        // Linked mean square read as a sine's peak level.
+        ms_ += (inPow - ms_) * detCoef;
+        overDb_ = 10.0f * std::log10(std::max(1e-12f, 2.0f * ms_)) - s[smThreshold];
+        const float r = std::max(dyn::kneeReduction(overDb_, s[smSlope], s[smKnee]), -50.0f);
+
+        // Program-dependent attack: a 10 dB jump is caught with 4 ms, larger
+        // jumps faster (τ ∝ jump^−1.6). Recovery is a straight 120 dB/s, or
+        // exponential with 150 ms under OVEREASY.
+        const float d = r - gainDb_;
+        if (d < 0.0f) {
+            const float jump = std::max(0.5f, -d);
+            float tau = std::clamp(0.004f * std::pow(10.0f / jump, 1.6f), 0.0005f, 0.04f);
+            if (overEasy) tau = std::clamp(4.0f * tau, 0.003f, 0.08f);
+            gainDb_ += d * dyn::stepCoef(tau, fs_);
+        } else if (overEasy) {
+            gainDb_ += d * overEasyRelease_;
+        } else {
+            gainDb_ += std::min(d, slew_);
+        }
+        const float g = dyn::dbToGain(gainDb_);
+
+        const float outPow = inPow * g * g;
+        const float makeup = autoGain_.tick(inPow, outPow, autoOn);
+        const float gain = g * dyn::dbToGain(s[smOutDb] + makeup);
+
+        float outPeak = 0.0f;
+        for (int c = 0; c < n; ++c) {
+            const float o = ch_[c].mix(ch_[c].sat.tick(raw[c] * gain, shape_), raw[c], s[smMix]);
+            out[c][f] = o;
+            outPeak = std::max(outPeak, std::abs(o));
+        }
+        needles_[0].step(readOutput ? dyn::kVuRectified * outPeak * dyn::kScale18dB : g);
+        needles_[1].step(dyn::kVuRectified * inPeak * dyn::kScale18dB);
+    }
+    return needles_[showInput_ ? 1 : 0].pos;
+}
+
+}  // namespace qor
+
+namespace {
+
+enum Param { kThreshold, kCompression, kOutput, kOverEasy, kAutoGain, kAnalog, kMix, kMeter, kVu, kGr, kMakeup, kAbove };
+
+constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}, {kAbove, -30.0f}};
+
+std::vector<zulstub::ParamDef> definitions() {
+    using namespace ::qor::dyn;
+    using namespace zulstub;
+    return {
+        knob("THRESHOLD", -40, 0, -16, kAudioUnitParameterUnit_Decibels),
+        knob("COMPRESSION", 1, 60, 4, kAudioUnitParameterUnit_Ratio),
+        knob("OUTPUT GAIN", -20, 20, 0, kAudioUnitParameterUnit_Decibels),
+        choice("OVEREASY", {"Off", "On"}, 1),
+        choice("AUTO GAIN", {"Off", "On"}, 1),
+        knob("ANALOG", 0, 100, 40, kAudioUnitParameterUnit_Percent),
+        knob("MIX", 0, 100, 100, kAudioUnitParameterUnit_Percent),
+        meterChoice({"Gain Change", "Output", "Input"}),
+        meter("VU", -20, 3, -20),
+        meter("GAIN REDUCTION", -50, 0, 0),
+        meter("AUTO MAKEUP", -40, 40, 0),
+        meter("ABOVE THRESHOLD", -30, 30, -30),
+    };
+}
+
+std::vector<zulstub::PresetDef> presets() {
+    // THRESHOLD, COMPRESSION, OUTPUT GAIN, OVEREASY, AUTO GAIN, ANALOG, MIX, METER
+    return {
+        {"Default", {-16, 4, 0, 1, 1, 40, 100, 0}},       {"Kick Snap", {-22, 4, 7, 0, 0, 45, 100, 0}},
+        {"Snare Crack", {-24, 6, 9, 0, 0, 50, 100, 0}},   {"Bass Even", {-22, 3, 6, 1, 0, 40, 100, 0}},
+        {"Vocal Level", {-26, 2.5f, 7.5f, 1, 0, 35, 100, 0}}, {"Drum Smash", {-30, 60, 17, 0, 0, 60, 50, 0}},
+        {"Guitar Thick", {-20, 3, 5, 1, 0, 65, 100, 0}},  {"Master Touch", {-12, 1.5f, 0.5f, 1, 0, 25, 100, 0}},
+    };
+}
+
+}  // namespace
+
+Dbqor::Dbqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+    : CompressorFrame(instance, description, definitions(), presets(), kOutput, kAutoGain, kRests) {}
+
+void Dbqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
+    using ::qor::dyn::value, ::qor::dyn::listIndex;
+    const qor::DbqorParams p{value(*this, kThreshold), value(*this, kCompression), value(*this, kOutput),
+                             value(*this, kOverEasy),  value(*this, kAutoGain),    value(*this, kAnalog),
+                             value(*this, kMix),       listIndex(*this, kMeter)};
+    core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
+    ::qor::dyn::writeMeter(*this, kVu, core_.vuDb());
+    ::qor::dyn::writeMeter(*this, kGr, std::clamp(core_.gainDb(), -50.0f, 0.0f));
+    ::qor::dyn::writeMeter(*this, kMakeup, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
+    ::qor::dyn::writeMeter(*this, kAbove, std::clamp(core_.overshootDb(), -30.0f, 30.0f));
+}
+
+}  // namespace zulm_dbqor

@@ -1,0 +1,250 @@
+#include "core/modules/dynamics/fairqor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zulm_fairqor {
+namespace qor {
+
+namespace dyn = ::qor::dyn;
+
+namespace {
+
+constexpr float kDMax = 12.0f;
+constexpr float kK = 0.9f;
+constexpr float kBias = 0.07f;
+constexpr float kNorm = 1.0043607f;
+
+// Step coefficient 1 − exp(−1/(τ·fs)) in single precision: a 10^9 s attack
+// then gives exactly 0, so stage B of programs 1 to 4 stays at 0 dB.
+float programCoef(double seconds, double sampleRate) {
+    return 1.0f - std::exp(-1.0f / (static_cast<float>(std::max(seconds, 1e-6)) * static_cast<float>(sampleRate)));
+}
+
+}  // namespace
+
+void FairqorDSP::prepare(float sampleRate) {
+    fs_ = sampleRate;
+    for (auto& c : ch_) c.design(fs_, {80.0, 35000.0}, {70.0, 28000.0}, true, true);
+    smooth_.design(0.02, fs_);
+    autoGain_.design(fs_);
+    for (auto& n : needles_) n.design(fs_);
+    timeConstant_ = agcFilter_ = -1;
+    reset();
+}
+
+void FairqorDSP::reset() {
+    for (auto& c : ch_) c.clear();
+    for (auto& k : ctl_) k.clear();
+    autoGain_.clear();
+    for (auto& n : needles_) n.clear();
+    smooth_.clear();
+}
+
+void FairqorDSP::configure(int timeConstant, int agcFilter) {
+    // Per program: stage A attack, stage A release, stage B attack, stage B
+    // release (s). Attacks are time constants, releases times to a tenth.
+    static const double kPrograms[6][4] = {
+        {0.0002, 0.3, 1e9, 0.3}, {0.0002, 0.8, 1e9, 0.8}, {0.0004, 2, 1e9, 2},
+        {0.0008, 5, 1e9, 5},     {0.0002, 2, 1.5, 10},    {0.0004, 0.3, 1, 10},
+    };
+    static const double kFilterHz[4] = {0, 90, 180, 300};
+    if (timeConstant != timeConstant_) {
+        const double* row = kPrograms[timeConstant];
+        for (Control& k : ctl_) {
+            k.coef[0] = programCoef(row[0], fs_);
+            k.coef[1] = programCoef(row[1] / 2.3, fs_);
+            k.coef[2] = programCoef(row[2], fs_);
+            k.coef[3] = programCoef(row[3] / 2.3, fs_);
+        }
+        timeConstant_ = timeConstant;
+    }
+    if (agcFilter != agcFilter_) {
+        filterOn_ = agcFilter > 0;
+        if (filterOn_)
+            for (Control& k : ctl_)
+                for (auto& f : k.hp) f.design(std::clamp(kFilterHz[agcFilter], 1.0, 0.49 * fs_), fs_);
+        agcFilter_ = agcFilter;
+    }
+}
+
+float FairqorDSP::process(const float* const* in, float* const* out, int channels, int frames,
+                          const FairqorParams& p) {
+    configure(std::clamp(p.timeConstant, 0, 5), std::clamp(p.agcFilter, 0, 3));
+    const float a = std::clamp(p.analog, 0.0f, 100.0f) / 100.0f;
+    shape_.set(kDMax, kK, a, kBias, kNorm);
+    const float colour = 0.16f * a;
+    readOutput_ = p.meter == 1;
+    const int n = std::clamp(channels, 0, 2);
+    channels_ = n;
+    const bool latVert = p.agc == 1 && n >= 2;
+    const bool autoOn = p.autoGain >= 0.5f;
+
+    const float target[kSmoothers] = {std::clamp(p.inputDb, -10.0f, 20.0f), std::clamp(p.outputDb, -20.0f, 20.0f),
+                                      dyn::dbToGain(std::clamp(p.thresholdDb, -40.0f, 0.0f)),
+                                      std::clamp(p.dryWet / 100.0f, 0.0f, 1.0f), 0.6f * a + 0.1f};
+    smooth_.begin(target);
+
+    for (int f = 0; f < frames; ++f) {
+        float s[kSmoothers];
+        smooth_.step(target, s);
+        const float inGain = dyn::dbToGain(s[smInDb]);
+
+        float raw[2] = {}, x[2] = {};
+        float inPow = 0.0f;
+        for (int c = 0; c < n; ++c) {
+            raw[c] = in[c][f];
+            x[c] = dyn::stageTick(ch_[c].in, inGain * raw[c], s[smLowDrive]);
+            inPow = std::max(inPow, raw[c] * raw[c]);
+        }
+
+        // Feedback detection: each control channel's detector hears the gain
+        // stage's output, made with the previous sample's gain.
+        float v[2] = {x[0], x[1]};
+        if (latVert) {
+            v[0] = 0.5f * (x[0] + x[1]);
+            v[1] = 0.5f * (x[0] - x[1]);
+        }
+        float level[2];
+        for (int j = 0; j < 2; ++j) {
+            Control& k = ctl_[j];
+            v[j] *= k.gain;
+            const float d = filterOn_ ? k.hp[1].hp(k.hp[0].hp(v[j])) : v[j];
+            level[j] = std::abs(d);
+        }
+
+        // 6 dB of reduction for each unit by which level/threshold exceeds 1.
+        const float threshold = s[smThreshold];
+        const auto targetDb = [threshold](float l) { return -6.0f * std::max(0.0f, l / threshold - 1.0f); };
+        if (latVert) {
+            for (int j = 0; j < 2; ++j) {
+                const float rho = ctl_[j].step(targetDb(level[j]));
+                ctl_[j].gain = dyn::dbToGain(rho);
+                ctl_[j].amount = rho / -6.0f;
+            }
+        } else {
+            const float rho = ctl_[0].step(targetDb(n >= 2 ? std::max(level[0], level[1]) : level[0]));
+            for (Control& k : ctl_) {
+                k.gain = dyn::dbToGain(rho);
+                k.amount = rho / -6.0f;
+            }
+        }
+
+        // Reduction-dependent asymmetric colour (2nd and 3rd harmonics).
+        for (int j = 0; j < 2; ++j) {
+            const float chi = colour * std::min(3.0f, ctl_[j].amount);
+            v[j] += chi * v[j] * v[j] - 0.35f * chi * v[j] * v[j] * v[j];
+        }
+        float w[2] = {v[0], v[1]};
+        if (latVert) {
+            w[0] = v[0] + v[1];
+            w[1] = v[0] - v[1];
+        }
+
+        float outPow = 0.0f;
+        for (int c = 0; c < n; ++c) outPow = std::max(outPow, w[c] * w[c]);
+        const float makeup = autoGain_.tick(inPow, outPow, autoOn);
+        const float outGain = dyn::dbToGain(s[smOutDb] + makeup);
+
+        float o[2] = {};
+        for (int c = 0; c < n; ++c) {
+            dyn::CompChannel& path = ch_[c];
+            o[c] = path.mix(path.saturateOut(w[c] * outGain, shape_, s[smLowDrive]), raw[c], s[smDryWet]);
+            out[c][f] = o[c];
+        }
+        for (int i = 0; i < 2; ++i) {
+            const int c = n >= 2 ? i : 0;  // a mono block drives both needles from channel 0
+            needles_[i].step(readOutput_ ? dyn::kVuRectified * std::abs(o[c]) * dyn::kScale18dB : ctl_[c].gain);
+        }
+    }
+    return needles_[0].pos;
+}
+
+}  // namespace qor
+
+namespace {
+
+enum Param {
+    kInput,
+    kThreshold,
+    kTimeConstant,
+    kAgc,
+    kAgcFilter,
+    kOutput,
+    kAutoGain,
+    kAnalog,
+    kDryWet,
+    kMeter,
+    kVu,
+    kGr,
+    kMakeup,
+    kMeterLeft,
+    kMeterRight
+};
+
+constexpr ::qor::dyn::MeterRest kRests[] = {
+    {kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}, {kMeterLeft, 0.0f}, {kMeterRight, 0.0f}};
+
+std::vector<zulstub::ParamDef> definitions() {
+    using namespace ::qor::dyn;
+    using namespace zulstub;
+    return {
+        knob("INPUT GAIN", -10, 20, 0, kAudioUnitParameterUnit_Decibels),
+        knob("THRESHOLD", -40, 0, -8, kAudioUnitParameterUnit_Decibels),
+        choice("TIME CONSTANT",
+               {"1 (0.3 s)", "2 (0.8 s)", "3 (2 s)", "4 (5 s)", "5 (auto 2/10 s)", "6 (auto 0.3/10 s)"}, 1),
+        choice("AGC", {"Left/Right", "Lat/Vert"}, 1),
+        choice("AGC FILTER", {"Off", "90 Hz", "180 Hz", "Mid Range"}, 0),
+        knob("OUTPUT", -20, 20, 0, kAudioUnitParameterUnit_Decibels),
+        choice("AUTO GAIN", {"Off", "On"}, 1),
+        knob("ANALOG", 0, 100, 60, kAudioUnitParameterUnit_Percent),
+        knob("DRY/WET", 0, 100, 100, kAudioUnitParameterUnit_Percent),
+        meterChoice({"Gain Reduction", "Output"}),
+        meter("VU", -20, 3, -20),
+        meter("GAIN REDUCTION", -30, 0, 0),
+        meter("AUTO MAKEUP", -40, 40, 0),
+        meter("METER LEFT/LAT", -20, 3, 0),
+        meter("METER RIGHT/VERT", -20, 3, 0),
+    };
+}
+
+std::vector<zulstub::PresetDef> presets() {
+    // INPUT GAIN, THRESHOLD, TIME CONSTANT, AGC, AGC FILTER, OUTPUT, AUTO GAIN, ANALOG, DRY/WET, METER
+    return {
+        {"Default", {0, -8, 1, 1, 0, 0, 1, 60, 100, 0}},
+        {"Mix Glue", {0, -16, 4, 0, 1, 4, 0, 55, 100, 0}},
+        {"Vocal Gold", {2, -24, 1, 0, 0, 8, 0, 65, 100, 0}},
+        {"Drum Bus Thick", {3, -26, 0, 0, 1, 7, 0, 75, 100, 0}},
+        {"Mastering Lat/Vert", {0, -12, 5, 1, 1, 1.5f, 0, 45, 100, 0}},
+        {"Bass Tube", {2, -22, 2, 0, 0, 7, 0, 70, 100, 0}},
+        {"Slow Glue", {0, -18, 3, 0, 2, 3.5f, 0, 60, 100, 0}},
+        {"Tube Drive", {10, -6, 1, 0, 0, -5.5f, 0, 100, 100, 0}},
+    };
+}
+
+}  // namespace
+
+Fairqor::Fairqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+    : CompressorFrame(instance, description, definitions(), presets(), kOutput, kAutoGain, kRests) {}
+
+void Fairqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
+    using ::qor::dyn::value, ::qor::dyn::listIndex, ::qor::dyn::writeMeter;
+    const qor::FairqorParams p{value(*this, kInput),  value(*this, kThreshold), listIndex(*this, kTimeConstant),
+                               listIndex(*this, kAgc), listIndex(*this, kAgcFilter), value(*this, kOutput),
+                               value(*this, kAutoGain), value(*this, kAnalog),  value(*this, kDryWet),
+                               listIndex(*this, kMeter)};
+    core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
+
+    // The two needles on a −40..6 dB scale; VU shows the louder with an
+    // output reading, else the deeper reduction.
+    const float n0 = core_.needleDb(0, -40.0f, 6.0f);
+    const float n1 = core_.blockChannels() >= 2 ? core_.needleDb(1, -40.0f, 6.0f) : n0;
+    writeMeter(*this, kVu, std::clamp(core_.readsOutput() ? std::max(n0, n1) : std::min(n0, n1), -20.0f, 3.0f));
+    const float g = std::min(core_.controlGain(0), core_.controlGain(1));
+    writeMeter(*this, kGr, std::clamp(20.0f * std::log10(std::max(g, 1e-9f)), -30.0f, 0.0f));
+    writeMeter(*this, kMakeup, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
+    writeMeter(*this, kMeterLeft, std::clamp(n0, -20.0f, 3.0f));
+    writeMeter(*this, kMeterRight, core_.needleDb(1, -20.0f, 3.0f));
+}
+
+}  // namespace zulm_fairqor

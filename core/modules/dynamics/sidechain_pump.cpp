@@ -1,0 +1,76 @@
+#include "core/modules/dynamics/sidechain_pump.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zul::nat {
+
+namespace {
+
+// Cycle length in beats by RATE ("1/1" .. "1/16").
+constexpr double kBeats[5] = {4, 2, 1, 0.5, 0.25};
+
+// Release shape by CURVE: the duck is held until `start`, then swells back as
+// 1 − ((p − start)/(end − start))^exponent and is gone at `end` (cycle fractions).
+struct Shape {
+    float start, end, exponent;
+};
+constexpr Shape kShapes[4] = {{0.0f, 0.32f, 1.8f}, {0.02f, 0.58f, 2.2f}, {0.06f, 0.88f, 2.6f}, {0.38f, 0.46f, 1.0f}};
+
+constexpr double kBarBeats = 4.0;
+constexpr double kRampSeconds = 0.0015;  // the duck comes in over 1.5 ms ...
+constexpr double kMaxRamp = 0.02;        // ... but over at most 2 % of the cycle
+
+// Nearest choice (halves away from zero), clamped to 0..last.
+int choiceIndex(float v, int last) {
+    return int(std::clamp(std::round(double(v)), 0.0, double(last)));
+}
+
+}  // namespace
+
+SidechainPump::SidechainPump() {
+    rate_ = addList("RATE", {"1/1", "1/2", "1/4", "1/8", "1/16"}, 2);
+    curve_ = addList("CURVE", {"1", "2", "3", "4"}, 1);
+    depth_ = addKnob("DEPTH", 0, 100, 100, Unit::Percent);
+    addLevelMeter();
+    addGRMeter();
+    preset("Default", {2, 1, 100});
+    preset("Eighth Bounce", {3, 0, 80});
+    preset("Half Swell", {1, 2, 100});
+    preset("Sixteenth Gate", {4, 3, 100});
+}
+
+void SidechainPump::clear() {
+    phase_ = 0.0;
+    depthSmooth_ = valueList[std::size_t(depth_)] / 100.0f;
+    valueList[std::size_t(grIndex)] = 0.0f;
+}
+
+float SidechainPump::duck(double p, int curve, double r) {
+    if (p < r) return float(p / r);
+    const Shape& s = kShapes[std::clamp(curve, 0, 3)];
+    if (p < s.start) return 1.0f;
+    if (p >= s.end) return 0.0f;
+    return 1.0f - std::pow(float(p - s.start) / (s.end - s.start), s.exponent);
+}
+
+void SidechainPump::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
+    const double cycle = kBeats[choiceIndex(valueList[std::size_t(rate_)], 4)];
+    const int curve = choiceIndex(valueList[std::size_t(curve_)], 3);
+    const float depth = valueList[std::size_t(depth_)] / 100.0f;
+    const float c = float(1.0 - std::exp(-1.0 / (0.02 * sampleRate)));
+    const double increment = tempo / 60.0 / sampleRate;
+    const double ramp = std::min(kRampSeconds / (cycle * 60.0 / tempo), kMaxRamp);
+
+    float g = 1.0f;
+    for (unsigned i = 0; i < frames; ++i) {
+        depthSmooth_ += (depth - depthSmooth_) * c;
+        g = 1.0f - depthSmooth_ * duck(std::fmod(phase_, cycle) / cycle, curve, ramp);
+        for (unsigned ch = 0; ch < channels; ++ch) out[ch][i] = in[ch][i] * g;
+        phase_ += increment;
+        if (phase_ >= kBarBeats) phase_ -= kBarBeats;
+    }
+    valueList[std::size_t(grIndex)] = std::clamp(20.0f * std::log10(std::max(0.001f, g)), -30.0f, 0.0f);
+}
+
+}  // namespace zul::nat

@@ -1,0 +1,207 @@
+#include "core/modules/dynamics/tubqor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zulm_tubqor {
+namespace qor {
+
+namespace dyn = ::qor::dyn;
+
+namespace {
+
+constexpr float kDMax = 14.0f;
+constexpr float kBias = 0.16f;
+constexpr float kNorm = 1.0229465f;
+constexpr float kKneeDb = 8.0f;
+
+enum Mode { kFixed, kManual, kFixedManual };
+
+}  // namespace
+
+void TubqorDSP::prepare(float sampleRate) {
+    fs_ = sampleRate;
+    for (auto& c : ch_) c.design(fs_, {80.0, 40000.0}, {70.0, 40000.0}, true, true);
+    msCoef_ = dyn::stepCoef(0.005, fs_);
+    fastAttack_ = dyn::stepCoef(0.01, fs_);
+    fastRelease_ = dyn::stepCoef(0.075, fs_);
+    slowAttack_ = dyn::stepCoef(0.5, fs_);
+    programRise_ = dyn::stepCoef(2.0, fs_);
+    programFall_ = dyn::stepCoef(6.0, fs_);
+    smooth_.design(0.02, fs_);
+    autoGain_.design(fs_);
+    needle_.design(fs_);
+    attackS_ = releaseS_ = -1.0;
+    reset();
+}
+
+void TubqorDSP::reset() {
+    for (auto& c : ch_) c.clear();
+    ms_ = 0.0f;
+    fastDb_ = slowDb_ = manualDb_ = combinedDb_ = 0.0f;
+    program_ = 0.0f;
+    autoGain_.clear();
+    needle_.clear();
+    smooth_.clear();
+}
+
+void TubqorDSP::configure(double attack, double release) {
+    if (attack == attackS_ && release == releaseS_) return;
+    manualAttack_ = dyn::stepCoef(std::max(attack, 1e-6), fs_);
+    manualRelease_ = dyn::stepCoef(std::max(release / 2.3, 1e-6), fs_);  // release is a 90 % time
+    attackS_ = attack;
+    releaseS_ = release;
+}
+
+float TubqorDSP::process(const float* const* in, float* const* out, int channels, int frames, const TubqorParams& p) {
+    configure(p.attackMs < 300.0f ? 0.001 * std::max(p.attackMs, 0.5f) : 0.3,
+              p.releaseS < 10.0f ? std::max(p.releaseS, 0.05f) : 10.0);
+    const float slope = p.ratio < 10.0f ? 1.0f - 1.0f / std::max(p.ratio, 2.0f) : 0.9f;
+    const float threshold = std::clamp(p.thresholdDb, -40.0f, 0.0f);
+    const float gainDb = std::clamp(p.gainDb, -10.0f, 30.0f);
+    const float m = std::clamp(p.mix / 100.0f, 0.0f, 1.0f);
+    const float a = std::clamp(p.analog / 100.0f, 0.0f, 1.0f);
+    shape_.set(kDMax, 1.0f, a, kBias, kNorm);
+    const int mode = std::clamp(p.mode, 0, 2);
+    meter_ = p.meter;
+    const bool autoOn = p.autoGain >= 0.5f;
+
+    const float target[kSmoothers] = {threshold, slope, gainDb, m, 0.5f * a + 0.06f};
+    smooth_.begin(target);
+    const int n = std::clamp(channels, 0, 2);
+    const float rhoScale = static_cast<float>(2.3 / fs_);
+
+    for (int f = 0; f < frames; ++f) {
+        float s[kSmoothers];
+        smooth_.step(target, s);
+
+        float raw[2] = {}, x[2] = {};
+        float power = 0.0f, inPow = 0.0f;
+        for (int c = 0; c < n; ++c) {
+            raw[c] = in[c][f];
+            x[c] = dyn::stageTick(ch_[c].in, raw[c], s[smLowDrive]);
+            power = std::max(power, x[c] * x[c]);
+            inPow = std::max(inPow, raw[c] * raw[c]);
+        }
+
+        ms_ += (power - ms_) * msCoef_;
+        const float over = 10.0f * std::log10(std::max(1e-12f, 2.0f * ms_)) - s[smThreshold];
+        const float level = std::max(dyn::kneeReduction(over, s[smSlope], kKneeDb), -40.0f);
+
+        // Program amount: full at 12 dB of reduction, rising over 2 s and
+        // falling over 6 s; it stretches the slow stage's release (to a tenth)
+        // from 0.4 s to 3 s, a linear step.
+        const float mu = std::clamp(level / -12.0f, 0.0f, 1.0f);
+        program_ += (mu - program_) * (program_ < mu ? programRise_ : programFall_);
+        const float slowRelease = rhoScale / (0.4f + 2.6f * program_);
+        const auto stepSlow = [&] { slowDb_ += (level - slowDb_) * (level < slowDb_ ? slowAttack_ : slowRelease); };
+        const auto stepManual = [&] {
+            manualDb_ += (level - manualDb_) * (level < manualDb_ ? manualAttack_ : manualRelease_);
+        };
+        switch (mode) {
+            case kFixed:
+                fastDb_ += (level - fastDb_) * (level < fastDb_ ? fastAttack_ : fastRelease_);
+                stepSlow();
+                combinedDb_ = std::min(0.6f * fastDb_ + 0.4f * slowDb_, fastDb_);
+                break;
+            case kManual:
+                stepManual();
+                combinedDb_ = manualDb_;
+                break;
+            default:
+                stepManual();
+                stepSlow();
+                combinedDb_ = std::min(0.6f * manualDb_ + 0.4f * slowDb_, manualDb_);
+                break;
+        }
+        const float g = dyn::dbToGain(combinedDb_);
+
+        const float makeup = autoGain_.tick(inPow, power * g * g, autoOn);
+        const float gain = g * dyn::dbToGain(s[smGainDb] + makeup);
+
+        float outPeak = 0.0f;
+        for (int c = 0; c < n; ++c) {
+            dyn::CompChannel& path = ch_[c];
+            const float o = path.mix(path.saturateOut(x[c] * gain, shape_, s[smLowDrive]), raw[c], s[smMix]);
+            out[c][f] = o;
+            outPeak = std::max(outPeak, std::abs(o));
+        }
+        needle_.step(dyn::meterReading(meter_, g, outPeak));
+    }
+    return needle_.pos;
+}
+
+}  // namespace qor
+
+namespace {
+
+enum Param {
+    kThreshold,
+    kRatio,
+    kAttack,
+    kRelease,
+    kMode,
+    kGain,
+    kAutoGain,
+    kAnalog,
+    kMix,
+    kMeter,
+    kVu,
+    kGr,
+    kMakeup
+};
+
+constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
+
+std::vector<zulstub::ParamDef> definitions() {
+    using namespace ::qor::dyn;
+    using namespace zulstub;
+    return {
+        knob("THRESHOLD", -40, 0, -20, kAudioUnitParameterUnit_Decibels),
+        knob("RATIO", 2, 10, 3, kAudioUnitParameterUnit_Ratio),
+        knob("ATTACK", 0.5f, 300, 30, kAudioUnitParameterUnit_Milliseconds),
+        knob("RELEASE", 0.05f, 10, 0.8f, kAudioUnitParameterUnit_Seconds),
+        choice("ATTACK/RELEASE", {"Fixed", "Manual", "Fixed + Manual"}, 0),
+        knob("GAIN", -10, 30, 0, kAudioUnitParameterUnit_Decibels),
+        choice("AUTO GAIN", {"Off", "On"}, 1),
+        knob("ANALOG", 0, 100, 50, kAudioUnitParameterUnit_Percent),
+        knob("MIX", 0, 100, 100, kAudioUnitParameterUnit_Percent),
+        meterChoice({"Compression", "Output +4", "Output +10"}),
+        meter("VU", -20, 3, -20),
+        meter("GAIN REDUCTION", -40, 0, 0),
+        meter("AUTO MAKEUP", -40, 40, 0),
+    };
+}
+
+std::vector<zulstub::PresetDef> presets() {
+    // THRESHOLD, RATIO, ATTACK, RELEASE, ATTACK/RELEASE, GAIN, AUTO GAIN, ANALOG, MIX, METER
+    return {
+        {"Default", {-20, 3, 30, 0.8f, 0, 0, 1, 50, 100, 0}},
+        {"Creamy Vocal", {-24, 3, 20, 0.6f, 0, 9.5f, 0, 55, 100, 0}},
+        {"Vocal Upfront", {-28, 4, 10, 0.3f, 2, 14, 0, 60, 100, 0}},
+        {"Bass Smooth", {-22, 4, 30, 0.8f, 0, 9, 0, 60, 100, 0}},
+        {"Acoustic Gentle", {-18, 2, 40, 1, 0, 4.5f, 0, 45, 100, 0}},
+        {"Drum Room Tube", {-30, 8, 5, 0.15f, 1, 17.5f, 0, 75, 60, 0}},
+        {"Mix Bus Warm", {-14, 2, 50, 1.5f, 2, 3, 0, 50, 100, 0}},
+        {"Hot Tube Push", {-20, 3, 30, 0.8f, 0, 7, 0, 100, 100, 0}},
+    };
+}
+
+}  // namespace
+
+Tubqor::Tubqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+    : CompressorFrame(instance, description, definitions(), presets(), kGain, kAutoGain, kRests) {}
+
+void Tubqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
+    using ::qor::dyn::value, ::qor::dyn::listIndex;
+    const qor::TubqorParams p{value(*this, kThreshold), value(*this, kRatio),    value(*this, kAttack),
+                              value(*this, kRelease),   listIndex(*this, kMode), value(*this, kGain),
+                              value(*this, kAutoGain),  value(*this, kAnalog),   value(*this, kMix),
+                              listIndex(*this, kMeter)};
+    core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
+    ::qor::dyn::writeMeter(*this, kVu, core_.vuDb());
+    ::qor::dyn::writeMeter(*this, kGr, std::clamp(core_.gainDb(), -40.0f, 0.0f));
+    ::qor::dyn::writeMeter(*this, kMakeup, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
+}
+
+}  // namespace zulm_tubqor
