@@ -15,6 +15,7 @@
 #include "core/modules/registry.h"
 #include "core/modules/tone/biquad.h"
 #include "tone_test_util.h"
+#include "tests/support/alloc_counter.h"
 
 namespace zul::test {
 
@@ -115,6 +116,53 @@ inline std::vector<float> noise(int frames, float amp = 0.5f, unsigned seed = 0x
         x = amp * (static_cast<float>(seed) / 4294967296.0f * 2.0f - 1.0f);
     }
     return v;
+}
+
+// Renders stereo noise through two fresh modules of `key` set to preset
+// `preset` and prepared at 48 kHz for 1024 frames: one in place, one with
+// separate buffers. Expects both to agree sample for sample and processing
+// and reset to allocate nothing; returns the left output.
+inline std::vector<float> renderInPlaceAndApart(std::string_view key, size_t preset, int frames = 3000) {
+    auto a = makeTone(key);
+    auto b = makeTone(key);
+    for (auto* m : {a.get(), b.get()}) {
+        const auto& p = m->presets()[preset].values;
+        for (size_t i = 0; i < p.size(); ++i) m->setParam(static_cast<int>(i), p[i]);
+        m->prepare(48000, 1024, 2);
+    }
+    const auto inL = noise(frames, 0.9f, 1u);
+    const auto inR = noise(frames, 0.9f, 7u);
+    std::vector<std::vector<float>> inPlace = {inL, inR};
+    std::vector<float> outL(frames), outR(frames);
+    {
+        AllocationScope scope;
+        processInPlace(*a, inPlace, 1024);
+        for (int start = 0; start < frames; start += 1024) {
+            const unsigned n = std::min(1024, frames - start);
+            const float* in[2] = {inL.data() + start, inR.data() + start};
+            float* out[2] = {outL.data() + start, outR.data() + start};
+            b->process(in, out, 2, n);
+        }
+        a->reset();
+        EXPECT_EQ(scope.count(), 0u);
+    }
+    EXPECT_TRUE(bitExact(inPlace[0], outL));
+    EXPECT_TRUE(bitExact(inPlace[1], outR));
+    return outL;
+}
+
+// True when a mono run of `key` gives exactly the left output of a stereo run
+// with the same left input.
+inline bool monoRunsLikeLeftOfStereo(std::string_view key, int frames = 2048) {
+    auto mono = makeTone(key);
+    auto stereo = makeTone(key);
+    mono->prepare(48000, 512, 1);
+    stereo->prepare(48000, 512, 2);
+    std::vector<std::vector<float>> m = {noise(frames, 0.5f, 3u)};
+    std::vector<std::vector<float>> s = {m[0], noise(frames, 0.5f, 5u)};
+    processInPlace(*mono, m);
+    processInPlace(*stereo, s);
+    return bitExact(m[0], s[0]);
 }
 
 }  // namespace zul::test

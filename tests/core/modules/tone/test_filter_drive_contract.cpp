@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "module_harness.h"
-#include "tests/support/alloc_counter.h"
 
 namespace {
 
@@ -135,37 +134,11 @@ TEST(FilterDriveContract, ParametersPresetsLatencyAndLocks) {
 }
 
 TEST(FilterDriveContract, InPlaceEqualsSeparateBuffersWithoutAllocatingOrBlowingUp) {
-    const int frames = 3000;
     for (const auto& c : contracts()) {
-        for (size_t presetIndex : {size_t{1}, c.presets.size() - 1}) {
-            SCOPED_TRACE(std::string(c.key) + " " + c.presets[presetIndex]);
-            auto a = makeTone(c.key);
-            auto b = makeTone(c.key);
-            for (auto* m : {a.get(), b.get()}) {
-                const auto& p = m->presets()[presetIndex].values;
-                for (size_t i = 0; i < p.size(); ++i) m->setParam(static_cast<int>(i), p[i]);
-                m->prepare(48000, 1024, 2);
-            }
-            const auto inL = noise(frames, 0.9f, 1u);
-            const auto inR = noise(frames, 0.9f, 7u);
-            std::vector<std::vector<float>> inPlace = {inL, inR};
-            std::vector<float> outL(frames), outR(frames);
-            {
-                AllocationScope scope;
-                processInPlace(*a, inPlace, 1024);
-                for (int start = 0; start < frames; start += 1024) {
-                    const unsigned n = std::min(1024, frames - start);
-                    const float* in[2] = {inL.data() + start, inR.data() + start};
-                    float* out[2] = {outL.data() + start, outR.data() + start};
-                    b->process(in, out, 2, n);
-                }
-                a->reset();
-                EXPECT_EQ(scope.count(), 0u);
-            }
-            EXPECT_TRUE(bitExact(inPlace[0], outL));
-            EXPECT_TRUE(bitExact(inPlace[1], outR));
+        for (size_t preset : {size_t{1}, c.presets.size() - 1}) {
+            SCOPED_TRACE(std::string(c.key) + " " + c.presets[preset]);
             float peak = 0.0f;
-            for (float v : outL) {
+            for (float v : renderInPlaceAndApart(c.key, preset)) {
                 ASSERT_TRUE(std::isfinite(v));
                 peak = std::max(peak, std::fabs(v));
             }
@@ -176,19 +149,9 @@ TEST(FilterDriveContract, InPlaceEqualsSeparateBuffersWithoutAllocatingOrBlowing
 }
 
 TEST(FilterDriveContract, MonoRunsLikeTheLeftChannelOfStereo) {
-    const int frames = 2048;
     for (const auto& c : contracts()) {
         if (std::string(c.key) == "FILTER_WAH") continue;  // detects the mean of both channels
-        SCOPED_TRACE(c.key);
-        auto mono = makeTone(c.key);
-        auto stereo = makeTone(c.key);
-        mono->prepare(48000, 512, 1);
-        stereo->prepare(48000, 512, 2);
-        std::vector<std::vector<float>> m = {noise(frames, 0.5f, 3u)};
-        std::vector<std::vector<float>> s = {m[0], noise(frames, 0.5f, 5u)};
-        processInPlace(*mono, m);
-        processInPlace(*stereo, s);
-        EXPECT_TRUE(bitExact(m[0], s[0]));
+        EXPECT_TRUE(monoRunsLikeLeftOfStereo(c.key)) << c.key;
     }
 }
 

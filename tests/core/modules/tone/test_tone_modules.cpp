@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "module_harness.h"
-#include "tests/support/alloc_counter.h"
 
 namespace {
 
@@ -117,55 +116,20 @@ TEST(ToneModules, ParametersPresetsAndReportedTimesMatchTheirContract) {
 }
 
 TEST(ToneModules, InPlaceEqualsSeparateBuffersAndRenderingNeitherAllocatesNorBlowsUp) {
-    const int frames = 3000;
     for (const auto& [key, want] : expected()) {
         SCOPED_TRACE(key);
-        auto a = makeTone(key);
-        auto b = makeTone(key);
         // Exercise a non-default setting: the second preset.
-        for (auto* m : {a.get(), b.get()}) {
-            const auto& p = m->presets()[1].values;
-            for (size_t i = 0; i < p.size(); ++i) m->setParam(static_cast<int>(i), p[i]);
-            m->prepare(48000, 1024, 2);
-        }
-        const auto inL = noise(frames, 0.9f, 1u);
-        const auto inR = noise(frames, 0.9f, 7u);
-        std::vector<std::vector<float>> inPlace = {inL, inR};
-        std::vector<float> outL(frames), outR(frames);
-        {
-            AllocationScope scope;
-            processInPlace(*a, inPlace, 1024);
-            for (int start = 0; start < frames; start += 1024) {
-                const unsigned n = std::min(1024, frames - start);
-                const float* in[2] = {inL.data() + start, inR.data() + start};
-                float* out[2] = {outL.data() + start, outR.data() + start};
-                b->process(in, out, 2, n);
-            }
-            a->reset();
-            EXPECT_EQ(scope.count(), 0u);
-        }
-        EXPECT_TRUE(bitExact(inPlace[0], outL));
-        EXPECT_TRUE(bitExact(inPlace[1], outR));
+        const auto outL = renderInPlaceAndApart(key, 1);
         for (float v : outL) ASSERT_TRUE(std::isfinite(v));
-        EXPECT_LT(rms(outL.data(), 0, frames), 4.0);
+        EXPECT_LT(rms(outL.data(), 0, static_cast<int>(outL.size())), 4.0);
     }
 }
 
 TEST(ToneModules, MonoRunsLikeTheLeftChannelOfStereo) {
-    const int frames = 2048;
     for (const auto& [key, want] : expected()) {
         // Stereo-linked detector; one noise generator for both channels.
         if (key == "ENH_PUSHER" || key == "SAT_LOFI") continue;
-        SCOPED_TRACE(key);
-        auto mono = makeTone(key);
-        auto stereo = makeTone(key);
-        mono->prepare(48000, 512, 1);
-        stereo->prepare(48000, 512, 2);
-        std::vector<std::vector<float>> m = {noise(frames, 0.5f, 3u)};
-        std::vector<std::vector<float>> s = {m[0], noise(frames, 0.5f, 5u)};
-        processInPlace(*mono, m);
-        processInPlace(*stereo, s);
-        EXPECT_TRUE(bitExact(m[0], s[0]));
+        EXPECT_TRUE(monoRunsLikeLeftOfStereo(key)) << key;
     }
 }
 
