@@ -4,7 +4,6 @@
 // times the rate with anti-derivative anti-aliased tanh stages. The module
 // applies its "LEVEL" knob and "MIX" itself, behind a dry path delayed like
 // the oversampler; the base keeps only the level meter.
-#include <array>
 #include <cstdint>
 
 #include "core/engine/dsp/fir_oversampler.h"

@@ -3,8 +3,6 @@
 // ("soften") run at 2, 4 or 8 times the rate, output gain and an optional
 // clamp to ±1, with the meter state (shaper gain reduction, block and
 // released peaks).
-#include <cstdint>
-
 #include "core/engine/dsp/fir_oversampler.h"
 
 namespace zulm_qorpper::qor {
