@@ -52,4 +52,9 @@ void cookbookHighShelf(qor::Biquad& s, double f0, double fs, double alphaDivisor
         (a + 1.0) - (a - 1.0) * c - k);
 }
 
+void cookbookPeaking(qor::Biquad& s, double f0, double fs, double alphaDivisor, double a) {
+    const auto [c, alpha] = warp(f0, fs, alphaDivisor);
+    set(s, 1.0 + alpha * a, -2.0 * c, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * c, 1.0 - alpha / a);
+}
+
 }  // namespace zul::nat

@@ -12,6 +12,8 @@ void cookbookLowPass(qor::Biquad& s, double f0, double fs, double alphaDivisor);
 // a: the cookbook's A (square root of the linear shelf gain).
 void cookbookLowShelf(qor::Biquad& s, double f0, double fs, double alphaDivisor, double a);
 void cookbookHighShelf(qor::Biquad& s, double f0, double fs, double alphaDivisor, double a);
+// Peaking section with the cookbook's A (square root of the linear peak gain).
+void cookbookPeaking(qor::Biquad& s, double f0, double fs, double alphaDivisor, double a);
 
 // Runs a float sample through a section.
 inline float tick(qor::Biquad& s, float x) { return static_cast<float>(s.tick(x)); }

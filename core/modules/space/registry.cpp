@@ -3,8 +3,22 @@
 #include <vector>
 
 #include "core/engine/hosted.h"
+#include "core/modules/space/chorus.h"
+#include "core/modules/space/delqor.h"
+#include "core/modules/space/echo.h"
 #include "core/modules/space/mid_side.h"
+#include "core/modules/space/mod_delay.h"
+#include "core/modules/space/phaser.h"
+#include "core/modules/space/pitch_shift.h"
+#include "core/modules/space/reverse.h"
 #include "core/modules/space/revqor.h"
+#include "core/modules/space/rhythm_gate.h"
+#include "core/modules/space/ring_mod.h"
+#include "core/modules/space/rotary.h"
+#include "core/modules/space/stutter.h"
+#include "core/modules/space/tape_echo.h"
+#include "core/modules/space/tape_stop.h"
+#include "core/modules/space/tremolo.h"
 #include "core/modules/space/utility.h"
 #include "core/modules/space/verb.h"
 #include "core/modules/space/verb_pro.h"
@@ -29,6 +43,25 @@ std::span<const FactoryRow> spaceFactories() {
         {"REV_SPRING", mk<nat::Verb>(nat::Verb::Model(5))},
         {"REV_SHIMMER", mk<nat::Verb>(nat::Verb::Model(6))},
         {"REV_GATED", mk<nat::Verb>(nat::Verb::Model(7))},
+        {"DLY_DIGITAL", hosted<zulm_delqor::Delqor>},
+        {"DLY_TAPE", mk<nat::TapeEchoPro>()},
+        {"DLY_ANALOG", mk<nat::Echo>(nat::Echo::Model(1))},
+        {"DLY_PINGPONG", mk<nat::Echo>(nat::Echo::Model(2))},
+        {"DLY_SLAP", mk<nat::Echo>(nat::Echo::Model(3))},
+        {"DLY_MULTI", mk<nat::Echo>(nat::Echo::Model(4))},
+        {"MOD_CHORUS", mk<nat::ChorusPro>()},
+        {"MOD_FLANGER", mk<nat::ModDelay>(nat::ModDelay::Model(1))},
+        {"MOD_PHASER", mk<nat::Phaser>()},
+        {"MOD_TREMOLO", mk<nat::Tremolo>(false)},
+        {"MOD_AUTOPAN", mk<nat::Tremolo>(true)},
+        {"MOD_VIBRATO", mk<nat::ModDelay>(nat::ModDelay::Model(2))},
+        {"MOD_ROTARY", mk<nat::Rotary>()},
+        {"MOD_RING", mk<nat::RingMod>()},
+        {"CR_STUTTER", mk<nat::Stutter>()},
+        {"CR_GATE", mk<nat::RhythmGate>()},
+        {"CR_TAPESTOP", mk<nat::TapeStop>()},
+        {"CR_REVERSE", mk<nat::Reverse>()},
+        {"CR_PITCH", mk<nat::PitchShift>()},
     };
     return rows;
 }

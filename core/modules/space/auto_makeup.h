@@ -1,0 +1,54 @@
+#pragma once
+// Automatic makeup gain of the hosted space cores: while the input is above
+// -50 dBFS (gate envelope with instant rise and 300 ms fall), output and input
+// power are averaged over 3 s and their ratio in dB is formed; with auto gain
+// on the correction glides to its negative with 80 ms, with it off the
+// correction decays to 0 dB and the smoothed output gain applies instead.
+#include <algorithm>
+#include <cmath>
+
+namespace zul::nat {
+
+class AutoMakeup {
+public:
+    void prepare(float fs) {
+        cM_ = 1.0 - std::exp(-1.0 / (3.0 * fs));
+        rM_ = std::exp(-1.0 / (0.3 * fs));
+        kG_ = std::exp(-1.0f / (0.08f * fs));
+    }
+    void clear() {
+        env_ = 0.0f;
+        outPow_ = inPow_ = 0.0;
+        ratioDb_ = makeupDb_ = 0.0f;
+    }
+
+    // One sample: inSq = (xL^2 + xR^2)/2 of the input, (oL, oR) the output
+    // before gain. Returns the gain to apply in dB.
+    float step(float inSq, float oL, float oR, bool autoGain, float outputDb) {
+        const float level = std::sqrt(inSq);
+        env_ = level > env_ ? level : static_cast<float>(level + (env_ - level) * rM_);
+        if (env_ > 0.00316f) {
+            outPow_ += cM_ * ((static_cast<double>(oL) * oL + static_cast<double>(oR) * oR) * 0.5 - outPow_);
+            inPow_ += cM_ * (static_cast<double>(inSq) - inPow_);
+            if (outPow_ > 1e-12 && inPow_ > 1e-12) ratioDb_ = static_cast<float>(10.0 * std::log10(outPow_ / inPow_));
+        }
+        if (autoGain) {
+            const float target = std::clamp(-ratioDb_, -40.0f, 40.0f);
+            makeupDb_ = target + (makeupDb_ - target) * kG_;
+            return makeupDb_;
+        }
+        makeupDb_ *= kG_;
+        return makeupDb_ + outputDb;
+    }
+
+    float makeupDb() const { return makeupDb_; }
+
+private:
+    double cM_ = 0.0, rM_ = 0.0;
+    float kG_ = 0.0f;
+    float env_ = 0.0f;
+    double outPow_ = 0.0, inPow_ = 0.0;
+    float ratioDb_ = 0.0f, makeupDb_ = 0.0f;
+};
+
+}  // namespace zul::nat

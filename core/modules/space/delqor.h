@@ -1,0 +1,68 @@
+#pragma once
+// Hosted digital delay ("DLY_DIGITAL"): the parameter table, factory presets,
+// free or tempo-synced delay times with a left/right offset, meters and tail
+// time around the digital delay core.
+#include <cstdint>
+
+#include "core/engine/audio_unit_base.h"
+#include "core/modules/space/delqor_dsp.h"
+
+namespace zulm_delqor {
+
+// Length in beats of each "NOTE" index ("1/64" ... "1/1").
+extern const float kNoteBeats[17];
+
+class Delqor : public zulstub::AudioUnitBase {
+public:
+    // Parameter indices in declaration order.
+    enum Param : int {
+        kTime = 0,
+        kSync,
+        kNote,
+        kFeedback,
+        kMode,
+        kOffset,
+        kDuck,
+        kLowCut,
+        kHighCut,
+        kWidth,
+        kMix,
+        kOutput,
+        kAutoGain,
+        kMod,
+        kFreeze,
+        kAutoMakeupMeter,
+        kEchoMeter,
+        kInputMeter,
+        kTimeLMeter,
+        kTimeRMeter,
+        kDuckGrMeter,
+        kTempoMeter,
+        kParamCount
+    };
+
+    Delqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+
+    void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override;
+    void reset() override;
+    void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
+    // Echoes until the feedback has lowered them by 60 dB (at most 200, plus
+    // the first) times the longer side's time, capped at 60 s, plus 0.1 s.
+    double tailTime() const override;
+
+    // Left time in ms: the synced note at the host tempo (120 bpm when none)
+    // or TIME, held within 1..4000 ms.
+    double leftTimeMs() const;
+    // Right time in ms: the left time plus OFFSET, at least 1 ms.
+    double rightTimeMs() const;
+    // The host tempo, or 120 bpm when it is not above 0.
+    double effectiveTempo() const { return tempo > 0.0 ? tempo : 120.0; }
+
+private:
+    float value(int index) const { return values[static_cast<std::size_t>(index)].load(std::memory_order_relaxed); }
+    void setMeter(int index, float v) { values[static_cast<std::size_t>(index)].store(v, std::memory_order_relaxed); }
+
+    qor::DelqorDSP core;
+};
+
+}  // namespace zulm_delqor

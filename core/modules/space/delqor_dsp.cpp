@@ -1,0 +1,191 @@
+#include "core/modules/space/delqor_dsp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/modules/space/residue.h"
+
+namespace zulm_delqor::qor {
+namespace {
+
+constexpr unsigned kSubBlock = 32;
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// Rational approximation of tanh: x (x^2 + 27) / (9 x^2 + 27).
+float softSat(float x) {
+    const float x2 = x * x;
+    return x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
+}
+
+float onePole(float seconds, float fs) { return 1.0f - std::exp(-1.0f / (seconds * fs)); }
+
+}  // namespace
+
+void DelqorDSP::prepare(float sampleRate) {
+    fs_ = sampleRate;
+    cB_ = 1.0f - std::exp(-1.0f / ((fs_ / static_cast<float>(kSubBlock)) * 0.03f));
+    fadeStep_ = 1.0f / (0.03f * fs_);
+    c80_ = onePole(0.08f, fs_);
+    c30_ = onePole(0.03f, fs_);
+    cAttack_ = onePole(0.004f, fs_);
+    cRelease_ = onePole(0.25f, fs_);
+    lfoStep_ = kTwoPi * 0.45 / fs_;
+    makeup_.prepare(fs_);
+    for (Side& s : side_) s.ring.allocate(static_cast<std::size_t>(4.16f * fs_) + 8);
+    reset();
+}
+
+void DelqorDSP::reset() {
+    for (Side& s : side_) {
+        s.ring.clear();
+        s.highPass.clear();
+        s.lowPass.clear();
+        s.progress = 0.0f;
+        s.fading = false;
+    }
+    phase_ = 0.0;
+    echoPow_ = inPow_ = duckEnv_ = duckDb_ = 0.0f;
+    makeup_.clear();
+    initialised_ = false;
+}
+
+float DelqorDSP::readSide(Side& s, float m) {
+    float y = s.ring.read(std::max(s.delay + m, 2.0f));
+    if (s.fading) {
+        const float y2 = s.ring.read(std::max(s.target + m, 2.0f));
+        const float a = s.progress * kPi * 0.5f;
+        y = y * std::cos(a) + y2 * std::sin(a);
+        s.progress += fadeStep_;
+        if (s.progress >= 1.0f) {
+            s.delay = s.target;
+            s.fading = false;
+        }
+    }
+    const float low = s.lowPass.low(s.highPass.high(y));
+    return low + freeze_ * (y - low);
+}
+
+void DelqorDSP::process(const float* const* in, float* const* out, unsigned channels, unsigned frames,
+                        const DelqorParams& p) {
+    if (frames == 0 || channels == 0 || side_[0].ring.empty()) return;
+
+    Targets t{};
+    t.delay[0] = std::clamp(p.leftMs, 1.0f, 4100.0f) * 0.001f * fs_;
+    t.delay[1] = std::clamp(p.rightMs, 1.0f, 4100.0f) * 0.001f * fs_;
+    t.feedback = std::clamp(p.feedback, 0.0f, 100.0f) / 100.0f;
+    t.freeze = p.freeze >= 0.5f ? 1.0f : 0.0f;
+    t.width = std::clamp(p.width, 0.0f, 150.0f) / 100.0f;
+    t.mix = std::clamp(p.mix, 0.0f, 100.0f) / 100.0f;
+    t.outputDb = std::clamp(p.outputDb, -12.0f, 12.0f);
+    t.lowCut = std::clamp(p.lowCut, 20.0f, 1000.0f);
+    t.highCut = std::clamp(p.highCut, 1000.0f, 20000.0f);
+    t.modDepth = fs_ * 0.002f * std::clamp(p.modDepth, 0.0f, 100.0f) / 100.0f;
+    t.duck = std::clamp(p.duck, 0.0f, 100.0f) / 100.0f;
+    t.pingPong = p.pingPong == 1 ? 1.0f : 0.0f;
+    const bool autoGain = p.autoGain >= 0.5f;
+    if (!initialised_) {
+        for (int i = 0; i < 2; ++i) side_[i].delay = side_[i].target = t.delay[i];
+        freeze_ = t.freeze;
+        feedback_ = t.feedback;
+        lowCut_ = t.lowCut;
+        highCut_ = t.highCut;
+        width_ = t.width;
+        mix_ = t.mix;
+        outputDb_ = t.outputDb;
+        modDepth_ = t.modDepth;
+        duck_ = t.duck;
+        pingPong_ = t.pingPong;
+        initialised_ = true;
+    }
+
+    const bool stereo = channels >= 2;
+    for (unsigned start = 0; start < frames; start += kSubBlock) {
+        const unsigned end = std::min(frames, start + kSubBlock);
+        const auto lin = [this](float& s, float target) { s += cB_ * (target - s); };
+        const auto geo = [this](float& s, float target) { s *= std::pow(target / s, cB_); };
+        lin(width_, t.width);
+        lin(mix_, t.mix);
+        lin(outputDb_, t.outputDb);
+        lin(modDepth_, t.modDepth);
+        lin(freeze_, t.freeze);
+        lin(feedback_, t.feedback);
+        lin(duck_, t.duck);
+        lin(pingPong_, t.pingPong);
+        geo(lowCut_, t.lowCut);
+        geo(highCut_, t.highCut);
+
+        const float tLow = std::tan(kPi * std::clamp(lowCut_, 16.0f, 0.45f * fs_) / fs_);
+        const float tHigh = std::tan(kPi * std::clamp(highCut_, 16.0f, 0.45f * fs_) / fs_);
+        for (int i = 0; i < 2; ++i) {
+            Side& s = side_[i];
+            s.highPass.design(tLow);
+            s.lowPass.design(tHigh);
+            for (float* state : {&s.highPass.ic1, &s.highPass.ic2, &s.lowPass.ic1, &s.lowPass.ic2})
+                zul::nat::dropResidue(*state);
+            // A change arriving during a crossfade waits for its end.
+            if (!s.fading && std::fabs(t.delay[i] - s.delay) > 0.5f) {
+                s.fading = true;
+                s.target = t.delay[i];
+                s.progress = 0.0f;
+            }
+        }
+        const float dryGain = mix_ <= 0.5f ? 1.0f : 2.0f * (1.0f - mix_);
+        const float wetGain = mix_ > 0.5f ? 1.0f : 2.0f * mix_;
+        const float J = feedback_ + freeze_ * (1.0f - feedback_);
+        const float inputGain = 1.0f - freeze_;
+        const float q = pingPong_;
+
+        for (unsigned n = start; n < end; ++n) {
+            const float xL = in[0][n];
+            const float xR = stereo ? in[1][n] : xL;
+
+            phase_ += lfoStep_;
+            if (phase_ > kTwoPi) phase_ -= kTwoPi;
+            const float mL = static_cast<float>(std::sin(phase_) + 1.0) * modDepth_;
+            const float mR = static_cast<float>(std::cos(phase_) + 1.0) * modDepth_;
+            const float dL = readSide(side_[0], mL);
+            const float dR = readSide(side_[1], mR);
+
+            // Ping-pong sends the mono sum into the left line only and crosses the feedback.
+            const float inL = xL + q * ((xL + xR) * 0.5f - xL);
+            const float inR = (1.0f - q) * xR;
+            const float srcL = dL + q * (dR - dL);
+            const float srcR = dR + q * (dL - dR);
+            side_[0].ring.write(2.0f * softSat(std::clamp(0.5f * (inputGain * inL + J * srcL), -3.0f, 3.0f)));
+            side_[1].ring.write(2.0f * softSat(std::clamp(0.5f * (inputGain * inR + J * srcR), -3.0f, 3.0f)));
+
+            // Ducking: no reduction below -50 dBFS, up to 20 dB at full depth and 0 dBFS.
+            const float peak = std::max(std::fabs(xL), std::fabs(xR));
+            duckEnv_ += (peak > duckEnv_ ? cAttack_ : cRelease_) * (peak - duckEnv_);
+            const float envDb = 20.0f * std::log10(std::max(1e-9f, duckEnv_));
+            duckDb_ = -std::min(24.0f, 0.4f * duck_ * std::clamp(envDb + 50.0f, 0.0f, 50.0f));
+            const float wet = wetGain * std::pow(10.0f, duckDb_ / 20.0f);
+
+            const float mid = (dL + dR) * 0.5f;
+            const float side = (dL - dR) * 0.5f * width_;
+            const float wL = (mid + side) * wet;
+            const float wR = (mid - side) * wet;
+
+            echoPow_ += c80_ * ((wL * wL + wR * wR) * 0.5f - echoPow_);
+            const float inSq = (xL * xL + xR * xR) * 0.5f;
+            inPow_ += c30_ * (inSq - inPow_);
+
+            float oL, oR;
+            if (stereo) {
+                oL = dryGain * xL + wL;
+                oR = dryGain * xR + wR;
+            } else {
+                oL = oR = dryGain * xL + (wL + wR) * 0.5f;
+            }
+            const float g = std::pow(10.0f, makeup_.step(inSq, oL, oR, autoGain, outputDb_) / 20.0f);
+            out[0][n] = oL * g;
+            if (stereo) out[1][n] = oR * g;
+        }
+    }
+    for (unsigned c = 2; c < channels; ++c)
+        if (out[c] != in[c]) std::copy(in[c], in[c] + frames, out[c]);
+}
+
+}  // namespace zulm_delqor::qor

@@ -1,0 +1,79 @@
+#pragma once
+// Signal engine of the digital delay: two cubic-read lines of up to 4.1 s per
+// side, stereo or ping-pong routing, feedback through a low cut and a high
+// cut, a 0.45 Hz quadrature modulation of the read positions, 30 ms
+// equal-power crossfades on time changes, a soft saturator at the line
+// inputs, ducking by the input level, freeze, width, a wet/dry mix law and
+// automatic makeup gain.
+#include "core/modules/space/auto_makeup.h"
+#include "core/modules/space/delay_memory.h"
+#include "core/modules/space/tpt_svf.h"
+
+namespace zulm_delqor::qor {
+
+// One value per control, in this order; the core clamps each again.
+struct DelqorParams {
+    float leftMs = 375.0f;    // 1..4100
+    float rightMs = 375.0f;   // 1..4100
+    float feedback = 75.0f;   // % 0..100
+    float lowCut = 200.0f;    // Hz 20..1000
+    float highCut = 3500.0f;  // Hz 1000..20000
+    float width = 120.0f;     // % 0..150
+    float mix = 35.0f;        // % 0..100
+    float outputDb = 0.0f;    // -12..12
+    float autoGain = 0.0f;    // on at >= 0.5
+    float modDepth = 20.0f;   // % 0..100
+    float duck = 20.0f;       // % 0..100
+    float freeze = 0.0f;      // on at >= 0.5
+    int pingPong = 1;         // 1 = ping-pong, anything else = stereo
+};
+
+class DelqorDSP {
+public:
+    // Sizes both lines for the rate (allocates), then reset(). Main thread.
+    void prepare(float sampleRate);
+    // Zeroes both lines and clears the signal state without reallocating; the
+    // next call starts at its targets.
+    void reset();
+    // Finished output (dry and wet mixed, gain applied), in place allowed.
+    // Does nothing before prepare.
+    void process(const float* const* in, float* const* out, unsigned channels, unsigned frames,
+                 const DelqorParams& params);
+
+    float makeupDb() const { return makeup_.makeupDb(); }
+    float echoPower() const { return echoPow_; }   // mean square of the wet output
+    float inputPower() const { return inPow_; }    // mean square of the input
+    float duckDb() const { return duckDb_; }       // gain applied to the echoes, <= 0
+
+private:
+    struct Side {
+        zul::nat::DelayRing ring;
+        zul::nat::TptSvf highPass, lowPass;
+        float delay = 1.0f;   // samples
+        float target = 1.0f;  // crossfade target, samples
+        float progress = 0.0f;
+        bool fading = false;
+    };
+    struct Targets {
+        float delay[2], feedback, freeze, width, mix, outputDb, lowCut, highCut, modDepth, duck, pingPong;
+    };
+
+    // Delayed, filtered signal of one side at modulation offset m.
+    float readSide(Side& s, float m);
+
+    float fs_ = 48000.0f;
+    float cB_ = 0.0f, fadeStep_ = 0.0f;
+    float c80_ = 0.0f, c30_ = 0.0f, cAttack_ = 0.0f, cRelease_ = 0.0f;
+    double lfoStep_ = 0.0;
+    zul::nat::AutoMakeup makeup_;
+
+    Side side_[2];
+    double phase_ = 0.0;  // LFO, radians
+    bool initialised_ = false;
+    // Smoothed controls.
+    float freeze_ = 0.0f, feedback_ = 0.0f, lowCut_ = 200.0f, highCut_ = 3500.0f, width_ = 1.0f, mix_ = 0.35f,
+          outputDb_ = 0.0f, modDepth_ = 0.0f, duck_ = 0.0f, pingPong_ = 0.0f;
+    float echoPow_ = 0.0f, inPow_ = 0.0f, duckEnv_ = 0.0f, duckDb_ = 0.0f;
+};
+
+}  // namespace zulm_delqor::qor

@@ -1,0 +1,46 @@
+#pragma once
+// Shared frame of the native echoes (tape echo and the echo family): one
+// parameter layout, two delay lines read with the cubic before either is
+// written, a delay time that is synced or free and glides, and ducking of the
+// echoes by the input. Subclasses supply the loop in run().
+#include "core/engine/native.h"
+#include "core/modules/space/delay_memory.h"
+
+namespace zul::nat {
+
+class EchoCommon : public Native {
+public:
+    void init() override;
+    void clear() override;
+
+protected:
+    // Defaults of one echo type and what sets its frame apart.
+    struct Layout {
+        bool sync;
+        float note, timeMs, feedback, tone;
+        const char* knob5;  // "WOW" or "MOD"
+        float knob5Def, mix;
+        double ringSeconds;  // span of each line
+        double tailSeconds;
+    };
+    explicit EchoCommon(const Layout& layout);
+
+    // Delay target in samples: the synced note or TIME, held within 8 samples .. 4 s.
+    double delayTarget() const;
+    // Moves the smoothed delay towards `target` by `glide` (jumps after clear()).
+    double glideDelay(double target, double glide);
+    // Duck gain for one input frame: 1 - DUCK x min(6 x envelope, 1).
+    float duckGain(float xL, float xR);
+    // Writes gd x (yL, yR), or their mean with one channel.
+    static void emit(float* const* out, unsigned channels, unsigned n, float gd, float yL, float yR);
+
+    int iSync = -1, iNote = -1, iTime = -1, iFeedback = -1, iTone = -1, iKnob5 = -1, iDuck = -1;
+    DelayRing line[2];
+
+private:
+    double ringSeconds_;
+    double delay_ = -1.0;  // smoothed delay in samples; < 0 until the first run
+    float duckEnv_ = 0.0f, duckAttack_ = 0.0f, duckRelease_ = 0.0f;
+};
+
+}  // namespace zul::nat

@@ -1,0 +1,32 @@
+#pragma once
+// Swept short delays: the flanger ("MOD_FLANGER", a triangle-swept delay
+// around MANUAL with feedback, mixed with its input inside the module) and the
+// vibrato ("MOD_VIBRATO", a sine-swept delay around 6 ms heard alone).
+// Produces the wet signal; the base blends it by MIX.
+#include <cstdint>
+
+#include "core/engine/native.h"
+#include "core/modules/space/delay_memory.h"
+
+namespace zul::nat {
+
+class ModDelay : public Native {
+public:
+    // Model 0 belongs to the enumeration but no key uses it; it is taken as Flanger.
+    enum class Model : std::int32_t { None = 0, Flanger, Vibrato };
+
+    explicit ModDelay(Model model);
+
+    void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
+    void init() override;
+    void clear() override;
+
+private:
+    Model model_;
+    int iRate_ = -1, iDepth_ = -1, iFeedback_ = -1, iManual_ = -1, iWidth_ = -1;
+    DelayRing line_[2];
+    double phase_ = 0.0;          // cycles
+    float lastWet_[2] = {0, 0};  // feedback state per channel
+};
+
+}  // namespace zul::nat

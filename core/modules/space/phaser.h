@@ -1,0 +1,25 @@
+#pragma once
+// Phaser ("MOD_PHASER"): 4 to 12 first-order all-pass stages whose common
+// corner sweeps up to 2.5 octaves around CENTER, with feedback; the notches
+// appear when the base blends the wet signal with the dry one by MIX.
+#include "core/engine/native.h"
+
+namespace zul::nat {
+
+class Phaser : public Native {
+public:
+    Phaser();
+
+    void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
+    void clear() override;
+
+private:
+    static constexpr int kMaxStages = 12;
+
+    int iRate_, iDepth_, iStages_, iFeedback_, iCenter_;
+    float state_[2][kMaxStages] = {};
+    float feedback_[2] = {0, 0};
+    double phase_ = 0.0;  // cycles
+};
+
+}  // namespace zul::nat

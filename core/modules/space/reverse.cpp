@@ -1,0 +1,58 @@
+#include "core/modules/space/reverse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/modules/space/time_fx.h"
+
+namespace zul::nat {
+
+Reverse::Reverse() {
+    iSize_ = addList("SIZE", noteNames(), 4);
+    iFeedback_ = addKnob("FEEDBACK", 0, 90, 20, Unit::Percent);
+    mixIndex = addKnob("MIX", 0, 100, 50, Unit::Percent);
+    addLevelMeter();
+    preset("Default", {4, 20, 50});
+    preset("Dreamy", {1, 40, 60});
+    preset("Short Swells", {7, 0, 70});
+}
+
+void Reverse::init() {
+    for (DelayRing& l : line_) l.allocate(static_cast<std::size_t>(sampleRate * 9.0) + 4);
+}
+
+void Reverse::clear() {
+    for (DelayRing& l : line_) l.clear();
+    phase_ = 0.0f;
+}
+
+float Reverse::chunkSamples() const {
+    const auto L = static_cast<float>(noteSeconds(valueList[iSize_], tempo) * sampleRate);
+    return L < 2000.0f ? 2000.0f : std::min(L, static_cast<float>(4.0 * sampleRate));
+}
+
+void Reverse::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
+    constexpr float kPi = std::numbers::pi_v<float>;
+    const float L = chunkSamples();
+    const float inc = 1.0f / L;
+    const float feedback = valueList[iFeedback_] / 100.0f;
+
+    for (unsigned n = 0; n < frames; ++n) {
+        phase_ += inc;
+        phase_ -= std::floor(phase_);
+        const float wA = std::sin(kPi * phase_);
+        float p2 = phase_ + 0.5f;
+        p2 -= std::floor(p2);
+        const float wB = std::sin(kPi * p2);
+        for (unsigned c = 0; c < channels; ++c) {
+            // Each tap's distance grows by two samples per sample: the chunk plays backwards.
+            const float y = line_[c].read(phase_ * 2.0f * L + 1.0f) * wA + line_[c].read(p2 * 2.0f * L + 1.0f) * wB;
+            // The two windows sum to as much as sqrt 2; loopLimit bounds the loop at high feedback.
+            line_[c].write(in[c][n] + loopLimit(feedback * y));
+            out[c][n] = y;
+        }
+    }
+}
+
+}  // namespace zul::nat

@@ -1,0 +1,28 @@
+#pragma once
+// Reverse ("CR_REVERSE"): two taps play tempo-sized chunks of the input
+// backwards at normal speed, half a chunk apart, under half-sine windows that
+// hide their jumps; FEEDBACK sends the result back into the line.
+// MIX blends by the base.
+#include "core/engine/native.h"
+#include "core/modules/space/delay_memory.h"
+
+namespace zul::nat {
+
+class Reverse : public Native {
+public:
+    Reverse();
+
+    void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
+    void init() override;
+    void clear() override;
+
+    // Chunk length in samples at the current settings, tempo and rate.
+    float chunkSamples() const;
+
+private:
+    int iSize_, iFeedback_;
+    DelayRing line_[2];
+    float phase_ = 0.0f;  // 0..1 through the chunk
+};
+
+}  // namespace zul::nat

@@ -1,0 +1,58 @@
+#include "core/modules/space/rhythm_gate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/modules/space/time_fx.h"
+
+namespace zul::nat {
+
+RhythmGate::RhythmGate() {
+    iPattern_ = addList("PATTERN",
+                        {"Straight 8ths", "Straight 16ths", "Offbeat", "Trance 1", "Trance 2", "Dotted",
+                         "Triplet Feel", "Stutter", "Half Time", "Random"},
+                        3);
+    iStep_ = addList("STEP", {"1/8", "1/16", "1/32"}, 1);
+    iDepth_ = addKnob("DEPTH", 0, 100, 100, Unit::Percent);
+    iSmooth_ = addKnob("SMOOTH", 0, 100, 20, Unit::Percent);
+    mixIndex = addKnob("MIX", 0, 100, 100, Unit::Percent);
+    addLevelMeter();
+    preset("Default", {3, 1, 100, 20, 100});
+    preset("Soft Pulse", {1, 1, 60, 60, 100});
+    preset("Hard Chop", {7, 2, 100, 0, 100});
+    preset("Halftime", {8, 0, 100, 10, 100});
+}
+
+void RhythmGate::clear() {
+    phase_ = 0.0;
+    gain_ = 1.0f;
+}
+
+void RhythmGate::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
+    // Step k of the bar is open when bit 15 - k is set: the first step is the top bit.
+    static const std::uint16_t P[9] = {0xAAAA, 0xFFFF, 0x5555, 0xB6DB, 0xEEB6, 0x9249, 0xDB6D, 0xF0F0, 0x8888};
+    static const double stepB[3] = {0.5, 0.25, 0.125};
+    const double fs = sampleRate;
+    const double d = stepB[listIndex(valueList[iStep_], 2)] * 60.0 / tempo * fs;
+    const double bar = 16.0 * d;
+    const float a = static_cast<float>(std::exp(-1.0 / (fs * (valueList[iSmooth_] / 100.0 * 0.03 + 0.0005))));
+    const float closed = 1.0f - valueList[iDepth_] / 100.0f;
+    const int pattern = listIndex(valueList[iPattern_], 9);
+
+    for (unsigned n = 0; n < frames; ++n) {
+        phase_ += 1.0;
+        if (phase_ >= bar) {
+            seed_ = seed_ * 1664525u + 1013904223u;
+            phase_ -= bar;
+            // A tempo change can leave more than a bar behind; keep within one bar.
+            if (phase_ >= bar) phase_ = std::fmod(phase_, bar);
+        }
+        const int k = std::min(15, static_cast<int>(phase_ / d));
+        const unsigned mask = pattern < 9 ? P[pattern] : seed_ >> 16;
+        const bool open = std::fmod(phase_, d) / d < 0.85 && ((mask >> (15 - k)) & 1u);
+        gain_ += ((open ? 1.0f : closed) - gain_) * (1.0f - a);
+        for (unsigned c = 0; c < channels; ++c) out[c][n] = in[c][n] * gain_;
+    }
+}
+
+}  // namespace zul::nat

@@ -1,0 +1,102 @@
+#include "core/modules/space/stutter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/modules/space/time_fx.h"
+
+namespace zul::nat {
+namespace {
+
+enum Trigger { kOff = 0, kAlways, kEvery2nd, kLastBeat, kRandom };
+
+}  // namespace
+
+Stutter::Stutter() {
+    iTrigger_ = addList("TRIGGER", {"Off", "Always", "Every 2nd Beat", "Last Beat", "Random"}, 2);
+    iSlice_ = addList("SLICE", noteNames(), 10);
+    iDecay_ = addKnob("DECAY", 0, 100, 10, Unit::Percent);
+    iGate_ = addKnob("GATE", 10, 100, 90, Unit::Percent);
+    mixIndex = addKnob("MIX", 0, 100, 100, Unit::Percent);
+    addLevelMeter();
+    preset("Default", {2, 10, 10, 90, 100});
+    preset("Machine Gun", {1, 13, 0, 70, 100});
+    preset("Fill Roll", {3, 11, 20, 100, 100});
+    preset("Glitchy", {4, 10, 30, 80, 100});
+}
+
+void Stutter::init() {
+    for (auto& b : capture_) b.assign(static_cast<std::size_t>(sampleRate * 4.5), 0.0f);
+}
+
+void Stutter::clear() {
+    for (auto& b : capture_) std::fill(b.begin(), b.end(), 0.0f);
+    write_ = 0;
+    position_ = 0;
+    active_ = false;
+    beatPhase_ = 0.0;
+    beat_ = 0;
+    env_ = 0.0f;
+}
+
+void Stutter::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
+    const std::size_t L = capture_[0].size();
+    if (L == 0) return;
+    const double fs = sampleRate;
+    const int g = std::max(32, static_cast<int>(noteSeconds(valueList[iSlice_], tempo) * fs));
+    const int F = std::max(16, static_cast<int>(static_cast<float>(g) * valueList[iGate_] / 100.0f));
+    const double E = 60.0 / tempo * fs;
+    const int mode = listIndex(valueList[iTrigger_], 4);
+    const float decayBase = 1.0f - valueList[iDecay_] / 100.0f;
+    const bool fits = L > static_cast<std::size_t>(g);
+
+    for (unsigned n = 0; n < frames; ++n) {
+        for (unsigned c = 0; c < channels; ++c) capture_[c][write_] = in[c][n];
+
+        if (beatPhase_ + 1.0 >= E) {
+            const int H = beat_;
+            beat_ = (H + 1) % 4;
+            seed_ = seed_ * 1664525u + 1013904223u;
+            beatPhase_ = beatPhase_ + 1.0 - E;
+            bool trigger = false;
+            switch (mode) {
+                case kAlways: trigger = true; break;
+                case kEvery2nd: trigger = H % 2 == 0; break;
+                case kLastBeat: trigger = H == 2; break;
+                case kRandom: trigger = seed_ <= 1509949439u; break;
+                default: break;
+            }
+            if (trigger && fits) {
+                active_ = true;
+                sliceStart_ = (write_ + L - static_cast<std::size_t>(g)) % L;
+                position_ = 0;
+                repeats_ = 0;
+            } else if (!(trigger && mode == kAlways)) {
+                // "Always" with a slice too long for the capture leaves everything as it was.
+                active_ = false;
+            }
+        } else {
+            beatPhase_ += 1.0;
+        }
+
+        env_ += ((active_ ? 1.0f : 0.0f) - env_) * 0.01f;
+        if (env_ > 0.001f) {
+            const int c0 = position_;
+            const float gate = c0 < F ? 1.0f : 0.0f;
+            const float ramp = std::clamp(static_cast<float>(std::min(F - c0, c0)) / 64.0f, 0.0f, 1.0f);
+            const float decay = std::pow(decayBase, static_cast<float>(repeats_));
+            const std::size_t at = (sliceStart_ + static_cast<std::size_t>(c0)) % L;
+            for (unsigned c = 0; c < channels; ++c)
+                out[c][n] = in[c][n] * (1.0f - env_) + decay * gate * capture_[c][at] * ramp * env_;
+        } else {
+            for (unsigned c = 0; c < channels; ++c) out[c][n] = in[c][n];
+        }
+        if (active_ && ++position_ >= g) {
+            position_ = 0;
+            ++repeats_;
+        }
+        write_ = (write_ + 1) % L;
+    }
+}
+
+}  // namespace zul::nat

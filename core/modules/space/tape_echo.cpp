@@ -1,0 +1,77 @@
+#include "core/modules/space/tape_echo.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "core/modules/space/cookbook.h"
+#include "core/modules/space/time_fx.h"
+
+namespace zul::nat {
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+}  // namespace
+
+TapeEchoPro::TapeEchoPro() : EchoCommon({true, 7, 350, 45, 45, "WOW", 35, 28, 4.3, 12.0}) {}
+
+void TapeEchoPro::clear() {
+    EchoCommon::clear();
+    for (Loop& l : loop_)
+        for (qor::Biquad* b : {&l.tone, &l.highPass, &l.bump, &l.preEmphasis, &l.deEmphasis}) b->clear();
+    seed_ = 12345u;
+    holdCount_ = 0;
+    held_ = drift_ = 0.0f;
+    wowPhase_ = flutterPhase_ = 0.0;
+}
+
+void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
+    if (frames == 0) return;
+    const double fs = sampleRate;
+    const double toneHz = 1800.0 * std::pow(5.5, valueList[iTone] / 100.0);
+    for (Loop& l : loop_) {
+        cookbookLowPass(l.tone, toneHz, fs, 2.0 * 0.55);
+        cookbookHighPass(l.highPass, 110.0, fs, 2.0 * 0.6);
+        cookbookPeaking(l.bump, 95.0, fs, 2.0 * 1.1, 1.1547819);
+        cookbookHighShelf(l.preEmphasis, 3000.0, fs, 2.0 * 0.7, 1.4125376);
+        cookbookHighShelf(l.deEmphasis, 3000.0, fs, 2.0 * 0.7, 0.70794576);
+    }
+    const double target = delayTarget();
+    const double glide = 1.0 - std::exp(-1.0 / (0.25 * fs));
+    const int holdLength = static_cast<int>(0.05 * fs);
+    const float wow = valueList[iKnob5] / 100.0f;
+    const float feedback = valueList[iFeedback] / 100.0f;
+
+    for (unsigned n = 0; n < frames; ++n) {
+        const float x[2] = {in[0][n], channels >= 2 ? in[1][n] : in[0][n]};
+        const double d = glideDelay(target, glide);
+        wowPhase_ = advancePhase(wowPhase_, 0.55 / fs);
+        flutterPhase_ = advancePhase(flutterPhase_, 6.3 / fs);
+        if (holdCount_ >= 2) {
+            --holdCount_;
+        } else {
+            seed_ = seed_ * 1664525u + 1013904223u;
+            held_ = static_cast<float>(seed_ >> 9) * (1.0f / 4194304.0f) - 1.0f;
+            holdCount_ = holdLength;
+        }
+        drift_ += (held_ - drift_) * 0.0005f;
+
+        const double speed = 1.0 + wow * (0.0012 * drift_ + 0.0035 * std::sin(kTwoPi * wowPhase_) +
+                                          0.00035 * std::sin(kTwoPi * flutterPhase_));
+        const double dL = d * speed;
+        const double dR = dL * 1.0021;
+        const float y[2] = {line[0].read(static_cast<float>(dL)), line[1].read(static_cast<float>(dR))};
+        const float gd = duckGain(x[0], x[1]);
+
+        // Past 100 % feedback the loop sustains itself, held by the saturator.
+        for (int s = 0; s < 2; ++s) {
+            Loop& l = loop_[s];
+            const float v = tick(l.bump, tick(l.highPass, tick(l.tone, y[s]))) * feedback + x[s];
+            const float u = std::tanh(1.15f * tick(l.preEmphasis, v)) / 1.15f;
+            line[s].write(tick(l.deEmphasis, u));
+        }
+        emit(out, channels, n, gd, y[0], y[1]);
+    }
+}
+
+}  // namespace zul::nat

@@ -1,0 +1,33 @@
+#pragma once
+// Tape echo ("DLY_TAPE"): a stereo echo whose playback speed wanders (wow,
+// flutter, smoothed random drift) and whose record path saturates between
+// tape-style pre- and de-emphasis; every repeat loses lows and highs and
+// gains a head bump. Produces the wet signal; the base blends it by MIX.
+#include <cstdint>
+
+#include "core/engine/dsp/biquad.h"
+#include "core/modules/space/echo_common.h"
+
+namespace zul::nat {
+
+class TapeEchoPro : public EchoCommon {
+public:
+    TapeEchoPro();
+
+    void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
+    void clear() override;
+
+private:
+    // Loop filters of one side, in signal order.
+    struct Loop {
+        qor::Biquad tone, highPass, bump, preEmphasis, deEmphasis;
+    };
+
+    Loop loop_[2];
+    double wowPhase_ = 0.0, flutterPhase_ = 0.0;  // cycles
+    std::uint32_t seed_ = 12345u;
+    int holdCount_ = 0;  // samples left before a new drift value
+    float held_ = 0.0f, drift_ = 0.0f;
+};
+
+}  // namespace zul::nat

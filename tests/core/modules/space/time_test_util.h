@@ -1,0 +1,116 @@
+#pragma once
+// Helpers for the delay, modulation and buffer-effect tests: modules made as
+// the catalogue makes them, parameters set by name, impulses, echo search and
+// the frequency of a spectral peak.
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <numbers>
+#include <string_view>
+#include <vector>
+
+#include "core/engine/module.h"
+#include "core/modules/registry.h"
+#include "space_test_util.h"
+
+namespace zul::test::timefx {
+
+using space::Stereo;
+
+// The module of catalogue key `key`, prepared for fs, 4096 frames and `channels`.
+inline std::unique_ptr<Module> make(std::string_view key, double fs = 48000.0, unsigned channels = 2) {
+    for (const auto& row : spaceFactories())
+        if (row.key == key) {
+            auto m = row.make();
+            m->prepare(fs, 4096, channels);
+            return m;
+        }
+    ADD_FAILURE() << "no factory for " << key;
+    return nullptr;
+}
+
+// Sets a control by name (failing the test for an unknown name).
+inline void set(Module& m, const char* name, float value) {
+    const int i = space::paramIndex(m, name);
+    ASSERT_GE(i, 0) << name;
+    m.setParam(i, value);
+}
+
+inline float get(const Module& m, const char* name) { return m.param(space::paramIndex(m, name)); }
+
+inline Stereo impulse(std::size_t n, float left = 1.0f, float right = 1.0f, std::size_t at = 0) {
+    Stereo s(n);
+    s.l[at] = left;
+    s.r[at] = right;
+    return s;
+}
+
+// A sine burst of `length` samples from sample 0 on both channels (left only
+// when `rightToo` is false), silence after it.
+inline Stereo burst(std::size_t n, double freq, double fs, float amp, std::size_t length, bool rightToo = true) {
+    Stereo s(n);
+    for (std::size_t i = 0; i < length && i < n; ++i) {
+        s.l[i] = amp * static_cast<float>(std::sin(2.0 * std::numbers::pi * freq * static_cast<double>(i) / fs));
+        if (rightToo) s.r[i] = s.l[i];
+    }
+    return s;
+}
+
+// Index of the largest magnitude in x[from, to).
+inline std::size_t argmaxAbs(const std::vector<float>& x, std::size_t from, std::size_t to) {
+    std::size_t best = from;
+    for (std::size_t i = from; i < to && i < x.size(); ++i)
+        if (std::fabs(x[i]) > std::fabs(x[best])) best = i;
+    return best;
+}
+
+inline float maxAbs(const std::vector<float>& x, std::size_t from, std::size_t to) {
+    return std::fabs(x[argmaxAbs(x, from, to)]);
+}
+
+// Magnitude of the Hann-windowed spectrum of x[from, to) at freq, scaled so
+// that a steady sine of amplitude a gives about a.
+inline double amplitudeAt(const std::vector<float>& x, std::size_t from, std::size_t to, double freq, double fs) {
+    const std::size_t n = to - from;
+    const std::complex<double> step = std::polar(1.0, -2.0 * std::numbers::pi * freq / fs);
+    std::complex<double> phasor = 1.0, sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / n);
+        sum += w * x[from + i] * phasor;
+        phasor *= step;
+    }
+    return 4.0 * std::abs(sum) / static_cast<double>(n);
+}
+
+// Frequency in [lo, hi] (searched in `step` Hz) with the strongest component.
+inline double peakFrequency(const std::vector<float>& x, std::size_t from, std::size_t to, double fs, double lo,
+                            double hi, double step) {
+    double best = lo, bestAmp = -1.0;
+    for (double f = lo; f <= hi; f += step) {
+        const double a = amplitudeAt(x, from, to, f, fs);
+        if (a > bestAmp) {
+            bestAmp = a;
+            best = f;
+        }
+    }
+    return best;
+}
+
+// Average frequency of the modulation of a gain curve: rising crossings of its
+// mean per second over x[from, to).
+inline double crossingRate(const std::vector<float>& x, std::size_t from, std::size_t to, double fs) {
+    double mean = 0.0;
+    for (std::size_t i = from; i < to; ++i) mean += x[i];
+    mean /= static_cast<double>(to - from);
+    std::size_t first = 0, last = 0;
+    int crossings = 0;
+    for (std::size_t i = from + 1; i < to; ++i)
+        if (x[i - 1] < mean && x[i] >= mean) {
+            if (crossings == 0) first = i;
+            last = i;
+            ++crossings;
+        }
+    return crossings < 2 ? 0.0 : (crossings - 1) * fs / static_cast<double>(last - first);
+}
+
+}  // namespace zul::test::timefx
