@@ -83,7 +83,10 @@ TEST(SpaceFamily, EveryPresetGivesFiniteBoundedOutput) {
             EXPECT_EQ(scope.count(), 0u);
             EXPECT_TRUE(allFinite(s));
             EXPECT_LT(peak(s), 8.0f);
-            EXPECT_GT(peak(s, s.size() / 2), 0.01f);
+            // The rhythm gate's "Halftime" pattern is open only for the first
+            // 0.21 s of each 1 s at 120 bpm.
+            const bool closedLate = row.key == "CR_GATE" && preset.name == "Halftime";
+            EXPECT_GT(peak(s, closedLate ? 0 : s.size() / 2), 0.01f);
             const auto& ps = m->params();
             for (std::size_t i = 0; i < ps.size(); ++i) {
                 if (!ps[i].isMeter) continue;

@@ -56,6 +56,14 @@ inline Stereo burst(std::size_t n, double freq, double fs, float amp, std::size_
     return s;
 }
 
+// Frames [from, to) of s.
+inline Stereo slice(const Stereo& s, std::size_t from, std::size_t to) {
+    Stereo out(to - from);
+    std::copy(s.l.begin() + from, s.l.begin() + to, out.l.begin());
+    std::copy(s.r.begin() + from, s.r.begin() + to, out.r.begin());
+    return out;
+}
+
 // Index of the largest magnitude in x[from, to).
 inline std::size_t argmaxAbs(const std::vector<float>& x, std::size_t from, std::size_t to) {
     std::size_t best = from;
