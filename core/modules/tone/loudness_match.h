@@ -1,0 +1,82 @@
+#pragma once
+// Pieces shared by the hosted tone cores that match output loudness to input
+// loudness: the K-weighting filter pair of ITU-R BS.1770, the gated power
+// comparison with its 80 ms makeup glide, and the damped needle of their
+// VU-type meters.
+#include "core/engine/dsp/biquad.h"
+
+namespace zul::nat {
+
+// BS.1770 stage 1: +4 dB high shelf, matched at 1681 Hz.
+inline constexpr qor::Analog2 kKShelf{1.5848931924611136, 21013.05673349919, 140441404.36079165,
+                                      1.0,                16691.264261281587, 140441404.36079165};
+// BS.1770 stage 2: 38 Hz high-pass, Q 0.5, matched at 38 Hz.
+inline constexpr qor::Analog2 kKHighPass{1.0, 0.0, 0.0, 1.0, 477.5220833456485, 57006.835020692124};
+
+// Shelf then high-pass in double precision, the signal rounded to single
+// precision between and after the stages.
+struct KWeighting {
+    qor::Biquad shelf;
+    qor::Biquad highPass;
+
+    // Matched design at `rate` (allocates nothing; states stay).
+    void design(double rate) {
+        shelf.designMatched(kKShelf, rate, 1681.0);
+        highPass.designMatched(kKHighPass, rate, 38.0);
+    }
+    float run(float x) {
+        const float s = static_cast<float>(shelf.tick(x));
+        return static_cast<float>(highPass.tick(s));
+    }
+    void clear() {
+        shelf.clear();
+        highPass.clear();
+    }
+};
+
+// Automatic makeup: while a gate level (instant rise, 0.3 s fall) is above
+// -50 dBFS, the K-weighted wet and dry powers are averaged over 1.2 s and
+// their ratio becomes the loudness difference; the makeup glides with 80 ms
+// towards its negation (±40 dB) while automatic gain is on, and back to 0
+// while it is off.
+class LoudnessMatch {
+public:
+    // Coefficients for `rate` measurement steps per second; clears the state.
+    void prepare(double rate);
+    void clear();
+
+    // One measurement step: `level` feeds the gate, the energies the powers.
+    void measure(float level, double wetEnergy, double dryEnergy);
+    // Advances the makeup one step; returns the gain to apply in dB: the
+    // makeup alone with automatic gain on, else makeup + outputDb.
+    float gainDb(bool autoGain, float outputDb);
+
+    float makeupDb() const { return makeup_; }
+    float differenceDb() const { return difference_; }
+
+private:
+    double power_ = 0.0;    // 1 − exp(−1/(1.2·rate))
+    float release_ = 0.0f;  // exp(−1/(0.3·rate))
+    float glide_ = 0.0f;    // exp(−1/(0.08·rate))
+    float gate_ = 0.0f;
+    double wetPower_ = 0.0;
+    double dryPower_ = 0.0;
+    float difference_ = 0.0f;  // dB, wet over dry
+    float makeup_ = 0.0f;      // dB
+};
+
+// Mass-spring needle: stiffness 182.25 s⁻², damping 21.87 s⁻¹, one
+// semi-implicit Euler step per sample.
+struct Needle {
+    float position = 0.0f;
+    float velocity = 0.0f;
+    float step = 1.0f / 48000.0f;  // seconds per sample
+
+    void tick(float target) {
+        velocity += ((target - position) * 182.25f - 21.87f * velocity) * step;
+        position += velocity * step;
+    }
+    void clear() { position = velocity = 0.0f; }
+};
+
+}  // namespace zul::nat
