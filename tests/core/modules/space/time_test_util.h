@@ -104,6 +104,22 @@ inline double peakFrequency(const std::vector<float>& x, std::size_t from, std::
     return best;
 }
 
+// The delay of a modulated wet path over time: an impulse every `period`
+// samples, and for each the distance (samples) of the output's largest
+// magnitude from it, searched from `skip` samples after it. Left channel, or
+// right with `right`.
+inline std::vector<float> delayCurve(Module& m, std::size_t period, std::size_t count, std::size_t skip = 1,
+                                     bool right = false) {
+    Stereo s(period * count);
+    for (std::size_t k = 0; k < count; ++k) s.l[k * period] = s.r[k * period] = 0.25f;
+    space::run(m, s);
+    std::vector<float> d(count);
+    const std::vector<float>& x = right ? s.r : s.l;
+    for (std::size_t k = 0; k < count; ++k)
+        d[k] = static_cast<float>(argmaxAbs(x, k * period + skip, (k + 1) * period) - k * period);
+    return d;
+}
+
 // Average frequency of the modulation of a gain curve: rising crossings of its
 // mean per second over x[from, to).
 inline double crossingRate(const std::vector<float>& x, std::size_t from, std::size_t to, double fs) {
