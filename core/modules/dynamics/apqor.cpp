@@ -11,9 +11,9 @@ namespace dyn = ::qor::dyn;
 namespace {
 
 constexpr float kRatios[7] = {1.5f, 2, 3, 4, 6, 10, 1000};
-constexpr float kKnees[3] = {0, 6, 12};                                           // dB
+constexpr float kKnees[3] = {0, 6, 12};                                             // dB
 constexpr double kAttack[7] = {0.00003, 0.0001, 0.0003, 0.001, 0.003, 0.01, 0.03};  // time constants, s
-constexpr double kRelease[6] = {0.05, 0.1, 0.2, 0.5, 1, 2};                          // 90 % times, s
+constexpr double kRelease[6] = {0.05, 0.1, 0.2, 0.5, 1, 2};                         // 90 % times, s
 
 constexpr float kDMax = 16.0f;
 constexpr float kK = 0.85f;
@@ -205,15 +205,13 @@ Apqor::Apqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioCom
 
 void Apqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
     using ::qor::dyn::value, ::qor::dyn::listIndex;
-    const qor::ApqorParams p{value(*this, kThreshold), listIndex(*this, kRatio), listIndex(*this, kAttack),
+    const qor::ApqorParams p{value(*this, kThreshold),   listIndex(*this, kRatio), listIndex(*this, kAttack),
                              listIndex(*this, kRelease), listIndex(*this, kKnee),  listIndex(*this, kThrust),
                              listIndex(*this, kType),    value(*this, kOutput),    value(*this, kAutoGain),
                              value(*this, kLink),        value(*this, kAnalog),    value(*this, kMix),
                              listIndex(*this, kMeter)};
     core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
-    ::qor::dyn::writeMeter(*this, kVu, core_.vuDb());
-    ::qor::dyn::writeMeter(*this, kGr, std::clamp(core_.gainDb(), -40.0f, 0.0f));
-    ::qor::dyn::writeMeter(*this, kMakeup, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
+    writeCoreMeters(kVu, kGr, kMakeup, -40.0f);
 }
 
 }  // namespace zulm_apqor

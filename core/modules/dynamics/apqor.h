@@ -42,7 +42,7 @@ public:
 
 private:
     struct Channel {
-        ::qor::dyn::CompChannel path;  // output stage, saturator, dry path
+        ::qor::dyn::CompChannel path;   // output stage, saturator, dry path
         ::qor::dyn::OnePole thrust[3];  // 90 Hz, 220 Hz, 3 kHz
         float ms = 0.0f;                // detector mean square
         float gainDb = 0.0f;            // ≤ 0

@@ -1,6 +1,7 @@
 #pragma once
 // The hosted compressor frame: definition builders, the parameter snapshot
 // reads and the meter write-back shared by the compressor module classes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -74,6 +75,14 @@ protected:
         : AudioUnitBase(instance, description, std::move(defs), std::move(presets), monoAndStereo()), rests_(rests) {
         lockTarget = target;
         lockSwitch = lockSwitchIndex;
+    }
+
+    // Writes back the meters every compressor core reports: VU, the gain
+    // reduction clamped to [grFloor, 0] dB and AUTO MAKEUP clamped to ±40 dB.
+    void writeCoreMeters(int vu, int gr, int makeup, float grFloor) {
+        writeMeter(*this, vu, core_.vuDb());
+        writeMeter(*this, gr, std::clamp(core_.gainDb(), grFloor, 0.0f));
+        writeMeter(*this, makeup, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
     }
 
     Core core_;

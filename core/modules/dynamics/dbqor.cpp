@@ -113,7 +113,20 @@ float DbqorDSP::process(const float* const* in, float* const* out, int channels,
 
 namespace {
 
-enum Param { kThreshold, kCompression, kOutput, kOverEasy, kAutoGain, kAnalog, kMix, kMeter, kVu, kGr, kMakeup, kAbove };
+enum Param {
+    kThreshold,
+    kCompression,
+    kOutput,
+    kOverEasy,
+    kAutoGain,
+    kAnalog,
+    kMix,
+    kMeter,
+    kVu,
+    kGr,
+    kMakeup,
+    kAbove
+};
 
 constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}, {kAbove, -30.0f}};
 
@@ -139,10 +152,10 @@ std::vector<zulstub::ParamDef> definitions() {
 std::vector<zulstub::PresetDef> presets() {
     // THRESHOLD, COMPRESSION, OUTPUT GAIN, OVEREASY, AUTO GAIN, ANALOG, MIX, METER
     return {
-        {"Default", {-16, 4, 0, 1, 1, 40, 100, 0}},       {"Kick Snap", {-22, 4, 7, 0, 0, 45, 100, 0}},
-        {"Snare Crack", {-24, 6, 9, 0, 0, 50, 100, 0}},   {"Bass Even", {-22, 3, 6, 1, 0, 40, 100, 0}},
+        {"Default", {-16, 4, 0, 1, 1, 40, 100, 0}},           {"Kick Snap", {-22, 4, 7, 0, 0, 45, 100, 0}},
+        {"Snare Crack", {-24, 6, 9, 0, 0, 50, 100, 0}},       {"Bass Even", {-22, 3, 6, 1, 0, 40, 100, 0}},
         {"Vocal Level", {-26, 2.5f, 7.5f, 1, 0, 35, 100, 0}}, {"Drum Smash", {-30, 60, 17, 0, 0, 60, 50, 0}},
-        {"Guitar Thick", {-20, 3, 5, 1, 0, 65, 100, 0}},  {"Master Touch", {-12, 1.5f, 0.5f, 1, 0, 25, 100, 0}},
+        {"Guitar Thick", {-20, 3, 5, 1, 0, 65, 100, 0}},      {"Master Touch", {-12, 1.5f, 0.5f, 1, 0, 25, 100, 0}},
     };
 }
 
@@ -157,9 +170,7 @@ void Dbqor::process(const float* const* in, float* const* out, std::uint32_t cha
                              value(*this, kOverEasy),  value(*this, kAutoGain),    value(*this, kAnalog),
                              value(*this, kMix),       listIndex(*this, kMeter)};
     core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
-    ::qor::dyn::writeMeter(*this, kVu, core_.vuDb());
-    ::qor::dyn::writeMeter(*this, kGr, std::clamp(core_.gainDb(), -50.0f, 0.0f));
-    ::qor::dyn::writeMeter(*this, kMakeup, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
+    writeCoreMeters(kVu, kGr, kMakeup, -50.0f);
     ::qor::dyn::writeMeter(*this, kAbove, std::clamp(core_.overshootDb(), -30.0f, 30.0f));
 }
 

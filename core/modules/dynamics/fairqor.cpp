@@ -68,8 +68,7 @@ void FairqorDSP::configure(int timeConstant, int agcFilter) {
     }
 }
 
-float FairqorDSP::process(const float* const* in, float* const* out, int channels, int frames,
-                          const FairqorParams& p) {
+float FairqorDSP::process(const float* const* in, float* const* out, int channels, int frames, const FairqorParams& p) {
     configure(std::clamp(p.timeConstant, 0, 5), std::clamp(p.agcFilter, 0, 3));
     const float a = std::clamp(p.analog, 0.0f, 100.0f) / 100.0f;
     shape_.set(kDMax, kK, a, kBias, kNorm);
@@ -99,7 +98,12 @@ float FairqorDSP::process(const float* const* in, float* const* out, int channel
         }
 
         // Feedback detection: each control channel's detector hears the gain
-        // stage's output, made with the previous sample's gain.
+        // stage's output, made with the previous sample's gain. The AGC filter
+        // high-passes the control signal ahead of that gain: the same as
+        // filtering the output while the gain holds, but a fast gain step is
+        // not differentiated into a spike that would drive the gain further
+        // down (with the filter on the product, bass drove the limiter into
+        // repeated slams to full reduction).
         float v[2] = {x[0], x[1]};
         if (latVert) {
             v[0] = 0.5f * (x[0] + x[1]);
@@ -108,9 +112,9 @@ float FairqorDSP::process(const float* const* in, float* const* out, int channel
         float level[2];
         for (int j = 0; j < 2; ++j) {
             Control& k = ctl_[j];
-            v[j] *= k.gain;
             const float d = filterOn_ ? k.hp[1].hp(k.hp[0].hp(v[j])) : v[j];
-            level[j] = std::abs(d);
+            v[j] *= k.gain;
+            level[j] = std::abs(d * k.gain);
         }
 
         // 6 dB of reduction for each unit by which level/threshold exceeds 1.
@@ -229,9 +233,9 @@ Fairqor::Fairqor(zulstub::ComponentInstanceRecord* instance, const zulstub::Audi
 
 void Fairqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
     using ::qor::dyn::value, ::qor::dyn::listIndex, ::qor::dyn::writeMeter;
-    const qor::FairqorParams p{value(*this, kInput),  value(*this, kThreshold), listIndex(*this, kTimeConstant),
-                               listIndex(*this, kAgc), listIndex(*this, kAgcFilter), value(*this, kOutput),
-                               value(*this, kAutoGain), value(*this, kAnalog),  value(*this, kDryWet),
+    const qor::FairqorParams p{value(*this, kInput),    value(*this, kThreshold),     listIndex(*this, kTimeConstant),
+                               listIndex(*this, kAgc),  listIndex(*this, kAgcFilter), value(*this, kOutput),
+                               value(*this, kAutoGain), value(*this, kAnalog),        value(*this, kDryWet),
                                listIndex(*this, kMeter)};
     core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
 

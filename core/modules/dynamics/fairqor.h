@@ -20,7 +20,7 @@ struct FairqorParams {
     int agcFilter = 0;     // "Off", 90 Hz, 180 Hz, "Mid Range"
     float outputDb = 0.0f;
     float autoGain = 0.0f;
-    float analog = 60.0f;  // %
+    float analog = 60.0f;   // %
     float dryWet = 100.0f;  // %
     int meter = 0;          // 0 gain reduction, 1 output
 };
@@ -47,9 +47,9 @@ private:
     struct Control {
         float aDb = 0.0f, bDb = 0.0f;  // stage A and stage B reduction, ≤ 0
         float gain = 1.0f;
-        float amount = 0.0f;            // reduction / −6 dB, drives the colour
-        ::qor::dyn::OnePole hp[2];      // AGC filter: two cascaded high-passes
-        float coef[4] = {};             // stage A attack, A release, B attack, B release
+        float amount = 0.0f;        // reduction / −6 dB, drives the colour
+        ::qor::dyn::OnePole hp[2];  // AGC filter: two cascaded high-passes
+        float coef[4] = {};         // stage A attack, A release, B attack, B release
         // Steps both stages toward `targetDb`; returns the reduction (dB).
         float step(float targetDb) {
             aDb += (targetDb - aDb) * (aDb <= targetDb ? coef[1] : coef[0]);

@@ -63,8 +63,7 @@ void Gate::run(const float* const* in, float* const* out, unsigned channels, uns
 
     valueList[std::size_t(grIndex)] = std::clamp(20.0f * std::log10(std::max(1e-9f, minGain)), -30.0f, 0.0f);
     inputHold_ = std::max(inputHold_ * 0.9f, maxEnv);
-    valueList[std::size_t(inputLevel_)] =
-        std::clamp(20.0f * std::log10(std::max(1e-9f, inputHold_)), -80.0f, 6.0f);
+    valueList[std::size_t(inputLevel_)] = std::clamp(20.0f * std::log10(std::max(1e-9f, inputHold_)), -80.0f, 6.0f);
 }
 
 }  // namespace zul::nat

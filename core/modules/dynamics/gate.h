@@ -16,10 +16,10 @@ public:
 
 private:
     int threshold_, range_, attack_, hold_, release_, inputLevel_;
-    float env_ = 0.0f;         // detector envelope, linear
-    float gain_ = 1.0f;        // 1 = open
-    int holdLeft_ = 0;         // samples
-    float inputHold_ = 0.0f;   // INPUT LEVEL peak hold, linear
+    float env_ = 0.0f;        // detector envelope, linear
+    float gain_ = 1.0f;       // 1 = open
+    int holdLeft_ = 0;        // samples
+    float inputHold_ = 0.0f;  // INPUT LEVEL peak hold, linear
 };
 
 }  // namespace zul::nat

@@ -21,11 +21,16 @@ namespace zul {
 // One row per module type of this family, in the catalogue's table order.
 std::span<const FactoryRow> dynamicsFactories() {
     static const std::vector<FactoryRow> rows = {
-        {"COMP_FET", hosted<zulm_fetqor::Fetqor>}, {"COMP_OPTO", hosted<zulm_optqor::Optqor>},
-        {"COMP_BUS", hosted<zulm_busqor::Busqor>}, {"COMP_VARIMU", hosted<zulm_variqor::Variqor>},
-        {"COMP_PUNCH", hosted<zulm_apqor::Apqor>}, {"COMP_VCA", hosted<zulm_dbqor::Dbqor>},
-        {"COMP_TUBE", hosted<zulm_tubqor::Tubqor>}, {"LIMIT_TUBE", hosted<zulm_fairqor::Fairqor>},
-        {"GATE", mk<nat::Gate>()}, {"TRANSIENT", mk<nat::Transient>()},
+        {"COMP_FET", hosted<zulm_fetqor::Fetqor>},
+        {"COMP_OPTO", hosted<zulm_optqor::Optqor>},
+        {"COMP_BUS", hosted<zulm_busqor::Busqor>},
+        {"COMP_VARIMU", hosted<zulm_variqor::Variqor>},
+        {"COMP_PUNCH", hosted<zulm_apqor::Apqor>},
+        {"COMP_VCA", hosted<zulm_dbqor::Dbqor>},
+        {"COMP_TUBE", hosted<zulm_tubqor::Tubqor>},
+        {"LIMIT_TUBE", hosted<zulm_fairqor::Fairqor>},
+        {"GATE", mk<nat::Gate>()},
+        {"TRANSIENT", mk<nat::Transient>()},
         {"DYN_PUMP", mk<nat::SidechainPump>()},
         {"DEESSER", mk<nat::DeEsserPro>()},
     };

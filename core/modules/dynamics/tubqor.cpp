@@ -135,21 +135,7 @@ float TubqorDSP::process(const float* const* in, float* const* out, int channels
 
 namespace {
 
-enum Param {
-    kThreshold,
-    kRatio,
-    kAttack,
-    kRelease,
-    kMode,
-    kGain,
-    kAutoGain,
-    kAnalog,
-    kMix,
-    kMeter,
-    kVu,
-    kGr,
-    kMakeup
-};
+enum Param { kThreshold, kRatio, kAttack, kRelease, kMode, kGain, kAutoGain, kAnalog, kMix, kMeter, kVu, kGr, kMakeup };
 
 constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
 
@@ -199,9 +185,7 @@ void Tubqor::process(const float* const* in, float* const* out, std::uint32_t ch
                               value(*this, kAutoGain),  value(*this, kAnalog),   value(*this, kMix),
                               listIndex(*this, kMeter)};
     core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
-    ::qor::dyn::writeMeter(*this, kVu, core_.vuDb());
-    ::qor::dyn::writeMeter(*this, kGr, std::clamp(core_.gainDb(), -40.0f, 0.0f));
-    ::qor::dyn::writeMeter(*this, kMakeup, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
+    writeCoreMeters(kVu, kGr, kMakeup, -40.0f);
 }
 
 }  // namespace zulm_tubqor

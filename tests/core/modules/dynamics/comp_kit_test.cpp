@@ -19,6 +19,10 @@ TEST(CompKit, SoftClipCurve) {
     EXPECT_NEAR(softClip(0.1f), 0.09970469f, 1e-7);
     EXPECT_NEAR(softClip(0.15f), 0.14900745f, 1e-7);
     EXPECT_NEAR(softClip(0.03f), 0.029992001f, 1e-8);
+    EXPECT_NEAR(softClip(0.08f), 0.07984862f, 1e-7);
+    EXPECT_NEAR(softClip(0.04f), 0.039981045f, 1e-7);
+    EXPECT_NEAR(softClip(0.16f), 0.15879665f, 1e-7);
+    EXPECT_NEAR(softClip(0.07f), 0.069898538f, 1e-7);
     // Monotonic inside the clamp range (flat only at its ends, P'(±3) = 0).
     for (int i = -290; i < 290; ++i) EXPECT_LT(softClip(i * 0.01f), softClip((i + 1) * 0.01f));
 }
@@ -29,7 +33,8 @@ TEST(CompKit, SaturatorNormalisesSmallSignals) {
         float dMax, k, bias, norm;
     };
     const Row rows[] = {{12, 1, 0.1f, 1.008917f},       {16, 1, 0.15f, 1.0201629f},     {20, 0.8f, 0.03f, 1.0008005f},
-                        {14, 0.85f, 0.06f, 1.0032064f}, {16, 0.85f, 0.08f, 1.0056964f}, {12, 0.9f, 0.07f, 1.0043607f}};
+                        {14, 0.85f, 0.06f, 1.0032064f}, {16, 0.85f, 0.08f, 1.0056964f}, {12, 0.9f, 0.07f, 1.0043607f},
+                        {18, 0.8f, 0.04f, 1.001425f},   {14, 1, 0.16f, 1.0229465f}};
     for (const Row& r : rows) {
         for (float analog : {0.0f, 0.5f, 1.0f}) {
             SaturatorShape s;
