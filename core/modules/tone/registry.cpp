@@ -6,11 +6,14 @@
 #include "core/modules/tone/band_eq.h"
 #include "core/modules/tone/cut_filter.h"
 #include "core/modules/tone/drive_pro.h"
+#include "core/modules/tone/dynqor.h"
 #include "core/modules/tone/enhancers.h"
 #include "core/modules/tone/formant_comb.h"
 #include "core/modules/tone/ladder.h"
+#include "core/modules/tone/mastqor.h"
 #include "core/modules/tone/pedal.h"
 #include "core/modules/tone/preamp.h"
+#include "core/modules/tone/pultqor.h"
 #include "core/modules/tone/qorpper.h"
 #include "core/modules/tone/saturators.h"
 #include "core/modules/tone/spectrum_eq.h"
@@ -26,6 +29,9 @@ std::span<const FactoryRow> toneFactories() {
         {"EQ_5BAND", mk<nat::EQ>(nat::EQ::Kind(2))},
         {"EQ_8BAND", mk<nat::EQ>(nat::EQ::Kind(3))},
         {"EQ_TILT", mk<nat::EQ>(nat::EQ::Kind(4))},
+        {"EQ_PROGRAM", hosted<zulm_pultqor::Pultqor>},
+        {"EQ_CHANNEL", hosted<zulm_dynqor::Dynqor>},
+        {"EQ_MASTER", hosted<zulm_mastqor::Mastqor>},
         {"EQ_SPECTRUM", mk<nat::SpectrumEQ>()},
         {"FILTER", mk<detail::Filter>()},
         {"FILTER_LADDER", mk<nat::LadderPro>()},

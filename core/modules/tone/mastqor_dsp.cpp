@@ -1,0 +1,176 @@
+#include "core/modules/tone/mastqor_dsp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "core/modules/tone/fir_pair.h"
+
+namespace zulm_mastqor::qor {
+
+namespace {
+
+using ::qor::Analog2;
+using ::qor::Biquad;
+
+enum class BandKind { Low, Bell };
+
+// One bell of gain g (dB, after range scaling) at step q. The added term
+// K·(residue)/(s² + (w/Q)s + w²) reaches |K| at f and leaves a small
+// shelf-like residue W/D at the ends; a cut is the reciprocal of the boost.
+void bell(Biquad& b, BandKind kind, double g, double f, int q, double fs2) {
+    const bool boost = g >= 0.0;
+    const double p = (boost ? kBoostG[q] : kCutG[q]) * g;
+    if (std::fabs(p) < 0.0001) {
+        b.b0 = 1.0;
+        b.b1 = b.b2 = b.a1 = b.a2 = 0.0;
+        return;
+    }
+    const double bq = boost ? kBoostQ[q] : kCutQ[q];
+    const double r = std::pow(10.0, p / 20.0);
+    const double w = 2.0 * std::numbers::pi * f;
+    const double wr = std::min(0.054 / bq, 0.07);
+    const double hi = wr;
+    const double lo = kind == BandKind::Low ? 0.0 : wr;
+    const double d = kind == BandKind::Low ? std::sqrt(1.0 + (wr * bq) * (wr * bq)) : 1.0;
+    const double k = boost ? r - 1.0 : 1.0 / r - 1.0;
+    const double e2 = 1.0 + k * hi / d, e1 = (w / bq) * (1.0 + k / d), e0 = w * w * (1.0 + k * lo / d);
+    const Analog2 proto = boost ? Analog2{e2, e1, e0, 1.0, w / bq, w * w} : Analog2{1.0, w / bq, w * w, e2, e1, e0};
+    b.designMatched(proto, fs2, f);
+}
+
+void copyCoefficientsRoundingState(Biquad& to, const Biquad& from) {
+    to.b0 = from.b0;
+    to.b1 = from.b1;
+    to.b2 = from.b2;
+    to.a1 = from.a1;
+    to.a2 = from.a2;
+    to.z1 = static_cast<float>(to.z1);
+    to.z2 = static_cast<float>(to.z2);
+}
+
+}  // namespace
+
+void MastqorDSP::prepare(float sampleRate) {
+    fs_ = sampleRate;
+    fs2_ = 2.0f * sampleRate;
+    for (Channel& c : ch_) {
+        c.os.design(2);
+        c.kDry.design(fs_);
+        c.kWet.design(fs_);
+    }
+    knobK_ = static_cast<float>(1.0 - std::exp(-1.0 / (fs_ / 32.0 * 0.03)));
+    loudness_.prepare(fs_);
+    reset();
+}
+
+void MastqorDSP::reset() {
+    for (Channel& c : ch_) {
+        zul::nat::restart(c.os);
+        c.lowShelf.clear();
+        c.highShelf.clear();
+        for (Biquad& b : c.band) b.clear();
+        c.kDry.clear();
+        c.kWet.clear();
+    }
+    loudness_.clear();
+    first_ = true;
+    cacheGain_.fill(-1e9f);
+    cacheList_.fill(-1);
+}
+
+void MastqorDSP::design(const MastqorParams& p, bool lowShift) {
+    const std::array<int, 6> lists = {std::clamp(p.lowFreq, 0, 23), std::clamp(p.midFreq, 0, 23),
+                                      std::clamp(p.highFreq, 0, 23), std::clamp(p.lowQ, 0, 4),
+                                      std::clamp(p.midQ, 0, 4),      std::clamp(p.highQ, 0, 4)};
+    bool same = lists == cacheList_ && lowShift == cacheShift_;
+    for (int i = 0; i < kGains && same; ++i) same = std::fabs(gain_[i] - cacheGain_[i]) <= 0.002f;
+    if (same) return;
+    cacheGain_ = gain_;
+    cacheList_ = lists;
+    cacheShift_ = lowShift;
+
+    const double fs2 = fs2_;
+    Channel& c0 = ch_[0];
+    Biquad designed[3];
+    bell(designed[0], BandKind::Low, gain_[kLowG], kLowHz[lists[0]] * 1.025, lists[3], fs2);
+    bell(designed[1], BandKind::Bell, gain_[kMidG], kMidHz[lists[1]] * 1.025, lists[4], fs2);
+    // The high band stays below the base-rate Nyquist frequency.
+    bell(designed[2], BandKind::Bell, gain_[kHighG], std::min(0.477 * fs_, kHighHz[lists[2]] * 1.025), lists[5], fs2);
+    c0.lowShelf.design(true, lowShift ? 83.3 : 41.4, gain_[kLowShelfG], lowShift ? 0.03 : 0.015, fs2);
+    c0.highShelf.design(false, 11624.0, gain_[kHighShelfG], 0.0, fs2);
+
+    for (Channel& c : ch_) {
+        for (int i = 0; i < 3; ++i) copyCoefficientsRoundingState(c.band[static_cast<std::size_t>(i)], designed[i]);
+        if (&c == &c0) continue;
+        c.lowShelf.b0 = c0.lowShelf.b0;
+        c.lowShelf.b1 = c0.lowShelf.b1;
+        c.lowShelf.a1 = c0.lowShelf.a1;
+        c.highShelf.b0 = c0.highShelf.b0;
+        c.highShelf.b1 = c0.highShelf.b1;
+        c.highShelf.a1 = c0.highShelf.a1;
+    }
+}
+
+void MastqorDSP::process(const float* const* in, float* const* out, unsigned channels, unsigned frames,
+                         const MastqorParams& p) {
+    const int nch = static_cast<int>(std::min(channels, 2u));
+    if (nch == 0) return;
+    if (ch_[0].os.taps == 0) {  // not prepared: pass the input through
+        for (int c = 0; c < nch; ++c)
+            if (out[c] != in[c]) std::memmove(out[c], in[c], frames * sizeof(float));
+        return;
+    }
+
+    const float scale = kRangeDb[std::clamp(p.range, 0, 2)] / 12.0f;
+    auto scaled = [scale](float v) { return std::clamp(v, -12.0f, 12.0f) * scale; };
+    const std::array<float, kGains> target = {scaled(p.lowShelf), scaled(p.lowGain), scaled(p.midGain),
+                                              scaled(p.highGain), scaled(p.highShelf)};
+    const float outputT = std::clamp(p.output, -12.0f, 12.0f);
+    if (first_) {
+        gain_ = target;
+        output_ = outputT;
+        first_ = false;
+    }
+    const bool lowShift = p.lowShift >= 0.5f;
+    const bool autoGain = p.autoGain >= 0.5f;
+
+    for (unsigned start = 0; start < frames; start += 32) {
+        const unsigned end = std::min(frames, start + 32);
+        for (int i = 0; i < kGains; ++i) gain_[i] += (target[i] - gain_[i]) * knobK_;
+        output_ += (outputT - output_) * knobK_;
+        design(p, lowShift);
+
+        for (unsigned i = start; i < end; ++i) {
+            float result[2] = {};
+            float dryEnergy = 0.0f, wetEnergy = 0.0f;
+            for (int c = 0; c < nch; ++c) {
+                Channel& s = ch_[static_cast<std::size_t>(c)];
+                const float x = in[c][i];
+                float sub[2];
+                s.os.up(x, sub);
+                for (float& y : sub) {
+                    float v = s.lowShelf.tick(y);
+                    for (Biquad& b : s.band) v = static_cast<float>(b.tick(v));
+                    y = s.highShelf.tick(v);
+                }
+                const float o = s.os.down(sub);
+                result[c] = o;
+
+                const float dry = s.dry[static_cast<std::size_t>(dryPos_)];
+                s.dry[static_cast<std::size_t>(dryPos_)] = x;
+                const float kd = s.kDry.run(dry);
+                const float kw = s.kWet.run(o);
+                dryEnergy += kd * kd;
+                wetEnergy += kw * kw;
+            }
+            loudness_.measure(std::sqrt(dryEnergy), wetEnergy, dryEnergy);
+            const float gain = std::pow(10.0f, loudness_.gainDb(autoGain, output_) / 20.0f);
+            for (int c = 0; c < nch; ++c) out[c][i] = result[c] * gain;
+            dryPos_ = dryPos_ + 1 == kLatency ? 0 : dryPos_ + 1;
+        }
+    }
+}
+
+}  // namespace zulm_mastqor::qor
