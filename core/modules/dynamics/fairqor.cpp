@@ -101,9 +101,8 @@ float FairqorDSP::process(const float* const* in, float* const* out, int channel
         // stage's output, made with the previous sample's gain. The AGC filter
         // high-passes the control signal ahead of that gain: the same as
         // filtering the output while the gain holds, but a fast gain step is
-        // not differentiated into a spike that would drive the gain further
-        // down (with the filter on the product, bass drove the limiter into
-        // repeated slams to full reduction).
+        // not differentiated into a spike that drives the gain further down
+        // (which would make bass pump the limiter to full reduction).
         float v[2] = {x[0], x[1]};
         if (latVert) {
             v[0] = 0.5f * (x[0] + x[1]);
