@@ -216,7 +216,7 @@ TEST(Echo, TimeChangesGlide) {
         set(*m, "TIME", 260);
         Stereo b = slice(tone, 24000, 26400);
         run(*m, b);
-        EXPECT_NEAR(peakFrequency(b.l, 0, b.size(), kFs, 880, 1020, 1), r.meanHz, 8.0);
+        EXPECT_NEAR(peakFrequency(b.l, 0, b.size(), kFs, 880, 1020, 2), r.meanHz, 8.0);
     }
 }
 

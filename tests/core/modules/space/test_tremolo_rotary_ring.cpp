@@ -210,15 +210,17 @@ TEST(TremoloRotaryRing, RingModulator) {
         auto m = make("MOD_RING", kFs);
         set(*m, "FREQ", static_cast<float>(r.carrier));
         set(*m, "MIX", 100);
+        m->reset();
         Stereo s = zul::test::space::sine(r.in, kFs, 48000, 0.5);
         run(*m, s);
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(amplitudeAt(s.l, 0, s.size(), r.at[k], kFs), r.expected[k], 0.005) << r.at[k] << " Hz";
+            EXPECT_NEAR(amplitudeAt(s.l, 0, s.size(), r.at[k], kFs), r.expected[k], 0.003) << r.at[k] << " Hz";
     }
     // FREQ 1 Hz: a slow tremolo that flips polarity.
     auto m = make("MOD_RING", kFs);
     set(*m, "FREQ", 1);
     set(*m, "MIX", 100);
+    m->reset();
     Stereo s = constant(48000, 0.5f);
     run(*m, s);
     EXPECT_NEAR(s.l[12000], 0.5f, 1e-3f);

@@ -90,17 +90,22 @@ inline double amplitudeAt(const std::vector<float>& x, std::size_t from, std::si
     return 4.0 * std::abs(sum) / static_cast<double>(n);
 }
 
-// Frequency in [lo, hi] (searched in `step` Hz) with the strongest component.
+// Frequency in [lo, hi] with the strongest component: searched in `step` Hz,
+// then refined to a tenth of it around the best.
 inline double peakFrequency(const std::vector<float>& x, std::size_t from, std::size_t to, double fs, double lo,
                             double hi, double step) {
     double best = lo, bestAmp = -1.0;
-    for (double f = lo; f <= hi; f += step) {
-        const double a = amplitudeAt(x, from, to, f, fs);
-        if (a > bestAmp) {
-            bestAmp = a;
-            best = f;
+    const auto scan = [&](double a, double b, double d) {
+        for (double f = a; f <= b; f += d) {
+            const double amp = amplitudeAt(x, from, to, f, fs);
+            if (amp > bestAmp) {
+                bestAmp = amp;
+                best = f;
+            }
         }
-    }
+    };
+    scan(lo, hi, step);
+    scan(best - step, best + step, step / 10.0);
     return best;
 }
 
