@@ -1,0 +1,28 @@
+#pragma once
+// Panel-wide values the panel sets before it draws faceplates, and that the
+// faceplate drawing reads: the design whose wear settings the plates show, the
+// rack picture spanning all module plates, and the picture being dragged.
+// Process-wide, shared by every panel; main thread only.
+#include "core/document/design.h"
+#include "platform/gfx/geometry.h"
+#include "platform/gfx/image.h"
+
+namespace zul::ui {
+
+// The design being drawn ("fxPatina", "fxChips", "fxScratches", "plateWear"); null = none.
+inline const Json* gDesignForWear = nullptr;
+// The picture of the design's "rackImage"; null when none.
+inline gfx::Image gRackImg;
+// Placement of the rack picture (the design's "rackImagePos"); an empty object when absent.
+inline Json gRackImgPos = Json::object();
+// Opacity of the rack picture (the design's "rackImageAlpha", clamped to 0.05..1).
+inline double gRackImgAlpha = 1;
+// The frame the rack picture covers: the union of the module plates (ear strips left out).
+inline gfx::Rect gRackImgRect;
+// The picture being dragged in the designer: a module slot, -50 background,
+// -60 strip, -70 rack picture; -1000 when none.
+inline int gImgDragSlot = -1000;
+// The live drag offset of that picture, whole panel units.
+inline gfx::Point gImgDragD;
+
+}  // namespace zul::ui
