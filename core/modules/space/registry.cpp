@@ -9,6 +9,7 @@
 #include "core/modules/space/mid_side.h"
 #include "core/modules/space/mod_delay.h"
 #include "core/modules/space/phaser.h"
+#include "core/modules/space/pitch_correct.h"
 #include "core/modules/space/pitch_shift.h"
 #include "core/modules/space/reverse.h"
 #include "core/modules/space/revqor.h"
@@ -22,6 +23,7 @@
 #include "core/modules/space/utility.h"
 #include "core/modules/space/verb.h"
 #include "core/modules/space/verb_pro.h"
+#include "core/modules/space/voice_harmony.h"
 #include "core/modules/space/wideners.h"
 
 namespace zul {
@@ -62,6 +64,8 @@ std::span<const FactoryRow> spaceFactories() {
         {"CR_TAPESTOP", mk<nat::TapeStop>()},
         {"CR_REVERSE", mk<nat::Reverse>()},
         {"CR_PITCH", mk<nat::PitchShift>()},
+        {"CR_PITCHCORRECT", mk<nat::PitchCorrect>()},
+        {"CR_HARMONY", mk<nat::VoiceHarmony>()},
     };
     return rows;
 }
