@@ -1,7 +1,8 @@
 #include "core/modules/space/pitch_shift.h"
 
 #include <cmath>
-#include <numbers>
+
+#include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
 
@@ -28,21 +29,17 @@ void PitchShift::clear() {
 }
 
 void PitchShift::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
-    constexpr float kPi = std::numbers::pi_v<float>;
     const float ratio = std::exp2((valueList[iFine_] / 100.0f + valueList[iPitch_]) / 12.0f);
     const float D = static_cast<float>(sampleRate) * valueList[iGrain_] * 0.001f;
     const float inc = (1.0f - ratio) / D;  // negative for upward shifts
 
     for (unsigned n = 0; n < frames; ++n) {
-        phase_ += inc;
+        phase_ += inc;  // wraps in both directions
         phase_ -= std::floor(phase_);
-        const float wA = std::sin(kPi * phase_);
-        float p2 = phase_ + 0.5f;
-        p2 -= std::floor(p2);
-        const float wB = std::sin(kPi * p2);
+        const TwoTaps t = twoTaps(phase_);
         for (unsigned c = 0; c < channels; ++c) {
             line_[c].write(in[c][n]);
-            out[c][n] = line_[c].read(phase_ * D + 2.0f) * wA + line_[c].read(p2 * D + 2.0f) * wB;
+            out[c][n] = line_[c].read(phase_ * D + 2.0f) * t.gainA + line_[c].read(t.phaseB * D + 2.0f) * t.gainB;
         }
     }
 }

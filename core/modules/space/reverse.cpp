@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "core/modules/space/time_fx.h"
 
@@ -33,7 +32,6 @@ float Reverse::chunkSamples() const {
 }
 
 void Reverse::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
-    constexpr float kPi = std::numbers::pi_v<float>;
     const float L = chunkSamples();
     const float inc = 1.0f / L;
     const float feedback = valueList[iFeedback_] / 100.0f;
@@ -41,13 +39,11 @@ void Reverse::run(const float* const* in, float* const* out, unsigned channels, 
     for (unsigned n = 0; n < frames; ++n) {
         phase_ += inc;
         phase_ -= std::floor(phase_);
-        const float wA = std::sin(kPi * phase_);
-        float p2 = phase_ + 0.5f;
-        p2 -= std::floor(p2);
-        const float wB = std::sin(kPi * p2);
+        const TwoTaps t = twoTaps(phase_);
         for (unsigned c = 0; c < channels; ++c) {
             // Each tap's distance grows by two samples per sample: the chunk plays backwards.
-            const float y = line_[c].read(phase_ * 2.0f * L + 1.0f) * wA + line_[c].read(p2 * 2.0f * L + 1.0f) * wB;
+            const float y = line_[c].read(phase_ * 2.0f * L + 1.0f) * t.gainA +
+                            line_[c].read(t.phaseB * 2.0f * L + 1.0f) * t.gainB;
             // The two windows sum to as much as sqrt 2; loopLimit bounds the loop at high feedback.
             line_[c].write(in[c][n] + loopLimit(feedback * y));
             out[c][n] = y;

@@ -4,6 +4,7 @@
 // that keeps recirculating delay lines bounded.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "core/engine/native.h"
 
@@ -23,6 +24,20 @@ inline double frac(double x) { return x - std::floor(x); }
 
 // A phase in cycles advanced by `inc` cycles and wrapped to [0, 1).
 inline double advancePhase(double phase, double inc) { return frac(phase + inc); }
+
+// Two taps half a cycle apart under half-sine windows, as the reverse and
+// pitch-shift buffers read them: for tap A's phase p in [0, 1), tap B's phase
+// frac(p + 1/2) and the gains sin(pi p), sin(pi frac(p + 1/2)); each tap is
+// silent where its phase wraps.
+struct TwoTaps {
+    float phaseB, gainA, gainB;
+};
+inline TwoTaps twoTaps(float phaseA) {
+    constexpr float kPi = std::numbers::pi_v<float>;
+    float phaseB = phaseA + 0.5f;
+    phaseB -= std::floor(phaseB);
+    return {phaseB, std::sin(kPi * phaseA), std::sin(kPi * phaseB)};
+}
 
 // Bound for the signal fed back into a delay line: the identity up to
 // magnitude 1 (0 dBFS), above it a tanh knee with continuous slope that never

@@ -23,13 +23,7 @@ constexpr double kFs = 48000.0;
 std::uint32_t lcg(std::uint32_t x) { return x * 1664525u + 1013904223u; }
 
 TEST(BufferFx, ControlsAndPresets) {
-    struct Row {
-        const char* key;
-        std::vector<const char*> names;
-        std::vector<float> defaults;
-        std::vector<const char*> presets;
-    };
-    const Row rows[] = {
+    const Controls rows[] = {
         {"CR_STUTTER", {"TRIGGER", "SLICE", "DECAY", "GATE", "MIX", "LEVEL"}, {2, 10, 10, 90, 100},
          {"Default", "Machine Gun", "Fill Roll", "Glitchy"}},
         {"CR_GATE", {"PATTERN", "STEP", "DEPTH", "SMOOTH", "MIX", "LEVEL"}, {3, 1, 100, 20, 100},
@@ -40,21 +34,7 @@ TEST(BufferFx, ControlsAndPresets) {
         {"CR_PITCH", {"PITCH", "FINE", "GRAIN", "MIX", "LEVEL"}, {12, 0, 50, 50},
          {"Default", "Octave Down", "Fifth Up", "Detune Double", "Chipmunk"}},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.key);
-        const auto m = make(r.key);
-        const auto& ps = m->params();
-        ASSERT_EQ(ps.size(), r.names.size());
-        for (std::size_t i = 0; i < ps.size(); ++i) EXPECT_EQ(ps[i].name, r.names[i]);
-        for (std::size_t i = 0; i < r.defaults.size(); ++i) EXPECT_EQ(ps[i].def, r.defaults[i]) << ps[i].name;
-        EXPECT_TRUE(ps.back().isMeter);
-        const auto& pr = m->presets();
-        ASSERT_EQ(pr.size(), r.presets.size());
-        for (std::size_t i = 0; i < pr.size(); ++i) EXPECT_EQ(pr[i].name, r.presets[i]);
-        EXPECT_EQ(pr[0].values, r.defaults);
-        EXPECT_EQ(m->tailSeconds(), 0.0);
-        EXPECT_EQ(m->latencySeconds(), 0.0);
-    }
+    for (const Controls& r : rows) expectControls(r);
     EXPECT_EQ(make("CR_GATE")->params()[0].labels.back(), "Random");
     EXPECT_EQ(make("CR_PITCH")->presets()[1].values, (std::vector<float>{-12, 0, 70, 50}));
 }

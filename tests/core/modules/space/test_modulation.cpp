@@ -19,13 +19,7 @@ constexpr double kFs = 48000.0;
 constexpr double kPi = std::numbers::pi;
 
 TEST(Modulation, ControlsAndPresets) {
-    struct Row {
-        const char* key;
-        std::vector<const char*> names;
-        std::vector<float> defaults;
-        std::vector<const char*> presets;
-    };
-    const Row rows[] = {
+    const Controls rows[] = {
         {"MOD_CHORUS", {"RATE", "DEPTH", "VOICES", "WIDTH", "MIX", "LEVEL"}, {0.8f, 50, 1, 80, 50},
          {"Default", "Lush", "Subtle Double"}},
         {"MOD_FLANGER", {"RATE", "DEPTH", "FEEDBACK", "MANUAL", "WIDTH", "MIX", "LEVEL"}, {0.25f, 50, 60, 2, 80, 50},
@@ -34,24 +28,7 @@ TEST(Modulation, ControlsAndPresets) {
         {"MOD_PHASER", {"RATE", "DEPTH", "STAGES", "FEEDBACK", "CENTER", "MIX", "LEVEL"}, {0.4f, 70, 1, 40, 900, 50},
          {"Default", "Slow Swirl", "Funk Pulse", "Deep 12"}},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.key);
-        const auto m = make(r.key);
-        const auto& ps = m->params();
-        ASSERT_EQ(ps.size(), r.names.size());
-        for (std::size_t i = 0; i < ps.size(); ++i) EXPECT_EQ(ps[i].name, r.names[i]);
-        for (std::size_t i = 0; i < r.defaults.size(); ++i) EXPECT_EQ(ps[i].def, r.defaults[i]) << ps[i].name;
-        EXPECT_TRUE(ps.back().isMeter);
-        const auto& pr = m->presets();
-        ASSERT_EQ(pr.size(), r.presets.size());
-        for (std::size_t i = 0; i < pr.size(); ++i) {
-            EXPECT_EQ(pr[i].name, r.presets[i]);
-            EXPECT_EQ(pr[i].values.size(), r.defaults.size());
-        }
-        EXPECT_EQ(pr[0].values, r.defaults);
-        EXPECT_EQ(m->tailSeconds(), 0.0);
-        EXPECT_EQ(m->latencySeconds(), 0.0);
-    }
+    for (const Controls& r : rows) expectControls(r);
     const auto flanger = make("MOD_FLANGER");
     EXPECT_EQ(flanger->params()[2].min, -95.0f);
     EXPECT_EQ(flanger->params()[3].unit, zul::Unit::Milliseconds);

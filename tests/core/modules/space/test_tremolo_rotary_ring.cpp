@@ -24,13 +24,7 @@ Stereo constant(std::size_t n, float v) {
 }
 
 TEST(TremoloRotaryRing, ControlsAndPresets) {
-    struct Row {
-        const char* key;
-        std::vector<const char*> names;
-        std::vector<float> defaults;
-        std::vector<const char*> presets;
-    };
-    const Row rows[] = {
+    const Controls rows[] = {
         {"MOD_TREMOLO", {"SYNC", "NOTE", "RATE", "DEPTH", "SHAPE", "STEREO", "LEVEL"}, {1, 10, 5, 60, 0, 0},
          {"Default", "Choppy", "Vintage Amp", "Helicopter"}},
         {"MOD_AUTOPAN", {"SYNC", "NOTE", "RATE", "DEPTH", "SHAPE", "LEVEL"}, {1, 4, 0.5f, 80, 0},
@@ -40,20 +34,7 @@ TEST(TremoloRotaryRing, ControlsAndPresets) {
         {"MOD_RING", {"FREQ", "LFO RATE", "LFO DEPTH", "MIX", "LEVEL"}, {220, 0, 0, 50},
          {"Default", "Robot", "Bells", "Tremble"}},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.key);
-        const auto m = make(r.key);
-        const auto& ps = m->params();
-        ASSERT_EQ(ps.size(), r.names.size());
-        for (std::size_t i = 0; i < ps.size(); ++i) EXPECT_EQ(ps[i].name, r.names[i]);
-        for (std::size_t i = 0; i < r.defaults.size(); ++i) EXPECT_EQ(ps[i].def, r.defaults[i]) << ps[i].name;
-        EXPECT_TRUE(ps.back().isMeter);
-        const auto& pr = m->presets();
-        ASSERT_EQ(pr.size(), r.presets.size());
-        for (std::size_t i = 0; i < pr.size(); ++i) EXPECT_EQ(pr[i].name, r.presets[i]);
-        EXPECT_EQ(pr[0].values, r.defaults);
-        EXPECT_EQ(m->tailSeconds(), 0.0);
-    }
+    for (const Controls& r : rows) expectControls(r);
     const auto trem = make("MOD_TREMOLO");
     EXPECT_EQ(trem->params()[4].labels, (std::vector<std::string>{"Sine", "Triangle", "Square", "Saw Up", "Saw Down"}));
     EXPECT_EQ(trem->presets()[3].values, (std::vector<float>{1, 13, 8, 100, 2, 100}));

@@ -38,6 +38,33 @@ inline void set(Module& m, const char* name, float value) {
 
 inline float get(const Module& m, const char* name) { return m.param(space::paramIndex(m, name)); }
 
+// A type's declared controls and presets: every parameter name (its level
+// meter last), the controls' defaults, the preset names; the first preset
+// holds the defaults and every preset sets every control.
+struct Controls {
+    const char* key;
+    std::vector<const char*> names;
+    std::vector<float> defaults;
+    std::vector<const char*> presets;
+};
+
+inline void expectControls(const Controls& r) {
+    SCOPED_TRACE(r.key);
+    const auto m = make(r.key);
+    const auto& ps = m->params();
+    ASSERT_EQ(ps.size(), r.names.size());
+    for (std::size_t i = 0; i < ps.size(); ++i) EXPECT_EQ(ps[i].name, r.names[i]);
+    for (std::size_t i = 0; i < r.defaults.size(); ++i) EXPECT_EQ(ps[i].def, r.defaults[i]) << ps[i].name;
+    EXPECT_TRUE(ps.back().isMeter);
+    const auto& pr = m->presets();
+    ASSERT_EQ(pr.size(), r.presets.size());
+    for (std::size_t i = 0; i < pr.size(); ++i) {
+        EXPECT_EQ(pr[i].name, r.presets[i]);
+        EXPECT_EQ(pr[i].values.size(), r.defaults.size()) << pr[i].name;
+    }
+    EXPECT_EQ(pr[0].values, r.defaults);
+}
+
 inline Stereo impulse(std::size_t n, float left = 1.0f, float right = 1.0f, std::size_t at = 0) {
     Stereo s(n);
     s.l[at] = left;
