@@ -1,0 +1,70 @@
+#pragma once
+// Helpers of the hosted equaliser tests: parameter and preset names, the lock
+// pair, gains relative to a flat setting, and long steady signals.
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "module_harness.h"
+
+namespace zul::test {
+
+inline std::vector<std::string> paramNames(const Module& m) {
+    std::vector<std::string> n;
+    for (const auto& p : m.params()) n.push_back(p.name);
+    return n;
+}
+
+inline std::vector<std::string> presetNames(const Module& m) {
+    std::vector<std::string> n;
+    for (const auto& p : m.presets()) n.push_back(p.name);
+    return n;
+}
+
+// The lock rule: while the switch is on, the target reads 0 whatever is
+// written; switching it on zeroes the target.
+inline void expectLockPair(Module& m, const char* target, const char* lock) {
+    const int t = indexOf(m, target), s = indexOf(m, lock);
+    EXPECT_EQ(m.lockTarget(), t);
+    EXPECT_EQ(m.lockSwitch(), s);
+    m.setParam(s, 0.0f);
+    m.setParam(t, 6.0f);
+    EXPECT_EQ(m.param(t), 6.0f);
+    m.setParam(s, 1.0f);
+    EXPECT_EQ(m.param(t), 0.0f);
+    m.setParam(t, -5.0f);
+    EXPECT_EQ(m.param(t), 0.0f);
+    m.setParam(s, 0.0f);
+    m.setParam(t, -5.0f);
+    EXPECT_EQ(m.param(t), -5.0f);
+}
+
+// Runs a steady sine of `freq` through m for `seconds` (the same signal on
+// every channel) and returns its gain in dB over the last half.
+inline double steadyGainDb(Module& m, double freq, double fs, double seconds = 0.5, double amp = 0.25,
+                           unsigned channels = 2) {
+    return sineGainDb(m, freq, fs, amp, seconds, channels);
+}
+
+// Gain at freq of the module set to `knobs`, less that of the module set to
+// `flat`: the response of the setting without the fixed resampler path.
+inline double relativeGainDb(std::string_view key, std::initializer_list<Knob> flat,
+                             std::initializer_list<Knob> knobs, double freq, double fs = 48000,
+                             double seconds = 0.5) {
+    auto a = make(key, flat, fs);
+    auto b = make(key, flat, fs);
+    for (const auto& k : knobs) set(*b, k.name, k.value);
+    b->prepare(fs, 512, 2);
+    return steadyGainDb(*b, freq, fs, seconds) - steadyGainDb(*a, freq, fs, seconds);
+}
+
+// dB of an analog prototype H(s) = N(s)/D(s), both quadratics (s², s, 1), at f.
+inline double analogDb(const double (&num)[3], const double (&den)[3], double f) {
+    const std::complex<double> s(0.0, 2.0 * std::numbers::pi * f);
+    return db(std::abs((num[0] * s * s + num[1] * s + num[2]) / (den[0] * s * s + den[1] * s + den[2])));
+}
+
+}  // namespace zul::test
