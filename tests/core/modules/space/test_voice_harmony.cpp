@@ -161,7 +161,9 @@ TEST(VoiceHarmony, BothVoicesOffPassTheScaledDelayedLead) {
         for (std::size_t i = 0; i < out.size(); ++i) {
             const float expected = i < delay ? 0.0f : in.l[i - delay] * 0.5f;
             ASSERT_FLOAT_EQ(out.l[i], expected) << i;
-            if (channels == 2) ASSERT_FLOAT_EQ(out.r[i], expected) << i;
+            if (channels == 2) {
+                ASSERT_FLOAT_EQ(out.r[i], expected) << i;
+            }
         }
         EXPECT_EQ(meter(*m, "NOTE 1"), 0.0f);
         EXPECT_EQ(meter(*m, "NOTE 2"), 0.0f);
