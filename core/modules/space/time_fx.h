@@ -40,9 +40,10 @@ inline TwoTaps twoTaps(float phaseA) {
 }
 
 // Bound for the signal fed back into a delay line: the identity up to
-// magnitude 1 (0 dBFS), above it a tanh knee with continuous slope that never
-// exceeds 2. Below unity loop gain a line only meets the knee when driven
-// above full scale; above unity gain the repeats settle at a bounded level.
+// magnitude 1 (0 dBFS), above it a tanh knee joined with continuous slope, so
+// the result stays below 2 in magnitude. Below unity loop gain a line only
+// meets the knee when driven above full scale; above unity gain the repeats
+// settle at a bounded level instead of growing without end.
 inline float loopLimit(float v) {
     const float a = std::fabs(v);
     if (a <= 1.0f) return v;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/modules/space/delqor.h"
+#include "core/modules/space/time_fx.h"
 #include "time_test_util.h"
 
 namespace {
@@ -71,6 +72,26 @@ TEST(TimeFamily, DelayAutoGainPublishesItsMakeup) {
     run(*m, s);
     EXPECT_GT(get(*m, "AUTO MAKEUP"), 1.0f);
     EXPECT_LE(get(*m, "AUTO MAKEUP"), 40.0f);
+}
+
+TEST(TimeFamily, LoopLimitIsTransparentUpToFullScale) {
+    using zul::nat::loopLimit;
+    struct Row {
+        float in, out, tolerance;
+    };
+    const Row rows[] = {
+        {0.0f, 0.0f, 0.0f},    {0.5f, 0.5f, 0.0f},       {-1.0f, -1.0f, 0.0f},
+        {1.001f, 1.001f, 1e-6f},  // the slope stays 1 across the knee
+        {2.0f, 1.0f + std::tanh(1.0f), 1e-6f}, {-3.0f, -1.0f - std::tanh(2.0f), 1e-6f},
+        {1e30f, 2.0f, 0.0f},
+    };
+    for (const Row& r : rows) EXPECT_NEAR(loopLimit(r.in), r.out, r.tolerance) << r.in;
+    float previous = loopLimit(-100.0f);
+    for (float x = -100.0f; x <= 100.0f; x += 0.01f) {
+        ASSERT_GE(loopLimit(x), previous) << x;
+        ASSERT_LE(std::fabs(loopLimit(x)), 2.0f) << x;
+        previous = loopLimit(x);
+    }
 }
 
 }  // namespace
