@@ -1,0 +1,107 @@
+#include "core/engine/player/player.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/engine/flush_to_zero.h"
+#include "core/engine/player/stored_loops.h"
+
+namespace app {
+namespace {
+
+// The last guard before the sound card: [-1, 1], and NaN (which would pass
+// any range test) becomes silence.
+inline float outputSample(float x) {
+    if (x > 1.0f) return 1.0f;
+    if (x < -1.0f) return -1.0f;
+    return std::isnan(x) ? 0.0f : x;
+}
+
+}  // namespace
+
+Player::~Player() { unit.close(); }
+
+bool Player::open() {
+    const bool opened = unit.open(&Player::render, this);
+    sampleRate = unit.sampleRate();  // the device's rate once read, even when opening then fails
+    if (!opened) return false;
+    // The device calls render only after start, so the loops are in place first.
+    loops = makeStoredLoops(sampleRate, sampleResource());
+    current.exchange(loops.empty() ? nullptr : &loops.front());
+    return unit.start();
+}
+
+int Player::render(void* context, float* const* channels, int channelCount, std::uint32_t frames) {
+    auto* self = static_cast<Player*>(context);
+    if (!self || !channels || channelCount < 1 || !channels[0]) return 0;
+    self->inRender.exchange(true);
+
+    float* const L = channels[0];
+    float* const R = channelCount >= 2 && channels[1] ? channels[1] : L;
+    const std::size_t n = frames;
+
+    const Loop* loop = self->current.load();
+    const bool play = self->playing.load();
+    // A loop whose right channel were shorter than its left is not played
+    // rather than read past its end.
+    if (play && loop && frames <= kMaxFrames && !loop->left.empty() && loop->right.size() >= loop->left.size()) {
+        const std::size_t length = loop->left.size();
+        const float* left = loop->left.data();
+        const float* right = loop->right.data();
+        std::uint64_t p = self->position.load();
+        float blockPeak = 0.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (p >= length) p = 0;
+            L[i] = left[p];
+            R[i] = right[p];
+            ++p;
+            blockPeak = std::max(blockPeak, std::fabs(L[i]));  // NaN leaves it unchanged
+        }
+        self->position.exchange(p);
+        self->peak.exchange(blockPeak);
+    } else {
+        std::memset(L, 0, n * sizeof(float));
+        if (R != L) std::memset(R, 0, n * sizeof(float));
+    }
+
+    // The engine runs while play is off as well, so tails decay and meters
+    // fall. It processes blocks longer than it was prepared for in slices.
+    zul::Engine* live = self->engine.load();
+    if (live && !self->bypass.load()) {
+        const zul::FlushToZeroScope ftz;
+        const float* in[2] = {L, R};
+        float* out[2] = {L, R};
+        live->process(in, out, 2, 2, frames);
+    }
+
+    for (std::size_t i = 0; i < n; ++i) L[i] = outputSample(L[i]);
+    if (R != L)
+        for (std::size_t i = 0; i < n; ++i) R[i] = outputSample(R[i]);
+
+    self->inRender.exchange(false);
+    return 0;
+}
+
+void Player::waitForRender() const {
+    while (inRender.load()) sched_yield();
+}
+
+void Player::setUserLoop(Loop&& loop) {
+    auto next = std::make_unique<Loop>(std::move(loop));
+    loop = Loop{};
+    current.exchange(next.get());
+    waitForRender();
+    userLoop = std::move(next);
+    position.exchange(0);
+}
+
+void Player::setEngine(std::shared_ptr<zul::Engine> next) {
+    engine.exchange(next.get());
+    waitForRender();
+    engineRef = std::move(next);
+}
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#pragma once
+// The preview player: plays a looping stereo sample on the default audio
+// output and runs the live engine over it in place, with an A/B switch that
+// bypasses the engine.
+//
+// Threads: everything but `render` runs on the main thread. The render
+// callback touches only current, position, playing, bypass, inRender, engine
+// and peak; every access to them is sequentially consistent and every write
+// an exchange. No lock is taken.
+//
+// Hand-over (a new engine or user loop): publish the new pointer by exchange,
+// wait while `inRender` is set (waitForRender), and only then release the old
+// object. The callback sets `inRender` before it reads `current` or `engine`
+// and clears it after its last use of them, so the old object is never freed
+// while a render uses it, and engines are always destroyed on the main thread.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/engine/engine.h"
+#include "core/engine/player/loop.h"
+#include "platform/audio/output_device.h"
+
+namespace app {
+
+struct Player {
+    // Largest block the loop stage plays; engines are prepared for it.
+    static constexpr std::uint32_t kMaxFrames = 4096;
+
+    Player() = default;
+    // Stops and releases the output first, so no render runs while the
+    // engine reference, the user loop and the stored loops are released.
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // Opens and starts the default output at its stream rate, after filling
+    // `loops` (the stored sample, else the four demo loops) and making the
+    // first one current; `playing` stays false. False when there is no output
+    // device or it cannot be opened (no loops are made then) or started. The
+    // player stays safe to use either way. Called once, after construction.
+    bool open();
+
+    // The output's render callback; `context` is the player. Fills channels[0]
+    // (L) and channels[1] (R, or L again on a mono output) with `frames`
+    // samples: the current loop while playing (silence otherwise), processed
+    // by the engine unless `bypass` is set, clamped to [-1, 1] with NaN as 0.
+    // Publishes `position` and `peak` after each played block. Always 0.
+    static int render(void* context, float* const* channels, int channelCount, std::uint32_t frames);
+
+    // Makes `loop` (left empty) the current loop, starting at frame 0; frees
+    // the previous user loop once no render uses it.
+    void setUserLoop(Loop&& loop);
+
+    // Hands `next` to the render thread and releases the previous engine
+    // reference here, once no render uses that engine. `next` must be built
+    // and prepared for sampleRate, kMaxFrames and 2 channels before; null
+    // leaves the loop unprocessed.
+    void setEngine(std::shared_ptr<zul::Engine> next);
+
+    // Returns once no render callback is inside its use of current / engine.
+    // Bounded by one render callback.
+    void waitForRender() const;
+
+    zul::audio::OutputDevice unit;                     // the default output, opened by open()
+    double sampleRate = 48000.0;                       // Hz: the stream, every loop and every engine
+    std::vector<Loop> loops;                           // stored loops; filled once by open()
+    std::unique_ptr<Loop> userLoop;                    // the loop from the user's audio file
+    std::atomic<const Loop*> current{nullptr};         // playing loop: into loops, or *userLoop
+    std::atomic<std::uint64_t> position{0};            // next frame of current to play
+    std::atomic<bool> playing{false};                  // play switch
+    std::atomic<bool> bypass{false};                   // A/B switch: true plays the loop unprocessed
+    std::atomic<bool> inRender{false};                 // set while the render callback runs
+    std::atomic<zul::Engine*> engine{nullptr};         // the engine the render callback runs
+    std::shared_ptr<zul::Engine> engineRef;            // keeps engine alive
+    std::atomic<float> peak{0.0f};                     // largest |L| of the last played block
+};
+
+}  // namespace app
