@@ -167,9 +167,12 @@ TEST_P(Sweep, DeclarationsAreSound) {
     const auto m = makeModule(type->key);
     const auto& params = m->params();
     const int n = static_cast<int>(params.size());
-    std::set<std::string> names;
+    // Names are unique among controls and among meters; a control and a meter
+    // may share one (the drive pedals' "LEVEL" knob and "LEVEL" meter), since
+    // lookups by name say which kind they want.
+    std::set<std::pair<bool, std::string>> names;
     for (const ParamInfo& p : params) {
-        EXPECT_TRUE(names.insert(p.name).second) << "repeated parameter " << p.name;
+        EXPECT_TRUE(names.insert({p.isMeter, p.name}).second) << "repeated parameter " << p.name;
         EXPECT_TRUE(std::isfinite(p.min) && std::isfinite(p.max) && std::isfinite(p.def)) << p.name;
         EXPECT_LE(p.min, p.max) << p.name;
         EXPECT_TRUE(p.def >= p.min && p.def <= p.max) << p.name;

@@ -84,9 +84,11 @@ TEST(SpaceFamily, EveryPresetGivesFiniteBoundedOutput) {
             EXPECT_TRUE(allFinite(s));
             EXPECT_LT(peak(s), 8.0f);
             // The rhythm gate's "Halftime" pattern is open only for the first
-            // 0.21 s of each 1 s at 120 bpm.
+            // 0.21 s of each 1 s at 120 bpm. The harmony's "Choir Only" mutes the
+            // lead and its voices fade out on unpitched noise, so it falls silent.
             const bool closedLate = row.key == "CR_GATE" && preset.name == "Halftime";
-            EXPECT_GT(peak(s, closedLate ? 0 : s.size() / 2), 0.01f);
+            const bool silentOnNoise = row.key == "CR_HARMONY" && preset.name == "Choir Only";
+            if (!silentOnNoise) EXPECT_GT(peak(s, closedLate ? 0 : s.size() / 2), 0.01f);
             const auto& ps = m->params();
             for (std::size_t i = 0; i < ps.size(); ++i) {
                 if (!ps[i].isMeter) continue;
