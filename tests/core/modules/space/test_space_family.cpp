@@ -88,7 +88,9 @@ TEST(SpaceFamily, EveryPresetGivesFiniteBoundedOutput) {
             // lead and its voices fade out on unpitched noise, so it falls silent.
             const bool closedLate = row.key == "CR_GATE" && preset.name == "Halftime";
             const bool silentOnNoise = row.key == "CR_HARMONY" && preset.name == "Choir Only";
-            if (!silentOnNoise) EXPECT_GT(peak(s, closedLate ? 0 : s.size() / 2), 0.01f);
+            if (!silentOnNoise) {
+                EXPECT_GT(peak(s, closedLate ? 0 : s.size() / 2), 0.01f);
+            }
             const auto& ps = m->params();
             for (std::size_t i = 0; i < ps.size(); ++i) {
                 if (!ps[i].isMeter) continue;
