@@ -67,4 +67,23 @@ inline double analogDb(const double (&num)[3], const double (&den)[3], double f)
     return db(std::abs((num[0] * s * s + num[1] * s + num[2]) / (den[0] * s * s + den[1] * s + den[2])));
 }
 
+// AUTO GAIN on a module whose knobs give boostDb at freq: the K-weighted
+// output loudness settles on the input's (AUTO MAKEUP = -boostDb), holds in
+// silence, and once switched off the makeup glides back to 0 with 80 ms
+// while OUTPUT applies again.
+inline void expectAutoGainCancels(std::string_view key, std::initializer_list<Knob> knobs, double freq,
+                                  double boostDb, double fs = 48000) {
+    auto m = make(key, knobs, fs);
+    set(*m, "AUTO GAIN", 1);
+    EXPECT_NEAR(steadyGainDb(*m, freq, fs, 5.0), 0.0, 0.1);
+    EXPECT_NEAR(meter(*m, "AUTO MAKEUP"), -boostDb, 0.1);
+    std::vector<std::vector<float>> quiet(2, std::vector<float>(static_cast<size_t>(fs), 0.0f));
+    processInPlace(*m, quiet);
+    EXPECT_NEAR(meter(*m, "AUTO MAKEUP"), -boostDb, 0.1);
+    set(*m, "AUTO GAIN", 0);
+    set(*m, "OUTPUT", -3);
+    EXPECT_NEAR(steadyGainDb(*m, freq, fs, 1.0), boostDb - 3.0, 0.02);
+    EXPECT_NEAR(meter(*m, "AUTO MAKEUP"), 0.0, 0.01);
+}
+
 }  // namespace zul::test

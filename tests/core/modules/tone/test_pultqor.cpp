@@ -160,17 +160,7 @@ TEST(ProgramEq, TelephonePresetIsABandPassAndLeavesTheViewSelectorsAlone) {
 // AUTO GAIN matches the K-weighted output loudness to the input's; switched
 // off, the makeup glides back to 0 with 80 ms and OUTPUT applies again.
 TEST(ProgramEq, AutoGainCancelsABoostAndFadesOutWhenOff) {
-    auto m = make(kKey, {{"MID PEAK LOW", 10}, {"MID LOW FREQ", 4}, {"AUTO GAIN", 1}}, kFs);
-    EXPECT_NEAR(steadyGainDb(*m, 1000, kFs, 5.0), 0.0, 0.1);
-    EXPECT_NEAR(meter(*m, "AUTO MAKEUP"), -10.0, 0.1);
-    // Silence below the gate holds the makeup.
-    std::vector<std::vector<float>> quiet(2, std::vector<float>(48000, 0.0f));
-    processInPlace(*m, quiet);
-    EXPECT_NEAR(meter(*m, "AUTO MAKEUP"), -10.0, 0.1);
-    set(*m, "AUTO GAIN", 0);
-    set(*m, "OUTPUT", -3);
-    EXPECT_NEAR(steadyGainDb(*m, 1000, kFs, 1.0), 10.0 - 3.0, 0.02);
-    EXPECT_NEAR(meter(*m, "AUTO MAKEUP"), 0.0, 0.01);
+    expectAutoGainCancels(kKey, {{"MID PEAK LOW", 10}, {"MID LOW FREQ", 4}}, 1000, 10.0);
 }
 
 TEST(ProgramEq, VuReadsTheRectifiedOutputLevel) {
