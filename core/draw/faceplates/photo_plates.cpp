@@ -82,6 +82,7 @@ int zul::hw::photoScratchCount(TextureFamily f, double w, double h) {
     if (!(w >= k.minSide) || !(h >= k.minSide)) return 0;
     const double wanted = std::round(k.perArea * (w * h) / k.reference);
     const double n = std::max<double>(k.least, std::isfinite(wanted) ? wanted : k.least);
+    // Families without a cap still stop at a million strokes for absurd rects.
     return static_cast<int>(k.most > 0 ? std::min<double>(n, k.most) : std::min(n, 1e6));
 }
 
