@@ -8,6 +8,7 @@
 
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
+#include "platform/gfx/path.h"
 
 namespace ZULPhoto {
 
@@ -24,15 +25,53 @@ void chronoHeavyKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float 
 
 }  // namespace ZULPhoto
 
+// Scallop outlines: the circle of radius R round (cx, cy) with `count`
+// circular bites (radius ρ, centres at distance d) in one closed curve, the
+// first bite half a step clockwise of `rotation` (kit angle, radians), so a
+// pointer at that angle runs over the rim between two bites.
+
 namespace ZULPhotoM76B {
 void scallopedBrassKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float v);  // 127
+// ρ = 0.23R, d = 1.04R: the bites reach in to 0.81R.
+zul::gfx::Path scallopPath(double cx, double cy, double radius, double rotation, int count);
 }  // namespace ZULPhotoM76B
 
 namespace ZULPhotoBrit73 {
 void scallopedKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float v, std::uint32_t color);      // 129
 void dualScallopedKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float v, std::uint32_t color);  // 130
+// ρ = 0.28R, d = 1.12R: the bites reach in to 0.84R.
+zul::gfx::Path scallopPath(double cx, double cy, double radius, double rotation, int count);
+
+// Colours of the scalloped cap, 0xRRGGBB: gradient top, middle and bottom, and its shadow.
+struct Pal {
+    std::uint32_t light;
+    std::uint32_t base;
+    std::uint32_t shade;
+    std::uint32_t deep;
+};
+// The palette of a scallop colour (low 24 bits): three colours have their own,
+// every other gets channels × 1.75 (at most 255), itself, × 0.45 and × 0.3.
+Pal palette(std::uint32_t color);
+
+// The whole outer knob of radius R at value angle `angle`: skirt, six-cut
+// scalloped cap, brushed centre cap and pointer; unit is the line unit.
+void scallopBody(zul::gfx::Context& ctx, double cx, double cy, double radius, double angle, const Pal& palette,
+                 double unit);
+// A brushed metal centre cap of radius ρ with two glints and turning rings.
+void brushedCap(zul::gfx::Context& ctx, double cx, double cy, double radius, double unit);
 }  // namespace ZULPhotoBrit73
 
 namespace ZULPhotoG4000 {
 void busKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float v, std::uint32_t color);  // 131
+
+// Cap gradient stops and pointer colour of the bus knob, 0xRRGGBB.
+struct BusPalette {
+    std::uint32_t top;
+    std::uint32_t middle;
+    std::uint32_t bottom;
+    std::uint32_t pointer;
+};
+// Five colours have their own; any other gets itself, channels × 0.7 and
+// × 0.38, and a dark pointer when its Rec.709 luminance exceeds 0.72.
+BusPalette busPalette(std::uint32_t color);
 }  // namespace ZULPhotoG4000

@@ -1,7 +1,9 @@
 // Renders every knob code of the look tables at two sizes and three values,
-// and every lamp, into one PNG for a person to look at.
+// every lamp, every power style off and on, and every push-button style
+// unlit and lit, into one PNG for a person to look at.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,9 @@
 #include "core/document/style_tables.h"
 #include "core/draw/controls/knob.h"
 #include "core/draw/controls/lamps.h"
+#include "core/draw/controls/led_button.h"
 #include "core/draw/controls/model76.h"
+#include "core/draw/controls/power.h"
 #include "core/draw/controls/primitives.h"
 #include "core/draw/controls/pro_knob.h"
 #include "core/draw/controls/theme.h"
@@ -30,7 +34,12 @@ constexpr double kCellW = 580, kCellH = 150, kColumns = 3;
 struct Knob {
     Point c;
     double r;
+    double probe = 0.3;  // the sampled point lies this fraction of r below the centre
 };
+
+constexpr double kPowerCellW = 193, kPowerCellH = 120, kPowerColumns = 9;
+constexpr double kPowerScale = 1.4;
+constexpr double kButtonCellW = 340, kButtonCellH = 130;
 
 // Draws one knob code the way the panel does: library codes through the theme's
 // knobStyle, hardware codes through the dispatcher (1105 as 105 with a light arc).
@@ -55,8 +64,44 @@ std::vector<Knob> cellKnobs(double x, double y) {
     return out;
 }
 
-void label(const std::string& s, Point at) {
-    qor::ui::textFont(s, "Futura-Medium", at, 11, qor::ui::rgb(0xEDE3CF, 1), 0.5);
+void label(const std::string& s, Point at, double size = 11) {
+    qor::ui::textFont(s, "Futura-Medium", at, size, qor::ui::rgb(0xEDE3CF, 1), 0.5);
+}
+
+// Every power style off (left) and on with its halo (right), in rows of nine
+// cells from y; returns the controls' centres.
+std::vector<Knob> drawPowerStyles(double y) {
+    std::vector<Knob> out;
+    const auto styles = zul::hw::powerStyles();
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        const double x = (i % static_cast<std::size_t>(kPowerColumns)) * kPowerCellW;
+        const double top = y + (i / static_cast<std::size_t>(kPowerColumns)) * kPowerCellH;
+        label(styles[i], {x + kPowerCellW / 2, top + 10}, 8);
+        for (int on = 0; on < 2; ++on) {
+            const Point c{x + 52 + on * 88, top + 68};
+            zul::hw::drawPower(styles[i], c, on == 1, 0x52E07A, kPowerScale, true, false, nullptr, nullptr);
+            out.push_back({c, 0, 0});
+        }
+    }
+    return out;
+}
+
+// Every push-button style unlit and lit, labelled, in one row from y.
+std::vector<Knob> drawButtons(double y) {
+    std::vector<Knob> out;
+    double x = 0;
+    for (const zul::ui::StyleCode& row : zul::ui::buttonStyles()) {
+        if (row.code < 0) continue;  // "SKIN DEFAULT"
+        label(std::string(row.name) + "  " + std::to_string(row.code), {x + kButtonCellW / 2, y + 10});
+        qor::ui::theme().buttonStyle = row.code;
+        for (int lit = 0; lit < 2; ++lit) {
+            const Point c{x + 100 + lit * 140, y + 58};
+            qor::ui::drawLedButton(c, lit == 1, lit ? "LIT" : "OFF", 1.2);
+            out.push_back({c, 0, 0});
+        }
+        x += kButtonCellW;
+    }
+    return out;
 }
 
 }  // namespace
@@ -68,7 +113,10 @@ TEST(ContactSheet, EveryKnobCodeAndLamp) {
     }
     const int rows = static_cast<int>((codes.size() + kColumns - 1) / kColumns);
     const double lampsY = rows * kCellH + 10;
-    const double width = kColumns * kCellW, height = lampsY + 260;
+    const double powerY = lampsY + 260;
+    const double powerRows = std::ceil(zul::hw::powerStyles().size() / kPowerColumns);
+    const double buttonsY = powerY + powerRows * kPowerCellH + 10;
+    const double width = kColumns * kCellW, height = buttonsY + kButtonCellH;
 
     zul::gfx::Bitmap bitmap(static_cast<int>(width), static_cast<int>(height), 1);
     ASSERT_TRUE(bitmap.valid());
@@ -91,6 +139,7 @@ TEST(ContactSheet, EveryKnobCodeAndLamp) {
         for (std::size_t k = 0; k < knobs.size(); ++k) {
             drawCode(codes[i].code, knobs[k].c, knobs[k].r, kValues[k % 3]);
             drawn.push_back(knobs[k]);
+            if (codes[i].code == 11) drawn.back().probe = 0.87;  // RING: an open centre, the plate shows through
         }
     }
 
@@ -125,13 +174,18 @@ TEST(ContactSheet, EveryKnobCodeAndLamp) {
         }
     }
 
+    const std::vector<Knob> power = drawPowerStyles(powerY);
+    lamps.insert(lamps.end(), power.begin(), power.end());
+    const std::vector<Knob> buttons = drawButtons(buttonsY);
+    lamps.insert(lamps.end(), buttons.begin(), buttons.end());
+
     const auto file = zul::test::outputDir() / "controls_contact_sheet.png";
     ASSERT_TRUE(bitmap.image().writePng(file)) << file;
 
     // Every control covers its own centre: no knob or lamp is missing or shifted off it.
     const auto plate = zul::gfx::Rgba8{0x3A, 0x3D, 0x42, 0xFF};
     for (const Knob& k : drawn) {
-        EXPECT_NE(bitmap.pixel(static_cast<int>(k.c.x), static_cast<int>(k.c.y + 0.3 * k.r)), plate)
+        EXPECT_NE(bitmap.pixel(static_cast<int>(k.c.x), static_cast<int>(k.c.y + k.probe * k.r)), plate)
             << "knob at " << k.c.x << "," << k.c.y;
     }
     for (const Knob& k : lamps) {

@@ -1,0 +1,22 @@
+#pragma once
+// The power styles drawn by the kit's own vector routines, at centre c with
+// r = 12 × scale points; shared by the power dispatcher's source files.
+#include <string_view>
+
+#include "platform/gfx/geometry.h"
+
+namespace zul::hw::detail {
+
+void pilotLamp(gfx::Point c, double r, bool on);
+void batToggle(gfx::Point c, double r, bool on, const char* onWord, const char* offWord);
+void rocker(gfx::Point c, double r, bool on, int colour, const char* onWord, const char* offWord);
+// "SQUARE LIT", or "LIT IN BUTTON" (litIn) with its label.
+void litButton(gfx::Point c, double r, bool on, int colour, bool litIn, const char* label);
+void roundPush(gfx::Point c, double r, bool on, int colour);
+void slideSwitch(gfx::Point c, double r, bool on, int colour);
+void lightRing(gfx::Point c, double r, bool on, int colour);
+
+// The number of characters (code points) of UTF-8 text.
+int characterCount(std::string_view utf8);
+
+}  // namespace zul::hw::detail
