@@ -44,8 +44,8 @@ const Stop kWarmVignette[] = {{0, rgb(0x000000, 0)}, {1, rgb(0x120A02, 0.48)}};
 const Stop kStudioGlass[] = {
     {0, rgb(0xFFFFFF, 0.14)}, {0.45, rgb(0xFFFFFF, 0.04)}, {0.55, rgb(0xFFFFFF, 0)}, {1, rgb(0xFFF0D2, 0.05)}};
 const Stop kWarmGlass[] = {{0, rgb(0xFFFFFF, 0.14)}, {0.5, rgb(0xFFFFFF, 0)}, {1, rgb(0xFFF0D2, 0.05)}};
-// The glow halo: a warm light screened over the lit dial, round the lamps' common centre line.
-const Stop kHalo[] = {{0, rgb(0xFFE9B0, 0.55)}, {1, rgb(0xFFE9B0, 0)}};
+// The glow halo (a look of our own): warm light screened over the lit dial, on the lamps' common centre line.
+const Stop kHalo[] = {{0, rgb(0xFFE9B0, 0.75)}, {1, rgb(0xFFE9B0, 0)}};
 const Stop kShadeBand[] = {{0, rgb(0x000000, 0.45)}, {1, rgb(0x000000, 0)}};
 const Stop kSideBand[] = {{0, rgb(0x000000, 0.32)}, {1, rgb(0x000000, 0)}};
 

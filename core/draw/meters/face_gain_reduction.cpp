@@ -63,7 +63,8 @@ constexpr GrFace kBus{.redFrom = 0.64,
                       .legendWeight = Weight::Heavy,
                       .legendInk = 0x334155,
                       .needle = {3.2, 2.6, 2.4, 0.18, 1.8, kRed}};
-// The bus meter's dark dial: the same layers with light ink.
+// The bus meter's dark dial (a look of our own; the meter dispatch always draws the white one): the same
+// layers with light ink.
 constexpr GrFace kBusDark = [] {
     GrFace f = kBus;
     f.ink = 0xE2E8F0;

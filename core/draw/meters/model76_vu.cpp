@@ -75,7 +75,9 @@ void DrawVUMeterStatic(Context& ctx, const Rect& rect) {
         ctx.clip(windowPath(win));
         const Gradient glow{
             {0.0, rgbf(0.99, 0.88, 0.52)}, {0.55, rgbf(0.91, 0.74, 0.37)}, {1.0, rgbf(0.66, 0.52, 0.25)}};
-        ctx.drawRadialGradient(glow, {win.midX(), win.y + 0.22 * fh}, 4, win.center(), 0.75 * win.w, Extend::After);
+        // Extended before the start circle too: left unpainted, its 4-point disc would show the dark recess
+        // as a black dot under "DB".
+        ctx.drawRadialGradient(glow, {win.midX(), win.y + 0.22 * fh}, 4, win.center(), 0.75 * win.w, Extend::Both);
 
         strokeWith(ctx, Path().addArc(g.pivot, R, 0.26 * kPi, 0.74 * kPi, false), 1.4, ink);
         const TextStyle labelStyle{systemFont(std::max(0.085 * fh, 8.0), Weight::Semibold), ink};

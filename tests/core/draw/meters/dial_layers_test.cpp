@@ -124,7 +124,7 @@ TEST_F(DialLayersTest, VintageNeedleRunsFromAQuarterOfLToBeyondTheScale) {
         {half, 100, "M 60 60 L 97 60", "1.4"},  // clockwise to the right
         {-half, 100, "M 40 60 L 3 60", "1.4"},  // to the left
         {0, 50, "M 50 50 L 50 16.5", "0.9"},    // narrow face: minimum width
-        {0, 64, "M 50 50 L 50 15.52", "0.9"},    // 0.896 → 0.9
+        {0, 64, "M 50 50 L 50 15.52", "0.9"},   // 0.896 → 0.9
         {0, 200, "M 50 50 L 50 6", "2.8"},
     };
     for (const Case& c : cases) {

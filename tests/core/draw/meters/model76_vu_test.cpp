@@ -129,6 +129,19 @@ TEST_F(Model76VuTest, SmallDialsKeepReadableTextSizes) {
     }
 }
 
+TEST_F(Model76VuTest, GlowFillsTheWholeWindowWithoutAHoleAtItsStartCircle) {
+    draw(kRect, 0);
+    const auto g = ZULModel76::vuMeterGeometry(kRect);
+    const auto glows = rec.find("drawRadialGradient");
+    ASSERT_EQ(glows.size(), 1u);
+    EXPECT_EQ(zul::test::pointArg(glows[0]->arg("c0")).y, 58.46);  // 0.22·fh above the window bottom
+    EXPECT_EQ(glows[0]->arg("r0"), "4");
+    EXPECT_EQ(zul::test::pointArg(glows[0]->arg("c1")).y, g.window.midY());
+    EXPECT_EQ(glows[0]->arg("r1"), "124.5");
+    // Extended inside the start circle as well, so the dark recess never shows through.
+    EXPECT_EQ(glows[0]->arg("extend"), "both");
+}
+
 TEST_F(Model76VuTest, BodyShadowFallsThreePointsBelowAndStateIsRestored) {
     draw(kRect, 0.5f);
     int shadowed = 0;

@@ -106,6 +106,20 @@ protected:
         const auto ops = opsWith("drawRadialGradient", "c0", c0);
         return ops.empty() ? nullptr : ops.front();
     }
+    // A radial gradient from the circle (c0, r0) to (c1, r1).
+    void expectRadial(std::string_view c0, std::string_view r0, std::string_view c1, std::string_view r1) const {
+        const auto* op = radial(c0);
+        ASSERT_NE(op, nullptr) << c0;
+        EXPECT_EQ(op->arg("r0"), r0) << c0;
+        EXPECT_EQ(op->arg("c1"), c1) << c0;
+        EXPECT_EQ(op->arg("r1"), r1) << c0;
+    }
+    // The one disc filled in rgb, with its bounds.
+    void expectDisc(int rgb, const Rect& bounds) const {
+        const auto ops = opsWith("fill", "color", color(rgb));
+        ASSERT_EQ(ops.size(), 1u) << std::hex << rgb;
+        EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(ops[0]->arg("path")), bounds)) << std::hex << rgb;
+    }
 };
 
 TEST_F(PhotoFaceTest, NeedleAnglesAtTheEndsMiddleAndBeyondOnEveryFace) {
@@ -172,11 +186,7 @@ TEST_F(PhotoFaceTest, HousingShadowsKeepTheirOffsetAndBlurAtAnyFitScale) {
 
 TEST_F(PhotoFaceTest, ConsoleGainReductionValues) {
     ZULPhoto::studioMeter({0, 0, 166, 110}, 0);
-    const auto* face = radial("83,55");
-    ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->arg("r0"), "4");
-    EXPECT_EQ(face->arg("c1"), "83,55");
-    EXPECT_EQ(face->arg("r1"), "96.2");
+    expectRadial("83,55", "4", "83,55", "96.2");
     const Point legend = textCentre("GAIN REDUCTION dB", 7.5, zul::gfx::Weight::Bold);
     EXPECT_NEAR(legend.x, 83, 0.01);
     EXPECT_NEAR(legend.y, 86.28, 0.01);
@@ -187,20 +197,14 @@ TEST_F(PhotoFaceTest, ConsoleGainReductionValues) {
 
 TEST_F(PhotoFaceTest, BusGainReductionValues) {
     ZULPhotoG4000::busGRMeter({0, 0, 224, 148}, 0, true);
-    const auto* face = radial("112,80.26");
-    ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->arg("r0"), "4");
-    EXPECT_EQ(face->arg("c1"), "112,64.28");
-    EXPECT_EQ(face->arg("r1"), "138.6");
+    expectRadial("112,80.26", "4", "112,64.28", "138.6");
     const Point legend = textCentre("GAIN REDUCTION (dB)", 8.5, zul::gfx::Weight::Heavy);
     EXPECT_NEAR(legend.x, 112, 0.01);
     EXPECT_NEAR(legend.y, 101.576, 0.01);
     const auto glass = opsWith("drawLinearGradient", "start", "13,11");
     ASSERT_EQ(glass.size(), 1u);
     EXPECT_EQ(glass[0]->arg("end"), "141.7,101.58");
-    const auto screw = opsWith("fill", "color", color(0x272B33));
-    ASSERT_EQ(screw.size(), 1u);
-    EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(screw[0]->arg("path")), {107, 125.24, 10, 10}));
+    expectDisc(0x272B33, {107, 125.24, 10, 10});
 }
 
 TEST_F(PhotoFaceTest, GainReductionMarksTurnRedFromTwelveAndTheLegendsDiffer) {
@@ -256,19 +260,13 @@ TEST_F(PhotoFaceTest, StudioAmberValues) {
         EXPECT_EQ(pointArg(lamp->arg("c1")).y, 82.3);
         EXPECT_EQ(lamp->arg("r1"), "116.56");
     }
-    const auto* vignette = radial("112,73.49");
-    ASSERT_NE(vignette, nullptr);
-    EXPECT_EQ(vignette->arg("r0"), "41.36");
-    EXPECT_EQ(vignette->arg("c1"), "112,69.08");
-    EXPECT_EQ(vignette->arg("r1"), "127.84");
+    expectRadial("112,73.49", "41.36", "112,69.08", "127.84");  // vignette
     const Point gr = textCentre("GAIN REDUCTION", 8, zul::gfx::Weight::Bold);
     EXPECT_NEAR(gr.x, 112, 0.01);
     EXPECT_NEAR(gr.y, 38.2352, 0.01);
     EXPECT_NEAR(textCentre("DB", 12, zul::gfx::Weight::Heavy).y, 106.5344, 0.01);
     EXPECT_EQ(opsWith("drawLinearGradient", "start", "18,14").at(0)->arg("end"), "140.2,107.64");
-    const auto screw = opsWith("fill", "color", color(0x262930));
-    ASSERT_EQ(screw.size(), 1u);
-    EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(screw[0]->arg("path")), Rect::around({112, 142.56}, 6.2)));
+    expectDisc(0x262930, Rect::around({112, 142.56}, 6.2));
 }
 
 TEST_F(PhotoFaceTest, StudioAmberMinorTicksAreEvenAndRedFromMinus64Point6) {
@@ -299,19 +297,13 @@ TEST_F(PhotoFaceTest, WarmAmberValues) {
         EXPECT_EQ(pointArg(lamp->arg("c1")).y, 75.36);
         EXPECT_EQ(lamp->arg("r1"), "109.12");
     }
-    const auto* vignette = radial("102,67.19");
-    ASSERT_NE(vignette, nullptr);
-    EXPECT_EQ(vignette->arg("r0"), "38.72");
-    EXPECT_EQ(vignette->arg("c1"), "102,63.1");
-    EXPECT_EQ(vignette->arg("r1"), "119.68");
+    expectRadial("102,67.19", "38.72", "102,63.1", "119.68");  // vignette
     const Point vu = textCentre("VU", 11, zul::gfx::Weight::Heavy);
     EXPECT_NEAR(vu.x, 102, 0.01);
     EXPECT_NEAR(vu.y, 97.848, 0.01);
     EXPECT_TRUE(opsWith("drawTextAtBaseline", "text", "GAIN REDUCTION").empty());
     EXPECT_EQ(opsWith("drawLinearGradient", "start", "14,12").at(0)->arg("end"), "128.4,98.87");
-    const auto screw = opsWith("fill", "color", color(0x232832));
-    ASSERT_EQ(screw.size(), 1u);
-    EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(screw[0]->arg("path")), Rect::around({102, 128.48}, 5.5)));
+    expectDisc(0x232832, Rect::around({102, 128.48}, 5.5));
     EXPECT_TRUE(opsWith("stroke", "width", "0.9").empty());  // no minor ticks
 }
 
@@ -345,15 +337,10 @@ TEST_F(PhotoFaceTest, BackLightLightsTheLampsAndGlowAddsAScreenedHaloOnlyWithIt)
 
 TEST_F(PhotoFaceTest, CastIronValuesAndLeaningNeedleShadow) {
     ZULPhoto::castIronVU({0, 0, 236, 166}, 0);
-    const auto* glow = radial("118,101.33");
-    ASSERT_NE(glow, nullptr);
-    EXPECT_EQ(glow->arg("c1"), "118,69.72");
-    EXPECT_EQ(glow->arg("r1"), "142.73");
+    expectRadial("118,101.33", "4", "118,69.72", "142.73");
     EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(opsWith("fill", "color", color(0x040507)).at(0)->arg("path")),
                                     {16.38, 10.78, 203.24, 117.88}));
-    const auto screw = opsWith("fill", "color", color(0x272930));
-    ASSERT_EQ(screw.size(), 1u);
-    EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(screw[0]->arg("path")), {111.5, 139.58, 13, 13}));
+    expectDisc(0x272930, {111.5, 139.58, 13, 13});
 
     const Point pivot{118, 153.2512};
     struct Lean {
@@ -381,26 +368,18 @@ TEST_F(PhotoFaceTest, CastIronHalfPositionSitsJustRightOfMinusFive) {
 
 TEST_F(PhotoFaceTest, TessivoFacesValues) {
     ZULPhoto::tessivoVU({0, 0, 166, 106}, 0);
-    const auto* amber = radial("83,70.18");
-    ASSERT_NE(amber, nullptr);
-    EXPECT_EQ(amber->arg("c1"), "83,48.22");
-    EXPECT_EQ(amber->arg("r1"), "105.12");
+    expectRadial("83,70.18", "4", "83,48.22", "105.12");
     const Point legend = textCentre("VU \xC2\xB7 OUTPUT", 8, zul::gfx::Weight::Heavy);
     EXPECT_NEAR(legend.x, 83, 0.01);
     EXPECT_NEAR(legend.y, 75.674, 0.01);
-    const auto screw = opsWith("fill", "color", color(0x27272A));
-    ASSERT_EQ(screw.size(), 1u);
-    EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(screw[0]->arg("path")), {79, 91.4, 8, 8}));
+    expectDisc(0x27272A, {79, 91.4, 8, 8});
     const auto slot = strokes(0x09090B, 1, 1.2);
     ASSERT_EQ(slot.size(), 1u);
     EXPECT_EQ(slot[0]->arg("path"), "M 80.4 95.4 L 85.6 95.4");  // horizontal
 
     rec.clear();
     ZULPhoto::tessivoGR({0, 0, 176, 106}, 0);
-    const auto* pale = radial("88,48.22");
-    ASSERT_NE(pale, nullptr);
-    EXPECT_EQ(pale->arg("c1"), "88,48.22");
-    EXPECT_EQ(pale->arg("r1"), "106.08");
+    expectRadial("88,48.22", "4", "88,48.22", "106.08");
     for (const char* s : {"20", "16", "12"}) {
         EXPECT_EQ(opsWith("drawTextAtBaseline", "text", s).at(0)->arg("color"), color(0xDC2626)) << s;
     }
@@ -423,16 +402,11 @@ TEST_F(PhotoFaceTest, TessivoGainReductionStepsOneMarkPerSeventh) {
 
 TEST_F(PhotoFaceTest, AmericanValues) {
     ZULPhoto::americanMeter({0, 0, 176, 116}, 0);
-    const auto* glow = radial("88,72.5");
-    ASSERT_NE(glow, nullptr);
-    EXPECT_EQ(glow->arg("c1"), "88,51.04");
-    EXPECT_EQ(glow->arg("r1"), "111.51");
+    expectRadial("88,72.5", "4", "88,51.04", "111.51");
     const Point legend = textCentre("VU / GR", 8.5, zul::gfx::Weight::Heavy);
     EXPECT_NEAR(legend.x, 88, 0.01);
     EXPECT_NEAR(legend.y, 80.2256, 0.01);
-    const auto screw = opsWith("fill", "color", color(0x27272A));
-    ASSERT_EQ(screw.size(), 1u);
-    EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(screw[0]->arg("path")), {83.8, 100.2, 8.4, 8.4}));
+    expectDisc(0x27272A, {83.8, 100.2, 8.4, 8.4});
     // The window clip: rounded 2.5, from (10.56, 8.12), 154.88 × 85.84.
     bool window = false;
     for (const auto* op : rec.find("clip")) {
