@@ -1,0 +1,88 @@
+// K-weighting, the gated loudness match and the meter needle shared by the
+// hosted tone cores.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <vector>
+
+#include "core/modules/tone/loudness_match.h"
+#include "tone_test_util.h"
+
+namespace {
+
+using namespace zul::test;
+
+// dB of an analog prototype at f.
+double analogDb(const qor::Analog2& p, double f) {
+    const std::complex<double> s(0.0, 2.0 * std::numbers::pi * f);
+    return db(std::abs((p.num2 * s * s + p.num1 * s + p.num0) / (p.den2 * s * s + p.den1 * s + p.den0)));
+}
+
+// The matched pair follows the BS.1770 prototypes: the +4 dB shelf above a
+// few kHz, the 38 Hz Q 0.5 high-pass below (-6 dB at 38 Hz).
+TEST(KWeighting, FollowsItsAnalogPrototypes) {
+    struct Case {
+        double fs, freq, tol;
+    };
+    const Case cases[] = {
+        {48000, 1000, 0.01}, {48000, 10000, 0.1}, {96000, 1000, 0.01}, {96000, 15000, 0.1},
+        {48000, 38, 0.05},   {48000, 10, 0.1},    {44100, 100, 0.01},
+    };
+    for (const auto& c : cases) {
+        zul::nat::KWeighting k;
+        k.design(c.fs);
+        const int frames = static_cast<int>(c.fs);
+        const auto in = sine(c.freq, c.fs, frames);
+        std::vector<float> out(in.size());
+        for (size_t i = 0; i < in.size(); ++i) out[i] = k.run(in[i]);
+        const double want = analogDb(zul::nat::kKShelf, c.freq) + analogDb(zul::nat::kKHighPass, c.freq);
+        EXPECT_NEAR(db(toneAmplitude(out, frames / 2, c.freq, c.fs)), want, c.tol) << c.fs << " " << c.freq;
+    }
+}
+
+TEST(LoudnessMatch, GatesGlidesAndDecays) {
+    const double rate = 48000;
+    zul::nat::LoudnessMatch m;
+    m.prepare(rate);
+    // Wet 6 dB louder than dry, above the gate: difference +6 dB after the 1.2 s average.
+    for (int i = 0; i < 6 * 48000; ++i) m.measure(0.1f, 4 * 0.01, 0.01);
+    EXPECT_NEAR(m.differenceDb(), 10 * std::log10(4.0), 0.01);
+    // The makeup reaches 1 - 1/e of -6 dB after 80 ms, then settles.
+    for (int i = 0; i < 3840; ++i) m.gainDb(true, 5.0f);
+    EXPECT_NEAR(m.makeupDb(), -6.02 * (1 - std::exp(-1.0)), 0.01);
+    float gain = 0.0f;
+    for (int i = 0; i < 48000; ++i) gain = m.gainDb(true, 5.0f);
+    EXPECT_NEAR(gain, -6.02, 0.01);  // OUTPUT plays no part
+    // Silence: while the gate falls both powers decay alike; below -50 dBFS
+    // nothing moves, whatever the energies.
+    for (int i = 0; i < 2 * 48000; ++i) m.measure(0.0f, 0.0, 0.0);
+    EXPECT_NEAR(m.differenceDb(), 6.02, 0.01);
+    for (int i = 0; i < 48000; ++i) m.measure(0.001f, 0.0, 1.0);
+    EXPECT_NEAR(m.differenceDb(), 6.02, 0.01);
+    // Off: the makeup decays with 80 ms and OUTPUT applies.
+    for (int i = 0; i < 3840; ++i) gain = m.gainDb(false, 5.0f);
+    EXPECT_NEAR(m.makeupDb(), -6.02 * std::exp(-1.0), 0.01);
+    EXPECT_NEAR(gain, 5.0f + m.makeupDb(), 1e-6);
+    // The gate follows a level at once and falls with 0.3 s.
+    m.clear();
+    m.measure(1.0f, 1.0, 1.0);
+    for (int i = 0; i < static_cast<int>(0.3 * rate * std::log(1.0 / 0.00316)) - 100; ++i) m.measure(0.0f, 0.0, 1.0);
+    EXPECT_LT(m.differenceDb(), -30.0f);  // still gated open: the wet power fell
+}
+
+TEST(Needle, SettlesOnItsTargetWithSmallOvershoot) {
+    zul::nat::Needle n;
+    n.step = 1.0f / 48000.0f;
+    float top = 0.0f;
+    for (int i = 0; i < 48000; ++i) {
+        n.tick(1.0f);
+        top = std::max(top, n.position);
+    }
+    EXPECT_NEAR(n.position, 1.0f, 1e-3f);
+    EXPECT_GT(top, 1.005f);  // damping ratio 0.81: about 1.3 % overshoot
+    EXPECT_LT(top, 1.02f);
+}
+
+}  // namespace
