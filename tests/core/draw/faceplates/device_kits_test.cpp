@@ -1,0 +1,104 @@
+// The four device kit records and their lookup by name.
+#include "core/draw/faceplates/device_kits.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using ZULDev::Device;
+using ZULDev::kitDevice;
+
+struct KitCounts {
+    const char* name;
+    const char* moduleKey;
+    double width, height;
+    std::size_t groups, controls;
+    int knobs;
+};
+
+TEST(DeviceKits, RecordsHoldTheirCanvasGroupsAndControls) {
+    const KitCounts table[] = {
+        {"OPTO LEVELER", "COMP_OPTO", 1024, 576, 6, 4, 2},
+        {"VARI-MU LIMITER", "LIMIT_TUBE", 1024, 576, 10, 9, 5},
+        {"BRIT PREAMP EQ", "EQ_CHANNEL", 1024, 576, 8, 10, 8},
+        {"PUNCH BUS COMP", "COMP_PUNCH", 1160, 336, 5, 25, 8},
+    };
+    for (const KitCounts& row : table) {
+        SCOPED_TRACE(row.name);
+        const Device* kit = kitDevice(row.name);
+        ASSERT_NE(kit, nullptr);
+        EXPECT_EQ(kit->name, row.name);
+        EXPECT_EQ(kit->moduleKey, row.moduleKey);
+        EXPECT_EQ(kit->width, row.width);
+        EXPECT_EQ(kit->height, row.height);
+        EXPECT_EQ(kit->groups.size(), row.groups);
+        EXPECT_LE(kit->groups.size(), std::size_t(ZULDev::kMaxGroups));
+        EXPECT_EQ(kit->controls.size(), row.controls);
+        int knobs = 0, powers = 0, nullParams = 0;
+        for (const ZULDev::DevCtl& c : kit->controls) {
+            knobs += c.kind == ZULDev::kKnob;
+            powers += c.kind == ZULDev::kPower;
+            nullParams += c.param == nullptr;
+            EXPECT_GE(c.group, 0);
+            EXPECT_LT(c.group, int(kit->groups.size()));
+            // Only fixed-value buttons carry a value.
+            if (c.kind != ZULDev::kButton) {
+                EXPECT_EQ(c.value, -1.0f);
+            }
+        }
+        EXPECT_EQ(knobs, row.knobs);
+        EXPECT_EQ(powers, 1);
+        EXPECT_EQ(nullParams, 1);  // the power control alone has no parameter
+    }
+}
+
+TEST(DeviceKits, LookupIsExactAndStable) {
+    for (const char* miss : {"FET LIMITER", "", "punch bus comp", "PUNCH BUS COMP ", "NOTHING"}) {
+        EXPECT_EQ(kitDevice(miss), nullptr) << '"' << miss << '"';
+    }
+    EXPECT_EQ(kitDevice(static_cast<const char*>(nullptr)), nullptr);
+    EXPECT_EQ(kitDevice(std::string("PUNCH BUS COMP")), &ZULDev::punch::device());
+    EXPECT_EQ(kitDevice("OPTO LEVELER"), &ZULDev::opto::device());
+    EXPECT_EQ(kitDevice("VARI-MU LIMITER"), kitDevice("VARI-MU LIMITER"));
+}
+
+TEST(DeviceKits, MetersForcedValuesAndSelectors) {
+    const Device& opto = ZULDev::opto::device();
+    EXPECT_STREQ(opto.meters[0], "GAIN REDUCTION");
+    EXPECT_EQ(opto.meters[1], nullptr);
+    EXPECT_EQ(opto.forced, (zul::Json{{"AUTO GAIN", 0}, {"HF EMPHASIS", 0}, {"MIX", 100}}));
+    // The toggle names the module's parameter; the group label is free text.
+    EXPECT_STREQ(opto.controls[2].param, "COMPRESS / LIMIT");
+    EXPECT_EQ(opto.groups[3].label, "LIMIT / COMPRESS");
+
+    const Device& breq = ZULDev::breq::device();
+    EXPECT_EQ(breq.meters[0], nullptr);
+    EXPECT_EQ(breq.meters[1], nullptr);
+    EXPECT_EQ(breq.forced.size(), 6u);
+    EXPECT_EQ(breq.controls[8].x, 880);
+    EXPECT_EQ(breq.controls[8].y, 377);
+
+    const Device& vm = ZULDev::varimu::device();
+    EXPECT_STREQ(vm.meters[1], "METER RIGHT/VERT");
+    EXPECT_EQ(vm.groups[2].frame, ZULDev::varimu::vuL);
+
+    const Device& punch = ZULDev::punch::device();
+    EXPECT_TRUE(punch.forced.is_null());
+    EXPECT_STREQ(punch.meterSelect, "METER");
+    EXPECT_EQ(punch.groups[1].frame, (zul::gfx::Rect{62, 26, 372, 286}));
+    EXPECT_EQ(punch.groups[4].frame, (zul::gfx::Rect{874, 26, 224, 286}));
+    // Every kind-4 button names a parameter that also has a kind-3 selector.
+    for (const ZULDev::DevCtl& b : punch.controls) {
+        if (b.kind != ZULDev::kButton) continue;
+        bool selector = false;
+        for (const ZULDev::DevCtl& s : punch.controls) {
+            selector |= s.kind == ZULDev::kStep && std::strcmp(s.param, b.param) == 0;
+        }
+        EXPECT_TRUE(selector) << b.param;
+    }
+}
+
+}  // namespace
