@@ -86,4 +86,15 @@ inline void expectAutoGainCancels(std::string_view key, std::initializer_list<Kn
     EXPECT_NEAR(meter(*m, "AUTO MAKEUP"), 0.0, 0.01);
 }
 
+// Every factory preset renders in place exactly as with separate buffers,
+// allocates nothing and stays within a sane level.
+inline void expectEveryPresetRendersInPlace(std::string_view key) {
+    const auto n = makeTone(key)->presets().size();
+    for (size_t p = 0; p < n; ++p) {
+        SCOPED_TRACE(p);
+        const auto out = renderInPlaceAndApart(key, p);
+        EXPECT_LT(rms(out.data(), 0, static_cast<int>(out.size())), 2.0);
+    }
+}
+
 }  // namespace zul::test

@@ -212,12 +212,7 @@ TEST(ProgramEq, AnalogAddsHarmonicsToLoudSignalsOnly) {
 }
 
 TEST(ProgramEq, EveryPresetRendersInPlaceLikeApartWithoutAllocating) {
-    const auto n = makeTone(kKey)->presets().size();
-    for (size_t p = 0; p < n; ++p) {
-        SCOPED_TRACE(p);
-        const auto out = renderInPlaceAndApart(kKey, p);
-        EXPECT_LT(rms(out.data(), 0, static_cast<int>(out.size())), 2.0);
-    }
+    expectEveryPresetRendersInPlace(kKey);
 }
 
 }  // namespace
