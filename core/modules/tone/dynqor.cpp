@@ -18,15 +18,17 @@ constexpr std::uint32_t kIndexed = zulstub::kAudioUnitParameterUnit_Indexed;
 constexpr std::uint32_t kPercent = zulstub::kAudioUnitParameterUnit_Percent;
 constexpr std::uint32_t kDecibels = zulstub::kAudioUnitParameterUnit_Decibels;
 
+// clang-format off
 constexpr int kSetSize = 11;
-constexpr const char* kSetNames[kSetSize] = {"HPF",           "LOW GAIN",  "LOW FREQ",  "LOW MID GAIN",
-                                             "LOW MID FREQ",  "HIGH MID GAIN", "HIGH MID FREQ", "HIGH GAIN",
-                                             "HIGH FREQ",     "AIR GAIN",  "AIR FREQ"};
+constexpr const char* kSetNames[kSetSize] = {"HPF", "LOW GAIN", "LOW FREQ", "LOW MID GAIN", "LOW MID FREQ",
+                                             "HIGH MID GAIN", "HIGH MID FREQ", "HIGH GAIN", "HIGH FREQ", "AIR GAIN",
+                                             "AIR FREQ"};
 
-// The set's names with `prefix`, built once per prefix ("" or "SIDE ") and
-// kept for the life of the process, as definition names must be.
-const char* setName(const char* prefix, int i) {
-    if (!*prefix) return kSetNames[i];
+// Name i of the main set, or of the side set: the main set's with the prefix
+// "SIDE ", built once and kept for the life of the process, as definition
+// names must be.
+const char* setName(bool main, int i) {
+    if (main) return kSetNames[i];
     static const std::array<std::string, kSetSize> side = [] {
         std::array<std::string, kSetSize> n;
         for (int k = 0; k < kSetSize; ++k) n[static_cast<std::size_t>(k)] = std::string("SIDE ") + kSetNames[k];
@@ -35,9 +37,10 @@ const char* setName(const char* prefix, int i) {
     return side[static_cast<std::size_t>(i)].c_str();
 }
 
-// The eleven definitions of one band set; `main` gives the air band its 5 dB default.
-std::vector<ParamDef> eqSetParams(const char* prefix, bool main) {
-    auto n = [prefix](int i) { return setName(prefix, i); };
+// The eleven definitions of the main set (AIR GAIN 5 dB by default) or of
+// the side set (prefixed names, AIR GAIN 0 dB).
+std::vector<ParamDef> eqSetParams(bool main) {
+    auto n = [main](int i) { return setName(main, i); };
     return {
         {n(0), 0, 4, 0, kIndexed, {"Off", "50 Hz", "80 Hz", "160 Hz", "300 Hz"}, false, false, false},
         {n(1), -16, 16, 0, kDecibels, {}, false, false, false},
@@ -55,7 +58,7 @@ std::vector<ParamDef> eqSetParams(const char* prefix, bool main) {
 
 std::vector<ParamDef> stripParams() {
     const std::vector<const char*> q = {"Auto", "0.5", "1.0", "2.0", "4.0"};
-    std::vector<ParamDef> defs = eqSetParams("", true);
+    std::vector<ParamDef> defs = eqSetParams(true);
     // flags: meter, noPreset, noKnob
     const std::vector<ParamDef> strip = {
         {"VOICE", 0, 1, 1, kIndexed, {"Brit", "Punch"}, false, false, false},
@@ -70,7 +73,7 @@ std::vector<ParamDef> stripParams() {
         {"MIX", 0, 100, 100, kPercent, {}, false, false, false},
     };
     defs.insert(defs.end(), strip.begin(), strip.end());
-    const std::vector<ParamDef> side = eqSetParams("SIDE ", false);
+    const std::vector<ParamDef> side = eqSetParams(false);
     defs.insert(defs.end(), side.begin(), side.end());
     defs.push_back({"EDIT", 0, 1, 0, kIndexed, {"Mid", "Side"}, false, true, false});
     defs.push_back({"VU", -20, 3, 0, kDecibels, {}, true, false, false});
@@ -108,6 +111,8 @@ std::vector<PresetDef> stripPresets() {
     };
 }
 
+// clang-format on
+
 }  // namespace
 
 Dynqor::Dynqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
@@ -116,7 +121,9 @@ Dynqor::Dynqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioC
     lockSwitch = kAutoGain;
 }
 
-void Dynqor::prepare(double sampleRate, std::uint32_t, std::uint32_t) { core.prepare(static_cast<float>(sampleRate)); }
+void Dynqor::prepare(double sampleRate, std::uint32_t, std::uint32_t) {
+    core.prepare(static_cast<float>(sampleRate));
+}
 
 void Dynqor::reset() {
     core.clear();

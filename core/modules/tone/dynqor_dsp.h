@@ -17,17 +17,17 @@ namespace zulm_dynqor::qor {
 
 // One band set; indices already rounded.
 struct EqSet {
-    int hpf = 0;                                   // 0 = off, else kHpfHz
-    std::array<float, 5> gain{};                   // dB: LOW, LOW MID, HIGH MID, HIGH, AIR
-    std::array<int, 5> freq = {2, 1, 2, 2, 3};     // kLowHz, kLmHz, kHmHz, kHighHz, kAirHz
+    int hpf = 0;                                // 0 = off, else kHpfHz
+    std::array<float, 5> gain{};                // dB: LOW, LOW MID, HIGH MID, HIGH, AIR
+    std::array<int, 5> freq = {2, 1, 2, 2, 3};  // kLowHz, kLmHz, kHmHz, kHighHz, kAirHz
 };
 
 // Per-block snapshot.
 struct DynqorParams {
-    EqSet main;  // channel 0, and channel 1 in L/R mode
-    EqSet side;  // the side channel in M/S mode
-    int voice = 1;  // 0 "Brit", 1 "Punch"
-    int mode = 0;   // 0 L/R, 1 M/S
+    EqSet main;             // channel 0, and channel 1 in L/R mode
+    EqSet side;             // the side channel in M/S mode
+    int voice = 1;          // 0 "Brit", 1 "Punch"
+    int mode = 0;           // 0 L/R, 1 M/S
     float comp = 3.0f;      // 0..10
     float output = 0.0f;    // dB
     float autoGain = 0.0f;  // on when >= 0.5

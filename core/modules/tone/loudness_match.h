@@ -8,8 +8,8 @@
 namespace zul::nat {
 
 // BS.1770 stage 1: +4 dB high shelf, matched at 1681 Hz.
-inline constexpr qor::Analog2 kKShelf{1.5848931924611136, 21013.05673349919, 140441404.36079165,
-                                      1.0,                16691.264261281587, 140441404.36079165};
+inline constexpr qor::Analog2 kKShelf{1.5848931924611136, 21013.05673349919, 140441404.36079165, 1.0,
+                                      16691.264261281587, 140441404.36079165};
 // BS.1770 stage 2: 38 Hz high-pass, Q 0.5, matched at 38 Hz.
 inline constexpr qor::Analog2 kKHighPass{1.0, 0.0, 0.0, 1.0, 477.5220833456485, 57006.835020692124};
 

@@ -14,6 +14,7 @@ constexpr std::uint32_t kGeneric = zulstub::kAudioUnitParameterUnit_Generic;
 constexpr std::uint32_t kIndexed = zulstub::kAudioUnitParameterUnit_Indexed;
 constexpr std::uint32_t kDecibels = zulstub::kAudioUnitParameterUnit_Decibels;
 
+// clang-format off
 std::vector<ParamDef> masteringParams() {
     static const std::vector<const char*> q = {"1", "2", "3", "4", "5"};
     // flags: meter, noPreset, noKnob
@@ -62,6 +63,8 @@ std::vector<PresetDef> masteringPresets() {
     };
 }
 
+// clang-format on
+
 }  // namespace
 
 Mastqor::Mastqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
@@ -70,11 +73,17 @@ Mastqor::Mastqor(zulstub::ComponentInstanceRecord* instance, const zulstub::Audi
     lockSwitch = kAutoGain;
 }
 
-void Mastqor::prepare(double sampleRate, std::uint32_t, std::uint32_t) { core.prepare(static_cast<float>(sampleRate)); }
+void Mastqor::prepare(double sampleRate, std::uint32_t, std::uint32_t) {
+    core.prepare(static_cast<float>(sampleRate));
+}
 
-void Mastqor::reset() { core.reset(); }
+void Mastqor::reset() {
+    core.reset();
+}
 
-double Mastqor::latencySeconds() const { return qor::MastqorDSP::kLatency / static_cast<double>(core.sampleRate()); }
+double Mastqor::latencySeconds() const {
+    return qor::MastqorDSP::kLatency / static_cast<double>(core.sampleRate());
+}
 
 void Mastqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
     qor::MastqorParams p;

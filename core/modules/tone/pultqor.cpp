@@ -16,6 +16,7 @@ constexpr std::uint32_t kIndexed = zulstub::kAudioUnitParameterUnit_Indexed;
 constexpr std::uint32_t kPercent = zulstub::kAudioUnitParameterUnit_Percent;
 constexpr std::uint32_t kDecibels = zulstub::kAudioUnitParameterUnit_Decibels;
 
+// clang-format off
 std::vector<ParamDef> programParams() {
     // flags: meter, noPreset, noKnob
     return {
@@ -68,6 +69,8 @@ std::vector<PresetDef> programPresets() {
     };
 }
 
+// clang-format on
+
 }  // namespace
 
 Pultqor::Pultqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
@@ -76,11 +79,17 @@ Pultqor::Pultqor(zulstub::ComponentInstanceRecord* instance, const zulstub::Audi
     lockSwitch = kAutoGain;
 }
 
-void Pultqor::prepare(double sampleRate, std::uint32_t, std::uint32_t) { core.prepare(static_cast<float>(sampleRate)); }
+void Pultqor::prepare(double sampleRate, std::uint32_t, std::uint32_t) {
+    core.prepare(static_cast<float>(sampleRate));
+}
 
-void Pultqor::reset() { core.reset(); }
+void Pultqor::reset() {
+    core.reset();
+}
 
-double Pultqor::latencySeconds() const { return qor::PultqorDSP::kLatency / static_cast<double>(core.sampleRate()); }
+double Pultqor::latencySeconds() const {
+    return qor::PultqorDSP::kLatency / static_cast<double>(core.sampleRate());
+}
 
 void Pultqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
     qor::PultqorParams p;

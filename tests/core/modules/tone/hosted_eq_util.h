@@ -51,9 +51,8 @@ inline double steadyGainDb(Module& m, double freq, double fs, double seconds = 0
 
 // Gain at freq of the module set to `knobs`, less that of the module set to
 // `flat`: the response of the setting without the fixed resampler path.
-inline double relativeGainDb(std::string_view key, std::initializer_list<Knob> flat,
-                             std::initializer_list<Knob> knobs, double freq, double fs = 48000,
-                             double seconds = 0.5) {
+inline double relativeGainDb(std::string_view key, std::initializer_list<Knob> flat, std::initializer_list<Knob> knobs,
+                             double freq, double fs = 48000, double seconds = 0.5) {
     auto a = make(key, flat, fs);
     auto b = make(key, flat, fs);
     for (const auto& k : knobs) set(*b, k.name, k.value);
@@ -71,8 +70,8 @@ inline double analogDb(const double (&num)[3], const double (&den)[3], double f)
 // output loudness settles on the input's (AUTO MAKEUP = -boostDb), holds in
 // silence, and once switched off the makeup glides back to 0 with 80 ms
 // while OUTPUT applies again.
-inline void expectAutoGainCancels(std::string_view key, std::initializer_list<Knob> knobs, double freq,
-                                  double boostDb, double fs = 48000) {
+inline void expectAutoGainCancels(std::string_view key, std::initializer_list<Knob> knobs, double freq, double boostDb,
+                                  double fs = 48000) {
     auto m = make(key, knobs, fs);
     set(*m, "AUTO GAIN", 1);
     EXPECT_NEAR(steadyGainDb(*m, freq, fs, 5.0), 0.0, 0.1);

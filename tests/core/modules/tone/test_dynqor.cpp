@@ -38,12 +38,12 @@ double eqDb(std::initializer_list<Knob> knobs, double freq, double fs = kFs) {
 TEST(ChannelStrip, DeclaresItsParametersLockPairAndPresetTable) {
     auto m = makeTone(kKey);
     ASSERT_TRUE(m);
-    const std::vector<std::string> set = {"HPF",       "LOW GAIN",  "LOW FREQ", "LOW MID GAIN", "LOW MID FREQ",
-                                          "HIGH MID GAIN", "HIGH MID FREQ", "HIGH GAIN", "HIGH FREQ", "AIR GAIN",
-                                          "AIR FREQ"};
+    const std::vector<std::string> set = {"HPF",          "LOW GAIN",      "LOW FREQ",      "LOW MID GAIN",
+                                          "LOW MID FREQ", "HIGH MID GAIN", "HIGH MID FREQ", "HIGH GAIN",
+                                          "HIGH FREQ",    "AIR GAIN",      "AIR FREQ"};
     std::vector<std::string> want = set;
-    for (const char* n : {"VOICE", "MODE", "SAT", "COMP", "OUTPUT", "AUTO GAIN", "ANALOG", "LOW MID Q", "HIGH MID Q",
-                          "MIX"})
+    for (const char* n :
+         {"VOICE", "MODE", "SAT", "COMP", "OUTPUT", "AUTO GAIN", "ANALOG", "LOW MID Q", "HIGH MID Q", "MIX"})
         want.push_back(n);
     for (const auto& n : set) want.push_back("SIDE " + n);
     for (const char* n : {"EDIT", "VU", "GAIN REDUCTION", "AUTO MAKEUP"}) want.push_back(n);
@@ -63,9 +63,11 @@ TEST(ChannelStrip, DeclaresItsParametersLockPairAndPresetTable) {
         }
     }
     for (int i = 0; i < 11; ++i) {
-        EXPECT_EQ(ps[static_cast<size_t>(i + 21)].labels, ps[static_cast<size_t>(i)].labels) << set[static_cast<size_t>(i)];
+        EXPECT_EQ(ps[static_cast<size_t>(i + 21)].labels, ps[static_cast<size_t>(i)].labels)
+            << set[static_cast<size_t>(i)];
         if (i != 9) {
-            EXPECT_EQ(ps[static_cast<size_t>(i + 21)].def, ps[static_cast<size_t>(i)].def) << set[static_cast<size_t>(i)];
+            EXPECT_EQ(ps[static_cast<size_t>(i + 21)].def, ps[static_cast<size_t>(i)].def)
+                << set[static_cast<size_t>(i)];
         }
     }
     EXPECT_EQ(ps[9].def, 5.0f);   // AIR GAIN
@@ -82,9 +84,9 @@ TEST(ChannelStrip, DeclaresItsParametersLockPairAndPresetTable) {
     EXPECT_EQ(m->tailSeconds(), 0.0);
 
     // The engine lists the brand preset under its console name.
-    EXPECT_EQ(presetNames(*m), (std::vector<std::string>{"Default", "Console Classic", "Vocal Presence",
-                                                         "Drum Bus Punch", "Mix Bus Air", "Bass Weight",
-                                                         "Acoustic Sparkle", "M/S Master Width", "Lo-Fi Dirt"}));
+    EXPECT_EQ(presetNames(*m),
+              (std::vector<std::string>{"Default", "Console Classic", "Vocal Presence", "Drum Bus Punch", "Mix Bus Air",
+                                        "Bass Weight", "Acoustic Sparkle", "M/S Master Width", "Lo-Fi Dirt"}));
     const auto* hosted = dynamic_cast<const zul::Hosted<zulm_dynqor::Dynqor>*>(m.get());
     ASSERT_TRUE(hosted);
     EXPECT_STREQ(hosted->hostedModule().presetDefs[1].name, "QOR Classic");
@@ -106,7 +108,9 @@ TEST(ChannelStrip, DeclaresItsParametersLockPairAndPresetTable) {
         EXPECT_EQ(p.values[12], p.name == "M/S Master Width" ? 1.0f : 0.0f);  // MODE
         EXPECT_EQ(p.values[17], p.name == "Default" ? 0.0f : 60.0f);          // ANALOG
     }
-    const auto row = [&](size_t i) { return std::vector<float>(m->presets()[i].values.begin(), m->presets()[i].values.begin() + 15); };
+    const auto row = [&](size_t i) {
+        return std::vector<float>(m->presets()[i].values.begin(), m->presets()[i].values.begin() + 15);
+    };
     EXPECT_EQ(row(0), (std::vector<float>{0, 0, 2, 0, 1, 0, 2, 0, 2, 5, 3, 1, 0, 0, 3}));
     EXPECT_EQ(row(1), (std::vector<float>{0, 6, 2, 0, 1, 0, 2, 2, 0, 5, 3, 1, 0, 0, 5}));
     EXPECT_EQ(row(3), (std::vector<float>{0, 3, 2, -2.5f, 1, 2, 2, 1.5f, 1, 0, 3, 1, 0, 4, 5}));
@@ -129,8 +133,7 @@ TEST(ChannelStrip, CompressorFollowsItsStaticCurveAndMeters) {
         double amp;
     };
     const Case cases[] = {
-        {0, 100, 0.9},  {10, 100, 0.5}, {5, 100, 0.5}, {3, 100, 0.25}, {3, 100, 0.1},
-        {10, 0, 0.5},   {10, 50, 0.5},
+        {0, 100, 0.9}, {10, 100, 0.5}, {5, 100, 0.5}, {3, 100, 0.25}, {3, 100, 0.1}, {10, 0, 0.5}, {10, 50, 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "COMP " << c.comp << " MIX " << c.mix << " amp " << c.amp);
@@ -208,8 +211,8 @@ TEST(ChannelStrip, BandsReachTheirGainsAtTheirFrequencies) {
         {{{"OUTPUT", -4}}, 1000, -4, 0.01},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.knobs.begin()->name << " " << c.knobs.begin()->value << " at "
-                                        << c.freq << " Hz");
+        SCOPED_TRACE(testing::Message() << c.knobs.begin()->name << " " << c.knobs.begin()->value << " at " << c.freq
+                                        << " Hz");
         EXPECT_NEAR(eqDb(c.knobs, c.freq), c.wantDb, c.tol);
     }
 }
@@ -334,9 +337,9 @@ TEST(ChannelStrip, SaturationFollowsTheVoice) {
         double gainTol;                       // fundamental within this of 0 dB; < 0: no claim
     };
     const Case cases[] = {
-        {1, 0, 100, 0.9, -300, -90, 0.02},  {0, 0, 50, 0.9, -300, -90, 0.02},
-        {1, 100, 100, 0.9, -50, 0, -1},     {1, 100, 100, 0.01, -300, -55, 0.05},  // "Punch": biased soft clipper
-        {0, 100, 50, 0.9, -40, 0, -1},      {0, 100, 2000, 0.9, -300, -60, 0.05},  // "Brit": only below 90 Hz
+        {1, 0, 100, 0.9, -300, -90, 0.02}, {0, 0, 50, 0.9, -300, -90, 0.02},
+        {1, 100, 100, 0.9, -50, 0, -1},    {1, 100, 100, 0.01, -300, -55, 0.05},  // "Punch": biased soft clipper
+        {0, 100, 50, 0.9, -40, 0, -1},     {0, 100, 2000, 0.9, -300, -60, 0.05},  // "Brit": only below 90 Hz
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "VOICE " << c.voice << " ANALOG " << c.analog << " " << c.freq << " Hz "
@@ -344,7 +347,8 @@ TEST(ChannelStrip, SaturationFollowsTheVoice) {
         auto m = strip({{"VOICE", c.voice}, {"ANALOG", c.analog}});
         std::vector<std::vector<float>> x(2, sine(c.freq, kFs, 48000, c.amp));
         processInPlace(*m, x);
-        const double h = std::max(toneAmplitude(x[0], 24000, 2 * c.freq, kFs), toneAmplitude(x[0], 24000, 3 * c.freq, kFs));
+        const double h =
+            std::max(toneAmplitude(x[0], 24000, 2 * c.freq, kFs), toneAmplitude(x[0], 24000, 3 * c.freq, kFs));
         EXPECT_GE(db(h / c.amp), c.minHarmonicDb);
         EXPECT_LE(db(h / c.amp), c.maxHarmonicDb);
         if (c.gainTol >= 0) {

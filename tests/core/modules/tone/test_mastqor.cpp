@@ -17,13 +17,13 @@ constexpr const char* kKey = "EQ_MASTER";
 TEST(MasteringEq, DeclaresItsParametersPresetsLockPairAndLatency) {
     auto m = makeTone(kKey);
     ASSERT_TRUE(m);
-    EXPECT_EQ(paramNames(*m), (std::vector<std::string>{"LOW SHELF", "LOW GAIN", "LOW FREQ", "LOW Q", "MID GAIN",
-                                                        "MID FREQ", "MID Q", "HIGH GAIN", "HIGH FREQ", "HIGH Q",
-                                                        "HIGH SHELF", "LOW SHIFT", "RANGE", "OUTPUT", "AUTO GAIN",
-                                                        "AUTO MAKEUP"}));
-    EXPECT_EQ(presetNames(*m), (std::vector<std::string>{"Default", "Air & Weight", "Silk Top", "Vocal Presence",
-                                                         "Low Mid Clean", "Sub Tighten", "Warm Master",
-                                                         "Master Polish"}));
+    EXPECT_EQ(paramNames(*m),
+              (std::vector<std::string>{"LOW SHELF", "LOW GAIN", "LOW FREQ", "LOW Q", "MID GAIN", "MID FREQ", "MID Q",
+                                        "HIGH GAIN", "HIGH FREQ", "HIGH Q", "HIGH SHELF", "LOW SHIFT", "RANGE",
+                                        "OUTPUT", "AUTO GAIN", "AUTO MAKEUP"}));
+    EXPECT_EQ(presetNames(*m),
+              (std::vector<std::string>{"Default", "Air & Weight", "Silk Top", "Vocal Presence", "Low Mid Clean",
+                                        "Sub Tighten", "Warm Master", "Master Polish"}));
     const auto& ps = m->params();
     for (const auto& p : ps) {
         SCOPED_TRACE(p.name);

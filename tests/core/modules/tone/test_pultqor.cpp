@@ -16,12 +16,19 @@ constexpr const char* kKey = "EQ_PROGRAM";
 TEST(ProgramEq, DeclaresItsParametersPresetsLockPairAndLatency) {
     auto m = makeTone(kKey);
     ASSERT_TRUE(m);
-    EXPECT_EQ(paramNames(*m),
-              (std::vector<std::string>{"LOW BOOST", "LOW ATTEN", "LOW FREQ", "HIGH BOOST", "BANDWIDTH", "HIGH FREQ",
-                                        "HIGH ATTEN", "ATTEN SEL", "PROGRAM EQ IN", "MID PEAK LOW", "MID LOW FREQ",
-                                        "MID DIP", "DIP FREQ", "MID PEAK HIGH", "MID HIGH FREQ", "MID-RANGE EQ IN",
-                                        "LOW CUT", "HIGH CUT", "FILTER IN", "OUTPUT", "AUTO GAIN", "ANALOG", "PAGE",
-                                        "VU COLOUR", "AUTO MAKEUP", "VU"}));
+    EXPECT_EQ(paramNames(*m), (std::vector<std::string>{"LOW BOOST",     "LOW ATTEN",
+                                                        "LOW FREQ",      "HIGH BOOST",
+                                                        "BANDWIDTH",     "HIGH FREQ",
+                                                        "HIGH ATTEN",    "ATTEN SEL",
+                                                        "PROGRAM EQ IN", "MID PEAK LOW",
+                                                        "MID LOW FREQ",  "MID DIP",
+                                                        "DIP FREQ",      "MID PEAK HIGH",
+                                                        "MID HIGH FREQ", "MID-RANGE EQ IN",
+                                                        "LOW CUT",       "HIGH CUT",
+                                                        "FILTER IN",     "OUTPUT",
+                                                        "AUTO GAIN",     "ANALOG",
+                                                        "PAGE",          "VU COLOUR",
+                                                        "AUTO MAKEUP",   "VU"}));
     EXPECT_EQ(presetNames(*m), (std::vector<std::string>{"Default", "Kick Trick", "Bass Weight", "Air Lift",
                                                          "Vocal Presence", "Master Sheen", "Mid Scoop", "Telephone"}));
     const auto& ps = m->params();
@@ -97,7 +104,7 @@ TEST(ProgramEq, BandsReachTheirCurveGainsAtTheirFrequencies) {
     const Case cases[] = {
         {{{"MID PEAK LOW", 10}}, 500, 10, 0.02},
         {{{"MID PEAK LOW", 5}}, 500, 3.2, 0.02},
-        {{{"MID PEAK LOW", 6}}, 500, 4.48, 0.02},  // between curve points 5 and 7.5
+        {{{"MID PEAK LOW", 6}}, 500, 4.48, 0.02},                         // between curve points 5 and 7.5
         {{{"MID PEAK LOW", 10}, {"MID LOW FREQ", 2.4f}}, 500, 10, 0.02},  // list steps round half up
         {{{"MID PEAK LOW", 10}, {"MID LOW FREQ", 2.5f}}, 700, 10, 0.02},
         {{{"MID DIP", 10}}, 1000, -10, 0.02},
@@ -120,8 +127,8 @@ TEST(ProgramEq, BandsReachTheirCurveGainsAtTheirFrequencies) {
         {{{"OUTPUT", -7.5f}}, 1000, -7.5, 0.01},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.knobs.begin()->name << " " << c.knobs.begin()->value << " at "
-                                        << c.freq << " Hz");
+        SCOPED_TRACE(testing::Message() << c.knobs.begin()->name << " " << c.knobs.begin()->value << " at " << c.freq
+                                        << " Hz");
         auto m = make(kKey, c.knobs, kFs);
         EXPECT_NEAR(steadyGainDb(*m, c.freq, kFs), c.wantDb, c.tol);
     }
@@ -134,7 +141,8 @@ TEST(ProgramEq, BandwidthWidensTheHighPeak) {
     for (float bw : {0.0f, 5.0f, 10.0f}) {
         const double q = 2.5 * std::pow(0.12, bw / 10.0);
         auto m = make(kKey, {{"HIGH BOOST", 10}, {"HIGH FREQ", 3}, {"BANDWIDTH", bw}}, kFs);
-        EXPECT_NEAR(steadyGainDb(*m, f0 / 2, kFs), analogDb({1, a * w / q, w * w}, {1, w / (a * q), w * w}, f0 / 2), 0.1)
+        EXPECT_NEAR(steadyGainDb(*m, f0 / 2, kFs), analogDb({1, a * w / q, w * w}, {1, w / (a * q), w * w}, f0 / 2),
+                    0.1)
             << "BANDWIDTH " << bw;
     }
 }
