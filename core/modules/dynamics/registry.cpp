@@ -10,7 +10,10 @@
 #include "core/modules/dynamics/fairqor.h"
 #include "core/modules/dynamics/fetqor.h"
 #include "core/modules/dynamics/gate.h"
+#include "core/modules/dynamics/limqor.h"
+#include "core/modules/dynamics/loudness_meter.h"
 #include "core/modules/dynamics/optqor.h"
+#include "core/modules/dynamics/qor1.h"
 #include "core/modules/dynamics/sidechain_pump.h"
 #include "core/modules/dynamics/transient.h"
 #include "core/modules/dynamics/tubqor.h"
@@ -33,6 +36,9 @@ std::span<const FactoryRow> dynamicsFactories() {
         {"TRANSIENT", mk<nat::Transient>()},
         {"DYN_PUMP", mk<nat::SidechainPump>()},
         {"DEESSER", mk<nat::DeEsserPro>()},
+        {"MST_LIMITER", hosted<zulm_limqor::Limqor>},
+        {"MST_LOUDNESS", mk<nat::LoudnessMeter>()},
+        {"MST_ONEKNOB", hosted<zulm_qor1::Qor1>},
     };
     return rows;
 }

@@ -1,0 +1,182 @@
+#include "core/modules/dynamics/clean_limiter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace qor {
+
+namespace {
+
+float stepFor(double seconds, double rate) {
+    return static_cast<float>(1.0 - std::exp(-1.0 / (seconds * rate)));
+}
+
+}  // namespace
+
+const std::array<std::array<float, 8>, 4>& QorCleanLimiter::interpolationTable() {
+    // sinc(x)·cos²(x·(π/2)/4.5) at x = (j − 3) − p/4, each row normalised to unit sum.
+    static const std::array<std::array<float, 8>, 4> table = [] {
+        std::array<std::array<float, 8>, 4> t{};
+        constexpr double pi = std::numbers::pi;
+        for (int p = 0; p < 4; ++p) {
+            double sum = 0.0;
+            for (int j = 0; j < 8; ++j) {
+                const double x = (j - 3) - p * 0.25;
+                const double sinc = std::abs(x) < 1e-9 ? 1.0 : std::sin(pi * x) / (pi * x);
+                const double w = std::cos(x * (pi / 2.0) / 4.5);
+                t[p][j] = static_cast<float>(sinc * w * w);
+                sum += t[p][j];
+            }
+            for (float& v : t[p]) v = static_cast<float>(v / sum);
+        }
+        return t;
+    }();
+    return table;
+}
+
+float QorCleanLimiter::clipSoft(float v) {
+    static const float t = static_cast<float>(std::pow(10.0, -1.0 / 20.0));
+    static const float r = 1.0f - t;
+    const float a = std::abs(v);
+    if (a <= t) return v;
+    return std::copysign(t + r * std::tanh((a - t) / r), v);
+}
+
+void QorCleanLimiter::MinQueue::push(std::int64_t index, float gain) {
+    while (size_ > 0 && items_[(head_ + size_ - 1) % kCapacity].gain >= gain) --size_;
+    if (size_ == kCapacity) {  // unreachable while expire runs every frame
+        head_ = (head_ + 1) % kCapacity;
+        --size_;
+    }
+    items_[(head_ + size_) % kCapacity] = {index, gain};
+    ++size_;
+}
+
+void QorCleanLimiter::MinQueue::expire(std::int64_t oldest) {
+    while (size_ > 0 && items_[head_].index <= oldest) {
+        head_ = (head_ + 1) % kCapacity;
+        --size_;
+    }
+}
+
+void QorCleanLimiter::prepare(float sampleRate, float lookAheadSeconds) {
+    sampleRate_ = sampleRate;
+    const float samples = lookAheadSeconds * sampleRate;
+    lookAhead_ = std::isfinite(samples) ? static_cast<int>(std::clamp(std::lround(samples), long{kMinLookAhead},
+                                                                      long{kMaxLookAhead}))
+                                        : kMinLookAhead;
+    mean1_.resize(lookAhead_ / 2);
+    mean2_.resize(lookAhead_ - lookAhead_ / 2 + 1);
+
+    const double fs = sampleRate;
+    releaseStep_ = stepFor(0.006, fs);
+    slowDownStep_ = stepFor(0.275, fs);
+    slowUpStep_ = stepFor(0.4, fs);
+    fastStep_ = stepFor(0.03, fs);
+    peakDecay_ = static_cast<float>(std::exp(-1.0 / (0.015 * fs)));
+    holdLength_ = std::max(1, static_cast<int>(0.0005 * fs));
+
+    for (auto& os : oversampler_) os.design(4);
+    reset();
+}
+
+void QorCleanLimiter::reset() {
+    for (auto& h : history_) h.fill(0.0f);
+    for (auto& d : delay_) d.fill(0.0f);
+    writePos_ = 0;
+    queue_.clear();
+    counter_ = 0;
+    mean1_.clear();
+    mean2_.clear();
+    peakHold_ = 0.0f;
+    fast_ = slow_ = gain_ = 0.0f;
+    outputGain_ = 1.0f;
+    holdCount_ = 0;
+    for (auto& os : oversampler_) {
+        os.hist.fill(0.0f);
+        std::fill(os.ring.begin(), os.ring.end(), 0.0f);
+        os.ringPos = 0;
+    }
+    for (auto& a : align_) a.fill(0.0f);
+    alignPos_ = 0;
+    gainRing_.fill(1.0f);
+}
+
+void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFactor) {
+    const int lanes = std::clamp(channels, 0, 2);
+    const auto& table = interpolationTable();
+
+    // True-peak estimate: the largest of the four interpolated phases around
+    // the sample four frames back, over the lanes.
+    float peak = 0.0f;
+    for (int k = 0; k < lanes; ++k) {
+        auto& h = history_[k];
+        std::copy(h.begin() + 1, h.end(), h.begin());
+        h[7] = x[k];
+        for (const auto& row : table) {
+            float s = 0.0f;
+            for (int j = 0; j < 8; ++j) s += row[j] * h[j];
+            peak = std::max(peak, std::abs(s));
+        }
+    }
+
+    // Fast path: aim the estimate 1 dB above the ceiling (the soft clipper
+    // takes the last decibel); minimum over the look-ahead window.
+    const float need = std::min(0.0f, ceilingDb + 1.0f - 20.0f * std::log10(std::max(1e-9f, peak + 1e-12f)));
+    queue_.push(counter_, need);
+    queue_.expire(counter_ - lookAhead_);
+    ++counter_;
+    const float windowMin = queue_.front();
+
+    // Slow path: a held peak aimed 1.05 dB below the ceiling.
+    peakHold_ = std::max(peakHold_ * peakDecay_, peak);
+    const float need2 =
+        std::min(0.0f, ceilingDb - 1.05f - 20.0f * std::log10(std::max(1e-9f, peakHold_ + 1e-12f)));
+    slow_ += (need2 - slow_) * (slow_ <= need2 ? slowUpStep_ : slowDownStep_);
+    fast_ += (need2 - fast_) * fastStep_;
+
+    // Instant attack to the window minimum, hold, then release.
+    float candidate;
+    if (gain_ >= windowMin) {
+        holdCount_ = holdLength_;
+        candidate = windowMin;
+    } else if (holdCount_ > 0) {
+        --holdCount_;
+        candidate = gain_;
+    } else {
+        candidate = gain_ + (std::min(slow_, windowMin) - gain_) * releaseStep_;
+    }
+    gain_ = std::min(std::min(fast_, slow_), candidate);
+
+    const float mean = mean2_.tick(mean1_.tick(gain_));
+    outputGain_ = std::pow(10.0f, 0.05f * std::min(mean, 0.0f));
+
+    const float ceiling = std::pow(10.0f, 0.05f * ceilingDb);
+    gainRing_[writePos_] = gainFactor;
+    const int readPos = (writePos_ - gainDelay() + kRing) % kRing;
+
+    if (lanes >= 1) {
+        const float g = outputGain_ * gainRing_[readPos];
+        for (int k = 0; k < lanes; ++k) {
+            delay_[k][writePos_] = x[k];
+            const float xd = delay_[k][readPos] * g;
+
+            // Clipping residue at 4×, band-limited by the decimation filter.
+            auto& os = oversampler_[k];
+            float u[4];
+            os.up(xd, u);
+            for (float& v : u) v = clipSoft(v / ceiling) * ceiling - v;
+            const float residue = os.down(u);
+
+            float y = align_[k][alignPos_] + residue;
+            align_[k][alignPos_] = xd;
+            if (std::abs(y) > ceiling) y = std::copysign(ceiling, y);
+            x[k] = y;
+        }
+    }
+    writePos_ = (writePos_ + 1) % kRing;
+    alignPos_ = (alignPos_ + 1) % kAlign;
+}
+
+}  // namespace qor

@@ -1,0 +1,100 @@
+#pragma once
+// Look-ahead true-peak limiter, fed one frame (at most two channels) at a
+// time. The gain, in dB, follows the sliding-window minimum of a per-frame
+// requirement from a 4×-interpolated peak estimate, bounded by two slower
+// smoothers of a held peak, and is smoothed by two running means whose
+// lengths add up to the look-ahead, so it reaches full depth when the delayed
+// peak arrives. The delayed, gained audio then passes a soft clipper computed
+// at four times the rate (band-limited residue) and a hard clamp at the
+// ceiling. The audio path delays by L + 35 frames.
+#include <array>
+#include <cstdint>
+
+#include "core/engine/dsp/fir_oversampler.h"
+#include "core/modules/dynamics/master_kit.h"
+
+namespace qor {
+
+class QorCleanLimiter {
+public:
+    static constexpr int kMinLookAhead = 4;
+    static constexpr int kMaxLookAhead = 512;
+
+    // Look-ahead L = lookAheadSeconds·sampleRate rounded (halves away from
+    // zero), clamped to 4..512 samples. Designs the oversamplers (allocates),
+    // then resets. Main thread.
+    void prepare(float sampleRate, float lookAheadSeconds);
+    // Clears all signal state; the gain ring holds 1.0 afterwards. No allocation.
+    void reset();
+    // One frame in place: the first min(channels, 2) samples are read and
+    // written. ceilingDb in −3..0; gainFactor multiplies the delayed audio
+    // together with the limiter gain, delayed along with it.
+    void tick(float* frame, int channels, float ceilingDb, float gainFactor);
+
+    // v unchanged up to the knee t = −1 dB, then t + (1 − t)·tanh((|v| − t)/(1 − t)); |result| < 1.
+    static float clipSoft(float v);
+    // Normalised 8-tap windowed-sinc rows for the fractional phases 0, ¼, ½, ¾
+    // (tap 3 is the plain sample).
+    static const std::array<std::array<float, 8>, 4>& interpolationTable();
+
+    int lookAhead() const { return lookAhead_; }
+    // Frames of the gain path (L + 3) and of the whole audio path (L + 35).
+    int gainDelay() const { return lookAhead_ + 3; }
+    int audioDelay() const { return gainDelay() + kAlign; }
+    // Linear gain of the last frame, before the gain factor (≤ 1).
+    float outputGain() const { return outputGain_; }
+
+private:
+    static constexpr int kRing = 1024;  // delay line and gain ring
+    static constexpr int kAlign = 32;   // the 4× FIR pair's delay in base-rate frames
+
+    // Monotonic deque of (frame index, required gain dB), increasing in gain
+    // from front to back; fixed storage for the L + 1 entries it can hold.
+    class MinQueue {
+    public:
+        void clear() { head_ = size_ = 0; }
+        // Appends a requirement, dropping the ones at the back it undercuts.
+        void push(std::int64_t index, float gain);
+        // Drops the entries at the front whose index is at most `oldest`.
+        void expire(std::int64_t oldest);
+        float front() const { return items_[head_].gain; }
+
+    private:
+        struct Item {
+            std::int64_t index;
+            float gain;
+        };
+        static constexpr int kCapacity = kMaxLookAhead + 1;
+        std::array<Item, kCapacity> items_{};
+        int head_ = 0;
+        int size_ = 0;
+    };
+
+    float sampleRate_ = 48000.0f;
+    int lookAhead_ = kMinLookAhead;
+    int holdLength_ = 1;
+    float releaseStep_ = 0.0f;
+    float slowDownStep_ = 0.0f;
+    float slowUpStep_ = 0.0f;
+    float fastStep_ = 0.0f;
+    float peakDecay_ = 0.0f;
+
+    std::array<std::array<float, 8>, 2> history_{};
+    std::array<std::array<float, kRing>, 2> delay_{};
+    std::array<float, kRing> gainRing_{};
+    int writePos_ = 0;
+    MinQueue queue_;
+    std::int64_t counter_ = 0;
+    dyn::RunningMean mean1_, mean2_;
+    float peakHold_ = 0.0f;
+    float fast_ = 0.0f;
+    float slow_ = 0.0f;
+    float gain_ = 0.0f;
+    float outputGain_ = 1.0f;
+    int holdCount_ = 0;
+    std::array<FirOversamplerT<32, 920, 900>, 2> oversampler_;
+    std::array<std::array<float, kAlign>, 2> align_{};
+    int alignPos_ = 0;
+};
+
+}  // namespace qor

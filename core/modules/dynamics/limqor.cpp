@@ -1,0 +1,310 @@
+#include "core/modules/dynamics/limqor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace zulm_limqor {
+namespace qor {
+
+namespace dyn = ::qor::dyn;
+
+namespace {
+
+// Soft knee of the density saturator at 2×: unchanged below 0.875, then a
+// tanh shoulder of height 0.11.
+float densityClip(float v) {
+    const float a = std::abs(v);
+    return a < 0.875f ? v : std::copysign(0.875f + 0.11f * std::tanh((a - 0.875f) / 0.11f), v);
+}
+
+// Shoulder after down-sampling: unchanged up to 1, then a tanh of height 0.16.
+float overClip(float s) {
+    const float a = std::abs(s);
+    return a <= 1.0f ? s : std::copysign(1.0f + 0.16f * std::tanh((a - 1.0f) / 0.16f), s);
+}
+
+float gainOf(float db) {
+    return std::pow(10.0f, db / 20.0f);
+}
+
+}  // namespace
+
+void LimqorDSP::prepare(float sampleRate) {
+    fs_ = sampleRate;
+    densityDelay_ = std::max(1L, std::lround(static_cast<double>(sampleRate) * 0.0033));
+    limiter_.prepare(sampleRate, 0.0015f);
+    for (Lane& lane : lanes_) {
+        lane.driven.resize(densityDelay_);
+        lane.raw.resize(densityDelay_);
+        lane.grMean.resize(densityDelay_);
+        lane.clean.resize(cleanDelay());
+        lane.kw.design(sampleRate);
+    }
+    const double fs = sampleRate;
+    c20_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.02 * fs)));
+    c1_ = 1.0 - std::exp(-1.0 / fs);
+    peakDecay_ = static_cast<float>(std::exp(-1.0 / (1.5 * fs)));
+    reset();
+}
+
+void LimqorDSP::reset() {
+    for (Lane& lane : lanes_) {
+        lane.driven.clear();
+        lane.raw.clear();
+        lane.clean.clear();
+        lane.grMean.clear();
+        lane.envelope = -120.0f;
+        lane.releaseCount = 0;
+        lane.saturated.clear();
+        lane.aligned.clear();
+        lane.kw.clear();
+        lane.outputPeak = 0.0f;
+        lane.peakHold = 0.0f;
+    }
+    limiter_.reset();
+    meanSquare_ = 1e-6;
+    primed_ = false;
+    autoPush_ = 0.0f;
+    densityGrMin_ = cleanGrMin_ = 0.0f;
+}
+
+float LimqorDSP::takeDensityGrMin() {
+    return std::exchange(densityGrMin_, 0.0f);
+}
+
+float LimqorDSP::takeCleanGrMin() {
+    return std::exchange(cleanGrMin_, 0.0f);
+}
+
+float LimqorDSP::takeOutputPeak(int lane) {
+    return std::exchange(lanes_[lane & 1].outputPeak, 0.0f);
+}
+
+float LimqorDSP::process(const float* const* in, float* const* out, int channels, int frames,
+                         const LimqorParams& p) {
+    float target[kSmoothed];
+    target[smDrive] = std::clamp(-p.threshold, 0.0f, 30.0f);
+    target[smDensityCeiling] = std::clamp(p.densityCeiling, -12.0f, 0.0f);
+    target[smDensityOn] = p.densityOn >= 0.5f ? 1.0f : 0.0f;
+    target[smCleanOn] = p.cleanOn >= 0.5f ? 1.0f : 0.0f;
+    target[smMix] = std::clamp(p.densityMix, 0.0f, 100.0f) / 100.0f;
+    target[smCeiling] = std::clamp(p.ceiling, -3.0f, 0.0f);
+    const bool autoOn = p.autoLoudness >= 0.5f;
+    target[smPush] = autoOn ? autoPush_ : std::clamp(p.push, 0.0f, 15.0f);
+    if (!primed_) {
+        std::copy(target, target + kSmoothed, smooth_);
+        smooth_[smPush] = p.push;
+        primed_ = true;
+    }
+
+    // Density release: 90 % of T for the first 50 ms, then T.
+    const double fs = fs_;
+    const double release = std::clamp(p.densityRelease, 0.5f, 2.0f) * (p.densityMode == 1 ? 0.06 : 0.228);
+    const float releaseE = static_cast<float>(std::exp(-1.0 / (std::max(release, 1e-6) * fs)));
+    const float earlyE = static_cast<float>(std::exp(-1.0 / (std::max(0.9 * release, 1e-6) * fs)));
+    const int earlyWindow = static_cast<int>(0.05 * fs);
+    const float attackStep = static_cast<float>(1.0 - std::exp(-1.0 / (0.0002 * fs)));
+    const bool autoActive = p.cleanOn >= 0.5f && autoOn;
+    const int n = std::clamp(channels, 0, 2);
+
+    for (int f = 0; f < frames; ++f) {
+        if (autoOn) target[smPush] = autoPush_;
+        for (int i = 0; i < kSmoothed; ++i) smooth_[i] += (target[i] - smooth_[i]) * c20_;
+        const float densityOn = smooth_[smDensityOn];
+        const float cleanOn = smooth_[smCleanOn];
+
+        // Envelope of the driven signal in dB; the reduction holds it at 0 dBFS.
+        const float drive = gainOf(smooth_[smDrive]);
+        float x[2] = {}, gr[2] = {};
+        for (int k = 0; k < n; ++k) {
+            Lane& lane = lanes_[k];
+            x[k] = in[k][f] * drive;
+            const float level = 20.0f * std::log10(std::max(1e-9f, std::abs(x[k]) + 1e-12f));
+            if (level > lane.envelope) {
+                lane.envelope += (level - lane.envelope) * attackStep;
+                lane.releaseCount = 0;
+            } else {
+                lane.releaseCount = std::min(lane.releaseCount + 1, earlyWindow);
+                const float e = lane.releaseCount < earlyWindow ? earlyE : releaseE;
+                lane.envelope += (1.0f - e) * (std::max(level, 0.0f) - lane.envelope);
+            }
+            gr[k] = std::min(-lane.envelope, 0.0f);
+        }
+        if (n == 2 && p.link == 0) gr[0] = gr[1] = std::min(gr[0], gr[1]);
+
+        // The mean over N frames of a requirement taken N frames ahead of the
+        // audio makes the density stage a look-ahead limiter.
+        const float densityScale = gainOf(smooth_[smDensityCeiling]);
+        float d[2] = {}, meanMin = 0.0f;
+        for (int k = 0; k < n; ++k) {
+            Lane& lane = lanes_[k];
+            const float mean = lane.grMean.tick(gr[k]);
+            const float xd = lane.driven.tick(x[k]);
+            const float s = overClip(lane.saturated.tick(xd * gainOf(mean), densityClip));
+            const float a = lane.aligned.tick(xd);
+            const float wet = a + (s - a) * smooth_[smMix];
+            const float r = lane.raw.tick(in[k][f]);
+            d[k] = r + (wet * densityScale - r) * densityOn;
+            meanMin = std::min(meanMin, mean);
+        }
+        densityGrMin_ = std::min(densityGrMin_, meanMin * densityOn);
+
+        // Clean stage, crossfaded against the density output delayed alike.
+        const float push = gainOf(smooth_[smPush] * cleanOn);
+        float l[2] = {d[0] * push, d[1] * push};
+        limiter_.tick(l, n, smooth_[smCeiling], 1.0f);
+        const float ceiling = gainOf(smooth_[smCeiling]);
+        double sum = 0.0;
+        for (int k = 0; k < n; ++k) {
+            Lane& lane = lanes_[k];
+            const float dd = lane.clean.tick(d[k]);
+            float y = dd + (l[k] - dd) * cleanOn;
+            if (cleanOn > 0.5f && std::abs(y) > ceiling) y = std::copysign(ceiling, y);
+            out[k][f] = y;
+            const float z = lane.kw.tick(y);
+            sum += static_cast<double>(z) * z;
+            lane.outputPeak = std::max(lane.outputPeak, std::abs(y));
+        }
+        cleanGrMin_ =
+            std::min(cleanGrMin_, 20.0f * std::log10(std::max(1e-9f, limiter_.outputGain())) * cleanOn);
+
+        // Loudness over 1 s; the automatic push integrates 0.6 dB/s per dB toward −14 LUFS.
+        meanSquare_ += (sum - meanSquare_) * c1_;
+        if (autoActive) {
+            const double loudness = dyn::lufs(meanSquare_);
+            if (loudness > -60.0)
+                autoPush_ = std::clamp(autoPush_ + static_cast<float>((-14.0 - loudness) * 0.6 / fs), 0.0f, 15.0f);
+        }
+    }
+
+    const float decay = std::pow(peakDecay_, static_cast<float>(std::max(frames, 0)));
+    for (Lane& lane : lanes_) lane.peakHold = std::max(lane.peakHold * decay, lane.outputPeak);
+    return limiter_.outputGain();
+}
+
+}  // namespace qor
+
+namespace {
+
+enum Param {
+    kThreshold,
+    kDensityCeiling,
+    kDensityRelease,
+    kLink,
+    kDensityMode,
+    kDensityOn,
+    kPush,
+    kCeiling,
+    kRelease,
+    kTruePeak,
+    kCleanOn,
+    kCleanLink,
+    kLookAhead,
+    kDensityMix,
+    kAuto,
+    kDensityGr,
+    kCleanGr,
+    kOutL,
+    kOutR,
+    kPeakL,
+    kPeakR,
+    kLufs,
+    kPushApplied,
+};
+
+// Declared, stored and carried in presets, but without a role in processing.
+zulstub::ParamDef spare(zulstub::ParamDef d) {
+    d.noKnob = true;
+    return d;
+}
+
+std::vector<zulstub::ParamDef> definitions() {
+    using namespace ::qor::dyn;
+    using namespace zulstub;
+    ParamDef lufs = meter("LUFS", -70, 0, -70);
+    lufs.unit = kAudioUnitParameterUnit_Generic;
+    return {
+        knob("THRESHOLD", 0, 30, 0, kAudioUnitParameterUnit_Decibels),
+        knob("DENSITY CEILING", -12, 0, 0, kAudioUnitParameterUnit_Decibels),
+        knob("DENSITY RELEASE", 0.5f, 2, 1, kAudioUnitParameterUnit_Generic),
+        choice("LINK", {"Stereo", "Dual"}, 0),
+        choice("DENSITY MODE", {"Slow", "Fast"}, 0),
+        choice("DENSITY ON", {"Off", "On"}, 1),
+        knob("PUSH", 0, 15, 0, kAudioUnitParameterUnit_Decibels),
+        knob("CEILING", -3, 0, -0.1f, kAudioUnitParameterUnit_Decibels),
+        spare(choice("RELEASE", {"Auto", "10 ms", "30 ms", "100 ms", "300 ms", "1 s"}, 0)),
+        spare(choice("TRUE PEAK", {"Off", "On"}, 1)),
+        choice("CLEAN ON", {"Off", "On"}, 1),
+        spare(knob("CLEAN LINK", 0, 100, 0, kAudioUnitParameterUnit_Percent)),
+        spare(choice("LOOK-AHEAD", {"1 ms", "3 ms", "5 ms"}, 1)),
+        knob("DENSITY MIX", 0, 100, 100, kAudioUnitParameterUnit_Percent),
+        choice("AUTO -14 LUFS", {"Off", "On"}, 0),
+        meter("DENSITY GR", -40, 0, 0),
+        meter("CLEAN GR", -40, 0, 0),
+        meter("OUT L", -60, 6, -60),
+        meter("OUT R", -60, 6, -60),
+        meter("PEAK L", -60, 6, -60),
+        meter("PEAK R", -60, 6, -60),
+        lufs,
+        meter("PUSH APPLIED", 0, 15, 0),
+    };
+}
+
+std::vector<zulstub::PresetDef> presets() {
+    // THRESHOLD, D.CEILING, D.RELEASE, LINK, MODE, D.ON, PUSH, CEILING, RELEASE,
+    // TRUE PEAK, CLEAN ON, CLEAN LINK, LOOK-AHEAD, D.MIX, AUTO
+    return {
+        {"Default", {0, 0, 1, 0, 0, 1, 0, -0.1f, 0, 1, 1, 0, 1, 100, 0}},
+        {"Dense Bus", {24, 0, 1, 0, 0, 1, 0, -0.1f, 0, 1, 1, 0, 1, 100, 0}},
+        {"Heavy Press", {30, 0, 1, 0, 0, 1, 0, -0.1f, 0, 1, 1, 0, 1, 100, 0}},
+        {"Punchy Drums", {12, 0, 1, 0, 1, 1, 0, -0.1f, 0, 1, 1, 0, 1, 100, 0}},
+        {"Clean Master", {0, 0, 1, 0, 0, 0, 4, -0.1f, 0, 1, 1, 0, 2, 100, 0}},
+        {"Dense + Clean", {18, -3, 1, 0, 0, 1, 3, -0.1f, 0, 1, 1, 0, 1, 100, 0}},
+        {"Streaming -14", {12, -3, 1, 0, 0, 1, 0, -1, 0, 1, 1, 0, 1, 100, 1}},
+        {"Parallel Density", {24, 0, 1, 0, 0, 1, 0, -0.1f, 0, 1, 1, 0, 1, 50, 0}},
+    };
+}
+
+float outDb(float linear) {
+    return std::clamp(20.0f * std::log10(std::max(1e-6f, linear)), -60.0f, 6.0f);
+}
+
+}  // namespace
+
+Limqor::Limqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+    : CompressorFrame(instance, description, definitions(), presets(), -1, -1, {}) {}
+
+void Limqor::prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channelCount) {
+    rate_ = sampleRate;
+    CompressorFrame::prepare(sampleRate, maxFrames, channelCount);
+}
+
+double Limqor::latencySeconds() const {
+    return core_.latencySamples() / rate_;
+}
+
+void Limqor::process(const float* const* in, float* const* out, std::uint32_t channelCount, std::uint32_t frames) {
+    using ::qor::dyn::value, ::qor::dyn::listIndex, ::qor::dyn::writeMeter;
+    const qor::LimqorParams p{-value(*this, kThreshold), value(*this, kDensityCeiling), value(*this, kDensityRelease),
+                              listIndex(*this, kLink),   listIndex(*this, kDensityMode),  value(*this, kDensityOn),
+                              value(*this, kDensityMix), value(*this, kPush),             value(*this, kCeiling),
+                              value(*this, kCleanOn),    value(*this, kAuto)};
+    const int n = std::min(::qor::dyn::count(channelCount), 2);
+    const int count = ::qor::dyn::count(frames);
+    core_.process(in, out, n, count, p);
+
+    writeMeter(*this, kDensityGr, densityDisplay_.update(core_.takeDensityGrMin(), count, rate_));
+    writeMeter(*this, kCleanGr, std::clamp(core_.takeCleanGrMin(), -40.0f, 0.0f));
+    const int right = n >= 2 ? 1 : 0;
+    const float outL = core_.takeOutputPeak(0);
+    const float outR = core_.takeOutputPeak(1);
+    writeMeter(*this, kOutL, outDb(outL));
+    writeMeter(*this, kOutR, outDb(right ? outR : outL));
+    writeMeter(*this, kPeakL, outDb(core_.peakHold(0)));
+    writeMeter(*this, kPeakR, outDb(core_.peakHold(right)));
+    writeMeter(*this, kLufs, static_cast<float>(std::clamp(::qor::dyn::lufs(core_.meanSquare()), -70.0, 0.0)));
+    writeMeter(*this, kPushApplied, core_.autoPush());
+}
+
+}  // namespace zulm_limqor

@@ -1,0 +1,98 @@
+#pragma once
+// "MST_LIMITER": two stages in series. Density: THRESHOLD drives into a fast
+// look-ahead gain reduction that holds the envelope at 0 dBFS, then a soft
+// saturator inside the 2× half-band pair, blended with the phase-aligned
+// driven signal and scaled to the density ceiling. Clean: PUSH into the clean
+// look-ahead limiter at CEILING. The output loudness is measured with
+// K-weighting and can raise the push toward −14 LUFS.
+#include <array>
+
+#include "core/modules/dynamics/clean_limiter.h"
+#include "core/modules/dynamics/comp_frame.h"
+#include "core/modules/dynamics/master_kit.h"
+
+namespace zulm_limqor {
+namespace qor {
+
+// Per-block snapshot of the control parameters.
+struct LimqorParams {
+    float threshold = 0.0f;  // the negated THRESHOLD (dB)
+    float densityCeiling = 0.0f;
+    float densityRelease = 1.0f;
+    int link = 0;         // 0 "Stereo", 1 "Dual"
+    int densityMode = 0;  // 0 "Slow", 1 "Fast"
+    float densityOn = 1.0f;
+    float densityMix = 100.0f;  // %
+    float push = 0.0f;
+    float ceiling = -0.1f;
+    float cleanOn = 1.0f;
+    float autoLoudness = 0.0f;
+};
+
+class LimqorDSP {
+public:
+    // Sizes the delay lines (allocates), designs every filter, then resets.
+    void prepare(float sampleRate);
+    // Clears all signal state and the automatic push; sizes stay.
+    void reset();
+    // One block; in and out may alias. Returns the clean limiter's last gain.
+    float process(const float* const* in, float* const* out, int channels, int frames, const LimqorParams& p);
+
+    // Density delay N, clean delay M = L + 35 and their sum (samples).
+    int densityDelay() const { return densityDelay_; }
+    int cleanDelay() const { return limiter_.audioDelay(); }
+    int latencySamples() const { return densityDelay_ + cleanDelay(); }
+
+    // Block accumulators: return the value and clear it to 0.
+    float takeDensityGrMin();
+    float takeCleanGrMin();
+    float takeOutputPeak(int lane);
+    float peakHold(int lane) const { return lanes_[lane & 1].peakHold; }
+    double meanSquare() const { return meanSquare_; }
+    float autoPush() const { return autoPush_; }
+
+private:
+    struct Lane {
+        ::qor::dyn::DelayLine driven, raw, clean;
+        ::qor::dyn::RunningMean grMean;
+        float envelope = -120.0f;
+        int releaseCount = 0;
+        ::qor::dyn::HalfBandPair saturated, aligned;
+        ::qor::dyn::KWeighting kw;
+        float outputPeak = 0.0f;
+        float peakHold = 0.0f;
+    };
+
+    float fs_ = 48000.0f;
+    float c20_ = 0.0f;
+    double c1_ = 0.0;
+    float peakDecay_ = 0.0f;
+    int densityDelay_ = 1;
+    std::array<Lane, 2> lanes_;
+    ::qor::QorCleanLimiter limiter_;
+
+    enum { smDrive, smDensityCeiling, smDensityOn, smCleanOn, smMix, smCeiling, smPush, kSmoothed };
+    float smooth_[kSmoothed] = {};
+    bool primed_ = false;
+    float autoPush_ = 0.0f;
+    double meanSquare_ = 1e-6;
+    float densityGrMin_ = 0.0f;
+    float cleanGrMin_ = 0.0f;
+};
+
+}  // namespace qor
+
+class Limqor final : public ::qor::dyn::CompressorFrame<qor::LimqorDSP> {
+public:
+    Limqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override;
+    void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
+    // (N + M)/rate of the last prepare.
+    double latencySeconds() const override;
+
+private:
+    double rate_ = 48000.0;
+    ::qor::dyn::GrDisplay densityDisplay_;
+};
+
+}  // namespace zulm_limqor

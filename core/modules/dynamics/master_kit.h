@@ -1,0 +1,141 @@
+#pragma once
+// Small stages shared by the mastering limiter and the one-knob master: the
+// matched K-weighting pair, a half-band pair around a per-sub-sample shape,
+// fixed delay lines sized in prepare, and the falling gain-reduction display.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "core/engine/dsp/biquad.h"
+#include "core/engine/dsp/halfband.h"
+
+namespace qor::dyn {
+
+// ITU-R BS.1770 K-weighting approximated at any rate by matched designs:
+// stage 1, H(s) = (G·s² + √G·(ω/Q)·s + ω²)/(s² + (ω/Q)·s + ω²) with G = +4 dB,
+// ω = 2π·1681·10^(1/20), Q = 0.71, matched at 1681 Hz; stage 2, the high-pass
+// s²/(s² + (ω/Q)·s + ω²) with ω = 2π·38, Q = 0.5, matched at 38 Hz.
+struct KWeighting {
+    static constexpr ::qor::Analog2 kShelf{1.5848931924611136, 21013.05673349919, 140441404.36079165,
+                                           1.0,                16691.264261281587, 140441404.36079165};
+    static constexpr ::qor::Analog2 kHighPass{1.0, 0.0, 0.0, 1.0, 477.5220833456485, 57006.835020692124};
+
+    ::qor::Biquad shelf;
+    ::qor::Biquad highPass;
+
+    void design(double sampleRate) {
+        shelf.designMatched(kShelf, sampleRate, 1681.0);
+        highPass.designMatched(kHighPass, sampleRate, 38.0);
+        clear();
+    }
+    // Both stages in double precision, each stage's output rounded to float.
+    float tick(float x) {
+        const float s = static_cast<float>(shelf.tick(x));
+        return static_cast<float>(highPass.tick(s));
+    }
+    void clear() {
+        shelf.clear();
+        highPass.clear();
+    }
+};
+
+// Loudness in LUFS of a K-weighted mean square (channels summed).
+inline double lufs(double meanSquare) {
+    return 10.0 * std::log10(std::max(1e-12, meanSquare)) - 0.691;
+}
+
+// The 2× polyphase all-pass half-band pair with a shape applied to each of the
+// two sub-samples between up- and down-sampling. Up-sampling feeds x to both
+// paths (A: odd coefficients, B: even); down-sampling pairs this step's B
+// sub-sample with the previous step's A sub-sample and averages them.
+struct HalfBandPair {
+    ::qor::AllpassChain6 upA, upB, downA, downB;
+    float heldA = 0.0f;
+
+    template <class Shape>
+    float tick(float x, Shape shape) {
+        const float a = shape(upA.run(x, ::qor::kHalfBandOdd));
+        const float b = shape(upB.run(x, ::qor::kHalfBandEven));
+        const float y = 0.5f * (downB.run(b, ::qor::kHalfBandEven) + downA.run(heldA, ::qor::kHalfBandOdd));
+        heldA = a;
+        return y;
+    }
+    // Up and down with nothing between: the pair's delay and phase alone.
+    float tick(float x) {
+        return tick(x, [](float v) { return v; });
+    }
+    void clear() {
+        upA.clear();
+        upB.clear();
+        downA.clear();
+        downB.clear();
+        heldA = 0.0f;
+    }
+};
+
+// Fixed delay of `length` samples (≥ 1), sized in prepare; clear keeps the size.
+class DelayLine {
+public:
+    void resize(int length) {
+        buffer_.assign(static_cast<std::size_t>(std::max(length, 1)), 0.0f);
+        pos_ = 0;
+    }
+    // Stores x and returns the sample stored `length` calls ago.
+    float tick(float x) {
+        float& slot = buffer_[pos_];
+        const float y = slot;
+        slot = x;
+        if (++pos_ == buffer_.size()) pos_ = 0;
+        return y;
+    }
+    void clear() {
+        std::fill(buffer_.begin(), buffer_.end(), 0.0f);
+        pos_ = 0;
+    }
+    int length() const { return static_cast<int>(buffer_.size()); }
+
+private:
+    std::vector<float> buffer_ = std::vector<float>(1, 0.0f);
+    std::size_t pos_ = 0;
+};
+
+// Running mean over the last `length` values, the sum kept in double and
+// updated by difference; sized in prepare, clear keeps the size.
+class RunningMean {
+public:
+    void resize(int length) {
+        line_.resize(length);
+        sum_ = 0.0;
+    }
+    float tick(float x) {
+        const float oldest = line_.tick(x);
+        sum_ += static_cast<double>(x) - static_cast<double>(oldest);
+        return static_cast<float>(sum_ / line_.length());
+    }
+    void clear() {
+        line_.clear();
+        sum_ = 0.0;
+    }
+
+private:
+    DelayLine line_;
+    double sum_ = 0.0;
+};
+
+// Gain-reduction display: follows a deeper reading at once and rises back
+// toward a shallower one with a 0.3 s time constant per block.
+struct GrDisplay {
+    float value = 0.0f;
+
+    float update(float blockMin, int frames, double sampleRate) {
+        if (blockMin < value)
+            value = blockMin;
+        else
+            value += (blockMin - value) *
+                     static_cast<float>(1.0 - std::exp(-std::max(frames, 0) / (0.3 * sampleRate)));
+        return std::clamp(value, -40.0f, 0.0f);
+    }
+};
+
+}  // namespace qor::dyn

@@ -1,0 +1,397 @@
+#include "core/modules/dynamics/qor1.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace zulm_qor1 {
+namespace qor {
+
+namespace dyn = ::qor::dyn;
+
+namespace {
+
+constexpr float kLimitCeilingDb = -0.1f;
+
+float gainOf(float db) {
+    return std::pow(10.0f, db / 20.0f);
+}
+
+// Peak at w rad/s with gain A² at its centre: (s² + (A·w/Q)·s + w²)/(s² + (w/(A·Q))·s + w²).
+::qor::Analog2 peakPrototype(double a, double w, double q) {
+    return {1.0, a * w / q, w * w, 1.0, w / (a * q), w * w};
+}
+
+void setIdentity(::qor::Biquad& b) {
+    b.b0 = 1.0;
+    b.b1 = b.b2 = b.a1 = b.a2 = 0.0;
+}
+
+// Copies the five coefficients of `from`; the state of `to` stays.
+void copyCoefficients(const ::qor::Biquad& from, ::qor::Biquad& to) {
+    to.b0 = from.b0;
+    to.b1 = from.b1;
+    to.b2 = from.b2;
+    to.a1 = from.a1;
+    to.a2 = from.a2;
+}
+
+}  // namespace
+
+void Qor1DSP::prepare(float sampleRate) {
+    fs_ = sampleRate;
+    fs2_ = 2.0f * sampleRate;
+    for (auto& os : os_) os.design(2);
+    for (auto& k : kw_) k.design(sampleRate);
+
+    const double fs = sampleRate;
+    chunkStep_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.03 * fs / kChunk)));
+    followerDecay_ = static_cast<float>(std::exp(-1.0 / (0.06 * fs)));
+    fastAttack_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.0001 * fs)));
+    loudStep_ = 1.0 - std::exp(-1.0 / fs);
+
+    density_.prepare(sampleRate);
+    limiter_.prepare(sampleRate, 0.0015f);
+
+    // Side-signal low-pass at 150 Hz, Q 1/√2 (bilinear, cookbook form).
+    const double w = 2.0 * std::numbers::pi * 150.0 / fs;
+    const double alpha = std::sin(w) / 1.4142;
+    const double norm = 1.0 + alpha;
+    widthLp_.b0 = widthLp_.b2 = (1.0 - std::cos(w)) / 2.0 / norm;
+    widthLp_.b1 = (1.0 - std::cos(w)) / norm;
+    widthLp_.a1 = -2.0 * std::cos(w) / norm;
+    widthLp_.a2 = (1.0 - alpha) / norm;
+
+    latency_ = kToneDelay + density_.latencySamples() + limiter_.audioDelay();
+    reset();
+}
+
+void Qor1DSP::reset() {
+    needlePos_ = needleVel_ = 0.0f;
+    for (auto& os : os_) {
+        os.hist.fill(0.0f);
+        std::fill(os.ring.begin(), os.ring.end(), 0.0f);
+        os.ringPos = 0;
+    }
+    for (ToneFilters& t : tone_) {
+        t.low.clear();
+        t.high.clear();
+        t.presence.clear();
+        t.companion.clear();
+    }
+    for (auto& k : kw_) k.clear();
+    widthLp_.clear();
+    for (auto& d : dry_) d.fill(0.0f);
+    dryPos_ = 0;
+    density_.reset();
+    limiter_.reset();
+    follower_ = 0.0f;
+    fastEnv_ = slowEnv_ = 1e-6f;
+    toneWeight_ = 0.0f;
+    meanSquare_ = 1e-6;
+    std::fill(std::begin(cache_), std::end(cache_), -1e9f);
+    primed_ = false;
+}
+
+float Qor1DSP::takePushGrMin() {
+    return std::exchange(pushGrMin_, 0.0f);
+}
+
+float Qor1DSP::takeLimitGrMin() {
+    return std::exchange(limitGrMin_, 0.0f);
+}
+
+void Qor1DSP::designEq() {
+    const float now[4] = {smooth_[smAir], smooth_[smFocus], smooth_[smBass], smooth_[smFocusFreq] / 1000.0f};
+    bool moved = false;
+    for (int i = 0; i < 4; ++i) moved = moved || std::abs(now[i] - cache_[i]) > 0.002f;
+    if (!moved) return;
+    std::copy(now, now + 4, cache_);
+
+    const double r2 = fs2_;
+    const double f = smooth_[smFocusFreq];
+    const double focus = smooth_[smFocus];
+    ToneFilters& t = tone_[0];
+
+    // Presence peak at FOCUS FREQ, Q from 1.2 near 0 dB down to 0.48 at ±12 dB.
+    if (std::abs(focus) < 0.001) {
+        setIdentity(t.presence);
+    } else {
+        const double q = 1.2 * (1.0 - 0.6 * std::abs(focus) / 12.0);
+        t.presence.designMatched(peakPrototype(std::pow(10.0, focus / 40.0), 2.0 * std::numbers::pi * f, q), r2, f);
+    }
+    // Companion peak at 2.5× FOCUS FREQ (at most 0.4 of the 2× rate), Q 0.8,
+    // 0.6·F·(|F|/12)^0.7 dB: it grows faster than FOCUS.
+    const double g2 = 0.6 * focus * std::pow(std::abs(focus) / 12.0, 0.7);
+    if (std::abs(focus) < 0.001 || std::abs(g2) < 0.001) {
+        setIdentity(t.companion);
+    } else {
+        const double h = std::min(0.4 * r2, 2.5 * f);
+        t.companion.designMatched(peakPrototype(std::pow(10.0, g2 / 40.0), 2.0 * std::numbers::pi * h, 0.8), r2, h);
+    }
+    t.low.design(true, 41.4, smooth_[smBass], 0.015, r2);
+    t.high.design(false, 11624.0, smooth_[smAir], 0.0, r2);
+
+    ToneFilters& u = tone_[1];
+    copyCoefficients(t.presence, u.presence);
+    copyCoefficients(t.companion, u.companion);
+    u.low.b0 = t.low.b0;
+    u.low.b1 = t.low.b1;
+    u.low.a1 = t.low.a1;
+    u.high.b0 = t.high.b0;
+    u.high.b1 = t.high.b1;
+    u.high.a1 = t.high.a1;
+}
+
+void Qor1DSP::toneStage(const float* const* in, int n, int offset, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        for (int k = 0; k < n; ++k) {
+            const float x = in[k][offset + i];
+            ToneFilters& t = tone_[k];
+            float sub[2];
+            os_[k].up(x, sub);
+            for (float& v : sub) {
+                v = t.low.tick(v);
+                v = static_cast<float>(t.presence.tick(v));
+                v = static_cast<float>(t.companion.tick(v));
+                v = t.high.tick(v);
+            }
+            const float wet = os_[k].down(sub);
+            float& slot = dry_[k][dryPos_];
+            const float d = slot;
+            slot = x;
+            toneOut_[k][i] = d + (wet - d) * toneWeight_;
+        }
+        dryPos_ = (dryPos_ + 1) % kToneDelay;
+    }
+}
+
+float Qor1DSP::process(const float* const* in, float* const* out, int channels, int frames, const Qor1Params& p) {
+    const bool autoOn = p.autoLufs >= 0.5f;
+    if (!autoOn) autoVolume_ = std::clamp(p.volume, 0.0f, 15.0f);
+
+    float target[kSmoothed];
+    target[smAir] = std::clamp(p.air, -12.0f, 12.0f);
+    target[smFocus] = std::clamp(p.focus, -12.0f, 12.0f);
+    target[smBass] = std::clamp(p.bassPunch, -12.0f, 12.0f);
+    target[smPush] = std::clamp(p.push, 0.0f, 30.0f);
+    target[smVolume] = autoOn ? autoVolume_ : std::clamp(p.volume, 0.0f, 15.0f);
+    target[smWidth] = std::clamp(p.width, -5.0f, 5.0f);
+    target[smTransient] = std::clamp(p.transient, -10.0f, 10.0f);
+    target[smOutput] = std::clamp(p.output, -12.0f, 12.0f);
+    target[smFocusFreq] = std::clamp(p.focusFreq, 300.0f, 5000.0f);
+    const float toneTarget =
+        std::abs(target[smAir]) + std::abs(target[smFocus]) + std::abs(target[smBass]) > 1e-4f ? 1.0f : 0.0f;
+    const float densityOn = target[smPush] > 0.05f ? 1.0f : 0.0f;
+
+    if (!primed_) {
+        std::copy(target, target + kSmoothed, smooth_);
+        toneWeight_ = toneTarget;
+        primed_ = true;
+    }
+    if (frames < 1) return needlePos_;
+
+    // Transient envelope times: TR ATTACK and TR RELEASE are milliseconds.
+    const double fs = fs_;
+    const double attack = std::max(std::clamp(p.trAttack, 1.0f, 30.0f) / 1000.0, 1e-6);
+    const double release = std::max(std::clamp(p.trRelease, 5.0f, 300.0f) / 1000.0, 1e-6);
+    const float slowAttack = static_cast<float>(1.0 - std::exp(-1.0 / (attack * fs)));
+    const float releaseStep = static_cast<float>(1.0 - std::exp(-1.0 / (release * fs)));
+    const int n = std::clamp(channels, 0, 2);
+
+    for (int start = 0; start < frames; start += kChunk) {
+        const int len = std::min(kChunk, frames - start);
+        for (int i = 0; i < smFocusFreq; ++i) smooth_[i] += (target[i] - smooth_[i]) * chunkStep_;
+        designEq();  // with the focus frequency of the previous chunk
+
+        // The embedded core runs its density stage only; its clean stage just delays.
+        ::zulm_limqor::qor::LimqorParams dp;
+        dp.threshold = -smooth_[smPush];
+        dp.densityCeiling = 0.0f;
+        dp.densityRelease = 2.0f;
+        dp.link = 0;
+        dp.densityMode = 0;
+        dp.densityOn = densityOn;
+        dp.densityMix = 100.0f;
+        dp.push = 0.0f;
+        dp.ceiling = -1.0f;
+        dp.cleanOn = 0.0f;
+        dp.autoLoudness = 0.0f;
+
+        smooth_[smFocusFreq] += (target[smFocusFreq] - smooth_[smFocusFreq]) * chunkStep_;
+        toneWeight_ += (toneTarget - toneWeight_) * chunkStep_;
+        if (toneTarget == 0.0f && toneWeight_ < 1e-4f) toneWeight_ = 0.0f;
+
+        toneStage(in, n, start, len);
+        const float* toneIn[2] = {toneOut_[0].data(), toneOut_[1].data()};
+        float* densityIo[2] = {densityOut_[0].data(), densityOut_[1].data()};
+        density_.process(toneIn, densityIo, n, len, dp);
+        pushGrMin_ = std::min(pushGrMin_, density_.takeDensityGrMin());
+
+        const float width = smooth_[smWidth];
+        const float sideGain = gainOf(width);
+        const float volume = gainOf(smooth_[smVolume]);
+        const float output = gainOf(smooth_[smOutput]);
+        const float shaping = smooth_[smTransient];
+        const float depth = shaping * (shaping >= 0.0f ? 0.085f : 0.05f);
+
+        for (int i = 0; i < len; ++i) {
+            float s[2] = {densityOut_[0][i], densityOut_[1][i]};
+            if (n == 2) {
+                const float side = (s[0] - s[1]) / 2.0f;
+                const float lp = static_cast<float>(widthLp_.tick(side));
+                if (std::abs(width) > 0.001f) {
+                    const float mid = (s[0] + s[1]) / 2.0f;
+                    const float wide = (side - lp) * sideGain + lp;
+                    s[0] = mid + wide;
+                    s[1] = mid - wide;
+                }
+            }
+            float peak = 0.0f;
+            for (int k = 0; k < n; ++k) {
+                s[k] *= volume;
+                peak = std::max(peak, std::abs(s[k]));
+            }
+
+            // Transients: a fast against a slow envelope of the peak follower, in dB.
+            follower_ = peak > follower_ ? peak : peak + (follower_ - peak) * followerDecay_;
+            fastEnv_ += (follower_ - fastEnv_) * (fastEnv_ < follower_ ? fastAttack_ : releaseStep);
+            slowEnv_ += (follower_ - slowEnv_) * (slowEnv_ < follower_ ? slowAttack : releaseStep);
+            float g = 1.0f;
+            if (std::abs(depth) > 1e-4f) {
+                const float ratio = std::max(fastEnv_, 1e-6f) / std::max(slowEnv_, 1e-6f);
+                g = gainOf(std::clamp(20.0f * std::log10(ratio) * depth, -12.0f, 12.0f));
+            }
+            // The limiter delays g with the audio, so it meets the samples it was measured on.
+            limiter_.tick(s, n, kLimitCeilingDb, g);
+            limitGrMin_ = std::min(limitGrMin_, 20.0f * std::log10(std::max(1e-9f, limiter_.outputGain())));
+
+            double sum = 0.0;
+            float level = 0.0f;
+            for (int k = 0; k < n; ++k) {
+                const float o = s[k] * output;
+                out[k][start + i] = o;
+                const float z = kw_[k].tick(o);
+                sum += static_cast<double>(z) * z;
+                level += std::abs(o);
+            }
+            meanSquare_ += (sum - meanSquare_) * loudStep_;
+            if (autoOn) {
+                const double loudness = dyn::lufs(meanSquare_);
+                if (loudness > -60.0)
+                    autoVolume_ =
+                        std::clamp(autoVolume_ + static_cast<float>((-14.0 - loudness) * 0.6 / fs), 0.0f, 15.0f);
+            }
+
+            // Needle: critically damped, 6 rad/s.
+            const float v = n > 0 ? level / static_cast<float>(n) : 0.0f;
+            const float acc = (v - needlePos_) * 36.0f - 12.0f * needleVel_;
+            needleVel_ += acc / fs_;
+            needlePos_ += needleVel_ / fs_;
+        }
+    }
+    return needlePos_;
+}
+
+}  // namespace qor
+
+namespace {
+
+enum Param {
+    kAir,
+    kFocus,
+    kBassPunch,
+    kPush,
+    kVolume,
+    kWidth,
+    kTransient,
+    kOutput,
+    kAuto,
+    kReleaseMax,
+    kTrAttack,
+    kTrRelease,
+    kFocusFreq,
+    kPushGr,
+    kLimitGr,
+    kAutoVolume,
+    kVu,
+};
+
+std::vector<zulstub::ParamDef> definitions() {
+    using namespace ::qor::dyn;
+    using namespace zulstub;
+    ParamDef releaseMax = knob("RELEASE MAX", 50, 1000, 500, kAudioUnitParameterUnit_Milliseconds);
+    releaseMax.noKnob = true;
+    return {
+        knob("AIR", -12, 12, 0, kAudioUnitParameterUnit_Decibels),
+        knob("FOCUS", -12, 12, 0, kAudioUnitParameterUnit_Decibels),
+        knob("BASS PUNCH", -12, 12, 0, kAudioUnitParameterUnit_Decibels),
+        knob("PUSH", 0, 30, 0, kAudioUnitParameterUnit_Decibels),
+        knob("VOLUME", 0, 15, 0, kAudioUnitParameterUnit_Decibels),
+        knob("WIDTH", -5, 5, 0, kAudioUnitParameterUnit_Decibels),
+        knob("TRANSIENT", -10, 10, 0, kAudioUnitParameterUnit_Generic),
+        knob("OUTPUT", -12, 12, 0, kAudioUnitParameterUnit_Decibels),
+        choice("AUTO -14 LUFS", {"Off", "On"}, 0),
+        releaseMax,
+        knob("TR ATTACK", 1, 30, 20, kAudioUnitParameterUnit_Milliseconds),
+        knob("TR RELEASE", 5, 300, 40, kAudioUnitParameterUnit_Milliseconds),
+        knob("FOCUS FREQ", 300, 5000, 1000, kAudioUnitParameterUnit_Hertz),
+        meter("PUSH GR", -40, 0, 0),
+        meter("LIMIT GR", -40, 0, 0),
+        meter("AUTO VOLUME", 0, 15, 0),
+        meter("VU", -20, 3, -20),
+    };
+}
+
+std::vector<zulstub::PresetDef> presets() {
+    // AIR, FOCUS, BASS PUNCH, PUSH, VOLUME, WIDTH, TRANSIENT, OUTPUT, then
+    // AUTO -14 LUFS, RELEASE MAX, TR ATTACK, TR RELEASE, FOCUS FREQ.
+    return {
+        {"Default", {0, 0, 0, 0, 0, 0, 0, 0, 0, 500, 20, 40, 1000}},
+        {"Gentle Master", {1.5f, 0.5f, 1, 6, 3, 0, 0, 0, 0, 500, 20, 40, 1000}},
+        {"Loud & Clean", {2, 1, 1, 10, 6, 1, 0, 0, 0, 500, 20, 40, 1000}},
+        {"Punchy Drums", {1, 1, 3, 8, 3, 0, 5, 0, 0, 500, 20, 40, 1000}},
+        {"Vocal Forward", {2, 2, 0, 6, 3, 0, 0, 0, 0, 500, 20, 40, 1000}},
+        {"Bright & Wide", {4, 0, 0, 4, 3, 2, 0, 0, 0, 500, 20, 40, 1000}},
+        {"Dense Bus", {0, 0, 1, 18, 2, 0, 2, 0, 0, 500, 20, 40, 1000}},
+        {"Streaming Ready", {1, 0.5f, 1, 10, 5, 1, 1, 0, 0, 500, 20, 40, 1000}},
+    };
+}
+
+}  // namespace
+
+Qor1::Qor1(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+    : CompressorFrame(instance, description, definitions(), presets(), -1, -1, {}) {}
+
+void Qor1::prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channelCount) {
+    rate_ = sampleRate;
+    CompressorFrame::prepare(sampleRate, maxFrames, channelCount);
+}
+
+void Qor1::reset() {
+    core_.reset();
+    pushDisplay_.value = limitDisplay_.value = 0.0f;
+}
+
+double Qor1::latencySeconds() const {
+    return core_.latencySamples() / rate_;
+}
+
+void Qor1::process(const float* const* in, float* const* out, std::uint32_t channelCount, std::uint32_t frames) {
+    using ::qor::dyn::value, ::qor::dyn::writeMeter;
+    const qor::Qor1Params p{value(*this, kAir),      value(*this, kFocus),     value(*this, kBassPunch),
+                            value(*this, kPush),     value(*this, kVolume),    value(*this, kWidth),
+                            value(*this, kTransient), value(*this, kOutput),   value(*this, kAuto),
+                            value(*this, kTrAttack), value(*this, kTrRelease), value(*this, kFocusFreq)};
+    const int count = ::qor::dyn::count(frames);
+    core_.process(in, out, ::qor::dyn::count(channelCount), count, p);
+
+    writeMeter(*this, kPushGr, pushDisplay_.update(core_.takePushGrMin(), count, rate_));
+    writeMeter(*this, kLimitGr, limitDisplay_.update(core_.takeLimitGrMin(), count, rate_));
+    writeMeter(*this, kAutoVolume, std::clamp(core_.autoVolume(), 0.0f, 15.0f));
+    const float vu = 20.0f * std::log10(std::max(1e-6f, core_.needle()) / 0.9f) + 9.0f;
+    writeMeter(*this, kVu, std::clamp(vu, -20.0f, 0.0f));
+}
+
+}  // namespace zulm_qor1
