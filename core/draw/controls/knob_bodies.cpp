@@ -20,7 +20,9 @@ constexpr double kPi = std::numbers::pi;
 const double kHighlight = radians(-40);
 
 // The shaded brightness of a line at kit angle phi: 1 at the upper left (−45°), 0 opposite.
-double lit(double phi) { return 0.5 + 0.5 * std::cos(phi + kPi / 4); }
+double lit(double phi) {
+    return 0.5 + 0.5 * std::cos(phi + kPi / 4);
+}
 
 // A shadow disc of radius r: the only layer that casts the knob's drop shadow.
 void shadowDisc(Point c, double r, double drop, double blur, double alpha) {
@@ -105,9 +107,8 @@ void drawMachined(const Geometry& g) {
         const Color a = rgb(g.arcColor, 1);
         radial({{0, blend(a, kWhite, 0.22)}, {0.45, a}, {1, blend(a, kBlack, 0.55)}}, skirt, {-0.25, 0.4});
     }
-    radialLines(c, r >= 30 ? 110 : 60, 0.8 * r, 0.995 * r, std::max(0.016 * r, 0.6), [](int k, double phi) {
-        return k % 2 ? rgb(0xFFFFFF, 0.03) : rgb(0xFFFFFF, 0.05 + 0.16 * lit(phi));
-    });
+    radialLines(c, r >= 30 ? 110 : 60, 0.8 * r, 0.995 * r, std::max(0.016 * r, 0.6),
+                [](int k, double phi) { return k % 2 ? rgb(0xFFFFFF, 0.03) : rgb(0xFFFFFF, 0.05 + 0.16 * lit(phi)); });
     fillOval(c, 0.8 * r, 0x55565C, 0x0A0A0B, -90);
     if (g.arcEndColor < 0) {
         fillCircle(c, rc, rgb(0x26272B, 1));
@@ -178,8 +179,7 @@ void drawConsoleCap(const Geometry& g) {
     cg().fillLinearGradient(Gradient(rgb(0xFFFFFF, 0.45), rgb(0xFFFFFF, 0)),
                             Path::ellipse({c.x - 0.7 * rc, c.y - 0.85 * rc, 0.95 * rc, 0.6 * rc}), -90);
     strokeCircle(c, rc, 0.8, rgb(0x000000, 0.45));
-    line(pointAt(c, 0.15 * rc, g.thetaV), pointAt(c, 0.94 * r, g.thetaV), std::max(0.065 * r, 1.6),
-         rgb(0xFFFFFF, 1));
+    line(pointAt(c, 0.15 * rc, g.thetaV), pointAt(c, 0.94 * r, g.thetaV), std::max(0.065 * r, 1.6), rgb(0xFFFFFF, 1));
 }
 
 void drawFluted(const Geometry& g) {
@@ -242,8 +242,8 @@ void drawSpun(const Geometry& g) {
             fillPath(wedge, rgb(0x000000, 0.34 * std::pow(std::abs(std::cos(a - radians(50))), 3)));
         });
         for (int i = 1; i <= 9; ++i) strokeCircle(c, i * rc / 9.5, 0.5, rgb(i % 2 ? 0xFFFFFF : 0x000000, 0.05));
-        radial(Gradient(rgb(0xFFFFFF, 0.45), rgb(0xFFFFFF, 0)), Path::circle(pointAt(c, 0.45 * rc, kHighlight), 0.5 * rc),
-               {0, 0});
+        radial(Gradient(rgb(0xFFFFFF, 0.45), rgb(0xFFFFFF, 0)),
+               Path::circle(pointAt(c, 0.45 * rc, kHighlight), 0.5 * rc), {0, 0});
     }
     strokeCircle(c, rc, std::max(0.03 * r, 1.0), rgb(0x000000, 0.55));
     strokeCircle(c, rc - 1, 0.7, rgb(0xFFFFFF, 0.35));

@@ -41,15 +41,22 @@ struct Button {
         ctx.clip(circle(cap));
         for (int k = 0; k < count; ++k) {
             Path wedge;
-            wedge.moveTo(c).lineTo(pointAt(c, rho, radians(step * k))).lineTo(pointAt(c, rho, radians(step * (k + 1)))).close();
+            wedge.moveTo(c)
+                .lineTo(pointAt(c, rho, radians(step * k)))
+                .lineTo(pointAt(c, rho, radians(step * (k + 1))))
+                .close();
             fillPath(wedge, rgb(0xFFFFFF, alpha(radians(step * k))));
         }
     }
 };
 
-void radial(const Gradient& g, const Path& path, Point centre = {0, 0}) { cg().fillRadialGradient(g, path, centre); }
+void radial(const Gradient& g, const Path& path, Point centre = {0, 0}) {
+    cg().fillRadialGradient(g, path, centre);
+}
 
-Color inkAt(double alpha) { return rgb(theme().ink, alpha); }
+Color inkAt(double alpha) {
+    return rgb(theme().ink, alpha);
+}
 
 void squareLed(const Button& b, const char* label) {
     const Theme& t = theme();
@@ -111,9 +118,8 @@ void roundMetalRing(const Button& b, const char* label) {
     }
     const double cap = 0.74 * R;
     fillOval(b.c, cap * s, 0x5A5C62, 0x1A1B1E, -90);
-    b.spunSheen(cap, cap * s + 1, 72, 5, [](double a) {
-        return 0.03 + 0.22 * std::pow(std::abs(std::cos(a + radians(45))), 6);
-    });
+    b.spunSheen(cap, cap * s + 1, 72, 5,
+                [](double a) { return 0.03 + 0.22 * std::pow(std::abs(std::cos(a + radians(45))), 6); });
     strokePath(b.circle(cap), 1, rgb(0x000000, 0.7));
     b.label(label, R + 14, 9, inkAt(b.lit ? 1 : 0.5), 0.8);
 }
@@ -134,7 +140,8 @@ void silverCap(const Button& b, const char* label) {
     }
     const double cap = 0.66 * R;
     shadowed(s, 2.5 * s, 0.8, [&] { fillOval(b.c, cap * s, 0xE6E7EA, 0x85878C, -60); });
-    b.spunSheen(cap, cap * s + 1, 90, 4, [](double a) { return 0.5 * std::pow(std::abs(std::cos(a + radians(40))), 8); });
+    b.spunSheen(cap, cap * s + 1, 90, 4,
+                [](double a) { return 0.5 * std::pow(std::abs(std::cos(a + radians(40))), 8); });
     strokePath(b.circle(cap), 1, rgb(0x000000, 0.6));
     b.label(label, R + 14, 9, inkAt(b.lit ? 1 : 0.5), 0.8);
 }
@@ -161,12 +168,22 @@ void drawLedButton(Point c, bool lit, const char* label, double s) {
         }
     }
     switch (t.buttonStyle) {
-        case kLitFromInside: litFromInside(b, label); break;
-        case kSilverCap: silverCap(b, label); break;
-        case kRoundMetalRing: roundMetalRing(b, label); break;
-        case kSquareLedDot: squareLedDot(b, label); break;
+        case kLitFromInside:
+            litFromInside(b, label);
+            break;
+        case kSilverCap:
+            silverCap(b, label);
+            break;
+        case kRoundMetalRing:
+            roundMetalRing(b, label);
+            break;
+        case kSquareLedDot:
+            squareLedDot(b, label);
+            break;
         case kSquareLed:
-        default: squareLed(b, label); break;
+        default:
+            squareLed(b, label);
+            break;
     }
 }
 

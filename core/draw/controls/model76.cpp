@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/draw/controls/photo_layers.h"
 #include "core/draw/controls/primitives.h"
 
 namespace ZULModel76 {
@@ -24,16 +25,8 @@ Frame frameOf(const Rect& rect) { return {rect.center(), std::min(rect.w, rect.h
 // The point at distance rho and angle a (radians, counter-clockwise from +x) in y-up coordinates.
 Point polar(Point c, double rho, double a) { return {c.x + rho * std::cos(a), c.y + rho * std::sin(a)}; }
 
-void fillIn(Context& ctx, const Path& path, Color color) {
-    ctx.setFillColor(color);
-    ctx.fill(path);
-}
-
-void strokeIn(Context& ctx, const Path& path, double width, Color color) {
-    ctx.setStrokeColor(color);
-    ctx.setLineWidth(width);
-    ctx.stroke(path);
-}
+using ZULPhoto::layer::fillIn;
+using ZULPhoto::layer::strokeIn;
 
 }  // namespace
 

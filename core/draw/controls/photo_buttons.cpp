@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/draw/controls/hw_primitives.h"
 #include "core/draw/controls/photo.h"
+#include "core/draw/controls/photo_layers.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/path.h"
 
@@ -12,20 +12,20 @@ namespace {
 using namespace zul::gfx;
 using ZULPhoto::makeGrad;
 
-// 0xRRGGBB from the low 24 bits.
-Color hex(std::uint32_t color, double alpha = 1) { return rgb(static_cast<int>(color & 0xFFFFFF), alpha); }
-// Every channel × k, rounded.
-int scaled(std::uint32_t color, double k) { return zul::hw::mix(static_cast<int>(color & 0xFFFFFF), 0x000000, 1 - k); }
+using ZULPhoto::layer::scaleChannels;
 
-void fillIn(Context& ctx, const Path& path, Color color) {
-    ctx.setFillColor(color);
-    ctx.fill(path);
-}
+using ZULPhoto::layer::fillIn;
+using ZULPhoto::layer::strokeIn;
 
-void strokeIn(Context& ctx, const Path& path, double width, Color color) {
-    ctx.setStrokeColor(color);
-    ctx.setLineWidth(width);
-    ctx.stroke(path);
+// A valve's rounded housing with a white edge and its dark window; the window
+// clip stays in force for the valve's insides (the caller saves the state).
+void valveHousing(Context& ctx, const Rect& housing, double housingRadius, int housingFill, double edgeAlpha,
+                  const Rect& window, double windowRadius, int windowFill) {
+    const Path h = Path::roundedRect(housing, housingRadius);
+    fillIn(ctx, h, rgb(housingFill));
+    strokeIn(ctx, h, 1, rgb(0xFFFFFF, edgeAlpha));
+    ctx.clip(Path::roundedRect(window, windowRadius));
+    fillIn(ctx, Path::rect(window), rgb(windowFill));
 }
 
 // A vertical butt-capped line at x from y0 to y1.
@@ -63,7 +63,7 @@ void litButton(Context& ctx, double w, double h, const LitButton& s, bool on, st
     SaveState saved(ctx);
     ctx.clip(Path::roundedRect(L, s.lensRadius));
     if (on) {
-        glow(ctx, makeGrad({{0, rgb(0xFFFBEB)}, {s.midStop, hex(c)}, {1, rim}}), L.center(),
+        glow(ctx, makeGrad({{0, rgb(0xFFFBEB)}, {s.midStop, rgb(c)}, {1, rim}}), L.center(),
              s.glowK * std::max(L.w, L.h));
     } else {
         fillIn(ctx, Path::rect(L), rgb(s.unlitFill));
@@ -85,7 +85,8 @@ void litButton(Context& ctx, double w, double h, const LitButton& s, bool on, st
 }
 
 const LitButton kIlluminated{3, 3, 0x0B0C0E, 0.28, 6, 2, 0x27272A, 0.35, 0.65, 1, 0.2, 0.65, 0, 0, 0};
-const LitButton kSquare{0, 4, 0x07090D, 0.28, 3.5, 2.5, 0x252B36, 0.45, 0.68, 0.9, 0.22, 0.65, 3.92, 0xCBD5E1, 0x0F172A};
+const LitButton kSquare{0,    4,   0x07090D, 0.28, 3.5,  2.5,      0x252B36, 0.45,
+                        0.68, 0.9, 0.22,     0.65, 3.92, 0xCBD5E1, 0x0F172A};
 const LitButton kConsole{0, 3.5, 0x090B0F, 0.32, 3, 2, 0x272C36, 0.45, 0.65, 0.9, 0.22, 0.68, 3.9, 0xCBD5E1, 0x090D16};
 
 }  // namespace
@@ -94,7 +95,7 @@ namespace ZULPhoto {
 
 void illuminatedBtn(const Rect& rect, bool on, std::uint32_t color, bool ribbed) {
     inBox(rect, ribbed ? 48 : 46, ribbed ? 30 : 34, [&](Context& ctx, double w, double h) {
-        litButton(ctx, w, h, kIlluminated, on, color, rgb(scaled(color, 0.38)), {}, ribbed);
+        litButton(ctx, w, h, kIlluminated, on, color, rgb(scaleChannels(color, 0.38)), {}, ribbed);
     });
 }
 
@@ -118,7 +119,7 @@ void metalSlitButton(const Rect& rect, bool on, std::uint32_t color, std::string
         if (on) {
             SaveState s(ctx);
             ctx.clip(Path::rect(slit));
-            ctx.drawLinearGradient(makeGrad({{0, hex(color)}, {0.5, rgb(0xFFFFFF)}, {1, hex(color)}}), {x, top},
+            ctx.drawLinearGradient(makeGrad({{0, rgb(color)}, {0.5, rgb(0xFFFFFF)}, {1, rgb(color)}}), {x, top},
                                    {x + sw, top}, Extend::Both);
         } else {
             fillIn(ctx, Path::rect(slit), rgb(0x1F232B));
@@ -129,16 +130,11 @@ void metalSlitButton(const Rect& rect, bool on, std::uint32_t color, std::string
 
 void tubeLamp(const Rect& rect, bool on, std::uint32_t color) {
     inBox(rect, 38, 48, [&](Context& ctx, double w, double h) {
-        const Path housing = Path::roundedRect({4, 4, w - 8, h - 8}, 4);
-        fillIn(ctx, housing, rgb(0x111111));
-        strokeIn(ctx, housing, 1, rgb(0xFFFFFF, 0.35));
-
         const Rect V{8, 8, w - 16, h - 16};
         SaveState s(ctx);
-        ctx.clip(Path::roundedRect(V, 3));
-        fillIn(ctx, Path::rect(V), rgb(0x09090B));
+        valveHousing(ctx, {4, 4, w - 8, h - 8}, 4, 0x111111, 0.35, V, 3, 0x09090B);
         if (on) {
-            glow(ctx, makeGrad({{0, rgb(0xFFF7ED)}, {0.35, hex(color)}, {1, hex(color, 0)}}), V.center(),
+            glow(ctx, makeGrad({{0, rgb(0xFFF7ED)}, {0.35, rgb(color)}, {1, rgb(color, 0)}}), V.center(),
                  0.55 * std::max(V.w, V.h));
         }
         filament(ctx, V.midX(), V.y + 0.22 * V.h, V.y + 0.78 * V.h, 1.5, rgb(on ? 0xFFEDD5 : 0x3F3F46));
@@ -148,19 +144,16 @@ void tubeLamp(const Rect& rect, bool on, std::uint32_t color) {
 
 void tubeWindow(const Rect& rect, bool on) {
     inBox(rect, 54, 34, [&](Context& ctx, double w, double h) {
-        const Path housing = Path::roundedRect({1, 1, w - 2, h - 2}, 4);
-        fillIn(ctx, housing, rgb(0x090A0D));
-        strokeIn(ctx, housing, 1, rgb(0xFFFFFF, 0.26));
-
         const Rect V{4, 4, w - 8, h - 8};
         SaveState s(ctx);
-        ctx.clip(Path::roundedRect(V, 2.5));
-        fillIn(ctx, Path::rect(V), rgb(0x07080A));
+        valveHousing(ctx, {1, 1, w - 2, h - 2}, 4, 0x090A0D, 0.26, V, 2.5, 0x07080A);
         for (double x : {V.x + 0.32 * V.w, V.x + 0.68 * V.w}) {
             if (on) {
-                glow(ctx,
-                     makeGrad({{0, rgb(0xFFF7ED)}, {0.32, rgb(0xFB923C)}, {0.7, rgb(0xEA580C, 0.35)}, {1, rgb(0x000000, 0)}}),
-                     {x, V.y + 0.52 * V.h}, 13);
+                glow(
+                    ctx,
+                    makeGrad(
+                        {{0, rgb(0xFFF7ED)}, {0.32, rgb(0xFB923C)}, {0.7, rgb(0xEA580C, 0.35)}, {1, rgb(0x000000, 0)}}),
+                    {x, V.y + 0.52 * V.h}, 13);
             }
             const Path plate = Path::rect({x - 5, 9, 10, V.h - 10});
             fillIn(ctx, plate, rgb(0x1C1917));
@@ -178,7 +171,7 @@ namespace ZULPhotoBrit73 {
 void squareLitButton(const Rect& rect, bool on, std::uint32_t color, std::string_view label) {
     ZULPhoto::inBox(rect, 54, 36, [&](Context& ctx, double w, double h) {
         // The stock amber has a rim of its own; the comparison takes the whole value.
-        const Color rim = color == 0xF59E0B ? rgb(0x78350F) : rgb(scaled(color, 0.45));
+        const Color rim = color == 0xF59E0B ? rgb(0x78350F) : rgb(scaleChannels(color, 0.45));
         litButton(ctx, w, h, kSquare, on, color, rim, label, false);
     });
 }
@@ -189,7 +182,7 @@ namespace ZULPhotoG4000 {
 
 void consoleButton(const Rect& rect, bool on, std::uint32_t color, std::string_view label, bool /*glow*/) {
     ZULPhoto::inBox(rect, 62, 34, [&](Context& ctx, double w, double h) {
-        litButton(ctx, w, h, kConsole, on, color, rgb(scaled(color, 0.45)), label, false);
+        litButton(ctx, w, h, kConsole, on, color, rgb(scaleChannels(color, 0.45)), label, false);
     });
 }
 

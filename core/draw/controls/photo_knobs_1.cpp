@@ -34,7 +34,7 @@ struct Body {
     double slant;
 };
 struct CutRow {
-    int n;  // 0 = none
+    int n;                // 0 = none
     double firstDegrees;  // from the value angle
     double d, rho;
     int fill;
@@ -42,7 +42,7 @@ struct CutRow {
     int stroke;
     double strokeAlpha, strokeU;  // strokeU 0 = no stroke
 };
-struct Spec {
+struct Recipe {
     double K;
     CastShadow shadow;
     Contact contact;
@@ -50,57 +50,54 @@ struct Spec {
     CutRow cuts;
 };
 
-const Spec kBritish{35.3,
-                    {0.88, 0x08090B, 0.15, 0.22, 0.72},
-                    {0.91, 0.88, 0.04, 0},
-                    {0.88, {{{0, 0xE2E8F0}, {0.45, 0x788292}, {0.8, 0x475569}, {1, 0xCBD5E1}}}, 4, 0.4},
-                    {}};
-const Spec kModular{33.6,
-                    {0.9, 0x111111, 0.14, 0.18, 0.7},
-                    {0.92, 0.86, 0.04, 0},
-                    {0.9, {{{0, 0xF1F5F9}, {0.5, 0x94A3B8}, {1, 0x475569}}}, 3, 0.5},
-                    {18, 0, 0.837, 0.055, 0x0F172A, 0.65, 0xFFFFFF, 0.4, 0.7}};
-const Spec kPassive{37.8,
-                    {0.9, 0x08080A, 0.16, 0.21, 0.75},
-                    {0.92, 0.9, 0.04, 0},
-                    {0.9, {{{0, 0x3A3D45}, {0.42, 0x16181C}, {1, 0x090A0C}}}, 3, 0},
-                    {12, 0, 0.855, 0.055, 0x000000, 0.55, 0xFFFFFF, 0.16, 0.7}};
-const Spec kStudio{31.9,
-                   {0.9, 0x111111, 0.14, 0.18, 0.68},
-                   {0.92, 0.86, 0.04, 0},
-                   {0.9, {{{0, 0x525866}, {0.55, 0x22252C}, {1, 0x111317}}}, 3, 0},
-                   {32, 0, 0.855, 0.03, 0x000000, 0.72, 0, 0, 0}};
-const Spec kAmerican{33.6,
-                     {0.9, 0x0C0D10, 0.14, 0.18, 0.74},
+const Recipe kBritish{35.3,
+                      {0.88, 0x08090B, 0.15, 0.22, 0.72},
+                      {0.91, 0.88, 0.04, 0},
+                      {0.88, {{{0, 0xE2E8F0}, {0.45, 0x788292}, {0.8, 0x475569}, {1, 0xCBD5E1}}}, 4, 0.4},
+                      {}};
+const Recipe kModular{33.6,
+                      {0.9, 0x111111, 0.14, 0.18, 0.7},
+                      {0.92, 0.86, 0.04, 0},
+                      {0.9, {{{0, 0xF1F5F9}, {0.5, 0x94A3B8}, {1, 0x475569}}}, 3, 0.5},
+                      {18, 0, 0.837, 0.055, 0x0F172A, 0.65, 0xFFFFFF, 0.4, 0.7}};
+const Recipe kPassive{37.8,
+                      {0.9, 0x08080A, 0.16, 0.21, 0.75},
+                      {0.92, 0.9, 0.04, 0},
+                      {0.9, {{{0, 0x3A3D45}, {0.42, 0x16181C}, {1, 0x090A0C}}}, 3, 0},
+                      {12, 0, 0.855, 0.055, 0x000000, 0.55, 0xFFFFFF, 0.16, 0.7}};
+const Recipe kStudio{31.9,
+                     {0.9, 0x111111, 0.14, 0.18, 0.68},
+                     {0.92, 0.86, 0.04, 0},
+                     {0.9, {{{0, 0x525866}, {0.55, 0x22252C}, {1, 0x111317}}}, 3, 0},
+                     {32, 0, 0.855, 0.03, 0x000000, 0.72, 0, 0, 0}};
+const Recipe kAmerican{33.6,
+                       {0.9, 0x0C0D10, 0.14, 0.18, 0.74},
+                       {0.92, 0.88, 0.04, 0},
+                       {0.9, {{{0, 0x383E4A}, {0.5, 0x191C22}, {1, 0x0B0C0F}}}, 3, 0.35},
+                       {28, 0, 0.846, 0.036, 0x000000, 0.8, 0xFFFFFF, 0.18, 0.6}};
+const Recipe kPreamp{39.5,
+                     {0.9, 0x090A0D, 0.15, 0.22, 0.78},
                      {0.92, 0.88, 0.04, 0},
-                     {0.9, {{{0, 0x383E4A}, {0.5, 0x191C22}, {1, 0x0B0C0F}}}, 3, 0.35},
-                     {28, 0, 0.846, 0.036, 0x000000, 0.8, 0xFFFFFF, 0.18, 0.6}};
-const Spec kPreamp{39.5,
-                   {0.9, 0x090A0D, 0.15, 0.22, 0.78},
-                   {0.92, 0.88, 0.04, 0},
-                   {0.9, {{{0, 0x464B56}, {0.5, 0x1E2128}, {1, 0x0D0F13}}}, 3, 0.4},
-                   {24, 0, 0.846, 0.04, 0x000000, 0.75, 0, 0, 0}};
-const Spec kConcentric{43.7,
-                       {0.92, 0x09090B, 0.15, 0.22, 0.8},
-                       {0.94, 0.9, 0.04, 0},
-                       {0.92, {{{0, 0xC8A45D}, {0.45, 0x73592A}, {0.8, 0x473618}, {1, 0xA68442}}}, 4, 0.5},
-                       {20, 0, 0.874, 0.052, 0x000000, 0.58, 0xFFF0C8, 0.28, 0.7}};
-const Spec kBrassInlay{38.6,
-                       {0.9, 0x07080A, 0.16, 0.22, 0.78},
-                       {0.92, 0.9, 0.04, 0},
-                       {0.9, {{{0, 0x3A3D46}, {0.45, 0x15171C}, {1, 0x08090B}}}, 3, 0},
-                       {8, 0, 0.864, 0.08, 0x000000, 0.68, 0xFFFFFF, 0.16, 0.8}};
-const Spec kCompact{26,
-                    {0, 0, 0, 0, 0},
-                    {0.92, 0.88, 0, 2},
-                    {0.88, {{{0, 0xCBD5E1}, {0.5, 0x64748B}, {1, 0x1E293B}}}, 3, 0.4},
-                    {}};
+                     {0.9, {{{0, 0x464B56}, {0.5, 0x1E2128}, {1, 0x0D0F13}}}, 3, 0.4},
+                     {24, 0, 0.846, 0.04, 0x000000, 0.75, 0, 0, 0}};
+const Recipe kConcentric{43.7,
+                         {0.92, 0x09090B, 0.15, 0.22, 0.8},
+                         {0.94, 0.9, 0.04, 0},
+                         {0.92, {{{0, 0xC8A45D}, {0.45, 0x73592A}, {0.8, 0x473618}, {1, 0xA68442}}}, 4, 0.5},
+                         {20, 0, 0.874, 0.052, 0x000000, 0.58, 0xFFF0C8, 0.28, 0.7}};
+const Recipe kBrassInlay{38.6,
+                         {0.9, 0x07080A, 0.16, 0.22, 0.78},
+                         {0.92, 0.9, 0.04, 0},
+                         {0.9, {{{0, 0x3A3D46}, {0.45, 0x15171C}, {1, 0x08090B}}}, 3, 0},
+                         {8, 0, 0.864, 0.08, 0x000000, 0.68, 0xFFFFFF, 0.16, 0.8}};
+const Recipe kCompact{
+    26, {0, 0, 0, 0, 0}, {0.92, 0.88, 0, 2}, {0.88, {{{0, 0xCBD5E1}, {0.5, 0x64748B}, {1, 0x1E293B}}}, 3, 0.4}, {}};
 // Eight scallops half a step either side of the pointer.
-const Spec kChronoHeavy{58,
-                        {0.92, 0x07080A, 0.16, 0.22, 0.82},
-                        {0.94, 0.92, 0.04, 0},
-                        {0.92, {{{0, 0x3A3632}, {0.46, 0x191716}, {1, 0x090808}}}, 3, 0.25},
-                        {8, 22.5, 0.9384, 0.2024, 0x000000, 0.94, 0xB9A88C, 0.28, 1.0}};
+const Recipe kChronoHeavy{58,
+                          {0.92, 0x07080A, 0.16, 0.22, 0.82},
+                          {0.94, 0.92, 0.04, 0},
+                          {0.92, {{{0, 0x3A3632}, {0.46, 0x191716}, {1, 0x090808}}}, 3, 0.25},
+                          {8, 22.5, 0.9384, 0.2024, 0x000000, 0.94, 0xB9A88C, 0.28, 1.0}};
 
 // The knob being drawn: centre, radius, value angle and line unit.
 struct Knob {
@@ -126,12 +123,12 @@ struct Knob {
     void disc(double rho, int color, double alpha) const { layer::disc(ctx, c, rho, rgb(color, alpha)); }
 };
 
-Gradient bodyGradient(const Spec& s) {
+Gradient bodyGradient(const Recipe& s) {
     return layer::grad(std::span<const HexStop>(s.body.stops.data(), static_cast<std::size_t>(s.body.stopCount)));
 }
 
 // Steps 1-5 of every knob: value angle and unit, cast shadow, contact disc, body, edge cuts.
-Knob shared(Context& ctx, Point c, double r, float v, const Spec& s) {
+Knob shared(Context& ctx, Point c, double r, float v, const Recipe& s) {
     const Knob k{ctx, c, r, zul::hw::valueAngle(v), r / s.K};
     if (s.shadow.rho > 0) {
         shadowCircle(ctx, c.x, c.y, s.shadow.rho * r, rgb(s.shadow.fill), s.shadow.drop * r, s.shadow.blur * r,
@@ -149,14 +146,12 @@ Knob shared(Context& ctx, Point c, double r, float v, const Spec& s) {
     return k;
 }
 
-Color capColor(std::uint32_t color) { return rgb(static_cast<int>(color & 0xFFFFFF)); }
-
 }  // namespace
 
 void britishKnob(Context& ctx, Point c, double r, float v, std::uint32_t color) {
     const Knob k = shared(ctx, c, r, v, kBritish);
     k.ring(0.88 * r - 0.5 * k.u, 0.9, 0xFFFFFF, 0.72);
-    layer::gradientDisc(ctx, c, 0.73 * r, makeGrad({{0, capColor(color)}, {1, rgb(0x0B1220)}}), 0);
+    layer::gradientDisc(ctx, c, 0.73 * r, makeGrad({{0, rgb(color)}, {1, rgb(0x0B1220)}}), 0);
     // Six finger dimples, the pointer running between two of them.
     layer::edgeCuts(ctx, c, 0.73 * r,
                     {6, k.th + radians(30), 0.657 * r, 0.11 * r, rgb(0x000000, 0.42), rgb(0xFFFFFF, 0.2), 0.75 * k.u});
@@ -185,7 +180,7 @@ void passiveKnob(Context& ctx, Point c, double r, float v) {
 void studioKnob(Context& ctx, Point c, double r, float v, std::uint32_t color) {
     const Knob k = shared(ctx, c, r, v, kStudio);
     k.disc(0.66 * r + 1.1 * k.u, 0x000000, 0.9);
-    layer::gradientDisc(ctx, c, 0.66 * r, makeGrad({{0, capColor(color)}, {1, rgb(0x141414)}}), 0);
+    layer::gradientDisc(ctx, c, 0.66 * r, makeGrad({{0, rgb(color)}, {1, rgb(0x141414)}}), 0);
     k.ring(0.66 * r - 0.5 * k.u, 0.9, 0xFFFFFF, 0.35);
     k.pointer(0.0924 * r, 0.837 * r, 2.0, 0xFFFFFF);
 }
@@ -225,7 +220,8 @@ void tessivoConcentricKnob(Context& ctx, Point c, double r, float v) {
 
 void tessivoBrassInlayKnob(Context& ctx, Point c, double r, float v) {
     const Knob k = shared(ctx, c, r, v, kBrassInlay);
-    k.gradientDisc(0.62 * r, {{0, 0xF3D98B}, {0.5, 0x9C7A32}, {1, 0xE0BE6B}}, 1);  // diagonal, upper left to lower right
+    k.gradientDisc(0.62 * r, {{0, 0xF3D98B}, {0.5, 0x9C7A32}, {1, 0xE0BE6B}},
+                   1);  // diagonal, upper left to lower right
     k.disc(0.5 * r, 0x121317, 1);
     k.sheen(0.5 * r, 0.12);
     k.pointer(0.125 * r, 0.828 * r, 2.6, 0xFEF3C7);

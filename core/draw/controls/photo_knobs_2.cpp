@@ -38,18 +38,8 @@ Path scallops(Point c, double R, double rotation, int n, double bite, double rea
     return p.close();
 }
 
-void fillIn(Context& ctx, const Path& path, Color color) {
-    ctx.setFillColor(color);
-    ctx.fill(path);
-}
-
-void strokeIn(Context& ctx, const Path& path, double width, Color color) {
-    ctx.setStrokeColor(color);
-    ctx.setLineWidth(width);
-    ctx.stroke(path);
-}
-
-Color hex(std::uint32_t color, double alpha = 1) { return rgb(static_cast<int>(color & 0xFFFFFF), alpha); }
+using ZULPhoto::layer::fillIn;
+using ZULPhoto::layer::strokeIn;
 
 }  // namespace
 
@@ -70,11 +60,11 @@ void scallopedBrassKnob(Context& ctx, Point c, double r, float v) {
     fillIn(ctx, outline(2.6 * u, 0.96425 * r), rgb(0x000000, 0.86));
     // Side wall, showing as a band under the face's lower edge.
     ZULPhoto::layer::gradientIn(ctx, outline(2.2 * u, S),
-                                ZULPhoto::layer::grad({{0, 0x2A2826}, {0.5, 0x0C0B0B}, {1, 0x22201E}}),
-                                {c.x - S, c.y}, {c.x + S, c.y});
-    ZULPhoto::layer::gradientIn(ctx, outline(0, S),
-                                ZULPhoto::layer::grad({{0, 0x44423F}, {0.38, 0x1A1918}, {0.82, 0x0A0A0B}, {1, 0x181716}}),
-                                {c.x - 0.35 * S, c.y - S}, {c.x + 0.35 * S, c.y + S});
+                                ZULPhoto::layer::grad({{0, 0x2A2826}, {0.5, 0x0C0B0B}, {1, 0x22201E}}), {c.x - S, c.y},
+                                {c.x + S, c.y});
+    ZULPhoto::layer::gradientIn(
+        ctx, outline(0, S), ZULPhoto::layer::grad({{0, 0x44423F}, {0.38, 0x1A1918}, {0.82, 0x0A0A0B}, {1, 0x181716}}),
+        {c.x - 0.35 * S, c.y - S}, {c.x + 0.35 * S, c.y + S});
     {
         // Bevel: a light edge inside the upper rim, a dark one inside the lower.
         SaveState s(ctx);
@@ -95,13 +85,8 @@ void scallopedBrassKnob(Context& ctx, Point c, double r, float v) {
         ctx, Path::circle(c, rho),
         ZULPhoto::layer::grad({{0, 0xF5DE96}, {0.45, 0x9E7C32}, {0.78, 0x5C4416}, {1, 0xD8B256}}),
         {c.x - 0.65 * rho, c.y - 0.85 * rho}, {c.x + 0.65 * rho, c.y + 0.85 * rho});
-    {
-        SaveState s(ctx);
-        ctx.clip(Path::circle(c, rho));
-        fillIn(ctx, ZULPhoto::layer::glintTriangles(c, rho, 0.62), rgb(0xFFFFFF, 0.3));
-        const double ringStep = std::max(1.9 * u, 1.0);
-        for (double t = 0.18 * rho; t < rho; t += ringStep) strokeIn(ctx, Path::circle(c, t), 0.6 * u, rgb(0x1C1408, 0.12));
-    }
+    ZULPhoto::layer::spunFinish(ctx, c, rho,
+                                {0.62, 0.3, 0.18 * rho, std::max(1.9 * u, 1.0), 0.6 * u, rgb(0x1C1408, 0.12)});
     ZULPhoto::layer::ring(ctx, c, rho - 0.5 * u, 1.0 * u, rgb(0xFCE8A8, 0.78));
     ZULPhoto::layer::pointerShadow(ctx, c, th, 0.1326 * r, S - 3 * u, 4.2 * u, rgb(0x000000, 0.75), 1.0 * u);
     ZULPhoto::layer::pointer(ctx, c, th, 0.1326 * r, S - 3 * u, 2.8 * u, rgb(0xF8F2E4));
@@ -118,10 +103,14 @@ Path scallopPath(double cx, double cy, double radius, double rotation, int count
 Pal palette(std::uint32_t color) {
     const std::uint32_t C = color & 0xFFFFFF;
     switch (C) {
-        case 0x7C1D22: return {0xB9383E, 0x7C1D22, 0x3B0A0D, 0x2B0709};
-        case 0x4B5563: return {0x8894A6, 0x4B5563, 0x1F2937, 0x111827};
-        case 0x264970: return {0x5382B5, 0x264970, 0x10233A, 0x0C192B};
-        default: break;
+        case 0x7C1D22:
+            return {0xB9383E, 0x7C1D22, 0x3B0A0D, 0x2B0709};
+        case 0x4B5563:
+            return {0x8894A6, 0x4B5563, 0x1F2937, 0x111827};
+        case 0x264970:
+            return {0x5382B5, 0x264970, 0x10233A, 0x0C192B};
+        default:
+            break;
     }
     using ZULPhoto::layer::scaleChannels;
     return {scaleChannels(C, 1.75), C, scaleChannels(C, 0.45), scaleChannels(C, 0.3)};
@@ -133,13 +122,8 @@ void brushedCap(Context& ctx, double cx, double cy, double rho, double u) {
         ctx, Path::circle(c, rho),
         ZULPhoto::layer::grad({{0, 0xF8FAFC}, {0.42, 0x94A3B8}, {0.75, 0x475569}, {1, 0xE2E8F0}}),
         {cx - 0.55 * rho, cy - 0.85 * rho}, {cx + 0.55 * rho, cy + 0.85 * rho});
-    {
-        SaveState s(ctx);
-        ctx.clip(Path::circle(c, rho));
-        fillIn(ctx, ZULPhoto::layer::glintTriangles(c, rho, 0.6), rgb(0xFFFFFF, 0.34));
-        const double ringStep = std::max(1.6 * u, 0.8);
-        for (double t = 0.22 * rho; t < rho; t += ringStep) strokeIn(ctx, Path::circle(c, t), 0.55 * u, rgb(0x0F172A, 0.11));
-    }
+    ZULPhoto::layer::spunFinish(ctx, c, rho,
+                                {0.6, 0.34, 0.22 * rho, std::max(1.6 * u, 0.8), 0.55 * u, rgb(0x0F172A, 0.11)});
     ZULPhoto::layer::ring(ctx, c, rho - 0.4 * u, 0.9 * u, rgb(0xFFFFFF, 0.85));
 }
 
@@ -151,11 +135,11 @@ void scallopBody(Context& ctx, double cx, double cy, double R, double angle, con
     ZULPhoto::layer::gradientDisc(ctx, c, 0.96 * R,
                                   ZULPhoto::layer::grad({{0, 0xE2E8F0}, {0.5, 0x788496}, {1, 0x334155}}), 0.5);
     ZULPhoto::layer::ring(ctx, c, 0.96 * R, 0.9 * u, rgb(0xFFFFFF, 0.65));
-    fillIn(ctx, outline(2.2 * u, 0.8 * R), hex(pal.deep));
+    fillIn(ctx, outline(2.2 * u, 0.8 * R), rgb(pal.deep));
     {
         SaveState s(ctx);
         ctx.clip(outline(0, 0.8 * R));
-        ctx.drawLinearGradient(ZULPhoto::makeGrad({{0, hex(pal.light)}, {0.48, hex(pal.base)}, {1, hex(pal.shade)}}),
+        ctx.drawLinearGradient(ZULPhoto::makeGrad({{0, rgb(pal.light)}, {0.48, rgb(pal.base)}, {1, rgb(pal.shade)}}),
                                {cx - 0.35 * 0.8 * R, cy - 0.8 * R}, {cx + 0.35 * 0.8 * R, cy + 0.8 * R}, Extend::Both);
         strokeIn(ctx, outline(1.1 * u, 0.8 * R), 1.6 * u, rgb(0xFFFFFF, 0.42));
     }
@@ -192,12 +176,18 @@ namespace ZULPhotoG4000 {
 BusPalette busPalette(std::uint32_t color) {
     const std::uint32_t C = color & 0xFFFFFF;
     switch (C) {
-        case 0xEF4444: return {0xEF4444, 0xB91C1C, 0x7F1D1D, 0xF8FAFC};
-        case 0xF59E0B: return {0xF59E0B, 0xB45309, 0x78350F, 0xF8FAFC};
-        case 0xF1F5F9: return {0xF1F5F9, 0xCBD5E1, 0x64748B, 0x0F172A};
-        case 0x22C55E: return {0x22C55E, 0x15803D, 0x14532D, 0xF8FAFC};
-        case 0x3B82F6: return {0x3B82F6, 0x1D4ED8, 0x1E3A8A, 0xF8FAFC};
-        default: break;
+        case 0xEF4444:
+            return {0xEF4444, 0xB91C1C, 0x7F1D1D, 0xF8FAFC};
+        case 0xF59E0B:
+            return {0xF59E0B, 0xB45309, 0x78350F, 0xF8FAFC};
+        case 0xF1F5F9:
+            return {0xF1F5F9, 0xCBD5E1, 0x64748B, 0x0F172A};
+        case 0x22C55E:
+            return {0x22C55E, 0x15803D, 0x14532D, 0xF8FAFC};
+        case 0x3B82F6:
+            return {0x3B82F6, 0x1D4ED8, 0x1E3A8A, 0xF8FAFC};
+        default:
+            break;
     }
     const double luminance = (0.2126 * ((C >> 16) & 0xFF) + 0.7152 * ((C >> 8) & 0xFF) + 0.0722 * (C & 0xFF)) / 255;
     using ZULPhoto::layer::scaleChannels;
@@ -213,18 +203,20 @@ void busKnob(Context& ctx, Point c, double r, float v, std::uint32_t color) {
                                   0);
     ZULPhoto::layer::edgeCuts(ctx, c, body, {32, th, 0.893 * r, 0.032 * r, rgb(0x000000, 0.72), {}, 0});
     ZULPhoto::layer::disc(ctx, c, rho + 1.3 * u, rgb(0x000000, 0.92));
-    ZULPhoto::layer::gradientDisc(ctx, c, rho,
-                                  ZULPhoto::makeGrad({{0, hex(pal.top)}, {0.52, hex(pal.middle)}, {1, hex(pal.bottom)}}),
-                                  0.4);
+    ZULPhoto::layer::gradientDisc(
+        ctx, c, rho, ZULPhoto::makeGrad({{0, rgb(pal.top)}, {0.52, rgb(pal.middle)}, {1, rgb(pal.bottom)}}), 0.4);
     {
         SaveState s(ctx);
         ctx.clip(Path::circle(c, rho));
         Path glint;
-        glint.moveTo(c).lineTo({c.x - 0.85 * rho, c.y - 0.65 * rho}).lineTo({c.x - 0.25 * rho, c.y - 0.98 * rho}).close();
+        glint.moveTo(c)
+            .lineTo({c.x - 0.85 * rho, c.y - 0.65 * rho})
+            .lineTo({c.x - 0.25 * rho, c.y - 0.98 * rho})
+            .close();
         fillIn(ctx, glint, rgb(0xFFFFFF, 0.16));
     }
     ZULPhoto::layer::ring(ctx, c, rho - 0.5 * u, 0.9 * u, rgb(0xFFFFFF, 0.42));
-    ZULPhoto::layer::pointer(ctx, c, th, 0.0952 * r, body - 1.5 * u, 2.4 * u, hex(pal.pointer));
+    ZULPhoto::layer::pointer(ctx, c, th, 0.0952 * r, body - 1.5 * u, 2.4 * u, rgb(pal.pointer));
 }
 
 }  // namespace ZULPhotoG4000

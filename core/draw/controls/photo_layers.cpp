@@ -20,7 +20,9 @@ Gradient grad(std::span<const HexStop> stops) {
     return makeGrad(out);
 }
 
-Gradient grad(std::initializer_list<HexStop> stops) { return grad(std::span<const HexStop>(stops.begin(), stops.size())); }
+Gradient grad(std::initializer_list<HexStop> stops) {
+    return grad(std::span<const HexStop>(stops.begin(), stops.size()));
+}
 
 void contactDisc(Context& ctx, Point c, double rho, double alpha, double delta) {
     disc(ctx, {c.x, c.y + delta}, rho, rgb(0x000000, alpha));
@@ -36,15 +38,23 @@ void gradientDisc(Context& ctx, Point c, double rho, const Gradient& g, double s
     gradientIn(ctx, Path::circle(c, rho), g, {c.x - slant * R, c.y - R}, {c.x + slant * R, c.y + R});
 }
 
-void ring(Context& ctx, Point c, double rho, double w, Color color) {
+void fillIn(Context& ctx, const Path& path, Color color) {
+    ctx.setFillColor(color);
+    ctx.fill(path);
+}
+
+void strokeIn(Context& ctx, const Path& path, double width, Color color) {
     ctx.setStrokeColor(color);
-    ctx.setLineWidth(w);
-    ctx.stroke(Path::circle(c, rho));
+    ctx.setLineWidth(width);
+    ctx.stroke(path);
+}
+
+void ring(Context& ctx, Point c, double rho, double w, Color color) {
+    strokeIn(ctx, Path::circle(c, rho), w, color);
 }
 
 void disc(Context& ctx, Point c, double rho, Color color) {
-    ctx.setFillColor(color);
-    ctx.fill(Path::circle(c, rho));
+    fillIn(ctx, Path::circle(c, rho), color);
 }
 
 void edgeCuts(Context& ctx, Point c, double clipR, const Cuts& cuts) {
@@ -52,13 +62,8 @@ void edgeCuts(Context& ctx, Point c, double clipR, const Cuts& cuts) {
     ctx.clip(Path::circle(c, clipR));
     for (int k = 0; k < cuts.n; ++k) {
         const Path hole = Path::circle(pointAt(c, cuts.d, cuts.first + k * 2 * std::numbers::pi / cuts.n), cuts.rho);
-        ctx.setFillColor(cuts.fill);
-        ctx.fill(hole);
-        if (cuts.strokeWidth > 0) {
-            ctx.setStrokeColor(cuts.stroke);
-            ctx.setLineWidth(cuts.strokeWidth);
-            ctx.stroke(hole);
-        }
+        fillIn(ctx, hole, cuts.fill);
+        if (cuts.strokeWidth > 0) strokeIn(ctx, hole, cuts.strokeWidth, cuts.stroke);
     }
 }
 
@@ -73,11 +78,20 @@ void pointerShadow(Context& ctx, Point c, double theta, double r1, double r2, do
     pointer(ctx, {c.x, c.y + delta}, theta, r1, r2, w, color);
 }
 
-Path glintTriangles(Point c, double rho, double yFar) {
-    Path p;
-    p.moveTo(c).lineTo({c.x - 0.88 * rho, c.y - yFar * rho}).lineTo({c.x - 0.22 * rho, c.y - 0.98 * rho}).close();
-    p.moveTo(c).lineTo({c.x + 0.88 * rho, c.y + yFar * rho}).lineTo({c.x + 0.22 * rho, c.y + 0.98 * rho}).close();
-    return p;
+void spunFinish(Context& ctx, Point c, double rho, const SpunFinish& f) {
+    SaveState s(ctx);
+    ctx.clip(Path::circle(c, rho));
+    Path glints;
+    glints.moveTo(c)
+        .lineTo({c.x - 0.88 * rho, c.y - f.yFar * rho})
+        .lineTo({c.x - 0.22 * rho, c.y - 0.98 * rho})
+        .close();
+    glints.moveTo(c)
+        .lineTo({c.x + 0.88 * rho, c.y + f.yFar * rho})
+        .lineTo({c.x + 0.22 * rho, c.y + 0.98 * rho})
+        .close();
+    fillIn(ctx, glints, rgb(0xFFFFFF, f.glintAlpha));
+    for (double t = f.from; t < rho; t += f.step) strokeIn(ctx, Path::circle(c, t), f.ringWidth, f.ring);
 }
 
 std::uint32_t scaleChannels(std::uint32_t rgb, double factor) {

@@ -28,8 +28,8 @@ zul::gfx::Gradient grad(std::initializer_list<HexStop> stops);
 void contactDisc(zul::gfx::Context& ctx, zul::gfx::Point c, double rho, double alpha, double delta);
 
 // Fills the clip path with the gradient along start → end, both ends extended.
-void gradientIn(zul::gfx::Context& ctx, const zul::gfx::Path& clip, const zul::gfx::Gradient& g,
-                zul::gfx::Point start, zul::gfx::Point end);
+void gradientIn(zul::gfx::Context& ctx, const zul::gfx::Path& clip, const zul::gfx::Gradient& g, zul::gfx::Point start,
+                zul::gfx::Point end);
 // The axis of slant k over R: (c.x − k·R, c.y − R) → (c.x + k·R, c.y + R).
 void gradientDisc(zul::gfx::Context& ctx, zul::gfx::Point c, double rho, const zul::gfx::Gradient& g, double slant,
                   double R);
@@ -38,6 +38,9 @@ inline void gradientDisc(zul::gfx::Context& ctx, zul::gfx::Point c, double rho, 
     gradientDisc(ctx, c, rho, g, slant, rho);
 }
 
+// Fills a path / strokes it width wide, leaving the colour and width set.
+void fillIn(zul::gfx::Context& ctx, const zul::gfx::Path& path, zul::gfx::Color color);
+void strokeIn(zul::gfx::Context& ctx, const zul::gfx::Path& path, double width, zul::gfx::Color color);
 // Strokes the circle of radius rho, w wide.
 void ring(zul::gfx::Context& ctx, zul::gfx::Point c, double rho, double w, zul::gfx::Color color);
 // Fills the circle of radius rho.
@@ -64,10 +67,17 @@ void pointer(zul::gfx::Context& ctx, zul::gfx::Point c, double theta, double r1,
 void pointerShadow(zul::gfx::Context& ctx, zul::gfx::Point c, double theta, double r1, double r2, double w,
                    zul::gfx::Color color, double delta);
 
-// Two white triangles meeting at c, clipped to the disc of radius rho before
-// the caller's rings: (c, c + (−0.88ρ, −yFar·ρ), c + (−0.22ρ, −0.98ρ)) and its
-// mirror through c.
-zul::gfx::Path glintTriangles(zul::gfx::Point c, double rho, double yFar);
+// The finish of a spun metal cap of radius ρ, clipped to it: two white glints,
+// the triangles (c, c + (−0.88ρ, −yFar·ρ), c + (−0.22ρ, −0.98ρ)) and their
+// mirror through c, then turning rings from `from` outwards every `step`.
+struct SpunFinish {
+    double yFar;
+    double glintAlpha;
+    double from, step;
+    double ringWidth;
+    zul::gfx::Color ring;
+};
+void spunFinish(zul::gfx::Context& ctx, zul::gfx::Point c, double rho, const SpunFinish& finish);
 
 // Per channel round(channel × factor) with halves upward, at most 255.
 std::uint32_t scaleChannels(std::uint32_t rgb, double factor);

@@ -19,19 +19,21 @@ using ZULPhoto::layer::HexStop;
 
 constexpr std::uint32_t kStockRuby = 0xEF4444;
 
-int low24(std::uint32_t color) { return static_cast<int>(color & 0xFFFFFF); }
 // c·k: every channel × k, rounded.
-Color times(std::uint32_t c, double k) { return rgb(zul::hw::mix(low24(c), 0x000000, 1 - k)); }
+Color times(std::uint32_t c, double k) {
+    return rgb(ZULPhoto::layer::scaleChannels(c, k));
+}
 // c blended t towards white.
-Color toWhite(std::uint32_t c, double t) { return rgb(zul::hw::mix(low24(c), 0xFFFFFF, t)); }
-
-void fillIn(Context& ctx, const Path& path, Color color) {
-    ctx.setFillColor(color);
-    ctx.fill(path);
+Color toWhite(std::uint32_t c, double t) {
+    return rgb(zul::hw::mix(static_cast<int>(c & 0xFFFFFF), 0xFFFFFF, t));
 }
 
+using ZULPhoto::layer::fillIn;
+
 // The canvas centre of a w × h canvas.
-Point centreOf(double w, double h) { return {w / 2, h / 2}; }
+Point centreOf(double w, double h) {
+    return {w / 2, h / 2};
+}
 
 // Fills the clip path with a linear gradient from a to b, both ends extended.
 void linearIn(Context& ctx, const Path& clip, const Gradient& g, Point a, Point b) {
@@ -81,7 +83,7 @@ void led(Context& ctx, double w, double h, const Led& s, bool on, std::uint32_t 
         fillIn(ctx, Path::circle(centre, lens), rgb(0x27272A));
         return;
     }
-    const Gradient g = on ? makeGrad({{0, rgb(0xFFFFFF)}, {0.4, rgb(low24(c))}, {1, times(c, s.rimK)}})
+    const Gradient g = on ? makeGrad({{0, rgb(0xFFFFFF)}, {0.4, rgb(c)}, {1, times(c, s.rimK)}})
                           : makeGrad({{0, rgb(0x1E293B)}, {1, rgb(0x090D16)}});
     SaveState saved(ctx);
     ctx.clip(Path::circle(centre, lens));
@@ -92,67 +94,80 @@ void led(Context& ctx, double w, double h, const Led& s, bool on, std::uint32_t 
 
 struct Toggle {
     double R;
-    double shadowRadius, shadowAlpha;
+    struct {
+        double radius, alpha;
+    } shadow;
     double washer;
-    double gx, gy;  // metal gradient from (cx − gx·R, cy − gy·R) to (cx + gx·R, cy + gy·R)
-    std::array<HexStop, 4> metal;
-    int metalCount;
-    double nut, nutAlpha;
-    double hole;
-    int holeColor;
-    double pivot, tip, length;  // lever half-widths and length
-    double shadowDx, shadowDy, leverShadowAlpha;
-    std::array<HexStop, 3> lever;
-    int ball;
-    bool highlight;
+    struct {
+        double gx, gy;  // gradient from (cx − gx·R, cy − gy·R) to (cx + gx·R, cy + gy·R)
+        std::array<HexStop, 4> stops;
+        int count;
+    } metal;
+    struct {
+        double radius, outlineAlpha;
+    } nut;
+    struct {
+        double radius;
+        int color;
+    } hole;
+    struct {
+        double pivot, tip, length;  // half-widths at pivot and tip, length
+        double dx, dy, shadowAlpha;
+        std::array<HexStop, 3> stops;
+    } lever;
+    struct {
+        int color;
+        bool highlight;
+    } ball;
 };
 
 const Toggle kStudioChrome{21,
-                           0.86, 0.86, 0.8, 0.5, 0.8,
-                           {{{0, 0xE2E8F0}, {0.5, 0x64748B}, {1, 0xCBD5E1}}}, 3,
-                           0.62, 0.72, 0.28, 0x08090C,
-                           0.17, 0.29, 0.96, 2.5, -3.5, 0.85,
-                           {{{0, 0x475569}, {0.45, 0xF8FAFC}, {1, 0x334155}}},
-                           0xCBD5E1, false};
+                           {0.86, 0.86},
+                           0.8,
+                           {0.5, 0.8, {{{0, 0xE2E8F0}, {0.5, 0x64748B}, {1, 0xCBD5E1}}}, 3},
+                           {0.62, 0.72},
+                           {0.28, 0x08090C},
+                           {0.17, 0.29, 0.96, 2.5, -3.5, 0.85, {{{0, 0x475569}, {0.45, 0xF8FAFC}, {1, 0x334155}}}},
+                           {0xCBD5E1, false}};
 const Toggle kAgedBat{0.44 * 42,
-                      0.86, 0.86, 0.82, 0.5, 0.8,
-                      {{{0, 0xD8D3C8}, {0.45, 0x6E6A63}, {0.78, 0x3B3936}, {1, 0xB3AEA4}}}, 4,
-                      0.64, 0.68, 0.3, 0x090A0C,
-                      0.17, 0.3, 0.98, 2.5, -3.5, 0.85,
-                      {{{0, 0x524E48}, {0.45, 0xF2EEE6}, {1, 0x3A3733}}},
-                      0xC4BFB4, true};
+                      {0.86, 0.86},
+                      0.82,
+                      {0.5, 0.8, {{{0, 0xD8D3C8}, {0.45, 0x6E6A63}, {0.78, 0x3B3936}, {1, 0xB3AEA4}}}, 4},
+                      {0.64, 0.68},
+                      {0.3, 0x090A0C},
+                      {0.17, 0.3, 0.98, 2.5, -3.5, 0.85, {{{0, 0x524E48}, {0.45, 0xF2EEE6}, {1, 0x3A3733}}}},
+                      {0xC4BFB4, true}};
 const Toggle kChromeBat{0.42 * 46,
-                        0.82, 0.82, 0.78, 1, 1,
-                        {{{0, 0xF1F5F9}, {0.5, 0x64748B}, {1, 0xCBD5E1}}}, 3,
-                        0.62, 0.75, 0.28, 0x090A0D,
-                        0.16, 0.28, 0.98, 2, -3, 0.8,
-                        {{{0, 0x475569}, {0.45, 0xF8FAFC}, {1, 0x334155}}},
-                        0xCBD5E1, true};
+                        {0.82, 0.82},
+                        0.78,
+                        {1, 1, {{{0, 0xF1F5F9}, {0.5, 0x64748B}, {1, 0xCBD5E1}}}, 3},
+                        {0.62, 0.75},
+                        {0.28, 0x090A0D},
+                        {0.16, 0.28, 0.98, 2, -3, 0.8, {{{0, 0x475569}, {0.45, 0xF8FAFC}, {1, 0x334155}}}},
+                        {0xCBD5E1, true}};
 
 void toggle(Context& ctx, double w, double h, const Toggle& s, bool on) {
     const Point c = centreOf(w, h);
     const double R = s.R;
-    fillIn(ctx, Path::circle({c.x, c.y + 2}, s.shadowRadius * R), rgb(0x000000, s.shadowAlpha));
+    fillIn(ctx, Path::circle({c.x, c.y + 2}, s.shadow.radius * R), rgb(0x000000, s.shadow.alpha));
 
     const Gradient metal =
-        ZULPhoto::layer::grad(std::span<const HexStop>(s.metal.data(), static_cast<std::size_t>(s.metalCount)));
-    const Point g0{c.x - s.gx * R, c.y - s.gy * R}, g1{c.x + s.gx * R, c.y + s.gy * R};
+        ZULPhoto::layer::grad(std::span<const HexStop>(s.metal.stops.data(), static_cast<std::size_t>(s.metal.count)));
+    const Point g0{c.x - s.metal.gx * R, c.y - s.metal.gy * R}, g1{c.x + s.metal.gx * R, c.y + s.metal.gy * R};
     linearIn(ctx, Path::circle(c, s.washer * R), metal, g0, g1);
 
     Path nut;
     for (int k = 0; k < 6; ++k) {
         const double a = k * std::numbers::pi / 3;
-        nut.lineTo({c.x + s.nut * R * std::cos(a), c.y + s.nut * R * std::sin(a)});
+        nut.lineTo({c.x + s.nut.radius * R * std::cos(a), c.y + s.nut.radius * R * std::sin(a)});
     }
     nut.close();
     linearIn(ctx, nut, metal, g0, g1);
-    ctx.setStrokeColor(rgb(0xFFFFFF, s.nutAlpha));
-    ctx.setLineWidth(0.9);
-    ctx.stroke(nut);
-    fillIn(ctx, Path::circle(c, s.hole * R), rgb(s.holeColor));
+    ZULPhoto::layer::strokeIn(ctx, nut, 0.9, rgb(0xFFFFFF, s.nut.outlineAlpha));
+    fillIn(ctx, Path::circle(c, s.hole.radius * R), rgb(s.hole.color));
 
-    const double p = s.pivot * R, q = s.tip * R;
-    const double t = on ? c.y - s.length * R : c.y + s.length * R;
+    const double p = s.lever.pivot * R, q = s.lever.tip * R;
+    const double t = on ? c.y - s.lever.length * R : c.y + s.lever.length * R;  // lever up when on
     Path lever;
     lever.moveTo({c.x - p, c.y}).lineTo({c.x + p, c.y}).lineTo({c.x + q, t}).lineTo({c.x - q, t}).close();
     {
@@ -162,15 +177,17 @@ void toggle(Context& ctx, double w, double h, const Toggle& s, bool on) {
         constexpr double kBlur = 5;
         SaveState s1(ctx);
         const double perPoint = ctx.pixelScale() / ctx.deviceScale();
-        const double reach = (std::hypot(s.shadowDx, s.shadowDy) + 1.5 * kBlur + 1) * perPoint;
+        const double reach = (std::hypot(s.lever.dx, s.lever.dy) + 1.5 * kBlur + 1) * perPoint;
         ctx.clipToRect(lever.bounds().inset(-reach, -reach));
-        ctx.setShadow(s.shadowDx, s.shadowDy, kBlur, rgb(0x000000, s.leverShadowAlpha));
+        ctx.setShadow(s.lever.dx, s.lever.dy, kBlur, rgb(0x000000, s.lever.shadowAlpha));
         ctx.beginLayer();
-        linearIn(ctx, lever, ZULPhoto::layer::grad(s.lever), {c.x - q, c.y}, {c.x + q, c.y});
+        linearIn(ctx, lever, ZULPhoto::layer::grad(s.lever.stops), {c.x - q, c.y}, {c.x + q, c.y});
         ctx.endLayer();
     }
-    fillIn(ctx, Path::ellipse({c.x - q, t - 0.85 * q, 2 * q, 1.7 * q}), rgb(s.ball));
-    if (s.highlight) fillIn(ctx, Path::ellipse({c.x - 0.55 * q, t - 0.4 * q, 0.7 * q, 0.5 * q}), rgb(0xFFFFFF, 0.85));
+    fillIn(ctx, Path::ellipse({c.x - q, t - 0.85 * q, 2 * q, 1.7 * q}), rgb(s.ball.color));
+    if (s.ball.highlight) {
+        fillIn(ctx, Path::ellipse({c.x - 0.55 * q, t - 0.4 * q, 0.7 * q, 0.5 * q}), rgb(0xFFFFFF, 0.85));
+    }
 }
 
 }  // namespace
@@ -186,7 +203,9 @@ void rubyLamp(const Rect& rect, bool on, std::uint32_t color, bool /*halo*/) {
         Gradient g;
         if (on) {
             g = stock ? makeGrad({{0, rgb(0xFFF1F2)}, {0.35, rgb(0xEF4444)}, {0.75, rgb(0x991B1B)}, {1, rgb(0x450A0A)}})
-                      : makeGrad({{0, toWhite(color, 0.93)}, {0.35, rgb(low24(color))}, {0.75, times(color, 0.5)},
+                      : makeGrad({{0, toWhite(color, 0.93)},
+                                  {0.35, rgb(color)},
+                                  {0.75, times(color, 0.5)},
                                   {1, times(color, 0.2)}});
         } else {
             g = stock ? makeGrad({{0, rgb(0x4C0519)}, {1, rgb(0x180408)}})
@@ -214,7 +233,7 @@ void rubyJewel(const Rect& rect, bool on, std::uint32_t color) {
 
         SaveState s(ctx);
         ctx.clip(Path::circle(c, jewel));
-        const Gradient g = on ? makeGrad({{0, toWhite(color, 0.85)}, {0.42, rgb(low24(color))}, {1, times(color, 0.28)}})
+        const Gradient g = on ? makeGrad({{0, toWhite(color, 0.85)}, {0.42, rgb(color)}, {1, times(color, 0.28)}})
                               : makeGrad({{0, times(color, 0.32)}, {1, times(color, 0.1)}});
         ctx.drawRadialGradient(g, c, 0.5, c, jewel, Extend::Both);
         ctx.setStrokeColor(on ? rgb(0xFFE4E6, 0.32) : rgb(0xFFFFFF, 0.08));
@@ -247,7 +266,9 @@ void batSwitch(const Rect& rect, bool on) {
 namespace ZULPhotoG4000 {
 
 void statusLED(const Rect& rect, bool on, std::uint32_t color, bool /*halo*/) {
-    ZULPhoto::inBox(rect, 26, 26, [&](Context& ctx, double w, double h) { led(ctx, w, h, {12, 0.9, 0.45, false}, on, color); });
+    ZULPhoto::inBox(rect, 26, 26, [&](Context& ctx, double w, double h) {
+        led(ctx, w, h, {12, 0.9, 0.45, false}, on, color);
+    });
 }
 
 }  // namespace ZULPhotoG4000

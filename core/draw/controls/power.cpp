@@ -128,7 +128,9 @@ const Hit kHits[] = {
 };
 constexpr Hit kDefaultHit{"", -1.05, -1.05, 2.1, 2.1};
 
-Rect box(Point c, double r, double a, double b, double w, double h) { return {c.x + a * r, c.y + b * r, w * r, h * r}; }
+Rect box(Point c, double r, double a, double b, double w, double h) {
+    return {c.x + a * r, c.y + b * r, w * r, h * r};
+}
 
 // A halo under a lit control: flat (2.6r wide, 0.7 of that high) for buttons
 // and "SQUARE LIT", else round (2.0r); a radial fade with no extension. The
@@ -169,36 +171,84 @@ void drawPower(const char* name, Point c, bool on, int colour, double scale, boo
     const std::uint32_t stock = userColour || style->stock < 0 ? given : static_cast<std::uint32_t>(style->stock);
     const std::string_view label = onWord ? std::string_view(onWord) : "ON";
     switch (style->kind) {
-        case Kind::TubeLamp: ZULPhoto::tubeLamp(R, on, given); break;
-        case Kind::BritishButton: ZULPhoto::illuminatedBtn(R, on, given, false); break;
-        case Kind::AmericanButton: ZULPhoto::illuminatedBtn(R, on, given, true); break;
-        case Kind::StudioToggle: ZULPhotoM76B::chromeToggle(R, on); break;
-        case Kind::RubyPilot: ZULPhotoM76B::rubyLamp(R, on, stock, false); break;
-        case Kind::SquarePush: ZULPhotoBrit73::squareLitButton(R, on, stock, label); break;
-        case Kind::ConsolePush: ZULPhotoG4000::consoleButton(R, on, stock, label, false); break;
-        case Kind::StatusLed: ZULPhotoG4000::statusLED(R, on, stock, false); break;
-        case Kind::TriodeWindow: ZULPhoto::tubeWindow(R, on); break;
-        case Kind::AgedBat: ZULPhoto::agedBatSwitch(R, on); break;
-        case Kind::RubyJewel: ZULPhoto::rubyJewel(R, on, stock); break;
-        case Kind::SlitButton: ZULPhoto::metalSlitButton(R, on, given, label); break;
-        case Kind::ThrustLed: ZULPhoto::thrustLED(R, on, given); break;
-        case Kind::ChromeBat: ZULPhoto::batSwitch(R, on); break;
+        case Kind::TubeLamp:
+            ZULPhoto::tubeLamp(R, on, given);
+            break;
+        case Kind::BritishButton:
+            ZULPhoto::illuminatedBtn(R, on, given, false);
+            break;
+        case Kind::AmericanButton:
+            ZULPhoto::illuminatedBtn(R, on, given, true);
+            break;
+        case Kind::StudioToggle:
+            ZULPhotoM76B::chromeToggle(R, on);
+            break;
+        case Kind::RubyPilot:
+            ZULPhotoM76B::rubyLamp(R, on, stock, false);
+            break;
+        case Kind::SquarePush:
+            ZULPhotoBrit73::squareLitButton(R, on, stock, label);
+            break;
+        case Kind::ConsolePush:
+            ZULPhotoG4000::consoleButton(R, on, stock, label, false);
+            break;
+        case Kind::StatusLed:
+            ZULPhotoG4000::statusLED(R, on, stock, false);
+            break;
+        case Kind::TriodeWindow:
+            ZULPhoto::tubeWindow(R, on);
+            break;
+        case Kind::AgedBat:
+            ZULPhoto::agedBatSwitch(R, on);
+            break;
+        case Kind::RubyJewel:
+            ZULPhoto::rubyJewel(R, on, stock);
+            break;
+        case Kind::SlitButton:
+            ZULPhoto::metalSlitButton(R, on, given, label);
+            break;
+        case Kind::ThrustLed:
+            ZULPhoto::thrustLED(R, on, given);
+            break;
+        case Kind::ChromeBat:
+            ZULPhoto::batSwitch(R, on);
+            break;
         case Kind::ChromeToggle:
             withYUp(R, [&](Context& ctx) { ZULModel76::DrawToggleSwitch(ctx, R, on); });
             break;
-        case Kind::JewelRed: withYUp(R, [&](Context& ctx) { ZULModel76::DrawJewelLamp(ctx, R, on); }); break;
+        case Kind::JewelRed:
+            withYUp(R, [&](Context& ctx) { ZULModel76::DrawJewelLamp(ctx, R, on); });
+            break;
         case Kind::SmallLed:
             withYUp(R, [&](Context& ctx) { ZULModel76::DrawSmallLED(ctx, R, on, rgb(colour, 1)); });
             break;
-        case Kind::JewelLamp: qor::ui::drawJewel(c, on ? 1 : 0, colour, nullptr, 0.75 * r); break;
-        case Kind::PilotLamp: detail::pilotLamp(c, r, on); break;
-        case Kind::BatToggle: detail::batToggle(c, r, on, onWord, offWord); break;
-        case Kind::Rocker: detail::rocker(c, r, on, colour, onWord, offWord); break;
-        case Kind::SquareLit: detail::litButton(c, r, on, colour, false, nullptr); break;
-        case Kind::LitIn: detail::litButton(c, r, on, colour, true, onWord); break;
-        case Kind::RoundPush: detail::roundPush(c, r, on, colour); break;
-        case Kind::Slide: detail::slideSwitch(c, r, on, colour); break;
-        case Kind::LightRing: detail::lightRing(c, r, on, colour); break;
+        case Kind::JewelLamp:
+            qor::ui::drawJewel(c, on ? 1 : 0, colour, nullptr, 0.75 * r);
+            break;
+        case Kind::PilotLamp:
+            detail::pilotLamp(c, r, on);
+            break;
+        case Kind::BatToggle:
+            detail::batToggle(c, r, on, onWord, offWord);
+            break;
+        case Kind::Rocker:
+            detail::rocker(c, r, on, colour, onWord, offWord);
+            break;
+        case Kind::SquareLit:
+            detail::litButton(c, r, on, colour, false, nullptr);
+            break;
+        case Kind::LitIn:
+            detail::litButton(c, r, on, colour, true, onWord);
+            break;
+        case Kind::RoundPush:
+            detail::roundPush(c, r, on, colour);
+            break;
+        case Kind::Slide:
+            detail::slideSwitch(c, r, on, colour);
+            break;
+        case Kind::LightRing:
+            detail::lightRing(c, r, on, colour);
+            break;
     }
 }
 

@@ -17,9 +17,15 @@ using qor::ui::rgb;
 
 namespace {
 
-void radialIn(const Path& path, const Gradient& g) { qor::ui::cg().fillRadialGradient(g, path, {0, 0}); }
-void linearIn(const Path& path, const Gradient& g, double angle) { qor::ui::cg().fillLinearGradient(g, path, angle); }
-Gradient twoColours(int from, int to) { return Gradient(rgb(from, 1), rgb(to, 1)); }
+void radialIn(const Path& path, const Gradient& g) {
+    qor::ui::cg().fillRadialGradient(g, path, {0, 0});
+}
+void linearIn(const Path& path, const Gradient& g, double angle) {
+    qor::ui::cg().fillLinearGradient(g, path, angle);
+}
+Gradient twoColours(int from, int to) {
+    return Gradient(rgb(from, 1), rgb(to, 1));
+}
 
 // A word centred on p, in a font of that PostScript name.
 void word(std::string_view s, const char* font, Point p, double size, Color color, double kern) {

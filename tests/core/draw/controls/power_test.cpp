@@ -1,5 +1,7 @@
 // Power switches and lamps by style name: hit rectangles, switch words,
 // halos, stock colours, dispatch rectangles, and the kit's own styles.
+#include "core/draw/controls/power.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include "core/document/style_tables.h"
 #include "core/draw/controls/hw_primitives.h"
 #include "core/draw/controls/lamps.h"
-#include "core/draw/controls/power.h"
 #include "platform/gfx/text.h"
 #include "tests/core/draw/controls/kit_test.h"
 
@@ -102,17 +103,22 @@ TEST(SwitchWord, ShortensValueNamesByWholeCharacters) {
         {"-6 dB", "-6 DB"},  // a dash in first place is kept
         {"", ""},
         {"\xC3\xA9l\xC3\xA9phant", "\xC3\x89L\xC3\x89P"},  // "éléphant": two-byte characters, not cut inside
-        {"abc\xF0\x9F\x98\x80" "def", "ABC\xF0\x9F\x98\x80"},  // 7 characters: the emoji is the 4th, kept whole
-        {"ab\xF0\x9F\x98\x80" "d", "AB\xF0\x9F\x98\x80" "D"},  // 4 characters stay
-        {"\xFF\xFE", ""},                                       // invalid UTF-8
-        {"On\xC3", ""},                                         // a sequence cut short
+        {"abc\xF0\x9F\x98\x80"
+         "def",
+         "ABC\xF0\x9F\x98\x80"},  // 7 characters: the emoji is the 4th, kept whole
+        {"ab\xF0\x9F\x98\x80"
+         "d",
+         "AB\xF0\x9F\x98\x80"
+         "D"},             // 4 characters stay
+        {"\xFF\xFE", ""},  // invalid UTF-8
+        {"On\xC3", ""},    // a sequence cut short
     };
     for (const Case& c : cases) EXPECT_EQ(zul::ui::switchWord(c.name), c.word) << c.name;
 }
 
 TEST_F(PowerTest, HaloOnlyWhenGlowingAndLitAndNeverOnMechanicalSwitches) {
-    const std::set<std::string> mechanical = {"STUDIO CHROME TOGGLE", "BAT TOGGLE",       "ROCKER",
-                                              "SLIDE SWITCH",         "CHROME TOGGLE",    "CHROME BAT TOGGLE SWITCH",
+    const std::set<std::string> mechanical = {"STUDIO CHROME TOGGLE", "BAT TOGGLE",    "ROCKER",
+                                              "SLIDE SWITCH",         "CHROME TOGGLE", "CHROME BAT TOGGLE SWITCH",
                                               "AGED BAT TOGGLE",      "ROUND PUSH"};
     for (const char* style : zul::hw::powerStyles()) {
         power(style, true, kGreen, true);
@@ -171,8 +177,8 @@ TEST_F(PowerTest, HaloColoursFollowStockAndValveRules) {
         power(c.style, true, 0x7F123456, true, c.user);  // only the low 24 bits count
         const auto h = halos();
         ASSERT_EQ(h.size(), 1u) << c.style;
-        EXPECT_EQ(h[0]->arg("stops"), "0:" + color(c.halo, 0.7) + " 0.35:" + color(c.halo, 0.3) + " 1:" +
-                                          color(c.halo, 0))
+        EXPECT_EQ(h[0]->arg("stops"),
+                  "0:" + color(c.halo, 0.7) + " 0.35:" + color(c.halo, 0.3) + " 1:" + color(c.halo, 0))
             << c.style << " user " << c.user;
     }
 }
@@ -324,10 +330,11 @@ TEST_F(PowerTest, RockerWordSizeAndPlace) {
         EXPECT_EQ(words[0]->arg("text"), c.word ? c.word : (c.on ? "I" : "O"));
         EXPECT_EQ(words[0]->arg("size"), zul::gfx::Recorder::num(c.size * kR)) << (c.word ? c.word : "null");
         EXPECT_EQ(words[0]->arg("color"), color(c.on ? 0xFFFFFF : 0x8A8A8A));
-        const double h = zul::gfx::measureText(words[0]->arg("text"),
-                                               zul::gfx::TextStyle(zul::gfx::fontNamed("AvenirNext-Bold", c.size * kR,
-                                                                                       zul::gfx::systemFont(c.size * kR)),
-                                                                   zul::gfx::kWhite))
+        const double h = zul::gfx::measureText(
+                             words[0]->arg("text"),
+                             zul::gfx::TextStyle(
+                                 zul::gfx::fontNamed("AvenirNext-Bold", c.size * kR, zul::gfx::systemFont(c.size * kR)),
+                                 zul::gfx::kWhite))
                              .height;
         EXPECT_NEAR(zul::test::pointArg(words[0]->arg("at")).y + h / 2, kC.y + (c.on ? -0.55 : 0.55) * kR, 0.01);
     }
