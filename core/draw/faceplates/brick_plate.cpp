@@ -1,0 +1,98 @@
+#include "core/draw/faceplates/brick_plate.h"
+
+#include "core/document/picture.h"
+#include "core/document/skins.h"
+#include "core/draw/controls/hw_primitives.h"
+#include "core/draw/controls/primitives.h"
+#include "core/draw/faceplates/plate_bodies.h"
+#include "core/draw/faceplates/rack_ears.h"
+#include "core/draw/faceplates/wear.h"
+#include "core/panel/records/brick.h"
+#include "core/panel/records/wear.h"
+
+namespace zul::ui {
+
+int mixc(int a, int b, double t) {
+    return hw::mix(a, b, t);
+}
+
+}  // namespace zul::ui
+
+namespace zul::hw {
+
+using gfx::Path;
+using gfx::Rect;
+using qor::ui::rgb;
+
+namespace {
+
+// Ear colour of the "ORIGINAL LOOK" skin, whose own plate tone is meant for panels, not ears.
+constexpr int kOriginalEarColour = 0x3A3D42;
+// gImgDragSlot while the panel-wide picture is being dragged.
+constexpr int kRackImageDrag = -70;
+
+void ears(const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed) {
+    const auto [x, y, w, h] = brick.rect;
+    const int colour = skin.plateStyle == 9 ? kOriginalEarColour : skin.plate;
+    drawSideEar({x, y, kEarWidth, h}, brick.earStyle, colour, seed, 0);
+    drawSideEar({x + w - kEarWidth, y, kEarWidth, h}, brick.earStyle, colour, seed, 1);
+}
+
+// A soft top-light dome, a darker bottom band and lit and shaded edge lines.
+void gloss(const Rect& plate, double r) {
+    const auto [x, y, w, h] = plate;
+    gfx::Context& c = qor::ui::cg();
+    gfx::SaveState saved(c);
+    c.clip(Path::roundedRect(plate, r));
+    c.fillRadialGradient({rgb(0xFFFFFF, 0.1), rgb(0xFFFFFF, 0)}, Path::rect({x, y - 0.3 * h, w, 0.9 * h}),
+                         {0, -0.6});
+    c.fillLinearGradient({rgb(0x000000, 0), rgb(0x000000, 0.22)}, Path::rect({x, y + 0.65 * h, w, 0.35 * h}), 90);
+    qor::ui::line({x + r, y + 0.8}, {x + w - r, y + 0.8}, 1, rgb(0xFFFFFF, 0.22));
+    qor::ui::line({x + r, y + h - 0.8}, {x + w - r, y + h - 0.8}, 1, rgb(0x000000, 0.35));
+}
+
+// A picture laid out over `over`, showing through the plate inset by 1.
+void pictureLayer(const Rect& plate, double r, const gfx::Image& image, const Rect& over, double alpha,
+                  const Json& placement, bool dragged) {
+    gfx::Context& c = qor::ui::cg();
+    gfx::SaveState saved(c);
+    c.clip(Path::roundedRect(plate.inset(1, 1), r));
+    ui::drawImagePlaced(image, over, alpha, placement, dragged ? ui::gImgDragD : gfx::Point{});
+}
+
+}  // namespace
+
+double plateCornerRadius(int material, bool withEars) {
+    if (material == kGlass) return 10;
+    if (material == kPainted) return 7;
+    return withEars ? 2 : 5;
+}
+
+bool plateHasGloss(int material) {
+    return material == kBrushedMetal || material == kPainted || material == kWoodSides || material == kEnamel ||
+           material < 0;
+}
+
+Rect plateRect(const ui::Brick& brick) {
+    return brick.ears ? brick.rect.inset(kEarInset, 0) : brick.rect;
+}
+
+void drawPlate(const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed, const gfx::Image& picture) {
+    if (brick.ears) ears(skin, brick, seed);
+
+    const Rect plate = plateRect(brick);
+    const double r = plateCornerRadius(brick.material, brick.ears);
+    detail::drawPlateBody({skin, brick, plate, r, Path::roundedRect(plate, r), seed});
+    if (plateHasGloss(brick.material)) gloss(plate, r);
+    drawWearLayers(plate, r, brick.ctls, skin, seed);
+
+    if (ui::gRackImg && brick.slot >= 0) {
+        pictureLayer(plate, r, ui::gRackImg, ui::gRackImgRect, ui::gRackImgAlpha, ui::gRackImgPos,
+                     ui::gImgDragSlot == kRackImageDrag);
+    }
+    if (picture) {
+        pictureLayer(plate, r, picture, plate, brick.imageAlpha, brick.imagePos, ui::gImgDragSlot == brick.slot);
+    }
+}
+
+}  // namespace zul::hw

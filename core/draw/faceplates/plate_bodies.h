@@ -1,0 +1,29 @@
+#pragma once
+// The plate bodies of the brick faceplate, one per material: fill with its
+// drop shadow, surface, outline and screws. Used by drawPlate only.
+#include <cstdint>
+
+#include "platform/gfx/geometry.h"
+#include "platform/gfx/path.h"
+
+namespace zul::ui {
+struct Brick;
+struct Skin;
+}  // namespace zul::ui
+
+namespace zul::hw::detail {
+
+// The plate being drawn: its rect (the brick less any ear strips), corner radius and rounded path.
+struct PlateFace {
+    const ui::Skin& skin;
+    const ui::Brick& brick;
+    gfx::Rect rect;
+    double radius;
+    gfx::Path path;
+    std::uint32_t seed;
+};
+
+// Draws the body of brick.material; a code outside 0..10 draws the plain painted body.
+void drawPlateBody(const PlateFace& face);
+
+}  // namespace zul::hw::detail
