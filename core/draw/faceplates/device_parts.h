@@ -1,0 +1,61 @@
+#pragma once
+// Rack hardware of the device kits and the FET limiter device: VU dial, ribbed
+// and chicken-head knobs, knurled ring, bat-handle and miniature toggles,
+// jewel lamp, slotted screw, rack slot and aluminium disc. Canvas units, y
+// down, drawn into the current context.
+//
+// A value v in 0..1 over a sweep S (degrees) points at the dial angle
+// v·S − S/2: degrees from straight up, clockwise on screen.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "core/draw/faceplates/device_primitives.h"
+
+namespace ZULDev {
+
+// The VU scale law: the fraction 0..1 of a dial's sweep at x dB, piecewise
+// linear through the marks -20 … +3 dB (0 dB at 0.71), running on to -0.04
+// below -20 dB and to 1.04 above +3 dB. NaN gives -0.04.
+double vuFrac(double x);
+// The marks of the scale law and their fractions.
+inline constexpr std::array<double, 11> kVuDb{-20, -10, -7, -5, -3, -2, -1, 0, 1, 2, 3};
+inline constexpr std::array<double, 11> kVuFrac{0, 0.19, 0.29, 0.38, 0.49, 0.56, 0.63, 0.71, 0.79, 0.88, 1.0};
+
+// A VU dial in `rect`, clipped to `window`: face, scale arcs, marks, numerals,
+// signs, the legend (none when empty), the needle at valueDb, inner shadow and
+// glare. The scale of radius R sweeps S degrees round the pivot. Unlit draws a
+// dark face and the ink at 0.55.
+void vuDial(const Rect& rect, const Path& window, double valueDb, bool lit, std::string_view legend, Point pivot,
+            double R, double S);
+
+// A ribbed knob of radius r at c whose ribs turn with v (clamped to 0..1):
+// dark cap, an aluminium centre disc with `cap`, and a line or bar pointer.
+void ribKnob(Point c, double r, double v, std::uint32_t ribColor, std::uint32_t bodyColor, bool cap,
+             std::uint32_t pointerColor, bool bar, double S);
+// A chicken-head knob of size r at c pointing at v (clamped to 0..1).
+void chickenHead(Point c, double r, double v, double S);
+// A bright knurled ring of outer radius R round a dark centre of radius q.
+void knurlRing(Point c, double q, double R);
+// A bat-handle toggle whose lever points up or down; lightShadow softens its nut's shadow.
+void batToggle(Point c, bool up, bool lightShadow);
+// A miniature toggle leaning 28 degrees right when on, left when off.
+void toggle(Point c, bool on);
+// A jewel lamp: lens radius r in a bezel, glowing in the colour when lit.
+void jewel(Point c, double r, std::uint32_t color, bool lit);
+// A slotted screw of radius r whose slot runs along `angle` radians.
+void screw(Point c, double r, double angle);
+// An 18 × 11 rack slot centred on c.
+void rackSlot(Point c);
+// A spun-aluminium disc of radius r.
+void alumDisc(Point c, double r);
+
+// Key colours of a conic sheen at the angles 0, 45, 110, 185, 260, 320 and 360 degrees.
+using SheenKeys = std::array<std::uint32_t, 7>;
+// Clipped by the caller: 180 two-degree wedges round c of radius r + 1, starting
+// at 120 degrees (arc angle), each in the key colour interpolated at its middle.
+void conicSheen(Point c, double r, const SheenKeys& keys);
+// Faint turning grooves: circles from radius `from` in steps of `step` while below `limit`.
+void grooves(Point c, double from, double step, double limit);
+
+}  // namespace ZULDev
