@@ -16,8 +16,11 @@
 #include "core/modules/tone/pultqor.h"
 #include "core/modules/tone/qorpper.h"
 #include "core/modules/tone/saturators.h"
+#include "core/modules/tone/satqor.h"
+#include "core/modules/tone/sonic_enhancer.h"
 #include "core/modules/tone/spectrum_eq.h"
 #include "core/modules/tone/svf.h"
+#include "core/modules/tone/tapqor.h"
 
 namespace zul {
 
@@ -45,6 +48,7 @@ std::span<const FactoryRow> toneFactories() {
         {"PRE_CONSOLE", mk<nat::Preamp>(nat::Preamp::Model(2))},
         {"PRE_GERMANIUM", mk<nat::Preamp>(nat::Preamp::Model(3))},
         {"PRE_FET", mk<nat::Preamp>(nat::Preamp::Model(4))},
+        {"SAT_TAPE", hosted<zulm_tapqor::Tapqor>},
         {"SAT_WARM", mk<nat::WarmSat>()},
         {"SAT_HARMONICS", mk<nat::Harmonics>()},
         {"SAT_LOFI", mk<nat::LoFi>()},
@@ -60,9 +64,11 @@ std::span<const FactoryRow> toneFactories() {
         {"DRV_OCTAVE", mk<nat::Pedal>(nat::Pedal::Model(8))},
         {"DRV_FOLD", mk<nat::Pedal>(nat::Pedal::Model(9))},
         {"ENH_PUSHER", mk<nat::Pusher>()},
+        {"ENH_SONIC", mk<nat::SonicEnhancer>()},
         {"ENH_BOOMER", mk<nat::Boomer>()},
         {"ENH_AIR", mk<nat::Air>()},
         {"ENH_FOCUS", mk<nat::Focus>()},
+        {"ENH_EXCITER", hosted<zulm_satqor::Satqor>},
     };
     return rows;
 }

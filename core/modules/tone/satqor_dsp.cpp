@@ -1,0 +1,203 @@
+#include "core/modules/tone/satqor_dsp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/modules/tone/sections.h"
+
+namespace zulm_satqor::qor {
+
+namespace {
+
+using ::qor::Biquad;
+using zul::nat::tickf;
+
+// Gain ceiling (dB), threshold below the clean RMS (dB) and clip scale, by band.
+constexpr float kCeilingDb[3] = {13.0f, 14.0f, 15.0f};
+constexpr float kThresholdDb[3] = {-10.0f, -11.0f, -14.0f};
+constexpr float kClipScale[3] = {1.4f, 1.4f, 1.4f};
+
+float clampTo(float v, float lo, float hi) { return v > lo ? (v < hi ? v : hi) : lo; }  // NaN -> lo
+
+}  // namespace
+
+void SatqorDSP::Unit::design(double freq, double rate, int band) {
+    ceilingDb_ = kCeilingDb[band];
+    threshold_ = std::pow(10.0f, kThresholdDb[band] / 20.0f);
+    clipScale_ = kClipScale[band];
+    Biquad lp, hp;
+    zul::nat::designCookbook(lp, zul::nat::Cookbook::LowPass, freq, rate, 1.4142);
+    zul::nat::designCookbook(hp, zul::nat::Cookbook::HighPass, freq, rate, 1.4142);
+    auto copy = [](Biquad& to, const Biquad& from) {
+        to.b0 = from.b0;
+        to.b1 = from.b1;
+        to.b2 = from.b2;
+        to.a1 = from.a1;
+        to.a2 = from.a2;
+    };
+    for (Channel& c : ch_)
+        for (auto* bank : {&c.x, &c.a}) {
+            copy((*bank)[kLow1], lp);
+            copy((*bank)[kLow2], lp);
+            copy((*bank)[kHigh1], hp);
+            copy((*bank)[kHigh2], hp);
+        }
+}
+
+void SatqorDSP::Unit::setDrive(float drive) {
+    drive_ = drive;
+    gain_ = std::pow(10.0f, ceilingDb_ * std::pow(drive, 0.6f) / 20.0f) - 1.0f;
+}
+
+void SatqorDSP::Unit::process(float* x, float* a, int channels, float msK, float attack, float release) {
+    for (int c = 0; c < channels; ++c) {
+        Channel& s = ch_[static_cast<std::size_t>(c)];
+        const float low = tickf(s.x[kLow2], tickf(s.x[kLow1], x[c]));
+        const float high = tickf(s.x[kHigh2], tickf(s.x[kHigh1], x[c]));
+        s.meanSquare += (a[c] * a[c] - s.meanSquare) * msK;
+        const float ah = tickf(s.a[kHigh2], tickf(s.a[kHigh1], a[c]));
+        const float al = tickf(s.a[kLow2], tickf(s.a[kLow1], a[c]));
+        a[c] = al + ah;
+        const float mag = std::fabs(ah);
+        s.envelope += (mag - s.envelope) * (s.envelope < mag ? attack : release);
+
+        float y = low + high;
+        if (drive_ > 0.0001f) {
+            // The clean upper band, amplified by up to the ceiling, divided
+            // by 1 + (envelope / ceiling level)^0.7 and held by tanh within
+            // ±S, a bound proportional to the clean RMS.
+            const float r = std::max(3e-5f, threshold_ * std::sqrt(s.meanSquare));
+            const float k = 1.0f + std::pow(s.envelope / r, 0.7f);
+            const float bound = clipScale_ * gain_ * r + 1e-9f;
+            y += bound * std::tanh(gain_ * ah / (k * bound));
+        }
+        x[c] = y;
+    }
+}
+
+void SatqorDSP::Unit::clear() {
+    for (Channel& c : ch_) {
+        for (Biquad& b : c.x) b.clear();
+        for (Biquad& b : c.a) b.clear();
+        c.envelope = 0.0f;
+        c.meanSquare = 1e-6f;
+    }
+}
+
+void SatqorDSP::prepare(float sampleRate) {
+    fs_ = sampleRate;
+    fs2_ = 2.0f * sampleRate;
+    const double fs2 = fs2_;
+    c32_ = static_cast<float>(1.0 - std::exp(-1.0 / (fs_ / 32.0 * 0.03)));
+    dcR_ = 1.0f - 2.0f * std::numbers::pi_v<float> * 5.0f / fs_;
+    for (auto* bank : {&kClean_, &kMixed_})
+        for (zul::nat::KWeighting& k : *bank) k.design(fs2);
+    msK_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.3 * fs2)));
+    attack_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.0015 * fs2)));
+    release_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.08 * fs2)));
+    loudness_.prepare(fs2);
+    needle_.step = 1.0f / fs_;
+    unitIndex_.fill(-1);
+    reset();
+}
+
+void SatqorDSP::reset() {
+    os_ = {};
+    dc_ = {};
+    for (auto* bank : {&kClean_, &kMixed_})
+        for (zul::nat::KWeighting& k : *bank) k.clear();
+    for (Unit& u : units_) u.clear();
+    loudness_.clear();
+    needle_.clear();
+    harmonicEnergy_ = 1e-14f;
+    cleanEnergy_ = 1e-9f;
+    primed_ = false;
+}
+
+float SatqorDSP::process(const float* const* in, float* const* out, int channels, int frames, const SatqorParams& p) {
+    const int nch = std::min(channels, 2);
+    if (frames <= 0 || nch <= 0) return needle_.position;
+
+    const int lists[3] = {p.lowFreq, p.midFreq, p.highFreq};
+    for (int b = 0; b < 3; ++b) {
+        const int i = std::clamp(lists[b], 0, 3);
+        if (i != unitIndex_[b]) {
+            units_[b].design(kUnitHz[4 * b + i], fs2_, b);
+            unitIndex_[b] = i;
+        }
+    }
+
+    const float driveT[3] = {clampTo(p.lowDrive, 0.0f, 10.0f) * 0.1f, clampTo(p.midDrive, 0.0f, 10.0f) * 0.1f,
+                             clampTo(p.highDrive, 0.0f, 10.0f) * 0.1f};
+    const float levelInT = clampTo(p.levelIn, -12.0f, 12.0f);
+    const float levelOutT = clampTo(p.levelOut, -12.0f, 12.0f);
+    const float mixT = clampTo(p.mix, 0.0f, 100.0f) / 100.0f;
+    const bool autoGain = p.autoGain >= 0.5f;
+    if (!primed_) {
+        std::copy(std::begin(driveT), std::end(driveT), drive_.begin());
+        levelIn_ = levelInT;
+        levelOut_ = levelOutT;
+        mix_ = mixT;
+        primed_ = true;
+    }
+
+    for (int start = 0; start < frames; start += 32) {
+        const int end = std::min(frames, start + 32);
+        for (int b = 0; b < 3; ++b) {
+            drive_[b] += (driveT[b] - drive_[b]) * c32_;
+            units_[b].setDrive(drive_[b]);
+        }
+        levelIn_ += (levelInT - levelIn_) * c32_;
+        levelOut_ += (levelOutT - levelOut_) * c32_;
+        mix_ += (mixT - mix_) * c32_;
+        const float gIn = std::pow(10.0f, levelIn_ / 20.0f);
+
+        for (int i = start; i < end; ++i) {
+            float sub[2][2] = {};  // [sub-sample][channel]
+            for (int c = 0; c < nch; ++c) os_.up(c, in[c][i] * gIn, sub[0][c], sub[1][c]);
+
+            for (auto& s : sub) {
+                float x[2] = {s[0], s[1]};
+                float a[2] = {s[0], s[1]};
+                for (Unit& u : units_) u.process(x, a, nch, msK_, attack_, release_);
+
+                float eH = 0.0f, eC = 0.0f, eo = 0.0f, ei = 0.0f;
+                for (int c = 0; c < nch; ++c) {
+                    s[c] = a[c] + (x[c] - a[c]) * mix_;
+                    const float added = x[c] - a[c];
+                    eH += added * added;
+                    eC += a[c] * a[c];
+                    const float ko = kMixed_[c].run(s[c]);
+                    const float ki = kClean_[c].run(a[c]);
+                    eo += ko * ko;
+                    ei += ki * ki;
+                }
+                harmonicEnergy_ += (eH - harmonicEnergy_) * msK_;
+                cleanEnergy_ += (eC - cleanEnergy_) * msK_;
+
+                loudness_.measure(std::sqrt(ei), eo, ei);
+                float gainDb = loudness_.gainDb(autoGain, levelOut_);
+                if (autoGain) gainDb -= levelIn_;  // the input gain is taken back out
+                const float g = std::pow(10.0f, gainDb / 20.0f);
+                for (int c = 0; c < nch; ++c) s[c] *= g;
+            }
+
+            for (int c = 0; c < nch; ++c) {
+                const float v = os_.down(c, sub[0][c], sub[1][c]);
+                DcBlocker& d = dc_[static_cast<std::size_t>(c)];
+                const float y = dcR_ * d.out + v - d.in;
+                d.in = v;
+                d.out = y;
+                out[c][i] = y;
+            }
+
+            const float ratioDb =
+                10.0f * std::log10(std::max(1e-14f, harmonicEnergy_) / std::max(1e-12f, cleanEnergy_)) + 11.0f;
+            needle_.tick(std::pow(10.0f, clampTo(ratioDb, -30.0f, 6.0f) / 20.0f));
+        }
+    }
+    return needle_.position;
+}
+
+}  // namespace zulm_satqor::qor
