@@ -44,8 +44,7 @@ void gloss(const Rect& plate, double r) {
     gfx::Context& c = qor::ui::cg();
     gfx::SaveState saved(c);
     c.clip(Path::roundedRect(plate, r));
-    c.fillRadialGradient({rgb(0xFFFFFF, 0.1), rgb(0xFFFFFF, 0)}, Path::rect({x, y - 0.3 * h, w, 0.9 * h}),
-                         {0, -0.6});
+    c.fillRadialGradient({rgb(0xFFFFFF, 0.1), rgb(0xFFFFFF, 0)}, Path::rect({x, y - 0.3 * h, w, 0.9 * h}), {0, -0.6});
     c.fillLinearGradient({rgb(0x000000, 0), rgb(0x000000, 0.22)}, Path::rect({x, y + 0.65 * h, w, 0.35 * h}), 90);
     qor::ui::line({x + r, y + 0.8}, {x + w - r, y + 0.8}, 1, rgb(0xFFFFFF, 0.22));
     qor::ui::line({x + r, y + h - 0.8}, {x + w - r, y + h - 0.8}, 1, rgb(0x000000, 0.35));

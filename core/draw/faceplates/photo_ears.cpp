@@ -13,10 +13,10 @@ using namespace zul::gfx;
 // The mounting holes of one family, in units u = rect width / designWidth.
 struct EarHoles {
     double designWidth;
-    bool fromLeft;      // slot x = rect x + slotX·u, else mid x + slotX·u
+    bool fromLeft;  // slot x = rect x + slotX·u, else mid x + slotX·u
     double slotX;
-    double upperTop;    // upper slot top = top + upperTop·u
-    double lowerTop;    // lower slot top = bottom − lowerTop·u
+    double upperTop;  // upper slot top = top + upperTop·u
+    double lowerTop;  // lower slot top = bottom − lowerTop·u
     int halo;
     double haloAlpha;
     int slot;
@@ -61,8 +61,8 @@ int variant(int side) {
 }  // namespace
 
 void ZULPhotoM76B::rackEar(Context& ctx, const Rect& rect, int side, std::uint32_t colour, std::uint32_t seed) {
-    const Image image = plateTexture(bitmapSide(rect.w, true, 1e9), bitmapSide(rect.h, true, 1e9),
-                                     tone(colour, 0.835), seed + (side == 0 ? 1u : 2u), variant(side));
+    const Image image = plateTexture(bitmapSide(rect.w, true, 1e9), bitmapSide(rect.h, true, 1e9), tone(colour, 0.835),
+                                     seed + (side == 0 ? 1u : 2u), variant(side));
     if (image) ctx.drawImage(image, rect);
     drawHoles(ctx, rect, kM76B);
 }

@@ -38,8 +38,8 @@ void fillInShadow(const Path& path, int colour, double drop, double blur, double
 void brushed(const PlateFace& f, const Rect& rect, const Path& path) {
     const int colour = f.brick.color;
     fillInShadow(path, colour, 3, 8, 0.75);
-    qor::ui::rack::brushedPlate(path, rect, mixc(colour, 0xFFFFFF, 0.14), colour, mixc(colour, 0x000000, 0.22),
-                                f.seed, luma(colour) > 0.5 ? 0.6 : 1.0);
+    qor::ui::rack::brushedPlate(path, rect, mixc(colour, 0xFFFFFF, 0.14), colour, mixc(colour, 0x000000, 0.22), f.seed,
+                                luma(colour) > 0.5 ? 0.6 : 1.0);
     qor::ui::strokePath(Path::roundedRect(rect.inset(0.5, 0.5), f.radius), 1, rgb(0xFFFFFF, 0.16));
     qor::ui::strokePath(path, 1, rgb(0x000000, 0.55));
     if (f.skin.screws || originalLook(f.skin)) screws4(rect, 3.6);
@@ -72,8 +72,8 @@ void glass(const PlateFace& f) {
     const int colour = f.brick.color, accent = f.brick.accent;
     const auto [x, y, w, h] = f.rect;
     qor::ui::shadowed(4, 14, 0.6, [&] {
-        qor::ui::cg().fillLinearGradient(
-            {rgb(mixc(colour, 0xFFFFFF, 0.07), 1), rgb(mixc(colour, 0x000000, 0.18), 1)}, f.path, -90);
+        qor::ui::cg().fillLinearGradient({rgb(mixc(colour, 0xFFFFFF, 0.07), 1), rgb(mixc(colour, 0x000000, 0.18), 1)},
+                                         f.path, -90);
     });
     const int rim = f.skin.edgeColor < 0 || originalLook(f.skin) ? mixc(colour, 0xFFFFFF, 0.18) : f.skin.edgeColor;
     qor::ui::strokePath(f.path, 1, rgb(rim, 1));

@@ -17,8 +17,7 @@ void brushedPlate(const Path& path, const zul::gfx::Rect& rect, int bottomEdge, 
     zul::gfx::Context& c = cg();
     zul::gfx::SaveState saved(c);
     c.clip(path);
-    c.fillLinearGradient({{0, rgb(bottomEdge, 1)}, {0.5, rgb(middle, 1)}, {1, rgb(topEdge, 1)}}, Path::rect(rect),
-                         -90);
+    c.fillLinearGradient({{0, rgb(bottomEdge, 1)}, {0.5, rgb(middle, 1)}, {1, rgb(topEdge, 1)}}, Path::rect(rect), -90);
 
     c.setLineWidth(0.5);
     c.setLineCap(zul::gfx::LineCap::Round);
@@ -47,8 +46,8 @@ void woodFinish(const gfx::Rect& rect, std::uint32_t grainState) {
     using qor::ui::rgb;
     gfx::Context& c = qor::ui::cg();
     gfx::SaveState saved(c);
-    c.fillLinearGradient({{0, rgb(0x7A4A24, 1)}, {0.5, rgb(0x4A2810, 1)}, {1, rgb(0x6E4020, 1)}},
-                         gfx::Path::rect(rect), 0);
+    c.fillLinearGradient({{0, rgb(0x7A4A24, 1)}, {0.5, rgb(0x4A2810, 1)}, {1, rgb(0x6E4020, 1)}}, gfx::Path::rect(rect),
+                         0);
     std::uint32_t s = grainState;
     forRows(rect.y, rect.maxY(), 2.2, [&](double y) {
         xorshift32(s);

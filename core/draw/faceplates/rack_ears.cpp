@@ -53,8 +53,7 @@ void carbonWeave(gfx::Context& c, const Rect& rect) {
     });
 }
 
-void paintFinish(gfx::Context& c, const Path& body, const Rect& rect, const EarBody& k, std::uint32_t seed,
-                 int side) {
+void paintFinish(gfx::Context& c, const Path& body, const Rect& rect, const EarBody& k, std::uint32_t seed, int side) {
     gfx::SaveState saved(c);
     c.clip(body);
     switch (k.finish) {
@@ -84,8 +83,8 @@ void heavySlotted(gfx::Context& c, const Path& body, const Rect& r, int side) {
     {
         gfx::SaveState saved(c);
         c.clip(body);
-        c.fillLinearGradient({{0, rgb(0x272B33, 1)}, {0.52, rgb(0x181B20, 1)}, {1, rgb(0x101216, 1)}},
-                             Path::rect(r), -90);
+        c.fillLinearGradient({{0, rgb(0x272B33, 1)}, {0.52, rgb(0x181B20, 1)}, {1, rgb(0x101216, 1)}}, Path::rect(r),
+                             -90);
         c.setFillColor(rgb(0xFFFFFF, 0.015));
         forRows(r.y, r.maxY(), 2, [&](double y) { c.fillRect({r.x, y, r.w, 1}); });
         const gfx::Gradient glow = ZULPhoto::makeGrad({{0, rgb(0xC8CDD7, 0.22)}, {1, rgb(0xC8CDD7, 0)}});
@@ -112,8 +111,8 @@ void handles(const Rect& r) {
     if (r.h > 28) {
         const Path bar = Path::roundedRect({r.midX() - 7, r.y + 14, 14, r.h - 28}, 7);
         qor::ui::shadowed(3, 5, 0.7, [&] {
-            qor::ui::cg().fillLinearGradient(
-                {{0, rgb(0xF2F3F4, 1)}, {0.5, rgb(0x9A9DA2, 1)}, {1, rgb(0xD8DADD, 1)}}, bar, 0);
+            qor::ui::cg().fillLinearGradient({{0, rgb(0xF2F3F4, 1)}, {0.5, rgb(0x9A9DA2, 1)}, {1, rgb(0xD8DADD, 1)}},
+                                             bar, 0);
         });
         qor::ui::strokePath(bar, 0.8, rgb(0x000000, 0.45));
     }
@@ -145,9 +144,9 @@ void slotScrews(const Rect& r, bool oneScrew) {
 
 std::span<const char* const> rackEarStyles() {
     static const std::array<const char*, 15> kStyles{
-        "BRUSHED",         "BLACK ANODIZED",  "WOOD",      "CHROME",       "SILVER",
-        "GOLD",            "CARBON",          "HAMMERTONE", "ONE SCREW",    "HANDLES",
-        "HEAVY SLOTTED",   "STUDIO RACK EAR", "ENAMEL RACK EAR", "GUNMETAL RACK EAR", "NONE"};
+        "BRUSHED",         "BLACK ANODIZED",    "WOOD",      "CHROME",  "SILVER",        "GOLD",
+        "CARBON",          "HAMMERTONE",        "ONE SCREW", "HANDLES", "HEAVY SLOTTED", "STUDIO RACK EAR",
+        "ENAMEL RACK EAR", "GUNMETAL RACK EAR", "NONE"};
     return kStyles;
 }
 

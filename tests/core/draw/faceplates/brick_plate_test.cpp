@@ -25,9 +25,9 @@ namespace {
 using zul::gfx::Image;
 using zul::gfx::Path;
 using zul::gfx::Point;
-using zul::gfx::Rect;
 using zul::gfx::RecordedOp;
 using zul::gfx::Recorder;
+using zul::gfx::Rect;
 using zul::test::colour;
 using zul::test::near;
 using zul::test::pathBounds;
@@ -199,9 +199,9 @@ TEST_F(BrickPlate, ScrewRule) {
         double inset;
     };
     const Row rows[] = {
-        {0, 4, 0, 4, 3.6, 9},  {1, 0, 0, 4, 3.4, 9},  {2, 0, 0, 0, 0, 0},     {3, 4, 0, 4, 3.6, 23},
-        {4, 4, 0, 4, 3.4, 9},  {5, 0, 0, 4, 3.4, 9},  {6, 4, 0, 4, 0, 17},    {7, 4, 0, 4, 0, 17},
-        {8, 4, 0, 4, 0, 15},   {9, 4, 0, 4, 0, 15},   {10, 4, 0, 4, 0, 15},   {42, 0, 0, 4, 3.4, 9},
+        {0, 4, 0, 4, 3.6, 9}, {1, 0, 0, 4, 3.4, 9}, {2, 0, 0, 0, 0, 0},   {3, 4, 0, 4, 3.6, 23},
+        {4, 4, 0, 4, 3.4, 9}, {5, 0, 0, 4, 3.4, 9}, {6, 4, 0, 4, 0, 17},  {7, 4, 0, 4, 0, 17},
+        {8, 4, 0, 4, 0, 15},  {9, 4, 0, 4, 0, 15},  {10, 4, 0, 4, 0, 15}, {42, 0, 0, 4, 3.4, 9},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
@@ -215,8 +215,8 @@ TEST_F(BrickPlate, ScrewRule) {
             const auto heads = zul::test::phillipsHeads(rec);
             ASSERT_EQ(heads.size(), 4u);
             const double x0 = kBrick.x + row.inset, x1 = kBrick.maxX() - row.inset;
-            const Point want[] = {{x0, kBrick.y + 9}, {x1, kBrick.y + 9}, {x0, kBrick.maxY() - 9},
-                                  {x1, kBrick.maxY() - 9}};
+            const Point want[] = {
+                {x0, kBrick.y + 9}, {x1, kBrick.y + 9}, {x0, kBrick.maxY() - 9}, {x1, kBrick.maxY() - 9}};
             for (int i = 0; i < 4; ++i) {
                 EXPECT_NEAR(heads[i].radius, row.phillipsRadius, 0.01);
                 EXPECT_NEAR(heads[i].centre.x, want[i].x, 0.01);
@@ -319,7 +319,8 @@ TEST_F(BrickPlate, EarsAtBothOuterStripsBeforeThePlate) {
     ASSERT_EQ(earBodies.size(), 2u) << "0x3A3D42 on the ORIGINAL LOOK skin, as brushed";
     EXPECT_TRUE(near(pathBounds(earBodies[0]->arg("path")), {20, 30, 30, 130}));
     EXPECT_TRUE(near(pathBounds(earBodies[1]->arg("path")), {290, 30, 30, 130}));
-    const int plate = indexOf([](const RecordedOp& op) { return op.name == "fill" && op.arg("color") == colour(kColour); });
+    const int plate =
+        indexOf([](const RecordedOp& op) { return op.name == "fill" && op.arg("color") == colour(kColour); });
     EXPECT_LT(indexOf([](const RecordedOp& op) { return op.arg("color") == colour(0x34373B); }), plate);
     EXPECT_EQ(zul::test::phillipsHeads(rec).size(), 2u * 2u + 4u) << "a pair on each ear, four on the plate";
 
@@ -385,8 +386,8 @@ TEST_F(BrickPlate, PictureOrderAndPlacement) {
     EXPECT_EQ(images[1]->arg("size"), "20x20") << "the brick's own picture on top";
     const Rect rackAt = zul::ui::placedImageRect({40, 10}, zul::ui::gRackImgRect, zul::ui::gRackImgPos, {});
     const Rect ownAt = zul::ui::placedImageRect({20, 20}, kBrick, b.imagePos, {});
-    EXPECT_EQ(images[0]->arg("rect"), Recorder::point({rackAt.x, rackAt.y}) + "," + Recorder::num(rackAt.w) + "," +
-                                          Recorder::num(rackAt.h));
+    EXPECT_EQ(images[0]->arg("rect"),
+              Recorder::point({rackAt.x, rackAt.y}) + "," + Recorder::num(rackAt.w) + "," + Recorder::num(rackAt.h));
     EXPECT_EQ(images[1]->arg("rect"),
               Recorder::point({ownAt.x, ownAt.y}) + "," + Recorder::num(ownAt.w) + "," + Recorder::num(ownAt.h));
     EXPECT_EQ(images[0]->arg("opacity"), "0.5");

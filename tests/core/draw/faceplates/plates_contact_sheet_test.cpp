@@ -2,8 +2,8 @@
 // pictures, and every rack ear style, into one PNG for a person to look at.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -101,18 +101,32 @@ void expectDistinct(const Image& image, const std::vector<Sample>& samples) {
     }
 }
 
+// A dark sheet of w × h points at scale pixels a point, current while it lives,
+// with the panel-wide plate values cleared.
+class Sheet {
+public:
+    Sheet(double w, double h, double scale)
+        : bitmap_(static_cast<int>(w * scale), static_cast<int>(h * scale), scale), current_(bitmap_.context()) {
+        bitmap_.context().setFillColor(zul::gfx::rgb(0x1C1D20));
+        bitmap_.context().fillRect({0, 0, w, h});
+        zul::ui::gDesignForWear = nullptr;
+        zul::ui::gRackImg = {};
+    }
+    bool valid() const { return bitmap_.valid(); }
+    Context& context() { return bitmap_.context(); }
+    Image image() const { return bitmap_.image(); }
+
+private:
+    zul::gfx::Bitmap bitmap_;
+    zul::gfx::CurrentScope current_;
+};
+
 }  // namespace
 
 TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
-    const double width = 1420, height = 2200;
-    zul::gfx::Bitmap bitmap(static_cast<int>(width), static_cast<int>(height), 1);
-    ASSERT_TRUE(bitmap.valid());
-    Context& ctx = bitmap.context();
-    zul::gfx::CurrentScope current(ctx);
-    ctx.setFillColor(zul::gfx::rgb(0x1C1D20));
-    ctx.fillRect({0, 0, width, height});
-    zul::ui::gDesignForWear = nullptr;
-    zul::ui::gRackImg = {};
+    const double height = 2200;
+    Sheet sheet(1420, height, 1);
+    ASSERT_TRUE(sheet.valid());
 
     const zul::ui::Skin& skin = zul::ui::skinNamed("ORIGINAL LOOK");
     std::uint32_t seed = zul::hw::kFirstPlateSeed;
@@ -170,8 +184,8 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
     zul::ui::gRackImgPos = zul::Json::object();
     for (int i = 0; i < 3; ++i) {
         seed = zul::hw::lcgStep(seed);
-        zul::ui::Brick b = brick({kLeft + i * (kPlateW + kGap), y, kPlateW, kPlateH}, i == 2 ? 1 : 0, 0x4A505A,
-                                 false, "BRUSHED");
+        zul::ui::Brick b =
+            brick({kLeft + i * (kPlateW + kGap), y, kPlateW, kPlateH}, i == 2 ? 1 : 0, 0x4A505A, false, "BRUSHED");
         b.slot = i;
         b.imageAlpha = 0.9;
         b.imagePos = zul::Json{{"fit", "FIT"}, {"s", 0.7}};
@@ -181,15 +195,16 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
     zul::ui::gRackImg = {};
     {
         seed = zul::hw::lcgStep(seed);
-        zul::ui::Brick out = brick({kLeft + 3 * (kPlateW + kGap), y, kPlateW + 60, kPlateH}, 4, 0x7A2A22, true,
-                                   "HANDLES");
+        zul::ui::Brick out =
+            brick({kLeft + 3 * (kPlateW + kGap), y, kPlateW + 60, kPlateH}, 4, 0x7A2A22, true, "HANDLES");
         out.slot = -2;
         zul::hw::drawPlate(skin, out, seed, {});
         knobs(out);
         label("ENAMEL OUTPUT BRICK, WORN, HANDLES", {out.rect.midX(), out.rect.maxY() + 12});
     }
     zul::ui::gDesignForWear = nullptr;
-    label("THREE MODULE BRICKS SHARING THE RACK PICTURE; THE MIDDLE ONE SHOWS ITS OWN OVER IT", {strip.midX(), y + kPlateH + 12});
+    label("THREE MODULE BRICKS SHARING THE RACK PICTURE; THE MIDDLE ONE SHOWS ITS OWN OVER IT",
+          {strip.midX(), y + kPlateH + 12});
     y += kRow + 6;
 
     // Ear styles, a left and a right strip each.
@@ -210,20 +225,21 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
     y += 352;
 
     // Screw placement by height, and other colours of the derived bodies.
-    heading("SCREWS BY HEIGHT  ·  BRUSHED 100 / 119 / 120 / 250 / 449, ONE SCREW 400, HANDLES 400, HEAVY SLOTTED 400"
-            "  ·  WOOD, CARBON, HAMMERTONE IN 0xB8954A AND 0x4A5536",
-            y);
+    heading(
+        "SCREWS BY HEIGHT  ·  BRUSHED 100 / 119 / 120 / 250 / 449, ONE SCREW 400, HANDLES 400, HEAVY SLOTTED 400"
+        "  ·  WOOD, CARBON, HAMMERTONE IN 0xB8954A AND 0x4A5536",
+        y);
     y += 34;
     struct Case {
         const char* style;
         double h;
         int colour;
     };
-    const Case cases[] = {{"BRUSHED", 100, 0x3A3D42},     {"BRUSHED", 119, 0x3A3D42},    {"BRUSHED", 120, 0x3A3D42},
-                          {"BRUSHED", 250, 0x3A3D42},     {"BRUSHED", 449, 0x3A3D42},    {"ONE SCREW", 400, 0x3A3D42},
-                          {"HANDLES", 400, 0x3A3D42},     {"HEAVY SLOTTED", 400, 0},     {"WOOD", 449, 0xB8954A},
-                          {"CARBON", 449, 0xB8954A},      {"HAMMERTONE", 449, 0xB8954A}, {"BRUSHED", 449, 0xB8954A},
-                          {"WOOD", 449, 0x4A5536},        {"HAMMERTONE", 449, 0x4A5536}, {"BRUSHED", 449, 0xDCDAD3}};
+    const Case cases[] = {{"BRUSHED", 100, 0x3A3D42}, {"BRUSHED", 119, 0x3A3D42},    {"BRUSHED", 120, 0x3A3D42},
+                          {"BRUSHED", 250, 0x3A3D42}, {"BRUSHED", 449, 0x3A3D42},    {"ONE SCREW", 400, 0x3A3D42},
+                          {"HANDLES", 400, 0x3A3D42}, {"HEAVY SLOTTED", 400, 0},     {"WOOD", 449, 0xB8954A},
+                          {"CARBON", 449, 0xB8954A},  {"HAMMERTONE", 449, 0xB8954A}, {"BRUSHED", 449, 0xB8954A},
+                          {"WOOD", 449, 0x4A5536},    {"HAMMERTONE", 449, 0x4A5536}, {"BRUSHED", 449, 0xDCDAD3}};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const double x = kLeft + i * 92;
         zul::hw::drawSideEar({x + 20, y, 30, cases[i].h}, cases[i].style, cases[i].colour, 0x5151, 0);
@@ -231,7 +247,7 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
     }
     y += 480;
 
-    const Image image = bitmap.image();
+    const Image image = sheet.image();
     const auto file = zul::test::outputDir() / "faceplates_plates_and_ears.png";
     ASSERT_TRUE(image.writePng(file)) << file;
     EXPECT_LT(y, height);
@@ -249,15 +265,9 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
 }
 
 TEST(PlatesContactSheet, DetailOfEarsAndPlateCornersAtThreeTimesSize) {
-    constexpr double kScale = 3, kW = 470, kH = 420;
-    zul::gfx::Bitmap bitmap(static_cast<int>(kW * kScale), static_cast<int>(kH * kScale), kScale);
-    ASSERT_TRUE(bitmap.valid());
-    Context& ctx = bitmap.context();
-    zul::gfx::CurrentScope current(ctx);
-    ctx.setFillColor(zul::gfx::rgb(0x1C1D20));
-    ctx.fillRect({0, 0, kW, kH});
-    zul::ui::gDesignForWear = nullptr;
-    zul::ui::gRackImg = {};
+    Sheet sheet(470, 420, 3);
+    ASSERT_TRUE(sheet.valid());
+    Context& ctx = sheet.context();
 
     // The upper part of every ear style, left and right strip, clipped at 120 points.
     const auto styles = zul::hw::rackEarStyles();
@@ -278,5 +288,5 @@ TEST(PlatesContactSheet, DetailOfEarsAndPlateCornersAtThreeTimesSize) {
         zul::hw::drawPlate(skin, brick({x, y, 300, 130}, codes[i], 0x4A505A, true, "BRUSHED"), 0xC0FFEE, {});
     }
     const auto file = zul::test::outputDir() / "faceplates_plates_and_ears_detail.png";
-    ASSERT_TRUE(bitmap.image().writePng(file)) << file;
+    ASSERT_TRUE(sheet.image().writePng(file)) << file;
 }

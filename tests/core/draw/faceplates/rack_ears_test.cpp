@@ -32,11 +32,10 @@ protected:
 
 TEST_F(RackEars, FifteenStylesInMenuOrder) {
     const auto styles = zul::hw::rackEarStyles();
-    const std::vector<std::string> want{"BRUSHED",         "BLACK ANODIZED",  "WOOD",
-                                        "CHROME",          "SILVER",          "GOLD",
-                                        "CARBON",          "HAMMERTONE",      "ONE SCREW",
-                                        "HANDLES",         "HEAVY SLOTTED",   "STUDIO RACK EAR",
-                                        "ENAMEL RACK EAR", "GUNMETAL RACK EAR", "NONE"};
+    const std::vector<std::string> want{
+        "BRUSHED",         "BLACK ANODIZED",    "WOOD",      "CHROME",  "SILVER",        "GOLD",
+        "CARBON",          "HAMMERTONE",        "ONE SCREW", "HANDLES", "HEAVY SLOTTED", "STUDIO RACK EAR",
+        "ENAMEL RACK EAR", "GUNMETAL RACK EAR", "NONE"};
     ASSERT_EQ(styles.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(styles[i], want[i]);
 }
@@ -170,9 +169,8 @@ TEST_F(RackEars, HandlesHaveABarBetweenTwoScrewsAndNoSlots) {
     EXPECT_NEAR(heads[1].centre.y, 402, 0.01);
     EXPECT_NEAR(heads[0].centre.x, 15, 0.01);
     EXPECT_TRUE(fillsOf(0x050505, 0.9).empty());
-    const auto bars = ops("fillLinearGradient", [](const Op& op) {
-        return op.arg("stops") == "0:#F2F3F4 0.5:#9A9DA2 1:#D8DADD";
-    });
+    const auto bars =
+        ops("fillLinearGradient", [](const Op& op) { return op.arg("stops") == "0:#F2F3F4 0.5:#9A9DA2 1:#D8DADD"; });
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_EQ(bars[0]->arg("angle"), "0");
     ASSERT_TRUE(bars[0]->shadow.has_value());
@@ -204,9 +202,8 @@ TEST_F(RackEars, HeavySlottedSlotsAndGlowOnTheSideFacingThePanel) {
         EXPECT_EQ(glows[1]->arg("c1"), zul::gfx::Recorder::point({x, 320}));
         EXPECT_EQ(glows[0]->arg("r1"), "12");
         EXPECT_EQ(glows[0]->arg("extend"), "none");
-        const auto plates = ops("fillLinearGradient", [](const Op& op) {
-            return op.arg("stops") == "0:#272B33 0.52:#181B20 1:#101216";
-        });
+        const auto plates = ops("fillLinearGradient",
+                                [](const Op& op) { return op.arg("stops") == "0:#272B33 0.52:#181B20 1:#101216"; });
         EXPECT_EQ(plates.size(), 1u);
         EXPECT_EQ(count("fill", "color", colour(0xFFFFFF, 0.015)), 200);
     }
@@ -244,9 +241,8 @@ TEST_F(RackEars, PhotoRealEarsTextureAndHoles) {
         }
         const double u = r.w / k.designW;
         const double x = (k.fromLeft ? r.x : r.midX()) + k.slotX * u;
-        const auto halos = ops("fill", [&](const Op& op) {
-            return op.arg("color") == colour(k.halo) + "@" + k.haloAlpha;
-        });
+        const auto halos =
+            ops("fill", [&](const Op& op) { return op.arg("color") == colour(k.halo) + "@" + k.haloAlpha; });
         ASSERT_EQ(halos.size(), 2u);
         const auto slots = fillsOf(k.slot);
         ASSERT_EQ(slots.size(), 2u);
@@ -324,8 +320,8 @@ TEST_F(RackEars, BrushedPlateHairlinesFollowTheSeed) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         zul::hw::xorshift32(s);
         const double u = (s % 1000) / 1000.0;
-        const std::string want = s & 1u ? colour(0xFFFFFF, (0.03 + 0.07 * u) * 0.5)
-                                        : colour(0x000000, (0.03 + 0.06 * u) * 0.5);
+        const std::string want =
+            s & 1u ? colour(0xFFFFFF, (0.03 + 0.07 * u) * 0.5) : colour(0x000000, (0.03 + 0.06 * u) * 0.5);
         EXPECT_EQ(lines[i]->arg("color"), want) << i;
         const double y = 10.5 + 0.75 * i;
         EXPECT_EQ(lines[i]->arg("path"), zul::gfx::Path::line({0, y}, {50, y}).describe());
