@@ -1,0 +1,140 @@
+#include "core/draw/meters/meter_dispatch.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "core/document/meter_types.h"
+#include "core/draw/controls/photo.h"
+#include "core/draw/meters/analog_meter.h"
+#include "core/draw/meters/digital_meter.h"
+#include "core/draw/meters/value_lookup.h"
+#include "core/draw/meters/viz_dispatch.h"
+#include "platform/gfx/context.h"
+#include "platform/gfx/path.h"
+
+namespace zul::ui {
+
+using gfx::Rect;
+
+namespace {
+
+// The deeper of two gain reductions: the second source replaces v when it reads lower.
+float pairedValue(const Brick& b, const ZULPanelHost& host, float v) {
+    if (b.gr && b.meterPid2 >= 0) {
+        const float w = host.get(b.meterPid2);
+        if (w < v) v = w;
+    }
+    return v;
+}
+
+void drawGlow(const Rect& r) {
+    const gfx::Gradient g = ZULPhoto::makeGrad({{0, gfx::rgb(0xFBBF24, 0.22)},
+                                                 {0.55, gfx::rgb(0xF59E0B, 0.07)},
+                                                 {1, gfx::rgb(0xF59E0B, 0)}});
+    gfx::Context& ctx = gfx::current();
+    gfx::SaveState s(ctx);
+    ctx.translate(r.midX(), r.midY());
+    ctx.scale(1, 0.75);
+    ctx.drawRadialGradient(g, {0, 0}, 0, {0, 0}, r.w, gfx::Extend::None);
+}
+
+void drawTint(const Rect& r, int tint) {
+    gfx::Context& ctx = gfx::current();
+    gfx::SaveState s(ctx);
+    ctx.setBlendMode(gfx::Blend::Multiply);
+    ctx.setFillColor(gfx::rgb(meterTintColor(tint)));
+    ctx.fillRect(r);
+}
+
+void drawGlare(const Rect& r) {
+    const Rect g = r.inset(0.06 * r.w, 0.08 * r.h);
+    gfx::Context& ctx = gfx::current();
+    gfx::SaveState s(ctx);
+    ctx.clipToRect(g);
+    gfx::Path shine;
+    shine.moveTo({g.x, g.y}).lineTo({g.maxX(), g.y}).lineTo({g.maxX(), g.y + 0.18 * g.h}).lineTo({g.x, g.y + 0.52 * g.h});
+    ctx.fillLinearGradient(gfx::Gradient(gfx::rgb(0xFFFFFF, 0.16), gfx::rgb(0xFFFFFF, 0.02)), shine.close(), -90);
+}
+
+void drawVisualiser(const Brick& b, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
+                    ZULViz::VizStates& viz, double time) {
+    const ZULViz::In in = meterVizInput(b, host, table, time);
+    ZULViz::VizState& state = viz.try_emplace(b.slot).first->second;
+    ZULViz::draw(b.meterStyle, b.meterRect, in, state, targetLabels(table, b.slot));
+}
+
+void drawAnalog(const Brick& b, const ZULPanelHost& host, float v) {
+    if (b.lampGlow && meterHasGlow(b.meterStyle)) drawGlow(b.meterRect);
+    drawAnalogMeter(b.meterRect, b.meterStyle, pairedValue(b, host, v), b.gr);
+    if (b.meterTint >= 0) drawTint(b.meterRect, b.meterTint);
+    if (meterHasGlare(b.meterStyle)) drawGlare(b.meterRect);
+}
+
+void drawDigital(const Brick& b, const ZULPanelHost& host, float v) {
+    // An upright digital meter always reads as a level meter, from the first source alone.
+    if (b.vertical) return drawDigitalMeter(b.meterRect, b.meterStyle, v, false, true, b.accent);
+    drawDigitalMeter(b.meterRect, b.meterStyle, pairedValue(b, host, v), b.gr, false, b.accent);
+}
+
+}  // namespace
+
+double systemUptime() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+ZULViz::In meterVizInput(const Brick& b, const std::shared_ptr<ZULPanelHost>& host,
+                         const std::vector<FlatParam>& table, double time) {
+    ZULViz::In in;
+    const SlotValues values(table, host, b.slot);
+    for (const char* name : {"LEVEL", "TAPE LEVEL", "SATURATION", "TAIL", "VU", "OUTPUT VU"}) {
+        const float v = values(name);
+        if (std::isfinite(v)) {
+            in.level = v;
+            break;
+        }
+    }
+    in.value = values;
+    in.time = time;
+    in.active = b.powerPid < 0 || host->get(b.powerPid) >= 0.5f;
+    return in;
+}
+
+std::span<const std::string> targetLabels(const std::vector<FlatParam>& table, int slot) {
+    std::span<const std::string> labels;
+    for (const FlatParam& p : table) {
+        if (p.slot == slot && p.shortName == "TARGET" && !p.labels.empty()) labels = p.labels;
+    }
+    return labels;
+}
+
+int meterTintColor(int tint) {
+    int out = 0;
+    for (int shift : {16, 8, 0}) {
+        const double c = (tint >> shift) & 0xFF;
+        out |= static_cast<int>(std::lround(0.75 * c + 63.75)) << shift;
+    }
+    return out;
+}
+
+bool meterHasGlow(std::string_view style) {
+    for (const char* prefix : {"CAST IRON", "STUDIO AMBER", "WARM AMBER", "TESSIVO OUTPUT", "AMERICAN", "MODEL 76", "BRASS"}) {
+        if (style.starts_with(prefix)) return true;
+    }
+    return style == "VINTAGE VU" || style == "VINTAGE ROUND";
+}
+
+bool meterHasGlare(std::string_view style) {
+    return !style.starts_with("ROUND") && style != "VINTAGE ROUND" && style != "BRASS ROUND TUBE METER" &&
+           !style.starts_with("VINTAGE") && !meterIsUser(style);
+}
+
+void drawMeter(const Brick& b, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
+               ZULViz::VizStates& viz, const UptimeClock& uptime) {
+    if (b.meterPid < 0 || !host) return;
+    const float v = host->get(b.meterPid);
+    if (ZULViz::isViz(b.meterStyle)) return drawVisualiser(b, host, table, viz, uptime ? uptime() : systemUptime());
+    if (b.analog) return drawAnalog(b, *host, v);
+    drawDigital(b, *host, v);
+}
+
+}  // namespace zul::ui

@@ -1,0 +1,108 @@
+#include "core/draw/meters/viz_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gfx/color.h"
+#include "platform/gfx/path.h"
+#include "platform/gfx/text.h"
+
+namespace ZULViz {
+
+using namespace zul::gfx;
+
+namespace {
+
+Path roundedBox(const Rect& r, double maxRadius) {
+    return Path::roundedRect(r, std::min(std::min(r.w, r.h) / 2, maxRadius));
+}
+
+// Draws text with its bottom line at y: the measured box's top at y − height + lift.
+void caption(std::string_view text, double x, double y, int align, double lift, const TextStyle& style) {
+    const TextMetrics m = measureText(text, style);
+    const double left = align == kAlignCentre ? x - m.width / 2 : align == kAlignRight ? x - m.width : x;
+    current().drawText(text, {left, y - m.height + lift}, style);
+}
+
+}  // namespace
+
+Rect screenOf(const Rect& rect) {
+    return rect.inset(4, 4);
+}
+
+double canvasScale(const Rect& screen, double dw, double dh) {
+    return std::min(screen.w / dw, screen.h / dh);
+}
+
+void framed(const Rect& rect, double dw, double dh, int screenColor, const Step& step) {
+    Context& ctx = current();
+    ctx.save();
+    ctx.setFillColor(rgb(0x08090B));
+    ctx.fill(roundedBox(rect, 5));
+    ctx.setStrokeColor(rgb(0xFFFFFF, 0.16));
+    ctx.setLineWidth(1);
+    ctx.stroke(roundedBox(rect.inset(0.5, 0.5), 5));
+    ctx.restore();
+
+    const Rect s = screenOf(rect);
+    const Path screen = roundedBox(s, 3);
+    {
+        SaveState picture(ctx);
+        ctx.clip(screen);
+        ctx.setFillColor(rgb(screenColor));
+        ctx.fillRect(s);
+        if (step && dw > 0 && dh > 0) {
+            const double k = canvasScale(s, dw, dh);
+            ctx.translate(s.midX() - dw * k / 2, s.midY() - dh * k / 2);
+            ctx.scale(k, k);
+            step(ctx, dw, dh);
+        }
+    }
+    SaveState glass(ctx);
+    ctx.clip(screen);
+    ctx.clipToRect(s);
+    const Gradient sheen{{0, rgb(0xFFFFFF, 0.07)}, {0.5, rgb(0xFFFFFF, 0)}, {1, rgb(0xFFFFFF, 0)}};
+    ctx.drawLinearGradient(sheen, {s.x, s.y}, {s.x + 0.6 * s.w, s.y + s.h}, Extend::Both);
+}
+
+void small(std::string_view text, double x, double y, int color, double alpha, int align, double size) {
+    caption(text, x, y, align, 1.5, TextStyle(systemFont(size, Weight::Bold), rgb(color, alpha)));
+}
+
+void mono(std::string_view text, double x, double y, int color, double size, int align) {
+    caption(text, x, y, align, 2, TextStyle(monospacedSystemFont(size, Weight::Bold), rgb(color)));
+}
+
+void freqGrid(Context& ctx, double w, double h, int color) {
+    static constexpr double kHz[] = {100, 1000, 10000};
+    static constexpr const char* kLabels[] = {"100", "1k", "10k"};
+    SaveState s(ctx);
+    ctx.setStrokeColor(rgb(color, 0.12));
+    ctx.setLineWidth(1);
+    ctx.setLineCap(LineCap::Butt);
+    for (double f : kHz) {
+        const double x = w * std::log10(f / 20) / 3;
+        ctx.strokeLine({x + 0.5, 0}, {x + 0.5, h});
+    }
+    for (int i = 0; i < 3; ++i) small(kLabels[i], w * std::log10(kHz[i] / 20) / 3 + 2, h - 2, color, 0.45, kAlignLeft, 6);
+}
+
+void curvePath(Context& ctx, std::span<const Point> points, double baseY, int fillColor, double fillAlpha,
+               int lineColor, double lineWidth) {
+    if (points.empty()) return;
+    Path area;
+    area.moveTo({points.front().x, baseY});
+    Path line;
+    for (const Point& p : points) {
+        area.lineTo(p);
+        line.lineTo(p);
+    }
+    area.lineTo({points.back().x, baseY}).close();
+    ctx.setFillColor(rgb(fillColor, fillAlpha));
+    ctx.fill(area);
+    ctx.setStrokeColor(rgb(lineColor));
+    ctx.setLineWidth(lineWidth);
+    ctx.stroke(line);
+}
+
+}  // namespace ZULViz

@@ -1,0 +1,48 @@
+#pragma once
+// The screen every visualiser is drawn in, and the small text and curve helpers
+// the views use inside their design canvas. Everything draws into the current
+// context (zul::gfx::current()) in the caller's y-down space.
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "platform/gfx/context.h"
+#include "platform/gfx/geometry.h"
+
+namespace ZULViz {
+
+// Text alignment of small and mono: left 0, right 1, centre 2; any other value is left.
+enum Align : int { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };
+
+// A view's drawing step: called once with the context and the canvas width and height, in canvas units.
+using Step = std::function<void(zul::gfx::Context&, double w, double h)>;
+
+// Bezel (rect rounded min(min(w, h)/2, 5) in 0x08090B, a white rim at alpha 0.16),
+// the screen (rect inset by 4, rounded min(min(w, h)/2, 3), filled in screenColor),
+// the step's canvas dw × dh fitted uniformly and centred into the screen and
+// clipped to it (no picture when the canvas is not positive), and a faint glass
+// sheen from the screen's top left corner.
+void framed(const zul::gfx::Rect& rect, double dw, double dh, int screenColor, const Step& step);
+
+// The screen of framed for rect: rect inset by 4 on every side.
+zul::gfx::Rect screenOf(const zul::gfx::Rect& rect);
+// Scale at which framed draws a dw × dh canvas into screen: min(sw / dw, sh / dh).
+double canvasScale(const zul::gfx::Rect& screen, double dw, double dh);
+
+// Bold system-font caption whose bottom line sits at y (the measured box's top at y − height + 1.5).
+void small(std::string_view text, double x, double y, int color, double alpha, int align, double size);
+// Bold monospaced readout whose bottom line sits at y (box top at y − height + 2), opaque.
+void mono(std::string_view text, double x, double y, int color, double size, int align);
+
+// The 100 Hz, 1 kHz and 10 kHz lines of a canvas whose x axis runs
+// logarithmically from 20 Hz at 0 to 20 kHz at w (x = w·log10(f/20)/3), in color
+// at alpha 0.12, with the labels "100", "1k", "10k" at (x + 2, h − 2), size 6, alpha 0.45.
+void freqGrid(zul::gfx::Context& ctx, double w, double h, int color);
+
+// Fills the area under the polyline down to baseY in fillColor at fillAlpha, then
+// strokes the polyline in lineColor at lineWidth. Sets the context's fill and
+// stroke colours and line width and leaves them set; an empty list draws nothing.
+void curvePath(zul::gfx::Context& ctx, std::span<const zul::gfx::Point> points, double baseY, int fillColor,
+               double fillAlpha, int lineColor, double lineWidth);
+
+}  // namespace ZULViz

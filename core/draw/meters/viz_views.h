@@ -1,0 +1,59 @@
+#pragma once
+// The visualiser views that ZULViz::draw (viz_dispatch.h) chooses by style name.
+//
+// Two kinds:
+// - Framed views take the meter rectangle and draw through ZULViz::framed
+//   themselves, choosing their canvas and screen colour (the valves, the pump,
+//   de-esser, limiter and gate views, the tuner and the loudness readout).
+// - Canvas steps are called by ZULViz::draw inside the frame it draws for them,
+//   with the context and their canvas w × h in canvas units (origin top left,
+//   y down). ZULViz::draw also runs TRANSIENT SCOPE's history push
+//   (ZULViz::pushTransient) before its frame.
+//
+// Every view reads its values through in.value (NaN when missing, each view
+// supplying its own idle value) and keeps frame-to-frame state only in state.
+#include <span>
+#include <string>
+
+#include "core/draw/meters/viz_state.h"
+#include "platform/gfx/context.h"
+#include "platform/gfx/geometry.h"
+
+namespace ZULViz {
+
+using zul::gfx::Context;
+using zul::gfx::Rect;
+
+// --- framed views ------------------------------------------------------------
+// One valve of model 0..4, or count valves side by side; rect already narrowed to the valves' proportions.
+void tubeType(const Rect& rect, const In& in, VizState& state, int model, int count);
+// TUBE GLOW: one large detailed valve.
+void tube(const Rect& rect, const In& in, VizState& state);
+void pump(const Rect& rect, const In& in, VizState& state);
+void deessOled(const Rect& rect, const In& in, VizState& state);
+void limiterView(const Rect& rect, const In& in, VizState& state);
+void gateView(const Rect& rect, const In& in, VizState& state);
+void tuner(const Rect& rect, const In& in, VizState& state);
+// labels: the value names of the slot's "TARGET" parameter; empty when it has none.
+void lufs(const Rect& rect, const In& in, VizState& state, std::span<const std::string> labels);
+
+// --- canvas steps ------------------------------------------------------------
+void transient(Context& ctx, double w, double h, const In& in, VizState& state);
+void filterCurve(Context& ctx, double w, double h, const In& in);
+void eqCurve(Context& ctx, double w, double h, const In& in);
+void room(Context& ctx, double w, double h, const In& in, VizState& state);
+void plate(Context& ctx, double w, double h, const In& in, VizState& state);
+void reels(Context& ctx, double w, double h, const In& in, VizState& state);
+void gonio(Context& ctx, double w, double h, const In& in, VizState& state);
+void ladderCurve(Context& ctx, double w, double h, const In& in, VizState& state);
+void airCurve(Context& ctx, double w, double h, const In& in, VizState& state);
+void hallView(Context& ctx, double w, double h, const In& in, VizState& state);
+void echoView(Context& ctx, double w, double h, const In& in, VizState& state);
+void pingPongView(Context& ctx, double w, double h, const In& in, VizState& state);
+void chorusView(Context& ctx, double w, double h, const In& in, VizState& state);
+void flangerView(Context& ctx, double w, double h, const In& in, VizState& state);
+void phaserView(Context& ctx, double w, double h, const In& in, VizState& state);
+// distortion: false for DRIVE VIEW, true for DIST VIEW.
+void driveView(Context& ctx, double w, double h, const In& in, VizState& state, bool distortion);
+
+}  // namespace ZULViz
