@@ -152,22 +152,25 @@ struct SaturatorShape {
     float operator()(float s) const { return d * norm * (softClip(bias + s / d) - pBias); }
 };
 
-// The ANALOG saturator run at twice the rate between the half-band pair,
-// followed by the 5 Hz DC blocker. Up-sampling feeds x to both paths (an A and
-// a B sub-sample); down-sampling pairs the current B sub-sample with the A
-// sub-sample of the previous input sample and averages the two path outputs.
-struct OversampledSaturator {
-    ::qor::AllpassChain6 upA, upB, downA, downB;  // A: odd path, B: even path
+// The 2× polyphase all-pass half-band pair with a shape applied to each of the
+// two sub-samples between up- and down-sampling. Up-sampling feeds x to both
+// paths (A: odd coefficients, B: even); down-sampling pairs this step's B
+// sub-sample with the previous step's A sub-sample and averages them.
+struct HalfBandPair {
+    ::qor::AllpassChain6 upA, upB, downA, downB;
     float heldA = 0.0f;
-    DcBlocker dc;
 
-    void design(double sampleRate) { dc.design(5.0, sampleRate); }
-    float tick(float x, const SaturatorShape& shape) {
+    template <class Shape>
+    float tick(float x, const Shape& shape) {
         const float a = shape(upA.run(x, ::qor::kHalfBandOdd));
         const float b = shape(upB.run(x, ::qor::kHalfBandEven));
         const float y = 0.5f * (downB.run(b, ::qor::kHalfBandEven) + downA.run(heldA, ::qor::kHalfBandOdd));
         heldA = a;
-        return dc.tick(y);
+        return y;
+    }
+    // Up and down with nothing between: the pair's delay and phase alone.
+    float tick(float x) {
+        return tick(x, [](float v) { return v; });
     }
     void clear() {
         upA.clear();
@@ -175,6 +178,19 @@ struct OversampledSaturator {
         downA.clear();
         downB.clear();
         heldA = 0.0f;
+    }
+};
+
+// The ANALOG saturator run at twice the rate between the half-band pair,
+// followed by the 5 Hz DC blocker.
+struct OversampledSaturator {
+    HalfBandPair pair;
+    DcBlocker dc;
+
+    void design(double sampleRate) { dc.design(5.0, sampleRate); }
+    float tick(float x, const SaturatorShape& shape) { return dc.tick(pair.tick(x, shape)); }
+    void clear() {
+        pair.clear();
         dc.clear();
     }
 };

@@ -273,16 +273,7 @@ float outDb(float linear) {
 }  // namespace
 
 Limqor::Limqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
-    : CompressorFrame(instance, description, definitions(), presets(), -1, -1, {}) {}
-
-void Limqor::prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channelCount) {
-    rate_ = sampleRate;
-    CompressorFrame::prepare(sampleRate, maxFrames, channelCount);
-}
-
-double Limqor::latencySeconds() const {
-    return core_.latencySamples() / rate_;
-}
+    : LatentFrame(instance, description, definitions(), presets()) {}
 
 void Limqor::process(const float* const* in, float* const* out, std::uint32_t channelCount, std::uint32_t frames) {
     using ::qor::dyn::value, ::qor::dyn::listIndex, ::qor::dyn::writeMeter;

@@ -9,6 +9,7 @@
 
 #include "core/modules/dynamics/clean_limiter.h"
 #include "core/modules/dynamics/comp_frame.h"
+#include "core/modules/dynamics/comp_kit.h"
 #include "core/modules/dynamics/master_kit.h"
 
 namespace zulm_limqor {
@@ -82,16 +83,14 @@ private:
 
 }  // namespace qor
 
-class Limqor final : public ::qor::dyn::CompressorFrame<qor::LimqorDSP> {
+// Latency (N + M)/rate. reset clears the core only: the meters keep their
+// values and the DENSITY GR display its position.
+class Limqor final : public ::qor::dyn::LatentFrame<qor::LimqorDSP> {
 public:
     Limqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
-    void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override;
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
-    // (N + M)/rate of the last prepare.
-    double latencySeconds() const override;
 
 private:
-    double rate_ = 48000.0;
     ::qor::dyn::GrDisplay densityDisplay_;
 };
 

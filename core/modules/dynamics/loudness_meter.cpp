@@ -117,26 +117,22 @@ void LoudnessMeter::pushBlock(double meanSquare) {
         historyPos_ = (historyPos_ + 1) % kHistory;
         historyCount_ = std::min(historyCount_ + 1, kHistory);
     }
-    if (historyCount_ > 0) {
-        const double* h = history_.data();
+    // Mean of the history entries strictly above `gate`; 0 entries give a mean of 0.
+    const auto meanAbove = [this](double gate, int& count) {
         double sum = 0.0;
-        int passed = 0;
+        count = 0;
         for (int i = 0; i < historyCount_; ++i)
-            if (h[i] > kAbsoluteGate) {
-                sum += h[i];
-                ++passed;
+            if (const double v = history_[std::size_t(i)]; v > gate) {
+                sum += v;
+                ++count;
             }
-        if (passed > 0) {
-            const double relative = std::max(0.1 * sum / passed, kAbsoluteGate);
-            double gated = 0.0;
-            int kept = 0;
-            for (int i = 0; i < historyCount_; ++i)
-                if (h[i] > relative) {
-                    gated += h[i];
-                    ++kept;
-                }
-            integrated_ = kept > 0 ? loudnessOf(gated / kept) : -1e9;
-        }
+        return count > 0 ? sum / count : 0.0;
+    };
+    int passed = 0, kept = 0;
+    const double absoluteMean = meanAbove(kAbsoluteGate, passed);
+    if (passed > 0) {
+        const double gated = meanAbove(std::max(0.1 * absoluteMean, kAbsoluteGate), kept);
+        integrated_ = kept > 0 ? loudnessOf(gated) : -1e9;
     }
 
     if (peakAcc_ > 0.0f) peakHold_ = std::max(peakHold_, 20.0 * std::log10(double(peakAcc_)));

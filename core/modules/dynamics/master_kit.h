@@ -1,14 +1,17 @@
 #pragma once
-// Small stages shared by the mastering limiter and the one-knob master: the
-// matched K-weighting pair, a half-band pair around a per-sub-sample shape,
-// fixed delay lines sized in prepare, and the falling gain-reduction display.
+// Pieces shared by the mastering limiter and the one-knob master: the matched
+// K-weighting pair, fixed delay lines and running means sized in prepare, the
+// falling gain-reduction display, and the hosted frame that reports latency.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "core/engine/dsp/biquad.h"
-#include "core/engine/dsp/halfband.h"
+#include "core/modules/dynamics/comp_frame.h"
 
 namespace qor::dyn {
 
@@ -44,35 +47,6 @@ struct KWeighting {
 inline double lufs(double meanSquare) {
     return 10.0 * std::log10(std::max(1e-12, meanSquare)) - 0.691;
 }
-
-// The 2× polyphase all-pass half-band pair with a shape applied to each of the
-// two sub-samples between up- and down-sampling. Up-sampling feeds x to both
-// paths (A: odd coefficients, B: even); down-sampling pairs this step's B
-// sub-sample with the previous step's A sub-sample and averages them.
-struct HalfBandPair {
-    ::qor::AllpassChain6 upA, upB, downA, downB;
-    float heldA = 0.0f;
-
-    template <class Shape>
-    float tick(float x, Shape shape) {
-        const float a = shape(upA.run(x, ::qor::kHalfBandOdd));
-        const float b = shape(upB.run(x, ::qor::kHalfBandEven));
-        const float y = 0.5f * (downB.run(b, ::qor::kHalfBandEven) + downA.run(heldA, ::qor::kHalfBandOdd));
-        heldA = a;
-        return y;
-    }
-    // Up and down with nothing between: the pair's delay and phase alone.
-    float tick(float x) {
-        return tick(x, [](float v) { return v; });
-    }
-    void clear() {
-        upA.clear();
-        upB.clear();
-        downA.clear();
-        downB.clear();
-        heldA = 0.0f;
-    }
-};
 
 // Fixed delay of `length` samples (≥ 1), sized in prepare; clear keeps the size.
 class DelayLine {
@@ -136,6 +110,26 @@ struct GrDisplay {
                      static_cast<float>(1.0 - std::exp(-std::max(frames, 0) / (0.3 * sampleRate)));
         return std::clamp(value, -40.0f, 0.0f);
     }
+};
+
+// The compressor frame for a core with a fixed delay, latencySamples(): the
+// module keeps the rate of its last prepare (48000 until then) and reports
+// the delay in seconds. No lock pair.
+template <class Core>
+class LatentFrame : public CompressorFrame<Core> {
+public:
+    void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override {
+        rate_ = sampleRate;
+        CompressorFrame<Core>::prepare(sampleRate, maxFrames, channels);
+    }
+    double latencySeconds() const override { return this->core_.latencySamples() / rate_; }
+
+protected:
+    LatentFrame(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description,
+                std::vector<zulstub::ParamDef> defs, std::vector<zulstub::PresetDef> presets)
+        : CompressorFrame<Core>(instance, description, std::move(defs), std::move(presets), -1, -1, {}) {}
+
+    double rate_ = 48000.0;
 };
 
 }  // namespace qor::dyn

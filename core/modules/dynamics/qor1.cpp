@@ -362,20 +362,11 @@ std::vector<zulstub::PresetDef> presets() {
 }  // namespace
 
 Qor1::Qor1(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
-    : CompressorFrame(instance, description, definitions(), presets(), -1, -1, {}) {}
-
-void Qor1::prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channelCount) {
-    rate_ = sampleRate;
-    CompressorFrame::prepare(sampleRate, maxFrames, channelCount);
-}
+    : LatentFrame(instance, description, definitions(), presets()) {}
 
 void Qor1::reset() {
     core_.reset();
     pushDisplay_.value = limitDisplay_.value = 0.0f;
-}
-
-double Qor1::latencySeconds() const {
-    return core_.latencySamples() / rate_;
 }
 
 void Qor1::process(const float* const* in, float* const* out, std::uint32_t channelCount, std::uint32_t frames) {

@@ -105,16 +105,15 @@ private:
 
 }  // namespace qor
 
-class Qor1 final : public ::qor::dyn::CompressorFrame<qor::Qor1DSP> {
+// Latency: the core's total delay over the rate. reset clears the core and
+// both gain-reduction displays; the meters keep their values.
+class Qor1 final : public ::qor::dyn::LatentFrame<qor::Qor1DSP> {
 public:
     Qor1(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
-    void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override;
     void reset() override;
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
-    double latencySeconds() const override;
 
 private:
-    double rate_ = 48000.0;
     ::qor::dyn::GrDisplay pushDisplay_, limitDisplay_;
 };
 

@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/engine/hosted.h"
+#include "tests/core/modules/dynamics/in_place_check.h"
 #include "tests/core/modules/dynamics/meter_trace.h"
 #include "tests/core/modules/dynamics/module_runner.h"
 #include "tests/core/modules/dynamics/signal_util.h"
-#include "tests/support/alloc_counter.h"
 
 namespace {
 
@@ -226,7 +225,7 @@ TEST(Limqor, AutomaticPushTowardMinus14) {
     EXPECT_EQ(r.get("PUSH APPLIED"), 0.0f);
 }
 
-TEST(Limqor, InPlaceWithoutAllocation) {
+TEST(Limqor, InPlaceMonoAndWithoutAllocation) {
     auto a = zul::hosted<zulm_limqor::Limqor>();
     auto b = zul::hosted<zulm_limqor::Limqor>();
     for (auto* m : {a.get(), b.get()}) {
@@ -234,23 +233,8 @@ TEST(Limqor, InPlaceWithoutAllocation) {
         m->setParam(0, 18);  // THRESHOLD
         m->setParam(6, 6);   // PUSH
     }
-    auto inL = dyntest::sine(440.0, 0.9, 48000, 512), inR = dyntest::sine(3000.0, 0.6, 48000, 512);
-    std::vector<float> sepL(512), sepR(512), ioL(512), ioR(512);
-    const float* in[2] = {inL.data(), inR.data()};
-    float* sep[2] = {sepL.data(), sepR.data()};
-    float* io[2] = {ioL.data(), ioR.data()};
-    zul::test::AllocationScope scope;
-    for (int i = 0; i < 6; ++i) {
-        a->process(in, sep, 2, 512);
-        std::copy(inL.begin(), inL.end(), ioL.begin());
-        std::copy(inR.begin(), inR.end(), ioR.begin());
-        b->process(io, io, 2, 512);
-        ASSERT_EQ(ioL, sepL);
-        ASSERT_EQ(ioR, sepR);
-    }
-    a->process(in, sep, 2, 0);
-    a->reset();
-    EXPECT_EQ(scope.count(), 0u);
+    dyntest::expectInPlaceWithoutAllocation(*a, *b, 512, 6);
+    dyntest::expectMonoTouchesOnlyChannelZero(*zul::hosted<zulm_limqor::Limqor>());
 }
 
 }  // namespace
