@@ -75,9 +75,8 @@ void drawDeviceFET(DevicePanel& panel) {
             centre = centre + panel.drag.delta;
         }
         const bool locked = param.lockedBy >= 0 && hostValue(panel, param.lockedBy) >= 0.5f;
-        dimIf(locked, [&] {
-            knob(centre, ctl.r, deviceNorm(param, hostValue(panel, ctl.pid)), panel.dragPid == ctl.pid);
-        });
+        dimIf(locked,
+              [&] { knob(centre, ctl.r, deviceNorm(param, hostValue(panel, ctl.pid)), panel.dragPid == ctl.pid); });
     }
 
     const int ratio = layout.devRatio >= 0 ? rounded(hostValue(panel, layout.devRatio)) : 0;

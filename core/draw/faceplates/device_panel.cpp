@@ -16,7 +16,8 @@ using zul::ui::Layout;
 
 int devGroupCount(const Layout& layout) {
     if (layout.device == 1) return kFetGroups;
-    if (layout.device == 2 && layout.kit) return static_cast<int>(std::min<std::size_t>(layout.kit->groups.size(), kMaxGroups));
+    if (layout.device == 2 && layout.kit)
+        return static_cast<int>(std::min<std::size_t>(layout.kit->groups.size(), kMaxGroups));
     return 0;
 }
 

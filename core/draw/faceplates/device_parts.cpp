@@ -11,31 +11,14 @@ using zul::gfx::SaveState;
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
-
 // Dial angle of a value v (clamped to 0..1) over a sweep S.
 double valueAngle(double v, double S) {
     const double u = v > 0 ? (v < 1 ? v : 1.0) : 0.0;
     return u * S - S / 2;
 }
 
-void shadowFill(const Path& path, std::uint32_t color, double dx, double dy, double blur, double alpha) {
-    Context& c = current();
-    SaveState s(c);
-    c.setShadow(dx, dy, blur, col(0x000000, alpha));
-    fill(path, color, 1);
-}
-
 zul::gfx::Font boldOr(double size, double fallbackSize) {
-    return zul::gfx::fontNamed("HelveticaNeue-Bold", size,
-                               zul::gfx::systemFont(fallbackSize, zul::gfx::Weight::Bold));
-}
-
-// A wedge from c to the arc of radius r between the arc angles a0 and a1 (degrees).
-Path wedge(Point c, double r, double a0, double a1) {
-    Path p;
-    p.moveTo(c).addArcDegrees(c, r, a0, a1, false).close();
-    return p;
+    return zul::gfx::fontNamed("HelveticaNeue-Bold", size, zul::gfx::systemFont(fallbackSize, zul::gfx::Weight::Bold));
 }
 
 }  // namespace
@@ -81,8 +64,7 @@ void vuDial(const Rect& rect, const Path& window, double valueDb, bool lit, std:
         tick(vuFrac(kVuDb[i]), zero ? 12 : 9, zero ? 1.8 : 1.2, i >= 8 ? 0xB8291E : 0x241C14, k);
     }
     for (std::size_t i = 0; i + 1 < kVuDb.size(); ++i) {
-        tick((vuFrac(kVuDb[i]) + vuFrac(kVuDb[i + 1])) / 2, 5, 0.8, (i >= 7 && i <= 9) ? 0xB8291E : 0x241C14,
-             0.8 * k);
+        tick((vuFrac(kVuDb[i]) + vuFrac(kVuDb[i + 1])) / 2, 5, 0.8, (i >= 7 && i <= 9) ? 0xB8291E : 0x241C14, 0.8 * k);
     }
 
     static const char* const numerals[11] = {"20", "10", "7", "5", "3", nullptr, "1", "0", nullptr, "2", "3"};
@@ -130,8 +112,8 @@ void ribKnob(Point c, double r, double v, std::uint32_t ribColor, std::uint32_t 
         for (int i = 0; i < 60; ++i) {
             fill(wedge(c, r + 1, t - 90 + 6 * i, t - 84 + 6 * i), (i & 1) ? ribColor : bodyColor, 1);
         }
-        linear(body.bounds(), &body, {{0, 0xFFFFFF, 0.16}, {0.5, 0xFFFFFF, 0}, {1, 0x000000, 0.45}},
-               {c.x, c.y - r}, {c.x, c.y + r});
+        linear(body.bounds(), &body, {{0, 0xFFFFFF, 0.16}, {0.5, 0xFFFFFF, 0}, {1, 0x000000, 0.45}}, {c.x, c.y - r},
+               {c.x, c.y + r});
     }
     innerShadow(body, -2, 5, 0.8);
     stroke(Path::circle(c, r - 0.6), 0xFFFFFF, 0.14, 1);
@@ -193,12 +175,11 @@ void chickenHead(Point c, double r, double v, double S) {
 void knurlRing(Point c, double q, double R) {
     const Path ring = Path::circle(c, R);
     shadowFill(ring, 0xC9CDD2, 0, 4, 8, 0.6);
-    radial(&ring, {{0, 0xF2F4F6, 1}, {0.75, 0xC2C7CD, 1}, {1, 0x8F959C, 1}}, {c.x - 0.3 * R, c.y - 0.4 * R},
-           1.5 * R);
+    radial(&ring, {{0, 0xF2F4F6, 1}, {0.75, 0xC2C7CD, 1}, {1, 0x8F959C, 1}}, {c.x - 0.3 * R, c.y - 0.4 * R}, 1.5 * R);
     for (int i = 0; i < 72; ++i) {
         const bool even = (i & 1) == 0;
-        lineSeg(polarDeg(c, R - 7, 5.0 * i), polarDeg(c, R - 1, 5.0 * i), even ? 0xFFFFFF : 0x6A7078,
-                even ? 0.9 : 0.7, 2.2, LineCap::Butt);
+        lineSeg(polarDeg(c, R - 7, 5.0 * i), polarDeg(c, R - 1, 5.0 * i), even ? 0xFFFFFF : 0x6A7078, even ? 0.9 : 0.7,
+                2.2, LineCap::Butt);
     }
     stroke(Path::circle(c, R - 0.5), 0x000000, 0.3, 1);
     fill(Path::circle(c, q), 0x2A2D31, 0.35);
@@ -258,7 +239,9 @@ void jewel(Point c, double r, std::uint32_t color, bool lit) {
     double glint;
     if (lit) {
         radial(&lens,
-               {{0, lightened(color, 0.75), 1}, {0.3, color & 0xFFFFFFu, 1}, {0.85, scaled(color, 0.65), 1},
+               {{0, lightened(color, 0.75), 1},
+                {0.3, color & 0xFFFFFFu, 1},
+                {0.85, scaled(color, 0.65), 1},
                 {1, scaled(color, 0.2), 1}},
                {c.x - 0.15 * r, c.y - 0.2 * r}, r);
         glint = 0.85;
@@ -274,8 +257,7 @@ void jewel(Point c, double r, std::uint32_t color, bool lit) {
 void screw(Point c, double r, double angle) {
     const Path head = Path::circle(c, r);
     shadowFill(head, 0x16181C, 0, 2, 4, 0.8);
-    radial(&head, {{0, 0x666B75, 1}, {0.6, 0x2C2F36, 1}, {1, 0x16181C, 1}}, {c.x - 0.3 * r, c.y - 0.3 * r},
-           1.4 * r);
+    radial(&head, {{0, 0x666B75, 1}, {0.6, 0x2C2F36, 1}, {1, 0x16181C, 1}}, {c.x - 0.3 * r, c.y - 0.3 * r}, 1.4 * r);
     stroke(Path::circle(c, r - 0.5), 0xFFFFFF, 0.18, 0.8);
     const Point u{0.7 * r * std::cos(angle), 0.7 * r * std::sin(angle)};
     lineSeg(c - u + Point{0, 1}, c + u + Point{0, 1}, 0xFFFFFF, 0.15, 2, LineCap::Butt);
@@ -289,6 +271,14 @@ void rackSlot(Point c) {
     fill(slot, 0x070809, 1);
     innerShadow(slot, 2, 4, 0.95);
 }
+
+Path wedge(Point c, double r, double a0, double a1) {
+    Path p;
+    p.moveTo(c).addArcDegrees(c, r, a0, a1, false).close();
+    return p;
+}
+
+namespace {
 
 void conicSheen(Point c, double r, const SheenKeys& keys) {
     static constexpr double angles[7] = {0, 45, 110, 185, 260, 320, 360};
@@ -306,6 +296,8 @@ void conicSheen(Point c, double r, const SheenKeys& keys) {
     }
 }
 
+// Circles stroked at alpha 0.035 from radius `from` in steps of `step` while below `limit`,
+// white where trunc(7 · radius) is odd, else black.
 void grooves(Point c, double from, double step, double limit) {
     if (!(step > 0)) return;
     for (int i = 0;; ++i) {
@@ -316,17 +308,23 @@ void grooves(Point c, double from, double step, double limit) {
     }
 }
 
-void alumDisc(Point c, double r) {
+}  // namespace
+
+void spunDisc(Point c, double r, const SpunDisc& look) {
     Context& ctx = current();
     const Path disc = Path::circle(c, r);
-    shadowFill(disc, 0x8E939E, 0, 2, 5, 0.75);
+    shadowFill(disc, look.keys[0], 0, 2, 5, look.shadowAlpha);
     {
         SaveState s(ctx);
         ctx.clip(disc);
-        conicSheen(c, r, {0x8E939E, 0xE4E8EE, 0x767B85, 0xD2D6DE, 0x666B75, 0xDCE0E7, 0x8E939E});
-        grooves(c, 0.15 * r, 1.2, r);
+        conicSheen(c, r, look.keys);
+        grooves(c, look.grooveFrom * r, look.grooveStep, r);
     }
-    stroke(Path::circle(c, r - 0.5), 0xFFFFFF, 0.5, 0.8);
+    stroke(Path::circle(c, r - 0.5), 0xFFFFFF, look.rimAlpha, 0.8);
+}
+
+void alumDisc(Point c, double r) {
+    spunDisc(c, r, {0.75, {0x8E939E, 0xE4E8EE, 0x767B85, 0xD2D6DE, 0x666B75, 0xDCE0E7, 0x8E939E}, 0.15, 1.2, 0.5});
 }
 
 }  // namespace ZULDev

@@ -50,12 +50,19 @@ void rackSlot(Point c);
 // A spun-aluminium disc of radius r.
 void alumDisc(Point c, double r);
 
+// A wedge from c to the arc of radius r between the arc angles a0 and a1 (degrees from +x towards +y).
+Path wedge(Point c, double r, double a0, double a1);
 // Key colours of a conic sheen at the angles 0, 45, 110, 185, 260, 320 and 360 degrees.
 using SheenKeys = std::array<std::uint32_t, 7>;
-// Clipped by the caller: 180 two-degree wedges round c of radius r + 1, starting
-// at 120 degrees (arc angle), each in the key colour interpolated at its middle.
-void conicSheen(Point c, double r, const SheenKeys& keys);
-// Faint turning grooves: circles from radius `from` in steps of `step` while below `limit`.
-void grooves(Point c, double from, double step, double limit);
+// The look of a spun-metal disc.
+struct SpunDisc {
+    double shadowAlpha;  // drop shadow 2 below, blur 5
+    SheenKeys keys;      // conic sheen of 180 two-degree wedges starting at 120 degrees (arc angle)
+    double grooveFrom;   // first turning groove, a fraction of the radius
+    double grooveStep;   // groove spacing, canvas units
+    double rimAlpha;     // white rim
+};
+// A spun-metal disc of radius r at c: shadowed base, conic sheen, faint grooves and a rim.
+void spunDisc(Point c, double r, const SpunDisc& look);
 
 }  // namespace ZULDev

@@ -13,8 +13,6 @@ using zul::gfx::TextStyle;
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
-
 zul::gfx::Font boldFont(std::string_view name, double size) {
     return zul::gfx::fontNamed(name, size, zul::gfx::systemFont(size, zul::gfx::Weight::Bold));
 }
@@ -29,6 +27,13 @@ void fill(const Path& path, std::uint32_t color, double alpha) {
     Context& c = current();
     c.setFillColor(col(color, alpha));
     c.fill(path);
+}
+
+void shadowFill(const Path& path, std::uint32_t color, double dx, double dy, double blur, double alpha) {
+    Context& c = current();
+    SaveState s(c);
+    c.setShadow(dx, dy, blur, col(0x000000, alpha));
+    fill(path, color, 1);
 }
 
 void stroke(const Path& path, std::uint32_t color, double alpha, double width) {
@@ -107,8 +112,8 @@ TextStyle silkAttrs(double size, std::uint32_t color, double alpha, double kern,
 void engrave(std::string_view text, double x, double y, double size, std::uint32_t color, double kern, bool light,
              std::string_view fontName) {
     TextStyle style(boldFont(fontName, size), col(color, 1), kern);
-    style.shadow = light ? zul::gfx::Shadow{0, -1, 0.5, col(0xFFFFFF, 0.55)}
-                         : zul::gfx::Shadow{0, -1, 2, col(0x000000, 0.85)};
+    style.shadow =
+        light ? zul::gfx::Shadow{0, -1, 0.5, col(0xFFFFFF, 0.55)} : zul::gfx::Shadow{0, -1, 2, col(0x000000, 0.85)};
     textC(text, style, x, y);
 }
 
@@ -136,15 +141,9 @@ void panel(const Rect& rect, std::uint32_t top, std::uint32_t bottom, double gra
 }
 
 void screwX(Point c, double r) {
-    Context& ctx = current();
     const Path head = Path::circle(c, r);
-    {
-        SaveState s(ctx);
-        ctx.setShadow(0, 1.5, 3, col(0x000000, 0.6));
-        fill(head, 0x3A3C40, 1);
-    }
-    radial(&head, {{0, 0x9EA2A8, 1}, {0.7, 0x55585E, 1}, {1, 0x2A2C30, 1}}, {c.x - 0.3 * r, c.y - 0.35 * r},
-           1.5 * r);
+    shadowFill(head, 0x3A3C40, 0, 1.5, 3, 0.6);
+    radial(&head, {{0, 0x9EA2A8, 1}, {0.7, 0x55585E, 1}, {1, 0x2A2C30, 1}}, {c.x - 0.3 * r, c.y - 0.35 * r}, 1.5 * r);
     // 0.785 rad: the slots sit a hair off 45 degrees.
     const double k = 0.62 * r * std::cos(0.785), m = 0.62 * r * std::sin(0.785);
     lineSeg({c.x - k, c.y + m}, {c.x + k, c.y - m}, 0x17181B, 1, 1.8, zul::gfx::LineCap::Butt);
@@ -179,13 +178,8 @@ void scale(Point c, double inner, double outer, std::span<const std::string_view
 }
 
 void plate(const Rect& r, std::string_view text, double size) {
-    Context& ctx = current();
     const Path body = Path::roundedRect(r, cornerFor(r, 4));
-    {
-        SaveState s(ctx);
-        ctx.setShadow(0, 1.5, 3, col(0x000000, 0.4));
-        fill(body, 0x9EA3A9, 1);
-    }
+    shadowFill(body, 0x9EA3A9, 0, 1.5, 3, 0.4);
     linear(r, &body, {{0, 0xC3C7CC, 1}, {1, 0x8D9298, 1}}, {r.minX(), r.minY()}, {r.minX(), r.maxY()});
     const Rect rim = r.inset(0.5, 0.5);
     stroke(Path::roundedRect(rim, cornerFor(rim, 4)), 0x2A2C30, 0.55, 1);

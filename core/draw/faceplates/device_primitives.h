@@ -28,8 +28,12 @@ using Stops = std::initializer_list<Stop>;
 // sRGB colour of 0xRRGGBB at alpha.
 zul::gfx::Color col(std::uint32_t rgb, double alpha = 1);
 
+inline constexpr double kDegree = 0.017453292519943295;  // radians per degree
+
 // Fills the path (non-zero winding) in the colour.
 void fill(const Path& path, std::uint32_t color, double alpha);
+// Fills the path in the opaque colour under a black shadow of offset (dx, dy), blur and alpha; restores the state.
+void shadowFill(const Path& path, std::uint32_t color, double dx, double dy, double blur, double alpha);
 // Strokes the path in the colour, width wide.
 void stroke(const Path& path, std::uint32_t color, double alpha, double width);
 // Strokes the segment a–b with the colour, width and cap.

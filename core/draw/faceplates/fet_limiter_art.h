@@ -22,8 +22,8 @@ inline constexpr int kFetGroups = 8;
 
 // Keys of the FET device's groups: 0 "BADGES", 1 "INPUT", 2 "OUTPUT", 3 "POWER",
 // 4 "RATIO", 5 "ATTACK/RELEASE", 6 "VU", 7 "METER".
-inline constexpr std::array<const char*, kFetGroups> fetGroupKey{"BADGES", "INPUT", "OUTPUT", "POWER",
-                                                                 "RATIO", "ATTACK/RELEASE", "VU", "METER"};
+inline constexpr std::array<const char*, kFetGroups> fetGroupKey{"BADGES", "INPUT",          "OUTPUT", "POWER",
+                                                                 "RATIO",  "ATTACK/RELEASE", "VU",     "METER"};
 using FetOffsets = std::array<Point, kFetGroups>;
 // The groups' base rects, in the same order.
 inline constexpr std::array<Rect, kFetGroups> fetGroupRect{
@@ -40,10 +40,10 @@ struct FetGeo {
     double smallKnobR = 32;  // ATTACK and RELEASE knobs
     Point powerSwitch{199, 367};
     Rect ratioTray{407, 122, 198, 50};
-    Rect ratioBar{410, 181, 191, 17};  // the all-buttons bar under the tray
-    Rect vuRect{700, 96, 215, 248};    // VU housing
-    Rect vuWindow{715, 111, 185, 186};  // VU face window
-    double meterX = 954;                // x of the meter-select column
+    Rect ratioBar{410, 181, 191, 17};                  // the all-buttons bar under the tray
+    Rect vuRect{700, 96, 215, 248};                    // VU housing
+    Rect vuWindow{715, 111, 185, 186};                 // VU face window
+    double meterX = 954;                               // x of the meter-select column
     std::array<double, 4> meterY{152, 209, 266, 309};  // GR, +8, +4, OFF
 
     // Ratio button i (0..3) in the tray.

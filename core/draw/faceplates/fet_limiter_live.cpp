@@ -24,13 +24,6 @@ double phi(double y) {
     return std::asin((y - 93) / kScaleR);
 }
 
-void shadowFill(const Path& path, std::uint32_t color, double dy, double blur, double alpha) {
-    Context& c = current();
-    SaveState s(c);
-    c.setShadow(0, dy, blur, col(0x000000, alpha));
-    fill(path, color, 1);
-}
-
 }  // namespace
 
 double fetVuY(double v) {
@@ -49,39 +42,26 @@ double fetVuAngle(double v) {
 void knob(Point c, double r, double v, bool active) {
     Context& ctx = current();
     const Path body = Path::circle(c, r);
-    shadowFill(body, 0x16171A, 0.28 * r, 0.5 * r, 0.85);
-    shadowFill(body, 0x16171A, 4, 8, 0.7);
+    shadowFill(body, 0x16171A, 0, 0.28 * r, 0.5 * r, 0.85);
+    shadowFill(body, 0x16171A, 0, 4, 8, 0.7);
     {
         SaveState s(ctx);
         ctx.clip(body);
-        for (int i = 0; i < 90; ++i) {
-            Path wedge;
-            wedge.moveTo(c).addArcDegrees(c, r + 1, 4.0 * i, 4.0 * i + 4, false).close();
-            fill(wedge, (i & 1) ? 0x2C2F36 : 0x16171A, 1);
-        }
-        linear(body.bounds(), &body, {{0, 0xFFFFFF, 0.1}, {0.45, 0xFFFFFF, 0}, {1, 0x000000, 0.45}},
-               {c.x, c.y - r}, {c.x, c.y + r});
+        for (int i = 0; i < 90; ++i) fill(wedge(c, r + 1, 4.0 * i, 4.0 * i + 4), (i & 1) ? 0x2C2F36 : 0x16171A, 1);
+        linear(body.bounds(), &body, {{0, 0xFFFFFF, 0.1}, {0.45, 0xFFFFFF, 0}, {1, 0x000000, 0.45}}, {c.x, c.y - r},
+               {c.x, c.y + r});
     }
     innerShadow(body, -3, 6, 0.9);
     stroke(Path::circle(c, r - 0.6), 0xFFFFFF, 0.16, 1);
     if (active) stroke(Path::circle(c, r + 1.5), 0xFFAE34, 0.35, 2);
 
     const double a = 0.82 * r;
-    const Path ring = Path::circle(c, a);
-    shadowFill(ring, 0x8E939E, 2, 5, 0.8);
-    {
-        SaveState s(ctx);
-        ctx.clip(ring);
-        conicSheen(c, a, {0x8E939E, 0xD8DDE6, 0x767B85, 0xC5CAD4, 0x666B75, 0xCFD4DE, 0x8E939E});
-        grooves(c, 0.3 * a, 1.3, a);
-    }
-    stroke(Path::circle(c, a - 0.5), 0xFFFFFF, 0.55, 0.8);
+    spunDisc(c, a, {0.8, {0x8E939E, 0xD8DDE6, 0x767B85, 0xC5CAD4, 0x666B75, 0xCFD4DE, 0x8E939E}, 0.3, 1.3, 0.55});
 
     const double p = 0.78 * a;
     const Path cap = Path::circle(c, p);
-    shadowFill(cap, 0x17181C, 1, 3, 0.9);
-    radial(&cap, {{0, 0x34373E, 1}, {0.65, 0x17181C, 1}, {1, 0x0D0E10, 1}}, {c.x - 0.3 * p, c.y - 0.4 * p},
-           1.45 * p);
+    shadowFill(cap, 0x17181C, 0, 1, 3, 0.9);
+    radial(&cap, {{0, 0x34373E, 1}, {0.65, 0x17181C, 1}, {1, 0x0D0E10, 1}}, {c.x - 0.3 * p, c.y - 0.4 * p}, 1.45 * p);
     stroke(Path::circle(c, p - 0.5), 0xFFFFFF, 0.2, 1);
 
     const double t = (v >= 0) ? std::min(v, 1.0) * 270 - 135 : -135;
@@ -91,7 +71,6 @@ void knob(Point c, double r, double v, bool active) {
 }
 
 void pushButton(const Rect& r, bool lit) {
-    Context& ctx = current();
     const Rect face = lit ? r.offset(0, 2).inset(0.02 * r.w, 0.02 * r.h) : r;
     const double q = cornerFor(face, 3);
     const Path body = Path::roundedRect(face, q);
@@ -101,11 +80,7 @@ void pushButton(const Rect& r, bool lit) {
         const Rect rim = face.inset(0.5, 0.5);
         stroke(Path::roundedRect(rim, cornerFor(rim, 3)), 0xFF3B2E, 0.4, 1);
     } else {
-        {
-            SaveState s(ctx);
-            ctx.setShadow(0, 4, 5, col(0x000000, 0.85));
-            fill(body, 0x1C1E23, 1);
-        }
+        shadowFill(body, 0x1C1E23, 0, 4, 5, 0.85);
         linear(face, &body, {{0, 0x2D3038, 1}, {0.85, 0x1C1E23, 1}, {1, 0x141519, 1}}, {0, face.minY()},
                {0, face.maxY()});
         lineSeg({face.minX() + 3, face.minY() + 0.8}, {face.maxX() - 3, face.minY() + 0.8}, 0xFFFFFF, 0.22, 1,
@@ -155,7 +130,9 @@ void vuFace(const Rect& R, bool lit, double valueDb) {
         c.translate(R.minX(), R.minY());
         c.scale(R.w / 185, R.h / 186);
 
-        const auto at = [](double rho, double a) { return Point{kArc.x + rho * std::cos(a), kArc.y + rho * std::sin(a)}; };
+        const auto at = [](double rho, double a) {
+            return Point{kArc.x + rho * std::cos(a), kArc.y + rho * std::sin(a)};
+        };
         stroke(Path().addArc(kArc, kScaleR, phi(22), phi(164), false), 0x241C14, k, 1.6);
         stroke(Path().addArc(kArc, kScaleR, phi(115), phi(164), false), 0xB8291E, k, 3.2);
 

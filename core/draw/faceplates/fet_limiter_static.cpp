@@ -65,8 +65,8 @@ void drawGroup(const FetGeo& geo, int g) {
             break;
         case 4: {
             silk("RATIO", 506, 82, 13, kInk, 2.2);
-            const Point bracket[4][2] = {{{472, 83}, {428, 83}}, {{428, 83}, {428, 90}},
-                                         {{540, 83}, {584, 83}}, {{584, 83}, {584, 90}}};
+            const Point bracket[4][2] = {
+                {{472, 83}, {428, 83}}, {{428, 83}, {428, 90}}, {{540, 83}, {584, 83}}, {{584, 83}, {584, 90}}};
             for (const auto& seg : bracket) lineSeg(seg[0], seg[1], kInk, 0.45, 1, LineCap::Butt);
             static constexpr const char* numerals[4] = {"4", "8", "12", "20"};
             for (int i = 0; i < 4; ++i) silk(numerals[i], geo.ratioButton(i).midX(), 106, 13, kInk, 0.5);
@@ -186,13 +186,8 @@ Rect pushTray(const Rect& r) {
 }
 
 void vuHousing(const Rect& r) {
-    Context& c = current();
     const Path body = Path::roundedRect(r, cornerFor(r, 6));
-    {
-        SaveState s(c);
-        c.setShadow(0, 10, 24, col(0x000000, 0.85));
-        fill(body, 0x15171B, 1);
-    }
+    shadowFill(body, 0x15171B, 0, 10, 24, 0.85);
     linear(r, &body, {{0, 0x1B1D22, 1}, {1, 0x0E0F12, 1}}, {0, r.minY()}, {0, r.maxY()});
     const Rect rim = r.inset(0.5, 0.5);
     stroke(Path::roundedRect(rim, cornerFor(rim, 6)), 0x2E323B, 1, 1);

@@ -1,5 +1,7 @@
 // Device drawing vocabulary: panel grain, scales, gradients, centred text, and
 // the kit hardware parts' laws.
+#include "core/draw/faceplates/device_primitives.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "core/draw/faceplates/device_parts.h"
-#include "core/draw/faceplates/device_primitives.h"
 #include "core/draw/faceplates/random.h"
 #include "platform/gfx/format.h"
 #include "tests/core/draw/faceplates/faceplate_test.h"
@@ -15,8 +16,8 @@
 namespace {
 
 using zul::gfx::Point;
-using zul::gfx::Rect;
 using zul::gfx::Recorder;
+using zul::gfx::Rect;
 using zul::test::colour;
 using zul::test::pathBounds;
 
@@ -125,9 +126,8 @@ TEST_F(DevicePrimitives, TextCLeavesTheTrailingKernOutOfTheCentring) {
 TEST(DeviceVuLaw, FractionAtTheScaleEdges) {
     struct Row {
         double db, frac;
-    } const rows[] = {{0, 0.71},     {-2.857142857, 0.5}, {-20, 0}, {-24, -0.04}, {-60, -0.04},
-                      {3, 1.0},      {5, 1.04},           {9, 1.04}, {-22, -0.02}, {4, 1.02},
-                      {-10, 0.19},   {-15, 0.095},        {2.5, 0.94}};
+    } const rows[] = {{0, 0.71}, {-2.857142857, 0.5}, {-20, 0},  {-24, -0.04}, {-60, -0.04}, {3, 1.0},   {5, 1.04},
+                      {9, 1.04}, {-22, -0.02},        {4, 1.02}, {-10, 0.19},  {-15, 0.095}, {2.5, 0.94}};
     for (const Row& r : rows) EXPECT_NEAR(ZULDev::vuFrac(r.db), r.frac, 1e-9) << r.db;
     EXPECT_EQ(ZULDev::vuFrac(NAN), -0.04);
 }

@@ -1,18 +1,19 @@
 // FET limiter art: geometry, knob scales, knob pointer, push buttons, the VU
 // face's scale law and the group offsets of the static art.
+#include "core/draw/faceplates/fet_limiter_art.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string_view>
 
-#include "core/draw/faceplates/fet_limiter_art.h"
 #include "tests/core/draw/faceplates/faceplate_test.h"
 
 namespace {
 
 using zul::gfx::Point;
-using zul::gfx::Rect;
 using zul::gfx::Recorder;
+using zul::gfx::Rect;
 using zul::test::colour;
 using zul::test::pathBounds;
 
@@ -134,7 +135,7 @@ TEST_F(FetArt, VuFaceNeedleAndUnlitInk) {
 
     rec.clear();
     ZULDev::vuFace(g.vuWindow, false, -2);
-    EXPECT_EQ(int(ops("drawRadialGradient").size()), litRadials - 1);  // no lamp glow
+    EXPECT_EQ(int(ops("drawRadialGradient").size()), litRadials - 1);    // no lamp glow
     EXPECT_EQ(count("stroke", "color", colour(0x241C14, 0.55)), 1 + 6);  // arc and the black major ticks
     EXPECT_EQ(count("stroke", "color", colour(0x241C14, 0.44)), 6);      // black minor ticks
     EXPECT_EQ(count("drawText", "color", colour(0x221911, 0.55)), 6);
