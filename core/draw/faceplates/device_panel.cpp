@@ -2,7 +2,6 @@
 #include "core/draw/faceplates/device_panel.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "core/draw/faceplates/device_panel_internal.h"
 #include "core/draw/faceplates/device_state.h"
