@@ -1,0 +1,98 @@
+// The panel object: construction, design hand-over, zoom and frame, cache
+// dropping, modes and parameter lookup.
+#include "core/panel/ZULPanel.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "core/document/numeric.h"
+
+ZULPanelView_QQZULUIDQQ000000::ZULPanelView_QQZULUIDQQ000000(QWidget* parent)
+    : QWidget(parent), _skin(&zul::ui::skinNamed("")) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    setAcceptDrops(true);  // library elements ("com.korvande.element")
+
+    _timer = new QTimer(this);
+    _timer->setTimerType(Qt::PreciseTimer);
+    _timer->setInterval(33);  // 1/30 s, to the timer's whole milliseconds
+    QObject::connect(_timer, &QTimer::timeout, this, [this] { tick(); });
+}
+
+ZULPanelView_QQZULUIDQQ000000::~ZULPanelView_QQZULUIDQQ000000() {
+    _timer->stop();
+}
+
+const zul::Json& ZULPanelView_QQZULUIDQQ000000::design() const {
+    static const Json empty = Json::object();
+    return _design ? *_design : empty;
+}
+
+void ZULPanelView_QQZULUIDQQ000000::setDesign(std::shared_ptr<const Json> design,
+                                              const std::vector<zul::FlatParam>* table,
+                                              std::shared_ptr<ZULPanelHost> host) {
+    _design = std::move(design);
+    if (table != &_table) _table = table ? *table : std::vector<zul::FlatParam>{};
+    _host = std::move(host);  // the previous host (and the engine it wraps) may end here
+    _skin = &zul::ui::skinNamed(zul::dstr(this->design(), "skin", "ORIGINAL LOOK"));
+    rebuild();
+}
+
+void ZULPanelView_QQZULUIDQQ000000::setUiScale(double scale) {
+    if (!std::isnan(scale)) _uiScale = std::clamp(scale, 0.3, 4.0);  // no zoom comes of NaN
+    applySize();
+}
+
+void ZULPanelView_QQZULUIDQQ000000::applySize() {
+    const int w = zul::truncSat<int>(std::round(_L.W * _uiScale));
+    const int h = zul::truncSat<int>(std::round(_L.H * _uiScale));
+    if (size() != QSize(w, h)) {
+        resize(w, h);
+        callOut(onResize, zul::gfx::Size{static_cast<double>(w), static_cast<double>(h)});
+    }
+    invalidateCache();
+}
+
+void ZULPanelView_QQZULUIDQQ000000::invalidateCache() {
+    _cache = {};
+    ++_cacheGeneration;
+    update();
+}
+
+void ZULPanelView_QQZULUIDQQ000000::setEditMode(bool on) {
+    _editMode = on;
+    invalidateCache();
+}
+
+void ZULPanelView_QQZULUIDQQ000000::setArrangeMode(bool on) {
+    _arrangeMode = on;
+    _arrKind = 0;
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);  // arrange mode takes keyboard nudges
+    update();
+}
+
+void ZULPanelView_QQZULUIDQQ000000::setPicked(Json pick) {
+    _picked = std::move(pick);
+    update();
+}
+
+void ZULPanelView_QQZULUIDQQ000000::setSelection(Json picks) {
+    _selection = std::move(picks);
+    update();
+}
+
+void ZULPanelView_QQZULUIDQQ000000::setSelectedSlot(int slot) {
+    if (slot == _selectedSlot) return;
+    _selectedSlot = slot;
+    invalidateCache();
+}
+
+const zul::FlatParam* ZULPanelView_QQZULUIDQQ000000::param(int index) const {
+    if (index < 0 || index >= static_cast<int>(_table.size())) return nullptr;
+    return &_table[static_cast<std::size_t>(index)];
+}
+
+bool ZULPanelView_QQZULUIDQQ000000::stripHasModules() const {
+    return std::ranges::any_of(_L.bricks, [](const zul::ui::Brick& b) { return b.slot >= 0; });
+}

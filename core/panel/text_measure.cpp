@@ -1,0 +1,19 @@
+#include "core/panel/text_measure.h"
+
+namespace zul::ui {
+
+gfx::Size FontTextMeasurer::measure(std::string_view utf8, const gfx::TextStyle& style) const {
+    const gfx::TextMetrics m = gfx::measureText(utf8, style);
+    return {m.width, m.height};
+}
+
+const TextMeasurer& fontMeasurer() {
+    static const FontTextMeasurer measurer;
+    return measurer;
+}
+
+gfx::Font panelFont(std::string_view postScriptName, double size, gfx::Weight fallback) {
+    return gfx::fontNamed(postScriptName, size, gfx::systemFont(size, fallback));
+}
+
+}  // namespace zul::ui

@@ -1,0 +1,33 @@
+#pragma once
+// Text measuring for the panel's layout: the one place the layout pass and the
+// header queries learn how large a text is. The layout code measures through
+// this interface only, so it runs (and is tested) without fonts.
+#include <string_view>
+
+#include "platform/gfx/geometry.h"
+#include "platform/gfx/text.h"
+
+namespace zul::ui {
+
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    // Size of UTF-8 text laid out on one line in the style's font and kern:
+    // the advance width (kern after every glyph included) by the line height.
+    virtual gfx::Size measure(std::string_view utf8, const gfx::TextStyle& style) const = 0;
+};
+
+// Measures with the installed fonts (platform/gfx).
+class FontTextMeasurer final : public TextMeasurer {
+public:
+    gfx::Size measure(std::string_view utf8, const gfx::TextStyle& style) const override;
+};
+
+// The process's font measurer.
+const TextMeasurer& fontMeasurer();
+
+// The font named by a PostScript name at a size, else the system font of that
+// size and weight.
+gfx::Font panelFont(std::string_view postScriptName, double size, gfx::Weight fallback);
+
+}  // namespace zul::ui
