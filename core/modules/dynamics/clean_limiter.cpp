@@ -63,9 +63,9 @@ void QorCleanLimiter::MinQueue::expire(std::int64_t oldest) {
 void QorCleanLimiter::prepare(float sampleRate, float lookAheadSeconds) {
     sampleRate_ = sampleRate;
     const float samples = lookAheadSeconds * sampleRate;
-    lookAhead_ = std::isfinite(samples) ? static_cast<int>(std::clamp(std::lround(samples), long{kMinLookAhead},
-                                                                      long{kMaxLookAhead}))
-                                        : kMinLookAhead;
+    lookAhead_ = std::isfinite(samples)
+                     ? static_cast<int>(std::clamp(std::lround(samples), long{kMinLookAhead}, long{kMaxLookAhead}))
+                     : kMinLookAhead;
     mean1_.resize(lookAhead_ / 2);
     mean2_.resize(lookAhead_ - lookAhead_ / 2 + 1);
 
@@ -131,8 +131,7 @@ void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFa
 
     // Slow path: a held peak aimed 1.05 dB below the ceiling.
     peakHold_ = std::max(peakHold_ * peakDecay_, peak);
-    const float need2 =
-        std::min(0.0f, ceilingDb - 1.05f - 20.0f * std::log10(std::max(1e-9f, peakHold_ + 1e-12f)));
+    const float need2 = std::min(0.0f, ceilingDb - 1.05f - 20.0f * std::log10(std::max(1e-9f, peakHold_ + 1e-12f)));
     slow_ += (need2 - slow_) * (slow_ <= need2 ? slowUpStep_ : slowDownStep_);
     fast_ += (need2 - fast_) * fastStep_;
 

@@ -24,10 +24,6 @@ float overClip(float s) {
     return a <= 1.0f ? s : std::copysign(1.0f + 0.16f * std::tanh((a - 1.0f) / 0.16f), s);
 }
 
-float gainOf(float db) {
-    return std::pow(10.0f, db / 20.0f);
-}
-
 }  // namespace
 
 void LimqorDSP::prepare(float sampleRate) {
@@ -81,8 +77,7 @@ float LimqorDSP::takeOutputPeak(int lane) {
     return std::exchange(lanes_[lane & 1].outputPeak, 0.0f);
 }
 
-float LimqorDSP::process(const float* const* in, float* const* out, int channels, int frames,
-                         const LimqorParams& p) {
+float LimqorDSP::process(const float* const* in, float* const* out, int channels, int frames, const LimqorParams& p) {
     float target[kSmoothed];
     target[smDrive] = std::clamp(-p.threshold, 0.0f, 30.0f);
     target[smDensityCeiling] = std::clamp(p.densityCeiling, -12.0f, 0.0f);
@@ -115,7 +110,7 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
         const float cleanOn = smooth_[smCleanOn];
 
         // Envelope of the driven signal in dB; the reduction holds it at 0 dBFS.
-        const float drive = gainOf(smooth_[smDrive]);
+        const float drive = dyn::dbToGain(smooth_[smDrive]);
         float x[2] = {}, gr[2] = {};
         for (int k = 0; k < n; ++k) {
             Lane& lane = lanes_[k];
@@ -135,13 +130,13 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
 
         // The mean over N frames of a requirement taken N frames ahead of the
         // audio makes the density stage a look-ahead limiter.
-        const float densityScale = gainOf(smooth_[smDensityCeiling]);
+        const float densityScale = dyn::dbToGain(smooth_[smDensityCeiling]);
         float d[2] = {}, meanMin = 0.0f;
         for (int k = 0; k < n; ++k) {
             Lane& lane = lanes_[k];
             const float mean = lane.grMean.tick(gr[k]);
             const float xd = lane.driven.tick(x[k]);
-            const float s = overClip(lane.saturated.tick(xd * gainOf(mean), densityClip));
+            const float s = overClip(lane.saturated.tick(xd * dyn::dbToGain(mean), densityClip));
             const float a = lane.aligned.tick(xd);
             const float wet = a + (s - a) * smooth_[smMix];
             const float r = lane.raw.tick(in[k][f]);
@@ -151,10 +146,10 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
         densityGrMin_ = std::min(densityGrMin_, meanMin * densityOn);
 
         // Clean stage, crossfaded against the density output delayed alike.
-        const float push = gainOf(smooth_[smPush] * cleanOn);
+        const float push = dyn::dbToGain(smooth_[smPush] * cleanOn);
         float l[2] = {d[0] * push, d[1] * push};
         limiter_.tick(l, n, smooth_[smCeiling], 1.0f);
-        const float ceiling = gainOf(smooth_[smCeiling]);
+        const float ceiling = dyn::dbToGain(smooth_[smCeiling]);
         double sum = 0.0;
         for (int k = 0; k < n; ++k) {
             Lane& lane = lanes_[k];
@@ -166,8 +161,7 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             sum += static_cast<double>(z) * z;
             lane.outputPeak = std::max(lane.outputPeak, std::abs(y));
         }
-        cleanGrMin_ =
-            std::min(cleanGrMin_, 20.0f * std::log10(std::max(1e-9f, limiter_.outputGain())) * cleanOn);
+        cleanGrMin_ = std::min(cleanGrMin_, 20.0f * std::log10(std::max(1e-9f, limiter_.outputGain())) * cleanOn);
 
         // Loudness over 1 s; the automatic push integrates 0.6 dB/s per dB toward −14 LUFS.
         meanSquare_ += (sum - meanSquare_) * c1_;
@@ -277,10 +271,17 @@ Limqor::Limqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioC
 
 void Limqor::process(const float* const* in, float* const* out, std::uint32_t channelCount, std::uint32_t frames) {
     using ::qor::dyn::value, ::qor::dyn::listIndex, ::qor::dyn::writeMeter;
-    const qor::LimqorParams p{-value(*this, kThreshold), value(*this, kDensityCeiling), value(*this, kDensityRelease),
-                              listIndex(*this, kLink),   listIndex(*this, kDensityMode),  value(*this, kDensityOn),
-                              value(*this, kDensityMix), value(*this, kPush),             value(*this, kCeiling),
-                              value(*this, kCleanOn),    value(*this, kAuto)};
+    const qor::LimqorParams p{-value(*this, kThreshold),
+                              value(*this, kDensityCeiling),
+                              value(*this, kDensityRelease),
+                              listIndex(*this, kLink),
+                              listIndex(*this, kDensityMode),
+                              value(*this, kDensityOn),
+                              value(*this, kDensityMix),
+                              value(*this, kPush),
+                              value(*this, kCeiling),
+                              value(*this, kCleanOn),
+                              value(*this, kAuto)};
     const int n = std::min(::qor::dyn::count(channelCount), 2);
     const int count = ::qor::dyn::count(frames);
     core_.process(in, out, n, count, p);

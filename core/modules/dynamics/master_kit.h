@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -20,8 +19,8 @@ namespace qor::dyn {
 // ω = 2π·1681·10^(1/20), Q = 0.71, matched at 1681 Hz; stage 2, the high-pass
 // s²/(s² + (ω/Q)·s + ω²) with ω = 2π·38, Q = 0.5, matched at 38 Hz.
 struct KWeighting {
-    static constexpr ::qor::Analog2 kShelf{1.5848931924611136, 21013.05673349919, 140441404.36079165,
-                                           1.0,                16691.264261281587, 140441404.36079165};
+    static constexpr ::qor::Analog2 kShelf{1.5848931924611136, 21013.05673349919, 140441404.36079165, 1.0,
+                                           16691.264261281587, 140441404.36079165};
     static constexpr ::qor::Analog2 kHighPass{1.0, 0.0, 0.0, 1.0, 477.5220833456485, 57006.835020692124};
 
     ::qor::Biquad shelf;
@@ -106,8 +105,7 @@ struct GrDisplay {
         if (blockMin < value)
             value = blockMin;
         else
-            value += (blockMin - value) *
-                     static_cast<float>(1.0 - std::exp(-std::max(frames, 0) / (0.3 * sampleRate)));
+            value += (blockMin - value) * static_cast<float>(1.0 - std::exp(-std::max(frames, 0) / (0.3 * sampleRate)));
         return std::clamp(value, -40.0f, 0.0f);
     }
 };

@@ -14,10 +14,6 @@ namespace {
 
 constexpr float kLimitCeilingDb = -0.1f;
 
-float gainOf(float db) {
-    return std::pow(10.0f, db / 20.0f);
-}
-
 // Peak at w rad/s with gain A² at its centre: (s² + (A·w/Q)·s + w²)/(s² + (w/(A·Q))·s + w²).
 ::qor::Analog2 peakPrototype(double a, double w, double q) {
     return {1.0, a * w / q, w * w, 1.0, w / (a * q), w * w};
@@ -230,9 +226,9 @@ float Qor1DSP::process(const float* const* in, float* const* out, int channels, 
         pushGrMin_ = std::min(pushGrMin_, density_.takeDensityGrMin());
 
         const float width = smooth_[smWidth];
-        const float sideGain = gainOf(width);
-        const float volume = gainOf(smooth_[smVolume]);
-        const float output = gainOf(smooth_[smOutput]);
+        const float sideGain = dyn::dbToGain(width);
+        const float volume = dyn::dbToGain(smooth_[smVolume]);
+        const float output = dyn::dbToGain(smooth_[smOutput]);
         const float shaping = smooth_[smTransient];
         const float depth = shaping * (shaping >= 0.0f ? 0.085f : 0.05f);
 
@@ -261,7 +257,7 @@ float Qor1DSP::process(const float* const* in, float* const* out, int channels, 
             float g = 1.0f;
             if (std::abs(depth) > 1e-4f) {
                 const float ratio = std::max(fastEnv_, 1e-6f) / std::max(slowEnv_, 1e-6f);
-                g = gainOf(std::clamp(20.0f * std::log10(ratio) * depth, -12.0f, 12.0f));
+                g = dyn::dbToGain(std::clamp(20.0f * std::log10(ratio) * depth, -12.0f, 12.0f));
             }
             // The limiter delays g with the audio, so it meets the samples it was measured on.
             limiter_.tick(s, n, kLimitCeilingDb, g);
@@ -371,10 +367,10 @@ void Qor1::reset() {
 
 void Qor1::process(const float* const* in, float* const* out, std::uint32_t channelCount, std::uint32_t frames) {
     using ::qor::dyn::value, ::qor::dyn::writeMeter;
-    const qor::Qor1Params p{value(*this, kAir),      value(*this, kFocus),     value(*this, kBassPunch),
-                            value(*this, kPush),     value(*this, kVolume),    value(*this, kWidth),
-                            value(*this, kTransient), value(*this, kOutput),   value(*this, kAuto),
-                            value(*this, kTrAttack), value(*this, kTrRelease), value(*this, kFocusFreq)};
+    const qor::Qor1Params p{value(*this, kAir),       value(*this, kFocus),     value(*this, kBassPunch),
+                            value(*this, kPush),      value(*this, kVolume),    value(*this, kWidth),
+                            value(*this, kTransient), value(*this, kOutput),    value(*this, kAuto),
+                            value(*this, kTrAttack),  value(*this, kTrRelease), value(*this, kFocusFreq)};
     const int count = ::qor::dyn::count(frames);
     core_.process(in, out, ::qor::dyn::count(channelCount), count, p);
 

@@ -63,10 +63,10 @@ TEST(CleanLimiter, LookAheadAndDelays) {
         int lookAhead, audioDelay;
     };
     const Case cases[] = {
-        {48000, 0.0015f, 72, 107}, {44100, 0.0015f, 66, 101},  // 66.15 rounds to 66
-        {96000, 0.0015f, 144, 179}, {48000, 0.0001f, 5, 40},   // 4.8 rounds up
-        {48000, 0.00005f, 4, 39},   {48000, 0.0f, 4, 39},      // below the minimum
-        {48000, 0.02f, 512, 547},                              // 960 samples: at most 512
+        {48000, 0.0015f, 72, 107},  {44100, 0.0015f, 66, 101},  // 66.15 rounds to 66
+        {96000, 0.0015f, 144, 179}, {48000, 0.0001f, 5, 40},    // 4.8 rounds up
+        {48000, 0.00005f, 4, 39},   {48000, 0.0f, 4, 39},       // below the minimum
+        {48000, 0.02f, 512, 547},                               // 960 samples: at most 512
     };
     for (const Case& c : cases) {
         QorCleanLimiter lim;
@@ -171,7 +171,10 @@ TEST(CleanLimiter, HotMaterialStaysUnderTheCeiling) {
                                          float(5 * env * std::sin(2 * M_PI * 110 * t))};
          },
          0.0},
-        {"15 kHz onset", [tone](std::size_t i, double fs) { return std::array<float, 2>{float(tone(3, 15000, i, fs)), 0.0f}; },
+        {"15 kHz onset",
+         [tone](std::size_t i, double fs) {
+             return std::array<float, 2>{float(tone(3, 15000, i, fs)), 0.0f};
+         },
          1.0},
         {"noise bursts",
          [noise](std::size_t i, double fs) {
@@ -180,7 +183,10 @@ TEST(CleanLimiter, HotMaterialStaysUnderTheCeiling) {
          },
          1.5},
         {"full-band noise +12 dB",
-         [noise](std::size_t, double) { return std::array<float, 2>{4 * (*noise)(), -3 * (*noise)()}; }, 1.5},
+         [noise](std::size_t, double) {
+             return std::array<float, 2>{4 * (*noise)(), -3 * (*noise)()};
+         },
+         1.5},
     };
     for (const Case& c : cases)
         for (const float fs : {44100.0f, 48000.0f})

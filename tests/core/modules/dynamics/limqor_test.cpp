@@ -47,11 +47,11 @@ TEST(Limqor, Definitions) {
     auto m = zul::hosted<zulm_limqor::Limqor>();
     const auto& ps = m->params();
     ASSERT_EQ(ps.size(), 23u);
-    const char* names[] = {"THRESHOLD",  "DENSITY CEILING", "DENSITY RELEASE", "LINK",          "DENSITY MODE",
-                           "DENSITY ON", "PUSH",            "CEILING",         "RELEASE",       "TRUE PEAK",
-                           "CLEAN ON",   "CLEAN LINK",      "LOOK-AHEAD",      "DENSITY MIX",   "AUTO -14 LUFS",
-                           "DENSITY GR", "CLEAN GR",        "OUT L",           "OUT R",         "PEAK L",
-                           "PEAK R",     "LUFS",            "PUSH APPLIED"};
+    const char* names[] = {
+        "THRESHOLD",  "DENSITY CEILING", "DENSITY RELEASE", "LINK",       "DENSITY MODE", "DENSITY ON",
+        "PUSH",       "CEILING",         "RELEASE",         "TRUE PEAK",  "CLEAN ON",     "CLEAN LINK",
+        "LOOK-AHEAD", "DENSITY MIX",     "AUTO -14 LUFS",   "DENSITY GR", "CLEAN GR",     "OUT L",
+        "OUT R",      "PEAK L",          "PEAK R",          "LUFS",       "PUSH APPLIED"};
     for (std::size_t i = 0; i < ps.size(); ++i) {
         EXPECT_EQ(ps[i].name, names[i]);
         EXPECT_EQ(ps[i].isMeter, i >= 15) << names[i];

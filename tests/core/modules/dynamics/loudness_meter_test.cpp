@@ -27,14 +27,16 @@ dyntest::ModuleRunner meter(double fs = 48000.0, unsigned channels = 2, unsigned
 // Runs `seconds` of a 1 kHz sine of the given peak on every channel.
 void runSine(dyntest::ModuleRunner& r, double peak, double seconds) {
     zul::FlushToZeroScope ftz;
-    r.runGen(std::size_t(seconds * r.fs), [&](std::size_t i) { return peak * std::sin(2 * M_PI * 1000.0 * double(i) / r.fs); });
+    r.runGen(std::size_t(seconds * r.fs),
+             [&](std::size_t i) { return peak * std::sin(2 * M_PI * 1000.0 * double(i) / r.fs); });
 }
 
 TEST(LoudnessMeter, Definitions) {
     LoudnessMeter m;
     const auto& ps = m.params();
     ASSERT_EQ(ps.size(), 10u);
-    const char* names[] = {"TARGET", "GAIN", "MATCH", "RESET", "MOMENTARY", "SHORT TERM", "INTEGRATED", "PEAK", "DIFF", "LEVEL"};
+    const char* names[] = {"TARGET",     "GAIN",       "MATCH", "RESET", "MOMENTARY",
+                           "SHORT TERM", "INTEGRATED", "PEAK",  "DIFF",  "LEVEL"};
     const float mins[] = {0, -24, 0, 0, -70, -70, -70, -70, -48, -60};
     const float maxs[] = {3, 24, 1, 1, 0, 0, 0, 6, 48, 6};
     const float defs[] = {1, 0, 0, 0, -70, -70, -70, -70, 0, -60};
@@ -83,13 +85,17 @@ TEST(LoudnessMeter, SteadySineReadings) {
         unsigned channels;
         double peakDb, lufs;
     };
-    const Case cases[] = {{48000, 2, -20, -20.0}, {48000, 1, -20, -23.0}, {44100, 2, -20, -20.0},
-                          {44100, 1, -10, -13.0}, {96000, 2, -30, -30.0}};
+    const Case cases[] = {{48000, 2, -20, -20.0},
+                          {48000, 1, -20, -23.0},
+                          {44100, 2, -20, -20.0},
+                          {44100, 1, -10, -13.0},
+                          {96000, 2, -30, -30.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " ch, " << c.peakDb << " dBFS");
         auto r = meter(c.rate, c.channels);
         runSine(r, std::pow(10.0, c.peakDb / 20.0), 3.5);
-        for (const char* name : {"MOMENTARY", "SHORT TERM", "INTEGRATED"}) EXPECT_NEAR(r.get(name), c.lufs, 0.1) << name;
+        for (const char* name : {"MOMENTARY", "SHORT TERM", "INTEGRATED"})
+            EXPECT_NEAR(r.get(name), c.lufs, 0.1) << name;
         EXPECT_NEAR(r.get("PEAK"), c.peakDb, 0.01);
         EXPECT_NEAR(r.get("DIFF"), c.lufs + 14.0, 0.1);  // TARGET "-14"
         EXPECT_NEAR(r.get("LEVEL"), c.peakDb, 0.01);
@@ -105,7 +111,8 @@ TEST(LoudnessMeter, BlocksAndWindows) {
         std::size_t done = 0;
         const auto advance = [&](std::size_t frames) {
             std::vector<float> x(frames);
-            for (std::size_t i = 0; i < frames; ++i) x[i] = float(0.1 * std::sin(2 * M_PI * 1000.0 * double(done + i) / rate));
+            for (std::size_t i = 0; i < frames; ++i)
+                x[i] = float(0.1 * std::sin(2 * M_PI * 1000.0 * double(done + i) / rate));
             done += frames;
             r.run(x);
         };
@@ -153,14 +160,14 @@ TEST(LoudnessMeter, MatchSetsTheGain) {
         bool restarts;
     };
     const Case cases[] = {
-        {1, 0, 0.1, 6.0f, true},            // −20 LUFS toward −14
-        {3, 0, 0.1, -3.0f, true},           // toward −23
-        {0, 2, 0.1, 11.0f, true},           // from +2 dB: −18 LUFS toward −9
-        {2, 0, 0.1 * 1.1614, 2.7f, true},   // −18.7 LUFS toward −16
-        {1, 0, 0.1 * 1.995, 0.0f, false},   // −14.0 LUFS: under 0.1 dB, nothing moves
-        {0, 24, 0.001, 24.0f, true},        // −36 LUFS toward −9: held at +24 dB
-        {3, -24, 1.585, -24.0f, true},      // −20 LUFS toward −23: −27 becomes −24
-        {1, 5, 0.0, 5.0f, false},           // nothing measured: nothing changes
+        {1, 0, 0.1, 6.0f, true},           // −20 LUFS toward −14
+        {3, 0, 0.1, -3.0f, true},          // toward −23
+        {0, 2, 0.1, 11.0f, true},          // from +2 dB: −18 LUFS toward −9
+        {2, 0, 0.1 * 1.1614, 2.7f, true},  // −18.7 LUFS toward −16
+        {1, 0, 0.1 * 1.995, 0.0f, false},  // −14.0 LUFS: under 0.1 dB, nothing moves
+        {0, 24, 0.001, 24.0f, true},       // −36 LUFS toward −9: held at +24 dB
+        {3, -24, 1.585, -24.0f, true},     // −20 LUFS toward −23: −27 becomes −24
+        {1, 5, 0.0, 5.0f, false},          // nothing measured: nothing changes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "target " << c.target << ", gain " << c.gain << ", peak " << c.peak);
@@ -197,7 +204,8 @@ TEST(LoudnessMeter, ResetRestartsAndProcessingAllocatesNothing) {
         zul::test::AllocationScope scope;
         runSine(r, 0.0, 0.01);
         EXPECT_EQ(r.get("RESET"), 0.0f);
-        for (const char* name : {"MOMENTARY", "SHORT TERM", "INTEGRATED", "PEAK"}) EXPECT_EQ(r.get(name), -70.0f) << name;
+        for (const char* name : {"MOMENTARY", "SHORT TERM", "INTEGRATED", "PEAK"})
+            EXPECT_EQ(r.get(name), -70.0f) << name;
         EXPECT_EQ(r.get("DIFF"), 0.0f);
         r.m->reset();
     }

@@ -32,13 +32,12 @@ TEST(Qor1, Definitions) {
     auto m = zul::hosted<zulm_qor1::Qor1>();
     const auto& ps = m->params();
     ASSERT_EQ(ps.size(), 17u);
-    const char* names[] = {"AIR",           "FOCUS",       "BASS PUNCH", "PUSH",       "VOLUME",  "WIDTH",
-                           "TRANSIENT",     "OUTPUT",      "AUTO -14 LUFS", "RELEASE MAX", "TR ATTACK", "TR RELEASE",
-                           "FOCUS FREQ",    "PUSH GR",     "LIMIT GR",   "AUTO VOLUME", "VU"};
-    const zul::Unit dB = zul::Unit::Decibels;
-    const zul::Unit units[] = {dB, dB, dB, dB, dB, dB, zul::Unit::Generic, dB, zul::Unit::List,
-                               zul::Unit::Milliseconds, zul::Unit::Milliseconds, zul::Unit::Milliseconds,
-                               zul::Unit::Hertz, dB, dB, dB, dB};
+    const char* names[] = {"AIR",        "FOCUS",   "BASS PUNCH",    "PUSH",        "VOLUME",    "WIDTH",
+                           "TRANSIENT",  "OUTPUT",  "AUTO -14 LUFS", "RELEASE MAX", "TR ATTACK", "TR RELEASE",
+                           "FOCUS FREQ", "PUSH GR", "LIMIT GR",      "AUTO VOLUME", "VU"};
+    constexpr zul::Unit dB = zul::Unit::Decibels, num = zul::Unit::Generic, list = zul::Unit::List,
+                        ms = zul::Unit::Milliseconds, hz = zul::Unit::Hertz;
+    const zul::Unit units[] = {dB, dB, dB, dB, dB, dB, num, dB, list, ms, ms, ms, hz, dB, dB, dB, dB};
     for (std::size_t i = 0; i < ps.size(); ++i) {
         EXPECT_EQ(ps[i].name, names[i]);
         EXPECT_EQ(ps[i].unit, units[i]) << names[i];
@@ -156,7 +155,10 @@ TEST(Qor1, Width) {
         double expectedDb;
     };
     const Case cases[] = {
-        {5, 2000, true, 5.0}, {-5, 2000, true, -5.0}, {5, 2000, false, 0.0}, {5, 30, true, 0.3},
+        {5, 2000, true, 5.0},
+        {-5, 2000, true, -5.0},
+        {5, 2000, false, 0.0},
+        {5, 30, true, 0.3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "WIDTH " << c.width << " at " << c.hz << (c.side ? " side" : " mid"));
@@ -199,7 +201,8 @@ TEST(Qor1, TransientShapesOnsetsOnly) {
         runMaster(a, plain, ra);
         runMaster(b, shaped, rb);
         const auto change = [&](std::size_t from, std::size_t to) {
-            return dyntest::db(dyntest::rms(shaped.data() + from, to - from) / dyntest::rms(plain.data() + from, to - from));
+            return dyntest::db(dyntest::rms(shaped.data() + from, to - from) /
+                               dyntest::rms(plain.data() + from, to - from));
         };
         const double first = change(onset, onset + 480);
         EXPECT_GT(first, c.onsetMinDb);
@@ -215,13 +218,26 @@ TEST(Qor1, OutputStaysUnderTheCeiling) {
     std::vector<Settings> settings;
     for (const auto& preset : probe->presets()) {
         Settings s;
-        for (std::size_t i = 0; i < preset.values.size(); ++i) s.emplace_back(probe->params()[i].name.c_str(), preset.values[i]);
+        for (std::size_t i = 0; i < preset.values.size(); ++i)
+            s.emplace_back(probe->params()[i].name.c_str(), preset.values[i]);
         settings.push_back(s);
     }
-    settings.push_back({{"AIR", 12}, {"FOCUS", 12}, {"BASS PUNCH", 12}, {"PUSH", 30}, {"VOLUME", 15}, {"WIDTH", 5},
-                        {"TRANSIENT", 10}, {"TR ATTACK", 30}, {"TR RELEASE", 5}});
-    settings.push_back({{"AIR", -12}, {"FOCUS", -12}, {"BASS PUNCH", -12}, {"VOLUME", 15}, {"WIDTH", -5},
-                        {"TRANSIENT", -10}, {"AUTO -14 LUFS", 1}});
+    settings.push_back({{"AIR", 12},
+                        {"FOCUS", 12},
+                        {"BASS PUNCH", 12},
+                        {"PUSH", 30},
+                        {"VOLUME", 15},
+                        {"WIDTH", 5},
+                        {"TRANSIENT", 10},
+                        {"TR ATTACK", 30},
+                        {"TR RELEASE", 5}});
+    settings.push_back({{"AIR", -12},
+                        {"FOCUS", -12},
+                        {"BASS PUNCH", -12},
+                        {"VOLUME", 15},
+                        {"WIDTH", -5},
+                        {"TRANSIENT", -10},
+                        {"AUTO -14 LUFS", 1}});
     const float ceiling = std::pow(10.0f, -0.1f / 20.0f);
     for (const Settings& s : settings) {
         auto r = master(44100.0);
@@ -230,7 +246,8 @@ TEST(Qor1, OutputStaysUnderTheCeiling) {
         std::vector<float> left(22050), right(22050);
         for (std::size_t i = 0; i < left.size(); ++i) {
             const double noise = ((seed = seed * 1664525u + 1013904223u) >> 8) / 16777216.0 - 0.5;
-            const double kick = 3.0 * std::exp(-double(i % 11025) / 1500.0) * std::sin(2 * M_PI * 55 * double(i) / 44100);
+            const double kick =
+                3.0 * std::exp(-double(i % 11025) / 1500.0) * std::sin(2 * M_PI * 55 * double(i) / 44100);
             left[i] = float(kick + ((i / 2205) % 2 ? 2.0 : 0.1) * noise);
             right[i] = float(0.5 * kick - noise);
         }
