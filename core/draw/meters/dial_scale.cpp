@@ -2,6 +2,12 @@
 
 namespace zul::ui::dial {
 
+gfx::Gradient FaceStops::gradient() const {
+    gfx::Gradient g;
+    for (int i = 0; i < count; ++i) g.stops.push_back({at[i], gfx::rgb(color[i])});
+    return g;
+}
+
 std::string dbLabel(int db, bool plusSign) {
     return (plusSign && db > 0 ? "+" : "") + std::to_string(db);
 }

@@ -25,6 +25,14 @@ inline void tick(gfx::Point pivot, double theta, double r0, double r1, double wi
     qor::ui::line(qor::ui::pointAt(pivot, r0, theta), qor::ui::pointAt(pivot, r1, theta), width, color);
 }
 
+// The colour stops of a dial face: up to four opaque 0xRRGGBB colours at their locations.
+struct FaceStops {
+    int count;
+    double at[4];
+    int color[4];
+    gfx::Gradient gradient() const;
+};
+
 // "%d" of a whole number of dB; with plusSign a leading "+" above 0.
 std::string dbLabel(int db, bool plusSign);
 

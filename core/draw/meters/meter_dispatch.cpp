@@ -35,6 +35,7 @@ void drawGlow(const Rect& r) {
     gfx::SaveState s(ctx);
     ctx.translate(r.midX(), r.midY());
     ctx.scale(1, 0.75);
+    ctx.clipToRect({-r.w, -r.w, 2 * r.w, 2 * r.w});  // nothing is painted past the end circle: bound the work to it
     ctx.drawRadialGradient(g, {0, 0}, 0, {0, 0}, r.w, gfx::Extend::None);
 }
 

@@ -19,20 +19,18 @@ namespace dial = zul::ui::dial;
 namespace {
 
 struct RoundFace {
-    int count;
-    double at[4];
-    int color[4];
+    dial::FaceStops stops;
     int ink, red, needle;
     Point relativeCentre;
 };
 
 const RoundFace& roundFace(int face) {
     static constexpr RoundFace kBlack{
-        3, {0, 0.6, 1}, {0x2A2016, 0x15110C, 0x080706}, 0xFFC46A, 0xFF5A3C, 0xFFE2B0, {0, 0.3}};
-    static constexpr RoundFace kBlue{4, {0, 0.4, 0.75, 1}, {0xD8F7FF, 0x8FE3FB, 0x3FC1EE, 0x1586C0}, 0x06283A,
+        {3, {0, 0.6, 1}, {0x2A2016, 0x15110C, 0x080706}}, 0xFFC46A, 0xFF5A3C, 0xFFE2B0, {0, 0.3}};
+    static constexpr RoundFace kBlue{{4, {0, 0.4, 0.75, 1}, {0xD8F7FF, 0x8FE3FB, 0x3FC1EE, 0x1586C0}}, 0x06283A,
                                      0xB02A20, 0x111111, {0, 0.3}};
     static constexpr RoundFace kCream{
-        3, {0, 0.6, 1}, {0xFBEFC9, 0xEBD39A, 0xC9A867}, 0x1A1408, 0xB02A20, 0x111111, {0, 0.35}};
+        {3, {0, 0.6, 1}, {0xFBEFC9, 0xEBD39A, 0xC9A867}}, 0x1A1408, 0xB02A20, 0x111111, {0, 0.35}};
     return face == 5 ? kBlack : face == 4 ? kBlue : kCream;
 }
 
@@ -53,9 +51,7 @@ void drawRoundVU(Point c, double r, float value, int face, std::string_view labe
     strokePath(caseOutline, 0.8 * u, rgb(0x000000, 0.45));
     ctx.fillLinearGradient(Gradient(rgb(0x2A2B2E, 1), rgb(0x9FA1A6, 1)), Path::circle(c, 0.9 * r), -90);
     const Path faceOutline = Path::circle(c, rf);
-    Gradient g;
-    for (int i = 0; i < look.count; ++i) g.stops.push_back({look.at[i], rgb(look.color[i], 1)});
-    ctx.fillRadialGradient(g, faceOutline, look.relativeCentre);
+    ctx.fillRadialGradient(look.stops.gradient(), faceOutline, look.relativeCentre);
 
     const Point pivot{c.x, c.y + 0.66 * rf};
     const double R = 1.04 * rf;

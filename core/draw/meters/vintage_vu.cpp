@@ -72,11 +72,10 @@ Face drawCase(const Rect& rect, bool round) {
 }
 
 void fillFace(const Face& face, int variant) {
-    static constexpr int kStops[3][3] = {
-        {0xFFF1C6, 0xF0C878, 0xB07A34}, {0xF4F6F2, 0xD8DCD6, 0x9AA09A}, {0xEFE6CC, 0xDCCDA6, 0x8A7A58}};
-    const int* s = kStops[variant];
-    const Gradient g{{0, rgb(s[0], 1)}, {0.62, rgb(s[1], 1)}, {1, rgb(s[2], 1)}};
-    qor::ui::cg().fillRadialGradient(g, face.path, {0, -0.15});
+    static constexpr dial::FaceStops kStops[3] = {{3, {0, 0.62, 1}, {0xFFF1C6, 0xF0C878, 0xB07A34}},
+                                                  {3, {0, 0.62, 1}, {0xF4F6F2, 0xD8DCD6, 0x9AA09A}},
+                                                  {3, {0, 0.62, 1}, {0xEFE6CC, 0xDCCDA6, 0x8A7A58}}};
+    qor::ui::cg().fillRadialGradient(kStops[variant].gradient(), face.path, {0, -0.15});
 }
 
 // Centred text in a named font.

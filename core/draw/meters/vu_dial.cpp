@@ -22,22 +22,20 @@ namespace dial = zul::ui::dial;
 namespace {
 
 struct FaceLook {
-    int count;  // stops used
-    double at[4];
-    int color[4];
+    dial::FaceStops stops;
     int ink;
     int red;
 };
 
 constexpr FaceLook kFaces[8] = {
-    {3, {0, 0.6, 1}, {0xFBEFC9, 0xEBD39A, 0xC9A867}, 0x1A1408, 0xC0352A},
-    {3, {0, 0.6, 1}, {0xFFFFFF, 0xF1F1EE, 0xD6D6D2}, 0x1A1408, 0xC0352A},
-    {3, {0, 0.6, 1}, {0xF4F6E8, 0xE1E6CC, 0xB9C1A0}, 0x1A1408, 0xC0352A},
-    {4, {0, 0.55, 0.85, 1}, {0xFFF3D2, 0xF6D592, 0xD9A453, 0xA8732E}, 0x1A1408, 0xC0352A},
-    {4, {0, 0.35, 0.7, 1}, {0xD8F7FF, 0x8FE3FB, 0x3FC1EE, 0x1586C0}, 0x06283A, 0xC0352A},
-    {3, {0, 0.6, 1}, {0x2E2C2A, 0x181716, 0x070707}, 0xF2EBDC, 0xFF5A48},
-    {3, {0, 0.6, 1}, {0xB0262E, 0x7E161D, 0x4A0B10}, 0xF2EBDC, 0xFFD27A},
-    {3, {0, 0.6, 1}, {0x23406E, 0x142A4C, 0x08142A}, 0xF2EBDC, 0xB02A20},
+    {{3, {0, 0.6, 1}, {0xFBEFC9, 0xEBD39A, 0xC9A867}}, 0x1A1408, 0xC0352A},
+    {{3, {0, 0.6, 1}, {0xFFFFFF, 0xF1F1EE, 0xD6D6D2}}, 0x1A1408, 0xC0352A},
+    {{3, {0, 0.6, 1}, {0xF4F6E8, 0xE1E6CC, 0xB9C1A0}}, 0x1A1408, 0xC0352A},
+    {{4, {0, 0.55, 0.85, 1}, {0xFFF3D2, 0xF6D592, 0xD9A453, 0xA8732E}}, 0x1A1408, 0xC0352A},
+    {{4, {0, 0.35, 0.7, 1}, {0xD8F7FF, 0x8FE3FB, 0x3FC1EE, 0x1586C0}}, 0x06283A, 0xC0352A},
+    {{3, {0, 0.6, 1}, {0x2E2C2A, 0x181716, 0x070707}}, 0xF2EBDC, 0xFF5A48},
+    {{3, {0, 0.6, 1}, {0xB0262E, 0x7E161D, 0x4A0B10}}, 0xF2EBDC, 0xFFD27A},
+    {{3, {0, 0.6, 1}, {0x23406E, 0x142A4C, 0x08142A}}, 0xF2EBDC, 0xB02A20},
 };
 
 // The window of the dial: its rectangle and outline.
@@ -82,9 +80,7 @@ void fillFace(Context& ctx, const Window& win, int face, double u) {
         ctx.setFillColor(rgb(0x1B9FD6, 1));
         ctx.fill(win.path);
     }
-    Gradient g;
-    for (int i = 0; i < look.count; ++i) g.stops.push_back({look.at[i], rgb(look.color[i], 1)});
-    ctx.fillRadialGradient(g, win.path, {0, look.count == 3 ? 0.35 : 0.25});
+    ctx.fillRadialGradient(look.stops.gradient(), win.path, {0, look.stops.count == 3 ? 0.35 : 0.25});
 }
 
 void drawCaption(const VUStyle& st, double cx, double y, double u, zul::gfx::Color ink) {
