@@ -21,8 +21,20 @@ using gfx::Rect;
 namespace {
 
 enum class Painter {
-    Brass, Studio, StudioAmber, ConsoleVU, BusGR, CastIron, TessivoVU, TessivoGR, American, LedColumn, Model76,
-    Vintage, Round, Vector
+    Brass,
+    Studio,
+    StudioAmber,
+    ConsoleVU,
+    BusGR,
+    CastIron,
+    TessivoVU,
+    TessivoGR,
+    American,
+    LedColumn,
+    Model76,
+    Vintage,
+    Round,
+    Vector
 };
 
 Painter painterFor(std::string_view style) {
@@ -73,20 +85,30 @@ float vuFacePosition(float v, bool gr) {
 
 float inputFor(Painter painter, float v, bool gr) {
     switch (painter) {
-        case Painter::Brass: return ZULPhoto::scalePos(v, ZULPhoto::brassLevels());
-        case Painter::Studio: return gr ? reductionPosition(v) : levelPosition(v);
-        case Painter::BusGR: return gr ? ZULPhotoG4000::busGRPos(-v) : levelPosition(v);
-        case Painter::TessivoGR: return gr ? reductionPosition(v) : v > 0 ? 0.0f : v < -20 ? 1.0f : -v / 20;
+        case Painter::Brass:
+            return ZULPhoto::scalePos(v, ZULPhoto::brassLevels());
+        case Painter::Studio:
+            return gr ? reductionPosition(v) : levelPosition(v);
+        case Painter::BusGR:
+            return gr ? ZULPhotoG4000::busGRPos(-v) : levelPosition(v);
+        case Painter::TessivoGR:
+            return gr ? reductionPosition(v) : v > 0 ? 0.0f : v < -20 ? 1.0f : -v / 20;
         case Painter::StudioAmber:
         case Painter::ConsoleVU:
         case Painter::CastIron:
         case Painter::TessivoVU:
-        case Painter::American: return vuFacePosition(v, gr);
-        case Painter::LedColumn: return static_cast<float>(qor::ui::clamp01(gr ? v / -20.0 : (v + 48.0) / 48.0));
-        case Painter::Model76: return gr ? (v > 0 ? 1.0f : v < -20 ? 0.0f : 1 + v / 20) : levelPosition(v);
-        case Painter::Vintage: return v;
-        case Painter::Round: return gr ? limit(v, -20, 0) : v;
-        case Painter::Vector: return limit(v, -20, gr ? 0.0f : 3.0f);
+        case Painter::American:
+            return vuFacePosition(v, gr);
+        case Painter::LedColumn:
+            return static_cast<float>(qor::ui::clamp01(gr ? v / -20.0 : (v + 48.0) / 48.0));
+        case Painter::Model76:
+            return gr ? (v > 0 ? 1.0f : v < -20 ? 0.0f : 1 + v / 20) : levelPosition(v);
+        case Painter::Vintage:
+            return v;
+        case Painter::Round:
+            return gr ? limit(v, -20, 0) : v;
+        case Painter::Vector:
+            return limit(v, -20, gr ? 0.0f : 3.0f);
     }
     return v;
 }
@@ -101,16 +123,26 @@ void drawAnalogMeter(const Rect& rect, std::string_view style, float value, bool
     const Painter painter = painterFor(style);
     const float in = inputFor(painter, value, gr);
     switch (painter) {
-        case Painter::Brass: return ZULPhoto::brassMeter(rect, in);
-        case Painter::Studio: return ZULPhoto::studioMeter(rect, in);
-        case Painter::StudioAmber: return ZULPhotoM76B::vuMeter(rect, in, true, false);
-        case Painter::ConsoleVU: return ZULPhotoBrit73::consoleVU(rect, in, true, false);
-        case Painter::BusGR: return ZULPhotoG4000::busGRMeter(rect, in, true);
-        case Painter::CastIron: return ZULPhoto::castIronVU(rect, in);
-        case Painter::TessivoVU: return ZULPhoto::tessivoVU(rect, in);
-        case Painter::TessivoGR: return ZULPhoto::tessivoGR(rect, in);
-        case Painter::American: return ZULPhoto::americanMeter(rect, in);
-        case Painter::LedColumn: return ZULPhoto::ledMeter(ZULPhoto::ledMeterStrip(rect), in);
+        case Painter::Brass:
+            return ZULPhoto::brassMeter(rect, in);
+        case Painter::Studio:
+            return ZULPhoto::studioMeter(rect, in);
+        case Painter::StudioAmber:
+            return ZULPhotoM76B::vuMeter(rect, in, true, false);
+        case Painter::ConsoleVU:
+            return ZULPhotoBrit73::consoleVU(rect, in, true, false);
+        case Painter::BusGR:
+            return ZULPhotoG4000::busGRMeter(rect, in, true);
+        case Painter::CastIron:
+            return ZULPhoto::castIronVU(rect, in);
+        case Painter::TessivoVU:
+            return ZULPhoto::tessivoVU(rect, in);
+        case Painter::TessivoGR:
+            return ZULPhoto::tessivoGR(rect, in);
+        case Painter::American:
+            return ZULPhoto::americanMeter(rect, in);
+        case Painter::LedColumn:
+            return ZULPhoto::ledMeter(ZULPhoto::ledMeterStrip(rect), in);
         case Painter::Model76:
             return hw::withYUp(rect, [&](gfx::Context& ctx) {
                 ZULModel76::DrawVUMeterStatic(ctx, rect);
@@ -167,10 +199,14 @@ void ledMeter(const Rect& strip, float fraction) {
     const double G = 0.05 * h, F = std::max(h / 73, 1.0), H = (h - 2 * G - 11 * F) / 12;
     for (int i = 0; i < 12; ++i) {
         const bool on = i < lit;
-        const int color = i < 7 ? (on ? 0x22C55E : 0x0B2E16) : i < 10 ? (on ? 0xEAB308 : 0x382C09) : (on ? 0xEF4444 : 0x3B0D0D);
+        const int color = i < 7    ? (on ? 0x22C55E : 0x0B2E16)
+                          : i < 10 ? (on ? 0xEAB308 : 0x382C09)
+                                   : (on ? 0xEF4444 : 0x3B0D0D);
         const double top = h - G - (i + 1) * H - i * F;
         qor::ui::fillPath(Path::rect({0.2 * w, top, 0.6 * w, H}), rgb(color));
-        if (on) qor::ui::fillPath(Path::rect({0.2 * w + 0.16 * 0.6 * w, top + 0.2 * H, 0.68 * 0.6 * w, 0.6 * H}), rgb(0xFFFFFF, 0.52));
+        if (on)
+            qor::ui::fillPath(Path::rect({0.2 * w + 0.16 * 0.6 * w, top + 0.2 * H, 0.68 * 0.6 * w, 0.6 * H}),
+                              rgb(0xFFFFFF, 0.52));
     }
     qor::ui::fillPath(Path::rect({2, 2, 0.35 * w, h - 4}), rgb(0xFFFFFF, 0.08));
 }

@@ -67,12 +67,23 @@ int hsb(double h, double s, double v) {
     const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     double r = v, g = t, b = p;
     switch (i) {
-        case 1: r = q, g = v, b = p; break;
-        case 2: r = p, g = v, b = t; break;
-        case 3: r = p, g = q, b = v; break;
-        case 4: r = t, g = p, b = v; break;
-        case 5: r = v, g = p, b = q; break;
-        default: break;
+        case 1:
+            r = q, g = v, b = p;
+            break;
+        case 2:
+            r = p, g = v, b = t;
+            break;
+        case 3:
+            r = p, g = q, b = v;
+            break;
+        case 4:
+            r = t, g = p, b = v;
+            break;
+        case 5:
+            r = v, g = p, b = q;
+            break;
+        default:
+            break;
     }
     const auto byte = [](double c) { return truncSat<int>(c * 255, 0, 255); };
     return byte(r) << 16 | byte(g) << 8 | byte(b);
@@ -125,7 +136,8 @@ void readout(const Rect& rect, const Readout& style, float value, float f, bool 
     if (vertical) {
         const int n = readoutCellCount(rect.h);
         for (int i = 0; i < n; ++i) {
-            fillSegment(cellRect(rect, i, n, true, 1.2), style.ink, f > cellPosition(i, n, gr) ? 0.95 : style.unlitColumn);
+            fillSegment(cellRect(rect, i, n, true, 1.2), style.ink,
+                        f > cellPosition(i, n, gr) ? 0.95 : style.unlitColumn);
         }
         return;
     }

@@ -28,9 +28,8 @@ float pairedValue(const Brick& b, const ZULPanelHost& host, float v) {
 }
 
 void drawGlow(const Rect& r) {
-    const gfx::Gradient g = ZULPhoto::makeGrad({{0, gfx::rgb(0xFBBF24, 0.22)},
-                                                 {0.55, gfx::rgb(0xF59E0B, 0.07)},
-                                                 {1, gfx::rgb(0xF59E0B, 0)}});
+    const gfx::Gradient g = ZULPhoto::makeGrad(
+        {{0, gfx::rgb(0xFBBF24, 0.22)}, {0.55, gfx::rgb(0xF59E0B, 0.07)}, {1, gfx::rgb(0xF59E0B, 0)}});
     gfx::Context& ctx = gfx::current();
     gfx::SaveState s(ctx);
     ctx.translate(r.midX(), r.midY());
@@ -53,7 +52,10 @@ void drawGlare(const Rect& r) {
     gfx::SaveState s(ctx);
     ctx.clipToRect(g);
     gfx::Path shine;
-    shine.moveTo({g.x, g.y}).lineTo({g.maxX(), g.y}).lineTo({g.maxX(), g.y + 0.18 * g.h}).lineTo({g.x, g.y + 0.52 * g.h});
+    shine.moveTo({g.x, g.y})
+        .lineTo({g.maxX(), g.y})
+        .lineTo({g.maxX(), g.y + 0.18 * g.h})
+        .lineTo({g.x, g.y + 0.52 * g.h});
     ctx.fillLinearGradient(gfx::Gradient(gfx::rgb(0xFFFFFF, 0.16), gfx::rgb(0xFFFFFF, 0.02)), shine.close(), -90);
 }
 
@@ -83,8 +85,8 @@ double systemUptime() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-ZULViz::In meterVizInput(const Brick& b, const std::shared_ptr<ZULPanelHost>& host,
-                         const std::vector<FlatParam>& table, double time) {
+ZULViz::In meterVizInput(const Brick& b, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
+                         double time) {
     ZULViz::In in;
     const SlotValues values(table, host, b.slot);
     for (const char* name : {"LEVEL", "TAPE LEVEL", "SATURATION", "TAIL", "VU", "OUTPUT VU"}) {
@@ -118,7 +120,8 @@ int meterTintColor(int tint) {
 }
 
 bool meterHasGlow(std::string_view style) {
-    for (const char* prefix : {"CAST IRON", "STUDIO AMBER", "WARM AMBER", "TESSIVO OUTPUT", "AMERICAN", "MODEL 76", "BRASS"}) {
+    for (const char* prefix :
+         {"CAST IRON", "STUDIO AMBER", "WARM AMBER", "TESSIVO OUTPUT", "AMERICAN", "MODEL 76", "BRASS"}) {
         if (style.starts_with(prefix)) return true;
     }
     return style == "VINTAGE VU" || style == "VINTAGE ROUND";

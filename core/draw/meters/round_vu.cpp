@@ -27,8 +27,8 @@ struct RoundFace {
 const RoundFace& roundFace(int face) {
     static constexpr RoundFace kBlack{
         {3, {0, 0.6, 1}, {0x2A2016, 0x15110C, 0x080706}}, 0xFFC46A, 0xFF5A3C, 0xFFE2B0, {0, 0.3}};
-    static constexpr RoundFace kBlue{{4, {0, 0.4, 0.75, 1}, {0xD8F7FF, 0x8FE3FB, 0x3FC1EE, 0x1586C0}}, 0x06283A,
-                                     0xB02A20, 0x111111, {0, 0.3}};
+    static constexpr RoundFace kBlue{
+        {4, {0, 0.4, 0.75, 1}, {0xD8F7FF, 0x8FE3FB, 0x3FC1EE, 0x1586C0}}, 0x06283A, 0xB02A20, 0x111111, {0, 0.3}};
     static constexpr RoundFace kCream{
         {3, {0, 0.6, 1}, {0xFBEFC9, 0xEBD39A, 0xC9A867}}, 0x1A1408, 0xB02A20, 0x111111, {0, 0.35}};
     return face == 5 ? kBlack : face == 4 ? kBlue : kCream;

@@ -32,7 +32,8 @@ double vuLaw(double db) {
     return (std::pow(10.0, db / 20) - 0.1) / 1.3125375446227543;
 }
 
-// The arc of the circle (pivot, radius) from angle a to b (degrees from straight up, clockwise) through increasing angles.
+// The arc of the circle (pivot, radius) from angle a to b (degrees from straight up, clockwise) through increasing
+// angles.
 Path arcBetween(Point pivot, double radius, double a, double b) {
     return Path().addArcDegrees(pivot, radius, a - 90, b - 90, false);
 }
@@ -42,7 +43,10 @@ Path cutCircle(Point c, double r, double span) {
     Path p;
     for (int i = 0; i <= 120; ++i) {
         const Point q = qor::ui::pointAt(c, r, qor::ui::radians(-span + 2 * span * i / 120));
-        if (i == 0) p.moveTo(q); else p.lineTo(q);
+        if (i == 0)
+            p.moveTo(q);
+        else
+            p.lineTo(q);
     }
     return p.close();
 }
@@ -127,8 +131,8 @@ void drawVintageVU(const Rect& rect, float value, bool gr, bool round, int varia
             const Color c = db > 0 ? red : ink;
             dial::tick(pivot, th, R, R + 0.09 * D, std::max(0.012 * D, 0.8), c);
             if (db == -2 || db == 2) continue;
-            label(std::to_string(std::abs(db)), "AvenirNextCondensed-DemiBold", qor::ui::pointAt(pivot, R + 0.19 * D, th),
-                  numberSize, c, 0);
+            label(std::to_string(std::abs(db)), "AvenirNextCondensed-DemiBold",
+                  qor::ui::pointAt(pivot, R + 0.19 * D, th), numberSize, c, 0);
         }
         if (!round) {
             static constexpr int kInner[] = {-20, -10, -5, 0, 4, 8};
@@ -182,14 +186,17 @@ void drawVintageVU(const Rect& rect, float value, bool gr, bool round, int varia
             for (int i = 0; i < 40; ++i) {
                 const std::uint32_t s = xorshift32(seed);
                 const double d = s % 9 + 2;
-                qor::ui::fillPath(Path::ellipse({f.x + (s % 1000) / 1000.0 * f.w,
-                                                 f.y + ((s >> 10) % 1000) / 1000.0 * f.h, d, d}),
-                                  rgb(0x6A5430, 0.05));
+                qor::ui::fillPath(
+                    Path::ellipse({f.x + (s % 1000) / 1000.0 * f.w, f.y + ((s >> 10) % 1000) / 1000.0 * f.h, d, d}),
+                    rgb(0x6A5430, 0.05));
             }
         }
 
         Path glass;
-        glass.moveTo({f.x, f.y}).lineTo({f.maxX(), f.y}).lineTo({f.maxX(), f.y + 0.22 * D}).lineTo({f.x, f.y + 0.55 * D});
+        glass.moveTo({f.x, f.y})
+            .lineTo({f.maxX(), f.y})
+            .lineTo({f.maxX(), f.y + 0.22 * D})
+            .lineTo({f.x, f.y + 0.55 * D});
         ctx.fillLinearGradient(Gradient(rgb(0xFFFFFF, 0.22), rgb(0xFFFFFF, 0.03)), glass.close(), -90);
         ctx.fillLinearGradient(Gradient(rgb(0x000000, 0.35), rgb(0x000000, 0)), Path::rect({f.x, f.y, f.w, 0.12 * D}),
                                90);

@@ -14,8 +14,23 @@ namespace {
 
 // The canvas steps that ZULViz::draw frames itself, with their canvas and screen colour.
 enum class StepKind {
-    Transient, Filter, Eq, Room, Plate, Reels, Gonio, Ladder, Air, Hall, Echo, PingPong, Chorus, Flanger, Phaser,
-    Drive, Dist
+    Transient,
+    Filter,
+    Eq,
+    Room,
+    Plate,
+    Reels,
+    Gonio,
+    Ladder,
+    Air,
+    Hall,
+    Echo,
+    PingPong,
+    Chorus,
+    Flanger,
+    Phaser,
+    Drive,
+    Dist
 };
 
 struct FramedStep {
@@ -47,23 +62,40 @@ constexpr FramedStep kSteps[] = {
 
 void runStep(StepKind kind, Context& c, double w, double h, const In& in, VizState& st) {
     switch (kind) {
-        case StepKind::Transient: return transient(c, w, h, in, st);
-        case StepKind::Filter: return filterCurve(c, w, h, in);
-        case StepKind::Eq: return eqCurve(c, w, h, in);
-        case StepKind::Room: return room(c, w, h, in, st);
-        case StepKind::Plate: return plate(c, w, h, in, st);
-        case StepKind::Reels: return reels(c, w, h, in, st);
-        case StepKind::Gonio: return gonio(c, w, h, in, st);
-        case StepKind::Ladder: return ladderCurve(c, w, h, in, st);
-        case StepKind::Air: return airCurve(c, w, h, in, st);
-        case StepKind::Hall: return hallView(c, w, h, in, st);
-        case StepKind::Echo: return echoView(c, w, h, in, st);
-        case StepKind::PingPong: return pingPongView(c, w, h, in, st);
-        case StepKind::Chorus: return chorusView(c, w, h, in, st);
-        case StepKind::Flanger: return flangerView(c, w, h, in, st);
-        case StepKind::Phaser: return phaserView(c, w, h, in, st);
-        case StepKind::Drive: return driveView(c, w, h, in, st, false);
-        case StepKind::Dist: return driveView(c, w, h, in, st, true);
+        case StepKind::Transient:
+            return transient(c, w, h, in, st);
+        case StepKind::Filter:
+            return filterCurve(c, w, h, in);
+        case StepKind::Eq:
+            return eqCurve(c, w, h, in);
+        case StepKind::Room:
+            return room(c, w, h, in, st);
+        case StepKind::Plate:
+            return plate(c, w, h, in, st);
+        case StepKind::Reels:
+            return reels(c, w, h, in, st);
+        case StepKind::Gonio:
+            return gonio(c, w, h, in, st);
+        case StepKind::Ladder:
+            return ladderCurve(c, w, h, in, st);
+        case StepKind::Air:
+            return airCurve(c, w, h, in, st);
+        case StepKind::Hall:
+            return hallView(c, w, h, in, st);
+        case StepKind::Echo:
+            return echoView(c, w, h, in, st);
+        case StepKind::PingPong:
+            return pingPongView(c, w, h, in, st);
+        case StepKind::Chorus:
+            return chorusView(c, w, h, in, st);
+        case StepKind::Flanger:
+            return flangerView(c, w, h, in, st);
+        case StepKind::Phaser:
+            return phaserView(c, w, h, in, st);
+        case StepKind::Drive:
+            return driveView(c, w, h, in, st, false);
+        case StepKind::Dist:
+            return driveView(c, w, h, in, st, true);
     }
 }
 
@@ -115,7 +147,8 @@ Rect valveRect(std::string_view name, const Rect& rect) {
 
 void draw(std::string_view name, const Rect& rect, const In& in, VizState& state, std::span<const std::string> labels) {
     if (drawFramedView(name, rect, in, state, labels)) return;
-    const auto* step = std::find_if(std::begin(kSteps), std::end(kSteps), [name](const FramedStep& s) { return name == s.name; });
+    const auto* step =
+        std::find_if(std::begin(kSteps), std::end(kSteps), [name](const FramedStep& s) { return name == s.name; });
     if (step == std::end(kSteps)) return;
     if (step->kind == StepKind::Transient) pushTransient(in, state);
     // EQ CURVE lays its curve out in screen points: its canvas is the screen itself, drawn at scale 1.

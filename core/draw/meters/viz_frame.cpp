@@ -84,7 +84,8 @@ void freqGrid(Context& ctx, double w, double h, int color) {
         const double x = w * std::log10(f / 20) / 3;
         ctx.strokeLine({x + 0.5, 0}, {x + 0.5, h});
     }
-    for (int i = 0; i < 3; ++i) small(kLabels[i], w * std::log10(kHz[i] / 20) / 3 + 2, h - 2, color, 0.45, kAlignLeft, 6);
+    for (int i = 0; i < 3; ++i)
+        small(kLabels[i], w * std::log10(kHz[i] / 20) / 3 + 2, h - 2, color, 0.45, kAlignLeft, 6);
 }
 
 void curvePath(Context& ctx, std::span<const Point> points, double baseY, int fillColor, double fillAlpha,

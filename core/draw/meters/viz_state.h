@@ -15,8 +15,8 @@ struct In {
     // Live value of the named parameter of the display's own slot; NaN when the
     // slot publishes none. Always callable: the default answers NaN to every name.
     std::function<float(const char*)> value = [](const char*) { return std::numeric_limits<float>::quiet_NaN(); };
-    float level = -60;  // dB; -60 when no level source exists
-    double time = 0;    // seconds of a monotonic clock, read once per draw; drives every animation
+    float level = -60;   // dB; -60 when no level source exists
+    double time = 0;     // seconds of a monotonic clock, read once per draw; drives every animation
     bool active = true;  // the module is switched on
 };
 

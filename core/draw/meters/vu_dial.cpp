@@ -96,8 +96,8 @@ void drawCaption(const VUStyle& st, double cx, double y, double u, zul::gfx::Col
 void drawCaptionOptions(const VUStyle& st, double cx, double y, double u, int ink) {
     if (st.boxed) {
         const double size = st.fontSize * u;
-        const zul::gfx::Font f = zul::gfx::fontNamed(st.fontName.empty() ? "Futura-Bold" : st.fontName, size,
-                                                     zul::gfx::systemFont(size));
+        const zul::gfx::Font f =
+            zul::gfx::fontNamed(st.fontName.empty() ? "Futura-Bold" : st.fontName, size, zul::gfx::systemFont(size));
         const zul::gfx::TextMetrics m = zul::gfx::measureText(st.label, {f, rgb(ink, 1), st.kern * u});
         const Rect box{cx - m.width / 2 - 6 * u, y - m.height / 2 - 2 * u, m.width + 12 * u, m.height + 4 * u};
         strokePath(Path::rect(box), u, rgb(ink, 1));
@@ -122,7 +122,10 @@ void drawFrameFinish(Context& ctx, const Rect& rect, const Window& win, int fram
                            rgb(shade, 0.26 - 0.035 * i));
             }
             Path glare;
-            glare.moveTo({w.maxX() - 0.34 * w.w, w.y}).lineTo({w.maxX(), w.y}).lineTo({w.maxX(), w.y + 0.42 * w.h}).close();
+            glare.moveTo({w.maxX() - 0.34 * w.w, w.y})
+                .lineTo({w.maxX(), w.y})
+                .lineTo({w.maxX(), w.y + 0.42 * w.h})
+                .close();
             ctx.fillLinearGradient(Gradient(rgb(0xFFFFFF, 0.3), rgb(0xFFFFFF, 0)), glare, -135);
         }
         strokePath(win.path, 1.2 * u, rgb(0x000000, 0.75));
@@ -150,8 +153,8 @@ VUFace vuFaceFor(std::string_view style) {
         VUFace look;
     };
     static constexpr Row kTable[] = {
-        {"VU CLASSIC", {0, 0}}, {"VU WHITE", {1, 1}}, {"VU MINT", {2, 0}}, {"VU AMBER GLOW", {3, 3}},
-        {"VU BLUE GLOW", {4, 3}}, {"VU BLACK", {5, 2}}, {"VU RED", {6, 2}}, {"VU NIGHT", {7, 1}},
+        {"VU CLASSIC", {0, 0}},   {"VU WHITE", {1, 1}}, {"VU MINT", {2, 0}}, {"VU AMBER GLOW", {3, 3}},
+        {"VU BLUE GLOW", {4, 3}}, {"VU BLACK", {5, 2}}, {"VU RED", {6, 2}},  {"VU NIGHT", {7, 1}},
     };
     for (const Row& r : kTable) {
         if (style == r.name) return r.look;
@@ -201,8 +204,8 @@ void drawVU(const Rect& rect, float value, const VUStyle& st) {
             for (int db : kMarks) {
                 const zul::gfx::Color c = db > 0 ? red : ink;
                 dial::tick(pivot, theta(db), R, R + (db == -20 || db == 0 || db == 3 ? 11 : 8) * u, 1.3 * u, c);
-                text(dial::dbLabel(db > 0 ? db : -db, db > 0), pointAt(pivot, R + 19 * u, theta(db)), 10 * u, c, db == 0,
-                     0.2);
+                text(dial::dbLabel(db > 0 ? db : -db, db > 0), pointAt(pivot, R + 19 * u, theta(db)), 10 * u, c,
+                     db == 0, 0.2);
             }
             const double signY = frame == 4 ? w.y + 0.6 * w.h : w.maxY() - 15 * u;
             text("\u2212", {w.x + 14 * u, signY}, 13 * u, ink, false, 0.6);
@@ -219,7 +222,8 @@ void drawVU(const Rect& rect, float value, const VUStyle& st) {
             if (frame == 4) dial::tick(pivot, th, 0.33 * R, 0.62 * R, 2.2 * u, rgb(face == 6 ? 0x111111 : 0xB8261C, 1));
         } else {
             dial::tick(pivot, th, 0.62 * R, R + 14 * u, 2.6 * u, rgb(0x000000, 0.55));
-            dial::tick(pivot, th, 0.62 * R, R + 14 * u, 1.6 * u, rgb(st.needleColor < 0 ? 0x111111 : st.needleColor, 1));
+            dial::tick(pivot, th, 0.62 * R, R + 14 * u, 1.6 * u,
+                       rgb(st.needleColor < 0 ? 0x111111 : st.needleColor, 1));
             dial::tick(pivot, th, 0.33 * R, 0.64 * R, 2.4 * u, rgb(st.tailColor < 0 ? 0xB8261C : st.tailColor, 1));
         }
     }

@@ -12,8 +12,8 @@
 namespace qor::ui {
 
 struct VUStyle {
-    int frame = 0;   // bezel: 0 black, 1 chrome, 2 graphite square, 3 amber glow body, 4 shield; others as 0
-    int face = 0;    // dial colours 0..7 (cream, white, mint, amber glow, blue glow, black, red, night); others as 0
+    int frame = 0;    // bezel: 0 black, 1 chrome, 2 graphite square, 3 amber glow body, 4 shield; others as 0
+    int face = 0;     // dial colours 0..7 (cream, white, mint, amber glow, blue glow, black, red, night); others as 0
     bool gr = false;  // gain-reduction scale −20 … 0 instead of the VU scale
     std::string label = "VU";  // caption in the window; empty draws none
     std::string fontName;      // caption font (PostScript name); empty takes the theme's bold font

@@ -22,8 +22,8 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(NeedleMaps, ScalePosOnTheBrassLevels) {
     const auto brass = ZULPhoto::brassLevels();
-    const std::pair<float, float> cases[] = {{-30, 0},   {-20, 0},    {-10, 0.25f}, {-7.5f, 0.375f},
-                                             {-5, 0.5f}, {0, 0.75f},  {3, 1},       {9, 1}};
+    const std::pair<float, float> cases[] = {{-30, 0},   {-20, 0},   {-10, 0.25f}, {-7.5f, 0.375f},
+                                             {-5, 0.5f}, {0, 0.75f}, {3, 1},       {9, 1}};
     for (const auto& [db, pos] : cases) EXPECT_FLOAT_EQ(ZULPhoto::scalePos(db, brass), pos) << db;
     EXPECT_EQ(ZULPhoto::scalePos(kNaN, brass), 1);
     const float one[] = {5};
@@ -156,7 +156,9 @@ protected:
 
 TEST_F(AnalogDispatchTest, StyleNamesReachTheirPainters) {
     using zul::ui::drawAnalogMeter;
-    const auto meter = [&](const char* style, float v, bool gr) { return logOf([&] { drawAnalogMeter(r, style, v, gr); }); };
+    const auto meter = [&](const char* style, float v, bool gr) {
+        return logOf([&] { drawAnalogMeter(r, style, v, gr); });
+    };
 
     EXPECT_EQ(meter("BRASS ROUND TUBE METER", -7.5f, false), logOf([&] { ZULPhoto::brassMeter(r, 0.375f); }));
     EXPECT_EQ(meter("BUS GR METER", -6, true), logOf([&] { ZULPhotoG4000::busGRMeter(r, 3.0f / 7, true); }));

@@ -51,8 +51,8 @@ TEST(VuDial, NeedleLawAtTheMarks) {
         double degrees;
     };
     const Case cases[] = {
-        {-20, false, -39},  {0, false, 14.5},  {3, false, 39},  {6, false, 42.12},  {-40, false, -41.34},
-        {0, true, 39},      {-10, true, 0},    {-20, true, -39}, {-30, true, -41.34}, {0.5f, true, 40.95},
+        {-20, false, -39}, {0, false, 14.5}, {3, false, 39},   {6, false, 42.12},   {-40, false, -41.34},
+        {0, true, 39},     {-10, true, 0},   {-20, true, -39}, {-30, true, -41.34}, {0.5f, true, 40.95},
     };
     for (const Case& c : cases) EXPECT_NEAR(qor::ui::vuAngle(c.db, c.gr), c.degrees, 0.02) << c.db << " " << c.gr;
     EXPECT_NEAR(qor::ui::vuPosition(0, false), 0.6857, 1e-4);
@@ -63,9 +63,9 @@ TEST(VuDial, NeedleLawAtTheMarks) {
 
 TEST(VuDial, FaceTable) {
     const std::pair<const char*, qor::ui::VUFace> cases[] = {
-        {"VU CLASSIC", {0, 0}}, {"VU WHITE", {1, 1}}, {"VU MINT", {2, 0}}, {"VU AMBER GLOW", {3, 3}},
-        {"VU BLUE GLOW", {4, 3}}, {"VU BLACK", {5, 2}}, {"VU RED", {6, 2}}, {"VU NIGHT", {7, 1}},
-        {"VU", {0, 0}}, {"", {0, 0}},
+        {"VU CLASSIC", {0, 0}},   {"VU WHITE", {1, 1}}, {"VU MINT", {2, 0}}, {"VU AMBER GLOW", {3, 3}},
+        {"VU BLUE GLOW", {4, 3}}, {"VU BLACK", {5, 2}}, {"VU RED", {6, 2}},  {"VU NIGHT", {7, 1}},
+        {"VU", {0, 0}},           {"", {0, 0}},
     };
     for (const auto& [name, look] : cases) {
         EXPECT_EQ(qor::ui::vuFaceFor(name).face, look.face) << name;
@@ -85,7 +85,8 @@ TEST_F(DialTest, VectorNeedleStandsAtItsAngleFromThePivotBelowTheWindow) {
     EXPECT_NEAR(n.to.y, 8 + 184.8 - 142.8 - 14, 0.01);
     EXPECT_EQ(rec.saveDepth(), 0);
 
-    for (const auto& [db, gr] : {std::pair{-20.0f, false}, {0.0f, false}, {3.0f, false}, {-20.0f, true}, {0.0f, true}}) {
+    for (const auto& [db, gr] :
+         {std::pair{-20.0f, false}, {0.0f, false}, {3.0f, false}, {-20.0f, true}, {0.0f, true}}) {
         rec.clear();
         st.gr = gr;
         qor::ui::drawVU({0, 0, 300, 156}, db, st);

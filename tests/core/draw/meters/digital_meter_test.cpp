@@ -29,7 +29,8 @@ protected:
         const auto fills = rec.find("fill");
         for (std::size_t i = 1; i < fills.size(); ++i) {
             const std::string c = fills[i]->arg("color");
-            const bool lit = c.find('@') == std::string::npos ? litAlpha == 1 : c.ends_with("@" + zul::gfx::Recorder::num(litAlpha));
+            const bool lit =
+                c.find('@') == std::string::npos ? litAlpha == 1 : c.ends_with("@" + zul::gfx::Recorder::num(litAlpha));
             out.push_back({zul::test::pathBounds(fills[i]->arg("path")), c.substr(0, 7), lit});
         }
         return out;

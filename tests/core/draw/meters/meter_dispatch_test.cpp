@@ -38,7 +38,8 @@ protected:
     // The lit segments of the vertical LED column (the lit green, yellow and red fills).
     int litColumnSegments() const {
         int n = 0;
-        for (int c : {0x22C55E, 0xEAB308, 0xEF4444}) n += static_cast<int>(opsWith("fill", "color", zul::test::color(c)).size());
+        for (int c : {0x22C55E, 0xEAB308, 0xEF4444})
+            n += static_cast<int>(opsWith("fill", "color", zul::test::color(c)).size());
         return n;
     }
 
@@ -204,11 +205,16 @@ TEST_F(MeterDispatchTest, GlowAndGlareFollowTheStyle) {
         bool glare;
     };
     const Case cases[] = {
-        {"VINTAGE VU", true, false},          {"VINTAGE ROUND", true, false},
-        {"VINTAGE WHITE", false, false},      {"AMERICAN BUS VU METER", true, false},
-        {"VU CLASSIC", false, true},          {"ROUND VU", false, false},
-        {"BRASS ROUND TUBE METER", true, false}, {"MODEL 76 VU", true, false},
-        {"CONSOLE BUS GR METER", false, false},  {"VU NIGHT", false, true},
+        {"VINTAGE VU", true, false},
+        {"VINTAGE ROUND", true, false},
+        {"VINTAGE WHITE", false, false},
+        {"AMERICAN BUS VU METER", true, false},
+        {"VU CLASSIC", false, true},
+        {"ROUND VU", false, false},
+        {"BRASS ROUND TUBE METER", true, false},
+        {"MODEL 76 VU", true, false},
+        {"CONSOLE BUS GR METER", false, false},
+        {"VU NIGHT", false, true},
     };
     brick.analog = true;
     brick.lampGlow = true;

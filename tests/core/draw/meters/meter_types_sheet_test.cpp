@@ -108,9 +108,10 @@ TEST(MeterTypesSheet, EveryMeterTypeAtThreeValues) {
 
     // Last row: tints (black, sky, warm) on three analog looks, and switched-off visualisers.
     const double y0 = (rows - 1) * (kCellH + 10);
-    sheet.caption("TINT 0x000000 / 0x7FD3FF / 0xFFB070 on VU CLASSIC, ROUND VU, VINTAGE VU; LOUDNESS LCD and "
-                  "TRANSIENT SCOPE switched off",
-                  {width / 2, y0 + 12});
+    sheet.caption(
+        "TINT 0x000000 / 0x7FD3FF / 0xFFB070 on VU CLASSIC, ROUND VU, VINTAGE VU; LOUDNESS LCD and "
+        "TRANSIENT SCOPE switched off",
+        {width / 2, y0 + 12});
     const int tints[] = {0x000000, 0x7FD3FF, 0xFFB070};
     const char* looks[] = {"VU CLASSIC", "ROUND VU", "VINTAGE VU"};
     for (int i = 0; i < 9; ++i) sheet.meter({i * kCellW, y0, kCellW, kCellH}, looks[i / 3], -6, false, tints[i % 3]);

@@ -88,12 +88,14 @@ TEST_F(VizTest, FramedStepsGetTheirCanvasAndScreen) {
         int screen;
     };
     const Case cases[] = {
-        {"TRANSIENT SCOPE", 114, 74, 0x1C2531}, {"FILTER CURVE", 114, 62, 0x120D08}, {"ROOM VIEW", 114, 74, 0x120C08},
-        {"PLATE VIEW", 114, 74, 0x0D0F11},      {"TAPE REELS", 114, 76, 0x16110C},   {"GONIOMETER", 114, 100, 0x040C08},
-        {"LADDER CURVE", 114, 62, 0x07120D},    {"AIR CURVE", 114, 62, 0x081016},    {"HALL VIEW", 114, 74, 0x0B0A18},
-        {"ECHO VIEW", 114, 62, 0x0E120C},       {"PINGPONG VIEW", 114, 62, 0x060E16}, {"CHORUS VIEW", 114, 62, 0x07141C},
-        {"FLANGER VIEW", 114, 62, 0x120A1C},    {"PHASER VIEW", 114, 62, 0x1A0E06},  {"DRIVE VIEW", 114, 62, 0x07120A},
-        {"DIST VIEW", 114, 62, 0x160A04},
+        {"TRANSIENT SCOPE", 114, 74, 0x1C2531}, {"FILTER CURVE", 114, 62, 0x120D08},
+        {"ROOM VIEW", 114, 74, 0x120C08},       {"PLATE VIEW", 114, 74, 0x0D0F11},
+        {"TAPE REELS", 114, 76, 0x16110C},      {"GONIOMETER", 114, 100, 0x040C08},
+        {"LADDER CURVE", 114, 62, 0x07120D},    {"AIR CURVE", 114, 62, 0x081016},
+        {"HALL VIEW", 114, 74, 0x0B0A18},       {"ECHO VIEW", 114, 62, 0x0E120C},
+        {"PINGPONG VIEW", 114, 62, 0x060E16},   {"CHORUS VIEW", 114, 62, 0x07141C},
+        {"FLANGER VIEW", 114, 62, 0x120A1C},    {"PHASER VIEW", 114, 62, 0x1A0E06},
+        {"DRIVE VIEW", 114, 62, 0x07120A},      {"DIST VIEW", 114, 62, 0x160A04},
     };
     const Rect rect{10, 20, 160, 90};
     const Rect screen = ZULViz::screenOf(rect);
@@ -104,7 +106,8 @@ TEST_F(VizTest, FramedStepsGetTheirCanvasAndScreen) {
         const double k = std::min(screen.w / c.w, screen.h / c.h);
         const auto [move, scale] = canvasMove();
         EXPECT_EQ(scale, zul::gfx::Recorder::point({k, k})) << c.name;
-        EXPECT_EQ(move, zul::gfx::Recorder::point({screen.midX() - c.w * k / 2, screen.midY() - c.h * k / 2})) << c.name;
+        EXPECT_EQ(move, zul::gfx::Recorder::point({screen.midX() - c.w * k / 2, screen.midY() - c.h * k / 2}))
+            << c.name;
         EXPECT_EQ(rec.saveDepth(), 0) << c.name;
     }
 }
@@ -148,7 +151,9 @@ TEST_F(VizTest, FrameFitsTheCanvasIntoTheScreen) {
 }
 
 TEST_F(VizTest, FrameOfARectangleEightHighShowsNothingOfThePicture) {
-    ZULViz::framed({0, 0, 30, 8}, 114, 62, 0, [](zul::gfx::Context& c, double w, double h) { c.fillRect({0, 0, w, h}); });
+    ZULViz::framed({0, 0, 30, 8}, 114, 62, 0, [](zul::gfx::Context& c, double w, double h) {
+        c.fillRect({0, 0, w, h});
+    });
     EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(rec.find("fill")[0]->arg("path")), {0, 0, 30, 8}));
     ASSERT_EQ(rec.count("scale"), 1);
     EXPECT_EQ(rec.find("scale")[0]->arg("by"), "0,0");  // the screen is 0 high
