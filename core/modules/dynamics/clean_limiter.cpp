@@ -6,14 +6,6 @@
 
 namespace qor {
 
-namespace {
-
-float stepFor(double seconds, double rate) {
-    return static_cast<float>(1.0 - std::exp(-1.0 / (seconds * rate)));
-}
-
-}  // namespace
-
 const std::array<std::array<float, 8>, 4>& QorCleanLimiter::interpolationTable() {
     // sinc(x)·cos²(x·(π/2)/4.5) at x = (j − 3) − p/4, each row normalised to unit sum.
     static const std::array<std::array<float, 8>, 4> table = [] {
@@ -61,7 +53,6 @@ void QorCleanLimiter::MinQueue::expire(std::int64_t oldest) {
 }
 
 void QorCleanLimiter::prepare(float sampleRate, float lookAheadSeconds) {
-    sampleRate_ = sampleRate;
     const float samples = lookAheadSeconds * sampleRate;
     lookAhead_ = std::isfinite(samples)
                      ? static_cast<int>(std::clamp(std::lround(samples), long{kMinLookAhead}, long{kMaxLookAhead}))
@@ -70,11 +61,11 @@ void QorCleanLimiter::prepare(float sampleRate, float lookAheadSeconds) {
     mean2_.resize(lookAhead_ - lookAhead_ / 2 + 1);
 
     const double fs = sampleRate;
-    releaseStep_ = stepFor(0.006, fs);
-    slowDownStep_ = stepFor(0.275, fs);
-    slowUpStep_ = stepFor(0.4, fs);
-    fastStep_ = stepFor(0.03, fs);
-    peakDecay_ = static_cast<float>(std::exp(-1.0 / (0.015 * fs)));
+    releaseStep_ = dyn::stepCoef(0.006, fs);
+    slowDownStep_ = dyn::stepCoef(0.275, fs);
+    slowUpStep_ = dyn::stepCoef(0.4, fs);
+    fastStep_ = dyn::stepCoef(0.03, fs);
+    peakDecay_ = dyn::decayCoef(0.015, fs);
     holdLength_ = std::max(1, static_cast<int>(0.0005 * fs));
 
     for (auto& os : oversampler_) os.design(4);

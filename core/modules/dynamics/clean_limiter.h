@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/engine/dsp/fir_oversampler.h"
+#include "core/modules/dynamics/comp_kit.h"
 #include "core/modules/dynamics/master_kit.h"
 
 namespace qor {
@@ -70,7 +71,6 @@ private:
         int size_ = 0;
     };
 
-    float sampleRate_ = 48000.0f;
     int lookAhead_ = kMinLookAhead;
     int holdLength_ = 1;
     float releaseStep_ = 0.0f;
