@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstring>
 #include <numbers>
+
+#include "core/modules/tone/fir_eq_frame.h"
+#include "core/modules/tone/sections.h"
 
 namespace zulm_dynqor::qor {
 
@@ -12,27 +14,17 @@ namespace {
 
 using ::qor::Analog2;
 using ::qor::Biquad;
+using zul::nat::highShelfPrototype;
+using zul::nat::lowShelfPrototype;
+using zul::nat::peakingPrototype;
+using zul::nat::setIdentity;
 
 constexpr double kPi = std::numbers::pi;
 
-void identity(Biquad& b) {
-    b.b0 = 1.0;
-    b.b1 = b.b2 = b.a1 = b.a2 = 0.0;
-}
-
 // Rational tanh approximation u(u² + 27)/(9u² + 27).
-float softClip(float u) { return u * (u * u + 27.0f) / (9.0f * u * u + 27.0f); }
-
-// Cookbook prototypes with A = 10^(dB/40) and w0 in rad/s.
-Analog2 lowShelf(double a, double w0, double q) {
-    const double r = std::sqrt(a);
-    return {a, a * r * w0 / q, a * a * w0 * w0, a, r * w0 / q, w0 * w0};
+float softClip(float u) {
+    return u * (u * u + 27.0f) / (9.0f * u * u + 27.0f);
 }
-Analog2 highShelf(double a, double w0, double q) {
-    const double r = std::sqrt(a);
-    return {a * a, a * r * w0 / q, a * w0 * w0, 1.0, r * w0 / q, a * w0 * w0};
-}
-Analog2 bell(double a, double w0, double q) { return {1.0, a * w0 / q, w0 * w0, 1.0, w0 / (a * q), w0 * w0}; }
 
 // |H(jω)|² of an analog prototype.
 double analogPower(const Analog2& p, double w) {
@@ -70,8 +62,8 @@ void DynqorDSP::prepare(float sampleRate) {
     g90_ = lowPassGain(90.0);
     lp60On_ = 0.4 * fs2 > 60000.0;
     g60_ = lp60On_ ? lowPassGain(60000.0) : 0.0f;
-    r7_ = static_cast<float>(1.0 - 43.9823 / fs2);       // 2π·7 Hz at the high rate
-    r3_ = static_cast<float>(1.0 - 18.849556 / fs_);      // 2π·3 Hz at the base rate
+    r7_ = static_cast<float>(1.0 - 43.9823 / fs2);    // 2π·7 Hz at the high rate
+    r3_ = static_cast<float>(1.0 - 18.849556 / fs_);  // 2π·3 Hz at the base rate
 
     envK_ = coef(0.005);
     ring_.assign(static_cast<std::size_t>(std::max(1L, std::lroundf(0.025f * fs2_))), 0.0f);
@@ -118,13 +110,13 @@ void DynqorDSP::designSet(Bank& bank, const EqSet& set, const std::array<float, 
 
     // High-pass: bilinear first-order plus a matched Q 1 pair, third-order Butterworth.
     if (set.hpf <= 0) {
-        identity(bank[0]);
-        identity(bank[1]);
+        setIdentity(bank[0]);
+        setIdentity(bank[1]);
     } else {
         const double f = kHpfHz[std::min(set.hpf, 4)];
         const double t = std::tan(kPi * f / fs2);
         const double w0 = 2.0 * kPi * f;
-        identity(bank[0]);
+        setIdentity(bank[0]);
         bank[0].b0 = 1.0 / (1.0 + t);
         bank[0].b1 = -bank[0].b0;
         bank[0].a1 = (t - 1.0) / (1.0 + t);
@@ -138,19 +130,19 @@ void DynqorDSP::designSet(Bank& bank, const EqSet& set, const std::array<float, 
         const double f = k == 0 ? 20.0 : k == 1 ? 40.0 : kLowHz[k];
         const double q = k < 2 ? 0.35 : brit ? 1.1 : 0.75;
         if (std::fabs(g) < 0.001)
-            identity(bank[2]);
+            setIdentity(bank[2]);
         else
-            bank[2].designMatched(lowShelf(std::pow(10.0, g / 40.0), 2.0 * kPi * f, q), fs2, matchAt(f));
+            bank[2].designMatched(lowShelfPrototype(std::pow(10.0, g / 40.0), 2.0 * kPi * f, q), fs2, matchAt(f));
     }
 
     // Mid bells with a stepped or automatic Q.
     auto midBell = [&](Biquad& b, double g, double f, int qIndex) {
         if (std::fabs(g) < 0.001) {
-            identity(b);
+            setIdentity(b);
             return;
         }
         const double q = qIndex > 0 ? kQTable[std::min(qIndex, 4)] : brit ? 0.9 : 0.5 + 0.1 * std::fabs(g);
-        b.designMatched(bell(std::pow(10.0, g / 40.0), 2.0 * kPi * f, q), fs2, matchAt(f));
+        b.designMatched(peakingPrototype(std::pow(10.0, g / 40.0), 2.0 * kPi * f, q), fs2, matchAt(f));
     };
     midBell(bank[3], gains[1], kLmHz[std::clamp(set.freq[1], 0, 4)], p.lowMidQ);
     midBell(bank[4], gains[2], kHmHz[std::clamp(set.freq[2], 0, 4)], p.highMidQ);
@@ -159,10 +151,10 @@ void DynqorDSP::designSet(Bank& bank, const EqSet& set, const std::array<float, 
     {
         const double f = kHighHz[std::clamp(set.freq[3], 0, 3)];
         if (std::fabs(gains[3]) < 0.001)
-            identity(bank[5]);
+            setIdentity(bank[5]);
         else
-            bank[5].designMatched(highShelf(std::pow(10.0, gains[3] / 40.0), 2.0 * kPi * f, brit ? 0.6 : 0.9), fs2,
-                                  matchAt(f));
+            bank[5].designMatched(highShelfPrototype(std::pow(10.0, gains[3] / 40.0), 2.0 * kPi * f, brit ? 0.6 : 0.9),
+                                  fs2, matchAt(f));
     }
 
     // Air: boost only; the 40 kHz step is stronger and broader.
@@ -171,10 +163,11 @@ void DynqorDSP::designSet(Bank& bank, const EqSet& set, const std::array<float, 
         const int k = std::clamp(set.freq[4], 0, 4);
         const double f = kAirHz[k];
         if (g < 0.001)
-            identity(bank[6]);
+            setIdentity(bank[6]);
         else
-            bank[6].designMatched(bell(std::pow(10.0, (k == 4 ? g * 1.3 : g) / 40.0), 2.0 * kPi * f, k == 4 ? 0.3 : 0.45),
-                                  fs2, matchAt(f));
+            bank[6].designMatched(
+                peakingPrototype(std::pow(10.0, (k == 4 ? g * 1.3 : g) / 40.0), 2.0 * kPi * f, k == 4 ? 0.3 : 0.45),
+                fs2, matchAt(f));
     }
 }
 
@@ -213,9 +206,8 @@ float DynqorDSP::britSaturate(Brit& s, float y, float drive) const {
 void DynqorDSP::process(const float* const* in, float* const* out, int channels, int frames, const DynqorParams& p) {
     const int ch2 = std::min(channels, 2);
     if (ch2 < 1) return;
-    if (ring_.empty()) {  // not prepared: pass the input through
-        for (int c = 0; c < ch2; ++c)
-            if (out[c] != in[c]) std::memmove(out[c], in[c], static_cast<std::size_t>(frames) * sizeof(float));
+    if (ring_.empty()) {  // not prepared
+        zul::nat::passThrough(in, out, ch2, static_cast<unsigned>(frames));
         return;
     }
     const bool midSide = channels >= 2 && p.mode == 1;
@@ -297,7 +289,7 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
                 }
                 for (int c = 0; c < ch2; ++c) {
                     float v = x[c];
-                    for (Biquad& b : bank_[static_cast<std::size_t>(c)]) v = static_cast<float>(b.tick(v));
+                    for (Biquad& b : bank_[static_cast<std::size_t>(c)]) v = zul::nat::tickf(b, v);
                     x[c] = autoGain ? v * staticGain_ : v;
                 }
                 if (midSide) {

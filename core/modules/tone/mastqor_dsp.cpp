@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
-#include "core/modules/tone/fir_pair.h"
+#include "core/modules/tone/sections.h"
 
 namespace zulm_mastqor::qor {
 
@@ -23,8 +22,7 @@ void bell(Biquad& b, BandKind kind, double g, double f, int q, double fs2) {
     const bool boost = g >= 0.0;
     const double p = (boost ? kBoostG[q] : kCutG[q]) * g;
     if (std::fabs(p) < 0.0001) {
-        b.b0 = 1.0;
-        b.b1 = b.b2 = b.a1 = b.a2 = 0.0;
+        zul::nat::setIdentity(b);
         return;
     }
     const double bq = boost ? kBoostQ[q] : kCutQ[q];
@@ -40,6 +38,7 @@ void bell(Biquad& b, BandKind kind, double g, double f, int q, double fs2) {
     b.designMatched(proto, fs2, f);
 }
 
+// Copies the five coefficients and rounds the state to single precision.
 void copyCoefficientsRoundingState(Biquad& to, const Biquad& from) {
     to.b0 = from.b0;
     to.b1 = from.b1;
@@ -53,35 +52,24 @@ void copyCoefficientsRoundingState(Biquad& to, const Biquad& from) {
 }  // namespace
 
 void MastqorDSP::prepare(float sampleRate) {
-    fs_ = sampleRate;
-    fs2_ = 2.0f * sampleRate;
-    for (Channel& c : ch_) {
-        c.os.design(2);
-        c.kDry.design(fs_);
-        c.kWet.design(fs_);
-    }
-    knobK_ = static_cast<float>(1.0 - std::exp(-1.0 / (fs_ / 32.0 * 0.03)));
-    loudness_.prepare(fs_);
+    frame_.prepare(sampleRate);
     reset();
 }
 
 void MastqorDSP::reset() {
-    for (Channel& c : ch_) {
-        zul::nat::restart(c.os);
+    frame_.clear(false);  // the dry reference keeps its content
+    for (Filters& c : ch_) {
         c.lowShelf.clear();
         c.highShelf.clear();
         for (Biquad& b : c.band) b.clear();
-        c.kDry.clear();
-        c.kWet.clear();
     }
-    loudness_.clear();
     first_ = true;
     cacheGain_.fill(-1e9f);
     cacheList_.fill(-1);
 }
 
 void MastqorDSP::design(const MastqorParams& p, bool lowShift) {
-    const std::array<int, 6> lists = {std::clamp(p.lowFreq, 0, 23), std::clamp(p.midFreq, 0, 23),
+    const std::array<int, 6> lists = {std::clamp(p.lowFreq, 0, 23),  std::clamp(p.midFreq, 0, 23),
                                       std::clamp(p.highFreq, 0, 23), std::clamp(p.lowQ, 0, 4),
                                       std::clamp(p.midQ, 0, 4),      std::clamp(p.highQ, 0, 4)};
     bool same = lists == cacheList_ && lowShift == cacheShift_;
@@ -91,17 +79,18 @@ void MastqorDSP::design(const MastqorParams& p, bool lowShift) {
     cacheList_ = lists;
     cacheShift_ = lowShift;
 
-    const double fs2 = fs2_;
-    Channel& c0 = ch_[0];
+    const double fs2 = frame_.fs2;
+    Filters& c0 = ch_[0];
     Biquad designed[3];
     bell(designed[0], BandKind::Low, gain_[kLowG], kLowHz[lists[0]] * 1.025, lists[3], fs2);
     bell(designed[1], BandKind::Bell, gain_[kMidG], kMidHz[lists[1]] * 1.025, lists[4], fs2);
     // The high band stays below the base-rate Nyquist frequency.
-    bell(designed[2], BandKind::Bell, gain_[kHighG], std::min(0.477 * fs_, kHighHz[lists[2]] * 1.025), lists[5], fs2);
+    bell(designed[2], BandKind::Bell, gain_[kHighG], std::min(0.477 * frame_.fs, kHighHz[lists[2]] * 1.025), lists[5],
+         fs2);
     c0.lowShelf.design(true, lowShift ? 83.3 : 41.4, gain_[kLowShelfG], lowShift ? 0.03 : 0.015, fs2);
     c0.highShelf.design(false, 11624.0, gain_[kHighShelfG], 0.0, fs2);
 
-    for (Channel& c : ch_) {
+    for (Filters& c : ch_) {
         for (int i = 0; i < 3; ++i) copyCoefficientsRoundingState(c.band[static_cast<std::size_t>(i)], designed[i]);
         if (&c == &c0) continue;
         c.lowShelf.b0 = c0.lowShelf.b0;
@@ -117,9 +106,8 @@ void MastqorDSP::process(const float* const* in, float* const* out, unsigned cha
                          const MastqorParams& p) {
     const int nch = static_cast<int>(std::min(channels, 2u));
     if (nch == 0) return;
-    if (ch_[0].os.taps == 0) {  // not prepared: pass the input through
-        for (int c = 0; c < nch; ++c)
-            if (out[c] != in[c]) std::memmove(out[c], in[c], frames * sizeof(float));
+    if (!frame_.prepared()) {
+        zul::nat::passThrough(in, out, nch, frames);
         return;
     }
 
@@ -138,37 +126,28 @@ void MastqorDSP::process(const float* const* in, float* const* out, unsigned cha
 
     for (unsigned start = 0; start < frames; start += 32) {
         const unsigned end = std::min(frames, start + 32);
-        for (int i = 0; i < kGains; ++i) gain_[i] += (target[i] - gain_[i]) * knobK_;
-        output_ += (outputT - output_) * knobK_;
+        for (int i = 0; i < kGains; ++i) gain_[i] += (target[i] - gain_[i]) * frame_.knobK;
+        output_ += (outputT - output_) * frame_.knobK;
         design(p, lowShift);
 
         for (unsigned i = start; i < end; ++i) {
             float result[2] = {};
-            float dryEnergy = 0.0f, wetEnergy = 0.0f;
             for (int c = 0; c < nch; ++c) {
-                Channel& s = ch_[static_cast<std::size_t>(c)];
+                Filters& f = ch_[static_cast<std::size_t>(c)];
+                auto& os = frame_.ch[static_cast<std::size_t>(c)].os;
                 const float x = in[c][i];
                 float sub[2];
-                s.os.up(x, sub);
+                os.up(x, sub);
                 for (float& y : sub) {
-                    float v = s.lowShelf.tick(y);
-                    for (Biquad& b : s.band) v = static_cast<float>(b.tick(v));
-                    y = s.highShelf.tick(v);
+                    float v = f.lowShelf.tick(y);
+                    for (Biquad& b : f.band) v = zul::nat::tickf(b, v);
+                    y = f.highShelf.tick(v);
                 }
-                const float o = s.os.down(sub);
-                result[c] = o;
-
-                const float dry = s.dry[static_cast<std::size_t>(dryPos_)];
-                s.dry[static_cast<std::size_t>(dryPos_)] = x;
-                const float kd = s.kDry.run(dry);
-                const float kw = s.kWet.run(o);
-                dryEnergy += kd * kd;
-                wetEnergy += kw * kw;
+                result[c] = os.down(sub);
+                frame_.weigh(c, frame_.swapDry(c, x), result[c]);
             }
-            loudness_.measure(std::sqrt(dryEnergy), wetEnergy, dryEnergy);
-            const float gain = std::pow(10.0f, loudness_.gainDb(autoGain, output_) / 20.0f);
+            const float gain = frame_.endFrame(autoGain, output_);
             for (int c = 0; c < nch; ++c) out[c][i] = result[c] * gain;
-            dryPos_ = dryPos_ + 1 == kLatency ? 0 : dryPos_ + 1;
         }
     }
 }

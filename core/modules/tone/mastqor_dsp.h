@@ -6,9 +6,8 @@
 #include <array>
 
 #include "core/engine/dsp/biquad.h"
-#include "core/engine/dsp/fir_oversampler.h"
 #include "core/engine/dsp/shelf1.h"
-#include "core/modules/tone/loudness_match.h"
+#include "core/modules/tone/fir_eq_frame.h"
 
 namespace zulm_mastqor::qor {
 
@@ -19,10 +18,10 @@ struct MastqorParams {
     float lowGain = 0.0f;
     float midGain = 0.0f;
     float highGain = 0.0f;
-    int lowFreq = 12;  // kLowHz
-    int midFreq = 12;  // kMidHz
+    int lowFreq = 12;   // kLowHz
+    int midFreq = 12;   // kMidHz
     int highFreq = 12;  // kHighHz
-    int lowQ = 1;      // 0..4
+    int lowQ = 1;       // 0..4
     int midQ = 1;
     int highQ = 1;
     int range = 2;          // kRangeDb
@@ -32,13 +31,12 @@ struct MastqorParams {
 };
 
 inline constexpr float kRangeDb[] = {6, 9, 12};
-inline constexpr float kLowHz[] = {11,  13,  15,  18,  20,  25,  30,  36,  42,  50,  60,  71,
-                                   85,  100, 120, 140, 170, 200, 240, 280, 340, 400, 450, 570};
+inline constexpr float kLowHz[] = {11, 13,  15,  18,  20,  25,  30,  36,  42,  50,  60,  71,
+                                   85, 100, 120, 140, 170, 200, 240, 280, 340, 400, 450, 570};
 inline constexpr float kMidHz[] = {125,  150,  180,  210,  250,  300,  350,  420,  500,  600,  700,  840,
                                    1000, 1200, 1400, 1700, 2000, 2400, 2800, 3400, 4000, 4500, 5600, 6200};
-inline constexpr float kHighHz[] = {3400,  3700,  4000,  4400,  4800,  5200,  5700,  6200,
-                                    6800,  7400,  8100,  8800,  9500,  10000, 11000, 12000,
-                                    13000, 14000, 16000, 17000, 19000, 21000, 23000, 25000};
+inline constexpr float kHighHz[] = {3400, 3700,  4000,  4400,  4800,  5200,  5700,  6200,  6800,  7400,  8100,  8800,
+                                    9500, 10000, 11000, 12000, 13000, 14000, 16000, 17000, 19000, 21000, 23000, 25000};
 // Bell Q and gain factor per Q step, for boosts and for cuts.
 inline constexpr float kBoostQ[] = {0.755f, 1.187f, 2.129f, 2.475f, 3.676f};
 inline constexpr float kCutQ[] = {1.21f, 1.635f, 2.522f, 2.878f, 4.039f};
@@ -47,7 +45,7 @@ inline constexpr float kCutG[] = {1.16f, 1.065f, 0.994f, 0.982f, 0.96f};
 
 class MastqorDSP {
 public:
-    static constexpr int kLatency = 96;  // samples at the base rate
+    static constexpr int kLatency = zul::nat::FirEqFrame::kLatency;  // samples at the base rate
 
     // Designs both oversamplers (allocates) and the K-weighting, derives the
     // rate-dependent coefficients, then clears as reset does.
@@ -59,30 +57,20 @@ public:
     void process(const float* const* in, float* const* out, unsigned channels, unsigned frames,
                  const MastqorParams& params);
 
-    float sampleRate() const { return fs_; }
-    float makeupDb() const { return loudness_.makeupDb(); }
+    float sampleRate() const { return frame_.fs; }
+    float makeupDb() const { return frame_.loudness.makeupDb(); }
 
 private:
-    using Oversampler = ::qor::FirOversamplerT<96, 945, 900>;
     enum Gain { kLowShelfG, kLowG, kMidG, kHighG, kHighShelfG, kGains };
 
     void design(const MastqorParams& p, bool lowShift);
 
-    float fs_ = 48000.0f;
-    float fs2_ = 96000.0f;
-    float knobK_ = 0.0f;
-
-    struct Channel {
-        Oversampler os;
-        std::array<float, kLatency> dry{};  // loudness reference
+    zul::nat::FirEqFrame frame_;  // its dry delays feed only the loudness comparison
+    struct Filters {
         ::qor::Shelf1 lowShelf, highShelf;
         std::array<::qor::Biquad, 3> band;  // low, mid, high
-        zul::nat::KWeighting kDry, kWet;
     };
-    std::array<Channel, 2> ch_;
-    int dryPos_ = 0;
-
-    zul::nat::LoudnessMatch loudness_;
+    std::array<Filters, 2> ch_;
     std::array<float, kGains> gain_{};  // smoothed, dB after range scaling
     float output_ = 0.0f;
 

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
-#include "core/modules/tone/fir_pair.h"
+#include "core/modules/tone/sections.h"
 
 namespace zulm_pultqor::qor {
 
@@ -13,9 +12,14 @@ namespace {
 
 using ::qor::Analog2;
 using ::qor::Biquad;
+using zul::nat::highShelfPrototype;
+using zul::nat::lowShelfPrototype;
+using zul::nat::passThrough;
+using zul::nat::peakingPrototype;
+using zul::nat::setIdentity;
 
 // Knob-to-curve tables at knob positions 0, 2.5, 5, 7.5 and 10.
-constexpr float lbG[5] = {0.0f, 0.75f, 6.0f, 12.0f, 18.75f};      // low boost, dB
+constexpr float lbG[5] = {0.0f, 0.75f, 6.0f, 12.0f, 18.75f};       // low boost, dB
 constexpr float lbR[5] = {1.733f, 1.733f, 0.9f, 0.6f, 0.333f};     // low boost corner ratio, log10
 constexpr float lbQ[5] = {0.6f, 0.6f, 0.5f, 0.5f, 0.4f};           // low boost shelf Q
 constexpr float laG[5] = {0.0f, -0.75f, -5.25f, -12.0f, -20.0f};   // low attenuation, dB
@@ -33,16 +37,7 @@ float curve(const float (&t)[5], float v) {
     return t[i] + (t[i + 1] - t[i]) * f;
 }
 
-template <std::size_t N>
-int clampIndex(int i, const float (&)[N]) {
-    return std::clamp(i, 0, static_cast<int>(N) - 1);
-}
-
-void identity(Biquad& b) {
-    b.b0 = 1.0;
-    b.b1 = b.b2 = b.a1 = b.a2 = 0.0;
-}
-
+// Copies the five coefficients; the state of `to` stays.
 void copyCoefficients(Biquad& to, const Biquad& from) {
     to.b0 = from.b0;
     to.b1 = from.b1;
@@ -51,62 +46,41 @@ void copyCoefficients(Biquad& to, const Biquad& from) {
     to.a2 = from.a2;
 }
 
-// Cookbook prototypes in A = 10^(G/40) and w = 2πf (rad/s).
-Analog2 lowShelf(double a, double w, double q) {
-    const double r = std::sqrt(a);
-    return {a, a * r * w / q, a * a * w * w, a, r * w / q, w * w};
+template <std::size_t N>
+int clampIndex(int i, const float (&)[N]) {
+    return std::clamp(i, 0, static_cast<int>(N) - 1);
 }
-Analog2 highShelf(double a, double w, double q) {
-    const double r = std::sqrt(a);
-    return {a * a, a * r * w / q, a * w * w, 1.0, r * w / q, a * w * w};
-}
-Analog2 peak(double a, double w, double q) { return {1.0, a * w / q, w * w, 1.0, w / (a * q), w * w}; }
 
 enum class Shape { LowShelf, HighShelf, Peak };
 
 // One band of gain g dB at f Hz; the identity below 0.001 dB.
 void band(Biquad& b, Shape shape, double g, double f, double q, double fs2, double matchHz) {
     if (std::fabs(g) < 0.001) {
-        identity(b);
+        setIdentity(b);
         return;
     }
     const double a = std::pow(10.0, g / 40.0);
     const double w = 2.0 * std::numbers::pi * f;
-    const Analog2 proto = shape == Shape::LowShelf ? lowShelf(a, w, q)
-                          : shape == Shape::HighShelf ? highShelf(a, w, q)
-                                                      : peak(a, w, q);
+    const Analog2 proto = shape == Shape::LowShelf    ? lowShelfPrototype(a, w, q)
+                          : shape == Shape::HighShelf ? highShelfPrototype(a, w, q)
+                                                      : peakingPrototype(a, w, q);
     b.designMatched(proto, fs2, matchHz);
 }
-
-float stage(Biquad& b, float x) { return static_cast<float>(b.tick(x)); }
 
 }  // namespace
 
 void PultqorDSP::prepare(float sampleRate) {
-    fs_ = sampleRate;
-    fs2_ = 2.0f * sampleRate;
-    for (Channel& c : ch_) {
-        c.os.design(2);
-        c.kDry.design(fs_);
-        c.kWet.design(fs_);
-    }
-    knobK_ = static_cast<float>(1.0 - std::exp(-1.0 / (fs_ / 32.0 * 0.03)));
-    loudness_.prepare(fs_);
-    vu_.step = 1.0f / fs_;
+    frame_.prepare(sampleRate);
+    vu_.step = 1.0f / sampleRate;
     reset();
 }
 
 void PultqorDSP::reset() {
-    for (Channel& c : ch_) {
-        zul::nat::restart(c.os);
-        c.dry.fill(0.0f);
-        for (Biquad& b : c.band) b.clear();
-        for (Biquad& b : c.cut) b.clear();
-        c.kDry.clear();
-        c.kWet.clear();
+    frame_.clear(true);
+    for (int c = 0; c < 2; ++c) {
+        for (Biquad& b : band_[static_cast<std::size_t>(c)]) b.clear();
+        for (Biquad& b : cut_[static_cast<std::size_t>(c)]) b.clear();
     }
-    dryPos_ = 0;
-    loudness_.clear();
     vu_.clear();
     first_ = true;
     cacheKnob_.fill(-1e9f);
@@ -115,10 +89,10 @@ void PultqorDSP::reset() {
 
 void PultqorDSP::design(const PultqorParams& p, bool lowCutOn, bool highCutOn) {
     const std::array<int, kLists> lists = {
-        clampIndex(p.lowFreq, kPtLowHz),       clampIndex(p.highFreq, kPtHighHz),
-        clampIndex(p.attenFreq, kPtAttenHz),   clampIndex(p.midLowFreq, kPtMidLowHz),
-        clampIndex(p.dipFreq, kPtDipHz),       clampIndex(p.midHighFreq, kPtMidHighHz),
-        clampIndex(p.lowCut, kPtLowCutHz),     clampIndex(p.highCut, kPtHighCutHz),
+        clampIndex(p.lowFreq, kPtLowHz),     clampIndex(p.highFreq, kPtHighHz),
+        clampIndex(p.attenFreq, kPtAttenHz), clampIndex(p.midLowFreq, kPtMidLowHz),
+        clampIndex(p.dipFreq, kPtDipHz),     clampIndex(p.midHighFreq, kPtMidHighHz),
+        clampIndex(p.lowCut, kPtLowCutHz),   clampIndex(p.highCut, kPtHighCutHz),
     };
     bool same = lists == cacheList_ && lowCutOn == cacheLowCut_ && highCutOn == cacheHighCut_;
     for (int i = 0; i < kKnobs && same; ++i) same = std::fabs(knob_[i] - cacheKnob_[i]) <= 0.002f;
@@ -128,9 +102,9 @@ void PultqorDSP::design(const PultqorParams& p, bool lowCutOn, bool highCutOn) {
     cacheLowCut_ = lowCutOn;
     cacheHighCut_ = highCutOn;
 
-    const double fs2 = fs2_;
+    const double fs2 = frame_.fs2;
     const double top = std::min(15000.0, 0.42 * fs2);  // highest match frequency
-    auto& b = ch_[0].band;
+    auto& b = band_[0];
 
     const double lowHz = kPtLowHz[lists[0]];
     const float lb = knob_[kKLowBoost], la = knob_[kKLowAtten];
@@ -151,44 +125,43 @@ void PultqorDSP::design(const PultqorParams& p, bool lowCutOn, bool highCutOn) {
     band(b[kMidPeakHigh], Shape::Peak, 10.0 * curve(pkN, knob_[kKPeakHigh]), phHz, 1.0, fs2, std::min(top, phHz));
 
     // Cuts: a bilinear first-order section and a matched Q 1 section, 18 dB/octave.
-    auto& c = ch_[0].cut;
+    auto& c = cut_[0];
     if (lowCutOn) {
         const double fc = kPtLowCutHz[lists[6]];
         const double t = std::tan(std::numbers::pi * fc / fs2);
         const double w = 2.0 * std::numbers::pi * fc;
-        identity(c[kLowCut1]);
+        setIdentity(c[kLowCut1]);
         c[kLowCut1].b0 = 1.0 / (1.0 + t);
         c[kLowCut1].b1 = -c[kLowCut1].b0;
         c[kLowCut1].a1 = (t - 1.0) / (t + 1.0);
         c[kLowCut2].designMatched({1.0, 0.0, 0.0, 1.0, w, w * w}, fs2, fc);
     } else {
-        identity(c[kLowCut1]);
-        identity(c[kLowCut2]);
+        setIdentity(c[kLowCut1]);
+        setIdentity(c[kLowCut2]);
     }
     if (highCutOn) {
         const double fc = kPtHighCutHz[lists[7]];
         const double t = std::tan(std::numbers::pi * fc / fs2);
         const double w = 2.0 * std::numbers::pi * fc;
-        identity(c[kHighCut1]);
+        setIdentity(c[kHighCut1]);
         c[kHighCut1].b0 = c[kHighCut1].b1 = t / (1.0 + t);
         c[kHighCut1].a1 = (t - 1.0) / (t + 1.0);
         c[kHighCut2].designMatched({0.0, 0.0, w * w, 1.0, w, w * w}, fs2, std::min(top, fc));
     } else {
-        identity(c[kHighCut1]);
-        identity(c[kHighCut2]);
+        setIdentity(c[kHighCut1]);
+        setIdentity(c[kHighCut2]);
     }
 
-    for (int i = 0; i < kBands; ++i) copyCoefficients(ch_[1].band[i], b[i]);
-    for (int i = 0; i < kCuts; ++i) copyCoefficients(ch_[1].cut[i], c[i]);
+    for (int i = 0; i < kBands; ++i) copyCoefficients(band_[1][i], b[i]);
+    for (int i = 0; i < kCuts; ++i) copyCoefficients(cut_[1][i], c[i]);
 }
 
 void PultqorDSP::process(const float* const* in, float* const* out, unsigned channels, unsigned frames,
                          const PultqorParams& p) {
     const int nch = static_cast<int>(std::min(channels, 2u));
     if (nch == 0) return;
-    if (ch_[0].os.taps == 0) {  // not prepared: pass the input through
-        for (int c = 0; c < nch; ++c)
-            if (out[c] != in[c]) std::memmove(out[c], in[c], frames * sizeof(float));
+    if (!frame_.prepared()) {
+        passThrough(in, out, nch, frames);
         return;
     }
 
@@ -221,11 +194,12 @@ void PultqorDSP::process(const float* const* in, float* const* out, unsigned cha
 
     for (unsigned start = 0; start < frames; start += 32) {
         const unsigned end = std::min(frames, start + 32);
-        for (int i = 0; i < kKnobs; ++i) knob_[i] += (target[i] - knob_[i]) * knobK_;
-        output_ += (outputT - output_) * knobK_;
-        analog_ += (analogT - analog_) * knobK_;
-        filterMix_ += (filterMixT - filterMix_) * knobK_;
-        processMix_ += (processMixT - processMix_) * knobK_;
+        const float k = frame_.knobK;
+        for (int i = 0; i < kKnobs; ++i) knob_[i] += (target[i] - knob_[i]) * k;
+        output_ += (outputT - output_) * k;
+        analog_ += (analogT - analog_) * k;
+        filterMix_ += (filterMixT - filterMix_) * k;
+        processMix_ += (processMixT - processMix_) * k;
         if (processMixT == 0.0f && processMix_ < 0.0001f) processMix_ = 0.0f;
         design(p, lowCutOn, highCutOn);
 
@@ -235,44 +209,34 @@ void PultqorDSP::process(const float* const* in, float* const* out, unsigned cha
 
         for (unsigned i = start; i < end; ++i) {
             float result[2] = {};
-            float dryEnergy = 0.0f, wetEnergy = 0.0f;
             for (int c = 0; c < nch; ++c) {
-                Channel& s = ch_[static_cast<std::size_t>(c)];
+                auto& os = frame_.ch[static_cast<std::size_t>(c)].os;
                 const float x = in[c][i];
-                const float dry = s.dry[static_cast<std::size_t>(dryPos_)];
-                s.dry[static_cast<std::size_t>(dryPos_)] = x;
-
+                const float dry = frame_.swapDry(c, x);
                 float sub[2];
-                s.os.up(x, sub);
+                os.up(x, sub);
                 for (float& y : sub) {
                     float e = y;
-                    for (Biquad& b : s.band) e = stage(b, e);
+                    for (Biquad& b : band_[static_cast<std::size_t>(c)]) e = zul::nat::tickf(b, e);
                     float f = e;
-                    for (Biquad& b : s.cut) f = stage(b, f);
+                    for (Biquad& b : cut_[static_cast<std::size_t>(c)]) f = zul::nat::tickf(b, f);
                     y = e + (f - e) * filterMix_;
                     if (saturate) {
                         const float u = std::clamp(y / drive + 0.15f, -3.0f, 3.0f);
                         y = (u * (u * u + 27.0f) / (9.0f * u * u + 27.0f) - 0.14900745f) * 1.0201629f * drive;
                     }
                 }
-                const float wet = s.os.down(sub);
-                const float r = processMix_ > 0.0f ? dry + (wet - dry) * processMix_ : dry;
-                result[c] = r;
-
-                const float kd = s.kDry.run(dry);
-                const float kw = s.kWet.run(r);
-                dryEnergy += kd * kd;
-                wetEnergy += kw * kw;
+                const float wet = os.down(sub);
+                result[c] = processMix_ > 0.0f ? dry + (wet - dry) * processMix_ : dry;
+                frame_.weigh(c, dry, result[c]);
             }
-            loudness_.measure(std::sqrt(dryEnergy), wetEnergy, dryEnergy);
-            const float gain = std::pow(10.0f, loudness_.gainDb(autoGain, output_) / 20.0f);
+            const float gain = frame_.endFrame(autoGain, output_);
             float level = 0.0f;
             for (int c = 0; c < nch; ++c) {
                 out[c][i] = result[c] * gain;
                 level += std::fabs(out[c][i]);
             }
             vu_.tick(level / static_cast<float>(nch));
-            dryPos_ = dryPos_ + 1 == kLatency ? 0 : dryPos_ + 1;
         }
     }
 }

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "core/engine/dsp/biquad.h"
-#include "core/engine/dsp/fir_oversampler.h"
+#include "core/modules/tone/fir_eq_frame.h"
 #include "core/modules/tone/loudness_match.h"
 
 namespace zulm_pultqor::qor {
@@ -50,7 +50,7 @@ inline constexpr float kPtHighCutHz[] = {1500, 2000, 3000, 4000, 5000, 6000, 800
 
 class PultqorDSP {
 public:
-    static constexpr int kLatency = 96;  // samples at the base rate
+    static constexpr int kLatency = zul::nat::FirEqFrame::kLatency;  // samples at the base rate
 
     // Designs both oversamplers (allocates) and the K-weighting, derives the
     // rate-dependent coefficients, then clears as reset does.
@@ -63,12 +63,11 @@ public:
     void process(const float* const* in, float* const* out, unsigned channels, unsigned frames,
                  const PultqorParams& params);
 
-    float sampleRate() const { return fs_; }
-    float makeupDb() const { return loudness_.makeupDb(); }
+    float sampleRate() const { return frame_.fs; }
+    float makeupDb() const { return frame_.loudness.makeupDb(); }
     float vuPosition() const { return vu_.position; }
 
 private:
-    using Oversampler = ::qor::FirOversamplerT<96, 945, 900>;
     enum Band { kLowBoost, kLowAtten, kHighBoost, kHighAtten, kMidPeakLow, kMidDip, kMidPeakHigh, kBands };
     enum Cut { kLowCut1, kLowCut2, kHighCut1, kHighCut2, kCuts };
     // Smoothed knobs in the order the design cache keeps them.
@@ -77,21 +76,9 @@ private:
 
     void design(const PultqorParams& p, bool lowCutOn, bool highCutOn);
 
-    float fs_ = 48000.0f;
-    float fs2_ = 96000.0f;
-    float knobK_ = 0.0f;  // per 32-sample step, 30 ms
-
-    struct Channel {
-        Oversampler os;
-        std::array<float, kLatency> dry{};
-        std::array<::qor::Biquad, kBands> band;
-        std::array<::qor::Biquad, kCuts> cut;
-        zul::nat::KWeighting kDry, kWet;
-    };
-    std::array<Channel, 2> ch_;
-    int dryPos_ = 0;
-
-    zul::nat::LoudnessMatch loudness_;
+    zul::nat::FirEqFrame frame_;
+    std::array<std::array<::qor::Biquad, kBands>, 2> band_;  // per channel
+    std::array<std::array<::qor::Biquad, kCuts>, 2> cut_;    // per channel
     zul::nat::Needle vu_;
 
     std::array<float, kKnobs> knob_{};  // smoothed
