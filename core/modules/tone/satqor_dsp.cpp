@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/modules/tone/fast_tanh.h"
 #include "core/modules/tone/sections.h"
 
 namespace zulm_satqor::qor {
@@ -70,7 +71,7 @@ void SatqorDSP::Unit::process(float* x, float* a, int channels, float msK, float
             const float r = std::max(3e-5f, threshold_ * std::sqrt(s.meanSquare));
             const float k = 1.0f + std::pow(s.envelope / r, 0.7f);
             const float bound = clipScale_ * gain_ * r + 1e-9f;
-            y += bound * std::tanh(gain_ * ah / (k * bound));
+            y += bound * zul::nat::tanhFast(gain_ * ah / (k * bound));
         }
         x[c] = y;
     }

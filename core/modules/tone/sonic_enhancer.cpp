@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/modules/tone/fast_tanh.h"
+
 namespace zul::nat {
 
 namespace {
@@ -55,7 +57,7 @@ void SonicEnhancer::run(const float* const* in, float* const* out, unsigned chan
     const float attack = 1.0f - std::exp(-1.0f / (0.012f * fs));
     const float release = 1.0f - std::exp(-1.0f / (0.28f * fs));
     const float harmonics = 0.6f * lo;
-    auto shaper = [](float u) { return std::tanh(8.0f * std::clamp(u, -1.0f, 1.0f)); };
+    auto shaper = [](float u) { return tanhFast(8.0f * std::clamp(u, -1.0f, 1.0f)); };
 
     for (unsigned i = 0; i < frames; ++i) {
         float z[2] = {};

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "core/modules/tone/fast_tanh.h"
 #include "core/modules/tone/sections.h"
 
 namespace zulm_tapqor::qor {
@@ -98,8 +99,6 @@ void TapqorDSP::prepare(float sampleRate) {
         c.split.tune(2500.0f, fs2_);
         c.crackleLow.tune(900.0f, fs2_);
         c.crackleHigh.tune(7000.0f, fs2_);
-        for (Biquad& b : c.sheen) designCookbook(b, Cookbook::HighPass, 9000.0, fs2, 1.4142);
-        setIdentity(c.wet[kRecBell]);
         for (OutputStage* s : {&c.wetStage, &c.dryStage}) {
             s->low.tune(80.0f, fs2_);
             s->topOn = topOn;
@@ -108,6 +107,9 @@ void TapqorDSP::prepare(float sampleRate) {
         }
         c.ring.assign(kRingSize, 0.0f);
     }
+
+    for (Section& b : sheen_) designCookbook(b.k, Cookbook::HighPass, 9000.0, fs2, 1.4142);
+    setIdentity(wet_[kRecBell].k);
 
     kVu_ = kOut_ = onePoleK(0.3);
     sheenAttack_ = onePoleK(0.0015);
@@ -141,8 +143,6 @@ void TapqorDSP::reset() {
     for (Channel& c : ch_) {
         c.kIn.clear();
         c.kOut.clear();
-        for (Biquad& b : c.wet) b.clear();
-        for (Biquad& b : c.sheen) b.clear();
         c.hysteresis.M = c.hysteresis.Hprev = 0.0;
         for (OnePole* p : {&c.split, &c.hissHigh, &c.hissLow, &c.crackleLow, &c.crackleHigh}) p->s = 0.0f;
         c.wetStage.clear();
@@ -153,6 +153,8 @@ void TapqorDSP::reset() {
         c.crackle = 0.0f;
         std::fill(c.ring.begin(), c.ring.end(), 0.0f);
     }
+    for (Section& b : wet_) b.clear();
+    for (Section& b : sheen_) b.clear();
     write_ = 0;
     phase_.fill(0.0f);
     drift_ = 0.0f;
@@ -197,15 +199,14 @@ void TapqorDSP::design(int speed, int machine, int bias) {
     hystGain_ = std::sqrt(sumM / std::max(1e-30, sumH));
 
     const float bw = std::min(0.45f * fs2_, kBandwidthHz[speed] * m.bandwidthScale);
-    Channel& c0 = ch_[0];
-    matchedPeak(c0.wet[kMachineBell], kBellHz[machine], kBellDb[machine], 0.7, fs2);
-    c0.hissLow.tune(std::max(1.0f, std::min(16000.0f, bw)), fs2_);
+    matchedPeak(wet_[kMachineBell].k, kBellHz[machine], kBellDb[machine], 0.7, fs2);
+    for (Channel& ch : ch_) ch.hissLow.tune(std::max(1.0f, std::min(16000.0f, bw)), fs2_);
 
     // Record pre-emphasis and its exact inverse for playback.
     const double recA = std::pow(10.0, (m.recShelfDb + kRecShelfOffsetDb[speed]) / 40.0);
-    matchedHighShelf(c0.wet[kRecShelf], m.recShelfHz, recA, 0.6, fs2);
-    const Biquad& rs = c0.wet[kRecShelf];
-    Biquad& de = c0.wet[kDeEmphasis];
+    matchedHighShelf(wet_[kRecShelf].k, m.recShelfHz, recA, 0.6, fs2);
+    const Biquad& rs = wet_[kRecShelf].k;
+    Biquad& de = wet_[kDeEmphasis].k;
     de.b0 = 1.0 / rs.b0;
     de.b1 = rs.a1 / rs.b0;
     de.b2 = rs.a2 / rs.b0;
@@ -213,66 +214,48 @@ void TapqorDSP::design(int speed, int machine, int bias) {
     de.a2 = rs.b2 / rs.b0;
 
     const double lowCutFactor = kSpeedIps[speed] / 15.0 * 0.35 + 0.65;
-    designCookbook(c0.wet[kLowCut], Cookbook::HighPass, std::max(12.0, m.bumpHzScale * 18.0 * lowCutFactor), fs2, 1.2);
-    designCookbook(c0.wet[kBandwidth1], Cookbook::LowPass, bw, fs2, 1.24);
-    designCookbook(c0.wet[kBandwidth2], Cookbook::LowPass, std::min(0.45 * fs2, 1.6 * bw), fs2, 1.1);
+    designCookbook(wet_[kLowCut].k, Cookbook::HighPass, std::max(12.0, m.bumpHzScale * 18.0 * lowCutFactor), fs2, 1.2);
+    designCookbook(wet_[kBandwidth1].k, Cookbook::LowPass, bw, fs2, 1.24);
+    designCookbook(wet_[kBandwidth2].k, Cookbook::LowPass, std::min(0.45 * fs2, 1.6 * bw), fs2, 1.1);
     if (bias == 1)
-        setIdentity(c0.wet[kBiasShelf]);
+        setIdentity(wet_[kBiasShelf].k);
     else
-        matchedHighShelf(c0.wet[kBiasShelf], 6000.0, kBiasShelfA[bias], 0.7, fs2);
-
-    Channel& c1 = ch_[1];
-    c1.hissLow.g = c0.hissLow.g;
-    for (int s : {kRecShelf, kDeEmphasis, kLowCut, kBandwidth1, kBandwidth2, kBiasShelf, kMachineBell}) {
-        Biquad& to = c1.wet[s];
-        const Biquad& from = c0.wet[s];
-        to.b0 = from.b0;
-        to.b1 = from.b1;
-        to.b2 = from.b2;
-        to.a1 = from.a1;
-        to.a2 = from.a2;
-    }
+        matchedHighShelf(wet_[kBiasShelf].k, 6000.0, kBiasShelfA[bias], 0.7, fs2);
 }
 
 void TapqorDSP::designBump(int speed, int machine, float amount) {
     const Machine& m = kMachines[machine];
     const double g = amount * m.bumpDb;
-    for (Channel& c : ch_) {
-        Biquad& bell = c.wet[kBumpBell];
-        Biquad& dip = c.wet[kBumpDip];
-        if (g < 0.01) {
-            setIdentity(bell);
-            setIdentity(dip);
-            continue;
-        }
-        const double f = kBumpHz[speed] * m.bumpHzScale;
-        matchedPeak(bell, f, g, 1.2, fs2_);
-        matchedPeak(dip, 2.3 * f, -0.35 * g, 1.4, fs2_);
+    Biquad& bell = wet_[kBumpBell].k;
+    Biquad& dip = wet_[kBumpDip].k;
+    if (g < 0.01) {
+        setIdentity(bell);
+        setIdentity(dip);
+        return;
     }
+    const double f = kBumpHz[speed] * m.bumpHzScale;
+    matchedPeak(bell, f, g, 1.2, fs2_);
+    matchedPeak(dip, 2.3 * f, -0.35 * g, 1.4, fs2_);
 }
 
 void TapqorDSP::designRepro(float lf, float hfPlus6) {
-    for (Channel& c : ch_) {
-        if (std::fabs(lf) < 0.01f)
-            setIdentity(c.wet[kReproLf]);
-        else
-            c.wet[kReproLf].designMatched(
-                zul::nat::lowShelfPrototype(std::pow(10.0, lf / 40.0), angular(100.0), 0.7), fs2_, 100.0);
-        if (std::fabs(hfPlus6) < 0.01f)
-            setIdentity(c.wet[kReproHf]);
-        else
-            matchedHighShelf(c.wet[kReproHf], 7000.0, std::pow(10.0, hfPlus6 / 40.0), 0.6, fs2_);
-    }
+    if (std::fabs(lf) < 0.01f)
+        setIdentity(wet_[kReproLf].k);
+    else
+        wet_[kReproLf].k.designMatched(zul::nat::lowShelfPrototype(std::pow(10.0, lf / 40.0), angular(100.0), 0.7),
+                                       fs2_, 100.0);
+    if (std::fabs(hfPlus6) < 0.01f)
+        setIdentity(wet_[kReproHf].k);
+    else
+        matchedHighShelf(wet_[kReproHf].k, 7000.0, std::pow(10.0, hfPlus6 / 40.0), 0.6, fs2_);
 }
 
 void TapqorDSP::designPresence(float recLevel) {
     const double x = 0.3 * recLevel;  // dB
-    for (Channel& c : ch_) {
-        if (x < 0.01)
-            setIdentity(c.wet[kRecBell]);
-        else
-            matchedPeak(c.wet[kRecBell], 2400.0, x, 0.5, fs2_);
-    }
+    if (x < 0.01)
+        setIdentity(wet_[kRecBell].k);
+    else
+        matchedPeak(wet_[kRecBell].k, 2400.0, x, 0.5, fs2_);
 }
 
 void TapqorDSP::runStereo(float& left, float& right, float hot) {
@@ -337,14 +320,15 @@ void TapqorDSP::process(const float* const* in, float* const* out, int channels,
         primed_ = true;
     }
 
+    Chunk k{};
     const float depth = kWowDepth[speed];
-    const float wowDepth = m.wowPercent * 0.01f * depth * fs2_ / (kTwoPi * 0.9f);
-    const float flutterDepth = m.flutterPercent * 0.01f * depth * fs2_ / (kTwoPi * 8.0f);
+    k.wowDepth = m.wowPercent * 0.01f * depth * fs2_ / (kTwoPi * 0.9f);
+    k.flutterDepth = m.flutterPercent * 0.01f * depth * fs2_ / (kTwoPi * 8.0f);
+    k.sheenGain = dbToGain(m.sheenDb) - 1.0f;
+    k.autoGain = autoGain;
+    k.gCal = dbToGain(m.tapeDriveDb + calDb + kBiasDriveDb[bias]);
+    k.norm = 1.0 / (hystGain_ * k.gCal);
     const float hissOffsetDb = kHissOffsetDb[speed];
-    const float driveDb = m.tapeDriveDb + calDb + kBiasDriveDb[bias];
-    const float phaseStep[4] = {0.73f / fs2_, 1.13f / fs2_, 7.3f / fs2_, 11.9f / fs2_};
-    const int centre = static_cast<int>(centreDelay_);
-    const float sheenGain = dbToGain(m.sheenDb) - 1.0f;
 
     for (int start = 0; start < frames; start += 32) {
         const int end = std::min(frames, start + 32);
@@ -361,139 +345,158 @@ void TapqorDSP::process(const float* const* in, float* const* out, int channels,
             designPresence(c.rec);
             cachePresence_ = c.rec;
         }
-        const float hot = clampTo((c.rec - 5.0f) / 5.0f, 0.0f, 1.0f) * 0.3f;
+        k.hot = clampTo((c.rec - 5.0f) / 5.0f, 0.0f, 1.0f) * 0.3f;
         if (std::fabs(c.bump - cacheBump_) > 0.002f) {
             designBump(speed, machine, c.bump);
             cacheBump_ = c.bump;
         }
-        const float recGain = dbToGain(c.recDb);
-        const float gCal = dbToGain(driveDb);
-        const double norm = 1.0 / (hystGain_ * gCal);
-        const float hissLevel =
+        k.recGain = dbToGain(c.recDb);
+        k.hissLevel =
             c.hiss > 1e-4f ? dbToGain(30.0f * std::log10(c.hiss) + m.noiseDb - calDb + hissOffsetDb) : 0.0f;
-        const float wowShape = std::pow(c.wow, 1.3f);
-        const float wear = std::pow(clampTo((c.wow - 0.3f) / 0.7f, 0.0f, 1.0f), 1.3f);
-        const float clickRate = 7.0f * wear / fs2_;
-        const float dropRate = 0.45f * wear / fs2_;
-        const float clickScale = 0.4f + 0.6f * wear;
-        const float mix = c.mix;
+        k.wowShape = std::pow(c.wow, 1.3f);
+        k.wear = std::pow(clampTo((c.wow - 0.3f) / 0.7f, 0.0f, 1.0f), 1.3f);
+        k.clickRate = 7.0f * k.wear / fs2_;
+        k.dropRate = 0.45f * k.wear / fs2_;
+        k.clickScale = 0.4f + 0.6f * k.wear;
 
-        for (int i = start; i < end; ++i) {
-            float sub[2][2] = {};  // [channel][sub-sample]
-            for (int ci = 0; ci < nch; ++ci) os_.up(ci, in[ci][i] * recGain, sub[ci][0], sub[ci][1]);
+        if (nch == 2)
+            runFrames<2>(in, out, start, end, k, channels > 1);
+        else
+            runFrames<1>(in, out, start, end, k, false);
+    }
+}
 
-            for (int k = 0; k < 2; ++k) {
-                // Wow (two slow sines and a random drift) and flutter.
-                for (int j = 0; j < 4; ++j) {
-                    phase_[j] += phaseStep[j];
-                    if (phase_[j] >= 1.0f) phase_[j] -= 1.0f;
-                }
-                drift_ += (random_.u11() - drift_) * 1e-5f;
-                float delay = centreDelay_;
-                if (wowShape > 0.0f) {
-                    const float wowSig =
-                        0.6f * std::sin(kTwoPi * phase_[0]) + 0.4f * std::sin(kTwoPi * phase_[1]) + drift_;
-                    const float flutterSig = 0.7f * std::sin(kTwoPi * phase_[2]) + 0.3f * std::sin(kTwoPi * phase_[3]);
-                    delay += wowShape * (wowDepth * wowSig + flutterDepth * flutterSig);
-                }
-
-                // Dropouts: 40..150 ms dips to 0.30..0.75 while the tape is worn.
-                if (dropCounter_ > 0) {
-                    if (--dropCounter_ == 0) dropTarget_ = 1.0f;
-                } else if (wear > 0.0f && random_.u01() < dropRate) {
-                    dropTarget_ = 1.0f - (0.25f + 0.45f * random_.u01());
-                    dropCounter_ = static_cast<int>((0.04f + 0.11f * random_.u01()) * fs2_);
-                }
-                dropGain_ += (dropTarget_ - dropGain_) * dropK_;
-
-                float pos = static_cast<float>(write_) - delay;
-                while (pos < 0.0f) pos += static_cast<float>(kRingSize);
-                float energyIn = 0.0f, energyOut = 0.0f;
-                for (int ci = 0; ci < nch; ++ci) {
-                    Channel& s = ch_[static_cast<std::size_t>(ci)];
-                    float* ring = s.ring.data();
-                    ring[write_] = sub[ci][k];
-                    const float dry = ring[(write_ - centre) & kMask];
-                    float y = readCubic(ring, pos);
-                    if (ci == 0) vuMs_ += (y * y - vuMs_) * kVu_;
-
-                    y = tickf(s.wet[kRecShelf], y);
-                    const float lp = s.split.run(y);
-                    y = lp + 0.4f * std::tanh((y - lp) * gCal / 0.4f) / gCal;
-                    y = static_cast<float>(s.hysteresis.tick(static_cast<double>(y) * gCal) * norm);
-                    for (int sec = kDeEmphasis; sec < kSections; ++sec) y = tickf(s.wet[sec], y);
-
-                    s.msOut += (y * y - s.msOut) * kOut_;
-                    // Sheen: the band above 9 kHz, compressed against its
-                    // envelope and limited to a ceiling that follows the level.
-                    const float h = tickf(s.sheen[1], tickf(s.sheen[0], y));
-                    const float ah = std::fabs(h);
-                    s.sheenEnv += (ah - s.sheenEnv) * (ah > s.sheenEnv ? sheenAttack_ : sheenRelease_);
-                    const float thr = std::max(3e-5f, 0.2f * std::sqrt(s.msOut));
-                    const float z = h * sheenGain / (1.0f + std::pow(s.sheenEnv / thr, 0.7f));
-                    const float lim = 1.4f * sheenGain * thr + 1e-9f;
-                    y += lim * std::tanh(z / lim);
-
-                    y *= dropGain_;
-                    // Soft saturation of the lows: q(27 + q²)/(27 + 9q²) on 2.6× the band below 80 Hz.
-                    const float l = s.wetStage.low.run(y);
-                    const float q = clampTo(2.6f * l, -3.0f, 3.0f);
-                    y = y - l + q * (27.0f + q * q) / (27.0f + 9.0f * q * q) / 2.6f;
-                    y = s.wetStage.blockDc(y);
-                    const float dryOut = s.dryStage.blockDc(dry);
-                    const float o = dryOut + (y - dryOut) * mix;
-                    sub[ci][k] = o;
-
-                    const float ki = s.kIn.run(dry);
-                    const float ko = s.kOut.run(o);
-                    energyIn += ki * ki;
-                    energyOut += ko * ko;
-                }
-                write_ = (write_ + 1) & kMask;
-
-                loudness_.measure(std::sqrt(energyIn), energyOut, energyIn);
-                float gainDb = loudness_.gainDb(autoGain, c.level);
-                if (autoGain) gainDb -= c.recDb;  // the record gain is taken off again
-                const float gain = dbToGain(gainDb);
-
-                for (int ci = 0; ci < nch; ++ci) {
-                    Channel& s = ch_[static_cast<std::size_t>(ci)];
-                    float n = 0.0f;
-                    if (hissLevel > 0.0f) {
-                        float e = random_.u11();
-                        e += random_.u11();
-                        e += random_.u11();
-                        e -= s.hissHigh.run(e);
-                        n = hissLevel * s.hissLow.run(e);
-                    }
-                    if (wear > 0.0f) {
-                        if (random_.u01() < clickRate) {
-                            const float sign = random_.u11() < 0.0f ? -1.0f : 1.0f;
-                            s.crackle = sign * dbToGain(16.0f * random_.u01() - 40.0f) * clickScale;
-                        }
-                        if (s.crackle != 0.0f) {
-                            float b = s.crackle * (0.6f + 0.4f * random_.u11());
-                            b -= s.crackleLow.run(b);
-                            n += s.crackleHigh.run(b);
-                            s.crackle *= crackleDecay_;
-                            if (std::fabs(s.crackle) < 1e-6f) s.crackle = 0.0f;
-                        }
-                    }
-                    sub[ci][k] = n * mix + sub[ci][k] * gain;
-                }
-            }
-
-            for (int ci = 0; ci < nch; ++ci) {
-                Channel& s = ch_[static_cast<std::size_t>(ci)];
-                const float v = os_.down(ci, sub[ci][0], sub[ci][1]);
-                const float y = v - s.dcIn + dcR_ * s.dcOut;
-                s.dcIn = v;
-                s.dcOut = y;
-                out[ci][i] = y;
-            }
-            if (channels > 1) runStereo(out[0][i], out[1][i], hot);
-            needle_.tick(std::sqrt(std::max(0.0f, vuMs_)) * 5.623413f);
+template <int N>
+void TapqorDSP::runFrames(const float* const* in, float* const* out, int start, int end, const Chunk& k,
+                          bool stereo) {
+    for (int i = start; i < end; ++i) {
+        float sub[2][2] = {};  // [sub-sample][channel]
+        for (int c = 0; c < N; ++c) os_.up(c, in[c][i] * k.recGain, sub[0][c], sub[1][c]);
+        runSubSample<N>(sub[0], k);
+        runSubSample<N>(sub[1], k);
+        for (int c = 0; c < N; ++c) {
+            Channel& s = ch_[static_cast<std::size_t>(c)];
+            const float v = os_.down(c, sub[0][c], sub[1][c]);
+            const float y = v - s.dcIn + dcR_ * s.dcOut;
+            s.dcIn = v;
+            s.dcOut = y;
+            out[c][i] = y;
         }
+        if (stereo) runStereo(out[0][i], out[1][i], k.hot);
+        needle_.tick(std::sqrt(std::max(0.0f, vuMs_)) * 5.623413f);
+    }
+}
+
+template <int N>
+void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
+    // Wow (two slow sines and a random drift) and flutter.
+    static constexpr float kRateHz[4] = {0.73f, 1.13f, 7.3f, 11.9f};
+    for (int j = 0; j < 4; ++j) {
+        phase_[j] += kRateHz[j] / fs2_;
+        if (phase_[j] >= 1.0f) phase_[j] -= 1.0f;
+    }
+    drift_ += (random_.u11() - drift_) * 1e-5f;
+    float delay = centreDelay_;
+    if (k.wowShape > 0.0f) {
+        const float wow = 0.6f * std::sin(kTwoPi * phase_[0]) + 0.4f * std::sin(kTwoPi * phase_[1]) + drift_;
+        const float flutter = 0.7f * std::sin(kTwoPi * phase_[2]) + 0.3f * std::sin(kTwoPi * phase_[3]);
+        delay += k.wowShape * (k.wowDepth * wow + k.flutterDepth * flutter);
+    }
+
+    // Dropouts: 40..150 ms dips to 0.30..0.75 while the tape is worn.
+    if (dropCounter_ > 0) {
+        if (--dropCounter_ == 0) dropTarget_ = 1.0f;
+    } else if (k.wear > 0.0f && random_.u01() < k.dropRate) {
+        dropTarget_ = 1.0f - (0.25f + 0.45f * random_.u01());
+        dropCounter_ = static_cast<int>((0.04f + 0.11f * random_.u01()) * fs2_);
+    }
+    dropGain_ += (dropTarget_ - dropGain_) * dropK_;
+
+    // Both channels move through each stage together, so their independent
+    // filter chains overlap.
+    float pos = static_cast<float>(write_) - delay;
+    while (pos < 0.0f) pos += static_cast<float>(kRingSize);
+    const int centre = static_cast<int>(centreDelay_);
+    float y[2], dry[2];
+    for (int c = 0; c < N; ++c) {
+        float* ring = ch_[static_cast<std::size_t>(c)].ring.data();
+        ring[write_] = v[c];
+        dry[c] = ring[(write_ - centre) & kMask];
+        y[c] = readCubic(ring, pos);
+    }
+    write_ = (write_ + 1) & kMask;
+    vuMs_ += (y[0] * y[0] - vuMs_) * kVu_;
+
+    for (int c = 0; c < N; ++c) {
+        Channel& s = ch_[static_cast<std::size_t>(c)];
+        const float e = wet_[kRecShelf].tick(c, y[c]);
+        const float lp = s.split.run(e);
+        const float limited = lp + 0.4f * zul::nat::tanhFast((e - lp) * k.gCal / 0.4f) / k.gCal;
+        y[c] = static_cast<float>(s.hysteresis.tick(static_cast<double>(limited) * k.gCal) * k.norm);
+    }
+    for (int sec = kDeEmphasis; sec < kSections; ++sec)
+        for (int c = 0; c < N; ++c) y[c] = wet_[static_cast<std::size_t>(sec)].tick(c, y[c]);
+
+    float energyIn = 0.0f, energyOut = 0.0f;
+    for (int c = 0; c < N; ++c) {
+        Channel& s = ch_[static_cast<std::size_t>(c)];
+        float u = y[c];
+        s.msOut += (u * u - s.msOut) * kOut_;
+        // Sheen: the band above 9 kHz, compressed against its envelope and
+        // limited to a ceiling that follows the level.
+        const float h = sheen_[1].tick(c, sheen_[0].tick(c, u));
+        const float ah = std::fabs(h);
+        s.sheenEnv += (ah - s.sheenEnv) * (ah > s.sheenEnv ? sheenAttack_ : sheenRelease_);
+        const float thr = std::max(3e-5f, 0.2f * std::sqrt(s.msOut));
+        const float z = h * k.sheenGain / (1.0f + std::pow(s.sheenEnv / thr, 0.7f));
+        const float lim = 1.4f * k.sheenGain * thr + 1e-9f;
+        u += lim * zul::nat::tanhFast(z / lim);
+
+        u *= dropGain_;
+        // Soft saturation of the lows: q(27 + q²)/(27 + 9q²) on 2.6x the band below 80 Hz.
+        const float l = s.wetStage.low.run(u);
+        const float q = clampTo(2.6f * l, -3.0f, 3.0f);
+        u = u - l + q * (27.0f + q * q) / (27.0f + 9.0f * q * q) / 2.6f;
+        u = s.wetStage.blockDc(u);
+        const float dryOut = s.dryStage.blockDc(dry[c]);
+        const float o = dryOut + (u - dryOut) * ctl_.mix;
+        v[c] = o;
+
+        const float ki = s.kIn.run(dry[c]);
+        const float ko = s.kOut.run(o);
+        energyIn += ki * ki;
+        energyOut += ko * ko;
+    }
+
+    loudness_.measure(std::sqrt(energyIn), energyOut, energyIn);
+    float gainDb = loudness_.gainDb(k.autoGain, ctl_.level);
+    if (k.autoGain) gainDb -= ctl_.recDb;  // the record gain is taken off again
+    const float gain = dbToGain(gainDb);
+
+    for (int c = 0; c < N; ++c) {
+        Channel& s = ch_[static_cast<std::size_t>(c)];
+        float n = 0.0f;
+        if (k.hissLevel > 0.0f) {
+            float e = random_.u11();
+            e += random_.u11();
+            e += random_.u11();
+            e -= s.hissHigh.run(e);
+            n = k.hissLevel * s.hissLow.run(e);
+        }
+        if (k.wear > 0.0f) {
+            if (random_.u01() < k.clickRate) {
+                const float sign = random_.u11() < 0.0f ? -1.0f : 1.0f;
+                s.crackle = sign * dbToGain(16.0f * random_.u01() - 40.0f) * k.clickScale;
+            }
+            if (s.crackle != 0.0f) {
+                float b = s.crackle * (0.6f + 0.4f * random_.u11());
+                b -= s.crackleLow.run(b);
+                n += s.crackleHigh.run(b);
+                s.crackle *= crackleDecay_;
+                if (std::fabs(s.crackle) < 1e-6f) s.crackle = 0.0f;
+            }
+        }
+        v[c] = n * ctl_.mix + v[c] * gain;
     }
 }
 

@@ -122,9 +122,24 @@ private:
             dcIn = dcOut = 0.0f;
         }
     };
-    // Wet-chain sections in signal order after the hysteresis; the record
-    // shelf runs before it.
-    enum Section {
+    // One second-order section for both channels: one set of coefficients
+    // (a qor::Biquad whose own state is unused) and a state pair per channel;
+    // transposed direct form II in double precision, the result rounded to
+    // single precision.
+    struct Section {
+        ::qor::Biquad k;
+        double z1[2] = {}, z2[2] = {};
+        float tick(int c, float x) {
+            const double y = k.b0 * x + z1[c];
+            z1[c] = k.b1 * x - k.a1 * y + z2[c];
+            z2[c] = k.b2 * x - k.a2 * y;
+            return static_cast<float>(y);
+        }
+        void clear() { z1[0] = z1[1] = z2[0] = z2[1] = 0.0; }
+    };
+    // Wet-chain sections in signal order; the record shelf runs before the
+    // tape, the rest after it.
+    enum SectionIndex {
         kRecShelf,
         kDeEmphasis,
         kBumpBell,
@@ -141,11 +156,9 @@ private:
     };
     struct Channel {
         zul::nat::KWeighting kIn, kOut;
-        std::array<::qor::Biquad, kSections> wet;
-        std::array<::qor::Biquad, 2> sheen;
         Hysteresis hysteresis;
-        OnePole split;                   // 2500 Hz
-        OnePole hissHigh, hissLow;       // 300 Hz, bandwidth
+        OnePole split;                    // 2500 Hz
+        OnePole hissHigh, hissLow;        // 300 Hz, bandwidth
         OnePole crackleLow, crackleHigh;  // 900 Hz, 7000 Hz
         OutputStage wetStage, dryStage;
         float dcIn = 0.0f, dcOut = 0.0f;  // final 5 Hz blocker at the host rate
@@ -178,9 +191,24 @@ private:
     struct Controls {
         float rec = 0.0f, recDb = 0.0f, wow = 0.0f, hiss = 0.0f, bump = 0.0f, mix = 0.0f, level = 0.0f;
     };
+    // What the frames of one 32-frame chunk share.
+    struct Chunk {
+        float recGain, gCal;
+        double norm;  // 1 / (calibration gain x gCal)
+        float hissLevel, wowShape, wear, clickRate, dropRate, clickScale, hot;
+        float wowDepth, flutterDepth, sheenGain;  // depths in samples at twice the rate
+        bool autoGain;
+    };
 
     void designRepro(float lf, float hfPlus6);
     void designPresence(float recLevel);
+    // Frames [start, end) of N channels (1 or 2); stereo: run the widening stage.
+    template <int N>
+    void runFrames(const float* const* in, float* const* out, int start, int end, const Chunk& k, bool stereo);
+    // One sub-sample of every channel through the tape; v: the channels'
+    // sub-samples, replaced by the outputs.
+    template <int N>
+    void runSubSample(float (&v)[2], const Chunk& k);
     void runStereo(float& left, float& right, float hot);
 
     float sr_ = 48000.0f;
@@ -194,6 +222,8 @@ private:
 
     zul::nat::OS2 os_;
     std::array<Channel, 2> ch_;
+    std::array<Section, kSections> wet_;
+    std::array<Section, 2> sheen_;  // 9 kHz high-passes in series
     int write_ = 0;
     float centreDelay_ = 64.0f;
     std::array<float, 4> phase_{};

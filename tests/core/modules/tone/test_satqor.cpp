@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/modules/tone/loudness_match.h"
+#include "channel_checks.h"
 #include "hosted_eq_util.h"
 
 namespace {
@@ -181,22 +182,7 @@ TEST(HarmonicExciter, SaturationMeterAtRestAndInSilence) {
 // Without AUTO GAIN the channels share nothing that reaches the output: mono
 // is the left of a stereo run, and a third channel is never touched.
 TEST(HarmonicExciter, ChannelsStayApart) {
-    const auto in = noise(4096, 0.5f, 3u);
-    auto mono = exciter({{"AUTO GAIN", 0}}, kFs, 1);
-    auto stereo = exciter({{"AUTO GAIN", 0}}, kFs, 2);
-    std::vector<std::vector<float>> m = {in};
-    std::vector<std::vector<float>> s = {in, noise(4096, 0.5f, 5u)};
-    processInPlace(*mono, m);
-    processInPlace(*stereo, s);
-    EXPECT_TRUE(bitExact(m[0], s[0]));
-
-    auto three = exciter({});
-    three->prepare(kFs, 512, 3);
-    std::vector<std::vector<float>> x(3, std::vector<float>(in.begin(), in.begin() + 512));
-    float* ptr[3] = {x[0].data(), x[1].data(), x[2].data()};
-    three->process(ptr, ptr, 3, 512);
-    EXPECT_TRUE(bitExact(x[2], std::vector<float>(in.begin(), in.begin() + 512)));
-    EXPECT_FALSE(bitExact(x[1], x[2]));
+    expectChannelsApart([](unsigned channels) { return exciter({{"AUTO GAIN", 0}}, kFs, channels); });
 }
 
 TEST(HarmonicExciter, EveryPresetRendersInPlaceLikeApartWithoutAllocating) {

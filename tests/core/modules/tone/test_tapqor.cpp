@@ -7,6 +7,7 @@
 #include <complex>
 #include <numbers>
 
+#include "channel_checks.h"
 #include "hosted_eq_util.h"
 
 namespace {
@@ -325,21 +326,7 @@ TEST(TapeMachine, ListsRoundAndChannelsStayApart) {
     EXPECT_FALSE(bitExact(render({{"SPEED", 1.4f}}), render({{"SPEED", 2}})));
     EXPECT_TRUE(bitExact(render({{"MACHINE", 0.49f}}), render({{"MACHINE", 0}})));
 
-    auto mono = tape({}, kFs, 1);
-    auto stereo = tape({}, kFs, 2);
-    std::vector<std::vector<float>> m = {in};
-    std::vector<std::vector<float>> s = {in, noise(6000, 0.5f, 5u)};
-    processInPlace(*mono, m);
-    processInPlace(*stereo, s);
-    EXPECT_TRUE(bitExact(m[0], s[0]));
-
-    auto three = tape({});
-    three->prepare(kFs, 512, 3);
-    std::vector<std::vector<float>> x(3, std::vector<float>(in.begin(), in.begin() + 512));
-    float* ptr[3] = {x[0].data(), x[1].data(), x[2].data()};
-    three->process(ptr, ptr, 3, 512);
-    EXPECT_TRUE(bitExact(x[2], std::vector<float>(in.begin(), in.begin() + 512)));
-    EXPECT_FALSE(bitExact(x[1], x[2]));
+    expectChannelsApart([](unsigned channels) { return tape({}, kFs, channels); });
 }
 
 TEST(TapeMachine, EveryPresetRendersInPlaceLikeApartWithoutAllocating) {
