@@ -73,7 +73,6 @@ public:
     float process(const float* const* in, float* const* out, int channels, int frames, const SatqorParams& p);
 
     float makeupDb() const { return loudness_.makeupDb(); }
-    float needle() const { return needle_.position; }
 
 private:
     float fs_ = 48000.0f;

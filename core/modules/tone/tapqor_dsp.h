@@ -88,7 +88,6 @@ public:
     float makeupDb() const { return loudness_.makeupDb(); }
     int centreDelay() const { return static_cast<int>(centreDelay_); }  // samples at twice the rate
     float doubledRate() const { return fs2_; }
-    double calibrationGain() const { return hystGain_; }  // small-signal gain of the tape at 1 kHz
 
 private:
     // Topology-preserving one-pole low-pass.
