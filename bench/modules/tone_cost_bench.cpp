@@ -122,8 +122,11 @@ const bool registered = [] {
     }
     const auto tape = makeTone("SAT_TAPE");
     if (!tape) return false;
-    for (std::size_t i = 0; i < tape->presets().size(); ++i)
-        benchmark::RegisterBenchmark(("BM_TapePreset/" + tape->presets()[i].name).c_str(), tapeAtPreset, i);
+    for (std::size_t i = 0; i < tape->presets().size(); ++i) {
+        std::string name = tape->presets()[i].name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        benchmark::RegisterBenchmark(("BM_TapePreset/" + name).c_str(), tapeAtPreset, i);
+    }
     for (const double rate : {44100.0, 96000.0})
         benchmark::RegisterBenchmark(("BM_TapeRate/" + std::to_string(static_cast<int>(rate))).c_str(), tapeAtRate,
                                      rate);
