@@ -65,9 +65,10 @@ void SatqorDSP::Unit::process(float* x, float* a, int channels, float msK, float
 
         float y = low + high;
         if (drive_ > 0.0001f) {
-            // The clean upper band, amplified by up to the ceiling, divided
-            // by 1 + (envelope / ceiling level)^0.7 and held by tanh within
-            // ±S, a bound proportional to the clean RMS.
+            // The clean upper band amplified by up to the ceiling, divided by
+            // 1 + (envelope / r)^0.7 with r the clean RMS lowered by the
+            // band's threshold, and held by tanh within ±bound, a ceiling
+            // proportional to r.
             const float r = std::max(3e-5f, threshold_ * std::sqrt(s.meanSquare));
             const float k = 1.0f + std::pow(s.envelope / r, 0.7f);
             const float bound = clipScale_ * gain_ * r + 1e-9f;

@@ -60,7 +60,7 @@ public:
         float drive_ = 0.0f;
         float gain_ = 0.0f;
         float ceilingDb_ = 13.0f;
-        float threshold_ = 0.316f;  // linear
+        float threshold_ = 0.316f;  // below the clean RMS, linear
         float clipScale_ = 1.4f;
     };
 
