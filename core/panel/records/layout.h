@@ -40,7 +40,7 @@ struct Layout {
     gfx::Rect brandBase, nameBase, subBase, presetBase, sizeBase;
     double sideW = 0;        // width of each free side panel: 26 or 0
     double tallK = 1;        // tall-rack factor: 1, or 1.5 in a tall rack
-    std::string sideStyle;   // style of the free sides; empty = none
+    std::string sideStyle;   // the design's "freeSides" style; "NONE" (or empty) = no free sides
     double brandS = 1, nameS = 1, subS = 1;  // size factors of brand, name and subtitle
     bool stripOn = false;    // the "RACKSTRIP" strip exists
     bool stripEars = false;  // the strip carries rack ears
