@@ -1,9 +1,11 @@
-// The engine's own cost with an empty chain (gains, auto gain tracking, aligned
-// mix, safety limiter, meters), per stereo sample at 48 kHz.
+// The engine's own cost (gains, auto gain tracking, aligned mix, safety
+// limiter, meters, per-slot bookkeeping), per stereo sample at 48 kHz.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,13 +23,47 @@ void perStereoSample(benchmark::State& state) {
         static_cast<double>(kBlock), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// mix: MIX in percent (below 100 adds the aligned dry blend); autoGain: AUTO GAIN on.
-void BM_EngineEmptyChain(benchmark::State& state) {
-    zul::ChainSpec spec;
-    spec.mix = static_cast<float>(state.range(0));
-    spec.autoGain = state.range(1) != 0;
+// A module that leaves its block as it is: what remains is the engine's
+// cost for one slot (control push, bypass history, meter read-back).
+class PassThrough final : public zul::Module {
+public:
+    const std::vector<zul::ParamInfo>& params() const override { return infos; }
+    const std::vector<zul::PresetInfo>& presets() const override { return none; }
+    void setParam(int index, float value) override {
+        if (index >= 0 && index < 8) values[index] = value;
+    }
+    float param(int index) const override { return index >= 0 && index < 8 ? values[index] : 0.0f; }
+    void prepare(double, unsigned, unsigned) override {}
+    void reset() override {}
+    void process(const float* const* in, float* const* out, unsigned channels, unsigned frames) override {
+        for (unsigned c = 0; c < channels; ++c)
+            if (in[c] != out[c]) std::copy_n(in[c], frames, out[c]);
+    }
+    double latencySeconds() const override { return 0.0; }
+    double tailSeconds() const override { return 0.0; }
+    void setTempo(double) override {}
+    void setOffline(bool) override {}
+    int lockTarget() const override { return -1; }
+    int lockSwitch() const override { return -1; }
+
+private:
+    // Seven controls and a meter, a typical module's list.
+    const std::vector<zul::ParamInfo> infos = [] {
+        std::vector<zul::ParamInfo> list;
+        for (int i = 0; i < 7; ++i) list.push_back({"P" + std::to_string(i), 0.0f, 1.0f, 0.5f});
+        list.push_back({"LEVEL", -60.0f, 6.0f, -60.0f, zul::Unit::Decibels, {}, true});
+        return list;
+    }();
+    const std::vector<zul::PresetInfo> none;
+    float values[8] = {};
+};
+
+// Runs blocks of a sine pair through an engine built from `spec`; `each`
+// runs before every block (to move controls).
+template <class EachBlock>
+void runEngine(benchmark::State& state, const zul::ChainSpec& spec, EachBlock each) {
     zul::Engine engine;
-    engine.build(spec, [](std::string_view) { return std::unique_ptr<zul::Module>(); });
+    engine.build(spec, [](std::string_view) { return std::make_unique<PassThrough>(); });
     engine.prepare(48000.0, 4096, 2);
     std::vector<float> left(kBlock), right(kBlock);
     for (unsigned i = 0; i < kBlock; ++i) {
@@ -39,12 +75,48 @@ void BM_EngineEmptyChain(benchmark::State& state) {
     for (auto _ : state) {
         l = left;
         r = right;
+        each(engine);
         const zul::FlushToZeroScope ftz;
         engine.process(io, io, 2, 2, kBlock);
         benchmark::DoNotOptimize(l.data());
     }
     perStereoSample(state);
 }
+
+// mix: MIX in percent (below 100 adds the aligned dry blend); autoGain: AUTO GAIN on.
+void BM_EngineEmptyChain(benchmark::State& state) {
+    zul::ChainSpec spec;
+    spec.mix = static_cast<float>(state.range(0));
+    spec.autoGain = state.range(1) != 0;
+    runEngine(state, spec, [](zul::Engine&) {});
+}
 BENCHMARK(BM_EngineEmptyChain)->ArgNames({"mix", "autogain"})->Args({100, 0})->Args({50, 1});
+
+// INPUT moving every block, so the input gain glides through every frame.
+void BM_EngineGlidingInput(benchmark::State& state) {
+    zul::ChainSpec spec;
+    spec.mix = 50.0f;
+    spec.autoGain = true;
+    bool up = false;
+    runEngine(state, spec, [&up](zul::Engine& engine) {
+        up = !up;
+        engine.setValue(zul::kGlobalInput, up ? 0.0f : -6.0f);
+    });
+}
+BENCHMARK(BM_EngineGlidingInput);
+
+// A chain of slots whose modules pass their input through.
+void BM_EnginePassThroughChain(benchmark::State& state) {
+    zul::ChainSpec spec;
+    for (int i = 0; i < state.range(0); ++i) {
+        zul::SlotSpec slot;
+        slot.key = "PASS";
+        slot.title = "PASS " + std::to_string(i + 1);
+        slot.on = true;
+        spec.slots.push_back(slot);
+    }
+    runEngine(state, spec, [](zul::Engine&) {});
+}
+BENCHMARK(BM_EnginePassThroughChain)->ArgName("slots")->Arg(6)->Arg(12);
 
 }  // namespace
