@@ -160,6 +160,8 @@ void Engine::prepare(double sampleRate, unsigned maxFrames, unsigned channelCoun
     }
     dryRing.assign(2 * kDryRingLength, 0.0f);
     work.assign(2 * std::size_t{blockMax}, 0.0f);
+    gains.assign(blockMax, 0.0f);
+    decayFrames = 0;
     gainCoeff = 1.0f - std::exp(-1.0f / (0.02f * static_cast<float>(rate)));
     limiter.prepare(rate);
     prepared = true;

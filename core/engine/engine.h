@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -147,6 +148,7 @@ private:
     std::unique_ptr<std::atomic<float>[]> values;
     std::vector<float> dryRing;  // 2 × kDryRingLength, unscaled input
     std::vector<float> work;     // 2 × maxFrames, the block being processed
+    std::vector<float> gains;    // maxFrames, per-frame gains of a gliding block
 
     double rate = 48000.0;
     double tempo = 0.0;
@@ -166,6 +168,19 @@ private:
     double outPower = 1e-9;
     float gainCoeff = 0.0f;  // 20 ms one-pole step
     SafetyLimiter limiter;
+
+    // Values derived from the controls and the block length, recomputed only
+    // when what they depend on changes.
+    struct DbGain {
+        float db = std::numeric_limits<float>::quiet_NaN();  // NaN: none yet
+        float linear = 1.0f;
+        float of(float decibels);  // 10^(dB/20)
+    };
+    DbGain inTargetOf;
+    DbGain outTargetOf;
+    unsigned decayFrames = 0;  // block length of the two decays below; 0: none yet
+    double powerDecay = 0.0;   // exp(-n / (3 s × rate)), long-term powers
+    float meterFall = 0.0f;    // exp(-n / (0.3 s × rate)), peak meters
 };
 
 }  // namespace zul

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/block_math.h"
 #include "core/engine/engine.h"
 
 namespace zul {
@@ -42,52 +43,60 @@ void Engine::process(const float* const* in, float* const* out, unsigned inChann
     }
 }
 
+float Engine::DbGain::of(float decibels) {
+    if (!(decibels == db)) {
+        db = decibels;
+        linear = std::pow(10.0f, 0.05f * decibels);
+    }
+    return linear;
+}
+
 void Engine::processBlock(const float* const* in, float* const* out, unsigned w, unsigned n, const ValueIo& io) {
     float* wk[2] = {work.data(), work.data() + blockMax};
-    for (unsigned c = 0; c < w; ++c) std::copy_n(in[c], n, wk[c]);
 
     double latency = 0.0;
     for (const Slot& slot : chain) latency += slot.module->latencySeconds();
 
-    for (unsigned c = 0; c < w; ++c) {
-        float* ring = dryRing.data() + c * kDryRingLength;
-        for (unsigned i = 0; i < n; ++i) ring[(dryPos + i) & kDryMask] = in[c][i];
-    }
+    for (unsigned c = 0; c < w; ++c) block::ringWrite(dryRing.data() + c * kDryRingLength, kDryMask, dryPos, in[c], n);
     // The dry read must stay behind the block just written, so the chain
     // latency is also kept below the ring length minus the largest block.
-    const unsigned chainLatency =
-        latencySamples(latency, rate, std::min(kMaxChainLatency, kDryRingLength - blockMax));
+    const unsigned chainLatency = latencySamples(latency, rate, std::min(kMaxChainLatency, kDryRingLength - blockMax));
 
-    // Input gain, a 20 ms one-pole glide toward 10^(dB/20).
+    // Input gain into `work`, a 20 ms one-pole glide toward 10^(dB/20),
+    // stepped per frame until a step no longer moves it.
     const float a = gainCoeff;
-    const float inTarget = std::pow(10.0f, 0.05f * io.read(kGlobalInput));
+    const float inTarget = inTargetOf.of(io.read(kGlobalInput));
     if (inGain < 0.0f) inGain = inTarget;
     float blockInPeak = 0.0f;
     double inSum = 0.0;
-    for (unsigned i = 0; i < n; ++i) {
-        inGain += (inTarget - inGain) * a;
-        for (unsigned c = 0; c < w; ++c) {
-            const float s = wk[c][i] * inGain;
-            wk[c][i] = s;
-            blockInPeak = std::max(blockInPeak, std::fabs(s));
-            inSum += static_cast<double>(s) * s;
-        }
+    if (block::glideSettled(inGain, inTarget, a)) {
+        for (unsigned c = 0; c < w; ++c)
+            blockInPeak = std::max(blockInPeak, block::scale(wk[c], in[c], n, block::ConstantGain{inGain}, inSum));
+    } else {
+        for (unsigned i = 0; i < n; ++i) gains[i] = inGain = block::glideStep(inGain, inTarget, a);
+        for (unsigned c = 0; c < w; ++c)
+            blockInPeak =
+                std::max(blockInPeak, block::scale(wk[c], in[c], n, block::GainPerSample{gains.data()}, inSum));
     }
 
     for (Slot& slot : chain) runSlot(slot, wk, w, n, io);
 
-    const float outTarget = std::pow(10.0f, 0.05f * io.read(kGlobalOutput));
+    const float outTarget = outTargetOf.of(io.read(kGlobalOutput));
     if (outGain < 0.0f) outGain = outTarget;
     const float mix = io.read(kGlobalMix);
     const float autoGainSwitch = io.read(kGlobalAutoGain);
 
     double outSum = 0.0;
-    for (unsigned c = 0; c < w; ++c)
-        for (unsigned i = 0; i < n; ++i) outSum += static_cast<double>(wk[c][i]) * wk[c][i];
+    for (unsigned c = 0; c < w; ++c) outSum += block::sumOfSquares(wk[c], n);
 
+    if (n != decayFrames) {
+        decayFrames = n;
+        powerDecay = std::exp(-static_cast<double>(n) / (3.0 * rate));
+        meterFall = static_cast<float>(std::exp(-static_cast<double>(n) / (0.3 * rate)));
+    }
     // Long-term mean squares, 3 s time constant, tracked whether or not auto
     // gain is on; the auto gain matches the chain output's power to the input's.
-    const double k = std::exp(-static_cast<double>(n) / (3.0 * rate));
+    const double k = powerDecay;
     const double count = static_cast<double>(n) * w;
     inPower = k * inPower + (1.0 - k) * inSum / count;
     outPower = k * outPower + (1.0 - k) * outSum / count;
@@ -95,25 +104,45 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
     if (autoGainSwitch >= 0.5f && inPower > 1e-7 && outPower > 1e-7)
         autoTarget = std::clamp(static_cast<float>(std::sqrt(inPower / outPower)), 0.06f, 16.0f);
 
+    // Output and auto gain glide per frame like the input gain; settled, they
+    // make one constant gain for the block.
+    const float autoStep = 0.25f * a;
+    const bool steady =
+        block::glideSettled(outGain, outTarget, a) && block::glideSettled(autoGain, autoTarget, autoStep);
+    if (!steady) {
+        for (unsigned i = 0; i < n; ++i) {
+            outGain = block::glideStep(outGain, outTarget, a);
+            autoGain = block::glideStep(autoGain, autoTarget, autoStep);
+            gains[i] = autoGain * outGain;
+        }
+    }
+    const float g = autoGain * outGain;
+
     const float wetShare = std::clamp(mix / 100.0f, 0.0f, 1.0f);
     const bool fullWet = wetShare >= 0.9999f;
-    const float autoStep = 0.25f * a;
-    for (unsigned i = 0; i < n; ++i) {
-        outGain += (outTarget - outGain) * a;
-        autoGain += (autoTarget - autoGain) * autoStep;
-        const float g = autoGain * outGain;
-        const unsigned dryAt = (dryPos - chainLatency + i) & kDryMask;
-        for (unsigned c = 0; c < w; ++c) {
-            const float wet = wk[c][i] * g;
-            const float dry = dryRing[c * kDryRingLength + dryAt];
-            out[c][i] = fullWet ? wet : dry + (wet - dry) * wetShare;
+    for (unsigned c = 0; c < w; ++c) {
+        float* o = out[c];
+        if (steady && g == 1.0f)
+            std::copy_n(wk[c], n, o);
+        else if (steady)
+            block::multiply(o, wk[c], n, block::ConstantGain{g});
+        else
+            block::multiply(o, wk[c], n, block::GainPerSample{gains.data()});
+        if (fullWet) continue;
+        // Blend against the dry input, delayed by the chain latency, read in
+        // at most two runs of the ring.
+        const float* ring = dryRing.data() + c * kDryRingLength;
+        for (unsigned done = 0; done < n;) {
+            const unsigned at = (dryPos - chainLatency + done) & kDryMask;
+            const unsigned run = std::min(n - done, kDryRingLength - at);
+            block::blend(o + done, ring + at, run, wetShare);
+            done += run;
         }
     }
 
     float blockOutPeak = 0.0f;
     if (endsInLimiter()) {
-        for (unsigned c = 0; c < w; ++c)
-            for (unsigned i = 0; i < n; ++i) blockOutPeak = std::max(blockOutPeak, std::fabs(out[c][i]));
+        for (unsigned c = 0; c < w; ++c) blockOutPeak = std::max(blockOutPeak, block::peak(out[c], n));
     } else {
         blockOutPeak = limiter.process(out, w, n);
     }
@@ -121,9 +150,8 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
     dryPos = (dryPos + n) & kDryMask;
 
     // Peak meters held with a 300 ms exponential fall per block.
-    const float fall = static_cast<float>(std::exp(-static_cast<double>(n) / (0.3 * rate)));
-    inPeak = std::max(inPeak * fall, blockInPeak);
-    outPeak = std::max(outPeak * fall, blockOutPeak);
+    inPeak = std::max(inPeak * meterFall, blockInPeak);
+    outPeak = std::max(outPeak * meterFall, blockOutPeak);
     io.write(kGlobalInLevel, dbOf(inPeak, -60.0f, 6.0f));
     io.write(kGlobalOutLevel, dbOf(outPeak, -60.0f, 6.0f));
     io.write(kGlobalAutoGainDb, dbOf(autoGain, -24.0f, 24.0f));
@@ -157,21 +185,24 @@ void Engine::runSlot(Slot& slot, float* const* wk, unsigned w, unsigned n, const
     }
 
     // The slot's input delayed by the module's own latency: what a bypassed
-    // slot passes on, and the dry side of its crossfade.
+    // slot passes on, and the dry side of its crossfade. The history is kept
+    // for every slot; the delayed block is read only where it is used.
     const unsigned lag = latencySamples(module.latencySeconds(), rate, kMaxSlotLatency);
+    const bool fading = slot.fadeLeft > 0;
     for (unsigned c = 0; c < w; ++c) {
         float* ring = slot.dryRing.data() + c * kSlotRingLength;
-        float* aligned = slot.aligned.data() + c * blockMax;
-        for (unsigned j = 0; j < n; ++j) {
-            ring[(slot.ringPos + j) & kSlotMask] = wk[c][j];
-            aligned[j] = ring[(slot.ringPos + j - lag) & kSlotMask];
-        }
+        if (!slot.on && !fading)
+            block::ringDelay(ring, kSlotMask, slot.ringPos, wk[c], wk[c], n, lag);
+        else if (fading)
+            block::ringDelay(ring, kSlotMask, slot.ringPos, wk[c], slot.aligned.data() + c * blockMax, n, lag);
+        else
+            block::ringWrite(ring, kSlotMask, slot.ringPos, wk[c], n);
     }
     slot.ringPos = (slot.ringPos + n) & kSlotMask;
 
-    if (slot.on || slot.fadeLeft > 0) {
+    if (slot.on || fading) {
         module.process(wk, wk, w, n);
-        if (slot.fadeLeft > 0) {
+        if (fading) {
             for (unsigned i = 0; i < n; ++i) {
                 const int left = std::max(slot.fadeLeft - static_cast<int>(i), 0);
                 float g = static_cast<float>(left) / static_cast<float>(kFadeLength);
@@ -184,8 +215,6 @@ void Engine::runSlot(Slot& slot, float* const* wk, unsigned w, unsigned n, const
             const int rest = slot.fadeLeft - static_cast<int>(n);
             slot.fadeLeft = rest < 1 ? -1 : rest;
         }
-    } else {
-        for (unsigned c = 0; c < w; ++c) std::copy_n(slot.aligned.data() + c * blockMax, n, wk[c]);
     }
 
     for (int j = 0; j < slot.paramCount; ++j)

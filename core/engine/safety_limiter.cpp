@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/block_math.h"
+
 namespace zul {
 
 void SafetyLimiter::prepare(double sampleRate) {
@@ -34,27 +36,61 @@ void SafetyLimiter::pushNeed(float need) {
     }
 }
 
+bool SafetyLimiter::computeGains(float* const* io, unsigned width, unsigned at, unsigned m) {
+    float loudest = 0.0f;
+    for (unsigned c = 0; c < width; ++c) loudest = std::max(loudest, block::peak(io[c] + at, m));
+    if (windowClear() && !(loudest > kCeiling)) {
+        // Every need of these frames' windows is 1: the gain only releases
+        // toward 1 (or already rests there), and the queue ends holding the
+        // last frame's need of 1 alone.
+        const bool steady = block::glideSettled(gain, 1.0f, 1.0f - (gain > 1.0f ? attack : release));
+        if (!steady) {
+            for (unsigned i = 0; i < m; ++i) {
+                const float coeff = gain > 1.0f ? attack : release;
+                gains[i] = gain += (1.0f - coeff) * (1.0f - gain);
+            }
+        }
+        frame += m;
+        needs[queueHead] = 1.0f;
+        needFrames[queueHead] = frame - 1;
+        queueSize = 1;
+        return steady;
+    }
+    for (unsigned i = 0; i < m; ++i) {
+        float frameLoudest = 0.0f;
+        for (unsigned c = 0; c < width; ++c) frameLoudest = std::max(frameLoudest, std::fabs(io[c][at + i]));
+        // The window starts full of needs of 1 after a reset, and every need
+        // is at most 1, so the window's smallest need is also min(1, need).
+        pushNeed(frameLoudest > kCeiling ? kCeiling / frameLoudest : 1.0f);
+        const float need = windowNeed();
+        const float coeff = gain > need ? attack : release;
+        gains[i] = gain += (1.0f - coeff) * (need - gain);
+        ++frame;
+    }
+    return false;
+}
+
 float SafetyLimiter::process(float* const* io, unsigned width, unsigned frames) {
     float peak = 0.0f;
     const unsigned readBack = static_cast<unsigned>(n - 1);
-    for (unsigned i = 0; i < frames; ++i) {
-        float loudest = 0.0f;
-        for (unsigned c = 0; c < width; ++c) loudest = std::max(loudest, std::fabs(io[c][i]));
-        // The window starts full of needs of 1 after a reset, and every need
-        // is at most 1, so the window's smallest need is also min(1, need).
-        pushNeed(loudest > kCeiling ? kCeiling / loudest : 1.0f);
-        const float need = windowNeed();
-        const float coeff = gain > need ? attack : release;
-        gain += (1.0f - coeff) * (need - gain);
-        const unsigned readPos = (pos - readBack) & kMask;
+    // Slices short enough for the delay line to hold them beside the
+    // samples they still read, and for `gains`.
+    const unsigned slice = kLength - readBack;
+    for (unsigned at = 0; at < frames;) {
+        const unsigned m = std::min(frames - at, slice);
+        const bool steady = computeGains(io, width, at, m);
         for (unsigned c = 0; c < width; ++c) {
-            line[c * kLength + pos] = io[c][i];
-            const float y = std::clamp(line[c * kLength + readPos] * gain, -kCeiling, kCeiling);
-            io[c][i] = y;
-            peak = std::max(peak, std::fabs(y));
+            float* x = io[c] + at;
+            block::ringDelay(line.data() + c * kLength, kMask, pos, x, x, m, readBack);
+            // At rest (gain 1, every sample leaving the line within the
+            // ceiling) the limiter is a pure delay.
+            const float p = !steady        ? block::limit(x, m, block::GainPerSample{gains.data()}, kCeiling)
+                            : gain == 1.0f ? block::peak(x, m)
+                                           : block::limit(x, m, block::ConstantGain{gain}, kCeiling);
+            peak = std::max(peak, p);
         }
-        pos = (pos + 1) & kMask;
-        ++frame;
+        pos = (pos + m) & kMask;
+        at += m;
     }
     return peak;
 }

@@ -34,8 +34,14 @@ private:
     // monotonic queue (ascending needs, oldest first), O(1) amortised.
     void pushNeed(float need);
     float windowNeed() const { return needs[queueHead]; }
+    // True when every need in the window is 1 (the queue then holds only 1s).
+    bool windowClear() const { return queueSize == 0 || needs[queueHead] == 1.0f; }
+    // The gains for the next m frames of io, starting at frame `at`: true
+    // when all of them equal `gain`, else written to gains[0..m).
+    bool computeGains(float* const* io, unsigned width, unsigned at, unsigned m);
 
     std::array<float, 2 * kLength> line{};  // channel c at c × kLength
+    std::array<float, kLength> gains{};     // per-frame gains of the slice being limited
     std::array<float, kLength> needs{};
     std::array<std::uint32_t, kLength> needFrames{};
     unsigned queueHead = 0;
