@@ -38,13 +38,13 @@ Biquad peaking(Corner k, double A, double alpha) {
 Biquad lowShelf(Corner k, double A, double alpha) {
     const double beta = 2 * std::sqrt(A) * alpha, c = k.c;
     return {A * ((A + 1) - (A - 1) * c + beta), 2 * A * ((A - 1) - (A + 1) * c), A * ((A + 1) - (A - 1) * c - beta),
-            (A + 1) + (A - 1) * c + beta,        -2 * ((A - 1) + (A + 1) * c),   (A + 1) + (A - 1) * c - beta};
+            (A + 1) + (A - 1) * c + beta,       -2 * ((A - 1) + (A + 1) * c),    (A + 1) + (A - 1) * c - beta};
 }
 
 Biquad highShelf(Corner k, double A, double alpha) {
     const double beta = 2 * std::sqrt(A) * alpha, c = k.c;
     return {A * ((A + 1) + (A - 1) * c + beta), -2 * A * ((A - 1) + (A + 1) * c), A * ((A + 1) + (A - 1) * c - beta),
-            (A + 1) - (A - 1) * c + beta,        2 * ((A - 1) - (A + 1) * c),     (A + 1) - (A - 1) * c - beta};
+            (A + 1) - (A - 1) * c + beta,       2 * ((A - 1) - (A + 1) * c),      (A + 1) - (A - 1) * c - beta};
 }
 
 double biquadDb(const Biquad& q, double f) {

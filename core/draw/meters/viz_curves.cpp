@@ -116,9 +116,10 @@ std::vector<EqBand> eqBands(const In& in) {
         const float gain = read(b, "GAIN");
         const float on = read(b, "ON");
         const bool peaking = std::isfinite(q);
-        bands.push_back({freq, std::isfinite(gain) ? gain : 0.0, peaking ? q : 0.7071,
-                         !std::isfinite(on) || on >= 0.5f,
-                         peaking ? EqBand::kPeaking : b == 1 ? EqBand::kLowShelf : EqBand::kHighShelf});
+        bands.push_back({freq, std::isfinite(gain) ? gain : 0.0, peaking ? q : 0.7071, !std::isfinite(on) || on >= 0.5f,
+                         peaking  ? EqBand::kPeaking
+                         : b == 1 ? EqBand::kLowShelf
+                                  : EqBand::kHighShelf});
     }
     return bands;
 }
@@ -266,9 +267,9 @@ void ladderCurve(Context& ctx, double w, double h, const In& in, VizState& state
         {
             zul::gfx::SaveState heat(ctx);
             ctx.clipToRect({0, 0.35 * h, w, 0.65 * h});
-            ctx.drawLinearGradient(ZULPhoto::makeGrad({{0, zul::gfx::rgb(0xFF7A2A, 0.32 * d * flicker)},
-                                                       {1, zul::gfx::rgb(0xFF7A2A, 0)}}),
-                                   {0, h}, {0, 0.35 * h}, zul::gfx::Extend::Both);
+            ctx.drawLinearGradient(
+                ZULPhoto::makeGrad({{0, zul::gfx::rgb(0xFF7A2A, 0.32 * d * flicker)}, {1, zul::gfx::rgb(0xFF7A2A, 0)}}),
+                {0, h}, {0, 0.35 * h}, zul::gfx::Extend::Both);
         }
         ctx.save();
         ctx.setShadow(0, 0, 5 * d + 2, zul::gfx::rgb(driveColor, 0.4 * d + 0.5));
@@ -293,7 +294,8 @@ void ladderCurve(Context& ctx, double w, double h, const In& in, VizState& state
 
     small("24 dB/OCT  ·  RES " + whole(roundInt(resonance)) + "%", 4, 9, kInk, 0.75, kAlignLeft, 6);
     small(hertzText(cutoff), w - 4, 9, 0xE6FFF0, 0.9, kAlignRight, 6);
-    if (drive > 0.5) small("DRIVE +" + whole(roundInt(drive)) + " dB", w - 4, 17, driveColor, 0.4 * d + 0.6, kAlignRight, 6);
+    if (drive > 0.5)
+        small("DRIVE +" + whole(roundInt(drive)) + " dB", w - 4, 17, driveColor, 0.4 * d + 0.6, kAlignRight, 6);
 }
 
 // --- AIR CURVE -------------------------------------------------------------------

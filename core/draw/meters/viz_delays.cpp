@@ -24,9 +24,9 @@ struct Note {
     double beats;
 };
 constexpr Note kNotes[] = {
-    {"1/1", 4},       {"1/2", 2},         {"1/2 D", 3},       {"1/2 T", 4.0 / 3}, {"1/4", 1},
-    {"1/4 D", 1.5},   {"1/4 T", 2.0 / 3}, {"1/8", 0.5},       {"1/8 D", 0.75},    {"1/8 T", 1.0 / 3},
-    {"1/16", 0.25},   {"1/16 D", 0.375},  {"1/16 T", 1.0 / 6}, {"1/32", 0.125},   {"1/64", 0.0625},
+    {"1/1", 4},     {"1/2", 2},         {"1/2 D", 3},        {"1/2 T", 4.0 / 3}, {"1/4", 1},
+    {"1/4 D", 1.5}, {"1/4 T", 2.0 / 3}, {"1/8", 0.5},        {"1/8 D", 0.75},    {"1/8 T", 1.0 / 3},
+    {"1/16", 0.25}, {"1/16 D", 0.375},  {"1/16 T", 1.0 / 6}, {"1/32", 0.125},    {"1/64", 0.0625},
 };
 
 DelayTiming timing(const In& in, bool syncWhenMissing, int noteWhenMissing, double spanFactor, double spanMin,
@@ -201,7 +201,8 @@ void pingPongView(Context& ctx, double w, double h, const In& in, VizState& stat
     small("FB " + whole(roundInt(feedback)) + "%", w - 4, 8, 0x9BF0FF, 0.75, kAlignRight, 6);
     small("PING", 12, h - 1, kLeft, 0.5, kAlignLeft, 6);
     small("PONG", w - 4, h - 1, kRight, 0.5, kAlignRight, 6);
-    if (duck / 100 > 0.02) small("DUCK " + whole(roundInt(duck)) + "%", w / 2 + 6, h - 1, 0xCFF4FF, 0.55, kAlignCentre, 6);
+    if (duck / 100 > 0.02)
+        small("DUCK " + whole(roundInt(duck)) + "%", w / 2 + 6, h - 1, 0xCFF4FF, 0.55, kAlignCentre, 6);
 }
 
 }  // namespace ZULViz

@@ -33,8 +33,7 @@ void scrollIn(std::vector<float>& list, float newest) {
 }
 
 // Paints the two-stop gradient from `from` at y0 to `to` at y1 inside the rectangle, without extension.
-void gradientIn(Context& ctx, const zul::gfx::Rect& r, double y0, zul::gfx::Color from, double y1,
-                zul::gfx::Color to) {
+void gradientIn(Context& ctx, const zul::gfx::Rect& r, double y0, zul::gfx::Color from, double y1, zul::gfx::Color to) {
     SaveState clip(ctx);
     ctx.clipToRect(r);
     ctx.drawLinearGradient(Gradient(from, to), {0, y0}, {0, y1}, Extend::None);

@@ -151,7 +151,8 @@ void phaserView(Context& ctx, double w, double h, const In& in, VizState& state)
     const double decades = std::log(1000.0);
     ctx.setLineCap(LineCap::Butt);
 
-    for (double k : {0.23299, 0.56632, 0.89966}) strokeLine(ctx, {k * w + 0.5, 12}, {k * w + 0.5, h - 12}, kInk, 0.1, 1);
+    for (double k : {0.23299, 0.56632, 0.89966})
+        strokeLine(ctx, {k * w + 0.5, 12}, {k * w + 0.5, h - 12}, kInk, 0.1, 1);
     const double zero = 12 + (3.0 / 13) * (h - 24) + 0.5;
     strokeLine(ctx, {0, zero}, {w, zero}, kInk, 0.25, 1);
 

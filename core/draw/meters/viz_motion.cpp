@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "core/draw/faceplates/random.h"
 #include "core/draw/meters/viz_frame.h"
@@ -16,13 +15,13 @@ namespace ZULViz {
 using zul::gfx::LineCap;
 using zul::gfx::Path;
 using zul::gfx::Point;
-using zul::gfx::SaveState;
 
 // --- TRANSIENT SCOPE ----------------------------------------------------------
 
 EnvelopeCorners transientCorners(double attackMs, double releaseMs, double w) {
     const double x2 = 0.12 * w;
-    const double x3 = std::min(x2 + (0.1 + 0.16 * std::log(2 * std::max(attackMs, 0.5)) / std::log(400.0)) * w, 0.55 * w);
+    const double x3 =
+        std::min(x2 + (0.1 + 0.16 * std::log(2 * std::max(attackMs, 0.5)) / std::log(400.0)) * w, 0.55 * w);
     const double x4 =
         std::min(x3 + (0.14 + 0.34 * std::log(std::max(releaseMs, 5.0) / 5) / std::log(1000.0)) * w, 0.96 * w);
     return {0.08 * w, x2, x3, x4};
@@ -89,15 +88,14 @@ void reel(Context& ctx, double x, double cy, double r, double turn) {
         for (double ring = 4; ring < r; ring += 3) strokePath(ctx, Path::circle(c, ring), 0x000000, 0.4, 1);
     }
     strokePath(ctx, Path::circle(c, 26), 0xCFD3D7, 1, 1.2);
-    SaveState hub(ctx);
-    ctx.translate(x, cy);
-    ctx.rotate(turn);
+    // Spokes a third of a turn apart, placed by a transform of their own so the context keeps its transform.
     for (int k = 0; k < 3; ++k) {
-        fillRect(ctx, {-2, 4, 4, 8}, 0xD9DDE1, 1);
-        ctx.rotate(2 * kPi / 3);
+        const auto place =
+            zul::gfx::Transform::rotation(turn + k * 2 * kPi / 3).then(zul::gfx::Transform::translation(x, cy));
+        fillPath(ctx, Path::rect({-2, 4, 4, 8}).transformed(place), 0xD9DDE1, 1);
     }
-    fillDisc(ctx, {0, 0}, 4, 0xD9DDE1, 1);
-    fillDisc(ctx, {0, 0}, 1.6, 0x16110C, 1);
+    fillDisc(ctx, c, 4, 0xD9DDE1, 1);
+    fillDisc(ctx, c, 1.6, 0x16110C, 1);
 }
 
 }  // namespace
@@ -113,7 +111,8 @@ void reels(Context& ctx, double w, double h, const In& in, VizState& state) {
     reel(ctx, 28, cy, rL, state.phase * 28 / rL);
     reel(ctx, w - 28, cy, rR, state.phase * 28 / rR);
 
-    const Point tape[] = {{28 - 0.2 * rL, cy + rL}, {w / 2 - 10, h - 10}, {w / 2 + 10, h - 10}, {w - 28 + 0.2 * rR, cy + rR}};
+    const Point tape[] = {
+        {28 - 0.2 * rL, cy + rL}, {w / 2 - 10, h - 10}, {w / 2 + 10, h - 10}, {w - 28 + 0.2 * rR, cy + rR}};
     strokePath(ctx, polyline(tape), 0x6B4527, 1, 1.4);
     fillRect(ctx, {w / 2 - 6, h - 11, 12, 5}, 0x9AA0A6, 1);
     fillPath(ctx, Path::ellipse({w - 9.5, 4.5, 5, 5}), spinning ? 0xFF4A3A : 0x4A1A14, 1);

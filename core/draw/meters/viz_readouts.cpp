@@ -86,7 +86,8 @@ void lufs(const Rect& rect, const In& in, VizState&, std::span<const std::string
     const int vc = in.active ? 0x6DFFA8 : 0x2F4A3A, lc = in.active ? 0x3C8A5E : 0x24362B;
     const int t = roundInt(valueOr(in, "TARGET", 1));
     const double target = loudnessTarget(t);
-    const std::string label = t >= 0 && static_cast<std::size_t>(t) < labels.size() ? labels[static_cast<std::size_t>(t)] : "";
+    const std::string label =
+        t >= 0 && static_cast<std::size_t>(t) < labels.size() ? labels[static_cast<std::size_t>(t)] : "";
     framed(rect, 114, 112, in.active ? 0x0F2A1C : 0x101512, [&](Context& ctx, double w, double h) {
         const double integrated = valueOr(in, "INTEGRATED", -70);
         small("INTEGRATED", 6, 11, lc, 1, kAlignLeft, 6.5);

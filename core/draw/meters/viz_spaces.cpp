@@ -143,8 +143,8 @@ void hallView(Context& ctx, double w, double h, const In& in, VizState& state) {
         ctx.clearLineDash();
         stepRings(state, L, hallPace(s, d, h));
         for (const VizState::Ring& r : state.rings) {
-            strokePath(ctx, Path().addArc({cx, h - 14}, r.b, kPi, 2 * kPi, false), 0xD8CCFF,
-                       std::min(1.3 * r.a, 1.0), 1.2);
+            strokePath(ctx, Path().addArc({cx, h - 14}, r.b, kPi, 2 * kPi, false), 0xD8CCFF, std::min(1.3 * r.a, 1.0),
+                       1.2);
         }
     }
     strokePath(ctx, hall, 0xB0A0FF, 0.7, 1);

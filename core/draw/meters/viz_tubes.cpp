@@ -33,7 +33,7 @@ double updateGlow(const In& in, VizState& state) {
         const char* name;
         double full;  // value that drives the glow fully
     };
-    static constexpr Source kSources[] = {{"DRIVE", 30},   {"GAIN", 40},       {"REC LEVEL", 10},
+    static constexpr Source kSources[] = {{"DRIVE", 30},    {"GAIN", 40},       {"REC LEVEL", 10},
                                           {"LEVEL IN", 24}, {"HIGH DRIVE", 10}, {"PROCESS", 10}};
     double d = 0.4;
     for (const Source& s : kSources) {
@@ -81,8 +81,8 @@ void drawOneTube(Context& ctx, double c, double y0, double ch, const TubeShape& 
     {
         SaveState inside(ctx);
         ctx.clip(glass);
-        const Gradient reflection{{0, rgb(0xFFFFFF, 0.18)}, {0.3, rgb(0xFFFFFF, 0.04)},
-                                  {0.8, rgb(0xFFFFFF, 0.1)}, {1, rgb(0xFFFFFF, 0.22)}};
+        const Gradient reflection{
+            {0, rgb(0xFFFFFF, 0.18)}, {0.3, rgb(0xFFFFFF, 0.04)}, {0.8, rgb(0xFFFFFF, 0.1)}, {1, rgb(0xFFFFFF, 0.22)}};
         ctx.drawLinearGradient(reflection, {L, y0}, {R, y0}, Extend::Both);
     }
     strokePath(ctx, glass, 0xFFFFFF, 0.28, 0.8);
@@ -121,8 +121,8 @@ namespace {
 
 // A heater of strength s round (c, y): a hot radial core and its zig-zag filament from (c − 2.5, top).
 void heater(Context& ctx, double c, double y, double top, double s) {
-    const Gradient core{{0, rgb(0xFFECBE, s)}, {0.18, rgb(0xFFA03C, s)}, {0.5, rgb(0xFF6419, 0.45 * s)},
-                        {1, rgb(0xFF500F, 0)}};
+    const Gradient core{
+        {0, rgb(0xFFECBE, s)}, {0.18, rgb(0xFFA03C, s)}, {0.5, rgb(0xFF6419, 0.45 * s)}, {1, rgb(0xFF500F, 0)}};
     ctx.drawRadialGradient(core, {c, y}, 0, {c, y}, 13, Extend::None);
     const Point zig[] = {{c - 2.5, top}, {c - 0.8, top + 5.5}, {c + 0.8, top + 0.5}, {c + 2.5, top + 6}};
     strokePath(ctx, polyline(zig), 0xFFC878, 0.9 * s, 0.9);
@@ -148,8 +148,10 @@ void tube(const Rect& rect, const In& in, VizState& state) {
         {
             SaveState inside(ctx);
             ctx.clip(glass);
-            const Gradient reflection{{0, rgb(0xFFFFFF, 0.16)}, {0.25, rgb(0xFFFFFF, 0.03)},
-                                      {0.7, rgb(0xFFFFFF, 0.02)}, {1, rgb(0xFFFFFF, 0.12)}};
+            const Gradient reflection{{0, rgb(0xFFFFFF, 0.16)},
+                                      {0.25, rgb(0xFFFFFF, 0.03)},
+                                      {0.7, rgb(0xFFFFFF, 0.02)},
+                                      {1, rgb(0xFFFFFF, 0.12)}};
             ctx.drawLinearGradient(reflection, {x0, yb}, {x0 + 26, yb}, Extend::Both);
         }
         strokePath(ctx, glass, 0xDCDCE6, 0.28, 0.8);

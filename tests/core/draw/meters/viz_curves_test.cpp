@@ -91,10 +91,17 @@ TEST_F(CurveTest, FilterCurveCornersAndSlopes) {
 }
 
 TEST_F(CurveTest, EqBandsFollowTheirPublishedValues) {
-    const auto in = vizInput({{"B1 FREQ", 80}, {"B1 GAIN", 4},                        // no Q: low shelf
-                              {"B3 FREQ", 1000}, {"B3 GAIN", -6}, {"B3 Q", 2},         // band 2 missing
-                              {"B4 FREQ", 8000}, {"B4 GAIN", 0.01f},                   // no Q: high shelf, no effect
-                              {"B5 FREQ", 300}, {"B5 GAIN", 9}, {"B5 Q", 1}, {"B5 ON", 0.4f}});
+    const auto in = vizInput({{"B1 FREQ", 80},
+                              {"B1 GAIN", 4},  // no Q: low shelf
+                              {"B3 FREQ", 1000},
+                              {"B3 GAIN", -6},
+                              {"B3 Q", 2},  // band 2 missing
+                              {"B4 FREQ", 8000},
+                              {"B4 GAIN", 0.01f},  // no Q: high shelf, no effect
+                              {"B5 FREQ", 300},
+                              {"B5 GAIN", 9},
+                              {"B5 Q", 1},
+                              {"B5 ON", 0.4f}});
     const auto bands = eqBands(in);
     ASSERT_EQ(bands.size(), 4u);
     EXPECT_EQ(bands[0].type, EqBand::kLowShelf);
