@@ -1,5 +1,10 @@
 #include "core/draw/faceplates/device_kits.h"
 
+#include "core/draw/faceplates/kit_brit_eq.h"
+#include "core/draw/faceplates/kit_opto.h"
+#include "core/draw/faceplates/kit_punch_bus.h"
+#include "core/draw/faceplates/kit_varimu.h"
+
 namespace ZULDev {
 
 namespace {
@@ -41,8 +46,8 @@ const Device& opto::device() {
             sw(nullptr, kPower, {906, 466}, 24, 4),
         },
         {"GAIN REDUCTION", nullptr},
-        nullptr,
-        nullptr,
+        &opto::drawStatic,
+        &opto::drawDynamic,
         zul::Json{{"AUTO GAIN", 0}, {"HF EMPHASIS", 0}, {"MIX", 100}},
         nullptr,
     };
@@ -81,8 +86,8 @@ const Device& varimu::device() {
             sw("AUTO GAIN", kToggle, {150, 446}, 22, 1),
         },
         {"METER LEFT/LAT", "METER RIGHT/VERT"},
-        nullptr,
-        nullptr,
+        &varimu::drawStatic,
+        &varimu::drawDynamic,
         zul::Json{{"DRY/WET", 100}},
         nullptr,
     };
@@ -120,8 +125,8 @@ const Device& breq::device() {
             sw(nullptr, kPower, eqIn, 26, 7),
         },
         {nullptr, nullptr},
-        nullptr,
-        nullptr,
+        &breq::drawStatic,
+        &breq::drawDynamic,
         zul::Json{{"AIR GAIN", 0}, {"AUTO GAIN", 0}, {"COMP", 0}, {"LOW MID GAIN", 0}, {"MIX", 100}, {"MODE", 0}},
         nullptr,
     };
@@ -172,8 +177,8 @@ const Device& punch::device() {
             sw(nullptr, kPower, swPower, 16, 4),
         },
         {"GAIN REDUCTION", "VU"},
-        nullptr,
-        nullptr,
+        &punch::drawStatic,
+        &punch::drawDynamic,
         zul::Json(),
         "METER",
     };

@@ -76,8 +76,8 @@ struct Device {
     std::vector<Group> groups;     // a group's index is its number everywhere
     std::vector<DevCtl> controls;
     std::array<const char*, 2> meters{};  // meter parameters of needle 0 and 1; null = none
-    DrawStatic drawStatic = nullptr;      // unchanging art; null until the kit's art exists
-    DrawDynamic drawDynamic = nullptr;    // live parts; null until the kit's art exists
+    DrawStatic drawStatic = nullptr;      // unchanging art, for the panel's cached static layer
+    DrawDynamic drawDynamic = nullptr;    // live parts, on every repaint
     zul::Json forced;                     // parameter name to value forced onto the module; null = none
     const char* meterSelect = nullptr;    // parameter choosing needle 0's meter; null = none
 };
