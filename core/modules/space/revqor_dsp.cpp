@@ -60,7 +60,7 @@ void RevqorDSP::Svf::design(float t) {
     a3 = t * a2;
 }
 
-void RevqorDSP::Svf::step(float x, float& band, float& lowOut) {
+inline void RevqorDSP::Svf::step(float x, float& band, float& lowOut) {
     const float r3 = x - ic2;
     band = a1 * ic1 + a2 * r3;
     lowOut = ic2 + a2 * ic1 + a3 * r3;
@@ -68,13 +68,13 @@ void RevqorDSP::Svf::step(float x, float& band, float& lowOut) {
     ic2 = 2.0f * lowOut - ic2;
 }
 
-float RevqorDSP::Svf::low(float x) {
+inline float RevqorDSP::Svf::low(float x) {
     float band, lowOut;
     step(x, band, lowOut);
     return lowOut;
 }
 
-float RevqorDSP::Svf::high(float x) {
+inline float RevqorDSP::Svf::high(float x) {
     float band, lowOut;
     step(x, band, lowOut);
     return x - kSvfK * band - lowOut;
@@ -93,6 +93,13 @@ void RevqorDSP::prepare(float sampleRate) {
     cM_ = 1.0 - std::exp(-1.0 / (3.0 * fs_));
     rM_ = std::exp(-1.0 / (0.3 * fs_));
     kG_ = std::exp(-1.0f / (0.08f * fs_));
+    const double phaseStep = 2.0 * std::numbers::pi / fs_;
+    cosStepA_ = std::cos(0.9 * phaseStep);
+    sinStepA_ = std::sin(0.9 * phaseStep);
+    cosStepB_ = std::cos(1.1 * phaseStep);
+    sinStepB_ = std::sin(1.1 * phaseStep);
+    // The coefficient memos depend on the rate.
+    for (Memo* m : {&dampingCoeff_, &lowCutTan_, &highCutTan_}) *m = Memo{};
 
     const auto bound = [](int len) { return static_cast<std::size_t>(len) + 4; };
     pre_.allocate(static_cast<std::size_t>(2.1f * fs_) + 8);
@@ -137,6 +144,7 @@ void RevqorDSP::reset() {
     wetPow_ = inPow_ = env_ = 0.0f;
     outPowSmooth_ = inPowSmooth_ = 0.0;
     ratioDb_ = makeupDb_ = 0.0f;
+    ratioPending_ = false;
     initialised_ = false;
 }
 
@@ -156,19 +164,21 @@ void RevqorDSP::setTargets(const RevqorParams& p, Targets& t) const {
 
 void RevqorDSP::glide(const Targets& t) {
     const auto lin = [this](float& s, float target) { s += cB_ * (target - s); };
-    const auto geo = [this](float& s, float target) { s *= std::pow(target / s, cB_); };
+    const auto geo = [this](float& s, float target, Memo& memo) {
+        s = memo(s, target, [this](float from, float to) { return from * std::pow(to / from, cB_); });
+    };
     lin(width_, t.width);
     lin(mix_, t.mix);
     lin(outputDb_, t.outputDb);
     lin(modDepth_, t.modDepth);
     lin(freeze_, t.freeze);
     lin(tankGain_, t.tankGain);
-    geo(damping_, t.damping);
-    geo(lowCut_, t.lowCut);
-    geo(highCut_, t.highCut);
+    geo(damping_, t.damping, dampingGlide_);
+    geo(lowCut_, t.lowCut, lowCutGlide_);
+    geo(highCut_, t.highCut, highCutGlide_);
 }
 
-float RevqorDSP::runHalf(Half& h, float u, float mod, float J, float d2, float dampG) {
+inline float RevqorDSP::runHalf(Half& h, float u, float mod, float J, float d2, float dampG) {
     // All-pass interpolated read (L - 1) + mod before the element about to be
     // written: a delay of L + mod samples.
     const float p = static_cast<float>(h.modLen - 1) + mod;
@@ -221,23 +231,48 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
     const double phaseStep = 2.0 * std::numbers::pi / fs_;
     const double phaseWrap = 20.0 * std::numbers::pi;
 
+    // The ring each output tap reads.
+    const auto lineRing = [this](Line l) -> const zul::nat::DelayRing* {
+        switch (l) {
+            case ADelay1: return &a_.delay1;
+            case AAp2: return &a_.ap2;
+            case ADelay2: return &a_.delay2;
+            case BDelay1: return &b_.delay1;
+            case BAp2: return &b_.ap2;
+            case BDelay2: break;
+        }
+        return &b_.delay2;
+    };
+    const zul::nat::DelayRing* tapL[7];
+    const zul::nat::DelayRing* tapR[7];
+    for (int i = 0; i < 7; ++i) {
+        tapL[i] = lineRing(kTapsL[i].line);
+        tapR[i] = lineRing(kTapsR[i].line);
+    }
+
+    double sinA = 0.0, cosA = 1.0, sinB = 0.0, cosB = 1.0;
     for (unsigned start = 0; start < frames; start += kSubBlock) {
         const unsigned end = std::min(frames, start + kSubBlock);
         glide(t);
-        const float dampG = [&] {
-            const float tt = std::tan(kPi * std::clamp(damping_, 1.0f, 0.49f * fs_) / fs_);
+        // Tangents, powers and the mix law are formed again only when their
+        // argument has moved.
+        const auto tanOf = [this](float f) { return std::tan(kPi * f / fs_); };
+        const float dampG = dampingCoeff_(std::clamp(damping_, 1.0f, 0.49f * fs_), [&](float f) {
+            const float tt = tanOf(f);
             return tt / (1.0f + tt);
-        }();
-        const float tLow = std::tan(kPi * std::clamp(lowCut_, 16.0f, 0.45f * fs_) / fs_);
-        const float tHigh = std::tan(kPi * std::clamp(highCut_, 16.0f, 0.45f * fs_) / fs_);
+        });
+        const float tLow = lowCutTan_(std::clamp(lowCut_, 16.0f, 0.45f * fs_), tanOf);
+        const float tHigh = highCutTan_(std::clamp(highCut_, 16.0f, 0.45f * fs_), tanOf);
         hp1_.design(tLow);
         hp2_.design(tLow);
         lpL_.design(tHigh);
         lpR_.design(tHigh);
         const float a = mix_ * kPi * 0.5f;
-        const float dryGain = std::cos(a);
-        const float sinA = std::sin(a);
-        const float wetGain = 1.4f * sinA * sinA;
+        const float dryGain = dryOf_(a, [](float x) { return std::cos(x); });
+        const float wetGain = wetOf_(a, [](float x) {
+            const float sinA = std::sin(x);
+            return 1.4f * sinA * sinA;
+        });
         const float J = tankGain_ + freeze_ * (1.0f - tankGain_);
         const float d2 = std::clamp(J + 0.15f, 0.25f, 0.5f);
         const float inputGain = 1.0f - freeze_;
@@ -267,8 +302,24 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
 
             phase_ += phaseStep;
             if (phase_ > phaseWrap) phase_ -= phaseWrap;
-            const float mA = static_cast<float>((std::sin(0.9 * phase_) + 1.0) * 0.5) * modDepth_;
-            const float mB = static_cast<float>((std::cos(1.1 * phase_) + 1.0) * 0.5) * modDepth_;
+            // sin(0.9 phase) and cos(1.1 phase): evaluated at the first sample
+            // of the sub-block, then turned on by one phase step per sample
+            // (the wrap by 20 pi is a whole number of turns of both).
+            if (n == start) {
+                sinA = std::sin(0.9 * phase_);
+                cosA = std::cos(0.9 * phase_);
+                sinB = std::sin(1.1 * phase_);
+                cosB = std::cos(1.1 * phase_);
+            } else {
+                const double s = sinA * cosStepA_ + cosA * sinStepA_;
+                cosA = cosA * cosStepA_ - sinA * sinStepA_;
+                sinA = s;
+                const double c = cosB * cosStepB_ - sinB * sinStepB_;
+                sinB = sinB * cosStepB_ + cosB * sinStepB_;
+                cosB = c;
+            }
+            const float mA = static_cast<float>((sinA + 1.0) * 0.5) * modDepth_;
+            const float mB = static_cast<float>((cosB + 1.0) * 0.5) * modDepth_;
 
             const float uA = 2.0f * softSat(std::clamp(0.5f * (e + feedback_), -3.0f, 3.0f));
             const float oA = runHalf(a_, uA, mA, J, d2, dampG);
@@ -276,21 +327,10 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
             const float oB = runHalf(b_, uB, mB, J, d2, dampG);
             feedback_ = oB * J;
 
-            const auto lineRing = [this](Line l) -> const zul::nat::DelayRing& {
-                switch (l) {
-                    case ADelay1: return a_.delay1;
-                    case AAp2: return a_.ap2;
-                    case ADelay2: return a_.delay2;
-                    case BDelay1: return b_.delay1;
-                    case BAp2: return b_.ap2;
-                    case BDelay2: break;
-                }
-                return b_.delay2;
-            };
             float sumL = 0.0f, sumR = 0.0f;
             for (int i = 0; i < 7; ++i) {
-                sumL += kTapsL[i].sign * lineRing(kTapsL[i].line).back(static_cast<std::size_t>(tapsL_[i]) + 1);
-                sumR += kTapsR[i].sign * lineRing(kTapsR[i].line).back(static_cast<std::size_t>(tapsR_[i]) + 1);
+                sumL += kTapsL[i].sign * tapL[i]->back(static_cast<std::size_t>(tapsL_[i]) + 1);
+                sumR += kTapsR[i].sign * tapR[i]->back(static_cast<std::size_t>(tapsR_[i]) + 1);
             }
             const float wl = lpL_.low(sumL);
             const float wr = lpR_.low(sumR);
@@ -319,8 +359,12 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
                 outPowSmooth_ += cM_ * ((static_cast<double>(oL) * oL + static_cast<double>(oR) * oR) * 0.5 -
                                         outPowSmooth_);
                 inPowSmooth_ += cM_ * (static_cast<double>(inSq) - inPowSmooth_);
-                if (outPowSmooth_ > 1e-12 && inPowSmooth_ > 1e-12)
-                    ratioDb_ = static_cast<float>(10.0 * std::log10(outPowSmooth_ / inPowSmooth_));
+                if (outPowSmooth_ > 1e-12 && inPowSmooth_ > 1e-12) {
+                    ratioOut_ = outPowSmooth_;
+                    ratioIn_ = inPowSmooth_;
+                    ratioPending_ = true;
+                    if (autoGain) formRatio();
+                }
             }
             float gainDb;
             if (autoGain) {
@@ -331,13 +375,20 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
                 makeupDb_ *= kG_;
                 gainDb = makeupDb_ + outputDb_;
             }
-            const float g = std::pow(10.0f, gainDb / 20.0f);
+            const float g = gainOf_(gainDb, [](float db) { return std::pow(10.0f, db / 20.0f); });
             out[0][n] = oL * g;
             if (stereo) out[1][n] = oR * g;
         }
     }
+    formRatio();
     for (unsigned c = 2; c < channels; ++c)
         if (out[c] != in[c]) std::copy(in[c], in[c] + frames, out[c]);
+}
+
+void RevqorDSP::formRatio() {
+    if (!ratioPending_) return;
+    ratioDb_ = static_cast<float>(10.0 * std::log10(ratioOut_ / ratioIn_));
+    ratioPending_ = false;
 }
 
 }  // namespace zulm_revqor::qor

@@ -4,6 +4,8 @@
 // seven taps per side, plus a fourth-order input low cut, output high cuts,
 // stereo width, an equal-power mix law, freeze, a soft saturator in the tank
 // and automatic makeup gain. Lengths are samples at 29761 Hz, scaled to fs.
+#include <limits>
+
 #include "core/modules/space/delay_memory.h"
 
 namespace zulm_revqor::qor {
@@ -62,10 +64,34 @@ private:
     struct Targets {
         float preDelay, freeze, tankGain, damping, lowCut, highCut, width, mix, outputDb, modDepth;
     };
+    // The last argument and result of a costly function of one or two
+    // floats, so that a value that has not moved is not computed again.
+    struct Memo {
+        float x = std::numeric_limits<float>::quiet_NaN(), y = 0.0f, result = 0.0f;
+        template <class F>
+        float operator()(float a, F f) {
+            if (!(a == x)) {
+                x = a;
+                result = f(a);
+            }
+            return result;
+        }
+        template <class F>
+        float operator()(float a, float b, F f) {
+            if (!(a == x && b == y)) {
+                x = a;
+                y = b;
+                result = f(a, b);
+            }
+            return result;
+        }
+    };
 
     void setTargets(const RevqorParams& p, Targets& t) const;
     void glide(const Targets& t);
     float runHalf(Half& h, float u, float mod, float J, float d2, float dampG);
+    // Turns the pending powers into the level ratio in dB.
+    void formRatio();
 
     float fs_ = 48000.0f;
     float scale_ = 48000.0f / 29761.0f;
@@ -88,6 +114,14 @@ private:
     float wetPow_ = 0.0f, inPow_ = 0.0f, env_ = 0.0f;
     double outPowSmooth_ = 0.0, inPowSmooth_ = 0.0;
     float ratioDb_ = 0.0f, makeupDb_ = 0.0f;
+    // Smoothed powers of the last level ratio not yet turned into dB (only
+    // read with auto gain on, so formed once per call while it is off).
+    double ratioOut_ = 0.0, ratioIn_ = 0.0;
+    bool ratioPending_ = false;
+
+    // LFO steps: cos and sin of 0.9 and 1.1 times the phase increment.
+    double cosStepA_ = 1.0, sinStepA_ = 0.0, cosStepB_ = 1.0, sinStepB_ = 0.0;
+    Memo dampingGlide_, lowCutGlide_, highCutGlide_, dampingCoeff_, lowCutTan_, highCutTan_, dryOf_, wetOf_, gainOf_;
 };
 
 }  // namespace zulm_revqor::qor
