@@ -132,7 +132,7 @@ Problems checkExecutable(const std::filesystem::path& bundle) {
     }
     const auto bytes = bundle::readWholeFile(executable);
     if (!bytes) return {"Contents/MacOS/ZUL: cannot be read"};
-    if (bytes->contains("QQZULUIDQQ000000")) return {"Contents/MacOS/ZUL: still holds the class-name placeholder"};
+    if (bytes->contains(kClassPlaceholder)) return {"Contents/MacOS/ZUL: still holds the class-name placeholder"};
     return {};
 }
 

@@ -11,6 +11,9 @@ namespace zul::validate {
 
 using Problems = std::vector<std::string>;
 
+// What an export writes each plug-in's own tag over in the executable.
+inline constexpr char kClassPlaceholder[] = "QQZULUIDQQ000000";
+
 // "Contents/Info.plist": exactly the keys of an exported plug-in, with fixed
 // values where they are fixed, and one "AudioComponents" entry naming `id`.
 Problems checkInfo(const std::filesystem::path& bundle, const bundle::ComponentId& id);

@@ -4,7 +4,9 @@
 //
 // Finds the component's bundle through the component registry (rebuilt by a
 // rescan after every install) and checks its property list, its signature,
-// its executable and its design. Prints one line per check and, only when
+// its executable and its design; where the executable is a library this
+// machine can load, it loads it and renders a short signal through the effect
+// that ZULFactory makes. Prints one line per check and, only when
 // every check passed, "AU VALIDATION SUCCEEDED" with exit status 0. Exit
 // status 1 when a check failed or the component is not registered, 2 for a
 // malformed command line.
@@ -12,6 +14,7 @@
 #include <string_view>
 
 #include "designer/tools/validate/checks.h"
+#include "designer/tools/validate/render.h"
 #include "platform/bundle/registry.h"
 
 namespace {
@@ -52,9 +55,20 @@ int main(int argc, char** argv) {
     std::printf("Bundle: %s\n", bundle->c_str());
 
     bool ok = report("property list", zul::validate::checkInfo(*bundle, id));
-    ok = report("signature", zul::validate::checkSignature(*bundle)) && ok;
-    ok = report("executable", zul::validate::checkExecutable(*bundle)) && ok;
-    ok = report("design", zul::validate::checkDesign(*bundle, id)) && ok;
+    const bool signedAsIs = report("signature", zul::validate::checkSignature(*bundle));
+    const bool intact = report("executable", zul::validate::checkExecutable(*bundle)) && signedAsIs;
+    ok = report("design", zul::validate::checkDesign(*bundle, id)) && intact && ok;
+
+    // Only code that is as it was signed is run. It runs in this process:
+    // what was printed so far survives it crashing.
+    std::fflush(stdout);
+    if (!intact) {
+        std::printf("SKIP  render: the executable is not run after a failed check\n");
+    } else if (const auto render = zul::validate::checkRender(*bundle)) {
+        ok = report("render", *render) && ok;
+    } else {
+        std::printf("SKIP  render: Contents/MacOS/ZUL is no library this machine can load\n");
+    }
 
     std::printf(ok ? "AU VALIDATION SUCCEEDED\n" : "VALIDATION FAILED\n");
     return ok ? 0 : 1;

@@ -12,12 +12,14 @@
 #include "platform/bundle/plist.h"
 #include "platform/bundle/process.h"
 #include "platform/bundle/signature.h"
+#include "tests/designer/app/log_lines.h"
 #include "tests/support/test_support.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
+using test::logLines;
 using zul::Json;
 
 constexpr const char* kPlaceholder = "QQZULUIDQQ000000";
@@ -34,16 +36,6 @@ QByteArray templateBinary() {
     bytes += QByteArray("QQZULUIDQQ00000", 15);  // one byte short: no place
     bytes += QByteArray(100, '\0');
     return bytes;
-}
-
-std::vector<std::string> logLines(const std::string& message) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = message.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(message.substr(start, end - start));
-    }
-    if (start < message.size()) lines.push_back(message.substr(start));
-    return lines;
 }
 
 std::vector<std::string> entries(const fs::path& folder) {

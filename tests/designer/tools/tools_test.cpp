@@ -1,6 +1,8 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cmath>
 #include <fstream>
 
 #include "platform/bundle/file_ops.h"
@@ -88,6 +90,29 @@ TEST_F(ToolsTest, AValidBundlePasses) {
     for (const char* check : {"PASS  property list", "PASS  signature", "PASS  executable", "PASS  design"}) {
         EXPECT_TRUE(result.output.contains(check)) << check;
     }
+    // This executable is no library of this machine: nothing is loaded.
+    EXPECT_TRUE(result.output.contains("SKIP  render: Contents/MacOS/ZUL is no library this machine can load\n"));
+}
+
+TEST_F(ToolsTest, ALibraryOfThisMachineMustRender) {
+    const fs::path executable = bundle / "Contents" / "MacOS" / "ZUL";
+    // The header of this program, a position-independent executable, and nothing behind it.
+    const auto self = zul::bundle::readWholeFile("/proc/self/exe");
+    ASSERT_TRUE(self.has_value());
+    ASSERT_TRUE(zul::bundle::writeFileAtomic(executable, self->left(64)));
+    ASSERT_EQ(sign().status, 0);
+    expectFailure("FAIL  render: Contents/MacOS/ZUL cannot be loaded: ");
+
+    // A real library without the entry point.
+    Dl_info math{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(static_cast<double (*)(double)>(&std::cos)), &math), 0);
+    ASSERT_TRUE(zul::bundle::writeFileAtomic(executable, *zul::bundle::readWholeFile(math.dli_fname)));
+    ASSERT_EQ(sign().status, 0);
+    expectFailure("FAIL  render: Contents/MacOS/ZUL does not export ZULFactory");
+
+    // Code that is not as it was signed is never run.
+    std::ofstream(executable, std::ios::app) << " ";
+    expectFailure("SKIP  render: the executable is not run after a failed check");
 }
 
 TEST_F(ToolsTest, TamperingWithAnyFileFailsTheSignature) {

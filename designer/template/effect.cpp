@@ -1,0 +1,39 @@
+#include "designer/template/effect.h"
+
+#include <cmath>
+
+#include "core/document/design_file.h"
+#include "core/engine/chain_spec.h"
+#include "core/engine/flush_to_zero.h"
+#include "core/modules/factories.h"
+
+namespace zul::plugin {
+
+std::unique_ptr<Effect> Effect::fromBundle(const std::filesystem::path& bundle) {
+    const auto design = readDesignFile(bundle / "Contents" / "Resources" / "design.json");
+    if (!design) return nullptr;
+    auto effect = std::make_unique<Effect>();
+    effect->engine_.build(chainFromDesign(*design), makeModule);
+    return effect;
+}
+
+bool Effect::prepare(double sampleRate, unsigned maxFrames, unsigned channels) {
+    channels_ = 0;
+    if (!std::isfinite(sampleRate) || sampleRate <= 0.0) return false;
+    if (maxFrames < 1 || maxFrames > Engine::kMaxBlock || channels < 1 || channels > 2) return false;
+    engine_.prepare(sampleRate, maxFrames, channels);
+    channels_ = channels;
+    return true;
+}
+
+void Effect::process(const float* const* in, float* const* out, unsigned frames) noexcept {
+    if (channels_ == 0) return;
+    const FlushToZeroScope ftz;
+    engine_.process(in, out, channels_, channels_, frames);
+}
+
+std::filesystem::path bundleOfExecutable(const std::filesystem::path& executable) {
+    return executable.parent_path().parent_path().parent_path();
+}
+
+}  // namespace zul::plugin

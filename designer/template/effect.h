@@ -1,0 +1,35 @@
+#pragma once
+// The effect an exported plug-in runs: the engine built from the design its
+// bundle carries. Wrapped by the plain-C entry point ZULFactory (zul_effect.h).
+#include <filesystem>
+#include <memory>
+
+#include "core/engine/engine.h"
+
+namespace zul::plugin {
+
+class Effect {
+public:
+    // The effect of the design in "Contents/Resources/design.json" of the
+    // bundle; null when that cannot be read or holds no design. Allocates.
+    static std::unique_ptr<Effect> fromBundle(const std::filesystem::path& bundle);
+
+    // Readies the engine for blocks of up to maxFrames (1..Engine::kMaxBlock)
+    // frames of `channels` (1 or 2) at sampleRate (Hz, finite, > 0); false for
+    // values outside those ranges, and the effect then processes nothing (also
+    // when the engine throws midway).
+    bool prepare(double sampleRate, unsigned maxFrames, unsigned channels);
+
+    // One block of any length, in place or not; nothing before a successful
+    // prepare. Real-time safe.
+    void process(const float* const* in, float* const* out, unsigned frames) noexcept;
+
+private:
+    Engine engine_;
+    unsigned channels_ = 0;  // 0: not prepared
+};
+
+// The bundle of an executable at "<bundle>/Contents/MacOS/<name>".
+std::filesystem::path bundleOfExecutable(const std::filesystem::path& executable);
+
+}  // namespace zul::plugin
