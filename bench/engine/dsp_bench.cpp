@@ -49,6 +49,53 @@ BENCHMARK_TEMPLATE(BM_FirOversampler, qor::FirOversamplerT<96, 945, 900>)->Arg(2
 BENCHMARK_TEMPLATE(BM_FirOversampler, qor::FirOversamplerT<32, 920, 900>)->Arg(4)->Arg(8);
 BENCHMARK_TEMPLATE(BM_FirOversampler, qor::FirOversamplerT<32, 1005, 700>)->Arg(2)->Arg(4)->Arg(8);
 
+// Two channels per frame, as a stereo module runs them: range(1) = 0 calls
+// up/down per channel in turn, 1 uses upPair/downPair. Time per frame.
+template <class O>
+void BM_FirOversamplerStereo(benchmark::State& state) {
+    O a;
+    O b;
+    const int factor = static_cast<int>(state.range(0));
+    const bool paired = state.range(1) != 0;
+    a.design(factor);
+    b.design(factor);
+    const auto x = testSignal();
+    float highA[8];
+    float highB[8];
+    float acc = 0.0f;
+    for (auto _ : state) {
+        for (float v : x) {
+            float ya;
+            float yb;
+            if (paired) {
+                O::upPair(a, b, v, -v, highA, highB);
+            } else {
+                a.up(v, highA);
+                b.up(-v, highB);
+            }
+            for (int p = 0; p < factor; ++p) {
+                highA[p] *= 0.9f;
+                highB[p] *= 0.8f;
+            }
+            if (paired) {
+                O::downPair(a, b, highA, highB, ya, yb);
+            } else {
+                ya = a.down(highA);
+                yb = b.down(highB);
+            }
+            acc += ya + yb;
+        }
+        benchmark::DoNotOptimize(acc);
+    }
+    perInputSample(state);
+}
+BENCHMARK_TEMPLATE(BM_FirOversamplerStereo, qor::FirOversamplerT<96, 945, 900>)->Args({2, 0})->Args({2, 1});
+BENCHMARK_TEMPLATE(BM_FirOversamplerStereo, qor::FirOversamplerT<32, 920, 900>)
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Args({8, 0})
+    ->Args({8, 1});
+
 void BM_DryAligner(benchmark::State& state) {
     qor::DryAligner a;
     a.outStage.lpOn = true;

@@ -10,6 +10,13 @@
 //   FirOversamplerT<32, 1005, 700>  factor 2, 4 or 8
 // Keep one per channel. Fields are public so that a user may run the same
 // steps inline.
+//
+// Each output is one single-precision sum in a fixed order, which is part of
+// the result: phase p of up() adds coef[i·factor + p]·hist[i] from i = 0
+// upwards, down() adds coef[k]·ring[s − k] from k = 0 upwards. The sums are
+// never split or reassociated, so one channel's speed is bound by a chain of
+// dependent adds; upPair/downPair run the chains of a module's two channels
+// side by side, giving the same results in about half the time per frame.
 #include <array>
 #include <cstring>
 #include <vector>
@@ -47,12 +54,12 @@ public:
 
     // One base-rate sample in, `factor` high-rate samples out (time order).
     void up(float x, float* out) {
-        std::memmove(hist.data() + 1, hist.data(), T * sizeof(float));
-        hist[0] = x;
+        push(x);
+        const std::array<float, T + 1>* h = &hist;
         switch (factor) {
-            case 2: upPhases<2>(out); break;
-            case 4: upPhases<4>(out); break;
-            case 8: upPhases<8>(out); break;
+            case 2: upPhases<2, 1>(&h, &out); break;
+            case 4: upPhases<4, 1>(&h, &out); break;
+            case 8: upPhases<8, 1>(&h, &out); break;
             default:
                 for (int p = 0; p < factor; ++p) {
                     float sum = 0.0f;
@@ -67,28 +74,111 @@ public:
     // centred on the first of them.
     float down(const float* in) {
         const int s = ringPos;
+        write(in);
+        float sum = 0.0f;
+        const float* r = ring.data();
+        const int wrap = s + 1 < taps ? s + 1 : taps;
+        dot(r, s, 0, wrap, sum);
+        dot(r, s + ringMask + 1, wrap, taps, sum);
+        return sum;
+    }
+
+    // up() of two instances designed for the same factor (hence with the same
+    // coefficients; the two channels of one module), run side by side: the
+    // outputs equal those of a.up(xa, outA) and b.up(xb, outB).
+    static void upPair(FirOversamplerT& a, FirOversamplerT& b, float xa, float xb, float* outA, float* outB) {
+        const int f = a.factor;
+        if (f != b.factor || (f != 2 && f != 4 && f != 8)) {
+            a.up(xa, outA);
+            b.up(xb, outB);
+            return;
+        }
+        a.push(xa);
+        b.push(xb);
+        const std::array<float, T + 1>* h[2] = {&a.hist, &b.hist};
+        float* out[2] = {outA, outB};
+        if (f == 2) a.template upPhases<2, 2>(h, out);
+        else if (f == 4) a.template upPhases<4, 2>(h, out);
+        else a.template upPhases<8, 2>(h, out);
+    }
+
+    // down() of two oversamplers designed alike, run side by side: the
+    // results equal a.down(inA) and b.down(inB).
+    static void downPair(FirOversamplerT& a, FirOversamplerT& b, const float* inA, const float* inB, float& ya,
+                         float& yb) {
+        if (a.factor != b.factor || a.ringPos != b.ringPos) {
+            ya = a.down(inA);
+            yb = b.down(inB);
+            return;
+        }
+        const int s = a.ringPos;
+        a.write(inA);
+        b.write(inB);
+        float sa = 0.0f;
+        float sb = 0.0f;
+        const int taps = a.taps;
+        const float* ra = a.ring.data();
+        const float* rb = b.ring.data();
+        const int wrap = s + 1 < taps ? s + 1 : taps;
+        a.dot2(ra, rb, s, 0, wrap, sa, sb);
+        a.dot2(ra, rb, s + a.ringMask + 1, wrap, taps, sa, sb);
+        ya = sa;
+        yb = sb;
+    }
+
+private:
+    // Shifts the base-rate history by one place and stores x as the newest.
+    void push(float x) {
+        std::memmove(hist.data() + 1, hist.data(), T * sizeof(float));
+        hist[0] = x;
+    }
+
+    // Appends `factor` high-rate samples to the decimation ring.
+    void write(const float* in) {
         float* r = ring.data();
         for (int j = 0; j < factor; ++j) {
             r[ringPos] = in[j];
             ringPos = (ringPos + 1) & ringMask;
         }
-        float sum = 0.0f;
-        for (int k = 0; k < taps; ++k) sum += coef[static_cast<std::size_t>(k)] * r[(s - k) & ringMask];
-        return sum;
     }
 
-private:
-    // Phase p sums coef[i·F + p]·hist[i] from i = 0 upwards; the F phase sums
-    // run side by side over contiguous coefficients.
-    template <int F>
-    void upPhases(float* out) const {
-        float sum[F] = {};
+    // sum += coef[k]·r[base − k] for k = k0 .. k1−1, in that order. The
+    // caller splits the ring walk at the wrap-around so that no index is masked.
+    void dot(const float* r, int base, int k0, int k1, float& sum) const {
+        const float* c = coef.data();
+        float acc = sum;
+        for (int k = k0; k < k1; ++k) acc += c[k] * r[base - k];
+        sum = acc;
+    }
+    void dot2(const float* ra, const float* rb, int base, int k0, int k1, float& sa, float& sb) const {
+        const float* c = coef.data();
+        float accA = sa;
+        float accB = sb;
+        for (int k = k0; k < k1; ++k) {
+            accA += c[k] * ra[base - k];
+            accB += c[k] * rb[base - k];
+        }
+        sa = accA;
+        sb = accB;
+    }
+
+    // Phase p of channel ch sums coef[i·F + p]·hist[i] from i = 0 upwards; the
+    // F·Ch sums run side by side over contiguous coefficients. Kept out of
+    // line: inlined into a caller that passes a 2-sample buffer, the factor-8
+    // branch would draw false out-of-bounds warnings; the call is cheap next
+    // to the sums.
+    template <int F, int Ch>
+    [[gnu::noinline]] void upPhases(const std::array<float, T + 1>* const* h, float* const* out) const {
+        float sum[Ch][F] = {};
         const float* c = coef.data();
         for (int i = 0; i <= T; ++i, c += F) {
-            const float h = hist[static_cast<std::size_t>(i)];
-            for (int p = 0; p < F; ++p) sum[p] += c[p] * h;
+            for (int ch = 0; ch < Ch; ++ch) {
+                const float x = (*h[ch])[static_cast<std::size_t>(i)];
+                for (int p = 0; p < F; ++p) sum[ch][p] += c[p] * x;
+            }
         }
-        for (int p = 0; p < F; ++p) out[p] = static_cast<float>(F) * sum[p];
+        for (int ch = 0; ch < Ch; ++ch)
+            for (int p = 0; p < F; ++p) out[ch][p] = static_cast<float>(F) * sum[ch][p];
     }
 
 public:

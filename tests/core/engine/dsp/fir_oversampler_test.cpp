@@ -157,6 +157,48 @@ TEST(FirOversampler, FactorBelowOneIsInert) {
     EXPECT_EQ(o.down(high), 0.0f);
 }
 
+// The paired calls must give bit for bit what one call per channel gives,
+// including when the two rings are out of step (then they run one by one).
+template <class O>
+void checkPairMatchesSingles(int factor, int skew) {
+    SCOPED_TRACE(::testing::Message() << "T=" << O::kTapsPerPhase << " factor=" << factor << " skew=" << skew);
+    O a, b, pa, pb;
+    for (O* o : {&a, &b, &pa, &pb}) o->design(factor);
+    float h[8];
+    for (int i = 0; i < skew; ++i) {  // b and pb one step ahead of a and pa
+        b.down(h);
+        pb.down(h);
+    }
+    float ha[8], hb[8], qa[8], qb[8];
+    for (int i = 0; i < 3 * factor * O::kTapsPerPhase; ++i) {
+        const float xa = std::sin(0.37f * static_cast<float>(i)) + (i % 11 == 0 ? 1.0f : 0.0f);
+        const float xb = 1e-3f * std::cos(0.11f * static_cast<float>(i));
+        a.up(xa, ha);
+        b.up(xb, hb);
+        O::upPair(pa, pb, xa, xb, qa, qb);
+        for (int p = 0; p < factor; ++p) {
+            ASSERT_EQ(ha[p], qa[p]) << i;
+            ASSERT_EQ(hb[p], qb[p]) << i;
+            ha[p] = std::tanh(3.0f * ha[p]);  // a stage that makes new overtones
+            hb[p] *= hb[p];
+        }
+        float ya, yb;
+        O::downPair(pa, pb, ha, hb, ya, yb);
+        ASSERT_EQ(a.down(ha), ya) << i;
+        ASSERT_EQ(b.down(hb), yb) << i;
+    }
+}
+
+TEST(FirOversampler, PairedCallsMatchOneCallPerChannel) {
+    checkPairMatchesSingles<Os96>(2, 0);
+    for (int factor : {2, 4, 8}) {
+        checkPairMatchesSingles<Os32>(factor, 0);
+        checkPairMatchesSingles<Os32Clip>(factor, 0);
+    }
+    checkPairMatchesSingles<Os32>(4, 1);
+    checkPairMatchesSingles<Os32>(3, 0);  // a factor without a paired kernel
+}
+
 TEST(FirOversampler, UpAndDownAllocateNothing) {
     Os32Clip o;
     o.design(8);
