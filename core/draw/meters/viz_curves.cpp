@@ -148,8 +148,9 @@ void eqCurve(Context& ctx, double w, double h, const In& in) {
     static constexpr double kGridHz[] = {50, 100, 200, 500, 1000, 2000, 5000, 10000};
     static constexpr const char* kGridText[] = {"50", "100", "200", "500", "1k", "2k", "5k", "10k"};
     const double m = h / 2, v = h / 2 - 4;
-    // The canvas follows the meter: a screen under a point wide, or without room for the ±18 dB scale, stays empty.
-    if (!(w >= 1) || !(v > 0)) return;
+    // The canvas follows the meter: a screen under 8 points wide, or without room for the ±18 dB scale
+    // (8 points tall or less), stays empty.
+    if (!(w >= 8) || !(v > 0)) return;
     const auto yOf = [&](double dB) { return m - dB / 18 * v; };
     const bool wide = w > 220;
     ctx.setLineCap(zul::gfx::LineCap::Butt);

@@ -150,17 +150,28 @@ TEST_F(CurveTest, WideEqCurveShowsItsCaptionsAndHint) {
 }
 
 TEST_F(CurveTest, TinyEqCanvasesDrawNothingOnTheScreen) {
-    for (const zul::gfx::Rect r : {zul::gfx::Rect{0, 0, 8, 80}, {0, 0, 8.5, 80}, {0, 0, 200, 12}, {0, 0, 0, 0}}) {
+    const auto in = vizInput({{"B1 FREQ", 100}, {"B1 GAIN", 3}, {"SPEC 1", -20}});
+    // Screens under 8 points wide, 8 points tall or less, or none at all.
+    for (const zul::gfx::Rect r : {zul::gfx::Rect{0, 0, 8, 80},
+                                   {0, 0, 12, 80},
+                                   {0, 0, 15.9, 80},
+                                   {0, 0, 200, 16},
+                                   {0, 0, 200, 12},
+                                   {0, 0, 0, 0},
+                                   {0, 0, -5, 40}}) {
         rec.clear();
-        draw("EQ CURVE", r, vizInput({{"B1 FREQ", 100}, {"B1 GAIN", 3}, {"SPEC 1", -20}}), state);
+        draw("EQ CURVE", r, in, state);
         EXPECT_TRUE(strokes(0x7DB4FF, 1, 1.6).empty()) << r.w << " x " << r.h;
+        EXPECT_TRUE(opsWith("fill", "color", color(0xFF5A5A)).empty()) << r.w << " x " << r.h;
         EXPECT_FALSE(anyNaN()) << r.w << " x " << r.h;
         EXPECT_EQ(rec.saveDepth(), 0);
     }
-    // One point wide still draws its two columns, finitely.
+    // An 8 × 9 point screen draws its nine columns, finitely.
     rec.clear();
-    draw("EQ CURVE", {0, 0, 9, 80}, vizInput({{"B1 FREQ", 100}, {"B1 GAIN", 3}, {"SPEC 1", -20}}), state);
-    EXPECT_EQ(strokes(0x7DB4FF, 1, 1.6).size(), 1u);
+    draw("EQ CURVE", {0, 0, 16, 17}, in, state);
+    const auto curve = strokes(0x7DB4FF, 1, 1.6);
+    ASSERT_EQ(curve.size(), 1u);
+    EXPECT_EQ(zul::test::pathPoints(curve[0]->arg("path")).size(), 9u);
     EXPECT_FALSE(anyNaN());
 }
 
