@@ -18,7 +18,6 @@
 
 namespace ZULViz {
 
-using zul::gfx::Color;
 using zul::gfx::Path;
 using zul::gfx::Point;
 

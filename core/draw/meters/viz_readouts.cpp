@@ -12,7 +12,6 @@ namespace ZULViz {
 
 using zul::gfx::LineCap;
 using zul::gfx::Path;
-using zul::gfx::Point;
 
 // --- TUNER ------------------------------------------------------------------------
 
