@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "core/engine/block_math.h"
 #include "core/engine/flush_to_zero.h"
 
 namespace zul::nat {
@@ -107,6 +109,7 @@ void Native::prepare(double rate, unsigned maxFrames, unsigned channelCount) {
     blockSize = maxFrames >= 65 ? maxFrames : 64;
     channels = channelCount < 2 ? 1 : 2;
     for (auto& buffer : dry) buffer.assign(blockSize, 0.0f);
+    smoothCoeff = 1.0f - std::exp(-1.0f / (0.02f * static_cast<float>(sampleRate)));
     init();
     reset();
 }
@@ -140,6 +143,41 @@ void Native::process(const float* const* in, float* const* out, unsigned channel
     }
 }
 
+namespace {
+
+// Output stage over one channel at settled gains: y = wet × gain, or the
+// blend dry + (wet - dry) × mix times gain; a non-finite y becomes 0.
+// Returns the largest |y|.
+float finishSettled(float* out, const float* dry, unsigned count, float mix, float gain) {
+    using namespace block;
+    const Float4 big = splat(std::numeric_limits<float>::max());
+    Float4 held = {};
+    unsigned i = 0;
+    for (; i < (count & ~3u); i += 4) {
+        const Float4 wet = load4(out + i);
+        Float4 y;
+        if (dry) {
+            const Float4 d = load4(dry + i);
+            y = ((wet - d) * mix + d) * gain;
+        } else {
+            y = wet * gain;
+        }
+        y = abs4(y) <= big ? y : Float4{};
+        store4(out + i, y);
+        held = max4(held, abs4(y));
+    }
+    float peak = largest(held);
+    for (; i < count; ++i) {
+        float y = dry ? ((out[i] - dry[i]) * mix + dry[i]) * gain : out[i] * gain;
+        if (!std::isfinite(y)) y = 0.0f;
+        out[i] = y;
+        peak = std::max(peak, std::fabs(y));
+    }
+    return peak;
+}
+
+}  // namespace
+
 void Native::block(const float* const* in, float* const* out, unsigned n, unsigned count) {
     const bool withMix = mixIndex >= 0;
     float mixTarget = 1.0f;
@@ -150,20 +188,33 @@ void Native::block(const float* const* in, float* const* out, unsigned n, unsign
     } else {
         run(in, out, n, count);
     }
-    const float gainTarget =
-        outputIndex >= 0 ? std::pow(10.0f, valueList[static_cast<std::size_t>(outputIndex)] / 20.0f) : 1.0f;
-    // One-pole smoothing with a 20 ms time constant per sample.
-    const float a = 1.0f - std::exp(-1.0f / (0.02f * static_cast<float>(sampleRate)));
+    if (outputIndex >= 0) {
+        const float db = valueList[static_cast<std::size_t>(outputIndex)];
+        if (!(db == gainDb)) {
+            gainDb = db;
+            gainTarget = std::pow(10.0f, db / 20.0f);
+        }
+    }
+    // One-pole smoothing with a 20 ms time constant per sample, stepped per
+    // sample while a step still moves a value.
+    const float a = smoothCoeff;
 
     float peak = 0.0f;
-    for (unsigned i = 0; i < count; ++i) {
-        gainSmooth += (gainTarget - gainSmooth) * a;
-        mixSmooth += (mixTarget - mixSmooth) * a;
-        for (unsigned c = 0; c < n; ++c) {
-            float y = withMix ? ((out[c][i] - dry[c][i]) * mixSmooth + dry[c][i]) * gainSmooth : out[c][i] * gainSmooth;
-            if (!std::isfinite(y)) y = 0.0f;
-            out[c][i] = y;
-            peak = std::max(peak, std::fabs(y));
+    if (block::glideSettled(gainSmooth, gainTarget, a) && block::glideSettled(mixSmooth, mixTarget, a)) {
+        for (unsigned c = 0; c < n; ++c)
+            peak =
+                std::max(peak, finishSettled(out[c], withMix ? dry[c].data() : nullptr, count, mixSmooth, gainSmooth));
+    } else {
+        for (unsigned i = 0; i < count; ++i) {
+            gainSmooth += (gainTarget - gainSmooth) * a;
+            mixSmooth += (mixTarget - mixSmooth) * a;
+            for (unsigned c = 0; c < n; ++c) {
+                float y =
+                    withMix ? ((out[c][i] - dry[c][i]) * mixSmooth + dry[c][i]) * gainSmooth : out[c][i] * gainSmooth;
+                if (!std::isfinite(y)) y = 0.0f;
+                out[c][i] = y;
+                peak = std::max(peak, std::fabs(y));
+            }
         }
     }
 

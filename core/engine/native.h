@@ -4,6 +4,7 @@
 // meter and the tempo. A subclass declares its parameters and presets in its
 // constructor and supplies the signal processing in run().
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,10 @@ protected:
     float levelHold = 0.0f;   // LEVEL peak hold, linear
 
 private:
+    float smoothCoeff = 0.0f;  // 20 ms one-pole step, set by prepare
+    float gainDb = std::numeric_limits<float>::quiet_NaN();  // OUTPUT of gainTarget (NaN: none yet)
+    float gainTarget = 1.0f;   // 10^(OUTPUT/20)
+
     int append(ParamInfo info);
     void block(const float* const* in, float* const* out, unsigned n, unsigned count);
 };
