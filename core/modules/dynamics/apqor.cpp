@@ -162,21 +162,21 @@ enum Param {
 constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
 
 std::vector<zulstub::ParamDef> definitions() {
-    using namespace ::qor::dyn;
-    using namespace zulstub;
+    using namespace ::zul::hosting;
+    using ::qor::dyn::meterChoice;
     return {
-        knob("THRESHOLD", -40, 0, -16, kAudioUnitParameterUnit_Decibels),
+        knob("THRESHOLD", -40, 0, -16, unit::kDecibels),
         choice("RATIO", {"1.5:1", "2:1", "3:1", "4:1", "6:1", "10:1", "Inf:1"}, 3),
         choice("ATTACK", {"0.03 ms", "0.1 ms", "0.3 ms", "1 ms", "3 ms", "10 ms", "30 ms"}, 5),
         choice("RELEASE", {"0.05 s", "0.1 s", "0.2 s", "0.5 s", "1 s", "2 s"}, 2),
         choice("KNEE", {"Hard", "Med", "Soft"}, 1),
         choice("THRUST", {"Norm", "Med", "Loud"}, 1),
         choice("TYPE", {"New (feed-forward)", "Old (feedback)"}, 0),
-        knob("OUTPUT", -24, 24, 0, kAudioUnitParameterUnit_Decibels),
+        knob("OUTPUT", -24, 24, 0, unit::kDecibels),
         choice("AUTO GAIN", {"Off", "On"}, 1),
-        knob("L/R LINK", 0, 100, 100, kAudioUnitParameterUnit_Percent),
-        knob("ANALOG", 0, 100, 50, kAudioUnitParameterUnit_Percent),
-        knob("MIX", 0, 100, 100, kAudioUnitParameterUnit_Percent),
+        knob("L/R LINK", 0, 100, 100, unit::kPercent),
+        knob("ANALOG", 0, 100, 50, unit::kPercent),
+        knob("MIX", 0, 100, 100, unit::kPercent),
         meterChoice({"Gain Reduction", "Output +4", "Output +10"}),
         meter("VU", -20, 3, -20),
         meter("GAIN REDUCTION", -40, 0, 0),
@@ -204,13 +204,11 @@ Apqor::Apqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioCom
     : CompressorFrame(instance, description, definitions(), presets(), kOutput, kAutoGain, kRests) {}
 
 void Apqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    using ::qor::dyn::value, ::qor::dyn::listIndex;
-    const qor::ApqorParams p{value(*this, kThreshold),   listIndex(*this, kRatio), listIndex(*this, kAttack),
-                             listIndex(*this, kRelease), listIndex(*this, kKnee),  listIndex(*this, kThrust),
-                             listIndex(*this, kType),    value(*this, kOutput),    value(*this, kAutoGain),
-                             value(*this, kLink),        value(*this, kAnalog),    value(*this, kMix),
-                             listIndex(*this, kMeter)};
-    core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
+    const qor::ApqorParams p{value(kThreshold), listIndex(kRatio),  listIndex(kAttack), listIndex(kRelease),
+                             listIndex(kKnee),  listIndex(kThrust), listIndex(kType),   value(kOutput),
+                             value(kAutoGain),  value(kLink),       value(kAnalog),     value(kMix),
+                             listIndex(kMeter)};
+    core_.process(in, out, count(channels), count(frames), p);
     writeCoreMeters(kVu, kGr, kMakeup, -40.0f);
 }
 

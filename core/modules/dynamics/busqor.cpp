@@ -145,18 +145,18 @@ enum Param {
 constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
 
 std::vector<zulstub::ParamDef> definitions() {
-    using namespace ::qor::dyn;
-    using namespace zulstub;
+    using namespace ::zul::hosting;
+    using ::qor::dyn::meterChoice;
     return {
-        knob("THRESHOLD", -40, 0, -18, kAudioUnitParameterUnit_Decibels),
-        knob("MAKEUP", -10, 20, 0, kAudioUnitParameterUnit_Decibels),
+        knob("THRESHOLD", -40, 0, -18, unit::kDecibels),
+        knob("MAKEUP", -10, 20, 0, unit::kDecibels),
         choice("RATIO", {"2:1", "4:1", "10:1"}, 1),
         choice("ATTACK", {"0.1 ms", "0.3 ms", "1 ms", "3 ms", "10 ms", "30 ms"}, 5),
         choice("RELEASE", {"0.1 s", "0.3 s", "0.6 s", "1.2 s", "Auto"}, 4),
         choice("SC HPF", {"Off", "60 Hz", "90 Hz", "150 Hz", "250 Hz"}, 0),
         choice("AUTO GAIN", {"Off", "On"}, 1),
-        knob("ANALOG", 0, 100, 30, kAudioUnitParameterUnit_Percent),
-        knob("MIX", 0, 100, 100, kAudioUnitParameterUnit_Percent),
+        knob("ANALOG", 0, 100, 30, unit::kPercent),
+        knob("MIX", 0, 100, 100, unit::kPercent),
         meterChoice({"Gain Reduction", "Output +4", "Output +10"}),
         meter("VU", -20, 3, -20),
         meter("GAIN REDUCTION", -40, 0, 0),
@@ -183,15 +183,11 @@ Busqor::Busqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioC
     : CompressorFrame(instance, description, definitions(), presets(), kMakeupDb, kAutoGain, kRests) {}
 
 void Busqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    using ::qor::dyn::value, ::qor::dyn::listIndex;
-    const qor::BusqorParams p{value(*this, kThreshold),   listIndex(*this, kRatio), listIndex(*this, kAttack),
-                              listIndex(*this, kRelease), listIndex(*this, kScHpf), value(*this, kMakeupDb),
-                              value(*this, kAutoGain),    value(*this, kAnalog),    value(*this, kMix),
-                              listIndex(*this, kMeter)};
-    core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
-    ::qor::dyn::writeMeter(*this, kVu, core_.vuDb());
-    ::qor::dyn::writeMeter(*this, kGr, std::clamp(core_.gainDb(), -40.0f, 0.0f));
-    ::qor::dyn::writeMeter(*this, kMakeup, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
+    const qor::BusqorParams p{value(kThreshold), listIndex(kRatio), listIndex(kAttack), listIndex(kRelease),
+                              listIndex(kScHpf), value(kMakeupDb),  value(kAutoGain),   value(kAnalog),
+                              value(kMix),       listIndex(kMeter)};
+    core_.process(in, out, count(channels), count(frames), p);
+    writeCoreMeters(kVu, kGr, kMakeup, -40.0f);
 }
 
 }  // namespace zulm_busqor

@@ -131,16 +131,16 @@ enum Param {
 constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}, {kAbove, -30.0f}};
 
 std::vector<zulstub::ParamDef> definitions() {
-    using namespace ::qor::dyn;
-    using namespace zulstub;
+    using namespace ::zul::hosting;
+    using ::qor::dyn::meterChoice;
     return {
-        knob("THRESHOLD", -40, 0, -16, kAudioUnitParameterUnit_Decibels),
-        knob("COMPRESSION", 1, 60, 4, kAudioUnitParameterUnit_Ratio),
-        knob("OUTPUT GAIN", -20, 20, 0, kAudioUnitParameterUnit_Decibels),
+        knob("THRESHOLD", -40, 0, -16, unit::kDecibels),
+        knob("COMPRESSION", 1, 60, 4, unit::kRatio),
+        knob("OUTPUT GAIN", -20, 20, 0, unit::kDecibels),
         choice("OVEREASY", {"Off", "On"}, 1),
         choice("AUTO GAIN", {"Off", "On"}, 1),
-        knob("ANALOG", 0, 100, 40, kAudioUnitParameterUnit_Percent),
-        knob("MIX", 0, 100, 100, kAudioUnitParameterUnit_Percent),
+        knob("ANALOG", 0, 100, 40, unit::kPercent),
+        knob("MIX", 0, 100, 100, unit::kPercent),
         meterChoice({"Gain Change", "Output", "Input"}),
         meter("VU", -20, 3, -20),
         meter("GAIN REDUCTION", -50, 0, 0),
@@ -165,13 +165,11 @@ Dbqor::Dbqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioCom
     : CompressorFrame(instance, description, definitions(), presets(), kOutput, kAutoGain, kRests) {}
 
 void Dbqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    using ::qor::dyn::value, ::qor::dyn::listIndex;
-    const qor::DbqorParams p{value(*this, kThreshold), value(*this, kCompression), value(*this, kOutput),
-                             value(*this, kOverEasy),  value(*this, kAutoGain),    value(*this, kAnalog),
-                             value(*this, kMix),       listIndex(*this, kMeter)};
-    core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
+    const qor::DbqorParams p{value(kThreshold), value(kCompression), value(kOutput), value(kOverEasy),
+                             value(kAutoGain),  value(kAnalog),      value(kMix),    listIndex(kMeter)};
+    core_.process(in, out, count(channels), count(frames), p);
     writeCoreMeters(kVu, kGr, kMakeup, -50.0f);
-    ::qor::dyn::writeMeter(*this, kAbove, std::clamp(core_.overshootDb(), -30.0f, 30.0f));
+    writeMeter(kAbove, std::clamp(core_.overshootDb(), -30.0f, 30.0f));
 }
 
 }  // namespace zulm_dbqor

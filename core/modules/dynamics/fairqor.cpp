@@ -189,19 +189,19 @@ constexpr ::qor::dyn::MeterRest kRests[] = {
     {kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}, {kMeterLeft, 0.0f}, {kMeterRight, 0.0f}};
 
 std::vector<zulstub::ParamDef> definitions() {
-    using namespace ::qor::dyn;
-    using namespace zulstub;
+    using namespace ::zul::hosting;
+    using ::qor::dyn::meterChoice;
     return {
-        knob("INPUT GAIN", -10, 20, 0, kAudioUnitParameterUnit_Decibels),
-        knob("THRESHOLD", -40, 0, -8, kAudioUnitParameterUnit_Decibels),
+        knob("INPUT GAIN", -10, 20, 0, unit::kDecibels),
+        knob("THRESHOLD", -40, 0, -8, unit::kDecibels),
         choice("TIME CONSTANT",
                {"1 (0.3 s)", "2 (0.8 s)", "3 (2 s)", "4 (5 s)", "5 (auto 2/10 s)", "6 (auto 0.3/10 s)"}, 1),
         choice("AGC", {"Left/Right", "Lat/Vert"}, 1),
         choice("AGC FILTER", {"Off", "90 Hz", "180 Hz", "Mid Range"}, 0),
-        knob("OUTPUT", -20, 20, 0, kAudioUnitParameterUnit_Decibels),
+        knob("OUTPUT", -20, 20, 0, unit::kDecibels),
         choice("AUTO GAIN", {"Off", "On"}, 1),
-        knob("ANALOG", 0, 100, 60, kAudioUnitParameterUnit_Percent),
-        knob("DRY/WET", 0, 100, 100, kAudioUnitParameterUnit_Percent),
+        knob("ANALOG", 0, 100, 60, unit::kPercent),
+        knob("DRY/WET", 0, 100, 100, unit::kPercent),
         meterChoice({"Gain Reduction", "Output"}),
         meter("VU", -20, 3, -20),
         meter("GAIN REDUCTION", -30, 0, 0),
@@ -231,23 +231,21 @@ Fairqor::Fairqor(zulstub::ComponentInstanceRecord* instance, const zulstub::Audi
     : CompressorFrame(instance, description, definitions(), presets(), kOutput, kAutoGain, kRests) {}
 
 void Fairqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    using ::qor::dyn::value, ::qor::dyn::listIndex, ::qor::dyn::writeMeter;
-    const qor::FairqorParams p{value(*this, kInput),    value(*this, kThreshold),     listIndex(*this, kTimeConstant),
-                               listIndex(*this, kAgc),  listIndex(*this, kAgcFilter), value(*this, kOutput),
-                               value(*this, kAutoGain), value(*this, kAnalog),        value(*this, kDryWet),
-                               listIndex(*this, kMeter)};
-    core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
+    const qor::FairqorParams p{value(kInput),         value(kThreshold), listIndex(kTimeConstant), listIndex(kAgc),
+                               listIndex(kAgcFilter), value(kOutput),    value(kAutoGain),         value(kAnalog),
+                               value(kDryWet),        listIndex(kMeter)};
+    core_.process(in, out, count(channels), count(frames), p);
 
     // The two needles on a −40..6 dB scale; VU shows the louder with an
     // output reading, else the deeper reduction.
     const float n0 = core_.needleDb(0, -40.0f, 6.0f);
     const float n1 = core_.blockChannels() >= 2 ? core_.needleDb(1, -40.0f, 6.0f) : n0;
-    writeMeter(*this, kVu, std::clamp(core_.readsOutput() ? std::max(n0, n1) : std::min(n0, n1), -20.0f, 3.0f));
+    writeMeter(kVu, std::clamp(core_.readsOutput() ? std::max(n0, n1) : std::min(n0, n1), -20.0f, 3.0f));
     const float g = std::min(core_.controlGain(0), core_.controlGain(1));
-    writeMeter(*this, kGr, std::clamp(20.0f * std::log10(std::max(g, 1e-9f)), -30.0f, 0.0f));
-    writeMeter(*this, kMakeup, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
-    writeMeter(*this, kMeterLeft, std::clamp(n0, -20.0f, 3.0f));
-    writeMeter(*this, kMeterRight, core_.needleDb(1, -20.0f, 3.0f));
+    writeMeter(kGr, std::clamp(20.0f * std::log10(std::max(g, 1e-9f)), -30.0f, 0.0f));
+    writeMeter(kMakeup, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
+    writeMeter(kMeterLeft, std::clamp(n0, -20.0f, 3.0f));
+    writeMeter(kMeterRight, core_.needleDb(1, -20.0f, 3.0f));
 }
 
 }  // namespace zulm_fairqor

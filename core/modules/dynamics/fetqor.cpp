@@ -125,17 +125,17 @@ enum Param { kInput, kOutput, kAttack, kRelease, kRatio, kAutoGain, kAnalog, kMi
 constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
 
 std::vector<zulstub::ParamDef> definitions() {
-    using namespace ::qor::dyn;
-    using namespace zulstub;
+    using namespace ::zul::hosting;
+    using ::qor::dyn::meterChoice;
     return {
-        knob("INPUT", -10, 40, 0, kAudioUnitParameterUnit_Decibels),
-        knob("OUTPUT", -20, 20, 0, kAudioUnitParameterUnit_Decibels),
-        knob("ATTACK", 1, 7, 3, kAudioUnitParameterUnit_Generic),
-        knob("RELEASE", 1, 7, 5, kAudioUnitParameterUnit_Generic),
+        knob("INPUT", -10, 40, 0, unit::kDecibels),
+        knob("OUTPUT", -20, 20, 0, unit::kDecibels),
+        knob("ATTACK", 1, 7, 3, unit::kGeneric),
+        knob("RELEASE", 1, 7, 5, unit::kGeneric),
         choice("RATIO", {"4:1", "8:1", "12:1", "20:1", "ALL"}, 0),
         choice("AUTO GAIN", {"Off", "On"}, 1),
-        knob("ANALOG", 0, 100, 50, kAudioUnitParameterUnit_Percent),
-        knob("MIX", 0, 100, 100, kAudioUnitParameterUnit_Percent),
+        knob("ANALOG", 0, 100, 50, unit::kPercent),
+        knob("MIX", 0, 100, 100, unit::kPercent),
         meterChoice({"Gain Reduction", "Output +4", "Output +8"}),
         meter("VU", -20, 3, -20),
         meter("GAIN REDUCTION", -40, 0, 0),
@@ -159,14 +159,10 @@ Fetqor::Fetqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioC
     : CompressorFrame(instance, description, definitions(), presets(), kOutput, kAutoGain, kRests) {}
 
 void Fetqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    using ::qor::dyn::value, ::qor::dyn::listIndex;
-    const qor::FetqorParams p{value(*this, kInput),   value(*this, kOutput),    value(*this, kAttack),
-                              value(*this, kRelease), listIndex(*this, kRatio), value(*this, kAutoGain),
-                              value(*this, kAnalog),  value(*this, kMix),       listIndex(*this, kMeter)};
-    core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
-    ::qor::dyn::writeMeter(*this, kVu, core_.vuDb());
-    ::qor::dyn::writeMeter(*this, kGr, std::clamp(core_.gainDb(), -40.0f, 0.0f));
-    ::qor::dyn::writeMeter(*this, kMakeup, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
+    const qor::FetqorParams p{value(kInput),    value(kOutput), value(kAttack), value(kRelease),  listIndex(kRatio),
+                              value(kAutoGain), value(kAnalog), value(kMix),    listIndex(kMeter)};
+    core_.process(in, out, count(channels), count(frames), p);
+    writeCoreMeters(kVu, kGr, kMakeup, -40.0f);
 }
 
 }  // namespace zulm_fetqor

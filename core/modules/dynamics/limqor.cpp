@@ -207,32 +207,25 @@ enum Param {
     kPushApplied,
 };
 
-// Declared, stored and carried in presets, but without a role in processing.
-zulstub::ParamDef spare(zulstub::ParamDef d) {
-    d.noKnob = true;
-    return d;
-}
-
 std::vector<zulstub::ParamDef> definitions() {
-    using namespace ::qor::dyn;
-    using namespace zulstub;
-    ParamDef lufs = meter("LUFS", -70, 0, -70);
-    lufs.unit = kAudioUnitParameterUnit_Generic;
+    using namespace ::zul::hosting;
+    // The four noKnob controls are declared, stored and carried in presets,
+    // but have no role in processing.
     return {
-        knob("THRESHOLD", 0, 30, 0, kAudioUnitParameterUnit_Decibels),
-        knob("DENSITY CEILING", -12, 0, 0, kAudioUnitParameterUnit_Decibels),
-        knob("DENSITY RELEASE", 0.5f, 2, 1, kAudioUnitParameterUnit_Generic),
+        knob("THRESHOLD", 0, 30, 0, unit::kDecibels),
+        knob("DENSITY CEILING", -12, 0, 0, unit::kDecibels),
+        knob("DENSITY RELEASE", 0.5f, 2, 1, unit::kGeneric),
         choice("LINK", {"Stereo", "Dual"}, 0),
         choice("DENSITY MODE", {"Slow", "Fast"}, 0),
         choice("DENSITY ON", {"Off", "On"}, 1),
-        knob("PUSH", 0, 15, 0, kAudioUnitParameterUnit_Decibels),
-        knob("CEILING", -3, 0, -0.1f, kAudioUnitParameterUnit_Decibels),
-        spare(choice("RELEASE", {"Auto", "10 ms", "30 ms", "100 ms", "300 ms", "1 s"}, 0)),
-        spare(choice("TRUE PEAK", {"Off", "On"}, 1)),
+        knob("PUSH", 0, 15, 0, unit::kDecibels),
+        knob("CEILING", -3, 0, -0.1f, unit::kDecibels),
+        noKnob(choice("RELEASE", {"Auto", "10 ms", "30 ms", "100 ms", "300 ms", "1 s"}, 0)),
+        noKnob(choice("TRUE PEAK", {"Off", "On"}, 1)),
         choice("CLEAN ON", {"Off", "On"}, 1),
-        spare(knob("CLEAN LINK", 0, 100, 0, kAudioUnitParameterUnit_Percent)),
-        spare(choice("LOOK-AHEAD", {"1 ms", "3 ms", "5 ms"}, 1)),
-        knob("DENSITY MIX", 0, 100, 100, kAudioUnitParameterUnit_Percent),
+        noKnob(knob("CLEAN LINK", 0, 100, 0, unit::kPercent)),
+        noKnob(choice("LOOK-AHEAD", {"1 ms", "3 ms", "5 ms"}, 1)),
+        knob("DENSITY MIX", 0, 100, 100, unit::kPercent),
         choice("AUTO -14 LUFS", {"Off", "On"}, 0),
         meter("DENSITY GR", -40, 0, 0),
         meter("CLEAN GR", -40, 0, 0),
@@ -240,7 +233,7 @@ std::vector<zulstub::ParamDef> definitions() {
         meter("OUT R", -60, 6, -60),
         meter("PEAK L", -60, 6, -60),
         meter("PEAK R", -60, 6, -60),
-        lufs,
+        meter("LUFS", -70, 0, -70, unit::kGeneric),
         meter("PUSH APPLIED", 0, 15, 0),
     };
 }
@@ -270,33 +263,25 @@ Limqor::Limqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioC
     : LatentFrame(instance, description, definitions(), presets()) {}
 
 void Limqor::process(const float* const* in, float* const* out, std::uint32_t channelCount, std::uint32_t frames) {
-    using ::qor::dyn::value, ::qor::dyn::listIndex, ::qor::dyn::writeMeter;
-    const qor::LimqorParams p{-value(*this, kThreshold),
-                              value(*this, kDensityCeiling),
-                              value(*this, kDensityRelease),
-                              listIndex(*this, kLink),
-                              listIndex(*this, kDensityMode),
-                              value(*this, kDensityOn),
-                              value(*this, kDensityMix),
-                              value(*this, kPush),
-                              value(*this, kCeiling),
-                              value(*this, kCleanOn),
-                              value(*this, kAuto)};
-    const int n = std::min(::qor::dyn::count(channelCount), 2);
-    const int count = ::qor::dyn::count(frames);
-    core_.process(in, out, n, count, p);
+    const qor::LimqorParams p{
+        -value(kThreshold), value(kDensityCeiling), value(kDensityRelease), listIndex(kLink), listIndex(kDensityMode),
+        value(kDensityOn),  value(kDensityMix),     value(kPush),           value(kCeiling),  value(kCleanOn),
+        value(kAuto)};
+    const int n = std::min(count(channelCount), 2);
+    const int frameCount = count(frames);
+    core_.process(in, out, n, frameCount, p);
 
-    writeMeter(*this, kDensityGr, densityDisplay_.update(core_.takeDensityGrMin(), count, rate_));
-    writeMeter(*this, kCleanGr, std::clamp(core_.takeCleanGrMin(), -40.0f, 0.0f));
+    writeMeter(kDensityGr, densityDisplay_.update(core_.takeDensityGrMin(), frameCount, rate_));
+    writeMeter(kCleanGr, std::clamp(core_.takeCleanGrMin(), -40.0f, 0.0f));
     const int right = n >= 2 ? 1 : 0;
     const float outL = core_.takeOutputPeak(0);
     const float outR = core_.takeOutputPeak(1);
-    writeMeter(*this, kOutL, outDb(outL));
-    writeMeter(*this, kOutR, outDb(right ? outR : outL));
-    writeMeter(*this, kPeakL, outDb(core_.peakHold(0)));
-    writeMeter(*this, kPeakR, outDb(core_.peakHold(right)));
-    writeMeter(*this, kLufs, static_cast<float>(std::clamp(::qor::dyn::lufs(core_.meanSquare()), -70.0, 0.0)));
-    writeMeter(*this, kPushApplied, core_.autoPush());
+    writeMeter(kOutL, outDb(outL));
+    writeMeter(kOutR, outDb(right ? outR : outL));
+    writeMeter(kPeakL, outDb(core_.peakHold(0)));
+    writeMeter(kPeakR, outDb(core_.peakHold(right)));
+    writeMeter(kLufs, static_cast<float>(std::clamp(::qor::dyn::lufs(core_.meanSquare()), -70.0, 0.0)));
+    writeMeter(kPushApplied, core_.autoPush());
 }
 
 }  // namespace zulm_limqor

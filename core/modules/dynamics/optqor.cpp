@@ -134,15 +134,15 @@ enum Param { kPeakReduction, kGain, kCompressLimit, kHfEmphasis, kAnalog, kMix, 
 constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
 
 std::vector<zulstub::ParamDef> definitions() {
-    using namespace ::qor::dyn;
-    using namespace zulstub;
+    using namespace ::zul::hosting;
+    using ::qor::dyn::meterChoice;
     return {
-        knob("PEAK REDUCTION", 0, 100, 40, kAudioUnitParameterUnit_Generic),
-        knob("GAIN", -20, 30, 0, kAudioUnitParameterUnit_Decibels),
+        knob("PEAK REDUCTION", 0, 100, 40, unit::kGeneric),
+        knob("GAIN", -20, 30, 0, unit::kDecibels),
         choice("COMPRESS / LIMIT", {"Compress", "Limit"}, 0),
-        knob("HF EMPHASIS", 0, 100, 0, kAudioUnitParameterUnit_Percent),
-        knob("ANALOG", 0, 100, 50, kAudioUnitParameterUnit_Percent),
-        knob("MIX", 0, 100, 100, kAudioUnitParameterUnit_Percent),
+        knob("HF EMPHASIS", 0, 100, 0, unit::kPercent),
+        knob("ANALOG", 0, 100, 50, unit::kPercent),
+        knob("MIX", 0, 100, 100, unit::kPercent),
         meterChoice({"Gain Reduction", "Output +4", "Output +10"}),
         meter("VU", -20, 3, -20),
         meter("GAIN REDUCTION", -30, 0, 0),
@@ -171,14 +171,12 @@ Optqor::Optqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioC
     : CompressorFrame(instance, description, definitions(), presets(), kGain, kAutoGain, kRests) {}
 
 void Optqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    using ::qor::dyn::value, ::qor::dyn::listIndex;
-    const qor::OptqorParams p{value(*this, kPeakReduction), value(*this, kGain),    value(*this, kCompressLimit),
-                              value(*this, kHfEmphasis),    value(*this, kAnalog),  value(*this, kMix),
-                              listIndex(*this, kMeter),     value(*this, kAutoGain)};
-    core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
-    ::qor::dyn::writeMeter(*this, kVu, core_.vuDb());
-    ::qor::dyn::writeMeter(*this, kGr, std::clamp(20.0f * std::log10(std::max(core_.cellGain(), 1e-9f)), -30.0f, 0.0f));
-    ::qor::dyn::writeMeter(*this, kMakeup, std::clamp(core_.makeupDb(), 0.0f, 30.0f));
+    const qor::OptqorParams p{value(kPeakReduction), value(kGain), value(kCompressLimit), value(kHfEmphasis),
+                              value(kAnalog),        value(kMix),  listIndex(kMeter),     value(kAutoGain)};
+    core_.process(in, out, count(channels), count(frames), p);
+    writeMeter(kVu, core_.vuDb());
+    writeMeter(kGr, std::clamp(20.0f * std::log10(std::max(core_.cellGain(), 1e-9f)), -30.0f, 0.0f));
+    writeMeter(kMakeup, std::clamp(core_.makeupDb(), 0.0f, 30.0f));
 }
 
 }  // namespace zulm_optqor

@@ -315,24 +315,21 @@ enum Param {
 };
 
 std::vector<zulstub::ParamDef> definitions() {
-    using namespace ::qor::dyn;
-    using namespace zulstub;
-    ParamDef releaseMax = knob("RELEASE MAX", 50, 1000, 500, kAudioUnitParameterUnit_Milliseconds);
-    releaseMax.noKnob = true;
+    using namespace ::zul::hosting;
     return {
-        knob("AIR", -12, 12, 0, kAudioUnitParameterUnit_Decibels),
-        knob("FOCUS", -12, 12, 0, kAudioUnitParameterUnit_Decibels),
-        knob("BASS PUNCH", -12, 12, 0, kAudioUnitParameterUnit_Decibels),
-        knob("PUSH", 0, 30, 0, kAudioUnitParameterUnit_Decibels),
-        knob("VOLUME", 0, 15, 0, kAudioUnitParameterUnit_Decibels),
-        knob("WIDTH", -5, 5, 0, kAudioUnitParameterUnit_Decibels),
-        knob("TRANSIENT", -10, 10, 0, kAudioUnitParameterUnit_Generic),
-        knob("OUTPUT", -12, 12, 0, kAudioUnitParameterUnit_Decibels),
+        knob("AIR", -12, 12, 0, unit::kDecibels),
+        knob("FOCUS", -12, 12, 0, unit::kDecibels),
+        knob("BASS PUNCH", -12, 12, 0, unit::kDecibels),
+        knob("PUSH", 0, 30, 0, unit::kDecibels),
+        knob("VOLUME", 0, 15, 0, unit::kDecibels),
+        knob("WIDTH", -5, 5, 0, unit::kDecibels),
+        knob("TRANSIENT", -10, 10, 0, unit::kGeneric),
+        knob("OUTPUT", -12, 12, 0, unit::kDecibels),
         choice("AUTO -14 LUFS", {"Off", "On"}, 0),
-        releaseMax,
-        knob("TR ATTACK", 1, 30, 20, kAudioUnitParameterUnit_Milliseconds),
-        knob("TR RELEASE", 5, 300, 40, kAudioUnitParameterUnit_Milliseconds),
-        knob("FOCUS FREQ", 300, 5000, 1000, kAudioUnitParameterUnit_Hertz),
+        noKnob(knob("RELEASE MAX", 50, 1000, 500, unit::kMilliseconds)),
+        knob("TR ATTACK", 1, 30, 20, unit::kMilliseconds),
+        knob("TR RELEASE", 5, 300, 40, unit::kMilliseconds),
+        knob("FOCUS FREQ", 300, 5000, 1000, unit::kHertz),
         meter("PUSH GR", -40, 0, 0),
         meter("LIMIT GR", -40, 0, 0),
         meter("AUTO VOLUME", 0, 15, 0),
@@ -366,19 +363,17 @@ void Qor1::reset() {
 }
 
 void Qor1::process(const float* const* in, float* const* out, std::uint32_t channelCount, std::uint32_t frames) {
-    using ::qor::dyn::value, ::qor::dyn::writeMeter;
-    const qor::Qor1Params p{value(*this, kAir),       value(*this, kFocus),     value(*this, kBassPunch),
-                            value(*this, kPush),      value(*this, kVolume),    value(*this, kWidth),
-                            value(*this, kTransient), value(*this, kOutput),    value(*this, kAuto),
-                            value(*this, kTrAttack),  value(*this, kTrRelease), value(*this, kFocusFreq)};
-    const int count = ::qor::dyn::count(frames);
-    core_.process(in, out, ::qor::dyn::count(channelCount), count, p);
+    const qor::Qor1Params p{value(kAir),    value(kFocus),    value(kBassPunch), value(kPush),
+                            value(kVolume), value(kWidth),    value(kTransient), value(kOutput),
+                            value(kAuto),   value(kTrAttack), value(kTrRelease), value(kFocusFreq)};
+    const int frameCount = count(frames);
+    core_.process(in, out, count(channelCount), frameCount, p);
 
-    writeMeter(*this, kPushGr, pushDisplay_.update(core_.takePushGrMin(), count, rate_));
-    writeMeter(*this, kLimitGr, limitDisplay_.update(core_.takeLimitGrMin(), count, rate_));
-    writeMeter(*this, kAutoVolume, std::clamp(core_.autoVolume(), 0.0f, 15.0f));
+    writeMeter(kPushGr, pushDisplay_.update(core_.takePushGrMin(), frameCount, rate_));
+    writeMeter(kLimitGr, limitDisplay_.update(core_.takeLimitGrMin(), frameCount, rate_));
+    writeMeter(kAutoVolume, std::clamp(core_.autoVolume(), 0.0f, 15.0f));
     const float vu = 20.0f * std::log10(std::max(1e-6f, core_.needle()) / 0.9f) + 9.0f;
-    writeMeter(*this, kVu, std::clamp(vu, -20.0f, 0.0f));
+    writeMeter(kVu, std::clamp(vu, -20.0f, 0.0f));
 }
 
 }  // namespace zulm_qor1

@@ -140,18 +140,18 @@ enum Param { kThreshold, kRatio, kAttack, kRelease, kMode, kGain, kAutoGain, kAn
 constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
 
 std::vector<zulstub::ParamDef> definitions() {
-    using namespace ::qor::dyn;
-    using namespace zulstub;
+    using namespace ::zul::hosting;
+    using ::qor::dyn::meterChoice;
     return {
-        knob("THRESHOLD", -40, 0, -20, kAudioUnitParameterUnit_Decibels),
-        knob("RATIO", 2, 10, 3, kAudioUnitParameterUnit_Ratio),
-        knob("ATTACK", 0.5f, 300, 30, kAudioUnitParameterUnit_Milliseconds),
-        knob("RELEASE", 0.05f, 10, 0.8f, kAudioUnitParameterUnit_Seconds),
+        knob("THRESHOLD", -40, 0, -20, unit::kDecibels),
+        knob("RATIO", 2, 10, 3, unit::kRatio),
+        knob("ATTACK", 0.5f, 300, 30, unit::kMilliseconds),
+        knob("RELEASE", 0.05f, 10, 0.8f, unit::kSeconds),
         choice("ATTACK/RELEASE", {"Fixed", "Manual", "Fixed + Manual"}, 0),
-        knob("GAIN", -10, 30, 0, kAudioUnitParameterUnit_Decibels),
+        knob("GAIN", -10, 30, 0, unit::kDecibels),
         choice("AUTO GAIN", {"Off", "On"}, 1),
-        knob("ANALOG", 0, 100, 50, kAudioUnitParameterUnit_Percent),
-        knob("MIX", 0, 100, 100, kAudioUnitParameterUnit_Percent),
+        knob("ANALOG", 0, 100, 50, unit::kPercent),
+        knob("MIX", 0, 100, 100, unit::kPercent),
         meterChoice({"Compression", "Output +4", "Output +10"}),
         meter("VU", -20, 3, -20),
         meter("GAIN REDUCTION", -40, 0, 0),
@@ -179,12 +179,9 @@ Tubqor::Tubqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioC
     : CompressorFrame(instance, description, definitions(), presets(), kGain, kAutoGain, kRests) {}
 
 void Tubqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    using ::qor::dyn::value, ::qor::dyn::listIndex;
-    const qor::TubqorParams p{value(*this, kThreshold), value(*this, kRatio),    value(*this, kAttack),
-                              value(*this, kRelease),   listIndex(*this, kMode), value(*this, kGain),
-                              value(*this, kAutoGain),  value(*this, kAnalog),   value(*this, kMix),
-                              listIndex(*this, kMeter)};
-    core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
+    const qor::TubqorParams p{value(kThreshold), value(kRatio),    value(kAttack), value(kRelease), listIndex(kMode),
+                              value(kGain),      value(kAutoGain), value(kAnalog), value(kMix),     listIndex(kMeter)};
+    core_.process(in, out, count(channels), count(frames), p);
     writeCoreMeters(kVu, kGr, kMakeup, -40.0f);
 }
 

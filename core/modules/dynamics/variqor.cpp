@@ -196,22 +196,22 @@ constexpr ::qor::dyn::MeterRest kRests[] = {
     {kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}, {kGrMeter, 0.0f}, {kOutputVu, -20.0f}};
 
 std::vector<zulstub::ParamDef> definitions() {
-    using namespace ::qor::dyn;
-    using namespace zulstub;
+    using namespace ::zul::hosting;
+    using ::qor::dyn::meterChoice;
     return {
-        knob("THRESHOLD", -40, 0, -24, kAudioUnitParameterUnit_Decibels),
-        knob("PEAK CREST", 0, 20, 6, kAudioUnitParameterUnit_Decibels),
-        knob("RATIO", 1, 20, 2.5f, kAudioUnitParameterUnit_Ratio),
-        knob("SOFT KNEE", 0, 24, 12, kAudioUnitParameterUnit_Decibels),
-        knob("ATTACK", 0.1f, 100, 20, kAudioUnitParameterUnit_Milliseconds),
-        knob("RELEASE PEAK", 5, 500, 80, kAudioUnitParameterUnit_Milliseconds),
-        knob("RELEASE RMS", 20, 2000, 600, kAudioUnitParameterUnit_Milliseconds),
-        knob("STEREO SENS", 0, 100, 0, kAudioUnitParameterUnit_Percent),
+        knob("THRESHOLD", -40, 0, -24, unit::kDecibels),
+        knob("PEAK CREST", 0, 20, 6, unit::kDecibels),
+        knob("RATIO", 1, 20, 2.5f, unit::kRatio),
+        knob("SOFT KNEE", 0, 24, 12, unit::kDecibels),
+        knob("ATTACK", 0.1f, 100, 20, unit::kMilliseconds),
+        knob("RELEASE PEAK", 5, 500, 80, unit::kMilliseconds),
+        knob("RELEASE RMS", 20, 2000, 600, unit::kMilliseconds),
+        knob("STEREO SENS", 0, 100, 0, unit::kPercent),
         choice("SC LOW CUT", {"Off", "40 Hz", "80 Hz", "120 Hz", "200 Hz"}, 1),
-        knob("MAKEUP", -12, 24, 0, kAudioUnitParameterUnit_Decibels),
+        knob("MAKEUP", -12, 24, 0, unit::kDecibels),
         choice("AUTO GAIN", {"Off", "On"}, 1),
-        knob("ANALOG", 0, 100, 85, kAudioUnitParameterUnit_Percent),
-        knob("MIX", 0, 100, 100, kAudioUnitParameterUnit_Percent),
+        knob("ANALOG", 0, 100, 85, unit::kPercent),
+        knob("MIX", 0, 100, 100, unit::kPercent),
         meterChoice({"Gain Reduction", "Output +4", "Output +10"}),
         meter("VU", -20, 3, -20),
         meter("GAIN REDUCTION", -40, 0, 0),
@@ -242,18 +242,14 @@ Variqor::Variqor(zulstub::ComponentInstanceRecord* instance, const zulstub::Audi
     : CompressorFrame(instance, description, definitions(), presets(), kMakeupDb, kAutoGain, kRests) {}
 
 void Variqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    using ::qor::dyn::value, ::qor::dyn::listIndex;
-    const qor::VariqorParams p{value(*this, kThreshold),  value(*this, kCrest),      value(*this, kRatio),
-                               value(*this, kKnee),       value(*this, kAttack),     value(*this, kReleasePeak),
-                               value(*this, kReleaseRms), value(*this, kStereoSens), listIndex(*this, kScLowCut),
-                               value(*this, kMakeupDb),   value(*this, kAutoGain),   value(*this, kAnalog),
-                               value(*this, kMix),        listIndex(*this, kMeter)};
-    core_.process(in, out, ::qor::dyn::count(channels), ::qor::dyn::count(frames), p);
-    ::qor::dyn::writeMeter(*this, kVu, core_.vuDb());
-    ::qor::dyn::writeMeter(*this, kGr, std::clamp(core_.gainDb(), -40.0f, 0.0f));
-    ::qor::dyn::writeMeter(*this, kMakeup, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
-    ::qor::dyn::writeMeter(*this, kGrMeter, core_.grNeedleDb());
-    ::qor::dyn::writeMeter(*this, kOutputVu, core_.outputVuDb());
+    const qor::VariqorParams p{value(kThreshold),    value(kCrest),       value(kRatio),      value(kKnee),
+                               value(kAttack),       value(kReleasePeak), value(kReleaseRms), value(kStereoSens),
+                               listIndex(kScLowCut), value(kMakeupDb),    value(kAutoGain),   value(kAnalog),
+                               value(kMix),          listIndex(kMeter)};
+    core_.process(in, out, count(channels), count(frames), p);
+    writeCoreMeters(kVu, kGr, kMakeup, -40.0f);
+    writeMeter(kGrMeter, core_.grNeedleDb());
+    writeMeter(kOutputVu, core_.outputVuDb());
 }
 
 }  // namespace zulm_variqor

@@ -1,0 +1,104 @@
+#pragma once
+// What every hosted module class is built from: definition builders, the
+// channel configurations they all declare, and HostedFrame<Core>, the class
+// shape they share (the base with the module's definitions and lock pair, one
+// DSP core held by value, snapshot reads and meter writes on `values`).
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "core/engine/audio_unit_base.h"
+
+namespace zul {
+
+namespace hosting {
+
+// Short names of the Audio Unit parameter unit codes.
+namespace unit {
+inline constexpr std::uint32_t kGeneric = zulstub::kAudioUnitParameterUnit_Generic;
+inline constexpr std::uint32_t kIndexed = zulstub::kAudioUnitParameterUnit_Indexed;
+inline constexpr std::uint32_t kBoolean = zulstub::kAudioUnitParameterUnit_Boolean;
+inline constexpr std::uint32_t kPercent = zulstub::kAudioUnitParameterUnit_Percent;
+inline constexpr std::uint32_t kSeconds = zulstub::kAudioUnitParameterUnit_Seconds;
+inline constexpr std::uint32_t kHertz = zulstub::kAudioUnitParameterUnit_Hertz;
+inline constexpr std::uint32_t kDecibels = zulstub::kAudioUnitParameterUnit_Decibels;
+inline constexpr std::uint32_t kBpm = zulstub::kAudioUnitParameterUnit_BPM;
+inline constexpr std::uint32_t kMilliseconds = zulstub::kAudioUnitParameterUnit_Milliseconds;
+inline constexpr std::uint32_t kRatio = zulstub::kAudioUnitParameterUnit_Ratio;
+}  // namespace unit
+
+// Continuous parameter with an Audio Unit unit code.
+zulstub::ParamDef knob(const char* name, float min, float max, float def, std::uint32_t unit);
+// Indexed list parameter 0..labels−1.
+zulstub::ParamDef choice(const char* name, std::vector<const char*> labels, float def);
+// Read-only meter the module writes (decibels unless told).
+zulstub::ParamDef meter(const char* name, float min, float max, float def, std::uint32_t unit = unit::kDecibels);
+// The definition with its noPreset flag set: preset recall leaves it alone.
+zulstub::ParamDef noPreset(zulstub::ParamDef def);
+// The definition with its noKnob flag set: never offered as a knob.
+zulstub::ParamDef noKnob(zulstub::ParamDef def);
+// The channel configurations every hosted module declares: 1 → 1 and 2 → 2.
+std::vector<zulstub::AUChannelInfo> monoAndStereo();
+
+// A meter and the value reset() puts it to.
+struct MeterRest {
+    int index;
+    float value;
+};
+
+}  // namespace hosting
+
+// Class shape shared by the hosted modules. prepare hands the rate to the
+// core; reset clears the core and rests the listed meters. The module class
+// adds its constructor and process (snapshot, core, meter write-back).
+template <class Core>
+class HostedFrame : public zulstub::AudioUnitBase {
+public:
+    void prepare(double sampleRate, std::uint32_t, std::uint32_t) override {
+        core_.prepare(static_cast<float>(sampleRate));
+    }
+    void reset() override {
+        core_.reset();
+        for (const hosting::MeterRest& m : rests_) writeMeter(m.index, m.value);
+    }
+
+protected:
+    // `target`/`switchIndex` are the lock pair (-1 for none); `rests` is a
+    // static table of the module.
+    HostedFrame(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description,
+                std::vector<zulstub::ParamDef> defs, std::vector<zulstub::PresetDef> presets, int target,
+                int switchIndex, std::span<const hosting::MeterRest> rests = {})
+        : AudioUnitBase(instance, description, std::move(defs), std::move(presets), hosting::monoAndStereo()),
+          rests_(rests) {
+        lockTarget = target;
+        lockSwitch = switchIndex;
+    }
+
+    // Snapshot read: the value at `index`, 0 beyond the value list.
+    float value(int index) const {
+        return index >= 0 && std::size_t(index) < values.size()
+                   ? values[std::size_t(index)].load(std::memory_order_relaxed)
+                   : 0.0f;
+    }
+    // A list value as an integer: add 0.5 and truncate (saturating; NaN reads 0).
+    int listIndex(int index) const {
+        const float v = value(index) + 0.5f;
+        return v >= -1e6f && v <= 1e6f ? static_cast<int>(v) : (v > 0.0f ? 1000000 : v < 0.0f ? -1000000 : 0);
+    }
+    // Writes a meter value; an index beyond the value list is skipped.
+    void writeMeter(int index, float v) {
+        if (index >= 0 && std::size_t(index) < values.size())
+            values[std::size_t(index)].store(v, std::memory_order_relaxed);
+    }
+    // A channel or frame count as the cores take it (signed, saturating).
+    static int count(std::uint32_t n) { return n > 0x7fffffffu ? 0x7fffffff : static_cast<int>(n); }
+
+    Core core_;
+
+private:
+    std::span<const hosting::MeterRest> rests_;
+};
+
+}  // namespace zul
