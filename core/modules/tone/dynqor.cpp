@@ -10,14 +10,6 @@ namespace zulm_dynqor {
 
 namespace {
 
-using zulstub::ParamDef;
-using zulstub::PresetDef;
-
-constexpr std::uint32_t kGeneric = zulstub::kAudioUnitParameterUnit_Generic;
-constexpr std::uint32_t kIndexed = zulstub::kAudioUnitParameterUnit_Indexed;
-constexpr std::uint32_t kPercent = zulstub::kAudioUnitParameterUnit_Percent;
-constexpr std::uint32_t kDecibels = zulstub::kAudioUnitParameterUnit_Decibels;
-
 // clang-format off
 constexpr int kSetSize = 11;
 constexpr const char* kSetNames[kSetSize] = {"HPF", "LOW GAIN", "LOW FREQ", "LOW MID GAIN", "LOW MID FREQ",
@@ -39,46 +31,47 @@ const char* setName(bool main, int i) {
 
 // The eleven definitions of the main set (AIR GAIN 5 dB by default) or of
 // the side set (prefixed names, AIR GAIN 0 dB).
-std::vector<ParamDef> eqSetParams(bool main) {
+std::vector<zulstub::ParamDef> eqSetParams(bool main) {
+    using namespace zul::hosting;
     auto n = [main](int i) { return setName(main, i); };
     return {
-        {n(0), 0, 4, 0, kIndexed, {"Off", "50 Hz", "80 Hz", "160 Hz", "300 Hz"}, false, false, false},
-        {n(1), -16, 16, 0, kDecibels, {}, false, false, false},
-        {n(2), 0, 4, 2, kIndexed, {"15 Hz", "35 Hz", "60 Hz", "110 Hz", "220 Hz"}, false, false, false},
-        {n(3), -16, 16, 0, kDecibels, {}, false, false, false},
-        {n(4), 0, 4, 1, kIndexed, {"200 Hz", "400 Hz", "800 Hz", "1.5 kHz", "3 kHz"}, false, false, false},
-        {n(5), -16, 16, 0, kDecibels, {}, false, false, false},
-        {n(6), 0, 4, 2, kIndexed, {"1.5 kHz", "3 kHz", "5 kHz", "7 kHz", "10 kHz"}, false, false, false},
-        {n(7), -16, 16, 0, kDecibels, {}, false, false, false},
-        {n(8), 0, 3, 2, kIndexed, {"8 kHz", "10 kHz", "12 kHz", "16 kHz"}, false, false, false},
-        {n(9), 0, 15, main ? 5.0f : 0.0f, kDecibels, {}, false, false, false},
-        {n(10), 0, 4, 3, kIndexed, {"2.5 kHz", "5 kHz", "10 kHz", "20 kHz", "40 kHz"}, false, false, false},
+        choice(n(0), {"Off", "50 Hz", "80 Hz", "160 Hz", "300 Hz"}, 0),
+        knob(n(1), -16, 16, 0, unit::kDecibels),
+        choice(n(2), {"15 Hz", "35 Hz", "60 Hz", "110 Hz", "220 Hz"}, 2),
+        knob(n(3), -16, 16, 0, unit::kDecibels),
+        choice(n(4), {"200 Hz", "400 Hz", "800 Hz", "1.5 kHz", "3 kHz"}, 1),
+        knob(n(5), -16, 16, 0, unit::kDecibels),
+        choice(n(6), {"1.5 kHz", "3 kHz", "5 kHz", "7 kHz", "10 kHz"}, 2),
+        knob(n(7), -16, 16, 0, unit::kDecibels),
+        choice(n(8), {"8 kHz", "10 kHz", "12 kHz", "16 kHz"}, 2),
+        knob(n(9), 0, 15, main ? 5.0f : 0.0f, unit::kDecibels),
+        choice(n(10), {"2.5 kHz", "5 kHz", "10 kHz", "20 kHz", "40 kHz"}, 3),
     };
 }
 
-std::vector<ParamDef> stripParams() {
+std::vector<zulstub::ParamDef> stripParams() {
+    using namespace zul::hosting;
     const std::vector<const char*> q = {"Auto", "0.5", "1.0", "2.0", "4.0"};
-    std::vector<ParamDef> defs = eqSetParams(true);
-    // flags: meter, noPreset, noKnob
-    const std::vector<ParamDef> strip = {
-        {"VOICE", 0, 1, 1, kIndexed, {"Brit", "Punch"}, false, false, false},
-        {"MODE", 0, 1, 0, kIndexed, {"L/R", "M/S"}, false, false, false},
-        {"SAT", 0, 10, 0, kGeneric, {}, false, false, true},
-        {"COMP", 0, 10, 3, kGeneric, {}, false, false, false},
-        {"OUTPUT", -12, 12, 0, kDecibels, {}, false, false, false},
-        {"AUTO GAIN", 0, 1, 1, kIndexed, {"Off", "On"}, false, false, false},
-        {"ANALOG", 0, 100, 0, kPercent, {}, false, false, false},
-        {"LOW MID Q", 0, 4, 0, kIndexed, q, false, false, false},
-        {"HIGH MID Q", 0, 4, 0, kIndexed, q, false, false, false},
-        {"MIX", 0, 100, 100, kPercent, {}, false, false, false},
+    std::vector<zulstub::ParamDef> defs = eqSetParams(true);
+    const std::vector<zulstub::ParamDef> strip = {
+        choice("VOICE", {"Brit", "Punch"}, 1),
+        choice("MODE", {"L/R", "M/S"}, 0),
+        noKnob(knob("SAT", 0, 10, 0, unit::kGeneric)),
+        knob("COMP", 0, 10, 3, unit::kGeneric),
+        knob("OUTPUT", -12, 12, 0, unit::kDecibels),
+        choice("AUTO GAIN", {"Off", "On"}, 1),
+        knob("ANALOG", 0, 100, 0, unit::kPercent),
+        choice("LOW MID Q", q, 0),
+        choice("HIGH MID Q", q, 0),
+        knob("MIX", 0, 100, 100, unit::kPercent),
     };
     defs.insert(defs.end(), strip.begin(), strip.end());
-    const std::vector<ParamDef> side = eqSetParams(false);
+    const std::vector<zulstub::ParamDef> side = eqSetParams(false);
     defs.insert(defs.end(), side.begin(), side.end());
-    defs.push_back({"EDIT", 0, 1, 0, kIndexed, {"Mid", "Side"}, false, true, false});
-    defs.push_back({"VU", -20, 3, 0, kDecibels, {}, true, false, false});
-    defs.push_back({"GAIN REDUCTION", -40, 0, 0, kDecibels, {}, true, false, false});
-    defs.push_back({"AUTO MAKEUP", -40, 40, 0, kDecibels, {}, true, false, false});
+    defs.push_back(noPreset(choice("EDIT", {"Mid", "Side"}, 0)));
+    defs.push_back(meter("VU", -20, 3, 0));
+    defs.push_back(meter("GAIN REDUCTION", -40, 0, 0));
+    defs.push_back(meter("AUTO MAKEUP", -40, 40, 0));
     return defs;
 }
 
@@ -87,16 +80,16 @@ constexpr SetValues kFlat = {0, 0, 2, 0, 1, 0, 2, 0, 2, 0, 3};
 
 // 32 values: main set, VOICE, MODE, SAT, COMP, OUTPUT 0, AUTO GAIN on,
 // ANALOG, both Q steps automatic, MIX 100 %, side set.
-PresetDef preset(const char* name, const SetValues& main, float voice, float mode, float sat, float comp,
+zulstub::PresetDef preset(const char* name, const SetValues& main, float voice, float mode, float sat, float comp,
                  const SetValues& side, float analog) {
-    PresetDef p{name, {}};
+    zulstub::PresetDef p{name, {}};
     p.values.assign(main.begin(), main.end());
     for (float v : {voice, mode, sat, comp, 0.0f, 1.0f, analog, 0.0f, 0.0f, 100.0f}) p.values.push_back(v);
     p.values.insert(p.values.end(), side.begin(), side.end());
     return p;
 }
 
-std::vector<PresetDef> stripPresets() {
+std::vector<zulstub::PresetDef> stripPresets() {
     return {
         preset("Default", {0, 0, 2, 0, 1, 0, 2, 0, 2, 5, 3}, 1, 0, 0, 3, kFlat, 0),
         preset("QOR Classic", {0, 6, 2, 0, 1, 0, 2, 2, 0, 5, 3}, 1, 0, 0, 5, kFlat, 60),
@@ -113,31 +106,20 @@ std::vector<PresetDef> stripPresets() {
 
 // clang-format on
 
+constexpr zul::hosting::MeterRest kRests[] = {
+    {Dynqor::kVuMeter, 0.0f}, {Dynqor::kGainReductionMeter, 0.0f}, {Dynqor::kAutoMakeupMeter, 0.0f}};
+
 }  // namespace
 
 Dynqor::Dynqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
-    : zulstub::AudioUnitBase(instance, description, stripParams(), stripPresets(), {{1, 1}, {2, 2}}) {
-    lockTarget = kOutput;
-    lockSwitch = kAutoGain;
-}
-
-void Dynqor::prepare(double sampleRate, std::uint32_t, std::uint32_t) {
-    core.prepare(static_cast<float>(sampleRate));
-}
-
-void Dynqor::reset() {
-    core.clear();
-    setMeter(kVuMeter, 0.0f);
-    setMeter(kGainReductionMeter, 0.0f);
-    setMeter(kAutoMakeupMeter, 0.0f);
-}
+    : HostedFrame(instance, description, stripParams(), stripPresets(), kOutput, kAutoGain, kRests) {}
 
 qor::EqSet Dynqor::bandSet(int first) const {
     qor::EqSet s;
-    s.hpf = index(first);
+    s.hpf = listIndex(first);
     for (int b = 0; b < 5; ++b) {
         s.gain[static_cast<std::size_t>(b)] = value(first + 1 + 2 * b);
-        s.freq[static_cast<std::size_t>(b)] = index(first + 2 + 2 * b);
+        s.freq[static_cast<std::size_t>(b)] = listIndex(first + 2 + 2 * b);
     }
     return s;
 }
@@ -146,21 +128,21 @@ void Dynqor::process(const float* const* in, float* const* out, std::uint32_t ch
     qor::DynqorParams p;
     p.main = bandSet(kMainSet);
     p.side = bandSet(kSideSet);
-    p.voice = index(kVoice);
-    p.mode = index(kMode);
+    p.voice = listIndex(kVoice);
+    p.mode = listIndex(kMode);
     p.comp = value(kComp);
     p.output = value(kOutput);
     p.autoGain = value(kAutoGain);
     p.analog = value(kAnalog);
-    p.lowMidQ = index(kLowMidQ);
-    p.highMidQ = index(kHighMidQ);
+    p.lowMidQ = listIndex(kLowMidQ);
+    p.highMidQ = listIndex(kHighMidQ);
     p.mix = value(kMix);
-    core.process(in, out, static_cast<int>(channels), static_cast<int>(frames), p);
+    core_.process(in, out, count(channels), count(frames), p);
 
     // The needle follows the compressor's linear gain: 0 at rest, down with reduction.
-    setMeter(kVuMeter, std::clamp(20.0f * std::log10(std::max(1e-6f, core.needlePosition())), -20.0f, 3.0f));
-    setMeter(kGainReductionMeter, std::clamp(core.gainReductionDb(), -40.0f, 0.0f));
-    setMeter(kAutoMakeupMeter, std::clamp(core.staticMakeupDb() + core.dynamicMakeupDb(), -40.0f, 40.0f));
+    writeMeter(kVuMeter, std::clamp(20.0f * std::log10(std::max(1e-6f, core_.needlePosition())), -20.0f, 3.0f));
+    writeMeter(kGainReductionMeter, std::clamp(core_.gainReductionDb(), -40.0f, 0.0f));
+    writeMeter(kAutoMakeupMeter, std::clamp(core_.staticMakeupDb() + core_.dynamicMakeupDb(), -40.0f, 40.0f));
 }
 
 }  // namespace zulm_dynqor

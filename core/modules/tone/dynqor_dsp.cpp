@@ -79,10 +79,10 @@ void DynqorDSP::prepare(float sampleRate) {
     kB_.design(fs2);
     needle_.step = 1.0f / fs_;
     blockK_ = static_cast<float>(1.0 - std::exp(-1.0 / (fs_ * 0.03125 * 0.03)));
-    clear();
+    reset();
 }
 
-void DynqorDSP::clear() {
+void DynqorDSP::reset() {
     os_ = zul::nat::OS2{};
     dcX_.fill(0.0f);
     dcY_.fill(0.0f);

@@ -55,7 +55,7 @@ public:
     void prepare(float sampleRate);
     // Clears the signal state; the next process takes its targets at once
     // and redesigns both banks.
-    void clear();
+    void reset();
     // At most two channels (at least one); in and out may alias. Allocates nothing.
     void process(const float* const* in, float* const* out, int channels, int frames, const DynqorParams& p);
 
