@@ -131,21 +131,21 @@ void MastqorDSP::process(const float* const* in, float* const* out, unsigned cha
         design(p, lowShift);
 
         for (unsigned i = start; i < end; ++i) {
-            float result[2] = {};
+            float x[2] = {};
+            for (int c = 0; c < nch; ++c) x[c] = in[c][i];
+            float sub[2][2];
+            frame_.up(nch, x, sub);
             for (int c = 0; c < nch; ++c) {
                 Filters& f = ch_[static_cast<std::size_t>(c)];
-                auto& os = frame_.ch[static_cast<std::size_t>(c)].os;
-                const float x = in[c][i];
-                float sub[2];
-                os.up(x, sub);
-                for (float& y : sub) {
+                for (float& y : sub[c]) {
                     float v = f.lowShelf.tick(y);
                     for (Biquad& b : f.band) v = zul::nat::tickf(b, v);
                     y = f.highShelf.tick(v);
                 }
-                result[c] = os.down(sub);
-                frame_.weigh(c, frame_.swapDry(c, x), result[c]);
             }
+            float result[2] = {};
+            frame_.down(nch, sub, result);
+            for (int c = 0; c < nch; ++c) frame_.weigh(c, frame_.swapDry(c, x[c]), result[c]);
             const float gain = frame_.endFrame(autoGain, output_);
             for (int c = 0; c < nch; ++c) out[c][i] = result[c] * gain;
         }

@@ -208,14 +208,12 @@ void PultqorDSP::process(const float* const* in, float* const* out, unsigned cha
         const bool saturate = analog_ > 0.0001f;
 
         for (unsigned i = start; i < end; ++i) {
-            float result[2] = {};
+            float x[2] = {};
+            for (int c = 0; c < nch; ++c) x[c] = in[c][i];
+            float sub[2][2];
+            frame_.up(nch, x, sub);
             for (int c = 0; c < nch; ++c) {
-                auto& os = frame_.ch[static_cast<std::size_t>(c)].os;
-                const float x = in[c][i];
-                const float dry = frame_.swapDry(c, x);
-                float sub[2];
-                os.up(x, sub);
-                for (float& y : sub) {
+                for (float& y : sub[c]) {
                     float e = y;
                     for (Biquad& b : band_[static_cast<std::size_t>(c)]) e = zul::nat::tickf(b, e);
                     float f = e;
@@ -226,8 +224,13 @@ void PultqorDSP::process(const float* const* in, float* const* out, unsigned cha
                         y = (u * (u * u + 27.0f) / (9.0f * u * u + 27.0f) - 0.14900745f) * 1.0201629f * drive;
                     }
                 }
-                const float wet = os.down(sub);
-                result[c] = processMix_ > 0.0f ? dry + (wet - dry) * processMix_ : dry;
+            }
+            float wet[2] = {};
+            frame_.down(nch, sub, wet);
+            float result[2] = {};
+            for (int c = 0; c < nch; ++c) {
+                const float dry = frame_.swapDry(c, x[c]);
+                result[c] = processMix_ > 0.0f ? dry + (wet[c] - dry) * processMix_ : dry;
                 frame_.weigh(c, dry, result[c]);
             }
             const float gain = frame_.endFrame(autoGain, output_);
