@@ -47,14 +47,38 @@ void Filter::run(const float* const* in, float* const* out, unsigned channels, u
     const bool lowOn = lowCut > 20.5f;
     const bool highOn = highCut < 19999.0f;
     const bool active[4] = {lowOn, lowOn && steep, highOn, highOn && steep};
+    int order[4];
+    int count = 0;
+    for (int s = 0; s < 4; ++s)
+        if (active[s]) order[count++] = s;
 
-    for (unsigned c = 0; c < channels; ++c) {
+    for (unsigned c = 0; c < channels; ++c)
         if (out[c] != in[c]) std::copy_n(in[c], frames, out[c]);
-        for (int s = 0; s < 4; ++s) {
-            if (!active[s]) continue;
-            nat::Tdf2& st = state_[c][s];
-            for (unsigned i = 0; i < frames; ++i) out[c][i] = st(co_[s], out[c][i]);
-        }
+    // Each sample passes the active sections in order; both channels and all
+    // sections advance in one pass so that their recursions overlap.
+    const auto pass = [&]<int N>() {
+        for (unsigned i = 0; i < frames; ++i)
+            for (unsigned c = 0; c < channels; ++c) {
+                float v = out[c][i];
+                for (int k = 0; k < N; ++k) v = state_[c][order[k]](co_[order[k]], v);
+                out[c][i] = v;
+            }
+    };
+    switch (count) {
+        case 1:
+            pass.template operator()<1>();
+            break;
+        case 2:
+            pass.template operator()<2>();
+            break;
+        case 3:
+            pass.template operator()<3>();
+            break;
+        case 4:
+            pass.template operator()<4>();
+            break;
+        default:
+            break;
     }
 }
 
