@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/block_tanh.h"
+
 namespace zul::nat {
 
 namespace {
@@ -36,13 +38,27 @@ void Air::run(const float* const* in, float* const* out, unsigned channels, unsi
     const Co shelf = design(BT::HighShelf, freq, 0.6f, 10.0f * a, sampleRate);
     const Co band = design(BT::HighPass, 0.6f * freq, 0.7f, 0.0f, sampleRate);
     const float amount = 2.0f * a * s;
-    for (unsigned c = 0; c < channels; ++c) {
-        for (unsigned i = 0; i < frames; ++i) {
-            const float x = in[c][i];
-            const float h = band_[c](band, x);
-            const float y = shelf_[c](shelf, x);
-            // h - tanh(3h)/3: about 3h^3 for small h, odd harmonics of the band.
-            out[c][i] = y + amount * (h - std::tanh(3.0f * h) / 3.0f);
+    // h - tanh(3h)/3: about 3h^3 for small h, odd harmonics of the band.
+    const auto harmonics = [amount](auto y, auto h, auto tanh3h) { return y + amount * (h - tanh3h / 3.0f); };
+    for (unsigned start = 0; start < frames; start += kChunk) {
+        const unsigned count = std::min(frames - start, kChunk);
+        // The sections run sample by sample, both channels in one pass so
+        // that their recursions overlap; the harmonics four samples at a time.
+        for (unsigned i = 0; i < count; ++i)
+            for (unsigned c = 0; c < channels; ++c) {
+                const float x = in[c][start + i];
+                bandOut_[c][i] = band_[c](band, x);
+                out[c][start + i] = shelf_[c](shelf, x);
+            }
+        for (unsigned c = 0; c < channels; ++c) {
+            const float* h = bandOut_[c].data();
+            float* y = out[c] + start;
+            unsigned i = 0;
+            for (; i < (count & ~3u); i += 4) {
+                const block::Float4 h4 = block::load4(h + i);
+                block::store4(y + i, harmonics(block::load4(y + i), h4, block::tanh4(3.0f * h4)));
+            }
+            for (; i < count; ++i) y[i] = harmonics(y[i], h[i], block::tanh4(block::splat(3.0f * h[i]))[0]);
         }
     }
 }
