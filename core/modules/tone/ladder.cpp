@@ -46,6 +46,7 @@ void LadderPro::clear() {
     for (auto& s : stages_) s = {};
     cutoffLog2_ = -1.0f;
     wetShare_ = -1.0f;
+    gCutoffLog2_ = -1.0f;
 }
 
 void LadderPro::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
@@ -64,20 +65,28 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
     const float mixStep = 1.0f - std::exp(-1.0f / (0.02f * fs));      // 20 ms glide
     const float toRad = 2.0f * std::numbers::pi_v<float> / fo;
 
+    const unsigned nch = std::min(channels, 2u);
     for (unsigned n = 0; n < frames; ++n) {
         cutoffLog2_ += (cutoffTarget - cutoffLog2_) * cutoffStep;
         wetShare_ += (mixTarget - wetShare_) * mixStep;
-        const float g = 1.0f - std::exp(-toRad * std::exp2(cutoffLog2_));
-        for (unsigned c = 0; c < channels; ++c) {
-            const float x = in[c][n];
-            const float dry = dry_[c].push(x);
-            float u[kFactor];
-            os_[c].up(x * drive * 0.35f, u);
-            Stages& st = stages_[c];
-            float y[kFactor];
-            for (int j = 0; j < kFactor; ++j) {
+        if (cutoffLog2_ != gCutoffLog2_) {  // the glide has settled otherwise: same G
+            gCutoffLog2_ = cutoffLog2_;
+            g_ = 1.0f - std::exp(-toRad * std::exp2(cutoffLog2_));
+        }
+        const float g = g_;
+        float dry[2];
+        float u[2][kFactor];
+        for (unsigned c = 0; c < nch; ++c) dry[c] = dry_[c].push(in[c][n]);
+        if (nch == 2) Oversampler::upPair(os_[0], os_[1], in[0][n] * drive * 0.35f, in[1][n] * drive * 0.35f, u[0], u[1]);
+        else os_[0].up(in[0][n] * drive * 0.35f, u[0]);
+        // The channels' ladders are independent; running them step by step side
+        // by side lets their serial stage chains overlap.
+        float y[2][kFactor];
+        for (int j = 0; j < kFactor; ++j) {
+            for (unsigned c = 0; c < nch; ++c) {
+                Stages& st = stages_[c];
                 // Feedback from the mean of the two latest stage-4 values.
-                const float v = u[j] * inGain - k * (st.s[3] + st.previousS4) / 2.0f;
+                const float v = u[c][j] * inGain - k * (st.s[3] + st.previousS4) / 2.0f;
                 st.s[0] += g * (saturate(v) - st.t[0]);
                 st.t[0] = saturate(st.s[0]);
                 st.s[1] += g * (st.t[0] - st.t[1]);
@@ -87,11 +96,13 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
                 st.previousS4 = st.s[3];
                 st.s[3] += g * (st.t[2] - st.t[3]);
                 st.t[3] = saturate(st.s[3]);
-                y[j] = st.s[3] * 0.6666666f / 0.35f;
+                y[c][j] = st.s[3] * 0.6666666f / 0.35f;
             }
-            const float wet = os_[c].down(y) * outGain;
-            out[c][n] = (wet - dry) * wetShare_ + dry;
         }
+        float wet[2];
+        if (nch == 2) Oversampler::downPair(os_[0], os_[1], y[0], y[1], wet[0], wet[1]);
+        else wet[0] = os_[0].down(y[0]);
+        for (unsigned c = 0; c < nch; ++c) out[c][n] = (wet[c] * outGain - dry[c]) * wetShare_ + dry[c];
     }
 }
 

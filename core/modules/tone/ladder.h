@@ -36,6 +36,8 @@ private:
     Stages stages_[2];
     float cutoffLog2_ = -1.0f;  // smoothed log2 of the cutoff in Hz; -1 = not set
     float wetShare_ = -1.0f;    // smoothed MIX / 100; -1 = not set
+    float gCutoffLog2_ = -1.0f;  // the smoothed cutoff that g_ belongs to; -1 = none
+    float g_ = 0.0f;             // one-pole coefficient G at the oversampled rate
 };
 
 }  // namespace zul::nat
