@@ -4,11 +4,11 @@
 // grows as modules land.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/modules/bench_noise.h"
 #include "core/document/catalogue.h"
 #include "core/engine/flush_to_zero.h"
 #include "core/modules/factories.h"
@@ -17,21 +17,10 @@ namespace {
 
 constexpr unsigned kBlock = 512;
 
-std::vector<float> noise(std::uint32_t seed) {
-    std::vector<float> s(kBlock);
-    for (float& v : s) {
-        seed ^= seed << 13;
-        seed ^= seed >> 17;
-        seed ^= seed << 5;
-        v = 0.25f * (static_cast<float>(seed) / 2147483648.0f - 1.0f);
-    }
-    return s;
-}
-
 void runModule(benchmark::State& state, const std::string& key) {
     std::unique_ptr<zul::Module> module = zul::makeModule(key);
     module->prepare(48000.0, 4096, 2);
-    const std::vector<float> left = noise(1), right = noise(2);
+    const std::vector<float> left = bench::noise(kBlock, 1), right = bench::noise(kBlock, 2);
     std::vector<float> l(kBlock), r(kBlock);
     float* io[2] = {l.data(), r.data()};
     for (auto _ : state) {
