@@ -20,6 +20,7 @@ public:
         env_ = 0.0f;
         outPow_ = inPow_ = 0.0;
         ratioDb_ = makeupDb_ = 0.0f;
+        ratioPending_ = false;
     }
 
     // One sample: inSq = (xL^2 + xR^2)/2 of the input, (oL, oR) the output
@@ -30,9 +31,18 @@ public:
         if (env_ > 0.00316f) {
             outPow_ += cM_ * ((static_cast<double>(oL) * oL + static_cast<double>(oR) * oR) * 0.5 - outPow_);
             inPow_ += cM_ * (static_cast<double>(inSq) - inPow_);
-            if (outPow_ > 1e-12 && inPow_ > 1e-12) ratioDb_ = static_cast<float>(10.0 * std::log10(outPow_ / inPow_));
+            if (outPow_ > 1e-12 && inPow_ > 1e-12) {
+                ratioOut_ = outPow_;
+                ratioIn_ = inPow_;
+                ratioPending_ = true;
+            }
         }
         if (autoGain) {
+            // The ratio is only read here, so it is formed in dB only when read.
+            if (ratioPending_) {
+                ratioDb_ = static_cast<float>(10.0 * std::log10(ratioOut_ / ratioIn_));
+                ratioPending_ = false;
+            }
             const float target = std::clamp(-ratioDb_, -40.0f, 40.0f);
             makeupDb_ = target + (makeupDb_ - target) * kG_;
             return makeupDb_;
@@ -49,6 +59,9 @@ private:
     float env_ = 0.0f;
     double outPow_ = 0.0, inPow_ = 0.0;
     float ratioDb_ = 0.0f, makeupDb_ = 0.0f;
+    // Smoothed powers of the last ratio not yet turned into dB.
+    double ratioOut_ = 0.0, ratioIn_ = 0.0;
+    bool ratioPending_ = false;
 };
 
 }  // namespace zul::nat

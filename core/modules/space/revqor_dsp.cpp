@@ -12,7 +12,6 @@ namespace {
 constexpr float kRefRate = 29761.0f;
 constexpr unsigned kSubBlock = 32;
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kSvfK = 1.4142271f;  // 1 / Q, Q = 0.7071
 
 // Input diffusers: nominal length and coefficient, in chain order.
 constexpr int kDiffLen[4] = {142, 107, 379, 277};
@@ -54,32 +53,6 @@ float plateDelay(zul::nat::DelayRing& ring, int len, float x) {
 
 }  // namespace
 
-void RevqorDSP::Svf::design(float t) {
-    a1 = 1.0f / (1.0f + t * (t + kSvfK));
-    a2 = t * a1;
-    a3 = t * a2;
-}
-
-inline void RevqorDSP::Svf::step(float x, float& band, float& lowOut) {
-    const float r3 = x - ic2;
-    band = a1 * ic1 + a2 * r3;
-    lowOut = ic2 + a2 * ic1 + a3 * r3;
-    ic1 = 2.0f * band - ic1;
-    ic2 = 2.0f * lowOut - ic2;
-}
-
-inline float RevqorDSP::Svf::low(float x) {
-    float band, lowOut;
-    step(x, band, lowOut);
-    return lowOut;
-}
-
-inline float RevqorDSP::Svf::high(float x) {
-    float band, lowOut;
-    step(x, band, lowOut);
-    return x - kSvfK * band - lowOut;
-}
-
 int RevqorDSP::lengthOf(int nominal) const {
     return std::max(1, static_cast<int>(static_cast<float>(nominal) * scale_ + 0.5f));
 }
@@ -90,9 +63,7 @@ void RevqorDSP::prepare(float sampleRate) {
     cB_ = 1.0f - std::exp(-1.0f / ((fs_ / static_cast<float>(kSubBlock)) * 0.03f));
     c60_ = onePole(0.06f, fs_);
     c30_ = onePole(0.03f, fs_);
-    cM_ = 1.0 - std::exp(-1.0 / (3.0 * fs_));
-    rM_ = std::exp(-1.0 / (0.3 * fs_));
-    kG_ = std::exp(-1.0f / (0.08f * fs_));
+    makeup_.prepare(fs_);
     const double phaseStep = 2.0 * std::numbers::pi / fs_;
     cosStepA_ = std::cos(0.9 * phaseStep);
     sinStepA_ = std::sin(0.9 * phaseStep);
@@ -138,13 +109,11 @@ void RevqorDSP::reset() {
         h->dPrev = 0.0f;
         h->damp = 0.0f;
     }
-    for (Svf* s : {&hp1_, &hp2_, &lpL_, &lpR_}) s->ic1 = s->ic2 = 0.0f;
+    for (zul::nat::TptSvf* s : {&hp1_, &hp2_, &lpL_, &lpR_}) s->clear();
     phase_ = 0.0;
     feedback_ = 0.0f;
-    wetPow_ = inPow_ = env_ = 0.0f;
-    outPowSmooth_ = inPowSmooth_ = 0.0;
-    ratioDb_ = makeupDb_ = 0.0f;
-    ratioPending_ = false;
+    wetPow_ = inPow_ = 0.0f;
+    makeup_.clear();
     initialised_ = false;
 }
 
@@ -276,7 +245,7 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
         const float J = tankGain_ + freeze_ * (1.0f - tankGain_);
         const float d2 = std::clamp(J + 0.15f, 0.25f, 0.5f);
         const float inputGain = 1.0f - freeze_;
-        for (Svf* f : {&hp1_, &hp2_, &lpL_, &lpR_}) {
+        for (zul::nat::TptSvf* f : {&hp1_, &hp2_, &lpL_, &lpR_}) {
             zul::nat::dropResidue(f->ic1);
             zul::nat::dropResidue(f->ic2);
         }
@@ -352,43 +321,14 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
                 oL = oR = dryGain * xL + wetGain * mid;
             }
 
-            // Makeup: measure output against input while the input is above -50 dBFS.
-            const float level = std::sqrt(inSq);
-            env_ = level > env_ ? level : static_cast<float>(level + (env_ - level) * rM_);
-            if (env_ > 0.00316f) {
-                outPowSmooth_ += cM_ * ((static_cast<double>(oL) * oL + static_cast<double>(oR) * oR) * 0.5 -
-                                        outPowSmooth_);
-                inPowSmooth_ += cM_ * (static_cast<double>(inSq) - inPowSmooth_);
-                if (outPowSmooth_ > 1e-12 && inPowSmooth_ > 1e-12) {
-                    ratioOut_ = outPowSmooth_;
-                    ratioIn_ = inPowSmooth_;
-                    ratioPending_ = true;
-                    if (autoGain) formRatio();
-                }
-            }
-            float gainDb;
-            if (autoGain) {
-                const float target = std::clamp(-ratioDb_, -40.0f, 40.0f);
-                makeupDb_ = target + (makeupDb_ - target) * kG_;
-                gainDb = makeupDb_;
-            } else {
-                makeupDb_ *= kG_;
-                gainDb = makeupDb_ + outputDb_;
-            }
+            const float gainDb = makeup_.step(inSq, oL, oR, autoGain, outputDb_);
             const float g = gainOf_(gainDb, [](float db) { return std::pow(10.0f, db / 20.0f); });
             out[0][n] = oL * g;
             if (stereo) out[1][n] = oR * g;
         }
     }
-    formRatio();
     for (unsigned c = 2; c < channels; ++c)
         if (out[c] != in[c]) std::copy(in[c], in[c] + frames, out[c]);
-}
-
-void RevqorDSP::formRatio() {
-    if (!ratioPending_) return;
-    ratioDb_ = static_cast<float>(10.0 * std::log10(ratioOut_ / ratioIn_));
-    ratioPending_ = false;
 }
 
 }  // namespace zulm_revqor::qor

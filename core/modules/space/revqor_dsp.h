@@ -6,7 +6,9 @@
 // and automatic makeup gain. Lengths are samples at 29761 Hz, scaled to fs.
 #include <limits>
 
+#include "core/modules/space/auto_makeup.h"
 #include "core/modules/space/delay_memory.h"
+#include "core/modules/space/tpt_svf.h"
 
 namespace zulm_revqor::qor {
 
@@ -36,7 +38,7 @@ public:
     void process(const float* const* in, float* const* out, unsigned channels, unsigned frames,
                  const RevqorParams& params);
 
-    float makeupDb() const { return makeupDb_; }
+    float makeupDb() const { return makeup_.makeupDb(); }
     float wetPower() const { return wetPow_; }    // mean square of the wet output
     float inputPower() const { return inPow_; }  // mean square of the input
 
@@ -45,15 +47,6 @@ public:
     float sampleRate() const { return fs_; }
 
 private:
-    // Trapezoidal (topology-preserving) state-variable filter, Q 0.7071.
-    struct Svf {
-        float ic1 = 0.0f, ic2 = 0.0f;
-        float a1 = 1.0f, a2 = 0.0f, a3 = 0.0f;
-        void design(float t);  // t = tan(pi f / fs)
-        float low(float x);
-        float high(float x);
-        void step(float x, float& band, float& lowOut);  // one trapezoidal step
-    };
     // One tank half: modulated all-pass, delay, damping, all-pass, delay.
     struct Half {
         zul::nat::DelayRing modAp, delay1, ap2, delay2;
@@ -90,20 +83,17 @@ private:
     void setTargets(const RevqorParams& p, Targets& t) const;
     void glide(const Targets& t);
     float runHalf(Half& h, float u, float mod, float J, float d2, float dampG);
-    // Turns the pending powers into the level ratio in dB.
-    void formRatio();
 
     float fs_ = 48000.0f;
     float scale_ = 48000.0f / 29761.0f;
-    float cB_ = 0.0f, c60_ = 0.0f, c30_ = 0.0f, kG_ = 0.0f;
-    double cM_ = 0.0, rM_ = 0.0;
+    float cB_ = 0.0f, c60_ = 0.0f, c30_ = 0.0f;
 
     zul::nat::DelayRing pre_;
     zul::nat::DelayRing diff_[4];
     int diffLen_[4] = {1, 1, 1, 1};
     Half a_, b_;
     int tapsL_[7] = {}, tapsR_[7] = {};
-    Svf hp1_, hp2_, lpL_, lpR_;
+    zul::nat::TptSvf hp1_, hp2_, lpL_, lpR_;
 
     double phase_ = 0.0;
     bool initialised_ = false;
@@ -111,13 +101,8 @@ private:
     float preDelay_ = 0.0f, freeze_ = 0.0f, tankGain_ = 0.0f, damping_ = 20000.0f, lowCut_ = 120.0f,
           highCut_ = 9000.0f, width_ = 1.0f, mix_ = 0.3f, outputDb_ = 0.0f, modDepth_ = 0.0f;
     float feedback_ = 0.0f;  // half B output x J, fed to half A
-    float wetPow_ = 0.0f, inPow_ = 0.0f, env_ = 0.0f;
-    double outPowSmooth_ = 0.0, inPowSmooth_ = 0.0;
-    float ratioDb_ = 0.0f, makeupDb_ = 0.0f;
-    // Smoothed powers of the last level ratio not yet turned into dB (only
-    // read with auto gain on, so formed once per call while it is off).
-    double ratioOut_ = 0.0, ratioIn_ = 0.0;
-    bool ratioPending_ = false;
+    float wetPow_ = 0.0f, inPow_ = 0.0f;
+    zul::nat::AutoMakeup makeup_;
 
     // LFO steps: cos and sin of 0.9 and 1.1 times the phase increment.
     double cosStepA_ = 1.0, sinStepA_ = 0.0, cosStepB_ = 1.0, sinStepB_ = 0.0;
