@@ -3,6 +3,8 @@
 // channel configurations they all declare, and HostedFrame<Core>, the class
 // shape they share (the base with the module's definitions and lock pair, one
 // DSP core held by value, snapshot reads and meter writes on `values`).
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -41,6 +43,11 @@ zulstub::ParamDef noPreset(zulstub::ParamDef def);
 zulstub::ParamDef noKnob(zulstub::ParamDef def);
 // The channel configurations every hosted module declares: 1 → 1 and 2 → 2.
 std::vector<zulstub::AUChannelInfo> monoAndStereo();
+
+// Meter reading in dB of a linear level: 20·log10(max(floor, level)), held to lo..hi.
+inline float meterDb(float level, float lo, float hi, float floor = 1e-6f) {
+    return std::clamp(20.0f * std::log10(std::max(floor, level)), lo, hi);
+}
 
 // A meter and the value reset() puts it to.
 struct MeterRest {

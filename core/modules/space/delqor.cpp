@@ -11,56 +11,40 @@ const float kNoteBeats[17] = {1.0f / 16.0f, 1.0f / 12.0f, 1.0f / 8.0f, 1.0f / 6.
 
 namespace {
 
-using zulstub::ParamDef;
-using zulstub::PresetDef;
-
-constexpr std::uint32_t kIndexed = zulstub::kAudioUnitParameterUnit_Indexed;
-constexpr std::uint32_t kPercent = zulstub::kAudioUnitParameterUnit_Percent;
-constexpr std::uint32_t kHertz = zulstub::kAudioUnitParameterUnit_Hertz;
-constexpr std::uint32_t kDecibels = zulstub::kAudioUnitParameterUnit_Decibels;
-constexpr std::uint32_t kBpm = zulstub::kAudioUnitParameterUnit_BPM;
-constexpr std::uint32_t kMilliseconds = zulstub::kAudioUnitParameterUnit_Milliseconds;
-
-std::vector<ParamDef> delayParams() {
+std::vector<zulstub::ParamDef> delayParams() {
+    using namespace zul::hosting;
     const std::vector<const char*> offOn = {"Off", "On"};
-    // flags: meter, noPreset, noKnob
     return {
-        {"TIME", 1, 2000, 375, kMilliseconds, {}, false, false, false},
-        {"SYNC", 0, 1, 1, kIndexed, {"Free", "Sync"}, false, false, false},
-        {"NOTE",
-         0,
-         16,
-         10,
-         kIndexed,
-         {"1/64", "1/32T", "1/32", "1/16T", "1/32D", "1/16", "1/8T", "1/16D", "1/8", "1/4T", "1/8D", "1/4", "1/2T",
-          "1/4D", "1/2", "1/2D", "1/1"},
-         false,
-         false,
-         false},
-        {"FEEDBACK", 0, 100, 75, kPercent, {}, false, false, false},
-        {"MODE", 0, 1, 1, kIndexed, {"Stereo", "Ping-Pong"}, false, false, false},
-        {"OFFSET", -50, 50, 0, kMilliseconds, {}, false, false, false},
-        {"DUCK", 0, 100, 20, kPercent, {}, false, false, false},
-        {"LOW CUT", 20, 1000, 200, kHertz, {}, false, false, false},
-        {"HIGH CUT", 1000, 20000, 3500, kHertz, {}, false, false, false},
-        {"WIDTH", 0, 150, 120, kPercent, {}, false, false, false},
-        {"MIX", 0, 100, 35, kPercent, {}, false, false, false},
-        {"OUTPUT", -12, 12, 0, kDecibels, {}, false, false, false},
-        {"AUTO GAIN", 0, 1, 0, kIndexed, offOn, false, false, false},
-        {"MOD", 0, 100, 20, kPercent, {}, false, false, false},
-        {"FREEZE", 0, 1, 0, kIndexed, offOn, false, true, false},
-        {"AUTO MAKEUP", -40, 40, 0, kDecibels, {}, true, false, false},
-        {"ECHO", -72, 6, -72, kDecibels, {}, true, false, false},
-        {"INPUT", -72, 6, -72, kDecibels, {}, true, false, false},
-        {"TIME L", 0, 4100, 375, kMilliseconds, {}, true, false, false},
-        {"TIME R", 0, 4100, 375, kMilliseconds, {}, true, false, false},
-        {"DUCK GR", -24, 0, 0, kDecibels, {}, true, false, false},
-        {"TEMPO", 0, 999, 120, kBpm, {}, true, false, false},
+        knob("TIME", 1, 2000, 375, unit::kMilliseconds),
+        choice("SYNC", {"Free", "Sync"}, 1),
+        choice("NOTE",
+               {"1/64", "1/32T", "1/32", "1/16T", "1/32D", "1/16", "1/8T", "1/16D", "1/8", "1/4T", "1/8D", "1/4",
+                "1/2T", "1/4D", "1/2", "1/2D", "1/1"},
+               10),
+        knob("FEEDBACK", 0, 100, 75, unit::kPercent),
+        choice("MODE", {"Stereo", "Ping-Pong"}, 1),
+        knob("OFFSET", -50, 50, 0, unit::kMilliseconds),
+        knob("DUCK", 0, 100, 20, unit::kPercent),
+        knob("LOW CUT", 20, 1000, 200, unit::kHertz),
+        knob("HIGH CUT", 1000, 20000, 3500, unit::kHertz),
+        knob("WIDTH", 0, 150, 120, unit::kPercent),
+        knob("MIX", 0, 100, 35, unit::kPercent),
+        knob("OUTPUT", -12, 12, 0, unit::kDecibels),
+        choice("AUTO GAIN", offOn, 0),
+        knob("MOD", 0, 100, 20, unit::kPercent),
+        noPreset(choice("FREEZE", offOn, 0)),
+        meter("AUTO MAKEUP", -40, 40, 0),
+        meter("ECHO", -72, 6, -72),
+        meter("INPUT", -72, 6, -72),
+        meter("TIME L", 0, 4100, 375, unit::kMilliseconds),
+        meter("TIME R", 0, 4100, 375, unit::kMilliseconds),
+        meter("DUCK GR", -24, 0, 0),
+        meter("TEMPO", 0, 999, 120, unit::kBpm),
     };
 }
 
 // Values for TIME .. MOD (parameters 0 to 13); FREEZE is never part of a preset.
-std::vector<PresetDef> delayPresets() {
+std::vector<zulstub::PresetDef> delayPresets() {
     return {
         {"Default", {375, 1, 10, 75, 1, 0, 20, 200, 3500, 120, 35, 0, 0, 20}},
         {"Quarter Stereo", {500, 1, 11, 35, 0, 0, 0, 120, 8000, 100, 25, 0, 0, 0}},
@@ -75,21 +59,13 @@ std::vector<PresetDef> delayPresets() {
     };
 }
 
-float levelDb(float power) {
-    return std::clamp(20.0f * std::log10(std::max(1e-9f, std::sqrt(power) * 1.4142f)), -72.0f, 6.0f);
-}
+// Peak level in dB of a sine of mean square `power`, on the -72..6 dB meters.
+float levelDb(float power) { return zul::hosting::meterDb(std::sqrt(power) * 1.4142f, -72.0f, 6.0f, 1e-9f); }
 
 }  // namespace
 
 Delqor::Delqor(zulstub::ComponentInstanceRecord* inst, const zulstub::AudioComponentDescription& desc)
-    : AudioUnitBase(inst, desc, delayParams(), delayPresets(), {{1, 1}, {2, 2}}) {
-    lockTarget = kOutput;
-    lockSwitch = kAutoGain;
-}
-
-void Delqor::prepare(double rate, std::uint32_t, std::uint32_t) { core.prepare(static_cast<float>(rate)); }
-
-void Delqor::reset() { core.reset(); }
+    : HostedFrame(inst, desc, delayParams(), delayPresets(), kOutput, kAutoGain) {}
 
 double Delqor::leftTimeMs() const {
     double t = value(kTime);
@@ -131,15 +107,15 @@ void Delqor::process(const float* const* in, float* const* out, std::uint32_t ch
     p.duck = value(kDuck);
     p.freeze = value(kFreeze);
     p.pingPong = value(kMode) >= 0.5f ? 1 : 0;
-    core.process(in, out, channelCount, frames, p);
+    core_.process(in, out, channelCount, frames, p);
 
-    setMeter(kAutoMakeupMeter, std::clamp(core.makeupDb(), -40.0f, 40.0f));
-    setMeter(kEchoMeter, levelDb(core.echoPower()));
-    setMeter(kInputMeter, levelDb(core.inputPower()));
-    setMeter(kTimeLMeter, left);
-    setMeter(kTimeRMeter, right);
-    setMeter(kDuckGrMeter, std::clamp(core.duckDb(), -24.0f, 0.0f));
-    setMeter(kTempoMeter, static_cast<float>(effectiveTempo()));
+    writeMeter(kAutoMakeupMeter, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
+    writeMeter(kEchoMeter, levelDb(core_.echoPower()));
+    writeMeter(kInputMeter, levelDb(core_.inputPower()));
+    writeMeter(kTimeLMeter, left);
+    writeMeter(kTimeRMeter, right);
+    writeMeter(kDuckGrMeter, std::clamp(core_.duckDb(), -24.0f, 0.0f));
+    writeMeter(kTempoMeter, static_cast<float>(effectiveTempo()));
 }
 
 }  // namespace zulm_delqor

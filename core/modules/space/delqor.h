@@ -4,7 +4,7 @@
 // time around the digital delay core.
 #include <cstdint>
 
-#include "core/engine/audio_unit_base.h"
+#include "core/engine/hosted_kit.h"
 #include "core/modules/space/delqor_dsp.h"
 
 namespace zulm_delqor {
@@ -12,7 +12,7 @@ namespace zulm_delqor {
 // Length in beats of each "NOTE" index ("1/64" ... "1/1").
 extern const float kNoteBeats[17];
 
-class Delqor : public zulstub::AudioUnitBase {
+class Delqor : public zul::HostedFrame<qor::DelqorDSP> {
 public:
     // Parameter indices in declaration order.
     enum Param : int {
@@ -43,8 +43,6 @@ public:
 
     Delqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
 
-    void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override;
-    void reset() override;
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
     // Echoes until the feedback has lowered them by 60 dB (at most 200, plus
     // the first) times the longer side's time, capped at 60 s, plus 0.1 s.
@@ -58,11 +56,6 @@ public:
     // The host tempo, or 120 bpm when it is not above 0.
     double effectiveTempo() const { return tempo > 0.0 ? tempo : 120.0; }
 
-private:
-    float value(int index) const { return values[static_cast<std::size_t>(index)].load(std::memory_order_relaxed); }
-    void setMeter(int index, float v) { values[static_cast<std::size_t>(index)].store(v, std::memory_order_relaxed); }
-
-    qor::DelqorDSP core;
 };
 
 }  // namespace zulm_delqor

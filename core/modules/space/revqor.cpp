@@ -11,54 +11,37 @@ const float kNoteBeats[14] = {1.0f / 16.0f, 1.0f / 12.0f, 1.0f / 8.0f, 1.0f / 6.
 
 namespace {
 
-using zulstub::ParamDef;
-using zulstub::PresetDef;
-
-constexpr std::uint32_t kGeneric = zulstub::kAudioUnitParameterUnit_Generic;
-constexpr std::uint32_t kIndexed = zulstub::kAudioUnitParameterUnit_Indexed;
-constexpr std::uint32_t kPercent = zulstub::kAudioUnitParameterUnit_Percent;
-constexpr std::uint32_t kSeconds = zulstub::kAudioUnitParameterUnit_Seconds;
-constexpr std::uint32_t kHertz = zulstub::kAudioUnitParameterUnit_Hertz;
-constexpr std::uint32_t kDecibels = zulstub::kAudioUnitParameterUnit_Decibels;
-constexpr std::uint32_t kMilliseconds = zulstub::kAudioUnitParameterUnit_Milliseconds;
-
-std::vector<ParamDef> plateParams() {
+std::vector<zulstub::ParamDef> plateParams() {
+    using namespace zul::hosting;
     const std::vector<const char*> offOn = {"Off", "On"};
     const std::vector<const char*> freeSync = {"Free", "Sync"};
-    // flags: meter, noPreset, noKnob
     return {
-        {"PRE-DELAY", 0, 250, 20, kMilliseconds, {}, false, false, false},
-        {"DECAY", 0.4f, 60, 2.2f, kSeconds, {}, false, false, false},
-        {"DAMP", 0, 100, 40, kPercent, {}, false, false, false},
-        {"LOW CUT", 20, 1000, 120, kHertz, {}, false, false, false},
-        {"HIGH CUT", 1000, 20000, 9000, kHertz, {}, false, false, false},
-        {"WIDTH", 0, 150, 100, kPercent, {}, false, false, false},
-        {"MIX", 0, 100, 30, kPercent, {}, false, false, false},
-        {"OUTPUT", -12, 12, 0, kDecibels, {}, false, false, false},
-        {"AUTO GAIN", 0, 1, 0, kIndexed, offOn, false, false, false},
-        {"MOD", 0, 100, 50, kPercent, {}, false, false, false},
-        {"PRE-DELAY SYNC", 0, 1, 0, kIndexed, freeSync, false, false, false},
-        {"PRE-DELAY NOTE",
-         0,
-         13,
-         5,
-         kIndexed,
-         {"1/64", "1/32T", "1/32", "1/16T", "1/32D", "1/16", "1/8T", "1/16D", "1/8", "1/4T", "1/8D", "1/4", "1/4D",
-          "1/2"},
-         false,
-         false,
-         false},
-        {"BUILD", 0, 1000, 0, kMilliseconds, {}, false, false, true},
-        {"FREEZE", 0, 1, 0, kIndexed, offOn, false, true, false},
-        {"SURROUND IN/OUT", 0, 1, 0, kIndexed, {"Out", "In"}, false, false, true},
-        {"SURROUND", 0, 6, 0, kGeneric, {}, false, false, true},
-        {"BUILD SYNC", 0, 1, 0, kIndexed, freeSync, false, false, true},
-        {"BUILD NOTE", 0, 13, 8, kIndexed, {}, false, false, true},
-        {"AUTO MAKEUP", -40, 40, 0, kDecibels, {}, true, false, false},
-        {"TAIL", -72, 6, -72, kDecibels, {}, true, false, false},
-        {"INPUT", -72, 6, -72, kDecibels, {}, true, false, false},
-        {"PRE-DELAY TIME", 0, 2000, 20, kMilliseconds, {}, true, false, false},
-        {"BUILD TIME", 0, 2000, 0, kMilliseconds, {}, true, false, true},
+        knob("PRE-DELAY", 0, 250, 20, unit::kMilliseconds),
+        knob("DECAY", 0.4f, 60, 2.2f, unit::kSeconds),
+        knob("DAMP", 0, 100, 40, unit::kPercent),
+        knob("LOW CUT", 20, 1000, 120, unit::kHertz),
+        knob("HIGH CUT", 1000, 20000, 9000, unit::kHertz),
+        knob("WIDTH", 0, 150, 100, unit::kPercent),
+        knob("MIX", 0, 100, 30, unit::kPercent),
+        knob("OUTPUT", -12, 12, 0, unit::kDecibels),
+        choice("AUTO GAIN", offOn, 0),
+        knob("MOD", 0, 100, 50, unit::kPercent),
+        choice("PRE-DELAY SYNC", freeSync, 0),
+        choice("PRE-DELAY NOTE",
+               {"1/64", "1/32T", "1/32", "1/16T", "1/32D", "1/16", "1/8T", "1/16D", "1/8", "1/4T", "1/8D", "1/4",
+                "1/4D", "1/2"},
+               5),
+        noKnob(knob("BUILD", 0, 1000, 0, unit::kMilliseconds)),
+        noPreset(choice("FREEZE", offOn, 0)),
+        noKnob(choice("SURROUND IN/OUT", {"Out", "In"}, 0)),
+        noKnob(knob("SURROUND", 0, 6, 0, unit::kGeneric)),
+        noKnob(choice("BUILD SYNC", freeSync, 0)),
+        noKnob(knob("BUILD NOTE", 0, 13, 8, unit::kIndexed)),
+        meter("AUTO MAKEUP", -40, 40, 0),
+        meter("TAIL", -72, 6, -72),
+        meter("INPUT", -72, 6, -72),
+        meter("PRE-DELAY TIME", 0, 2000, 20, unit::kMilliseconds),
+        noKnob(meter("BUILD TIME", 0, 2000, 0, unit::kMilliseconds)),
     };
 }
 
@@ -90,8 +73,8 @@ const PlatePreset kPresets[] = {
     {"Gothic Dome", 90, 14, 65, 140, 6000, 140, 40, 0, 75, 0, 5},
 };
 
-std::vector<PresetDef> platePresets() {
-    std::vector<PresetDef> out;
+std::vector<zulstub::PresetDef> platePresets() {
+    std::vector<zulstub::PresetDef> out;
     out.reserve(std::size(kPresets));
     for (const PlatePreset& p : kPresets)
         out.push_back({p.name,
@@ -100,21 +83,13 @@ std::vector<PresetDef> platePresets() {
     return out;
 }
 
-float levelDb(float power) {
-    return std::clamp(20.0f * std::log10(std::max(1e-9f, std::sqrt(power) * 1.4142f)), -72.0f, 6.0f);
-}
+// Peak level in dB of a sine of mean square `power`, on the -72..6 dB meters.
+float levelDb(float power) { return zul::hosting::meterDb(std::sqrt(power) * 1.4142f, -72.0f, 6.0f, 1e-9f); }
 
 }  // namespace
 
 Revqor::Revqor(zulstub::ComponentInstanceRecord* inst, const zulstub::AudioComponentDescription& desc)
-    : AudioUnitBase(inst, desc, plateParams(), platePresets(), {{1, 1}, {2, 2}}) {
-    lockTarget = kOutput;
-    lockSwitch = kAutoGain;
-}
-
-void Revqor::prepare(double rate, std::uint32_t, std::uint32_t) { core.prepare(static_cast<float>(rate)); }
-
-void Revqor::reset() { core.reset(); }
+    : HostedFrame(inst, desc, plateParams(), platePresets(), kOutput, kAutoGain) {}
 
 double Revqor::effectivePreDelayMs() const {
     if (value(kPreDelaySync) < 0.5f) return value(kPreDelay);
@@ -139,12 +114,12 @@ void Revqor::process(const float* const* in, float* const* out, std::uint32_t ch
     p.autoGain = value(kAutoGain);
     p.modDepth = value(kMod);
     p.freeze = value(kFreeze);
-    core.process(in, out, channelCount, frames, p);
+    core_.process(in, out, channelCount, frames, p);
 
-    setMeter(kAutoMakeupMeter, std::clamp(core.makeupDb(), -40.0f, 40.0f));
-    setMeter(kTailMeter, levelDb(core.wetPower()));
-    setMeter(kInputMeter, levelDb(core.inputPower()));
-    setMeter(kPreDelayTimeMeter, static_cast<float>(preDelayMs));
+    writeMeter(kAutoMakeupMeter, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
+    writeMeter(kTailMeter, levelDb(core_.wetPower()));
+    writeMeter(kInputMeter, levelDb(core_.inputPower()));
+    writeMeter(kPreDelayTimeMeter, static_cast<float>(preDelayMs));
 }
 
 }  // namespace zulm_revqor

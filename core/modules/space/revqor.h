@@ -3,7 +3,7 @@
 // tempo-synced pre-delay, meters and tail time around the plate core.
 #include <cstdint>
 
-#include "core/engine/audio_unit_base.h"
+#include "core/engine/hosted_kit.h"
 #include "core/modules/space/revqor_dsp.h"
 
 namespace zulm_revqor {
@@ -11,7 +11,7 @@ namespace zulm_revqor {
 // Length in beats of each "PRE-DELAY NOTE" index ("1/64" ... "1/2").
 extern const float kNoteBeats[14];
 
-class Revqor : public zulstub::AudioUnitBase {
+class Revqor : public zul::HostedFrame<qor::RevqorDSP> {
 public:
     // Parameter indices in declaration order.
     enum Param : int {
@@ -43,8 +43,6 @@ public:
 
     Revqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
 
-    void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override;
-    void reset() override;
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
     // Effective pre-delay + 1.2 x DECAY + 0.2 s (FREEZE not counted).
     double tailTime() const override;
@@ -53,11 +51,6 @@ public:
     // capped at 2000 ms while synced, else PRE-DELAY.
     double effectivePreDelayMs() const;
 
-private:
-    float value(int index) const { return values[static_cast<std::size_t>(index)].load(std::memory_order_relaxed); }
-    void setMeter(int index, float v) { values[static_cast<std::size_t>(index)].store(v, std::memory_order_relaxed); }
-
-    qor::RevqorDSP core;
 };
 
 }  // namespace zulm_revqor

@@ -51,6 +51,14 @@ TEST(HostedKit, DefinitionBuilders) {
     EXPECT_EQ(ch[1].outChannels, 2);
 }
 
+TEST(HostedKit, MeterDbReadsLinearLevelsWithinTheScale) {
+    EXPECT_NEAR(meterDb(0.5f, -60.0f, 6.0f), -6.0206f, 1e-4f);
+    EXPECT_FLOAT_EQ(meterDb(4.0f, -60.0f, 6.0f), 6.0f);      // held at the top
+    EXPECT_FLOAT_EQ(meterDb(0.0f, -200.0f, 6.0f), -120.0f);  // the 1e-6 floor
+    EXPECT_FLOAT_EQ(meterDb(0.0f, -200.0f, 6.0f, 1e-9f), -180.0f);
+    EXPECT_FLOAT_EQ(meterDb(0.0f, -72.0f, 6.0f, 1e-9f), -72.0f);
+}
+
 struct CountingCore {
     float rate = 0.0f;
     int resets = 0;
