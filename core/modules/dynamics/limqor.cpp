@@ -253,9 +253,7 @@ std::vector<zulstub::PresetDef> presets() {
     };
 }
 
-float outDb(float linear) {
-    return std::clamp(20.0f * std::log10(std::max(1e-6f, linear)), -60.0f, 6.0f);
-}
+float outDb(float linear) { return ::zul::hosting::meterDb(linear, -60.0f, 6.0f); }
 
 }  // namespace
 

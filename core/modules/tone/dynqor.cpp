@@ -140,7 +140,7 @@ void Dynqor::process(const float* const* in, float* const* out, std::uint32_t ch
     core_.process(in, out, count(channels), count(frames), p);
 
     // The needle follows the compressor's linear gain: 0 at rest, down with reduction.
-    writeMeter(kVuMeter, std::clamp(20.0f * std::log10(std::max(1e-6f, core_.needlePosition())), -20.0f, 3.0f));
+    writeMeter(kVuMeter, zul::hosting::meterDb(core_.needlePosition(), -20.0f, 3.0f));
     writeMeter(kGainReductionMeter, std::clamp(core_.gainReductionDb(), -40.0f, 0.0f));
     writeMeter(kAutoMakeupMeter, std::clamp(core_.staticMakeupDb() + core_.dynamicMakeupDb(), -40.0f, 40.0f));
 }

@@ -38,9 +38,7 @@ std::vector<zulstub::PresetDef> clipperPresets() {
     };
 }
 
-float levelDb(float linear) {
-    return std::clamp(20.0f * std::log10(std::max(1e-6f, linear)), -60.0f, 6.0f);
-}
+float levelDb(float linear) { return zul::hosting::meterDb(linear, -60.0f, 6.0f); }
 
 }  // namespace
 

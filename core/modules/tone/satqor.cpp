@@ -56,7 +56,7 @@ void Satqor::process(const float* const* in, float* const* out, std::uint32_t ch
     p.mix = value(kMix);
     p.autoGain = value(kAutoGain);
     const float needle = core_.process(in, out, count(channels), count(frames), p);
-    writeMeter(kSaturationMeter, std::clamp(20.0f * std::log10(std::max(1e-6f, needle)), -20.0f, 3.0f));
+    writeMeter(kSaturationMeter, zul::hosting::meterDb(needle, -20.0f, 3.0f));
     writeMeter(kAutoMakeupMeter, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
 }
 

@@ -71,8 +71,7 @@ void Tapqor::process(const float* const* in, float* const* out, std::uint32_t ch
     p.autoGain = value(kAutoGain);
     core_.process(in, out, count(channels), count(frames), p);
 
-    const float needle = std::max(1e-6f, core_.needle());
-    writeMeter(kTapeLevelMeter, std::clamp(20.0f * std::log10(needle), -20.0f, 3.0f));
+    writeMeter(kTapeLevelMeter, zul::hosting::meterDb(core_.needle(), -20.0f, 3.0f));
     writeMeter(kAutoMakeupMeter, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
 }
 
