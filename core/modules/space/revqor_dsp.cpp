@@ -266,6 +266,7 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
             float x = (pa + (pre_.back(pi + 2) - pa) * pf) * inputGain;
 
             x = hp2_.high(hp1_.high(x));
+            #pragma GCC unroll 4
             for (int i = 0; i < 4; ++i) x = plateAllPass(diff_[i], diffLen_[i], kDiffG[i], x);
             const float e = x;
 
@@ -297,6 +298,7 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
             feedback_ = oB * J;
 
             float sumL = 0.0f, sumR = 0.0f;
+            #pragma GCC unroll 7
             for (int i = 0; i < 7; ++i) {
                 sumL += kTapsL[i].sign * tapL[i]->back(static_cast<std::size_t>(tapsL_[i]) + 1);
                 sumR += kTapsR[i].sign * tapR[i]->back(static_cast<std::size_t>(tapsR_[i]) + 1);
