@@ -82,4 +82,68 @@ TEST(SafetyLimiter, ResetForgetsHistory) {
     for (std::size_t i = 0; i < y.size(); ++i) ASSERT_EQ(y[i], i < 71 ? 0.0f : 0.25f) << i;
 }
 
+// Frame-by-frame reference of the limiter: per frame the loudest sample sets
+// a gain need, the gain moves toward the smallest need of the last n frames
+// (attack when falling, release when rising) and scales the sample leaving
+// the n - 1 frame delay, hard-limited at the ceiling.
+std::vector<std::vector<float>> referenceLimit(std::vector<std::vector<float>> x, double rate) {
+    const int n = static_cast<int>(std::clamp<long>(std::lround(0.0015 * rate), 8, 511));
+    const float attack = std::exp(-5.0f / static_cast<float>(n));
+    const float release = static_cast<float>(std::exp(-1.0 / (0.08 * rate)));
+    const float ceiling = SafetyLimiter::kCeiling;
+    std::vector<float> needs;
+    std::vector<std::vector<float>> line(x.size());
+    float gain = 1.0f;
+    for (std::size_t i = 0; i < x[0].size(); ++i) {
+        float loudest = 0.0f;
+        for (const auto& ch : x) loudest = std::max(loudest, std::fabs(ch[i]));
+        needs.push_back(loudest > ceiling ? ceiling / loudest : 1.0f);
+        float window = 1.0f;
+        for (std::size_t k = needs.size() > static_cast<std::size_t>(n) ? needs.size() - n : 0; k < needs.size(); ++k)
+            window = std::min(window, needs[k]);
+        const float coeff = gain > window ? attack : release;
+        gain += (1.0f - coeff) * (window - gain);
+        for (std::size_t c = 0; c < x.size(); ++c) {
+            line[c].push_back(x[c][i]);
+            const float delayed = i >= static_cast<std::size_t>(n - 1) ? line[c][i - (n - 1)] : 0.0f;
+            x[c][i] = std::clamp(delayed * gain, -ceiling, ceiling);
+        }
+    }
+    return x;
+}
+
+// The limiter skips the per-frame work while nothing is to be limited; for
+// any block lengths its output must be the frame-by-frame one.
+TEST(SafetyLimiter, AnyBlockLengthsGiveTheFrameByFrameOutput) {
+    std::vector<std::vector<float>> input(2, std::vector<float>(30000));
+    for (std::size_t i = 0; i < input[0].size(); ++i) {
+        const float t = static_cast<float>(i);
+        // Quiet passages, a sustained overload with its release, single spikes.
+        const float level = (i / 4000) % 3 == 1 ? 1.8f : 0.5f;
+        input[0][i] = level * std::sin(0.031f * t) + (i % 997 == 0 ? 2.5f : 0.0f);
+        input[1][i] = level * std::cos(0.017f * t);
+    }
+    for (double rate : {48000.0, 96000.0}) {
+        const auto expected = referenceLimit(input, rate);
+        float expectedPeak = 0.0f;
+        for (const auto& ch : expected)
+            for (float v : ch) expectedPeak = std::max(expectedPeak, std::fabs(v));
+        for (const std::vector<unsigned>& pattern :
+             {std::vector<unsigned>{1}, {512}, {4096}, {7, 64, 441, 1000}, {30000}}) {
+            SafetyLimiter lim;
+            lim.prepare(rate);
+            auto y = input;
+            float peak = 0.0f;
+            for (std::size_t at = 0, k = 0; at < y[0].size(); k = (k + 1) % pattern.size()) {
+                const unsigned frames = static_cast<unsigned>(std::min<std::size_t>(pattern[k], y[0].size() - at));
+                float* io[2] = {y[0].data() + at, y[1].data() + at};
+                peak = std::max(peak, lim.process(io, 2, frames));
+                at += frames;
+            }
+            EXPECT_EQ(y, expected) << rate << " Hz, first block " << pattern[0];
+            EXPECT_EQ(peak, expectedPeak);
+        }
+    }
+}
+
 }  // namespace
