@@ -163,22 +163,44 @@ private:
     }
 
     // Phase p of channel ch sums coef[i·F + p]·hist[i] from i = 0 upwards; the
-    // F·Ch sums run side by side over contiguous coefficients. Kept out of
-    // line: inlined into a caller that passes a 2-sample buffer, the factor-8
-    // branch would draw false out-of-bounds warnings; the call is cheap next
-    // to the sums.
+    // F·Ch sums run side by side over contiguous coefficients, for F = 4 and 8
+    // one per vector lane (each lane's adds are those of the scalar sum, in
+    // order; for F = 2 the compiler's own vector code does better).
+    // Kept out of line: inlined into a caller that passes a 2-sample buffer,
+    // the factor-8 branch would draw false out-of-bounds warnings; the call is
+    // cheap next to the sums.
     template <int F, int Ch>
     [[gnu::noinline]] void upPhases(const std::array<float, T + 1>* const* h, float* const* out) const {
-        float sum[Ch][F] = {};
+        using V4 = float __attribute__((vector_size(16)));
         const float* c = coef.data();
-        for (int i = 0; i <= T; ++i, c += F) {
-            for (int ch = 0; ch < Ch; ++ch) {
-                const float x = (*h[ch])[static_cast<std::size_t>(i)];
-                for (int p = 0; p < F; ++p) sum[ch][p] += c[p] * x;
+        if constexpr (F % 4 == 0) {
+            constexpr int Q = F / 4;
+            V4 acc[Ch][Q] = {};
+            for (int i = 0; i <= T; ++i, c += F) {
+                V4 cv[Q];
+                for (int q = 0; q < Q; ++q) std::memcpy(&cv[q], c + 4 * q, sizeof(V4));
+                for (int ch = 0; ch < Ch; ++ch) {
+                    const float x = (*h[ch])[static_cast<std::size_t>(i)];
+                    const V4 hv = {x, x, x, x};
+                    for (int q = 0; q < Q; ++q) acc[ch][q] += cv[q] * hv;
+                }
             }
+            for (int ch = 0; ch < Ch; ++ch)
+                for (int q = 0; q < Q; ++q) {
+                    const V4 r = static_cast<float>(F) * acc[ch][q];
+                    std::memcpy(out[ch] + 4 * q, &r, sizeof(V4));
+                }
+        } else {
+            float sum[Ch][F] = {};
+            for (int i = 0; i <= T; ++i, c += F) {
+                for (int ch = 0; ch < Ch; ++ch) {
+                    const float x = (*h[ch])[static_cast<std::size_t>(i)];
+                    for (int p = 0; p < F; ++p) sum[ch][p] += c[p] * x;
+                }
+            }
+            for (int ch = 0; ch < Ch; ++ch)
+                for (int p = 0; p < F; ++p) out[ch][p] = static_cast<float>(F) * sum[ch][p];
         }
-        for (int ch = 0; ch < Ch; ++ch)
-            for (int p = 0; p < F; ++p) out[ch][p] = static_cast<float>(F) * sum[ch][p];
     }
 
 public:
