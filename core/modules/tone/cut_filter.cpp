@@ -56,30 +56,20 @@ void Filter::run(const float* const* in, float* const* out, unsigned channels, u
         if (out[c] != in[c]) std::copy_n(in[c], frames, out[c]);
     // Each sample passes the active sections in order; both channels and all
     // sections advance in one pass so that their recursions overlap.
-    const auto pass = [&]<int N>() {
-        for (unsigned i = 0; i < frames; ++i)
-            for (unsigned c = 0; c < channels; ++c) {
-                float v = out[c][i];
-                for (int k = 0; k < N; ++k) v = state_[c][order[k]](co_[order[k]], v);
-                out[c][i] = v;
-            }
-    };
-    switch (count) {
-        case 1:
-            pass.template operator()<1>();
-            break;
-        case 2:
-            pass.template operator()<2>();
-            break;
-        case 3:
-            pass.template operator()<3>();
-            break;
-        case 4:
-            pass.template operator()<4>();
-            break;
-        default:
-            break;
-    }
+    using Pass = void (Filter::*)(float* const*, unsigned, unsigned, const int*);
+    static constexpr Pass kPasses[5] = {nullptr, &Filter::runSections<1>, &Filter::runSections<2>,
+                                        &Filter::runSections<3>, &Filter::runSections<4>};
+    if (count > 0) (this->*kPasses[count])(out, channels, frames, order);
+}
+
+template <int N>
+void Filter::runSections(float* const* io, unsigned channels, unsigned frames, const int* order) {
+    for (unsigned i = 0; i < frames; ++i)
+        for (unsigned c = 0; c < channels; ++c) {
+            float v = io[c][i];
+            for (int k = 0; k < N; ++k) v = state_[c][order[k]](co_[order[k]], v);
+            io[c][i] = v;
+        }
 }
 
 void Filter::clear() {

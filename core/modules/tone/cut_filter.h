@@ -16,6 +16,9 @@ public:
 
 private:
     void redesign(float lowCut, float highCut, float q, bool steep);
+    // Runs io through the N sections listed in `order`, in place.
+    template <int N>
+    void runSections(float* const* io, unsigned channels, unsigned frames, const int* order);
 
     int lowCut_, highCut_, slope_, resonance_;
     // Sections in signal order: low cut 1, low cut 2, high cut 1, high cut 2.
