@@ -11,6 +11,9 @@ namespace {
 // log cosh x, written so that it cannot overflow.
 inline double logCosh(double x) {
     const double a = std::fabs(x);
+    // Beyond 19, log1p(exp(−2a)) < 4e−17 is under half an ulp of a, so the
+    // sum is a exactly: the two calls change nothing and are skipped.
+    if (a > 19.0) return a - std::numbers::ln2;
     return a + std::log1p(std::exp(-2.0 * a)) - std::numbers::ln2;
 }
 
@@ -119,21 +122,32 @@ void DrivePro::run(const float* const* in, float* const* out, unsigned channels,
 template <class Clipper>
 void DrivePro::process(const float* const* in, float* const* out, unsigned channels, unsigned frames, Clipper&& clip) {
     const bool green = model_ == Model::Green;
+    const unsigned nch = std::min(channels, 2u);
     for (unsigned n = 0; n < frames; ++n) {
         wetShare_ += (mixTarget_ - wetShare_) * mixStep_;
-        for (unsigned c = 0; c < channels; ++c) {
+        float dry[2], b[2];
+        for (unsigned c = 0; c < nch; ++c) {
             Channel& ch = ch_[c];
             const float x = in[c][n];
-            const float dry = ch.dry.push(x);
+            dry[c] = ch.dry.push(x);
             ch.dcState += (x - ch.dcState) * dcCoef_;
-            const float b = ch.body(bodyCo_, static_cast<float>(x - ch.dcState));
-            float sub[kFactor];
-            ch.os.up(b, sub);
-            for (float& v : sub) v = clip(v, ch);
-            float w = ch.os.down(sub);
-            if (green) w += ch.clean.push(b);
-            const float y = ch.tone(toneCo_, w);
-            out[c][n] = (y * wetGain_ - dry) * wetShare_ + dry;
+            b[c] = ch.body(bodyCo_, static_cast<float>(x - ch.dcState));
+        }
+        float sub[2][kFactor];
+        if (nch == 2) Oversampler::upPair(ch_[0].os, ch_[1].os, b[0], b[1], sub[0], sub[1]);
+        else ch_[0].os.up(b[0], sub[0]);
+        // The channels' clippers are independent; stepping them side by side
+        // lets their serial chains overlap.
+        for (int j = 0; j < kFactor; ++j)
+            for (unsigned c = 0; c < nch; ++c) sub[c][j] = clip(sub[c][j], ch_[c]);
+        float w[2];
+        if (nch == 2) Oversampler::downPair(ch_[0].os, ch_[1].os, sub[0], sub[1], w[0], w[1]);
+        else w[0] = ch_[0].os.down(sub[0]);
+        for (unsigned c = 0; c < nch; ++c) {
+            Channel& ch = ch_[c];
+            if (green) w[c] += ch.clean.push(b[c]);
+            const float y = ch.tone(toneCo_, w[c]);
+            out[c][n] = (y * wetGain_ - dry[c]) * wetShare_ + dry[c];
         }
     }
 }
