@@ -11,7 +11,8 @@
 //
 // Source files by concern: ZULPanel.cpp (object, design hand-over, zoom and
 // modes), ZULPanel_poll.cpp (refresh timer and host poll), ZULPanel_layout.cpp
-// (layout pass and layout queries), ZULPanel_paint.cpp (drawing).
+// (layout pass and layout queries), ZULPanel_paint.cpp (the cached static
+// layer and the repaint), ZULPanel_live.cpp (the live layer).
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -23,12 +24,16 @@
 #include "core/document/design.h"
 #include "core/document/skins.h"
 #include "core/draw/faceplates/device_panel.h"
+#include "core/draw/meters/viz_state.h"
 #include "core/engine/flat_param.h"
 #include "core/engine/panel_host.h"
 #include "core/panel/panel_header.h"
 #include "core/panel/records/layout.h"
+#include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
+#include "platform/gfx/qt_context.h"
+#include "platform/gfx/text.h"
 
 class QTimer;
 
@@ -62,6 +67,10 @@ public:
     void invalidateCache();
     // Number of times the static layer has been dropped.
     unsigned cacheGeneration() const { return _cacheGeneration; }
+    // Number of times the static layer has been drawn into the cache, and the
+    // pixel scale (backing scale × zoom) of the cache held; 0 when none is held.
+    unsigned cacheBuilds() const { return _cacheBuilds; }
+    double cacheScale() const { return _cache ? _cacheScale : 0; }
 
     void setEditMode(bool on);
     bool editMode() const { return _editMode; }
@@ -118,6 +127,25 @@ public:
     zul::gfx::Rect titleBox(const zul::ui::Brick& brick) const;
     std::vector<std::pair<std::string, zul::gfx::Rect>> headerItems() const;
 
+    // --- drawing ----------------------------------------------------------------------
+
+    // The whole panel into c, whose user space is view points (y down) at
+    // backingScale device pixels a point: the cached static layer, rebuilt
+    // first when it is absent or was made at another backing scale × zoom,
+    // then the live layer over it. What a repaint draws.
+    void drawPanel(zul::gfx::Context& c, double backingScale);
+    // The backing scale of the view's window; 2 when the view is in none.
+    double backingScale() const;
+    // The static layer into the current context, in layout points.
+    void drawStatic();
+    // Style and frame (layout points) of the design's free text `index`.
+    zul::gfx::TextStyle textAttrs(const Json& element) const;
+    zul::gfx::Rect textRect(std::size_t index) const;
+    // Code of the design's push-button style; -1 for the skin's own.
+    int buttonStyleIndex() const;
+    // The brick's meter (visualiser, needle or digital) into the current context.
+    void drawMeter(const zul::ui::Brick& brick);
+
     // --- device layouts -------------------------------------------------------------
 
     int devGroupCount() const;
@@ -126,6 +154,9 @@ public:
     zul::gfx::Point devOffset(int i) const;
     zul::gfx::Rect devGroupRect(int i) const;
     zul::gfx::Rect devFaceRect() const;
+    // The moving parts of the FET limiter device and of a kit device, into the current context.
+    void drawDeviceFET();
+    void drawDeviceKit();
 
     // --- callbacks -------------------------------------------------------------------
     // Each is called only when set. Arguments are the callee's own copies: a
@@ -182,6 +213,15 @@ protected:
 
     // The device group drag in progress, as the device routines read it.
     ZULDev::ArrangeDrag deviceDrag() const { return {_arrKind, _arrC, _snapD}; }
+    // What the device routines read of the panel.
+    ZULDev::DevicePanel devicePanel();
+
+    // The live layer into the current context, in layout points.
+    void drawLive();
+    // One control of a brick drawn at the brick's alpha, with its value text.
+    void drawControl(const zul::ui::Brick& brick, const zul::ui::Ctl& ctl, double brickAlpha);
+    // Guides, outlines and handles of arrange mode.
+    void drawArrangeOverlay();
 
     // Inputs.
     std::shared_ptr<const Json> _design;
@@ -195,8 +235,13 @@ protected:
 
     // Static-layer cache.
     zul::gfx::Image _cache;
-    double _cacheScale = 0;
+    double _cacheScale = 0;         // backing scale × zoom the cache was drawn at
     unsigned _cacheGeneration = 0;
+    unsigned _cacheBuilds = 0;
+    zul::gfx::WidgetSurface _surface;
+
+    // Visualiser state per module slot, kept for the panel's life.
+    ZULViz::VizStates _viz;
 
     // Poll.
     QTimer* _timer = nullptr;
@@ -217,7 +262,12 @@ protected:
     zul::ui::Ctl _arrCtl0;
     int _gdIndex = -1;
     int _pgType = 0;
-    double _mlS = 1;
+    zul::gfx::Point _mlD;           // live offset of the strip's master lamp while dragged
+    double _mlS = 1;                // live scale factor of the master lamp while scaled
+
+    // Library element drop in progress.
+    bool _dropOn = false;
+    zul::gfx::Rect _dropRect;       // highlighted drop target, layout points
 
     // Device state (needles, meter switch, ratio memory, settling).
     mutable ZULDev::DevLive _dev;

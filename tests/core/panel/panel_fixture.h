@@ -7,6 +7,7 @@
 
 #include "core/document/skins.h"
 #include "core/engine/flat_param.h"
+#include "core/engine/panel_host.h"
 #include "core/panel/panel_layout.h"
 
 namespace zul::gfx {
@@ -41,6 +42,26 @@ public:
 private:
     std::vector<FlatParam> list_;
     std::vector<int> next_;  // next module parameter index per slot
+};
+
+// A host over a plain list of values, counting its reads.
+class FakeHost final : public ZULPanelHost {
+public:
+    explicit FakeHost(std::size_t n) : values(n, 0.0f) {}
+    float get(int index) const override {
+        ++gets;
+        return index >= 0 && index < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(index)] : 0.0f;
+    }
+    void set(int index, float value) override { values[static_cast<std::size_t>(index)] = value; }
+    int presetCount() const override { return 0; }
+    std::string presetName(int) const override { return {}; }
+    int currentPreset() const override { return -1; }
+    std::string currentPresetName() const override { return preset; }
+    void selectPreset(int) override {}
+
+    std::vector<float> values;
+    std::string preset = "Default";
+    mutable int gets = 0;
 };
 
 // A slot dictionary of a module type with controls for the named parameters.

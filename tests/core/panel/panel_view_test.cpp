@@ -15,25 +15,6 @@ namespace {
 
 using View = ZULPanelView_QQZULUIDQQ000000;
 
-class FakeHost final : public ZULPanelHost {
-public:
-    explicit FakeHost(std::size_t n) : values(n, 0.0f) {}
-    float get(int index) const override {
-        ++gets;
-        return index >= 0 && index < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(index)] : 0.0f;
-    }
-    void set(int index, float value) override { values[static_cast<std::size_t>(index)] = value; }
-    int presetCount() const override { return 0; }
-    std::string presetName(int) const override { return {}; }
-    int currentPreset() const override { return -1; }
-    std::string currentPresetName() const override { return preset; }
-    void selectPreset(int) override {}
-
-    std::vector<float> values;
-    std::string preset = "Default";
-    mutable int gets = 0;
-};
-
 // Exposes the device needle state the poll reads.
 class TestView : public View {
 public:

@@ -1,0 +1,205 @@
+// The live layer, drawn over the cached static layer on every repaint in
+// layout points: preset name and zoom, lamps, meters, knobs and switches with
+// their value texts and scales, the edit-mode highlight, the device panels'
+// moving parts, the arrange overlay and the drop highlight.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/document/strings.h"
+#include "core/draw/controls/knob.h"
+#include "core/draw/controls/led_button.h"
+#include "core/draw/controls/power.h"
+#include "core/draw/controls/primitives.h"
+#include "core/draw/controls/pro_knob.h"
+#include "core/draw/controls/theme.h"
+#include "core/draw/faceplates/brick_plate.h"
+#include "core/engine/param_norm.h"
+#include "core/panel/ZULPanel.h"
+#include "core/panel/layout_pass.h"
+#include "core/panel/value_text.h"
+
+using View = ZULPanelView_QQZULUIDQQ000000;
+using zul::gfx::Path;
+using zul::gfx::Point;
+using zul::ui::Brick;
+using zul::ui::Ctl;
+using qor::ui::rgb;
+
+namespace {
+
+constexpr int kHighlight = 0x4FD1FF;
+constexpr int kRedLamps = 0xFF4A2E;  // lamps of skins with red pointers (light mode 2)
+constexpr int kInputOutputLamp = 0x52E07A;
+
+// Lamp colour of a brick: its own, else red under light mode 2, else its accent.
+int lampColour(const Brick& b, const zul::ui::Skin& skin) {
+    return b.lampColor >= 0 ? b.lampColor : skin.lightMode == 2 ? kRedLamps : b.accent;
+}
+
+// The words a two-state switch shows: ON/OFF for the names Off and On, the
+// short words of exactly two other names, else none.
+struct SwitchWords {
+    std::string on, off;
+    bool any = false;
+};
+SwitchWords switchWords(const zul::FlatParam& p) {
+    if (p.labels.size() != 2) return {};
+    if (p.labels[0] == "Off" && p.labels[1] == "On") return {"ON", "OFF", true};
+    return {zul::ui::switchWord(p.labels[1]), zul::ui::switchWord(p.labels[0]), true};
+}
+
+// How far a knob body reaches past its nominal radius, for the value ring.
+double valueRingFactor(int style) {
+    switch (style) {
+        case 1105: return 1.1;
+        case 9: return 1.3;
+        case 7: return 1.22;
+        default: return 1.0;
+    }
+}
+
+// Colour of the value readout under a control.
+zul::gfx::Color valueColour(const Brick& b, const zul::Json& d) {
+    if (b.valueColor >= 0) return rgb(b.valueColor, 1);
+    if (d.is_object() && d.contains("valueColor")) return rgb(zul::dcolor(d, "valueColor", 0xFFFFFF), 1);
+    if (b.material == zul::hw::kPainted || b.material == zul::hw::kEnamel) return rgb(b.ink, 0.75);
+    return rgb(zul::luminance(b.color) > 0.55 ? zul::ui::mixc(b.accent, 0x000000, 0.35) : b.accent, 0.95);
+}
+
+void strokeRounded(const zul::gfx::Rect& r, double radius, double width, zul::gfx::Color colour) {
+    qor::ui::strokePath(Path::roundedRect(r, radius), width, colour);
+}
+
+}  // namespace
+
+void View::drawLive() {
+    const zul::Json& d = design();
+    const zul::ui::Layout& L = _L;
+    const zul::ui::Skin& skin = *_skin;
+    ZULPanelHost* host = _host.get();
+
+    if (!L.hidePreset) {
+        std::string name = host ? zul::str(zul::ns(host->currentPresetName())) : std::string();
+        if (name.empty()) name = "Default";
+        qor::ui::textFont(name, "AvenirNext-Medium", L.presetBox.center(), 10.5, rgb(0xEDE3CF, 1), 0.6);
+    }
+    if (!L.hideSize) {
+        const std::string zoom = std::to_string(std::lround(_uiScale * 100)) + "%";
+        qor::ui::textFont(zoom, "AvenirNext-Medium", L.sizeBox.center(), 9, rgb(0xEDE3CF, 0.7), 0.4);
+    }
+    const int buttonStyle = buttonStyleIndex();
+    zul::hw::knobScaleMode() = _scaleMode;
+
+    if (L.stripOn && host && stripHasModules()) {
+        const bool on = std::ranges::any_of(L.bricks, [host](const Brick& b) {
+            return b.powerPid >= 0 && host->get(b.powerPid) >= 0.5f;
+        });
+        const Brick& first = L.bricks.front();
+        qor::ui::setTheme(skin, first, buttonStyle);
+        const int own = zul::dcolor(d, "lampColor", -1);
+        const int colour = own >= 0 ? own : skin.lightMode == 2 ? kRedLamps : first.accent;
+        zul::hw::drawPower(L.stripPower.c_str(), L.stripLamp + _mlD, on, colour, L.stripLampScale * _mlS,
+                           first.lampGlow, own >= 0, nullptr, nullptr);
+    }
+
+    for (const Brick& b : L.bricks) {
+        qor::ui::setTheme(skin, b, buttonStyle);
+        if (b.powerPid >= 0 && !b.powerHidden && host) {
+            zul::hw::drawPower(b.powerStyle.c_str(), b.powerPt, host->get(b.powerPid) >= 0.5f, lampColour(b, skin),
+                               b.powerScale, b.lampGlow, b.lampColor >= 0, nullptr, nullptr);
+        } else if (b.slot < 0 && !b.inStrip) {
+            zul::hw::drawPower(b.powerStyle.c_str(), b.powerPt, true, kInputOutputLamp, b.powerScale, b.lampGlow,
+                               false, nullptr, nullptr);
+        }
+        drawMeter(b);
+        const bool off = b.powerPid >= 0 && host && host->get(b.powerPid) < 0.5f;
+        for (const Ctl& c : b.ctls) drawControl(b, c, off ? 0.45 : 1.0);
+    }
+
+    if (_editMode && !_arrangeMode && L.device == 0) {
+        for (const Brick& b : L.bricks) {
+            if (b.slot < 0 || b.slot != _selectedSlot) continue;
+            strokeRounded(b.rect.inset(2.5, 2.5), 6, 3, rgb(kHighlight, 1));
+            strokeRounded(b.rect.inset(5, 5), 4, 1, rgb(kHighlight, 0.35));
+        }
+    }
+    if (host && L.device == 1) drawDeviceFET();
+    if (host && L.device == 2) drawDeviceKit();
+    if (_arrangeMode) drawArrangeOverlay();
+    if (_dropOn && !_dropRect.empty()) {
+        const Path drop = Path::roundedRect(_dropRect.inset(-4, -4), 6);
+        qor::ui::fillPath(drop, rgb(kHighlight, 0.16));
+        qor::ui::strokePath(drop, 2.5, rgb(kHighlight, 1));
+    }
+}
+
+void View::drawControl(const Brick& b, const Ctl& c, double brickAlpha) {
+    const zul::FlatParam* p = param(c.pid);
+    if (!p || !_host) return;
+    ZULPanelHost& host = *_host;
+    const zul::Json& d = design();
+    const float v = host.get(c.pid);
+    const bool locked = p->lockedBy >= 0 && host.get(p->lockedBy) >= 0.5f;
+
+    // Tempo-synced delays dim the TIME knob while SYNC is on and NOTE while it is off.
+    double tempoDim = 1;
+    if (b.slot >= 0 && (p->shortName == "TIME" || p->shortName == "NOTE")) {
+        const auto sync = std::ranges::find_if(_table, [p](const zul::FlatParam& e) {
+            return e.slot == p->slot && e.index >= 0 && e.shortName == "SYNC";
+        });
+        if (sync != _table.end()) {
+            const bool synced = host.get(static_cast<int>(sync - _table.begin())) >= 0.5f;
+            if ((p->shortName == "TIME") == synced) tempoDim = 0.4;
+        }
+    }
+
+    zul::gfx::Context& cg = zul::gfx::current();
+    zul::gfx::SaveState saved(cg);
+    cg.setAlpha((locked ? 0.35 : 1.0) * brickAlpha * tempoDim);
+
+    if (c.kind == 2) {
+        const bool on = v >= p->min + 0.5f;
+        if (!c.sw.empty()) {
+            const SwitchWords words = switchWords(*p);
+            zul::hw::drawPower(c.sw.c_str(), c.c, on, b.lampColor >= 0 ? b.lampColor : b.accent,
+                               std::clamp(c.r / 15, 0.5, 4.0), b.lampGlow, b.lampColor >= 0,
+                               words.any ? words.on.c_str() : nullptr, words.any ? words.off.c_str() : nullptr);
+        } else {
+            qor::ui::drawLedButton({c.c.x, c.c.y - 2}, on, nullptr, std::clamp(c.r / 21, 0.5, 3.0));
+        }
+    } else {
+        const bool stepped = c.kind == 1;
+        const int scaleMode = c.scale >= 0 ? c.scale : _scaleMode;
+        zul::hw::knobScaleMode() = scaleMode == 4 ? 0 : scaleMode;  // VALUES writes its own legend below
+        const int style0 = c.knobStyle >= 0 ? c.knobStyle : b.knobStyle;
+        const int style = style0 == 8 ? 0 : style0;
+        const int arc = b.knobColor >= 0 ? b.knobColor : b.accent;
+        const int ticks = stepped ? std::min(static_cast<int>(p->labels.size()), 12) : 11;
+        const bool bipolar = !stepped && c.bipolar;
+        const float n = zul::ui::toNorm(*p, v);
+        if (style >= 100) {
+            int arcColour = style == 1105 ? arc : -1;
+            if (!stepped && c.knobStyle < 0 && style != 1105)
+                arcColour = b.arcColor < 0 || b.knobColor < 0 ? b.arcColor : b.knobColor;
+            zul::hw::drawProKnob(style == 1105 ? 105 : style, c.c, c.r, n, c.capColor, b.ink, arcColour, bipolar,
+                                 ticks);
+        } else {
+            qor::ui::theme().knobStyle = style;
+            qor::ui::drawKnob(c.c, c.r, n, nullptr, 135, c.capColor, ticks, -1, style == 9 ? arc : -1, bipolar);
+        }
+        if (scaleMode == 4)
+            zul::ui::drawValueScale(*p, c.c, c.r, b.scaleColor >= 0 ? b.scaleColor : b.ink, stepped,
+                                    valueRingFactor(style0));
+        zul::hw::knobScaleMode() = _scaleMode;
+    }
+
+    if (zul::dbool(d, "hideValues", false)) return;
+    const std::string text = locked ? std::string("AUTO") : zul::formatValue(*p, v);
+    const double size = zul::ui::pass::num(d, "valueSize", 8.5) * _L.tallK;
+    const zul::gfx::TextStyle style(
+        zul::ui::panelFont(zul::dstr(d, "valueFont", "AvenirNext-Medium"), size, zul::gfx::Weight::Regular),
+        valueColour(b, d), 0);
+    const double w = zul::gfx::measureText(text, style).width;
+    cg.drawText(text, {c.c.x - w / 2, c.labelRect.maxY() + 1}, style);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The value readout printed under a control and the value numbers written on
+// a ring round a knob whose scale shows values. Both read one flat parameter
+// entry (range, unit, value names), keep no state and format every number in
+// the C locale, whatever the environment's.
+#include <string>
+
+#include "core/engine/flat_param.h"
+#include "platform/gfx/geometry.h"
+
+namespace zul {
+
+// The readout of value v: its value name when the entry has names (index
+// round(v − min), clamped to the names), else the number with its unit
+// ("+3.5 dB", "45 %", "4.0 ms", "1.2 kHz", "4.0:1", "∞:1", ...).
+std::string formatValue(const FlatParam& param, float v);
+
+}  // namespace zul
+
+namespace zul::ui {
+
+// The legend text of one scale stop f (0..1) of a knob over this entry.
+std::string valueScaleText(const FlatParam& param, double f);
+
+// Writes value numbers (or value names) round a knob of `radius` at `centre`
+// into the current context, in colour 0xRRGGBB at alpha 0.85: at the stops of
+// the value names when nameStops is set and the entry has names (every second
+// one from eight names on), else at the five stops 0, ¼, ½, ¾, 1 of its travel
+// (−135° … +135°). radiusFactor pushes the ring out for knob bodies wider than
+// their nominal radius.
+void drawValueScale(const FlatParam& param, gfx::Point centre, double radius, int colour, bool nameStops,
+                    double radiusFactor);
+
+}  // namespace zul::ui

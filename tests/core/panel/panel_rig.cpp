@@ -1,0 +1,58 @@
+#include "tests/core/panel/panel_rig.h"
+
+#include <cmath>
+
+#include "core/document/catalogue.h"
+#include "core/document/design_new.h"
+#include "core/engine/chain_spec.h"
+#include "core/modules/factories.h"
+
+namespace zul::test {
+
+Json designWith(const std::vector<std::string>& keys, Json overrides) {
+    Json d = app::blankDesign("MY EFFECT", "EFFECT CHAIN");
+    for (const std::string& key : keys)
+        if (const std::optional<Json> slot = app::makeSlot(d, key)) d["slots"].push_back(*slot);
+    for (auto& [k, v] : overrides.items()) d[k] = v;
+    return d;
+}
+
+std::vector<std::string> oneKeyPerCategory() {
+    std::vector<std::string> keys;
+    for (const std::string& category : categories())
+        for (const ModuleType& t : moduleTypes())
+            if (t.category == category) {
+                keys.push_back(t.key);
+                break;
+            }
+    return keys;
+}
+
+PanelRig::PanelRig(Json d)
+    : design(std::make_shared<Json>(std::move(d))),
+      engine(std::make_shared<Engine>()),
+      host(std::make_shared<EngineHost>(engine)),
+      view(std::make_unique<ZULPanelView_QQZULUIDQQ000000>()) {
+    engine->build(chainFromDesign(*design), makeModule);
+    // Half a second of a 220 Hz tone at -12 dBFS, so that meters show a level.
+    constexpr unsigned kBlock = 512;
+    engine->prepare(48000, kBlock, 2);
+    std::vector<float> left(kBlock), right(kBlock);
+    float* io[2] = {left.data(), right.data()};
+    for (unsigned b = 0, n = 0; b < 48; ++b) {
+        for (unsigned i = 0; i < kBlock; ++i, ++n)
+            left[i] = right[i] = 0.25f * static_cast<float>(std::sin(2 * M_PI * 220.0 * n / 48000.0));
+        engine->process(io, io, 2, 2, kBlock);
+    }
+    view->setDesign(design, &engine->params(), host);
+}
+
+gfx::Image PanelRig::render(double backingScale) {
+    const QSize size = view->size();
+    gfx::Bitmap bitmap(static_cast<int>(std::ceil(size.width() * backingScale)),
+                       static_cast<int>(std::ceil(size.height() * backingScale)), backingScale);
+    view->drawPanel(bitmap.context(), backingScale);
+    return bitmap.image();
+}
+
+}  // namespace zul::test

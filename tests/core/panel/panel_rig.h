@@ -1,0 +1,34 @@
+#pragma once
+// A panel on a real engine: a design with modules from the catalogue, the
+// engine built from it and run on a test tone so that meters read live
+// values, and the panel view handed all three.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/engine/engine.h"
+#include "core/engine/engine_host.h"
+#include "core/panel/ZULPanel.h"
+#include "platform/gfx/image.h"
+
+namespace zul::test {
+
+// A blank design (every top-level default) with one slot per module key, in order.
+Json designWith(const std::vector<std::string>& keys, Json overrides = Json::object());
+
+// The first module type of each catalogue category, in category order.
+std::vector<std::string> oneKeyPerCategory();
+
+struct PanelRig {
+    explicit PanelRig(Json design);
+
+    std::shared_ptr<Json> design;
+    std::shared_ptr<Engine> engine;
+    std::shared_ptr<EngineHost> host;
+    std::unique_ptr<ZULPanelView_QQZULUIDQQ000000> view;
+
+    // The whole panel drawn at the view's zoom and this backing scale.
+    gfx::Image render(double backingScale);
+};
+
+}  // namespace zul::test
