@@ -5,6 +5,8 @@
 #include <numbers>
 #include <utility>
 
+#include "core/engine/dsp/cookbook.h"
+
 namespace zulm_qor1 {
 namespace qor {
 
@@ -14,15 +16,8 @@ namespace {
 
 constexpr float kLimitCeilingDb = -0.1f;
 
-// Peak at w rad/s with gain A² at its centre: (s² + (A·w/Q)·s + w²)/(s² + (w/(A·Q))·s + w²).
-::qor::Analog2 peakPrototype(double a, double w, double q) {
-    return {1.0, a * w / q, w * w, 1.0, w / (a * q), w * w};
-}
-
-void setIdentity(::qor::Biquad& b) {
-    b.b0 = 1.0;
-    b.b1 = b.b2 = b.a1 = b.a2 = 0.0;
-}
+using ::qor::peakingPrototype;
+using ::qor::setIdentity;
 
 // Copies the five coefficients of `from`; the state of `to` stays.
 void copyCoefficients(const ::qor::Biquad& from, ::qor::Biquad& to) {
@@ -115,7 +110,7 @@ void Qor1DSP::designEq() {
         setIdentity(t.presence);
     } else {
         const double q = 1.2 * (1.0 - 0.6 * std::abs(focus) / 12.0);
-        t.presence.designMatched(peakPrototype(std::pow(10.0, focus / 40.0), 2.0 * std::numbers::pi * f, q), r2, f);
+        t.presence.designMatched(peakingPrototype(std::pow(10.0, focus / 40.0), 2.0 * std::numbers::pi * f, q), r2, f);
     }
     // Companion peak at 2.5× FOCUS FREQ (at most 0.4 of the 2× rate), Q 0.8,
     // 0.6·F·(|F|/12)^0.7 dB: it grows faster than FOCUS.
@@ -124,7 +119,7 @@ void Qor1DSP::designEq() {
         setIdentity(t.companion);
     } else {
         const double h = std::min(0.4 * r2, 2.5 * f);
-        t.companion.designMatched(peakPrototype(std::pow(10.0, g2 / 40.0), 2.0 * std::numbers::pi * h, 0.8), r2, h);
+        t.companion.designMatched(peakingPrototype(std::pow(10.0, g2 / 40.0), 2.0 * std::numbers::pi * h, 0.8), r2, h);
     }
     t.low.design(true, 41.4, smooth_[smBass], 0.015, r2);
     t.high.design(false, 11624.0, smooth_[smAir], 0.0, r2);

@@ -54,7 +54,7 @@ void ChorusPro::run(const float* const* in, float* const* out, unsigned channels
         rate_ += (target - rate_) * smooth;
         phase_ = advancePhase(phase_, rate_ / fs);
         for (unsigned c = 0; c < channels; ++c) {
-            const float y = tick(pre_[c], in[c][n]);
+            const float y = tickf(pre_[c], in[c][n]);
             line_[c].write(std::tanh(1.1f * y) / 1.1f);
             float sum = 0.0f;
             for (int k = 0; k < voices; ++k) {
@@ -62,7 +62,7 @@ void ChorusPro::run(const float* const* in, float* const* out, unsigned channels
                 const double lfo = 0.6 * std::sin(2.0 * std::numbers::pi * p) + 0.4 * (1.0 - 4.0 * std::fabs(p - 0.5));
                 sum += line_[c].read(static_cast<float>(lfo) * swing + 7.5f * ms + 1.3f * static_cast<float>(k) * ms);
             }
-            out[c][n] = tick(post_[c], sum * norm);
+            out[c][n] = tickf(post_[c], sum * norm);
         }
     }
 }

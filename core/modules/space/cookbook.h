@@ -1,9 +1,9 @@
 #pragma once
-// Second-order sections of the space modules after the Audio EQ Cookbook
-// (bilinear transform, pre-warped at f0), written into a qor::Biquad without
-// touching its state. alpha = sin(w0) / alphaDivisor (alphaDivisor = 2 Q);
-// f0 is held within 10 Hz .. 0.45 fs.
-#include "core/engine/dsp/biquad.h"
+// Second-order sections of the space modules: the shared cookbook sections
+// (core/engine/dsp/cookbook.h) with f0 held within 10 Hz .. 0.45 fs, written
+// into a qor::Biquad without touching its state. alpha = sin(w0) /
+// alphaDivisor (alphaDivisor = 2 Q).
+#include "core/engine/dsp/cookbook.h"
 
 namespace zul::nat {
 
@@ -16,6 +16,6 @@ void cookbookHighShelf(qor::Biquad& s, double f0, double fs, double alphaDivisor
 void cookbookPeaking(qor::Biquad& s, double f0, double fs, double alphaDivisor, double a);
 
 // Runs a float sample through a section.
-inline float tick(qor::Biquad& s, float x) { return static_cast<float>(s.tick(x)); }
+using ::qor::tickf;
 
 }  // namespace zul::nat

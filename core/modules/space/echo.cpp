@@ -81,7 +81,7 @@ void Echo::run(const float* const* in, float* const* out, unsigned channels, uns
         const float gd = duckGain(x[0], x[1]);
 
         float fb[2];
-        for (int s = 0; s < 2; ++s) fb[s] = tick(highPass_[s], tick(tone_[s], y[s])) * g;
+        for (int s = 0; s < 2; ++s) fb[s] = tickf(highPass_[s], tickf(tone_[s], y[s])) * g;
         switch (model_) {
             case Model::PingPong:
                 // The mono input enters on the left and every repeat changes side.

@@ -45,8 +45,8 @@ void MidSide::run(const float* const* in, float* const* out, unsigned channels, 
     for (unsigned n = 0; n < frames; ++n) {
         const float l = in[0][n], r = in[1][n];
         float side = (l - r) * 0.5f;
-        if (cut) side = tick(lowCutSection_, side);
-        if (shelf) side = tick(airSection_, side);
+        if (cut) side = tickf(lowCutSection_, side);
+        if (shelf) side = tickf(airSection_, side);
         float mid = (l + r) * 0.5f * gm;
         if (mode == 1) {
             side = 0.0f;

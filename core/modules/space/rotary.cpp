@@ -65,7 +65,7 @@ void Rotary::run(const float* const* in, float* const* out, unsigned channels, u
 
         float x = channels >= 2 ? (in[0][n] + in[1][n]) * 0.5f : in[0][n];
         x = std::tanh(drive * x) * driveNorm;
-        const float lo = tick(crossover_, x);
+        const float lo = tickf(crossover_, x);
         horn_.write(x - lo);
         drum_.write(lo);
 

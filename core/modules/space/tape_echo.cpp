@@ -66,9 +66,9 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
         // Past 100 % feedback the loop sustains itself, held by the saturator.
         for (int s = 0; s < 2; ++s) {
             Loop& l = loop_[s];
-            const float v = tick(l.bump, tick(l.highPass, tick(l.tone, y[s]))) * feedback + x[s];
-            const float u = std::tanh(1.15f * tick(l.preEmphasis, v)) / 1.15f;
-            line[s].write(tick(l.deEmphasis, u));
+            const float v = tickf(l.bump, tickf(l.highPass, tickf(l.tone, y[s]))) * feedback + x[s];
+            const float u = std::tanh(1.15f * tickf(l.preEmphasis, v)) / 1.15f;
+            line[s].write(tickf(l.deEmphasis, u));
         }
         emit(out, channels, n, gd, y[0], y[1]);
     }

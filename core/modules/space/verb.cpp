@@ -111,7 +111,7 @@ void Verb::run(const float* const* in, float* const* out, unsigned channels, uns
     const unsigned right = channels >= 2 ? 1 : 0;
     for (unsigned n = 0; n < frames; ++n) {
         pre_.write((in[0][n] + in[right][n]) * 0.5f);
-        const float h = tick(lowCutSection_, pre_.read(preDelay));
+        const float h = tickf(lowCutSection_, pre_.read(preDelay));
 
         float dL = h, dR = h;
         for (auto& ap : diffL_) dL = ap.process(dL);

@@ -107,7 +107,7 @@ void VerbPro::run(const float* const* in, float* const* out, unsigned channels, 
         }
 
         pre_.write((in[0][n] + in[right][n]) * 0.5f);
-        const float h = tick(lowCutSection_, pre_.read(preDelay));
+        const float h = tickf(lowCutSection_, pre_.read(preDelay));
 
         early_.write(h);
         const float erScale = glidedSize_ * 1.6f * fs;
@@ -139,8 +139,8 @@ void VerbPro::run(const float* const* in, float* const* out, unsigned channels, 
             lines_[i].write(q_[i] * gLow[i] + (mixed[i] - q_[i]) * gHigh[i] + 0.4f * ((i & 1) ? dR : dL));
         }
 
-        const float yL = tick(shelf_[0], 0.42f * (o[0] - o[2] + o[4] - o[6]) + r.erLevel * erL);
-        const float yR = tick(shelf_[1], 0.42f * (o[1] - o[3] + o[5] - o[7]) + r.erLevel * erR);
+        const float yL = tickf(shelf_[0], 0.42f * (o[0] - o[2] + o[4] - o[6]) + r.erLevel * erL);
+        const float yR = tickf(shelf_[1], 0.42f * (o[1] - o[3] + o[5] - o[7]) + r.erLevel * erR);
         writeWidth(yL, yR, width, out, channels, n);
     }
 }

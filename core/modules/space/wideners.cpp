@@ -76,7 +76,7 @@ void WidenerPro::run(const float* const* in, float* const* out, unsigned channel
         haasRing_.write(diffuse);
         const float t = haasRing_.read(distance);
         float side = 0.45f * amount * t + (l - r) * 0.5f;
-        for (auto& s : sideHighPass_) side = tick(s, side);
+        for (auto& s : sideHighPass_) side = tickf(s, side);
         const float s = side * widthSmooth_ * (1.0f - monoSmooth_);
         out[0][n] = mid + s;
         out[1][n] = mid - s;
@@ -181,7 +181,7 @@ void StereoDoubler::run(const float* const* in, float* const* out, unsigned chan
         widthSmooth_ += k * (width - widthSmooth_);
         const float l = in[0][n];
         const float r = channels >= 2 ? in[1][n] : l;
-        ring_.write(tick(lowPass_, channels >= 2 ? (l + r) * 0.5f : l));
+        ring_.write(tickf(lowPass_, channels >= 2 ? (l + r) * 0.5f : l));
         advance(phaseA_, 0.61 / sampleRate);
         advance(phaseB_, 0.43 / sampleRate);
         // DETUNE 1 swings each tap by +-2.2 ms around 1.37 x TIME and TIME.

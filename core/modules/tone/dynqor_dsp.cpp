@@ -5,8 +5,8 @@
 #include <complex>
 #include <numbers>
 
+#include "core/engine/dsp/cookbook.h"
 #include "core/modules/tone/fir_eq_frame.h"
-#include "core/modules/tone/sections.h"
 
 namespace zulm_dynqor::qor {
 
@@ -14,10 +14,10 @@ namespace {
 
 using ::qor::Analog2;
 using ::qor::Biquad;
-using zul::nat::highShelfPrototype;
-using zul::nat::lowShelfPrototype;
-using zul::nat::peakingPrototype;
-using zul::nat::setIdentity;
+using ::qor::highShelfPrototype;
+using ::qor::lowShelfPrototype;
+using ::qor::peakingPrototype;
+using ::qor::setIdentity;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -289,7 +289,7 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
                 }
                 for (int c = 0; c < ch2; ++c) {
                     float v = x[c];
-                    for (Biquad& b : bank_[static_cast<std::size_t>(c)]) v = zul::nat::tickf(b, v);
+                    for (Biquad& b : bank_[static_cast<std::size_t>(c)]) v = ::qor::tickf(b, v);
                     x[c] = autoGain ? v * staticGain_ : v;
                 }
                 if (midSide) {

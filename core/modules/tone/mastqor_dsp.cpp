@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/modules/tone/sections.h"
+#include "core/engine/dsp/cookbook.h"
 
 namespace zulm_mastqor::qor {
 
@@ -22,7 +22,7 @@ void bell(Biquad& b, BandKind kind, double g, double f, int q, double fs2) {
     const bool boost = g >= 0.0;
     const double p = (boost ? kBoostG[q] : kCutG[q]) * g;
     if (std::fabs(p) < 0.0001) {
-        zul::nat::setIdentity(b);
+        ::qor::setIdentity(b);
         return;
     }
     const double bq = boost ? kBoostQ[q] : kCutQ[q];
@@ -139,7 +139,7 @@ void MastqorDSP::process(const float* const* in, float* const* out, unsigned cha
                 Filters& f = ch_[static_cast<std::size_t>(c)];
                 for (float& y : sub[c]) {
                     float v = f.lowShelf.tick(y);
-                    for (Biquad& b : f.band) v = zul::nat::tickf(b, v);
+                    for (Biquad& b : f.band) v = ::qor::tickf(b, v);
                     y = f.highShelf.tick(v);
                 }
             }

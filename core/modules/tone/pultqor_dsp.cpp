@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/modules/tone/sections.h"
+#include "core/engine/dsp/cookbook.h"
 
 namespace zulm_pultqor::qor {
 
@@ -12,11 +12,11 @@ namespace {
 
 using ::qor::Analog2;
 using ::qor::Biquad;
-using zul::nat::highShelfPrototype;
-using zul::nat::lowShelfPrototype;
+using ::qor::highShelfPrototype;
+using ::qor::lowShelfPrototype;
 using zul::nat::passThrough;
-using zul::nat::peakingPrototype;
-using zul::nat::setIdentity;
+using ::qor::peakingPrototype;
+using ::qor::setIdentity;
 
 // Knob-to-curve tables at knob positions 0, 2.5, 5, 7.5 and 10.
 constexpr float lbG[5] = {0.0f, 0.75f, 6.0f, 12.0f, 18.75f};       // low boost, dB
@@ -215,9 +215,9 @@ void PultqorDSP::process(const float* const* in, float* const* out, unsigned cha
             for (int c = 0; c < nch; ++c) {
                 for (float& y : sub[c]) {
                     float e = y;
-                    for (Biquad& b : band_[static_cast<std::size_t>(c)]) e = zul::nat::tickf(b, e);
+                    for (Biquad& b : band_[static_cast<std::size_t>(c)]) e = ::qor::tickf(b, e);
                     float f = e;
-                    for (Biquad& b : cut_[static_cast<std::size_t>(c)]) f = zul::nat::tickf(b, f);
+                    for (Biquad& b : cut_[static_cast<std::size_t>(c)]) f = ::qor::tickf(b, f);
                     y = e + (f - e) * filterMix_;
                     if (saturate) {
                         const float u = std::clamp(y / drive + 0.15f, -3.0f, 3.0f);

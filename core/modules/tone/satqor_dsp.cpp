@@ -4,15 +4,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/dsp/cookbook.h"
 #include "core/modules/tone/fast_tanh.h"
-#include "core/modules/tone/sections.h"
 
 namespace zulm_satqor::qor {
 
 namespace {
 
 using ::qor::Biquad;
-using zul::nat::tickf;
+using ::qor::tickf;
 
 // Gain ceiling (dB), threshold below the clean RMS (dB) and clip scale, by band.
 constexpr float kCeilingDb[3] = {13.0f, 14.0f, 15.0f};
@@ -28,8 +28,8 @@ void SatqorDSP::Unit::design(double freq, double rate, int band) {
     threshold_ = std::pow(10.0f, kThresholdDb[band] / 20.0f);
     clipScale_ = kClipScale[band];
     Biquad lp, hp;
-    zul::nat::designCookbook(lp, zul::nat::Cookbook::LowPass, freq, rate, 1.4142);
-    zul::nat::designCookbook(hp, zul::nat::Cookbook::HighPass, freq, rate, 1.4142);
+    ::qor::designCookbook(lp, ::qor::Cookbook::LowPass, freq, rate, 1.4142);
+    ::qor::designCookbook(hp, ::qor::Cookbook::HighPass, freq, rate, 1.4142);
     auto copy = [](Biquad& to, const Biquad& from) {
         to.b0 = from.b0;
         to.b1 = from.b1;

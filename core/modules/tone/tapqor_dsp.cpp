@@ -5,18 +5,18 @@
 #include <cstring>
 #include <numbers>
 
+#include "core/engine/dsp/cookbook.h"
 #include "core/modules/tone/fast_tanh.h"
-#include "core/modules/tone/sections.h"
 
 namespace zulm_tapqor::qor {
 
 namespace {
 
 using ::qor::Biquad;
-using zul::nat::Cookbook;
-using zul::nat::designCookbook;
-using zul::nat::setIdentity;
-using zul::nat::tickf;
+using ::qor::Cookbook;
+using ::qor::designCookbook;
+using ::qor::setIdentity;
+using ::qor::tickf;
 
 constexpr double kPi = std::numbers::pi;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
@@ -49,11 +49,11 @@ float dbToGain(float db) { return std::pow(10.0f, db / 20.0f); }
 double angular(double hz) { return 2.0 * kPi * hz; }
 
 void matchedPeak(Biquad& b, double hz, double gainDb, double q, double rate) {
-    b.designMatched(zul::nat::peakingPrototype(std::pow(10.0, gainDb / 40.0), angular(hz), q), rate, hz);
+    b.designMatched(::qor::peakingPrototype(std::pow(10.0, gainDb / 40.0), angular(hz), q), rate, hz);
 }
 
 void matchedHighShelf(Biquad& b, double hz, double a, double q, double rate) {
-    b.designMatched(zul::nat::highShelfPrototype(a, angular(hz), q), rate, hz);
+    b.designMatched(::qor::highShelfPrototype(a, angular(hz), q), rate, hz);
 }
 
 // Cubic (Catmull-Rom) read of the ring at pos, 0 <= pos < ring size.
@@ -242,7 +242,7 @@ void TapqorDSP::designRepro(float lf, float hfPlus6) {
     if (std::fabs(lf) < 0.01f)
         setIdentity(wet_[kReproLf].k);
     else
-        wet_[kReproLf].k.designMatched(zul::nat::lowShelfPrototype(std::pow(10.0, lf / 40.0), angular(100.0), 0.7),
+        wet_[kReproLf].k.designMatched(::qor::lowShelfPrototype(std::pow(10.0, lf / 40.0), angular(100.0), 0.7),
                                        fs2_, 100.0);
     if (std::fabs(hfPlus6) < 0.01f)
         setIdentity(wet_[kReproHf].k);
