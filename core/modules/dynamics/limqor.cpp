@@ -157,7 +157,7 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             float y = dd + (l[k] - dd) * cleanOn;
             if (cleanOn > 0.5f && std::abs(y) > ceiling) y = std::copysign(ceiling, y);
             out[k][f] = y;
-            const float z = lane.kw.tick(y);
+            const float z = lane.kw.run(y);
             sum += static_cast<double>(z) * z;
             lane.outputPeak = std::max(lane.outputPeak, std::abs(y));
         }

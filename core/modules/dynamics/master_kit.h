@@ -9,38 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/engine/dsp/biquad.h"
+#include "core/engine/dsp/k_weighting.h"
 #include "core/modules/dynamics/comp_frame.h"
 
 namespace qor::dyn {
 
-// ITU-R BS.1770 K-weighting approximated at any rate by matched designs:
-// stage 1, H(s) = (G·s² + √G·(ω/Q)·s + ω²)/(s² + (ω/Q)·s + ω²) with G = +4 dB,
-// ω = 2π·1681·10^(1/20), Q = 0.71, matched at 1681 Hz; stage 2, the high-pass
-// s²/(s² + (ω/Q)·s + ω²) with ω = 2π·38, Q = 0.5, matched at 38 Hz.
-struct KWeighting {
-    static constexpr ::qor::Analog2 kShelf{1.5848931924611136, 21013.05673349919, 140441404.36079165, 1.0,
-                                           16691.264261281587, 140441404.36079165};
-    static constexpr ::qor::Analog2 kHighPass{1.0, 0.0, 0.0, 1.0, 477.5220833456485, 57006.835020692124};
-
-    ::qor::Biquad shelf;
-    ::qor::Biquad highPass;
-
-    void design(double sampleRate) {
-        shelf.designMatched(kShelf, sampleRate, 1681.0);
-        highPass.designMatched(kHighPass, sampleRate, 38.0);
-        clear();
-    }
-    // Both stages in double precision, each stage's output rounded to float.
-    float tick(float x) {
-        const float s = static_cast<float>(shelf.tick(x));
-        return static_cast<float>(highPass.tick(s));
-    }
-    void clear() {
-        shelf.clear();
-        highPass.clear();
-    }
-};
+// The matched BS.1770 K-weighting pair of the mastering cores.
+using ::qor::KWeighting;
 
 // Loudness in LUFS of a K-weighted mean square (channels summed).
 inline double lufs(double meanSquare) {

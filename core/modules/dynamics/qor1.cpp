@@ -263,7 +263,7 @@ float Qor1DSP::process(const float* const* in, float* const* out, int channels, 
             for (int k = 0; k < n; ++k) {
                 const float o = s[k] * output;
                 out[k][start + i] = o;
-                const float z = kw_[k].tick(o);
+                const float z = kw_[k].run(o);
                 sum += static_cast<double>(z) * z;
                 level += std::abs(o);
             }

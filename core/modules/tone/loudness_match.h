@@ -3,36 +3,14 @@
 // loudness: the K-weighting filter pair of ITU-R BS.1770, the gated power
 // comparison with its 80 ms makeup glide, and the damped needle of their
 // VU-type meters.
-#include "core/engine/dsp/biquad.h"
+#include "core/engine/dsp/k_weighting.h"
 
 namespace zul::nat {
 
-// BS.1770 stage 1: +4 dB high shelf, matched at 1681 Hz.
-inline constexpr qor::Analog2 kKShelf{1.5848931924611136, 21013.05673349919, 140441404.36079165, 1.0,
-                                      16691.264261281587, 140441404.36079165};
-// BS.1770 stage 2: 38 Hz high-pass, Q 0.5, matched at 38 Hz.
-inline constexpr qor::Analog2 kKHighPass{1.0, 0.0, 0.0, 1.0, 477.5220833456485, 57006.835020692124};
-
-// Shelf then high-pass in double precision, the signal rounded to single
-// precision between and after the stages.
-struct KWeighting {
-    qor::Biquad shelf;
-    qor::Biquad highPass;
-
-    // Matched design at `rate` (allocates nothing; states stay).
-    void design(double rate) {
-        shelf.designMatched(kKShelf, rate, 1681.0);
-        highPass.designMatched(kKHighPass, rate, 38.0);
-    }
-    float run(float x) {
-        const float s = static_cast<float>(shelf.tick(x));
-        return static_cast<float>(highPass.tick(s));
-    }
-    void clear() {
-        shelf.clear();
-        highPass.clear();
-    }
-};
+// The matched BS.1770 pair and its two analog stages.
+using KWeighting = ::qor::KWeighting;
+inline constexpr qor::Analog2 kKShelf = KWeighting::kShelf;
+inline constexpr qor::Analog2 kKHighPass = KWeighting::kHighPass;
 
 // Automatic makeup: while a gate level (instant rise, 0.3 s fall) is above
 // -50 dBFS, the K-weighted wet and dry powers are averaged over 1.2 s and
