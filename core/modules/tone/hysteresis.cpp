@@ -7,27 +7,31 @@ namespace zulm_tapqor::qor {
 
 namespace {
 
-// Langevin function L(x) = coth x - 1/x and its derivative, with the series
-// values near 0.
-double langevin(double x) {
-    if (std::abs(x) < 1e-4) return x / 3.0;
-    return 1.0 / std::tanh(x) - 1.0 / x;
-}
+struct Langevin {
+    double value;  // L(x) = coth x − 1/x
+    double slope;  // L'(x) = 1/x² − 1/sinh² x
+};
 
-double langevinSlope(double x) {
-    if (std::abs(x) < 1e-4) return 1.0 / 3.0;
-    const double s = std::sinh(x);
-    return 1.0 / (x * x) - 1.0 / (s * s);
+// The Langevin function and its derivative from one exponential: with
+// E = e^{2|x|} − 1 and r = 1/E, coth|x| = 1 + 2r and 1/sinh² x = 4r(1 + r)
+// (r = 0 once E overflows). Series values x/3 and 1/3 near 0.
+Langevin langevin(double x) {
+    const double ax = std::abs(x);
+    if (ax < 1e-4) return {x / 3.0, 1.0 / 3.0};
+    const double r = 1.0 / std::expm1(2.0 * ax);
+    const double q = 1.0 / ax;
+    const double value = 1.0 + 2.0 * r - q;
+    return {x < 0.0 ? -value : value, q * q - 4.0 * r * (1.0 + r)};
 }
 
 }  // namespace
 
 // dM/dt at magnetisation m and field h for a field moving at hdot in
-// direction d (+1 / -1).
-double Hysteresis::dMdH(double m, double h, double hdot, double d) const {
-    const double x = (h + alpha * m) / a;
-    const double man = langevin(x);
-    const double dman = langevinSlope(x) / a;
+// direction d (+1 / -1); invA = 1/a.
+double Hysteresis::dMdH(double m, double h, double hdot, double d, double invA) const {
+    const Langevin l = langevin((h + alpha * m) * invA);
+    const double man = l.value;
+    const double dman = l.slope * invA;
     const double diff = man - m;
     const double den = std::max(0.25 * (1.0 - c) * k, (1.0 - c) * k - d * alpha * diff);
     const double irr = d * diff > 0.0 ? (1.0 - c) * diff / (d * den) : 0.0;
@@ -41,11 +45,12 @@ double Hysteresis::tick(double H) {
     const double hdot = dH / T;
     const double d = hdot >= 0.0 ? 1.0 : -1.0;
     const double h = T / n;
+    const double invA = 1.0 / a;
     for (int i = 1; i <= n; ++i) {
         const double h0 = Hprev + dH * (i - 1) / n;
         const double h1 = Hprev + dH * i / n;
-        const double mMid = M + 0.5 * h * dMdH(M, h0, hdot, d);
-        M += h * dMdH(mMid, 0.5 * (h0 + h1), hdot, d);
+        const double mMid = M + 0.5 * h * dMdH(M, h0, hdot, d, invA);
+        M += h * dMdH(mMid, 0.5 * (h0 + h1), hdot, d, invA);
     }
     M = std::isfinite(M) ? std::clamp(M, -1.2, 1.2) : 0.0;
     Hprev = H;

@@ -2,6 +2,7 @@
 // Magnetic tape hysteresis: Jiles-Atherton model with the Langevin
 // anhysteretic curve, integrated with the explicit midpoint method over up to
 // 16 substeps per tick. Used by the tape machine core, one per channel.
+// The Langevin terms of one evaluation share a single exponential.
 
 namespace zulm_tapqor::qor {
 
@@ -22,7 +23,7 @@ public:
     double Hprev = 0.0;
 
 private:
-    double dMdH(double m, double h, double hdot, double d) const;
+    double dMdH(double m, double h, double hdot, double d, double invA) const;
 };
 
 }  // namespace zulm_tapqor::qor
