@@ -38,23 +38,47 @@ double Hysteresis::dMdH(double m, double h, double hdot, double d, double invA) 
     return (c * dman + irr) * hdot / std::max(1e-6, 1.0 - alpha * c * dman);
 }
 
-double Hysteresis::tick(double H) {
-    const double dH = H - Hprev;
-    const double steps = std::ceil(std::abs(dH) / (0.04 * a));
-    const int n = steps >= 16.0 ? 16 : steps > 1.0 ? static_cast<int>(steps) : 1;
-    const double hdot = dH / T;
-    const double d = hdot >= 0.0 ? 1.0 : -1.0;
-    const double h = T / n;
-    const double invA = 1.0 / a;
-    for (int i = 1; i <= n; ++i) {
-        const double h0 = Hprev + dH * (i - 1) / n;
-        const double h1 = Hprev + dH * i / n;
-        const double mMid = M + 0.5 * h * dMdH(M, h0, hdot, d, invA);
-        M += h * dMdH(mMid, 0.5 * (h0 + h1), hdot, d, invA);
+// One tick split into its setup, n midpoint substeps and its end, so that two
+// models can run their substeps side by side.
+struct Hysteresis::Tick {
+    Tick(const Hysteresis& m, double H)
+        : dH(H - m.Hprev), hdot(dH / m.T), d(hdot >= 0.0 ? 1.0 : -1.0), invA(1.0 / m.a), H(H) {
+        const double steps = std::ceil(std::abs(dH) / (0.04 * m.a));
+        n = steps >= 16.0 ? 16 : steps > 1.0 ? static_cast<int>(steps) : 1;
+        h = m.T / n;
     }
-    M = std::isfinite(M) ? std::clamp(M, -1.2, 1.2) : 0.0;
-    Hprev = H;
-    return M;
+    void step(Hysteresis& m, int i) const {
+        const double h0 = m.Hprev + dH * (i - 1) / n;
+        const double h1 = m.Hprev + dH * i / n;
+        const double mMid = m.M + 0.5 * h * m.dMdH(m.M, h0, hdot, d, invA);
+        m.M += h * m.dMdH(mMid, 0.5 * (h0 + h1), hdot, d, invA);
+    }
+    double finish(Hysteresis& m) const {
+        m.M = std::isfinite(m.M) ? std::clamp(m.M, -1.2, 1.2) : 0.0;
+        m.Hprev = H;
+        return m.M;
+    }
+
+    double dH, hdot, d, invA, H, h;
+    int n;
+};
+
+double Hysteresis::tick(double H) {
+    const Tick t(*this, H);
+    for (int i = 1; i <= t.n; ++i) t.step(*this, i);
+    return t.finish(*this);
+}
+
+void Hysteresis::tickPair(Hysteresis& a, Hysteresis& b, double& Ha, double& Hb) {
+    const Tick ta(a, Ha);
+    const Tick tb(b, Hb);
+    const int n = std::max(ta.n, tb.n);
+    for (int i = 1; i <= n; ++i) {
+        if (i <= ta.n) ta.step(a, i);
+        if (i <= tb.n) tb.step(b, i);
+    }
+    Ha = ta.finish(a);
+    Hb = tb.finish(b);
 }
 
 }  // namespace zulm_tapqor::qor

@@ -11,6 +11,10 @@ public:
     // Moves the field from Hprev to H over one step T; returns the normalised
     // magnetisation M, always finite and within -1.2..+1.2.
     double tick(double H);
+    // tick() of two independent models (the two channels) with their substeps
+    // interleaved, so that their serial chains overlap; Ha and Hb are replaced
+    // by the two results, equal to a.tick(Ha) and b.tick(Hb).
+    static void tickPair(Hysteresis& a, Hysteresis& b, double& Ha, double& Hb);
 
     // Constants written by the owner (defaults: the tape core's start values).
     double a = 0.5;         // field scale of the anhysteretic curve
@@ -23,6 +27,7 @@ public:
     double Hprev = 0.0;
 
 private:
+    struct Tick;
     double dMdH(double m, double h, double hdot, double d, double invA) const;
 };
 

@@ -427,13 +427,19 @@ void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
     write_ = (write_ + 1) & kMask;
     vuMs_ += (y[0] * y[0] - vuMs_) * kVu_;
 
+    double field[2];
     for (int c = 0; c < N; ++c) {
         Channel& s = ch_[static_cast<std::size_t>(c)];
         const float e = wet_[kRecShelf].tick(c, y[c]);
         const float lp = s.split.run(e);
         const float limited = lp + 0.4f * zul::nat::tanhFast((e - lp) * k.gCal / 0.4f) / k.gCal;
-        y[c] = static_cast<float>(s.hysteresis.tick(static_cast<double>(limited) * k.gCal) * k.norm);
+        field[c] = static_cast<double>(limited) * k.gCal;
     }
+    if constexpr (N == 2)
+        Hysteresis::tickPair(ch_[0].hysteresis, ch_[1].hysteresis, field[0], field[1]);
+    else
+        field[0] = ch_[0].hysteresis.tick(field[0]);
+    for (int c = 0; c < N; ++c) y[c] = static_cast<float>(field[c] * k.norm);
     for (int sec = kDeEmphasis; sec < kSections; ++sec)
         for (int c = 0; c < N; ++c) y[c] = wet_[static_cast<std::size_t>(sec)].tick(c, y[c]);
 
