@@ -1,21 +1,10 @@
 #include "tests/core/draw/meters/meter_test.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <numbers>
-#include <sstream>
 
 namespace zul::test {
-
-std::vector<const gfx::RecordedOp*> MeterTest::opsWith(std::string_view name, std::string_view key,
-                                                       std::string_view value) const {
-    std::vector<const gfx::RecordedOp*> out;
-    for (const auto* op : rec.find(name)) {
-        if (op->arg(key) == value) out.push_back(op);
-    }
-    return out;
-}
 
 std::vector<const gfx::RecordedOp*> MeterTest::strokes(int rgb, double alpha, double width) const {
     std::vector<const gfx::RecordedOp*> out;
@@ -23,32 +12,6 @@ std::vector<const gfx::RecordedOp*> MeterTest::strokes(int rgb, double alpha, do
         if (op->arg("width") == gfx::Recorder::num(width)) out.push_back(op);
     }
     return out;
-}
-
-std::vector<gfx::Point> pathPoints(const std::string& describe) {
-    std::vector<gfx::Point> points;
-    std::istringstream in(describe);
-    std::string token;
-    std::vector<double> numbers;
-    while (in >> token) {
-        if (token.size() == 1 && std::isalpha(static_cast<unsigned char>(token[0]))) continue;
-        numbers.push_back(std::stod(token));
-        if (numbers.size() == 2) {
-            points.push_back({numbers[0], numbers[1]});
-            numbers.clear();
-        }
-    }
-    return points;
-}
-
-gfx::Point pointArg(const std::string& text) {
-    const auto comma = text.find(',');
-    if (comma == std::string::npos) return {};
-    return {std::stod(text.substr(0, comma)), std::stod(text.substr(comma + 1))};
-}
-
-std::string color(int rgb, double alpha) {
-    return gfx::Recorder::color(gfx::rgb(rgb, alpha));
 }
 
 double degrees(gfx::Point a, gfx::Point b) {
