@@ -142,25 +142,37 @@ void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFa
     const float mean = mean2_.tick(mean1_.tick(gain_));
     outputGain_ = std::pow(10.0f, 0.05f * std::min(mean, 0.0f));
 
-    const float ceiling = std::pow(10.0f, 0.05f * ceilingDb);
+    if (ceilingDb != ceilingDb_) {  // the ceiling is usually steady over a block
+        ceilingDb_ = ceilingDb;
+        ceiling_ = std::pow(10.0f, 0.05f * ceilingDb);
+    }
+    const float ceiling = ceiling_;
     gainRing_[writePos_] = gainFactor;
     const int readPos = (writePos_ - gainDelay() + kRing) % kRing;
 
     if (lanes >= 1) {
         const float g = outputGain_ * gainRing_[readPos];
+        float xd[2];
         for (int k = 0; k < lanes; ++k) {
             delay_[k][writePos_] = x[k];
-            const float xd = delay_[k][readPos] * g;
+            xd[k] = delay_[k][readPos] * g;
+        }
 
-            // Clipping residue at 4×, band-limited by the decimation filter.
-            auto& os = oversampler_[k];
-            float u[4];
-            os.up(xd, u);
-            for (float& v : u) v = clipSoft(v / ceiling) * ceiling - v;
-            const float residue = os.down(u);
+        // Clipping residue at 4×, band-limited by the decimation filter; the
+        // two lanes run through their FIR pairs side by side.
+        using Oversampler = FirOversamplerT<32, 920, 900>;
+        float u[2][4];
+        if (lanes == 2) Oversampler::upPair(oversampler_[0], oversampler_[1], xd[0], xd[1], u[0], u[1]);
+        else oversampler_[0].up(xd[0], u[0]);
+        for (int k = 0; k < lanes; ++k)
+            for (float& v : u[k]) v = clipSoft(v / ceiling) * ceiling - v;
+        float residue[2];
+        if (lanes == 2) Oversampler::downPair(oversampler_[0], oversampler_[1], u[0], u[1], residue[0], residue[1]);
+        else residue[0] = oversampler_[0].down(u[0]);
 
-            float y = align_[k][alignPos_] + residue;
-            align_[k][alignPos_] = xd;
+        for (int k = 0; k < lanes; ++k) {
+            float y = align_[k][alignPos_] + residue[k];
+            align_[k][alignPos_] = xd[k];
             if (std::abs(y) > ceiling) y = std::copysign(ceiling, y);
             x[k] = y;
         }

@@ -9,6 +9,7 @@
 // ceiling. The audio path delays by L + 35 frames.
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "core/engine/dsp/fir_oversampler.h"
 #include "core/modules/dynamics/comp_kit.h"
@@ -92,6 +93,8 @@ private:
     float gain_ = 0.0f;
     float outputGain_ = 1.0f;
     int holdCount_ = 0;
+    float ceilingDb_ = std::numeric_limits<float>::quiet_NaN();  // the ceiling that ceiling_ belongs to
+    float ceiling_ = 1.0f;                                        // 10^(ceilingDb_/20)
     std::array<FirOversamplerT<32, 920, 900>, 2> oversampler_;
     std::array<std::array<float, kAlign>, 2> align_{};
     int alignPos_ = 0;

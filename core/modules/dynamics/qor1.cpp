@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 #include <utility>
 
 #include "core/engine/dsp/cookbook.h"
@@ -136,23 +137,30 @@ void Qor1DSP::designEq() {
 }
 
 void Qor1DSP::toneStage(const float* const* in, int n, int offset, int frames) {
+    using Oversampler = std::remove_reference_t<decltype(os_[0])>;
     for (int i = 0; i < frames; ++i) {
+        float x[2];
+        float sub[2][2];
+        for (int k = 0; k < n; ++k) x[k] = in[k][offset + i];
+        if (n == 2) Oversampler::upPair(os_[0], os_[1], x[0], x[1], sub[0], sub[1]);
+        else os_[0].up(x[0], sub[0]);
         for (int k = 0; k < n; ++k) {
-            const float x = in[k][offset + i];
             ToneFilters& t = tone_[k];
-            float sub[2];
-            os_[k].up(x, sub);
-            for (float& v : sub) {
+            for (float& v : sub[k]) {
                 v = t.low.tick(v);
                 v = static_cast<float>(t.presence.tick(v));
                 v = static_cast<float>(t.companion.tick(v));
                 v = t.high.tick(v);
             }
-            const float wet = os_[k].down(sub);
+        }
+        float wet[2];
+        if (n == 2) Oversampler::downPair(os_[0], os_[1], sub[0], sub[1], wet[0], wet[1]);
+        else wet[0] = os_[0].down(sub[0]);
+        for (int k = 0; k < n; ++k) {
             float& slot = dry_[k][dryPos_];
             const float d = slot;
-            slot = x;
-            toneOut_[k][i] = d + (wet - d) * toneWeight_;
+            slot = x[k];
+            toneOut_[k][i] = d + (wet[k] - d) * toneWeight_;
         }
         dryPos_ = (dryPos_ + 1) % kToneDelay;
     }
