@@ -19,10 +19,6 @@ dyntest::ModuleRunner bus(unsigned block = 256) {
     return r;
 }
 
-std::vector<float> sineDb(double freq, double peakDb, double seconds) {
-    return dyntest::sine(freq, std::pow(10.0, peakDb / 20.0), kFs, std::size_t(seconds * kFs));
-}
-
 // Static curve: the mean-square detector reads a sine's peak level against
 // THRESHOLD, with a fixed 4 dB knee.
 TEST(Busqor, StaticCurve) {
@@ -40,7 +36,7 @@ TEST(Busqor, StaticCurve) {
         auto r = bus();
         r.set("RATIO", float(c.ratio));
         r.set("THRESHOLD", float(c.threshold));
-        auto x = sineDb(1000.0, c.levelDb, 1.0);
+        auto x = dyntest::sineDb(1000.0, c.levelDb, kFs, 1.0);
         r.run(x);
         EXPECT_NEAR(r.get("GAIN REDUCTION"), c.expectedGr, 0.05 + 0.02 * std::abs(c.expectedGr))
             << c.ratio << " " << c.levelDb;
@@ -72,7 +68,7 @@ TEST(Busqor, ReleaseTimes) {
         r.set("RELEASE", float(c.release));
         r.set("ATTACK", 0);
         r.set("THRESHOLD", -30);
-        auto x = sineDb(1000.0, -10, c.burstSeconds);
+        auto x = dyntest::sineDb(1000.0, -10, kFs, c.burstSeconds);
         r.run(x);
         ASSERT_LT(r.get("GAIN REDUCTION"), -10.0f);
         EXPECT_NEAR(recoveryMs(r), c.expectedMs, c.tolerance) << c.release << " " << c.burstSeconds;
@@ -88,7 +84,7 @@ TEST(Busqor, AttackTimes) {
         r.set("RATIO", 0);
         const double target = -10.0 * (1.0 - std::exp(-1.0));
         double reached = -1;
-        auto x = sineDb(1000.0, -10, 0.2);
+        auto x = dyntest::sineDb(1000.0, -10, kFs, 0.2);
         for (std::size_t pos = 0; pos < x.size() && reached < 0; pos += 48) {
             std::vector<float> chunk(x.begin() + long(pos), x.begin() + long(pos + 48));
             r.run(chunk);
@@ -105,7 +101,7 @@ TEST(Busqor, SidechainHighPass) {
         auto r = bus();
         r.set("SC HPF", hpf);
         r.set("THRESHOLD", -20);
-        auto x = sineDb(40.0, -6, 1.5);
+        auto x = dyntest::sineDb(40.0, -6, kFs, 1.5);
         r.run(x);
         return r.get("GAIN REDUCTION");
     };
@@ -119,7 +115,7 @@ TEST(Busqor, MeterAndAnalog) {
     auto r = bus();
     r.set("METER", 2);
     r.set("THRESHOLD", 0);
-    auto x = sineDb(1000.0, -8 + 3.0103, 2.0);
+    auto x = dyntest::sineDb(1000.0, -8 + 3.0103, kFs, 2.0);
     r.run(x);
     EXPECT_NEAR(r.get("GAIN REDUCTION"), 0.0f, 0.01f);
     EXPECT_NEAR(r.get("VU"), 0.0f, 0.2f);
@@ -129,7 +125,7 @@ TEST(Busqor, MeterAndAnalog) {
         auto s = bus();
         s.set("THRESHOLD", 0);
         s.set("ANALOG", i ? 100.0f : 0.0f);
-        auto y = sineDb(1000.0, -1, 0.5);
+        auto y = dyntest::sineDb(1000.0, -1, kFs, 0.5);
         s.run(y);
         h3[i] = dyntest::toneAmplitude(y, 3000.0, kFs, 9600);
     }

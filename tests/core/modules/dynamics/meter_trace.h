@@ -36,9 +36,4 @@ inline long firstAtOrAbove(const std::vector<float>& trace, double level) {
     return -1;
 }
 
-// A sine of the given peak level in dBFS.
-inline std::vector<float> sineDb(double freq, double peakDb, double sampleRate, double seconds) {
-    return sine(freq, std::pow(10.0, peakDb / 20.0), sampleRate, std::size_t(seconds * sampleRate));
-}
-
 }  // namespace dyntest

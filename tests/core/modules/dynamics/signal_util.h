@@ -16,6 +16,11 @@ inline std::vector<float> sine(double freq, double amplitude, double sampleRate,
     return v;
 }
 
+// A sine of the given peak level in dBFS.
+inline std::vector<float> sineDb(double freq, double peakDb, double sampleRate, double seconds) {
+    return sine(freq, std::pow(10.0, peakDb / 20.0), sampleRate, std::size_t(seconds * sampleRate));
+}
+
 // Square wave of peak `amplitude` with a period of `period` samples.
 inline std::vector<float> square(std::size_t period, double amplitude, std::size_t frames) {
     std::vector<float> v(frames);

@@ -21,10 +21,6 @@ dyntest::ModuleRunner varimu(unsigned block = 256) {
     return r;
 }
 
-std::vector<float> sineDb(double freq, double peakDb, double seconds, double phase = 0.0) {
-    return dyntest::sine(freq, std::pow(10.0, peakDb / 20.0), kFs, std::size_t(seconds * kFs), phase);
-}
-
 // Static curve of the RMS path (the crest keeps the peak path out of it).
 TEST(Variqor, StaticCurve) {
     struct Case {
@@ -43,7 +39,7 @@ TEST(Variqor, StaticCurve) {
         r.set("PEAK CREST", 20);
         r.set("RATIO", c.ratio);
         r.set("SOFT KNEE", c.knee);
-        auto x = sineDb(1000.0, c.levelDb, 1.0);
+        auto x = dyntest::sineDb(1000.0, c.levelDb, kFs, 1.0);
         r.run(x);
         EXPECT_NEAR(r.get("GAIN REDUCTION"), c.expectedGr, 0.05 + 0.01 * std::abs(c.expectedGr))
             << c.ratio << " " << c.levelDb;
@@ -57,7 +53,7 @@ TEST(Variqor, AnalogZeroIsClean) {
     for (float mix : {0.0f, 100.0f}) {
         auto r = varimu();
         r.set("MIX", mix);
-        const auto in = sineDb(1000.0, -40, 0.2);  // under the threshold
+        const auto in = dyntest::sineDb(1000.0, -40, kFs, 0.2);  // under the threshold
         auto out = in;
         r.run(out);
         for (std::size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(out[i], in[i], mix == 0 ? 0.0 : 1e-6) << i;
@@ -67,7 +63,7 @@ TEST(Variqor, AnalogZeroIsClean) {
     auto r = varimu();
     r.set("ANALOG", 0.5f);
     r.set("MIX", 0);
-    const auto in = sineDb(1000.0, -40, 0.2);
+    const auto in = dyntest::sineDb(1000.0, -40, kFs, 0.2);
     auto out = in;
     r.run(out);
     EXPECT_NEAR(dyntest::toneAmplitude(out, 1000.0, kFs, 4800), 0.01, 1e-4);
@@ -83,8 +79,8 @@ TEST(Variqor, StereoSensitivity) {
     for (float sens : {0.0f, 100.0f}) {
         auto r = varimu();
         r.set("STEREO SENS", sens);
-        auto left = sineDb(1000.0, -6, 1.0);
-        auto right = sineDb(1000.0, -50, 1.0);
+        auto left = dyntest::sineDb(1000.0, -6, kFs, 1.0);
+        auto right = dyntest::sineDb(1000.0, -50, kFs, 1.0);
         r.run(left, &right);
         const double rightDb = dyntest::db(dyntest::toneAmplitude(right, 1000.0, kFs, 4800));
         if (sens == 0.0f)
@@ -99,7 +95,7 @@ TEST(Variqor, SidechainLowCut) {
     auto grFor = [](float cut) {
         auto r = varimu();
         r.set("SC LOW CUT", cut);
-        auto x = sineDb(50.0, -6, 1.5);
+        auto x = dyntest::sineDb(50.0, -6, kFs, 1.5);
         r.run(x);
         return r.get("GAIN REDUCTION");
     };
@@ -143,7 +139,7 @@ TEST(Variqor, Needles) {
     auto r = varimu();
     r.set("METER", 2);
     r.set("THRESHOLD", 0);
-    auto x = sineDb(1000.0, -18 + 3.0103, 2.0);
+    auto x = dyntest::sineDb(1000.0, -18 + 3.0103, kFs, 2.0);
     r.run(x);
     EXPECT_NEAR(r.get("OUTPUT VU"), 0.0f, 0.2f);
     EXPECT_NEAR(r.get("VU"), -10.0f, 0.2f);  // "Output +10" reads with +8 dB of scale
@@ -151,7 +147,7 @@ TEST(Variqor, Needles) {
 
     auto c = varimu();
     c.set("PEAK CREST", 20);
-    auto loud = sineDb(1000.0, -14, 2.0);
+    auto loud = dyntest::sineDb(1000.0, -14, kFs, 2.0);
     c.run(loud);
     EXPECT_NEAR(c.get("GR METER"), -6.0f, 0.2f);
     EXPECT_NEAR(c.get("VU"), -6.0f, 0.2f);  // METER "Gain Reduction"
