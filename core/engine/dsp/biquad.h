@@ -31,6 +31,14 @@ struct Biquad {
     // Writes b0..a2 only, so a running filter can be redesigned without a
     // click. matchHz is clamped to 0.002..0.46 of the sample rate. No allocation.
     void designMatched(const Analog2& proto, double sampleRate, double matchHz);
+    // Takes the five coefficients of `from`; the state stays.
+    void copyCoefficients(const Biquad& from) {
+        b0 = from.b0;
+        b1 = from.b1;
+        b2 = from.b2;
+        a1 = from.a1;
+        a2 = from.a2;
+    }
 
     double tick(double x) {
         const double y = b0 * x + z1;

@@ -16,6 +16,12 @@ struct Shelf1 {
     // (P(s) = (1 − leak)·ωc/(s + ωc) + leak); otherwise a high shelf
     // (P(s) = s/(s + ωc), leak unused). Writes b0, b1, a1; keeps s. No allocation.
     void design(bool low, double cornerHz, double gainDb, double leak, double sampleRate);
+    // Takes the three coefficients of `from`; the state stays.
+    void copyCoefficients(const Shelf1& from) {
+        b0 = from.b0;
+        b1 = from.b1;
+        a1 = from.a1;
+    }
 
     float tick(float x) {
         const float y = b0 * x + s;

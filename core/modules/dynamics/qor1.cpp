@@ -20,15 +20,6 @@ constexpr float kLimitCeilingDb = -0.1f;
 using ::qor::peakingPrototype;
 using ::qor::setIdentity;
 
-// Copies the five coefficients of `from`; the state of `to` stays.
-void copyCoefficients(const ::qor::Biquad& from, ::qor::Biquad& to) {
-    to.b0 = from.b0;
-    to.b1 = from.b1;
-    to.b2 = from.b2;
-    to.a1 = from.a1;
-    to.a2 = from.a2;
-}
-
 }  // namespace
 
 void Qor1DSP::prepare(float sampleRate) {
@@ -126,14 +117,10 @@ void Qor1DSP::designEq() {
     t.high.design(false, 11624.0, smooth_[smAir], 0.0, r2);
 
     ToneFilters& u = tone_[1];
-    copyCoefficients(t.presence, u.presence);
-    copyCoefficients(t.companion, u.companion);
-    u.low.b0 = t.low.b0;
-    u.low.b1 = t.low.b1;
-    u.low.a1 = t.low.a1;
-    u.high.b0 = t.high.b0;
-    u.high.b1 = t.high.b1;
-    u.high.a1 = t.high.a1;
+    u.presence.copyCoefficients(t.presence);
+    u.companion.copyCoefficients(t.companion);
+    u.low.copyCoefficients(t.low);
+    u.high.copyCoefficients(t.high);
 }
 
 void Qor1DSP::toneStage(const float* const* in, int n, int offset, int frames) {

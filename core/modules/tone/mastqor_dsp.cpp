@@ -40,11 +40,7 @@ void bell(Biquad& b, BandKind kind, double g, double f, int q, double fs2) {
 
 // Copies the five coefficients and rounds the state to single precision.
 void copyCoefficientsRoundingState(Biquad& to, const Biquad& from) {
-    to.b0 = from.b0;
-    to.b1 = from.b1;
-    to.b2 = from.b2;
-    to.a1 = from.a1;
-    to.a2 = from.a2;
+    to.copyCoefficients(from);
     to.z1 = static_cast<float>(to.z1);
     to.z2 = static_cast<float>(to.z2);
 }
@@ -93,12 +89,8 @@ void MastqorDSP::design(const MastqorParams& p, bool lowShift) {
     for (Filters& c : ch_) {
         for (int i = 0; i < 3; ++i) copyCoefficientsRoundingState(c.band[static_cast<std::size_t>(i)], designed[i]);
         if (&c == &c0) continue;
-        c.lowShelf.b0 = c0.lowShelf.b0;
-        c.lowShelf.b1 = c0.lowShelf.b1;
-        c.lowShelf.a1 = c0.lowShelf.a1;
-        c.highShelf.b0 = c0.highShelf.b0;
-        c.highShelf.b1 = c0.highShelf.b1;
-        c.highShelf.a1 = c0.highShelf.a1;
+        c.lowShelf.copyCoefficients(c0.lowShelf);
+        c.highShelf.copyCoefficients(c0.highShelf);
     }
 }
 

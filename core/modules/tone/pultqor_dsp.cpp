@@ -37,15 +37,6 @@ float curve(const float (&t)[5], float v) {
     return t[i] + (t[i + 1] - t[i]) * f;
 }
 
-// Copies the five coefficients; the state of `to` stays.
-void copyCoefficients(Biquad& to, const Biquad& from) {
-    to.b0 = from.b0;
-    to.b1 = from.b1;
-    to.b2 = from.b2;
-    to.a1 = from.a1;
-    to.a2 = from.a2;
-}
-
 template <std::size_t N>
 int clampIndex(int i, const float (&)[N]) {
     return std::clamp(i, 0, static_cast<int>(N) - 1);
@@ -152,8 +143,8 @@ void PultqorDSP::design(const PultqorParams& p, bool lowCutOn, bool highCutOn) {
         setIdentity(c[kHighCut2]);
     }
 
-    for (int i = 0; i < kBands; ++i) copyCoefficients(band_[1][i], b[i]);
-    for (int i = 0; i < kCuts; ++i) copyCoefficients(cut_[1][i], c[i]);
+    for (int i = 0; i < kBands; ++i) band_[1][i].copyCoefficients(b[i]);
+    for (int i = 0; i < kCuts; ++i) cut_[1][i].copyCoefficients(c[i]);
 }
 
 void PultqorDSP::process(const float* const* in, float* const* out, unsigned channels, unsigned frames,

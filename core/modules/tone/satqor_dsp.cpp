@@ -30,19 +30,12 @@ void SatqorDSP::Unit::design(double freq, double rate, int band) {
     Biquad lp, hp;
     ::qor::designCookbook(lp, ::qor::Cookbook::LowPass, freq, rate, 1.4142);
     ::qor::designCookbook(hp, ::qor::Cookbook::HighPass, freq, rate, 1.4142);
-    auto copy = [](Biquad& to, const Biquad& from) {
-        to.b0 = from.b0;
-        to.b1 = from.b1;
-        to.b2 = from.b2;
-        to.a1 = from.a1;
-        to.a2 = from.a2;
-    };
     for (Channel& c : ch_)
         for (auto* bank : {&c.x, &c.a}) {
-            copy((*bank)[kLow1], lp);
-            copy((*bank)[kLow2], lp);
-            copy((*bank)[kHigh1], hp);
-            copy((*bank)[kHigh2], hp);
+            (*bank)[kLow1].copyCoefficients(lp);
+            (*bank)[kLow2].copyCoefficients(lp);
+            (*bank)[kHigh1].copyCoefficients(hp);
+            (*bank)[kHigh2].copyCoefficients(hp);
         }
 }
 
