@@ -324,7 +324,7 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
                 slow_ += (g - slow_) * (slow_ <= g ? slowRel_ : slowAtt_);
                 gr_ += (std::min(fast_, slow_) - gr_) * grK_;
                 if (comp01 == 0.0f && gr_ > -0.0001f) fast_ = slow_ = gr_ = 0.0f;
-                gain_ = std::pow(10.0f, gr_ / 20.0f);
+                gain_ = grGain_(gr_);
 
                 float wet[2] = {};
                 for (int c = 0; c < ch2; ++c) {
@@ -344,7 +344,7 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
                 const float ka = kA_.run(wet[0] + wet[1]);
                 const float kb = kB_.run(dry[0] + (ch2 > 1 ? dry[1] : 0.0f));
                 loudness_.measure(std::fabs(kb), static_cast<double>(ka) * ka, static_cast<double>(kb) * kb);
-                const float level = std::pow(10.0f, loudness_.gainDb(autoGain, output_) / 20.0f);
+                const float level = levelGain_(loudness_.gainDb(autoGain, output_));
                 for (int c = 0; c < ch2; ++c) x[c] = wet[c] * level;
             }
 
