@@ -97,13 +97,15 @@ TEST(PanelRender, DeviceLayouts) {
     }
 }
 
-// Every module type of the catalogue, twelve to a panel, at 1×.
+// Every module type of the catalogue, twelve to a panel, at half size: an
+// overview, and proof that every type lays out and draws.
 TEST(PanelRender, EveryModuleType) {
     const std::vector<ModuleType>& types = moduleTypes();
     for (std::size_t start = 0, sheet = 1; start < types.size(); start += 12, ++sheet) {
         std::vector<std::string> keys;
         for (std::size_t i = start; i < std::min(types.size(), start + 12); ++i) keys.push_back(types[i].key);
         PanelRig rig(designWith(keys));
+        rig.view->setUiScale(0.5);
         const gfx::Image img = rig.render(1);
         EXPECT_GE(distinctColours(img), 40u) << sheet;
         EXPECT_TRUE(img.writePng(outputDir() / ("panel_modules_" + std::to_string(sheet) + ".png")));

@@ -34,12 +34,12 @@ PanelRig::PanelRig(Json d)
       host(std::make_shared<EngineHost>(engine)),
       view(std::make_unique<ZULPanelView_QQZULUIDQQ000000>()) {
     engine->build(chainFromDesign(*design), makeModule);
-    // Half a second of a 220 Hz tone at -12 dBFS, so that meters show a level.
+    // An eighth of a second of a 220 Hz tone at -12 dBFS, so that meters show a level.
     constexpr unsigned kBlock = 512;
     engine->prepare(48000, kBlock, 2);
     std::vector<float> left(kBlock), right(kBlock);
     float* io[2] = {left.data(), right.data()};
-    for (unsigned b = 0, n = 0; b < 48; ++b) {
+    for (unsigned b = 0, n = 0; b < 12; ++b) {
         for (unsigned i = 0; i < kBlock; ++i, ++n)
             left[i] = right[i] = 0.25f * static_cast<float>(std::sin(2 * M_PI * 220.0 * n / 48000.0));
         engine->process(io, io, 2, 2, kBlock);
