@@ -235,7 +235,7 @@ protected:
 
     // Static-layer cache.
     zul::gfx::Image _cache;
-    double _cacheScale = 0;         // backing scale × zoom the cache was drawn at
+    double _cacheScale = 0;  // backing scale × zoom the cache was drawn at
     unsigned _cacheGeneration = 0;
     unsigned _cacheBuilds = 0;
     zul::gfx::WidgetSurface _surface;
@@ -245,8 +245,8 @@ protected:
 
     // Poll.
     QTimer* _timer = nullptr;
-    std::vector<float> _shown;      // last value seen per flat index
-    QString _presetShown;           // last preset name seen; null before the first poll
+    std::vector<float> _shown;  // last value seen per flat index
+    QString _presetShown;       // last preset name seen; null before the first poll
 
     // Knob and EQ dragging.
     int _dragPid = -1;
@@ -256,18 +256,18 @@ protected:
     int _eqBand = -1;
 
     // Arrange interaction.
-    int _arrKind = 0;               // kind of the arrange drag in progress; 0 none
-    int _arrC = -1;                 // index of the dragged element within its kind
-    zul::gfx::Point _snapD;         // live (snapped) drag offset
+    int _arrKind = 0;        // kind of the arrange drag in progress; 0 none
+    int _arrC = -1;          // index of the dragged element within its kind
+    zul::gfx::Point _snapD;  // live (snapped) drag offset
     zul::ui::Ctl _arrCtl0;
     int _gdIndex = -1;
     int _pgType = 0;
-    zul::gfx::Point _mlD;           // live offset of the strip's master lamp while dragged
-    double _mlS = 1;                // live scale factor of the master lamp while scaled
+    zul::gfx::Point _mlD;  // live offset of the strip's master lamp while dragged
+    double _mlS = 1;       // live scale factor of the master lamp while scaled
 
     // Library element drop in progress.
     bool _dropOn = false;
-    zul::gfx::Rect _dropRect;       // highlighted drop target, layout points
+    zul::gfx::Rect _dropRect;  // highlighted drop target, layout points
 
     // Device state (needles, meter switch, ratio memory, settling).
     mutable ZULDev::DevLive _dev;

@@ -20,11 +20,11 @@
 #include "core/panel/value_text.h"
 
 using View = ZULPanelView_QQZULUIDQQ000000;
+using qor::ui::rgb;
 using zul::gfx::Path;
 using zul::gfx::Point;
 using zul::ui::Brick;
 using zul::ui::Ctl;
-using qor::ui::rgb;
 
 namespace {
 
@@ -52,10 +52,14 @@ SwitchWords switchWords(const zul::FlatParam& p) {
 // How far a knob body reaches past its nominal radius, for the value ring.
 double valueRingFactor(int style) {
     switch (style) {
-        case 1105: return 1.1;
-        case 9: return 1.3;
-        case 7: return 1.22;
-        default: return 1.0;
+        case 1105:
+            return 1.1;
+        case 9:
+            return 1.3;
+        case 7:
+            return 1.22;
+        default:
+            return 1.0;
     }
 }
 
@@ -92,9 +96,8 @@ void View::drawLive() {
     zul::hw::knobScaleMode() = _scaleMode;
 
     if (L.stripOn && host && stripHasModules()) {
-        const bool on = std::ranges::any_of(L.bricks, [host](const Brick& b) {
-            return b.powerPid >= 0 && host->get(b.powerPid) >= 0.5f;
-        });
+        const bool on = std::ranges::any_of(
+            L.bricks, [host](const Brick& b) { return b.powerPid >= 0 && host->get(b.powerPid) >= 0.5f; });
         const Brick& first = L.bricks.front();
         qor::ui::setTheme(skin, first, buttonStyle);
         const int own = zul::dcolor(d, "lampColor", -1);
@@ -109,8 +112,8 @@ void View::drawLive() {
             zul::hw::drawPower(b.powerStyle.c_str(), b.powerPt, host->get(b.powerPid) >= 0.5f, lampColour(b, skin),
                                b.powerScale, b.lampGlow, b.lampColor >= 0, nullptr, nullptr);
         } else if (b.slot < 0 && !b.inStrip) {
-            zul::hw::drawPower(b.powerStyle.c_str(), b.powerPt, true, kInputOutputLamp, b.powerScale, b.lampGlow,
-                               false, nullptr, nullptr);
+            zul::hw::drawPower(b.powerStyle.c_str(), b.powerPt, true, kInputOutputLamp, b.powerScale, b.lampGlow, false,
+                               nullptr, nullptr);
         }
         drawMeter(b);
         const bool off = b.powerPid >= 0 && host && host->get(b.powerPid) < 0.5f;

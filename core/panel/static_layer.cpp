@@ -16,8 +16,8 @@
 #include "core/draw/faceplates/random.h"
 #include "core/draw/faceplates/wear.h"
 #include "core/panel/layout_pass.h"
-#include "core/panel/records/wear.h"
 #include "core/panel/panel_paint.h"
+#include "core/panel/records/wear.h"
 
 namespace zul::ui {
 
@@ -100,8 +100,8 @@ void drawBackground(const Json& d, const Skin& skin, double W, double H) {
         fillVertical(area, 0x4A0E10, 0x1A0405);
     } else if (name == "PURE BLACK") {
         qor::ui::fillPath(area, rgb(0x000000, 1));
-    } else if (const gfx::Image picture = name == "YOUR IMAGE" ? designImage(d, dstr(d, "backgroundImage"))
-                                                                 : gfx::Image()) {
+    } else if (const gfx::Image picture =
+                   name == "YOUR IMAGE" ? designImage(d, dstr(d, "backgroundImage")) : gfx::Image()) {
         qor::ui::fillPath(area, rgb(0x000000, 1));
         const Point shift = gImgDragSlot == -50 ? gImgDragD : Point{};
         drawImagePlaced(picture, R, 1, ddict(d, "backgroundImagePos"), shift);

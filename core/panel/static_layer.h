@@ -18,11 +18,11 @@ namespace zul::ui {
 
 // What the static layer draws from.
 struct StaticScene {
-    const Json& design;           // an empty dictionary when the panel has none
+    const Json& design;  // an empty dictionary when the panel has none
     const Skin& skin;
     const Layout& L;
-    const TextMeasurer& text;     // measures titles, labels and header texts
-    ZULDev::ArrangeDrag drag{};   // the device group drag in progress
+    const TextMeasurer& text;    // measures titles, labels and header texts
+    ZULDev::ArrangeDrag drag{};  // the device group drag in progress
 };
 
 // Draws the whole static layer. Sets the faceplate values of

@@ -64,8 +64,8 @@ TEST(PanelCache, RebuiltOnlyWhenDroppedOrThePixelScaleChanges) {
         const char* what;
         std::function<void()> act;
         double backing;
-        unsigned builds;     // cache builds after the repaint
-        double pixelScale;   // backing scale × zoom of the cache
+        unsigned builds;    // cache builds after the repaint
+        double pixelScale;  // backing scale × zoom of the cache
     } steps[] = {
         {"first repaint", [] {}, 1, 1, 1},
         {"nothing changed", [] {}, 1, 1, 1},
@@ -75,7 +75,11 @@ TEST(PanelCache, RebuiltOnlyWhenDroppedOrThePixelScaleChanges) {
         {"zoom 1.5", [&] { v.setUiScale(1.5); }, 2, 3, 3},
         {"standard screen", [] {}, 1, 4, 1.5},
         {"arrange mode", [&] { v.setArrangeMode(true); }, 1, 4, 1.5},
-        {"a pick", [&] { v.setPicked({{"type", "module"}, {"slot", 0}}); }, 1, 4, 1.5},
+        {"a pick",
+         [&] {
+             v.setPicked({{"type", "module"}, {"slot", 0}});
+         },
+         1, 4, 1.5},
         {"selected slot", [&] { v.setSelectedSlot(0); }, 1, 5, 1.5},
         {"edit mode", [&] { v.setEditMode(true); }, 1, 6, 1.5},
         {"the same zoom again", [&] { v.setUiScale(1.5); }, 1, 7, 1.5},
@@ -90,7 +94,9 @@ TEST(PanelCache, RebuiltOnlyWhenDroppedOrThePixelScaleChanges) {
         // The cache is copied whole: ceil(W × zoom × backing) pixels onto as many device pixels.
         const auto images = target.find("drawImage");
         ASSERT_EQ(images.size(), 1u) << s.what;
-        const auto px = [&](double points) { return std::to_string(static_cast<int>(std::ceil(points * s.pixelScale))); };
+        const auto px = [&](double points) {
+            return std::to_string(static_cast<int>(std::ceil(points * s.pixelScale)));
+        };
         EXPECT_EQ(images[0]->arg("size"), px(v.baseSize().w) + "x" + px(v.baseSize().h)) << s.what;
     }
 }
@@ -180,8 +186,8 @@ TEST_F(Opacity, SwitchedOffModulesAndLockedControls) {
 }
 
 TEST_F(Opacity, ValueTextsFollowTheDesign) {
-    v.setDesign(shared({{"slots", {slot("COMP_VCA", {"GAIN"})}}, {"valueSize", 10}, {"valueColor", "#123456"}}),
-                &list, host);
+    v.setDesign(shared({{"slots", {slot("COMP_VCA", {"GAIN"})}}, {"valueSize", 10}, {"valueColor", "#123456"}}), &list,
+                host);
     v.live();
     ASSERT_EQ(v.texts("+0.0 dB").size(), 1u);
     const gfx::RecordedOp* text = v.texts("+0.0 dB").front();
@@ -190,8 +196,8 @@ TEST_F(Opacity, ValueTextsFollowTheDesign) {
     // Centred on the knob, one point under its label.
     const ui::Ctl& c = v.layout().bricks.front().ctls.front();
     const gfx::TextStyle style(ui::panelFont("AvenirNext-Medium", 10, gfx::Weight::Regular), gfx::kBlack, 0);
-    EXPECT_EQ(text->arg("at"), gfx::Recorder::point({c.c.x - gfx::measureText("+0.0 dB", style).width / 2,
-                                                     c.labelRect.maxY() + 1}));
+    EXPECT_EQ(text->arg("at"),
+              gfx::Recorder::point({c.c.x - gfx::measureText("+0.0 dB", style).width / 2, c.labelRect.maxY() + 1}));
 
     v.setDesign(shared({{"slots", {slot("COMP_VCA", {"GAIN"})}}, {"hideValues", true}}), &list, host);
     v.live();

@@ -50,8 +50,8 @@ TEST(PanelRender, BlankDesign) {
 TEST(PanelRender, Formats) {
     std::vector<std::string> all = oneKeyPerCategory();
     ASSERT_EQ(all.size(), 13u);
-    const Json strip1 = {{"name", "MY RACK"}, {"subtitle", "1U RACK"}, {"layout", "RACKSTRIP"}, {"stripU", 1},
-                         {"showInput", false}, {"showOutput", false}};
+    const Json strip1 = {{"name", "MY RACK"}, {"subtitle", "1U RACK"}, {"layout", "RACKSTRIP"},
+                         {"stripU", 1},       {"showInput", false},    {"showOutput", false}};
     Json strip2 = strip1;
     strip2["subtitle"] = "2U RACK";
     strip2["stripU"] = 2;
@@ -67,9 +67,15 @@ TEST(PanelRender, Formats) {
 // free sides, and the edit-mode highlight of the live layer.
 TEST(PanelRender, LookOptions) {
     const std::vector<std::string> keys = {"COMP_VCA", "EQ_TILT", "DLY_DIGITAL", "REV_PLATE"};
-    Json classic = designWith(keys, {{"headerStyle", "CLASSIC"}, {"background", "WALNUT"}, {"skin", "SILVER"},
-                                     {"nameOnPanel", true}, {"logoStyle", "BADGE"}, {"knobScale", "VALUES"},
-                                     {"labelSize", 10}, {"freeSides", "WOOD"}, {"layout", "LUNCHBOX"},
+    Json classic = designWith(keys, {{"headerStyle", "CLASSIC"},
+                                     {"background", "WALNUT"},
+                                     {"skin", "SILVER"},
+                                     {"nameOnPanel", true},
+                                     {"logoStyle", "BADGE"},
+                                     {"knobScale", "VALUES"},
+                                     {"labelSize", 10},
+                                     {"freeSides", "WOOD"},
+                                     {"layout", "LUNCHBOX"},
                                      {"tagline", "analog bus"}});
     classic["texts"] = Json::array({{{"text", "HAND WIRED"}, {"x", 560}, {"y", 6}, {"size", 18}, {"color", "#F0B04A"}},
                                     {{"text", "hidden"}, {"hidden", true}}});

@@ -44,13 +44,12 @@ TEST(PanelView, ZoomAndFrame) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(v.cacheGeneration(), drops + 1);  // the cache is dropped all the same
 
-    const struct {
-        double asked, kept;
-    } zooms[] = {{0.1, 0.3}, {5, 4}, {0.3, 0.3}, {4, 4}, {2, 2}, {NAN, 2}};
+    const struct { double asked, kept; } zooms[] = {{0.1, 0.3}, {5, 4}, {0.3, 0.3}, {4, 4}, {2, 2}, {NAN, 2}};
     for (const auto& z : zooms) {
         v.setUiScale(z.asked);
         EXPECT_EQ(v.uiScale(), z.kept) << z.asked;
-        EXPECT_EQ(v.size(), QSize(static_cast<int>(std::lround(900 * z.kept)), static_cast<int>(std::lround(400 * z.kept))));
+        EXPECT_EQ(v.size(),
+                  QSize(static_cast<int>(std::lround(900 * z.kept)), static_cast<int>(std::lround(400 * z.kept))));
     }
 }
 

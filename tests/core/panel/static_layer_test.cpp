@@ -1,6 +1,8 @@
 // The static layer: header colour, free texts, push-button style, label
 // fitting, titles, logos, strip dividers, backgrounds and header texts,
 // checked on the recording backend over hand-made layouts.
+#include "core/panel/static_layer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "core/document/skins.h"
 #include "core/panel/panel_layout.h"
-#include "core/panel/static_layer.h"
 #include "platform/gfx/recorder.h"
 #include "tests/core/panel/panel_fixture.h"
 
@@ -281,7 +282,7 @@ TEST(StaticLayer, StripDividers) {
     for (const std::string& l : dividers(false)) std::erase(added, l);
     const std::vector<std::string> expected = {
         "M 399.5 106 L 399.5 244 #000000@0.55", "M 400.5 106 L 400.5 244 #FFFFFF@0.1",  // between 0 and 1
-        "M 6 249.5 L 794 249.5 #000000@0.55",   "M 6 250.5 L 794 250.5 #FFFFFF@0.1",    // above the second row
+        "M 6 249.5 L 794 249.5 #000000@0.55", "M 6 250.5 L 794 250.5 #FFFFFF@0.1",      // above the second row
     };
     EXPECT_EQ(added, expected);
     EXPECT_EQ(dividers(true).size(), dividers(false).size() + 4);
@@ -293,7 +294,8 @@ TEST(StaticLayer, BackgroundFallsBackToTheSkin) {
         s.design = std::move(design);
         s.drawAll();
         for (const gfx::RecordedOp& op : s.rec.ops())
-            if (op.name == "fill" || op.name == "fillLinearGradient") return op.name + " " + op.arg("stops") + op.arg("color");
+            if (op.name == "fill" || op.name == "fillLinearGradient")
+                return op.name + " " + op.arg("stops") + op.arg("color");
         return std::string();
     };
     const std::string skin = firstOp(Json::object());

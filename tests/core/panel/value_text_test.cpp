@@ -1,4 +1,6 @@
 // Value readouts under controls and value legends round knobs.
+#include "core/panel/value_text.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "core/panel/text_measure.h"
-#include "core/panel/value_text.h"
 #include "platform/gfx/recorder.h"
 
 namespace zul::test {
@@ -66,8 +67,7 @@ TEST(ValueText, FormatTable) {
         {entry(Unit::Decibels, 1, 3, abc), 2, "B"},
         {entry(Unit::List, 0, 2, abc), NAN, "A"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(formatValue(c.p, c.v), c.text) << static_cast<int>(c.p.unit) << " " << c.v;
+    for (const auto& c : cases) EXPECT_EQ(formatValue(c.p, c.v), c.text) << static_cast<int>(c.p.unit) << " " << c.v;
 }
 
 TEST(ValueText, NumbersIgnoreTheEnvironmentsLocale) {
@@ -126,7 +126,8 @@ std::vector<Drawn> drawScale(const FlatParam& p, gfx::Point c, double r, bool na
     std::vector<Drawn> out;
     for (const gfx::RecordedOp* op : rec.find("drawText")) {
         const double size = std::stod(op->arg("size"));
-        const gfx::TextStyle style(ui::panelFont("AvenirNextCondensed-DemiBold", size, gfx::Weight::Bold), gfx::kBlack, 0);
+        const gfx::TextStyle style(ui::panelFont("AvenirNextCondensed-DemiBold", size, gfx::Weight::Bold), gfx::kBlack,
+                                   0);
         const gfx::TextMetrics m = gfx::measureText(op->arg("text"), style);
         double x = 0, y = 0;
         std::sscanf(op->arg("at").c_str(), "%lf,%lf", &x, &y);
@@ -169,7 +170,7 @@ TEST(ValueScale, RingRadiusAndTextSize) {
         EXPECT_EQ(d[2].text, "0");
         EXPECT_NEAR(-d[2].centre.y, 20 * (factor + 0.3) + 0.55 * std::max(m.width, m.height), 0.02) << factor;
     }
-    EXPECT_EQ(drawScale(db, {0, 0}, 16, false, 1)[0].size, 6);    // 0.3 × 16 = 4.8, raised to 6
+    EXPECT_EQ(drawScale(db, {0, 0}, 16, false, 1)[0].size, 6);  // 0.3 × 16 = 4.8, raised to 6
     EXPECT_EQ(drawScale(db, {0, 0}, 27, false, 1)[0].size, 8.1);
     EXPECT_EQ(drawScale(db, {0, 0}, 60, false, 1)[0].size, 12);
 }
