@@ -66,7 +66,7 @@ void QorpperDSP::process(const float* const* in, float* const* out, unsigned cha
         first_ = false;
     }
 
-    float sub[8];
+    float sub[2][8];  // [channel][high-rate sample]; the two channels run through paired FIRs
     for (unsigned start = 0; start < frames; start += kStep) {
         drive_ += (driveTarget - drive_) * knobStep_;
         output_ += (outputTarget - output_) * knobStep_;
@@ -79,21 +79,26 @@ void QorpperDSP::process(const float* const* in, float* const* out, unsigned cha
 
         for (unsigned i = start; i < end; ++i) {
             float largestIn = 0.0f, largestOut = 0.0f;
+            if (n == 2) Oversampler::upPair(os_[0][index], os_[1][index], in[0][i] * gi, in[1][i] * gi, sub[0], sub[1]);
+            else os_[0][index].up(in[0][i] * gi, sub[0]);
             for (unsigned c = 0; c < n; ++c) {
-                Oversampler& os = os_[c][index];
-                os.up(in[c][i] * gi, sub);
                 for (int j = 0; j < factor; ++j) {
-                    const float v = sub[j];
+                    const float v = sub[c][j];
                     const float a = std::fabs(v);
                     largestIn = std::max(largestIn, a);
                     if (a > threshold) {
                         // Maps (T, inf) smoothly onto (T, 1).
                         const float s = knee < 0.0001f ? 1.0f : threshold + knee * std::tanh((a - threshold) / knee);
-                        sub[j] = std::copysign(std::min(s, 1.0f), v);
+                        sub[c][j] = std::copysign(std::min(s, 1.0f), v);
                     }
-                    largestOut = std::max(largestOut, std::fabs(sub[j]));
+                    largestOut = std::max(largestOut, std::fabs(sub[c][j]));
                 }
-                float y = os.down(sub) * go;
+            }
+            float wet[2];
+            if (n == 2) Oversampler::downPair(os_[0][index], os_[1][index], sub[0], sub[1], wet[0], wet[1]);
+            else wet[0] = os_[0][index].down(sub[0]);
+            for (unsigned c = 0; c < n; ++c) {
+                float y = wet[c] * go;
                 if (params.clipGuard) y = std::clamp(y, -1.0f, 1.0f);
                 out[c][i] = y;
                 const float m = std::fabs(y);
