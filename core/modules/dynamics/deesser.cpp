@@ -4,7 +4,16 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/modules/dynamics/decibels4.h"
+
 namespace zul::nat {
+
+namespace {
+
+// Frames per pass of the render loop (a multiple of four).
+constexpr unsigned kChunk = 64;
+
+}  // namespace
 
 DeEsserPro::DeEsserPro() {
     freq_ = addKnob("FREQ", 3000, 12000, 6500, Unit::Hertz);
@@ -24,6 +33,7 @@ void DeEsserPro::init() {
     fullRise_ = step(0.002);
     fullFall_ = step(0.08);
     release_ = step(0.002);
+    designedFreq_ = 0;
 }
 
 void DeEsserPro::clear() {
@@ -34,15 +44,11 @@ void DeEsserPro::clear() {
     gain_ = 1;
 }
 
-void DeEsserPro::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
+void DeEsserPro::design(float freq) {
     const double fs = sampleRate;
     const auto limitFreq = [fs](double f) { return std::min(f < 10.0 ? 10.0 : f, 0.45 * fs); };
-    const double fd = limitFreq(valueList[freq_]);
-    const double fsplit = limitFreq(0.8 * valueList[freq_]);
-    const float threshold = valueList[threshold_];
-    const float range = std::max(valueList[range_], 0.0f);
-    const bool listen = valueList[listen_] >= 0.5f;
-
+    const double fd = limitFreq(freq);
+    const double fsplit = limitFreq(0.8 * freq);
     // Cookbook band-pass (0 dB peak, Q 1.4) for the detector.
     {
         const double w = 2.0 * std::numbers::pi * fd / fs;
@@ -66,35 +72,67 @@ void DeEsserPro::run(const float* const* in, float* const* out, unsigned channel
                 s.a2 = float((1.0 - alpha) / a0);
             }
     }
+    designedFreq_ = freq;
+}
 
-    float minDb = 0.0f;
-    for (unsigned i = 0; i < frames; ++i) {
-        const float x = channels >= 2 ? 0.5f * (in[0][i] + in[1][i]) : channels == 1 ? in[0][i] : 0.0f;
-        const float b = std::abs(detector_.tick(x));
-        const float ax = std::abs(x);
-        bandEnv_ += (b - bandEnv_) * (b > bandEnv_ ? bandRise_ : bandFall_);
-        fullEnv_ += (ax - fullEnv_) * (ax > fullEnv_ ? fullRise_ : fullFall_);
+void DeEsserPro::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
+    using ::zul::block::Float4;
+    using ::zul::block::load4;
+    using ::zul::block::splat;
+    if (valueList[freq_] != designedFreq_) design(valueList[freq_]);
+    const float threshold = valueList[threshold_];
+    const float range = std::max(valueList[range_], 0.0f);
+    const bool listen = valueList[listen_] >= 0.5f;
 
-        // Band level against the threshold, raised when the band dominates the full level.
-        const float bandDb = 20.0f * std::log10(bandEnv_ + 1e-7f);
-        const float fullDb = 20.0f * std::log10(fullEnv_ + 1e-7f);
-        const float over = bandDb - threshold + std::max(bandDb - fullDb + 6.0f, 0.0f) / 2.0f;
-        // Soft knee 6 dB wide, slope 0.8.
-        const float r = over <= -3.0f ? 0.0f : over < 3.0f ? 0.8f * (over + 3.0f) * (over + 3.0f) / 12.0f : 0.8f * over;
-        const float target = std::pow(10.0f, -std::min(r, range) / 20.0f);
-        gain_ += (target - gain_) * (target < gain_ ? 0.5f : release_);
+    // In passes of up to kChunk frames: the detector and both envelopes, then
+    // the target gains four frames at a time, then the applied gain and the
+    // split of each channel.
+    alignas(16) float bandEnv[kChunk], fullEnv[kChunk], target[kChunk];
+    float minGain = 1.0f;
+    for (unsigned start = 0; start < frames; start += kChunk) {
+        const unsigned n = std::min(kChunk, frames - start);
+        for (unsigned i = 0; i < n; ++i) {
+            const unsigned j = start + i;
+            const float x = channels >= 2 ? 0.5f * (in[0][j] + in[1][j]) : channels == 1 ? in[0][j] : 0.0f;
+            const float b = std::abs(detector_.tick(x));
+            const float ax = std::abs(x);
+            bandEnv_ += (b - bandEnv_) * (b > bandEnv_ ? bandRise_ : bandFall_);
+            fullEnv_ += (ax - fullEnv_) * (ax > fullEnv_ ? fullRise_ : fullFall_);
+            bandEnv[i] = bandEnv_;
+            fullEnv[i] = fullEnv_;
+        }
+        for (unsigned i = n; i % 4 != 0; ++i) bandEnv[i] = fullEnv[i] = 1.0f;
+
+        for (unsigned i = 0; i < n; i += 4) {
+            // Band level against the threshold, raised when the band dominates the full level.
+            const Float4 bandDb = 20.0f * qor::dyn::log10x4(load4(bandEnv + i) + 1e-7f);
+            const Float4 fullDb = 20.0f * qor::dyn::log10x4(load4(fullEnv + i) + 1e-7f);
+            const Float4 dominance = bandDb - fullDb + 6.0f;
+            const Float4 over = bandDb - threshold + (dominance < 0.0f ? splat(0.0f) : dominance) / 2.0f;
+            // Soft knee 6 dB wide, slope 0.8.
+            const Float4 knee = 0.8f * (over + 3.0f) * (over + 3.0f) / 12.0f;
+            Float4 r = over < 3.0f ? knee : 0.8f * over;
+            r = over <= -3.0f ? splat(0.0f) : r;
+            r = range < r ? splat(range) : r;
+            ::zul::block::store4(target + i, qor::dyn::exp10x4(-r / 20.0f));
+        }
 
         // Upper band h = input − low band, so the two always sum to the input:
         // without reduction the output is the input, and a reduction can only
         // lower the level (|g + (1 − g)·LP| ≤ 1), never lift it.
-        for (unsigned c = 0; c < channels; ++c) {
-            const float v = in[c][i];
-            const float h = v - split_[c][1].tick(split_[c][0].tick(v));
-            out[c][i] = listen ? h : h * gain_ + (v - h);
+        for (unsigned i = 0; i < n; ++i) {
+            const unsigned j = start + i;
+            const float t = target[i];
+            gain_ += (t - gain_) * (t < gain_ ? 0.5f : release_);
+            minGain = std::min(minGain, gain_);
+            for (unsigned c = 0; c < channels; ++c) {
+                const float v = in[c][j];
+                const float h = v - split_[c][1].tick(split_[c][0].tick(v));
+                out[c][j] = listen ? h : h * gain_ + (v - h);
+            }
         }
-        minDb = std::min(minDb, 20.0f * std::log10(std::max(1e-9f, gain_)));
     }
-    valueList[grIndex] = std::clamp(minDb, -30.0f, 0.0f);
+    valueList[grIndex] = std::clamp(20.0f * std::log10(std::max(1e-9f, minGain)), -30.0f, 0.0f);
 }
 
 }  // namespace zul::nat

@@ -29,7 +29,11 @@ private:
         }
     };
 
+    // Designs the detector and split sections for FREQ at the current rate.
+    void design(float freq);
+
     int freq_, threshold_, range_, listen_;
+    float designedFreq_ = 0;  // FREQ of the current sections; 0 before the first block
     float bandRise_ = 0, bandFall_ = 0, fullRise_ = 0, fullFall_ = 0, release_ = 0;
     Section detector_;     // band-pass at FREQ, 0 dB peak, Q 1.4
     Section split_[2][2];  // per channel, two Butterworth low-pass sections at 0.8 × FREQ

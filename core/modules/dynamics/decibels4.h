@@ -1,0 +1,116 @@
+#pragma once
+// Powers of ten and common logarithms of four floats at once, for the decibel
+// conversions of the dynamics cores' render loops. Evaluated in double
+// precision (relative error below 1e-13), so each result is the float nearest
+// the exact value, as the float overloads of std::pow(10, y) and std::log10
+// aim for, at a fraction of four calls' cost. NaN stays NaN.
+#include <cstdint>
+
+#include "core/engine/block_math.h"
+
+namespace qor::dyn {
+
+using ::zul::block::Double2;
+using ::zul::block::Float4;
+using Int4 = std::int32_t __attribute__((vector_size(16)));
+using Long2 = std::int64_t __attribute__((vector_size(16)));
+
+namespace detail {
+
+inline Double2 splat2(double x) {
+    return Double2{x, x};
+}
+
+// 10^y of two doubles, y clamped to ±60 (beyond the float range either way).
+// 10^y = 2^k·e^w with k the whole number nearest y·log2(10) and
+// |w| ≤ ln 2 / 2; e^w by its Taylor series to w^11 (error below 1e-14).
+inline Double2 exp10x2(Double2 y) {
+    constexpr double kLog2Of10 = 3.32192809488736234787;
+    constexpr double kLn2 = 0.69314718055994530942;
+    constexpr double kShifter = 0x1.8p52;  // adding it rounds to a whole number held in the low bits
+    y = y > 60.0 ? splat2(60.0) : y;
+    y = y < -60.0 ? splat2(-60.0) : y;
+    const Double2 t = y * kLog2Of10;
+    const Double2 shifted = t + kShifter;
+    const Double2 k = shifted - kShifter;
+    const Double2 w = (t - k) * kLn2;
+    Double2 e = w * (1.0 / 39916800.0) + 1.0 / 3628800.0;
+    e = e * w + 1.0 / 362880.0;
+    e = e * w + 1.0 / 40320.0;
+    e = e * w + 1.0 / 5040.0;
+    e = e * w + 1.0 / 720.0;
+    e = e * w + 1.0 / 120.0;
+    e = e * w + 1.0 / 24.0;
+    e = e * w + 1.0 / 6.0;
+    e = e * w + 0.5;
+    e = e * w + 1.0;
+    e = e * w + 1.0;
+    const Long2 whole = reinterpret_cast<Long2>(shifted) - reinterpret_cast<Long2>(splat2(kShifter));
+    return e * reinterpret_cast<Double2>((whole + 1023) << 52);
+}
+
+// log10 of 2^e·m for two mantissas m in [√½, √2) and their exponents e:
+// ln m = 2·atanh(s) with s = (m − 1)/(m + 1), |s| ≤ 0.1716, by its series
+// to s^17 (error below 1e-15).
+inline Double2 log10x2(Double2 m, Double2 e) {
+    constexpr double kLog10Of2 = 0.30102999566398119521;
+    constexpr double kTwoLog10OfE = 0.86858896380650365530;
+    const Double2 s = (m - 1.0) / (m + 1.0);
+    const Double2 z = s * s;
+    Double2 p = z * (1.0 / 17.0) + 1.0 / 15.0;
+    p = p * z + 1.0 / 13.0;
+    p = p * z + 1.0 / 11.0;
+    p = p * z + 1.0 / 9.0;
+    p = p * z + 1.0 / 7.0;
+    p = p * z + 1.0 / 5.0;
+    p = p * z + 1.0 / 3.0;
+    p = p * z + 1.0;
+    return e * kLog10Of2 + s * p * kTwoLog10OfE;
+}
+
+}  // namespace detail
+
+// 10^y per lane (0 below the float range, +inf above it).
+inline Float4 exp10x4(Float4 y) {
+#if defined(__SSE2__)
+    const Double2 lo = detail::exp10x2(_mm_cvtps_pd(y));
+    const Double2 hi = detail::exp10x2(_mm_cvtps_pd(_mm_movehl_ps(y, y)));
+    return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+#else
+    using Float2 = float __attribute__((vector_size(8)));
+    const Double2 lo = detail::exp10x2(__builtin_convertvector(__builtin_shufflevector(y, y, 0, 1), Double2));
+    const Double2 hi = detail::exp10x2(__builtin_convertvector(__builtin_shufflevector(y, y, 2, 3), Double2));
+    return __builtin_shufflevector(__builtin_convertvector(lo, Float2), __builtin_convertvector(hi, Float2), 0, 1,
+                                   2, 3);
+#endif
+}
+
+// log10(x) per lane for positive normal x and +inf; NaN stays NaN. Zero,
+// negative and subnormal lanes give no logarithm: callers floor their levels.
+inline Float4 log10x4(Float4 x) {
+    const Int4 bits = reinterpret_cast<Int4>(x);
+    Int4 e = (bits >> 23) - 127;
+    Float4 m = reinterpret_cast<Float4>((bits & 0x007fffff) | 0x3f800000);
+    const Int4 big = m > 1.41421356f;
+    m = big ? m * 0.5f : m;
+    e -= big;
+#if defined(__SSE2__)
+    const Double2 lo = detail::log10x2(_mm_cvtps_pd(m), _mm_cvtepi32_pd(reinterpret_cast<__m128i>(e)));
+    const Double2 hi = detail::log10x2(_mm_cvtps_pd(_mm_movehl_ps(m, m)),
+                                       _mm_cvtepi32_pd(_mm_unpackhi_epi64(reinterpret_cast<__m128i>(e),
+                                                                          reinterpret_cast<__m128i>(e))));
+    const Float4 r = _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+#else
+    using Float2 = float __attribute__((vector_size(8)));
+    const Double2 lo = detail::log10x2(__builtin_convertvector(__builtin_shufflevector(m, m, 0, 1), Double2),
+                                       __builtin_convertvector(__builtin_shufflevector(e, e, 0, 1), Double2));
+    const Double2 hi = detail::log10x2(__builtin_convertvector(__builtin_shufflevector(m, m, 2, 3), Double2),
+                                       __builtin_convertvector(__builtin_shufflevector(e, e, 2, 3), Double2));
+    const Float4 r = __builtin_shufflevector(__builtin_convertvector(lo, Float2), __builtin_convertvector(hi, Float2),
+                                             0, 1, 2, 3);
+#endif
+    // +inf and NaN lanes (every exponent bit set) pass through.
+    return (bits & 0x7f800000) == 0x7f800000 ? x : r;
+}
+
+}  // namespace qor::dyn

@@ -1,0 +1,55 @@
+#include "core/modules/dynamics/decibels4.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace qor::dyn;
+
+namespace {
+
+Float4 four(float a, float b, float c, float d) {
+    return Float4{a, b, c, d};
+}
+
+// Each lane is the float nearest the double-precision value: over the levels
+// and gains the cores convert (1e-9 .. 1e3 and -60 .. +60 dB), with mantissas
+// on both sides of the √2 split of the logarithm.
+TEST(Decibels4, CorrectlyRoundedOverTheWorkingRange) {
+    for (int i = 0; i < 20000; ++i) {
+        const float y = -9.0f + 12.0f * static_cast<float>(i) / 20000.0f + 1.37e-5f * static_cast<float>(i % 7);
+        const float x = std::pow(10.0f, y);
+        const Float4 logs = log10x4(four(x, x * 1.4142f, x * 1.4143f, 1.0f + 1e-6f * static_cast<float>(i)));
+        EXPECT_EQ(logs[0], static_cast<float>(std::log10(static_cast<double>(x)))) << x;
+        EXPECT_EQ(logs[1], static_cast<float>(std::log10(static_cast<double>(x * 1.4142f)))) << x;
+        EXPECT_EQ(logs[2], static_cast<float>(std::log10(static_cast<double>(x * 1.4143f)))) << x;
+        const float nearOne = 1.0f + 1e-6f * static_cast<float>(i);
+        EXPECT_EQ(logs[3], static_cast<float>(std::log10(static_cast<double>(nearOne)))) << nearOne;
+
+        const float db = -60.0f + 120.0f * static_cast<float>(i) / 20000.0f;
+        const Float4 gains = exp10x4(four(db * 0.05f, y, -y, 0.0f));
+        EXPECT_EQ(gains[0], static_cast<float>(std::pow(10.0, static_cast<double>(db * 0.05f)))) << db;
+        EXPECT_EQ(gains[1], static_cast<float>(std::pow(10.0, static_cast<double>(y)))) << y;
+        EXPECT_EQ(gains[2], static_cast<float>(std::pow(10.0, static_cast<double>(-y)))) << y;
+        EXPECT_EQ(gains[3], 1.0f);
+    }
+}
+
+TEST(Decibels4, SpecialValues) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Float4 logs = log10x4(four(nan, inf, 1.0f, 1e-9f));
+    EXPECT_TRUE(std::isnan(logs[0]));
+    EXPECT_EQ(logs[1], inf);
+    EXPECT_EQ(logs[2], 0.0f);
+    EXPECT_EQ(logs[3], -9.0f);
+    const Float4 gains = exp10x4(four(nan, 100.0f, -100.0f, -0.0f));
+    EXPECT_TRUE(std::isnan(gains[0]));
+    EXPECT_EQ(gains[1], inf);
+    EXPECT_EQ(gains[2], 0.0f);
+    EXPECT_EQ(gains[3], 1.0f);
+}
+
+}  // namespace
