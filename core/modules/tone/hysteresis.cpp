@@ -14,11 +14,15 @@ struct Langevin {
 
 // The Langevin function and its derivative from one exponential: with
 // E = e^{2|x|} − 1 and r = 1/E, coth|x| = 1 + 2r and 1/sinh² x = 4r(1 + r)
-// (r = 0 once E overflows). Series values x/3 and 1/3 near 0.
+// (r = 0 once E overflows). E comes from expm1 for 2|x| < 0.7, where the
+// subtraction would cancel, and from the much quicker exp above (there
+// e^{2|x|} > 2, so exp − 1 stays within 2 ulp). Series values x/3 and 1/3
+// near 0.
 Langevin langevin(double x) {
     const double ax = std::abs(x);
     if (ax < 1e-4) return {x / 3.0, 1.0 / 3.0};
-    const double r = 1.0 / std::expm1(2.0 * ax);
+    const double y = 2.0 * ax;
+    const double r = 1.0 / (y < 0.7 ? std::expm1(y) : std::exp(y) - 1.0);
     const double q = 1.0 / ax;
     const double value = 1.0 + 2.0 * r - q;
     return {x < 0.0 ? -value : value, q * q - 4.0 * r * (1.0 + r)};
@@ -35,7 +39,9 @@ double Hysteresis::dMdH(double m, double h, double hdot, double d, double invA) 
     const double diff = man - m;
     const double den = std::max(0.25 * (1.0 - c) * k, (1.0 - c) * k - d * alpha * diff);
     const double irr = d * diff > 0.0 ? (1.0 - c) * diff / (d * den) : 0.0;
-    return (c * dman + irr) * hdot / std::max(1e-6, 1.0 - alpha * c * dman);
+    // hdot over the denominator is formed beside the loop term, off the chain.
+    const double rate = hdot / std::max(1e-6, 1.0 - alpha * c * dman);
+    return (c * dman + irr) * rate;
 }
 
 // One tick split into its setup, n midpoint substeps and its end, so that two
