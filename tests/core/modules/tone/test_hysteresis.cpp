@@ -85,4 +85,24 @@ TEST(Hysteresis, RunawayStaysBounded) {
     }
 }
 
+// The tape core steps both channels through tickPair: it must give bit for
+// bit what one tick per model gives, whatever substep counts the two fields
+// ask for (a quiet channel beside one that needs all 16).
+TEST(Hysteresis, PairedTicksMatchOneTickPerModel) {
+    Hysteresis a, b, pa, pb;
+    b.a = pb.a = 0.6;
+    b.k = pb.k = 0.25;
+    for (int i = 0; i < 4000; ++i) {
+        double ha = 0.8 * std::sin(0.01 * i) + 0.2 * std::sin(1.7 * i);
+        double hb = (i % 1000 < 500 ? 3.0 : 0.001) * std::sin(0.3 * i);
+        const double ma = a.tick(ha);
+        const double mb = b.tick(hb);
+        Hysteresis::tickPair(pa, pb, ha, hb);
+        ASSERT_EQ(ma, ha) << i;
+        ASSERT_EQ(mb, hb) << i;
+        ASSERT_EQ(pa.Hprev, a.Hprev);
+        ASSERT_EQ(pb.Hprev, b.Hprev);
+    }
+}
+
 }  // namespace
