@@ -6,10 +6,7 @@
 
 namespace zul::nat {
 
-namespace {
-
-// log cosh x, written so that it cannot overflow.
-inline double logCosh(double x) {
+double AdaaTanh::logCosh(double x) {
     const double a = std::fabs(x);
     // Beyond 19, log1p(exp(−2a)) < 4e−17 is under half an ulp of a, so the
     // sum is a exactly: the two calls change nothing and are skipped.
@@ -17,17 +14,20 @@ inline double logCosh(double x) {
     return a + std::log1p(std::exp(-2.0 * a)) - std::numbers::ln2;
 }
 
-}  // namespace
-
-float AdaaTanh::operator()(float in) {
+float AdaaTanh::next(float in, double f) {
     const double x = in;
-    const double f = logCosh(x);
     const double dx = x - previousX;
     // Nearly equal inputs: the midpoint tanh instead of a vanishing quotient.
     const double y = std::fabs(dx) < 1e-5 ? std::tanh((x + previousX) / 2.0) : (f - previousF) / dx;
     previousX = x;
     previousF = f;
     return static_cast<float>(y);
+}
+
+void AdaaTanh::run(float* x, int n) {
+    double f[kMaxBlock];
+    for (int j = 0; j < n; ++j) f[j] = logCosh(x[j]);
+    for (int j = 0; j < n; ++j) x[j] = next(x[j], f[j]);
 }
 
 DrivePro::DrivePro(Model model) : model_(model == Model::Dist ? Model::Dist : Model::Green) {
@@ -100,21 +100,37 @@ void DrivePro::run(const float* const* in, float* const* out, unsigned channels,
         // is added after decimation.
         const float k = 0.32f;
         const float gain = (stageGain_ - 1.0f) / k;
-        process(in, out, channels, frames, [=, this](float v, Channel& ch) {
-            ch.preState += (v - ch.preState) * preCoef_;
-            const float c1 = k * ch.stage1((v - ch.preState) * gain);
-            ch.limitState += (c1 - ch.limitState) * limitCoef_;
-            return ch.limitState;
+        process(in, out, channels, frames, [=, this](float* v, Channel& ch) {
+            float s[kFactor];
+            for (int j = 0; j < kFactor; ++j) {
+                ch.preState += (v[j] - ch.preState) * preCoef_;
+                s[j] = (v[j] - ch.preState) * gain;
+            }
+            ch.stage1.run(s, kFactor);
+            for (int j = 0; j < kFactor; ++j) {
+                const float c1 = k * s[j];
+                ch.limitState += (c1 - ch.limitState) * limitCoef_;
+                v[j] = ch.limitState;
+            }
         });
     } else {
         // Band limit, soft limit at ±4, clip at ±0.55, then × 1.6.
         const float k = 0.55f;
-        process(in, out, channels, frames, [=, this](float v, Channel& ch) {
-            ch.preState += (v - ch.preState) * preCoef_;
-            const float e = (0.85f * (v - ch.preState) + 0.15f * v) * stageGain_;
-            ch.limitState += (e - ch.limitState) * limitCoef_;
-            const float r = 4.0f * ch.stage1(ch.limitState / 4.0f);
-            return 1.6f * k * ch.stage2(r / k);
+        process(in, out, channels, frames, [=, this](float* v, Channel& ch) {
+            float s[kFactor];
+            for (int j = 0; j < kFactor; ++j) {
+                ch.preState += (v[j] - ch.preState) * preCoef_;
+                const float e = (0.85f * (v[j] - ch.preState) + 0.15f * v[j]) * stageGain_;
+                ch.limitState += (e - ch.limitState) * limitCoef_;
+                s[j] = ch.limitState / 4.0f;
+            }
+            ch.stage1.run(s, kFactor);
+            for (int j = 0; j < kFactor; ++j) {
+                const float r = 4.0f * s[j];
+                s[j] = r / k;
+            }
+            ch.stage2.run(s, kFactor);
+            for (int j = 0; j < kFactor; ++j) v[j] = 1.6f * k * s[j];
         });
     }
 }
@@ -136,10 +152,7 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
         float sub[2][kFactor];
         if (nch == 2) Oversampler::upPair(ch_[0].os, ch_[1].os, b[0], b[1], sub[0], sub[1]);
         else ch_[0].os.up(b[0], sub[0]);
-        // The channels' clippers are independent; stepping them side by side
-        // lets their serial chains overlap.
-        for (int j = 0; j < kFactor; ++j)
-            for (unsigned c = 0; c < nch; ++c) sub[c][j] = clip(sub[c][j], ch_[c]);
+        for (unsigned c = 0; c < nch; ++c) clip(sub[c], ch_[c]);
         float w[2];
         if (nch == 2) Oversampler::downPair(ch_[0].os, ch_[1].os, sub[0], sub[1], w[0], w[1]);
         else w[0] = ch_[0].os.down(sub[0]);

@@ -18,7 +18,16 @@ namespace zul::nat {
 // F = log cosh. Double precision, so the quotient keeps its accuracy at the
 // large arguments of the high-gain stage.
 struct AdaaTanh {
-    float operator()(float x);
+    static constexpr int kMaxBlock = 8;
+
+    // F(x) = log cosh x, as |x| + log1p(exp(−2|x|)) − ln 2.
+    static double logCosh(double x);
+    // The step for input x whose F(x) = f is given.
+    float next(float x, double f);
+    float operator()(float x) { return next(x, logCosh(x)); }
+    // n ≤ kMaxBlock consecutive inputs in place: every F first (they do not
+    // depend on each other, so they overlap), then the quotients in order.
+    void run(float* x, int n);
 
     double previousX = 0.0;
     double previousF = 0.0;
