@@ -12,12 +12,22 @@
 // Source files by concern: ZULPanel.cpp (object, design hand-over, zoom and
 // modes), ZULPanel_poll.cpp (refresh timer and host poll), ZULPanel_layout.cpp
 // (layout pass and layout queries), ZULPanel_paint.cpp (the cached static
-// layer and the repaint), ZULPanel_live.cpp (the live layer).
+// layer and the repaint), ZULPanel_live.cpp (the live layer),
+// ZULPanel_overlay.cpp (the arrange overlay), ZULPanel_input.cpp (Qt's
+// pointer, wheel, gesture and key events and their dispatch),
+// ZULPanel_controls.cpp (knobs, switches, lamps, presets, size box, EQ dots),
+// ZULPanel_picks.cpp (picks and their geometry), ZULPanel_arrange.cpp
+// (arrange dragging and nudging), ZULPanel_snap.cpp (snapping and guides),
+// ZULPanel_edit.cpp (the edit mode's presses, drags and releases),
+// ZULPanel_rename.cpp (inline rename), ZULPanel_drop.cpp (element drops and
+// the designer's hit test).
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,6 +45,7 @@
 #include "platform/gfx/qt_context.h"
 #include "platform/gfx/text.h"
 
+class QLineEdit;
 class QTimer;
 
 class ZULPanelView_QQZULUIDQQ000000 : public QWidget {
@@ -158,6 +169,87 @@ public:
     void drawDeviceFET();
     void drawDeviceKit();
 
+    // --- pointer input: controls, presets and size ----------------------------------
+    // Runtime rules (knobs, switches, lamps, presets, size box, EQ dots, wheel)
+    // act outside and inside edit mode; the edit and arrange rules stand at
+    // fixed places of the same dispatch.
+
+    // The preset menu's choice: selects preset `index` through the host.
+    void presetPicked(int index);
+    // The first flat index of that slot whose short name is exactly label; -1 when none.
+    int pidForSlot(int slot, std::string_view label) const;
+    // The EQ curve display's band dot at p: the nearest (by distance within 14
+    // when near, else by frequency alone); false without a host or a dot.
+    bool eqAt(zul::gfx::Point p, int* slot, int* band, bool near) const;
+    // Moves the dragged band dot to p: frequency, then gain.
+    void eqSetFrom(zul::gfx::Point p);
+    // Offers a press to a device layout's own controls; true when one took it.
+    bool deviceMouseDown(zul::gfx::Point p);
+    // A point of the view in panel units.
+    zul::gfx::Point local(QPointF viewPoint) const;
+    // The control under p: a device knob first (brick set to null), then the
+    // bricks' controls by hit box; null when none (brick left untouched).
+    const zul::ui::Ctl* ctlAt(zul::gfx::Point p, const zul::ui::Brick** brick) const;
+
+    // --- picks ------------------------------------------------------------------------
+    // A pick names one element: {"type", "slot"/"key"/"index"} (arrange_rules.h).
+
+    // Every pickable element: header items, device groups, shown free texts,
+    // then per brick its controls, meter, lamp, and logo or title.
+    Json allPicks() const;
+    // The element of the arrange drag in progress; null when none.
+    Json currentPick() const;
+    // Makes the current pick the picked element and the whole selection, and reports it.
+    void reportPick();
+    // Picks the brick, the header bar or the panel at p (a press on no element).
+    void pickEmptyAt(zul::gfx::Point p);
+    zul::gfx::Rect pickedRect() const;
+    // The rectangle the element covers; zero when there is none.
+    zul::gfx::Rect rectForPick(const Json& pick) const;
+    // The area the element lives in.
+    zul::gfx::Rect containerRectForPick(const Json& pick) const;
+    // The element's rectangle with, for a control, its measured label.
+    zul::gfx::Rect spacingRectForPick(const Json& pick) const;
+    // The arrangement offsets {"x", "y"} (whole numbers) that put the element
+    // at `final`, clamped into its box; null when the element has none.
+    Json targetFor(const Json& pick, zul::gfx::Rect final) const;
+
+    // --- arrange dragging, snapping and guides ------------------------------------------
+
+    // Grabs the element under p for an arrange drag; false when none.
+    bool arrangeDown(zul::gfx::Point p);
+    // Follows the pointer; free (option held) turns snapping off.
+    void arrangeDrag(zul::gfx::Point p, bool free = false);
+    // Ends the drag and reports it through onArrange, onGrow or onMoveText.
+    void arrangeUp(zul::gfx::Point p);
+    // c (a dragged element's reference point) snapped to a nearby line, else
+    // to the grid; records the lines used. Unchanged when free.
+    zul::gfx::Point snapCenter(zul::gfx::Point c, bool free);
+    // The design guide under p: type 1 vertical (index in "v"), 2 horizontal
+    // (index in "h"); false, leaving both untouched, when none.
+    bool guideAt(zul::gfx::Point p, int& type, int& index) const;
+    // Shows (type 1 vertical, 2 horizontal) or hides (0) the guide a ruler drags out.
+    void setPendingGuide(int type, double pos);
+    // The snap lines of the drag in progress: (vertical, position).
+    const std::vector<std::pair<bool, double>>& snapGuides() const { return _guides; }
+
+    // --- inline rename ------------------------------------------------------------------
+
+    // Opens a one-line editor over r (panel units) for the text at a design path.
+    void beginEdit(std::string path, zul::gfx::Rect r, std::string text, double size);
+    // The editor's Return: commits.
+    void editDone();
+    // Closes the editor; with commit, reports a text that is not blank through onRename.
+    void endEdit(bool commit);
+    // The open editor; null when none.
+    QLineEdit* editor() const;
+
+    // --- element drop -------------------------------------------------------------------
+
+    // The designer's hit test: the pick of the element at p (never null):
+    // master lamp, arrange element, module brick, header bar or panel.
+    Json pickAtPoint(zul::gfx::Point p);
+
     // --- callbacks -------------------------------------------------------------------
     // Each is called only when set. Arguments are the callee's own copies: a
     // callback may hand the panel a new design, which replaces the layout.
@@ -201,6 +293,70 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+    // The pointer dispatch in panel units: a press with its click count, a
+    // drag and a release of the left button, with the modifiers held.
+    void mouseDown(zul::gfx::Point p, int clicks, Qt::KeyboardModifiers mods);
+    void mouseDragged(zul::gfx::Point p, Qt::KeyboardModifiers mods);
+    void mouseUp(zul::gfx::Point p, Qt::KeyboardModifiers mods);
+    // The wheel: dy in points (precise) or lines; at is the view point. True when handled.
+    bool scrollWheel(double dy, bool precise, Qt::KeyboardModifiers mods, QPointF at);
+    // A pinch by `magnification` at a view point. True when handled.
+    bool magnify(double magnification, QPointF at);
+    // An arrow key in arrange mode: nudges the picked elements. True when handled.
+    bool nudge(int qtKey, Qt::KeyboardModifiers mods);
+
+    // Runtime press rules.
+    void controlAction(const zul::ui::Ctl& ctl, zul::gfx::Point p, int clicks, Qt::KeyboardModifiers mods);
+    void knobDrag(zul::gfx::Point p, Qt::KeyboardModifiers mods);
+    void knobUp();
+    void powerToggle(int pid);
+    void masterToggle();
+    void presetStep(zul::gfx::Point p);
+    void presetMenu();
+    void sizeStep();
+    void eqPress(int slot, int band, int clicks);
+    void eqUp();
+    bool masterLampHit(zul::gfx::Point p, double grow) const;
+    // The slot of the last brick containing p; -2000 when none.
+    int slotAt(zul::gfx::Point p) const;
+
+    // Edit-mode press rules; each answers whether it took the press.
+    bool rackPictureGrab(zul::gfx::Point p);
+    bool pictureGrab(zul::gfx::Point p);
+    void beginPictureDrag(int slot, zul::gfx::Point p);
+    bool guideGrab(zul::gfx::Point p);
+    bool masterLampGrab(zul::gfx::Point p, bool firstClick);
+    void arrangePick(zul::gfx::Point p, Qt::KeyboardModifiers mods);
+    void arrangePickOther(zul::gfx::Point p);
+    bool renameAt(zul::gfx::Point p);
+    void selectSlotAt(zul::gfx::Point p);
+    // Their drags and releases.
+    void guideDrag(zul::gfx::Point p);
+    void guideUp();
+    void masterLampDrag(zul::gfx::Point p, bool free);
+    void masterLampUp();
+    void pictureDrag(zul::gfx::Point p);
+    void pictureUp();
+    // The rubber band, group and element drags of arrange mode; false when none is on.
+    bool arrangeModeDrag(zul::gfx::Point p, bool free);
+    bool arrangeModeUp(zul::gfx::Point p, Qt::KeyboardModifiers mods);
+    void bandUp(zul::gfx::Point p, Qt::KeyboardModifiers mods);
+    void groupDrag(zul::gfx::Point p, bool free);
+    void groupUp();
+    // A drop's highlight for the element at p (panel units).
+    void dropHover(zul::gfx::Point p);
 
     // Calls a callback through a copy of it, so that the callback may replace
     // itself (or the whole design) while it runs.
@@ -248,6 +404,12 @@ protected:
     std::vector<float> _shown;  // last value seen per flat index
     QString _presetShown;       // last preset name seen; null before the first poll
 
+    // Click counting: Qt tells a press from a double-click; the view counts on
+    // from there (a press soon after a double-click at the same place is the third).
+    int _clickCount = 0;
+    qint64 _lastPressTime = 0;  // event timestamp, ms
+    QPointF _lastPressAt;       // view point
+
     // Knob and EQ dragging.
     int _dragPid = -1;
     zul::gfx::Point _dragStart;
@@ -255,15 +417,43 @@ protected:
     int _eqSlot = -1000;
     int _eqBand = -1;
 
-    // Arrange interaction.
-    int _arrKind = 0;        // kind of the arrange drag in progress; 0 none
-    int _arrC = -1;          // index of the dragged element within its kind
-    zul::gfx::Point _snapD;  // live (snapped) drag offset
-    zul::ui::Ctl _arrCtl0;
-    int _gdIndex = -1;
-    int _pgType = 0;
+    // Inline rename.
+    QPointer<QLineEdit> _editor;
+    std::string _editPath;
+
+    // Arrange interaction: the element drag (kinds in ZULPanel_arrange.cpp).
+    int _arrKind = 0;              // kind of the arrange drag in progress; 0 none
+    int _arrB = -1;                // brick index of the dragged element; -1 header items and device groups
+    int _arrC = -1;                // control, free text or device group index
+    std::string _arrKey;           // header item or device group key
+    zul::gfx::Point _arrStart;     // press point
+    zul::gfx::Rect _arrRect0;      // the element's rectangle at the press (by kind)
+    zul::gfx::Point _arrPt0;       // lamp centre, or the far corner of the title box, at the press
+    double _arrS0 = 1;             // lamp or title scale at the press
+    zul::ui::Ctl _arrCtl0;         // the dragged control at the press
+    double _ax0 = 0, _ay0 = 0, _as0 = 1;  // the element's stored "x", "y", "s" at the press
+    zul::gfx::Point _snapD;        // live (snapped) drag offset; kind 14: x is the scale factor
+    zul::gfx::Rect _growPreview;   // live preview of brick growth, logos, texts and header items
+    std::vector<std::pair<bool, double>> _guides;  // snap lines in use: (vertical, position)
+    zul::gfx::Rect _origRect;      // the picked element's rectangle at the press
+    // Group drags and the rubber band.
+    bool _groupDrag = false, _groupResize = false;
+    zul::gfx::Point _groupD;
+    double _groupF = 1;
+    bool _band = false;
+    zul::gfx::Point _bandStart, _bandEnd;
+    // Guides: the one dragged on the panel or pulled out of a ruler.
+    int _pgType = 0;    // 0 none, 1 vertical, 2 horizontal
+    double _pgPos = 0;  // its position
+    int _gdIndex = -1;  // its index in the design's guides; -1 a new one
+    // The strip's master lamp.
+    bool _mlDrag = false, _mlResize = false;
+    zul::gfx::Point _mlStart;
     zul::gfx::Point _mlD;  // live offset of the strip's master lamp while dragged
     double _mlS = 1;       // live scale factor of the master lamp while scaled
+    // Picture placement.
+    bool _imgDrag = false;
+    zul::gfx::Point _imgStart;
 
     // Library element drop in progress.
     bool _dropOn = false;

@@ -1,0 +1,415 @@
+// Arrange dragging: grabbing one element under the pointer, following the
+// pointer (snapped unless option is held) in the panel's own layout copy or a
+// preview, and reporting the result on release; and arrow-key nudges.
+//
+// Drag kinds (_arrKind): 1 control move, 2 control resize, 3 meter move,
+// 4 meter scale, 5 module brick grow, 6 lamp move, 7 lamp scale, 8 title
+// move, 9 title scale, 10 logo move, 11 logo scale, 12 free text move,
+// 13 header item move, 14 header item scale, 20 device group move.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/document/usable_slots.h"
+#include "core/draw/controls/power.h"
+#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange_rules.h"
+
+using View = ZULPanelView_QQZULUIDQQ000000;
+using zul::gfx::Point;
+using zul::gfx::Rect;
+using zul::ui::Brick;
+using zul::ui::Ctl;
+using zul::ui::distance;
+using zul::ui::farCorner;
+using zul::ui::grown;
+
+namespace {
+
+constexpr int kHeaderSlot = -100;
+constexpr int kDeviceSlot = -300;
+
+Point handleOf(const Ctl& k) {
+    return {k.c.x + 0.8 * k.r + 4, k.c.y + 0.8 * k.r + 4};
+}
+
+// A move's report: whole numbers.
+zul::Json moved(double x, double y) {
+    return {{"x", std::round(x)}, {"y", std::round(y)}};
+}
+// A scale's report: whole offsets, the scale to two decimals.
+zul::Json scaled(double x, double y, double s) {
+    return {{"x", std::round(x)}, {"y", std::round(y)}, {"s", zul::ui::round2(s)}};
+}
+
+}  // namespace
+
+bool View::arrangeDown(Point p) {
+    _arrKind = 0;
+    _snapD = {};
+    _guides.clear();
+    const auto grab = [&](int kind, const zul::Json& stored) {
+        _arrKind = kind;
+        _arrStart = p;
+        _ax0 = zul::dnum(stored, "x", 0);
+        _ay0 = zul::dnum(stored, "y", 0);
+        _as0 = zul::dnum(stored, "s", 1);
+        return true;
+    };
+    static const zul::Json none = zul::Json::object();
+
+    if (_L.device != 0 && devGroupCount() > 0) {
+        int best = -1;
+        double area = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < devGroupCount(); ++i) {
+            const Rect r = devGroupRect(i);
+            if (r.contains(p) && r.w * r.h < area) {
+                best = i;
+                area = r.w * r.h;
+            }
+        }
+        if (best >= 0) {
+            _arrC = best;
+            _arrKey = devGroupKey(best);
+            _arrRect0 = devGroupRect(best);
+            _arrB = -1;
+            const Point off = best < static_cast<int>(_L.devOff.size()) ? _L.devOff[static_cast<std::size_t>(best)] : Point{};
+            return grab(20, zul::Json{{"x", off.x}, {"y", off.y}});
+        }
+    }
+
+    const zul::Json& headerArrange = zul::ddict(design(), "headerArrange");
+    for (const auto& [key, rect] : headerItems()) {
+        const Rect R = grown(rect, 2);
+        const bool scalable = key != "preset" && key != "size";
+        const int kind = scalable && distance(p, farCorner(R)) <= 7 ? 14 : R.contains(p) ? 13 : 0;
+        if (kind == 0) continue;
+        _arrKey = key;
+        _arrRect0 = R;
+        _arrB = -1;
+        return grab(kind, zul::ddict(headerArrange, key));
+    }
+
+    for (std::size_t i = zul::darr(design(), "texts").size(); i-- > 0;) {
+        const Rect R = grown(textRect(i), 3);
+        if (!R.contains(p)) continue;
+        _arrC = static_cast<int>(i);
+        _arrRect0 = R;
+        _arrB = 0;
+        return grab(12, none);
+    }
+
+    for (std::size_t bi = 0; bi < _L.bricks.size(); ++bi) {
+        const Brick& B = _L.bricks[bi];
+        const zul::Json& arrange = B.arrange.is_object() ? B.arrange : none;
+        // A grab of this brick's element, with its stored values from the arrange entry `key`.
+        const auto grabHere = [&](int kind, const std::string& key) {
+            _arrB = static_cast<int>(bi);
+            return grab(kind, zul::ddict(arrange, key));
+        };
+        for (std::size_t i = 0; i < B.ctls.size(); ++i) {
+            const Ctl& k = B.ctls[i];
+            const int kind = distance(p, handleOf(k)) <= 8 ? 2 : distance(p, k.c) <= k.r + 6 ? 1 : 0;
+            if (kind == 0) continue;
+            _arrC = static_cast<int>(i);
+            _arrCtl0 = k;
+            return grabHere(kind, k.akey);
+        }
+        if (B.meterPid >= 0) {
+            const Rect R = grown(B.meterRect, 3);
+            const int kind = distance(p, farCorner(R)) <= 8 ? 4 : R.contains(p) ? 3 : 0;
+            if (kind != 0) {
+                _arrRect0 = B.meterRect;
+                return grabHere(kind, "meter");
+            }
+        }
+        if (B.powerPid >= 0 && !B.powerHidden) {
+            const Rect R = grown(zul::hw::powerHit(B.powerStyle.c_str(), B.powerPt, B.powerScale), 2);
+            const int kind = distance(p, farCorner(R)) <= 7 ? 7 : R.contains(p) ? 6 : 0;
+            if (kind != 0) {
+                _arrPt0 = B.powerPt;
+                _arrS0 = B.powerScale;
+                return grabHere(kind, "lamp");
+            }
+        }
+        if (logoOn(B)) {
+            const Rect R = logoBox(B);
+            const int kind = distance(p, farCorner(R)) <= 8 ? 11 : R.contains(p) ? 10 : 0;
+            if (kind != 0) {
+                _arrRect0 = R;
+                return grabHere(kind, "logo");
+            }
+        }
+        if (!B.titleHidden) {
+            const Rect R = titleBox(B);
+            const int kind = distance(p, farCorner(R)) <= 7 ? 9 : R.contains(p) ? 8 : 0;
+            if (kind != 0) {
+                _arrRect0 = B.titleRect;
+                _arrS0 = B.titleScale;
+                _arrPt0 = farCorner(R);
+                return grabHere(kind, "title");
+            }
+        }
+        if (B.slot >= 0 && distance(p, {B.rect.maxX() - 8, B.rect.maxY() - 8}) <= 10) {
+            _arrRect0 = _growPreview = B.rect;
+            _arrB = static_cast<int>(bi);
+            return grab(5, none);
+        }
+    }
+    return false;
+}
+
+void View::arrangeDrag(Point p, bool free) {
+    Point d = p - _arrStart;
+    const Point c0 = _arrRect0.center();
+    switch (_arrKind) {
+        case 0:
+            return;
+        case 12:  // free texts need no brick: they move on device layouts too
+        case 13: {
+            _snapD = snapCenter(c0 + d, free) - c0;
+            _growPreview = _arrRect0.offset(_snapD.x, _snapD.y);
+            invalidateCache();
+            return;
+        }
+        case 14: {
+            const double w0 = _arrRect0.w;
+            const double k = std::clamp((d.x + w0) / std::max(w0, 10.0), 0.3, 5.0);
+            _snapD = {k, 0};
+            _growPreview = {_arrRect0.x, _arrRect0.y, _arrRect0.w * k, _arrRect0.h * k};
+            invalidateCache();
+            return;
+        }
+        case 20:
+            _snapD = zul::ui::roundPoint(snapCenter(c0 + d, free) - c0);
+            invalidateCache();
+            return;
+        default:
+            break;
+    }
+    if (_arrB < 0 || _arrB >= static_cast<int>(_L.bricks.size())) return;
+    const bool ctlKind = _arrKind == 1 || _arrKind == 2;
+    if (ctlKind && (_arrC < 0 || _arrC >= static_cast<int>(_L.bricks[static_cast<std::size_t>(_arrB)].ctls.size())))
+        return;
+
+    Point a = d;
+    switch (_arrKind) {
+        case 1:
+            a = snapCenter(_arrCtl0.c + d, free) - _arrCtl0.c;
+            break;
+        case 3:
+        case 8:
+        case 10:
+            a = snapCenter(c0 + d, free) - c0;
+            break;
+        case 6:
+            a = snapCenter(_arrPt0 + d, free) - _arrPt0;
+            break;
+        default:  // sizing kinds: no position snapping
+            _guides.clear();
+            break;
+    }
+    Brick& B = _L.bricks[static_cast<std::size_t>(_arrB)];
+    const double w0 = _arrRect0.w, h0 = _arrRect0.h;
+
+    if (_arrKind == 2) {
+        const Point c = _arrCtl0.c;
+        double v = std::clamp(distance(p, c) * _arrCtl0.r / std::max(distance(_arrStart, c), 4.0), 8.0, 90.0);
+        if (!free) {
+            // Radii within 2.5 of another control's take that radius.
+            for (std::size_t bi = 0; bi < _L.bricks.size(); ++bi) {
+                const std::vector<Ctl>& ctls = _L.bricks[bi].ctls;
+                for (std::size_t ci = 0; ci < ctls.size(); ++ci) {
+                    if (static_cast<int>(bi) == _arrB && static_cast<int>(ci) == _arrC) continue;
+                    if (std::abs(ctls[ci].r - v) < 2.5) v = ctls[ci].r;
+                }
+            }
+            v = std::round(v);
+        }
+        Ctl& k = B.ctls[static_cast<std::size_t>(_arrC)];
+        k.r = v;
+        placeCtl(k);
+        _snapD = a;
+        invalidateCache();
+        return;
+    }
+    if (_arrKind == 4 && !free) {  // widths in multiples of 4
+        const double m = 4 * std::round((d.x + w0) / 4);
+        d.x = a.x = m - w0;
+    }
+    _snapD = a;
+    switch (_arrKind) {
+        case 1: {
+            Ctl& k = B.ctls[static_cast<std::size_t>(_arrC)];
+            k.c = _arrCtl0.c + a;
+            placeCtl(k);
+            break;
+        }
+        case 3:
+            B.meterRect = _arrRect0.offset(a.x, a.y);
+            break;
+        case 4: {
+            const double k = std::clamp((d.x + w0) / std::max(w0, 10.0), 0.3, 4.0);
+            B.meterRect = {_arrRect0.x, _arrRect0.y, w0 * k, B.analog || B.vertical ? h0 * k : h0};
+            break;
+        }
+        case 5:
+            _growPreview = {_arrRect0.x, _arrRect0.y, std::max(60.0, w0 + d.x), std::max(60.0, h0 + d.y)};
+            break;
+        case 6:
+            B.powerPt = _arrPt0 + a;
+            break;
+        case 7:
+            B.powerScale = std::clamp(((d.x + d.y) / 40 + 1) * _arrS0, 0.4, 4.0);
+            break;
+        case 8:
+            B.titleRect = _arrRect0.offset(a.x, a.y);
+            break;
+        case 9:
+            B.titleScale = std::clamp(((d.x + d.y) / 80 + 1) * _arrS0, 0.4, 4.0);
+            break;
+        case 10:
+            _growPreview = _arrRect0.offset(a.x, a.y);
+            break;
+        case 11:
+            _growPreview = {_arrRect0.x, _arrRect0.y, std::max(20.0, w0 + d.x), std::max(10.0, h0 + d.y)};
+            break;
+        default:
+            break;
+    }
+    invalidateCache();
+}
+
+void View::arrangeUp(Point p) {
+    _guides.clear();
+    const int kind = _arrKind;
+    if (kind == 0) return;
+    if (kind == 13 || kind == 14) {
+        _arrKind = 0;
+        if (!onArrange) return;
+        if (kind == 14) return callOut(onArrange, kHeaderSlot, _arrKey, scaled(_ax0, _ay0, _as0 * _snapD.x));
+        const zul::Json t = targetFor(zul::ui::keyPick("header", _arrKey), _origRect.offset(_snapD.x, _snapD.y));
+        return callOut(onArrange, kHeaderSlot, _arrKey, moved(zul::dnum(t, "x", _ax0), zul::dnum(t, "y", _ay0)));
+    }
+    if (kind == 20) {
+        const std::string key = devGroupKey(_arrC);
+        const zul::Json t = targetFor(zul::ui::keyPick("devgroup", key), _arrRect0.offset(_snapD.x, _snapD.y));
+        _arrKind = 0;
+        _snapD = {};
+        if (!t.is_null()) callOut(onArrange, kDeviceSlot, key, t);
+        invalidateCache();
+        return;
+    }
+    if (kind == 12) {
+        _arrKind = 0;
+        const zul::Json t = targetFor(zul::ui::pickOf("text"), _origRect.offset(_snapD.x, _snapD.y));
+        if (!t.is_null()) callOut(onMoveText, _arrC, zul::dnum(t, "x", 0), zul::dnum(t, "y", 0));
+        return;
+    }
+    _arrKind = 0;
+    if (_arrB < 0 || _arrB >= static_cast<int>(_L.bricks.size())) return;
+    const Brick& B = _L.bricks[static_cast<std::size_t>(_arrB)];
+    const int slot = B.slot;
+    const bool byPointer = kind == 5 || kind == 7 || kind == 9 || kind == 11;
+    const Point D = byPointer ? p - _arrStart : _snapD;
+
+    if (kind == 5) {
+        const zul::Json* S = slot >= 0 ? zul::usableSlot(design(), slot) : nullptr;
+        if (S) callOut(onGrow, slot, zul::dnum(*S, "growW", 0) + D.x, zul::dnum(*S, "growH", 0) + D.y);
+        return;
+    }
+    if (std::hypot(D.x, D.y) < 1.5) {
+        invalidateCache();
+        return;
+    }
+    // Offsets of a move, from the rectangle at the press moved by D; the stored ones when there are none.
+    const auto moveTo = [&](const zul::Json& pick) {
+        const zul::Json t = targetFor(pick, _origRect.offset(D.x, D.y));
+        return moved(zul::dnum(t, "x", _ax0), zul::dnum(t, "y", _ay0));
+    };
+    const bool knownCtl = _arrC >= 0 && _arrC < static_cast<int>(B.ctls.size());
+    std::string key;
+    zul::Json value;
+    switch (kind) {
+        case 1:
+            key = _arrCtl0.akey;
+            value = moveTo(zul::ui::controlPick(slot, key));
+            break;
+        case 2:
+            key = _arrCtl0.akey;
+            value = scaled(_ax0, _ay0,
+                           _as0 * (knownCtl ? B.ctls[static_cast<std::size_t>(_arrC)].r : _arrCtl0.r) /
+                               std::max(_arrCtl0.r, 1.0));
+            break;
+        case 3:
+            key = "meter";
+            value = moveTo(zul::ui::slotPick("meter", slot));
+            break;
+        case 4:
+            key = "meter";
+            value = scaled(_ax0, _ay0, _as0 * B.meterRect.w / std::max(_arrRect0.w, 1.0));
+            break;
+        case 6:
+            key = "lamp";
+            value = moveTo(zul::ui::slotPick("lamp", slot));
+            break;
+        case 7:
+            key = "lamp";
+            value = scaled(_ax0, _ay0, _as0 * B.powerScale / std::max(_arrS0, 0.01));
+            break;
+        case 8:
+            key = "title";
+            value = moveTo(zul::ui::slotPick("title", slot));
+            break;
+        case 9:
+            key = "title";
+            value = scaled(_ax0, _ay0, _as0 * B.titleScale / std::max(_arrS0, 0.01));
+            break;
+        case 10:
+            key = "logo";
+            value = moveTo(zul::ui::slotPick("logo", slot));
+            break;
+        default:
+            key = "logo";
+            value = scaled(_ax0, _ay0, _as0 * std::max(_arrRect0.w + D.x, 20.0) / std::max(_arrRect0.w, 1.0));
+            break;
+    }
+    callOut(onArrange, slot, std::move(key), std::move(value));
+}
+
+bool View::nudge(int qtKey, Qt::KeyboardModifiers mods) {
+    if (!_arrangeMode) return false;
+    zul::ui::Arrow arrow;
+    switch (qtKey) {
+        case Qt::Key_Left:
+            arrow = zul::ui::Arrow::Left;
+            break;
+        case Qt::Key_Right:
+            arrow = zul::ui::Arrow::Right;
+            break;
+        case Qt::Key_Down:
+            arrow = zul::ui::Arrow::Down;
+            break;
+        case Qt::Key_Up:
+            arrow = zul::ui::Arrow::Up;
+            break;
+        default:
+            return false;
+    }
+    const Point step = zul::ui::nudgeStep(arrow, mods & Qt::ShiftModifier, _gridSize);
+    const zul::Json targets = _selection.is_array() && !_selection.empty() ? _selection
+                              : _picked.is_object()                         ? zul::Json::array({_picked})
+                                                                            : zul::Json::array();
+    zul::Json deltas = zul::Json::array();
+    for (const zul::Json& pick : targets) {
+        const std::string type = zul::ui::pickType(pick);
+        if (type == "module" || type == "panel" || type == "headerbar" || type == "io") continue;
+        const Rect r = rectForPick(pick);
+        if (r.w <= 0) continue;
+        const zul::Json t = targetFor(pick, r.offset(step.x, step.y));
+        if (t.is_null()) continue;
+        deltas.push_back({{"pick", pick}, {"x", t["x"]}, {"y", t["y"]}, {"f", 1}});
+    }
+    if (!deltas.empty()) callOut(onGroupChange, std::move(deltas));
+    return true;
+}

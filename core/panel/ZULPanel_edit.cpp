@@ -1,0 +1,203 @@
+// The edit mode's own presses and their drags: placing a picture by
+// dragging it, dragging the design's guides, moving and scaling the strip's
+// master lamp, starting an inline rename with a double-click and selecting a
+// module. Every change leaves through a callback; the design is not touched.
+#include <algorithm>
+#include <cstdio>
+
+#include "core/draw/controls/power.h"
+#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange_rules.h"
+#include "core/panel/records/wear.h"
+
+using View = ZULPanelView_QQZULUIDQQ000000;
+using zul::gfx::Point;
+using zul::gfx::Rect;
+using zul::ui::Brick;
+using zul::ui::Ctl;
+
+namespace {
+
+constexpr int kRackPicture = -70;
+constexpr int kStripPicture = -60;
+constexpr int kPanelPicture = -50;
+constexpr int kNoPicture = -1000;
+
+}  // namespace
+
+// --- pictures ----------------------------------------------------------------------
+
+bool View::rackPictureGrab(Point p) {
+    if (_imageEditSlot != kRackPicture) return false;
+    const bool onModule = std::ranges::any_of(_L.bricks, [p](const Brick& b) { return b.slot >= 0 && b.rect.contains(p); });
+    if (!onModule) return false;
+    beginPictureDrag(kRackPicture, p);
+    return true;
+}
+
+bool View::pictureGrab(Point p) {
+    if (_imageEditSlot == kNoPicture) return false;
+    const bool grabbed =
+        (_imageEditSlot == kStripPicture && _L.stripOn && _L.stripR.contains(p)) ||
+        (_imageEditSlot == kPanelPicture && p.y > _L.strip + _L.headerH) ||
+        std::ranges::any_of(_L.bricks, [&](const Brick& b) { return b.slot == _imageEditSlot && b.rect.contains(p); });
+    if (grabbed) beginPictureDrag(_imageEditSlot, p);
+    return grabbed;
+}
+
+void View::beginPictureDrag(int slot, Point p) {
+    _imgDrag = true;
+    _imgStart = p;
+    zul::ui::gImgDragSlot = slot;
+    zul::ui::gImgDragD = {};
+}
+
+void View::pictureDrag(Point p) {
+    zul::ui::gImgDragD = zul::ui::roundPoint(p - _imgStart);
+    invalidateCache();
+}
+
+void View::pictureUp() {
+    _imgDrag = false;
+    const Point d = zul::ui::gImgDragD;
+    const int slot = zul::ui::gImgDragSlot;
+    zul::ui::gImgDragSlot = kNoPicture;
+    zul::ui::gImgDragD = {};
+    if (d != Point{}) callOut(onImageMove, slot, d.x, d.y);
+    invalidateCache();
+}
+
+// --- guides --------------------------------------------------------------------------
+
+bool View::guideGrab(Point p) {
+    int type = 0, index = -1;
+    if (!guideAt(p, type, index)) return false;
+    _pgType = type;
+    _gdIndex = index;
+    _pgPos = type == 1 ? p.x : p.y;
+    update();
+    return true;
+}
+
+void View::guideDrag(Point p) {
+    _pgPos = std::round(_pgType == 1 ? p.x : p.y);
+    update();
+}
+
+void View::guideUp() {
+    Json guides = zul::ddict(design(), "guides");
+    const char* key = _pgType == 1 ? "v" : "h";
+    Json list = zul::darr(guides, key);
+    if (_gdIndex < static_cast<int>(list.size())) {
+        const double limit = _pgType == 1 ? _L.W : _L.H;
+        if (_pgPos < 0 || _pgPos > limit)  // dragged off the panel: deleted
+            list.erase(static_cast<std::size_t>(_gdIndex));
+        else
+            list[static_cast<std::size_t>(_gdIndex)] = _pgPos;
+    }
+    guides[key] = std::move(list);
+    _pgType = 0;
+    _gdIndex = -1;
+    callOut(onGuidesChanged, std::move(guides));
+    update();
+}
+
+// --- the strip's master lamp --------------------------------------------------------------
+
+bool View::masterLampGrab(Point p, bool firstClick) {
+    if (!masterLampHit(p, 4)) return false;
+    if (firstClick) setFocus(Qt::MouseFocusReason);
+    const Json pick = zul::ui::pickOf("masterlamp");
+    setPicked(pick);
+    setSelection(Json::array({pick}));
+    invalidateCache();
+    callOut(onPickElement, pick);
+    _mlDrag = true;
+    _mlStart = p;
+    _mlD = {};
+    _mlS = 1;
+    const Rect lamp = zul::hw::powerHit(_L.stripPower.c_str(), _L.stripLamp, _L.stripLampScale);
+    _mlResize = firstClick && zul::ui::distance(p, zul::ui::farCorner(zul::ui::grown(lamp, 2))) <= 8;
+    return true;
+}
+
+void View::masterLampDrag(Point p, bool free) {
+    const double base = _L.stripLampScale;
+    if (_mlResize) {
+        const double s = std::clamp(base * (1 + ((p.x - _mlStart.x) + (p.y - _mlStart.y)) / 60), 0.4, 4.0);
+        _mlS = s / base;
+    } else {
+        _arrKind = 0;
+        _arrB = -1;
+        const Point c = _L.stripLamp + (p - _mlStart);
+        _mlD = zul::ui::roundPoint(snapCenter(c, free) - _L.stripLamp);
+    }
+    update();
+}
+
+void View::masterLampUp() {
+    _mlDrag = false;
+    _guides.clear();
+    if (_mlResize) {
+        _mlResize = false;
+        const double s = zul::ui::round2(_L.stripLampScale * _mlS);
+        _mlS = 1;
+        if (std::abs(s - _L.stripLampScale) > 0.005) callOut(onMasterScale, s);
+    } else {
+        const Point d = _mlD;
+        _mlD = {};
+        if (d != Point{}) {
+            const Json& pos = zul::ddict(design(), "stripLampPos");
+            callOut(onMoveMaster, zul::dnum(pos, "x", 0) + d.x, zul::dnum(pos, "y", 0) + d.y);
+        }
+    }
+    update();
+}
+
+// --- rename and module selection ----------------------------------------------------------
+
+bool View::renameAt(Point p) {
+    const Json& d = design();
+    const Json& texts = zul::darr(d, "texts");
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const Rect r = textRect(i);
+        if (!zul::ui::grown(r, 3).contains(p)) continue;
+        char path[32];
+        std::snprintf(path, sizeof path, "text.%zu", i);
+        beginEdit(path, r, zul::dstr(texts[i], "text"), 12);
+        return true;
+    }
+    const struct {
+        bool on;
+        const Rect& r;
+        const char* key;
+        double size;
+    } header[] = {{zul::dbool(d, "strip", true), _L.brandRect, "brand", 12},
+                  {true, _L.nameRect, "name", 18},
+                  {true, _L.subRect, "subtitle", 10}};
+    for (const auto& item : header) {
+        if (!item.on || !item.r.contains(p)) continue;
+        beginEdit(item.key, item.r, zul::dstr(d, item.key), item.size);
+        return true;
+    }
+    for (const Brick& b : _L.bricks) {
+        if (b.titleRect.contains(p)) {
+            beginEdit(b.titlePath, b.titleRect, b.title, 11);
+            return true;
+        }
+        for (const Ctl& k : b.ctls) {
+            if (!k.labelRect.inset(0, -2).contains(p)) continue;
+            beginEdit(k.path, k.labelRect, k.label, 9);
+            return true;
+        }
+    }
+    return false;
+}
+
+void View::selectSlotAt(Point p) {
+    const int slot = slotAt(p);
+    if (slot == -2000 || !onSelectSlot) return;
+    _selectedSlot = slot;
+    callOut(onSelectSlot, slot);
+    invalidateCache();
+}

@@ -1,0 +1,260 @@
+// Picks: the list of pickable elements, the pick of the element being
+// dragged, picking by press, and a pick's rectangle, container, spacing box
+// and the arrangement offsets that put it at a wanted rectangle.
+#include <algorithm>
+
+#include "core/draw/controls/power.h"
+#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange_rules.h"
+#include "core/panel/layout_pass.h"
+
+using View = ZULPanelView_QQZULUIDQQ000000;
+using zul::gfx::Point;
+using zul::gfx::Rect;
+using zul::ui::Brick;
+using zul::ui::Ctl;
+
+namespace {
+
+const Brick* brickWithSlot(const zul::ui::Layout& L, int slot) {
+    const auto b = std::ranges::find_if(L.bricks, [slot](const Brick& x) { return x.slot == slot; });
+    return b == L.bricks.end() ? nullptr : &*b;
+}
+
+const Ctl* ctlWithKey(const Brick& b, std::string_view key) {
+    const auto c = std::ranges::find_if(b.ctls, [key](const Ctl& x) { return x.akey == key; });
+    return c == b.ctls.end() ? nullptr : &*c;
+}
+
+Rect lampRect(const Brick& b) {
+    return zul::hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale);
+}
+
+}  // namespace
+
+const Ctl* View::ctlAt(Point p, const Brick** brick) const {
+    for (const Ctl& k : _L.devKnobs) {
+        if (zul::ui::distance(p, k.c) <= k.r + 8) {
+            if (brick) *brick = nullptr;
+            return &k;
+        }
+    }
+    for (const Brick& b : _L.bricks) {
+        for (const Ctl& k : b.ctls) {
+            if (!k.hit.contains(p)) continue;
+            if (brick) *brick = &b;
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+zul::Json View::allPicks() const {
+    using namespace zul::ui;
+    Json picks = Json::array();
+    for (const auto& item : headerItems()) picks.push_back(keyPick("header", item.first));
+    for (int i = 0; i < devGroupCount(); ++i) picks.push_back(keyPick("devgroup", devGroupKey(i)));
+    const Json& texts = zul::darr(design(), "texts");
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (!zul::dbool(texts[i], "hidden", false)) picks.push_back(textPick(i));
+    for (const Brick& b : _L.bricks) {
+        for (const Ctl& k : b.ctls) picks.push_back(controlPick(b.slot, k.akey));
+        if (b.meterPid >= 0) picks.push_back(slotPick("meter", b.slot));
+        if (b.powerPid >= 0 && !b.powerHidden) picks.push_back(slotPick("lamp", b.slot));
+        if (logoOn(b))
+            picks.push_back(slotPick("logo", b.slot));
+        else if (!b.titleHidden && b.slot >= 0)
+            picks.push_back(slotPick("title", b.slot));
+    }
+    return picks;
+}
+
+zul::Json View::currentPick() const {
+    using namespace zul::ui;
+    switch (_arrKind) {
+        case 12:
+            return textPick(static_cast<std::size_t>(std::max(_arrC, 0)));
+        case 13:
+        case 14:
+            return keyPick("header", _arrKey);
+        case 20:
+            return keyPick("devgroup", devGroupKey(_arrC));
+        default:
+            break;
+    }
+    if (_arrKind < 1 || _arrKind > 11 || _arrB < 0 || _arrB >= static_cast<int>(_L.bricks.size())) return nullptr;
+    const Brick& b = _L.bricks[static_cast<std::size_t>(_arrB)];
+    switch (_arrKind) {
+        case 1:
+        case 2: {
+            const bool known = _arrC >= 0 && _arrC < static_cast<int>(b.ctls.size());
+            return controlPick(b.slot, known ? b.ctls[static_cast<std::size_t>(_arrC)].akey : std::string());
+        }
+        case 3:
+        case 4:
+            return slotPick("meter", b.slot);
+        case 5:
+            return slotPick("module", b.slot);
+        case 6:
+        case 7:
+            return slotPick("lamp", b.slot);
+        case 8:
+        case 9:
+            return slotPick("title", b.slot);
+        default:
+            return slotPick("logo", b.slot);
+    }
+}
+
+void View::reportPick() {
+    const Json pick = currentPick();
+    if (pick.is_null()) return;
+    setPicked(pick);
+    setSelection(Json::array({pick}));
+    callOut(onPickElement, pick);
+}
+
+void View::pickEmptyAt(Point p) {
+    using namespace zul::ui;
+    const int g = slotAt(p);
+    const Json pick = g >= 0                ? slotPick("module", g)
+                      : g == -1 || g == -2 ? slotPick("io", g)
+                      : p.y < _L.strip + _L.headerH ? pickOf("headerbar")
+                                                    : pickOf("panel");
+    setPicked(pick);
+    setSelection(Json::array());
+    invalidateCache();
+    callOut(onPickElement, pick);
+    if (g != -2000 && onSelectSlot) {
+        _selectedSlot = g;
+        callOut(onSelectSlot, g);
+        invalidateCache();
+    }
+}
+
+Rect View::pickedRect() const {
+    return rectForPick(_picked);
+}
+
+Rect View::rectForPick(const Json& pick) const {
+    if (pick.is_null()) return {};
+    const std::string type = zul::ui::pickType(pick);
+    if (type == "text") return textRect(zul::ui::pickIndex(pick));
+    if (type == "header") {
+        const std::string key = zul::ui::pickKey(pick);
+        for (const auto& [k, r] : headerItems())
+            if (k == key) return r;
+        return {};
+    }
+    if (type == "headerbar") return {0, _L.strip, _L.W, _L.headerH};
+    if (type == "devgroup") {
+        const std::string key = zul::ui::pickKey(pick);
+        for (int i = 0; i < devGroupCount(); ++i)
+            if (devGroupKey(i) == key) return devGroupRect(i);
+        return {};
+    }
+    if (type == "masterlamp") {
+        if (!_L.stripOn) return {};
+        return zul::hw::powerHit(_L.stripPower.c_str(), _L.stripLamp, _L.stripLampScale * _mlS).offset(_mlD.x, _mlD.y);
+    }
+    const int slot = zul::ui::pickSlot(pick);
+    const Brick* b = brickWithSlot(_L, slot);
+    if (!b) return {};
+    if (type == "control") {
+        const std::string key = zul::ui::pickKey(pick);
+        for (const Brick& x : _L.bricks) {
+            if (x.slot != slot) continue;
+            if (const Ctl* k = ctlWithKey(x, key)) return Rect::around(k->c, k->r);
+        }
+        return {};
+    }
+    if (type == "meter") return b->meterRect;
+    if (type == "lamp") return lampRect(*b);
+    if (type == "title") return titleBox(*b);
+    if (type == "logo") return logoBox(*b);
+    return b->rect;
+}
+
+Rect View::containerRectForPick(const Json& pick) const {
+    const std::string type = zul::ui::pickType(pick);
+    if (type == "header") return rectForPick(zul::ui::pickOf("headerbar"));
+    if (type == "devgroup") return devFaceRect();
+    const double top = _L.strip + _L.headerH;
+    const Rect body = _L.stripOn ? _L.stripR : Rect{0, top, _L.W, _L.H - top};
+    const Brick* b = brickWithSlot(_L, zul::ui::pickSlot(pick));
+    if (type == "title") return b ? b->rect : body;
+    if (type == "control" || type == "meter" || type == "lamp") {
+        if (_L.stripOn) return _L.stripR;
+        return b ? b->rect : body;
+    }
+    return body;
+}
+
+Rect View::spacingRectForPick(const Json& pick) const {
+    const Rect r = rectForPick(pick);
+    if (zul::ui::pickType(pick) != "control") return r;
+    const Brick* b = brickWithSlot(_L, zul::ui::pickSlot(pick));
+    if (!b) return r;
+    const std::string key = zul::ui::pickKey(pick);
+    const auto k = std::ranges::find_if(b->ctls, [&](const Ctl& x) { return x.akey == key && x.labelRect.h > 0; });
+    if (k == b->ctls.end()) return r;
+    const Json& d = design();
+    const double size = zul::ui::pass::num(d, "labelSize", 8.5);
+    const zul::gfx::TextStyle style(
+        zul::ui::panelFont(zul::dstr(d, "labelFont", _skin->boldFont ? _skin->boldFont : ""), size, zul::gfx::Weight::Bold),
+        zul::gfx::kBlack, 0);
+    const double q = zul::ui::fontMeasurer().measure(zul::ui::pass::upper(k->label), style).w + 6;
+    const Rect& l = k->labelRect;
+    const Rect label{l.w < q ? l.x + l.w / 2 - q / 2 : l.x, l.y, std::max(l.w, q), l.h + 13};
+    return r.united(label);
+}
+
+zul::Json View::targetFor(const Json& pick, Rect final) const {
+    using zul::ui::clampOrigin;
+    const std::string type = zul::ui::pickType(pick);
+    const auto result = [](double x, double y) { return Json{{"x", std::round(x)}, {"y", std::round(y)}}; };
+    const Rect panel{0, 0, _L.W, _L.H};
+    if (type == "text") {
+        const Rect f = clampOrigin(final, panel);
+        return result(f.x, f.y);
+    }
+    if (type == "header") {
+        const std::string key = zul::ui::pickKey(pick);
+        const Rect& base = key == "brand"      ? _L.brandBase
+                           : key == "name"     ? _L.nameBase
+                           : key == "subtitle" ? _L.subBase
+                           : key == "preset"   ? _L.presetBase
+                                               : _L.sizeBase;
+        const Rect f = clampOrigin(final, panel);
+        return result(f.x - base.x, f.y - base.y);
+    }
+    if (type == "devgroup") {
+        const std::string key = zul::ui::pickKey(pick);
+        for (int i = 0; i < devGroupCount(); ++i) {
+            if (devGroupKey(i) != key) continue;
+            const Rect f = clampOrigin(final, devFaceRect());
+            const Rect g = devGroupRect0(i);
+            return result(f.x - _L.devO.x - g.x, f.y - _L.devO.y - g.y);
+        }
+        return nullptr;
+    }
+    if (type != "control" && type != "meter" && type != "lamp" && type != "title" && type != "logo") return nullptr;
+    const Brick* b = brickWithSlot(_L, zul::ui::pickSlot(pick));
+    if (!b) return nullptr;
+    const Rect f = clampOrigin(final, (_L.stripOn ? _L.stripR : b->rect).inset(2, 2));
+    const double cx = f.x + f.w / 2, cy = f.y + f.h / 2;
+    if (type == "control") {
+        const Ctl* k = ctlWithKey(*b, zul::ui::pickKey(pick));
+        if (!k) return nullptr;
+        return result(cx - k->base.x, cy - k->base.y);
+    }
+    if (type == "meter") return result(cx - b->meterBase.midX(), f.y - b->meterBase.y);
+    if (type == "lamp") return result(cx - b->powerBase.x, cy - b->powerBase.y);
+    if (type == "title") {
+        const Rect t = titleBox(*b);
+        return result(cx - t.midX() + b->titleRect.midX() - b->titleBase.midX(),
+                      cy - t.midY() + b->titleRect.midY() - b->titleBase.midY());
+    }
+    const Point logo = logoBase(*b);
+    return result(f.x - logo.x, f.y - logo.y);
+}

@@ -1,0 +1,62 @@
+// Inline rename: a one-line editor laid over a text of the panel; Return or
+// the next press on the panel confirms it, and a text that is not blank is
+// reported with the element's design path.
+#include <QLineEdit>
+
+#include "core/document/strings.h"
+#include "core/panel/ZULPanel.h"
+
+using View = ZULPanelView_QQZULUIDQQ000000;
+
+namespace {
+
+// s without leading and trailing spaces and tabs; line breaks stay.
+std::string trimBlanks(const std::string& s) {
+    const std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+void View::beginEdit(std::string path, zul::gfx::Rect r, std::string text, double size) {
+    endEdit(false);
+    const double s = _uiScale;
+    auto* field = new QLineEdit(this);
+    field->setGeometry(QRectF(r.x * s, r.y * s, std::max(120.0, r.w) * s, std::max(18.0, r.h) * s).toRect());
+    field->setText(zul::ns(text));
+    QFont font = field->font();
+    font.setBold(true);
+    font.setPointSizeF(size * s * 72.0 / logicalDpiY());  // size × zoom view units
+    field->setFont(font);
+    field->setAlignment(Qt::AlignCenter);
+    field->setFrame(true);
+    field->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QObject::connect(field, &QLineEdit::returnPressed, this, [this] { editDone(); });
+    field->show();
+    field->setFocus(Qt::OtherFocusReason);
+    _editor = field;
+    _editPath = std::move(path);
+}
+
+QLineEdit* View::editor() const {
+    return _editor.data();
+}
+
+void View::editDone() {
+    endEdit(true);
+}
+
+void View::endEdit(bool commit) {
+    if (!_editor) return;
+    QLineEdit* field = _editor.data();
+    const std::string text = trimBlanks(zul::str(field->text()));
+    std::string path = std::move(_editPath);
+    // Deleted later: this may run inside the field's own signal.
+    field->hide();
+    field->setParent(nullptr);
+    field->deleteLater();
+    _editor = nullptr;
+    _editPath.clear();
+    if (commit && !text.empty()) callOut(onRename, std::move(path), text);
+}
