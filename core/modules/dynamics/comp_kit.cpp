@@ -38,10 +38,79 @@ void CompChannel::design(double sampleRate, StageCorners inCorners, StageCorners
     clear();
 }
 
+void CompPair::design(double sampleRate, StageCorners inCorners, StageCorners outCorners, bool dryInStage,
+                      bool dryOutStage) {
+    for (::qor::ChannelStage& s : in) designStage(s, inCorners, sampleRate);
+    const ::qor::ChannelStage& inStage = in[0];
+    ::qor::ChannelStage outStage;
+    designStage(outStage, outCorners, sampleRate);
+    DcBlocker dc5;
+    dc5.design(5.0, sampleRate);
+    dryInDc_.r = inStage.dcR;
+    dryInLp_.g = inStage.lpGain;
+    dryInOn_ = dryInStage;
+    dryInLpOn_ = inStage.lpOn;
+    tailDc_.r = dc5.r;
+    splitGain_ = outStage.splitGain;
+    outDc_.r = outStage.dcR;
+    outLp_.g = outStage.lpGain;
+    outLpOn_ = outStage.lpOn;
+    dryOutOn_ = dryOutStage;
+    clear();
+}
+
+void CompPair::clear() {
+    for (::qor::ChannelStage& s : in) clearStage(s);
+    wetUp_.clear();
+    wetDown_.clear();
+    dryUp_.clear();
+    dryDown_.clear();
+    wetHeld_ = dryHeld_ = split_ = Float4{};
+    dryInDc_.clear();
+    dryInLp_.clear();
+    tailDc_.clear();
+    outDc_.clear();
+    outLp_.clear();
+}
+
 void AutoGain::design(double sampleRate) {
     envRelease = decayCoef(0.3, sampleRate);
     avgCoef = 1.0 - std::exp(-1.0 / (1.2 * sampleRate));
     makeupCoef = decayCoef(0.08, sampleRate);
+}
+
+void AutoGain::run(const float* inPow, const float* outPow, bool on, int frames, float* makeupDb) {
+    // The averages and, where tick would form the level change, its ratio.
+    alignas(16) double ratio[kChunk];
+    bool formed[kChunk];
+    for (int i = 0; i < frames; ++i) {
+        if (gate(inPow[i])) {
+            outAvg += avgCoef * (outPow[i] - outAvg);
+            inAvg += avgCoef * (inPow[i] - inAvg);
+            if (outAvg > 1e-12 && inAvg > 1e-12) {
+                heldOut = outAvg;
+                heldIn = inAvg;
+                fresh = true;
+            }
+        }
+        formed[i] = on && fresh;
+        ratio[i] = formed[i] ? heldOut / heldIn : 1.0;
+        if (on) fresh = false;
+    }
+    if (!on) {
+        for (int i = 0; i < frames; ++i) makeupDb[i] = follow(0.0f);
+        return;
+    }
+    if (frames % 2 != 0) ratio[frames] = 1.0;
+    for (int i = 0; i < frames; i += 2) {
+        const Double2 db = 10.0 * log10x2(Double2{ratio[i], ratio[i + 1]});
+        ratio[i] = db[0];
+        ratio[i + 1] = db[1];
+    }
+    for (int i = 0; i < frames; ++i) {
+        if (formed[i]) ratioDb = static_cast<float>(ratio[i]);
+        makeupDb[i] = follow(std::clamp(-ratioDb, -40.0f, 40.0f));
+    }
 }
 
 }  // namespace qor::dyn

@@ -6,16 +6,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/block_math.h"
 #include "core/engine/dsp/dry_aligner.h"
 #include "core/engine/dsp/halfband.h"
+#include "core/modules/dynamics/decibels4.h"
 
 namespace qor::dyn {
+
+// Frames per pass of the cores' render loops (a multiple of four).
+inline constexpr int kChunk = 64;
 
 // Soft-clip curve P(u) = u·(u² + 27)/(9·u² + 27) on u clamped to [-3, 3], a
 // Padé approximant of tanh with P(±3) = ±1 and unit slope at 0.
 inline float softClip(float u) {
     u = std::clamp(u, -3.0f, 3.0f);
     const float u2 = u * u;
+    return u * (u2 + 27.0f) / (9.0f * u2 + 27.0f);
+}
+
+// P on four lanes, each as softClip computes it.
+inline Float4 softClip4(Float4 u) {
+    u = ::zul::block::clamp4(u, -3.0f, 3.0f);
+    const Float4 u2 = u * u;
     return u * (u2 + 27.0f) / (9.0f * u2 + 27.0f);
 }
 
@@ -46,7 +58,7 @@ inline float decayCoef(double seconds, double sampleRate) {
 }
 
 inline float dbToGain(float db) {
-    return std::pow(10.0f, db * 0.05f);
+    return exp10Of(db * 0.05f);
 }
 
 // One-pole low-pass in topology-preserving (trapezoidal) form,
@@ -131,6 +143,23 @@ struct SmootherBank {
     void step(const float (&target)[N], float (&value)[N]) {
         for (int i = 0; i < N; ++i) value[i] = s[i].step(target[i]);
     }
+    // True when a step would leave every state where it is: then every step
+    // of the block does, and the values hold for the whole block.
+    bool settled(const float (&target)[N]) const {
+        for (int i = 0; i < N; ++i)
+            if ((s[i].s - target[i]) * s[i].c + target[i] != s[i].s) return false;
+        return true;
+    }
+    // The values of the next `frames` steps (at most kChunk), value k of step
+    // i in track[k][i]; `steady` as settled() returned for this target.
+    void run(const float (&target)[N], int frames, bool steady, float (&track)[N][kChunk]) {
+        if (steady) {
+            for (int k = 0; k < N; ++k) std::fill_n(track[k], frames, s[k].s);
+            return;
+        }
+        for (int i = 0; i < frames; ++i)
+            for (int k = 0; k < N; ++k) track[k][i] = s[k].step(target[k]);
+    }
     void clear() { primed = false; }
 };
 
@@ -150,6 +179,7 @@ struct SaturatorShape {
         norm = normIn;
     }
     float operator()(float s) const { return d * norm * (softClip(bias + s / d) - pBias); }
+    Float4 operator()(Float4 s) const { return d * norm * (softClip4(bias + s / d) - pBias); }
 };
 
 // The 2× polyphase all-pass half-band pair with a shape applied to each of the
@@ -198,6 +228,8 @@ struct OversampledSaturator {
 // AUTO GAIN estimator, power-ratio form: a gated 1.2 s average of output and
 // input power gives the level change in dB; the makeup follows its negation
 // with 80 ms while AUTO GAIN is on and returns to 0 dB while it is off.
+// The level change is formed from the averages of the last gated sample
+// only when the makeup reads it (AUTO GAIN on).
 struct AutoGain {
     float envRelease = 0.0f;  // exp(−1/(0.3·fs))
     double avgCoef = 0.0;     // 1 − exp(−1/(1.2·fs))
@@ -205,6 +237,9 @@ struct AutoGain {
     float env = 0.0f;
     double outAvg = 0.0;
     double inAvg = 0.0;
+    double heldOut = 0.0;  // the averages when both last exceeded 1e-12
+    double heldIn = 0.0;
+    bool fresh = false;    // ratioDb not yet formed from heldOut and heldIn
     float ratioDb = 0.0f;
     float makeup = 0.0f;
 
@@ -220,17 +255,34 @@ struct AutoGain {
         if (gate(inPow)) {
             outAvg += avgCoef * (outPow - outAvg);
             inAvg += avgCoef * (inPow - inAvg);
-            if (outAvg > 1e-12 && inAvg > 1e-12) ratioDb = static_cast<float>(10.0 * std::log10(outAvg / inAvg));
+            if (outAvg > 1e-12 && inAvg > 1e-12) {
+                heldOut = outAvg;
+                heldIn = inAvg;
+                fresh = true;
+            }
         }
-        return follow(on ? std::clamp(-ratioDb, -40.0f, 40.0f) : 0.0f);
+        if (!on) return follow(0.0f);
+        if (fresh) {
+            ratioDb = static_cast<float>(10.0 * log10x2(Double2{heldOut / heldIn, heldOut / heldIn})[0]);
+            fresh = false;
+        }
+        return follow(std::clamp(-ratioDb, -40.0f, 40.0f));
     }
+    // `frames` samples (at most kChunk) at once: makeup[i] is what tick
+    // returns for inPow[i] and outPow[i]; the logarithms run two at a time.
+    void run(const float* inPow, const float* outPow, bool on, int frames, float* makeupDb);
     float follow(float target) {
         makeup = (makeup - target) * makeupCoef + target;
         return makeup;
     }
+    // True when AUTO GAIN is off and the makeup has come to rest: every tick
+    // of the block then returns the makeup as it is.
+    bool resting(bool on) const { return !on && makeup * makeupCoef == makeup; }
     void clear() {
         env = 0.0f;
         outAvg = inAvg = 0.0;
+        heldOut = heldIn = 0.0;
+        fresh = false;
         ratioDb = 0.0f;
         makeup = 0.0f;
     }
@@ -282,6 +334,175 @@ struct CompChannel {
         dry.clear();
     }
 };
+
+// Six all-pass sections of the half-band pair on four lanes: the A (odd
+// coefficients) and B (even) paths of channel 0, then those of channel 1.
+// Each lane computes what AllpassChain6 computes; a section's previous input
+// is the previous output of the section before it, so only the chain's
+// previous input and the six previous outputs are kept.
+inline constexpr Float4 halfBandLanes(int k) {
+    return Float4{::qor::kHalfBandOdd[k], ::qor::kHalfBandEven[k], ::qor::kHalfBandOdd[k], ::qor::kHalfBandEven[k]};
+}
+struct HalfBandLanes {
+    static constexpr Float4 kCoef[6] = {halfBandLanes(0), halfBandLanes(1), halfBandLanes(2),
+                                        halfBandLanes(3), halfBandLanes(4), halfBandLanes(5)};
+
+    Float4 x1 = {};
+    Float4 y1[6] = {};
+
+    Float4 run(Float4 u) {
+        Float4 previousIn = x1;
+        x1 = u;
+        for (int k = 0; k < 6; ++k) {
+            const Float4 previousOut = y1[k];
+            u = (u - previousOut) * kCoef[k] + previousIn;
+            y1[k] = u;
+            previousIn = previousOut;
+        }
+        return u;
+    }
+    void clear() {
+        x1 = Float4{};
+        for (Float4& y : y1) y = Float4{};
+    }
+};
+
+// First-order DC blocker on four lanes, y = x − x₁ + R·y₁, one pole for all.
+struct DcLanes {
+    float r = 0.9995f;
+    Float4 x1 = {};
+    Float4 y1 = {};
+
+    Float4 tick(Float4 u) {
+        const Float4 y = u - x1 + r * y1;
+        x1 = u;
+        y1 = y;
+        return y;
+    }
+    void clear() { x1 = y1 = Float4{}; }
+};
+
+// The anti-alias one-pole low-pass of a channel stage on four lanes.
+struct LowPassLanes {
+    float g = 0.0f;
+    Float4 s = {};
+
+    Float4 lp(Float4 x) {
+        const Float4 v = (x - s) * g;
+        const Float4 y = s + v;
+        s = y + v;
+        return y;
+    }
+    void clear() { s = Float4{}; }
+};
+
+// The wet paths of both channels beside their aligned dry paths, stepped side
+// by side on vector lanes: sample for sample what a CompChannel per channel
+// computes (input stage, oversampled ANALOG saturator, 5 Hz blocker, output
+// stage; and the ::qor::DryAligner dry path). The half-band chains hold the A
+// and B paths of both channels (lanes A0 B0 A1 B1); after down-sampling the
+// lanes are wet 0, wet 1, dry 0, dry 1, which share the 5 Hz blocker and the
+// output stage's 7 Hz blocker and anti-alias low-pass (the dry path copies
+// the wet coefficients). A channel that a block does not process runs on
+// silence.
+struct CompPair {
+    ::qor::ChannelStage in[2];  // wet input stages; the core runs them where its module puts them
+
+    void design(double sampleRate, StageCorners inCorners, StageCorners outCorners, bool dryInStage,
+                bool dryOutStage);
+    void clear();
+
+    // Frames [0, frames) of the first n channels (0..2), frames ≤ kChunk: the
+    // wet samples v[c] through the saturator, the 5 Hz blocker and (OutStage)
+    // the output stage with low drive g[i]; dst[c][i] = dry + (wet − dry)·mix[i]
+    // against the aligned dry path of raw[c]. dst[c] may be raw[c].
+    template <bool OutStage>
+    void process(const float* const* v, const float* const* raw, float* const* dst, const float* g,
+                 const float* mix, const SaturatorShape& shape, int n, int frames);
+
+private:
+    HalfBandLanes wetUp_, wetDown_, dryUp_, dryDown_;
+    Float4 wetHeld_ = {};  // each channel's A sub-sample of the previous frame, lanes 0 and 2
+    Float4 dryHeld_ = {};
+    DcLanes dryInDc_;  // dry input conditioning, lanes as in the chains
+    LowPassLanes dryInLp_;
+    bool dryInOn_ = false;  // dry input stage on (as its 7 Hz blocker; its low-pass when dryInLpOn_)
+    bool dryInLpOn_ = false;
+    DcLanes tailDc_;  // 5 Hz, lanes wet 0, wet 1, dry 0, dry 1
+    Float4 split_ = {};  // output stages' split low-pass states, lanes wet 0, wet 1
+    float splitGain_ = 0.0f;
+    DcLanes outDc_;  // output stages' 7 Hz blockers
+    LowPassLanes outLp_;
+    bool outLpOn_ = false;
+    bool dryOutOn_ = false;
+};
+
+template <bool OutStage>
+void CompPair::process(const float* const* v, const float* const* raw, float* const* dst, const float* g,
+                       const float* mix, const SaturatorShape& shape, int n, int frames) {
+    if (n < 1) return;
+    const bool stereo = n > 1;
+    Float4 wetSub[kChunk], drySub[kChunk];
+
+    // Up-sampling: the wet sub-samples through the saturator, the dry ones bare.
+    HalfBandLanes wet = wetUp_, dry = dryUp_;
+    for (int i = 0; i < frames; ++i) {
+        const float v1 = stereo ? v[1][i] : 0.0f;
+        wetSub[i] = shape(wet.run(Float4{v[0][i], v[0][i], v1, v1}));
+        const float r1 = stereo ? raw[1][i] : 0.0f;
+        Float4 d = {raw[0][i], raw[0][i], r1, r1};
+        if (dryInOn_) {
+            d = dryInDc_.tick(d);
+            if (dryInLpOn_) d = dryInLp_.lp(d);
+        }
+        drySub[i] = dry.run(d);
+    }
+    wetUp_ = wet;
+    dryUp_ = dry;
+
+    // Down-sampling pairs each frame's B sub-sample with the previous frame's
+    // A sub-sample; the half sums go through the shared tail stages and mix.
+    wet = wetDown_;
+    dry = dryDown_;
+    Float4 wetHeld = wetHeld_, dryHeld = dryHeld_;
+    using Mask = ::zul::block::Bits4;
+    const Mask isWet = Mask{~0u, ~0u, 0u, 0u};
+    const Mask staged = dryOutOn_ ? Mask{~0u, ~0u, ~0u, ~0u} : isWet;
+    for (int i = 0; i < frames; ++i) {
+        const Float4 w = wet.run(__builtin_shufflevector(wetHeld, wetSub[i], 0, 5, 2, 7));
+        const Float4 d = dry.run(__builtin_shufflevector(dryHeld, drySub[i], 0, 5, 2, 7));
+        wetHeld = wetSub[i];
+        dryHeld = drySub[i];
+        // (B + A)/2 of each channel, lanes wet 0, wet 1, dry 0, dry 1.
+        Float4 z = (__builtin_shufflevector(w, d, 1, 3, 5, 7) + __builtin_shufflevector(w, d, 0, 2, 4, 6)) * 0.5f;
+        z = tailDc_.tick(z);
+        if constexpr (OutStage) {
+            // Low-band saturation of the wet lanes: x − lp + P(g·lp)/g on the split low-pass lp.
+            const Float4 u = __builtin_shufflevector(z, z, 0, 1, 0, 1);
+            const Float4 sv = (u - split_) * splitGain_;
+            const Float4 lp = split_ + sv;
+            split_ = lp + sv;
+            const Float4 saturated = u - lp + softClip4(g[i] * lp) / g[i];
+            Float4 y = reinterpret_cast<Float4>((reinterpret_cast<Mask>(saturated) & isWet) |
+                                                (reinterpret_cast<Mask>(z) & ~isWet));
+            y = outDc_.tick(y);
+            if (outLpOn_) y = outLp_.lp(y);
+            z = reinterpret_cast<Float4>((reinterpret_cast<Mask>(y) & staged) | (reinterpret_cast<Mask>(z) & ~staged));
+        } else if (dryOutOn_) {
+            Float4 y = outDc_.tick(z);
+            if (outLpOn_) y = outLp_.lp(y);
+            z = reinterpret_cast<Float4>((reinterpret_cast<Mask>(y) & ~isWet) | (reinterpret_cast<Mask>(z) & isWet));
+        }
+        const Float4 dryPart = __builtin_shufflevector(z, z, 2, 3, 2, 3);
+        const Float4 o = dryPart + (z - dryPart) * mix[i];
+        dst[0][i] = o[0];
+        if (stereo) dst[1][i] = o[1];
+    }
+    wetDown_ = wet;
+    dryDown_ = dry;
+    wetHeld_ = wetHeld;
+    dryHeld_ = dryHeld;
+}
 
 // Rectified sine to RMS: π/(2·√2). A steady sine then reads its RMS level.
 inline constexpr float kVuRectified = 1.1107f;

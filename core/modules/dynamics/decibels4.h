@@ -1,9 +1,10 @@
 #pragma once
-// Powers of ten and common logarithms of four floats at once, for the decibel
-// conversions of the dynamics cores' render loops. Evaluated in double
-// precision (relative error below 1e-13), so each result is the float nearest
-// the exact value, as the float overloads of std::pow(10, y) and std::log10
-// aim for, at a fraction of four calls' cost. NaN stays NaN.
+// Powers of ten and common logarithms for the decibel conversions of the
+// dynamics cores' render loops, four floats at once or one at a time.
+// Evaluated in double precision (relative error below 1e-13), so each float
+// result is the float nearest the exact value, as the float overloads of
+// std::pow(10, y) and std::log10 aim for, at a fraction of a call's cost.
+// NaN stays NaN.
 #include <cstdint>
 
 #include "core/engine/block_math.h"
@@ -70,6 +71,19 @@ inline Double2 log10x2(Double2 m, Double2 e) {
 
 }  // namespace detail
 
+// log10(x) per lane for positive normal doubles x (relative error below 1e-15).
+inline Double2 log10x2(Double2 x) {
+    const Long2 bits = reinterpret_cast<Long2>(x);
+    // The biased exponent as a double: its bits under those of 2^52, less 2^52.
+    const Double2 biased =
+        reinterpret_cast<Double2>((bits >> 52) | 0x4330000000000000) - detail::splat2(0x1p52);
+    Double2 m = reinterpret_cast<Double2>((bits & 0x000fffffffffffff) | 0x3ff0000000000000);
+    const Long2 big = m > 1.4142135623730951;
+    m = big ? m * 0.5 : m;
+    const Double2 e = biased - (big ? detail::splat2(1022.0) : detail::splat2(1023.0));
+    return detail::log10x2(m, e);
+}
+
 // 10^y per lane (0 below the float range, +inf above it).
 inline Float4 exp10x4(Float4 y) {
 #if defined(__SSE2__)
@@ -111,6 +125,16 @@ inline Float4 log10x4(Float4 x) {
 #endif
     // +inf and NaN lanes (every exponent bit set) pass through.
     return (bits & 0x7f800000) == 0x7f800000 ? x : r;
+}
+
+// 10^y of one float.
+inline float exp10Of(float y) {
+    return static_cast<float>(detail::exp10x2(Double2{y, y})[0]);
+}
+
+// log10(x) of one positive normal float.
+inline float log10Of(float x) {
+    return static_cast<float>(log10x2(Double2{x, x})[0]);
 }
 
 }  // namespace qor::dyn

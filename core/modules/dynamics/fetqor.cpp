@@ -33,7 +33,7 @@ double FetqorDSP::releaseSeconds(float knob) {
 
 void FetqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
-    for (auto& c : ch_) c.design(fs_, {60.0, 40000.0}, {60.0, 32000.0}, true, true);
+    pair_.design(fs_, {60.0, 40000.0}, {60.0, 32000.0}, true, true);
     smooth_.design(0.02, fs_);
     autoGain_.design(fs_);
     needle_.design(fs_);
@@ -41,7 +41,7 @@ void FetqorDSP::prepare(float sampleRate) {
 }
 
 void FetqorDSP::reset() {
-    for (auto& c : ch_) c.clear();
+    pair_.clear();
     gainDb_ = 0.0f;
     autoGain_.clear();
     needle_.clear();
@@ -75,43 +75,90 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
     const int n = std::clamp(channels, 0, 2);
     const float scale = meter == 1 ? dyn::kScale18dB : dyn::kScale10dB;
 
-    for (int f = 0; f < frames; ++f) {
-        float s[kSmoothers];
-        smooth_.step(target, s);
-        const float inGain = dyn::dbToGain(s[smInDb]);
+    // Smoothers at rest hold their values for the whole block, and so do the
+    // input gain and (with the makeup at rest too) the output gain.
+    const bool steady = smooth_.settled(target);
+    const bool fixedOut = steady && autoGain_.resting(autoOn);
+    const float fixedInGain = dyn::dbToGain(smooth_.s[smInDb].s);
+    const float fixedOutGain = dyn::dbToGain(smooth_.s[smOutDb].s + autoGain_.makeup);
 
-        float raw[2] = {}, x[2] = {};
-        float d = 0.0f, inPow = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            raw[c] = in[c][f];
-            x[c] = dyn::stageTick(ch_[c].in, raw[c] * inGain, s[smLowDrive]);
-            d = std::max(d, std::abs(x[c]));
-            inPow = std::max(inPow, raw[c] * raw[c]);
+    // In passes of up to kChunk frames, each stage over the whole pass: the
+    // decibel conversions run four frames at a time between the recursions.
+    alignas(16) float track[kSmoothers][dyn::kChunk] = {};
+    alignas(16) float x[2][dyn::kChunk], v[2][dyn::kChunk] = {};
+    alignas(16) float inGain[dyn::kChunk], level[dyn::kChunk] = {}, inPow[dyn::kChunk], k[dyn::kChunk];
+    alignas(16) float outPow[dyn::kChunk], makeup[dyn::kChunk] = {}, outGain[dyn::kChunk];
+    for (int start = 0; start < frames; start += dyn::kChunk) {
+        const int len = std::min(dyn::kChunk, frames - start);
+        smooth_.run(target, len, steady, track);
+        if (steady)
+            std::fill_n(inGain, len, fixedInGain);
+        else
+            for (int i = 0; i < len; i += 4)
+                zul::block::store4(inGain + i, dyn::exp10x4(zul::block::load4(track[smInDb] + i) * 0.05f));
+
+        // Input stages; peak detector, stereo-linked.
+        for (int i = 0; i < len; ++i) {
+            float d = 0.0f, p2 = 0.0f;
+            for (int c = 0; c < n; ++c) {
+                const float raw = in[c][start + i];
+                x[c][i] = dyn::stageTick(pair_.in[c], raw * inGain[i], track[smLowDrive][i]);
+                d = std::max(d, std::abs(x[c][i]));
+                p2 = std::max(p2, raw * raw);
+            }
+            level[i] = d;
+            inPow[i] = p2;
         }
 
-        // Peak detector, stereo-linked; soft-knee gain computer; dB ballistics.
-        const float over = 20.0f * std::log10(std::max(d, 1e-9f)) - s[smThreshold];
-        const float t = std::max(-40.0f, dyn::kneeReduction(over, s[smSlope], s[smKnee]));
-        const float e = gainDb_ > t ? attackE : releaseE;
-        gainDb_ += (1.0f - e) * (t - gainDb_);
-        const float k = dyn::dbToGain(gainDb_);
-
-        float y[2] = {}, outPow = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            y[c] = k * x[c];
-            y[c] += 2.0f * (1.0f - k) * k2 * y[c] * y[c];  // FET second harmonic, grows with reduction
-            outPow = std::max(outPow, y[c] * y[c]);
+        // Soft-knee gain computer on the level in dB; dB ballistics.
+        for (int i = 0; i < len; i += 4) {
+            const dyn::Float4 d = zul::block::load4(level + i);
+            const dyn::Float4 over = 20.0f * dyn::log10x4(d < 1e-9f ? zul::block::splat(1e-9f) : d) -
+                                     zul::block::load4(track[smThreshold] + i);
+            zul::block::store4(level + i, over);
         }
-        const float makeup = autoGain_.tick(inPow, outPow, autoOn);
-        const float outGain = dyn::dbToGain(s[smOutDb] + makeup);
-
-        float outPeak = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            const float o = ch_[c].mix(ch_[c].saturateOut(y[c] * outGain, shape_, s[smLowDrive]), raw[c], s[smMix]);
-            out[c][f] = o;
-            outPeak = std::max(outPeak, std::abs(o));
+        for (int i = 0; i < len; ++i) {
+            const float t = std::max(-40.0f, dyn::kneeReduction(level[i], track[smSlope][i], track[smKnee][i]));
+            const float e = gainDb_ > t ? attackE : releaseE;
+            gainDb_ += (1.0f - e) * (t - gainDb_);
+            k[i] = gainDb_;
         }
-        needle_.step(meter == 0 ? k : dyn::kVuRectified * outPeak * scale);
+        for (int i = 0; i < len; i += 4)
+            zul::block::store4(k + i, dyn::exp10x4(zul::block::load4(k + i) * 0.05f));
+
+        // Gain with the FET second harmonic, which grows with the reduction;
+        // AUTO GAIN; output gain.
+        for (int i = 0; i < len; ++i) {
+            float p2 = 0.0f;
+            for (int c = 0; c < n; ++c) {
+                float y = k[i] * x[c][i];
+                y += 2.0f * (1.0f - k[i]) * k2 * y * y;
+                v[c][i] = y;
+                p2 = std::max(p2, y * y);
+            }
+            outPow[i] = p2;
+        }
+        autoGain_.run(inPow, outPow, autoOn, len, makeup);
+        if (fixedOut)
+            std::fill_n(outGain, len, fixedOutGain);
+        else
+            for (int i = 0; i < len; i += 4) {
+                const dyn::Float4 db = zul::block::load4(track[smOutDb] + i) + zul::block::load4(makeup + i);
+                zul::block::store4(outGain + i, dyn::exp10x4(db * 0.05f));
+            }
+        for (int c = 0; c < n; ++c)
+            for (int i = 0; i < len; ++i) v[c][i] *= outGain[i];
+
+        const float* vs[2] = {v[0], v[1]};
+        const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
+        float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
+        pair_.process<true>(vs, raw, dst, track[smLowDrive], track[smMix], shape_, n, len);
+
+        for (int i = 0; i < len; ++i) {
+            float outPeak = 0.0f;
+            for (int c = 0; c < n; ++c) outPeak = std::max(outPeak, std::abs(dst[c][i]));
+            needle_.step(meter == 0 ? k[i] : dyn::kVuRectified * outPeak * scale);
+        }
     }
     return needle_.pos;
 }

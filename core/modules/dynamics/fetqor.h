@@ -38,7 +38,7 @@ public:
 
 private:
     double fs_ = 48000.0;
-    ::qor::dyn::CompChannel ch_[2];
+    ::qor::dyn::CompPair pair_;
     ::qor::dyn::SaturatorShape shape_;
     enum { smInDb, smOutDb, smMix, smThreshold, smSlope, smKnee, smLowDrive, kSmoothers };
     ::qor::dyn::SmootherBank<kSmoothers> smooth_;
