@@ -63,7 +63,10 @@ void View::wheelEvent(QWheelEvent* event) {
     // A trackpad reports points (pixel deltas); a wheel reports notches of 120, one line each.
     const bool precise = !event->pixelDelta().isNull();
     const double dy = precise ? event->pixelDelta().y() : event->angleDelta().y() / 120.0;
-    if (!scrollWheel(dy, precise, event->modifiers(), event->position())) QWidget::wheelEvent(event);
+    if (scrollWheel(dy, precise, event->modifiers(), event->position()))
+        event->accept();
+    else
+        QWidget::wheelEvent(event);
 }
 
 bool View::event(QEvent* event) {

@@ -1,0 +1,105 @@
+#pragma once
+// Fixtures of the pointer, arrange and drop tests: a host that logs every
+// edit, a view that exposes its interaction state, and synthetic Qt events
+// (QTest) in panel units.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/panel/ZULPanel.h"
+#include "platform/gfx/recorder.h"
+#include "tests/core/panel/panel_fixture.h"
+
+namespace zul::test {
+
+using View = ZULPanelView_QQZULUIDQQ000000;
+
+// A host over a list of values with presets, logging "begin i", "set i v",
+// "end i" and "preset i" in order (values with up to 4 decimals).
+class EditHost final : public ZULPanelHost {
+public:
+    explicit EditHost(std::size_t n) : values(n, 0.0f) {}
+    float get(int index) const override;
+    void set(int index, float value) override;
+    void gesture(int index, bool begin) override;
+    int presetCount() const override { return static_cast<int>(presets.size()); }
+    std::string presetName(int index) const override;
+    int currentPreset() const override { return current; }
+    std::string currentPresetName() const override { return current >= 0 ? presetName(current) : ""; }
+    void selectPreset(int index) override;
+
+    float& at(int index) { return values[static_cast<std::size_t>(index)]; }
+    // The log since the last call, emptied.
+    std::vector<std::string> take();
+
+    std::vector<float> values;
+    std::vector<std::string> presets;
+    int current = -1;
+    std::vector<std::string> log;
+};
+
+// The view with its interaction state in reach, and events sent in panel
+// units through QTest (points are rounded to whole view pixels).
+class InputView : public View {
+public:
+    InputView();
+
+    // Hands over a design, the table and the host.
+    void show(Json design, const std::vector<FlatParam>& table, std::shared_ptr<ZULPanelHost> host);
+
+    void press(gfx::Point p, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    void doubleClick(gfx::Point p, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    void move(gfx::Point p, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    void release(gfx::Point p, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // Press at from, one move to `to`, release there.
+    void drag(gfx::Point from, gfx::Point to, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    void click(gfx::Point p, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // A wheel event: dy points (precise) or lines; returns whether the view took it.
+    bool wheel(gfx::Point p, double dy, bool precise, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    void key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+
+    // The arrange overlay alone, into a fresh recording.
+    const gfx::Recorder& overlay();
+
+    int arrKind() const { return _arrKind; }
+    int arrB() const { return _arrB; }
+    int arrC() const { return _arrC; }
+    const std::string& arrKey() const { return _arrKey; }
+    gfx::Point snapD() const { return _snapD; }
+    gfx::Rect growPreview() const { return _growPreview; }
+    int dragPid() const { return _dragPid; }
+    int eqBand() const { return _eqBand; }
+    bool band() const { return _band; }
+    bool groupDragging() const { return _groupDrag; }
+    bool groupResizing() const { return _groupResize; }
+    double groupF() const { return _groupF; }
+    gfx::Point groupD() const { return _groupD; }
+    bool dropOn() const { return _dropOn; }
+    gfx::Rect dropRect() const { return _dropRect; }
+    int pendingType() const { return _pgType; }
+    double pendingPos() const { return _pgPos; }
+    gfx::Point masterD() const { return _mlD; }
+    double masterS() const { return _mlS; }
+    bool masterDrag() const { return _mlDrag; }
+    using View::arrangeModeUp;
+    using View::mouseDown;
+    void setGuidesInUse(std::vector<std::pair<bool, double>> g) { _guides = std::move(g); }
+    void setBand(gfx::Point a, gfx::Point b) {
+        _band = true;
+        _bandStart = a;
+        _bandEnd = b;
+    }
+    void setPendingDrag(int type, int index, double pos) {
+        _pgType = type;
+        _gdIndex = index;
+        _pgPos = pos;
+    }
+
+    std::shared_ptr<Json> doc;
+    gfx::Recorder rec;
+};
+
+// A shared design.
+std::shared_ptr<const Json> sharedDesign(Json d);
+
+}  // namespace zul::test
