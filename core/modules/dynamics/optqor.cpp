@@ -20,7 +20,7 @@ constexpr float kMaxLight = 10000.0f;
 
 void OptqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
-    for (auto& c : ch_) c.design(fs_, {90.0, 40000.0}, {90.0, 30000.0}, true, true);
+    pair_.design(fs_, {90.0, 40000.0}, {90.0, 30000.0}, true, true);
     for (auto& f : hfLp_) f.design(1800.0, fs_);
     smooth_.design(0.02, fs_);
     qRise_ = dyn::decayCoef(0.004, fs_);
@@ -36,7 +36,7 @@ void OptqorDSP::prepare(float sampleRate) {
 }
 
 void OptqorDSP::reset() {
-    for (auto& c : ch_) c.clear();
+    pair_.clear();
     for (auto& f : hfLp_) f.clear();
     q_ = fast_ = slow_ = memory_ = 0.0f;
     g_ = 1.0f;
@@ -69,58 +69,96 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     const float avgCoef = static_cast<float>(autoGain_.avgCoef);
     const double fs = fs_;
 
-    for (int f = 0; f < frames; ++f) {
-        float s[kSmoothers];
-        smooth_.step(target, s);
+    // Smoothers at rest hold their values for the whole block, and so does
+    // the output gain while the makeup rests too.
+    const bool steady = smooth_.settled(target);
+    const bool fixedOut = steady && autoGain_.resting(autoOn);
+    const float fixedOutGain = dyn::dbToGain(smooth_.s[smGainDb].s + std::min(autoGain_.makeup, 30.0f));
+
+    // In passes of up to kChunk frames, each stage over the whole pass.
+    alignas(16) float track[kSmoothers][dyn::kChunk] = {};
+    alignas(16) float y[2][dyn::kChunk], inPow[dyn::kChunk], cell[dyn::kChunk] = {}, cellDb[dyn::kChunk];
+    alignas(16) float outGain[dyn::kChunk];
+    for (int start = 0; start < frames; start += dyn::kChunk) {
+        const int len = std::min(dyn::kChunk, frames - start);
+        smooth_.run(target, len, steady, track);
+
+        // Input stages on the raw input.
+        for (int i = 0; i < len; ++i) {
+            float p2 = 0.0f;
+            for (int c = 0; c < n; ++c) {
+                const float raw = in[c][start + i];
+                y[c][i] = dyn::stageTick(pair_.in[c], raw, track[smLowDrive][i]);
+                p2 = std::max(p2, raw * raw);
+            }
+            inPow[i] = p2;
+        }
 
         // Gain cell on the input stage's output; the detector hears the
         // compressed signal (feedback), with the cell gain of the previous sample.
-        float raw[2] = {}, y[2] = {};
-        float level = 0.0f, inPow = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            raw[c] = in[c][f];
-            y[c] = dyn::stageTick(ch_[c].in, raw[c], s[smLowDrive]) * g_;
-            const float det = std::abs(y[c] + s[smHf] * (y[c] - hfLp_[c].lp(y[c])));
-            level = std::max(level, det);
-            inPow = std::max(inPow, raw[c] * raw[c]);
+        for (int i = 0; i < len; ++i) {
+            float level = 0.0f;
+            for (int c = 0; c < n; ++c) {
+                const float v = y[c][i] * g_;
+                y[c][i] = v;
+                const float det = std::abs(v + track[smHf][i] * (v - hfLp_[c].lp(v)));
+                level = std::max(level, det);
+            }
+
+            // Light: square law (Compress) crossfaded to a seventh power (Limit).
+            const float light = track[smDrive][i] * level;
+            q_ = (q_ - light) * (light > q_ ? qRise_ : qFall_) + light;
+            const float qc = std::min(q_, 1e4f);  // beyond this the light is capped anyway
+            const float q2 = qc * qc;
+            const float q7 = q2 * q2 * q2 * qc;
+            const float lum = std::min(0.122f * (q2 + track[smLimit][i] * (q7 - q2)), kMaxLight);
+
+            // Photo-resistor: fast part, history memory, slow part with a release
+            // between 0.35 s and 3.55 s depending on the memory.
+            fast_ += (lum - fast_) * (lum > fast_ ? fastRise_ : fastFall_);
+            const float memTarget = lum / (1.0f + lum);
+            memory_ += (memTarget - memory_) * (memTarget > memory_ ? memRise_ : memFall_);
+            const float slowStep =
+                lum > slow_ ? slowRise_ : static_cast<float>(1.0 / ((3.2 * double(memory_) + 0.35) * fs));
+            slow_ += (lum - slow_) * slowStep;
+            g_ = 1.0f / (1.0f + 0.65f * fast_ + 0.35f * slow_);
+            cell[i] = g_;
         }
-
-        // Light: square law (Compress) crossfaded to a seventh power (Limit).
-        const float light = s[smDrive] * level;
-        q_ = (q_ - light) * (light > q_ ? qRise_ : qFall_) + light;
-        const float qc = std::min(q_, 1e4f);  // beyond this the light is capped anyway
-        const float q2 = qc * qc;
-        const float q7 = q2 * q2 * q2 * qc;
-        const float lum = std::min(0.122f * (q2 + s[smLimit] * (q7 - q2)), kMaxLight);
-
-        // Photo-resistor: fast part, history memory, slow part with a release
-        // between 0.35 s and 3.55 s depending on the memory.
-        fast_ += (lum - fast_) * (lum > fast_ ? fastRise_ : fastFall_);
-        const float memTarget = lum / (1.0f + lum);
-        memory_ += (memTarget - memory_) * (memTarget > memory_ ? memRise_ : memFall_);
-        const float slowStep =
-            lum > slow_ ? slowRise_ : static_cast<float>(1.0 / ((3.2 * double(memory_) + 0.35) * fs));
-        slow_ += (lum - slow_) * slowStep;
-        g_ = 1.0f / (1.0f + 0.65f * fast_ + 0.35f * slow_);
 
         // AUTO GAIN: the cell's reduction averaged with the output power as weight.
-        if (autoGain_.gate(inPow)) {
-            const float w = inPow * g_ * g_;
-            w0_ += avgCoef * (20.0f * std::log10(std::max(g_, 1e-9f)) * w - w0_);
-            w1_ += avgCoef * (w - w1_);
-            if (w1_ > 1e-12f) avgReductionDb_ = w0_ / w1_;
+        for (int i = 0; i < len; i += 4) {
+            const dyn::Float4 g = zul::block::load4(cell + i);
+            zul::block::store4(cellDb + i, 20.0f * dyn::log10x4(g < 1e-9f ? zul::block::splat(1e-9f) : g));
         }
-        const float makeup =
-            autoGain_.follow(autoOn ? std::clamp(-kMakeupFactor * avgReductionDb_, -40.0f, 40.0f) : 0.0f);
-        const float outGain = dyn::dbToGain(s[smGainDb] + std::min(makeup, 30.0f));
+        for (int i = 0; i < len; ++i) {
+            if (autoGain_.gate(inPow[i])) {
+                const float w = inPow[i] * cell[i] * cell[i];
+                w0_ += avgCoef * (cellDb[i] * w - w0_);
+                w1_ += avgCoef * (w - w1_);
+                if (w1_ > 1e-12f) avgReductionDb_ = w0_ / w1_;
+            }
+            const float makeup =
+                autoGain_.follow(autoOn ? std::clamp(-kMakeupFactor * avgReductionDb_, -40.0f, 40.0f) : 0.0f);
+            outGain[i] = track[smGainDb][i] + std::min(makeup, 30.0f);
+        }
+        if (fixedOut)
+            std::fill_n(outGain, len, fixedOutGain);
+        else
+            for (int i = 0; i < len; i += 4)
+                zul::block::store4(outGain + i, dyn::exp10x4(zul::block::load4(outGain + i) * 0.05f));
+        for (int c = 0; c < n; ++c)
+            for (int i = 0; i < len; ++i) y[c][i] *= outGain[i];
 
-        float outPeak = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            const float o = ch_[c].mix(ch_[c].saturateOut(y[c] * outGain, shape_, s[smLowDrive]), raw[c], s[smMix]);
-            out[c][f] = o;
-            outPeak = std::max(outPeak, std::abs(o));
+        const float* vs[2] = {y[0], y[1]};
+        const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
+        float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
+        pair_.process<true>(vs, raw, dst, track[smLowDrive], track[smMix], shape_, n, len);
+
+        for (int i = 0; i < len; ++i) {
+            float outPeak = 0.0f;
+            for (int c = 0; c < n; ++c) outPeak = std::max(outPeak, std::abs(dst[c][i]));
+            needle_.step(meter == 0 ? cell[i] : dyn::kVuRectified * outPeak * scale);
         }
-        needle_.step(meter == 0 ? g_ : dyn::kVuRectified * outPeak * scale);
     }
     return needle_.pos;
 }

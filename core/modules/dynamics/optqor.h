@@ -35,7 +35,7 @@ public:
 
 private:
     double fs_ = 48000.0;
-    ::qor::dyn::CompChannel ch_[2];
+    ::qor::dyn::CompPair pair_;
     ::qor::dyn::OnePole hfLp_[2];  // 1.8 kHz, for the detector's HF emphasis
     ::qor::dyn::SaturatorShape shape_;
     enum { smGainDb, smMix, smLimit, smDrive, smHf, smLowDrive, kSmoothers };
