@@ -2,6 +2,11 @@
 // Scope guard that switches on flush-to-zero and denormals-are-zero for the
 // calling thread and restores the previous floating-point mode on exit.
 // Used around each engine call and each native module's processing.
+//
+// On x86-64 it also clears the upper halves of the vector registers when the
+// CPU has AVX: code elsewhere in the process (a host, a GUI library) may leave
+// them in use, and our SSE-encoded DSP then pays a transition penalty on every
+// vector instruction, several times its own cost.
 #include <cstdint>
 
 #if defined(__SSE__) || defined(__x86_64__)
@@ -10,9 +15,18 @@
 
 namespace zul {
 
+#if defined(__x86_64__)
+namespace detail {
+__attribute__((target("avx"))) inline void zeroUpperVectorHalves() noexcept { __builtin_ia32_vzeroupper(); }
+}  // namespace detail
+#endif
+
 class FlushToZeroScope {
 public:
     FlushToZeroScope() noexcept {
+#if defined(__x86_64__)
+        if (__builtin_cpu_supports("avx")) detail::zeroUpperVectorHalves();
+#endif
 #if defined(__SSE__) || defined(__x86_64__)
         saved_ = _mm_getcsr();
         _mm_setcsr(saved_ | kFlushToZero | kDenormalsAreZero);
