@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/modules/dynamics/decibels4.h"
+
 namespace zul::nat {
+
+namespace {
+
+// Frames per pass of the render loop (a multiple of four).
+constexpr unsigned kChunk = 64;
+
+}  // namespace
 
 Transient::Transient() {
     attack_ = addKnob("ATTACK", -100, 100, 40, Unit::Percent);
@@ -36,19 +45,38 @@ void Transient::clear() {
 }
 
 void Transient::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
+    using ::zul::block::Float4;
+    using ::zul::block::load4;
+    using ::zul::block::splat;
     const float attack = valueList[std::size_t(attack_)] / 100.0f;
     const float sustain = valueList[std::size_t(sustain_)] / 100.0f;
-    const auto dB = [](float v) { return 20.0f * std::log10(v + 1e-6f); };
     constexpr float kFloorGain = 0.12589253f;  // −18 dB
+    const auto dB = [](Float4 v) { return 20.0f * qor::dyn::log10x4(v + 1e-6f); };
+    const auto clamp = [](Float4 v) { return v < 0.0f ? splat(0.0f) : 24.0f < v ? splat(24.0f) : v; };
 
-    for (unsigned i = 0; i < frames; ++i) {
-        float d = std::abs(in[0][i]);
-        if (channels >= 2) d = std::max(d, std::abs(in[1][i]));
-        const float lead = dB(fast_.tick(d)) - dB(slow_.tick(d));
-        const float tail = dB(long_.tick(d)) - dB(short_.tick(d));
-        const float g = attack * std::clamp(lead, 0.0f, 24.0f) + sustain * std::clamp(tail, 0.0f, 24.0f);
-        const float gain = g < -kLimitDb ? kFloorGain : std::pow(10.0f, std::min(g, kLimitDb) / 20.0f);
-        for (unsigned c = 0; c < channels; ++c) out[c][i] = in[c][i] * gain;
+    // In passes of up to kChunk frames: the four followers, then the gains
+    // four frames at a time, then the channels.
+    alignas(16) float fast[kChunk], slow[kChunk], shortEnv[kChunk], longEnv[kChunk];
+    for (unsigned start = 0; start < frames; start += kChunk) {
+        const unsigned n = std::min(kChunk, frames - start);
+        for (unsigned i = 0; i < n; ++i) {
+            float d = std::abs(in[0][start + i]);
+            if (channels >= 2) d = std::max(d, std::abs(in[1][start + i]));
+            fast[i] = fast_.tick(d);
+            slow[i] = slow_.tick(d);
+            shortEnv[i] = short_.tick(d);
+            longEnv[i] = long_.tick(d);
+        }
+        for (unsigned i = n; i % 4 != 0; ++i) fast[i] = slow[i] = shortEnv[i] = longEnv[i] = 1.0f;
+        for (unsigned i = 0; i < n; i += 4) {
+            const Float4 lead = dB(load4(fast + i)) - dB(load4(slow + i));
+            const Float4 tail = dB(load4(longEnv + i)) - dB(load4(shortEnv + i));
+            const Float4 g = attack * clamp(lead) + sustain * clamp(tail);
+            const Float4 gain = qor::dyn::exp10x4((kLimitDb < g ? splat(kLimitDb) : g) / 20.0f);
+            ::zul::block::store4(fast + i, g < -kLimitDb ? splat(kFloorGain) : gain);
+        }
+        for (unsigned c = 0; c < channels; ++c)
+            for (unsigned i = 0; i < n; ++i) out[c][start + i] = in[c][start + i] * fast[i];
     }
 }
 
