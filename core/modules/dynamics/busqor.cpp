@@ -26,7 +26,7 @@ constexpr float kKneeDb = 4.0f;
 
 void BusqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
-    for (auto& c : ch_) c.design(fs_, {}, {}, false, false);
+    pair_.design(fs_, {}, {}, false, false);
     smooth_.design(0.02, fs_);
     detCoef_ = dyn::stepCoef(0.002, fs_);
     autoGain_.design(fs_);
@@ -36,7 +36,7 @@ void BusqorDSP::prepare(float sampleRate) {
 }
 
 void BusqorDSP::reset() {
-    for (auto& c : ch_) c.clear();
+    pair_.clear();
     for (auto& pair : sc_)
         for (auto& f : pair) f.clear();
     ms_ = 0.0f;
@@ -83,41 +83,76 @@ float BusqorDSP::process(const float* const* in, float* const* out, int channels
     const float target[kSmoothers] = {threshold, slope, makeupDb, m};
     smooth_.begin(target);
     const int n = std::clamp(channels, 0, 2);
+    if (frames < 1) return needle_.pos;
 
-    for (int f = 0; f < frames; ++f) {
-        float s[kSmoothers];
-        smooth_.step(target, s);
+    // Smoothers at rest hold their values for the whole block, and so does
+    // the makeup gain while the AUTO GAIN makeup rests too.
+    const bool steady = smooth_.settled(target);
+    const bool fixedMakeup = steady && autoGain_.resting(autoOn);
+    const float fixedMakeupGain = dyn::dbToGain(smooth_.s[smMakeupDb].s + autoGain_.makeup);
 
-        // Sidechain: 12 dB/octave high-pass from two cascaded one-pole high-passes.
-        float raw[2] = {};
-        float power = 0.0f, rawPower = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            raw[c] = in[c][f];
-            float d = raw[c];
-            if (scOn_) d = sc_[c][1].hp(sc_[c][0].hp(d));
-            power = std::max(power, d * d);
-            rawPower = std::max(rawPower, raw[c] * raw[c]);
+    // In passes of up to kChunk frames, each stage over the whole pass.
+    alignas(16) float track[kSmoothers][dyn::kChunk] = {};
+    alignas(16) float level[dyn::kChunk] = {}, rawPow[dyn::kChunk], k[dyn::kChunk] = {}, outPow[dyn::kChunk];
+    alignas(16) float makeup[dyn::kChunk] = {}, gain[dyn::kChunk], v[2][dyn::kChunk];
+    for (int start = 0; start < frames; start += dyn::kChunk) {
+        const int len = std::min(dyn::kChunk, frames - start);
+        smooth_.run(target, len, steady, track);
+
+        // Sidechain: 12 dB/octave high-pass from two cascaded one-pole
+        // high-passes; mean square read as a sine's peak level.
+        for (int i = 0; i < len; ++i) {
+            float power = 0.0f, rawPower = 0.0f;
+            for (int c = 0; c < n; ++c) {
+                const float raw = in[c][start + i];
+                float d = raw;
+                if (scOn_) d = sc_[c][1].hp(sc_[c][0].hp(d));
+                power = std::max(power, d * d);
+                rawPower = std::max(rawPower, raw * raw);
+            }
+            ms_ += (power - ms_) * detCoef_;
+            level[i] = std::max(2.0f * ms_, 1e-12f);
+            rawPow[i] = rawPower;
+        }
+        for (int i = 0; i < len; i += 4) {
+            const dyn::Float4 over =
+                10.0f * dyn::log10x4(zul::block::load4(level + i)) - zul::block::load4(track[smThreshold] + i);
+            zul::block::store4(level + i, over);
         }
 
-        // Mean square read as a sine's peak level, fixed 4 dB knee.
-        ms_ += (power - ms_) * detCoef_;
-        const float over = 10.0f * std::log10(std::max(2.0f * ms_, 1e-12f)) - s[smThreshold];
-        const float t = std::max(-40.0f, dyn::kneeReduction(over, s[smSlope], kKneeDb));
-        fastDb_ += (t - fastDb_) * (fastDb_ > t ? ca_ : cr1_);
-        slowDb_ += (t - slowDb_) * (slowDb_ > t ? cs_ : cr2_);
-        gainDb_ = std::min(fastDb_, slowDb_);
-        const float k = dyn::dbToGain(gainDb_);
-
-        const float makeup = autoGain_.tick(rawPower, rawPower * k * k, autoOn);
-        const float gain = k * dyn::dbToGain(s[smMakeupDb] + makeup);
-
-        float outPeak = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            const float o = ch_[c].mix(ch_[c].sat.tick(raw[c] * gain, shape_), raw[c], s[smMix]);
-            out[c][f] = o;
-            outPeak = std::max(outPeak, std::abs(o));
+        // Fixed 4 dB knee; fast and slow gain states.
+        for (int i = 0; i < len; ++i) {
+            const float t = std::max(-40.0f, dyn::kneeReduction(level[i], track[smSlope][i], kKneeDb));
+            fastDb_ += (t - fastDb_) * (fastDb_ > t ? ca_ : cr1_);
+            slowDb_ += (t - slowDb_) * (slowDb_ > t ? cs_ : cr2_);
+            gainDb_ = std::min(fastDb_, slowDb_);
+            k[i] = gainDb_;
         }
-        needle_.step(meter == 0 ? k : dyn::kVuRectified * outPeak * scale);
+        for (int i = 0; i < len; i += 4)
+            zul::block::store4(k + i, dyn::exp10x4(zul::block::load4(k + i) * 0.05f));
+
+        for (int i = 0; i < len; ++i) outPow[i] = rawPow[i] * k[i] * k[i];
+        autoGain_.run(rawPow, outPow, autoOn, len, makeup);
+        for (int i = 0; i < len; i += 4) {
+            const dyn::Float4 makeupGain =
+                fixedMakeup ? zul::block::splat(fixedMakeupGain)
+                            : dyn::exp10x4((zul::block::load4(track[smMakeupDb] + i) + zul::block::load4(makeup + i)) *
+                                           0.05f);
+            zul::block::store4(gain + i, zul::block::load4(k + i) * makeupGain);
+        }
+        for (int c = 0; c < n; ++c)
+            for (int i = 0; i < len; ++i) v[c][i] = in[c][start + i] * gain[i];
+
+        const float* vs[2] = {v[0], v[1]};
+        const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
+        float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
+        pair_.process<false>(vs, raw, dst, nullptr, track[smMix], shape_, n, len);
+
+        for (int i = 0; i < len; ++i) {
+            float outPeak = 0.0f;
+            for (int c = 0; c < n; ++c) outPeak = std::max(outPeak, std::abs(dst[c][i]));
+            needle_.step(meter == 0 ? k[i] : dyn::kVuRectified * outPeak * scale);
+        }
     }
     return needle_.pos;
 }
