@@ -21,7 +21,7 @@ constexpr float kLinearRecoveryDbPerSecond = 120.0f;
 
 void DbqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
-    for (auto& c : ch_) c.design(fs_, {}, {}, false, false);
+    pair_.design(fs_, {}, {}, false, false);
     detFast_ = dyn::stepCoef(0.004, fs_);
     detSlow_ = dyn::stepCoef(0.012, fs_);
     overEasyRelease_ = dyn::stepCoef(0.15, fs_);
@@ -33,7 +33,7 @@ void DbqorDSP::prepare(float sampleRate) {
 }
 
 void DbqorDSP::reset() {
-    for (auto& c : ch_) c.clear();
+    pair_.clear();
     ms_ = 0.0f;
     gainDb_ = 0.0f;
     overDb_ = -40.0f;
@@ -60,51 +60,87 @@ float DbqorDSP::process(const float* const* in, float* const* out, int channels,
     const int n = std::clamp(channels, 0, 2);
     const float detCoef = overEasy ? detSlow_ : detFast_;
 
-    for (int f = 0; f < frames; ++f) {
-        float s[kSmoothers];
-        smooth_.step(target, s);
+    if (frames < 1) return needles_[showInput_ ? 1 : 0].pos;
 
-        float raw[2] = {};
-        float inPow = 0.0f, inPeak = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            raw[c] = in[c][f];
-            inPow = std::max(inPow, raw[c] * raw[c]);
-            inPeak = std::max(inPeak, std::abs(raw[c]));
-        }
+    // Smoothers at rest hold their values for the whole block, and so does
+    // the output gain while the AUTO GAIN makeup rests too.
+    const bool steady = smooth_.settled(target);
+    const bool fixedOut = steady && autoGain_.resting(autoOn);
+    const float fixedOutGain = dyn::dbToGain(smooth_.s[smOutDb].s + autoGain_.makeup);
+    const double fs = fs_;
+
+    // In passes of up to kChunk frames, each stage over the whole pass.
+    alignas(16) float track[kSmoothers][dyn::kChunk] = {};
+    alignas(16) float level[dyn::kChunk] = {}, inPow[dyn::kChunk], inPeak[dyn::kChunk], g[dyn::kChunk] = {};
+    alignas(16) float outPow[dyn::kChunk], makeup[dyn::kChunk] = {}, gain[dyn::kChunk], v[2][dyn::kChunk];
+    for (int start = 0; start < frames; start += dyn::kChunk) {
+        const int len = std::min(dyn::kChunk, frames - start);
+        smooth_.run(target, len, steady, track);
 
         // Linked mean square read as a sine's peak level.
-        ms_ += (inPow - ms_) * detCoef;
-        overDb_ = 10.0f * std::log10(std::max(1e-12f, 2.0f * ms_)) - s[smThreshold];
-        const float r = std::max(dyn::kneeReduction(overDb_, s[smSlope], s[smKnee]), -50.0f);
+        for (int i = 0; i < len; ++i) {
+            float p2 = 0.0f, peak = 0.0f;
+            for (int c = 0; c < n; ++c) {
+                const float raw = in[c][start + i];
+                p2 = std::max(p2, raw * raw);
+                peak = std::max(peak, std::abs(raw));
+            }
+            ms_ += (p2 - ms_) * detCoef;
+            level[i] = std::max(1e-12f, 2.0f * ms_);
+            inPow[i] = p2;
+            inPeak[i] = peak;
+        }
+        for (int i = 0; i < len; i += 4) {
+            const dyn::Float4 over =
+                10.0f * dyn::log10x4(zul::block::load4(level + i)) - zul::block::load4(track[smThreshold] + i);
+            zul::block::store4(level + i, over);
+        }
+        overDb_ = level[len - 1];
 
         // Program-dependent attack: a 10 dB jump is caught with 4 ms, larger
         // jumps faster (τ ∝ jump^−1.6). Recovery is a straight 120 dB/s, or
         // exponential with 150 ms under OVEREASY.
-        const float d = r - gainDb_;
-        if (d < 0.0f) {
-            const float jump = std::max(0.5f, -d);
-            float tau = std::clamp(0.004f * std::pow(10.0f / jump, 1.6f), 0.0005f, 0.04f);
-            if (overEasy) tau = std::clamp(4.0f * tau, 0.003f, 0.08f);
-            gainDb_ += d * dyn::stepCoef(tau, fs_);
-        } else if (overEasy) {
-            gainDb_ += d * overEasyRelease_;
-        } else {
-            gainDb_ += std::min(d, slew_);
+        for (int i = 0; i < len; ++i) {
+            const float r = std::max(dyn::kneeReduction(level[i], track[smSlope][i], track[smKnee][i]), -50.0f);
+            const float d = r - gainDb_;
+            if (d < 0.0f) {
+                const float jump = std::max(0.5f, -d);
+                float tau = std::clamp(0.004f * dyn::powOf(10.0f / jump, 1.6f), 0.0005f, 0.04f);
+                if (overEasy) tau = std::clamp(4.0f * tau, 0.003f, 0.08f);
+                gainDb_ += d * dyn::stepCoefOf(tau, fs);
+            } else if (overEasy) {
+                gainDb_ += d * overEasyRelease_;
+            } else {
+                gainDb_ += std::min(d, slew_);
+            }
+            g[i] = gainDb_;
         }
-        const float g = dyn::dbToGain(gainDb_);
+        for (int i = 0; i < len; i += 4)
+            zul::block::store4(g + i, dyn::exp10x4(zul::block::load4(g + i) * 0.05f));
 
-        const float outPow = inPow * g * g;
-        const float makeup = autoGain_.tick(inPow, outPow, autoOn);
-        const float gain = g * dyn::dbToGain(s[smOutDb] + makeup);
-
-        float outPeak = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            const float o = ch_[c].mix(ch_[c].sat.tick(raw[c] * gain, shape_), raw[c], s[smMix]);
-            out[c][f] = o;
-            outPeak = std::max(outPeak, std::abs(o));
+        for (int i = 0; i < len; ++i) outPow[i] = inPow[i] * g[i] * g[i];
+        autoGain_.run(inPow, outPow, autoOn, len, makeup);
+        for (int i = 0; i < len; i += 4) {
+            const dyn::Float4 outGain =
+                fixedOut ? zul::block::splat(fixedOutGain)
+                         : dyn::exp10x4((zul::block::load4(track[smOutDb] + i) + zul::block::load4(makeup + i)) *
+                                        0.05f);
+            zul::block::store4(gain + i, zul::block::load4(g + i) * outGain);
         }
-        needles_[0].step(readOutput ? dyn::kVuRectified * outPeak * dyn::kScale18dB : g);
-        needles_[1].step(dyn::kVuRectified * inPeak * dyn::kScale18dB);
+        for (int c = 0; c < n; ++c)
+            for (int i = 0; i < len; ++i) v[c][i] = in[c][start + i] * gain[i];
+
+        const float* vs[2] = {v[0], v[1]};
+        const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
+        float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
+        pair_.process<false>(vs, raw, dst, nullptr, track[smMix], shape_, n, len);
+
+        for (int i = 0; i < len; ++i) {
+            float outPeak = 0.0f;
+            for (int c = 0; c < n; ++c) outPeak = std::max(outPeak, std::abs(dst[c][i]));
+            needles_[0].step(readOutput ? dyn::kVuRectified * outPeak * dyn::kScale18dB : g[i]);
+            needles_[1].step(dyn::kVuRectified * inPeak[i] * dyn::kScale18dB);
+        }
     }
     return needles_[showInput_ ? 1 : 0].pos;
 }

@@ -137,4 +137,17 @@ inline float log10Of(float x) {
     return static_cast<float>(log10x2(Double2{x, x})[0]);
 }
 
+// x^y of one positive normal float x, as 10^(y·log10 x) in double precision.
+inline float powOf(float x, float y) {
+    const Double2 l = log10x2(Double2{x, x});
+    return static_cast<float>(detail::exp10x2(l * static_cast<double>(y))[0]);
+}
+
+// The one-pole step 1 − exp(−1/(τ·fs)) of a time constant τ > 0 (seconds).
+inline float stepCoefOf(double seconds, double sampleRate) {
+    constexpr double kLog10OfE = 0.43429448190325182765;
+    const double y = -kLog10OfE / (seconds * sampleRate);
+    return static_cast<float>(1.0 - detail::exp10x2(Double2{y, y})[0]);
+}
+
 }  // namespace qor::dyn
