@@ -73,6 +73,36 @@ void CompPair::clear() {
     outLp_.clear();
 }
 
+void CompPair::stepDry(const float* const* raw, int n, int frames) {
+    if (n < 1) return;
+    // Every tail stage runs on all four lanes; the wet lanes' states are put back after.
+    const DcLanes tail = tailDc_, outDc = outDc_;
+    const LowPassLanes outLp = outLp_;
+    for (int i = 0; i < frames; ++i) {
+        const float r1 = n > 1 ? raw[1][i] : 0.0f;
+        Float4 d = {raw[0][i], raw[0][i], r1, r1};
+        if (dryInOn_) {
+            d = dryInDc_.tick(d);
+            if (dryInLpOn_) d = dryInLp_.lp(d);
+        }
+        const Float4 sub = dryUp_.run(d);
+        const Float4 y = dryDown_.run(__builtin_shufflevector(dryHeld_, sub, 0, 5, 2, 7));
+        dryHeld_ = sub;
+        Float4 z = (__builtin_shufflevector(y, y, 1, 3, 1, 3) + __builtin_shufflevector(y, y, 0, 2, 0, 2)) * 0.5f;
+        z = tailDc_.tick(z);
+        if (dryOutOn_) {
+            z = outDc_.tick(z);
+            if (outLpOn_) outLp_.lp(z);
+        }
+    }
+    const auto wetFrom = [](Float4 kept, Float4 stepped) { return __builtin_shufflevector(kept, stepped, 0, 1, 6, 7); };
+    tailDc_.x1 = wetFrom(tail.x1, tailDc_.x1);
+    tailDc_.y1 = wetFrom(tail.y1, tailDc_.y1);
+    outDc_.x1 = wetFrom(outDc.x1, outDc_.x1);
+    outDc_.y1 = wetFrom(outDc.y1, outDc_.y1);
+    outLp_.s = wetFrom(outLp.s, outLp_.s);
+}
+
 void AutoGain::design(double sampleRate) {
     envRelease = decayCoef(0.3, sampleRate);
     avgCoef = 1.0 - std::exp(-1.0 / (1.2 * sampleRate));

@@ -419,6 +419,9 @@ struct CompPair {
     template <bool OutStage>
     void process(const float* const* v, const float* const* raw, float* const* dst, const float* g,
                  const float* mix, const SaturatorShape& shape, int n, int frames);
+    // The dry paths alone over `frames` frames of raw (the wet paths hold
+    // their state), for a core whose wet path is bypassed.
+    void stepDry(const float* const* raw, int n, int frames);
 
 private:
     HalfBandLanes wetUp_, wetDown_, dryUp_, dryDown_;

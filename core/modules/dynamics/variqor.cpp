@@ -22,7 +22,7 @@ constexpr float kAnalogOn = 0.0001f;  // below this the analog section is bypass
 
 void VariqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
-    for (auto& c : ch_) c.path.design(fs_, {80.0, 40000.0}, {70.0, 40000.0}, true, true);
+    pair_.design(fs_, {80.0, 40000.0}, {70.0, 40000.0}, true, true);
     smooth_.design(0.02, fs_);
     smooth_.s[smAnalog].design(0.05, fs_);
     msCoef_ = dyn::stepCoef(0.02, fs_);
@@ -34,8 +34,8 @@ void VariqorDSP::prepare(float sampleRate) {
 }
 
 void VariqorDSP::reset() {
+    pair_.clear();
     for (auto& c : ch_) {
-        c.path.clear();
         for (auto& f : c.sc) f.clear();
         c.ms = c.peakDb = c.rmsADb = c.rmsBDb = 0.0f;
     }
@@ -90,78 +90,137 @@ float VariqorDSP::process(const float* const* in, float* const* out, int channel
     // D follows the smoothed ANALOG once per block; harmonics and low drive per sample.
     shape_.set(kDMax, kK, std::min(smooth_.s[smAnalog].s, 1.0f), kBias, kNorm);
     const int n = std::clamp(channels, 0, 2);
+    if (frames < 1) return needles_[0].pos;
 
-    for (int f = 0; f < frames; ++f) {
-        float s[kSmoothers];
-        smooth_.step(target, s);
+    // Smoothers at rest hold their values for the whole block, and so does
+    // the output gain while the AUTO GAIN makeup rests too.
+    const bool steady = smooth_.settled(target);
+    const bool fixedOut = steady && autoGain_.resting(autoOn);
+    const float fixedOutGain = dyn::dbToGain(smooth_.s[smMakeupDb].s + autoGain_.makeup);
 
-        float raw[2] = {}, det[2] = {};
-        float linked = 0.0f, inPow = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            raw[c] = in[c][f];
-            float x = raw[c];
-            if (scOn_) x = ch_[c].sc[1].hp(ch_[c].sc[0].hp(x));
-            det[c] = x * x;
-            linked = std::max(linked, det[c]);
-            inPow = std::max(inPow, raw[c] * raw[c]);
+    // In passes of up to kChunk frames, each stage over the whole pass.
+    alignas(16) float track[kSmoothers][dyn::kChunk] = {};
+    alignas(16) float rms[2][dyn::kChunk] = {}, peak[2][dyn::kChunk] = {}, gain[2][dyn::kChunk] = {};
+    alignas(16) float reading[dyn::kChunk] = {}, inPow[dyn::kChunk], outPow[dyn::kChunk];
+    alignas(16) float makeup[dyn::kChunk] = {}, outGain[dyn::kChunk], lowDrive[dyn::kChunk], v[2][dyn::kChunk];
+    for (int start = 0; start < frames; start += dyn::kChunk) {
+        const int len = std::min(dyn::kChunk, frames - start);
+        smooth_.run(target, len, steady, track);
+
+        // Detector powers, linked and per channel; each channel's mean square.
+        for (int i = 0; i < len; ++i) {
+            float det[2] = {};
+            float linked = 0.0f, p2 = 0.0f;
+            for (int c = 0; c < n; ++c) {
+                const float raw = in[c][start + i];
+                float x = raw;
+                if (scOn_) x = ch_[c].sc[1].hp(ch_[c].sc[0].hp(x));
+                det[c] = x * x;
+                linked = std::max(linked, det[c]);
+                p2 = std::max(p2, raw * raw);
+            }
+            for (int c = 0; c < n; ++c) {
+                Channel& ch = ch_[c];
+                const float pw = linked + track[smStereo][i] * (det[c] - linked);
+                ch.ms += (pw - ch.ms) * msCoef_;
+                rms[c][i] = std::max(2.0f * ch.ms, 1e-12f);
+                peak[c][i] = std::max(pw, 1e-12f);
+            }
+            inPow[i] = p2;
         }
+        for (int c = 0; c < n; ++c)
+            for (int i = 0; i < len; i += 4) {
+                const dyn::Float4 threshold = zul::block::load4(track[smThreshold] + i);
+                zul::block::store4(rms[c] + i, 10.0f * dyn::log10x4(zul::block::load4(rms[c] + i)) - threshold);
+                zul::block::store4(peak[c] + i, 10.0f * dyn::log10x4(zul::block::load4(peak[c] + i)) - threshold -
+                                                    zul::block::load4(track[smCrest] + i));
+            }
 
         // Per channel: RMS and peak paths through the soft knee; the gain is
         // the lowest of the peak state and the two RMS states.
-        float y[2] = {};
-        float reading = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            Channel& ch = ch_[c];
-            const float pw = linked + s[smStereo] * (det[c] - linked);
-            ch.ms += (pw - ch.ms) * msCoef_;
-            const float overRms = 10.0f * std::log10(std::max(2.0f * ch.ms, 1e-12f)) - s[smThreshold];
-            const float overPeak = 10.0f * std::log10(std::max(pw, 1e-12f)) - s[smThreshold] - s[smCrest];
-            const float tRms = std::max(-40.0f, dyn::kneeReduction(overRms, s[smSlope], s[smKnee]));
-            const float tPeak = std::max(-40.0f, dyn::kneeReduction(overPeak, s[smSlope], s[smKnee]));
-            ch.rmsADb += (tRms - ch.rmsADb) * (ch.rmsADb > tRms ? rmsAAtk_ : rmsARel_);
-            ch.rmsBDb += (tRms - ch.rmsBDb) * (ch.rmsBDb > tRms ? rmsBAtk_ : rmsBRel_);
-            ch.peakDb += (tPeak - ch.peakDb) * (ch.peakDb > tPeak ? peakAtk_ : peakRel_);
-            const float gainDb = std::min({ch.rmsADb, ch.rmsBDb, ch.peakDb});
-            y[c] = raw[c] * dyn::dbToGain(gainDb);
-            reading = std::min(reading, gainDb);
-        }
-        readingDb_ = reading;
-
-        const bool analogOn = s[smAnalog] > kAnalogOn;
-        float outPow = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            if (analogOn) {
-                // Tube harmonics that grow with the reduction (2nd and 3rd order).
-                const float h = 0.14f * s[smAnalog] * std::min(3.0f, -reading / 6.0f);
-                y[c] += h * y[c] * y[c] - 0.35f * h * y[c] * y[c] * y[c];
+        for (int i = 0; i < len; ++i) {
+            float lowest = 0.0f;
+            for (int c = 0; c < n; ++c) {
+                Channel& ch = ch_[c];
+                const float tRms =
+                    std::max(-40.0f, dyn::kneeReduction(rms[c][i], track[smSlope][i], track[smKnee][i]));
+                const float tPeak =
+                    std::max(-40.0f, dyn::kneeReduction(peak[c][i], track[smSlope][i], track[smKnee][i]));
+                ch.rmsADb += (tRms - ch.rmsADb) * (ch.rmsADb > tRms ? rmsAAtk_ : rmsARel_);
+                ch.rmsBDb += (tRms - ch.rmsBDb) * (ch.rmsBDb > tRms ? rmsBAtk_ : rmsBRel_);
+                ch.peakDb += (tPeak - ch.peakDb) * (ch.peakDb > tPeak ? peakAtk_ : peakRel_);
+                gain[c][i] = std::min({ch.rmsADb, ch.rmsBDb, ch.peakDb});
+                lowest = std::min(lowest, gain[c][i]);
             }
-            outPow = std::max(outPow, y[c] * y[c]);
+            reading[i] = lowest;
         }
-        const float makeup = autoGain_.tick(inPow, outPow, autoOn);
-        const float outGain = dyn::dbToGain(s[smMakeupDb] + makeup);
+        readingDb_ = reading[len - 1];
 
-        const float lowDrive = 0.6f * s[smAnalog] + 0.02f;
-        float outPeak = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            dyn::CompChannel& path = ch_[c].path;
-            const float v = y[c] * outGain;
-            float o;
+        // Tube harmonics that grow with the reduction (2nd and 3rd order).
+        for (int c = 0; c < n; ++c)
+            for (int i = 0; i < len; i += 4)
+                zul::block::store4(gain[c] + i, dyn::exp10x4(zul::block::load4(gain[c] + i) * 0.05f));
+        for (int i = 0; i < len; ++i) {
+            float p2 = 0.0f;
+            const bool analogOn = track[smAnalog][i] > kAnalogOn;
+            for (int c = 0; c < n; ++c) {
+                float y = in[c][start + i] * gain[c][i];
+                if (analogOn) {
+                    const float h = 0.14f * track[smAnalog][i] * std::min(3.0f, -reading[i] / 6.0f);
+                    y += h * y * y - 0.35f * h * y * y * y;
+                }
+                v[c][i] = y;
+                p2 = std::max(p2, y * y);
+            }
+            outPow[i] = p2;
+        }
+        autoGain_.run(inPow, outPow, autoOn, len, makeup);
+        if (fixedOut)
+            std::fill_n(outGain, len, fixedOutGain);
+        else
+            for (int i = 0; i < len; i += 4) {
+                const dyn::Float4 db = zul::block::load4(track[smMakeupDb] + i) + zul::block::load4(makeup + i);
+                zul::block::store4(outGain + i, dyn::exp10x4(db * 0.05f));
+            }
+        for (int c = 0; c < n; ++c)
+            for (int i = 0; i < len; ++i) v[c][i] *= outGain[i];
+
+        // The analog section (input stage, oversampled saturator, output
+        // stage) with its aligned dry path, or, while ANALOG is at 0, the gained
+        // input against the raw input with the dry path stepped alone.
+        for (int i = 0; i < len; ++i) lowDrive[i] = 0.6f * track[smAnalog][i] + 0.02f;
+        const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
+        float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
+        for (int run = 0; run < len;) {
+            const bool analogOn = track[smAnalog][run] > kAnalogOn;
+            int end = run + 1;
+            while (end < len && (track[smAnalog][end] > kAnalogOn) == analogOn) ++end;
+            const float* runRaw[2] = {n > 0 ? raw[0] + run : nullptr, n > 1 ? raw[1] + run : nullptr};
+            float* runDst[2] = {n > 0 ? dst[0] + run : nullptr, n > 1 ? dst[1] + run : nullptr};
             if (analogOn) {
-                o = path.mix(path.saturateOut(dyn::stageTick(path.in, v, lowDrive), shape_, lowDrive), raw[c],
-                             s[smMix]);
+                for (int c = 0; c < n; ++c)
+                    for (int i = run; i < end; ++i) v[c][i] = dyn::stageTick(pair_.in[c], v[c][i], lowDrive[i]);
+                const float* vs[2] = {v[0] + run, v[1] + run};
+                pair_.process<true>(vs, runRaw, runDst, lowDrive + run, track[smMix] + run, shape_, n, end - run);
             } else {
-                path.dry.tick(raw[c]);  // stepped while bypassed so that its state stays current
-                o = raw[c] + (v - raw[c]) * s[smMix];
+                pair_.stepDry(runRaw, n, end - run);
+                for (int c = 0; c < n; ++c)
+                    for (int i = run; i < end; ++i) dst[c][i] = raw[c][i] + (v[c][i] - raw[c][i]) * track[smMix][i];
             }
-            out[c][f] = o;
-            outPeak = std::max(outPeak, std::abs(o));
+            run = end;
         }
 
-        const float k = dyn::dbToGain(reading);
-        const float level = dyn::kVuRectified * outPeak;
-        needles_[0].step(meter == 0 ? k : level * (meter == 2 ? dyn::kScale8dB : dyn::kScale18dB));
-        needles_[1].step(k);
-        needles_[2].step(level * dyn::kScale18dB);
+        for (int i = 0; i < len; i += 4)
+            zul::block::store4(reading + i, dyn::exp10x4(zul::block::load4(reading + i) * 0.05f));
+        for (int i = 0; i < len; ++i) {
+            float outPeak = 0.0f;
+            for (int c = 0; c < n; ++c) outPeak = std::max(outPeak, std::abs(dst[c][i]));
+            const float k = reading[i];
+            const float level = dyn::kVuRectified * outPeak;
+            needles_[0].step(meter == 0 ? k : level * (meter == 2 ? dyn::kScale8dB : dyn::kScale18dB));
+            needles_[1].step(k);
+            needles_[2].step(level * dyn::kScale18dB);
+        }
     }
     return needles_[0].pos;
 }

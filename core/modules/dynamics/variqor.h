@@ -46,7 +46,6 @@ public:
 
 private:
     struct Channel {
-        ::qor::dyn::CompChannel path;
         ::qor::dyn::OnePole sc[2];  // cascaded sidechain low-passes
         float ms = 0.0f;
         float peakDb = 0.0f, rmsADb = 0.0f, rmsBDb = 0.0f;
@@ -54,6 +53,7 @@ private:
 
     double fs_ = 48000.0;
     Channel ch_[2];
+    ::qor::dyn::CompPair pair_;  // analog section and dry paths
     ::qor::dyn::SaturatorShape shape_;
     enum { smThreshold, smCrest, smSlope, smKnee, smMakeupDb, smMix, smStereo, smAnalog, kSmoothers };
     ::qor::dyn::SmootherBank<kSmoothers> smooth_;
