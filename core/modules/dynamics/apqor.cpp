@@ -26,8 +26,8 @@ constexpr float kMaxFeedbackSlope = 14.0f;
 
 void ApqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
+    pair_.design(fs_, {}, {70.0, 40000.0}, false, true);
     for (Channel& c : ch_) {
-        c.path.design(fs_, {}, {70.0, 40000.0}, false, true);
         c.thrust[0].design(90.0, fs_);
         c.thrust[1].design(220.0, fs_);
         c.thrust[2].design(3000.0, fs_);
@@ -41,8 +41,8 @@ void ApqorDSP::prepare(float sampleRate) {
 }
 
 void ApqorDSP::reset() {
+    pair_.clear();
     for (Channel& c : ch_) {
-        c.path.clear();
         for (auto& f : c.thrust) f.clear();
         c.ms = c.gainDb = c.feedback = 0.0f;
         c.gain = 1.0f;
@@ -80,58 +80,124 @@ float ApqorDSP::process(const float* const* in, float* const* out, int channels,
     const float target[kSmoothers] = {threshold, slope, knee, outDb, m, link, thrust};
     smooth_.begin(target);
     const int n = std::clamp(channels, 0, 2);
+    if (frames < 1) return needle_.pos;
 
-    for (int f = 0; f < frames; ++f) {
-        float s[kSmoothers];
-        smooth_.step(target, s);
+    // Smoothers at rest hold their values for the whole block, and so does
+    // the output gain while the AUTO GAIN makeup rests too.
+    const bool steady = smooth_.settled(target);
+    const bool fixedOut = steady && autoGain_.resting(autoOn);
+    const float fixedOutGain = dyn::dbToGain(smooth_.s[smOutDb].s + autoGain_.makeup);
 
-        // THRUST-shaped detector: "Norm" passes the source, "Med" takes out
-        // half of the band below 90 Hz, "Loud" detects a high-passed signal
-        // with a presence lift above 3 kHz.
-        const float tau = s[smThrust];
-        float raw[2] = {};
-        float msMax = 0.0f, inPow = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            Channel& ch = ch_[c];
-            raw[c] = in[c][f];
-            const float xs = feedback ? ch.feedback : raw[c];
-            const float l90 = ch.thrust[0].lp(xs);
-            const float l220 = ch.thrust[1].lp(xs);
-            const float l3k = ch.thrust[2].lp(xs);
-            const float u1 = xs - 0.5f * std::min(tau, 1.0f) * l90;
-            const float u2 = (xs - l220) + 0.4f * (xs - l3k);
-            const float d = u1 + std::max(tau - 1.0f, 0.0f) * (u2 - u1);
-            ch.ms += (d * d - ch.ms) * msCoef_;
-            msMax = std::max(msMax, ch.ms);
-            inPow = std::max(inPow, raw[c] * raw[c]);
+    // THRUST-shaped detector: "Norm" passes the source, "Med" takes out half
+    // of the band below 90 Hz, "Loud" detects a high-passed signal with a
+    // presence lift above 3 kHz. Returns the updated mean square.
+    const auto detect = [this](Channel& ch, float xs, float tau) {
+        const float l90 = ch.thrust[0].lp(xs);
+        const float l220 = ch.thrust[1].lp(xs);
+        const float l3k = ch.thrust[2].lp(xs);
+        const float u1 = xs - 0.5f * std::min(tau, 1.0f) * l90;
+        const float u2 = (xs - l220) + 0.4f * (xs - l3k);
+        const float d = u1 + std::max(tau - 1.0f, 0.0f) * (u2 - u1);
+        ch.ms += (d * d - ch.ms) * msCoef_;
+        return ch.ms;
+    };
+    // Soft-knee gain computer on the linked RMS level read as a sine's peak; dB ballistics.
+    const auto ballistics = [this](Channel& ch, float over, float slope, float knee) {
+        const float r = std::max(dyn::kneeReduction(over, slope, knee), -40.0f);
+        ch.gainDb += (r - ch.gainDb) * (ch.gainDb > r ? attackCoef_ : releaseCoef_);
+        return ch.gainDb;
+    };
+
+    // In passes of up to kChunk frames, each stage over the whole pass.
+    alignas(16) float track[kSmoothers][dyn::kChunk] = {};
+    alignas(16) float level[2][dyn::kChunk] = {}, gain[2][dyn::kChunk] = {}, gMin[dyn::kChunk] = {};
+    alignas(16) float inPow[dyn::kChunk], outPow[dyn::kChunk], makeup[dyn::kChunk] = {}, outGain[dyn::kChunk];
+    alignas(16) float v[2][dyn::kChunk], drive[dyn::kChunk];
+    std::fill_n(drive, dyn::kChunk, lowDrive);
+    for (int start = 0; start < frames; start += dyn::kChunk) {
+        const int len = std::min(dyn::kChunk, frames - start);
+        smooth_.run(target, len, steady, track);
+        for (int i = 0; i < len; ++i) {
+            float p2 = 0.0f;
+            for (int c = 0; c < n; ++c) p2 = std::max(p2, in[c][start + i] * in[c][start + i]);
+            inPow[i] = p2;
         }
 
-        // Linked RMS level read as a sine's peak; soft-knee gain computer; dB ballistics.
-        float y[2] = {};
-        float outPow = 0.0f, gMin = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            Channel& ch = ch_[c];
-            const float level = ch.ms + s[smLink] * (msMax - ch.ms);
-            const float over = 10.0f * std::log10(std::max(1e-12f, 2.0f * level)) - s[smThreshold];
-            const float r = std::max(dyn::kneeReduction(over, s[smSlope], s[smKnee]), -40.0f);
-            ch.gainDb += (r - ch.gainDb) * (ch.gainDb > r ? attackCoef_ : releaseCoef_);
-            ch.gain = dyn::dbToGain(ch.gainDb);
-            y[c] = ch.gain * raw[c];
-            ch.feedback = y[c];
-            outPow = std::max(outPow, y[c] * y[c]);
-            gMin = std::min(gMin, ch.gainDb);
+        if (feedback) {
+            // The detector hears the previous compressed sample: one frame at a time.
+            for (int i = 0; i < len; ++i) {
+                float msMax = 0.0f;
+                for (int c = 0; c < n; ++c) msMax = std::max(msMax, detect(ch_[c], ch_[c].feedback, track[smThrust][i]));
+                for (int c = 0; c < n; ++c) {
+                    Channel& ch = ch_[c];
+                    const float lvl = ch.ms + track[smLink][i] * (msMax - ch.ms);
+                    const float over = 10.0f * dyn::log10Of(std::max(1e-12f, 2.0f * lvl)) - track[smThreshold][i];
+                    ch.gain = dyn::dbToGain(ballistics(ch, over, track[smSlope][i], track[smKnee][i]));
+                    ch.feedback = ch.gain * in[c][start + i];
+                    gain[c][i] = ch.gain;
+                    level[c][i] = ch.gainDb;
+                }
+            }
+        } else {
+            for (int i = 0; i < len; ++i) {
+                float msMax = 0.0f;
+                for (int c = 0; c < n; ++c) {
+                    level[c][i] = detect(ch_[c], in[c][start + i], track[smThrust][i]);
+                    msMax = std::max(msMax, level[c][i]);
+                }
+                for (int c = 0; c < n; ++c) level[c][i] += track[smLink][i] * (msMax - level[c][i]);
+            }
+            for (int c = 0; c < n; ++c)
+                for (int i = 0; i < len; i += 4) {
+                    const dyn::Float4 twice = 2.0f * zul::block::load4(level[c] + i);
+                    const dyn::Float4 over = 10.0f * dyn::log10x4(twice < 1e-12f ? zul::block::splat(1e-12f) : twice) -
+                                             zul::block::load4(track[smThreshold] + i);
+                    zul::block::store4(level[c] + i, over);
+                }
+            for (int i = 0; i < len; ++i)
+                for (int c = 0; c < n; ++c)
+                    level[c][i] = ballistics(ch_[c], level[c][i], track[smSlope][i], track[smKnee][i]);
+            for (int c = 0; c < n; ++c) {
+                for (int i = 0; i < len; i += 4)
+                    zul::block::store4(gain[c] + i, dyn::exp10x4(zul::block::load4(level[c] + i) * 0.05f));
+                ch_[c].gain = gain[c][len - 1];
+                ch_[c].feedback = ch_[c].gain * in[c][start + len - 1];
+            }
         }
 
-        const float makeup = autoGain_.tick(inPow, outPow, autoOn);
-        const float outGain = dyn::dbToGain(s[smOutDb] + makeup);
-        float outPeak = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            dyn::CompChannel& path = ch_[c].path;
-            const float o = path.mix(path.saturateOut(y[c] * outGain, shape_, lowDrive), raw[c], s[smMix]);
-            out[c][f] = o;
-            outPeak = std::max(outPeak, std::abs(o));
+        for (int i = 0; i < len; ++i) {
+            float p2 = 0.0f, lowest = 0.0f;
+            for (int c = 0; c < n; ++c) {
+                v[c][i] = gain[c][i] * in[c][start + i];
+                p2 = std::max(p2, v[c][i] * v[c][i]);
+                lowest = std::min(lowest, level[c][i]);
+            }
+            outPow[i] = p2;
+            gMin[i] = lowest;
         }
-        needle_.step(dyn::meterReading(meter_, dyn::dbToGain(gMin), outPeak));
+        autoGain_.run(inPow, outPow, autoOn, len, makeup);
+        if (fixedOut)
+            std::fill_n(outGain, len, fixedOutGain);
+        else
+            for (int i = 0; i < len; i += 4) {
+                const dyn::Float4 db = zul::block::load4(track[smOutDb] + i) + zul::block::load4(makeup + i);
+                zul::block::store4(outGain + i, dyn::exp10x4(db * 0.05f));
+            }
+        for (int c = 0; c < n; ++c)
+            for (int i = 0; i < len; ++i) v[c][i] *= outGain[i];
+
+        const float* vs[2] = {v[0], v[1]};
+        const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
+        float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
+        pair_.process<true>(vs, raw, dst, drive, track[smMix], shape_, n, len);
+
+        for (int i = 0; i < len; i += 4)
+            zul::block::store4(gMin + i, dyn::exp10x4(zul::block::load4(gMin + i) * 0.05f));
+        for (int i = 0; i < len; ++i) {
+            float outPeak = 0.0f;
+            for (int c = 0; c < n; ++c) outPeak = std::max(outPeak, std::abs(dst[c][i]));
+            needle_.step(dyn::meterReading(meter_, gMin[i], outPeak));
+        }
     }
     return needle_.pos;
 }

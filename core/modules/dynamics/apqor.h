@@ -42,7 +42,6 @@ public:
 
 private:
     struct Channel {
-        ::qor::dyn::CompChannel path;   // output stage, saturator, dry path
         ::qor::dyn::OnePole thrust[3];  // 90 Hz, 220 Hz, 3 kHz
         float ms = 0.0f;                // detector mean square
         float gainDb = 0.0f;            // ≤ 0
@@ -52,6 +51,7 @@ private:
 
     double fs_ = 48000.0;
     Channel ch_[2];
+    ::qor::dyn::CompPair pair_;  // output stages, saturator, dry paths
     ::qor::dyn::SaturatorShape shape_;
     enum { smThreshold, smSlope, smKnee, smOutDb, smMix, smLink, smThrust, kSmoothers };
     ::qor::dyn::SmootherBank<kSmoothers> smooth_;
