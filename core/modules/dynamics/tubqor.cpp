@@ -21,7 +21,7 @@ enum Mode { kFixed, kManual, kFixedManual };
 
 void TubqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
-    for (auto& c : ch_) c.design(fs_, {80.0, 40000.0}, {70.0, 40000.0}, true, true);
+    pair_.design(fs_, {80.0, 40000.0}, {70.0, 40000.0}, true, true);
     msCoef_ = dyn::stepCoef(0.005, fs_);
     fastAttack_ = dyn::stepCoef(0.01, fs_);
     fastRelease_ = dyn::stepCoef(0.075, fs_);
@@ -36,7 +36,7 @@ void TubqorDSP::prepare(float sampleRate) {
 }
 
 void TubqorDSP::reset() {
-    for (auto& c : ch_) c.clear();
+    pair_.clear();
     ms_ = 0.0f;
     fastDb_ = slowDb_ = manualDb_ = combinedDb_ = 0.0f;
     program_ = 0.0f;
@@ -71,62 +71,97 @@ float TubqorDSP::process(const float* const* in, float* const* out, int channels
     const int n = std::clamp(channels, 0, 2);
     const float rhoScale = static_cast<float>(2.3 / fs_);
 
-    for (int f = 0; f < frames; ++f) {
-        float s[kSmoothers];
-        smooth_.step(target, s);
+    if (frames < 1) return needle_.pos;
 
-        float raw[2] = {}, x[2] = {};
-        float power = 0.0f, inPow = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            raw[c] = in[c][f];
-            x[c] = dyn::stageTick(ch_[c].in, raw[c], s[smLowDrive]);
-            power = std::max(power, x[c] * x[c]);
-            inPow = std::max(inPow, raw[c] * raw[c]);
+    // Smoothers at rest hold their values for the whole block, and so does
+    // the output gain while the AUTO GAIN makeup rests too.
+    const bool steady = smooth_.settled(target);
+    const bool fixedOut = steady && autoGain_.resting(autoOn);
+    const float fixedOutGain = dyn::dbToGain(smooth_.s[smGainDb].s + autoGain_.makeup);
+
+    // In passes of up to kChunk frames, each stage over the whole pass.
+    alignas(16) float track[kSmoothers][dyn::kChunk] = {};
+    alignas(16) float x[2][dyn::kChunk], power[dyn::kChunk], inPow[dyn::kChunk], level[dyn::kChunk] = {};
+    alignas(16) float g[dyn::kChunk] = {}, outPow[dyn::kChunk], makeup[dyn::kChunk] = {}, gain[dyn::kChunk];
+    for (int start = 0; start < frames; start += dyn::kChunk) {
+        const int len = std::min(dyn::kChunk, frames - start);
+        smooth_.run(target, len, steady, track);
+
+        for (int i = 0; i < len; ++i) {
+            float p2 = 0.0f, raw2 = 0.0f;
+            for (int c = 0; c < n; ++c) {
+                const float raw = in[c][start + i];
+                x[c][i] = dyn::stageTick(pair_.in[c], raw, track[smLowDrive][i]);
+                p2 = std::max(p2, x[c][i] * x[c][i]);
+                raw2 = std::max(raw2, raw * raw);
+            }
+            ms_ += (p2 - ms_) * msCoef_;
+            level[i] = std::max(1e-12f, 2.0f * ms_);
+            power[i] = p2;
+            inPow[i] = raw2;
+        }
+        for (int i = 0; i < len; i += 4) {
+            const dyn::Float4 over =
+                10.0f * dyn::log10x4(zul::block::load4(level + i)) - zul::block::load4(track[smThreshold] + i);
+            zul::block::store4(level + i, over);
         }
 
-        ms_ += (power - ms_) * msCoef_;
-        const float over = 10.0f * std::log10(std::max(1e-12f, 2.0f * ms_)) - s[smThreshold];
-        const float level = std::max(dyn::kneeReduction(over, s[smSlope], kKneeDb), -40.0f);
+        for (int i = 0; i < len; ++i) {
+            const float lvl = std::max(dyn::kneeReduction(level[i], track[smSlope][i], kKneeDb), -40.0f);
 
-        // Program amount: full at 12 dB of reduction, rising over 2 s and
-        // falling over 6 s; it stretches the slow stage's release (to a tenth)
-        // from 0.4 s to 3 s, a linear step.
-        const float mu = std::clamp(level / -12.0f, 0.0f, 1.0f);
-        program_ += (mu - program_) * (program_ < mu ? programRise_ : programFall_);
-        const float slowRelease = rhoScale / (0.4f + 2.6f * program_);
-        const auto stepSlow = [&] { slowDb_ += (level - slowDb_) * (level < slowDb_ ? slowAttack_ : slowRelease); };
-        const auto stepManual = [&] {
-            manualDb_ += (level - manualDb_) * (level < manualDb_ ? manualAttack_ : manualRelease_);
-        };
-        switch (mode) {
-            case kFixed:
-                fastDb_ += (level - fastDb_) * (level < fastDb_ ? fastAttack_ : fastRelease_);
-                stepSlow();
-                combinedDb_ = std::min(0.6f * fastDb_ + 0.4f * slowDb_, fastDb_);
-                break;
-            case kManual:
-                stepManual();
-                combinedDb_ = manualDb_;
-                break;
-            default:
-                stepManual();
-                stepSlow();
-                combinedDb_ = std::min(0.6f * manualDb_ + 0.4f * slowDb_, manualDb_);
-                break;
+            // Program amount: full at 12 dB of reduction, rising over 2 s and
+            // falling over 6 s; it stretches the slow stage's release (to a
+            // tenth) from 0.4 s to 3 s, a linear step.
+            const float mu = std::clamp(lvl / -12.0f, 0.0f, 1.0f);
+            program_ += (mu - program_) * (program_ < mu ? programRise_ : programFall_);
+            const float slowRelease = rhoScale / (0.4f + 2.6f * program_);
+            const auto stepSlow = [&] { slowDb_ += (lvl - slowDb_) * (lvl < slowDb_ ? slowAttack_ : slowRelease); };
+            const auto stepManual = [&] {
+                manualDb_ += (lvl - manualDb_) * (lvl < manualDb_ ? manualAttack_ : manualRelease_);
+            };
+            switch (mode) {
+                case kFixed:
+                    fastDb_ += (lvl - fastDb_) * (lvl < fastDb_ ? fastAttack_ : fastRelease_);
+                    stepSlow();
+                    combinedDb_ = std::min(0.6f * fastDb_ + 0.4f * slowDb_, fastDb_);
+                    break;
+                case kManual:
+                    stepManual();
+                    combinedDb_ = manualDb_;
+                    break;
+                default:
+                    stepManual();
+                    stepSlow();
+                    combinedDb_ = std::min(0.6f * manualDb_ + 0.4f * slowDb_, manualDb_);
+                    break;
+            }
+            g[i] = combinedDb_;
         }
-        const float g = dyn::dbToGain(combinedDb_);
+        for (int i = 0; i < len; i += 4)
+            zul::block::store4(g + i, dyn::exp10x4(zul::block::load4(g + i) * 0.05f));
 
-        const float makeup = autoGain_.tick(inPow, power * g * g, autoOn);
-        const float gain = g * dyn::dbToGain(s[smGainDb] + makeup);
-
-        float outPeak = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            dyn::CompChannel& path = ch_[c];
-            const float o = path.mix(path.saturateOut(x[c] * gain, shape_, s[smLowDrive]), raw[c], s[smMix]);
-            out[c][f] = o;
-            outPeak = std::max(outPeak, std::abs(o));
+        for (int i = 0; i < len; ++i) outPow[i] = power[i] * g[i] * g[i];
+        autoGain_.run(inPow, outPow, autoOn, len, makeup);
+        for (int i = 0; i < len; i += 4) {
+            const dyn::Float4 outGain =
+                fixedOut ? zul::block::splat(fixedOutGain)
+                         : dyn::exp10x4((zul::block::load4(track[smGainDb] + i) + zul::block::load4(makeup + i)) *
+                                        0.05f);
+            zul::block::store4(gain + i, zul::block::load4(g + i) * outGain);
         }
-        needle_.step(dyn::meterReading(meter_, g, outPeak));
+        for (int c = 0; c < n; ++c)
+            for (int i = 0; i < len; ++i) x[c][i] *= gain[i];
+
+        const float* vs[2] = {x[0], x[1]};
+        const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
+        float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
+        pair_.process<true>(vs, raw, dst, track[smLowDrive], track[smMix], shape_, n, len);
+
+        for (int i = 0; i < len; ++i) {
+            float outPeak = 0.0f;
+            for (int c = 0; c < n; ++c) outPeak = std::max(outPeak, std::abs(dst[c][i]));
+            needle_.step(dyn::meterReading(meter_, g[i], outPeak));
+        }
     }
     return needle_.pos;
 }

@@ -41,7 +41,7 @@ private:
     void configure(double attack, double release);
 
     double fs_ = 48000.0;
-    ::qor::dyn::CompChannel ch_[2];
+    ::qor::dyn::CompPair pair_;
     ::qor::dyn::SaturatorShape shape_;
     enum { smThreshold, smSlope, smGainDb, smMix, smLowDrive, kSmoothers };
     ::qor::dyn::SmootherBank<kSmoothers> smooth_;
