@@ -25,7 +25,7 @@ float programCoef(double seconds, double sampleRate) {
 
 void FairqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
-    for (auto& c : ch_) c.design(fs_, {80.0, 35000.0}, {70.0, 28000.0}, true, true);
+    pair_.design(fs_, {80.0, 35000.0}, {70.0, 28000.0}, true, true);
     smooth_.design(0.02, fs_);
     autoGain_.design(fs_);
     for (auto& n : needles_) n.design(fs_);
@@ -34,7 +34,7 @@ void FairqorDSP::prepare(float sampleRate) {
 }
 
 void FairqorDSP::reset() {
-    for (auto& c : ch_) c.clear();
+    pair_.clear();
     for (auto& k : ctl_) k.clear();
     autoGain_.clear();
     for (auto& n : needles_) n.clear();
@@ -84,81 +84,118 @@ float FairqorDSP::process(const float* const* in, float* const* out, int channel
                                       std::clamp(p.dryWet / 100.0f, 0.0f, 1.0f), 0.6f * a + 0.1f};
     smooth_.begin(target);
 
-    for (int f = 0; f < frames; ++f) {
-        float s[kSmoothers];
-        smooth_.step(target, s);
-        const float inGain = dyn::dbToGain(s[smInDb]);
+    if (frames < 1) return needles_[0].pos;
 
-        float raw[2] = {}, x[2] = {};
-        float inPow = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            raw[c] = in[c][f];
-            x[c] = dyn::stageTick(ch_[c].in, inGain * raw[c], s[smLowDrive]);
-            inPow = std::max(inPow, raw[c] * raw[c]);
+    // Smoothers at rest hold their values for the whole block, and so do the
+    // input gain and (with the AUTO GAIN makeup at rest too) the output gain.
+    const bool steady = smooth_.settled(target);
+    const bool fixedOut = steady && autoGain_.resting(autoOn);
+    const float fixedInGain = dyn::dbToGain(smooth_.s[smInDb].s);
+    const float fixedOutGain = dyn::dbToGain(smooth_.s[smOutDb].s + autoGain_.makeup);
+
+    // In passes of up to kChunk frames, each stage over the whole pass.
+    alignas(16) float track[kSmoothers][dyn::kChunk] = {};
+    alignas(16) float inGain[dyn::kChunk], x[2][dyn::kChunk] = {}, inPow[dyn::kChunk], gain[2][dyn::kChunk];
+    alignas(16) float outPow[dyn::kChunk], makeup[dyn::kChunk] = {}, outGain[dyn::kChunk];
+    for (int start = 0; start < frames; start += dyn::kChunk) {
+        const int len = std::min(dyn::kChunk, frames - start);
+        smooth_.run(target, len, steady, track);
+        if (steady)
+            std::fill_n(inGain, len, fixedInGain);
+        else
+            for (int i = 0; i < len; i += 4)
+                zul::block::store4(inGain + i, dyn::exp10x4(zul::block::load4(track[smInDb] + i) * 0.05f));
+
+        for (int i = 0; i < len; ++i) {
+            float p2 = 0.0f;
+            for (int c = 0; c < n; ++c) {
+                const float raw = in[c][start + i];
+                x[c][i] = dyn::stageTick(pair_.in[c], inGain[i] * raw, track[smLowDrive][i]);
+                p2 = std::max(p2, raw * raw);
+            }
+            inPow[i] = p2;
         }
 
-        // Feedback detection: each control channel's detector hears the gain
-        // stage's output, made with the previous sample's gain. The AGC filter
-        // high-passes the control signal ahead of that gain: the same as
-        // filtering the output while the gain holds, but a fast gain step is
-        // not differentiated into a spike that drives the gain further down
-        // (which would make bass pump the limiter to full reduction).
-        float v[2] = {x[0], x[1]};
-        if (latVert) {
-            v[0] = 0.5f * (x[0] + x[1]);
-            v[1] = 0.5f * (x[0] - x[1]);
-        }
-        float level[2];
-        for (int j = 0; j < 2; ++j) {
-            Control& k = ctl_[j];
-            const float d = filterOn_ ? k.hp[1].hp(k.hp[0].hp(v[j])) : v[j];
-            v[j] *= k.gain;
-            level[j] = std::abs(d * k.gain);
-        }
-
-        // 6 dB of reduction for each unit by which level/threshold exceeds 1.
-        const float threshold = s[smThreshold];
-        const auto targetDb = [threshold](float l) { return -6.0f * std::max(0.0f, l / threshold - 1.0f); };
-        if (latVert) {
+        for (int i = 0; i < len; ++i) {
+            // Feedback detection: each control channel's detector hears the
+            // gain stage's output, made with the previous sample's gain. The
+            // AGC filter high-passes the control signal ahead of that gain:
+            // the same as filtering the output while the gain holds, but a
+            // fast gain step is not differentiated into a spike that drives
+            // the gain further down (which would make bass pump the limiter to
+            // full reduction).
+            float v[2] = {n > 0 ? x[0][i] : 0.0f, n > 1 ? x[1][i] : 0.0f};
+            if (latVert) {
+                const float sum = 0.5f * (v[0] + v[1]);
+                v[1] = 0.5f * (v[0] - v[1]);
+                v[0] = sum;
+            }
+            float level[2];
             for (int j = 0; j < 2; ++j) {
-                const float rho = ctl_[j].step(targetDb(level[j]));
-                ctl_[j].gain = dyn::dbToGain(rho);
-                ctl_[j].amount = rho / -6.0f;
+                Control& k = ctl_[j];
+                const float d = filterOn_ ? k.hp[1].hp(k.hp[0].hp(v[j])) : v[j];
+                v[j] *= k.gain;
+                level[j] = std::abs(d * k.gain);
             }
-        } else {
-            const float rho = ctl_[0].step(targetDb(n >= 2 ? std::max(level[0], level[1]) : level[0]));
-            for (Control& k : ctl_) {
-                k.gain = dyn::dbToGain(rho);
-                k.amount = rho / -6.0f;
+
+            // 6 dB of reduction for each unit by which level/threshold exceeds 1.
+            const float threshold = track[smThreshold][i];
+            const auto targetDb = [threshold](float l) { return -6.0f * std::max(0.0f, l / threshold - 1.0f); };
+            if (latVert) {
+                for (int j = 0; j < 2; ++j) {
+                    const float rho = ctl_[j].step(targetDb(level[j]));
+                    ctl_[j].gain = dyn::dbToGain(rho);
+                    ctl_[j].amount = rho / -6.0f;
+                }
+            } else {
+                const float rho = ctl_[0].step(targetDb(n >= 2 ? std::max(level[0], level[1]) : level[0]));
+                for (Control& k : ctl_) {
+                    k.gain = dyn::dbToGain(rho);
+                    k.amount = rho / -6.0f;
+                }
             }
+
+            // Reduction-dependent asymmetric colour (2nd and 3rd harmonics).
+            for (int j = 0; j < 2; ++j) {
+                const float chi = colour * std::min(3.0f, ctl_[j].amount);
+                v[j] += chi * v[j] * v[j] - 0.35f * chi * v[j] * v[j] * v[j];
+                gain[j][i] = ctl_[j].gain;
+            }
+            float w[2] = {v[0], v[1]};
+            if (latVert) {
+                w[0] = v[0] + v[1];
+                w[1] = v[0] - v[1];
+            }
+            float p2 = 0.0f;
+            for (int c = 0; c < n; ++c) {
+                x[c][i] = w[c];
+                p2 = std::max(p2, w[c] * w[c]);
+            }
+            outPow[i] = p2;
         }
 
-        // Reduction-dependent asymmetric colour (2nd and 3rd harmonics).
-        for (int j = 0; j < 2; ++j) {
-            const float chi = colour * std::min(3.0f, ctl_[j].amount);
-            v[j] += chi * v[j] * v[j] - 0.35f * chi * v[j] * v[j] * v[j];
-        }
-        float w[2] = {v[0], v[1]};
-        if (latVert) {
-            w[0] = v[0] + v[1];
-            w[1] = v[0] - v[1];
-        }
+        autoGain_.run(inPow, outPow, autoOn, len, makeup);
+        if (fixedOut)
+            std::fill_n(outGain, len, fixedOutGain);
+        else
+            for (int i = 0; i < len; i += 4) {
+                const dyn::Float4 db = zul::block::load4(track[smOutDb] + i) + zul::block::load4(makeup + i);
+                zul::block::store4(outGain + i, dyn::exp10x4(db * 0.05f));
+            }
+        for (int c = 0; c < n; ++c)
+            for (int i = 0; i < len; ++i) x[c][i] *= outGain[i];
 
-        float outPow = 0.0f;
-        for (int c = 0; c < n; ++c) outPow = std::max(outPow, w[c] * w[c]);
-        const float makeup = autoGain_.tick(inPow, outPow, autoOn);
-        const float outGain = dyn::dbToGain(s[smOutDb] + makeup);
+        const float* vs[2] = {x[0], x[1]};
+        const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
+        float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
+        pair_.process<true>(vs, raw, dst, track[smLowDrive], track[smDryWet], shape_, n, len);
 
-        float o[2] = {};
-        for (int c = 0; c < n; ++c) {
-            dyn::CompChannel& path = ch_[c];
-            o[c] = path.mix(path.saturateOut(w[c] * outGain, shape_, s[smLowDrive]), raw[c], s[smDryWet]);
-            out[c][f] = o[c];
-        }
-        for (int i = 0; i < 2; ++i) {
-            const int c = n >= 2 ? i : 0;  // a mono block drives both needles from channel 0
-            needles_[i].step(readOutput_ ? dyn::kVuRectified * std::abs(o[c]) * dyn::kScale18dB : ctl_[c].gain);
-        }
+        for (int i = 0; i < len; ++i)
+            for (int j = 0; j < 2; ++j) {
+                const int c = n >= 2 ? j : 0;  // a mono block drives both needles from channel 0
+                const float o = n > 0 ? dst[c][i] : 0.0f;
+                needles_[j].step(readOutput_ ? dyn::kVuRectified * std::abs(o) * dyn::kScale18dB : gain[c][i]);
+            }
     }
     return needles_[0].pos;
 }

@@ -64,7 +64,7 @@ private:
     };
 
     double fs_ = 48000.0;
-    ::qor::dyn::CompChannel ch_[2];
+    ::qor::dyn::CompPair pair_;
     Control ctl_[2];
     ::qor::dyn::SaturatorShape shape_;
     enum { smInDb, smOutDb, smThreshold, smDryWet, smLowDrive, kSmoothers };
