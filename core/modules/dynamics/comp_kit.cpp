@@ -25,19 +25,6 @@ void designStage(::qor::ChannelStage& s, StageCorners corners, double sampleRate
     s.dcR = dc.r;
 }
 
-void CompChannel::design(double sampleRate, StageCorners inCorners, StageCorners outCorners, bool dryInOn,
-                         bool dryOutOn) {
-    designStage(in, inCorners, sampleRate);
-    designStage(out, outCorners, sampleRate);
-    sat.design(sampleRate);
-    dry.inStage = in;
-    dry.outStage = out;
-    dry.tailDc.dcR = sat.dc.r;
-    dry.inOn = dryInOn;
-    dry.outOn = dryOutOn;
-    clear();
-}
-
 void CompPair::design(double sampleRate, StageCorners inCorners, StageCorners outCorners, bool dryInStage,
                       bool dryOutStage) {
     for (::qor::ChannelStage& s : in) designStage(s, inCorners, sampleRate);

@@ -211,20 +211,6 @@ struct HalfBandPair {
     }
 };
 
-// The ANALOG saturator run at twice the rate between the half-band pair,
-// followed by the 5 Hz DC blocker.
-struct OversampledSaturator {
-    HalfBandPair pair;
-    DcBlocker dc;
-
-    void design(double sampleRate) { dc.design(5.0, sampleRate); }
-    float tick(float x, const SaturatorShape& shape) { return dc.tick(pair.tick(x, shape)); }
-    void clear() {
-        pair.clear();
-        dc.clear();
-    }
-};
-
 // AUTO GAIN estimator, power-ratio form: a gated 1.2 s average of output and
 // input power gives the level change in dB; the makeup follows its negation
 // with 80 ms while AUTO GAIN is on and returns to 0 dB while it is off.
@@ -308,33 +294,6 @@ struct VuNeedle {
     void clear() { pos = vel = 0.0f; }
 };
 
-// One channel of a compressor's wet path beside its aligned dry path: input
-// and output channel stages, the oversampled saturator and the dry aligner,
-// which copies the stages' coefficients and the 5 Hz blocker's pole.
-struct CompChannel {
-    ::qor::ChannelStage in;
-    ::qor::ChannelStage out;
-    OversampledSaturator sat;
-    ::qor::DryAligner dry;
-
-    void design(double sampleRate, StageCorners inCorners, StageCorners outCorners, bool dryInOn, bool dryOutOn);
-    // The wet sample v through the saturator and the output stage.
-    float saturateOut(float v, const SaturatorShape& shape, float lowDrive) {
-        return stageTick(out, sat.tick(v, shape), lowDrive);
-    }
-    // MIX against the aligned dry sample of the raw input.
-    float mix(float wet, float raw, float fraction) {
-        const float d = dry.tick(raw);
-        return d + (wet - d) * fraction;
-    }
-    void clear() {
-        clearStage(in);
-        clearStage(out);
-        sat.clear();
-        dry.clear();
-    }
-};
-
 // Six all-pass sections of the half-band pair on four lanes: the A (odd
 // coefficients) and B (even) paths of channel 0, then those of channel 1.
 // Each lane computes what AllpassChain6 computes; a section's previous input
@@ -397,9 +356,10 @@ struct LowPassLanes {
 };
 
 // The wet paths of both channels beside their aligned dry paths, stepped side
-// by side on vector lanes: sample for sample what a CompChannel per channel
-// computes (input stage, oversampled ANALOG saturator, 5 Hz blocker, output
-// stage; and the ::qor::DryAligner dry path). The half-band chains hold the A
+// by side on vector lanes. Per channel, sample for sample: the input stage
+// (run by the core), the ANALOG saturator between a HalfBandPair, a 5 Hz
+// DcBlocker, the output stage (stageTick); and a ::qor::DryAligner with the
+// same coefficients, mixed as dry + (wet − dry)·mix. The half-band chains hold the A
 // and B paths of both channels (lanes A0 B0 A1 B1); after down-sampling the
 // lanes are wet 0, wet 1, dry 0, dry 1, which share the 5 Hz blocker and the
 // output stage's 7 Hz blocker and anti-alias low-pass (the dry path copies

@@ -119,17 +119,94 @@ TEST(CompKit, HalfbandPairIsTransparent) {
     SaturatorShape linear;
     linear.set(1e4f, 1.0f, 0.0f, 0.0f, 1.0f);
     for (double f : {100.0, 1000.0, 10000.0}) {
-        OversampledSaturator o;
-        o.design(kFs);
+        HalfBandPair pair;
+        DcBlocker dc;
+        dc.design(5.0, kFs);
         auto x = dyntest::sine(f, 0.5, kFs, 24000);
-        for (float& v : x) v = o.tick(v, linear);
+        for (float& v : x) v = dc.tick(pair.tick(v, linear));
         EXPECT_NEAR(dyntest::toneAmplitude(x, f, kFs, 9600), 0.5, 0.005) << f;
     }
-    OversampledSaturator o;
-    o.dc.r = 1.0f;  // without the DC blocker the impulse response sums to 1
-    double sum = o.tick(1.0f, linear);
-    for (int i = 0; i < 2000; ++i) sum += o.tick(0.0f, linear);
+    HalfBandPair pair;  // the impulse response sums to 1
+    double sum = pair.tick(1.0f, linear);
+    for (int i = 0; i < 2000; ++i) sum += pair.tick(0.0f, linear);
     EXPECT_NEAR(sum, 1.0, 1e-3);
+}
+
+// One channel of the paired path, stage by stage with the scalar kit: the
+// saturator between a half-band pair, the 5 Hz blocker, the output stage, and
+// the aligned dry path mixed in.
+struct ReferenceChannel {
+    ::qor::ChannelStage out;
+    HalfBandPair pair;
+    DcBlocker dc;
+    ::qor::DryAligner dry;
+
+    ReferenceChannel(double fs, StageCorners inCorners, StageCorners outCorners, bool dryIn, bool dryOut) {
+        ::qor::ChannelStage in;
+        designStage(in, inCorners, fs);
+        designStage(out, outCorners, fs);
+        dc.design(5.0, fs);
+        dry.inStage = in;
+        dry.outStage = out;
+        dry.tailDc.dcR = dc.r;
+        dry.inOn = dryIn;
+        dry.outOn = dryOut;
+    }
+    float tick(float v, float raw, const SaturatorShape& shape, bool outStage, float g, float mix) {
+        float wet = dc.tick(pair.tick(v, shape));
+        if (outStage) wet = stageTick(out, wet, g);
+        const float d = dry.tick(raw);
+        return d + (wet - d) * mix;
+    }
+};
+
+// The paired path computes, on its vector lanes, exactly what the scalar
+// stages compute for each channel: for stereo and mono, with and without the
+// output stage and the dry path's stages, at rates where the anti-alias
+// low-passes are off and on, over blocks of uneven length.
+TEST(CompKit, CompPairMatchesTheScalarStages) {
+    struct Case {
+        double fs;
+        bool outStage, dryIn, dryOut;
+        int channels;
+    };
+    const Case cases[] = {{48000, true, true, true, 2},  {48000, false, false, false, 2}, {96000, true, true, true, 2},
+                          {192000, true, false, true, 2}, {48000, true, true, true, 1},   {96000, false, false, true, 1}};
+    for (const Case& k : cases) {
+        const StageCorners inCorners{80.0, 35000.0}, outCorners{70.0, 28000.0};
+        CompPair pair;
+        pair.design(k.fs, inCorners, outCorners, k.dryIn, k.dryOut);
+        ReferenceChannel ref[2] = {{k.fs, inCorners, outCorners, k.dryIn, k.dryOut},
+                                   {k.fs, inCorners, outCorners, k.dryIn, k.dryOut}};
+        SaturatorShape shape;
+        shape.set(12.0f, 1.0f, 0.8f, 0.1f, 1.008917f);
+
+        const std::size_t total = 3000;
+        const std::vector<float> raw[2] = {dyntest::sine(230.0, 0.9, k.fs, total), dyntest::sine(3100.0, 0.7, k.fs, total)};
+        std::vector<float> out[2] = {std::vector<float>(total), std::vector<float>(total)};
+        std::size_t pos = 0;
+        for (int block = 0; pos < total; ++block) {
+            const int len = int(std::min<std::size_t>(total - pos, std::size_t(1 + block * 13 % kChunk)));
+            float v[2][kChunk] = {}, g[kChunk], mix[kChunk];
+            for (int i = 0; i < len; ++i) {
+                for (int c = 0; c < k.channels; ++c) v[c][i] = 2.5f * raw[c][pos + i];
+                g[i] = 0.3f + 0.001f * float(i);
+                mix[i] = 0.25f + 0.01f * float(i);
+            }
+            const float* vs[2] = {v[0], v[1]};
+            const float* rs[2] = {raw[0].data() + pos, raw[1].data() + pos};
+            float* ds[2] = {out[0].data() + pos, out[1].data() + pos};
+            if (k.outStage)
+                pair.process<true>(vs, rs, ds, g, mix, shape, k.channels, len);
+            else
+                pair.process<false>(vs, rs, ds, g, mix, shape, k.channels, len);
+            for (int i = 0; i < len; ++i)
+                for (int c = 0; c < k.channels; ++c)
+                    ASSERT_EQ(out[c][pos + i], ref[c].tick(v[c][i], raw[c][pos + i], shape, k.outStage, g[i], mix[i]))
+                        << "rate " << k.fs << " channels " << k.channels << " channel " << c << " frame " << pos + i;
+            pos += std::size_t(len);
+        }
+    }
 }
 
 TEST(CompKit, AutoGainRestoresLevelAndHoldsInSilence) {
