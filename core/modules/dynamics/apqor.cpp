@@ -189,15 +189,11 @@ float ApqorDSP::process(const float* const* in, float* const* out, int channels,
         const float* vs[2] = {v[0], v[1]};
         const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
         float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
-        pair_.process<true>(vs, raw, dst, drive, track[smMix], shape_, n, len);
-
         for (int i = 0; i < len; i += 4)
             zul::block::store4(gMin + i, dyn::exp10x4(zul::block::load4(gMin + i) * 0.05f));
-        for (int i = 0; i < len; ++i) {
-            float outPeak = 0.0f;
-            for (int c = 0; c < n; ++c) outPeak = std::max(outPeak, std::abs(dst[c][i]));
-            needle_.step(dyn::meterReading(meter_, gMin[i], outPeak));
-        }
+        pair_.process<true>(vs, raw, dst, drive, track[smMix], shape_, n, len, [&](int i, float o0, float o1) {
+            needle_.step(dyn::meterReading(meter_, gMin[i], dyn::outputPeak(o0, o1)));
+        });
     }
     return needle_.pos;
 }

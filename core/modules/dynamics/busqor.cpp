@@ -146,13 +146,9 @@ float BusqorDSP::process(const float* const* in, float* const* out, int channels
         const float* vs[2] = {v[0], v[1]};
         const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
         float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
-        pair_.process<false>(vs, raw, dst, nullptr, track[smMix], shape_, n, len);
-
-        for (int i = 0; i < len; ++i) {
-            float outPeak = 0.0f;
-            for (int c = 0; c < n; ++c) outPeak = std::max(outPeak, std::abs(dst[c][i]));
-            needle_.step(meter == 0 ? k[i] : dyn::kVuRectified * outPeak * scale);
-        }
+        pair_.process<false>(vs, raw, dst, nullptr, track[smMix], shape_, n, len, [&](int i, float o0, float o1) {
+            needle_.step(meter == 0 ? k[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
+        });
     }
     return needle_.pos;
 }

@@ -375,10 +375,13 @@ struct CompPair {
     // Frames [0, frames) of the first n channels (0..2), frames ≤ kChunk: the
     // wet samples v[c] through the saturator, the 5 Hz blocker and (OutStage)
     // the output stage with low drive g[i]; dst[c][i] = dry + (wet − dry)·mix[i]
-    // against the aligned dry path of raw[c]. dst[c] may be raw[c].
-    template <bool OutStage>
+    // against the aligned dry path of raw[c]. dst[c] may be raw[c]. Then
+    // frame(i, out0, out1) for each frame in turn (0 for a channel not
+    // processed), where a core steps what follows its output, such as a
+    // needle, beside the filters.
+    template <bool OutStage, class Frame>
     void process(const float* const* v, const float* const* raw, float* const* dst, const float* g,
-                 const float* mix, const SaturatorShape& shape, int n, int frames);
+                 const float* mix, const SaturatorShape& shape, int n, int frames, Frame&& frame);
     // The dry paths alone over `frames` frames of raw (the wet paths hold
     // their state), for a core whose wet path is bypassed.
     void stepDry(const float* const* raw, int n, int frames);
@@ -400,10 +403,13 @@ private:
     bool dryOutOn_ = false;
 };
 
-template <bool OutStage>
+template <bool OutStage, class Frame>
 void CompPair::process(const float* const* v, const float* const* raw, float* const* dst, const float* g,
-                       const float* mix, const SaturatorShape& shape, int n, int frames) {
-    if (n < 1) return;
+                       const float* mix, const SaturatorShape& shape, int n, int frames, Frame&& frame) {
+    if (n < 1) {
+        for (int i = 0; i < frames; ++i) frame(i, 0.0f, 0.0f);
+        return;
+    }
     const bool stereo = n > 1;
     Float4 wetSub[kChunk], drySub[kChunk];
 
@@ -460,11 +466,17 @@ void CompPair::process(const float* const* v, const float* const* raw, float* co
         const Float4 o = dryPart + (z - dryPart) * mix[i];
         dst[0][i] = o[0];
         if (stereo) dst[1][i] = o[1];
+        frame(i, o[0], stereo ? o[1] : 0.0f);
     }
     wetDown_ = wet;
     dryDown_ = dry;
     wetHeld_ = wetHeld;
     dryHeld_ = dryHeld;
+}
+
+// The largest absolute output of a frame, from 0 (a channel not processed is 0).
+inline float outputPeak(float out0, float out1) {
+    return std::max(std::max(0.0f, std::abs(out0)), std::abs(out1));
 }
 
 // Rectified sine to RMS: π/(2·√2). A steady sine then reads its RMS level.

@@ -133,14 +133,10 @@ float DbqorDSP::process(const float* const* in, float* const* out, int channels,
         const float* vs[2] = {v[0], v[1]};
         const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
         float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
-        pair_.process<false>(vs, raw, dst, nullptr, track[smMix], shape_, n, len);
-
-        for (int i = 0; i < len; ++i) {
-            float outPeak = 0.0f;
-            for (int c = 0; c < n; ++c) outPeak = std::max(outPeak, std::abs(dst[c][i]));
-            needles_[0].step(readOutput ? dyn::kVuRectified * outPeak * dyn::kScale18dB : g[i]);
+        pair_.process<false>(vs, raw, dst, nullptr, track[smMix], shape_, n, len, [&](int i, float o0, float o1) {
+            needles_[0].step(readOutput ? dyn::kVuRectified * dyn::outputPeak(o0, o1) * dyn::kScale18dB : g[i]);
             needles_[1].step(dyn::kVuRectified * inPeak[i] * dyn::kScale18dB);
-        }
+        });
     }
     return needles_[showInput_ ? 1 : 0].pos;
 }

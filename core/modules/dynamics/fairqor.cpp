@@ -188,14 +188,15 @@ float FairqorDSP::process(const float* const* in, float* const* out, int channel
         const float* vs[2] = {x[0], x[1]};
         const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
         float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
-        pair_.process<true>(vs, raw, dst, track[smLowDrive], track[smDryWet], shape_, n, len);
-
-        for (int i = 0; i < len; ++i)
-            for (int j = 0; j < 2; ++j) {
-                const int c = n >= 2 ? j : 0;  // a mono block drives both needles from channel 0
-                const float o = n > 0 ? dst[c][i] : 0.0f;
-                needles_[j].step(readOutput_ ? dyn::kVuRectified * std::abs(o) * dyn::kScale18dB : gain[c][i]);
-            }
+        pair_.process<true>(vs, raw, dst, track[smLowDrive], track[smDryWet], shape_, n, len,
+                            [&](int i, float o0, float o1) {
+                                // A mono block drives both needles from channel 0.
+                                const float o[2] = {o0, n >= 2 ? o1 : o0};
+                                for (int j = 0; j < 2; ++j) {
+                                    const float reading = dyn::kVuRectified * std::abs(o[j]) * dyn::kScale18dB;
+                                    needles_[j].step(readOutput_ ? reading : gain[n >= 2 ? j : 0][i]);
+                                }
+                            });
     }
     return needles_[0].pos;
 }

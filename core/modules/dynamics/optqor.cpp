@@ -152,13 +152,11 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
         const float* vs[2] = {y[0], y[1]};
         const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
         float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
-        pair_.process<true>(vs, raw, dst, track[smLowDrive], track[smMix], shape_, n, len);
-
-        for (int i = 0; i < len; ++i) {
-            float outPeak = 0.0f;
-            for (int c = 0; c < n; ++c) outPeak = std::max(outPeak, std::abs(dst[c][i]));
-            needle_.step(meter == 0 ? cell[i] : dyn::kVuRectified * outPeak * scale);
-        }
+        pair_.process<true>(vs, raw, dst, track[smLowDrive], track[smMix], shape_, n, len,
+                            [&](int i, float o0, float o1) {
+                                needle_.step(meter == 0 ? cell[i]
+                                                        : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
+                            });
     }
     return needle_.pos;
 }

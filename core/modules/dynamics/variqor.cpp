@@ -201,7 +201,8 @@ float VariqorDSP::process(const float* const* in, float* const* out, int channel
                 for (int c = 0; c < n; ++c)
                     for (int i = run; i < end; ++i) v[c][i] = dyn::stageTick(pair_.in[c], v[c][i], lowDrive[i]);
                 const float* vs[2] = {v[0] + run, v[1] + run};
-                pair_.process<true>(vs, runRaw, runDst, lowDrive + run, track[smMix] + run, shape_, n, end - run);
+                pair_.process<true>(vs, runRaw, runDst, lowDrive + run, track[smMix] + run, shape_, n, end - run,
+                                    [](int, float, float) {});
             } else {
                 pair_.stepDry(runRaw, n, end - run);
                 for (int c = 0; c < n; ++c)

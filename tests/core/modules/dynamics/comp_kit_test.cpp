@@ -163,7 +163,8 @@ struct ReferenceChannel {
 // The paired path computes, on its vector lanes, exactly what the scalar
 // stages compute for each channel: for stereo and mono, with and without the
 // output stage and the dry path's stages, at rates where the anti-alias
-// low-passes are off and on, over blocks of uneven length.
+// low-passes are off and on, over blocks of uneven length; each frame's
+// outputs reach the per-frame callback in order.
 TEST(CompKit, CompPairMatchesTheScalarStages) {
     struct Case {
         double fs;
@@ -196,14 +197,28 @@ TEST(CompKit, CompPairMatchesTheScalarStages) {
             const float* vs[2] = {v[0], v[1]};
             const float* rs[2] = {raw[0].data() + pos, raw[1].data() + pos};
             float* ds[2] = {out[0].data() + pos, out[1].data() + pos};
+            float seen[2][kChunk] = {};
+            int calls = 0;
+            const auto frame = [&](int i, float o0, float o1) {
+                EXPECT_EQ(i, calls++);
+                seen[0][i] = o0;
+                seen[1][i] = o1;
+            };
             if (k.outStage)
-                pair.process<true>(vs, rs, ds, g, mix, shape, k.channels, len);
+                pair.process<true>(vs, rs, ds, g, mix, shape, k.channels, len, frame);
             else
-                pair.process<false>(vs, rs, ds, g, mix, shape, k.channels, len);
+                pair.process<false>(vs, rs, ds, g, mix, shape, k.channels, len, frame);
+            ASSERT_EQ(calls, len);
             for (int i = 0; i < len; ++i)
-                for (int c = 0; c < k.channels; ++c)
+                for (int c = 0; c < 2; ++c) {
+                    if (c >= k.channels) {
+                        EXPECT_EQ(seen[c][i], 0.0f);
+                        continue;
+                    }
                     ASSERT_EQ(out[c][pos + i], ref[c].tick(v[c][i], raw[c][pos + i], shape, k.outStage, g[i], mix[i]))
                         << "rate " << k.fs << " channels " << k.channels << " channel " << c << " frame " << pos + i;
+                    EXPECT_EQ(seen[c][i], out[c][pos + i]);
+                }
             pos += std::size_t(len);
         }
     }
