@@ -18,7 +18,9 @@
 // ZULPanel_controls.cpp (knobs, switches, lamps, presets, size box, EQ dots),
 // ZULPanel_picks.cpp (picks and their geometry), ZULPanel_arrange.cpp
 // (arrange dragging and nudging), ZULPanel_snap.cpp (snapping and guides),
-// ZULPanel_edit.cpp (the edit mode's presses, drags and releases),
+// ZULPanel_edit.cpp (pictures, guides, the master lamp, rename start and
+// module selection in edit mode), ZULPanel_select.cpp (arrange picking, the
+// rubber band and group drags),
 // ZULPanel_rename.cpp (inline rename), ZULPanel_drop.cpp (element drops and
 // the designer's hit test).
 #include <QPointer>
@@ -355,6 +357,8 @@ protected:
     void bandUp(zul::gfx::Point p, Qt::KeyboardModifiers mods);
     void groupDrag(zul::gfx::Point p, bool free);
     void groupUp();
+    // The picked elements: the selection, else the picked element, else none.
+    Json pickedList() const;
     // A drop's highlight for the element at p (panel units).
     void dropHover(zul::gfx::Point p);
 

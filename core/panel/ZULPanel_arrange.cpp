@@ -51,6 +51,8 @@ bool View::arrangeDown(Point p) {
     const auto grab = [&](int kind, const zul::Json& stored) {
         _arrKind = kind;
         _arrStart = p;
+        // Logos, texts and header items show their preview from the press on, not a former drag's.
+        if (kind >= 10 && kind <= 14) _growPreview = _arrRect0;
         _ax0 = zul::dnum(stored, "x", 0);
         _ay0 = zul::dnum(stored, "y", 0);
         _as0 = zul::dnum(stored, "s", 1);
@@ -379,29 +381,15 @@ void View::arrangeUp(Point p) {
 
 bool View::nudge(int qtKey, Qt::KeyboardModifiers mods) {
     if (!_arrangeMode) return false;
-    zul::ui::Arrow arrow;
-    switch (qtKey) {
-        case Qt::Key_Left:
-            arrow = zul::ui::Arrow::Left;
-            break;
-        case Qt::Key_Right:
-            arrow = zul::ui::Arrow::Right;
-            break;
-        case Qt::Key_Down:
-            arrow = zul::ui::Arrow::Down;
-            break;
-        case Qt::Key_Up:
-            arrow = zul::ui::Arrow::Up;
-            break;
-        default:
-            return false;
-    }
-    const Point step = zul::ui::nudgeStep(arrow, mods & Qt::ShiftModifier, _gridSize);
-    const zul::Json targets = _selection.is_array() && !_selection.empty() ? _selection
-                              : _picked.is_object()                         ? zul::Json::array({_picked})
-                                                                            : zul::Json::array();
+    static constexpr std::pair<int, zul::ui::Arrow> kArrows[] = {{Qt::Key_Left, zul::ui::Arrow::Left},
+                                                                  {Qt::Key_Right, zul::ui::Arrow::Right},
+                                                                  {Qt::Key_Down, zul::ui::Arrow::Down},
+                                                                  {Qt::Key_Up, zul::ui::Arrow::Up}};
+    const auto arrow = std::ranges::find(kArrows, qtKey, &std::pair<int, zul::ui::Arrow>::first);
+    if (arrow == std::end(kArrows)) return false;
+    const Point step = zul::ui::nudgeStep(arrow->second, mods & Qt::ShiftModifier, _gridSize);
     zul::Json deltas = zul::Json::array();
-    for (const zul::Json& pick : targets) {
+    for (const zul::Json& pick : pickedList()) {
         const std::string type = zul::ui::pickType(pick);
         if (type == "module" || type == "panel" || type == "headerbar" || type == "io") continue;
         const Rect r = rectForPick(pick);

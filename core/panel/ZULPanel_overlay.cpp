@@ -114,10 +114,7 @@ void View::drawArrangeOverlay() {
     }
 
     // 5. The picked elements, with the preview of a group drag.
-    const Json picks = _selection.is_array() && !_selection.empty() ? _selection
-                       : _picked.is_object()                        ? Json::array({_picked})
-                                                                    : Json::array();
-    for (const Json& pick : picks) {
+    for (const Json& pick : pickedList()) {
         const Rect r = rectForPick(pick);
         if (r.w <= 0) continue;
         stroke(Path::roundedRect(grown(r, 5), 4), 2.5, rgb(kElement, 1));

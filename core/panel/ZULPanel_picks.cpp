@@ -132,6 +132,11 @@ void View::pickEmptyAt(Point p) {
     }
 }
 
+zul::Json View::pickedList() const {
+    if (_selection.is_array() && !_selection.empty()) return _selection;
+    return _picked.is_object() ? Json::array({_picked}) : Json::array();
+}
+
 Rect View::pickedRect() const {
     return rectForPick(_picked);
 }

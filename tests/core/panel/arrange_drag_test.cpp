@@ -24,20 +24,14 @@ struct Report {
 // and output bricks, a free text; every report recorded.
 struct Arrange : ::testing::Test {
     void SetUp() override {
-        Table t;
-        t.on(0);
-        t.param(0, "A");
-        t.param(0, "B");
-        t.meter(0, "VU");
-        t.on(1);
-        t.param(1, "C");
-        table = t.list();
+        const TwoModules two;
+        table = two.table;
         host = std::make_shared<EditHost>(table.size());
-        Json first = slot("EQ_TILT", {"A", "B"});
+        design = two.design;
+        Json& first = design["slots"][0];
         first["meter"] = "LED GREEN";
         first["controls"][1]["size"] = 2.5;  // radius 27
         first["growW"] = 10;
-        design = {{"slots", {first, slot("COMP_FET", {"C"})}}, {"texts", {{{"text", "HELLO"}, {"x", 300}, {"y", 200}}}}};
         v.show(design, table, host);
         v.onArrange = [this](int s, std::string k, Json value) { reports.push_back({s, std::move(k), std::move(value)}); };
         v.onPickElement = [this](Json p) { picks.push_back(std::move(p)); };

@@ -27,14 +27,8 @@ struct Dropped {
 // Two modules between the input and output bricks, and a free text.
 struct Drop : ::testing::Test {
     void SetUp() override {
-        Table t;
-        t.on(0);
-        t.param(0, "A");
-        t.on(1);
-        t.param(1, "C");
-        v.show({{"slots", {slot("EQ_TILT", {"A"}), slot("COMP_FET", {"C"})}},
-                {"texts", {{{"text", "HELLO"}, {"x", 300}, {"y", 200}}}}},
-               t, nullptr);
+        const TwoModules two;
+        v.show(two.design, two.table, nullptr);
         v.onDropElement = [this](std::string k, std::string n, Json p) { drops.push_back({k, n, p}); };
         top = v.layout().strip + v.layout().headerH;
     }
@@ -96,11 +90,8 @@ TEST_F(Drop, HitTestLeavesADragAlone) {
 }
 
 TEST(DropStrip, MasterLampWinsOverWhatLiesUnderIt) {
-    Table t;
-    t.on(0);
-    t.on(1);
     InputView v;
-    v.show({{"layout", "RACKSTRIP"}, {"slots", {slot("EQ_TILT"), slot("COMP_FET")}}}, t, nullptr);
+    v.show(stripDesign(), TwoModules().table, nullptr);
     EXPECT_EQ(v.pickAtPoint(v.layout().stripLamp), pickOf("masterlamp"));
 }
 

@@ -22,18 +22,13 @@ using namespace zul::ui;
 // Two modules between the input and output bricks and a free text, in edit mode.
 struct EditMode : ::testing::Test {
     void SetUp() override {
-        Table t;
-        t.on(0);
-        a = t.param(0, "A");
-        t.param(0, "B");
-        t.on(1);
-        t.param(1, "C");
-        table = t.list();
+        const TwoModules two;
+        table = two.table;
         host = std::make_shared<EditHost>(table.size());
-        design = {{"slots", {slot("EQ_TILT", {"A", "B"}), slot("COMP_FET", {"C"})}},
-                  {"texts", {{{"text", "HELLO"}, {"x", 300}, {"y", 200}}}},
-                  {"guides", {{"v", {100, 300}}}}};
+        design = two.design;
+        design["guides"] = {{"v", {100, 300}}};
         v.show(design, table, host);
+        a = brick(0).ctls[0].pid;
         v.setEditMode(true);
         v.onPickElement = [this](Json p) { picks.push_back(std::move(p)); };
         v.onSelectionChanged = [this](Json s) { selections.push_back(std::move(s)); };
@@ -248,15 +243,10 @@ TEST_F(EditMode, PicturesAreDragged) {
 }
 
 TEST(EditModeStrip, MasterLampMovesAndScales) {
-    Table t;
-    t.on(0);
-    t.param(0, "A");
-    t.on(1);
-    t.param(1, "C");
     InputView v;
-    v.show({{"layout", "RACKSTRIP"}, {"slots", {slot("EQ_TILT", {"A"}), slot("COMP_FET", {"C"})}},
-            {"stripLampPos", {{"x", 4}, {"y", 2}}}},
-           t, nullptr);
+    Json design = stripDesign();
+    design["stripLampPos"] = {{"x", 4}, {"y", 2}};
+    v.show(design, TwoModules().table, nullptr);
     v.setEditMode(true);
     v.setArrangeMode(true);
     std::vector<Json> picks;

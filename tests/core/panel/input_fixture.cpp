@@ -105,8 +105,21 @@ const gfx::Recorder& InputView::overlay() {
     return rec;
 }
 
-std::shared_ptr<const Json> sharedDesign(Json d) {
-    return std::make_shared<const Json>(std::move(d));
+TwoModules::TwoModules() {
+    Table t;
+    t.on(0);
+    t.param(0, "A");
+    t.param(0, "B");
+    t.meter(0, "VU");
+    t.on(1);
+    t.param(1, "C");
+    table = t.list();
+    design = {{"slots", {slot("EQ_TILT", {"A", "B"}), slot("COMP_FET", {"C"})}},
+              {"texts", {{{"text", "HELLO"}, {"x", 300}, {"y", 200}}}}};
+}
+
+Json stripDesign() {
+    return {{"layout", "RACKSTRIP"}, {"slots", {slot("EQ_TILT", {"A"}), slot("COMP_FET", {"C"})}}};
 }
 
 }  // namespace zul::test

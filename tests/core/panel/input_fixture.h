@@ -99,7 +99,17 @@ public:
     gfx::Recorder rec;
 };
 
-// A shared design.
-std::shared_ptr<const Json> sharedDesign(Json d);
+// Two modules for the arrange tests, after the globals: slot 0 (EQ_TILT)
+// with knobs "A" and "B" and a meter value "VU", slot 1 (COMP_FET) with knob
+// "C"; the design adds a free text "HELLO" at (300, 200). Lunchbox layout,
+// so the bricks are the input brick, the two modules and the output brick.
+struct TwoModules {
+    TwoModules();
+    std::vector<FlatParam> table;
+    Json design;
+};
+
+// The two modules in the strip ("RACKSTRIP"), with knobs "A" and "C".
+Json stripDesign();
 
 }  // namespace zul::test

@@ -48,19 +48,12 @@ const Brick& brick(const InputView& v, int slot) {
 // bricks, a free text, two vertical guides and a horizontal one; arrange mode.
 struct Overlay : ::testing::Test {
     void SetUp() override {
-        Table t;
-        t.on(0);
-        t.param(0, "A");
-        t.param(0, "B");
-        t.on(1);
-        t.param(1, "C");
-        Json second = slot("COMP_FET", {"C"});
-        second["hideLamp"] = true;
-        second["hideTitle"] = true;
-        v.show({{"slots", {slot("EQ_TILT", {"A", "B"}), second}},
-                {"texts", {{{"text", "HELLO"}, {"x", 300}, {"y", 200}}}},
-                {"guides", {{"v", {100, 300}}, {"h", {120}}}}},
-               t, nullptr);
+        const TwoModules two;
+        Json design = two.design;
+        design["slots"][1]["hideLamp"] = true;
+        design["slots"][1]["hideTitle"] = true;
+        design["guides"] = {{"v", {100, 300}}, {"h", {120}}};
+        v.show(design, two.table, nullptr);
         v.setEditMode(true);
         v.setArrangeMode(true);
         top = v.layout().strip + v.layout().headerH;
@@ -213,11 +206,8 @@ TEST(OverlayDevice, GroupsAndTheDraggedOne) {
 }
 
 TEST(OverlayStrip, MasterLampFrameFollowsItsDrag) {
-    Table t;
-    t.on(0);
-    t.on(1);
     InputView v;
-    v.show({{"layout", "RACKSTRIP"}, {"slots", {slot("EQ_TILT"), slot("COMP_FET")}}}, t, nullptr);
+    v.show(stripDesign(), TwoModules().table, nullptr);
     v.setEditMode(true);
     v.setArrangeMode(true);
     const Layout& L = v.layout();

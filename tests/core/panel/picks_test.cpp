@@ -18,19 +18,12 @@ using namespace zul::ui;
 // and two free texts, the second hidden.
 struct Picks : ::testing::Test {
     void SetUp() override {
-        Table t;
-        t.on(0);
-        t.param(0, "A");
-        t.param(0, "B");
-        t.meter(0, "VU");
-        t.on(1);
-        t.param(1, "C");
-        table = t.list();
+        const TwoModules two;
+        table = two.table;
         host = std::make_shared<EditHost>(table.size());
-        Json first = slot("EQ_TILT", {"A", "B"});
-        first["meter"] = "LED GREEN";
-        design = {{"slots", {first, slot("COMP_FET", {"C"})}},
-                  {"texts", {{{"text", "HELLO"}, {"x", 300}, {"y", 200}}, {{"text", "GONE"}, {"hidden", true}}}}};
+        design = two.design;
+        design["slots"][0]["meter"] = "LED GREEN";
+        design["texts"].push_back({{"text", "GONE"}, {"hidden", true}});
         v.show(design, table, host);
     }
     const Brick& brick(int slot) const { return brickOf(v.layout(), slot); }
@@ -112,13 +105,8 @@ TEST_F(Picks, Containers) {
     EXPECT_EQ(v.containerRectForPick(keyPick("header", "name")), v.rectForPick(pickOf("headerbar")));
 
     // In the strip, brick elements live in the strip; titles in their own brick.
-    Table t;
-    t.on(0);
-    t.param(0, "A");
-    t.on(1);
-    t.param(1, "C");
     InputView s;
-    s.show({{"layout", "RACKSTRIP"}, {"slots", {slot("EQ_TILT", {"A"}), slot("COMP_FET", {"C"})}}}, t, nullptr);
+    s.show(stripDesign(), table, nullptr);
     const Layout& L = s.layout();
     ASSERT_TRUE(L.stripOn);
     EXPECT_EQ(s.containerRectForPick(controlPick(0, "A")), L.stripR);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMouseEvent>
 #include <QApplication>
 #include <QMenu>
 #include <QNativeGestureEvent>
@@ -109,6 +110,38 @@ TEST_F(Controls, SwitchActsOnThePressAndResetTakesTheDefault) {
     v.doubleClick(k);
     EXPECT_FLOAT_EQ(host->at(gain), 3);
     EXPECT_EQ(v.dragPid(), -1);
+}
+
+TEST_F(Controls, ClicksCountOnAfterADoubleClick) {
+    // Qt reports a press and a double-click; a press soon after, at the same
+    // place, is a third click: no second reset, a drag instead.
+    const Point k = centre(ctl(0));
+    const QPointF at(k.x, k.y);
+    const auto send = [&](QEvent::Type type, quint64 ms) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, at, v.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        e.setTimestamp(ms);
+        QApplication::sendEvent(&v, &e);
+    };
+    const std::string g = std::to_string(gain);
+    host->at(gain) = 12;
+    send(QEvent::MouseButtonPress, 1000);
+    send(QEvent::MouseButtonRelease, 1050);
+    send(QEvent::MouseButtonDblClick, 1100);
+    send(QEvent::MouseButtonRelease, 1150);
+    EXPECT_FLOAT_EQ(host->at(gain), 3);
+    host->take();
+    send(QEvent::MouseButtonPress, 1200);
+    EXPECT_EQ(host->take(), (Log{"begin " + g}));
+    EXPECT_EQ(v.dragPid(), gain);
+    send(QEvent::MouseButtonRelease, 1250);
+    send(QEvent::MouseButtonPress, 1250 + 5000);  // long after: a single click again
+    EXPECT_EQ(v.dragPid(), gain);
+    send(QEvent::MouseButtonRelease, 1250 + 5050);
+    host->at(gain) = 12;
+    send(QEvent::MouseButtonDblClick, 9000);
+    EXPECT_FLOAT_EQ(host->at(gain), 3);
+    send(QEvent::MouseButtonRelease, 9050);
 }
 
 TEST_F(Controls, LockedControlsIgnorePressesAndScrolling) {
