@@ -329,52 +329,34 @@ void View::arrangeUp(Point p) {
         const zul::Json t = targetFor(pick, _origRect.offset(D.x, D.y));
         return moved(zul::dnum(t, "x", _ax0), zul::dnum(t, "y", _ay0));
     };
-    const bool knownCtl = _arrC >= 0 && _arrC < static_cast<int>(B.ctls.size());
-    std::string key;
+    // The element's pick type; its arrangement key is the type, or a control's own key.
+    const char* type = kind <= 2 ? "control" : kind <= 4 ? "meter" : kind <= 7 ? "lamp" : kind <= 9 ? "title" : "logo";
+    std::string key = kind <= 2 ? _arrCtl0.akey : type;
     zul::Json value;
-    switch (kind) {
-        case 1:
-            key = _arrCtl0.akey;
-            value = moveTo(zul::ui::controlPick(slot, key));
-            break;
-        case 2:
-            key = _arrCtl0.akey;
-            value = scaled(_ax0, _ay0,
-                           _as0 * (knownCtl ? B.ctls[static_cast<std::size_t>(_arrC)].r : _arrCtl0.r) /
-                               std::max(_arrCtl0.r, 1.0));
-            break;
-        case 3:
-            key = "meter";
-            value = moveTo(zul::ui::slotPick("meter", slot));
-            break;
-        case 4:
-            key = "meter";
-            value = scaled(_ax0, _ay0, _as0 * B.meterRect.w / std::max(_arrRect0.w, 1.0));
-            break;
-        case 6:
-            key = "lamp";
-            value = moveTo(zul::ui::slotPick("lamp", slot));
-            break;
-        case 7:
-            key = "lamp";
-            value = scaled(_ax0, _ay0, _as0 * B.powerScale / std::max(_arrS0, 0.01));
-            break;
-        case 8:
-            key = "title";
-            value = moveTo(zul::ui::slotPick("title", slot));
-            break;
-        case 9:
-            key = "title";
-            value = scaled(_ax0, _ay0, _as0 * B.titleScale / std::max(_arrS0, 0.01));
-            break;
-        case 10:
-            key = "logo";
-            value = moveTo(zul::ui::slotPick("logo", slot));
-            break;
-        default:
-            key = "logo";
-            value = scaled(_ax0, _ay0, _as0 * std::max(_arrRect0.w + D.x, 20.0) / std::max(_arrRect0.w, 1.0));
-            break;
+    if (!zul::ui::isScalingKind(kind)) {
+        value = moveTo(kind <= 2 ? zul::ui::controlPick(slot, key) : zul::ui::slotPick(type, slot));
+    } else {
+        double factor = 1;  // the element's size now against at the press
+        switch (kind) {
+            case 2: {
+                const bool known = _arrC >= 0 && _arrC < static_cast<int>(B.ctls.size());
+                factor = (known ? B.ctls[static_cast<std::size_t>(_arrC)].r : _arrCtl0.r) / std::max(_arrCtl0.r, 1.0);
+                break;
+            }
+            case 4:
+                factor = B.meterRect.w / std::max(_arrRect0.w, 1.0);
+                break;
+            case 7:
+                factor = B.powerScale / std::max(_arrS0, 0.01);
+                break;
+            case 9:
+                factor = B.titleScale / std::max(_arrS0, 0.01);
+                break;
+            default:  // 11
+                factor = std::max(_arrRect0.w + D.x, 20.0) / std::max(_arrRect0.w, 1.0);
+                break;
+        }
+        value = scaled(_ax0, _ay0, _as0 * factor);
     }
     callOut(onArrange, slot, std::move(key), std::move(value));
 }

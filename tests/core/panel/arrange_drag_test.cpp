@@ -107,6 +107,28 @@ TEST_F(Arrange, ElementFollowsThePointerAndReportsRounded) {
     EXPECT_EQ(done.size(), 2u);
 }
 
+TEST_F(Arrange, MovesAndScalesReportByKind) {
+    arrangeMode();
+    const Brick& b = brick(0);
+    const Rect lamp = grown(hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale), 2);
+    const struct { Point at; Point by; const char* key; Json value; } cases[] = {
+        {b.meterRect.center(), {10, 0}, "meter", {{"x", 10}, {"y", 0}}},
+        {b.powerPt, {10, 3}, "lamp", {{"x", 10}, {"y", 3}}},
+        {v.titleBox(b).center(), {-6, 2}, "title", {{"x", -6}, {"y", 2}}},
+        {farCorner(lamp), {10, 10}, "lamp", {{"x", 0}, {"y", 0}, {"s", 1.5}}},
+    };
+    for (const auto& c : cases) {
+        v.show(design, table, host);
+        const Point at = roundPoint(c.at);
+        v.drag(at, at + c.by, Qt::AltModifier);
+        ASSERT_FALSE(reports.empty()) << c.key;
+        EXPECT_EQ(reports.back().slot, 0);
+        EXPECT_EQ(reports.back().key, c.key);
+        EXPECT_EQ(reports.back().value, c.value) << c.key;
+    }
+    EXPECT_EQ(reports.size(), 4u);
+}
+
 TEST_F(Arrange, ModulePickReportsOnceAndGrowReportsAlways) {
     arrangeMode();
     std::vector<std::pair<int, Point>> grows;
