@@ -426,20 +426,20 @@ protected:
     std::string _editPath;
 
     // Arrange interaction: the element drag (kinds in ZULPanel_arrange.cpp).
-    int _arrKind = 0;              // kind of the arrange drag in progress; 0 none
-    int _arrB = -1;                // brick index of the dragged element; -1 header items and device groups
-    int _arrC = -1;                // control, free text or device group index
-    std::string _arrKey;           // header item or device group key
-    zul::gfx::Point _arrStart;     // press point
-    zul::gfx::Rect _arrRect0;      // the element's rectangle at the press (by kind)
-    zul::gfx::Point _arrPt0;       // lamp centre, or the far corner of the title box, at the press
-    double _arrS0 = 1;             // lamp or title scale at the press
-    zul::ui::Ctl _arrCtl0;         // the dragged control at the press
+    int _arrKind = 0;                     // kind of the arrange drag in progress; 0 none
+    int _arrB = -1;                       // brick index of the dragged element; -1 header items and device groups
+    int _arrC = -1;                       // control, free text or device group index
+    std::string _arrKey;                  // header item or device group key
+    zul::gfx::Point _arrStart;            // press point
+    zul::gfx::Rect _arrRect0;             // the element's rectangle at the press (by kind)
+    zul::gfx::Point _arrPt0;              // lamp centre, or the far corner of the title box, at the press
+    double _arrS0 = 1;                    // lamp or title scale at the press
+    zul::ui::Ctl _arrCtl0;                // the dragged control at the press
     double _ax0 = 0, _ay0 = 0, _as0 = 1;  // the element's stored "x", "y", "s" at the press
-    zul::gfx::Point _snapD;        // live (snapped) drag offset; kind 14: x is the scale factor
-    zul::gfx::Rect _growPreview;   // live preview of brick growth, logos, texts and header items
+    zul::gfx::Point _snapD;               // live (snapped) drag offset; kind 14: x is the scale factor
+    zul::gfx::Rect _growPreview;          // live preview of brick growth, logos, texts and header items
     std::vector<std::pair<bool, double>> _guides;  // snap lines in use: (vertical, position)
-    zul::gfx::Rect _origRect;      // the picked element's rectangle at the press
+    zul::gfx::Rect _origRect;                      // the picked element's rectangle at the press
     // Group drags and the rubber band.
     bool _groupDrag = false, _groupResize = false;
     zul::gfx::Point _groupD;

@@ -75,7 +75,8 @@ bool View::arrangeDown(Point p) {
             _arrKey = devGroupKey(best);
             _arrRect0 = devGroupRect(best);
             _arrB = -1;
-            const Point off = best < static_cast<int>(_L.devOff.size()) ? _L.devOff[static_cast<std::size_t>(best)] : Point{};
+            const Point off =
+                best < static_cast<int>(_L.devOff.size()) ? _L.devOff[static_cast<std::size_t>(best)] : Point{};
             return grab(20, zul::Json{{"x", off.x}, {"y", off.y}});
         }
     }
@@ -364,9 +365,9 @@ void View::arrangeUp(Point p) {
 bool View::nudge(int qtKey, Qt::KeyboardModifiers mods) {
     if (!_arrangeMode) return false;
     static constexpr std::pair<int, zul::ui::Arrow> kArrows[] = {{Qt::Key_Left, zul::ui::Arrow::Left},
-                                                                  {Qt::Key_Right, zul::ui::Arrow::Right},
-                                                                  {Qt::Key_Down, zul::ui::Arrow::Down},
-                                                                  {Qt::Key_Up, zul::ui::Arrow::Up}};
+                                                                 {Qt::Key_Right, zul::ui::Arrow::Right},
+                                                                 {Qt::Key_Down, zul::ui::Arrow::Down},
+                                                                 {Qt::Key_Up, zul::ui::Arrow::Up}};
     const auto arrow = std::ranges::find(kArrows, qtKey, &std::pair<int, zul::ui::Arrow>::first);
     if (arrow == std::end(kArrows)) return false;
     const Point step = zul::ui::nudgeStep(arrow->second, mods & Qt::ShiftModifier, _gridSize);

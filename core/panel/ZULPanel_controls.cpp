@@ -112,8 +112,8 @@ void View::powerToggle(int pid) {
 
 void View::masterToggle() {
     ZULPanelHost& host = *_host;
-    const bool any = std::ranges::any_of(
-        _L.bricks, [&](const Brick& b) { return b.powerPid >= 0 && host.get(b.powerPid) >= 0.5f; });
+    const bool any =
+        std::ranges::any_of(_L.bricks, [&](const Brick& b) { return b.powerPid >= 0 && host.get(b.powerPid) >= 0.5f; });
     const float v = any ? 0.0f : 1.0f;
     for (const Brick& b : _L.bricks)
         if (b.powerPid >= 0) edit(host, b.powerPid, v);
@@ -136,7 +136,7 @@ void View::presetMenu() {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const int current = _host->currentPreset();
     for (int i = 0; i < _host->presetCount(); ++i) {
-        QString title = zul::ns(_host->presetName(i));  // "" when not UTF-8
+        QString title = zul::ns(_host->presetName(i));         // "" when not UTF-8
         title.replace(QLatin1Char('&'), QLatin1String("&&"));  // no mnemonics
         QAction* item = menu->addAction(title);
         item->setData(i);

@@ -29,7 +29,8 @@ constexpr int kNoPicture = -1000;
 
 bool View::rackPictureGrab(Point p) {
     if (_imageEditSlot != kRackPicture) return false;
-    const bool onModule = std::ranges::any_of(_L.bricks, [p](const Brick& b) { return b.slot >= 0 && b.rect.contains(p); });
+    const bool onModule =
+        std::ranges::any_of(_L.bricks, [p](const Brick& b) { return b.slot >= 0 && b.rect.contains(p); });
     if (!onModule) return false;
     beginPictureDrag(kRackPicture, p);
     return true;

@@ -105,7 +105,8 @@ void View::mouseDown(Point p, int clicks, Qt::KeyboardModifiers mods) {
     }
     if (_host && masterLampHit(p, 3)) return masterToggle();
     for (const Brick& b : _L.bricks) {
-        if (b.powerPid >= 0 && !b.powerHidden && zul::hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale).contains(p))
+        if (b.powerPid >= 0 && !b.powerHidden &&
+            zul::hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale).contains(p))
             return powerToggle(b.powerPid);
     }
     if (!_arrangeMode && deviceMouseDown(p)) return;

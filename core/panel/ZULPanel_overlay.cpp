@@ -119,8 +119,8 @@ void View::drawArrangeOverlay() {
         if (r.w <= 0) continue;
         stroke(Path::roundedRect(grown(r, 5), 4), 2.5, rgb(kElement, 1));
         if (!_groupDrag) continue;
-        const Rect moved = _groupResize ? Rect::centeredOn(r.center(), r.w * _groupF, r.h * _groupF)
-                                        : r.offset(_groupD.x, _groupD.y);
+        const Rect moved =
+            _groupResize ? Rect::centeredOn(r.center(), r.w * _groupF, r.h * _groupF) : r.offset(_groupD.x, _groupD.y);
         stroke(Path::roundedRect(grown(moved, 3), 3), 2, rgb(kAccent, 1), kPreviewDash);
     }
 

@@ -117,8 +117,8 @@ void View::reportPick() {
 void View::pickEmptyAt(Point p) {
     using namespace zul::ui;
     const int g = slotAt(p);
-    const Json pick = g >= 0                ? slotPick("module", g)
-                      : g == -1 || g == -2 ? slotPick("io", g)
+    const Json pick = g >= 0                        ? slotPick("module", g)
+                      : g == -1 || g == -2          ? slotPick("io", g)
                       : p.y < _L.strip + _L.headerH ? pickOf("headerbar")
                                                     : pickOf("panel");
     setPicked(pick);
@@ -206,7 +206,8 @@ Rect View::spacingRectForPick(const Json& pick) const {
     const Json& d = design();
     const double size = zul::ui::pass::num(d, "labelSize", 8.5);
     const zul::gfx::TextStyle style(
-        zul::ui::panelFont(zul::dstr(d, "labelFont", _skin->boldFont ? _skin->boldFont : ""), size, zul::gfx::Weight::Bold),
+        zul::ui::panelFont(zul::dstr(d, "labelFont", _skin->boldFont ? _skin->boldFont : ""), size,
+                           zul::gfx::Weight::Bold),
         zul::gfx::kBlack, 0);
     const double q = zul::ui::fontMeasurer().measure(zul::ui::pass::upper(k->label), style).w + 6;
     const Rect& l = k->labelRect;

@@ -33,7 +33,9 @@ struct Arrange : ::testing::Test {
         first["controls"][1]["size"] = 2.5;  // radius 27
         first["growW"] = 10;
         v.show(design, table, host);
-        v.onArrange = [this](int s, std::string k, Json value) { reports.push_back({s, std::move(k), std::move(value)}); };
+        v.onArrange = [this](int s, std::string k, Json value) {
+            reports.push_back({s, std::move(k), std::move(value)});
+        };
         v.onPickElement = [this](Json p) { picks.push_back(std::move(p)); };
         v.onDragDone = [this](Json p) { done.push_back(std::move(p)); };
     }
@@ -61,10 +63,19 @@ TEST_F(Arrange, GrabPriority) {
     // Meter, lamp and title: moves inside, scales at the far corner.
     const Brick& b = brick(0);
     const Rect lamp = grown(hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale), 2);
-    const struct { Point at; int kind; } cases[] = {
-        {b.meterRect.center(), 3}, {farCorner(grown(b.meterRect, 3)), 4}, {b.powerPt, 6}, {farCorner(lamp), 7},
-        {v.titleBox(b).center(), 8}, {farCorner(v.titleBox(b)), 9}, {v.textRect(0).center(), 12},
-        {Point{b.rect.maxX() - 8, b.rect.maxY() - 8}, 5}, {farCorner(grown(v.layout().nameRect, 2)), 14},
+    const struct {
+        Point at;
+        int kind;
+    } cases[] = {
+        {b.meterRect.center(), 3},
+        {farCorner(grown(b.meterRect, 3)), 4},
+        {b.powerPt, 6},
+        {farCorner(lamp), 7},
+        {v.titleBox(b).center(), 8},
+        {farCorner(v.titleBox(b)), 9},
+        {v.textRect(0).center(), 12},
+        {Point{b.rect.maxX() - 8, b.rect.maxY() - 8}, 5},
+        {farCorner(grown(v.layout().nameRect, 2)), 14},
         {farCorner(grown(v.layout().sizeBox, 2)) - Point{1, 1}, 13},  // never scaled
         {farCorner(grown(v.rectForPick(keyPick("header", "preset")), 2)) - Point{1, 1}, 13},
     };
@@ -111,7 +122,12 @@ TEST_F(Arrange, MovesAndScalesReportByKind) {
     arrangeMode();
     const Brick& b = brick(0);
     const Rect lamp = grown(hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale), 2);
-    const struct { Point at; Point by; const char* key; Json value; } cases[] = {
+    const struct {
+        Point at;
+        Point by;
+        const char* key;
+        Json value;
+    } cases[] = {
         {b.meterRect.center(), {10, 0}, "meter", {{"x", 10}, {"y", 0}}},
         {b.powerPt, {10, 3}, "lamp", {{"x", 10}, {"y", 3}}},
         {v.titleBox(b).center(), {-6, 2}, "title", {{"x", -6}, {"y", 2}}},
@@ -213,7 +229,10 @@ TEST_F(Arrange, LampAndTitleScales) {
     const Point lamp = farCorner(grown(hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale), 2));
     const Point title = farCorner(v.titleBox(b));
     // Titles scale half as fast as lamps; both stop at 0.4 and 4.
-    const struct { double dx, dy; double lamp, title; } cases[] = {{10, 10, 1.5, 1.25}, {200, 0, 4, 3.5}, {-100, 0, 0.4, 0.4}};
+    const struct {
+        double dx, dy;
+        double lamp, title;
+    } cases[] = {{10, 10, 1.5, 1.25}, {200, 0, 4, 3.5}, {-100, 0, 0.4, 0.4}};
     for (const auto& c : cases) {
         v.show(design, table, host);
         ASSERT_TRUE(v.arrangeDown(lamp));
@@ -260,7 +279,9 @@ struct DeviceArrange : ::testing::Test {
                t, nullptr);
         ASSERT_EQ(v.layout().device, 1);
         ASSERT_TRUE(v.layout().bricks.empty());
-        v.onArrange = [this](int s, std::string k, Json value) { reports.push_back({s, std::move(k), std::move(value)}); };
+        v.onArrange = [this](int s, std::string k, Json value) {
+            reports.push_back({s, std::move(k), std::move(value)});
+        };
     }
     InputView v;
     std::vector<Report> reports;
@@ -321,8 +342,8 @@ TEST_F(Arrange, ArrowKeysNudgeThePicked) {
     EXPECT_EQ(changes[2][0]["y"], -1);
 
     // Whole bricks, the header bar, the panel and the master lamp are not nudged.
-    v.setSelection(Json::array({slotPick("module", 0), slotPick("io", -1), pickOf("panel"), pickOf("headerbar"),
-                                pickOf("masterlamp")}));
+    v.setSelection(Json::array(
+        {slotPick("module", 0), slotPick("io", -1), pickOf("panel"), pickOf("headerbar"), pickOf("masterlamp")}));
     v.key(Qt::Key_Left);
     EXPECT_EQ(changes.size(), 3u);
     v.setSelection(Json::array({slotPick("module", 0), textPick(0)}));

@@ -65,7 +65,7 @@ TEST_F(Drop, HitTestNamesTheElement) {
     EXPECT_EQ(v.pickAtPoint(b0.ctls[0].c), controlPick(0, "A"));
     EXPECT_EQ(v.pickAtPoint(v.textRect(0).center()), textPick(0));
     EXPECT_EQ(v.pickAtPoint(v.layout().sizeBox.center()), keyPick("header", "size"));
-    EXPECT_EQ(v.pickAtPoint({b0.rect.x + 4, b0.rect.maxY() - 30}), slotPick("module", 0));  // bare plate
+    EXPECT_EQ(v.pickAtPoint({b0.rect.x + 4, b0.rect.maxY() - 30}), slotPick("module", 0));      // bare plate
     EXPECT_EQ(v.pickAtPoint({b0.rect.maxX() - 8, b0.rect.maxY() - 8}), slotPick("module", 0));  // grow handle
     // Where nothing is found over the input and output bricks: the header bar or the panel, never a module.
     const Rect in = brick(-1).rect;

@@ -83,7 +83,11 @@ TEST_F(EditMode, RenameEditorOverTheText) {
 
 TEST_F(EditMode, DoubleClickRenamesByPath) {
     const Brick& b0 = brick(0);
-    const struct { Point at; std::string path; std::string text; } targets[] = {
+    const struct {
+        Point at;
+        std::string path;
+        std::string text;
+    } targets[] = {
         {roundPoint(v.textRect(0).center()), "text.0", "HELLO"},
         {roundPoint(v.layout().brandRect.center()), "brand", ""},
         {roundPoint(b0.titleRect.center()), "slot.0.title", b0.title},
@@ -185,7 +189,10 @@ TEST_F(EditMode, GroupScale) {
     v.setSelection(group);
     const Ctl& k = brick(1).ctls[0];
     const Point handle = roundPoint({k.c.x + 0.8 * k.r + 4, k.c.y + 0.8 * k.r + 4});
-    const struct { Point d; double f; } cases[] = {{{60, 60}, 2}, {{-200, 0}, 0.2}, {{500, 0}, 5}};
+    const struct {
+        Point d;
+        double f;
+    } cases[] = {{{60, 60}, 2}, {{-200, 0}, 0.2}, {{500, 0}, 5}};
     for (const auto& c : cases) {
         v.press(handle);
         ASSERT_TRUE(v.groupResizing());
@@ -204,8 +211,10 @@ TEST_F(EditMode, GuidesAreDraggedAndDraggedOff) {
     std::vector<Json> guides;
     v.onGuidesChanged = [&](Json g) { guides.push_back(std::move(g)); };
     const double W = v.layout().W;
-    const struct { double to; Json v; } cases[] = {
-        {W + 1, {300}}, {-1, {300}}, {W, {W, 300}}, {0, {0, 300}}, {57.4, {57, 300}}};
+    const struct {
+        double to;
+        Json v;
+    } cases[] = {{W + 1, {300}}, {-1, {300}}, {W, {W, 300}}, {0, {0, 300}}, {57.4, {57, 300}}};
     for (const auto& c : cases) {
         v.press({100, 250});
         ASSERT_EQ(v.pendingType(), 1) << c.to;
@@ -258,7 +267,8 @@ TEST(EditModeStrip, MasterLampMovesAndScales) {
     const Layout& L = v.layout();
     ASSERT_TRUE(L.stripOn);
     const Point lamp = roundPoint(L.stripLamp);
-    const Point corner = roundPoint(farCorner(grown(hw::powerHit(L.stripPower.c_str(), L.stripLamp, L.stripLampScale), 2)));
+    const Point corner =
+        roundPoint(farCorner(grown(hw::powerHit(L.stripPower.c_str(), L.stripLamp, L.stripLampScale), 2)));
 
     v.press(lamp);
     EXPECT_EQ(picks, std::vector<Json>{pickOf("masterlamp")});
@@ -274,7 +284,10 @@ TEST(EditModeStrip, MasterLampMovesAndScales) {
     EXPECT_EQ(v.masterD(), Point{});
 
     const double base = L.stripLampScale;
-    const struct { Point d; double s; } cases[] = {{{30, 30}, 2 * base}, {{-100, 0}, 0.4}, {{500, 0}, 4}};
+    const struct {
+        Point d;
+        double s;
+    } cases[] = {{{30, 30}, 2 * base}, {{-100, 0}, 0.4}, {{500, 0}, 4}};
     for (const auto& c : cases) {
         v.press(corner);
         v.move(corner + c.d);

@@ -15,8 +15,8 @@ namespace {
 
 using gfx::Path;
 using gfx::Point;
-using gfx::Rect;
 using gfx::RecordedOp;
+using gfx::Rect;
 using namespace zul::ui;
 
 std::string colour(int rgb, double alpha) {

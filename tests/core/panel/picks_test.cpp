@@ -116,7 +116,8 @@ TEST_F(Picks, Containers) {
     // Every brick element is clamped into the strip inset by 2.
     const Json t0 = s.targetFor(controlPick(1, "C"), {-500, -500, 20, 20});
     const Ctl& c = brickOf(L, 1).ctls[0];
-    EXPECT_EQ(t0, (Json{{"x", std::round(L.stripR.x + 2 + 10 - c.base.x)}, {"y", std::round(L.stripR.y + 2 + 10 - c.base.y)}}));
+    EXPECT_EQ(t0, (Json{{"x", std::round(L.stripR.x + 2 + 10 - c.base.x)},
+                        {"y", std::round(L.stripR.y + 2 + 10 - c.base.y)}}));
 }
 
 TEST_F(Picks, SpacingIncludesTheMeasuredLabel) {
@@ -152,8 +153,9 @@ TEST_F(Picks, TargetsClampAndRound) {
     // Meters move their centre in x and their top in y; lamps their centre.
     EXPECT_EQ(v.targetFor(slotPick("meter", 0), b.meterBase.offset(4, 6)), (Json{{"x", 4}, {"y", 6}}));
     const Rect lamp = v.rectForPick(slotPick("lamp", 0));
-    EXPECT_EQ(v.targetFor(slotPick("lamp", 0), lamp.offset(3, 2)),
-              (Json{{"x", std::round(lamp.midX() + 3 - b.powerBase.x)}, {"y", std::round(lamp.midY() + 2 - b.powerBase.y)}}));
+    EXPECT_EQ(
+        v.targetFor(slotPick("lamp", 0), lamp.offset(3, 2)),
+        (Json{{"x", std::round(lamp.midX() + 3 - b.powerBase.x)}, {"y", std::round(lamp.midY() + 2 - b.powerBase.y)}}));
     EXPECT_TRUE(v.targetFor(controlPick(0, "Z"), lamp).is_null());
     EXPECT_TRUE(v.targetFor(slotPick("lamp", 9), lamp).is_null());
     EXPECT_TRUE(v.targetFor(pickOf("masterlamp"), lamp).is_null());

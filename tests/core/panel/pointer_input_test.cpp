@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QMouseEvent>
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QTest>
@@ -33,8 +33,7 @@ struct Controls : ::testing::Test {
         Table t;
         on = t.on(0);
         gain = t.param(0, "GAIN", -24, 24, Unit::Decibels);
-        mode = t.param(0, "MODE", 0, 11, Unit::List,
-                       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
+        mode = t.param(0, "MODE", 0, 11, Unit::List, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
         sw = t.param(0, "SW", 0, 1, Unit::List, {"Off", "On"});
         locked = t.param(0, "LK", 0, 10);
         table = t.list();
@@ -67,7 +66,8 @@ TEST_F(Controls, KnobDragSendsOneGesture) {
     v.release(p);
     EXPECT_EQ(v.dragPid(), -1);
     const std::string g = std::to_string(gain);
-    EXPECT_EQ(host->take(), (Log{"begin " + g, "set " + g + " 0", "set " + g + " 24", "set " + g + " 21.33", "end " + g}));
+    EXPECT_EQ(host->take(),
+              (Log{"begin " + g, "set " + g + " 0", "set " + g + " 24", "set " + g + " 21.33", "end " + g}));
 
     // Fine travel with shift, and 720 sideways for the whole range.
     host->at(gain) = -24;
@@ -96,7 +96,8 @@ TEST_F(Controls, SwitchActsOnThePressAndResetTakesTheDefault) {
     EXPECT_FLOAT_EQ(host->at(sw), 1);
     v.doubleClick(s);  // the double-click's second press toggles again
     EXPECT_FLOAT_EQ(host->at(sw), 0);
-    EXPECT_EQ(host->take(), (Log{"begin " + i, "set " + i + " 1", "end " + i, "begin " + i, "set " + i + " 0", "end " + i}));
+    EXPECT_EQ(host->take(),
+              (Log{"begin " + i, "set " + i + " 1", "end " + i, "begin " + i, "set " + i + " 0", "end " + i}));
     EXPECT_EQ(v.dragPid(), -1);
 
     const Point k = centre(ctl(0));
@@ -170,7 +171,8 @@ TEST_F(Controls, PowerLampToggles) {
     v.click(lamp);
     EXPECT_FLOAT_EQ(host->at(on), 1);
     const std::string i = std::to_string(on);
-    EXPECT_EQ(host->take(), (Log{"begin " + i, "set " + i + " 0", "end " + i, "begin " + i, "set " + i + " 1", "end " + i}));
+    EXPECT_EQ(host->take(),
+              (Log{"begin " + i, "set " + i + " 0", "end " + i, "begin " + i, "set " + i + " 1", "end " + i}));
 }
 
 TEST_F(Controls, WheelOnKnobs) {
@@ -224,7 +226,8 @@ TEST(PointerInput, RightButtonDoesNothing) {
     auto host = std::make_shared<EditHost>(t.list().size());
     InputView v;
     v.show({{"slots", {slot("EQ_TILT", {"GAIN"})}}}, t, host);
-    const QPoint p = QPointF(brickOf(v.layout(), 0).ctls.front().c.x, brickOf(v.layout(), 0).ctls.front().c.y).toPoint();
+    const QPoint p =
+        QPointF(brickOf(v.layout(), 0).ctls.front().c.x, brickOf(v.layout(), 0).ctls.front().c.y).toPoint();
     QTest::mousePress(&v, Qt::RightButton, Qt::NoModifier, p);
     QTest::mouseRelease(&v, Qt::RightButton, Qt::NoModifier, p);
     EXPECT_EQ(v.dragPid(), -1);

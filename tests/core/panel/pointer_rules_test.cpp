@@ -34,7 +34,7 @@ TEST(PointerRules, KnobTravel) {
 TEST(PointerRules, ScrollSteps) {
     EXPECT_FLOAT_EQ(scrollStep(30, true, 0), 0.1f);
     EXPECT_FLOAT_EQ(scrollStep(3, false, 0), 0.1f);
-    EXPECT_FLOAT_EQ(scrollStep(6, true, 5), 0);     // 0.02: too small for a list
+    EXPECT_FLOAT_EQ(scrollStep(6, true, 5), 0);        // 0.02: too small for a list
     EXPECT_FLOAT_EQ(scrollStep(6.1, true, 5), 0.25f);  // one entry of five
     EXPECT_FLOAT_EQ(scrollStep(-1, false, 5), -0.25f);
     EXPECT_FLOAT_EQ(scrollStep(-1, false, 1), -1);
@@ -50,8 +50,10 @@ TEST(PointerRules, PresetWrapAndSizeSteps) {
     EXPECT_EQ(presetAfter(2, 5, true), 3);
     EXPECT_EQ(presetAfter(0, 1, false), 0);
 
-    const struct { double from, to; } sizes[] = {{0.75, 1.0}, {1.0, 1.25}, {1.25, 1.5}, {1.5, 0.75}, {1.2, 1.25},
-                                                 {1.4, 1.5},  {3.0, 0.75}, {0.3, 0.75}, {1.49, 0.75}};
+    const struct {
+        double from, to;
+    } sizes[] = {{0.75, 1.0}, {1.0, 1.25}, {1.25, 1.5}, {1.5, 0.75}, {1.2, 1.25},
+                 {1.4, 1.5},  {3.0, 0.75}, {0.3, 0.75}, {1.49, 0.75}};
     for (const auto& s : sizes) EXPECT_EQ(nextSizeStep(s.from), s.to) << s.from;
 }
 
@@ -89,8 +91,8 @@ TEST(ArrangeRules, PicksCompareByDictionary) {
 
 TEST(ArrangeRules, ClampOriginIntoBox) {
     const Rect box{10, 20, 100, 50};
-    EXPECT_EQ(clampOrigin({0, 0, 20, 10}, box), (Rect{10, 20, 20, 10}));       // before the box: its near edge
-    EXPECT_EQ(clampOrigin({200, 200, 20, 10}, box), (Rect{90, 60, 20, 10}));   // past it: no further than the far edge
+    EXPECT_EQ(clampOrigin({0, 0, 20, 10}, box), (Rect{10, 20, 20, 10}));      // before the box: its near edge
+    EXPECT_EQ(clampOrigin({200, 200, 20, 10}, box), (Rect{90, 60, 20, 10}));  // past it: no further than the far edge
     EXPECT_EQ(clampOrigin({50, 30, 20, 10}, box), (Rect{50, 30, 20, 10}));
     EXPECT_EQ(clampOrigin({50, 30, 120, 60}, box), (Rect{10, 20, 120, 60}));  // larger than the box
     EXPECT_EQ(clampOrigin({-50, -5, 0, 10}, box), (Rect{-50, -5, 0, 10}));    // no width: unclamped
@@ -127,8 +129,8 @@ TEST(ArrangeRules, SnapAxis) {
 TEST(ArrangeRules, GridAndNudges) {
     EXPECT_EQ(gridStep(1), 8);
     EXPECT_EQ(gridStep(16), 16);
-    EXPECT_EQ(gridValue(61, 40, 8, true), 64);   // 40 + 3 × 8
-    EXPECT_EQ(gridValue(12, 0, 8, true), 16);    // halves away from zero
+    EXPECT_EQ(gridValue(61, 40, 8, true), 64);  // 40 + 3 × 8
+    EXPECT_EQ(gridValue(12, 0, 8, true), 16);   // halves away from zero
     EXPECT_EQ(gridValue(-12, 0, 8, true), -16);
     EXPECT_EQ(gridValue(61.5, 40, 8, false), 62);
     EXPECT_DOUBLE_EQ(guideTolerance(0.1), 20);
