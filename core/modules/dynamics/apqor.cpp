@@ -131,7 +131,7 @@ float ApqorDSP::process(const float* const* in, float* const* out, int channels,
                 for (int c = 0; c < n; ++c) {
                     Channel& ch = ch_[c];
                     const float lvl = ch.ms + track[smLink][i] * (msMax - ch.ms);
-                    const float over = 10.0f * dyn::log10Of(std::max(1e-12f, 2.0f * lvl)) - track[smThreshold][i];
+                    const float over = 10.0f * std::log10(std::max(1e-12f, 2.0f * lvl)) - track[smThreshold][i];
                     ch.gain = dyn::dbToGain(ballistics(ch, over, track[smSlope][i], track[smKnee][i]));
                     ch.feedback = ch.gain * in[c][start + i];
                     gain[c][i] = ch.gain;

@@ -96,20 +96,24 @@ void QorCleanLimiter::reset() {
 
 void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFactor) {
     const int lanes = std::clamp(channels, 0, 2);
-    const auto& table = interpolationTable();
+    // The interpolation table by tap: lane p of column j is row p's tap j.
+    static const std::array<dyn::Float4, 8> columns = [] {
+        std::array<dyn::Float4, 8> c{};
+        for (int j = 0; j < 8; ++j)
+            for (int p = 0; p < 4; ++p) c[j][p] = interpolationTable()[p][j];
+        return c;
+    }();
 
     // True-peak estimate: the largest of the four interpolated phases around
-    // the sample four frames back, over the lanes.
+    // the sample four frames back, over the lanes (the phases side by side).
     float peak = 0.0f;
     for (int k = 0; k < lanes; ++k) {
         auto& h = history_[k];
         std::copy(h.begin() + 1, h.end(), h.begin());
         h[7] = x[k];
-        for (const auto& row : table) {
-            float s = 0.0f;
-            for (int j = 0; j < 8; ++j) s += row[j] * h[j];
-            peak = std::max(peak, std::abs(s));
-        }
+        dyn::Float4 s = {};
+        for (int j = 0; j < 8; ++j) s += columns[j] * h[j];
+        for (int p = 0; p < 4; ++p) peak = std::max(peak, std::abs(s[p]));
     }
 
     // Fast path: aim the estimate 1 dB above the ceiling (the soft clipper

@@ -57,8 +57,10 @@ inline float decayCoef(double seconds, double sampleRate) {
     return static_cast<float>(std::exp(-1.0 / (seconds * sampleRate)));
 }
 
+// One conversion at a time: the C library's, whose latency is short; the
+// render loops convert four at a time with exp10x4.
 inline float dbToGain(float db) {
-    return exp10Of(db * 0.05f);
+    return std::pow(10.0f, db * 0.05f);
 }
 
 // One-pole low-pass in topology-preserving (trapezoidal) form,
@@ -249,7 +251,7 @@ struct AutoGain {
         }
         if (!on) return follow(0.0f);
         if (fresh) {
-            ratioDb = static_cast<float>(10.0 * log10x2(Double2{heldOut / heldIn, heldOut / heldIn})[0]);
+            ratioDb = static_cast<float>(10.0 * std::log10(heldOut / heldIn));
             fresh = false;
         }
         return follow(std::clamp(-ratioDb, -40.0f, 40.0f));

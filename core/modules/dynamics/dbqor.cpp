@@ -105,9 +105,9 @@ float DbqorDSP::process(const float* const* in, float* const* out, int channels,
             const float d = r - gainDb_;
             if (d < 0.0f) {
                 const float jump = std::max(0.5f, -d);
-                float tau = std::clamp(0.004f * dyn::powOf(10.0f / jump, 1.6f), 0.0005f, 0.04f);
+                float tau = std::clamp(0.004f * std::pow(10.0f / jump, 1.6f), 0.0005f, 0.04f);
                 if (overEasy) tau = std::clamp(4.0f * tau, 0.003f, 0.08f);
-                gainDb_ += d * dyn::stepCoefOf(tau, fs);
+                gainDb_ += d * dyn::stepCoef(tau, fs);
             } else if (overEasy) {
                 gainDb_ += d * overEasyRelease_;
             } else {

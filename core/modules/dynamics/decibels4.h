@@ -1,10 +1,10 @@
 #pragma once
 // Powers of ten and common logarithms for the decibel conversions of the
-// dynamics cores' render loops, four floats at once or one at a time.
+// dynamics cores' render loops, four floats (or two doubles) at once.
 // Evaluated in double precision (relative error below 1e-13), so each float
 // result is the float nearest the exact value, as the float overloads of
-// std::pow(10, y) and std::log10 aim for, at a fraction of a call's cost.
-// NaN stays NaN.
+// std::pow(10, y) and std::log10 aim for, at a fraction of four calls' cost.
+// A single conversion is no faster than the C library's. NaN stays NaN.
 #include <cstdint>
 
 #include "core/engine/block_math.h"
@@ -35,17 +35,18 @@ inline Double2 exp10x2(Double2 y) {
     const Double2 shifted = t + kShifter;
     const Double2 k = shifted - kShifter;
     const Double2 w = (t - k) * kLn2;
-    Double2 e = w * (1.0 / 39916800.0) + 1.0 / 3628800.0;
-    e = e * w + 1.0 / 362880.0;
-    e = e * w + 1.0 / 40320.0;
-    e = e * w + 1.0 / 5040.0;
-    e = e * w + 1.0 / 720.0;
-    e = e * w + 1.0 / 120.0;
-    e = e * w + 1.0 / 24.0;
-    e = e * w + 1.0 / 6.0;
-    e = e * w + 0.5;
-    e = e * w + 1.0;
-    e = e * w + 1.0;
+    // Estrin's scheme: the terms in pairs, then the pairs by w², w⁴ and w⁸,
+    // for a short dependency chain.
+    const Double2 w2 = w * w;
+    const Double2 w4 = w2 * w2;
+    const Double2 w8 = w4 * w4;
+    const Double2 p01 = 1.0 + w;
+    const Double2 p23 = 0.5 + w * (1.0 / 6.0);
+    const Double2 p45 = 1.0 / 24.0 + w * (1.0 / 120.0);
+    const Double2 p67 = 1.0 / 720.0 + w * (1.0 / 5040.0);
+    const Double2 p89 = 1.0 / 40320.0 + w * (1.0 / 362880.0);
+    const Double2 p1011 = 1.0 / 3628800.0 + w * (1.0 / 39916800.0);
+    const Double2 e = (p01 + w2 * p23) + w4 * (p45 + w2 * p67) + w8 * (p89 + w2 * p1011);
     const Long2 whole = reinterpret_cast<Long2>(shifted) - reinterpret_cast<Long2>(splat2(kShifter));
     return e * reinterpret_cast<Double2>((whole + 1023) << 52);
 }
@@ -58,14 +59,12 @@ inline Double2 log10x2(Double2 m, Double2 e) {
     constexpr double kTwoLog10OfE = 0.86858896380650365530;
     const Double2 s = (m - 1.0) / (m + 1.0);
     const Double2 z = s * s;
-    Double2 p = z * (1.0 / 17.0) + 1.0 / 15.0;
-    p = p * z + 1.0 / 13.0;
-    p = p * z + 1.0 / 11.0;
-    p = p * z + 1.0 / 9.0;
-    p = p * z + 1.0 / 7.0;
-    p = p * z + 1.0 / 5.0;
-    p = p * z + 1.0 / 3.0;
-    p = p * z + 1.0;
+    // Estrin's scheme, as in exp10x2.
+    const Double2 z2 = z * z;
+    const Double2 z4 = z2 * z2;
+    const Double2 z8 = z4 * z4;
+    const Double2 p = (1.0 + z * (1.0 / 3.0)) + z2 * (1.0 / 5.0 + z * (1.0 / 7.0)) +
+                      z4 * ((1.0 / 9.0 + z * (1.0 / 11.0)) + z2 * (1.0 / 13.0 + z * (1.0 / 15.0))) + z8 * (1.0 / 17.0);
     return e * kLog10Of2 + s * p * kTwoLog10OfE;
 }
 
@@ -125,29 +124,6 @@ inline Float4 log10x4(Float4 x) {
 #endif
     // +inf and NaN lanes (every exponent bit set) pass through.
     return (bits & 0x7f800000) == 0x7f800000 ? x : r;
-}
-
-// 10^y of one float.
-inline float exp10Of(float y) {
-    return static_cast<float>(detail::exp10x2(Double2{y, y})[0]);
-}
-
-// log10(x) of one positive normal float.
-inline float log10Of(float x) {
-    return static_cast<float>(log10x2(Double2{x, x})[0]);
-}
-
-// x^y of one positive normal float x, as 10^(y·log10 x) in double precision.
-inline float powOf(float x, float y) {
-    const Double2 l = log10x2(Double2{x, x});
-    return static_cast<float>(detail::exp10x2(l * static_cast<double>(y))[0]);
-}
-
-// The one-pole step 1 − exp(−1/(τ·fs)) of a time constant τ > 0 (seconds).
-inline float stepCoefOf(double seconds, double sampleRate) {
-    constexpr double kLog10OfE = 0.43429448190325182765;
-    const double y = -kLog10OfE / (seconds * sampleRate);
-    return static_cast<float>(1.0 - detail::exp10x2(Double2{y, y})[0]);
 }
 
 }  // namespace qor::dyn
