@@ -138,14 +138,16 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
             }
             outPow[i] = p2;
         }
-        autoGain_.run(inPow, outPow, autoOn, len, makeup);
-        if (fixedOut)
+        if (fixedOut) {
+            // The estimator steps beside the filters below; its makeup rests.
             std::fill_n(outGain, len, fixedOutGain);
-        else
+        } else {
+            autoGain_.run(inPow, outPow, autoOn, len, makeup);
             for (int i = 0; i < len; i += 4) {
                 const dyn::Float4 db = zul::block::load4(track[smOutDb] + i) + zul::block::load4(makeup + i);
                 zul::block::store4(outGain + i, dyn::exp10x4(db * 0.05f));
             }
+        }
         for (int c = 0; c < n; ++c)
             for (int i = 0; i < len; ++i) v[c][i] *= outGain[i];
 
@@ -154,6 +156,7 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
         float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
         pair_.process<true>(vs, raw, dst, track[smLowDrive], track[smMix], shape_, n, len,
                             [&](int i, float o0, float o1) {
+                                if (fixedOut) autoGain_.tick(inPow[i], outPow[i], autoOn);
                                 needle_.step(meter == 0 ? k[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
                             });
     }

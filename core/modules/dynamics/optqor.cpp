@@ -130,22 +130,24 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
             const dyn::Float4 g = zul::block::load4(cell + i);
             zul::block::store4(cellDb + i, 20.0f * dyn::log10x4(g < 1e-9f ? zul::block::splat(1e-9f) : g));
         }
-        for (int i = 0; i < len; ++i) {
+        // Returns the makeup in dB.
+        const auto autoGainStep = [&](int i) {
             if (autoGain_.gate(inPow[i])) {
                 const float w = inPow[i] * cell[i] * cell[i];
                 w0_ += avgCoef * (cellDb[i] * w - w0_);
                 w1_ += avgCoef * (w - w1_);
                 if (w1_ > 1e-12f) avgReductionDb_ = w0_ / w1_;
             }
-            const float makeup =
-                autoGain_.follow(autoOn ? std::clamp(-kMakeupFactor * avgReductionDb_, -40.0f, 40.0f) : 0.0f);
-            outGain[i] = track[smGainDb][i] + std::min(makeup, 30.0f);
-        }
-        if (fixedOut)
+            return autoGain_.follow(autoOn ? std::clamp(-kMakeupFactor * avgReductionDb_, -40.0f, 40.0f) : 0.0f);
+        };
+        if (fixedOut) {
+            // The estimator steps beside the filters below; its makeup rests.
             std::fill_n(outGain, len, fixedOutGain);
-        else
+        } else {
+            for (int i = 0; i < len; ++i) outGain[i] = track[smGainDb][i] + std::min(autoGainStep(i), 30.0f);
             for (int i = 0; i < len; i += 4)
                 zul::block::store4(outGain + i, dyn::exp10x4(zul::block::load4(outGain + i) * 0.05f));
+        }
         for (int c = 0; c < n; ++c)
             for (int i = 0; i < len; ++i) y[c][i] *= outGain[i];
 
@@ -154,6 +156,7 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
         float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
         pair_.process<true>(vs, raw, dst, track[smLowDrive], track[smMix], shape_, n, len,
                             [&](int i, float o0, float o1) {
+                                if (fixedOut) autoGainStep(i);
                                 needle_.step(meter == 0 ? cell[i]
                                                         : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
                             });
