@@ -328,6 +328,27 @@ struct HalfBandLanes {
     }
 };
 
+// The HalfBandPair of two channels on the lanes of HalfBandLanes; a shape
+// on four sub-samples goes between up- and down-sampling.
+struct HalfBandPairLanes {
+    HalfBandLanes up, down;
+    Float4 held = {};  // each channel's A sub-sample of the previous step, lanes 0 and 2
+
+    // One step of both channels; channel c's result in lane 2c.
+    template <class Shape4>
+    Float4 tick(float x0, float x1, const Shape4& shape) {
+        const Float4 sub = shape(up.run(Float4{x0, x0, x1, x1}));
+        const Float4 y = down.run(__builtin_shufflevector(held, sub, 0, 5, 2, 7));
+        held = sub;
+        return (__builtin_shufflevector(y, y, 1, 0, 3, 2) + y) * 0.5f;
+    }
+    void clear() {
+        up.clear();
+        down.clear();
+        held = Float4{};
+    }
+};
+
 // First-order DC blocker on four lanes, y = x − x₁ + R·y₁, one pole for all.
 struct DcLanes {
     float r = 0.9995f;

@@ -18,6 +18,14 @@ float densityClip(float v) {
     return a < 0.875f ? v : std::copysign(0.875f + 0.11f * std::tanh((a - 0.875f) / 0.11f), v);
 }
 
+// densityClip on four sub-samples; lanes on the shoulder (rare) one at a time.
+::qor::dyn::Float4 densityClip4(::qor::dyn::Float4 v) {
+    const auto below = zul::block::abs4(v) < 0.875f;
+    if (below[0] && below[1] && below[2] && below[3]) return v;
+    for (int k = 0; k < 4; ++k) v[k] = densityClip(v[k]);
+    return v;
+}
+
 // Shoulder after down-sampling: unchanged up to 1, then a tanh of height 0.16.
 float overClip(float s) {
     const float a = std::abs(s);
@@ -52,12 +60,12 @@ void LimqorDSP::reset() {
         lane.grMean.clear();
         lane.envelope = -120.0f;
         lane.releaseCount = 0;
-        lane.saturated.clear();
-        lane.aligned.clear();
         lane.kw.clear();
         lane.outputPeak = 0.0f;
         lane.peakHold = 0.0f;
     }
+    saturated_.clear();
+    aligned_.clear();
     limiter_.reset();
     meanSquare_ = 1e-6;
     primed_ = false;
@@ -103,72 +111,134 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
     const bool autoActive = p.cleanOn >= 0.5f && autoOn;
     const int n = std::clamp(channels, 0, 2);
 
-    for (int f = 0; f < frames; ++f) {
-        if (autoOn) target[smPush] = autoPush_;
-        for (int i = 0; i < kSmoothed; ++i) smooth_[i] += (target[i] - smooth_[i]) * c20_;
-        const float densityOn = smooth_[smDensityOn];
-        const float cleanOn = smooth_[smCleanOn];
+    // The smoothers step once per frame; the push's target follows the
+    // automatic push frame by frame when AUTO is on, so it steps with the
+    // clean stage. Smoothers at rest hold their values for the block, and
+    // so do the gains they set.
+    const auto moves = [this](int i, const float* t) { return smooth_[i] + (t[i] - smooth_[i]) * c20_ != smooth_[i]; };
+    bool steady = true;
+    for (int i = 0; i < kSmoothed; ++i)
+        if (i != smPush || !autoOn) steady = steady && !moves(i, target);
+    const float fixedDrive = dyn::dbToGain(smooth_[smDrive]);
+    const float fixedDensityScale = dyn::dbToGain(smooth_[smDensityCeiling]);
+    const float fixedPush = dyn::dbToGain(smooth_[smPush] * smooth_[smCleanOn]);
+    const float fixedCeiling = dyn::dbToGain(smooth_[smCeiling]);
+
+    // The density stage's conversions run four frames at a time between its recursions.
+    const auto exp10Pass = [](float* db, int len) {
+        for (int i = 0; i < len; i += 4) zul::block::store4(db + i, dyn::exp10x4(zul::block::load4(db + i) * 0.05f));
+    };
+    alignas(16) float track[kSmoothed][dyn::kChunk] = {};
+    alignas(16) float drive[dyn::kChunk], densityScale[dyn::kChunk], push[dyn::kChunk], ceiling[dyn::kChunk];
+    alignas(16) float x[2][dyn::kChunk] = {}, level[2][dyn::kChunk] = {}, mean[2][dyn::kChunk] = {};
+    alignas(16) float xd[2][dyn::kChunk] = {}, r[2][dyn::kChunk] = {}, d[2][dyn::kChunk] = {};
+    for (int start = 0; start < frames; start += dyn::kChunk) {
+        const int len = std::min(dyn::kChunk, frames - start);
+        for (int i = 0; i < len; ++i)
+            for (int k = 0; k < kSmoothed; ++k) {
+                if (k == smPush && autoOn) continue;
+                smooth_[k] += (target[k] - smooth_[k]) * c20_;
+                track[k][i] = smooth_[k];
+            }
+        if (steady) {
+            std::fill_n(drive, len, fixedDrive);
+            std::fill_n(densityScale, len, fixedDensityScale);
+            std::fill_n(push, len, fixedPush);
+            std::fill_n(ceiling, len, fixedCeiling);
+        } else {
+            for (int i = 0; i < len; ++i) {
+                drive[i] = track[smDrive][i];
+                densityScale[i] = track[smDensityCeiling][i];
+                push[i] = track[smPush][i] * track[smCleanOn][i];
+                ceiling[i] = track[smCeiling][i];
+            }
+            exp10Pass(drive, len);
+            exp10Pass(densityScale, len);
+            if (!autoOn) exp10Pass(push, len);
+            exp10Pass(ceiling, len);
+        }
 
         // Envelope of the driven signal in dB; the reduction holds it at 0 dBFS.
-        const float drive = dyn::dbToGain(smooth_[smDrive]);
-        float x[2] = {}, gr[2] = {};
         for (int k = 0; k < n; ++k) {
-            Lane& lane = lanes_[k];
-            x[k] = in[k][f] * drive;
-            const float level = 20.0f * std::log10(std::max(1e-9f, std::abs(x[k]) + 1e-12f));
-            if (level > lane.envelope) {
-                lane.envelope += (level - lane.envelope) * attackStep;
-                lane.releaseCount = 0;
-            } else {
-                lane.releaseCount = std::min(lane.releaseCount + 1, earlyWindow);
-                const float e = lane.releaseCount < earlyWindow ? earlyE : releaseE;
-                lane.envelope += (1.0f - e) * (std::max(level, 0.0f) - lane.envelope);
+            for (int i = 0; i < len; ++i) x[k][i] = in[k][start + i] * drive[i];
+            for (int i = 0; i < len; i += 4) {
+                const dyn::Float4 a = zul::block::abs4(zul::block::load4(x[k] + i)) + 1e-12f;
+                zul::block::store4(level[k] + i, 20.0f * dyn::log10x4(1e-9f < a ? a : zul::block::splat(1e-9f)));
             }
-            gr[k] = std::min(-lane.envelope, 0.0f);
         }
-        if (n == 2 && p.link == 0) gr[0] = gr[1] = std::min(gr[0], gr[1]);
-
         // The mean over N frames of a requirement taken N frames ahead of the
         // audio makes the density stage a look-ahead limiter.
-        const float densityScale = dyn::dbToGain(smooth_[smDensityCeiling]);
-        float d[2] = {}, meanMin = 0.0f;
-        for (int k = 0; k < n; ++k) {
-            Lane& lane = lanes_[k];
-            const float mean = lane.grMean.tick(gr[k]);
-            const float xd = lane.driven.tick(x[k]);
-            const float s = overClip(lane.saturated.tick(xd * dyn::dbToGain(mean), densityClip));
-            const float a = lane.aligned.tick(xd);
-            const float wet = a + (s - a) * smooth_[smMix];
-            const float r = lane.raw.tick(in[k][f]);
-            d[k] = r + (wet * densityScale - r) * densityOn;
-            meanMin = std::min(meanMin, mean);
+        for (int i = 0; i < len; ++i) {
+            float gr[2] = {};
+            for (int k = 0; k < n; ++k) {
+                Lane& lane = lanes_[k];
+                const float lvl = level[k][i];
+                if (lvl > lane.envelope) {
+                    lane.envelope += (lvl - lane.envelope) * attackStep;
+                    lane.releaseCount = 0;
+                } else {
+                    lane.releaseCount = std::min(lane.releaseCount + 1, earlyWindow);
+                    const float e = lane.releaseCount < earlyWindow ? earlyE : releaseE;
+                    lane.envelope += (1.0f - e) * (std::max(lvl, 0.0f) - lane.envelope);
+                }
+                gr[k] = std::min(-lane.envelope, 0.0f);
+            }
+            if (n == 2 && p.link == 0) gr[0] = gr[1] = std::min(gr[0], gr[1]);
+            float meanMin = 0.0f;
+            for (int k = 0; k < n; ++k) {
+                Lane& lane = lanes_[k];
+                mean[k][i] = lane.grMean.tick(gr[k]);
+                xd[k][i] = lane.driven.tick(x[k][i]);
+                r[k][i] = lane.raw.tick(in[k][start + i]);
+                meanMin = std::min(meanMin, mean[k][i]);
+            }
+            densityGrMin_ = std::min(densityGrMin_, meanMin * track[smDensityOn][i]);
         }
-        densityGrMin_ = std::min(densityGrMin_, meanMin * densityOn);
+        for (int k = 0; k < n; ++k) exp10Pass(mean[k], len);
+
+        // Saturator in the 2× pair, blended with the aligned driven signal.
+        for (int i = 0; i < len; ++i) {
+            const dyn::Float4 s = saturated_.tick(xd[0][i] * mean[0][i], xd[1][i] * mean[1][i],
+                                                  [](dyn::Float4 v) { return densityClip4(v); });
+            const dyn::Float4 a = aligned_.tick(xd[0][i], xd[1][i], [](dyn::Float4 v) { return v; });
+            for (int k = 0; k < n; ++k) {
+                const float wet = a[2 * k] + (overClip(s[2 * k]) - a[2 * k]) * track[smMix][i];
+                d[k][i] = r[k][i] + (wet * densityScale[i] - r[k][i]) * track[smDensityOn][i];
+            }
+        }
 
         // Clean stage, crossfaded against the density output delayed alike.
-        const float push = dyn::dbToGain(smooth_[smPush] * cleanOn);
-        float l[2] = {d[0] * push, d[1] * push};
-        limiter_.tick(l, n, smooth_[smCeiling], 1.0f);
-        const float ceiling = dyn::dbToGain(smooth_[smCeiling]);
-        double sum = 0.0;
-        for (int k = 0; k < n; ++k) {
-            Lane& lane = lanes_[k];
-            const float dd = lane.clean.tick(d[k]);
-            float y = dd + (l[k] - dd) * cleanOn;
-            if (cleanOn > 0.5f && std::abs(y) > ceiling) y = std::copysign(ceiling, y);
-            out[k][f] = y;
-            const float z = lane.kw.run(y);
-            sum += static_cast<double>(z) * z;
-            lane.outputPeak = std::max(lane.outputPeak, std::abs(y));
-        }
-        cleanGrMin_ = std::min(cleanGrMin_, 20.0f * std::log10(std::max(1e-9f, limiter_.outputGain())) * cleanOn);
+        for (int i = 0; i < len; ++i) {
+            float cleanOn = track[smCleanOn][i];
+            float pushGain = push[i];
+            if (autoOn) {
+                target[smPush] = autoPush_;
+                smooth_[smPush] += (target[smPush] - smooth_[smPush]) * c20_;
+                pushGain = dyn::dbToGain(smooth_[smPush] * cleanOn);
+            }
+            float l[2] = {d[0][i] * pushGain, d[1][i] * pushGain};
+            limiter_.tick(l, n, track[smCeiling][i], 1.0f);
+            double sum = 0.0;
+            for (int k = 0; k < n; ++k) {
+                Lane& lane = lanes_[k];
+                const float dd = lane.clean.tick(d[k][i]);
+                float y = dd + (l[k] - dd) * cleanOn;
+                if (cleanOn > 0.5f && std::abs(y) > ceiling[i]) y = std::copysign(ceiling[i], y);
+                out[k][start + i] = y;
+                const float z = lane.kw.run(y);
+                sum += static_cast<double>(z) * z;
+                lane.outputPeak = std::max(lane.outputPeak, std::abs(y));
+            }
+            cleanGrMin_ =
+                std::min(cleanGrMin_, 20.0f * std::log10(std::max(1e-9f, limiter_.outputGain())) * cleanOn);
 
-        // Loudness over 1 s; the automatic push integrates 0.6 dB/s per dB toward −14 LUFS.
-        meanSquare_ += (sum - meanSquare_) * c1_;
-        if (autoActive) {
-            const double loudness = dyn::lufs(meanSquare_);
-            if (loudness > -60.0)
-                autoPush_ = std::clamp(autoPush_ + static_cast<float>((-14.0 - loudness) * 0.6 / fs), 0.0f, 15.0f);
+            // Loudness over 1 s; the automatic push integrates 0.6 dB/s per dB toward −14 LUFS.
+            meanSquare_ += (sum - meanSquare_) * c1_;
+            if (autoActive) {
+                const double loudness = dyn::lufs(meanSquare_);
+                if (loudness > -60.0)
+                    autoPush_ = std::clamp(autoPush_ + static_cast<float>((-14.0 - loudness) * 0.6 / fs), 0.0f, 15.0f);
+            }
         }
     }
 

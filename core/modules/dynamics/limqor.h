@@ -58,7 +58,6 @@ private:
         ::qor::dyn::RunningMean grMean;
         float envelope = -120.0f;
         int releaseCount = 0;
-        ::qor::dyn::HalfBandPair saturated, aligned;
         ::qor::dyn::KWeighting kw;
         float outputPeak = 0.0f;
         float peakHold = 0.0f;
@@ -70,6 +69,9 @@ private:
     float peakDecay_ = 0.0f;
     int densityDelay_ = 1;
     std::array<Lane, 2> lanes_;
+    // Both lanes' density saturator in its half-band pair, and the pair alone
+    // for the phase-aligned driven signal.
+    ::qor::dyn::HalfBandPairLanes saturated_, aligned_;
     ::qor::QorCleanLimiter limiter_;
 
     enum { smDrive, smDensityCeiling, smDensityOn, smCleanOn, smMix, smCeiling, smPush, kSmoothed };
