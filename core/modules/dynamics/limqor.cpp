@@ -123,6 +123,8 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
     const float fixedDensityScale = dyn::dbToGain(smooth_[smDensityCeiling]);
     const float fixedPush = dyn::dbToGain(smooth_[smPush] * smooth_[smCleanOn]);
     const float fixedCeiling = dyn::dbToGain(smooth_[smCeiling]);
+    // Clean on at rest at exactly 0: y = dd + (l − dd)·0 is the delayed density output.
+    const bool idleClean = skipIdleClean_ && steady && smooth_[smCleanOn] == 0.0f && !autoOn;
 
     // The density stage's conversions run four frames at a time between its recursions.
     const auto exp10Pass = [](float* db, int len) {
@@ -207,7 +209,27 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             }
         }
 
-        // Clean stage, crossfaded against the density output delayed alike.
+        // Clean stage, crossfaded against the density output delayed alike;
+        // off for the whole block, it only delays.
+        if (idleClean) {
+            for (int k = 0; k < n; ++k) {
+                Lane& lane = lanes_[k];
+                for (int i = 0; i < len; ++i) {
+                    const float y = lane.clean.tick(d[k][i]);
+                    out[k][start + i] = y;
+                    lane.outputPeak = std::max(lane.outputPeak, std::abs(y));
+                }
+            }
+            for (int i = 0; i < len; ++i) {
+                double sum = 0.0;
+                for (int k = 0; k < n; ++k) {
+                    const float z = lanes_[k].kw.run(out[k][start + i]);
+                    sum += static_cast<double>(z) * z;
+                }
+                meanSquare_ += (sum - meanSquare_) * c1_;
+            }
+            continue;
+        }
         for (int i = 0; i < len; ++i) {
             float cleanOn = track[smCleanOn][i];
             float pushGain = push[i];

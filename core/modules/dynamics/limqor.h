@@ -36,6 +36,10 @@ public:
     void prepare(float sampleRate);
     // Clears all signal state and the automatic push; sizes stay.
     void reset();
+    // For a host that keeps the clean stage off (clean on 0): while it is
+    // off for a whole block, the clean limiter is not stepped and the stage
+    // only delays. Off by default.
+    void skipIdleCleanLimiter(bool skip) { skipIdleClean_ = skip; }
     // One block; in and out may alias. Returns the clean limiter's last gain.
     float process(const float* const* in, float* const* out, int channels, int frames, const LimqorParams& p);
 
@@ -77,6 +81,7 @@ private:
     enum { smDrive, smDensityCeiling, smDensityOn, smCleanOn, smMix, smCeiling, smPush, kSmoothed };
     float smooth_[kSmoothed] = {};
     bool primed_ = false;
+    bool skipIdleClean_ = false;
     float autoPush_ = 0.0f;
     double meanSquare_ = 1e-6;
     float densityGrMin_ = 0.0f;

@@ -35,6 +35,7 @@ void Qor1DSP::prepare(float sampleRate) {
     loudStep_ = 1.0 - std::exp(-1.0 / fs);
 
     density_.prepare(sampleRate);
+    density_.skipIdleCleanLimiter(true);  // its clean stage stays off: it only delays
     limiter_.prepare(sampleRate, 0.0015f);
 
     // Side-signal low-pass at 150 Hz, Q 1/√2 (bilinear, cookbook form).
