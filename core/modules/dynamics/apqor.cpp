@@ -111,7 +111,7 @@ float ApqorDSP::process(const float* const* in, float* const* out, int channels,
     // In passes of up to kChunk frames, each stage over the whole pass.
     alignas(16) float track[kSmoothers][dyn::kChunk] = {};
     alignas(16) float level[2][dyn::kChunk] = {}, gain[2][dyn::kChunk] = {}, gMin[dyn::kChunk] = {};
-    alignas(16) float inPow[dyn::kChunk], outPow[dyn::kChunk], makeup[dyn::kChunk] = {}, outGain[dyn::kChunk];
+    alignas(16) float inPow[dyn::kChunk], outPow[dyn::kChunk], makeup[dyn::kChunk] = {}, outGain[dyn::kChunk] = {};
     alignas(16) float v[2][dyn::kChunk], drive[dyn::kChunk];
     std::fill_n(drive, dyn::kChunk, lowDrive);
     for (int start = 0; start < frames; start += dyn::kChunk) {
@@ -145,21 +145,18 @@ float ApqorDSP::process(const float* const* in, float* const* out, int channels,
                     level[c][i] = detect(ch_[c], in[c][start + i], track[smThrust][i]);
                     msMax = std::max(msMax, level[c][i]);
                 }
-                for (int c = 0; c < n; ++c) level[c][i] += track[smLink][i] * (msMax - level[c][i]);
-            }
-            for (int c = 0; c < n; ++c)
-                for (int i = 0; i < len; i += 4) {
-                    const dyn::Float4 twice = 2.0f * zul::block::load4(level[c] + i);
-                    const dyn::Float4 over = 10.0f * dyn::log10x4(twice < 1e-12f ? zul::block::splat(1e-12f) : twice) -
-                                             zul::block::load4(track[smThreshold] + i);
-                    zul::block::store4(level[c] + i, over);
+                for (int c = 0; c < n; ++c) {
+                    const float lvl = level[c][i] + track[smLink][i] * (msMax - level[c][i]);
+                    level[c][i] = std::max(1e-12f, 2.0f * lvl);
                 }
+            }
+            for (int c = 0; c < n; ++c) dyn::overPass(level[c], 10.0f, track[smThreshold], len);
             for (int i = 0; i < len; ++i)
                 for (int c = 0; c < n; ++c)
                     level[c][i] = ballistics(ch_[c], level[c][i], track[smSlope][i], track[smKnee][i]);
             for (int c = 0; c < n; ++c) {
-                for (int i = 0; i < len; i += 4)
-                    zul::block::store4(gain[c] + i, dyn::exp10x4(zul::block::load4(level[c] + i) * 0.05f));
+                std::copy_n(level[c], len, gain[c]);
+                dyn::dbToGainPass(gain[c], len);
                 ch_[c].gain = gain[c][len - 1];
                 ch_[c].feedback = ch_[c].gain * in[c][start + len - 1];
             }
@@ -176,22 +173,13 @@ float ApqorDSP::process(const float* const* in, float* const* out, int channels,
             gMin[i] = lowest;
         }
         autoGain_.run(inPow, outPow, autoOn, len, makeup);
-        if (fixedOut)
-            std::fill_n(outGain, len, fixedOutGain);
-        else
-            for (int i = 0; i < len; i += 4) {
-                const dyn::Float4 db = zul::block::load4(track[smOutDb] + i) + zul::block::load4(makeup + i);
-                zul::block::store4(outGain + i, dyn::exp10x4(db * 0.05f));
-            }
-        for (int c = 0; c < n; ++c)
-            for (int i = 0; i < len; ++i) v[c][i] *= outGain[i];
+        dyn::gainPass(track[smOutDb], makeup, fixedOut, fixedOutGain, len, outGain);
+        dyn::scalePass(v, outGain, n, len);
+        dyn::dbToGainPass(gMin, len);
 
         const float* vs[2] = {v[0], v[1]};
-        const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
-        float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
-        for (int i = 0; i < len; i += 4)
-            zul::block::store4(gMin + i, dyn::exp10x4(zul::block::load4(gMin + i) * 0.05f));
-        pair_.process<true>(vs, raw, dst, drive, track[smMix], shape_, n, len, [&](int i, float o0, float o1) {
+        const dyn::PassIo io(in, out, n, start);
+        pair_.process<true>(vs, io.raw, io.dst, drive, track[smMix], shape_, n, len, [&](int i, float o0, float o1) {
             needle_.step(dyn::meterReading(meter_, gMin[i], dyn::outputPeak(o0, o1)));
         });
     }

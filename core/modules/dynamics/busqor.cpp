@@ -114,11 +114,7 @@ float BusqorDSP::process(const float* const* in, float* const* out, int channels
             level[i] = std::max(2.0f * ms_, 1e-12f);
             rawPow[i] = rawPower;
         }
-        for (int i = 0; i < len; i += 4) {
-            const dyn::Float4 over =
-                10.0f * dyn::log10x4(zul::block::load4(level + i)) - zul::block::load4(track[smThreshold] + i);
-            zul::block::store4(level + i, over);
-        }
+        dyn::overPass(level, 10.0f, track[smThreshold], len);
 
         // Fixed 4 dB knee; fast and slow gain states.
         for (int i = 0; i < len; ++i) {
@@ -128,25 +124,18 @@ float BusqorDSP::process(const float* const* in, float* const* out, int channels
             gainDb_ = std::min(fastDb_, slowDb_);
             k[i] = gainDb_;
         }
-        for (int i = 0; i < len; i += 4)
-            zul::block::store4(k + i, dyn::exp10x4(zul::block::load4(k + i) * 0.05f));
+        dyn::dbToGainPass(k, len);
 
         for (int i = 0; i < len; ++i) outPow[i] = rawPow[i] * k[i] * k[i];
         autoGain_.run(rawPow, outPow, autoOn, len, makeup);
-        for (int i = 0; i < len; i += 4) {
-            const dyn::Float4 makeupGain =
-                fixedMakeup ? zul::block::splat(fixedMakeupGain)
-                            : dyn::exp10x4((zul::block::load4(track[smMakeupDb] + i) + zul::block::load4(makeup + i)) *
-                                           0.05f);
-            zul::block::store4(gain + i, zul::block::load4(k + i) * makeupGain);
-        }
+        dyn::gainPass(track[smMakeupDb], makeup, fixedMakeup, fixedMakeupGain, len, gain);
+        for (int i = 0; i < len; ++i) gain[i] = k[i] * gain[i];
         for (int c = 0; c < n; ++c)
             for (int i = 0; i < len; ++i) v[c][i] = in[c][start + i] * gain[i];
 
         const float* vs[2] = {v[0], v[1]};
-        const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
-        float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
-        pair_.process<false>(vs, raw, dst, nullptr, track[smMix], shape_, n, len, [&](int i, float o0, float o1) {
+        const dyn::PassIo io(in, out, n, start);
+        pair_.process<false>(vs, io.raw, io.dst, nullptr, track[smMix], shape_, n, len, [&](int i, float o0, float o1) {
             needle_.step(meter == 0 ? k[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
         });
     }

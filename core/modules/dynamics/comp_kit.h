@@ -497,6 +497,54 @@ void CompPair::process(const float* const* v, const float* const* raw, float* co
     dryHeld_ = dryHeld;
 }
 
+// Passes over arrays of kChunk floats, `frames` (at most kChunk) of them
+// used; four lanes at a time, so the lanes up to the next multiple of four
+// are converted too (each array is whole and initialised).
+
+// db[i] → 10^(db[i]/20) in place, as dbToGain forms it (db·0.05 first).
+inline void dbToGainPass(float* db, int frames) {
+    for (int i = 0; i < frames; i += 4)
+        ::zul::block::store4(db + i, exp10x4(::zul::block::load4(db + i) * 0.05f));
+}
+
+// level[i] → scale·log10(level[i]) − threshold[i] in place, for levels
+// already floored above zero (scale 10 for powers, 20 for amplitudes).
+inline void overPass(float* level, float scale, const float* threshold, int frames) {
+    for (int i = 0; i < frames; i += 4)
+        ::zul::block::store4(level + i, scale * log10x4(::zul::block::load4(level + i)) -
+                                            ::zul::block::load4(threshold + i));
+}
+
+// gain[i] = 10^((db[i] + makeup[i])/20) (no makeup when null), or `fixed`
+// throughout.
+inline void gainPass(const float* db, const float* makeup, bool useFixed, float fixed, int frames, float* gain) {
+    if (useFixed) {
+        std::fill_n(gain, frames, fixed);
+        return;
+    }
+    for (int i = 0; i < frames; i += 4) {
+        const Float4 level = ::zul::block::load4(db + i);
+        ::zul::block::store4(gain + i, exp10x4((makeup ? level + ::zul::block::load4(makeup + i) : level) * 0.05f));
+    }
+}
+
+// v[c][i] *= gain[i] over the first n channels.
+inline void scalePass(float (&v)[2][kChunk], const float* gain, int n, int frames) {
+    for (int c = 0; c < n; ++c)
+        for (int i = 0; i < frames; ++i) v[c][i] *= gain[i];
+}
+
+// The raw input and output channel pointers of a pass from frame `start`;
+// null for a channel beyond n.
+struct PassIo {
+    const float* raw[2];
+    float* dst[2];
+
+    PassIo(const float* const* in, float* const* out, int n, int start)
+        : raw{n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr},
+          dst{n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr} {}
+};
+
 // The largest absolute output of a frame, from 0 (a channel not processed is 0).
 inline float outputPeak(float out0, float out1) {
     return std::max(std::max(0.0f, std::abs(out0)), std::abs(out1));

@@ -90,11 +90,7 @@ float DbqorDSP::process(const float* const* in, float* const* out, int channels,
             inPow[i] = p2;
             inPeak[i] = peak;
         }
-        for (int i = 0; i < len; i += 4) {
-            const dyn::Float4 over =
-                10.0f * dyn::log10x4(zul::block::load4(level + i)) - zul::block::load4(track[smThreshold] + i);
-            zul::block::store4(level + i, over);
-        }
+        dyn::overPass(level, 10.0f, track[smThreshold], len);
         overDb_ = level[len - 1];
 
         // Program-dependent attack: a 10 dB jump is caught with 4 ms, larger
@@ -115,25 +111,18 @@ float DbqorDSP::process(const float* const* in, float* const* out, int channels,
             }
             g[i] = gainDb_;
         }
-        for (int i = 0; i < len; i += 4)
-            zul::block::store4(g + i, dyn::exp10x4(zul::block::load4(g + i) * 0.05f));
+        dyn::dbToGainPass(g, len);
 
         for (int i = 0; i < len; ++i) outPow[i] = inPow[i] * g[i] * g[i];
         autoGain_.run(inPow, outPow, autoOn, len, makeup);
-        for (int i = 0; i < len; i += 4) {
-            const dyn::Float4 outGain =
-                fixedOut ? zul::block::splat(fixedOutGain)
-                         : dyn::exp10x4((zul::block::load4(track[smOutDb] + i) + zul::block::load4(makeup + i)) *
-                                        0.05f);
-            zul::block::store4(gain + i, zul::block::load4(g + i) * outGain);
-        }
+        dyn::gainPass(track[smOutDb], makeup, fixedOut, fixedOutGain, len, gain);
+        for (int i = 0; i < len; ++i) gain[i] = g[i] * gain[i];
         for (int c = 0; c < n; ++c)
             for (int i = 0; i < len; ++i) v[c][i] = in[c][start + i] * gain[i];
 
         const float* vs[2] = {v[0], v[1]};
-        const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
-        float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
-        pair_.process<false>(vs, raw, dst, nullptr, track[smMix], shape_, n, len, [&](int i, float o0, float o1) {
+        const dyn::PassIo io(in, out, n, start);
+        pair_.process<false>(vs, io.raw, io.dst, nullptr, track[smMix], shape_, n, len, [&](int i, float o0, float o1) {
             needles_[0].step(readOutput ? dyn::kVuRectified * dyn::outputPeak(o0, o1) * dyn::kScale18dB : g[i]);
             needles_[1].step(dyn::kVuRectified * inPeak[i] * dyn::kScale18dB);
         });

@@ -95,16 +95,12 @@ float FairqorDSP::process(const float* const* in, float* const* out, int channel
 
     // In passes of up to kChunk frames, each stage over the whole pass.
     alignas(16) float track[kSmoothers][dyn::kChunk] = {};
-    alignas(16) float inGain[dyn::kChunk], x[2][dyn::kChunk] = {}, inPow[dyn::kChunk], gain[2][dyn::kChunk];
-    alignas(16) float outPow[dyn::kChunk], makeup[dyn::kChunk] = {}, outGain[dyn::kChunk];
+    alignas(16) float inGain[dyn::kChunk] = {}, x[2][dyn::kChunk] = {}, inPow[dyn::kChunk], gain[2][dyn::kChunk];
+    alignas(16) float outPow[dyn::kChunk], makeup[dyn::kChunk] = {}, outGain[dyn::kChunk] = {};
     for (int start = 0; start < frames; start += dyn::kChunk) {
         const int len = std::min(dyn::kChunk, frames - start);
         smooth_.run(target, len, steady, track);
-        if (steady)
-            std::fill_n(inGain, len, fixedInGain);
-        else
-            for (int i = 0; i < len; i += 4)
-                zul::block::store4(inGain + i, dyn::exp10x4(zul::block::load4(track[smInDb] + i) * 0.05f));
+        dyn::gainPass(track[smInDb], nullptr, steady, fixedInGain, len, inGain);
 
         for (int i = 0; i < len; ++i) {
             float p2 = 0.0f;
@@ -175,20 +171,12 @@ float FairqorDSP::process(const float* const* in, float* const* out, int channel
         }
 
         autoGain_.run(inPow, outPow, autoOn, len, makeup);
-        if (fixedOut)
-            std::fill_n(outGain, len, fixedOutGain);
-        else
-            for (int i = 0; i < len; i += 4) {
-                const dyn::Float4 db = zul::block::load4(track[smOutDb] + i) + zul::block::load4(makeup + i);
-                zul::block::store4(outGain + i, dyn::exp10x4(db * 0.05f));
-            }
-        for (int c = 0; c < n; ++c)
-            for (int i = 0; i < len; ++i) x[c][i] *= outGain[i];
+        dyn::gainPass(track[smOutDb], makeup, fixedOut, fixedOutGain, len, outGain);
+        dyn::scalePass(x, outGain, n, len);
 
         const float* vs[2] = {x[0], x[1]};
-        const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
-        float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
-        pair_.process<true>(vs, raw, dst, track[smLowDrive], track[smDryWet], shape_, n, len,
+        const dyn::PassIo io(in, out, n, start);
+        pair_.process<true>(vs, io.raw, io.dst, track[smLowDrive], track[smDryWet], shape_, n, len,
                             [&](int i, float o0, float o1) {
                                 // A mono block drives both needles from channel 0.
                                 const float o[2] = {o0, n >= 2 ? o1 : o0};

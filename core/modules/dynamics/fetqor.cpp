@@ -86,16 +86,12 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
     // decibel conversions run four frames at a time between the recursions.
     alignas(16) float track[kSmoothers][dyn::kChunk] = {};
     alignas(16) float x[2][dyn::kChunk], v[2][dyn::kChunk] = {};
-    alignas(16) float inGain[dyn::kChunk], level[dyn::kChunk] = {}, inPow[dyn::kChunk], k[dyn::kChunk];
+    alignas(16) float inGain[dyn::kChunk] = {}, level[dyn::kChunk] = {}, inPow[dyn::kChunk], k[dyn::kChunk] = {};
     alignas(16) float outPow[dyn::kChunk], makeup[dyn::kChunk] = {}, outGain[dyn::kChunk];
     for (int start = 0; start < frames; start += dyn::kChunk) {
         const int len = std::min(dyn::kChunk, frames - start);
         smooth_.run(target, len, steady, track);
-        if (steady)
-            std::fill_n(inGain, len, fixedInGain);
-        else
-            for (int i = 0; i < len; i += 4)
-                zul::block::store4(inGain + i, dyn::exp10x4(zul::block::load4(track[smInDb] + i) * 0.05f));
+        dyn::gainPass(track[smInDb], nullptr, steady, fixedInGain, len, inGain);
 
         // Input stages; peak detector, stereo-linked.
         for (int i = 0; i < len; ++i) {
@@ -106,25 +102,19 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
                 d = std::max(d, std::abs(x[c][i]));
                 p2 = std::max(p2, raw * raw);
             }
-            level[i] = d;
+            level[i] = std::max(d, 1e-9f);
             inPow[i] = p2;
         }
 
         // Soft-knee gain computer on the level in dB; dB ballistics.
-        for (int i = 0; i < len; i += 4) {
-            const dyn::Float4 d = zul::block::load4(level + i);
-            const dyn::Float4 over = 20.0f * dyn::log10x4(d < 1e-9f ? zul::block::splat(1e-9f) : d) -
-                                     zul::block::load4(track[smThreshold] + i);
-            zul::block::store4(level + i, over);
-        }
+        dyn::overPass(level, 20.0f, track[smThreshold], len);
         for (int i = 0; i < len; ++i) {
             const float t = std::max(-40.0f, dyn::kneeReduction(level[i], track[smSlope][i], track[smKnee][i]));
             const float e = gainDb_ > t ? attackE : releaseE;
             gainDb_ += (1.0f - e) * (t - gainDb_);
             k[i] = gainDb_;
         }
-        for (int i = 0; i < len; i += 4)
-            zul::block::store4(k + i, dyn::exp10x4(zul::block::load4(k + i) * 0.05f));
+        dyn::dbToGainPass(k, len);
 
         // Gain with the FET second harmonic, which grows with the reduction;
         // AUTO GAIN; output gain.
@@ -138,23 +128,14 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
             }
             outPow[i] = p2;
         }
-        if (fixedOut) {
-            // The estimator steps beside the filters below; its makeup rests.
-            std::fill_n(outGain, len, fixedOutGain);
-        } else {
-            autoGain_.run(inPow, outPow, autoOn, len, makeup);
-            for (int i = 0; i < len; i += 4) {
-                const dyn::Float4 db = zul::block::load4(track[smOutDb] + i) + zul::block::load4(makeup + i);
-                zul::block::store4(outGain + i, dyn::exp10x4(db * 0.05f));
-            }
-        }
-        for (int c = 0; c < n; ++c)
-            for (int i = 0; i < len; ++i) v[c][i] *= outGain[i];
+        // While the output gain rests the estimator steps beside the filters below.
+        if (!fixedOut) autoGain_.run(inPow, outPow, autoOn, len, makeup);
+        dyn::gainPass(track[smOutDb], makeup, fixedOut, fixedOutGain, len, outGain);
+        dyn::scalePass(v, outGain, n, len);
 
         const float* vs[2] = {v[0], v[1]};
-        const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
-        float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
-        pair_.process<true>(vs, raw, dst, track[smLowDrive], track[smMix], shape_, n, len,
+        const dyn::PassIo io(in, out, n, start);
+        pair_.process<true>(vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n, len,
                             [&](int i, float o0, float o1) {
                                 if (fixedOut) autoGain_.tick(inPow[i], outPow[i], autoOn);
                                 needle_.step(meter == 0 ? k[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);

@@ -127,11 +127,9 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
     const bool idleClean = skipIdleClean_ && steady && smooth_[smCleanOn] == 0.0f && !autoOn;
 
     // The density stage's conversions run four frames at a time between its recursions.
-    const auto exp10Pass = [](float* db, int len) {
-        for (int i = 0; i < len; i += 4) zul::block::store4(db + i, dyn::exp10x4(zul::block::load4(db + i) * 0.05f));
-    };
     alignas(16) float track[kSmoothed][dyn::kChunk] = {};
-    alignas(16) float drive[dyn::kChunk], densityScale[dyn::kChunk], push[dyn::kChunk], ceiling[dyn::kChunk];
+    alignas(16) float drive[dyn::kChunk] = {}, densityScale[dyn::kChunk] = {}, push[dyn::kChunk] = {};
+    alignas(16) float ceiling[dyn::kChunk] = {};
     alignas(16) float x[2][dyn::kChunk] = {}, level[2][dyn::kChunk] = {}, mean[2][dyn::kChunk] = {};
     alignas(16) float xd[2][dyn::kChunk] = {}, r[2][dyn::kChunk] = {}, d[2][dyn::kChunk] = {};
     for (int start = 0; start < frames; start += dyn::kChunk) {
@@ -154,10 +152,10 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
                 push[i] = track[smPush][i] * track[smCleanOn][i];
                 ceiling[i] = track[smCeiling][i];
             }
-            exp10Pass(drive, len);
-            exp10Pass(densityScale, len);
-            if (!autoOn) exp10Pass(push, len);
-            exp10Pass(ceiling, len);
+            dyn::dbToGainPass(drive, len);
+            dyn::dbToGainPass(densityScale, len);
+            if (!autoOn) dyn::dbToGainPass(push, len);
+            dyn::dbToGainPass(ceiling, len);
         }
 
         // Envelope of the driven signal in dB; the reduction holds it at 0 dBFS.
@@ -196,7 +194,7 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             }
             densityGrMin_ = std::min(densityGrMin_, meanMin * track[smDensityOn][i]);
         }
-        for (int k = 0; k < n; ++k) exp10Pass(mean[k], len);
+        for (int k = 0; k < n; ++k) dyn::dbToGainPass(mean[k], len);
 
         // Saturator in the 2× pair, blended with the aligned driven signal.
         for (int i = 0; i < len; ++i) {

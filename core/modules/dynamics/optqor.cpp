@@ -78,7 +78,7 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     // In passes of up to kChunk frames, each stage over the whole pass.
     alignas(16) float track[kSmoothers][dyn::kChunk] = {};
     alignas(16) float y[2][dyn::kChunk], inPow[dyn::kChunk], cell[dyn::kChunk] = {}, cellDb[dyn::kChunk];
-    alignas(16) float outGain[dyn::kChunk];
+    alignas(16) float outGain[dyn::kChunk] = {};
     for (int start = 0; start < frames; start += dyn::kChunk) {
         const int len = std::min(dyn::kChunk, frames - start);
         smooth_.run(target, len, steady, track);
@@ -145,16 +145,13 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
             std::fill_n(outGain, len, fixedOutGain);
         } else {
             for (int i = 0; i < len; ++i) outGain[i] = track[smGainDb][i] + std::min(autoGainStep(i), 30.0f);
-            for (int i = 0; i < len; i += 4)
-                zul::block::store4(outGain + i, dyn::exp10x4(zul::block::load4(outGain + i) * 0.05f));
+            dyn::dbToGainPass(outGain, len);
         }
-        for (int c = 0; c < n; ++c)
-            for (int i = 0; i < len; ++i) y[c][i] *= outGain[i];
+        dyn::scalePass(y, outGain, n, len);
 
         const float* vs[2] = {y[0], y[1]};
-        const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
-        float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
-        pair_.process<true>(vs, raw, dst, track[smLowDrive], track[smMix], shape_, n, len,
+        const dyn::PassIo io(in, out, n, start);
+        pair_.process<true>(vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n, len,
                             [&](int i, float o0, float o1) {
                                 if (fixedOut) autoGainStep(i);
                                 needle_.step(meter == 0 ? cell[i]

@@ -100,11 +100,7 @@ float TubqorDSP::process(const float* const* in, float* const* out, int channels
             power[i] = p2;
             inPow[i] = raw2;
         }
-        for (int i = 0; i < len; i += 4) {
-            const dyn::Float4 over =
-                10.0f * dyn::log10x4(zul::block::load4(level + i)) - zul::block::load4(track[smThreshold] + i);
-            zul::block::store4(level + i, over);
-        }
+        dyn::overPass(level, 10.0f, track[smThreshold], len);
 
         for (int i = 0; i < len; ++i) {
             const float lvl = std::max(dyn::kneeReduction(level[i], track[smSlope][i], kKneeDb), -40.0f);
@@ -137,25 +133,17 @@ float TubqorDSP::process(const float* const* in, float* const* out, int channels
             }
             g[i] = combinedDb_;
         }
-        for (int i = 0; i < len; i += 4)
-            zul::block::store4(g + i, dyn::exp10x4(zul::block::load4(g + i) * 0.05f));
+        dyn::dbToGainPass(g, len);
 
         for (int i = 0; i < len; ++i) outPow[i] = power[i] * g[i] * g[i];
         autoGain_.run(inPow, outPow, autoOn, len, makeup);
-        for (int i = 0; i < len; i += 4) {
-            const dyn::Float4 outGain =
-                fixedOut ? zul::block::splat(fixedOutGain)
-                         : dyn::exp10x4((zul::block::load4(track[smGainDb] + i) + zul::block::load4(makeup + i)) *
-                                        0.05f);
-            zul::block::store4(gain + i, zul::block::load4(g + i) * outGain);
-        }
-        for (int c = 0; c < n; ++c)
-            for (int i = 0; i < len; ++i) x[c][i] *= gain[i];
+        dyn::gainPass(track[smGainDb], makeup, fixedOut, fixedOutGain, len, gain);
+        for (int i = 0; i < len; ++i) gain[i] = g[i] * gain[i];
+        dyn::scalePass(x, gain, n, len);
 
         const float* vs[2] = {x[0], x[1]};
-        const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
-        float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
-        pair_.process<true>(vs, raw, dst, track[smLowDrive], track[smMix], shape_, n, len,
+        const dyn::PassIo io(in, out, n, start);
+        pair_.process<true>(vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n, len,
                             [&](int i, float o0, float o1) {
                                 needle_.step(dyn::meterReading(meter_, g[i], dyn::outputPeak(o0, o1)));
                             });

@@ -102,7 +102,7 @@ float VariqorDSP::process(const float* const* in, float* const* out, int channel
     alignas(16) float track[kSmoothers][dyn::kChunk] = {};
     alignas(16) float rms[2][dyn::kChunk] = {}, peak[2][dyn::kChunk] = {}, gain[2][dyn::kChunk] = {};
     alignas(16) float reading[dyn::kChunk] = {}, inPow[dyn::kChunk], outPow[dyn::kChunk];
-    alignas(16) float makeup[dyn::kChunk] = {}, outGain[dyn::kChunk], lowDrive[dyn::kChunk], v[2][dyn::kChunk];
+    alignas(16) float makeup[dyn::kChunk] = {}, outGain[dyn::kChunk] = {}, lowDrive[dyn::kChunk], v[2][dyn::kChunk];
     for (int start = 0; start < frames; start += dyn::kChunk) {
         const int len = std::min(dyn::kChunk, frames - start);
         smooth_.run(target, len, steady, track);
@@ -128,13 +128,11 @@ float VariqorDSP::process(const float* const* in, float* const* out, int channel
             }
             inPow[i] = p2;
         }
-        for (int c = 0; c < n; ++c)
-            for (int i = 0; i < len; i += 4) {
-                const dyn::Float4 threshold = zul::block::load4(track[smThreshold] + i);
-                zul::block::store4(rms[c] + i, 10.0f * dyn::log10x4(zul::block::load4(rms[c] + i)) - threshold);
-                zul::block::store4(peak[c] + i, 10.0f * dyn::log10x4(zul::block::load4(peak[c] + i)) - threshold -
-                                                    zul::block::load4(track[smCrest] + i));
-            }
+        for (int c = 0; c < n; ++c) {
+            dyn::overPass(rms[c], 10.0f, track[smThreshold], len);
+            dyn::overPass(peak[c], 10.0f, track[smThreshold], len);
+            for (int i = 0; i < len; ++i) peak[c][i] -= track[smCrest][i];
+        }
 
         // Per channel: RMS and peak paths through the soft knee; the gain is
         // the lowest of the peak state and the two RMS states.
@@ -157,9 +155,7 @@ float VariqorDSP::process(const float* const* in, float* const* out, int channel
         readingDb_ = reading[len - 1];
 
         // Tube harmonics that grow with the reduction (2nd and 3rd order).
-        for (int c = 0; c < n; ++c)
-            for (int i = 0; i < len; i += 4)
-                zul::block::store4(gain[c] + i, dyn::exp10x4(zul::block::load4(gain[c] + i) * 0.05f));
+        for (int c = 0; c < n; ++c) dyn::dbToGainPass(gain[c], len);
         for (int i = 0; i < len; ++i) {
             float p2 = 0.0f;
             const bool analogOn = track[smAnalog][i] > kAnalogOn;
@@ -175,22 +171,16 @@ float VariqorDSP::process(const float* const* in, float* const* out, int channel
             outPow[i] = p2;
         }
         autoGain_.run(inPow, outPow, autoOn, len, makeup);
-        if (fixedOut)
-            std::fill_n(outGain, len, fixedOutGain);
-        else
-            for (int i = 0; i < len; i += 4) {
-                const dyn::Float4 db = zul::block::load4(track[smMakeupDb] + i) + zul::block::load4(makeup + i);
-                zul::block::store4(outGain + i, dyn::exp10x4(db * 0.05f));
-            }
-        for (int c = 0; c < n; ++c)
-            for (int i = 0; i < len; ++i) v[c][i] *= outGain[i];
+        dyn::gainPass(track[smMakeupDb], makeup, fixedOut, fixedOutGain, len, outGain);
+        dyn::scalePass(v, outGain, n, len);
 
         // The analog section (input stage, oversampled saturator, output
         // stage) with its aligned dry path, or, while ANALOG is at 0, the gained
         // input against the raw input with the dry path stepped alone.
         for (int i = 0; i < len; ++i) lowDrive[i] = 0.6f * track[smAnalog][i] + 0.02f;
-        const float* raw[2] = {n > 0 ? in[0] + start : nullptr, n > 1 ? in[1] + start : nullptr};
-        float* dst[2] = {n > 0 ? out[0] + start : nullptr, n > 1 ? out[1] + start : nullptr};
+        const dyn::PassIo io(in, out, n, start);
+        const float* const* raw = io.raw;
+        float* const* dst = io.dst;
         for (int run = 0; run < len;) {
             const bool analogOn = track[smAnalog][run] > kAnalogOn;
             int end = run + 1;
@@ -211,8 +201,7 @@ float VariqorDSP::process(const float* const* in, float* const* out, int channel
             run = end;
         }
 
-        for (int i = 0; i < len; i += 4)
-            zul::block::store4(reading + i, dyn::exp10x4(zul::block::load4(reading + i) * 0.05f));
+        dyn::dbToGainPass(reading, len);
         for (int i = 0; i < len; ++i) {
             float outPeak = 0.0f;
             for (int c = 0; c < n; ++c) outPeak = std::max(outPeak, std::abs(dst[c][i]));
