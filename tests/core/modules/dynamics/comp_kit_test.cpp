@@ -224,6 +224,59 @@ TEST(CompKit, CompPairMatchesTheScalarStages) {
     }
 }
 
+// A bank at rest reports so, and its values then hold for a whole pass; a
+// new target sets it moving again, and a pass steps it as single steps would.
+TEST(CompKit, SmootherBankRestsAndRunsLikeSingleSteps) {
+    SmootherBank<2> bank, single;
+    bank.design(0.02, kFs);
+    single.design(0.02, kFs);
+    float target[2] = {-6.0f, 0.25f};
+    bank.begin(target);
+    single.begin(target);
+    EXPECT_TRUE(bank.settled(target));
+    float track[2][kChunk];
+    bank.run(target, kChunk, true, track);
+    for (int i = 0; i < kChunk; ++i) {
+        EXPECT_EQ(track[0][i], -6.0f);
+        EXPECT_EQ(track[1][i], 0.25f);
+    }
+    target[0] = 12.0f;
+    EXPECT_FALSE(bank.settled(target));
+    for (int pass = 0; pass < 400; ++pass) {
+        const bool steady = bank.settled(target);
+        bank.run(target, 37, steady, track);
+        for (int i = 0; i < 37; ++i) {
+            float value[2];
+            single.step(target, value);
+            ASSERT_EQ(track[0][i], value[0]) << pass << " " << i;
+            ASSERT_EQ(track[1][i], value[1]) << pass << " " << i;
+        }
+    }
+    EXPECT_TRUE(bank.settled(target));  // 400 × 37 frames is 15 time constants: at rest again
+}
+
+// A pass of the estimator gives the makeup that sample-by-sample ticks give,
+// through gate openings and closings and AUTO GAIN switched per pass.
+TEST(CompKit, AutoGainPassMatchesTicks) {
+    AutoGain pass, ticks;
+    pass.design(kFs);
+    ticks.design(kFs);
+    float inPow[kChunk], outPow[kChunk], makeup[kChunk];
+    for (int p = 0; p < 300; ++p) {
+        const bool on = (p / 40) % 2 == 0;
+        const float level = (p / 25) % 3 == 2 ? 0.0f : 0.05f + 0.01f * float(p % 7);
+        for (int i = 0; i < kChunk; ++i) {
+            inPow[i] = level * level * (1.0f + 0.5f * float(i % 5));
+            outPow[i] = inPow[i] * (0.2f + 0.1f * float(p % 4));
+        }
+        const int frames = 1 + (p * 29) % kChunk;
+        pass.run(inPow, outPow, on, frames, makeup);
+        for (int i = 0; i < frames; ++i)
+            ASSERT_NEAR(makeup[i], ticks.tick(inPow[i], outPow[i], on), 1e-5f) << "pass " << p << " frame " << i;
+    }
+    EXPECT_GT(pass.makeup, 1.0f);  // the estimator did raise the level
+}
+
 TEST(CompKit, AutoGainRestoresLevelAndHoldsInSilence) {
     AutoGain ag;
     ag.design(kFs);
