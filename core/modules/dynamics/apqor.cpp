@@ -127,7 +127,8 @@ float ApqorDSP::process(const float* const* in, float* const* out, int channels,
             // The detector hears the previous compressed sample: one frame at a time.
             for (int i = 0; i < len; ++i) {
                 float msMax = 0.0f;
-                for (int c = 0; c < n; ++c) msMax = std::max(msMax, detect(ch_[c], ch_[c].feedback, track[smThrust][i]));
+                for (int c = 0; c < n; ++c)
+                    msMax = std::max(msMax, detect(ch_[c], ch_[c].feedback, track[smThrust][i]));
                 for (int c = 0; c < n; ++c) {
                     Channel& ch = ch_[c];
                     const float lvl = ch.ms + track[smLink][i] * (msMax - ch.ms);

@@ -38,8 +38,8 @@ public:
 
 private:
     double fs_ = 48000.0;
-    ::qor::dyn::CompPair pair_;      // oversampled saturator and dry path only
-    ::qor::dyn::OnePole sc_[2][2];   // two cascaded sidechain low-passes per channel
+    ::qor::dyn::CompPair pair_;     // oversampled saturator and dry path only
+    ::qor::dyn::OnePole sc_[2][2];  // two cascaded sidechain low-passes per channel
     ::qor::dyn::SaturatorShape shape_;
     enum { smThreshold, smSlope, smMakeupDb, smMix, kSmoothers };
     ::qor::dyn::SmootherBank<kSmoothers> smooth_;

@@ -227,7 +227,7 @@ struct AutoGain {
     double inAvg = 0.0;
     double heldOut = 0.0;  // the averages when both last exceeded 1e-12
     double heldIn = 0.0;
-    bool fresh = false;    // ratioDb not yet formed from heldOut and heldIn
+    bool fresh = false;  // ratioDb not yet formed from heldOut and heldIn
     float ratioDb = 0.0f;
     float makeup = 0.0f;
 
@@ -391,8 +391,7 @@ struct LowPassLanes {
 struct CompPair {
     ::qor::ChannelStage in[2];  // wet input stages; the core runs them where its module puts them
 
-    void design(double sampleRate, StageCorners inCorners, StageCorners outCorners, bool dryInStage,
-                bool dryOutStage);
+    void design(double sampleRate, StageCorners inCorners, StageCorners outCorners, bool dryInStage, bool dryOutStage);
     void clear();
 
     // Frames [0, frames) of the first n channels (0..2), frames ≤ kChunk: the
@@ -403,8 +402,8 @@ struct CompPair {
     // processed), where a core steps what follows its output, such as a
     // needle, beside the filters.
     template <bool OutStage, class Frame>
-    void process(const float* const* v, const float* const* raw, float* const* dst, const float* g,
-                 const float* mix, const SaturatorShape& shape, int n, int frames, Frame&& frame);
+    void process(const float* const* v, const float* const* raw, float* const* dst, const float* g, const float* mix,
+                 const SaturatorShape& shape, int n, int frames, Frame&& frame);
     // The dry paths alone over `frames` frames of raw (the wet paths hold
     // their state), for a core whose wet path is bypassed.
     void stepDry(const float* const* raw, int n, int frames);
@@ -417,7 +416,7 @@ private:
     LowPassLanes dryInLp_;
     bool dryInOn_ = false;  // dry input stage on (as its 7 Hz blocker; its low-pass when dryInLpOn_)
     bool dryInLpOn_ = false;
-    DcLanes tailDc_;  // 5 Hz, lanes wet 0, wet 1, dry 0, dry 1
+    DcLanes tailDc_;     // 5 Hz, lanes wet 0, wet 1, dry 0, dry 1
     Float4 split_ = {};  // output stages' split low-pass states, lanes wet 0, wet 1
     float splitGain_ = 0.0f;
     DcLanes outDc_;  // output stages' 7 Hz blockers
@@ -503,16 +502,15 @@ void CompPair::process(const float* const* v, const float* const* raw, float* co
 
 // db[i] → 10^(db[i]/20) in place, as dbToGain forms it (db·0.05 first).
 inline void dbToGainPass(float* db, int frames) {
-    for (int i = 0; i < frames; i += 4)
-        ::zul::block::store4(db + i, exp10x4(::zul::block::load4(db + i) * 0.05f));
+    for (int i = 0; i < frames; i += 4) ::zul::block::store4(db + i, exp10x4(::zul::block::load4(db + i) * 0.05f));
 }
 
 // level[i] → scale·log10(level[i]) − threshold[i] in place, for levels
 // already floored above zero (scale 10 for powers, 20 for amplitudes).
 inline void overPass(float* level, float scale, const float* threshold, int frames) {
     for (int i = 0; i < frames; i += 4)
-        ::zul::block::store4(level + i, scale * log10x4(::zul::block::load4(level + i)) -
-                                            ::zul::block::load4(threshold + i));
+        ::zul::block::store4(level + i,
+                             scale * log10x4(::zul::block::load4(level + i)) - ::zul::block::load4(threshold + i));
 }
 
 // gain[i] = 10^((db[i] + makeup[i])/20) (no makeup when null), or `fixed`

@@ -37,7 +37,7 @@ public:
 
 private:
     double fs_ = 48000.0;
-    ::qor::dyn::CompPair pair_;      // oversampled saturator and dry path only
+    ::qor::dyn::CompPair pair_;  // oversampled saturator and dry path only
     ::qor::dyn::SaturatorShape shape_;
     enum { smThreshold, smSlope, smKnee, smOutDb, smMix, kSmoothers };
     ::qor::dyn::SmootherBank<kSmoothers> smooth_;

@@ -74,8 +74,7 @@ inline Double2 log10x2(Double2 m, Double2 e) {
 inline Double2 log10x2(Double2 x) {
     const Long2 bits = reinterpret_cast<Long2>(x);
     // The biased exponent as a double: its bits under those of 2^52, less 2^52.
-    const Double2 biased =
-        reinterpret_cast<Double2>((bits >> 52) | 0x4330000000000000) - detail::splat2(0x1p52);
+    const Double2 biased = reinterpret_cast<Double2>((bits >> 52) | 0x4330000000000000) - detail::splat2(0x1p52);
     Double2 m = reinterpret_cast<Double2>((bits & 0x000fffffffffffff) | 0x3ff0000000000000);
     const Long2 big = m > 1.4142135623730951;
     m = big ? m * 0.5 : m;
@@ -93,8 +92,8 @@ inline Float4 exp10x4(Float4 y) {
     using Float2 = float __attribute__((vector_size(8)));
     const Double2 lo = detail::exp10x2(__builtin_convertvector(__builtin_shufflevector(y, y, 0, 1), Double2));
     const Double2 hi = detail::exp10x2(__builtin_convertvector(__builtin_shufflevector(y, y, 2, 3), Double2));
-    return __builtin_shufflevector(__builtin_convertvector(lo, Float2), __builtin_convertvector(hi, Float2), 0, 1,
-                                   2, 3);
+    return __builtin_shufflevector(__builtin_convertvector(lo, Float2), __builtin_convertvector(hi, Float2), 0, 1, 2,
+                                   3);
 #endif
 }
 
@@ -109,9 +108,9 @@ inline Float4 log10x4(Float4 x) {
     e -= big;
 #if defined(__SSE2__)
     const Double2 lo = detail::log10x2(_mm_cvtps_pd(m), _mm_cvtepi32_pd(reinterpret_cast<__m128i>(e)));
-    const Double2 hi = detail::log10x2(_mm_cvtps_pd(_mm_movehl_ps(m, m)),
-                                       _mm_cvtepi32_pd(_mm_unpackhi_epi64(reinterpret_cast<__m128i>(e),
-                                                                          reinterpret_cast<__m128i>(e))));
+    const Double2 hi = detail::log10x2(
+        _mm_cvtps_pd(_mm_movehl_ps(m, m)),
+        _mm_cvtepi32_pd(_mm_unpackhi_epi64(reinterpret_cast<__m128i>(e), reinterpret_cast<__m128i>(e))));
     const Float4 r = _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
 #else
     using Float2 = float __attribute__((vector_size(8)));
@@ -119,8 +118,8 @@ inline Float4 log10x4(Float4 x) {
                                        __builtin_convertvector(__builtin_shufflevector(e, e, 0, 1), Double2));
     const Double2 hi = detail::log10x2(__builtin_convertvector(__builtin_shufflevector(m, m, 2, 3), Double2),
                                        __builtin_convertvector(__builtin_shufflevector(e, e, 2, 3), Double2));
-    const Float4 r = __builtin_shufflevector(__builtin_convertvector(lo, Float2), __builtin_convertvector(hi, Float2),
-                                             0, 1, 2, 3);
+    const Float4 r =
+        __builtin_shufflevector(__builtin_convertvector(lo, Float2), __builtin_convertvector(hi, Float2), 0, 1, 2, 3);
 #endif
     // +inf and NaN lanes (every exponent bit set) pass through.
     return (bits & 0x7f800000) == 0x7f800000 ? x : r;

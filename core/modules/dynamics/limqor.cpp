@@ -249,8 +249,7 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
                 sum += static_cast<double>(z) * z;
                 lane.outputPeak = std::max(lane.outputPeak, std::abs(y));
             }
-            cleanGrMin_ =
-                std::min(cleanGrMin_, 20.0f * std::log10(std::max(1e-9f, limiter_.outputGain())) * cleanOn);
+            cleanGrMin_ = std::min(cleanGrMin_, 20.0f * std::log10(std::max(1e-9f, limiter_.outputGain())) * cleanOn);
 
             // Loudness over 1 s; the automatic push integrates 0.6 dB/s per dB toward −14 LUFS.
             meanSquare_ += (sum - meanSquare_) * c1_;
@@ -343,7 +342,9 @@ std::vector<zulstub::PresetDef> presets() {
     };
 }
 
-float outDb(float linear) { return ::zul::hosting::meterDb(linear, -60.0f, 6.0f); }
+float outDb(float linear) {
+    return ::zul::hosting::meterDb(linear, -60.0f, 6.0f);
+}
 
 }  // namespace
 

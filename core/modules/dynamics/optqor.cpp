@@ -151,12 +151,11 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
 
         const float* vs[2] = {y[0], y[1]};
         const dyn::PassIo io(in, out, n, start);
-        pair_.process<true>(vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n, len,
-                            [&](int i, float o0, float o1) {
-                                if (fixedOut) autoGainStep(i);
-                                needle_.step(meter == 0 ? cell[i]
-                                                        : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
-                            });
+        pair_.process<true>(
+            vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n, len, [&](int i, float o0, float o1) {
+                if (fixedOut) autoGainStep(i);
+                needle_.step(meter == 0 ? cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
+            });
     }
     return needle_.pos;
 }

@@ -143,10 +143,9 @@ float TubqorDSP::process(const float* const* in, float* const* out, int channels
 
         const float* vs[2] = {x[0], x[1]};
         const dyn::PassIo io(in, out, n, start);
-        pair_.process<true>(vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n, len,
-                            [&](int i, float o0, float o1) {
-                                needle_.step(dyn::meterReading(meter_, g[i], dyn::outputPeak(o0, o1)));
-                            });
+        pair_.process<true>(
+            vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n, len,
+            [&](int i, float o0, float o1) { needle_.step(dyn::meterReading(meter_, g[i], dyn::outputPeak(o0, o1))); });
     }
     return needle_.pos;
 }

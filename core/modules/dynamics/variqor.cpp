@@ -140,8 +140,7 @@ float VariqorDSP::process(const float* const* in, float* const* out, int channel
             float lowest = 0.0f;
             for (int c = 0; c < n; ++c) {
                 Channel& ch = ch_[c];
-                const float tRms =
-                    std::max(-40.0f, dyn::kneeReduction(rms[c][i], track[smSlope][i], track[smKnee][i]));
+                const float tRms = std::max(-40.0f, dyn::kneeReduction(rms[c][i], track[smSlope][i], track[smKnee][i]));
                 const float tPeak =
                     std::max(-40.0f, dyn::kneeReduction(peak[c][i], track[smSlope][i], track[smKnee][i]));
                 ch.rmsADb += (tRms - ch.rmsADb) * (ch.rmsADb > tRms ? rmsAAtk_ : rmsARel_);

@@ -171,8 +171,9 @@ TEST(CompKit, CompPairMatchesTheScalarStages) {
         bool outStage, dryIn, dryOut;
         int channels;
     };
-    const Case cases[] = {{48000, true, true, true, 2},  {48000, false, false, false, 2}, {96000, true, true, true, 2},
-                          {192000, true, false, true, 2}, {48000, true, true, true, 1},   {96000, false, false, true, 1}};
+    const Case cases[] = {{48000, true, true, true, 2}, {48000, false, false, false, 2},
+                          {96000, true, true, true, 2}, {192000, true, false, true, 2},
+                          {48000, true, true, true, 1}, {96000, false, false, true, 1}};
     for (const Case& k : cases) {
         const StageCorners inCorners{80.0, 35000.0}, outCorners{70.0, 28000.0};
         CompPair pair;
@@ -183,7 +184,8 @@ TEST(CompKit, CompPairMatchesTheScalarStages) {
         shape.set(12.0f, 1.0f, 0.8f, 0.1f, 1.008917f);
 
         const std::size_t total = 3000;
-        const std::vector<float> raw[2] = {dyntest::sine(230.0, 0.9, k.fs, total), dyntest::sine(3100.0, 0.7, k.fs, total)};
+        const std::vector<float> raw[2] = {dyntest::sine(230.0, 0.9, k.fs, total),
+                                           dyntest::sine(3100.0, 0.7, k.fs, total)};
         std::vector<float> out[2] = {std::vector<float>(total), std::vector<float>(total)};
         std::size_t pos = 0;
         for (int block = 0; pos < total; ++block) {
