@@ -75,87 +75,109 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     const bool fixedOut = steady && autoGain_.resting(autoOn);
     const float fixedOutGain = dyn::dbToGain(smooth_.s[smGainDb].s + std::min(autoGain_.makeup, 30.0f));
 
-    // In passes of up to kChunk frames, each stage over the whole pass.
-    alignas(16) float track[kSmoothers][dyn::kChunk] = {};
-    alignas(16) float y[2][dyn::kChunk], inPow[dyn::kChunk], cell[dyn::kChunk] = {}, cellDb[dyn::kChunk];
-    alignas(16) float outGain[dyn::kChunk] = {};
-    for (int start = 0; start < frames; start += dyn::kChunk) {
-        const int len = std::min(dyn::kChunk, frames - start);
-        smooth_.run(target, len, steady, track);
+    // In passes of up to kChunk frames, each stage over the whole pass. The
+    // cell's serial loop of the next pass runs inside the paired path's loop
+    // of this one, so the two overlap.
+    struct Pass {
+        int start = 0, len = 0;
+        alignas(16) float track[kSmoothers][dyn::kChunk] = {};
+        alignas(16) float y[2][dyn::kChunk] = {};
+        alignas(16) float inPow[dyn::kChunk] = {};
+        alignas(16) float cell[dyn::kChunk] = {};
+        alignas(16) float cellDb[dyn::kChunk] = {};
+        alignas(16) float outGain[dyn::kChunk] = {};
+    };
+    Pass passes[2];
 
-        // Input stages on the raw input.
-        for (int i = 0; i < len; ++i) {
+    // Smoothers and input stages on the raw input.
+    const auto begin = [&](Pass& pass, int start) {
+        pass.start = start;
+        pass.len = std::min(dyn::kChunk, frames - start);
+        smooth_.run(target, pass.len, steady, pass.track);
+        for (int i = 0; i < pass.len; ++i) {
             float p2 = 0.0f;
             for (int c = 0; c < n; ++c) {
                 const float raw = in[c][start + i];
-                y[c][i] = dyn::stageTick(pair_.in[c], raw, track[smLowDrive][i]);
+                pass.y[c][i] = dyn::stageTick(pair_.in[c], raw, pass.track[smLowDrive][i]);
                 p2 = std::max(p2, raw * raw);
             }
-            inPow[i] = p2;
+            pass.inPow[i] = p2;
+        }
+    };
+    // Gain cell on the input stage's output; the detector hears the
+    // compressed signal (feedback), with the cell gain of the previous sample.
+    const auto cellStep = [&](Pass& pass, int i) {
+        float level = 0.0f;
+        for (int c = 0; c < n; ++c) {
+            const float v = pass.y[c][i] * g_;
+            pass.y[c][i] = v;
+            const float det = std::abs(v + pass.track[smHf][i] * (v - hfLp_[c].lp(v)));
+            level = std::max(level, det);
         }
 
-        // Gain cell on the input stage's output; the detector hears the
-        // compressed signal (feedback), with the cell gain of the previous sample.
-        for (int i = 0; i < len; ++i) {
-            float level = 0.0f;
-            for (int c = 0; c < n; ++c) {
-                const float v = y[c][i] * g_;
-                y[c][i] = v;
-                const float det = std::abs(v + track[smHf][i] * (v - hfLp_[c].lp(v)));
-                level = std::max(level, det);
-            }
+        // Light: square law (Compress) crossfaded to a seventh power (Limit).
+        const float light = pass.track[smDrive][i] * level;
+        q_ = (q_ - light) * (light > q_ ? qRise_ : qFall_) + light;
+        const float qc = std::min(q_, 1e4f);  // beyond this the light is capped anyway
+        const float q2 = qc * qc;
+        const float q7 = q2 * q2 * q2 * qc;
+        const float lum = std::min(0.122f * (q2 + pass.track[smLimit][i] * (q7 - q2)), kMaxLight);
 
-            // Light: square law (Compress) crossfaded to a seventh power (Limit).
-            const float light = track[smDrive][i] * level;
-            q_ = (q_ - light) * (light > q_ ? qRise_ : qFall_) + light;
-            const float qc = std::min(q_, 1e4f);  // beyond this the light is capped anyway
-            const float q2 = qc * qc;
-            const float q7 = q2 * q2 * q2 * qc;
-            const float lum = std::min(0.122f * (q2 + track[smLimit][i] * (q7 - q2)), kMaxLight);
-
-            // Photo-resistor: fast part, history memory, slow part with a release
-            // between 0.35 s and 3.55 s depending on the memory.
-            fast_ += (lum - fast_) * (lum > fast_ ? fastRise_ : fastFall_);
-            const float memTarget = lum / (1.0f + lum);
-            memory_ += (memTarget - memory_) * (memTarget > memory_ ? memRise_ : memFall_);
-            const float slowStep =
-                lum > slow_ ? slowRise_ : static_cast<float>(1.0 / ((3.2 * double(memory_) + 0.35) * fs));
-            slow_ += (lum - slow_) * slowStep;
-            g_ = 1.0f / (1.0f + 0.65f * fast_ + 0.35f * slow_);
-            cell[i] = g_;
+        // Photo-resistor: fast part, history memory, slow part with a release
+        // between 0.35 s and 3.55 s depending on the memory.
+        fast_ += (lum - fast_) * (lum > fast_ ? fastRise_ : fastFall_);
+        const float memTarget = lum / (1.0f + lum);
+        memory_ += (memTarget - memory_) * (memTarget > memory_ ? memRise_ : memFall_);
+        const float slowStep =
+            lum > slow_ ? slowRise_ : static_cast<float>(1.0 / ((3.2 * double(memory_) + 0.35) * fs));
+        slow_ += (lum - slow_) * slowStep;
+        g_ = 1.0f / (1.0f + 0.65f * fast_ + 0.35f * slow_);
+        pass.cell[i] = g_;
+    };
+    // AUTO GAIN: the cell's reduction averaged with the output power as
+    // weight. Returns the makeup in dB.
+    const auto autoGainStep = [&](Pass& pass, int i) {
+        if (autoGain_.gate(pass.inPow[i])) {
+            const float w = pass.inPow[i] * pass.cell[i] * pass.cell[i];
+            w0_ += avgCoef * (pass.cellDb[i] * w - w0_);
+            w1_ += avgCoef * (w - w1_);
+            if (w1_ > 1e-12f) avgReductionDb_ = w0_ / w1_;
         }
+        return autoGain_.follow(autoOn ? std::clamp(-kMakeupFactor * avgReductionDb_, -40.0f, 40.0f) : 0.0f);
+    };
 
-        // AUTO GAIN: the cell's reduction averaged with the output power as weight.
-        for (int i = 0; i < len; i += 4) {
-            const dyn::Float4 g = zul::block::load4(cell + i);
-            zul::block::store4(cellDb + i, 20.0f * dyn::log10x4(g < 1e-9f ? zul::block::splat(1e-9f) : g));
+    Pass* pass = &passes[0];
+    begin(*pass, 0);
+    for (int i = 0; i < pass->len; ++i) cellStep(*pass, i);
+    for (;;) {
+        for (int i = 0; i < pass->len; i += 4) {
+            const dyn::Float4 g = zul::block::load4(pass->cell + i);
+            zul::block::store4(pass->cellDb + i, 20.0f * dyn::log10x4(g < 1e-9f ? zul::block::splat(1e-9f) : g));
         }
-        // Returns the makeup in dB.
-        const auto autoGainStep = [&](int i) {
-            if (autoGain_.gate(inPow[i])) {
-                const float w = inPow[i] * cell[i] * cell[i];
-                w0_ += avgCoef * (cellDb[i] * w - w0_);
-                w1_ += avgCoef * (w - w1_);
-                if (w1_ > 1e-12f) avgReductionDb_ = w0_ / w1_;
-            }
-            return autoGain_.follow(autoOn ? std::clamp(-kMakeupFactor * avgReductionDb_, -40.0f, 40.0f) : 0.0f);
-        };
         if (fixedOut) {
             // The estimator steps beside the filters below; its makeup rests.
-            std::fill_n(outGain, len, fixedOutGain);
+            std::fill_n(pass->outGain, pass->len, fixedOutGain);
         } else {
-            for (int i = 0; i < len; ++i) outGain[i] = track[smGainDb][i] + std::min(autoGainStep(i), 30.0f);
-            dyn::dbToGainPass(outGain, len);
+            for (int i = 0; i < pass->len; ++i)
+                pass->outGain[i] = pass->track[smGainDb][i] + std::min(autoGainStep(*pass, i), 30.0f);
+            dyn::dbToGainPass(pass->outGain, pass->len);
         }
-        dyn::scalePass(y, outGain, n, len);
+        dyn::scalePass(pass->y, pass->outGain, n, pass->len);
 
-        const float* vs[2] = {y[0], y[1]};
-        const dyn::PassIo io(in, out, n, start);
+        Pass* next = pass->start + pass->len < frames ? &passes[pass == &passes[0] ? 1 : 0] : nullptr;
+        if (next) begin(*next, pass->start + pass->len);
+        const float* vs[2] = {pass->y[0], pass->y[1]};
+        const dyn::PassIo io(in, out, n, pass->start);
         pair_.process<true>(
-            vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n, len, [&](int i, float o0, float o1) {
-                if (fixedOut) autoGainStep(i);
-                needle_.step(meter == 0 ? cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
+            vs, io.raw, io.dst, pass->track[smLowDrive], pass->track[smMix], shape_, n, pass->len,
+            [&](int i, float o0, float o1) {
+                if (fixedOut) autoGainStep(*pass, i);
+                needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
+                if (next && i < next->len) cellStep(*next, i);
             });
+        if (!next) break;
+        for (int i = pass->len; i < next->len; ++i) cellStep(*next, i);
+        pass = next;
     }
     return needle_.pos;
 }
