@@ -69,6 +69,8 @@ void QorCleanLimiter::prepare(float sampleRate, float lookAheadSeconds) {
     holdLength_ = std::max(1, static_cast<int>(0.0005 * fs));
 
     for (auto& os : oversampler_) os.design(4);
+    for (int j = 0; j < 8; ++j)
+        for (int p = 0; p < 4; ++p) columns_[j][p] = interpolationTable()[p][j];
     reset();
 }
 
@@ -96,13 +98,6 @@ void QorCleanLimiter::reset() {
 
 void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFactor) {
     const int lanes = std::clamp(channels, 0, 2);
-    // The interpolation table by tap: lane p of column j is row p's tap j.
-    static const std::array<dyn::Float4, 8> columns = [] {
-        std::array<dyn::Float4, 8> c{};
-        for (int j = 0; j < 8; ++j)
-            for (int p = 0; p < 4; ++p) c[j][p] = interpolationTable()[p][j];
-        return c;
-    }();
 
     // True-peak estimate: the largest of the four interpolated phases around
     // the sample four frames back, over the lanes (the phases side by side).
@@ -112,7 +107,7 @@ void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFa
         std::copy(h.begin() + 1, h.end(), h.begin());
         h[7] = x[k];
         dyn::Float4 s = {};
-        for (int j = 0; j < 8; ++j) s += columns[j] * h[j];
+        for (int j = 0; j < 8; ++j) s += columns_[j] * h[j];
         for (int p = 0; p < 4; ++p) peak = std::max(peak, std::abs(s[p]));
     }
 

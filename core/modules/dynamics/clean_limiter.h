@@ -81,6 +81,7 @@ private:
     float peakDecay_ = 0.0f;
 
     std::array<std::array<float, 8>, 2> history_{};
+    std::array<dyn::Float4, 8> columns_{};  // the interpolation table by tap: lane p of column j is row p's tap j
     std::array<std::array<float, kRing>, 2> delay_{};
     std::array<float, kRing> gainRing_{};
     int writePos_ = 0;
