@@ -40,6 +40,7 @@ struct StrokeStyle {
     double miterLimit = 10;
     std::vector<double> dashes;  // on, off, on, ... lengths in user units; empty = solid
     double dashPhase = 0;        // distance into the pattern at the path's start, user units
+    friend bool operator==(const StrokeStyle&, const StrokeStyle&) = default;
 };
 
 // The graphics state that save() and restore() bracket (the clip too).
@@ -52,6 +53,7 @@ struct State {
     Blend blend = Blend::Normal;
     std::optional<Shadow> shadow;
     bool flipped = true;  // user space is y-down (text and images are drawn upright for it)
+    friend bool operator==(const State&, const State&) = default;
 };
 
 class Context {

@@ -5,6 +5,7 @@
 #include <QRadialGradient>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "platform/gfx/qt_private.h"
@@ -22,12 +23,17 @@ struct Surface {
     int saves = 0;       // painter saves made on this surface
     State outer;         // a layer: the state at beginLayer, restored by endLayer
     int outerDepth = 0;  // a layer: Context::saveDepth() at beginLayer
+    QRectF changed;      // while capturing: target pixels the operations on it may have changed
 };
 
 struct QtContextData {
     QImage* target = nullptr;
     std::vector<std::unique_ptr<Surface>> surfaces;
     Surface& top() { return *surfaces.back(); }
+    // Capture (see beginCapture): on, and whether the drawing has shown that
+    // it depends on what lies under it or on the clip's extent.
+    bool capturing = false;
+    bool refused = false;
 };
 
 namespace {
@@ -172,10 +178,17 @@ void drawWithBlend(Surface& s, const QImage& src, QPointF pos, Blend blend, doub
     p.save();
     p.resetTransform();
     p.translate(-s.origin);
+    // Unscaled onto whole pixels, without sampling: Qt then blits directly
+    // instead of going through its span fillers (and their thread pool).
+    p.setRenderHint(QPainter::SmoothPixmapTransform, step != 1);
     if (blend != Blend::Color) {
         p.setOpacity(opacity);
         p.setCompositionMode(compositionOf(blend));
-        p.drawImage(QRectF(pos, QSizeF(src.width() * step, src.height() * step)), src);
+        if (step == 1 && pos == QPointF(pos.toPoint())) {
+            p.drawImage(pos.toPoint(), src);
+        } else {
+            p.drawImage(QRectF(pos, QSizeF(src.width() * step, src.height() * step)), src);
+        }
         p.restore();
         return;
     }
@@ -224,6 +237,45 @@ double shadowReach(const State& st, double pixelScale) {
     return (std::hypot(st.shadow->dx, st.shadow->dy) + 1.5 * st.shadow->blur) * pixelScale + 2;
 }
 
+// While capturing: notes that an operation may change the target pixels
+// `extent` (before the clip, grown by a pixel for antialiasing). What lies
+// outside the surface counts too: the capture then knows it missed something.
+QRectF noteChange(Surface& s, const QRectF& extent) {
+    QRectF changed = extent.adjusted(-1, -1, 1, 1);
+    if (s.painter->hasClipping()) {
+        s.painter->resetTransform();
+        changed = changed.intersected(s.painter->clipBoundingRect().translated(s.origin));
+    }
+    s.changed |= changed;
+    return changed;
+}
+
+// While capturing, round an operation in a blend mode that reads the
+// backdrop: whether it changed a pixel that was not opaque before. Such a
+// result would differ over another backdrop, so the drawing cannot be kept.
+class BackdropProbe {
+public:
+    BackdropProbe(const Surface& s, const QRectF& changed)
+        : s_(s), area_(enclosing(changed.translated(-s.origin)).intersected(s.image->rect())) {
+        if (!area_.isEmpty()) before_ = s.image->copy(area_);
+    }
+    bool dependsOnBackdrop() const {
+        if (area_.isEmpty()) return false;
+        for (int y = 0; y < area_.height(); ++y) {
+            const QRgb* was = reinterpret_cast<const QRgb*>(before_.constScanLine(y));
+            const QRgb* now = reinterpret_cast<const QRgb*>(s_.image->constScanLine(area_.y() + y)) + area_.x();
+            for (int x = 0; x < area_.width(); ++x)
+                if (now[x] != was[x] && qAlpha(was[x]) < 255) return true;
+        }
+        return false;
+    }
+
+private:
+    const Surface& s_;
+    QRect area_;
+    QImage before_;
+};
+
 }  // namespace
 
 // Runs `draw` with a QPainter in user space: straight onto the surface, or,
@@ -233,6 +285,18 @@ template <typename Fn>
 static void paintOp(QtContextData& d, const State& st, double pixelScale, QRectF deviceBounds, Fn&& draw) {
     Surface& s = d.top();
     if (!s.painter) return;
+    if (d.capturing) {
+        const double reach = shadowReach(st, pixelScale);
+        const QRectF changed = noteChange(s, deviceBounds.adjusted(-reach, -reach, reach, reach));
+        if (st.blend != Blend::Normal) {
+            const BackdropProbe probe(s, changed);
+            d.capturing = false;
+            paintOp(d, st, pixelScale, deviceBounds, std::forward<Fn>(draw));
+            d.capturing = true;
+            d.refused = d.refused || probe.dependsOnBackdrop();
+            return;
+        }
+    }
     const bool layered = (st.shadow && st.shadow->color.a > 0) || st.blend == Blend::Color;
     if (!layered) {
         QPainter& p = *s.painter;
@@ -347,6 +411,7 @@ void QtContext::clipToStroke(const Path& path) {
 }
 
 Rect QtContext::clipBounds() const {
+    d_->refused = d_->refused || d_->capturing;  // a scratch surface's clip differs from the target's
     Surface& s = d_->top();
     if (!s.image || s.image->isNull()) return {};
     const QRectF dev = deviceClipOf(s);
@@ -442,6 +507,13 @@ void QtContext::beginLayer() {
     if (parent.painter) {
         const double reach = shadowReach(state_, pixelScale());
         QRectF bounds = deviceClipOf(parent);
+        // A layer spans the clip. Its shadow depends on where it starts through
+        // the coarse grid of a wide blur, so a capture, whose surface is smaller
+        // than the target, keeps it only when the clip lies well inside.
+        const double sigma = state_.shadow ? state_.shadow->blur / 2 * pixelScale() : 0;
+        if (d_->capturing && state_.shadow && state_.shadow->color.a > 0 && sigma >= 3 &&
+            !QRectF(d_->surfaces.front()->image->rect()).adjusted(1, 1, -1, -1).contains(bounds))
+            d_->refused = true;
         if (state_.shadow) bounds = bounds.adjusted(-reach, -reach, reach, reach);
         const QRect area = enclosing(bounds);
         if (!area.isEmpty()) {
@@ -475,7 +547,43 @@ void QtContext::endLayer() {
     while (saveDepth() > layer->outerDepth) Context::restore();
     state_ = layer->outer;
     Surface& s = d_->top();
-    if (s.painter && !layer->own.isNull()) composite(s, layer->own, layer->origin, state_, pixelScale());
+    if (!s.painter || layer->own.isNull()) return;
+    if (!d_->capturing) {
+        composite(s, layer->own, layer->origin, state_, pixelScale());
+        return;
+    }
+    if (layer->changed.isEmpty()) return;  // nothing was drawn in it
+    const double reach = shadowReach(state_, pixelScale());
+    const QRectF changed = noteChange(s, layer->changed.adjusted(-reach, -reach, reach, reach));
+    const std::optional<BackdropProbe> probe =
+        state_.blend != Blend::Normal ? std::optional<BackdropProbe>(std::in_place, s, changed) : std::nullopt;
+    composite(s, layer->own, layer->origin, state_, pixelScale());
+    if (probe) d_->refused = d_->refused || probe->dependsOnBackdrop();
+}
+
+// --- capture -----------------------------------------------------------------
+
+void QtContext::adoptState(const State& state) {
+    state_ = state;
+}
+
+void QtContext::beginCapture() {
+    d_->capturing = true;
+    d_->refused = false;
+    d_->top().changed = QRectF();
+}
+
+std::optional<QRect> QtContext::endCapture() {
+    d_->capturing = false;
+    if (d_->refused || d_->surfaces.size() != 1) return std::nullopt;
+    return enclosing(d_->top().changed);
+}
+
+void QtContext::drawDevicePixels(const QImage& pixels, QPoint at) {
+    Surface& s = d_->top();
+    if (!s.painter || pixels.isNull()) return;
+    if (d_->capturing) noteChange(s, QRectF(at, pixels.size()));
+    drawWithBlend(s, pixels, QPointF(at), Blend::Normal, 1);
 }
 
 // --- text and images -------------------------------------------------------
@@ -518,6 +626,21 @@ void QtContext::drawImage(const Image& image, const Rect& rect, double alpha) {
     const bool flipped = state_.flipped;
     paintOp(*d_, state_, pixelScale(), userToDevice(state_, target), [&](QPainter& p) {
         p.setOpacity(p.opacity() * std::clamp(alpha, 0.0, 1.0));
+        const QTransform& m = p.transform();
+        if (flipped && m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0) {
+            // Pixel for pixel onto whole pixels: copied without sampling, as Qt's direct blit.
+            const QRectF dev = m.mapRect(target);
+            const QPointF at(std::round(dev.x()), std::round(dev.y()));
+            const double eps = 1e-6;
+            if (std::abs(dev.x() - at.x()) < eps && std::abs(dev.y() - at.y()) < eps &&
+                std::abs(dev.width() - img.width()) < eps && std::abs(dev.height() - img.height()) < eps) {
+                p.resetTransform();
+                p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                p.drawImage(at.toPoint(), img);
+                p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                return;
+            }
+        }
         if (!flipped) {
             // Mirror about the rectangle's centre line so the first row is on top on screen.
             p.translate(0, 2 * rect.y + rect.h);

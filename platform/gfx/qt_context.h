@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/gfx/context.h"
 
@@ -41,6 +42,21 @@ public:
     void drawText(std::string_view utf8, Point topLeft, const TextStyle& style) override;
     void drawTextAtBaseline(std::string_view utf8, Point baselineLeft, const TextStyle& style) override;
     void drawImage(const Image& image, const Rect& rect, double alpha = 1) override;
+
+    // --- for sprites (platform/gfx/sprite.h) ---
+    // Replaces the whole graphics state (the clip is not part of it).
+    void adoptState(const State& state);
+    // Starts noting which target pixels the operations may change, and
+    // whether the result depends on the pixels under them (a blend mode that
+    // reads the backdrop changing a pixel that was not opaque) or on the clip's
+    // extent (a clipBounds query, the coarse grid of a wide layer shadow).
+    void beginCapture();
+    // Ends the capture: the target pixels that may have changed, or none when
+    // the drawing depended on either of those, or a layer is still open.
+    std::optional<QRect> endCapture();
+    // Composites premultiplied pixels with their top-left pixel at `at`
+    // (target pixels), source-over at full opacity, through the clip.
+    void drawDevicePixels(const QImage& pixels, QPoint at);
 
 private:
     std::unique_ptr<QtContextData> d_;
