@@ -39,6 +39,7 @@
 #include "core/draw/meters/viz_state.h"
 #include "core/engine/flat_param.h"
 #include "core/engine/panel_host.h"
+#include "core/panel/live_sprites.h"
 #include "core/panel/panel_header.h"
 #include "core/panel/records/layout.h"
 #include "platform/gfx/context.h"
@@ -84,6 +85,8 @@ public:
     // pixel scale (backing scale × zoom) of the cache held; 0 when none is held.
     unsigned cacheBuilds() const { return _cacheBuilds; }
     double cacheScale() const { return _cache ? _cacheScale : 0; }
+    // Bytes of pixels the live layer keeps of its lamps and controls between repaints.
+    std::size_t liveSpriteBytes() const { return _live.bytes(); }
 
     void setEditMode(bool on);
     bool editMode() const { return _editMode; }
@@ -378,8 +381,16 @@ protected:
 
     // The live layer into the current context, in layout points.
     void drawLive();
-    // One control of a brick drawn at the brick's alpha, with its value text.
-    void drawControl(const zul::ui::Brick& brick, const zul::ui::Ctl& ctl, double brickAlpha);
+    // The design's settings the live layer reads on every repaint.
+    zul::ui::LiveLook liveLook() const;
+    // One control of a brick drawn at the brick's alpha, with its value text;
+    // `at` is its brick's and its own index, naming its sprite.
+    void drawControl(const zul::ui::Brick& brick, const zul::ui::Ctl& ctl, double brickAlpha,
+                     std::pair<std::size_t, std::size_t> at, const zul::ui::LiveLook& look);
+    // The control itself at value v, and its value text (AUTO when locked).
+    void paintControl(const zul::ui::Brick& brick, const zul::ui::Ctl& ctl, const zul::FlatParam& entry, float v);
+    void paintValueText(const zul::ui::Brick& brick, const zul::ui::Ctl& ctl, const zul::FlatParam& entry, float v,
+                        bool locked, const zul::ui::LiveLook& look) const;
     // Guides, outlines and handles of arrange mode.
     void drawArrangeOverlay();
 
@@ -399,6 +410,8 @@ protected:
     unsigned _cacheGeneration = 0;
     unsigned _cacheBuilds = 0;
     zul::gfx::WidgetSurface _surface;
+    // Live-layer sprites; a new cache generation drops them with the static layer.
+    zul::ui::LiveSprites _live;
 
     // Visualiser state per module slot, kept for the panel's life.
     ZULViz::VizStates _viz;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/document/strings.h"
 #include "core/draw/controls/knob.h"
@@ -31,6 +32,9 @@ namespace {
 constexpr int kHighlight = 0x4FD1FF;
 constexpr int kRedLamps = 0xFF4A2E;  // lamps of skins with red pointers (light mode 2)
 constexpr int kInputOutputLamp = 0x52E07A;
+
+// The first input of a sprite's key: what kind of element it draws.
+constexpr double kStripLamp = 0, kLamp = 1, kControl = 2;
 
 // Lamp colour of a brick: its own, else red under light mode 2, else its accent.
 int lampColour(const Brick& b, const zul::ui::Skin& skin) {
@@ -64,9 +68,9 @@ double valueRingFactor(int style) {
 }
 
 // Colour of the value readout under a control.
-zul::gfx::Color valueColour(const Brick& b, const zul::Json& d) {
+zul::gfx::Color valueColour(const Brick& b, const zul::ui::LiveLook& look) {
     if (b.valueColor >= 0) return rgb(b.valueColor, 1);
-    if (d.is_object() && d.contains("valueColor")) return rgb(zul::dcolor(d, "valueColor", 0xFFFFFF), 1);
+    if (look.valueColor != -2) return rgb(look.valueColor, 1);
     if (b.material == zul::hw::kPainted || b.material == zul::hw::kEnamel) return rgb(b.ink, 0.75);
     return rgb(zul::luminance(b.color) > 0.55 ? zul::ui::mixc(b.accent, 0x000000, 0.35) : b.accent, 0.95);
 }
@@ -75,13 +79,18 @@ void strokeRounded(const zul::gfx::Rect& r, double radius, double width, zul::gf
     qor::ui::strokePath(Path::roundedRect(r, radius), width, colour);
 }
 
+// Where a lamp of that style may draw: its hit box and the halo round it.
+zul::gfx::Rect lampArea(const std::string& style, Point at, double scale) {
+    return zul::hw::powerHit(style.c_str(), at, scale).united(zul::gfx::Rect::around(at, 2.6 * 12 * scale));
+}
+
 }  // namespace
 
 void View::drawLive() {
-    const zul::Json& d = design();
     const zul::ui::Layout& L = _L;
     const zul::ui::Skin& skin = *_skin;
     ZULPanelHost* host = _host.get();
+    zul::gfx::Context& cg = zul::gfx::current();
 
     if (!L.hidePreset) {
         std::string name = host ? zul::str(zul::ns(host->currentPresetName())) : std::string();
@@ -92,33 +101,49 @@ void View::drawLive() {
         const std::string zoom = std::to_string(std::lround(_uiScale * 100)) + "%";
         qor::ui::textFont(zoom, "AvenirNext-Medium", L.sizeBox.center(), 9, rgb(0xEDE3CF, 0.7), 0.4);
     }
-    const int buttonStyle = buttonStyleIndex();
+    const zul::ui::LiveLook look = liveLook();
+    const int buttonStyle = look.buttonStyle;
     zul::hw::knobScaleMode() = _scaleMode;
+    _live.begin(_cacheGeneration, look);
 
     if (L.stripOn && host && stripHasModules()) {
         const bool on = std::ranges::any_of(
             L.bricks, [host](const Brick& b) { return b.powerPid >= 0 && host->get(b.powerPid) >= 0.5f; });
         const Brick& first = L.bricks.front();
         qor::ui::setTheme(skin, first, buttonStyle);
-        const int own = zul::dcolor(d, "lampColor", -1);
+        const int own = look.lampColor;
         const int colour = own >= 0 ? own : skin.lightMode == 2 ? kRedLamps : first.accent;
-        zul::hw::drawPower(L.stripPower.c_str(), L.stripLamp + _mlD, on, colour, L.stripLampScale * _mlS,
-                           first.lampGlow, own >= 0, nullptr, nullptr);
+        const Point at = L.stripLamp + _mlD;
+        const double scale = L.stripLampScale * _mlS;
+        _live.draw(cg, {kStripLamp, at.x, at.y, double(on), double(colour), scale}, lampArea(L.stripPower, at, scale),
+                   [&] {
+                       zul::hw::drawPower(L.stripPower.c_str(), at, on, colour, scale, first.lampGlow, own >= 0,
+                                          nullptr, nullptr);
+                   });
     }
 
-    for (const Brick& b : L.bricks) {
+    for (std::size_t bi = 0; bi < L.bricks.size(); ++bi) {
+        const Brick& b = L.bricks[bi];
         qor::ui::setTheme(skin, b, buttonStyle);
-        if (b.powerPid >= 0 && !b.powerHidden && host) {
-            zul::hw::drawPower(b.powerStyle.c_str(), b.powerPt, host->get(b.powerPid) >= 0.5f, lampColour(b, skin),
-                               b.powerScale, b.lampGlow, b.lampColor >= 0, nullptr, nullptr);
-        } else if (b.slot < 0 && !b.inStrip) {
-            zul::hw::drawPower(b.powerStyle.c_str(), b.powerPt, true, kInputOutputLamp, b.powerScale, b.lampGlow, false,
-                               nullptr, nullptr);
+        const bool powered = b.powerPid >= 0 && !b.powerHidden && host;
+        if (powered || (b.slot < 0 && !b.inStrip)) {
+            // A module's lamp follows its power value; the input and output lamps are lit green.
+            const bool on = !powered || host->get(b.powerPid) >= 0.5f;
+            const int colour = powered ? lampColour(b, skin) : kInputOutputLamp;
+            const bool own = powered && b.lampColor >= 0;
+            _live.draw(cg,
+                       {kLamp, double(bi), b.powerPt.x, b.powerPt.y, double(on), double(colour), b.powerScale,
+                        double(powered)},
+                       lampArea(b.powerStyle, b.powerPt, b.powerScale), [&] {
+                           zul::hw::drawPower(b.powerStyle.c_str(), b.powerPt, on, colour, b.powerScale, b.lampGlow,
+                                              own, nullptr, nullptr);
+                       });
         }
         drawMeter(b);
         const bool off = b.powerPid >= 0 && host && host->get(b.powerPid) < 0.5f;
-        for (const Ctl& c : b.ctls) drawControl(b, c, off ? 0.45 : 1.0);
+        for (std::size_t ci = 0; ci < b.ctls.size(); ++ci) drawControl(b, b.ctls[ci], off ? 0.45 : 1.0, {bi, ci}, look);
     }
+    _live.end();
 
     if (_editMode && !_arrangeMode && L.device == 0) {
         for (const Brick& b : L.bricks) {
@@ -137,11 +162,23 @@ void View::drawLive() {
     }
 }
 
-void View::drawControl(const Brick& b, const Ctl& c, double brickAlpha) {
+zul::ui::LiveLook View::liveLook() const {
+    const zul::Json& d = design();
+    zul::ui::LiveLook look;
+    look.hideValues = zul::dbool(d, "hideValues", false);
+    look.valueSize = zul::ui::pass::num(d, "valueSize", 8.5);
+    look.valueFont = zul::dstr(d, "valueFont", "AvenirNext-Medium");
+    if (d.is_object() && d.contains("valueColor")) look.valueColor = zul::dcolor(d, "valueColor", 0xFFFFFF);
+    look.buttonStyle = buttonStyleIndex();
+    look.lampColor = zul::dcolor(d, "lampColor", -1);
+    return look;
+}
+
+void View::drawControl(const Brick& b, const Ctl& c, double brickAlpha, std::pair<std::size_t, std::size_t> at,
+                       const zul::ui::LiveLook& look) {
     const zul::FlatParam* p = param(c.pid);
     if (!p || !_host) return;
     ZULPanelHost& host = *_host;
-    const zul::Json& d = design();
     const float v = host.get(c.pid);
     const bool locked = p->lockedBy >= 0 && host.get(p->lockedBy) >= 0.5f;
 
@@ -160,49 +197,63 @@ void View::drawControl(const Brick& b, const Ctl& c, double brickAlpha) {
     zul::gfx::Context& cg = zul::gfx::current();
     zul::gfx::SaveState saved(cg);
     cg.setAlpha((locked ? 0.35 : 1.0) * brickAlpha * tempoDim);
+    const double textSize = look.valueSize * _L.tallK;
+    // The knob with its scale and legends, and the value text under the label (at most 12 sizes wide).
+    const zul::gfx::Rect area =
+        zul::gfx::Rect::around(c.c, 1.5 * c.r + 28)
+            .united({c.c.x - 6 * textSize, c.labelRect.y, 12 * textSize, c.labelRect.h + 2.5 * textSize});
+    const zul::ui::LiveKey key{kControl,  double(at.first), double(at.second), c.c.x,         c.c.y,
+                               c.r,       c.labelRect.x,    c.labelRect.y,     c.labelRect.w, c.labelRect.h,
+                               double(v), double(locked),   tempoDim,          brickAlpha};
+    _live.draw(cg, key, area, [&] {
+        paintControl(b, c, *p, v);
+        if (!look.hideValues) paintValueText(b, c, *p, v, locked, look);
+    });
+}
 
+void View::paintControl(const Brick& b, const Ctl& c, const zul::FlatParam& p, float v) {
     if (c.kind == 2) {
-        const bool on = v >= p->min + 0.5f;
+        const bool on = v >= p.min + 0.5f;
         if (!c.sw.empty()) {
-            const SwitchWords words = switchWords(*p);
+            const SwitchWords words = switchWords(p);
             zul::hw::drawPower(c.sw.c_str(), c.c, on, b.lampColor >= 0 ? b.lampColor : b.accent,
                                std::clamp(c.r / 15, 0.5, 4.0), b.lampGlow, b.lampColor >= 0,
                                words.any ? words.on.c_str() : nullptr, words.any ? words.off.c_str() : nullptr);
         } else {
             qor::ui::drawLedButton({c.c.x, c.c.y - 2}, on, nullptr, std::clamp(c.r / 21, 0.5, 3.0));
         }
-    } else {
-        const bool stepped = c.kind == 1;
-        const int scaleMode = c.scale >= 0 ? c.scale : _scaleMode;
-        zul::hw::knobScaleMode() = scaleMode == 4 ? 0 : scaleMode;  // VALUES writes its own legend below
-        const int style0 = c.knobStyle >= 0 ? c.knobStyle : b.knobStyle;
-        const int style = style0 == 8 ? 0 : style0;
-        const int arc = b.knobColor >= 0 ? b.knobColor : b.accent;
-        const int ticks = stepped ? std::min(static_cast<int>(p->labels.size()), 12) : 11;
-        const bool bipolar = !stepped && c.bipolar;
-        const float n = zul::ui::toNorm(*p, v);
-        if (style >= 100) {
-            int arcColour = style == 1105 ? arc : -1;
-            if (!stepped && c.knobStyle < 0 && style != 1105)
-                arcColour = b.arcColor < 0 || b.knobColor < 0 ? b.arcColor : b.knobColor;
-            zul::hw::drawProKnob(style == 1105 ? 105 : style, c.c, c.r, n, c.capColor, b.ink, arcColour, bipolar,
-                                 ticks);
-        } else {
-            qor::ui::theme().knobStyle = style;
-            qor::ui::drawKnob(c.c, c.r, n, nullptr, 135, c.capColor, ticks, -1, style == 9 ? arc : -1, bipolar);
-        }
-        if (scaleMode == 4)
-            zul::ui::drawValueScale(*p, c.c, c.r, b.scaleColor >= 0 ? b.scaleColor : b.ink, stepped,
-                                    valueRingFactor(style0));
-        zul::hw::knobScaleMode() = _scaleMode;
+        return;
     }
+    const bool stepped = c.kind == 1;
+    const int scaleMode = c.scale >= 0 ? c.scale : _scaleMode;
+    zul::hw::knobScaleMode() = scaleMode == 4 ? 0 : scaleMode;  // VALUES writes its own legend below
+    const int style0 = c.knobStyle >= 0 ? c.knobStyle : b.knobStyle;
+    const int style = style0 == 8 ? 0 : style0;
+    const int arc = b.knobColor >= 0 ? b.knobColor : b.accent;
+    const int ticks = stepped ? std::min(static_cast<int>(p.labels.size()), 12) : 11;
+    const bool bipolar = !stepped && c.bipolar;
+    const float n = zul::ui::toNorm(p, v);
+    if (style >= 100) {
+        int arcColour = style == 1105 ? arc : -1;
+        if (!stepped && c.knobStyle < 0 && style != 1105)
+            arcColour = b.arcColor < 0 || b.knobColor < 0 ? b.arcColor : b.knobColor;
+        zul::hw::drawProKnob(style == 1105 ? 105 : style, c.c, c.r, n, c.capColor, b.ink, arcColour, bipolar, ticks);
+    } else {
+        qor::ui::theme().knobStyle = style;
+        qor::ui::drawKnob(c.c, c.r, n, nullptr, 135, c.capColor, ticks, -1, style == 9 ? arc : -1, bipolar);
+    }
+    if (scaleMode == 4)
+        zul::ui::drawValueScale(p, c.c, c.r, b.scaleColor >= 0 ? b.scaleColor : b.ink, stepped,
+                                valueRingFactor(style0));
+    zul::hw::knobScaleMode() = _scaleMode;
+}
 
-    if (zul::dbool(d, "hideValues", false)) return;
-    const std::string text = locked ? std::string("AUTO") : zul::formatValue(*p, v);
-    const double size = zul::ui::pass::num(d, "valueSize", 8.5) * _L.tallK;
+void View::paintValueText(const Brick& b, const Ctl& c, const zul::FlatParam& p, float v, bool locked,
+                          const zul::ui::LiveLook& look) const {
+    const std::string text = locked ? std::string("AUTO") : zul::formatValue(p, v);
     const zul::gfx::TextStyle style(
-        zul::ui::panelFont(zul::dstr(d, "valueFont", "AvenirNext-Medium"), size, zul::gfx::Weight::Regular),
-        valueColour(b, d), 0);
+        zul::ui::panelFont(look.valueFont, look.valueSize * _L.tallK, zul::gfx::Weight::Regular), valueColour(b, look),
+        0);
     const double w = zul::gfx::measureText(text, style).width;
-    cg.drawText(text, {c.c.x - w / 2, c.labelRect.maxY() + 1}, style);
+    zul::gfx::current().drawText(text, {c.c.x - w / 2, c.labelRect.maxY() + 1}, style);
 }
