@@ -314,6 +314,8 @@ struct HalfBandLanes {
     Float4 run(Float4 u) {
         Float4 previousIn = x1;
         x1 = u;
+        // Unrolled, so that a local copy's states stay in registers.
+#pragma GCC unroll 6
         for (int k = 0; k < 6; ++k) {
             const Float4 previousOut = y1[k];
             u = (u - previousOut) * kCoef[k] + previousIn;
@@ -435,27 +437,35 @@ void CompPair::process(const float* const* v, const float* const* raw, float* co
     const bool stereo = n > 1;
     Float4 wetSub[kChunk], drySub[kChunk];
 
-    // Up-sampling: the wet sub-samples through the saturator, the dry ones bare.
+    // Up-sampling: the wet sub-samples through the saturator, the dry ones
+    // bare. States are worked on in locals, which stay in registers.
     HalfBandLanes wet = wetUp_, dry = dryUp_;
+    DcLanes dryInDc = dryInDc_;
+    LowPassLanes dryInLp = dryInLp_;
     for (int i = 0; i < frames; ++i) {
         const float v1 = stereo ? v[1][i] : 0.0f;
         wetSub[i] = shape(wet.run(Float4{v[0][i], v[0][i], v1, v1}));
         const float r1 = stereo ? raw[1][i] : 0.0f;
         Float4 d = {raw[0][i], raw[0][i], r1, r1};
         if (dryInOn_) {
-            d = dryInDc_.tick(d);
-            if (dryInLpOn_) d = dryInLp_.lp(d);
+            d = dryInDc.tick(d);
+            if (dryInLpOn_) d = dryInLp.lp(d);
         }
         drySub[i] = dry.run(d);
     }
     wetUp_ = wet;
     dryUp_ = dry;
+    dryInDc_ = dryInDc;
+    dryInLp_ = dryInLp;
 
     // Down-sampling pairs each frame's B sub-sample with the previous frame's
     // A sub-sample; the half sums go through the shared tail stages and mix.
     wet = wetDown_;
     dry = dryDown_;
     Float4 wetHeld = wetHeld_, dryHeld = dryHeld_;
+    DcLanes tailDc = tailDc_, outDc = outDc_;
+    LowPassLanes outLp = outLp_;
+    Float4 split = split_;
     using Mask = ::zul::block::Bits4;
     const Mask isWet = Mask{~0u, ~0u, 0u, 0u};
     const Mask staged = dryOutOn_ ? Mask{~0u, ~0u, ~0u, ~0u} : isWet;
@@ -466,22 +476,22 @@ void CompPair::process(const float* const* v, const float* const* raw, float* co
         dryHeld = drySub[i];
         // (B + A)/2 of each channel, lanes wet 0, wet 1, dry 0, dry 1.
         Float4 z = (__builtin_shufflevector(w, d, 1, 3, 5, 7) + __builtin_shufflevector(w, d, 0, 2, 4, 6)) * 0.5f;
-        z = tailDc_.tick(z);
+        z = tailDc.tick(z);
         if constexpr (OutStage) {
             // Low-band saturation of the wet lanes: x − lp + P(g·lp)/g on the split low-pass lp.
             const Float4 u = __builtin_shufflevector(z, z, 0, 1, 0, 1);
-            const Float4 sv = (u - split_) * splitGain_;
-            const Float4 lp = split_ + sv;
-            split_ = lp + sv;
+            const Float4 sv = (u - split) * splitGain_;
+            const Float4 lp = split + sv;
+            split = lp + sv;
             const Float4 saturated = u - lp + softClip4(g[i] * lp) / g[i];
             Float4 y = reinterpret_cast<Float4>((reinterpret_cast<Mask>(saturated) & isWet) |
                                                 (reinterpret_cast<Mask>(z) & ~isWet));
-            y = outDc_.tick(y);
-            if (outLpOn_) y = outLp_.lp(y);
+            y = outDc.tick(y);
+            if (outLpOn_) y = outLp.lp(y);
             z = reinterpret_cast<Float4>((reinterpret_cast<Mask>(y) & staged) | (reinterpret_cast<Mask>(z) & ~staged));
         } else if (dryOutOn_) {
-            Float4 y = outDc_.tick(z);
-            if (outLpOn_) y = outLp_.lp(y);
+            Float4 y = outDc.tick(z);
+            if (outLpOn_) y = outLp.lp(y);
             z = reinterpret_cast<Float4>((reinterpret_cast<Mask>(y) & ~isWet) | (reinterpret_cast<Mask>(z) & isWet));
         }
         const Float4 dryPart = __builtin_shufflevector(z, z, 2, 3, 2, 3);
@@ -494,6 +504,10 @@ void CompPair::process(const float* const* v, const float* const* raw, float* co
     dryDown_ = dry;
     wetHeld_ = wetHeld;
     dryHeld_ = dryHeld;
+    tailDc_ = tailDc;
+    outDc_ = outDc;
+    outLp_ = outLp;
+    split_ = split;
 }
 
 // Passes over arrays of kChunk floats, `frames` (at most kChunk) of them

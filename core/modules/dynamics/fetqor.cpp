@@ -136,7 +136,7 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
         const float* vs[2] = {v[0], v[1]};
         const dyn::PassIo io(in, out, n, start);
         pair_.process<true>(vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n, len,
-                            [&](int i, float o0, float o1) {
+                            [&](int i, float o0, float o1) __attribute__((always_inline)) {
                                 if (fixedOut) autoGain_.tick(inPow[i], outPow[i], autoOn);
                                 needle_.step(meter == 0 ? k[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
                             });

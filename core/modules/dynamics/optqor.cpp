@@ -170,7 +170,7 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
         const dyn::PassIo io(in, out, n, pass->start);
         pair_.process<true>(
             vs, io.raw, io.dst, pass->track[smLowDrive], pass->track[smMix], shape_, n, pass->len,
-            [&](int i, float o0, float o1) {
+            [&](int i, float o0, float o1) __attribute__((always_inline)) {
                 if (fixedOut) autoGainStep(*pass, i);
                 needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
                 if (next && i < next->len) cellStep(*next, i);
