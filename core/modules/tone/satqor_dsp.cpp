@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "core/engine/dsp/cookbook.h"
 #include "core/modules/tone/fast_tanh.h"
@@ -30,13 +31,8 @@ void SatqorDSP::Unit::design(double freq, double rate, int band) {
     Biquad lp, hp;
     ::qor::designCookbook(lp, ::qor::Cookbook::LowPass, freq, rate, 1.4142);
     ::qor::designCookbook(hp, ::qor::Cookbook::HighPass, freq, rate, 1.4142);
-    for (Channel& c : ch_)
-        for (auto* bank : {&c.x, &c.a}) {
-            (*bank)[kLow1].copyCoefficients(lp);
-            (*bank)[kLow2].copyCoefficients(lp);
-            (*bank)[kHigh1].copyCoefficients(hp);
-            (*bank)[kHigh2].copyCoefficients(hp);
-        }
+    for (auto [k, b] : {std::pair{&lp_, &lp}, std::pair{&hp_, &hp}})
+        *k = {_mm_set1_pd(b->b0), _mm_set1_pd(b->b1), _mm_set1_pd(b->b2), _mm_set1_pd(b->a1), _mm_set1_pd(b->a2)};
 }
 
 void SatqorDSP::Unit::setDrive(float drive) {
@@ -44,39 +40,68 @@ void SatqorDSP::Unit::setDrive(float drive) {
     gain_ = std::pow(10.0f, ceilingDb_ * std::pow(drive, 0.6f) / 20.0f) - 1.0f;
 }
 
-void SatqorDSP::Unit::process(float* x, float* a, int channels, float msK, float attack, float release) {
-    for (int c = 0; c < channels; ++c) {
-        Channel& s = ch_[static_cast<std::size_t>(c)];
-        const float low = tickf(s.x[kLow2], tickf(s.x[kLow1], x[c]));
-        const float high = tickf(s.x[kHigh2], tickf(s.x[kHigh1], x[c]));
-        s.meanSquare += (a[c] * a[c] - s.meanSquare) * msK;
-        const float ah = tickf(s.a[kHigh2], tickf(s.a[kHigh1], a[c]));
-        const float al = tickf(s.a[kLow2], tickf(s.a[kLow1], a[c]));
-        a[c] = al + ah;
-        const float mag = std::fabs(ah);
-        s.envelope += (mag - s.envelope) * (s.envelope < mag ? attack : release);
+SatqorDSP::Unit::Bands SatqorDSP::Unit::runSections(__m128d x, __m128d a) {
+    // Every section's output is rounded to single precision, as one channel
+    // at a time through qor::tickf would.
+    const auto round = [](__m128d v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); };
+    Bands b;
+    b.low = _mm_cvtpd_ps(x_[kLow2].tick(lp_, round(x_[kLow1].tick(lp_, x))));
+    b.high = _mm_cvtpd_ps(x_[kHigh2].tick(hp_, round(x_[kHigh1].tick(hp_, x))));
+    b.ah = _mm_cvtpd_ps(a_[kHigh2].tick(hp_, round(a_[kHigh1].tick(hp_, a))));
+    b.al = _mm_cvtpd_ps(a_[kLow2].tick(lp_, round(a_[kLow1].tick(lp_, a))));
+    return b;
+}
 
-        float y = low + high;
+void SatqorDSP::Unit::process(float* x, float* a, int channels, float msK, float attack, float release) {
+    const bool stereo = channels > 1;
+    const __m128d xv = _mm_cvtps_pd(_mm_setr_ps(x[0], stereo ? x[1] : 0.0f, 0.0f, 0.0f));
+    const __m128d av = _mm_cvtps_pd(_mm_setr_ps(a[0], stereo ? a[1] : 0.0f, 0.0f, 0.0f));
+    Bands b;
+    if (stereo) {
+        b = runSections(xv, av);
+    } else {  // lane 1 keeps the second channel's state
+        const std::array<Lanes, 4> keptX = x_, keptA = a_;
+        b = runSections(xv, av);
+        for (std::size_t i = 0; i < 4; ++i)
+            for (auto [now, kept] : {std::pair{&x_[i], &keptX[i]}, std::pair{&a_[i], &keptA[i]}}) {
+                now->z1 = _mm_move_sd(kept->z1, now->z1);
+                now->z2 = _mm_move_sd(kept->z2, now->z2);
+            }
+    }
+    float lows[4], highs[4], ahs[4], sums[4];
+    _mm_storeu_ps(lows, b.low);
+    _mm_storeu_ps(highs, b.high);
+    _mm_storeu_ps(ahs, b.ah);
+    _mm_storeu_ps(sums, _mm_add_ps(b.al, b.ah));
+
+    for (int c = 0; c < channels; ++c) {
+        meanSquare_[c] += (a[c] * a[c] - meanSquare_[c]) * msK;
+        a[c] = sums[c];
+        const float mag = std::fabs(ahs[c]);
+        float& envelope = envelope_[c];
+        envelope += (mag - envelope) * (envelope < mag ? attack : release);
+
+        float y = lows[c] + highs[c];
         if (drive_ > 0.0001f) {
             // The clean upper band amplified by up to the ceiling, divided by
             // 1 + (envelope / r)^0.7 with r the clean RMS lowered by the
             // band's threshold, and held by tanh within ±bound, a ceiling
             // proportional to r.
-            const float r = std::max(3e-5f, threshold_ * std::sqrt(s.meanSquare));
-            const float k = 1.0f + std::pow(s.envelope / r, 0.7f);
+            const float r = std::max(3e-5f, threshold_ * std::sqrt(meanSquare_[c]));
+            const float k = 1.0f + std::pow(envelope / r, 0.7f);
             const float bound = clipScale_ * gain_ * r + 1e-9f;
-            y += bound * zul::nat::tanhFast(gain_ * ah / (k * bound));
+            y += bound * zul::nat::tanhFast(gain_ * ahs[c] / (k * bound));
         }
         x[c] = y;
     }
 }
 
 void SatqorDSP::Unit::clear() {
-    for (Channel& c : ch_) {
-        for (Biquad& b : c.x) b.clear();
-        for (Biquad& b : c.a) b.clear();
-        c.envelope = 0.0f;
-        c.meanSquare = 1e-6f;
+    x_ = {};
+    a_ = {};
+    for (int c = 0; c < 2; ++c) {
+        envelope_[c] = 0.0f;
+        meanSquare_[c] = 1e-6f;
     }
 }
 

@@ -6,6 +6,8 @@
 // the dry/wet mix is phase-coherent. Runs at twice the rate between the two
 // halves of the half-band IIR oversampler; K-weighted loudness makeup, a
 // 5 Hz DC blocker and a needle on the energy of the added harmonics.
+#include <emmintrin.h>
+
 #include <array>
 
 #include "core/engine/dsp/biquad.h"
@@ -50,13 +52,34 @@ public:
 
     private:
         enum { kLow1, kLow2, kHigh1, kHigh2 };
-        struct Channel {
-            std::array<::qor::Biquad, 4> x;  // processed: low-pass, low-pass, high-pass, high-pass
-            std::array<::qor::Biquad, 4> a;  // clean: the same
-            float envelope = 0.0f;           // of the clean upper band
-            float meanSquare = 1e-6f;        // of the clean signal
+        // Coefficients of one section, the same in both lanes.
+        struct Coefficients {
+            __m128d b0, b1, b2, a1, a2;
         };
-        std::array<Channel, 2> ch_;
+        // State of one section for both channels, one per lane: transposed
+        // direct form II in double precision, the same operations per lane as
+        // qor::Biquad::tick.
+        struct Lanes {
+            __m128d z1 = _mm_setzero_pd(), z2 = _mm_setzero_pd();
+            __m128d tick(const Coefficients& k, __m128d x) {
+                const __m128d y = _mm_add_pd(_mm_mul_pd(k.b0, x), z1);
+                z1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(k.b1, x), _mm_mul_pd(k.a1, y)), z2);
+                z2 = _mm_sub_pd(_mm_mul_pd(k.b2, x), _mm_mul_pd(k.a2, y));
+                return y;
+            }
+        };
+        // Outputs of the four chains, channels in lanes 0 and 1.
+        struct Bands {
+            __m128 low, high;  // processed
+            __m128 ah, al;     // clean
+        };
+        Bands runSections(__m128d x, __m128d a);
+
+        Coefficients lp_{}, hp_{};
+        std::array<Lanes, 4> x_;  // processed: low-pass, low-pass, high-pass, high-pass
+        std::array<Lanes, 4> a_;  // clean: the same
+        float envelope_[2] = {};            // of the clean upper band
+        float meanSquare_[2] = {1e-6f, 1e-6f};  // of the clean signal
         float drive_ = 0.0f;
         float gain_ = 0.0f;
         float ceilingDb_ = 13.0f;
