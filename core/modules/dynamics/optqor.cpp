@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace zulm_optqor {
 namespace qor {
@@ -104,35 +105,49 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
             pass.inPow[i] = p2;
         }
     };
+    // The cell's states, in locals for the block so that its serial loop
+    // keeps them in registers.
+    float q = q_, fast = fast_, slow = slow_, memory = memory_, gain = g_;
+    dyn::OnePole hfLp[2] = {hfLp_[0], hfLp_[1]};
     // Gain cell on the input stage's output; the detector hears the
     // compressed signal (feedback), with the cell gain of the previous sample.
-    const auto cellStep = [&](Pass& pass, int i) {
+    // `plain` (a std::bool_constant) is true for a block whose HF emphasis and
+    // Limit rest at exactly 0: then v + 0·(v − lp) is v and q² + 0·(q⁷ − q²)
+    // is q² for every finite signal, so the long feedback chain skips both
+    // terms (same results, a shorter chain); the emphasis low-pass still runs.
+    const auto cellStep = [&](Pass& pass, int i, auto plain) {
         float level = 0.0f;
         for (int c = 0; c < n; ++c) {
-            const float v = pass.y[c][i] * g_;
+            const float v = pass.y[c][i] * gain;
             pass.y[c][i] = v;
-            const float det = std::abs(v + pass.track[smHf][i] * (v - hfLp_[c].lp(v)));
+            const float lp = hfLp[c].lp(v);
+            const float det = decltype(plain)::value ? std::abs(v) : std::abs(v + pass.track[smHf][i] * (v - lp));
             level = std::max(level, det);
         }
 
         // Light: square law (Compress) crossfaded to a seventh power (Limit).
         const float light = pass.track[smDrive][i] * level;
-        q_ = (q_ - light) * (light > q_ ? qRise_ : qFall_) + light;
-        const float qc = std::min(q_, 1e4f);  // beyond this the light is capped anyway
+        q = (q - light) * (light > q ? qRise_ : qFall_) + light;
+        const float qc = std::min(q, 1e4f);  // beyond this the light is capped anyway
         const float q2 = qc * qc;
-        const float q7 = q2 * q2 * q2 * qc;
-        const float lum = std::min(0.122f * (q2 + pass.track[smLimit][i] * (q7 - q2)), kMaxLight);
+        float lum;
+        if constexpr (decltype(plain)::value) {
+            lum = std::min(0.122f * q2, kMaxLight);
+        } else {
+            const float q7 = q2 * q2 * q2 * qc;
+            lum = std::min(0.122f * (q2 + pass.track[smLimit][i] * (q7 - q2)), kMaxLight);
+        }
 
         // Photo-resistor: fast part, history memory, slow part with a release
         // between 0.35 s and 3.55 s depending on the memory.
-        fast_ += (lum - fast_) * (lum > fast_ ? fastRise_ : fastFall_);
+        fast += (lum - fast) * (lum > fast ? fastRise_ : fastFall_);
         const float memTarget = lum / (1.0f + lum);
-        memory_ += (memTarget - memory_) * (memTarget > memory_ ? memRise_ : memFall_);
+        memory += (memTarget - memory) * (memTarget > memory ? memRise_ : memFall_);
         const float slowStep =
-            lum > slow_ ? slowRise_ : static_cast<float>(1.0 / ((3.2 * double(memory_) + 0.35) * fs));
-        slow_ += (lum - slow_) * slowStep;
-        g_ = 1.0f / (1.0f + 0.65f * fast_ + 0.35f * slow_);
-        pass.cell[i] = g_;
+            lum > slow ? slowRise_ : static_cast<float>(1.0 / ((3.2 * double(memory) + 0.35) * fs));
+        slow += (lum - slow) * slowStep;
+        gain = 1.0f / (1.0f + 0.65f * fast + 0.35f * slow);
+        pass.cell[i] = gain;
     };
     // AUTO GAIN: the cell's reduction averaged with the output power as
     // weight. Returns the makeup in dB.
@@ -146,39 +161,52 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
         return autoGain_.follow(autoOn ? std::clamp(-kMakeupFactor * avgReductionDb_, -40.0f, 40.0f) : 0.0f);
     };
 
-    Pass* pass = &passes[0];
-    begin(*pass, 0);
-    for (int i = 0; i < pass->len; ++i) cellStep(*pass, i);
-    for (;;) {
-        for (int i = 0; i < pass->len; i += 4) {
-            const dyn::Float4 g = zul::block::load4(pass->cell + i);
-            zul::block::store4(pass->cellDb + i, 20.0f * dyn::log10x4(g < 1e-9f ? zul::block::splat(1e-9f) : g));
-        }
-        if (fixedOut) {
-            // The estimator steps beside the filters below; its makeup rests.
-            std::fill_n(pass->outGain, pass->len, fixedOutGain);
-        } else {
-            for (int i = 0; i < pass->len; ++i)
-                pass->outGain[i] = pass->track[smGainDb][i] + std::min(autoGainStep(*pass, i), 30.0f);
-            dyn::dbToGainPass(pass->outGain, pass->len);
-        }
-        dyn::scalePass(pass->y, pass->outGain, n, pass->len);
+    const auto run = [&](auto plain) {
+        Pass* pass = &passes[0];
+        begin(*pass, 0);
+        for (int i = 0; i < pass->len; ++i) cellStep(*pass, i, plain);
+        for (;;) {
+            for (int i = 0; i < pass->len; i += 4) {
+                const dyn::Float4 g = zul::block::load4(pass->cell + i);
+                zul::block::store4(pass->cellDb + i, 20.0f * dyn::log10x4(g < 1e-9f ? zul::block::splat(1e-9f) : g));
+            }
+            if (fixedOut) {
+                // The estimator steps beside the filters below; its makeup rests.
+                std::fill_n(pass->outGain, pass->len, fixedOutGain);
+            } else {
+                for (int i = 0; i < pass->len; ++i)
+                    pass->outGain[i] = pass->track[smGainDb][i] + std::min(autoGainStep(*pass, i), 30.0f);
+                dyn::dbToGainPass(pass->outGain, pass->len);
+            }
+            dyn::scalePass(pass->y, pass->outGain, n, pass->len);
 
-        Pass* next = pass->start + pass->len < frames ? &passes[pass == &passes[0] ? 1 : 0] : nullptr;
-        if (next) begin(*next, pass->start + pass->len);
-        const float* vs[2] = {pass->y[0], pass->y[1]};
-        const dyn::PassIo io(in, out, n, pass->start);
-        pair_.process<true>(
-            vs, io.raw, io.dst, pass->track[smLowDrive], pass->track[smMix], shape_, n, pass->len,
-            [&](int i, float o0, float o1) __attribute__((always_inline)) {
-                if (fixedOut) autoGainStep(*pass, i);
-                needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
-                if (next && i < next->len) cellStep(*next, i);
-            });
-        if (!next) break;
-        for (int i = pass->len; i < next->len; ++i) cellStep(*next, i);
-        pass = next;
-    }
+            Pass* next = pass->start + pass->len < frames ? &passes[pass == &passes[0] ? 1 : 0] : nullptr;
+            if (next) begin(*next, pass->start + pass->len);
+            const float* vs[2] = {pass->y[0], pass->y[1]};
+            const dyn::PassIo io(in, out, n, pass->start);
+            pair_.process<true>(
+                vs, io.raw, io.dst, pass->track[smLowDrive], pass->track[smMix], shape_, n, pass->len,
+                [&](int i, float o0, float o1) __attribute__((always_inline)) {
+                    if (fixedOut) autoGainStep(*pass, i);
+                    needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
+                    if (next && i < next->len) cellStep(*next, i, plain);
+                });
+            if (!next) break;
+            for (int i = pass->len; i < next->len; ++i) cellStep(*next, i, plain);
+            pass = next;
+        }
+    };
+    if (steady && smooth_.s[smHf].s == 0.0f && smooth_.s[smLimit].s == 0.0f)
+        run(std::true_type{});
+    else
+        run(std::false_type{});
+    q_ = q;
+    fast_ = fast;
+    slow_ = slow;
+    memory_ = memory;
+    g_ = gain;
+    hfLp_[0] = hfLp[0];
+    hfLp_[1] = hfLp[1];
     return needle_.pos;
 }
 
