@@ -86,27 +86,43 @@ void DeEsserPro::run(const float* const* in, float* const* out, unsigned channel
 
     // In passes of up to kChunk frames: the detector and both envelopes, then
     // the target gains four frames at a time, then the applied gain and the
-    // split of each channel.
-    alignas(16) float bandEnv[kChunk], fullEnv[kChunk], target[kChunk];
+    // split of each channel. The detector's serial loop of the next pass runs
+    // inside the split loop of this one, so that the two overlap.
+    struct Pass {
+        alignas(16) float bandEnv[kChunk];
+        alignas(16) float fullEnv[kChunk];
+        alignas(16) float target[kChunk];
+    };
+    Pass passes[2];
+    // The filter and envelope states, in locals for the block so that the
+    // serial loops keep them in registers.
+    Section detector = detector_;
+    Section split[2][2] = {{split_[0][0], split_[0][1]}, {split_[1][0], split_[1][1]}};
+    float bandEnvState = bandEnv_, fullEnvState = fullEnv_, gain = gain_;
+    const auto detect = [&](Pass& pass, unsigned j, unsigned i) {
+        const float x = channels >= 2 ? 0.5f * (in[0][j] + in[1][j]) : channels == 1 ? in[0][j] : 0.0f;
+        const float b = std::abs(detector.tick(x));
+        const float ax = std::abs(x);
+        bandEnvState += (b - bandEnvState) * (b > bandEnvState ? bandRise_ : bandFall_);
+        fullEnvState += (ax - fullEnvState) * (ax > fullEnvState ? fullRise_ : fullFall_);
+        pass.bandEnv[i] = bandEnvState;
+        pass.fullEnv[i] = fullEnvState;
+    };
     float minGain = 1.0f;
-    for (unsigned start = 0; start < frames; start += kChunk) {
+    const unsigned first = std::min(kChunk, frames);
+    for (unsigned i = 0; i < first; ++i) detect(passes[0], i, i);
+    for (unsigned start = 0, k = 0; start < frames; start += kChunk, k ^= 1) {
+        Pass& pass = passes[k];
+        Pass& next = passes[k ^ 1];
         const unsigned n = std::min(kChunk, frames - start);
-        for (unsigned i = 0; i < n; ++i) {
-            const unsigned j = start + i;
-            const float x = channels >= 2 ? 0.5f * (in[0][j] + in[1][j]) : channels == 1 ? in[0][j] : 0.0f;
-            const float b = std::abs(detector_.tick(x));
-            const float ax = std::abs(x);
-            bandEnv_ += (b - bandEnv_) * (b > bandEnv_ ? bandRise_ : bandFall_);
-            fullEnv_ += (ax - fullEnv_) * (ax > fullEnv_ ? fullRise_ : fullFall_);
-            bandEnv[i] = bandEnv_;
-            fullEnv[i] = fullEnv_;
-        }
-        for (unsigned i = n; i % 4 != 0; ++i) bandEnv[i] = fullEnv[i] = 1.0f;
+        const unsigned nextStart = start + n;
+        const unsigned nextN = std::min(kChunk, frames - nextStart);
+        for (unsigned i = n; i % 4 != 0; ++i) pass.bandEnv[i] = pass.fullEnv[i] = 1.0f;
 
         for (unsigned i = 0; i < n; i += 4) {
             // Band level against the threshold, raised when the band dominates the full level.
-            const Float4 bandDb = 20.0f * qor::dyn::log10x4(load4(bandEnv + i) + 1e-7f);
-            const Float4 fullDb = 20.0f * qor::dyn::log10x4(load4(fullEnv + i) + 1e-7f);
+            const Float4 bandDb = 20.0f * qor::dyn::log10x4(load4(pass.bandEnv + i) + 1e-7f);
+            const Float4 fullDb = 20.0f * qor::dyn::log10x4(load4(pass.fullEnv + i) + 1e-7f);
             const Float4 dominance = bandDb - fullDb + 6.0f;
             const Float4 over = bandDb - threshold + (dominance < 0.0f ? splat(0.0f) : dominance) / 2.0f;
             // Soft knee 6 dB wide, slope 0.8.
@@ -114,7 +130,7 @@ void DeEsserPro::run(const float* const* in, float* const* out, unsigned channel
             Float4 r = over < 3.0f ? knee : 0.8f * over;
             r = over <= -3.0f ? splat(0.0f) : r;
             r = range < r ? splat(range) : r;
-            ::zul::block::store4(target + i, qor::dyn::exp10x4(-r / 20.0f));
+            ::zul::block::store4(pass.target + i, qor::dyn::exp10x4(-r / 20.0f));
         }
 
         // Upper band h = input − low band, so the two always sum to the input:
@@ -122,16 +138,25 @@ void DeEsserPro::run(const float* const* in, float* const* out, unsigned channel
         // lower the level (|g + (1 − g)·LP| ≤ 1), never lift it.
         for (unsigned i = 0; i < n; ++i) {
             const unsigned j = start + i;
-            const float t = target[i];
-            gain_ += (t - gain_) * (t < gain_ ? 0.5f : release_);
-            minGain = std::min(minGain, gain_);
+            const float t = pass.target[i];
+            gain += (t - gain) * (t < gain ? 0.5f : release_);
+            minGain = std::min(minGain, gain);
             for (unsigned c = 0; c < channels; ++c) {
                 const float v = in[c][j];
-                const float h = v - split_[c][1].tick(split_[c][0].tick(v));
-                out[c][j] = listen ? h : h * gain_ + (v - h);
+                const float h = v - split[c][1].tick(split[c][0].tick(v));
+                out[c][j] = listen ? h : h * gain + (v - h);
             }
+            // The next pass reads frames this one has not written (in may be out).
+            if (i < nextN) detect(next, nextStart + i, i);
         }
+        for (unsigned i = n; i < nextN; ++i) detect(next, nextStart + i, i);
     }
+    detector_ = detector;
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < 2; ++k) split_[c][k] = split[c][k];
+    bandEnv_ = bandEnvState;
+    fullEnv_ = fullEnvState;
+    gain_ = gain;
     valueList[grIndex] = std::clamp(20.0f * std::log10(std::max(1e-9f, minGain)), -30.0f, 0.0f);
 }
 
