@@ -126,6 +126,13 @@ struct Smoother {
     void jump(float target) { s = target; }
 };
 
+// x into p[0 .. frames) of an array of kChunk floats, four at a time (the
+// lanes up to the next multiple of four are written too).
+inline void fillPass(float* p, float x, int frames) {
+    const Float4 v = ::zul::block::splat(x);
+    for (int i = 0; i < frames; i += 4) ::zul::block::store4(p + i, v);
+}
+
 // The smoothed controls of a core, stepped together once per sample. The first
 // block after prepare or reset starts them at their targets (no ramp).
 template <int N>
@@ -156,7 +163,7 @@ struct SmootherBank {
     // i in track[k][i]; `steady` as settled() returned for this target.
     void run(const float (&target)[N], int frames, bool steady, float (&track)[N][kChunk]) {
         if (steady) {
-            for (int k = 0; k < N; ++k) std::fill_n(track[k], frames, s[k].s);
+            for (int k = 0; k < N; ++k) fillPass(track[k], s[k].s, frames);
             return;
         }
         for (int i = 0; i < frames; ++i)
@@ -531,7 +538,7 @@ inline void overPass(float* level, float scale, const float* threshold, int fram
 // throughout.
 inline void gainPass(const float* db, const float* makeup, bool useFixed, float fixed, int frames, float* gain) {
     if (useFixed) {
-        std::fill_n(gain, frames, fixed);
+        fillPass(gain, fixed, frames);
         return;
     }
     for (int i = 0; i < frames; i += 4) {
@@ -542,8 +549,12 @@ inline void gainPass(const float* db, const float* makeup, bool useFixed, float 
 
 // v[c][i] *= gain[i] over the first n channels.
 inline void scalePass(float (&v)[2][kChunk], const float* gain, int n, int frames) {
-    for (int c = 0; c < n; ++c)
-        for (int i = 0; i < frames; ++i) v[c][i] *= gain[i];
+    const int whole = frames & ~3;
+    for (int c = 0; c < n; ++c) {
+        for (int i = 0; i < whole; i += 4)
+            ::zul::block::store4(v[c] + i, ::zul::block::load4(v[c] + i) * ::zul::block::load4(gain + i));
+        for (int i = whole; i < frames; ++i) v[c][i] *= gain[i];
+    }
 }
 
 // The raw input and output channel pointers of a pass from frame `start`;

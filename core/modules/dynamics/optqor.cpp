@@ -172,7 +172,7 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
             }
             if (fixedOut) {
                 // The estimator steps beside the filters below; its makeup rests.
-                std::fill_n(pass->outGain, pass->len, fixedOutGain);
+                dyn::fillPass(pass->outGain, fixedOutGain, pass->len);
             } else {
                 for (int i = 0; i < pass->len; ++i)
                     pass->outGain[i] = pass->track[smGainDb][i] + std::min(autoGainStep(*pass, i), 30.0f);
