@@ -17,8 +17,20 @@ double AdaaTanh::logCosh(double x) {
 float AdaaTanh::next(float in, double f) {
     const double x = in;
     const double dx = x - previousX;
-    // Nearly equal inputs: the midpoint tanh instead of a vanishing quotient.
-    const double y = std::fabs(dx) < 1e-5 ? std::tanh((x + previousX) / 2.0) : (f - previousF) / dx;
+    double y;
+    if (std::fabs(dx) < 1e-5) {
+        // Nearly equal inputs: the midpoint tanh instead of a vanishing
+        // quotient. A saturated stage before repeats its input, so the last
+        // midpoint's tanh is kept.
+        const double mid = (x + previousX) / 2.0;
+        if (!(mid == midpoint)) {
+            midpoint = mid;
+            midpointTanh = std::tanh(mid);
+        }
+        y = midpointTanh;
+    } else {
+        y = (f - previousF) / dx;
+    }
     previousX = x;
     previousF = f;
     return static_cast<float>(y);
@@ -26,7 +38,14 @@ float AdaaTanh::next(float in, double f) {
 
 void AdaaTanh::run(float* x, int n) {
     double f[kMaxBlock];
-    for (int j = 0; j < n; ++j) f[j] = logCosh(x[j]);
+    // An input equal to the one before has its F already.
+    double lastX = previousX, lastF = previousF;
+    for (int j = 0; j < n; ++j) {
+        const double xj = x[j];
+        f[j] = xj == lastX ? lastF : logCosh(xj);
+        lastX = xj;
+        lastF = f[j];
+    }
     for (int j = 0; j < n; ++j) x[j] = next(x[j], f[j]);
 }
 

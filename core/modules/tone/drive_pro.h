@@ -5,6 +5,7 @@
 // applies its "LEVEL" knob and "MIX" itself, behind a dry path delayed like
 // the oversampler; the base keeps only the level meter.
 #include <cstdint>
+#include <limits>
 
 #include "core/engine/dsp/fir_oversampler.h"
 #include "core/engine/native.h"
@@ -31,6 +32,8 @@ struct AdaaTanh {
 
     double previousX = 0.0;
     double previousF = 0.0;
+    double midpoint = std::numeric_limits<double>::quiet_NaN();  // last tanh argument and its value
+    double midpointTanh = 0.0;
 };
 
 class DrivePro final : public Native {
