@@ -147,7 +147,7 @@ void RevqorDSP::glide(const Targets& t) {
     geo(highCut_, t.highCut, highCutGlide_);
 }
 
-inline float RevqorDSP::runHalf(Half& h, float u, float mod, float J, float d2, float dampG) {
+[[gnu::always_inline]] inline float RevqorDSP::runHalf(Half& h, HalfState& st, float u, float mod, const Block& k) {
     // All-pass interpolated read (L - 1) + mod before the element about to be
     // written: a delay of L + mod samples.
     const float p = static_cast<float>(h.modLen - 1) + mod;
@@ -157,21 +157,21 @@ inline float RevqorDSP::runHalf(Half& h, float u, float mod, float J, float d2, 
     // Without modulation f stays 0 and the interpolator (eta + z^-1) /
     // (1 + eta z^-1) is exactly 1; reading x1 directly keeps its pole at
     // z = -1 from sustaining rounding noise for ever.
-    const float d = modDepth_ > 0.0f ? eta * (h.modAp.back(i + 1) - h.dPrev) + h.modAp.back(i + 2)
+    const float d = k.modulated ? eta * (h.modAp.back(i + 1) - st.dPrev) + h.modAp.back(i + 2)
                                      : h.modAp.back(i + 1);
-    h.dPrev = d;
+    st.dPrev = d;
     const float w = u + 0.7f * d;
     h.modAp.write(w);
     const float y = d - 0.7f * w;
 
     const float delayed = plateDelay(h.delay1, h.len1, y);
     // One-pole trapezoidal low-pass; freeze bypasses it.
-    const float v = (delayed - h.damp) * dampG;
-    const float low = h.damp + v;
-    h.damp = low + v;
-    const float damped = (low + freeze_ * (delayed - low)) * J;
+    const float v = (delayed - st.damp) * k.dampG;
+    const float low = st.damp + v;
+    st.damp = low + v;
+    const float damped = (low + k.freeze * (delayed - low)) * k.J;
 
-    const float diffused = plateAllPass(h.ap2, h.ap2Len, d2, damped);
+    const float diffused = plateAllPass(h.ap2, h.ap2Len, k.d2, damped);
     return plateDelay(h.delay2, h.len2, diffused);
 }
 
@@ -253,33 +253,41 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
             zul::nat::dropResidue(h->damp);
             zul::nat::dropResidue(h->dPrev);
         }
+        // The sub-block works on local copies of the per-sample states (kept
+        // in registers: a store to a ring or to out could alias a member).
+        const Block k{modDepth_ > 0.0f, freeze_, J, d2, dampG};
+        const float modDepth = modDepth_, width = width_, outputDb = outputDb_;
+        zul::nat::TptSvf hp1 = hp1_, hp2 = hp2_, lpL = lpL_, lpR = lpR_;
+        HalfState stA{a_.dPrev, a_.damp}, stB{b_.dPrev, b_.damp};
+        float preDelay = preDelay_, feedback = feedback_, wetPow = wetPow_, inPow = inPow_;
+        double phase = phase_;
 
         for (unsigned n = start; n < end; ++n) {
             const float xL = in[0][n];
             const float xR = stereo ? in[1][n] : xL;
 
-            preDelay_ += 0.0005f * (t.preDelay - preDelay_);
+            preDelay += 0.0005f * (t.preDelay - preDelay);
             pre_.write((xL + xR) * 0.5f);
-            const auto pi = static_cast<std::size_t>(preDelay_);
-            const float pf = preDelay_ - static_cast<float>(pi);
+            const auto pi = static_cast<std::size_t>(preDelay);
+            const float pf = preDelay - static_cast<float>(pi);
             const float pa = pre_.back(pi + 1);
             float x = (pa + (pre_.back(pi + 2) - pa) * pf) * inputGain;
 
-            x = hp2_.high(hp1_.high(x));
+            x = hp2.high(hp1.high(x));
             #pragma GCC unroll 4
             for (int i = 0; i < 4; ++i) x = plateAllPass(diff_[i], diffLen_[i], kDiffG[i], x);
             const float e = x;
 
-            phase_ += phaseStep;
-            if (phase_ > phaseWrap) phase_ -= phaseWrap;
+            phase += phaseStep;
+            if (phase > phaseWrap) phase -= phaseWrap;
             // sin(0.9 phase) and cos(1.1 phase): evaluated at the first sample
             // of the sub-block, then turned on by one phase step per sample
             // (the wrap by 20 pi is a whole number of turns of both).
             if (n == start) {
-                sinA = std::sin(0.9 * phase_);
-                cosA = std::cos(0.9 * phase_);
-                sinB = std::sin(1.1 * phase_);
-                cosB = std::cos(1.1 * phase_);
+                sinA = std::sin(0.9 * phase);
+                cosA = std::cos(0.9 * phase);
+                sinB = std::sin(1.1 * phase);
+                cosB = std::cos(1.1 * phase);
             } else {
                 const double s = sinA * cosStepA_ + cosA * sinStepA_;
                 cosA = cosA * cosStepA_ - sinA * sinStepA_;
@@ -288,14 +296,14 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
                 sinB = sinB * cosStepB_ + cosB * sinStepB_;
                 cosB = c;
             }
-            const float mA = static_cast<float>((sinA + 1.0) * 0.5) * modDepth_;
-            const float mB = static_cast<float>((cosB + 1.0) * 0.5) * modDepth_;
+            const float mA = static_cast<float>((sinA + 1.0) * 0.5) * modDepth;
+            const float mB = static_cast<float>((cosB + 1.0) * 0.5) * modDepth;
 
-            const float uA = 2.0f * softSat(std::clamp(0.5f * (e + feedback_), -3.0f, 3.0f));
-            const float oA = runHalf(a_, uA, mA, J, d2, dampG);
+            const float uA = 2.0f * softSat(std::clamp(0.5f * (e + feedback), -3.0f, 3.0f));
+            const float oA = runHalf(a_, stA, uA, mA, k);
             const float uB = 2.0f * softSat(std::clamp(0.5f * (e + J * oA), -3.0f, 3.0f));
-            const float oB = runHalf(b_, uB, mB, J, d2, dampG);
-            feedback_ = oB * J;
+            const float oB = runHalf(b_, stB, uB, mB, k);
+            feedback = oB * J;
 
             float sumL = 0.0f, sumR = 0.0f;
             #pragma GCC unroll 7
@@ -303,17 +311,17 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
                 sumL += kTapsL[i].sign * tapL[i]->back(static_cast<std::size_t>(tapsL_[i]) + 1);
                 sumR += kTapsR[i].sign * tapR[i]->back(static_cast<std::size_t>(tapsR_[i]) + 1);
             }
-            const float wl = lpL_.low(sumL);
-            const float wr = lpR_.low(sumR);
+            const float wl = lpL.low(sumL);
+            const float wr = lpR.low(sumR);
 
             const float mid = (wl + wr) * 0.5f;
-            const float side = (wl - wr) * 0.5f * width_;
+            const float side = (wl - wr) * 0.5f * width;
             const float outL = mid + side;
             const float outR = mid - side;
 
-            wetPow_ += c60_ * (wetGain * wetGain * (outL * outL + outR * outR) * 0.5f - wetPow_);
+            wetPow += c60_ * (wetGain * wetGain * (outL * outL + outR * outR) * 0.5f - wetPow);
             const float inSq = (xL * xL + xR * xR) * 0.5f;
-            inPow_ += c30_ * (inSq - inPow_);
+            inPow += c30_ * (inSq - inPow);
 
             float oL, oR;
             if (stereo) {
@@ -323,11 +331,24 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
                 oL = oR = dryGain * xL + wetGain * mid;
             }
 
-            const float gainDb = makeup_.step(inSq, oL, oR, autoGain, outputDb_);
+            const float gainDb = makeup_.step(inSq, oL, oR, autoGain, outputDb);
             const float g = gainOf_(gainDb, [](float db) { return std::pow(10.0f, db / 20.0f); });
             out[0][n] = oL * g;
             if (stereo) out[1][n] = oR * g;
         }
+        hp1_ = hp1;
+        hp2_ = hp2;
+        lpL_ = lpL;
+        lpR_ = lpR;
+        a_.dPrev = stA.dPrev;
+        a_.damp = stA.damp;
+        b_.dPrev = stB.dPrev;
+        b_.damp = stB.damp;
+        preDelay_ = preDelay;
+        feedback_ = feedback;
+        wetPow_ = wetPow;
+        inPow_ = inPow;
+        phase_ = phase;
     }
     for (unsigned c = 2; c < channels; ++c)
         if (out[c] != in[c]) std::copy(in[c], in[c] + frames, out[c]);

@@ -80,9 +80,19 @@ private:
         }
     };
 
+    // A tank half's per-sample states, worked on in locals over a sub-block.
+    struct HalfState {
+        float dPrev, damp;
+    };
+    // What a sub-block holds fixed for both halves.
+    struct Block {
+        bool modulated;  // modulation depth above 0
+        float freeze, J, d2, dampG;
+    };
+
     void setTargets(const RevqorParams& p, Targets& t) const;
     void glide(const Targets& t);
-    float runHalf(Half& h, float u, float mod, float J, float d2, float dampG);
+    float runHalf(Half& h, HalfState& st, float u, float mod, const Block& k);
 
     float fs_ = 48000.0f;
     float scale_ = 48000.0f / 29761.0f;
