@@ -304,15 +304,32 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
             const float uB = 2.0f * softSat(std::clamp(0.5f * (e + J * oA), -3.0f, 3.0f));
             const float oB = runHalf(b_, stB, uB, mB, k);
             feedback = oB * J;
+        }
 
-            float sumL = 0.0f, sumR = 0.0f;
-            #pragma GCC unroll 7
-            for (int i = 0; i < 7; ++i) {
-                sumL += kTapsL[i].sign * tapL[i]->back(static_cast<std::size_t>(tapsL_[i]) + 1);
-                sumR += kTapsR[i].sign * tapR[i]->back(static_cast<std::size_t>(tapsR_[i]) + 1);
+        // The output taps of each sample, read after the tank has run the
+        // sub-block: sample n's tap of length L is L + 1 + (end − 1 − n) back
+        // now (the rings hold more than a tap and a sub-block). Each sum adds
+        // its taps in the same order as a tap-by-tap read per sample.
+        const unsigned len = end - start;
+        float tapSumL[kSubBlock], tapSumR[kSubBlock];
+        std::fill_n(tapSumL, len, 0.0f);
+        std::fill_n(tapSumR, len, 0.0f);
+        for (int i = 0; i < 7; ++i) {
+            const zul::nat::DelayRing& ringL = *tapL[i];
+            const zul::nat::DelayRing& ringR = *tapR[i];
+            const std::size_t backL = static_cast<std::size_t>(tapsL_[i]) + len;
+            const std::size_t backR = static_cast<std::size_t>(tapsR_[i]) + len;
+            for (unsigned j = 0; j < len; ++j) {
+                tapSumL[j] += kTapsL[i].sign * ringL.back(backL - j);
+                tapSumR[j] += kTapsR[i].sign * ringR.back(backR - j);
             }
-            const float wl = lpL.low(sumL);
-            const float wr = lpR.low(sumR);
+        }
+
+        for (unsigned n = start; n < end; ++n) {
+            const float xL = in[0][n];
+            const float xR = stereo ? in[1][n] : xL;
+            const float wl = lpL.low(tapSumL[n - start]);
+            const float wr = lpR.low(tapSumR[n - start]);
 
             const float mid = (wl + wr) * 0.5f;
             const float side = (wl - wr) * 0.5f * width;
