@@ -2,7 +2,8 @@
 // Magnetic tape hysteresis: Jiles-Atherton model with the Langevin
 // anhysteretic curve, integrated with the explicit midpoint method over up to
 // 16 substeps per tick. Used by the tape machine core, one per channel.
-// The Langevin terms of one evaluation share a single exponential.
+// The Langevin terms of one evaluation share a single exponential; two
+// models run side by side in the two lanes of an SSE2 register.
 
 namespace zulm_tapqor::qor {
 
@@ -11,9 +12,9 @@ public:
     // Moves the field from Hprev to H over one step T; returns the normalised
     // magnetisation M, always finite and within -1.2..+1.2.
     double tick(double H);
-    // tick() of two independent models (the two channels) with their substeps
-    // interleaved, so that their serial chains overlap; Ha and Hb are replaced
-    // by the two results, equal to a.tick(Ha) and b.tick(Hb).
+    // tick() of two independent models (the two channels) in the two lanes of
+    // one register; Ha and Hb are replaced by the two results, equal to
+    // a.tick(Ha) and b.tick(Hb).
     static void tickPair(Hysteresis& a, Hysteresis& b, double& Ha, double& Hb);
 
     // Constants written by the owner (defaults: the tape core's start values).
@@ -25,10 +26,6 @@ public:
     // Model state; the owner zeroes both on reset.
     double M = 0.0;
     double Hprev = 0.0;
-
-private:
-    struct Tick;
-    double dMdH(double m, double h, double hdot, double d, double invA) const;
 };
 
 }  // namespace zulm_tapqor::qor

@@ -417,7 +417,7 @@ void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
     float pos = static_cast<float>(write_) - delay;
     while (pos < 0.0f) pos += static_cast<float>(kRingSize);
     const int centre = static_cast<int>(centreDelay_);
-    float y[2], dry[2];
+    float y[2] = {}, dry[2];
     for (int c = 0; c < N; ++c) {
         float* ring = ch_[static_cast<std::size_t>(c)].ring.data();
         ring[write_] = v[c];
@@ -428,9 +428,10 @@ void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
     vuMs_ += (y[0] * y[0] - vuMs_) * kVu_;
 
     double field[2];
+    wet_[kRecShelf].run<N>(y);
     for (int c = 0; c < N; ++c) {
         Channel& s = ch_[static_cast<std::size_t>(c)];
-        const float e = wet_[kRecShelf].tick(c, y[c]);
+        const float e = y[c];
         const float lp = s.split.run(e);
         const float limited = lp + 0.4f * zul::nat::tanhFast((e - lp) * k.gCal / 0.4f) / k.gCal;
         field[c] = static_cast<double>(limited) * k.gCal;
@@ -440,8 +441,10 @@ void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
     else
         field[0] = ch_[0].hysteresis.tick(field[0]);
     for (int c = 0; c < N; ++c) y[c] = static_cast<float>(field[c] * k.norm);
-    for (int sec = kDeEmphasis; sec < kSections; ++sec)
-        for (int c = 0; c < N; ++c) y[c] = wet_[static_cast<std::size_t>(sec)].tick(c, y[c]);
+    for (int sec = kDeEmphasis; sec < kSections; ++sec) wet_[static_cast<std::size_t>(sec)].run<N>(y);
+    float high[2] = {y[0], y[1]};
+    sheen_[0].run<N>(high);
+    sheen_[1].run<N>(high);
 
     float energyIn = 0.0f, energyOut = 0.0f;
     for (int c = 0; c < N; ++c) {
@@ -450,7 +453,7 @@ void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
         s.msOut += (u * u - s.msOut) * kOut_;
         // Sheen: the band above 9 kHz, compressed against its envelope and
         // limited to a ceiling that follows the level.
-        const float h = sheen_[1].tick(c, sheen_[0].tick(c, u));
+        const float h = high[c];
         const float ah = std::fabs(h);
         s.sheenEnv += (ah - s.sheenEnv) * (ah > s.sheenEnv ? sheenAttack_ : sheenRelease_);
         const float thr = std::max(3e-5f, 0.2f * std::sqrt(s.msOut));

@@ -8,6 +8,8 @@
 // low-frequency saturation, dry/wet mix and K-weighted loudness makeup; at
 // the host rate a 5 Hz DC blocker, a widening stage at hot record levels and
 // a VU needle on the record level.
+#include <emmintrin.h>
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -127,12 +129,27 @@ private:
     // single precision.
     struct Section {
         ::qor::Biquad k;
-        double z1[2] = {}, z2[2] = {};
+        alignas(16) double z1[2] = {}, z2[2] = {};
         float tick(int c, float x) {
             const double y = k.b0 * x + z1[c];
             z1[c] = k.b1 * x - k.a1 * y + z2[c];
             z2[c] = k.b2 * x - k.a2 * y;
             return static_cast<float>(y);
+        }
+        // The first N channels of v in place; two channels run in the two
+        // lanes of an SSE2 register, each lane with tick()'s operations.
+        template <int N>
+        void run(float (&v)[2]) {
+            if constexpr (N == 2) {
+                const __m128d x = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(v))));
+                const __m128d y = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(k.b0), x), _mm_load_pd(z1));
+                _mm_store_pd(z1, _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_set1_pd(k.b1), x), _mm_mul_pd(_mm_set1_pd(k.a1), y)),
+                                            _mm_load_pd(z2)));
+                _mm_store_pd(z2, _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(k.b2), x), _mm_mul_pd(_mm_set1_pd(k.a2), y)));
+                _mm_store_sd(reinterpret_cast<double*>(v), _mm_castps_pd(_mm_cvtpd_ps(y)));
+            } else {
+                v[0] = tick(0, v[0]);
+            }
         }
         void clear() { z1[0] = z1[1] = z2[0] = z2[1] = 0.0; }
     };
