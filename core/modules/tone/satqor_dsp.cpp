@@ -53,46 +53,60 @@ SatqorDSP::Unit::Bands SatqorDSP::Unit::runSections(__m128d x, __m128d a) {
 }
 
 void SatqorDSP::Unit::process(float* x, float* a, int channels, float msK, float attack, float release) {
+    // The two channels in lanes 0 and 1 throughout; lanes run the same
+    // single-precision operations one channel at a time would. Only the
+    // first `channels` lanes are written back.
     const bool stereo = channels > 1;
-    const __m128d xv = _mm_cvtps_pd(_mm_setr_ps(x[0], stereo ? x[1] : 0.0f, 0.0f, 0.0f));
-    const __m128d av = _mm_cvtps_pd(_mm_setr_ps(a[0], stereo ? a[1] : 0.0f, 0.0f, 0.0f));
+    const __m128 xs = _mm_setr_ps(x[0], stereo ? x[1] : 0.0f, 0.0f, 0.0f);
+    const __m128 as = _mm_setr_ps(a[0], stereo ? a[1] : 0.0f, 0.0f, 0.0f);
     Bands b;
     if (stereo) {
-        b = runSections(xv, av);
+        b = runSections(_mm_cvtps_pd(xs), _mm_cvtps_pd(as));
     } else {  // lane 1 keeps the second channel's state
         const std::array<Lanes, 4> keptX = x_, keptA = a_;
-        b = runSections(xv, av);
+        b = runSections(_mm_cvtps_pd(xs), _mm_cvtps_pd(as));
         for (std::size_t i = 0; i < 4; ++i)
             for (auto [now, kept] : {std::pair{&x_[i], &keptX[i]}, std::pair{&a_[i], &keptA[i]}}) {
                 now->z1 = _mm_move_sd(kept->z1, now->z1);
                 now->z2 = _mm_move_sd(kept->z2, now->z2);
             }
     }
-    float lows[4], highs[4], ahs[4], sums[4];
-    _mm_storeu_ps(lows, b.low);
-    _mm_storeu_ps(highs, b.high);
-    _mm_storeu_ps(ahs, b.ah);
-    _mm_storeu_ps(sums, _mm_add_ps(b.al, b.ah));
 
+    __m128 ms = _mm_setr_ps(meanSquare_[0], meanSquare_[1], 0.0f, 0.0f);
+    __m128 env = _mm_setr_ps(envelope_[0], envelope_[1], 0.0f, 0.0f);
+    ms = _mm_add_ps(ms, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(as, as), ms), _mm_set1_ps(msK)));
+    const __m128 mag = _mm_andnot_ps(_mm_set1_ps(-0.0f), b.ah);
+    const __m128 rising = _mm_cmplt_ps(env, mag);
+    const __m128 k1 = _mm_or_ps(_mm_and_ps(rising, _mm_set1_ps(attack)), _mm_andnot_ps(rising, _mm_set1_ps(release)));
+    env = _mm_add_ps(env, _mm_mul_ps(_mm_sub_ps(mag, env), k1));
+    __m128 y = _mm_add_ps(b.low, b.high);
+    if (drive_ > 0.0001f) {
+        // The clean upper band amplified by up to the ceiling, divided by
+        // 1 + (envelope / r)^0.7 with r the clean RMS lowered by the band's
+        // threshold, and held by tanh within ±bound, a ceiling proportional
+        // to r. max(3e-5, v) as maxps(v, 3e-5), which keeps 3e-5 for NaN.
+        const __m128 r = _mm_max_ps(_mm_mul_ps(_mm_set1_ps(threshold_), _mm_sqrt_ps(ms)), _mm_set1_ps(3e-5f));
+        float ratio[4];
+        _mm_storeu_ps(ratio, _mm_div_ps(env, r));
+        const __m128 k = _mm_add_ps(_mm_set1_ps(1.0f), _mm_setr_ps(std::pow(ratio[0], 0.7f),
+                                                                   stereo ? std::pow(ratio[1], 0.7f) : 0.0f, 0.0f, 0.0f));
+        const __m128 bound = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(clipScale_ * gain_), r), _mm_set1_ps(1e-9f));
+        float arg[4];
+        _mm_storeu_ps(arg, _mm_div_ps(_mm_mul_ps(_mm_set1_ps(gain_), b.ah), _mm_mul_ps(k, bound)));
+        const __m128 t = _mm_setr_ps(zul::nat::tanhFast(arg[0]), stereo ? zul::nat::tanhFast(arg[1]) : 0.0f, 0.0f, 0.0f);
+        y = _mm_add_ps(y, _mm_mul_ps(bound, t));
+    }
+
+    float msOut[4], envOut[4], yOut[4], aOut[4];
+    _mm_storeu_ps(msOut, ms);
+    _mm_storeu_ps(envOut, env);
+    _mm_storeu_ps(yOut, y);
+    _mm_storeu_ps(aOut, _mm_add_ps(b.al, b.ah));
     for (int c = 0; c < channels; ++c) {
-        meanSquare_[c] += (a[c] * a[c] - meanSquare_[c]) * msK;
-        a[c] = sums[c];
-        const float mag = std::fabs(ahs[c]);
-        float& envelope = envelope_[c];
-        envelope += (mag - envelope) * (envelope < mag ? attack : release);
-
-        float y = lows[c] + highs[c];
-        if (drive_ > 0.0001f) {
-            // The clean upper band amplified by up to the ceiling, divided by
-            // 1 + (envelope / r)^0.7 with r the clean RMS lowered by the
-            // band's threshold, and held by tanh within ±bound, a ceiling
-            // proportional to r.
-            const float r = std::max(3e-5f, threshold_ * std::sqrt(meanSquare_[c]));
-            const float k = 1.0f + std::pow(envelope / r, 0.7f);
-            const float bound = clipScale_ * gain_ * r + 1e-9f;
-            y += bound * zul::nat::tanhFast(gain_ * ahs[c] / (k * bound));
-        }
-        x[c] = y;
+        meanSquare_[c] = msOut[c];
+        envelope_[c] = envOut[c];
+        x[c] = yOut[c];
+        a[c] = aOut[c];
     }
 }
 
