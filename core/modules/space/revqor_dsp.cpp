@@ -262,6 +262,10 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
         float preDelay = preDelay_, feedback = feedback_, wetPow = wetPow_, inPow = inPow_;
         double phase = phase_;
 
+        // Pre-delay, input low cut, diffusers and the LFO over the sub-block
+        // first (the tank takes nothing from them but their outputs), so that
+        // neither loop waits on the other's long chain per sample.
+        float diffused[kSubBlock], modA[kSubBlock], modB[kSubBlock];
         for (unsigned n = start; n < end; ++n) {
             const float xL = in[0][n];
             const float xR = stereo ? in[1][n] : xL;
@@ -276,7 +280,7 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
             x = hp2.high(hp1.high(x));
             #pragma GCC unroll 4
             for (int i = 0; i < 4; ++i) x = plateAllPass(diff_[i], diffLen_[i], kDiffG[i], x);
-            const float e = x;
+            diffused[n - start] = x;
 
             phase += phaseStep;
             if (phase > phaseWrap) phase -= phaseWrap;
@@ -296,13 +300,17 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
                 sinB = sinB * cosStepB_ + cosB * sinStepB_;
                 cosB = c;
             }
-            const float mA = static_cast<float>((sinA + 1.0) * 0.5) * modDepth;
-            const float mB = static_cast<float>((cosB + 1.0) * 0.5) * modDepth;
+            modA[n - start] = static_cast<float>((sinA + 1.0) * 0.5) * modDepth;
+            modB[n - start] = static_cast<float>((cosB + 1.0) * 0.5) * modDepth;
+        }
 
+        // The tank, on the diffused input.
+        for (unsigned j = 0; j < end - start; ++j) {
+            const float e = diffused[j];
             const float uA = 2.0f * softSat(std::clamp(0.5f * (e + feedback), -3.0f, 3.0f));
-            const float oA = runHalf(a_, stA, uA, mA, k);
+            const float oA = runHalf(a_, stA, uA, modA[j], k);
             const float uB = 2.0f * softSat(std::clamp(0.5f * (e + J * oA), -3.0f, 3.0f));
-            const float oB = runHalf(b_, stB, uB, mB, k);
+            const float oB = runHalf(b_, stB, uB, modB[j], k);
             feedback = oB * J;
         }
 
