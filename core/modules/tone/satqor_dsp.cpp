@@ -102,7 +102,7 @@ void SatqorDSP::Unit::process(float* x, float* a, int channels, float msK, float
     _mm_storeu_ps(envOut, env);
     _mm_storeu_ps(yOut, y);
     _mm_storeu_ps(aOut, _mm_add_ps(b.al, b.ah));
-    for (int c = 0; c < channels; ++c) {
+    for (int c = 0; c < (stereo ? 2 : 1); ++c) {  // a fixed count, not copied through memcpy calls
         meanSquare_[c] = msOut[c];
         envelope_[c] = envOut[c];
         x[c] = yOut[c];
