@@ -97,25 +97,29 @@ void AutoGain::design(double sampleRate) {
 }
 
 void AutoGain::run(const float* inPow, const float* outPow, bool on, int frames, float* makeupDb) {
+    // The loops step a local copy, whose states stay in registers (a store to
+    // makeupDb could alias the members); it is copied back at the end.
+    AutoGain s = *this;
     // The averages and, where tick would form the level change, its ratio.
     alignas(16) double ratio[kChunk];
     bool formed[kChunk];
     for (int i = 0; i < frames; ++i) {
-        if (gate(inPow[i])) {
-            outAvg += avgCoef * (outPow[i] - outAvg);
-            inAvg += avgCoef * (inPow[i] - inAvg);
-            if (outAvg > 1e-12 && inAvg > 1e-12) {
-                heldOut = outAvg;
-                heldIn = inAvg;
-                fresh = true;
+        if (s.gate(inPow[i])) {
+            s.outAvg += s.avgCoef * (outPow[i] - s.outAvg);
+            s.inAvg += s.avgCoef * (inPow[i] - s.inAvg);
+            if (s.outAvg > 1e-12 && s.inAvg > 1e-12) {
+                s.heldOut = s.outAvg;
+                s.heldIn = s.inAvg;
+                s.fresh = true;
             }
         }
-        formed[i] = on && fresh;
-        ratio[i] = formed[i] ? heldOut / heldIn : 1.0;
-        if (on) fresh = false;
+        formed[i] = on && s.fresh;
+        ratio[i] = formed[i] ? s.heldOut / s.heldIn : 1.0;
+        if (on) s.fresh = false;
     }
     if (!on) {
-        for (int i = 0; i < frames; ++i) makeupDb[i] = follow(0.0f);
+        for (int i = 0; i < frames; ++i) makeupDb[i] = s.follow(0.0f);
+        *this = s;
         return;
     }
     if (frames % 2 != 0) ratio[frames] = 1.0;
@@ -125,9 +129,10 @@ void AutoGain::run(const float* inPow, const float* outPow, bool on, int frames,
         ratio[i + 1] = db[1];
     }
     for (int i = 0; i < frames; ++i) {
-        if (formed[i]) ratioDb = static_cast<float>(ratio[i]);
-        makeupDb[i] = follow(std::clamp(-ratioDb, -40.0f, 40.0f));
+        if (formed[i]) s.ratioDb = static_cast<float>(ratio[i]);
+        makeupDb[i] = s.follow(std::clamp(-s.ratioDb, -40.0f, 40.0f));
     }
+    *this = s;
 }
 
 }  // namespace qor::dyn
