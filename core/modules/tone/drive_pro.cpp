@@ -11,7 +11,15 @@ double AdaaTanh::logCosh(double x) {
     // Beyond 19, log1p(exp(−2a)) < 4e−17 is under half an ulp of a, so the
     // sum is a exactly: the two calls change nothing and are skipped.
     if (a > 19.0) return a - std::numbers::ln2;
-    return a + std::log1p(std::exp(-2.0 * a)) - std::numbers::ln2;
+    const double t = std::exp(-2.0 * a);
+    // From 3 on, t < 2.5e-3 and the series of log1p t to t⁷ is within t⁸/8 <
+    // 2e-22, far under half an ulp of a: the series in place of the call.
+    if (a >= 3.0) {
+        const double l =
+            t * (1.0 - t * (1.0 / 2 - t * (1.0 / 3 - t * (1.0 / 4 - t * (1.0 / 5 - t * (1.0 / 6 - t * (1.0 / 7)))))));
+        return a + l - std::numbers::ln2;
+    }
+    return a + std::log1p(t) - std::numbers::ln2;
 }
 
 float AdaaTanh::next(float in, double f) {
