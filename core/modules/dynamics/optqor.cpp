@@ -105,10 +105,12 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
             pass.inPow[i] = p2;
         }
     };
-    // The cell's states, in locals for the block so that its serial loop
-    // keeps them in registers.
+    // The cell's and the AUTO GAIN estimator's states, in locals for the
+    // block so that the serial loops keep them in registers.
     float q = q_, fast = fast_, slow = slow_, memory = memory_, gain = g_;
     dyn::OnePole hfLp[2] = {hfLp_[0], hfLp_[1]};
+    dyn::AutoGain autoGain = autoGain_;
+    float w0 = w0_, w1 = w1_, avgReductionDb = avgReductionDb_;
     // Gain cell on the input stage's output; the detector hears the
     // compressed signal (feedback), with the cell gain of the previous sample.
     // `plain` (a std::bool_constant) is true for a block whose HF emphasis and
@@ -152,13 +154,13 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     // AUTO GAIN: the cell's reduction averaged with the output power as
     // weight. Returns the makeup in dB.
     const auto autoGainStep = [&](Pass& pass, int i) {
-        if (autoGain_.gate(pass.inPow[i])) {
+        if (autoGain.gate(pass.inPow[i])) {
             const float w = pass.inPow[i] * pass.cell[i] * pass.cell[i];
-            w0_ += avgCoef * (pass.cellDb[i] * w - w0_);
-            w1_ += avgCoef * (w - w1_);
-            if (w1_ > 1e-12f) avgReductionDb_ = w0_ / w1_;
+            w0 += avgCoef * (pass.cellDb[i] * w - w0);
+            w1 += avgCoef * (w - w1);
+            if (w1 > 1e-12f) avgReductionDb = w0 / w1;
         }
-        return autoGain_.follow(autoOn ? std::clamp(-kMakeupFactor * avgReductionDb_, -40.0f, 40.0f) : 0.0f);
+        return autoGain.follow(autoOn ? std::clamp(-kMakeupFactor * avgReductionDb, -40.0f, 40.0f) : 0.0f);
     };
 
     const auto run = [&](auto plain) {
@@ -207,6 +209,10 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     g_ = gain;
     hfLp_[0] = hfLp[0];
     hfLp_[1] = hfLp[1];
+    autoGain_ = autoGain;
+    w0_ = w0;
+    w1_ = w1;
+    avgReductionDb_ = avgReductionDb;
     return needle_.pos;
 }
 
