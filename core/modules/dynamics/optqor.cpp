@@ -77,8 +77,8 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     const float fixedOutGain = dyn::dbToGain(smooth_.s[smGainDb].s + std::min(autoGain_.makeup, 30.0f));
 
     // In passes of up to kChunk frames, each stage over the whole pass. The
-    // cell's serial loop of the next pass runs inside the paired path's loop
-    // of this one, so the two overlap.
+    // input stages and the cell's serial loop of the next pass run inside the
+    // paired path's loop of this one, so that their chains overlap.
     struct Pass {
         int start = 0, len = 0;
         alignas(16) float track[kSmoothers][dyn::kChunk] = {};
@@ -90,20 +90,21 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     };
     Pass passes[2];
 
-    // Smoothers and input stages on the raw input.
+    // Smoothers of a pass.
     const auto begin = [&](Pass& pass, int start) {
         pass.start = start;
         pass.len = std::min(dyn::kChunk, frames - start);
         smooth_.run(target, pass.len, steady, pass.track);
-        for (int i = 0; i < pass.len; ++i) {
-            float p2 = 0.0f;
-            for (int c = 0; c < n; ++c) {
-                const float raw = in[c][start + i];
-                pass.y[c][i] = dyn::stageTick(pair_.in[c], raw, pass.track[smLowDrive][i]);
-                p2 = std::max(p2, raw * raw);
-            }
-            pass.inPow[i] = p2;
+    };
+    // Input stages on the raw input, frame i of a pass.
+    const auto inputStep = [&](Pass& pass, int i) {
+        float p2 = 0.0f;
+        for (int c = 0; c < n; ++c) {
+            const float raw = in[c][pass.start + i];
+            pass.y[c][i] = dyn::stageTick(pair_.in[c], raw, pass.track[smLowDrive][i]);
+            p2 = std::max(p2, raw * raw);
         }
+        pass.inPow[i] = p2;
     };
     // The cell's and the AUTO GAIN estimator's states, in locals for the
     // block so that the serial loops keep them in registers.
@@ -166,7 +167,10 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     const auto run = [&](auto plain) {
         Pass* pass = &passes[0];
         begin(*pass, 0);
-        for (int i = 0; i < pass->len; ++i) cellStep(*pass, i, plain);
+        for (int i = 0; i < pass->len; ++i) {
+            inputStep(*pass, i);
+            cellStep(*pass, i, plain);
+        }
         for (;;) {
             for (int i = 0; i < pass->len; i += 4) {
                 const dyn::Float4 g = zul::block::load4(pass->cell + i);
@@ -191,10 +195,17 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
                 [&](int i, float o0, float o1) __attribute__((always_inline)) {
                     if (fixedOut) autoGainStep(*pass, i);
                     needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
-                    if (next && i < next->len) cellStep(*next, i, plain);
+                    // The next pass reads frames this one has not written (in may be out).
+                    if (next && i < next->len) {
+                        inputStep(*next, i);
+                        cellStep(*next, i, plain);
+                    }
                 });
             if (!next) break;
-            for (int i = pass->len; i < next->len; ++i) cellStep(*next, i, plain);
+            for (int i = pass->len; i < next->len; ++i) {
+                inputStep(*next, i);
+                cellStep(*next, i, plain);
+            }
             pass = next;
         }
     };
