@@ -97,7 +97,7 @@ void DeEsserPro::run(const float* const* in, float* const* out, unsigned channel
     // The filter and envelope states, in locals for the block so that the
     // serial loops keep them in registers.
     Section detector = detector_;
-    Section split[2][2] = {{split_[0][0], split_[0][1]}, {split_[1][0], split_[1][1]}};
+    Section split00 = split_[0][0], split01 = split_[0][1], split10 = split_[1][0], split11 = split_[1][1];
     float bandEnvState = bandEnv_, fullEnvState = fullEnv_, gain = gain_;
     const auto detect = [&](Pass& pass, unsigned j, unsigned i) {
         const float x = channels >= 2 ? 0.5f * (in[0][j] + in[1][j]) : channels == 1 ? in[0][j] : 0.0f;
@@ -141,19 +141,25 @@ void DeEsserPro::run(const float* const* in, float* const* out, unsigned channel
             const float t = pass.target[i];
             gain += (t - gain) * (t < gain ? 0.5f : release_);
             minGain = std::min(minGain, gain);
-            for (unsigned c = 0; c < channels; ++c) {
+            // One or two channels, each with its own sections (named, so that
+            // their states stay in registers).
+            const auto band = [&](unsigned c, Section& first, Section& second) {
                 const float v = in[c][j];
-                const float h = v - split[c][1].tick(split[c][0].tick(v));
+                const float h = v - second.tick(first.tick(v));
                 out[c][j] = listen ? h : h * gain + (v - h);
-            }
+            };
+            if (channels > 0) band(0, split00, split01);
+            if (channels > 1) band(1, split10, split11);
             // The next pass reads frames this one has not written (in may be out).
             if (i < nextN) detect(next, nextStart + i, i);
         }
         for (unsigned i = n; i < nextN; ++i) detect(next, nextStart + i, i);
     }
     detector_ = detector;
-    for (int c = 0; c < 2; ++c)
-        for (int k = 0; k < 2; ++k) split_[c][k] = split[c][k];
+    split_[0][0] = split00;
+    split_[0][1] = split01;
+    split_[1][0] = split10;
+    split_[1][1] = split11;
     bandEnv_ = bandEnvState;
     fullEnv_ = fullEnvState;
     gain_ = gain;
