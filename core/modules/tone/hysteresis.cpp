@@ -9,8 +9,13 @@ namespace zulm_tapqor::qor {
 
 namespace {
 
-__m128d splat(double v) { return _mm_set1_pd(v); }
-__m128d pair(double a, double b) { return _mm_set_pd(b, a); }  // lane 0 = a
+__m128d splat(double v) {
+    return _mm_set1_pd(v);
+}
+// Lane 0 = a, lane 1 = b.
+__m128d pair(double a, double b) {
+    return _mm_set_pd(b, a);
+}
 __m128d select(__m128d mask, __m128d yes, __m128d no) {
     return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
 }
@@ -25,8 +30,8 @@ __m128d expm1Positive(__m128d y) {
     const __m128d magic = splat(0x1.8p52);  // adding it rounds to an integer
     const __m128d t = _mm_add_pd(_mm_mul_pd(y, splat(0x1.71547652b82fep0)), magic);
     const __m128d k = _mm_sub_pd(t, magic);
-    const __m128d r = _mm_sub_pd(_mm_sub_pd(y, _mm_mul_pd(k, splat(0x1.62e42feep-1))),
-                                 _mm_mul_pd(k, splat(0x1.a39ef35793c76p-33)));
+    const __m128d r =
+        _mm_sub_pd(_mm_sub_pd(y, _mm_mul_pd(k, splat(0x1.62e42feep-1))), _mm_mul_pd(k, splat(0x1.a39ef35793c76p-33)));
     const __m128i ki = _mm_sub_epi64(_mm_castpd_si128(t), _mm_castpd_si128(magic));  // the low bits of t hold k
     const __m128d scale = _mm_castsi128_pd(_mm_slli_epi64(_mm_add_epi64(ki, _mm_set1_epi64x(1023)), 52));
 
@@ -94,8 +99,7 @@ struct Rate {
         // operand on NaN. (1 − c)·diff/(d·den) as (1 − c)·d·diff/den: d = ±1.
         const __m128d den = _mm_max_pd(_mm_sub_pd(pinning, _mm_mul_pd(dAlpha, diff)), pinningFloor);
         const __m128d irr = _mm_and_pd(_mm_cmpgt_pd(dDiff, zero), _mm_div_pd(_mm_mul_pd(oneMinusC, dDiff), den));
-        const __m128d rate =
-            _mm_div_pd(scaledHdot, _mm_max_pd(_mm_sub_pd(one, _mm_mul_pd(alphaC, dman)), splat(1e-6)));
+        const __m128d rate = _mm_div_pd(scaledHdot, _mm_max_pd(_mm_sub_pd(one, _mm_mul_pd(alphaC, dman)), splat(1e-6)));
         return _mm_mul_pd(_mm_add_pd(_mm_mul_pd(c, dman), irr), rate);
     }
 

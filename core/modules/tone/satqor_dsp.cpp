@@ -88,12 +88,14 @@ void SatqorDSP::Unit::process(float* x, float* a, int channels, float msK, float
         const __m128 r = _mm_max_ps(_mm_mul_ps(_mm_set1_ps(threshold_), _mm_sqrt_ps(ms)), _mm_set1_ps(3e-5f));
         float ratio[4];
         _mm_storeu_ps(ratio, _mm_div_ps(env, r));
-        const __m128 k = _mm_add_ps(_mm_set1_ps(1.0f), _mm_setr_ps(std::pow(ratio[0], 0.7f),
-                                                                   stereo ? std::pow(ratio[1], 0.7f) : 0.0f, 0.0f, 0.0f));
+        const __m128 k =
+            _mm_add_ps(_mm_set1_ps(1.0f),
+                       _mm_setr_ps(std::pow(ratio[0], 0.7f), stereo ? std::pow(ratio[1], 0.7f) : 0.0f, 0.0f, 0.0f));
         const __m128 bound = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(clipScale_ * gain_), r), _mm_set1_ps(1e-9f));
         float arg[4];
         _mm_storeu_ps(arg, _mm_div_ps(_mm_mul_ps(_mm_set1_ps(gain_), b.ah), _mm_mul_ps(k, bound)));
-        const __m128 t = _mm_setr_ps(zul::nat::tanhFast(arg[0]), stereo ? zul::nat::tanhFast(arg[1]) : 0.0f, 0.0f, 0.0f);
+        const __m128 t =
+            _mm_setr_ps(zul::nat::tanhFast(arg[0]), stereo ? zul::nat::tanhFast(arg[1]) : 0.0f, 0.0f, 0.0f);
         y = _mm_add_ps(y, _mm_mul_ps(bound, t));
     }
 

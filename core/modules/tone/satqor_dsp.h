@@ -76,9 +76,9 @@ public:
         Bands runSections(__m128d x, __m128d a);
 
         Coefficients lp_{}, hp_{};
-        std::array<Lanes, 4> x_;  // processed: low-pass, low-pass, high-pass, high-pass
-        std::array<Lanes, 4> a_;  // clean: the same
-        float envelope_[2] = {};            // of the clean upper band
+        std::array<Lanes, 4> x_;                // processed: low-pass, low-pass, high-pass, high-pass
+        std::array<Lanes, 4> a_;                // clean: the same
+        float envelope_[2] = {};                // of the clean upper band
         float meanSquare_[2] = {1e-6f, 1e-6f};  // of the clean signal
         float drive_ = 0.0f;
         float gain_ = 0.0f;
