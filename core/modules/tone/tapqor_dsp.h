@@ -141,13 +141,14 @@ private:
         template <int N>
         void run(float (&v)[2]) {
             if constexpr (N == 2) {
-                const __m128d x = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(v))));
+                // The pair of floats moves through the may-alias 64-bit load and store.
+                const __m128d x = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v))));
                 const __m128d y = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(k.b0), x), _mm_load_pd(z1));
                 _mm_store_pd(z1,
                              _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_set1_pd(k.b1), x), _mm_mul_pd(_mm_set1_pd(k.a1), y)),
                                         _mm_load_pd(z2)));
                 _mm_store_pd(z2, _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(k.b2), x), _mm_mul_pd(_mm_set1_pd(k.a2), y)));
-                _mm_store_sd(reinterpret_cast<double*>(v), _mm_castps_pd(_mm_cvtpd_ps(y)));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(v), _mm_castps_si128(_mm_cvtpd_ps(y)));
             } else {
                 v[0] = tick(0, v[0]);
             }
