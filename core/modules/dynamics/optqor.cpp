@@ -146,8 +146,7 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
         fast += (lum - fast) * (lum > fast ? fastRise_ : fastFall_);
         const float memTarget = lum / (1.0f + lum);
         memory += (memTarget - memory) * (memTarget > memory ? memRise_ : memFall_);
-        const float slowStep =
-            lum > slow ? slowRise_ : static_cast<float>(1.0 / ((3.2 * double(memory) + 0.35) * fs));
+        const float slowStep = lum > slow ? slowRise_ : static_cast<float>(1.0 / ((3.2 * double(memory) + 0.35) * fs));
         slow += (lum - slow) * slowStep;
         gain = 1.0f / (1.0f + 0.65f * fast + 0.35f * slow);
         pass.cell[i] = gain;

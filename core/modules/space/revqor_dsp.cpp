@@ -157,8 +157,7 @@ void RevqorDSP::glide(const Targets& t) {
     // Without modulation f stays 0 and the interpolator (eta + z^-1) /
     // (1 + eta z^-1) is exactly 1; reading x1 directly keeps its pole at
     // z = -1 from sustaining rounding noise for ever.
-    const float d = k.modulated ? eta * (h.modAp.back(i + 1) - st.dPrev) + h.modAp.back(i + 2)
-                                     : h.modAp.back(i + 1);
+    const float d = k.modulated ? eta * (h.modAp.back(i + 1) - st.dPrev) + h.modAp.back(i + 2) : h.modAp.back(i + 1);
     st.dPrev = d;
     const float w = u + 0.7f * d;
     h.modAp.write(w);
