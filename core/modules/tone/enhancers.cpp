@@ -31,7 +31,33 @@ Air::Air() {
     preset("Sparkle", {80, 8000, 60, -1});
 }
 
+namespace {
+
+using block::Float4;
+
+// Four second-order sections in the lanes of one vector, each lane run with
+// exactly the operations of Tdf2.
+struct Tdf2x4 {
+    Float4 b0, b1, b2, a1, a2, s1, s2;
+
+    Float4 operator()(Float4 x) {
+        const Float4 y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+// Lanes {p, p, q, q} of two sections' coefficients.
+Tdf2x4 pairOfPairs(const Co& p, const Co& q) {
+    return {Float4{p.b0, p.b0, q.b0, q.b0}, Float4{p.b1, p.b1, q.b1, q.b1}, Float4{p.b2, p.b2, q.b2, q.b2},
+            Float4{p.a1, p.a1, q.a1, q.a1}, Float4{p.a2, p.a2, q.a2, q.a2}, Float4{}, Float4{}};
+}
+
+}  // namespace
+
 void Air::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
+    if (channels == 0) return;
     const float a = valueList[air_] / 100.0f;
     const float s = valueList[silk_] / 100.0f;
     const float freq = valueList[freq_];
@@ -39,27 +65,46 @@ void Air::run(const float* const* in, float* const* out, unsigned channels, unsi
     const Co band = design(BT::HighPass, 0.6f * freq, 0.7f, 0.0f, sampleRate);
     const float amount = 2.0f * a * s;
     // h - tanh(3h)/3: about 3h^3 for small h, odd harmonics of the band.
-    const auto harmonics = [amount](auto y, auto h, auto tanh3h) { return y + amount * (h - tanh3h / 3.0f); };
-    for (unsigned start = 0; start < frames; start += kChunk) {
-        const unsigned count = std::min(frames - start, kChunk);
-        // The sections run sample by sample, both channels in one pass so
-        // that their recursions overlap; the harmonics four samples at a time.
-        for (unsigned i = 0; i < count; ++i)
-            for (unsigned c = 0; c < channels; ++c) {
-                const float x = in[c][start + i];
-                bandOut_[c][i] = band_[c](band, x);
-                out[c][start + i] = shelf_[c](shelf, x);
-            }
-        for (unsigned c = 0; c < channels; ++c) {
-            const float* h = bandOut_[c].data();
-            float* y = out[c] + start;
-            unsigned i = 0;
-            for (; i < (count & ~3u); i += 4) {
-                const block::Float4 h4 = block::load4(h + i);
-                block::store4(y + i, harmonics(block::load4(y + i), h4, block::tanh4(3.0f * h4)));
-            }
-            for (; i < count; ++i) y[i] = harmonics(y[i], h[i], block::tanh4(block::splat(3.0f * h[i]))[0]);
-        }
+    const auto harmonics = [amount](Float4 y, Float4 h) { return y + amount * (h - block::tanh4(3.0f * h) / 3.0f); };
+
+    // Lanes: shelf left, shelf right, band left, band right (mono: the right
+    // lanes run on the left input and are not kept).
+    const bool stereo = channels >= 2;
+    Tdf2x4 sec = pairOfPairs(shelf, band);
+    sec.s1 = Float4{shelf_[0].s1, shelf_[1].s1, band_[0].s1, band_[1].s1};
+    sec.s2 = Float4{shelf_[0].s2, shelf_[1].s2, band_[0].s2, band_[1].s2};
+    const float* inL = in[0];
+    const float* inR = stereo ? in[1] : in[0];
+    unsigned i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        const Float4 l = block::load4(inL + i);
+        const Float4 r = block::load4(inR + i);
+        const Float4 lr01 = __builtin_shufflevector(l, r, 0, 4, 1, 5);
+        const Float4 lr23 = __builtin_shufflevector(l, r, 2, 6, 3, 7);
+        const Float4 y0 = sec(__builtin_shufflevector(lr01, lr01, 0, 1, 0, 1));
+        const Float4 y1 = sec(__builtin_shufflevector(lr01, lr01, 2, 3, 2, 3));
+        const Float4 y2 = sec(__builtin_shufflevector(lr23, lr23, 0, 1, 0, 1));
+        const Float4 y3 = sec(__builtin_shufflevector(lr23, lr23, 2, 3, 2, 3));
+        // Back to one vector per section and channel, four frames each.
+        const Float4 lo01 = __builtin_shufflevector(y0, y1, 0, 4, 1, 5);
+        const Float4 lo23 = __builtin_shufflevector(y2, y3, 0, 4, 1, 5);
+        const Float4 hi01 = __builtin_shufflevector(y0, y1, 2, 6, 3, 7);
+        const Float4 hi23 = __builtin_shufflevector(y2, y3, 2, 6, 3, 7);
+        block::store4(out[0] + i, harmonics(__builtin_shufflevector(lo01, lo23, 0, 1, 4, 5),
+                                            __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5)));
+        if (stereo)
+            block::store4(out[1] + i, harmonics(__builtin_shufflevector(lo01, lo23, 2, 3, 6, 7),
+                                                __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7)));
+    }
+    for (; i < frames; ++i) {
+        const Float4 y = sec(Float4{inL[i], inR[i], inL[i], inR[i]});
+        const Float4 wet = harmonics(y, __builtin_shufflevector(y, y, 2, 3, 2, 3));
+        out[0][i] = wet[0];
+        if (stereo) out[1][i] = wet[1];
+    }
+    for (unsigned c = 0; c < (stereo ? 2u : 1u); ++c) {
+        shelf_[c] = {sec.s1[c], sec.s2[c]};
+        band_[c] = {sec.s1[c + 2], sec.s2[c + 2]};
     }
 }
 

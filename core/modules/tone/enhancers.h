@@ -2,7 +2,6 @@
 // Small enhancers: "ENH_AIR", "ENH_PUSHER", "ENH_BOOMER", "ENH_FOCUS".
 // Each computes its wet signal; the base applies OUTPUT (none has a MIX).
 // Coefficients are derived from the controls at the start of every chunk.
-#include <array>
 
 #include "core/engine/native.h"
 #include "core/modules/tone/biquad.h"
@@ -18,10 +17,8 @@ public:
     void clear() override;
 
 private:
-    static constexpr unsigned kChunk = 256;
     int air_, freq_, silk_;
     Tdf2 shelf_[2], band_[2];
-    std::array<float, kChunk> bandOut_[2]{};  // per channel, the harmonics band of the chunk being processed
 };
 
 // Stereo-linked 5:1 parallel compression above -30 dBFS into a soft clipper.
