@@ -27,6 +27,13 @@ public:
     }
     // The k-th most recent sample (k = 1: the one written last).
     float back(std::size_t k) const { return buf_[(pos_ - k) & mask_]; }
+    // The n samples from the k-th most recent on, oldest first, where they lie
+    // in one piece of memory (window[j] == back(k - j)); null where they wrap
+    // round the end of the ring. Valid until the next write, allocate or clear.
+    const float* window(std::size_t k, std::size_t n) const {
+        const std::size_t first = (pos_ - k) & mask_;
+        return first + n <= buf_.size() ? buf_.data() + first : nullptr;
+    }
 
     // Catmull-Rom cubic read `distance` samples behind the write position
     // (1 = the sample written last). The distance is clamped to [1, size - 4];

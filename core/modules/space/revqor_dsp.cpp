@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/block_math.h"
 #include "core/modules/space/residue.h"
 
 namespace zulm_revqor::qor {
@@ -319,14 +320,35 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
         // its taps in the same order as a tap-by-tap read per sample.
         const unsigned len = end - start;
         float tapSumL[kSubBlock], tapSumR[kSubBlock];
-        std::fill_n(tapSumL, len, 0.0f);
-        std::fill_n(tapSumR, len, 0.0f);
+        // Where no tap's window wraps round its ring, the sums run four
+        // samples at a time straight from the windows.
+        const float* winL[7];
+        const float* winR[7];
+        bool whole = true;
+        for (int i = 0; i < 7; ++i) {
+            winL[i] = tapL[i]->window(static_cast<std::size_t>(tapsL_[i]) + len, len);
+            winR[i] = tapR[i]->window(static_cast<std::size_t>(tapsR_[i]) + len, len);
+            whole = whole && winL[i] && winR[i];
+        }
+        unsigned done = 0;
+        if (whole)
+            for (; done + 4 <= len; done += 4) {
+                zul::block::Float4 sumL = zul::block::splat(0.0f), sumR = sumL;
+                for (int i = 0; i < 7; ++i) {
+                    sumL += kTapsL[i].sign * zul::block::load4(winL[i] + done);
+                    sumR += kTapsR[i].sign * zul::block::load4(winR[i] + done);
+                }
+                zul::block::store4(tapSumL + done, sumL);
+                zul::block::store4(tapSumR + done, sumR);
+            }
+        std::fill(tapSumL + done, tapSumL + len, 0.0f);
+        std::fill(tapSumR + done, tapSumR + len, 0.0f);
         for (int i = 0; i < 7; ++i) {
             const zul::nat::DelayRing& ringL = *tapL[i];
             const zul::nat::DelayRing& ringR = *tapR[i];
             const std::size_t backL = static_cast<std::size_t>(tapsL_[i]) + len;
             const std::size_t backR = static_cast<std::size_t>(tapsR_[i]) + len;
-            for (unsigned j = 0; j < len; ++j) {
+            for (unsigned j = done; j < len; ++j) {
                 tapSumL[j] += kTapsL[i].sign * ringL.back(backL - j);
                 tapSumR[j] += kTapsR[i].sign * ringR.back(backR - j);
             }

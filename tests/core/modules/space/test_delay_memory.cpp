@@ -67,6 +67,30 @@ TEST(DelayMemory, DistancesAreClampedToTheRing) {
     EXPECT_EQ(r.read(1000.0f), r.read(28.0f));
 }
 
+// A window is the run of back() values oldest first wherever it lies in one
+// piece, and null exactly where it would cross the end of the ring.
+TEST(DelayMemory, WindowMatchesBackOrIsNullAcrossTheWrap) {
+    DelayRing r;
+    r.allocate(16);
+    const std::size_t k = 6, n = 4;
+    int whole = 0, wrapped = 0;
+    for (int i = 1; i <= 40; ++i) {
+        r.write(static_cast<float>(i));
+        const float* w = r.window(k, n);
+        // The write position is i % 16; the window starts k slots before it.
+        const std::size_t first = (static_cast<std::size_t>(i) + 16 - k) % 16;
+        EXPECT_EQ(w == nullptr, first + n > 16) << i;
+        if (!w) {
+            ++wrapped;
+            continue;
+        }
+        ++whole;
+        for (std::size_t j = 0; j < n; ++j) EXPECT_EQ(w[j], r.back(k - j)) << i << " " << j;
+    }
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(wrapped, 0);
+}
+
 TEST(DelayMemory, ClearZeroesContents) {
     DelayRing r;
     r.allocate(8);
