@@ -35,6 +35,12 @@ public:
         return first + n <= buf_.size() ? buf_.data() + first : nullptr;
     }
 
+    // The n slots from the write position on where they lie in one piece,
+    // else null: fill them in order, then advance(n), the same as n writes.
+    float* writeWindow(std::size_t n) { return pos_ + n <= buf_.size() ? buf_.data() + pos_ : nullptr; }
+    // Moves the write position n samples on, over slots already filled.
+    void advance(std::size_t n) { pos_ = (pos_ + n) & mask_; }
+
     // Catmull-Rom cubic read `distance` samples behind the write position
     // (1 = the sample written last). The distance is clamped to [1, size - 4];
     // neighbours newer than the last written sample are taken as that sample,

@@ -52,6 +52,51 @@ float plateDelay(zul::nat::DelayRing& ring, int len, float x) {
     return ring.back(static_cast<std::size_t>(len) + 1);
 }
 
+// A tank half's delay1, ap2 and delay2 through their rings, one sample at a time.
+struct RingLines {
+    zul::nat::DelayRing &delay1, &ap2, &delay2;
+    int len1, ap2Len, len2;
+
+    float first(float x, unsigned) { return plateDelay(delay1, len1, x); }
+    float diffuse(float g, float x, unsigned) { return plateAllPass(ap2, ap2Len, g, x); }
+    float second(float x, unsigned) { return plateDelay(delay2, len2, x); }
+};
+
+// The same lines over a sub-block whose reads and writes wrap round none of
+// the rings: sample j writes slot j of a write window and reads slot j of a
+// read window, the very slots the ring operations would touch.
+struct WindowLines {
+    float* in1;
+    const float* out1;
+    float* inAp;
+    const float* outAp;
+    float* in2;
+    const float* out2;
+
+    float first(float x, unsigned j) {
+        in1[j] = x;
+        return out1[j];
+    }
+    float diffuse(float g, float x, unsigned j) {
+        const float d = outAp[j];
+        const float w = x - g * d;
+        inAp[j] = w;
+        return d + g * w;
+    }
+    float second(float x, unsigned j) {
+        in2[j] = x;
+        return out2[j];
+    }
+    // The windows of a half's lines for n samples, if none wraps.
+    template <class Half>
+    static bool open(Half& h, std::size_t n, WindowLines& w) {
+        const auto len = [](int l) { return static_cast<std::size_t>(l); };
+        w = {h.delay1.writeWindow(n), h.delay1.window(len(h.len1), n), h.ap2.writeWindow(n),
+             h.ap2.window(len(h.ap2Len), n), h.delay2.writeWindow(n), h.delay2.window(len(h.len2), n)};
+        return w.in1 && w.out1 && w.inAp && w.outAp && w.in2 && w.out2;
+    }
+};
+
 }  // namespace
 
 int RevqorDSP::lengthOf(int nominal) const {
@@ -148,7 +193,9 @@ void RevqorDSP::glide(const Targets& t) {
     geo(highCut_, t.highCut, highCutGlide_);
 }
 
-[[gnu::always_inline]] inline float RevqorDSP::runHalf(Half& h, HalfState& st, float u, float mod, const Block& k) {
+template <class Lines>
+[[gnu::always_inline]] inline float RevqorDSP::runHalf(Half& h, HalfState& st, float u, float mod, const Block& k,
+                                                       Lines& lines, unsigned j) {
     // All-pass interpolated read (L - 1) + mod before the element about to be
     // written: a delay of L + mod samples.
     const float p = static_cast<float>(h.modLen - 1) + mod;
@@ -164,15 +211,14 @@ void RevqorDSP::glide(const Targets& t) {
     h.modAp.write(w);
     const float y = d - 0.7f * w;
 
-    const float delayed = plateDelay(h.delay1, h.len1, y);
+    const float delayed = lines.first(y, j);
     // One-pole trapezoidal low-pass; freeze bypasses it.
     const float v = (delayed - st.damp) * k.dampG;
     const float low = st.damp + v;
     st.damp = low + v;
     const float damped = (low + k.freeze * (delayed - low)) * k.J;
 
-    const float diffused = plateAllPass(h.ap2, h.ap2Len, k.d2, damped);
-    return plateDelay(h.delay2, h.len2, diffused);
+    return lines.second(lines.diffuse(k.d2, damped, j), j);
 }
 
 void RevqorDSP::process(const float* const* in, float* const* out, unsigned channels, unsigned frames,
@@ -305,13 +351,24 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
         }
 
         // The tank, on the diffused input.
-        for (unsigned j = 0; j < end - start; ++j) {
-            const float e = diffused[j];
-            const float uA = 2.0f * softSat(std::clamp(0.5f * (e + feedback), -3.0f, 3.0f));
-            const float oA = runHalf(a_, stA, uA, modA[j], k);
-            const float uB = 2.0f * softSat(std::clamp(0.5f * (e + J * oA), -3.0f, 3.0f));
-            const float oB = runHalf(b_, stB, uB, modB[j], k);
-            feedback = oB * J;
+        const auto tank = [&](auto& linesA, auto& linesB) {
+            for (unsigned j = 0; j < end - start; ++j) {
+                const float e = diffused[j];
+                const float uA = 2.0f * softSat(std::clamp(0.5f * (e + feedback), -3.0f, 3.0f));
+                const float oA = runHalf(a_, stA, uA, modA[j], k, linesA, j);
+                const float uB = 2.0f * softSat(std::clamp(0.5f * (e + J * oA), -3.0f, 3.0f));
+                const float oB = runHalf(b_, stB, uB, modB[j], k, linesB, j);
+                feedback = oB * J;
+            }
+        };
+        if (WindowLines wA, wB; WindowLines::open(a_, end - start, wA) && WindowLines::open(b_, end - start, wB)) {
+            tank(wA, wB);
+            for (Half* h : {&a_, &b_})
+                for (zul::nat::DelayRing* r : {&h->delay1, &h->ap2, &h->delay2}) r->advance(end - start);
+        } else {
+            RingLines rA{a_.delay1, a_.ap2, a_.delay2, a_.len1, a_.ap2Len, a_.len2};
+            RingLines rB{b_.delay1, b_.ap2, b_.delay2, b_.len1, b_.ap2Len, b_.len2};
+            tank(rA, rB);
         }
 
         // The output taps of each sample, read after the tank has run the

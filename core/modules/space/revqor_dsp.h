@@ -92,7 +92,9 @@ private:
 
     void setTargets(const RevqorParams& p, Targets& t) const;
     void glide(const Targets& t);
-    float runHalf(Half& h, HalfState& st, float u, float mod, const Block& k);
+    // Lines: how sample j of the sub-block reaches delay1, ap2 and delay2.
+    template <class Lines>
+    float runHalf(Half& h, HalfState& st, float u, float mod, const Block& k, Lines& lines, unsigned j);
 
     float fs_ = 48000.0f;
     float scale_ = 48000.0f / 29761.0f;

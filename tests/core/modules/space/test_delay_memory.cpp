@@ -91,6 +91,37 @@ TEST(DelayMemory, WindowMatchesBackOrIsNullAcrossTheWrap) {
     EXPECT_GT(wrapped, 0);
 }
 
+// Filling a write window and advancing leaves the ring as the same writes
+// one by one would; a window that would cross the end is null.
+TEST(DelayMemory, WriteWindowThenAdvanceEqualsWrites) {
+    DelayRing byWrite, byWindow;
+    byWrite.allocate(16);
+    byWindow.allocate(16);
+    const std::size_t n = 5;
+    int whole = 0, wrapped = 0;
+    float next = 1.0f;
+    for (int round = 0; round < 12; ++round) {
+        if (float* w = byWindow.writeWindow(n)) {
+            ++whole;
+            for (std::size_t j = 0; j < n; ++j) {
+                w[j] = next + static_cast<float>(j);
+                byWrite.write(w[j]);
+            }
+            byWindow.advance(n);
+        } else {
+            ++wrapped;
+            for (std::size_t j = 0; j < n; ++j) {
+                byWindow.write(next + static_cast<float>(j));
+                byWrite.write(next + static_cast<float>(j));
+            }
+        }
+        next += static_cast<float>(n);
+        for (std::size_t k = 1; k <= 16; ++k) ASSERT_EQ(byWindow.back(k), byWrite.back(k)) << round << " " << k;
+    }
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(wrapped, 0);
+}
+
 TEST(DelayMemory, ClearZeroesContents) {
     DelayRing r;
     r.allocate(8);
