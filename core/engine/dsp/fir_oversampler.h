@@ -9,14 +9,19 @@
 //   FirOversamplerT<32, 920, 900>   factor 4 or 8
 //   FirOversamplerT<32, 1005, 700>  factor 2, 4 or 8
 // Keep one per channel. Fields are public so that a user may run the same
-// steps inline.
+// steps inline; zeroing hist and ring and setting ringPos to 0 clears the
+// signal memory as design() does (histPos may stay where it is).
 //
 // Each output is one single-precision sum in a fixed order, which is part of
-// the result: phase p of up() adds coef[i·factor + p]·hist[i] from i = 0
-// upwards, down() adds coef[k]·ring[s − k] from k = 0 upwards. The sums are
-// never split or reassociated, so one channel's speed is bound by a chain of
-// dependent adds; upPair/downPair run the chains of a module's two channels
-// side by side, giving the same results in about half the time per frame.
+// the result: phase p of up() adds coef[i·factor + p]·x[n − i] from i = 0
+// upwards, down() adds coef[k]·y[m − k] from k = 0 upwards (x the base-rate
+// input, y the high-rate input, newest first). The sums are never split or
+// reassociated, so one channel's speed is bound by a chain of dependent adds;
+// upPair/downPair run the chains of a module's two channels side by side,
+// giving the same results in about half the time per frame.
+//
+// Both histories are mirrored: each sample is stored twice, one period apart,
+// so the newest-first window of either sum is always one contiguous run.
 #include <array>
 #include <cstring>
 #include <vector>
@@ -46,16 +51,17 @@ public:
         factor = taps > 0 ? f : 0;
         std::size_t size = 1;
         while (size < static_cast<std::size_t>(factor + taps)) size <<= 1;
-        ring.assign(size, 0.0f);
+        ring.assign(2 * size, 0.0f);
         ringMask = static_cast<int>(size) - 1;
         ringPos = 0;
         hist.fill(0.0f);
+        histPos = 0;
     }
 
     // One base-rate sample in, `factor` high-rate samples out (time order).
     void up(float x, float* out) {
         push(x);
-        const std::array<float, T + 1>* h = &hist;
+        const float* h = hist.data() + histPos;
         switch (factor) {
             case 2: upPhases<2, 1>(&h, &out); break;
             case 4: upPhases<4, 1>(&h, &out); break;
@@ -64,7 +70,7 @@ public:
                 for (int p = 0; p < factor; ++p) {
                     float sum = 0.0f;
                     for (int i = 0; i <= T; ++i)
-                        sum += coef[static_cast<std::size_t>(i * factor + p)] * hist[static_cast<std::size_t>(i)];
+                        sum += coef[static_cast<std::size_t>(i * factor + p)] * h[i];
                     out[p] = static_cast<float>(factor) * sum;
                 }
         }
@@ -75,12 +81,9 @@ public:
     float down(const float* in) {
         const int s = ringPos;
         write(in);
-        float sum = 0.0f;
-        const float* r = ring.data();
-        const int wrap = s + 1 < taps ? s + 1 : taps;
-        dot(r, s, 0, wrap, sum);
-        dot(r, s + ringMask + 1, wrap, taps, sum);
-        return sum;
+        float y = 0.0f;
+        dot<1>(coef.data(), taps, ring.data() + s, nullptr, y, y);
+        return y;
     }
 
     // up() of two instances designed for the same factor (hence with the same
@@ -95,7 +98,7 @@ public:
         }
         a.push(xa);
         b.push(xb);
-        const std::array<float, T + 1>* h[2] = {&a.hist, &b.hist};
+        const float* h[2] = {a.hist.data() + a.histPos, b.hist.data() + b.histPos};
         float* out[2] = {outA, outB};
         if (f == 2) a.template upPhases<2, 2>(h, out);
         else if (f == 4) a.template upPhases<4, 2>(h, out);
@@ -114,102 +117,117 @@ public:
         const int s = a.ringPos;
         a.write(inA);
         b.write(inB);
-        float sa = 0.0f;
-        float sb = 0.0f;
-        const int taps = a.taps;
-        const float* ra = a.ring.data();
-        const float* rb = b.ring.data();
-        const int wrap = s + 1 < taps ? s + 1 : taps;
-        a.dot2(ra, rb, s, 0, wrap, sa, sb);
-        a.dot2(ra, rb, s + a.ringMask + 1, wrap, taps, sa, sb);
-        ya = sa;
-        yb = sb;
+        dot<2>(a.coef.data(), a.taps, a.ring.data() + s, b.ring.data() + s, ya, yb);
     }
 
 private:
-    // Shifts the base-rate history by one place and stores x as the newest.
+    // Stores x as the newest base-rate sample, at histPos and one period on.
     void push(float x) {
-        std::memmove(hist.data() + 1, hist.data(), T * sizeof(float));
-        hist[0] = x;
+        histPos = histPos == 0 ? T : histPos - 1;
+        hist[static_cast<std::size_t>(histPos)] = x;
+        hist[static_cast<std::size_t>(histPos + T + 1)] = x;
     }
 
-    // Appends `factor` high-rate samples to the decimation ring.
+    // Appends `factor` high-rate samples to the decimation ring, each at
+    // ringPos and one period on, ringPos moving down so that ring[ringPos ..]
+    // reads newest first.
     void write(const float* in) {
         float* r = ring.data();
+        const int period = ringMask + 1;
         for (int j = 0; j < factor; ++j) {
             r[ringPos] = in[j];
-            ringPos = (ringPos + 1) & ringMask;
+            r[ringPos + period] = in[j];
+            ringPos = (ringPos - 1) & ringMask;
         }
     }
 
-    // sum += coef[k]·r[base − k] for k = k0 .. k1−1, in that order. The
-    // caller splits the ring walk at the wrap-around so that no index is masked.
-    void dot(const float* r, int base, int k0, int k1, float& sum) const {
-        const float* c = coef.data();
-        float acc = sum;
-        for (int k = k0; k < k1; ++k) acc += c[k] * r[base - k];
-        sum = acc;
-    }
-    void dot2(const float* ra, const float* rb, int base, int k0, int k1, float& sa, float& sb) const {
-        const float* c = coef.data();
-        float accA = sa;
-        float accB = sb;
-        for (int k = k0; k < k1; ++k) {
-            accA += c[k] * ra[base - k];
-            accB += c[k] * rb[base - k];
+    // ya = Σ c[k]·wa[k] (and yb = Σ c[k]·wb[k] when Ch = 2), added from k = 0
+    // upwards into 0. The products come four at a time; each is then added on
+    // its own in tap order (channel a in lane 0, b in lane 1), so every sum is
+    // the scalar one. Tap 0 is the sample stored just before and is read on
+    // its own: a wider load over it would wait for the store to retire.
+    template <int Ch>
+    static void dot(const float* c, int n, const float* wa, const float* wb, float& ya, float& yb) {
+        using V4 = float __attribute__((vector_size(16)));
+        V4 acc = {};
+        if (n > 0) {
+            const V4 p = {c[0] * wa[0], Ch == 2 ? c[0] * wb[0] : 0.0f, 0.0f, 0.0f};
+            acc += p;
         }
-        sa = accA;
-        sb = accB;
+        int k = 1;
+        for (; k + 4 <= n; k += 4) {
+            V4 cv, va;
+            std::memcpy(&cv, c + k, sizeof(V4));
+            std::memcpy(&va, wa + k, sizeof(V4));
+            const V4 pa = cv * va;
+            if constexpr (Ch == 2) {
+                V4 vb;
+                std::memcpy(&vb, wb + k, sizeof(V4));
+                const V4 pb = cv * vb;
+                const V4 lo = __builtin_shufflevector(pa, pb, 0, 4, 1, 5);
+                const V4 hi = __builtin_shufflevector(pa, pb, 2, 6, 3, 7);
+                acc += lo;
+                acc += __builtin_shufflevector(lo, lo, 2, 3, 2, 3);
+                acc += hi;
+                acc += __builtin_shufflevector(hi, hi, 2, 3, 2, 3);
+            } else {
+                acc += pa;
+                acc += __builtin_shufflevector(pa, pa, 1, 1, 1, 1);
+                acc += __builtin_shufflevector(pa, pa, 2, 2, 2, 2);
+                acc += __builtin_shufflevector(pa, pa, 3, 3, 3, 3);
+            }
+        }
+        float sa = acc[0];
+        float sb = acc[1];
+        for (; k < n; ++k) {
+            sa += c[k] * wa[k];
+            if constexpr (Ch == 2) sb += c[k] * wb[k];
+        }
+        ya = sa;
+        if constexpr (Ch == 2) yb = sb;
     }
 
-    // Phase p of channel ch sums coef[i·F + p]·hist[i] from i = 0 upwards; the
-    // F·Ch sums run side by side over contiguous coefficients, for F = 4 and 8
-    // one per vector lane (each lane's adds are those of the scalar sum, in
-    // order; for F = 2 the compiler's own vector code does better).
+    // Phase p of channel ch sums coef[i·F + p]·h[ch][i] from i = 0 upwards; the
+    // F·Ch sums run side by side over contiguous coefficients, one per vector
+    // lane (for F = 2 in the low two lanes); each lane's adds are those of the
+    // scalar sum, in order.
     // Kept out of line: inlined into a caller that passes a 2-sample buffer,
     // the factor-8 branch would draw false out-of-bounds warnings; the call is
     // cheap next to the sums.
     template <int F, int Ch>
-    [[gnu::noinline]] void upPhases(const std::array<float, T + 1>* const* h, float* const* out) const {
+    [[gnu::noinline]] void upPhases(const float* const* h, float* const* out) const {
+        static_assert(F == 2 || F % 4 == 0, "paired kernels exist for 2, 4 and 8 only");
         using V4 = float __attribute__((vector_size(16)));
+        constexpr int Q = F < 4 ? 1 : F / 4;
+        constexpr int Lanes = F < 4 ? F : 4;
         const float* c = coef.data();
-        if constexpr (F % 4 == 0) {
-            constexpr int Q = F / 4;
-            V4 acc[Ch][Q] = {};
-            for (int i = 0; i <= T; ++i, c += F) {
-                V4 cv[Q];
+        V4 acc[Ch][Q] = {};
+        for (int i = 0; i <= T; ++i, c += F) {
+            V4 cv[Q];
+            if constexpr (F == 2) cv[0] = V4{c[0], c[1], 0.0f, 0.0f};
+            else
                 for (int q = 0; q < Q; ++q) std::memcpy(&cv[q], c + 4 * q, sizeof(V4));
-                for (int ch = 0; ch < Ch; ++ch) {
-                    const float x = (*h[ch])[static_cast<std::size_t>(i)];
-                    const V4 hv = {x, x, x, x};
-                    for (int q = 0; q < Q; ++q) acc[ch][q] += cv[q] * hv;
-                }
+            for (int ch = 0; ch < Ch; ++ch) {
+                const float x = h[ch][i];
+                const V4 hv = {x, x, x, x};
+                for (int q = 0; q < Q; ++q) acc[ch][q] += cv[q] * hv;
             }
-            for (int ch = 0; ch < Ch; ++ch)
-                for (int q = 0; q < Q; ++q) {
-                    const V4 r = static_cast<float>(F) * acc[ch][q];
-                    std::memcpy(out[ch] + 4 * q, &r, sizeof(V4));
-                }
-        } else {
-            float sum[Ch][F] = {};
-            for (int i = 0; i <= T; ++i, c += F) {
-                for (int ch = 0; ch < Ch; ++ch) {
-                    const float x = (*h[ch])[static_cast<std::size_t>(i)];
-                    for (int p = 0; p < F; ++p) sum[ch][p] += c[p] * x;
-                }
-            }
-            for (int ch = 0; ch < Ch; ++ch)
-                for (int p = 0; p < F; ++p) out[ch][p] = static_cast<float>(F) * sum[ch][p];
         }
+        for (int ch = 0; ch < Ch; ++ch)
+            for (int q = 0; q < Q; ++q) {
+                const V4 r = static_cast<float>(F) * acc[ch][q];
+                std::memcpy(out[ch] + 4 * q, &r, Lanes * sizeof(float));
+            }
     }
 
 public:
     int factor = 0;
     int taps = 0;                   // N = factor·T + 1
     std::vector<float> coef;        // N taps, then factor−1 zeros
-    std::array<float, T + 1> hist{};  // base-rate input, newest first
-    std::vector<float> ring;        // high-rate input of down(), power-of-two size
-    int ringPos = 0;
+    std::array<float, 2 * (T + 1)> hist{};  // base-rate input, mirrored; newest at histPos
+    int histPos = 0;
+    std::vector<float> ring;  // high-rate input of down(), mirrored; period ringMask + 1, a power of two
+    int ringPos = 0;          // where the next sample goes; its older neighbours follow it
     int ringMask = 0;
 };
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <numbers>
 #include <numeric>
+#include <vector>
 
 #include "tests/core/engine/dsp/sine_fit.h"
 #include "tests/support/alloc_counter.h"
@@ -83,12 +86,12 @@ TEST(FirOversampler, DesignSizesAndRedesign) {
     EXPECT_EQ(big.taps, 193);
     EXPECT_EQ(big.coef.size(), 194u);
     EXPECT_EQ(big.coef.back(), 0.0f);
-    EXPECT_EQ(big.ring.size(), 256u);
-    EXPECT_EQ(big.ringMask, 255);
+    EXPECT_EQ(big.ringMask, 255);  // period: the smallest power of two >= factor + taps
+    EXPECT_EQ(big.ring.size(), 512u);  // two periods, mirrored
 
     struct Case {
         int factor, taps;
-        std::size_t ring;
+        std::size_t period;
     };
     Os32 o;
     float high[8];
@@ -100,7 +103,8 @@ TEST(FirOversampler, DesignSizesAndRedesign) {
         o.design(c.factor);
         EXPECT_EQ(o.factor, c.factor);
         EXPECT_EQ(o.taps, c.taps);
-        EXPECT_EQ(o.ring.size(), c.ring);
+        EXPECT_EQ(o.ringMask + 1, static_cast<int>(c.period));
+        EXPECT_EQ(o.ring.size(), 2 * c.period);
         EXPECT_EQ(o.ringPos, 0);
         // Histories are silent after a redesign.
         o.up(0.0f, high);
@@ -155,6 +159,56 @@ TEST(FirOversampler, FactorBelowOneIsInert) {
     o.up(1.0f, high);
     EXPECT_EQ(high[0], 7.0f);
     EXPECT_EQ(o.down(high), 0.0f);
+}
+
+// Every output is the plain single-precision sum in its fixed order: phase p of
+// up() is factor·Σ coef[i·factor + p]·x[n − i] from i = 0 upwards, down() is
+// Σ coef[k]·y[m − k] from k = 0 upwards, y[m] the first high-rate sample of the
+// call. The run crosses both histories' wrap-arounds several times, and midway
+// the memory is cleared by hand as modules do between runs (the write
+// positions stay where they are), which must act as silence.
+template <class O>
+void checkDirectSums(int factor) {
+    SCOPED_TRACE(::testing::Message() << "T=" << O::kTapsPerPhase << " factor=" << factor);
+    O o;
+    o.design(factor);
+    const int frames = 5 * (o.ringMask + 1) / factor + 3 * (O::kTapsPerPhase + 1) + 5;
+    const int clearAt = frames / 2 + 3;
+    std::vector<float> x;  // base-rate input so far, oldest first
+    std::vector<float> y;  // high-rate input of down() so far, oldest first
+    std::uint32_t seed = 12345u;
+    float high[8];
+    for (int n = 0; n < frames; ++n) {
+        if (n == clearAt) {
+            o.hist.fill(0.0f);
+            std::fill(o.ring.begin(), o.ring.end(), 0.0f);
+            o.ringPos = 0;
+            std::fill(x.begin(), x.end(), 0.0f);
+            std::fill(y.begin(), y.end(), 0.0f);
+        }
+        seed = seed * 1664525u + 1013904223u;
+        x.push_back(static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
+        o.up(x.back(), high);
+        for (int p = 0; p < factor; ++p) {
+            float sum = 0.0f;
+            for (int i = 0; i <= O::kTapsPerPhase && i <= n; ++i)
+                sum += o.coef[static_cast<std::size_t>(i * factor + p)] * x[static_cast<std::size_t>(n - i)];
+            ASSERT_EQ(high[p], static_cast<float>(factor) * sum) << n << " phase " << p;
+            high[p] = std::tanh(2.0f * high[p]);
+            y.push_back(high[p]);
+        }
+        const int m = n * factor;
+        float sum = 0.0f;
+        for (int k = 0; k < o.taps && k <= m; ++k)
+            sum += o.coef[static_cast<std::size_t>(k)] * y[static_cast<std::size_t>(m - k)];
+        ASSERT_EQ(o.down(high), sum) << n;
+    }
+}
+
+TEST(FirOversampler, OutputsAreTheDirectSumsAcrossWrapsAndClears) {
+    checkDirectSums<Os96>(2);
+    for (int factor : {2, 3, 4, 8}) checkDirectSums<Os32>(factor);
+    checkDirectSums<Os32Clip>(8);
 }
 
 // The paired calls must give bit for bit what one call per channel gives,
