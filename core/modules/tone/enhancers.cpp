@@ -64,8 +64,10 @@ void Air::run(const float* const* in, float* const* out, unsigned channels, unsi
     const Co shelf = design(BT::HighShelf, freq, 0.6f, 10.0f * a, sampleRate);
     const Co band = design(BT::HighPass, 0.6f * freq, 0.7f, 0.0f, sampleRate);
     const float amount = 2.0f * a * s;
-    // h - tanh(3h)/3: about 3h^3 for small h, odd harmonics of the band.
-    const auto harmonics = [amount](Float4 y, Float4 h) { return y + amount * (h - block::tanh4(3.0f * h) / 3.0f); };
+    // h - tanh(3h)/3: about 3h^3 for small h, odd harmonics of the band;
+    // t = tanh(3h).
+    const auto withHarmonics = [amount](Float4 y, Float4 h, Float4 t) { return y + amount * (h - t / 3.0f); };
+    const auto harmonics = [&](Float4 y, Float4 h) { return withHarmonics(y, h, block::tanh4(3.0f * h)); };
 
     // Lanes: shelf left, shelf right, band left, band right (mono: the right
     // lanes run on the left input and are not kept).
@@ -75,8 +77,11 @@ void Air::run(const float* const* in, float* const* out, unsigned channels, unsi
     sec.s2 = Float4{shelf_[0].s2, shelf_[1].s2, band_[0].s2, band_[1].s2};
     const float* inL = in[0];
     const float* inR = stereo ? in[1] : in[0];
-    unsigned i = 0;
-    for (; i + 4 <= frames; i += 4) {
+    // Runs the sections over frames i..i+3: y[0], h[0] left, y[1], h[1] right.
+    struct Group {
+        Float4 y[2], h[2];
+    };
+    const auto sections = [&](unsigned i) {
         const Float4 l = block::load4(inL + i);
         const Float4 r = block::load4(inR + i);
         const Float4 lr01 = __builtin_shufflevector(l, r, 0, 4, 1, 5);
@@ -90,11 +95,42 @@ void Air::run(const float* const* in, float* const* out, unsigned channels, unsi
         const Float4 lo23 = __builtin_shufflevector(y2, y3, 0, 4, 1, 5);
         const Float4 hi01 = __builtin_shufflevector(y0, y1, 2, 6, 3, 7);
         const Float4 hi23 = __builtin_shufflevector(y2, y3, 2, 6, 3, 7);
-        block::store4(out[0] + i, harmonics(__builtin_shufflevector(lo01, lo23, 0, 1, 4, 5),
-                                            __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5)));
-        if (stereo)
-            block::store4(out[1] + i, harmonics(__builtin_shufflevector(lo01, lo23, 2, 3, 6, 7),
-                                                __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7)));
+        return Group{
+            {__builtin_shufflevector(lo01, lo23, 0, 1, 4, 5), __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7)},
+            {__builtin_shufflevector(hi01, hi23, 0, 1, 4, 5), __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7)}};
+    };
+    unsigned i = 0;
+    // kGroups groups of four frames at a time: the tanh chains of all groups
+    // (and channels) in one call, so that they overlap.
+    constexpr unsigned kGroups = 2;
+    for (; i + 4 * kGroups <= frames; i += 4 * kGroups) {
+        Group g[kGroups];
+        for (unsigned j = 0; j < kGroups; ++j) g[j] = sections(i + 4 * j);
+        if (stereo) {
+            Float4 t[2 * kGroups];
+            for (unsigned j = 0; j < kGroups; ++j) {
+                t[2 * j] = 3.0f * g[j].h[0];
+                t[2 * j + 1] = 3.0f * g[j].h[1];
+            }
+            block::tanh4xN(t);
+            for (unsigned j = 0; j < kGroups; ++j) {
+                block::store4(out[0] + i + 4 * j, withHarmonics(g[j].y[0], g[j].h[0], t[2 * j]));
+                block::store4(out[1] + i + 4 * j, withHarmonics(g[j].y[1], g[j].h[1], t[2 * j + 1]));
+            }
+        } else {
+            Float4 t[kGroups];
+            for (unsigned j = 0; j < kGroups; ++j) t[j] = 3.0f * g[j].h[0];
+            block::tanh4xN(t);
+            for (unsigned j = 0; j < kGroups; ++j)
+                block::store4(out[0] + i + 4 * j, withHarmonics(g[j].y[0], g[j].h[0], t[j]));
+        }
+    }
+    for (; i + 4 <= frames; i += 4) {
+        const Group g = sections(i);
+        Float4 t[2] = {3.0f * g.h[0], 3.0f * g.h[1]};
+        block::tanh4xN(t);
+        block::store4(out[0] + i, withHarmonics(g.y[0], g.h[0], t[0]));
+        if (stereo) block::store4(out[1] + i, withHarmonics(g.y[1], g.h[1], t[1]));
     }
     for (; i < frames; ++i) {
         const Float4 y = sec(Float4{inL[i], inR[i], inL[i], inR[i]});

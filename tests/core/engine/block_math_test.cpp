@@ -130,4 +130,45 @@ TEST(BlockTanh, MatchesStdTanhWithinItsRounding) {
     EXPECT_TRUE(std::signbit(special[3]));
 }
 
+TEST(BlockTanh, InterleavedFormMatchesOneGroupAtATimeBitForBit) {
+    // Edges of each path: signed zeros, denormals, the series/exponential
+    // switch at 1/16, the cap at 20, overflow-sized values, inf and NaN.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f,
+                            -0.0f,
+                            std::numeric_limits<float>::denorm_min(),
+                            -std::numeric_limits<float>::denorm_min(),
+                            std::nextafter(std::numeric_limits<float>::min(), 0.0f),
+                            std::numeric_limits<float>::min(),
+                            1e-20f,
+                            std::nextafter(0.0625f, 0.0f),
+                            0.0625f,
+                            -std::nextafter(0.0625f, 1.0f),
+                            0.5f,
+                            -0.9f,
+                            3.3f,
+                            std::nextafter(20.0f, 0.0f),
+                            20.0f,
+                            -20.5f,
+                            1e30f,
+                            -std::numeric_limits<float>::max(),
+                            inf,
+                            -inf,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::quiet_NaN(),
+                            0.3f,
+                            -7.0f};
+    constexpr int kGroups = sizeof values / sizeof values[0] / 4;
+    static_assert(kGroups * 4 == sizeof values / sizeof values[0]);
+    Float4 groups[kGroups];
+    for (int j = 0; j < kGroups; ++j) groups[j] = load4(values + 4 * j);
+    Float4 together[kGroups];
+    std::copy(std::begin(groups), std::end(groups), together);
+    tanh4xN(together);
+    for (int j = 0; j < kGroups; ++j) {
+        const Float4 alone = tanh4(groups[j]);
+        EXPECT_EQ(std::memcmp(&alone, &together[j], sizeof alone), 0) << "group " << j;
+    }
+}
+
 }  // namespace
