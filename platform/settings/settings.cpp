@@ -94,9 +94,9 @@ void Settings::setArguments(int argc, const char* const* argv) {
     }
 }
 
-std::optional<std::string> Settings::value(std::string_view key) const {
+std::optional<std::string> Settings::value(std::string_view key, Scope scope) const {
     if (const auto it = overrides_.find(key); it != overrides_.end()) return it->second;
-    if (key.empty()) return std::nullopt;
+    if (key.empty() || scope == Scope::CommandLine) return std::nullopt;
     const QVariant stored = store_->value(storeKey(key));
     if (!stored.isValid()) return std::nullopt;
     // A hand-edited INI value with unquoted commas reads back as a list.
@@ -104,22 +104,24 @@ std::optional<std::string> Settings::value(std::string_view key) const {
     return stored.toString().toStdString();
 }
 
-bool Settings::has(std::string_view key) const { return value(key).has_value(); }
+bool Settings::has(std::string_view key, Scope scope) const { return value(key, scope).has_value(); }
 
-std::string Settings::text(std::string_view key) const { return value(key).value_or(std::string()); }
+std::string Settings::text(std::string_view key, Scope scope) const {
+    return value(key, scope).value_or(std::string());
+}
 
-bool Settings::flag(std::string_view key, bool fallback) const {
-    const auto v = value(key);
+bool Settings::flag(std::string_view key, bool fallback, Scope scope) const {
+    const auto v = value(key, scope);
     return v ? flagFromText(*v) : fallback;
 }
 
-long long Settings::integer(std::string_view key, long long fallback) const {
-    const auto v = value(key);
+long long Settings::integer(std::string_view key, long long fallback, Scope scope) const {
+    const auto v = value(key, scope);
     return v ? integerFromText(*v) : fallback;
 }
 
-double Settings::number(std::string_view key, double fallback) const {
-    const auto v = value(key);
+double Settings::number(std::string_view key, double fallback, Scope scope) const {
+    const auto v = value(key, scope);
     return v ? numberFromText(*v) : fallback;
 }
 

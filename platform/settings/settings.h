@@ -21,6 +21,11 @@ namespace zul {
 
 class Settings {
 public:
+    // Where a read looks: the command line, then the store; or the command
+    // line alone, for keys that only one run may set (a value left in the
+    // store must never act at a later launch).
+    enum class Scope { All, CommandLine };
+
     // The application's settings: "KORVANDE/designer.conf" in the user's
     // configuration folder ($XDG_CONFIG_HOME, else ~/.config).
     static Settings& standard();
@@ -37,22 +42,22 @@ public:
     void setArguments(int argc, const char* const* argv);
 
     // The key has a value, from the command line or the store.
-    bool has(std::string_view key) const;
+    bool has(std::string_view key, Scope scope = Scope::All) const;
 
     // The value's text; "" when absent.
-    std::string text(std::string_view key) const;
+    std::string text(std::string_view key, Scope scope = Scope::All) const;
 
     // True for text starting with Y, y, T or t, or with a number whose first
     // significant digit is 1-9 ("YES", "true", "1", "-2"); `fallback` when absent.
-    bool flag(std::string_view key, bool fallback = false) const;
+    bool flag(std::string_view key, bool fallback = false, Scope scope = Scope::All) const;
 
     // The leading integer of the text ("12px" -> 12, "2.7" -> 2), saturated;
     // 0 when the text starts with no number; `fallback` when absent.
-    long long integer(std::string_view key, long long fallback = 0) const;
+    long long integer(std::string_view key, long long fallback = 0, Scope scope = Scope::All) const;
 
     // The leading decimal number of the text; 0 when it starts with no finite
     // number; `fallback` when absent.
-    double number(std::string_view key, double fallback = 0.0) const;
+    double number(std::string_view key, double fallback = 0.0, Scope scope = Scope::All) const;
 
     // Store a value ("true"/"false", shortest round-trip decimal, the text) and
     // write the store to disk. An empty key is ignored.
@@ -64,7 +69,7 @@ public:
     void remove(std::string_view key);
 
 private:
-    std::optional<std::string> value(std::string_view key) const;  // command line first
+    std::optional<std::string> value(std::string_view key, Scope scope) const;  // command line first
     void store(std::string_view key, std::string_view text);
 
     std::unique_ptr<QSettings> store_;

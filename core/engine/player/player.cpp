@@ -27,11 +27,17 @@ Player::~Player() { unit.close(); }
 bool Player::open() {
     const bool opened = unit.open(&Player::render, this);
     sampleRate = unit.sampleRate();  // the device's rate once read, even when opening then fails
-    if (!opened) return false;
-    // The device calls render only after start, so the loops are in place first.
+    // The loops are made with or without a device, so a machine without sound
+    // shows the same sources. The device calls render only after start, so
+    // they are in place first.
+    makeLoops();
+    return opened && unit.start();
+}
+
+void Player::makeLoops() {
+    if (!loops.empty()) return;
     loops = makeStoredLoops(sampleRate, sampleResource());
     current.exchange(loops.empty() ? nullptr : &loops.front());
-    return unit.start();
 }
 
 int Player::render(void* context, float* const* channels, int channelCount, std::uint32_t frames) {

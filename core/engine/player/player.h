@@ -35,12 +35,16 @@ struct Player {
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    // Opens and starts the default output at its stream rate, after filling
-    // `loops` (the stored sample, else the four demo loops) and making the
-    // first one current; `playing` stays false. False when there is no output
-    // device or it cannot be opened (no loops are made then) or started. The
+    // Fills `loops` (the stored sample, else the four demo loops), makes the
+    // first one current, then opens and starts the default output at its
+    // stream rate; `playing` stays false. False when there is no output device
+    // or it cannot be opened or started; the loops are made all the same. The
     // player stays safe to use either way. Called once, after construction.
     bool open();
+    // Fills `loops` for sampleRate and makes the first current, without
+    // opening any output (open does this itself). Once: does nothing when
+    // the loops exist. Not while a render may run.
+    void makeLoops();
 
     // The output's render callback; `context` is the player. Fills channels[0]
     // (L) and channels[1] (R, or L again on a mono output) with `frames`

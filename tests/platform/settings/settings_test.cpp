@@ -165,6 +165,26 @@ TEST_F(SettingsTest, ArgumentsArePairedKeyThenValue) {
     EXPECT_FALSE(settings.has("zulInspY"));
 }
 
+// Keys only one run may set are read from its command line alone: a value
+// left in the store never acts at a later launch.
+TEST_F(SettingsTest, CommandLineScopeIgnoresTheStore) {
+    Settings settings(file());
+    settings.setText("zulClashAnswer", "overwrite");
+    settings.setNumber("zulRecipe", 4);
+    settings.setFlag("zulExport", true);
+    constexpr auto argsOnly = Settings::Scope::CommandLine;
+    EXPECT_FALSE(settings.has("zulClashAnswer", argsOnly));
+    EXPECT_EQ(settings.text("zulClashAnswer", argsOnly), "");
+    EXPECT_EQ(settings.integer("zulRecipe", -1, argsOnly), -1);
+    EXPECT_FALSE(settings.flag("zulExport", false, argsOnly));
+    EXPECT_EQ(settings.number("zulRecipe", 0.5, argsOnly), 0.5);
+
+    arguments(settings, {"-zulRecipe", "7", "-zulExport", "NO"});
+    EXPECT_EQ(settings.integer("zulRecipe", -1, argsOnly), 7);
+    EXPECT_FALSE(settings.flag("zulExport", true, argsOnly));
+    EXPECT_TRUE(settings.has("zulClashAnswer"));  // the ordinary scope still reads the store
+}
+
 TEST_F(SettingsTest, EmptyKeysAreNeverStored) {
     Settings settings(file());
     settings.setText("keep", "1");

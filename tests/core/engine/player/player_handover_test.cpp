@@ -170,27 +170,26 @@ TEST(PlayerHandOver, ThousandEnginesUnderContinuousRendering) {
     EXPECT_EQ(census.offMainThread.load(), 0);
 }
 
-// A build machine usually has no output device: opening then fails, makes no
-// loops and leaves a silent player that is safe to use. Where a device
-// exists, the stored loops are made and the first is current, with play off.
-TEST(PlayerOpen, OpensTheDefaultOutputOrFailsCleanly) {
+// A build machine usually has no output device: opening then fails but the
+// stored loops are made all the same, the first current, with play off, so the
+// designer shows the same sources with or without sound. Rendering by hand
+// still plays them.
+TEST(PlayerOpen, MakesTheLoopsWithOrWithoutAnOutput) {
     EngineCensus census;
     Player player;
     const bool opened = player.open();
     EXPECT_GT(player.sampleRate, 8000.0);
     EXPECT_FALSE(player.playing.load());
     EXPECT_EQ(player.position.load(), 0u);
+    ASSERT_FALSE(player.loops.empty());
+    EXPECT_EQ(player.current.load(), &player.loops.front());
+    EXPECT_TRUE(player.loops.front().name == "KORVANDE SAMPLE" || player.loops.front().name == "FULL MIX");
     if (!opened) {
-        EXPECT_TRUE(player.loops.empty());
-        EXPECT_EQ(player.current.load(), nullptr);
+        const test::Block silent = renderBlock(player, 32);
+        EXPECT_EQ(silent.left, std::vector<float>(32, 0.0f));
         player.playing.exchange(true);
-        const test::Block out = renderBlock(player, 32);
-        EXPECT_EQ(out.left, std::vector<float>(32, 0.0f));
-        EXPECT_EQ(out.right, std::vector<float>(32, 0.0f));
-    } else {
-        ASSERT_FALSE(player.loops.empty());
-        EXPECT_EQ(player.current.load(), &player.loops.front());
-        EXPECT_TRUE(player.loops.front().name == "KORVANDE SAMPLE" || player.loops.front().name == "FULL MIX");
+        const test::Block out = renderBlock(player, 4096);
+        EXPECT_NE(out.left, std::vector<float>(4096, 0.0f));
     }
     player.setUserLoop(rampLoop(2048, "take.wav"));
     player.setEngine(census.make());

@@ -1,0 +1,377 @@
+#pragma once
+// The designer's one controller. It owns the design document, the undo and
+// redo snapshots, the preview player, the live engine and its panel host, the
+// main window with every view in it, and the timers. Every change of the
+// design goes through change() (the edit funnel); commands that replace the
+// whole design push a forced undo point, replace it, rebuild the engine and
+// refresh everything. Main thread only, but for the export build, which runs
+// on a worker thread and posts its result back.
+//
+// Source files by concern:
+//   designer/app: controller_startup.cpp (start-up, files, timers), controller_edit.cpp
+//     (edit funnel, undo, autosave, refresh), controller_engine.cpp (engine, presets,
+//     transport), controller_menu.cpp (menus), controller_window.cpp (window and panel
+//     wiring), controller_layout.cpp (layout and zoom), top_bar.cpp, controller_chain.cpp
+//     (chain and document commands), and the later views, start screens, pictures,
+//     previews, export and automation in files of their own;
+//   designer/arrange: arrange tools and the element library;
+//   designer/inspector: the inspector.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/document/design.h"
+#include "designer/app/services.h"
+#include "platform/gfx/geometry.h"
+#include "platform/gfx/image.h"
+
+class QAction;
+class QKeyEvent;
+class QKeySequence;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QMenu;
+class QScrollArea;
+class QTimer;
+class QWidget;
+class EngineHost;
+class ZULAction;
+class ZULChainView;
+class ZULDrawView;
+class ZULFlipView;
+class ZULPaletteView;
+class ZULPassView;
+class ZULRootView;
+class ZULRuler;
+class ZULSegmented;
+class ZULPanelView_QQZULUIDQQ000000;
+
+namespace zul {
+class Engine;
+class Settings;
+}  // namespace zul
+namespace zul::gfx {
+class Context;
+}
+namespace app {
+struct Player;
+}
+
+class ZULController : public QObject {
+public:
+    using Json = zul::Json;
+    using Panel = ZULPanelView_QQZULUIDQQ000000;
+
+    // The whole start-up: player, window, first design, engine, views, the
+    // format chooser, the interface timer and the automation run.
+    explicit ZULController(app::Services services = {});
+    ~ZULController() override;
+    ZULController(const ZULController&) = delete;
+    ZULController& operator=(const ZULController&) = delete;
+
+    // --- properties -------------------------------------------------------------------
+
+    const Json& design() const { return *_design; }
+    const std::shared_ptr<Json>& designPtr() const { return _design; }
+    QMainWindow* window() const { return _window; }
+    const std::optional<std::filesystem::path>& docURL() const { return _docURL; }
+    const Json& picked() const { return _picked; }
+    const Json& selection() const { return _selection; }
+    int selected() const { return _selected; }
+    int inspectorTab() const { return _inspectorTab; }
+    bool dirty() const { return _dirty; }
+    const app::Services& services() const { return _services; }
+    zul::Settings& settings() const { return *_services.settings; }
+    app::Dialogs& dialogs() const { return *_services.dialogs; }
+    const std::shared_ptr<zul::Engine>& engine() const { return _engine; }
+    const std::shared_ptr<EngineHost>& host() const { return _host; }
+    app::Player& player() const { return *_player; }
+    Panel* panel() const { return _panel; }
+    // Whether this run is unattended (any of the keys that pick the test autosave).
+    bool unattended() const;
+
+    // --- start-up, files and timers ---------------------------------------------------
+
+    // The autosave file in the application's folder (created when missing):
+    // "automation-test.zul" during an unattended run, else "autosave.zul".
+    std::filesystem::path autosaveURL() const;
+    // Its one-generation backup, made at start-up.
+    std::filesystem::path autosaveBackupURL() const;
+    // The interface tick, every 0.05 s.
+    void tick();
+    // The live gain-reduction reading of an engine (usable) slot; 0 when none.
+    float slotGR(int slot) const;
+    // Harvests the live values and writes the autosave now (quitting, closing).
+    void saveOnQuit();
+    // The main window's close: writes the autosave and quits.
+    bool windowShouldClose();
+
+    // --- edit funnel, undo and autosave -----------------------------------------------
+
+    using Edit = std::function<void(Json& design)>;
+    // Runs one edit of the design: harvest, undo point, the edit, forced
+    // device values, dirty, engine rebuild when asked or needed, panel,
+    // chain, layout, inspector when asked, autosave in 1 s.
+    void change(const Edit& edit, bool rebuild, bool inspector);
+    // Copies the engine's live values into the design.
+    void harvest();
+    // Records an undo point; edits less than 0.35 s apart merge unless forced.
+    void pushUndo(bool force);
+    // Forgets when the last undo point was pushed, so the next edit is never merged.
+    void resetUndoTimer() { _undoLast.reset(); }
+    void undo();
+    void redo();
+    bool canUndo() const { return !_undo.empty(); }
+    bool canRedo() const { return !_redo.empty(); }
+    std::size_t undoCount() const { return _undo.size(); }
+    std::size_t redoCount() const { return _redo.size(); }
+    // (Re)starts the one-shot autosave, 1.0 s from now.
+    void scheduleAutosave();
+    bool autosavePending() const;
+    // Writes the autosave at once (what the pending timer does when it fires).
+    void writeAutosave();
+    void refreshPanel();
+    void refreshAll();
+    // Replaces the whole design with a deep copy of `next` (forced undo point
+    // first); clears the selection and rebuilds the engine and every view.
+    void replaceDesign(const Json& next);
+
+    // --- engine, presets and transport ------------------------------------------------
+
+    void rebuildEngine();
+    void recallPreset(int row);
+    // Stores the live values as a new preset; false for an empty name or "Default".
+    bool savePreset(const std::string& name);
+    // Sets one parameter of a slot (a position in "slots") back to its default.
+    void resetParamSlot(int slot, const std::string& name);
+    void togglePlay();
+    void toggleBypass();
+    void sourceMenu(zul::gfx::Rect buttonRect);
+    // Plays loop i of the player's built-in loops from its start.
+    void chooseLoop(std::size_t i);
+    void loadAudio();
+    // The name of the loop playing; empty without one.
+    std::string currentLoopName() const;
+
+    // --- menus (controller_menu.cpp) ---------------------------------------------------
+
+    void buildMenu();
+    // Enables Undo and Redo exactly when their stacks hold a snapshot.
+    void updateUndoActions();
+    // Runs the enabled menu item whose shortcut is `keys`; false when none.
+    bool performKeyEquivalent(const QKeySequence& keys);
+    void exportMenu();
+    void templatesMenu();
+
+    // --- window and panel wiring (controller_window.cpp) --------------------------------
+
+    void buildWindow();
+    // The root view's key handler: space plays, Delete removes the selected module.
+    bool handleKey(QKeyEvent* event);
+
+    // --- layout and zoom (controller_layout.cpp) ---------------------------------------
+
+    void layoutViews();
+    void fitPreview();
+    void zoomBy(double factor, zul::gfx::Point at);
+    void zoomStep(double factor);
+    void zoomInMenu();
+    void zoomOutMenu();
+    void zoomActualMenu();
+    void zoomFitMenu();
+    void updateZoomLabel();
+    void centerPreview();
+    double zoom() const { return _zoom; }
+    void setZoom(double zoom) { _zoom = zoom; }
+
+    // --- top bar (top_bar.cpp) -----------------------------------------------------------
+
+    struct TopBtn {
+        zul::gfx::Rect rect;
+        int type = 0;  // 1 templates, 2 formats, 3 open, 4 save, 5 play, 6 source, 7 A/B, 8 export,
+                       // 9 arrange, 10 preview, 11 hints
+    };
+    void drawTop(zul::gfx::Rect bounds);
+    void topClick(zul::gfx::Point p);
+    const std::vector<TopBtn>& topButtons() const { return _topBtns; }
+
+    // --- chain and document commands (controller_chain.cpp) ----------------------------
+
+    void filterPalette(const std::string& text);
+    // Inserts a new module at a position of "slots" (-1 or past the end appends);
+    // false when the chain is full (a beep, nothing changes).
+    bool addModule(const std::string& key, int index);
+    void moveSlot(int from, int to);
+    void removeSlot(int index);
+    // Powers a usable slot's module on or off (not an edit: no undo point).
+    void toggleSlot(int usableSlot);
+    // Selects a position in "slots", -1 IN, -2 OUT, -1000 nothing.
+    void select(int index);
+    void applyGridPrefs();
+    void openDoc();
+    // Opens a design file; false (with the alert) when it is none.
+    bool openFile(const std::filesystem::path& file);
+    void saveDoc(bool ask);
+    // Writes the design to a file; false (alert, line on standard error) on failure.
+    bool saveTo(const std::filesystem::path& file);
+    void tabChanged(int segment);
+    // Shows inspector page `tab` (0 EDIT, 2 PRESETS, 3 EXPORT) and its segment.
+    void showInspectorPage(int tab);
+    // An action object for a control built in code, kept until the inspector is rebuilt.
+    ZULAction* act(std::function<void(QObject* sender)> block);
+
+    // --- palette, chain strip, rulers, guide, close-up (designer views) ----------------
+
+    void rulerGuide(int type, double pos, bool done);
+    void updateRulers();
+    void updateGuide();
+    void updateHint();
+    void liftSlot(int rawSlot);
+    void snapLift();
+    void closeLift();
+
+    // --- start screens, pictures, previews ----------------------------------------------
+
+    void showRecipes(bool show);
+    void loadRecipe(int index);
+    void surprise();
+    void showFormats();
+    void newStrip(int units);
+    void setImagePos(int code, const std::string& field, const Json& value, double dx, double dy);
+    void keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance);
+    void applyPicture(const std::string& action, const Json& targets);
+    void showModulePreview(const std::string& key);
+    std::string openModulePreviewKey() const;
+    void closeModulePreview();
+    void showPluginPreview();
+    void fitPluginPreview();
+    bool pluginPreviewVisible() const;
+
+    // --- export and automation ------------------------------------------------------------
+
+    void doExport(bool install, const std::optional<std::filesystem::path>& overwrite = std::nullopt);
+    void automation();
+    void pressInspectorButton(const std::string& title, int times, int index = 0);
+    void fireInspectorControl(int n);
+    bool exporting() const { return _exporting; }
+    const std::string& exportLog() const { return _exportLog; }
+
+    // --- arrange tools and element library (designer/arrange) --------------------------
+
+    void setArrange(bool on);
+    void pickElement(const Json& pick);
+    std::string pickName(const Json& pick) const;
+    bool isVisible(const Json& pick) const;
+    void setVisible(const Json& pick, bool on);
+    void rename(const std::string& path, const std::string& text);
+    void setBrand(const std::string& text);
+    Json arrFor(int slot, const std::string& key) const;
+    void setArr(int slot, const std::string& key, const std::string& field, const std::string& text, double mul);
+    void arrange(int slot, const std::string& key, const Json& value);
+    void applyDeltas(const Json& deltas);
+    void presetSize(double scale, const Json& picks);
+    int sizePresetOf(const Json& pick) const;
+    void alignSelection(const std::string& op);
+    void makeRoomFor(const Json& picks);
+    int fixOverlaps(bool apply);
+    void centerInContainer(bool horizontal);
+    void autoLayout(const std::string& style, Json& design);
+    std::optional<zul::gfx::Image> previewOf(const Json& design, zul::gfx::Size maxSize);
+    void applyElement(const std::string& category, const std::string& name, const Json& target);
+    void setPlateColor(int color, int slot, bool all);
+    void setArrTab(int tab);
+    std::string elementTargetText() const;
+    double buildElementLibraryAt(double y, double x, double width);
+
+    // --- inspector (designer/inspector) -------------------------------------------------
+
+    void buildInspector();
+
+    // --- views and state (read by the views and the tests) -----------------------------
+
+    app::Services _services;
+
+    // Module preview window.
+    std::shared_ptr<EngineHost> _modPreviewHost;
+    std::shared_ptr<zul::Engine> _modPreviewEngine;
+    QPointer<QWidget> _modPreviewWin;
+    std::string _modPreviewKey;
+    int _arrTab = 0;  // ARRANGE sub-page: 0 element library, 1 selected element
+    QPointer<ZULPassView> _hint;
+    QPointer<ZULPassView> _guide;
+    QPointer<QLabel> _palTitle;
+    QPointer<ZULDrawView> _lift;  // module close-up
+    zul::gfx::Image _liftImg;
+    int _liftSlot = -1;
+    QPointer<QWidget> _pvWin;  // plug-in preview window
+    QPointer<Panel> _pvPanel;
+    ZULRuler* _rulerH = nullptr;
+    ZULRuler* _rulerV = nullptr;
+    QWidget* _rulerCorner = nullptr;
+    QWidget* _zoomBar = nullptr;
+    QLabel* _zoomBarLabel = nullptr;
+    double _fixedGap = -1;  // line-up gap; -1 none
+    Json _masterPick;       // reference pick of the alignment tools; null none
+    std::string _libCat;    // element library category
+    ZULRootView* _root = nullptr;
+    ZULDrawView* _top = nullptr;
+    QScrollArea* _paletteScroll = nullptr;
+    ZULPaletteView* _palette = nullptr;
+    QLineEdit* _search = nullptr;
+    std::unique_ptr<ZULAction> _searchAct;
+    QScrollArea* _chainScroll = nullptr;
+    ZULChainView* _chain = nullptr;
+    QScrollArea* _previewScroll = nullptr;
+    ZULFlipView* _previewDoc = nullptr;
+    Panel* _panel = nullptr;
+    ZULFlipView* _inspector = nullptr;
+    ZULSegmented* _tabs = nullptr;
+    QScrollArea* _inspScroll = nullptr;
+    ZULFlipView* _inspDoc = nullptr;
+    QPointer<ZULDrawView> _overlay;  // start screen: format chooser or template gallery
+    std::vector<std::shared_ptr<ZULAction>> _actions;
+    std::unique_ptr<app::Player> _player;
+    std::shared_ptr<zul::Engine> _engine;
+    std::shared_ptr<EngineHost> _host;
+    std::vector<std::string> _undo;  // snapshots, oldest first
+    std::vector<std::string> _redo;  // most recent last
+    std::size_t _undoBytes = 0;      // bytes held by _undo
+    std::optional<double> _undoLast;  // uptime of the last unforced push; none: the next push snapshots
+    QTimer* _uiTimer = nullptr;
+    QTimer* _autosave = nullptr;
+    std::string _exportLog;
+    bool _exporting = false;
+    bool _dirty = false;
+    double _zoom = 0;  // 0: fit to window
+    QPointer<QLabel> _zoomLabel;
+    std::vector<TopBtn> _topBtns;
+    int _selected = -1000;
+    int _inspectorTab = 0;
+    QMainWindow* _window = nullptr;
+    std::shared_ptr<Json> _design;
+    Json _picked;                   // null: none
+    Json _selection = Json::array();
+    std::optional<std::filesystem::path> _docURL;
+    QAction* _undoAction = nullptr;
+    QAction* _redoAction = nullptr;
+    std::vector<QAction*> _menuActions;  // every item of the main menu, for key equivalents
+
+    // Undo stack limits: 50 snapshots, and the oldest dropped past this many bytes.
+    static constexpr std::size_t kUndoDepth = 50;
+    static constexpr std::size_t kUndoBytes = 256u << 20;
+    // Slots a chain holds at most.
+    static constexpr int kMaxSlots = 12;
+
+private:
+    void startUp();
+    void chooseFirstDesign();
+};

@@ -1,0 +1,182 @@
+// Chain editing (add, move, remove, power, select), the palette filter, the
+// grid preferences, design documents, the inspector's tabs and action objects.
+#include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/document/design_file.h"
+#include "core/document/design_io.h"
+#include "core/document/design_new.h"
+#include "core/document/usable_slots.h"
+#include "core/engine/engine.h"
+#include "core/panel/ZULPanel.h"
+#include "designer/app/ZULController.h"
+#include "designer/app/chain_view.h"
+#include "designer/app/palette_view.h"
+#include "designer/app/segmented.h"
+#include "designer/app/slot_numbers.h"
+#include "designer/app/view_kit.h"
+#include "platform/settings/settings.h"
+
+namespace fs = std::filesystem;
+
+void ZULController::filterPalette(const std::string& text) {
+    _palette->filter = text;
+    layoutViews();
+    _palette->update();
+}
+
+bool ZULController::addModule(const std::string& key, int index) {
+    // Refused before any edit: a key the catalogue does not know, or a full chain.
+    if (!zul::findModuleType(key)) return false;
+    if (static_cast<int>(zul::designSlots(*_design).size()) >= kMaxSlots) {
+        dialogs().beep();
+        return false;
+    }
+    change(
+        [&](Json& d) {
+            std::optional<Json> slot = app::makeSlot(d, key);
+            if (!slot) return;
+            if (!d["slots"].is_array()) d["slots"] = Json::array();
+            Json& slots = d["slots"];
+            const int n = static_cast<int>(slots.size());
+            const int i = index < 0 || index > n ? n : index;
+            slots.insert(slots.begin() + i, std::move(*slot));
+            _selected = i;
+        },
+        true, false);
+    showInspectorPage(0);
+    _chainScroll->horizontalScrollBar()->setValue(_chainScroll->horizontalScrollBar()->maximum());
+    return true;
+}
+
+void ZULController::moveSlot(int from, int to) {
+    change(
+        [&](Json& d) {
+            Json& slots = d["slots"];
+            if (!slots.is_array() || from < 0 || from >= static_cast<int>(slots.size())) return;
+            Json moved = std::move(slots[static_cast<std::size_t>(from)]);
+            slots.erase(slots.begin() + from);
+            const int at = std::clamp(to, 0, static_cast<int>(slots.size()));
+            slots.insert(slots.begin() + at, std::move(moved));
+            _selected = at;
+        },
+        true, true);
+}
+
+void ZULController::removeSlot(int index) {
+    change(
+        [&](Json& d) {
+            Json& slots = d["slots"];
+            if (slots.is_array() && index >= 0 && index < static_cast<int>(slots.size()))
+                slots.erase(slots.begin() + index);
+            _selected = -1000;
+        },
+        true, true);
+}
+
+void ZULController::toggleSlot(int usableSlot) {
+    if (!_engine || usableSlot < 0 || static_cast<std::size_t>(usableSlot) >= _engine->slots().size()) return;
+    const int on = _engine->slots()[static_cast<std::size_t>(usableSlot)].onIndex;
+    if (on < 0 || on >= _engine->paramCount()) return;
+    _engine->setValue(on, _engine->value(on) >= 0.5f ? 0.0f : 1.0f);
+    harvest();
+    if (_chain) _chain->update();
+}
+
+void ZULController::select(int index) {
+    _selected = index;
+    int shown = index;
+    if (index >= 0) {
+        const int usable = app::usableFromRaw(*_design, index);
+        shown = usable >= 0 ? usable : -1000;
+    }
+    _panel->setSelectedSlot(shown);
+    if (_chain) _chain->update();
+    if (_inspectorTab != 0) {
+        _inspectorTab = 0;
+        _tabs->setSelected(0);
+    }
+    buildInspector();
+}
+
+void ZULController::applyGridPrefs() {
+    zul::Settings& s = settings();
+    double size = s.has("gridSize") ? s.number("gridSize") : 8.0;
+    size = std::clamp(size, 2.0, 200.0);
+    _panel->setGridShow(s.flag("gridShow", true));
+    _panel->setGridSnap(s.flag("gridSnap", true));
+    _panel->setGridSize(size);
+    _panel->update();
+}
+
+void ZULController::openDoc() {
+    const std::optional<fs::path> file =
+        dialogs().openFile(_window, "Open a design", "KORVANDE designs (*.zul *.json);;All files (*)");
+    if (file) openFile(*file);
+}
+
+bool ZULController::openFile(const fs::path& file) {
+    const std::optional<Json> loaded = zul::loadDesign(file);
+    if (!loaded) {
+        dialogs().alert(_window, "This is not a KORVANDE file.", "");
+        return false;
+    }
+    harvest();
+    pushUndo(true);
+    *_design = app::deepMutable(*loaded);
+    migrateBrand(*_design);
+    _docURL = file;
+    _dirty = false;
+    _selected = -1000;
+    rebuildEngine();
+    refreshAll();
+    showRecipes(false);
+    return true;
+}
+
+void ZULController::saveDoc(bool ask) {
+    harvest();
+    std::optional<fs::path> file = _docURL;
+    if (ask || !file) {
+        const QString name =
+            app::safeFileName(QString::fromStdString(zul::dstr(*_design, "name", "MY EFFECT"))) + ".zul";
+        file = dialogs().saveFile(_window, "Save the design", name.toStdString(), "KORVANDE designs (*.zul)");
+        if (!file) return;
+        if (file->extension() != ".zul") *file += ".zul";
+    }
+    saveTo(*file);
+}
+
+bool ZULController::saveTo(const fs::path& file) {
+    if (!zul::writeDesignFile(file, *_design)) {
+        std::fprintf(stderr, "KORVANDE: could not save the design to %s\n", file.c_str());
+        dialogs().alert(_window, "The design could not be saved.",
+                        "Check that the folder exists and that you may write to it: " + file.string());
+        return false;
+    }
+    _docURL = file;
+    _dirty = false;
+    if (_top) _top->update();
+    return true;
+}
+
+void ZULController::tabChanged(int segment) {
+    _inspectorTab = segment == 1 ? 3 : segment;
+    buildInspector();
+    updateGuide();
+}
+
+void ZULController::showInspectorPage(int tab) {
+    _inspectorTab = tab;
+    _tabs->setSelected(tab == 3 ? 1 : tab);
+    buildInspector();
+}
+
+ZULAction* ZULController::act(std::function<void(QObject* sender)> block) {
+    _actions.push_back(std::make_shared<ZULAction>(std::move(block)));
+    return _actions.back().get();
+}

@@ -1,0 +1,156 @@
+// The live engine and its hand-over to the player, the design's presets, and
+// the preview transport.
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+
+#include "core/engine/chain_spec.h"
+#include "core/engine/engine.h"
+#include "core/engine/engine_host.h"
+#include "core/engine/player/audio_file.h"
+#include "core/engine/player/player.h"
+#include "core/engine/preset_table.h"
+#include "core/modules/factories.h"
+#include "designer/app/ZULController.h"
+#include "designer/app/slot_numbers.h"
+#include "designer/app/view_kit.h"
+#include "platform/settings/settings.h"
+
+namespace {
+
+// Flips an atomic flag in one atomic step.
+void flip(std::atomic<bool>& flag) {
+    bool v = flag.load();
+    while (!flag.compare_exchange_weak(v, !v)) {
+    }
+}
+
+}  // namespace
+
+void ZULController::rebuildEngine() {
+    auto engine = std::make_shared<zul::Engine>();
+    engine->build(zul::chainFromDesign(*_design), zul::makeModule);
+    engine->prepare(_player->sampleRate, app::Player::kMaxFrames, 2);
+    // The player publishes the new engine, waits until no render uses the old
+    // one and releases its reference here, on the main thread.
+    _player->setEngine(engine);
+    _engine = engine;
+
+    // The panel lists and recalls presets from one table, so its names always
+    // match what a choice recalls.
+    auto host = std::make_shared<EngineHost>(engine);
+    const QPointer<ZULController> self(this);
+    const std::weak_ptr<zul::Engine> weak = engine;
+    auto table = [self, weak]() -> std::vector<zul::PresetRow> {
+        const std::shared_ptr<zul::Engine> e = weak.lock();
+        if (!self || !e) return {};
+        return zul::presetsFromDesign(*self->_design, e->params());
+    };
+    host->countFn = [table] { return static_cast<int>(table().size()); };
+    host->nameFn = [table](int row) -> std::string {
+        if (row <= 0) return "Default";
+        const std::vector<zul::PresetRow> rows = table();
+        return static_cast<std::size_t>(row) < rows.size() ? rows[row].name : std::string();
+    };
+    host->selectFn = [self](int row) {
+        if (self) self->recallPreset(row);
+    };
+    _host = std::move(host);
+}
+
+void ZULController::recallPreset(int row) {
+    if (!_engine) return;
+    const std::vector<zul::PresetRow> rows = zul::presetsFromDesign(*_design, _engine->params());
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
+    const std::vector<float>& values = rows[row].values;
+    for (std::size_t i = 0; i < values.size() && i < _engine->params().size(); ++i) {
+        // setValue skips meters, turns a non-finite value into the default and clamps.
+        _engine->setValue(static_cast<int>(i), values[i]);
+    }
+    if (_host) _host->presetIndex = row;
+}
+
+bool ZULController::savePreset(const std::string& name) {
+    // A nameless preset, or one named like the built-in first row, could never be recalled.
+    if (name.empty() || name == "Default" || !_engine) return false;
+    harvest();
+    Json values = Json::object();
+    const std::vector<zul::FlatParam>& params = _engine->params();
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (!params[i].isMeter) values[params[i].name] = static_cast<double>(_engine->value(static_cast<int>(i)));
+    change(
+        [&](Json& d) {
+            if (!d["presets"].is_array()) d["presets"] = Json::array();
+            d["presets"].push_back({{"name", name}, {"values", values}});
+        },
+        false, true);
+    return true;
+}
+
+void ZULController::resetParamSlot(int slot, const std::string& name) {
+    if (!_engine || !_host || slot < 0) return;
+    const int usable = app::usableFromRaw(*_design, slot);
+    if (usable < 0) return;
+    const std::vector<zul::FlatParam>& params = _engine->params();
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const zul::FlatParam& p = params[i];
+        if (p.slot == usable && !p.isMeter && p.shortName == name)
+            _engine->setValue(static_cast<int>(i), p.clamp(p.def));
+    }
+}
+
+void ZULController::togglePlay() {
+    flip(_player->playing);
+    if (_top) _top->update();
+}
+
+void ZULController::toggleBypass() {
+    flip(_player->bypass);
+    if (_top) _top->update();
+}
+
+std::string ZULController::currentLoopName() const {
+    const app::Loop* loop = _player->current.load();
+    return loop ? loop->name : std::string();
+}
+
+void ZULController::chooseLoop(std::size_t i) {
+    if (i < _player->loops.size()) {
+        _player->current.exchange(&_player->loops[i]);
+        _player->position.exchange(0);
+    }
+    _player->playing.exchange(true);
+    if (_top) _top->update();
+}
+
+void ZULController::sourceMenu(zul::gfx::Rect buttonRect) {
+    auto* menu = new QMenu(_top);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (std::size_t i = 0; i < _player->loops.size(); ++i) {
+        QAction* item = menu->addAction(QString::fromStdString("Demo: " + _player->loops[i].name));
+        connect(item, &QAction::triggered, this, [this, i] { chooseLoop(i); });
+    }
+    menu->addSeparator();
+    QAction* own = menu->addAction(QStringLiteral("Load your own audio file\u2026"));
+    connect(own, &QAction::triggered, this, [this] { loadAudio(); });
+    const QPoint at(static_cast<int>(buttonRect.x), static_cast<int>(buttonRect.y + buttonRect.h + 4));
+    menu->popup(_top ? _top->mapToGlobal(at) : at);
+}
+
+void ZULController::loadAudio() {
+    const std::optional<std::filesystem::path> file = dialogs().openFile(
+        _window, "Choose an audio file",
+        "Audio files (*.wav *.wave *.aif *.aiff *.flac *.ogg *.oga *.opus *.mp3);;All files (*)");
+    if (!file) return;
+    app::Loop loop;
+    if (app::loadAudioFile(*file, _player->sampleRate, loop)) {
+        _player->setUserLoop(std::move(loop));
+        _player->playing.exchange(true);
+        settings().setFlag("zulRefLoaded", true);
+        updateGuide();
+    } else {
+        dialogs().alert(_window, "Could not read this audio file.", "");
+    }
+    if (_top) _top->update();
+}

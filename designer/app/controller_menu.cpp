@@ -1,0 +1,101 @@
+// The main menu, built in code on the main window's menu bar.
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include "designer/app/ZULController.h"
+
+namespace {
+
+constexpr const char* kProductName = "KORVANDE";
+
+// The text field (or other editor) with the keyboard focus runs one of its
+// standard editing commands.
+void editorCommand(const char* command) {
+    if (QWidget* focus = QApplication::focusWidget()) QMetaObject::invokeMethod(focus, command);
+}
+
+}  // namespace
+
+void ZULController::buildMenu() {
+    QMenuBar* bar = _window->menuBar();
+    bar->clear();
+    _menuActions.clear();
+    const QString product = QString::fromLatin1(kProductName);
+
+    auto item = [this](QMenu* menu, const QString& title, const QKeySequence& keys, auto&& run) {
+        QAction* action = menu->addAction(title);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, run);
+        _menuActions.push_back(action);
+        return action;
+    };
+    const auto ctrl = [](int key) { return QKeySequence(Qt::CTRL | key); };
+    const auto ctrlShift = [](int key) { return QKeySequence(Qt::CTRL | Qt::SHIFT | key); };
+
+    QMenu* appMenu = bar->addMenu(product);
+    item(appMenu, "About " + product, QKeySequence(), [this, product] {
+        QMessageBox::about(_window, "About " + product, product + " | Audio Unit Maker");
+    });
+    appMenu->addSeparator();
+    // There may be no dock to bring hidden windows back: hiding minimises them.
+    item(appMenu, "Hide " + product, ctrl(Qt::Key_H), [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isWindow()) w->showMinimized();
+    });
+    item(appMenu, "Quit " + product, ctrl(Qt::Key_Q), [] { QApplication::quit(); });
+
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    item(file, QStringLiteral("New\u2026  (1U / 2U / 12 SLOT)"), ctrl(Qt::Key_N), [this] { showFormats(); });
+    file->addSeparator();
+    item(file, QStringLiteral("Open\u2026"), ctrl(Qt::Key_O), [this] { openDoc(); });
+    item(file, QStringLiteral("Save"), ctrl(Qt::Key_S), [this] { saveDoc(false); });
+    item(file, QStringLiteral("Save As\u2026"), ctrlShift(Qt::Key_S), [this] { saveDoc(true); });
+    file->addSeparator();
+    item(file, QStringLiteral("Export Plugin\u2026"), ctrl(Qt::Key_E), [this] { exportMenu(); });
+
+    QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
+    _undoAction = item(edit, QStringLiteral("Undo"), ctrl(Qt::Key_Z), [this] { undo(); });
+    _redoAction = item(edit, QStringLiteral("Redo"), ctrlShift(Qt::Key_Z), [this] { redo(); });
+    edit->addSeparator();
+    item(edit, QStringLiteral("Cut"), ctrl(Qt::Key_X), [] { editorCommand("cut"); });
+    item(edit, QStringLiteral("Copy"), ctrl(Qt::Key_C), [] { editorCommand("copy"); });
+    item(edit, QStringLiteral("Paste"), ctrl(Qt::Key_V), [] { editorCommand("paste"); });
+    item(edit, QStringLiteral("Select All"), ctrl(Qt::Key_A), [] { editorCommand("selectAll"); });
+
+    QMenu* view = bar->addMenu(QStringLiteral("View"));
+    item(view, QStringLiteral("Zoom In"), ctrl(Qt::Key_Equal), [this] { zoomInMenu(); });
+    item(view, QStringLiteral("Zoom Out"), ctrl(Qt::Key_Minus), [this] { zoomOutMenu(); });
+    item(view, QStringLiteral("Actual Size (as in the DAW)"), ctrl(Qt::Key_1), [this] { zoomActualMenu(); });
+    item(view, QStringLiteral("Fit to Window"), ctrl(Qt::Key_0), [this] { zoomFitMenu(); });
+
+    QMenu* window = bar->addMenu(QStringLiteral("Window"));
+    item(window, QStringLiteral("Minimize"), ctrl(Qt::Key_M), [] {
+        if (QWidget* w = QApplication::activeWindow()) w->showMinimized();
+    });
+
+    updateUndoActions();
+}
+
+void ZULController::updateUndoActions() {
+    if (_undoAction) _undoAction->setEnabled(!_undo.empty());
+    if (_redoAction) _redoAction->setEnabled(!_redo.empty());
+}
+
+bool ZULController::performKeyEquivalent(const QKeySequence& keys) {
+    for (QAction* action : _menuActions) {
+        if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == keys) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+void ZULController::exportMenu() { showInspectorPage(3); }
+
+void ZULController::templatesMenu() { showRecipes(true); }

@@ -1,0 +1,55 @@
+#pragma once
+// The module palette: the catalogue's module types under collapsible category
+// heads, as cards with an icon, the name and the description. A click on a
+// card appends the module, a drag carries it to the chain strip, the eye
+// button opens the module preview, and the search text filters the cards.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/document/catalogue.h"
+#include "platform/gfx/geometry.h"
+#include "platform/gfx/qt_context.h"
+
+class ZULController;
+
+class ZULPaletteView : public QWidget {
+public:
+    struct Head {
+        zul::gfx::Rect rect;
+        std::string category;
+    };
+    struct Card {
+        zul::gfx::Rect rect;
+        std::string key;
+    };
+
+    explicit ZULPaletteView(QWidget* parent = nullptr);
+
+    QPointer<ZULController> ctrl;
+    std::string filter;              // the search text; empty shows every type
+    std::function<void()> onResize;  // after a category was opened or closed
+
+    // The search rule: the filter, lower-cased, in the type's name, category or description.
+    bool matches(const zul::ModuleType& type) const;
+    std::set<std::string>& openSet() { return open_; }
+    // Rebuilds heads and cards for the view's width and the filter; the content height.
+    double layoutCards();
+    double contentHeight() { return layoutCards(); }
+    // The first card containing p; -1 when none.
+    int cardAt(zul::gfx::Point p) const;
+    static zul::gfx::Rect eyeRect(zul::gfx::Rect card) { return {card.x + card.w - 54, card.y + 15, 20, 20}; }
+    const std::vector<Head>& heads() const { return heads_; }
+    const std::vector<Card>& cards() const { return cards_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+    std::vector<Head> heads_;
+    std::vector<Card> cards_;
+    std::set<std::string> open_;  // categories the user opened; all start closed
+    zul::gfx::WidgetSurface surface_;
+};

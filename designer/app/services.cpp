@@ -1,0 +1,118 @@
+#include "designer/app/services.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+#include <chrono>
+#include <random>
+
+#include "designer/app/install_folder.h"
+#include "platform/paths/paths.h"
+#include "platform/settings/settings.h"
+
+namespace app {
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+std::filesystem::path fromQt(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+
+class QtDialogs final : public Dialogs {
+public:
+    std::optional<std::filesystem::path> openFile(QWidget* parent, const std::string& title,
+                                                  const std::string& nameFilters) override {
+        const QString file = QFileDialog::getOpenFileName(parent, q(title), QString(), q(nameFilters));
+        if (file.isEmpty()) return std::nullopt;
+        return fromQt(file);
+    }
+
+    std::optional<std::filesystem::path> saveFile(QWidget* parent, const std::string& title,
+                                                  const std::string& suggestedName,
+                                                  const std::string& nameFilters) override {
+        const QString file = QFileDialog::getSaveFileName(parent, q(title), q(suggestedName), q(nameFilters));
+        if (file.isEmpty()) return std::nullopt;
+        return fromQt(file);
+    }
+
+    std::optional<std::filesystem::path> chooseFolder(QWidget* parent, const std::string& title) override {
+        const QString folder = QFileDialog::getExistingDirectory(parent, q(title));
+        if (folder.isEmpty()) return std::nullopt;
+        return fromQt(folder);
+    }
+
+    void alert(QWidget* parent, const std::string& message, const std::string& info) override {
+        QMessageBox box(parent);
+        box.setText(q(message));
+        box.setInformativeText(q(info));
+        box.exec();
+    }
+
+    int ask(QWidget* parent, const std::string& message, const std::string& info,
+            const std::vector<std::string>& buttons) override {
+        QMessageBox box(parent);
+        box.setText(q(message));
+        box.setInformativeText(q(info));
+        std::vector<QPushButton*> made;
+        for (const std::string& title : buttons) made.push_back(box.addButton(q(title), QMessageBox::ActionRole));
+        if (!made.empty()) box.setDefaultButton(made.front());
+        box.exec();
+        for (std::size_t i = 0; i < made.size(); ++i)
+            if (box.clickedButton() == made[i]) return static_cast<int>(i);
+        return static_cast<int>(made.size()) - 1;  // closed without a choice: the last (cancelling) button
+    }
+
+    std::optional<std::string> askText(QWidget* parent, const std::string& message, const std::string& info,
+                                       const std::string& text) override {
+        bool ok = false;
+        const QString answer =
+            QInputDialog::getText(parent, q(message), q(info), QLineEdit::Normal, q(text), &ok);
+        if (!ok) return std::nullopt;
+        return answer.toStdString();
+    }
+
+    void beep() override { QApplication::beep(); }
+
+    void reveal(const std::filesystem::path& file) override {
+        // The desktop has no portable "select this file"; open its folder.
+        const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : file;
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(folder.c_str())));
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<Dialogs> standardDialogs() { return std::make_shared<QtDialogs>(); }
+
+Services Services::completed() const {
+    Services s = *this;
+    if (!s.settings) s.settings = &zul::Settings::standard();
+    if (s.dataFolder.empty()) s.dataFolder = zul::paths::userDataFolder() / "KORVANDE";
+    if (s.templateBundle.empty()) {
+        const std::filesystem::path resources = zul::paths::resourcesFolder();
+        if (!resources.empty()) s.templateBundle = resources / "Template.component";
+    }
+    if (s.installFolder.empty()) s.installFolder = app::installFolder(*s.settings);
+    if (s.exportTools.sign.empty() && s.exportTools.validate.empty()) s.exportTools = standardExportTools();
+    if (!s.uptime) {
+        s.uptime = [] {
+            using namespace std::chrono;
+            return duration<double>(steady_clock::now().time_since_epoch()).count();
+        };
+    }
+    if (!s.random) {
+        auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+        s.random = [engine](std::uint32_t n) -> std::uint32_t {
+            if (n == 0) return 0;
+            return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(*engine);
+        };
+    }
+    if (!s.dialogs) s.dialogs = standardDialogs();
+    return s;
+}
+
+}  // namespace app
