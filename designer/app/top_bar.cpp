@@ -73,20 +73,21 @@ void ZULController::drawTop(Rect bounds) {
     app::drawText("AUDIO UNIT MAKER", {90, 72}, app::uiFont("AvenirNext-Medium", 8.5), rgb(kGrey), 2.6);
 
     _topBtns.clear();
-    const auto button = [&](const std::string& title, int type, bool accent, bool on, double x, double width) {
-        const Rect r{x, 50, width, 32};
+    const auto button = [&](const std::string& title, int type, bool accent, bool on, double x, double width,
+                            double y = 50) {
+        const Rect r{x, y, width, 32};
         const Path shape = Path::roundedRect(r, 7);
+        const Point centre{x + width / 2, y + 16};
         if (accent) {
             c.fillLinearGradient(Gradient(rgb(0xF6C266), rgb(0xD9962C)), shape, -90);
-            app::drawTextC(title, {x + width / 2, 66}, app::uiFont("AvenirNext-DemiBold", 11.5), rgb(0x1A1206), 1.6);
+            app::drawTextC(title, centre, app::uiFont("AvenirNext-DemiBold", 11.5), rgb(0x1A1206), 1.6);
         } else {
             c.setFillColor(rgb(on ? 0x2F3A2F : 0x202228));
             c.fill(shape);
             c.setStrokeColor(rgb(on ? 0x52E07A : 0x2B2E34));
             c.setLineWidth(1);
             c.stroke(Path::roundedRect(r.inset(0.5, 0.5), 7));
-            app::drawTextC(title, {x + width / 2, 66}, app::uiFont("AvenirNext-DemiBold", 10.5),
-                           rgb(on ? 0x9BF5B4 : kLight), 1.4);
+            app::drawTextC(title, centre, app::uiFont("AvenirNext-DemiBold", 10.5), rgb(on ? 0x9BF5B4 : kLight), 1.4);
         }
         _topBtns.push_back({r, type});
         return x + width;
@@ -100,21 +101,18 @@ void ZULController::drawTop(Rect bounds) {
     x = button("\xE2\x99\xAA " + shortLoopName(currentLoopName()) + " \xE2\x96\xBE", 6, false, false, x, 190) + 8;
     x = button(bypassed ? "A/B: ORIGINAL" : "A/B: EFFECT", 7, false, !bypassed, x, 118) + 8;
     x = button("\xE2\x97\x89 PREVIEW", 10, false, pluginPreviewVisible(), x, 104) + 8;
-    x = button(hintsOff ? "? HINTS OFF" : "? HINTS ON", 11, false, !hintsOff, x, 96) + 8;
+    button(hintsOff ? "? HINTS OFF" : "? HINTS ON", 11, false, !hintsOff, x, 96);
 
-    // The file and arrange buttons: compact, between the hints and the export button.
-    struct Extra {
-        const char* title;
-        int type;
-        bool on;
-    };
+    // The file and arrange buttons sit at the left of the status strip, where
+    // the window has no title-bar controls; the row below is full at the
+    // window's smallest width.
     const bool arranging = _panel && _panel->arrangeMode();
-    const Extra extras[] = {{"\xE2\x96\xA6", 1, false},  // templates
-                            {"+", 2, false},             // new from a format
-                            {"OPEN", 3, false},
-                            {"SAVE", 4, false},
-                            {"ARRANGE", 9, arranging}};
-    (void)extras;
+    x = 22;
+    x = button("TEMPLATES", 1, false, false, x, 96, 2) + 8;
+    x = button("NEW", 2, false, false, x, 56, 2) + 8;
+    x = button("OPEN", 3, false, false, x, 62, 2) + 8;
+    x = button("SAVE", 4, false, false, x, 58, 2) + 8;
+    button("ARRANGE", 9, false, arranging, x, 90, 2);
 
     button("\xE2\xAC\x87  EXPORT PLUGIN", 8, true, false, W - 200, 180);
 

@@ -1,20 +1,44 @@
-// The main window: its views, their frames at two sizes and in arrange mode,
-// the zoom, the top bar, chain commands and documents.
+// The main window: its views and their frames, the zoom, the top bar, chain
+// commands and documents.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <fstream>
 
+#include "core/document/design_file.h"
+#include "core/engine/engine.h"
+#include "core/engine/engine_host.h"
+#include "core/engine/player/player.h"
 #include "core/panel/ZULPanel.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/chain_view.h"
+#include "designer/app/palette_view.h"
+#include "designer/app/ruler.h"
+#include "designer/app/segmented.h"
 #include "designer/app/view_kit.h"
+#include "platform/gfx/recorder.h"
 #include "tests/designer/app/controller_fixture.h"
 
 namespace zul::test {
 namespace {
+
+namespace fs = std::filesystem;
+
+// Resizes the window so that its root view is w × h.
+void rootSize(ZULController& c, int w, int h) {
+    const int bar = c.window()->menuBar()->isVisible() ? c.window()->menuBar()->height() : 0;
+    c.window()->resize(w, h + bar);
+    QTest::qWait(20);
+    c.layoutViews();
+}
+
+QRect frameOf(ZULController& c, QWidget* w) { return QRect(w->mapTo(c._root, QPoint(0, 0)), w->size()); }
 
 TEST(MainWindow, OpensAtTheMinimumOffscreen) {
     ControllerHarness h;
@@ -24,6 +48,367 @@ TEST(MainWindow, OpensAtTheMinimumOffscreen) {
     const QImage shot = c->_root->grab().toImage();
     shot.save(QString::fromStdString((outputDir() / "designer_window.png").string()));
     EXPECT_EQ(shot.size(), QSize(1180, 760));
+    EXPECT_EQ(c->_zoomBarLabel->toolTip().toStdString(), "100% = the size the plugin opens with in the DAW");
+}
+
+TEST(MainWindow, LaysEveryViewOutByTheWindowSize) {
+    ControllerHarness h;
+    auto c = h.make();
+    rootSize(*c, 1500, 940);
+    ASSERT_EQ(c->_root->size(), QSize(1500, 940));
+    struct Case {
+        const char* what;
+        QWidget* view;
+        QRect edit, arrange;
+    };
+    const std::vector<Case> cases = {
+        {"top bar", c->_top, {0, 0, 1500, 92}, {0, 0, 1500, 92}},
+        {"palette title", c->_palTitle, {16, 102, 268, 16}, {16, 102, 268, 16}},
+        {"search", c->_search, {12, 124, 276, 26}, {12, 124, 276, 26}},
+        {"palette scroll", c->_paletteScroll, {0, 158, 300, 782}, {0, 158, 300, 782}},
+        {"inspector", c->_inspector, {1140, 92, 360, 848}, {1140, 92, 360, 848}},
+        {"tabs", c->_tabs, {1156, 106, 328, 26}, {1156, 106, 328, 26}},
+        {"inspector scroll", c->_inspScroll, {1140, 142, 360, 798}, {1140, 142, 360, 798}},
+        {"chain scroll", c->_chainScroll, {300, 92, 840, 156}, {300, 92, 840, 156}},
+        {"preview", c->_previewScroll, {300, 248, 840, 692}, {320, 268, 820, 672}},
+        {"ruler h", c->_rulerH, {300, 248, 840, 0}, {320, 248, 820, 20}},
+        {"ruler v", c->_rulerV, {300, 248, 0, 692}, {300, 268, 20, 672}},
+        {"zoom bar", c->_zoomBar, {950, 898, 176, 28}, {950, 898, 176, 28}},
+    };
+    for (const Case& k : cases) EXPECT_EQ(frameOf(*c, k.view), k.edit) << k.what;
+    EXPECT_FALSE(c->_rulerH->isVisible());
+    c->_panel->setArrangeMode(true);
+    c->layoutViews();
+    for (const Case& k : cases) EXPECT_EQ(frameOf(*c, k.view), k.arrange) << k.what << " (arrange)";
+    EXPECT_TRUE(c->_rulerH->isVisible());
+    EXPECT_TRUE(c->_rulerCorner->isVisible());
+    EXPECT_EQ(c->_palette->width(), 300);
+    EXPECT_GE(c->_palette->height(), 940 - 136);
+}
+
+TEST(MainWindow, ZoomsByStepsBetweenItsLimitsAndBackToFit) {
+    ControllerHarness h;
+    auto c = h.make();
+    rootSize(*c, 1500, 940);
+    auto* panel = c->_panel;
+    const zul::gfx::Size base = panel->baseSize();
+    const QSize visible = c->_previewScroll->viewport()->size();
+    const double fit = std::max(0.35, std::min({1.0, (visible.width() - 40) / base.w, (visible.height() - 40) / base.h}));
+    EXPECT_NEAR(panel->uiScale(), fit, 1e-9);
+
+    c->zoomInMenu();  // from fit mode the step starts from what is shown
+    EXPECT_NEAR(panel->uiScale(), fit * 1.25, 1e-9);
+    for (int i = 0; i < 20; ++i) c->zoomInMenu();
+    EXPECT_DOUBLE_EQ(panel->uiScale(), 4.0);
+    EXPECT_EQ(c->_zoomBarLabel->text().toStdString(), "400%");
+    for (int i = 0; i < 30; ++i) c->zoomOutMenu();
+    EXPECT_DOUBLE_EQ(panel->uiScale(), 0.35);
+    c->zoomActualMenu();
+    EXPECT_NEAR(panel->uiScale(), 1.0, 1e-9);
+    EXPECT_EQ(c->_zoomBarLabel->text().toStdString(), "100%");
+    c->zoomBy(std::nan(""), {0, 0});  // refused: nothing changes
+    c->zoomBy(-2, {0, 0});
+    EXPECT_NEAR(panel->uiScale(), 1.0, 1e-9);
+    c->zoomFitMenu();
+    EXPECT_EQ(c->zoom(), 0);
+    EXPECT_NEAR(panel->uiScale(), fit, 1e-9);
+
+    // A panel smaller than the visible area is centred at whole points.
+    c->change([](Json& d) { d["slots"] = Json::array({d["slots"][0]}); }, true, false);
+    const QSize doc = c->_previewDoc->size();
+    const QSize size = panel->size();
+    EXPECT_EQ(panel->pos(), QPoint(static_cast<int>(std::lround((doc.width() - size.width()) / 2.0)),
+                                   static_cast<int>(std::lround((doc.height() - size.height()) / 2.0))));
+}
+
+TEST(MainWindow, ZoomAtAPointKeepsItUnderThePointer) {
+    ControllerHarness h;
+    auto c = h.make();
+    rootSize(*c, 1500, 940);
+    c->zoomActualMenu();
+    auto* panel = c->_panel;
+    // The middle of the panel, so the scroll range does not stop the view.
+    const QPointF at(panel->width() / 2.0, panel->height() / 2.0);
+    const QPointF before = QPointF(panel->pos()) + at -
+                           QPointF(c->_previewScroll->horizontalScrollBar()->value(),
+                                   c->_previewScroll->verticalScrollBar()->value());
+    c->zoomBy(1.5, {at.x(), at.y()});
+    EXPECT_NEAR(panel->uiScale(), 1.5, 1e-9);
+    const QPointF after = QPointF(panel->pos()) + at * 1.5 -
+                          QPointF(c->_previewScroll->horizontalScrollBar()->value(),
+                                  c->_previewScroll->verticalScrollBar()->value());
+    EXPECT_NEAR(after.x(), before.x(), 1.0);
+    EXPECT_NEAR(after.y(), before.y(), 1.0);
+}
+
+// The texts the top bar drew, with their colours.
+std::vector<std::pair<std::string, std::string>> topTexts(ZULController& c) {
+    gfx::Recorder rec;
+    {
+        gfx::CurrentScope scope(rec);
+        c.drawTop({0, 0, 1180, 92});
+    }
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto* op : rec.find("drawText")) out.emplace_back(op->arg("text"), op->arg("color"));
+    return out;
+}
+
+bool drew(const std::vector<std::pair<std::string, std::string>>& texts, const std::string& text,
+          const std::string& colour = {}) {
+    for (const auto& [t, c] : texts)
+        if (t == text && (colour.empty() || c == colour)) return true;
+    return false;
+}
+
+TEST(TopBar, StatusTextsFollowTheLayoutAndTheCount) {
+    ControllerHarness h;
+    auto c = h.make();
+    auto slots = [](int n) {
+        Json a = Json::array();
+        for (int i = 0; i < n; ++i) a.push_back({{"key", "GATE"}, {"title", "G" + std::to_string(i)}});
+        return a;
+    };
+    struct Case {
+        Json design;
+        std::string text, colour;
+    };
+    const std::vector<Case> cases = {
+        {{{"layout", "LUNCHBOX"}, {"slots", slots(3)}}, "3 / 12 MODULES", "#8E897F"},
+        {{{"layout", "LUNCHBOX"}, {"slots", slots(12)}}, "12 / 12 MODULES", "#FF8A5A"},
+        {{{"layout", "RACKSTRIP"}, {"stripU", 1}, {"slots", slots(2)}},
+         "2 MODULES \xC2\xB7 1U STRIP: 1 MODULE RECOMMENDED", "#FF8A5A"},
+        {{{"layout", "RACKSTRIP"}, {"stripU", 2}, {"slots", slots(3)}},
+         "3 MODULES \xC2\xB7 2U STRIP: UP TO 3 MODULES RECOMMENDED", "#8E897F"},
+        {{{"layout", "RACKSTRIP"}, {"stripRows", 2}, {"slots", slots(1)}}, "1 MODULE \xC2\xB7 1U STRIP \xC2\xB7 MULTI-ROW",
+         "#8E897F"},
+    };
+    for (const Case& k : cases) {
+        c->change([&](Json& d) { d = k.design; }, true, false);
+        const auto texts = topTexts(*c);
+        EXPECT_TRUE(drew(texts, k.text, k.colour)) << k.text;
+    }
+}
+
+TEST(TopBar, ButtonsShowTheTransportAndCutLongLoopNames) {
+    ControllerHarness h;
+    auto c = h.make();
+    auto texts = topTexts(*c);
+    EXPECT_TRUE(drew(texts, "\xE2\x96\xB6 PLAY"));
+    EXPECT_TRUE(drew(texts, "A/B: EFFECT", "#9BF5B4"));
+    EXPECT_TRUE(drew(texts, "? HINTS ON"));
+    EXPECT_TRUE(drew(texts, "\xE2\xAC\x87  EXPORT PLUGIN"));
+    EXPECT_FALSE(drew(texts, "unsaved"));  // no file, nothing changed: no name
+
+    c->togglePlay();
+    c->toggleBypass();
+    texts = topTexts(*c);
+    EXPECT_TRUE(drew(texts, "\xE2\x96\xA0 STOP", "#9BF5B4"));
+    EXPECT_TRUE(drew(texts, "A/B: ORIGINAL", "#EAE4D8"));
+
+    app::Loop loop;
+    loop.left.assign(4096, 0.0f);
+    loop.right = loop.left;
+    loop.name = "\xC3\xA9" + std::string(24, 'a');  // 25 characters, 26 bytes
+    c->player().setUserLoop(app::Loop(loop));
+    EXPECT_TRUE(drew(topTexts(*c), "\xE2\x99\xAA \xC3\xA9" + std::string(18, 'a') + "\xE2\x80\xA6 \xE2\x96\xBE"));
+    loop.name = std::string(20, 'b');
+    c->player().setUserLoop(app::Loop(loop));
+    EXPECT_TRUE(drew(topTexts(*c), "\xE2\x99\xAA " + std::string(20, 'b') + " \xE2\x96\xBE"));
+
+    c->change([](Json& d) { d["subtitle"] = "X"; }, false, false);
+    EXPECT_TRUE(drew(topTexts(*c), "unsaved"));
+}
+
+TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
+    ControllerHarness h;
+    auto c = h.make();
+    topTexts(*c);
+    const auto rectOf = [&](int type) {
+        for (const auto& b : c->topButtons())
+            if (b.type == type) return b.rect;
+        return gfx::Rect{};
+    };
+    // Every button is recorded once and none overlaps another.
+    const auto& buttons = c->topButtons();
+    EXPECT_EQ(buttons.size(), 11u);
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        for (std::size_t j = i + 1; j < buttons.size(); ++j)
+            EXPECT_TRUE(buttons[i].rect.intersected(buttons[j].rect).empty()) << buttons[i].type << " " << buttons[j].type;
+
+    const gfx::Rect play = rectOf(5), source = rectOf(6);
+    c->topClick({(play.maxX() + source.x) / 2, 66});  // between two buttons
+    EXPECT_FALSE(c->player().playing.load());
+    c->topClick({play.x + 5, 66});
+    EXPECT_TRUE(c->player().playing.load());
+    const gfx::Rect exportButton = rectOf(8);
+    c->topClick({exportButton.x + 10, 66});
+    EXPECT_EQ(c->inspectorTab(), 3);
+    EXPECT_EQ(c->_tabs->selected(), 1);
+    const gfx::Rect hints = rectOf(11);
+    c->topClick({hints.x + 5, 66});
+    EXPECT_TRUE(h.settings.flag("zulHintsOff"));
+    c->topClick({hints.x + 5, 66});
+    EXPECT_FALSE(h.settings.flag("zulHintsOff"));
+}
+
+TEST(ChainCommands, EditTheChainAsATable) {
+    ControllerHarness h;
+    auto c = h.make();
+    auto keys = [&] {
+        std::vector<std::string> out;
+        for (const Json& s : darr(c->design(), "slots")) out.push_back(dstr(s, "key", ""));
+        return out;
+    };
+    c->change([](Json& d) { d["slots"] = Json::array(); }, true, false);
+    EXPECT_TRUE(c->addModule("GATE", -1));
+    EXPECT_TRUE(c->addModule("COMP_FET", 99));
+    EXPECT_TRUE(c->addModule("DEESSER", 1));
+    EXPECT_EQ(keys(), (std::vector<std::string>{"GATE", "DEESSER", "COMP_FET"}));
+    EXPECT_EQ(c->selected(), 1);
+    EXPECT_TRUE(c->addModule("GATE", -1));
+    EXPECT_EQ(c->design()["slots"][3]["title"], "NOISE GATE 2");
+
+    c->moveSlot(0, 9);  // past the end: last
+    EXPECT_EQ(keys(), (std::vector<std::string>{"DEESSER", "COMP_FET", "GATE", "GATE"}));
+    EXPECT_EQ(c->selected(), 3);
+    const std::size_t steps = c->undoCount();
+    h.clock += 1;
+    c->moveSlot(4, 0);  // from out of range: nothing moves
+    EXPECT_EQ(keys(), (std::vector<std::string>{"DEESSER", "COMP_FET", "GATE", "GATE"}));
+    c->removeSlot(7);  // out of range: nothing removed, selection cleared
+    EXPECT_EQ(keys().size(), 4u);
+    EXPECT_EQ(c->selected(), -1000);
+    EXPECT_GE(c->undoCount(), steps);
+
+    // Powering a slot twice is no edit.
+    h.clock += 1;
+    const std::size_t before = c->undoCount();
+    c->_dirty = false;
+    c->toggleSlot(1);
+    EXPECT_EQ(c->design()["slots"][1]["on"], false);
+    c->toggleSlot(1);
+    EXPECT_EQ(c->design()["slots"][1]["on"], true);
+    EXPECT_EQ(c->undoCount(), before);
+    EXPECT_FALSE(c->dirty());
+    c->toggleSlot(-1);
+    c->toggleSlot(4);
+
+    // A 13th module is refused before any edit.
+    c->change(
+        [](Json& d) {
+            d["slots"] = Json::array();
+            for (int i = 0; i < 12; ++i) d["slots"].push_back({{"key", "GATE"}, {"title", "G" + std::to_string(i)}});
+        },
+        true, false);
+    h.clock += 1;
+    c->_dirty = false;
+    const std::size_t full = c->undoCount();
+    EXPECT_FALSE(c->addModule("GATE", -1));
+    EXPECT_EQ(h.dialogs->beeps, 1);
+    EXPECT_EQ(c->undoCount(), full);
+    EXPECT_FALSE(c->dirty());
+    EXPECT_EQ(darr(c->design(), "slots").size(), 12u);
+    EXPECT_FALSE(c->addModule("NO_SUCH_MODULE", -1));
+}
+
+TEST(ChainCommands, KeysPlayAndRemove) {
+    ControllerHarness h;
+    auto c = h.make();
+    QTest::keyClick(c->_root, Qt::Key_Space);
+    EXPECT_TRUE(c->player().playing.load());
+    QTest::keyClick(c->_root, Qt::Key_Backspace);  // nothing selected: not taken
+    EXPECT_EQ(darr(c->design(), "slots").size(), 6u);
+    c->select(2);
+    QTest::keyClick(c->_root, Qt::Key_Delete);
+    EXPECT_EQ(darr(c->design(), "slots").size(), 5u);
+    EXPECT_EQ(c->selected(), -1000);
+}
+
+TEST(ChainCommands, GridPreferencesAreClamped) {
+    struct Case {
+        std::optional<double> size;
+        double expected;
+    };
+    for (const Case& k : {Case{std::nullopt, 8}, Case{1, 2}, Case{500, 200}, Case{16, 16}}) {
+        ControllerHarness h;
+        if (k.size) h.settings.setNumber("gridSize", *k.size);
+        auto c = h.make();
+        EXPECT_EQ(c->_panel->gridSize(), k.expected);
+        EXPECT_TRUE(c->_panel->gridShow());
+        EXPECT_TRUE(c->_panel->gridSnap());
+    }
+}
+
+TEST(Documents, SaveOpenAndUndoTheOpening) {
+    ControllerHarness h;
+    auto c = h.make();
+    const fs::path folder = h.home.path() / "docs";
+    fs::create_directories(folder);
+    c->change([](Json& d) { d["name"] = "A/B: TEST"; }, false, false);
+    h.dialogs->files.push_back(folder / "typed");  // the user typed no extension
+    c->saveDoc(false);
+    ASSERT_EQ(h.dialogs->saveNames.size(), 1u);
+    EXPECT_EQ(h.dialogs->saveNames[0], "A-B- TEST.zul");
+    EXPECT_EQ(c->docURL(), folder / "typed.zul");
+    EXPECT_FALSE(c->dirty());
+    EXPECT_TRUE(drew(topTexts(*c), "typed.zul"));
+    c->saveDoc(false);  // to the same file without asking
+    EXPECT_EQ(h.dialogs->saveNames.size(), 1u);
+
+    // Open another design, then undo the opening.
+    Json other = {{"name", "OTHER"}, {"brand", "ZU ZUVIDE"}, {"slots", Json::array({{{"key", "GATE"}, {"title", "G"}}})}};
+    ASSERT_TRUE(writeDesignFile(folder / "other.zul", other));
+    h.dialogs->files.push_back(folder / "other.zul");
+    c->openDoc();
+    EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
+    EXPECT_EQ(dstr(c->design(), "brand", ""), "KORVANDE");
+    EXPECT_EQ(c->docURL(), folder / "other.zul");
+    c->undo();
+    EXPECT_EQ(dstr(c->design(), "name", ""), "A/B: TEST");
+    EXPECT_TRUE(drew(topTexts(*c), "other.zul"));
+
+    // A file that is no design.
+    std::ofstream(folder / "bad.zul") << "[1, 2]";
+    h.dialogs->files.push_back(folder / "bad.zul");
+    c->openDoc();
+    ASSERT_EQ(h.dialogs->alerts.size(), 1u);
+    EXPECT_EQ(h.dialogs->alerts[0], "This is not a KORVANDE file.");
+    EXPECT_EQ(dstr(c->design(), "name", ""), "A/B: TEST");
+
+    // A failed write says so and keeps the document dirty and its file.
+    c->change([](Json& d) { d["subtitle"] = "CHANGED"; }, false, false);
+    const auto before = c->docURL();
+    EXPECT_FALSE(c->saveTo(h.home.path() / "no-such-folder" / "x.zul"));
+    EXPECT_TRUE(c->dirty());
+    EXPECT_EQ(c->docURL(), before);
+    EXPECT_EQ(h.dialogs->alerts.size(), 2u);
+}
+
+TEST(PanelWiring, UsableSlotsFromThePanelReachTheRightEntry) {
+    ControllerHarness h;
+    auto c = h.make();
+    c->change(
+        [](Json& d) {
+            d["slots"] = Json::array({"junk", {{"key", "GATE"}, {"title", "G"}}, {{"key", "COMP_FET"}, {"title", "F"}}});
+        },
+        true, false);
+    c->_panel->onGrow(0, 12.5, -3.5);
+    EXPECT_EQ(c->design()["slots"][1]["growW"], 13);
+    EXPECT_EQ(c->design()["slots"][1]["growH"], -4);
+    EXPECT_FALSE(c->design()["slots"][2].contains("growW"));
+    c->_panel->onSelectSlot(1);
+    EXPECT_EQ(c->selected(), 2);
+    c->_panel->onSelectSlot(-1);
+    EXPECT_EQ(c->selected(), -1);
+
+    c->change([](Json& d) { d["texts"] = Json::array({{{"text", "HI"}}}); }, false, false);
+    c->_panel->onMoveText(0, 10, 20);
+    c->_panel->onMoveText(5, 1, 1);
+    EXPECT_EQ(c->design()["texts"], Json::array({{{"text", "HI"}, {"x", 10}, {"y", 20}}}));
+    c->_panel->onSelectionChanged(Json::array({{{"type", "lamp"}, {"slot", 0}}, {{"type", "title"}, {"slot", 0}}}));
+    EXPECT_TRUE(c->picked().is_null());
+    c->_panel->onSelectionChanged(Json::array({{{"type", "lamp"}, {"slot", 0}}}));
+    EXPECT_EQ(c->picked(), Json({{"type", "lamp"}, {"slot", 0}}));
 }
 
 }  // namespace
