@@ -96,6 +96,14 @@ void applyAppearance(QApplication& application) {
     p.setColor(QPalette::Disabled, QPalette::WindowText, muted);
     application.setPalette(p);
     application.setFont(toQt(systemFont(13)));
+    // Slim scroll bars, close to the overlay scrollers the layout was made for.
+    application.setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+        "QScrollBar:horizontal { height: 8px; background: transparent; margin: 0; }"
+        "QScrollBar::handle { background: rgba(255, 255, 255, 0.22); border-radius: 3px; min-height: 24px; "
+        "min-width: 24px; margin: 1px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
 }
 
 Font uiFont(std::string_view postScriptName, double size) {
