@@ -162,6 +162,15 @@ public:
     // The brick's meter (visualiser, needle or digital) into the current context.
     void drawMeter(const zul::ui::Brick& brick);
 
+    // --- close-up -------------------------------------------------------------------
+
+    // The panel's part `region` (layout points, cut to the layout) as it shows
+    // now, at pixelScale pixels a point: the static layer (kept between calls
+    // while the region, the scale and the cache generation stay) and the live
+    // layer over it, with sprites and visualiser states of its own so the
+    // view's repaints are not disturbed. A null image for an empty region.
+    zul::gfx::Image renderRegion(zul::gfx::Rect region, double pixelScale);
+
     // --- device layouts -------------------------------------------------------------
 
     int devGroupCount() const;
@@ -491,4 +500,12 @@ protected:
     Json _picked;
     Json _selection;
     std::string _scaleKey;
+
+    // Close-up renders (renderRegion).
+    zul::gfx::Image _regionStatic;
+    zul::gfx::Rect _regionRect;
+    double _regionScale = 0;
+    unsigned _regionGeneration = 0;
+    zul::ui::LiveSprites _regionLive;
+    ZULViz::VizStates _regionViz;
 };

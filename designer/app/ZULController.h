@@ -234,6 +234,8 @@ public:
     void rulerGuide(int type, double pos, bool done);
     void updateRulers();
     void updateGuide();
+    // The guide's picture into the current context, for a root view of that size.
+    void drawGuide(zul::gfx::Rect bounds);
     void updateHint();
     void liftSlot(int rawSlot);
     void snapLift();

@@ -1,11 +1,56 @@
 #include "designer/app/chain_view.h"
 
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <algorithm>
+#include <cmath>
 
+#include "core/document/catalogue.h"
+#include "core/document/style_tables.h"
+#include "core/draw/controls/lamps.h"
+#include "core/draw/controls/primitives.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/brick_drawing.h"
+#include "designer/app/slot_numbers.h"
+#include "designer/app/view_kit.h"
+#include "platform/gfx/color.h"
+#include "platform/gfx/path.h"
 
-ZULChainView::ZULChainView(QWidget* parent) : QWidget(parent) {}
+using namespace zul::gfx;
+
+namespace {
+
+constexpr int kCyan = 0x4FD1FF, kAmber = 0xF0B04A, kMuted = 0x8E897F;
+
+Point at(const QPointF& p) { return {p.x(), p.y()}; }
+
+void pill(const Rect& r, const char* label, bool selected) {
+    Context& c = current();
+    const Path shape = Path::roundedRect(r, r.h / 2);
+    c.setFillColor(rgb(0x202228));
+    c.fill(shape);
+    c.setStrokeColor(rgb(selected ? kCyan : 0x2B2E34));
+    c.setLineWidth(selected ? 2 : 1);
+    c.stroke(shape);
+    app::drawTextC(label, {r.x + r.w / 2, r.y + r.h / 2}, app::uiFont("AvenirNext-DemiBold", 11), rgb(0xEAE4D8), 2);
+}
+
+void connector(double a, double b) {
+    qor::ui::line({a + 4, 83}, {b - 6, 83}, 2, rgb(kAmber, 0.7));
+    Context& c = current();
+    c.setFillColor(rgb(kAmber, 0.85));
+    c.fill(Path().moveTo({b - 4, 83}).lineTo({b - 11, 78}).lineTo({b - 11, 88}).close());
+}
+
+}  // namespace
+
+ZULChainView::ZULChainView(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setAcceptDrops(true);
+}
 
 double ZULChainView::contentWidth() const {
     // The strip shows at most the chain's 12 modules, whatever "slots" holds.
@@ -13,7 +58,213 @@ double ZULChainView::contentWidth() const {
     return 156.0 * static_cast<double>(std::min<std::size_t>(slots, ZULController::kMaxSlots)) + 300;
 }
 
+void ZULChainView::layoutBricks() {
+    b_.clear();
+    if (!ctrl) return;
+    const std::size_t n = std::min<std::size_t>(zul::darr(ctrl->design(), "slots").size(), ZULController::kMaxSlots);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = 112 + 156.0 * static_cast<double>(i);
+        b_.push_back({{x, 40, 132, 86}, {x + 8, 48, 16, 16}, {x + 110, 46, 16, 16}, static_cast<int>(i)});
+    }
+}
+
+double ZULChainView::grBarWidth(double g, double w) {
+    if (!(g < -0.3)) return 0;
+    return (w - 44) * std::min(g / -18.0, 1.0);
+}
+
+int ZULChainView::insertIndexAt(Point p) {
+    layoutBricks();
+    for (std::size_t i = 0; i < b_.size(); ++i)
+        if (b_[i].rect.x + 66 > p.x) return static_cast<int>(i);
+    return static_cast<int>(b_.size());
+}
+
+void ZULChainView::drawSlot(const B& brick, bool overlay) {
+    Context& c = current();
+    const zul::Json& slots = zul::darr(ctrl->design(), "slots");
+    const zul::Json& slot = slots[static_cast<std::size_t>(brick.slot)];
+    const std::string key = zul::dstr(slot, "key", "");
+    const zul::ModuleType* type = zul::findModuleType(key);
+    const int colour = zul::parseColor(slot.is_object() && slot.contains("color") ? slot["color"] : zul::Json(),
+                                       type ? type->color : 0x555555);
+    const bool on = zul::dbool(slot, "on", true);
+    const Rect r = overlay ? Rect{brick.rect.x + dragPt_.x - down_.x, brick.rect.y + 0.3 * (dragPt_.y - down_.y),
+                                  brick.rect.w, brick.rect.h}
+                           : brick.rect;
+    const int ink = app::brickInk(colour);
+    const std::string title = zul::dstr(slot, "title", "");
+    {
+        SaveState s(c);
+        if (!on && !overlay) c.setAlpha(0.45);
+        app::drawBrick(r, colour, true, 7);
+        app::drawTextC(title, {r.x + r.w / 2, r.y + 42}, app::uiFont("AvenirNext-DemiBold", 12), rgb(ink), 1.4);
+        if (overlay) return;
+        app::drawTextC(type ? type->name : "?", {r.x + r.w / 2, r.y + 60}, app::sysFont(8.5), rgb(ink, 0.65), 1);
+        c.setFillColor(rgb(zul::ui::categoryAccent(type ? type->category : std::string())));
+        c.fillRect({r.x + 10, r.y + r.h - 9, r.w - 20, 3});
+    }
+    qor::ui::drawLed({brick.lamp.x + 8, brick.lamp.y + 8}, on ? 1 : 0, 0x52E07A, nullptr, 4);
+
+    const double v = grBarWidth(ctrl->slotGR(app::usableFromRaw(ctrl->design(), brick.slot)), r.w);
+    if (v > 0) {
+        c.setFillColor(rgb(0xFF6A3A, 0.9));
+        c.fillRect({r.x + r.w - 12 - v, r.y + 14, v, 4});
+    }
+    if (brick.slot == hover_) {
+        c.setFillColor(rgb(0x000000, 0.45));
+        c.fillEllipse(brick.remove);
+        app::drawTextC("\xC3\x97", {brick.remove.x + 8, brick.remove.y + 8 - 1}, app::sysFont(13, Weight::Bold),
+                       rgb(0xFFFFFF), 0);
+    }
+    if (ctrl->selected() == brick.slot) {
+        c.setStrokeColor(rgb(kCyan));
+        c.setLineWidth(2.5);
+        c.stroke(Path::roundedRect(r.inset(-4, -4), 10));
+    }
+}
+
+void ZULChainView::draw() {
+    Context& c = current();
+    c.setFillColor(rgb(0x121316));
+    c.fillRect({0, 0, double(width()), double(height())});
+    layoutBricks();
+    if (!ctrl) return;
+    app::drawText("SIGNAL CHAIN", {24, 12}, app::uiFont("AvenirNext-DemiBold", 10), rgb(kMuted), 2.4);
+    app::drawText("drag modules here \xC2\xB7 drag to reorder \xC2\xB7 click to edit", {140, 13}, app::sysFont(10),
+                  rgb(kMuted, 0.7), 0);
+    pill({24, 65, 64, 36}, "IN", ctrl->selected() == -1);
+    double p = 88;
+    for (const B& brick : b_) {
+        connector(p, brick.rect.x);
+        if (!(dragging_ && brick.slot == dragFrom_)) drawSlot(brick, false);
+        p = brick.rect.maxX();
+    }
+    connector(p, p + 24);
+    pill({p + 24, 65, 64, 36}, "OUT", ctrl->selected() == -2);
+    if (b_.empty())
+        app::drawText("\xE2\x86\x90 click a module on the left (or drag it here) to start your chain", {208, 75},
+                      app::sysFont(12), rgb(kMuted), 0);
+    if (insertAt_ >= 0) {
+        double m = 100;
+        if (!b_.empty())
+            m = insertAt_ < static_cast<int>(b_.size()) ? b_[static_cast<std::size_t>(insertAt_)].rect.x - 12
+                                                        : b_.back().rect.maxX() + 12;
+        c.setFillColor(rgb(kCyan));
+        c.fillRect({m - 2, 34, 4, 98});
+    }
+    if (dragging_ && dragFrom_ >= 0 && dragFrom_ < static_cast<int>(b_.size()))
+        drawSlot(b_[static_cast<std::size_t>(dragFrom_)], true);
+}
+
 void ZULChainView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x12, 0x13, 0x16));
+    surface_.paint(painter, QSizeF(size()), devicePixelRatioF(), [this](Context&) { draw(); });
+}
+
+void ZULChainView::mouseMoveEvent(QMouseEvent* event) {
+    const Point p = at(event->position());
+    if (event->buttons() & Qt::LeftButton) {
+        drag(p);
+        return;
+    }
+    layoutBricks();
+    int hit = -1;
+    for (const B& brick : b_)
+        if (brick.rect.inset(-6, -8).contains(p)) hit = brick.slot;
+    if (hit != hover_) {
+        hover_ = hit;
+        update();
+    }
+}
+
+void ZULChainView::leaveEvent(QEvent*) {
+    hover_ = -1;
+    update();
+}
+
+void ZULChainView::mousePressEvent(QMouseEvent* event) {
+    down_ = at(event->position());
+    press_ = -1;
+    dragging_ = false;
+    layoutBricks();
+    if (!ctrl) return;
+    const QPointer<ZULController> c = ctrl;
+    for (const B& brick : b_) {
+        if (brick.remove.inset(-3, -3).contains(down_) && brick.slot == hover_) {
+            c->removeSlot(brick.slot);
+            return;
+        }
+        if (brick.lamp.inset(-4, -4).contains(down_)) {
+            c->toggleSlot(app::usableFromRaw(c->design(), brick.slot));
+            return;
+        }
+        if (brick.rect.contains(down_)) {
+            press_ = brick.slot;
+            c->select(brick.slot);
+            if (c) c->liftSlot(brick.slot);
+            return;
+        }
+    }
+    const double e = b_.empty() ? 88 : b_.back().rect.maxX();
+    if (Rect{24, 65, 64, 36}.contains(down_)) {
+        c->select(-1);
+    } else if (Rect{e + 24, 65, 64, 36}.contains(down_)) {
+        c->select(-2);
+    }
+}
+
+void ZULChainView::drag(Point p) {
+    if (press_ < 0) return;
+    if (!dragging_ && std::hypot(p.x - down_.x, p.y - down_.y) < 6) return;
+    dragging_ = true;
+    dragFrom_ = press_;
+    dragPt_ = p;
+    insertAt_ = insertIndexAt(p);
+    if (auto* scroll = qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
+        scroll->ensureVisible(static_cast<int>(p.x), static_cast<int>(p.y), 20, 0);
+    update();
+}
+
+void ZULChainView::mouseReleaseEvent(QMouseEvent*) {
+    if (dragging_ && dragFrom_ >= 0 && ctrl) {
+        const int from = dragFrom_;
+        int to = insertAt_;
+        if (from < to) --to;
+        dragging_ = false;
+        press_ = dragFrom_ = insertAt_ = -1;
+        if (to != from) ctrl->moveSlot(from, to);
+    }
+    dragging_ = false;
+    press_ = dragFrom_ = insertAt_ = -1;
+    update();
+}
+
+void ZULChainView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!event->mimeData()->hasFormat(QString::fromLatin1(kModuleMime))) return;
+    dragMoveEvent(event);
+}
+
+void ZULChainView::dragMoveEvent(QDragMoveEvent* event) {
+    insertAt_ = insertIndexAt(at(event->position()));
+    update();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void ZULChainView::dragLeaveEvent(QDragLeaveEvent*) {
+    insertAt_ = -1;
+    update();
+}
+
+void ZULChainView::dropEvent(QDropEvent* event) {
+    const int index = insertIndexAt(at(event->position()));
+    insertAt_ = -1;
+    update();
+    const QByteArray key = event->mimeData()->data(QString::fromLatin1(kModuleMime));
+    if (key.isEmpty() || !ctrl) return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // A key the catalogue does not know makes no edit at all.
+    ctrl->addModule(key.toStdString(), index);
 }

@@ -1,25 +1,68 @@
 #pragma once
-// The signal chain strip: one brick per module slot between IN and OUT, with
-// lamps, remove buttons, reordering, drops from the palette and
-// gain-reduction bars.
+// The signal chain strip: an IN pill, one brick per module slot in chain
+// order and an OUT pill, joined by arrows. A click selects a slot (and opens
+// its close-up), the lamp powers it, the × shown over a hovered brick removes
+// it, a drag reorders, and modules dragged from the palette drop in between.
+// Every draw and hit test reads the design through the controller.
 #include <QPointer>
 #include <QWidget>
+#include <vector>
 
+#include "platform/gfx/geometry.h"
 #include "platform/gfx/qt_context.h"
 
 class ZULController;
 
 class ZULChainView : public QWidget {
 public:
+    struct B {
+        zul::gfx::Rect rect, lamp, remove;
+        int slot = 0;  // position in "slots"
+    };
+
     explicit ZULChainView(QWidget* parent = nullptr);
 
     QPointer<ZULController> ctrl;
 
     // 156 points a slot plus 300.
     double contentWidth() const;
+    // Rebuilds the bricks from the design's slots (at most the chain's 12).
+    void layoutBricks();
+    const std::vector<B>& bricks() const { return b_; }
+    // The index of the first brick whose centre lies right of p; the brick count when none.
+    int insertIndexAt(zul::gfx::Point p);
+    int hover() const { return hover_; }
+    int insertAt() const { return insertAt_; }
+    // The strip's picture into the current context.
+    void draw();
+
+    // Width of a brick's gain-reduction bar at g dB (negative while reducing):
+    // none down to -0.3 dB, full (w - 44) at 18 dB of reduction.
+    static double grBarWidth(double g, double w);
+
+    static constexpr const char* kModuleMime = "com.korvande.app.module";
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
+private:
+    void drawSlot(const B& brick, bool overlay);
+    void drag(zul::gfx::Point p);
+
+    std::vector<B> b_;
+    int hover_ = -1;
+    int press_ = -1;
+    int dragFrom_ = -1;
+    int insertAt_ = -1;
+    bool dragging_ = false;
+    zul::gfx::Point down_, dragPt_;
     zul::gfx::WidgetSurface surface_;
 };

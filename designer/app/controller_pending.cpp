@@ -3,13 +3,6 @@
 // own file replaces its entries here.
 #include "designer/app/ZULController.h"
 
-void ZULController::rulerGuide(int, double, bool) {}
-void ZULController::updateRulers() {}
-void ZULController::updateGuide() {}
-void ZULController::updateHint() { updateGuide(); }
-void ZULController::liftSlot(int) {}
-void ZULController::snapLift() {}
-void ZULController::closeLift() {}
 
 void ZULController::showRecipes(bool) {}
 void ZULController::surprise() {}

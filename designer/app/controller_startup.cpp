@@ -114,7 +114,12 @@ void ZULController::chooseFirstDesign() {
 void ZULController::tick() {
     if (_lift) {
         snapLift();
-        _lift->update();
+        // The lifted module is gone (removed, or the chain replaced): nothing left to show.
+        if (!_liftImg) {
+            closeLift();
+        } else {
+            _lift->update();
+        }
     }
     if (_top) _top->update();
     if (_chain) _chain->update();

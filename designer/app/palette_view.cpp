@@ -1,12 +1,27 @@
 #include "designer/app/palette_view.h"
 
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
-ZULPaletteView::ZULPaletteView(QWidget* parent) : QWidget(parent) {}
+#include "core/document/style_tables.h"
+#include "designer/app/ZULController.h"
+#include "designer/app/brick_drawing.h"
+#include "designer/app/view_kit.h"
+#include "platform/gfx/color.h"
+#include "platform/gfx/image.h"
+#include "platform/gfx/path.h"
+
+using namespace zul::gfx;
 
 namespace {
+
+constexpr int kCard = 0x202228, kOutline = 0x2B2E34, kLight = 0xEAE4D8, kMuted = 0x8E897F;
 
 std::string lowered(std::string_view s) {
     std::string out(s);
@@ -15,6 +30,8 @@ std::string lowered(std::string_view s) {
 }
 
 }  // namespace
+
+ZULPaletteView::ZULPaletteView(QWidget* parent) : QWidget(parent) {}
 
 bool ZULPaletteView::matches(const zul::ModuleType& type) const {
     if (filter.empty()) return true;
@@ -45,14 +62,128 @@ double ZULPaletteView::layoutCards() {
     return y + 20;
 }
 
-int ZULPaletteView::cardAt(zul::gfx::Point p) const {
+int ZULPaletteView::cardAt(Point p) const {
     for (std::size_t i = 0; i < cards_.size(); ++i)
         if (cards_[i].rect.contains(p)) return static_cast<int>(i);
     return -1;
 }
 
+void ZULPaletteView::draw() {
+    Context& c = current();
+    c.setFillColor(rgb(0x1A1B1F));
+    c.fillRect({0, 0, double(width()), double(height())});
+    layoutCards();
+
+    const Font headFont = app::uiFont("AvenirNext-DemiBold", 10.5);
+    for (const Head& head : heads_) {
+        const Rect r = head.rect;
+        const bool open = !filter.empty() || open_.count(head.category);
+        c.setFillColor(rgb(open ? kCard : 0x1A1B1F));
+        c.fill(Path::roundedRect(r, 7));
+        c.setFillColor(rgb(zul::ui::categoryAccent(head.category)));
+        c.fillRect({r.x + 10, r.y + r.h / 2 - 4, 8, 8});
+        app::drawText(head.category, {r.x + 26, r.y + 8}, headFont, rgb(open ? kLight : kMuted), 2.4);
+        int count = 0;
+        for (const zul::ModuleType& type : zul::moduleTypes())
+            if (type.category == head.category && matches(type)) ++count;
+        app::drawText(std::to_string(count), {r.x + r.w - 44, r.y + 8}, headFont, rgb(kMuted), 1);
+        app::drawTextC(open ? "\xE2\x96\xBE" : "\xE2\x96\xB8", {r.x + r.w - 14, r.y + r.h / 2}, app::sysFont(11),
+                       rgb(kMuted), 0);
+    }
+
+    const std::string previewed = ctrl ? ctrl->openModulePreviewKey() : std::string();
+    for (const Card& card : cards_) {
+        const zul::ModuleType* type = zul::findModuleType(card.key);
+        if (!type) continue;
+        const Rect r = card.rect;
+        c.setFillColor(rgb(kCard));
+        c.fill(Path::roundedRect(r, 8));
+        c.setStrokeColor(rgb(kOutline));
+        c.setLineWidth(1);
+        c.stroke(Path::roundedRect(r.inset(0.5, 0.5), 8));
+        app::drawModuleIcon({r.x + 8, r.y + 10, 46, 36}, type);
+        app::drawText(type->name, {r.x + 64, r.y + 7}, app::uiFont("AvenirNext-DemiBold", 11), rgb(kLight), 0.8);
+        app::drawTextIn(type->blurb, {r.x + 64, r.y + 23, r.w - 122, 28}, app::sysFont(9.5), rgb(kMuted));
+
+        const Rect add{r.x + r.w - 28, r.y + 15, 20, 20};
+        c.setFillColor(rgb(0xF0B04A, 0.16));
+        c.fillEllipse(add);
+        app::drawTextC("+", {add.x + 10, add.y + 10 - 1}, app::sysFont(15, Weight::Medium), rgb(0xF0B04A), 0);
+
+        const bool lit = previewed == card.key;
+        const Rect eye = eyeRect(r);
+        c.setFillColor(rgb(0x4FD1FF, lit ? 0.9 : 0.14));
+        c.fillEllipse(eye);
+        app::drawTextC("\xE2\x97\x89", {eye.x + 10, eye.y + 10 - 0.5}, app::sysFont(11), rgb(lit ? 0x0A1A22 : 0x4FD1FF),
+                       0);
+    }
+}
+
 void ZULPaletteView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x1A, 0x1B, 0x1F));
+    surface_.paint(painter, QSizeF(size()), devicePixelRatioF(), [this](Context&) { draw(); });
+}
+
+void ZULPaletteView::drawDragImage(const std::string& key) {
+    const zul::ModuleType* type = zul::findModuleType(key);
+    const int colour = type ? type->color : 0x555555;
+    app::drawBrick({4, 8, 122, 58}, colour, true, 7);
+    const std::string title = type ? app::shortTitle(*type).toStdString() : std::string();
+    app::drawTextC(title, {65, 37}, app::uiFont("AvenirNext-DemiBold", 11), rgb(app::brickInk(colour)), 1.2);
+}
+
+void ZULPaletteView::mousePressEvent(QMouseEvent* event) {
+    const QPointF q = event->position();
+    down_ = {q.x(), q.y()};
     layoutCards();
+    for (const Head& head : heads_) {
+        if (!head.rect.contains(down_)) continue;
+        if (!open_.erase(head.category)) open_.insert(head.category);
+        downCard_ = -1;
+        if (onResize) {
+            const auto resize = onResize;
+            resize();
+        }
+        update();
+        return;
+    }
+    downCard_ = cardAt(down_);
+}
+
+void ZULPaletteView::mouseMoveEvent(QMouseEvent* event) {
+    if (downCard_ < 0 || static_cast<std::size_t>(downCard_) >= cards_.size()) return;
+    const QPointF q = event->position();
+    if (std::hypot(q.x() - down_.x, q.y() - down_.y) < 5) return;
+    const std::string key = cards_[static_cast<std::size_t>(downCard_)].key;
+    downCard_ = -1;
+
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kModuleMime), QByteArray::fromStdString(key));
+    const double ratio = std::max(1.0, devicePixelRatioF());
+    Bitmap image(static_cast<int>(130 * ratio), static_cast<int>(70 * ratio), ratio);
+    {
+        CurrentScope into(image.context());
+        drawDragImage(key);
+    }
+    QPixmap pixmap = QPixmap::fromImage(toQImage(image.image()).copy());
+    pixmap.setDevicePixelRatio(ratio);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(pixmap);
+    drag->setHotSpot(QPoint(65, 35));
+    drag->exec(Qt::CopyAction);
+}
+
+void ZULPaletteView::mouseReleaseEvent(QMouseEvent*) {
+    if (downCard_ < 0 || static_cast<std::size_t>(downCard_) >= cards_.size()) return;
+    const Card card = cards_[static_cast<std::size_t>(downCard_)];
+    downCard_ = -1;
+    if (!ctrl) return;
+    // The press, not the release, decides: within 3 points of the eye opens the preview.
+    const Rect eye = eyeRect(card.rect).inset(-3, -3);
+    if (eye.contains(down_)) {
+        ctrl->showModulePreview(card.key);
+    } else {
+        ctrl->addModule(card.key, -1);
+    }
 }

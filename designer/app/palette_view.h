@@ -45,11 +45,24 @@ public:
     const std::vector<Head>& heads() const { return heads_; }
     const std::vector<Card>& cards() const { return cards_; }
 
+    // The palette's picture into the current context (what a repaint shows).
+    void draw();
+    // The drag image of a module type: its brick with the short title, 130 × 70 points.
+    static void drawDragImage(const std::string& key);
+
+    // The drag's data type: a module type key.
+    static constexpr const char* kModuleMime = "com.korvande.app.module";
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
     std::vector<Head> heads_;
     std::vector<Card> cards_;
     std::set<std::string> open_;  // categories the user opened; all start closed
+    zul::gfx::Point down_;        // where the last press happened
+    int downCard_ = -1;           // the card pressed last; -1 none (or a drag began)
     zul::gfx::WidgetSurface surface_;
 };

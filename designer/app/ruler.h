@@ -1,10 +1,12 @@
 #pragma once
 // A ruler along the panel preview in arrange mode: ticks and labels in panel
-// units, the panel's extent, and guides dragged out of it onto the panel.
+// base units at the current zoom, following the preview's scrolling, with the
+// panel's extent shaded; a drag out of it pulls a guide onto the panel.
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
+#include "platform/gfx/geometry.h"
 #include "platform/gfx/qt_context.h"
 
 class ZULPanelView_QQZULUIDQQ000000;
@@ -13,14 +15,28 @@ class ZULRuler : public QWidget {
 public:
     explicit ZULRuler(bool vertical, QWidget* parent = nullptr);
 
-    bool vertical = false;
+    bool vertical = false;  // the left ruler (it makes vertical guides)
     QPointer<ZULPanelView_QQZULUIDQQ000000> panel;
-    // A guide dragged out: type (1 vertical from the vertical ruler, 2
-    // horizontal from the horizontal one), done, position in panel units.
+    // Every step of a guide drag: type (1 a vertical guide from the vertical
+    // ruler, 2 a horizontal one), done, position in base units (-1 cancelled).
     std::function<void(int type, bool done, double pos)> onGuide;
+
+    // Where base unit 0 lies along the ruler.
+    double origin() const;
+    // A point of the ruler in base units along the guide's axis, rounded.
+    double posFor(QPointF rulerPoint) const;
+    // Tick step in base units at a zoom: 20 below 0.7, 10 below 1.6, else 5.
+    static double tickStep(double scale);
+    // The ruler's picture into the current context.
+    void draw();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
+private:
+    int type() const { return vertical ? 1 : 2; }
     zul::gfx::WidgetSurface surface_;
 };

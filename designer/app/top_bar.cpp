@@ -2,6 +2,8 @@
 // button and the document name.
 #include <QScrollArea>
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <cstdio>
 
 #include "core/draw/controls/primitives.h"
@@ -103,16 +105,29 @@ void ZULController::drawTop(Rect bounds) {
     x = button("\xE2\x97\x89 PREVIEW", 10, false, pluginPreviewVisible(), x, 104) + 8;
     button(hintsOff ? "? HINTS OFF" : "? HINTS ON", 11, false, !hintsOff, x, 96);
 
-    // The file and arrange buttons sit at the left of the status strip, where
-    // the window has no title-bar controls; the row below is full at the
-    // window's smallest width.
+    // The file and arrange buttons: after the hints button when the row has
+    // room for them before the export button (from a window about 1500 wide),
+    // else at the left of the status strip, where this platform's windows
+    // have no title-bar controls.
     const bool arranging = _panel && _panel->arrangeMode();
-    x = 22;
-    x = button("TEMPLATES", 1, false, false, x, 96, 2) + 8;
-    x = button("NEW", 2, false, false, x, 56, 2) + 8;
-    x = button("OPEN", 3, false, false, x, 62, 2) + 8;
-    x = button("SAVE", 4, false, false, x, 58, 2) + 8;
-    button("ARRANGE", 9, false, arranging, x, 90, 2);
+    struct Extra {
+        const char* title;
+        int type;
+        bool on;
+    };
+    const Extra extras[] = {
+        {"TEMPLATES", 1, false}, {"NEW", 2, false}, {"OPEN", 3, false}, {"SAVE", 4, false}, {"ARRANGE", 9, arranging}};
+    const TextStyle label(app::uiFont("AvenirNext-DemiBold", 10.5), rgb(kLight), 1.4);
+    double widths[std::size(extras)], total = 0;
+    for (std::size_t i = 0; i < std::size(extras); ++i) {
+        widths[i] = std::ceil(measureText(extras[i].title, label).width) + 14;
+        total += widths[i] + (i ? 6 : 0);
+    }
+    const double rowStart = x + 96 + 8;
+    const bool inRow = rowStart + total + 8 <= W - 200;
+    double ex = inRow ? rowStart : 22;
+    for (std::size_t i = 0; i < std::size(extras); ++i)
+        ex = button(extras[i].title, extras[i].type, false, extras[i].on, ex, widths[i], inRow ? 50 : 2) + 6;
 
     button("\xE2\xAC\x87  EXPORT PLUGIN", 8, true, false, W - 200, 180);
 

@@ -45,6 +45,9 @@ TEST(MainWindow, OpensAtTheMinimumOffscreen) {
     auto c = h.make();
     QTest::qWait(50);
     EXPECT_EQ(c->_root->size(), QSize(1180, 760));
+    c->showRecipes(false);
+    c->_palette->openSet().insert("DYNAMICS");
+    c->layoutViews();
     const QImage shot = c->_root->grab().toImage();
     shot.save(QString::fromStdString((outputDir() / "designer_window.png").string()));
     EXPECT_EQ(shot.size(), QSize(1180, 760));
@@ -77,6 +80,7 @@ TEST(MainWindow, LaysEveryViewOutByTheWindowSize) {
     };
     for (const Case& k : cases) EXPECT_EQ(frameOf(*c, k.view), k.edit) << k.what;
     EXPECT_FALSE(c->_rulerH->isVisible());
+    c->_root->grab().save(QString::fromStdString((outputDir() / "designer_window_1500.png").string()));
     c->_panel->setArrangeMode(true);
     c->layoutViews();
     for (const Case& k : cases) EXPECT_EQ(frameOf(*c, k.view), k.arrange) << k.what << " (arrange)";

@@ -1,0 +1,45 @@
+// A part of the panel rendered on its own, at a pixel density of its own (the
+// designer's module close-up).
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/panel/ZULPanel.h"
+#include "platform/gfx/image.h"
+
+using View = ZULPanelView_QQZULUIDQQ000000;
+
+zul::gfx::Image View::renderRegion(zul::gfx::Rect region, double pixelScale) {
+    region = region.intersected({0, 0, _L.W, _L.H});
+    if (region.empty() || !_design || !(pixelScale > 0)) return {};
+    const int pw = std::max(1, static_cast<int>(std::ceil(region.w * pixelScale - 1e-6)));
+    const int ph = std::max(1, static_cast<int>(std::ceil(region.h * pixelScale - 1e-6)));
+
+    if (!_regionStatic || !(_regionRect == region) || _regionScale != pixelScale ||
+        _regionGeneration != _cacheGeneration) {
+        zul::gfx::Bitmap bitmap(pw, ph, pixelScale);
+        if (!bitmap.valid()) return {};
+        {
+            zul::gfx::CurrentScope into(bitmap.context());
+            bitmap.context().translate(-region.x, -region.y);
+            drawStatic();
+        }
+        _regionStatic = bitmap.image();
+        _regionRect = region;
+        _regionScale = pixelScale;
+        _regionGeneration = _cacheGeneration;
+    }
+
+    zul::gfx::Bitmap out(pw, ph, pixelScale);
+    if (!out.valid()) return {};
+    zul::gfx::Context& c = out.context();
+    zul::gfx::CurrentScope into(c);
+    c.drawImage(_regionStatic, {0, 0, pw / pixelScale, ph / pixelScale});
+    c.translate(-region.x, -region.y);
+    std::swap(_live, _regionLive);
+    std::swap(_viz, _regionViz);
+    drawLive();
+    std::swap(_live, _regionLive);
+    std::swap(_viz, _regionViz);
+    return out.image();
+}

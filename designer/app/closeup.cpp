@@ -1,0 +1,97 @@
+// The module close-up: a module lifted out of the panel preview, enlarged up
+// to 2.4 times, over the darkened preview; a click closes it.
+#include <QMainWindow>
+#include <QScrollArea>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+#include "core/panel/ZULPanel.h"
+#include "designer/app/ZULController.h"
+#include "designer/app/ruler.h"
+#include "designer/app/slot_numbers.h"
+#include "designer/app/view_kit.h"
+#include "platform/gfx/color.h"
+#include "platform/gfx/path.h"
+
+using namespace zul::gfx;
+
+namespace {
+
+// Pixels per base unit of a close-up, whatever the zoom: 2.4 times the backing scale.
+constexpr double kLift = 2.4;
+
+void drawCloseUp(const Image& image, Rect bounds) {
+    Context& c = current();
+    c.setFillColor(rgb(0x050506, 0.72));
+    c.fillRect(bounds);
+    const Size size = image.size();
+    const double k = std::min({(bounds.h - 70) / std::max(size.h, 1.0), (bounds.w - 60) / std::max(size.w, 1.0), kLift});
+    const double dw = size.w * k, dh = size.h * k;
+    const Rect at{std::round(bounds.x + bounds.w / 2 - dw / 2), std::round(bounds.y + bounds.h / 2 - dh / 2 + 8), dw,
+                  dh};
+    {
+        SaveState s(c);
+        c.setShadow(0, -14, 30, rgb(0x000000, 0.85));
+        c.drawImage(image, at);
+    }
+    c.setStrokeColor(rgb(0x4FD1FF));
+    c.setLineWidth(2);
+    c.stroke(Path::roundedRect(at.inset(-3, -3), 6));
+    app::drawTextC("Click anywhere to close \xC2\xB7 turn the knobs on the panel below",
+                   {bounds.x + bounds.w / 2, bounds.y + bounds.h - 22}, app::sysFont(12), rgb(0x8E897F), 0);
+}
+
+}  // namespace
+
+void ZULController::liftSlot(int rawSlot) {
+    closeLift();
+    // The chain strip counts positions in "slots"; the panel counts usable slots.
+    const int usable = app::usableFromRaw(*_design, rawSlot);
+    if (usable < 0 || _panel->arrangeMode() || zul::dstr(*_design, "layout", "") == "RACKSTRIP") return;
+    _liftSlot = usable;
+    auto* lift = new ZULDrawView(_root);
+    lift->setGeometry(_previewScroll ? _previewScroll->geometry() : QRect());
+    const QPointer<ZULController> self(this);
+    lift->draw = [self](Context&, Rect bounds) {
+        if (self && self->_liftImg) drawCloseUp(self->_liftImg, bounds);
+    };
+    lift->click = [self](Point, QMouseEvent*) {
+        if (self) self->closeLift();
+    };
+    _lift = lift;
+    snapLift();
+    if (!_liftImg) {
+        closeLift();
+        return;
+    }
+    lift->stackUnder(_rulerH);  // directly above the preview, below what was added after it
+    lift->show();
+}
+
+void ZULController::snapLift() {
+    const Rect R = _panel->rectForPick({{"type", "module"}, {"slot", _liftSlot}});
+    if (R.empty()) {
+        _liftImg = {};
+        return;
+    }
+    // What the view shows of it, in base units.
+    const double s = _panel->uiScale();
+    const Rect shown = Rect{R.x * s, R.y * s, R.w * s, R.h * s}.intersected({0, 0, double(_panel->width()), double(_panel->height())});
+    if (shown.empty()) {
+        _liftImg = {};
+        return;
+    }
+    const QWindow* handle = _window ? _window->windowHandle() : nullptr;
+    const double backing = handle ? handle->devicePixelRatio() : 2.0;
+    _liftImg = _panel->renderRegion({shown.x / s, shown.y / s, shown.w / s, shown.h / s}, kLift * backing);
+}
+
+void ZULController::closeLift() {
+    if (_lift) {
+        _lift->hide();
+        _lift->deleteLater();
+    }
+    _lift = nullptr;
+    _liftImg = {};
+}

@@ -1,0 +1,188 @@
+// The onboarding guide (rings, step cards and arrows pointing at the area to
+// use next, and a call-out at the audio source button) and the empty rack
+// strip's hint. Both are overlays that never take a click.
+#include <QScrollArea>
+#include <cmath>
+
+#include "core/panel/ZULPanel.h"
+#include "designer/app/ZULController.h"
+#include "designer/app/ruler.h"
+#include "designer/app/view_kit.h"
+#include "platform/gfx/color.h"
+#include "platform/gfx/path.h"
+#include "platform/settings/settings.h"
+
+using namespace zul::gfx;
+
+namespace {
+
+constexpr int kYellow = 0xFFD23F, kPink = 0xFF2E9A, kCardFill = 0x101114, kCallOutFill = 0x2A0A1C,
+              kCardText = 0xE8E4D8, kAmber = 0xF0B04A, kTitle = 0xEAE4D8, kGrey = 0x8E897F;
+
+void ring(const Rect& r, double alpha) {
+    Context& c = current();
+    c.setStrokeColor(rgb(kYellow, alpha));
+    c.setLineWidth(3);
+    c.stroke(Path::roundedRect(r.inset(1.5, 1.5), 10));
+}
+
+void card(int step, const char* title, const char* text, bool active, const Rect& r) {
+    Context& c = current();
+    const double a = active ? 1 : 0.55;
+    const Path shape = Path::roundedRect(r, 10);
+    c.setFillColor(rgb(kCardFill, 0.94));
+    c.fill(shape);
+    c.setStrokeColor(rgb(kYellow, a));
+    c.setLineWidth(active ? 2.5 : 1.5);
+    c.stroke(shape);
+    c.setFillColor(rgb(kYellow, a));
+    c.fillEllipse({r.x + 12, r.y + 12, 28, 28});
+    app::drawTextC(std::to_string(step), {r.x + 26, r.y + 26}, app::uiFont("AvenirNext-DemiBold", 15), rgb(0x141414), 0);
+    app::drawText(title, {r.x + 50, r.y + 11}, app::uiFont("AvenirNext-DemiBold", 12.5), rgb(kYellow, a), 1.6);
+    app::drawTextIn(text, {r.x + 50, r.y + 30, r.w - 60, 36}, app::sysFont(11), rgb(kCardText, a));
+}
+
+void arrow(Point from, Point to, double alpha) {
+    Context& c = current();
+    c.setStrokeColor(rgb(kYellow, alpha));
+    c.setLineWidth(3);
+    c.setLineCap(LineCap::Round);
+    c.stroke(Path::line(from, to));
+    const double t = std::atan2(to.y - from.y, to.x - from.x);
+    c.setFillColor(rgb(kYellow, alpha));
+    c.fill(Path()
+               .moveTo(to)
+               .lineTo({to.x - 14 * std::cos(t - 0.45), to.y - 14 * std::sin(t - 0.45)})
+               .lineTo({to.x - 14 * std::cos(t + 0.45), to.y - 14 * std::sin(t + 0.45)})
+               .close());
+}
+
+void sourceCallOut(const Rect& R, double W) {
+    Context& c = current();
+    c.setStrokeColor(rgb(kPink));
+    c.setLineWidth(3);
+    c.stroke(Path::roundedRect(R.inset(-5, -5), 11));
+    const TextStyle style(app::uiFont("AvenirNext-DemiBold", 11), rgb(0xFFFFFF), 0.8);
+    const char* text = "\xE2\x99\xAA  HEAR IT ON YOUR OWN SOUND: load a reference file here";
+    const TextMetrics m = measureText(text, style);
+    const double b = m.width + 28, centre = R.x + R.w / 2;
+    const double x = std::max(8.0, std::min(W / 2 - 80 - b, centre - b / 2));
+    const Path bubble = Path::roundedRect({x, 4, b, 26}, 8);
+    c.setFillColor(rgb(kCallOutFill, 0.96));
+    c.fill(bubble);
+    c.setStrokeColor(rgb(kPink));
+    c.setLineWidth(2);
+    c.stroke(bubble);
+    c.drawText(text, {x + 14, 17 - m.height / 2}, style);
+    c.setLineWidth(3);
+    c.stroke(Path::line({centre, 31}, {centre, R.y - 9}));
+    c.setFillColor(rgb(kPink));
+    c.fill(Path().moveTo({centre, R.y - 5}).lineTo({centre - 7, R.y - 13}).lineTo({centre + 7, R.y - 13}).close());
+}
+
+void drawHint(const Rect& r) {
+    const TextStyle title(app::uiFont("Futura-Medium", 17), rgb(kTitle), 3.2);
+    const char* text = "CHOOSE FROM THE DSP MODULES";
+    const TextMetrics m = measureText(text, title);
+    const Point centre{r.x + r.w / 2, r.y + r.h / 2};
+    const Point o{std::round(centre.x - (m.width + 114) / 2), std::round(centre.y - 8)};
+    Context& c = current();
+    c.fillLinearGradient(Gradient(rgb(kAmber), rgb(kAmber, 0.15)), Path::rect({o.x + 2, o.y - 0.75, 94, 1.5}), 0);
+    c.setStrokeColor(rgb(kAmber));
+    c.setLineWidth(1.6);
+    c.setLineCap(LineCap::Round);
+    c.setLineJoin(LineJoin::Round);
+    c.stroke(Path().moveTo({o.x + 11, o.y - 7}).lineTo({o.x + 1, o.y}).lineTo({o.x + 11, o.y + 7}));
+    c.drawText(text, {o.x + 114, o.y - m.height / 2}, title);
+    app::drawTextC("Click a module on the left, or drag it into the chain \xE2\x80\x94 each one becomes a section of "
+                   "your rack strip.",
+                   {centre.x, o.y + 24}, app::sysFont(12), rgb(kGrey), 0);
+}
+
+}  // namespace
+
+void ZULController::updateGuide() {
+    const bool wanted = !_overlay && !(_panel && _panel->arrangeMode()) && !settings().flag("zulHintsOff", false);
+    if (!wanted) {
+        if (_guide) {
+            _guide->hide();
+            _guide->deleteLater();
+        }
+        _guide = nullptr;
+        return;
+    }
+    if (!_guide) {
+        auto* guide = new ZULPassView(_root);
+        const QPointer<ZULController> self(this);
+        guide->draw = [self](Context&, Rect bounds) {
+            if (self) self->drawGuide(bounds);
+        };
+        _guide = guide;
+        guide->show();
+    }
+    _guide->raise();
+    _guide->setGeometry(_root->rect());
+    _guide->update();
+}
+
+void ZULController::drawGuide(Rect bounds) {
+    const double W = bounds.w, H = bounds.h;
+    const bool hasSlots = !zul::darr(*_design, "slots").empty();
+    const int step = !hasSlots ? 1 : _inspectorTab == 3 ? 3 : 2;
+    const double L = W - 360, h = H - 100;
+
+    if (hasSlots && !settings().flag("zulRefLoaded", false)) {
+        const TopBtn* source = nullptr;
+        for (const TopBtn& b : _topBtns)
+            if (b.type == 6) source = &b;
+        if (source && !source->rect.empty()) sourceCallOut(source->rect, W);
+    }
+    if (step == 1) {
+        ring({4, 96, 292, h}, 1);
+        card(1, "CHOOSE A MODULE", "Click a module on the left or drag it into the chain.", true, {360, 278, 250, 70});
+        arrow({356, 313}, {302, 313}, 1);
+    } else if (step == 2) {
+        ring({L + 4, 96, 352, h}, 1);
+        card(2, "CUSTOMISE IT", "Colours, knobs, meter, skin and your own picture: the EDIT panel.", true,
+             {L - 300, 288, 250, 70});
+        arrow({L - 46, 323}, {L - 2, 323}, 1);
+        ring({W - 206, 44, 192, 44}, 0.6);
+        card(3, "EXPORT", "When it looks and sounds right: export your plugin.", false, {L - 300, 98, 250, 70});
+        arrow({L - 48, 102}, {W - 212, 70}, 0.6);
+    } else {
+        ring({W - 206, 44, 192, 44}, 1);
+        ring({L + 4, 96, 352, h}, 1);
+        card(3, "EXPORT", "1. Install it into your DAW, or 2. save the .component file.", true, {L - 300, 288, 250, 70});
+        arrow({L - 46, 323}, {L - 2, 323}, 1);
+    }
+}
+
+void ZULController::updateHint() {
+    updateGuide();
+    const bool wanted =
+        zul::dstr(*_design, "layout", "") == "RACKSTRIP" && zul::darr(*_design, "slots").empty() && !_overlay;
+    if (!wanted) {
+        if (_hint) {
+            _hint->hide();
+            _hint->deleteLater();
+        }
+        _hint = nullptr;
+        return;
+    }
+    if (!_hint) {
+        auto* hint = new ZULPassView(_root);
+        hint->draw = [](Context&, Rect bounds) { drawHint(bounds); };
+        hint->stackUnder(_rulerH);  // directly above the preview
+        hint->show();
+        _hint = hint;
+    }
+    const QRect S = _previewScroll->geometry();
+    const QRect P(_panel->mapTo(_root, QPoint(0, 0)), _panel->size());
+    const int gapTop = P.y() - S.y(), gapBottom = (S.y() + S.height()) - (P.y() + P.height());
+    if (gapTop >= 90 || gapTop >= gapBottom) {
+        _hint->setGeometry(S.x(), S.y(), S.width(), std::max(gapTop, 70));
+    } else {
+        _hint->setGeometry(S.x(), P.y() + P.height(), S.width(), std::max(gapBottom, 70));
+    }
+    _hint->update();
+}

@@ -1,0 +1,326 @@
+// The module palette, brick drawing, the chain strip, the rulers, the
+// onboarding overlays and the module close-up.
+#include <gtest/gtest.h>
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "core/draw/controls/pro_knob.h"
+#include "core/panel/ZULPanel.h"
+#include "designer/app/ZULController.h"
+#include "designer/app/brick_drawing.h"
+#include "designer/app/chain_view.h"
+#include "designer/app/palette_view.h"
+#include "designer/app/ruler.h"
+#include "designer/app/view_kit.h"
+#include "platform/gfx/image.h"
+#include "platform/gfx/recorder.h"
+#include "tests/designer/app/controller_fixture.h"
+
+namespace zul::test {
+namespace {
+
+std::vector<std::string> keys(const ZULController& c) {
+    std::vector<std::string> out;
+    for (const Json& s : darr(c.design(), "slots")) out.push_back(dstr(s, "key", ""));
+    return out;
+}
+
+std::vector<std::string> texts(const gfx::Recorder& rec) {
+    std::vector<std::string> out;
+    for (const auto* op : rec.find("drawText")) out.push_back(op->arg("text"));
+    return out;
+}
+
+TEST(Palette, HeadsCardsAndSearch) {
+    ControllerHarness h;
+    auto c = h.make();
+    ZULPaletteView& p = *c->_palette;
+    EXPECT_DOUBLE_EQ(p.contentHeight(), 444);
+    EXPECT_EQ(p.heads().size(), 13u);
+    EXPECT_TRUE(p.cards().empty());
+
+    p.openSet().insert("REVERB");
+    c->filterPalette("comp");
+    ASSERT_FALSE(p.cards().empty());
+    std::set<std::string> shown;
+    for (const auto& head : p.heads()) shown.insert(head.category);
+    for (const auto& card : p.cards()) {
+        const ModuleType* type = findModuleType(card.key);
+        ASSERT_TRUE(type);
+        EXPECT_TRUE(p.matches(*type)) << card.key;
+        EXPECT_TRUE(shown.count(type->category));
+    }
+    EXPECT_TRUE(shown.count("DYNAMICS"));
+    EXPECT_LT(shown.size(), 13u);
+
+    c->filterPalette("");  // the user's open set again
+    p.layoutCards();
+    EXPECT_EQ(p.heads().size(), 13u);
+    for (const auto& card : p.cards()) EXPECT_EQ(findModuleType(card.key)->category, "REVERB");
+    c->filterPalette("no such module anywhere");
+    EXPECT_DOUBLE_EQ(p.contentHeight(), 28);
+    EXPECT_TRUE(p.heads().empty());
+}
+
+TEST(Palette, ClicksOpenHeadsAppendAndPreview) {
+    ControllerHarness h;
+    auto c = h.make();
+    ZULPaletteView& p = *c->_palette;
+    c->_paletteScroll->ensureVisible(0, 0);
+    p.layoutCards();
+    const gfx::Rect dynamics = p.heads()[0].rect;
+    QTest::mouseClick(&p, Qt::LeftButton, {}, QPoint(int(dynamics.x + 20), int(dynamics.y + 10)));
+    ASSERT_TRUE(p.openSet().count("DYNAMICS"));
+    p.layoutCards();
+    ASSERT_FALSE(p.cards().empty());
+    const auto card = p.cards()[0];
+    const std::size_t before = darr(c->design(), "slots").size();
+    // A press that moves 3 points is still a click: the module is appended.
+    QTest::mousePress(&p, Qt::LeftButton, {}, QPoint(int(card.rect.x + 30), int(card.rect.y + 20)));
+    QTest::mouseMove(&p, QPoint(int(card.rect.x + 33), int(card.rect.y + 20)));
+    QTest::mouseRelease(&p, Qt::LeftButton, {}, QPoint(int(card.rect.x + 33), int(card.rect.y + 20)));
+    EXPECT_EQ(darr(c->design(), "slots").size(), before + 1);
+    EXPECT_EQ(keys(*c).back(), card.key);
+    // A press beside the eye opens the preview instead of appending.
+    const gfx::Rect eye = ZULPaletteView::eyeRect(card.rect);
+    QTest::mouseClick(&p, Qt::LeftButton, {}, QPoint(int(eye.x - 2), int(eye.y + 10)));
+    EXPECT_EQ(darr(c->design(), "slots").size(), before + 1);
+}
+
+TEST(BrickDrawing, CapsPatternAndIconsAreStable) {
+    for (const auto& [width, caps] : std::vector<std::pair<double, std::size_t>>{{60, 2}, {132, 3}, {340, 10}}) {
+        gfx::Recorder rec;
+        gfx::CurrentScope scope(rec);
+        app::drawBrick({0, 10, width, 40}, 0x3366AA, true, 7);
+        // One gloss gradient, then one gradient per cap.
+        EXPECT_EQ(rec.find("fillLinearGradient").size(), 1 + caps) << width;
+    }
+    auto log = [](auto&& draw) {
+        gfx::Recorder rec;
+        gfx::CurrentScope scope(rec);
+        draw();
+        std::string all;
+        for (const auto& op : rec.ops()) all += op.text() + "\n";
+        return all;
+    };
+    const auto brick = [] { app::drawBrick({0, 0, 132, 86}, 0xCC8844, true, 7); };
+    EXPECT_EQ(log(brick), log(brick));
+
+    const ModuleType* fet = findModuleType("COMP_FET");
+    const auto icon = [&] { app::drawModuleIcon({0, 0, 46, 36}, fet); };
+    const std::string first = log(icon);
+    hw::knobScaleMode() = 2;  // as a panel drawn in between may leave it
+    EXPECT_EQ(log(icon), first);
+    EXPECT_EQ(hw::knobScaleMode(), 2);  // put back as found
+    hw::knobScaleMode() = 0;
+    EXPECT_NE(log([] { app::drawModuleIcon({0, 0, 46, 36}, nullptr); }).find("#555555"), std::string::npos);
+}
+
+TEST(ChainStrip, DropsInsertWhereTheyLand) {
+    ControllerHarness h;
+    auto c = h.make();
+    ZULChainView& strip = *c->_chain;
+    c->change([](Json& d) { d["slots"] = Json::array(); }, true, false);
+    auto drop = [&](double x, const char* key) {
+        QMimeData data;
+        data.setData(QString::fromLatin1(ZULChainView::kModuleMime), QByteArray(key));
+        QDragEnterEvent enter(QPoint(int(x), 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&strip, &enter);
+        QDropEvent e(QPointF(x, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&strip, &e);
+    };
+    drop(600, "GATE");  // empty chain: first
+    EXPECT_EQ(keys(*c), (std::vector<std::string>{"GATE"}));
+    drop(120, "COMP_FET");  // left of the first brick's centre
+    drop(900, "DEESSER");   // right of the last
+    EXPECT_EQ(keys(*c), (std::vector<std::string>{"COMP_FET", "GATE", "DEESSER"}));
+    const std::size_t steps = c->undoCount();
+    h.clock += 1;
+    drop(300, "NO_SUCH_MODULE");
+    EXPECT_EQ(keys(*c).size(), 3u);
+    EXPECT_EQ(c->undoCount(), steps);
+}
+
+TEST(ChainStrip, DragsReorderPastANeighboursCentre) {
+    ControllerHarness h;
+    auto c = h.make();
+    ZULChainView& strip = *c->_chain;
+    c->_chainScroll->horizontalScrollBar()->setValue(0);
+    const std::vector<std::string> start = keys(*c);
+    // Slot 0 (x 112..244) to just right of slot 1's centre (268 + 66 = 334).
+    QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(150, 80));
+    QTest::mouseMove(&strip, QPoint(200, 80));
+    QTest::mouseMove(&strip, QPoint(340, 80));
+    QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(340, 80));
+    std::vector<std::string> moved = start;
+    std::swap(moved[0], moved[1]);
+    EXPECT_EQ(keys(*c), moved);
+    EXPECT_EQ(c->selected(), 1);
+    // Dropped back on its own place: no move, no step.
+    h.clock += 1;
+    const std::size_t steps = c->undoCount();
+    QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(150, 80));
+    QTest::mouseMove(&strip, QPoint(170, 80));
+    QTest::mouseMove(&strip, QPoint(175, 80));
+    QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(175, 80));
+    EXPECT_EQ(keys(*c), moved);
+    EXPECT_EQ(c->undoCount(), steps);
+}
+
+TEST(ChainStrip, DrawsOffSlotsDimmedAndTheRemoveMarkOnHover) {
+    ControllerHarness h;
+    auto c = h.make();
+    ZULChainView& strip = *c->_chain;
+    c->change([](Json& d) { d["slots"][1]["on"] = false; }, true, false);
+    gfx::Recorder rec;
+    {
+        gfx::CurrentScope scope(rec);
+        strip.draw();
+    }
+    bool dimmedTitle = false, brightTitle = false;
+    for (const auto* op : rec.find("drawText")) {
+        if (op->arg("text") == "GRAB") dimmedTitle = op->alpha == 0.45;
+        if (op->arg("text") == "CLEAN UP") brightTitle = op->alpha == 1;
+    }
+    EXPECT_TRUE(dimmedTitle);
+    EXPECT_TRUE(brightTitle);
+    const auto hasCross = [&] {
+        gfx::Recorder r;
+        gfx::CurrentScope scope(r);
+        strip.draw();
+        const auto t = texts(r);
+        return std::find(t.begin(), t.end(), "\xC3\x97") != t.end();
+    };
+    EXPECT_FALSE(hasCross());
+    QTest::mouseMove(&strip, QPoint(180, 80));
+    EXPECT_EQ(strip.hover(), 0);
+    EXPECT_TRUE(hasCross());
+
+    struct Bar {
+        double g, width;
+    };
+    for (const Bar& b : {Bar{-0.3, 0}, Bar{-0.2, 0}, Bar{-9, 44}, Bar{-30, 88}, Bar{0, 0}})
+        EXPECT_DOUBLE_EQ(ZULChainView::grBarWidth(b.g, 132), b.width) << b.g;
+}
+
+TEST(Rulers, TickStepsAndGuides) {
+    struct Step {
+        double zoom, step;
+    };
+    for (const Step& s : {Step{0.5, 20}, Step{0.69, 20}, Step{1, 10}, Step{1.6, 5}, Step{2, 5}})
+        EXPECT_EQ(ZULRuler::tickStep(s.zoom), s.step) << s.zoom;
+
+    ControllerHarness h;
+    auto c = h.make();
+    c->_panel->setArrangeMode(true);
+    c->layoutViews();
+    c->zoomActualMenu();
+    {
+        gfx::Recorder rec;
+        gfx::CurrentScope scope(rec);
+        c->_rulerH->draw();
+        const auto labels = texts(rec);
+        ASSERT_GE(labels.size(), 2u);
+        EXPECT_EQ(std::stol(labels[1]) - std::stol(labels[0]), 100);  // labels every ten ticks of 10
+    }
+    const gfx::Size base = c->_panel->baseSize();
+    const std::size_t steps = c->undoCount();
+    c->rulerGuide(1, 123, false);
+    c->rulerGuide(1, 123, true);
+    EXPECT_EQ(c->design()["guides"]["v"], Json::array({123}));
+    EXPECT_EQ(c->undoCount(), steps + 1);
+    h.clock += 1;
+    c->rulerGuide(1, -1, true);  // released over the ruler: cancelled
+    c->rulerGuide(2, 0, true);
+    c->rulerGuide(2, base.h, true);
+    c->rulerGuide(2, base.h + 1, true);
+    c->rulerGuide(1, base.w + 1, true);
+    EXPECT_EQ(c->design()["guides"]["v"], Json::array({123}));
+    EXPECT_EQ(c->design()["guides"]["h"], Json::array({0, base.h}));
+
+    // A position over the panel rounds to whole base units.
+    const QPoint onPanel = c->_panel->mapTo(c->_root, QPoint(200, 50));
+    const double pos = c->_rulerV->posFor(c->_rulerV->mapFrom(c->_root, QPointF(onPanel)));
+    EXPECT_EQ(pos, std::round(200 / c->_panel->uiScale()));
+}
+
+TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
+    ControllerHarness h;
+    auto c = h.make();
+    c->showRecipes(false);
+    auto cards = [&] {
+        gfx::Recorder rec;
+        gfx::CurrentScope scope(rec);
+        c->drawGuide({0, 0, 1180, 760});
+        std::vector<std::string> titles;
+        for (const auto& t : texts(rec))
+            if (t == "CHOOSE A MODULE" || t == "CUSTOMISE IT" || t == "EXPORT") titles.push_back(t);
+        return titles;
+    };
+    c->updateGuide();
+    ASSERT_TRUE(c->_guide);
+    EXPECT_EQ(cards(), (std::vector<std::string>{"CUSTOMISE IT", "EXPORT"}));
+    c->showInspectorPage(3);
+    EXPECT_EQ(cards(), (std::vector<std::string>{"EXPORT"}));
+    c->change([](Json& d) { d["slots"] = Json::array(); }, true, false);
+    EXPECT_EQ(cards(), (std::vector<std::string>{"CHOOSE A MODULE"}));
+
+    // The guide never takes a click: it reaches the palette beneath.
+    const QPoint inPalette = c->_palette->mapTo(c->_root, QPoint(50, 20));
+    EXPECT_NE(c->_root->childAt(inPalette), c->_guide.data());
+
+    h.settings.setFlag("zulHintsOff", true);
+    c->updateGuide();
+    EXPECT_FALSE(c->_guide);
+
+    // The empty rack strip's hint, above or below the panel.
+    c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, true, false);
+    ASSERT_TRUE(c->_hint);
+    EXPECT_GE(c->_hint->height(), 70);
+}
+
+TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {
+    ControllerHarness h;
+    auto c = h.make();
+    c->showRecipes(false);
+    c->_zoom = 0.5;
+    c->fitPreview();
+    c->liftSlot(1);
+    ASSERT_TRUE(c->_lift);
+    ASSERT_TRUE(c->_liftImg);
+    const gfx::Size small = c->_liftImg.size();
+    const int pixelsSmall = c->_liftImg.pixelWidth();
+    c->_zoom = 2;
+    c->fitPreview();
+    c->snapLift();
+    ASSERT_TRUE(c->_liftImg);
+    EXPECT_NEAR(c->_liftImg.size().w, small.w, 1);
+    EXPECT_NEAR(c->_liftImg.pixelWidth(), pixelsSmall, 2);
+    c->_lift->grab().toImage().save(QString::fromStdString((outputDir() / "designer_closeup.png").string()));
+
+    // Removing the lifted module closes it at the next tick.
+    c->removeSlot(1);
+    c->liftSlot(darr(c->design(), "slots").size() - 1);
+    ASSERT_TRUE(c->_lift);
+    c->change([](Json& d) { d["slots"].erase(d["slots"].size() - 1); }, true, false);
+    c->tick();
+    EXPECT_FALSE(c->_lift);
+
+    // No close-up in arrange mode or on a rack strip.
+    c->_panel->setArrangeMode(true);
+    c->liftSlot(0);
+    EXPECT_FALSE(c->_lift);
+    c->_panel->setArrangeMode(false);
+    c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, true, false);
+    c->liftSlot(0);
+    EXPECT_FALSE(c->_lift);
+    c->liftSlot(-1);
+    EXPECT_FALSE(c->_lift);
+}
+
+}  // namespace
+}  // namespace zul::test
