@@ -33,10 +33,7 @@ Size canvasSize(std::string_view cat) {
 }
 
 const zul::ui::Skin& hwSkin() {
-    for (const auto& skin : zul::ui::skinTable()) {
-        if (std::string_view(skin.name) == "HARDWARE BLACK") return skin;
-    }
-    return zul::ui::skinTable().front();
+    return zul::ui::skinNamed("HARDWARE BLACK");  // the first row when the table lacks it
 }
 
 zul::ui::Brick plateBrick(const Size& canvas) {
