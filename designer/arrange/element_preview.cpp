@@ -1,0 +1,54 @@
+#include "designer/arrange/element_preview.h"
+
+#include <map>
+#include <string>
+
+#include "designer/arrange/preview_parts.h"
+#include "platform/gfx/context.h"
+
+namespace app {
+
+void drawElementPreview(std::string_view cat, std::string_view name) {
+    using namespace preview;
+    zul::gfx::Context& c = zul::gfx::current();
+    const zul::gfx::SaveState saved(c);
+    const zul::gfx::Size canvas = canvasSize(cat);
+    const double k = kPreviewWidth / canvas.w;
+    c.scale(k, k);
+    // No wear unless the preview shows it; the panel's wear design is back afterwards.
+    const WearScope wear(nullptr);
+    if (cat == "SKIN") {
+        drawSkinPreview(name, canvas);
+    } else if (cat == "MATERIAL" || cat == "EAR" || cat == "EXTRA") {
+        drawPlatePreview(cat, name, canvas);
+    } else if (cat == "PICTURE") {
+        drawPicturePreview(name, canvas);
+    } else if (cat == "METER") {
+        drawMeterPreview(name, canvas);
+    } else if (cat == "SWITCH") {
+        drawSwitchPreview(name, canvas);
+    } else if (cat == "KNOB") {
+        drawKnobPreview(name, canvas);
+    } else if (cat == "FONT") {
+        drawFontPreview(name, canvas);
+    }
+}
+
+zul::gfx::Image elementPreview(std::string_view cat, std::string_view name) {
+    // Process-wide and only growing: at most one picture per catalogue pair.
+    static std::map<std::string, zul::gfx::Image, std::less<>> cache;
+    std::string key;
+    key.reserve(cat.size() + 1 + name.size());
+    key.append(cat).append("|").append(name);
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+
+    zul::gfx::Bitmap bitmap(static_cast<int>(kPreviewWidth * kPreviewPixelScale),
+                            static_cast<int>(kPreviewHeight * kPreviewPixelScale), kPreviewPixelScale);
+    {
+        const zul::gfx::CurrentScope current(bitmap.context());
+        drawElementPreview(cat, name);
+    }
+    return cache.emplace(std::move(key), bitmap.image()).first->second;
+}
+
+}  // namespace app
