@@ -248,8 +248,13 @@ public:
     void surprise();
     void showFormats();
     void newStrip(int units);
+    // Changes a picture's placement: code a position in "slots", -1 IN, -2 OUT,
+    // -60 strip, -70 rack, other negatives the background; a field set (or
+    // removed without a value), a move by dx, dy, or "reset".
     void setImagePos(int code, const std::string& field, const Json& value, double dx, double dy);
+    // Key-out of picture key `imageKey` on a position in "slots" (negative: the design) on or off.
     void keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance);
+    // The library's picture actions on picks (whose slots count usable slots).
     void applyPicture(const std::string& action, const Json& targets);
     void showModulePreview(const std::string& key);
     std::string openModulePreviewKey() const;

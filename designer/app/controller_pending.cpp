@@ -4,19 +4,6 @@
 #include "designer/app/ZULController.h"
 
 
-void ZULController::showRecipes(bool) {}
-void ZULController::surprise() {}
-void ZULController::showFormats() {}
-void ZULController::newStrip(int) {}
-void ZULController::setImagePos(int, const std::string&, const Json&, double, double) {}
-void ZULController::keyOutPicture(int, const std::string&, bool, double) {}
-void ZULController::applyPicture(const std::string&, const Json&) {}
-void ZULController::showModulePreview(const std::string&) {}
-std::string ZULController::openModulePreviewKey() const { return {}; }
-void ZULController::closeModulePreview() {}
-void ZULController::showPluginPreview() {}
-void ZULController::fitPluginPreview() {}
-bool ZULController::pluginPreviewVisible() const { return false; }
 
 void ZULController::doExport(bool, const std::optional<std::filesystem::path>&) {}
 void ZULController::automation() {}

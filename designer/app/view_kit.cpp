@@ -1,6 +1,7 @@
 #include "designer/app/view_kit.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QStyleFactory>
@@ -69,6 +70,16 @@ void ZULRootView::keyPressEvent(QKeyEvent* event) {
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+ZULToolWindow::ZULToolWindow(QWidget* parent) : QWidget(parent, Qt::Window) {}
+
+void ZULToolWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (onClose) {
+        const auto handler = onClose;
+        handler();
+    }
 }
 
 namespace app {

@@ -94,6 +94,16 @@ protected:
 
 class QApplication;
 
+// A window of its own (the previews): reports its close to a closure.
+class ZULToolWindow : public QWidget {
+public:
+    explicit ZULToolWindow(QWidget* parent = nullptr);
+    std::function<void()> onClose;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
 namespace app {
 
 // The designer's dark appearance: a dark palette in the Fusion style and the

@@ -38,6 +38,7 @@ std::vector<std::string> texts(const gfx::Recorder& rec) {
 TEST(Palette, HeadsCardsAndSearch) {
     ControllerHarness h;
     auto c = h.make();
+    c->showRecipes(false);  // the format chooser opens at every start
     ZULPaletteView& p = *c->_palette;
     EXPECT_DOUBLE_EQ(p.contentHeight(), 444);
     EXPECT_EQ(p.heads().size(), 13u);
@@ -69,6 +70,7 @@ TEST(Palette, HeadsCardsAndSearch) {
 TEST(Palette, ClicksOpenHeadsAppendAndPreview) {
     ControllerHarness h;
     auto c = h.make();
+    c->showRecipes(false);  // the format chooser opens at every start
     ZULPaletteView& p = *c->_palette;
     c->_paletteScroll->ensureVisible(0, 0);
     p.layoutCards();
@@ -123,6 +125,7 @@ TEST(BrickDrawing, CapsPatternAndIconsAreStable) {
 TEST(ChainStrip, DropsInsertWhereTheyLand) {
     ControllerHarness h;
     auto c = h.make();
+    c->showRecipes(false);  // the format chooser opens at every start
     ZULChainView& strip = *c->_chain;
     c->change([](Json& d) { d["slots"] = Json::array(); }, true, false);
     auto drop = [&](double x, const char* key) {
@@ -148,6 +151,7 @@ TEST(ChainStrip, DropsInsertWhereTheyLand) {
 TEST(ChainStrip, DragsReorderPastANeighboursCentre) {
     ControllerHarness h;
     auto c = h.make();
+    c->showRecipes(false);  // the format chooser opens at every start
     ZULChainView& strip = *c->_chain;
     c->_chainScroll->horizontalScrollBar()->setValue(0);
     const std::vector<std::string> start = keys(*c);
@@ -174,6 +178,7 @@ TEST(ChainStrip, DragsReorderPastANeighboursCentre) {
 TEST(ChainStrip, DrawsOffSlotsDimmedAndTheRemoveMarkOnHover) {
     ControllerHarness h;
     auto c = h.make();
+    c->showRecipes(false);  // the format chooser opens at every start
     ZULChainView& strip = *c->_chain;
     c->change([](Json& d) { d["slots"][1]["on"] = false; }, true, false);
     gfx::Recorder rec;
@@ -216,6 +221,7 @@ TEST(Rulers, TickStepsAndGuides) {
 
     ControllerHarness h;
     auto c = h.make();
+    c->showRecipes(false);  // the format chooser opens at every start
     c->_panel->setArrangeMode(true);
     c->layoutViews();
     c->zoomActualMenu();
@@ -251,6 +257,7 @@ TEST(Rulers, TickStepsAndGuides) {
 TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
     ControllerHarness h;
     auto c = h.make();
+    c->showRecipes(false);  // the format chooser opens at every start
     c->showRecipes(false);
     auto cards = [&] {
         gfx::Recorder rec;
@@ -286,6 +293,7 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
 TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {
     ControllerHarness h;
     auto c = h.make();
+    c->showRecipes(false);  // the format chooser opens at every start
     c->showRecipes(false);
     c->_zoom = 0.5;
     c->fitPreview();

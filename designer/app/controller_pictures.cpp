@@ -1,0 +1,167 @@
+// Picture commands of the controller: placement, key-out and the library's picture actions.
+#include <algorithm>
+#include <cmath>
+
+#include <QMainWindow>
+
+#include "designer/app/ZULController.h"
+#include "designer/app/pictures.h"
+#include "designer/app/slot_numbers.h"
+
+namespace {
+
+// The placement key of a placement code and whether it lives in a slot.
+const char* placementKey(int code) {
+    if (code >= 0) return "imagePos";
+    switch (code) {
+        case -1: return "inImagePos";
+        case -2: return "outImagePos";
+        case -60: return "stripImagePos";
+        case -70: return "rackImagePos";
+        default: return "backgroundImagePos";
+    }
+}
+
+// The dictionary a picture code or slot targets: a slot for 0 or more, else
+// the design; null for a slot past the end (or an entry that is no dictionary).
+zul::Json* pictureTarget(zul::Json& design, int slot) {
+    if (slot < 0) return &design;
+    if (!design.contains("slots") || !design["slots"].is_array()) return nullptr;
+    zul::Json& slots = design["slots"];
+    if (static_cast<std::size_t>(slot) >= slots.size() || !slots[static_cast<std::size_t>(slot)].is_object())
+        return nullptr;
+    return &slots[static_cast<std::size_t>(slot)];
+}
+
+}  // namespace
+
+void ZULController::setImagePos(int code, const std::string& field, const Json& value, double dx, double dy) {
+    change(
+        [&](Json& d) {
+            Json* target = pictureTarget(d, code);
+            if (!target) return;
+            const char* key = placementKey(code);
+            Json placement = target->contains(key) && (*target)[key].is_object() ? (*target)[key] : Json::object();
+            if (!field.empty()) {
+                if (value.is_null()) {
+                    placement.erase(field);
+                } else {
+                    placement[field] = value;
+                }
+            }
+            if ((dx != 0 || dy != 0) && std::isfinite(dx) && std::isfinite(dy)) {
+                placement["x"] = zul::dnum(placement, "x", 0) + dx;
+                placement["y"] = zul::dnum(placement, "y", 0) + dy;
+            }
+            if (field == "reset") placement = Json::object();
+            (*target)[key] = std::move(placement);
+        },
+        false, true);
+}
+
+void ZULController::keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance) {
+    tolerance = app::keyTolerance(tolerance);
+    change(
+        [&](Json& d) {
+            Json* target = pictureTarget(d, slot < 0 ? -1 : slot);
+            if (!target) return;
+            const std::string sourceKey = imageKey + "Source", tolKey = imageKey + "KeyTol";
+            const std::string* stored = zul::dstrPtr(*target, sourceKey);
+            if (!stored) stored = zul::dstrPtr(*target, imageKey);
+            if (!stored) return;
+            const std::string source = *stored;
+            if (on) {
+                const std::optional<std::string> keyed = app::keyOutImage(d, source, tolerance, _services.random);
+                if (!keyed) return;
+                target = pictureTarget(d, slot < 0 ? -1 : slot);  // "images" may have grown: look again
+                (*target)[sourceKey] = source;
+                (*target)[imageKey] = *keyed;
+                (*target)[tolKey] = tolerance;
+            } else {
+                (*target)[imageKey] = source;
+                target->erase(sourceKey);
+                target->erase(tolKey);
+            }
+            app::pruneImages(d);
+        },
+        false, true);
+}
+
+void ZULController::applyPicture(const std::string& action, const Json& targets) {
+    const bool strip = zul::dstr(*_design, "layout", "") == "RACKSTRIP";
+    const std::string panelKey = strip ? "stripImage" : "backgroundImage";
+    std::vector<int> slots;
+    if (targets.is_array()) {
+        for (const Json& pick : targets) {
+            const Json* slot = pick.is_object() && pick.contains("slot") ? &pick["slot"] : nullptr;
+            if (!slot || !slot->is_number()) continue;
+            // Picks count usable slots; the pictures live in the entries of "slots".
+            const int n = app::rawFromUsable(*_design, zul::dint(pick, "slot", -1));
+            if (n >= 0 && std::find(slots.begin(), slots.end(), n) == slots.end()) slots.push_back(n);
+        }
+    }
+
+    if (action == "ON MODULE" || action == "WHOLE PANEL") {
+        const bool whole = strip || action == "WHOLE PANEL";
+        if (!whole && slots.empty()) {
+            dialogs().alert(_window, "Pick a module first",
+                            "Click a module on the panel (or drag this tile onto it). For one picture behind everything "
+                            "use WHOLE PANEL.");
+            return;
+        }
+        const std::optional<std::filesystem::path> file = dialogs().openFile(
+            _window, "Choose a picture (photo, texture, logo\xE2\x80\xA6). It is stored inside your plugin.",
+            "Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.webp);;All files (*)");
+        if (!file) return;
+        change(
+            [&](Json& d) {
+                const std::optional<std::string> id = app::importImage(d, *file, _services.random);
+                if (!id) return;
+                if (whole) {
+                    d[panelKey] = *id;
+                    app::clearKeyOut(d, panelKey);
+                    if (!strip) d["background"] = "YOUR IMAGE";
+                } else {
+                    for (int n : slots) {
+                        if (Json* slot = pictureTarget(d, n)) {
+                            (*slot)["image"] = *id;
+                            app::clearKeyOut(*slot, "image");
+                        }
+                    }
+                }
+                app::pruneImages(d);
+            },
+            false, true);
+    } else if (action == "KEY OUT BACKGROUND") {
+        const auto toggle = [&](int slot, const Json& holder, const std::string& key) {
+            if (!zul::dstrPtr(holder, key)) return;
+            const bool on = !holder.contains(key + "Source");
+            const double tolerance = zul::dnum(holder, key + "KeyTol", app::kDefaultKeyTolerance);
+            keyOutPicture(slot, key, on, tolerance);
+        };
+        if (slots.empty() || strip) {
+            toggle(-1, *_design, panelKey);
+        } else {
+            for (int n : slots)
+                if (const Json* slot = pictureTarget(*_design, n)) toggle(n, Json(*slot), "image");
+        }
+    } else if (action == "REMOVE PICTURE") {
+        change(
+            [&](Json& d) {
+                if (slots.empty() || strip) {
+                    d.erase(panelKey);
+                    app::clearKeyOut(d, panelKey);
+                    if (!strip && zul::dstr(d, "background", "") == "YOUR IMAGE") d.erase("background");
+                } else {
+                    for (int n : slots) {
+                        if (Json* slot = pictureTarget(d, n)) {
+                            slot->erase("image");
+                            app::clearKeyOut(*slot, "image");
+                        }
+                    }
+                }
+                app::pruneImages(d);
+            },
+            false, true);
+    }
+}
