@@ -93,6 +93,7 @@ void QorCleanLimiter::reset() {
     }
     for (auto& a : align_) a.fill(0.0f);
     alignPos_ = 0;
+    for (auto& t : truePeakInterp_) t.clear();
     gainRing_.fill(1.0f);
 }
 
@@ -100,20 +101,28 @@ void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFa
     const int lanes = std::clamp(channels, 0, 2);
 
     // True-peak estimate: the largest of the four interpolated phases around
-    // the sample four frames back, over the lanes (the phases side by side).
+    // the sample four frames back, over the lanes (the phases side by side);
+    // in true-peak mode, around the sample kTruePeakDelay frames back.
     float peak = 0.0f;
     for (int k = 0; k < lanes; ++k) {
         auto& h = history_[k];
         std::copy(h.begin() + 1, h.end(), h.begin());
         h[7] = x[k];
+        if (truePeak_) {
+            peak = std::max(peak, truePeakInterp_[k].pushPeak(x[k]));
+            continue;
+        }
+        truePeakInterp_[k].store(x[k]);
         dyn::Float4 s = {};
         for (int j = 0; j < 8; ++j) s += columns_[j] * h[j];
         for (int p = 0; p < 4; ++p) peak = std::max(peak, std::abs(s[p]));
     }
 
     // Fast path: aim the estimate 1 dB above the ceiling (the soft clipper
-    // takes the last decibel); minimum over the look-ahead window.
-    const float need = std::min(0.0f, ceilingDb + 1.0f - 20.0f * std::log10(std::max(1e-9f, peak + 1e-12f)));
+    // takes the last decibel), in true-peak mode just under the ceiling;
+    // minimum over the look-ahead window.
+    const float aim = truePeak_ ? ceilingDb - kTruePeakMarginDb : ceilingDb + 1.0f;
+    const float need = std::min(0.0f, aim - 20.0f * std::log10(std::max(1e-9f, peak + 1e-12f)));
     queue_.push(counter_, need);
     queue_.expire(counter_ - lookAhead_);
     ++counter_;
@@ -147,7 +156,7 @@ void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFa
     }
     const float ceiling = ceiling_;
     gainRing_[writePos_] = gainFactor;
-    const int readPos = (writePos_ - gainDelay() + kRing) % kRing;
+    const int readPos = (writePos_ - gainDelay() - (truePeak_ ? kTruePeakDelay : 0) + kRing) % kRing;
 
     if (lanes >= 1) {
         const float g = outputGain_ * gainRing_[readPos];

@@ -7,11 +7,21 @@
 // peak arrives. The delayed, gained audio then passes a soft clipper computed
 // at four times the rate (band-limited residue) and a hard clamp at the
 // ceiling. The audio path delays by L + 35 frames.
+//
+// True-peak mode takes the requirement from the BS.1770 interpolator (48 taps
+// per phase) instead of the 8-tap estimate, and aims the interpolated peak at
+// the ceiling itself instead of 1 dB above it for the soft clipper to take:
+// a clipped and band-limited peak overshoots between the samples. That
+// interpolator reads an interval kTruePeakDelay frames after its first sample
+// arrives, against four for the 8-tap one, so the audio (and the gain factor)
+// waits kTruePeakDelay frames more; the gain then reaches full depth four
+// frames before the interval leaves the delay line.
 #include <array>
 #include <cstdint>
 #include <limits>
 
 #include "core/engine/dsp/fir_oversampler.h"
+#include "core/engine/dsp/true_peak.h"
 #include "core/modules/dynamics/comp_kit.h"
 #include "core/modules/dynamics/master_kit.h"
 
@@ -33,6 +43,14 @@ public:
     // together with the limiter gain, delayed along with it.
     void tick(float* frame, int channels, float ceilingDb, float gainFactor);
 
+    // Extra frames of delay in true-peak mode, on the audio and the gain factor.
+    static constexpr int kTruePeakDelay = TruePeakInterpolator::kDelay;
+    // Off by default; reset keeps the mode. Both detectors' histories are kept
+    // in either mode, but a switch moves the read position by kTruePeakDelay
+    // frames at once: the audio skips or repeats that much.
+    void setTruePeak(bool on) { truePeak_ = on; }
+    bool truePeak() const { return truePeak_; }
+
     // v unchanged up to the knee t = −1 dB, then t + (1 − t)·tanh((|v| − t)/(1 − t)); |result| < 1.
     static float clipSoft(float v);
     // Normalised 8-tap windowed-sinc rows for the fractional phases 0, ¼, ½, ¾
@@ -40,15 +58,20 @@ public:
     static const std::array<std::array<float, 8>, 4>& interpolationTable();
 
     int lookAhead() const { return lookAhead_; }
-    // Frames of the gain path (L + 3) and of the whole audio path (L + 35).
+    // Frames of the gain path (L + 3) and of the whole audio path (L + 35)
+    // with true-peak mode off, and of the audio path in the current mode.
     int gainDelay() const { return lookAhead_ + 3; }
     int audioDelay() const { return gainDelay() + kAlign; }
+    int delay() const { return audioDelay() + (truePeak_ ? kTruePeakDelay : 0); }
     // Linear gain of the last frame, before the gain factor (≤ 1).
     float outputGain() const { return outputGain_; }
 
 private:
     static constexpr int kRing = 1024;  // delay line and gain ring
     static constexpr int kAlign = 32;   // the 4× FIR pair's delay in base-rate frames
+    // True-peak mode aims this far under the ceiling: gain changes across the
+    // interpolator's span move the peaks by a few thousandths of a decibel.
+    static constexpr float kTruePeakMarginDb = 0.01f;
 
     // Monotonic deque of (frame index, required gain dB), increasing in gain
     // from front to back; fixed storage for the L + 1 entries it can hold.
@@ -80,7 +103,9 @@ private:
     float fastStep_ = 0.0f;
     float peakDecay_ = 0.0f;
 
+    bool truePeak_ = false;
     std::array<std::array<float, 8>, 2> history_{};
+    std::array<TruePeakInterpolator, 2> truePeakInterp_;
     std::array<dyn::Float4, 8> columns_{};  // the interpolation table by tap: lane p of column j is row p's tap j
     std::array<std::array<float, kRing>, 2> delay_{};
     std::array<float, kRing> gainRing_{};

@@ -43,6 +43,7 @@ void LimqorDSP::prepare(float sampleRate) {
         lane.raw.resize(densityDelay_);
         lane.grMean.resize(densityDelay_);
         lane.clean.resize(cleanDelay());
+        lane.late.resize(kTruePeakDelay);
         lane.kw.design(sampleRate);
     }
     const double fs = sampleRate;
@@ -57,6 +58,7 @@ void LimqorDSP::reset() {
         lane.driven.clear();
         lane.raw.clear();
         lane.clean.clear();
+        lane.late.clear();
         lane.grMean.clear();
         lane.envelope = -120.0f;
         lane.releaseCount = 0;
@@ -110,6 +112,15 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
     const float attackStep = static_cast<float>(1.0 - std::exp(-1.0 / (0.0002 * fs)));
     const bool autoActive = p.cleanOn >= 0.5f && autoOn;
     const int n = std::clamp(channels, 0, 2);
+    const bool truePeak = p.truePeak >= 0.5f;
+    limiter_.setTruePeak(truePeak);
+    // The clean stage's dry path, as late as the limiter: `late` runs in
+    // either mode so that a switch finds it filled.
+    const auto cleanDry = [truePeak](Lane& lane, float x) {
+        const float y = lane.clean.tick(x);
+        const float later = lane.late.tick(y);
+        return truePeak ? later : y;
+    };
 
     // The smoothers step once per frame; the push's target follows the
     // automatic push frame by frame when AUTO is on, so it steps with the
@@ -213,7 +224,7 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             for (int k = 0; k < n; ++k) {
                 Lane& lane = lanes_[k];
                 for (int i = 0; i < len; ++i) {
-                    const float y = lane.clean.tick(d[k][i]);
+                    const float y = cleanDry(lane, d[k][i]);
                     out[k][start + i] = y;
                     lane.outputPeak = std::max(lane.outputPeak, std::abs(y));
                 }
@@ -241,7 +252,7 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             double sum = 0.0;
             for (int k = 0; k < n; ++k) {
                 Lane& lane = lanes_[k];
-                const float dd = lane.clean.tick(d[k][i]);
+                const float dd = cleanDry(lane, d[k][i]);
                 float y = dd + (l[k] - dd) * cleanOn;
                 if (cleanOn > 0.5f && std::abs(y) > ceiling[i]) y = std::copysign(ceiling[i], y);
                 out[k][start + i] = y;
@@ -298,8 +309,8 @@ enum Param {
 
 std::vector<zulstub::ParamDef> definitions() {
     using namespace ::zul::hosting;
-    // The four noKnob controls are declared, stored and carried in presets,
-    // but have no role in processing.
+    // The four noKnob controls are declared, stored and carried in presets;
+    // of them only TRUE PEAK has a role in processing.
     return {
         knob("THRESHOLD", 0, 30, 0, unit::kDecibels),
         knob("DENSITY CEILING", -12, 0, 0, unit::kDecibels),
@@ -353,9 +364,9 @@ Limqor::Limqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioC
 
 void Limqor::process(const float* const* in, float* const* out, std::uint32_t channelCount, std::uint32_t frames) {
     const qor::LimqorParams p{
-        -value(kThreshold), value(kDensityCeiling), value(kDensityRelease), listIndex(kLink), listIndex(kDensityMode),
-        value(kDensityOn),  value(kDensityMix),     value(kPush),           value(kCeiling),  value(kCleanOn),
-        value(kAuto)};
+        -value(kThreshold),      value(kDensityCeiling), value(kDensityRelease), listIndex(kLink),
+        listIndex(kDensityMode), value(kDensityOn),      value(kDensityMix),     value(kPush),
+        value(kCeiling),         value(kCleanOn),        value(kAuto),           value(kTruePeak)};
     const int n = std::min(count(channelCount), 2);
     const int frameCount = count(frames);
     core_.process(in, out, n, frameCount, p);
@@ -371,6 +382,10 @@ void Limqor::process(const float* const* in, float* const* out, std::uint32_t ch
     writeMeter(kPeakR, outDb(core_.peakHold(right)));
     writeMeter(kLufs, static_cast<float>(std::clamp(::qor::dyn::lufs(core_.meanSquare()), -70.0, 0.0)));
     writeMeter(kPushApplied, core_.autoPush());
+}
+
+double Limqor::latencySeconds() const {
+    return core_.latencySamples(value(kTruePeak) >= 0.5f) / rate_;
 }
 
 }  // namespace zulm_limqor

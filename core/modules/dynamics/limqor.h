@@ -3,8 +3,9 @@
 // look-ahead gain reduction that holds the envelope at 0 dBFS, then a soft
 // saturator inside the 2× half-band pair, blended with the phase-aligned
 // driven signal and scaled to the density ceiling. Clean: PUSH into the clean
-// look-ahead limiter at CEILING. The output loudness is measured with
-// K-weighting and can raise the push toward −14 LUFS.
+// look-ahead limiter at CEILING; with TRUE PEAK on it holds the output's
+// 4×-interpolated peaks, not only its samples, under the ceiling. The output
+// loudness is measured with K-weighting and can raise the push toward −14 LUFS.
 #include <array>
 
 #include "core/modules/dynamics/clean_limiter.h"
@@ -28,6 +29,9 @@ struct LimqorParams {
     float ceiling = -0.1f;
     float cleanOn = 1.0f;
     float autoLoudness = 0.0f;
+    // ≥ 0.5: the clean limiter in true-peak mode (its 4×-interpolated peaks
+    // held under the ceiling), and the clean stage kTruePeakDelay frames later.
+    float truePeak = 0.0f;
 };
 
 class LimqorDSP {
@@ -43,10 +47,14 @@ public:
     // One block; in and out may alias. Returns the clean limiter's last gain.
     float process(const float* const* in, float* const* out, int channels, int frames, const LimqorParams& p);
 
-    // Density delay N, clean delay M = L + 35 and their sum (samples).
+    // Density delay N, clean delay M = L + 35 and their sum (samples); with
+    // true peak on, the clean stage adds kTruePeakDelay.
+    static constexpr int kTruePeakDelay = ::qor::QorCleanLimiter::kTruePeakDelay;
     int densityDelay() const { return densityDelay_; }
     int cleanDelay() const { return limiter_.audioDelay(); }
-    int latencySamples() const { return densityDelay_ + cleanDelay(); }
+    int latencySamples(bool truePeak = false) const {
+        return densityDelay_ + cleanDelay() + (truePeak ? kTruePeakDelay : 0);
+    }
 
     // Block accumulators: return the value and clear it to 0.
     float takeDensityGrMin();
@@ -58,7 +66,8 @@ public:
 
 private:
     struct Lane {
-        ::qor::dyn::DelayLine driven, raw, clean;
+        // `late` follows `clean` and makes up the true-peak stage's extra delay.
+        ::qor::dyn::DelayLine driven, raw, clean, late;
         ::qor::dyn::RunningMean grMean;
         float envelope = -120.0f;
         int releaseCount = 0;
@@ -90,12 +99,14 @@ private:
 
 }  // namespace qor
 
-// Latency (N + M)/rate. reset clears the core only: the meters keep their
+// Latency (N + M)/rate, more with TRUE PEAK on. reset clears the core only: the meters keep their
 // values and the DENSITY GR display its position.
 class Limqor final : public ::qor::dyn::LatentFrame<qor::LimqorDSP> {
 public:
     Limqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
+    // (N + M)/rate, plus the true-peak stage's delay while TRUE PEAK is on.
+    double latencySeconds() const override;
 
 private:
     ::qor::dyn::GrDisplay densityDisplay_;

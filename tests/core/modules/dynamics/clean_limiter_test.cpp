@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/engine/dsp/fir_oversampler.h"
+#include "core/engine/dsp/true_peak.h"
 #include "tests/core/modules/dynamics/signal_util.h"
 #include "tests/support/alloc_counter.h"
 
@@ -75,15 +76,23 @@ TEST(CleanLimiter, LookAheadAndDelays) {
         EXPECT_EQ(lim.gainDelay(), c.lookAhead + 3);
         EXPECT_EQ(lim.audioDelay(), c.audioDelay);
 
-        // A quiet impulse comes out unchanged, exactly L + 35 frames later.
-        std::vector<float> out(std::size_t(c.audioDelay) + 8);
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            float frame[2] = {i == 0 ? 0.25f : 0.0f, 0.0f};
-            lim.tick(frame, 2, 0.0f, 1.0f);
-            out[i] = frame[0];
+        // A quiet impulse comes out unchanged, exactly L + 35 frames later,
+        // or L + 35 + 24 in true-peak mode.
+        for (const bool truePeak : {false, true}) {
+            lim.setTruePeak(truePeak);
+            lim.reset();
+            const int delay = c.audioDelay + (truePeak ? 24 : 0);
+            EXPECT_EQ(lim.delay(), delay);
+            EXPECT_EQ(lim.audioDelay(), c.audioDelay);
+            std::vector<float> out(std::size_t(delay) + 8);
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                float frame[2] = {i == 0 ? 0.25f : 0.0f, 0.0f};
+                lim.tick(frame, 2, 0.0f, 1.0f);
+                out[i] = frame[0];
+            }
+            for (std::size_t i = 0; i < out.size(); ++i)
+                EXPECT_NEAR(out[i], int(i) == delay ? 0.25f : 0.0f, 1e-6f) << i << (truePeak ? " true peak" : "");
         }
-        for (std::size_t i = 0; i < out.size(); ++i)
-            EXPECT_NEAR(out[i], int(i) == c.audioDelay ? 0.25f : 0.0f, 1e-6f) << i;
     }
 }
 
@@ -109,27 +118,32 @@ TEST(CleanLimiter, SoftClipAndInterpolationTable) {
     for (int j = 0; j < 4; ++j) EXPECT_NEAR(table[2][3 - j], table[2][4 + j], 1e-6f) << j;
 }
 
-// Below ceiling + 1 dB (estimated peaks) and ceiling − 1.05 dB (held peak),
-// the output is the input delayed by L + 35 frames times the gain factor, and
-// the factor meets the samples it arrived with.
+// Below ceiling + 1 dB (estimated peaks; the ceiling in true-peak mode) and
+// ceiling − 1.05 dB (held peak), the output is the input delayed by L + 35
+// frames (+ 24 in true-peak mode) times the gain factor, and the factor meets
+// the samples it arrived with.
 TEST(CleanLimiter, TransparentBelowThresholdsWithAlignedGainFactor) {
-    QorCleanLimiter lim;
-    lim.prepare(48000.0f, 0.0015f);
-    const int delay = lim.audioDelay();
-    const auto in = dyntest::sine(700.0, 0.5, 48000.0, 6000);
-    std::vector<float> out(in.size()), right(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        float frame[2] = {in[i], -in[i]};
-        lim.tick(frame, 2, -0.1f, i < 3000 ? 1.0f : 0.5f);
-        out[i] = frame[0];
-        right[i] = frame[1];
+    for (const bool truePeak : {false, true}) {
+        SCOPED_TRACE(truePeak ? "true peak" : "plain");
+        QorCleanLimiter lim;
+        lim.prepare(48000.0f, 0.0015f);
+        lim.setTruePeak(truePeak);
+        const int delay = lim.delay();
+        const auto in = dyntest::sine(700.0, 0.5, 48000.0, 6000);
+        std::vector<float> out(in.size()), right(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            float frame[2] = {in[i], -in[i]};
+            lim.tick(frame, 2, -0.1f, i < 3000 ? 1.0f : 0.5f);
+            out[i] = frame[0];
+            right[i] = frame[1];
+        }
+        for (std::size_t i = std::size_t(delay); i < in.size(); ++i) {
+            const float b = i - std::size_t(delay) < 3000 ? 1.0f : 0.5f;
+            ASSERT_NEAR(out[i], in[i - std::size_t(delay)] * b, 1e-6f) << i;
+            ASSERT_EQ(right[i], -out[i]);
+        }
+        EXPECT_EQ(lim.outputGain(), 1.0f);
     }
-    for (std::size_t i = std::size_t(delay); i < in.size(); ++i) {
-        const float b = i - std::size_t(delay) < 3000 ? 1.0f : 0.5f;
-        ASSERT_NEAR(out[i], in[i - std::size_t(delay)] * b, 1e-6f) << i;
-        ASSERT_EQ(right[i], -out[i]);
-    }
-    EXPECT_EQ(lim.outputGain(), 1.0f);
 }
 
 // Hot material: no output sample ever exceeds the ceiling. Programme below the
@@ -139,7 +153,8 @@ TEST(CleanLimiter, TransparentBelowThresholdsWithAlignedGainFactor) {
 // design: the clipper's residue is band-limited, so the harmonics of clipping
 // a treble peak, which lie above the base band, are not subtracted, and the
 // interpolated peaks of the first few hundred milliseconds land up to about
-// 0.8 dB (treble) and 1.4 dB (noise) over the ceiling.
+// 0.8 dB (treble) and 1.4 dB (noise) over the ceiling. In true-peak mode no
+// peak of the BS.1770 meter's 4× interpolation passes the ceiling.
 TEST(CleanLimiter, HotMaterialStaysUnderTheCeiling) {
     struct Case {
         const char* name;
@@ -190,18 +205,27 @@ TEST(CleanLimiter, HotMaterialStaysUnderTheCeiling) {
     };
     for (const Case& c : cases)
         for (const float fs : {44100.0f, 48000.0f})
-            for (const float ceilingDb : {0.0f, -3.0f}) {
-                SCOPED_TRACE(testing::Message() << c.name << " at " << fs << " Hz, ceiling " << ceilingDb);
-                QorCleanLimiter lim;
-                lim.prepare(fs, 0.0015f);
-                const auto out = runLimiter(lim, std::size_t(fs / 2), fs, ceilingDb, c.material);
-                const float ceiling = std::pow(10.0f, ceilingDb / 20.0f);
-                for (const auto& ch : out) {
-                    EXPECT_LE(dyntest::peak(ch.data(), ch.size()), ceiling);
-                    EXPECT_LE(dyntest::db(interpolatedPeak(ch) / ceiling), c.interpolatedOverDb);
+            for (const float ceilingDb : {0.0f, -3.0f})
+                for (const bool truePeak : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << c.name << " at " << fs << " Hz, ceiling " << ceilingDb
+                                                    << (truePeak ? ", true peak" : ""));
+                    QorCleanLimiter lim;
+                    lim.prepare(fs, 0.0015f);
+                    lim.setTruePeak(truePeak);
+                    const auto out = runLimiter(lim, std::size_t(fs / 2), fs, ceilingDb, c.material);
+                    const float ceiling = std::pow(10.0f, ceilingDb / 20.0f);
+                    for (const auto& ch : out) {
+                        EXPECT_LE(dyntest::peak(ch.data(), ch.size()), ceiling);
+                        if (!truePeak) {
+                            EXPECT_LE(dyntest::db(interpolatedPeak(ch) / ceiling), c.interpolatedOverDb);
+                            continue;
+                        }
+                        qor::TruePeakMeter meter;
+                        for (const float v : ch) meter.push(v);
+                        EXPECT_LE(meter.peak(), ceiling);
+                    }
+                    EXPECT_LT(lim.outputGain(), 1.0f);
                 }
-                EXPECT_LT(lim.outputGain(), 1.0f);
-            }
 }
 
 // A lone full-scale sample is turned down before it leaves the delay line.

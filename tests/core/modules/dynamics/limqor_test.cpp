@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/engine/dsp/true_peak.h"
 #include "core/engine/hosted.h"
 #include "tests/core/modules/dynamics/in_place_check.h"
 #include "tests/core/modules/dynamics/meter_trace.h"
@@ -80,9 +81,9 @@ TEST(Limqor, Definitions) {
 }
 
 // Latency N + M: the density stage's N = lround(0.0033·rate) and the clean
-// stage's L + 35. With both stages off, an impulse comes out exactly that late
-// and unchanged; with the clean stage on it is below every threshold and
-// comes out the same.
+// stage's L + 35, and 24 frames more with TRUE PEAK on (its default). With
+// both stages off, an impulse comes out exactly that late and unchanged; with
+// the clean stage on it is below every threshold and comes out the same.
 TEST(Limqor, LatencyAtEachRate) {
     struct Case {
         double rate;
@@ -94,16 +95,21 @@ TEST(Limqor, LatencyAtEachRate) {
         core.prepare(float(c.rate));
         EXPECT_EQ(core.densityDelay(), c.density) << c.rate;
         EXPECT_EQ(core.cleanDelay(), c.clean) << c.rate;
-        for (const float cleanOn : {0.0f, 1.0f}) {
-            auto r = limiter(c.rate);
-            EXPECT_EQ(std::lround(r.m->latencySeconds() * c.rate), c.total) << c.rate;
-            r.set("DENSITY ON", 0);
-            r.set("CLEAN ON", cleanOn);
-            const auto out = r.runGen(1024, [](std::size_t i) { return i == 10 ? 0.5 : 0.0; });
-            EXPECT_EQ(argPeak(out), std::size_t(10 + c.total)) << c.rate;
-            EXPECT_NEAR(out[std::size_t(10 + c.total)], 0.5f, 1e-6f);
-            EXPECT_NEAR(dyntest::peak(out.data(), out.size()), 0.5, 1e-6);
-        }
+        for (const float truePeak : {0.0f, 1.0f})
+            for (const float cleanOn : {0.0f, 1.0f}) {
+                SCOPED_TRACE(testing::Message() << c.rate << " Hz, true peak " << truePeak << ", clean " << cleanOn);
+                const int total = c.total + (truePeak > 0.5f ? 24 : 0);
+                auto r = limiter(c.rate);
+                r.set("DENSITY ON", 0);
+                r.set("CLEAN ON", cleanOn);
+                r.set("TRUE PEAK", truePeak);
+                EXPECT_EQ(std::lround(r.m->latencySeconds() * c.rate), total);
+                const auto out = r.runGen(1024, [](std::size_t i) { return i == 10 ? 0.5 : 0.0; });
+                EXPECT_EQ(argPeak(out), std::size_t(10 + total));
+                EXPECT_NEAR(out[std::size_t(10 + total)], 0.5f, 1e-6f);
+                EXPECT_NEAR(dyntest::peak(out.data(), out.size()), 0.5, 1e-6);
+            }
+        EXPECT_EQ(std::lround(limiter(c.rate).m->latencySeconds() * c.rate), c.total + 24) << "default: on";
     }
 }
 
@@ -145,7 +151,8 @@ TEST(Limqor, StagesOnSteadyTones) {
     }
 }
 
-// Hot noise through every preset: no sample above CEILING while the clean stage is on.
+// Hot noise through every preset: no sample above CEILING while the clean
+// stage is on, and (TRUE PEAK being on in all of them) no 4×-interpolated peak.
 TEST(Limqor, PresetsHoldTheCeilingOnHotNoise) {
     auto probe = zul::hosted<zulm_limqor::Limqor>();
     for (const auto& preset : probe->presets()) {
@@ -158,6 +165,9 @@ TEST(Limqor, PresetsHoldTheCeilingOnHotNoise) {
         });
         const float ceiling = std::pow(10.0f, r.get("CEILING") / 20.0f);
         EXPECT_LE(dyntest::peak(out.data(), out.size()), ceiling) << preset.name;
+        qor::TruePeakMeter meter;
+        for (const float v : out) meter.push(v);
+        EXPECT_LE(meter.peak(), ceiling) << preset.name;
         EXPECT_LT(r.get("CLEAN GR"), 0.0f) << preset.name;
         EXPECT_LE(r.get("OUT L"), dyntest::db(ceiling) + 1e-4) << preset.name;
     }

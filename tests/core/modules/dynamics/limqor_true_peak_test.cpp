@@ -1,0 +1,200 @@
+// TRUE PEAK on the mastering limiter, checked as a delivery check would: the
+// true peak (BS.1770, 4× interpolated) of programme driven 12 dB into the
+// clean limiter (PUSH 12, CEILING at its −0.1 dB default) at 44.1, 48 and
+// 96 kHz. On, no interpolated peak passes the ceiling; off, the output is bit
+// for bit the one recorded before the true-peak mode existed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "core/engine/dsp/true_peak.h"
+#include "core/engine/hosted.h"
+#include "core/modules/dynamics/limqor.h"
+#include "tests/core/modules/dynamics/module_runner.h"
+#include "tests/core/modules/dynamics/signal_util.h"
+
+namespace {
+
+struct Rng {
+    std::uint32_t state;
+    float uniform() {  // −1..1
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return float(state) / 2147483648.0f - 1.0f;
+    }
+};
+
+enum class Material { HotNoise, BrightBursts, BassMix };
+
+// Two channels of programme at `fs`, scaled to a sample peak of 0 dBFS and
+// followed by 50 ms of silence that carries the limiter's last output out.
+std::array<std::vector<float>, 2> programme(Material m, double fs, double seconds) {
+    const std::size_t n = std::size_t(seconds * fs);
+    std::array<std::vector<float>, 2> x{std::vector<float>(n), std::vector<float>(n)};
+    constexpr double twoPi = 2.0 * std::numbers::pi;
+    Rng rng{0x9E3779B9u};
+    switch (m) {
+        case Material::HotNoise:
+            for (std::size_t i = 0; i < n; ++i) {
+                x[0][i] = rng.uniform();
+                x[1][i] = 0.5f * x[0][i] + 0.5f * rng.uniform();
+            }
+            break;
+        case Material::BrightBursts: {
+            // 40 ms bursts every 100 ms, switched on and off at once, of
+            // 5..16 kHz tones at random phases, the left one with a partial
+            // at 1.5 times the frequency (folded back where it passes fs/2).
+            const double freqs[] = {5200.0, 7900.0, 11300.0, 13700.0, 15900.0, 9100.0};
+            const std::size_t period = std::size_t(0.1 * fs), length = std::size_t(0.04 * fs);
+            for (std::size_t start = 0, k = 0; start < n; start += period, ++k) {
+                const double f = std::min(freqs[k % 6], 0.45 * fs);
+                const double ph0 = twoPi * (rng.uniform() + 1.0), ph1 = twoPi * (rng.uniform() + 1.0);
+                for (std::size_t i = start; i < std::min(n, start + length); ++i) {
+                    const double w = twoPi * f * double(i - start) / fs;
+                    x[0][i] = float(std::sin(w + ph0) + 0.3 * std::sin(1.5 * w));
+                    x[1][i] = float(std::sin(w + ph1));
+                }
+            }
+            break;
+        }
+        case Material::BassMix: {
+            // A 55 Hz bass line, a kick every 0.5 s (a falling sweep), chords and hi-hats.
+            double kickPhase = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const double t = double(i) / fs;
+                const double beat = std::fmod(t, 0.5);
+                const double kickFreq = 45.0 + 120.0 * std::exp(-beat / 0.03);
+                kickPhase += twoPi * kickFreq / fs;
+                const double kick = std::exp(-beat / 0.15) * std::sin(kickPhase);
+                const double bass = 0.8 * std::sin(twoPi * 55.0 * t) + 0.3 * std::sin(twoPi * 110.0 * t + 0.5);
+                const double chord =
+                    0.15 * (std::sin(twoPi * 440.0 * t) + std::sin(twoPi * 554.4 * t) + std::sin(twoPi * 659.3 * t));
+                const double hat = std::fmod(t, 0.125) < 0.02 ? 0.25 * rng.uniform() : 0.0;
+                x[0][i] = float(kick + bass + chord + hat);
+                x[1][i] = float(kick + 0.9 * bass - chord + hat);
+            }
+            break;
+        }
+    }
+    double peak = 0.0;
+    for (const auto& c : x) peak = std::max(peak, dyntest::peak(c.data(), c.size()));
+    for (auto& c : x) {
+        for (float& v : c) v = float(v / peak);
+        c.resize(n + std::size_t(0.05 * fs), 0.0f);
+    }
+    return x;
+}
+
+// True peak in dB of both channels by the project's meter (48 taps per phase).
+double truePeakDb(const std::array<std::vector<float>, 2>& x) {
+    double peak = 0.0;
+    for (const auto& channel : x) {
+        qor::TruePeakMeter meter;
+        for (const float v : channel) meter.push(v);
+        meter.flush();  // the programme ends in silence, so the flush adds no edge
+        peak = std::max(peak, double(meter.peak()));
+    }
+    return dyntest::db(peak);
+}
+
+// FNV-1a over the bits of both channels.
+std::uint64_t bitsHash(const std::array<std::vector<float>, 2>& x) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const auto& channel : x)
+        for (const float v : channel) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+    return h;
+}
+
+// Largest interpolated magnitude of x past its first 2·kTaps samples (a tone
+// switched on at once rings at its start).
+double steadyTruePeak(const std::vector<float>& x) {
+    qor::TruePeakInterpolator interp;
+    double peak = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const float p = interp.pushPeak(x[i]);
+        if (i >= std::size_t(2 * qor::TruePeakInterpolator::kTaps)) peak = std::max(peak, double(p));
+    }
+    return peak;
+}
+
+// A quarter-rate sine sampled at ±45° reads its crest between the samples;
+// tones up to 0.45·fs read within the 4× grid's reach of their amplitude and
+// 0.003 above it, never below their sample peak.
+TEST(TruePeakMeter, ReadsInterSamplePeaks) {
+    const auto quarter = dyntest::sine(12000.0, 1.0, 48000.0, 4800, std::numbers::pi / 4);
+    EXPECT_NEAR(dyntest::peak(quarter.data(), quarter.size()), std::sqrt(0.5), 1e-6);
+    EXPECT_NEAR(steadyTruePeak(quarter), 1.0, 3e-3);
+
+    for (const double f : {100.0, 997.0, 5000.0, 11025.0, 15000.0, 19845.0})
+        for (const double phase : {0.1, 1.3, 2.9}) {
+            const auto tone = dyntest::sine(f, 0.5, 44100.0, 8820, phase);
+            const double peak = steadyTruePeak(tone);
+            // The grid comes within an eighth of a sample of the crest.
+            EXPECT_GE(peak, 0.5 * std::cos(std::numbers::pi * f / (4 * 44100.0)) * 0.997) << f;
+            EXPECT_LE(peak, 0.5 * 1.003) << f;
+            EXPECT_GE(peak, dyntest::peak(tone.data() + 96, tone.size() - 96)) << f;
+        }
+
+    // The meter reads everything pushed, the last samples once flushed.
+    qor::TruePeakMeter meter;
+    for (const float v : quarter) meter.push(v * 0.25f);
+    meter.push(0.9f);
+    EXPECT_LT(meter.peak(), 0.5f);
+    meter.flush();
+    EXPECT_NEAR(meter.peak(), 0.9f, 1e-6f);
+    meter.clear();
+    EXPECT_EQ(meter.peak(), 0.0f);
+}
+
+TEST(LimqorTruePeak, OnHoldsTheCeilingOffIsUnchanged) {
+    struct Case {
+        Material material;
+        const char* name;
+        double rate;
+        std::uint64_t offHash;  // TRUE PEAK off, recorded before the true-peak mode existed
+    };
+    const Case cases[] = {
+        {Material::HotNoise, "hot noise", 44100, 0x1a25e27ceec1fecfull},
+        {Material::BrightBursts, "bright bursts", 44100, 0xae0a0b8ae9ff7b1aull},
+        {Material::BassMix, "bass mix", 44100, 0xaf8f11facc9a8f04ull},
+        {Material::HotNoise, "hot noise", 48000, 0x2cdb4c88fd33e5d3ull},
+        {Material::BrightBursts, "bright bursts", 48000, 0x268e6e37add4757eull},
+        {Material::BassMix, "bass mix", 48000, 0x42eb654701f9daf4ull},
+        {Material::HotNoise, "hot noise", 96000, 0x349bd95a1e5322c8ull},
+        {Material::BrightBursts, "bright bursts", 96000, 0xf96a17e8345c6310ull},
+        {Material::BassMix, "bass mix", 96000, 0x64a38c80c20b0a95ull},
+    };
+    const double ceilingDb = -0.1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " at " << c.rate << " Hz");
+        for (const float truePeak : {0.0f, 1.0f}) {
+            dyntest::ModuleRunner r(zul::hosted<zulm_limqor::Limqor>(), c.rate, 2, 512);
+            r.set("PUSH", 12);
+            r.set("TRUE PEAK", truePeak);
+            auto x = programme(c.material, c.rate, 2.0);
+            r.run(x[0], &x[1]);
+            const double tp = truePeakDb(x);
+            if (truePeak > 0.5f) {
+                EXPECT_LE(tp, ceilingDb + 0.05);
+                // Still limiting at the ceiling, not turned down below it.
+                EXPECT_GE(tp, ceilingDb - 0.5);
+            } else {
+                EXPECT_EQ(bitsHash(x), c.offHash);
+                // The overshoot that the true-peak mode removes.
+                EXPECT_GT(tp, ceilingDb + 0.3);
+            }
+        }
+    }
+}
+
+}  // namespace
