@@ -73,10 +73,10 @@ void drawAnalog(const Brick& b, const ZULPanelHost& host, float v) {
     if (meterHasGlare(b.meterStyle)) drawGlare(b.meterRect);
 }
 
+// An upright meter reads a reduction as a reduction too: it fills from the top and lights nothing at 0 dB,
+// as the same meter does lying down.
 void drawDigital(const Brick& b, const ZULPanelHost& host, float v) {
-    // An upright digital meter always reads as a level meter, from the first source alone.
-    if (b.vertical) return drawDigitalMeter(b.meterRect, b.meterStyle, v, false, true, b.accent);
-    drawDigitalMeter(b.meterRect, b.meterStyle, pairedValue(b, host, v), b.gr, false, b.accent);
+    drawDigitalMeter(b.meterRect, b.meterStyle, pairedValue(b, host, v), b.gr, b.vertical, b.accent);
 }
 
 }  // namespace

@@ -182,20 +182,31 @@ TEST_F(MeterDispatchTest, TwoGainReductionSourcesShowTheDeeperReduction) {
     EXPECT_EQ(litColumnSegments(), 11);  // −3 dB as a level: round((−3 + 48)/48 · 12)
 }
 
-TEST_F(MeterDispatchTest, UprightDigitalMeterReadsAsALevelFromTheFirstSource) {
-    brick.meterStyle = "LED GREEN";
+// An upright bar of a gain-reduction source (the strip layouts) reads as a
+// reduction like a lying one: dark at rest, lit from the top, the deeper of two sources.
+TEST_F(MeterDispatchTest, UprightReductionBarFillsFromTheTop) {
+    brick.meterStyle = "LED RED";
     brick.vertical = true;
     brick.gr = true;
     brick.meterRect = {20, 30, 12, 140};  // 20 segments
-    panel.setValue(source, -9);
-    brick.meterPid2 = panel.add(kSlot, "CLIP", -30);
+    const auto litTops = [&] {
+        std::vector<double> tops;
+        for (const auto* op : opsWith("fill", "color", zul::test::color(0xFF2A22)))
+            if (op->alpha == 1) tops.push_back(zul::test::pathBounds(op->arg("path")).y);
+        return tops;
+    };
+    panel.setValue(source, 0);
     draw();
-    // As a level, −9 dB fills (−9 + 48)/54 = 0.72 of the column from the bottom:
-    // 14 segments, all below the 0.8 yellow threshold, so all green.
-    int lit = 0;
-    for (const auto* op : opsWith("fill", "color", zul::test::color(0x52E07A))) lit += op->alpha == 1 ? 1 : 0;
-    EXPECT_EQ(lit, 14);
-    EXPECT_TRUE(opsWith("fill", "color", zul::test::color(0xFFD866)).empty());  // no reduction colouring
+    EXPECT_TRUE(litTops().empty());  // no reduction lights nothing
+
+    rec.clear();
+    panel.setValue(source, -4.5f);
+    brick.meterPid2 = panel.add(kSlot, "CLIP", -9);
+    draw();
+    // −9 dB of the 18 dB scale: the upper half, 10 segments of 7 points from the top.
+    const std::vector<double> tops = litTops();
+    ASSERT_EQ(tops.size(), 10u);
+    for (double y : tops) EXPECT_LT(y, 30 + 70) << y;
 }
 
 TEST_F(MeterDispatchTest, GlowAndGlareFollowTheStyle) {
