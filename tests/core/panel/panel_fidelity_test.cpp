@@ -1,0 +1,67 @@
+// What a person sees on the panels of the pictures: meters that read right and
+// stay whole in the rectangles the layouts give them, and texts that stay on
+// their own plate and can be read on it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "core/draw/meters/meter_dispatch.h"
+#include "core/draw/meters/vu_dial.h"
+#include "platform/gfx/recorder.h"
+#include "tests/core/panel/panel_fixture.h"
+#include "tests/core/panel/panel_rig.h"
+#include "tests/core/draw/meters/text_ink.h"
+#include "tests/support/recorder_helpers.h"
+
+namespace zul::test {
+namespace {
+
+bool inside(const gfx::Rect& inner, const gfx::Rect& outer, double tol = 0.01) {
+    return inner.x >= outer.x - tol && inner.y >= outer.y - tol && inner.maxX() <= outer.maxX() + tol &&
+           inner.maxY() <= outer.maxY() + tol;
+}
+
+// The vector VU faces ("VU …" styles) keep their scale arc and its numbers
+// inside the dial's window in every meter rectangle of the pictures' layouts.
+TEST(PanelFidelity, VectorDialScaleStaysInsideItsWindow) {
+    int reductionFaces = 0;
+    for (const auto& [name, design] : pictureDesigns()) {
+        PanelRig rig(design);
+        ZULViz::VizStates viz;
+        for (const ui::Brick& b : rig.view->layout().bricks) {
+            if (!b.analog || b.meterPid < 0 || !std::string_view(b.meterStyle).starts_with("VU")) continue;
+            SCOPED_TRACE(name + " slot " + std::to_string(b.slot) + " " + b.meterStyle);
+            reductionFaces += b.gr ? 1 : 0;
+            gfx::Recorder rec;
+            {
+                gfx::CurrentScope scope(rec);
+                ui::drawMeter(b, rig.view->host(), rig.view->table(), viz, [] { return 0.0; });
+            }
+            const double u = b.meterRect.h / 156;
+            const int frame = qor::ui::vuFaceFor(b.meterStyle).frame;
+            const double inset = (frame == 3 ? 0 : frame == 4 ? 10 : frame == 1 ? 7 : 8) * u;  // the bezels
+            const gfx::Rect window = b.meterRect.inset(inset, inset);
+            int numbers = 0;
+            for (const gfx::RecordedOp* op : rec.find("drawText")) {
+                if (op->arg("text") == "VU" || op->arg("text") == "GR") continue;  // the caption
+                ++numbers;
+                EXPECT_TRUE(inside(textInk(*op), window)) << op->arg("text") << " " << ::testing::PrintToString(textInk(*op));
+            }
+            EXPECT_GE(numbers, 8);
+            // The arc: the thin stroke of 1.3u with most points.
+            std::vector<gfx::Point> arc;
+            for (const gfx::RecordedOp* op : rec.find("stroke")) {
+                if (op->arg("width") != gfx::Recorder::num(1.3 * u)) continue;
+                const auto pts = pathPoints(op->arg("path"));
+                if (pts.size() > arc.size()) arc = pts;
+            }
+            ASSERT_GE(arc.size(), 60u);
+            for (const gfx::Point p : arc) EXPECT_TRUE(inside({p.x, p.y, 0, 0}, window)) << p.x << "," << p.y;
+        }
+    }
+    EXPECT_GE(reductionFaces, 1);
+}
+
+}  // namespace
+}  // namespace zul::test
