@@ -3,11 +3,14 @@
 // their own plate and can be read on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "core/draw/meters/meter_dispatch.h"
 #include "core/draw/meters/vu_dial.h"
+#include "core/panel/static_layer.h"
+#include "core/panel/text_measure.h"
 #include "platform/gfx/recorder.h"
 #include "tests/core/panel/panel_fixture.h"
 #include "tests/core/panel/panel_rig.h"
@@ -16,6 +19,12 @@
 
 namespace zul::test {
 namespace {
+
+gfx::Rect pathBox(const gfx::RecordedOp& op) {
+    gfx::Rect box;
+    for (const gfx::Point p : pathPoints(op.arg("path"))) box = box.united({p.x, p.y, 1e-9, 1e-9});
+    return box;
+}
 
 bool inside(const gfx::Rect& inner, const gfx::Rect& outer, double tol = 0.01) {
     return inner.x >= outer.x - tol && inner.y >= outer.y - tol && inner.maxX() <= outer.maxX() + tol &&
@@ -61,6 +70,33 @@ TEST(PanelFidelity, VectorDialScaleStaysInsideItsWindow) {
         }
     }
     EXPECT_GE(reductionFaces, 1);
+}
+
+// The name badge of the first module stays on that module's brick: it is
+// larger than the logo box that the layout keeps inside the brick.
+TEST(PanelFidelity, NameBadgeStaysInsideItsBrick) {
+    for (const double shift : {0.0, 5000.0}) {  // as laid out, and pushed against the brick's right end
+        Json design = pictureDesigns().back().second;
+        ASSERT_EQ(design["logoStyle"], "BADGE");
+        design["slots"][0]["arrange"] = {{"logo", {{"x", shift}}}};
+        PanelRig rig(design);
+        const ui::Layout& L = rig.view->layout();
+        gfx::Recorder rec;
+        {
+            gfx::CurrentScope scope(rec);
+            ui::drawPlatesAndLabels({rig.view->design(), rig.view->skin(), L, ui::fontMeasurer()});
+        }
+        const auto badges = rec.find("fill");
+        int found = 0;
+        for (const gfx::RecordedOp* op : badges) {
+            if (op->arg("color") != color(0xB8BBBF)) continue;
+            ++found;
+            const auto first = std::find_if(L.bricks.begin(), L.bricks.end(), [](const ui::Brick& b) { return b.slot == 0; });
+            ASSERT_NE(first, L.bricks.end());
+            EXPECT_TRUE(inside(pathBox(*op), first->rect)) << shift << " " << ::testing::PrintToString(pathBox(*op));
+        }
+        EXPECT_EQ(found, 1) << shift;
+    }
 }
 
 }  // namespace
