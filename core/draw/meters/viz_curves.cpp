@@ -96,7 +96,7 @@ void filterCurve(Context& ctx, double w, double h, const In& in) {
     }
     const std::vector<Point> pts = filterCurvePoints(in, w, h);
     curvePath(ctx, pts, h, 0xFF963C, 0.22, 0xFF9A3C, 1.6);
-    for (int i = 0; i < 3; ++i) small(kGridText[i], axisX(kGridHz[i], w) + 2, h - 2, kWhite, 0.45, kAlignLeft, 6);
+    for (int i = 0; i < 3; ++i) gridLabel(kGridText[i], axisX(kGridHz[i], w), h - 2, w, kWhite, 0.45, 6);
 }
 
 // --- EQ CURVE ------------------------------------------------------------------
@@ -335,7 +335,7 @@ void airCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
     static constexpr const char* kGridText[] = {"1k", nullptr, "5k", "10k"};
     for (double f : kGridHz) gridLine(ctx, airX(f, w), 12, h, kInk, 0.10);
     for (int i = 0; i < 4; ++i) {
-        if (kGridText[i]) small(kGridText[i], airX(kGridHz[i], w) + 2, h - 2, kInk, 0.45, kAlignLeft, 6);
+        if (kGridText[i]) gridLabel(kGridText[i], airX(kGridHz[i], w), h - 2, w, kInk, 0.45, 6);
     }
     // +3, +6 and +9 dB, then 0 dB.
     for (auto [k, alpha] : {std::pair{2.0 / 3, 0.07}, {5.0 / 12, 0.07}, {1.0 / 6, 0.07}, {11.0 / 12, 0.25}}) {
