@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/draw/meters/viz_dispatch.h"
+#include "core/draw/meters/viz_frame.h"
 #include "core/draw/meters/viz_views.h"
 #include "tests/core/draw/meters/viz_test.h"
 
@@ -132,6 +133,22 @@ TEST_F(ReadoutTest, LoudnessAgainstItsTarget) {
     rec.clear();
     lufs({0, 0, 122, 120}, vizInput({}, -12, 1, false), state, labels);
     EXPECT_EQ(opsWith("fill", "color", color(0x101512)).size(), 1u);
+}
+
+// Rows, bar and caption of the loudness display each keep their own place, in
+// a tall meter and in the wide, short one of a strip.
+TEST_F(ReadoutTest, LoudnessRowsBarAndCaptionDoNotOverlap) {
+    const std::vector<std::string> labels{"CLUB", "STREAMING", "APPLE", "BROADCAST"};
+    const zul::test::VizValues hot{{"TARGET", 3},     {"INTEGRATED", -4.2f}, {"MOMENTARY", -3},
+                                   {"SHORT TERM", -2}, {"TRUE PEAK", -0.3f}};
+    for (const zul::gfx::Rect rect : {zul::gfx::Rect{0, 0, 122, 120}, zul::gfx::Rect{0, 0, 150, 68}}) {
+        for (const auto& values : {zul::test::VizValues{}, hot}) {
+            rec.clear();
+            lufs(rect, vizInput(values), state, labels);
+            EXPECT_EQ(texts().size(), values.empty() ? 13u : 14u);
+            for (const std::string& clash : zul::test::textClashes(rec, screenOf(rect))) ADD_FAILURE() << clash;
+        }
+    }
 }
 
 TEST(DriveShape, SoftAndHard) {
