@@ -49,8 +49,8 @@ void ears(const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed) {
 void topLight(gfx::Context& c, const Rect& box) {
     const Point start = box.center();
     const Point end{start.x, start.y - 0.6 * box.h / 2};
-    const double down = box.maxY() - end.y;                 // from the end centre down to the bottom edge
-    const double radius = std::hypot(box.w / 2, down);      // the bottom corners are the farthest
+    const double down = box.maxY() - end.y;             // from the end centre down to the bottom edge
+    const double radius = std::hypot(box.w / 2, down);  // the bottom corners are the farthest
     const double squeeze = down / radius;
     gfx::SaveState saved(c);
     c.clipToRect(box);

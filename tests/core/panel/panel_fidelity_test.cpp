@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -11,10 +12,11 @@
 #include "core/draw/meters/vu_dial.h"
 #include "core/panel/static_layer.h"
 #include "core/panel/text_measure.h"
+#include "core/panel/value_text.h"
 #include "platform/gfx/recorder.h"
+#include "tests/core/draw/meters/text_ink.h"
 #include "tests/core/panel/panel_fixture.h"
 #include "tests/core/panel/panel_rig.h"
-#include "tests/core/draw/meters/text_ink.h"
 #include "tests/support/recorder_helpers.h"
 
 namespace zul::test {
@@ -55,7 +57,8 @@ TEST(PanelFidelity, VectorDialScaleStaysInsideItsWindow) {
             for (const gfx::RecordedOp* op : rec.find("drawText")) {
                 if (op->arg("text") == "VU" || op->arg("text") == "GR") continue;  // the caption
                 ++numbers;
-                EXPECT_TRUE(inside(textInk(*op), window)) << op->arg("text") << " " << ::testing::PrintToString(textInk(*op));
+                EXPECT_TRUE(inside(textInk(*op), window))
+                    << op->arg("text") << " " << ::testing::PrintToString(textInk(*op));
             }
             EXPECT_GE(numbers, 8);
             // The arc: the thin stroke of 1.3u with most points.
@@ -91,11 +94,57 @@ TEST(PanelFidelity, NameBadgeStaysInsideItsBrick) {
         for (const gfx::RecordedOp* op : badges) {
             if (op->arg("color") != color(0xB8BBBF)) continue;
             ++found;
-            const auto first = std::find_if(L.bricks.begin(), L.bricks.end(), [](const ui::Brick& b) { return b.slot == 0; });
+            const auto first =
+                std::find_if(L.bricks.begin(), L.bricks.end(), [](const ui::Brick& b) { return b.slot == 0; });
             ASSERT_NE(first, L.bricks.end());
             EXPECT_TRUE(inside(pathBox(*op), first->rect)) << shift << " " << ::testing::PrintToString(pathBox(*op));
         }
         EXPECT_EQ(found, 1) << shift;
+    }
+}
+
+// "#RRGGBB" or "#RRGGBB@alpha" laid over an opaque plate colour.
+int overPlate(const std::string& recorded, int plate) {
+    const int colour = std::stoi(recorded.substr(1, 6), nullptr, 16);
+    const double alpha = recorded.size() > 8 ? std::stod(recorded.substr(8)) : 1;
+    int out = 0;
+    for (int shift : {16, 8, 0}) {
+        const double c = alpha * ((colour >> shift) & 0xFF) + (1 - alpha) * ((plate >> shift) & 0xFF);
+        out |= static_cast<int>(std::lround(c)) << shift;
+    }
+    return out;
+}
+
+// Every value text of the strip panels reads at 3 : 1 or more over the plate
+// drawn under it: the strip's common plate, not the module's own colour.
+TEST(PanelFidelity, StripValueTextsReadOnTheStripPlate) {
+    for (const auto& [name, design] : pictureDesigns()) {
+        if (design.value("layout", "") != "RACKSTRIP") continue;
+        PanelRig rig(design);
+        const ui::Layout& L = rig.view->layout();
+        gfx::Recorder rec(1, {L.W, L.H});
+        rig.view->drawPanel(rec, 1);
+        int checked = 0;
+        for (const ui::Brick& b : L.bricks) {
+            if (b.slot < 0) continue;
+            const int plate = b.inStrip ? L.stripPlate : b.color;
+            for (const ui::Ctl& c : b.ctls) {
+                SCOPED_TRACE(name + " slot " + std::to_string(b.slot) + " " + c.label);
+                int found = 0;
+                for (const gfx::RecordedOp* op : rec.find("drawText")) {
+                    const gfx::Rect ink = textInk(*op);
+                    if (std::abs(pointArg(op->arg("at")).y - (c.labelRect.maxY() + 1)) > 0.01 ||
+                        std::abs(ink.midX() - c.c.x) > 2)
+                        continue;
+                    ++found;
+                    EXPECT_GE(ui::contrastRatio(overPlate(op->arg("color"), plate), plate), 3)
+                        << op->arg("text") << " " << op->arg("color") << " on " << std::hex << plate;
+                }
+                EXPECT_EQ(found, 1);
+                checked += found;
+            }
+        }
+        EXPECT_GE(checked, 10) << name;
     }
 }
 

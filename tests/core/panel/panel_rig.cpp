@@ -36,17 +36,16 @@ std::vector<std::pair<std::string, Json>> pictureDesigns() {
     strip2["subtitle"] = "2U RACK";
     strip2["stripU"] = 2;
     const std::vector<std::string> twelve(all.begin(), all.begin() + 12);
-    Json classic = designWith({"COMP_VCA", "EQ_TILT", "DLY_DIGITAL", "REV_PLATE"},
-                              {{"headerStyle", "CLASSIC"},
-                               {"background", "WALNUT"},
-                               {"skin", "SILVER"},
-                               {"nameOnPanel", true},
-                               {"logoStyle", "BADGE"},
-                               {"knobScale", "VALUES"},
-                               {"labelSize", 10},
-                               {"freeSides", "WOOD"},
-                               {"layout", "LUNCHBOX"},
-                               {"tagline", "analog bus"}});
+    Json classic = designWith({"COMP_VCA", "EQ_TILT", "DLY_DIGITAL", "REV_PLATE"}, {{"headerStyle", "CLASSIC"},
+                                                                                    {"background", "WALNUT"},
+                                                                                    {"skin", "SILVER"},
+                                                                                    {"nameOnPanel", true},
+                                                                                    {"logoStyle", "BADGE"},
+                                                                                    {"knobScale", "VALUES"},
+                                                                                    {"labelSize", 10},
+                                                                                    {"freeSides", "WOOD"},
+                                                                                    {"layout", "LUNCHBOX"},
+                                                                                    {"tagline", "analog bus"}});
     classic["texts"] = Json::array({{{"text", "HAND WIRED"}, {"x", 560}, {"y", 6}, {"size", 18}, {"color", "#F0B04A"}},
                                     {{"text", "hidden"}, {"hidden", true}}});
     return {{"1u_rack", designWith({all[0], all[1], all[2], all[3]}, strip1)},

@@ -139,8 +139,8 @@ TEST_F(ReadoutTest, LoudnessAgainstItsTarget) {
 // a tall meter and in the wide, short one of a strip.
 TEST_F(ReadoutTest, LoudnessRowsBarAndCaptionDoNotOverlap) {
     const std::vector<std::string> labels{"CLUB", "STREAMING", "APPLE", "BROADCAST"};
-    const zul::test::VizValues hot{{"TARGET", 3},     {"INTEGRATED", -4.2f}, {"MOMENTARY", -3},
-                                   {"SHORT TERM", -2}, {"TRUE PEAK", -0.3f}};
+    const zul::test::VizValues hot{
+        {"TARGET", 3}, {"INTEGRATED", -4.2f}, {"MOMENTARY", -3}, {"SHORT TERM", -2}, {"TRUE PEAK", -0.3f}};
     for (const zul::gfx::Rect rect : {zul::gfx::Rect{0, 0, 122, 120}, zul::gfx::Rect{0, 0, 150, 68}}) {
         for (const auto& values : {zul::test::VizValues{}, hot}) {
             rec.clear();
