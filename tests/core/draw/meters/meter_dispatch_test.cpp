@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/draw/meters/analog_meter.h"
@@ -14,6 +15,7 @@
 
 namespace {
 
+using zul::gfx::Point;
 using zul::gfx::Rect;
 using zul::test::FakePanel;
 using zul::test::kNaN;
@@ -274,6 +276,33 @@ TEST_F(MeterDispatchTest, GlowIsAnEllipseAsWideAsTheMeterAndGlareSitsInsideIt) {
     EXPECT_NEAR(pts[3].y, 38 + 0.52 * 84, 0.01);
 }
 
+// The meter light of a round dial stays on the dial: the corners of its
+// rectangle keep the plate under them; a rectangular meter is tinted whole.
+TEST_F(MeterDispatchTest, TintOfARoundDialLiesInsideTheDial) {
+    brick.analog = true;
+    brick.meterTint = 0x000000;
+    brick.meterRect = {20, 30, 160, 100};
+    for (const char* style : {"ROUND BLUE", "ROUND VU", "VINTAGE ROUND", "BRASS ROUND TUBE METER", "VU CLASSIC"}) {
+        brick.meterStyle = style;
+        zul::gfx::Bitmap bmp(200, 160, 1);
+        bmp.clear(zul::gfx::kWhite);
+        {
+            zul::gfx::CurrentScope scope(bmp.context());
+            draw();
+        }
+        const bool round = std::string_view(style) != "VU CLASSIC";
+        // Corners of the meter rectangle, well outside a dial of radius 50 round (100, 80).
+        for (const Point p : {Point{24, 34}, Point{176, 34}, Point{24, 126}, Point{176, 126}}) {
+            const zul::gfx::Rgba8 px = bmp.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+            if (round) {
+                EXPECT_GT(px.r, 0xF0) << style << " " << p.x << "," << p.y;
+            } else {
+                EXPECT_LT(px.r, 0x50) << style << " " << p.x << "," << p.y;
+            }
+        }
+    }
+}
+
 TEST_F(MeterDispatchTest, TintMultipliesTheWholeMeter) {
     EXPECT_EQ(zul::ui::meterTintColor(0x000000), 0x404040);
     EXPECT_EQ(zul::ui::meterTintColor(0xFFFFFF), 0xFFFFFF);
@@ -287,6 +316,7 @@ TEST_F(MeterDispatchTest, TintMultipliesTheWholeMeter) {
     ASSERT_EQ(tints.size(), 1u);
     EXPECT_EQ(tints[0]->blend, zul::gfx::Blend::Multiply);
     EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(tints[0]->arg("path")), brick.meterRect));
+    EXPECT_EQ(rec.find("clip").back()->arg("path"), zul::gfx::Path::circle(brick.meterRect.center(), 50).describe());
 
     // No tint on the digital road, nor without a tint colour.
     for (bool analog : {false, true}) {
