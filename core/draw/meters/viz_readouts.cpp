@@ -145,7 +145,8 @@ void driveView(Context& ctx, double w, double h, const In& in, VizState& state, 
     followLoudness(in, state, 3, 0.25);
     // A bypassed module shows a large demonstration wave; a running one follows its signal.
     const double a = 0.35 + 0.65 * std::max(in.active ? 0.0 : 0.8, static_cast<double>(state.energy));
-    const double yc = h / 2 + 3, H = (h - 22) / 2, xs = 0.64 * w - 5, ph = 1.3 * in.time;
+    // The waves keep clear of the captions above and below them, at their 1.1 overshoot too.
+    const double yc = h / 2 + 3, H = (h - 26) / 2, xs = 0.64 * w - 5, ph = 1.3 * in.time;
     const double k = 0.35 + 0.65 * tn;
     ctx.setLineCap(LineCap::Butt);
 

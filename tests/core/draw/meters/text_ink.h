@@ -11,16 +11,19 @@ namespace zul::test {
 
 // The ink of a recorded drawText (top-left form, y-down space): the glyphs'
 // bounds in device space through the transform in force, measured again in
-// the recorded font, size and kern.
+// the recorded font and kern at ten times the size (ink bounds come in whole
+// points) and scaled back.
 inline gfx::Rect textInk(const gfx::RecordedOp& op) {
+    constexpr double k = 10;
     gfx::Font font;
     font.family = op.arg("family");
     font.name = op.arg("font");
-    font.size = std::stod(op.arg("size"));
+    font.size = k * std::stod(op.arg("size"));
     font.weight = std::stoi(op.arg("weight"));
-    const gfx::TextStyle style(font, gfx::kBlack, std::stod(op.arg("kern")));
+    const gfx::TextStyle style(font, gfx::kBlack, k * std::stod(op.arg("kern")));
+    const gfx::Rect ink = gfx::measureText(op.arg("text"), style).ink;
     const gfx::Point at = pointArg(op.arg("at"));
-    return op.ctm.mapRect(gfx::measureText(op.arg("text"), style).ink.offset(at.x, at.y));
+    return op.ctm.mapRect({at.x + ink.x / k, at.y + ink.y / k, ink.w / k, ink.h / k});
 }
 
 }  // namespace zul::test

@@ -167,10 +167,10 @@ TEST_F(ReadoutTest, DriveViewWhileOffShowsTheDemonstrationWave) {
         driveView(rec, 114, 62, vizInput({}, 0, 0.25 / 1.3, false), state, false);
     }
     EXPECT_NEAR(state.energy, 0, 1e-6);
-    // At this time the clean wave starts at its crest: a·H above the centre with a = 0.87.
+    // At this time the clean wave starts at its crest: a·H above the centre with a = 0.87 and H = (62 − 26)/2.
     const auto clean = strokes(0x6CFF8A, 0.28, 1);
     ASSERT_EQ(clean.size(), 1u);
-    EXPECT_NEAR(zul::test::pathPoints(clean[0]->arg("path")).front().y, 62 / 2.0 + 3 - 0.87 * 20, 0.01);
+    EXPECT_NEAR(zul::test::pathPoints(clean[0]->arg("path")).front().y, 62 / 2.0 + 3 - 0.87 * 18, 0.01);
     EXPECT_TRUE(drew("SOFT DRIVE"));
     EXPECT_TRUE(drew("DRIVE 50%"));
     rec.clear();
