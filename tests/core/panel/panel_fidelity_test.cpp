@@ -148,5 +148,34 @@ TEST(PanelFidelity, StripValueTextsReadOnTheStripPlate) {
     }
 }
 
+// The upright bar of a gain-reduction meter in the strips lights nothing at
+// rest (no reduction), as the same module's meter does in the other layouts.
+TEST(PanelFidelity, StripReductionBarIsDarkAtRest) {
+    int bars = 0;
+    for (const auto& [name, design] : pictureDesigns()) {
+        if (design.value("layout", "") != "RACKSTRIP") continue;
+        PanelRig rig(design);
+        ZULViz::VizStates viz;
+        for (const ui::Brick& b : rig.view->layout().bricks) {
+            if (!b.gr || !b.vertical || b.meterPid < 0) continue;
+            ++bars;
+            SCOPED_TRACE(name + " slot " + std::to_string(b.slot) + " " + b.meterStyle);
+            ASSERT_GT(rig.view->host()->get(b.meterPid), -0.5f) << "the module reduces: not at rest";
+            gfx::Recorder rec;
+            {
+                gfx::CurrentScope scope(rec);
+                ui::drawMeter(b, rig.view->host(), rig.view->table(), viz, [] { return 0.0; });
+            }
+            // Unlit segments are drawn at alpha 0.12; a lit one is opaque.
+            int lit = 0;
+            for (const gfx::RecordedOp* op : rec.find("fill"))
+                lit += op->arg("color").find('@') == std::string::npos && op->alpha == 1 &&
+                       inside(pathBox(*op), b.meterRect) && pathBox(*op).h < b.meterRect.h / 2;
+            EXPECT_EQ(lit, 0);
+        }
+    }
+    EXPECT_GE(bars, 1);
+}
+
 }  // namespace
 }  // namespace zul::test
