@@ -67,14 +67,6 @@ double valueRingFactor(int style) {
     }
 }
 
-// Colour of the value readout under a control.
-zul::gfx::Color valueColour(const Brick& b, const zul::ui::LiveLook& look) {
-    if (b.valueColor >= 0) return rgb(b.valueColor, 1);
-    if (look.valueColor != -2) return rgb(look.valueColor, 1);
-    if (b.material == zul::hw::kPainted || b.material == zul::hw::kEnamel) return rgb(b.ink, 0.75);
-    return rgb(zul::luminance(b.color) > 0.55 ? zul::ui::mixc(b.accent, 0x000000, 0.35) : b.accent, 0.95);
-}
-
 void strokeRounded(const zul::gfx::Rect& r, double radius, double width, zul::gfx::Color colour) {
     qor::ui::strokePath(Path::roundedRect(r, radius), width, colour);
 }
@@ -252,8 +244,8 @@ void View::paintValueText(const Brick& b, const Ctl& c, const zul::FlatParam& p,
                           const zul::ui::LiveLook& look) const {
     const std::string text = locked ? std::string("AUTO") : zul::formatValue(p, v);
     const zul::gfx::TextStyle style(
-        zul::ui::panelFont(look.valueFont, look.valueSize * _L.tallK, zul::gfx::Weight::Regular), valueColour(b, look),
-        0);
+        zul::ui::panelFont(look.valueFont, look.valueSize * _L.tallK, zul::gfx::Weight::Regular),
+        zul::ui::valueTextColor(b, look), 0);
     const double w = zul::gfx::measureText(text, style).width;
     zul::gfx::current().drawText(text, {c.c.x - w / 2, c.labelRect.maxY() + 1}, style);
 }

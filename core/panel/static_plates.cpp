@@ -88,6 +88,16 @@ void drawStripDividers(const Layout& L, std::size_t i) {
     }
 }
 
+// The badge round the logo box r, (r.x, r.y − 6, r.w + 24, r.h + 12), moved back
+// inside the brick where it would stick out of it (the logo box is kept inside, the badge is larger); a
+// badge larger than the brick keeps its left or top edge on the brick's.
+Rect badgeRect(const Rect& r, const Rect& brick) {
+    Rect b{r.x, r.y - 6, r.w + 24, r.h + 12};
+    b.x = std::max(std::min(b.x, brick.maxX() - b.w), brick.x);
+    b.y = std::max(std::min(b.y, brick.maxY() - b.h), brick.y);
+    return b;
+}
+
 // The plug-in's name (and subtitle) on the brick, as a badge or as plain text.
 void drawLogo(const StaticScene& sc, const Brick& b) {
     const Json& d = sc.design;
@@ -97,8 +107,7 @@ void drawLogo(const StaticScene& sc, const Brick& b) {
     const std::string name = dstr(d, "name");
     const std::string sub = showSub ? pass::upper(dstr(d, "subtitle")) : std::string();
     if (dstr(d, "logoStyle", "TEXT") == "BADGE") {
-        hw::drawBadge({r.x, r.y - 6, r.w + 24, r.h + 12}, name, sub,
-                      dstr(d, "logoFont", "AvenirNextCondensed-DemiBold"));
+        hw::drawBadge(badgeRect(r, b.rect), name, sub, dstr(d, "logoFont", "AvenirNextCondensed-DemiBold"));
         return;
     }
     drawTopLeft(name, {r.x, r.y}, styles.name);

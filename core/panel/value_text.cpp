@@ -5,8 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "core/document/design.h"
 #include "core/document/numeric.h"
 #include "core/draw/controls/primitives.h"
+#include "core/draw/faceplates/brick_plate.h"
 #include "core/engine/param_norm.h"
 #include "core/panel/text_measure.h"
 
@@ -69,6 +71,44 @@ std::string formatValue(const FlatParam& p, float v) {
 }  // namespace zul
 
 namespace zul::ui {
+
+namespace {
+
+// Relative luminance of an sRGB colour (the sRGB transfer curve undone, Rec. 709 weights).
+double relativeLuminance(int rgb) {
+    const auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear((rgb >> 16) & 0xFF) + 0.7152 * linear((rgb >> 8) & 0xFF) + 0.0722 * linear(rgb & 0xFF);
+}
+
+// colour at alpha laid over plate, per 8-bit channel.
+int over(int colour, double alpha, int plate) {
+    int out = 0;
+    for (int shift : {16, 8, 0}) {
+        const double c = alpha * ((colour >> shift) & 0xFF) + (1 - alpha) * ((plate >> shift) & 0xFF);
+        out |= static_cast<int>(std::lround(c)) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+double contrastRatio(int a, int b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+gfx::Color valueTextColor(const Brick& b, const LiveLook& look) {
+    if (b.valueColor >= 0) return qor::ui::rgb(b.valueColor, 1);
+    if (look.valueColor != -2) return qor::ui::rgb(look.valueColor, 1);
+    const bool painted = b.material == hw::kPainted || b.material == hw::kEnamel;
+    const int colour = painted ? b.ink : luminance(b.color) > 0.55 ? mixc(b.accent, 0x000000, 0.35) : b.accent;
+    const double alpha = painted ? 0.75 : 0.95;
+    if (contrastRatio(over(colour, alpha, b.color), b.color) < 3) return qor::ui::rgb(b.ink, 1);
+    return qor::ui::rgb(colour, alpha);
+}
 
 std::string valueScaleText(const FlatParam& p, double f) {
     f = std::clamp(f, 0.0, 1.0);

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "core/engine/flat_param.h"
+#include "core/panel/live_sprites.h"
+#include "core/panel/records/brick.h"
+#include "platform/gfx/color.h"
 #include "platform/gfx/geometry.h"
 
 namespace zul {
@@ -18,6 +21,18 @@ std::string formatValue(const FlatParam& param, float v);
 }  // namespace zul
 
 namespace zul::ui {
+
+// Contrast ratio of two opaque sRGB colours 0xRRGGBB: (L1 + 0.05) / (L2 + 0.05)
+// of their relative luminances, the lighter over the darker (1 … 21).
+double contrastRatio(int a, int b);
+
+// The colour of the value readouts of brick b: the slot's "valueColor", else
+// the design's, else (painted and enamel plates) the plate's ink at alpha 0.75,
+// else the accent (darkened by 35 % on a light plate) at alpha 0.95. A colour
+// of the last two kinds that would read at less than 3 : 1 over the plate drawn
+// under the text (b.color; a strip or a skin has repainted it by then) gives
+// way to that plate's ink, opaque; a colour the design chose is kept.
+gfx::Color valueTextColor(const Brick& b, const LiveLook& look);
 
 // The legend text of one scale stop f (0..1) of a knob over this entry.
 std::string valueScaleText(const FlatParam& param, double f);

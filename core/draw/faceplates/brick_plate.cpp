@@ -1,5 +1,7 @@
 #include "core/draw/faceplates/brick_plate.h"
 
+#include <cmath>
+
 #include "core/document/picture.h"
 #include "core/document/skins.h"
 #include "core/draw/controls/hw_primitives.h"
@@ -21,6 +23,7 @@ int mixc(int a, int b, double t) {
 namespace zul::hw {
 
 using gfx::Path;
+using gfx::Point;
 using gfx::Rect;
 using qor::ui::rgb;
 
@@ -38,13 +41,32 @@ void ears(const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed) {
     drawSideEar({x + w - kEarWidth, y, kEarWidth, h}, brick.earStyle, colour, seed, 1);
 }
 
+// The top light: a radial ramp in the box (x, y − 0.3·h, w, 0.9·h) from its centre to the circle round
+// the point 0.6 of the half height above it through the box's farthest corners, as a view-kit radial
+// gradient with relative centre (0, −0.6) lies, but with that end circle squeezed upright into an
+// ellipse that just meets the box's bottom edge. A wide plate's circle reaches far below the box, so the
+// light would stop on a row that is still lit; squeezed, it fades out to nothing along that edge.
+void topLight(gfx::Context& c, const Rect& box) {
+    const Point start = box.center();
+    const Point end{start.x, start.y - 0.6 * box.h / 2};
+    const double down = box.maxY() - end.y;             // from the end centre down to the bottom edge
+    const double radius = std::hypot(box.w / 2, down);  // the bottom corners are the farthest
+    const double squeeze = down / radius;
+    gfx::SaveState saved(c);
+    c.clipToRect(box);
+    c.translate(end.x, end.y);
+    c.scale(1, squeeze);
+    c.drawRadialGradient({rgb(0xFFFFFF, 0.1), rgb(0xFFFFFF, 0)}, {0, (start.y - end.y) / squeeze}, 0, {0, 0}, radius,
+                         gfx::Extend::Both);
+}
+
 // A soft top-light dome, a darker bottom band and lit and shaded edge lines.
 void gloss(const Rect& plate, double r) {
     const auto [x, y, w, h] = plate;
     gfx::Context& c = qor::ui::cg();
     gfx::SaveState saved(c);
     c.clip(Path::roundedRect(plate, r));
-    c.fillRadialGradient({rgb(0xFFFFFF, 0.1), rgb(0xFFFFFF, 0)}, Path::rect({x, y - 0.3 * h, w, 0.9 * h}), {0, -0.6});
+    topLight(c, {x, y - 0.3 * h, w, 0.9 * h});
     c.fillLinearGradient({rgb(0x000000, 0), rgb(0x000000, 0.22)}, Path::rect({x, y + 0.65 * h, w, 0.35 * h}), 90);
     qor::ui::line({x + r, y + 0.8}, {x + w - r, y + 0.8}, 1, rgb(0xFFFFFF, 0.22));
     qor::ui::line({x + r, y + h - 0.8}, {x + w - r, y + h - 0.8}, 1, rgb(0x000000, 0.35));

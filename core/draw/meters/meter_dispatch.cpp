@@ -1,5 +1,6 @@
 #include "core/draw/meters/meter_dispatch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -38,9 +39,22 @@ void drawGlow(const Rect& r) {
     ctx.drawRadialGradient(g, {0, 0}, 0, {0, 0}, r.w, gfx::Extend::None);
 }
 
-void drawTint(const Rect& r, int tint) {
+// The case circle of a round meter in r, round r's centre: of radius half the smaller side, 0.48 of the
+// smaller side for the brass meter's bezel.
+gfx::Path roundDial(const Rect& r, std::string_view style) {
+    const double side = std::min(r.w, r.h);
+    return gfx::Path::circle(r.center(), style == "BRASS ROUND TUBE METER" ? 0.48 * side : side / 2);
+}
+
+// The meter light: multiplied over the meter's rectangle, or over the dial alone for a round style.
+void drawTint(const Rect& r, std::string_view style, int tint) {
     gfx::Context& ctx = gfx::current();
     gfx::SaveState s(ctx);
+    if (meterIsRound(style)) {
+        ctx.clip(roundDial(r, style));
+        // "VINTAGE ROUND" is cut flat 24° either side of the bottom.
+        if (style == "VINTAGE ROUND") ctx.clipToRect({r.x, r.y, r.w, r.midY() - r.y + 0.9135 * std::min(r.w, r.h) / 2});
+    }
     ctx.setBlendMode(gfx::Blend::Multiply);
     ctx.setFillColor(gfx::rgb(meterTintColor(tint)));
     ctx.fillRect(r);
@@ -69,14 +83,14 @@ void drawVisualiser(const Brick& b, const std::shared_ptr<ZULPanelHost>& host, c
 void drawAnalog(const Brick& b, const ZULPanelHost& host, float v) {
     if (b.lampGlow && meterHasGlow(b.meterStyle)) drawGlow(b.meterRect);
     drawAnalogMeter(b.meterRect, b.meterStyle, pairedValue(b, host, v), b.gr);
-    if (b.meterTint >= 0) drawTint(b.meterRect, b.meterTint);
+    if (b.meterTint >= 0) drawTint(b.meterRect, b.meterStyle, b.meterTint);
     if (meterHasGlare(b.meterStyle)) drawGlare(b.meterRect);
 }
 
+// An upright meter reads a reduction as a reduction too: it fills from the top and lights nothing at 0 dB,
+// as the same meter does lying down.
 void drawDigital(const Brick& b, const ZULPanelHost& host, float v) {
-    // An upright digital meter always reads as a level meter, from the first source alone.
-    if (b.vertical) return drawDigitalMeter(b.meterRect, b.meterStyle, v, false, true, b.accent);
-    drawDigitalMeter(b.meterRect, b.meterStyle, pairedValue(b, host, v), b.gr, false, b.accent);
+    drawDigitalMeter(b.meterRect, b.meterStyle, pairedValue(b, host, v), b.gr, b.vertical, b.accent);
 }
 
 }  // namespace

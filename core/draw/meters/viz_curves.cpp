@@ -96,7 +96,7 @@ void filterCurve(Context& ctx, double w, double h, const In& in) {
     }
     const std::vector<Point> pts = filterCurvePoints(in, w, h);
     curvePath(ctx, pts, h, 0xFF963C, 0.22, 0xFF9A3C, 1.6);
-    for (int i = 0; i < 3; ++i) small(kGridText[i], axisX(kGridHz[i], w) + 2, h - 2, kWhite, 0.45, kAlignLeft, 6);
+    for (int i = 0; i < 3; ++i) gridLabel(kGridText[i], axisX(kGridHz[i], w), h - 2, w, kWhite, 0.45, 6);
 }
 
 // --- EQ CURVE ------------------------------------------------------------------
@@ -224,6 +224,14 @@ double ladderDb(double f, double cutoff, double feedback) {
     return 20 * std::log10(std::max(m, 1e-9));
 }
 
+namespace {
+
+// Top of the ladder's plot: under the two caption rows (the cutoff and, on the right, the drive), so that
+// a resonant peak and the cutoff's marks never run through them.
+constexpr double kLadderTop = 21;
+
+}  // namespace
+
 std::vector<Point> ladderCurvePoints(double cutoff, double resonance, double w, double h) {
     std::vector<Point> pts;
     if (!(w > 0)) return pts;
@@ -232,7 +240,8 @@ std::vector<Point> ladderCurvePoints(double cutoff, double resonance, double w, 
     pts.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const double dB = ladderDb(axisFreq(i, w), cutoff, K);
-        const double y = dB < -42 ? 4 + (h - 10) : 4 + (h - 10) * (18 - std::min(dB, 18.0)) / 60;
+        const double y = dB < -42 ? kLadderTop + (h - kLadderTop - 10)
+                                  : kLadderTop + (h - kLadderTop - 10) * (18 - std::min(dB, 18.0)) / 60;
         pts.push_back({static_cast<double>(i), y});
     }
     return pts;
@@ -253,7 +262,7 @@ void ladderCurve(Context& ctx, double w, double h, const In& in, VizState& state
     freqGrid(ctx, w, h, kInk);
     // -24, +12 and 0 dB.
     for (auto [k, alpha] : {std::pair{0.7, 0.08}, {0.1, 0.08}, {0.3, 0.25}}) {
-        const double y = k * (h - 10) + 4.5;
+        const double y = k * (h - kLadderTop - 10) + kLadderTop + 0.5;
         strokeLine(ctx, {0, y}, {w, y}, kInk, alpha, 1);
     }
     const std::vector<Point> pts = ladderCurvePoints(cutoff, resonance, w, h);
@@ -288,7 +297,7 @@ void ladderCurve(Context& ctx, double w, double h, const In& in, VizState& state
     strokePath(ctx, wave, driveColor, 0.45 * d + 0.55, 1.1);
 
     const double xc = axisX(cutoff, w);
-    strokeLine(ctx, {xc + 0.5, 4}, {xc + 0.5, h - 8}, driveColor, 0.35, 1);
+    strokeLine(ctx, {xc + 0.5, kLadderTop}, {xc + 0.5, h - 8}, driveColor, 0.35, 1);
     const int dot = zul::ui::mixc(0xE6FFF0, 0xFFF0C8, d);
     fillDisc(ctx, {xc, yAtColumn(pts, std::clamp(xc, 0.0, w))}, 1.2 * d + 2.6, dot, 1);
 
@@ -335,7 +344,7 @@ void airCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
     static constexpr const char* kGridText[] = {"1k", nullptr, "5k", "10k"};
     for (double f : kGridHz) gridLine(ctx, airX(f, w), 12, h, kInk, 0.10);
     for (int i = 0; i < 4; ++i) {
-        if (kGridText[i]) small(kGridText[i], airX(kGridHz[i], w) + 2, h - 2, kInk, 0.45, kAlignLeft, 6);
+        if (kGridText[i]) gridLabel(kGridText[i], airX(kGridHz[i], w), h - 2, w, kInk, 0.45, 6);
     }
     // +3, +6 and +9 dB, then 0 dB.
     for (auto [k, alpha] : {std::pair{2.0 / 3, 0.07}, {5.0 / 12, 0.07}, {1.0 / 6, 0.07}, {11.0 / 12, 0.25}}) {

@@ -40,7 +40,8 @@ double sumDb(std::span<const Biquad> sections, double f);
 double ladderFeedback(double resonance);
 // Gain of the ladder in dB at f: |(0.5K + 1) / ((1 + jf/cutoff)⁴ + K)|, floored at 1e-9.
 double ladderDb(double f, double cutoff, double feedback);
-// LADDER CURVE's points: +18 dB at y = 4, below −42 dB on y = h − 6.
+// LADDER CURVE's points: +18 dB at y = 21 (under the captions), below −42 dB on y = h − 10 (over the
+// frequency labels).
 std::vector<zul::gfx::Point> ladderCurvePoints(double cutoff, double resonance, double w, double h);
 // The ladder's drive colour for d = DRIVE/24 in 0..1: 0x5CFFA8 through 0xFFE45C to 0xFF7A2A.
 int ladderDriveColor(double d);

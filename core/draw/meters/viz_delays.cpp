@@ -147,7 +147,8 @@ void echoView(Context& ctx, double w, double h, const In& in, VizState& state) {
         strokePath(ctx, decay, kInk, 0.35, 0.8);
         ctx.clearLineDash();
     }
-    if (seen && age < S) strokeLine(ctx, {xAt(age), 8}, {xAt(age), yF}, 0xFFFFFF, 0.25, 1);
+    // The playhead starts level with the tallest tap, below the captions.
+    if (seen && age < S) strokeLine(ctx, {xAt(age), top(1)}, {xAt(age), yF}, 0xFFFFFF, 0.25, 1);
 
     small(timeCaption(tm), 4, 9, 0xFFE6B4, 0.9, kAlignLeft, 6);
     small("FB " + whole(roundInt(feedback)) + "%", w - 4, 9, kInk, 0.75, kAlignRight, 6);

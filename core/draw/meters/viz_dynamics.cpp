@@ -163,9 +163,10 @@ void deessOled(const Rect& rect, const In& in, VizState& state) {
         }
 
         mono(fixed(freq / 1000, 1) + "k", 4, 9, kInk, 6.5, kAlignLeft);
+        // The LISTEN plate sits between the frequency and the reduction, clear of both at their widest.
         if (switchOn(in, "LISTEN")) {
-            fillRect(ctx, {w / 2 - 15, 2, 30, 8}, kInk, 1);
-            mono("LISTEN", w / 2, 9.5, 0x000000, 6, kAlignCentre);
+            fillRect(ctx, {26, 2, 30, 8}, kInk, 1);
+            mono("LISTEN", 41, 9, 0x000000, 6, kAlignCentre);
         }
         mono(fixed(g > -0.05 ? 0.0 : g, 1) + " dB", w - 14, 9, g < -0.2 ? kBlue : kInk, 6.5, kAlignRight);
     });
@@ -236,13 +237,14 @@ void gateView(const Rect& rect, const In& in, VizState& state) {
         const double B = h - 4, p = (w - 8) / static_cast<double>(state.history.size());
         const double r = std::max(valueOr(in, "RANGE", 60), 1.0), limit = gateOpenLimit(r);
         const double threshold = valueOr(in, "THRESHOLD", -45);
-        // -80 dB on the floor, 0 dB on y = 13.
-        const auto G = [&](double v) { return v >= -80 ? B - (B - 13) * (std::min(v, 0.0) + 80) / 80 : B; };
+        // -80 dB on the floor, 0 dB on y = 20, under the two caption rows.
+        constexpr double kTop = 20;
+        const auto G = [&](double v) { return v >= -80 ? B - (B - kTop) * (std::min(v, 0.0) + 80) / 80 : B; };
         ctx.setLineCap(LineCap::Butt);
 
         for (std::size_t i = 0; i < state.rings.size(); ++i) {
             const bool open = state.rings[i].a > limit;
-            fillRect(ctx, {4 + i * p, 13, p + 0.3, B - 13}, open ? 0x2EE06A : 0xC0283A, open ? 0.10 : 0.16);
+            fillRect(ctx, {4 + i * p, kTop, p + 0.3, B - kTop}, open ? 0x2EE06A : 0xC0283A, open ? 0.10 : 0.16);
         }
         Path area;
         area.moveTo({4, B});
@@ -256,7 +258,8 @@ void gateView(const Rect& rect, const In& in, VizState& state) {
         ctx.setLineDash(kDash, 0);
         strokeLine(ctx, {4, yT + 0.5}, {w - 4, yT + 0.5}, 0xFFD24A, 0.95, 1);
         ctx.clearLineDash();
-        small("THR " + whole(roundInt(threshold)) + " dB", w - 4, yT - 1.5, 0xFFD24A, 0.9, kAlignRight, 5.5);
+        // The threshold's value in the second caption row, in the colour of its line.
+        small("THR " + whole(roundInt(threshold)) + " dB", w - 4, 17.5, 0xFFD24A, 0.9, kAlignRight, 5.5);
 
         const bool open = state.rings.back().a > limit;
         fillPath(ctx, Path::ellipse({6, 4, 6, 6}), open ? 0x3CFF7A : 0xFF3A4A, 1);

@@ -73,6 +73,12 @@ void mono(std::string_view text, double x, double y, int color, double size, int
     caption(text, x, y, align, 2, TextStyle(monospacedSystemFont(size, Weight::Bold), rgb(color)));
 }
 
+void gridLabel(std::string_view text, double x, double y, double w, int color, double alpha, double size) {
+    const TextStyle style(systemFont(size, Weight::Bold), rgb(color, alpha));
+    if (x + 2 + measureText(text, style).width > w - 2) return caption(text, x - 2, y, kAlignRight, 1.5, style);
+    caption(text, x + 2, y, kAlignLeft, 1.5, style);
+}
+
 void freqGrid(Context& ctx, double w, double h, int color) {
     static constexpr double kHz[] = {100, 1000, 10000};
     static constexpr const char* kLabels[] = {"100", "1k", "10k"};
@@ -84,8 +90,7 @@ void freqGrid(Context& ctx, double w, double h, int color) {
         const double x = w * std::log10(f / 20) / 3;
         ctx.strokeLine({x + 0.5, 0}, {x + 0.5, h});
     }
-    for (int i = 0; i < 3; ++i)
-        small(kLabels[i], w * std::log10(kHz[i] / 20) / 3 + 2, h - 2, color, 0.45, kAlignLeft, 6);
+    for (int i = 0; i < 3; ++i) gridLabel(kLabels[i], w * std::log10(kHz[i] / 20) / 3, h - 2, w, color, 0.45, 6);
 }
 
 void curvePath(Context& ctx, std::span<const Point> points, double baseY, int fillColor, double fillAlpha,

@@ -34,9 +34,13 @@ void small(std::string_view text, double x, double y, int color, double alpha, i
 // Bold monospaced readout whose bottom line sits at y (box top at y − height + 2), opaque.
 void mono(std::string_view text, double x, double y, int color, double size, int align);
 
+// The label of a grid line at x of a canvas w wide: small(text) with its bottom line at y, left-aligned
+// at x + 2; a label that would end past w − 2 is right-aligned at x − 2 instead, on the line's other side.
+void gridLabel(std::string_view text, double x, double y, double w, int color, double alpha, double size);
+
 // The 100 Hz, 1 kHz and 10 kHz lines of a canvas whose x axis runs
 // logarithmically from 20 Hz at 0 to 20 kHz at w (x = w·log10(f/20)/3), in color
-// at alpha 0.12, with the labels "100", "1k", "10k" at (x + 2, h − 2), size 6, alpha 0.45.
+// at alpha 0.12, with the labels "100", "1k", "10k" by gridLabel at y = h − 2, size 6, alpha 0.45.
 void freqGrid(zul::gfx::Context& ctx, double w, double h, int color);
 
 // Fills the area under the polyline down to baseY in fillColor at fillAlpha, then

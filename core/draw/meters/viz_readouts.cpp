@@ -108,8 +108,9 @@ void lufs(const Rect& rect, const In& in, VizState&, std::span<const std::string
         const Row rows[] = {{"MOMENTARY", valueOr(in, "MOMENTARY", -70), "LUFS", vc},
                             {"SHORT-TERM", valueOr(in, "SHORT TERM", -70), "LUFS", vc},
                             {"PEAK", peak, "dBFS", peak > -1 ? 0xFF5A4A : vc}};
+        // Rows 12 apart under the rule, then the bar and the caption, so that no two of them overlap.
         for (int i = 0; i < 3; ++i) {
-            const double y = 70 + 14 * i;
+            const double y = 66 + 12 * i;
             small(rows[i].label, 6, y, lc, 1, kAlignLeft, 6.5);
             mono(loudnessText(rows[i].value), w - 24, y + 1, rows[i].color, 9.5, kAlignRight);
             small(rows[i].unit, w - 5, y, lc, 1, kAlignRight, 6.5);
@@ -118,11 +119,11 @@ void lufs(const Rect& rect, const In& in, VizState&, std::span<const std::string
         // The short-term bar spans the target ± 10 LU.
         const double s = valueOr(in, "SHORT TERM", -99);
         const double frac = std::clamp((s - (target - 10)) / 20, 0.0, 1.0);
-        fillRect(ctx, {6, h - 24, w - 12, 6}, 0x000000, 0.5);
+        fillRect(ctx, {6, h - 17, w - 12, 6}, 0x000000, 0.5);
         const int bar = std::fabs(s - target) <= 1 ? vc : s > target ? kAmber : lc;
-        if (frac > 0) fillRect(ctx, {6, h - 24, frac * (w - 12), 6}, bar, 1);
-        fillRect(ctx, {(w - 12) / 2 + 5.5, h - 26, 1, 10}, 0xFFFFFF, 1);
-        small("TARGET " + whole(truncInt(target)) + " · " + label, w / 2, h - 8, lc, 1, kAlignCentre, 6.5);
+        if (frac > 0) fillRect(ctx, {6, h - 17, frac * (w - 12), 6}, bar, 1);
+        fillRect(ctx, {(w - 12) / 2 + 5.5, h - 19, 1, 10}, 0xFFFFFF, 1);
+        small("TARGET " + whole(truncInt(target)) + " · " + label, w / 2, h - 2, lc, 1, kAlignCentre, 6.5);
     });
 }
 
@@ -144,7 +145,8 @@ void driveView(Context& ctx, double w, double h, const In& in, VizState& state, 
     followLoudness(in, state, 3, 0.25);
     // A bypassed module shows a large demonstration wave; a running one follows its signal.
     const double a = 0.35 + 0.65 * std::max(in.active ? 0.0 : 0.8, static_cast<double>(state.energy));
-    const double yc = h / 2 + 3, H = (h - 22) / 2, xs = 0.64 * w - 5, ph = 1.3 * in.time;
+    // The waves keep clear of the captions above and below them, at their 1.1 overshoot too.
+    const double yc = h / 2 + 3, H = (h - 26) / 2, xs = 0.64 * w - 5, ph = 1.3 * in.time;
     const double k = 0.35 + 0.65 * tn;
     ctx.setLineCap(LineCap::Butt);
 

@@ -46,32 +46,41 @@ void stepRings(VizState& state, double loudness, const RingPace& pace) {
 void room(Context& ctx, double w, double h, const In& in, VizState& state) {
     const double s = valueOr(in, "SIZE", 35) / 100, decay = valueOr(in, "DECAY", 1.0);
     const double L = loudness(in, 4);
-    const Point C{w / 2, h / 2 + 4};
-    const double hw = 26 * (1 + s), hh = 14 * (1 + s);
+    // The room stands over a caption band 9 high at the bottom: its frame and everything in it are
+    // pressed upright by k into the canvas above the band, and the rings stay inside the frame.
+    const zul::gfx::Rect frame{4, 4, w - 8, h - 17};
+    const double k = frame.h / (h - 8);
+    const Point C{w / 2, frame.midY() + 4 * k};
+    const double hw = 26 * (1 + s), hh = 14 * (1 + s) * k;
     const zul::gfx::Rect wall{C.x - hw, C.y - hh, 2 * hw, 2 * hh};
+    const double bottom = frame.maxY();
     ctx.setLineCap(LineCap::Butt);
 
     fillRect(ctx, wall, 0xFFAA5A, 0.07);
-    strokePath(ctx, Path::rect({4, 4, w - 8, h - 8}), 0xFFC482, 0.75, 1);
+    strokePath(ctx, Path::rect(frame), 0xFFC482, 0.75, 1);
     strokePath(ctx, Path::rect(wall), 0xFFC482, 0.75, 1);
     strokeLine(ctx, {4, 4}, {wall.minX(), wall.minY()}, 0xFFC482, 0.75, 1);
     strokeLine(ctx, {w - 4, 4}, {wall.maxX(), wall.minY()}, 0xFFC482, 0.75, 1);
-    strokeLine(ctx, {4, h - 4}, {wall.minX(), wall.maxY()}, 0xFFC482, 0.75, 1);
-    strokeLine(ctx, {w - 4, h - 4}, {wall.maxX(), wall.maxY()}, 0xFFC482, 0.75, 1);
+    strokeLine(ctx, {4, bottom}, {wall.minX(), wall.maxY()}, 0xFFC482, 0.75, 1);
+    strokeLine(ctx, {w - 4, bottom}, {wall.maxX(), wall.maxY()}, 0xFFC482, 0.75, 1);
     for (double t : {0.2, 0.4, 0.6, 0.8}) {
-        const double y = (h - 4) + t * (wall.maxY() - (h - 4));
+        const double y = bottom + t * (wall.maxY() - bottom);
         strokeLine(ctx, {4 + t * (wall.minX() - 4), y}, {(w - 4) + t * (wall.maxX() - (w - 4)), y}, 0xFFBE78, 0.3, 1);
     }
 
     stepRings(state, L, roomPace(s, decay));
-    for (const VizState::Ring& r : state.rings) {
-        strokePath(ctx, Path::ellipse({C.x - r.b, C.y - 0.55 * r.b, 2.0 * r.b, 1.1 * r.b}), 0xFFD7A0,
-                   std::min(1.4 * r.a, 1.0), 1.3);
+    {
+        zul::gfx::SaveState inside(ctx);
+        ctx.clipToRect(frame);
+        for (const VizState::Ring& r : state.rings) {
+            strokePath(ctx, Path::ellipse({C.x - r.b, C.y - 0.55 * k * r.b, 2.0 * r.b, 1.1 * k * r.b}), 0xFFD7A0,
+                       std::min(1.4 * r.a, 1.0), 1.3);
+        }
     }
     fillDisc(ctx, C, 2.5, L > 0.02 ? 0xFFD59A : 0x5A4630, 1);
 
-    small("ROOM " + whole(roundInt(s * 100)) + "%", 7, h - 5, 0xFFBE78, 0.6, kAlignLeft, 6);
-    small(fixed(decay, 1) + " s", w - 7, h - 5, 0xFFBE78, 0.6, kAlignRight, 6);
+    small("ROOM " + whole(roundInt(s * 100)) + "%", 7, h - 2, 0xFFBE78, 0.6, kAlignLeft, 6);
+    small(fixed(decay, 1) + " s", w - 7, h - 2, 0xFFBE78, 0.6, kAlignRight, 6);
 }
 
 void plate(Context& ctx, double w, double h, const In& in, VizState& state) {

@@ -145,6 +145,14 @@ void drawFrameFinish(Context& ctx, const Rect& rect, const Window& win, int fram
     }
 }
 
+// Radius of the scale arc: 1.02·H, less in a window too narrow for the arc and its end numbers at ±39°
+// (a meter rectangle squarer than the dial's), so that the numbers, centred 19u past the arc and about
+// 12u wide, end 4u inside the window's sides.
+double scaleRadius(const Rect& w, double u) {
+    const double fit = (w.w / 2 - 10 * u) / std::sin(radians(39)) - 19 * u;
+    return std::clamp(fit, 0.2 * w.h, 1.02 * w.h);
+}
+
 }  // namespace
 
 VUFace vuFaceFor(std::string_view style) {
@@ -184,8 +192,8 @@ void drawVU(const Rect& rect, float value, const VUStyle& st) {
     fillFace(ctx, win, face, u);
 
     const Rect& w = win.box;
-    const double cx = w.midX(), R = 1.02 * w.h;
-    const zul::gfx::Point pivot{cx, w.y + 1.32 * w.h};
+    const double cx = w.midX(), R = scaleRadius(w, u);
+    const zul::gfx::Point pivot{cx, w.y + 0.3 * w.h + R};  // the arc's top stays 0.3·H below the window's top
     const auto theta = [&](double db) { return radians(vuAngle(static_cast<float>(db), st.gr)); };
     {
         SaveState s(ctx);

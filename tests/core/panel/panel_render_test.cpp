@@ -47,39 +47,15 @@ TEST(PanelRender, BlankDesign) {
     renderBoth("blank", designWith({}), 10);
 }
 
-TEST(PanelRender, Formats) {
-    std::vector<std::string> all = oneKeyPerCategory();
-    ASSERT_EQ(all.size(), 13u);
-    const Json strip1 = {{"name", "MY RACK"}, {"subtitle", "1U RACK"}, {"layout", "RACKSTRIP"},
-                         {"stripU", 1},       {"showInput", false},    {"showOutput", false}};
-    Json strip2 = strip1;
-    strip2["subtitle"] = "2U RACK";
-    strip2["stripU"] = 2;
-    renderBoth("1u_rack", designWith({all[0], all[1], all[2], all[3]}, strip1));
-    renderBoth("2u_rack", designWith({all[4], all[5], all[6], all[7], all[8], all[12]}, strip2));
-    const std::vector<std::string> twelve(all.begin(), all.begin() + 12);
-    renderBoth("12_slot_rack", designWith(twelve));
-    renderBoth("12_slot_lunchbox", designWith(twelve, {{"layout", "LUNCHBOX"}, {"skin", "BRUSHED METAL"}}));
+TEST(PanelRender, FormatsAndLooks) {
+    ASSERT_EQ(oneKeyPerCategory().size(), 13u);
+    for (const auto& [name, design] : pictureDesigns()) renderBoth(name, design);
 }
 
-// The static layer's options: classic header, a patterned background, free
+// The static layer's options (classic header, a patterned background, free
 // texts, the name as a badge on the first module, value scales, large labels,
-// free sides, and the edit-mode highlight of the live layer.
+// free sides: "look_classic" above) and the edit-mode highlight of the live layer.
 TEST(PanelRender, LookOptions) {
-    const std::vector<std::string> keys = {"COMP_VCA", "EQ_TILT", "DLY_DIGITAL", "REV_PLATE"};
-    Json classic = designWith(keys, {{"headerStyle", "CLASSIC"},
-                                     {"background", "WALNUT"},
-                                     {"skin", "SILVER"},
-                                     {"nameOnPanel", true},
-                                     {"logoStyle", "BADGE"},
-                                     {"knobScale", "VALUES"},
-                                     {"labelSize", 10},
-                                     {"freeSides", "WOOD"},
-                                     {"layout", "LUNCHBOX"},
-                                     {"tagline", "analog bus"}});
-    classic["texts"] = Json::array({{{"text", "HAND WIRED"}, {"x", 560}, {"y", 6}, {"size", 18}, {"color", "#F0B04A"}},
-                                    {{"text", "hidden"}, {"hidden", true}}});
-    renderBoth("look_classic", classic);
     for (const char* bg : {"CARBON", "NIGHT SKY", "SUNSET", "BLACK TOLEX"}) {
         std::string name = std::string("panel_look_") + bg;
         for (char& ch : name) ch = ch == ' ' ? '_' : static_cast<char>(std::tolower(ch));

@@ -28,6 +28,33 @@ std::vector<std::string> oneKeyPerCategory() {
     return keys;
 }
 
+std::vector<std::pair<std::string, Json>> pictureDesigns() {
+    const std::vector<std::string> all = oneKeyPerCategory();
+    const Json strip1 = {{"name", "MY RACK"}, {"subtitle", "1U RACK"}, {"layout", "RACKSTRIP"},
+                         {"stripU", 1},       {"showInput", false},    {"showOutput", false}};
+    Json strip2 = strip1;
+    strip2["subtitle"] = "2U RACK";
+    strip2["stripU"] = 2;
+    const std::vector<std::string> twelve(all.begin(), all.begin() + 12);
+    Json classic = designWith({"COMP_VCA", "EQ_TILT", "DLY_DIGITAL", "REV_PLATE"}, {{"headerStyle", "CLASSIC"},
+                                                                                    {"background", "WALNUT"},
+                                                                                    {"skin", "SILVER"},
+                                                                                    {"nameOnPanel", true},
+                                                                                    {"logoStyle", "BADGE"},
+                                                                                    {"knobScale", "VALUES"},
+                                                                                    {"labelSize", 10},
+                                                                                    {"freeSides", "WOOD"},
+                                                                                    {"layout", "LUNCHBOX"},
+                                                                                    {"tagline", "analog bus"}});
+    classic["texts"] = Json::array({{{"text", "HAND WIRED"}, {"x", 560}, {"y", 6}, {"size", 18}, {"color", "#F0B04A"}},
+                                    {{"text", "hidden"}, {"hidden", true}}});
+    return {{"1u_rack", designWith({all[0], all[1], all[2], all[3]}, strip1)},
+            {"2u_rack", designWith({all[4], all[5], all[6], all[7], all[8], all[12]}, strip2)},
+            {"12_slot_rack", designWith(twelve)},
+            {"12_slot_lunchbox", designWith(twelve, {{"layout", "LUNCHBOX"}, {"skin", "BRUSHED METAL"}})},
+            {"look_classic", classic}};
+}
+
 PanelRig::PanelRig(Json d)
     : design(std::make_shared<Json>(std::move(d))),
       engine(std::make_shared<Engine>()),

@@ -4,6 +4,7 @@
 // values, and the panel view handed all three.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/engine/engine.h"
@@ -18,6 +19,10 @@ Json designWith(const std::vector<std::string>& keys, Json overrides = Json::obj
 
 // The first module type of each catalogue category, in category order.
 std::vector<std::string> oneKeyPerCategory();
+
+// The designs of the format and look pictures, by picture name: "1u_rack",
+// "2u_rack", "12_slot_rack", "12_slot_lunchbox" and "look_classic".
+std::vector<std::pair<std::string, Json>> pictureDesigns();
 
 struct PanelRig {
     explicit PanelRig(Json design);

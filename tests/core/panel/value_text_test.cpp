@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/draw/controls/primitives.h"
 #include "core/panel/text_measure.h"
 #include "platform/gfx/recorder.h"
 
@@ -82,6 +83,44 @@ TEST(ValueText, NumbersIgnoreTheEnvironmentsLocale) {
     EXPECT_EQ(formatValue(entry(Unit::Hertz, 20, 20000), 1500), "1.5 kHz");
     EXPECT_EQ(ui::valueScaleText(entry(Unit::Milliseconds, 1, 2000), 1), "2.0s");
     std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(ValueText, ContrastRatio) {
+    EXPECT_NEAR(ui::contrastRatio(0x000000, 0xFFFFFF), 21, 1e-9);
+    EXPECT_NEAR(ui::contrastRatio(0xFFFFFF, 0x000000), 21, 1e-9);
+    EXPECT_NEAR(ui::contrastRatio(0x777777, 0x777777), 1, 1e-9);
+    EXPECT_NEAR(ui::contrastRatio(0x767676, 0xFFFFFF), 4.54, 0.01);
+}
+
+// A value text keeps its colour where it reads at 3 : 1 or more over the plate
+// drawn under it, and takes the plate's ink where it would not.
+TEST(ValueText, ColourGivesWayToThePlatesInkBelowThreeToOne) {
+    const struct {
+        int plate, accent, material, ink;
+        int colour;  // expected 0xRRGGBB
+        double alpha;
+    } rows[] = {
+        {0x2A2B2E, 0x55575B, 0, 0xEDE3CF, 0xEDE3CF, 1},     // grey on a dark strip, 2 : 1: the strip's ink
+        {0x2A2B2E, 0xF5A524, 0, 0xEDE3CF, 0xF5A524, 0.95},  // amber on dark reads: kept
+        {0xD9D9D6, 0xC8C8C8, 0, 0x1E1E1E, 0x1E1E1E, 1},     // light accent darkened by 35 % still too light
+        {0xD9D9D6, 0x2060C0, 0, 0x1E1E1E, 0x153E7D, 0.95},  // a dark accent on a light plate, darkened: kept
+        {0x2E6B3C, 0x000000, 1, 0xEDE3CF, 0xEDE3CF, 0.75},  // painted: the ink at 0.75 reads
+        {0x8A8A8A, 0x000000, 1, 0x7A7A7A, 0x7A7A7A, 1},     // painted with an ink of its own that does not
+    };
+    for (const auto& r : rows) {
+        ui::Brick b;
+        b.color = r.plate;
+        b.accent = r.accent;
+        b.material = r.material;
+        b.ink = r.ink;
+        const gfx::Color c = ui::valueTextColor(b, {});
+        EXPECT_EQ(c, qor::ui::rgb(r.colour, r.alpha)) << std::hex << r.plate << " " << r.accent;
+    }
+    // A colour the design chose is kept, readable or not.
+    ui::Brick b;
+    b.color = 0x2A2B2E;
+    b.valueColor = 0x2B2C2F;
+    EXPECT_EQ(ui::valueTextColor(b, {}), qor::ui::rgb(0x2B2C2F, 1));
 }
 
 TEST(ValueScale, LegendTexts) {

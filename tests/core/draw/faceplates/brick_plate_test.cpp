@@ -98,7 +98,7 @@ protected:
     // Top-left corner of the i-th drawn image.
     Point imageAt(std::size_t i) const { return zul::test::pointArg(rec.find("drawImage").at(i)->arg("rect")); }
     int glossCount() const {
-        return count("fillRadialGradient", "stops", "0:" + colour(0xFFFFFF, 0.1) + " 1:" + colour(0xFFFFFF, 0));
+        return count("drawRadialGradient", "stops", "0:" + colour(0xFFFFFF, 0.1) + " 1:" + colour(0xFFFFFF, 0));
     }
 };
 
@@ -446,6 +446,39 @@ TEST_F(BrickPlate, SameArgumentsGiveSamePixels) {
             const auto paint = [&] { zul::hw::drawPlate(skin, b, 0xA5A5F00Du, {}); };
             const auto first = zul::test::imageHash(zul::test::rendered(310, 145, paint));
             EXPECT_EQ(first, zul::test::imageHash(zul::test::rendered(310, 145, paint))) << code << " " << ears;
+        }
+    }
+}
+
+// The gloss fades out: down a painted or enamel plate, wide or tall, the mean
+// colour of neighbouring pixel rows never steps (the top light ended on a
+// partly lit row at 60 % of the height).
+TEST(BrickPlateGloss, FadesWithoutASeam) {
+    const zul::ui::Skin skin = skinWith(false, 0);
+    for (const int material : {zul::hw::kPainted, zul::hw::kEnamel}) {
+        for (const Rect rect : {Rect{0, 0, 720, 120}, Rect{0, 0, 150, 340}}) {
+            SCOPED_TRACE(std::to_string(material) + " " + std::to_string(rect.w) + "x" + std::to_string(rect.h));
+            zul::ui::Brick b = brick(material, false, 0x3C6E4A);
+            b.rect = rect;
+            zul::gfx::Bitmap bmp(static_cast<int>(rect.w), static_cast<int>(rect.h), 1);
+            {
+                zul::gfx::CurrentScope scope(bmp.context());
+                zul::hw::drawPlate(skin, b, 0x5EED, {});
+            }
+            // Rows clear of the edge lines and inner rims; columns clear of the rounded corners and side rims.
+            std::vector<double> mean;
+            for (int y = 10; y < static_cast<int>(rect.h) - 10; ++y) {
+                double sum = 0;
+                int n = 0;
+                for (int x = 20; x < static_cast<int>(rect.w) - 20; ++x, ++n) {
+                    const zul::gfx::Rgba8 p = bmp.pixel(x, y);
+                    sum += p.r + p.g + p.b;
+                }
+                mean.push_back(sum / (3.0 * n));
+            }
+            double step = 0;
+            for (std::size_t i = 1; i < mean.size(); ++i) step = std::max(step, std::abs(mean[i] - mean[i - 1]));
+            EXPECT_LT(step, 1.5);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/draw/meters/analog_meter.h"
@@ -14,6 +15,7 @@
 
 namespace {
 
+using zul::gfx::Point;
 using zul::gfx::Rect;
 using zul::test::FakePanel;
 using zul::test::kNaN;
@@ -182,20 +184,31 @@ TEST_F(MeterDispatchTest, TwoGainReductionSourcesShowTheDeeperReduction) {
     EXPECT_EQ(litColumnSegments(), 11);  // −3 dB as a level: round((−3 + 48)/48 · 12)
 }
 
-TEST_F(MeterDispatchTest, UprightDigitalMeterReadsAsALevelFromTheFirstSource) {
-    brick.meterStyle = "LED GREEN";
+// An upright bar of a gain-reduction source (the strip layouts) reads as a
+// reduction like a lying one: dark at rest, lit from the top, the deeper of two sources.
+TEST_F(MeterDispatchTest, UprightReductionBarFillsFromTheTop) {
+    brick.meterStyle = "LED RED";
     brick.vertical = true;
     brick.gr = true;
     brick.meterRect = {20, 30, 12, 140};  // 20 segments
-    panel.setValue(source, -9);
-    brick.meterPid2 = panel.add(kSlot, "CLIP", -30);
+    const auto litTops = [&] {
+        std::vector<double> tops;
+        for (const auto* op : opsWith("fill", "color", zul::test::color(0xFF2A22)))
+            if (op->alpha == 1) tops.push_back(zul::test::pathBounds(op->arg("path")).y);
+        return tops;
+    };
+    panel.setValue(source, 0);
     draw();
-    // As a level, −9 dB fills (−9 + 48)/54 = 0.72 of the column from the bottom:
-    // 14 segments, all below the 0.8 yellow threshold, so all green.
-    int lit = 0;
-    for (const auto* op : opsWith("fill", "color", zul::test::color(0x52E07A))) lit += op->alpha == 1 ? 1 : 0;
-    EXPECT_EQ(lit, 14);
-    EXPECT_TRUE(opsWith("fill", "color", zul::test::color(0xFFD866)).empty());  // no reduction colouring
+    EXPECT_TRUE(litTops().empty());  // no reduction lights nothing
+
+    rec.clear();
+    panel.setValue(source, -4.5f);
+    brick.meterPid2 = panel.add(kSlot, "CLIP", -9);
+    draw();
+    // −9 dB of the 18 dB scale: the upper half, 10 segments of 7 points from the top.
+    const std::vector<double> tops = litTops();
+    ASSERT_EQ(tops.size(), 10u);
+    for (double y : tops) EXPECT_LT(y, 30 + 70) << y;
 }
 
 TEST_F(MeterDispatchTest, GlowAndGlareFollowTheStyle) {
@@ -263,6 +276,33 @@ TEST_F(MeterDispatchTest, GlowIsAnEllipseAsWideAsTheMeterAndGlareSitsInsideIt) {
     EXPECT_NEAR(pts[3].y, 38 + 0.52 * 84, 0.01);
 }
 
+// The meter light of a round dial stays on the dial: the corners of its
+// rectangle keep the plate under them; a rectangular meter is tinted whole.
+TEST_F(MeterDispatchTest, TintOfARoundDialLiesInsideTheDial) {
+    brick.analog = true;
+    brick.meterTint = 0x000000;
+    brick.meterRect = {20, 30, 160, 100};
+    for (const char* style : {"ROUND BLUE", "ROUND VU", "VINTAGE ROUND", "BRASS ROUND TUBE METER", "VU CLASSIC"}) {
+        brick.meterStyle = style;
+        zul::gfx::Bitmap bmp(200, 160, 1);
+        bmp.clear(zul::gfx::kWhite);
+        {
+            zul::gfx::CurrentScope scope(bmp.context());
+            draw();
+        }
+        const bool round = std::string_view(style) != "VU CLASSIC";
+        // Corners of the meter rectangle, well outside a dial of radius 50 round (100, 80).
+        for (const Point p : {Point{24, 34}, Point{176, 34}, Point{24, 126}, Point{176, 126}}) {
+            const zul::gfx::Rgba8 px = bmp.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+            if (round) {
+                EXPECT_GT(px.r, 0xF0) << style << " " << p.x << "," << p.y;
+            } else {
+                EXPECT_LT(px.r, 0x50) << style << " " << p.x << "," << p.y;
+            }
+        }
+    }
+}
+
 TEST_F(MeterDispatchTest, TintMultipliesTheWholeMeter) {
     EXPECT_EQ(zul::ui::meterTintColor(0x000000), 0x404040);
     EXPECT_EQ(zul::ui::meterTintColor(0xFFFFFF), 0xFFFFFF);
@@ -276,6 +316,7 @@ TEST_F(MeterDispatchTest, TintMultipliesTheWholeMeter) {
     ASSERT_EQ(tints.size(), 1u);
     EXPECT_EQ(tints[0]->blend, zul::gfx::Blend::Multiply);
     EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(tints[0]->arg("path")), brick.meterRect));
+    EXPECT_EQ(rec.find("clip").back()->arg("path"), zul::gfx::Path::circle(brick.meterRect.center(), 50).describe());
 
     // No tint on the digital road, nor without a tint colour.
     for (bool analog : {false, true}) {

@@ -187,9 +187,9 @@ TEST(LadderCurve, FeedbackStopsAtItsLimit) {
     const auto at100 = ladderCurvePoints(3000, 100, 114, 62), at200 = ladderCurvePoints(3000, 200, 114, 62);
     ASSERT_EQ(at100.size(), 115u);
     for (std::size_t i = 0; i < at100.size(); ++i) EXPECT_EQ(at100[i].y, at200[i].y);
-    EXPECT_DOUBLE_EQ(at100.back().y, 56);  // below -42 dB on the floor
+    EXPECT_DOUBLE_EQ(at100.back().y, 52);  // below -42 dB on the floor
     // Without resonance the passband sits on the 0 dB line.
-    EXPECT_NEAR(ladderCurvePoints(3000, 0, 114, 62).front().y, 4 + 52 * 18 / 60.0, 1e-3);
+    EXPECT_NEAR(ladderCurvePoints(3000, 0, 114, 62).front().y, 21 + 31 * 18 / 60.0, 1e-3);
 }
 
 TEST(LadderCurve, DriveColours) {

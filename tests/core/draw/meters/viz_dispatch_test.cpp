@@ -9,6 +9,8 @@
 #include "core/draw/meters/viz_frame.h"
 #include "core/draw/meters/viz_state.h"
 #include "tests/core/draw/meters/meter_test.h"
+#include "tests/core/draw/meters/text_ink.h"
+#include "tests/core/draw/meters/viz_test.h"
 
 namespace {
 
@@ -240,6 +242,30 @@ TEST_F(VizTest, FrequencyGridLinesAndLabels) {
     EXPECT_EQ(labels[2]->arg("text"), "10k");
     EXPECT_NEAR(zul::test::pointArg(labels[1]->arg("at")).x, 66.56, 0.01);
     EXPECT_EQ(labels[1]->arg("color"), color(0xAABBCC, 0.45));
+    // No room right of the 10 kHz line: the label ends left of it, inside the canvas.
+    EXPECT_LE(zul::test::textInk(*labels[2]).maxX(), 103.06 - 1);
+    // A wide canvas keeps it on the right of its line.
+    rec.clear();
+    ZULViz::freqGrid(rec, 400, 62, 0xAABBCC);
+    EXPECT_NEAR(zul::test::pointArg(rec.find("drawText")[2]->arg("at")).x, 400 * std::log10(500.0) / 3 + 2, 0.01);
+}
+
+// The "10k" of the curve displays ends inside the screen in the meter rectangles of the panels.
+TEST_F(VizTest, TenKilohertzLabelEndsInsideTheScreen) {
+    in = zul::test::vizInput({{"CUTOFF", 1200}, {"RESONANCE", 40}});
+    for (const char* style : {"FILTER CURVE", "LADDER CURVE", "AIR CURVE"}) {
+        for (const Rect rect : {Rect{0, 0, 122, 70}, Rect{10, 20, 150, 96}, Rect{0, 0, 180, 70}}) {
+            rec.clear();
+            ZULViz::draw(style, rect, in, state, {});
+            int found = 0;
+            for (const auto* op : rec.find("drawText")) {
+                if (op->arg("text") != "10k") continue;
+                ++found;
+                EXPECT_LE(zul::test::textInk(*op).maxX(), ZULViz::screenOf(rect).maxX()) << style << " " << rect.w;
+            }
+            EXPECT_EQ(found, 1) << style;
+        }
+    }
 }
 
 TEST_F(VizTest, CurvePathFillsDownToItsBaseThenStrokes) {

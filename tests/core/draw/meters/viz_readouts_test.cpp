@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/draw/meters/viz_dispatch.h"
+#include "core/draw/meters/viz_frame.h"
 #include "core/draw/meters/viz_views.h"
 #include "tests/core/draw/meters/viz_test.h"
 
@@ -134,6 +135,22 @@ TEST_F(ReadoutTest, LoudnessAgainstItsTarget) {
     EXPECT_EQ(opsWith("fill", "color", color(0x101512)).size(), 1u);
 }
 
+// Rows, bar and caption of the loudness display each keep their own place, in
+// a tall meter and in the wide, short one of a strip.
+TEST_F(ReadoutTest, LoudnessRowsBarAndCaptionDoNotOverlap) {
+    const std::vector<std::string> labels{"CLUB", "STREAMING", "APPLE", "BROADCAST"};
+    const zul::test::VizValues hot{
+        {"TARGET", 3}, {"INTEGRATED", -4.2f}, {"MOMENTARY", -3}, {"SHORT TERM", -2}, {"TRUE PEAK", -0.3f}};
+    for (const zul::gfx::Rect rect : {zul::gfx::Rect{0, 0, 122, 120}, zul::gfx::Rect{0, 0, 150, 68}}) {
+        for (const auto& values : {zul::test::VizValues{}, hot}) {
+            rec.clear();
+            lufs(rect, vizInput(values), state, labels);
+            EXPECT_EQ(texts().size(), values.empty() ? 13u : 14u);
+            for (const std::string& clash : zul::test::textClashes(rec, screenOf(rect))) ADD_FAILURE() << clash;
+        }
+    }
+}
+
 TEST(DriveShape, SoftAndHard) {
     // Hard clip: flat at ±1 beyond the knee.
     EXPECT_EQ(driveShape(61, 61, 1, true), 1);
@@ -150,10 +167,10 @@ TEST_F(ReadoutTest, DriveViewWhileOffShowsTheDemonstrationWave) {
         driveView(rec, 114, 62, vizInput({}, 0, 0.25 / 1.3, false), state, false);
     }
     EXPECT_NEAR(state.energy, 0, 1e-6);
-    // At this time the clean wave starts at its crest: a·H above the centre with a = 0.87.
+    // At this time the clean wave starts at its crest: a·H above the centre with a = 0.87 and H = (62 − 26)/2.
     const auto clean = strokes(0x6CFF8A, 0.28, 1);
     ASSERT_EQ(clean.size(), 1u);
-    EXPECT_NEAR(zul::test::pathPoints(clean[0]->arg("path")).front().y, 62 / 2.0 + 3 - 0.87 * 20, 0.01);
+    EXPECT_NEAR(zul::test::pathPoints(clean[0]->arg("path")).front().y, 62 / 2.0 + 3 - 0.87 * 18, 0.01);
     EXPECT_TRUE(drew("SOFT DRIVE"));
     EXPECT_TRUE(drew("DRIVE 50%"));
     rec.clear();

@@ -72,7 +72,7 @@ TEST_F(SpaceViewTest, RoomWithDefaults) {
     const auto wall = rectFills(0xFFAA5A, 0.07);
     ASSERT_EQ(wall.size(), 1u);
     EXPECT_NEAR(wall[0].w, 70.2, 1e-9);
-    EXPECT_NEAR(wall[0].h, 37.8, 1e-9);
+    EXPECT_NEAR(wall[0].h, 37.8 * 57 / 66, 0.006);                    // pressed upright over the caption band
     EXPECT_EQ(opsWith("fill", "color", color(0x5A4630)).size(), 1u);  // silent source
     EXPECT_EQ(state.ticks, 0);
 }

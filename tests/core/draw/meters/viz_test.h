@@ -16,6 +16,14 @@ using VizValues = std::map<std::string, float>;
 // A display input answering the named values (NaN for any other name).
 ZULViz::In vizInput(VizValues values, float level = -12, double time = 1, bool active = true);
 
+// What overlaps in a recorded display drawn into screen (device space): texts
+// whose ink meets another text's ink or the display's own drawing. The drawing
+// counts its strokes of alpha 0.2 and more and its fills of alpha 0.45 and
+// more that cover less than half of the screen; faint guides and backgrounds
+// may run under a text, and so may a plate drawn for the text right before it.
+// One line per clash, empty when there is none.
+std::vector<std::string> textClashes(const gfx::Recorder& rec, const gfx::Rect& screen);
+
 class VizViewTest : public MeterTest {
 protected:
     // Every text drawn, in order.
