@@ -234,8 +234,9 @@ public:
     bool arrangeDown(zul::gfx::Point p);
     // Follows the pointer; free (option held) turns snapping off.
     void arrangeDrag(zul::gfx::Point p, bool free = false);
-    // Ends the drag and reports it through onArrange, onGrow or onMoveText.
-    void arrangeUp(zul::gfx::Point p);
+    // Ends the drag and reports it through onArrange, onGrow or onMoveText;
+    // false when there was nothing to report (a click that moved nothing).
+    bool arrangeUp(zul::gfx::Point p);
     // c (a dragged element's reference point) snapped to a nearby line, else
     // to the grid; records the lines used. Unchanged when free.
     zul::gfx::Point snapCenter(zul::gfx::Point c, bool free);

@@ -283,16 +283,20 @@ void View::arrangeDrag(Point p, bool free) {
     invalidateCache();
 }
 
-void View::arrangeUp(Point p) {
+bool View::arrangeUp(Point p) {
     _guides.clear();
     const int kind = _arrKind;
-    if (kind == 0) return;
+    if (kind == 0) return false;
     if (kind == 13 || kind == 14) {
         _arrKind = 0;
-        if (!onArrange) return;
-        if (kind == 14) return callOut(onArrange, kHeaderSlot, _arrKey, scaled(_ax0, _ay0, _as0 * _snapD.x));
+        if (!onArrange) return false;
+        if (kind == 14) {
+            callOut(onArrange, kHeaderSlot, _arrKey, scaled(_ax0, _ay0, _as0 * _snapD.x));
+            return true;
+        }
         const zul::Json t = targetFor(zul::ui::keyPick("header", _arrKey), _origRect.offset(_snapD.x, _snapD.y));
-        return callOut(onArrange, kHeaderSlot, _arrKey, moved(zul::dnum(t, "x", _ax0), zul::dnum(t, "y", _ay0)));
+        callOut(onArrange, kHeaderSlot, _arrKey, moved(zul::dnum(t, "x", _ax0), zul::dnum(t, "y", _ay0)));
+        return true;
     }
     if (kind == 20) {
         const std::string key = devGroupKey(_arrC);
@@ -301,16 +305,16 @@ void View::arrangeUp(Point p) {
         _snapD = {};
         if (!t.is_null()) callOut(onArrange, kDeviceSlot, key, t);
         invalidateCache();
-        return;
+        return !t.is_null();
     }
     if (kind == 12) {
         _arrKind = 0;
         const zul::Json t = targetFor(zul::ui::pickOf("text"), _origRect.offset(_snapD.x, _snapD.y));
         if (!t.is_null()) callOut(onMoveText, _arrC, zul::dnum(t, "x", 0), zul::dnum(t, "y", 0));
-        return;
+        return !t.is_null();
     }
     _arrKind = 0;
-    if (_arrB < 0 || _arrB >= static_cast<int>(_L.bricks.size())) return;
+    if (_arrB < 0 || _arrB >= static_cast<int>(_L.bricks.size())) return false;
     const Brick& B = _L.bricks[static_cast<std::size_t>(_arrB)];
     const int slot = B.slot;
     const bool byPointer = kind == 5 || kind == 7 || kind == 9 || kind == 11;
@@ -319,11 +323,11 @@ void View::arrangeUp(Point p) {
     if (kind == 5) {
         const zul::Json* S = slot >= 0 ? zul::usableSlot(design(), slot) : nullptr;
         if (S) callOut(onGrow, slot, zul::dnum(*S, "growW", 0) + D.x, zul::dnum(*S, "growH", 0) + D.y);
-        return;
+        return S != nullptr;
     }
     if (std::hypot(D.x, D.y) < 1.5) {
         invalidateCache();
-        return;
+        return false;
     }
     // Offsets of a move, from the rectangle at the press moved by D; the stored ones when there are none.
     const auto moveTo = [&](const zul::Json& pick) {
@@ -360,6 +364,7 @@ void View::arrangeUp(Point p) {
         value = scaled(_ax0, _ay0, _as0 * factor);
     }
     callOut(onArrange, slot, std::move(key), std::move(value));
+    return true;
 }
 
 bool View::nudge(int qtKey, Qt::KeyboardModifiers mods) {

@@ -95,8 +95,8 @@ bool View::arrangeModeUp(Point p, Qt::KeyboardModifiers mods) {
         groupUp();
     } else if (_arrKind != 0) {
         const Json pick = currentPick();
-        arrangeUp(p);
-        if (!pick.is_null()) callOut(onDragDone, Json::array({pick}));
+        // A click that moved nothing reports nothing, and so ends no drag either.
+        if (arrangeUp(p) && !pick.is_null()) callOut(onDragDone, Json::array({pick}));
     } else {
         return false;
     }

@@ -381,4 +381,13 @@ public:
 private:
     void startUp();
     void chooseFirstDesign();
+
+    // --- arrange tools (designer/arrange) ---
+public:
+    // The delta that moves a pick's element by d and scales it by f. A move of
+    // an element with arrangement offsets is sent as the whole offsets that
+    // put it there (the panel's targetFor), since the panel clamps elements
+    // into their box and a move computed from what is shown must land where
+    // it is shown. Null for an element the panel cannot place.
+    Json arrangeDelta(const Json& pick, zul::gfx::Point d, double f = 1) const;
 };

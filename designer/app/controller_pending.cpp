@@ -10,25 +10,6 @@ void ZULController::automation() {}
 void ZULController::pressInspectorButton(const std::string&, int, int) {}
 void ZULController::fireInspectorControl(int) {}
 
-void ZULController::setArrange(bool) {}
-void ZULController::pickElement(const Json&) {}
-std::string ZULController::pickName(const Json&) const { return {}; }
-bool ZULController::isVisible(const Json&) const { return true; }
-void ZULController::setVisible(const Json&, bool) {}
-void ZULController::rename(const std::string&, const std::string&) {}
-void ZULController::setBrand(const std::string&) {}
-ZULController::Json ZULController::arrFor(int, const std::string&) const { return Json::object(); }
-void ZULController::setArr(int, const std::string&, const std::string&, const std::string&, double) {}
-void ZULController::arrange(int, const std::string&, const Json&) {}
-void ZULController::applyDeltas(const Json&) {}
-void ZULController::presetSize(double, const Json&) {}
-int ZULController::sizePresetOf(const Json&) const { return -1; }
-void ZULController::alignSelection(const std::string&) {}
-void ZULController::makeRoomFor(const Json&) {}
-int ZULController::fixOverlaps(bool) { return 0; }
-void ZULController::centerInContainer(bool) {}
-void ZULController::autoLayout(const std::string&, Json&) {}
-std::optional<zul::gfx::Image> ZULController::previewOf(const Json&, zul::gfx::Size) { return std::nullopt; }
 void ZULController::applyElement(const std::string&, const std::string&, const Json&) {}
 void ZULController::setPlateColor(int, int, bool) {}
 void ZULController::setArrTab(int tab) { _arrTab = tab; }

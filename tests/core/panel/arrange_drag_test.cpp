@@ -112,10 +112,13 @@ TEST_F(Arrange, ElementFollowsThePointerAndReportsRounded) {
     EXPECT_EQ(done, std::vector<Json>{Json::array({controlPick(0, "A")})});
     EXPECT_EQ(v.arrKind(), 0);
 
-    // A click without a move reports nothing but the drag's end.
+    // A click without a move reports nothing, not even a drag's end, so the
+    // designer makes no edit of it.
     v.click(roundPoint(brick(1).ctls[0].c));
     EXPECT_EQ(reports.size(), 1u);
-    EXPECT_EQ(done.size(), 2u);
+    EXPECT_EQ(done.size(), 1u);
+    ASSERT_TRUE(v.arrangeDown(roundPoint(brick(1).ctls[0].c)));
+    EXPECT_FALSE(v.arrangeUp(roundPoint(brick(1).ctls[0].c)));
 }
 
 TEST_F(Arrange, MovesAndScalesReportByKind) {

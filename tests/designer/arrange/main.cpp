@@ -1,11 +1,17 @@
-// Test entry point of the arrange tools and element library tests: a
-// QApplication exists before any font is asked for or any widget is made.
+// Test entry point of the arrange tools and element library tests: a widget
+// application on the offscreen platform with the designer's appearance exists
+// before any font is asked for or any widget is made.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdlib>
+
+#include "designer/app/view_kit.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    app::applyAppearance(application);
     return RUN_ALL_TESTS();
 }

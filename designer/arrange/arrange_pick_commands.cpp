@@ -1,0 +1,87 @@
+// Arrange mode on and off, the current pick and selection, pick labels,
+// showing and hiding elements, and renaming the words on the panel.
+#include <algorithm>
+
+#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange_rules.h"
+#include "designer/app/ZULController.h"
+#include "designer/app/chain_view.h"
+#include "designer/app/segmented.h"
+#include "designer/app/slot_numbers.h"
+#include "designer/app/view_kit.h"
+#include "designer/arrange/arrange_picks.h"
+
+void ZULController::setArrange(bool on) {
+    closeLift();
+    applyGridPrefs();
+    _panel->setArrangeMode(on);
+    _panel->setImageEditSlot(-1000);  // any picture placing stops
+    layoutViews();
+    _picked = nullptr;
+    _panel->setPicked(nullptr);
+    _selection = Json::array();
+    _panel->setSelection(Json::array());
+    if (_tabs) _tabs->setVisible(true);
+    if (_top) _top->update();
+    updateGuide();  // the onboarding guide stays away in arrange mode
+    buildInspector();
+}
+
+void ZULController::pickElement(const Json& pick) {
+    const app::PickRef p = app::readPick(pick);
+    if (_panel->imageEditSlot() != p.slot) _panel->setImageEditSlot(-1000);
+    _picked = pick.is_object() ? pick : Json();
+    const bool alone = p.type == "module" || p.type == "panel" || p.type == "headerbar" || p.type == "io";
+    _selection = pick.is_object() && !alone ? Json::array({pick}) : Json::array();
+    if (p.slot >= -2) {
+        // Picks count usable slots; the selection is a position in "slots".
+        if (p.slot >= 0) {
+            const int raw = app::rawFromUsable(*_design, p.slot);
+            _selected = raw >= 0 ? raw : -1000;
+        } else {
+            _selected = p.slot;
+        }
+        if (_chain) _chain->update();
+    }
+    buildInspector();
+}
+
+std::string ZULController::pickName(const Json& pick) const {
+    return app::pickLabel(*_design, pick);
+}
+
+bool ZULController::isVisible(const Json& pick) const {
+    return app::pickShown(*_design, pick);
+}
+
+void ZULController::setVisible(const Json& pick, bool on) {
+    const app::PickRef p = app::readPick(pick);
+    if (!on && p.type == "control") {
+        // The control leaves the panel at its default; the edit harvests that value.
+        const int raw = app::rawFromUsable(*_design, p.slot);
+        if (raw >= 0) resetParamSlot(raw, p.key);
+    }
+    change([&](Json& d) { app::showPick(d, pick, on); }, false, false);
+    if (!on) {
+        if (_picked == pick) {
+            _picked = p.slot < 0 || p.type == "text" ? zul::ui::pickOf("panel") : zul::ui::slotPick("module", p.slot);
+        }
+        // What is no longer shown leaves the selection, so that nudges and the
+        // alignment tools stop moving it; the panel's copies follow.
+        const auto last = std::remove(_selection.begin(), _selection.end(), pick);
+        _selection.erase(last, _selection.end());
+        _panel->setPicked(_picked);
+        _panel->setSelection(_selection);
+    }
+    buildInspector();
+}
+
+void ZULController::rename(const std::string& path, const std::string& text) {
+    if (path == "brand") return setBrand(text);
+    change([&](Json& d) { app::renameAt(d, path, text); }, app::renameNeedsEngine(path), true);
+}
+
+void ZULController::setBrand(const std::string& text) {
+    // Stored as typed: its readers (top bar, maker code, name-clash check) take it as it is.
+    change([&](Json& d) { d["brand"] = text; }, false, true);
+}

@@ -1,0 +1,49 @@
+// Arrangement records through the edit funnel: reading one, a field typed
+// into the inspector, the panel's placement reports, deltas and size steps.
+#include <cmath>
+
+#include "core/panel/ZULPanel.h"
+#include "designer/app/ZULController.h"
+#include "designer/arrange/arrange_picks.h"
+#include "designer/arrange/arrange_records.h"
+
+ZULController::Json ZULController::arrFor(int slot, const std::string& key) const {
+    return app::arrangeRecord(*_design, slot, key);
+}
+
+void ZULController::setArr(int slot, const std::string& key, const std::string& field, const std::string& text,
+                           double mul) {
+    const app::TypedField typed = app::typedField(text, mul);
+    if (typed.refused) return;  // "nan", "inf" or "1e999": nothing is stored
+    change([&](Json& d) { app::setRecordField(d, slot, key, field, typed.value); }, false, true);
+}
+
+void ZULController::arrange(int slot, const std::string& key, const Json& value) {
+    change([&](Json& d) { app::placeRecord(d, slot, key, value); }, false, _panel->arrangeMode());
+}
+
+void ZULController::applyDeltas(const Json& deltas) {
+    if (!deltas.is_array()) return;
+    change(
+        [&](Json& d) {
+            for (const Json& delta : deltas) app::applyDelta(d, delta);
+        },
+        false, true);
+}
+
+void ZULController::presetSize(double scale, const Json& picks) {
+    if (!std::isfinite(scale) || !picks.is_array()) return;
+    Json deltas = Json::array();
+    for (const Json& pick : picks) {
+        if (app::readPick(pick).type == "masterlamp") {
+            change([&](Json& d) { d["stripLampScale"] = app::clampField("stripLampScale", scale); }, false, true);
+            continue;
+        }
+        deltas.push_back({{"pick", pick}, {"dx", 0}, {"dy", 0}, {"f", 1}, {"setS", scale}});
+    }
+    if (!deltas.empty()) applyDeltas(deltas);
+}
+
+int ZULController::sizePresetOf(const Json& pick) const {
+    return app::sizeStepOf(*_design, pick);
+}

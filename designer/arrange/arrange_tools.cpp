@@ -1,0 +1,163 @@
+// The arrange tools on the panel's elements: alignment, making room, overlap
+// fixing and centring. Each measures the elements through the panel, lets the
+// geometry of arrange_align.h or arrange_room.h decide, and applies all
+// resulting deltas in one edit.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange_rules.h"
+#include "designer/app/ZULController.h"
+#include "designer/arrange/arrange_align.h"
+#include "designer/arrange/arrange_picks.h"
+#include "designer/arrange/arrange_room.h"
+
+using zul::gfx::Point;
+using zul::gfx::Rect;
+
+namespace {
+
+// Elements that move aside for others and make others move aside.
+bool makesRoom(const std::string& type) {
+    return type == "control" || type == "meter" || type == "text" || type == "logo" || type == "devgroup";
+}
+
+bool holds(const zul::Json& list, const zul::Json& pick) {
+    return std::find(list.begin(), list.end(), pick) != list.end();
+}
+
+}  // namespace
+
+ZULController::Json ZULController::arrangeDelta(const Json& pick, Point d, double f) const {
+    const Rect r = _panel->rectForPick(pick);
+    if (r.empty()) return nullptr;
+    Json delta = {{"pick", pick}, {"dx", d.x}, {"dy", d.y}, {"f", f}};
+    if (d.x != 0 || d.y != 0) {
+        const Json t = _panel->targetFor(pick, r.offset(d.x, d.y));
+        if (t.is_object()) {
+            delta.erase("dx");
+            delta.erase("dy");
+            delta["x"] = t["x"];
+            delta["y"] = t["y"];
+        }
+    }
+    return delta;
+}
+
+void ZULController::alignSelection(const std::string& op) {
+    if (!_selection.is_array() || _selection.size() < 2) return;
+    const bool same = op.starts_with("same");
+    // Elements the panel cannot place take no part; a size cannot be copied from one.
+    std::vector<Json> picks;
+    std::vector<Rect> rects;
+    for (const Json& pick : _selection) {
+        const Rect r = same ? _panel->rectForPick(pick) : _panel->spacingRectForPick(pick);
+        if (r.empty() && same && picks.empty()) return;
+        if (r.empty()) continue;
+        picks.push_back(pick);
+        rects.push_back(r);
+    }
+    if (picks.size() < 2) return;
+
+    app::AlignInput in{rects};
+    in.fixedGap = _fixedGap;
+    for (std::size_t i = 0; i < picks.size() && !_masterPick.is_null(); ++i)
+        if (picks[i] == _masterPick) in.master = static_cast<int>(i);
+    if (op == "mirror") {
+        // About the centre of the one module (or section) all belong to, else of the panel.
+        const int slot = app::readPick(picks[0]).slot;
+        bool oneBrick = slot >= -99;
+        for (const Json& pick : picks) oneBrick = oneBrick && app::readPick(pick).slot == slot;
+        const Rect brick = oneBrick ? _panel->rectForPick(zul::ui::slotPick("module", slot)) : Rect{};
+        in.mirrorAxis = brick.empty() ? _panel->baseSize().w / 2 : brick.midX();
+    }
+
+    const std::vector<app::AlignMove> moves = app::alignMoves(op, in);
+    Json deltas = Json::array();
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (!moves[i].moved) continue;
+        Json delta = arrangeDelta(picks[i], {moves[i].dx, moves[i].dy}, moves[i].f);
+        if (delta.is_null()) continue;
+        if (op == "sameH" && app::readPick(picks[i]).type == "meter") delta["fh"] = moves[i].f;
+        deltas.push_back(std::move(delta));
+    }
+    if (!deltas.empty()) applyDeltas(deltas);
+}
+
+void ZULController::makeRoomFor(const Json& picks) {
+    if (!picks.is_array() || picks.empty() || !_panel->arrangeMode()) return;
+    std::vector<Rect> occupied;
+    for (const Json& pick : picks)
+        if (makesRoom(app::readPick(pick).type)) occupied.push_back(_panel->spacingRectForPick(pick));
+    if (occupied.empty()) return;
+
+    std::vector<Json> candidates;
+    std::vector<app::RoomCandidate> places;
+    for (const Json& pick : _panel->allPicks()) {
+        if (!makesRoom(app::readPick(pick).type) || holds(picks, pick) || !isVisible(pick)) continue;
+        candidates.push_back(pick);
+        places.push_back({_panel->spacingRectForPick(pick), _panel->containerRectForPick(pick)});
+    }
+    const std::vector<std::optional<Point>> offsets = app::makeRoom(std::move(occupied), places);
+    Json deltas = Json::array();
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        if (!offsets[i]) continue;
+        Json delta = arrangeDelta(candidates[i], *offsets[i]);
+        if (!delta.is_null()) deltas.push_back(std::move(delta));
+    }
+    if (!deltas.empty()) applyDeltas(deltas);
+}
+
+int ZULController::fixOverlaps(bool apply) {
+    // The controls and meters of each module (IN and OUT count as modules), in the panel's order.
+    std::vector<int> order;
+    std::map<int, std::vector<std::pair<Json, Rect>>> groups;
+    for (const Json& pick : _panel->allPicks()) {
+        const app::PickRef p = app::readPick(pick);
+        if (p.type != "control" && p.type != "meter") continue;
+        const Rect r = _panel->spacingRectForPick(pick);
+        if (r.empty()) continue;
+        if (!groups.contains(p.slot)) order.push_back(p.slot);
+        groups[p.slot].emplace_back(pick, r);
+    }
+    int count = 0;
+    Json deltas = Json::array();
+    for (const int slot : order) {
+        const auto& group = groups[slot];
+        if (group.size() < 2) continue;
+        std::vector<Rect> R;
+        for (const auto& member : group) R.push_back(member.second);
+        if (!app::anyOverlap(R)) continue;
+        ++count;
+        if (!apply) continue;
+        const Rect M = _panel->rectForPick(zul::ui::slotPick("module", slot));
+        const std::vector<double> X = app::spreadApart(R, M.x + 16, M.maxX() - 16);
+        for (std::size_t i = 0; i < R.size(); ++i) {
+            if (std::abs(X[i] - R[i].x) <= 0.5) continue;
+            Json delta = arrangeDelta(group[i].first, {std::round(X[i] - R[i].x), 0});
+            if (!delta.is_null()) deltas.push_back(std::move(delta));
+        }
+    }
+    if (apply && !deltas.empty()) applyDeltas(deltas);
+    return count;
+}
+
+void ZULController::centerInContainer(bool horizontal) {
+    const Json picks = _selection.is_array() && !_selection.empty() ? _selection
+                       : _picked.is_object()                        ? Json::array({_picked})
+                                                                    : Json::array();
+    if (picks.empty()) return;
+    Rect B;
+    for (const Json& pick : picks) B = B.united(_panel->spacingRectForPick(pick));
+    const Rect C = _panel->containerRectForPick(picks[0]);
+    if (C.empty() || B.empty()) return;
+    const Point d = horizontal ? Point{std::round(C.midX() - B.midX()), 0} : Point{0, std::round(C.midY() - B.midY())};
+    Json deltas = Json::array();
+    for (const Json& pick : picks) {
+        Json delta = arrangeDelta(pick, d);
+        if (!delta.is_null()) deltas.push_back(std::move(delta));
+    }
+    if (!deltas.empty()) applyDeltas(deltas);
+}
