@@ -25,11 +25,6 @@ void ZULController::showPluginPreview() {}
 void ZULController::fitPluginPreview() {}
 bool ZULController::pluginPreviewVisible() const { return false; }
 
-void ZULController::doExport(bool, const std::optional<std::filesystem::path>&) {}
-void ZULController::automation() {}
-void ZULController::pressInspectorButton(const std::string&, int, int) {}
-void ZULController::fireInspectorControl(int) {}
-
 void ZULController::setArrange(bool) {}
 void ZULController::pickElement(const Json&) {}
 std::string ZULController::pickName(const Json&) const { return {}; }
