@@ -126,9 +126,15 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
     }
 
     harvest();
-    const Json before = *_design;
+    const auto codes = [this] {
+        Json c = Json::object();
+        for (const char* key : {"manufacturer", "subtype", "version"})
+            if (_design->contains(key)) c[key] = (*_design)[key];
+        return c;
+    };
+    const Json before = codes();
     app::ensureCodes(*_design);
-    if (*_design != before) {
+    if (codes() != before) {
         // New codes are the plug-in's identity: the document must be saved to keep them.
         _dirty = true;
         if (_top) _top->update();

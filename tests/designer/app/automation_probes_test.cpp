@@ -152,7 +152,8 @@ TEST(InspectorDrivers, FireEveryPopUpAndColourWellInTurn) {
 
     testing::internal::CaptureStderr();
     in.c->fireInspectorControl(0);
-    QTest::qWait(500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !colours.empty(); }, 10000));
+    QTest::qWait(1000);  // the closing line follows one step later
     const auto lines = app::test::logLines(testing::internal::GetCapturedStderr());
     EXPECT_EQ(lines, (std::vector<std::string>{"FIRE 2 QComboBox", "FIRE 3 ZULColorWell", "FIREALL done 4 controls"}));
     EXPECT_EQ(combo->currentIndex(), 1);
@@ -177,7 +178,13 @@ TEST(InspectorDrivers, AFiringThatRebuildsGoesOnInTheNewRows) {
     makeRows(0, makeRows);
     testing::internal::CaptureStderr();
     in.c->fireInspectorControl(0);
-    QTest::qWait(500);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QObjectList rows = in.c->_inspDoc->children();
+            return rows.size() == 3 && qobject_cast<QComboBox*>(rows.back())->currentIndex() == 1;
+        },
+        10000));
+    QTest::qWait(1000);  // the closing line follows one step later
     const auto lines = app::test::logLines(testing::internal::GetCapturedStderr());
     EXPECT_EQ(lines, (std::vector<std::string>{"FIRE 0 QComboBox", "FIRE 1 QComboBox", "FIRE 2 QComboBox",
                                                "FIREALL done 3 controls"}));
