@@ -378,6 +378,26 @@ public:
     // Slots a chain holds at most.
     static constexpr int kMaxSlots = 12;
 
+    // --- export front end and automation run ------------------------------------------
+
+    // One pass of the export front end. `clashAnswerUsed`: the stored clash
+    // answer already answered a clash of this export request, so a second
+    // clash cancels instead of renaming again and again.
+    void exportPass(bool install, const std::optional<std::filesystem::path>& overwrite, bool clashAnswerUsed);
+    // The build's outcome, on the main thread.
+    void exportFinished(const app::ExportResult& result, bool install);
+    // Sets what the export page shows and rebuilds the inspector; an
+    // unattended run also writes it to standard error.
+    void showExportLog(std::string text);
+    // The automation's catalogue dump: writes it and ends the process, with
+    // status 0 when the file was written, else 1.
+    [[noreturn]] void dumpModulesAndExit(const std::filesystem::path& file);
+    // Types into the inspector's "Module name" field and commits it; "-" types nothing.
+    void typeModuleName(const std::string& text);
+    // Writes the automation's snapshot once no export runs (at most 120 s
+    // after `since`, an uptime), then quits.
+    void snapshotWhenIdle(const std::filesystem::path& file, bool preview, double since);
+
 private:
     void startUp();
     void chooseFirstDesign();

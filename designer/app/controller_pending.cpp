@@ -3,13 +3,6 @@
 // own file replaces its entries here.
 #include "designer/app/ZULController.h"
 
-
-
-void ZULController::doExport(bool, const std::optional<std::filesystem::path>&) {}
-void ZULController::automation() {}
-void ZULController::pressInspectorButton(const std::string&, int, int) {}
-void ZULController::fireInspectorControl(int) {}
-
 void ZULController::applyElement(const std::string&, const std::string&, const Json&) {}
 void ZULController::setPlateColor(int, int, bool) {}
 void ZULController::setArrTab(int tab) { _arrTab = tab; }

@@ -1,0 +1,323 @@
+// The automation run: keys given on the command line name a starting design,
+// edits, tool calls and probes, performed in a fixed order by the same
+// commands the user's gestures call, optionally ending with a PNG snapshot of
+// the window. Nothing happens unless "zulSnapshot", "zulRecipe" or
+// "zulExport" is given.
+#include <QApplication>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "core/document/design_io.h"
+#include "core/document/numeric.h"
+#include "core/engine/player/player.h"
+#include "core/panel/ZULPanel.h"
+#include "designer/app/ZULController.h"
+#include "designer/app/automation_values.h"
+#include "designer/app/echo_dialogs.h"
+#include "designer/app/view_kit.h"
+#include "platform/bundle/file_ops.h"
+#include "platform/settings/settings.h"
+
+namespace fs = std::filesystem;
+using namespace app::automation;
+
+namespace {
+
+constexpr double kSnapshotDelay = 2.5;  // seconds after the run
+constexpr double kExportBound = 120.0;  // longest wait for an export before the snapshot
+constexpr int kExportPoll = 100;        // ms between looks at a running export
+
+// The run's keys, read from this run's command line only: a value left in the
+// stored settings must never act at a later launch.
+class Keys {
+public:
+    explicit Keys(const zul::Settings& settings) : s_(settings) {}
+    bool has(const char* key) const { return s_.has(key, kScope); }
+    bool yes(const char* key) const { return s_.flag(key, false, kScope); }
+    std::string text(const char* key) const { return s_.text(key, kScope); }
+    int integer(const char* key, int fallback = 0) const {
+        return static_cast<int>(std::clamp<long long>(s_.integer(key, fallback, kScope), INT_MIN, INT_MAX));
+    }
+    double number(const char* key) const { return s_.number(key, 0.0, kScope); }
+
+private:
+    static constexpr auto kScope = zul::Settings::Scope::CommandLine;
+    const zul::Settings& s_;
+};
+
+// Runs `edit` on every slot entry that is a dictionary.
+template <class F>
+void forEachSlot(zul::Json& design, F&& edit) {
+    if (!design.is_object() || !design.contains("slots") || !design["slots"].is_array()) return;
+    for (zul::Json& slot : design["slots"])
+        if (slot.is_object()) edit(slot);
+}
+
+bool writePngAtomically(const fs::path& file, const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return !image.isNull() && image.save(&buffer, "PNG") && zul::bundle::writeFileAtomic(file, bytes);
+}
+
+}  // namespace
+
+void ZULController::automation() {
+    const Keys keys(settings());
+    if (unattended()) _services.dialogs = app::echoedDialogs(_services.dialogs);
+    if (!keys.has("zulSnapshot") && !keys.has("zulRecipe") && !keys.has("zulExport")) return;
+
+    // 1-2: the starting design.
+    if (keys.has("zulRecipe")) {
+        loadRecipe(keys.integer("zulRecipe"));  // a number outside the table is ignored there
+    } else {
+        showRecipes(false);
+    }
+    if (keys.has("zulOpen")) {
+        if (const std::optional<Json> loaded = zul::loadDesign(keys.text("zulOpen"))) {
+            *_design = app::deepMutable(*loaded);
+            migrateBrand(*_design);
+            rebuildEngine();
+            refreshAll();
+        }
+    }
+
+    // 3-14: the chain, arrange mode, guides, pictures, zoom and the arrange tools.
+    if (keys.has("zulStripMod")) {
+        newStrip(keys.has("zulStripU") ? keys.integer("zulStripU") : 1);
+        for (const std::string& key : split(keys.text("zulStripMod"), ",")) addModule(key, -1);
+    }
+    if (keys.yes("zulArrange")) setArrange(true);
+    if (keys.has("zulGuides")) {
+        const Json guides = guidesFrom(keys.text("zulGuides"));
+        change([&](Json& d) { d["guides"] = guides; }, false, true);
+    }
+    if (keys.has("zulKeyOut")) keyOutPicture(0, "image", true, keys.number("zulKeyOut"));
+    if (keys.has("zulZoom")) {
+        // 0 (or less) fits; other factors within the zoom tools' range.
+        const double zoom = keys.number("zulZoom");
+        _zoom = zoom > 0 ? std::clamp(zoom, 0.35, 4.0) : 0;
+        fitPreview();
+        updateZoomLabel();
+    }
+    if (keys.has("zulMulti")) {
+        _selection = Json::array();
+        for (const std::string& group : split(keys.text("zulMulti"), ";")) _selection.push_back(pickFrom(group));
+        _picked = Json();
+        buildInspector();
+    }
+    if (keys.has("zulMaster")) {
+        const int i = keys.integer("zulMaster");
+        if (i >= 0 && static_cast<std::size_t>(i) < _selection.size()) {
+            _masterPick = _selection[static_cast<std::size_t>(i)];
+            buildInspector();
+        }
+    }
+    if (keys.has("zulCenter")) {
+        const std::vector<std::string> parts = split(keys.text("zulCenter"), ",");
+        if (parts.size() == 2) {
+            _picked = {{"type", "header"}, {"key", parts[0]}};
+            centerInContainer(parts[1] == "H");
+        }
+    }
+    if (keys.has("zulAlign"))
+        for (const std::string& op : split(keys.text("zulAlign"), ",")) alignSelection(op);
+    if (keys.has("zulPick")) pickElement(pickFrom(keys.text("zulPick")));
+    if (keys.has("zulSize") && !_picked.is_null()) {
+        const int size = keys.integer("zulSize");
+        presetSize(size == 0 ? 0.75 : size == 2 ? 1.4 : 1.0, Json::array({_picked}));
+    }
+    if (keys.yes("zulFixOverlaps")) fixOverlaps(true);
+
+    // 15: the catalogue dump ends the process here.
+    if (keys.has("zulDumpModules")) dumpModulesAndExit(keys.text("zulDumpModules"));
+
+    // 16-24: previews, layout, pictures, windows and the element library.
+    if (keys.has("zulModPreview")) {
+        const int times = keys.has("zulModPreviewTimes") ? keys.integer("zulModPreviewTimes") : 1;
+        const std::vector<std::string> list = split(keys.text("zulModPreview"), ",");
+        for (int i = 0; i < times; ++i)
+            for (const std::string& key : list) showModulePreview(key);
+        if (times > 1) {
+            int windows = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w != _window) ++windows;
+            const std::string open = openModulePreviewKey();
+            std::fprintf(stderr, "MODPREVIEW open=%s windows=%d\n", open.empty() ? "none" : open.c_str(), windows);
+        }
+    }
+    if (keys.has("zulInspY")) {
+        const double y = keys.number("zulInspY");
+        QTimer::singleShot(1000, this, [this, y] {
+            _inspScroll->verticalScrollBar()->setValue(zul::truncSat<int>(std::round(y)));
+        });
+    }
+    if (keys.has("zulPreviewPng")) {
+        Json copy = app::deepMutable(*_design);
+        autoLayout("RACK", copy);
+        const std::optional<zul::gfx::Image> image = previewOf(copy, {700, 700});
+        if (image && *image) {
+            const std::vector<std::uint8_t> png = image->encodePng();
+            const QByteArray bytes(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
+            if (png.empty() || !zul::bundle::writeFileAtomic(keys.text("zulPreviewPng"), bytes))
+                std::fprintf(stderr, "KORVANDE: could not write the preview %s\n", keys.text("zulPreviewPng").c_str());
+        }
+    }
+    if (keys.has("zulAutoLayout")) {
+        const std::string style = keys.text("zulAutoLayout");
+        change([&](Json& d) { autoLayout(style, d); }, false, true);
+    }
+    if (keys.yes("zulFormats")) showFormats();
+    if (keys.yes("zulPreview")) showPluginPreview();
+    if (keys.has("zulLift")) {
+        layoutViews();
+        liftSlot(keys.integer("zulLift"));
+    }
+    if (keys.has("zulApply")) {
+        for (const auto& [category, name] : assignments(keys.text("zulApply"), ";", "|"))
+            applyElement(category, name, Json());
+    }
+
+    // 25-27: key events.
+    if (keys.has("zulNudge")) {
+        const std::vector<std::string> parts = split(keys.text("zulNudge"), ",");
+        const int code = zul::leadingInt(parts[0]) & 0xFFFF;
+        const int count = parts.size() == 1 ? 1 : zul::leadingInt(parts[1]);
+        if (const std::optional<int> key = arrowKey(code)) {
+            for (int i = 0; i < count; ++i) {
+                QKeyEvent down(QEvent::KeyPress, *key, Qt::NoModifier);
+                QCoreApplication::sendEvent(_panel, &down);
+            }
+        }
+    }
+    const auto neonNight = [this] {
+        resetUndoTimer();  // the next edit is an undo step of its own
+        change([](Json& d) { d["skin"] = "NEON NIGHT"; }, false, false);
+    };
+    if (keys.has("zulSkin")) {
+        const std::string skin = keys.text("zulSkin");
+        change([&](Json& d) { d["skin"] = skin; }, false, false);
+    }
+    if (keys.yes("zulKeyUndo")) {
+        neonNight();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const bool handled = performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z));
+                std::fprintf(stderr, "ZULKEYUNDO handled=%d skin=%s\n", handled ? 1 : 0,
+                             zul::dstr(*_design, "skin", "").c_str());
+            },
+            Qt::QueuedConnection);
+    }
+
+    // 28-41: undo, slot and design values, transport, selection and tabs.
+    if (keys.has("zulUndo")) {
+        const int n = keys.integer("zulUndo");
+        neonNight();
+        for (int i = 0; i < n && canUndo(); ++i) undo();
+    }
+    if (keys.has("zulMeterPlace")) {
+        const std::string place = keys.text("zulMeterPlace");
+        change([&](Json& d) { forEachSlot(d, [&](Json& slot) { slot["meterPlace"] = place; }); }, false, false);
+    }
+    if (keys.yes("zulTall")) change([](Json& d) { d["tallRack"] = true; }, false, true);
+    if (keys.has("zulSlotKeys")) {
+        const auto pairs = assignments(keys.text("zulSlotKeys"), ";", "=");
+        change(
+            [&](Json& d) {
+                for (const auto& [key, value] : pairs) forEachSlot(d, [&](Json& slot) { slot[key] = value; });
+            },
+            true, true);
+    }
+    if (keys.has("zulSlotVal")) {
+        const auto pairs = assignments(keys.text("zulSlotVal"), ";", "=");
+        change(
+            [&](Json& d) {
+                for (const auto& [name, value] : pairs) {
+                    const double number = leadingNumber(value);
+                    forEachSlot(d, [&](Json& slot) {
+                        if (!slot.contains("values") || !slot["values"].is_object()) slot["values"] = Json::object();
+                        slot["values"][name] = number;
+                    });
+                }
+            },
+            true, false);
+    }
+    if (keys.has("zulSet")) {
+        const auto pairs = assignments(keys.text("zulSet"), ";", "=");
+        change(
+            [&](Json& d) {
+                for (const auto& [key, value] : pairs) d[key] = value;
+            },
+            false, false);
+    }
+    if (keys.has("zulKnobColor")) {
+        const std::string color = keys.text("zulKnobColor");
+        change([&](Json& d) { d["knobColor"] = color; }, false, false);
+    }
+    if (keys.has("zulLayout")) {
+        const std::string layout = keys.text("zulLayout");
+        change([&](Json& d) { d["layout"] = layout; }, false, false);
+    }
+    _player->playing = keys.yes("zulPlay");  // always: without the key the loop stays still
+    if (_top) _top->update();
+    if (keys.has("zulSelect")) select(keys.integer("zulSelect"));
+    if (keys.has("zulMoveX") && !_picked.is_null())
+        applyDeltas(Json::array({{{"pick", _picked}, {"dx", keys.number("zulMoveX")}, {"dy", 0}, {"f", 1}}}));
+    if (keys.yes("zulMakeRoom")) {
+        makeRoomFor(!_selection.empty()    ? _selection
+                    : !_picked.is_null() ? Json::array({_picked})
+                                         : Json::array());
+    }
+    if (keys.has("zulTab")) showInspectorPage(keys.integer("zulTab") >= 2 ? 3 : 0);
+
+    // 42-46: export, then the inspector drivers (each a chain of 50 ms steps).
+    if (keys.yes("zulExport")) doExport(true);
+    if (keys.yes("zulFireAll")) fireInspectorControl(0);
+    if (keys.has("zulModName")) typeModuleName(keys.text("zulModName"));
+    if (keys.has("zulPressDown")) pressInspectorButton("\u25BC", keys.integer("zulPressDown"));
+    if (keys.has("zulPress")) {
+        const std::vector<std::string> parts = split(keys.text("zulPress"), ":");
+        if (parts.size() >= 2)
+            pressInspectorButton(parts[0], zul::leadingInt(parts[1]), parts.size() > 2 ? zul::leadingInt(parts[2]) : 0);
+    }
+
+    // 47: the snapshot, once any export has ended.
+    if (keys.has("zulSnapshot")) {
+        const fs::path file = keys.text("zulSnapshot");
+        const bool preview = keys.yes("zulPreview");
+        QTimer::singleShot(static_cast<int>(kSnapshotDelay * 1000), this, [this, file, preview] {
+            snapshotWhenIdle(file, preview, _services.uptime());
+        });
+    }
+}
+
+void ZULController::snapshotWhenIdle(const fs::path& file, bool preview, double since) {
+    if (_exporting) {
+        if (_services.uptime() - since < kExportBound) {
+            QTimer::singleShot(kExportPoll, this, [this, file, preview, since] { snapshotWhenIdle(file, preview, since); });
+            return;
+        }
+        std::fprintf(stderr, "KORVANDE: the export did not end within %.0f s; taking the snapshot now\n",
+                     kExportBound);
+    }
+    QWidget* view = _window->centralWidget();
+    if (preview && _pvWin) {
+        auto* main = qobject_cast<QMainWindow*>(_pvWin.data());
+        view = main && main->centralWidget() ? main->centralWidget() : _pvWin.data();
+    }
+    const bool written = view && writePngAtomically(file, view->grab().toImage());
+    if (!written) std::fprintf(stderr, "KORVANDE: could not write the snapshot %s\n", file.c_str());
+    QCoreApplication::exit(written ? 0 : 1);
+}

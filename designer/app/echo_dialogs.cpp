@@ -1,0 +1,56 @@
+#include "designer/app/echo_dialogs.h"
+
+#include <cstdio>
+
+namespace app {
+namespace {
+
+void echo(const std::string& message, const std::string& info) {
+    std::fprintf(stderr, "ALERT: %s\n", message.c_str());
+    if (!info.empty()) std::fprintf(stderr, "%s\n", info.c_str());
+}
+
+class EchoDialogs final : public Dialogs {
+public:
+    explicit EchoDialogs(std::shared_ptr<Dialogs> inner) : inner_(std::move(inner)) {}
+
+    std::optional<std::filesystem::path> openFile(QWidget* parent, const std::string& title,
+                                                  const std::string& nameFilters) override {
+        return inner_->openFile(parent, title, nameFilters);
+    }
+    std::optional<std::filesystem::path> saveFile(QWidget* parent, const std::string& title,
+                                                  const std::string& suggestedName,
+                                                  const std::string& nameFilters) override {
+        return inner_->saveFile(parent, title, suggestedName, nameFilters);
+    }
+    std::optional<std::filesystem::path> chooseFolder(QWidget* parent, const std::string& title) override {
+        return inner_->chooseFolder(parent, title);
+    }
+    void alert(QWidget* parent, const std::string& message, const std::string& info) override {
+        echo(message, info);
+        inner_->alert(parent, message, info);
+    }
+    int ask(QWidget* parent, const std::string& message, const std::string& info,
+            const std::vector<std::string>& buttons) override {
+        echo(message, info);
+        return inner_->ask(parent, message, info, buttons);
+    }
+    std::optional<std::string> askText(QWidget* parent, const std::string& message, const std::string& info,
+                                       const std::string& text) override {
+        echo(message, info);
+        return inner_->askText(parent, message, info, text);
+    }
+    void beep() override { inner_->beep(); }
+    void reveal(const std::filesystem::path& file) override { inner_->reveal(file); }
+
+private:
+    std::shared_ptr<Dialogs> inner_;
+};
+
+}  // namespace
+
+std::shared_ptr<Dialogs> echoedDialogs(std::shared_ptr<Dialogs> inner) {
+    return std::make_shared<EchoDialogs>(std::move(inner));
+}
+
+}  // namespace app

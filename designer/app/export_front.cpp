@@ -1,0 +1,186 @@
+// The export front end: the guard against a second export, the name-clash
+// question, completing the design, the build on a worker thread and its
+// outcome on the export page.
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QPointer>
+#include <QThreadPool>
+#include <cstdio>
+#include <exception>
+
+#include "core/document/design_io.h"
+#include "designer/app/ZULController.h"
+#include "designer/app/export_component.h"
+#include "designer/app/identity_codes.h"
+#include "designer/app/install_name_clash.h"
+#include "designer/app/view_kit.h"
+#include "platform/settings/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kClashAnswerKey = "zulClashAnswer";
+constexpr std::string_view kRenamePrefix = "rename:";
+
+enum class ClashChoice { Rename, Overwrite, Cancel };
+
+struct ClashAnswer {
+    ClashChoice choice = ClashChoice::Cancel;
+    std::string name;  // Rename: the new name as typed
+};
+
+ClashAnswer parseStoredAnswer(const std::string& answer) {
+    if (answer.starts_with(kRenamePrefix)) return {ClashChoice::Rename, answer.substr(kRenamePrefix.size())};
+    if (answer == "overwrite") return {ClashChoice::Overwrite, {}};
+    return {};
+}
+
+std::string trimBlanks(const std::string& s) {
+    const std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+const char* headline(const app::ExportResult& result, bool install) {
+    if (!result.ok) return "\u2717 Export failed\n";
+    if (!install) return "\u2713 Saved\n";
+    return result.validated ? "\u2713 Installed and validated \u2014 open your DAW!\n"
+                            : "\u26A0 Installed, but validation reported a problem\n";
+}
+
+}  // namespace
+
+void ZULController::doExport(bool install, const std::optional<fs::path>& overwrite) {
+    exportPass(install, overwrite, false);
+}
+
+void ZULController::exportPass(bool install, const std::optional<fs::path>& overwrite, bool clashAnswerUsed) {
+    if (_exporting) return;
+
+    std::optional<fs::path> target = overwrite;
+    if (install && !overwrite && !zul::darr(*_design, "slots").empty()) {
+        harvest();
+        const std::optional<fs::path> clash = app::installNameClash(*_design, _services.installFolder);
+        if (clash) {
+            const std::string name = zul::dstr(*_design, "name", "MY EFFECT");
+            const std::string clashName = clash->filename().string();
+            constexpr auto scope = zul::Settings::Scope::CommandLine;
+            ClashAnswer answer;
+            bool stored = false;
+            if (settings().has(kClashAnswerKey, scope)) {
+                stored = true;
+                const std::string text = settings().text(kClashAnswerKey, scope);
+                if (clashAnswerUsed) {
+                    // Answered once in this request already: a clash again cancels.
+                    std::fprintf(stderr, "CLASH %s -> cancel\n", clashName.c_str());
+                    return;
+                }
+                answer = parseStoredAnswer(text);
+                std::fprintf(stderr, "CLASH %s -> %s\n", clashName.c_str(), text.c_str());
+            } else {
+                const int button = dialogs().ask(
+                    _window, "A plugin called \u201C" + name + "\u201D is already installed",
+                    clashName +
+                        " is a different plugin with the same name.\n\nGive your plugin a new name, or overwrite "
+                        "the installed one (it will be deleted).",
+                    {"Rename and install", "Overwrite", "Cancel"});
+                if (button == 0) {
+                    const std::optional<std::string> typed =
+                        dialogs().askText(_window, "Rename and install", "Give your plugin a new name.", name + " 2");
+                    if (typed) answer = {ClashChoice::Rename, *typed};
+                } else if (button == 1) {
+                    answer.choice = ClashChoice::Overwrite;
+                }
+            }
+            switch (answer.choice) {
+            case ClashChoice::Rename: {
+                const std::string newName = trimBlanks(answer.name);
+                if (!newName.empty()) {
+                    rename("name", newName);
+                    exportPass(true, std::nullopt, clashAnswerUsed || stored);
+                }
+                return;
+            }
+            case ClashChoice::Overwrite:
+                target = clash;
+                break;
+            case ClashChoice::Cancel:
+                return;
+            }
+        }
+    }
+
+    change([](Json&) {}, false, false);  // an undo point before the export
+
+    if (zul::darr(*_design, "slots").empty()) {
+        showExportLog("Add at least one module first.");
+        return;
+    }
+
+    fs::path destination = _services.installFolder;
+    if (!install) {
+        const std::optional<fs::path> folder = dialogs().chooseFolder(_window, "Save here");
+        if (!folder) return;
+        destination = *folder;
+    }
+
+    harvest();
+    const auto codes = [this] {
+        Json c = Json::object();
+        for (const char* key : {"manufacturer", "subtype", "version"})
+            if (_design->contains(key)) c[key] = (*_design)[key];
+        return c;
+    };
+    const Json before = codes();
+    app::ensureCodes(*_design);
+    if (codes() != before) {
+        // New codes are the plug-in's identity: the document must be saved to keep them.
+        _dirty = true;
+        if (_top) _top->update();
+    }
+    scheduleAutosave();
+
+    std::error_code ec;
+    if (!fs::exists(_services.templateBundle, ec)) {
+        showExportLog("Template.component is missing from the app bundle.");
+        return;
+    }
+
+    Json copy = app::deepMutable(*_design);
+    _exporting = true;
+    showExportLog("Building your plugin\u2026");
+
+    const QPointer<ZULController> self(this);
+    QThreadPool::globalInstance()->start([self, copy = std::move(copy), templ = _services.templateBundle, destination,
+                                          install, target, tools = _services.exportTools] {
+        app::ExportResult result;
+        try {
+            result = app::exportComponent(copy, templ, destination, install, target, tools);
+        } catch (const std::exception& e) {
+            result = {};
+            result.message = std::string("Internal error: ") + e.what();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, result, install] {
+                if (self) self->exportFinished(result, install);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ZULController::exportFinished(const app::ExportResult& result, bool install) {
+    _exporting = false;
+    showExportLog(headline(result, install) + result.message);
+    if (result.ok && !install && result.bundleURL) dialogs().reveal(*result.bundleURL);
+}
+
+void ZULController::showExportLog(std::string text) {
+    _exportLog = std::move(text);
+    buildInspector();
+    if (unattended()) {
+        std::fputs(_exportLog.c_str(), stderr);
+        if (!_exportLog.ends_with('\n')) std::fputc('\n', stderr);
+    }
+}

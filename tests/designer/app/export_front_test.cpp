@@ -1,0 +1,255 @@
+// The export front end on a controller: one build at a time, the outcomes'
+// headlines, the early stops, the name-clash question answered by the user or
+// by the stored answer, and the identity codes the design keeps.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <fstream>
+
+#include "core/document/design_file.h"
+#include "core/document/design_io.h"
+#include "designer/app/ZULController.h"
+#include "platform/bundle/plist.h"
+#include "tests/designer/app/controller_fixture.h"
+#include "tests/designer/app/file_helpers.h"
+#include "tests/designer/app/log_lines.h"
+
+namespace zul::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kInstalled = "\u2713 Installed and validated \u2014 open your DAW!\n";
+constexpr const char* kProblem = "\u26A0 Installed, but validation reported a problem\n";
+constexpr const char* kSaved = "\u2713 Saved\n";
+constexpr const char* kFailed = "\u2717 Export failed\n";
+
+// A controller whose exports use the real template and two small scripts as
+// the signing and validation tools; the signing script counts its runs.
+struct ExportHarness : ControllerHarness {
+    fs::path signLog = home.path() / "signed.log";
+    fs::path install = home.path() / "Components";
+
+    void script(const fs::path& file, const std::string& body) {
+        std::ofstream(file) << "#!/bin/sh\n" << body;
+        fs::permissions(file, fs::perms::owner_all);
+    }
+
+    std::unique_ptr<ZULController> make(bool signs = true, bool validates = true) {
+        app::Services s = services();
+        s.templateBundle = ZUL_TEMPLATE_BUNDLE;
+        s.exportTools = {home.path() / "sign", home.path() / "validate"};
+        script(s.exportTools.sign, "echo \"$5\" >> '" + signLog.string() + "'\nexit " + (signs ? "0" : "3") + "\n");
+        script(s.exportTools.validate,
+               validates ? "echo 'AU VALIDATION SUCCEEDED'\n" : "echo 'FAIL  render: silence'\nexit 1\n");
+        return std::make_unique<ZULController>(s);
+    }
+
+    int builds() const { return static_cast<int>(app::test::logLines(readFile(signLog)).size()); }
+
+    // Another plug-in's bundle under a file name.
+    fs::path other(const std::string& fileName) {
+        const fs::path bundle = install / fileName;
+        fs::create_directories(bundle / "Contents");
+        const QVariantMap entry{{"type", "aufx"}, {"manufacturer", "Othr"}, {"subtype", "Zz9z"}, {"name", "OTHER: X"}};
+        EXPECT_TRUE(zul::plist::writeFile(bundle / "Contents" / "Info.plist",
+                                          QVariantMap{{"AudioComponents", QVariantList{entry}}}));
+        return bundle;
+    }
+};
+
+void waitForExport(ZULController& c) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.exporting(); }, 60000));
+}
+
+TEST(ExportFront, RunsOneBuildAtATime) {
+    ExportHarness h;
+    auto c = h.make();
+    c->doExport(true);
+    EXPECT_TRUE(c->exporting());
+    EXPECT_EQ(c->exportLog(), "Building your plugin\u2026");
+    const std::size_t undoSteps = c->undoCount();
+    c->doExport(true);  // returns at once
+    c->doExport(false);
+    EXPECT_EQ(c->undoCount(), undoSteps);
+    EXPECT_TRUE(h.dialogs->alerts.empty());
+    waitForExport(*c);
+    EXPECT_EQ(h.builds(), 1);
+    EXPECT_TRUE(c->exportLog().starts_with(std::string(kInstalled) + "\u2022 Building VOCAL CHAIN.component"))
+        << c->exportLog();
+    EXPECT_EQ(entries(h.install), std::vector<std::string>{"VOCAL CHAIN.component"});
+}
+
+TEST(ExportFront, SaysHowEachBuildWent) {
+    struct Case {
+        const char* what;
+        bool install, signs, validates;
+        const char* headline;
+        const char* logLine;  // a line the log holds
+    };
+    const Case cases[] = {
+        {"installed and validated", true, true, true, kInstalled, "\u2022 Validation (auval): PASS \u2713"},
+        {"validation failed", true, true, false, kProblem, "FAIL  render: silence"},
+        {"saved into a folder", false, true, true, kSaved, "\u2022 Signed (ad-hoc)"},
+        {"signing failed", true, false, true, kFailed, "Code signing failed:"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ExportHarness h;
+        auto c = h.make(k.signs, k.validates);
+        const fs::path folder = h.home.path() / "Saved";
+        h.dialogs->files.push_back(folder);
+        c->doExport(k.install);
+        waitForExport(*c);
+        EXPECT_TRUE(c->exportLog().starts_with(k.headline)) << c->exportLog();
+        const auto lines = app::test::logLines(c->exportLog());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), k.logLine), lines.end()) << c->exportLog();
+        // Only a bundle saved into a folder is shown in the file manager.
+        if (!k.install) {
+            EXPECT_EQ(h.dialogs->revealed, std::vector<fs::path>{folder / "VOCAL CHAIN.component"});
+            EXPECT_FALSE(fs::exists(h.install));
+        } else {
+            EXPECT_TRUE(h.dialogs->revealed.empty());
+        }
+    }
+}
+
+TEST(ExportFront, StopsBeforeBuildingWhenItCannot) {
+    {
+        SCOPED_TRACE("no modules");
+        ExportHarness h;
+        auto c = h.make();
+        c->replaceDesign(Json{{"name", "EMPTY"}, {"slots", Json::array()}});
+        c->doExport(true);
+        EXPECT_FALSE(c->exporting());
+        EXPECT_EQ(c->exportLog(), "Add at least one module first.");
+        EXPECT_FALSE(c->design().contains("subtype"));
+    }
+    {
+        SCOPED_TRACE("folder panel cancelled");
+        ExportHarness h;
+        auto c = h.make();
+        c->doExport(false);
+        EXPECT_FALSE(c->exporting());
+        EXPECT_EQ(c->exportLog(), "");
+        EXPECT_EQ(dstr(c->design(), "subtype"), "");  // the codes were not completed
+    }
+    {
+        SCOPED_TRACE("template missing");
+        ExportHarness h;
+        app::Services s = h.services();
+        s.templateBundle = h.home.path() / "nowhere" / "Template.component";
+        ZULController c(s);
+        c.doExport(true);
+        EXPECT_FALSE(c.exporting());
+        EXPECT_EQ(c.exportLog(), "Template.component is missing from the app bundle.");
+        EXPECT_EQ(dstr(c.design(), "subtype").size(), 4u);  // the codes were completed first
+    }
+    ExportHarness h;
+    EXPECT_EQ(h.builds(), 0);
+}
+
+TEST(ExportFront, AsksWhatToDoAboutAnotherPluginOfTheSameName) {
+    struct Case {
+        const char* what;
+        std::vector<int> buttons;                     // 0 rename, 1 overwrite, 2 cancel
+        std::vector<std::optional<std::string>> names;  // typed into the rename prompt
+        int asks;
+        int builds;
+    };
+    const Case cases[] = {
+        {"cancel", {2}, {}, 1, 0},
+        {"overwrite", {1}, {}, 1, 1},
+        {"rename to blanks", {0}, {" \t "}, 1, 0},
+        {"rename prompt cancelled", {0}, {std::nullopt}, 1, 0},
+        // The new name is checked again in a fresh pass.
+        {"rename, then cancel", {0, 2}, {"NEW NAME"}, 2, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ExportHarness h;
+        const fs::path other = h.other("vocal chain.component");
+        auto c = h.make();
+        h.dialogs->answers.assign(k.buttons.begin(), k.buttons.end());
+        h.dialogs->texts.assign(k.names.begin(), k.names.end());
+        c->doExport(true);
+        waitForExport(*c);
+        ASSERT_EQ(static_cast<int>(h.dialogs->alerts.size()), k.asks);
+        EXPECT_EQ(h.dialogs->alerts[0], "A plugin called \u201CVOCAL CHAIN\u201D is already installed");
+        EXPECT_EQ(h.builds(), k.builds);
+        if (k.builds) {
+            const auto lines = app::test::logLines(c->exportLog());
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "\u2022 Overwrote the other plugin: vocal chain.component"),
+                      lines.end())
+                << c->exportLog();
+            EXPECT_EQ(entries(h.install), std::vector<std::string>{"VOCAL CHAIN.component"});
+        } else {
+            EXPECT_EQ(c->exportLog(), "");
+            EXPECT_TRUE(fs::exists(other));
+        }
+    }
+}
+
+TEST(ExportFront, AStoredClashAnswerIsUsedOncePerRequest) {
+    struct Case {
+        const char* answer;
+        std::vector<std::string> lines;  // on standard error
+        int builds;
+    };
+    const Case cases[] = {
+        {"overwrite", {"CLASH VOCAL CHAIN.component -> overwrite"}, 1},
+        // The name given clashes again: the second clash cancels.
+        {"rename:VOCAL CHAIN",
+         {"CLASH VOCAL CHAIN.component -> rename:VOCAL CHAIN", "CLASH VOCAL CHAIN.component -> cancel"},
+         0},
+        {"rename: \t", {"CLASH VOCAL CHAIN.component -> rename: \t"}, 0},
+        {"Overwrite", {"CLASH VOCAL CHAIN.component -> Overwrite"}, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.answer);
+        ExportHarness h;
+        h.other("VOCAL CHAIN.component");
+        h.arguments({"zulClashAnswer", k.answer});
+        auto c = h.make();
+        testing::internal::CaptureStderr();
+        c->doExport(true);
+        const std::string err = testing::internal::GetCapturedStderr();
+        waitForExport(*c);
+        std::vector<std::string> clashes;
+        for (const std::string& line : app::test::logLines(err))
+            if (line.starts_with("CLASH")) clashes.push_back(line);
+        EXPECT_EQ(clashes, k.lines);
+        EXPECT_TRUE(h.dialogs->alerts.empty());
+        EXPECT_EQ(h.builds(), k.builds);
+    }
+}
+
+TEST(ExportFront, TheDesignKeepsTheCodesItWasExportedWith) {
+    ExportHarness h;
+    const fs::path file = h.home.path() / "mine.zul";
+    const Json mine = {{"name", "MINE"}, {"slots", Json::array({{{"key", "COMP_FET"}, {"title", "A"}}})}};
+    ASSERT_TRUE(writeDesignFile(file, mine));
+    auto c = h.make();
+    ASSERT_TRUE(c->openFile(file));
+    ASSERT_FALSE(c->dirty());
+    c->doExport(true);
+    waitForExport(*c);
+    const std::string subtype = dstr(c->design(), "subtype");
+    EXPECT_EQ(subtype.size(), 4u);
+    EXPECT_EQ(dstr(c->design(), "manufacturer"), "Kvnd");
+    EXPECT_TRUE(c->dirty());  // the file does not hold the codes yet
+
+    // The next export is the same plug-in: no clash with its own bundle, which it replaces.
+    c->doExport(true);
+    waitForExport(*c);
+    EXPECT_TRUE(h.dialogs->alerts.empty());
+    EXPECT_EQ(dstr(c->design(), "subtype"), subtype);
+    EXPECT_EQ(entries(h.install), std::vector<std::string>{"MINE.component"});
+
+    c->saveDoc(false);
+    EXPECT_FALSE(c->dirty());
+    EXPECT_EQ(dstr(*zul::loadDesign(file), "subtype"), subtype);
+}
+
+}  // namespace
+}  // namespace zul::test

@@ -1,0 +1,104 @@
+#include "designer/app/install_name_clash.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "designer/app/export_bundle.h"
+#include "platform/bundle/plist.h"
+#include "tests/support/test_support.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using zul::Json;
+
+// A design that was exported before: its codes are fixed.
+Json design(const std::string& name) {
+    return {{"name", name},       {"brand", "KORVANDE"}, {"manufacturer", "Kvnd"},
+            {"subtype", "Qk7m"},  {"version", "1.0.0"},  {"slots", Json::array({{{"key", "COMP_FET"}}})}};
+}
+
+// An installed bundle; without a subtype it has no "AudioComponents" entry.
+void install(const fs::path& folder, const std::string& fileName, const char* subtype = nullptr,
+             const char* componentName = "SOMETHING: ELSE") {
+    const fs::path contents = folder / fileName / "Contents";
+    fs::create_directories(contents);
+    QVariantMap info{{"CFBundleName", "x"}};
+    if (subtype) {
+        info["AudioComponents"] = QVariantList{QVariantMap{
+            {"type", "aufx"}, {"manufacturer", "Kvnd"}, {"subtype", subtype}, {"name", componentName}}};
+    }
+    ASSERT_TRUE(zul::plist::writeFile(contents / "Info.plist", info));
+}
+
+TEST(InstallNameClash, FindsAnotherPluginOfTheSameName) {
+    const std::string longName(300, 'A');
+    const std::string cut = fittingFileStem(longName) + ".component";  // what the export names it
+    ASSERT_LT(cut.size(), 256u);
+    struct Case {
+        const char* what;
+        std::string name;                                   // the design's name
+        std::vector<std::tuple<std::string, const char*, const char*>> bundles;  // file, subtype, component name
+        std::optional<std::string> clash;                   // file name of the clashing bundle
+    };
+    const Case cases[] = {
+        {"file name, ignoring case", "MY EFFECT", {{"my effect.component", "Zz9z", "X: Y"}}, "my effect.component"},
+        {"component name under another file name",
+         "MY EFFECT",
+         {{"Other.component", "Zz9z", "korvande: my effect"}},
+         "Other.component"},
+        {"a bundle without a component entry clashes by file name", "MY EFFECT",
+         {{"MY EFFECT.component", nullptr, nullptr}}, "MY EFFECT.component"},
+        {"its own earlier export never clashes, under any name",
+         "MY EFFECT",
+         {{"MY EFFECT.component", "Qk7m", "KORVANDE: MY EFFECT"}, {"Old Name.component", "Qk7m", "KORVANDE: MY EFFECT"}},
+         std::nullopt},
+        {"hidden entries are skipped", "MY EFFECT",
+         {{".MY EFFECT.component", "Zz9z", "KORVANDE: MY EFFECT"}}, std::nullopt},
+        {"only the exact extension counts", "MY EFFECT",
+         {{"MY EFFECT.Component", "Zz9z", "KORVANDE: MY EFFECT"}, {"MY EFFECT.vst3", "Zz9z", "KORVANDE: MY EFFECT"}},
+         std::nullopt},
+        {"the first clash in name order", "MY EFFECT",
+         {{"b.component", "Zz9z", "KORVANDE: MY EFFECT"}, {"a.component", "Yy9y", "KORVANDE: MY EFFECT"}},
+         "a.component"},
+        {"the name is the export's own file name", "A/B: C", {{"A-B- C.component", "Zz9z", "X"}},
+         "A-B- C.component"},
+        {"a long name is cut as the export cuts it", longName,
+         {{cut, "Zz9z", "X"}}, cut},
+        {"nothing installed", "MY EFFECT", {}, std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const zul::test::TempDir dir;
+        const fs::path folder = dir.path() / "Components";
+        fs::create_directories(folder);
+        for (const auto& [file, subtype, component] : k.bundles) install(folder, file, subtype, component);
+        const std::optional<fs::path> clash = installNameClash(design(k.name), folder);
+        if (k.clash) {
+            ASSERT_TRUE(clash);
+            EXPECT_EQ(*clash, folder / *k.clash);
+        } else {
+            EXPECT_FALSE(clash) << *clash;
+        }
+    }
+}
+
+TEST(InstallNameClash, AFolderThatCannotBeListedHasNoClash) {
+    const zul::test::TempDir dir;
+    EXPECT_FALSE(installNameClash(design("MY EFFECT"), dir.path() / "missing"));
+    std::ofstream(dir.path() / "file") << "not a folder";
+    EXPECT_FALSE(installNameClash(design("MY EFFECT"), dir.path() / "file"));
+}
+
+TEST(InstallNameClash, ADesignNeverExportedClashesWithEveryBundleOfItsName) {
+    const zul::test::TempDir dir;
+    install(dir.path(), "MY EFFECT.component", "Qk7m", "KORVANDE: MY EFFECT");
+    Json fresh = {{"name", "MY EFFECT"}, {"slots", Json::array({{{"key", "COMP_FET"}}})}};
+    EXPECT_EQ(installNameClash(fresh, dir.path()), dir.path() / "MY EFFECT.component");
+    EXPECT_FALSE(fresh.contains("subtype"));  // the design itself is not completed
+}
+
+}  // namespace
+}  // namespace app
