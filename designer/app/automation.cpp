@@ -23,6 +23,7 @@
 #include "core/engine/player/player.h"
 #include "core/panel/ZULPanel.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/pictures.h"
 #include "designer/app/automation_values.h"
 #include "designer/app/echo_dialogs.h"
 #include "designer/app/view_kit.h"
@@ -178,6 +179,18 @@ void ZULController::automation() {
         const std::string style = keys.text("zulAutoLayout");
         change([&](Json& d) { autoLayout(style, d); }, false, true);
     }
+    if (keys.has("zulStripImage")) {
+        const std::string file = keys.text("zulStripImage");
+        const double alpha = keys.number("zulStripAlpha");
+        change(
+            [&](Json& d) {
+                const std::optional<std::string> id = app::importImage(d, file, _services.random);
+                if (!id) return;
+                d["stripImage"] = *id;
+                d["stripImageAlpha"] = alpha != 0 ? alpha : 1.0;
+            },
+            false, true);
+    }
     if (keys.yes("zulFormats")) showFormats();
     if (keys.yes("zulPreview")) showPluginPreview();
     if (keys.has("zulLift")) {
@@ -230,6 +243,23 @@ void ZULController::automation() {
     if (keys.has("zulMeterPlace")) {
         const std::string place = keys.text("zulMeterPlace");
         change([&](Json& d) { forEachSlot(d, [&](Json& slot) { slot["meterPlace"] = place; }); }, false, false);
+    }
+    if (keys.has("zulRackImage")) {
+        const std::string file = keys.text("zulRackImage");
+        const std::string pos = keys.has("zulRackPos") ? keys.text("zulRackPos") : std::string("HEIGHT,1,0,0");
+        change(
+            [&](Json& d) {
+                const std::optional<std::string> id = app::importImage(d, file, _services.random);
+                if (!id) return;
+                d["rackImage"] = *id;
+                const std::vector<std::string> parts = split(pos, ",");
+                if (parts.size() == 4)
+                    d["rackImagePos"] = {{"fit", parts[0]},
+                                         {"s", leadingNumber(parts[1])},
+                                         {"x", leadingNumber(parts[2])},
+                                         {"y", leadingNumber(parts[3])}};
+            },
+            false, true);
     }
     if (keys.yes("zulTall")) change([](Json& d) { d["tallRack"] = true; }, false, true);
     if (keys.has("zulSlotKeys")) {

@@ -48,6 +48,7 @@ QScrollArea* scrollArea(QWidget* parent, QWidget* document, int background, bool
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(false);
     scroll->setWidget(document);
+    document->setAutoFillBackground(false);  // the scroll view's own background shows through
     scroll->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     QPalette pal = scroll->palette();

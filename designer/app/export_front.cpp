@@ -10,6 +10,7 @@
 
 #include "core/document/design_io.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/pictures.h"
 #include "designer/app/export_component.h"
 #include "designer/app/identity_codes.h"
 #include "designer/app/install_name_clash.h"
@@ -126,6 +127,7 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
     }
 
     harvest();
+    app::pruneImages(*_design);
     const auto codes = [this] {
         Json c = Json::object();
         for (const char* key : {"manufacturer", "subtype", "version"})

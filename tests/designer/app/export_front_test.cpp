@@ -156,14 +156,17 @@ TEST(ExportFront, AsksWhatToDoAboutAnotherPluginOfTheSameName) {
         std::vector<std::optional<std::string>> names;  // typed into the rename prompt
         int asks;
         int builds;
+        const char* installed = "VOCAL CHAIN.component";  // when it builds
     };
     const Case cases[] = {
         {"cancel", {2}, {}, 1, 0},
         {"overwrite", {1}, {}, 1, 1},
         {"rename to blanks", {0}, {" \t "}, 1, 0},
         {"rename prompt cancelled", {0}, {std::nullopt}, 1, 0},
-        // The new name is checked again in a fresh pass.
-        {"rename, then cancel", {0, 2}, {"NEW NAME"}, 2, 0},
+        // The new name is checked again in a fresh pass, and no longer clashes.
+        {"rename", {0, 2}, {"NEW NAME"}, 1, 1, "NEW NAME.component"},
+        // A new name that clashes again asks again.
+        {"rename into another clash, then cancel", {0, 2}, {"Vocal Chain"}, 2, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -177,12 +180,16 @@ TEST(ExportFront, AsksWhatToDoAboutAnotherPluginOfTheSameName) {
         ASSERT_EQ(static_cast<int>(h.dialogs->alerts.size()), k.asks);
         EXPECT_EQ(h.dialogs->alerts[0], "A plugin called \u201CVOCAL CHAIN\u201D is already installed");
         EXPECT_EQ(h.builds(), k.builds);
-        if (k.builds) {
+        if (k.builds && std::string(k.installed) == "VOCAL CHAIN.component") {
             const auto lines = app::test::logLines(c->exportLog());
             EXPECT_NE(std::find(lines.begin(), lines.end(), "\u2022 Overwrote the other plugin: vocal chain.component"),
                       lines.end())
                 << c->exportLog();
             EXPECT_EQ(entries(h.install), std::vector<std::string>{"VOCAL CHAIN.component"});
+        } else if (k.builds) {
+            EXPECT_EQ(dstr(c->design(), "name", ""), "NEW NAME");
+            EXPECT_TRUE(fs::exists(other));
+            EXPECT_TRUE(fs::exists(h.install / k.installed));
         } else {
             EXPECT_EQ(c->exportLog(), "");
             EXPECT_TRUE(fs::exists(other));
