@@ -374,4 +374,14 @@ public:
 private:
     void startUp();
     void chooseFirstDesign();
+
+public:
+    // --- inspector pages (designer/inspector) ---
+    // The action object that a control of the current inspector page fires
+    // (the control's target); null for any other object or after a rebuild.
+    ZULAction* inspectorAction(const QObject* control) const;
+    // The screen colour sampler of "Pick from screen": the colour picked, or
+    // none when the user cancelled. Empty: a modal colour dialog, whose own
+    // screen picker samples the screen.
+    std::function<std::optional<int>(int current)> sampleScreenColor;
 };
