@@ -73,7 +73,8 @@ void pluginNameRows(RowKit& k) {
     k.sectionHeader("PLUGIN NAME");
     nameRow(k, "Plugin name", {{"type", "header"}, {"key", "name"}}, zul::dstr(design, "name"),
             [self](const std::string& typed) {
-                const QString text = firstCharacters(trimBlanks(QString::fromStdString(typed)), kPluginNameMax);
+                const QString text =
+                    firstCharacters(trimBlanks(QString::fromStdString(typed)).toUpper(), kPluginNameMax);
                 if (self && !text.isEmpty()) self->rename("name", zul::str(text));
             });
     nameRow(k, "Subtitle", {{"type", "header"}, {"key", "subtitle"}}, zul::dstr(design, "subtitle"),

@@ -39,6 +39,7 @@ TEST(OwnSignalRebuild, ChoosingFromAPopup) {
     meter->setFocus();
     QTest::keyClick(meter, Qt::Key_Down);  // a user's choice of the next meter
     EXPECT_NE(dstr(in.design()["slots"][0], "meter"), "NONE");
+    ASSERT_TRUE(meter);
     EXPECT_EQ(meter->parentWidget(), nullptr);
     Inspector::flush();
     EXPECT_FALSE(meter);
@@ -61,6 +62,8 @@ TEST(OwnSignalRebuild, ReturnInAField) {
     const std::size_t undo = in.c->undoCount();
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(dstr(in.design()["slots"][0], "title"), "NEW NAME");
+    ASSERT_TRUE(field);  // left the document, not yet deleted
+    EXPECT_EQ(field->parentWidget(), nullptr);
     EXPECT_FALSE(field->hasFocus());
     Inspector::flush();
     EXPECT_FALSE(field);
