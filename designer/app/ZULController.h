@@ -410,4 +410,13 @@ public:
     // into their box and a move computed from what is shown must land where
     // it is shown. Null for an element the panel cannot place.
     Json arrangeDelta(const Json& pick, zul::gfx::Point d, double f = 1) const;
+
+    // --- inspector pages (designer/inspector) ---
+    // The action object that a control of the current inspector page fires
+    // (the control's target); null for any other object or after a rebuild.
+    ZULAction* inspectorAction(const QObject* control) const;
+    // The screen colour sampler of "Pick from screen": the colour picked, or
+    // none when the user cancelled. Empty: a modal colour dialog, whose own
+    // screen picker samples the screen.
+    std::function<std::optional<int>(int current)> sampleScreenColor;
 };

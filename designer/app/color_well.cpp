@@ -2,10 +2,14 @@
 
 #include <QColorDialog>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <cmath>
 
 namespace {
 
-QColor qcolor(int rgb) { return QColor(QRgb(0xFF000000u | static_cast<unsigned>(rgb & 0xFFFFFF))); }
+QColor qcolor(int rgb) {
+    return QColor(QRgb(0xFF000000u | static_cast<unsigned>(rgb & 0xFFFFFF)));
+}
 
 }  // namespace
 
@@ -23,24 +27,44 @@ void ZULColorWell::setColor(int rgb) {
 void ZULColorWell::openDialog() {
     if (!dialog_) {
         dialog_ = new QColorDialog(qcolor(color_), this);
+        dialog_->setOption(QColorDialog::DontUseNativeDialog);
         dialog_->setOption(QColorDialog::NoButtons);
-        dialog_->setAttribute(Qt::WA_DeleteOnClose);
+        dialog_->setModal(false);
         connect(dialog_, &QColorDialog::currentColorChanged, this, [this](const QColor& c) {
-            const int rgb = static_cast<int>(c.rgb() & 0xFFFFFF);
+            const int rgb = app::colorToInt(c);
             if (rgb == color_) return;
             setColor(rgb);
-            if (onChange) onChange(rgb);
+            if (onChange) {
+                const auto handler = onChange;  // the handler may replace or delete this well's owner
+                handler(rgb);
+            }
         });
+    } else {
+        const QSignalBlocker quiet(dialog_);
+        dialog_->setCurrentColor(qcolor(color_));
     }
     dialog_->show();
     dialog_->raise();
+    dialog_->activateWindow();
 }
 
 void ZULColorWell::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    p.setPen(QPen(isDown() ? QColor(255, 255, 255, 200) : QColor(255, 255, 255, 90), 1));
-    p.setBrush(qcolor(color_));
-    p.drawRoundedRect(r, 4, 4);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    style()->drawControl(QStyle::CE_PushButtonBevel, &option, &p, this);
+    const QRect swatch = rect().adjusted(5, 4, -5, -4);
+    p.fillRect(swatch, qcolor(color_));
+    p.setPen(QColor(0, 0, 0, 90));
+    p.drawRect(swatch.adjusted(0, 0, -1, -1));
 }
+
+namespace app {
+
+int colorToInt(const QColor& color) {
+    const QColor c = color.toRgb();
+    const auto part = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return part(c.redF()) << 16 | part(c.greenF()) << 8 | part(c.blueF());
+}
+
+}  // namespace app

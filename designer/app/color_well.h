@@ -1,22 +1,23 @@
 #pragma once
-// A colour well: a button filled with its colour that opens a non-modal
-// colour dialog, which reports every change while the user moves through it.
-#include <QPointer>
+// A colour well: a small button showing a colour. A click opens a non-modal
+// colour dialog that reports every change of its colour through onChange,
+// while the dialog stays open. The dialog belongs to the well and closes with it.
 #include <QPushButton>
 #include <functional>
 
+class QColor;
 class QColorDialog;
 
 class ZULColorWell : public QPushButton {
 public:
     explicit ZULColorWell(QWidget* parent = nullptr);
 
-    // The colour as 0xRRGGBB.
+    // The colour shown, 0xRRGGBB.
     int color() const { return color_; }
-    // Shows a colour without reporting it (the low 24 bits are used).
+    // Shows another colour; calls nothing.
     void setColor(int rgb);
 
-    // Called with each colour the user picks, as 0xRRGGBB.
+    // Every colour the user picks in the dialog, 0xRRGGBB.
     std::function<void(int rgb)> onChange;
 
 protected:
@@ -25,6 +26,13 @@ protected:
 private:
     void openDialog();
 
-    int color_ = 0xFFFFFF;
-    QPointer<QColorDialog> dialog_;
+    int color_ = 0;
+    QColorDialog* dialog_ = nullptr;
 };
+
+namespace app {
+
+// A colour as 0xRRGGBB in sRGB: each component round(c · 255).
+int colorToInt(const QColor& color);
+
+}  // namespace app

@@ -9,4 +9,3 @@ void ZULController::setArrTab(int tab) { _arrTab = tab; }
 std::string ZULController::elementTargetText() const { return {}; }
 double ZULController::buildElementLibraryAt(double y, double, double) { return y; }
 
-void ZULController::buildInspector() {}

@@ -272,7 +272,7 @@ void ZULController::buildWindow() {
         pal.setColor(QPalette::Window, qcolor(0x1A1B1F));
         _inspector->setPalette(pal);
     }
-    _tabs = new ZULSegmented({"EDIT", "EXPORT"}, _inspector);
+    _tabs = new ZULSegmented({"EDIT", "EXPORT", "PRESETS"}, _inspector);
     _tabs->onChange = [self](int segment) {
         if (self) self->tabChanged(segment);
     };

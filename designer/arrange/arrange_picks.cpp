@@ -9,6 +9,7 @@
 #include "core/document/strings.h"
 #include "core/document/usable_slots.h"
 #include "core/engine/flat_param.h"
+#include "designer/app/preset_keys.h"
 #include "designer/app/slot_numbers.h"
 
 namespace app {
@@ -194,26 +195,6 @@ void showPick(Json& design, const Json& pick, bool on) {
     }
 }
 
-void carryPresetKeys(Json& design, std::string_view from, std::string_view to) {
-    if (from == to || !design.is_object() || !design.contains("presets") || !design["presets"].is_array()) return;
-    const std::string prefix = std::string(from) + zul::kFlatNameSeparator;
-    const std::string target = std::string(to) + zul::kFlatNameSeparator;
-    for (Json& preset : design["presets"]) {
-        if (!preset.is_object() || !preset.contains("values") || !preset["values"].is_object()) continue;
-        Json& values = preset["values"];
-        Json carried = Json::object();
-        for (auto it = values.begin(); it != values.end();) {
-            if (it.key().starts_with(prefix)) {
-                carried[target + it.key().substr(prefix.size())] = std::move(it.value());
-                it = values.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (auto& [key, value] : carried.items()) values[key] = std::move(value);
-    }
-}
-
 bool renameNeedsEngine(std::string_view path) {
     const std::vector<std::string> parts = components(path);
     return parts.size() >= 3 && parts[0] == "slot" && parts[2] == "title";
@@ -245,7 +226,7 @@ void renameAt(Json& design, std::string_view path, std::string_view text) {
             Json& record = design["slots"][static_cast<std::size_t>(raw)];
             const std::string before = flatTitle(record);
             record["title"] = zul::str(uniqueTitle(design, zul::ns(text), raw));
-            carryPresetKeys(design, before, flatTitle(record));
+            app::renamePresetKeys(design, before, flatTitle(record));
         }
         return;
     }

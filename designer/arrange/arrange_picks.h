@@ -48,9 +48,6 @@ void renameAt(zul::Json& design, std::string_view path, std::string_view text);
 // flat parameters ("slot.N.title").
 bool renameNeedsEngine(std::string_view path);
 
-// Every preset's values stored under "<from> · <name>" move to "<to> · <name>".
-void carryPresetKeys(zul::Json& design, std::string_view from, std::string_view to);
-
 // Text upper-cased (Unicode).
 std::string upperText(std::string_view utf8);
 

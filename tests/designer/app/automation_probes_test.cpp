@@ -79,8 +79,11 @@ TEST(ModuleCatalogueDump, WritesIndentedJsonOrSaysItCouldNot) {
     EXPECT_FALSE(app::writeModuleCatalogue(dir.path() / "missing" / "modules.json"));
 }
 
-// A controller whose inspector rows the test makes itself.
+// A controller whose inspector rows the test makes itself, in place of the
+// inspector's own.
 struct Inspector {
+    Inspector() { clear(); }
+
     ControllerHarness h;
     std::unique_ptr<ZULController> c = h.make();
 

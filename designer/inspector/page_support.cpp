@@ -1,0 +1,76 @@
+// Small pieces the inspector's pages share.
+#include <QPointer>
+#include <QPushButton>
+
+#include "designer/app/ZULController.h"
+#include "designer/inspector/pages.h"
+#include "designer/app/pictures.h"
+
+namespace app {
+
+zul::Json* slotAt(zul::Json& design, int raw) {
+    if (raw < 0 || !design.is_object() || !design.contains("slots")) return nullptr;
+    zul::Json& slots = design["slots"];
+    if (!slots.is_array() || static_cast<std::size_t>(raw) >= slots.size()) return nullptr;
+    zul::Json& slot = slots[static_cast<std::size_t>(raw)];
+    return slot.is_object() ? &slot : nullptr;
+}
+
+const zul::Json* slotAt(const zul::Json& design, int raw) {
+    const zul::Json& slots = zul::darr(design, "slots");
+    if (raw < 0 || static_cast<std::size_t>(raw) >= slots.size()) return nullptr;
+    const zul::Json& slot = slots[static_cast<std::size_t>(raw)];
+    return slot.is_object() ? &slot : nullptr;
+}
+
+void editSlot(ZULController& ctrl, int raw, const std::function<void(zul::Json& slot, zul::Json& design)>& edit,
+              bool rebuild, bool inspector) {
+    ctrl.change(
+        [&](zul::Json& d) {
+            if (zul::Json* slot = slotAt(d, raw)) edit(*slot, d);
+        },
+        rebuild, inspector);
+}
+
+void importChosenPicture(ZULController& ctrl,
+                         const std::function<void(zul::Json& design, const std::string& id)>& store) {
+    const std::optional<std::filesystem::path> file = choosePicture(ctrl);
+    if (!file) return;
+    ctrl.change(
+        [&](zul::Json& d) {
+            if (const std::optional<std::string> id = importImage(d, *file, ctrl.services().random)) store(d, *id);
+        },
+        false, true);
+}
+
+QString trimBlanks(const QString& text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && (text[from] == u' ' || text[from] == u'\t')) ++from;
+    while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\t')) --to;
+    return text.mid(from, to - from);
+}
+
+QString firstCharacters(const QString& text, int n) {
+    const QList<uint> points = text.toUcs4();
+    if (points.size() <= n) return text;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), n);
+}
+
+void colourRow(RowKit& k, const std::string& label, int shown, bool set, std::function<void(int)> changed,
+               std::function<void()> reset) {
+    k.smallLabel(label, 18, 110, kText);
+    // The page is not rebuilt for a well change, so the dialog stays open; the
+    // row's button follows in place.
+    const auto button = std::make_shared<QPointer<QPushButton>>();
+    k.colorWellRow(shown, 148, [changed = std::move(changed), button](int colour) {
+        changed(colour);
+        if (QPushButton* b = *button) {
+            b->setText(QStringLiteral("Reset"));
+            b->setEnabled(true);
+        }
+    });
+    *button = k.resetButton(set, QRect(202, static_cast<int>(k.y) - 1, 80, 24), std::move(reset));
+    k.y += 30;
+}
+
+}  // namespace app

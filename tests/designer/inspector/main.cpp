@@ -1,0 +1,16 @@
+// Test entry point of the inspector tests: a widget application on the
+// offscreen platform with the designer's appearance.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "designer/app/view_kit.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    app::applyAppearance(application);
+    return RUN_ALL_TESTS();
+}
