@@ -373,6 +373,12 @@ public:
     // Slots a chain holds at most.
     static constexpr int kMaxSlots = 12;
 
+    // --- element library ---
+    // Builds the element library pane into `doc` from y downwards, with the
+    // left edge x and the width; the y below it. buildElementLibraryAt builds
+    // it into the inspector's document.
+    double buildElementLibraryIn(QWidget* doc, double y, double x, double width);
+
 private:
     void startUp();
     void chooseFirstDesign();

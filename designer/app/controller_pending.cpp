@@ -42,10 +42,5 @@ int ZULController::fixOverlaps(bool) { return 0; }
 void ZULController::centerInContainer(bool) {}
 void ZULController::autoLayout(const std::string&, Json&) {}
 std::optional<zul::gfx::Image> ZULController::previewOf(const Json&, zul::gfx::Size) { return std::nullopt; }
-void ZULController::applyElement(const std::string&, const std::string&, const Json&) {}
-void ZULController::setPlateColor(int, int, bool) {}
-void ZULController::setArrTab(int tab) { _arrTab = tab; }
-std::string ZULController::elementTargetText() const { return {}; }
-double ZULController::buildElementLibraryAt(double y, double, double) { return y; }
 
 void ZULController::buildInspector() {}
