@@ -398,6 +398,12 @@ public:
     // after `since`, an uptime), then quits.
     void snapshotWhenIdle(const std::filesystem::path& file, bool preview, double since);
 
+    // --- element library ---
+    // Builds the element library pane into `doc` from y downwards, with the
+    // left edge x and the width; the y below it. buildElementLibraryAt builds
+    // it into the inspector's document.
+    double buildElementLibraryIn(QWidget* doc, double y, double x, double width);
+
 private:
     void startUp();
     void chooseFirstDesign();

@@ -1,0 +1,143 @@
+#include "designer/arrange/element_tile.h"
+
+#include <QDrag>
+#include <QEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+
+#include "designer/app/view_kit.h"
+#include "platform/gfx/color.h"
+#include "platform/gfx/context.h"
+#include "platform/gfx/path.h"
+#include "platform/gfx/text.h"
+
+using namespace zul::gfx;
+
+namespace {
+
+constexpr int kBody = 0x202228, kBodyHover = 0x262930, kActive = 0x4FD1FF, kHoverEdge = 0x5A606A, kName = 0xEAE4D8;
+// A press that moves this far (points) drags the tile instead of clicking it.
+constexpr double kDragDistance = 4;
+
+// The text, cut at its end with "…" until it fits the width.
+std::string truncatedTail(const std::string& text, const TextStyle& style, double width) {
+    if (measureText(text, style).width <= width) return text;
+    QString cut = QString::fromStdString(text);
+    while (!cut.isEmpty()) {
+        cut.chop(1);
+        const std::string candidate = (cut + QChar(0x2026)).toStdString();
+        if (measureText(candidate, style).width <= width) return candidate;
+    }
+    return "\u2026";
+}
+
+}  // namespace
+
+ZULElementTile::ZULElementTile(QWidget* parent) : QWidget(parent) {}
+
+void ZULElementTile::setName(std::string name) {
+    name_ = std::move(name);
+    update();
+}
+
+void ZULElementTile::setImage(Image image) {
+    image_ = std::move(image);
+    update();
+}
+
+void ZULElementTile::setActive(bool active) {
+    active_ = active;
+    update();
+}
+
+QByteArray ZULElementTile::payload(const std::string& cat, const std::string& name) {
+    return QByteArray::fromStdString(cat + "\t" + name);
+}
+
+Rect ZULElementTile::pictureRect() const {
+    return {width() / 2.0 - 50, 3, 100, 61};
+}
+
+void ZULElementTile::draw() {
+    Context& c = current();
+    const double bw = width();
+    const Path body = Path::roundedRect(Rect{0, 0, bw, double(height())}.inset(0.5, 0.5), 6);
+    c.setFillColor(rgb(hover_ ? kBodyHover : kBody));
+    c.fill(body);
+    if (image_) c.drawImage(image_, pictureRect());
+
+    const TextStyle style(app::sysFont(8.5, Weight::Semibold), rgb(active_ ? kActive : kName));
+    const Rect line{3, 66, bw - 6, 13};
+    app::drawTextC(truncatedTail(name_, style, line.w), {line.midX(), line.midY()}, style.font, style.color, 0);
+
+    if (active_ || hover_) {
+        c.setStrokeColor(rgb(active_ ? kActive : kHoverEdge));
+        c.setLineWidth(active_ ? 2 : 1);
+        c.stroke(body);
+    }
+}
+
+void ZULElementTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    surface_.paint(painter, QSizeF(size()), devicePixelRatioF(), [this](Context&) { draw(); });
+}
+
+void ZULElementTile::enterEvent(QEnterEvent*) {
+    hover_ = true;
+    update();
+}
+
+void ZULElementTile::leaveEvent(QEvent*) {
+    hover_ = false;
+    update();
+}
+
+void ZULElementTile::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return event->ignore();
+    const QPointF p = event->scenePosition();
+    down_ = {p.x(), p.y()};
+    pressed_ = true;
+    dragging_ = false;
+}
+
+void ZULElementTile::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressed_ || dragging_) return;
+    const QPointF p = event->scenePosition();
+    if (std::hypot(p.x() - down_.x, p.y() - down_.y) < kDragDistance) return;
+    dragging_ = true;
+    const QPointF local = event->position();
+    startDrag({local.x(), local.y()});
+}
+
+void ZULElementTile::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressed_) return event->ignore();
+    pressed_ = false;
+    if (dragging_ || !onClick_) return;
+    // The click may rebuild the pane that holds this tile: run a copy.
+    const Click click = onClick_;
+    click(cat_, name_);
+}
+
+void ZULElementTile::startDrag(Point at) {
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kElementMime), payload(cat_, name_));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    const Rect frame = pictureRect();
+    if (image_) {
+        // The picture at the size it has on the tile, under the pointer where it was pressed.
+        const double ratio = std::max(1.0, devicePixelRatioF());
+        QPixmap pixmap = QPixmap::fromImage(toQImage(image_).scaled(int(std::lround(frame.w * ratio)),
+                                                                    int(std::lround(frame.h * ratio)),
+                                                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        pixmap.setDevicePixelRatio(ratio);
+        drag->setPixmap(pixmap);
+        drag->setHotSpot(QPoint(int(std::lround(at.x - frame.x)), int(std::lround(at.y - frame.y))));
+    }
+    drag->exec(Qt::CopyAction);
+}
