@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "core/document/design_file.h"
+#include "core/document/design_io.h"
 #include "designer/app/export_component.h"
 #include "designer/template/zul_effect.h"
 #include "platform/bundle/file_ops.h"
@@ -322,8 +323,16 @@ TEST_F(TemplateExport, AnEffectRefusesWhatItCannotRun) {
     EXPECT_EQ(out, std::vector<float>(64, 7.0f));
     api.destroy(fx);
 
+    // Nor with a design file larger than the designer opens (valid JSON all the same).
+    const fs::path designFile = bundle / "Contents" / "Resources" / "design.json";
+    {
+        std::ofstream file(designFile, std::ios::binary | std::ios::trunc);
+        file << "{}" << std::string(zul::kMaxDesignFileBytes, ' ');
+    }
+    EXPECT_EQ(api.create(), nullptr);
+
     // Without its design the bundle makes no effect.
-    fs::remove(bundle / "Contents" / "Resources" / "design.json");
+    fs::remove(designFile);
     EXPECT_EQ(api.create(), nullptr);
 }
 
