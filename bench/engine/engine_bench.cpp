@@ -54,7 +54,7 @@ private:
         list.push_back({"LEVEL", -60.0f, 6.0f, -60.0f, zul::Unit::Decibels, {}, true});
         return list;
     }();
-    const std::vector<zul::PresetInfo> none;
+    const std::vector<zul::PresetInfo> none{};
     float values[8] = {};
 };
 

@@ -16,13 +16,13 @@ bool usable(const Json& slot) {
 std::vector<std::size_t> designSlots(const Json& design) {
     std::vector<std::size_t> positions;
     const Json& chain = darr(design, "slots");
-    for (std::size_t i = 0; i < chain.size(); ++i)
+    for (std::size_t i = 0; i < chain.size() && positions.size() < kMaxSlots; ++i)
         if (usable(chain[i])) positions.push_back(i);
     return positions;
 }
 
 const Json* usableSlot(const Json& design, long long index) {
-    if (index < 0) return nullptr;
+    if (index < 0 || index >= static_cast<long long>(kMaxSlots)) return nullptr;
     const Json& chain = darr(design, "slots");
     for (const Json& slot : chain)
         if (usable(slot) && index-- == 0) return &slot;

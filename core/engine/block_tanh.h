@@ -1,7 +1,8 @@
 #pragma once
 // Hyperbolic tangent of four floats at once for render loops (tanh4), or of
 // several groups of four with their evaluations interleaved (tanh4xN, same
-// results bit for bit). Evaluated in double precision (relative error below
+// results bit for bit for every number; for NaN both give a NaN, not always
+// of the same sign). Evaluated in double precision (relative error below
 // 1e-14), so each result is the float nearest the exact value, as std::tanh's
 // float overload aims for, at a fraction of four calls' cost. NaN stays NaN,
 // ±inf gives ±1, -0 gives -0.

@@ -26,7 +26,8 @@ struct ChainSpec {
     bool autoGain = false;  // "AUTO GAIN"
 };
 
-// The chain of a design: its usable slots (designSlots) in order and its
+// The chain of a design: its usable slots (designSlots, so at most
+// kMaxSlots; further ones are not run) in order and its
 // "global" values. Reads only; wrong or missing entries give the defaults
 // above; nothing is clamped here (the engine clamps at build).
 ChainSpec chainFromDesign(const Json& design);

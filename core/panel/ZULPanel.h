@@ -148,7 +148,9 @@ public:
     // The whole panel into c, whose user space is view points (y down) at
     // backingScale device pixels a point: the cached static layer, rebuilt
     // first when it is absent or was made at another backing scale × zoom,
-    // then the live layer over it. What a repaint draws.
+    // then the live layer over it. What a repaint draws. A static layer whose
+    // bitmap would exceed the cache's pixel bound is drawn straight into c
+    // instead, and no cache is held.
     void drawPanel(zul::gfx::Context& c, double backingScale);
     // The backing scale of the view's window; 2 when the view is in none.
     double backingScale() const;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/document/design_limits.h"
 #include "core/document/usable_slots.h"
 #include "core/draw/controls/power.h"
 #include "core/panel/ZULPanel.h"
@@ -93,7 +94,7 @@ bool View::arrangeDown(Point p) {
         return grab(kind, zul::ddict(headerArrange, key));
     }
 
-    for (std::size_t i = zul::darr(design(), "texts").size(); i-- > 0;) {
+    for (std::size_t i = zul::textCount(design()); i-- > 0;) {
         const Rect R = grown(textRect(i), 3);
         if (!R.contains(p)) continue;
         _arrC = static_cast<int>(i);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/document/design_limits.h"
 #include "core/draw/controls/power.h"
 #include "core/panel/ZULPanel.h"
 #include "core/panel/arrange_rules.h"
@@ -160,7 +161,7 @@ void View::masterLampUp() {
 bool View::renameAt(Point p) {
     const Json& d = design();
     const Json& texts = zul::darr(d, "texts");
-    for (std::size_t i = 0; i < texts.size(); ++i) {
+    for (std::size_t i = 0; i < zul::textCount(d); ++i) {
         const Rect r = textRect(i);
         if (!zul::ui::grown(r, 3).contains(p)) continue;
         char path[32];

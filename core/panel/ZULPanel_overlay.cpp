@@ -7,6 +7,7 @@
 #include <cmath>
 #include <span>
 
+#include "core/document/design_limits.h"
 #include "core/draw/controls/power.h"
 #include "core/draw/controls/primitives.h"
 #include "core/panel/ZULPanel.h"
@@ -177,7 +178,7 @@ void View::drawArrangeOverlay() {
     }
 
     // 10. Free texts: frames without handles.
-    const std::size_t texts = zul::darr(d, "texts").size();
+    const std::size_t texts = zul::textCount(d);
     for (std::size_t i = 0; i < texts; ++i) frame(Path::rect(grown(textRect(i), 3)), 1, rgb(kModuleMark, 0.9));
 
     // 11. Header items; the preset browser and the size box cannot be scaled.

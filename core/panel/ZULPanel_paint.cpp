@@ -22,6 +22,11 @@ int cachePixels(double points, double scale) {
     return std::max(1, static_cast<int>(std::ceil(points * scale - 1e-6)));
 }
 
+// Largest static-layer bitmap in pixels: 256 MiB of RGBA, the picture
+// cache's bound. A panel that would need more (a large panel at a high zoom)
+// draws its static layer straight into the view on every repaint instead.
+constexpr double kMaxCachePixels = 1 << 26;
+
 }  // namespace
 
 void View::paintEvent(QPaintEvent*) {
@@ -43,8 +48,18 @@ void View::drawPanel(zul::gfx::Context& c, double backingScale) {
     }
     const double s = _uiScale, pixelScale = backingScale * s;
     if (!_cache || _cacheScale != pixelScale) {
+        const int w = cachePixels(_L.W, pixelScale), h = cachePixels(_L.H, pixelScale);
+        if (double(w) * h > kMaxCachePixels) {
+            _cache = {};
+            _cacheScale = 0;
+            zul::gfx::SaveState saved(c);
+            c.scale(s, s);
+            drawStatic();
+            drawLive();
+            return;
+        }
         // The bitmap's user space is layout points: pixelScale pixels a point.
-        zul::gfx::Bitmap bitmap(cachePixels(_L.W, pixelScale), cachePixels(_L.H, pixelScale), pixelScale);
+        zul::gfx::Bitmap bitmap(w, h, pixelScale);
         if (!bitmap.valid()) return;
         {
             zul::gfx::CurrentScope into(bitmap.context());

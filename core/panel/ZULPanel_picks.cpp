@@ -3,6 +3,7 @@
 // and the arrangement offsets that put it at a wanted rectangle.
 #include <algorithm>
 
+#include "core/document/design_limits.h"
 #include "core/draw/controls/power.h"
 #include "core/panel/ZULPanel.h"
 #include "core/panel/arrange_rules.h"
@@ -55,7 +56,7 @@ zul::Json View::allPicks() const {
     for (const auto& item : headerItems()) picks.push_back(keyPick("header", item.first));
     for (int i = 0; i < devGroupCount(); ++i) picks.push_back(keyPick("devgroup", devGroupKey(i)));
     const Json& texts = zul::darr(design(), "texts");
-    for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t i = 0; i < zul::textCount(design()); ++i)
         if (!zul::dbool(texts[i], "hidden", false)) picks.push_back(textPick(i));
     for (const Brick& b : _L.bricks) {
         for (const Ctl& k : b.ctls) picks.push_back(controlPick(b.slot, k.akey));

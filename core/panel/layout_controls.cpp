@@ -80,10 +80,16 @@ static std::string_view roleOf(std::string_view name) {
 void buildStripRoles(Pass& p) {
     const bool sharedOut = dbool(p.design, "sharedOut", false);
     for (int i = 0; i < static_cast<int>(p.slots.size()); ++i) {
+        // As for the controls, the first entry naming a parameter is its
+        // entry; later ones are ignored.
+        std::vector<std::string> named;
         for (const Json& e : darr(p.slot(i), "controls")) {
-            if (!e.is_object() || dbool(e, "hidden", false)) continue;
-            const std::string_view role = roleOf(dstr(e, "param"));
-            if (role.empty()) continue;
+            if (!e.is_object()) continue;
+            std::string name = dstr(e, "param");
+            const std::string_view role = roleOf(name);
+            if (role.empty() || std::ranges::find(named, name) != named.end()) continue;
+            named.push_back(std::move(name));
+            if (dbool(e, "hidden", false)) continue;
             if (role == "IN") {
                 p.roleMap.try_emplace(std::string(role), i);
             } else {
@@ -132,16 +138,31 @@ static double radiusOfSize(const Pass& p, const Json& e) {
 }
 
 void buildControls(Pass& p, Brick& b, const Json& S, int i) {
+    // The slot's module parameters, first flat index first. A parameter
+    // takes the first entry naming it; later ones are ignored, so a slot has
+    // at most one control per parameter however long its list is.
+    struct Param {
+        std::string_view name;
+        int pid;
+        bool taken = false;
+    };
+    std::vector<Param> params;
+    for (std::size_t k = 0; k < p.table.size(); ++k)
+        if (p.table[k].slot == i && p.table[k].index >= 0) params.push_back({p.table[k].shortName, static_cast<int>(k)});
+    std::size_t untaken = params.size();
+
     const Json& list = darr(S, "controls");
     int j = -1;
     for (const Json& e : list) {
+        if (untaken == 0) break;
         ++j;
         if (!e.is_object()) continue;
         const std::string name = dstr(e, "param");
-        int pid = -1;
-        for (std::size_t k = 0; k < p.table.size() && pid < 0; ++k)
-            if (p.table[k].slot == i && p.table[k].index >= 0 && p.table[k].shortName == name) pid = static_cast<int>(k);
-        if (pid < 0) continue;
+        const auto param = std::ranges::find(params, std::string_view(name), &Param::name);
+        if (param == params.end() || param->taken) continue;
+        param->taken = true;
+        --untaken;
+        const int pid = param->pid;
         const FlatParam& entry = p.table[static_cast<std::size_t>(pid)];
         if (entry.isMeter || dbool(e, "hidden", false)) continue;
         if (p.stripLayout && !e.contains("hidden")) {

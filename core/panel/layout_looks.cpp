@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/document/design_limits.h"
 #include "core/document/meter_types.h"
 #include "core/document/parts.h"
 #include "core/document/style_tables.h"
@@ -137,7 +138,7 @@ void placeOverrides(Brick& b, const gfx::Rect& box, double kd, double mw, double
     for (Ctl& c : b.ctls) {
         c.base = c.c;
         if (kd > 0) {
-            c.r = kd / 2;
+            c.r = std::min(kd / 2, 120.0);  // no larger than an arranged knob may be
             placeCtl(c);
         }
         const Json& e = ddict(arrange, c.akey);
@@ -173,7 +174,7 @@ void placeOverrides(Brick& b, const gfx::Rect& box, double kd, double mw, double
         const double cx = b.meterRect.midX(), oldW = b.meterRect.w;
         b.meterRect.w = mw;
         b.meterRect.x = cx - mw / 2;
-        if (b.analog) b.meterRect.h *= mw / std::max(oldW, 1.0);
+        if (b.analog) b.meterRect.h = std::min(b.meterRect.h * mw / std::max(oldW, 1.0), kMaxPanelSide);
     }
 
     if (b.ctls.empty() && hasMeter(b) && ZULViz::isViz(b.meterStyle)) {
@@ -186,9 +187,11 @@ void placeOverrides(Brick& b, const gfx::Rect& box, double kd, double mw, double
         gfx::Rect& m = b.meterRect;
         const double w = num(e, "w", 0);
         const double k = w > 0 ? w / std::max(m.w, 1.0) : std::clamp(num(e, "s", 1), 0.3, 4.0);
-        const double newW = k * m.w;
+        // A width asked for scales a needle meter's height with it; neither
+        // side grows past what the panel can show.
+        const double newW = std::min(k * m.w, kMaxPanelSide);
         double newH = b.analog || b.vertical ? m.h * k : m.h;
-        newH *= std::clamp(num(e, "hk", 1), 0.2, 6.0);
+        newH = std::min(newH * std::clamp(num(e, "hk", 1), 0.2, 6.0), kMaxPanelSide);
         m = {m.midX() - newW / 2 + num(e, "x", 0), m.y + num(e, "y", 0), newW, newH};
         clampInto(m, box.inset(2, 2));
     }

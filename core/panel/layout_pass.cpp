@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/document/design_keys.h"
+#include "core/document/design_limits.h"
 #include "core/document/meter_types.h"
 #include "core/document/skins.h"
 #include "core/document/numeric.h"
@@ -35,8 +36,7 @@ int contrast(int rgb) {
 }
 
 double num(const Json& dict, std::string_view key, double def) {
-    const double v = dnum(dict, key, def);
-    return std::isnan(v) ? def : v;
+    return panelNumber(dnum(dict, key, def), def);
 }
 
 double clampLow(double v, double lo, double hi) {
@@ -71,7 +71,8 @@ bool isRoundMeter(const Brick& b) {
 // "knobSize" as a size class: truncated toward zero; a value that does not fit
 // an int counts as negative.
 static double knobRadiusOf(const Json& design) {
-    const double t = std::trunc(num(design, "knobSize", 1));
+    const double v = dnum(design, "knobSize", 1);  // a size class, read whole: no clamp here
+    const double t = std::trunc(std::isnan(v) ? 1 : v);
     const int k = t >= std::numeric_limits<int>::min() && t <= std::numeric_limits<int>::max() ? truncSat<int>(t) : -1;
     return k < 1 ? 16 : k == 1 ? 21 : 27;
 }
@@ -138,6 +139,14 @@ static void arrangementInputs(Pass& p) {
     p.earW = dstr(p.design, "rackEars", "SKIN DEFAULT") == "NONE" ? 0 : 26;
 }
 
+void cutToPanel(Layout& L) {
+    L.W = std::min(L.W, kMaxPanelSide);
+    L.H = std::min(L.H, kMaxPanelSide);
+    std::erase_if(L.bricks, [&](const Brick& b) { return !(b.rect.x < L.W && b.rect.y < L.H); });
+    L.stripR.w = std::min(L.stripR.w, L.W - L.stripR.x);
+    L.stripR.h = std::min(L.stripR.h, L.H - L.stripR.y);
+}
+
 }  // namespace pass
 
 LayoutResult layoutPanel(const Json& design, const std::vector<FlatParam>& table, const Skin& skin,
@@ -162,6 +171,7 @@ LayoutResult layoutPanel(const Json& design, const std::vector<FlatParam>& table
 
     pass::applyLooks(p);
     pass::layoutDevice(p);
+    pass::cutToPanel(p.L);
     pass::layoutHeader(p);
     return {std::move(p.L), p.scaleMode};
 }

@@ -55,7 +55,9 @@ struct Pass {
 
 // Contrast ink for a plate colour: 0x1E1E1E on light plates, else 0xEDE3CF.
 int contrast(int rgb);
-// A number read only when it is a finite number, else def.
+// A number read only when it is a number (else def), limited to
+// ±kMaxPanelSide: every number the layout reads from a design comes through
+// here, so positions, sizes and growths stay finite and drawable.
 double num(const Json& dict, std::string_view key, double def);
 // v limited to lo..hi; the lower bound wins when the bounds cross.
 double clampLow(double v, double lo, double hi);
@@ -86,6 +88,10 @@ void spreadControlRows(Layout& L);    // tall rack: widen, then spread every row
 void applyShifts(Pass& p);            // per-slot element shifts
 void applyLooks(Pass& p);             // looks, strip looks and placement overrides
 void layoutDevice(Pass& p);           // device panels
+// Whatever the design asks for, the panel is at most kMaxPanelSide a side:
+// what lies beyond is cut off, bricks that start beyond it are dropped, and
+// the strip's plate ends at its edge.
+void cutToPanel(Layout& L);
 double headerMinWidth(const Pass& p); // at the start of the pass
 void layoutHeader(Pass& p);           // the header over the final width
 

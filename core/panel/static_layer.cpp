@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/document/design_limits.h"
 #include "core/document/picture.h"
 #include "core/document/style_tables.h"
 #include "core/draw/controls/primitives.h"
@@ -232,7 +233,7 @@ void drawClassicTexts(const StaticScene& sc) {
 
 void drawFreeTexts(const StaticScene& sc) {
     const Json& texts = darr(sc.design, "texts");
-    for (std::size_t i = 0; i < texts.size(); ++i) {
+    for (std::size_t i = 0; i < textCount(sc.design); ++i) {
         const Json& e = texts[i];
         if (dbool(e, "hidden", false)) continue;
         const Rect r = freeTextRect(sc.design, i, sc.L, sc.text);
@@ -263,16 +264,15 @@ int headerColorOf(const Json& d) {
 gfx::TextStyle freeTextStyle(const Json& e) {
     const double size = std::clamp(dnum(e, "size", 14), 5.0, 200.0);
     return {panelFont(dstr(e, "font", "AvenirNextCondensed-DemiBold"), size, gfx::Weight::Bold),
-            rgb(dcolor(e, "color", 0xEDE3CF), 1), dnum(e, "kern", 1)};
+            rgb(dcolor(e, "color", 0xEDE3CF), 1), panelNumber(dnum(e, "kern", 1), 1)};
 }
 
 Rect freeTextRect(const Json& design, std::size_t index, const Layout& L, const TextMeasurer& text) {
-    const Json& texts = darr(design, "texts");
-    if (index >= texts.size()) return {};
-    const Json& e = texts[index];
+    if (index >= textCount(design)) return {};
+    const Json& e = darr(design, "texts")[index];
     if (dbool(e, "hidden", false)) return {-9999, -9999, 0, 0};
     const gfx::Size m = text.measure(dstr(e, "text"), freeTextStyle(e));
-    Rect r{dnum(e, "x", 40), dnum(e, "y", 120), std::max(m.w, 10.0), m.h};
+    Rect r{panelNumber(dnum(e, "x", 40), 40), panelNumber(dnum(e, "y", 120), 120), std::max(m.w, 10.0), m.h};
     if (L.W > 0) {
         r.x = r.w >= L.W || r.x < 0 ? 0 : std::min(r.x, L.W - r.w);
         r.y = r.h >= L.H || r.y < 0 ? 0 : std::min(r.y, L.H - r.h);

@@ -42,12 +42,14 @@ int headerColorOf(const Json& design);
 
 // The style of one element of the design's "texts": "font" (default
 // "AvenirNextCondensed-DemiBold", the bold system font when unknown) at
-// "size" (default 14, limited to 5..200), "color" (default 0xEDE3CF), "kern" (default 1).
+// "size" (default 14, limited to 5..200), "color" (default 0xEDE3CF), "kern"
+// (default 1, limited to ±kMaxPanelSide).
 gfx::TextStyle freeTextStyle(const Json& element);
 
 // The frame of free text `index` in layout points, kept inside the panel
-// (W × H; not when W is 0): the zero rect past the end of "texts", (−9999,
-// −9999, 0, 0) for a hidden text; at least 10 wide.
+// (W × H; not when W is 0): the zero rect past the end of "texts" and from
+// index kMaxTexts on (those texts are not drawn), (−9999, −9999, 0, 0) for a
+// hidden text; at least 10 wide.
 gfx::Rect freeTextRect(const Json& design, std::size_t index, const Layout& L, const TextMeasurer& text);
 
 // Code of the design's "buttonStyle" in the push-button table; −1 for

@@ -13,6 +13,7 @@ const TextMeasurer& fontMeasurer() {
 }
 
 gfx::Font panelFont(std::string_view postScriptName, double size, gfx::Weight fallback) {
+    if (!(size <= kMaxPanelFontSize)) size = kMaxPanelFontSize;  // NaN too
     return gfx::fontNamed(postScriptName, size, gfx::systemFont(size, fallback));
 }
 

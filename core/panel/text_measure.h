@@ -26,8 +26,13 @@ public:
 // The process's font measurer.
 const TextMeasurer& fontMeasurer();
 
-// The font named by a PostScript name at a size, else the system font of that
-// size and weight.
+// Largest text of the panel in points: twice the largest free text. Sizes a
+// design sets (label, value and title sizes with their scales) are drawn at
+// most this large.
+inline constexpr double kMaxPanelFontSize = 400;
+
+// The font named by a PostScript name at a size (at most kMaxPanelFontSize),
+// else the system font of that size and weight.
 gfx::Font panelFont(std::string_view postScriptName, double size, gfx::Weight fallback);
 
 }  // namespace zul::ui

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "core/document/design.h"
+#include "core/document/design_limits.h"
 #include "designer/app/services.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
@@ -376,7 +377,7 @@ public:
     static constexpr std::size_t kUndoDepth = 50;
     static constexpr std::size_t kUndoBytes = 256u << 20;
     // Slots a chain holds at most.
-    static constexpr int kMaxSlots = 12;
+    static constexpr int kMaxSlots = static_cast<int>(zul::kMaxSlots);
 
     // --- export front end and automation run ------------------------------------------
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/document/design_file.h"
+#include "core/document/design_io.h"
 #include "core/engine/chain_spec.h"
 #include "core/engine/flush_to_zero.h"
 #include "core/modules/factories.h"
@@ -10,7 +10,8 @@
 namespace zul::plugin {
 
 std::unique_ptr<Effect> Effect::fromBundle(const std::filesystem::path& bundle) {
-    const auto design = readDesignFile(bundle / "Contents" / "Resources" / "design.json");
+    // Read as the designer opens a design file, within the same bounds.
+    const auto design = loadDesign(bundle / "Contents" / "Resources" / "design.json");
     if (!design) return nullptr;
     auto effect = std::make_unique<Effect>();
     effect->engine_.build(chainFromDesign(*design), makeModule);

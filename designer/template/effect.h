@@ -11,7 +11,10 @@ namespace zul::plugin {
 class Effect {
 public:
     // The effect of the design in "Contents/Resources/design.json" of the
-    // bundle; null when that cannot be read or holds no design. Allocates.
+    // bundle, read as the designer reads a design file (loadDesign: at most
+    // kMaxDesignFileBytes) and built as the designer builds its chain (at
+    // most kMaxSlots modules); null when that cannot be read or holds no
+    // design. Allocates.
     static std::unique_ptr<Effect> fromBundle(const std::filesystem::path& bundle);
 
     // Readies the engine for blocks of up to maxFrames (1..Engine::kMaxBlock)

@@ -55,7 +55,7 @@ void agedScrews(const Rect& p, const ui::Skin& skin) {
 }  // namespace
 
 void drawDistressed(const Rect& plate, double r, const ui::Brick& brick, const ui::Skin& skin, std::uint32_t seed) {
-    const auto [x, y, w, h] = plate;
+    const double x = plate.x, y = plate.y, w = plate.w, h = plate.h;  // not a structured binding: clang 14 cannot capture one
     const Path path = Path::roundedRect(plate, r);
     gfx::Context& c = qor::ui::cg();
     agedBase(c, path, plate, brick.color, 0.08, 0.5, 0.32, 0.015, [&] {
@@ -95,7 +95,7 @@ void drawDistressed(const Rect& plate, double r, const ui::Brick& brick, const u
 }
 
 void drawStudioAged(const Rect& plate, double r, const ui::Brick& brick, const ui::Skin& skin, std::uint32_t seed) {
-    const auto [x, y, w, h] = plate;
+    const double x = plate.x, y = plate.y, w = plate.w, h = plate.h;  // not a structured binding: clang 14 cannot capture one
     const Path path = Path::roundedRect(plate, r);
     gfx::Context& c = qor::ui::cg();
     agedBase(c, path, plate, brick.color, 0.07, 0.52, 0.3, 0.016, [&] {

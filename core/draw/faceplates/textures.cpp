@@ -34,7 +34,8 @@ Image buildPlateTexture(int width, int height, std::uint32_t colour, std::uint32
 
 Image plateTexture(int width, int height, std::uint32_t colour, std::uint32_t seed, int variant) {
     static zul::hw::TextureCache<Key> cache(12, true, kCacheBudget);
-    const auto [w, h] = zul::hw::fitTexture(width, height);
+    const zul::hw::TextureSize fit = zul::hw::fitTexture(width, height);
+    const int w = fit.width, h = fit.height;
     return cache.get({w, h, colour, seed, variant}, [&] { return buildPlateTexture(w, h, colour, seed, variant); });
 }
 
@@ -48,7 +49,8 @@ Image detail::buildEnamel(int width, int height, std::uint32_t colour, std::uint
 
 Image enamelImage(int width, int height, std::uint32_t colour, std::uint32_t seed, int variant) {
     static zul::hw::TextureCache<Key> cache(12, false, kCacheBudget);
-    const auto [w, h] = zul::hw::fitTexture(width, height);
+    const zul::hw::TextureSize fit = zul::hw::fitTexture(width, height);
+    const int w = fit.width, h = fit.height;
     return cache.get({w, h, colour, seed, variant}, [&] { return detail::buildEnamel(w, h, colour, seed, variant); });
 }
 
@@ -73,7 +75,8 @@ Image cachedBrushed(int pw, int ph, double scale, std::uint32_t colour, std::uin
     // (width, height, scale, variant, colour, seed)
     using BrushedKey = std::tuple<int, int, double, int, std::uint32_t, std::uint32_t>;
     static zul::hw::TextureCache<BrushedKey> cache(8, false, kCacheBudget);
-    const auto [w, h] = zul::hw::fitTexture(pw, ph);
+    const zul::hw::TextureSize fit = zul::hw::fitTexture(pw, ph);
+    const int w = fit.width, h = fit.height;
     if (w != pw) scale *= static_cast<double>(w) / pw;
     return cache.get({w, h, scale, variant, colour, seed},
                      [&] { return brushedImage(w, h, scale, colour, seed, variant); });

@@ -58,6 +58,10 @@ int Player::render(void* context, float* const* channels, int channelCount, std:
         const float* left = loop->left.data();
         const float* right = loop->right.data();
         std::uint64_t p = self->position.load();
+        // A loop just made current starts at frame 0, whatever position a
+        // render of the loop before it published meanwhile.
+        const Loop* cued = loop;
+        if (self->restart.load() == loop && self->restart.compare_exchange_strong(cued, nullptr)) p = 0;
         float blockPeak = 0.0f;
         for (std::size_t i = 0; i < n; ++i) {
             if (p >= length) p = 0;
@@ -98,10 +102,12 @@ void Player::waitForRender() const {
 void Player::setUserLoop(Loop&& loop) {
     auto next = std::make_unique<Loop>(std::move(loop));
     loop = Loop{};
+    // The cue goes first: any render that sees the new loop sees it too.
+    restart.exchange(next.get());
+    position.exchange(0);
     current.exchange(next.get());
     waitForRender();
     userLoop = std::move(next);
-    position.exchange(0);
 }
 
 void Player::setEngine(std::shared_ptr<zul::Engine> next) {

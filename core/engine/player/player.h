@@ -4,9 +4,10 @@
 // bypasses the engine.
 //
 // Threads: everything but `render` runs on the main thread. The render
-// callback touches only current, position, playing, bypass, inRender, engine
-// and peak; every access to them is sequentially consistent and every write
-// an exchange. No lock is taken.
+// callback touches only current, position, restart, playing, bypass,
+// inRender, engine and peak; every access to them is sequentially consistent
+// and every write an exchange (a compare-exchange for restart). No lock is
+// taken.
 //
 // Hand-over (a new engine or user loop): publish the new pointer by exchange,
 // wait while `inRender` is set (waitForRender), and only then release the old
@@ -54,7 +55,9 @@ struct Player {
     static int render(void* context, float* const* channels, int channelCount, std::uint32_t frames);
 
     // Makes `loop` (left empty) the current loop, starting at frame 0; frees
-    // the previous user loop once no render uses it.
+    // the previous user loop once no render uses it. A render running across
+    // the switch may still publish its old loop's position; the first block
+    // played from the new loop starts at frame 0 all the same (`restart`).
     void setUserLoop(Loop&& loop);
 
     // Hands `next` to the render thread and releases the previous engine
@@ -73,6 +76,7 @@ struct Player {
     std::unique_ptr<Loop> userLoop;                    // the loop from the user's audio file
     std::atomic<const Loop*> current{nullptr};         // playing loop: into loops, or *userLoop
     std::atomic<std::uint64_t> position{0};            // next frame of current to play
+    std::atomic<const Loop*> restart{nullptr};         // a loop whose first played block starts at frame 0
     std::atomic<bool> playing{false};                  // play switch
     std::atomic<bool> bypass{false};                   // A/B switch: true plays the loop unprocessed
     std::atomic<bool> inRender{false};                 // set while the render callback runs

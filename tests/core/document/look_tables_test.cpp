@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/document/meter_suggestions.h"
 #include "core/document/meter_types.h"
@@ -12,6 +13,13 @@ namespace zul {
 namespace {
 
 using namespace std::string_literals;
+
+// The names of a triple as texts; a missing name reads "".
+std::vector<std::string> texts(const parts::Triple& t) {
+    std::vector<std::string> out;
+    for (const char* name : t) out.emplace_back(name ? name : "");
+    return out;
+}
 
 bool isMeterName(const char* name) {
     for (const ui::MeterInfo& m : ui::meterTypes())
@@ -65,7 +73,7 @@ TEST(MeterTypes, Predicates) {
 
 TEST(MeterSuggestions, TriplesAndFallback) {
     using T = parts::Triple;
-    EXPECT_EQ(parts::metersOf("COMP_OPTO"), (T{"VU WHITE", "VINTAGE VU", "ROUND VU"}));
+    EXPECT_EQ(texts(parts::metersOf("COMP_OPTO")), texts(T{"VU WHITE", "VINTAGE VU", "ROUND VU"}));
     EXPECT_EQ(std::string(parts::metersOf("MST_ONEKNOB")[2]), "LED LADDER");
     for (const char* key : {"", "NO_SUCH", "comp_opto"}) {
         const T t = parts::metersOf(key);

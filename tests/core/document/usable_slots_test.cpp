@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace zul {
 namespace {
 
@@ -23,6 +25,26 @@ TEST(DesignSlots, KeepsDictionariesWithCatalogueKeys) {
     EXPECT_TRUE(designSlots({{"slots", {{"key", "GATE"}}}}).empty());  // "slots" is a dictionary here
     EXPECT_TRUE(designSlots(Json()).empty());
     EXPECT_EQ(usableSlot(Json(), 0), nullptr);
+}
+
+// A chain is at most kMaxSlots modules: usable slots beyond the first twelve
+// are neither listed nor resolved, whatever lies between them.
+TEST(DesignSlots, AreTheFirstTwelveUsableOnes) {
+    Json d = {{"slots", Json::array()}};
+    std::vector<std::size_t> usable;
+    for (std::size_t i = 0; i < 40; ++i) {
+        if (i % 3 == 1) {
+            d["slots"].push_back({{"key", "NOT_A_MODULE"}});
+            continue;
+        }
+        if (usable.size() < kMaxSlots) usable.push_back(i);
+        d["slots"].push_back({{"key", "GATE"}, {"title", std::to_string(i)}});
+    }
+    ASSERT_EQ(kMaxSlots, 12u);
+    EXPECT_EQ(designSlots(d), usable);
+    EXPECT_EQ(usableSlot(d, 11), &d["slots"][usable.back()]);
+    EXPECT_EQ(usableSlot(d, 12), nullptr);
+    EXPECT_EQ(usableSlot(d, 1LL << 40), nullptr);
 }
 
 // Positions survive what a reference would not: the slot list growing (and

@@ -132,7 +132,10 @@ TEST(BlockTanh, MatchesStdTanhWithinItsRounding) {
 
 TEST(BlockTanh, InterleavedFormMatchesOneGroupAtATimeBitForBit) {
     // Edges of each path: signed zeros, denormals, the series/exponential
-    // switch at 1/16, the cap at 20, overflow-sized values, inf and NaN.
+    // switch at 1/16, the cap at 20, overflow-sized values, inf and NaN. The
+    // claim is bit equality for every number; a NaN gives NaN in both forms,
+    // but which NaN (its sign and payload) depends on the order in which the
+    // compiler puts the operands of each step, which may differ between them.
     const float inf = std::numeric_limits<float>::infinity();
     const float values[] = {0.0f,
                             -0.0f,
@@ -167,7 +170,14 @@ TEST(BlockTanh, InterleavedFormMatchesOneGroupAtATimeBitForBit) {
     tanh4xN(together);
     for (int j = 0; j < kGroups; ++j) {
         const Float4 alone = tanh4(groups[j]);
-        EXPECT_EQ(std::memcmp(&alone, &together[j], sizeof alone), 0) << "group " << j;
+        for (int k = 0; k < 4; ++k) {
+            if (std::isnan(groups[j][k])) {
+                EXPECT_TRUE(std::isnan(alone[k]) && std::isnan(together[j][k])) << "group " << j << " lane " << k;
+                continue;
+            }
+            const float a = alone[k], b = together[j][k];
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "group " << j << " lane " << k << ": " << a << " " << b;
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/document/design_file.h"
+#include "core/document/design_limits.h"
 #include "core/engine/chain_spec.h"
 #include "tests/core/engine/probe_module.h"
 
@@ -50,6 +52,38 @@ TEST(Harvest, WritesControlsBackIntoTheSlotsTheyCameFrom) {
     EXPECT_EQ(global["MIX"], 100);
     EXPECT_EQ(global["AUTO GAIN"], 0);
     EXPECT_EQ(global.size(), 4u);
+}
+
+// Of a design with more slots than a chain holds, the engine runs the first
+// twelve usable ones and harvest writes only those; every entry, used or
+// not, survives harvest, saving and loading.
+TEST(Harvest, ADesignWithMoreThanTwelveSlotsKeepsEveryEntry) {
+    Json d = {{"slots", Json::array()}};
+    for (int i = 0; i < 20; ++i) {
+        if (i == 5) d["slots"].push_back({{"key", "NOT_A_MODULE"}, {"values", {{"GAIN", 9}}}});
+        d["slots"].push_back({{"key", "FILTER"}, {"title", "S" + std::to_string(i)}, {"values", {{"GAIN", 0.25}}}});
+    }
+    const Json original = d;
+    zul::Engine engine;
+    engine.build(zul::chainFromDesign(d), zul::test::probeMaker());
+    ASSERT_EQ(engine.slots().size(), zul::kMaxSlots);
+    EXPECT_EQ(engine.slots().back().title, "S11");
+    for (const zul::Engine::Slot& s : engine.slots())
+        engine.setValue(s.onIndex + 1 + ProbeModule::kGain, 0.5f);
+    zul::harvestValues(d, engine);
+
+    ASSERT_EQ(d["slots"].size(), 21u);
+    for (std::size_t i = 0; i < 21; ++i) {
+        const bool used = i != 5 && i <= 12;  // twelve modules, and the unknown key between them
+        if (used)
+            EXPECT_EQ(d["slots"][i]["values"]["GAIN"], 0.5) << i;
+        else
+            EXPECT_EQ(d["slots"][i], original["slots"][i]) << i;
+    }
+    const std::optional<Json> loaded = zul::parseDesign(zul::designText(d));
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(*loaded, d);
+    EXPECT_EQ(zul::chainFromDesign(*loaded).slots.size(), zul::kMaxSlots);
 }
 
 TEST(Harvest, RebuildingFromTheHarvestedDesignRestoresEveryControl) {

@@ -194,7 +194,8 @@ TEST(LayoutControls, StripSharesInputAndOutput) {
               {"slots", {slot("EQ_TILT", {"INPUT", "OUTPUT", "TONE"}), slot("EQ_TILT", {"INPUT", "OUTPUT", "TONE"})}}};
     const auto keys = [&](const Json& design, int s) {
         std::vector<std::string> out;
-        for (const Ctl& c : brickOf(lay(design, t).layout, s).ctls) out.push_back(c.akey);
+        const ui::LayoutResult laid = lay(design, t);
+        for (const Ctl& c : brickOf(laid.layout, s).ctls) out.push_back(c.akey);
         return out;
     };
     using V = std::vector<std::string>;

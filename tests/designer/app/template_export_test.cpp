@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "core/document/design_file.h"
+#include "core/document/design_io.h"
 #include "designer/app/export_component.h"
 #include "designer/template/zul_effect.h"
 #include "platform/bundle/file_ops.h"
@@ -109,6 +110,19 @@ protected:
 
     ExportResult run(const Json& d, bool install) {
         return exportComponent(d, kTemplate, dest, install, std::nullopt, tools);
+    }
+
+    // Exports the design (not installed) and renders the tone of renderedRms
+    // through its effect: stereo, 48 kHz, blocks of 256. Empty when any step fails.
+    std::vector<double> exportedRms(const Json& d) {
+        if (!run(d, false).ok) return {};
+        const LoadedPlugin plugin(dest / (d.value("name", "") + ".component"));
+        ZULEffect* fx = plugin.api ? plugin.api->create() : nullptr;
+        if (!fx) return {};
+        std::vector<double> rms;
+        if (plugin.api->prepare(fx, 48000.0, 256, 2) == 1) rms = renderedRms(*plugin.api, fx, 2, 9600, 256);
+        plugin.api->destroy(fx);
+        return rms;
     }
 
     zul::test::TempDir dir;
@@ -263,6 +277,23 @@ TEST_F(TemplateExport, EachExportedEffectRunsItsOwnDesign) {
     quietPlugin.api->destroy(nullptr);
 }
 
+// The exported plug-in reads its design with the designer's bounds: of 20
+// usable slots, each taking 1 dB, the first 12 run; the bundle's design keeps all 20.
+TEST_F(TemplateExport, AnEffectRunsAtMostTwelveModulesOfItsDesign) {
+    Json many = design("Many", "Mny1");
+    many["slots"] = Json::array();
+    for (int i = 0; i < 20; ++i) many["slots"].push_back({{"key", "UTILITY"}, {"values", {{"GAIN", -1.0}}}});
+    Json plain = design("Plain", "Pla2");
+    plain["slots"] = Json::array();
+    const std::vector<double> manyRms = exportedRms(many), plainRms = exportedRms(plain);
+    ASSERT_EQ(manyRms.size(), 2u);
+    ASSERT_EQ(plainRms.size(), 2u);
+    for (int c = 0; c < 2; ++c) EXPECT_NEAR(manyRms[c] / plainRms[c], std::pow(10.0, -12.0 / 20.0), 0.002);
+    const auto stored = zul::readDesignFile(dest / "Many.component" / "Contents" / "Resources" / "design.json");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["slots"], many["slots"]);
+}
+
 TEST_F(TemplateExport, AnEffectRefusesWhatItCannotRun) {
     ASSERT_TRUE(run(design(), false).ok);
     const fs::path bundle = dest / "Vox Box.component";
@@ -292,8 +323,16 @@ TEST_F(TemplateExport, AnEffectRefusesWhatItCannotRun) {
     EXPECT_EQ(out, std::vector<float>(64, 7.0f));
     api.destroy(fx);
 
+    // Nor with a design file larger than the designer opens (valid JSON all the same).
+    const fs::path designFile = bundle / "Contents" / "Resources" / "design.json";
+    {
+        std::ofstream file(designFile, std::ios::binary | std::ios::trunc);
+        file << "{}" << std::string(zul::kMaxDesignFileBytes, ' ');
+    }
+    EXPECT_EQ(api.create(), nullptr);
+
     // Without its design the bundle makes no effect.
-    fs::remove(bundle / "Contents" / "Resources" / "design.json");
+    fs::remove(designFile);
     EXPECT_EQ(api.create(), nullptr);
 }
 

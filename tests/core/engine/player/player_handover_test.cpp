@@ -63,6 +63,58 @@ TEST(PlayerHandOver, UserLoopBecomesCurrentFromItsFirstFrame) {
     EXPECT_EQ(player.loops.size(), 1u);
 }
 
+// A render of the previous loop that runs across the switch publishes that
+// loop's position after setUserLoop has reset it; the new loop still starts
+// at its first frame.
+TEST(PlayerHandOver, AUserLoopStartsAtItsFirstFrameWhateverALateRenderPublished) {
+    Player player;
+    player.setUserLoop(rampLoop(100, "old"));
+    player.playing.exchange(true);
+    renderBlock(player, 40);
+    player.setUserLoop(rampLoop(100, "new"));
+    player.position.exchange(44);  // what the late render of "old" wrote back
+    EXPECT_EQ(renderBlock(player, 3).left, (std::vector<float>{0.01f, 0.02f, 0.03f}));
+    EXPECT_EQ(renderBlock(player, 2).left, (std::vector<float>{0.04f, 0.05f}));  // and goes on from there
+    EXPECT_EQ(player.position.load(), 5u);
+}
+
+// The same with a real render thread: loop k carries k in its right channel
+// and its frame number in the left; the first block of every new loop must
+// begin with frame 0.
+TEST(PlayerHandOver, EveryUserLoopSetWhileRenderingStartsAtItsFirstFrame) {
+    constexpr int kLoops = 50;
+    const auto tagged = [](int k) {
+        Loop loop = rampLoop(500);
+        loop.right.assign(loop.left.size(), static_cast<float>(k) / 1024.0f);
+        return loop;
+    };
+    Player player;
+    player.setUserLoop(tagged(0));
+    player.playing.exchange(true);
+    std::atomic<bool> stop{false};
+    std::atomic<int> seen{0};       // tag of the loop last played
+    std::atomic<int> lateStarts{0};  // new loops whose first block did not start at frame 0
+    std::thread render([&] {
+        std::vector<float> left(64), right(64);
+        float* buffers[2] = {left.data(), right.data()};
+        while (!stop.load()) {
+            Player::render(&player, buffers, 2, 64);
+            const int tag = static_cast<int>(std::lround(right[0] * 1024.0f));
+            if (tag != seen.load()) {
+                if (left[0] != 0.01f) ++lateStarts;
+                seen.exchange(tag);
+            }
+        }
+    });
+    for (int k = 1; k <= kLoops; ++k) {
+        player.setUserLoop(tagged(k));
+        while (seen.load() != k) std::this_thread::yield();
+    }
+    stop.exchange(true);
+    render.join();
+    EXPECT_EQ(lateStarts.load(), 0);
+}
+
 // A render that is running when a hand-over begins: here a thread that holds
 // inRender set, waits until the new pointer is published, gives the main
 // thread ample turns to release the old object too early, checks that it is

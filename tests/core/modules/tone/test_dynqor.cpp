@@ -250,8 +250,9 @@ TEST(ChannelStrip, VoiceAndQStepShapeTheBands) {
         {{{"AIR GAIN", 10}, {"AIR FREQ", 1}}, 2500, bellDb(10, 5000, 0.45, 2500)},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.knobs.begin()->name << " " << c.knobs.begin()->value << ", "
-                                        << (c.knobs.begin() + 2)->name << " " << (c.knobs.begin() + 2)->value);
+        testing::Message knobs;
+        for (const Knob& k : c.knobs) knobs << k.name << " " << k.value << "; ";
+        SCOPED_TRACE(knobs);
         EXPECT_NEAR(eqDb(c.knobs, c.freq), c.wantDb, 0.1);
     }
 }
