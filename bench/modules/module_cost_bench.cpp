@@ -24,7 +24,7 @@
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr unsigned kMaxFrames = 4096;   // what the engine prepares for
+constexpr unsigned kMaxFrames = 4096;    // what the engine prepares for
 constexpr unsigned kRoundFrames = 4096;  // frames per setting and round, at least
 constexpr unsigned kSource = 1u << 16;   // frames of input noise, played in a loop
 constexpr float kPeak = 0.435f;          // ±0.435 uniform: -12 dBFS RMS

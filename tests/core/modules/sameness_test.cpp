@@ -229,7 +229,8 @@ std::vector<Digest> read(const std::string& path) {
             return {};
         d.energy.resize(d.channels * kStretches);
         d.kept.resize(d.channels * kKept);
-        in.read(reinterpret_cast<char*>(d.energy.data()), static_cast<std::streamsize>(d.energy.size() * sizeof(double)));
+        in.read(reinterpret_cast<char*>(d.energy.data()),
+                static_cast<std::streamsize>(d.energy.size() * sizeof(double)));
         in.read(reinterpret_cast<char*>(d.kept.data()), static_cast<std::streamsize>(d.kept.size() * sizeof(float)));
         if (!in) return {};
     }
