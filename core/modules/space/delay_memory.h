@@ -2,6 +2,7 @@
 // Delay memories shared by the space, time and modulation modules: float rings
 // whose size is a power of two, indexed with a mask, sized and zeroed on the
 // main thread (init/prepare) and never allocated while processing.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -41,11 +42,39 @@ public:
     // Moves the write position n samples on, over slots already filled.
     void advance(std::size_t n) { pos_ = (pos_ + n) & mask_; }
 
-    // Catmull-Rom cubic read `distance` samples behind the write position
-    // (1 = the sample written last). The distance is clamped to [1, size - 4];
-    // neighbours newer than the last written sample are taken as that sample,
-    // so a read never touches a slot that has not been written yet.
-    float read(float distance) const;
+    // Where a read `distance` samples behind the write position falls: the
+    // neighbour x1 lies k1 samples back and the point t past it.
+    struct Tap {
+        std::size_t k1;
+        float t;
+    };
+    // The distance is clamped to [1, size - 4] (NaN to 1).
+    Tap tap(float distance) const {
+        const float maxDistance = static_cast<float>(buf_.size()) - 4.0f;
+        if (!(distance >= 1.0f)) distance = 1.0f;
+        if (distance > maxDistance) distance = maxDistance;
+        const auto whole = static_cast<std::size_t>(distance);
+        const float frac = distance - static_cast<float>(whole);
+        return frac > 0.0f ? Tap{whole + 1, 1.0f - frac} : Tap{whole, 0.0f};
+    }
+    // Catmull-Rom cubic read at a tap; neighbours newer than the last written
+    // sample are taken as that sample, so a read never touches a slot that
+    // has not been written yet.
+    float read(Tap p) const {
+        const std::size_t k1 = p.k1;
+        const float t = p.t;
+        const float x0 = back(k1 + 1);
+        const float x1 = back(k1);
+        const float x2 = back(std::max<std::size_t>(k1 - 1, 1));
+        const float x3 = back(k1 > 2 ? k1 - 2 : 1);
+        return ((((x3 - x0) * 0.5f + (x1 - x2) * 1.5f) * t + (x0 + 2.0f * x2 - 2.5f * x1 - 0.5f * x3)) * t +
+                (x2 - x0) * 0.5f) *
+                   t +
+               x1;
+    }
+    // The cubic read `distance` samples behind the write position (1 = the
+    // sample written last).
+    float read(float distance) const { return read(tap(distance)); }
 
 private:
     std::vector<float> buf_;
