@@ -1,6 +1,7 @@
 // Old against new: every catalogue module, at the values of a new slot and at
 // each factory preset, in mono and stereo at 44.1, 48 and 96 kHz, with three
-// schedules of block lengths, must give the output recorded in
+// schedules of block lengths, started at that setting or recalling it while
+// running (so that controls glide), must give the output recorded in
 // tests/core/modules/fixtures/<KEY>.bin within float rounding: an RMS
 // difference of at most 1e-6 of the output's RMS and no sample off by more
 // than 1e-5. Speed work on a module must pass it unchanged; a change that is
@@ -46,7 +47,7 @@ constexpr unsigned kKept = 128;  // samples kept per case and channel
 constexpr double kRmsBound = 1e-6;
 constexpr double kSampleBound = 1e-5;
 constexpr std::uint32_t kMagic = 0x46534D5A;  // "ZMSF"
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr unsigned kThreads = 4;
 
 // The input, by seconds: noise at -12 dBFS RMS, a quiet stretch at -40 dBFS
@@ -66,9 +67,16 @@ struct Config {
     unsigned rate;
     unsigned channels;
     unsigned schedule;  // index into kSchedules
+    bool recall;        // starts elsewhere and recalls the setting while running
 };
-constexpr std::array<Config, 6> kConfigs = {
-    {{44100, 1, 0}, {44100, 2, 1}, {48000, 1, 2}, {48000, 2, 0}, {96000, 1, 1}, {96000, 2, 2}}};
+constexpr std::array<Config, 6> kConfigs = {{{44100, 1, 0, false},
+                                             {44100, 2, 1, true},
+                                             {48000, 1, 2, true},
+                                             {48000, 2, 0, false},
+                                             {96000, 1, 1, false},
+                                             {96000, 2, 2, true}}};
+// When a recalling case recalls its setting: at the first block boundary from here on.
+constexpr double kRecallSeconds = 0.05;
 
 // What a fixture keeps of one run.
 struct Digest {
@@ -128,13 +136,19 @@ void applySetting(Module& m, int preset) {
         if (!params[i].isMeter && !params[i].noPreset) m.setParam(static_cast<int>(i), p.values[i]);
 }
 
+// Where a recalling case starts: a preset starts from the values of a new
+// slot, a new slot from the last preset (if any).
+int startOf(const Module& m, int preset) {
+    return preset >= 0 ? -1 : static_cast<int>(m.presets().size()) - 1;
+}
+
 Digest run(const std::string& key, int preset, const Config& cfg) {
     const std::unique_ptr<Module> m = makeModule(key);
     Digest d;
     d.setting = preset < 0 ? "new slot" : m->presets()[static_cast<std::size_t>(preset)].name;
     d.rate = cfg.rate;
     d.channels = cfg.channels;
-    applySetting(*m, preset);
+    applySetting(*m, cfg.recall ? startOf(*m, preset) : preset);
     m->setTempo(120.0);
     m->setOffline(false);
     m->prepare(cfg.rate, kMaxFrames, cfg.channels);
@@ -146,7 +160,13 @@ Digest run(const std::string& key, int preset, const Config& cfg) {
     d.frames = frames;
     const std::vector<unsigned>& lengths = kSchedules[cfg.schedule];
     float* io[2] = {};
+    const unsigned recallAt = cfg.recall ? static_cast<unsigned>(kRecallSeconds * cfg.rate) : frames;
+    bool recalled = false;
     for (unsigned done = 0, next = 0; done < frames; next = (next + 1) % lengths.size()) {
+        if (done >= recallAt && !recalled) {
+            applySetting(*m, preset);
+            recalled = true;
+        }
         const unsigned n = std::min(lengths[next], frames - done);
         for (unsigned c = 0; c < cfg.channels; ++c) io[c] = x[c].data() + done;
         const FlushToZeroScope ftz;
