@@ -265,8 +265,15 @@ bool recording(const std::string& key) {
     return list == ",all," || list.find("," + key + ",") != std::string::npos;
 }
 
+// How far a case is from its recording over the kept samples.
+struct Offsets {
+    double rmsRatio = 0.0;  // RMS difference / RMS
+    double sample = 0.0;    // largest difference of one sample
+};
+
 // Empty when `now` matches `then` within the bounds; else what differs.
-std::string compare(const Digest& then, const Digest& now) {
+// `offsets` takes the larger of its values and this case's.
+std::string compare(const Digest& then, const Digest& now, Offsets& offsets) {
     std::ostringstream why;
     why.precision(9);
     if (then.setting != now.setting || then.rate != now.rate || then.channels != now.channels ||
@@ -294,6 +301,8 @@ std::string compare(const Digest& then, const Digest& now) {
             worstAt = j;
         }
     }
+    offsets.sample = std::max(offsets.sample, worst);
+    offsets.rmsRatio = std::max(offsets.rmsRatio, sum > 0.0 ? std::sqrt(diff / sum) : diff > 0.0 ? INFINITY : 0.0);
     if (!(worst <= kSampleBound))
         why << "sample " << worstAt % kKept << " of channel " << worstAt / kKept << " off by " << worst << "; ";
     if (!(std::sqrt(diff) <= kRmsBound * std::sqrt(sum) + 1e-12))
@@ -323,11 +332,16 @@ TEST_P(Sameness, OutputMatchesRecording) {
     ASSERT_FALSE(then.empty()) << "no readable fixture at " << fixturePath(key) << " (see the top of this file)";
     ASSERT_EQ(then.size(), now.size()) << "presets were added or removed: record the fixture again";
     int failures = 0;
+    Offsets offsets;
     for (std::size_t i = 0; i < now.size() && failures < 8; ++i)
-        if (const std::string why = compare(then[i], now[i]); !why.empty()) {
+        if (const std::string why = compare(then[i], now[i], offsets); !why.empty()) {
             ADD_FAILURE() << then[i].setting << ", " << then[i].rate << " Hz, " << then[i].channels << " ch: " << why;
             ++failures;
         }
+    // Within the bounds but not the same bits: say how close, for the record.
+    if (!failures && offsets.sample > 0.0)
+        std::printf("%s: largest RMS difference %.3g of the output, largest sample difference %.3g\n", key.c_str(),
+                    offsets.rmsRatio, offsets.sample);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, Sameness, testing::ValuesIn(keysWithModules()),
