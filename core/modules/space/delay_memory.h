@@ -4,7 +4,11 @@
 // main thread (init/prepare) and never allocated while processing.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
+
+#include "core/engine/block_math.h"
 
 namespace zul::nat {
 
@@ -75,6 +79,54 @@ public:
     // The cubic read `distance` samples behind the write position (1 = the
     // sample written last).
     float read(float distance) const { return read(tap(distance)); }
+    // Four reads at once for a run of frames written ahead of their reads:
+    // lane q gives read(distance[q]) as it was `older - q` writes ago, with
+    // the same operations per lane. Needs older < size.
+    block::Float4 read4(block::Float4 distance, std::size_t older) const {
+        using block::Float4;
+        using Int4 = std::int32_t __attribute__((vector_size(16)));
+        const float maxDistance = static_cast<float>(buf_.size()) - 4.0f;
+        distance = distance >= 1.0f ? distance : block::splat(1.0f);  // NaN too
+        distance = distance > maxDistance ? block::splat(maxDistance) : distance;
+        const Int4 whole = __builtin_convertvector(distance, Int4);
+        const Float4 frac = distance - __builtin_convertvector(whole, Float4);
+        const Int4 past = frac > 0.0f;  // -1 where the point lies past a sample
+        const Int4 k1 = whole - past;
+        const Float4 t = reinterpret_cast<Float4>(reinterpret_cast<Int4>(1.0f - frac) & past);
+
+        const std::int32_t first = static_cast<std::int32_t>(pos_ - older);  // lane 0's write position
+        const float* b = buf_.data();
+        Float4 x0, x1, x2, x3;
+        // Where every lane's point lies the same whole number of samples back
+        // (the usual case for a slowly moving distance), the four frames'
+        // neighbours are consecutive: four loads of four, where none wraps.
+        const std::int32_t k = k1[0];
+        const std::int32_t lo = first - k - 1;
+        if (k > 2 && k1[1] == k && k1[2] == k && k1[3] == k && lo >= 0 &&
+            static_cast<std::size_t>(lo) + 7 <= buf_.size()) {
+            x0 = block::load4(b + lo);
+            x1 = block::load4(b + lo + 1);
+            x2 = block::load4(b + lo + 2);
+            x3 = block::load4(b + lo + 3);
+        } else {
+            const Int4 one = {1, 1, 1, 1};
+            const Int4 k2 = k1 - 1 > 1 ? k1 - 1 : one;
+            const Int4 k3 = k1 > 2 ? k1 - 2 : one;
+            const Int4 base = first + Int4{0, 1, 2, 3};
+            const std::int32_t m = static_cast<std::int32_t>(mask_);
+            alignas(16) std::int32_t i[4][4];
+            const Int4 at[4] = {(base - k1 - 1) & m, (base - k1) & m, (base - k2) & m, (base - k3) & m};
+            std::memcpy(i, at, sizeof i);
+            x0 = Float4{b[i[0][0]], b[i[0][1]], b[i[0][2]], b[i[0][3]]};
+            x1 = Float4{b[i[1][0]], b[i[1][1]], b[i[1][2]], b[i[1][3]]};
+            x2 = Float4{b[i[2][0]], b[i[2][1]], b[i[2][2]], b[i[2][3]]};
+            x3 = Float4{b[i[3][0]], b[i[3][1]], b[i[3][2]], b[i[3][3]]};
+        }
+        return ((((x3 - x0) * 0.5f + (x1 - x2) * 1.5f) * t + (x0 + 2.0f * x2 - 2.5f * x1 - 0.5f * x3)) * t +
+                (x2 - x0) * 0.5f) *
+                   t +
+               x1;
+    }
 
 private:
     std::vector<float> buf_;

@@ -1,7 +1,8 @@
 #pragma once
-// Sine of two doubles at once, for the slow oscillators of the space modules
-// that evaluate several per sample. Within an ulp of the C library's sin, so
-// a result rounded to float is almost always the same float.
+// Sine and cosine of two doubles at once, for the slow oscillators of the
+// space modules that evaluate several per sample. Within an ulp of the C
+// library's sin and cos, so a result rounded to float is almost always the
+// same float.
 #include <cstdint>
 
 #include "core/engine/block_math.h"
@@ -10,11 +11,12 @@ namespace zul::nat {
 
 using block::Double2;
 
-// sin x per lane for |x| <= 1e5 (NaN stays NaN): x = k pi/2 + r with
-// |r| <= pi/4 (Cody and Waite, pi/2 in three parts whose first two products
-// with k are exact), then the minimax kernels of fdlibm's __kernel_sin and
-// __kernel_cos (error below 2^-58) chosen and signed by the quadrant k mod 4.
-inline Double2 sin2(Double2 x) {
+// sin x and cos x per lane for |x| <= 1e5 (NaN stays NaN): x = k pi/2 + r
+// with |r| <= pi/4 (Cody and Waite, pi/2 in three parts whose first two
+// products with k are exact), then the minimax kernels of fdlibm's
+// __kernel_sin and __kernel_cos (error below 2^-58) chosen and signed by the
+// quadrant k mod 4 (the cosine's by k + 1).
+inline void sinCos2(Double2 x, Double2& sine, Double2& cosine) {
     using Long2 = std::int64_t __attribute__((vector_size(16)));
     constexpr double kShifter = 0x1.8p52;  // adding it rounds to a whole number held in the low bits
     constexpr double kPio2a = 1.57079632673412561417e+00;
@@ -32,14 +34,25 @@ inline Double2 sin2(Double2 x) {
     const Long2 quadrant = reinterpret_cast<Long2>(shifted) - reinterpret_cast<Long2>(Double2{kShifter, kShifter});
     const Double2 r = ((x - k * kPio2a) - k * kPio2b) - k * kPio2c;
     const Double2 z = r * r;
-    const Double2 s = r + (z * r) * (kS1 + z * (kS2 + z * (kS3 + z * (kS4 + z * (kS5 + z * kS6)))));
+    // r + r z S(z) loses the sign of a zero r; a zero r is its own sine.
+    const Double2 sr = z == 0.0 ? r : r + (z * r) * (kS1 + z * (kS2 + z * (kS3 + z * (kS4 + z * (kS5 + z * kS6)))));
     const Double2 half = 0.5 * z;
     const Double2 w = 1.0 - half;
-    const Double2 c =
+    const Double2 cr =
         w + (((1.0 - w) - half) + z * (z * (kC1 + z * (kC2 + z * (kC3 + z * (kC4 + z * (kC5 + z * kC6)))))));
-    // r + r z S(z) loses the sign of a zero r; a zero r is its own sine.
-    const Double2 v = (quadrant & 1) != 0 ? c : z == 0.0 ? r : s;
-    return reinterpret_cast<Double2>(reinterpret_cast<Long2>(v) ^ ((quadrant & 2) << 62));
+    const auto pick = [&](Long2 q) {
+        const Double2 v = (q & 1) != 0 ? cr : sr;
+        return reinterpret_cast<Double2>(reinterpret_cast<Long2>(v) ^ ((q & 2) << 62));
+    };
+    sine = pick(quadrant);
+    cosine = pick(quadrant + 1);
+}
+
+// sin x per lane, as sinCos2 gives it.
+inline Double2 sin2(Double2 x) {
+    Double2 s, c;
+    sinCos2(x, s, c);
+    return s;
 }
 
 }  // namespace zul::nat

@@ -1,10 +1,11 @@
-// Two-lane sine: against the C library over the oscillators' range and beyond.
+// Two-lane sine and cosine: against the C library over the oscillators' range and beyond.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "core/modules/space/sine2.h"
 
@@ -33,12 +34,15 @@ TEST(Sine2, WithinAnUlpAndTheSameFloatAlmostEverywhere) {
         // Half as the oscillators call it (2 pi times a phase in [0, 1)), half anywhere in ±1000.
         const double a = i % 2 ? kTwoPi * uniform() : 2000.0 * uniform() - 1000.0;
         const double b = -a;
-        const Double2 s = sin2(Double2{a, b});
-        for (int lane = 0; lane < 2; ++lane) {
-            const double want = std::sin(lane ? b : a);
-            worst = std::max(worst, ulps(s[lane], want));
-            floatDiffers += static_cast<float>(s[lane]) != static_cast<float>(want);
-        }
+        Double2 s, c;
+        zul::nat::sinCos2(Double2{a, b}, s, c);
+        EXPECT_EQ(sin2(Double2{a, b})[0], s[0]);
+        for (int lane = 0; lane < 2; ++lane)
+            for (const auto& [got, want] :
+                 {std::pair{s[lane], std::sin(lane ? b : a)}, std::pair{c[lane], std::cos(lane ? b : a)}}) {
+                worst = std::max(worst, ulps(got, want));
+                floatDiffers += static_cast<float>(got) != static_cast<float>(want);
+            }
     }
     EXPECT_LE(worst, 1.0);
     EXPECT_LE(floatDiffers, kCount / 100000);
@@ -49,6 +53,10 @@ TEST(Sine2, QuadrantPointsSignsAndNaN) {
     const Double2 s = sin2(Double2{0.5 * kPi, 1.5 * kPi});
     EXPECT_EQ(s[0], 1.0);
     EXPECT_EQ(s[1], -1.0);
+    Double2 sine, cosine;
+    zul::nat::sinCos2(Double2{0.0, kPi}, sine, cosine);
+    EXPECT_EQ(cosine[0], 1.0);
+    EXPECT_EQ(cosine[1], -1.0);
     const Double2 z = sin2(Double2{0.0, -0.0});
     EXPECT_EQ(z[0], 0.0);
     EXPECT_TRUE(std::signbit(z[1]));
