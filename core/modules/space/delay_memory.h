@@ -81,7 +81,8 @@ public:
     float read(float distance) const { return read(tap(distance)); }
     // Four reads at once for a run of frames written ahead of their reads:
     // lane q gives read(distance[q]) as it was `older - q` writes ago, with
-    // the same operations per lane. Needs older < size.
+    // the same operations per lane. Needs older + distance + 2 <= size, so
+    // that no sample read has been overwritten since.
     block::Float4 read4(block::Float4 distance, std::size_t older) const {
         using block::Float4;
         using Int4 = std::int32_t __attribute__((vector_size(16)));
