@@ -39,13 +39,21 @@ struct BiquadLanes {
     }
 };
 
-// Two floats widened to the lanes of a vector, and back with rounding.
+// Floats and the lanes of a vector. The conversions go through a vector of
+// two floats: GCC 12 folds a double rounded to float and widened again inside
+// a vector's element list into the unrounded double.
+using Float2 = float __attribute__((vector_size(8)));
 inline Double2 widen(float a, float b) {
-    return Double2{a, b};
+    return __builtin_convertvector(Float2{a, b}, Double2);
 }
 inline void narrow(Double2 v, float& a, float& b) {
-    a = static_cast<float>(v[0]);
-    b = static_cast<float>(v[1]);
+    const Float2 f = __builtin_convertvector(v, Float2);
+    a = f[0];
+    b = f[1];
+}
+// Each lane rounded to the nearest float.
+inline Double2 roundToFloat(Double2 v) {
+    return __builtin_convertvector(__builtin_convertvector(v, Float2), Double2);
 }
 
 }  // namespace zul::nat

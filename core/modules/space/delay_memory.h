@@ -57,9 +57,11 @@ public:
         const float maxDistance = static_cast<float>(buf_.size()) - 4.0f;
         if (!(distance >= 1.0f)) distance = 1.0f;
         if (distance > maxDistance) distance = maxDistance;
-        const auto whole = static_cast<std::size_t>(distance);
+        // Through a signed integer, which converts in one instruction each way.
+        const auto whole = static_cast<std::int64_t>(distance);
         const float frac = distance - static_cast<float>(whole);
-        return frac > 0.0f ? Tap{whole + 1, 1.0f - frac} : Tap{whole, 0.0f};
+        const auto k = static_cast<std::size_t>(whole);
+        return frac > 0.0f ? Tap{k + 1, 1.0f - frac} : Tap{k, 0.0f};
     }
     // Catmull-Rom cubic read at a tap; neighbours newer than the last written
     // sample are taken as that sample, so a read never touches a slot that

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/block_tanh.h"
+#include "core/modules/space/biquad_lanes.h"
 #include "core/modules/space/cookbook.h"
+#include "core/modules/space/sine2.h"
 #include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
@@ -42,6 +45,11 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
     const float wow = valueList[iKnob5] / 100.0f;
     const float feedback = valueList[iFeedback] / 100.0f;
 
+    // The two sides' loops run in the two lanes of one vector, each lane with
+    // tickf's operations and roundings; wow and flutter share one sin2.
+    BiquadLanes tone(loop_[0].tone, loop_[1].tone), highPass(loop_[0].highPass, loop_[1].highPass),
+        bump(loop_[0].bump, loop_[1].bump), preEmphasis(loop_[0].preEmphasis, loop_[1].preEmphasis),
+        deEmphasis(loop_[0].deEmphasis, loop_[1].deEmphasis);
     for (unsigned n = 0; n < frames; ++n) {
         const float x[2] = {in[0][n], channels >= 2 ? in[1][n] : in[0][n]};
         const double d = glideDelay(target, glide);
@@ -56,22 +64,33 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
         }
         drift_ += (held_ - drift_) * 0.0005f;
 
-        const double speed = 1.0 + wow * (0.0012 * drift_ + 0.0035 * std::sin(kTwoPi * wowPhase_) +
-                                          0.00035 * std::sin(kTwoPi * flutterPhase_));
+        const Double2 wave = sin2(kTwoPi * Double2{wowPhase_, flutterPhase_});
+        const double speed = 1.0 + wow * (0.0012 * drift_ + 0.0035 * wave[0] + 0.00035 * wave[1]);
         const double dL = d * speed;
         const double dR = dL * 1.0021;
         const float y[2] = {line[0].read(static_cast<float>(dL)), line[1].read(static_cast<float>(dR))};
         const float gd = duckGain(x[0], x[1]);
 
         // Past 100 % feedback the loop sustains itself, held by the saturator.
-        for (int s = 0; s < 2; ++s) {
-            Loop& l = loop_[s];
-            const float v = tickf(l.bump, tickf(l.highPass, tickf(l.tone, y[s]))) * feedback + x[s];
-            const float u = std::tanh(1.15f * tickf(l.preEmphasis, v)) / 1.15f;
-            line[s].write(tickf(l.deEmphasis, u));
-        }
+        const Double2 filtered = roundToFloat(bump.tick(roundToFloat(highPass.tick(roundToFloat(tone.tick(widen(y[0], y[1])))))));
+        float v[2];
+        narrow(filtered, v[0], v[1]);
+        for (int s = 0; s < 2; ++s) v[s] = v[s] * feedback + x[s];
+        float e[2];
+        narrow(preEmphasis.tick(widen(v[0], v[1])), e[0], e[1]);
+        const Double2 shaped = block::tanh2(widen(1.15f * e[0], 1.15f * e[1]));
+        float u[2];
+        narrow(shaped, u[0], u[1]);
+        narrow(deEmphasis.tick(widen(u[0] / 1.15f, u[1] / 1.15f)), u[0], u[1]);
+        line[0].write(u[0]);
+        line[1].write(u[1]);
         emit(out, channels, n, gd, y[0], y[1]);
     }
+    tone.store(loop_[0].tone, loop_[1].tone, true);
+    highPass.store(loop_[0].highPass, loop_[1].highPass, true);
+    bump.store(loop_[0].bump, loop_[1].bump, true);
+    preEmphasis.store(loop_[0].preEmphasis, loop_[1].preEmphasis, true);
+    deEmphasis.store(loop_[0].deEmphasis, loop_[1].deEmphasis, true);
 }
 
 }  // namespace zul::nat
