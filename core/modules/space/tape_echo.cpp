@@ -4,12 +4,17 @@
 #include <numbers>
 
 #include "core/engine/block_tanh.h"
-#include "core/modules/space/biquad_lanes.h"
+#include "core/engine/dsp/biquad_lanes.h"
 #include "core/modules/space/cookbook.h"
 #include "core/modules/space/sine2.h"
 #include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
+
+using qor::BiquadLanes;
+using qor::narrow;
+using qor::roundToFloat;
+using qor::widen;
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;

@@ -1,19 +1,20 @@
 #pragma once
 // Two second-order sections, one per channel, run in the two lanes of one
-// vector: per lane the operations and roundings of qor::Biquad::tick, so the
+// vector: per lane the operations and roundings of Biquad::tick, so the
 // results are bit for bit those of tickf on each section.
 #include "core/engine/block_math.h"
 #include "core/engine/dsp/biquad.h"
 
-namespace zul::nat {
+namespace qor {
 
-using block::Double2;
+using zul::block::Double2;
 
 struct BiquadLanes {
-    Double2 b0, b1, b2, a1, a2, z1, z2;
+    Double2 b0 = {1.0, 1.0}, b1 = {}, b2 = {}, a1 = {}, a2 = {}, z1 = {}, z2 = {};
 
+    BiquadLanes() = default;
     // Coefficients and states of the sections of lane 0 and lane 1.
-    BiquadLanes(const qor::Biquad& l, const qor::Biquad& r)
+    BiquadLanes(const Biquad& l, const Biquad& r)
         : b0{l.b0, r.b0},
           b1{l.b1, r.b1},
           b2{l.b2, r.b2},
@@ -29,7 +30,7 @@ struct BiquadLanes {
         return y;
     }
     // Writes the states back: lane 0's into l, lane 1's into r when `both`.
-    void store(qor::Biquad& l, qor::Biquad& r, bool both) const {
+    void store(Biquad& l, Biquad& r, bool both) const {
         l.z1 = z1[0];
         l.z2 = z2[0];
         if (both) {
@@ -38,6 +39,13 @@ struct BiquadLanes {
         }
     }
 };
+
+// Whether a section gives back its input unchanged (but for the sign of a
+// zero) for as long as its coefficients stay: the identity with both states
+// at zero. Its owner may pass over it then.
+inline bool passesThrough(const Biquad& b) {
+    return b.b0 == 1.0 && b.b1 == 0.0 && b.b2 == 0.0 && b.a1 == 0.0 && b.a2 == 0.0 && b.z1 == 0.0 && b.z2 == 0.0;
+}
 
 // Floats and the lanes of a vector. The conversions go through a vector of
 // two floats: GCC 12 folds a double rounded to float and widened again inside
@@ -56,4 +64,4 @@ inline Double2 roundToFloat(Double2 v) {
     return __builtin_convertvector(__builtin_convertvector(v, Float2), Double2);
 }
 
-}  // namespace zul::nat
+}  // namespace qor
