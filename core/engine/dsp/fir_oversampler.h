@@ -199,8 +199,10 @@ private:
         }
         if (f == 2) up4Kernel<2, Ch>(os, x, out);
         else if (f == 4) up4Kernel<4, Ch>(os, x, out);
+        else if constexpr (Ch == 2)  // eight sums a frame and channel keep a frame busy already
+            for (int j = 0; j < 4; ++j) upPair(*os[0], *os[1], x[0][j], x[1][j], out[0] + 8 * j, out[1] + 8 * j);
         else
-            for (int c = 0; c < Ch; ++c) up4Kernel<8, 1>(os + c, x + c, out + c);  // sixteen sums a channel
+            for (int j = 0; j < 4; ++j) os[0]->up(x[0][j], out[0] + 8 * j);
     }
 
     // Lane l of vector q in step u adds upTable's coefficient times the input
@@ -218,25 +220,31 @@ private:
         const float* t = os[0]->upTable.data();
         V4 acc[Ch][F] = {};
         // Steps 0..2 and T+1..T+3 mask the lanes whose sums have not begun or have ended.
-        for (int u = 0; u < T + 4; ++u) {
-            const bool edge = u < 3 || u > T;
-            I4 keep[F];
+        const auto run = [&](int from, int to, bool edge) {
+            for (int u = from; u < to; ++u) {
+                I4 keep[F];
 #pragma GCC unroll 8
-            for (int q = 0; q < F; ++q) {
-                const I4 i = u - 3 + (4 * q + I4{0, 1, 2, 3}) / F;
-                keep[q] = edge ? (i >= 0) & (i <= T) : I4{-1, -1, -1, -1};
-            }
-            V4 cv[F];
-            std::memcpy(cv, t + u * F * 4, sizeof cv);
+                for (int q = 0; q < F; ++q) {
+                    const I4 i = u - 3 + (4 * q + I4{0, 1, 2, 3}) / F;
+                    keep[q] = (i >= 0) & (i <= T);
+                }
+                V4 cv[F];
+                std::memcpy(cv, t + u * F * 4, sizeof cv);
 #pragma GCC unroll 2
-            for (int c = 0; c < Ch; ++c) {
-                const float h = w[c][u];
-                const V4 hv = {h, h, h, h};
+                for (int c = 0; c < Ch; ++c) {
+                    const float h = w[c][u];
+                    const V4 hv = {h, h, h, h};
 #pragma GCC unroll 8
-                for (int q = 0; q < F; ++q)
-                    acc[c][q] += reinterpret_cast<V4>(reinterpret_cast<I4>(cv[q] * hv) & keep[q]);
+                    for (int q = 0; q < F; ++q) {
+                        const V4 p = cv[q] * hv;
+                        acc[c][q] += edge ? reinterpret_cast<V4>(reinterpret_cast<I4>(p) & keep[q]) : p;
+                    }
+                }
             }
-        }
+        };
+        run(0, 3, true);
+        run(3, T + 1, false);
+        run(T + 1, T + 4, true);
         for (int c = 0; c < Ch; ++c)
             for (int q = 0; q < F; ++q) {
                 const V4 r = static_cast<float>(F) * acc[c][q];
