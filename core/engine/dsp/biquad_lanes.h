@@ -1,9 +1,10 @@
 #pragma once
-// Two second-order sections, one per channel, run in the two lanes of one
-// vector: per lane the operations and roundings of Biquad::tick, so the
-// results are bit for bit those of tickf on each section.
+// Filter sections of a module's two channels run in the two lanes of one
+// vector, each lane with the operations and roundings of the section it
+// stands for, so the results are bit for bit the same.
 #include "core/engine/block_math.h"
 #include "core/engine/dsp/biquad.h"
+#include "core/engine/dsp/shelf1.h"
 
 namespace qor {
 
@@ -63,5 +64,22 @@ inline void narrow(Double2 v, float& a, float& b) {
 inline Double2 roundToFloat(Double2 v) {
     return __builtin_convertvector(__builtin_convertvector(v, Float2), Double2);
 }
+
+// Two first-order shelves, each lane with Shelf1::tick's single-precision
+// operations.
+struct Shelf1Lanes {
+    Float2 b0, b1, a1, s;
+    Shelf1Lanes(const Shelf1& l, const Shelf1& r) : b0{l.b0, r.b0}, b1{l.b1, r.b1}, a1{l.a1, r.a1}, s{l.s, r.s} {}
+    Float2 tick(Float2 x) {
+        const Float2 y = b0 * x + s;
+        s = b1 * x - a1 * y;
+        return y;
+    }
+    // Writes the states back: lane 0's into l, lane 1's into r when `both`.
+    void store(Shelf1& l, Shelf1& r, bool both) const {
+        l.s = s[0];
+        if (both) r.s = s[1];
+    }
+};
 
 }  // namespace qor

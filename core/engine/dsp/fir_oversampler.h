@@ -22,6 +22,7 @@
 //
 // Both histories are mirrored: each sample is stored twice, one period apart,
 // so the newest-first window of either sum is always one contiguous run.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -404,5 +405,43 @@ public:
     int ringMask = 0;
     std::vector<float> upTable, downTable;  // coefficients of up4 and down4 by step; empty for other factors
 };
+
+// Frames [start, end) of n (1 or 2) channels through one oversampler per
+// channel (b unused with one channel), four frames at a time where they can
+// be (up4/down4, their sums side by side), then one by one.
+// shape(left, right, count) processes `count` high-rate samples of both
+// channels in place, in time order (right holds zeros with one channel);
+// finish(i, x, y) takes frame i's input and decimated output, a pair each.
+template <class O, class Shape, class Finish>
+void runInFours(O& a, O& b, int n, const float* const* in, unsigned start, unsigned end, Shape&& shape,
+                Finish&& finish) {
+    const int f = a.factor;
+    unsigned i = start;
+    for (; i + 4 <= end; i += 4) {
+        float x[2][4] = {}, sub[2][32], y[2][4] = {};
+        if (n < 2) std::fill_n(sub[1], 4 * f, 0.0f);
+        for (int c = 0; c < n; ++c)
+            for (unsigned j = 0; j < 4; ++j) x[c][j] = in[c][i + j];
+        if (n > 1) O::up4Pair(a, b, x[0], x[1], sub[0], sub[1]);
+        else a.up4(x[0], sub[0]);
+        shape(sub[0], sub[1], 4 * f);
+        if (n > 1) O::down4Pair(a, b, sub[0], sub[1], y[0], y[1]);
+        else a.down4(sub[0], y[0]);
+        for (unsigned j = 0; j < 4; ++j) {
+            const float xj[2] = {x[0][j], x[1][j]}, yj[2] = {y[0][j], y[1][j]};
+            finish(i + j, xj, yj);
+        }
+    }
+    for (; i < end; ++i) {
+        float x[2] = {}, sub[2][8] = {}, y[2] = {};
+        for (int c = 0; c < n; ++c) x[c] = in[c][i];
+        if (n > 1) O::upPair(a, b, x[0], x[1], sub[0], sub[1]);
+        else a.up(x[0], sub[0]);
+        shape(sub[0], sub[1], f);
+        if (n > 1) O::downPair(a, b, sub[0], sub[1], y[0], y[1]);
+        else y[0] = a.down(sub[0]);
+        finish(i, x, y);
+    }
+}
 
 }  // namespace qor

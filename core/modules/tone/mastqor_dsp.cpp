@@ -15,25 +15,10 @@ using ::qor::Analog2;
 using ::qor::Biquad;
 using ::qor::BiquadLanes;
 using ::qor::Float2;
+using ::qor::Shelf1Lanes;
 using ::qor::roundToFloat;
 using zul::block::Double2;
 
-// The first-order shelves of both channels in two vector lanes, each lane
-// with Shelf1::tick's single-precision operations.
-struct ShelfLanes {
-    Float2 b0, b1, a1, s;
-    ShelfLanes(const ::qor::Shelf1& l, const ::qor::Shelf1& r)
-        : b0{l.b0, r.b0}, b1{l.b1, r.b1}, a1{l.a1, r.a1}, s{l.s, r.s} {}
-    Float2 tick(Float2 x) {
-        const Float2 y = b0 * x + s;
-        s = b1 * x - a1 * y;
-        return y;
-    }
-    void store(::qor::Shelf1& l, ::qor::Shelf1& r, bool both) const {
-        l.s = s[0];
-        if (both) r.s = s[1];
-    }
-};
 
 enum class BandKind { Low, Bell };
 
@@ -147,7 +132,7 @@ void MastqorDSP::process(const float* const* in, float* const* out, unsigned cha
         // The shelves and bands over `count` sub-samples of both channels, the
         // channels in two vector lanes; bands at rest as the identity (no gain)
         // pass the signal through unchanged and are passed over.
-        ShelfLanes lowShelf(ch_[0].lowShelf, ch_[1].lowShelf), highShelf(ch_[0].highShelf, ch_[1].highShelf);
+        Shelf1Lanes lowShelf(ch_[0].lowShelf, ch_[1].lowShelf), highShelf(ch_[0].highShelf, ch_[1].highShelf);
         std::array<BiquadLanes, 3> bands;
         std::array<int, 3> bandAt;
         int nBands = 0;
