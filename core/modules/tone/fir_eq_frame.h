@@ -7,6 +7,7 @@
 #include <array>
 
 #include "core/engine/dsp/fir_oversampler.h"
+#include "core/modules/tone/db_gain.h"
 #include "core/modules/tone/loudness_match.h"
 
 namespace zul::nat {
@@ -67,6 +68,7 @@ public:
 
 private:
     int dryPos_ = 0;
+    DbGainMemo gain_;  // the frame's gain from its dB, which often sits still
     float dryEnergy_ = 0.0f;
     float wetEnergy_ = 0.0f;
 };
