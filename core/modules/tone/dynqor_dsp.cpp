@@ -5,6 +5,7 @@
 #include <complex>
 #include <numbers>
 
+#include "core/engine/dsp/biquad_lanes.h"
 #include "core/engine/dsp/cookbook.h"
 #include "core/modules/tone/fir_eq_frame.h"
 
@@ -276,10 +277,31 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
             redesign_ = false;
         }
 
+        // Both channels' banks in the two lanes of one vector; sections at
+        // rest as the identity (bands at 0 dB, filter off) in both pass the
+        // signal through unchanged and are passed over.
+        std::array<::qor::BiquadLanes, kSections> lanes;
+        std::array<int, kSections> laneAt;
+        int nLanes = 0;
+        for (int k = 0; k < kSections; ++k)
+            if (!::qor::passesThrough(bank_[0][k]) || (ch2 > 1 && !::qor::passesThrough(bank_[1][k]))) {
+                lanes[nLanes] = ::qor::BiquadLanes(bank_[0][k], bank_[1][k]);
+                laneAt[nLanes++] = k;
+            }
+
         for (int i = start; i < end; ++i) {
             float sub[2][2] = {};  // [time][channel]
-            os_.up(0, in[0][i], sub[0][0], sub[1][0]);
-            if (ch2 > 1) os_.up(1, in[1][i], sub[0][1], sub[1][1]);
+            if (ch2 > 1) {
+                const float x[2] = {in[0][i], in[1][i]};
+                float first[2], second[2];
+                os_.upPair(x, first, second);
+                sub[0][0] = first[0];
+                sub[0][1] = first[1];
+                sub[1][0] = second[0];
+                sub[1][1] = second[1];
+            } else {
+                os_.up(0, in[0][i], sub[0][0], sub[1][0]);
+            }
 
             for (auto& x : sub) {
                 if (midSide) {
@@ -287,10 +309,12 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
                     x[0] = m;
                     x[1] = s;
                 }
-                for (int c = 0; c < ch2; ++c) {
-                    float v = x[c];
-                    for (Biquad& b : bank_[static_cast<std::size_t>(c)]) v = ::qor::tickf(b, v);
-                    x[c] = autoGain ? v * staticGain_ : v;
+                {
+                    zul::block::Double2 v = ::qor::widen(x[0], x[1]);
+                    for (int k = 0; k < nLanes; ++k) v = ::qor::roundToFloat(lanes[k].tick(v));
+                    float e[2];
+                    ::qor::narrow(v, e[0], e[1]);
+                    for (int c = 0; c < ch2; ++c) x[c] = autoGain ? e[c] * staticGain_ : e[c];
                 }
                 if (midSide) {
                     const float m = x[0], s = x[1];
@@ -348,8 +372,11 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
                 for (int c = 0; c < ch2; ++c) x[c] = wet[c] * level;
             }
 
+            float down[2];
+            if (ch2 > 1) os_.downPair(sub[0], sub[1], down);
+            else down[0] = os_.down(0, sub[0][0], sub[1][0]);
             for (int c = 0; c < ch2; ++c) {
-                const float y = os_.down(c, sub[0][c], sub[1][c]);
+                const float y = down[c];
                 const float o = y - dcX_[static_cast<std::size_t>(c)] + r3_ * dcY_[static_cast<std::size_t>(c)];
                 dcX_[static_cast<std::size_t>(c)] = y;
                 dcY_[static_cast<std::size_t>(c)] = o;
@@ -357,6 +384,7 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
             }
             needle_.tick(gain_);
         }
+        for (int k = 0; k < nLanes; ++k) lanes[k].store(bank_[0][laneAt[k]], bank_[1][laneAt[k]], ch2 > 1);
     }
 }
 
