@@ -146,7 +146,7 @@ void ChorusPro::run(const float* const* in, float* const* out, unsigned channels
             }
             for (unsigned c = 0; c < channels; ++c)
                 for (unsigned i = 0; i < count; i += 4) {
-                    const block::Float4 v = line_[c].read4(block::load4(distance[c] + i), count - 1 - i);
+                    const block::Float4 v = line_[c].read4(block::load4(distance[c] + i), static_cast<std::ptrdiff_t>(count - 1 - i));
                     block::store4(sum[c] + i, block::load4(sum[c] + i) + v);
                 }
         }

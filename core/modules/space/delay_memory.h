@@ -81,11 +81,14 @@ public:
     // The cubic read `distance` samples behind the write position (1 = the
     // sample written last).
     float read(float distance) const { return read(tap(distance)); }
-    // Four reads at once for a run of frames written ahead of their reads:
-    // lane q gives read(distance[q]) as it was `older - q` writes ago, with
-    // the same operations per lane. Needs older + distance + 2 <= size, so
-    // that no sample read has been overwritten since.
-    block::Float4 read4(block::Float4 distance, std::size_t older) const {
+    // Four reads at once for a run of consecutive frames whose writes are not
+    // in step with their reads: lane q gives read(distance[q]) as it was, or
+    // will be, when the write position stood `older - q` writes behind where it
+    // is (a negative `older` for frames still to be written), with the same
+    // operations per lane. The samples read must be the ones that were there
+    // then: older + distance + 2 <= size, and for frames still to be written,
+    // distance >= 3 - older + q.
+    block::Float4 read4(block::Float4 distance, std::ptrdiff_t older) const {
         using block::Float4;
         using Int4 = std::int32_t __attribute__((vector_size(16)));
         const float maxDistance = static_cast<float>(buf_.size()) - 4.0f;
@@ -97,7 +100,8 @@ public:
         const Int4 k1 = whole - past;
         const Float4 t = reinterpret_cast<Float4>(reinterpret_cast<Int4>(1.0f - frac) & past);
 
-        const std::int32_t first = static_cast<std::int32_t>(pos_ - older);  // lane 0's write position
+        // Lane 0's write position.
+        const auto first = static_cast<std::int32_t>(static_cast<std::ptrdiff_t>(pos_) - older);
         const float* b = buf_.data();
         Float4 x0, x1, x2, x3;
         // Where every lane's point lies the same whole number of samples back

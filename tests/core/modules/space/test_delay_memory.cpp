@@ -182,3 +182,35 @@ TEST(DelayMemory, FourReadsAheadEqualReadsTakenFrameByFrame) {
             for (int q = 0; q < 4; ++q) EXPECT_EQ(got[q], want[q]) << "distance " << d[q] << " start " << start;
         }
 }
+
+// A run of frames read before any of them is written (a feedback loop longer
+// than the run): read4 with a negative offset gives each lane the read its
+// frame would take after the frames before it in the run were written.
+TEST(DelayMemory, FourReadsBeforeTheirWritesEqualReadsTakenFrameByFrame) {
+    using zul::block::Float4;
+    const Float4 cases[] = {{9.0f, 9.5f, 10.25f, 11.0f}, {30.5f, 30.5f, 30.5f, 30.5f}, {40.0f, 12.9f, 55.0f, 10.5f}};
+    for (const Float4& d : cases)
+        for (int start = 0; start < 72; start += 5)
+            for (int at = 0; at < 8; at += 4) {  // the group's place within the run
+                DelayRing ahead, stepped;
+                ahead.allocate(64);
+                stepped.allocate(64);
+                float x = 0.37f;
+                const auto next = [&x] { return x = x * 3.7f - static_cast<float>(static_cast<int>(x * 3.7f)); };
+                for (int i = 0; i < start + 64; ++i) {
+                    const float v = next();
+                    ahead.write(v);
+                    stepped.write(v);
+                }
+                float later[12];
+                for (float& v : later) v = next();
+                for (int i = 0; i < at; ++i) stepped.write(later[i]);  // the run's frames before the group
+                float want[4];
+                for (int q = 0; q < 4; ++q) {
+                    want[q] = stepped.read(d[q]);
+                    stepped.write(later[at + q]);
+                }
+                const Float4 got = ahead.read4(d, -at);
+                for (int q = 0; q < 4; ++q) EXPECT_EQ(got[q], want[q]) << "distance " << d[q] << " start " << start;
+            }
+}
