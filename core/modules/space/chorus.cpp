@@ -16,8 +16,8 @@ namespace zul::nat {
 
 using qor::BiquadLanes;
 using qor::narrow;
-using qor::roundToFloat;
 using qor::widen;
+
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;

@@ -17,6 +17,7 @@ using qor::BiquadLanes;
 using qor::narrow;
 using qor::roundToFloat;
 using qor::widen;
+
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
