@@ -358,6 +358,7 @@ public:
     QTimer* _autosave = nullptr;
     std::string _exportLog;
     bool _exporting = false;
+    int _driverSteps = 0;  // inspector driver steps scheduled and not yet run
     bool _dirty = false;
     double _zoom = 0;  // 0: fit to window
     QPointer<QLabel> _zoomLabel;

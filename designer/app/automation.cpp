@@ -36,7 +36,7 @@ using namespace app::automation;
 namespace {
 
 constexpr double kSnapshotDelay = 2.5;  // seconds after the run
-constexpr double kExportBound = 120.0;  // longest wait for an export before the snapshot
+constexpr double kExportBound = 120.0;  // longest wait for an export or a driver before the snapshot
 constexpr int kExportPoll = 100;        // ms between looks at a running export
 
 // The run's keys, read from this run's command line only: a value left in the
@@ -323,7 +323,7 @@ void ZULController::automation() {
             pressInspectorButton(parts[0], zul::leadingInt(parts[1]), parts.size() > 2 ? zul::leadingInt(parts[2]) : 0);
     }
 
-    // 47: the snapshot, once any export has ended.
+    // 47: the snapshot, once any export and every driver chain has ended.
     if (keys.has("zulSnapshot")) {
         const fs::path file = keys.text("zulSnapshot");
         const bool preview = keys.yes("zulPreview");
@@ -334,13 +334,15 @@ void ZULController::automation() {
 }
 
 void ZULController::snapshotWhenIdle(const fs::path& file, bool preview, double since) {
-    if (_exporting) {
+    // A slow machine can still be pressing or firing the inspector's rows at
+    // the snapshot's time; their lines and edits belong to the run.
+    if (_exporting || _driverSteps > 0) {
         if (_services.uptime() - since < kExportBound) {
             QTimer::singleShot(kExportPoll, this, [this, file, preview, since] { snapshotWhenIdle(file, preview, since); });
             return;
         }
-        std::fprintf(stderr, "KORVANDE: the export did not end within %.0f s; taking the snapshot now\n",
-                     kExportBound);
+        std::fprintf(stderr, "KORVANDE: the %s did not end within %.0f s; taking the snapshot now\n",
+                     _exporting ? "export" : "inspector driver", kExportBound);
     }
     QWidget* view = _window->centralWidget();
     if (preview && _pvWin) {

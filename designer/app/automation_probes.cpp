@@ -37,7 +37,9 @@ void ZULController::dumpModulesAndExit(const std::filesystem::path& file) {
 
 void ZULController::pressInspectorButton(const std::string& title, int times, int index) {
     if (times <= 0) return;
+    ++_driverSteps;
     QTimer::singleShot(kDriverStep, this, [this, title, times, index] {
+        --_driverSteps;
         const QString wanted = QString::fromStdString(title);
         int n = 0;
         for (QObject* child : _inspDoc->children()) {
@@ -53,7 +55,9 @@ void ZULController::pressInspectorButton(const std::string& title, int times, in
 }
 
 void ZULController::fireInspectorControl(int n) {
+    ++_driverSteps;
     QTimer::singleShot(kDriverStep, this, [this, n] {
+        --_driverSteps;
         // Pop-ups (combo boxes), pull-downs (push buttons with a menu) and colour wells.
         std::vector<QWidget*> controls;
         for (QObject* child : _inspDoc->children()) {
