@@ -22,7 +22,9 @@
 //
 // Both histories are mirrored: each sample is stored twice, one period apart,
 // so the newest-first window of either sum is always one contiguous run.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -56,6 +58,7 @@ public:
         ringPos = 0;
         hist.fill(0.0f);
         histPos = 0;
+        designBlockTables();
     }
 
     // One base-rate sample in, `factor` high-rate samples out (time order).
@@ -120,7 +123,178 @@ public:
         dot<2>(a.coef.data(), a.taps, a.ring.data() + s, b.ring.data() + s, ya, yb);
     }
 
+    // Four consecutive up() calls at once: x[0..3] in time order, out the
+    // 4·factor outputs in time order, each the same sum as up() gives, added
+    // in the same order. The four frames' sums run side by side in vector
+    // lanes, so a frame no longer waits for the chain of the one before.
+    void up4(const float* x, float* out) {
+        FirOversamplerT* os[1] = {this};
+        const float* xs[1] = {x};
+        float* outs[1] = {out};
+        up4Of<1>(os, xs, outs);
+    }
+    // up4() of two instances designed alike (the two channels of a module).
+    static void up4Pair(FirOversamplerT& a, FirOversamplerT& b, const float* xa, const float* xb, float* outA,
+                        float* outB) {
+        FirOversamplerT* os[2] = {&a, &b};
+        const float* xs[2] = {xa, xb};
+        float* outs[2] = {outA, outB};
+        up4Of<2>(os, xs, outs);
+    }
+    // Four consecutive down() calls at once: in holds the 4·factor high-rate
+    // samples in time order, y receives the four results, each the same sum
+    // as down() gives, added in the same order.
+    void down4(const float* in, float* y) {
+        FirOversamplerT* os[1] = {this};
+        const float* ins[1] = {in};
+        float* ys[1] = {y};
+        down4Of<1>(os, ins, ys);
+    }
+    // down4() of two instances designed alike.
+    static void down4Pair(FirOversamplerT& a, FirOversamplerT& b, const float* inA, const float* inB, float* ya,
+                          float* yb) {
+        FirOversamplerT* os[2] = {&a, &b};
+        const float* ins[2] = {inA, inB};
+        float* ys[2] = {ya, yb};
+        down4Of<2>(os, ins, ys);
+    }
+
 private:
+    using V4 = float __attribute__((vector_size(16)));
+    using I4 = std::int32_t __attribute__((vector_size(16)));
+
+    // The coefficients of the four-frame kernels by step and lane: up4 at
+    // step u gives lane l = 4q + e (frame j = l / factor, phase p = l % factor)
+    // coef[(u − 3 + j)·factor + p]; down4 at step v gives lane j
+    // coef[v − (3 − j)·factor]. Zero where a lane's sum has not begun or has
+    // ended (those steps mask the lane's product).
+    void designBlockTables() {
+        upTable.clear();
+        downTable.clear();
+        if (factor != 2 && factor != 4 && factor != 8) return;
+        const int f = factor;
+        upTable.assign(static_cast<std::size_t>((T + 4) * 4 * f), 0.0f);
+        for (int u = 0; u < T + 4; ++u)
+            for (int l = 0; l < 4 * f; ++l) {
+                const int i = u - 3 + l / f;
+                if (i >= 0 && i <= T)
+                    upTable[static_cast<std::size_t>(u * 4 * f + l)] = coef[static_cast<std::size_t>(i * f + l % f)];
+            }
+        downTable.assign(static_cast<std::size_t>(4 * (taps + 3 * f)), 0.0f);
+        for (int v = 0; v < taps + 3 * f; ++v)
+            for (int j = 0; j < 4; ++j) {
+                const int k = v - (3 - j) * f;
+                if (k >= 0 && k < taps) downTable[static_cast<std::size_t>(4 * v + j)] = coef[static_cast<std::size_t>(k)];
+            }
+    }
+
+    template <int Ch>
+    static void up4Of(FirOversamplerT* const* os, const float* const* x, float* const* out) {
+        const int f = os[0]->factor;
+        bool blocked = !os[0]->upTable.empty();
+        for (int c = 1; c < Ch; ++c) blocked = blocked && os[c]->factor == f;
+        if (!blocked) {
+            for (int j = 0; j < 4; ++j)
+                for (int c = 0; c < Ch; ++c) os[c]->up(x[c][j], out[c] + j * f);
+            return;
+        }
+        if (f == 2) up4Kernel<2, Ch>(os, x, out);
+        else if (f == 4) up4Kernel<4, Ch>(os, x, out);
+        else if constexpr (Ch == 2)  // eight sums a frame and channel keep a frame busy already
+            for (int j = 0; j < 4; ++j) upPair(*os[0], *os[1], x[0][j], x[1][j], out[0] + 8 * j, out[1] + 8 * j);
+        else
+            for (int j = 0; j < 4; ++j) os[0]->up(x[0][j], out[0] + 8 * j);
+    }
+
+    // Lane l of vector q in step u adds upTable's coefficient times the input
+    // sample u places back from the newest (x[3]); in the first and the last
+    // three steps only the lanes whose sums have begun and not ended add.
+    template <int F, int Ch>
+    static void up4Kernel(FirOversamplerT* const* os, const float* const* x, float* const* out) {
+        float w[Ch][T + 4];  // newest first: x[3], x[2], x[1], x[0], then the T before
+        for (int c = 0; c < Ch; ++c) {
+            FirOversamplerT& o = *os[c];
+            for (int j = 0; j < 4; ++j) w[c][j] = x[c][3 - j];
+            std::memcpy(w[c] + 4, o.hist.data() + o.histPos, T * sizeof(float));
+            for (int j = 0; j < 4; ++j) o.push(x[c][j]);
+        }
+        const float* t = os[0]->upTable.data();
+        V4 acc[Ch][F] = {};
+        // Steps 0..2 and T+1..T+3 mask the lanes whose sums have not begun or have ended.
+        const auto run = [&](int from, int to, bool edge) {
+            for (int u = from; u < to; ++u) {
+                I4 keep[F];
+#pragma GCC unroll 8
+                for (int q = 0; q < F; ++q) {
+                    const I4 i = u - 3 + (4 * q + I4{0, 1, 2, 3}) / F;
+                    keep[q] = (i >= 0) & (i <= T);
+                }
+                V4 cv[F];
+                std::memcpy(cv, t + u * F * 4, sizeof cv);
+#pragma GCC unroll 2
+                for (int c = 0; c < Ch; ++c) {
+                    const float h = w[c][u];
+                    const V4 hv = {h, h, h, h};
+#pragma GCC unroll 8
+                    for (int q = 0; q < F; ++q) {
+                        const V4 p = cv[q] * hv;
+                        acc[c][q] += edge ? reinterpret_cast<V4>(reinterpret_cast<I4>(p) & keep[q]) : p;
+                    }
+                }
+            }
+        };
+        run(0, 3, true);
+        run(3, T + 1, false);
+        run(T + 1, T + 4, true);
+        for (int c = 0; c < Ch; ++c)
+            for (int q = 0; q < F; ++q) {
+                const V4 r = static_cast<float>(F) * acc[c][q];
+                std::memcpy(out[c] + 4 * q, &r, sizeof r);
+            }
+    }
+
+    template <int Ch>
+    static void down4Of(FirOversamplerT* const* os, const float* const* in, float* const* y) {
+        const int f = os[0]->factor;
+        const int s = os[0]->ringPos;
+        // The frames' windows must not reach the slots the later frames write.
+        bool blocked = !os[0]->downTable.empty() && os[0]->taps + 4 * f <= os[0]->ringMask + 1;
+        for (int c = 1; c < Ch; ++c) blocked = blocked && os[c]->factor == f && os[c]->ringPos == s;
+        if (!blocked) {
+            for (int j = 0; j < 4; ++j)
+                for (int c = 0; c < Ch; ++c) y[c][j] = os[c]->down(in[c] + j * f);
+            return;
+        }
+        for (int c = 0; c < Ch; ++c)
+            for (int j = 0; j < 4; ++j) os[c]->write(in[c] + j * f);
+        // Frame j's window starts f·(3 − j) samples after frame 3's.
+        const int base = (s - 3 * f) & os[0]->ringMask;
+        const int n = os[0]->taps;
+        const float* t = os[0]->downTable.data();
+        const float* r[Ch];
+        for (int c = 0; c < Ch; ++c) r[c] = os[c]->ring.data() + base;
+        V4 acc[Ch] = {};
+        const I4 lag = f * (3 - I4{0, 1, 2, 3});
+        // Steps before 3·f and from n on mask the lanes whose sums have not begun or have ended.
+        const auto run = [&](int from, int to, bool edge) {
+            for (int v = from; v < to; ++v) {
+                V4 cv;
+                std::memcpy(&cv, t + 4 * v, sizeof cv);
+                const I4 k = v - lag;
+                const I4 keep = edge ? (k >= 0) & (k < n) : I4{-1, -1, -1, -1};
+#pragma GCC unroll 2
+                for (int c = 0; c < Ch; ++c) {
+                    const float h = r[c][v];
+                    acc[c] += reinterpret_cast<V4>(reinterpret_cast<I4>(cv * V4{h, h, h, h}) & keep);
+                }
+            }
+        };
+        run(0, 3 * f, true);
+        run(3 * f, n, false);
+        run(n, n + 3 * f, true);
+        for (int c = 0; c < Ch; ++c) std::memcpy(y[c], &acc[c], sizeof acc[c]);
+    }
+
     // Stores x as the newest base-rate sample, at histPos and one period on.
     void push(float x) {
         histPos = histPos == 0 ? T : histPos - 1;
@@ -229,6 +403,45 @@ public:
     std::vector<float> ring;  // high-rate input of down(), mirrored; period ringMask + 1, a power of two
     int ringPos = 0;          // where the next sample goes; its older neighbours follow it
     int ringMask = 0;
+    std::vector<float> upTable, downTable;  // coefficients of up4 and down4 by step; empty for other factors
 };
+
+// Frames [start, end) of n (1 or 2) channels through one oversampler per
+// channel (b unused with one channel), four frames at a time where they can
+// be (up4/down4, their sums side by side), then one by one.
+// shape(left, right, count) processes `count` high-rate samples of both
+// channels in place, in time order (right holds zeros with one channel);
+// finish(i, x, y) takes frame i's input and decimated output, a pair each.
+template <class O, class Shape, class Finish>
+void runInFours(O& a, O& b, int n, const float* const* in, unsigned start, unsigned end, Shape&& shape,
+                Finish&& finish) {
+    const int f = a.factor;
+    unsigned i = start;
+    for (; i + 4 <= end; i += 4) {
+        float x[2][4] = {}, sub[2][32], y[2][4] = {};
+        if (n < 2) std::fill_n(sub[1], 4 * f, 0.0f);
+        for (int c = 0; c < n; ++c)
+            for (unsigned j = 0; j < 4; ++j) x[c][j] = in[c][i + j];
+        if (n > 1) O::up4Pair(a, b, x[0], x[1], sub[0], sub[1]);
+        else a.up4(x[0], sub[0]);
+        shape(sub[0], sub[1], 4 * f);
+        if (n > 1) O::down4Pair(a, b, sub[0], sub[1], y[0], y[1]);
+        else a.down4(sub[0], y[0]);
+        for (unsigned j = 0; j < 4; ++j) {
+            const float xj[2] = {x[0][j], x[1][j]}, yj[2] = {y[0][j], y[1][j]};
+            finish(i + j, xj, yj);
+        }
+    }
+    for (; i < end; ++i) {
+        float x[2] = {}, sub[2][8] = {}, y[2] = {};
+        for (int c = 0; c < n; ++c) x[c] = in[c][i];
+        if (n > 1) O::upPair(a, b, x[0], x[1], sub[0], sub[1]);
+        else a.up(x[0], sub[0]);
+        shape(sub[0], sub[1], f);
+        if (n > 1) O::downPair(a, b, sub[0], sub[1], y[0], y[1]);
+        else y[0] = a.down(sub[0]);
+        finish(i, x, y);
+    }
+}
 
 }  // namespace qor

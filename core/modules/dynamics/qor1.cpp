@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/engine/dsp/biquad_lanes.h"
 #include "core/engine/dsp/cookbook.h"
 
 namespace zulm_qor1 {
@@ -125,33 +126,44 @@ void Qor1DSP::designEq() {
 }
 
 void Qor1DSP::toneStage(const float* const* in, int n, int offset, int frames) {
-    using Oversampler = std::remove_reference_t<decltype(os_[0])>;
-    for (int i = 0; i < frames; ++i) {
-        float x[2];
-        float sub[2][2];
-        for (int k = 0; k < n; ++k) x[k] = in[k][offset + i];
-        if (n == 2) Oversampler::upPair(os_[0], os_[1], x[0], x[1], sub[0], sub[1]);
-        else os_[0].up(x[0], sub[0]);
-        for (int k = 0; k < n; ++k) {
-            ToneFilters& t = tone_[k];
-            for (float& v : sub[k]) {
-                v = t.low.tick(v);
-                v = static_cast<float>(t.presence.tick(v));
-                v = static_cast<float>(t.companion.tick(v));
-                v = t.high.tick(v);
-            }
+    using ::qor::BiquadLanes;
+    using ::qor::Float2;
+    using zul::block::Double2;
+    // Both channels' filters in the two lanes of one vector; peaks at rest
+    // as the identity (no gain) pass the signal through and are passed over.
+    ::qor::Shelf1Lanes low(tone_[0].low, tone_[1].low), high(tone_[0].high, tone_[1].high);
+    ::qor::Biquad ToneFilters::*const peaks[2] = {&ToneFilters::presence, &ToneFilters::companion};
+    BiquadLanes active[2];
+    int activeAt[2], nActive = 0;
+    for (int k = 0; k < 2; ++k) {
+        const ::qor::Biquad &l = tone_[0].*peaks[k], &r = tone_[1].*peaks[k];
+        if (!::qor::passesThrough(l) || (n > 1 && !::qor::passesThrough(r))) {
+            active[nActive] = BiquadLanes(l, r);
+            activeAt[nActive++] = k;
         }
-        float wet[2];
-        if (n == 2) Oversampler::downPair(os_[0], os_[1], sub[0], sub[1], wet[0], wet[1]);
-        else wet[0] = os_[0].down(sub[0]);
+    }
+    const auto shape = [&](float* left, float* right, int count) {
+        for (int k = 0; k < count; ++k) {
+            Double2 v = __builtin_convertvector(low.tick(Float2{left[k], right[k]}), Double2);
+            for (int a = 0; a < nActive; ++a) v = ::qor::roundToFloat(active[a].tick(v));
+            const Float2 y = high.tick(__builtin_convertvector(v, Float2));
+            left[k] = y[0];
+            right[k] = y[1];
+        }
+    };
+    const auto finish = [&](unsigned i, const float* x, const float* wet) {
         for (int k = 0; k < n; ++k) {
             float& slot = dry_[k][dryPos_];
             const float d = slot;
             slot = x[k];
-            toneOut_[k][i] = d + (wet[k] - d) * toneWeight_;
+            toneOut_[k][i - offset] = d + (wet[k] - d) * toneWeight_;
         }
         dryPos_ = (dryPos_ + 1) % kToneDelay;
-    }
+    };
+    ::qor::runInFours(os_[0], os_[1], n, in, offset, offset + frames, shape, finish);
+    low.store(tone_[0].low, tone_[1].low, n > 1);
+    high.store(tone_[0].high, tone_[1].high, n > 1);
+    for (int a = 0; a < nActive; ++a) active[a].store(tone_[0].*peaks[activeAt[a]], tone_[1].*peaks[activeAt[a]], n > 1);
 }
 
 float Qor1DSP::process(const float* const* in, float* const* out, int channels, int frames, const Qor1Params& p) {

@@ -2,8 +2,13 @@
 // Delay memories shared by the space, time and modulation modules: float rings
 // whose size is a power of two, indexed with a mask, sized and zeroed on the
 // main thread (init/prepare) and never allocated while processing.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
+
+#include "core/engine/block_math.h"
 
 namespace zul::nat {
 
@@ -41,11 +46,94 @@ public:
     // Moves the write position n samples on, over slots already filled.
     void advance(std::size_t n) { pos_ = (pos_ + n) & mask_; }
 
-    // Catmull-Rom cubic read `distance` samples behind the write position
-    // (1 = the sample written last). The distance is clamped to [1, size - 4];
-    // neighbours newer than the last written sample are taken as that sample,
-    // so a read never touches a slot that has not been written yet.
-    float read(float distance) const;
+    // Where a read `distance` samples behind the write position falls: the
+    // neighbour x1 lies k1 samples back and the point t past it.
+    struct Tap {
+        std::size_t k1;
+        float t;
+    };
+    // The distance is clamped to [1, size - 4] (NaN to 1).
+    Tap tap(float distance) const {
+        const float maxDistance = static_cast<float>(buf_.size()) - 4.0f;
+        if (!(distance >= 1.0f)) distance = 1.0f;
+        if (distance > maxDistance) distance = maxDistance;
+        // Through a signed integer, which converts in one instruction each way.
+        const auto whole = static_cast<std::int64_t>(distance);
+        const float frac = distance - static_cast<float>(whole);
+        const auto k = static_cast<std::size_t>(whole);
+        return frac > 0.0f ? Tap{k + 1, 1.0f - frac} : Tap{k, 0.0f};
+    }
+    // Catmull-Rom cubic read at a tap; neighbours newer than the last written
+    // sample are taken as that sample, so a read never touches a slot that
+    // has not been written yet.
+    float read(Tap p) const {
+        const std::size_t k1 = p.k1;
+        const float t = p.t;
+        const float x0 = back(k1 + 1);
+        const float x1 = back(k1);
+        const float x2 = back(std::max<std::size_t>(k1 - 1, 1));
+        const float x3 = back(k1 > 2 ? k1 - 2 : 1);
+        return ((((x3 - x0) * 0.5f + (x1 - x2) * 1.5f) * t + (x0 + 2.0f * x2 - 2.5f * x1 - 0.5f * x3)) * t +
+                (x2 - x0) * 0.5f) *
+                   t +
+               x1;
+    }
+    // The cubic read `distance` samples behind the write position (1 = the
+    // sample written last).
+    float read(float distance) const { return read(tap(distance)); }
+    // Four reads at once for a run of consecutive frames whose writes are not
+    // in step with their reads: lane q gives read(distance[q]) as it was, or
+    // will be, when the write position stood `older - q` writes behind where it
+    // is (a negative `older` for frames still to be written), with the same
+    // operations per lane. The samples read must be the ones that were there
+    // then: older + distance + 2 <= size, and for frames still to be written,
+    // distance >= 3 - older + q.
+    block::Float4 read4(block::Float4 distance, std::ptrdiff_t older) const {
+        using block::Float4;
+        using Int4 = std::int32_t __attribute__((vector_size(16)));
+        const float maxDistance = static_cast<float>(buf_.size()) - 4.0f;
+        distance = distance >= 1.0f ? distance : block::splat(1.0f);  // NaN too
+        distance = distance > maxDistance ? block::splat(maxDistance) : distance;
+        const Int4 whole = __builtin_convertvector(distance, Int4);
+        const Float4 frac = distance - __builtin_convertvector(whole, Float4);
+        const Int4 past = frac > 0.0f;  // -1 where the point lies past a sample
+        const Int4 k1 = whole - past;
+        const Float4 t = reinterpret_cast<Float4>(reinterpret_cast<Int4>(1.0f - frac) & past);
+
+        // Lane 0's write position.
+        const auto first = static_cast<std::int32_t>(static_cast<std::ptrdiff_t>(pos_) - older);
+        const float* b = buf_.data();
+        Float4 x0, x1, x2, x3;
+        // Where every lane's point lies the same whole number of samples back
+        // (the usual case for a slowly moving distance), the four frames'
+        // neighbours are consecutive: four loads of four, where none wraps.
+        const std::int32_t k = k1[0];
+        const std::int32_t lo = first - k - 1;
+        if (k > 2 && k1[1] == k && k1[2] == k && k1[3] == k && lo >= 0 &&
+            static_cast<std::size_t>(lo) + 7 <= buf_.size()) {
+            x0 = block::load4(b + lo);
+            x1 = block::load4(b + lo + 1);
+            x2 = block::load4(b + lo + 2);
+            x3 = block::load4(b + lo + 3);
+        } else {
+            const Int4 one = {1, 1, 1, 1};
+            const Int4 k2 = k1 - 1 > 1 ? k1 - 1 : one;
+            const Int4 k3 = k1 > 2 ? k1 - 2 : one;
+            const Int4 base = first + Int4{0, 1, 2, 3};
+            const std::int32_t m = static_cast<std::int32_t>(mask_);
+            alignas(16) std::int32_t i[4][4];
+            const Int4 at[4] = {(base - k1 - 1) & m, (base - k1) & m, (base - k2) & m, (base - k3) & m};
+            std::memcpy(i, at, sizeof i);
+            x0 = Float4{b[i[0][0]], b[i[0][1]], b[i[0][2]], b[i[0][3]]};
+            x1 = Float4{b[i[1][0]], b[i[1][1]], b[i[1][2]], b[i[1][3]]};
+            x2 = Float4{b[i[2][0]], b[i[2][1]], b[i[2][2]], b[i[2][3]]};
+            x3 = Float4{b[i[3][0]], b[i[3][1]], b[i[3][2]], b[i[3][3]]};
+        }
+        return ((((x3 - x0) * 0.5f + (x1 - x2) * 1.5f) * t + (x0 + 2.0f * x2 - 2.5f * x1 - 0.5f * x3)) * t +
+                (x2 - x0) * 0.5f) *
+                   t +
+               x1;
+    }
 
 private:
     std::vector<float> buf_;

@@ -4,12 +4,16 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/modules/dynamics/decibels4.h"
 #include "core/modules/space/residue.h"
+#include "core/modules/space/sine2.h"
 
 namespace zulm_delqor::qor {
 namespace {
 
 constexpr unsigned kSubBlock = 32;
+using zul::block::Double2;
+using zul::block::Float4;
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
@@ -20,6 +24,7 @@ float softSat(float x) {
 }
 
 float onePole(float seconds, float fs) { return 1.0f - std::exp(-1.0f / (seconds * fs)); }
+
 
 }  // namespace
 
@@ -32,6 +37,8 @@ void DelqorDSP::prepare(float sampleRate) {
     cAttack_ = onePole(0.004f, fs_);
     cRelease_ = onePole(0.25f, fs_);
     lfoStep_ = kTwoPi * 0.45 / fs_;
+    turnSin_ = std::sin(lfoStep_);
+    turnCos_ = std::cos(lfoStep_);
     makeup_.prepare(fs_);
     for (Side& s : side_) s.ring.allocate(static_cast<std::size_t>(4.16f * fs_) + 8);
     reset();
@@ -63,6 +70,10 @@ float DelqorDSP::readSide(Side& s, float m) {
             s.fading = false;
         }
     }
+    return filterSide(s, y);
+}
+
+float DelqorDSP::filterSide(Side& s, float y) {
     const float low = s.lowPass.low(s.highPass.high(y));
     return low + freeze_ * (y - low);
 }
@@ -137,16 +148,68 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         const float inputGain = 1.0f - freeze_;
         const float q = pingPong_;
 
-        for (unsigned n = start; n < end; ++n) {
-            const float xL = in[0][n];
-            const float xR = stereo ? in[1][n] : xL;
-
+        // What does not wait on the lines runs ahead over the sub-block, four or
+        // two frames at a time: the oscillator's sine and cosine, the duck
+        // envelope's level in dB and the echoes' gain.
+        const unsigned count = end - start;
+        alignas(16) float mod[2][kSubBlock + 3] = {}, wet[kSubBlock + 3];
+        // The oscillator turns by the same angle every frame: its sine and
+        // cosine are turned frame by frame from their values at the sub-block's
+        // first frame (within 1e-14 of the sines they replace).
+        for (unsigned i = 0; i < count; ++i) {
             phase_ += lfoStep_;
             if (phase_ > kTwoPi) phase_ -= kTwoPi;
-            const float mL = static_cast<float>(std::sin(phase_) + 1.0) * modDepth_;
-            const float mR = static_cast<float>(std::cos(phase_) + 1.0) * modDepth_;
-            const float dL = readSide(side_[0], mL);
-            const float dR = readSide(side_[1], mR);
+            if (i == 0) {
+                Double2 sine, cosine;
+                zul::nat::sinCos2(Double2{phase_, phase_}, sine, cosine);
+                sin_ = sine[0];
+                cos_ = cosine[0];
+            } else {
+                const double turned = sin_ * turnCos_ + cos_ * turnSin_;
+                cos_ = cos_ * turnCos_ - sin_ * turnSin_;
+                sin_ = turned;
+            }
+            mod[0][i] = static_cast<float>(sin_ + 1.0) * modDepth_;
+            mod[1][i] = static_cast<float>(cos_ + 1.0) * modDepth_;
+        }
+        alignas(16) float duckDb[kSubBlock + 3] = {};
+        for (unsigned i = 0; i < count; ++i) {
+            const float xL = in[0][start + i];
+            const float xR = stereo ? in[1][start + i] : xL;
+            const float peak = std::max(std::fabs(xL), std::fabs(xR));
+            duckEnv_ += (peak > duckEnv_ ? cAttack_ : cRelease_) * (peak - duckEnv_);
+            duckDb[i] = std::max(1e-9f, duckEnv_);
+        }
+        // Ducking: no reduction below -50 dBFS, up to 20 dB at full depth and 0 dBFS.
+        for (unsigned i = 0; i < count; i += 4) {
+            const Float4 envDb = 20.0f * ::qor::dyn::log10x4(zul::block::load4(duckDb + i));
+            for (unsigned j = 0; j < 4; ++j)
+                duckDb[i + j] = -std::min(24.0f, 0.4f * duck_ * std::clamp(envDb[j] + 50.0f, 0.0f, 50.0f));
+            zul::block::store4(wet + i, wetGain * ::qor::dyn::exp10x4(zul::block::load4(duckDb + i) / 20.0f));
+        }
+        duckDb_ = duckDb[count - 1];
+
+        // While no line cross-fades and both are longer than the sub-block, no
+        // read reaches a sample written in it: the reads of the sub-block run
+        // first, four frames at a time, each as it will be at its frame.
+        alignas(16) float raw[2][kSubBlock + 3];
+        const bool readAhead = !side_[0].fading && !side_[1].fading &&
+                               std::min(side_[0].delay, side_[1].delay) >= static_cast<float>(count + 3);
+        if (readAhead) {
+            for (int k = 0; k < 2; ++k)
+                for (unsigned i = 0; i < count; i += 4) {
+                    const Float4 d = side_[k].delay + zul::block::load4(mod[k] + i);
+                    const Float4 distance = d < 2.0f ? zul::block::splat(2.0f) : d;
+                    zul::block::store4(raw[k] + i, side_[k].ring.read4(distance, -static_cast<std::ptrdiff_t>(i)));
+                }
+        }
+
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned n = start + i;
+            const float xL = in[0][n];
+            const float xR = stereo ? in[1][n] : xL;
+            const float dL = readAhead ? filterSide(side_[0], raw[0][i]) : readSide(side_[0], mod[0][i]);
+            const float dR = readAhead ? filterSide(side_[1], raw[1][i]) : readSide(side_[1], mod[1][i]);
 
             // Ping-pong sends the mono sum into the left line only and crosses the feedback.
             const float inL = xL + q * ((xL + xR) * 0.5f - xL);
@@ -156,17 +219,10 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             side_[0].ring.write(2.0f * softSat(std::clamp(0.5f * (inputGain * inL + J * srcL), -3.0f, 3.0f)));
             side_[1].ring.write(2.0f * softSat(std::clamp(0.5f * (inputGain * inR + J * srcR), -3.0f, 3.0f)));
 
-            // Ducking: no reduction below -50 dBFS, up to 20 dB at full depth and 0 dBFS.
-            const float peak = std::max(std::fabs(xL), std::fabs(xR));
-            duckEnv_ += (peak > duckEnv_ ? cAttack_ : cRelease_) * (peak - duckEnv_);
-            const float envDb = 20.0f * std::log10(std::max(1e-9f, duckEnv_));
-            duckDb_ = -std::min(24.0f, 0.4f * duck_ * std::clamp(envDb + 50.0f, 0.0f, 50.0f));
-            const float wet = wetGain * std::pow(10.0f, duckDb_ / 20.0f);
-
             const float mid = (dL + dR) * 0.5f;
             const float side = (dL - dR) * 0.5f * width_;
-            const float wL = (mid + side) * wet;
-            const float wR = (mid - side) * wet;
+            const float wL = (mid + side) * wet[i];
+            const float wR = (mid - side) * wet[i];
 
             echoPow_ += c80_ * ((wL * wL + wR * wR) * 0.5f - echoPow_);
             const float inSq = (xL * xL + xR * xR) * 0.5f;
@@ -179,7 +235,7 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             } else {
                 oL = oR = dryGain * xL + (wL + wR) * 0.5f;
             }
-            const float g = std::pow(10.0f, makeup_.step(inSq, oL, oR, autoGain, outputDb_) / 20.0f);
+            const float g = gain_(makeup_.step(inSq, oL, oR, autoGain, outputDb_));
             out[0][n] = oL * g;
             if (stereo) out[1][n] = oR * g;
         }

@@ -6,6 +6,7 @@
 // inputs, ducking by the input level, freeze, width, a wet/dry mix law and
 // automatic makeup gain.
 #include "core/modules/space/auto_makeup.h"
+#include "core/modules/tone/db_gain.h"
 #include "core/modules/space/delay_memory.h"
 #include "core/modules/space/tpt_svf.h"
 
@@ -60,6 +61,8 @@ private:
 
     // Delayed, filtered signal of one side at modulation offset m.
     float readSide(Side& s, float m);
+    // The filters (and freeze) of one side over the delayed sample y.
+    float filterSide(Side& s, float y);
 
     float fs_ = 48000.0f;
     float cB_ = 0.0f, fadeStep_ = 0.0f;
@@ -69,11 +72,14 @@ private:
 
     Side side_[2];
     double phase_ = 0.0;  // LFO, radians
+    double sin_ = 0.0, cos_ = 1.0;          // its sine and cosine within a sub-block
+    double turnSin_ = 0.0, turnCos_ = 1.0;  // sine and cosine of its step
     bool initialised_ = false;
     // Smoothed controls.
     float freeze_ = 0.0f, feedback_ = 0.0f, lowCut_ = 200.0f, highCut_ = 3500.0f, width_ = 1.0f, mix_ = 0.35f,
           outputDb_ = 0.0f, modDepth_ = 0.0f, duck_ = 0.0f, pingPong_ = 0.0f;
     float echoPow_ = 0.0f, inPow_ = 0.0f, duckEnv_ = 0.0f, duckDb_ = 0.0f;
+    zul::nat::DbGainMemo gain_;  // the output gain from its dB, which often sits still
 };
 
 }  // namespace zulm_delqor::qor

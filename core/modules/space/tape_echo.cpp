@@ -1,12 +1,23 @@
 #include "core/modules/space/tape_echo.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
+#include "core/engine/block_tanh.h"
+#include "core/engine/dsp/biquad_lanes.h"
 #include "core/modules/space/cookbook.h"
+#include "core/modules/space/sine2.h"
 #include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
+
+using qor::BiquadLanes;
+using qor::narrow;
+using qor::roundToFloat;
+using qor::widen;
+
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -42,36 +53,102 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
     const float wow = valueList[iKnob5] / 100.0f;
     const float feedback = valueList[iFeedback] / 100.0f;
 
-    for (unsigned n = 0; n < frames; ++n) {
-        const float x[2] = {in[0][n], channels >= 2 ? in[1][n] : in[0][n]};
-        const double d = glideDelay(target, glide);
-        wowPhase_ = advancePhase(wowPhase_, 0.55 / fs);
-        flutterPhase_ = advancePhase(flutterPhase_, 6.3 / fs);
-        if (holdCount_ >= 2) {
-            --holdCount_;
-        } else {
-            seed_ = seed_ * 1664525u + 1013904223u;
-            held_ = static_cast<float>(seed_ >> 9) * (1.0f / 4194304.0f) - 1.0f;
-            holdCount_ = holdLength;
-        }
-        drift_ += (held_ - drift_) * 0.0005f;
+    // The two sides' loops run in the two lanes of one vector, each lane with
+    // tickf's operations and roundings.
+    BiquadLanes tone(loop_[0].tone, loop_[1].tone), highPass(loop_[0].highPass, loop_[1].highPass),
+        bump(loop_[0].bump, loop_[1].bump), preEmphasis(loop_[0].preEmphasis, loop_[1].preEmphasis),
+        deEmphasis(loop_[0].deEmphasis, loop_[1].deEmphasis);
+    // Wow and flutter turn by the same angles every frame: their sines are
+    // turned frame by frame from sinCos2's values at a sub-block's first
+    // frame (within 1e-14 of the sines they replace).
+    Double2 turnSin, turnCos;
+    sinCos2(Double2{kTwoPi * (0.55 / fs), kTwoPi * (6.3 / fs)}, turnSin, turnCos);
 
-        const double speed = 1.0 + wow * (0.0012 * drift_ + 0.0035 * std::sin(kTwoPi * wowPhase_) +
-                                          0.00035 * std::sin(kTwoPi * flutterPhase_));
-        const double dL = d * speed;
-        const double dR = dL * 1.0021;
-        const float y[2] = {line[0].read(static_cast<float>(dL)), line[1].read(static_cast<float>(dR))};
-        const float gd = duckGain(x[0], x[1]);
+    // Sub-blocks: the distances, then (while both lines are longer than the
+    // sub-block, so that no read reaches a sample written in it) the reads
+    // four frames at a time, the loop filters up to the saturation, the
+    // saturation four frames at a time, then the de-emphasis and the writes.
+    constexpr unsigned kSub = 32;
+    alignas(16) float x[2][kSub], distance[2][kSub + 3] = {}, y[2][kSub + 3], e[2][kSub + 3] = {}, gd[kSub];
+    for (unsigned start = 0; start < frames; start += kSub) {
+        const unsigned count = std::min(kSub, frames - start);
+        Double2 sine = {}, cosine = {};
+        float shortest = std::numeric_limits<float>::infinity();
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned n = start + i;
+            x[0][i] = in[0][n];
+            x[1][i] = channels >= 2 ? in[1][n] : in[0][n];
+            const double d = glideDelay(target, glide);
+            wowPhase_ = advancePhase(wowPhase_, 0.55 / fs);
+            flutterPhase_ = advancePhase(flutterPhase_, 6.3 / fs);
+            if (holdCount_ >= 2) {
+                --holdCount_;
+            } else {
+                seed_ = seed_ * 1664525u + 1013904223u;
+                held_ = static_cast<float>(seed_ >> 9) * (1.0f / 4194304.0f) - 1.0f;
+                holdCount_ = holdLength;
+            }
+            drift_ += (held_ - drift_) * 0.0005f;
+
+            if (i == 0) {
+                sinCos2(kTwoPi * Double2{wowPhase_, flutterPhase_}, sine, cosine);
+            } else {
+                const Double2 turned = sine * turnCos + cosine * turnSin;
+                cosine = cosine * turnCos - sine * turnSin;
+                sine = turned;
+            }
+            const double speed = 1.0 + wow * (0.0012 * drift_ + 0.0035 * sine[0] + 0.00035 * sine[1]);
+            const double dL = d * speed;
+            const double dR = dL * 1.0021;
+            distance[0][i] = static_cast<float>(dL);
+            distance[1][i] = static_cast<float>(dR);
+            shortest = std::min({shortest, distance[0][i], distance[1][i]});
+            gd[i] = duckGain(x[0][i], x[1][i]);
+        }
 
         // Past 100 % feedback the loop sustains itself, held by the saturator.
-        for (int s = 0; s < 2; ++s) {
-            Loop& l = loop_[s];
-            const float v = tickf(l.bump, tickf(l.highPass, tickf(l.tone, y[s]))) * feedback + x[s];
-            const float u = std::tanh(1.15f * tickf(l.preEmphasis, v)) / 1.15f;
-            line[s].write(tickf(l.deEmphasis, u));
+        const auto preSaturation = [&](unsigned i) {
+            const Double2 filtered =
+                roundToFloat(bump.tick(roundToFloat(highPass.tick(roundToFloat(tone.tick(widen(y[0][i], y[1][i])))))));
+            float v[2];
+            narrow(filtered, v[0], v[1]);
+            for (int s = 0; s < 2; ++s) v[s] = v[s] * feedback + x[s][i];
+            narrow(preEmphasis.tick(widen(v[0], v[1])), e[0][i], e[1][i]);
+        };
+        const auto finish = [&](unsigned i) {
+            float u[2];
+            narrow(deEmphasis.tick(widen(e[0][i] / 1.15f, e[1][i] / 1.15f)), u[0], u[1]);
+            line[0].write(u[0]);
+            line[1].write(u[1]);
+            emit(out, channels, start + i, gd[i], y[0][i], y[1][i]);
+        };
+        if (shortest >= static_cast<float>(count + 3)) {
+            for (int s = 0; s < 2; ++s)
+                for (unsigned i = 0; i < count; i += 4)
+                    block::store4(y[s] + i,
+                                  line[s].read4(block::load4(distance[s] + i), -static_cast<std::ptrdiff_t>(i)));
+            for (unsigned i = 0; i < count; ++i) preSaturation(i);
+            for (unsigned i = 0; i < count; i += 4) {
+                block::Float4 v[2] = {1.15f * block::load4(e[0] + i), 1.15f * block::load4(e[1] + i)};
+                block::tanh4xN(v);
+                block::store4(e[0] + i, v[0]);
+                block::store4(e[1] + i, v[1]);
+            }
+            for (unsigned i = 0; i < count; ++i) finish(i);
+        } else {
+            for (unsigned i = 0; i < count; ++i) {
+                for (int s = 0; s < 2; ++s) y[s][i] = line[s].read(distance[s][i]);
+                preSaturation(i);
+                narrow(block::tanh2(widen(1.15f * e[0][i], 1.15f * e[1][i])), e[0][i], e[1][i]);
+                finish(i);
+            }
         }
-        emit(out, channels, n, gd, y[0], y[1]);
     }
+    tone.store(loop_[0].tone, loop_[1].tone, true);
+    highPass.store(loop_[0].highPass, loop_[1].highPass, true);
+    bump.store(loop_[0].bump, loop_[1].bump, true);
+    preEmphasis.store(loop_[0].preEmphasis, loop_[1].preEmphasis, true);
+    deEmphasis.store(loop_[0].deEmphasis, loop_[1].deEmphasis, true);
 }
 
 }  // namespace zul::nat

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "core/modules/space/cookbook.h"
+#include "core/modules/space/sine2.h"
 
 namespace zul::nat {
 namespace {
@@ -97,52 +99,91 @@ void VerbPro::run(const float* const* in, float* const* out, unsigned channels, 
     const float width = value(widthIdx_) / 100.0f;
 
     const unsigned right = channels >= 2 ? 1 : 0;
-    for (unsigned n = 0; n < frames; ++n) {
-        glidedSize_ += (target - glidedSize_) * glide;
-        float len[8], gLow[8], gHigh[8];
-        for (int i = 0; i < 8; ++i) {
-            len[i] = glidedSize_ * kLineBase[i] * fs;
-            gLow[i] = std::pow(10.0f, -3.0f * len[i] / tLow);
-            gHigh[i] = std::pow(10.0f, -3.0f * len[i] / tHigh);
+    const DelayRing::Tap preTap = pre_.tap(preDelay);
+    Double2 step[4];  // oscillator increments, cycles per sample
+    for (int j = 0; j < 8; ++j) step[j / 2][j % 2] = (0.13 + 0.07 * j) / fsD;
+    Double2 phase[4];
+    for (int j = 0; j < 8; ++j) phase[j / 2][j % 2] = phase_[j];
+
+    // What follows from the glided size, made again only when it moves.
+    float erSize = std::numeric_limits<float>::quiet_NaN(), lineSize = erSize;
+    DelayRing::Tap erTapL[6], erTapR[6];
+    float len[8], gLow[8], gHigh[8];
+
+    // Sub-blocks short enough that no read of the network reaches a sample
+    // written in the same one: the input stages, early reflections and
+    // diffusers run over a sub-block first, the oscillators next, then the
+    // network, so that no loop waits on another's per-sample chain.
+    constexpr unsigned kSub = 32;
+    float size[kSub], erL[kSub], erR[kSub], dL[kSub], dR[kSub], wobble[kSub][8];
+    for (unsigned start = 0; start < frames; start += kSub) {
+        const unsigned count = std::min(kSub, frames - start);
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned n = start + i;
+            glidedSize_ += (target - glidedSize_) * glide;
+            size[i] = glidedSize_;
+            if (glidedSize_ != erSize) {
+                erSize = glidedSize_;
+                const float erScale = glidedSize_ * 1.6f * fs;
+                for (int j = 0; j < 6; ++j) {
+                    erTapL[j] = early_.tap(kErTL[j] * erScale);
+                    erTapR[j] = early_.tap(kErTR[j] * erScale);
+                }
+            }
+            pre_.write((in[0][n] + in[right][n]) * 0.5f);
+            const float h = tickf(lowCutSection_, pre_.read(preTap));
+            early_.write(h);
+            float sumL = 0.0f, sumR = 0.0f;
+            for (int j = 0; j < 6; ++j) {
+                sumL += kErGain[j] * early_.read(erTapL[j]);
+                sumR += kErGain[j] * early_.read(erTapR[j]);
+            }
+            erL[i] = sumL;
+            erR[i] = sumR;
+            float l = h + 0.5f * sumL;
+            float r = h + 0.5f * sumR;
+            for (auto& ap : diffL_) l = ap.process(l);
+            for (auto& ap : diffR_) r = ap.process(r);
+            dL[i] = l;
+            dR[i] = r;
         }
 
-        pre_.write((in[0][n] + in[right][n]) * 0.5f);
-        const float h = tickf(lowCutSection_, pre_.read(preDelay));
+        for (unsigned i = 0; i < count; ++i)
+            for (int p = 0; p < 4; ++p) {
+                phase[p] += step[p];
+                phase[p] = phase[p] >= 1.0 ? phase[p] - 1.0 : phase[p];
+                const Double2 wave = sin2(kTwoPi * phase[p]);
+                wobble[i][2 * p] = swing * static_cast<float>(wave[0]);
+                wobble[i][2 * p + 1] = swing * static_cast<float>(wave[1]);
+            }
 
-        early_.write(h);
-        const float erScale = glidedSize_ * 1.6f * fs;
-        float erL = 0.0f, erR = 0.0f;
-        for (int j = 0; j < 6; ++j) {
-            erL += kErGain[j] * early_.read(kErTL[j] * erScale);
-            erR += kErGain[j] * early_.read(kErTR[j] * erScale);
+        for (unsigned i = 0; i < count; ++i) {
+            if (size[i] != lineSize) {
+                lineSize = size[i];
+                for (int j = 0; j < 8; ++j) {
+                    len[j] = lineSize * kLineBase[j] * fs;
+                    gLow[j] = std::pow(10.0f, -3.0f * len[j] / tLow);
+                    gHigh[j] = std::pow(10.0f, -3.0f * len[j] / tHigh);
+                }
+            }
+            float o[8];
+            for (int j = 0; j < 8; ++j) o[j] = lines_[j].read(len[j] + 2.0f + wobble[i][j]);
+            float mixed[8];
+            hadamard8(o, mixed);
+
+            // Two-band decay: the low band (below the crossover) loses 60 dB in
+            // DECAY, the high band in the DAMP-shortened time.
+            for (int j = 0; j < 8; ++j) {
+                q_[j] += (mixed[j] - q_[j]) * c;
+                lines_[j].write(q_[j] * gLow[j] + (mixed[j] - q_[j]) * gHigh[j] + 0.4f * ((j & 1) ? dR[i] : dL[i]));
+            }
+
+            const float yL = tickf(shelf_[0], 0.42f * (o[0] - o[2] + o[4] - o[6]) + r.erLevel * erL[i]);
+            const float yR = tickf(shelf_[1], 0.42f * (o[1] - o[3] + o[5] - o[7]) + r.erLevel * erR[i]);
+            writeWidth(yL, yR, width, out, channels, start + i);
         }
-
-        float dL = h + 0.5f * erL;
-        float dR = h + 0.5f * erR;
-        for (auto& ap : diffL_) dL = ap.process(dL);
-        for (auto& ap : diffR_) dR = ap.process(dR);
-
-        float o[8];
-        for (int j = 0; j < 8; ++j) {
-            phase_[j] += (0.13 + 0.07 * j) / fsD;
-            if (phase_[j] >= 1.0) phase_[j] -= 1.0;
-            const float wobble = swing * static_cast<float>(std::sin(kTwoPi * phase_[j]));
-            o[j] = lines_[j].read(len[j] + 2.0f + wobble);
-        }
-        float mixed[8];
-        hadamard8(o, mixed);
-
-        // Two-band decay: the low band (below the crossover) loses 60 dB in
-        // DECAY, the high band in the DAMP-shortened time.
-        for (int i = 0; i < 8; ++i) {
-            q_[i] += (mixed[i] - q_[i]) * c;
-            lines_[i].write(q_[i] * gLow[i] + (mixed[i] - q_[i]) * gHigh[i] + 0.4f * ((i & 1) ? dR : dL));
-        }
-
-        const float yL = tickf(shelf_[0], 0.42f * (o[0] - o[2] + o[4] - o[6]) + r.erLevel * erL);
-        const float yR = tickf(shelf_[1], 0.42f * (o[1] - o[3] + o[5] - o[7]) + r.erLevel * erR);
-        writeWidth(yL, yR, width, out, channels, n);
     }
+    for (int j = 0; j < 8; ++j) phase_[j] = phase[j / 2][j % 2];
 }
 
 }  // namespace zul::nat

@@ -166,29 +166,53 @@ template <class Clipper>
 void DrivePro::process(const float* const* in, float* const* out, unsigned channels, unsigned frames, Clipper&& clip) {
     const bool green = model_ == Model::Green;
     const unsigned nch = std::min(channels, 2u);
-    for (unsigned n = 0; n < frames; ++n) {
-        wetShare_ += (mixTarget_ - wetShare_) * mixStep_;
-        float dry[2], b[2];
-        for (unsigned c = 0; c < nch; ++c) {
-            Channel& ch = ch_[c];
-            const float x = in[c][n];
-            dry[c] = ch.dry.push(x);
-            ch.dcState += (x - ch.dcState) * dcCoef_;
-            b[c] = ch.body(bodyCo_, static_cast<float>(x - ch.dcState));
+    // Up to four frames at a time: the oversampler's sums of the four run side
+    // by side; everything else keeps its per-frame order.
+    for (unsigned start = 0; start < frames; start += 4) {
+        const unsigned count = std::min(4u, frames - start);
+        float share[4], dry[2][4] = {}, b[2][4] = {};
+        for (unsigned j = 0; j < count; ++j) {
+            wetShare_ += (mixTarget_ - wetShare_) * mixStep_;
+            share[j] = wetShare_;
+            for (unsigned c = 0; c < nch; ++c) {
+                Channel& ch = ch_[c];
+                const float x = in[c][start + j];
+                dry[c][j] = ch.dry.push(x);
+                ch.dcState += (x - ch.dcState) * dcCoef_;
+                b[c][j] = ch.body(bodyCo_, static_cast<float>(x - ch.dcState));
+            }
         }
-        float sub[2][kFactor];
-        if (nch == 2) Oversampler::upPair(ch_[0].os, ch_[1].os, b[0], b[1], sub[0], sub[1]);
-        else ch_[0].os.up(b[0], sub[0]);
-        for (unsigned c = 0; c < nch; ++c) clip(sub[c], ch_[c]);
-        float w[2];
-        if (nch == 2) Oversampler::downPair(ch_[0].os, ch_[1].os, sub[0], sub[1], w[0], w[1]);
-        else w[0] = ch_[0].os.down(sub[0]);
-        for (unsigned c = 0; c < nch; ++c) {
-            Channel& ch = ch_[c];
-            if (green) w[c] += ch.clean.push(b[c]);
-            const float y = ch.tone(toneCo_, w[c]);
-            out[c][n] = (y * wetGain_ - dry[c]) * wetShare_ + dry[c];
+        float sub[2][4 * kFactor], w[2][4];
+        if (count == 4) {
+            if (nch == 2) Oversampler::up4Pair(ch_[0].os, ch_[1].os, b[0], b[1], sub[0], sub[1]);
+            else ch_[0].os.up4(b[0], sub[0]);
+        } else {
+            for (unsigned j = 0; j < count; ++j) {
+                if (nch == 2) Oversampler::upPair(ch_[0].os, ch_[1].os, b[0][j], b[1][j], sub[0] + kFactor * j,
+                                                  sub[1] + kFactor * j);
+                else ch_[0].os.up(b[0][j], sub[0] + kFactor * j);
+            }
         }
+        for (unsigned c = 0; c < nch; ++c)
+            for (unsigned j = 0; j < count; ++j) clip(sub[c] + kFactor * j, ch_[c]);
+        if (count == 4) {
+            if (nch == 2) Oversampler::down4Pair(ch_[0].os, ch_[1].os, sub[0], sub[1], w[0], w[1]);
+            else ch_[0].os.down4(sub[0], w[0]);
+        } else {
+            for (unsigned j = 0; j < count; ++j) {
+                if (nch == 2) Oversampler::downPair(ch_[0].os, ch_[1].os, sub[0] + kFactor * j, sub[1] + kFactor * j,
+                                                    w[0][j], w[1][j]);
+                else w[0][j] = ch_[0].os.down(sub[0] + kFactor * j);
+            }
+        }
+        for (unsigned j = 0; j < count; ++j)
+            for (unsigned c = 0; c < nch; ++c) {
+                Channel& ch = ch_[c];
+                float v = w[c][j];
+                if (green) v += ch.clean.push(b[c][j]);
+                const float y = ch.tone(toneCo_, v);
+                out[c][start + j] = (y * wetGain_ - dry[c][j]) * share[j] + dry[c][j];
+            }
     }
 }
 

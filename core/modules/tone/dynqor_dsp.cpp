@@ -5,6 +5,7 @@
 #include <complex>
 #include <numbers>
 
+#include "core/engine/dsp/biquad_lanes.h"
 #include "core/engine/dsp/cookbook.h"
 #include "core/modules/tone/fir_eq_frame.h"
 
@@ -276,87 +277,136 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
             redesign_ = false;
         }
 
-        for (int i = start; i < end; ++i) {
-            float sub[2][2] = {};  // [time][channel]
-            os_.up(0, in[0][i], sub[0][0], sub[1][0]);
-            if (ch2 > 1) os_.up(1, in[1][i], sub[0][1], sub[1][1]);
-
-            for (auto& x : sub) {
-                if (midSide) {
-                    const float m = 0.5f * (x[0] + x[1]), s = 0.5f * (x[0] - x[1]);
-                    x[0] = m;
-                    x[1] = s;
-                }
-                for (int c = 0; c < ch2; ++c) {
-                    float v = x[c];
-                    for (Biquad& b : bank_[static_cast<std::size_t>(c)]) v = ::qor::tickf(b, v);
-                    x[c] = autoGain ? v * staticGain_ : v;
-                }
-                if (midSide) {
-                    const float m = x[0], s = x[1];
-                    x[0] = m + s;
-                    x[1] = m - s;
-                }
-                const float dry[2] = {x[0], x[1]};
-
-                // Detector: 25 ms running mean square, smoothed with 5 ms.
-                float ms = 0.0f;
-                for (int c = 0; c < ch2; ++c) ms += x[c] * x[c];
-                ms /= static_cast<float>(ch2);
-                ringSum_ += ms - ring_[static_cast<std::size_t>(ringPos_)];
-                ring_[static_cast<std::size_t>(ringPos_)] = ms;
-                ringPos_ = ringPos_ + 1 == n ? 0 : ringPos_ + 1;
-                env_ += (static_cast<float>(std::max(0.0, ringSum_)) * invN - env_) * envK_;
-
-                // Gain computer: 10 dB soft knee.
-                float g = 0.0f;
-                if (comp01 > 0.0f) {
-                    const float over = 10.0f * std::log10(std::max(1e-12f, 2.0f * env_)) - threshold_;
-                    if (over < -5.0f)
-                        g = 0.0f;
-                    else if (over <= 5.0f)
-                        g = -slope_ * (over + 5.0f) * (over + 5.0f) / 20.0f;
-                    else
-                        g = -slope_ * over;
-                    g = std::max(-40.0f, g);
-                }
-                fast_ += (g - fast_) * (fast_ <= g ? fastRel_ : fastAtt_);
-                slow_ += (g - slow_) * (slow_ <= g ? slowRel_ : slowAtt_);
-                gr_ += (std::min(fast_, slow_) - gr_) * grK_;
-                if (comp01 == 0.0f && gr_ > -0.0001f) fast_ = slow_ = gr_ = 0.0f;
-                gain_ = grGain_(gr_);
-
-                float wet[2] = {};
-                for (int c = 0; c < ch2; ++c) {
-                    float y = x[c] * gain_;
-                    if (analog01 > 0.0f) {
-                        if (p.voice == 0) {
-                            y = britSaturate(brit_[static_cast<std::size_t>(c)], y, britDrive);
-                        } else {
-                            const float u = std::clamp(y / punchQ + 0.04f, -3.0f, 3.0f);
-                            y = (softClip(u) - 0.0399810448f) * 1.001425f * punchQ;
-                        }
-                    }
-                    wet[c] = dry[c] + (y - dry[c]) * mix_;
-                }
-
-                // Loudness loop: processed against equalised, both K-weighted.
-                const float ka = kA_.run(wet[0] + wet[1]);
-                const float kb = kB_.run(dry[0] + (ch2 > 1 ? dry[1] : 0.0f));
-                loudness_.measure(std::fabs(kb), static_cast<double>(ka) * ka, static_cast<double>(kb) * kb);
-                const float level = levelGain_(loudness_.gainDb(autoGain, output_));
-                for (int c = 0; c < ch2; ++c) x[c] = wet[c] * level;
+        // Both channels' banks in the two lanes of one vector; sections at
+        // rest as the identity (bands at 0 dB, filter off) in both pass the
+        // signal through unchanged and are passed over.
+        std::array<::qor::BiquadLanes, kSections> lanes;
+        std::array<int, kSections> laneAt;
+        int nLanes = 0;
+        for (int k = 0; k < kSections; ++k)
+            if (!::qor::passesThrough(bank_[0][k]) || (ch2 > 1 && !::qor::passesThrough(bank_[1][k]))) {
+                lanes[nLanes] = ::qor::BiquadLanes(bank_[0][k], bank_[1][k]);
+                laneAt[nLanes++] = k;
             }
 
+        // Each stage over the chunk's sub-samples (channels side by side), so
+        // that the decibel conversions, which wait on nothing in their own
+        // loops, overlap: the up-sampling, equaliser and detector; the levels
+        // in dB; the gain computer and ballistics; the gains; the saturation,
+        // mix and loudness; the output gains; the down-sampling.
+        const int count = end - start;
+        const int subs = 2 * count;
+        float x[64][2] = {}, dry[64][2], level[64], gain[64], outDb[64];
+        for (int i = 0; i < count; ++i) {
+            if (ch2 > 1) {
+                const float u[2] = {in[0][start + i], in[1][start + i]};
+                float first[2], second[2];
+                os_.upPair(u, first, second);
+                for (int c = 0; c < 2; ++c) {
+                    x[2 * i][c] = first[c];
+                    x[2 * i + 1][c] = second[c];
+                }
+            } else {
+                os_.up(0, in[0][start + i], x[2 * i][0], x[2 * i + 1][0]);
+            }
+        }
+        for (int t = 0; t < subs; ++t) {
+            float* v = x[t];
+            if (midSide) {
+                const float m = 0.5f * (v[0] + v[1]), sd = 0.5f * (v[0] - v[1]);
+                v[0] = m;
+                v[1] = sd;
+            }
+            {
+                zul::block::Double2 e2 = ::qor::widen(v[0], v[1]);
+                for (int k = 0; k < nLanes; ++k) e2 = ::qor::roundToFloat(lanes[k].tick(e2));
+                float e[2];
+                ::qor::narrow(e2, e[0], e[1]);
+                for (int c = 0; c < ch2; ++c) v[c] = autoGain ? e[c] * staticGain_ : e[c];
+            }
+            if (midSide) {
+                const float m = v[0], sd = v[1];
+                v[0] = m + sd;
+                v[1] = m - sd;
+            }
+            dry[t][0] = v[0];
+            dry[t][1] = v[1];
+
+            // Detector: 25 ms running mean square, smoothed with 5 ms.
+            float ms = 0.0f;
+            for (int c = 0; c < ch2; ++c) ms += v[c] * v[c];
+            ms /= static_cast<float>(ch2);
+            ringSum_ += ms - ring_[static_cast<std::size_t>(ringPos_)];
+            ring_[static_cast<std::size_t>(ringPos_)] = ms;
+            ringPos_ = ringPos_ + 1 == n ? 0 : ringPos_ + 1;
+            env_ += (static_cast<float>(std::max(0.0, ringSum_)) * invN - env_) * envK_;
+            level[t] = std::max(1e-12f, 2.0f * env_);
+        }
+
+        // Gain computer: 10 dB soft knee.
+        if (comp01 > 0.0f)
+            for (int t = 0; t < subs; ++t) level[t] = 10.0f * std::log10(level[t]);
+        for (int t = 0; t < subs; ++t) {
+            float g = 0.0f;
+            if (comp01 > 0.0f) {
+                const float over = level[t] - threshold_;
+                if (over < -5.0f)
+                    g = 0.0f;
+                else if (over <= 5.0f)
+                    g = -slope_ * (over + 5.0f) * (over + 5.0f) / 20.0f;
+                else
+                    g = -slope_ * over;
+                g = std::max(-40.0f, g);
+            }
+            fast_ += (g - fast_) * (fast_ <= g ? fastRel_ : fastAtt_);
+            slow_ += (g - slow_) * (slow_ <= g ? slowRel_ : slowAtt_);
+            gr_ += (std::min(fast_, slow_) - gr_) * grK_;
+            if (comp01 == 0.0f && gr_ > -0.0001f) fast_ = slow_ = gr_ = 0.0f;
+            gain[t] = gr_;
+        }
+        for (int t = 0; t < subs; ++t) gain[t] = std::pow(10.0f, gain[t] / 20.0f);
+
+        for (int t = 0; t < subs; ++t) {
+            float wet[2] = {};
             for (int c = 0; c < ch2; ++c) {
-                const float y = os_.down(c, sub[0][c], sub[1][c]);
+                float y = x[t][c] * gain[t];
+                if (analog01 > 0.0f) {
+                    if (p.voice == 0) {
+                        y = britSaturate(brit_[static_cast<std::size_t>(c)], y, britDrive);
+                    } else {
+                        const float u = std::clamp(y / punchQ + 0.04f, -3.0f, 3.0f);
+                        y = (softClip(u) - 0.0399810448f) * 1.001425f * punchQ;
+                    }
+                }
+                wet[c] = dry[t][c] + (y - dry[t][c]) * mix_;
+            }
+
+            // Loudness loop: processed against equalised, both K-weighted.
+            const float ka = kA_.run(wet[0] + wet[1]);
+            const float kb = kB_.run(dry[t][0] + (ch2 > 1 ? dry[t][1] : 0.0f));
+            loudness_.measure(std::fabs(kb), static_cast<double>(ka) * ka, static_cast<double>(kb) * kb);
+            outDb[t] = loudness_.gainDb(autoGain, output_);
+            for (int c = 0; c < ch2; ++c) x[t][c] = wet[c];
+        }
+        for (int t = 0; t < subs; ++t) outDb[t] = std::pow(10.0f, outDb[t] / 20.0f);
+
+        for (int i = 0; i < count; ++i) {
+            for (int t = 2 * i; t < 2 * i + 2; ++t)
+                for (int c = 0; c < ch2; ++c) x[t][c] *= outDb[t];
+            float down[2];
+            if (ch2 > 1) os_.downPair(x[2 * i], x[2 * i + 1], down);
+            else down[0] = os_.down(0, x[2 * i][0], x[2 * i + 1][0]);
+            for (int c = 0; c < ch2; ++c) {
+                const float y = down[c];
                 const float o = y - dcX_[static_cast<std::size_t>(c)] + r3_ * dcY_[static_cast<std::size_t>(c)];
                 dcX_[static_cast<std::size_t>(c)] = y;
                 dcY_[static_cast<std::size_t>(c)] = o;
-                out[c][i] = o;
+                out[c][start + i] = o;
             }
+            gain_ = gain[2 * i + 1];
             needle_.tick(gain_);
         }
+        for (int k = 0; k < nLanes; ++k) lanes[k].store(bank_[0][laneAt[k]], bank_[1][laneAt[k]], ch2 > 1);
     }
 }
 

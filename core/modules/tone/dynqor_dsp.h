@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/engine/dsp/biquad.h"
-#include "core/modules/tone/db_gain.h"
 #include "core/modules/tone/loudness_match.h"
 #include "core/modules/tone/os2.h"
 
@@ -115,7 +114,6 @@ private:
     // Compressor: fast and slow stages, the smoothed reduction and its gain.
     float fastAtt_ = 0.0f, fastRel_ = 0.0f, slowAtt_ = 0.0f, slowRel_ = 0.0f, grK_ = 0.0f;
     float fast_ = 0.0f, slow_ = 0.0f, gr_ = 0.0f, gain_ = 1.0f;
-    zul::nat::DbGainMemo grGain_, levelGain_;  // gain_ from gr_; the loudness loop's level
 
     // Saturators.
     float g90_ = 0.0f, g60_ = 0.0f, r7_ = 0.0f;

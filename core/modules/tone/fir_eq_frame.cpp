@@ -36,7 +36,7 @@ float FirEqFrame::endFrame(bool autoGain, float outputDb) {
     loudness.measure(std::sqrt(dryEnergy_), wetEnergy_, dryEnergy_);
     dryEnergy_ = wetEnergy_ = 0.0f;
     dryPos_ = dryPos_ + 1 == kLatency ? 0 : dryPos_ + 1;
-    return std::pow(10.0f, loudness.gainDb(autoGain, outputDb) / 20.0f);
+    return gain_(loudness.gainDb(autoGain, outputDb));
 }
 
 void passThrough(const float* const* in, float* const* out, int channels, unsigned frames) {

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "core/engine/dsp/fir_oversampler.h"
+#include "core/modules/tone/db_gain.h"
 #include "core/modules/tone/loudness_match.h"
 
 namespace zul::nat {
@@ -31,16 +32,11 @@ public:
     // False until prepare has designed the FIR pairs.
     bool prepared() const { return ch[0].os.taps > 0; }
 
-    // Interpolates one frame x[0..n−1] (n = 1 or 2) into sub[c][0..1]; two
-    // channels run side by side, with the results of one call each.
-    void up(int n, const float* x, float (*sub)[2]) {
-        if (n > 1) Oversampler::upPair(ch[0].os, ch[1].os, x[0], x[1], sub[0], sub[1]);
-        else ch[0].os.up(x[0], sub[0]);
-    }
-    // Decimates sub[c][0..1] into y[0..n−1], the counterpart of up.
-    void down(int n, float (*sub)[2], float* y) {
-        if (n > 1) Oversampler::downPair(ch[0].os, ch[1].os, sub[0], sub[1], y[0], y[1]);
-        else y[0] = ch[0].os.down(sub[0]);
+    // Frames [start, end) of the n channels of `in` through the pair, four
+    // at a time where they can be: see qor::runInFours.
+    template <class Equalise, class Finish>
+    void run(const float* const* in, int n, unsigned start, unsigned end, Equalise&& equalise, Finish&& finish) {
+        qor::runInFours(ch[0].os, ch[1].os, n, in, start, end, equalise, finish);
     }
 
     // Stores x in channel c's dry delay; returns the sample of 96 frames ago.
@@ -72,6 +68,7 @@ public:
 
 private:
     int dryPos_ = 0;
+    DbGainMemo gain_;  // the frame's gain from its dB, which often sits still
     float dryEnergy_ = 0.0f;
     float wetEnergy_ = 0.0f;
 };

@@ -66,43 +66,72 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
     const float toRad = 2.0f * std::numbers::pi_v<float> / fo;
 
     const unsigned nch = std::min(channels, 2u);
-    for (unsigned n = 0; n < frames; ++n) {
-        cutoffLog2_ += (cutoffTarget - cutoffLog2_) * cutoffStep;
-        wetShare_ += (mixTarget - wetShare_) * mixStep;
-        if (cutoffLog2_ != gCutoffLog2_) {  // the glide has settled otherwise: same G
-            gCutoffLog2_ = cutoffLog2_;
-            g_ = 1.0f - std::exp(-toRad * std::exp2(cutoffLog2_));
-        }
-        const float g = g_;
-        float dry[2];
-        float u[2][kFactor];
-        for (unsigned c = 0; c < nch; ++c) dry[c] = dry_[c].push(in[c][n]);
-        if (nch == 2) Oversampler::upPair(os_[0], os_[1], in[0][n] * drive * 0.35f, in[1][n] * drive * 0.35f, u[0], u[1]);
-        else os_[0].up(in[0][n] * drive * 0.35f, u[0]);
-        // The channels' ladders are independent; running them step by step side
-        // by side lets their serial stage chains overlap.
-        float y[2][kFactor];
-        for (int j = 0; j < kFactor; ++j) {
+    // Four frames at a time through the oversampler, whose sums of the four
+    // run side by side; the ladders keep their order, frame by frame.
+    const auto stage = [&](unsigned count, float (*u)[4 * kFactor], const float* g, float (*y)[4 * kFactor]) {
+        for (unsigned f = 0; f < count; ++f)
+            // The channels' ladders are independent; running them step by step
+            // side by side lets their serial stage chains overlap.
+            for (unsigned j = kFactor * f; j < kFactor * (f + 1); ++j)
+                for (unsigned c = 0; c < nch; ++c) {
+                    Stages& st = stages_[c];
+                    // Feedback from the mean of the two latest stage-4 values.
+                    const float v = u[c][j] * inGain - k * (st.s[3] + st.previousS4) / 2.0f;
+                    st.s[0] += g[f] * (saturate(v) - st.t[0]);
+                    st.t[0] = saturate(st.s[0]);
+                    st.s[1] += g[f] * (st.t[0] - st.t[1]);
+                    st.t[1] = saturate(st.s[1]);
+                    st.s[2] += g[f] * (st.t[1] - st.t[2]);
+                    st.t[2] = saturate(st.s[2]);
+                    st.previousS4 = st.s[3];
+                    st.s[3] += g[f] * (st.t[2] - st.t[3]);
+                    st.t[3] = saturate(st.s[3]);
+                    y[c][j] = st.s[3] * 0.6666666f / 0.35f;
+                }
+    };
+    for (unsigned start = 0; start < frames; start += 4) {
+        const unsigned count = std::min(4u, frames - start);
+        float g[4], share[4], dry[2][4], x[2][4] = {};
+        for (unsigned f = 0; f < count; ++f) {
+            const unsigned n = start + f;
+            cutoffLog2_ += (cutoffTarget - cutoffLog2_) * cutoffStep;
+            wetShare_ += (mixTarget - wetShare_) * mixStep;
+            if (cutoffLog2_ != gCutoffLog2_) {  // the glide has settled otherwise: same G
+                gCutoffLog2_ = cutoffLog2_;
+                g_ = 1.0f - std::exp(-toRad * std::exp2(cutoffLog2_));
+            }
+            g[f] = g_;
+            share[f] = wetShare_;
             for (unsigned c = 0; c < nch; ++c) {
-                Stages& st = stages_[c];
-                // Feedback from the mean of the two latest stage-4 values.
-                const float v = u[c][j] * inGain - k * (st.s[3] + st.previousS4) / 2.0f;
-                st.s[0] += g * (saturate(v) - st.t[0]);
-                st.t[0] = saturate(st.s[0]);
-                st.s[1] += g * (st.t[0] - st.t[1]);
-                st.t[1] = saturate(st.s[1]);
-                st.s[2] += g * (st.t[1] - st.t[2]);
-                st.t[2] = saturate(st.s[2]);
-                st.previousS4 = st.s[3];
-                st.s[3] += g * (st.t[2] - st.t[3]);
-                st.t[3] = saturate(st.s[3]);
-                y[c][j] = st.s[3] * 0.6666666f / 0.35f;
+                dry[c][f] = dry_[c].push(in[c][n]);
+                x[c][f] = in[c][n] * drive * 0.35f;
             }
         }
-        float wet[2];
-        if (nch == 2) Oversampler::downPair(os_[0], os_[1], y[0], y[1], wet[0], wet[1]);
-        else wet[0] = os_[0].down(y[0]);
-        for (unsigned c = 0; c < nch; ++c) out[c][n] = (wet[c] * outGain - dry[c]) * wetShare_ + dry[c];
+        float u[2][4 * kFactor], y[2][4 * kFactor], wet[2][4];
+        if (count == 4) {
+            if (nch == 2) Oversampler::up4Pair(os_[0], os_[1], x[0], x[1], u[0], u[1]);
+            else os_[0].up4(x[0], u[0]);
+        } else {
+            for (unsigned f = 0; f < count; ++f) {
+                if (nch == 2)
+                    Oversampler::upPair(os_[0], os_[1], x[0][f], x[1][f], u[0] + kFactor * f, u[1] + kFactor * f);
+                else os_[0].up(x[0][f], u[0] + kFactor * f);
+            }
+        }
+        stage(count, u, g, y);
+        if (count == 4) {
+            if (nch == 2) Oversampler::down4Pair(os_[0], os_[1], y[0], y[1], wet[0], wet[1]);
+            else os_[0].down4(y[0], wet[0]);
+        } else {
+            for (unsigned f = 0; f < count; ++f) {
+                if (nch == 2)
+                    Oversampler::downPair(os_[0], os_[1], y[0] + kFactor * f, y[1] + kFactor * f, wet[0][f], wet[1][f]);
+                else wet[0][f] = os_[0].down(y[0] + kFactor * f);
+            }
+        }
+        for (unsigned f = 0; f < count; ++f)
+            for (unsigned c = 0; c < nch; ++c)
+                out[c][start + f] = (wet[c][f] * outGain - dry[c][f]) * share[f] + dry[c][f];
     }
 }
 

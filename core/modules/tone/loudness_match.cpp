@@ -15,6 +15,7 @@ void LoudnessMatch::prepare(double rate) {
 void LoudnessMatch::clear() {
     gate_ = 0.0f;
     wetPower_ = dryPower_ = 0.0;
+    differenceStale_ = false;
     difference_ = 0.0f;
     makeup_ = 0.0f;
 }
@@ -24,13 +25,24 @@ void LoudnessMatch::measure(float level, double wetEnergy, double dryEnergy) {
     if (!(gate_ > 0.00316f)) return;  // below -50 dBFS everything holds
     wetPower_ += power_ * (wetEnergy - wetPower_);
     dryPower_ += power_ * (dryEnergy - dryPower_);
-    if (wetPower_ > 1e-12 && dryPower_ > 1e-12)
-        difference_ = static_cast<float>(10.0 * std::log10(wetPower_ / dryPower_));
+    if (wetPower_ > 1e-12 && dryPower_ > 1e-12) {
+        wetAtDifference_ = wetPower_;
+        dryAtDifference_ = dryPower_;
+        differenceStale_ = true;
+    }
+}
+
+float LoudnessMatch::differenceDb() const {
+    if (differenceStale_) {
+        difference_ = static_cast<float>(10.0 * std::log10(wetAtDifference_ / dryAtDifference_));
+        differenceStale_ = false;
+    }
+    return difference_;
 }
 
 float LoudnessMatch::gainDb(bool autoGain, float outputDb) {
     if (autoGain) {
-        const float target = std::clamp(-difference_, -40.0f, 40.0f);
+        const float target = std::clamp(-differenceDb(), -40.0f, 40.0f);
         makeup_ = target + (makeup_ - target) * glide_;
         return makeup_;
     }

@@ -30,7 +30,7 @@ public:
     float gainDb(bool autoGain, float outputDb);
 
     float makeupDb() const { return makeup_; }
-    float differenceDb() const { return difference_; }
+    float differenceDb() const;
 
 private:
     double power_ = 0.0;    // 1 − exp(−1/(1.2·rate))
@@ -39,7 +39,11 @@ private:
     float gate_ = 0.0f;
     double wetPower_ = 0.0;
     double dryPower_ = 0.0;
-    float difference_ = 0.0f;  // dB, wet over dry
+    // The difference in dB, wet over dry, is taken from the powers of the
+    // last step where both were above 1e-12, and only when it is asked for.
+    double wetAtDifference_ = 0.0, dryAtDifference_ = 0.0;
+    mutable bool differenceStale_ = false;
+    mutable float difference_ = 0.0f;
     float makeup_ = 0.0f;      // dB
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/dsp/biquad_lanes.h"
 #include "core/engine/dsp/cookbook.h"
 
 namespace zulm_mastqor::qor {
@@ -12,6 +13,12 @@ namespace {
 
 using ::qor::Analog2;
 using ::qor::Biquad;
+using ::qor::BiquadLanes;
+using ::qor::Float2;
+using ::qor::Shelf1Lanes;
+using ::qor::roundToFloat;
+using zul::block::Double2;
+
 
 enum class BandKind { Low, Bell };
 
@@ -122,25 +129,38 @@ void MastqorDSP::process(const float* const* in, float* const* out, unsigned cha
         output_ += (outputT - output_) * frame_.knobK;
         design(p, lowShift);
 
-        for (unsigned i = start; i < end; ++i) {
-            float x[2] = {};
-            for (int c = 0; c < nch; ++c) x[c] = in[c][i];
-            float sub[2][2];
-            frame_.up(nch, x, sub);
-            for (int c = 0; c < nch; ++c) {
-                Filters& f = ch_[static_cast<std::size_t>(c)];
-                for (float& y : sub[c]) {
-                    float v = f.lowShelf.tick(y);
-                    for (Biquad& b : f.band) v = ::qor::tickf(b, v);
-                    y = f.highShelf.tick(v);
-                }
+        // The shelves and bands over `count` sub-samples of both channels, the
+        // channels in two vector lanes; bands at rest as the identity (no gain)
+        // pass the signal through unchanged and are passed over.
+        Shelf1Lanes lowShelf(ch_[0].lowShelf, ch_[1].lowShelf), highShelf(ch_[0].highShelf, ch_[1].highShelf);
+        std::array<BiquadLanes, 3> bands;
+        std::array<int, 3> bandAt;
+        int nBands = 0;
+        for (int b = 0; b < 3; ++b)
+            if (!::qor::passesThrough(ch_[0].band[b]) || (nch > 1 && !::qor::passesThrough(ch_[1].band[b]))) {
+                bands[nBands] = BiquadLanes(ch_[0].band[b], ch_[1].band[b]);
+                bandAt[nBands++] = b;
             }
-            float result[2] = {};
-            frame_.down(nch, sub, result);
+        const auto equalise = [&](float* left, float* right, int count) {
+            for (int k = 0; k < count; ++k) {
+                Double2 v = __builtin_convertvector(lowShelf.tick(Float2{left[k], right[k]}), Double2);
+                for (int b = 0; b < nBands; ++b) v = roundToFloat(bands[b].tick(v));
+                const Float2 y = highShelf.tick(__builtin_convertvector(v, Float2));
+                left[k] = y[0];
+                right[k] = y[1];
+            }
+        };
+        // The rest of frame i once its processed samples are back.
+        const auto finish = [&](unsigned i, const float* x, const float* result) {
             for (int c = 0; c < nch; ++c) frame_.weigh(c, frame_.swapDry(c, x[c]), result[c]);
             const float gain = frame_.endFrame(autoGain, output_);
             for (int c = 0; c < nch; ++c) out[c][i] = result[c] * gain;
-        }
+        };
+
+        frame_.run(in, nch, start, end, equalise, finish);
+        lowShelf.store(ch_[0].lowShelf, ch_[1].lowShelf, nch > 1);
+        highShelf.store(ch_[0].highShelf, ch_[1].highShelf, nch > 1);
+        for (int b = 0; b < nBands; ++b) bands[b].store(ch_[0].band[bandAt[b]], ch_[1].band[bandAt[b]], nch > 1);
     }
 }
 

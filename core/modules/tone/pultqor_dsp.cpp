@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/dsp/biquad_lanes.h"
 #include "core/engine/dsp/cookbook.h"
 
 namespace zulm_pultqor::qor {
@@ -12,6 +13,11 @@ namespace {
 
 using ::qor::Analog2;
 using ::qor::Biquad;
+using ::qor::BiquadLanes;
+using ::qor::narrow;
+using ::qor::roundToFloat;
+using ::qor::widen;
+using zul::block::Double2;
 using ::qor::highShelfPrototype;
 using ::qor::lowShelfPrototype;
 using zul::nat::passThrough;
@@ -198,26 +204,50 @@ void PultqorDSP::process(const float* const* in, float* const* out, unsigned cha
         const float drive = 16.0f * std::exp2(-4.0f * std::clamp(analog_ * 0.5f, 0.0f, 1.0f));
         const bool saturate = analog_ > 0.0001f;
 
-        for (unsigned i = start; i < end; ++i) {
-            float x[2] = {};
-            for (int c = 0; c < nch; ++c) x[c] = in[c][i];
-            float sub[2][2];
-            frame_.up(nch, x, sub);
-            for (int c = 0; c < nch; ++c) {
-                for (float& y : sub[c]) {
-                    float e = y;
-                    for (Biquad& b : band_[static_cast<std::size_t>(c)]) e = ::qor::tickf(b, e);
-                    float f = e;
-                    for (Biquad& b : cut_[static_cast<std::size_t>(c)]) f = ::qor::tickf(b, f);
-                    y = e + (f - e) * filterMix_;
+        // The bands, cuts and tube over `count` sub-samples of both channels,
+        // the channels in the two lanes of one vector.
+        // Sections at rest as the identity (bands at 0 dB, cuts off) pass the
+        // signal through unchanged and are passed over.
+        std::array<BiquadLanes, kBands> bands;
+        std::array<BiquadLanes, kCuts> cuts;
+        std::array<int, kBands> bandAt;
+        std::array<int, kCuts> cutAt;
+        int nBands = 0, nCuts = 0;
+        const auto resting = [nch](const Biquad& l, const Biquad& r) {
+            return ::qor::passesThrough(l) && (nch < 2 || ::qor::passesThrough(r));
+        };
+        for (int b = 0; b < kBands; ++b)
+            if (!resting(band_[0][b], band_[1][b])) {
+                bands[nBands] = BiquadLanes(band_[0][b], band_[1][b]);
+                bandAt[nBands++] = b;
+            }
+        for (int b = 0; b < kCuts; ++b)
+            if (!resting(cut_[0][b], cut_[1][b])) {
+                cuts[nCuts] = BiquadLanes(cut_[0][b], cut_[1][b]);
+                cutAt[nCuts++] = b;
+            }
+        const auto equalise = [&](float* left, float* right, int count) {
+            for (int k = 0; k < count; ++k) {
+                Double2 e = widen(left[k], right[k]);
+                for (int b = 0; b < nBands; ++b) e = roundToFloat(bands[b].tick(e));
+                Double2 f = e;
+                for (int b = 0; b < nCuts; ++b) f = roundToFloat(cuts[b].tick(f));
+                float y[2], ef[2], ff[2];
+                narrow(e, ef[0], ef[1]);
+                narrow(f, ff[0], ff[1]);
+                for (int c = 0; c < 2; ++c) {
+                    y[c] = ef[c] + (ff[c] - ef[c]) * filterMix_;
                     if (saturate) {
-                        const float u = std::clamp(y / drive + 0.15f, -3.0f, 3.0f);
-                        y = (u * (u * u + 27.0f) / (9.0f * u * u + 27.0f) - 0.14900745f) * 1.0201629f * drive;
+                        const float u = std::clamp(y[c] / drive + 0.15f, -3.0f, 3.0f);
+                        y[c] = (u * (u * u + 27.0f) / (9.0f * u * u + 27.0f) - 0.14900745f) * 1.0201629f * drive;
                     }
                 }
+                left[k] = y[0];
+                right[k] = y[1];
             }
-            float wet[2] = {};
-            frame_.down(nch, sub, wet);
+        };
+        // The rest of frame i once its processed samples are back.
+        const auto finish = [&](unsigned i, const float* x, const float* wet) {
             float result[2] = {};
             for (int c = 0; c < nch; ++c) {
                 const float dry = frame_.swapDry(c, x[c]);
@@ -231,7 +261,11 @@ void PultqorDSP::process(const float* const* in, float* const* out, unsigned cha
                 level += std::fabs(out[c][i]);
             }
             vu_.tick(level / static_cast<float>(nch));
-        }
+        };
+
+        frame_.run(in, nch, start, end, equalise, finish);
+        for (int b = 0; b < nBands; ++b) bands[b].store(band_[0][bandAt[b]], band_[1][bandAt[b]], nch > 1);
+        for (int b = 0; b < nCuts; ++b) cuts[b].store(cut_[0][cutAt[b]], cut_[1][cutAt[b]], nch > 1);
     }
 }
 

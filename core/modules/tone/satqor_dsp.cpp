@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "core/engine/dsp/cookbook.h"
-#include "core/modules/tone/fast_tanh.h"
+#include "core/engine/block_tanh.h"
+#include "core/modules/dynamics/decibels4.h"
 
 namespace zulm_satqor::qor {
 
@@ -52,7 +53,8 @@ SatqorDSP::Unit::Bands SatqorDSP::Unit::runSections(__m128d x, __m128d a) {
     return b;
 }
 
-void SatqorDSP::Unit::process(float* x, float* a, int channels, float msK, float attack, float release) {
+SatqorDSP::Unit::Stage SatqorDSP::Unit::analyse(const float* x, float* a, int channels, float msK, float attack,
+                                                float release) {
     // The two channels in lanes 0 and 1 throughout; lanes run the same
     // single-precision operations one channel at a time would. Only the
     // first `channels` lanes are written back.
@@ -79,36 +81,62 @@ void SatqorDSP::Unit::process(float* x, float* a, int channels, float msK, float
     const __m128 rising = _mm_cmplt_ps(env, mag);
     const __m128 k1 = _mm_or_ps(_mm_and_ps(rising, _mm_set1_ps(attack)), _mm_andnot_ps(rising, _mm_set1_ps(release)));
     env = _mm_add_ps(env, _mm_mul_ps(_mm_sub_ps(mag, env), k1));
-    __m128 y = _mm_add_ps(b.low, b.high);
-    if (drive_ > 0.0001f) {
-        // The clean upper band amplified by up to the ceiling, divided by
-        // 1 + (envelope / r)^0.7 with r the clean RMS lowered by the band's
-        // threshold, and held by tanh within ±bound, a ceiling proportional
-        // to r. max(3e-5, v) as maxps(v, 3e-5), which keeps 3e-5 for NaN.
-        const __m128 r = _mm_max_ps(_mm_mul_ps(_mm_set1_ps(threshold_), _mm_sqrt_ps(ms)), _mm_set1_ps(3e-5f));
-        float ratio[4];
-        _mm_storeu_ps(ratio, _mm_div_ps(env, r));
-        const __m128 k =
-            _mm_add_ps(_mm_set1_ps(1.0f),
-                       _mm_setr_ps(std::pow(ratio[0], 0.7f), stereo ? std::pow(ratio[1], 0.7f) : 0.0f, 0.0f, 0.0f));
-        const __m128 bound = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(clipScale_ * gain_), r), _mm_set1_ps(1e-9f));
-        float arg[4];
-        _mm_storeu_ps(arg, _mm_div_ps(_mm_mul_ps(_mm_set1_ps(gain_), b.ah), _mm_mul_ps(k, bound)));
-        const __m128 t =
-            _mm_setr_ps(zul::nat::tanhFast(arg[0]), stereo ? zul::nat::tanhFast(arg[1]) : 0.0f, 0.0f, 0.0f);
-        y = _mm_add_ps(y, _mm_mul_ps(bound, t));
-    }
+    // max(3e-5, v) as maxps(v, 3e-5), which keeps 3e-5 for NaN.
+    const __m128 r = _mm_max_ps(_mm_mul_ps(_mm_set1_ps(threshold_), _mm_sqrt_ps(ms)), _mm_set1_ps(3e-5f));
 
-    float msOut[4], envOut[4], yOut[4], aOut[4];
+    float msOut[4], envOut[4], sum[4], upper[4], ratio[4], rOut[4], aOut[4];
     _mm_storeu_ps(msOut, ms);
     _mm_storeu_ps(envOut, env);
-    _mm_storeu_ps(yOut, y);
+    _mm_storeu_ps(sum, _mm_add_ps(b.low, b.high));
+    _mm_storeu_ps(upper, b.ah);
+    _mm_storeu_ps(ratio, _mm_div_ps(env, r));
+    _mm_storeu_ps(rOut, r);
     _mm_storeu_ps(aOut, _mm_add_ps(b.al, b.ah));
     for (int c = 0; c < (stereo ? 2 : 1); ++c) {  // a fixed count, not copied through memcpy calls
         meanSquare_[c] = msOut[c];
         envelope_[c] = envOut[c];
-        x[c] = yOut[c];
         a[c] = aOut[c];
+    }
+    return {{sum[0], sum[1]}, {upper[0], upper[1]}, {ratio[0], ratio[1]}, {rOut[0], rOut[1]}};
+}
+
+void SatqorDSP::Unit::excite(const Stage* stages, int n, float (*x)[2]) const {
+    using zul::block::Float4;
+    if (!(drive_ > 0.0001f)) {
+        for (int s = 0; s < n; ++s)
+            for (int c = 0; c < 2; ++c) x[s][c] = stages[s].sum[c];
+        return;
+    }
+    // Two sub-samples of both channels in the four lanes of a group; the
+    // tanh of four groups at a time, their chains interleaved.
+    constexpr int kGroups = 4;
+    for (int s0 = 0; s0 < n; s0 += 2 * kGroups) {
+        Float4 sum[kGroups], bound[kGroups], arg[kGroups];
+        for (int g = 0; g < kGroups; ++g) {
+            const int s = s0 + 2 * g;
+            const Stage& p = stages[s < n ? s : n - 1];
+            const Stage& q = stages[s + 1 < n ? s + 1 : n - 1];
+            const Float4 ratio = {p.ratio[0], p.ratio[1], q.ratio[0], q.ratio[1]};
+            const Float4 r = {p.r[0], p.r[1], q.r[0], q.r[1]};
+            const Float4 upper = {p.upper[0], p.upper[1], q.upper[0], q.upper[1]};
+            sum[g] = Float4{p.sum[0], p.sum[1], q.sum[0], q.sum[1]};
+            const Float4 power = {std::pow(ratio[0], 0.7f), std::pow(ratio[1], 0.7f), std::pow(ratio[2], 0.7f),
+                                  std::pow(ratio[3], 0.7f)};
+            const Float4 k = 1.0f + power;
+            bound[g] = (clipScale_ * gain_) * r + 1e-9f;
+            arg[g] = (gain_ * upper) / (k * bound[g]);
+        }
+        zul::block::tanh4xN(arg);
+        for (int g = 0; g < kGroups; ++g) {
+            const Float4 y = sum[g] + bound[g] * arg[g];
+            for (int h = 0; h < 2; ++h) {
+                const int s = s0 + 2 * g + h;
+                if (s < n) {
+                    x[s][0] = y[2 * h];
+                    x[s][1] = y[2 * h + 1];
+                }
+            }
+        }
     }
 }
 
@@ -189,48 +217,86 @@ float SatqorDSP::process(const float* const* in, float* const* out, int channels
         mix_ += (mixT - mix_) * c32_;
         const float gIn = std::pow(10.0f, levelIn_ / 20.0f);
 
-        for (int i = start; i < end; ++i) {
-            float sub[2][2] = {};  // [sub-sample][channel]
-            for (int c = 0; c < nch; ++c) os_.up(c, in[c][i] * gIn, sub[0][c], sub[1][c]);
-
-            for (auto& s : sub) {
-                float x[2] = {s[0], s[1]};
-                float a[2] = {s[0], s[1]};
-                for (Unit& u : units_) u.process(x, a, nch, msK_, attack_, release_);
-
-                float eH = 0.0f, eC = 0.0f, eo = 0.0f, ei = 0.0f;
-                for (int c = 0; c < nch; ++c) {
-                    s[c] = a[c] + (x[c] - a[c]) * mix_;
-                    const float added = x[c] - a[c];
-                    eH += added * added;
-                    eC += a[c] * a[c];
-                    const float ko = kMixed_[c].run(s[c]);
-                    const float ki = kClean_[c].run(a[c]);
-                    eo += ko * ko;
-                    ei += ki * ki;
-                }
-                harmonicEnergy_ += (eH - harmonicEnergy_) * msK_;
-                cleanEnergy_ += (eC - cleanEnergy_) * msK_;
-
-                loudness_.measure(std::sqrt(ei), eo, ei);
-                float gainDb = loudness_.gainDb(autoGain, levelOut_);
-                if (autoGain) gainDb -= levelIn_;  // the input gain is taken back out
-                const float g = std::pow(10.0f, gainDb / 20.0f);
-                for (int c = 0; c < nch; ++c) s[c] *= g;
+        // Each stage over the whole chunk's sub-samples (channels side by
+        // side): the up-sampling, each unit's analysis then its excitation
+        // (the powers and tanh four at a time), the mix and loudness, the
+        // gains four at a time, the down-sampling, then the needle.
+        const int count = end - start;
+        const int n = 2 * count;  // sub-samples
+        float x[64][2] = {}, a[64][2];
+        for (int i = 0; i < count; ++i) {
+            float u[2] = {in[0][start + i] * gIn, nch > 1 ? in[1][start + i] * gIn : 0.0f}, first[2] = {},
+                  second[2] = {};
+            if (nch > 1) os_.upPair(u, first, second);
+            else os_.up(0, u[0], first[0], second[0]);
+            for (int c = 0; c < 2; ++c) {
+                x[2 * i][c] = first[c];
+                x[2 * i + 1][c] = second[c];
             }
+        }
+        for (int s = 0; s < n; ++s)
+            for (int c = 0; c < 2; ++c) a[s][c] = x[s][c];
+        for (Unit& u : units_) {
+            Unit::Stage stages[64];
+            for (int s = 0; s < n; ++s) stages[s] = u.analyse(x[s], a[s], nch, msK_, attack_, release_);
+            u.excite(stages, n, x);
+        }
 
+        alignas(16) float gainDb[64 + 3] = {};
+        float energies[32][2];  // harmonic and clean energy at each frame's end
+        for (int s = 0; s < n; ++s) {
+            float eH = 0.0f, eC = 0.0f, eo = 0.0f, ei = 0.0f;
             for (int c = 0; c < nch; ++c) {
-                const float v = os_.down(c, sub[0][c], sub[1][c]);
-                DcBlocker& d = dc_[static_cast<std::size_t>(c)];
-                const float y = dcR_ * d.out + v - d.in;
-                d.in = v;
-                d.out = y;
-                out[c][i] = y;
+                const float mixed = a[s][c] + (x[s][c] - a[s][c]) * mix_;
+                const float added = x[s][c] - a[s][c];
+                eH += added * added;
+                eC += a[s][c] * a[s][c];
+                const float ko = kMixed_[c].run(mixed);
+                const float ki = kClean_[c].run(a[s][c]);
+                eo += ko * ko;
+                ei += ki * ki;
+                x[s][c] = mixed;
+            }
+            harmonicEnergy_ += (eH - harmonicEnergy_) * msK_;
+            cleanEnergy_ += (eC - cleanEnergy_) * msK_;
+            if (s % 2 == 1) {
+                energies[s / 2][0] = harmonicEnergy_;
+                energies[s / 2][1] = cleanEnergy_;
             }
 
-            const float ratioDb =
-                10.0f * std::log10(std::max(1e-14f, harmonicEnergy_) / std::max(1e-12f, cleanEnergy_)) + 11.0f;
-            needle_.tick(std::pow(10.0f, clampTo(ratioDb, -30.0f, 6.0f) / 20.0f));
+            loudness_.measure(std::sqrt(ei), eo, ei);
+            gainDb[s] = loudness_.gainDb(autoGain, levelOut_);
+            if (autoGain) gainDb[s] -= levelIn_;  // the input gain is taken back out
+        }
+        for (int s = 0; s < n; s += 4) {
+            for (int j = 0; j < 4 && s + j < n; ++j) {
+                const float g = std::pow(10.0f, gainDb[s + j] / 20.0f);
+                for (int c = 0; c < nch; ++c) x[s + j][c] *= g;
+            }
+        }
+
+        for (int i = 0; i < count; ++i) {
+            float v[2];
+            if (nch > 1) os_.downPair(x[2 * i], x[2 * i + 1], v);
+            else v[0] = os_.down(0, x[2 * i][0], x[2 * i + 1][0]);
+            for (int c = 0; c < nch; ++c) {
+                DcBlocker& d = dc_[static_cast<std::size_t>(c)];
+                const float y = dcR_ * d.out + v[c] - d.in;
+                d.in = v[c];
+                d.out = y;
+                out[c][start + i] = y;
+            }
+        }
+
+        for (int i = 0; i < count; i += 4) {
+            alignas(16) float ratio[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            for (int j = 0; j < 4 && i + j < count; ++j)
+                ratio[j] = std::max(1e-14f, energies[i + j][0]) / std::max(1e-12f, energies[i + j][1]);
+            const zul::block::Float4 ratioDb = 10.0f * ::qor::dyn::log10x4(zul::block::load4(ratio)) + 11.0f;
+            zul::block::Float4 held;
+            for (int j = 0; j < 4; ++j) held[j] = clampTo(ratioDb[j], -30.0f, 6.0f);
+            const zul::block::Float4 level = ::qor::dyn::exp10x4(held / 20.0f);
+            for (int j = 0; j < 4 && i + j < count; ++j) needle_.tick(level[j]);
         }
     }
     return needle_.position;

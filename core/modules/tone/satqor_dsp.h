@@ -45,9 +45,22 @@ public:
         // Drive 0..1 for the following samples; the linear gain of the
         // excitation, 10^(ceiling·drive^0.6/20) − 1, is derived here.
         void setDrive(float drive);
-        // x: processed samples, a: clean samples, one per channel, updated in
-        // place. msK, attack, release: one-pole factors per sample.
-        void process(float* x, float* a, int channels, float msK, float attack, float release);
+        // What one sub-sample leaves for the excitation, per channel: the
+        // crossover sum of the processed signal, the clean upper band, the
+        // ratio of its envelope to r (the clean RMS lowered by the band's
+        // threshold) and r.
+        struct Stage {
+            float sum[2], upper[2], ratio[2], r[2];
+        };
+        // The crossovers, envelope and mean square of one sub-sample: x the
+        // processed samples, a the clean ones (replaced by their crossover
+        // sum), one per channel. msK, attack, release: one-pole factors per sample.
+        Stage analyse(const float* x, float* a, int channels, float msK, float attack, float release);
+        // The processed output of n analysed sub-samples into x[s][c]: the
+        // crossover sum plus, while driven, the clean upper band amplified by
+        // up to the ceiling, divided by 1 + (envelope / r)^0.7 and held by
+        // tanh within ±bound, a ceiling proportional to r; four values at a time.
+        void excite(const Stage* stages, int n, float (*x)[2]) const;
         void clear();
 
     private:

@@ -1,140 +1,19 @@
 // zul-designer end to end: each case starts the program in a temporary home
-// of its own (HOME, the XDG folders and TMPDIR inside it, the offscreen
-// platform) with automation keys, and checks what a user would find: the exit
-// status, the snapshot, the saved test autosave, the installed bundle and the
-// probe lines on standard error (among any sound-system noise there).
-#include <gtest/gtest.h>
-
-#include <QImage>
+// of its own with automation keys, and checks what a user would find: the
+// exit status, the snapshot, the saved test autosave, the installed bundle
+// and the probe lines on standard error (among any sound-system noise there).
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <set>
 
 #include "core/document/catalogue.h"
 #include "core/document/design_file.h"
-#include "core/document/design_io.h"
 #include "designer/app/recipes.h"
 #include "platform/bundle/component.h"
 #include "platform/bundle/plist.h"
-#include "tests/designer/app/file_helpers.h"
-#include "tests/support/test_support.h"
+#include "tests/designer/e2e/e2e_harness.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using zul::Json;
-using zul::test::readFile;
-using zul::test::writeFile;
-
-constexpr int kRunLimit = 60000;      // ms for a run that ends by itself
-constexpr int kExportLimit = 180000;  // ms for a run that builds and validates a bundle
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        out.push_back(text.substr(start, end - start));
-    if (start < text.size()) out.push_back(text.substr(start));
-    return out;
-}
-
-bool hasLine(const std::string& text, const std::string& line) {
-    const auto all = lines(text);
-    return std::find(all.begin(), all.end(), line) != all.end();
-}
-
-int countLinesStarting(const std::string& text, const std::string& prefix) {
-    int n = 0;
-    for (const std::string& line : lines(text)) n += line.starts_with(prefix);
-    return n;
-}
-
-struct Outcome {
-    bool finished = false;  // ended by itself within the limit
-    int exitCode = -1;
-    std::string err;
-};
-
-// One temporary home; the designer's runs in it share its data folder.
-class Home {
-public:
-    Home() {
-        for (const char* sub : {"config", "data", "cache", "tmp"}) fs::create_directories(root() / sub);
-        fs::create_directories(root() / "runtime");
-        fs::permissions(root() / "runtime", fs::perms::owner_all);  // Qt wants it private
-    }
-
-    const fs::path& root() const { return dir_.path(); }
-    fs::path data() const { return root() / "data" / "KORVANDE"; }
-    fs::path components() const { return root() / "Library" / "Audio" / "Plug-Ins" / "Components"; }
-    fs::path file(const std::string& name) const { return root() / name; }
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* gone : {"DISPLAY", "WAYLAND_DISPLAY", "ZUL_TEST_OUTPUT"}) env.remove(gone);
-        const auto at = [&](const char* sub) { return QString::fromStdString((root() / sub).string()); };
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", QString::fromStdString(root().string()));
-        env.insert("XDG_CONFIG_HOME", at("config"));
-        env.insert("XDG_DATA_HOME", at("data"));
-        env.insert("XDG_CACHE_HOME", at("cache"));
-        env.insert("XDG_RUNTIME_DIR", at("runtime"));
-        env.insert("TMPDIR", at("tmp"));
-        return env;
-    }
-
-    void start(QProcess& process, const std::string& program, const QStringList& arguments) const {
-        process.setProcessEnvironment(environment());
-        process.setWorkingDirectory(QString::fromStdString(root().string()));
-        process.start(QString::fromStdString(program), arguments);
-    }
-
-    Outcome run(const QStringList& arguments, int limit = kRunLimit) const {
-        QProcess process;
-        start(process, ZUL_DESIGNER, arguments);
-        Outcome r;
-        r.finished = process.waitForStarted() && process.waitForFinished(limit);
-        if (!r.finished) {
-            process.kill();
-            process.waitForFinished();
-        }
-        r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.err = process.readAllStandardError().toStdString();
-        return r;
-    }
-
-    // The design the run left in its autosave.
-    Json saved() const {
-        const std::optional<Json> d = zul::loadDesign(data() / "automation-test.zul");
-        return d ? *d : Json();
-    }
-
-private:
-    zul::test::TempDir dir_;
-};
-
-QStringList args(std::initializer_list<const char*> list) {
-    QStringList out;
-    for (const char* a : list) out << QString::fromUtf8(a);
-    return out;
-}
-
-// The snapshot: the main window's content at its layout size, kept for looking at.
-void checkSnapshot(const fs::path& png, const std::string& keep) {
-    QImage image;
-    ASSERT_TRUE(image.load(QString::fromStdString(png.string()), "PNG")) << png;
-    EXPECT_EQ(image.width(), 1180);
-    EXPECT_EQ(image.height(), 760);
-    image.save(QString::fromStdString((zul::test::outputDir() / keep).string()), "PNG");
-    // The palette column's background and the preview's, far from any control.
-    EXPECT_EQ(image.pixelColor(5, 750).rgb() & 0xFFFFFF, 0x1A1B1Fu);
-    EXPECT_EQ(image.pixelColor(400, 700).rgb() & 0xFFFFFF, 0x121316u);
-    // The window with its panel drawn, not an empty view: many colours.
-    std::set<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 200u);
-}
+using namespace e2e;
 
 TEST(DesignerE2E, RecipeSnapshot) {
     Home home;

@@ -2,10 +2,10 @@
 // this program only starts them and reads what they leave behind.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    QCoreApplication application(argc, argv);
+    QApplication application(argc, argv);  // the panel checks of some cases are widgets
     return RUN_ALL_TESTS();
 }

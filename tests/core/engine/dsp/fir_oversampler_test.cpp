@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -253,6 +254,66 @@ TEST(FirOversampler, PairedCallsMatchOneCallPerChannel) {
     checkPairMatchesSingles<Os32>(3, 0);  // a factor without a paired kernel
 }
 
+// The four-frame calls must give bit for bit what four calls of one frame
+// give, single and paired, across both histories' wraps, with non-finite
+// samples in the input (a lane whose sum has not begun must not pick them up),
+// and with rings out of step or a factor without a kernel (frame by frame then).
+template <class O>
+void checkFourFramesMatchSingles(int factor, int skew) {
+    SCOPED_TRACE(::testing::Message() << "T=" << O::kTapsPerPhase << " factor=" << factor << " skew=" << skew);
+    O a, b, pa, pb, s;  // a, b: one frame a call; pa, pb: paired blocks; s: single blocks of a's input
+    for (O* o : {&a, &b, &pa, &pb, &s}) o->design(factor);
+    float h[8] = {};
+    for (int i = 0; i < skew; ++i) {
+        b.down(h);
+        pb.down(h);
+    }
+    const int groups = (3 * (a.ringMask + 1) / factor + 2 * O::kTapsPerPhase) / 4 + 3;
+    for (int g = 0; g < groups; ++g) {
+        float xa[4], xb[4], ha[32], hb[32], qa[32], qb[32], qs[32];
+        for (int j = 0; j < 4; ++j) {
+            const int i = 4 * g + j;
+            xa[j] = std::sin(0.37f * static_cast<float>(i)) + (i % 11 == 0 ? 1.0f : 0.0f);
+            xb[j] = 1e-3f * std::cos(0.11f * static_cast<float>(i));
+            if (i == 3 * O::kTapsPerPhase + 1) xa[j] = INFINITY;
+            if (i == 3 * O::kTapsPerPhase + 2) xb[j] = NAN;
+            a.up(xa[j], ha + j * factor);
+            b.up(xb[j], hb + j * factor);
+        }
+        O::up4Pair(pa, pb, xa, xb, qa, qb);
+        s.up4(xa, qs);
+        for (int k = 0; k < 4 * factor; ++k) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(ha[k]), std::bit_cast<std::uint32_t>(qa[k])) << g << " " << k;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(hb[k]), std::bit_cast<std::uint32_t>(qb[k])) << g << " " << k;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(ha[k]), std::bit_cast<std::uint32_t>(qs[k])) << g << " " << k;
+            ha[k] = std::isfinite(ha[k]) ? std::tanh(3.0f * ha[k]) : 0.5f;
+            hb[k] *= std::isfinite(hb[k]) ? hb[k] : 0.0f;
+        }
+        float ya[4], yb[4], ys[4], wa[4], wb[4];
+        for (int j = 0; j < 4; ++j) {
+            ya[j] = a.down(ha + j * factor);
+            yb[j] = b.down(hb + j * factor);
+        }
+        O::down4Pair(pa, pb, ha, hb, wa, wb);
+        s.down4(ha, ys);
+        for (int j = 0; j < 4; ++j) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(ya[j]), std::bit_cast<std::uint32_t>(wa[j])) << g << " " << j;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(yb[j]), std::bit_cast<std::uint32_t>(wb[j])) << g << " " << j;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(ya[j]), std::bit_cast<std::uint32_t>(ys[j])) << g << " " << j;
+        }
+    }
+}
+
+TEST(FirOversampler, FourFrameCallsMatchFourSingleCalls) {
+    checkFourFramesMatchSingles<Os96>(2, 0);
+    for (int factor : {2, 4, 8}) {
+        checkFourFramesMatchSingles<Os32>(factor, 0);
+        checkFourFramesMatchSingles<Os32Clip>(factor, 0);
+    }
+    checkFourFramesMatchSingles<Os32>(8, 3);  // rings out of step
+    checkFourFramesMatchSingles<Os32>(3, 0);  // a factor without a kernel
+}
+
 TEST(FirOversampler, UpAndDownAllocateNothing) {
     Os32Clip o;
     o.design(8);
@@ -262,6 +323,9 @@ TEST(FirOversampler, UpAndDownAllocateNothing) {
         o.up(static_cast<float>(i % 7), high);
         o.down(high);
     }
+    float x[4] = {1.0f, 2.0f, 3.0f, 4.0f}, block[32], y[4];
+    o.up4(x, block);
+    o.down4(block, y);
     EXPECT_EQ(scope.count(), 0u);
 }
 

@@ -14,8 +14,8 @@ TEST(DelayMemory, RingSizeIsSmallestPowerOfTwoNotBelow) {
     struct Case {
         std::size_t n, size;
     };
-    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{3, 4}, Case{1024, 1024}, Case{1025, 2048},
-                         Case{12004, 16384}}) {
+    for (const Case c :
+         {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{3, 4}, Case{1024, 1024}, Case{1025, 2048}, Case{12004, 16384}}) {
         EXPECT_EQ(zul::nat::ringSizeFor(c.n), c.size) << c.n;
         DelayRing r;
         r.allocate(c.n);
@@ -53,7 +53,7 @@ TEST(DelayMemory, ShortReadsNeverTouchTheUnwrittenSlot) {
     DelayRing r;
     r.allocate(16);
     for (int i = 0; i < 16; ++i) r.write(1000.0f);  // fills the ring, the next slot included
-    for (int i = 0; i < 4; ++i) r.write(0.0f);     // recent history is silent
+    for (int i = 0; i < 4; ++i) r.write(0.0f);      // recent history is silent
     for (float d : {1.0f, 1.1f, 1.5f, 1.9f, 2.0f}) EXPECT_EQ(r.read(d), 0.0f) << d;
 }
 
@@ -158,3 +158,59 @@ TEST(DelayMemory, AllPassImpulseResponse) {
 }
 
 }  // namespace
+
+// A run of frames written ahead of its reads: every lane of read4 equals the
+// read taken right after that lane's frame was written, across the wrap of
+// the ring, for close, far, equal and differing distances.
+TEST(DelayMemory, FourReadsAheadEqualReadsTakenFrameByFrame) {
+    using zul::block::Float4;
+    const Float4 cases[] = {{7.25f, 7.5f, 7.75f, 8.0f}, {1.0f, 1.3f, 2.0f, 2.6f},    {30.5f, 30.5f, 30.5f, 30.5f},
+                            {3.0f, 55.0f, 12.9f, 0.2f}, {49.9f, 51.0f, 56.0f, 5.5f}, {40.0f, 40.1f, 39.9f, 40.0f}};
+    for (const Float4& d : cases)
+        for (int start = 0; start < 72; start += 7) {  // the run's place in the ring, wrapping included
+            DelayRing r;
+            r.allocate(64);
+            float x = 0.37f;
+            for (int i = 0; i < start + 64; ++i) r.write(x = x * 3.7f - static_cast<float>(static_cast<int>(x * 3.7f)));
+            float want[4];
+            for (int q = 0; q < 4; ++q) {
+                r.write(x = x * 3.7f - static_cast<float>(static_cast<int>(x * 3.7f)));
+                want[q] = r.read(d[q]);
+            }
+            for (int ahead = 0; ahead < 3; ++ahead) r.write(0.5f + ahead);  // later frames of the run
+            const Float4 got = r.read4(d, 3 + 3);
+            for (int q = 0; q < 4; ++q) EXPECT_EQ(got[q], want[q]) << "distance " << d[q] << " start " << start;
+        }
+}
+
+// A run of frames read before any of them is written (a feedback loop longer
+// than the run): read4 with a negative offset gives each lane the read its
+// frame would take after the frames before it in the run were written.
+TEST(DelayMemory, FourReadsBeforeTheirWritesEqualReadsTakenFrameByFrame) {
+    using zul::block::Float4;
+    const Float4 cases[] = {{9.0f, 9.5f, 10.25f, 11.0f}, {30.5f, 30.5f, 30.5f, 30.5f}, {40.0f, 12.9f, 55.0f, 10.5f}};
+    for (const Float4& d : cases)
+        for (int start = 0; start < 72; start += 5)
+            for (int at = 0; at < 8; at += 4) {  // the group's place within the run
+                DelayRing ahead, stepped;
+                ahead.allocate(64);
+                stepped.allocate(64);
+                float x = 0.37f;
+                const auto next = [&x] { return x = x * 3.7f - static_cast<float>(static_cast<int>(x * 3.7f)); };
+                for (int i = 0; i < start + 64; ++i) {
+                    const float v = next();
+                    ahead.write(v);
+                    stepped.write(v);
+                }
+                float later[12];
+                for (float& v : later) v = next();
+                for (int i = 0; i < at; ++i) stepped.write(later[i]);  // the run's frames before the group
+                float want[4];
+                for (int q = 0; q < 4; ++q) {
+                    want[q] = stepped.read(d[q]);
+                    stepped.write(later[at + q]);
+                }
+                const Float4 got = ahead.read4(d, -at);
+                for (int q = 0; q < 4; ++q) EXPECT_EQ(got[q], want[q]) << "distance " << d[q] << " start " << start;
+            }
+}

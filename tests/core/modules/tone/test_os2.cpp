@@ -60,3 +60,32 @@ TEST(OS2, ChannelsKeepSeparateState) {
 }
 
 }  // namespace
+
+// The paired calls run both channels' four all-pass chains in vector lanes;
+// they must give bit for bit what the single calls give, mixed in any order.
+TEST(OS2, PairedCallsMatchSingleCalls) {
+    OS2 single, paired;
+    for (int i = 0; i < 2000; ++i) {
+        const float x[2] = {std::sin(0.05f * static_cast<float>(i)) * 2.0f, (i % 7 == 0) ? 1.0f : -0.25f};
+        float first[2], second[2], y[2];
+        if (i % 5 == 3) {  // now and then the paired object takes single calls too
+            for (int c = 0; c < 2; ++c) paired.up(c, x[c], first[c], second[c]);
+        } else {
+            paired.upPair(x, first, second);
+        }
+        for (int c = 0; c < 2; ++c) {
+            float f, s;
+            single.up(c, x[c], f, s);
+            ASSERT_EQ(f, first[c]) << i;
+            ASSERT_EQ(s, second[c]) << i;
+            first[c] = std::tanh(3.0f * f);
+            second[c] = std::tanh(3.0f * s);
+        }
+        if (i % 3 == 1) {
+            for (int c = 0; c < 2; ++c) y[c] = paired.down(c, first[c], second[c]);
+        } else {
+            paired.downPair(first, second, y);
+        }
+        for (int c = 0; c < 2; ++c) ASSERT_EQ(single.down(c, first[c], second[c]), y[c]) << i;
+    }
+}
