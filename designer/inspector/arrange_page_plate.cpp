@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <span>
 
 #include "core/document/catalogue.h"
 #include "core/document/design_limits.h"
@@ -51,20 +50,7 @@ std::optional<int> meanColour(const zul::gfx::Image& image) {
 void colourRows(RowKit& k, const ArrangeTarget& t, int C) {
     const QPointer<ZULController> self = k.self;
     const int raw = t.raw;
-    const std::span<const int> plates = zul::ui::plateColors();
-    k.swatchRow({plates.begin(), plates.end()}, C, [self, raw](int c) {
-        if (!self) return;
-        editSlot(
-            *self, raw,
-            [&](Json& s, Json& d) {
-                const std::string text = zul::colorString(c);
-                s["color"] = text;
-                s["colorPicked"] = true;
-                if (zul::dstr(d, "layout") == "RACKSTRIP") d["stripColor"] = text;
-            },
-            false, true);
-    });
-    anyColourRow(k, raw, C);
+    plateColourPicker(k, raw, C);
 
     const Json& d = k.ctrl.design();
     std::string picture = zul::dstr(*t.record, "image");

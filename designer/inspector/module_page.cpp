@@ -4,7 +4,6 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <algorithm>
-#include <span>
 
 #include "core/document/catalogue.h"
 #include "core/document/design_io.h"
@@ -120,20 +119,7 @@ void duplicateModule(ZULController& c, int raw) {
 void plateColourRows(RowKit& k, int raw, int colour) {
     const QPointer<ZULController> self = k.self;
     k.sectionHeader("PLATE COLOUR");
-    const std::span<const int> plates = zul::ui::plateColors();
-    k.swatchRow(std::vector<int>(plates.begin(), plates.end()), colour, [self, raw](int picked) {
-        if (!self) return;
-        editSlot(
-            *self, raw,
-            [&](zul::Json& s, zul::Json& d) {
-                const std::string text = zul::colorString(picked);
-                s["color"] = text;
-                s["colorPicked"] = true;
-                if (zul::dstr(d, "layout") == "RACKSTRIP") d["stripColor"] = text;
-            },
-            false, true);
-    });
-    anyColourRow(k, raw, colour);
+    plateColourPicker(k, raw, colour);
     k.noteRow("A colour you pick here is used in every skin.", 10, kMuted, 16);
 }
 

@@ -4,7 +4,9 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
+#include <span>
 
+#include "core/document/style_tables.h"
 #include "designer/app/ZULController.h"
 #include "designer/inspector/pages.h"
 #include "designer/app/pictures.h"
@@ -89,8 +91,21 @@ std::optional<int> sampleWithDialog(ZULController& c, int current) {
 
 }  // namespace
 
-void anyColourRow(RowKit& k, int raw, int colour) {
+void plateColourPicker(RowKit& k, int raw, int colour) {
     const QPointer<ZULController> self = k.self;
+    const std::span<const int> plates = zul::ui::plateColors();
+    k.swatchRow(std::vector<int>(plates.begin(), plates.end()), colour, [self, raw](int picked) {
+        if (!self) return;
+        editSlot(
+            *self, raw,
+            [&](zul::Json& s, zul::Json& d) {
+                const std::string text = zul::colorString(picked);
+                s["color"] = text;
+                s["colorPicked"] = true;
+                if (zul::dstr(d, "layout") == "RACKSTRIP") d["stripColor"] = text;
+            },
+            false, true);
+    });
     k.smallLabel("Any colour", 18, 80, kText);
     k.colorWellRow(colour, 102, [self, raw](int picked) {
         if (self) self->setPlateColor(picked, raw, false);

@@ -38,9 +38,10 @@ bool importChosenPicture(ZULController& ctrl,
 void colourRow(RowKit& k, const std::string& label, int shown, bool set, std::function<void(int)> changed,
                std::function<void()> reset);
 
-// The plate colour of the module at `raw` in "slots": "Any colour" with a
-// colour well and "Pick from screen"; advances 32.
-void anyColourRow(RowKit& k, int raw, int colour);
+// The plate colour of the module at `raw` in "slots": the swatches of the
+// plate colours (a click also colours the strip in the RACKSTRIP layout),
+// then "Any colour" with a colour well and "Pick from screen".
+void plateColourPicker(RowKit& k, int raw, int colour);
 
 enum class InspectorPage { Nothing, Arrange, Input, Output, Module, NoModule, Presets, Export };
 

@@ -139,6 +139,11 @@ TEST(MultipleSelection, ScaleAndMoveAll) {
     EXPECT_DOUBLE_EQ(in.c->panel()->rectForPick(a).x, ra.x - 4);
     EXPECT_DOUBLE_EQ(in.c->panel()->rectForPick(b).x, rb.x - 4);
     EXPECT_DOUBLE_EQ(in.c->panel()->rectForPick(a).y, ra.y);
+
+    // A huge scale stops at the largest the panel draws.
+    in.after<QLineEdit>("Scale all (%)")->setText("1e9");
+    in.press("Apply");
+    EXPECT_DOUBLE_EQ(dnum(in.c->arrFor(0, ka), "s", 0), 5);
 }
 
 TEST(MultipleSelection, HideAllIsOneEditAndClearsTheSelection) {
