@@ -369,5 +369,68 @@ TEST(ArrangePlatePage, UseOnEveryModulePaintsTheColourShown) {
         EXPECT_EQ(parseColor(dstr(slot, "color"), -1), shown) << dstr(slot, "title");
 }
 
+TEST(ArrangePictureRows, RemovingThePictureResetsOnlyTheBackgroundsChoice) {
+    Json design = vocalChain();
+    design["images"] = {{"bg", "x"}, {"mod", "y"}};
+    design["background"] = "YOUR IMAGE";
+    design["backgroundImage"] = "bg";
+    design["slots"][0]["image"] = "mod";
+    design["slots"][0]["imageSource"] = "mod";
+
+    // A module's picture: the background stays as chosen.
+    PlateCase p(design);
+    EXPECT_NE(p.in.button("Change picture\u2026"), nullptr);
+    p.in.press("Remove picture");
+    EXPECT_FALSE(p.slot().contains("image"));
+    EXPECT_FALSE(p.slot().contains("imageSource"));
+    EXPECT_EQ(dstr(p.in.design(), "background"), "YOUR IMAGE");
+    EXPECT_EQ(ddict(p.in.design(), "images"), (Json{{"bg", "x"}}));
+    EXPECT_NE(p.in.button("Put a picture on this module\u2026"), nullptr);
+
+    // The background's picture: the background goes back to the skin's.
+    p.in.pick({{"type", "panel"}});
+    EXPECT_TRUE(p.in.hasLabel("BACKGROUND PICTURE"));
+    EXPECT_FALSE(p.in.hasLabel("Opacity"));
+    p.in.press("Remove picture");
+    EXPECT_FALSE(p.in.design().contains("backgroundImage"));
+    EXPECT_EQ(dstr(p.in.design(), "background"), "SKIN DEFAULT");
+    EXPECT_EQ(ddict(p.in.design(), "images"), Json::object());
+    EXPECT_FALSE(p.in.hasLabel("BACKGROUND PICTURE"));
+
+    // In the strip layout the plate's picture is the faceplate's.
+    design["layout"] = "RACKSTRIP";
+    PlateCase strip(design);
+    EXPECT_NE(strip.in.button("Put a picture on the faceplate\u2026"), nullptr);
+}
+
+TEST(ArrangeRows, NumberTextAndTheFontPopUp) {
+    struct Case {
+        std::optional<double> value;
+        double multiplier;
+        const char* shown;
+    };
+    const Case cases[] = {{std::nullopt, 1, ""}, {1.0, 100, "100"},  {1.375, 100, "137.5"}, {12.34, 1, "12.3"},
+                          {0.25, 1, "0.3"},      {-0.25, 1, "-0.3"}, {-0.04, 1, "0"}};
+    for (const Case& t : cases) EXPECT_EQ(app::numberText(t.value, t.multiplier), t.shown) << t.shown;
+
+    ArrangeInspector in;
+    Json design = vocalChain();
+    design["moduleTitleFont"] = "Comic Something";
+    in.open(design);
+    in.pick({{"type", "title"}, {"slot", 0}});
+    QComboBox* fonts = in.after<QComboBox>("TITLE STYLE (ALL MODULES)");
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(fonts->count(), 19);
+    EXPECT_EQ(fonts->currentIndex(), 0);
+    EXPECT_EQ(fonts->itemText(0).toStdString(), "Comic Something");
+    EXPECT_EQ(fonts->itemText(1).toStdString(), "AvenirNextCondensed-DemiBold");
+    in.choose(fonts, "Impact");
+    EXPECT_EQ(dstr(in.design(), "moduleTitleFont"), "Impact");
+    // A title emptied changes nothing.
+    const std::string title = dstr(darr(in.design(), "slots")[0], "title");
+    in.type(in.after<QLineEdit>("Text"), "");
+    EXPECT_EQ(dstr(darr(in.design(), "slots")[0], "title"), title);
+}
+
 }  // namespace
 }  // namespace zul::test
