@@ -313,7 +313,7 @@ public:
     std::shared_ptr<zul::Engine> _modPreviewEngine;
     QPointer<QWidget> _modPreviewWin;
     std::string _modPreviewKey;
-    int _arrTab = 0;  // ARRANGE sub-page: 0 element library, 1 selected element
+    int _arrTab = 1;  // ARRANGE sub-page: 0 element library, 1 selected element (shown first)
     QPointer<ZULPassView> _hint;
     QPointer<ZULPassView> _guide;
     QPointer<QLabel> _palTitle;

@@ -1,6 +1,7 @@
 // The inspector column's frame: teardown of the old rows, the choice of page
 // and the document's height.
 #include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
 #include <QWidget>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "designer/app/ZULController.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
+#include "designer/inspector/arrange_pages.h"
 #include "designer/inspector/pages.h"
 #include "designer/inspector/row_kit.h"
 
@@ -65,6 +67,7 @@ void ZULController::buildInspector() {
 
     // 2. The old page's actions go; a running one is kept alive by its caller.
     _actions.clear();
+    _zoomLabel = nullptr;  // the ARRANGE header makes a new one
 
     // 3.-5. The page.
     app::RowKit k(*this, _inspDoc);
@@ -89,7 +92,9 @@ void ZULController::buildInspector() {
         case app::InspectorPage::Export:
             app::exportPage(k);
             break;
-        case app::InspectorPage::Arrange:  // the ARRANGE pages are built by the arrange inspector
+        case app::InspectorPage::Arrange:
+            app::arrangeColumn(k);
+            break;
         case app::InspectorPage::Nothing:
             break;
     }

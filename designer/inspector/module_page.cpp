@@ -1,12 +1,9 @@
 // The EDIT tab's page of one module: its identity, name, the plug-in
 // settings, plate colour, faceplate rows, factory sounds, and the commands
 // that duplicate or remove it.
-#include <QColorDialog>
 #include <QMainWindow>
-#include <QMetaObject>
 #include <QPushButton>
 #include <algorithm>
-#include <span>
 
 #include "core/document/catalogue.h"
 #include "core/document/design_io.h"
@@ -119,49 +116,10 @@ void duplicateModule(ZULController& c, int raw) {
         true, true);
 }
 
-std::optional<int> sampleWithDialog(ZULController& c, int current) {
-    const QColor picked =
-        QColorDialog::getColor(QColor(QRgb(0xFF000000u | static_cast<unsigned>(current & 0xFFFFFF))), c.window(),
-                               QStringLiteral("Pick from screen"), QColorDialog::DontUseNativeDialog);
-    if (!picked.isValid()) return std::nullopt;
-    return colorToInt(picked);
-}
-
 void plateColourRows(RowKit& k, int raw, int colour) {
     const QPointer<ZULController> self = k.self;
     k.sectionHeader("PLATE COLOUR");
-    const std::span<const int> plates = zul::ui::plateColors();
-    k.swatchRow(std::vector<int>(plates.begin(), plates.end()), colour, [self, raw](int picked) {
-        if (!self) return;
-        editSlot(
-            *self, raw,
-            [&](zul::Json& s, zul::Json& d) {
-                const std::string text = zul::colorString(picked);
-                s["color"] = text;
-                s["colorPicked"] = true;
-                if (zul::dstr(d, "layout") == "RACKSTRIP") d["stripColor"] = text;
-            },
-            false, true);
-    });
-    k.smallLabel("Any colour", 18, 80, kText);
-    k.colorWellRow(colour, 102, [self, raw](int picked) {
-        if (self) self->setPlateColor(picked, raw, false);
-    });
-    QPushButton* pick = k.buttonRow("Pick from screen", 154, 188, [self, raw, colour](QPushButton*) {
-        if (!self) return;
-        const std::optional<int> picked =
-            self->sampleScreenColor ? self->sampleScreenColor(colour) : sampleWithDialog(*self, colour);
-        if (!picked) return;
-        const int rgbValue = *picked;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, raw, rgbValue] {
-                if (self) self->setPlateColor(rgbValue, raw, false);
-            },
-            Qt::QueuedConnection);
-    });
-    pick->setGeometry(154, static_cast<int>(k.y) - 2, 188, 26);
-    k.y += 32;
+    plateColourPicker(k, raw, colour);
     k.noteRow("A colour you pick here is used in every skin.", 10, kMuted, 16);
 }
 

@@ -1,7 +1,12 @@
 // Small pieces the inspector's pages share.
+#include <QColorDialog>
+#include <QMainWindow>
+#include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
+#include <span>
 
+#include "core/document/style_tables.h"
 #include "designer/app/ZULController.h"
 #include "designer/inspector/pages.h"
 #include "designer/app/pictures.h"
@@ -32,15 +37,16 @@ void editSlot(ZULController& ctrl, int raw, const std::function<void(zul::Json& 
         rebuild, inspector);
 }
 
-void importChosenPicture(ZULController& ctrl,
+bool importChosenPicture(ZULController& ctrl,
                          const std::function<void(zul::Json& design, const std::string& id)>& store) {
     const std::optional<std::filesystem::path> file = choosePicture(ctrl);
-    if (!file) return;
+    if (!file) return false;
     ctrl.change(
         [&](zul::Json& d) {
             if (const std::optional<std::string> id = importImage(d, *file, ctrl.services().random)) store(d, *id);
         },
         false, true);
+    return true;
 }
 
 QString trimBlanks(const QString& text) {
@@ -71,6 +77,54 @@ void colourRow(RowKit& k, const std::string& label, int shown, bool set, std::fu
     });
     *button = k.resetButton(set, QRect(202, static_cast<int>(k.y) - 1, 80, 24), std::move(reset));
     k.y += 30;
+}
+
+namespace {
+
+std::optional<int> sampleWithDialog(ZULController& c, int current) {
+    const QColor picked =
+        QColorDialog::getColor(QColor(QRgb(0xFF000000u | static_cast<unsigned>(current & 0xFFFFFF))), c.window(),
+                               QStringLiteral("Pick from screen"), QColorDialog::DontUseNativeDialog);
+    if (!picked.isValid()) return std::nullopt;
+    return colorToInt(picked);
+}
+
+}  // namespace
+
+void plateColourPicker(RowKit& k, int raw, int colour) {
+    const QPointer<ZULController> self = k.self;
+    const std::span<const int> plates = zul::ui::plateColors();
+    k.swatchRow(std::vector<int>(plates.begin(), plates.end()), colour, [self, raw](int picked) {
+        if (!self) return;
+        editSlot(
+            *self, raw,
+            [&](zul::Json& s, zul::Json& d) {
+                const std::string text = zul::colorString(picked);
+                s["color"] = text;
+                s["colorPicked"] = true;
+                if (zul::dstr(d, "layout") == "RACKSTRIP") d["stripColor"] = text;
+            },
+            false, true);
+    });
+    k.smallLabel("Any colour", 18, 80, kText);
+    k.colorWellRow(colour, 102, [self, raw](int picked) {
+        if (self) self->setPlateColor(picked, raw, false);
+    });
+    QPushButton* pick = k.buttonRow("Pick from screen", 154, 188, [self, raw, colour](QPushButton*) {
+        if (!self) return;
+        const std::optional<int> picked =
+            self->sampleScreenColor ? self->sampleScreenColor(colour) : sampleWithDialog(*self, colour);
+        if (!picked) return;
+        const int rgbValue = *picked;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, raw, rgbValue] {
+                if (self) self->setPlateColor(rgbValue, raw, false);
+            },
+            Qt::QueuedConnection);
+    });
+    pick->setGeometry(154, static_cast<int>(k.y) - 2, 188, 26);
+    k.y += 32;
 }
 
 }  // namespace app

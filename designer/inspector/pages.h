@@ -27,8 +27,9 @@ QString trimBlanks(const QString& text);
 QString firstCharacters(const QString& text, int n);
 
 // Lets the user choose a picture file; when one is chosen, one edit (NO, YES)
-// imports it and, when that succeeds, hands its id to `store`.
-void importChosenPicture(ZULController& ctrl,
+// imports it and, when that succeeds, hands its id to `store`. False when the
+// user cancelled.
+bool importChosenPicture(ZULController& ctrl,
                          const std::function<void(zul::Json& design, const std::string& id)>& store);
 
 // A colour row: label, colour well at x 148 and a "Reset" ("auto" while
@@ -36,6 +37,11 @@ void importChosenPicture(ZULController& ctrl,
 // enabled "Reset" in place; the button calls `reset`. Advances 30.
 void colourRow(RowKit& k, const std::string& label, int shown, bool set, std::function<void(int)> changed,
                std::function<void()> reset);
+
+// The plate colour of the module at `raw` in "slots": the swatches of the
+// plate colours (a click also colours the strip in the RACKSTRIP layout),
+// then "Any colour" with a colour well and "Pick from screen".
+void plateColourPicker(RowKit& k, int raw, int colour);
 
 enum class InspectorPage { Nothing, Arrange, Input, Output, Module, NoModule, Presets, Export };
 

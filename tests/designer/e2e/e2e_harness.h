@@ -114,6 +114,23 @@ inline QStringList args(std::initializer_list<const char*> list) {
     return out;
 }
 
+// Runs to the snapshot "s.png" and expects a normal end.
+inline Outcome runToSnapshot(const Home& home, std::initializer_list<const char*> keys) {
+    QStringList arguments = args(keys);
+    arguments << "-zulSnapshot" << "s.png";
+    const Outcome r = home.run(arguments);
+    EXPECT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r;
+}
+
+// The snapshot a run to it left.
+inline QImage snapshot(const Home& home) {
+    QImage image;
+    EXPECT_TRUE(image.load(QString::fromStdString(home.file("s.png").string()), "PNG"));
+    return image;
+}
+
 // The snapshot: the main window's content at its layout size, kept for looking at.
 inline void checkSnapshot(const fs::path& png, const std::string& keep) {
     QImage image;

@@ -5,33 +5,13 @@
 #include <QImage>
 
 #include "core/document/design_file.h"
-#include "core/engine/chain_spec.h"
-#include "core/engine/engine.h"
-#include "core/engine/engine_host.h"
-#include "core/modules/factories.h"
-#include "core/panel/ZULPanel.h"
 #include "designer/app/recipes.h"
 #include "tests/designer/e2e/e2e_harness.h"
+#include "tests/designer/e2e/panel_probe.h"
 
 namespace {
 
 using namespace e2e;
-
-// Runs to the snapshot and expects a normal end.
-Outcome runToSnapshot(const Home& home, std::initializer_list<const char*> keys) {
-    QStringList arguments = args(keys);
-    arguments << "-zulSnapshot" << "s.png";
-    const Outcome r = home.run(arguments);
-    EXPECT_TRUE(r.finished) << r.err;
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return r;
-}
-
-QImage snapshot(const Home& home) {
-    QImage image;
-    EXPECT_TRUE(image.load(QString::fromStdString(home.file("s.png").string()), "PNG"));
-    return image;
-}
 
 int brightness(QColor c) { return (c.red() + c.green() + c.blue()) / 3; }
 
@@ -71,16 +51,6 @@ TEST(FeaturesE2E, FormatChooserAndPluginPreview) {
     EXPECT_FALSE(window.isNull());
     EXPECT_NE(window.size(), QSize(1180, 760));  // the plug-in preview window, not the main window
     window.save(QString::fromStdString((zul::test::outputDir() / "e2e_plugin_preview.png").string()));
-}
-
-// The left edge of a control of slot 0 on the runtime panel of a design.
-double controlLeft(const Json& design, const char* key) {
-    auto shared = std::make_shared<Json>(design);
-    auto engine = std::make_shared<zul::Engine>();
-    engine->build(zul::chainFromDesign(*shared), zul::makeModule);
-    ZULPanelView_QQZULUIDQQ000000 panel;
-    panel.setDesign(shared, &engine->params(), std::make_shared<EngineHost>(engine));
-    return panel.rectForPick({{"type", "control"}, {"slot", 0}, {"key", key}}).x;
 }
 
 TEST(FeaturesE2E, ArrangeTools) {

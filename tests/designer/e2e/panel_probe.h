@@ -1,0 +1,24 @@
+#pragma once
+// Where the runtime panel draws an element of a saved design.
+#include <memory>
+
+#include "core/document/design.h"
+#include "core/engine/chain_spec.h"
+#include "core/engine/engine.h"
+#include "core/engine/engine_host.h"
+#include "core/modules/factories.h"
+#include "core/panel/ZULPanel.h"
+
+namespace e2e {
+
+// The left edge of a control of slot 0 on the runtime panel of a design.
+inline double controlLeft(const zul::Json& design, const char* key) {
+    auto shared = std::make_shared<zul::Json>(design);
+    auto engine = std::make_shared<zul::Engine>();
+    engine->build(zul::chainFromDesign(*shared), zul::makeModule);
+    ZULPanelView_QQZULUIDQQ000000 panel;
+    panel.setDesign(shared, &engine->params(), std::make_shared<EngineHost>(engine));
+    return panel.rectForPick({{"type", "control"}, {"slot", 0}, {"key", key}}).x;
+}
+
+}  // namespace e2e
