@@ -139,6 +139,7 @@ void EditOneControl(benchmark::State& state) {
     zul::Json& at = design["slots"][slot]["arrange"][akey];
     const double x = at.is_object() ? at.value("x", 0.0) : 0.0;
     p.view.drawPanel(target.context(), b);
+    const unsigned pieces = p.view.staticPiecesDrawn();
     bool moved = false;
     for (auto _ : state) {
         moved = !moved;
@@ -147,6 +148,7 @@ void EditOneControl(benchmark::State& state) {
         p.view.drawPanel(target.context(), b);
         benchmark::ClobberMemory();
     }
+    if (p.view.staticPiecesDrawn() == pieces) state.SkipWithError("the control did not move");
     p.view.setDesign(p.design, &p.engine->params(), p.host);
 }
 BENCHMARK(EditOneControl)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
