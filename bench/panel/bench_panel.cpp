@@ -1,7 +1,9 @@
 // The panel's repaint cost on a 12-module panel: one live-layer repaint over
-// a valid static cache (what the 30 Hz refresh pays when values move), and
-// one rebuild of the static layer (what a design edit, zoom or screen change
-// pays). At 1× and 2× backing scale.
+// a valid static cache, one frame of the 30 Hz refresh while audio plays (the
+// poll, and a repaint of the pixels whose elements changed), one
+// rebuild of the static layer (what a zoom or screen change pays), and one
+// edit (a control moved by a point, then the frame drawn: what every step of
+// an arrange drag pays). At 1× and 2× backing scale.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -34,16 +36,26 @@ struct Panel {
                 }
         design = std::make_shared<zul::Json>(std::move(d));
         engine->build(zul::chainFromDesign(*design), zul::makeModule);
-        constexpr unsigned kBlock = 512;
         engine->prepare(48000, kBlock, 2);
-        std::vector<float> l(kBlock), r(kBlock);
-        float* io[2] = {l.data(), r.data()};
-        for (unsigned b = 0, n = 0; b < 24; ++b) {
-            for (unsigned i = 0; i < kBlock; ++i, ++n) l[i] = r[i] = 0.25f * std::sin(0.0288f * static_cast<float>(n));
-            engine->process(io, io, 2, 2, kBlock);
-        }
+        play(24);
         view.setDesign(design, &engine->params(), host);
     }
+
+    // Blocks of a tone whose level swells and fades over a few seconds, so
+    // that the meters move from one frame to the next.
+    void play(unsigned blocks) {
+        float* io[2] = {left.data(), right.data()};
+        for (unsigned b = 0; b < blocks; ++b) {
+            const float level = 0.25f + 0.2f * std::sin(0.05f * static_cast<float>(played / kBlock));
+            for (unsigned i = 0; i < kBlock; ++i, ++played)
+                left[i] = right[i] = level * std::sin(0.0288f * static_cast<float>(played % 48000));
+            engine->process(io, io, 2, 2, kBlock);
+        }
+    }
+
+    static constexpr unsigned kBlock = 512;
+    std::vector<float> left = std::vector<float>(kBlock), right = std::vector<float>(kBlock);
+    unsigned long played = 0;
 
     std::shared_ptr<zul::Json> design;
     std::shared_ptr<zul::Engine> engine = std::make_shared<zul::Engine>();
@@ -71,6 +83,27 @@ void LiveRepaint(benchmark::State& state) {
 }
 BENCHMARK(LiveRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// One frame of the 30 Hz refresh while audio plays: the tone's next 1600
+// samples (not timed), the poll, and the repaint of what it found changed.
+void LiveFrame(benchmark::State& state) {
+    Panel& p = panel();
+    const double b = static_cast<double>(state.range(0));
+    zul::gfx::Bitmap target(static_cast<int>(p.view.width() * b), static_cast<int>(p.view.height() * b), b);
+    p.view.tick();
+    p.view.repaintInto(target.context(), b);
+    const unsigned builds = p.view.cacheBuilds();
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.play(3);
+        state.ResumeTiming();
+        p.view.tick();
+        p.view.repaintInto(target.context(), b);
+        benchmark::ClobberMemory();
+    }
+    if (p.view.cacheBuilds() != builds) state.SkipWithError("the static layer was rebuilt during live frames");
+}
+BENCHMARK(LiveFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 void StaticRebuild(benchmark::State& state) {
     Panel& p = panel();
     const double b = static_cast<double>(state.range(0));
@@ -84,6 +117,41 @@ void StaticRebuild(benchmark::State& state) {
     }
 }
 BENCHMARK(StaticRebuild)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void EditOneControl(benchmark::State& state) {
+    Panel& p = panel();
+    const double b = static_cast<double>(state.range(0));
+    zul::gfx::Bitmap target(static_cast<int>(p.view.width() * b), static_cast<int>(p.view.height() * b), b);
+    // The first control of the middle module; each step moves it one point
+    // right, then back, as a drag does.
+    const zul::ui::Layout& L = p.view.layout();
+    const zul::ui::Brick* middle = nullptr;
+    int modules = 0;
+    for (const zul::ui::Brick& brick : L.bricks)
+        if (brick.slot >= 0 && !brick.ctls.empty() && modules++ < 6) middle = &brick;
+    if (!middle) {
+        state.SkipWithError("no module with controls");
+        return;
+    }
+    const std::size_t slot = static_cast<std::size_t>(middle->slot);
+    const std::string akey = middle->ctls.front().akey;
+    zul::Json design = *p.design;
+    zul::Json& at = design["slots"][slot]["arrange"][akey];
+    const double x = at.is_object() ? at.value("x", 0.0) : 0.0;
+    p.view.drawPanel(target.context(), b);
+    const unsigned pieces = p.view.staticPiecesDrawn();
+    bool moved = false;
+    for (auto _ : state) {
+        moved = !moved;
+        design["slots"][slot]["arrange"][akey]["x"] = moved ? x + 1 : x;
+        p.view.setDesign(std::make_shared<const zul::Json>(design), &p.engine->params(), p.host);
+        p.view.drawPanel(target.context(), b);
+        benchmark::ClobberMemory();
+    }
+    if (p.view.staticPiecesDrawn() == pieces) state.SkipWithError("the control did not move");
+    p.view.setDesign(p.design, &p.engine->params(), p.host);
+}
+BENCHMARK(EditOneControl)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

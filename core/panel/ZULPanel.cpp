@@ -24,6 +24,21 @@ ZULPanelView_QQZULUIDQQ000000::~ZULPanelView_QQZULUIDQQ000000() {
     _timer->stop();
 }
 
+namespace {
+
+bool sameEntry(const zul::FlatParam& a, const zul::FlatParam& b) {
+    return a.name == b.name && a.shortName == b.shortName && a.min == b.min && a.max == b.max && a.def == b.def &&
+           a.unit == b.unit && a.labels == b.labels && a.isMeter == b.isMeter && a.noPreset == b.noPreset &&
+           a.noKnob == b.noKnob && a.slot == b.slot && a.index == b.index && a.lockedBy == b.lockedBy;
+}
+
+// Equal lists draw equal controls: the live layer keeps what it drew of them.
+bool sameEntries(const std::vector<zul::FlatParam>& a, const std::vector<zul::FlatParam>& b) {
+    return std::ranges::equal(a, b, sameEntry);
+}
+
+}  // namespace
+
 const zul::Json& ZULPanelView_QQZULUIDQQ000000::design() const {
     static const Json empty = Json::object();
     return _design ? *_design : empty;
@@ -33,7 +48,11 @@ void ZULPanelView_QQZULUIDQQ000000::setDesign(std::shared_ptr<const Json> design
                                               const std::vector<zul::FlatParam>* table,
                                               std::shared_ptr<ZULPanelHost> host) {
     _design = std::move(design);
-    if (table != &_table) _table = table ? *table : std::vector<zul::FlatParam>{};
+    if (table != &_table) {
+        std::vector<zul::FlatParam> next = table ? *table : std::vector<zul::FlatParam>{};
+        if (!sameEntries(next, _table)) ++_tableGeneration;
+        _table = std::move(next);
+    }
     _host = std::move(host);  // the previous host (and the engine it wraps) may end here
     _skin = &zul::ui::skinNamed(zul::dstr(this->design(), "skin", "ORIGINAL LOOK"));
     rebuild();
@@ -55,7 +74,8 @@ void ZULPanelView_QQZULUIDQQ000000::applySize() {
 }
 
 void ZULPanelView_QQZULUIDQQ000000::invalidateCache() {
-    _cache = {};
+    _staticStale = true;
+    _pendingAll = true;
     ++_cacheGeneration;
     update();
 }

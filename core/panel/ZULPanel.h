@@ -42,6 +42,7 @@
 #include "core/panel/live_sprites.h"
 #include "core/panel/panel_header.h"
 #include "core/panel/records/layout.h"
+#include "core/panel/static_cache.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
@@ -77,14 +78,20 @@ public:
     // Sizes the frame to the layout times the zoom (rounded), reports a change
     // through onResize, and drops the static layer.
     void applySize();
-    // Drops the cached static layer and repaints.
+    // Drops the static layer (the next repaint brings its cache up to date,
+    // drawing again only the pieces whose inputs changed) and repaints.
     void invalidateCache();
     // Number of times the static layer has been dropped.
     unsigned cacheGeneration() const { return _cacheGeneration; }
-    // Number of times the static layer has been drawn into the cache, and the
-    // pixel scale (backing scale × zoom) of the cache held; 0 when none is held.
+    // Number of times the static layer's cache has been brought up to date
+    // after a drop or a change of pixel scale, and the pixel scale (backing
+    // scale × zoom) of the cache held; 0 when none is held.
     unsigned cacheBuilds() const { return _cacheBuilds; }
-    double cacheScale() const { return _cache ? _cacheScale : 0; }
+    double cacheScale() const { return _static.pixels().isNull() ? 0 : _static.pixelScale(); }
+    // The cached static layer as last brought up to date (null when none is
+    // held), and the number of its pieces drawn since the cache was made.
+    zul::gfx::Image staticLayer() const;
+    unsigned staticPiecesDrawn() const { return _static.piecesDrawn(); }
     // Bytes of pixels the live layer keeps of its lamps and controls between repaints.
     std::size_t liveSpriteBytes() const { return _live.bytes(); }
 
@@ -146,12 +153,18 @@ public:
     // --- drawing ----------------------------------------------------------------------
 
     // The whole panel into c, whose user space is view points (y down) at
-    // backingScale device pixels a point: the cached static layer, rebuilt
-    // first when it is absent or was made at another backing scale × zoom,
-    // then the live layer over it. What a repaint draws. A static layer whose
-    // bitmap would exceed the cache's pixel bound is drawn straight into c
-    // instead, and no cache is held.
+    // backingScale device pixels a point: the cached static layer, brought up
+    // to date first when it was dropped or made at another backing scale ×
+    // zoom, then the live layer over it. What a repaint draws. A static layer
+    // whose bitmap would exceed the cache's pixel bound is drawn straight into
+    // c instead, and no cache is held.
     void drawPanel(zul::gfx::Context& c, double backingScale);
+    // A repaint into c, at backingScale, holding the last repaint's pixels: the
+    // pixels the last tick() found changed (elements whose inputs changed, and
+    // the meters and texts they reach), or the whole panel after the static
+    // layer was dropped, in edit, arrange and device modes, or on a first
+    // repaint. What the view's paint event draws, for the region Qt gives it.
+    void repaintInto(zul::gfx::Context& c, double backingScale);
     // The backing scale of the view's window; 2 when the view is in none.
     double backingScale() const;
     // The static layer into the current context, in layout points.
@@ -391,14 +404,36 @@ protected:
     // What the device routines read of the panel.
     ZULDev::DevicePanel devicePanel();
 
-    // The live layer into the current context, in layout points.
-    void drawLive();
+    // Brings the static layer's cache to w × h pixels at pixelScale and up to
+    // date; returns its pixels that changed.
+    QRegion updateStatic(int w, int h, double pixelScale);
+    // Whether a repaint may draw only what changed: not in edit, arrange or
+    // device modes nor during a drop, whose overlays follow no values.
+    bool partialRepaints() const;
+    // A repaint of `pixels` (device pixels of c at backingScale), or of the
+    // whole panel when only that is right.
+    void paintFrame(zul::gfx::Context& c, double backingScale, const QRegion& pixels);
+    // Marks for repaint what the live layer would draw differently now.
+    void repaintChanges();
+    // The live layer into the current context, in layout points; with `only`
+    // (device pixels of the context, clipped to them), just the elements that
+    // reach those pixels.
+    void drawLive(const QRegion* only = nullptr);
+    // The live layer's lamps, meters, controls and texts as a repaint would
+    // draw them now, in drawing order, each with the inputs it reads.
+    std::vector<zul::ui::LiveItem> liveItems();
     // The design's settings the live layer reads on every repaint.
     zul::ui::LiveLook liveLook() const;
-    // One control of a brick drawn at the brick's alpha, with its value text;
-    // `at` is its brick's and its own index, naming its sprite.
-    void drawControl(const zul::ui::Brick& brick, const zul::ui::Ctl& ctl, double brickAlpha,
-                     std::pair<std::size_t, std::size_t> at, const zul::ui::LiveLook& look);
+    // What every element of the live layer reads.
+    zul::ui::LiveStamp liveStamp() const;
+    // A brick's colours and styles that its lamp and controls are drawn in, added to key.
+    static zul::ui::LiveKey& brickLook(const zul::ui::Brick& brick, zul::ui::LiveKey& key);
+    // The inputs of brick `index`'s meter: the values it reads.
+    zul::ui::LiveKey meterKey(std::size_t index) const;
+    // One control of a brick, drawn at the brick's alpha with its value text;
+    // `at` is its brick's and its own index.
+    void addControl(std::vector<zul::ui::LiveItem>& items, const zul::ui::Brick& brick, const zul::ui::Ctl& ctl,
+                    double brickAlpha, std::pair<std::size_t, std::size_t> at, const zul::ui::LiveLook& look);
     // The control itself at value v, and its value text (AUTO when locked).
     void paintControl(const zul::ui::Brick& brick, const zul::ui::Ctl& ctl, const zul::FlatParam& entry, float v);
     void paintValueText(const zul::ui::Brick& brick, const zul::ui::Ctl& ctl, const zul::FlatParam& entry, float v,
@@ -417,13 +452,19 @@ protected:
     int _scaleMode = 0;
 
     // Static-layer cache.
-    zul::gfx::Image _cache;
-    double _cacheScale = 0;  // backing scale × zoom the cache was drawn at
+    zul::ui::StaticCache _static;
+    bool _staticStale = true;  // dropped since the cache was last brought up to date
     unsigned _cacheGeneration = 0;
     unsigned _cacheBuilds = 0;
     zul::gfx::WidgetSurface _surface;
-    // Live-layer sprites; a new cache generation drops them with the static layer.
+    // Repaints: the device pixels marked since the last one, or all of them.
+    QRegion _pending;
+    bool _pendingAll = true;
+    bool _partialBefore = false;  // the last repaint's modes allowed partial repaints
+    // Live-layer elements; a change of what they all read (LiveStamp) drops them.
     zul::ui::LiveSprites _live;
+    unsigned _tableGeneration = 0;    // changes with the flat parameter list
+    mutable unsigned _vizFrames = 0;  // tells the visualisers' keys apart from one repaint to the next
 
     // Visualiser state per module slot, kept for the panel's life.
     ZULViz::VizStates _viz;

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/document/meter_types.h"
 #include "core/document/strings.h"
 #include "core/draw/controls/knob.h"
 #include "core/draw/controls/led_button.h"
@@ -33,8 +34,8 @@ constexpr int kHighlight = 0x4FD1FF;
 constexpr int kRedLamps = 0xFF4A2E;  // lamps of skins with red pointers (light mode 2)
 constexpr int kInputOutputLamp = 0x52E07A;
 
-// The first input of a sprite's key: what kind of element it draws.
-constexpr double kStripLamp = 0, kLamp = 1, kControl = 2;
+// The first input of an element's key: what kind of element it draws.
+constexpr double kStripLamp = 0, kLamp = 1, kControl = 2, kMeter = 3, kPresetText = 4, kZoomText = 5;
 
 // Lamp colour of a brick: its own, else red under light mode 2, else its accent.
 int lampColour(const Brick& b, const zul::ui::Skin& skin) {
@@ -78,64 +79,15 @@ zul::gfx::Rect lampArea(const std::string& style, Point at, double scale) {
 
 }  // namespace
 
-void View::drawLive() {
+void View::drawLive(const QRegion* only) {
     const zul::ui::Layout& L = _L;
-    const zul::ui::Skin& skin = *_skin;
-    ZULPanelHost* host = _host.get();
-    zul::gfx::Context& cg = zul::gfx::current();
-
-    if (!L.hidePreset) {
-        std::string name = host ? zul::str(zul::ns(host->currentPresetName())) : std::string();
-        if (name.empty()) name = "Default";
-        qor::ui::textFont(name, "AvenirNext-Medium", L.presetBox.center(), 10.5, rgb(0xEDE3CF, 1), 0.6);
-    }
-    if (!L.hideSize) {
-        const std::string zoom = std::to_string(std::lround(_uiScale * 100)) + "%";
-        qor::ui::textFont(zoom, "AvenirNext-Medium", L.sizeBox.center(), 9, rgb(0xEDE3CF, 0.7), 0.4);
-    }
-    const zul::ui::LiveLook look = liveLook();
-    const int buttonStyle = look.buttonStyle;
     zul::hw::knobScaleMode() = _scaleMode;
-    _live.begin(_cacheGeneration, look);
-
-    if (L.stripOn && host && stripHasModules()) {
-        const bool on = std::ranges::any_of(
-            L.bricks, [host](const Brick& b) { return b.powerPid >= 0 && host->get(b.powerPid) >= 0.5f; });
-        const Brick& first = L.bricks.front();
-        qor::ui::setTheme(skin, first, buttonStyle);
-        const int own = look.lampColor;
-        const int colour = own >= 0 ? own : skin.lightMode == 2 ? kRedLamps : first.accent;
-        const Point at = L.stripLamp + _mlD;
-        const double scale = L.stripLampScale * _mlS;
-        _live.draw(cg, {kStripLamp, at.x, at.y, double(on), double(colour), scale}, lampArea(L.stripPower, at, scale),
-                   [&] {
-                       zul::hw::drawPower(L.stripPower.c_str(), at, on, colour, scale, first.lampGlow, own >= 0,
-                                          nullptr, nullptr);
-                   });
-    }
-
-    for (std::size_t bi = 0; bi < L.bricks.size(); ++bi) {
-        const Brick& b = L.bricks[bi];
-        qor::ui::setTheme(skin, b, buttonStyle);
-        const bool powered = b.powerPid >= 0 && !b.powerHidden && host;
-        if (powered || (b.slot < 0 && !b.inStrip)) {
-            // A module's lamp follows its power value; the input and output lamps are lit green.
-            const bool on = !powered || host->get(b.powerPid) >= 0.5f;
-            const int colour = powered ? lampColour(b, skin) : kInputOutputLamp;
-            const bool own = powered && b.lampColor >= 0;
-            _live.draw(cg,
-                       {kLamp, double(bi), b.powerPt.x, b.powerPt.y, double(on), double(colour), b.powerScale,
-                        double(powered)},
-                       lampArea(b.powerStyle, b.powerPt, b.powerScale), [&] {
-                           zul::hw::drawPower(b.powerStyle.c_str(), b.powerPt, on, colour, b.powerScale, b.lampGlow,
-                                              own, nullptr, nullptr);
-                       });
-        }
-        drawMeter(b);
-        const bool off = b.powerPid >= 0 && host && host->get(b.powerPid) < 0.5f;
-        for (std::size_t ci = 0; ci < b.ctls.size(); ++ci) drawControl(b, b.ctls[ci], off ? 0.45 : 1.0, {bi, ci}, look);
-    }
+    const std::vector<zul::ui::LiveItem> items = liveItems();
+    _live.begin(zul::gfx::current(), liveStamp(), only);
+    for (const zul::ui::LiveItem& item : items) _live.draw(item);
     _live.end();
+    // What follows is drawn under the last brick's theme, as the elements set it.
+    if (!L.bricks.empty()) qor::ui::setTheme(*_skin, L.bricks.back(), buttonStyleIndex());
 
     if (_editMode && !_arrangeMode && L.device == 0) {
         for (const Brick& b : L.bricks) {
@@ -144,14 +96,115 @@ void View::drawLive() {
             strokeRounded(b.rect.inset(5, 5), 4, 1, rgb(kHighlight, 0.35));
         }
     }
-    if (host && L.device == 1) drawDeviceFET();
-    if (host && L.device == 2) drawDeviceKit();
+    if (_host && L.device == 1) drawDeviceFET();
+    if (_host && L.device == 2) drawDeviceKit();
     if (_arrangeMode) drawArrangeOverlay();
     if (_dropOn && !_dropRect.empty()) {
         const Path drop = Path::roundedRect(_dropRect.inset(-4, -4), 6);
         qor::ui::fillPath(drop, rgb(kHighlight, 0.16));
         qor::ui::strokePath(drop, 2.5, rgb(kHighlight, 1));
     }
+}
+
+std::vector<zul::ui::LiveItem> View::liveItems() {
+    const zul::ui::Layout& L = _L;
+    const zul::ui::Skin& skin = *_skin;
+    ZULPanelHost* host = _host.get();
+    std::vector<zul::ui::LiveItem> items;
+    items.reserve(4 + 2 * L.bricks.size() + 64);
+
+    if (!L.hidePreset) {
+        std::string name = host ? zul::str(zul::ns(host->currentPresetName())) : std::string();
+        if (name.empty()) name = "Default";
+        zul::ui::LiveKey key{kPresetText};
+        key.text(name);
+        items.push_back({std::move(key), {}, false, 1, [this, name] {
+                             qor::ui::textFont(name, "AvenirNext-Medium", _L.presetBox.center(), 10.5, rgb(0xEDE3CF, 1),
+                                               0.6);
+                         }});
+    }
+    if (!L.hideSize) {
+        const std::string zoom = std::to_string(std::lround(_uiScale * 100)) + "%";
+        zul::ui::LiveKey key{kZoomText};
+        key.text(zoom);
+        items.push_back({std::move(key), {}, false, 1, [this, zoom] {
+                             qor::ui::textFont(zoom, "AvenirNext-Medium", _L.sizeBox.center(), 9, rgb(0xEDE3CF, 0.7),
+                                               0.4);
+                         }});
+    }
+    const zul::ui::LiveLook look = liveLook();
+    const int buttonStyle = look.buttonStyle;
+
+    if (L.stripOn && host && stripHasModules()) {
+        const bool on = std::ranges::any_of(
+            L.bricks, [host](const Brick& b) { return b.powerPid >= 0 && host->get(b.powerPid) >= 0.5f; });
+        const Brick& first = L.bricks.front();
+        const int own = look.lampColor;
+        const int colour = own >= 0 ? own : skin.lightMode == 2 ? kRedLamps : first.accent;
+        const Point at = L.stripLamp + _mlD;
+        const double scale = L.stripLampScale * _mlS;
+        zul::ui::LiveKey key{kStripLamp, at.x, at.y, double(on), double(colour), scale};
+        brickLook(first, key).text(L.stripPower);
+        items.push_back({std::move(key), lampArea(L.stripPower, at, scale), true, 1,
+                         [this, &first, at, on, colour, scale, own, buttonStyle] {
+                             qor::ui::setTheme(*_skin, first, buttonStyle);
+                             zul::hw::drawPower(_L.stripPower.c_str(), at, on, colour, scale, first.lampGlow, own >= 0,
+                                                nullptr, nullptr);
+                         }});
+    }
+
+    for (std::size_t bi = 0; bi < L.bricks.size(); ++bi) {
+        const Brick& b = L.bricks[bi];
+        const bool powered = b.powerPid >= 0 && !b.powerHidden && host;
+        if (powered || (b.slot < 0 && !b.inStrip)) {
+            // A module's lamp follows its power value; the input and output lamps are lit green.
+            const bool on = !powered || host->get(b.powerPid) >= 0.5f;
+            const int colour = powered ? lampColour(b, skin) : kInputOutputLamp;
+            const bool own = powered && b.lampColor >= 0;
+            zul::ui::LiveKey key{kLamp,      double(bi),     b.powerPt.x,  b.powerPt.y,
+                                 double(on), double(colour), b.powerScale, double(powered)};
+            brickLook(b, key).text(b.powerStyle);
+            items.push_back({std::move(key), lampArea(b.powerStyle, b.powerPt, b.powerScale), true, 1,
+                             [this, &b, on, colour, own, buttonStyle] {
+                                 qor::ui::setTheme(*_skin, b, buttonStyle);
+                                 zul::hw::drawPower(b.powerStyle.c_str(), b.powerPt, on, colour, b.powerScale,
+                                                    b.lampGlow, own, nullptr, nullptr);
+                             }});
+        }
+        items.push_back({meterKey(bi), {}, false, 1, [this, &b, buttonStyle] {
+                             qor::ui::setTheme(*_skin, b, buttonStyle);
+                             drawMeter(b);
+                         }});
+        const bool off = b.powerPid >= 0 && host && host->get(b.powerPid) < 0.5f;
+        for (std::size_t ci = 0; ci < b.ctls.size(); ++ci)
+            addControl(items, b, b.ctls[ci], off ? 0.45 : 1.0, {bi, ci}, look);
+    }
+    return items;
+}
+
+zul::ui::LiveStamp View::liveStamp() const {
+    return {liveLook(), _skin, _scaleMode, _L.tallK, _tableGeneration};
+}
+
+zul::ui::LiveKey& View::brickLook(const Brick& b, zul::ui::LiveKey& key) {
+    for (const int v : {b.ink, b.accent, b.material, b.color, b.knobStyle, b.knobColor, b.arcColor, b.scaleColor,
+                        b.valueColor, b.lampColor, int(b.lampGlow), b.slot})
+        key.num(v);
+    return key;
+}
+
+zul::ui::LiveKey View::meterKey(std::size_t bi) const {
+    const Brick& b = _L.bricks[bi];
+    zul::ui::LiveKey key{kMeter, double(bi)};
+    if (!_host || b.meterPid < 0) return key;
+    // A visualiser follows the clock (and keeps state from one drawing to the
+    // next): it is drawn on every repaint, as when the whole layer was.
+    if (ZULViz::isViz(b.meterStyle)) return key.num(double(++_vizFrames));
+    // What a meter reads: its sources, its power and the other values of its slot.
+    for (const int pid : {b.meterPid, b.meterPid2, b.powerPid}) key.num(pid >= 0 ? _host->get(pid) : 0.0f);
+    for (std::size_t i = 0; i < _table.size(); ++i)
+        if (_table[i].slot == b.slot) key.num(_host->get(static_cast<int>(i)));
+    return key;
 }
 
 zul::ui::LiveLook View::liveLook() const {
@@ -166,8 +219,8 @@ zul::ui::LiveLook View::liveLook() const {
     return look;
 }
 
-void View::drawControl(const Brick& b, const Ctl& c, double brickAlpha, std::pair<std::size_t, std::size_t> at,
-                       const zul::ui::LiveLook& look) {
+void View::addControl(std::vector<zul::ui::LiveItem>& items, const Brick& b, const Ctl& c, double brickAlpha,
+                      std::pair<std::size_t, std::size_t> at, const zul::ui::LiveLook& look) {
     const zul::FlatParam* p = param(c.pid);
     if (!p || !_host) return;
     ZULPanelHost& host = *_host;
@@ -186,21 +239,24 @@ void View::drawControl(const Brick& b, const Ctl& c, double brickAlpha, std::pai
         }
     }
 
-    zul::gfx::Context& cg = zul::gfx::current();
-    zul::gfx::SaveState saved(cg);
-    cg.setAlpha((locked ? 0.35 : 1.0) * brickAlpha * tempoDim);
     const double textSize = look.valueSize * _L.tallK;
     // The knob with its scale and legends, and the value text under the label (at most 12 sizes wide).
     const zul::gfx::Rect area =
         zul::gfx::Rect::around(c.c, 1.5 * c.r + 28)
             .united({c.c.x - 6 * textSize, c.labelRect.y, 12 * textSize, c.labelRect.h + 2.5 * textSize});
-    const zul::ui::LiveKey key{kControl,  double(at.first), double(at.second), c.c.x,         c.c.y,
-                               c.r,       c.labelRect.x,    c.labelRect.y,     c.labelRect.w, c.labelRect.h,
-                               double(v), double(locked),   tempoDim,          brickAlpha};
-    _live.draw(cg, key, area, [&] {
-        paintControl(b, c, *p, v);
-        if (!look.hideValues) paintValueText(b, c, *p, v, locked, look);
-    });
+    zul::ui::LiveKey key{kControl,  double(at.first), double(at.second), c.c.x,         c.c.y,
+                         c.r,       c.labelRect.x,    c.labelRect.y,     c.labelRect.w, c.labelRect.h,
+                         double(v), double(locked),   tempoDim,          brickAlpha};
+    brickLook(b, key);
+    for (const int n : {c.kind, c.pid, c.knobStyle, c.capColor, c.scale, int(c.bipolar), int(c.logScale)}) key.num(n);
+    key.text(c.sw);
+    const int buttonStyle = look.buttonStyle;
+    items.push_back({std::move(key), area, true, (locked ? 0.35 : 1.0) * brickAlpha * tempoDim,
+                     [this, &b, &c, p, v, locked, buttonStyle, hide = look.hideValues, look] {
+                         qor::ui::setTheme(*_skin, b, buttonStyle);
+                         paintControl(b, c, *p, v);
+                         if (!hide) paintValueText(b, c, *p, v, locked, look);
+                     }});
 }
 
 void View::paintControl(const Brick& b, const Ctl& c, const zul::FlatParam& p, float v) {

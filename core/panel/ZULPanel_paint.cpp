@@ -1,6 +1,7 @@
 // The repaint: the static layer cached in a bitmap at the device's pixel
-// scale, copied into the view, and the live layer drawn over it; and the
-// static layer's services on the view.
+// scale (piece by piece, static_cache.h), copied into the view, and the live
+// layer drawn over it; and the static layer's services on the view.
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "core/draw/meters/meter_dispatch.h"
 #include "core/panel/ZULPanel.h"
 #include "core/panel/static_layer.h"
+#include "core/panel/static_pieces.h"
 #include "platform/settings/settings.h"
 
 using View = ZULPanelView_QQZULUIDQQ000000;
@@ -22,17 +24,89 @@ int cachePixels(double points, double scale) {
     return std::max(1, static_cast<int>(std::ceil(points * scale - 1e-6)));
 }
 
-// Largest static-layer bitmap in pixels: 256 MiB of RGBA, the picture
-// cache's bound. A panel that would need more (a large panel at a high zoom)
-// draws its static layer straight into the view on every repaint instead.
-constexpr double kMaxCachePixels = 1 << 26;
+// The device pixels covering a rectangle of the view at `scale` pixels a point.
+QRect devicePixels(const QRect& r, double scale) {
+    const int x0 = static_cast<int>(std::floor(r.x() * scale)), y0 = static_cast<int>(std::floor(r.y() * scale));
+    const int x1 = static_cast<int>(std::ceil((r.x() + r.width()) * scale));
+    const int y1 = static_cast<int>(std::ceil((r.y() + r.height()) * scale));
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
+// The rectangle of the view covering device pixels r at `scale` pixels a point.
+QRect viewRect(const QRect& r, double scale) {
+    const int x0 = static_cast<int>(std::floor(r.x() / scale)), y0 = static_cast<int>(std::floor(r.y() / scale));
+    const int x1 = static_cast<int>(std::ceil((r.x() + r.width()) / scale));
+    const int y1 = static_cast<int>(std::ceil((r.y() + r.height()) / scale));
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
 
 }  // namespace
 
-void View::paintEvent(QPaintEvent*) {
+void View::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const double b = backingScale();
-    _surface.paint(painter, QSizeF(size()), b, [&](zul::gfx::Context& c) { drawPanel(c, b); });
+    _surface.paintKept(painter, QSizeF(size()), b, [&](zul::gfx::Context& c, bool kept) {
+        if (!kept) _pendingAll = true;
+        QRegion pixels;
+        for (const QRect& r : event->region()) pixels += devicePixels(r, b);
+        paintFrame(c, b, pixels);
+    });
+}
+
+void View::repaintInto(zul::gfx::Context& c, double backingScale) {
+    const QRegion pixels = _pending;
+    paintFrame(c, backingScale, pixels);
+}
+
+bool View::partialRepaints() const {
+    return _design && !_editMode && !_arrangeMode && !_dropOn && _L.device == 0;
+}
+
+void View::paintFrame(zul::gfx::Context& c, double backingScale, const QRegion& pixels) {
+    auto* qt = dynamic_cast<zul::gfx::QtContext*>(&c);
+    const double s = _uiScale, pixelScale = backingScale * s;
+    const int w = cachePixels(_L.W, pixelScale), h = cachePixels(_L.H, pixelScale);
+    const bool partial = qt && !_pendingAll && _partialBefore && partialRepaints() && !_staticStale &&
+                         _static.pixelScale() == pixelScale && _static.pixels().size() == QSize(w, h) &&
+                         _live.pixelScale() == backingScale;
+    _pending = QRegion();
+    _pendingAll = false;
+    _partialBefore = partialRepaints();
+    if (!partial) {
+        if (qt) {
+            zul::gfx::SaveState saved(c);
+            qt->resetPixels(QRegion(0, 0, 1 << 30, 1 << 30));
+        }
+        drawPanel(c, backingScale);
+    } else if (!pixels.isEmpty()) {
+        zul::gfx::CurrentScope current(c);
+        zul::gfx::SaveState saved(c);
+        // The cache's pixels lie one for one on the target's (see drawPanel).
+        qt->resetPixels(pixels, _static.pixels());
+        c.scale(s, s);
+        drawLive(&pixels);
+    }
+    // What the repaint could not draw goes to the next one.
+    const QRegion left = _live.leftOut();
+    if (left.isEmpty()) return;
+    _pending = left;
+    for (const QRect& r : left) update(viewRect(r, backingScale));
+}
+
+void View::repaintChanges() {
+    if (!_partialBefore || !partialRepaints() || _pendingAll || _staticStale) {
+        _pendingAll = true;
+        update();
+        return;
+    }
+    const std::optional<QRegion> changed = _live.changes(liveItems(), liveStamp());
+    if (!changed) {
+        _pendingAll = true;
+        update();
+        return;
+    }
+    _pending += *changed;
+    for (const QRect& r : *changed) update(viewRect(r, _live.pixelScale()));
 }
 
 double View::backingScale() const {
@@ -47,33 +121,35 @@ void View::drawPanel(zul::gfx::Context& c, double backingScale) {
         return;
     }
     const double s = _uiScale, pixelScale = backingScale * s;
-    if (!_cache || _cacheScale != pixelScale) {
-        const int w = cachePixels(_L.W, pixelScale), h = cachePixels(_L.H, pixelScale);
-        if (double(w) * h > kMaxCachePixels) {
-            _cache = {};
-            _cacheScale = 0;
-            zul::gfx::SaveState saved(c);
-            c.scale(s, s);
-            drawStatic();
-            drawLive();
-            return;
-        }
-        // The bitmap's user space is layout points: pixelScale pixels a point.
-        zul::gfx::Bitmap bitmap(w, h, pixelScale);
-        if (!bitmap.valid()) return;
-        {
-            zul::gfx::CurrentScope into(bitmap.context());
-            drawStatic();
-        }
-        _cache = bitmap.image();
-        _cacheScale = pixelScale;
-        ++_cacheBuilds;
+    const int w = cachePixels(_L.W, pixelScale), h = cachePixels(_L.H, pixelScale);
+    if (double(w) * h > zul::ui::StaticCache::kMaxPixels) {
+        _static.clear();
+        zul::gfx::SaveState saved(c);
+        c.scale(s, s);
+        drawStatic();
+        drawLive();
+        return;
     }
+    updateStatic(w, h, pixelScale);
+    if (_static.pixels().isNull()) return;
     // Whole cache pixels onto whole device pixels, without resampling.
-    c.drawImage(_cache, {0, 0, _cache.pixelWidth() / backingScale, _cache.pixelHeight() / backingScale});
+    c.drawImage(zul::gfx::fromQImage(_static.pixels(), pixelScale), {0, 0, w / backingScale, h / backingScale});
     zul::gfx::SaveState saved(c);
     c.scale(s, s);
     drawLive();
+}
+
+QRegion View::updateStatic(int w, int h, double pixelScale) {
+    if (!_staticStale && _static.pixelScale() == pixelScale && _static.pixels().size() == QSize(w, h)) return {};
+    const zul::ui::StaticScene scene{design(), *_skin, _L, zul::ui::fontMeasurer(), deviceDrag()};
+    const QRegion changed = _static.update(zul::ui::staticPieces(scene, true), QSize(w, h), pixelScale);
+    _staticStale = false;
+    ++_cacheBuilds;
+    return changed;
+}
+
+zul::gfx::Image View::staticLayer() const {
+    return _static.pixels().isNull() ? zul::gfx::Image() : zul::gfx::fromQImage(_static.pixels(), _static.pixelScale());
 }
 
 void View::drawStatic() {

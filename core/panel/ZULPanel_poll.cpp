@@ -48,6 +48,6 @@ bool ZULPanelView_QQZULUIDQQ000000::tick() {
         dirty = true;
     }
     if (_L.device != 0 && _dev.settling) dirty = true;
-    if (dirty) update();
+    if (dirty) repaintChanges();
     return dirty;
 }

@@ -1,35 +1,45 @@
 #pragma once
-// The live layer's lamps and controls kept as sprites between repaints: one
-// per element in drawing order, each with the inputs it was drawn from, so
-// that a repaint in which a meter moves composites the knobs instead of
-// drawing them again. Main thread only.
-#include <array>
+// The live layer's elements kept between repaints: one per element in drawing
+// order, each with the inputs it was drawn from and the pixels it covered.
+// Lamps and controls keep sprites, so that a repaint in which a meter moves
+// composites the knobs instead of drawing them again; meters and texts are
+// drawn afresh. From the inputs a repaint would draw, the elements tell which
+// pixels change, so that a repaint can draw only those (dirty rectangles).
+// Main thread only.
+#include <QRect>
+#include <QRegion>
 #include <cstddef>
-#include <cstring>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/gfx/context.h"
+#include "platform/gfx/geometry.h"
 #include "platform/gfx/sprite.h"
+
+namespace zul::gfx {
+class QtContext;
+}
 
 namespace zul::ui {
 
-// What one element was drawn from besides the layout, compared bit for bit
-// (so a NaN value equals itself).
+// What one element was drawn from besides the panel-wide inputs (LiveStamp),
+// compared byte for byte (so a NaN value equals itself).
 class LiveKey {
 public:
     LiveKey() = default;
     LiveKey(std::initializer_list<double> inputs) {
-        std::size_t i = 0;
-        for (double v : inputs)
-            if (i < values_.size()) values_[i++] = v;
+        for (double v : inputs) num(v);
     }
-    friend bool operator==(const LiveKey& a, const LiveKey& b) {
-        return std::memcmp(a.values_.data(), b.values_.data(), sizeof a.values_) == 0;
-    }
+    LiveKey& num(double v);
+    LiveKey& text(std::string_view s);
+    friend bool operator==(const LiveKey&, const LiveKey&) = default;
 
 private:
-    std::array<double, 16> values_{};
+    std::string bytes_;
 };
 
 // The design's settings the live layer reads on every repaint.
@@ -43,45 +53,75 @@ struct LiveLook {
     friend bool operator==(const LiveLook&, const LiveLook&) = default;
 };
 
+// What every element of the live layer reads: the look, the skin, the knob
+// scale mode, the tall-rack factor and the flat parameter list (by a number
+// its owner changes when the list does).
+struct LiveStamp {
+    LiveLook look;
+    const void* skin = nullptr;
+    int scaleMode = 0;
+    double tallK = 1;
+    unsigned table = 0;
+    friend bool operator==(const LiveStamp&, const LiveStamp&) = default;
+};
+
+// One element a repaint draws: a sprite (lamps, controls) drawn within `area`
+// (user space), or an element drawn afresh each time it is drawn (meters,
+// texts), under the opacity `alpha`.
+struct LiveItem {
+    LiveKey key;
+    gfx::Rect area;
+    bool sprite = false;
+    double alpha = 1;
+    std::function<void()> paint;
+};
+
 class LiveSprites {
 public:
-    // Starts a repaint. Every sprite is dropped when the owner's generation or
-    // the look differ from the last repaint's.
-    void begin(unsigned generation, const LiveLook& look) {
-        if (generation != generation_ || !(look == look_)) elements_.clear();
-        generation_ = generation;
-        look_ = look;
-        next_ = 0;
-    }
-    // Draws the next element: its sprite when `key` equals the one it was
-    // drawn from, else `paint` (into gfx::current()) through a new sprite over `area`.
-    template <class Paint>
-    void draw(gfx::Context& c, const LiveKey& key, const gfx::Rect& area, Paint&& paint) {
-        if (next_ == elements_.size()) elements_.push_back({key, {}, false});
-        Element& e = elements_[next_++];
-        const bool same = e.drawn && e.key == key;
-        e.key = key;
-        e.drawn = true;
-        e.sprite.draw(c, same, area, paint);
-    }
-    // Ends the repaint: drops the sprites of elements it no longer drew.
-    void end() { elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(next_), elements_.end()); }
+    // Starts a repaint into c. Every element is dropped when the stamp differs
+    // from the last repaint's. With `only` (c's device pixels), the repaint
+    // draws the elements that reach those pixels and leaves the others as
+    // they are; c is then a QtContext clipped to them.
+    void begin(gfx::Context& c, const LiveStamp& stamp, const QRegion* only = nullptr);
+    // Draws the next element.
+    void draw(const LiveItem& item);
+    // Ends the repaint: drops the elements it no longer drew.
+    void end();
 
-    std::size_t bytes() const {
-        std::size_t n = 0;
-        for (const Element& e : elements_) n += e.sprite.bytes();
-        return n;
-    }
+    // The device pixels that a repaint drawing `items` would change, from what
+    // the elements were last drawn from and where; none when only a whole
+    // repaint can tell (no repaint yet, other elements, another stamp). The
+    // pixels of an element drawn afresh that such pixels reach are added, so
+    // that it is drawn whole.
+    std::optional<QRegion> changes(const std::vector<LiveItem>& items, const LiveStamp& stamp) const;
+    // Pixels the last repaint could not draw (an element drawn past the
+    // pixels it was given, or one that changed unforeseen): the next repaint's.
+    const QRegion& leftOut() const { return leftOut_; }
+    // The device transform and pixel scale of the last repaint.
+    const gfx::Transform& ctm() const { return ctm_; }
+    double pixelScale() const { return pixelScale_; }
+
+    std::size_t bytes() const;
 
 private:
     struct Element {
         LiveKey key;
         gfx::Sprite sprite;
-        bool drawn;
+        bool drawn = false;
+        bool fresh = false;  // drawn afresh each time: a meter, a text, a sprite not kept
+        QRect pixels;        // device pixels it may have changed when last drawn
     };
+    QRect reach(const Element& e, const LiveItem& item) const;
+
     std::vector<Element> elements_;
-    unsigned generation_ = 0;
-    LiveLook look_;
+    LiveStamp stamp_;
+    bool stamped_ = false;
+    gfx::Context* target_ = nullptr;
+    gfx::QtContext* qt_ = nullptr;
+    std::optional<QRegion> only_;
+    QRegion leftOut_;
+    gfx::Transform ctm_;
+    double pixelScale_ = 0;
     std::size_t next_ = 0;
 };
 

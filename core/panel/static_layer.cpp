@@ -12,6 +12,7 @@
 #include "core/document/picture.h"
 #include "core/document/style_tables.h"
 #include "core/draw/controls/primitives.h"
+#include "core/draw/controls/theme.h"
 #include "core/draw/faceplates/badge.h"
 #include "core/draw/faceplates/rack_ears.h"
 #include "core/draw/faceplates/random.h"
@@ -19,6 +20,8 @@
 #include "core/panel/layout_pass.h"
 #include "core/panel/panel_paint.h"
 #include "core/panel/records/wear.h"
+#include "core/panel/static_pieces.h"
+#include "core/panel/static_steps.h"
 
 namespace zul::ui {
 
@@ -285,17 +288,83 @@ int buttonStyleIndex(const Json& design) {
 }
 
 void drawStaticLayer(const StaticScene& sc) {
+    // The header boxes' arrows are drawn under the theme the layer ends with,
+    // as every repaint after the first one found it: the last brick's.
+    if (!sc.L.bricks.empty()) qor::ui::setTheme(sc.skin, sc.L.bricks.back(), buttonStyleIndex(sc.design));
+    drawBackdrop(sc);
+    drawPlatesAndLabels(sc);
+    drawDeviceArt(sc);
+    drawSidePieces(sc);
+    drawHeaderTexts(sc);
+    drawFreeTextLayer(sc);
+}
+
+// --- the steps the static pieces are made of, with their keys -------------------
+// A key holds what its step reads besides the panel-wide inputs of every piece
+// (static_pieces.cpp): layout values, the design keys left out of those, pictures
+// by identity and the dragged picture's offset.
+
+void drawBackdrop(const StaticScene& sc) {
     drawBackground(sc.design, sc.skin, sc.L.W, sc.L.H);
     drawHeaderBand(sc);
     drawHeaderBoxes(sc.L);
-    drawPlatesAndLabels(sc);
+}
+
+void backdropKey(const StaticScene& sc, PieceKey& key) {
+    const Layout& L = sc.L;
+    const Json& d = sc.design;
+    key.num(L.W), key.num(L.H);
+    key.integer(L.bar), key.num(L.headerH), key.num(L.strip);
+    for (const Rect* r : {&L.presetPrev, &L.presetBox, &L.presetNext, &L.sizeBox}) key.rect(*r);
+    key.integer(L.hidePreset);
+    for (const char* name : {"brand", "tagline", "version", "backgroundImagePos"}) key.field(d, name);
+    key.image(designImage(d, dstr(d, "backgroundImage")));
+    key.point(gImgDragSlot == -50 ? gImgDragD : Point{});
+}
+
+void drawDeviceArt(const StaticScene& sc) {
     ZULDev::drawDeviceStatic(sc.L, sc.drag);
+}
+
+void deviceArtKey(const StaticScene& sc, PieceKey& key) {
+    const Layout& L = sc.L;
+    key.integer(L.device), key.pointer(L.kit), key.point(L.devO);
+    for (const Point p : L.devOff) key.point(p);
+    key.integer(sc.drag.kind), key.integer(sc.drag.index), key.point(sc.drag.delta);
+}
+
+void drawSidePieces(const StaticScene& sc) {
     drawSides(sc);
+}
+
+void sidePiecesKey(const StaticScene& sc, PieceKey& key) {
+    const Layout& L = sc.L;
+    key.num(L.sideW), key.text(L.sideStyle), key.num(L.strip), key.num(L.headerH), key.num(L.W), key.num(L.H);
+}
+
+void drawHeaderTexts(const StaticScene& sc) {
     if (sc.L.bar)
         drawBarTexts(sc);
     else
         drawClassicTexts(sc);
+}
+
+void headerTextsKey(const StaticScene& sc, PieceKey& key) {
+    const Layout& L = sc.L;
+    const Json& d = sc.design;
+    key.integer(L.bar);
+    for (const Rect* r : {&L.brandRect, &L.nameRect, &L.subRect}) key.rect(*r);
+    key.num(L.brandS), key.num(L.nameS), key.num(L.subS), key.integer(L.hideSub);
+    for (const char* name : {"brand", "name", "subtitle", "headerArrange"}) key.field(d, name);
+}
+
+void drawFreeTextLayer(const StaticScene& sc) {
     drawFreeTexts(sc);
+}
+
+void freeTextsKey(const StaticScene& sc, PieceKey& key) {
+    key.field(sc.design, "texts");
+    key.num(sc.L.W), key.num(sc.L.H);
 }
 
 }  // namespace zul::ui

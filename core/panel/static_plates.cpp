@@ -10,12 +10,15 @@
 #include "core/draw/faceplates/badge.h"
 #include "core/draw/faceplates/brick_plate.h"
 #include "core/draw/faceplates/random.h"
+#include "core/draw/faceplates/wear.h"
 #include "core/panel/layout_pass.h"
 #include "core/panel/panel_header.h"
 #include "core/panel/panel_layout.h"
 #include "core/panel/panel_paint.h"
 #include "core/panel/records/wear.h"
 #include "core/panel/static_layer.h"
+#include "core/panel/static_pieces.h"
+#include "core/panel/static_steps.h"
 
 namespace zul::ui {
 
@@ -41,7 +44,7 @@ double pictureAlpha(const Json& d, const char* key) {
 
 // The RACKSTRIP strip's common plate: the first brick's look over the strip's
 // frame, carrying every control (for the wear round them) and the strip picture.
-void drawStripPlate(const StaticScene& sc) {
+void stripPlate(const StaticScene& sc) {
     const Layout& L = sc.L;
     const Json& d = sc.design;
     Brick strip = L.bricks.front();
@@ -179,27 +182,108 @@ void drawPlatesAndLabels(const StaticScene& sc) {
     const Layout& L = sc.L;
     const LabelFit fit = labelFitOf(d, sc.skin, L, sc.text);
     const int buttonStyle = buttonStyleIndex(d);
-    if (L.stripOn && !L.bricks.empty()) drawStripPlate(sc);
-    publishRackPicture(d, L);
-
+    drawStripPlate(sc);
     std::uint32_t seed = hw::kFirstPlateSeed;
     for (std::size_t i = 0; i < L.bricks.size(); ++i) {
-        const Brick& b = L.bricks[i];
         seed = hw::lcgStep(seed);
-        gDesignForWear = &d;
-        if (b.inStrip) {
-            if (dbool(d, "stripDividers", true)) drawStripDividers(L, i);
-        } else {
-            hw::drawPlate(sc.skin, b, seed, designImage(d, b.image));
-        }
-        qor::ui::setTheme(sc.skin, b, buttonStyle);
-        if (logoOn(d, b))
-            drawLogo(sc, b);
-        else if (!b.titleHidden)
-            drawTitle(sc, b);
-        drawLabels(sc, b, fit);
+        drawBrickPlate(sc, i, seed);
+        drawBrickMarks(sc, i, fit, buttonStyle);
+    }
+}
+
+// --- the steps the static pieces are made of, with their keys -------------------
+
+namespace {
+
+// Whether the material's body, or the patina of the design's wear, follows
+// where the controls (and, for STUDIO AGED, the power lamp) sit.
+bool plateReadsControls(int material, const Json& design) {
+    return material == hw::kStudioAged || material == hw::kStudioGrain || hw::wearFlags(&design).patina;
+}
+
+void controlSpots(const Brick& b, PieceKey& key) {
+    for (const Ctl& c : b.ctls) key.point(c.c), key.num(c.r);
+    key.point(b.powerPt);
+}
+
+}  // namespace
+
+void drawStripPlate(const StaticScene& sc) {
+    if (!sc.L.stripOn || sc.L.bricks.empty()) return;
+    stripPlate(sc);
+    gDesignForWear = nullptr;  // the design may go before the next plates are drawn
+}
+
+void stripPlateKey(const StaticScene& sc, PieceKey& key) {
+    const Layout& L = sc.L;
+    key.integer(L.stripOn && !L.bricks.empty());
+    if (!L.stripOn || L.bricks.empty()) return;
+    key.rect(L.stripR), key.integer(L.stripEars), key.text(L.stripEarStyle);
+    key.integer(L.stripPlate), key.integer(L.stripFace), key.integer(L.bricks.front().accent);
+    if (plateReadsControls(L.stripFace, sc.design))
+        for (const Brick& b : L.bricks) controlSpots(b, key);
+    for (const char* name : {"stripImage", "stripImagePos", "stripImageAlpha"}) key.field(sc.design, name);
+    key.image(designImage(sc.design, dstr(sc.design, "stripImage")));
+    key.point(gImgDragSlot == -60 ? gImgDragD : Point{});
+}
+
+void drawBrickPlate(const StaticScene& sc, std::size_t i, std::uint32_t seed) {
+    const Json& d = sc.design;
+    const Brick& b = sc.L.bricks[i];
+    gDesignForWear = &d;
+    if (b.inStrip) {
+        if (dbool(d, "stripDividers", true)) drawStripDividers(sc.L, i);
+    } else {
+        publishRackPicture(d, sc.L);
+        hw::drawPlate(sc.skin, b, seed, designImage(d, b.image));
     }
     gDesignForWear = nullptr;  // the design may go before the next plates are drawn
+}
+
+void brickPlateKey(const StaticScene& sc, std::size_t i, std::uint32_t seed, PieceKey& key) {
+    const Json& d = sc.design;
+    const Layout& L = sc.L;
+    const Brick& b = L.bricks[i];
+    key.rect(b.rect), key.integer(b.inStrip);
+    if (b.inStrip) {
+        key.rect(L.stripR);
+        key.num(i > 0 ? L.bricks[i - 1].rect.y : 0);
+        key.num(i + 1 < L.bricks.size() ? L.bricks[i + 1].rect.y : 0);
+        key.integer(i + 1 < L.bricks.size());
+        return;
+    }
+    key.integer(seed), key.integer(b.ears), key.text(b.earStyle), key.integer(b.material);
+    key.integer(b.color), key.integer(b.accent), key.integer(b.slot);
+    key.image(designImage(d, b.image)), key.json(b.imagePos), key.num(b.imageAlpha);
+    key.point(gImgDragSlot == b.slot ? gImgDragD : Point{});
+    if (plateReadsControls(b.material, d)) controlSpots(b, key);
+    if (b.slot < 0) return;
+    // The rack picture spans every module plate.
+    for (const char* name : {"rackImage", "rackImagePos", "rackImageAlpha"}) key.field(d, name);
+    key.image(designImage(d, dstr(d, "rackImage")));
+    Rect all;
+    for (const Brick& o : L.bricks)
+        if (o.slot >= 0) all = all.united(hw::plateRect(o));
+    key.rect(all);
+    key.point(gImgDragSlot == -70 ? gImgDragD : Point{});
+}
+
+void drawBrickMarks(const StaticScene& sc, std::size_t i, const LabelFit& fit, int buttonStyle) {
+    const Brick& b = sc.L.bricks[i];
+    qor::ui::setTheme(sc.skin, b, buttonStyle);
+    if (logoOn(sc.design, b))
+        drawLogo(sc, b);
+    else if (!b.titleHidden)
+        drawTitle(sc, b);
+    drawLabels(sc, b, fit);
+}
+
+void brickMarksKey(const StaticScene& sc, std::size_t i, const LabelFit& fit, PieceKey& key) {
+    const Brick& b = sc.L.bricks[i];
+    key.brick(b);
+    key.integer(fit.fitEach), key.num(fit.q), key.num(sc.L.tallK);
+    if (logoOn(sc.design, b))
+        for (const char* name : {"name", "subtitle"}) key.field(sc.design, name);
 }
 
 }  // namespace zul::ui

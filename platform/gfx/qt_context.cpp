@@ -234,7 +234,8 @@ void composite(Surface& s, const QImage& img, QPoint at, const State& st, double
 
 double shadowReach(const State& st, double pixelScale) {
     if (!st.shadow) return 0;
-    return (std::hypot(st.shadow->dx, st.shadow->dy) + 1.5 * st.shadow->blur) * pixelScale + 2;
+    return std::hypot(st.shadow->dx, st.shadow->dy) * pixelScale +
+           raster::shadowSpread(st.shadow->blur / 2 * pixelScale);
 }
 
 // While capturing: notes that an operation may change the target pixels
@@ -579,6 +580,34 @@ std::optional<QRect> QtContext::endCapture() {
     return enclosing(d_->top().changed);
 }
 
+QRect QtContext::endCaptureExtent() {
+    d_->capturing = false;
+    return enclosing(d_->surfaces.front()->changed);
+}
+
+void QtContext::resetPixels(const QRegion& pixels, const QImage& backdrop) {
+    Surface& s = d_->top();
+    if (!s.painter) return;
+    QPainter& p = *s.painter;
+    p.resetTransform();
+    const QRegion local = pixels.translated(-s.origin) & QRegion(s.image->rect());
+    p.setClipRegion(local, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    // Row by row into the surface's memory: the painter holds no copy of it.
+    const bool copy = backdrop.format() == QImage::Format_ARGB32_Premultiplied &&
+                      s.image->format() == QImage::Format_ARGB32_Premultiplied;
+    for (const QRect& r : local) {
+        const QRect from = copy ? r.translated(s.origin) & backdrop.rect() : QRect();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(const_cast<uchar*>(s.image->constScanLine(y)));
+            std::fill(row + r.left(), row + r.right() + 1, QRgb(0));
+            const int by = y + s.origin.y();
+            if (from.isEmpty() || by < from.top() || by > from.bottom()) continue;
+            const QRgb* src = reinterpret_cast<const QRgb*>(backdrop.constScanLine(by)) + from.left();
+            std::copy(src, src + from.width(), row + (from.left() - s.origin.x()));
+        }
+    }
+}
+
 void QtContext::drawDevicePixels(const QImage& pixels, QPoint at) {
     Surface& s = d_->top();
     if (!s.painter || pixels.isNull()) return;
@@ -654,18 +683,32 @@ void QtContext::drawImage(const Image& image, const Rect& rect, double alpha) {
 
 void WidgetSurface::paint(QPainter& painter, QSizeF logicalSize, double pixelRatio,
                           const std::function<void(Context&)>& draw) {
+    paintThrough(painter, logicalSize, pixelRatio, false, [&](Context& c, bool) { draw(c); });
+}
+
+void WidgetSurface::paintKept(QPainter& painter, QSizeF logicalSize, double pixelRatio,
+                              const std::function<void(Context&, bool kept)>& draw) {
+    paintThrough(painter, logicalSize, pixelRatio, true, draw);
+}
+
+void WidgetSurface::paintThrough(QPainter& painter, QSizeF logicalSize, double pixelRatio, bool keep,
+                                 const std::function<void(Context&, bool kept)>& draw) {
     const double ratio = pixelRatio > 0 ? pixelRatio : 1;
     const QSize pixels(static_cast<int>(std::ceil(logicalSize.width() * ratio)),
                        static_cast<int>(std::ceil(logicalSize.height() * ratio)));
     if (pixels.isEmpty()) return;
-    if (buffer_.size() != pixels) buffer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    bool kept = keep && buffer_.size() == pixels && buffer_.devicePixelRatio() == ratio;
+    if (buffer_.size() != pixels) {
+        buffer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        kept = false;
+    }
     if (buffer_.isNull()) return;
     buffer_.setDevicePixelRatio(1);
-    buffer_.fill(Qt::transparent);
+    if (!kept) buffer_.fill(Qt::transparent);
     {
         QtContext context(buffer_, ratio);
         CurrentScope scope(context);
-        draw(context);
+        draw(context, kept);
     }
     buffer_.setDevicePixelRatio(ratio);
     painter.drawImage(QPointF(0, 0), buffer_);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,6 +55,15 @@ public:
     // Ends the capture: the target pixels that may have changed, or none when
     // the drawing depended on either of those, or a layer is still open.
     std::optional<QRect> endCapture();
+    // Ends the capture: the target pixels the operations may have changed
+    // (not cut to the target's bounds), also when the drawing depended on the
+    // backdrop or on the clip's extent. What an unended layer drew is not counted.
+    QRect endCaptureExtent();
+    // Intersects the clip with these target pixels and sets them to the
+    // pixels of `backdrop` (premultiplied ARGB, its top-left pixel on the
+    // target's), transparent outside it: how a repaint of part of a kept image
+    // starts. The restore matching an earlier save takes the clip back.
+    void resetPixels(const QRegion& pixels, const QImage& backdrop = QImage());
     // Composites premultiplied pixels with their top-left pixel at `at`
     // (target pixels), source-over at full opacity, through the clip.
     void drawDevicePixels(const QImage& pixels, QPoint at);
@@ -69,11 +79,19 @@ private:
 //       surface_.paint(p, size(), devicePixelRatioF(), [&](zul::gfx::Context& c) { draw(c); });
 //   }
 // The routine runs with the buffer's context current and cleared to transparent.
+// paintKept keeps the pixels of the last paint instead: the routine learns
+// whether the buffer still holds them (same size and ratio) and repaints what
+// it needs; either way the whole buffer is then drawn through the painter,
+// whose clip (a paint event's region) limits what is copied.
 class WidgetSurface {
 public:
     void paint(QPainter& painter, QSizeF logicalSize, double pixelRatio, const std::function<void(Context&)>& draw);
+    void paintKept(QPainter& painter, QSizeF logicalSize, double pixelRatio,
+                   const std::function<void(Context&, bool kept)>& draw);
 
 private:
+    void paintThrough(QPainter& painter, QSizeF logicalSize, double pixelRatio, bool keep,
+                      const std::function<void(Context&, bool kept)>& draw);
     QImage buffer_;
 };
 

@@ -90,11 +90,30 @@ void blurAlpha(std::vector<float>& mask, int width, int height, double sigma) {
     }
 }
 
+namespace {
+
+// A wide blur is computed on a grid of step × step blocks: the result is
+// smooth, and the image is later drawn scaled up by `step` with interpolation.
+int shadowStep(double sigma) {
+    return sigma >= 3 ? static_cast<int>(sigma / 1.5) : 1;
+}
+
+int shadowPad(double sigma, int step) {
+    return (sigma > 0.05 ? static_cast<int>(std::ceil(3 * sigma)) + step : 0) + 1;
+}
+
+}  // namespace
+
+double shadowSpread(double sigma) {
+    // Pixel for pixel, the padding lies within 3σ + 2; on a grid of blocks,
+    // add the last block's overhang and a pixel of interpolation.
+    const int step = shadowStep(sigma);
+    return step == 1 ? 3 * sigma + 2 : shadowPad(sigma, step) + step;
+}
+
 QImage shadowOf(const QImage& layer, Color color, double sigma, Point shift, int& pad, int& step) {
-    // A wide blur is computed on a grid of step × step blocks: the result is
-    // smooth, and the image is later drawn scaled up by `step` with interpolation.
-    step = sigma >= 3 ? static_cast<int>(sigma / 1.5) : 1;
-    pad = (sigma > 0.05 ? static_cast<int>(std::ceil(3 * sigma)) + step : 0) + 1;
+    step = shadowStep(sigma);
+    pad = shadowPad(sigma, step);
     const int fullW = layer.width() + 2 * pad, fullH = layer.height() + 2 * pad;
     const int w = (fullW + step - 1) / step, h = (fullH + step - 1) / step;
     std::vector<float> mask(static_cast<std::size_t>(w) * h, 0.0f);

@@ -15,6 +15,9 @@ namespace zul::gfx::raster {
 // pixels of that area (1 for narrow blurs); it is meant to be drawn scaled by
 // `step` with interpolation.
 QImage shadowOf(const QImage& layer, Color color, double sigma, Point shift, int& pad, int& step);
+// How many pixels past its layer, on any side, the scaled-up result of
+// shadowOf may reach (before its shift).
+double shadowSpread(double sigma);
 
 // Blurs an 8-bit mask in place with a Gaussian of `sigma` (exact kernel below
 // sigma 2, three box passes above, as the W3C filter effects allow).

@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
+#include <vector>
 
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/qt_context.h"
@@ -153,4 +155,33 @@ TEST(WidgetSurface, PaintsThroughItsBufferAtThePixelRatio) {
     EXPECT_EQ(widget.pixel(5, 5), qRgb(0, 0, 255));  // 10 points = 20 pixels at ratio 2
     EXPECT_EQ(widget.pixel(19, 19), qRgb(0, 0, 255));
     EXPECT_EQ(widget.pixel(21, 5), qRgb(255, 255, 255));
+}
+
+// The kept buffer holds the last paint while the size and ratio stay; a new
+// size or ratio starts from a cleared buffer. Only what the routine repaints
+// changes, and the painter's clip limits what reaches the widget.
+TEST(WidgetSurface, PaintKeptReusesTheLastPaint) {
+    QImage widget(80, 40, QImage::Format_ARGB32_Premultiplied);
+    widget.setDevicePixelRatio(2);
+    widget.fill(Qt::white);
+    WidgetSurface surface;
+    std::vector<bool> kept;
+    const auto paint = [&](double ratio, const QRegion& clip, Color colour, Rect r) {
+        QPainter painter(&widget);
+        if (!clip.isEmpty()) painter.setClipRegion(clip);
+        surface.paintKept(painter, QSizeF(40, 20), ratio, [&](Context& c, bool holds) {
+            kept.push_back(holds);
+            c.setFillColor(colour);
+            c.fillRect(r);
+        });
+    };
+    paint(2, {}, rgb(0x0000FF), {0, 0, 40, 20});
+    paint(2, QRegion(0, 0, 10, 10), rgb(0xFF0000), {0, 0, 5, 5});
+    EXPECT_EQ(widget.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(widget.pixel(30, 30), qRgb(0, 0, 255));  // kept from the first paint
+    paint(2, QRegion(20, 0, 10, 10), rgb(0x00FF00), {30, 0, 10, 10});
+    EXPECT_EQ(widget.pixel(65, 5), qRgb(0, 0, 255)) << "outside the clip: the first paint's blue stays";
+    EXPECT_EQ(widget.pixel(50, 5), qRgb(0, 0, 255));
+    paint(1, {}, rgb(0x00FF00), {0, 0, 1, 1});
+    EXPECT_EQ(kept, (std::vector<bool>{false, true, true, false}));
 }

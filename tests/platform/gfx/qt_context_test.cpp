@@ -1,3 +1,5 @@
+#include "platform/gfx/qt_context.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -366,4 +368,69 @@ TEST(State, SaveRestoreTransformAndDeviceScale) {
     EXPECT_EQ(all, (Rect{0, 0, 100, 100}));
     c.clipToRect({10, 10, 20, 20});
     EXPECT_EQ(c.clipBounds(), (Rect{10, 10, 20, 20}));
+}
+
+// The extent a capture reports bounds every pixel the drawing changed, the
+// shadow's blur included, also for a drawing that queried the clip (which
+// endCapture refuses); nothing drawn gives an empty extent.
+TEST(Capture, ExtentBoundsWhatTheDrawingChanged) {
+    Bitmap bmp(120, 80, 1);
+    auto& c = dynamic_cast<QtContext&>(bmp.context());
+    c.beginCapture();
+    EXPECT_TRUE(c.endCaptureExtent().isEmpty());
+    c.beginCapture();
+    {
+        SaveState s(c);
+        (void)c.clipBounds();
+        c.setShadow(0, -4, 6, rgb(0x000000, 0.8));
+        c.setFillColor(rgb(0x2060C0));
+        c.fill(Path::circle({40.3, 30.6}, 12));
+    }
+    const QRect extent = c.endCaptureExtent();
+    int changed = 0;
+    for (int y = 0; y < bmp.pixelHeight(); ++y) {
+        for (int x = 0; x < bmp.pixelWidth(); ++x) {
+            if (bmp.pixel(x, y).a == 0) continue;
+            ++changed;
+            EXPECT_TRUE(extent.contains(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_GT(changed, 600);
+    EXPECT_LT(extent.width(), 80);  // not the whole target
+}
+
+// A repaint of part of a kept image: the pixels given are reset and drawn,
+// the others keep what they held, and the restore takes the clip back.
+TEST(Clip, ResetPixelsRepaintsOnlyThosePixels) {
+    for (const double scale : {1.0, 2.0}) {
+        Bitmap bmp(static_cast<int>(60 * scale), static_cast<int>(40 * scale), scale);
+        auto& c = dynamic_cast<QtContext&>(bmp.context());
+        c.setFillColor(rgb(0xFF0000));
+        c.fillRect({0, 0, 60, 40});
+        const QRegion pixels = QRegion(2, 3, 10, 6) + QRegion(30, 20, 5, 5);
+        c.save();
+        c.resetPixels(pixels);
+        EXPECT_EQ(bmp.pixel(4, 4), kNone) << scale;
+        c.setFillColor(rgb(0x0000FF, 0.5));
+        c.fillRect({0, 0, 60, 40});
+        c.restore();
+        EXPECT_EQ(bmp.pixel(4, 4), (Rgba8{0, 0, 255, 128})) << scale;
+        EXPECT_EQ(bmp.pixel(32, 22), (Rgba8{0, 0, 255, 128})) << scale;
+        EXPECT_EQ(bmp.pixel(12, 4), kRed) << scale;  // just right of the first rectangle
+        EXPECT_EQ(bmp.pixel(1, 3), kRed) << scale;
+        EXPECT_EQ(bmp.pixel(20, 20), kRed) << scale;
+        c.setFillColor(rgb(0x00FF00));
+        c.fillRect({0, 0, 60, 40});  // unclipped again
+        EXPECT_EQ(bmp.pixel(20, 20), (Rgba8{0, 255, 0, 255})) << scale;
+        // From a backdrop smaller than the target: its pixels where it
+        // reaches, transparent past it, the rest untouched.
+        QImage backdrop(8, 8, QImage::Format_ARGB32_Premultiplied);
+        backdrop.fill(qRgba(0, 0, 128, 128));
+        c.save();
+        c.resetPixels(QRegion(4, 4, 8, 2), backdrop);
+        c.restore();
+        EXPECT_EQ(bmp.pixel(7, 5), (Rgba8{0, 0, 255, 128})) << scale;
+        EXPECT_EQ(bmp.pixel(9, 5), kNone) << scale;
+        EXPECT_EQ(bmp.pixel(7, 6), (Rgba8{0, 255, 0, 255})) << scale;
+    }
 }

@@ -1,0 +1,135 @@
+#include "core/panel/live_sprites.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/gfx/qt_context.h"
+
+namespace zul::ui {
+
+namespace {
+
+// Device pixels covering `r`, and two more on each side: where a sprite over
+// r may put pixels (sprite.h keeps only what stays inside its area).
+QRect spriteReach(const gfx::Transform& ctm, const gfx::Rect& area) {
+    const gfx::Rect r = ctm.mapRect(area);
+    if (!(r.w > 0) || !(r.h > 0) || !std::isfinite(r.x) || !std::isfinite(r.y) || std::abs(r.x) > 1e8 ||
+        std::abs(r.y) > 1e8 || r.w > 1e8 || r.h > 1e8)
+        return {};
+    const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+    const int x1 = static_cast<int>(std::ceil(r.maxX())), y1 = static_cast<int>(std::ceil(r.maxY()));
+    return QRect(QPoint(x0 - 2, y0 - 2), QPoint(x1 + 1, y1 + 1));
+}
+
+bool covers(const QRegion& region, const QRect& r) {
+    return (QRegion(r) - region).isEmpty();
+}
+
+}  // namespace
+
+LiveKey& LiveKey::num(double v) {
+    char raw[sizeof v];
+    std::memcpy(raw, &v, sizeof v);
+    bytes_.append(raw, sizeof raw);
+    return *this;
+}
+
+LiveKey& LiveKey::text(std::string_view s) {
+    num(static_cast<double>(s.size()));
+    bytes_.append(s);
+    return *this;
+}
+
+void LiveSprites::begin(gfx::Context& c, const LiveStamp& stamp, const QRegion* only) {
+    if (!stamped_ || !(stamp == stamp_)) elements_.clear();
+    stamp_ = stamp;
+    stamped_ = true;
+    target_ = &c;
+    qt_ = dynamic_cast<gfx::QtContext*>(&c);
+    only_ = only && qt_ ? std::optional<QRegion>(*only) : std::nullopt;
+    leftOut_ = QRegion();
+    if (!(c.state().ctm == ctm_) || c.pixelScale() != pixelScale_) {
+        // The pixels noted were of another device space: every element is
+        // drawn, and a partial repaint leaves the rest to the next one.
+        for (Element& e : elements_) e.pixels = QRect();
+        if (only_) leftOut_ = QRegion(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21) - *only_;
+        only_.reset();
+    }
+    ctm_ = c.state().ctm;
+    pixelScale_ = c.pixelScale();
+    next_ = 0;
+}
+
+QRect LiveSprites::reach(const Element& e, const LiveItem& item) const {
+    QRect r = e.drawn ? e.pixels : QRect();
+    if (item.sprite) r |= spriteReach(ctm_, item.area);
+    return r;
+}
+
+void LiveSprites::draw(const LiveItem& item) {
+    if (!target_) return;
+    if (next_ == elements_.size()) elements_.emplace_back();
+    Element& e = elements_[next_++];
+    const bool same = e.drawn && e.key == item.key;
+    if (only_) {
+        const QRect r = reach(e, item);
+        if (!only_->intersects(r)) {
+            // Left as it is; a change unforeseen is drawn by the next repaint.
+            if (!same) leftOut_ += r;
+            return;
+        }
+    }
+    gfx::SaveState saved(*target_);
+    if (item.alpha != 1) target_->setAlpha(item.alpha);
+    if (qt_) qt_->beginCapture();
+    if (item.sprite) {
+        e.sprite.draw(*target_, same, item.area, item.paint);
+    } else {
+        e.sprite.clear();
+        item.paint();
+    }
+    e.pixels = qt_ ? qt_->endCaptureExtent() : QRect();
+    e.key = item.key;
+    e.drawn = true;
+    e.fresh = !item.sprite || !e.sprite.kept();
+    if (only_ && !covers(*only_, e.pixels)) leftOut_ += QRegion(e.pixels) - *only_;
+}
+
+void LiveSprites::end() {
+    elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(next_), elements_.end());
+    target_ = nullptr;
+    qt_ = nullptr;
+    only_.reset();
+}
+
+std::optional<QRegion> LiveSprites::changes(const std::vector<LiveItem>& items, const LiveStamp& stamp) const {
+    if (!stamped_ || !(stamp == stamp_) || items.size() != elements_.size() || !(pixelScale_ > 0)) return std::nullopt;
+    QRegion dirty = leftOut_;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Element& e = elements_[i];
+        if (!e.drawn) return std::nullopt;
+        if (e.key == items[i].key) continue;
+        // An element drawn afresh that drew nothing last time may draw anywhere.
+        const QRect r = reach(e, items[i]);
+        if (r.isEmpty() || (e.fresh && e.pixels.isEmpty())) return std::nullopt;
+        dirty += r;
+    }
+    // An element drawn afresh is drawn whole, never cut by the pixels repainted.
+    for (bool grew = !dirty.isEmpty(); grew;) {
+        grew = false;
+        for (const Element& e : elements_) {
+            if (!e.fresh || !dirty.intersects(e.pixels) || covers(dirty, e.pixels)) continue;
+            dirty += e.pixels;
+            grew = true;
+        }
+    }
+    return dirty;
+}
+
+std::size_t LiveSprites::bytes() const {
+    std::size_t n = 0;
+    for (const Element& e : elements_) n += e.sprite.bytes();
+    return n;
+}
+
+}  // namespace zul::ui
