@@ -158,8 +158,9 @@ struct StageLanes {
         lpState = out + w;
         return out;
     }
-    void store(::qor::ChannelStage (&s)[2]) const {
-        for (int c = 0; c < 2; ++c) {
+    // Back into the records of the first n channels (0..2).
+    void store(::qor::ChannelStage (&s)[2], int n) const {
+        for (int c = 0; c < n; ++c) {
             s[c].splitState = split[c];
             s[c].lpState = lpState[c];
             s[c].dcX1 = dcX1[c];

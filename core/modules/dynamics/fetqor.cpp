@@ -115,13 +115,7 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
                 x[0][i] = y[0];
                 x[1][i] = y[1];
             }
-            if (n > 1) {
-                stages.store(pair_.in);
-            } else {
-                ::qor::ChannelStage both[2] = {pair_.in[0], pair_.in[1]};
-                stages.store(both);
-                pair_.in[0] = both[0];
-            }
+            stages.store(pair_.in, n);
         }
         // Peak detector, stereo-linked; the input power for AUTO GAIN (the
         // input ends with the pass: its last frames one at a time).
