@@ -46,6 +46,17 @@ inline float kneeReduction(float over, float slope, float width) {
     return over > 0.0f ? -slope * over : 0.0f;
 }
 
+// kneeReduction on four lanes, each as kneeReduction computes it.
+inline Float4 kneeReduction4(Float4 over, Float4 slope, Float4 width) {
+    const Float4 zero = {};
+    const Float4 t = over + 0.5f * width;
+    const Float4 inKnee = -slope * t * t / (2.0f * width);
+    const Float4 above = -slope * over;
+    const Float4 soft = 2.0f * over < -width ? zero : (2.0f * over <= width ? inKnee : above);
+    const Float4 hard = over > 0.0f ? above : zero;
+    return width > 0.0f ? soft : hard;
+}
+
 // Per-sample coefficient of a one-pole follower step y += (x − y)·c with time
 // constant `seconds`: c = 1 − exp(−1/(τ·fs)).
 inline float stepCoef(double seconds, double sampleRate) {
@@ -112,6 +123,51 @@ inline float stageTick(::qor::ChannelStage& s, float x, float lowDrive) {
     s.splitState = lp + v;
     return s.condition(x - lp + softClip(lowDrive * lp) / lowDrive);
 }
+
+// The input stages (stageTick) of two channels on vector lanes 0 and 1, each
+// lane computing what stageTick computes on its record; lanes 2 and 3 repeat
+// them and are dropped. The states are loaded from the records, kept here
+// over a pass (so a serial loop holds them in registers) and stored back.
+// Both records must share lpOn, as those of a CompPair do.
+struct StageLanes {
+    Float4 split, splitGain, lpState, lpGain, dcX1, dcY1, dcR;
+    bool lpOn;
+
+    explicit StageLanes(const ::qor::ChannelStage (&s)[2])
+        : split{s[0].splitState, s[1].splitState, s[0].splitState, s[1].splitState},
+          splitGain{s[0].splitGain, s[1].splitGain, s[0].splitGain, s[1].splitGain},
+          lpState{s[0].lpState, s[1].lpState, s[0].lpState, s[1].lpState},
+          lpGain{s[0].lpGain, s[1].lpGain, s[0].lpGain, s[1].lpGain},
+          dcX1{s[0].dcX1, s[1].dcX1, s[0].dcX1, s[1].dcX1},
+          dcY1{s[0].dcY1, s[1].dcY1, s[0].dcY1, s[1].dcY1},
+          dcR{s[0].dcR, s[1].dcR, s[0].dcR, s[1].dcR},
+          lpOn(s[0].lpOn) {}
+
+    // One step of both channels, channel c's sample in lane c.
+    Float4 tick(Float4 x, float lowDrive) {
+        const Float4 v = (x - split) * splitGain;
+        const Float4 lp = split + v;
+        split = lp + v;
+        const Float4 u = x - lp + softClip4(lowDrive * lp) / lowDrive;
+        const Float4 y = u - dcX1 + dcR * dcY1;
+        dcX1 = u;
+        dcY1 = y;
+        if (!lpOn) return y;
+        const Float4 w = (y - lpState) * lpGain;
+        const Float4 out = lpState + w;
+        lpState = out + w;
+        return out;
+    }
+    // Back into the records of the first n channels (0..2).
+    void store(::qor::ChannelStage (&s)[2], int n) const {
+        for (int c = 0; c < n; ++c) {
+            s[c].splitState = split[c];
+            s[c].lpState = lpState[c];
+            s[c].dcX1 = dcX1[c];
+            s[c].dcY1 = dcY1[c];
+        }
+    }
+};
 
 // Exponential parameter smoother s ← (s − target)·c + target, c = exp(−1/(τ·fs)).
 struct Smoother {

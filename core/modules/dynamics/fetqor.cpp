@@ -84,22 +84,57 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
 
     // In passes of up to kChunk frames, each stage over the whole pass: the
     // decibel conversions run four frames at a time between the recursions.
+    // The serial loops keep their states in locals over the block (stores
+    // to the pass arrays could alias members), stored back at the end.
+    const float attackStep = 1.0f - attackE, releaseStep = 1.0f - releaseE;
+    float gainDb = gainDb_;
+    dyn::VuNeedle needle = needle_;
     alignas(16) float track[kSmoothers][dyn::kChunk] = {};
-    alignas(16) float x[2][dyn::kChunk], v[2][dyn::kChunk] = {};
-    alignas(16) float inGain[dyn::kChunk] = {}, level[dyn::kChunk] = {}, inPow[dyn::kChunk], k[dyn::kChunk] = {};
-    alignas(16) float outPow[dyn::kChunk], makeup[dyn::kChunk] = {}, outGain[dyn::kChunk];
+    alignas(16) float x[2][dyn::kChunk] = {}, v[2][dyn::kChunk] = {};
+    alignas(16) float inGain[dyn::kChunk] = {}, level[dyn::kChunk] = {}, inPow[dyn::kChunk] = {}, k[dyn::kChunk] = {};
+    alignas(16) float outPow[dyn::kChunk] = {}, makeup[dyn::kChunk] = {}, outGain[dyn::kChunk];
+    using ::zul::block::load4;
+    using ::zul::block::max4;
+    using ::zul::block::splat;
+    using ::zul::block::store4;
     for (int start = 0; start < frames; start += dyn::kChunk) {
         const int len = std::min(dyn::kChunk, frames - start);
         smooth_.run(target, len, steady, track);
         dyn::gainPass(track[smInDb], nullptr, steady, fixedInGain, len, inGain);
 
-        // Input stages; peak detector, stereo-linked.
-        for (int i = 0; i < len; ++i) {
+        // Input stages, both channels on vector lanes (a missing channel runs
+        // on silence and is dropped).
+        if (n > 0) {
+            dyn::StageLanes stages(pair_.in);
+            const float* in0 = in[0] + start;
+            const float* in1 = n > 1 ? in[1] + start : nullptr;
+            for (int i = 0; i < len; ++i) {
+                const float x1 = in1 ? in1[i] * inGain[i] : 0.0f;
+                const dyn::Float4 y = stages.tick(dyn::Float4{in0[i] * inGain[i], x1, 0.0f, 0.0f},
+                                                  track[smLowDrive][i]);
+                x[0][i] = y[0];
+                x[1][i] = y[1];
+            }
+            stages.store(pair_.in, n);
+        }
+        // Peak detector, stereo-linked; the input power for AUTO GAIN (the
+        // input ends with the pass: its last frames one at a time).
+        const int whole = len & ~3;
+        for (int i = 0; i < whole; i += 4) {
+            dyn::Float4 d = {}, p2 = {};
+            for (int c = 0; c < n; ++c) {
+                d = max4(d, ::zul::block::abs4(load4(x[c] + i)));
+                const dyn::Float4 raw = load4(in[c] + start + i);
+                p2 = max4(p2, raw * raw);
+            }
+            store4(level + i, max4(d, splat(1e-9f)));
+            store4(inPow + i, p2);
+        }
+        for (int i = whole; i < len; ++i) {
             float d = 0.0f, p2 = 0.0f;
             for (int c = 0; c < n; ++c) {
-                const float raw = in[c][start + i];
-                x[c][i] = dyn::stageTick(pair_.in[c], raw * inGain[i], track[smLowDrive][i]);
                 d = std::max(d, std::abs(x[c][i]));
+                const float raw = in[c][start + i];
                 p2 = std::max(p2, raw * raw);
             }
             level[i] = std::max(d, 1e-9f);
@@ -108,25 +143,31 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
 
         // Soft-knee gain computer on the level in dB; dB ballistics.
         dyn::overPass(level, 20.0f, track[smThreshold], len);
+        for (int i = 0; i < len; i += 4) {
+            const dyn::Float4 t = dyn::kneeReduction4(load4(level + i), load4(track[smSlope] + i),
+                                                      load4(track[smKnee] + i));
+            store4(level + i, t > -40.0f ? t : splat(-40.0f));
+        }
         for (int i = 0; i < len; ++i) {
-            const float t = std::max(-40.0f, dyn::kneeReduction(level[i], track[smSlope][i], track[smKnee][i]));
-            const float e = gainDb_ > t ? attackE : releaseE;
-            gainDb_ += (1.0f - e) * (t - gainDb_);
-            k[i] = gainDb_;
+            const float t = level[i];
+            gainDb += (gainDb > t ? attackStep : releaseStep) * (t - gainDb);
+            k[i] = gainDb;
         }
         dyn::dbToGainPass(k, len);
 
         // Gain with the FET second harmonic, which grows with the reduction;
         // AUTO GAIN; output gain.
-        for (int i = 0; i < len; ++i) {
-            float p2 = 0.0f;
+        for (int i = 0; i < len; i += 4) {
+            const dyn::Float4 ki = load4(k + i);
+            const dyn::Float4 h = 2.0f * (1.0f - ki) * k2;
+            dyn::Float4 p2 = {};
             for (int c = 0; c < n; ++c) {
-                float y = k[i] * x[c][i];
-                y += 2.0f * (1.0f - k[i]) * k2 * y * y;
-                v[c][i] = y;
-                p2 = std::max(p2, y * y);
+                dyn::Float4 y = ki * load4(x[c] + i);
+                y += h * y * y;
+                store4(v[c] + i, y);
+                p2 = max4(p2, y * y);
             }
-            outPow[i] = p2;
+            store4(outPow + i, p2);
         }
         // While the output gain rests the estimator steps beside the filters below.
         if (!fixedOut) autoGain_.run(inPow, outPow, autoOn, len, makeup);
@@ -138,9 +179,11 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
         pair_.process<true>(vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n, len,
                             [&](int i, float o0, float o1) __attribute__((always_inline)) {
                                 if (fixedOut) autoGain_.tick(inPow[i], outPow[i], autoOn);
-                                needle_.step(meter == 0 ? k[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
+                                needle.step(meter == 0 ? k[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
                             });
     }
+    gainDb_ = gainDb;
+    needle_ = needle;
     return needle_.pos;
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "tests/core/modules/dynamics/signal_util.h"
 
 using namespace qor::dyn;
@@ -64,6 +68,63 @@ TEST(CompKit, KneeReduction) {
     };
     for (const Case& c : cases)
         EXPECT_NEAR(kneeReduction(c.over, c.slope, c.width), c.expected, 1e-5f) << c.over << " " << c.width;
+}
+
+// Each lane of kneeReduction4 is kneeReduction bit for bit: below, on both
+// edges of and inside the knee, above it, with hard knees (width 0 and
+// negative) and a NaN level, lanes of different widths mixed in one call.
+TEST(CompKit, KneeReduction4IsTheScalarPerLane) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float overs[] = {-40.0f, -3.0f, -2.9999f, -1.3f, 0.0f, 0.7f, 2.0f, 2.0001f, 3.0f, 12.5f, nan};
+    const float slopes[] = {0.75f, 0.95f, 1.12f};
+    const float widths[] = {6.0f, 4.0f, 10.0f, 0.0f, -2.0f};
+    for (float over : overs)
+        for (float slope : slopes)
+            for (int w = 0; w < 5; ++w) {
+                const Float4 width = {widths[w], widths[(w + 1) % 5], widths[(w + 2) % 5], widths[(w + 3) % 5]};
+                const Float4 o = {over, -over, 0.5f * over, over + 1.0f};
+                const Float4 r = kneeReduction4(o, Float4{slope, slope, slope, slope}, width);
+                for (int lane = 0; lane < 4; ++lane) {
+                    const float expected = kneeReduction(o[lane], slope, width[lane]);
+                    if (std::isnan(expected))
+                        EXPECT_TRUE(std::isnan(r[lane])) << over << " lane " << lane;
+                    else
+                        EXPECT_EQ(r[lane], expected) << over << " " << slope << " " << width[lane];
+                }
+            }
+}
+
+// Two channels' input stages on lanes give what stageTick gives each
+// channel, sample for sample, with the anti-alias low-pass off and on and a
+// low drive that changes every sample; stored back, the records carry on as
+// the scalar ones do, and a mono store leaves the second record alone.
+TEST(CompKit, StageLanesMatchStageTick) {
+    for (double fs : {48000.0, 192000.0}) {
+        ::qor::ChannelStage lanesRec[2], scalar[2];
+        for (int c = 0; c < 2; ++c) {
+            designStage(lanesRec[c], {60.0 + 20.0 * c, 40000.0}, fs);
+            scalar[c] = lanesRec[c];
+        }
+        ASSERT_EQ(lanesRec[0].lpOn, fs > 100000.0);
+        const std::vector<float> x[2] = {dyntest::sine(90.0, 2.5, fs, 2000), dyntest::sine(1700.0, 0.8, fs, 2000)};
+        for (int pass = 0; pass < 4; ++pass) {
+            StageLanes lanes(lanesRec);
+            for (std::size_t i = 500 * std::size_t(pass); i < 500 * std::size_t(pass + 1); ++i) {
+                const float drive = 0.3f + 0.0004f * float(i);
+                const Float4 y = lanes.tick(Float4{x[0][i], x[1][i], 0.0f, 0.0f}, drive);
+                for (int c = 0; c < 2; ++c)
+                    ASSERT_EQ(y[c], stageTick(scalar[c], x[c][i], drive)) << "rate " << fs << " frame " << i;
+            }
+            lanes.store(lanesRec, 2);
+        }
+        const ::qor::ChannelStage kept = lanesRec[1];
+        StageLanes mono(lanesRec);
+        mono.tick(Float4{1.0f, 1.0f, 0.0f, 0.0f}, 0.5f);
+        mono.store(lanesRec, 1);
+        EXPECT_EQ(lanesRec[1].splitState, kept.splitState);
+        EXPECT_EQ(lanesRec[1].dcY1, kept.dcY1);
+        EXPECT_NE(lanesRec[0].splitState, scalar[0].splitState);
+    }
 }
 
 TEST(CompKit, OnePoleIsMinus3dBAtCorner) {
