@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "core/draw/meters/viz_state.h"
 #include "platform/gfx/gfx.h"
 #include "tests/core/draw/meters/fake_panel.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -68,6 +70,11 @@ TEST(MeterFaces, KeptFacesEqualFreshDrawingsAsTheValueMoves) {
                 ASSERT_EQ(fresh.rgba(), kept.rgba()) << "at " << v << " dB";
             }
             EXPECT_GT(faces.pixels(), 0u) << "the face was kept";
+            if (scale == 2) {
+                std::string name = std::string("meter_faces_kept_") + k.style + (k.glow ? "_glow" : "") + ".png";
+                for (char& ch : name) ch = ch == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                EXPECT_TRUE(kept.image().writePng(zul::test::outputDir() / name));
+            }
         }
     }
 }
