@@ -36,6 +36,7 @@
 #include "core/document/design.h"
 #include "core/document/skins.h"
 #include "core/draw/faceplates/device_panel.h"
+#include "core/draw/meters/meter_faces.h"
 #include "core/draw/meters/viz_state.h"
 #include "core/engine/flat_param.h"
 #include "core/engine/panel_host.h"
@@ -468,6 +469,8 @@ protected:
 
     // Visualiser state per module slot, kept for the panel's life.
     ZULViz::VizStates _viz;
+    // The analog meters' faces under their needles, kept between repaints.
+    zul::ui::MeterFaces _meterFaces;
 
     // Poll.
     QTimer* _timer = nullptr;

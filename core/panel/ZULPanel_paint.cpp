@@ -169,7 +169,7 @@ int View::buttonStyleIndex() const {
 }
 
 void View::drawMeter(const zul::ui::Brick& brick) {
-    zul::ui::drawMeter(brick, _host, _table, _viz);
+    zul::ui::drawMeter(brick, _host, _table, _viz, &_meterFaces);
 }
 
 ZULDev::DevicePanel View::devicePanel() {

@@ -24,6 +24,8 @@ struct Surface {
     State outer;         // a layer: the state at beginLayer, restored by endLayer
     int outerDepth = 0;  // a layer: Context::saveDepth() at beginLayer
     QRectF changed;      // while capturing: target pixels the operations on it may have changed
+    QRectF reached;      // the same before the clip cut them
+    int pathClipAt = -1;  // painter saves when the outermost path clip in force was set; -1: none
 };
 
 struct QtContextData {
@@ -34,6 +36,9 @@ struct QtContextData {
     // it depends on what lies under it or on the clip's extent.
     bool capturing = false;
     bool refused = false;
+    // An inner capture (beginInnerCapture): a layer was opened or the clip's
+    // extent read, so what was drawn may depend on the clip's extent.
+    bool clipRead = false;
 };
 
 namespace {
@@ -156,6 +161,7 @@ void QtContext::restore() {
     if (s.saves > 0) {
         if (s.painter) s.painter->restore();
         --s.saves;
+        if (s.saves < s.pathClipAt) s.pathClipAt = -1;
     }
     Context::restore();
 }
@@ -243,6 +249,7 @@ double shadowReach(const State& st, double pixelScale) {
 // outside the surface counts too: the capture then knows it missed something.
 QRectF noteChange(Surface& s, const QRectF& extent) {
     QRectF changed = extent.adjusted(-1, -1, 1, 1);
+    s.reached |= changed;
     if (s.painter->hasClipping()) {
         s.painter->resetTransform();
         changed = changed.intersected(s.painter->clipBoundingRect().translated(s.origin));
@@ -397,6 +404,7 @@ void QtContext::clip(const Path& path, FillRule rule) {
     if (!s.painter) return;
     s.painter->setTransform(toQt(state_.ctm) * QTransform::fromTranslate(-s.origin.x(), -s.origin.y()));
     s.painter->setClipPath(toQt(path, rule), Qt::IntersectClip);
+    if (s.pathClipAt < 0) s.pathClipAt = s.saves;
 }
 
 void QtContext::clipToStroke(const Path& path) {
@@ -409,10 +417,12 @@ void QtContext::clipToStroke(const Path& path) {
     outline.setFillRule(Qt::WindingFill);
     s.painter->setTransform(toQt(state_.ctm) * QTransform::fromTranslate(-s.origin.x(), -s.origin.y()));
     s.painter->setClipPath(outline, Qt::IntersectClip);
+    if (s.pathClipAt < 0) s.pathClipAt = s.saves;
 }
 
 Rect QtContext::clipBounds() const {
     d_->refused = d_->refused || d_->capturing;  // a scratch surface's clip differs from the target's
+    d_->clipRead = true;
     Surface& s = d_->top();
     if (!s.image || s.image->isNull()) return {};
     const QRectF dev = deviceClipOf(s);
@@ -501,6 +511,7 @@ void QtContext::fillRadialGradient(const Gradient& g, const Path& path, Point re
 // --- layers ------------------------------------------------------------------
 
 void QtContext::beginLayer() {
+    d_->clipRead = true;
     Surface& parent = d_->top();
     auto layer = std::make_unique<Surface>();
     layer->outer = state_;
@@ -572,6 +583,7 @@ void QtContext::beginCapture() {
     d_->capturing = true;
     d_->refused = false;
     d_->top().changed = QRectF();
+    d_->top().reached = QRectF();
 }
 
 std::optional<QRect> QtContext::endCapture() {
@@ -606,6 +618,61 @@ void QtContext::resetPixels(const QRegion& pixels, const QImage& backdrop) {
             std::copy(src, src + from.width(), row + (from.left() - s.origin.x()));
         }
     }
+}
+
+QtContext::CaptureMark QtContext::beginInnerCapture() {
+    Surface& s = *d_->surfaces.front();
+    const CaptureMark outer{d_->capturing, d_->refused, s.changed, s.reached};
+    d_->capturing = true;
+    d_->clipRead = false;
+    s.changed = s.reached = QRectF();
+    return outer;
+}
+
+std::optional<QRect> QtContext::endInnerCapture(const CaptureMark& outer) {
+    Surface& s = *d_->surfaces.front();
+    const std::optional<QRect> reached =
+        d_->clipRead || d_->surfaces.size() != 1 ? std::nullopt : std::optional<QRect>(enclosing(s.reached));
+    d_->capturing = outer.capturing;
+    d_->refused = outer.refused || (outer.capturing && d_->refused);
+    s.changed |= outer.changed;
+    s.reached |= outer.reached;
+    return reached;
+}
+
+bool QtContext::clipCovers(const QRect& pixels) const {
+    if (d_->surfaces.size() != 1) return false;
+    Surface& s = d_->top();
+    if (!s.painter || !QRect(s.origin, s.image->size()).contains(pixels)) return false;
+    if (!s.painter->hasClipping()) return true;
+    if (s.pathClipAt >= 0) return false;
+    s.painter->resetTransform();
+    return (QRegion(pixels.translated(-s.origin)) - s.painter->clipRegion()).isEmpty();
+}
+
+QRect QtContext::targetPixels() const {
+    return d_->target ? d_->target->rect() : QRect();
+}
+
+QImage QtContext::copyDevicePixels(const QRect& r) const {
+    if (d_->surfaces.size() != 1) return {};
+    const Surface& s = d_->top();
+    const QRect local = r.translated(-s.origin);
+    if (!s.image || !s.image->rect().contains(local)) return {};
+    return s.image->copy(local);
+}
+
+void QtContext::putDevicePixels(const QImage& pixels, QPoint at) {
+    Surface& s = d_->top();
+    if (!s.painter || pixels.isNull()) return;
+    if (d_->capturing) noteChange(s, QRectF(at, pixels.size()));
+    QPainter& p = *s.painter;
+    p.save();
+    p.resetTransform();
+    p.setOpacity(1);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(at - s.origin, pixels);
+    p.restore();
 }
 
 void QtContext::drawDevicePixels(const QImage& pixels, QPoint at) {

@@ -68,6 +68,30 @@ public:
     // (target pixels), source-over at full opacity, through the clip.
     void drawDevicePixels(const QImage& pixels, QPoint at);
 
+    // --- for kept drawings (platform/gfx/kept_drawing.h) ---
+    // A capture inside a capture (or none): the target pixels the operations
+    // between beginInnerCapture and endInnerCapture may change, before any
+    // clip cuts them; none when they may depend on the clip's extent (they
+    // opened a layer or read the clip's bounds). The outer capture goes on
+    // noting them as well.
+    struct CaptureMark {
+        bool capturing = false, refused = false;
+        QRectF changed, reached;
+    };
+    CaptureMark beginInnerCapture();
+    std::optional<QRect> endInnerCapture(const CaptureMark& outer);
+    // Whether the clip lets every one of these target pixels through: no
+    // clip, or one of whole pixels (no path clip in force) that covers them.
+    bool clipCovers(const QRect& pixels) const;
+    // The target's pixels.
+    QRect targetPixels() const;
+    // A copy of the target's pixels in r; null when r leaves the target or a
+    // layer is open.
+    QImage copyDevicePixels(const QRect& r) const;
+    // Sets the target pixels from `pixels` (premultiplied), their top-left
+    // pixel at `at`, through the clip, replacing what was there.
+    void putDevicePixels(const QImage& pixels, QPoint at);
+
 private:
     std::unique_ptr<QtContextData> d_;
 };

@@ -5,7 +5,10 @@
 #include <QGuiApplication>
 #include <QStringList>
 #include <cstdlib>
+#include <functional>
 #include <set>
+#include <string>
+#include <unordered_map>
 
 #include "platform/gfx/qt_private.h"
 
@@ -153,7 +156,32 @@ QFont toQt(const Font& f) {
     return qtFont(f, 0);
 }
 
-TextMetrics measureText(std::string_view utf8, const TextStyle& style) {
+namespace {
+
+// What a measurement is made from: the text and what qtFont reads of the style.
+struct MeasureKey {
+    std::string text, family;
+    int weight;
+    bool italic;
+    double size, kern;
+    friend bool operator==(const MeasureKey&, const MeasureKey&) = default;
+};
+
+struct MeasureKeyHash {
+    std::size_t operator()(const MeasureKey& k) const {
+        std::size_t h = std::hash<std::string>()(k.text);
+        for (const std::size_t v : {std::hash<std::string>()(k.family), std::hash<int>()(k.weight * 2 + k.italic),
+                                    std::hash<double>()(k.size), std::hash<double>()(k.kern)})
+            h = h * 31 + v;
+        return h;
+    }
+};
+
+// Measurements kept: the views measure the same captions on every repaint,
+// and shaping them is most of what measuring costs. At most this many.
+constexpr std::size_t kMeasuresKept = 4096;
+
+TextMetrics measureAfresh(std::string_view utf8, const TextStyle& style) {
     const QFont f = qtFont(style.font, style.kern);
     const QFontMetricsF fm(f);
     const QString s = toQString(utf8);
@@ -164,6 +192,19 @@ TextMetrics measureText(std::string_view utf8, const TextStyle& style) {
     m.width = s.isEmpty() ? 0 : fm.horizontalAdvance(s);
     const QRectF ink = s.isEmpty() ? QRectF() : fm.tightBoundingRect(s);
     if (!ink.isEmpty()) m.ink = {ink.x(), ink.y() + m.ascent, ink.width(), ink.height()};
+    return m;
+}
+
+}  // namespace
+
+TextMetrics measureText(std::string_view utf8, const TextStyle& style) {
+    thread_local std::unordered_map<MeasureKey, TextMetrics, MeasureKeyHash> kept;
+    MeasureKey key{std::string(utf8), style.font.family, style.font.weight, style.font.italic, style.font.size,
+                   style.kern};
+    if (const auto at = kept.find(key); at != kept.end()) return at->second;
+    const TextMetrics m = measureAfresh(utf8, style);
+    if (kept.size() >= kMeasuresKept) kept.clear();
+    kept.emplace(std::move(key), m);
     return m;
 }
 

@@ -113,10 +113,60 @@ float inputFor(Painter painter, float v, bool gr) {
     return v;
 }
 
+// The vector dial's look for a style name.
+qor::ui::VUStyle vectorStyle(std::string_view style, bool gr) {
+    qor::ui::VUStyle st;
+    const qor::ui::VUFace look = qor::ui::vuFaceFor(style);
+    st.frame = look.frame;
+    st.face = look.face;
+    st.gr = gr;
+    st.label = gr ? "GR" : "VU";
+    st.fontSize = 13;
+    return st;
+}
+
 }  // namespace
 
 float analogInput(std::string_view style, float value, bool gr) {
     return inputFor(painterFor(style), value, gr);
+}
+
+bool analogHasFace(std::string_view style) {
+    const Painter painter = painterFor(style);
+    return painter == Painter::StudioAmber || painter == Painter::ConsoleVU || painter == Painter::Model76 ||
+           painter == Painter::Vector;
+}
+
+void drawAnalogFace(const Rect& rect, std::string_view style, bool gr) {
+    switch (painterFor(style)) {
+        case Painter::Vector:
+            return qor::ui::drawVUFace(rect, vectorStyle(style, gr));
+        case Painter::StudioAmber:
+            return ZULPhotoM76B::vuMeterFace(rect, true, false);
+        case Painter::ConsoleVU:
+            return ZULPhotoBrit73::consoleVUFace(rect, true, false);
+        case Painter::Model76:
+            return hw::withYUp(rect, [&](gfx::Context& ctx) { ZULModel76::DrawVUMeterStatic(ctx, rect); });
+        default:
+            return;
+    }
+}
+
+void drawAnalogOverFace(const Rect& rect, std::string_view style, float value, bool gr) {
+    const Painter painter = painterFor(style);
+    const float in = inputFor(painter, value, gr);
+    switch (painter) {
+        case Painter::StudioAmber:
+            return ZULPhotoM76B::vuMeterNeedle(rect, in);
+        case Painter::ConsoleVU:
+            return ZULPhotoBrit73::consoleVUNeedle(rect, in);
+        case Painter::Model76:
+            return hw::withYUp(rect, [&](gfx::Context& ctx) { ZULModel76::DrawVUMeterNeedle(ctx, rect, in); });
+        case Painter::Vector:
+            return qor::ui::drawVUNeedle(rect, in, vectorStyle(style, gr));
+        default:
+            return drawAnalogMeter(rect, style, value, gr);
+    }
 }
 
 void drawAnalogMeter(const Rect& rect, std::string_view style, float value, bool gr) {
@@ -156,16 +206,8 @@ void drawAnalogMeter(const Rect& rect, std::string_view style, float value, bool
             const int face = style == "ROUND BLACK" ? 5 : style == "ROUND BLUE" ? 4 : 0;
             return qor::ui::drawRoundVU(rect.center(), std::min(rect.w, rect.h) / 2, in, face, gr ? "GR" : "VU");
         }
-        case Painter::Vector: {
-            qor::ui::VUStyle st;
-            const qor::ui::VUFace look = qor::ui::vuFaceFor(style);
-            st.frame = look.frame;
-            st.face = look.face;
-            st.gr = gr;
-            st.label = gr ? "GR" : "VU";
-            st.fontSize = 13;
-            return qor::ui::drawVU(rect, in, st);
-        }
+        case Painter::Vector:
+            return qor::ui::drawVU(rect, in, vectorStyle(style, gr));
     }
 }
 

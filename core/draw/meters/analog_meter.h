@@ -15,6 +15,13 @@ namespace zul::ui {
 // "VINTAGE"), the round dials, and the vector VU dial for every other name.
 void drawAnalogMeter(const gfx::Rect& rect, std::string_view style, float value, bool gr);
 
+// The analog style in two parts that, face first, draw what drawAnalogMeter
+// draws: the face, all that the value does not move (nothing for a style
+// without one, analogHasFace false), and the needle with what lies over it.
+bool analogHasFace(std::string_view style);
+void drawAnalogFace(const gfx::Rect& rect, std::string_view style, bool gr);
+void drawAnalogOverFace(const gfx::Rect& rect, std::string_view style, float value, bool gr);
+
 // What the painter of a style receives for a value: a needle position, or for
 // the LED column its lit fraction. For the vintage, round and vector dials, which
 // take dB, the dB value they are given.

@@ -100,8 +100,14 @@ const AmberFace kWarm{.windowX = 14,
                       .screwFill = 0x232832,
                       .slotWidth = 1.4};
 
-void drawAmber(Context& ctx, const AmberFace& f, double w, double h, float p, bool backLight, bool glow) {
-    const Rect W{f.windowX, f.windowY, w - 2 * f.windowX, f.windowH * h};
+// The dial's window in a w × h canvas.
+Rect windowOf(const AmberFace& f, double w, double h) {
+    return {f.windowX, f.windowY, w - 2 * f.windowX, f.windowH * h};
+}
+
+// The housing and the dial with its lamps and scale: all the value does not move.
+void drawAmberFace(Context& ctx, const AmberFace& f, double w, double h, bool backLight, bool glow) {
+    const Rect W = windowOf(f, w, h);
     const double cx = W.midX();
     const Point P{cx, W.y + 1.24 * W.h};
     const double a = 0.86 * W.h;
@@ -159,6 +165,16 @@ void drawAmber(Context& ctx, const AmberFace& f, double w, double h, float p, bo
         } else {
             text("VU", cx, W.y + 0.84 * W.h, 11, Weight::Heavy, 0x1E160C);
         }
+    }
+}
+
+// The needle at p and what lies over it: the glass, the window's shades and the zero screw.
+void drawAmberNeedle(Context& ctx, const AmberFace& f, double w, double h, float p) {
+    const Rect W = windowOf(f, w, h);
+    const Point P{W.midX(), W.y + 1.24 * W.h};
+    {
+        SaveState window(ctx);
+        ctx.clip(roundRect(W, f.windowRadius));
         needle(ctx, P, kTheta0 + kSpan * clampPosition(p), 1.04 * W.h, f.needle);
         linearIn(ctx, Path::rect(W), f.glass, {W.x, W.y}, {W.x + 0.65 * W.w, W.y + 0.85 * W.h});
         if (f.studio) {
@@ -174,13 +190,31 @@ void drawAmber(Context& ctx, const AmberFace& f, double w, double h, float p, bo
     slot(ctx, screw, 0.68 * f.screwRadius, false, f.slotWidth, 0x07080A);
 }
 
+// The two parts fitted into rect from the face's canvas.
+void faceIn(const Rect& rect, Size canvas, const AmberFace& f, bool backLight, bool glow) {
+    inBox(rect, canvas.w, canvas.h,
+          [&](Context& ctx, double w, double h) { drawAmberFace(ctx, f, w, h, backLight, glow); });
+}
+
+void needleIn(const Rect& rect, Size canvas, const AmberFace& f, float p) {
+    inBox(rect, canvas.w, canvas.h, [&](Context& ctx, double w, double h) { drawAmberNeedle(ctx, f, w, h, p); });
+}
+
 }  // namespace
 
 namespace ZULPhotoM76B {
 
 void vuMeter(const Rect& rect, float p, bool backLight, bool glow) {
-    inBox(rect, kVuCanvas.w, kVuCanvas.h,
-          [&](Context& ctx, double w, double h) { drawAmber(ctx, kStudio, w, h, p, backLight, glow); });
+    vuMeterFace(rect, backLight, glow);
+    vuMeterNeedle(rect, p);
+}
+
+void vuMeterFace(const Rect& rect, bool backLight, bool glow) {
+    faceIn(rect, kVuCanvas, kStudio, backLight, glow);
+}
+
+void vuMeterNeedle(const Rect& rect, float p) {
+    needleIn(rect, kVuCanvas, kStudio, p);
 }
 
 }  // namespace ZULPhotoM76B
@@ -188,8 +222,16 @@ void vuMeter(const Rect& rect, float p, bool backLight, bool glow) {
 namespace ZULPhotoBrit73 {
 
 void consoleVU(const Rect& rect, float p, bool backLight, bool glow) {
-    inBox(rect, kConsoleVuCanvas.w, kConsoleVuCanvas.h,
-          [&](Context& ctx, double w, double h) { drawAmber(ctx, kWarm, w, h, p, backLight, glow); });
+    consoleVUFace(rect, backLight, glow);
+    consoleVUNeedle(rect, p);
+}
+
+void consoleVUFace(const Rect& rect, bool backLight, bool glow) {
+    faceIn(rect, kConsoleVuCanvas, kWarm, backLight, glow);
+}
+
+void consoleVUNeedle(const Rect& rect, float p) {
+    needleIn(rect, kConsoleVuCanvas, kWarm, p);
 }
 
 }  // namespace ZULPhotoBrit73

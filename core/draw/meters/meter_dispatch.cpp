@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "core/document/meter_types.h"
 #include "core/draw/controls/photo.h"
+#include "core/draw/controls/theme.h"
 #include "core/draw/meters/analog_meter.h"
 #include "core/draw/meters/digital_meter.h"
+#include "core/draw/meters/meter_faces.h"
 #include "core/draw/meters/value_lookup.h"
 #include "core/draw/meters/viz_dispatch.h"
 #include "platform/gfx/context.h"
@@ -80,9 +84,41 @@ void drawVisualiser(const Brick& b, const std::shared_ptr<ZULPanelHost>& host, c
     ZULViz::draw(b.meterStyle, b.meterRect, in, state, targetLabels(table, b.slot));
 }
 
-void drawAnalog(const Brick& b, const ZULPanelHost& host, float v) {
-    if (b.lampGlow && meterHasGlow(b.meterStyle)) drawGlow(b.meterRect);
-    drawAnalogMeter(b.meterRect, b.meterStyle, pairedValue(b, host, v), b.gr);
+// What an analog meter's face is drawn from: its style, rectangle and scale,
+// whether it glows, and the theme (the fonts of its lettering).
+std::string faceKey(const Brick& b, bool glow) {
+    const qor::ui::Theme& t = qor::ui::theme();
+    std::string key;
+    const auto text = [&key](std::string_view s) {
+        key += std::to_string(s.size()) + ':';
+        key += s;
+    };
+    text(b.meterStyle);
+    text(t.fontName);
+    text(t.boldFontName);
+    for (const double v : {b.meterRect.x, b.meterRect.y, b.meterRect.w, b.meterRect.h, double(glow), double(b.gr),
+                           double(t.ink), double(t.accent), double(t.tickInk), double(t.minorTicks),
+                           double(t.dotTicks)}) {
+        char raw[sizeof v];
+        std::memcpy(raw, &v, sizeof v);
+        key.append(raw, sizeof raw);
+    }
+    return key;
+}
+
+// The lamp glow and the face under the needle, kept in faces when there are any; then the rest.
+void drawAnalog(const Brick& b, const ZULPanelHost& host, float v, MeterFaces* faces) {
+    const bool glow = b.lampGlow && meterHasGlow(b.meterStyle), face = analogHasFace(b.meterStyle);
+    const auto under = [&] {
+        if (glow) drawGlow(b.meterRect);
+        if (face) drawAnalogFace(b.meterRect, b.meterStyle, b.gr);
+    };
+    if (faces && (glow || face)) {
+        faces->draw(gfx::current(), faceKey(b, glow), under);
+    } else {
+        under();
+    }
+    drawAnalogOverFace(b.meterRect, b.meterStyle, pairedValue(b, host, v), b.gr);
     if (b.meterTint >= 0) drawTint(b.meterRect, b.meterStyle, b.meterTint);
     if (meterHasGlare(b.meterStyle)) drawGlare(b.meterRect);
 }
@@ -148,10 +184,15 @@ bool meterHasGlare(std::string_view style) {
 
 void drawMeter(const Brick& b, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
                ZULViz::VizStates& viz, const UptimeClock& uptime) {
+    drawMeter(b, host, table, viz, nullptr, uptime);
+}
+
+void drawMeter(const Brick& b, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
+               ZULViz::VizStates& viz, MeterFaces* faces, const UptimeClock& uptime) {
     if (b.meterPid < 0 || !host) return;
     const float v = host->get(b.meterPid);
     if (ZULViz::isViz(b.meterStyle)) return drawVisualiser(b, host, table, viz, uptime ? uptime() : systemUptime());
-    if (b.analog) return drawAnalog(b, *host, v);
+    if (b.analog) return drawAnalog(b, *host, v, faces);
     drawDigital(b, *host, v);
 }
 

@@ -19,6 +19,8 @@
 
 namespace zul::ui {
 
+class MeterFaces;
+
 // A monotonic clock in seconds: what the visualisers' animations follow.
 using UptimeClock = std::function<double()>;
 // Seconds since an arbitrary fixed point (the system's monotonic clock).
@@ -30,6 +32,9 @@ double systemUptime();
 // first visualiser draw and then kept for the life of the panel.
 void drawMeter(const Brick& brick, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
                ZULViz::VizStates& viz, const UptimeClock& uptime = systemUptime);
+// The same, with the analog faces kept in faces (when not null) from one drawing to the next.
+void drawMeter(const Brick& brick, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
+               ZULViz::VizStates& viz, MeterFaces* faces, const UptimeClock& uptime = systemUptime);
 
 // The display input of brick's visualiser: the slot's value-by-name reader; the
 // level from the first finite of "LEVEL", "TAPE LEVEL", "SATURATION", "TAIL",

@@ -62,6 +62,10 @@ inline constexpr zul::gfx::Size kVuCanvas{224, 162};
 // "GAIN REDUCTION" and "DB". backLight lights the lamps (the dispatch passes
 // true); glow, only with backLight, adds a screen-blended halo (the dispatch passes false).
 void vuMeter(const zul::gfx::Rect& rect, float p, bool backLight, bool glow);
+// vuMeter in two parts, face then needle: the face is all the needle position does not move;
+// the needle part draws the needle and the glass, shades and screw over it.
+void vuMeterFace(const zul::gfx::Rect& rect, bool backLight, bool glow);
+void vuMeterNeedle(const zul::gfx::Rect& rect, float p);
 
 }  // namespace ZULPhotoM76B
 
@@ -71,5 +75,8 @@ inline constexpr zul::gfx::Size kConsoleVuCanvas{204, 146};
 
 // "WARM AMBER CONSOLE VU": the plainer two-lamp amber VU labelled "VU"; flags as for ZULPhotoM76B::vuMeter.
 void consoleVU(const zul::gfx::Rect& rect, float p, bool backLight, bool glow);
+// consoleVU in two parts, as vuMeterFace and vuMeterNeedle.
+void consoleVUFace(const zul::gfx::Rect& rect, bool backLight, bool glow);
+void consoleVUNeedle(const zul::gfx::Rect& rect, float p);
 
 }  // namespace ZULPhotoBrit73

@@ -44,30 +44,43 @@ struct Window {
     Path path;
 };
 
-// Bezel of the frame style; returns the window it leaves.
-Window drawBezel(Context& ctx, const Rect& rect, int frame, double u) {
+// The window a frame style leaves in rect.
+Window windowOf(const Rect& rect, int frame, double u) {
+    switch (frame) {
+        case 3:
+            return {rect, Path::roundedRect(rect, 16 * u)};
+        case 4: {
+            const Rect w = rect.inset(10 * u, 10 * u);
+            return {w, shieldPath(w, 10 * u, 0.14 * w.w, 0.32 * w.h)};
+        }
+        default: {
+            const Rect w = rect.inset((frame == 1 ? 7 : 8) * u, (frame == 1 ? 7 : 8) * u);
+            return {w, Path::roundedRect(w, 4 * u)};
+        }
+    }
+}
+
+// Bezel of the frame style round its window.
+void drawBezel(Context& ctx, const Rect& rect, const Window& win, int frame, double u) {
     switch (frame) {
         case 3: {
-            const Path body = Path::roundedRect(rect, 16 * u);
             SaveState s(ctx);
             ctx.setShadow(0, 0, 26 * u, rgb(0xFFB04A, 0.45));
             ctx.setFillColor(rgb(0xE9B866, 1));
-            ctx.fill(body);
-            return {rect, body};
+            ctx.fill(win.path);
+            return;
         }
         case 4: {
             const Path outer = shieldPath(rect, 16 * u, 0.16 * rect.w, 0.34 * rect.h);
             shadowed(5 * u, 12 * u, 0.75, [&] { fillShieldHousing(outer); });
             strokePath(outer, u, rgb(0xFFFFFF, 0.28));
-            const Rect w = rect.inset(10 * u, 10 * u);
-            return {w, shieldPath(w, 10 * u, 0.14 * w.w, 0.32 * w.h)};
+            return;
         }
         default: {
             const Path outer = Path::roundedRect(rect, (frame == 2 ? 3 : 8) * u);
             shadowed(3 * u, 7 * u, 0.6, [&] { fillRoundedHousing(outer, frame); });
             strokePath(outer, 1, rgb(0xFFFFFF, frame == 1 ? 0.5 : 0.08));
-            const Rect w = rect.inset((frame == 1 ? 7 : 8) * u, (frame == 1 ? 7 : 8) * u);
-            return {w, Path::roundedRect(w, 4 * u)};
+            return;
         }
     }
 }
@@ -180,54 +193,93 @@ double vuAngle(float v, bool gr) {
     return 78.0 * vuPosition(v, gr) - 39.0;
 }
 
-void drawVU(const Rect& rect, float value, const VUStyle& st) {
-    Context& ctx = cg();
+namespace {
+
+// The dial of a style in rect: its frame, face, unit, window and scale.
+struct Dial {
+    int frame, face;
+    double u;
+    Window win;
+    double cx, R;
+    zul::gfx::Point pivot;
+    bool gr;
+    double theta(double db) const { return radians(vuAngle(static_cast<float>(db), gr)); }
+};
+
+Dial dialOf(const Rect& rect, const VUStyle& st) {
     const double u = rect.h / 156;
     const int frame = st.frame >= 0 && st.frame <= 4 ? st.frame : 0;
-    const int face = st.face >= 0 && st.face <= 7 ? st.face : 0;
-    const FaceLook& look = kFaces[face];
-    const zul::gfx::Color ink = rgb(look.ink, 1), red = rgb(look.red, 1);
-
-    const Window win = drawBezel(ctx, rect, frame, u);
-    fillFace(ctx, win, face, u);
-
+    const Window win = windowOf(rect, frame, u);
     const Rect& w = win.box;
     const double cx = w.midX(), R = scaleRadius(w, u);
-    const zul::gfx::Point pivot{cx, w.y + 0.3 * w.h + R};  // the arc's top stays 0.3·H below the window's top
-    const auto theta = [&](double db) { return radians(vuAngle(static_cast<float>(db), st.gr)); };
+    // The arc's top stays 0.3·H below the window's top.
+    return {frame, st.face >= 0 && st.face <= 7 ? st.face : 0, u, win, cx, R, {cx, w.y + 0.3 * w.h + R}, st.gr};
+}
+
+}  // namespace
+
+void drawVU(const Rect& rect, float value, const VUStyle& st) {
+    drawVUFace(rect, st);
+    drawVUNeedle(rect, value, st);
+}
+
+void drawVUFace(const Rect& rect, const VUStyle& st) {
+    Context& ctx = cg();
+    const Dial d = dialOf(rect, st);
+    const double u = d.u, R = d.R, cx = d.cx;
+    const zul::gfx::Point pivot = d.pivot;
+    const FaceLook& look = kFaces[d.face];
+    const zul::gfx::Color ink = rgb(look.ink, 1), red = rgb(look.red, 1);
+    const auto theta = [&](double db) { return d.theta(db); };
+
+    drawBezel(ctx, rect, d.win, d.frame, u);
+    fillFace(ctx, d.win, d.face, u);
+
+    const Rect& w = d.win.box;
+    SaveState s(ctx);
+    ctx.clip(d.win.path);
+    strokePath(dial::arcThrough(pivot, R, -20, 0, 60, theta), 1.3 * u, ink);
+    if (st.gr) {
+        static constexpr int kMajor[] = {-20, -14, -10, -8, -6, -4, -2, 0};
+        for (int db : kMajor) {
+            dial::tick(pivot, theta(db), R, R + (db == -20 || db == 0 ? 11 : 8) * u, 1.3 * u, ink);
+            text(std::to_string(std::abs(db)), pointAt(pivot, R + 19 * u, theta(db)), 10 * u, ink, db == 0, 0.2);
+        }
+        for (int db = -19; db <= -1; ++db) dial::tick(pivot, theta(db), R, R + 4 * u, 0.8 * u, rgb(look.ink, 0.7));
+    } else {
+        strokePath(dial::arcThrough(pivot, R + 2 * u, 0, 3, 20, theta), 5 * u, red);
+        static constexpr int kMarks[] = {-20, -10, -7, -5, -3, -2, -1, 0, 1, 2, 3};
+        for (int db : kMarks) {
+            const zul::gfx::Color c = db > 0 ? red : ink;
+            dial::tick(pivot, theta(db), R, R + (db == -20 || db == 0 || db == 3 ? 11 : 8) * u, 1.3 * u, c);
+            text(dial::dbLabel(db > 0 ? db : -db, db > 0), pointAt(pivot, R + 19 * u, theta(db)), 10 * u, c, db == 0,
+                 0.2);
+        }
+        const double signY = d.frame == 4 ? w.y + 0.6 * w.h : w.maxY() - 15 * u;
+        text("\u2212", {w.x + 14 * u, signY}, 13 * u, ink, false, 0.6);
+        text("+", {w.maxX() - 14 * u, signY}, 13 * u, red, false, 0.6);
+    }
+    const double captionY = w.maxY() - (st.subLabel.empty() ? 0.3 : 0.34) * w.h;
+    drawCaption(st, cx, captionY, u, ink);
+    drawCaptionOptions(st, cx, captionY, u, look.ink);
+}
+
+void drawVUNeedle(const Rect& rect, float value, const VUStyle& st) {
+    Context& ctx = cg();
+    const Dial d = dialOf(rect, st);
+    const double u = d.u, R = d.R;
+    const zul::gfx::Point pivot = d.pivot;
+    const int face = d.face;
+    const Rect& w = d.win.box;
     {
         SaveState s(ctx);
-        ctx.clip(win.path);
-        strokePath(dial::arcThrough(pivot, R, -20, 0, 60, theta), 1.3 * u, ink);
-        if (st.gr) {
-            static constexpr int kMajor[] = {-20, -14, -10, -8, -6, -4, -2, 0};
-            for (int db : kMajor) {
-                dial::tick(pivot, theta(db), R, R + (db == -20 || db == 0 ? 11 : 8) * u, 1.3 * u, ink);
-                text(std::to_string(std::abs(db)), pointAt(pivot, R + 19 * u, theta(db)), 10 * u, ink, db == 0, 0.2);
-            }
-            for (int db = -19; db <= -1; ++db) dial::tick(pivot, theta(db), R, R + 4 * u, 0.8 * u, rgb(look.ink, 0.7));
-        } else {
-            strokePath(dial::arcThrough(pivot, R + 2 * u, 0, 3, 20, theta), 5 * u, red);
-            static constexpr int kMarks[] = {-20, -10, -7, -5, -3, -2, -1, 0, 1, 2, 3};
-            for (int db : kMarks) {
-                const zul::gfx::Color c = db > 0 ? red : ink;
-                dial::tick(pivot, theta(db), R, R + (db == -20 || db == 0 || db == 3 ? 11 : 8) * u, 1.3 * u, c);
-                text(dial::dbLabel(db > 0 ? db : -db, db > 0), pointAt(pivot, R + 19 * u, theta(db)), 10 * u, c,
-                     db == 0, 0.2);
-            }
-            const double signY = frame == 4 ? w.y + 0.6 * w.h : w.maxY() - 15 * u;
-            text("\u2212", {w.x + 14 * u, signY}, 13 * u, ink, false, 0.6);
-            text("+", {w.maxX() - 14 * u, signY}, 13 * u, red, false, 0.6);
-        }
-        const double captionY = w.maxY() - (st.subLabel.empty() ? 0.3 : 0.34) * w.h;
-        drawCaption(st, cx, captionY, u, ink);
-        drawCaptionOptions(st, cx, captionY, u, look.ink);
-
+        ctx.clip(d.win.path);
         ctx.setShadow(2 * u, -3 * u, 2.5 * u, rgb(0x000000, 0.35));
-        const double th = theta(value);
+        const double th = d.theta(value);
         if (st.needleColor < 0 && st.tailColor < 0) {
             dial::tick(pivot, th, 0.35 * R, R + 14 * u, 1.5 * u, rgb(face >= 5 ? 0xF4EEE2 : 0x111111, 1));
-            if (frame == 4) dial::tick(pivot, th, 0.33 * R, 0.62 * R, 2.2 * u, rgb(face == 6 ? 0x111111 : 0xB8261C, 1));
+            if (d.frame == 4)
+                dial::tick(pivot, th, 0.33 * R, 0.62 * R, 2.2 * u, rgb(face == 6 ? 0x111111 : 0xB8261C, 1));
         } else {
             dial::tick(pivot, th, 0.62 * R, R + 14 * u, 2.6 * u, rgb(0x000000, 0.55));
             dial::tick(pivot, th, 0.62 * R, R + 14 * u, 1.6 * u,
@@ -237,11 +289,11 @@ void drawVU(const Rect& rect, float value, const VUStyle& st) {
     }
     {
         SaveState s(ctx);
-        ctx.clip(win.path);
+        ctx.clip(d.win.path);
         ctx.fillLinearGradient(Gradient(rgb(0xFFFFFF, 0.22), rgb(0xFFFFFF, 0)),
                                Path::ellipse({w.x - 30 * u, w.y - 0.9 * w.h, w.w + 60 * u, 1.35 * w.h}), 90);
     }
-    drawFrameFinish(ctx, rect, win, frame, face, u);
+    drawFrameFinish(ctx, rect, d.win, d.frame, face, u);
 }
 
 }  // namespace qor::ui

@@ -1,0 +1,35 @@
+#pragma once
+// The faces of a panel's analog meters kept between repaints: what a meter
+// draws under its needle does not move with the value, so while audio plays
+// the face is put back as the pixels it left (gfx::KeptDrawing, exact) and only
+// the needle and what lies over it are drawn. Bounded in pixels; dropped when
+// the device transform's scale or the pixel scale changes (zoom, screen).
+// Main thread, one per panel view.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/gfx/context.h"
+#include "platform/gfx/kept_drawing.h"
+
+namespace zul::ui {
+
+class MeterFaces {
+public:
+    // Pixels the kept faces may span together (each is held twice).
+    static constexpr std::size_t kMaxPixels = std::size_t(1) << 22;
+    // Faces kept at most (a meter whose inputs change leaves its last face behind).
+    static constexpr std::size_t kMaxFaces = 256;
+
+    // Draws `face`, the face of the meter drawn from the inputs `key`, into c.
+    void draw(gfx::Context& c, const std::string& key, const std::function<void()>& face);
+    void clear();
+    std::size_t pixels() const;
+
+private:
+    std::unordered_map<std::string, gfx::KeptDrawing> faces_;
+    double pixelScale_ = 0, scaleX_ = 0, scaleY_ = 0;
+};
+
+}  // namespace zul::ui

@@ -1,0 +1,96 @@
+// Kept meter faces: a meter drawn with its face kept, frame after frame while
+// its value moves, equals the same meter drawn afresh pixel for pixel, at 1×
+// and 2×, and the face is in fact put back rather than drawn.
+#include "core/draw/meters/meter_faces.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "core/draw/meters/analog_meter.h"
+#include "core/draw/meters/meter_dispatch.h"
+#include "core/draw/meters/viz_state.h"
+#include "platform/gfx/gfx.h"
+#include "tests/core/draw/meters/fake_panel.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using zul::gfx::Bitmap;
+using zul::gfx::Context;
+
+// The panel under the meter: a gradient, so that anything composited wrongly shows.
+void backdrop(Context& c) {
+    c.fillLinearGradient(zul::gfx::Gradient(zul::gfx::rgb(0x2A2622), zul::gfx::rgb(0x8A7A66)),
+                         zul::gfx::Path::rect({0, 0, 260, 200}), 60);
+}
+
+}  // namespace
+
+TEST(MeterFaces, KeptFacesEqualFreshDrawingsAsTheValueMoves) {
+    struct Case {
+        const char* style;
+        bool glow, gr;
+    };
+    // The styles with a face of their own, and one whose face is its lamp glow alone.
+    const Case cases[] = {
+        {"STUDIO AMBER VU", true, true},      {"STUDIO AMBER VU", false, false}, {"WARM AMBER CONSOLE VU", true, false},
+        {"MODEL 76 VU", true, true},          {"VU AMBER GLOW", false, true},
+        {"VU BLUE GLOW", false, false},       {"VU CLASSIC", false, true},
+        {"VU BLACK", false, false},           {"CAST IRON AMBER VU", true, false},
+    };
+    const float values[] = {-3, -3, -11.5f, 0.5f, -20, 2, -6.25f};
+    for (const Case& k : cases) {
+        for (const double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(std::string(k.style) + (k.glow ? " glowing" : "") + " at " + std::to_string(scale));
+            zul::test::FakePanel panel;
+            zul::ui::Brick brick;
+            brick.slot = 0;
+            brick.meterPid = panel.add(0, k.gr ? "GAIN REDUCTION" : "OUTPUT VU", values[0]);
+            brick.meterStyle = k.style;
+            brick.analog = true;
+            brick.gr = k.gr;
+            brick.lampGlow = k.glow;
+            brick.meterRect = {40.3, 30.6, 170, 122};
+            ASSERT_TRUE(k.glow || zul::ui::analogHasFace(k.style));
+            ZULViz::VizStates viz;
+            zul::ui::MeterFaces faces;
+            Bitmap kept(static_cast<int>(260 * scale), static_cast<int>(200 * scale), scale);
+            for (const float v : values) {
+                panel.setValue(brick.meterPid, v);
+                Bitmap fresh(kept.pixelWidth(), kept.pixelHeight(), scale);
+                for (Bitmap* b : {&fresh, &kept}) {
+                    Context& c = b->context();
+                    zul::gfx::CurrentScope scope(c);
+                    backdrop(c);
+                    zul::ui::drawMeter(brick, panel.host, panel.table, viz, b == &kept ? &faces : nullptr);
+                }
+                ASSERT_EQ(fresh.rgba(), kept.rgba()) << "at " << v << " dB";
+            }
+            EXPECT_GT(faces.pixels(), 0u) << "the face was kept";
+            if (scale == 2) {
+                std::string name = std::string("meter_faces_kept_") + k.style + (k.glow ? "_glow" : "") + ".png";
+                for (char& ch : name) ch = ch == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                EXPECT_TRUE(kept.image().writePng(zul::test::outputDir() / name));
+            }
+        }
+    }
+}
+
+// A zoom (another device transform scale) or another pixel scale drops every kept face.
+TEST(MeterFaces, AnotherScaleDropsTheFaces) {
+    zul::gfx::Bitmap target(200, 160, 1);
+    zul::ui::MeterFaces faces;
+    const zul::gfx::Rect r{20, 20, 150, 110};
+    const auto face = [&] { zul::ui::drawAnalogFace(r, "STUDIO AMBER VU", false); };
+    Context& c = target.context();
+    zul::gfx::CurrentScope scope(c);
+    for (int i = 0; i < 2; ++i) faces.draw(c, "studio", face);
+    EXPECT_GT(faces.pixels(), 0u);
+    zul::gfx::SaveState s(c);
+    c.scale(0.83, 0.83);
+    faces.draw(c, "other", face);
+    EXPECT_EQ(faces.pixels(), 0u);
+}
