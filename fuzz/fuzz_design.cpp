@@ -7,7 +7,7 @@
 #include "core/document/design_file.h"
 #include "core/document/design_io.h"
 #include "core/document/design_limits.h"
-#include "core/engine/chain_spec.h"
+#include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
 #include "core/engine/harvest.h"
 #include "core/engine/preset_table.h"

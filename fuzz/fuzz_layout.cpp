@@ -10,7 +10,7 @@
 #include "core/document/design_file.h"
 #include "core/document/design_limits.h"
 #include "core/document/skins.h"
-#include "core/engine/chain_spec.h"
+#include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
 #include "core/modules/factories.h"
 #include "core/panel/panel_layout.h"

@@ -58,12 +58,12 @@ private:
     float values[8] = {};
 };
 
-// Runs blocks of a sine pair through an engine built from `spec`; `each`
+// Runs blocks of a sine pair through an engine built from `setup`; `each`
 // runs before every block (to move controls).
 template <class EachBlock>
-void runEngine(benchmark::State& state, const zul::ChainSpec& spec, EachBlock each) {
+void runEngine(benchmark::State& state, const zul::ChainSetup& setup, EachBlock each) {
     zul::Engine engine;
-    engine.build(spec, [](std::string_view) { return std::make_unique<PassThrough>(); });
+    engine.build(setup, [](std::string_view) { return std::make_unique<PassThrough>(); });
     engine.prepare(48000.0, 4096, 2);
     std::vector<float> left(kBlock), right(kBlock);
     for (unsigned i = 0; i < kBlock; ++i) {
@@ -85,20 +85,20 @@ void runEngine(benchmark::State& state, const zul::ChainSpec& spec, EachBlock ea
 
 // mix: MIX in percent (below 100 adds the aligned dry blend); autoGain: AUTO GAIN on.
 void BM_EngineEmptyChain(benchmark::State& state) {
-    zul::ChainSpec spec;
-    spec.mix = static_cast<float>(state.range(0));
-    spec.autoGain = state.range(1) != 0;
-    runEngine(state, spec, [](zul::Engine&) {});
+    zul::ChainSetup setup;
+    setup.mix = static_cast<float>(state.range(0));
+    setup.autoGain = state.range(1) != 0;
+    runEngine(state, setup, [](zul::Engine&) {});
 }
 BENCHMARK(BM_EngineEmptyChain)->ArgNames({"mix", "autogain"})->Args({100, 0})->Args({50, 1});
 
 // INPUT moving every block, so the input gain glides through every frame.
 void BM_EngineGlidingInput(benchmark::State& state) {
-    zul::ChainSpec spec;
-    spec.mix = 50.0f;
-    spec.autoGain = true;
+    zul::ChainSetup setup;
+    setup.mix = 50.0f;
+    setup.autoGain = true;
     bool up = false;
-    runEngine(state, spec, [&up](zul::Engine& engine) {
+    runEngine(state, setup, [&up](zul::Engine& engine) {
         up = !up;
         engine.setValue(zul::kGlobalInput, up ? 0.0f : -6.0f);
     });
@@ -107,15 +107,15 @@ BENCHMARK(BM_EngineGlidingInput);
 
 // A chain of slots whose modules pass their input through.
 void BM_EnginePassThroughChain(benchmark::State& state) {
-    zul::ChainSpec spec;
+    zul::ChainSetup setup;
     for (int i = 0; i < state.range(0); ++i) {
-        zul::SlotSpec slot;
+        zul::SlotSetup slot;
         slot.key = "PASS";
         slot.title = "PASS " + std::to_string(i + 1);
         slot.on = true;
-        spec.slots.push_back(slot);
+        setup.slots.push_back(slot);
     }
-    runEngine(state, spec, [](zul::Engine&) {});
+    runEngine(state, setup, [](zul::Engine&) {});
 }
 BENCHMARK(BM_EnginePassThroughChain)->ArgName("slots")->Arg(6)->Arg(12);
 

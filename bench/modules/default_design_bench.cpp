@@ -21,7 +21,7 @@
 
 #include "bench/modules/bench_noise.h"
 #include "core/document/design_new.h"
-#include "core/engine/chain_spec.h"
+#include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
 #include "core/engine/flush_to_zero.h"
 #include "core/modules/factories.h"
@@ -102,11 +102,11 @@ void runDesign(benchmark::State& state, const zul::Json& design) {
 // what the slots before it make of the noise over a second, so that it works
 // as hard as in the chain (a compressor compresses, a de-esser finds sibilance).
 void runDesignSlot(benchmark::State& state, std::size_t slotIndex) {
-    zul::ChainSpec spec = zul::chainFromDesign(defaultDesign());
-    const zul::SlotSpec slot = spec.slots[slotIndex];
-    spec.slots.resize(slotIndex);
+    zul::ChainSetup setup = zul::chainFromDesign(defaultDesign());
+    const zul::SlotSetup slot = setup.slots[slotIndex];
+    setup.slots.resize(slotIndex);
     zul::Engine before;
-    before.build(spec, zul::makeModule);
+    before.build(setup, zul::makeModule);
     before.prepare(kRate, 4096, 2);
     Signal input;
     const Signal source = noiseSignal();
@@ -139,9 +139,9 @@ void BM_DesignDefault(benchmark::State& state) {
 BENCHMARK(BM_DesignDefault)->Name("BM_Design/default");
 
 const bool slotsRegistered = [] {
-    const zul::ChainSpec spec = zul::chainFromDesign(defaultDesign());
-    for (std::size_t i = 0; i < spec.slots.size(); ++i)
-        benchmark::RegisterBenchmark(("BM_DesignSlot/" + spec.slots[i].key).c_str(), runDesignSlot, i);
+    const zul::ChainSetup setup = zul::chainFromDesign(defaultDesign());
+    for (std::size_t i = 0; i < setup.slots.size(); ++i)
+        benchmark::RegisterBenchmark(("BM_DesignSlot/" + setup.slots[i].key).c_str(), runDesignSlot, i);
     return true;
 }();
 

@@ -13,7 +13,7 @@
 
 #include "core/document/catalogue.h"
 #include "core/document/design_new.h"
-#include "core/engine/chain_spec.h"
+#include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/modules/factories.h"
@@ -139,7 +139,7 @@ void EditOneControl(benchmark::State& state) {
     zul::Json& at = design["slots"][slot]["arrange"][akey];
     const double x = at.is_object() ? at.value("x", 0.0) : 0.0;
     p.view.drawPanel(target.context(), b);
-    const unsigned pieces = p.view.staticPiecesDrawn();
+    const unsigned items = p.view.staticItemsDrawn();
     bool moved = false;
     for (auto _ : state) {
         moved = !moved;
@@ -148,7 +148,7 @@ void EditOneControl(benchmark::State& state) {
         p.view.drawPanel(target.context(), b);
         benchmark::ClobberMemory();
     }
-    if (p.view.staticPiecesDrawn() == pieces) state.SkipWithError("the control did not move");
+    if (p.view.staticItemsDrawn() == items) state.SkipWithError("the control did not move");
     p.view.setDesign(p.design, &p.engine->params(), p.host);
 }
 BENCHMARK(EditOneControl)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -36,16 +36,16 @@ constexpr GlobalRow kGlobals[kGlobalCount] = {
 // non-finite one replaced by its usual default, then clamped, so a stored
 // "INPUT" of 200 cannot drive the chain at +200 dB), AUTO GAIN as 0 or 1, and
 // the meters at rest.
-float globalDefault(int index, const ChainSpec& spec) {
+float globalDefault(int index, const ChainSetup& setup) {
     const GlobalRow& row = kGlobals[index];
     const auto limited = [&](float v, float fallback) {
         return std::clamp(std::isfinite(v) ? v : fallback, row.min, row.max);
     };
     switch (index) {
-        case kGlobalInput: return limited(spec.inputDb, 0.0f);
-        case kGlobalOutput: return limited(spec.outputDb, 0.0f);
-        case kGlobalMix: return limited(spec.mix, 100.0f);
-        case kGlobalAutoGain: return spec.autoGain ? 1.0f : 0.0f;
+        case kGlobalInput: return limited(setup.inputDb, 0.0f);
+        case kGlobalOutput: return limited(setup.outputDb, 0.0f);
+        case kGlobalMix: return limited(setup.mix, 100.0f);
+        case kGlobalAutoGain: return setup.autoGain ? 1.0f : 0.0f;
         case kGlobalInLevel:
         case kGlobalOutLevel: return -60.0f;
         default: return 0.0f;
@@ -64,7 +64,7 @@ Engine::Engine() = default;
 // slots (each freeing its buffers and destroying its module) last.
 Engine::~Engine() = default;
 
-void Engine::build(const ChainSpec& spec, const ModuleMaker& makeModule) {
+void Engine::build(const ChainSetup& setup, const ModuleMaker& makeModule) {
     chain.clear();
     flat.clear();
     prepared = false;
@@ -75,7 +75,7 @@ void Engine::build(const ChainSpec& spec, const ModuleMaker& makeModule) {
         p.shortName = p.name;
         p.min = kGlobals[g].min;
         p.max = kGlobals[g].max;
-        p.def = globalDefault(g, spec);
+        p.def = globalDefault(g, setup);
         p.unit = kGlobals[g].unit;
         if (g == kGlobalAutoGain) p.labels = offOn();
         p.isMeter = kGlobals[g].isMeter;
@@ -84,7 +84,7 @@ void Engine::build(const ChainSpec& spec, const ModuleMaker& makeModule) {
         flat.push_back(std::move(p));
     }
 
-    for (const SlotSpec& s : spec.slots) {
+    for (const SlotSetup& s : setup.slots) {
         std::unique_ptr<Module> module = makeModule ? makeModule(s.key) : nullptr;
         if (!module) continue;
         Slot slot;

@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/engine/chain_spec.h"
+#include "core/engine/chain_setup.h"
 #include "core/engine/flat_param.h"
 #include "core/engine/module.h"
 #include "core/engine/safety_limiter.h"
@@ -80,7 +80,7 @@ public:
     // clamped; stored values for meters or unknown names are ignored; the
     // globals INPUT, OUTPUT and MIX are clamped to their ranges. Leaves the
     // engine unprepared.
-    void build(const ChainSpec& spec, const ModuleMaker& makeModule);
+    void build(const ChainSetup& setup, const ModuleMaker& makeModule);
     // Readies the engine and every module for blocks of up to maxFrames
     // (1..kMaxBlock) and 1 or 2 channels (0 or 1 gives 1), then resets.
     void prepare(double sampleRate, unsigned maxFrames, unsigned channels);

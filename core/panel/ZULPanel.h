@@ -80,7 +80,7 @@ public:
     // through onResize, and drops the static layer.
     void applySize();
     // Drops the static layer (the next repaint brings its cache up to date,
-    // drawing again only the pieces whose inputs changed) and repaints.
+    // drawing again only the items whose inputs changed) and repaints.
     void invalidateCache();
     // Number of times the static layer has been dropped.
     unsigned cacheGeneration() const { return _cacheGeneration; }
@@ -90,9 +90,9 @@ public:
     unsigned cacheBuilds() const { return _cacheBuilds; }
     double cacheScale() const { return _static.pixels().isNull() ? 0 : _static.pixelScale(); }
     // The cached static layer as last brought up to date (null when none is
-    // held), and the number of its pieces drawn since the cache was made.
+    // held), and the number of its items drawn since the cache was made.
     zul::gfx::Image staticLayer() const;
-    unsigned staticPiecesDrawn() const { return _static.piecesDrawn(); }
+    unsigned staticItemsDrawn() const { return _static.itemsDrawn(); }
     // Bytes of pixels the live layer keeps of its lamps and controls between repaints.
     std::size_t liveSpriteBytes() const { return _live.bytes(); }
 

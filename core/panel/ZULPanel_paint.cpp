@@ -1,5 +1,5 @@
 // The repaint: the static layer cached in a bitmap at the device's pixel
-// scale (piece by piece, static_cache.h), copied into the view, and the live
+// scale (item by item, static_cache.h), copied into the view, and the live
 // layer drawn over it; and the static layer's services on the view.
 #include <QPaintEvent>
 #include <QPainter>
@@ -11,7 +11,7 @@
 #include "core/draw/meters/meter_dispatch.h"
 #include "core/panel/ZULPanel.h"
 #include "core/panel/static_layer.h"
-#include "core/panel/static_pieces.h"
+#include "core/panel/static_items.h"
 #include "platform/settings/settings.h"
 
 using View = ZULPanelView_QQZULUIDQQ000000;
@@ -142,7 +142,7 @@ void View::drawPanel(zul::gfx::Context& c, double backingScale) {
 QRegion View::updateStatic(int w, int h, double pixelScale) {
     if (!_staticStale && _static.pixelScale() == pixelScale && _static.pixels().size() == QSize(w, h)) return {};
     const zul::ui::StaticScene scene{design(), *_skin, _L, zul::ui::fontMeasurer(), deviceDrag()};
-    const QRegion changed = _static.update(zul::ui::staticPieces(scene, true), QSize(w, h), pixelScale);
+    const QRegion changed = _static.update(zul::ui::staticItems(scene, true), QSize(w, h), pixelScale);
     _staticStale = false;
     ++_cacheBuilds;
     return changed;

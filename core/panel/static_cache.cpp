@@ -11,8 +11,8 @@ namespace zul::ui {
 
 namespace {
 
-// Pixels round a changed piece's old extent that are composed again with it,
-// so that a piece drawn a little off its old place stays inside the area.
+// Pixels round a changed item's old extent that are composed again with it,
+// so that an item drawn a little off its old place stays inside the area.
 constexpr int kMargin = 16;
 
 QRgb* row(QImage& image, int y) {
@@ -53,7 +53,7 @@ QRect differing(const QImage& image, const QRect& r, const QImage& other) {
     return x1 < x0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
-// QRect::contains holds no empty rectangle; a piece that drew nothing fits anywhere.
+// QRect::contains holds no empty rectangle; an item that drew nothing fits anywhere.
 bool within(const QRect& inner, const QRect& outer) {
     return inner.isEmpty() || outer.contains(inner);
 }
@@ -66,7 +66,7 @@ std::size_t pixelCount(const QRect& r) {
 
 // One composition of an area of the bitmap.
 struct StaticCache::Pass {
-    std::vector<Entry> entries;  // the pieces' entries after it
+    std::vector<Entry> entries;  // the items' entries after it
     QRegion changed;             // where the bitmap now differs from before
     QRect wanted;                // a larger area the composition needs; empty when it finished
     std::size_t kept = 0;        // pixels the entries' copies keep
@@ -85,7 +85,7 @@ void StaticCache::clear() {
     drawn_ = 0;
 }
 
-QRegion StaticCache::update(const std::vector<StaticPiece>& pieces, QSize size, double pixelScale) {
+QRegion StaticCache::update(const std::vector<StaticItem>& items, QSize size, double pixelScale) {
     if (size.isEmpty() || double(size.width()) * size.height() > kMaxPixels) {
         clear();
         return {};
@@ -99,30 +99,30 @@ QRegion StaticCache::update(const std::vector<StaticPiece>& pieces, QSize size, 
     }
     const QRect whole = image_.rect();
 
-    // The area the changed pieces reach: their old extents with a margin, the
-    // extents of pieces gone; all of it for a piece without an old copy.
+    // The area the changed items reach: their old extents with a margin, the
+    // extents of items gone; all of it for an item without an old copy.
     QRect reach;
     std::size_t next = 0;
-    for (const StaticPiece& piece : pieces) {
-        while (next < entries_.size() && entries_[next].order < piece.order()) reach |= entries_[next++].extent;
+    for (const StaticItem& item : items) {
+        while (next < entries_.size() && entries_[next].order < item.order()) reach |= entries_[next++].extent;
         const Entry* old =
-            next < entries_.size() && entries_[next].order == piece.order() ? &entries_[next++] : nullptr;
-        if (old && old->kept && old->key == piece.key) continue;
+            next < entries_.size() && entries_[next].order == item.order() ? &entries_[next++] : nullptr;
+        if (old && old->kept && old->key == item.key) continue;
         reach |= old && old->kept ? old->extent.adjusted(-kMargin, -kMargin, kMargin, kMargin) : whole;
     }
     while (next < entries_.size()) reach |= entries_[next++].extent;
     reach &= whole;
-    if (reach.isEmpty() && entries_.size() == pieces.size()) return {};
+    if (reach.isEmpty() && entries_.size() == items.size()) return {};
 
-    // A piece that reaches past the area makes a larger one: the area with
+    // An item that reaches past the area makes a larger one: the area with
     // what it reached, then the whole bitmap.
     Pass pass;
-    if (!compose(pieces, reach, pass)) {
+    if (!compose(items, reach, pass)) {
         const QRect larger = (reach | pass.wanted) & whole;
         pass = Pass{};
-        if (!compose(pieces, larger, pass)) {
+        if (!compose(items, larger, pass)) {
             pass = Pass{};
-            compose(pieces, whole, pass);
+            compose(items, whole, pass);
         }
     }
     entries_ = std::move(pass.entries);
@@ -130,18 +130,18 @@ QRegion StaticCache::update(const std::vector<StaticPiece>& pieces, QSize size, 
 }
 
 // Composes `area` again: clears it, then in drawing order puts back the copies
-// of pieces that are unchanged over an unchanged backdrop and draws the others.
-// False when a piece drawn would reach past the area (the bitmap outside it may
+// of items that are unchanged over an unchanged backdrop and draws the others.
+// False when an item drawn would reach past the area (the bitmap outside it may
 // then hold a stray drawing: the caller composes a larger area).
-bool StaticCache::compose(const std::vector<StaticPiece>& pieces, QRect area, Pass& pass) {
+bool StaticCache::compose(const std::vector<StaticItem>& items, QRect area, Pass& pass) {
     clearPixels(image_, area);
     std::optional<gfx::QtContext> context;
     std::size_t next = 0;
-    for (const StaticPiece& piece : pieces) {
-        while (next < entries_.size() && entries_[next].order < piece.order()) pass.changed += entries_[next++].extent;
+    for (const StaticItem& item : items) {
+        while (next < entries_.size() && entries_[next].order < item.order()) pass.changed += entries_[next++].extent;
         const Entry* old =
-            next < entries_.size() && entries_[next].order == piece.order() ? &entries_[next++] : nullptr;
-        if (old && old->kept && old->key == piece.key && !pass.changed.intersects(old->extent)) {
+            next < entries_.size() && entries_[next].order == item.order() ? &entries_[next++] : nullptr;
+        if (old && old->kept && old->key == item.key && !pass.changed.intersects(old->extent)) {
             paste(image_, old->copy, old->extent.topLeft(), area);
             pass.entries.push_back(*old);
             pass.kept += pixelCount(old->extent);
@@ -162,7 +162,7 @@ bool StaticCache::compose(const std::vector<StaticPiece>& pieces, QRect area, Pa
         gfx::CurrentScope into(*context);
         context->save();
         context->beginCapture();
-        piece.draw();
+        item.draw();
         const QRect extent = context->endCaptureExtent() & image_.rect();
         context->restore();
         ++drawn_;
@@ -178,7 +178,7 @@ bool StaticCache::compose(const std::vector<StaticPiece>& pieces, QRect area, Pa
             pass.changed += QRegion(extent);
             if (old) pass.changed += old->extent;
         }
-        Entry entry{piece.order(), piece.key, extent, {}, false};
+        Entry entry{item.order(), item.key, extent, {}, false};
         if (double(pass.kept + pixelCount(extent)) <= keep_) {
             entry.copy = extent.isEmpty() ? QImage() : image_.copy(extent);
             entry.kept = true;

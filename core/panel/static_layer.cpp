@@ -20,7 +20,7 @@
 #include "core/panel/layout_pass.h"
 #include "core/panel/panel_paint.h"
 #include "core/panel/records/wear.h"
-#include "core/panel/static_pieces.h"
+#include "core/panel/static_items.h"
 #include "core/panel/static_steps.h"
 
 namespace zul::ui {
@@ -294,14 +294,14 @@ void drawStaticLayer(const StaticScene& sc) {
     drawBackdrop(sc);
     drawPlatesAndLabels(sc);
     drawDeviceArt(sc);
-    drawSidePieces(sc);
+    drawSideArt(sc);
     drawHeaderTexts(sc);
     drawFreeTextLayer(sc);
 }
 
-// --- the steps the static pieces are made of, with their keys -------------------
-// A key holds what its step reads besides the panel-wide inputs of every piece
-// (static_pieces.cpp): layout values, the design keys left out of those, pictures
+// --- the steps the static items are made of, with their keys -------------------
+// A key holds what its step reads besides the panel-wide inputs of every item
+// (static_items.cpp): layout values, the design keys left out of those, pictures
 // by identity and the dragged picture's offset.
 
 void drawBackdrop(const StaticScene& sc) {
@@ -310,7 +310,7 @@ void drawBackdrop(const StaticScene& sc) {
     drawHeaderBoxes(sc.L);
 }
 
-void backdropKey(const StaticScene& sc, PieceKey& key) {
+void backdropKey(const StaticScene& sc, ItemKey& key) {
     const Layout& L = sc.L;
     const Json& d = sc.design;
     key.num(L.W), key.num(L.H);
@@ -326,18 +326,18 @@ void drawDeviceArt(const StaticScene& sc) {
     ZULDev::drawDeviceStatic(sc.L, sc.drag);
 }
 
-void deviceArtKey(const StaticScene& sc, PieceKey& key) {
+void deviceArtKey(const StaticScene& sc, ItemKey& key) {
     const Layout& L = sc.L;
     key.integer(L.device), key.pointer(L.kit), key.point(L.devO);
     for (const Point p : L.devOff) key.point(p);
     key.integer(sc.drag.kind), key.integer(sc.drag.index), key.point(sc.drag.delta);
 }
 
-void drawSidePieces(const StaticScene& sc) {
+void drawSideArt(const StaticScene& sc) {
     drawSides(sc);
 }
 
-void sidePiecesKey(const StaticScene& sc, PieceKey& key) {
+void sideArtKey(const StaticScene& sc, ItemKey& key) {
     const Layout& L = sc.L;
     key.num(L.sideW), key.text(L.sideStyle), key.num(L.strip), key.num(L.headerH), key.num(L.W), key.num(L.H);
 }
@@ -349,7 +349,7 @@ void drawHeaderTexts(const StaticScene& sc) {
         drawClassicTexts(sc);
 }
 
-void headerTextsKey(const StaticScene& sc, PieceKey& key) {
+void headerTextsKey(const StaticScene& sc, ItemKey& key) {
     const Layout& L = sc.L;
     const Json& d = sc.design;
     key.integer(L.bar);
@@ -362,7 +362,7 @@ void drawFreeTextLayer(const StaticScene& sc) {
     drawFreeTexts(sc);
 }
 
-void freeTextsKey(const StaticScene& sc, PieceKey& key) {
+void freeTextsKey(const StaticScene& sc, ItemKey& key) {
     key.field(sc.design, "texts");
     key.num(sc.L.W), key.num(sc.L.H);
 }

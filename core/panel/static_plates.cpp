@@ -17,7 +17,7 @@
 #include "core/panel/panel_paint.h"
 #include "core/panel/records/wear.h"
 #include "core/panel/static_layer.h"
-#include "core/panel/static_pieces.h"
+#include "core/panel/static_items.h"
 #include "core/panel/static_steps.h"
 
 namespace zul::ui {
@@ -191,7 +191,7 @@ void drawPlatesAndLabels(const StaticScene& sc) {
     }
 }
 
-// --- the steps the static pieces are made of, with their keys -------------------
+// --- the steps the static items are made of, with their keys -------------------
 
 namespace {
 
@@ -201,7 +201,7 @@ bool plateReadsControls(int material, const Json& design) {
     return material == hw::kStudioAged || material == hw::kStudioGrain || hw::wearFlags(&design).patina;
 }
 
-void controlSpots(const Brick& b, PieceKey& key) {
+void controlSpots(const Brick& b, ItemKey& key) {
     for (const Ctl& c : b.ctls) key.point(c.c), key.num(c.r);
     key.point(b.powerPt);
 }
@@ -214,7 +214,7 @@ void drawStripPlate(const StaticScene& sc) {
     gDesignForWear = nullptr;  // the design may go before the next plates are drawn
 }
 
-void stripPlateKey(const StaticScene& sc, PieceKey& key) {
+void stripPlateKey(const StaticScene& sc, ItemKey& key) {
     const Layout& L = sc.L;
     key.integer(L.stripOn && !L.bricks.empty());
     if (!L.stripOn || L.bricks.empty()) return;
@@ -240,7 +240,7 @@ void drawBrickPlate(const StaticScene& sc, std::size_t i, std::uint32_t seed) {
     gDesignForWear = nullptr;  // the design may go before the next plates are drawn
 }
 
-void brickPlateKey(const StaticScene& sc, std::size_t i, std::uint32_t seed, PieceKey& key) {
+void brickPlateKey(const StaticScene& sc, std::size_t i, std::uint32_t seed, ItemKey& key) {
     const Json& d = sc.design;
     const Layout& L = sc.L;
     const Brick& b = L.bricks[i];
@@ -278,7 +278,7 @@ void drawBrickMarks(const StaticScene& sc, std::size_t i, const LabelFit& fit, i
     drawLabels(sc, b, fit);
 }
 
-void brickMarksKey(const StaticScene& sc, std::size_t i, const LabelFit& fit, PieceKey& key) {
+void brickMarksKey(const StaticScene& sc, std::size_t i, const LabelFit& fit, ItemKey& key) {
     const Brick& b = sc.L.bricks[i];
     key.brick(b);
     key.integer(fit.fitEach), key.num(fit.q), key.num(sc.L.tallK);

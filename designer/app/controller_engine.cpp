@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QPointer>
 
-#include "core/engine/chain_spec.h"
+#include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/engine/player/audio_file.h"

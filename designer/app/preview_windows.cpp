@@ -11,7 +11,7 @@
 
 #include "core/document/design_io.h"
 #include "core/document/design_new.h"
-#include "core/engine/chain_spec.h"
+#include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/modules/factories.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/document/design_io.h"
-#include "core/engine/chain_spec.h"
+#include "core/engine/chain_setup.h"
 #include "core/engine/flush_to_zero.h"
 #include "core/modules/factories.h"
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-using zul::ChainSpec;
+using zul::ChainSetup;
 using zul::Engine;
 using zul::FlatParam;
 using zul::Unit;
@@ -22,7 +22,7 @@ const std::string kDot = "\xC2\xB7";  // U+00B7 MIDDLE DOT
 
 TEST(EngineBuild, EmptyChainGivesExactlyTheSevenGlobals) {
     Engine engine;
-    engine.build(ChainSpec{}, probeMaker());
+    engine.build(ChainSetup{}, probeMaker());
     const struct {
         const char* name;
         Unit unit;
@@ -70,13 +70,13 @@ TEST(EngineBuild, GlobalsStartFromTheChainClampedToTheirRanges) {
         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -5, false, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        ChainSpec spec;
-        spec.inputDb = c.input;
-        spec.outputDb = c.output;
-        spec.mix = c.mix;
-        spec.autoGain = c.autoGain;
+        ChainSetup setup;
+        setup.inputDb = c.input;
+        setup.outputDb = c.output;
+        setup.mix = c.mix;
+        setup.autoGain = c.autoGain;
         Engine engine;
-        engine.build(spec, probeMaker());
+        engine.build(setup, probeMaker());
         EXPECT_EQ(engine.params()[0].def, c.wantInput);
         EXPECT_EQ(engine.params()[1].def, c.wantOutput);
         EXPECT_EQ(engine.params()[2].def, c.wantMix);
@@ -87,10 +87,10 @@ TEST(EngineBuild, GlobalsStartFromTheChainClampedToTheirRanges) {
 }
 
 TEST(EngineBuild, SlotEntriesFollowTheGlobalsWithJoinedNames) {
-    ChainSpec spec;
-    spec.slots = {slotSpec("UNKNOWN", "LOST"), slotSpec("COMP_FET", "PUNCH", false), slotSpec("MST_LIMITER", "")};
+    ChainSetup setup;
+    setup.slots = {slotSpec("UNKNOWN", "LOST"), slotSpec("COMP_FET", "PUNCH", false), slotSpec("MST_LIMITER", "")};
     Engine engine;
-    engine.build(spec, probeMaker());
+    engine.build(setup, probeMaker());
 
     ASSERT_EQ(engine.slots().size(), 2u);  // the unknown key makes no slot
     const Engine::Slot& first = engine.slots()[0];
@@ -135,8 +135,8 @@ TEST(EngineBuild, SlotEntriesFollowTheGlobalsWithJoinedNames) {
 }
 
 TEST(EngineBuild, StoredValuesAreClampedAndHandedToTheModule) {
-    ChainSpec spec;
-    spec.slots = {slotSpec("FILTER", "F", true,
+    ChainSetup setup;
+    setup.slots = {slotSpec("FILTER", "F", true,
                            {{"TILT", 500.0f},
                             {"ECHO", 42.0f},      // a meter: ignored
                             {"NOPE", 3.0f},       // no such parameter
@@ -144,7 +144,7 @@ TEST(EngineBuild, StoredValuesAreClampedAndHandedToTheModule) {
                             {"GAIN", -7.0f},      // the last pair wins, clamped to 0
                             {"MODE", std::numeric_limits<float>::quiet_NaN()}})};
     Engine engine;
-    engine.build(spec, probeMaker());
+    engine.build(setup, probeMaker());
     const ProbeModule& m = probeAt(engine, 0);
     const int base = 8;
 
@@ -170,10 +170,10 @@ TEST(EngineBuild, LockPairLinksTargetToSwitch) {
         {2, ProbeModule::kCount, -1}, {ProbeModule::kCount + 3, 1, -1},  // outside the parameter list
     };
     for (const auto& c : cases) {
-        ChainSpec spec;
-        spec.slots = {slotSpec("COMP_FET", "C")};
+        ChainSetup setup;
+        setup.slots = {slotSpec("COMP_FET", "C")};
         Engine engine;
-        engine.build(spec, probeMaker(c.target, c.lockSwitch));
+        engine.build(setup, probeMaker(c.target, c.lockSwitch));
         for (int i = 0; i < engine.paramCount(); ++i) {
             const int want = i == c.lockedEntry ? 7 + 1 + c.lockSwitch : -1;
             EXPECT_EQ(engine.params()[static_cast<std::size_t>(i)].lockedBy, want)
@@ -187,10 +187,10 @@ TEST(EngineBuild, PrepareTakesOneOrTwoChannelsAndHandsOnTempoAndOffline) {
         unsigned asked, stored;
     } cases[] = {{0, 1}, {1, 1}, {2, 2}, {6, 2}};
     for (const auto& c : cases) {
-        ChainSpec spec;
-        spec.slots = {slotSpec("FILTER")};
+        ChainSetup setup;
+        setup.slots = {slotSpec("FILTER")};
         Engine engine;
-        engine.build(spec, probeMaker());
+        engine.build(setup, probeMaker());
         engine.setTempo(96.0);
         engine.prepare(44100.0, 512, c.asked);
         EXPECT_EQ(engine.channels(), c.stored);
@@ -206,10 +206,10 @@ TEST(EngineBuild, PrepareTakesOneOrTwoChannelsAndHandsOnTempoAndOffline) {
 }
 
 TEST(EngineBuild, ResetClearsHistoryButKeepsValuesAndOnStates) {
-    ChainSpec spec;
-    spec.slots = {slotSpec("FILTER", "F", true, {{"DELAY", 10.0f}})};
+    ChainSetup setup;
+    setup.slots = {slotSpec("FILTER", "F", true, {{"DELAY", 10.0f}})};
     Engine engine;
-    engine.build(spec, probeMaker());
+    engine.build(setup, probeMaker());
     engine.prepare(48000.0, 256, 2);
 
     std::vector<float> left(256, 0.25f), right(256, 0.25f);
@@ -236,7 +236,7 @@ TEST(EngineBuild, ResetClearsHistoryButKeepsValuesAndOnStates) {
 
 TEST(EngineBuild, OnlyPreparedEnginesProcess) {
     Engine engine;
-    engine.build(ChainSpec{}, probeMaker());
+    engine.build(ChainSetup{}, probeMaker());
     std::vector<float> buffer(64, 0.5f);
     float* io[1] = {buffer.data()};
     engine.process(io, io, 1, 1, 64);  // built, never prepared
@@ -249,7 +249,7 @@ TEST(EngineBuild, OnlyPreparedEnginesProcess) {
     EXPECT_EQ(buffer, std::vector<float>(64, 0.5f));
 
     engine.prepare(48000.0, 64, 1);
-    engine.build(ChainSpec{}, probeMaker());  // a rebuild needs a new prepare
+    engine.build(ChainSetup{}, probeMaker());  // a rebuild needs a new prepare
     EXPECT_FALSE(engine.isPrepared());
     engine.process(io, io, 1, 1, 64);
     EXPECT_EQ(buffer, std::vector<float>(64, 0.5f));

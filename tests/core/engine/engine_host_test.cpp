@@ -16,11 +16,11 @@ using zul::test::probeMaker;
 using zul::test::slotSpec;
 
 std::shared_ptr<zul::Engine> builtEngine() {
-    zul::ChainSpec spec;
-    spec.mix = 80.0f;
-    spec.slots = {slotSpec("FILTER", "F")};
+    zul::ChainSetup setup;
+    setup.mix = 80.0f;
+    setup.slots = {slotSpec("FILTER", "F")};
     auto engine = std::make_shared<zul::Engine>();
-    engine->build(spec, probeMaker());
+    engine->build(setup, probeMaker());
     return engine;
 }
 

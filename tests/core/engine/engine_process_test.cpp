@@ -12,7 +12,7 @@
 
 namespace {
 
-using zul::ChainSpec;
+using zul::ChainSetup;
 using zul::Engine;
 using zul::test::ProbeModule;
 using zul::test::probeAt;
@@ -50,8 +50,8 @@ float delayed(const Signal& x, std::size_t t, std::size_t d, float scale = 1.0f)
 // An engine built from probe modules and prepared, run the way the player
 // runs it: in place, under flush-to-zero.
 struct Rig {
-    explicit Rig(const ChainSpec& spec, double rate = 48000.0, unsigned maxFrames = 4096, unsigned channels = 2) {
-        engine.build(spec, probeMaker());
+    explicit Rig(const ChainSetup& setup, double rate = 48000.0, unsigned maxFrames = 4096, unsigned channels = 2) {
+        engine.build(setup, probeMaker());
         engine.prepare(rate, maxFrames, channels);
     }
 
@@ -77,10 +77,10 @@ struct Rig {
     Engine engine;
 };
 
-ChainSpec oneProbe(std::vector<std::pair<std::string, float>> values, bool on = true) {
-    ChainSpec spec;
-    spec.slots = {slotSpec("FILTER", "P", on, std::move(values))};
-    return spec;
+ChainSetup oneProbe(std::vector<std::pair<std::string, float>> values, bool on = true) {
+    ChainSetup setup;
+    setup.slots = {slotSpec("FILTER", "P", on, std::move(values))};
+    return setup;
 }
 
 constexpr int kOnSwitch = 7;  // the first slot's on-switch
@@ -93,7 +93,7 @@ TEST(EngineProcess, EmptyChainDelaysByTheLimiterLookAheadOnly) {
         int delay;
     } cases[] = {{48000.0, kDelay48k}, {44100.0, 65}};
     for (const auto& c : cases) {
-        Rig rig(ChainSpec{}, c.rate);
+        Rig rig(ChainSetup{}, c.rate);
         EXPECT_EQ(rig.engine.limiterDelay(), c.delay);
         const Stereo in = {noise(3000, 0.9f, 1), noise(3000, 0.9f, 2)};
         const Stereo out = rig.run(in, 512);
@@ -106,16 +106,16 @@ TEST(EngineProcess, EmptyChainDelaysByTheLimiterLookAheadOnly) {
 
 TEST(EngineProcess, ChainEndingInMasteringLimiterHasNoSafetyLimiter) {
     for (const bool lastOn : {true, false}) {
-        ChainSpec spec;
-        spec.slots = {slotSpec("FILTER"), slotSpec("MST_LIMITER", "", lastOn)};
-        Rig rig(spec);
+        ChainSetup setup;
+        setup.slots = {slotSpec("FILTER"), slotSpec("MST_LIMITER", "", lastOn)};
+        Rig rig(setup);
         EXPECT_EQ(rig.engine.limiterDelay(), 0);
         const Stereo in = {Signal(1000, 1.5f), Signal(1000, -1.2f)};
         const Stereo out = rig.run(in, 256);
         EXPECT_EQ(out, in) << "last slot on: " << lastOn;  // no delay, nothing held under 0.966
         EXPECT_NEAR(rig.engine.value(zul::kGlobalOutLevel), 20.0f * std::log10(1.5f), 1e-4f);
     }
-    ChainSpec notLast;
+    ChainSetup notLast;
     notLast.slots = {slotSpec("MST_LIMITER"), slotSpec("FILTER")};
     Rig rig(notLast);
     const Stereo out = rig.run({Signal(1000, 1.5f), Signal(1000, -1.5f)}, 256);
@@ -124,9 +124,9 @@ TEST(EngineProcess, ChainEndingInMasteringLimiterHasNoSafetyLimiter) {
 }
 
 TEST(EngineProcess, GainsStartAtTheirTargetsThenGlideOver20ms) {
-    ChainSpec spec;
-    spec.inputDb = 20.0f * std::log10(2.0f);
-    Rig rig(spec);
+    ChainSetup setup;
+    setup.inputDb = 20.0f * std::log10(2.0f);
+    Rig rig(setup);
     const Stereo in = {Signal(9600, 0.25f), Signal(9600, 0.25f)};
     const Stereo out = rig.run(in, 480, [&](std::size_t b) {
         if (b == 2) rig.engine.setValue(zul::kGlobalInput, 0.0f);
@@ -140,11 +140,11 @@ TEST(EngineProcess, GainsStartAtTheirTargetsThenGlideOver20ms) {
 }
 
 TEST(EngineProcess, MixZeroPassesTheDryInputDelayedByChainAndLimiter) {
-    ChainSpec spec = oneProbe({{"DELAY", 100.0f}, {"GAIN", 3.0f}});
-    spec.mix = 0.0f;
-    spec.inputDb = 12.0f;
-    spec.outputDb = -6.0f;
-    Rig rig(spec);
+    ChainSetup setup = oneProbe({{"DELAY", 100.0f}, {"GAIN", 3.0f}});
+    setup.mix = 0.0f;
+    setup.inputDb = 12.0f;
+    setup.outputDb = -6.0f;
+    Rig rig(setup);
     const Stereo in = {noise(4000, 0.9f, 4), noise(4000, 0.9f, 5)};
     const Stereo out = rig.run(in, 333);
     for (std::size_t t = 0; t < 4000; ++t) {
@@ -156,9 +156,9 @@ TEST(EngineProcess, MixZeroPassesTheDryInputDelayedByChainAndLimiter) {
 TEST(EngineProcess, MixBlendsAgainstTheLatencyAlignedDrySignal) {
     // Wet = 0.5 × input delayed 100 samples; at 50 % the aligned blend is
     // 0.75 × the delayed input, where an unaligned dry path would comb.
-    ChainSpec spec = oneProbe({{"DELAY", 100.0f}, {"GAIN", 0.5f}});
-    spec.mix = 50.0f;
-    Rig rig(spec);
+    ChainSetup setup = oneProbe({{"DELAY", 100.0f}, {"GAIN", 0.5f}});
+    setup.mix = 50.0f;
+    Rig rig(setup);
     const Stereo in = {noise(4000, 0.9f, 6), noise(4000, 0.9f, 7)};
     const Stereo out = rig.run(in, 512);
     for (std::size_t t = 0; t < 4000; ++t) ASSERT_NEAR(out[0][t], delayed(in[0], t, 100 + kDelay48k, 0.75f), 1e-6f) << t;
@@ -213,9 +213,9 @@ TEST(EngineProcess, TogglingASlotWithLatencyKeepsTheOutputAligned) {
 }
 
 TEST(EngineProcess, AutoGainMatchesOutputPowerToInputPower) {
-    ChainSpec spec = oneProbe({{"GAIN", 0.5f}});
-    spec.autoGain = true;
-    Rig rig(spec);
+    ChainSetup setup = oneProbe({{"GAIN", 0.5f}});
+    setup.autoGain = true;
+    Rig rig(setup);
     const std::size_t n = 48000 * 3 / 2;
     const Stereo in = {noise(n, 0.3f, 12), noise(n, 0.3f, 13)};
     const Stereo out = rig.run(in, 480);
@@ -229,12 +229,12 @@ TEST(EngineProcess, AutoGainMatchesOutputPowerToInputPower) {
 }
 
 TEST(EngineProcess, AutoGainStaysAtUnityWhenOffOrOnSilence) {
-    ChainSpec off = oneProbe({{"GAIN", 0.5f}});
+    ChainSetup off = oneProbe({{"GAIN", 0.5f}});
     Rig loud(off);
     loud.run({Signal(480, 0.5f), Signal(480, 0.5f)}, 480);
     EXPECT_EQ(loud.engine.value(zul::kGlobalAutoGainDb), 0.0f);  // from the first block after a reset
 
-    ChainSpec silent = oneProbe({{"GAIN", 0.5f}});
+    ChainSetup silent = oneProbe({{"GAIN", 0.5f}});
     silent.autoGain = true;
     Rig quiet(silent);
     quiet.run({Signal(48000, 0.0f), Signal(48000, 0.0f)}, 480);
@@ -242,7 +242,7 @@ TEST(EngineProcess, AutoGainStaysAtUnityWhenOffOrOnSilence) {
 }
 
 TEST(EngineProcess, LevelMetersHoldPeaksAndDecayPerBlock) {
-    Rig rig(ChainSpec{});
+    Rig rig(ChainSetup{});
     Signal loud(480 * 200, 0.0f);
     std::fill_n(loud.begin(), 480, 0.5f);
     const float stepDb = 480.0f / (0.3f * 48000.0f) * 20.0f / std::log(10.0f);  // 0.2895 dB per block
@@ -306,21 +306,21 @@ TEST(EngineProcess, MonoOutputUsesTheFirstChannelOnly) {
 }
 
 TEST(EngineProcess, BlocksLongerThanPreparedAreProcessedInSlices) {
-    ChainSpec spec = oneProbe({{"DELAY", 100.0f}, {"GAIN", 0.5f}});
-    spec.mix = 50.0f;
+    ChainSetup setup = oneProbe({{"DELAY", 100.0f}, {"GAIN", 0.5f}});
+    setup.mix = 50.0f;
     const Stereo in = {noise(10000, 0.9f, 16), noise(10000, 0.9f, 17)};
 
-    Rig whole(spec, 48000.0, 4096);
+    Rig whole(setup, 48000.0, 4096);
     const Stereo once = whole.run(in, 10000);
     EXPECT_LE(probeAt(whole.engine, 0).largestBlock, 4096u);
     for (std::size_t t = 0; t < 10000; ++t) ASSERT_NEAR(once[0][t], delayed(in[0], t, 100 + kDelay48k, 0.75f), 1e-6f) << t;
 
-    Rig pieces(spec, 48000.0, 4096);
+    Rig pieces(setup, 48000.0, 4096);
     EXPECT_EQ(pieces.run(in, 1000), once);
 }
 
 TEST(EngineProcess, CallerArraysReplaceTheLiveValues) {
-    Rig rig(ChainSpec{});
+    Rig rig(ChainSetup{});
     std::vector<float> controls(rig.engine.params().size(), 0.0f), meters(controls.size(), 99.0f);
     controls[zul::kGlobalInput] = 20.0f * std::log10(2.0f);
     controls[zul::kGlobalMix] = 100.0f;
@@ -345,12 +345,12 @@ TEST(EngineProcess, ZeroFramesChangeNothing) {
 }
 
 TEST(EngineProcess, RenderPathAllocatesNothing) {
-    ChainSpec spec;
-    spec.autoGain = true;
-    spec.mix = 70.0f;
-    spec.slots = {slotSpec("A", "A", true, {{"DELAY", 30.0f}}), slotSpec("B", "B", false),
+    ChainSetup setup;
+    setup.autoGain = true;
+    setup.mix = 70.0f;
+    setup.slots = {slotSpec("A", "A", true, {{"DELAY", 30.0f}}), slotSpec("B", "B", false),
                   slotSpec("C", "C", true, {{"GAIN", 0.7f}})};
-    Rig rig(spec);
+    Rig rig(setup);
     Stereo block = {noise(9000, 0.5f, 21), noise(9000, 0.5f, 22)};
     float* io[2] = {block[0].data(), block[1].data()};
     const zul::test::AllocationScope scope;

@@ -6,7 +6,7 @@
 
 #include "core/document/design_file.h"
 #include "core/document/design_limits.h"
-#include "core/engine/chain_spec.h"
+#include "core/engine/chain_setup.h"
 #include "tests/core/engine/probe_module.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/engine/chain_spec.h"
+#include "core/engine/chain_setup.h"
 #include "tests/core/engine/probe_module.h"
 
 namespace {

@@ -113,9 +113,9 @@ inline ProbeModule& probeAt(const Engine& engine, std::size_t slot) {
     return static_cast<ProbeModule&>(*engine.slots().at(slot).module);
 }
 
-inline SlotSpec slotSpec(std::string key, std::string title = {}, bool on = true,
+inline SlotSetup slotSpec(std::string key, std::string title = {}, bool on = true,
                          std::vector<std::pair<std::string, float>> values = {}) {
-    return SlotSpec{std::move(key), std::move(title), on, std::move(values)};
+    return SlotSetup{std::move(key), std::move(title), on, std::move(values)};
 }
 
 }  // namespace zul::test

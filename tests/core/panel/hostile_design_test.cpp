@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/document/design_limits.h"
-#include "core/engine/chain_spec.h"
+#include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
 #include "core/modules/factories.h"
 #include "core/panel/ZULPanel.h"

@@ -4,7 +4,7 @@
 
 #include "core/document/catalogue.h"
 #include "core/document/design_new.h"
-#include "core/engine/chain_spec.h"
+#include "core/engine/chain_setup.h"
 #include "core/modules/factories.h"
 
 namespace zul::test {

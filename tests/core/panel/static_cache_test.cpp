@@ -1,7 +1,7 @@
-// The static layer's cache on pieces of its own: whatever changes between
-// updates (a piece moved, recoloured, added or removed, a backdrop under
-// unchanged pieces, a pixel scale), the bitmap equals drawing every piece
-// afresh, pixel for pixel, and only the pieces that changed, or that lie over
+// The static layer's cache on items of its own: whatever changes between
+// updates (an item moved, recoloured, added or removed, a backdrop under
+// unchanged items, a pixel scale), the bitmap equals drawing every item
+// afresh, pixel for pixel, and only the items that changed, or that lie over
 // a change, are drawn again.
 #include "core/panel/static_cache.h"
 
@@ -19,9 +19,9 @@
 namespace zul::test {
 namespace {
 
-using ui::PieceKind;
+using ui::ItemKind;
 using ui::StaticCache;
-using ui::StaticPiece;
+using ui::StaticItem;
 
 // A plate with a soft shadow, an outline and a word: what a brick draws.
 struct Plate {
@@ -36,19 +36,19 @@ struct Scene {
     std::string over;  // a word drawn over everything
 };
 
-std::vector<StaticPiece> piecesOf(const Scene& s) {
-    std::vector<StaticPiece> out;
-    ui::PieceKey k;
+std::vector<StaticItem> itemsOf(const Scene& s) {
+    std::vector<StaticItem> out;
+    ui::ItemKey k;
     k.integer(s.backdrop);
-    out.push_back({PieceKind::Backdrop, 0, k.bytes(), [&s] {
+    out.push_back({ItemKind::Backdrop, 0, k.bytes(), [&s] {
                        gfx::current().fillLinearGradient(gfx::Gradient(gfx::rgb(s.backdrop), gfx::rgb(0xC8B8A0)),
                                                          gfx::Path::rect({0, 0, 200, 150}), 70);
                    }});
     for (std::size_t i = 0; i < s.plates.size(); ++i) {
         const Plate& p = s.plates[i];
-        ui::PieceKey key;
+        ui::ItemKey key;
         key.rect({p.x, p.y, p.w, p.h}), key.integer(p.colour), key.text(p.word);
-        out.push_back({PieceKind::Plate, i, key.bytes(), [p] {
+        out.push_back({ItemKind::Plate, i, key.bytes(), [p] {
                            gfx::Context& c = gfx::current();
                            gfx::SaveState saved(c);
                            c.setShadow(0, -3, 8, gfx::rgb(0x000000, 0.7));
@@ -62,20 +62,20 @@ std::vector<StaticPiece> piecesOf(const Scene& s) {
                                       gfx::TextStyle(gfx::systemFont(9), gfx::rgb(0xEDE3CF, 0.9), 1));
                        }});
     }
-    ui::PieceKey top;
+    ui::ItemKey top;
     top.text(s.over);
-    out.push_back({PieceKind::FreeTexts, 0, top.bytes(), [&s] {
+    out.push_back({ItemKind::FreeTexts, 0, top.bytes(), [&s] {
                        gfx::current().drawText(s.over, {60.2, 61.4},
                                                gfx::TextStyle(gfx::systemFont(14), gfx::rgb(0xF0B04A, 0.8), 0.5));
                    }});
     return out;
 }
 
-// Every piece drawn afresh into a new bitmap.
+// Every item drawn afresh into a new bitmap.
 QImage fresh(const Scene& s, QSize size, double scale) {
     gfx::Bitmap b(size.width(), size.height(), scale);
     gfx::CurrentScope into(b.context());
-    for (const StaticPiece& p : piecesOf(s)) p.draw();
+    for (const StaticItem& p : itemsOf(s)) p.draw();
     return gfx::toQImage(b.image());
 }
 
@@ -103,7 +103,7 @@ TEST(StaticCache, EqualsDrawingAfreshAfterEveryKindOfChange) {
     const struct Change {
         const char* what;
         void (*apply)(Scene&);
-        int drawnAtMost;  // pieces drawn again (one reaching past its old place is drawn twice)
+        int drawnAtMost;  // items drawn again (one reaching past its old place is drawn twice)
     } changes[] = {
         {"nothing", [](Scene&) {}, 0},
         {"a word of the middle plate", [](Scene& s) { s.plates[1].word = "TWO!"; }, 3},
@@ -125,13 +125,13 @@ TEST(StaticCache, EqualsDrawingAfreshAfterEveryKindOfChange) {
             SCOPED_TRACE(std::string(change.what) + " at " + std::to_string(scale));
             Scene scene = threePlates();
             StaticCache cache;
-            EXPECT_EQ(cache.update(piecesOf(scene), size, scale), QRegion(0, 0, size.width(), size.height()));
+            EXPECT_EQ(cache.update(itemsOf(scene), size, scale), QRegion(0, 0, size.width(), size.height()));
             const QImage before = cache.pixels().copy();
-            const unsigned drawn = cache.piecesDrawn();
+            const unsigned drawn = cache.itemsDrawn();
             EXPECT_EQ(drawn, 5u);
             change.apply(scene);
-            const QRegion changed = cache.update(piecesOf(scene), size, scale);
-            EXPECT_LE(int(cache.piecesDrawn() - drawn), change.drawnAtMost) << cache.piecesDrawn() - drawn;
+            const QRegion changed = cache.update(itemsOf(scene), size, scale);
+            EXPECT_LE(int(cache.itemsDrawn() - drawn), change.drawnAtMost) << cache.itemsDrawn() - drawn;
             const QImage expected = fresh(scene, size, scale);
             EXPECT_EQ(differences(cache.pixels(), expected), 0);
             // What changed lies in the region reported.
@@ -140,39 +140,39 @@ TEST(StaticCache, EqualsDrawingAfreshAfterEveryKindOfChange) {
                 EXPECT_TRUE(changed.boundingRect().contains(box));
             }
             // And again, with nothing changed: nothing is drawn.
-            const unsigned settled = cache.piecesDrawn();
-            EXPECT_TRUE(cache.update(piecesOf(scene), size, scale).isEmpty());
-            EXPECT_EQ(cache.piecesDrawn(), settled);
+            const unsigned settled = cache.itemsDrawn();
+            EXPECT_TRUE(cache.update(itemsOf(scene), size, scale).isEmpty());
+            EXPECT_EQ(cache.itemsDrawn(), settled);
             EXPECT_EQ(differences(cache.pixels(), expected), 0);
         }
     }
 }
 
-// With room for few copies, the pieces without one are drawn on every update,
+// With room for few copies, the items without one are drawn on every update,
 // and the bitmap is exact all the same.
-TEST(StaticCache, PiecesPastThePixelBoundKeepNoCopy) {
+TEST(StaticCache, ItemsPastThePixelBoundKeepNoCopy) {
     const QSize size(200, 150);
     Scene scene = threePlates();
     StaticCache cache(200 * 150 + 100);  // the backdrop's copy, hardly more
-    cache.update(piecesOf(scene), size, 1);
+    cache.update(itemsOf(scene), size, 1);
     EXPECT_LE(cache.keptPixels(), 200u * 150 + 100);
     EXPECT_GE(cache.keptPixels(), 200u * 150);
     scene.plates[2].word = "3";
-    const unsigned drawn = cache.piecesDrawn();
-    cache.update(piecesOf(scene), size, 1);
-    EXPECT_GE(cache.piecesDrawn() - drawn, 3u);
+    const unsigned drawn = cache.itemsDrawn();
+    cache.update(itemsOf(scene), size, 1);
+    EXPECT_GE(cache.itemsDrawn() - drawn, 3u);
     EXPECT_EQ(differences(cache.pixels(), fresh(scene, size, 1)), 0);
 }
 
 TEST(StaticCache, ANewSizeOrScaleStartsAfreshAndTooLargeHoldsNone) {
     Scene scene = threePlates();
     StaticCache cache;
-    cache.update(piecesOf(scene), QSize(200, 150), 1);
-    const QRegion all = cache.update(piecesOf(scene), QSize(400, 300), 2);
+    cache.update(itemsOf(scene), QSize(200, 150), 1);
+    const QRegion all = cache.update(itemsOf(scene), QSize(400, 300), 2);
     EXPECT_EQ(all, QRegion(0, 0, 400, 300));
     EXPECT_EQ(cache.pixelScale(), 2);
     EXPECT_EQ(differences(cache.pixels(), fresh(scene, QSize(400, 300), 2)), 0);
-    EXPECT_TRUE(cache.update(piecesOf(scene), QSize(1 << 14, 1 << 13), 2).isEmpty());  // 2^27 pixels
+    EXPECT_TRUE(cache.update(itemsOf(scene), QSize(1 << 14, 1 << 13), 2).isEmpty());  // 2^27 pixels
     EXPECT_TRUE(cache.pixels().isNull());
     EXPECT_EQ(cache.keptPixels(), 0u);
 }

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/document/design.h"
-#include "core/engine/chain_spec.h"
+#include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/modules/factories.h"

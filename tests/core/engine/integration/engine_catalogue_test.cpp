@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/document/catalogue.h"
-#include "core/engine/chain_spec.h"
+#include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/engine/flush_to_zero.h"
@@ -73,10 +73,10 @@ TEST(EngineCatalogue, EveryModuleRunsCleanlyInTheEngine) {
     const std::vector<float> left = noise(512 * 24, 1), right = noise(512 * 24, 2);
     int made = 0;
     for (const zul::ModuleType& type : zul::moduleTypes()) {
-        zul::ChainSpec spec;
-        spec.slots.push_back({type.key, "", true, {}});
+        zul::ChainSetup setup;
+        setup.slots.push_back({type.key, "", true, {}});
         zul::Engine engine;
-        engine.build(spec, zul::makeModule);
+        engine.build(setup, zul::makeModule);
         if (engine.slots().empty()) continue;
         ++made;
         SCOPED_TRACE(type.key);

@@ -21,7 +21,7 @@ class EngineCensus {
 public:
     std::shared_ptr<zul::Engine> make() {
         auto* engine = new zul::Engine;
-        engine->build(zul::ChainSpec{}, zul::test::probeMaker());
+        engine->build(zul::ChainSetup{}, zul::test::probeMaker());
         engine->prepare(48000.0, Player::kMaxFrames, 2);
         ++made;
         return std::shared_ptr<zul::Engine>(engine, [this](zul::Engine* e) {

@@ -35,9 +35,9 @@ inline Loop constantLoop(std::size_t frames, float left, float right) {
 // prepared as the player's engines are: 48 kHz, 4096 frames, 2 channels.
 inline std::shared_ptr<zul::Engine> probeEngine(float gain, float delay = 0.0f, std::string key = "FILTER") {
     auto engine = std::make_shared<zul::Engine>();
-    zul::ChainSpec spec;
-    spec.slots = {zul::test::slotSpec(std::move(key), "P", true, {{"GAIN", gain}, {"DELAY", delay}})};
-    engine->build(spec, zul::test::probeMaker());
+    zul::ChainSetup setup;
+    setup.slots = {zul::test::slotSpec(std::move(key), "P", true, {{"GAIN", gain}, {"DELAY", delay}})};
+    engine->build(setup, zul::test::probeMaker());
     engine->prepare(48000.0, Player::kMaxFrames, 2);
     return engine;
 }

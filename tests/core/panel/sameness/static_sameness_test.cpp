@@ -228,8 +228,8 @@ TEST_P(Sameness, EveryEditDrawsWhatAFreshDrawingDraws) {
 }
 
 // On the twelve-module rack, moving a control draws again only its brick's
-// title and labels; a new skin draws every piece; zoom and scale start afresh.
-TEST(StaticPieces, AnEditDrawsOnlyThePiecesItChanges) {
+// title and labels; a new skin draws every item; zoom and scale start afresh.
+TEST(StaticItems, AnEditDrawsOnlyTheItemsItChanges) {
     const std::vector<std::string> all = oneKeyPerCategory();
     const Json design = designWith(std::vector<std::string>(all.begin(), all.begin() + 12));
     Chain chain(design);
@@ -239,24 +239,24 @@ TEST(StaticPieces, AnEditDrawsOnlyThePiecesItChanges) {
     };
     show(design);
     expectFresh(view, 1, "twelve modules");
-    const unsigned pieces = view.staticPiecesDrawn();
-    EXPECT_EQ(pieces, 2 * view.layout().bricks.size() + 5);  // backdrop, plate and marks per brick, four on top
+    const unsigned items = view.staticItemsDrawn();
+    EXPECT_EQ(items, 2 * view.layout().bricks.size() + 5);  // backdrop, plate and marks per brick, four on top
 
     Json moved = design;
     ASSERT_TRUE(kEdits[0].apply(moved, view.layout()));
     show(moved);
     expectFresh(view, 1, "a control moved");
-    EXPECT_EQ(view.staticPiecesDrawn(), pieces + 1);
+    EXPECT_EQ(view.staticItemsDrawn(), items + 1);
 
     Json skin = moved;
     skin["skin"] = "SILVER";
     show(skin);
     expectFresh(view, 1, "another skin");
-    EXPECT_EQ(view.staticPiecesDrawn(), 2 * pieces + 1);
+    EXPECT_EQ(view.staticItemsDrawn(), 2 * items + 1);
 
     view.setUiScale(1.5);
     expectFresh(view, 1, "zoomed");
-    EXPECT_EQ(view.staticPiecesDrawn(), pieces);  // a new cache
+    EXPECT_EQ(view.staticItemsDrawn(), items);  // a new cache
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, Sameness, ::testing::ValuesIn(panels()),

@@ -1,4 +1,4 @@
-#include "core/engine/chain_spec.h"
+#include "core/engine/chain_setup.h"
 
 #include <cmath>
 #include <limits>
@@ -7,18 +7,18 @@
 
 namespace zul {
 
-ChainSpec chainFromDesign(const Json& design) {
-    ChainSpec spec;
+ChainSetup chainFromDesign(const Json& design) {
+    ChainSetup setup;
     const Json& global = ddict(design, "global");
-    spec.inputDb = static_cast<float>(dnum(global, "INPUT", 0.0));
-    spec.outputDb = static_cast<float>(dnum(global, "OUTPUT", 0.0));
-    spec.mix = static_cast<float>(dnum(global, "MIX", 100.0));
-    spec.autoGain = dnum(global, "AUTO GAIN", 0.0) >= 0.5;
+    setup.inputDb = static_cast<float>(dnum(global, "INPUT", 0.0));
+    setup.outputDb = static_cast<float>(dnum(global, "OUTPUT", 0.0));
+    setup.mix = static_cast<float>(dnum(global, "MIX", 100.0));
+    setup.autoGain = dnum(global, "AUTO GAIN", 0.0) >= 0.5;
 
     const Json& slots = darr(design, "slots");
     for (const std::size_t position : designSlots(design)) {
         const Json& slot = slots[position];
-        SlotSpec s;
+        SlotSetup s;
         s.key = dstr(slot, "key");
         s.title = dstr(slot, "title", s.key);
         s.on = dbool(slot, "on", true);
@@ -30,9 +30,9 @@ ChainSpec chainFromDesign(const Json& design) {
             const double v = dnum(values, it.key(), kNoNumber);
             if (!std::isnan(v)) s.values.emplace_back(it.key(), static_cast<float>(v));
         }
-        spec.slots.push_back(std::move(s));
+        setup.slots.push_back(std::move(s));
     }
-    return spec;
+    return setup;
 }
 
 }  // namespace zul

@@ -1,10 +1,10 @@
 #pragma once
-// The static layer as a list of pieces in drawing order, each with the inputs
+// The static layer as a list of items in drawing order, each with the inputs
 // its drawing reads: the backdrop (background, header band and boxes), the
 // strip's common plate, per brick its plate and its marks (title or logo and
 // control labels), then the device art, the side pieces, the header texts and
-// the free texts. Drawing every piece in order is the static layer; a cache
-// keeps each piece's pixels and draws again only the pieces whose key changed.
+// the free texts. Drawing every item in order is the static layer; a cache
+// keeps each item's pixels and draws again only the items whose key changed.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,10 +20,10 @@
 
 namespace zul::ui {
 
-// The bytes of every input a piece's drawing reads. Two pieces with equal keys
+// The bytes of every input an item's drawing reads. Two items with equal keys
 // draw equal pixels over equal backdrops: numbers are kept bit for bit,
 // pictures by their identity (equal text decodes to one image object).
-class PieceKey {
+class ItemKey {
 public:
     void num(double v);
     void integer(long long v);
@@ -43,24 +43,24 @@ private:
     std::string bytes_;
 };
 
-// What a piece draws, in drawing order (a brick's plate, then its marks).
-enum class PieceKind { Backdrop, Strip, Plate, Marks, Device, Sides, HeaderTexts, FreeTexts };
+// What an item draws, in drawing order (a brick's plate, then its marks).
+enum class ItemKind { Backdrop, Strip, Plate, Marks, Device, Sides, HeaderTexts, FreeTexts };
 
-struct StaticPiece {
-    PieceKind kind = PieceKind::Backdrop;
-    std::size_t brick = 0;  // the brick of a plate or marks piece
-    // The piece's place in the static layer: the same for the same part of
+struct StaticItem {
+    ItemKind kind = ItemKind::Backdrop;
+    std::size_t brick = 0;  // the brick of a plate or marks item
+    // The item's place in the static layer: the same for the same part of
     // the panel from one layout to the next, increasing in drawing order.
     long long order() const;
     std::string key;  // empty when the list was made without keys
-    // Draws the piece into the current context, setting first the panel-wide
+    // Draws the item into the current context, setting first the panel-wide
     // values of core/panel/records/wear.h and the theme it reads; leaves the
     // context's state as found.
     std::function<void()> draw;
 };
 
-// The pieces of the scene in drawing order; with `keyed`, each with its key.
-// The scene must outlive the pieces.
-std::vector<StaticPiece> staticPieces(const StaticScene& scene, bool keyed);
+// The items of the scene in drawing order; with `keyed`, each with its key.
+// The scene must outlive the items.
+std::vector<StaticItem> staticItems(const StaticScene& scene, bool keyed);
 
 }  // namespace zul::ui

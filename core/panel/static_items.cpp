@@ -1,4 +1,4 @@
-#include "core/panel/static_pieces.h"
+#include "core/panel/static_items.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -12,9 +12,9 @@ namespace zul::ui {
 
 namespace {
 
-// Design keys that no piece reads, or that only some pieces read and add to
+// Design keys that no item reads, or that only some items read and add to
 // their own keys (static_steps.h): an edit of one of them draws again only
-// the pieces that show it. Every other top-level key is read by all pieces.
+// the items that show it. Every other top-level key is read by all items.
 constexpr std::string_view kOwnKeys[] = {
     "slots",
     "presets",
@@ -47,7 +47,7 @@ bool ownKey(std::string_view name) {
     return false;
 }
 
-// The design's look settings every piece reads: the design without its own keys.
+// The design's look settings every item reads: the design without its own keys.
 Json lookSettings(const Json& design) {
     Json look = Json::object();
     if (!design.is_object()) return look;
@@ -56,7 +56,7 @@ Json lookSettings(const Json& design) {
     return look;
 }
 
-void themeKey(const qor::ui::Theme& t, PieceKey& key) {
+void themeKey(const qor::ui::Theme& t, ItemKey& key) {
     for (const int v :
          {t.ink, t.accent, t.lamp, t.bodyLight, t.bodyDark, t.capLight, t.capDark, t.pointer, t.buttonLight,
           t.buttonDark, t.lightText, t.knobStyle, t.tickInk, t.minorTicks, t.buttonStyle, t.arcColor})
@@ -65,64 +65,64 @@ void themeKey(const qor::ui::Theme& t, PieceKey& key) {
     for (const bool v : {t.capColors, t.dotTicks, t.arcFromCaller, t.buttonGlow}) key.integer(v);
 }
 
-constexpr long long kTopPieces = 1LL << 40;  // after every brick's pieces
+constexpr long long kTopItems = 1LL << 40;  // after every brick's items
 
 }  // namespace
 
-void PieceKey::num(double v) {
+void ItemKey::num(double v) {
     char raw[sizeof v];
     std::memcpy(raw, &v, sizeof v);
     bytes_.append(raw, sizeof raw);
 }
 
-void PieceKey::integer(long long v) {
+void ItemKey::integer(long long v) {
     char raw[sizeof v];
     std::memcpy(raw, &v, sizeof v);
     bytes_.append(raw, sizeof raw);
 }
 
-void PieceKey::text(std::string_view s) {
+void ItemKey::text(std::string_view s) {
     integer(static_cast<long long>(s.size()));
     bytes_.append(s);
 }
 
-void PieceKey::json(const Json& j) {
+void ItemKey::json(const Json& j) {
     // MessagePack keeps numbers bit for bit (a NaN too) and sorts nothing away.
     const std::vector<std::uint8_t> packed = Json::to_msgpack(j);
     integer(static_cast<long long>(packed.size()));
     bytes_.append(reinterpret_cast<const char*>(packed.data()), packed.size());
 }
 
-void PieceKey::field(const Json& design, const char* name) {
+void ItemKey::field(const Json& design, const char* name) {
     const bool present = design.is_object() && design.contains(name);
     integer(present);
     if (present) json(design[name]);
 }
 
-void PieceKey::rect(const gfx::Rect& r) {
+void ItemKey::rect(const gfx::Rect& r) {
     num(r.x), num(r.y), num(r.w), num(r.h);
 }
 
-void PieceKey::point(gfx::Point p) {
+void ItemKey::point(gfx::Point p) {
     num(p.x), num(p.y);
 }
 
-void PieceKey::image(const gfx::Image& picture) {
+void ItemKey::image(const gfx::Image& picture) {
     integer(static_cast<long long>(picture.identity()));
 }
 
-void PieceKey::pointer(const void* p) {
+void ItemKey::pointer(const void* p) {
     integer(static_cast<long long>(reinterpret_cast<std::uintptr_t>(p)));
 }
 
-void PieceKey::ctl(const Ctl& c) {
+void ItemKey::ctl(const Ctl& c) {
     integer(c.kind), integer(c.pid), point(c.c), num(c.r), rect(c.hit), rect(c.labelRect);
     text(c.label), text(c.path), integer(c.capColor), integer(c.logScale), integer(c.bipolar);
     integer(c.knobStyle), integer(c.scale), point(c.base), num(c.lgap), text(c.akey), text(c.sw);
     integer(c.devGroup);
 }
 
-void PieceKey::brick(const Brick& b) {
+void ItemKey::brick(const Brick& b) {
     integer(b.meterPlace), integer(b.meterAt), integer(b.lampGlow), integer(b.slot), rect(b.rect);
     integer(b.color), integer(b.ink), integer(b.accent), integer(b.material), integer(b.knobStyle);
     integer(b.typeCap), text(b.image), json(b.imagePos), num(b.imageAlpha), text(b.title), text(b.titlePath);
@@ -137,46 +137,46 @@ void PieceKey::brick(const Brick& b) {
     for (const Ctl& c : b.ctls) ctl(c);
 }
 
-long long StaticPiece::order() const {
+long long StaticItem::order() const {
     switch (kind) {
-        case PieceKind::Backdrop:
+        case ItemKind::Backdrop:
             return 0;
-        case PieceKind::Strip:
+        case ItemKind::Strip:
             return 1;
-        case PieceKind::Plate:
+        case ItemKind::Plate:
             return 2 + 2 * static_cast<long long>(brick);
-        case PieceKind::Marks:
+        case ItemKind::Marks:
             return 3 + 2 * static_cast<long long>(brick);
-        case PieceKind::Device:
-            return kTopPieces;
-        case PieceKind::Sides:
-            return kTopPieces + 1;
-        case PieceKind::HeaderTexts:
-            return kTopPieces + 2;
-        case PieceKind::FreeTexts:
-            return kTopPieces + 3;
+        case ItemKind::Device:
+            return kTopItems;
+        case ItemKind::Sides:
+            return kTopItems + 1;
+        case ItemKind::HeaderTexts:
+            return kTopItems + 2;
+        case ItemKind::FreeTexts:
+            return kTopItems + 3;
     }
-    return kTopPieces + 4;
+    return kTopItems + 4;
 }
 
-std::vector<StaticPiece> staticPieces(const StaticScene& sc, bool keyed) {
+std::vector<StaticItem> staticItems(const StaticScene& sc, bool keyed) {
     const Layout& L = sc.L;
-    PieceKey common;
+    ItemKey common;
     if (keyed) {
         common.pointer(&sc.skin);
         common.pointer(&sc.text);
         common.json(lookSettings(sc.design));
     }
-    std::vector<StaticPiece> pieces;
-    pieces.reserve(2 * L.bricks.size() + 6);
-    const auto add = [&](PieceKind kind, std::size_t brick, const auto& key, std::function<void()> draw) {
-        StaticPiece piece{kind, brick, {}, std::move(draw)};
+    std::vector<StaticItem> items;
+    items.reserve(2 * L.bricks.size() + 6);
+    const auto add = [&](ItemKind kind, std::size_t brick, const auto& key, std::function<void()> draw) {
+        StaticItem item{kind, brick, {}, std::move(draw)};
         if (keyed) {
-            PieceKey k = common;
+            ItemKey k = common;
             key(k);
-            piece.key = k.bytes();
+            item.key = k.bytes();
         }
-        pieces.push_back(std::move(piece));
+        items.push_back(std::move(item));
     };
 
     // The header boxes' arrows and the device art are drawn under the theme
@@ -188,8 +188,8 @@ std::vector<StaticPiece> staticPieces(const StaticScene& sc, bool keyed) {
     qor::ui::theme() = before;
 
     add(
-        PieceKind::Backdrop, 0,
-        [&](PieceKey& k) {
+        ItemKind::Backdrop, 0,
+        [&](ItemKey& k) {
             backdropKey(sc, k);
             themeKey(last, k);
         },
@@ -199,23 +199,23 @@ std::vector<StaticPiece> staticPieces(const StaticScene& sc, bool keyed) {
         });
     if (L.stripOn && !L.bricks.empty())
         add(
-            PieceKind::Strip, 0, [&](PieceKey& k) { stripPlateKey(sc, k); }, [&sc] { drawStripPlate(sc); });
+            ItemKind::Strip, 0, [&](ItemKey& k) { stripPlateKey(sc, k); }, [&sc] { drawStripPlate(sc); });
 
     const LabelFit fit = L.bricks.empty() ? LabelFit{} : labelFitOf(sc.design, sc.skin, L, sc.text);
     std::uint32_t seed = hw::kFirstPlateSeed;
     for (std::size_t i = 0; i < L.bricks.size(); ++i) {
         seed = hw::lcgStep(seed);
         add(
-            PieceKind::Plate, i, [&](PieceKey& k) { brickPlateKey(sc, i, seed, k); },
+            ItemKind::Plate, i, [&](ItemKey& k) { brickPlateKey(sc, i, seed, k); },
             [&sc, i, seed] { drawBrickPlate(sc, i, seed); });
         add(
-            PieceKind::Marks, i, [&](PieceKey& k) { brickMarksKey(sc, i, fit, k); },
+            ItemKind::Marks, i, [&](ItemKey& k) { brickMarksKey(sc, i, fit, k); },
             [&sc, i, fit, buttonStyle] { drawBrickMarks(sc, i, fit, buttonStyle); });
     }
 
     add(
-        PieceKind::Device, 0,
-        [&](PieceKey& k) {
+        ItemKind::Device, 0,
+        [&](ItemKey& k) {
             deviceArtKey(sc, k);
             themeKey(last, k);
         },
@@ -224,12 +224,12 @@ std::vector<StaticPiece> staticPieces(const StaticScene& sc, bool keyed) {
             drawDeviceArt(sc);
         });
     add(
-        PieceKind::Sides, 0, [&](PieceKey& k) { sidePiecesKey(sc, k); }, [&sc] { drawSidePieces(sc); });
+        ItemKind::Sides, 0, [&](ItemKey& k) { sideArtKey(sc, k); }, [&sc] { drawSideArt(sc); });
     add(
-        PieceKind::HeaderTexts, 0, [&](PieceKey& k) { headerTextsKey(sc, k); }, [&sc] { drawHeaderTexts(sc); });
+        ItemKind::HeaderTexts, 0, [&](ItemKey& k) { headerTextsKey(sc, k); }, [&sc] { drawHeaderTexts(sc); });
     add(
-        PieceKind::FreeTexts, 0, [&](PieceKey& k) { freeTextsKey(sc, k); }, [&sc] { drawFreeTextLayer(sc); });
-    return pieces;
+        ItemKind::FreeTexts, 0, [&](ItemKey& k) { freeTextsKey(sc, k); }, [&sc] { drawFreeTextLayer(sc); });
+    return items;
 }
 
 }  // namespace zul::ui

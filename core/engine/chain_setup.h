@@ -10,7 +10,7 @@
 
 namespace zul {
 
-struct SlotSpec {
+struct SlotSetup {
     std::string key;    // module type key ("COMP_FET")
     std::string title;  // slot title; the engine names entries by the key when empty
     bool on = true;
@@ -18,8 +18,8 @@ struct SlotSpec {
     std::vector<std::pair<std::string, float>> values{};
 };
 
-struct ChainSpec {
-    std::vector<SlotSpec> slots{};
+struct ChainSetup {
+    std::vector<SlotSetup> slots{};
     float inputDb = 0.0f;   // "INPUT", dB
     float outputDb = 0.0f;  // "OUTPUT", dB
     float mix = 100.0f;     // "MIX", %
@@ -30,6 +30,6 @@ struct ChainSpec {
 // kMaxSlots; further ones are not run) in order and its
 // "global" values. Reads only; wrong or missing entries give the defaults
 // above; nothing is clamped here (the engine clamps at build).
-ChainSpec chainFromDesign(const Json& design);
+ChainSetup chainFromDesign(const Json& design);
 
 }  // namespace zul
