@@ -293,11 +293,7 @@ TEST(ControllerPresets, SaveRecallAndTheListAgree) {
 TEST(ControllerSlots, ConvertsBetweenRawAndUsableNumbers) {
     ControllerHarness h;
     auto c = h.make();
-    c->change(
-        [](Json& d) {
-            d["slots"] = Json::array({"junk", {{"key", "GATE"}, {"title", "G"}}, {{"key", "COMP_FET"}, {"title", "F"}}});
-        },
-        true, false);
+    seedJunkFirstChain(*c);
     EXPECT_EQ(app::usableFromRaw(c->design(), 0), -1);
     EXPECT_EQ(app::usableFromRaw(c->design(), 2), 1);
     EXPECT_EQ(app::rawFromUsable(c->design(), 1), 2);

@@ -103,4 +103,14 @@ struct ControllerHarness {
     std::unique_ptr<ZULController> make() { return std::make_unique<ZULController>(services()); }
 };
 
+// A chain whose first entry is no slot, so raw positions run one ahead of
+// usable slots: "junk", then GATE "G" (raw 1, usable 0), COMP_FET "F" (raw 2, usable 1).
+inline void seedJunkFirstChain(ZULController& c) {
+    c.change(
+        [](Json& d) {
+            d["slots"] = Json::array({"junk", {{"key", "GATE"}, {"title", "G"}}, {{"key", "COMP_FET"}, {"title", "F"}}});
+        },
+        true, false);
+}
+
 }  // namespace zul::test

@@ -391,11 +391,7 @@ TEST(Documents, SaveOpenAndUndoTheOpening) {
 TEST(PanelWiring, UsableSlotsFromThePanelReachTheRightEntry) {
     ControllerHarness h;
     auto c = h.make();
-    c->change(
-        [](Json& d) {
-            d["slots"] = Json::array({"junk", {{"key", "GATE"}, {"title", "G"}}, {{"key", "COMP_FET"}, {"title", "F"}}});
-        },
-        true, false);
+    seedJunkFirstChain(*c);
     c->_panel->onGrow(0, 12.5, -3.5);
     EXPECT_EQ(c->design()["slots"][1]["growW"], 13);
     EXPECT_EQ(c->design()["slots"][1]["growH"], -4);
