@@ -69,7 +69,9 @@ void zoomRow(RowKit& k) {
     k.buttonRow("Fit", 206, 56, [self](QPushButton*) {
         if (self) self->zoomFitMenu();
     })->setGeometry(frameAt(206, k.y - 2, 56, 26));
-    k.smallLabel("pinch / Ctrl-scroll", 268, 120, kMuted);
+    // "pinch / Ctrl-scroll" runs past the column's edge at 268; the key alone
+    // fits (the zoom bar's tool tip names the pinch too).
+    k.smallLabel("Ctrl-scroll", 268, 84, kMuted);
     k.y += 32;
 }
 
