@@ -418,8 +418,10 @@ protected:
     void repaintChanges();
     // The live layer into the current context, in layout points; with `only`
     // (device pixels of the context, clipped to them), just the elements that
-    // reach those pixels.
+    // reach those pixels. Its many small fills are drawn on the paint thread
+    // (gfx/pool_paint.h), on every repaint alike, whole or in part.
     void drawLive(const QRegion* only = nullptr);
+    void drawLiveHere(const QRegion* only);
     // The live layer's lamps, meters, controls and texts as a repaint would
     // draw them now, in drawing order, each with the inputs it reads.
     std::vector<zul::ui::LiveItem> liveItems();

@@ -20,6 +20,7 @@
 #include "core/panel/ZULPanel.h"
 #include "core/panel/layout_pass.h"
 #include "core/panel/value_text.h"
+#include "platform/gfx/pool_paint.h"
 
 using View = ZULPanelView_QQZULUIDQQ000000;
 using qor::ui::rgb;
@@ -80,6 +81,10 @@ zul::gfx::Rect lampArea(const std::string& style, Point at, double scale) {
 }  // namespace
 
 void View::drawLive(const QRegion* only) {
+    zul::gfx::paintOnPoolThread([this, only] { drawLiveHere(only); });
+}
+
+void View::drawLiveHere(const QRegion* only) {
     const zul::ui::Layout& L = _L;
     zul::hw::knobScaleMode() = _scaleMode;
     const std::vector<zul::ui::LiveItem> items = liveItems();
