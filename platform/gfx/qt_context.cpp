@@ -26,6 +26,10 @@ struct Surface {
     QRectF changed;      // while capturing: target pixels the operations on it may have changed
     QRectF reached;      // the same before the clip cut them
     int pathClipAt = -1;  // painter saves when the outermost path clip in force was set; -1: none
+    // The painter's clip bounds in its device pixels, while clipKnown: the
+    // clip changes only through the context, which forgets them then.
+    QRectF clipBounds;
+    bool clipKnown = false;
 };
 
 struct QtContextData {
@@ -160,6 +164,7 @@ void QtContext::restore() {
     Surface& s = d_->top();
     if (s.saves > 0) {
         if (s.painter) s.painter->restore();
+        s.clipKnown = false;
         --s.saves;
         if (s.saves < s.pathClipAt) s.pathClipAt = -1;
     }
@@ -170,12 +175,32 @@ void QtContext::restore() {
 
 namespace {
 
+// Sets the painter's transform unless it is that already, entry for entry:
+// setting it makes the engine work out its state again.
+void setTransformOf(QPainter& p, const QTransform& t) {
+    const QTransform& was = p.worldTransform();
+    if (was.m11() == t.m11() && was.m12() == t.m12() && was.m13() == t.m13() && was.m21() == t.m21() &&
+        was.m22() == t.m22() && was.m23() == t.m23() && was.m31() == t.m31() && was.m32() == t.m32() &&
+        was.m33() == t.m33())
+        return;
+    p.setTransform(t);
+}
+
+// The bounds of the painter's clip in its device pixels (the surface's).
+QRectF painterClipBounds(Surface& s) {
+    if (!s.clipKnown) {
+        s.painter->resetTransform();
+        s.clipBounds = s.painter->clipBoundingRect();
+        s.clipKnown = true;
+    }
+    return s.clipBounds;
+}
+
 // Device-space bounds of the surface's clip, in target coordinates.
 QRectF deviceClipOf(Surface& s) {
     const QRectF whole(s.origin, s.image->size());
     if (!s.painter || !s.painter->hasClipping()) return whole;
-    s.painter->resetTransform();
-    return s.painter->clipBoundingRect().translated(s.origin).intersected(whole);
+    return painterClipBounds(s).translated(s.origin).intersected(whole);
 }
 
 // Draws `src` with its top-left corner at `pos` (whole target pixels), scaled up by `step`.
@@ -250,10 +275,7 @@ double shadowReach(const State& st, double pixelScale) {
 QRectF noteChange(Surface& s, const QRectF& extent) {
     QRectF changed = extent.adjusted(-1, -1, 1, 1);
     s.reached |= changed;
-    if (s.painter->hasClipping()) {
-        s.painter->resetTransform();
-        changed = changed.intersected(s.painter->clipBoundingRect().translated(s.origin));
-    }
+    if (s.painter->hasClipping()) changed = changed.intersected(painterClipBounds(s).translated(s.origin));
     s.changed |= changed;
     return changed;
 }
@@ -308,7 +330,7 @@ static void paintOp(QtContextData& d, const State& st, double pixelScale, QRectF
     const bool layered = (st.shadow && st.shadow->color.a > 0) || st.blend == Blend::Color;
     if (!layered) {
         QPainter& p = *s.painter;
-        p.setTransform(toQt(st.ctm) * QTransform::fromTranslate(-s.origin.x(), -s.origin.y()));
+        setTransformOf(p, toQt(st.ctm) * QTransform::fromTranslate(-s.origin.x(), -s.origin.y()));
         p.setOpacity(st.alpha);
         p.setCompositionMode(compositionOf(st.blend));
         draw(p);
@@ -404,6 +426,7 @@ void QtContext::clip(const Path& path, FillRule rule) {
     if (!s.painter) return;
     s.painter->setTransform(toQt(state_.ctm) * QTransform::fromTranslate(-s.origin.x(), -s.origin.y()));
     s.painter->setClipPath(toQt(path, rule), Qt::IntersectClip);
+    s.clipKnown = false;
     if (s.pathClipAt < 0) s.pathClipAt = s.saves;
 }
 
@@ -417,6 +440,7 @@ void QtContext::clipToStroke(const Path& path) {
     outline.setFillRule(Qt::WindingFill);
     s.painter->setTransform(toQt(state_.ctm) * QTransform::fromTranslate(-s.origin.x(), -s.origin.y()));
     s.painter->setClipPath(outline, Qt::IntersectClip);
+    s.clipKnown = false;
     if (s.pathClipAt < 0) s.pathClipAt = s.saves;
 }
 
@@ -604,6 +628,7 @@ void QtContext::resetPixels(const QRegion& pixels, const QImage& backdrop) {
     p.resetTransform();
     const QRegion local = pixels.translated(-s.origin) & QRegion(s.image->rect());
     p.setClipRegion(local, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    s.clipKnown = false;
     // Row by row into the surface's memory: the painter holds no copy of it.
     const bool copy = backdrop.format() == QImage::Format_ARGB32_Premultiplied &&
                       s.image->format() == QImage::Format_ARGB32_Premultiplied;

@@ -155,7 +155,9 @@ void draw(std::string_view name, const Rect& rect, const In& in, VizState& state
     const Rect screen = screenOf(rect);
     const double w = step->w > 0 ? step->w : screen.w, h = step->h > 0 ? step->h : screen.h;
     const StepKind kind = step->kind;
-    framed(rect, w, h, step->screen, [&](Context& c, double cw, double ch) { runStep(kind, c, cw, ch, in, state); });
+    framed(
+        rect, w, h, step->screen, [&](Context& c, double cw, double ch) { runStep(kind, c, cw, ch, in, state); },
+        &state);
 }
 
 }  // namespace ZULViz

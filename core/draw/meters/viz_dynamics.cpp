@@ -113,7 +113,7 @@ void pump(const Rect& rect, const In& in, VizState& state) {
         fillDisc(ctx, {w - 6, yOf(hist.back())}, 2.6, 0xFFFFFF, 1);
         small("VOLUME", 6, h - 2, 0xFF9696, 0.7, kAlignLeft, 6);
         small(whole(roundInt(valueOr(in, "DEPTH", 100))) + "% DEPTH", w - 6, h - 2, 0xFF9696, 0.7, kAlignRight, 6);
-    });
+    }, &state);
 }
 
 // --- DEESS OLED -----------------------------------------------------------------
@@ -169,7 +169,7 @@ void deessOled(const Rect& rect, const In& in, VizState& state) {
             mono("LISTEN", 41, 9, 0x000000, 6, kAlignCentre);
         }
         mono(fixed(g > -0.05 ? 0.0 : g, 1) + " dB", w - 14, 9, g < -0.2 ? kBlue : kInk, 6.5, kAlignRight);
-    });
+    }, &state);
 }
 
 // --- LIMITER VIEW ---------------------------------------------------------------
@@ -224,7 +224,7 @@ void limiterView(const Rect& rect, const In& in, VizState& state) {
         small("GR " + fixed(now.reduction > -0.05 ? 0.0 : now.reduction, 1), xr - 2, 8, 0xFF7AE6, 0.95, kAlignRight, 6);
         small("L R", w - 20, 8, 0xFFFFFF, 0.45, kAlignCentre, 5);
         small("GR", w - 6.5, 8, 0xFF7AE6, 0.7, kAlignCentre, 5);
-    });
+    }, &state);
 }
 
 // --- GATE VIEW ------------------------------------------------------------------
@@ -265,7 +265,7 @@ void gateView(const Rect& rect, const In& in, VizState& state) {
         fillPath(ctx, Path::ellipse({6, 4, 6, 6}), open ? 0x3CFF7A : 0xFF3A4A, 1);
         small(open ? "OPEN" : "CLOSED", 15, 9.5, open ? 0x7CFFA8 : 0xFF7A86, 0.95, kAlignLeft, 6);
         small("RANGE " + whole(roundInt(r)) + " dB", w - 4, 9.5, 0x9CFFC0, 0.6, kAlignRight, 6);
-    });
+    }, &state);
 }
 
 }  // namespace ZULViz

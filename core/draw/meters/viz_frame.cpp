@@ -1,6 +1,7 @@
 #include "core/draw/meters/viz_frame.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/gfx/color.h"
@@ -34,23 +35,31 @@ double canvasScale(const Rect& screen, double dw, double dh) {
     return std::min(screen.w / dw, screen.h / dh);
 }
 
-void framed(const Rect& rect, double dw, double dh, int screenColor, const Step& step) {
+void framed(const Rect& rect, double dw, double dh, int screenColor, const Step& step, VizState* keep) {
     Context& ctx = current();
-    ctx.save();
-    ctx.setFillColor(rgb(0x08090B));
-    ctx.fill(roundedBox(rect, 5));
-    ctx.setStrokeColor(rgb(0xFFFFFF, 0.16));
-    ctx.setLineWidth(1);
-    ctx.stroke(roundedBox(rect.inset(0.5, 0.5), 5));
-    ctx.restore();
-
     const Rect s = screenOf(rect);
     const Path screen = roundedBox(s, 3);
-    {
-        SaveState picture(ctx);
+    const auto bezelAndScreen = [&] {
+        SaveState bezel(ctx);
+        ctx.setFillColor(rgb(0x08090B));
+        ctx.fill(roundedBox(rect, 5));
+        ctx.setStrokeColor(rgb(0xFFFFFF, 0.16));
+        ctx.setLineWidth(1);
+        ctx.stroke(roundedBox(rect.inset(0.5, 0.5), 5));
         ctx.clip(screen);
         ctx.setFillColor(rgb(screenColor));
         ctx.fillRect(s);
+    };
+    if (keep) {
+        const std::array<double, 5> inputs{rect.x, rect.y, rect.w, rect.h, double(screenColor)};
+        keep->frame.draw(ctx, inputs == keep->frameInputs, bezelAndScreen);
+        keep->frameInputs = inputs;
+    } else {
+        bezelAndScreen();
+    }
+    {
+        SaveState picture(ctx);
+        ctx.clip(screen);
         if (step && dw > 0 && dh > 0) {
             const double k = canvasScale(s, dw, dh);
             ctx.translate(s.midX() - dw * k / 2, s.midY() - dh * k / 2);

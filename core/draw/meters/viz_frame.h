@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/draw/meters/viz_state.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
 
@@ -21,8 +22,10 @@ using Step = std::function<void(zul::gfx::Context&, double w, double h)>;
 // the screen (rect inset by 4, rounded min(min(w, h)/2, 3), filled in screenColor),
 // the step's canvas dw × dh fitted uniformly and centred into the screen and
 // clipped to it (no picture when the canvas is not positive), and a faint glass
-// sheen from the screen's top left corner.
-void framed(const zul::gfx::Rect& rect, double dw, double dh, int screenColor, const Step& step);
+// sheen from the screen's top left corner. With keep, the bezel and screen are
+// put back as the pixels they left last time when nothing they read has changed.
+void framed(const zul::gfx::Rect& rect, double dw, double dh, int screenColor, const Step& step,
+            VizState* keep = nullptr);
 
 // The screen of framed for rect: rect inset by 4 on every side.
 zul::gfx::Rect screenOf(const zul::gfx::Rect& rect);

@@ -36,7 +36,7 @@ TunerReading tunerReading(const In& in) {
     return {harmony, locked, locked ? noteName(pitch) : "--", reference, std::clamp(cents, -50.0, 50.0)};
 }
 
-void tuner(const Rect& rect, const In& in, VizState&) {
+void tuner(const Rect& rect, const In& in, VizState& state) {
     const TunerReading t = tunerReading(in);
     const int mainInk = t.locked ? 0x7FE9FF : 0x2B4850, scale = t.locked ? 0x3D8FA3 : 0x22363C;
     const int refInk = t.locked ? 0xFFCF6A : 0x3A3320;
@@ -62,7 +62,7 @@ void tuner(const Rect& rect, const In& in, VizState&) {
         const double x = c + (t.cents / 50) * half;
         fillPath(ctx, Path().moveTo({x, 36}).lineTo({x - 3.5, 30}).lineTo({x + 3.5, 30}).close(), needle, 1);
         fillRect(ctx, {x - 0.6, 36, 1.2, 11}, needle, 1);
-    });
+    }, &state);
 }
 
 // --- LOUDNESS LCD -------------------------------------------------------------------
@@ -80,7 +80,7 @@ std::string luText(double lu) {
     return (lu > 0 ? "+" : "") + fixed(lu, 1) + " LU";
 }
 
-void lufs(const Rect& rect, const In& in, VizState&, std::span<const std::string> labels) {
+void lufs(const Rect& rect, const In& in, VizState& state, std::span<const std::string> labels) {
     constexpr int kAmber = 0xFFB020;
     const int vc = in.active ? 0x6DFFA8 : 0x2F4A3A, lc = in.active ? 0x3C8A5E : 0x24362B;
     const int t = roundInt(valueOr(in, "TARGET", 1));
@@ -124,7 +124,7 @@ void lufs(const Rect& rect, const In& in, VizState&, std::span<const std::string
         if (frac > 0) fillRect(ctx, {6, h - 17, frac * (w - 12), 6}, bar, 1);
         fillRect(ctx, {(w - 12) / 2 + 5.5, h - 19, 1, 10}, 0xFFFFFF, 1);
         small("TARGET " + whole(truncInt(target)) + " · " + label, w / 2, h - 2, lc, 1, kAlignCentre, 6.5);
-    });
+    }, &state);
 }
 
 // --- DRIVE VIEW and DIST VIEW -----------------------------------------------------------

@@ -3,10 +3,13 @@
 // the caller for each draw, and the per-slot display state, kept by the panel
 // from frame to frame (one per module slot, never reset, so a slot that changes
 // from one view to another hands its state to the next view).
+#include <array>
 #include <functional>
 #include <limits>
 #include <map>
 #include <vector>
+
+#include "platform/gfx/kept_drawing.h"
 
 namespace ZULViz {
 
@@ -39,6 +42,11 @@ struct VizState {
     int ticks = 0;               // ROOM VIEW, HALL VIEW: frames loud enough to count
     int seed = 12345;            // seed of the views' pseudo-random scatter
     float transientLevel = -60;  // TRANSIENT SCOPE: the level at this display's previous draw, dB
+
+    // The bezel and screen the last frame drew (framed), kept as the pixels
+    // they left, and the rectangle and screen colour they were drawn from.
+    zul::gfx::KeptDrawing frame;
+    std::array<double, 5> frameInputs{};
 };
 
 // The panel's states, by slot number.

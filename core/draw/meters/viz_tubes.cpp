@@ -114,7 +114,7 @@ void tubeType(const Rect& rect, const In& in, VizState& state, int model, int co
             drawOneTube(ctx, (i + 0.5) * w / count, h - 8, h, shape, std::clamp(g * k, 0.0, 1.0));
         }
         small(shape.name, 4, 10, 0xF1D89A, 0.75, kAlignLeft, 7);
-    });
+    }, &state);
 }
 
 namespace {
@@ -177,7 +177,7 @@ void tube(const Rect& rect, const In& in, VizState& state) {
             const double x = x0 + 4 + 3.6 * j;
             strokeLine(ctx, {x, yb}, {x, h}, 0xAAAAAF, 0.65, 0.8);
         }
-    });
+    }, &state);
 }
 
 }  // namespace ZULViz
