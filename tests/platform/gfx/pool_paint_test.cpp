@@ -1,5 +1,5 @@
 // The paint thread: a routine runs on one thread that Qt's global pool counts
-// as its own (so Qt draws each of its fills in one piece), the caller waiting;
+// as its own (so Qt draws each of its fills whole), the caller waiting;
 // what it throws reaches the caller; a call from inside it runs in place; and
 // the thread ends with the application object, which would otherwise wait for
 // it for ever.
