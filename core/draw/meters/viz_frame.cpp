@@ -60,6 +60,7 @@ void framed(const Rect& rect, double dw, double dh, int screenColor, const Step&
     {
         SaveState picture(ctx);
         ctx.clip(screen);
+        ctx.setFillColor(rgb(screenColor));  // as the screen left it, for the step
         if (step && dw > 0 && dh > 0) {
             const double k = canvasScale(s, dw, dh);
             ctx.translate(s.midX() - dw * k / 2, s.midY() - dh * k / 2);
