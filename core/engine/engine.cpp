@@ -161,7 +161,10 @@ void Engine::prepare(double sampleRate, unsigned maxFrames, unsigned channelCoun
     dryRing.assign(2 * kDryRingLength, 0.0f);
     work.assign(2 * std::size_t{blockMax}, 0.0f);
     gains.assign(blockMax, 0.0f);
+    inRuns.assign(blockMax / kPowerStep + 2, 0.0);
+    outRuns.assign(blockMax / kPowerStep + 2, 0.0);
     decayFrames = 0;
+    powerDecay = std::exp(-static_cast<double>(kPowerStep) / (3.0 * rate));
     gainCoeff = 1.0f - std::exp(-1.0f / (0.02f * static_cast<float>(rate)));
     limiter.prepare(rate);
     prepared = true;
@@ -184,6 +187,9 @@ void Engine::reset() {
     outPeak = 0.0f;
     inPower = 1e-9;
     outPower = 1e-9;
+    inSquares = outSquares = 0.0;
+    powerFill = powerCount = 0;
+    powerMatch = 1.0f;
     autoGain = 1.0f;
     limiter.reset();
     inGain = -1.0f;

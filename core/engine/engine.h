@@ -52,6 +52,9 @@ public:
     static constexpr unsigned kMaxSlotLatency = kSlotRingLength - 1;
     static constexpr int kFadeLength = 960;   // on/off crossfade, samples, linear
     static constexpr unsigned kMaxBlock = 65536;  // largest maxFrames prepare accepts
+    // The auto gain's long-term powers are updated every kPowerStep frames,
+    // counted from reset, whatever the lengths of the host's blocks.
+    static constexpr unsigned kPowerStep = 32;
 
     // One slot of the chain; owns its module.
     struct Slot {
@@ -149,6 +152,8 @@ private:
     std::vector<float> dryRing;  // 2 × kDryRingLength, unscaled input
     std::vector<float> work;     // 2 × maxFrames, the block being processed
     std::vector<float> gains;    // maxFrames, per-frame gains of a gliding block
+    std::vector<double> inRuns;  // per run of the power grid in a block: input and output sums of squares
+    std::vector<double> outRuns;
 
     double rate = 48000.0;
     double tempo = 0.0;
@@ -166,6 +171,11 @@ private:
     float autoGain = 1.0f;
     double inPower = 1e-9;  // long-term mean squares for auto gain
     double outPower = 1e-9;
+    double inSquares = 0.0;  // sums of squares since the last power update
+    double outSquares = 0.0;
+    unsigned powerFill = 0;  // frames since the last power update, < kPowerStep
+    unsigned powerCount = 0; // samples (frames × channels) in those sums
+    float powerMatch = 1.0f; // sqrt(inPower / outPower) clamped (1 while either is tiny), from the last update
     float gainCoeff = 0.0f;  // 20 ms one-pole step
     SafetyLimiter limiter;
 
@@ -178,9 +188,9 @@ private:
     };
     DbGain inTargetOf;
     DbGain outTargetOf;
-    unsigned decayFrames = 0;  // block length of the two decays below; 0: none yet
-    double powerDecay = 0.0;   // exp(-n / (3 s × rate)), long-term powers
+    unsigned decayFrames = 0;  // block length of the meter fall; 0: none yet
     float meterFall = 0.0f;    // exp(-n / (0.3 s × rate)), peak meters
+    double powerDecay = 0.0;   // exp(-kPowerStep / (3 s × rate)), long-term powers
 };
 
 }  // namespace zul

@@ -68,55 +68,83 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
     const float inTarget = inTargetOf.of(io.read(kGlobalInput));
     if (inGain < 0.0f) inGain = inTarget;
     float blockInPeak = 0.0f;
-    double inSum = 0.0;
+    double unused = 0.0;
     if (block::glideSettled(inGain, inTarget, a)) {
         for (unsigned c = 0; c < w; ++c)
-            blockInPeak = std::max(blockInPeak, block::scale(wk[c], in[c], n, block::ConstantGain{inGain}, inSum));
+            blockInPeak = std::max(blockInPeak, block::scale(wk[c], in[c], n, block::ConstantGain{inGain}, unused));
     } else {
         for (unsigned i = 0; i < n; ++i) gains[i] = inGain = block::glideStep(inGain, inTarget, a);
         for (unsigned c = 0; c < w; ++c)
             blockInPeak =
-                std::max(blockInPeak, block::scale(wk[c], in[c], n, block::GainPerSample{gains.data()}, inSum));
+                std::max(blockInPeak, block::scale(wk[c], in[c], n, block::GainPerSample{gains.data()}, unused));
     }
+    // The block in runs that end where the power grid does (or at its end).
+    const unsigned firstRun = kPowerStep - powerFill;
+    const auto runEnd = [&](unsigned start) { return std::min(n, start == 0 ? firstRun : start + kPowerStep); };
+    const auto runSquares = [&](double* sums) {
+        for (unsigned start = 0, r = 0; start < n; ++r) {
+            const unsigned end = runEnd(start);
+            double sum = 0.0;
+            for (unsigned c = 0; c < w; ++c) sum += block::sumOfSquares(wk[c] + start, end - start);
+            sums[r] = sum;
+            start = end;
+        }
+    };
+    runSquares(inRuns.data());
 
     for (Slot& slot : chain) runSlot(slot, wk, w, n, io);
 
     const float outTarget = outTargetOf.of(io.read(kGlobalOutput));
     if (outGain < 0.0f) outGain = outTarget;
     const float mix = io.read(kGlobalMix);
-    const float autoGainSwitch = io.read(kGlobalAutoGain);
-
-    double outSum = 0.0;
-    for (unsigned c = 0; c < w; ++c) outSum += block::sumOfSquares(wk[c], n);
+    const bool autoOn = io.read(kGlobalAutoGain) >= 0.5f;
+    runSquares(outRuns.data());
 
     if (n != decayFrames) {
         decayFrames = n;
-        powerDecay = std::exp(-static_cast<double>(n) / (3.0 * rate));
         meterFall = static_cast<float>(std::exp(-static_cast<double>(n) / (0.3 * rate)));
     }
-    // Long-term mean squares, 3 s time constant, tracked whether or not auto
-    // gain is on; the auto gain matches the chain output's power to the input's.
-    const double k = powerDecay;
-    const double count = static_cast<double>(n) * w;
-    inPower = k * inPower + (1.0 - k) * inSum / count;
-    outPower = k * outPower + (1.0 - k) * outSum / count;
-    float autoTarget = 1.0f;
-    if (autoGainSwitch >= 0.5f && inPower > 1e-7 && outPower > 1e-7)
-        autoTarget = std::clamp(static_cast<float>(std::sqrt(inPower / outPower)), 0.06f, 16.0f);
 
-    // Output and auto gain glide per frame like the input gain; settled, they
-    // make one constant gain for the block.
+    // Long-term mean squares, 3 s time constant, tracked whether or not auto
+    // gain is on and updated at each point of the power grid; the auto gain
+    // matches the chain output's power to the input's. Output and auto gain
+    // glide per frame like the input gain toward the targets of the last
+    // update; a run where neither moves takes one constant gain.
     const float autoStep = 0.25f * a;
-    const bool steady =
-        block::glideSettled(outGain, outTarget, a) && block::glideSettled(autoGain, autoTarget, autoStep);
-    if (!steady) {
-        for (unsigned i = 0; i < n; ++i) {
-            outGain = block::glideStep(outGain, outTarget, a);
-            autoGain = block::glideStep(autoGain, autoTarget, autoStep);
-            gains[i] = autoGain * outGain;
+    bool steady = true;
+    float g = autoGain * outGain;
+    for (unsigned start = 0, r = 0; start < n; ++r) {
+        const unsigned end = runEnd(start);
+        const float target = autoOn ? powerMatch : 1.0f;
+        if (block::glideSettled(outGain, outTarget, a) && block::glideSettled(autoGain, target, autoStep)) {
+            const float runGain = autoGain * outGain;
+            std::fill(gains.begin() + start, gains.begin() + end, runGain);
+            steady = steady && runGain == g;
+        } else {
+            for (unsigned i = start; i < end; ++i) {
+                outGain = block::glideStep(outGain, outTarget, a);
+                autoGain = block::glideStep(autoGain, target, autoStep);
+                gains[i] = autoGain * outGain;
+            }
+            steady = false;
         }
+
+        inSquares += inRuns[r];
+        outSquares += outRuns[r];
+        powerCount += (end - start) * w;
+        powerFill += end - start;
+        if (powerFill == kPowerStep) {
+            const double k = powerDecay;
+            inPower = k * inPower + (1.0 - k) * inSquares / powerCount;
+            outPower = k * outPower + (1.0 - k) * outSquares / powerCount;
+            powerMatch = inPower > 1e-7 && outPower > 1e-7
+                             ? std::clamp(static_cast<float>(std::sqrt(inPower / outPower)), 0.06f, 16.0f)
+                             : 1.0f;
+            inSquares = outSquares = 0.0;
+            powerFill = powerCount = 0;
+        }
+        start = end;
     }
-    const float g = autoGain * outGain;
 
     const float wetShare = std::clamp(mix / 100.0f, 0.0f, 1.0f);
     const bool fullWet = wetShare >= 0.9999f;

@@ -10,7 +10,8 @@ namespace {
 
 float rateOf(double sampleRate) { return static_cast<float>(sampleRate); }
 
-// Coefficients move on every 16th sample of a chunk.
+// Coefficients move on every 16th frame counted from clear, whatever the
+// lengths of the blocks.
 constexpr unsigned kUpdateEvery = 16;
 
 }  // namespace
@@ -92,7 +93,8 @@ void AutoFilter::run(const float* const* in, float* const* out, unsigned channel
     for (unsigned i = 0; i < frames; ++i) {
         phase_ += increment;
         phase_ -= std::floor(phase_);
-        if (i % kUpdateEvery == 0) {
+        if (tuneIn_ == 0) {
+            tuneIn_ = kUpdateEvery;
             const double p = phase_;
             double u;
             switch (shape) {
@@ -104,6 +106,7 @@ void AutoFilter::run(const float* const* in, float* const* out, unsigned channel
             }
             svf_.tune(cutoff * std::exp2(static_cast<float>(u) * octaves), q, fs);
         }
+        --tuneIn_;
         for (unsigned c = 0; c < channels; ++c) {
             const Svf::Out o = svf_.tick(static_cast<int>(c), in[c][i]);
             out[c][i] = mode == 0 ? o.low : mode == 1 ? o.band * 1.5f : o.high;
@@ -114,6 +117,7 @@ void AutoFilter::run(const float* const* in, float* const* out, unsigned channel
 void AutoFilter::clear() {
     svf_.clear();
     phase_ = 0.0;
+    tuneIn_ = 0;
 }
 
 // ---- AutoWah ----
@@ -152,11 +156,13 @@ void AutoWah::run(const float* const* in, float* const* out, unsigned channels, 
             const float d = std::fabs(channels == 1 ? in[0][i] : (in[0][i] + in[1][i]) / 2.0f);
             env_ += (d - env_) * (d > env_ ? attack_ : release_);
         }
-        if (i % kUpdateEvery == 0) {
+        if (tuneIn_ == 0) {
+            tuneIn_ = kUpdateEvery;
             float e = std::min(env_ * sensitivity, 1.0f);
             if (down) e = 1.0f - e;
             svf_.tune(freq * std::exp2(e * octaves), q, fs);
         }
+        --tuneIn_;
         for (unsigned c = 0; c < channels; ++c) {
             const Svf::Out o = svf_.tick(static_cast<int>(c), in[c][i]);
             out[c][i] = 1.4f * o.band + 0.3f * o.low;
@@ -167,6 +173,7 @@ void AutoWah::run(const float* const* in, float* const* out, unsigned channels, 
 void AutoWah::clear() {
     svf_.clear();
     env_ = 0.0f;
+    tuneIn_ = 0;
 }
 
 }  // namespace zul::nat

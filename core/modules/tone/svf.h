@@ -43,7 +43,7 @@ private:
 };
 
 // Cutoff swept up to three octaves either side of CUTOFF by a free-running
-// LFO at a note length of the tempo; coefficients move every 16 samples.
+// LFO at a note length of the tempo; coefficients move every 16 frames.
 class AutoFilter final : public Native {
 public:
     AutoFilter();
@@ -53,6 +53,7 @@ public:
 private:
     int mode_, cutoff_, depth_, rate_, shape_, resonance_;
     double phase_ = 0.0;  // 0..1
+    unsigned tuneIn_ = 0;  // frames until the coefficients move next
     Svf svf_;
 };
 
@@ -69,6 +70,7 @@ private:
     int sensitivity_, freq_, range_, q_, direction_;
     float env_ = 0.0f;
     float attack_ = 0.0f, release_ = 0.0f;  // one-pole coefficients, 4 ms and 120 ms
+    unsigned tuneIn_ = 0;  // frames until the coefficients move next
     Svf svf_;
 };
 
