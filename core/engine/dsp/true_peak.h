@@ -16,6 +16,22 @@
 
 namespace qor {
 
+// The phases that a shorter interpolator reads in the same interval: a
+// 49-tap Hann-windowed sinc at four times the rate below 96 kHz and at twice
+// the rate from there up to 192 kHz (none above), as common loudness meters
+// use. It passes part of the images of content near the Nyquist frequency,
+// so there it reads up to a few tenths of a decibel above the 48-tap phases.
+struct ShortInterpolation {
+    using Float4 = float __attribute__((vector_size(16)));
+    static constexpr int kMaxTaps = 24;
+    // Lane p of column t weighs sample first + t of an interpolator's window
+    // (the interval starts at its sample kDelay − 1) for the phase p/4.
+    std::array<Float4, kMaxTaps> columns{};
+    int first = 0;
+    int count = 0;  // 0: no interpolation at this rate
+    void design(double sampleRate);
+};
+
 class TruePeakInterpolator {
 public:
     static constexpr int kTaps = 48;          // per phase
@@ -90,6 +106,26 @@ public:
         const float m01 = a[0] > a[1] ? a[0] : a[1];
         const float m23 = a[2] > a[3] ? a[2] : a[3];
         return m01 > m23 ? m01 : m23;
+    }
+
+    // pushPeak(x), or the largest phase of `also` if that is larger.
+    float pushPeak(float x, const ShortInterpolation& also) {
+        // The window before x goes in; the short taps end before its newest sample.
+        const float* h = hist_.data() + pos_ + 1;
+        Float4 s0 = {}, s1 = {};
+        int t = 0;
+        for (; t + 1 < also.count; t += 2) {
+            s0 += also.columns[t] * h[also.first + t];
+            s1 += also.columns[t + 1] * h[also.first + t + 1];
+        }
+        if (t < also.count) s0 += also.columns[t] * h[also.first + t];
+        const Float4 v = s0 + s1;
+        const Float4 a = v < 0.0f ? -v : v;
+        const float m01 = a[0] > a[1] ? a[0] : a[1];
+        const float m23 = a[2] > a[3] ? a[2] : a[3];
+        const float shortPeak = m01 > m23 ? m01 : m23;
+        const float p = pushPeak(x);
+        return p > shortPeak ? p : shortPeak;
     }
 
 private:

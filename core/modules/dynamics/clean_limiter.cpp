@@ -69,6 +69,7 @@ void QorCleanLimiter::prepare(float sampleRate, float lookAheadSeconds) {
     holdLength_ = std::max(1, static_cast<int>(0.0005 * fs));
 
     for (auto& os : oversampler_) os.design(4);
+    shortPhases_.design(fs);
     for (int j = 0; j < 8; ++j)
         for (int p = 0; p < 4; ++p) columns_[j][p] = interpolationTable()[p][j];
     reset();
@@ -109,7 +110,7 @@ void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFa
         std::copy(h.begin() + 1, h.end(), h.begin());
         h[7] = x[k];
         if (truePeak_) {
-            peak = std::max(peak, truePeakInterp_[k].pushPeak(x[k]));
+            peak = std::max(peak, truePeakInterp_[k].pushPeak(x[k], shortPhases_));
             continue;
         }
         truePeakInterp_[k].store(x[k]);

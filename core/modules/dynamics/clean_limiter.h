@@ -9,7 +9,8 @@
 // ceiling. The audio path delays by L + 35 frames.
 //
 // True-peak mode takes the requirement from the BS.1770 interpolator (48 taps
-// per phase) instead of the 8-tap estimate, and aims the interpolated peak at
+// per phase, or the short interpolator of common meters where that reads
+// higher) instead of the 8-tap estimate, and aims the interpolated peak at
 // the ceiling itself instead of 1 dB above it for the soft clipper to take:
 // a clipped and band-limited peak overshoots between the samples. That
 // interpolator reads an interval kTruePeakDelay frames after its first sample
@@ -106,6 +107,7 @@ private:
     bool truePeak_ = false;
     std::array<std::array<float, 8>, 2> history_{};
     std::array<TruePeakInterpolator, 2> truePeakInterp_;
+    ShortInterpolation shortPhases_;
     std::array<dyn::Float4, 8> columns_{};  // the interpolation table by tap: lane p of column j is row p's tap j
     std::array<std::array<float, kRing>, 2> delay_{};
     std::array<float, kRing> gainRing_{};

@@ -1,8 +1,10 @@
 // TRUE PEAK on the mastering limiter, checked as a delivery check would: the
-// true peak (BS.1770, 4× interpolated) of programme driven 12 dB into the
-// clean limiter (PUSH 12, CEILING at its −0.1 dB default) at 44.1, 48 and
-// 96 kHz. On, no interpolated peak passes the ceiling; off, the output is bit
-// for bit the one recorded before the true-peak mode existed.
+// true peak of programme driven 12 dB into the clean limiter (PUSH 12,
+// CEILING at its −0.1 dB default) at 44.1, 48 and 96 kHz, measured by
+// libebur128, an independent BS.1770 meter. On, no interpolated peak passes
+// the ceiling by more than 0.05 dB; off, the output is bit for bit the one
+// recorded before the true-peak mode existed.
+#include <ebur128.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -103,6 +105,30 @@ double truePeakDb(const std::array<std::vector<float>, 2>& x) {
     return dyntest::db(peak);
 }
 
+// True peak in dB of both channels by libebur128 (its own interpolator: 4×
+// below 96 kHz, 2× from there).
+double referenceTruePeakDb(const std::array<std::vector<float>, 2>& x, double fs) {
+    ebur128_state* st = ebur128_init(2, static_cast<unsigned long>(fs), EBUR128_MODE_TRUE_PEAK);
+    if (!st) {
+        ADD_FAILURE() << "ebur128_init failed";
+        return 0.0;
+    }
+    std::vector<float> interleaved(2 * x[0].size());
+    for (std::size_t i = 0; i < x[0].size(); ++i) {
+        interleaved[2 * i] = x[0][i];
+        interleaved[2 * i + 1] = x[1][i];
+    }
+    EXPECT_EQ(ebur128_add_frames_float(st, interleaved.data(), x[0].size()), EBUR128_SUCCESS);
+    double peak = 0.0;
+    for (unsigned c = 0; c < 2; ++c) {
+        double p = 0.0;
+        EXPECT_EQ(ebur128_true_peak(st, c, &p), EBUR128_SUCCESS);
+        peak = std::max(peak, p);
+    }
+    ebur128_destroy(&st);
+    return dyntest::db(peak);
+}
+
 // FNV-1a over the bits of both channels.
 std::uint64_t bitsHash(const std::array<std::vector<float>, 2>& x) {
     std::uint64_t h = 1469598103934665603ull;
@@ -183,15 +209,17 @@ TEST(LimqorTruePeak, OnHoldsTheCeilingOffIsUnchanged) {
             r.set("TRUE PEAK", truePeak);
             auto x = programme(c.material, c.rate, 2.0);
             r.run(x[0], &x[1]);
-            const double tp = truePeakDb(x);
+            const double tp = referenceTruePeakDb(x, c.rate);
             if (truePeak > 0.5f) {
                 EXPECT_LE(tp, ceilingDb + 0.05);
                 // Still limiting at the ceiling, not turned down below it.
                 EXPECT_GE(tp, ceilingDb - 0.5);
+                // The project's meter (finer than libebur128's) agrees that it holds.
+                EXPECT_LE(truePeakDb(x), ceilingDb + 0.05);
             } else {
                 EXPECT_EQ(bitsHash(x), c.offHash);
                 // The overshoot that the true-peak mode removes.
-                EXPECT_GT(tp, ceilingDb + 0.3);
+                EXPECT_GT(truePeakDb(x), ceilingDb + 0.3);
             }
         }
     }
