@@ -86,6 +86,7 @@ void QorCleanLimiter::reset() {
     peakHold_ = 0.0f;
     fast_ = slow_ = gain_ = 0.0f;
     outputGain_ = 1.0f;
+    gainDb_ = 0.0f;
     holdCount_ = 0;
     for (auto& os : oversampler_) {
         os.hist.fill(0.0f);
@@ -98,8 +99,7 @@ void QorCleanLimiter::reset() {
     gainRing_.fill(1.0f);
 }
 
-void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFactor) {
-    const int lanes = std::clamp(channels, 0, 2);
+float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, float gainFactor, float* xd) {
 
     // True-peak estimate: the largest of the four interpolated phases around
     // the sample four frames back, over the lanes (the phases side by side);
@@ -149,7 +149,8 @@ void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFa
     gain_ = std::min(std::min(fast_, slow_), candidate);
 
     const float mean = mean2_.tick(mean1_.tick(gain_));
-    outputGain_ = std::pow(10.0f, 0.05f * std::min(mean, 0.0f));
+    gainDb_ = std::min(mean, 0.0f);
+    outputGain_ = std::pow(10.0f, 0.05f * gainDb_);
 
     if (ceilingDb != ceilingDb_) {  // the ceiling is usually steady over a block
         ceilingDb_ = ceilingDb;
@@ -159,17 +160,22 @@ void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFa
     gainRing_[writePos_] = gainFactor;
     const int readPos = (writePos_ - gainDelay() - (truePeak_ ? kTruePeakDelay : 0) + kRing) % kRing;
 
-    if (lanes >= 1) {
-        const float g = outputGain_ * gainRing_[readPos];
-        float xd[2];
-        for (int k = 0; k < lanes; ++k) {
-            delay_[k][writePos_] = x[k];
-            xd[k] = delay_[k][readPos] * g;
-        }
+    const float g = outputGain_ * gainRing_[readPos];
+    for (int k = 0; k < lanes; ++k) {
+        delay_[k][writePos_] = x[k];
+        xd[k] = delay_[k][readPos] * g;
+    }
+    writePos_ = (writePos_ + 1) % kRing;
+    return ceiling;
+}
 
+void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFactor) {
+    const int lanes = std::clamp(channels, 0, 2);
+    float xd[2];
+    const float ceiling = gainStage(x, lanes, ceilingDb, gainFactor, xd);
+    if (lanes >= 1) {
         // Clipping residue at 4×, band-limited by the decimation filter; the
         // two lanes run through their FIR pairs side by side.
-        using Oversampler = FirOversamplerT<32, 920, 900>;
         float u[2][4];
         if (lanes == 2) Oversampler::upPair(oversampler_[0], oversampler_[1], xd[0], xd[1], u[0], u[1]);
         else oversampler_[0].up(xd[0], u[0]);
@@ -186,8 +192,46 @@ void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFa
             x[k] = y;
         }
     }
-    writePos_ = (writePos_ + 1) % kRing;
     alignPos_ = (alignPos_ + 1) % kAlign;
+}
+
+void QorCleanLimiter::tick4(float (*x)[4], int channels, const float* ceilingDb, const float* gainFactor,
+                            float* gainDb) {
+    const int lanes = std::clamp(channels, 0, 2);
+    float xd[2][4] = {}, ceiling[4];
+    for (int j = 0; j < 4; ++j) {
+        const float frame[2] = {x[0][j], lanes == 2 ? x[1][j] : 0.0f};
+        float d[2];
+        ceiling[j] = gainStage(frame, lanes, ceilingDb[j], gainFactor[j], d);
+        gainDb[j] = gainDb_;
+        for (int k = 0; k < lanes; ++k) xd[k][j] = d[k];
+    }
+    if (lanes < 1) {
+        alignPos_ = (alignPos_ + 4) % kAlign;
+        return;
+    }
+    // The four frames' residues at once: the same sums as four tick() calls.
+    float u[2][16];
+    if (lanes == 2) Oversampler::up4Pair(oversampler_[0], oversampler_[1], xd[0], xd[1], u[0], u[1]);
+    else oversampler_[0].up4(xd[0], u[0]);
+    for (int k = 0; k < lanes; ++k)
+        for (int j = 0; j < 4; ++j)
+            for (int p = 0; p < 4; ++p) {
+                float& v = u[k][4 * j + p];
+                v = clipSoft(v / ceiling[j]) * ceiling[j] - v;
+            }
+    float residue[2][4];
+    if (lanes == 2) Oversampler::down4Pair(oversampler_[0], oversampler_[1], u[0], u[1], residue[0], residue[1]);
+    else oversampler_[0].down4(u[0], residue[0]);
+    for (int j = 0; j < 4; ++j) {
+        for (int k = 0; k < lanes; ++k) {
+            float y = align_[k][alignPos_] + residue[k][j];
+            align_[k][alignPos_] = xd[k][j];
+            if (std::abs(y) > ceiling[j]) y = std::copysign(ceiling[j], y);
+            x[k][j] = y;
+        }
+        alignPos_ = (alignPos_ + 1) % kAlign;
+    }
 }
 
 }  // namespace qor

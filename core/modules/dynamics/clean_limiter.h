@@ -43,6 +43,10 @@ public:
     // written. ceilingDb in −3..0; gainFactor multiplies the delayed audio
     // together with the limiter gain, delayed along with it.
     void tick(float* frame, int channels, float ceilingDb, float gainFactor);
+    // Four consecutive frames in place (frames[k][j]: lane k, frame j), with
+    // each frame's ceiling and gain factor; the results of four tick() calls,
+    // in less time. gainDb receives each frame's limiter gain in dB (≤ 0).
+    void tick4(float (*frames)[4], int channels, const float* ceilingDb, const float* gainFactor, float* gainDb);
 
     // Extra frames of delay in true-peak mode, on the audio and the gain factor.
     static constexpr int kTruePeakDelay = TruePeakInterpolator::kDelay;
@@ -64,10 +68,16 @@ public:
     int gainDelay() const { return lookAhead_ + 3; }
     int audioDelay() const { return gainDelay() + kAlign; }
     int delay() const { return audioDelay() + (truePeak_ ? kTruePeakDelay : 0); }
-    // Linear gain of the last frame, before the gain factor (≤ 1).
+    // Linear gain of the last frame, before the gain factor (≤ 1), and the same in dB.
     float outputGain() const { return outputGain_; }
+    float gainDb() const { return gainDb_; }
 
 private:
+    using Oversampler = FirOversamplerT<32, 920, 900>;
+    // Detection and gain of one frame: writes it into the delay line and
+    // gives the delayed, gained lanes in xd; returns the linear ceiling.
+    float gainStage(const float* x, int lanes, float ceilingDb, float gainFactor, float* xd);
+
     static constexpr int kRing = 1024;  // delay line and gain ring
     static constexpr int kAlign = 32;   // the 4× FIR pair's delay in base-rate frames
     // True-peak mode aims this far under the ceiling: gain changes across the
@@ -120,10 +130,11 @@ private:
     float slow_ = 0.0f;
     float gain_ = 0.0f;
     float outputGain_ = 1.0f;
+    float gainDb_ = 0.0f;
     int holdCount_ = 0;
     float ceilingDb_ = std::numeric_limits<float>::quiet_NaN();  // the ceiling that ceiling_ belongs to
     float ceiling_ = 1.0f;                                        // 10^(ceilingDb_/20)
-    std::array<FirOversamplerT<32, 920, 900>, 2> oversampler_;
+    std::array<Oversampler, 2> oversampler_;
     std::array<std::array<float, kAlign>, 2> align_{};
     int alignPos_ = 0;
 };

@@ -239,16 +239,9 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             }
             continue;
         }
-        for (int i = 0; i < len; ++i) {
-            float cleanOn = track[smCleanOn][i];
-            float pushGain = push[i];
-            if (autoOn) {
-                target[smPush] = autoPush_;
-                smooth_[smPush] += (target[smPush] - smooth_[smPush]) * c20_;
-                pushGain = dyn::dbToGain(smooth_[smPush] * cleanOn);
-            }
-            float l[2] = {d[0][i] * pushGain, d[1][i] * pushGain};
-            limiter_.tick(l, n, track[smCeiling][i], 1.0f);
+        // The limiter's output l of frame i on to the output, the meters and the loudness.
+        const auto finish = [&](int i, const float* l, float gainDb) {
+            const float cleanOn = track[smCleanOn][i];
             double sum = 0.0;
             for (int k = 0; k < n; ++k) {
                 Lane& lane = lanes_[k];
@@ -260,7 +253,7 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
                 sum += static_cast<double>(z) * z;
                 lane.outputPeak = std::max(lane.outputPeak, std::abs(y));
             }
-            cleanGrMin_ = std::min(cleanGrMin_, 20.0f * std::log10(std::max(1e-9f, limiter_.outputGain())) * cleanOn);
+            cleanGrMin_ = std::min(cleanGrMin_, gainDb * cleanOn);
 
             // Loudness over 1 s; the automatic push integrates 0.6 dB/s per dB toward −14 LUFS.
             meanSquare_ += (sum - meanSquare_) * c1_;
@@ -269,6 +262,34 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
                 if (loudness > -60.0)
                     autoPush_ = std::clamp(autoPush_ + static_cast<float>((-14.0 - loudness) * 0.6 / fs), 0.0f, 15.0f);
             }
+        };
+        int i = 0;
+        // Without the automatic push no frame's input waits on an earlier
+        // output, so the limiter takes four frames at a time.
+        if (!autoOn) {
+            static constexpr float kOnes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            for (; i + 4 <= len; i += 4) {
+                float l[2][4] = {};
+                for (int k = 0; k < n; ++k)
+                    for (int j = 0; j < 4; ++j) l[k][j] = d[k][i + j] * push[i + j];
+                float gainDb[4];
+                limiter_.tick4(l, n, &track[smCeiling][i], kOnes, gainDb);
+                for (int j = 0; j < 4; ++j) {
+                    const float frame[2] = {l[0][j], l[1][j]};
+                    finish(i + j, frame, gainDb[j]);
+                }
+            }
+        }
+        for (; i < len; ++i) {
+            float pushGain = push[i];
+            if (autoOn) {
+                target[smPush] = autoPush_;
+                smooth_[smPush] += (target[smPush] - smooth_[smPush]) * c20_;
+                pushGain = dyn::dbToGain(smooth_[smPush] * track[smCleanOn][i]);
+            }
+            float l[2] = {d[0][i] * pushGain, d[1][i] * pushGain};
+            limiter_.tick(l, n, track[smCeiling][i], 1.0f);
+            finish(i, l, limiter_.gainDb());
         }
     }
 
