@@ -72,6 +72,8 @@ void LimqorDSP::reset() {
     meanSquare_ = 1e-6;
     primed_ = false;
     autoPush_ = 0.0f;
+    groupPush_ = 0.0f;
+    grid_ = 0;
     densityGrMin_ = cleanGrMin_ = 0.0f;
 }
 
@@ -263,30 +265,41 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
                     autoPush_ = std::clamp(autoPush_ + static_cast<float>((-14.0 - loudness) * 0.6 / fs), 0.0f, 15.0f);
             }
         };
+        // Four frames at a time on a grid counted from reset (single frames up
+        // to the grid at either end of a block). With AUTO on, the push of each
+        // four follows the automatic push as it stood before them (it moves by
+        // some 1e-5 dB a frame), so block lengths do not change the sound.
+        const auto pushOf = [&](int i) {
+            if (grid_ == 0) groupPush_ = autoPush_;
+            grid_ = (grid_ + 1) & 3;
+            if (!autoOn) return push[i];
+            target[smPush] = groupPush_;
+            smooth_[smPush] += (target[smPush] - smooth_[smPush]) * c20_;
+            return dyn::dbToGain(smooth_[smPush] * track[smCleanOn][i]);
+        };
         int i = 0;
-        // Without the automatic push no frame's input waits on an earlier
-        // output, so the limiter takes four frames at a time.
-        if (!autoOn) {
-            static constexpr float kOnes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-            for (; i + 4 <= len; i += 4) {
-                float l[2][4] = {};
-                for (int k = 0; k < n; ++k)
-                    for (int j = 0; j < 4; ++j) l[k][j] = d[k][i + j] * push[i + j];
-                float gainDb[4];
-                limiter_.tick4(l, n, &track[smCeiling][i], kOnes, gainDb);
-                for (int j = 0; j < 4; ++j) {
-                    const float frame[2] = {l[0][j], l[1][j]};
-                    finish(i + j, frame, gainDb[j]);
-                }
+        for (; i < len && grid_ != 0; ++i) {
+            const float pushGain = pushOf(i);
+            float l[2] = {d[0][i] * pushGain, d[1][i] * pushGain};
+            limiter_.tick(l, n, track[smCeiling][i], 1.0f);
+            finish(i, l, limiter_.gainDb());
+        }
+        static constexpr float kOnes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        for (; i + 4 <= len; i += 4) {
+            float pushGain[4];
+            for (int j = 0; j < 4; ++j) pushGain[j] = pushOf(i + j);
+            float l[2][4] = {};
+            for (int k = 0; k < n; ++k)
+                for (int j = 0; j < 4; ++j) l[k][j] = d[k][i + j] * pushGain[j];
+            float gainDb[4];
+            limiter_.tick4(l, n, &track[smCeiling][i], kOnes, gainDb);
+            for (int j = 0; j < 4; ++j) {
+                const float frame[2] = {l[0][j], l[1][j]};
+                finish(i + j, frame, gainDb[j]);
             }
         }
         for (; i < len; ++i) {
-            float pushGain = push[i];
-            if (autoOn) {
-                target[smPush] = autoPush_;
-                smooth_[smPush] += (target[smPush] - smooth_[smPush]) * c20_;
-                pushGain = dyn::dbToGain(smooth_[smPush] * track[smCleanOn][i]);
-            }
+            const float pushGain = pushOf(i);
             float l[2] = {d[0][i] * pushGain, d[1][i] * pushGain};
             limiter_.tick(l, n, track[smCeiling][i], 1.0f);
             finish(i, l, limiter_.gainDb());

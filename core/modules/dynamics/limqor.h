@@ -92,6 +92,8 @@ private:
     bool primed_ = false;
     bool skipIdleClean_ = false;
     float autoPush_ = 0.0f;
+    float groupPush_ = 0.0f;  // the automatic push as it stood at the last grid point
+    int grid_ = 0;            // frames of the clean stage since reset, modulo 4
     double meanSquare_ = 1e-6;
     float densityGrMin_ = 0.0f;
     float cleanGrMin_ = 0.0f;

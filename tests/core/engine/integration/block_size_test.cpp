@@ -102,15 +102,28 @@ zul::ChainSetup chainOf(const std::vector<std::string>& keys) {
     return setup;
 }
 
+std::string labelOf(const zul::ChainSetup& setup) {
+    std::string label;
+    for (const zul::SlotSetup& slot : setup.slots) {
+        label += (label.empty() ? "" : " + ") + slot.key;
+        for (const auto& [name, value] : slot.values) label += " " + name + "=" + std::to_string(value);
+    }
+    return label;
+}
+
 TEST(BlockSize, EveryModuleAndChainSoundsTheSameAtAnyBlockLength) {
-    std::vector<std::vector<std::string>> chains;
+    std::vector<zul::ChainSetup> chains;
     for (const zul::ModuleType& type : zul::moduleTypes())
-        if (zul::makeModule(type.key)) chains.push_back({type.key});
+        if (zul::makeModule(type.key)) chains.push_back(chainOf({type.key}));
     ASSERT_GE(chains.size(), 92u);
-    chains.push_back({"COMP_FET", "EQ_5BAND", "REV_PLATE"});
-    chains.push_back({"DEESSER", "COMP_OPTO"});
-    chains.push_back({"GATE", "COMP_BUS", "MST_LIMITER"});
-    chains.push_back({"FILTER_AUTO", "MOD_CHORUS", "DLY_TAPE", "COMP_VCA"});
+    chains.push_back(chainOf({"COMP_FET", "EQ_5BAND", "REV_PLATE"}));
+    chains.push_back(chainOf({"DEESSER", "COMP_OPTO"}));
+    chains.push_back(chainOf({"GATE", "COMP_BUS", "MST_LIMITER"}));
+    chains.push_back(chainOf({"FILTER_AUTO", "MOD_CHORUS", "DLY_TAPE", "COMP_VCA"}));
+    // The limiter's automatic push follows its own output frame by frame.
+    zul::ChainSetup loudness = chainOf({"MST_LIMITER"});
+    loudness.slots[0].values = {{"THRESHOLD", 12.0f}, {"AUTO -14 LUFS", 1.0f}};
+    chains.push_back(loudness);
 
     const std::vector<Schedule> schedules = {{512}, {64}, {17}, {1}, randomSchedule()};
     const char* const names[] = {"512", "64", "17", "1", "random"};
@@ -120,7 +133,7 @@ TEST(BlockSize, EveryModuleAndChainSoundsTheSameAtAnyBlockLength) {
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i; (i = next++) < chains.size();) {
-            const zul::ChainSetup setup = chainOf(chains[i]);
+            const zul::ChainSetup& setup = chains[i];
             const auto reference = render(setup, {kMaxBlock});
             for (std::size_t s = 0; s < schedules.size(); ++s)
                 worst[i][s] = relativeDifference(reference, render(setup, schedules[s]));
@@ -132,8 +145,7 @@ TEST(BlockSize, EveryModuleAndChainSoundsTheSameAtAnyBlockLength) {
     for (std::thread& t : workers) t.join();
 
     for (std::size_t i = 0; i < chains.size(); ++i) {
-        std::string label;
-        for (const std::string& key : chains[i]) label += (label.empty() ? "" : " + ") + key;
+        const std::string label = labelOf(chains[i]);
         for (std::size_t s = 0; s < schedules.size(); ++s)
             EXPECT_LE(worst[i][s], kBound) << label << " in blocks of " << names[s] << ": "
                                            << 20.0 * std::log10(worst[i][s]) << " dB";
