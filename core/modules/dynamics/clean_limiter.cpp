@@ -27,27 +27,32 @@ const std::array<std::array<float, 8>, 4>& QorCleanLimiter::interpolationTable()
     return table;
 }
 
-float QorCleanLimiter::clipSoft(float v) {
-    static const float t = static_cast<float>(std::pow(10.0, -1.0 / 20.0));
-    static const float r = 1.0f - t;
-    const float a = std::abs(v);
-    if (a <= t) return v;
-    return std::copysign(t + r * std::tanh((a - t) / r), v);
+const float QorCleanLimiter::kKnee = static_cast<float>(std::pow(10.0, -1.0 / 20.0));
+
+float QorCleanLimiter::clipShoulder(float v) {
+    const float t = kKnee;
+    const float r = 1.0f - t;
+    return std::copysign(t + r * std::tanh((std::abs(v) - t) / r), v);
+}
+
+float QorCleanLimiter::levelDb(float level, float limit, float quiet) {
+    return level < quiet ? limit : 20.0f * std::log10(level);
 }
 
 void QorCleanLimiter::MinQueue::push(std::int64_t index, float gain) {
-    while (size_ > 0 && items_[(head_ + size_ - 1) % kCapacity].gain >= gain) --size_;
+    const auto at = [this](int k) { return head_ + k < kCapacity ? head_ + k : head_ + k - kCapacity; };
+    while (size_ > 0 && items_[at(size_ - 1)].gain >= gain) --size_;
     if (size_ == kCapacity) {  // unreachable while expire runs every frame
-        head_ = (head_ + 1) % kCapacity;
+        head_ = at(1);
         --size_;
     }
-    items_[(head_ + size_) % kCapacity] = {index, gain};
+    items_[at(size_)] = {index, gain};
     ++size_;
 }
 
 void QorCleanLimiter::MinQueue::expire(std::int64_t oldest) {
     while (size_ > 0 && items_[head_].index <= oldest) {
-        head_ = (head_ + 1) % kCapacity;
+        head_ = head_ + 1 == kCapacity ? 0 : head_ + 1;
         --size_;
     }
 }
@@ -119,11 +124,22 @@ float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, flo
         for (int p = 0; p < 4; ++p) peak = std::max(peak, std::abs(s[p]));
     }
 
+    if (ceilingDb != ceilingDb_) {  // the ceiling is usually steady over a block
+        ceilingDb_ = ceilingDb;
+        ceiling_ = std::pow(10.0f, 0.05f * ceilingDb);
+        // Levels 0.01 dB under each requirement's aim, far beyond the
+        // logarithm's rounding: under them, the requirement is surely 0.
+        const auto quiet = [](float db) { return static_cast<float>(std::pow(10.0, db / 20.0) * 0.99885); };
+        quietPeak_[0] = quiet(ceilingDb + 1.0f);
+        quietPeak_[1] = quiet(ceilingDb - kTruePeakMarginDb);
+        quietHold_ = quiet(ceilingDb - 1.05f);
+    }
+
     // Fast path: aim the estimate 1 dB above the ceiling (the soft clipper
     // takes the last decibel), in true-peak mode just under the ceiling;
     // minimum over the look-ahead window.
     const float aim = truePeak_ ? ceilingDb - kTruePeakMarginDb : ceilingDb + 1.0f;
-    const float need = std::min(0.0f, aim - 20.0f * std::log10(std::max(1e-9f, peak + 1e-12f)));
+    const float need = std::min(0.0f, aim - levelDb(std::max(1e-9f, peak + 1e-12f), aim, quietPeak_[truePeak_]));
     queue_.push(counter_, need);
     queue_.expire(counter_ - lookAhead_);
     ++counter_;
@@ -131,7 +147,8 @@ float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, flo
 
     // Slow path: a held peak aimed 1.05 dB below the ceiling.
     peakHold_ = std::max(peakHold_ * peakDecay_, peak);
-    const float need2 = std::min(0.0f, ceilingDb - 1.05f - 20.0f * std::log10(std::max(1e-9f, peakHold_ + 1e-12f)));
+    const float need2 =
+        std::min(0.0f, ceilingDb - 1.05f - levelDb(std::max(1e-9f, peakHold_ + 1e-12f), ceilingDb - 1.05f, quietHold_));
     slow_ += (need2 - slow_) * (slow_ <= need2 ? slowUpStep_ : slowDownStep_);
     fast_ += (need2 - fast_) * fastStep_;
 
@@ -149,13 +166,11 @@ float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, flo
     gain_ = std::min(std::min(fast_, slow_), candidate);
 
     const float mean = mean2_.tick(mean1_.tick(gain_));
-    gainDb_ = std::min(mean, 0.0f);
-    outputGain_ = std::pow(10.0f, 0.05f * gainDb_);
-
-    if (ceilingDb != ceilingDb_) {  // the ceiling is usually steady over a block
-        ceilingDb_ = ceilingDb;
-        ceiling_ = std::pow(10.0f, 0.05f * ceilingDb);
+    if (!(std::min(mean, 0.0f) == gainDb_)) {  // at rest the gain stays
+        gainDb_ = std::min(mean, 0.0f);
+        outputGain_ = std::pow(10.0f, 0.05f * gainDb_);
     }
+
     const float ceiling = ceiling_;
     gainRing_[writePos_] = gainFactor;
     const int readPos = (writePos_ - gainDelay() - (truePeak_ ? kTruePeakDelay : 0) + kRing) % kRing;

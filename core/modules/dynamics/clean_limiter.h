@@ -18,6 +18,7 @@
 // waits kTruePeakDelay frames more; the gain then reaches full depth four
 // frames before the interval leaves the delay line.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -57,7 +58,7 @@ public:
     bool truePeak() const { return truePeak_; }
 
     // v unchanged up to the knee t = −1 dB, then t + (1 − t)·tanh((|v| − t)/(1 − t)); |result| < 1.
-    static float clipSoft(float v);
+    static float clipSoft(float v) { return std::abs(v) <= kKnee ? v : clipShoulder(v); }
     // Normalised 8-tap windowed-sinc rows for the fractional phases 0, ¼, ½, ¾
     // (tap 3 is the plain sample).
     static const std::array<std::array<float, 8>, 4>& interpolationTable();
@@ -74,6 +75,11 @@ public:
 
 private:
     using Oversampler = FirOversamplerT<32, 920, 900>;
+    static const float kKnee;  // 10^(−1/20)
+    static float clipShoulder(float v);
+    // 20·log10(level), or `limit` for a level under `quiet` (surely under
+    // 10^(limit/20)), where min(0, limit − 20·log10(level)) is 0 either way.
+    static float levelDb(float level, float limit, float quiet);
     // Detection and gain of one frame: writes it into the delay line and
     // gives the delayed, gained lanes in xd; returns the linear ceiling.
     float gainStage(const float* x, int lanes, float ceilingDb, float gainFactor, float* xd);
@@ -134,6 +140,8 @@ private:
     int holdCount_ = 0;
     float ceilingDb_ = std::numeric_limits<float>::quiet_NaN();  // the ceiling that ceiling_ belongs to
     float ceiling_ = 1.0f;                                        // 10^(ceilingDb_/20)
+    float quietPeak_[2] = {};  // peaks needing no reduction: 8-tap and true-peak aims
+    float quietHold_ = 0.0f;   // held peaks needing none
     std::array<Oversampler, 2> oversampler_;
     std::array<std::array<float, kAlign>, 2> align_{};
     int alignPos_ = 0;
