@@ -162,22 +162,23 @@ struct ExactRate {
 //   irr  = (1 − c)·d·diff / max((1 − c)k − d·alpha·diff, (1 − c)k/4) where d·diff > 0, else 0,
 //   rate = (c·dman + irr) · scaledHdot / (1 − alpha·c·dman).
 // A(M) is c·dman·scaledHdot/(1 − alpha·c·dman), N(M) the numerator of irr
-// times the same factor, D(M) irr's denominator and S(M) d·diff. The factor
-// 1 − alpha·c·dman stays within 0.5 % of 1, so its reciprocal's second-order
-// expansion in M is exact to 1e−10.
+// times the same factor and D(M) irr's denominator, each to second order.
 constexpr double kNear = 1.25;  // the largest |M| the quadratics serve
 
 struct Quadratics {
-    __m128d a0, a1, a2, n0, n1, n2, d0, d1, d2, s0, s1, s2;
+    __m128d a0, a1, a2, n0, n1, n2, d0, d1, d2;
 
-    // M plus the rate times the step at magnetisation m, |m| ≤ kNear.
-    __m128d step(__m128d M, __m128d m, __m128d floor) const {
+    // M plus the rate times the step at magnetisation m, |m| ≤ kNear. The
+    // step's r0 has the sign of hdot, that is of d, so d·diff > 0 where
+    // d·N(m) > 0: dSign holds the sign bit of d.
+    [[gnu::always_inline]] __m128d step(__m128d M, __m128d m, __m128d floor, __m128d dSign) const {
         const __m128d m2 = _mm_mul_pd(m, m);
         const auto at = [m, m2](__m128d c0, __m128d c1, __m128d c2) {
             return _mm_add_pd(_mm_add_pd(c0, _mm_mul_pd(c1, m)), _mm_mul_pd(c2, m2));
         };
         const __m128d den = _mm_max_pd(at(d0, d1, d2), floor);
-        const __m128d irr = _mm_and_pd(_mm_cmpgt_pd(at(s0, s1, s2), _mm_setzero_pd()), _mm_div_pd(at(n0, n1, n2), den));
+        const __m128d num = at(n0, n1, n2);
+        const __m128d irr = _mm_and_pd(_mm_cmpgt_pd(_mm_xor_pd(num, dSign), _mm_setzero_pd()), _mm_div_pd(num, den));
         return _mm_add_pd(_mm_add_pd(M, at(a0, a1, a2)), irr);
     }
 };
@@ -198,7 +199,7 @@ struct Rate {
           halfBeta2(_mm_mul_pd(splat(0.5), _mm_mul_pd(beta, beta))) {}
 
     // The quadratics at field h, for a step of scaledHdot.
-    Quadratics at(__m128d h, __m128d scaledHdot) const {
+    [[gnu::always_inline]] Quadratics at(__m128d h, __m128d scaledHdot) const {
         const __m128d sign = splat(-0.0), one = splat(1.0);
         const __m128d x = _mm_mul_pd(h, invA);
         const __m128d ax = _mm_andnot_pd(sign, x);
@@ -241,20 +242,19 @@ struct Rate {
         // diff = p0 + p1 M + p2 M² and L'(x) = q0 + q1 M + q2 M².
         const __m128d p0 = l0, p1 = _mm_sub_pd(_mm_mul_pd(l1, beta), one), p2 = _mm_mul_pd(l2, halfBeta2);
         const __m128d q0 = l1, q1 = _mm_mul_pd(l2, beta), q2 = _mm_mul_pd(l3, halfBeta2);
-        // scaledHdot / (1 − kappa·L'(x)) = r0 + r1 M + r2 M².
-        const __m128d k0 = _mm_sub_pd(one, _mm_mul_pd(kappa, q0));
-        const __m128d r0 = _mm_div_pd(scaledHdot, k0);
-        const __m128d e = _mm_div_pd(kappa, k0);
-        const __m128d eq1 = _mm_mul_pd(e, q1);
-        const __m128d r1 = _mm_mul_pd(r0, eq1);
-        const __m128d r2 = _mm_mul_pd(r0, _mm_add_pd(_mm_mul_pd(e, q2), _mm_mul_pd(eq1, eq1)));
-        // Products of two quadratics, to second order.
-        const auto times = [r0, r1, r2](__m128d scale, __m128d x0, __m128d x1, __m128d x2, __m128d& z0, __m128d& z1,
-                                        __m128d& z2) {
+        // scaledHdot / (1 − kappa·L'(x)) = r0 + r1 M: y = kappa·q0 < 0.0015, so
+        // 1/(1 − y) = 1 + y + y² + y³ within 6e−12; the M² term is under 1e−8
+        // of r0 and left out.
+        const __m128d y = _mm_mul_pd(kappa, q0);
+        const __m128d inverse = _mm_add_pd(one, _mm_mul_pd(y, _mm_add_pd(one, _mm_mul_pd(y, _mm_add_pd(one, y)))));
+        const __m128d r0 = _mm_mul_pd(scaledHdot, inverse);
+        const __m128d r1 = _mm_mul_pd(r0, _mm_mul_pd(_mm_mul_pd(kappa, inverse), q1));
+        // Products with r0 + r1 M, to second order.
+        const auto times = [r0, r1](__m128d scale, __m128d x0, __m128d x1, __m128d x2, __m128d& z0, __m128d& z1,
+                                    __m128d& z2) {
             z0 = _mm_mul_pd(scale, _mm_mul_pd(x0, r0));
             z1 = _mm_mul_pd(scale, _mm_add_pd(_mm_mul_pd(x0, r1), _mm_mul_pd(x1, r0)));
-            z2 = _mm_mul_pd(scale,
-                            _mm_add_pd(_mm_add_pd(_mm_mul_pd(x0, r2), _mm_mul_pd(x1, r1)), _mm_mul_pd(x2, r0)));
+            z2 = _mm_mul_pd(scale, _mm_add_pd(_mm_mul_pd(x1, r1), _mm_mul_pd(x2, r0)));
         };
         Quadratics out;
         times(cOverA, q0, q1, q2, out.a0, out.a1, out.a2);
@@ -263,9 +263,6 @@ struct Rate {
         out.d0 = _mm_add_pd(pinning, _mm_mul_pd(minusDAlpha, p0));
         out.d1 = _mm_mul_pd(minusDAlpha, p1);
         out.d2 = _mm_mul_pd(minusDAlpha, p2);
-        out.s0 = _mm_mul_pd(d, p0);
-        out.s1 = _mm_mul_pd(d, p1);
-        out.s2 = _mm_mul_pd(d, p2);
         return out;
     }
 
@@ -299,17 +296,18 @@ void Hysteresis::tickPair(Hysteresis& a, Hysteresis& b, double& Ha, double& Hb) 
     const int steps = std::max(ta.n, tb.n);
     const __m128d halfStepHdot = _mm_mul_pd(halfH, dMdt.hdot), stepHdot = _mm_mul_pd(h, dMdt.hdot);
     const ExactRate exact(a, b, ta, tb);
+    const __m128d dSign = _mm_and_pd(splat(-0.0), dMdt.d), invN = pair(1.0 / ta.n, 1.0 / tb.n);
     // M plus the rate times a step at magnetisation m and field h.
-    const auto advance = [&](__m128d M, __m128d m, const Quadratics& q, __m128d h, __m128d scaledHdot) {
+    const auto advance = [&](__m128d M, __m128d m, const Quadratics& q, __m128d h,
+                             __m128d scaledHdot) __attribute__((always_inline)) {
         if (_mm_movemask_pd(_mm_cmpgt_pd(_mm_andnot_pd(splat(-0.0), m), splat(kNear))) == 0)
-            return q.step(M, m, dMdt.pinningFloor);
+            return q.step(M, m, dMdt.pinningFloor, dSign);
         return _mm_add_pd(M, exact(m, _mm_mul_pd(h, exact.invA), scaledHdot));
     };
     for (int i = 1; i <= steps; ++i) {
         const __m128d from = splat(i - 1), to = splat(i);
-        const __m128d h0 = _mm_add_pd(hPrev, _mm_div_pd(_mm_mul_pd(dH, from), n));
-        const __m128d h1 = _mm_add_pd(hPrev, _mm_div_pd(_mm_mul_pd(dH, to), n));
-        const __m128d mid = _mm_mul_pd(splat(0.5), _mm_add_pd(h0, h1));
+        const __m128d h0 = _mm_add_pd(hPrev, _mm_mul_pd(_mm_mul_pd(dH, from), invN));
+        const __m128d mid = _mm_add_pd(hPrev, _mm_mul_pd(_mm_mul_pd(dH, _mm_sub_pd(to, splat(0.5))), invN));
         const __m128d mMid = advance(M, M, dMdt.at(h0, halfStepHdot), h0, halfStepHdot);
         const __m128d next = advance(M, mMid, dMdt.at(mid, stepHdot), mid, stepHdot);
         M = select(_mm_cmple_pd(to, n), next, M);
