@@ -6,7 +6,7 @@
 
 namespace zul::nat {
 
-double AdaaTanh::logCosh(double x) {
+double ExactLogCosh::logCosh(double x) {
     const double a = std::fabs(x);
     // Beyond 19, log1p(exp(−2a)) < 4e−17 is under half an ulp of a, so the
     // sum is a exactly: the two calls change nothing and are skipped.
@@ -22,39 +22,70 @@ double AdaaTanh::logCosh(double x) {
     return a + std::log1p(t) - std::numbers::ln2;
 }
 
-float AdaaTanh::next(float in, double f) {
-    const double x = in;
-    const double dx = x - previousX;
-    double y;
-    if (std::fabs(dx) < 1e-5) {
-        // Nearly equal inputs: the midpoint tanh instead of a vanishing
-        // quotient. A saturated stage before repeats its input, so the last
-        // midpoint's tanh is kept.
-        const double mid = (x + previousX) / 2.0;
-        if (!(mid == midpoint)) {
-            midpoint = mid;
-            midpointTanh = std::tanh(mid);
+namespace {
+
+// g(a) = log1p(exp(−2a)) and its first five derivatives at a = j/32, j = 0..
+// kLogCoshEnd (a = 19), eight doubles an entry (the last two unused). With
+// s = 1/(1 + e^(2a)), g' = −2s and s' = −2s(1 − s), so every derivative is a
+// polynomial in s. Built once before main() in long double. Between entries,
+// the nearest one's Taylor series to t^5 (|t| ≤ 1/64) is within 2e−13.
+constexpr int kLogCoshEnd = 608;
+constexpr double kLogCoshStep = 1.0 / 32.0;
+
+struct LogCoshTable {
+    alignas(64) double entry[kLogCoshEnd + 1][8];
+
+    LogCoshTable() {
+        for (int j = 0; j <= kLogCoshEnd; ++j) {
+            const long double a = j * static_cast<long double>(kLogCoshStep);
+            const long double s = 1.0L / (1.0L + std::exp(2.0L * a));
+            double* e = entry[j];
+            e[0] = static_cast<double>(std::log1p(std::exp(-2.0L * a)));
+            long double poly[8] = {0.0L, -2.0L};  // g' = −2s
+            for (int k = 1; k < 6; ++k) {
+                long double value = 0.0L;
+                for (int i = 7; i >= 0; --i) value = value * s + poly[i];
+                e[k] = static_cast<double>(value);
+                // d/da P(s) = P'(s)·(−2s(1 − s)) = P'(s)·(2s² − 2s).
+                long double next[8] = {};
+                for (int i = 1; i < 8; ++i) {
+                    const long double d = i * poly[i];
+                    next[i] -= 2.0L * d;
+                    if (i + 1 < 8) next[i + 1] += 2.0L * d;
+                }
+                for (int i = 0; i < 8; ++i) poly[i] = next[i];
+            }
+            e[6] = e[7] = 0.0;
         }
-        y = midpointTanh;
-    } else {
-        y = (f - previousF) / dx;
     }
-    previousX = x;
-    previousF = f;
-    return static_cast<float>(y);
+};
+
+const LogCoshTable kLogCoshTable;
+
+}  // namespace
+
+double TabledLogCosh::logCosh(double x) {
+    const double a = std::fabs(x);
+    if (a > 19.0) return a - std::numbers::ln2;
+    const double grid = a * (1.0 / kLogCoshStep);
+    const int j = static_cast<int>(grid + 0.5);
+    const double t = (grid - j) * kLogCoshStep;
+    const double* e = kLogCoshTable.entry[j];
+    const double l =
+        e[0] + t * (e[1] + t * (e[2] * (1.0 / 2) + t * (e[3] * (1.0 / 6) + t * (e[4] * (1.0 / 24) + t * (e[5] * (1.0 / 120))))));
+    return a + l - std::numbers::ln2;
 }
 
-void AdaaTanh::run(float* x, int n) {
-    double f[kMaxBlock];
-    // An input equal to the one before has its F already.
-    double lastX = previousX, lastF = previousF;
-    for (int j = 0; j < n; ++j) {
-        const double xj = x[j];
-        f[j] = xj == lastX ? lastF : logCosh(xj);
-        lastX = xj;
-        lastF = f[j];
-    }
-    for (int j = 0; j < n; ++j) x[j] = next(x[j], f[j]);
+double TabledLogCosh::tanh(double x) {
+    // tanh a = 1 + g'(a), g' to t^4.
+    const double a = std::fabs(x);
+    if (a > 19.0) return std::copysign(1.0, x);
+    const double grid = a * (1.0 / kLogCoshStep);
+    const int j = static_cast<int>(grid + 0.5);
+    const double t = (grid - j) * kLogCoshStep;
+    const double* e = kLogCoshTable.entry[j];
+    const double slope = e[1] + t * (e[2] + t * (e[3] * (1.0 / 2) + t * (e[4] * (1.0 / 6) + t * (e[5] * (1.0 / 24)))));
+    return std::copysign(1.0 + slope, x);
 }
 
 DrivePro::DrivePro(Model model) : model_(model == Model::Dist ? Model::Dist : Model::Green) {
@@ -84,7 +115,8 @@ void DrivePro::clear() {
         ch.preState = ch.limitState = 0.0f;
         ch.dcState = 0.0;
         ch.body = ch.tone = {};
-        ch.stage1 = ch.stage2 = {};
+        ch.stage1 = {};
+        ch.distStage1 = ch.distStage2 = {};
     }
     wetShare_ = -1.0f;
 }
@@ -151,12 +183,12 @@ void DrivePro::run(const float* const* in, float* const* out, unsigned channels,
                 ch.limitState += (e - ch.limitState) * limitCoef_;
                 s[j] = ch.limitState / 4.0f;
             }
-            ch.stage1.run(s, kFactor);
+            ch.distStage1.run(s, kFactor);
             for (int j = 0; j < kFactor; ++j) {
                 const float r = 4.0f * s[j];
                 s[j] = r / k;
             }
-            ch.stage2.run(s, kFactor);
+            ch.distStage2.run(s, kFactor);
             for (int j = 0; j < kFactor; ++j) v[j] = 1.6f * k * s[j];
         });
     }
