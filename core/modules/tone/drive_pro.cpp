@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/dsp/fir_reassociated.h"
+
 namespace zul::nat {
 
 double ExactLogCosh::logCosh(double x) {
@@ -34,6 +36,7 @@ constexpr double kLogCoshStep = 1.0 / 32.0;
 
 struct LogCoshTable {
     alignas(64) double entry[kLogCoshEnd + 1][8];
+    alignas(64) double taylor[kLogCoshEnd + 1][8];  // entry[j][k] / k!
 
     LogCoshTable() {
         for (int j = 0; j <= kLogCoshEnd; ++j) {
@@ -56,6 +59,11 @@ struct LogCoshTable {
                 for (int i = 0; i < 8; ++i) poly[i] = next[i];
             }
             e[6] = e[7] = 0.0;
+            double factorial = 1.0;
+            for (int k = 0; k < 8; ++k) {
+                taylor[j][k] = e[k] / factorial;
+                factorial *= k + 1;
+            }
         }
     }
 };
@@ -64,16 +72,20 @@ const LogCoshTable kLogCoshTable;
 
 }  // namespace
 
+// Without branches: past 19 the entry is the last one and its series is
+// left unused.
 double TabledLogCosh::logCosh(double x) {
     const double a = std::fabs(x);
-    if (a > 19.0) return a - std::numbers::ln2;
-    const double grid = a * (1.0 / kLogCoshStep);
+    const double grid = std::min(a, 19.0) * (1.0 / kLogCoshStep);
     const int j = static_cast<int>(grid + 0.5);
     const double t = (grid - j) * kLogCoshStep;
-    const double* e = kLogCoshTable.entry[j];
-    const double l =
-        e[0] + t * (e[1] + t * (e[2] * (1.0 / 2) + t * (e[3] * (1.0 / 6) + t * (e[4] * (1.0 / 24) + t * (e[5] * (1.0 / 120))))));
-    return a + l - std::numbers::ln2;
+    const double* e = kLogCoshTable.taylor[j];
+    const double l = e[0] + t * (e[1] + t * (e[2] + t * (e[3] + t * (e[4] + t * e[5]))));
+    return (a > 19.0 ? a : a + l) - std::numbers::ln2;
+}
+
+void TabledLogCosh::logCosh(const float* x, double* f, int n) {
+    for (int j = 0; j < n; ++j) f[j] = logCosh(x[j]);
 }
 
 double TabledLogCosh::tanh(double x) {
@@ -215,6 +227,8 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
             }
         }
         float sub[2][4 * kFactor], w[2][4];
+        // Dist is held to a tolerance, not to the oversampler's order of adds.
+        const bool reassociated = !green && nch == 2;
         if (count == 4) {
             if (nch == 2) Oversampler::up4Pair(ch_[0].os, ch_[1].os, b[0], b[1], sub[0], sub[1]);
             else ch_[0].os.up4(b[0], sub[0]);
@@ -225,10 +239,12 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
                 else ch_[0].os.up(b[0][j], sub[0] + kFactor * j);
             }
         }
-        for (unsigned c = 0; c < nch; ++c)
-            for (unsigned j = 0; j < count; ++j) clip(sub[c] + kFactor * j, ch_[c]);
+        // The channels' stages side by side, so that their chains overlap.
+        for (unsigned j = 0; j < count; ++j)
+            for (unsigned c = 0; c < nch; ++c) clip(sub[c] + kFactor * j, ch_[c]);
         if (count == 4) {
-            if (nch == 2) Oversampler::down4Pair(ch_[0].os, ch_[1].os, sub[0], sub[1], w[0], w[1]);
+            if (reassociated) qor::fir::reassociatedDown4Pair(ch_[0].os, ch_[1].os, sub[0], sub[1], w[0], w[1]);
+            else if (nch == 2) Oversampler::down4Pair(ch_[0].os, ch_[1].os, sub[0], sub[1], w[0], w[1]);
             else ch_[0].os.down4(sub[0], w[0]);
         } else {
             for (unsigned j = 0; j < count; ++j) {

@@ -18,6 +18,7 @@ namespace zul::nat {
 
 // log cosh and tanh by the library's functions: exact to the last bit.
 struct ExactLogCosh {
+    static constexpr bool kCheap = false;
     // F(x) = log cosh x, as |x| + log1p(exp(−2|x|)) − ln 2.
     static double logCosh(double x);
     static double tanh(double x) { return std::tanh(x); }
@@ -27,7 +28,9 @@ struct ExactLogCosh {
 // (within 2e−13 of the library's F; tanh within 1e−11), for the high-gain
 // stages, where they cost most. F is exactly |x| − ln 2 past 19, as there.
 struct TabledLogCosh {
+    static constexpr bool kCheap = true;
     static double logCosh(double x);
+    static void logCosh(const float* x, double* f, int n);  // f[j] = logCosh(x[j])
     static double tanh(double x);
 };
 
@@ -67,13 +70,18 @@ struct AdaaTanhOf {
     // depend on each other, so they overlap), then the quotients in order.
     void run(float* x, int n) {
         double f[kMaxBlock];
-        // An input equal to the one before has its F already.
-        double lastX = previousX, lastF = previousF;
-        for (int j = 0; j < n; ++j) {
-            const double xj = x[j];
-            f[j] = xj == lastX ? lastF : logCosh(xj);
-            lastX = xj;
-            lastF = f[j];
+        // An input equal to the one before has its F already; a cheap F is
+        // formed again, without a branch.
+        if constexpr (Curve::kCheap) {
+            Curve::logCosh(x, f, n);
+        } else {
+            double lastX = previousX, lastF = previousF;
+            for (int j = 0; j < n; ++j) {
+                const double xj = x[j];
+                f[j] = xj == lastX ? lastF : logCosh(xj);
+                lastX = xj;
+                lastF = f[j];
+            }
         }
         for (int j = 0; j < n; ++j) x[j] = next(x[j], f[j]);
     }
