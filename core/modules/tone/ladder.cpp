@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/dsp/fir_reassociated.h"
+
 namespace zul::nat {
 
 namespace {
@@ -68,26 +70,49 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
     const unsigned nch = std::min(channels, 2u);
     // Four frames at a time through the oversampler, whose sums of the four
     // run side by side; the ladders keep their order, frame by frame.
+    const float halfK = k / 2.0f;
+    // Four frames at a time through the oversampler; the ladders keep their
+    // order, frame by frame. Each update s += g·(in − t) is formed as
+    // (s − g·t) + g·in, and the feedback as (u·inGain − k/2·previous) −
+    // k/2·s4, so that only a product and a sum lie between one saturation
+    // and the next; the channels' ladders run step by step side by side.
     const auto stage = [&](unsigned count, float (*u)[4 * kFactor], const float* g, float (*y)[4 * kFactor]) {
-        for (unsigned f = 0; f < count; ++f)
-            // The channels' ladders are independent; running them step by step
-            // side by side lets their serial stage chains overlap.
+        // The states in locals, out of reach of the stores to y.
+        float s[2][4], t[2][4], previous[2];
+        for (unsigned c = 0; c < nch; ++c) {
+            for (int i = 0; i < 4; ++i) {
+                s[c][i] = stages_[c].s[static_cast<std::size_t>(i)];
+                t[c][i] = stages_[c].t[static_cast<std::size_t>(i)];
+            }
+            previous[c] = stages_[c].previousS4;
+        }
+        for (unsigned f = 0; f < count; ++f) {
+            const float gf = g[f];
             for (unsigned j = kFactor * f; j < kFactor * (f + 1); ++j)
+#pragma GCC unroll 2
                 for (unsigned c = 0; c < nch; ++c) {
-                    Stages& st = stages_[c];
-                    // Feedback from the mean of the two latest stage-4 values.
-                    const float v = u[c][j] * inGain - k * (st.s[3] + st.previousS4) / 2.0f;
-                    st.s[0] += g[f] * (saturate(v) - st.t[0]);
-                    st.t[0] = saturate(st.s[0]);
-                    st.s[1] += g[f] * (st.t[0] - st.t[1]);
-                    st.t[1] = saturate(st.s[1]);
-                    st.s[2] += g[f] * (st.t[1] - st.t[2]);
-                    st.t[2] = saturate(st.s[2]);
-                    st.previousS4 = st.s[3];
-                    st.s[3] += g[f] * (st.t[2] - st.t[3]);
-                    st.t[3] = saturate(st.s[3]);
-                    y[c][j] = st.s[3] * 0.6666666f / 0.35f;
+                    const float v = (u[c][j] * inGain - halfK * previous[c]) - halfK * s[c][3];
+                    const float r0 = s[c][0] - gf * t[c][0], r1 = s[c][1] - gf * t[c][1];
+                    const float r2 = s[c][2] - gf * t[c][2], r3 = s[c][3] - gf * t[c][3];
+                    s[c][0] = r0 + gf * saturate(v);
+                    t[c][0] = saturate(s[c][0]);
+                    s[c][1] = r1 + gf * t[c][0];
+                    t[c][1] = saturate(s[c][1]);
+                    s[c][2] = r2 + gf * t[c][1];
+                    t[c][2] = saturate(s[c][2]);
+                    previous[c] = s[c][3];
+                    s[c][3] = r3 + gf * t[c][2];
+                    t[c][3] = saturate(s[c][3]);
+                    y[c][j] = s[c][3] * (0.6666666f / 0.35f);
                 }
+        }
+        for (unsigned c = 0; c < nch; ++c) {
+            for (int i = 0; i < 4; ++i) {
+                stages_[c].s[static_cast<std::size_t>(i)] = s[c][i];
+                stages_[c].t[static_cast<std::size_t>(i)] = t[c][i];
+            }
+            stages_[c].previousS4 = previous[c];
+        }
     };
     for (unsigned start = 0; start < frames; start += 4) {
         const unsigned count = std::min(4u, frames - start);
@@ -120,7 +145,8 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
         }
         stage(count, u, g, y);
         if (count == 4) {
-            if (nch == 2) Oversampler::down4Pair(os_[0], os_[1], y[0], y[1], wet[0], wet[1]);
+            // Held to a tolerance, not to the oversampler's order of adds.
+            if (nch == 2) qor::fir::reassociatedDown4Pair(os_[0], os_[1], y[0], y[1], wet[0], wet[1]);
             else os_[0].down4(y[0], wet[0]);
         } else {
             for (unsigned f = 0; f < count; ++f) {
