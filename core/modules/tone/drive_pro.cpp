@@ -1,5 +1,7 @@
 #include "core/modules/tone/drive_pro.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -84,8 +86,26 @@ double TabledLogCosh::logCosh(double x) {
     return (a > 19.0 ? a : a + l) - std::numbers::ln2;
 }
 
+// Two at a time in the lanes of an SSE2 register, each lane with the
+// operations of logCosh(double).
 void TabledLogCosh::logCosh(const float* x, double* f, int n) {
-    for (int j = 0; j < n; ++j) f[j] = logCosh(x[j]);
+    int j = 0;
+    for (; j + 2 <= n; j += 2) {
+        const __m128d a = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_cvtps_pd(_mm_castsi128_ps(
+                                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + j)))));
+        const __m128d grid = _mm_mul_pd(_mm_min_pd(a, _mm_set1_pd(19.0)), _mm_set1_pd(1.0 / kLogCoshStep));
+        const __m128i index = _mm_cvttpd_epi32(_mm_add_pd(grid, _mm_set1_pd(0.5)));
+        const __m128d t = _mm_mul_pd(_mm_sub_pd(grid, _mm_cvtepi32_pd(index)), _mm_set1_pd(kLogCoshStep));
+        const double* e0 = kLogCoshTable.taylor[_mm_cvtsi128_si32(index)];
+        const double* e1 = kLogCoshTable.taylor[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
+        const auto coef = [e0, e1](int k) { return _mm_set_pd(e1[k], e0[k]); };
+        __m128d l = coef(5);
+        for (int k = 4; k >= 0; --k) l = _mm_add_pd(coef(k), _mm_mul_pd(t, l));
+        const __m128d far = _mm_cmpgt_pd(a, _mm_set1_pd(19.0));
+        const __m128d sum = _mm_or_pd(_mm_and_pd(far, a), _mm_andnot_pd(far, _mm_add_pd(a, l)));
+        _mm_storeu_pd(f + j, _mm_sub_pd(sum, _mm_set1_pd(std::numbers::ln2)));
+    }
+    for (; j < n; ++j) f[j] = logCosh(x[j]);
 }
 
 double TabledLogCosh::tanh(double x) {
