@@ -86,31 +86,42 @@ void reassociatedUp8Pair(FirOversamplerT<T, C, B>& a, FirOversamplerT<T, C, B>& 
         o->hist[static_cast<std::size_t>(o->histPos)] = x;
         o->hist[static_cast<std::size_t>(o->histPos + T + 1)] = x;
     }
-    const float* h[2] = {a.hist.data() + a.histPos, b.hist.data() + b.histPos};
+    const float* ha = a.hist.data() + a.histPos;
+    const float* hb = b.hist.data() + b.histPos;
     const float* c = a.coef.data();
-    V4 acc[2][2][2] = {};  // [even or odd tap][channel][half of the eight phases]
-    const auto add = [&](int parity, int i) {
-        V4 cv[2];
-        std::memcpy(cv, c + 8 * i, sizeof cv);
-        for (int ch = 0; ch < 2; ++ch) {
-            const float x = h[ch][i];
-            const V4 hv = {x, x, x, x};
-            acc[parity][ch][0] += cv[0] * hv;
-            acc[parity][ch][1] += cv[1] * hv;
-        }
+    // Even taps into the first four sums, odd ones into the second.
+    V4 a0 = {}, a1 = {}, b0 = {}, b1 = {}, a2 = {}, a3 = {}, b2 = {}, b3 = {};
+    const auto load = [](const float* p) {
+        V4 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
     };
     int i = 0;
     for (; i + 1 <= T; i += 2) {
-        add(0, i);
-        add(1, i + 1);
+        const V4 c0 = load(c + 8 * i), c1 = load(c + 8 * i + 4);
+        const V4 c2 = load(c + 8 * i + 8), c3 = load(c + 8 * i + 12);
+        const V4 xa0 = {ha[i], ha[i], ha[i], ha[i]}, xb0 = {hb[i], hb[i], hb[i], hb[i]};
+        const V4 xa1 = {ha[i + 1], ha[i + 1], ha[i + 1], ha[i + 1]}, xb1 = {hb[i + 1], hb[i + 1], hb[i + 1], hb[i + 1]};
+        a0 += c0 * xa0;
+        a1 += c1 * xa0;
+        b0 += c0 * xb0;
+        b1 += c1 * xb0;
+        a2 += c2 * xa1;
+        a3 += c3 * xa1;
+        b2 += c2 * xb1;
+        b3 += c3 * xb1;
     }
-    if (i == T) add(0, i);
-    float* out[2] = {outA, outB};
-    for (int ch = 0; ch < 2; ++ch)
-        for (int q = 0; q < 2; ++q) {
-            const V4 r = 8.0f * (acc[0][ch][q] + acc[1][ch][q]);
-            std::memcpy(out[ch] + 4 * q, &r, sizeof r);
-        }
+    if (i == T) {
+        const V4 c0 = load(c + 8 * i), c1 = load(c + 8 * i + 4);
+        const V4 xa = {ha[i], ha[i], ha[i], ha[i]}, xb = {hb[i], hb[i], hb[i], hb[i]};
+        a0 += c0 * xa;
+        a1 += c1 * xa;
+        b0 += c0 * xb;
+        b1 += c1 * xb;
+    }
+    const V4 outs[4] = {8.0f * (a0 + a2), 8.0f * (a1 + a3), 8.0f * (b0 + b2), 8.0f * (b1 + b3)};
+    std::memcpy(outA, outs, 2 * sizeof(V4));
+    std::memcpy(outB, outs + 2, 2 * sizeof(V4));
 }
 
 }  // namespace qor::fir

@@ -29,22 +29,21 @@ double ExactLogCosh::logCosh(double x) {
 namespace {
 
 // g(a) = log1p(exp(−2a)) and its first five derivatives at a = j/32, j = 0..
-// kLogCoshEnd (a = 19), eight doubles an entry (the last two unused). With
-// s = 1/(1 + e^(2a)), g' = −2s and s' = −2s(1 − s), so every derivative is a
-// polynomial in s. Built once before main() in long double. Between entries,
+// kLogCoshEnd (a = 19), each over k!, eight doubles an entry (the last two
+// unused). With s = 1/(1 + e^(2a)), g' = −2s and s' = −2s(1 − s), so every
+// derivative is a polynomial in s. Built once before main() in long double. Between entries,
 // the nearest one's Taylor series to t^5 (|t| ≤ 1/64) is within 2e−13.
 constexpr int kLogCoshEnd = 608;
 constexpr double kLogCoshStep = 1.0 / 32.0;
 
 struct LogCoshTable {
-    alignas(64) double entry[kLogCoshEnd + 1][8];
-    alignas(64) double taylor[kLogCoshEnd + 1][8];  // entry[j][k] / k!
+    alignas(64) double taylor[kLogCoshEnd + 1][8];  // g^(k)(j/32) / k!
 
     LogCoshTable() {
         for (int j = 0; j <= kLogCoshEnd; ++j) {
             const long double a = j * static_cast<long double>(kLogCoshStep);
             const long double s = 1.0L / (1.0L + std::exp(2.0L * a));
-            double* e = entry[j];
+            double e[8];
             e[0] = static_cast<double>(std::log1p(std::exp(-2.0L * a)));
             long double poly[8] = {0.0L, -2.0L};  // g' = −2s
             for (int k = 1; k < 6; ++k) {
@@ -99,8 +98,12 @@ void TabledLogCosh::logCosh(const float* x, double* f, int n) {
         const double* e0 = kLogCoshTable.taylor[_mm_cvtsi128_si32(index)];
         const double* e1 = kLogCoshTable.taylor[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
         const auto coef = [e0, e1](int k) { return _mm_set_pd(e1[k], e0[k]); };
-        __m128d l = coef(5);
-        for (int k = 4; k >= 0; --k) l = _mm_add_pd(coef(k), _mm_mul_pd(t, l));
+        const __m128d c0 = coef(0), c1 = coef(1), c2 = coef(2), c3 = coef(3), c4 = coef(4), c5 = coef(5);
+        __m128d l = _mm_add_pd(c4, _mm_mul_pd(t, c5));
+        l = _mm_add_pd(c3, _mm_mul_pd(t, l));
+        l = _mm_add_pd(c2, _mm_mul_pd(t, l));
+        l = _mm_add_pd(c1, _mm_mul_pd(t, l));
+        l = _mm_add_pd(c0, _mm_mul_pd(t, l));
         const __m128d far = _mm_cmpgt_pd(a, _mm_set1_pd(19.0));
         const __m128d sum = _mm_or_pd(_mm_and_pd(far, a), _mm_andnot_pd(far, _mm_add_pd(a, l)));
         _mm_storeu_pd(f + j, _mm_sub_pd(sum, _mm_set1_pd(std::numbers::ln2)));
@@ -115,8 +118,8 @@ double TabledLogCosh::tanh(double x) {
     const double grid = a * (1.0 / kLogCoshStep);
     const int j = static_cast<int>(grid + 0.5);
     const double t = (grid - j) * kLogCoshStep;
-    const double* e = kLogCoshTable.entry[j];
-    const double slope = e[1] + t * (e[2] + t * (e[3] * (1.0 / 2) + t * (e[4] * (1.0 / 6) + t * (e[5] * (1.0 / 24)))));
+    const double* e = kLogCoshTable.taylor[j];
+    const double slope = e[1] + t * (2.0 * e[2] + t * (3.0 * e[3] + t * (4.0 * e[4] + t * (5.0 * e[5]))));
     return std::copysign(1.0 + slope, x);
 }
 
@@ -250,7 +253,11 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
         // Dist is held to a tolerance, not to the oversampler's order of adds.
         const bool reassociated = !green && nch == 2;
         if (count == 4) {
-            if (nch == 2) Oversampler::up4Pair(ch_[0].os, ch_[1].os, b[0], b[1], sub[0], sub[1]);
+            if (reassociated)
+                for (unsigned j = 0; j < 4; ++j)
+                    qor::fir::reassociatedUp8Pair(ch_[0].os, ch_[1].os, b[0][j], b[1][j], sub[0] + kFactor * j,
+                                                  sub[1] + kFactor * j);
+            else if (nch == 2) Oversampler::up4Pair(ch_[0].os, ch_[1].os, b[0], b[1], sub[0], sub[1]);
             else ch_[0].os.up4(b[0], sub[0]);
         } else {
             for (unsigned j = 0; j < count; ++j) {
