@@ -92,6 +92,11 @@ void TabledLogCosh::logCosh(const float* x, double* f, int n) {
     for (; j + 2 <= n; j += 2) {
         const __m128d a = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_cvtps_pd(_mm_castsi128_ps(
                                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + j)))));
+        const __m128d far = _mm_cmpgt_pd(a, _mm_set1_pd(19.0));
+        if (_mm_movemask_pd(far) == 3) {  // a saturated stage: no series needed
+            _mm_storeu_pd(f + j, _mm_sub_pd(a, _mm_set1_pd(std::numbers::ln2)));
+            continue;
+        }
         const __m128d grid = _mm_mul_pd(_mm_min_pd(a, _mm_set1_pd(19.0)), _mm_set1_pd(1.0 / kLogCoshStep));
         const __m128i index = _mm_cvttpd_epi32(_mm_add_pd(grid, _mm_set1_pd(0.5)));
         const __m128d t = _mm_mul_pd(_mm_sub_pd(grid, _mm_cvtepi32_pd(index)), _mm_set1_pd(kLogCoshStep));
@@ -104,7 +109,6 @@ void TabledLogCosh::logCosh(const float* x, double* f, int n) {
         l = _mm_add_pd(c2, _mm_mul_pd(t, l));
         l = _mm_add_pd(c1, _mm_mul_pd(t, l));
         l = _mm_add_pd(c0, _mm_mul_pd(t, l));
-        const __m128d far = _mm_cmpgt_pd(a, _mm_set1_pd(19.0));
         const __m128d sum = _mm_or_pd(_mm_and_pd(far, a), _mm_andnot_pd(far, _mm_add_pd(a, l)));
         _mm_storeu_pd(f + j, _mm_sub_pd(sum, _mm_set1_pd(std::numbers::ln2)));
     }
