@@ -20,34 +20,34 @@ __m128d select(__m128d mask, __m128d yes, __m128d no) {
     return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
 }
 
-// The Langevin function L(x) = coth x − 1/x and its first five derivatives
-// at x = j/32, j = 0..kTableEnd, as entries of eight doubles (one cache
-// line; the last two unused). Built once before main() in long double from
-// the closed forms: the derivatives of coth are polynomials in u = coth x
+// The Langevin function L(x) = coth x − 1/x and its first three derivatives
+// at x = j/128, j = 0..kTableEnd, each over k! (the Taylor coefficients), an
+// entry of four doubles. Built once before main() in long double from the
+// closed forms: the derivatives of coth are polynomials in u = coth x
 // (d/dx P(u) = P'(u)(1 − u²)), those of 1/x are (−1)^k k!/x^(k+1); at 0 the
 // series values. L is odd, so the table covers x ≥ 0.
-constexpr int kTableEnd = 640;  // x = 20; beyond it e^(−2x) < 5e−18 and L = 1 − 1/x
-constexpr double kTableStep = 1.0 / 32.0;
+constexpr int kTableEnd = 2560;  // x = 20; beyond it e^(−2x) < 5e−18 and L = 1 − 1/x
+constexpr double kTableStep = 1.0 / 128.0;
 
 struct LangevinTable {
-    alignas(64) double entry[kTableEnd + 1][8];
+    alignas(32) double entry[kTableEnd + 1][4];
 
     LangevinTable() {
         for (int j = 0; j <= kTableEnd; ++j) {
             double* e = entry[j];
             if (j == 0) {
-                const double atZero[8] = {0.0, 1.0 / 3.0, 0.0, -2.0 / 15.0, 0.0, 16.0 / 63.0, 0.0, 0.0};
-                for (int k = 0; k < 8; ++k) e[k] = atZero[k];
+                const double atZero[4] = {0.0, 1.0 / 3.0, 0.0, -2.0 / 15.0 / 6.0};
+                for (int k = 0; k < 4; ++k) e[k] = atZero[k];
                 continue;
             }
             const long double x = j * static_cast<long double>(kTableStep);
             const long double u = 1.0L + 2.0L / std::expm1(2.0L * x);  // coth x
             long double poly[8] = {0.0L, 1.0L};                        // coth itself: P(u) = u
             long double inverse = 1.0L / x, sign = 1.0L, factorial = 1.0L;
-            for (int k = 0; k < 6; ++k) {
+            for (int k = 0; k < 4; ++k) {
                 long double value = 0.0L;
                 for (int i = 7; i >= 0; --i) value = value * u + poly[i];
-                e[k] = static_cast<double>(value - sign * factorial * inverse);
+                e[k] = static_cast<double>((value - sign * factorial * inverse) / factorial);
                 // The next derivative: P'(u)(1 − u²).
                 long double derivative[8] = {};
                 for (int i = 1; i < 8; ++i) derivative[i - 1] = i * poly[i];
@@ -56,7 +56,6 @@ struct LangevinTable {
                 sign = -sign;
                 factorial *= k + 1;
             }
-            e[6] = e[7] = 0.0;
         }
     }
 };
@@ -206,7 +205,9 @@ struct Rate {
         const __m128d xSign = _mm_and_pd(sign, x);
 
         // L and its first three derivatives at |x| from the nearest entry's
-        // Taylor series (|t| ≤ 1/64), or past the table from 1 − 1/|x|.
+        // Taylor series (|t| ≤ 1/256): L to t³, L' to t², L'' to t, L''' at
+        // the entry, each within 1e−8 of what its use needs. Past the table
+        // they come from 1 − 1/|x|.
         const __m128d far = _mm_cmpgt_pd(ax, splat(kTableEnd * kTableStep));
         const __m128d grid = _mm_min_pd(_mm_mul_pd(ax, splat(1.0 / kTableStep)), splat(kTableEnd));
         const __m128i index = _mm_cvtpd_epi32(grid);  // nearest
@@ -214,20 +215,12 @@ struct Rate {
         const double* e0 = kLangevin.entry[_mm_cvtsi128_si32(index)];
         const double* e1 = kLangevin.entry[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
         const auto coef = [e0, e1](int k) { return _mm_set_pd(e1[k], e0[k]); };
-        const __m128d c0 = coef(0), c1 = coef(1), c2 = coef(2), c3 = coef(3), c4 = coef(4), c5 = coef(5);
-        const __m128d t2 = _mm_mul_pd(t, t), t4 = _mm_mul_pd(t2, t2);
-        const auto cubic = [t, t2](__m128d k0, __m128d k1, __m128d k2, __m128d k3) {
-            return _mm_add_pd(_mm_add_pd(k0, _mm_mul_pd(t, k1)), _mm_mul_pd(t2, _mm_add_pd(k2, _mm_mul_pd(t, k3))));
-        };
-        const __m128d half = splat(1.0 / 2), sixth = splat(1.0 / 6), twentyFourth = splat(1.0 / 24);
-        // L to t^5, L' to t^4, L'' to t^3, L''' to t^2.
-        __m128d l0 = _mm_add_pd(cubic(c0, c1, _mm_mul_pd(half, c2), _mm_mul_pd(sixth, c3)),
-                                _mm_mul_pd(t4, _mm_add_pd(_mm_mul_pd(twentyFourth, c4),
-                                                          _mm_mul_pd(t, _mm_mul_pd(splat(1.0 / 120), c5)))));
-        __m128d l1 = _mm_add_pd(cubic(c1, c2, _mm_mul_pd(half, c3), _mm_mul_pd(sixth, c4)),
-                                _mm_mul_pd(t4, _mm_mul_pd(twentyFourth, c5)));
-        __m128d l2 = cubic(c2, c3, _mm_mul_pd(half, c4), _mm_mul_pd(sixth, c5));
-        __m128d l3 = _mm_add_pd(_mm_add_pd(c3, _mm_mul_pd(t, c4)), _mm_mul_pd(t2, _mm_mul_pd(half, c5)));
+        const __m128d c0 = coef(0), c1 = coef(1), c2 = coef(2), c3 = coef(3);
+        const __m128d c2x2 = _mm_add_pd(c2, c2), c3x3 = _mm_mul_pd(splat(3.0), c3);
+        __m128d l0 = _mm_add_pd(c0, _mm_mul_pd(t, _mm_add_pd(c1, _mm_mul_pd(t, _mm_add_pd(c2, _mm_mul_pd(t, c3))))));
+        __m128d l1 = _mm_add_pd(c1, _mm_mul_pd(t, _mm_add_pd(c2x2, _mm_mul_pd(t, c3x3))));
+        __m128d l2 = _mm_add_pd(c2x2, _mm_mul_pd(t, _mm_add_pd(c3x3, c3x3)));
+        __m128d l3 = _mm_mul_pd(splat(6.0), c3);
         if (_mm_movemask_pd(far) != 0) {
             const __m128d inv = _mm_div_pd(one, ax), inv2 = _mm_mul_pd(inv, inv);
             l0 = select(far, _mm_sub_pd(one, inv), l0);
