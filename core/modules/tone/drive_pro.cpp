@@ -255,13 +255,16 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
         }
         float sub[2][4 * kFactor], w[2][4];
         // Dist is held to a tolerance, not to the oversampler's order of adds.
-        const bool reassociated = !green && nch == 2;
-        if (count == 4) {
-            if (reassociated)
-                for (unsigned j = 0; j < 4; ++j)
-                    qor::fir::reassociatedUp8Pair(ch_[0].os, ch_[1].os, b[0][j], b[1][j], sub[0] + kFactor * j,
-                                                  sub[1] + kFactor * j);
-            else if (nch == 2) Oversampler::up4Pair(ch_[0].os, ch_[1].os, b[0], b[1], sub[0], sub[1]);
+        Oversampler* os[2] = {&ch_[0].os, &ch_[1].os};
+        if (!green) {
+            for (unsigned j = 0; j < count; ++j) {
+                const float x[2] = {b[0][j], b[1][j]};
+                float* o[2] = {sub[0] + kFactor * j, sub[1] + kFactor * j};
+                if (nch == 2) qor::fir::reassociatedUp8<2>(os, x, o);
+                else qor::fir::reassociatedUp8<1>(os, x, o);
+            }
+        } else if (count == 4) {
+            if (nch == 2) Oversampler::up4Pair(ch_[0].os, ch_[1].os, b[0], b[1], sub[0], sub[1]);
             else ch_[0].os.up4(b[0], sub[0]);
         } else {
             for (unsigned j = 0; j < count; ++j) {
@@ -273,9 +276,13 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
         // The channels' stages side by side, so that their chains overlap.
         for (unsigned j = 0; j < count; ++j)
             for (unsigned c = 0; c < nch; ++c) clip(sub[c] + kFactor * j, ch_[c]);
-        if (count == 4) {
-            if (reassociated) qor::fir::reassociatedDown4Pair(ch_[0].os, ch_[1].os, sub[0], sub[1], w[0], w[1]);
-            else if (nch == 2) Oversampler::down4Pair(ch_[0].os, ch_[1].os, sub[0], sub[1], w[0], w[1]);
+        if (count == 4 && !green) {
+            const float* in4[2] = {sub[0], sub[1]};
+            float* y4[2] = {w[0], w[1]};
+            if (nch == 2) qor::fir::reassociatedDown4<2>(os, in4, y4);
+            else qor::fir::reassociatedDown4<1>(os, in4, y4);
+        } else if (count == 4) {
+            if (nch == 2) Oversampler::down4Pair(ch_[0].os, ch_[1].os, sub[0], sub[1], w[0], w[1]);
             else ch_[0].os.down4(sub[0], w[0]);
         } else {
             for (unsigned j = 0; j < count; ++j) {

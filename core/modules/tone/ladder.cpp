@@ -146,8 +146,11 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
         stage(count, u, g, y);
         if (count == 4) {
             // Held to a tolerance, not to the oversampler's order of adds.
-            if (nch == 2) qor::fir::reassociatedDown4Pair(os_[0], os_[1], y[0], y[1], wet[0], wet[1]);
-            else os_[0].down4(y[0], wet[0]);
+            Oversampler* os[2] = {&os_[0], &os_[1]};
+            const float* in4[2] = {y[0], y[1]};
+            float* out4[2] = {wet[0], wet[1]};
+            if (nch == 2) qor::fir::reassociatedDown4<2>(os, in4, out4);
+            else qor::fir::reassociatedDown4<1>(os, in4, out4);
         } else {
             for (unsigned f = 0; f < count; ++f) {
                 if (nch == 2)
