@@ -10,14 +10,19 @@ namespace zul::nat {
 
 namespace {
 
-// [7/6] Padé approximant of tanh, held at ±1 beyond ±4.97 where it reaches 1.
+// [7/6] Padé approximant of tanh, held at ±1 beyond ±4.97 where it reaches 1:
+// x(x⁶ + 378x⁴ + 17325x² + 135135) / (28x⁶ + 3150x⁴ + 62370x² + 135135),
+// with z = x² as (x/28)·P(z)/Q(z), Q made monic by the 28 and both cubics
+// split into halves that run side by side, so that few operations wait on
+// each other between the argument and the result.
 inline float saturate(float x) {
     if (x > 4.97f) return 1.0f;
     if (x < -4.97f) return -1.0f;
-    const float x2 = x * x;
-    const float x4 = x2 * x2;
-    const float x6 = x4 * x2;
-    return x * (x6 + 378.0f * x4 + 17325.0f * x2 + 135135.0f) / (28.0f * x6 + 3150.0f * x4 + 62370.0f * x2 + 135135.0f);
+    const float z = x * x;
+    const float z2 = z * z;
+    const float p = (z + 378.0f) * z2 + (17325.0f * z + 135135.0f);
+    const float q = (z + 112.5f) * z2 + (2227.5f * z + 4826.25f);
+    return (x * (1.0f / 28.0f)) * (p / q);
 }
 
 constexpr int kFactor = 4;
