@@ -16,13 +16,13 @@ namespace {
 // split into halves that run side by side, so that few operations wait on
 // each other between the argument and the result.
 inline float saturate(float x) {
-    if (x > 4.97f) return 1.0f;
-    if (x < -4.97f) return -1.0f;
-    const float z = x * x;
+    const float c = std::min(std::max(x, -4.97f), 4.97f);
+    const float z = c * c;
     const float z2 = z * z;
     const float p = (z + 378.0f) * z2 + (17325.0f * z + 135135.0f);
     const float q = (z + 112.5f) * z2 + (2227.5f * z + 4826.25f);
-    return (x * (1.0f / 28.0f)) * (p / q);
+    const float r = (c * (1.0f / 28.0f)) * (p / q);
+    return c == x ? r : (x > 0.0f ? 1.0f : -1.0f);
 }
 
 constexpr int kFactor = 4;
