@@ -87,14 +87,21 @@ double TabledLogCosh::logCosh(double x) {
 
 // Two at a time in the lanes of an SSE2 register, each lane with the
 // operations of logCosh(double).
-void TabledLogCosh::logCosh(const float* x, double* f, int n) {
+void TabledLogCosh::logCosh(const float* x, double* f, int n, double lastX, double lastF) {
     int j = 0;
     for (; j + 2 <= n; j += 2) {
+        // A saturated stage before repeats its input: the F it had.
+        if (x[j] == lastX && x[j + 1] == lastX) {
+            f[j] = f[j + 1] = lastF;
+            continue;
+        }
+        lastX = x[j + 1];
         const __m128d a = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_cvtps_pd(_mm_castsi128_ps(
                                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + j)))));
         const __m128d far = _mm_cmpgt_pd(a, _mm_set1_pd(19.0));
         if (_mm_movemask_pd(far) == 3) {  // a saturated stage: no series needed
             _mm_storeu_pd(f + j, _mm_sub_pd(a, _mm_set1_pd(std::numbers::ln2)));
+            lastF = f[j + 1];
             continue;
         }
         const __m128d grid = _mm_mul_pd(_mm_min_pd(a, _mm_set1_pd(19.0)), _mm_set1_pd(1.0 / kLogCoshStep));
@@ -111,6 +118,7 @@ void TabledLogCosh::logCosh(const float* x, double* f, int n) {
         l = _mm_add_pd(c0, _mm_mul_pd(t, l));
         const __m128d sum = _mm_or_pd(_mm_and_pd(far, a), _mm_andnot_pd(far, _mm_add_pd(a, l)));
         _mm_storeu_pd(f + j, _mm_sub_pd(sum, _mm_set1_pd(std::numbers::ln2)));
+        lastF = f[j + 1];
     }
     for (; j < n; ++j) f[j] = logCosh(x[j]);
 }

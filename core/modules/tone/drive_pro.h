@@ -30,7 +30,8 @@ struct ExactLogCosh {
 struct TabledLogCosh {
     static constexpr bool kCheap = true;
     static double logCosh(double x);
-    static void logCosh(const float* x, double* f, int n);  // f[j] = logCosh(x[j])
+    // f[j] = logCosh(x[j]); lastX and lastF are the input and F before x[0].
+    static void logCosh(const float* x, double* f, int n, double lastX, double lastF);
     static double tanh(double x);
 };
 
@@ -73,7 +74,7 @@ struct AdaaTanhOf {
         // An input equal to the one before has its F already; a cheap F is
         // formed again, without a branch.
         if constexpr (Curve::kCheap) {
-            Curve::logCosh(x, f, n);
+            Curve::logCosh(x, f, n, previousX, previousF);
         } else {
             double lastX = previousX, lastF = previousF;
             for (int j = 0; j < n; ++j) {
