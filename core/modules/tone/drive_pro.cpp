@@ -32,7 +32,7 @@ namespace {
 // kLogCoshEnd (a = 19), each over k!, eight doubles an entry (the last two
 // unused). With s = 1/(1 + e^(2a)), g' = −2s and s' = −2s(1 − s), so every
 // derivative is a polynomial in s. Built once before main() in long double. Between entries,
-// the nearest one's Taylor series to t^5 (|t| ≤ 1/64) is within 2e−13.
+// the nearest one's Taylor series to t^5 (|t| ≤ 1/64) is within 5e−13.
 constexpr int kLogCoshEnd = 608;
 constexpr double kLogCoshStep = 1.0 / 32.0;
 

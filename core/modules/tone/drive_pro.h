@@ -2,7 +2,7 @@
 // Drive pedals "DRV_GREEN" (mid-hump overdrive over a clean path) and
 // "DRV_DIST" (band-limited high-gain hard clipper). The clipper runs at eight
 // times the rate with anti-derivative anti-aliased tanh stages, whose log cosh
-// comes from a table. The module
+// comes from a table, and faster, reassociated oversampler sums. The module
 // applies its "LEVEL" knob and "MIX" itself, behind a dry path delayed like
 // the oversampler; the base keeps only the level meter.
 #include <cmath>
@@ -16,7 +16,7 @@
 
 namespace zul::nat {
 
-// log cosh and tanh by the library's functions: exact to the last bit.
+// log cosh and tanh by the library's functions (the Green stage).
 struct ExactLogCosh {
     static constexpr bool kCheap = false;
     // F(x) = log cosh x, as |x| + log1p(exp(−2|x|)) − ln 2.
@@ -25,7 +25,7 @@ struct ExactLogCosh {
 };
 
 // log cosh and tanh from a table of log1p(exp(−2a)) and its derivatives
-// (within 2e−13 of the library's F; tanh within 1e−11), for the high-gain
+// (within 5e−13 of the library's F; tanh within 2e−10), for the high-gain
 // stages, where they cost most. F is exactly |x| − ln 2 past 19, as there.
 struct TabledLogCosh {
     static constexpr bool kCheap = true;

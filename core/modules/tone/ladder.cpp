@@ -14,7 +14,8 @@ namespace {
 // x(x⁶ + 378x⁴ + 17325x² + 135135) / (28x⁶ + 3150x⁴ + 62370x² + 135135),
 // with z = x² as (x/28)·P(z)/Q(z), Q made monic by the 28 and both cubics
 // split into halves that run side by side, so that few operations wait on
-// each other between the argument and the result.
+// each other between the argument and the result. The argument is clamped
+// rather than branched on.
 inline float saturate(float x) {
     const float c = std::min(std::max(x, -4.97f), 4.97f);
     const float z = c * c;
@@ -73,8 +74,6 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
     const float toRad = 2.0f * std::numbers::pi_v<float> / fo;
 
     const unsigned nch = std::min(channels, 2u);
-    // Four frames at a time through the oversampler, whose sums of the four
-    // run side by side; the ladders keep their order, frame by frame.
     const float halfK = k / 2.0f;
     // Four frames at a time through the oversampler; the ladders keep their
     // order, frame by frame. Each update s += g·(in − t) is formed as
