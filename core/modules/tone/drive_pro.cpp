@@ -1,12 +1,16 @@
 #include "core/modules/tone/drive_pro.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/dsp/fir_reassociated.h"
+
 namespace zul::nat {
 
-double AdaaTanh::logCosh(double x) {
+double ExactLogCosh::logCosh(double x) {
     const double a = std::fabs(x);
     // Beyond 19, log1p(exp(−2a)) < 4e−17 is under half an ulp of a, so the
     // sum is a exactly: the two calls change nothing and are skipped.
@@ -22,39 +26,113 @@ double AdaaTanh::logCosh(double x) {
     return a + std::log1p(t) - std::numbers::ln2;
 }
 
-float AdaaTanh::next(float in, double f) {
-    const double x = in;
-    const double dx = x - previousX;
-    double y;
-    if (std::fabs(dx) < 1e-5) {
-        // Nearly equal inputs: the midpoint tanh instead of a vanishing
-        // quotient. A saturated stage before repeats its input, so the last
-        // midpoint's tanh is kept.
-        const double mid = (x + previousX) / 2.0;
-        if (!(mid == midpoint)) {
-            midpoint = mid;
-            midpointTanh = std::tanh(mid);
+namespace {
+
+// g(a) = log1p(exp(−2a)) and its first five derivatives at a = j/32, j = 0..
+// kLogCoshEnd (a = 19), each over k!, eight doubles an entry (the last two
+// unused). With s = 1/(1 + e^(2a)), g' = −2s and s' = −2s(1 − s), so every
+// derivative is a polynomial in s. Built once before main() in long double. Between entries,
+// the nearest one's Taylor series to t^5 (|t| ≤ 1/64) is within 5e−13.
+constexpr int kLogCoshEnd = 608;
+constexpr double kLogCoshStep = 1.0 / 32.0;
+
+struct LogCoshTable {
+    alignas(64) double taylor[kLogCoshEnd + 1][8];  // g^(k)(j/32) / k!
+
+    LogCoshTable() {
+        for (int j = 0; j <= kLogCoshEnd; ++j) {
+            const long double a = j * static_cast<long double>(kLogCoshStep);
+            const long double s = 1.0L / (1.0L + std::exp(2.0L * a));
+            double e[8];
+            e[0] = static_cast<double>(std::log1p(std::exp(-2.0L * a)));
+            long double poly[8] = {0.0L, -2.0L};  // g' = −2s
+            for (int k = 1; k < 6; ++k) {
+                long double value = 0.0L;
+                for (int i = 7; i >= 0; --i) value = value * s + poly[i];
+                e[k] = static_cast<double>(value);
+                // d/da P(s) = P'(s)·(−2s(1 − s)) = P'(s)·(2s² − 2s).
+                long double next[8] = {};
+                for (int i = 1; i < 8; ++i) {
+                    const long double d = i * poly[i];
+                    next[i] -= 2.0L * d;
+                    if (i + 1 < 8) next[i + 1] += 2.0L * d;
+                }
+                for (int i = 0; i < 8; ++i) poly[i] = next[i];
+            }
+            e[6] = e[7] = 0.0;
+            double factorial = 1.0;
+            for (int k = 0; k < 8; ++k) {
+                taylor[j][k] = e[k] / factorial;
+                factorial *= k + 1;
+            }
         }
-        y = midpointTanh;
-    } else {
-        y = (f - previousF) / dx;
     }
-    previousX = x;
-    previousF = f;
-    return static_cast<float>(y);
+};
+
+const LogCoshTable kLogCoshTable;
+
+}  // namespace
+
+// Without branches: past 19 the entry is the last one and its series is
+// left unused.
+double TabledLogCosh::logCosh(double x) {
+    const double a = std::fabs(x);
+    const double grid = std::min(a, 19.0) * (1.0 / kLogCoshStep);
+    const int j = static_cast<int>(grid + 0.5);
+    const double t = (grid - j) * kLogCoshStep;
+    const double* e = kLogCoshTable.taylor[j];
+    const double l = e[0] + t * (e[1] + t * (e[2] + t * (e[3] + t * (e[4] + t * e[5]))));
+    return (a > 19.0 ? a : a + l) - std::numbers::ln2;
 }
 
-void AdaaTanh::run(float* x, int n) {
-    double f[kMaxBlock];
-    // An input equal to the one before has its F already.
-    double lastX = previousX, lastF = previousF;
-    for (int j = 0; j < n; ++j) {
-        const double xj = x[j];
-        f[j] = xj == lastX ? lastF : logCosh(xj);
-        lastX = xj;
-        lastF = f[j];
+// Two at a time in the lanes of an SSE2 register, each lane with the
+// operations of logCosh(double).
+void TabledLogCosh::logCosh(const float* x, double* f, int n, double lastX, double lastF) {
+    int j = 0;
+    for (; j + 2 <= n; j += 2) {
+        // A saturated stage before repeats its input: the F it had.
+        if (x[j] == lastX && x[j + 1] == lastX) {
+            f[j] = f[j + 1] = lastF;
+            continue;
+        }
+        lastX = x[j + 1];
+        const __m128d a = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_cvtps_pd(_mm_castsi128_ps(
+                                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + j)))));
+        const __m128d far = _mm_cmpgt_pd(a, _mm_set1_pd(19.0));
+        if (_mm_movemask_pd(far) == 3) {  // a saturated stage: no series needed
+            _mm_storeu_pd(f + j, _mm_sub_pd(a, _mm_set1_pd(std::numbers::ln2)));
+            lastF = f[j + 1];
+            continue;
+        }
+        const __m128d grid = _mm_mul_pd(_mm_min_pd(a, _mm_set1_pd(19.0)), _mm_set1_pd(1.0 / kLogCoshStep));
+        const __m128i index = _mm_cvttpd_epi32(_mm_add_pd(grid, _mm_set1_pd(0.5)));
+        const __m128d t = _mm_mul_pd(_mm_sub_pd(grid, _mm_cvtepi32_pd(index)), _mm_set1_pd(kLogCoshStep));
+        const double* e0 = kLogCoshTable.taylor[_mm_cvtsi128_si32(index)];
+        const double* e1 = kLogCoshTable.taylor[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
+        const auto coef = [e0, e1](int k) { return _mm_set_pd(e1[k], e0[k]); };
+        const __m128d c0 = coef(0), c1 = coef(1), c2 = coef(2), c3 = coef(3), c4 = coef(4), c5 = coef(5);
+        __m128d l = _mm_add_pd(c4, _mm_mul_pd(t, c5));
+        l = _mm_add_pd(c3, _mm_mul_pd(t, l));
+        l = _mm_add_pd(c2, _mm_mul_pd(t, l));
+        l = _mm_add_pd(c1, _mm_mul_pd(t, l));
+        l = _mm_add_pd(c0, _mm_mul_pd(t, l));
+        const __m128d sum = _mm_or_pd(_mm_and_pd(far, a), _mm_andnot_pd(far, _mm_add_pd(a, l)));
+        _mm_storeu_pd(f + j, _mm_sub_pd(sum, _mm_set1_pd(std::numbers::ln2)));
+        lastF = f[j + 1];
     }
-    for (int j = 0; j < n; ++j) x[j] = next(x[j], f[j]);
+    for (; j < n; ++j) f[j] = logCosh(x[j]);
+}
+
+double TabledLogCosh::tanh(double x) {
+    // tanh a = 1 + g'(a), g' to t^4.
+    const double a = std::fabs(x);
+    if (a > 19.0) return std::copysign(1.0, x);
+    const double grid = a * (1.0 / kLogCoshStep);
+    const int j = static_cast<int>(grid + 0.5);
+    const double t = (grid - j) * kLogCoshStep;
+    const double* e = kLogCoshTable.taylor[j];
+    const double slope = e[1] + t * (2.0 * e[2] + t * (3.0 * e[3] + t * (4.0 * e[4] + t * (5.0 * e[5]))));
+    return std::copysign(1.0 + slope, x);
 }
 
 DrivePro::DrivePro(Model model) : model_(model == Model::Dist ? Model::Dist : Model::Green) {
@@ -84,7 +162,8 @@ void DrivePro::clear() {
         ch.preState = ch.limitState = 0.0f;
         ch.dcState = 0.0;
         ch.body = ch.tone = {};
-        ch.stage1 = ch.stage2 = {};
+        ch.stage1 = {};
+        ch.distStage1 = ch.distStage2 = {};
     }
     wetShare_ = -1.0f;
 }
@@ -151,12 +230,12 @@ void DrivePro::run(const float* const* in, float* const* out, unsigned channels,
                 ch.limitState += (e - ch.limitState) * limitCoef_;
                 s[j] = ch.limitState / 4.0f;
             }
-            ch.stage1.run(s, kFactor);
+            ch.distStage1.run(s, kFactor);
             for (int j = 0; j < kFactor; ++j) {
                 const float r = 4.0f * s[j];
                 s[j] = r / k;
             }
-            ch.stage2.run(s, kFactor);
+            ch.distStage2.run(s, kFactor);
             for (int j = 0; j < kFactor; ++j) v[j] = 1.6f * k * s[j];
         });
     }
@@ -183,7 +262,16 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
             }
         }
         float sub[2][4 * kFactor], w[2][4];
-        if (count == 4) {
+        // Dist is held to a tolerance, not to the oversampler's order of adds.
+        Oversampler* os[2] = {&ch_[0].os, &ch_[1].os};
+        if (!green) {
+            for (unsigned j = 0; j < count; ++j) {
+                const float x[2] = {b[0][j], b[1][j]};
+                float* o[2] = {sub[0] + kFactor * j, sub[1] + kFactor * j};
+                if (nch == 2) qor::fir::reassociatedUp8<2>(os, x, o);
+                else qor::fir::reassociatedUp8<1>(os, x, o);
+            }
+        } else if (count == 4) {
             if (nch == 2) Oversampler::up4Pair(ch_[0].os, ch_[1].os, b[0], b[1], sub[0], sub[1]);
             else ch_[0].os.up4(b[0], sub[0]);
         } else {
@@ -193,9 +281,15 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
                 else ch_[0].os.up(b[0][j], sub[0] + kFactor * j);
             }
         }
-        for (unsigned c = 0; c < nch; ++c)
-            for (unsigned j = 0; j < count; ++j) clip(sub[c] + kFactor * j, ch_[c]);
-        if (count == 4) {
+        // The channels' stages side by side, so that their chains overlap.
+        for (unsigned j = 0; j < count; ++j)
+            for (unsigned c = 0; c < nch; ++c) clip(sub[c] + kFactor * j, ch_[c]);
+        if (count == 4 && !green) {
+            const float* in4[2] = {sub[0], sub[1]};
+            float* y4[2] = {w[0], w[1]};
+            if (nch == 2) qor::fir::reassociatedDown4<2>(os, in4, y4);
+            else qor::fir::reassociatedDown4<1>(os, in4, y4);
+        } else if (count == 4) {
             if (nch == 2) Oversampler::down4Pair(ch_[0].os, ch_[1].os, sub[0], sub[1], w[0], w[1]);
             else ch_[0].os.down4(sub[0], w[0]);
         } else {

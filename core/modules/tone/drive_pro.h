@@ -1,9 +1,11 @@
 #pragma once
 // Drive pedals "DRV_GREEN" (mid-hump overdrive over a clean path) and
 // "DRV_DIST" (band-limited high-gain hard clipper). The clipper runs at eight
-// times the rate with anti-derivative anti-aliased tanh stages. The module
+// times the rate with anti-derivative anti-aliased tanh stages, whose log cosh
+// comes from a table, and faster, reassociated oversampler sums. The module
 // applies its "LEVEL" knob and "MIX" itself, behind a dry path delayed like
 // the oversampler; the base keeps only the level meter.
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -14,27 +16,85 @@
 
 namespace zul::nat {
 
+// log cosh and tanh by the library's functions (the Green stage).
+struct ExactLogCosh {
+    static constexpr bool kCheap = false;
+    // F(x) = log cosh x, as |x| + log1p(exp(−2|x|)) − ln 2.
+    static double logCosh(double x);
+    static double tanh(double x) { return std::tanh(x); }
+};
+
+// log cosh and tanh from a table of log1p(exp(−2a)) and its derivatives
+// (within 5e−13 of the library's F; tanh within 2e−10), for the high-gain
+// stages, where they cost most. F is exactly |x| − ln 2 past 19, as there.
+struct TabledLogCosh {
+    static constexpr bool kCheap = true;
+    static double logCosh(double x);
+    // f[j] = logCosh(x[j]); lastX and lastF are the input and F before x[0].
+    static void logCosh(const float* x, double* f, int n, double lastX, double lastF);
+    static double tanh(double x);
+};
+
 // tanh with first-order anti-derivative anti-aliasing: the mean of tanh over
 // the step from the previous input, (F(x) - F(x_prev)) / (x - x_prev) with
 // F = log cosh. Double precision, so the quotient keeps its accuracy at the
 // large arguments of the high-gain stage.
-struct AdaaTanh {
+template <class Curve>
+struct AdaaTanhOf {
     static constexpr int kMaxBlock = 8;
 
-    // F(x) = log cosh x, as |x| + log1p(exp(−2|x|)) − ln 2.
-    static double logCosh(double x);
+    static double logCosh(double x) { return Curve::logCosh(x); }
     // The step for input x whose F(x) = f is given.
-    float next(float x, double f);
+    float next(float in, double f) {
+        const double x = in;
+        const double dx = x - previousX;
+        double y;
+        if (std::fabs(dx) < 1e-5) {
+            // Nearly equal inputs: the midpoint tanh instead of a vanishing
+            // quotient. A saturated stage before repeats its input, so the last
+            // midpoint's tanh is kept.
+            const double mid = (x + previousX) / 2.0;
+            if (!(mid == midpoint)) {
+                midpoint = mid;
+                midpointTanh = Curve::tanh(mid);
+            }
+            y = midpointTanh;
+        } else {
+            y = (f - previousF) / dx;
+        }
+        previousX = x;
+        previousF = f;
+        return static_cast<float>(y);
+    }
     float operator()(float x) { return next(x, logCosh(x)); }
     // n ≤ kMaxBlock consecutive inputs in place: every F first (they do not
     // depend on each other, so they overlap), then the quotients in order.
-    void run(float* x, int n);
+    void run(float* x, int n) {
+        double f[kMaxBlock];
+        // An input equal to the one before has its F already; a cheap F is
+        // formed again, without a branch.
+        if constexpr (Curve::kCheap) {
+            Curve::logCosh(x, f, n, previousX, previousF);
+        } else {
+            double lastX = previousX, lastF = previousF;
+            for (int j = 0; j < n; ++j) {
+                const double xj = x[j];
+                f[j] = xj == lastX ? lastF : logCosh(xj);
+                lastX = xj;
+                lastF = f[j];
+            }
+        }
+        for (int j = 0; j < n; ++j) x[j] = next(x[j], f[j]);
+    }
 
     double previousX = 0.0;
     double previousF = 0.0;
     double midpoint = std::numeric_limits<double>::quiet_NaN();  // last tanh argument and its value
     double midpointTanh = 0.0;
 };
+
+using AdaaTanh = AdaaTanhOf<ExactLogCosh>;
+using TabledAdaaTanh = AdaaTanhOf<TabledLogCosh>;
 
 class DrivePro final : public Native {
 public:
@@ -60,7 +120,8 @@ private:
         float limitState = 0.0f;  // one-pole band limit
         double dcState = 0.0;     // 15 Hz tracker of the input; double, so a large DC settles fully
         Tdf2 body, tone;
-        AdaaTanh stage1, stage2;
+        AdaaTanh stage1;                   // Green
+        TabledAdaaTanh distStage1, distStage2;  // Dist
     };
 
     template <class Clipper>

@@ -4,18 +4,26 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/dsp/fir_reassociated.h"
+
 namespace zul::nat {
 
 namespace {
 
-// [7/6] Padé approximant of tanh, held at ±1 beyond ±4.97 where it reaches 1.
+// [7/6] Padé approximant of tanh, held at ±1 beyond ±4.97 where it reaches 1:
+// x(x⁶ + 378x⁴ + 17325x² + 135135) / (28x⁶ + 3150x⁴ + 62370x² + 135135),
+// with z = x² as (x/28)·P(z)/Q(z), Q made monic by the 28 and both cubics
+// split into halves that run side by side, so that few operations wait on
+// each other between the argument and the result. The argument is clamped
+// rather than branched on.
 inline float saturate(float x) {
-    if (x > 4.97f) return 1.0f;
-    if (x < -4.97f) return -1.0f;
-    const float x2 = x * x;
-    const float x4 = x2 * x2;
-    const float x6 = x4 * x2;
-    return x * (x6 + 378.0f * x4 + 17325.0f * x2 + 135135.0f) / (28.0f * x6 + 3150.0f * x4 + 62370.0f * x2 + 135135.0f);
+    const float c = std::min(std::max(x, -4.97f), 4.97f);
+    const float z = c * c;
+    const float z2 = z * z;
+    const float p = (z + 378.0f) * z2 + (17325.0f * z + 135135.0f);
+    const float q = (z + 112.5f) * z2 + (2227.5f * z + 4826.25f);
+    const float r = (c * (1.0f / 28.0f)) * (p / q);
+    return c == x ? r : (x > 0.0f ? 1.0f : -1.0f);
 }
 
 constexpr int kFactor = 4;
@@ -66,28 +74,49 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
     const float toRad = 2.0f * std::numbers::pi_v<float> / fo;
 
     const unsigned nch = std::min(channels, 2u);
-    // Four frames at a time through the oversampler, whose sums of the four
-    // run side by side; the ladders keep their order, frame by frame.
+    const float halfK = k / 2.0f;
+    // Four frames at a time through the oversampler; the ladders keep their
+    // order, frame by frame. Each update s += g·(in − t) is formed as
+    // (s − g·t) + g·in, and the feedback as (u·inGain − k/2·previous) −
+    // k/2·s4, so that only a product and a sum lie between one saturation
+    // and the next; the channels' ladders run step by step side by side.
     const auto stage = [&](unsigned count, float (*u)[4 * kFactor], const float* g, float (*y)[4 * kFactor]) {
-        for (unsigned f = 0; f < count; ++f)
-            // The channels' ladders are independent; running them step by step
-            // side by side lets their serial stage chains overlap.
+        // The states in locals, out of reach of the stores to y.
+        float s[2][4], t[2][4], previous[2];
+        for (unsigned c = 0; c < nch; ++c) {
+            for (int i = 0; i < 4; ++i) {
+                s[c][i] = stages_[c].s[static_cast<std::size_t>(i)];
+                t[c][i] = stages_[c].t[static_cast<std::size_t>(i)];
+            }
+            previous[c] = stages_[c].previousS4;
+        }
+        for (unsigned f = 0; f < count; ++f) {
+            const float gf = g[f];
             for (unsigned j = kFactor * f; j < kFactor * (f + 1); ++j)
+#pragma GCC unroll 2
                 for (unsigned c = 0; c < nch; ++c) {
-                    Stages& st = stages_[c];
-                    // Feedback from the mean of the two latest stage-4 values.
-                    const float v = u[c][j] * inGain - k * (st.s[3] + st.previousS4) / 2.0f;
-                    st.s[0] += g[f] * (saturate(v) - st.t[0]);
-                    st.t[0] = saturate(st.s[0]);
-                    st.s[1] += g[f] * (st.t[0] - st.t[1]);
-                    st.t[1] = saturate(st.s[1]);
-                    st.s[2] += g[f] * (st.t[1] - st.t[2]);
-                    st.t[2] = saturate(st.s[2]);
-                    st.previousS4 = st.s[3];
-                    st.s[3] += g[f] * (st.t[2] - st.t[3]);
-                    st.t[3] = saturate(st.s[3]);
-                    y[c][j] = st.s[3] * 0.6666666f / 0.35f;
+                    const float v = (u[c][j] * inGain - halfK * previous[c]) - halfK * s[c][3];
+                    const float r0 = s[c][0] - gf * t[c][0], r1 = s[c][1] - gf * t[c][1];
+                    const float r2 = s[c][2] - gf * t[c][2], r3 = s[c][3] - gf * t[c][3];
+                    s[c][0] = r0 + gf * saturate(v);
+                    t[c][0] = saturate(s[c][0]);
+                    s[c][1] = r1 + gf * t[c][0];
+                    t[c][1] = saturate(s[c][1]);
+                    s[c][2] = r2 + gf * t[c][1];
+                    t[c][2] = saturate(s[c][2]);
+                    previous[c] = s[c][3];
+                    s[c][3] = r3 + gf * t[c][2];
+                    t[c][3] = saturate(s[c][3]);
+                    y[c][j] = s[c][3] * (0.6666666f / 0.35f);
                 }
+        }
+        for (unsigned c = 0; c < nch; ++c) {
+            for (int i = 0; i < 4; ++i) {
+                stages_[c].s[static_cast<std::size_t>(i)] = s[c][i];
+                stages_[c].t[static_cast<std::size_t>(i)] = t[c][i];
+            }
+            stages_[c].previousS4 = previous[c];
+        }
     };
     for (unsigned start = 0; start < frames; start += 4) {
         const unsigned count = std::min(4u, frames - start);
@@ -120,8 +149,12 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
         }
         stage(count, u, g, y);
         if (count == 4) {
-            if (nch == 2) Oversampler::down4Pair(os_[0], os_[1], y[0], y[1], wet[0], wet[1]);
-            else os_[0].down4(y[0], wet[0]);
+            // Held to a tolerance, not to the oversampler's order of adds.
+            Oversampler* os[2] = {&os_[0], &os_[1]};
+            const float* in4[2] = {y[0], y[1]};
+            float* out4[2] = {wet[0], wet[1]};
+            if (nch == 2) qor::fir::reassociatedDown4<2>(os, in4, out4);
+            else qor::fir::reassociatedDown4<1>(os, in4, out4);
         } else {
             for (unsigned f = 0; f < count; ++f) {
                 if (nch == 2)

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <vector>
 
 #include "module_harness.h"
 
@@ -37,6 +39,31 @@ TEST(AdaaTanh, MeanOfTanhOverTheStepOrTheMidpointForTinySteps) {
         EXPECT_NEAR(y, c.want, 2e-5) << c.previous << " -> " << c.x;
         EXPECT_LE(std::fabs(y), 1.0f);
     }
+}
+
+// The table behind the Dist stages against the library's functions, on a
+// dense grid across and past the table (between its entries, at them and at
+// the switch to |x| − ln 2), in double and in the float-input batch form.
+TEST(TabledLogCosh, MatchesTheLibraryWithinItsStatedError) {
+    double worstF = 0.0, worstTanh = 0.0;
+    std::vector<float> xs;
+    for (int i = -26000; i <= 26000; ++i) xs.push_back(static_cast<float>(i * 0.001 + 0.0001 * (i % 7)));
+    for (float x : {19.0f, -19.0f, std::nextafter(19.0f, 20.0f), 0.0f, 1.0f / 64, 1e-7f}) xs.push_back(x);
+    std::vector<double> batch(xs.size());
+    zul::nat::TabledLogCosh::logCosh(xs.data(), batch.data(), static_cast<int>(xs.size()), 1e9, 0.0);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const double x = xs[i];
+        const double want = zul::nat::ExactLogCosh::logCosh(x);
+        const double got = zul::nat::TabledLogCosh::logCosh(x);
+        ASSERT_EQ(got, batch[i]) << x;
+        worstF = std::max(worstF, std::fabs(got - want));
+        worstTanh = std::max(worstTanh, std::fabs(zul::nat::TabledLogCosh::tanh(x) - std::tanh(x)));
+        if (std::fabs(x) > 19.0) {
+            ASSERT_EQ(got, want) << x;  // the exact |x| − ln 2 of a saturated stage
+        }
+    }
+    EXPECT_LT(worstF, 5e-13);
+    EXPECT_LT(worstTanh, 2e-10);
 }
 
 // One-pole low-pass s += c (in - s) at the rate r.

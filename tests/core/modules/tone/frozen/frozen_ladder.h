@@ -1,0 +1,43 @@
+#pragma once
+// "FILTER_LADDER": four-pole saturating low-pass ladder with resonance
+// feedback and input drive, run at four times the rate. The module mixes dry
+// and wet itself (the dry path is delayed by the oversampling latency);
+// "OUTPUT" and the level meter are the base's.
+#include <array>
+
+#include "core/engine/dsp/fir_oversampler.h"
+#include "core/engine/native.h"
+#include "core/modules/tone/fir_pair.h"
+
+namespace zul::nat::frozen {
+
+class LadderPro final : public Native {
+public:
+    LadderPro();
+    void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
+    // Designs both oversamplers for the factor 4. Allocates.
+    void init() override;
+    void clear() override;
+    // 32 samples: 16 from interpolation, 16 from decimation.
+    double latencySeconds() const override { return 32.0 / sampleRate; }
+
+private:
+    using Oversampler = qor::FirOversamplerT<32, 920, 900>;
+
+    struct Stages {
+        std::array<float, 4> s{};  // stage states s1..s4
+        std::array<float, 4> t{};  // saturated stage values T1..T4
+        float previousS4 = 0.0f;
+    };
+
+    int cutoff_, resonance_, drive_, mix_;
+    Oversampler os_[2];
+    DryDelay32 dry_[2];
+    Stages stages_[2];
+    float cutoffLog2_ = -1.0f;  // smoothed log2 of the cutoff in Hz; -1 = not set
+    float wetShare_ = -1.0f;    // smoothed MIX / 100; -1 = not set
+    float gCutoffLog2_ = -1.0f;  // the smoothed cutoff that g_ belongs to; -1 = none
+    float g_ = 0.0f;             // one-pole coefficient G at the oversampled rate
+};
+
+}  // namespace zul::nat::frozen
