@@ -67,15 +67,19 @@ bool installForLv2(const fs::path& bundle, const zul::Json& design, const Export
     log += linked;
     const fs::path link = tools.lv2Folder / lv2LinkName(manufacturer, subtype);
 
+    // lv2_validate splits its arguments at blanks, so it is run in the bundle
+    // with paths relative to it; a file it skips was not checked.
     int status = -1;
-    std::string output = runTool(tools.lv2Validate,
-                                 {(link / kLv2Manifest).string(), (link / kLv2PluginFile).string(),
-                                  (link / kLv2PresetsFile).string()},
+    std::string output = runTool("/bin/sh",
+                                 {"-c", "cd \"$1\" && exec \"$2\" \"$3\" \"$4\" \"$5\"", "sh", link.string(),
+                                  tools.lv2Validate.string(), kLv2Manifest, kLv2PluginFile, kLv2PresetsFile},
                                  &status);
-    // sord_validate prints "error: ..." for each fault; warnings do not fail.
-    const bool turtle = status == 0 && output.find("error") == std::string::npos;
-    if (status == -1) {
-        log += "• Validation (lv2_validate): FAIL ✗ (not run: " + output + "; install lv2-dev and sordi)\n";
+    const bool turtle = status == 0 && output.find("Found 0 errors") != std::string::npos &&
+                        output.find("Skipping file " + std::string(kLv2Manifest)) == std::string::npos &&
+                        output.find("Skipping file Contents/") == std::string::npos;
+    if (status == -1 || status == 127) {  // no shell, or the shell found no such program
+        log += "• Validation (lv2_validate): FAIL ✗ (not run: " + tools.lv2Validate.string() +
+               " could not be started; it comes with Debian's lv2-dev and sordi)\n";
     } else {
         log += std::string("• Validation (lv2_validate): ") + (turtle ? "PASS ✓" : "FAIL ✗") + "\n";
         if (!turtle) log += tailLines(output, kValidatorTailLines) + "\n";

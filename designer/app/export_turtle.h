@@ -16,7 +16,9 @@ namespace app {
 inline constexpr const char* kLv2Manifest = "manifest.ttl";
 inline constexpr const char* kLv2PluginFile = "Contents/Resources/plugin.ttl";
 inline constexpr const char* kLv2PresetsFile = "Contents/Resources/presets.ttl";
-inline constexpr const char* kLv2Binary = "Contents/MacOS/ZUL";
+// The plug-in's binary: the template's LV2 face without the panel, so that
+// a host scanning it loads no GUI library.
+inline constexpr const char* kLv2Binary = "Contents/MacOS/ZUL-DSP";
 
 // What the documents say about one plug-in.
 struct Lv2Description {

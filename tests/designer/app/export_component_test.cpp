@@ -454,7 +454,7 @@ TEST_F(ExportTest, InstallLinksIntoTheLv2FolderAndRunsItsChecks) {
         return path;
     };
     tools.lv2Folder = lv2;
-    tools.lv2Validate = tool("lv2v", "fine");
+    tools.lv2Validate = tool("lv2v", "Found 0 errors among 86 files");
     tools.lv2Check = tool("lv2c", "LV2 CHECK SUCCEEDED");
     const ExportResult result = run(design(), true);
     ASSERT_TRUE(result.ok) << result.message;
@@ -466,9 +466,8 @@ TEST_F(ExportTest, InstallLinksIntoTheLv2FolderAndRunsItsChecks) {
     for (const char* line : {"• Validation (lv2_validate): PASS ✓", "• Validation (lilv load and run): PASS ✓"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << result.message;
     EXPECT_EQ(zul::bundle::readWholeFile(calls).value_or(QByteArray()).toStdString(),
-              "lv2v " + (link / "manifest.ttl").string() + " " + (link / "Contents/Resources/plugin.ttl").string() +
-                  " " + (link / "Contents/Resources/presets.ttl").string() + "\nlv2c " + lv2.string() +
-                  " urn:zul:Kvnd:Qk7m\n");
+              "lv2v manifest.ttl Contents/Resources/plugin.ttl Contents/Resources/presets.ttl\nlv2c " +
+                  lv2.string() + " urn:zul:Kvnd:Qk7m\n");
 
     // A link left pointing elsewhere is pointed at the bundle again.
     fs::remove(link);

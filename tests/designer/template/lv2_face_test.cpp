@@ -198,14 +198,22 @@ TEST_F(Lv2Face, EveryModuleTypeIsInAListedPluginWhosePortsDescribeTheFlatList) {
 }
 
 TEST_F(Lv2Face, Lv2ValidateAcceptsTheTurtle) {
+    // lv2_validate splits its arguments at blanks: the bundles are named
+    // through links without any.
+    const fs::path links = dir->path() / "validate";
+    fs::create_directories(links);
     std::vector<std::string> files;
-    for (const fs::path& b : bundles)
+    for (std::size_t i = 0; i < bundles.size(); ++i) {
+        const fs::path link = links / ("b" + std::to_string(i));
+        fs::create_directory_symlink(bundles[i], link);
         for (const char* f : {app::kLv2Manifest, app::kLv2PluginFile, app::kLv2PresetsFile})
-            files.push_back((b / f).string());
+            files.push_back((link / f).string());
+    }
     int status = -1;
     const std::string output = app::runTool("lv2_validate", files, &status);
     EXPECT_EQ(status, 0) << output;
-    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+    EXPECT_NE(output.find("Found 0 errors"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Skipping file " + links.string()), std::string::npos) << output;
 }
 
 TEST_F(Lv2Face, PresetsListEveryInputPortAndRecallTheDesignsValues) {
@@ -219,7 +227,7 @@ TEST_F(Lv2Face, PresetsListEveryInputPortAndRecallTheDesignsValues) {
     LILV_FOREACH (nodes, it, presets) {
         const LilvNode* preset = lilv_nodes_get(presets, it);
         lilv_world_load_resource(world->world(), preset);
-        LilvState* state = lilv_state_new_from_world(world->world(), nullptr, preset);
+        LilvState* state = lilv_state_new_from_world(world->world(), world->map(), preset);
         ASSERT_NE(state, nullptr);
         LilvNodes* labels = lilv_world_find_nodes(world->world(), preset, label, nullptr);
         const std::string name = lilv_node_as_string(lilv_nodes_get_first(labels));
@@ -348,19 +356,26 @@ TEST_F(Lv2Face, RunAllocatesNothingInPlaceOrAliased) {
 }
 
 // jalv, a real LV2 host, on a JACK server of the script's own: it loads the
-// plug-in through its link, recalls a preset and processes audio.
-TEST_F(Lv2Face, ARealHostRecallsAPresetAndProcessesAudio) {
-    const Json& d = design("Presets");
-    const fs::path lv2 = dir->path() / "lv2";
+// plug-in through its link, recalls a preset and processes audio. Runs as a
+// test of its own (test_template_host), which sets ZUL_HOST_TEST.
+TEST(Lv2Host, ARealHostRecallsAPresetAndProcessesAudio) {
+    if (!std::getenv("ZUL_HOST_TEST")) GTEST_SKIP() << "runs as test_template_host";
+    const zul::test::TempDir dir;
+    Json d = designOf("Host", "Host", {"COMP_FET", "EQ_PROGRAM"});
+    d["presets"] = Json::array({{{"name", "Half"}, {"values", {{"MIX", 50.0}}}}});
+    const app::ExportTools tools{ZUL_TOOLS_DIR "/zul-sign", ZUL_TOOLS_DIR "/zul-validate"};
+    const app::ExportResult result =
+        app::exportComponent(d, ZUL_TEMPLATE_BUNDLE, dir.path() / "Components", false, std::nullopt, tools);
+    ASSERT_TRUE(result.ok) << result.message;
+    const fs::path lv2 = dir.path() / "lv2";
     fs::create_directories(lv2);
-    const fs::path bundle = bundles[static_cast<std::size_t>(&d - designs.data())];
-    fs::create_directory_symlink(bundle, lv2 / "zul-Kvnd-Prst.lv2");
+    fs::create_directory_symlink(*result.bundleURL, lv2 / "zul-Kvnd-Host.lv2");
     int status = -1;
     const std::string output = app::runTool(ZUL_SOURCE_DIR "/scripts/lv2-host-check",
-                                            {lv2.string(), uriOf(d), uriOf(d) + "#preset2"}, &status);
+                                            {lv2.string(), uriOf(d), uriOf(d) + "#preset2", "mix", "50"}, &status);
     EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("PASS  preset recalled"), std::string::npos) << output;
-    EXPECT_NE(output.find("PASS  audio processed"), std::string::npos) << output;
+    for (const char* line : {"PASS  jalv lists the preset", "PASS  preset recalled", "PASS  audio processed"})
+        EXPECT_NE(output.find(line), std::string::npos) << output;
 }
 
 TEST(Lv2Turtle, SymbolsAreUniqueCIdentifiers) {

@@ -6,6 +6,14 @@
 namespace zul::test {
 
 Lv2World::Lv2World() : world_(lilv_world_new()) {
+    map_.handle = this;
+    map_.map = [](LV2_URID_Map_Handle handle, const char* uri) -> LV2_URID {
+        auto& urids = static_cast<Lv2World*>(handle)->urids_;
+        for (std::size_t i = 0; i < urids.size(); ++i)
+            if (urids[i] == uri) return static_cast<LV2_URID>(i + 1);
+        urids.emplace_back(uri);
+        return static_cast<LV2_URID>(urids.size());
+    };
     lilv_world_load_specifications(world_);
     lilv_world_load_plugin_classes(world_);
 }

@@ -3,6 +3,7 @@
 // world, plug-ins instantiated with their default control values and run in
 // blocks of any length.
 #include <lilv/lilv.h>
+#include <lv2/urid/urid.h>
 
 #include <filesystem>
 #include <map>
@@ -24,10 +25,14 @@ public:
     const LilvPlugin* plugin(const std::string& uri) const;
     LilvWorld* world() const { return world_; }
     LilvNode* uri(const char* text);  // owned by the world object
+    // A URID map for lilv's state calls.
+    LV2_URID_Map* map() { return &map_; }
 
 private:
     LilvWorld* world_;
     std::vector<LilvNode*> nodes_;
+    std::vector<std::string> urids_;
+    LV2_URID_Map map_;
 };
 
 // One running instance with its own buffers: audio ports 0..3, every control
