@@ -415,6 +415,21 @@ TEST_F(ExportTest, ABundleWithOurCodesThatIsNotOursIsLeftAlone) {
     EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.component"});
 }
 
+// Hosts restore settings by port symbol: a re-export whose controls differ
+// from the bundle it replaces says so; one with the same controls does not.
+TEST_F(ExportTest, AChangedControlListIsSaidOnReExport) {
+    constexpr const char* kChanged = "• The plugin's controls changed since its last export";
+    ASSERT_TRUE(run(design()).ok);
+    const ExportResult same = run(design());
+    ASSERT_TRUE(same.ok) << same.message;
+    EXPECT_EQ(same.message.find(kChanged), std::string::npos) << same.message;
+    Json grown = design("New Name");
+    grown["slots"].push_back({{"key", "EQ_PROGRAM"}});
+    const ExportResult changed = run(grown);
+    ASSERT_TRUE(changed.ok) << changed.message;
+    EXPECT_NE(changed.message.find(kChanged), std::string::npos) << changed.message;
+}
+
 // Names that would hide the bundle or that a property list cannot hold give a
 // name that every later step finds; the install validates under it.
 TEST_F(ExportTest, NamesAreMadeIntoOnesEveryLaterStepFinds) {
