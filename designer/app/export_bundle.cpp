@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/document/design_io.h"
+#include "core/document/strings.h"
 #include "designer/app/identity_codes.h"
 
 namespace app {
@@ -93,6 +95,18 @@ std::string fittingFileStem(std::string_view stem) {
         while (!fitted.empty() && (fitted.back() == ' ' || fitted.back() == '\t')) fitted.pop_back();
     }
     return fitted.empty() ? "MyEffect" : fitted;
+}
+
+std::string exportFileStem(std::string_view name) {
+    QString safe = safeFileName(zul::ns(name));
+    for (QChar& c : safe) {
+        const char16_t u = c.unicode();
+        if (u == 0xFFFE || u == 0xFFFF || (u >= 0x7F && u <= 0x9F)) c = u'-';
+    }
+    qsizetype dots = 0;
+    while (dots < safe.size() && (safe[dots] == u'.' || safe[dots].category() == QChar::Separator_Space)) ++dots;
+    safe.remove(0, dots);
+    return fittingFileStem(safe.isEmpty() ? std::string("MyEffect") : zul::str(safe));
 }
 
 }  // namespace app

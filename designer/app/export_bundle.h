@@ -36,4 +36,11 @@ QVariantMap componentInfo(const zul::Json& design);
 // boundary and trailing blanks dropped.
 std::string fittingFileStem(std::string_view stem);
 
+// The bundle file name stem of a plug-in name, one that every later step
+// finds as written: safeFileName, without leading dots (a hidden bundle is
+// skipped by every folder scan) and with characters that a property list
+// cannot hold (U+FFFE, U+FFFF, DEL and C1 controls) as "-", fitted
+// (fittingFileStem); "MyEffect" when nothing remains.
+std::string exportFileStem(std::string_view name);
+
 }  // namespace app

@@ -8,6 +8,8 @@
 #include "core/document/design_io.h"
 #include "core/document/strings.h"
 #include "designer/app/export_bundle.h"
+#include "designer/app/export_lv2.h"
+#include "designer/app/export_turtle.h"
 #include "designer/app/export_target.h"
 #include "designer/app/identity_codes.h"
 #include "designer/app/run_tool.h"
@@ -17,6 +19,7 @@
 #include "platform/bundle/registry.h"
 #include "platform/bundle/signature.h"
 #include "platform/paths/paths.h"
+#include "designer/template/lv2_uri.h"
 
 namespace app {
 namespace {
@@ -24,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kValidationSuccess = "AU VALIDATION SUCCEEDED";
+constexpr std::string_view kLv2CheckSuccess = "LV2 CHECK SUCCEEDED";
 constexpr int kValidatorTailLines = 25;
 
 ExportResult failure(std::string message) {
@@ -49,13 +53,53 @@ std::string tailLines(const std::string& output, int count) {
     return tail;
 }
 
+// Links the installed bundle into the LV2 folder and runs the platform's
+// checks on it; appends a line per step to the log. True when all passed.
+bool installForLv2(const fs::path& bundle, const zul::Json& design, const ExportTools& tools, std::string& log) {
+    const std::string manufacturer = zul::dstr(design, "manufacturer");
+    const std::string subtype = zul::dstr(design, "subtype");
+    std::string error;
+    const std::string linked = linkIntoLv2Folder(bundle, tools.lv2Folder, manufacturer, subtype, &error);
+    if (linked.empty()) {
+        log += "• " + error + "\n";
+        return false;
+    }
+    log += linked;
+    const fs::path link = tools.lv2Folder / lv2LinkName(manufacturer, subtype);
+
+    // lv2_validate splits its arguments at blanks, so it is run in the bundle
+    // with paths relative to it; a file it skips was not checked.
+    int status = -1;
+    std::string output = runTool("/bin/sh",
+                                 {"-c", "cd \"$1\" && exec \"$2\" \"$3\" \"$4\" \"$5\"", "sh", link.string(),
+                                  tools.lv2Validate.string(), kLv2Manifest, kLv2PluginFile, kLv2PresetsFile},
+                                 &status);
+    const bool turtle = status == 0 && output.find("Found 0 errors") != std::string::npos &&
+                        output.find("Skipping file " + std::string(kLv2Manifest)) == std::string::npos &&
+                        output.find("Skipping file Contents/") == std::string::npos;
+    if (status == -1 || status == 127) {  // no shell, or the shell found no such program
+        log += "• Validation (lv2_validate): FAIL ✗ (not run: " + tools.lv2Validate.string() +
+               " could not be started; it comes with Debian's lv2-dev and sordi)\n";
+    } else {
+        log += std::string("• Validation (lv2_validate): ") + (turtle ? "PASS ✓" : "FAIL ✗") + "\n";
+        if (!turtle) log += tailLines(output, kValidatorTailLines) + "\n";
+    }
+
+    output = runTool(tools.lv2Check, {tools.lv2Folder.string(), zul::plugin::pluginUri(manufacturer, subtype)}, &status);
+    const bool loads = status == 0 && output.find(kLv2CheckSuccess) != std::string::npos;
+    log += std::string("• Validation (lilv load and run): ") + (loads ? "PASS ✓" : "FAIL ✗") + "\n";
+    if (!loads) log += tailLines(output, kValidatorTailLines) + "\n";
+    return turtle && loads;
+}
+
 }  // namespace
 
 ExportTools standardExportTools() {
     // With the executable's folder unknown, no tool is named: a bare name would be looked up in PATH.
     const fs::path resources = zul::paths::resourcesFolder();
     if (resources.empty()) return {};
-    return {resources.parent_path() / "zul-sign", resources.parent_path() / "zul-validate"};
+    const fs::path bin = resources.parent_path();
+    return {bin / "zul-sign", bin / "zul-validate", userLv2Folder(), "lv2_validate", bin / "zul-lv2check"};
 }
 
 ExportResult exportComponent(const zul::Json& original, const fs::path& templateURL, const fs::path& destinationURL,
@@ -67,8 +111,16 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
     const std::string subtype = zul::dstr(design, "subtype");
     const std::string code = manufacturer + "/" + subtype;
 
-    const std::string stem = fittingFileStem(zul::str(safeFileName(zul::ns(zul::dstr(design, "name", "MY EFFECT")))));
+    const std::string stem = exportFileStem(zul::dstr(design, "name", "MY EFFECT"));
     const std::string fileName = stem + ".component";
+    // The tools, the registry and the Turtle pass paths on as text: a folder
+    // whose path is not UTF-8 would be found by none of them.
+    for (const fs::path& folder : {destinationURL, install ? tools.lv2Folder : fs::path()}) {
+        if (!isUtf8Path(folder))
+            return failure("The folder " + folder.string() +
+                           " has a path that is not valid UTF-8, which plug-in hosts and tools cannot follow. "
+                           "Save the plugin to another folder.");
+    }
     const ExportTarget target = chooseExportTarget(destinationURL, stem, code, overwriteURL);
     if (!target.error.empty()) return failure(target.error);
 
@@ -88,6 +140,11 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
     if (!zul::writeDesignFile(resources / "design.json", design)) {
         return failure(log + "Could not write " + (resources / "design.json").string());
     }
+
+    // The LV2 face: written before signing, so that the signature covers it.
+    const std::string lv2Line = writeLv2Files(bundle, design, &error);
+    if (lv2Line.empty()) return failure(log + error);
+    log += lv2Line;
 
     const fs::path executable = bundle / "Contents" / "MacOS" / "ZUL";
     auto binary = zul::bundle::readWholeFile(executable);
@@ -113,6 +170,18 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
 
     fs::create_directories(destinationURL, ec);
     const fs::path finalURL = destinationURL / target.name;
+    // Hosts restore a plug-in's settings by port symbol; the URI stays with
+    // the codes, so a changed list is said rather than hidden.
+    std::optional<fs::path> earlier;
+    if (target.replacesTarget) earlier = finalURL;
+    for (const fs::path& old : target.replace)
+        if (!earlier && !(overwriteURL && old == *overwriteURL)) earlier = old;
+    if (earlier) {
+        const std::vector<std::string> before = lv2SymbolsOf(*earlier);
+        if (!before.empty() && before != lv2SymbolsOf(bundle))
+            log += "• The plugin's controls changed since its last export: hosts keep the settings of the controls "
+                   "that remain.\n";
+    }
     for (const fs::path& old : target.replace) {
         zul::bundle::removeTree(old);
         log += (overwriteURL && old == *overwriteURL ? "• Overwrote the other plugin: "
@@ -134,8 +203,9 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
         zul::bundle::rescanComponents(destinationURL, zul::bundle::componentRegistryFile());
         const std::string output = runTool(tools.validate, {"-v", "aufx", subtype, manufacturer}, &status);
         result.validated = status == 0 && output.find(kValidationSuccess) != std::string::npos;
-        log += std::string("• Validation (auval): ") + (result.validated ? "PASS ✓" : "FAIL ✗") + "\n";
+        log += std::string("• Validation (zul-validate): ") + (result.validated ? "PASS ✓" : "FAIL ✗") + "\n";
         if (!result.validated) log += tailLines(output, kValidatorTailLines);
+        if (!tools.lv2Folder.empty()) result.validated = installForLv2(finalURL, design, tools, log) && result.validated;
     }
     result.message = std::move(log);
     return result;

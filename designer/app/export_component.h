@@ -20,14 +20,21 @@ struct ExportResult {
     bool validated = false;                          // installing only: the validator passed
 };
 
-// The programs an export runs on the bundle.
+// The programs an export runs on the bundle, and where an install makes the
+// plug-in visible to LV2 hosts.
 struct ExportTools {
     std::filesystem::path sign;      // called as: --force --sign - --timestamp=none <bundle>
     std::filesystem::path validate;  // called as: -v aufx <subtype> <manufacturer>
+    // Installing links the bundle into this folder and runs the two LV2
+    // checks below; empty: no link and no LV2 checks.
+    std::filesystem::path lv2Folder{};
+    std::filesystem::path lv2Validate{};  // called as: <the bundle's three Turtle files>
+    std::filesystem::path lv2Check{};     // called as: <lv2Folder> <plug-in URI>
 };
 
-// zul-sign and zul-validate in the folder of the running executable (empty
-// paths, which never start, when that folder is unknown).
+// zul-sign, zul-validate and zul-lv2check in the folder of the running
+// executable (empty paths, which never start, when that folder is unknown),
+// Debian's lv2_validate, and the user's ~/.lv2.
 ExportTools standardExportTools();
 
 // Builds the bundle of `design` (which is not changed: the build works on a

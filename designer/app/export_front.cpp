@@ -83,7 +83,8 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
                 const int button = dialogs().ask(
                     _window, "A plugin called \u201C" + name + "\u201D is already installed",
                     clashName +
-                        " is a different plugin with the same name.\n\nGive your plugin a new name, or overwrite "
+                        " is a different plugin with the same name, or one this designer did not make that carries your "
+                        "plugin's codes.\n\nGive your plugin a new name, or overwrite "
                         "the installed one (it will be deleted).",
                     {"Rename and install", "Overwrite", "Cancel"});
                 if (button == 0) {

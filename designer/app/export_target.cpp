@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/document/design_io.h"
+#include "core/document/strings.h"
 #include "platform/bundle/component.h"
 #include "platform/bundle/file_ops.h"
 
@@ -29,7 +31,22 @@ std::string unreadable(const std::filesystem::path& bundle) {
            " cannot be read as a plugin bundle, so it was left alone. Move it away or give your plugin another name.";
 }
 
+std::string foreign(const std::filesystem::path& bundle, const std::string& code) {
+    return "“" + bundle.filename().string() + "” in " + bundle.parent_path().string() + " carries this plugin's codes (" +
+           code + ") but was not made by this designer, so it was left alone. Move it away, or overwrite it when "
+           "installing.";
+}
+
 }  // namespace
+
+bool isOwnBundle(const std::filesystem::path& bundle, const std::string& code) {
+    if (bundleCodeOf(bundle) != code) return false;
+    const std::filesystem::path file = bundle / "Contents" / "Resources" / "design.json";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) return false;
+    const auto design = zul::loadDesign(file);
+    return design && zul::dstr(*design, "manufacturer") + "/" + zul::dstr(*design, "subtype") == code;
+}
 
 std::optional<std::string> bundleCodeOf(const std::filesystem::path& bundle) {
     const auto info = zul::bundle::bundleInfo(bundle);
@@ -45,7 +62,13 @@ ExportTarget chooseExportTarget(const std::filesystem::path& destination, const 
     ExportTarget target;
     const std::string fileName = fileStem + ".component";
     for (const auto& entry : componentEntries(destination)) {
-        if (entry.filename() != fileName && bundleCodeOf(entry) == code) target.replace.push_back(entry);
+        if (entry.filename() == fileName || bundleCodeOf(entry) != code) continue;
+        if (overwrite && entry == *overwrite) continue;
+        if (!isOwnBundle(entry, code)) {
+            target.error = foreign(entry, code);
+            return target;
+        }
+        target.replace.push_back(entry);
     }
 
     if (overwrite) {
@@ -59,6 +82,8 @@ ExportTarget chooseExportTarget(const std::filesystem::path& destination, const 
         } else if (*existing != code) {
             target.error = "Another plugin is already saved as “" + fileName + "” in " + destination.string() +
                            "; it was left alone. Give your plugin another name.";
+        } else if (!isOwnBundle(atName, code)) {
+            target.error = foreign(atName, code);
         } else {
             target.replace.push_back(atName);
         }
@@ -78,6 +103,10 @@ ExportTarget chooseExportTarget(const std::filesystem::path& destination, const 
             return target;
         }
         if (*existing == code) {
+            if (!isOwnBundle(candidate, code)) {
+                target.error = foreign(candidate, code);
+                return target;
+            }
             target.name = name;
             target.replacesTarget = true;
             return target;

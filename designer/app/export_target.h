@@ -15,6 +15,12 @@ namespace app {
 // property list cannot be read.
 std::optional<std::string> bundleCodeOf(const std::filesystem::path& bundle);
 
+// Whether the bundle is one this designer exported for the plug-in `code`:
+// its property list carries the code and its "Contents/Resources/design.json"
+// (a regular file, not a link) is a design with the same codes. Only such a
+// bundle is replaced without the user's say.
+bool isOwnBundle(const std::filesystem::path& bundle, const std::string& code);
+
 struct ExportTarget {
     std::string name;                            // file name of the bundle in the destination
     std::vector<std::filesystem::path> replace;  // to delete, in this order, once the new bundle is signed
@@ -24,10 +30,11 @@ struct ExportTarget {
 
 // Chooses the target for the file name `fileStem` + ".component" of a plug-in
 // whose code is `code`. Earlier bundles of the plug-in under other names are
-// replaced. Without `overwrite`, the file name is used, else "<stem> 2", "<stem> 3",
-// ... up to 98: a name is taken when it is free or holds this plug-in's own
-// bundle; a name held by a bundle that cannot be read is an error, as is
-// every name taken. With `overwrite` (another plug-in's bundle the user chose
+// replaced; a bundle with the code that this designer did not make
+// (isOwnBundle) is an error unless it is `overwrite`. Without `overwrite`,
+// the file name is used, else "<stem> 2", "<stem> 3", ... up to 98: a name is
+// taken when it is free or holds this plug-in's own bundle; a name held by a
+// bundle that cannot be read is an error, as is every name taken. With `overwrite` (another plug-in's bundle the user chose
 // to overwrite), that bundle is replaced and the file name is used; another
 // plug-in's bundle under the file name is an error.
 ExportTarget chooseExportTarget(const std::filesystem::path& destination, const std::string& fileStem,

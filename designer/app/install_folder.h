@@ -11,6 +11,10 @@ namespace app {
 // unless absolute).
 inline constexpr std::string_view kInstallFolderKey = "zulComponentsFolder";
 
+// The home folder as the platform gives it, as bytes: HOME when set, else
+// the password database's entry; empty when neither is known.
+std::filesystem::path homeFolder();
+
 // "Library/Audio/Plug-Ins/Components" in the user's home folder, or the
 // folder the setting names. Not created here.
 std::filesystem::path installFolder(const zul::Settings& settings = zul::Settings::standard());

@@ -8,6 +8,7 @@
 #include "core/document/design_io.h"
 #include "core/document/strings.h"
 #include "designer/app/export_bundle.h"
+#include "designer/app/export_target.h"
 #include "designer/app/identity_codes.h"
 #include "platform/bundle/component.h"
 #include "platform/bundle/plist.h"
@@ -29,7 +30,7 @@ std::optional<fs::path> installNameClash(const zul::Json& design, const fs::path
     zul::Json copy = deepMutable(design);
     ensureCodes(copy);
     const std::string name = zul::dstr(copy, "name", "MY EFFECT");
-    const std::string fileName = fittingFileStem(zul::str(safeFileName(zul::ns(name)))) + ".component";
+    const std::string fileName = exportFileStem(name) + ".component";
     const std::string code = zul::dstr(copy, "manufacturer") + "/" + zul::dstr(copy, "subtype");
     const std::string componentName = zul::dstr(copy, "brand", "KORVANDE") + ": " + name;
 
@@ -53,7 +54,10 @@ std::optional<fs::path> installNameClash(const zul::Json& design, const fs::path
                     zul::plist::text(components.front().toMap(), QStringLiteral("name")).value_or(QString()));
             }
         }
-        if (bundleCode == code) continue;  // this plug-in's earlier version
+        if (bundleCode == code) {
+            if (isOwnBundle(bundle, code)) continue;  // this plug-in's earlier version
+            return bundle;  // another maker's bundle with this plug-in's codes: never replaced unasked
+        }
         if (sameIgnoringCase(bundle.filename().string(), fileName)) return bundle;
         if (bundleName && sameIgnoringCase(*bundleName, componentName)) return bundle;
     }

@@ -133,7 +133,7 @@ void exportPage(RowKit& k) {
               kText, 18);
     k.y += 6;
     QPushButton* install =
-        k.buttonRow(exporting ? "Building\u2026" : "1.  \u2B07  INSTALL PLUGIN (Logic, Ableton, \u2026)", 18, 324,
+        k.buttonRow(exporting ? "Building\u2026" : "1.  \u2B07  INSTALL PLUGIN (LV2: Ardour, Carla, \u2026)", 18, 324,
                     [self](QPushButton*) {
                         if (self) self->doExport(true);
                     });
@@ -161,9 +161,10 @@ void exportPage(RowKit& k) {
 
     k.sectionHeader("HOW IT WORKS");
     k.noteRow(
-        "Your plugin is a real Audio Unit (.component), installed in ~/Library/Audio/Plug-Ins/Components. Restart "
-        "or rescan your DAW to see it. Your name, your look, your sound: the plugin is stand-alone and needs "
-        "nothing else installed.",
+        "Your plugin is a real LV2 plugin: the bundle is saved in ~/Library/Audio/Plug-Ins/Components and linked "
+        "into ~/.lv2, where LV2 hosts (Ardour, Carla, Qtractor, Reaper, Zrythm, ...) find it. Restart or rescan "
+        "your host to see it. Your name, your look, your sound: the plugin is stand-alone and needs nothing else "
+        "installed.",
         10.5, kMuted, 72);
 }
 

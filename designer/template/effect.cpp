@@ -1,5 +1,6 @@
 #include "designer/template/effect.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/document/design_io.h"
@@ -13,8 +14,12 @@ std::unique_ptr<Effect> Effect::fromBundle(const std::filesystem::path& bundle) 
     // Read as the designer opens a design file, within the same bounds.
     const auto design = loadDesign(bundle / "Contents" / "Resources" / "design.json");
     if (!design) return nullptr;
+    return fromDesign(*design);
+}
+
+std::unique_ptr<Effect> Effect::fromDesign(const Json& design) {
     auto effect = std::make_unique<Effect>();
-    effect->engine_.build(chainFromDesign(*design), makeModule);
+    effect->engine_.build(chainFromDesign(design), makeModule);
     return effect;
 }
 
@@ -31,6 +36,23 @@ void Effect::process(const float* const* in, float* const* out, unsigned frames)
     if (channels_ == 0) return;
     const FlushToZeroScope ftz;
     engine_.process(in, out, channels_, channels_, frames);
+}
+
+void Effect::process(const float* const* in, float* const* out, unsigned frames, float* values) noexcept {
+    if (channels_ == 0) return;
+    const FlushToZeroScope ftz;
+    engine_.process(in, out, channels_, channels_, frames, values, values);
+}
+
+unsigned Effect::latencyFrames() const noexcept {
+    if (channels_ == 0) return 0;
+    // Rounded and bounded as the engine bounds the delay of its dry path.
+    double seconds = 0.0;
+    for (const Engine::Slot& slot : engine_.slots()) seconds += slot.module->latencySeconds();
+    const double frames = seconds * engine_.sampleRate();
+    const double limit = std::min(Engine::kMaxChainLatency, Engine::kDryRingLength - engine_.maxFrames());
+    const unsigned chain = frames > 0.0 ? static_cast<unsigned>(std::lround(std::min(frames, limit))) : 0u;
+    return chain + static_cast<unsigned>(std::max(0, engine_.limiterDelay()));
 }
 
 std::filesystem::path bundleOfExecutable(const std::filesystem::path& executable) {

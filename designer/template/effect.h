@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/document/design.h"
 #include "core/engine/engine.h"
 
 namespace zul::plugin {
@@ -16,6 +17,8 @@ public:
     // most kMaxSlots modules); null when that cannot be read or holds no
     // design. Allocates.
     static std::unique_ptr<Effect> fromBundle(const std::filesystem::path& bundle);
+    // The effect of a design already read. Allocates.
+    static std::unique_ptr<Effect> fromDesign(const Json& design);
 
     // Readies the engine for blocks of up to maxFrames (1..Engine::kMaxBlock)
     // frames of `channels` (1 or 2) at sampleRate (Hz, finite, > 0); false for
@@ -23,9 +26,23 @@ public:
     // when the engine throws midway).
     bool prepare(double sampleRate, unsigned maxFrames, unsigned channels);
 
+    // Clears the audio history; values stay. Nothing before a successful
+    // prepare. Allocates nothing.
+    void reset() noexcept { engine_.reset(); }
+
     // One block of any length, in place or not; nothing before a successful
     // prepare. Real-time safe.
     void process(const float* const* in, float* const* out, unsigned frames) noexcept;
+    // The same, with the controls read from and the meters written to
+    // `values` (one per flat entry) in place of the engine's live values.
+    void process(const float* const* in, float* const* out, unsigned frames, float* values) noexcept;
+
+    // By how many frames the output lags the input now: the chain's latency
+    // as the engine aligns its dry path to it, plus the safety limiter's
+    // delay. 0 before a successful prepare. Audio thread.
+    unsigned latencyFrames() const noexcept;
+
+    const std::vector<FlatParam>& params() const { return engine_.params(); }
 
 private:
     Engine engine_;

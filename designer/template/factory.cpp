@@ -1,13 +1,12 @@
 // ZULFactory, the one symbol the executable exports, and the C calls behind
 // it. The executable is linked with every other symbol local, so plug-ins
 // loaded side by side in one host never bind to each other's code.
-#include <dlfcn.h>
-
 #include <cctype>
 #include <typeinfo>
 
 #include "core/panel/ZULPanel.h"
 #include "designer/template/effect.h"
+#include "designer/template/executable_path.h"
 #include "designer/template/zul_effect.h"
 
 struct ZULEffect {
@@ -15,14 +14,6 @@ struct ZULEffect {
 };
 
 namespace {
-
-// The path this executable was loaded from; empty when unknown.
-std::filesystem::path executablePath() {
-    static const char anchor = 0;
-    Dl_info info{};
-    if (dladdr(&anchor, &info) == 0 || info.dli_fname == nullptr) return {};
-    return info.dli_fname;
-}
 
 // The panel class's name from its type information, where the export wrote
 // the plug-in's tag over the placeholder, so that the panel types of two
@@ -36,7 +27,7 @@ const char* panelClassName() {
 
 ZULEffect* create() {
     try {
-        const std::filesystem::path executable = executablePath();
+        const std::filesystem::path executable = zul::plugin::executablePath();
         if (executable.empty()) return nullptr;
         auto effect = zul::plugin::Effect::fromBundle(zul::plugin::bundleOfExecutable(executable));
         if (!effect) return nullptr;

@@ -1,4 +1,7 @@
 #include "designer/app/export_component.h"
+#include "designer/app/export_lv2.h"
+#include "designer/app/export_target.h"
+#include "designer/app/export_turtle.h"
 
 #include <gtest/gtest.h>
 
@@ -72,13 +75,18 @@ protected:
         return exportComponent(d, templ, dest, install, overwrite, tools);
     }
 
-    // A bundle of another (or this) plug-in in the destination.
-    fs::path bundleIn(const std::string& name, const char* manufacturer, const char* subtype) {
+    // A bundle of another (or this) plug-in in the destination; `ours`: one
+    // this designer exported, carrying its design.
+    fs::path bundleIn(const std::string& name, const char* manufacturer, const char* subtype, bool ours = false) {
         const fs::path b = dest / name;
-        fs::create_directories(b / "Contents");
+        fs::create_directories(b / "Contents" / "Resources");
         const QVariantMap entry{{"type", "aufx"}, {"manufacturer", manufacturer}, {"subtype", subtype}};
         EXPECT_TRUE(zul::plist::writeFile(b / "Contents" / "Info.plist",
                                           QVariantMap{{"AudioComponents", QVariantList{entry}}}));
+        if (ours) {
+            EXPECT_TRUE(zul::writeDesignFile(b / "Contents" / "Resources" / "design.json",
+                                             Json{{"manufacturer", manufacturer}, {"subtype", subtype}}));
+        }
         return b;
     }
 
@@ -162,8 +170,10 @@ TEST_F(ExportTest, InstallBuildsSignsPlacesAndValidates) {
     EXPECT_EQ(
         logLines(result.message),
         (std::vector<std::string>{"• Building Vox Box.component (KORVANDE / Kvnd Qk7m)",
+                                  "• LV2 plug-in urn:zul:Kvnd:Qk7m: " +
+                                      std::to_string(5 + lv2Description(d).params.size()) + " ports, 1 presets",
                                   "• Unique panel classes: " + tag.toStdString() + " (3 places)", "• Signed (ad-hoc)",
-                                  "• Saved: " + bundle.string(), "• Validation (auval): PASS ✓"}));
+                                  "• Saved: " + bundle.string(), "• Validation (zul-validate): PASS ✓"}));
 
     // Tampering with the installed bundle makes the validator fail.
     std::ofstream(bundle / "Contents" / "Resources" / "design.json", std::ios::app) << " ";
@@ -256,7 +266,7 @@ TEST_F(ExportTest, OverwriteReplacesTheChosenPluginOnly) {
 
     // This plug-in's own bundle under the file name goes with the chosen one.
     fs::remove_all(dest / "Vox Box.component");
-    bundleIn("Vox Box.component", "Kvnd", "Qk7m");
+    bundleIn("Vox Box.component", "Kvnd", "Qk7m", true);
     const ExportResult both = run(design(), false, chosenAgain);
     ASSERT_TRUE(both.ok) << both.message;
     EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.component"});
@@ -361,7 +371,7 @@ TEST_F(ExportTest, FailedValidationAppendsTheValidatorsLastLines) {
     ASSERT_TRUE(result.ok);
     EXPECT_FALSE(result.validated);
     const auto lines = logLines(result.message);
-    const auto fail = std::find(lines.begin(), lines.end(), "• Validation (auval): FAIL ✗");
+    const auto fail = std::find(lines.begin(), lines.end(), "• Validation (zul-validate): FAIL ✗");
     ASSERT_NE(fail, lines.end()) << result.message;
     const std::vector<std::string> tail(fail + 1, lines.end());
     // 31 lines and the empty piece behind the last break: the last 25 pieces are "line 7" to "line 30" and "".
@@ -374,11 +384,137 @@ TEST_F(ExportTest, FailedValidationAppendsTheValidatorsLastLines) {
     EXPECT_NE(run(design(), true).message.find("args -v aufx Qk7m Kvnd"), std::string::npos);
 }
 
+// A bundle with this plug-in's codes that this designer did not make (no
+// design of its own inside) is never replaced unasked, under the file name or
+// another; a bundle it made for these codes is.
+TEST_F(ExportTest, ABundleWithOurCodesThatIsNotOursIsLeftAlone) {
+    struct Case {
+        const char* name;
+        bool ours;
+        bool replaced;
+    };
+    for (const Case& c : {Case{"Vox Box.component", false, false}, Case{"Other Name.component", false, false},
+                          Case{"Other Name.component", true, true}, Case{"Vox Box.component", true, true}}) {
+        SCOPED_TRACE(std::string(c.name) + (c.ours ? " ours" : " foreign"));
+        fs::remove_all(dest);
+        const fs::path there = bundleIn(c.name, "Kvnd", "Qk7m", c.ours);
+        std::ofstream(there / "Contents" / "marker") << "theirs";
+        const ExportResult result = run(design());
+        EXPECT_EQ(result.ok, c.replaced) << result.message;
+        EXPECT_EQ(fs::exists(there / "Contents" / "marker"), !c.replaced) << result.message;
+        if (!c.replaced) {
+            EXPECT_NE(result.message.find("was not made by this designer"), std::string::npos) << result.message;
+            EXPECT_FALSE(fs::exists(dest / "Vox Box 2.component"));
+        }
+    }
+    // The user's explicit choice to overwrite it is honoured.
+    fs::remove_all(dest);
+    const fs::path foreign = bundleIn("Other Name.component", "Kvnd", "Qk7m");
+    const ExportResult over = run(design(), false, foreign);
+    ASSERT_TRUE(over.ok) << over.message;
+    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.component"});
+}
+
+// Hosts restore settings by port symbol: a re-export whose controls differ
+// from the bundle it replaces says so; one with the same controls does not.
+TEST_F(ExportTest, AChangedControlListIsSaidOnReExport) {
+    constexpr const char* kChanged = "• The plugin's controls changed since its last export";
+    ASSERT_TRUE(run(design()).ok);
+    const ExportResult same = run(design());
+    ASSERT_TRUE(same.ok) << same.message;
+    EXPECT_EQ(same.message.find(kChanged), std::string::npos) << same.message;
+    Json grown = design("New Name");
+    grown["slots"].push_back({{"key", "EQ_PROGRAM"}});
+    const ExportResult changed = run(grown);
+    ASSERT_TRUE(changed.ok) << changed.message;
+    EXPECT_NE(changed.message.find(kChanged), std::string::npos) << changed.message;
+}
+
+// Names that would hide the bundle or that a property list cannot hold give a
+// name that every later step finds; the install validates under it.
+TEST_F(ExportTest, NamesAreMadeIntoOnesEveryLaterStepFinds) {
+    EXPECT_EQ(exportFileStem(".hidden"), "hidden");
+    EXPECT_EQ(exportFileStem(". . .x"), "x");
+    EXPECT_EQ(exportFileStem("..."), "MyEffect");
+    EXPECT_EQ(exportFileStem("a\xEF\xBF\xBE" "b\xC2\x85" "c\x7F"), "a-b-c-");
+    EXPECT_EQ(exportFileStem("Vox/Box"), "Vox-Box");
+
+    const ExportResult result = run(design(".hidden"), true);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_TRUE(result.validated) << result.message;
+    EXPECT_EQ(result.bundleURL, dest / "hidden.component");
+}
+
+// A folder whose path is not UTF-8 cannot be passed on to the tools and the
+// registry: the export refuses it with a message and writes nothing there.
+TEST_F(ExportTest, AFolderThatIsNotUtf8IsRefused) {
+    const fs::path odd = dir.path() / std::string("caf\xE9");
+    const ExportResult result = exportComponent(design(), templ, odd, false, std::nullopt, tools);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find("not valid UTF-8"), std::string::npos) << result.message;
+    EXPECT_FALSE(fs::exists(odd));
+}
+
+// Installing with an LV2 folder links the bundle there under its codes, runs
+// both LV2 checks and re-points the link on the next export; anything in the
+// folder that is not such a link stays, and the install then fails its check.
+TEST_F(ExportTest, InstallLinksIntoTheLv2FolderAndRunsItsChecks) {
+    const fs::path lv2 = dir.path() / "lv2";
+    const fs::path calls = dir.path() / "calls";
+    const auto tool = [&](const char* name, const char* success) {
+        const fs::path path = dir.path() / name;
+        std::ofstream(path) << "#!/bin/sh\necho \"" << name << " $*\" >> '" << calls.string() << "'\necho " << success
+                            << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    };
+    tools.lv2Folder = lv2;
+    tools.lv2Validate = tool("lv2v", "Found 0 errors among 86 files");
+    tools.lv2Check = tool("lv2c", "LV2 CHECK SUCCEEDED");
+    const ExportResult result = run(design(), true);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_TRUE(result.validated) << result.message;
+    const fs::path link = lv2 / "zul-Kvnd-Qk7m.lv2";
+    EXPECT_EQ(fs::read_symlink(link), dest / "Vox Box.component");
+    EXPECT_TRUE(fs::is_regular_file(link / "manifest.ttl"));
+    const auto lines = logLines(result.message);
+    for (const char* line : {"• Validation (lv2_validate): PASS ✓", "• Validation (lilv load and run): PASS ✓"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << result.message;
+    EXPECT_EQ(zul::bundle::readWholeFile(calls).value_or(QByteArray()).toStdString(),
+              "lv2v manifest.ttl Contents/Resources/plugin.ttl Contents/Resources/presets.ttl\nlv2c " +
+                  lv2.string() + " urn:zul:Kvnd:Qk7m\n");
+
+    // A link left pointing elsewhere is pointed at the bundle again.
+    fs::remove(link);
+    fs::create_directory_symlink(dir.path() / "old.component", link);
+    ASSERT_TRUE(run(design(), true).validated);
+    EXPECT_EQ(fs::read_symlink(link), dest / "Vox Box.component");
+
+    // A failing check fails the install.
+    tools.lv2Check = tool("lv2c-bad", "LV2 CHECK FAILED");
+    const ExportResult bad = run(design(), true);
+    EXPECT_FALSE(bad.validated);
+    EXPECT_NE(bad.message.find("• Validation (lilv load and run): FAIL ✗"), std::string::npos) << bad.message;
+
+    // Something else under the link's name is never replaced.
+    tools.lv2Check = tool("lv2c", "LV2 CHECK SUCCEEDED");
+    fs::remove(link);
+    fs::create_directories(link);
+    std::ofstream(link / "manifest.ttl") << "# someone else's";
+    const ExportResult refused = run(design(), true);
+    EXPECT_TRUE(refused.ok);
+    EXPECT_FALSE(refused.validated);
+    EXPECT_NE(refused.message.find("was not made by this designer"), std::string::npos) << refused.message;
+    EXPECT_EQ(zul::bundle::readWholeFile(link / "manifest.ttl"), QByteArray("# someone else's"));
+}
+
 TEST(ExportParts, StandardToolsLieNextToTheExecutable) {
     const ExportTools tools = standardExportTools();
     const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
     EXPECT_EQ(tools.sign, folder / "zul-sign");
     EXPECT_EQ(tools.validate, folder / "zul-validate");
+    EXPECT_EQ(tools.lv2Check, folder / "zul-lv2check");
+    EXPECT_EQ(tools.lv2Folder, fs::path(std::getenv("HOME")) / ".lv2");
 }
 
 TEST(ExportParts, PlaceholderScan) {

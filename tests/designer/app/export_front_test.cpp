@@ -88,7 +88,7 @@ TEST(ExportFront, SaysHowEachBuildWent) {
         const char* logLine;  // a line the log holds
     };
     const Case cases[] = {
-        {"installed and validated", true, true, true, kInstalled, "\u2022 Validation (auval): PASS \u2713"},
+        {"installed and validated", true, true, true, kInstalled, "\u2022 Validation (zul-validate): PASS \u2713"},
         {"validation failed", true, true, false, kProblem, "FAIL  render: silence"},
         {"saved into a folder", false, true, true, kSaved, "\u2022 Signed (ad-hoc)"},
         {"signing failed", true, false, true, kFailed, "Code signing failed:"},

@@ -24,5 +24,18 @@ TEST(InstallFolder, UnderHomeUnlessTheSettingMovesIt) {
     EXPECT_EQ(installFolder(settings), std::filesystem::path(home) / "Library/Audio/Plug-Ins/Components");
 }
 
+// A home whose path is not UTF-8 is kept byte for byte: the install folder
+// lies inside it, never beside it under a re-encoded name.
+TEST(InstallFolder, TheHomePathIsKeptAsBytes) {
+    const std::string saved = std::getenv("HOME");
+    const std::string odd = "/tmp/caf\xE9 home";
+    ::setenv("HOME", odd.c_str(), 1);
+    zul::test::TempDir dir;
+    const zul::Settings settings(dir.path() / "settings.conf");
+    const std::string folder = installFolder(settings).native();
+    ::setenv("HOME", saved.c_str(), 1);
+    EXPECT_EQ(folder, odd + "/Library/Audio/Plug-Ins/Components");
+}
+
 }  // namespace
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "core/document/design_file.h"
 #include "designer/app/export_bundle.h"
 #include "platform/bundle/plist.h"
 #include "tests/support/test_support.h"
@@ -21,14 +22,20 @@ Json design(const std::string& name) {
 }
 
 // An installed bundle; without a subtype it has no "AudioComponents" entry.
+// With one it is a bundle this designer exported (it carries its design)
+// unless `foreign`.
 void install(const fs::path& folder, const std::string& fileName, const char* subtype = nullptr,
-             const char* componentName = "SOMETHING: ELSE") {
+             const char* componentName = "SOMETHING: ELSE", bool foreign = false) {
     const fs::path contents = folder / fileName / "Contents";
-    fs::create_directories(contents);
+    fs::create_directories(contents / "Resources");
     QVariantMap info{{"CFBundleName", "x"}};
     if (subtype) {
         info["AudioComponents"] = QVariantList{QVariantMap{
             {"type", "aufx"}, {"manufacturer", "Kvnd"}, {"subtype", subtype}, {"name", componentName}}};
+        if (!foreign) {
+            ASSERT_TRUE(zul::writeDesignFile(contents / "Resources" / "design.json",
+                                             Json{{"manufacturer", "Kvnd"}, {"subtype", subtype}}));
+        }
     }
     ASSERT_TRUE(zul::plist::writeFile(contents / "Info.plist", info));
 }
@@ -83,6 +90,14 @@ TEST(InstallNameClash, FindsAnotherPluginOfTheSameName) {
             EXPECT_FALSE(clash) << *clash;
         }
     }
+}
+
+// A bundle with the design's codes that another maker made is asked about
+// like a name clash, under any name: it is never replaced unasked.
+TEST(InstallNameClash, AnotherMakersBundleWithOurCodesClashes) {
+    const zul::test::TempDir dir;
+    install(dir.path(), "Unrelated.component", "Qk7m", "OTHER: THING", true);
+    EXPECT_EQ(installNameClash(design("MY EFFECT"), dir.path()), dir.path() / "Unrelated.component");
 }
 
 TEST(InstallNameClash, AFolderThatCannotBeListedHasNoClash) {

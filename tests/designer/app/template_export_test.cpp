@@ -13,6 +13,7 @@
 #include "core/document/design_file.h"
 #include "core/document/design_io.h"
 #include "designer/app/export_component.h"
+#include "designer/app/export_turtle.h"
 #include "designer/template/zul_effect.h"
 #include "platform/bundle/file_ops.h"
 #include "platform/bundle/plist.h"
@@ -203,9 +204,11 @@ TEST_F(TemplateExport, InstallMeetsEveryPromise) {
     EXPECT_EQ(
         logLines(result.message),
         (std::vector<std::string>{"• Building Vox Box.component (KORVANDE / Kvnd Qk7m)",
+                                  "• LV2 plug-in urn:zul:Kvnd:Qk7m: " +
+                                      std::to_string(5 + lv2Description(design()).params.size()) + " ports, 1 presets",
                                   "• Unique panel classes: " + tag.toStdString() + " (" +
                                       std::to_string(before.count(kPlaceholder)) + " places)",
-                                  "• Signed (ad-hoc)", "• Saved: " + bundle.string(), "• Validation (auval): PASS ✓"}));
+                                  "• Signed (ad-hoc)", "• Saved: " + bundle.string(), "• Validation (zul-validate): PASS ✓"}));
 
     // The validator loaded the executable and rendered through it.
     const auto passed = validate("Qk7m");

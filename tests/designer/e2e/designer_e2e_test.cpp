@@ -97,7 +97,9 @@ void exportAndCheck(const Home& home) {
     const Outcome r = home.run(args({"-zulRecipe", "0", "-zulExport", "YES", "-zulSnapshot", "f.png"}), kExportLimit);
     ASSERT_TRUE(r.finished) << r.err;
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(hasLine(r.err, "\u2022 Validation (auval): PASS \u2713")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "\u2022 Validation (zul-validate): PASS \u2713")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "\u2022 Validation (lv2_validate): PASS \u2713")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "\u2022 Validation (lilv load and run): PASS \u2713")) << r.err;
     EXPECT_TRUE(hasLine(r.err, "\u2713 Installed and validated \u2014 open your DAW!")) << r.err;
 
     const fs::path bundle = home.components() / "VOCAL CHAIN.component";

@@ -88,7 +88,7 @@ TEST(ExportPage, ShowsTheNoteTheButtonsAndTheLastResult) {
     design["name"] = "MY VERB";
     in.show(design, -1000, 3);
     EXPECT_EQ(in.labels().at(1), "In your DAW: KORVANDE \u2192 MY VERB");
-    EXPECT_NE(in.button("1.  \u2B07  INSTALL PLUGIN (Logic, Ableton, \u2026)"), nullptr);
+    EXPECT_NE(in.button("1.  \u2B07  INSTALL PLUGIN (LV2: Ardour, Carla, \u2026)"), nullptr);
     EXPECT_NE(in.button("2.  Save the .component file to a folder\u2026"), nullptr);
     EXPECT_FALSE(in.hasLabel("RESULT"));
     EXPECT_TRUE(in.hasLabel("HOW IT WORKS"));
@@ -128,7 +128,7 @@ TEST(ExportPage, ReturnInstallsOnlyWhileNoTextFieldHasTheFocus) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     in.show(designOf({{"COMP_FET", "A"}}), -1000, 3);
-    QAbstractButton* install = in.button("1.  \u2B07  INSTALL PLUGIN (Logic, Ableton, \u2026)");
+    QAbstractButton* install = in.button("1.  \u2B07  INSTALL PLUGIN (LV2: Ardour, Carla, \u2026)");
     ASSERT_NE(install, nullptr);
     QSignalSpy pressed(install, &QAbstractButton::clicked);
     in.c->_root->setFocus();

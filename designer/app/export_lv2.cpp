@@ -1,0 +1,109 @@
+#include "designer/app/export_lv2.h"
+
+#include <QByteArray>
+#include <QStringDecoder>
+#include <QUuid>
+#include <cstdlib>
+#include <system_error>
+
+#include "designer/app/export_turtle.h"
+#include "designer/app/install_folder.h"
+#include "designer/template/lv2_uri.h"
+#include "platform/bundle/file_ops.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool writeText(const fs::path& path, const std::string& text) {
+    return zul::bundle::writeFileAtomic(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+}  // namespace
+
+std::string writeLv2Files(const fs::path& bundle, const zul::Json& design, std::string* error) {
+    const Lv2Description plugin = lv2Description(design);
+    const std::pair<const char*, std::string> files[] = {
+        {kLv2Manifest, manifestTtl(plugin)},
+        {kLv2PluginFile, pluginTtl(plugin)},
+        {kLv2PresetsFile, presetsTtl(plugin)},
+    };
+    std::error_code ec;
+    for (const auto& [name, text] : files) {
+        const fs::path path = bundle / name;
+        fs::create_directories(path.parent_path(), ec);
+        if (!writeText(path, text)) {
+            if (error) *error = "Could not write " + path.string();
+            return {};
+        }
+    }
+    return "• LV2 plug-in " + plugin.uri + ": " + std::to_string(zul::plugin::kFirstParamPort + plugin.params.size()) +
+           " ports, " + std::to_string(plugin.presets.size()) + " presets\n";
+}
+
+std::vector<std::string> lv2SymbolsOf(const fs::path& bundle) {
+    std::vector<std::string> symbols;
+    const auto text = zul::bundle::readWholeFile(bundle / kLv2PluginFile);
+    if (!text) return symbols;
+    const std::string_view ttl(text->constData(), static_cast<std::size_t>(text->size()));
+    constexpr std::string_view key = "lv2:symbol \"";
+    for (std::size_t at = ttl.find(key); at != std::string_view::npos; at = ttl.find(key, at)) {
+        at += key.size();
+        const std::size_t end = ttl.find('"', at);
+        if (end == std::string_view::npos) break;
+        symbols.emplace_back(ttl.substr(at, end - at));
+    }
+    return symbols;
+}
+
+std::string lv2LinkName(const std::string& manufacturer, const std::string& subtype) {
+    return "zul-" + zul::plugin::percentEncoded(manufacturer) + "-" + zul::plugin::percentEncoded(subtype) + ".lv2";
+}
+
+std::string linkIntoLv2Folder(const fs::path& bundle, const fs::path& lv2Folder, const std::string& manufacturer,
+                              const std::string& subtype, std::string* error) {
+    const auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return std::string();
+    };
+    std::error_code ec;
+    fs::create_directories(lv2Folder, ec);
+    const fs::path link = lv2Folder / lv2LinkName(manufacturer, subtype);
+    const fs::file_status status = fs::symlink_status(link, ec);
+    if (fs::exists(status) || fs::is_symlink(status)) {
+        // Ours: a link whose target names a ".component" folder. Anything
+        // else under this name was put there by someone else.
+        const fs::path target = fs::is_symlink(status) ? fs::read_symlink(link, ec) : fs::path();
+        if (ec || target.extension() != ".component") {
+            return fail("“" + link.filename().string() + "” in " + lv2Folder.string() +
+                        " was not made by this designer, so it was left alone; LV2 hosts will not see the plugin "
+                        "until it is moved away.");
+        }
+    }
+    // A fresh link beside the old one, renamed over it: hosts never see the name missing.
+    const fs::path fresh =
+        lv2Folder / (".zul-link-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+    fs::create_directory_symlink(bundle, fresh, ec);
+    if (ec) return fail("Could not link the plugin into " + lv2Folder.string() + ": " + ec.message());
+    fs::rename(fresh, link, ec);
+    if (ec) {
+        fs::remove(fresh, ec);
+        return fail("Could not link the plugin into " + lv2Folder.string() + ": " + ec.message());
+    }
+    return "• Linked for LV2 hosts: " + link.string() + "\n";
+}
+
+fs::path userLv2Folder() {
+    const fs::path home = homeFolder();
+    return home.empty() ? fs::path() : home / ".lv2";
+}
+
+bool isUtf8Path(const fs::path& path) {
+    const std::string& bytes = path.native();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString decoded = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return !utf8.hasError();
+}
+
+}  // namespace app

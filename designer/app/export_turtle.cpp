@@ -1,0 +1,247 @@
+#include "designer/app/export_turtle.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "core/document/catalogue.h"
+#include "core/engine/chain_setup.h"
+#include "core/engine/engine.h"
+#include "core/engine/param_norm.h"
+#include "core/modules/factories.h"
+#include "designer/template/lv2_uri.h"
+
+namespace app {
+namespace {
+
+using zul::FlatParam;
+using zul::Unit;
+
+constexpr const char* kPrefixes =
+    "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
+    "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
+    "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
+    "@prefix pprop: <http://lv2plug.in/ns/ext/port-props#> .\n"
+    "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
+    "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+    "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
+    "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n\n";
+
+// The largest latency the engine can report, in frames: its dry path's
+// longest delay and the safety limiter's, with room to spare.
+constexpr int kMaxLatencyFrames = 262144;
+
+// A Turtle string literal.
+std::string turtleString(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) continue;  // no other control character is kept
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// A float as a Turtle decimal or double literal: the shortest text that
+// reads back as the same float, with a point or exponent (a bare integer
+// would read as xsd:integer). Non-finite values, which no range holds, give 0.0.
+std::string number(float v) {
+    if (!std::isfinite(v)) return "0.0";
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    std::string text(buffer, end);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+const char* unitOf(Unit unit) {
+    switch (unit) {
+    case Unit::Decibels: return "units:db";
+    case Unit::Percent: return "units:pc";
+    case Unit::Milliseconds: return "units:ms";
+    case Unit::Seconds: return "units:s";
+    case Unit::Hertz: return "units:hz";
+    default: return nullptr;
+    }
+}
+
+bool isToggle(const FlatParam& p) {
+    return p.labels.size() == 2 && p.labels[0] == "Off" && p.labels[1] == "On" && p.min == 0.0f && p.max == 1.0f;
+}
+
+std::string uriRef(std::string_view uri) {
+    return "<" + std::string(uri) + ">";
+}
+
+std::string controlPort(const FlatParam& p, unsigned index, const std::string& symbol) {
+    std::string t = "    [\n";
+    t += std::string("        a lv2:") + (p.isMeter ? "OutputPort" : "InputPort") + " , lv2:ControlPort ;\n";
+    t += "        lv2:index " + std::to_string(index) + " ;\n";
+    t += "        lv2:symbol " + turtleString(symbol) + " ;\n";
+    t += "        lv2:name " + turtleString(p.name) + " ;\n";
+    const float lo = std::min(p.min, p.max);
+    const float hi = std::max(p.min, p.max);
+    t += "        lv2:default " + number(std::clamp(p.def, lo, hi)) + " ;\n";
+    t += "        lv2:minimum " + number(lo) + " ;\n";
+    t += "        lv2:maximum " + number(hi);
+    if (isToggle(p)) {
+        t += " ;\n        lv2:portProperty lv2:toggled";
+    } else if (!p.labels.empty()) {
+        t += " ;\n        lv2:portProperty lv2:integer , lv2:enumeration";
+        for (std::size_t k = 0; k < p.labels.size(); ++k) {
+            t += " ;\n        lv2:scalePoint [ rdfs:label " + turtleString(p.labels[k]) + " ; rdf:value " +
+                 number(static_cast<float>(k)) + " ]";
+        }
+    } else if (zul::ui::isLogParam(p)) {
+        t += " ;\n        lv2:portProperty pprop:logarithmic";
+    }
+    if (const char* unit = unitOf(p.unit)) t += std::string(" ;\n        units:unit ") + unit;
+    return t + "\n    ]";
+}
+
+const std::map<std::string, std::string>& classOfCategory() {
+    static const std::map<std::string, std::string> classes = {
+        {"DYNAMICS", "DynamicsPlugin"}, {"EQ", "EQPlugin"},           {"FILTER", "FilterPlugin"},
+        {"PREAMP", "AmplifierPlugin"},  {"SATURATION", "DistortionPlugin"}, {"DRIVE", "DistortionPlugin"},
+        {"ENHANCE", "SpectralPlugin"},  {"STEREO", "SpatialPlugin"},   {"REVERB", "ReverbPlugin"},
+        {"DELAY", "DelayPlugin"},       {"MODULATION", "ModulatorPlugin"}, {"MASTER", "DynamicsPlugin"},
+    };
+    return classes;
+}
+
+}  // namespace
+
+std::vector<std::string> portSymbols(const std::vector<FlatParam>& params) {
+    std::set<std::string> taken = {"in_l", "in_r", "out_l", "out_r", "latency"};
+    std::vector<std::string> symbols;
+    for (const FlatParam& p : params) {
+        std::string folded;
+        for (const char c : p.name) {
+            if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+                folded += c;
+            } else if (c >= 'A' && c <= 'Z') {
+                folded += static_cast<char>(c - 'A' + 'a');
+            } else if (!folded.empty() && folded.back() != '_') {
+                folded += '_';
+            }
+        }
+        while (!folded.empty() && folded.back() == '_') folded.pop_back();
+        if (folded.empty()) folded = "param";
+        if (folded[0] >= '0' && folded[0] <= '9') folded = "p_" + folded;
+        std::string symbol = folded;
+        for (int n = 2; taken.contains(symbol); ++n) symbol = folded + "_" + std::to_string(n);
+        taken.insert(symbol);
+        symbols.push_back(symbol);
+    }
+    return symbols;
+}
+
+std::string pluginClassOf(const std::vector<std::string>& moduleKeys) {
+    std::map<std::string, int> votes;
+    std::string best;
+    int bestVotes = 0;
+    for (const std::string& key : moduleKeys) {
+        const zul::ModuleType* type = zul::findModuleType(key);
+        if (!type) continue;
+        const auto found = classOfCategory().find(type->category);
+        if (found == classOfCategory().end()) continue;
+        if (++votes[found->second] > bestVotes) {
+            bestVotes = votes[found->second];
+            best = found->second;
+        }
+    }
+    return best.empty() ? "Plugin" : best;
+}
+
+Lv2Description lv2Description(const zul::Json& design) {
+    Lv2Description d;
+    d.uri = zul::plugin::pluginUri(zul::dstr(design, "manufacturer"), zul::dstr(design, "subtype"));
+    d.name = zul::dstr(design, "brand", "KORVANDE") + ": " + zul::dstr(design, "name", "MY EFFECT");
+    const zul::ChainSetup chain = zul::chainFromDesign(design);
+    zul::Engine engine;
+    engine.build(chain, zul::makeModule);
+    d.params = engine.params();
+    std::vector<std::string> keys;
+    for (const auto& slot : engine.slots()) keys.push_back(slot.key);
+    d.pluginClass = pluginClassOf(keys);
+    d.symbols = portSymbols(d.params);
+    d.presets = zul::presetsFromDesign(design, d.params);
+    return d;
+}
+
+std::string presetUri(const Lv2Description& plugin, std::size_t row) {
+    return plugin.uri + "#preset" + std::to_string(row + 1);
+}
+
+std::string manifestTtl(const Lv2Description& plugin) {
+    std::string t = kPrefixes;
+    t += uriRef(plugin.uri) + "\n    a lv2:Plugin ;\n    lv2:binary <" + kLv2Binary + "> ;\n    rdfs:seeAlso <" +
+         kLv2PluginFile + "> .\n";
+    for (std::size_t row = 0; row < plugin.presets.size(); ++row) {
+        t += "\n" + uriRef(presetUri(plugin, row)) + "\n    a pset:Preset ;\n    lv2:appliesTo " +
+             uriRef(plugin.uri) + " ;\n    rdfs:label " + turtleString(plugin.presets[row].name) +
+             " ;\n    rdfs:seeAlso <" + kLv2PresetsFile + "> .\n";
+    }
+    return t;
+}
+
+std::string pluginTtl(const Lv2Description& plugin) {
+    std::string t = kPrefixes;
+    t += uriRef(plugin.uri) + "\n    a lv2:Plugin";
+    if (plugin.pluginClass != "Plugin") t += " , lv2:" + plugin.pluginClass;
+    t += " ;\n    doap:name " + turtleString(plugin.name) + " ;\n";
+    t += "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n";
+    t += "    opts:supportedOption bufsz:maxBlockLength ;\n";
+    t += "    lv2:port\n";
+    static const char* const audio[4][3] = {
+        {"InputPort", "in_l", "In L"}, {"InputPort", "in_r", "In R"},
+        {"OutputPort", "out_l", "Out L"}, {"OutputPort", "out_r", "Out R"}};
+    for (unsigned i = 0; i < 4; ++i) {
+        t += std::string("    [\n        a lv2:") + audio[i][0] + " , lv2:AudioPort ;\n        lv2:index " +
+             std::to_string(i) + " ;\n        lv2:symbol " + turtleString(audio[i][1]) + " ;\n        lv2:name " +
+             turtleString(audio[i][2]) + "\n    ] ,\n";
+    }
+    t += "    [\n        a lv2:OutputPort , lv2:ControlPort ;\n        lv2:index 4 ;\n"
+         "        lv2:symbol \"latency\" ;\n        lv2:name \"Latency\" ;\n"
+         "        lv2:designation lv2:latency ;\n"
+         "        lv2:portProperty lv2:reportsLatency , lv2:integer , pprop:notOnGUI ;\n"
+         "        lv2:minimum 0 ;\n        lv2:maximum " +
+         std::to_string(kMaxLatencyFrames) + " ;\n        units:unit units:frame\n    ]";
+    for (std::size_t i = 0; i < plugin.params.size(); ++i) {
+        t += " ,\n" + controlPort(plugin.params[i], zul::plugin::kFirstParamPort + static_cast<unsigned>(i),
+                                  plugin.symbols[i]);
+    }
+    return t + " .\n";
+}
+
+std::string presetsTtl(const Lv2Description& plugin) {
+    std::string t = kPrefixes;
+    for (std::size_t row = 0; row < plugin.presets.size(); ++row) {
+        const zul::PresetRow& preset = plugin.presets[row];
+        t += uriRef(presetUri(plugin, row)) + "\n    a pset:Preset ;\n    lv2:appliesTo " + uriRef(plugin.uri) +
+             " ;\n    rdfs:label " + turtleString(preset.name);
+        bool first = true;
+        for (std::size_t i = 0; i < plugin.params.size() && i < preset.values.size(); ++i) {
+            if (plugin.params[i].isMeter) continue;
+            t += first ? " ;\n    lv2:port " : " ,\n        ";
+            first = false;
+            t += "[ lv2:symbol " + turtleString(plugin.symbols[i]) + " ; pset:value " +
+                 number(plugin.params[i].sanitize(preset.values[i])) + " ]";
+        }
+        t += " .\n\n";
+    }
+    return t;
+}
+
+}  // namespace app

@@ -1,0 +1,53 @@
+#pragma once
+// The Turtle documents that make an exported bundle an LV2 bundle: the
+// manifest at its top, the plug-in's description and its presets under
+// "Contents/Resources". One function per document; each returns the whole
+// text. Pure; any thread.
+#include <string>
+#include <vector>
+
+#include "core/document/design.h"
+#include "core/engine/flat_param.h"
+#include "core/engine/preset_table.h"
+
+namespace app {
+
+// Where the documents lie inside the bundle, relative to its top.
+inline constexpr const char* kLv2Manifest = "manifest.ttl";
+inline constexpr const char* kLv2PluginFile = "Contents/Resources/plugin.ttl";
+inline constexpr const char* kLv2PresetsFile = "Contents/Resources/presets.ttl";
+// The plug-in's binary: the template's LV2 face without the panel, so that
+// a host scanning it loads no GUI library.
+inline constexpr const char* kLv2Binary = "Contents/MacOS/ZUL-DSP";
+
+// What the documents say about one plug-in.
+struct Lv2Description {
+    std::string uri;                   // pluginUri of the codes
+    std::string name;                  // "<brand>: <name>", as hosts list it
+    std::string pluginClass;           // local name in the LV2 namespace ("DynamicsPlugin"), or "Plugin"
+    std::vector<zul::FlatParam> params;  // the engine's flat list: port 5 + i is entry i
+    std::vector<std::string> symbols;  // port symbol per flat entry
+    std::vector<zul::PresetRow> presets;  // "Default" first
+};
+
+// The description of a design whose codes are complete (ensureCodes): its
+// chain built as the exported executable builds it. Allocates.
+Lv2Description lv2Description(const zul::Json& design);
+
+// Unique C identifiers for the flat entries, folded from their names
+// ("COMP · THRESHOLD" -> "comp_threshold"), never one of the audio and
+// latency ports' symbols; later duplicates get "_2", "_3", ...
+std::vector<std::string> portSymbols(const std::vector<zul::FlatParam>& params);
+
+// The LV2 class of a chain from its modules' categories: the category most
+// modules share (the earliest in the chain on a tie); "Plugin" when it has no class.
+std::string pluginClassOf(const std::vector<std::string>& moduleKeys);
+
+// The preset's URI: the plug-in's URI and "#preset<n>", n counting from 1.
+std::string presetUri(const Lv2Description& plugin, std::size_t row);
+
+std::string manifestTtl(const Lv2Description& plugin);
+std::string pluginTtl(const Lv2Description& plugin);
+std::string presetsTtl(const Lv2Description& plugin);
+
+}  // namespace app
