@@ -1,0 +1,23 @@
+#include "designer/template/lv2ui_turtle.h"
+
+namespace zul::plugin {
+
+std::string uiUriOf(std::string_view pluginUri) {
+    return std::string(pluginUri) + "#ui";
+}
+
+std::string uiTurtle(std::string_view pluginUri, std::string_view binary) {
+    const std::string plugin = "<" + std::string(pluginUri) + ">";
+    const std::string ui = "<" + uiUriOf(pluginUri) + ">";
+    std::string t;
+    t += plugin + " ui:ui " + ui + " .\n\n";
+    t += ui + "\n";
+    t += "    a ui:X11UI ;\n";
+    t += "    lv2:binary <" + std::string(binary) + "> ;\n";
+    t += "    lv2:requiredFeature ui:idleInterface ;\n";
+    t += "    lv2:optionalFeature ui:parent , ui:resize , ui:touch , ui:noUserResize ;\n";
+    t += "    lv2:extensionData ui:idleInterface .\n";
+    return t;
+}
+
+}  // namespace zul::plugin
