@@ -6,6 +6,13 @@ std::string uiUriOf(std::string_view pluginUri) {
     return std::string(pluginUri) + "#ui";
 }
 
+std::filesystem::path designOfUiBundle(const std::filesystem::path& bundlePath) {
+    std::filesystem::path folder = bundlePath;
+    if (!folder.has_filename()) folder = folder.parent_path();  // a trailing separator
+    if (folder.filename() == "MacOS") return folder.parent_path() / "Resources" / "design.json";
+    return folder / "Contents" / "Resources" / "design.json";
+}
+
 std::string uiTurtle(std::string_view pluginUri, std::string_view binary) {
     const std::string plugin = "<" + std::string(pluginUri) + ">";
     const std::string ui = "<" + uiUriOf(pluginUri) + ">";

@@ -4,6 +4,7 @@
 // that embeds in the host's window (ui:parent), tells the host its size
 // (ui:resize), brackets knob turns (ui:touch) and runs on the host's idle
 // calls (ui:idleInterface, required: the UI has no thread of its own).
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ std::string uiUriOf(std::string_view pluginUri);
 // The plug-in's URI from the design's manufacturer and subtype codes, as
 // the audio side names it.
 std::string pluginUriOfDesign(const Json& design);
+
+// The design file of a UI given the bundle path a host hands it: lilv names
+// the folder of the UI's binary, Contents/MacOS, whose sibling Resources
+// holds "design.json"; any other folder is read as the bundle's top.
+std::filesystem::path designOfUiBundle(const std::filesystem::path& bundlePath);
 
 // Statements for a Turtle document that declares the prefixes
 //   @prefix lv2: <http://lv2plug.in/ns/lv2core#> .

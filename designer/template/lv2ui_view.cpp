@@ -17,13 +17,6 @@ namespace zul::plugin {
 namespace fs = std::filesystem;
 using Panel = ZULPanelView_QQZULUIDQQ000000;
 
-fs::path designOfUiBundle(const fs::path& bundlePath) {
-    fs::path folder = bundlePath;
-    if (!folder.has_filename()) folder = folder.parent_path();  // a trailing separator
-    if (folder.filename() == "MacOS") return folder.parent_path() / "Resources" / "design.json";
-    return folder / "Contents" / "Resources" / "design.json";
-}
-
 std::unique_ptr<Lv2PanelUi> Lv2PanelUi::open(const fs::path& bundlePath, Lv2UiLink link,
                                              std::uintptr_t parentWindow, Resize resize, std::string& error) {
     std::optional<Json> loaded = loadDesign(designOfUiBundle(bundlePath));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "designer/template/lv2ui_host.h"
+#include "designer/template/lv2ui_turtle.h"
 
 class QWindow;
 
@@ -51,8 +52,5 @@ private:
     QWindow* parent_ = nullptr;  // the host's window, wrapped; owned
     Resize resize_;
 };
-
-// The design file of a UI given lilv's bundle path (see Lv2PanelUi::open).
-std::filesystem::path designOfUiBundle(const std::filesystem::path& bundlePath);
 
 }  // namespace zul::plugin
