@@ -199,6 +199,19 @@ TEST_F(Lv2UiInProcess, NextPresetArrowWritesEveryControlOfThePreset) {
     EXPECT_NE(rows[1].values, rows[0].values);
 }
 
+TEST_F(Lv2UiInProcess, SizeBoxResizesTheViewAndTellsTheHost) {
+    OpenUi ui(*first, host);
+    ASSERT_NE(ui.view(), nullptr);
+    const zul::test::PreviewProbe preview = zul::test::previewOf(first->design);
+    const QSize opened(host.width, host.height);
+    ASSERT_EQ(opened, preview.image.size());
+    QTest::mouseClick(ui.view(), Qt::LeftButton, {}, QPoint(static_cast<int>(preview.sizeX), static_cast<int>(preview.sizeY)));
+    ui.pump();
+    EXPECT_GT(host.width, opened.width());
+    EXPECT_GT(host.height, opened.height());
+    EXPECT_EQ(ui.view()->size(), QSize(host.width, host.height));
+}
+
 TEST_F(Lv2UiInProcess, MetersShowWhatTheHostReports) {
     OpenUi ui(*first, host);
     ASSERT_NE(ui.view(), nullptr);

@@ -91,6 +91,8 @@ PreviewProbe previewOf(const Json& design) {
     }
     probe.nextX = (L.presetNext.x + L.presetNext.w / 2) * s;
     probe.nextY = (L.presetNext.y + L.presetNext.h / 2) * s;
+    probe.sizeX = (L.sizeBox.x + L.sizeBox.w / 2) * s;
+    probe.sizeY = (L.sizeBox.y + L.sizeBox.h / 2) * s;
     window.hide();
     return probe;
 }

@@ -28,6 +28,7 @@ struct PreviewProbe {
     };
     std::vector<Knob> knobs;      // continuous knobs
     double nextX = 0, nextY = 0;  // centre of the header's next-preset arrow, window pixels
+    double sizeX = 0, sizeY = 0;  // centre of the header's size box, window pixels
     struct Meter {
         int pid;
         double x, y, w, h;  // frame, window pixels
