@@ -5,7 +5,8 @@
 //   describe BUNDLE DSP                  the bundle's manifest.ttl for a stand-in DSP binary
 //   preview DESIGN.json OUT.png          the designer's plug-in preview of it, and on
 //                                        standard output: "size W H", "knob PID X Y R",
-//                                        "next X Y", "meter PID X Y W H" (window pixels)
+//                                        "next X Y", "sizebox X Y", "meter PID X Y W H"
+//                                        (window pixels)
 //   same A.png B.png TOLERANCE           share of pixels that match, on standard output
 #include <QApplication>
 #include <QImage>
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
         std::printf("size %d %d\n", probe.image.width(), probe.image.height());
         for (const auto& k : probe.knobs) std::printf("knob %d %.1f %.1f %.1f\n", k.pid, k.x, k.y, k.r);
         std::printf("next %.1f %.1f\n", probe.nextX, probe.nextY);
+        std::printf("sizebox %.1f %.1f\n", probe.sizeX, probe.sizeY);
         for (const auto& m : probe.meters) std::printf("meter %d %.1f %.1f %.1f %.1f\n", m.pid, m.x, m.y, m.w, m.h);
         return 0;
     }
