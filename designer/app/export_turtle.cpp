@@ -12,6 +12,7 @@
 #include "core/engine/param_norm.h"
 #include "core/modules/factories.h"
 #include "designer/template/lv2_uri.h"
+#include "designer/template/lv2ui_turtle.h"
 
 namespace app {
 namespace {
@@ -28,6 +29,7 @@ constexpr const char* kPrefixes =
     "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
@@ -193,6 +195,8 @@ std::string manifestTtl(const Lv2Description& plugin) {
              uriRef(plugin.uri) + " ;\n    rdfs:label " + turtleString(plugin.presets[row].name) +
              " ;\n    rdfs:seeAlso <" + kLv2PresetsFile + "> .\n";
     }
+    // The panel: an X11 UI in the full executable, which carries the drawing.
+    t += "\n" + zul::plugin::uiTurtle(plugin.uri, kLv2UiBinary);
     return t;
 }
 

@@ -19,6 +19,8 @@ inline constexpr const char* kLv2PresetsFile = "Contents/Resources/presets.ttl";
 // The plug-in's binary: the template's LV2 face without the panel, so that
 // a host scanning it loads no GUI library.
 inline constexpr const char* kLv2Binary = "Contents/MacOS/ZUL-DSP";
+// The UI's binary: the full executable, with the panel.
+inline constexpr const char* kLv2UiBinary = "Contents/MacOS/ZUL";
 
 // What the documents say about one plug-in.
 struct Lv2Description {

@@ -1,0 +1,77 @@
+// zul-lv2ui-testkit: the pieces a host test of the exported plug-in's LV2 UI
+// needs from the designer's side.
+//   design OUT.json NAME SUBTYPE SCALE   a two-module design with a preset
+//   bundle TEMPLATE BUNDLE DESIGN.json TAG the template made into the design's bundle
+//   describe BUNDLE DSP                  the bundle's manifest.ttl for a stand-in DSP binary
+//   preview DESIGN.json OUT.png          the designer's plug-in preview of it, and on
+//                                        standard output: "size W H", "knob PID X Y R",
+//                                        "next X Y", "sizebox X Y", "meter PID X Y W H"
+//                                        (window pixels)
+//   same A.png B.png TOLERANCE           share of pixels that match, on standard output
+#include <QApplication>
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "core/document/design_io.h"
+#include "tests/designer/lv2ui/testkit/bundle.h"
+#include "tests/designer/lv2ui/testkit/reference.h"
+#include "tests/designer/lv2ui/testkit/turtle.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: zul-lv2ui-testkit design OUT NAME SUBTYPE SCALE | bundle TEMPLATE BUNDLE DESIGN TAG |"
+                 " describe BUNDLE DSP |"
+                 " preview DESIGN OUT.png | same A.png B.png TOLERANCE\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 2) return usage();
+    const QString command = args[1];
+    if (command == "design" && args.size() == 6) {
+        const zul::Json design = zul::test::lv2uiDesign(args[3].toStdString(), args[4].toStdString(), args[5].toDouble());
+        std::ofstream out(args[2].toStdString(), std::ios::binary);
+        out << design.dump(1);
+        return out.flush() ? 0 : 1;
+    }
+    if (command == "bundle" && args.size() == 6) {
+        const auto design = zul::loadDesign(args[4].toStdString());
+        if (!design) return 1;
+        return zul::test::makeUiBundle(args[2].toStdString(), args[3].toStdString(), *design, args[5].toStdString())
+                   ? 0
+                   : 1;
+    }
+    if (command == "describe" && args.size() == 4) {
+        const std::filesystem::path bundle = args[2].toStdString();
+        const auto design = zul::loadDesign(bundle / "Contents" / "Resources" / "design.json");
+        if (!design) return 1;
+        return zul::test::writeLv2Description(bundle, *design, args[3].toStdString()) ? 0 : 1;
+    }
+    if (command == "preview" && args.size() == 4) {
+        const auto design = zul::loadDesign(args[2].toStdString());
+        if (!design) return 1;
+        const zul::test::PreviewProbe probe = zul::test::previewOf(*design);
+        if (!probe.image.save(args[3], "PNG")) return 1;
+        std::printf("size %d %d\n", probe.image.width(), probe.image.height());
+        for (const auto& k : probe.knobs) std::printf("knob %d %.1f %.1f %.1f\n", k.pid, k.x, k.y, k.r);
+        std::printf("next %.1f %.1f\n", probe.nextX, probe.nextY);
+        std::printf("sizebox %.1f %.1f\n", probe.sizeX, probe.sizeY);
+        for (const auto& m : probe.meters) std::printf("meter %d %.1f %.1f %.1f %.1f\n", m.pid, m.x, m.y, m.w, m.h);
+        return 0;
+    }
+    if (command == "same" && args.size() == 5) {
+        const QImage a(args[2]), b(args[3]);
+        std::printf("%.5f\n", zul::test::sameShare(a, b, args[4].toInt()));
+        return 0;
+    }
+    return usage();
+}

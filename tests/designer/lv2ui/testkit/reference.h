@@ -1,0 +1,48 @@
+#pragma once
+// What the designer's plug-in preview shows for a design, and the places on
+// it a test points at, for checking an exported plug-in's LV2 UI.
+#include <QImage>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/document/design.h"
+#include "core/engine/flat_param.h"
+
+namespace zul::test {
+
+// A design of two modules (a compressor and an equaliser) and one stored
+// preset "Bright" that moves every control of the first module away from its
+// default, under the given codes and preview zoom.
+Json lv2uiDesign(const std::string& name, const std::string& subtype, double scale);
+
+// The engine's flat parameter list for a design (as the audio side builds it).
+std::vector<FlatParam> flatParamsOf(const Json& design);
+
+struct PreviewProbe {
+    QImage image;  // the preview window's pixels (its size is the panel's at the design's zoom)
+    struct Knob {
+        int pid;     // flat index
+        double x, y; // centre, window pixels
+        double r;    // radius, window pixels
+    };
+    std::vector<Knob> knobs;      // continuous knobs
+    double nextX = 0, nextY = 0;  // centre of the header's next-preset arrow, window pixels
+    double sizeX = 0, sizeY = 0;  // centre of the header's size box, window pixels
+    struct Meter {
+        int pid;
+        double x, y, w, h;  // frame, window pixels
+    };
+    std::vector<Meter> meters;
+};
+
+// The designer's plug-in preview of the design, shown as the designer shows
+// it (its window, panel, zoom and engine host with the design's preset
+// table), grabbed. Needs a QApplication.
+PreviewProbe previewOf(const Json& design);
+
+// Share of pixels of two images of one size whose channels differ by at most
+// `tolerance`; 0 when the sizes differ.
+double sameShare(const QImage& a, const QImage& b, int tolerance);
+
+}  // namespace zul::test
