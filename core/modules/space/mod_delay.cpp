@@ -77,6 +77,13 @@ void ModDelay::run(const float* const* in, float* const* out, unsigned channels,
     }
 }
 
+// advancePhase for a phase in [0, 1) and a step in [0, 1): their sum lies
+// in [0, 2), whose whole part is 0 or 1 (a shorter chain than the floor).
+inline double advanceShort(double phase, double inc) {
+    const double x = phase + inc;
+    return x >= 1.0 ? x - 1.0 : x - 0.0;
+}
+
 void ModDelay::runFlangerStereo(const float* const* in, float* const* out, unsigned frames, float centre, float depth,
                                 float feedback, double spread, double inc) {
     using block::Double2;
@@ -88,8 +95,9 @@ void ModDelay::runFlangerStereo(const float* const* in, float* const* out, unsig
     DelayRing& left = line_[0];
     DelayRing& right = line_[1];
     float lastL = lastWet_[0], lastR = lastWet_[1];
+    const bool shortStep = inc >= 0.0 && inc < 1.0 && phase_ >= 0.0 && phase_ < 1.0;
     for (unsigned n = 0; n < frames; ++n) {
-        phase_ = advancePhase(phase_, inc);
+        phase_ = shortStep ? advanceShort(phase_, inc) : advancePhase(phase_, inc);
         const Double2 z = offset + phase_;
         const Double2 f = z >= 1.0 ? z - 1.0 : z - 0.0;
         Double2 dist = f - 0.5;

@@ -54,6 +54,13 @@ inline __attribute__((always_inline)) void coefficients(Double2 sweep, double ph
     right = lo[1] == hi[1] ? lo[1] : coefficient(phase, 1, octaves, center, fs);
 }
 
+// advancePhase for a phase in [0, 1) and a step in [0, 1): their sum lies
+// in [0, 2), whose whole part is 0 or 1 (a shorter chain than the floor).
+inline double advanceShort(double phase, double inc) {
+    const double x = phase + inc;
+    return x >= 1.0 ? x - 1.0 : x - 0.0;
+}
+
 // Both channels' stages in lanes 0 and 1, with the operations of the
 // one-channel loop in Phaser::run.
 template <int Stages>
@@ -63,40 +70,43 @@ void runStereo(const float* const* in, float* const* out, unsigned frames, float
     for (int k = 0; k < Stages; ++k) s[k] = Float4{state[0][k], state[1][k], 0.0f, 0.0f};
     Float4 last = {fb[0], fb[1], 0.0f, 0.0f};
     const double turnSin = std::sin(2.0 * std::numbers::pi * inc), turnCos = std::cos(2.0 * std::numbers::pi * inc);
-    // The coefficients of a run of frames first, whose long chains overlap,
-    // then the stages over the run.
-    constexpr unsigned kRun = 32;
-    float aL[kRun], aR[kRun];
-    for (unsigned start = 0; start < frames; start += kRun) {
-        const unsigned count = std::min(kRun, frames - start);
-        // The sweep turns by the same angle every frame: its sines are turned
-        // frame by frame from those at the run's first frame (within 1e-14 of
-        // the library's after the run's 32 turns).
-        Double2 sine, cosine;
-        for (unsigned i = 0; i < count; ++i) {
-            phase = advancePhase(phase, inc);
-            if (i == 0) {
-                sinCos2((2.0 * std::numbers::pi) * (Double2{0.0, 0.2} + phase), sine, cosine);
-            } else {
-                const Double2 turned = sine * turnCos + cosine * turnSin;
-                cosine = cosine * turnCos - sine * turnSin;
-                sine = turned;
-            }
-            coefficients(sine, phase, octaves, center, fs, aL[i], aR[i]);
+    // The coefficients run kAhead frames ahead of the stages in the same
+    // loop, so that their long chains overlap the stages' feedback loop.
+    // The sweep turns by the same angle every frame: its sines are turned
+    // frame by frame from those taken afresh every kTurns frames (within
+    // 1e-14 of the library's after kTurns - 1 turns).
+    constexpr unsigned kAhead = 8, kTurns = 32;
+    const bool shortStep = inc >= 0.0 && inc < 1.0 && phase >= 0.0 && phase < 1.0;
+    float aL[kAhead], aR[kAhead];
+    Double2 sine = {}, cosine = {};
+    unsigned made = 0;  // frames whose coefficients are made
+    const auto make = [&]() __attribute__((always_inline)) {
+        phase = shortStep ? advanceShort(phase, inc) : advancePhase(phase, inc);
+        if (made % kTurns == 0) {
+            sinCos2((2.0 * std::numbers::pi) * (Double2{0.0, 0.2} + phase), sine, cosine);
+        } else {
+            const Double2 turned = sine * turnCos + cosine * turnSin;
+            cosine = cosine * turnCos - sine * turnSin;
+            sine = turned;
         }
-        for (unsigned i = 0; i < count; ++i) {
-            const unsigned n = start + i;
-            const Float4 a = {aL[i], aR[i], aL[i], aR[i]};
-            Float4 x = Float4{in[0][n], in[1][n], 0.0f, 0.0f} + feedback * last;
-            for (int k = 0; k < Stages; ++k) {
-                const Float4 y = a * x + s[k];
-                s[k] = x - a * y;
-                x = y;
-            }
-            last = x;
-            out[0][n] = x[0];
-            out[1][n] = x[1];
+        const unsigned slot = made % kAhead;
+        coefficients(sine, phase, octaves, center, fs, aL[slot], aR[slot]);
+        ++made;
+    };
+    while (made < std::min(frames, kAhead)) make();
+    for (unsigned n = 0; n < frames; ++n) {
+        const unsigned slot = n % kAhead;
+        const Float4 a = {aL[slot], aR[slot], aL[slot], aR[slot]};
+        if (made < frames) make();
+        Float4 x = Float4{in[0][n], in[1][n], 0.0f, 0.0f} + feedback * last;
+        for (int k = 0; k < Stages; ++k) {
+            const Float4 y = a * x + s[k];
+            s[k] = x - a * y;
+            x = y;
         }
+        last = x;
+        out[0][n] = x[0];
+        out[1][n] = x[1];
     }
     for (int k = 0; k < Stages; ++k) {
         state[0][k] = s[k][0];
