@@ -232,7 +232,10 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             }
         }
         alignas(16) float duckDb[kSubBlock + 3] = {};
-        for (unsigned i = 0; i < count; ++i) {
+        // At depth 0 the envelope is only followed, in the frame loop below,
+        // where its chain overlaps the others.
+        const bool duckLater = duck_ == 0.0f;
+        for (unsigned i = 0; i < count && !duckLater; ++i) {
             const float xL = in[0][start + i];
             const float xR = stereo ? in[1][start + i] : xL;
             const float peak = std::max(std::fabs(xL), std::fabs(xR));
@@ -241,11 +244,11 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         }
         // Ducking: no reduction below -50 dBFS, up to 20 dB at full depth and 0 dBFS.
         // At depth 0 every reduction is -0 dB and the gain exactly 1.
-        for (unsigned i = 0; i < count && duck_ == 0.0f; ++i) {
+        for (unsigned i = 0; i < count && duckLater; ++i) {
             duckDb[i] = -0.0f;
             wet[i] = wetGain;
         }
-        for (unsigned i = 0; i < count && duck_ != 0.0f; i += 4) {
+        for (unsigned i = 0; i < count && !duckLater; i += 4) {
             const Float4 envDb = 20.0f * ::qor::dyn::log10x4(zul::block::load4(duckDb + i));
             for (unsigned j = 0; j < 4; ++j)
                 duckDb[i + j] = -std::min(24.0f, 0.4f * duck_ * std::clamp(envDb[j] + 50.0f, 0.0f, 50.0f));
@@ -271,15 +274,25 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         // With the reads done ahead, the two sides' filters and saturators run
         // in the lanes of vectors.
         SvfLanes highPass(side_[0].highPass, side_[1].highPass), lowPass(side_[0].lowPass, side_[1].lowPass);
+        // The states the frame loop carries, in locals: the output's stores
+        // could alias the members, which would then go through memory.
+        float duckEnv = duckEnv_, echoPow = echoPow_, inPow = inPow_;
+        const float freeze = freeze_, width = width_, outputDb = outputDb_, c80 = c80_, c30 = c30_;
+        zul::nat::AutoMakeup makeup = makeup_;
+        zul::nat::DbGainMemo gain = gain_;
         for (unsigned i = 0; i < count; ++i) {
             const unsigned n = start + i;
             const float xL = in[0][n];
             const float xR = stereo ? in[1][n] : xL;
+            if (duckLater) {
+                const float peak = std::max(std::fabs(xL), std::fabs(xR));
+                duckEnv += (peak > duckEnv ? cAttack_ : cRelease_) * (peak - duckEnv);
+            }
             float dL, dR;
             if (readAhead) {
                 const Float4 y = {raw[0][i], raw[1][i], 0.0f, 0.0f};
                 const Float4 low = lowPass.low(highPass.high(y));
-                const Float4 d = low + freeze_ * (y - low);
+                const Float4 d = low + freeze * (y - low);
                 dL = d[0];
                 dR = d[1];
             } else {
@@ -299,13 +312,13 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             side_[1].ring.write(written[1]);
 
             const float mid = (dL + dR) * 0.5f;
-            const float side = (dL - dR) * 0.5f * width_;
+            const float side = (dL - dR) * 0.5f * width;
             const float wL = (mid + side) * wet[i];
             const float wR = (mid - side) * wet[i];
 
-            echoPow_ += c80_ * ((wL * wL + wR * wR) * 0.5f - echoPow_);
+            echoPow += c80 * ((wL * wL + wR * wR) * 0.5f - echoPow);
             const float inSq = (xL * xL + xR * xR) * 0.5f;
-            inPow_ += c30_ * (inSq - inPow_);
+            inPow += c30 * (inSq - inPow);
 
             float oL, oR;
             if (stereo) {
@@ -314,10 +327,15 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             } else {
                 oL = oR = dryGain * xL + (wL + wR) * 0.5f;
             }
-            const float g = gain_(makeup_.step(inSq, oL, oR, autoGain, outputDb_));
+            const float g = gain(makeup.step(inSq, oL, oR, autoGain, outputDb));
             out[0][n] = oL * g;
             if (stereo) out[1][n] = oR * g;
         }
+        duckEnv_ = duckEnv;
+        echoPow_ = echoPow;
+        inPow_ = inPow;
+        makeup_ = makeup;
+        gain_ = gain;
         if (readAhead) {
             highPass.store(side_[0].highPass, side_[1].highPass);
             lowPass.store(side_[0].lowPass, side_[1].lowPass);
