@@ -276,8 +276,11 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         SvfLanes highPass(side_[0].highPass, side_[1].highPass), lowPass(side_[0].lowPass, side_[1].lowPass);
         // The states the frame loop carries, in locals: the output's stores
         // could alias the members, which would then go through memory.
-        float duckEnv = duckEnv_, echoPow = echoPow_, inPow = inPow_;
-        const float freeze = freeze_, width = width_, outputDb = outputDb_, c80 = c80_, c30 = c30_;
+        // The echo and input powers share the lanes of a vector.
+        float duckEnv = duckEnv_;
+        Float4 powers = {echoPow_, inPow_, 0.0f, 0.0f};
+        const Float4 powerCoefs = {c80_, c30_, 0.0f, 0.0f};
+        const float freeze = freeze_, width = width_, outputDb = outputDb_;
         zul::nat::AutoMakeup makeup = makeup_;
         zul::nat::DbGainMemo gain = gain_;
         for (unsigned i = 0; i < count; ++i) {
@@ -316,9 +319,8 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             const float wL = (mid + side) * wet[i];
             const float wR = (mid - side) * wet[i];
 
-            echoPow += c80 * ((wL * wL + wR * wR) * 0.5f - echoPow);
             const float inSq = (xL * xL + xR * xR) * 0.5f;
-            inPow += c30 * (inSq - inPow);
+            powers += powerCoefs * (Float4{(wL * wL + wR * wR) * 0.5f, inSq, 0.0f, 0.0f} - powers);
 
             float oL, oR;
             if (stereo) {
@@ -332,8 +334,8 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             if (stereo) out[1][n] = oR * g;
         }
         duckEnv_ = duckEnv;
-        echoPow_ = echoPow;
-        inPow_ = inPow;
+        echoPow_ = powers[0];
+        inPow_ = powers[1];
         makeup_ = makeup;
         gain_ = gain;
         if (readAhead) {
