@@ -274,6 +274,7 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         // With the reads done ahead, the two sides' filters and saturators run
         // in the lanes of vectors.
         SvfLanes highPass(side_[0].highPass, side_[1].highPass), lowPass(side_[0].lowPass, side_[1].lowPass);
+        alignas(16) float sends[2][kSubBlock + 3] = {};
         // The states the frame loop carries, in locals: the output's stores
         // could alias the members, which would then go through memory.
         // The echo and input powers share the lanes of a vector.
@@ -308,11 +309,17 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             const float inR = (1.0f - q) * xR;
             const float srcL = dL + q * (dR - dL);
             const float srcR = dR + q * (dL - dR);
-            const Float4 send = zul::block::clamp4(
-                0.5f * (inputGain * Float4{inL, inR, 0.0f, 0.0f} + J * Float4{srcL, srcR, 0.0f, 0.0f}), -3.0f, 3.0f);
-            const Float4 written = 2.0f * softSat(send);
-            side_[0].ring.write(written[0]);
-            side_[1].ring.write(written[1]);
+            const Float4 send =
+                0.5f * (inputGain * Float4{inL, inR, 0.0f, 0.0f} + J * Float4{srcL, srcR, 0.0f, 0.0f});
+            if (readAhead) {
+                // Saturated and written after the loop, four frames at a time.
+                sends[0][i] = send[0];
+                sends[1][i] = send[1];
+            } else {
+                const Float4 written = 2.0f * softSat(zul::block::clamp4(send, -3.0f, 3.0f));
+                side_[0].ring.write(written[0]);
+                side_[1].ring.write(written[1]);
+            }
 
             const float mid = (dL + dR) * 0.5f;
             const float side = (dL - dR) * 0.5f * width;
@@ -332,6 +339,15 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             const float g = gain(makeup.step(inSq, oL, oR, autoGain, outputDb));
             out[0][n] = oL * g;
             if (stereo) out[1][n] = oR * g;
+        }
+        if (readAhead) {
+            for (int k = 0; k < 2; ++k) {
+                for (unsigned i = 0; i < count; i += 4)
+                    zul::block::store4(
+                        sends[k] + i,
+                        2.0f * softSat(zul::block::clamp4(zul::block::load4(sends[k] + i), -3.0f, 3.0f)));
+                for (unsigned i = 0; i < count; ++i) side_[k].ring.write(sends[k][i]);
+            }
         }
         duckEnv_ = duckEnv;
         echoPow_ = powers[0];
