@@ -32,40 +32,21 @@ bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std:
 
 // The two sides' filters in lanes 0 and 1 of vectors, each lane with the
 // operations of TptSvf, so the results are bit for bit the same.
-struct SvfLanes {
-    Float4 ic1, ic2, a1, a2, a3;
-
-    SvfLanes(const zul::nat::TptSvf& l, const zul::nat::TptSvf& r)
-        : ic1{l.ic1, r.ic1, 0.0f, 0.0f},
-          ic2{l.ic2, r.ic2, 0.0f, 0.0f},
-          a1{l.a1, r.a1, 0.0f, 0.0f},
-          a2{l.a2, r.a2, 0.0f, 0.0f},
-          a3{l.a3, r.a3, 0.0f, 0.0f} {}
+struct SvfLanes : zul::nat::BasicTptSvf<Float4> {
+    SvfLanes(const zul::nat::TptSvf& l, const zul::nat::TptSvf& r) {
+        ic1 = Float4{l.ic1, r.ic1, 0.0f, 0.0f};
+        ic2 = Float4{l.ic2, r.ic2, 0.0f, 0.0f};
+        a1 = Float4{l.a1, r.a1, 0.0f, 0.0f};
+        a2 = Float4{l.a2, r.a2, 0.0f, 0.0f};
+        a3 = Float4{l.a3, r.a3, 0.0f, 0.0f};
+    }
     void store(zul::nat::TptSvf& l, zul::nat::TptSvf& r) const {
         l.ic1 = ic1[0];
         l.ic2 = ic2[0];
         r.ic1 = ic1[1];
         r.ic2 = ic2[1];
     }
-    void step(Float4 x, Float4& band, Float4& low) {
-        const Float4 r3 = x - ic2;
-        band = a1 * ic1 + a2 * r3;
-        low = ic2 + a2 * ic1 + a3 * r3;
-        ic1 = 2.0f * band - ic1;
-        ic2 = 2.0f * low - ic2;
-    }
-    Float4 low(Float4 x) {
-        Float4 band, lowOut;
-        step(x, band, lowOut);
-        return lowOut;
-    }
-    Float4 high(Float4 x) {
-        Float4 band, lowOut;
-        step(x, band, lowOut);
-        return x - zul::nat::TptSvf::kDamping * band - lowOut;
-    }
 };
-
 
 }  // namespace
 
