@@ -1,7 +1,10 @@
 #include "core/modules/space/delqor_dsp.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 #include "core/modules/dynamics/decibels4.h"
@@ -18,13 +21,32 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Rational approximation of tanh: x (x^2 + 27) / (9 x^2 + 27).
-float softSat(float x) {
-    const float x2 = x * x;
+Float4 softSat(Float4 x) {
+    const Float4 x2 = x * x;
     return x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
 }
 
 float onePole(float seconds, float fs) { return 1.0f - std::exp(-1.0f / (seconds * fs)); }
 
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// The two sides' filters in lanes 0 and 1 of vectors, each lane with the
+// operations of TptSvf, so the results are bit for bit the same.
+struct SvfLanes : zul::nat::BasicTptSvf<Float4> {
+    SvfLanes(const zul::nat::TptSvf& l, const zul::nat::TptSvf& r) {
+        ic1 = Float4{l.ic1, r.ic1, 0.0f, 0.0f};
+        ic2 = Float4{l.ic2, r.ic2, 0.0f, 0.0f};
+        a1 = Float4{l.a1, r.a1, 0.0f, 0.0f};
+        a2 = Float4{l.a2, r.a2, 0.0f, 0.0f};
+        a3 = Float4{l.a3, r.a3, 0.0f, 0.0f};
+    }
+    void store(zul::nat::TptSvf& l, zul::nat::TptSvf& r) const {
+        l.ic1 = ic1[0];
+        l.ic2 = ic2[0];
+        r.ic1 = ic1[1];
+        r.ic2 = ic2[1];
+    }
+};
 
 }  // namespace
 
@@ -54,6 +76,7 @@ void DelqorDSP::reset() {
     }
     phase_ = 0.0;
     echoPow_ = inPow_ = duckEnv_ = duckDb_ = 0.0f;
+    designedLow_ = designedHigh_ = std::numeric_limits<float>::quiet_NaN();
     makeup_.clear();
     initialised_ = false;
 }
@@ -115,7 +138,10 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
     for (unsigned start = 0; start < frames; start += kSubBlock) {
         const unsigned end = std::min(frames, start + kSubBlock);
         const auto lin = [this](float& s, float target) { s += cB_ * (target - s); };
-        const auto geo = [this](float& s, float target) { s *= std::pow(target / s, cB_); };
+        // At its target a glide stays put (pow(1, c) is 1).
+        const auto geo = [this](float& s, float target) {
+            if (s != target) s *= std::pow(target / s, cB_);
+        };
         lin(width_, t.width);
         lin(mix_, t.mix);
         lin(outputDb_, t.outputDb);
@@ -127,12 +153,18 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         geo(lowCut_, t.lowCut);
         geo(highCut_, t.highCut);
 
-        const float tLow = std::tan(kPi * std::clamp(lowCut_, 16.0f, 0.45f * fs_) / fs_);
-        const float tHigh = std::tan(kPi * std::clamp(highCut_, 16.0f, 0.45f * fs_) / fs_);
+        // The filters are designed again only when a cut moves.
+        const bool redesign = !sameBits(lowCut_, designedLow_) || !sameBits(highCut_, designedHigh_);
+        const float tLow = redesign ? std::tan(kPi * std::clamp(lowCut_, 16.0f, 0.45f * fs_) / fs_) : 0.0f;
+        const float tHigh = redesign ? std::tan(kPi * std::clamp(highCut_, 16.0f, 0.45f * fs_) / fs_) : 0.0f;
+        designedLow_ = lowCut_;
+        designedHigh_ = highCut_;
         for (int i = 0; i < 2; ++i) {
             Side& s = side_[i];
-            s.highPass.design(tLow);
-            s.lowPass.design(tHigh);
+            if (redesign) {
+                s.highPass.design(tLow);
+                s.lowPass.design(tHigh);
+            }
             for (float* state : {&s.highPass.ic1, &s.highPass.ic2, &s.lowPass.ic1, &s.lowPass.ic2})
                 zul::nat::dropResidue(*state);
             // A change arriving during a crossfade waits for its end.
@@ -156,10 +188,16 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         // The oscillator turns by the same angle every frame: its sine and
         // cosine are turned frame by frame from their values at the sub-block's
         // first frame (within 1e-14 of the sines they replace).
+        // Without depth the offsets are all 0 whatever the oscillator's phase,
+        // which turns on regardless (the sine and cosine are taken again from
+        // the phase at each sub-block's start).
+        const bool still = modDepth_ == 0.0f;
         for (unsigned i = 0; i < count; ++i) {
             phase_ += lfoStep_;
             if (phase_ > kTwoPi) phase_ -= kTwoPi;
-            if (i == 0) {
+            if (still) {
+                mod[0][i] = mod[1][i] = 0.0f;
+            } else if (i == 0) {
                 Double2 sine, cosine;
                 zul::nat::sinCos2(Double2{phase_, phase_}, sine, cosine);
                 sin_ = sine[0];
@@ -169,11 +207,16 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
                 cos_ = cos_ * turnCos_ - sin_ * turnSin_;
                 sin_ = turned;
             }
-            mod[0][i] = static_cast<float>(sin_ + 1.0) * modDepth_;
-            mod[1][i] = static_cast<float>(cos_ + 1.0) * modDepth_;
+            if (!still) {
+                mod[0][i] = static_cast<float>(sin_ + 1.0) * modDepth_;
+                mod[1][i] = static_cast<float>(cos_ + 1.0) * modDepth_;
+            }
         }
         alignas(16) float duckDb[kSubBlock + 3] = {};
-        for (unsigned i = 0; i < count; ++i) {
+        // At depth 0 the envelope is only followed, in the frame loop below,
+        // where its chain overlaps the others.
+        const bool duckLater = duck_ == 0.0f;
+        for (unsigned i = 0; i < count && !duckLater; ++i) {
             const float xL = in[0][start + i];
             const float xR = stereo ? in[1][start + i] : xL;
             const float peak = std::max(std::fabs(xL), std::fabs(xR));
@@ -181,7 +224,12 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             duckDb[i] = std::max(1e-9f, duckEnv_);
         }
         // Ducking: no reduction below -50 dBFS, up to 20 dB at full depth and 0 dBFS.
-        for (unsigned i = 0; i < count; i += 4) {
+        // At depth 0 every reduction is -0 dB and the gain exactly 1.
+        for (unsigned i = 0; i < count && duckLater; ++i) {
+            duckDb[i] = -0.0f;
+            wet[i] = wetGain;
+        }
+        for (unsigned i = 0; i < count && !duckLater; i += 4) {
             const Float4 envDb = 20.0f * ::qor::dyn::log10x4(zul::block::load4(duckDb + i));
             for (unsigned j = 0; j < 4; ++j)
                 duckDb[i + j] = -std::min(24.0f, 0.4f * duck_ * std::clamp(envDb[j] + 50.0f, 0.0f, 50.0f));
@@ -204,29 +252,63 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
                 }
         }
 
+        // With the reads done ahead, the two sides' filters and saturators run
+        // in the lanes of vectors.
+        SvfLanes highPass(side_[0].highPass, side_[1].highPass), lowPass(side_[0].lowPass, side_[1].lowPass);
+        alignas(16) float sends[2][kSubBlock + 3] = {};
+        // The states the frame loop carries, in locals: the output's stores
+        // could alias the members, which would then go through memory.
+        // The echo and input powers share the lanes of a vector.
+        float duckEnv = duckEnv_;
+        Float4 powers = {echoPow_, inPow_, 0.0f, 0.0f};
+        const Float4 powerCoefs = {c80_, c30_, 0.0f, 0.0f};
+        const float freeze = freeze_, width = width_, outputDb = outputDb_;
+        zul::nat::AutoMakeup makeup = makeup_;
+        zul::nat::DbGainMemo gain = gain_;
         for (unsigned i = 0; i < count; ++i) {
             const unsigned n = start + i;
             const float xL = in[0][n];
             const float xR = stereo ? in[1][n] : xL;
-            const float dL = readAhead ? filterSide(side_[0], raw[0][i]) : readSide(side_[0], mod[0][i]);
-            const float dR = readAhead ? filterSide(side_[1], raw[1][i]) : readSide(side_[1], mod[1][i]);
+            if (duckLater) {
+                const float peak = std::max(std::fabs(xL), std::fabs(xR));
+                duckEnv += (peak > duckEnv ? cAttack_ : cRelease_) * (peak - duckEnv);
+            }
+            float dL, dR;
+            if (readAhead) {
+                const Float4 y = {raw[0][i], raw[1][i], 0.0f, 0.0f};
+                const Float4 low = lowPass.low(highPass.high(y));
+                const Float4 d = low + freeze * (y - low);
+                dL = d[0];
+                dR = d[1];
+            } else {
+                dL = readSide(side_[0], mod[0][i]);
+                dR = readSide(side_[1], mod[1][i]);
+            }
 
             // Ping-pong sends the mono sum into the left line only and crosses the feedback.
             const float inL = xL + q * ((xL + xR) * 0.5f - xL);
             const float inR = (1.0f - q) * xR;
             const float srcL = dL + q * (dR - dL);
             const float srcR = dR + q * (dL - dR);
-            side_[0].ring.write(2.0f * softSat(std::clamp(0.5f * (inputGain * inL + J * srcL), -3.0f, 3.0f)));
-            side_[1].ring.write(2.0f * softSat(std::clamp(0.5f * (inputGain * inR + J * srcR), -3.0f, 3.0f)));
+            const Float4 send =
+                0.5f * (inputGain * Float4{inL, inR, 0.0f, 0.0f} + J * Float4{srcL, srcR, 0.0f, 0.0f});
+            if (readAhead) {
+                // Saturated and written after the loop, four frames at a time.
+                sends[0][i] = send[0];
+                sends[1][i] = send[1];
+            } else {
+                const Float4 written = 2.0f * softSat(zul::block::clamp4(send, -3.0f, 3.0f));
+                side_[0].ring.write(written[0]);
+                side_[1].ring.write(written[1]);
+            }
 
             const float mid = (dL + dR) * 0.5f;
-            const float side = (dL - dR) * 0.5f * width_;
+            const float side = (dL - dR) * 0.5f * width;
             const float wL = (mid + side) * wet[i];
             const float wR = (mid - side) * wet[i];
 
-            echoPow_ += c80_ * ((wL * wL + wR * wR) * 0.5f - echoPow_);
             const float inSq = (xL * xL + xR * xR) * 0.5f;
-            inPow_ += c30_ * (inSq - inPow_);
+            powers += powerCoefs * (Float4{(wL * wL + wR * wR) * 0.5f, inSq, 0.0f, 0.0f} - powers);
 
             float oL, oR;
             if (stereo) {
@@ -235,9 +317,27 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             } else {
                 oL = oR = dryGain * xL + (wL + wR) * 0.5f;
             }
-            const float g = gain_(makeup_.step(inSq, oL, oR, autoGain, outputDb_));
+            const float g = gain(makeup.step(inSq, oL, oR, autoGain, outputDb));
             out[0][n] = oL * g;
             if (stereo) out[1][n] = oR * g;
+        }
+        if (readAhead) {
+            for (int k = 0; k < 2; ++k) {
+                for (unsigned i = 0; i < count; i += 4)
+                    zul::block::store4(
+                        sends[k] + i,
+                        2.0f * softSat(zul::block::clamp4(zul::block::load4(sends[k] + i), -3.0f, 3.0f)));
+                for (unsigned i = 0; i < count; ++i) side_[k].ring.write(sends[k][i]);
+            }
+        }
+        duckEnv_ = duckEnv;
+        echoPow_ = powers[0];
+        inPow_ = powers[1];
+        makeup_ = makeup;
+        gain_ = gain;
+        if (readAhead) {
+            highPass.store(side_[0].highPass, side_[1].highPass);
+            lowPass.store(side_[0].lowPass, side_[1].lowPass);
         }
     }
     for (unsigned c = 2; c < channels; ++c)

@@ -79,6 +79,8 @@ private:
     float freeze_ = 0.0f, feedback_ = 0.0f, lowCut_ = 200.0f, highCut_ = 3500.0f, width_ = 1.0f, mix_ = 0.35f,
           outputDb_ = 0.0f, modDepth_ = 0.0f, duck_ = 0.0f, pingPong_ = 0.0f;
     float echoPow_ = 0.0f, inPow_ = 0.0f, duckEnv_ = 0.0f, duckDb_ = 0.0f;
+    // The cut frequencies the filters were last designed for; NaN = none.
+    float designedLow_ = 0.0f, designedHigh_ = 0.0f;
     zul::nat::DbGainMemo gain_;  // the output gain from its dB, which often sits still
 };
 

@@ -44,18 +44,6 @@ double EchoCommon::delayTarget() const {
     return std::clamp(seconds * sampleRate, 8.0, 4.0 * sampleRate);
 }
 
-double EchoCommon::glideDelay(double target, double glide) {
-    if (delay_ < 0.0) delay_ = target;
-    delay_ += (target - delay_) * glide;
-    return delay_;
-}
-
-float EchoCommon::duckGain(float xL, float xR) {
-    const float p = std::fabs((xL + xR) * 0.5f);
-    duckEnv_ += (p > duckEnv_ ? duckAttack_ : duckRelease_) * (p - duckEnv_);
-    return 1.0f - valueList[iDuck] / 100.0f * std::min(6.0f * duckEnv_, 1.0f);
-}
-
 void EchoCommon::emit(float* const* out, unsigned channels, unsigned n, float gd, float yL, float yR) {
     if (channels >= 2) {
         out[0][n] = gd * yL;

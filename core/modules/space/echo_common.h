@@ -3,6 +3,9 @@
 // parameter layout, two delay lines read with the cubic before either is
 // written, a delay time that is synced or free and glides, and ducking of the
 // echoes by the input. Subclasses supply the loop in run().
+#include <algorithm>
+#include <cmath>
+
 #include "core/engine/native.h"
 #include "core/modules/space/delay_memory.h"
 
@@ -28,9 +31,18 @@ protected:
     // Delay target in samples: the synced note or TIME, held within 8 samples .. 4 s.
     double delayTarget() const;
     // Moves the smoothed delay towards `target` by `glide` (jumps after clear()).
-    double glideDelay(double target, double glide);
+    // Inline, as the loops call it every frame.
+    double glideDelay(double target, double glide) {
+        if (delay_ < 0.0) delay_ = target;
+        delay_ += (target - delay_) * glide;
+        return delay_;
+    }
     // Duck gain for one input frame: 1 - DUCK x min(6 x envelope, 1).
-    float duckGain(float xL, float xR);
+    float duckGain(float xL, float xR) {
+        const float p = std::fabs((xL + xR) * 0.5f);
+        duckEnv_ += (p > duckEnv_ ? duckAttack_ : duckRelease_) * (p - duckEnv_);
+        return 1.0f - valueList[iDuck] / 100.0f * std::min(6.0f * duckEnv_, 1.0f);
+    }
     // Writes gd x (yL, yR), or their mean with one channel.
     static void emit(float* const* out, unsigned channels, unsigned n, float gd, float yL, float yR);
 

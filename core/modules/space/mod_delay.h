@@ -22,6 +22,9 @@ public:
     void clear() override;
 
 private:
+    void runFlangerStereo(const float* const* in, float* const* out, unsigned frames, float centre, float depth,
+                          float feedback, double spread, double inc);
+
     Model model_;
     int iRate_ = -1, iDepth_ = -1, iFeedback_ = -1, iManual_ = -1, iWidth_ = -1;
     DelayRing line_[2];

@@ -4,10 +4,119 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/modules/dynamics/decibels4.h"
 #include "core/modules/space/residue.h"
+#include "core/modules/space/sine2.h"
 #include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
+
+namespace {
+
+using block::Double2;
+using block::Float4;
+
+// The all-pass coefficient of channel c at oscillator phase `phase`: the C
+// library's sine, power of two and tangent in double precision.
+__attribute__((noinline, cold)) float coefficient(double phase, unsigned c, double octaves, double center, double fs) {
+    // The second channel's sweep runs a fifth of a cycle ahead.
+    const double e = std::exp2(octaves * std::sin(2.0 * std::numbers::pi * (0.2 * c + phase)));
+    const double fc = std::min(0.45 * fs, e * center);
+    const double g = std::tan(std::numbers::pi * fc / fs);
+    return static_cast<float>((g - 1.0) / (g + 1.0));
+}
+
+// How far the quick coefficient of two channels may lie from coefficient()
+// before rounding to float: the quick sine, power and tangent are each within
+// 1e-13 of the library's, which the tangent (at most 0.45 pi, where its
+// condition number is 9.2) makes at most 1.2e-12 of g, and (g - 1)/(g + 1)
+// moves by at most half of that; this bound keeps a margin of six above it.
+constexpr double kQuickBound = 4e-12;
+
+// The coefficients of both channels at once, by sinCos2 and exp10x2 instead
+// of the library: where the quick value and the bound round to the same float
+// on both sides, that float is coefficient()'s too; elsewhere (about one
+// frame in ten thousand) coefficient() is called.
+// `sweep` holds the sines of the two channels' sweep angles (within 1e-14).
+inline __attribute__((always_inline)) void coefficients(Double2 sweep, double phase, double octaves, double center,
+                                                        double fs, float& left, float& right) {
+    const Double2 e = ::qor::dyn::detail::exp10x2(octaves * sweep * 0.30102999566398119521);
+    Double2 fc = e * center;
+    fc = fc < 0.45 * fs ? fc : Double2{0.45 * fs, 0.45 * fs};
+    Double2 sine, cosine;
+    sinCos2(std::numbers::pi * fc / fs, sine, cosine);
+    // (g - 1)/(g + 1) with g = sine/cosine.
+    const Double2 a = (sine - cosine) / (sine + cosine);
+    using Float2 = float __attribute__((vector_size(8)));
+    const Float2 lo = __builtin_convertvector(a - kQuickBound, Float2);
+    const Float2 hi = __builtin_convertvector(a + kQuickBound, Float2);
+    left = lo[0] == hi[0] ? lo[0] : coefficient(phase, 0, octaves, center, fs);
+    right = lo[1] == hi[1] ? lo[1] : coefficient(phase, 1, octaves, center, fs);
+}
+
+// advancePhase for a phase in [0, 1) and a step in [0, 1): their sum lies
+// in [0, 2), whose whole part is 0 or 1 (a shorter chain than the floor).
+inline double advanceShort(double phase, double inc) {
+    const double x = phase + inc;
+    return x >= 1.0 ? x - 1.0 : x - 0.0;
+}
+
+// Both channels' stages in lanes 0 and 1, with the operations of the
+// one-channel loop in Phaser::run.
+template <int Stages>
+void runStereo(const float* const* in, float* const* out, unsigned frames, float (&state)[2][12], float (&fb)[2],
+               double& phase, double inc, double octaves, double center, double fs, float feedback) {
+    Float4 s[Stages];
+    for (int k = 0; k < Stages; ++k) s[k] = Float4{state[0][k], state[1][k], 0.0f, 0.0f};
+    Float4 last = {fb[0], fb[1], 0.0f, 0.0f};
+    const double turnSin = std::sin(2.0 * std::numbers::pi * inc), turnCos = std::cos(2.0 * std::numbers::pi * inc);
+    // The coefficients run kAhead frames ahead of the stages in the same
+    // loop, so that their long chains overlap the stages' feedback loop.
+    // The sweep turns by the same angle every frame: its sines are turned
+    // frame by frame from those taken afresh every kTurns frames (within
+    // 1e-14 of the library's after kTurns - 1 turns).
+    constexpr unsigned kAhead = 8, kTurns = 32;
+    const bool shortStep = inc >= 0.0 && inc < 1.0 && phase >= 0.0 && phase < 1.0;
+    float aL[kAhead], aR[kAhead];
+    Double2 sine = {}, cosine = {};
+    unsigned made = 0;  // frames whose coefficients are made
+    const auto make = [&]() __attribute__((always_inline)) {
+        phase = shortStep ? advanceShort(phase, inc) : advancePhase(phase, inc);
+        if (made % kTurns == 0) {
+            sinCos2((2.0 * std::numbers::pi) * (Double2{0.0, 0.2} + phase), sine, cosine);
+        } else {
+            const Double2 turned = sine * turnCos + cosine * turnSin;
+            cosine = cosine * turnCos - sine * turnSin;
+            sine = turned;
+        }
+        const unsigned slot = made % kAhead;
+        coefficients(sine, phase, octaves, center, fs, aL[slot], aR[slot]);
+        ++made;
+    };
+    while (made < std::min(frames, kAhead)) make();
+    for (unsigned n = 0; n < frames; ++n) {
+        const unsigned slot = n % kAhead;
+        const Float4 a = {aL[slot], aR[slot], aL[slot], aR[slot]};
+        if (made < frames) make();
+        Float4 x = Float4{in[0][n], in[1][n], 0.0f, 0.0f} + feedback * last;
+        for (int k = 0; k < Stages; ++k) {
+            const Float4 y = a * x + s[k];
+            s[k] = x - a * y;
+            x = y;
+        }
+        last = x;
+        out[0][n] = x[0];
+        out[1][n] = x[1];
+    }
+    for (int k = 0; k < Stages; ++k) {
+        state[0][k] = s[k][0];
+        state[1][k] = s[k][1];
+    }
+    fb[0] = last[0];
+    fb[1] = last[1];
+}
+
+}  // namespace
 
 Phaser::Phaser() {
     iRate_ = addKnob("RATE", 0.05f, 8, 0.4f, Unit::Hertz);
@@ -42,14 +151,18 @@ void Phaser::run(const float* const* in, float* const* out, unsigned channels, u
         for (float& s : state_[c]) dropResidue(s);
         dropResidue(feedback_[c]);
     }
+    if (channels == 2) {
+        using Run = void (*)(const float* const*, float* const*, unsigned, float(&)[2][12], float(&)[2], double&,
+                             double, double, double, double, float);
+        const Run run = stages == 4 ? runStereo<4> : stages == 6 ? runStereo<6> : stages == 8 ? runStereo<8>
+                                                                                               : runStereo<12>;
+        run(in, out, frames, state_, feedback_, phase_, inc, octaves, center, fs, feedback);
+        return;
+    }
     for (unsigned n = 0; n < frames; ++n) {
         phase_ = advancePhase(phase_, inc);
         for (unsigned c = 0; c < channels; ++c) {
-            // The second channel's sweep runs a fifth of a cycle ahead.
-            const double e = std::exp2(octaves * std::sin(2.0 * std::numbers::pi * (0.2 * c + phase_)));
-            const double fc = std::min(0.45 * fs, e * center);
-            const double g = std::tan(std::numbers::pi * fc / fs);
-            const auto a = static_cast<float>((g - 1.0) / (g + 1.0));
+            const float a = coefficient(phase_, c, octaves, center, fs);
             float x = in[c][n] + feedback * feedback_[c];
             for (int k = 0; k < stages; ++k) {
                 const float y = a * x + state_[c][k];

@@ -14,6 +14,7 @@
 namespace zul::nat {
 
 using qor::BiquadLanes;
+using qor::Float2;
 using qor::narrow;
 using qor::roundToFloat;
 using qor::widen;
@@ -21,6 +22,13 @@ using qor::widen;
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// advancePhase for a phase in [0, 1) and a step in [0, 1): their sum lies
+// in [0, 2), whose whole part is 0 or 1 (a shorter chain than the floor).
+inline double advanceShort(double phase, double inc) {
+    const double x = phase + inc;
+    return x >= 1.0 ? x - 1.0 : x - 0.0;
+}
 
 }  // namespace
 
@@ -40,12 +48,19 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
     if (frames == 0) return;
     const double fs = sampleRate;
     const double toneHz = 1800.0 * std::pow(5.5, valueList[iTone] / 100.0);
-    for (Loop& l : loop_) {
-        cookbookLowPass(l.tone, toneHz, fs, 2.0 * 0.55);
-        cookbookHighPass(l.highPass, 110.0, fs, 2.0 * 0.6);
-        cookbookPeaking(l.bump, 95.0, fs, 2.0 * 1.1, 1.1547819);
-        cookbookHighShelf(l.preEmphasis, 3000.0, fs, 2.0 * 0.7, 1.4125376);
-        cookbookHighShelf(l.deEmphasis, 3000.0, fs, 2.0 * 0.7, 0.70794576);
+    // The filters are designed again only when TONE or the rate changes.
+    const bool newRate = fs != designedRate_;
+    if (newRate || toneHz != designedTone_) {
+        for (Loop& l : loop_) {
+            cookbookLowPass(l.tone, toneHz, fs, 2.0 * 0.55);
+            if (!newRate) continue;
+            cookbookHighPass(l.highPass, 110.0, fs, 2.0 * 0.6);
+            cookbookPeaking(l.bump, 95.0, fs, 2.0 * 1.1, 1.1547819);
+            cookbookHighShelf(l.preEmphasis, 3000.0, fs, 2.0 * 0.7, 1.4125376);
+            cookbookHighShelf(l.deEmphasis, 3000.0, fs, 2.0 * 0.7, 0.70794576);
+        }
+        designedTone_ = toneHz;
+        designedRate_ = fs;
     }
     const double target = delayTarget();
     const double glide = 1.0 - std::exp(-1.0 / (0.25 * fs));
@@ -69,6 +84,9 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
     // four frames at a time, the loop filters up to the saturation, the
     // saturation four frames at a time, then the de-emphasis and the writes.
     constexpr unsigned kSub = 32;
+    const double wowStep = 0.55 / fs, flutterStep = 6.3 / fs;
+    const bool shortSteps = wowStep < 1.0 && flutterStep < 1.0 && wowPhase_ >= 0.0 && wowPhase_ < 1.0 &&
+                            flutterPhase_ >= 0.0 && flutterPhase_ < 1.0;
     alignas(16) float x[2][kSub], distance[2][kSub + 3] = {}, y[2][kSub + 3], e[2][kSub + 3] = {}, gd[kSub];
     for (unsigned start = 0; start < frames; start += kSub) {
         const unsigned count = std::min(kSub, frames - start);
@@ -79,8 +97,9 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
             x[0][i] = in[0][n];
             x[1][i] = channels >= 2 ? in[1][n] : in[0][n];
             const double d = glideDelay(target, glide);
-            wowPhase_ = advancePhase(wowPhase_, 0.55 / fs);
-            flutterPhase_ = advancePhase(flutterPhase_, 6.3 / fs);
+            wowPhase_ = shortSteps ? advanceShort(wowPhase_, wowStep) : advancePhase(wowPhase_, wowStep);
+            flutterPhase_ =
+                shortSteps ? advanceShort(flutterPhase_, flutterStep) : advancePhase(flutterPhase_, flutterStep);
             if (holdCount_ >= 2) {
                 --holdCount_;
             } else {
@@ -117,7 +136,8 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
         };
         const auto finish = [&](unsigned i) {
             float u[2];
-            narrow(deEmphasis.tick(widen(e[0][i] / 1.15f, e[1][i] / 1.15f)), u[0], u[1]);
+            const Float2 scaled = Float2{e[0][i], e[1][i]} / 1.15f;
+            narrow(deEmphasis.tick(__builtin_convertvector(scaled, Double2)), u[0], u[1]);
             line[0].write(u[0]);
             line[1].write(u[1]);
             emit(out, channels, start + i, gd[i], y[0][i], y[1][i]);

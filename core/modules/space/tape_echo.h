@@ -4,6 +4,7 @@
 // tape-style pre- and de-emphasis; every repeat loses lows and highs and
 // gains a head bump. Produces the wet signal; the base blends it by MIX.
 #include <cstdint>
+#include <limits>
 
 #include "core/engine/dsp/biquad.h"
 #include "core/modules/space/echo_common.h"
@@ -24,6 +25,9 @@ private:
     };
 
     Loop loop_[2];
+    // The tone frequency and rate the loop filters were designed for (NaN: none).
+    double designedTone_ = std::numeric_limits<double>::quiet_NaN();
+    double designedRate_ = std::numeric_limits<double>::quiet_NaN();
     double wowPhase_ = 0.0, flutterPhase_ = 0.0;  // cycles
     std::uint32_t seed_ = 12345u;
     int holdCount_ = 0;  // samples left before a new drift value

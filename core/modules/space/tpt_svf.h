@@ -5,37 +5,42 @@
 // Filter Design", ch. 4).
 namespace zul::nat {
 
-struct TptSvf {
+// T is float, or a vector of floats whose every lane runs the same
+// operations as a float filter (the channels of a module side by side).
+template <class T>
+struct BasicTptSvf {
     static constexpr float kDamping = 1.4142271f;  // k = 1 / 0.7071
 
-    float ic1 = 0.0f, ic2 = 0.0f;
-    float a1 = 1.0f, a2 = 0.0f, a3 = 0.0f;
+    T ic1 = T{}, ic2 = T{};
+    T a1 = T{} + 1.0f, a2 = T{}, a3 = T{};
 
     void design(float t) {
         a1 = 1.0f / (1.0f + t * (t + kDamping));
         a2 = t * a1;
         a3 = t * a2;
     }
-    void clear() { ic1 = ic2 = 0.0f; }
+    void clear() { ic1 = ic2 = T{}; }
 
     // One step; band and low outputs.
-    void step(float x, float& band, float& low) {
-        const float r3 = x - ic2;
+    void step(T x, T& band, T& low) {
+        const T r3 = x - ic2;
         band = a1 * ic1 + a2 * r3;
         low = ic2 + a2 * ic1 + a3 * r3;
         ic1 = 2.0f * band - ic1;
         ic2 = 2.0f * low - ic2;
     }
-    float low(float x) {
-        float band, lowOut;
+    T low(T x) {
+        T band, lowOut;
         step(x, band, lowOut);
         return lowOut;
     }
-    float high(float x) {
-        float band, lowOut;
+    T high(T x) {
+        T band, lowOut;
         step(x, band, lowOut);
         return x - kDamping * band - lowOut;
     }
 };
+
+using TptSvf = BasicTptSvf<float>;
 
 }  // namespace zul::nat

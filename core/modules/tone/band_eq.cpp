@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/engine/block_math.h"
+
 namespace zul::nat {
 
 namespace {
@@ -15,6 +17,45 @@ constexpr float kStale = std::numeric_limits<float>::quiet_NaN();
 constexpr BT kTypeShapes[7] = {BT::Peak, BT::LowShelf, BT::HighShelf, BT::HighPass, BT::LowPass, BT::Notch, BT::BandPass};
 
 bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+using zul::block::Float4;
+using zul::block::splat;
+
+// N sections in series on two channels, a frame at a time: the channels in
+// lanes 0 and 1 of a vector, each lane with the operations of Tdf2, so the
+// results are bit for bit those of running each section over the block in
+// turn; the sections' feedback loops overlap instead of following each other.
+template <int N>
+void cascade2(const Co* const* co, Tdf2* const* left, Tdf2* const* right, const float* inL, const float* inR,
+              float* outL, float* outR, unsigned frames) {
+    Float4 b0[N], b1[N], b2[N], a1[N], a2[N], s1[N], s2[N];
+    for (int k = 0; k < N; ++k) {
+        b0[k] = splat(co[k]->b0);
+        b1[k] = splat(co[k]->b1);
+        b2[k] = splat(co[k]->b2);
+        a1[k] = splat(co[k]->a1);
+        a2[k] = splat(co[k]->a2);
+        s1[k] = Float4{left[k]->s1, right[k]->s1, 0.0f, 0.0f};
+        s2[k] = Float4{left[k]->s2, right[k]->s2, 0.0f, 0.0f};
+    }
+    for (unsigned i = 0; i < frames; ++i) {
+        Float4 x = {inL[i], inR[i], 0.0f, 0.0f};
+        for (int k = 0; k < N; ++k) {
+            const Float4 y = b0[k] * x + s1[k];
+            s1[k] = b1[k] * x - a1[k] * y + s2[k];
+            s2[k] = b2[k] * x - a2[k] * y;
+            x = y;
+        }
+        outL[i] = x[0];
+        outR[i] = x[1];
+    }
+    for (int k = 0; k < N; ++k) {
+        left[k]->s1 = s1[k][0];
+        left[k]->s2 = s2[k][0];
+        right[k]->s1 = s1[k][1];
+        right[k]->s2 = s2[k][1];
+    }
+}
 
 }  // namespace
 
@@ -156,6 +197,31 @@ void EQ::run(const float* const* in, float* const* out, unsigned channels, unsig
         const bool passedOver = band.shape != BT::HighPass && band.shapeParam < 0 && kind_ != Kind::Tilt &&
                                 band.gainParam >= 0 && gain == 0.0f;
         active[b] = !passedOver;
+    }
+
+    if (channels == 2) {
+        const Co* co[kMaxBands];
+        Tdf2* left[kMaxBands];
+        Tdf2* right[kMaxBands];
+        int n = 0;
+        for (int b = 0; b < bandCount_; ++b)
+            if (active[b]) {
+                co[n] = &co_[b];
+                left[n] = &state_[0][b];
+                right[n] = &state_[1][b];
+                ++n;
+            }
+        if (n == 0) {
+            for (unsigned c = 0; c < 2; ++c)
+                if (out[c] != in[c]) std::copy_n(in[c], frames, out[c]);
+            return;
+        }
+        using Run = void (*)(const Co* const*, Tdf2* const*, Tdf2* const*, const float*, const float*, float*, float*,
+                             unsigned);
+        static constexpr Run kRuns[kMaxBands] = {cascade2<1>, cascade2<2>, cascade2<3>, cascade2<4>,
+                                                 cascade2<5>, cascade2<6>, cascade2<7>, cascade2<8>};
+        kRuns[n - 1](co, left, right, in[0], in[1], out[0], out[1], frames);
+        return;
     }
 
     // Each band filters the whole chunk before the next: the same result as

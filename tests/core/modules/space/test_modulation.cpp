@@ -207,4 +207,44 @@ TEST(Modulation, PhaserNotches) {
     }
 }
 
+// In stereo the phaser and the flanger run both channels side by side (the
+// phaser's coefficients by quick sines and powers checked against a bound,
+// else the C library's); in mono the one channel runs alone on the library's.
+// The left output of a stereo run must be the mono output bit for bit, at
+// every preset and rate, with the controls moving halfway.
+TEST(Modulation, StereoLeftEqualsMonoBitForBit) {
+    for (const char* key : {"MOD_PHASER", "MOD_FLANGER"}) {
+        const auto presets = make(key)->presets();
+        for (std::size_t p = 0; p < presets.size(); ++p)
+            for (double fs : {44100.0, 48000.0, 96000.0}) {
+                SCOPED_TRACE(std::string(key) + " " + presets[p].name + " " + std::to_string(fs));
+                auto mono = make(key, fs, 1);
+                auto stereo = make(key, fs, 2);
+                const auto recall = [&](std::size_t which) {
+                    for (zul::Module* m : {mono.get(), stereo.get()})
+                        for (std::size_t i = 0; i < presets[which].values.size(); ++i)
+                            m->setParam(static_cast<int>(i), presets[which].values[i]);
+                };
+                recall(p);
+                const Stereo in = zul::test::space::noise(static_cast<std::size_t>(fs), 0.7);
+                const std::size_t half = in.size() / 2;
+                Stereo s1(half), m1(half), s2(in.size() - half), m2(in.size() - half);
+                for (std::size_t i = 0; i < in.size(); ++i) {
+                    (i < half ? s1.l[i] : s2.l[i - half]) = in.l[i];
+                    (i < half ? s1.r[i] : s2.r[i - half]) = in.r[i];
+                }
+                m1 = s1;
+                m2 = s2;
+                run(*stereo, s1, 333, 2);
+                run(*mono, m1, 333, 1);
+                recall((p + 1) % presets.size());
+                run(*stereo, s2, 512, 2);
+                run(*mono, m2, 512, 1);
+                EXPECT_EQ(s1.l, m1.l);
+                EXPECT_EQ(s2.l, m2.l);
+                EXPECT_NE(s2.r, m2.r);  // the right channel is processed too
+            }
+    }
+}
+
 }  // namespace

@@ -133,3 +133,26 @@ TEST(BandEQ, FiveBandSharedQRedesignsEveryBand) {
 }
 
 }  // namespace
+
+// In stereo the bands run a frame at a time with the channels side by side;
+// in mono each band runs over the block in turn. Both must give the same
+// bits, at every preset (active bands from one to eight) and rate.
+TEST(BandEQ, StereoLeftEqualsMonoBitForBit) {
+    const auto left = noise(48000, 0.7f, 3u), right = noise(48000, 0.7f, 5u);
+    for (const char* key : {"EQ_1BAND", "EQ_3BAND", "EQ_5BAND", "EQ_8BAND", "EQ_TILT"}) {
+        const auto presets = makeTone(key)->presets();
+        for (const auto& preset : presets)
+            for (double fs : {44100.0, 96000.0}) {
+                auto mono = eq(key, preset.name.c_str(), fs);
+                auto stereo = eq(key, preset.name.c_str(), fs);
+                mono->prepare(fs, 512, 1);
+                std::vector<std::vector<float>> m = {left}, s = {left, right};
+                processInPlace(*mono, m, 333);
+                processInPlace(*stereo, s, 333);
+                EXPECT_TRUE(bitExact(m[0], s[0])) << key << " " << preset.name << " " << fs;
+                if (&preset != &presets.front()) {  // the first preset of each is flat
+                    EXPECT_FALSE(bitExact(s[1], right)) << key << " " << preset.name;
+                }
+            }
+    }
+}
