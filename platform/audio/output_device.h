@@ -1,6 +1,8 @@
 #pragma once
 // The system's default audio output, driven by a real-time render callback.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 struct PaStreamCallbackTimeInfo;
 
@@ -49,12 +51,23 @@ public:
     // Starts the callbacks. False when not open or the stream does not start.
     bool start();
 
-    // Stops and releases the stream; once it returns, no callback runs.
-    // Safe on a device that never opened.
+    // Stops and releases the stream; once it returns, no callback reaches
+    // the render callback. Safe on a device that never opened. Bounded in
+    // time: an audio system that does not let go of the stream within
+    // kCloseBound (a sound server that went away) is left to finish on a
+    // thread of its own, and no output opens again in this process.
     void close();
+
+    // Whether the stream started and then stopped on its own: its device or
+    // sound server went away. It stays open (and silent) until close().
+    bool lost() const;
 
     bool isOpen() const { return stream_ != nullptr; }
     bool isRunning() const { return running_; }
+
+    // Longest wait for the audio system to release a stream, in seconds.
+    // Releasing a stream normally takes milliseconds.
+    static constexpr double kCloseBound = 2.0;
     double sampleRate() const { return sampleRate_; }  // Hz; 48000 until a device's rate is known
     int channels() const { return channels_; }          // 0 until open
 
@@ -63,13 +76,22 @@ private:
     static int streamCallback(const void* input, void* output, unsigned long frames,
                               const PaStreamCallbackTimeInfo* timeInfo, unsigned long statusFlags, void* self);
 
+    // What the stream callback reads. It outlives the device when a close
+    // times out, since the audio system may still call it then.
+    struct Shared {
+        RenderCallback callback = nullptr;
+        void* context = nullptr;
+        int channels = 0;
+        std::atomic<bool> inCallback{false};  // set while a callback runs
+        std::atomic<bool> cutOff{false};      // set: callbacks write silence and leave the context alone
+    };
+
     void* stream_ = nullptr;  // PaStream
     bool initialised_ = false;
     bool running_ = false;
     double sampleRate_ = 48000.0;
     int channels_ = 0;
-    RenderCallback callback_ = nullptr;
-    void* context_ = nullptr;
+    std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace zul::audio
