@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -67,6 +68,7 @@ bool OutputDevice::open(RenderCallback callback, void* context) {
     out.sampleFormat = paFloat32 | paNonInterleaved;
     // The preview favours an output free of dropouts over the last few ms of latency.
     out.suggestedLatency = info->defaultHighOutputLatency;
+    latency_ = std::isfinite(out.suggestedLatency) ? std::clamp(out.suggestedLatency, 0.0, 1.0) : 1.0;
 
     shared_ = std::make_shared<Shared>();
     shared_->callback = callback;
@@ -94,7 +96,15 @@ bool OutputDevice::start() {
 bool OutputDevice::lost() const { return running_ && stream_ && Pa_IsStreamActive(stream_) != 1; }
 
 void OutputDevice::close() {
-    if (stream_ || initialised_) {
+    if (stream_ && (lost() || silentlyStopped())) {
+        // The library cannot release a stream whose server has gone: its stop
+        // waits for ever, and its close may end the process on a failed
+        // check. The stream is left as it is, with what its callback reads.
+        wedged.exchange(true);
+        std::fprintf(stderr, "audio: the output was lost; it is left behind\n");
+        cutOff();
+        new std::shared_ptr<Shared>(shared_);  // kept for good: the stream may still hold it
+    } else if (stream_ || initialised_) {
         // The release runs on a thread of its own, which keeps what the
         // callback reads alive until the audio library has let go of it.
         auto release = std::make_shared<Release>();
@@ -117,12 +127,7 @@ void OutputDevice::close() {
         if (!released) {
             wedged.exchange(true);
             std::fprintf(stderr, "audio: the output did not close within %.0f s; it is left behind\n", kCloseBound);
-            if (shared_) {
-                // From here on callbacks stay away from the context; one
-                // already inside it is waited for (it ends within one block).
-                shared_->cutOff.exchange(true);
-                while (shared_->inCallback.load()) sched_yield();
-            }
+            cutOff();  // the release thread keeps what the callback reads
         }
     }
     stream_ = nullptr;
@@ -132,6 +137,26 @@ void OutputDevice::close() {
     channels_ = 0;
 }
 
+bool OutputDevice::silentlyStopped() const {
+    if (!running_ || !shared_) return false;
+    // A callback comes at least once a period, and a period is at most the latency.
+    const std::uint64_t seen = shared_->calls.load();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(2 * latency_ + 0.1);
+    while (std::chrono::steady_clock::now() < end) {
+        if (shared_->calls.load() != seen) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void OutputDevice::cutOff() {
+    if (!shared_) return;
+    // From here on callbacks stay away from the context; one already inside
+    // it is waited for (it ends within one block).
+    shared_->cutOff.exchange(true);
+    while (shared_->inCallback.load()) sched_yield();
+}
+
 int OutputDevice::streamCallback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
                                  unsigned long, void* data) {
     auto* shared = static_cast<Shared*>(data);
@@ -139,6 +164,7 @@ int OutputDevice::streamCallback(const void*, void* output, unsigned long frames
     // Set before cutOff is read, so that a close that cuts off either sees
     // this callback inside or is seen by it.
     shared->inCallback.exchange(true);
+    shared->calls.fetch_add(1);
     if (shared->cutOff.load()) {
         for (int c = 0; c < shared->channels; ++c) std::memset(channels[c], 0, frames * sizeof(float));
     } else {
