@@ -1,7 +1,11 @@
 #include "core/panel/static_items.h"
 
+#include <QCryptographicHash>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
+#include <ostream>
+#include <streambuf>
 #include <string_view>
 
 #include "core/draw/controls/theme.h"
@@ -47,13 +51,62 @@ bool ownKey(std::string_view name) {
     return false;
 }
 
-// The design's look settings every item reads: the design without its own keys.
-Json lookSettings(const Json& design) {
-    Json look = Json::object();
-    if (!design.is_object()) return look;
-    for (auto it = design.begin(); it != design.end(); ++it)
-        if (!ownKey(it.key())) look[it.key()] = it.value();
-    return look;
+// A value's packed bytes as a key keeps them: as they are while short, else
+// as a digest of them. Every key stays small, so the keys of a panel's items
+// (each with the common look settings) cost no memory however many bytes a
+// design holds under one key. Packing streams into the digest, so a large
+// value is never copied either.
+class PackedValue final : public std::streambuf {
+public:
+    // Packed values up to this many bytes are kept as they are.
+    static constexpr std::size_t kInline = 256;
+
+    explicit PackedValue(const Json& value) {
+        std::ostream out(this);
+        Json::to_msgpack(value, out);
+    }
+
+    bool digested() const { return digest_.has_value(); }
+    // The packed bytes, or their digest.
+    std::string bytes() const { return digest_ ? digest_->result().toStdString() : head_; }
+
+private:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        take(std::string_view(s, static_cast<std::size_t>(n)));
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        take(std::string_view(&ch, 1));
+        return c;
+    }
+    void take(std::string_view bytes) {
+        if (!digest_ && head_.size() + bytes.size() <= kInline) {
+            head_.append(bytes);
+            return;
+        }
+        if (!digest_) {
+            digest_.emplace(QCryptographicHash::Blake2b_256);
+            digest_->addData(QByteArrayView(head_.data(), static_cast<qsizetype>(head_.size())));
+            head_.clear();
+        }
+        digest_->addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    }
+
+    std::string head_;
+    std::optional<QCryptographicHash> digest_;
+};
+
+// The design's look settings every item reads: the design without its own
+// keys, name by name.
+void lookSettingsKey(const Json& design, ItemKey& key) {
+    if (!design.is_object()) return;
+    for (auto it = design.begin(); it != design.end(); ++it) {
+        if (ownKey(it.key())) continue;
+        key.text(it.key());
+        key.json(it.value());
+    }
 }
 
 void themeKey(const qor::ui::Theme& t, ItemKey& key) {
@@ -88,9 +141,10 @@ void ItemKey::text(std::string_view s) {
 
 void ItemKey::json(const Json& j) {
     // MessagePack keeps numbers bit for bit (a NaN too) and sorts nothing away.
-    const std::vector<std::uint8_t> packed = Json::to_msgpack(j);
-    integer(static_cast<long long>(packed.size()));
-    bytes_.append(reinterpret_cast<const char*>(packed.data()), packed.size());
+    const PackedValue packed(j);
+    const std::string b = packed.bytes();
+    integer(packed.digested() ? -static_cast<long long>(b.size()) : static_cast<long long>(b.size()));
+    bytes_.append(b);
 }
 
 void ItemKey::field(const Json& design, const char* name) {
@@ -165,7 +219,7 @@ std::vector<StaticItem> staticItems(const StaticScene& sc, bool keyed) {
     if (keyed) {
         common.pointer(&sc.skin);
         common.pointer(&sc.text);
-        common.json(lookSettings(sc.design));
+        lookSettingsKey(sc.design, common);
     }
     std::vector<StaticItem> items;
     items.reserve(2 * L.bricks.size() + 6);

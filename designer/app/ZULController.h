@@ -64,8 +64,9 @@ namespace zul::gfx {
 class Context;
 }
 namespace app {
+class AutosaveClaim;
 struct Player;
-}
+}  // namespace app
 
 class ZULController : public QObject {
 public:
@@ -103,7 +104,8 @@ public:
     // --- start-up, files and timers ---------------------------------------------------
 
     // The autosave file in the application's folder (created when missing):
-    // "automation-test.zul" during an unattended run, else "autosave.zul".
+    // "automation-test.zul" during an unattended run, else "autosave.zul", or
+    // "autosave-2.zul" and so on while another instance holds that one.
     std::filesystem::path autosaveURL() const;
     // Its one-generation backup, made at start-up.
     std::filesystem::path autosaveBackupURL() const;
@@ -348,6 +350,7 @@ public:
     QPointer<ZULDrawView> _overlay;  // start screen: format chooser or template gallery
     std::vector<std::shared_ptr<ZULAction>> _actions;
     std::unique_ptr<app::Player> _player;
+    std::unique_ptr<app::AutosaveClaim> _autosaveClaim;  // an attended run's own autosave, locked
     std::shared_ptr<zul::Engine> _engine;
     std::shared_ptr<EngineHost> _host;
     std::vector<std::string> _undo;  // snapshots, oldest first
@@ -358,7 +361,8 @@ public:
     QTimer* _autosave = nullptr;
     std::string _exportLog;
     bool _exporting = false;
-    int _driverSteps = 0;  // inspector driver steps scheduled and not yet run
+    int _driverSteps = 0;     // inspector driver steps scheduled and not yet run
+    bool _runFailed = false;  // an unattended run could not do what it was asked (its exit status is 1)
     bool _dirty = false;
     double _zoom = 0;  // 0: fit to window
     QPointer<QLabel> _zoomLabel;
@@ -397,8 +401,12 @@ public:
     // Types into the inspector's "Module name" field and commits it; "-" types nothing.
     void typeModuleName(const std::string& text);
     // Writes the automation's snapshot once no export runs (at most 120 s
-    // after `since`, an uptime), then quits.
+    // after `since`, an uptime), then quits: with status 0 when it was
+    // written and the run did all it was asked, else 1.
     void snapshotWhenIdle(const std::filesystem::path& file, bool preview, double since);
+    // Ends an unattended run that cannot go on: the reason on standard error,
+    // then the application quits (through the normal road) with status 1.
+    void failRun(const std::string& reason);
 
     // --- element library ---
     // Builds the element library pane into `doc` from y downwards, with the
@@ -409,6 +417,8 @@ public:
 private:
     void startUp();
     void chooseFirstDesign();
+    // Says that another instance holds the usual autosave, and which this one uses.
+    void tellSecondInstance();
 
     // --- arrange tools (designer/arrange) ---
 public:

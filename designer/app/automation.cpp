@@ -86,12 +86,15 @@ void ZULController::automation() {
         showRecipes(false);
     }
     if (keys.has("zulOpen")) {
-        if (const std::optional<Json> loaded = zul::loadDesign(keys.text("zulOpen"))) {
-            *_design = app::deepMutable(*loaded);
-            migrateBrand(*_design);
-            rebuildEngine();
-            refreshAll();
-        }
+        // A run asked to work on a file it cannot read would only act on
+        // another design and report that as its result.
+        const std::string file = keys.text("zulOpen");
+        const std::optional<Json> loaded = zul::loadDesign(file);
+        if (!loaded) return failRun("could not read the design " + file);
+        *_design = app::deepMutable(*loaded);
+        migrateBrand(*_design);
+        rebuildEngine();
+        refreshAll();
     }
 
     // 3-14: the chain, arrange mode, guides, pictures, zoom and the arrange tools.
@@ -351,5 +354,12 @@ void ZULController::snapshotWhenIdle(const fs::path& file, bool preview, double 
     }
     const bool written = view && writePngAtomically(file, view->grab().toImage());
     if (!written) std::fprintf(stderr, "KORVANDE: could not write the snapshot %s\n", file.c_str());
-    QCoreApplication::exit(written ? 0 : 1);
+    QCoreApplication::exit(written && !_runFailed ? 0 : 1);
+}
+
+void ZULController::failRun(const std::string& reason) {
+    std::fprintf(stderr, "KORVANDE: %s; the run ends here\n", reason.c_str());
+    _runFailed = true;
+    // Queued: the run starts inside the constructor, before the event loop.
+    QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 }

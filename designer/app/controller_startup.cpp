@@ -11,9 +11,12 @@
 #include "core/engine/engine_host.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/autosave_claim.h"
 #include "designer/app/chain_view.h"
+#include "designer/app/echo_dialogs.h"
 #include "designer/app/recipes.h"
 #include "designer/app/view_kit.h"
+#include "platform/bundle/file_ops.h"
 #include "platform/settings/settings.h"
 
 namespace fs = std::filesystem;
@@ -22,11 +25,23 @@ namespace {
 
 // The keys that make a run unattended; it then autosaves to its own file.
 constexpr const char* kUnattendedKeys[] = {"zulSnapshot", "zulRecipe", "zulExport", "zulOpen"};
+// The keys that start an automation run; "zulOpen" alone leaves the window to a person.
+constexpr const char* kRunKeys[] = {"zulSnapshot", "zulRecipe", "zulExport"};
+
+bool automationRun(const zul::Settings& settings) {
+    for (const char* key : kRunKeys)
+        if (settings.has(key, zul::Settings::Scope::CommandLine)) return true;
+    return false;
+}
 
 }  // namespace
 
 ZULController::ZULController(app::Services services)
     : _services(services.completed()), _design(std::make_shared<Json>(Json::object())) {
+    // Nobody is at the screen of an automation run: a question it meets is
+    // cancelled, said, and fails the run, instead of waiting for ever.
+    if (!services.dialogs && automationRun(settings()))
+        _services.dialogs = app::unattendedDialogs([this] { _runFailed = true; });
     startUp();
 }
 
@@ -39,6 +54,11 @@ ZULController::~ZULController() {
 
 void ZULController::startUp() {
     _selected = -1000;
+    if (!unattended()) {
+        std::error_code ec;
+        fs::create_directories(_services.dataFolder, ec);  // a failure shows when the write fails
+        _autosaveClaim = std::make_unique<app::AutosaveClaim>(_services.dataFolder);
+    }
     _player = std::make_unique<app::Player>();
     if (_services.openAudio) {
         _player->open();  // without an output the designer starts silent
@@ -54,6 +74,7 @@ void ZULController::startUp() {
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { saveOnQuit(); });
 
     buildWindow();
+    if (_autosaveClaim && _autosaveClaim->second()) tellSecondInstance();
     chooseFirstDesign();
     rebuildEngine();
     refreshAll();
@@ -76,7 +97,24 @@ bool ZULController::unattended() const {
 fs::path ZULController::autosaveURL() const {
     std::error_code ec;
     fs::create_directories(_services.dataFolder, ec);  // a failure shows when the write fails
-    return _services.dataFolder / (unattended() ? "automation-test.zul" : "autosave.zul");
+    if (unattended()) return _services.dataFolder / "automation-test.zul";
+    const std::string stem = _autosaveClaim ? _autosaveClaim->stem() : app::AutosaveClaim::kFirst;
+    return _services.dataFolder / (stem + ".zul");
+}
+
+void ZULController::tellSecondInstance() {
+    const std::string file = autosaveURL().filename().string();
+    std::fprintf(stderr, "KORVANDE: another KORVANDE is running with this data folder; this one autosaves to %s\n",
+                 file.c_str());
+    // Once the window is up, over it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, file] {
+            dialogs().alert(_window, "KORVANDE is already running",
+                            "This window keeps its work in " + file +
+                                ", so neither window overwrites the other\u2019s autosave.");
+        },
+        Qt::QueuedConnection);
 }
 
 fs::path ZULController::autosaveBackupURL() const {
@@ -91,9 +129,9 @@ void ZULController::chooseFirstDesign() {
     std::error_code ec;
     if (fs::exists(file, ec)) {
         if (const std::optional<Json> loaded = zul::loadDesign(file)) {
-            const fs::path backup = autosaveBackupURL();
-            fs::remove(backup, ec);
-            fs::copy_file(file, backup, ec);
+            // Replaced whole: a kill during the copy leaves the old backup, never a cut one.
+            if (const std::optional<QByteArray> bytes = zul::bundle::readWholeFile(file))
+                zul::bundle::writeFileAtomic(autosaveBackupURL(), *bytes);
             const Json& slots = zul::darr(*loaded, "slots");
             if (!slots.empty()) {
                 *_design = app::deepMutable(*loaded);
@@ -103,15 +141,27 @@ void ZULController::chooseFirstDesign() {
         } else {
             // Kept aside before the next autosave can write over it.
             const fs::path aside = file.parent_path() / (file.stem().string() + "-unreadable.zul");
-            fs::copy_file(file, aside, fs::copy_options::overwrite_existing, ec);
+            const std::optional<QByteArray> bytes =
+                fs::is_regular_file(file, ec) ? zul::bundle::readWholeFile(file) : std::nullopt;
+            const bool kept = bytes && zul::bundle::writeFileAtomic(aside, *bytes);
             std::fprintf(stderr, "KORVANDE: could not read %s; %s; starting from a template\n", file.c_str(),
-                         ec ? "it could not be copied aside" : ("kept as " + aside.filename().string()).c_str());
+                         kept ? ("kept as " + aside.filename().string()).c_str() : "it could not be copied aside");
         }
     }
     *_design = app::designFromRecipe(app::recipes().front());
 }
 
 void ZULController::tick() {
+    // An output whose device or sound server went away is closed (within a
+    // bounded wait); the preview goes on without sound, as after a start-up
+    // without any output.
+    if (_player->unit.lost()) {
+        _player->unit.close();
+        std::fprintf(stderr, "KORVANDE: the audio output went away; the preview goes on without sound\n");
+        dialogs().alert(_window, "The audio output went away",
+                        "Its device or sound server stopped. KORVANDE goes on without sound; start it again to "
+                        "hear the preview.");
+    }
     if (_lift) {
         snapLift();
         // The lifted module is gone (removed, or the chain replaced): nothing left to show.

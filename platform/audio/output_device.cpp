@@ -2,9 +2,32 @@
 
 #include <portaudio.h>
 
+#include <sched.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace zul::audio {
+namespace {
+
+// Set once a close has timed out: the audio library's state is then held by
+// the thread still releasing it, and it is not used again in this process.
+std::atomic<bool> wedged{false};
+
+// The end of one release on its helper thread.
+struct Release {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+};
+
+}  // namespace
 
 double streamRate(double deviceRate) { return deviceRate > 8000.0 ? deviceRate : 48000.0; }
 
@@ -26,7 +49,7 @@ void renderInSlices(RenderCallback callback, void* context, float* const* channe
 OutputDevice::~OutputDevice() { close(); }
 
 bool OutputDevice::open(RenderCallback callback, void* context) {
-    if (stream_ || initialised_ || !callback) return false;
+    if (stream_ || initialised_ || !callback || wedged.load()) return false;
     if (Pa_Initialize() != paNoError) return false;
     initialised_ = true;
 
@@ -45,14 +68,17 @@ bool OutputDevice::open(RenderCallback callback, void* context) {
     out.sampleFormat = paFloat32 | paNonInterleaved;
     // The preview favours an output free of dropouts over the last few ms of latency.
     out.suggestedLatency = info->defaultHighOutputLatency;
+    latency_ = std::isfinite(out.suggestedLatency) ? std::clamp(out.suggestedLatency, 0.0, 1.0) : 1.0;
 
-    callback_ = callback;
-    context_ = context;
+    shared_ = std::make_shared<Shared>();
+    shared_->callback = callback;
+    shared_->context = context;
+    shared_->channels = channels;
     channels_ = channels;
     PaStream* stream = nullptr;
     // The render clamps its own output, and float output needs no dither.
     const PaError err = Pa_OpenStream(&stream, nullptr, &out, sampleRate_, paFramesPerBufferUnspecified,
-                                      paClipOff | paDitherOff, &OutputDevice::streamCallback, this);
+                                      paClipOff | paDitherOff, &OutputDevice::streamCallback, shared_.get());
     if (err != paNoError || !stream) {
         close();
         return false;
@@ -67,27 +93,84 @@ bool OutputDevice::start() {
     return running_;
 }
 
+bool OutputDevice::lost() const { return running_ && stream_ && Pa_IsStreamActive(stream_) != 1; }
+
 void OutputDevice::close() {
-    if (stream_) {
-        // Pa_StopStream returns after the last callback has finished.
-        if (running_) Pa_StopStream(stream_);
-        Pa_CloseStream(stream_);
-        stream_ = nullptr;
+    if (stream_ && (lost() || silentlyStopped())) {
+        // The library cannot release a stream whose server has gone: its stop
+        // waits for ever, and its close may end the process on a failed
+        // check. The stream is left as it is, with what its callback reads.
+        wedged.exchange(true);
+        std::fprintf(stderr, "audio: the output was lost; it is left behind\n");
+        cutOff();
+        new std::shared_ptr<Shared>(shared_);  // kept for good: the stream may still hold it
+    } else if (stream_ || initialised_) {
+        // The release runs on a thread of its own, which keeps what the
+        // callback reads alive until the audio library has let go of it.
+        auto release = std::make_shared<Release>();
+        std::thread([stream = stream_, running = running_, initialised = initialised_, shared = shared_, release] {
+            if (stream) {
+                // Pa_StopStream returns after the last callback has finished.
+                if (running) Pa_StopStream(stream);
+                Pa_CloseStream(stream);
+            }
+            if (initialised) Pa_Terminate();
+            const std::lock_guard<std::mutex> hold(release->lock);
+            release->done = true;
+            release->ended.notify_all();
+        }).detach();
+
+        std::unique_lock<std::mutex> hold(release->lock);
+        const bool released = release->ended.wait_for(hold, std::chrono::duration<double>(kCloseBound),
+                                                      [&] { return release->done; });
+        hold.unlock();
+        if (!released) {
+            wedged.exchange(true);
+            std::fprintf(stderr, "audio: the output did not close within %.0f s; it is left behind\n", kCloseBound);
+            cutOff();  // the release thread keeps what the callback reads
+        }
     }
+    stream_ = nullptr;
     running_ = false;
-    if (initialised_) {
-        Pa_Terminate();
-        initialised_ = false;
-    }
-    callback_ = nullptr;
-    context_ = nullptr;
+    initialised_ = false;
+    shared_.reset();
     channels_ = 0;
 }
 
+bool OutputDevice::silentlyStopped() const {
+    if (!running_ || !shared_) return false;
+    // A callback comes at least once a period, and a period is at most the latency.
+    const std::uint64_t seen = shared_->calls.load();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(2 * latency_ + 0.1);
+    while (std::chrono::steady_clock::now() < end) {
+        if (shared_->calls.load() != seen) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void OutputDevice::cutOff() {
+    if (!shared_) return;
+    // From here on callbacks stay away from the context; one already inside
+    // it is waited for (it ends within one block).
+    shared_->cutOff.exchange(true);
+    while (shared_->inCallback.load()) sched_yield();
+}
+
 int OutputDevice::streamCallback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                                 unsigned long, void* self) {
-    const auto* device = static_cast<const OutputDevice*>(self);
-    renderInSlices(device->callback_, device->context_, static_cast<float* const*>(output), device->channels_, frames);
+                                 unsigned long, void* data) {
+    auto* shared = static_cast<Shared*>(data);
+    auto* const* channels = static_cast<float* const*>(output);
+    // Set before cutOff is read, so that a close that cuts off either sees
+    // this callback inside or is seen by it.
+    shared->inCallback.exchange(true);
+    shared->calls.fetch_add(1);
+    if (shared->cutOff.load()) {
+        for (int c = 0; c < shared->channels; ++c) std::memset(channels[c], 0, frames * sizeof(float));
+    } else {
+        renderInSlices(shared->callback, shared->context, channels, shared->channels, frames);
+    }
+    shared->inCallback.exchange(false);
     return paContinue;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The system's default audio output, driven by a real-time render callback.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 struct PaStreamCallbackTimeInfo;
 
@@ -49,27 +51,56 @@ public:
     // Starts the callbacks. False when not open or the stream does not start.
     bool start();
 
-    // Stops and releases the stream; once it returns, no callback runs.
-    // Safe on a device that never opened.
+    // Stops and releases the stream; once it returns, no callback reaches
+    // the render callback. Safe on a device that never opened. Bounded in
+    // time: a lost stream (see lost()) is left as it is, and an audio system
+    // that does not let go of the stream within kCloseBound is left to finish
+    // on a thread of its own; either way no output opens again in this process.
     void close();
+
+    // Whether the stream started and then stopped on its own: its device or
+    // sound server went away. It stays open (and silent) until close().
+    bool lost() const;
 
     bool isOpen() const { return stream_ != nullptr; }
     bool isRunning() const { return running_; }
+
+    // Longest wait for the audio system to release a stream, in seconds.
+    // Releasing a stream normally takes milliseconds.
+    static constexpr double kCloseBound = 2.0;
     double sampleRate() const { return sampleRate_; }  // Hz; 48000 until a device's rate is known
     int channels() const { return channels_; }          // 0 until open
 
 private:
-    // PortAudio's stream callback; `self` is the device.
+    // Makes the stream's callbacks write silence and leave the render
+    // callback alone; returns once none is inside it.
+    void cutOff();
+    // Whether a running stream has stopped being called: its server is gone,
+    // even where the library has not noticed yet. Waits up to a few periods.
+    bool silentlyStopped() const;
+
+    // PortAudio's stream callback; `data` is the Shared state.
     static int streamCallback(const void* input, void* output, unsigned long frames,
-                              const PaStreamCallbackTimeInfo* timeInfo, unsigned long statusFlags, void* self);
+                              const PaStreamCallbackTimeInfo* timeInfo, unsigned long statusFlags, void* data);
+
+    // What the stream callback reads. It outlives the device when a close
+    // times out, since the audio system may still call it then.
+    struct Shared {
+        RenderCallback callback = nullptr;
+        void* context = nullptr;
+        int channels = 0;
+        std::atomic<bool> inCallback{false};  // set while a callback runs
+        std::atomic<std::uint64_t> calls{0};  // callbacks so far
+        std::atomic<bool> cutOff{false};      // set: callbacks write silence and leave the context alone
+    };
 
     void* stream_ = nullptr;  // PaStream
     bool initialised_ = false;
     bool running_ = false;
     double sampleRate_ = 48000.0;
     int channels_ = 0;
-    RenderCallback callback_ = nullptr;
-    void* context_ = nullptr;
+    double latency_ = 0;  // s: the stream's suggested latency
+    std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace zul::audio

@@ -30,7 +30,8 @@ struct Player {
     static constexpr std::uint32_t kMaxFrames = 4096;
 
     Player() = default;
-    // Stops and releases the output first, so no render runs while the
+    // Stops and releases the output first (within OutputDevice::kCloseBound,
+    // even when its sound server has gone away), so no render runs while the
     // engine reference, the user loop and the stored loops are released.
     ~Player();
     Player(const Player&) = delete;

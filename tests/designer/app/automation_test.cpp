@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 #include "core/document/design_file.h"
 #include "core/engine/player/player.h"
@@ -13,6 +14,7 @@
 #include "designer/app/ZULController.h"
 #include "designer/app/automation_values.h"
 #include "tests/designer/app/controller_fixture.h"
+#include "tests/designer/app/file_helpers.h"
 #include "tests/designer/app/log_lines.h"
 
 namespace zul::test {
@@ -121,6 +123,33 @@ TEST(AutomationRun, LoadsATemplateThenTheFileAndEditsIt) {
     EXPECT_TRUE(dbool(d, "tallRack", false));
     EXPECT_TRUE(c->player().playing);
     EXPECT_TRUE(c->dirty());
+}
+
+TEST(AutomationRun, AFileThatCannotBeReadEndsTheRunWithStatusOne) {
+    ControllerHarness h;
+    const fs::path notDesign = h.home.path() / "not-a-design.zul";
+    writeFile(notDesign, "\x01\x02 not json {");
+    for (const fs::path& file : {h.home.path() / "missing.zul", notDesign}) {
+        SCOPED_TRACE(file);
+        h.arguments({"zulRecipe", "1", "zulOpen", file.string(), "zulSkin", "NEON NIGHT", "zulExport", "YES",
+                     "zulSnapshot", (h.home.path() / "s.png").string()});
+        testing::internal::CaptureStderr();
+        auto c = h.make();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("KORVANDE: could not read the design " + file.string() + "; the run ends here"),
+                  std::string::npos)
+            << err;
+        // No later step ran: no edit, no export, no snapshot.
+        EXPECT_NE(dstr(c->design(), "skin"), "NEON NIGHT");
+        EXPECT_FALSE(c->exporting());
+        QTimer guard;  // ends the loop should the run not
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(20000);
+        EXPECT_EQ(QCoreApplication::exec(), 1);
+        EXPECT_FALSE(fs::exists(h.home.path() / "s.png"));
+        EXPECT_FALSE(fs::exists(h.home.path() / "Components"));
+    }
 }
 
 TEST(AutomationRun, ATemplateOutsideTheTableIsIgnored) {
