@@ -1,8 +1,9 @@
 #include "core/document/design_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
+
+#include "platform/bundle/file_ops.h"
 
 namespace zul {
 namespace {
@@ -71,15 +72,7 @@ std::optional<Json> readDesignFile(const std::filesystem::path& path) {
 }
 
 bool writeDesignFile(const std::filesystem::path& path, const Json& design) {
-    const std::string text = designText(design);
-    QSaveFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return bundle::writeFileAtomic(path, QByteArray::fromStdString(designText(design)));
 }
 
 }  // namespace zul

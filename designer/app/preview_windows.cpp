@@ -1,9 +1,9 @@
 // The module preview (one module type in the plug-in's own dress, in a small
 // window of its own) and the plug-in preview (the runtime panel at the
 // plug-in's opening size, on the live design, engine and host).
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QMainWindow>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
@@ -19,6 +19,7 @@
 #include "designer/app/ZULController.h"
 #include "designer/app/palette_view.h"
 #include "designer/app/view_kit.h"
+#include "platform/bundle/file_ops.h"
 #include "platform/settings/settings.h"
 
 namespace {
@@ -88,9 +89,11 @@ void ZULController::showModulePreview(const std::string& key) {
 
     const std::string png = settings().text("zulModPreviewPng", zul::Settings::Scope::CommandLine);
     if (!png.empty()) {
-        QSaveFile file(QString::fromStdString(png));
-        const QImage image = panel->grab().toImage();
-        if (!(file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit()))
+        // Encoded whole first: the file is replaced only once every byte is on disk.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!(panel->grab().toImage().save(&buffer, "PNG") && zul::bundle::writeFileAtomic(png, bytes)))
             std::fprintf(stderr, "KORVANDE: could not write the module preview %s\n", png.c_str());
     }
 

@@ -1,5 +1,6 @@
 #include "platform/bundle/component.h"
 
+#include "platform/bundle/file_ops.h"
 #include "platform/bundle/plist.h"
 
 namespace zul::bundle {
@@ -13,7 +14,8 @@ bool isFourCharCode(std::string_view code) {
 }
 
 std::optional<QVariantMap> bundleInfo(const std::filesystem::path& bundle) {
-    const auto info = plist::readFile(bundle / "Contents" / "Info.plist");
+    const auto bytes = readFileInside(bundle, "Contents/Info.plist", plist::kMaxFileBytes);
+    const auto info = bytes ? plist::fromXml(*bytes) : std::nullopt;
     if (!info || info->typeId() != QMetaType::QVariantMap) return std::nullopt;
     return info->toMap();
 }

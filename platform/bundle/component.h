@@ -22,8 +22,9 @@ struct ComponentId {
     bool operator==(const ComponentId&) const = default;
 };
 
-// "Contents/Info.plist" of the bundle; nullopt when it cannot be read or its
-// top value is no dictionary.
+// "Contents/Info.plist" of the bundle; nullopt when it cannot be read (it is
+// reached through a symbolic link, is no regular file or is too large to be a
+// property list) or its top value is no dictionary.
 std::optional<QVariantMap> bundleInfo(const std::filesystem::path& bundle);
 
 // The entries of the info's "AudioComponents" array, in order; empty when it

@@ -28,13 +28,32 @@ bool removeTree(const std::filesystem::path& path);
 // Something (a file, a folder, a link, even a dangling one) is at the path.
 bool pathExists(const std::filesystem::path& path);
 
-// The file's bytes; nullopt when it cannot be read.
-std::optional<QByteArray> readWholeFile(const std::filesystem::path& path);
+// The most bytes readWholeFile reads unless told otherwise: far above any
+// plug-in executable, design or property list.
+inline constexpr qint64 kMaxReadBytes = qint64{256} << 20;
 
-// Writes the bytes into a temporary file beside `path` and renames it over
-// `path` once every byte is on disk; an existing file keeps its permissions
-// (a link at `path` is written through, to its target).
-// False on any failure, with an existing file left as it was.
-bool writeFileAtomic(const std::filesystem::path& path, const QByteArray& bytes);
+// The bytes of a regular file; nullopt when it cannot be read, is no regular
+// file (a folder, pipe or device: never waited on, never read endlessly) or
+// holds more than maxBytes. A link at the path is followed.
+std::optional<QByteArray> readWholeFile(const std::filesystem::path& path, qint64 maxBytes = kMaxReadBytes);
+
+// readWholeFile of `relative` inside `folder`, reached through no symbolic
+// link at all, `folder` itself included; nullopt as well when `relative`
+// holds ".." or is absolute. For files of a folder that someone else may
+// have filled, such as an installed bundle.
+std::optional<QByteArray> readFileInside(const std::filesystem::path& folder, const std::filesystem::path& relative,
+                                         qint64 maxBytes = kMaxReadBytes);
+
+// A file descriptor for reading `relative` inside `folder` under the same
+// terms as readFileInside (a regular file, no link on the way); -1 when there
+// is none. The caller closes it.
+int openFileInside(const std::filesystem::path& folder, const std::filesystem::path& relative);
+
+// Writes the bytes into a new file beside `path`, forces them to the disk and
+// renames that file over `path`; an existing file keeps its permissions
+// (a link at `path` is written through, to its target). False on any failure
+// (a full disk included), with an existing file left as it was and no
+// temporary file left behind; *error (when given) then names the cause.
+bool writeFileAtomic(const std::filesystem::path& path, const QByteArray& bytes, std::string* error = nullptr);
 
 }  // namespace zul::bundle

@@ -251,7 +251,7 @@ bool writeFile(const std::filesystem::path& path, const QVariant& root) {
 }
 
 std::optional<QVariant> readFile(const std::filesystem::path& path) {
-    const auto bytes = bundle::readWholeFile(path);
+    const auto bytes = bundle::readWholeFile(path, kMaxFileBytes);
     return bytes ? fromXml(*bytes) : std::nullopt;
 }
 

@@ -30,7 +30,11 @@ std::optional<QVariant> fromXml(const QByteArray& xml);
 // disk. False when root cannot be written or the file cannot.
 bool writeFile(const std::filesystem::path& path, const QVariant& root);
 
-// fromXml of a whole file; nullopt when it cannot be read or parsed.
+// The largest property list read: far above a bundle's or the registry's.
+inline constexpr qint64 kMaxFileBytes = qint64{16} << 20;
+
+// fromXml of a whole file; nullopt when it cannot be read or parsed, is no
+// regular file or is larger than kMaxFileBytes.
 std::optional<QVariant> readFile(const std::filesystem::path& path);
 
 // Strict reads of one dictionary entry: the value when it is of that kind,

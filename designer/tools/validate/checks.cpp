@@ -130,14 +130,15 @@ Problems checkExecutable(const std::filesystem::path& bundle) {
     if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(executable, code))) {
         return {"Contents/MacOS/ZUL: missing or not a regular file"};
     }
-    const auto bytes = bundle::readWholeFile(executable);
-    if (!bytes) return {"Contents/MacOS/ZUL: cannot be read"};
+    // Read through no link: what is checked here is what the render loads.
+    const auto bytes = bundle::readFileInside(bundle, "Contents/MacOS/ZUL");
+    if (!bytes) return {"Contents/MacOS/ZUL: cannot be read (reached through a link, or too large)"};
     if (bytes->contains(kClassPlaceholder)) return {"Contents/MacOS/ZUL: still holds the class-name placeholder"};
     return {};
 }
 
 Problems checkDesign(const std::filesystem::path& bundle, const bundle::ComponentId& id) {
-    const auto bytes = bundle::readWholeFile(bundle / "Contents" / "Resources" / "design.json");
+    const auto bytes = bundle::readFileInside(bundle, "Contents/Resources/design.json");
     if (!bytes) return {"design.json: missing or unreadable"};
     const auto design = nlohmann::json::parse(bytes->cbegin(), bytes->cend(), nullptr, false);
     if (!design.is_object()) return {"design.json: no JSON object"};

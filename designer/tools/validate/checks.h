@@ -21,7 +21,8 @@ Problems checkInfo(const std::filesystem::path& bundle, const bundle::ComponentI
 // The signature manifest matches every file of the bundle.
 Problems checkSignature(const std::filesystem::path& bundle);
 
-// "Contents/MacOS/ZUL" is a regular file and holds no class-name placeholder.
+// "Contents/MacOS/ZUL" is a regular file, reached through no link, and holds
+// no class-name placeholder.
 Problems checkExecutable(const std::filesystem::path& bundle);
 
 // "Contents/Resources/design.json" is a JSON object carrying the component's

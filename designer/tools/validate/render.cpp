@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "designer/template/zul_effect.h"
+#include "designer/tools/validate/elf.h"
+#include "platform/bundle/file_ops.h"
 
 namespace zul::validate {
 namespace {
@@ -114,6 +116,15 @@ bool loadableHere(const std::filesystem::path& executable) {
 std::optional<Problems> checkRender(const std::filesystem::path& bundle) {
     const std::filesystem::path executable = bundle / "Contents" / "MacOS" / "ZUL";
     if (!loadableHere(executable)) return std::nullopt;
+    // The loader maps the parts of the file that its headers name; touching one
+    // past the end of a file that was cut short would fault this process.
+    const auto bytes = bundle::readFileInside(bundle, "Contents/MacOS/ZUL");
+    if (!bytes) return Problems{"Contents/MacOS/ZUL cannot be loaded: it cannot be read"};
+    const std::string pastEnd =
+        elfPartPastEnd({reinterpret_cast<const std::uint8_t*>(bytes->constData()), std::size_t(bytes->size())});
+    if (!pastEnd.empty()) {
+        return Problems{"Contents/MacOS/ZUL cannot be loaded: " + pastEnd + " lies past the end of the file"};
+    }
     const Library library(executable);
     if (!library.handle) {
         const char* error = dlerror();

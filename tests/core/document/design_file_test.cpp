@@ -1,13 +1,12 @@
 #include "core/document/design_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
+#include "tests/support/hostile_files.h"
 #include "tests/support/test_support.h"
 
 namespace zul {
@@ -73,21 +72,22 @@ TEST(DesignFile, FailedWriteLeavesTheOldFileIntact) {
     ASSERT_TRUE(writeDesignFile(file, old));
     const std::string before = fileText(file);
 
-    // Make every write beyond 4 KiB fail (EFBIG), which holds even for root.
-    Json big = {{"name", "NEW"}, {"pad", std::string(64 * 1024, 'x')}};
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = writeDesignFile(file, big);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_FALSE(written);
-    EXPECT_EQ(fileText(file), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    // Every write beyond 4 KiB fails (EFBIG) as on a full disk, which holds
+    // even for root. A design of a few KiB, the most common size, fits a write
+    // buffer: its failure shows only when the buffer is flushed.
+    for (const std::size_t pad : {std::size_t{6 * 1024}, std::size_t{64 * 1024}}) {
+        SCOPED_TRACE(pad);
+        const Json big = {{"name", "NEW"}, {"pad", std::string(pad, 'x')}};
+        bool written = true;
+        {
+            const test::FileSizeLimit full(4096);
+            ASSERT_TRUE(full.active());
+            written = writeDesignFile(file, big);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(fileText(file), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    }
     EXPECT_FALSE(writeDesignFile(dir.path() / "missing-folder" / "x.zul", old));
     EXPECT_FALSE(readDesignFile(dir.path() / "missing.zul"));
     EXPECT_FALSE(readDesignFile(dir.path()));

@@ -10,6 +10,7 @@
 #include "platform/bundle/process.h"
 #include "platform/bundle/registry.h"
 #include "platform/bundle/signature.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -235,6 +236,65 @@ TEST_F(ToolsTest, SigningNeedsForceToReplaceASignature) {
     const ProcessResult notABundle = runTool("zul-sign", {"--force", "--sign", "-", qpath(dir.path() / "nothing")});
     EXPECT_EQ(notABundle.status, 1);
     EXPECT_TRUE(notABundle.output.contains("bundle format unrecognized"));
+}
+
+// The code that runs must be the code that was signed: a folder of the bundle
+// that is a link to a place outside is refused by signing and validation.
+TEST_F(ToolsTest, CodeOutsideTheBundleIsNeverSigned) {
+    const fs::path elsewhere = dir.path() / "Elsewhere";
+    fs::rename(bundle / "Contents" / "MacOS", elsewhere);
+    fs::create_symlink(elsewhere, bundle / "Contents" / "MacOS");
+    const char* line = "Contents/MacOS: a symbolic link that leads out of the bundle";
+    expectFailure((std::string("FAIL  signature: ") + line).c_str());
+    expectFailure("SKIP  render: the executable is not run after a failed check");
+    const ProcessResult signing = sign();
+    EXPECT_EQ(signing.status, 1);
+    EXPECT_TRUE(signing.output.contains(line)) << signing.output.toStdString();
+
+    fs::remove(bundle / "Contents" / "MacOS");
+    fs::create_symlink("../../Elsewhere", bundle / "Contents" / "MacOS");
+    EXPECT_EQ(sign().status, 1);
+    expectFailure(line);
+}
+
+// Foreign things where the property list should be: a pipe (which nobody
+// writes to at first) and a link to an endless device. Validation says so
+// and ends.
+TEST_F(ToolsTest, AHostilePropertyListFailsAndEnds) {
+    const fs::path info = bundle / "Contents" / "Info.plist";
+    const QByteArray xml = zul::plist::toXml(validInfo());
+    fs::remove(info);
+    {
+        const zul::test::FifoWriter pipe(info, xml.toStdString());
+        ASSERT_TRUE(pipe.made());
+        expectFailure("FAIL  property list: Info.plist: missing or no property-list dictionary");
+    }
+    fs::remove(info);
+    fs::create_symlink("/dev/zero", info);
+    expectFailure("FAIL  property list: Info.plist: missing or no property-list dictionary");
+    fs::remove(info);
+    std::ofstream(dir.path() / "Info.plist") << xml.toStdString();
+    fs::create_symlink(dir.path() / "Info.plist", info);
+    expectFailure("FAIL  property list: Info.plist: missing or no property-list dictionary");
+}
+
+// A library that was cut short after it was signed would fault the validator
+// when loaded; it is refused with a line of its own.
+TEST_F(ToolsTest, ACutShortLibraryFailsWithoutCrashing) {
+    Dl_info math{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(static_cast<double (*)(double)>(&std::cos)), &math), 0);
+    const auto library = zul::bundle::readWholeFile(math.dli_fname);
+    ASSERT_TRUE(library.has_value());
+    const fs::path executable = bundle / "Contents" / "MacOS" / "ZUL";
+    for (const qsizetype keep : {library->size() - 1, library->size() * 3 / 4, library->size() / 2, qsizetype{4096}}) {
+        SCOPED_TRACE(keep);
+        ASSERT_TRUE(zul::bundle::writeFileAtomic(executable, library->left(keep)));
+        ASSERT_EQ(sign().status, 0);
+        const ProcessResult result = validate();
+        EXPECT_EQ(result.status, 1) << result.output.toStdString();
+        EXPECT_TRUE(result.output.contains("FAIL  render: Contents/MacOS/ZUL cannot be loaded: ")) << result.output.toStdString();
+        EXPECT_TRUE(result.output.endsWith("VALIDATION FAILED\n"));
+    }
 }
 
 }  // namespace

@@ -6,12 +6,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/hostile_files.h"
 #include "tests/support/test_support.h"
 
 namespace zul::bundle {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::size_t entries(const fs::path& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
 
 std::string contents(const fs::path& file) {
     std::ifstream in(file);
@@ -135,6 +140,119 @@ TEST_F(FileOpsTest, AtomicWriteKeepsPermissionsAndReadsBack) {
     EXPECT_FALSE(readWholeFile(dir.path() / "no-file").has_value());
     EXPECT_FALSE(readWholeFile(source).has_value());  // a folder
     EXPECT_EQ(readWholeFile(source / "Contents" / "Info.plist"), QByteArray("info"));
+}
+
+TEST_F(FileOpsTest, AtomicWriteWritesThroughALinkAndGivesANewFileTheUsualMode) {
+    const fs::path target = dir.path() / "target.txt";
+    std::ofstream(target) << "old";
+    fs::create_symlink("target.txt", dir.path() / "link.txt");
+    ASSERT_TRUE(writeFileAtomic(dir.path() / "link.txt", "new"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.txt"));
+    EXPECT_EQ(contents(target), "new");
+
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    ASSERT_TRUE(writeFileAtomic(dir.path() / "fresh.txt", "x"));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.path() / "fresh.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+// A disk that fills up during the write: the writer says so, the old file
+// stays whole and no temporary file is left. Small files matter most: they
+// fit a write buffer, so the failure shows only when the buffer is flushed.
+TEST_F(FileOpsTest, AtomicWriteReportsAFullDisk) {
+    const fs::path folder = dir.path() / "full";
+    fs::create_directory(folder);
+    for (const qsizetype size : {qsizetype{6000}, qsizetype{15000}, qsizetype{64 * 1024}}) {
+        SCOPED_TRACE(size);
+        for (const bool existing : {true, false}) {
+            const fs::path file = folder / "file.txt";
+            fs::remove(file);
+            if (existing) std::ofstream(file) << "old content";
+            std::string error;
+            bool written = true;
+            {
+                const test::FileSizeLimit full(4096);
+                ASSERT_TRUE(full.active());
+                written = writeFileAtomic(file, QByteArray(size, 'n'), &error);
+            }
+            EXPECT_FALSE(written);
+            EXPECT_NE(error.find("file.txt"), std::string::npos) << error;
+            EXPECT_EQ(pathExists(file), existing);
+            if (existing) {
+                EXPECT_EQ(contents(file), "old content");
+            }
+            EXPECT_EQ(entries(folder), existing ? 1u : 0u);
+        }
+    }
+    EXPECT_FALSE(writeFileAtomic(source, "x"));  // a folder is never replaced
+    EXPECT_TRUE(fs::is_directory(source / "Contents"));
+}
+
+// Files read from places others fill: only regular files, never more than the
+// bound, never waiting on a pipe or reading an endless device.
+TEST_F(FileOpsTest, ReadsTakeRegularFilesUpToTheirBound) {
+    const fs::path file = dir.path() / "ten.txt";
+    std::ofstream(file) << "0123456789";
+    EXPECT_EQ(readWholeFile(file, 10), QByteArray("0123456789"));
+    EXPECT_FALSE(readWholeFile(file, 9).has_value());
+    EXPECT_EQ(readWholeFile(file), QByteArray("0123456789"));
+    EXPECT_EQ(readWholeFile(dir.path() / "empty", 0), std::nullopt);
+    std::ofstream(dir.path() / "empty").flush();
+    EXPECT_EQ(readWholeFile(dir.path() / "empty", 0), QByteArray());
+
+    EXPECT_FALSE(readWholeFile("/dev/zero").has_value());
+    EXPECT_FALSE(readWholeFile("/dev/null").has_value());
+    fs::create_symlink("/dev/zero", dir.path() / "zero");
+    EXPECT_FALSE(readWholeFile(dir.path() / "zero").has_value());
+    {
+        const test::FifoWriter fifo(dir.path() / "fifo", "from a pipe");
+        ASSERT_TRUE(fifo.made());
+        EXPECT_FALSE(readWholeFile(dir.path() / "fifo").has_value());
+    }
+    {
+        const test::FifoWriter fifo(source / "Contents" / "Info.plist.fifo", "from a pipe");
+        ASSERT_TRUE(fifo.made());
+        EXPECT_FALSE(readFileInside(source, "Contents/Info.plist.fifo").has_value());
+    }
+}
+
+// Inside a folder, a file is reached through no link: not the folder itself,
+// not a folder on the way, not the file.
+TEST_F(FileOpsTest, ReadsInsideAFolderFollowNoLink) {
+    EXPECT_EQ(readFileInside(source, "Contents/Info.plist"), QByteArray("info"));
+    EXPECT_EQ(readFileInside(source, "./Contents/MacOS/ZUL"), QByteArray("binary"));
+    EXPECT_FALSE(readFileInside(source, "Contents/Info.plist", 3).has_value());
+
+    const fs::path linked = dir.path() / "Linked.component";
+    fs::create_directories(linked / "Real");
+    std::ofstream(linked / "Real" / "Info.plist") << "info";
+    fs::create_symlink("Real", linked / "Contents");
+    fs::create_symlink("Info.plist", linked / "Real" / "Alias.plist");
+    fs::create_symlink(source, dir.path() / "Alias.component");
+    struct Case {
+        fs::path folder;
+        const char* relative;
+    };
+    const Case refused[] = {
+        {source, "Contents/Current"},             // a link to a file inside
+        {source, "Contents/Outside"},             // a link to a file outside
+        {linked, "Contents/Info.plist"},          // a folder on the way is a link
+        {linked, "Real/Alias.plist"},             // the file is a link
+        {dir.path() / "Alias.component", "Contents/Info.plist"},  // the folder is a link
+        {source, "Contents/../Contents/Info.plist"},
+        {source, "/etc/passwd"},
+        {source, ""},
+        {source, "Contents/MacOS"},  // a folder
+        {source, "Contents/missing"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.folder.string() + " " + c.relative);
+        EXPECT_FALSE(readFileInside(c.folder, c.relative).has_value());
+        EXPECT_EQ(openFileInside(c.folder, c.relative), -1);
+    }
+    EXPECT_EQ(readFileInside(linked, "Real/Info.plist"), QByteArray("info"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/bundle/plist.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/test_support.h"
 
 namespace zul::bundle {
@@ -79,6 +80,43 @@ TEST(Registry, RescanFindsEveryValidComponentOfTheFolder) {
     EXPECT_FALSE(findComponent({"aufx", "Aaaa", "Kvnd"}, registry));
     ASSERT_TRUE(rescanComponents(dir.path() / "missing-folder", registry));
     EXPECT_FALSE(findComponent({"aufx", "Bbbb", "Kvnd"}, registry));
+}
+
+// Foreign entries of the plug-in folder: a property list that is a pipe, one
+// that leads to an endless device, bundles whose list lies outside them. The
+// rescan passes over them without waiting or reading without end.
+TEST(Registry, RescanPassesOverHostileEntries) {
+    test::TempDir dir;
+    const fs::path folder = dir.path() / "Components";
+    const fs::path registry = dir.path() / "cache" / "components.plist";
+    const auto good = makeBundle(folder, "Good.component", {entry("aufx", "Good", "Kvnd")});
+    const auto outside = makeBundle(dir.path(), "Outside.component", {entry("aufx", "Outs", "Kvnd")});
+    const QByteArray xml = plist::toXml(QVariantMap{{"AudioComponents", QVariantList{entry("aufx", "Pipe", "Kvnd")}}});
+
+    fs::create_directories(folder / "Pipe.component" / "Contents");
+    const test::FifoWriter pipe(folder / "Pipe.component" / "Contents" / "Info.plist", xml.toStdString());
+    ASSERT_TRUE(pipe.made());
+    fs::create_directories(folder / "Zero.component" / "Contents");
+    fs::create_symlink("/dev/zero", folder / "Zero.component" / "Contents" / "Info.plist");
+    fs::create_directories(folder / "Linked.component");
+    fs::create_symlink(outside / "Contents", folder / "Linked.component" / "Contents");
+    fs::create_symlink(outside, folder / "Alias.component");
+    fs::create_directories(folder / "File.component" / "Contents");
+    fs::create_symlink(outside / "Contents" / "Info.plist", folder / "File.component" / "Contents" / "Info.plist");
+
+    ASSERT_TRUE(rescanComponents(folder, registry));
+    EXPECT_EQ(findComponent({"aufx", "Good", "Kvnd"}, registry), good);
+    EXPECT_FALSE(findComponent({"aufx", "Pipe", "Kvnd"}, registry));
+    EXPECT_FALSE(findComponent({"aufx", "Outs", "Kvnd"}, registry));
+    for (const char* name : {"Zero.component", "Linked.component", "Alias.component", "File.component"}) {
+        EXPECT_FALSE(bundleInfo(folder / name).has_value()) << name;
+    }
+    EXPECT_TRUE(bundleInfo(outside).has_value());
+
+    // A registry that someone replaced with a link to an endless device.
+    fs::remove(registry);
+    fs::create_symlink("/dev/zero", registry);
+    EXPECT_FALSE(findComponent({"aufx", "Good", "Kvnd"}, registry));
 }
 
 TEST(Registry, LivesInTheUsersCacheFolder) {

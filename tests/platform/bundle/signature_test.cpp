@@ -73,5 +73,44 @@ TEST_F(SignatureTest, MissingOrForeignSignatureFails) {
     EXPECT_FALSE(bundleManifest(bundle / "Contents" / "Info.plist").has_value());  // no folder
 }
 
+// A link is signed as its text, so whatever it reaches must be signed under its
+// own name: inside the bundle, outside the signature folder, reached only
+// through places inside.
+TEST_F(SignatureTest, LinksThatLeadOutOfTheBundleAreRefused) {
+    fs::create_directories(dir.path() / "outside");
+    std::ofstream(dir.path() / "outside" / "ZUL") << "other code";
+    fs::create_symlink("..", bundle / "Contents" / "Up");  // the bundle itself
+    fs::create_symlink("Up/Contents/MacOS/ZUL", bundle / "Contents" / "Exe");
+    fs::create_symlink("missing", bundle / "Contents" / "Dangling");
+    std::string error;
+    ASSERT_TRUE(signBundle(bundle, &error)) << error;
+    EXPECT_EQ(signatureProblems(bundle), Problems{});
+
+    // Links put into Contents; each case holds one that leads out.
+    using Links = std::vector<std::pair<std::string, fs::path>>;
+    const Links cases[] = {
+        {{"Code", dir.path() / "outside"}},                   // absolute
+        {{"Code", "../../outside"}},                          // relative
+        {{"Code", "Up/../outside"}},                          // out through a link inside
+        {{"Code", "Up/../X.component/Contents/MacOS"}},       // out and back: what it passes may change
+        {{"Code", "_CodeSignature/CodeResources"}},           // the one folder that is not signed
+        {{"Code", "Loop"}, {"Loop", "Code"}},                 // never ends
+    };
+    for (const Links& links : cases) {
+        SCOPED_TRACE(links.front().second.string());
+        for (const auto& [name, target] : links) fs::create_symlink(target, bundle / "Contents" / name);
+        const Problems problems = signatureProblems(bundle);
+        ASSERT_EQ(problems.size(), 1u);
+        bool named = false;
+        for (const auto& link : links)
+            named |= problems[0] == "Contents/" + link.first + ": a symbolic link that leads out of the bundle";
+        EXPECT_TRUE(named) << problems[0];
+        EXPECT_FALSE(signBundle(bundle, &error));
+        EXPECT_NE(error.find(problems[0]), std::string::npos) << error;
+        for (const auto& link : links) fs::remove(bundle / "Contents" / link.first);
+    }
+    EXPECT_EQ(signatureProblems(bundle), Problems{});
+}
+
 }  // namespace
 }  // namespace zul::bundle
