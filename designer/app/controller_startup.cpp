@@ -26,7 +26,7 @@ constexpr const char* kUnattendedKeys[] = {"zulSnapshot", "zulRecipe", "zulExpor
 }  // namespace
 
 ZULController::ZULController(app::Services services)
-    : _services(services.completed()), _design(std::make_shared<Json>(Json::object())) {
+    : _services(services.completed()), _session(makeSession()), _design(_session->designPtr()) {
     startUp();
 }
 
@@ -46,10 +46,6 @@ void ZULController::startUp() {
         _player->makeLoops();
     }
 
-    _autosave = new QTimer(this);
-    _autosave->setSingleShot(true);
-    _autosave->setInterval(1000);
-    connect(_autosave, &QTimer::timeout, this, [this] { writeAutosave(); });
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { saveOnQuit(); });
 
@@ -88,30 +84,19 @@ fs::path ZULController::autosaveBackupURL() const {
 
 void ZULController::chooseFirstDesign() {
     const fs::path file = autosaveURL();
-    std::error_code ec;
-    if (fs::exists(file, ec)) {
-        if (const std::optional<Json> loaded = zul::loadDesign(file)) {
-            const fs::path backup = autosaveBackupURL();
-            fs::remove(backup, ec);
-            fs::copy_file(file, backup, ec);
-            const Json& slots = zul::darr(*loaded, "slots");
-            if (!slots.empty()) {
-                *_design = app::deepMutable(*loaded);
-                migrateBrand(*_design);
-                return;
-            }
-        } else {
-            // Kept aside before the next autosave can write over it.
-            const fs::path aside = file.parent_path() / (file.stem().string() + "-unreadable.zul");
-            fs::copy_file(file, aside, fs::copy_options::overwrite_existing, ec);
-            std::fprintf(stderr, "KORVANDE: could not read %s; %s; starting from a template\n", file.c_str(),
-                         ec ? "it could not be copied aside" : ("kept as " + aside.filename().string()).c_str());
-        }
+    const fs::path aside = file.parent_path() / (file.stem().string() + "-unreadable.zul");
+    app::DesignSession::Restored r = _session->restore(file, autosaveBackupURL(), aside);
+    if (r.unreadable) r.design = offerBackup(file, r);
+    if (r.design && !zul::darr(*r.design, "slots").empty()) {
+        *_design = app::deepMutable(*r.design);
+        migrateBrand(*_design);
+        return;
     }
     *_design = app::designFromRecipe(app::recipes().front());
 }
 
 void ZULController::tick() {
+    _session->pollAutosave();
     if (_lift) {
         snapLift();
         // The lifted module is gone (removed, or the chain replaced): nothing left to show.
@@ -137,12 +122,7 @@ float ZULController::slotGR(int slot) const {
     return 0;
 }
 
-void ZULController::saveOnQuit() {
-    harvest();
-    const fs::path file = autosaveURL();
-    if (!zul::writeDesignFile(file, *_design))
-        std::fprintf(stderr, "KORVANDE: could not write the autosave %s\n", file.c_str());
-}
+void ZULController::saveOnQuit() { _session->writeAutosave(); }
 
 bool ZULController::windowShouldClose() {
     saveOnQuit();
