@@ -278,7 +278,7 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
 
     // The guide never takes a click: it reaches the palette beneath.
     const QPoint inPalette = c->paletteView()->mapTo(c->rootView(), QPoint(50, 20));
-    EXPECT_NE(c->rootView()->childAt(inPalette), c->guideView().data());
+    EXPECT_NE(c->rootView()->childAt(inPalette), static_cast<QWidget*>(c->guideView()));
 
     h.settings.setFlag("zulHintsOff", true);
     c->updateGuide();

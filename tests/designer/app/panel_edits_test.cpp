@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/document/design_file.h"
+#include "core/document/design_new.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/panel/ZULPanel.h"
@@ -59,11 +60,29 @@ const ui::Ctl* control(const Panel& v, int slot, int kind) {
     return nullptr;
 }
 
+// A two-state switch anywhere on the panel (a module's, or the global AUTO GAIN).
+const ui::Ctl* anySwitch(const Panel& v) {
+    for (const ui::Brick& b : v.layout().bricks)
+        for (const ui::Ctl& c : b.ctls)
+            if (c.kind == 2) return &c;
+    return nullptr;
+}
+
+using Step = std::function<void(ZULController& c, Panel& v, ControllerHarness& h)>;
+
 struct Gesture {
     const char* what;
     bool strip;  // the rack strip layout, whose master lamp switches every module
-    std::function<void(ZULController& c, Panel& v, ControllerHarness& h)> perform;
+    Step perform;
+    Step prepare = {};  // before the gesture, when set
 };
+
+// The first knob of the first module turned to its maximum, away from its default.
+void knobToMaximum(ZULController& c, Panel& v, ControllerHarness&) {
+    const ui::Ctl* k = control(v, 0, 0);
+    ASSERT_TRUE(k);
+    c.host()->set(k->pid, c.engine()->params()[static_cast<std::size_t>(k->pid)].max);
+}
 
 const Gesture kGestures[] = {
     {"knob drag", false,
@@ -79,26 +98,24 @@ const Gesture kGestures[] = {
          release(v, at + Point{0, -80});
      }},
     {"double-click reset", false,
-     [](ZULController& c, Panel& v, ControllerHarness&) {
+     [](ZULController&, Panel& v, ControllerHarness&) {
          const ui::Ctl* k = control(v, 0, 0);
          ASSERT_TRUE(k);
-         c.host()->set(k->pid, c.engine()->params()[static_cast<std::size_t>(k->pid)].max);
-         c.session().valuesChanged();  // away from the default before the gesture, as a recall would
          const Point at = k->c;
          QTest::mouseDClick(&v, Qt::LeftButton, Qt::NoModifier, viewPoint(v, at));
          release(v, at);
-     }},
+     },
+     knobToMaximum},
     {"Alt reset", false,
-     [](ZULController& c, Panel& v, ControllerHarness&) {
+     [](ZULController&, Panel& v, ControllerHarness&) {
          const ui::Ctl* k = control(v, 0, 0);
          ASSERT_TRUE(k);
-         c.host()->set(k->pid, c.engine()->params()[static_cast<std::size_t>(k->pid)].max);
-         c.session().valuesChanged();
          click(v, k->c, Qt::AltModifier);
-     }},
+     },
+     knobToMaximum},
     {"switch", false,
      [](ZULController&, Panel& v, ControllerHarness&) {
-         const ui::Ctl* s = control(v, 0, 2);
+         const ui::Ctl* s = anySwitch(v);
          ASSERT_TRUE(s) << "no two-state switch on the panel";
          click(v, s->c);
      }},
@@ -148,10 +165,15 @@ TEST(PanelEdits, EveryGestureIsOneUndoStepMarkedUnsavedAndAutosaved) {
         auto c = h.make();
         c->change(
             [&](Json& d) {
-                d["slots"] = Json::array({{{"key", "COMP_OPTO"}, {"title", "OPTO"}}, {{"key", "EQ_SPECTRUM"}, {"title", "EQ"}}});
+                // Slots as the palette makes them, with their controls on the panel.
+                d["slots"] = Json::array();
+                d["slots"].push_back(*app::makeSlot(d, "COMP_OPTO", {}, QStringLiteral("OPTO")));
+                d["slots"].push_back(*app::makeSlot(d, "EQ_SPECTRUM", {}, QStringLiteral("EQ")));
                 if (g.strip) d["layout"] = "RACKSTRIP";
             },
             true, false);
+        Panel& v = *c->panel();
+        if (g.prepare) g.prepare(*c, v, h);
         h.clock += 1;
         c->change([](Json& d) { d["subtitle"] = "EDIT A"; }, false, false);  // an edit just before
         h.clock += 1.2;
@@ -161,7 +183,6 @@ TEST(PanelEdits, EveryGestureIsOneUndoStepMarkedUnsavedAndAutosaved) {
         c->harvest();
         const Json before = c->design();
         const std::size_t steps = c->undoCount();
-        Panel& v = *c->panel();
         g.perform(*c, v, h);
         const Json after = c->design();  // the gesture's end harvested it
         EXPECT_NE(after, before);

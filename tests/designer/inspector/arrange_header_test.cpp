@@ -118,22 +118,22 @@ TEST(ArrangeHeader, ZoomLabelFollowsTheZoomAndIsForgottenWithTheColumn) {
     in.c->setZoom(0.62);
     in.c->fitPreview();
     in.c->buildInspector();
-    ASSERT_FALSE(in.c->zoomLabel().isNull());
+    ASSERT_NE(in.c->zoomLabel(), nullptr);
     EXPECT_EQ(in.c->zoomLabel()->text().toStdString(), "62%");
 
     in.press("+");
-    ASSERT_FALSE(in.c->zoomLabel().isNull());
+    ASSERT_NE(in.c->zoomLabel(), nullptr);
     EXPECT_EQ(in.c->zoomLabel()->text().toStdString(),
               std::to_string(std::lround(in.c->panel()->uiScale() * 100)) + "%");
     EXPECT_NE(in.c->zoomLabel()->text().toStdString(), "62%");
 
     // Leaving arrange mode takes the label away; zooming afterwards writes to no label.
     in.c->setArrange(false);
-    EXPECT_TRUE(in.c->zoomLabel().isNull());
+    EXPECT_EQ(in.c->zoomLabel(), nullptr);
     Inspector::flush();
     in.c->zoomStep(0.8);
     in.c->zoomInMenu();
-    EXPECT_TRUE(in.c->zoomLabel().isNull());
+    EXPECT_EQ(in.c->zoomLabel(), nullptr);
 }
 
 TEST(ArrangeColumn, PageByPickType) {
