@@ -42,7 +42,7 @@ TEST(SessionE2E, AKnobTurnSurvivesAKill) {
     ASSERT_TRUE(saved.is_object()) << err;
     const double value = std::stod(turned);
     EXPECT_GT(value, 14.0);  // the template's value, dragged up
-    EXPECT_FLOAT_EQ(static_cast<float>(saved["slots"][1]["values"]["INPUT"].get<double>()), static_cast<float>(value));
+    EXPECT_NEAR(saved["slots"][1]["values"]["INPUT"].get<double>(), value, 1e-4 * value);  // the probe's 6 digits
     const Outcome next = runToSnapshot(home, {"-zulPanelValue", "1,INPUT"});
     EXPECT_TRUE(hasLine(next.err, "PANELVALUE 1 INPUT " + turned)) << next.err;
 }
