@@ -8,6 +8,10 @@ void EngineHost::set(int index, float value) {
     if (engine) engine->setValue(index, value);
 }
 
+void EngineHost::gesture(int index, bool begin) {
+    if (gestureFn) gestureFn(index, begin);
+}
+
 int EngineHost::presetCount() const {
     return countFn ? countFn() : 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The designer's panel host over a live zul::Engine. It shares the engine, so
 // the engine outlives every host that wraps it. The designer installs the
-// three preset closures with every engine rebuild (they hold the controller
+// three preset closures and the gesture closure with every engine rebuild (they hold the controller
 // weakly and work on the preset table of core/engine/preset_table.h, row 0
 // being "Default"); a host without them reports no presets.
 #include <functional>
@@ -22,6 +22,9 @@ public:
     // uses it from its next block on.
     void set(int index, float value) override;
 
+    // gestureFn(index, begin) when set: the designer makes each gesture an edit.
+    void gesture(int index, bool begin) override;
+
     int presetCount() const override;                   // countFn(), or 0
     std::string presetName(int index) const override;   // nameFn(index), or ""
     int currentPreset() const override;                 // presetIndex
@@ -33,5 +36,6 @@ public:
     std::function<int()> countFn;
     std::function<std::string(int)> nameFn;
     std::function<void(int)> selectFn;
+    std::function<void(int index, bool begin)> gestureFn;
     int presetIndex = 0;  // the preset last selected through this host
 };

@@ -1,8 +1,8 @@
 // The runtime pointer rules: knobs and switches, reset to default, locked
 // controls, power lamps and the strip's master lamp, the preset arrows and
 // menu, the size box, the EQ curve display's band dots, the wheel and pinch.
-// Every user edit through the host is bracketed by a gesture begin and end;
-// scrolling a knob sets values without the bracket.
+// Every user edit through the host is bracketed by a gesture begin and end,
+// each wheel step too (a host merges a burst of them into one change).
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
@@ -252,7 +252,7 @@ bool View::scrollWheel(double dy, bool precise, Qt::KeyboardModifiers mods, QPoi
             if (!entry || locked(*_host, *entry)) return true;
             const float step = zul::ui::scrollStep(dy, precise, entry->labels.size());
             const float n = std::clamp(zul::ui::toNorm(*entry, _host->get(ctl->pid)) + step, 0.0f, 1.0f);
-            _host->set(ctl->pid, zul::ui::fromNorm(*entry, n));
+            edit(*_host, ctl->pid, zul::ui::fromNorm(*entry, n));
             update();
             return true;
         }

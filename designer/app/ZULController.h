@@ -1,17 +1,21 @@
 #pragma once
-// The designer's one controller. It owns the design document, the undo and
-// redo snapshots, the preview player, the live engine and its panel host, the
-// main window with every view in it, and the timers. Every change of the
-// design goes through change() (the edit funnel); commands that replace the
-// whole design push a forced undo point, replace it, rebuild the engine and
-// refresh everything. Main thread only, but for the export build, which runs
-// on a worker thread and posts its result back.
+// The designer's one controller. It owns the design session (the design
+// document, its edit funnel, undo and redo and the autosave; designer/session),
+// the preview player, the live engine and its panel host, the main window
+// with every view in it, and the timers. Every change of the design goes
+// through change(), which runs it through the session and refreshes the
+// views; a gesture on a panel control is an edit too (panelGesture). Commands
+// that replace the whole design push a forced undo point, replace it, rebuild
+// the engine and refresh everything. The arrange selection is held by the
+// panel, which the inspector reads through this class. Main thread only, but
+// for the export build, which runs on a worker thread and posts its result back.
 //
 // Source files by concern:
 //   designer/app: controller_startup.cpp (start-up, files, timers), controller_edit.cpp
-//     (edit funnel, undo, autosave, refresh), controller_engine.cpp (engine, presets,
-//     transport), controller_menu.cpp (menus), controller_window.cpp (window and panel
-//     wiring), controller_layout.cpp (layout and zoom), top_bar.cpp, controller_chain.cpp
+//     (edit funnel, undo, autosave and refresh over the session), controller_autosave.cpp
+//     (what the user is told), controller_state.cpp (views held weakly, the selection),
+//     controller_engine.cpp (engine, presets, transport), controller_menu.cpp (menus),
+//     controller_window.cpp (window and panel wiring), controller_layout.cpp (layout and zoom), top_bar.cpp, controller_chain.cpp
 //     (chain and document commands), and the later views, start screens, pictures,
 //     previews, export and automation in files of their own;
 //   designer/arrange: arrange tools and the element library;
@@ -31,6 +35,7 @@
 #include "core/document/design.h"
 #include "core/document/design_limits.h"
 #include "designer/app/services.h"
+#include "designer/session/design_session.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
 
@@ -86,11 +91,14 @@ public:
     const std::shared_ptr<Json>& designPtr() const { return _design; }
     QMainWindow* window() const { return _window; }
     const std::optional<std::filesystem::path>& docURL() const { return _docURL; }
-    const Json& picked() const { return _picked; }
-    const Json& selection() const { return _selection; }
+    const Json& picked() const;
+    const Json& selection() const;
     int selected() const { return _selected; }
     int inspectorTab() const { return _inspectorTab; }
-    bool dirty() const { return _dirty; }
+    bool dirty() const { return _session->dirty(); }
+    void setDirty(bool dirty) { _session->setDirty(dirty); }
+    // The design being edited, with its undo and redo and its autosave.
+    app::DesignSession& session() const { return *_session; }
     const app::Services& services() const { return _services; }
     zul::Settings& settings() const { return *_services.settings; }
     app::Dialogs& dialogs() const { return *_services.dialogs; }
@@ -117,27 +125,34 @@ public:
     void saveOnQuit();
     // The main window's close: writes the autosave and quits.
     bool windowShouldClose();
+    // Tells the user something in the window (a line under the preview until
+    // clicked) and writes it to standard error. The text shown; empty when none.
+    void showNotice(const std::string& message);
+    std::string noticeText() const;
 
     // --- edit funnel, undo and autosave -----------------------------------------------
 
     using Edit = std::function<void(Json& design)>;
-    // Runs one edit of the design: harvest, undo point, the edit, forced
-    // device values, dirty, engine rebuild when asked or needed, panel,
-    // chain, layout, inspector when asked, autosave in 1 s.
+    // Runs one edit of the design through the session (harvest, undo point,
+    // the edit, forced device values, dirty, autosave in 1 s), then the
+    // engine rebuild when asked or needed, panel, chain, layout, inspector when asked.
     void change(const Edit& edit, bool rebuild, bool inspector);
     // Copies the engine's live values into the design.
     void harvest();
     // Records an undo point; edits less than 0.35 s apart merge unless forced.
     void pushUndo(bool force);
     // Forgets when the last undo point was pushed, so the next edit is never merged.
-    void resetUndoTimer() { _undoLast.reset(); }
+    void resetUndoTimer() { _session->resetUndoTimer(); }
     void undo();
     void redo();
-    bool canUndo() const { return !_undo.empty(); }
-    bool canRedo() const { return !_redo.empty(); }
-    std::size_t undoCount() const { return _undo.size(); }
-    std::size_t redoCount() const { return _redo.size(); }
-    // (Re)starts the one-shot autosave, 1.0 s from now.
+    bool canUndo() const { return _session->canUndo(); }
+    bool canRedo() const { return _session->canRedo(); }
+    std::size_t undoCount() const { return _session->undoCount(); }
+    std::size_t redoCount() const { return _session->redoCount(); }
+    // A gesture on a control of the panel (a drag, a reset, a switch, a lamp,
+    // an EQ dot, a wheel step) began or ended: it is an edit of the design.
+    void panelGesture(bool begin);
+    // (Re)starts the autosave's delay: written 1.0 s from now, at an interface tick.
     void scheduleAutosave();
     bool autosavePending() const;
     // Writes the autosave at once (what the pending timer does when it fires).
@@ -257,6 +272,9 @@ public:
     void setImagePos(int code, const std::string& field, const Json& value, double dx, double dy);
     // Key-out of picture key `imageKey` on a position in "slots" (negative: the design) on or off.
     void keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance);
+    // Imports a picture file into `design` (app::importImage); when it cannot be
+    // read, the user is told why in the window. The new picture's id.
+    std::optional<std::string> importPicture(Json& design, const std::filesystem::path& file);
     // The library's picture actions on picks (whose slots count usable slots).
     void applyPicture(const std::string& action, const Json& targets);
     void showModulePreview(const std::string& key);
@@ -306,8 +324,109 @@ public:
 
     void buildInspector();
 
-    // --- views and state (read by the views and the tests) -----------------------------
+    // --- views and state (read by the pages, the views and the tests) -------------------
 
+    ZULRootView* rootView() const { return _root; }
+    ZULDrawView* topBar() const { return _top; }
+    QScrollArea* paletteScroll() const { return _paletteScroll; }
+    ZULPaletteView* paletteView() const { return _palette; }
+    QLabel* paletteTitle() const;
+    QLineEdit* searchField() const { return _search; }
+    QScrollArea* chainScroll() const { return _chainScroll; }
+    ZULChainView* chainView() const { return _chain; }
+    QScrollArea* previewScroll() const { return _previewScroll; }
+    ZULFlipView* previewDoc() const { return _previewDoc; }
+    ZULFlipView* inspectorView() const { return _inspector; }
+    ZULSegmented* tabs() const { return _tabs; }
+    QScrollArea* inspectorScroll() const { return _inspScroll; }
+    ZULFlipView* inspectorDoc() const { return _inspDoc; }
+    // The start screen (format chooser or template gallery); null when none shows.
+    ZULDrawView* overlay() const;
+    ZULPassView* hintView() const;
+    ZULPassView* guideView() const;
+    // The module close-up and the picture it shows.
+    ZULDrawView* liftView() const;
+    const zul::gfx::Image& liftImage() const { return _liftImg; }
+    QWidget* pluginPreviewWindow() const;
+    Panel* pluginPreviewPanel() const;
+    QWidget* modulePreviewWindow() const;
+    const std::shared_ptr<zul::Engine>& modulePreviewEngine() const { return _modPreviewEngine; }
+    ZULRuler* rulerH() const { return _rulerH; }
+    ZULRuler* rulerV() const { return _rulerV; }
+    QWidget* rulerCorner() const { return _rulerCorner; }
+    QWidget* zoomBar() const { return _zoomBar; }
+    QLabel* zoomBarLabel() const { return _zoomBarLabel; }
+    // The zoom label of the ARRANGE page, held weakly: it goes with the next rebuild.
+    QLabel* zoomLabel() const;
+    void setZoomLabel(QLabel* label);
+    QAction* undoAction() const { return _undoAction; }
+    QAction* redoAction() const { return _redoAction; }
+    // The action object act() made last.
+    const std::shared_ptr<ZULAction>& lastAction() const { return _actions.back(); }
+
+    // The reference pick of the alignment tools; null when none.
+    const Json& masterPick() const { return _masterPick; }
+    void setMasterPick(Json pick) { _masterPick = std::move(pick); }
+    // The line-up gap; -1 none.
+    double fixedGap() const { return _fixedGap; }
+    void setFixedGap(double gap) { _fixedGap = gap; }
+    // The element library's category.
+    const std::string& libCategory() const { return _libCat; }
+    void setLibCategory(std::string category) { _libCat = std::move(category); }
+    // The ARRANGE sub-page: 0 element library, 1 selected element.
+    int arrTab() const { return _arrTab; }
+    // The selected position and the inspector page alone, without telling the
+    // panel or rebuilding anything (select and showInspectorPage do both).
+    void setSelectedOnly(int index) { _selected = index; }
+    void setInspectorTabOnly(int tab) { _inspectorTab = tab; }
+    // The picked element and the selection of arrange mode. The panel holds
+    // them, so that it and the inspector read one selection; these set it there.
+    void setPicked(Json pick);
+    void setSelection(Json picks);
+    // What the export page shows, without rebuilding it.
+    void setExporting(bool on) { _exporting = on; }
+    void setExportLog(std::string text) { _exportLog = std::move(text); }
+
+    // Slots a chain holds at most.
+    static constexpr int kMaxSlots = static_cast<int>(zul::kMaxSlots);
+
+    // --- export front end and automation run ------------------------------------------
+
+    // One pass of the export front end. `clashAnswerUsed`: the stored clash
+    // answer already answered a clash of this export request, so a second
+    // clash cancels instead of renaming again and again.
+    void exportPass(bool install, const std::optional<std::filesystem::path>& overwrite, bool clashAnswerUsed);
+    // The build's outcome, on the main thread.
+    void exportFinished(const app::ExportResult& result, bool install);
+    // Sets what the export page shows and rebuilds the inspector; an
+    // unattended run also writes it to standard error.
+    void showExportLog(std::string text);
+    // The automation's catalogue dump: writes it and ends the process, with
+    // status 0 when the file was written, else 1.
+    [[noreturn]] void dumpModulesAndExit(const std::filesystem::path& file);
+    // Drags the knob of control `control` of usable slot `slot` on the panel by
+    // dy panel units upwards, with mouse events as a user's; false when the
+    // panel shows no such knob.
+    bool dragPanelKnob(int slot, const std::string& control, double dy);
+    // The live value of a usable slot's control as the panel reads it; none without one.
+    std::optional<float> panelValue(int slot, const std::string& control) const;
+    // Types into the inspector's "Module name" field and commits it; "-" types nothing.
+    void typeModuleName(const std::string& text);
+    // Writes the automation's snapshot once no export runs (at most 120 s
+    // after `since`, an uptime), then quits: with status 0 when it was
+    // written and the run did all it was asked, else 1.
+    void snapshotWhenIdle(const std::filesystem::path& file, bool preview, double since);
+    // Ends an unattended run that cannot go on: the reason on standard error,
+    // then the application quits (through the normal road) with status 1.
+    void failRun(const std::string& reason);
+
+    // --- element library ---
+    // Builds the element library pane into `doc` from y downwards, with the
+    // left edge x and the width; the y below it. buildElementLibraryAt builds
+    // it into the inspector's document.
+    double buildElementLibraryIn(QWidget* doc, double y, double x, double width);
+
+private:
     app::Services _services;
 
     // Module preview window.
@@ -317,6 +436,7 @@ public:
     std::string _modPreviewKey;
     int _arrTab = 1;  // ARRANGE sub-page: 0 element library, 1 selected element (shown first)
     QPointer<ZULPassView> _hint;
+    QPointer<QLabel> _notice;
     QPointer<ZULPassView> _guide;
     QPointer<QLabel> _palTitle;
     QPointer<ZULDrawView> _lift;  // module close-up
@@ -353,17 +473,12 @@ public:
     std::unique_ptr<app::AutosaveClaim> _autosaveClaim;  // an attended run's own autosave, locked
     std::shared_ptr<zul::Engine> _engine;
     std::shared_ptr<EngineHost> _host;
-    std::vector<std::string> _undo;  // snapshots, oldest first
-    std::vector<std::string> _redo;  // most recent last
-    std::size_t _undoBytes = 0;      // bytes held by _undo
-    std::optional<double> _undoLast;  // uptime of the last unforced push; none: the next push snapshots
+    std::unique_ptr<app::DesignSession> _session;
     QTimer* _uiTimer = nullptr;
-    QTimer* _autosave = nullptr;
     std::string _exportLog;
     bool _exporting = false;
     int _driverSteps = 0;     // inspector driver steps scheduled and not yet run
     bool _runFailed = false;  // an unattended run could not do what it was asked (its exit status is 1)
-    bool _dirty = false;
     double _zoom = 0;  // 0: fit to window
     QPointer<QLabel> _zoomLabel;
     std::vector<TopBtn> _topBtns;
@@ -371,50 +486,15 @@ public:
     int _inspectorTab = 0;
     QMainWindow* _window = nullptr;
     std::shared_ptr<Json> _design;
-    Json _picked;                   // null: none
-    Json _selection = Json::array();
     std::optional<std::filesystem::path> _docURL;
     QAction* _undoAction = nullptr;
     QAction* _redoAction = nullptr;
     std::vector<QAction*> _menuActions;  // every item of the main menu, for key equivalents
 
-    // Undo stack limits: 50 snapshots, and the oldest dropped past this many bytes.
-    static constexpr std::size_t kUndoDepth = 50;
-    static constexpr std::size_t kUndoBytes = 256u << 20;
-    // Slots a chain holds at most.
-    static constexpr int kMaxSlots = static_cast<int>(zul::kMaxSlots);
 
-    // --- export front end and automation run ------------------------------------------
-
-    // One pass of the export front end. `clashAnswerUsed`: the stored clash
-    // answer already answered a clash of this export request, so a second
-    // clash cancels instead of renaming again and again.
-    void exportPass(bool install, const std::optional<std::filesystem::path>& overwrite, bool clashAnswerUsed);
-    // The build's outcome, on the main thread.
-    void exportFinished(const app::ExportResult& result, bool install);
-    // Sets what the export page shows and rebuilds the inspector; an
-    // unattended run also writes it to standard error.
-    void showExportLog(std::string text);
-    // The automation's catalogue dump: writes it and ends the process, with
-    // status 0 when the file was written, else 1.
-    [[noreturn]] void dumpModulesAndExit(const std::filesystem::path& file);
-    // Types into the inspector's "Module name" field and commits it; "-" types nothing.
-    void typeModuleName(const std::string& text);
-    // Writes the automation's snapshot once no export runs (at most 120 s
-    // after `since`, an uptime), then quits: with status 0 when it was
-    // written and the run did all it was asked, else 1.
-    void snapshotWhenIdle(const std::filesystem::path& file, bool preview, double since);
-    // Ends an unattended run that cannot go on: the reason on standard error,
-    // then the application quits (through the normal road) with status 1.
-    void failRun(const std::string& reason);
-
-    // --- element library ---
-    // Builds the element library pane into `doc` from y downwards, with the
-    // left edge x and the width; the y below it. buildElementLibraryAt builds
-    // it into the inspector's document.
-    double buildElementLibraryIn(QWidget* doc, double y, double x, double width);
-
-private:
+    std::unique_ptr<app::DesignSession> makeSession();
+    // The autosave could not be read: the earlier one, when the user takes it.
+    std::optional<Json> offerBackup(const std::filesystem::path& file, const app::DesignSession::Restored& restored);
     void startUp();
     void chooseFirstDesign();
     // Says that another instance holds the usual autosave, and which this one uses.
@@ -436,5 +516,10 @@ public:
     // The screen colour sampler of "Pick from screen": the colour picked, or
     // none when the user cancelled. Empty: a modal colour dialog, whose own
     // screen picker samples the screen.
-    std::function<std::optional<int>(int current)> sampleScreenColor;
+    using ColorSampler = std::function<std::optional<int>(int current)>;
+    const ColorSampler& screenColorSampler() const { return _sampleScreenColor; }
+    void setScreenColorSampler(ColorSampler sampler) { _sampleScreenColor = std::move(sampler); }
+
+private:
+    ColorSampler _sampleScreenColor;
 };

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QPixmap>
@@ -17,9 +18,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/document/design_io.h"
 #include "core/document/numeric.h"
+#include "core/engine/engine.h"
+#include "core/engine/engine_host.h"
 #include "core/engine/player/player.h"
 #include "core/panel/ZULPanel.h"
 #include "designer/app/ZULController.h"
@@ -116,31 +120,32 @@ void ZULController::automation() {
         updateZoomLabel();
     }
     if (keys.has("zulMulti")) {
-        _selection = Json::array();
-        for (const std::string& group : split(keys.text("zulMulti"), ";")) _selection.push_back(pickFrom(group));
-        _picked = Json();
+        Json picks = Json::array();
+        for (const std::string& group : split(keys.text("zulMulti"), ";")) picks.push_back(pickFrom(group));
+        setSelection(std::move(picks));
+        setPicked(Json());
         buildInspector();
     }
     if (keys.has("zulMaster")) {
         const int i = keys.integer("zulMaster");
-        if (i >= 0 && static_cast<std::size_t>(i) < _selection.size()) {
-            _masterPick = _selection[static_cast<std::size_t>(i)];
+        if (i >= 0 && static_cast<std::size_t>(i) < selection().size()) {
+            _masterPick = selection()[static_cast<std::size_t>(i)];
             buildInspector();
         }
     }
     if (keys.has("zulCenter")) {
         const std::vector<std::string> parts = split(keys.text("zulCenter"), ",");
         if (parts.size() == 2) {
-            _picked = {{"type", "header"}, {"key", parts[0]}};
+            setPicked({{"type", "header"}, {"key", parts[0]}});
             centerInContainer(parts[1] == "H");
         }
     }
     if (keys.has("zulAlign"))
         for (const std::string& op : split(keys.text("zulAlign"), ",")) alignSelection(op);
     if (keys.has("zulPick")) pickElement(pickFrom(keys.text("zulPick")));
-    if (keys.has("zulSize") && !_picked.is_null()) {
+    if (keys.has("zulSize") && !picked().is_null()) {
         const int size = keys.integer("zulSize");
-        presetSize(size == 0 ? 0.75 : size == 2 ? 1.4 : 1.0, Json::array({_picked}));
+        presetSize(size == 0 ? 0.75 : size == 2 ? 1.4 : 1.0, Json::array({picked()}));
     }
     if (keys.yes("zulFixOverlaps")) fixOverlaps(true);
 
@@ -187,7 +192,7 @@ void ZULController::automation() {
         const double alpha = keys.number("zulStripAlpha");
         change(
             [&](Json& d) {
-                const std::optional<std::string> id = app::importImage(d, file, _services.random);
+                const std::optional<std::string> id = importPicture(d, file);
                 if (!id) return;
                 d["stripImage"] = *id;
                 d["stripImageAlpha"] = alpha != 0 ? alpha : 1.0;
@@ -252,7 +257,7 @@ void ZULController::automation() {
         const std::string pos = keys.has("zulRackPos") ? keys.text("zulRackPos") : std::string("HEIGHT,1,0,0");
         change(
             [&](Json& d) {
-                const std::optional<std::string> id = app::importImage(d, file, _services.random);
+                const std::optional<std::string> id = importPicture(d, file);
                 if (!id) return;
                 d["rackImage"] = *id;
                 const std::vector<std::string> parts = split(pos, ",");
@@ -306,14 +311,32 @@ void ZULController::automation() {
     _player->playing = keys.yes("zulPlay");  // always: without the key the loop stays still
     if (_top) _top->update();
     if (keys.has("zulSelect")) select(keys.integer("zulSelect"));
-    if (keys.has("zulMoveX") && !_picked.is_null())
-        applyDeltas(Json::array({{{"pick", _picked}, {"dx", keys.number("zulMoveX")}, {"dy", 0}, {"f", 1}}}));
+    if (keys.has("zulMoveX") && !picked().is_null())
+        applyDeltas(Json::array({{{"pick", picked()}, {"dx", keys.number("zulMoveX")}, {"dy", 0}, {"f", 1}}}));
     if (keys.yes("zulMakeRoom")) {
-        makeRoomFor(!_selection.empty()    ? _selection
-                    : !_picked.is_null() ? Json::array({_picked})
-                                         : Json::array());
+        makeRoomFor(!selection().empty()  ? selection()
+                    : !picked().is_null() ? Json::array({picked()})
+                                          : Json::array());
     }
     if (keys.has("zulTab")) showInspectorPage(keys.integer("zulTab") >= 2 ? 3 : 0);
+
+    // A knob turned on the panel as a user turns it, and a control's value as
+    // the panel reads it ("SLOT,CONTROL[,DY]", slots counted over usable ones).
+    if (keys.has("zulPanelTurn")) {
+        const std::vector<std::string> parts = split(keys.text("zulPanelTurn"), ",");
+        if (parts.size() == 3) {
+            const int slot = zul::leadingInt(parts[0]);
+            const double dy = std::strtod(parts[2].c_str(), nullptr);
+            if (!std::isfinite(dy) || !dragPanelKnob(slot, parts[1], dy))
+                std::fprintf(stderr, "KORVANDE: no knob %s on module %d of the panel\n", parts[1].c_str(), slot);
+        }
+    }
+    if (keys.has("zulPanelValue")) {
+        const std::vector<std::string> parts = split(keys.text("zulPanelValue"), ",");
+        const std::optional<float> v =
+            parts.size() == 2 ? panelValue(zul::leadingInt(parts[0]), parts[1]) : std::nullopt;
+        if (v) std::fprintf(stderr, "PANELVALUE %s %s %.6g\n", parts[0].c_str(), parts[1].c_str(), *v);
+    }
 
     // 42-46: export, then the inspector drivers (each a chain of 50 ms steps).
     if (keys.yes("zulExport")) doExport(true);
@@ -362,4 +385,38 @@ void ZULController::failRun(const std::string& reason) {
     _runFailed = true;
     // Queued: the run starts inside the constructor, before the event loop.
     QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+}
+
+bool ZULController::dragPanelKnob(int slot, const std::string& control, double dy) {
+    std::optional<zul::gfx::Point> centre;
+    for (const zul::ui::Brick& b : _panel->layout().bricks) {
+        if (b.slot != slot) continue;
+        for (const zul::ui::Ctl& c : b.ctls) {
+            const zul::FlatParam* p = _panel->param(c.pid);
+            if (c.kind != 2 && p && p->shortName == control) centre = c.c;
+        }
+    }
+    if (!centre) return false;
+    const double s = _panel->uiScale();
+    const QPointF at(centre->x * s, centre->y * s), to(centre->x * s, (centre->y - dy) * s);
+    QMouseEvent press(QEvent::MouseButtonPress, at, _panel->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(_panel, &press);
+    QMouseEvent move(QEvent::MouseMove, to, _panel->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(_panel, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, _panel->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(_panel, &release);
+    if (const std::optional<float> v = panelValue(slot, control))
+        std::fprintf(stderr, "PANELTURN %d %s %.6g\n", slot, control.c_str(), *v);
+    return true;
+}
+
+std::optional<float> ZULController::panelValue(int slot, const std::string& control) const {
+    if (!_engine || !_host) return std::nullopt;
+    const std::vector<zul::FlatParam>& params = _engine->params();
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (params[i].slot == slot && !params[i].isMeter && params[i].shortName == control)
+            return _host->get(static_cast<int>(i));
+    return std::nullopt;
 }

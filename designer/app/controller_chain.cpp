@@ -83,7 +83,9 @@ void ZULController::toggleSlot(int usableSlot) {
     const int on = _engine->slots()[static_cast<std::size_t>(usableSlot)].onIndex;
     if (on < 0 || on >= _engine->paramCount()) return;
     _engine->setValue(on, _engine->value(on) >= 0.5f ? 0.0f : 1.0f);
-    harvest();
+    // Not an edit; the design and the autosave follow.
+    _session->valuesChanged();
+    if (_top) _top->update();
     if (_chain) _chain->update();
 }
 
@@ -130,7 +132,7 @@ bool ZULController::openFile(const fs::path& file) {
     *_design = app::deepMutable(*loaded);
     migrateBrand(*_design);
     _docURL = file;
-    _dirty = false;
+    setDirty(false);
     _selected = -1000;
     rebuildEngine();
     refreshAll();
@@ -152,14 +154,14 @@ void ZULController::saveDoc(bool ask) {
 }
 
 bool ZULController::saveTo(const fs::path& file) {
-    if (!zul::writeDesignFile(file, *_design)) {
+    harvest();
+    if (const std::optional<std::string> failure = _session->writeDesign(file, *_design)) {
         std::fprintf(stderr, "KORVANDE: could not save the design to %s\n", file.c_str());
-        dialogs().alert(_window, "The design could not be saved.",
-                        "Check that the folder exists and that you may write to it: " + file.string());
+        dialogs().alert(_window, "The design could not be saved.", *failure);
         return false;
     }
     _docURL = file;
-    _dirty = false;
+    setDirty(false);
     if (_top) _top->update();
     return true;
 }

@@ -29,6 +29,8 @@ void flip(std::atomic<bool>& flag) {
 }  // namespace
 
 void ZULController::rebuildEngine() {
+    // A gesture of the old host that never ended ends here.
+    _session->endGestures();
     auto engine = std::make_shared<zul::Engine>();
     engine->build(zul::chainFromDesign(*_design), zul::makeModule);
     engine->prepare(_player->sampleRate, app::Player::kMaxFrames, 2);
@@ -56,6 +58,10 @@ void ZULController::rebuildEngine() {
     host->selectFn = [self](int row) {
         if (self) self->recallPreset(row);
     };
+    // Every gesture on a control, on the editing panel or the plug-in preview, is an edit.
+    host->gestureFn = [self](int, bool begin) {
+        if (self) self->panelGesture(begin);
+    };
     _host = std::move(host);
 }
 
@@ -69,6 +75,9 @@ void ZULController::recallPreset(int row) {
         _engine->setValue(static_cast<int>(i), values[i]);
     }
     if (_host) _host->presetIndex = row;
+    // No undo step, as for any recall; the design and the autosave follow.
+    _session->valuesChanged();
+    if (_top) _top->update();
 }
 
 bool ZULController::savePreset(const std::string& name) {

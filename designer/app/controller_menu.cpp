@@ -82,8 +82,8 @@ void ZULController::buildMenu() {
 }
 
 void ZULController::updateUndoActions() {
-    if (_undoAction) _undoAction->setEnabled(!_undo.empty());
-    if (_redoAction) _redoAction->setEnabled(!_redo.empty());
+    if (_undoAction) _undoAction->setEnabled(canUndo());
+    if (_redoAction) _redoAction->setEnabled(canRedo());
 }
 
 bool ZULController::performKeyEquivalent(const QKeySequence& keys) {

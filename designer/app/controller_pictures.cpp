@@ -115,7 +115,7 @@ void ZULController::applyPicture(const std::string& action, const Json& targets)
         if (!file) return;
         change(
             [&](Json& d) {
-                const std::optional<std::string> id = app::importImage(d, *file, _services.random);
+                const std::optional<std::string> id = importPicture(d, *file);
                 if (!id) return;
                 if (whole) {
                     d[panelKey] = *id;
@@ -164,4 +164,18 @@ void ZULController::applyPicture(const std::string& action, const Json& targets)
             },
             false, true);
     }
+}
+
+std::optional<std::string> ZULController::importPicture(Json& design, const std::filesystem::path& file) {
+    app::ImportFailure why = app::ImportFailure::None;
+    std::optional<std::string> id = app::importImage(design, file, _services.random, &why);
+    if (!id) {
+        const std::string name = file.filename().string();
+        showNotice(why == app::ImportFailure::TooLarge
+                       ? "The picture " + name + " is too large to read. Save it smaller (at most 1400 pixels wide is enough)."
+                   : why == app::ImportFailure::NotAPicture
+                       ? "The picture " + name + " could not be read: it is not a picture this program reads."
+                       : "The picture " + name + " could not be stored.");
+    }
+    return id;
 }

@@ -12,7 +12,7 @@ void ZULController::loadRecipe(int index) {
     }
     replaceDesign(app::designFromRecipe(table[static_cast<std::size_t>(index)]));
     _docURL.reset();
-    _dirty = true;
+    setDirty(true);
     showRecipes(false);
     scheduleAutosave();
 }

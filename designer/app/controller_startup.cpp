@@ -37,7 +37,7 @@ bool automationRun(const zul::Settings& settings) {
 }  // namespace
 
 ZULController::ZULController(app::Services services)
-    : _services(services.completed()), _design(std::make_shared<Json>(Json::object())) {
+    : _services(services.completed()), _session(makeSession()), _design(_session->designPtr()) {
     // Nobody is at the screen of an automation run: a question it meets is
     // cancelled, said, and fails the run, instead of waiting for ever.
     if (!services.dialogs && automationRun(settings()))
@@ -66,10 +66,6 @@ void ZULController::startUp() {
         _player->makeLoops();
     }
 
-    _autosave = new QTimer(this);
-    _autosave->setSingleShot(true);
-    _autosave->setInterval(1000);
-    connect(_autosave, &QTimer::timeout, this, [this] { writeAutosave(); });
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { saveOnQuit(); });
 
@@ -126,27 +122,13 @@ fs::path ZULController::autosaveBackupURL() const {
 
 void ZULController::chooseFirstDesign() {
     const fs::path file = autosaveURL();
-    std::error_code ec;
-    if (fs::exists(file, ec)) {
-        if (const std::optional<Json> loaded = zul::loadDesign(file)) {
-            // Replaced whole: a kill during the copy leaves the old backup, never a cut one.
-            if (const std::optional<QByteArray> bytes = zul::bundle::readWholeFile(file))
-                zul::bundle::writeFileAtomic(autosaveBackupURL(), *bytes);
-            const Json& slots = zul::darr(*loaded, "slots");
-            if (!slots.empty()) {
-                *_design = app::deepMutable(*loaded);
-                migrateBrand(*_design);
-                return;
-            }
-        } else {
-            // Kept aside before the next autosave can write over it.
-            const fs::path aside = file.parent_path() / (file.stem().string() + "-unreadable.zul");
-            const std::optional<QByteArray> bytes =
-                fs::is_regular_file(file, ec) ? zul::bundle::readWholeFile(file) : std::nullopt;
-            const bool kept = bytes && zul::bundle::writeFileAtomic(aside, *bytes);
-            std::fprintf(stderr, "KORVANDE: could not read %s; %s; starting from a template\n", file.c_str(),
-                         kept ? ("kept as " + aside.filename().string()).c_str() : "it could not be copied aside");
-        }
+    const fs::path aside = file.parent_path() / (file.stem().string() + "-unreadable.zul");
+    app::DesignSession::Restored r = _session->restore(file, autosaveBackupURL(), aside);
+    if (r.unreadable) r.design = offerBackup(file, r);
+    if (r.design && !zul::darr(*r.design, "slots").empty()) {
+        *_design = app::deepMutable(*r.design);
+        migrateBrand(*_design);
+        return;
     }
     *_design = app::designFromRecipe(app::recipes().front());
 }
@@ -162,6 +144,7 @@ void ZULController::tick() {
                         "Its device or sound server stopped. KORVANDE goes on without sound; start it again to "
                         "hear the preview.");
     }
+    _session->pollAutosave();
     if (_lift) {
         snapLift();
         // The lifted module is gone (removed, or the chain replaced): nothing left to show.
@@ -187,12 +170,7 @@ float ZULController::slotGR(int slot) const {
     return 0;
 }
 
-void ZULController::saveOnQuit() {
-    harvest();
-    const fs::path file = autosaveURL();
-    if (!zul::writeDesignFile(file, *_design))
-        std::fprintf(stderr, "KORVANDE: could not write the autosave %s\n", file.c_str());
-}
+void ZULController::saveOnQuit() { _session->writeAutosave(); }
 
 bool ZULController::windowShouldClose() {
     saveOnQuit();

@@ -170,8 +170,11 @@ void ZULController::buildWindow() {
     };
     _panel->onSelectionChanged = [self](Json picks) {
         if (!self) return;
-        self->_selection = picks.is_array() ? picks : Json::array();
-        self->_picked = self->_selection.size() == 1 ? self->_selection[0] : Json();
+        // The panel holds the selection and has set it already; a caller other
+        // than the panel's own picking hands it over here.
+        const Json sel = picks.is_array() ? picks : Json::array();
+        self->setPicked(sel.size() == 1 ? sel[0] : Json());
+        self->setSelection(sel);
         self->buildInspector();
     };
     _panel->onGroupChange = [self](Json deltas) {

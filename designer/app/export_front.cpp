@@ -139,7 +139,7 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
     app::ensureCodes(*_design);
     if (codes() != before) {
         // New codes are the plug-in's identity: the document must be saved to keep them.
-        _dirty = true;
+        setDirty(true);
         if (_top) _top->update();
     }
     scheduleAutosave();

@@ -55,11 +55,33 @@ std::string newPictureId(const zul::Json& design, const RandomSource& random) {
 }
 
 std::optional<std::string> importImage(zul::Json& design, const std::filesystem::path& file,
-                                       const RandomSource& random) {
-    QImageReader reader(QFile::decodeName(file.c_str()));
+                                       const RandomSource& random, ImportFailure* failure) {
+    ImportFailure none;
+    ImportFailure& why = failure ? *failure : none;
+    why = ImportFailure::None;
+    const QString name = QFile::decodeName(file.c_str());
+    QImageReader reader(name);
     reader.setAutoTransform(true);
+    // The size the header gives; pixels beyond the decoder's limit are read
+    // at the size the picture is stored at, where the decoder can scale.
+    const QSize full = reader.size();
+    const qint64 megabytes = full.isValid() ? (qint64(full.width()) * full.height() * 4 + (1 << 20) - 1) >> 20 : 0;
+    const bool tooLarge = megabytes > QImageReader::allocationLimit() && QImageReader::allocationLimit() > 0;
+    if (tooLarge) reader.setScaledSize(full.scaled(kMaxPicturePixels, kMaxPicturePixels, Qt::KeepAspectRatio));
     QImage image = reader.read();
-    if (image.isNull() || image.width() < 1) return std::nullopt;
+    if (image.isNull() && tooLarge && megabytes <= kMaxDecodeMegabytes) {
+        // This decoder reads the whole picture first: allowed within a bound, for this read only.
+        const int limit = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(static_cast<int>(megabytes) + 1);
+        QImageReader whole(name);
+        whole.setAutoTransform(true);
+        image = whole.read();
+        QImageReader::setAllocationLimit(limit);
+    }
+    if (image.isNull() || image.width() < 1) {
+        why = tooLarge ? ImportFailure::TooLarge : ImportFailure::NotAPicture;
+        return std::nullopt;
+    }
     const double scale = std::min(double(kMaxPicturePixels) / std::max(image.width(), image.height()), 1.0);
     const int w = std::max(1, static_cast<int>(image.width() * scale));
     const int h = std::max(1, static_cast<int>(image.height() * scale));

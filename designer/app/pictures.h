@@ -30,8 +30,14 @@ std::string newPictureId(const zul::Json& design, const RandomSource& random);
 // encodes it (PNG for a ".png" file in any letter case, else JPEG at quality
 // 82, without transparency) and stores it in "images" under a new id, which it
 // returns; none when the file is no picture or encoding fails. Sets no picture key.
+// A picture larger than the image decoder's memory limit is decoded at the
+// reduced size it is stored at anyway, or, by a decoder that cannot scale
+// while reading, whole within kMaxDecodeMegabytes. `failure`, when given,
+// receives why nothing was stored.
+enum class ImportFailure { None, NotAPicture, TooLarge };
+inline constexpr int kMaxDecodeMegabytes = 1024;
 std::optional<std::string> importImage(zul::Json& design, const std::filesystem::path& file,
-                                       const RandomSource& random);
+                                       const RandomSource& random, ImportFailure* failure = nullptr);
 
 // Stores a copy of picture `id` whose background is made transparent: pixels
 // within `tolerance` (0..1 of full scale; non-finite reads 0.12) of the mean

@@ -263,7 +263,7 @@ void ZULController::surprise() {
     }
     replaceDesign(design);
     _docURL.reset();
-    _dirty = true;
+    setDirty(true);
     showRecipes(false);
 }
 
@@ -309,7 +309,7 @@ void ZULController::newStrip(int units) {
     design["showOutput"] = false;
     replaceDesign(design);
     _docURL.reset();
-    _dirty = true;
+    setDirty(true);
     showRecipes(false);
     scheduleAutosave();
 }

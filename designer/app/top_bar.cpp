@@ -133,7 +133,7 @@ void ZULController::drawTop(Rect bounds) {
 
     std::string docName;
     if (_docURL) docName = _docURL->filename().string();
-    else if (_dirty) docName = "unsaved";
+    else if (dirty()) docName = "unsaved";
     if (!docName.empty()) app::drawText(docName, {W - 200, 12}, app::sysFont(10), rgb(kGrey), 0);
 }
 

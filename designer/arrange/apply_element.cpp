@@ -8,7 +8,7 @@
 #include "designer/arrange/apply_element_rules.h"
 
 void ZULController::applyElement(const std::string& category, const std::string& name, const Json& target) {
-    const Json targets = app::element::targetList(target, _selection, _picked);
+    const Json targets = app::element::targetList(target, selection(), picked());
     if (category == "PICTURE") {
         if (target.is_null()) {
             applyPicture(name, targets);

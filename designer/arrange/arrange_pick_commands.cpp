@@ -17,10 +17,8 @@ void ZULController::setArrange(bool on) {
     _panel->setArrangeMode(on);
     _panel->setImageEditSlot(-1000);  // any picture placing stops
     layoutViews();
-    _picked = nullptr;
-    _panel->setPicked(nullptr);
-    _selection = Json::array();
-    _panel->setSelection(Json::array());
+    setPicked(nullptr);
+    setSelection(Json::array());
     if (_tabs) _tabs->setVisible(true);
     if (_top) _top->update();
     updateGuide();  // the onboarding guide stays away in arrange mode
@@ -30,9 +28,9 @@ void ZULController::setArrange(bool on) {
 void ZULController::pickElement(const Json& pick) {
     const app::PickRef p = app::readPick(pick);
     if (_panel->imageEditSlot() != p.slot) _panel->setImageEditSlot(-1000);
-    _picked = pick.is_object() ? pick : Json();
+    setPicked(pick.is_object() ? pick : Json());
     const bool alone = p.type == "module" || p.type == "panel" || p.type == "headerbar" || p.type == "io";
-    _selection = pick.is_object() && !alone ? Json::array({pick}) : Json::array();
+    setSelection(pick.is_object() && !alone ? Json::array({pick}) : Json::array());
     if (p.slot >= -2) {
         // Picks count usable slots; the selection is a position in "slots".
         if (p.slot >= 0) {
@@ -63,15 +61,13 @@ void ZULController::setVisible(const Json& pick, bool on) {
     }
     change([&](Json& d) { app::showPick(d, pick, on); }, false, false);
     if (!on) {
-        if (_picked == pick) {
-            _picked = p.slot < 0 || p.type == "text" ? zul::ui::pickOf("panel") : zul::ui::slotPick("module", p.slot);
-        }
+        if (picked() == pick)
+            setPicked(p.slot < 0 || p.type == "text" ? zul::ui::pickOf("panel") : zul::ui::slotPick("module", p.slot));
         // What is no longer shown leaves the selection, so that nudges and the
-        // alignment tools stop moving it; the panel's copies follow.
-        const auto last = std::remove(_selection.begin(), _selection.end(), pick);
-        _selection.erase(last, _selection.end());
-        _panel->setPicked(_picked);
-        _panel->setSelection(_selection);
+        // alignment tools stop moving it.
+        Json kept = selection();
+        kept.erase(std::remove(kept.begin(), kept.end(), pick), kept.end());
+        setSelection(std::move(kept));
     }
     buildInspector();
 }

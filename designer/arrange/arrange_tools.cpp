@@ -47,12 +47,13 @@ ZULController::Json ZULController::arrangeDelta(const Json& pick, Point d, doubl
 }
 
 void ZULController::alignSelection(const std::string& op) {
-    if (!_selection.is_array() || _selection.size() < 2) return;
+    const Json& selected = selection();
+    if (selected.size() < 2) return;
     const bool same = op.starts_with("same");
     // Elements the panel cannot place take no part; a size cannot be copied from one.
     std::vector<Json> picks;
     std::vector<Rect> rects;
-    for (const Json& pick : _selection) {
+    for (const Json& pick : selected) {
         const Rect r = same ? _panel->rectForPick(pick) : _panel->spacingRectForPick(pick);
         if (r.empty() && same && picks.empty()) return;
         if (r.empty()) continue;
@@ -145,8 +146,8 @@ int ZULController::fixOverlaps(bool apply) {
 }
 
 void ZULController::centerInContainer(bool horizontal) {
-    const Json picks = _selection.is_array() && !_selection.empty() ? _selection
-                       : _picked.is_object()                        ? Json::array({_picked})
+    const Json picks = !selection().empty()   ? selection()
+                       : picked().is_object() ? Json::array({picked()})
                                                                     : Json::array();
     if (picks.empty()) return;
     Rect B;

@@ -50,7 +50,7 @@ void ZULController::setArrTab(int tab) {
 }
 
 std::string ZULController::elementTargetText() const {
-    return app::element::targetText(*_design, _selection, _picked);
+    return app::element::targetText(*_design, selection(), picked());
 }
 
 double ZULController::buildElementLibraryAt(double y, double x, double width) {
@@ -65,7 +65,7 @@ double ZULController::buildElementLibraryIn(QWidget* doc, double y, double x, do
     header->setWordWrap(true);
     place(header, x, y, w, 30);
 
-    const Json* slot = app::element::activeSlot(*_design, _selection, _picked);
+    const Json* slot = app::element::activeSlot(*_design, selection(), picked());
     const std::vector<app::ElementCategory> catalog = app::elementCatalog();
     // Only an unattended run may pin the category (a value left in the settings never does).
     const std::string only = settings().text("zulLibOnly", zul::Settings::Scope::CommandLine);
@@ -86,7 +86,7 @@ double ZULController::buildElementLibraryIn(QWidget* doc, double y, double x, do
                 .arg(active ? hex(0x4FD1FF) : QStringLiteral("palette(button)"), hex(active ? 0x0B0D10 : 0xEAE4D8)));
         act([self, cat](QObject*) {
             if (!self) return;
-            self->_libCat = cat;
+            self->setLibCategory(cat);
             self->buildInspector();
         });
         const std::weak_ptr<ZULAction> action = _actions.back();

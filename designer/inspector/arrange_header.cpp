@@ -62,7 +62,7 @@ void zoomRow(RowKit& k) {
                             toQt(uiFont("AvenirNext-DemiBold", 12)), kText);
     label->setAlignment(Qt::AlignCenter);
     // Held weakly: the label goes with the next rebuild, the zoom commands stay.
-    k.ctrl._zoomLabel = label;
+    k.ctrl.setZoomLabel(label);
     k.buttonRow("+", 164, 34, [self](QPushButton*) {
         if (self) self->zoomStep(1.25);
     })->setGeometry(frameAt(164, k.y - 2, 34, 26));
@@ -198,29 +198,23 @@ void arrangeColumn(RowKit& k) {
     overlapRow(k);
     guidesRow(k);
     separator(k);
-    k.segmentedRow(nullptr, {"GUI ELEMENTS", "SELECTED ELEMENT"}, c._arrTab == 0 ? 0 : 1, [self](int tab) {
+    k.segmentedRow(nullptr, {"GUI ELEMENTS", "SELECTED ELEMENT"}, c.arrTab() == 0 ? 0 : 1, [self](int tab) {
         if (self) self->setArrTab(tab);
     });
 
-    if (c._arrTab == 0) {
+    if (c.arrTab() == 0) {
         k.y = c.buildElementLibraryAt(k.y, RowKit::kLeft, RowKit::kWidth);
         return;
     }
-    ZULController::Panel* panel = c.panel();
-    if (c._selection.is_array() && c._selection.size() >= 2) {
-        if (panel) panel->setSelection(c._selection);
+    if (c.selection().size() >= 2) {
         multipleSelectionPage(k);
         return;
     }
-    if (panel) {
-        panel->setPicked(c._picked);
-        panel->setSelection(c._selection);
-    }
-    if (!c._picked.is_object()) {
+    if (!c.picked().is_object()) {
         hint(k);
         return;
     }
-    singlePage(k, targetOf(c.design(), c._picked));
+    singlePage(k, targetOf(c.design(), c.picked()));
 }
 
 }  // namespace app

@@ -42,7 +42,7 @@ Json deltasFor(const Json& selection, double dx, double dy, double f) {
 
 // Hides every selected element in one edit, as setVisible does for one.
 void hideAll(ZULController& c) {
-    const Json picks = c._selection;
+    const Json picks = c.selection();
     if (!picks.is_array()) return;
     for (const Json& pick : picks) {
         const PickRef p = readPick(pick);
@@ -56,14 +56,14 @@ void hideAll(ZULController& c) {
             for (const Json& pick : picks) showPick(d, pick, false);
         },
         false, false);
-    c._selection = Json::array();
-    c._picked = Json();
+    c.setSelection(Json::array());
+    c.setPicked(Json());
     c.buildInspector();
 }
 
 void clearSelection(ZULController& c) {
-    c._selection = Json::array();
-    c._picked = Json();
+    c.setSelection(Json::array());
+    c.setPicked(Json());
     c.buildInspector();
 }
 
@@ -71,16 +71,16 @@ void lineUpRows(RowKit& k, const Json& selection) {
     ZULController& c = k.ctrl;
     const QPointer<ZULController> self = k.self;
     k.sectionHeader("LINE UP (equal gaps)");
-    if (!c._masterPick.is_null() && !contains(selection, c._masterPick)) c._masterPick = Json();
+    if (!c.masterPick().is_null() && !contains(selection, c.masterPick())) c.setMasterPick(Json());
     std::vector<std::string> items{kNoMaster};
     for (const Json& pick : selection) items.push_back(c.pickName(pick));
-    const std::string current = c._masterPick.is_null() ? std::string(kNoMaster) : c.pickName(c._masterPick);
+    const std::string current = c.masterPick().is_null() ? std::string(kNoMaster) : c.pickName(c.masterPick());
     k.popupRow("\u2605 MASTER", items, current, [self, selection](const std::string& title) {
         if (!self) return;
-        self->_masterPick = Json();
+        self->setMasterPick(Json());
         // With equal names the last such pick wins; the first item names none.
         for (const Json& pick : selection)
-            if (self->pickName(pick) == title) self->_masterPick = pick;
+            if (self->pickName(pick) == title) self->setMasterPick(pick);
         self->buildInspector();
     });
 
@@ -98,20 +98,20 @@ void lineUpRows(RowKit& k, const Json& selection) {
 
     k.smallLabel("Gap (pt)", 18, 70, kText);
     char gap[32] = "";
-    if (c._fixedGap >= 0) std::snprintf(gap, sizeof gap, "%g", c._fixedGap);
+    if (c.fixedGap() >= 0) std::snprintf(gap, sizeof gap, "%g", c.fixedGap());
     fieldRow(k, gap, "even", 92, 70, [self](const std::string& text) {
         if (!self) return;
         if (blankText(text)) {
-            self->_fixedGap = -1;
+            self->setFixedGap(-1);
             return;
         }
         const std::optional<double> v = typedValue(text);
         if (!v) return;  // not finite: refused
-        self->_fixedGap = *v >= 0 ? std::min(*v, zul::kMaxPanelSide) : -1;
+        self->setFixedGap(*v >= 0 ? std::min(*v, zul::kMaxPanelSide) : -1);
     });
     k.smallLabel("empty = spread evenly between the first and last", 170, 172, kMuted);
     k.y += 30;
-    k.noteRow(c._masterPick.is_null()
+    k.noteRow(c.masterPick().is_null()
                   ? "Row / column: lines them up on the first selected element's centre line, edge-to-edge gaps all "
                     "equal."
                   : "The MASTER stays put; the others line up on both sides of it with equal gaps (empty Gap = "
@@ -134,7 +134,7 @@ void sizeRows(RowKit& k, const Json& selection) {
     smallButton(k, "Apply", frameAt(238, k.y - 2, 80, 26), [self, scale] {
         const std::optional<double> p = fieldNumber(scale);
         if (!self || !p || !(*p > 0)) return;
-        self->applyDeltas(deltasFor(self->_selection, 0, 0, *p / 100));
+        self->applyDeltas(deltasFor(self->selection(), 0, 0, *p / 100));
     });
     k.y += 34;
 
@@ -144,7 +144,7 @@ void sizeRows(RowKit& k, const Json& selection) {
     smallButton(k, "Move", frameAt(280, k.y - 2, 62, 26), [self, mx, my] {
         const std::optional<double> x = fieldNumber(mx), y = fieldNumber(my);
         if (!self || !x || !y) return;
-        self->applyDeltas(deltasFor(self->_selection, zul::panelNumber(*x, 0), zul::panelNumber(*y, 0), 1));
+        self->applyDeltas(deltasFor(self->selection(), zul::panelNumber(*x, 0), zul::panelNumber(*y, 0), 1));
     });
     k.y += 40;
 }
@@ -154,7 +154,7 @@ void sizeRows(RowKit& k, const Json& selection) {
 void multipleSelectionPage(RowKit& k) {
     ZULController& c = k.ctrl;
     const QPointer<ZULController> self = k.self;
-    const Json selection = c._selection;  // as it stands now
+    const Json selection = c.selection();  // as it stands now
 
     pageTitle(k, "MULTIPLE SELECTION", std::to_string(selection.size()) + " elements");
     k.y += 60;

@@ -70,7 +70,7 @@ void addText(ZULController& c) {
         },
         false, false);
     if (count == 0) return;
-    c._picked = {{"type", "text"}, {"index", count - 1}};
+    c.setPicked({{"type", "text"}, {"index", count - 1}});
     c.buildInspector();
 }
 
@@ -146,7 +146,7 @@ void textPage(RowKit& k, const ArrangeTarget& t) {
             },
             false, false);
         if (removed) forgetRemovedText(*self, static_cast<std::size_t>(index));
-        self->_picked = Json();
+        self->setPicked(Json());
         self->buildInspector();
     });
     k.y += 36;

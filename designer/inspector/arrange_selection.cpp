@@ -25,9 +25,9 @@ Json keptPicks(const Json& picks, After after) {
 
 template <class After>
 void applyToPicks(ZULController& c, After after) {
-    c._picked = Json();
-    c._selection = keptPicks(c._selection, after);
-    if (!c._masterPick.is_null()) c._masterPick = after(c._masterPick).value_or(Json());
+    c.setPicked(Json());
+    c.setSelection(keptPicks(c.selection(), after));
+    if (!c.masterPick().is_null()) c.setMasterPick(after(c.masterPick()).value_or(Json()));
 }
 
 }  // namespace

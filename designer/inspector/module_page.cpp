@@ -111,7 +111,7 @@ void duplicateModule(ZULController& c, int raw) {
             copy["title"] = zul::str(uniqueTitle(d, QString::fromStdString(zul::dstr(copy, "title", "MODULE")), -1));
             zul::Json& slots = d["slots"];
             slots.insert(slots.begin() + raw + 1, std::move(copy));
-            c._selected = raw + 1;
+            c.setSelectedOnly(raw + 1);
         },
         true, true);
 }

@@ -43,7 +43,7 @@ bool importChosenPicture(ZULController& ctrl,
     if (!file) return false;
     ctrl.change(
         [&](zul::Json& d) {
-            if (const std::optional<std::string> id = importImage(d, *file, ctrl.services().random)) store(d, *id);
+            if (const std::optional<std::string> id = ctrl.importPicture(d, *file)) store(d, *id);
         },
         false, true);
     return true;
@@ -113,7 +113,7 @@ void plateColourPicker(RowKit& k, int raw, int colour) {
     QPushButton* pick = k.buttonRow("Pick from screen", 154, 188, [self, raw, colour](QPushButton*) {
         if (!self) return;
         const std::optional<int> picked =
-            self->sampleScreenColor ? self->sampleScreenColor(colour) : sampleWithDialog(*self, colour);
+            self->screenColorSampler() ? self->screenColorSampler()(colour) : sampleWithDialog(*self, colour);
         if (!picked) return;
         const int rgbValue = *picked;
         QMetaObject::invokeMethod(

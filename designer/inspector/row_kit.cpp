@@ -108,7 +108,7 @@ void RowKit::place(QWidget* widget, const QRect& frame) {
 std::weak_ptr<ZULAction> RowKit::target(QObject* control, std::function<void(QObject*)> block) {
     ZULAction* action = ctrl.act(std::move(block));
     control->setProperty(kActionProperty, QVariant::fromValue(reinterpret_cast<quintptr>(action)));
-    return ctrl._actions.back();
+    return ctrl.lastAction();
 }
 
 void RowKit::fire(const std::weak_ptr<ZULAction>& action, QObject* sender) {

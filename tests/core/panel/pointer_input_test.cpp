@@ -177,7 +177,7 @@ TEST_F(Controls, PowerLampToggles) {
 
 TEST_F(Controls, WheelOnKnobs) {
     host->take();
-    EXPECT_TRUE(v.wheel(centre(ctl(0)), 30, true));  // a tenth of the range, no gesture
+    EXPECT_TRUE(v.wheel(centre(ctl(0)), 30, true));  // a tenth of the range
     EXPECT_FLOAT_EQ(host->at(gain), -24 + 4.8f);
     EXPECT_TRUE(v.wheel(centre(ctl(0)), -1, false));
     EXPECT_FLOAT_EQ(host->at(gain), -24 + 4.8f - 1.6f);
@@ -188,7 +188,15 @@ TEST_F(Controls, WheelOnKnobs) {
     EXPECT_FLOAT_EQ(host->at(mode), 5);
     v.wheel(centre(ctl(1)), -2, false);
     EXPECT_FLOAT_EQ(host->at(mode), 4);
-    for (const std::string& line : host->take()) EXPECT_EQ(line.rfind("set ", 0), 0u) << line;
+    // Each step that sets a value is bracketed by its gesture.
+    const Log log = host->take();
+    ASSERT_EQ(log.size() % 3, 0u);
+    for (std::size_t i = 0; i < log.size(); i += 3) {
+        const std::string pid = log[i + 1].substr(4, log[i + 1].find(' ', 4) - 4);
+        EXPECT_EQ(log[i], "begin " + pid);
+        EXPECT_EQ(log[i + 1].rfind("set ", 0), 0u) << log[i + 1];
+        EXPECT_EQ(log[i + 2], "end " + pid);
+    }
 
     EXPECT_FALSE(v.wheel({v.layout().W - 2, 2}, 30, true));  // nothing there: passed on
     InputView bare;

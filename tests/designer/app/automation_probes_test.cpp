@@ -89,13 +89,13 @@ struct Inspector {
 
     template <class W, class... A>
     W* row(A&&... args) {
-        auto* w = new W(std::forward<A>(args)..., c->_inspDoc);
+        auto* w = new W(std::forward<A>(args)..., c->inspectorDoc());
         w->show();
         return w;
     }
     // Old rows go as the inspector's rebuild lets them go: detached at once, deleted later.
     void clear() {
-        for (QObject* child : c->_inspDoc->children()) {
+        for (QObject* child : c->inspectorDoc()->children()) {
             if (auto* w = qobject_cast<QWidget*>(child)) {
                 w->hide();
                 w->setParent(nullptr);
@@ -183,7 +183,7 @@ TEST(InspectorDrivers, AFiringThatRebuildsGoesOnInTheNewRows) {
     in.c->fireInspectorControl(0);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            const QObjectList rows = in.c->_inspDoc->children();
+            const QObjectList rows = in.c->inspectorDoc()->children();
             return rows.size() == 3 && qobject_cast<QComboBox*>(rows.back())->currentIndex() == 1;
         },
         10000));
@@ -192,7 +192,7 @@ TEST(InspectorDrivers, AFiringThatRebuildsGoesOnInTheNewRows) {
     EXPECT_EQ(lines, (std::vector<std::string>{"FIRE 0 QComboBox", "FIRE 1 QComboBox", "FIRE 2 QComboBox",
                                                "FIREALL done 3 controls"}));
     std::vector<int> chosen;  // the new rows: the first one stood where the walk had already been
-    for (QObject* child : in.c->_inspDoc->children()) chosen.push_back(qobject_cast<QComboBox*>(child)->currentIndex());
+    for (QObject* child : in.c->inspectorDoc()->children()) chosen.push_back(qobject_cast<QComboBox*>(child)->currentIndex());
     EXPECT_EQ(chosen, (std::vector<int>{0, 1, 1}));
 }
 

@@ -222,7 +222,7 @@ TEST(AutomationRun, SelectsPicksAndTabs) {
                                            {{"type", "header"}, {"slot", 0}, {"key", "TITLE"}},
                                            {{"type", "meter"}}}));
     EXPECT_TRUE(c->picked().is_null());
-    EXPECT_EQ(c->_masterPick, c->selection()[1]);
+    EXPECT_EQ(c->masterPick(), c->selection()[1]);
     EXPECT_EQ(c->selected(), 2);
     EXPECT_EQ(c->inspectorTab(), 3);
 
@@ -231,7 +231,7 @@ TEST(AutomationRun, SelectsPicksAndTabs) {
         k.arguments({"zulRecipe", "0", "zulTab", tab, "zulMulti", "meter", "zulMaster", "1"});
         auto t = k.make();
         EXPECT_EQ(t->inspectorTab(), page) << tab;
-        EXPECT_TRUE(t->_masterPick.is_null());  // beyond the selection
+        EXPECT_TRUE(t->masterPick().is_null());  // beyond the selection
     }
 }
 

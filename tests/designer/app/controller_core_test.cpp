@@ -36,14 +36,6 @@ std::vector<std::string> titles(const Json& design) {
     return out;
 }
 
-// The flat index of a slot's parameter by its full name; -1 when none.
-int flatIndex(const ZULController& c, const std::string& fullName) {
-    const auto& params = c.engine()->params();
-    for (std::size_t i = 0; i < params.size(); ++i)
-        if (params[i].name == fullName) return static_cast<int>(i);
-    return -1;
-}
-
 TEST(ControllerStartUp, FirstLaunchShowsTheVocalChainWithNothingToUndo) {
     ControllerHarness h;
     auto c = h.make();
@@ -55,8 +47,8 @@ TEST(ControllerStartUp, FirstLaunchShowsTheVocalChainWithNothingToUndo) {
     EXPECT_EQ(d["slots"][5]["values"], Json({{"MIX", 18}}));
     EXPECT_FALSE(c->canUndo());
     EXPECT_FALSE(c->canRedo());
-    EXPECT_FALSE(c->_undoAction->isEnabled());
-    EXPECT_FALSE(c->_redoAction->isEnabled());
+    EXPECT_FALSE(c->undoAction()->isEnabled());
+    EXPECT_FALSE(c->redoAction()->isEnabled());
     EXPECT_FALSE(c->dirty());
     EXPECT_FALSE(fs::exists(h.data / "autosave-previous.zul"));
     EXPECT_EQ(c->window()->windowTitle().toStdString(), "KORVANDE | Audio Unit Maker");
@@ -137,10 +129,10 @@ TEST(ControllerUndo, MergesEditsCloserThanAThirdOfASecond) {
     edit("B", 0.2);    // merged into A's step
     edit("C", 0.5);    // a step of its own
     EXPECT_EQ(c->undoCount(), 2u);
-    EXPECT_TRUE(c->_undoAction->isEnabled());
+    EXPECT_TRUE(c->undoAction()->isEnabled());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "B");
-    EXPECT_TRUE(c->_redoAction->isEnabled());
+    EXPECT_TRUE(c->redoAction()->isEnabled());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "EFFECT CHAIN");
     EXPECT_EQ(c->redoCount(), 2u);
@@ -148,7 +140,7 @@ TEST(ControllerUndo, MergesEditsCloserThanAThirdOfASecond) {
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "B");
     edit("D", 1);  // an edit after an undo empties redo
     EXPECT_FALSE(c->canRedo());
-    EXPECT_FALSE(c->_redoAction->isEnabled());
+    EXPECT_FALSE(c->redoAction()->isEnabled());
 }
 
 TEST(ControllerUndo, KeepsFiftyStepsAndSkipsEmptyOnes) {
@@ -191,7 +183,7 @@ TEST(ControllerUndo, HarvestStoresControlsButNeverMeters) {
     for (const char* meter : {"IN LEVEL", "OUT LEVEL", "AUTO GAIN DB"}) EXPECT_FALSE(d["global"].contains(meter));
     EXPECT_FALSE(d["slots"][1]["values"].contains("GAIN REDUCTION"));
     // The knob turn is in the undo step the edit took, too.
-    EXPECT_NE(c->_undo.back().find("\"INPUT\": 20"), std::string::npos);
+    EXPECT_NE(c->session().lastUndoSnapshot().find("\"INPUT\": 20"), std::string::npos);
 }
 
 TEST(ControllerAutosave, WritesOnceASecondAfterTheLastOfABurst) {
@@ -201,11 +193,13 @@ TEST(ControllerAutosave, WritesOnceASecondAfterTheLastOfABurst) {
     EXPECT_FALSE(fs::exists(file));
     for (int i = 0; i < 10; ++i) {
         c->change([&](Json& d) { d["subtitle"] = "T" + std::to_string(i); }, false, false);
-        QTest::qWait(90);
+        h.clock += 0.09;
+        c->tick();
     }
-    EXPECT_FALSE(fs::exists(file));  // the timer restarted with every edit
+    EXPECT_FALSE(fs::exists(file));  // the delay restarted with every edit
     EXPECT_TRUE(c->autosavePending());
-    QTest::qWait(1150);
+    h.clock += 1.15;
+    c->tick();
     EXPECT_FALSE(c->autosavePending());
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(dstr(*readDesignFile(file), "subtitle", ""), "T9");
@@ -262,7 +256,7 @@ TEST(ControllerPresets, SaveRecallAndTheListAgree) {
     EXPECT_FALSE(stored.contains("IN LEVEL"));
 
     // Recalling is no edit: no undo step, not dirty.
-    c->_dirty = false;
+    c->setDirty(false);
     const std::size_t steps = c->undoCount();
     c->host()->set(mix, 10);
     c->host()->selectPreset(1);

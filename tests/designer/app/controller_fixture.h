@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/engine/engine.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/services.h"
 #include "platform/settings/settings.h"
@@ -102,6 +103,14 @@ struct ControllerHarness {
 
     std::unique_ptr<ZULController> make() { return std::make_unique<ZULController>(services()); }
 };
+
+// The flat index of a parameter of the controller's engine by its full name; -1 when none.
+inline int flatIndex(const ZULController& c, const std::string& fullName) {
+    const auto& params = c.engine()->params();
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (params[i].name == fullName) return static_cast<int>(i);
+    return -1;
+}
 
 // A chain whose first entry is no slot, so raw positions run one ahead of
 // usable slots: "junk", then GATE "G" (raw 1, usable 0), COMP_FET "F" (raw 2, usable 1).

@@ -38,65 +38,65 @@ void rootSize(ZULController& c, int w, int h) {
     c.layoutViews();
 }
 
-QRect frameOf(ZULController& c, QWidget* w) { return QRect(w->mapTo(c._root, QPoint(0, 0)), w->size()); }
+QRect frameOf(ZULController& c, QWidget* w) { return QRect(w->mapTo(c.rootView(), QPoint(0, 0)), w->size()); }
 
 TEST(MainWindow, OpensAtTheMinimumOffscreen) {
     ControllerHarness h;
     auto c = h.make();
     QTest::qWait(50);
-    EXPECT_EQ(c->_root->size(), QSize(1180, 760));
+    EXPECT_EQ(c->rootView()->size(), QSize(1180, 760));
     c->showRecipes(false);
-    c->_palette->openSet().insert("DYNAMICS");
+    c->paletteView()->openSet().insert("DYNAMICS");
     c->layoutViews();
-    const QImage shot = c->_root->grab().toImage();
+    const QImage shot = c->rootView()->grab().toImage();
     shot.save(QString::fromStdString((outputDir() / "designer_window.png").string()));
     EXPECT_EQ(shot.size(), QSize(1180, 760));
-    EXPECT_EQ(c->_zoomBarLabel->toolTip().toStdString(), "100% = the size the plugin opens with in the DAW");
+    EXPECT_EQ(c->zoomBarLabel()->toolTip().toStdString(), "100% = the size the plugin opens with in the DAW");
 }
 
 TEST(MainWindow, LaysEveryViewOutByTheWindowSize) {
     ControllerHarness h;
     auto c = h.make();
     rootSize(*c, 1500, 940);
-    ASSERT_EQ(c->_root->size(), QSize(1500, 940));
+    ASSERT_EQ(c->rootView()->size(), QSize(1500, 940));
     struct Case {
         const char* what;
         QWidget* view;
         QRect edit, arrange;
     };
     const std::vector<Case> cases = {
-        {"top bar", c->_top, {0, 0, 1500, 92}, {0, 0, 1500, 92}},
-        {"palette title", c->_palTitle, {16, 102, 268, 16}, {16, 102, 268, 16}},
-        {"search", c->_search, {12, 124, 276, 26}, {12, 124, 276, 26}},
-        {"palette scroll", c->_paletteScroll, {0, 158, 300, 782}, {0, 158, 300, 782}},
-        {"inspector", c->_inspector, {1140, 92, 360, 848}, {1140, 92, 360, 848}},
-        {"tabs", c->_tabs, {1156, 106, 328, 26}, {1156, 106, 328, 26}},
-        {"inspector scroll", c->_inspScroll, {1140, 142, 360, 798}, {1140, 142, 360, 798}},
-        {"chain scroll", c->_chainScroll, {300, 92, 840, 156}, {300, 92, 840, 156}},
-        {"preview", c->_previewScroll, {300, 248, 840, 692}, {320, 268, 820, 672}},
-        {"ruler h", c->_rulerH, {300, 248, 840, 0}, {320, 248, 820, 20}},
-        {"ruler v", c->_rulerV, {300, 248, 0, 692}, {300, 268, 20, 672}},
-        {"zoom bar", c->_zoomBar, {950, 898, 176, 28}, {950, 898, 176, 28}},
+        {"top bar", c->topBar(), {0, 0, 1500, 92}, {0, 0, 1500, 92}},
+        {"palette title", c->paletteTitle(), {16, 102, 268, 16}, {16, 102, 268, 16}},
+        {"search", c->searchField(), {12, 124, 276, 26}, {12, 124, 276, 26}},
+        {"palette scroll", c->paletteScroll(), {0, 158, 300, 782}, {0, 158, 300, 782}},
+        {"inspector", c->inspectorView(), {1140, 92, 360, 848}, {1140, 92, 360, 848}},
+        {"tabs", c->tabs(), {1156, 106, 328, 26}, {1156, 106, 328, 26}},
+        {"inspector scroll", c->inspectorScroll(), {1140, 142, 360, 798}, {1140, 142, 360, 798}},
+        {"chain scroll", c->chainScroll(), {300, 92, 840, 156}, {300, 92, 840, 156}},
+        {"preview", c->previewScroll(), {300, 248, 840, 692}, {320, 268, 820, 672}},
+        {"ruler h", c->rulerH(), {300, 248, 840, 0}, {320, 248, 820, 20}},
+        {"ruler v", c->rulerV(), {300, 248, 0, 692}, {300, 268, 20, 672}},
+        {"zoom bar", c->zoomBar(), {950, 898, 176, 28}, {950, 898, 176, 28}},
     };
     for (const Case& k : cases) EXPECT_EQ(frameOf(*c, k.view), k.edit) << k.what;
-    EXPECT_FALSE(c->_rulerH->isVisible());
-    c->_root->grab().save(QString::fromStdString((outputDir() / "designer_window_1500.png").string()));
-    c->_panel->setArrangeMode(true);
+    EXPECT_FALSE(c->rulerH()->isVisible());
+    c->rootView()->grab().save(QString::fromStdString((outputDir() / "designer_window_1500.png").string()));
+    c->panel()->setArrangeMode(true);
     c->layoutViews();
     for (const Case& k : cases) EXPECT_EQ(frameOf(*c, k.view), k.arrange) << k.what << " (arrange)";
-    EXPECT_TRUE(c->_rulerH->isVisible());
-    EXPECT_TRUE(c->_rulerCorner->isVisible());
-    EXPECT_EQ(c->_palette->width(), 300);
-    EXPECT_GE(c->_palette->height(), 940 - 136);
+    EXPECT_TRUE(c->rulerH()->isVisible());
+    EXPECT_TRUE(c->rulerCorner()->isVisible());
+    EXPECT_EQ(c->paletteView()->width(), 300);
+    EXPECT_GE(c->paletteView()->height(), 940 - 136);
 }
 
 TEST(MainWindow, ZoomsByStepsBetweenItsLimitsAndBackToFit) {
     ControllerHarness h;
     auto c = h.make();
     rootSize(*c, 1500, 940);
-    auto* panel = c->_panel;
+    auto* panel = c->panel();
     const zul::gfx::Size base = panel->baseSize();
-    const QSize visible = c->_previewScroll->viewport()->size();
+    const QSize visible = c->previewScroll()->viewport()->size();
     const double fit = std::max(0.35, std::min({1.0, (visible.width() - 40) / base.w, (visible.height() - 40) / base.h}));
     EXPECT_NEAR(panel->uiScale(), fit, 1e-9);
 
@@ -104,12 +104,12 @@ TEST(MainWindow, ZoomsByStepsBetweenItsLimitsAndBackToFit) {
     EXPECT_NEAR(panel->uiScale(), fit * 1.25, 1e-9);
     for (int i = 0; i < 20; ++i) c->zoomInMenu();
     EXPECT_DOUBLE_EQ(panel->uiScale(), 4.0);
-    EXPECT_EQ(c->_zoomBarLabel->text().toStdString(), "400%");
+    EXPECT_EQ(c->zoomBarLabel()->text().toStdString(), "400%");
     for (int i = 0; i < 30; ++i) c->zoomOutMenu();
     EXPECT_DOUBLE_EQ(panel->uiScale(), 0.35);
     c->zoomActualMenu();
     EXPECT_NEAR(panel->uiScale(), 1.0, 1e-9);
-    EXPECT_EQ(c->_zoomBarLabel->text().toStdString(), "100%");
+    EXPECT_EQ(c->zoomBarLabel()->text().toStdString(), "100%");
     c->zoomBy(std::nan(""), {0, 0});  // refused: nothing changes
     c->zoomBy(-2, {0, 0});
     EXPECT_NEAR(panel->uiScale(), 1.0, 1e-9);
@@ -119,7 +119,7 @@ TEST(MainWindow, ZoomsByStepsBetweenItsLimitsAndBackToFit) {
 
     // A panel smaller than the visible area is centred at whole points.
     c->change([](Json& d) { d["slots"] = Json::array({d["slots"][0]}); }, true, false);
-    const QSize doc = c->_previewDoc->size();
+    const QSize doc = c->previewDoc()->size();
     const QSize size = panel->size();
     EXPECT_EQ(panel->pos(), QPoint(static_cast<int>(std::lround((doc.width() - size.width()) / 2.0)),
                                    static_cast<int>(std::lround((doc.height() - size.height()) / 2.0))));
@@ -130,17 +130,17 @@ TEST(MainWindow, ZoomAtAPointKeepsItUnderThePointer) {
     auto c = h.make();
     rootSize(*c, 1500, 940);
     c->zoomActualMenu();
-    auto* panel = c->_panel;
+    auto* panel = c->panel();
     // The middle of the panel, so the scroll range does not stop the view.
     const QPointF at(panel->width() / 2.0, panel->height() / 2.0);
     const QPointF before = QPointF(panel->pos()) + at -
-                           QPointF(c->_previewScroll->horizontalScrollBar()->value(),
-                                   c->_previewScroll->verticalScrollBar()->value());
+                           QPointF(c->previewScroll()->horizontalScrollBar()->value(),
+                                   c->previewScroll()->verticalScrollBar()->value());
     c->zoomBy(1.5, {at.x(), at.y()});
     EXPECT_NEAR(panel->uiScale(), 1.5, 1e-9);
     const QPointF after = QPointF(panel->pos()) + at * 1.5 -
-                          QPointF(c->_previewScroll->horizontalScrollBar()->value(),
-                                  c->_previewScroll->verticalScrollBar()->value());
+                          QPointF(c->previewScroll()->horizontalScrollBar()->value(),
+                                  c->previewScroll()->verticalScrollBar()->value());
     EXPECT_NEAR(after.x(), before.x(), 1.0);
     EXPECT_NEAR(after.y(), before.y(), 1.0);
 }
@@ -247,7 +247,7 @@ TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
     const gfx::Rect exportButton = rectOf(8);
     c->topClick({exportButton.x + 10, 66});
     EXPECT_EQ(c->inspectorTab(), 3);
-    EXPECT_EQ(c->_tabs->selected(), 1);
+    EXPECT_EQ(c->tabs()->selected(), 1);
     const gfx::Rect hints = rectOf(11);
     c->topClick({hints.x + 5, 66});
     EXPECT_TRUE(h.settings.flag("zulHintsOff"));
@@ -287,7 +287,7 @@ TEST(ChainCommands, EditTheChainAsATable) {
     // Powering a slot twice is no edit.
     h.clock += 1;
     const std::size_t before = c->undoCount();
-    c->_dirty = false;
+    c->setDirty(false);
     c->toggleSlot(1);
     EXPECT_EQ(c->design()["slots"][1]["on"], false);
     c->toggleSlot(1);
@@ -305,7 +305,7 @@ TEST(ChainCommands, EditTheChainAsATable) {
         },
         true, false);
     h.clock += 1;
-    c->_dirty = false;
+    c->setDirty(false);
     const std::size_t full = c->undoCount();
     EXPECT_FALSE(c->addModule("GATE", -1));
     EXPECT_EQ(h.dialogs->beeps, 1);
@@ -318,12 +318,12 @@ TEST(ChainCommands, EditTheChainAsATable) {
 TEST(ChainCommands, KeysPlayAndRemove) {
     ControllerHarness h;
     auto c = h.make();
-    QTest::keyClick(c->_root, Qt::Key_Space);
+    QTest::keyClick(c->rootView(), Qt::Key_Space);
     EXPECT_TRUE(c->player().playing.load());
-    QTest::keyClick(c->_root, Qt::Key_Backspace);  // nothing selected: not taken
+    QTest::keyClick(c->rootView(), Qt::Key_Backspace);  // nothing selected: not taken
     EXPECT_EQ(darr(c->design(), "slots").size(), 6u);
     c->select(2);
-    QTest::keyClick(c->_root, Qt::Key_Delete);
+    QTest::keyClick(c->rootView(), Qt::Key_Delete);
     EXPECT_EQ(darr(c->design(), "slots").size(), 5u);
     EXPECT_EQ(c->selected(), -1000);
 }
@@ -337,9 +337,9 @@ TEST(ChainCommands, GridPreferencesAreClamped) {
         ControllerHarness h;
         if (k.size) h.settings.setNumber("gridSize", *k.size);
         auto c = h.make();
-        EXPECT_EQ(c->_panel->gridSize(), k.expected);
-        EXPECT_TRUE(c->_panel->gridShow());
-        EXPECT_TRUE(c->_panel->gridSnap());
+        EXPECT_EQ(c->panel()->gridSize(), k.expected);
+        EXPECT_TRUE(c->panel()->gridShow());
+        EXPECT_TRUE(c->panel()->gridSnap());
     }
 }
 
@@ -392,22 +392,22 @@ TEST(PanelWiring, UsableSlotsFromThePanelReachTheRightEntry) {
     ControllerHarness h;
     auto c = h.make();
     seedJunkFirstChain(*c);
-    c->_panel->onGrow(0, 12.5, -3.5);
+    c->panel()->onGrow(0, 12.5, -3.5);
     EXPECT_EQ(c->design()["slots"][1]["growW"], 13);
     EXPECT_EQ(c->design()["slots"][1]["growH"], -4);
     EXPECT_FALSE(c->design()["slots"][2].contains("growW"));
-    c->_panel->onSelectSlot(1);
+    c->panel()->onSelectSlot(1);
     EXPECT_EQ(c->selected(), 2);
-    c->_panel->onSelectSlot(-1);
+    c->panel()->onSelectSlot(-1);
     EXPECT_EQ(c->selected(), -1);
 
     c->change([](Json& d) { d["texts"] = Json::array({{{"text", "HI"}}}); }, false, false);
-    c->_panel->onMoveText(0, 10, 20);
-    c->_panel->onMoveText(5, 1, 1);
+    c->panel()->onMoveText(0, 10, 20);
+    c->panel()->onMoveText(5, 1, 1);
     EXPECT_EQ(c->design()["texts"], Json::array({{{"text", "HI"}, {"x", 10}, {"y", 20}}}));
-    c->_panel->onSelectionChanged(Json::array({{{"type", "lamp"}, {"slot", 0}}, {{"type", "title"}, {"slot", 0}}}));
+    c->panel()->onSelectionChanged(Json::array({{{"type", "lamp"}, {"slot", 0}}, {{"type", "title"}, {"slot", 0}}}));
     EXPECT_TRUE(c->picked().is_null());
-    c->_panel->onSelectionChanged(Json::array({{{"type", "lamp"}, {"slot", 0}}}));
+    c->panel()->onSelectionChanged(Json::array({{{"type", "lamp"}, {"slot", 0}}}));
     EXPECT_EQ(c->picked(), Json({{"type", "lamp"}, {"slot", 0}}));
 }
 

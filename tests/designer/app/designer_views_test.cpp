@@ -39,7 +39,7 @@ TEST(Palette, HeadsCardsAndSearch) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
-    ZULPaletteView& p = *c->_palette;
+    ZULPaletteView& p = *c->paletteView();
     EXPECT_DOUBLE_EQ(p.contentHeight(), 444);
     EXPECT_EQ(p.heads().size(), 13u);
     EXPECT_TRUE(p.cards().empty());
@@ -71,8 +71,8 @@ TEST(Palette, ClicksOpenHeadsAppendAndPreview) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
-    ZULPaletteView& p = *c->_palette;
-    c->_paletteScroll->ensureVisible(0, 0);
+    ZULPaletteView& p = *c->paletteView();
+    c->paletteScroll()->ensureVisible(0, 0);
     p.layoutCards();
     const gfx::Rect dynamics = p.heads()[0].rect;
     QTest::mouseClick(&p, Qt::LeftButton, {}, QPoint(int(dynamics.x + 20), int(dynamics.y + 10)));
@@ -126,7 +126,7 @@ TEST(ChainStrip, DropsInsertWhereTheyLand) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
-    ZULChainView& strip = *c->_chain;
+    ZULChainView& strip = *c->chainView();
     c->change([](Json& d) { d["slots"] = Json::array(); }, true, false);
     auto drop = [&](double x, const char* key) {
         QMimeData data;
@@ -152,8 +152,8 @@ TEST(ChainStrip, DragsReorderPastANeighboursCentre) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
-    ZULChainView& strip = *c->_chain;
-    c->_chainScroll->horizontalScrollBar()->setValue(0);
+    ZULChainView& strip = *c->chainView();
+    c->chainScroll()->horizontalScrollBar()->setValue(0);
     const std::vector<std::string> start = keys(*c);
     // Slot 0 (x 112..244) to just right of slot 1's centre (268 + 66 = 334).
     QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(150, 80));
@@ -179,7 +179,7 @@ TEST(ChainStrip, DrawsOffSlotsDimmedAndTheRemoveMarkOnHover) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
-    ZULChainView& strip = *c->_chain;
+    ZULChainView& strip = *c->chainView();
     c->change([](Json& d) { d["slots"][1]["on"] = false; }, true, false);
     gfx::Recorder rec;
     {
@@ -222,18 +222,18 @@ TEST(Rulers, TickStepsAndGuides) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
-    c->_panel->setArrangeMode(true);
+    c->panel()->setArrangeMode(true);
     c->layoutViews();
     c->zoomActualMenu();
     {
         gfx::Recorder rec;
         gfx::CurrentScope scope(rec);
-        c->_rulerH->draw();
+        c->rulerH()->draw();
         const auto labels = texts(rec);
         ASSERT_GE(labels.size(), 2u);
         EXPECT_EQ(std::stol(labels[1]) - std::stol(labels[0]), 100);  // labels every ten ticks of 10
     }
-    const gfx::Size base = c->_panel->baseSize();
+    const gfx::Size base = c->panel()->baseSize();
     const std::size_t steps = c->undoCount();
     c->rulerGuide(1, 123, false);
     c->rulerGuide(1, 123, true);
@@ -249,9 +249,9 @@ TEST(Rulers, TickStepsAndGuides) {
     EXPECT_EQ(c->design()["guides"]["h"], Json::array({0, base.h}));
 
     // A position over the panel rounds to whole base units.
-    const QPoint onPanel = c->_panel->mapTo(c->_root, QPoint(200, 50));
-    const double pos = c->_rulerV->posFor(c->_rulerV->mapFrom(c->_root, QPointF(onPanel)));
-    EXPECT_EQ(pos, std::round(200 / c->_panel->uiScale()));
+    const QPoint onPanel = c->panel()->mapTo(c->rootView(), QPoint(200, 50));
+    const double pos = c->rulerV()->posFor(c->rulerV()->mapFrom(c->rootView(), QPointF(onPanel)));
+    EXPECT_EQ(pos, std::round(200 / c->panel()->uiScale()));
 }
 
 TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
@@ -269,7 +269,7 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
         return titles;
     };
     c->updateGuide();
-    ASSERT_TRUE(c->_guide);
+    ASSERT_TRUE(c->guideView());
     EXPECT_EQ(cards(), (std::vector<std::string>{"CUSTOMISE IT", "EXPORT"}));
     c->showInspectorPage(3);
     EXPECT_EQ(cards(), (std::vector<std::string>{"EXPORT"}));
@@ -277,17 +277,17 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
     EXPECT_EQ(cards(), (std::vector<std::string>{"CHOOSE A MODULE"}));
 
     // The guide never takes a click: it reaches the palette beneath.
-    const QPoint inPalette = c->_palette->mapTo(c->_root, QPoint(50, 20));
-    EXPECT_NE(c->_root->childAt(inPalette), c->_guide.data());
+    const QPoint inPalette = c->paletteView()->mapTo(c->rootView(), QPoint(50, 20));
+    EXPECT_NE(c->rootView()->childAt(inPalette), static_cast<QWidget*>(c->guideView()));
 
     h.settings.setFlag("zulHintsOff", true);
     c->updateGuide();
-    EXPECT_FALSE(c->_guide);
+    EXPECT_FALSE(c->guideView());
 
     // The empty rack strip's hint, above or below the panel.
     c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, true, false);
-    ASSERT_TRUE(c->_hint);
-    EXPECT_GE(c->_hint->height(), 70);
+    ASSERT_TRUE(c->hintView());
+    EXPECT_GE(c->hintView()->height(), 70);
 }
 
 TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {
@@ -295,39 +295,39 @@ TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
     c->showRecipes(false);
-    c->_zoom = 0.5;
+    c->setZoom(0.5);
     c->fitPreview();
     c->liftSlot(1);
-    ASSERT_TRUE(c->_lift);
-    ASSERT_TRUE(c->_liftImg);
-    const gfx::Size small = c->_liftImg.size();
-    const int pixelsSmall = c->_liftImg.pixelWidth();
-    c->_zoom = 2;
+    ASSERT_TRUE(c->liftView());
+    ASSERT_TRUE(c->liftImage());
+    const gfx::Size small = c->liftImage().size();
+    const int pixelsSmall = c->liftImage().pixelWidth();
+    c->setZoom(2);
     c->fitPreview();
     c->snapLift();
-    ASSERT_TRUE(c->_liftImg);
-    EXPECT_NEAR(c->_liftImg.size().w, small.w, 1);
-    EXPECT_NEAR(c->_liftImg.pixelWidth(), pixelsSmall, 2);
-    c->_lift->grab().toImage().save(QString::fromStdString((outputDir() / "designer_closeup.png").string()));
+    ASSERT_TRUE(c->liftImage());
+    EXPECT_NEAR(c->liftImage().size().w, small.w, 1);
+    EXPECT_NEAR(c->liftImage().pixelWidth(), pixelsSmall, 2);
+    c->liftView()->grab().toImage().save(QString::fromStdString((outputDir() / "designer_closeup.png").string()));
 
     // Removing the lifted module closes it at the next tick.
     c->removeSlot(1);
     c->liftSlot(darr(c->design(), "slots").size() - 1);
-    ASSERT_TRUE(c->_lift);
+    ASSERT_TRUE(c->liftView());
     c->change([](Json& d) { d["slots"].erase(d["slots"].size() - 1); }, true, false);
     c->tick();
-    EXPECT_FALSE(c->_lift);
+    EXPECT_FALSE(c->liftView());
 
     // No close-up in arrange mode or on a rack strip.
-    c->_panel->setArrangeMode(true);
+    c->panel()->setArrangeMode(true);
     c->liftSlot(0);
-    EXPECT_FALSE(c->_lift);
-    c->_panel->setArrangeMode(false);
+    EXPECT_FALSE(c->liftView());
+    c->panel()->setArrangeMode(false);
     c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, true, false);
     c->liftSlot(0);
-    EXPECT_FALSE(c->_lift);
+    EXPECT_FALSE(c->liftView());
     c->liftSlot(-1);
-    EXPECT_FALSE(c->_lift);
+    EXPECT_FALSE(c->liftView());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QTest>
 #include <set>
 
@@ -16,6 +17,7 @@
 #include "designer/app/start_screens.h"
 #include "designer/app/view_kit.h"
 #include "tests/designer/app/controller_fixture.h"
+#include "tests/designer/app/file_helpers.h"
 
 namespace zul::test {
 namespace {
@@ -105,16 +107,16 @@ TEST(StartScreens, CardsFitTheWindowAndEveryButtonWorks) {
 
     ControllerHarness h;
     auto c = h.make();
-    ASSERT_TRUE(c->_overlay);  // the chooser opens at every start
+    ASSERT_TRUE(c->overlay());  // the chooser opens at every start
     auto click = [&](const gfx::Rect& r) {
-        ASSERT_TRUE(c->_overlay);
-        c->_overlay->grab();  // a drawing pass places the cards
-        QTest::mouseClick(c->_overlay, Qt::LeftButton, {}, QPoint(int(r.x + r.w / 2), int(r.y + r.h / 2)));
+        ASSERT_TRUE(c->overlay());
+        c->overlay()->grab();  // a drawing pass places the cards
+        QTest::mouseClick(c->overlay(), Qt::LeftButton, {}, QPoint(int(r.x + r.w / 2), int(r.y + r.h / 2)));
     };
     const gfx::Rect bounds{0, 0, 1180, 760};
     const std::size_t steps = c->undoCount();
     click(app::formatsLayout(bounds, true).first);  // continue: nothing changes
-    EXPECT_FALSE(c->_overlay);
+    EXPECT_FALSE(c->overlay());
     EXPECT_EQ(c->undoCount(), steps);
 
     c->showFormats();
@@ -124,14 +126,14 @@ TEST(StartScreens, CardsFitTheWindowAndEveryButtonWorks) {
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "2U RACK");
     EXPECT_EQ(dstr(c->design(), "name", ""), "MY RACK");
     EXPECT_EQ(c->design()["showInput"], false);
-    EXPECT_FALSE(c->_overlay);
+    EXPECT_FALSE(c->overlay());
 
     // On a design without slots there is no continue button to hit.
     c->showFormats();
     click(app::formatsLayout(bounds, true).first);
-    EXPECT_TRUE(c->_overlay);
+    EXPECT_TRUE(c->overlay());
     click(app::formatsLayout(bounds, false).cards[2]);  // "12 SLOT": the template gallery
-    ASSERT_TRUE(c->_overlay);
+    ASSERT_TRUE(c->overlay());
     click(app::galleryLayout(bounds).cards[2]);
     EXPECT_EQ(dstr(c->design(), "name", ""), "CHANNEL STRIP");
     c->showRecipes(true);
@@ -144,9 +146,9 @@ TEST(StartScreens, CardsFitTheWindowAndEveryButtonWorks) {
     EXPECT_EQ(dstr(c->design(), "name", ""), "CHANNEL STRIP");
 
     c->showRecipes(true);
-    c->_overlay->grab().save(QString::fromStdString((outputDir() / "designer_gallery.png").string()));
+    c->overlay()->grab().save(QString::fromStdString((outputDir() / "designer_gallery.png").string()));
     c->showFormats();
-    c->_overlay->grab().save(QString::fromStdString((outputDir() / "designer_formats.png").string()));
+    c->overlay()->grab().save(QString::fromStdString((outputDir() / "designer_formats.png").string()));
 }
 
 fs::path writeImage(const fs::path& file, const QImage& image, const char* format) {
@@ -190,6 +192,26 @@ TEST(Pictures, ImportScalesAndPicksTheEncoding) {
     EXPECT_EQ(format.left(2), QByteArray("\xFF\xD8"));
     EXPECT_FALSE(stored(design, *jpeg).hasAlphaChannel());
     EXPECT_FALSE(app::importImage(design, dir.path() / "missing.png", random));
+
+    // A picture beyond the image decoder's memory limit is read at the size it
+    // is stored at (or whole, by a decoder that cannot scale while reading).
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(8);  // megabytes; 3000 x 2000 pixels take 23
+    for (const char* name : {"huge.jpg", "huge.png"}) {
+        SCOPED_TRACE(name);
+        app::ImportFailure why = app::ImportFailure::NotAPicture;
+        const auto huge = app::importImage(design, writeImage(dir.path() / name, big, name[5] == 'j' ? "JPEG" : "PNG"),
+                                           random, &why);
+        ASSERT_TRUE(huge);
+        EXPECT_EQ(why, app::ImportFailure::None);
+        EXPECT_EQ(stored(design, *huge).size(), QSize(1400, 933));
+    }
+    EXPECT_EQ(QImageReader::allocationLimit(), 8);
+    QImageReader::setAllocationLimit(limit);
+    writeFile(dir.path() / "notes.png", "not a picture at all");
+    app::ImportFailure why = app::ImportFailure::None;
+    EXPECT_FALSE(app::importImage(design, dir.path() / "notes.png", random, &why));
+    EXPECT_EQ(why, app::ImportFailure::NotAPicture);
 
     // An id that is taken is drawn again.
     std::uint32_t calls = 0;
@@ -268,12 +290,12 @@ TEST(PreviewWindows, ModulePreviewTogglesAndShowsTheModuleInTheDesignsDress) {
     h.arguments({"zulModPreviewPng", png.string()});
     auto c = h.make();
     c->showModulePreview("COMP_FET");
-    ASSERT_TRUE(c->_modPreviewWin);
+    ASSERT_TRUE(c->modulePreviewWindow());
     EXPECT_EQ(c->openModulePreviewKey(), "COMP_FET");
-    auto* panel = c->_modPreviewWin->findChild<ZULController::Panel*>();
+    auto* panel = c->modulePreviewWindow()->findChild<ZULController::Panel*>();
     ASSERT_TRUE(panel);
     EXPECT_EQ(darr(panel->design(), "slots").size(), 1u);
-    const std::string title = c->_modPreviewWin->windowTitle().toStdString();
+    const std::string title = c->modulePreviewWindow()->windowTitle().toStdString();
     EXPECT_NE(title.find("(" + std::to_string(std::lround(panel->uiScale() * 100)) + "%)"), std::string::npos) << title;
     const QImage written(QString::fromStdString(png.string()));
     EXPECT_EQ(written.size(), panel->size());
@@ -287,19 +309,19 @@ TEST(PreviewWindows, ModulePreviewTogglesAndShowsTheModuleInTheDesignsDress) {
 
     c->change([](Json& d) { d["layout"] = "DEVICE"; }, false, false);
     c->showModulePreview("COMP_FET");
-    panel = c->_modPreviewWin->findChild<ZULController::Panel*>();
+    panel = c->modulePreviewWindow()->findChild<ZULController::Panel*>();
     EXPECT_EQ(dstr(panel->design(), "layout", ""), "RACK");
 
     // A close from the window clears the preview, but a queued close never
     // closes a preview opened since.
-    c->_modPreviewWin->close();
+    c->modulePreviewWindow()->close();
     c->showModulePreview("GATE");
     QCoreApplication::processEvents();
     EXPECT_EQ(c->openModulePreviewKey(), "GATE");
-    c->_modPreviewWin->close();
+    c->modulePreviewWindow()->close();
     QCoreApplication::processEvents();
     EXPECT_EQ(c->openModulePreviewKey(), "");
-    EXPECT_FALSE(c->_modPreviewEngine);
+    EXPECT_FALSE(c->modulePreviewEngine());
 }
 
 TEST(PreviewWindows, PluginPreviewOpensAtTheDesignsScale) {
@@ -309,20 +331,20 @@ TEST(PreviewWindows, PluginPreviewOpensAtTheDesignsScale) {
     for (const auto& [stored, shown] : std::vector<std::pair<double, double>>{{0.4, 0.6}, {3, 2}, {1.5, 1.5}}) {
         c->change([&](Json& d) { d["scale"] = stored; }, false, false);
         c->showPluginPreview();
-        ASSERT_TRUE(c->_pvPanel);
-        const zul::gfx::Size base = c->_pvPanel->baseSize();
-        const QRect area = c->_pvWin->screen()->availableGeometry();
+        ASSERT_TRUE(c->pluginPreviewPanel());
+        const zul::gfx::Size base = c->pluginPreviewPanel()->baseSize();
+        const QRect area = c->pluginPreviewWindow()->screen()->availableGeometry();
         const double fit = std::min((area.width() - 40) / base.w, (area.height() - 120) / base.h);
-        EXPECT_NEAR(c->_pvPanel->uiScale(), std::max(std::min(shown, fit), 0.3), 1e-9) << stored;
-        EXPECT_EQ(c->_pvWin->size(), QSize(int(std::lround(base.w * c->_pvPanel->uiScale())),
-                                           int(std::lround(base.h * c->_pvPanel->uiScale()))));
+        EXPECT_NEAR(c->pluginPreviewPanel()->uiScale(), std::max(std::min(shown, fit), 0.3), 1e-9) << stored;
+        EXPECT_EQ(c->pluginPreviewWindow()->size(), QSize(int(std::lround(base.w * c->pluginPreviewPanel()->uiScale())),
+                                           int(std::lround(base.h * c->pluginPreviewPanel()->uiScale()))));
     }
     EXPECT_TRUE(c->pluginPreviewVisible());
-    EXPECT_EQ(c->_pvWin->windowTitle().toStdString(), "KORVANDE \xE2\x80\x94 VOCAL CHAIN");
+    EXPECT_EQ(c->pluginPreviewWindow()->windowTitle().toStdString(), "KORVANDE \xE2\x80\x94 VOCAL CHAIN");
     // An edit reaches the preview's panel.
     c->change([](Json& d) { d["name"] = "RENAMED"; }, false, false);
-    EXPECT_EQ(dstr(c->_pvPanel->design(), "name", ""), "RENAMED");
-    c->_pvWin->close();
+    EXPECT_EQ(dstr(c->pluginPreviewPanel()->design(), "name", ""), "RENAMED");
+    c->pluginPreviewWindow()->close();
     EXPECT_FALSE(c->pluginPreviewVisible());
 }
 

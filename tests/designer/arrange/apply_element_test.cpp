@@ -190,8 +190,7 @@ struct Applying : ::testing::Test {
         h.clock += 10;
         c->replaceDesign(design);
         c->harvest();
-        c->_undo.clear();
-        c->_undoBytes = 0;
+        c->session().clearHistory();
         return c->design();
     }
 };
@@ -200,8 +199,8 @@ TEST_F(Applying, EachCategoryWritesItsKeys) {
     for (const Case& k : cases()) {
         SCOPED_TRACE(k.what);
         const Json before = load(changed(baseDesign(), k.design));
-        c->_selection = k.selection;
-        c->_picked = k.picked;
+        c->setSelection(k.selection);
+        c->setPicked(k.picked);
         const int beeps = h.dialogs->beeps;
         const std::size_t undo = c->undoCount();
         h.clock += 10;
@@ -218,7 +217,7 @@ TEST_F(Applying, EachCategoryWritesItsKeys) {
 TEST_F(Applying, RefusedElementLeavesTheDocumentClean) {
     load(baseDesign());
     c->writeAutosave();
-    c->_dirty = false;
+    c->setDirty(false);
     h.clock += 10;
     c->applyElement("KNOB", kChrome, controlPick(1, "GAIN"));
     EXPECT_EQ(h.dialogs->beeps, 1);
@@ -352,7 +351,7 @@ TEST_F(Dropping, KnobOnAKnobSetsThatControlOrBeeps) {
 
 TEST_F(Dropping, OnTheBackgroundAppliesToTheWholeDesign) {
     c->loadRecipe(2);  // a rack: room around the bricks
-    c->_selection = Json::array({slotPick("module", 0)});
+    c->setSelection(Json::array({slotPick("module", 0)}));
     Panel* panel = c->panel();
     const QPointF corner((panel->layout().W - 3) * panel->uiScale(), (panel->layout().H - 3) * panel->uiScale());
     ASSERT_EQ(pickType(panel->pickAtPoint(gfx::Point{panel->layout().W - 3, panel->layout().H - 3})), "panel");

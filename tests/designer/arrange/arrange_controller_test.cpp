@@ -72,12 +72,6 @@ const Json& at(const ZULController& c, const char* pointer) {
     return c.design().contains(p) ? c.design()[p] : none;
 }
 
-int flatIndex(const ZULController& c, const std::string& name) {
-    const auto& params = c.engine()->params();
-    const auto it = std::ranges::find(params, name, &FlatParam::name);
-    return it == params.end() ? -1 : static_cast<int>(it - params.begin());
-}
-
 TEST(ArrangeMode, SwitchingClearsThePicksAndChangesNothing) {
     ControllerHarness h;
     auto c = h.make();
@@ -99,7 +93,7 @@ TEST(ArrangeMode, SwitchingClearsThePicksAndChangesNothing) {
         EXPECT_EQ(c->selection(), Json::array());
         EXPECT_EQ(c->panel()->selection(), Json::array());
         EXPECT_EQ(c->selected(), 0);  // the pick of slot 0 selected it; switching keeps it
-        EXPECT_EQ(c->_rulerH->isVisible(), on);
+        EXPECT_EQ(c->rulerH()->isVisible(), on);
         EXPECT_EQ(c->design(), before);
         EXPECT_EQ(c->undoCount(), steps);
     }
@@ -127,7 +121,7 @@ TEST(Picks, MakeAPickCurrent) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        c->_selected = -77;
+        c->setSelectedOnly(-77);
         c->pickElement(k.pick);
         EXPECT_EQ(c->picked(), k.pick);
         EXPECT_EQ(c->selection(), k.selects ? Json::array({k.pick}) : Json::array());
@@ -153,8 +147,7 @@ TEST(Visibility, HidingThePickedKnobMovesThePickAndEmptiesItsPlace) {
     const double def = c->engine()->params()[static_cast<std::size_t>(lowIndex)].def;
     c->host()->set(lowIndex, 5000);
     c->pickElement(low);
-    c->_selection = Json::array({low, high});
-    c->panel()->setSelection(c->_selection);
+    c->setSelection(Json::array({low, high}));
     c->panel()->setPicked(low);
 
     c->setVisible(low, false);
@@ -283,7 +276,7 @@ TEST(Align, SelectedElementsAndOnePick) {
     auto c = vocalChain(h);
     const Json high = control(0, "HIGH CUT"), resonance = control(0, "RESONANCE");
     std::size_t steps = c->undoCount();
-    c->_selection = Json::array({high, resonance});
+    c->setSelection(Json::array({high, resonance}));
     c->alignSelection("left");
     EXPECT_EQ(c->undoCount(), steps + 1);
     EXPECT_EQ(spacing(*c, high).x, spacing(*c, resonance).x);
@@ -293,9 +286,9 @@ TEST(Align, SelectedElementsAndOnePick) {
     h.clock += 1;
     const Json before = c->design();
     steps = c->undoCount();
-    c->_selection = Json::array({high});
+    c->setSelection(Json::array({high}));
     for (const char* op : {"left", "row", "spin"}) c->alignSelection(op);
-    c->_selection = Json::array({control(0, "NOPE"), high, resonance});
+    c->setSelection(Json::array({control(0, "NOPE"), high, resonance}));
     c->alignSelection("sameSize");
     EXPECT_EQ(c->design(), before);
     EXPECT_EQ(c->undoCount(), steps);
@@ -303,9 +296,9 @@ TEST(Align, SelectedElementsAndOnePick) {
     // An element the panel cannot place gets no delta; the others line up
     // around the master with the fixed gap: INPUT, OUTPUT and ATTACK of GRAB.
     const Json in = control(1, "INPUT"), out = control(1, "OUTPUT"), attack = control(1, "ATTACK");
-    c->_selection = Json::array({in, control(1, "NOPE"), out, attack});
-    c->_masterPick = out;
-    c->_fixedGap = 10;
+    c->setSelection(Json::array({in, control(1, "NOPE"), out, attack}));
+    c->setMasterPick(out);
+    c->setFixedGap(10);
     // Spacing rectangles 78 wide, 4 apart: INPUT goes 6 left, ATTACK 6 right.
     ASSERT_EQ(spacing(*c, out).x - spacing(*c, in).maxX(), 4);
     ASSERT_EQ(spacing(*c, attack).x - spacing(*c, out).maxX(), 4);
@@ -323,7 +316,7 @@ TEST(Align, AnElementShownClampedLandsWhereItIsSent) {
     const Rect shown = c->panel()->rectForPick(high);
     ASSERT_EQ(shown.maxX(), c->panel()->rectForPick(of("module", 0)).maxX());
     const double dx = spacing(*c, low).x - spacing(*c, high).x;
-    c->_selection = Json::array({low, high});
+    c->setSelection(Json::array({low, high}));
     c->alignSelection("left");
     // A move of -dx from the stored 500 would still show at the edge.
     EXPECT_EQ(c->panel()->rectForPick(high).x, shown.x + dx);
@@ -434,7 +427,7 @@ TEST(Centre, TheSelectionInItsContainer) {
     ControllerHarness h;
     auto c = vocalChain(h);
     const Json in = control(1, "INPUT"), out = control(1, "OUTPUT");
-    c->_selection = Json::array({in, out});
+    c->setSelection(Json::array({in, out}));
     const Rect box = c->panel()->containerRectForPick(in);
     c->centerInContainer(true);
     const Rect both = spacing(*c, in).united(spacing(*c, out));
@@ -443,8 +436,8 @@ TEST(Centre, TheSelectionInItsContainer) {
     c->centerInContainer(false);
     EXPECT_NEAR(spacing(*c, in).united(spacing(*c, out)).midY(), box.midY(), 0.51);
     // Nothing picked: nothing happens.
-    c->_selection = Json::array();
-    c->_picked = nullptr;
+    c->setSelection(Json::array());
+    c->setPicked(nullptr);
     const Json before = c->design();
     c->centerInContainer(true);
     EXPECT_EQ(c->design(), before);
@@ -525,7 +518,7 @@ TEST(AutomationSteps, PickMoveAlignLayoutAndPreview) {
     auto c = h.make();
     c->loadRecipe(0);
     c->setArrange(true);
-    c->_selection = Json::array({control(0, "HIGH CUT"), control(0, "RESONANCE")});
+    c->setSelection(Json::array({control(0, "HIGH CUT"), control(0, "RESONANCE")}));
     c->alignSelection("left");
     EXPECT_EQ(spacing(*c, control(0, "HIGH CUT")).x, spacing(*c, control(0, "RESONANCE")).x);
 

@@ -122,7 +122,7 @@ TEST_F(LibraryPane, ChipsAndTheChosenSection) {
     EXPECT_DOUBLE_EQ(knobs.bottom, 20 + 136 + 26 + 14 * 86 + 6);
 
     knobs.chip("METERS")->click();
-    EXPECT_EQ(c->_libCat, "METER");
+    EXPECT_EQ(c->libCategory(), "METER");
     Pane meters = build();
     EXPECT_EQ(meters.tiles().size(), 67u);
     EXPECT_EQ(meters.section(), "7 \u00B7 METERS & DISPLAYS   67");
@@ -130,7 +130,7 @@ TEST_F(LibraryPane, ChipsAndTheChosenSection) {
     EXPECT_DOUBLE_EQ(meters.bottom, 20 + 136 + 26 + 23 * 86 + 6);
 
     // A category the catalogue lacks: no chip lit, no section.
-    c->_libCat = "NOPE";
+    c->setLibCategory("NOPE");
     Pane none = build();
     EXPECT_TRUE(none.tiles().empty());
     EXPECT_TRUE(none.activeChips().empty());
@@ -138,7 +138,7 @@ TEST_F(LibraryPane, ChipsAndTheChosenSection) {
     EXPECT_DOUBLE_EQ(none.bottom, 20 + 136);
 
     // What the inspector would show, for looking at.
-    c->_libCat = "KNOB";
+    c->setLibCategory("KNOB");
     Pane look = build(10);
     look.doc->resize(360, int(look.bottom) + 10);
     look.doc->setAutoFillBackground(true);
@@ -178,11 +178,11 @@ TEST_F(LibraryPane, TargetWords) {
         {Json::array(), slotPick("title", 9), "title ()"},
     };
     for (const Case& k : cases) {
-        c->_selection = k.selection;
-        c->_picked = k.picked;
+        c->setSelection(k.selection);
+        c->setPicked(k.picked);
         EXPECT_EQ(c->elementTargetText(), k.text);
     }
-    c->_selection = Json::array({controlPick(0, "INPUT"), controlPick(0, "OUTPUT")});
+    c->setSelection(Json::array({controlPick(0, "INPUT"), controlPick(0, "OUTPUT")}));
     Pane p = build();
     EXPECT_EQ(p.header(),
               "Click a tile \u2192 applies to: INPUT, OUTPUT.\nOr drag a tile onto any element of the panel.");
@@ -215,8 +215,8 @@ TEST_F(LibraryPane, TilesInUse) {
         Json d = twoModules();
         if (k.skin) d["skin"] = k.skin;
         c->replaceDesign(d);
-        c->_picked = k.picked;
-        c->_libCat = k.cat;
+        c->setPicked(k.picked);
+        c->setLibCategory(k.cat);
         EXPECT_EQ(build().activeTiles(), k.active);
     }
 }

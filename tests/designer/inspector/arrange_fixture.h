@@ -34,8 +34,8 @@ struct ArrangeInspector : Inspector {
     }
     // Selects the picks, with nothing picked (as a frame selection leaves it).
     void select(const Json& picks) {
-        c->_selection = picks;
-        c->_picked = Json();
+        c->setSelection(picks);
+        c->setPicked(Json());
         c->buildInspector();
     }
     // The title of the page below the sub-page switch: the first label after it.

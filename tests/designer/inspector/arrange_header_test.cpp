@@ -115,25 +115,25 @@ TEST(ArrangeHeader, GridRowWritesTheUserDefaults) {
 TEST(ArrangeHeader, ZoomLabelFollowsTheZoomAndIsForgottenWithTheColumn) {
     ArrangeInspector in;
     in.open(vocalChain());
-    in.c->_zoom = 0.62;
+    in.c->setZoom(0.62);
     in.c->fitPreview();
     in.c->buildInspector();
-    ASSERT_FALSE(in.c->_zoomLabel.isNull());
-    EXPECT_EQ(in.c->_zoomLabel->text().toStdString(), "62%");
+    ASSERT_NE(in.c->zoomLabel(), nullptr);
+    EXPECT_EQ(in.c->zoomLabel()->text().toStdString(), "62%");
 
     in.press("+");
-    ASSERT_FALSE(in.c->_zoomLabel.isNull());
-    EXPECT_EQ(in.c->_zoomLabel->text().toStdString(),
+    ASSERT_NE(in.c->zoomLabel(), nullptr);
+    EXPECT_EQ(in.c->zoomLabel()->text().toStdString(),
               std::to_string(std::lround(in.c->panel()->uiScale() * 100)) + "%");
-    EXPECT_NE(in.c->_zoomLabel->text().toStdString(), "62%");
+    EXPECT_NE(in.c->zoomLabel()->text().toStdString(), "62%");
 
     // Leaving arrange mode takes the label away; zooming afterwards writes to no label.
     in.c->setArrange(false);
-    EXPECT_TRUE(in.c->_zoomLabel.isNull());
+    EXPECT_EQ(in.c->zoomLabel(), nullptr);
     Inspector::flush();
     in.c->zoomStep(0.8);
     in.c->zoomInMenu();
-    EXPECT_TRUE(in.c->_zoomLabel.isNull());
+    EXPECT_EQ(in.c->zoomLabel(), nullptr);
 }
 
 TEST(ArrangeColumn, PageByPickType) {
@@ -184,8 +184,8 @@ TEST(ArrangeColumn, SubPageAndSelectionDecideWhatFollowsTheHeader) {
     EXPECT_EQ(in.all<ZULDrawView>().size(), 1u);
 
     // One pick in the selection: its own page.
-    in.c->_selection = Json::array({a});
-    in.c->_picked = a;
+    in.c->setSelection(Json::array({a}));
+    in.c->setPicked(a);
     in.c->buildInspector();
     EXPECT_EQ(in.pageTitle(), "KNOB / SWITCH");
     EXPECT_EQ(in.c->panel()->selection(), Json::array({a}));
@@ -199,7 +199,7 @@ TEST(ArrangeColumn, SubPageAndSelectionDecideWhatFollowsTheHeader) {
     ZULSegmented* tabs = in.all<ZULSegmented>().at(0);
     ASSERT_EQ(tabs->title(0), "GUI ELEMENTS");
     tabs->click(0);
-    EXPECT_EQ(in.c->_arrTab, 0);
+    EXPECT_EQ(in.c->arrTab(), 0);
     EXPECT_EQ(in.all<ZULSegmented>().at(0)->selected(), 0);
     EXPECT_EQ(in.pageTitle().rfind("Click a tile", 0), 0u) << in.pageTitle();
     EXPECT_FALSE(in.hasLabel("MULTIPLE SELECTION"));

@@ -62,7 +62,7 @@ TEST(ArrangeKnobPage, ModuleKnobLabelKnobTypeCapAndRemoval) {
     design["slots"][0]["controls"][0]["knob"] = "SOMETHING";
     design["slots"][0]["controls"][0]["label"] = "CUT";
     in.open(design);
-    in.c->_selection = Json::array({kLowCut});
+    in.c->setSelection(Json::array({kLowCut}));
     in.pick(kLowCut);
     EXPECT_TRUE(in.hasLabel("CUT"));  // the header's name
 
@@ -190,8 +190,8 @@ TEST(ArrangeTextPage, DeletingATextDropsItsPickAndShiftsLaterTextPicks) {
     Json design = vocalChain();
     design["texts"] = Json::array({{{"text", "A"}}, {{"text", "B"}}, {{"text", "C"}}});
     in.open(design);
-    in.c->_selection = Json::array({text1});
-    in.c->_masterPick = text2;
+    in.c->setSelection(Json::array({text1}));
+    in.c->setMasterPick(text2);
     in.pick(text1);
     EXPECT_EQ(in.pageTitle(), "YOUR TEXT");
     in.press("Delete this text");
@@ -199,7 +199,7 @@ TEST(ArrangeTextPage, DeletingATextDropsItsPickAndShiftsLaterTextPicks) {
     EXPECT_EQ(dstr(darr(in.design(), "texts")[1], "text"), "C");
     EXPECT_TRUE(in.c->picked().is_null());
     EXPECT_TRUE(in.c->selection().empty());
-    EXPECT_EQ(in.c->_masterPick, text1);  // still "C"
+    EXPECT_EQ(in.c->masterPick(), text1);  // still "C"
     EXPECT_EQ(in.pageTitle(), "");        // the hint
 }
 

@@ -28,13 +28,13 @@ struct Inspector {
     // Replaces the design (one undo point) and shows a page: tab and selection.
     void show(const Json& design, int selected, int tab = 0) {
         c->replaceDesign(design);
-        c->_selected = selected;
-        c->_inspectorTab = tab;
+        c->setSelectedOnly(selected);
+        c->setInspectorTabOnly(tab);
         c->buildInspector();
     }
 
     std::vector<QWidget*> rows() const {
-        const QList<QWidget*> children = c->_inspDoc->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        const QList<QWidget*> children = c->inspectorDoc()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         return {children.begin(), children.end()};
     }
     template <class T>

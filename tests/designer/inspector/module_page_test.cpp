@@ -192,10 +192,10 @@ TEST(ModulePage, PickFromScreenSetsThePlateColourOnTheNextTurn) {
     Inspector in;
     in.show(designOf({{"COMP_FET", "A"}}), 0);
     std::vector<int> asked;
-    in.c->sampleScreenColor = [&](int current) -> std::optional<int> {
+    in.c->setScreenColorSampler([&](int current) -> std::optional<int> {
         asked.push_back(current);
         return std::nullopt;  // cancelled: nothing happens
-    };
+    });
     const std::size_t undo = in.c->undoCount();
     QTest::mouseClick(in.button("Pick from screen"), Qt::LeftButton);
     QCoreApplication::processEvents();

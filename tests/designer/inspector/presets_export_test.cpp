@@ -93,16 +93,16 @@ TEST(ExportPage, ShowsTheNoteTheButtonsAndTheLastResult) {
     EXPECT_FALSE(in.hasLabel("RESULT"));
     EXPECT_TRUE(in.hasLabel("HOW IT WORKS"));
 
-    in.c->_exporting = true;
-    in.c->_exportLog = "Building your plugin\u2026";
+    in.c->setExporting(true);
+    in.c->setExportLog("Building your plugin\u2026");
     in.c->buildInspector();
     QAbstractButton* building = in.button("Building\u2026");
     ASSERT_NE(building, nullptr);
     EXPECT_FALSE(building->isEnabled());
     EXPECT_TRUE(in.hasLabel("RESULT"));
 
-    in.c->_exporting = false;
-    in.c->_exportLog = "\u2713 Saved\n\u2022 one\n\u2022 two\n\u2022 three\n\u2022 four";
+    in.c->setExporting(false);
+    in.c->setExportLog("\u2713 Saved\n\u2022 one\n\u2022 two\n\u2022 three\n\u2022 four");
     in.c->buildInspector();
     QLabel* log = in.after<QLabel>("RESULT");
     ASSERT_NE(log, nullptr);
@@ -119,7 +119,7 @@ TEST(ExportPage, ShowsTheNoteTheButtonsAndTheLastResult) {
     ASSERT_NE(how, nullptr);
     EXPECT_EQ(how->y(), log->geometry().bottom() + 1 + 10 + 10);
     EXPECT_TRUE(
-        in.c->_inspDoc->grab().save(QString::fromStdString((outputDir() / "inspector_export_result.png").string())));
+        in.c->inspectorDoc()->grab().save(QString::fromStdString((outputDir() / "inspector_export_result.png").string())));
 }
 
 TEST(ExportPage, ReturnInstallsOnlyWhileNoTextFieldHasTheFocus) {
@@ -131,24 +131,24 @@ TEST(ExportPage, ReturnInstallsOnlyWhileNoTextFieldHasTheFocus) {
     QAbstractButton* install = in.button("1.  \u2B07  INSTALL PLUGIN (LV2: Ardour, Carla, \u2026)");
     ASSERT_NE(install, nullptr);
     QSignalSpy pressed(install, &QAbstractButton::clicked);
-    in.c->_root->setFocus();
-    QTest::keyClick(in.c->_root, Qt::Key_Return);
+    in.c->rootView()->setFocus();
+    QTest::keyClick(in.c->rootView(), Qt::Key_Return);
     EXPECT_EQ(pressed.count(), 1);
     // Typing a search and pressing Return does not install.
-    in.c->_search->setFocus();
-    ASSERT_TRUE(in.c->_search->hasFocus());
-    QTest::keyClicks(in.c->_search, "comp");
-    QTest::keyClick(in.c->_search, Qt::Key_Return);
+    in.c->searchField()->setFocus();
+    ASSERT_TRUE(in.c->searchField()->hasFocus());
+    QTest::keyClicks(in.c->searchField(), "comp");
+    QTest::keyClick(in.c->searchField(), Qt::Key_Return);
     EXPECT_EQ(pressed.count(), 1);
     // While a build runs the button is disabled and Return does nothing.
-    in.c->_exporting = true;
+    in.c->setExporting(true);
     in.c->buildInspector();
-    in.c->_root->setFocus();
-    QTest::keyClick(in.c->_root, Qt::Key_Return);
+    in.c->rootView()->setFocus();
+    QTest::keyClick(in.c->rootView(), Qt::Key_Return);
     QAbstractButton* building = in.button("Building\u2026");
     ASSERT_NE(building, nullptr);
     QSignalSpy none(building, &QAbstractButton::clicked);
-    QTest::keyClick(in.c->_root, Qt::Key_Return);
+    QTest::keyClick(in.c->rootView(), Qt::Key_Return);
     EXPECT_EQ(none.count(), 0);
     EXPECT_EQ(pressed.count(), 1);
 }

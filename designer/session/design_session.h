@@ -1,0 +1,175 @@
+#pragma once
+// One design being edited: the document, its edit funnel, undo and redo
+// snapshots, the harvest of the engine's live values, the dirty flag and the
+// autosave. Every change of the design goes through it, whether an edit of
+// the document (edit), a gesture on a panel control (beginGesture and
+// endGesture) or live values set outside a gesture (valuesChanged).
+//
+// It holds no widgets and no engine: the clock, the file writer, the
+// engine's value source and the autosave's file are handed to it. The owner
+// refreshes its views after an edit, an undo or a redo, and calls
+// pollAutosave regularly (the designer's interface tick). Main thread only.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/document/design.h"
+
+namespace app {
+
+class DesignSession {
+public:
+    using Json = zul::Json;
+    using Edit = std::function<void(Json& design)>;
+
+    struct Services {
+        std::function<double()> uptime;  // monotonic seconds; empty: the steady clock
+        // Writes a design atomically; false on any failure, with the file as it
+        // was. Empty: zul::writeDesignFile.
+        std::function<bool(const std::filesystem::path& file, const Json& design)> writeFile;
+        // Copies the engine's live values into the design; empty: there are none.
+        std::function<void(Json& design)> harvest;
+        // Removes what nothing in the design uses (its unused pictures); empty: nothing.
+        std::function<void(Json& design)> prune;
+        // Where the autosave goes; empty: no autosave is written.
+        std::function<std::filesystem::path()> autosaveFile;
+        // Tells the user something once, in the window (the owner also writes it
+        // to standard error). Empty: standard error only.
+        std::function<void(const std::string& message)> notice;
+    };
+
+    // Undo stack limits: 50 snapshots, and the oldest dropped past this many bytes.
+    static constexpr std::size_t kUndoDepth = 50;
+    static constexpr std::size_t kUndoBytes = 256u << 20;
+    // Seconds of quiet after the last change before the autosave is written.
+    static constexpr double kAutosaveDelay = 1.0;
+    // Changes closer than this merge into one undo step.
+    static constexpr double kUndoMerge = 0.35;
+
+    explicit DesignSession(Services services);
+
+    // The design. The shared pointer is never reseated: replacing the design
+    // assigns to the dictionary it holds, so views holding it see every change.
+    const std::shared_ptr<Json>& designPtr() const { return _design; }
+    Json& design() { return *_design; }
+    const Json& design() const { return *_design; }
+
+    // --- the edit funnel ------------------------------------------------------------
+
+    // One edit of the design: harvest, undo point (merged by the 0.35 s rule),
+    // the edit, the device layout's forced values, dirty, autosave due in 1 s.
+    // True when the forced values changed the design (the engine must follow).
+    bool edit(const Edit& edit);
+    // A gesture on a control began: harvest and an undo point, so the step
+    // holds the values before it. Nested gestures (a dot moving two values)
+    // count as one.
+    void beginGesture();
+    // The gesture ended: the live values stand in the design, which is dirty,
+    // and the autosave is due in 1 s.
+    void endGesture();
+    bool inGesture() const { return _gestureDepth > 0; }
+    // Forgets every open gesture (the controls that began them are gone).
+    void endGestures();
+    // Live values changed outside a gesture (a preset recalled, a module
+    // powered from the chain strip): they are harvested and the autosave is due
+    // in 1 s. Neither an undo step nor an edit that marks the design dirty.
+    void valuesChanged();
+    // Copies the live values into the design.
+    void harvest();
+    // Replaces the whole design with a deep copy of `next`, after a harvest and
+    // a forced undo point, so one undo brings the previous design back.
+    void replace(const Json& next);
+
+    // --- undo and redo ----------------------------------------------------------------
+
+    // Records an undo point; one less than 0.35 s after the previous unforced
+    // one merges into its step unless forced. True when a snapshot was added.
+    bool pushUndo(bool force);
+    // Forgets when the last undo point was pushed, so the next edit is never merged.
+    void resetUndoTimer() { _undoLast.reset(); }
+    // Forgets every undo and redo step.
+    void clearHistory();
+    // True when the design was replaced by the previous (next) snapshot.
+    bool undo();
+    bool redo();
+    bool canUndo() const { return !_undo.empty(); }
+    bool canRedo() const { return !_redo.empty(); }
+    std::size_t undoCount() const { return _undo.size(); }
+    std::size_t redoCount() const { return _redo.size(); }
+    std::size_t undoBytes() const { return _undoBytes; }
+    // The most recent undo snapshot; empty when none.
+    const std::string& lastUndoSnapshot() const;
+
+    // --- dirty ----------------------------------------------------------------------------
+
+    bool dirty() const { return _dirty; }
+    void setDirty(bool dirty) { _dirty = dirty; }
+
+    // --- the autosave ----------------------------------------------------------------------
+
+    // (Re)starts the autosave's delay: it is written 1.0 s from now.
+    void scheduleAutosave();
+    bool autosavePending() const { return _autosaveDue.has_value(); }
+    // Writes the autosave when its delay has passed; true when it wrote one.
+    bool pollAutosave();
+    // Harvests and writes the autosave now; false when it could not be written
+    // (the user is told once, until a write succeeds again).
+    bool writeAutosave();
+
+    // Writes a design only as a file the designer reads back: one whose text
+    // would pass the read bound (zul::kMaxDesignFileBytes) is written without
+    // its unused pictures, and refused when it is still too large. The reason,
+    // told as the user reads it, when nothing was written.
+    std::optional<std::string> writeDesign(const std::filesystem::path& file, const Json& design) const;
+
+    // --- the autosave at start-up ------------------------------------------------------
+
+    struct Restored {
+        std::optional<Json> design;        // the autosave read back
+        std::optional<Json> backup;        // the backup, when the autosave could not be read
+        bool unreadable = false;           // an autosave exists and could not be read
+        std::filesystem::path keptAside;   // where the unreadable autosave was copied; empty when it could not be
+    };
+    // Reads the autosave. A readable one is copied to `backup` (a complete copy
+    // replaces the old backup, a cut-off one never does). One that cannot be
+    // read is copied aside to `aside` first, and the autosave is not written
+    // over it until a complete copy exists there; its backup, when readable, is
+    // returned to be offered.
+    Restored restore(const std::filesystem::path& file, const std::filesystem::path& backup,
+                     const std::filesystem::path& aside);
+    // The autosave is held back until the unreadable file is kept aside.
+    bool autosaveHeld() const { return !_guard.empty(); }
+
+    // Copies a file completely, or not at all: into a temporary file beside
+    // `to`, renamed over it only when every byte arrived. False on any failure.
+    static bool copyWhole(const std::filesystem::path& from, const std::filesystem::path& to);
+
+private:
+    void tell(const std::string& message) const;
+    void trimUndo();
+    // Copies the file the guard protects aside; true when it is (or was) kept.
+    bool keepGuardedAside();
+
+    Services _services;
+    std::shared_ptr<Json> _design;
+    std::vector<std::string> _undo;  // snapshots, oldest first
+    std::vector<std::string> _redo;  // most recent last
+    std::size_t _undoBytes = 0;      // bytes held by _undo
+    std::optional<double> _undoLast;  // uptime of the last unforced push; none: the next push snapshots
+    std::optional<double> _autosaveDue;
+    int _gestureDepth = 0;
+    bool _dirty = false;
+    bool _autosaveFailed = false;  // the last autosave failed, and the user was told
+    // An unreadable autosave not yet copied aside completely, and where it goes.
+    std::filesystem::path _guard, _guardAside;
+};
+
+// Puts the device layout's forced values on the first slot of its module type
+// and takes them off every other slot; true when anything changed.
+bool applyForcedValues(zul::Json& design);
+
+}  // namespace app
