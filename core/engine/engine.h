@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "core/engine/chain_setup.h"
-#include "core/engine/flat_param.h"
+#include "core/face/flat_param.h"
 #include "core/engine/module.h"
 #include "core/engine/safety_limiter.h"
 

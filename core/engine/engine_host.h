@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/engine/engine.h"
-#include "core/engine/panel_host.h"
+#include "core/face/panel_host.h"
 
 class EngineHost : public ZULPanelHost {
 public:

@@ -10,7 +10,7 @@
 
 #include "core/document/strings.h"
 #include "core/draw/controls/power.h"
-#include "core/engine/param_norm.h"
+#include "core/face/param_norm.h"
 #include "core/panel/ZULPanel.h"
 #include "core/panel/arrange_rules.h"
 #include "core/panel/input_rules.h"

@@ -9,7 +9,7 @@
 #include "core/draw/controls/power.h"
 #include "core/panel/ZULPanel.h"
 #include "core/panel/arrange_rules.h"
-#include "core/panel/records/wear.h"
+#include "core/face/wear.h"
 
 using View = ZULPanelView_QQZULUIDQQ000000;
 using zul::gfx::Point;

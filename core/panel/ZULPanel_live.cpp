@@ -16,7 +16,7 @@
 #include "core/draw/controls/pro_knob.h"
 #include "core/draw/controls/theme.h"
 #include "core/draw/faceplates/brick_plate.h"
-#include "core/engine/param_norm.h"
+#include "core/face/param_norm.h"
 #include "core/panel/ZULPanel.h"
 #include "core/panel/layout_pass.h"
 #include "core/panel/value_text.h"

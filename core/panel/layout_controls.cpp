@@ -9,7 +9,7 @@
 #include "core/document/parts.h"
 #include "core/document/style_tables.h"
 #include "core/document/numeric.h"
-#include "core/engine/param_norm.h"
+#include "core/face/param_norm.h"
 #include "core/panel/layout_pass.h"
 
 namespace zul::ui {

@@ -8,7 +8,7 @@
 
 #include "core/document/design.h"
 #include "core/document/skins.h"
-#include "core/panel/records/layout.h"
+#include "core/face/layout.h"
 #include "core/panel/text_measure.h"
 
 namespace zul::ui {

@@ -10,8 +10,8 @@
 
 #include "core/document/design.h"
 #include "core/document/skins.h"
-#include "core/engine/flat_param.h"
-#include "core/panel/records/layout.h"
+#include "core/face/flat_param.h"
+#include "core/face/layout.h"
 #include "core/panel/text_measure.h"
 
 namespace zul::ui {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/document/design.h"
-#include "core/panel/records/brick.h"
+#include "core/face/brick.h"
 #include "core/panel/static_layer.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
@@ -54,7 +54,7 @@ struct StaticItem {
     long long order() const;
     std::string key;  // empty when the list was made without keys
     // Draws the item into the current context, setting first the panel-wide
-    // values of core/panel/records/wear.h and the theme it reads; leaves the
+    // values of core/face/wear.h and the theme it reads; leaves the
     // context's state as found.
     std::function<void()> draw;
 };

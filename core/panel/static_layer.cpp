@@ -19,7 +19,7 @@
 #include "core/draw/faceplates/wear.h"
 #include "core/panel/layout_pass.h"
 #include "core/panel/panel_paint.h"
-#include "core/panel/records/wear.h"
+#include "core/face/wear.h"
 #include "core/panel/static_items.h"
 #include "core/panel/static_steps.h"
 

@@ -10,7 +10,7 @@
 #include "core/document/design.h"
 #include "core/document/skins.h"
 #include "core/draw/faceplates/device_panel.h"
-#include "core/panel/records/layout.h"
+#include "core/face/layout.h"
 #include "core/panel/text_measure.h"
 #include "platform/gfx/text.h"
 
@@ -26,7 +26,7 @@ struct StaticScene {
 };
 
 // Draws the whole static layer. Sets the faceplate values of
-// core/panel/records/wear.h for the plates it draws, and the drawing theme
+// core/face/wear.h for the plates it draws, and the drawing theme
 // per brick.
 void drawStaticLayer(const StaticScene& scene);
 

@@ -15,7 +15,7 @@
 #include "core/panel/panel_header.h"
 #include "core/panel/panel_layout.h"
 #include "core/panel/panel_paint.h"
-#include "core/panel/records/wear.h"
+#include "core/face/wear.h"
 #include "core/panel/static_layer.h"
 #include "core/panel/static_items.h"
 #include "core/panel/static_steps.h"

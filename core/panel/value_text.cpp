@@ -9,7 +9,7 @@
 #include "core/document/numeric.h"
 #include "core/draw/controls/primitives.h"
 #include "core/draw/faceplates/brick_plate.h"
-#include "core/engine/param_norm.h"
+#include "core/face/param_norm.h"
 #include "core/panel/text_measure.h"
 
 namespace zul {

@@ -5,9 +5,9 @@
 // the C locale, whatever the environment's.
 #include <string>
 
-#include "core/engine/flat_param.h"
+#include "core/face/flat_param.h"
 #include "core/panel/live_sprites.h"
-#include "core/panel/records/brick.h"
+#include "core/face/brick.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/geometry.h"
 

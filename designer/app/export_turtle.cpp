@@ -9,7 +9,7 @@
 #include "core/document/catalogue.h"
 #include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
-#include "core/engine/param_norm.h"
+#include "core/face/param_norm.h"
 #include "core/modules/factories.h"
 #include "designer/template/lv2_uri.h"
 #include "designer/template/lv2ui_turtle.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/document/design.h"
-#include "core/engine/flat_param.h"
+#include "core/face/flat_param.h"
 #include "core/engine/preset_table.h"
 
 namespace app {

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/engine/flat_param.h"
+#include "core/face/flat_param.h"
 
 namespace app {
 

@@ -8,7 +8,7 @@
 #include "core/document/numeric.h"
 #include "core/document/strings.h"
 #include "core/document/usable_slots.h"
-#include "core/engine/flat_param.h"
+#include "core/face/flat_param.h"
 #include "designer/app/preset_keys.h"
 #include "designer/app/slot_numbers.h"
 

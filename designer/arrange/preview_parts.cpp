@@ -6,7 +6,7 @@
 #include "core/draw/controls/pro_knob.h"
 #include "core/draw/controls/theme.h"
 #include "core/draw/faceplates/brick_plate.h"
-#include "core/panel/records/wear.h"
+#include "core/face/wear.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/path.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/document/design.h"
-#include "core/panel/records/brick.h"
+#include "core/face/brick.h"
 #include "platform/gfx/geometry.h"
 
 namespace zul::ui {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/engine/flat_param.h"
-#include "core/engine/panel_host.h"
+#include "core/face/flat_param.h"
+#include "core/face/panel_host.h"
 #include "core/engine/preset_table.h"
 
 namespace zul::plugin {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/document/skins.h"
-#include "core/panel/records/brick.h"
+#include "core/face/brick.h"
 
 namespace qor::ui {
 namespace {

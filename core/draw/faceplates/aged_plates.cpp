@@ -9,7 +9,7 @@
 #include "core/draw/faceplates/photo_screws.h"
 #include "core/draw/faceplates/random.h"
 #include "core/draw/faceplates/wear.h"
-#include "core/panel/records/brick.h"
+#include "core/face/brick.h"
 
 namespace zul::hw {
 

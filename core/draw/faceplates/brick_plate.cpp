@@ -9,8 +9,8 @@
 #include "core/draw/faceplates/plate_bodies.h"
 #include "core/draw/faceplates/rack_ears.h"
 #include "core/draw/faceplates/wear.h"
-#include "core/panel/records/brick.h"
-#include "core/panel/records/wear.h"
+#include "core/face/brick.h"
+#include "core/face/wear.h"
 
 namespace zul::ui {
 

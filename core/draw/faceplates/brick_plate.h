@@ -2,7 +2,7 @@
 // The static face of one panel brick: rack ears, the plate body in its
 // material with its screws, gloss, wear, the panel-wide picture and the
 // brick's own picture, drawn into the current context (y down, panel points).
-// The panel sets the values of core/panel/records/wear.h before it draws plates.
+// The panel sets the values of core/face/wear.h before it draws plates.
 #include <cstdint>
 
 #include "platform/gfx/geometry.h"

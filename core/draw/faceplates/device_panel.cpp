@@ -6,7 +6,7 @@
 #include "core/draw/faceplates/device_panel_internal.h"
 #include "core/draw/faceplates/device_state.h"
 #include "core/draw/faceplates/fet_limiter_art.h"
-#include "core/engine/param_norm.h"
+#include "core/face/param_norm.h"
 #include "platform/gfx/context.h"
 
 namespace ZULDev {

@@ -12,9 +12,9 @@
 
 #include "core/document/design.h"
 #include "core/draw/faceplates/device_kits.h"
-#include "core/engine/flat_param.h"
-#include "core/engine/panel_host.h"
-#include "core/panel/records/layout.h"
+#include "core/face/flat_param.h"
+#include "core/face/panel_host.h"
+#include "core/face/layout.h"
 #include "platform/settings/settings.h"
 
 namespace ZULDev {

@@ -6,8 +6,8 @@
 
 #include "core/document/skins.h"
 #include "core/draw/controls/primitives.h"
-#include "core/panel/records/ctl.h"
-#include "core/panel/records/wear.h"
+#include "core/face/ctl.h"
+#include "core/face/wear.h"
 #include "platform/gfx/context.h"
 
 namespace zul::hw {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/draw/meters/viz_state.h"
-#include "core/engine/flat_param.h"
-#include "core/engine/panel_host.h"
-#include "core/panel/records/brick.h"
+#include "core/face/flat_param.h"
+#include "core/face/panel_host.h"
+#include "core/face/brick.h"
 
 namespace zul::ui {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/engine/flat_param.h"
-#include "core/engine/panel_host.h"
+#include "core/face/flat_param.h"
+#include "core/face/panel_host.h"
 
 namespace zul::ui {
 

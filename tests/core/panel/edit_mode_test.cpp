@@ -9,7 +9,7 @@
 
 #include "core/draw/controls/power.h"
 #include "core/panel/arrange_rules.h"
-#include "core/panel/records/wear.h"
+#include "core/face/wear.h"
 #include "tests/core/panel/input_fixture.h"
 
 namespace zul::test {

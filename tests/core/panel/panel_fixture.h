@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/document/skins.h"
-#include "core/engine/flat_param.h"
-#include "core/engine/panel_host.h"
+#include "core/face/flat_param.h"
+#include "core/face/panel_host.h"
 #include "core/panel/panel_layout.h"
 
 namespace zul::gfx {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/document/skins.h"
-#include "core/panel/records/layout.h"
+#include "core/face/layout.h"
 #include "core/panel/static_items.h"
 #include "core/panel/text_measure.h"
 

@@ -10,8 +10,8 @@
 #include "core/draw/controls/pro_knob.h"
 #include "core/draw/controls/theme.h"
 #include "core/draw/faceplates/brick_plate.h"
-#include "core/panel/records/brick.h"
-#include "core/panel/records/wear.h"
+#include "core/face/brick.h"
+#include "core/face/wear.h"
 #include "designer/arrange/element_catalog.h"
 #include "platform/gfx/gfx.h"
 

@@ -17,7 +17,7 @@
 #include "core/draw/controls/primitives.h"
 #include "core/draw/controls/pro_knob.h"
 #include "core/draw/controls/theme.h"
-#include "core/panel/records/brick.h"
+#include "core/face/brick.h"
 #include "platform/gfx/gfx.h"
 #include "tests/support/test_support.h"
 

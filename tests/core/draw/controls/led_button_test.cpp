@@ -9,7 +9,7 @@
 #include "core/document/skins.h"
 #include "core/draw/controls/primitives.h"
 #include "core/draw/controls/theme.h"
-#include "core/panel/records/brick.h"
+#include "core/face/brick.h"
 #include "tests/core/draw/controls/kit_test.h"
 
 namespace {

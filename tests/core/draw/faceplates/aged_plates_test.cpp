@@ -9,7 +9,7 @@
 
 #include "core/document/skins.h"
 #include "core/draw/faceplates/random.h"
-#include "core/panel/records/brick.h"
+#include "core/face/brick.h"
 #include "platform/gfx/path.h"
 #include "tests/core/draw/faceplates/faceplate_test.h"
 

@@ -15,8 +15,8 @@
 #include "core/document/style_tables.h"
 #include "core/draw/faceplates/plate_finishes.h"
 #include "core/draw/faceplates/random.h"
-#include "core/panel/records/brick.h"
-#include "core/panel/records/wear.h"
+#include "core/face/brick.h"
+#include "core/face/wear.h"
 #include "tests/core/draw/faceplates/faceplate_test.h"
 #include "tests/core/draw/faceplates/screw_probe.h"
 

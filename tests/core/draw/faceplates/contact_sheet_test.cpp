@@ -16,7 +16,7 @@
 #include "core/draw/faceplates/random.h"
 #include "core/draw/faceplates/textures.h"
 #include "core/draw/faceplates/wear.h"
-#include "core/panel/records/brick.h"
+#include "core/face/brick.h"
 #include "platform/gfx/gfx.h"
 #include "tests/core/draw/faceplates/faceplate_test.h"
 #include "tests/support/test_support.h"

@@ -8,8 +8,8 @@
 
 #include "core/document/skins.h"
 #include "core/draw/faceplates/random.h"
-#include "core/panel/records/ctl.h"
-#include "core/panel/records/wear.h"
+#include "core/face/ctl.h"
+#include "core/face/wear.h"
 #include "platform/gfx/path.h"
 #include "tests/core/draw/faceplates/faceplate_test.h"
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/engine/flat_param.h"
-#include "core/engine/panel_host.h"
+#include "core/face/flat_param.h"
+#include "core/face/panel_host.h"
 
 namespace zul::test {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/engine/flat_param.h"
+#include "core/face/flat_param.h"
 #include "tests/core/engine/player/player_support.h"
 #include "tests/support/alloc_counter.h"
 

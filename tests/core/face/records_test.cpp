@@ -1,11 +1,11 @@
-// Fresh panel records: the defaults the layout pass starts from.
+// Fresh face records: the defaults the layout pass starts from.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "core/panel/records/brick.h"
-#include "core/panel/records/ctl.h"
-#include "core/panel/records/layout.h"
+#include "core/face/brick.h"
+#include "core/face/ctl.h"
+#include "core/face/layout.h"
 
 namespace zul::ui {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/document/design.h"
-#include "core/panel/records/ctl.h"
+#include "core/face/ctl.h"
 #include "platform/gfx/geometry.h"
 
 namespace zul::ui {

@@ -1,7 +1,7 @@
 #pragma once
 // The one interface through which a plug-in panel reads and writes parameter
 // values, brackets knob drags and lists and chooses presets, addressed by flat
-// index (core/engine/flat_param.h). The designer implements it over its live
+// index (core/face/flat_param.h). The designer implements it over its live
 // engine (EngineHost); an exported plug-in's host adapter implements it too,
 // so the panel code is the same in both.
 //

@@ -3,7 +3,7 @@
 // logarithmically for frequencies, ratios and wide time ranges, linearly
 // otherwise, with whole-number steps for list parameters. Pure functions in
 // single precision.
-#include "core/engine/flat_param.h"
+#include "core/face/flat_param.h"
 
 namespace zul::ui {
 

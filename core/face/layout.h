@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/panel/records/brick.h"
-#include "core/panel/records/ctl.h"
+#include "core/face/brick.h"
+#include "core/face/ctl.h"
 #include "platform/gfx/geometry.h"
 
 namespace ZULDev {

@@ -1,4 +1,4 @@
-#include "core/engine/param_norm.h"
+#include "core/face/param_norm.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine/module.h"
+#include "core/face/unit.h"
 
 namespace zul {
 
