@@ -11,11 +11,28 @@
 #include "core/modules/factories.h"
 #include "core/panel/ZULPanel.h"
 #include "designer/template/lv2ui_app.h"
+#include "platform/settings/settings.h"
 
 namespace zul::plugin {
 
 namespace fs = std::filesystem;
 using Panel = ZULPanelView_QQZULUIDQQ000000;
+
+namespace {
+
+// The zoom a plug-in's panel opens at: the one last chosen in its size box
+// (the panel stores it under this key in our settings, one per plug-in URI,
+// so that every host and every instance shares it; the host's state is out
+// of a UI's reach), else the design's. A stored value outside the size box's
+// range (0.75 to 1.5) is not ours to trust and is passed over.
+std::string zoomKeyOf(const Json& design) { return "lv2uiZoom " + pluginUriOfDesign(design); }
+
+double openingZoom(const Json& design) {
+    const double remembered = Settings::standard().number(zoomKeyOf(design), 0.0);
+    return remembered >= 0.75 && remembered <= 1.5 ? remembered : previewScaleOf(design);
+}
+
+}  // namespace
 
 std::unique_ptr<Lv2PanelUi> Lv2PanelUi::open(const fs::path& bundlePath, Lv2UiLink link,
                                              std::uintptr_t parentWindow, Resize resize, std::string& error) {
@@ -41,13 +58,15 @@ std::unique_ptr<Lv2PanelUi> Lv2PanelUi::open(const fs::path& bundlePath, Lv2UiLi
     ui->host_ = std::make_shared<Lv2PanelHost>(std::move(params), std::move(presets), link);
     ui->resize_ = std::move(resize);
 
-    // As the designer's plug-in preview opens it: run mode, the design's zoom.
+    // As the designer's plug-in preview opens it: run mode, the design's zoom
+    // (or the one last chosen for this plug-in).
     auto* panel = new Panel(nullptr);
     ui->panel_ = panel;
     panel->setAttribute(Qt::WA_DeleteOnClose, false);
     panel->setEditMode(false);
     panel->setDesign(design, &ui->host_->params(), ui->host_);
-    panel->setUiScale(previewScaleOf(*design));
+    panel->setScaleKey(zoomKeyOf(*design));
+    panel->setUiScale(openingZoom(*design));
     panel->setFixedSize(panel->size());
     Lv2PanelUi* self = ui.get();
     panel->onResize = [self](zul::gfx::Size size) {

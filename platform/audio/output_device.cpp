@@ -1,5 +1,8 @@
 #include "platform/audio/output_device.h"
 
+#include "platform/audio/jack_probe.h"
+
+#include <pa_jack.h>
 #include <portaudio.h>
 
 #include <sched.h>
@@ -52,6 +55,9 @@ bool OutputDevice::open(RenderCallback callback, void* context) {
     if (stream_ || initialised_ || !callback || wedged.load()) return false;
     if (Pa_Initialize() != paNoError) return false;
     initialised_ = true;
+    const char* jackClient = nullptr;
+    if (Pa_HostApiTypeIdToHostApiIndex(paJACK) >= 0 && PaJack_GetClientName(&jackClient) == paNoError && jackClient)
+        jackClient_ = jackClient;
 
     const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
     const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
@@ -96,14 +102,21 @@ bool OutputDevice::start() {
 bool OutputDevice::lost() const { return running_ && stream_ && Pa_IsStreamActive(stream_) != 1; }
 
 void OutputDevice::close() {
-    if (stream_ && (lost() || silentlyStopped())) {
-        // The library cannot release a stream whose server has gone: its stop
-        // waits for ever, and its close may end the process on a failed
-        // check. The stream is left as it is, with what its callback reads.
+    // The library's JACK backend cannot release anything once its server has
+    // gone: a stream's stop waits for ever, and the close of a stream (even
+    // one that never started) or of the library ends the process on a failed
+    // check. Whether the server has gone is asked of the server itself, since
+    // the stream shows it only while it runs.
+    const bool serverGone = (stream_ || initialised_) && !jackClient_.empty() && !jackServerHolds(jackClient_.c_str());
+    if (stream_ && (serverGone || lost() || silentlyStopped())) {
+        // The stream is left as it is, with what its callback reads.
         wedged.exchange(true);
         std::fprintf(stderr, "audio: the output was lost; it is left behind\n");
         cutOff();
         new std::shared_ptr<Shared>(shared_);  // kept for good: the stream may still hold it
+    } else if (serverGone) {
+        wedged.exchange(true);
+        std::fprintf(stderr, "audio: the sound server went away; the audio library is left behind\n");
     } else if (stream_ || initialised_) {
         // The release runs on a thread of its own, which keeps what the
         // callback reads alive until the audio library has let go of it.
@@ -135,6 +148,7 @@ void OutputDevice::close() {
     initialised_ = false;
     shared_.reset();
     channels_ = 0;
+    jackClient_.clear();
 }
 
 bool OutputDevice::silentlyStopped() const {

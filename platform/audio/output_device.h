@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 struct PaStreamCallbackTimeInfo;
 
@@ -53,9 +54,12 @@ public:
 
     // Stops and releases the stream; once it returns, no callback reaches
     // the render callback. Safe on a device that never opened. Bounded in
-    // time: a lost stream (see lost()) is left as it is, and an audio system
-    // that does not let go of the stream within kCloseBound is left to finish
-    // on a thread of its own; either way no output opens again in this process.
+    // time: a lost stream (see lost()), and the audio library as a whole
+    // while a JACK server it was a client of has gone away, are left as they
+    // are (releasing them would end the process); an audio system that does
+    // not let go of the stream within kCloseBound is left to finish on a
+    // thread of its own. In all these cases no output opens again in this
+    // process.
     void close();
 
     // Whether the stream started and then stopped on its own: its device or
@@ -100,6 +104,7 @@ private:
     double sampleRate_ = 48000.0;
     int channels_ = 0;
     double latency_ = 0;  // s: the stream's suggested latency
+    std::string jackClient_;  // the audio library's JACK client; empty without a JACK server
     std::shared_ptr<Shared> shared_;
 };
 

@@ -40,10 +40,7 @@ TEST(UnattendedE2E, AFileThatCannotBeReadEndsTheRun) {
     }
 }
 
-// Disabled: the quit no longer waits for ever, but the audio library's JACK
-// backend can still end the process on a failed check in its stream clean-up
-// when the server went away moments before the quit.
-TEST(UnattendedE2E, DISABLED_QuitsWhenTheSoundServerHasGoneAway) {
+TEST(UnattendedE2E, QuitsWhenTheSoundServerHasGoneAway) {
     if (!zul::test::JackServer::installed()) GTEST_SKIP() << "jackd is not installed";
     zul::test::JackServer server;
     ASSERT_TRUE(server.ready()) << server.name();
@@ -61,7 +58,9 @@ TEST(UnattendedE2E, DISABLED_QuitsWhenTheSoundServerHasGoneAway) {
     // "zulOpen" alone: the designer stays open, its output running.
     process.start(ZUL_DESIGNER, {"-zulOpen", QString::fromStdString(x.string())});
     ASSERT_TRUE(process.waitForStarted());
-    const std::string listPorts = "jack_lsp -s " + server.name() + " 2>/dev/null | grep -q PortAudio";
+    // Playing: the output's ports are connected to the server's playback ports.
+    const std::string listPorts =
+        "jack_lsp -c -s " + server.name() + " 2>/dev/null | grep -A1 '^PortAudio:out' | grep -q playback";
     bool playing = false;
     for (int i = 0; i < 200 && !playing && process.state() == QProcess::Running; ++i) {
         playing = std::system(listPorts.c_str()) == 0;

@@ -1,8 +1,8 @@
 // The UI of a bundle made from the template, loaded as a host loads it
 // (dlopen, lv2ui_descriptor) with a host of our own on the offscreen
 // platform: what it shows against the designer's preview, what a knob drag,
-// a preset step and the host's meter values do, and opening it many times
-// and beside another plug-in's UI.
+// a preset step, the size box and the host's meter values do, and opening it
+// many times and beside another plug-in's UI.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lv2/ui/ui.h>
@@ -21,6 +21,7 @@
 #include "designer/template/lv2ui_turtle.h"
 #include "tests/designer/lv2ui/testkit/bundle.h"
 #include "tests/designer/lv2ui/testkit/reference.h"
+#include "platform/settings/settings.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -136,6 +137,14 @@ protected:
     static inline Plugin* first = nullptr;
     static inline Plugin* second = nullptr;
     FakeHost host;
+
+    // Where the panel keeps the zoom last chosen for a plug-in.
+    static std::string zoomKey(const Plugin& p) { return "lv2uiZoom " + zul::plugin::pluginUriOfDesign(p.design); }
+    // Each case starts from the designs' own zooms, whatever an earlier run chose.
+    void SetUp() override {
+        for (const Plugin* p : {first, second}) zul::Settings::standard().remove(zoomKey(*p));
+    }
+    void TearDown() override { SetUp(); }
 };
 
 void save(const QImage& image, const std::string& name) {
@@ -210,6 +219,43 @@ TEST_F(Lv2UiInProcess, SizeBoxResizesTheViewAndTellsTheHost) {
     EXPECT_GT(host.width, opened.width());
     EXPECT_GT(host.height, opened.height());
     EXPECT_EQ(ui.view()->size(), QSize(host.width, host.height));
+}
+
+// The zoom chosen in the size box is the one the plug-in's panel opens at the
+// next time, in whichever host; another plug-in keeps its own, and a stored
+// zoom outside the size box's range is passed over.
+TEST_F(Lv2UiInProcess, TheSizeBoxZoomIsWhereThePanelOpensNextTime) {
+    zul::test::PreviewProbe preview;
+    QSize stepped;
+    {
+        OpenUi ui(*first, host);
+        ASSERT_NE(ui.view(), nullptr);
+        preview = zul::test::previewOf(first->design);  // with the application the UI made
+        QTest::mouseClick(ui.view(), Qt::LeftButton, {},
+                          QPoint(static_cast<int>(preview.sizeX), static_cast<int>(preview.sizeY)));
+        ui.pump();
+        stepped = QSize(host.width, host.height);
+        ASSERT_GT(stepped.width(), preview.image.width());
+    }
+    {
+        FakeHost again;
+        OpenUi ui(*first, again);
+        ASSERT_NE(ui.view(), nullptr);
+        EXPECT_EQ(QSize(again.width, again.height), stepped);
+        EXPECT_EQ(ui.view()->size(), stepped);
+    }
+    {
+        FakeHost other;
+        OpenUi ui(*second, other);
+        EXPECT_EQ(QSize(other.width, other.height), zul::test::previewOf(second->design).image.size());
+    }
+    for (const char* stored : {"7", "0.1", "nan", "big"}) {
+        SCOPED_TRACE(stored);
+        zul::Settings::standard().setText(zoomKey(*first), stored);
+        FakeHost fresh;
+        OpenUi ui(*first, fresh);
+        EXPECT_EQ(QSize(fresh.width, fresh.height), preview.image.size());
+    }
 }
 
 TEST_F(Lv2UiInProcess, MetersShowWhatTheHostReports) {

@@ -1,7 +1,8 @@
-// The output on a sound server that goes away while it plays: a JACK server
-// of the test's own is stopped under a running stream. The loss shows in
-// lost(), and close() returns (it used to wait for ever in the audio
-// library's stream stop).
+// The output on a sound server that goes away: a JACK server of the test's
+// own is stopped under a running stream, and between the stream's open and
+// its start. The loss under a running stream shows in lost(), and close()
+// returns (it used to wait for ever in the audio library's stream stop, or
+// end the process on a failed check in its stream clean-up).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -74,6 +75,32 @@ TEST(OutputDeviceServer, AServerThatGoesAwayIsNoticedAndTheCloseReturns) {
         OutputDevice again;
         if (again.open(&counting, nullptr)) again.close();
     });
+}
+
+// The server goes away after the stream opened and before it started (the
+// designer loads its loops in between): the start fails, and the close must
+// neither hang nor end the process. Run in a child process of its own, since
+// the abort it guards against would end the test program.
+TEST(OutputDeviceServerDeathTest, AServerGoneBeforeTheStartLeavesACloseThatReturns) {
+    if (!test::JackServer::installed()) GTEST_SKIP() << "jackd is not installed";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test::JackServer server;
+            if (!server.ready() || !test::defaultOutputIsJack()) std::_Exit(0);  // nothing to test here
+            OutputDevice device;
+            if (!device.open(&counting, nullptr)) std::_Exit(3);
+            server.stop();
+            if (device.start()) std::_Exit(4);  // a start on a server that has gone cannot succeed
+            orFail("the output's close", [&] { device.close(); });
+            if (device.isOpen()) std::_Exit(5);
+            orFail("an open after the loss", [&] {
+                OutputDevice again;
+                if (again.open(&counting, nullptr)) again.close();
+            });
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

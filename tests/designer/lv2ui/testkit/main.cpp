@@ -1,8 +1,6 @@
 // zul-lv2ui-testkit: the pieces a host test of the exported plug-in's LV2 UI
 // needs from the designer's side.
 //   design OUT.json NAME SUBTYPE SCALE   a two-module design with a preset
-//   bundle TEMPLATE BUNDLE DESIGN.json TAG the template made into the design's bundle
-//   describe BUNDLE DSP                  the bundle's manifest.ttl for a stand-in DSP binary
 //   preview DESIGN.json OUT.png          the designer's plug-in preview of it, and on
 //                                        standard output: "size W H", "knob PID X Y R",
 //                                        "next X Y", "sizebox X Y", "meter PID X Y W H"
@@ -16,17 +14,14 @@
 #include <string>
 
 #include "core/document/design_io.h"
-#include "tests/designer/lv2ui/testkit/bundle.h"
 #include "tests/designer/lv2ui/testkit/reference.h"
-#include "tests/designer/lv2ui/testkit/turtle.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: zul-lv2ui-testkit design OUT NAME SUBTYPE SCALE | bundle TEMPLATE BUNDLE DESIGN TAG |"
-                 " describe BUNDLE DSP |"
-                 " preview DESIGN OUT.png | same A.png B.png TOLERANCE\n");
+                 "usage: zul-lv2ui-testkit design OUT NAME SUBTYPE SCALE | preview DESIGN OUT.png |"
+                 " same A.png B.png TOLERANCE\n");
     return 2;
 }
 
@@ -42,19 +37,6 @@ int main(int argc, char** argv) {
         std::ofstream out(args[2].toStdString(), std::ios::binary);
         out << design.dump(1);
         return out.flush() ? 0 : 1;
-    }
-    if (command == "bundle" && args.size() == 6) {
-        const auto design = zul::loadDesign(args[4].toStdString());
-        if (!design) return 1;
-        return zul::test::makeUiBundle(args[2].toStdString(), args[3].toStdString(), *design, args[5].toStdString())
-                   ? 0
-                   : 1;
-    }
-    if (command == "describe" && args.size() == 4) {
-        const std::filesystem::path bundle = args[2].toStdString();
-        const auto design = zul::loadDesign(bundle / "Contents" / "Resources" / "design.json");
-        if (!design) return 1;
-        return zul::test::writeLv2Description(bundle, *design, args[3].toStdString()) ? 0 : 1;
     }
     if (command == "preview" && args.size() == 4) {
         const auto design = zul::loadDesign(args[2].toStdString());
