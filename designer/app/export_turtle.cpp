@@ -22,6 +22,7 @@ using zul::Unit;
 
 constexpr const char* kPrefixes =
     "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
+    "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
@@ -169,7 +170,8 @@ std::string pluginClassOf(const std::vector<std::string>& moduleKeys) {
 Lv2Description lv2Description(const zul::Json& design) {
     Lv2Description d;
     d.uri = zul::plugin::pluginUri(zul::dstr(design, "manufacturer"), zul::dstr(design, "subtype"));
-    d.name = zul::dstr(design, "brand", "KORVANDE") + ": " + zul::dstr(design, "name", "MY EFFECT");
+    d.maker = zul::dstr(design, "brand", "KORVANDE");
+    d.name = d.maker + ": " + zul::dstr(design, "name", "MY EFFECT");
     const zul::ChainSetup chain = zul::chainFromDesign(design);
     zul::Engine engine;
     engine.build(chain, zul::makeModule);
@@ -205,6 +207,9 @@ std::string pluginTtl(const Lv2Description& plugin) {
     t += uriRef(plugin.uri) + "\n    a lv2:Plugin";
     if (plugin.pluginClass != "Plugin") t += " , lv2:" + plugin.pluginClass;
     t += " ;\n    doap:name " + turtleString(plugin.name) + " ;\n";
+    // The maker, as the project's maintainer: hosts show it as the author.
+    t += "    lv2:project [\n        a doap:Project ;\n        doap:name " + turtleString(plugin.maker) +
+         " ;\n        doap:maintainer [ a foaf:Person ; foaf:name " + turtleString(plugin.maker) + " ]\n    ] ;\n";
     t += "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n";
     t += "    opts:supportedOption bufsz:maxBlockLength ;\n";
     t += "    lv2:port\n";

@@ -26,6 +26,7 @@ inline constexpr const char* kLv2UiBinary = "Contents/MacOS/ZUL";
 struct Lv2Description {
     std::string uri;                   // pluginUri of the codes
     std::string name;                  // "<brand>: <name>", as hosts list it
+    std::string maker;                 // the brand, which hosts show as the author
     std::string pluginClass;           // local name in the LV2 namespace ("DynamicsPlugin"), or "Plugin"
     std::vector<zul::FlatParam> params;  // the engine's flat list: port 5 + i is entry i
     std::vector<std::string> symbols;  // port symbol per flat entry

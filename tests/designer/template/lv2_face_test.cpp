@@ -156,6 +156,9 @@ TEST_F(Lv2Face, EveryModuleTypeIsInAListedPluginWhosePortsDescribeTheFlatList) {
         ASSERT_EQ(engine.slots().size(), d["slots"].size());
         ASSERT_EQ(lilv_plugin_get_num_ports(plugin), 5 + engine.params().size());
         ASSERT_TRUE(lilv_plugin_verify(plugin));
+        LilvNode* author = lilv_plugin_get_author_name(plugin);
+        EXPECT_STREQ(author ? lilv_node_as_string(author) : "", "KORVANDE");
+        lilv_node_free(author);
 
         const LilvPort* latencyPort = lilv_plugin_get_port_by_designation(plugin, nullptr, latency);
         ASSERT_NE(latencyPort, nullptr);
