@@ -1,5 +1,6 @@
 // The module close-up: a module lifted out of the panel preview, enlarged up
-// to 2.4 times, over the darkened preview; a click closes it.
+// to 2.4 times, over the darkened preview; a click closes it. It is a
+// picture and says so: its knobs are turned on the panel itself.
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QWindow>
@@ -21,6 +22,9 @@ namespace {
 // Pixels per base unit of a close-up, whatever the zoom: 2.4 times the backing scale.
 constexpr double kLift = 2.4;
 
+constexpr const char* kCloseUpCaption =
+    "A picture of the module, not a control \xC2\xB7 turn its knobs on the panel \xC2\xB7 click anywhere to close";
+
 void drawCloseUp(const Image& image, Rect bounds) {
     Context& c = current();
     c.setFillColor(rgb(0x050506, 0.72));
@@ -38,7 +42,8 @@ void drawCloseUp(const Image& image, Rect bounds) {
     c.setStrokeColor(rgb(0x4FD1FF));
     c.setLineWidth(2);
     c.stroke(Path::roundedRect(at.inset(-3, -3), 6));
-    app::drawTextC("Click anywhere to close \xC2\xB7 turn the knobs on the panel below",
+    // The close-up is a picture: it says so, since its knobs look turnable.
+    app::drawTextC(kCloseUpCaption,
                    {bounds.x + bounds.w / 2, bounds.y + bounds.h - 22}, app::sysFont(12), rgb(0x8E897F), 0);
 }
 

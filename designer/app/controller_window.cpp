@@ -64,6 +64,9 @@ QScrollArea* scrollArea(QWidget* parent, QWidget* document, int background, bool
     return scroll;
 }
 
+// The smallest root view: a 1024 × 640 window less the menu bar inside it.
+constexpr int kMinRootWidth = 1024, kMinRootHeight = 600;
+
 QColor qcolor(int rgb, double alpha = 1) {
     QColor c(QRgb(0xFF000000u | static_cast<unsigned>(rgb & 0xFFFFFF)));
     c.setAlphaF(static_cast<float>(alpha));
@@ -84,9 +87,12 @@ void ZULController::buildWindow() {
     _window = window;
     window->setWindowTitle(QStringLiteral("KORVANDE | Audio Unit Maker"));
 
-    // 2. The root view holds the layout's minimum, so every number of the layout holds.
+    // 2. The window opens at least 1180 × 760 (below), where every number of
+    // the layout holds; the root view may be made smaller, down to what a
+    // 1024 × 640 window leaves it: the middle column narrows, the columns
+    // scroll and the top bar's transport row takes its compact form.
     _root = new ZULRootView(window);
-    _root->setMinimumSize(1180, 760);
+    _root->setMinimumSize(kMinRootWidth, kMinRootHeight);
     window->setCentralWidget(_root);
     const QPointer<ZULController> self(this);
     _root->onLayout = [self] {
@@ -123,6 +129,10 @@ void ZULController::buildWindow() {
     _chain->resize(1000, 150);
     _chain->ctrl = this;
     _chainScroll = scrollArea(_root, _chain, 0x121316, false, true);
+    // The strip's heading is drawn at the visible left edge: a scroll repaints all of it.
+    connect(_chainScroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, [self] {
+        if (self && self->chainView()) self->chainView()->update();
+    });
 
     _previewDoc = new ZULFlipView();
     _previewDoc->resize(800, 600);

@@ -190,6 +190,56 @@ TEST_F(LibraryPane, TargetWords) {
               "CHROME SILVER \u2014 click: apply to INPUT, OUTPUT, or drag onto an element");
 }
 
+// The words say what a click changes: a look, the sides and the extras the
+// whole plugin whatever is picked; a faceplate or a meter the picked module,
+// or every module; a knob each pick. A click then changes just that.
+TEST_F(LibraryPane, TargetWordsFollowTheCategory) {
+    start();
+    struct Case {
+        const char* cat;
+        Json selection, picked;
+        std::string text;
+    };
+    const Json fet = slotPick("module", 0), opto = slotPick("module", 1);
+    const Case cases[] = {
+        {"SKIN", Json::array(), fet, "the whole plugin"},
+        {"SKIN", Json::array({fet, opto}), Json(), "the whole plugin"},
+        {"EAR", Json::array(), slotPick("meter", 1), "the whole plugin"},
+        {"EXTRA", Json::array(), fet, "the whole plugin"},
+        {"MATERIAL", Json::array(), fet, "module FET"},
+        {"MATERIAL", Json::array({controlPick(1, "PEAK"), opto, controlPick(0, "INPUT")}), Json(),
+         "module OPTO, module FET"},
+        {"MATERIAL", Json::array(), Json(), "every module"},
+        {"METER", Json::array(), pickOf("panel"), "every module"},
+        {"METER", Json::array(), slotPick("meter", 1), "module OPTO"},
+        {"KNOB", Json::array(), fet, "module FET"},
+        {"KNOB", Json::array(), Json(), "the whole plugin"},
+    };
+    for (const Case& k : cases) {
+        c->setLibCategory(k.cat);
+        c->setSelection(k.selection);
+        c->setPicked(k.picked);
+        EXPECT_EQ(c->elementTargetText(), k.text) << k.cat << " " << k.selection.dump() << " " << k.picked.dump();
+    }
+
+    // With module FET picked, the LOOK page's header names the whole plugin, and a look tile restyles every module.
+    c->setSelection(Json::array());
+    c->setPicked(fet);
+    c->setLibCategory("SKIN");
+    Pane p = build();
+    EXPECT_EQ(p.header(),
+              "Click a tile \u2192 applies to: the whole plugin.\nOr drag a tile onto any element of the panel.");
+    const std::string skin = p.tiles().back()->name();
+    c->applyElement("SKIN", skin, Json());
+    EXPECT_EQ(dstr(c->design(), "skin"), skin);
+    // A faceplate with FET picked reaches FET alone, as the words say.
+    c->setLibCategory("MATERIAL");
+    EXPECT_EQ(c->elementTargetText(), "module FET");
+    c->applyElement("MATERIAL", "GUNMETAL", Json());
+    EXPECT_EQ(dstr(c->design()["slots"][1], "material"), "GUNMETAL");
+    EXPECT_NE(dstr(c->design()["slots"][2], "material"), "GUNMETAL");
+}
+
 TEST_F(LibraryPane, TilesInUse) {
     start();
     struct Case {
