@@ -173,7 +173,9 @@ TEST(SmallWindows, TheFittedPanelKeepsClearOfTheZoomBar) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);
-    for (const QSize size : {QSize(1024, 640), QSize(1180, 800), QSize(1500, 940)}) {
+    bool reached = false;  // the panel reached into the bar's columns at least once
+    // Wide windows, where the preview's height decides the fit, and a small one.
+    for (const QSize size : {QSize(1920, 640), QSize(1600, 760), QSize(1366, 740), QSize(1024, 640)}) {
         c->window()->resize(size);
         QTest::qWait(20);
         c->zoomFitMenu();
@@ -183,7 +185,9 @@ TEST(SmallWindows, TheFittedPanelKeepsClearOfTheZoomBar) {
         if (c->panel()->uiScale() > 0.35 + 1e-9) {
             EXPECT_FALSE(panel.intersects(zoom)) << size.width();
         }
+        reached = reached || panel.right() > zoom.left();
     }
+    EXPECT_TRUE(reached);  // the panel reached across the bar's columns
 }
 
 TEST(ChainStrip, ADragNeverOpensTheCloseUpAndEveryViewShowsTheMovedModule) {
@@ -320,6 +324,9 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
     QTest::mouseClick(tiles[1], Qt::LeftButton, {}, QPoint(20, 15));
     EXPECT_EQ(c->host()->currentPresetName(), "Warm");
     QTest::qWait(100);  // the panel's poll
+    EXPECT_EQ(c->panel()->host()->currentPresetName(), "Warm");
+    // An edit that rebuilds the engine keeps the name on the panel's box.
+    c->change([](Json& d) { d["subtitle"] = "WARMER"; }, true, true);
     EXPECT_EQ(c->panel()->host()->currentPresetName(), "Warm");
 
     // PREVIEW opens and closes the plug-in preview; Escape closes it too.
