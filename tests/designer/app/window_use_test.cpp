@@ -22,6 +22,8 @@
 #include "designer/app/ZULController.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/color_well.h"
+#include "designer/app/palette_view.h"
+#include "core/document/catalogue.h"
 #include "designer/app/recipes.h"
 #include "designer/app/segmented.h"
 #include "designer/app/slot_numbers.h"
@@ -394,6 +396,36 @@ TEST(SmallThings, ChainCardsAndSwatchesWearThePanelsPlate) {
     ASSERT_FALSE(wells.empty());
     EXPECT_TRUE(std::any_of(wells.begin(), wells.end(),
                             [&](ZULColorWell* w) { return (w->color() & 0xFFFFFF) == (gate->color & 0xFFFFFF); }));
+}
+
+// Every line of every module's description lies inside its own card.
+TEST(SmallThings, PaletteDescriptionsFitTheirCards) {
+    ControllerHarness h;
+    auto c = h.make();
+    c->showRecipes(false);
+    ZULPaletteView& palette = *c->paletteView();
+    for (const std::string& category : categories()) palette.openSet().insert(category);
+    c->layoutViews();
+    gfx::Recorder rec;
+    {
+        gfx::CurrentScope scope(rec);
+        palette.draw();
+    }
+    const auto& cards = palette.cards();
+    ASSERT_EQ(cards.size(), moduleTypes().size());
+    std::size_t lines = 0;
+    for (const auto* op : rec.find("drawText")) {
+        if (op->arg("size") != "9.5") continue;  // the descriptions' face
+        const std::string at = op->arg("at");
+        const double x = std::stod(at), y = std::stod(at.substr(at.find(',') + 1));
+        const auto card = std::find_if(cards.begin(), cards.end(), [&](const auto& k) {
+            return k.rect.x <= x && x <= k.rect.maxX() && k.rect.y <= y && y < k.rect.maxY();
+        });
+        ASSERT_NE(card, cards.end()) << op->arg("text");
+        EXPECT_LE(y + 12, card->rect.maxY()) << card->key << ": " << op->arg("text");
+        ++lines;
+    }
+    EXPECT_GT(lines, cards.size());
 }
 
 TEST(SmallThings, TheChainHeadingStaysWhileTheStripScrolls) {

@@ -15,7 +15,9 @@
 
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
+#include "designer/arrange/element_catalog.h"
 #include "designer/arrange/element_tile.h"
+#include "platform/gfx/recorder.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -238,6 +240,31 @@ TEST_F(LibraryPane, TargetWordsFollowTheCategory) {
     c->applyElement("MATERIAL", "GUNMETAL", Json());
     EXPECT_EQ(dstr(c->design()["slots"][1], "material"), "GUNMETAL");
     EXPECT_NE(dstr(c->design()["slots"][2], "material"), "GUNMETAL");
+}
+
+// Every tile names its element whole (the knob styles have long names): in
+// one or two lines, never cut with "…".
+TEST(ElementTiles, NamesAreNeverCut) {
+    for (const app::ElementCategory& category : app::elementCatalog()) {
+        for (const std::string& item : category.items) {
+            ZULElementTile tile;
+            tile.resize(105, 82);
+            tile.setName(item);
+            gfx::Recorder rec;
+            {
+                gfx::CurrentScope scope(rec);
+                tile.draw();
+            }
+            // The lines joined again: at a blank, or straight on after a "-" a word broke at.
+            std::string shown;
+            for (const auto* op : rec.find("drawText")) {
+                EXPECT_EQ(op->arg("text").find("\u2026"), std::string::npos) << item;
+                const bool on = shown.empty() || shown.back() == '-' || item.find(shown + " ") != 0;
+                shown += (on ? "" : " ") + op->arg("text");
+            }
+            EXPECT_EQ(shown, item);
+        }
+    }
 }
 
 TEST_F(LibraryPane, TilesInUse) {
