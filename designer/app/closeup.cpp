@@ -22,18 +22,21 @@ namespace {
 // Pixels per base unit of a close-up, whatever the zoom: 2.4 times the backing scale.
 constexpr double kLift = 2.4;
 
-constexpr const char* kCloseUpCaption =
-    "A picture of the module, not a control \xC2\xB7 turn its knobs on the panel \xC2\xB7 click anywhere to close";
+// Two short lines above the picture, clear of the zoom bar at the bottom and
+// narrow enough for the preview of the smallest window.
+constexpr const char* kCloseUpCaption[] = {"A picture of the module, not a control",
+                                           "Turn its knobs on the panel \xC2\xB7 click anywhere to close"};
 
 void drawCloseUp(const Image& image, Rect bounds) {
     Context& c = current();
     c.setFillColor(rgb(0x050506, 0.72));
     c.fillRect(bounds);
     const Size size = image.size();
-    const double k = std::min({(bounds.h - 70) / std::max(size.h, 1.0), (bounds.w - 60) / std::max(size.w, 1.0), kLift});
+    // The picture keeps 40 free above it for the caption and 46 below for the zoom bar.
+    const double k = std::min({(bounds.h - 86) / std::max(size.h, 1.0), (bounds.w - 60) / std::max(size.w, 1.0), kLift});
     const double dw = size.w * k, dh = size.h * k;
-    const Rect at{std::round(bounds.x + bounds.w / 2 - dw / 2), std::round(bounds.y + bounds.h / 2 - dh / 2 + 8), dw,
-                  dh};
+    const Rect at{std::round(bounds.x + bounds.w / 2 - dw / 2), std::round(bounds.y + 40 + (bounds.h - 86 - dh) / 2),
+                  dw, dh};
     {
         SaveState s(c);
         c.setShadow(0, -14, 30, rgb(0x000000, 0.85));
@@ -43,8 +46,9 @@ void drawCloseUp(const Image& image, Rect bounds) {
     c.setLineWidth(2);
     c.stroke(Path::roundedRect(at.inset(-3, -3), 6));
     // The close-up is a picture: it says so, since its knobs look turnable.
-    app::drawTextC(kCloseUpCaption,
-                   {bounds.x + bounds.w / 2, bounds.y + bounds.h - 22}, app::sysFont(12), rgb(0x8E897F), 0);
+    for (int i = 0; i < 2; ++i)
+        app::drawTextC(kCloseUpCaption[i], {bounds.x + bounds.w / 2, bounds.y + 14 + 16.0 * i}, app::sysFont(11.5),
+                       rgb(i == 0 ? 0xEAE4D8 : 0x8E897F), 0);
 }
 
 }  // namespace

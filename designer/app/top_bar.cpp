@@ -142,8 +142,7 @@ void ZULController::drawTop(Rect bounds) {
     x = button("\xE2\x99\xAA " + loop + " \xE2\x96\xBE", 6, false, false, x, widths[1], 50, true) + gap;
     x = button(abTitle[bypassed ? 1 : 0], 7, false, !bypassed, x, widths[2], 50, true) + gap;
     x = button(previewTitle[0], 10, false, pluginPreviewVisible(), x, widths[3], 50, true) + gap;
-    button(hintsTitle[hintsOff ? 1 : 0], 11, false, !hintsOff, x, widths[4], 50, true);
-    x += widths[4] - 96;  // the file buttons' row below counts from the hints button's left edge plus 96
+    const double hintsRight = button(hintsTitle[hintsOff ? 1 : 0], 11, false, !hintsOff, x, widths[4], 50, true);
 
     // The file and arrange buttons: after the hints button when the row has
     // room for them before the export button (from a window about 1500 wide),
@@ -163,7 +162,7 @@ void ZULController::drawTop(Rect bounds) {
         extraWidths[i] = std::ceil(measureText(extras[i].title, label).width) + 14;
         total += extraWidths[i] + (i ? 6 : 0);
     }
-    const double rowStart = x + 96 + 8;
+    const double rowStart = hintsRight + 8;
     const bool inRow = rowStart + total + 8 <= W - 200;
     double ex = inRow ? rowStart : 22;
     for (std::size_t i = 0; i < std::size(extras); ++i)

@@ -103,6 +103,15 @@ void threeModules(ZULController& c) {
     c.select(-1000);
 }
 
+// A window on the three modules, the chain strip scrolled to its start.
+std::unique_ptr<ZULController> threeModuleWindow(ControllerHarness& h) {
+    auto c = h.make();
+    c->showRecipes(false);
+    threeModules(*c);
+    c->chainScroll()->horizontalScrollBar()->setValue(0);
+    return c;
+}
+
 // Moves the pointer over a widget with no button down.
 void hoverAt(QWidget& w, QPoint p) {
     QMouseEvent move(QEvent::MouseMove, p, w.mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -194,11 +203,8 @@ TEST(SmallWindows, TheFittedPanelKeepsClearOfTheZoomBar) {
 
 TEST(ChainStrip, ADragNeverOpensTheCloseUpAndEveryViewShowsTheMovedModule) {
     ControllerHarness h;
-    auto c = h.make();
-    c->showRecipes(false);
-    threeModules(*c);
+    auto c = threeModuleWindow(h);
     ZULChainView& strip = *c->chainView();
-    c->chainScroll()->horizontalScrollBar()->setValue(0);
 
     // Card 1 (G, x 268..400) dragged past card 3's centre (580 + 66): G goes last.
     QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(300, 80));
@@ -241,11 +247,8 @@ TEST(ChainStrip, ADragNeverOpensTheCloseUpAndEveryViewShowsTheMovedModule) {
 
 TEST(ChainStrip, ARemovalLeavesNoStaleRemoveMark) {
     ControllerHarness h;
-    auto c = h.make();
-    c->showRecipes(false);
-    threeModules(*c);
+    auto c = threeModuleWindow(h);
     ZULChainView& strip = *c->chainView();
-    c->chainScroll()->horizontalScrollBar()->setValue(0);
     hoverAt(strip, QPoint(180, 80));
     ASSERT_EQ(strip.hover(), 0);
     const gfx::Rect x = strip.bricks()[0].remove;
@@ -257,9 +260,7 @@ TEST(ChainStrip, ARemovalLeavesNoStaleRemoveMark) {
 
 TEST(PanelClicks, AClickOnAnotherModulesControlActsSelectsAndKeepsTheTab) {
     ControllerHarness h;
-    auto c = h.make();
-    c->showRecipes(false);
-    threeModules(*c);
+    auto c = threeModuleWindow(h);
     c->window()->resize(1500, 1000);
     QTest::qWait(20);
     c->select(1);  // G
@@ -295,9 +296,7 @@ TEST(PanelClicks, AClickOnAnotherModulesControlActsSelectsAndKeepsTheTab) {
 
 TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
     ControllerHarness h;
-    auto c = h.make();
-    c->showRecipes(false);
-    threeModules(*c);
+    auto c = threeModuleWindow(h);
 
     // The close-up says that it is a picture.
     c->liftSlot(1);
@@ -360,9 +359,7 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
 
 TEST(SmallThings, ChainCardsAndSwatchesWearThePanelsPlate) {
     ControllerHarness h;
-    auto c = h.make();
-    c->showRecipes(false);
-    threeModules(*c);
+    auto c = threeModuleWindow(h);
     // A skin whose plates are its own colour and ink, not the modules'.
     const ui::Skin* skin = nullptr;
     for (const ui::Skin& s : ui::skinTable())
