@@ -76,12 +76,21 @@ QColor qcolor(int rgb, double alpha = 1) {
 }  // namespace
 
 void ZULController::buildWindow() {
-    // 1. The window: at most 1500 × 940, 40 points inside the screen, never under its minimum.
-    double w = 1500, h = 940;
+    // 1. The window: at most 1500 × 940, 40 points inside the screen, never
+    // under 1180 × 760 on a screen with room for it; on a smaller screen (a
+    // laptop's 1366 × 768) as large as it allows, down to the smallest window.
+    double w = 1500, h = 940, minW = 1180, minH = 760;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect visible = screen->availableGeometry();
         w = std::min(visible.width() - 40.0, 1500.0);
         h = std::min(visible.height() - 40.0, 940.0);
+        // A screen smaller than the smallest window (the offscreen platform's
+        // 800 × 800) gets the layout's own size.
+        const bool small = visible.width() < 1180 + 40 || visible.height() < 760 + 40;
+        if (small && visible.width() >= kMinRootWidth && visible.height() >= kMinRootHeight + 40) {
+            minW = kMinRootWidth;
+            minH = kMinRootHeight;
+        }
     }
     auto* window = new ZULMainWindow(this);
     _window = window;
@@ -299,8 +308,8 @@ void ZULController::buildWindow() {
     // The frame of the last session, unless this run is unattended (its snapshots keep their size).
     const std::string geometry = unattended() ? std::string() : settings().text("ZULMakerMain");
     if (geometry.empty() || !window->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)))) {
-        window->resize(static_cast<int>(std::max(w, 1180.0)),
-                       static_cast<int>(std::max(h, 760.0)) + window->menuBar()->sizeHint().height());
+        window->resize(static_cast<int>(std::max(w, minW)),
+                       static_cast<int>(std::max(h, minH)) + window->menuBar()->sizeHint().height());
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             window->move(screen->availableGeometry().center() - window->rect().center());
     }
