@@ -14,6 +14,7 @@
 #include "core/draw/controls/primitives.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/brick_drawing.h"
+#include "designer/app/shown_plate.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/color.h"
@@ -86,13 +87,14 @@ void ZULChainView::drawSlot(const B& brick, bool overlay) {
     const zul::Json& slot = slots[static_cast<std::size_t>(brick.slot)];
     const std::string key = zul::dstr(slot, "key", "");
     const zul::ModuleType* type = zul::findModuleType(key);
-    const int colour = zul::parseColor(slot.is_object() && slot.contains("color") ? slot["color"] : zul::Json(),
-                                       type ? type->color : 0x555555);
+    // The card wears the plate the panel draws under the skin.
+    const app::ShownPlate plate = app::shownPlate(*ctrl, brick.slot);
+    const int colour = plate.color;
     const bool on = zul::dbool(slot, "on", true);
     const Rect r = overlay ? Rect{brick.rect.x + dragPt_.x - down_.x, brick.rect.y + 0.3 * (dragPt_.y - down_.y),
                                   brick.rect.w, brick.rect.h}
                            : brick.rect;
-    const int ink = app::brickInk(colour);
+    const int ink = plate.ink >= 0 ? plate.ink : app::brickInk(colour);
     const std::string title = zul::dstr(slot, "title", "");
     {
         SaveState s(c);
@@ -130,9 +132,11 @@ void ZULChainView::draw() {
     c.fillRect({0, 0, double(width()), double(height())});
     layoutBricks();
     if (!ctrl) return;
-    app::drawText("SIGNAL CHAIN", {24, 12}, app::uiFont("AvenirNext-DemiBold", 10), rgb(kMuted), 2.4);
-    app::drawText("drag modules here \xC2\xB7 drag to reorder \xC2\xB7 click to edit", {140, 13}, app::sysFont(10),
-                  rgb(kMuted, 0.7), 0);
+    // The heading stays at the visible left edge while the strip scrolls under it.
+    const double left = std::max(0, -x());
+    app::drawText("SIGNAL CHAIN", {left + 24, 12}, app::uiFont("AvenirNext-DemiBold", 10), rgb(kMuted), 2.4);
+    app::drawText("drag modules here \xC2\xB7 drag to reorder \xC2\xB7 click to edit", {left + 140, 13},
+                  app::sysFont(10), rgb(kMuted, 0.7), 0);
     pill({24, 65, 64, 36}, "IN", ctrl->selected() == -1);
     double p = 88;
     for (const B& brick : b_) {
@@ -192,6 +196,8 @@ void ZULChainView::mousePressEvent(QMouseEvent* event) {
     const QPointer<ZULController> c = ctrl;
     for (const B& brick : b_) {
         if (brick.remove.inset(-3, -3).contains(down_) && brick.slot == hover_) {
+            // The card that moves into its place shows its × only once the pointer moves over it.
+            hover_ = -1;
             c->removeSlot(brick.slot);
             return;
         }
@@ -200,9 +206,9 @@ void ZULChainView::mousePressEvent(QMouseEvent* event) {
             return;
         }
         if (brick.rect.contains(down_)) {
+            // The close-up opens on the release of a click, never during a drag.
             press_ = brick.slot;
             c->select(brick.slot);
-            if (c) c->liftSlot(brick.slot);
             return;
         }
     }
@@ -217,6 +223,7 @@ void ZULChainView::mousePressEvent(QMouseEvent* event) {
 void ZULChainView::drag(Point p) {
     if (press_ < 0) return;
     if (!dragging_ && std::hypot(p.x - down_.x, p.y - down_.y) < 6) return;
+    if (!dragging_ && ctrl) ctrl->closeLift();
     dragging_ = true;
     dragFrom_ = press_;
     dragPt_ = p;
@@ -227,6 +234,12 @@ void ZULChainView::drag(Point p) {
 }
 
 void ZULChainView::mouseReleaseEvent(QMouseEvent*) {
+    if (!dragging_ && press_ >= 0 && ctrl) {
+        const int slot = press_;
+        press_ = -1;
+        ctrl->liftSlot(slot);
+        return;
+    }
     if (dragging_ && dragFrom_ >= 0 && ctrl) {
         const int from = dragFrom_;
         int to = insertAt_;

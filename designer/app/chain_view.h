@@ -1,7 +1,7 @@
 #pragma once
 // The signal chain strip: an IN pill, one brick per module slot in chain
-// order and an OUT pill, joined by arrows. A click selects a slot (and opens
-// its close-up), the lamp powers it, the × shown over a hovered brick removes
+// order and an OUT pill, joined by arrows. A press selects a slot and its
+// release opens the slot's close-up unless the press became a drag; the lamp powers it, the × shown over a hovered brick removes
 // it, a drag reorders, and modules dragged from the palette drop in between.
 // Every draw and hit test reads the design through the controller.
 #include <QPointer>

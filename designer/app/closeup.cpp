@@ -1,5 +1,6 @@
 // The module close-up: a module lifted out of the panel preview, enlarged up
-// to 2.4 times, over the darkened preview; a click closes it.
+// to 2.4 times, over the darkened preview; a click closes it. It is a
+// picture and says so: its knobs are turned on the panel itself.
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QWindow>
@@ -21,15 +22,21 @@ namespace {
 // Pixels per base unit of a close-up, whatever the zoom: 2.4 times the backing scale.
 constexpr double kLift = 2.4;
 
+// Two short lines above the picture, clear of the zoom bar at the bottom and
+// narrow enough for the preview of the smallest window.
+constexpr const char* kCloseUpCaption[] = {"A picture of the module, not a control",
+                                           "Turn its knobs on the panel \xC2\xB7 click anywhere to close"};
+
 void drawCloseUp(const Image& image, Rect bounds) {
     Context& c = current();
     c.setFillColor(rgb(0x050506, 0.72));
     c.fillRect(bounds);
     const Size size = image.size();
-    const double k = std::min({(bounds.h - 70) / std::max(size.h, 1.0), (bounds.w - 60) / std::max(size.w, 1.0), kLift});
+    // The picture keeps 40 free above it for the caption and 46 below for the zoom bar.
+    const double k = std::min({(bounds.h - 86) / std::max(size.h, 1.0), (bounds.w - 60) / std::max(size.w, 1.0), kLift});
     const double dw = size.w * k, dh = size.h * k;
-    const Rect at{std::round(bounds.x + bounds.w / 2 - dw / 2), std::round(bounds.y + bounds.h / 2 - dh / 2 + 8), dw,
-                  dh};
+    const Rect at{std::round(bounds.x + bounds.w / 2 - dw / 2), std::round(bounds.y + 40 + (bounds.h - 86 - dh) / 2),
+                  dw, dh};
     {
         SaveState s(c);
         c.setShadow(0, -14, 30, rgb(0x000000, 0.85));
@@ -38,8 +45,10 @@ void drawCloseUp(const Image& image, Rect bounds) {
     c.setStrokeColor(rgb(0x4FD1FF));
     c.setLineWidth(2);
     c.stroke(Path::roundedRect(at.inset(-3, -3), 6));
-    app::drawTextC("Click anywhere to close \xC2\xB7 turn the knobs on the panel below",
-                   {bounds.x + bounds.w / 2, bounds.y + bounds.h - 22}, app::sysFont(12), rgb(0x8E897F), 0);
+    // The close-up is a picture: it says so, since its knobs look turnable.
+    for (int i = 0; i < 2; ++i)
+        app::drawTextC(kCloseUpCaption[i], {bounds.x + bounds.w / 2, bounds.y + 14 + 16.0 * i}, app::sysFont(11.5),
+                       rgb(i == 0 ? 0xEAE4D8 : 0x8E897F), 0);
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ bool ZULController::addModule(const std::string& key, int index) {
 }
 
 void ZULController::moveSlot(int from, int to) {
+    // A close-up showing during the move shows the moved module after it.
+    const bool lifted = _lift;
     change(
         [&](Json& d) {
             Json& slots = d["slots"];
@@ -65,6 +67,7 @@ void ZULController::moveSlot(int from, int to) {
             _selected = at;
         },
         true, true);
+    if (lifted) liftSlot(_selected);
 }
 
 void ZULController::removeSlot(int index) {
@@ -98,10 +101,7 @@ void ZULController::select(int index) {
     }
     _panel->setSelectedSlot(shown);
     if (_chain) _chain->update();
-    if (_inspectorTab != 0) {
-        _inspectorTab = 0;
-        _tabs->setSelected(0);
-    }
+    // The inspector keeps the page the user chose; it shows the new selection there.
     buildInspector();
 }
 

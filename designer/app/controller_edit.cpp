@@ -27,7 +27,13 @@ std::unique_ptr<app::DesignSession> ZULController::makeSession() {
 
 void ZULController::change(const Edit& edit, bool rebuild, bool inspector) {
     const bool changed = _session->edit(edit);
-    if (changed || rebuild) rebuildEngine();
+    if (changed || rebuild) {
+        // The preset last recalled stays named on the panel's box across an
+        // edit, while the design still lists it.
+        const int preset = _host ? _host->presetIndex : 0;
+        rebuildEngine();
+        if (_host && preset > 0 && preset < _host->countFn()) _host->presetIndex = preset;
+    }
     refreshPanel();
     if (_chain) _chain->update();
     if (_top) _top->update();

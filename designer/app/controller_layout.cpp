@@ -21,6 +21,11 @@ QRect rect(double x, double y, double w, double h) {
                  static_cast<int>(std::lround(std::max(0.0, w))), static_cast<int>(std::lround(std::max(0.0, h))));
 }
 
+// The band of the preview's height that a fitted panel leaves to the zoom
+// bar: the bar stands 42 above the bottom edge, so a centred panel clears it
+// with 20 + 52 / 2 = 46 below it.
+constexpr double kZoomBarBand = 52;
+
 }  // namespace
 
 void ZULController::layoutViews() {
@@ -75,9 +80,12 @@ void ZULController::fitPreview() {
     const zul::gfx::Size base = _panel->baseSize();
     const QSize visible = _previewScroll->viewport()->size();
     if (base.w < 10) return;
+    // Fitted, the panel keeps clear of the zoom bar floating over the bottom
+    // of the preview: its margins are 20 above and below, plus the bar's 52.
     const double target =
         _zoom > 0 ? _zoom
-                  : std::max(0.35, std::min({1.0, (visible.width() - 40) / base.w, (visible.height() - 40) / base.h}));
+                  : std::max(0.35, std::min({1.0, (visible.width() - 40) / base.w,
+                                             (visible.height() - 40 - kZoomBarBand) / base.h}));
     if (std::fabs(_panel->uiScale() - target) > 0.001) _panel->setUiScale(target);
     centerPreview();
 }

@@ -64,6 +64,9 @@ QScrollArea* scrollArea(QWidget* parent, QWidget* document, int background, bool
     return scroll;
 }
 
+// The smallest root view: a 1024 × 640 window less the menu bar inside it.
+constexpr int kMinRootWidth = 1024, kMinRootHeight = 600;
+
 QColor qcolor(int rgb, double alpha = 1) {
     QColor c(QRgb(0xFF000000u | static_cast<unsigned>(rgb & 0xFFFFFF)));
     c.setAlphaF(static_cast<float>(alpha));
@@ -73,20 +76,32 @@ QColor qcolor(int rgb, double alpha = 1) {
 }  // namespace
 
 void ZULController::buildWindow() {
-    // 1. The window: at most 1500 × 940, 40 points inside the screen, never under its minimum.
-    double w = 1500, h = 940;
+    // 1. The window: at most 1500 × 940, 40 points inside the screen, never
+    // under 1180 × 760 on a screen with room for it; on a smaller screen (a
+    // laptop's 1366 × 768) as large as it allows, down to the smallest window.
+    double w = 1500, h = 940, minW = 1180, minH = 760;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect visible = screen->availableGeometry();
         w = std::min(visible.width() - 40.0, 1500.0);
         h = std::min(visible.height() - 40.0, 940.0);
+        // A screen smaller than the smallest window (the offscreen platform's
+        // 800 × 800) gets the layout's own size.
+        const bool small = visible.width() < 1180 + 40 || visible.height() < 760 + 40;
+        if (small && visible.width() >= kMinRootWidth && visible.height() >= kMinRootHeight + 40) {
+            minW = kMinRootWidth;
+            minH = kMinRootHeight;
+        }
     }
     auto* window = new ZULMainWindow(this);
     _window = window;
     window->setWindowTitle(QStringLiteral("KORVANDE | Audio Unit Maker"));
 
-    // 2. The root view holds the layout's minimum, so every number of the layout holds.
+    // 2. The window opens at least 1180 × 760 (below), where every number of
+    // the layout holds; the root view may be made smaller, down to what a
+    // 1024 × 640 window leaves it: the middle column narrows, the columns
+    // scroll and the top bar's transport row takes its compact form.
     _root = new ZULRootView(window);
-    _root->setMinimumSize(1180, 760);
+    _root->setMinimumSize(kMinRootWidth, kMinRootHeight);
     window->setCentralWidget(_root);
     const QPointer<ZULController> self(this);
     _root->onLayout = [self] {
@@ -123,6 +138,10 @@ void ZULController::buildWindow() {
     _chain->resize(1000, 150);
     _chain->ctrl = this;
     _chainScroll = scrollArea(_root, _chain, 0x121316, false, true);
+    // The strip's heading is drawn at the visible left edge: a scroll repaints all of it.
+    connect(_chainScroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, [self] {
+        if (self && self->chainView()) self->chainView()->update();
+    });
 
     _previewDoc = new ZULFlipView();
     _previewDoc->resize(800, 600);
@@ -289,8 +308,8 @@ void ZULController::buildWindow() {
     // The frame of the last session, unless this run is unattended (its snapshots keep their size).
     const std::string geometry = unattended() ? std::string() : settings().text("ZULMakerMain");
     if (geometry.empty() || !window->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)))) {
-        window->resize(static_cast<int>(std::max(w, 1180.0)),
-                       static_cast<int>(std::max(h, 760.0)) + window->menuBar()->sizeHint().height());
+        window->resize(static_cast<int>(std::max(w, minW)),
+                       static_cast<int>(std::max(h, minH)) + window->menuBar()->sizeHint().height());
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             window->move(screen->availableGeometry().center() - window->rect().center());
     }

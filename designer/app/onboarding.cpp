@@ -2,6 +2,7 @@
 // use next, and a call-out at the audio source button) and the empty rack
 // strip's hint. Both are overlays that never take a click.
 #include <QScrollArea>
+#include <algorithm>
 #include <cmath>
 
 #include "core/panel/ZULPanel.h"
@@ -57,16 +58,27 @@ void arrow(Point from, Point to, double alpha) {
                .close());
 }
 
-void sourceCallOut(const Rect& R, double W) {
+// The call-out of the source button R: a bubble in the status strip with an
+// arrow down to the button. When the strip holds buttons (the file buttons
+// move there in a narrower window, up to `stripEnd`), the bubble stands right
+// of the status line in the middle, in its first words alone when the whole
+// line does not fit before the document's name, so that it covers no button.
+void sourceCallOut(const Rect& R, double W, double stripEnd) {
     Context& c = current();
     c.setStrokeColor(rgb(kPink));
     c.setLineWidth(3);
     c.stroke(Path::roundedRect(R.inset(-5, -5), 11));
     const TextStyle style(app::uiFont("AvenirNext-DemiBold", 11), rgb(0xFFFFFF), 0.8);
     const char* text = "\xE2\x99\xAA  HEAR IT ON YOUR OWN SOUND: load a reference file here";
-    const TextMetrics m = measureText(text, style);
+    TextMetrics m = measureText(text, style);
+    const bool aside = stripEnd > 0;
+    const double asideX = std::max(stripEnd + 8, W / 2 + 70);
+    if (aside && asideX + m.width + 28 > W - 208) {
+        text = "\xE2\x99\xAA  HEAR IT ON YOUR OWN SOUND";
+        m = measureText(text, style);
+    }
     const double b = m.width + 28, centre = R.x + R.w / 2;
-    const double x = std::max(8.0, std::min(W / 2 - 80 - b, centre - b / 2));
+    const double x = aside ? asideX : std::max(8.0, std::min(W / 2 - 80 - b, centre - b / 2));
     const Path bubble = Path::roundedRect({x, 4, b, 26}, 8);
     c.setFillColor(rgb(kCallOutFill, 0.96));
     c.fill(bubble);
@@ -75,9 +87,16 @@ void sourceCallOut(const Rect& R, double W) {
     c.stroke(bubble);
     c.drawText(text, {x + 14, 17 - m.height / 2}, style);
     c.setLineWidth(3);
-    c.stroke(Path::line({centre, 31}, {centre, R.y - 9}));
     c.setFillColor(rgb(kPink));
-    c.fill(Path().moveTo({centre, R.y - 5}).lineTo({centre - 7, R.y - 13}).lineTo({centre + 7, R.y - 13}).close());
+    // From the bubble's lower edge (straight down when it stands over the button) to the button's top.
+    const Point from{std::clamp(centre, x + 12, x + b - 12), 31}, to{centre, R.y - 5};
+    const double t = std::atan2(to.y - from.y, to.x - from.x);
+    c.stroke(Path::line(from, {to.x - 8 * std::cos(t), to.y - 8 * std::sin(t)}));
+    c.fill(Path()
+               .moveTo(to)
+               .lineTo({to.x - 10 * std::cos(t - 0.6), to.y - 10 * std::sin(t - 0.6)})
+               .lineTo({to.x - 10 * std::cos(t + 0.6), to.y - 10 * std::sin(t + 0.6)})
+               .close());
 }
 
 void drawHint(const Rect& r) {
@@ -133,9 +152,12 @@ void ZULController::drawGuide(Rect bounds) {
 
     if (hasSlots && !settings().flag("zulRefLoaded", false)) {
         const TopBtn* source = nullptr;
-        for (const TopBtn& b : _topBtns)
+        double stripEnd = 0;  // right edge of the buttons in the status strip; 0 none
+        for (const TopBtn& b : _topBtns) {
             if (b.type == 6) source = &b;
-        if (source && !source->rect.empty()) sourceCallOut(source->rect, W);
+            if (b.rect.y < 36) stripEnd = std::max(stripEnd, b.rect.maxX());
+        }
+        if (source && !source->rect.empty()) sourceCallOut(source->rect, W, stripEnd);
     }
     if (step == 1) {
         ring({4, 96, 292, h}, 1);

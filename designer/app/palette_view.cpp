@@ -40,7 +40,19 @@ bool ZULPaletteView::matches(const zul::ModuleType& type) const {
            lowered(type.blurb).find(f) != std::string::npos;
 }
 
+namespace {
+
+// The style of a card's description, and how many lines it takes in a card `width` wide.
+TextStyle blurbStyle() { return TextStyle(app::sysFont(9.5), rgb(kMuted), 0); }
+
+double blurbLines(const zul::ModuleType& type, double width) {
+    return static_cast<double>(app::wrapLines(type.blurb, width - 122, blurbStyle()).size());
+}
+
+}  // namespace
+
 double ZULPaletteView::layoutCards() {
+    const double lineHeight = measureText("Ag", blurbStyle()).height;
     heads_.clear();
     cards_.clear();
     const double W = width();
@@ -54,8 +66,10 @@ double ZULPaletteView::layoutCards() {
         y += 32;
         if (filter.empty() && !open_.count(category)) continue;
         for (const zul::ModuleType* type : found) {
-            cards_.push_back({{12, y + 2, W - 24, 52}, type->key});
-            y += 56;
+            // A card is 52 tall, or as tall as its description needs, which is never cut.
+            const double h = std::max(52.0, 23 + blurbLines(*type, W - 24) * lineHeight + 7);
+            cards_.push_back({{12, y + 2, W - 24, h}, type->key});
+            y += h + 4;
         }
         y += 6;
     }
@@ -103,7 +117,7 @@ void ZULPaletteView::draw() {
         c.stroke(Path::roundedRect(r.inset(0.5, 0.5), 8));
         app::drawModuleIcon({r.x + 8, r.y + 10, 46, 36}, type);
         app::drawText(type->name, {r.x + 64, r.y + 7}, app::uiFont("AvenirNext-DemiBold", 11), rgb(kLight), 0.8);
-        app::drawTextIn(type->blurb, {r.x + 64, r.y + 23, r.w - 122, 28}, app::sysFont(9.5), rgb(kMuted));
+        app::drawTextIn(type->blurb, {r.x + 64, r.y + 23, r.w - 122, r.h - 24}, blurbStyle().font, rgb(kMuted));
 
         const Rect add{r.x + r.w - 28, r.y + 15, 20, 20};
         c.setFillColor(rgb(0xF0B04A, 0.16));

@@ -20,6 +20,10 @@ ZULSegmented::ZULSegmented(const std::vector<std::string>& titles, QWidget* pare
         group_->addButton(segment, static_cast<int>(i));
     }
     if (QAbstractButton* first = group_->button(0)) first->setChecked(true);
+    // The chosen segment is lit, so that the row shows which one is active.
+    setStyleSheet(QStringLiteral(
+        "QPushButton { background: #202228; color: #EAE4D8; border: 1px solid #2B2E34; padding: 0 4px; }"
+        "QPushButton:checked { background: #4FD1FF; color: #0B0D10; border-color: #4FD1FF; }"));
     connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
         if (onChange) {
             const auto handler = onChange;

@@ -83,7 +83,10 @@ void drawGallery(ScreenState& s, const Rect& b) {
         }
         app::drawText(recipe.name, {X + 18, Y + 78}, app::uiFont("AvenirNext-DemiBold", 14), rgb(kLight), 1.6);
         app::drawTextIn(recipe.description, {X + 18, Y + 100, cw - 36, 36}, app::sysFont(11), rgb(kMuted));
-        app::drawText(std::string(recipe.skin) + " LOOK", {X + 18, Y + 128}, app::uiFont("AvenirNext-DemiBold", 8.5),
+        // A skin whose name ends in "LOOK" is not named "… LOOK LOOK".
+        std::string look(recipe.skin);
+        if (!look.ends_with(" LOOK")) look += " LOOK";
+        app::drawText(look, {X + 18, Y + 128}, app::uiFont("AvenirNext-DemiBold", 8.5),
                       rgb(kAmber, 0.8), 1.8);
     }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <span>
 #include <cstdio>
 
 #include "core/draw/controls/primitives.h"
@@ -25,6 +26,8 @@ using namespace zul::gfx;
 constexpr int kGrey = 0x8E897F;
 constexpr int kWarning = 0xFF8A5A;
 constexpr int kLight = 0xEAE4D8;
+// The transport row at its full size: play 92, source 190, A/B 118, preview 104, hints 96, four gaps of 8.
+constexpr double kTransportWidth = 92 + 190 + 118 + 104 + 96 + 4 * 8;
 
 // A name longer than 20 characters (not bytes) is cut to its first 19 and "…".
 std::string shortLoopName(const std::string& name) {
@@ -75,8 +78,12 @@ void ZULController::drawTop(Rect bounds) {
     app::drawText("AUDIO UNIT MAKER", {90, 72}, app::uiFont("AvenirNext-Medium", 8.5), rgb(kGrey), 2.6);
 
     _topBtns.clear();
+    // Below about 1150 points the transport row takes its compact form (see
+    // below), drawn in a smaller face so that every button keeps its room.
+    const bool compact = 310 + kTransportWidth > W - 208;
+    const double faceSize = compact ? 9.5 : 10.5, kern = compact ? 0.8 : 1.4;
     const auto button = [&](const std::string& title, int type, bool accent, bool on, double x, double width,
-                            double y = 50) {
+                            double y = 50, bool small = false) {
         const Rect r{x, y, width, 32};
         const Path shape = Path::roundedRect(r, 7);
         const Point centre{x + width / 2, y + 16};
@@ -89,7 +96,8 @@ void ZULController::drawTop(Rect bounds) {
             c.setStrokeColor(rgb(on ? 0x52E07A : 0x2B2E34));
             c.setLineWidth(1);
             c.stroke(Path::roundedRect(r.inset(0.5, 0.5), 7));
-            app::drawTextC(title, centre, app::uiFont("AvenirNext-DemiBold", 10.5), rgb(on ? 0x9BF5B4 : kLight), 1.4);
+            app::drawTextC(title, centre, app::uiFont("AvenirNext-DemiBold", small ? faceSize : 10.5),
+                           rgb(on ? 0x9BF5B4 : kLight), small ? kern : 1.4);
         }
         _topBtns.push_back({r, type});
         return x + width;
@@ -98,12 +106,43 @@ void ZULController::drawTop(Rect bounds) {
     const bool playing = _player->playing.load();
     const bool bypassed = _player->bypass.load();
     const bool hintsOff = settings().flag("zulHintsOff", false);
+    const std::string playTitle[] = {"\xE2\x96\xB6 PLAY", "\xE2\x96\xA0 STOP"};
+    const std::string abTitle[] = {"A/B: EFFECT", "A/B: ORIGINAL"};
+    const std::string previewTitle[] = {"\xE2\x97\x89 PREVIEW"};
+    const std::string hintsTitle[] = {"? HINTS ON", "? HINTS OFF"};
+    double widths[] = {92, 190, 118, 104, 96};
+    double gap = 8;
+    std::string loop = shortLoopName(currentLoopName());
+    if (compact) {
+        // Each button as wide as its longest title, so that it keeps its
+        // width as it toggles; the source button takes what is left, its loop
+        // name cut with "…" when it must be.
+        const TextStyle small(app::uiFont("AvenirNext-DemiBold", faceSize), rgb(kLight), kern);
+        const auto fit = [&](std::span<const std::string> titles) {
+            double w = 0;
+            for (const std::string& t : titles) w = std::max(w, std::ceil(measureText(t, small).width) + 16);
+            return w;
+        };
+        gap = 6;
+        widths[0] = fit(playTitle);
+        widths[2] = fit(abTitle);
+        widths[3] = fit(previewTitle);
+        widths[4] = fit(hintsTitle);
+        widths[1] = std::max(96.0, W - 208 - 310 - 4 * gap - widths[0] - widths[2] - widths[3] - widths[4]);
+        const auto sourceTitle = [](const std::string& name) {
+            return "\xE2\x99\xAA " + name + " \xE2\x96\xBE";
+        };
+        QString name = QString::fromStdString(loop);
+        while (name.size() > 1 && measureText(sourceTitle(name.toStdString()), small).width + 16 > widths[1])
+            name = name.left(name.size() - 2) + QChar(0x2026);
+        loop = name.toStdString();
+    }
     double x = 310;
-    x = button(playing ? "\xE2\x96\xA0 STOP" : "\xE2\x96\xB6 PLAY", 5, false, playing, x, 92) + 8;
-    x = button("\xE2\x99\xAA " + shortLoopName(currentLoopName()) + " \xE2\x96\xBE", 6, false, false, x, 190) + 8;
-    x = button(bypassed ? "A/B: ORIGINAL" : "A/B: EFFECT", 7, false, !bypassed, x, 118) + 8;
-    x = button("\xE2\x97\x89 PREVIEW", 10, false, pluginPreviewVisible(), x, 104) + 8;
-    button(hintsOff ? "? HINTS OFF" : "? HINTS ON", 11, false, !hintsOff, x, 96);
+    x = button(playTitle[playing ? 1 : 0], 5, false, playing, x, widths[0], 50, true) + gap;
+    x = button("\xE2\x99\xAA " + loop + " \xE2\x96\xBE", 6, false, false, x, widths[1], 50, true) + gap;
+    x = button(abTitle[bypassed ? 1 : 0], 7, false, !bypassed, x, widths[2], 50, true) + gap;
+    x = button(previewTitle[0], 10, false, pluginPreviewVisible(), x, widths[3], 50, true) + gap;
+    const double hintsRight = button(hintsTitle[hintsOff ? 1 : 0], 11, false, !hintsOff, x, widths[4], 50, true);
 
     // The file and arrange buttons: after the hints button when the row has
     // room for them before the export button (from a window about 1500 wide),
@@ -118,16 +157,16 @@ void ZULController::drawTop(Rect bounds) {
     const Extra extras[] = {
         {"TEMPLATES", 1, false}, {"NEW", 2, false}, {"OPEN", 3, false}, {"SAVE", 4, false}, {"ARRANGE", 9, arranging}};
     const TextStyle label(app::uiFont("AvenirNext-DemiBold", 10.5), rgb(kLight), 1.4);
-    double widths[std::size(extras)], total = 0;
+    double extraWidths[std::size(extras)], total = 0;
     for (std::size_t i = 0; i < std::size(extras); ++i) {
-        widths[i] = std::ceil(measureText(extras[i].title, label).width) + 14;
-        total += widths[i] + (i ? 6 : 0);
+        extraWidths[i] = std::ceil(measureText(extras[i].title, label).width) + 14;
+        total += extraWidths[i] + (i ? 6 : 0);
     }
-    const double rowStart = x + 96 + 8;
+    const double rowStart = hintsRight + 8;
     const bool inRow = rowStart + total + 8 <= W - 200;
     double ex = inRow ? rowStart : 22;
     for (std::size_t i = 0; i < std::size(extras); ++i)
-        ex = button(extras[i].title, extras[i].type, false, extras[i].on, ex, widths[i], inRow ? 50 : 2) + 6;
+        ex = button(extras[i].title, extras[i].type, false, extras[i].on, ex, extraWidths[i], inRow ? 50 : 2) + 6;
 
     button("\xE2\xAC\x87  EXPORT PLUGIN", 8, true, false, W - 200, 180);
 
@@ -150,7 +189,15 @@ void ZULController::topClick(Point p) {
         case 7: toggleBypass(); break;
         case 8: showInspectorPage(3); break;
         case 9: setArrange(!(_panel && _panel->arrangeMode())); break;
-        case 10: showPluginPreview(); break;
+        case 10:
+            // The button shows whether the preview window is open, and toggles it.
+            if (pluginPreviewVisible() && _pvWin) {
+                _pvWin->hide();
+                if (_top) _top->update();
+            } else {
+                showPluginPreview();
+            }
+            break;
         case 11:
             settings().setFlag("zulHintsOff", !settings().flag("zulHintsOff", false));
             if (_top) _top->update();

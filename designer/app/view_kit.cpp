@@ -82,6 +82,14 @@ void ZULToolWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
+void ZULToolWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 namespace app {
 
 using namespace zul::gfx;

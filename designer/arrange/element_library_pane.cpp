@@ -50,7 +50,7 @@ void ZULController::setArrTab(int tab) {
 }
 
 std::string ZULController::elementTargetText() const {
-    return app::element::targetText(*_design, selection(), picked());
+    return app::element::targetText(*_design, _libCat.empty() ? "KNOB" : _libCat, selection(), picked());
 }
 
 double ZULController::buildElementLibraryAt(double y, double x, double width) {
@@ -58,20 +58,19 @@ double ZULController::buildElementLibraryAt(double y, double x, double width) {
 }
 
 double ZULController::buildElementLibraryIn(QWidget* doc, double y, double x, double w) {
-    const std::string target = elementTargetText();
-    QLabel* header =
-        label(doc, "Click a tile \u2192 applies to: " + target + ".\nOr drag a tile onto any element of the panel.",
-              qfont(app::sysFont(10.5), 0), 0x8E897F);
-    header->setWordWrap(true);
-    place(header, x, y, w, 30);
-
     const Json* slot = app::element::activeSlot(*_design, selection(), picked());
     const std::vector<app::ElementCategory> catalog = app::elementCatalog();
     // Only an unattended run may pin the category (a value left in the settings never does).
     const std::string only = settings().text("zulLibOnly", zul::Settings::Scope::CommandLine);
     if (!only.empty()) _libCat = only;
     if (_libCat.empty()) _libCat = "KNOB";
-
+    // The words follow the category shown, since the categories reach differently far.
+    const std::string target = elementTargetText();
+    QLabel* header =
+        label(doc, "Click a tile \u2192 applies to: " + target + ".\nOr drag a tile onto any element of the panel.",
+              qfont(app::sysFont(10.5), 0), 0x8E897F);
+    header->setWordWrap(true);
+    place(header, x, y, w, 30);
     const double c = std::floor((w - 8) / 3), step = c + 4;
     const QPointer<ZULController> self(this);
     for (std::size_t i = 0; i < catalog.size(); ++i) {

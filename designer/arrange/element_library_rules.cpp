@@ -1,5 +1,6 @@
 #include "designer/arrange/element_library_rules.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -30,13 +31,28 @@ const Json* slotRecord(const Json& design, const Json& pick) {
 
 }  // namespace
 
-std::string targetText(const Json& design, const Json& selection, const Json& picked) {
+std::string targetText(const Json& design, std::string_view cat, const Json& selection, const Json& picked) {
+    static const std::string kWhole = "the whole plugin";
+    if (cat == "SKIN" || cat == "EAR" || cat == "EXTRA") return kWhole;
     std::vector<Json> picks;
     if (selection.is_array() && !selection.empty())
         picks.assign(selection.begin(), selection.end());
     else if (!picked.is_null())
         picks.push_back(picked);
     std::string text;
+    if (cat == "MATERIAL" || cat == "METER") {
+        if (cat == "MATERIAL" && zul::dstr(design, "layout") == "RACKSTRIP") return "the strip";
+        // Each module once, in the order picked.
+        std::vector<std::size_t> seen;
+        for (const Json& pick : picks) {
+            const std::optional<std::size_t> raw = slotOfPick(design, pick);
+            if (!raw || std::find(seen.begin(), seen.end(), *raw) != seen.end()) continue;
+            seen.push_back(*raw);
+            if (!text.empty()) text += ", ";
+            text += "module " + zul::dstr(design["slots"][*raw], "title");
+        }
+        return text.empty() ? "every module" : text;
+    }
     for (const Json& pick : picks) {
         const std::string type = zul::ui::pickType(pick);
         if (type == "panel" || type == "headerbar" || type == "io") continue;
@@ -56,7 +72,7 @@ std::string targetText(const Json& design, const Json& selection, const Json& pi
         if (!text.empty()) text += ", ";
         text += part;
     }
-    return text.empty() ? "the whole plugin" : text;
+    return text.empty() ? kWhole : text;
 }
 
 std::string chipName(const ElementCategory& category) {

@@ -12,10 +12,15 @@
 
 namespace app::element {
 
-// The current targets in words: each pick of the selection (or the picked
-// pick) but the panel background, the top bar and IN/OUT, joined by ", ";
-// "the whole plugin" when none is left.
-std::string targetText(const zul::Json& design, const zul::Json& selection, const zul::Json& picked);
+// What a tile of category `cat` changes, in words. A look, the sides and the
+// extras always change the whole plugin. A faceplate or a meter changes the
+// picked modules ("module TITLE", joined by ", "), or every module when no
+// pick names one; a faceplate on the channel strip changes the strip. Any
+// other category changes each pick of the selection (or the picked pick) but
+// the panel background, the top bar and IN/OUT, joined by ", "; "the whole
+// plugin" when none is left.
+std::string targetText(const zul::Json& design, std::string_view cat, const zul::Json& selection,
+                       const zul::Json& picked);
 
 // The label of a category's chip: "KNOBS" for "KNOB" and so on; for a key
 // without one, the title after its first "· ", or the whole title.

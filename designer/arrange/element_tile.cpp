@@ -36,6 +36,17 @@ std::string truncatedTail(const std::string& text, const TextStyle& style, doubl
     return "\u2026";
 }
 
+// A name of one long word in two lines: as much as fits in the first (after
+// a "-" when there is one to break at), the rest in the second.
+std::vector<std::string> splitWord(const std::string& text, const TextStyle& style, double width) {
+    const QString q = QString::fromStdString(text);
+    qsizetype fit = 1;
+    while (fit < q.size() && measureText(q.left(fit + 1).toStdString(), style).width <= width) ++fit;
+    const qsizetype dash = q.left(fit).lastIndexOf(QLatin1Char('-'));
+    const qsizetype cut = dash > 0 ? dash + 1 : fit;
+    return {q.left(cut).toStdString(), q.mid(cut).toStdString()};
+}
+
 }  // namespace
 
 ZULElementTile::ZULElementTile(QWidget* parent) : QWidget(parent) {}
@@ -71,9 +82,29 @@ void ZULElementTile::draw() {
     c.fill(body);
     if (image_) c.drawImage(image_, pictureRect());
 
-    const TextStyle style(app::sysFont(8.5, Weight::Semibold), rgb(active_ ? kActive : kName));
+    // The name in one line; a long one in a smaller face, in two lines if it
+    // must, and only a name longer than two lines is cut with "…".
+    const int ink = active_ ? kActive : kName;
+    const TextStyle style(app::sysFont(8.5, Weight::Semibold), rgb(ink));
     const Rect line{3, 66, bw - 6, 13};
-    app::drawTextC(truncatedTail(name_, style, line.w), {line.midX(), line.midY()}, style.font, style.color, 0);
+    const TextStyle small(app::sysFont(7.5, Weight::Semibold), rgb(ink));
+    if (measureText(name_, style).width <= line.w) {
+        app::drawTextC(name_, {line.midX(), line.midY()}, style.font, style.color, 0);
+    } else if (measureText(name_, small).width <= line.w) {
+        app::drawTextC(name_, {line.midX(), line.midY()}, small.font, small.color, 0);
+    } else {
+        std::vector<std::string> lines = app::wrapLines(name_, line.w, small);
+        if (measureText(lines[0], small).width > line.w) lines = splitWord(name_, small, line.w);
+        if (lines.size() > 2) {
+            std::string rest = lines[1];
+            for (std::size_t i = 2; i < lines.size(); ++i) rest += " " + lines[i];
+            lines.resize(2);
+            lines[1] = rest;
+        }
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            app::drawTextC(truncatedTail(lines[i], small, line.w), {line.midX(), 66.5 + 9.0 * double(i)}, small.font,
+                           small.color, 0);
+    }
 
     if (active_ || hover_) {
         c.setStrokeColor(rgb(active_ ? kActive : kHoverEdge));

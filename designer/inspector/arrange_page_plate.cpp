@@ -16,6 +16,7 @@
 #include "core/engine/engine.h"
 #include "core/panel/ZULPanel.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/shown_plate.h"
 #include "designer/app/pictures.h"
 #include "designer/arrange/arrange_records.h"
 #include "designer/inspector/arrange_pages.h"
@@ -238,7 +239,7 @@ void platePage(RowKit& k, const ArrangeTarget& t) {
     if (!t.record || t.raw < 0) return;
     const QPointer<ZULController> self = k.self;
     const int raw = t.raw;
-    const int C = zul::dcolor(*t.record, "color", t.module ? t.module->color : 0x555555);
+    const int C = shownPlate(k.ctrl, t.raw).color;  // what the panel shows under the skin
     elementHeader(k, "MODULE PLATE", zul::dstr(*t.record, "title"), t.pick);
     colourRows(k, t, C);
     lookRows(k, t);

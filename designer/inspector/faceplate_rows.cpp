@@ -161,7 +161,12 @@ void faceplateRows(RowKit& k, int raw) {
                     : std::vector<std::string>{"TOP", "MIDDLE", "BOTTOM"};
         const std::string place =
             zul::dstr(slot, "meterPlace", layout == "RACK" ? zul::defaultMeterPlace(key) : "LEFT");
-        const int segment = place == "CENTER" ? 1 : place == "RIGHT" ? 2 : place.starts_with("AT:") ? -1 : 0;
+        // A place at a control ("AT:n") is none of the three in the rack layout;
+        // elsewhere the panel draws it at the left, as the first segment says.
+        const int segment = place == "CENTER"                                 ? 1
+                            : place == "RIGHT"                                ? 2
+                            : layout == "RACK" && place.starts_with("AT:") ? -1
+                                                                               : 0;
         k.segmentedRow("Meter place", titles, segment, [self, raw](int chosen) {
             static const char* const kPlaces[] = {"LEFT", "CENTER", "RIGHT"};
             if (!self || chosen < 0 || chosen > 2) return;

@@ -13,6 +13,7 @@
 #include "core/document/usable_slots.h"
 #include "core/engine/engine.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/shown_plate.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/preset_keys.h"
 #include "designer/app/view_kit.h"
@@ -144,7 +145,8 @@ void modulePage(RowKit& k, int raw, int usable) {
     const zul::Json* slot = slotAt(k.ctrl.design(), raw);
     if (!slot) return;
     const zul::ModuleType* type = zul::findModuleType(zul::dstr(*slot, "key"));
-    const int colour = zul::dcolor(*slot, "color", type ? type->color : 0x555555);
+    // The swatches mark the plate colour the panel shows under the skin.
+    const int colour = shownPlate(k.ctrl, raw).color;
     const QPointer<ZULController> self = k.self;
 
     headerTile(k, colour, type);

@@ -89,12 +89,14 @@ void presetsPage(RowKit& k) {
     QLineEdit* field = k.labelFieldRow(nullptr, "", [](const std::string&) {});
     field->setPlaceholderText(QStringLiteral("Preset name, e.g. Hard & Bright"));
     const QPointer<QLineEdit> name(field);
-    k.buttonRow("\uFF0B Save current sound as preset", 18, 324, [self, name](QPushButton*) {
+    QPushButton* save = k.buttonRow("\uFF0B Save current sound as preset", 18, 324, [self, name](QPushButton*) {
         if (!self) return;
         QString text = name ? trimBlanks(name->text()) : QString();
         if (text.isEmpty()) text = QStringLiteral("Preset %1").arg(listedPresetPositions(self->design()).size() + 1);
         self->savePreset(zul::str(text));
     });
+    // Return in the name field saves, as the button does (its loss of focus does not).
+    QObject::connect(field, &QLineEdit::returnPressed, save, [save] { save->click(); });
     k.y += 40;
 
     presetTile(k, 324, "Default", "= the knob positions when you export", 90, 0);

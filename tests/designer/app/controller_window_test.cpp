@@ -97,7 +97,9 @@ TEST(MainWindow, ZoomsByStepsBetweenItsLimitsAndBackToFit) {
     auto* panel = c->panel();
     const zul::gfx::Size base = panel->baseSize();
     const QSize visible = c->previewScroll()->viewport()->size();
-    const double fit = std::max(0.35, std::min({1.0, (visible.width() - 40) / base.w, (visible.height() - 40) / base.h}));
+    // The fit leaves the zoom bar's band of 52 free below the panel.
+    const double fit =
+        std::max(0.35, std::min({1.0, (visible.width() - 40) / base.w, (visible.height() - 40 - 52) / base.h}));
     EXPECT_NEAR(panel->uiScale(), fit, 1e-9);
 
     c->zoomInMenu();  // from fit mode the step starts from what is shown

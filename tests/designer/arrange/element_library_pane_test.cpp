@@ -15,7 +15,9 @@
 
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
+#include "designer/arrange/element_catalog.h"
 #include "designer/arrange/element_tile.h"
+#include "platform/gfx/recorder.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -188,6 +190,81 @@ TEST_F(LibraryPane, TargetWords) {
               "Click a tile \u2192 applies to: INPUT, OUTPUT.\nOr drag a tile onto any element of the panel.");
     EXPECT_EQ(p.tile("CHROME SILVER")->toolTip().toStdString(),
               "CHROME SILVER \u2014 click: apply to INPUT, OUTPUT, or drag onto an element");
+}
+
+// The words say what a click changes: a look, the sides and the extras the
+// whole plugin whatever is picked; a faceplate or a meter the picked module,
+// or every module; a knob each pick. A click then changes just that.
+TEST_F(LibraryPane, TargetWordsFollowTheCategory) {
+    start();
+    struct Case {
+        const char* cat;
+        Json selection, picked;
+        std::string text;
+    };
+    const Json fet = slotPick("module", 0), opto = slotPick("module", 1);
+    const Case cases[] = {
+        {"SKIN", Json::array(), fet, "the whole plugin"},
+        {"SKIN", Json::array({fet, opto}), Json(), "the whole plugin"},
+        {"EAR", Json::array(), slotPick("meter", 1), "the whole plugin"},
+        {"EXTRA", Json::array(), fet, "the whole plugin"},
+        {"MATERIAL", Json::array(), fet, "module FET"},
+        {"MATERIAL", Json::array({controlPick(1, "PEAK"), opto, controlPick(0, "INPUT")}), Json(),
+         "module OPTO, module FET"},
+        {"MATERIAL", Json::array(), Json(), "every module"},
+        {"METER", Json::array(), pickOf("panel"), "every module"},
+        {"METER", Json::array(), slotPick("meter", 1), "module OPTO"},
+        {"KNOB", Json::array(), fet, "module FET"},
+        {"KNOB", Json::array(), Json(), "the whole plugin"},
+    };
+    for (const Case& k : cases) {
+        c->setLibCategory(k.cat);
+        c->setSelection(k.selection);
+        c->setPicked(k.picked);
+        EXPECT_EQ(c->elementTargetText(), k.text) << k.cat << " " << k.selection.dump() << " " << k.picked.dump();
+    }
+
+    // With module FET picked, the LOOK page's header names the whole plugin, and a look tile restyles every module.
+    c->setSelection(Json::array());
+    c->setPicked(fet);
+    c->setLibCategory("SKIN");
+    Pane p = build();
+    EXPECT_EQ(p.header(),
+              "Click a tile \u2192 applies to: the whole plugin.\nOr drag a tile onto any element of the panel.");
+    const std::string skin = p.tiles().back()->name();
+    c->applyElement("SKIN", skin, Json());
+    EXPECT_EQ(dstr(c->design(), "skin"), skin);
+    // A faceplate with FET picked reaches FET alone, as the words say.
+    c->setLibCategory("MATERIAL");
+    EXPECT_EQ(c->elementTargetText(), "module FET");
+    c->applyElement("MATERIAL", "GUNMETAL", Json());
+    EXPECT_EQ(dstr(c->design()["slots"][1], "material"), "GUNMETAL");
+    EXPECT_NE(dstr(c->design()["slots"][2], "material"), "GUNMETAL");
+}
+
+// Every tile names its element whole (the knob styles have long names): in
+// one or two lines, never cut with "…".
+TEST(ElementTiles, NamesAreNeverCut) {
+    for (const app::ElementCategory& category : app::elementCatalog()) {
+        for (const std::string& item : category.items) {
+            ZULElementTile tile;
+            tile.resize(105, 82);
+            tile.setName(item);
+            gfx::Recorder rec;
+            {
+                gfx::CurrentScope scope(rec);
+                tile.draw();
+            }
+            // The lines joined again: at a blank, or straight on after a "-" a word broke at.
+            std::string shown;
+            for (const auto* op : rec.find("drawText")) {
+                EXPECT_EQ(op->arg("text").find("\u2026"), std::string::npos) << item;
+                const bool on = shown.empty() || shown.back() == '-' || item.find(shown + " ") != 0;
+                shown += (on ? "" : " ") + op->arg("text");
+            }
+            EXPECT_EQ(shown, item);
+        }
+    }
 }
 
 TEST_F(LibraryPane, TilesInUse) {

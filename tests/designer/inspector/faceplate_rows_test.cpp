@@ -64,6 +64,9 @@ TEST(FaceplateRows, MeterPlaceSelectsStoresAndStripsPositions) {
         {"RACK", "RIGHT", 2, rack, 0, "LEFT"},
         {"RACKSTRIP", "CENTER", 1, rack, 2, "RIGHT"},
         {"LUNCHBOX", "SOMEWHERE", 0, {"TOP", "MIDDLE", "BOTTOM"}, 2, "RIGHT"},
+        // Outside the rack a place at a control is drawn at the left, as the first segment says.
+        {"LUNCHBOX", "AT:2", 0, {"TOP", "MIDDLE", "BOTTOM"}, 1, "CENTER"},
+        {"RACKSTRIP", "AT:1", 0, rack, 2, "RIGHT"},
     };
     for (const Case& t : cases) {
         Inspector in;

@@ -116,9 +116,11 @@ TEST(InspectorFrame, ThePresetsSegmentOpensThePresetsPage) {
     EXPECT_TRUE(in.hasLabel("YOUR PLUGIN"));
     in.c->showInspectorPage(2);
     EXPECT_EQ(tabs->selected(), 2);
+    // Selecting a module keeps the page the user chose.
     in.c->select(0);
-    EXPECT_EQ(in.c->inspectorTab(), 0);
-    EXPECT_EQ(tabs->selected(), 0);
+    EXPECT_EQ(in.c->inspectorTab(), 2);
+    EXPECT_EQ(tabs->selected(), 2);
+    EXPECT_TRUE(in.hasLabel("PRESETS IN YOUR PLUGIN"));
 }
 
 // "class:text" of every direct child of the document.
