@@ -206,37 +206,68 @@ void DrivePro::run(const float* const* in, float* const* out, unsigned channels,
         // is added after decimation.
         const float k = 0.32f;
         const float gain = (stageGain_ - 1.0f) / k;
-        process(in, out, channels, frames, [=, this](float* v, Channel& ch) {
-            float s[kFactor];
-            for (int j = 0; j < kFactor; ++j) {
-                ch.preState += (v[j] - ch.preState) * preCoef_;
-                s[j] = (v[j] - ch.preState) * gain;
-            }
-            ch.stage1.run(s, kFactor);
-            for (int j = 0; j < kFactor; ++j) {
-                const float c1 = k * s[j];
-                ch.limitState += (c1 - ch.limitState) * limitCoef_;
-                v[j] = ch.limitState;
+        process(in, out, channels, frames, [=, this](float (*sub)[4 * kFactor], unsigned nch, unsigned count) {
+            for (unsigned c = 0; c < nch; ++c) {
+                Channel& ch = ch_[c];
+                for (unsigned f = 0; f < count; ++f) {
+                    float* v = sub[c] + kFactor * f;
+                    float s[kFactor];
+                    for (int j = 0; j < kFactor; ++j) {
+                        ch.preState += (v[j] - ch.preState) * preCoef_;
+                        s[j] = (v[j] - ch.preState) * gain;
+                    }
+                    ch.stage1.run(s, kFactor);
+                    for (int j = 0; j < kFactor; ++j) {
+                        const float c1 = k * s[j];
+                        ch.limitState += (c1 - ch.limitState) * limitCoef_;
+                        v[j] = ch.limitState;
+                    }
+                }
             }
         });
     } else {
         // Band limit, soft limit at ±4, clip at ±0.55, then × 1.6.
         const float k = 0.55f;
-        process(in, out, channels, frames, [=, this](float* v, Channel& ch) {
-            float s[kFactor];
-            for (int j = 0; j < kFactor; ++j) {
-                ch.preState += (v[j] - ch.preState) * preCoef_;
-                const float e = (0.85f * (v[j] - ch.preState) + 0.15f * v[j]) * stageGain_;
-                ch.limitState += (e - ch.limitState) * limitCoef_;
-                s[j] = ch.limitState / 4.0f;
+        process(in, out, channels, frames, [=, this](float (*sub)[4 * kFactor], unsigned nch, unsigned count) {
+            // The one-pole filters of both channels in the lanes of an SSE
+            // register (one channel runs the same input twice), then each
+            // channel's stages over the whole block.
+            const unsigned n = kFactor * count;
+            alignas(16) float s[2][4 * kFactor];
+            {
+                const float* sub1 = nch > 1 ? sub[1] : sub[0];
+                __m128 pre = _mm_setr_ps(ch_[0].preState, ch_[nch - 1].preState, 0.0f, 0.0f);
+                __m128 limit = _mm_setr_ps(ch_[0].limitState, ch_[nch - 1].limitState, 0.0f, 0.0f);
+                const __m128 preCoef = _mm_set1_ps(preCoef_), limitCoef = _mm_set1_ps(limitCoef_);
+                const __m128 gain = _mm_set1_ps(stageGain_);
+                for (unsigned j = 0; j < n; ++j) {
+                    const __m128 v = _mm_unpacklo_ps(_mm_load_ss(sub[0] + j), _mm_load_ss(sub1 + j));
+                    pre = _mm_add_ps(pre, _mm_mul_ps(_mm_sub_ps(v, pre), preCoef));
+                    const __m128 e = _mm_mul_ps(
+                        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.85f), _mm_sub_ps(v, pre)), _mm_mul_ps(_mm_set1_ps(0.15f), v)),
+                        gain);
+                    limit = _mm_add_ps(limit, _mm_mul_ps(_mm_sub_ps(e, limit), limitCoef));
+                    alignas(16) float lanes[4];
+                    _mm_store_ps(lanes, _mm_mul_ps(limit, _mm_set1_ps(0.25f)));  // limit / 4, the same value
+                    s[0][j] = lanes[0];
+                    s[1][j] = lanes[1];
+                }
+                alignas(16) float lanes[4];
+                _mm_store_ps(lanes, pre);
+                for (unsigned c = 0; c < nch; ++c) ch_[c].preState = lanes[c];
+                _mm_store_ps(lanes, limit);
+                for (unsigned c = 0; c < nch; ++c) ch_[c].limitState = lanes[c];
             }
-            ch.distStage1.run(s, kFactor);
-            for (int j = 0; j < kFactor; ++j) {
-                const float r = 4.0f * s[j];
-                s[j] = r / k;
+            for (unsigned c = 0; c < nch; ++c) {
+                Channel& ch = ch_[c];
+                ch.distStage1.run(s[c], static_cast<int>(n));
+                for (unsigned j = 0; j < n; ++j) {
+                    const float r = 4.0f * s[c][j];
+                    s[c][j] = r / k;
+                }
+                ch.distStage2.run(s[c], static_cast<int>(n));
+                for (unsigned j = 0; j < n; ++j) sub[c][j] = 1.6f * k * s[c][j];
             }
-            ch.distStage2.run(s, kFactor);
-            for (int j = 0; j < kFactor; ++j) v[j] = 1.6f * k * s[j];
         });
     }
 }
@@ -281,9 +312,7 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
                 else ch_[0].os.up(b[0][j], sub[0] + kFactor * j);
             }
         }
-        // The channels' stages side by side, so that their chains overlap.
-        for (unsigned j = 0; j < count; ++j)
-            for (unsigned c = 0; c < nch; ++c) clip(sub[c] + kFactor * j, ch_[c]);
+        clip(sub, nch, count);
         if (count == 4 && !green) {
             const float* in4[2] = {sub[0], sub[1]};
             float* y4[2] = {w[0], w[1]};

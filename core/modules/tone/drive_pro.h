@@ -5,6 +5,8 @@
 // comes from a table, and faster, reassociated oversampler sums. The module
 // applies its "LEVEL" knob and "MIX" itself, behind a dry path delayed like
 // the oversampler; the base keeps only the level meter.
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -41,7 +43,7 @@ struct TabledLogCosh {
 // large arguments of the high-gain stage.
 template <class Curve>
 struct AdaaTanhOf {
-    static constexpr int kMaxBlock = 8;
+    static constexpr int kMaxBlock = 32;
 
     static double logCosh(double x) { return Curve::logCosh(x); }
     // The step for input x whose F(x) = f is given.
@@ -68,13 +70,15 @@ struct AdaaTanhOf {
     }
     float operator()(float x) { return next(x, logCosh(x)); }
     // n ≤ kMaxBlock consecutive inputs in place: every F first (they do not
-    // depend on each other, so they overlap), then the quotients in order.
+    // depend on each other, so they overlap), then the quotients in order
+    // (with a cheap F two at a time, each the same quotient as next()).
     void run(float* x, int n) {
         double f[kMaxBlock];
         // An input equal to the one before has its F already; a cheap F is
         // formed again, without a branch.
         if constexpr (Curve::kCheap) {
             Curve::logCosh(x, f, n, previousX, previousF);
+            quotients(x, f, n);
         } else {
             double lastX = previousX, lastF = previousF;
             for (int j = 0; j < n; ++j) {
@@ -83,8 +87,38 @@ struct AdaaTanhOf {
                 lastX = xj;
                 lastF = f[j];
             }
+            for (int j = 0; j < n; ++j) x[j] = next(x[j], f[j]);
         }
-        for (int j = 0; j < n; ++j) x[j] = next(x[j], f[j]);
+    }
+
+    // next() over n ≤ kMaxBlock inputs whose F are given, two at a time in
+    // the lanes of an SSE2 register; a pair with a nearly equal step takes
+    // next() one by one.
+    void quotients(float* x, const double* f, int n) {
+        double xs[kMaxBlock + 1], fs[kMaxBlock + 1];  // with the input and F before
+        xs[0] = previousX;
+        fs[0] = previousF;
+        for (int j = 0; j < n; ++j) {
+            xs[j + 1] = x[j];
+            fs[j + 1] = f[j];
+        }
+        int j = 0;
+        for (; j + 2 <= n; j += 2) {
+            const __m128d dx = _mm_sub_pd(_mm_loadu_pd(xs + j + 1), _mm_loadu_pd(xs + j));
+            const __m128d near = _mm_cmplt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), dx), _mm_set1_pd(1e-5));
+            if (_mm_movemask_pd(near) != 0) {
+                previousX = xs[j];
+                previousF = fs[j];
+                x[j] = next(x[j], f[j]);
+                x[j + 1] = next(x[j + 1], f[j + 1]);
+                continue;
+            }
+            const __m128d y = _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(fs + j + 1), _mm_loadu_pd(fs + j)), dx);
+            _mm_storel_pi(reinterpret_cast<__m64*>(x + j), _mm_cvtpd_ps(y));
+        }
+        previousX = xs[j];
+        previousF = fs[j];
+        for (; j < n; ++j) x[j] = next(x[j], f[j]);
     }
 
     double previousX = 0.0;
