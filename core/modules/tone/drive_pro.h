@@ -32,9 +32,11 @@ struct ExactLogCosh {
 struct TabledLogCosh {
     static constexpr bool kCheap = true;
     static double logCosh(double x);
-    // f[j] = logCosh(x[j]); lastX and lastF are the input and F before x[0].
-    static void logCosh(const float* x, double* f, int n, double lastX, double lastF);
+    // f[j] = logCosh(x[j]), two at a time and without a branch.
+    static void logCosh(const float* x, double* f, int n);
     static double tanh(double x);
+    // tanh(x) of each lane, the same value as tanh(double).
+    static __m128d tanh(__m128d x);
 };
 
 // tanh with first-order anti-derivative anti-aliasing: the mean of tanh over
@@ -43,7 +45,7 @@ struct TabledLogCosh {
 // large arguments of the high-gain stage.
 template <class Curve>
 struct AdaaTanhOf {
-    static constexpr int kMaxBlock = 32;
+    static constexpr int kMaxBlock = 128;
 
     static double logCosh(double x) { return Curve::logCosh(x); }
     // The step for input x whose F(x) = f is given.
@@ -77,7 +79,7 @@ struct AdaaTanhOf {
         // An input equal to the one before has its F already; a cheap F is
         // formed again, without a branch.
         if constexpr (Curve::kCheap) {
-            Curve::logCosh(x, f, n, previousX, previousF);
+            Curve::logCosh(x, f, n);
             quotients(x, f, n);
         } else {
             double lastX = previousX, lastF = previousF;
@@ -92,8 +94,8 @@ struct AdaaTanhOf {
     }
 
     // next() over n ≤ kMaxBlock inputs whose F are given, two at a time in
-    // the lanes of an SSE2 register; a pair with a nearly equal step takes
-    // next() one by one.
+    // the lanes of an SSE2 register (a lane whose step nearly vanishes takes
+    // its midpoint's tanh).
     void quotients(float* x, const double* f, int n) {
         double xs[kMaxBlock + 1], fs[kMaxBlock + 1];  // with the input and F before
         xs[0] = previousX;
@@ -106,15 +108,29 @@ struct AdaaTanhOf {
         for (; j + 2 <= n; j += 2) {
             const __m128d dx = _mm_sub_pd(_mm_loadu_pd(xs + j + 1), _mm_loadu_pd(xs + j));
             const __m128d near = _mm_cmplt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), dx), _mm_set1_pd(1e-5));
-            if (_mm_movemask_pd(near) != 0) {
-                previousX = xs[j];
-                previousF = fs[j];
-                x[j] = next(x[j], f[j]);
-                x[j + 1] = next(x[j + 1], f[j + 1]);
-                continue;
-            }
             const __m128d y = _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(fs + j + 1), _mm_loadu_pd(fs + j)), dx);
-            _mm_storel_pi(reinterpret_cast<__m64*>(x + j), _mm_cvtpd_ps(y));
+            __m128 out;
+            if (_mm_movemask_pd(near) != 0) {
+                // The midpoint's tanh where the step nearly vanishes.
+                const __m128d mid =
+                    _mm_div_pd(_mm_add_pd(_mm_loadu_pd(xs + j + 1), _mm_loadu_pd(xs + j)), _mm_set1_pd(2.0));
+                // A saturated stage before repeats its input: the last midpoint's tanh.
+                __m128d tanhMid = _mm_set1_pd(midpointTanh);
+                const int fresh = _mm_movemask_pd(_mm_andnot_pd(_mm_cmpeq_pd(mid, _mm_set1_pd(midpoint)), near));
+                if (fresh != 0) {
+                    tanhMid = Curve::tanh(mid);
+                    const int last = _mm_movemask_pd(near) >> 1;  // the later lane if it is near
+                    alignas(16) double m[2], t[2];
+                    _mm_store_pd(m, mid);
+                    _mm_store_pd(t, tanhMid);
+                    midpoint = m[last];
+                    midpointTanh = t[last];
+                }
+                out = _mm_cvtpd_ps(_mm_or_pd(_mm_and_pd(near, tanhMid), _mm_andnot_pd(near, y)));
+            } else {
+                out = _mm_cvtpd_ps(y);
+            }
+            _mm_storel_pi(reinterpret_cast<__m64*>(x + j), out);
         }
         previousX = xs[j];
         previousF = fs[j];
@@ -145,6 +161,9 @@ public:
 
 private:
     static constexpr int kFactor = 8;
+    // Frames through Dist's stages at once (Green's take four, the channels
+    // frame by frame side by side).
+    static constexpr unsigned kDistChunk = 16;
     using Oversampler = qor::FirOversamplerT<32, 920, 900>;
 
     struct Channel {
@@ -158,7 +177,7 @@ private:
         TabledAdaaTanh distStage1, distStage2;  // Dist
     };
 
-    template <class Clipper>
+    template <unsigned kChunk, class Clipper>
     void process(const float* const* in, float* const* out, unsigned channels, unsigned frames, Clipper&& clip);
 
     Model model_;
