@@ -79,8 +79,10 @@ struct AdaaTanhOf {
         // An input equal to the one before has its F already; a cheap F is
         // formed again, without a branch.
         if constexpr (Curve::kCheap) {
-            Curve::logCosh(x, f, n);
-            quotients(x, f, n);
+            double fs[kMaxBlock + 1];  // with the F before
+            fs[0] = previousF;
+            Curve::logCosh(x, fs + 1, n);
+            quotients(x, fs, n);
         } else {
             double lastX = previousX, lastF = previousF;
             for (int j = 0; j < n; ++j) {
@@ -96,24 +98,21 @@ struct AdaaTanhOf {
     // next() over n ≤ kMaxBlock inputs whose F are given, two at a time in
     // the lanes of an SSE2 register (a lane whose step nearly vanishes takes
     // its midpoint's tanh).
-    void quotients(float* x, const double* f, int n) {
-        double xs[kMaxBlock + 1], fs[kMaxBlock + 1];  // with the input and F before
-        xs[0] = previousX;
-        fs[0] = previousF;
-        for (int j = 0; j < n; ++j) {
-            xs[j + 1] = x[j];
-            fs[j + 1] = f[j];
-        }
+    // fs[j + 1] is the F of x[j], fs[0] the F before.
+    void quotients(float* x, const double* fs, int n) {
+        __m128d before = _mm_set_sd(previousX);  // the input before the pair, in the low lane
         int j = 0;
         for (; j + 2 <= n; j += 2) {
-            const __m128d dx = _mm_sub_pd(_mm_loadu_pd(xs + j + 1), _mm_loadu_pd(xs + j));
+            const __m128d xa = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + j))));
+            const __m128d xb = _mm_shuffle_pd(before, xa, 0);
+            before = _mm_unpackhi_pd(xa, xa);
+            const __m128d dx = _mm_sub_pd(xa, xb);
             const __m128d near = _mm_cmplt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), dx), _mm_set1_pd(1e-5));
             const __m128d y = _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(fs + j + 1), _mm_loadu_pd(fs + j)), dx);
             __m128 out;
             if (_mm_movemask_pd(near) != 0) {
                 // The midpoint's tanh where the step nearly vanishes.
-                const __m128d mid =
-                    _mm_div_pd(_mm_add_pd(_mm_loadu_pd(xs + j + 1), _mm_loadu_pd(xs + j)), _mm_set1_pd(2.0));
+                const __m128d mid = _mm_div_pd(_mm_add_pd(xa, xb), _mm_set1_pd(2.0));
                 // A saturated stage before repeats its input: the last midpoint's tanh.
                 __m128d tanhMid = _mm_set1_pd(midpointTanh);
                 const int fresh = _mm_movemask_pd(_mm_andnot_pd(_mm_cmpeq_pd(mid, _mm_set1_pd(midpoint)), near));
@@ -132,9 +131,9 @@ struct AdaaTanhOf {
             }
             _mm_storel_pi(reinterpret_cast<__m64*>(x + j), out);
         }
-        previousX = xs[j];
+        previousX = _mm_cvtsd_f64(before);
         previousF = fs[j];
-        for (; j < n; ++j) x[j] = next(x[j], f[j]);
+        for (; j < n; ++j) x[j] = next(x[j], fs[j + 1]);
     }
 
     double previousX = 0.0;
