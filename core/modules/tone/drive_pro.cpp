@@ -32,7 +32,9 @@ namespace {
 // kLogCoshEnd (a = 19), each over k!, eight doubles an entry (the last two
 // unused). With s = 1/(1 + e^(2a)), g' = −2s and s' = −2s(1 − s), so every
 // derivative is a polynomial in s. Built once before main() in long double. Between entries,
-// the nearest one's Taylor series to t^5 (|t| ≤ 1/64) is within 5e−13.
+// the nearest one's Taylor series to t^4 (|t| ≤ 1/64) is within 4e−11 (the
+// module's output differs from that with the series to t^5 by some 2e−7 of
+// its RMS); tanh takes its series to t^4 from the t^5 entries.
 constexpr int kLogCoshEnd = 608;
 constexpr double kLogCoshStep = 1.0 / 32.0;
 
@@ -81,7 +83,7 @@ double TabledLogCosh::logCosh(double x) {
     const int j = static_cast<int>(grid + 0.5);
     const double t = (grid - j) * kLogCoshStep;
     const double* e = kLogCoshTable.taylor[j];
-    const double l = e[0] + t * (e[1] + t * (e[2] + t * (e[3] + t * (e[4] + t * e[5]))));
+    const double l = e[0] + t * (e[1] + t * (e[2] + t * (e[3] + t * e[4])));
     return (a > 19.0 ? a : a + l) - std::numbers::ln2;
 }
 
@@ -99,9 +101,8 @@ void TabledLogCosh::logCosh(const float* x, double* f, int n) {
         const double* e0 = kLogCoshTable.taylor[_mm_cvtsi128_si32(index)];
         const double* e1 = kLogCoshTable.taylor[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
         const auto coef = [e0, e1](int k) { return _mm_set_pd(e1[k], e0[k]); };
-        const __m128d c0 = coef(0), c1 = coef(1), c2 = coef(2), c3 = coef(3), c4 = coef(4), c5 = coef(5);
-        __m128d l = _mm_add_pd(c4, _mm_mul_pd(t, c5));
-        l = _mm_add_pd(c3, _mm_mul_pd(t, l));
+        const __m128d c0 = coef(0), c1 = coef(1), c2 = coef(2), c3 = coef(3), c4 = coef(4);
+        __m128d l = _mm_add_pd(c3, _mm_mul_pd(t, c4));
         l = _mm_add_pd(c2, _mm_mul_pd(t, l));
         l = _mm_add_pd(c1, _mm_mul_pd(t, l));
         l = _mm_add_pd(c0, _mm_mul_pd(t, l));

@@ -27,7 +27,7 @@ struct ExactLogCosh {
 };
 
 // log cosh and tanh from a table of log1p(exp(−2a)) and its derivatives
-// (within 5e−13 of the library's F; tanh within 2e−10), for the high-gain
+// (within 4e−11 of the library's F; tanh within 2e−10), for the high-gain
 // stages, where they cost most. F is exactly |x| − ln 2 past 19, as there.
 struct TabledLogCosh {
     static constexpr bool kCheap = true;

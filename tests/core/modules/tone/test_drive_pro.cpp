@@ -93,7 +93,7 @@ TEST(TabledLogCosh, MatchesTheLibraryWithinItsStatedError) {
             ASSERT_EQ(got, want) << x;  // the exact |x| − ln 2 of a saturated stage
         }
     }
-    EXPECT_LT(worstF, 5e-13);
+    EXPECT_LT(worstF, 4e-11);
     EXPECT_LT(worstTanh, 2e-10);
 }
 
