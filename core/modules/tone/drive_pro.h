@@ -45,7 +45,9 @@ struct TabledLogCosh {
 // large arguments of the high-gain stage.
 template <class Curve>
 struct AdaaTanhOf {
-    static constexpr int kMaxBlock = 128;
+    // Dist's stages take sixteen frames at once, Green's one (a larger
+    // array of F on the stack slows Green's stage).
+    static constexpr int kMaxBlock = Curve::kCheap ? 128 : 8;
 
     static double logCosh(double x) { return Curve::logCosh(x); }
     // The step for input x whose F(x) = f is given.
