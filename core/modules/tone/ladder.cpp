@@ -18,8 +18,11 @@ namespace {
 // split into halves that run side by side, so that few operations wait on
 // each other between the argument and the result. Each lane of an SSE
 // register is one channel. The quotient is formed from the unclamped
-// argument (z alone held finite, under 1e12) and passed over beyond ±4.97,
-// so neither a clamp of x nor a branch lies on the way.
+// argument and passed over beyond ±4.97, so neither a clamp of x nor a
+// branch lies on the way. For an argument that may be anything (the input
+// stage's), z is held finite, under 1e12, so that the quotient is too; a
+// stage's state stays within a few units (each step moves it toward g·tanh
+// of the stage before, |g| < 1), so its z needs no bound.
 struct Tanh {
     __m128 pq;        // P/Q
     __m128 inside;    // |x| ≤ 4.97 (false for NaN, which reads as -1)
@@ -30,8 +33,10 @@ inline __m128 pick(__m128 mask, __m128 yes, __m128 no) {
     return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
 }
 
+template <bool kAnyArgument = false>
 inline Tanh padeTanh(__m128 x) {
-    const __m128 z = _mm_min_ps(_mm_mul_ps(x, x), _mm_set1_ps(1e12f));  // NaN gives 1e12
+    const __m128 square = _mm_mul_ps(x, x);
+    const __m128 z = kAnyArgument ? _mm_min_ps(square, _mm_set1_ps(1e12f)) : square;  // NaN gives 1e12
     const __m128 z2 = _mm_mul_ps(z, z);
     const __m128 p = _mm_add_ps(_mm_mul_ps(_mm_add_ps(z, _mm_set1_ps(378.0f)), z2),
                                 _mm_add_ps(_mm_mul_ps(_mm_set1_ps(17325.0f), z), _mm_set1_ps(135135.0f)));
@@ -151,7 +156,7 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
                                             feedback);
                 __m128 r[4];
                 for (int i = 0; i < 4; ++i) r[i] = _mm_sub_ps(s[i], _mm_mul_ps(gk.m, t[i]));
-                const Tanh hv = padeTanh(v);
+                const Tanh hv = padeTanh<true>(v);
                 s[0] = addScaled(r[0], v, hv, gk);
                 const Tanh h0 = padeTanh(s[0]);
                 t[0] = value(s[0], h0);
