@@ -77,7 +77,6 @@ struct AdaaTanhOf {
     // depend on each other, so they overlap), then the quotients in order
     // (with a cheap F two at a time, each the same quotient as next()).
     void run(float* x, int n) {
-        double f[kMaxBlock];
         // An input equal to the one before has its F already; a cheap F is
         // formed again, without a branch.
         if constexpr (Curve::kCheap) {
@@ -86,6 +85,7 @@ struct AdaaTanhOf {
             Curve::logCosh(x, fs + 1, n);
             quotients(x, fs, n);
         } else {
+            double f[kMaxBlock];
             double lastX = previousX, lastF = previousF;
             for (int j = 0; j < n; ++j) {
                 const double xj = x[j];
@@ -97,10 +97,9 @@ struct AdaaTanhOf {
         }
     }
 
-    // next() over n ≤ kMaxBlock inputs whose F are given, two at a time in
-    // the lanes of an SSE2 register (a lane whose step nearly vanishes takes
-    // its midpoint's tanh).
-    // fs[j + 1] is the F of x[j], fs[0] the F before.
+    // next() over n ≤ kMaxBlock inputs whose F are given (fs[j + 1] that of
+    // x[j], fs[0] the one before), two at a time in the lanes of an SSE2
+    // register (a lane whose step nearly vanishes takes its midpoint's tanh).
     void quotients(float* x, const double* fs, int n) {
         __m128d before = _mm_set_sd(previousX);  // the input before the pair, in the low lane
         int j = 0;
