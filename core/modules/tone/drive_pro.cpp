@@ -92,8 +92,8 @@ double TabledLogCosh::logCosh(double x) {
 void TabledLogCosh::logCosh(const float* x, double* f, int n) {
     int j = 0;
     for (; j + 2 <= n; j += 2) {
-        const __m128d a = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_cvtps_pd(_mm_castsi128_ps(
-                                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + j)))));
+        const __m128 pair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + j)));
+        const __m128d a = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_cvtps_pd(pair));
         const __m128d far = _mm_cmpgt_pd(a, _mm_set1_pd(19.0));
         const __m128d grid = _mm_mul_pd(_mm_min_pd(a, _mm_set1_pd(19.0)), _mm_set1_pd(1.0 / kLogCoshStep));
         const __m128i index = _mm_cvttpd_epi32(_mm_add_pd(grid, _mm_set1_pd(0.5)));
@@ -253,9 +253,9 @@ void DrivePro::run(const float* const* in, float* const* out, unsigned channels,
                 for (unsigned j = 0; j < n; ++j) {
                     const __m128 v = _mm_unpacklo_ps(_mm_load_ss(sub[0] + j), _mm_load_ss(sub1 + j));
                     pre = _mm_add_ps(pre, _mm_mul_ps(_mm_sub_ps(v, pre), preCoef));
-                    const __m128 e = _mm_mul_ps(
-                        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.85f), _mm_sub_ps(v, pre)), _mm_mul_ps(_mm_set1_ps(0.15f), v)),
-                        gain);
+                    const __m128 mixed =
+                        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.85f), _mm_sub_ps(v, pre)), _mm_mul_ps(_mm_set1_ps(0.15f), v));
+                    const __m128 e = _mm_mul_ps(mixed, gain);
                     limit = _mm_add_ps(limit, _mm_mul_ps(_mm_sub_ps(e, limit), limitCoef));
                     alignas(16) float lanes[4];
                     _mm_store_ps(lanes, _mm_mul_ps(limit, _mm_set1_ps(0.25f)));  // limit / 4, the same value
