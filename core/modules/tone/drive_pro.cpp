@@ -73,6 +73,23 @@ struct LogCoshTable {
 
 const LogCoshTable kLogCoshTable;
 
+// The entries nearest two arguments a ≥ 0 (past 19, the last one) and the
+// steps t from them, as logCosh(double) finds them.
+struct Entries {
+    explicit Entries(__m128d a) {
+        const __m128d grid = _mm_mul_pd(_mm_min_pd(a, _mm_set1_pd(19.0)), _mm_set1_pd(1.0 / kLogCoshStep));
+        const __m128i index = _mm_cvttpd_epi32(_mm_add_pd(grid, _mm_set1_pd(0.5)));
+        t = _mm_mul_pd(_mm_sub_pd(grid, _mm_cvtepi32_pd(index)), _mm_set1_pd(kLogCoshStep));
+        e0 = kLogCoshTable.taylor[_mm_cvtsi128_si32(index)];
+        e1 = kLogCoshTable.taylor[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
+    }
+    // Coefficient k of both entries.
+    __m128d coefficient(int k) const { return _mm_set_pd(e1[k], e0[k]); }
+
+    __m128d t;
+    const double *e0, *e1;
+};
+
 }  // namespace
 
 // Without branches: past 19 the entry is the last one and its series is
@@ -95,12 +112,9 @@ void TabledLogCosh::logCosh(const float* x, double* f, int n) {
         const __m128 pair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + j)));
         const __m128d a = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_cvtps_pd(pair));
         const __m128d far = _mm_cmpgt_pd(a, _mm_set1_pd(19.0));
-        const __m128d grid = _mm_mul_pd(_mm_min_pd(a, _mm_set1_pd(19.0)), _mm_set1_pd(1.0 / kLogCoshStep));
-        const __m128i index = _mm_cvttpd_epi32(_mm_add_pd(grid, _mm_set1_pd(0.5)));
-        const __m128d t = _mm_mul_pd(_mm_sub_pd(grid, _mm_cvtepi32_pd(index)), _mm_set1_pd(kLogCoshStep));
-        const double* e0 = kLogCoshTable.taylor[_mm_cvtsi128_si32(index)];
-        const double* e1 = kLogCoshTable.taylor[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
-        const auto coef = [e0, e1](int k) { return _mm_set_pd(e1[k], e0[k]); };
+        const Entries at(a);
+        const __m128d t = at.t;
+        const auto coef = [&at](int k) { return at.coefficient(k); };
         const __m128d c0 = coef(0), c1 = coef(1), c2 = coef(2), c3 = coef(3), c4 = coef(4);
         __m128d l = _mm_add_pd(c3, _mm_mul_pd(t, c4));
         l = _mm_add_pd(c2, _mm_mul_pd(t, l));
@@ -128,16 +142,13 @@ __m128d TabledLogCosh::tanh(__m128d x) {
     const __m128d sign = _mm_and_pd(x, _mm_set1_pd(-0.0));
     const __m128d a = _mm_andnot_pd(_mm_set1_pd(-0.0), x);
     const __m128d far = _mm_cmpgt_pd(a, _mm_set1_pd(19.0));
-    const __m128d grid = _mm_mul_pd(_mm_min_pd(a, _mm_set1_pd(19.0)), _mm_set1_pd(1.0 / kLogCoshStep));
-    const __m128i index = _mm_cvttpd_epi32(_mm_add_pd(grid, _mm_set1_pd(0.5)));
-    const __m128d t = _mm_mul_pd(_mm_sub_pd(grid, _mm_cvtepi32_pd(index)), _mm_set1_pd(kLogCoshStep));
-    const double* e0 = kLogCoshTable.taylor[_mm_cvtsi128_si32(index)];
-    const double* e1 = kLogCoshTable.taylor[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
-    const auto term = [e0, e1](int k) { return _mm_mul_pd(_mm_set1_pd(k), _mm_set_pd(e1[k], e0[k])); };
+    const Entries at(a);
+    const __m128d t = at.t;
+    const auto term = [&at](int k) { return _mm_mul_pd(_mm_set1_pd(k), at.coefficient(k)); };
     __m128d slope = _mm_add_pd(term(4), _mm_mul_pd(t, term(5)));
     slope = _mm_add_pd(term(3), _mm_mul_pd(t, slope));
     slope = _mm_add_pd(term(2), _mm_mul_pd(t, slope));
-    slope = _mm_add_pd(_mm_set_pd(e1[1], e0[1]), _mm_mul_pd(t, slope));
+    slope = _mm_add_pd(at.coefficient(1), _mm_mul_pd(t, slope));
     const __m128d one = _mm_set1_pd(1.0);
     const __m128d magnitude = _mm_or_pd(_mm_and_pd(far, one), _mm_andnot_pd(far, _mm_add_pd(one, slope)));
     return _mm_or_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), magnitude), sign);
