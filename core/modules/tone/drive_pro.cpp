@@ -96,7 +96,7 @@ struct Entries {
 // left unused.
 double TabledLogCosh::logCosh(double x) {
     const double a = std::fabs(x);
-    const double grid = std::min(a, 19.0) * (1.0 / kLogCoshStep);
+    const double grid = (a < 19.0 ? a : 19.0) * (1.0 / kLogCoshStep);  // NaN takes the last entry
     const int j = static_cast<int>(grid + 0.5);
     const double t = (grid - j) * kLogCoshStep;
     const double* e = kLogCoshTable.taylor[j];
@@ -129,7 +129,7 @@ void TabledLogCosh::logCosh(const float* x, double* f, int n) {
 double TabledLogCosh::tanh(double x) {
     // tanh a = 1 + g'(a), g' to t^4.
     const double a = std::fabs(x);
-    if (a > 19.0) return std::copysign(1.0, x);
+    if (!(a <= 19.0)) return std::copysign(1.0, x);  // NaN too, which has no entry
     const double grid = a * (1.0 / kLogCoshStep);
     const int j = static_cast<int>(grid + 0.5);
     const double t = (grid - j) * kLogCoshStep;

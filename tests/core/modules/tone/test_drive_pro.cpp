@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -94,6 +95,10 @@ TEST(TabledLogCosh, MatchesTheLibraryWithinItsStatedError) {
         }
     }
     EXPECT_LT(worstF, 4e-11);
+    // A NaN argument reads no entry outside the table.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(zul::nat::TabledLogCosh::logCosh(nan)));
+    EXPECT_EQ(std::fabs(zul::nat::TabledLogCosh::tanh(nan)), 1.0);
     EXPECT_LT(worstTanh, 2e-10);
 }
 
