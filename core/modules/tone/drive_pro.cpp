@@ -32,7 +32,9 @@ namespace {
 // kLogCoshEnd (a = 19), each over k!, eight doubles an entry (the last two
 // unused). With s = 1/(1 + e^(2a)), g' = −2s and s' = −2s(1 − s), so every
 // derivative is a polynomial in s. Built once before main() in long double. Between entries,
-// the nearest one's Taylor series to t^5 (|t| ≤ 1/64) is within 5e−13.
+// the nearest one's Taylor series to t^4 (|t| ≤ 1/64) is within 4e−11 (the
+// module's output differs from that with the series to t^5 by some 2e−7 of
+// its RMS); tanh takes its series to t^4 from the t^5 entries.
 constexpr int kLogCoshEnd = 608;
 constexpr double kLogCoshStep = 1.0 / 32.0;
 
@@ -71,54 +73,55 @@ struct LogCoshTable {
 
 const LogCoshTable kLogCoshTable;
 
+// The entries nearest two arguments a ≥ 0 (past 19, the last one) and the
+// steps t from them, as logCosh(double) finds them.
+struct Entries {
+    explicit Entries(__m128d a) {
+        const __m128d grid = _mm_mul_pd(_mm_min_pd(a, _mm_set1_pd(19.0)), _mm_set1_pd(1.0 / kLogCoshStep));
+        const __m128i index = _mm_cvttpd_epi32(_mm_add_pd(grid, _mm_set1_pd(0.5)));
+        t = _mm_mul_pd(_mm_sub_pd(grid, _mm_cvtepi32_pd(index)), _mm_set1_pd(kLogCoshStep));
+        e0 = kLogCoshTable.taylor[_mm_cvtsi128_si32(index)];
+        e1 = kLogCoshTable.taylor[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
+    }
+    // Coefficient k of both entries.
+    __m128d coefficient(int k) const { return _mm_set_pd(e1[k], e0[k]); }
+
+    __m128d t;
+    const double *e0, *e1;
+};
+
 }  // namespace
 
 // Without branches: past 19 the entry is the last one and its series is
 // left unused.
 double TabledLogCosh::logCosh(double x) {
     const double a = std::fabs(x);
-    const double grid = std::min(a, 19.0) * (1.0 / kLogCoshStep);
+    const double grid = (a < 19.0 ? a : 19.0) * (1.0 / kLogCoshStep);  // NaN takes the last entry
     const int j = static_cast<int>(grid + 0.5);
     const double t = (grid - j) * kLogCoshStep;
     const double* e = kLogCoshTable.taylor[j];
-    const double l = e[0] + t * (e[1] + t * (e[2] + t * (e[3] + t * (e[4] + t * e[5]))));
+    const double l = e[0] + t * (e[1] + t * (e[2] + t * (e[3] + t * e[4])));
     return (a > 19.0 ? a : a + l) - std::numbers::ln2;
 }
 
 // Two at a time in the lanes of an SSE2 register, each lane with the
 // operations of logCosh(double).
-void TabledLogCosh::logCosh(const float* x, double* f, int n, double lastX, double lastF) {
+void TabledLogCosh::logCosh(const float* x, double* f, int n) {
     int j = 0;
     for (; j + 2 <= n; j += 2) {
-        // A saturated stage before repeats its input: the F it had.
-        if (x[j] == lastX && x[j + 1] == lastX) {
-            f[j] = f[j + 1] = lastF;
-            continue;
-        }
-        lastX = x[j + 1];
-        const __m128d a = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_cvtps_pd(_mm_castsi128_ps(
-                                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + j)))));
+        const __m128 pair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + j)));
+        const __m128d a = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_cvtps_pd(pair));
         const __m128d far = _mm_cmpgt_pd(a, _mm_set1_pd(19.0));
-        if (_mm_movemask_pd(far) == 3) {  // a saturated stage: no series needed
-            _mm_storeu_pd(f + j, _mm_sub_pd(a, _mm_set1_pd(std::numbers::ln2)));
-            lastF = f[j + 1];
-            continue;
-        }
-        const __m128d grid = _mm_mul_pd(_mm_min_pd(a, _mm_set1_pd(19.0)), _mm_set1_pd(1.0 / kLogCoshStep));
-        const __m128i index = _mm_cvttpd_epi32(_mm_add_pd(grid, _mm_set1_pd(0.5)));
-        const __m128d t = _mm_mul_pd(_mm_sub_pd(grid, _mm_cvtepi32_pd(index)), _mm_set1_pd(kLogCoshStep));
-        const double* e0 = kLogCoshTable.taylor[_mm_cvtsi128_si32(index)];
-        const double* e1 = kLogCoshTable.taylor[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
-        const auto coef = [e0, e1](int k) { return _mm_set_pd(e1[k], e0[k]); };
-        const __m128d c0 = coef(0), c1 = coef(1), c2 = coef(2), c3 = coef(3), c4 = coef(4), c5 = coef(5);
-        __m128d l = _mm_add_pd(c4, _mm_mul_pd(t, c5));
-        l = _mm_add_pd(c3, _mm_mul_pd(t, l));
+        const Entries at(a);
+        const __m128d t = at.t;
+        const auto coef = [&at](int k) { return at.coefficient(k); };
+        const __m128d c0 = coef(0), c1 = coef(1), c2 = coef(2), c3 = coef(3), c4 = coef(4);
+        __m128d l = _mm_add_pd(c3, _mm_mul_pd(t, c4));
         l = _mm_add_pd(c2, _mm_mul_pd(t, l));
         l = _mm_add_pd(c1, _mm_mul_pd(t, l));
         l = _mm_add_pd(c0, _mm_mul_pd(t, l));
         const __m128d sum = _mm_or_pd(_mm_and_pd(far, a), _mm_andnot_pd(far, _mm_add_pd(a, l)));
         _mm_storeu_pd(f + j, _mm_sub_pd(sum, _mm_set1_pd(std::numbers::ln2)));
-        lastF = f[j + 1];
     }
     for (; j < n; ++j) f[j] = logCosh(x[j]);
 }
@@ -126,13 +129,29 @@ void TabledLogCosh::logCosh(const float* x, double* f, int n, double lastX, doub
 double TabledLogCosh::tanh(double x) {
     // tanh a = 1 + g'(a), g' to t^4.
     const double a = std::fabs(x);
-    if (a > 19.0) return std::copysign(1.0, x);
+    if (!(a <= 19.0)) return std::copysign(1.0, x);  // NaN too, which has no entry
     const double grid = a * (1.0 / kLogCoshStep);
     const int j = static_cast<int>(grid + 0.5);
     const double t = (grid - j) * kLogCoshStep;
     const double* e = kLogCoshTable.taylor[j];
     const double slope = e[1] + t * (2.0 * e[2] + t * (3.0 * e[3] + t * (4.0 * e[4] + t * (5.0 * e[5]))));
     return std::copysign(1.0 + slope, x);
+}
+
+__m128d TabledLogCosh::tanh(__m128d x) {
+    const __m128d sign = _mm_and_pd(x, _mm_set1_pd(-0.0));
+    const __m128d a = _mm_andnot_pd(_mm_set1_pd(-0.0), x);
+    const __m128d far = _mm_cmpgt_pd(a, _mm_set1_pd(19.0));
+    const Entries at(a);
+    const __m128d t = at.t;
+    const auto term = [&at](int k) { return _mm_mul_pd(_mm_set1_pd(k), at.coefficient(k)); };
+    __m128d slope = _mm_add_pd(term(4), _mm_mul_pd(t, term(5)));
+    slope = _mm_add_pd(term(3), _mm_mul_pd(t, slope));
+    slope = _mm_add_pd(term(2), _mm_mul_pd(t, slope));
+    slope = _mm_add_pd(at.coefficient(1), _mm_mul_pd(t, slope));
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d magnitude = _mm_or_pd(_mm_and_pd(far, one), _mm_andnot_pd(far, _mm_add_pd(one, slope)));
+    return _mm_or_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), magnitude), sign);
 }
 
 DrivePro::DrivePro(Model model) : model_(model == Model::Dist ? Model::Dist : Model::Green) {
@@ -206,50 +225,84 @@ void DrivePro::run(const float* const* in, float* const* out, unsigned channels,
         // is added after decimation.
         const float k = 0.32f;
         const float gain = (stageGain_ - 1.0f) / k;
-        process(in, out, channels, frames, [=, this](float* v, Channel& ch) {
-            float s[kFactor];
-            for (int j = 0; j < kFactor; ++j) {
-                ch.preState += (v[j] - ch.preState) * preCoef_;
-                s[j] = (v[j] - ch.preState) * gain;
-            }
-            ch.stage1.run(s, kFactor);
-            for (int j = 0; j < kFactor; ++j) {
-                const float c1 = k * s[j];
-                ch.limitState += (c1 - ch.limitState) * limitCoef_;
-                v[j] = ch.limitState;
+        process<4>(in, out, channels, frames, [=, this](float (*sub)[4 * kFactor], unsigned nch, unsigned count) {
+            // The channels side by side, frame by frame, so that their chains overlap.
+            for (unsigned f = 0; f < count; ++f) {
+                for (unsigned c = 0; c < nch; ++c) {
+                    Channel& ch = ch_[c];
+                    float* v = sub[c] + kFactor * f;
+                    float s[kFactor];
+                    for (int j = 0; j < kFactor; ++j) {
+                        ch.preState += (v[j] - ch.preState) * preCoef_;
+                        s[j] = (v[j] - ch.preState) * gain;
+                    }
+                    ch.stage1.run(s, kFactor);
+                    for (int j = 0; j < kFactor; ++j) {
+                        const float c1 = k * s[j];
+                        ch.limitState += (c1 - ch.limitState) * limitCoef_;
+                        v[j] = ch.limitState;
+                    }
+                }
             }
         });
     } else {
         // Band limit, soft limit at ±4, clip at ±0.55, then × 1.6.
         const float k = 0.55f;
-        process(in, out, channels, frames, [=, this](float* v, Channel& ch) {
-            float s[kFactor];
-            for (int j = 0; j < kFactor; ++j) {
-                ch.preState += (v[j] - ch.preState) * preCoef_;
-                const float e = (0.85f * (v[j] - ch.preState) + 0.15f * v[j]) * stageGain_;
-                ch.limitState += (e - ch.limitState) * limitCoef_;
-                s[j] = ch.limitState / 4.0f;
+        process<kDistChunk>(in, out, channels, frames,
+                            [=, this](float (*sub)[kDistChunk * kFactor], unsigned nch, unsigned count) {
+            // The one-pole filters of both channels in the lanes of an SSE
+            // register (one channel runs the same input twice), then each
+            // channel's stages over the whole block.
+            const unsigned n = kFactor * count;
+            alignas(16) float s[2][kDistChunk * kFactor];
+            {
+                const float* sub1 = nch > 1 ? sub[1] : sub[0];
+                __m128 pre = _mm_setr_ps(ch_[0].preState, ch_[nch - 1].preState, 0.0f, 0.0f);
+                __m128 limit = _mm_setr_ps(ch_[0].limitState, ch_[nch - 1].limitState, 0.0f, 0.0f);
+                const __m128 preCoef = _mm_set1_ps(preCoef_), limitCoef = _mm_set1_ps(limitCoef_);
+                const __m128 gain = _mm_set1_ps(stageGain_);
+                for (unsigned j = 0; j < n; ++j) {
+                    const __m128 v = _mm_unpacklo_ps(_mm_load_ss(sub[0] + j), _mm_load_ss(sub1 + j));
+                    pre = _mm_add_ps(pre, _mm_mul_ps(_mm_sub_ps(v, pre), preCoef));
+                    const __m128 mixed =
+                        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.85f), _mm_sub_ps(v, pre)), _mm_mul_ps(_mm_set1_ps(0.15f), v));
+                    const __m128 e = _mm_mul_ps(mixed, gain);
+                    limit = _mm_add_ps(limit, _mm_mul_ps(_mm_sub_ps(e, limit), limitCoef));
+                    alignas(16) float lanes[4];
+                    _mm_store_ps(lanes, _mm_mul_ps(limit, _mm_set1_ps(0.25f)));  // limit / 4, the same value
+                    s[0][j] = lanes[0];
+                    s[1][j] = lanes[1];
+                }
+                alignas(16) float lanes[4];
+                _mm_store_ps(lanes, pre);
+                for (unsigned c = 0; c < nch; ++c) ch_[c].preState = lanes[c];
+                _mm_store_ps(lanes, limit);
+                for (unsigned c = 0; c < nch; ++c) ch_[c].limitState = lanes[c];
             }
-            ch.distStage1.run(s, kFactor);
-            for (int j = 0; j < kFactor; ++j) {
-                const float r = 4.0f * s[j];
-                s[j] = r / k;
+            for (unsigned c = 0; c < nch; ++c) {
+                Channel& ch = ch_[c];
+                ch.distStage1.run(s[c], static_cast<int>(n));
+                for (unsigned j = 0; j < n; ++j) {
+                    const float r = 4.0f * s[c][j];
+                    s[c][j] = r / k;
+                }
+                ch.distStage2.run(s[c], static_cast<int>(n));
+                for (unsigned j = 0; j < n; ++j) sub[c][j] = 1.6f * k * s[c][j];
             }
-            ch.distStage2.run(s, kFactor);
-            for (int j = 0; j < kFactor; ++j) v[j] = 1.6f * k * s[j];
         });
     }
 }
 
-template <class Clipper>
+template <unsigned kChunk, class Clipper>
 void DrivePro::process(const float* const* in, float* const* out, unsigned channels, unsigned frames, Clipper&& clip) {
     const bool green = model_ == Model::Green;
     const unsigned nch = std::min(channels, 2u);
-    // Up to four frames at a time: the oversampler's sums of the four run side
-    // by side; everything else keeps its per-frame order.
-    for (unsigned start = 0; start < frames; start += 4) {
-        const unsigned count = std::min(4u, frames - start);
-        float share[4], dry[2][4] = {}, b[2][4] = {};
+    // Up to kChunk frames at a time, through the oversampler four at a time
+    // (its sums of the four run side by side), the stages over the whole
+    // chunk; everything else keeps its per-frame order.
+    for (unsigned start = 0; start < frames; start += kChunk) {
+        const unsigned count = std::min(kChunk, frames - start);
+        float share[kChunk], dry[2][kChunk] = {}, b[2][kChunk] = {};
         for (unsigned j = 0; j < count; ++j) {
             wetShare_ += (mixTarget_ - wetShare_) * mixStep_;
             share[j] = wetShare_;
@@ -261,42 +314,52 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
                 b[c][j] = ch.body(bodyCo_, static_cast<float>(x - ch.dcState));
             }
         }
-        float sub[2][4 * kFactor], w[2][4];
+        float sub[2][kChunk * kFactor], w[2][kChunk];
         // Dist is held to a tolerance, not to the oversampler's order of adds.
         Oversampler* os[2] = {&ch_[0].os, &ch_[1].os};
-        if (!green) {
-            for (unsigned j = 0; j < count; ++j) {
-                const float x[2] = {b[0][j], b[1][j]};
-                float* o[2] = {sub[0] + kFactor * j, sub[1] + kFactor * j};
-                if (nch == 2) qor::fir::reassociatedUp8<2>(os, x, o);
-                else qor::fir::reassociatedUp8<1>(os, x, o);
-            }
-        } else if (count == 4) {
-            if (nch == 2) Oversampler::up4Pair(ch_[0].os, ch_[1].os, b[0], b[1], sub[0], sub[1]);
-            else ch_[0].os.up4(b[0], sub[0]);
-        } else {
-            for (unsigned j = 0; j < count; ++j) {
-                if (nch == 2) Oversampler::upPair(ch_[0].os, ch_[1].os, b[0][j], b[1][j], sub[0] + kFactor * j,
-                                                  sub[1] + kFactor * j);
-                else ch_[0].os.up(b[0][j], sub[0] + kFactor * j);
+        for (unsigned g = 0; g < count; g += 4) {
+            const unsigned four = std::min(4u, count - g);
+            float* sub0 = sub[0] + kFactor * g;
+            float* sub1 = sub[1] + kFactor * g;
+            if (!green) {
+                for (unsigned j = g; j < g + four; ++j) {
+                    const float x[2] = {b[0][j], b[1][j]};
+                    float* o[2] = {sub[0] + kFactor * j, sub[1] + kFactor * j};
+                    if (nch == 2) qor::fir::reassociatedUp8<2>(os, x, o);
+                    else qor::fir::reassociatedUp8<1>(os, x, o);
+                }
+            } else if (four == 4) {
+                if (nch == 2) Oversampler::up4Pair(ch_[0].os, ch_[1].os, b[0] + g, b[1] + g, sub0, sub1);
+                else ch_[0].os.up4(b[0] + g, sub0);
+            } else {
+                for (unsigned j = 0; j < four; ++j) {
+                    if (nch == 2)
+                        Oversampler::upPair(ch_[0].os, ch_[1].os, b[0][g + j], b[1][g + j], sub0 + kFactor * j,
+                                            sub1 + kFactor * j);
+                    else ch_[0].os.up(b[0][g + j], sub0 + kFactor * j);
+                }
             }
         }
-        // The channels' stages side by side, so that their chains overlap.
-        for (unsigned j = 0; j < count; ++j)
-            for (unsigned c = 0; c < nch; ++c) clip(sub[c] + kFactor * j, ch_[c]);
-        if (count == 4 && !green) {
-            const float* in4[2] = {sub[0], sub[1]};
-            float* y4[2] = {w[0], w[1]};
-            if (nch == 2) qor::fir::reassociatedDown4<2>(os, in4, y4);
-            else qor::fir::reassociatedDown4<1>(os, in4, y4);
-        } else if (count == 4) {
-            if (nch == 2) Oversampler::down4Pair(ch_[0].os, ch_[1].os, sub[0], sub[1], w[0], w[1]);
-            else ch_[0].os.down4(sub[0], w[0]);
-        } else {
-            for (unsigned j = 0; j < count; ++j) {
-                if (nch == 2) Oversampler::downPair(ch_[0].os, ch_[1].os, sub[0] + kFactor * j, sub[1] + kFactor * j,
-                                                    w[0][j], w[1][j]);
-                else w[0][j] = ch_[0].os.down(sub[0] + kFactor * j);
+        clip(sub, nch, count);
+        for (unsigned g = 0; g < count; g += 4) {
+            const unsigned four = std::min(4u, count - g);
+            float* sub0 = sub[0] + kFactor * g;
+            float* sub1 = sub[1] + kFactor * g;
+            if (four == 4 && !green) {
+                const float* in4[2] = {sub0, sub1};
+                float* y4[2] = {w[0] + g, w[1] + g};
+                if (nch == 2) qor::fir::reassociatedDown4<2>(os, in4, y4);
+                else qor::fir::reassociatedDown4<1>(os, in4, y4);
+            } else if (four == 4) {
+                if (nch == 2) Oversampler::down4Pair(ch_[0].os, ch_[1].os, sub0, sub1, w[0] + g, w[1] + g);
+                else ch_[0].os.down4(sub0, w[0] + g);
+            } else {
+                for (unsigned j = 0; j < four; ++j) {
+                    if (nch == 2)
+                        Oversampler::downPair(ch_[0].os, ch_[1].os, sub0 + kFactor * j, sub1 + kFactor * j,
+                                              w[0][g + j], w[1][g + j]);
+                    else w[0][g + j] = ch_[0].os.down(sub0 + kFactor * j);
+                }
             }
         }
         for (unsigned j = 0; j < count; ++j)

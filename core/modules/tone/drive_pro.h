@@ -5,6 +5,8 @@
 // comes from a table, and faster, reassociated oversampler sums. The module
 // applies its "LEVEL" knob and "MIX" itself, behind a dry path delayed like
 // the oversampler; the base keeps only the level meter.
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -25,14 +27,16 @@ struct ExactLogCosh {
 };
 
 // log cosh and tanh from a table of log1p(exp(−2a)) and its derivatives
-// (within 5e−13 of the library's F; tanh within 2e−10), for the high-gain
+// (within 4e−11 of the library's F; tanh within 2e−10), for the high-gain
 // stages, where they cost most. F is exactly |x| − ln 2 past 19, as there.
 struct TabledLogCosh {
     static constexpr bool kCheap = true;
     static double logCosh(double x);
-    // f[j] = logCosh(x[j]); lastX and lastF are the input and F before x[0].
-    static void logCosh(const float* x, double* f, int n, double lastX, double lastF);
+    // f[j] = logCosh(x[j]), two at a time and without a branch.
+    static void logCosh(const float* x, double* f, int n);
     static double tanh(double x);
+    // tanh(x) of each lane, the same value as tanh(double).
+    static __m128d tanh(__m128d x);
 };
 
 // tanh with first-order anti-derivative anti-aliasing: the mean of tanh over
@@ -41,7 +45,9 @@ struct TabledLogCosh {
 // large arguments of the high-gain stage.
 template <class Curve>
 struct AdaaTanhOf {
-    static constexpr int kMaxBlock = 8;
+    // Dist's stages take sixteen frames at once, Green's one (a larger
+    // array of F on the stack slows Green's stage).
+    static constexpr int kMaxBlock = Curve::kCheap ? 128 : 8;
 
     static double logCosh(double x) { return Curve::logCosh(x); }
     // The step for input x whose F(x) = f is given.
@@ -68,14 +74,18 @@ struct AdaaTanhOf {
     }
     float operator()(float x) { return next(x, logCosh(x)); }
     // n ≤ kMaxBlock consecutive inputs in place: every F first (they do not
-    // depend on each other, so they overlap), then the quotients in order.
+    // depend on each other, so they overlap), then the quotients in order
+    // (with a cheap F two at a time, each the same quotient as next()).
     void run(float* x, int n) {
-        double f[kMaxBlock];
         // An input equal to the one before has its F already; a cheap F is
         // formed again, without a branch.
         if constexpr (Curve::kCheap) {
-            Curve::logCosh(x, f, n, previousX, previousF);
+            double fs[kMaxBlock + 1];  // with the F before
+            fs[0] = previousF;
+            Curve::logCosh(x, fs + 1, n);
+            quotients(x, fs, n);
         } else {
+            double f[kMaxBlock];
             double lastX = previousX, lastF = previousF;
             for (int j = 0; j < n; ++j) {
                 const double xj = x[j];
@@ -83,8 +93,48 @@ struct AdaaTanhOf {
                 lastX = xj;
                 lastF = f[j];
             }
+            for (int j = 0; j < n; ++j) x[j] = next(x[j], f[j]);
         }
-        for (int j = 0; j < n; ++j) x[j] = next(x[j], f[j]);
+    }
+
+    // next() over n ≤ kMaxBlock inputs whose F are given (fs[j + 1] that of
+    // x[j], fs[0] the one before), two at a time in the lanes of an SSE2
+    // register (a lane whose step nearly vanishes takes its midpoint's tanh).
+    void quotients(float* x, const double* fs, int n) {
+        __m128d before = _mm_set_sd(previousX);  // the input before the pair, in the low lane
+        int j = 0;
+        for (; j + 2 <= n; j += 2) {
+            const __m128d xa = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + j))));
+            const __m128d xb = _mm_shuffle_pd(before, xa, 0);
+            before = _mm_unpackhi_pd(xa, xa);
+            const __m128d dx = _mm_sub_pd(xa, xb);
+            const __m128d near = _mm_cmplt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), dx), _mm_set1_pd(1e-5));
+            const __m128d y = _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(fs + j + 1), _mm_loadu_pd(fs + j)), dx);
+            __m128 out;
+            if (_mm_movemask_pd(near) != 0) {
+                // The midpoint's tanh where the step nearly vanishes.
+                const __m128d mid = _mm_div_pd(_mm_add_pd(xa, xb), _mm_set1_pd(2.0));
+                // A saturated stage before repeats its input: the last midpoint's tanh.
+                __m128d tanhMid = _mm_set1_pd(midpointTanh);
+                const int fresh = _mm_movemask_pd(_mm_andnot_pd(_mm_cmpeq_pd(mid, _mm_set1_pd(midpoint)), near));
+                if (fresh != 0) {
+                    tanhMid = Curve::tanh(mid);
+                    const int last = _mm_movemask_pd(near) >> 1;  // the later lane if it is near
+                    alignas(16) double m[2], t[2];
+                    _mm_store_pd(m, mid);
+                    _mm_store_pd(t, tanhMid);
+                    midpoint = m[last];
+                    midpointTanh = t[last];
+                }
+                out = _mm_cvtpd_ps(_mm_or_pd(_mm_and_pd(near, tanhMid), _mm_andnot_pd(near, y)));
+            } else {
+                out = _mm_cvtpd_ps(y);
+            }
+            _mm_storel_pi(reinterpret_cast<__m64*>(x + j), out);
+        }
+        previousX = _mm_cvtsd_f64(before);
+        previousF = fs[j];
+        for (; j < n; ++j) x[j] = next(x[j], fs[j + 1]);
     }
 
     double previousX = 0.0;
@@ -111,6 +161,9 @@ public:
 
 private:
     static constexpr int kFactor = 8;
+    // Frames through Dist's stages at once (Green's take four, the channels
+    // frame by frame side by side).
+    static constexpr unsigned kDistChunk = 16;
     using Oversampler = qor::FirOversamplerT<32, 920, 900>;
 
     struct Channel {
@@ -124,7 +177,7 @@ private:
         TabledAdaaTanh distStage1, distStage2;  // Dist
     };
 
-    template <class Clipper>
+    template <unsigned kChunk, class Clipper>
     void process(const float* const* in, float* const* out, unsigned channels, unsigned frames, Clipper&& clip);
 
     Model model_;

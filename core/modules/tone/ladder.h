@@ -28,6 +28,8 @@ private:
         std::array<float, 4> s{};  // stage states s1..s4
         std::array<float, 4> t{};  // saturated stage values T1..T4
         float previousS4 = 0.0f;
+        float feedback = 0.0f;       // k/2·s4
+        float feedbackHalfK = 0.0f;  // the k/2 it was formed with
     };
 
     int cutoff_, resonance_, drive_, mix_;

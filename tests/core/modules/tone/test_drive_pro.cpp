@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -41,16 +42,42 @@ TEST(AdaaTanh, MeanOfTanhOverTheStepOrTheMidpointForTinySteps) {
     }
 }
 
+// The block form of the tabled stage gives, bit for bit, what its steps one
+// at a time give, across runs of equal inputs, tiny steps (both lanes of a
+// pair and one), saturated stretches and block lengths odd and even.
+TEST(AdaaTanh, TabledBlockEqualsItsStepsOneByOne) {
+    std::vector<float> xs;
+    for (int i = 0; i < 400; ++i) {
+        const float wave = 30.0f * std::sin(0.05f * static_cast<float>(i));
+        switch ((i / 25) % 4) {
+            case 0: xs.push_back(wave); break;
+            case 1: xs.push_back(25.0f); break;                                     // a held input
+            case 2: xs.push_back(0.2f + 2e-6f * static_cast<float>(i % 3)); break;  // tiny steps
+            default: xs.push_back(i % 2 ? wave : 0.2f); break;
+        }
+    }
+    for (int block : {1, 2, 3, 7, 8, 32, 128}) {
+        zul::nat::TabledAdaaTanh byBlock, bySteps;
+        std::vector<float> got = xs;
+        for (std::size_t at = 0; at < got.size(); at += static_cast<std::size_t>(block)) {
+            const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), got.size() - at));
+            byBlock.run(got.data() + at, n);
+        }
+        for (std::size_t i = 0; i < xs.size(); ++i) ASSERT_EQ(got[i], bySteps(xs[i])) << "block " << block << ", " << i;
+    }
+}
+
 // The table behind the Dist stages against the library's functions, on a
 // dense grid across and past the table (between its entries, at them and at
-// the switch to |x| − ln 2), in double and in the float-input batch form.
+// the switch to |x| − ln 2), in double and in the float-input batch form;
+// tanh in lanes is the double form's, lane by lane.
 TEST(TabledLogCosh, MatchesTheLibraryWithinItsStatedError) {
     double worstF = 0.0, worstTanh = 0.0;
     std::vector<float> xs;
     for (int i = -26000; i <= 26000; ++i) xs.push_back(static_cast<float>(i * 0.001 + 0.0001 * (i % 7)));
     for (float x : {19.0f, -19.0f, std::nextafter(19.0f, 20.0f), 0.0f, 1.0f / 64, 1e-7f}) xs.push_back(x);
     std::vector<double> batch(xs.size());
-    zul::nat::TabledLogCosh::logCosh(xs.data(), batch.data(), static_cast<int>(xs.size()), 1e9, 0.0);
+    zul::nat::TabledLogCosh::logCosh(xs.data(), batch.data(), static_cast<int>(xs.size()));
     for (std::size_t i = 0; i < xs.size(); ++i) {
         const double x = xs[i];
         const double want = zul::nat::ExactLogCosh::logCosh(x);
@@ -58,11 +85,20 @@ TEST(TabledLogCosh, MatchesTheLibraryWithinItsStatedError) {
         ASSERT_EQ(got, batch[i]) << x;
         worstF = std::max(worstF, std::fabs(got - want));
         worstTanh = std::max(worstTanh, std::fabs(zul::nat::TabledLogCosh::tanh(x) - std::tanh(x)));
+        const double other = xs[xs.size() - 1 - i];
+        double lanes[2];
+        _mm_storeu_pd(lanes, zul::nat::TabledLogCosh::tanh(_mm_set_pd(other, x)));
+        ASSERT_EQ(lanes[0], zul::nat::TabledLogCosh::tanh(x)) << x;
+        ASSERT_EQ(lanes[1], zul::nat::TabledLogCosh::tanh(other)) << other;
         if (std::fabs(x) > 19.0) {
             ASSERT_EQ(got, want) << x;  // the exact |x| − ln 2 of a saturated stage
         }
     }
-    EXPECT_LT(worstF, 5e-13);
+    EXPECT_LT(worstF, 4e-11);
+    // A NaN argument reads no entry outside the table.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(zul::nat::TabledLogCosh::logCosh(nan)));
+    EXPECT_EQ(std::fabs(zul::nat::TabledLogCosh::tanh(nan)), 1.0);
     EXPECT_LT(worstTanh, 2e-10);
 }
 
