@@ -77,6 +77,9 @@ TEST(Document, AnEditAfterASaveShowsTheUnsavedMark) {
     EXPECT_TRUE(drew(*c, ZULController::kEditedMark));
     EXPECT_TRUE(c->window()->isWindowModified());
     EXPECT_TRUE(c->window()->windowTitle().startsWith("VELVET BUS.zul"));
+    c->togglePlay();  // no audio output here: the status strip says so
+    c->topBar()->grab().save(QString::fromStdString((outputDir() / "designer_top_edited_silent.png").string()));
+    c->togglePlay();
 
     c->saveDoc(false);
     EXPECT_FALSE(drew(*c, ZULController::kEditedMark));
