@@ -123,7 +123,8 @@ public:
     float slotGR(int slot) const;
     // Harvests the live values and writes the autosave now (quitting, closing).
     void saveOnQuit();
-    // The main window's close: writes the autosave and quits.
+    // The main window's close: asks about unsaved edits, then writes the
+    // autosave and quits. False when the user cancelled.
     bool windowShouldClose();
     // Tells the user something in the window (a line under the preview until
     // clicked) and writes it to standard error. The text shown; empty when none.
@@ -235,12 +236,6 @@ public:
     // Selects a position in "slots", -1 IN, -2 OUT, -1000 nothing.
     void select(int index);
     void applyGridPrefs();
-    void openDoc();
-    // Opens a design file; false (with the alert) when it is none.
-    bool openFile(const std::filesystem::path& file);
-    void saveDoc(bool ask);
-    // Writes the design to a file; false (alert, line on standard error) on failure.
-    bool saveTo(const std::filesystem::path& file);
     void tabChanged(int segment);
     // Shows inspector page `tab` (0 EDIT, 2 PRESETS, 3 EXPORT) and its segment.
     void showInspectorPage(int tab);
@@ -324,6 +319,47 @@ public:
 
     void buildInspector();
 
+    // --- the document (controller_document.cpp) ----------------------------------------
+
+    // OPEN: a file from the open panel, read, then (unsaved edits) the
+    // question whether to save them first.
+    void openDoc();
+    // Opens a design file; false (with the alert) when it is none.
+    bool openFile(const std::filesystem::path& file);
+    // Save, or Save As when asked. A design that has a file and is saved
+    // under another name becomes a new document with an identity of its own.
+    void saveDoc(bool ask);
+    // Writes the design to a file; false (alert, line on standard error) on failure.
+    bool saveTo(const std::filesystem::path& file);
+    // The document's name as the top bar shows it: the file's name, "unsaved"
+    // for an edited design without a file, empty for neither.
+    std::string documentName() const;
+    // The name with the unsaved mark while a design with a file has unsaved edits.
+    std::string documentLabel() const;
+    static constexpr const char* kEditedMark = "• EDITED";
+    // Before a design with unsaved edits is left (Quit, NEW, OPEN, a
+    // template): asks Save, Don't Save or Cancel. True when it may be left;
+    // after Save only when the save was made.
+    bool confirmLeave(const std::string& action);
+    // The design just made from a template or a format is a new document: no
+    // file, a new identity, unsaved.
+    void newDocument();
+    // Quit from the menu: asks about unsaved edits first.
+    void quitMenu();
+    // After a dialog or pop-up closed: the keyboard goes back to the main
+    // window's root view, so the window's shortcuts work at once (a text
+    // field that the window system would pick takes Ctrl+Z for itself).
+    void returnFocus();
+    // The audio file the preview plays; none while a demo loop plays.
+    const std::optional<std::filesystem::path>& audioFile() const { return _audioFile; }
+    // What the autosave keeps beside the design, and taking it back at start-up.
+    Json autosaveState() const;
+    void restoreAutosaveState(const Json& state);
+    // A new document identity.
+    static std::string newIdentity();
+    // The status strip while the preview plays without an audio output.
+    static constexpr const char* kSilentStatus = "NO AUDIO OUTPUT \xC2\xB7 NOTHING CAN BE HEARD";
+
     // --- views and state (read by the pages, the views and the tests) -------------------
 
     ZULRootView* rootView() const { return _root; }
@@ -396,6 +432,10 @@ public:
     // answer already answered a clash of this export request, so a second
     // clash cancels instead of renaming again and again.
     void exportPass(bool install, const std::optional<std::filesystem::path>& overwrite, bool clashAnswerUsed);
+    // Saving to `folder`: when the export would replace bundles there, asks
+    // first (unattended: "zulClashAnswer" "overwrite" replaces, anything else
+    // cancels). True when the export may go on.
+    bool confirmReplaceInFolder(const std::filesystem::path& folder);
     // The build's outcome, on the main thread.
     void exportFinished(const app::ExportResult& result, bool install);
     // Sets what the export page shows and rebuilds the inspector; an
@@ -487,6 +527,7 @@ private:
     QMainWindow* _window = nullptr;
     std::shared_ptr<Json> _design;
     std::optional<std::filesystem::path> _docURL;
+    std::optional<std::filesystem::path> _audioFile;  // the user's audio file playing; none: a demo loop
     QAction* _undoAction = nullptr;
     QAction* _redoAction = nullptr;
     std::vector<QAction*> _menuActions;  // every item of the main menu, for key equivalents
@@ -497,6 +538,9 @@ private:
     std::optional<Json> offerBackup(const std::filesystem::path& file, const app::DesignSession::Restored& restored);
     void startUp();
     void chooseFirstDesign();
+    // Makes a design read from `file` the document.
+    void adoptFile(const std::filesystem::path& file, const Json& loaded);
+    void updateWindowTitle();
     // Says that another instance holds the usual autosave, and which this one uses.
     void tellSecondInstance();
 

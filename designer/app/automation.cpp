@@ -96,7 +96,9 @@ void ZULController::automation() {
         const std::optional<Json> loaded = zul::loadDesign(file);
         if (!loaded) return failRun("could not read the design " + file);
         *_design = app::deepMutable(*loaded);
+        if (_design->is_object()) _design->erase(app::DesignSession::kStateKey);
         migrateBrand(*_design);
+        _session->adoptIdentity();
         rebuildEngine();
         refreshAll();
     }

@@ -1,5 +1,5 @@
 // Chain editing (add, move, remove, power, select), the palette filter, the
-// grid preferences, design documents, the inspector's tabs and action objects.
+// grid preferences, the inspector's tabs and action objects.
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -113,57 +113,6 @@ void ZULController::applyGridPrefs() {
     _panel->setGridSnap(s.flag("gridSnap", true));
     _panel->setGridSize(size);
     _panel->update();
-}
-
-void ZULController::openDoc() {
-    const std::optional<fs::path> file =
-        dialogs().openFile(_window, "Open a design", "KORVANDE designs (*.zul *.json);;All files (*)");
-    if (file) openFile(*file);
-}
-
-bool ZULController::openFile(const fs::path& file) {
-    const std::optional<Json> loaded = zul::loadDesign(file);
-    if (!loaded) {
-        dialogs().alert(_window, "This is not a KORVANDE file.", "");
-        return false;
-    }
-    harvest();
-    pushUndo(true);
-    *_design = app::deepMutable(*loaded);
-    migrateBrand(*_design);
-    _docURL = file;
-    setDirty(false);
-    _selected = -1000;
-    rebuildEngine();
-    refreshAll();
-    showRecipes(false);
-    return true;
-}
-
-void ZULController::saveDoc(bool ask) {
-    harvest();
-    std::optional<fs::path> file = _docURL;
-    if (ask || !file) {
-        const QString name =
-            app::safeFileName(QString::fromStdString(zul::dstr(*_design, "name", "MY EFFECT"))) + ".zul";
-        file = dialogs().saveFile(_window, "Save the design", name.toStdString(), "KORVANDE designs (*.zul)");
-        if (!file) return;
-        if (file->extension() != ".zul") *file += ".zul";
-    }
-    saveTo(*file);
-}
-
-bool ZULController::saveTo(const fs::path& file) {
-    harvest();
-    if (const std::optional<std::string> failure = _session->writeDesign(file, *_design)) {
-        std::fprintf(stderr, "KORVANDE: could not save the design to %s\n", file.c_str());
-        dialogs().alert(_window, "The design could not be saved.", *failure);
-        return false;
-    }
-    _docURL = file;
-    setDirty(false);
-    if (_top) _top->update();
-    return true;
 }
 
 void ZULController::tabChanged(int segment) {

@@ -22,11 +22,14 @@ std::unique_ptr<app::DesignSession> ZULController::makeSession() {
     s.prune = app::pruneImages;
     s.autosaveFile = [this] { return autosaveURL(); };
     s.notice = [this](const std::string& message) { showNotice(message); };
+    s.autosaveState = [this] { return autosaveState(); };
+    s.newIdentity = [] { return newIdentity(); };
     return std::make_unique<app::DesignSession>(std::move(s));
 }
 
 void ZULController::change(const Edit& edit, bool rebuild, bool inspector) {
     const bool changed = _session->edit(edit);
+    updateWindowTitle();
     if (changed || rebuild) {
         // The preset last recalled stays named on the panel's box across an
         // edit, while the design still lists it.
@@ -64,6 +67,10 @@ void ZULController::panelGesture(bool begin) {
 
 void ZULController::undo() {
     if (_session->undo()) {
+        // The design no longer is what was saved (or what was saved is back,
+        // which nobody checks): either way it has unsaved edits.
+        setDirty(true);
+        updateWindowTitle();
         rebuildEngine();
         refreshAll();
     }
@@ -73,6 +80,8 @@ void ZULController::undo() {
 
 void ZULController::redo() {
     if (_session->redo()) {
+        setDirty(true);
+        updateWindowTitle();
         rebuildEngine();
         refreshAll();
     }

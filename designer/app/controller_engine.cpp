@@ -128,6 +128,7 @@ void ZULController::chooseLoop(std::size_t i) {
     if (i < _player->loops.size()) {
         _player->current.exchange(&_player->loops[i]);
         _player->position.exchange(0);
+        _audioFile.reset();
     }
     _player->playing.exchange(true);
     if (_top) _top->update();
@@ -143,6 +144,9 @@ void ZULController::sourceMenu(zul::gfx::Rect buttonRect) {
     menu->addSeparator();
     QAction* own = menu->addAction(QStringLiteral("Load your own audio file\u2026"));
     connect(own, &QAction::triggered, this, [this] { loadAudio(); });
+    // Once the menu has closed (and any action it started has run), the window has the keyboard again.
+    connect(menu, &QMenu::aboutToHide, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { returnFocus(); }, Qt::QueuedConnection); });
     const QPoint at(static_cast<int>(buttonRect.x), static_cast<int>(buttonRect.y + buttonRect.h + 4));
     menu->popup(_top ? _top->mapToGlobal(at) : at);
 }
@@ -155,6 +159,7 @@ void ZULController::loadAudio() {
     app::Loop loop;
     if (app::loadAudioFile(*file, _player->sampleRate, loop)) {
         _player->setUserLoop(std::move(loop));
+        _audioFile = *file;
         _player->playing.exchange(true);
         settings().setFlag("zulRefLoaded", true);
         updateGuide();

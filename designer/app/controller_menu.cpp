@@ -47,7 +47,7 @@ void ZULController::buildMenu() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->isWindow()) w->showMinimized();
     });
-    item(appMenu, "Quit " + product, ctrl(Qt::Key_Q), [] { QApplication::quit(); });
+    item(appMenu, "Quit " + product, ctrl(Qt::Key_Q), [this] { quitMenu(); });
 
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     item(file, QStringLiteral("New\u2026  (1U / 2U / 12 SLOT)"), ctrl(Qt::Key_N), [this] { showFormats(); });

@@ -11,8 +11,7 @@ void ZULController::loadRecipe(int index) {
         return;
     }
     replaceDesign(app::designFromRecipe(table[static_cast<std::size_t>(index)]));
-    _docURL.reset();
-    setDirty(true);
+    newDocument();
     showRecipes(false);
     scheduleAutosave();
 }

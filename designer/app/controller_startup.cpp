@@ -128,9 +128,13 @@ void ZULController::chooseFirstDesign() {
     if (r.design && !zul::darr(*r.design, "slots").empty()) {
         *_design = app::deepMutable(*r.design);
         migrateBrand(*_design);
+        _session->adoptIdentity();
+        // The document's file, its unsaved edits and the audio source, as they were.
+        restoreAutosaveState(r.state);
         return;
     }
     *_design = app::designFromRecipe(app::recipes().front());
+    _session->adoptIdentity();
 }
 
 void ZULController::tick() {
@@ -139,6 +143,7 @@ void ZULController::tick() {
     // without any output.
     if (_player->unit.lost()) {
         _player->unit.close();
+        _player->startSilentClock();
         std::fprintf(stderr, "KORVANDE: the audio output went away; the preview goes on without sound\n");
         dialogs().alert(_window, "The audio output went away",
                         "Its device or sound server stopped. KORVANDE goes on without sound; start it again to "
@@ -173,6 +178,7 @@ float ZULController::slotGR(int slot) const {
 void ZULController::saveOnQuit() { _session->writeAutosave(); }
 
 bool ZULController::windowShouldClose() {
+    if (!confirmLeave("closing the window")) return false;
     saveOnQuit();
     QCoreApplication::quit();
     return true;

@@ -32,9 +32,12 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override {
         if (ctrl_) {
+            if (!ctrl_->windowShouldClose()) {
+                event->ignore();
+                return;
+            }
             if (!ctrl_->unattended())
                 ctrl_->settings().setText("ZULMakerMain", saveGeometry().toBase64().toStdString());
-            ctrl_->windowShouldClose();
         }
         event->accept();
     }

@@ -121,7 +121,8 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
                            " has a path that is not valid UTF-8, which plug-in hosts and tools cannot follow. "
                            "Save the plugin to another folder.");
     }
-    const ExportTarget target = chooseExportTarget(destinationURL, stem, code, overwriteURL);
+    const ExportTarget target =
+        chooseExportTarget(destinationURL, stem, code, zul::dstr(design, "designId"), overwriteURL);
     if (!target.error.empty()) return failure(target.error);
 
     const fs::path work =

@@ -11,7 +11,9 @@
 #include "core/document/design_io.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/pictures.h"
+#include "designer/app/export_bundle.h"
 #include "designer/app/export_component.h"
+#include "designer/app/export_target.h"
 #include "designer/app/identity_codes.h"
 #include "designer/app/install_name_clash.h"
 #include "designer/app/view_kit.h"
@@ -24,7 +26,9 @@ namespace {
 constexpr const char* kClashAnswerKey = "zulClashAnswer";
 constexpr std::string_view kRenamePrefix = "rename:";
 
-enum class ClashChoice { Rename, Overwrite, Cancel };
+// Rename: a new name (and, for a clash of codes, new codes); NewCodes: the
+// plug-in gets codes of its own and keeps its name.
+enum class ClashChoice { Rename, NewCodes, Overwrite, Cancel };
 
 struct ClashAnswer {
     ClashChoice choice = ClashChoice::Cancel;
@@ -34,6 +38,7 @@ struct ClashAnswer {
 ClashAnswer parseStoredAnswer(const std::string& answer) {
     if (answer.starts_with(kRenamePrefix)) return {ClashChoice::Rename, answer.substr(kRenamePrefix.size())};
     if (answer == "overwrite") return {ClashChoice::Overwrite, {}};
+    if (answer == "new") return {ClashChoice::NewCodes, {}};
     return {};
 }
 
@@ -66,6 +71,12 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
         if (clash) {
             const std::string name = zul::dstr(*_design, "name", "MY EFFECT");
             const std::string clashName = clash->filename().string();
+            // A bundle with this plug-in's codes (another design's, or not
+            // this designer's) is a clash of codes: a new name cannot end it.
+            Json completed = app::deepMutable(*_design);
+            app::ensureCodes(completed);
+            const std::string code = zul::dstr(completed, "manufacturer") + "/" + zul::dstr(completed, "subtype");
+            const bool codeClash = app::bundleCodeOf(*clash) == code;
             constexpr auto scope = zul::Settings::Scope::CommandLine;
             ClashAnswer answer;
             bool stored = false;
@@ -79,6 +90,16 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
                 }
                 answer = parseStoredAnswer(text);
                 std::fprintf(stderr, "CLASH %s -> %s\n", clashName.c_str(), text.c_str());
+            } else if (codeClash) {
+                const int button = dialogs().ask(
+                    _window, "Another plugin already carries the codes of \u201C" + name + "\u201D",
+                    clashName + " has this plugin's codes (" + code +
+                        ") but was made from another design \u2014 a copy of this one, perhaps \u2014 or not by "
+                        "this designer.\n\nInstall yours as a new plugin with codes of its own, or overwrite the "
+                        "installed one (it will be deleted).",
+                    {"Install as a New Plugin", "Overwrite", "Cancel"});
+                if (button == 0) answer.choice = ClashChoice::NewCodes;
+                if (button == 1) answer.choice = ClashChoice::Overwrite;
             } else {
                 const int button = dialogs().ask(
                     _window, "A plugin called \u201C" + name + "\u201D is already installed",
@@ -100,10 +121,16 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
                 const std::string newName = trimBlanks(answer.name);
                 if (!newName.empty()) {
                     rename("name", newName);
+                    if (codeClash) change([](Json& d) { d.erase("subtype"); }, false, false);
                     exportPass(true, std::nullopt, clashAnswerUsed || stored);
                 }
                 return;
             }
+            case ClashChoice::NewCodes:
+                // The next export draws a subtype of its own.
+                change([](Json& d) { d.erase("subtype"); }, false, false);
+                exportPass(true, std::nullopt, clashAnswerUsed || stored);
+                return;
             case ClashChoice::Overwrite:
                 target = clash;
                 break;
@@ -122,7 +149,8 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
 
     fs::path destination = _services.installFolder;
     if (!install) {
-        const std::optional<fs::path> folder = dialogs().chooseFolder(_window, "Save here");
+        const std::optional<fs::path> folder =
+            overwrite ? std::optional<fs::path>(overwrite->parent_path()) : dialogs().chooseFolder(_window, "Save here");
         if (!folder) return;
         destination = *folder;
     }
@@ -143,6 +171,9 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
         if (_top) _top->update();
     }
     scheduleAutosave();
+
+    // Saving to a folder over a bundle that is there already asks first.
+    if (!install && !overwrite && !confirmReplaceInFolder(destination)) return;
 
     std::error_code ec;
     if (!fs::exists(_services.templateBundle, ec)) {
@@ -171,6 +202,27 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
             },
             Qt::QueuedConnection);
     });
+}
+
+bool ZULController::confirmReplaceInFolder(const fs::path& folder) {
+    const std::string code = zul::dstr(*_design, "manufacturer") + "/" + zul::dstr(*_design, "subtype");
+    const app::ExportTarget target = app::chooseExportTarget(
+        folder, app::exportFileStem(zul::dstr(*_design, "name", "MY EFFECT")), code,
+        zul::dstr(*_design, app::DesignSession::kIdentityKey), std::nullopt);
+    std::vector<fs::path> replaced = target.replace;
+    if (target.error.empty() && target.replacesTarget) replaced.push_back(folder / target.name);
+    if (replaced.empty()) return true;  // nothing is replaced (or the build says why it cannot save there)
+    std::string names;
+    for (const fs::path& bundle : replaced) names += (names.empty() ? "" : ", ") + bundle.filename().string();
+    constexpr auto scope = zul::Settings::Scope::CommandLine;
+    if (settings().has(kClashAnswerKey, scope)) {
+        const bool replace = settings().text(kClashAnswerKey, scope) == "overwrite";
+        std::fprintf(stderr, "REPLACE %s -> %s\n", names.c_str(), replace ? "replace" : "cancel");
+        return replace;
+    }
+    return dialogs().ask(_window, "\u201C" + replaced.front().filename().string() + "\u201D is already in " + folder.string(),
+                         "Saving replaces " + names + " with this export; what is there now is deleted.",
+                         {"Replace", "Cancel"}) == 0;
 }
 
 void ZULController::exportFinished(const app::ExportResult& result, bool install) {

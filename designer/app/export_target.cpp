@@ -33,19 +33,29 @@ std::string unreadable(const std::filesystem::path& bundle) {
 
 std::string foreign(const std::filesystem::path& bundle, const std::string& code) {
     return "“" + bundle.filename().string() + "” in " + bundle.parent_path().string() + " carries this plugin's codes (" +
-           code + ") but was not made by this designer, so it was left alone. Move it away, or overwrite it when "
-           "installing.";
+           code + ") but was not made by this designer from this design, so it was left alone. Move it away, or "
+           "overwrite it when installing.";
+}
+
+std::optional<zul::Json> bundleDesign(const std::filesystem::path& bundle) {
+    const std::filesystem::path file = bundle / "Contents" / "Resources" / "design.json";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) return std::nullopt;
+    return zul::loadDesign(file);
 }
 
 }  // namespace
 
-bool isOwnBundle(const std::filesystem::path& bundle, const std::string& code) {
+bool isOwnBundle(const std::filesystem::path& bundle, const std::string& code, const std::string& identity) {
     if (bundleCodeOf(bundle) != code) return false;
-    const std::filesystem::path file = bundle / "Contents" / "Resources" / "design.json";
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) return false;
-    const auto design = zul::loadDesign(file);
-    return design && zul::dstr(*design, "manufacturer") + "/" + zul::dstr(*design, "subtype") == code;
+    const auto design = bundleDesign(bundle);
+    return design && zul::dstr(*design, "manufacturer") + "/" + zul::dstr(*design, "subtype") == code &&
+           zul::dstr(*design, "designId") == identity;
+}
+
+std::string bundleIdentityOf(const std::filesystem::path& bundle) {
+    const auto design = bundleDesign(bundle);
+    return design ? zul::dstr(*design, "designId") : std::string();
 }
 
 std::optional<std::string> bundleCodeOf(const std::filesystem::path& bundle) {
@@ -58,13 +68,14 @@ std::optional<std::string> bundleCodeOf(const std::filesystem::path& bundle) {
 }
 
 ExportTarget chooseExportTarget(const std::filesystem::path& destination, const std::string& fileStem,
-                                const std::string& code, const std::optional<std::filesystem::path>& overwrite) {
+                                const std::string& code, const std::string& identity,
+                                const std::optional<std::filesystem::path>& overwrite) {
     ExportTarget target;
     const std::string fileName = fileStem + ".component";
     for (const auto& entry : componentEntries(destination)) {
         if (entry.filename() == fileName || bundleCodeOf(entry) != code) continue;
         if (overwrite && entry == *overwrite) continue;
-        if (!isOwnBundle(entry, code)) {
+        if (!isOwnBundle(entry, code, identity)) {
             target.error = foreign(entry, code);
             return target;
         }
@@ -82,7 +93,7 @@ ExportTarget chooseExportTarget(const std::filesystem::path& destination, const 
         } else if (*existing != code) {
             target.error = "Another plugin is already saved as “" + fileName + "” in " + destination.string() +
                            "; it was left alone. Give your plugin another name.";
-        } else if (!isOwnBundle(atName, code)) {
+        } else if (!isOwnBundle(atName, code, identity)) {
             target.error = foreign(atName, code);
         } else {
             target.replace.push_back(atName);
@@ -103,7 +114,7 @@ ExportTarget chooseExportTarget(const std::filesystem::path& destination, const 
             return target;
         }
         if (*existing == code) {
-            if (!isOwnBundle(candidate, code)) {
+            if (!isOwnBundle(candidate, code, identity)) {
                 target.error = foreign(candidate, code);
                 return target;
             }

@@ -15,11 +15,18 @@ namespace app {
 // property list cannot be read.
 std::optional<std::string> bundleCodeOf(const std::filesystem::path& bundle);
 
-// Whether the bundle is one this designer exported for the plug-in `code`:
-// its property list carries the code and its "Contents/Resources/design.json"
-// (a regular file, not a link) is a design with the same codes. Only such a
-// bundle is replaced without the user's say.
-bool isOwnBundle(const std::filesystem::path& bundle, const std::string& code);
+// Whether the bundle is one this designer exported for the plug-in `code`
+// from the design document `identity`: its property list carries the code
+// and its "Contents/Resources/design.json" (a regular file, not a link) is a
+// design with the same codes and the same identity ("designId"; a bundle
+// exported before designs had one counts as made for none, ""). Only such a
+// bundle is replaced without the user's say: two documents copied from one
+// file share their codes, and neither replaces the other's plug-in unasked.
+bool isOwnBundle(const std::filesystem::path& bundle, const std::string& code, const std::string& identity);
+
+// The identity of the design document a bundle was exported from; "" when
+// it records none or cannot be read.
+std::string bundleIdentityOf(const std::filesystem::path& bundle);
 
 struct ExportTarget {
     std::string name;                            // file name of the bundle in the destination
@@ -29,7 +36,7 @@ struct ExportTarget {
 };
 
 // Chooses the target for the file name `fileStem` + ".component" of a plug-in
-// whose code is `code`. Earlier bundles of the plug-in under other names are
+// whose code is `code`, exported from the design document `identity`. Earlier bundles of the plug-in under other names are
 // replaced; a bundle with the code that this designer did not make
 // (isOwnBundle) is an error unless it is `overwrite`. Without `overwrite`,
 // the file name is used, else "<stem> 2", "<stem> 3", ... up to 98: a name is
@@ -38,6 +45,7 @@ struct ExportTarget {
 // to overwrite), that bundle is replaced and the file name is used; another
 // plug-in's bundle under the file name is an error.
 ExportTarget chooseExportTarget(const std::filesystem::path& destination, const std::string& fileStem,
-                                const std::string& code, const std::optional<std::filesystem::path>& overwrite);
+                                const std::string& code, const std::string& identity,
+                                const std::optional<std::filesystem::path>& overwrite);
 
 }  // namespace app

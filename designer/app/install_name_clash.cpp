@@ -55,8 +55,10 @@ std::optional<fs::path> installNameClash(const zul::Json& design, const fs::path
             }
         }
         if (bundleCode == code) {
-            if (isOwnBundle(bundle, code)) continue;  // this plug-in's earlier version
-            return bundle;  // another maker's bundle with this plug-in's codes: never replaced unasked
+            if (isOwnBundle(bundle, code, zul::dstr(copy, "designId"))) continue;  // this plug-in's earlier version
+            // Another maker's bundle with this plug-in's codes, or one exported
+            // from another design with them (a copy of this one): never replaced unasked.
+            return bundle;
         }
         if (sameIgnoringCase(bundle.filename().string(), fileName)) return bundle;
         if (bundleName && sameIgnoringCase(*bundleName, componentName)) return bundle;

@@ -11,8 +11,10 @@ namespace app {
 
 // The first clashing bundle among the top-level ".component" entries of
 // `folder` (hidden entries skipped, in name order); none when there is none
-// or the folder cannot be read. Bundles with the design's own code (its
-// earlier exports) never clash. The design is not changed.
+// or the folder cannot be read. Bundles exported from this same design
+// document with its code (its earlier exports) never clash; a bundle with its
+// code made from another document, or not by this designer, does. The design
+// is not changed.
 std::optional<std::filesystem::path> installNameClash(const zul::Json& design, const std::filesystem::path& folder);
 
 }  // namespace app

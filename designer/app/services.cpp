@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -20,12 +21,33 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// Once a dialog has closed, the keyboard goes back to the window it was
+// opened over, to that window's central view: left to the window system, it
+// may land in the window's first text field, which then takes the window's
+// shortcuts (Ctrl+Z, Ctrl+S) for itself.
+void returnFocus(QWidget* parent) {
+    if (!parent) return;
+    QWidget* window = parent->window();
+    if (!window || !window->isVisible()) return;
+    window->activateWindow();
+    const auto* main = qobject_cast<QMainWindow*>(window);
+    QWidget* view = main && main->centralWidget() ? main->centralWidget() : window;
+    view->setFocus(Qt::OtherFocusReason);
+}
+
+// Calls returnFocus when it goes out of scope, however the dialog ended.
+struct FocusBack {
+    QWidget* parent;
+    ~FocusBack() { returnFocus(parent); }
+};
+
 std::filesystem::path fromQt(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
 
 class QtDialogs final : public Dialogs {
 public:
     std::optional<std::filesystem::path> openFile(QWidget* parent, const std::string& title,
                                                   const std::string& nameFilters) override {
+        const FocusBack back{parent};
         const QString file = QFileDialog::getOpenFileName(parent, q(title), QString(), q(nameFilters));
         if (file.isEmpty()) return std::nullopt;
         return fromQt(file);
@@ -34,18 +56,21 @@ public:
     std::optional<std::filesystem::path> saveFile(QWidget* parent, const std::string& title,
                                                   const std::string& suggestedName,
                                                   const std::string& nameFilters) override {
+        const FocusBack back{parent};
         const QString file = QFileDialog::getSaveFileName(parent, q(title), q(suggestedName), q(nameFilters));
         if (file.isEmpty()) return std::nullopt;
         return fromQt(file);
     }
 
     std::optional<std::filesystem::path> chooseFolder(QWidget* parent, const std::string& title) override {
+        const FocusBack back{parent};
         const QString folder = QFileDialog::getExistingDirectory(parent, q(title));
         if (folder.isEmpty()) return std::nullopt;
         return fromQt(folder);
     }
 
     void alert(QWidget* parent, const std::string& message, const std::string& info) override {
+        const FocusBack back{parent};
         QMessageBox box(parent);
         box.setText(q(message));
         box.setInformativeText(q(info));
@@ -54,6 +79,7 @@ public:
 
     int ask(QWidget* parent, const std::string& message, const std::string& info,
             const std::vector<std::string>& buttons) override {
+        const FocusBack back{parent};
         QMessageBox box(parent);
         box.setText(q(message));
         box.setInformativeText(q(info));
@@ -68,6 +94,7 @@ public:
 
     std::optional<std::string> askText(QWidget* parent, const std::string& message, const std::string& info,
                                        const std::string& text) override {
+        const FocusBack back{parent};
         bool ok = false;
         const QString answer =
             QInputDialog::getText(parent, q(message), q(info), QLineEdit::Normal, q(text), &ok);

@@ -218,11 +218,11 @@ void ZULController::showRecipes(bool show) {
             if (state->second.contains(p)) {
                 self->showRecipes(false);
             } else if (state->first.contains(p)) {
-                self->surprise();
+                if (self->confirmLeave("starting from a random chain")) self->surprise();
             } else {
                 for (std::size_t i = 0; i < state->cards.size(); ++i) {
                     if (state->cards[i].contains(p)) {
-                        self->loadRecipe(static_cast<int>(i));
+                        if (self->confirmLeave("starting from a template")) self->loadRecipe(static_cast<int>(i));
                         return;
                     }
                 }
@@ -265,8 +265,7 @@ void ZULController::surprise() {
         }
     }
     replaceDesign(design);
-    _docURL.reset();
-    setDirty(true);
+    newDocument();
     showRecipes(false);
 }
 
@@ -291,7 +290,7 @@ void ZULController::showFormats() {
         for (std::size_t i = 0; i < state->cards.size(); ++i) {
             if (!state->cards[i].contains(p)) continue;
             if (i < 2) {
-                self->newStrip(static_cast<int>(i) + 1);
+                if (self->confirmLeave("starting a new design")) self->newStrip(static_cast<int>(i) + 1);
             } else {
                 self->showRecipes(true);
             }
@@ -311,8 +310,7 @@ void ZULController::newStrip(int units) {
     design["showInput"] = false;
     design["showOutput"] = false;
     replaceDesign(design);
-    _docURL.reset();
-    setDirty(true);
+    newDocument();
     showRecipes(false);
     scheduleAutosave();
 }

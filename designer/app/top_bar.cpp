@@ -65,7 +65,12 @@ void ZULController::drawTop(Rect bounds) {
     c.fillLinearGradient(Gradient(rgb(0x222326), rgb(0x121315)), Path::rect({0, 0, W, 36}), -90);
     qor::ui::line({0, 35.5}, {W, 35.5}, 1, rgb(0x000000, 0.8));
 
-    const auto [status, statusColour] = statusText(*_design, kMaxSlots);
+    auto [status, statusColour] = statusText(*_design, kMaxSlots);
+    // Playing with no output to play on: the preview runs, and nobody hears it.
+    if (_player->playing.load() && !_player->audible()) {
+        status = kSilentStatus;
+        statusColour = kWarning;
+    }
     qor::ui::textFont(status, "AvenirNext-DemiBold", {W / 2, 18}, 10, rgb(statusColour), 2.4);
 
     c.fillLinearGradient(Gradient(rgb(0x1C1D21), rgb(0x141518)), Path::rect({0, 36, W, H - 36}), -90);
@@ -170,10 +175,17 @@ void ZULController::drawTop(Rect bounds) {
 
     button("\xE2\xAC\x87  EXPORT PLUGIN", 8, true, false, W - 200, 180);
 
-    std::string docName;
-    if (_docURL) docName = _docURL->filename().string();
-    else if (dirty()) docName = "unsaved";
-    if (!docName.empty()) app::drawText(docName, {W - 200, 12}, app::sysFont(10), rgb(kGrey), 0);
+    // The document's name, and after it the mark of a saved design with unsaved edits.
+    const std::string docName = documentName();
+    if (!docName.empty()) {
+        const Font font = app::sysFont(10);
+        app::drawText(docName, {W - 200, 12}, font, rgb(kGrey), 0);
+        if (_docURL && dirty()) {
+            const double after = W - 200 + measureText(docName, TextStyle(font, rgb(kGrey), 0)).width + 6;
+            app::drawText(kEditedMark, {std::min(after, W - 70), 12}, font, rgb(kWarning), 0);
+        }
+    }
+    updateWindowTitle();
 }
 
 void ZULController::topClick(Point p) {

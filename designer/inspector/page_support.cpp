@@ -85,6 +85,7 @@ std::optional<int> sampleWithDialog(ZULController& c, int current) {
     const QColor picked =
         QColorDialog::getColor(QColor(QRgb(0xFF000000u | static_cast<unsigned>(current & 0xFFFFFF))), c.window(),
                                QStringLiteral("Pick from screen"), QColorDialog::DontUseNativeDialog);
+    c.returnFocus();
     if (!picked.isValid()) return std::nullopt;
     return colorToInt(picked);
 }

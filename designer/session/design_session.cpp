@@ -86,9 +86,11 @@ void DesignSession::tell(const std::string& message) const {
 // --- the edit funnel ---------------------------------------------------------------------
 
 bool DesignSession::edit(const Edit& edit) {
+    _untouched = false;
     harvest();
     pushUndo(false);
     if (edit) edit(*_design);
+    stampIdentity();
     const bool changed = applyForcedValues(*_design);
     _dirty = true;
     scheduleAutosave();
@@ -96,6 +98,7 @@ bool DesignSession::edit(const Edit& edit) {
 }
 
 void DesignSession::beginGesture() {
+    _untouched = false;
     if (_gestureDepth++ > 0) return;
     harvest();
     pushUndo(false);
@@ -115,6 +118,7 @@ void DesignSession::endGestures() {
 }
 
 void DesignSession::valuesChanged() {
+    _untouched = false;
     harvest();
     scheduleAutosave();
 }
@@ -127,6 +131,43 @@ void DesignSession::replace(const Json& next) {
     harvest();
     pushUndo(true);
     *_design = deepMutable(next);
+    stampIdentity();
+}
+
+// --- identity -------------------------------------------------------------------------------
+
+namespace {
+
+// An identity read from a file: printable ASCII of a sensible length, or none.
+bool usableIdentity(const std::string* id) {
+    if (!id || id->empty() || id->size() > 64) return false;
+    for (const char c : *id)
+        if (c <= ' ' || c > '~') return false;
+    return true;
+}
+
+}  // namespace
+
+void DesignSession::adoptIdentity() {
+    const std::string* stored = _design->is_object() ? zul::dstrPtr(*_design, kIdentityKey) : nullptr;
+    if (usableIdentity(stored)) {
+        _identity = *stored;
+    } else if (_services.newIdentity) {
+        _identity = _services.newIdentity();
+    }
+    stampIdentity();
+}
+
+void DesignSession::renewIdentity() {
+    if (_services.newIdentity) _identity = _services.newIdentity();
+    // A subtype shared with the document it was copied from would make the
+    // two plug-ins one: the next export draws a new one.
+    if (_design->is_object()) _design->erase("subtype");
+    stampIdentity();
+}
+
+void DesignSession::stampIdentity() {
+    if (!_identity.empty() && _design->is_object()) (*_design)[kIdentityKey] = _identity;
 }
 
 // --- undo and redo -------------------------------------------------------------------------
@@ -171,6 +212,7 @@ bool DesignSession::pushUndo(bool force) {
 }
 
 bool DesignSession::undo() {
+    _untouched = false;
     harvest();
     const std::string current = zul::designText(*_design);
     while (!_undo.empty() && _undo.back() == current) {
@@ -182,6 +224,7 @@ bool DesignSession::undo() {
     if (std::optional<Json> previous = zul::parseDesign(_undo.back())) {
         _redo.push_back(current);
         *_design = deepMutable(*previous);
+        stampIdentity();
         replaced = true;
     }
     _undoBytes -= _undo.back().size();
@@ -192,12 +235,14 @@ bool DesignSession::undo() {
 
 bool DesignSession::redo() {
     if (_redo.empty()) return false;
+    _untouched = false;
     harvest();
     std::string current = zul::designText(*_design);
     _undoBytes += current.size();
     _undo.push_back(std::move(current));
     trimUndo();
     if (std::optional<Json> next = zul::parseDesign(_redo.back())) *_design = deepMutable(*next);
+    stampIdentity();
     _redo.pop_back();
     _undoLast.reset();
     return true;
@@ -221,8 +266,14 @@ bool DesignSession::writeAutosave() {
     if (!keepGuardedAside()) {
         failure = "The autosave found at start-up could not be read or kept aside, so it is not written over. "
                   "Free some space in " + file.parent_path().string() + ", or save the design.";
-    } else if (std::optional<std::string> reason = writeDesign(file, *_design)) {
-        failure = "The autosave could not be written. " + *reason;
+    } else {
+        // The state goes into the file beside the design, and never stays in it.
+        Json& design = *_design;
+        const bool withState = _services.autosaveState && design.is_object();
+        if (withState) design[kStateKey] = _services.autosaveState();
+        std::optional<std::string> reason = writeDesign(file, design);
+        if (withState) design.erase(kStateKey);
+        if (reason) failure = "The autosave could not be written. " + *reason;
     }
     if (!failure) {
         _autosaveFailed = false;

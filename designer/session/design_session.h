@@ -40,7 +40,22 @@ public:
         // Tells the user something once, in the window (the owner also writes it
         // to standard error). Empty: standard error only.
         std::function<void(const std::string& message)> notice;
+        // What the autosave remembers beside the design (the document's file,
+        // whether it has unsaved edits, the audio source), stored under
+        // kStateKey; empty: nothing.
+        std::function<Json()> autosaveState;
+        // A new document identity, unique across machines and time; empty: none
+        // is given (designs keep whatever identity they hold).
+        std::function<std::string()> newIdentity;
     };
+
+    // The key under which the autosave file keeps the session's state. It is
+    // never part of the design being edited.
+    static constexpr const char* kStateKey = "autosaveState";
+    // The design key that holds the document's identity: the exported
+    // bundle records it, so an export replaces only bundles made for this
+    // same document.
+    static constexpr const char* kIdentityKey = "designId";
 
     // Undo stack limits: 50 snapshots, and the oldest dropped past this many bytes.
     static constexpr std::size_t kUndoDepth = 50;
@@ -104,10 +119,34 @@ public:
     // The most recent undo snapshot; empty when none.
     const std::string& lastUndoSnapshot() const;
 
+    // --- identity ---------------------------------------------------------------------
+    //
+    // The identity belongs to the document, not to its contents: undo, redo
+    // and edits never change it. A design started from a template or a file
+    // read without one gets a new identity (adopt); a design saved under a new
+    // file name becomes a new document (renewIdentity).
+
+    const std::string& identity() const { return _identity; }
+    // Takes the design's identity as the document's, or gives it a new one
+    // when it has none, and stamps it into the design.
+    void adoptIdentity();
+    // A new identity for the document, and a new subtype at its next export:
+    // it is another plug-in from now on.
+    void renewIdentity();
+    // Makes `identity` the document's again (a save under a new name failed).
+    void setIdentity(std::string identity) {
+        _identity = std::move(identity);
+        stampIdentity();
+    }
+
     // --- dirty ----------------------------------------------------------------------------
 
     bool dirty() const { return _dirty; }
     void setDirty(bool dirty) { _dirty = dirty; }
+    // Nothing was changed since markUntouched: no edit, gesture, live value,
+    // undo or redo (a design just made from a template has nothing to lose).
+    bool untouched() const { return _untouched; }
+    void markUntouched() { _untouched = true; }
 
     // --- the autosave ----------------------------------------------------------------------
 
@@ -129,7 +168,8 @@ public:
     // --- the autosave at start-up ------------------------------------------------------
 
     struct Restored {
-        std::optional<Json> design;        // the autosave read back
+        std::optional<Json> design;        // the autosave read back, without the session's state
+        Json state;                        // the state stored with it (autosaveState); null when none
         std::optional<Json> backup;        // the backup, when the autosave could not be read
         bool unreadable = false;           // an autosave exists and could not be read
         std::filesystem::path keptAside;   // where the unreadable autosave was copied; empty when it could not be
@@ -150,6 +190,8 @@ public:
 
 private:
     void tell(const std::string& message) const;
+    // Writes the document's identity into the design (none: leaves it).
+    void stampIdentity();
     void trimUndo();
     // Copies the file the guard protects aside; true when it is (or was) kept.
     bool keepGuardedAside();
@@ -163,7 +205,9 @@ private:
     std::optional<double> _autosaveDue;
     int _gestureDepth = 0;
     bool _dirty = false;
+    bool _untouched = false;
     bool _autosaveFailed = false;  // the last autosave failed, and the user was told
+    std::string _identity;         // the document's identity; empty: none yet
     // An unreadable autosave not yet copied aside completely, and where it goes.
     std::filesystem::path _guard, _guardAside;
 };

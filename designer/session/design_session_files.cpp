@@ -66,6 +66,11 @@ DesignSession::Restored DesignSession::restore(const std::filesystem::path& file
     if (std::optional<Json> loaded = zul::loadDesign(file)) {
         // A failed copy leaves the previous backup as it was.
         copyWhole(file, backup);
+        if (loaded->is_object() && loaded->contains(kStateKey)) {
+            r.state = std::move((*loaded)[kStateKey]);
+            loaded->erase(kStateKey);
+        }
+        if (!r.state.is_object()) r.state = nullptr;
         r.design = std::move(loaded);
         return r;
     }
@@ -73,7 +78,11 @@ DesignSession::Restored DesignSession::restore(const std::filesystem::path& file
     _guard = file;
     _guardAside = aside;
     if (keepGuardedAside()) r.keptAside = aside;
-    if (std::optional<Json> previous = zul::loadDesign(backup)) r.backup = std::move(previous);
+    if (std::optional<Json> previous = zul::loadDesign(backup)) {
+        // The backup is offered as a design; the state it was written with is stale.
+        if (previous->is_object()) previous->erase(kStateKey);
+        r.backup = std::move(previous);
+    }
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -22,7 +23,10 @@ inline float outputSample(float x) {
 
 }  // namespace
 
-Player::~Player() { unit.close(); }
+Player::~Player() {
+    stopSilentClock();
+    unit.close();
+}
 
 bool Player::open() {
     const bool opened = unit.open(&Player::render, this);
@@ -31,7 +35,38 @@ bool Player::open() {
     // shows the same sources. The device calls render only after start, so
     // they are in place first.
     makeLoops();
-    return opened && unit.start();
+    if (opened && unit.start()) return true;
+    startSilentClock();
+    return false;
+}
+
+void Player::startSilentClock() {
+    if (silentClockRunning() || unit.isRunning()) return;
+    silentStop_.exchange(false);
+    silentClock_ = std::thread([this] {
+        // The buffers are made once, before the first block.
+        std::vector<float> left(kSilentBlock), right(kSilentBlock);
+        float* channels[2] = {left.data(), right.data()};
+        const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(kSilentBlock / sampleRate));
+        auto next = std::chrono::steady_clock::now();
+        while (!silentStop_.load()) {
+            render(this, channels, 2, kSilentBlock);
+            silentBlocks_.fetch_add(1);
+            next += period;
+            const auto now = std::chrono::steady_clock::now();
+            // After a stall (a suspended machine) the clock goes on from now
+            // rather than rendering the missed time at once.
+            if (next < now - 8 * period) next = now;
+            std::this_thread::sleep_until(next);
+        }
+    });
+}
+
+void Player::stopSilentClock() {
+    if (!silentClock_.joinable()) return;
+    silentStop_.exchange(true);
+    silentClock_.join();
 }
 
 void Player::makeLoops() {

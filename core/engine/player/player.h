@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "core/engine/engine.h"
@@ -40,9 +41,25 @@ struct Player {
     // Fills `loops` (the stored sample, else the four demo loops), makes the
     // first one current, then opens and starts the default output at its
     // stream rate; `playing` stays false. False when there is no output device
-    // or it cannot be opened or started; the loops are made all the same. The
-    // player stays safe to use either way. Called once, after construction.
+    // or it cannot be opened or started; the loops are made all the same, and
+    // the silent clock renders in the output's place. The player stays safe
+    // to use either way. Called once, after construction.
     bool open();
+
+    // Whether what plays can be heard: the output runs and has not been lost.
+    bool audible() const { return unit.isRunning() && !unit.lost(); }
+
+    // Without an output, the silent clock calls render on a thread of its own
+    // at the stream's pace, in blocks of kSilentBlock frames, into a buffer
+    // nobody hears: the loop advances, the engine runs and its meters move as
+    // they do with a device. Starting it again does nothing; not while an
+    // output runs. Stopped (and joined) by stopSilentClock and the destructor.
+    void startSilentClock();
+    void stopSilentClock();
+    bool silentClockRunning() const { return silentClock_.joinable(); }
+    // Blocks the silent clock has rendered so far.
+    std::uint64_t silentBlocks() const { return silentBlocks_.load(); }
+    static constexpr std::uint32_t kSilentBlock = 512;
     // Fills `loops` for sampleRate and makes the first current, without
     // opening any output (open does this itself). Once: does nothing when
     // the loops exist. Not while a render may run.
@@ -84,6 +101,11 @@ struct Player {
     std::atomic<zul::Engine*> engine{nullptr};         // the engine the render callback runs
     std::shared_ptr<zul::Engine> engineRef;            // keeps engine alive
     std::atomic<float> peak{0.0f};                     // largest |L| of the last played block
+
+private:
+    std::thread silentClock_;
+    std::atomic<bool> silentStop_{false};
+    std::atomic<std::uint64_t> silentBlocks_{0};
 };
 
 }  // namespace app

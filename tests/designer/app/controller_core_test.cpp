@@ -210,6 +210,7 @@ TEST(ControllerAutosave, WritesOnceASecondAfterTheLastOfABurst) {
     c->writeAutosave();
     EXPECT_EQ((*readDesignFile(file))["slots"][5]["values"]["MIX"], 33.0);
     c->host()->set(mix, 44);
+    h.dialogs->answers.push_back(1);  // the design has unsaved edits: "Don't Save"
     c->windowShouldClose();
     EXPECT_EQ((*readDesignFile(file))["slots"][5]["values"]["MIX"], 44.0);
 }

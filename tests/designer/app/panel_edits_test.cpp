@@ -193,8 +193,9 @@ TEST(PanelEdits, EveryGestureIsOneUndoStepMarkedUnsavedAndAutosaved) {
         // 1.2 s later the autosave holds the new value.
         h.clock += 1.2;
         c->tick();
-        const std::optional<Json> saved = readDesignFile(h.data / "autosave.zul");
+        std::optional<Json> saved = readDesignFile(h.data / "autosave.zul");
         ASSERT_TRUE(saved);
+        saved->erase(app::DesignSession::kStateKey);  // the session's state beside the design
         EXPECT_EQ(*saved, after);
 
         // One undo brings back the design before the gesture, and only that: edit A stands.

@@ -1,0 +1,224 @@
+// The design as a document: opening and saving its file, the name and the
+// unsaved mark the window shows, the question before a design with unsaved
+// edits is left, the document's identity, and what the autosave remembers
+// beside the design (its file, its unsaved edits, the audio source).
+#include <QApplication>
+#include <QMainWindow>
+#include <QUuid>
+#include <cstdio>
+#include <system_error>
+
+#include "core/document/design_file.h"
+#include "core/document/design_io.h"
+#include "core/engine/player/audio_file.h"
+#include "core/engine/player/player.h"
+#include "designer/app/ZULController.h"
+#include "designer/app/export_lv2.h"
+#include "designer/app/view_kit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDesignFilter = "KORVANDE designs (*.zul *.json);;All files (*)";
+
+// A path as the autosave can keep it: JSON text holds UTF-8 only, and a path
+// that is not would come back as another path.
+std::optional<std::string> storablePath(const fs::path& path) {
+    if (path.empty() || !app::isUtf8Path(path)) return std::nullopt;
+    return path.string();
+}
+
+std::optional<fs::path> storedPath(const zul::Json& state, const char* key) {
+    const std::string* text = state.is_object() ? zul::dstrPtr(state, key) : nullptr;
+    if (!text || text->empty() || text->size() > 4096 || text->find('\0') != std::string::npos) return std::nullopt;
+    return fs::path(*text);
+}
+
+}  // namespace
+
+std::string ZULController::newIdentity() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
+
+// --- the name and the mark -------------------------------------------------------------------
+
+std::string ZULController::documentName() const {
+    if (_docURL) return _docURL->filename().string();
+    return dirty() ? "unsaved" : std::string();
+}
+
+std::string ZULController::documentLabel() const {
+    std::string label = documentName();
+    if (_docURL && dirty()) label += std::string(" ") + kEditedMark;
+    return label;
+}
+
+void ZULController::updateWindowTitle() {
+    if (!_window) return;
+    // Qt shows "*" in place of "[*]" while the window is modified.
+    QString title = QStringLiteral("KORVANDE | Audio Unit Maker");
+    if (_docURL) title = QString::fromStdString(_docURL->filename().string()) + QStringLiteral("[*] \u2014 ") + title;
+    if (_window->windowTitle() != title) _window->setWindowTitle(title);
+    const bool modified = _docURL && dirty();
+    if (_window->isWindowModified() != modified) _window->setWindowModified(modified);
+}
+
+// --- leaving a design ----------------------------------------------------------------------------
+
+bool ZULController::confirmLeave(const std::string& action) {
+    // A design just made from a template or a format has nothing to lose.
+    if (!dirty() || _session->untouched()) return true;
+    const std::string name = _docURL ? "\u201C" + _docURL->filename().string() + "\u201D" : "this design";
+    const int answer = dialogs().ask(_window, "Save the changes to " + name + " before " + action + "?",
+                                     "If you don\u2019t save them, they are lost once you go on.",
+                                     {"Save", "Don\u2019t Save", "Cancel"});
+    if (answer == 0) {
+        saveDoc(false);
+        return !dirty();  // a save panel cancelled, or a write that failed, keeps the design
+    }
+    return answer == 1;
+}
+
+void ZULController::newDocument() {
+    _docURL.reset();
+    _session->renewIdentity();
+    setDirty(true);
+    _session->markUntouched();
+    updateWindowTitle();
+}
+
+void ZULController::returnFocus() {
+    if (!_window || !_root || !_window->isVisible()) return;
+    _window->activateWindow();
+    _root->setFocus(Qt::OtherFocusReason);
+}
+
+void ZULController::quitMenu() {
+    if (confirmLeave("quitting")) QApplication::quit();
+}
+
+// --- opening ---------------------------------------------------------------------------------
+
+void ZULController::openDoc() {
+    const std::optional<fs::path> file = dialogs().openFile(_window, "Open a design", kDesignFilter);
+    if (!file) return;
+    const std::optional<Json> loaded = zul::loadDesign(*file);
+    if (!loaded) {
+        dialogs().alert(_window, "This is not a KORVANDE file.", "");
+        return;
+    }
+    if (!confirmLeave("opening \u201C" + file->filename().string() + "\u201D")) return;
+    adoptFile(*file, *loaded);
+}
+
+bool ZULController::openFile(const fs::path& file) {
+    const std::optional<Json> loaded = zul::loadDesign(file);
+    if (!loaded) {
+        dialogs().alert(_window, "This is not a KORVANDE file.", "");
+        return false;
+    }
+    adoptFile(file, *loaded);
+    return true;
+}
+
+void ZULController::adoptFile(const fs::path& file, const Json& loaded) {
+    harvest();
+    pushUndo(true);
+    *_design = app::deepMutable(loaded);
+    // An autosave opened as a file brings no session state into the design.
+    if (_design->is_object()) _design->erase(app::DesignSession::kStateKey);
+    migrateBrand(*_design);
+    // A file from before identities gets one here, kept when it is saved.
+    _session->adoptIdentity();
+    _docURL = file;
+    setDirty(false);
+    _selected = -1000;
+    rebuildEngine();
+    refreshAll();
+    showRecipes(false);
+    updateWindowTitle();
+}
+
+// --- saving ----------------------------------------------------------------------------------
+
+void ZULController::saveDoc(bool ask) {
+    harvest();
+    std::optional<fs::path> file = _docURL;
+    if (ask || !file) {
+        const QString name =
+            app::safeFileName(QString::fromStdString(zul::dstr(*_design, "name", "MY EFFECT"))) + ".zul";
+        file = dialogs().saveFile(_window, "Save the design", name.toStdString(), "KORVANDE designs (*.zul)");
+        if (!file) return;
+        if (file->extension() != ".zul") *file += ".zul";
+    }
+    // A design that has a file and is saved under another name is a copy: a
+    // document of its own, which exports as another plug-in. The first save
+    // of a design keeps its identity, so its earlier exports stay its own.
+    std::error_code ec;
+    const bool copy = _docURL && *file != *_docURL && !fs::equivalent(*file, *_docURL, ec);
+    if (!copy) {
+        saveTo(*file);
+        return;
+    }
+    const std::string identity = _session->identity();
+    const Json subtype = _design->is_object() && _design->contains("subtype") ? (*_design)["subtype"] : Json();
+    _session->renewIdentity();
+    if (!saveTo(*file)) {
+        // Nothing was saved: the design stays the document it was.
+        _session->setIdentity(identity);
+        if (!subtype.is_null()) (*_design)["subtype"] = subtype;
+    }
+}
+
+bool ZULController::saveTo(const fs::path& file) {
+    harvest();
+    if (const std::optional<std::string> failure = _session->writeDesign(file, *_design)) {
+        std::fprintf(stderr, "KORVANDE: could not save the design to %s\n", file.c_str());
+        dialogs().alert(_window, "The design could not be saved.", *failure);
+        return false;
+    }
+    _docURL = file;
+    setDirty(false);
+    // The autosave follows, so that it remembers the file and the saved state.
+    scheduleAutosave();
+    updateWindowTitle();
+    if (_top) _top->update();
+    return true;
+}
+
+// --- what the autosave remembers ------------------------------------------------------------
+
+zul::Json ZULController::autosaveState() const {
+    Json state = Json::object();
+    if (_docURL)
+        if (const std::optional<std::string> file = storablePath(*_docURL)) state["file"] = *file;
+    state["edited"] = dirty();
+    if (_audioFile) {
+        if (const std::optional<std::string> audio = storablePath(*_audioFile)) state["audioFile"] = *audio;
+    } else if (const std::string loop = currentLoopName(); !loop.empty()) {
+        state["loop"] = loop;
+    }
+    return state;
+}
+
+void ZULController::restoreAutosaveState(const Json& state) {
+    if (!state.is_object()) return;
+    _docURL = storedPath(state, "file");
+    setDirty(zul::dbool(state, "edited", true));
+    if (const std::optional<fs::path> audio = storedPath(state, "audioFile")) {
+        app::Loop loop;
+        if (app::loadAudioFile(*audio, _player->sampleRate, loop)) {
+            _player->setUserLoop(std::move(loop));
+            _audioFile = audio;
+        } else {
+            showNotice("The audio file " + audio->filename().string() +
+                       " that you were listening to could not be read; a demo loop plays instead.");
+        }
+    } else if (const std::string* name = zul::dstrPtr(state, "loop")) {
+        for (const app::Loop& loop : _player->loops)
+            if (loop.name == *name) {
+                _player->current.exchange(&loop);
+                break;
+            }
+    }
+    updateWindowTitle();
+}

@@ -1,0 +1,215 @@
+// The design as a document: the unsaved mark after a save, what the autosave
+// remembers beside the design (file, unsaved edits, audio source), the
+// question before a design with unsaved edits is left, Save As making a new
+// document, and saving an export to a folder over a bundle that is there.
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QTest>
+#include <cstdint>
+#include <fstream>
+
+#include "core/document/design_file.h"
+#include "core/document/design_io.h"
+#include "core/engine/player/player.h"
+#include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
+#include "designer/app/view_kit.h"
+#include "platform/gfx/recorder.h"
+#include "tests/designer/app/controller_fixture.h"
+#include "tests/designer/app/file_helpers.h"
+
+namespace zul::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The texts the top bar draws.
+std::vector<std::string> topTexts(ZULController& c) {
+    gfx::Recorder rec;
+    {
+        gfx::CurrentScope scope(rec);
+        c.drawTop({0, 0, 1180, 92});
+    }
+    std::vector<std::string> out;
+    for (const auto* op : rec.find("drawText")) out.push_back(op->arg("text"));
+    return out;
+}
+
+bool drew(ZULController& c, const std::string& text) {
+    const auto texts = topTexts(c);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// A short 16-bit stereo WAV file of a 440 Hz tone.
+fs::path writeWav(const fs::path& file) {
+    constexpr std::uint32_t rate = 48000, frames = 4800;
+    std::ofstream out(file, std::ios::binary);
+    const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + frames * 4);
+    out.write("WAVEfmt ", 8);
+    u32(16), u16(1), u16(2), u32(rate), u32(rate * 4), u16(4), u16(16);
+    out.write("data", 4);
+    u32(frames * 4);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const auto s = static_cast<std::int16_t>(8000 * ((i / 55) % 2 ? 1 : -1));
+        u16(static_cast<std::uint16_t>(s)), u16(static_cast<std::uint16_t>(s));
+    }
+    return file;
+}
+
+TEST(Document, AnEditAfterASaveShowsTheUnsavedMark) {
+    ControllerHarness h;
+    auto c = h.make();
+    const fs::path file = h.home.path() / "VELVET BUS.zul";
+    h.dialogs->files.push_back(file);
+    c->saveDoc(false);
+    EXPECT_EQ(c->documentLabel(), "VELVET BUS.zul");
+    EXPECT_FALSE(drew(*c, ZULController::kEditedMark));
+    EXPECT_FALSE(c->window()->isWindowModified());
+
+    // The subtitle, then a knob: both leave the saved file behind.
+    c->change([](Json& d) { d["subtitle"] = "LATE NIGHT"; }, false, false);
+    EXPECT_EQ(c->documentLabel(), std::string("VELVET BUS.zul ") + ZULController::kEditedMark);
+    EXPECT_TRUE(drew(*c, "VELVET BUS.zul"));
+    EXPECT_TRUE(drew(*c, ZULController::kEditedMark));
+    EXPECT_TRUE(c->window()->isWindowModified());
+    EXPECT_TRUE(c->window()->windowTitle().startsWith("VELVET BUS.zul"));
+    c->togglePlay();  // no audio output here: the status strip says so
+    c->topBar()->grab().save(QString::fromStdString((outputDir() / "designer_top_edited_silent.png").string()));
+    c->togglePlay();
+
+    c->saveDoc(false);
+    EXPECT_FALSE(drew(*c, ZULController::kEditedMark));
+    c->panelGesture(true);
+    c->panelGesture(false);
+    EXPECT_TRUE(drew(*c, ZULController::kEditedMark));
+    c->saveDoc(false);
+    c->undo();  // what was saved is no longer what is shown
+    EXPECT_TRUE(drew(*c, ZULController::kEditedMark));
+}
+
+// Continue where I left off: the file's name and link, the mark and the loop.
+TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
+    struct Case {
+        const char* what;
+        bool ownAudio;  // the user's audio file, else the second demo loop
+        bool saved;     // saved after the last edit
+    };
+    const Case cases[] = {{"own audio, edited", true, false}, {"demo loop, saved", false, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ControllerHarness h;
+        const fs::path file = h.home.path() / "VELVET BUS.zul";
+        const fs::path wav = writeWav(h.home.path() / "take 1.wav");
+        std::string loop;
+        {
+            auto c = h.make();
+            c->change([](Json& d) { d["subtitle"] = "FIRST"; }, false, false);
+            h.dialogs->files.push_back(file);
+            c->saveDoc(false);
+            if (k.ownAudio) {
+                h.dialogs->files.push_back(wav);
+                c->loadAudio();
+                ASSERT_EQ(c->audioFile(), wav);
+            } else {
+                ASSERT_GE(c->player().loops.size(), 2u);
+                c->chooseLoop(1);
+            }
+            loop = c->currentLoopName();
+            c->change([](Json& d) { d["subtitle"] = "SECOND"; }, false, false);
+            if (k.saved) c->saveDoc(false);
+            c->writeAutosave();
+        }
+        auto c = h.make();
+        EXPECT_EQ(dstr(c->design(), "subtitle", ""), "SECOND");
+        EXPECT_FALSE(c->design().contains(app::DesignSession::kStateKey));
+        ASSERT_TRUE(c->docURL());
+        EXPECT_EQ(*c->docURL(), file);
+        EXPECT_EQ(c->dirty(), !k.saved);
+        EXPECT_EQ(drew(*c, ZULController::kEditedMark), !k.saved);
+        EXPECT_EQ(c->currentLoopName(), loop);
+        if (k.ownAudio) {
+            EXPECT_EQ(c->audioFile(), wav);
+        }
+        // Save goes to the remembered file without asking.
+        h.dialogs->saveNames.clear();
+        c->saveDoc(false);
+        EXPECT_TRUE(h.dialogs->saveNames.empty());
+        EXPECT_EQ(dstr(*readDesignFile(file), "subtitle", ""), "SECOND");
+    }
+}
+
+// Every way of leaving a design with unsaved edits asks Save, Don't Save or Cancel.
+TEST(Document, LeavingUnsavedEditsAsksFirst) {
+    enum Answer { kSave, kDontSave, kCancel };
+    struct Leave {
+        const char* what;
+        // Leaves the design; true when it was left.
+        std::function<bool(ZULController&, ControllerHarness&)> leave;
+    };
+    const auto clickAt = [](ZULController& c, const gfx::Rect& r) {
+        ASSERT_TRUE(c.overlay());
+        c.overlay()->grab();  // a drawing pass places the cards
+        QTest::mouseClick(c.overlay(), Qt::LeftButton, {}, QPoint(int(r.x + r.w / 2), int(r.y + r.h / 2)));
+    };
+    const gfx::Rect bounds{0, 0, 1180, 760};
+    const Leave leaves[] = {
+        {"quit", [](ZULController& c, ControllerHarness&) { return c.windowShouldClose(); }},
+        {"new 1U rack",
+         [&](ZULController& c, ControllerHarness&) {
+             c.showFormats();
+             clickAt(c, app::formatsLayout(bounds, true).cards[0]);
+             return dstr(c.design(), "subtitle", "") == "1U RACK";
+         }},
+        {"template",
+         [&](ZULController& c, ControllerHarness&) {
+             c.showRecipes(true);
+             clickAt(c, app::galleryLayout(bounds).cards[3]);
+             return dstr(c.design(), "subtitle", "") != "UNSAVED";
+         }},
+        {"open",
+         [](ZULController& c, ControllerHarness& h) {
+             const fs::path other = h.home.path() / "other.zul";
+             EXPECT_TRUE(writeDesignFile(other, {{"name", "OTHER"}, {"slots", Json::array({{{"key", "GATE"}}})}}));
+             h.dialogs->files.push_back(other);
+             c.openDoc();
+             return dstr(c.design(), "name", "") == "OTHER";
+         }},
+    };
+    for (const Leave& l : leaves) {
+        for (const Answer answer : {kCancel, kDontSave, kSave}) {
+            SCOPED_TRACE(std::string(l.what) + " answered " + std::to_string(answer));
+            ControllerHarness h;
+            auto c = h.make();
+            const fs::path file = h.home.path() / "mine.zul";
+            h.dialogs->files.push_back(file);
+            c->saveDoc(false);
+            c->change([](Json& d) { d["subtitle"] = "UNSAVED"; }, false, false);
+            h.dialogs->alerts.clear();
+            h.dialogs->answers.push_back(answer);
+            const bool left = l.leave(*c, h);
+            ASSERT_EQ(h.dialogs->alerts.size(), 1u);
+            EXPECT_EQ(h.dialogs->alerts[0].rfind("Save the changes to \u201Cmine.zul\u201D before", 0), 0u)
+                << h.dialogs->alerts[0];
+            EXPECT_EQ(left, answer != kCancel);
+            EXPECT_EQ(dstr(*readDesignFile(file), "subtitle", "") == "UNSAVED", answer == kSave);
+        }
+    }
+
+    // Nothing unsaved, or a design just made from a template: nobody is asked.
+    ControllerHarness h;
+    auto c = h.make();
+    c->loadRecipe(1);
+    c->showRecipes(true);
+    clickAt(*c, app::galleryLayout(bounds).cards[2]);
+    EXPECT_EQ(dstr(c->design(), "name", ""), "CHANNEL STRIP");
+    EXPECT_TRUE(h.dialogs->alerts.empty());
+    EXPECT_TRUE(c->windowShouldClose());
+    EXPECT_TRUE(h.dialogs->alerts.empty());
+}
+
+}  // namespace
+}  // namespace zul::test

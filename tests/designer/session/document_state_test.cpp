@@ -1,0 +1,95 @@
+// What the session keeps about the document beside its design: the identity,
+// which edits, undo and redo never change, and the state the autosave file
+// carries (read back at start-up, never part of the design).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/document/design_file.h"
+#include "core/document/design_io.h"
+#include "designer/session/design_session.h"
+#include "tests/support/test_support.h"
+
+namespace zul::test {
+namespace {
+
+namespace fs = std::filesystem;
+using app::DesignSession;
+
+struct StateRig {
+    TempDir home;
+    fs::path autosave = home.path() / "autosave.zul";
+    double clock = 10;
+    int made = 0;
+    Json state = {{"file", "/music/VELVET BUS.zul"}, {"edited", true}};
+    DesignSession session{services()};
+
+    DesignSession::Services services() {
+        DesignSession::Services s;
+        s.uptime = [this] { return clock; };
+        s.autosaveFile = [this] { return autosave; };
+        s.autosaveState = [this] { return state; };
+        s.newIdentity = [this] { return "id-" + std::to_string(++made); };
+        return s;
+    }
+};
+
+TEST(DocumentState, TheIdentityStaysThroughEditsUndoAndRedo) {
+    StateRig r;
+    r.session.design() = {{"name", "A"}, {"subtype", "Qk7m"}};
+    r.session.adoptIdentity();
+    EXPECT_EQ(r.session.identity(), "id-1");
+    r.session.edit([](Json& d) { d[DesignSession::kIdentityKey] = "typed over"; });
+    EXPECT_EQ(dstr(r.session.design(), DesignSession::kIdentityKey), "id-1");
+
+    r.session.renewIdentity();  // saved under a new name
+    EXPECT_EQ(r.session.identity(), "id-2");
+    EXPECT_FALSE(r.session.design().contains("subtype"));
+    r.clock += 1;
+    r.session.edit([](Json& d) { d["name"] = "B"; });
+    ASSERT_TRUE(r.session.undo());
+    ASSERT_TRUE(r.session.undo());
+    EXPECT_EQ(dstr(r.session.design(), "subtype"), "Qk7m");  // the contents come back
+    EXPECT_EQ(dstr(r.session.design(), DesignSession::kIdentityKey), "id-2");  // the document does not change
+    ASSERT_TRUE(r.session.redo());
+    EXPECT_EQ(dstr(r.session.design(), DesignSession::kIdentityKey), "id-2");
+
+    // A design read from a file keeps the identity it carries; a made-up one is replaced.
+    r.session.design() = {{"name", "C"}, {DesignSession::kIdentityKey, "from-file"}};
+    r.session.adoptIdentity();
+    EXPECT_EQ(r.session.identity(), "from-file");
+    r.session.design() = {{"name", "D"}, {DesignSession::kIdentityKey, "bad id\n"}};
+    r.session.adoptIdentity();
+    EXPECT_EQ(r.session.identity(), "id-3");
+}
+
+TEST(DocumentState, TheAutosaveCarriesTheStateAndTheDesignNever) {
+    StateRig r;
+    r.session.design() = {{"name", "A"}, {"slots", Json::array({{{"key", "GATE"}}})}};
+    ASSERT_TRUE(r.session.writeAutosave());
+    EXPECT_FALSE(r.session.design().contains(DesignSession::kStateKey));
+    EXPECT_EQ((*readDesignFile(r.autosave))[DesignSession::kStateKey], r.state);
+
+    StateRig next;
+    const DesignSession::Restored back =
+        next.session.restore(r.autosave, next.home.path() / "previous.zul", next.home.path() / "aside.zul");
+    ASSERT_TRUE(back.design);
+    EXPECT_FALSE(back.design->contains(DesignSession::kStateKey));
+    EXPECT_EQ(back.state, r.state);
+
+    // An autosave from before the state, or with a state that is no dictionary: none.
+    for (const Json& stored : {Json(), Json("text")}) {
+        Json design = {{"name", "B"}};
+        if (!stored.is_null()) design[DesignSession::kStateKey] = stored;
+        ASSERT_TRUE(writeDesignFile(r.autosave, design));
+        const DesignSession::Restored old =
+            next.session.restore(r.autosave, next.home.path() / "previous.zul", next.home.path() / "aside.zul");
+        ASSERT_TRUE(old.design);
+        EXPECT_TRUE(old.state.is_null());
+        EXPECT_FALSE(old.design->contains(DesignSession::kStateKey));
+    }
+}
+
+}  // namespace
+}  // namespace zul::test
