@@ -34,6 +34,7 @@
 
 #include "core/document/design.h"
 #include "core/document/design_limits.h"
+#include "designer/app/edit_refresh.h"
 #include "designer/app/services.h"
 #include "designer/session/design_session.h"
 #include "platform/gfx/geometry.h"
@@ -133,10 +134,11 @@ public:
     // --- edit funnel, undo and autosave -----------------------------------------------
 
     using Edit = std::function<void(Json& design)>;
+    using Refresh = app::Refresh;
     // Runs one edit of the design through the session (harvest, undo point,
     // the edit, forced device values, dirty, autosave in 1 s), then the
     // engine rebuild when asked or needed, panel, chain, layout, inspector when asked.
-    void change(const Edit& edit, bool rebuild, bool inspector);
+    void change(const Edit& edit, Refresh refresh);
     // Copies the engine's live values into the design.
     void harvest();
     // Records an undo point; edits less than 0.35 s apart merge unless forced.

@@ -47,7 +47,7 @@ bool ZULController::addModule(const std::string& key, int index) {
             slots.insert(slots.begin() + i, std::move(*slot));
             _selected = i;
         },
-        true, false);
+        Refresh::Rebuild);
     showInspectorPage(0);
     _chainScroll->horizontalScrollBar()->setValue(_chainScroll->horizontalScrollBar()->maximum());
     return true;
@@ -64,7 +64,7 @@ void ZULController::moveSlot(int from, int to) {
             slots.insert(slots.begin() + at, std::move(moved));
             _selected = at;
         },
-        true, true);
+        Refresh::Rebuild | Refresh::Inspector);
 }
 
 void ZULController::removeSlot(int index) {
@@ -75,7 +75,7 @@ void ZULController::removeSlot(int index) {
                 slots.erase(slots.begin() + index);
             _selected = -1000;
         },
-        true, true);
+        Refresh::Rebuild | Refresh::Inspector);
 }
 
 void ZULController::toggleSlot(int usableSlot) {

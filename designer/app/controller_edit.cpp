@@ -25,15 +25,15 @@ std::unique_ptr<app::DesignSession> ZULController::makeSession() {
     return std::make_unique<app::DesignSession>(std::move(s));
 }
 
-void ZULController::change(const Edit& edit, bool rebuild, bool inspector) {
+void ZULController::change(const Edit& edit, Refresh refresh) {
     const bool changed = _session->edit(edit);
-    if (changed || rebuild) rebuildEngine();
+    if (changed || (refresh & Refresh::Rebuild)) rebuildEngine();
     refreshPanel();
     if (_chain) _chain->update();
     if (_top) _top->update();
     updateUndoActions();
     layoutViews();
-    if (inspector) buildInspector();
+    if (refresh & Refresh::Inspector) buildInspector();
 }
 
 void ZULController::harvest() { _session->harvest(); }

@@ -113,7 +113,7 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
         }
     }
 
-    change([](Json&) {}, false, false);  // an undo point before the export
+    change([](Json&) {}, Refresh::None);  // an undo point before the export
 
     if (zul::darr(*_design, "slots").empty()) {
         showExportLog("Add at least one module first.");

@@ -91,7 +91,7 @@ void guidesRow(RowKit& k) {
     k.smallLabel(guidesText(k.ctrl.design(), count), 18, 254, kMuted);
     if (count > 0) {
         smallButton(k, "Clear", frameAt(280, k.y - 4, 62, 24), [self] {
-            if (self) self->change([](Json& d) { d.erase("guides"); }, false, true);
+            if (self) self->change([](Json& d) { d.erase("guides"); }, Refresh::Inspector);
         });
     }
     k.y += 26;

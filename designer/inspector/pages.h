@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/document/design.h"
+#include "designer/app/edit_refresh.h"
 #include "designer/inspector/row_kit.h"
 
 namespace app {
@@ -19,16 +20,16 @@ const zul::Json* slotAt(const zul::Json& design, int raw);
 // One edit of the slot at `raw` through the edit funnel; the change is skipped
 // when the chain no longer has a dictionary there.
 void editSlot(ZULController& ctrl, int raw, const std::function<void(zul::Json& slot, zul::Json& design)>& edit,
-              bool rebuild, bool inspector);
+              Refresh refresh);
 
 // A text without the spaces and tabs at its ends.
 QString trimBlanks(const QString& text);
 // The first n characters (code points, never half of one) of a text.
 QString firstCharacters(const QString& text, int n);
 
-// Lets the user choose a picture file; when one is chosen, one edit (NO, YES)
-// imports it and, when that succeeds, hands its id to `store`. False when the
-// user cancelled.
+// Lets the user choose a picture file; when one is chosen, one edit
+// (refreshing the inspector) imports it and, when that succeeds, hands its id
+// to `store`. False when the user cancelled.
 bool importChosenPicture(ZULController& ctrl,
                          const std::function<void(zul::Json& design, const std::string& id)>& store);
 

@@ -29,7 +29,7 @@ struct ArrangeInspector : Inspector {
     // gives an equal design, and the next edit is an undo step of its own.
     void settle() {
         h.clock += 10;
-        c->change([](Json& d) { d["settle"] = true; }, false, false);
+        c->change([](Json& d) { d["settle"] = true; }, app::Refresh::None);
         c->undo();
     }
     // Selects the picks, with nothing picked (as a frame selection leaves it).
