@@ -35,6 +35,7 @@
 #include "core/document/design.h"
 #include "core/document/design_limits.h"
 #include "designer/app/edit_refresh.h"
+#include "designer/app/inspector_tabs.h"
 #include "designer/app/services.h"
 #include "designer/session/design_session.h"
 #include "platform/gfx/geometry.h"
@@ -95,7 +96,7 @@ public:
     const Json& picked() const;
     const Json& selection() const;
     int selected() const { return _selected; }
-    int inspectorTab() const { return _inspectorTab; }
+    app::InspectorTab inspectorTab() const { return _inspectorTab; }
     bool dirty() const { return _session->dirty(); }
     void setDirty(bool dirty) { _session->setDirty(dirty); }
     // The design being edited, with its undo and redo and its autosave.
@@ -244,8 +245,8 @@ public:
     // Writes the design to a file; false (alert, line on standard error) on failure.
     bool saveTo(const std::filesystem::path& file);
     void tabChanged(int segment);
-    // Shows inspector page `tab` (0 EDIT, 2 PRESETS, 3 EXPORT) and its segment.
-    void showInspectorPage(int tab);
+    // Shows an inspector tab and selects its segment.
+    void showInspectorPage(app::InspectorTab tab);
     // An action object for a control built in code, kept until the inspector is rebuilt.
     ZULAction* act(std::function<void(QObject* sender)> block);
 
@@ -380,7 +381,7 @@ public:
     // The selected position and the inspector page alone, without telling the
     // panel or rebuilding anything (select and showInspectorPage do both).
     void setSelectedOnly(int index) { _selected = index; }
-    void setInspectorTabOnly(int tab) { _inspectorTab = tab; }
+    void setInspectorTabOnly(app::InspectorTab tab) { _inspectorTab = tab; }
     // The picked element and the selection of arrange mode. The panel holds
     // them, so that it and the inspector read one selection; these set it there.
     void setPicked(Json pick);
@@ -485,7 +486,7 @@ private:
     QPointer<QLabel> _zoomLabel;
     std::vector<TopBtn> _topBtns;
     int _selected = -1000;
-    int _inspectorTab = 0;
+    app::InspectorTab _inspectorTab = app::InspectorTab::Edit;
     QMainWindow* _window = nullptr;
     std::shared_ptr<Json> _design;
     std::optional<std::filesystem::path> _docURL;

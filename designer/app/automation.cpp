@@ -318,7 +318,8 @@ void ZULController::automation() {
                     : !picked().is_null() ? Json::array({picked()})
                                           : Json::array());
     }
-    if (keys.has("zulTab")) showInspectorPage(keys.integer("zulTab") >= 2 ? 3 : 0);
+    if (keys.has("zulTab"))
+        showInspectorPage(keys.integer("zulTab") >= 2 ? app::InspectorTab::Export : app::InspectorTab::Edit);
 
     // A knob turned on the panel as a user turns it, and a control's value as
     // the panel reads it ("SLOT,CONTROL[,DY]", slots counted over usable ones).

@@ -48,7 +48,7 @@ bool ZULController::addModule(const std::string& key, int index) {
             _selected = i;
         },
         Refresh::Rebuild);
-    showInspectorPage(0);
+    showInspectorPage(app::InspectorTab::Edit);
     _chainScroll->horizontalScrollBar()->setValue(_chainScroll->horizontalScrollBar()->maximum());
     return true;
 }
@@ -98,8 +98,8 @@ void ZULController::select(int index) {
     }
     _panel->setSelectedSlot(shown);
     if (_chain) _chain->update();
-    if (_inspectorTab != 0) {
-        _inspectorTab = 0;
+    if (_inspectorTab != app::InspectorTab::Edit) {
+        _inspectorTab = app::InspectorTab::Edit;
         _tabs->setSelected(0);
     }
     buildInspector();
@@ -167,14 +167,14 @@ bool ZULController::saveTo(const fs::path& file) {
 }
 
 void ZULController::tabChanged(int segment) {
-    _inspectorTab = segment == 1 ? 3 : segment;
+    _inspectorTab = app::tabOfSegment(segment);
     buildInspector();
     updateGuide();
 }
 
-void ZULController::showInspectorPage(int tab) {
+void ZULController::showInspectorPage(app::InspectorTab tab) {
     _inspectorTab = tab;
-    _tabs->setSelected(tab == 3 ? 1 : tab);
+    _tabs->setSelected(app::segmentOfTab(tab));
     buildInspector();
 }
 

@@ -128,7 +128,7 @@ void ZULController::updateGuide() {
 void ZULController::drawGuide(Rect bounds) {
     const double W = bounds.w, H = bounds.h;
     const bool hasSlots = !zul::darr(*_design, "slots").empty();
-    const int step = !hasSlots ? 1 : _inspectorTab == 3 ? 3 : 2;
+    const int step = !hasSlots ? 1 : _inspectorTab == app::InspectorTab::Export ? 3 : 2;
     const double L = W - 360, h = H - 100;
 
     if (hasSlots && !settings().flag("zulRefLoaded", false)) {

@@ -148,7 +148,7 @@ void ZULController::topClick(Point p) {
         case 5: togglePlay(); break;
         case 6: sourceMenu(hit->rect); break;
         case 7: toggleBypass(); break;
-        case 8: showInspectorPage(3); break;
+        case 8: showInspectorPage(app::InspectorTab::Export); break;
         case 9: setArrange(!(_panel && _panel->arrangeMode())); break;
         case 10: showPluginPreview(); break;
         case 11:

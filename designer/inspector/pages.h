@@ -10,6 +10,7 @@
 
 #include "core/document/design.h"
 #include "designer/app/edit_refresh.h"
+#include "designer/app/inspector_tabs.h"
 #include "designer/inspector/row_kit.h"
 
 namespace app {
@@ -46,12 +47,13 @@ void plateColourPicker(RowKit& k, int raw, int colour);
 
 enum class InspectorPage { Nothing, Arrange, Input, Output, Module, NoModule, Presets, Export };
 
-// The page the inspector shows: arrange mode wins; then by tab (0 EDIT, 2
-// PRESETS, 3 EXPORT, any other nothing). On EDIT, `selected` -1 and -2 are the
+// The page the inspector shows: arrange mode wins; then by tab (EDIT,
+// PRESETS, EXPORT; any other code nothing). On EDIT, `selected` -1 and -2 are the
 // IN and OUT sections; a position in "slots" whose entry is a usable slot that
 // the engine built (engineSlots of them) is the module page; anything else the
 // no-module page.
-InspectorPage choosePage(bool arrange, int tab, int selected, const zul::Json& design, std::size_t engineSlots);
+InspectorPage choosePage(bool arrange, InspectorTab tab, int selected, const zul::Json& design,
+                         std::size_t engineSlots);
 
 // EDIT with nothing selected: the hint and the plug-in settings rows.
 void noModulePage(RowKit& k);

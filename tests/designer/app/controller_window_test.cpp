@@ -246,7 +246,7 @@ TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
     EXPECT_TRUE(c->player().playing.load());
     const gfx::Rect exportButton = rectOf(8);
     c->topClick({exportButton.x + 10, 66});
-    EXPECT_EQ(c->inspectorTab(), 3);
+    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Export);
     EXPECT_EQ(c->tabs()->selected(), 1);
     const gfx::Rect hints = rectOf(11);
     c->topClick({hints.x + 5, 66});

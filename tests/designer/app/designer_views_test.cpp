@@ -271,7 +271,7 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
     c->updateGuide();
     ASSERT_TRUE(c->guideView());
     EXPECT_EQ(cards(), (std::vector<std::string>{"CUSTOMISE IT", "EXPORT"}));
-    c->showInspectorPage(3);
+    c->showInspectorPage(app::InspectorTab::Export);
     EXPECT_EQ(cards(), (std::vector<std::string>{"EXPORT"}));
     c->change([](Json& d) { d["slots"] = Json::array(); }, app::Refresh::Rebuild);
     EXPECT_EQ(cards(), (std::vector<std::string>{"CHOOSE A MODULE"}));
