@@ -216,10 +216,10 @@ public:
 
     // --- top bar (top_bar.cpp) -----------------------------------------------------------
 
+    enum class TopButton { None, Templates, Formats, Open, Save, Play, Source, AB, Export, Arrange, Preview, Hints };
     struct TopBtn {
         zul::gfx::Rect rect;
-        int type = 0;  // 1 templates, 2 formats, 3 open, 4 save, 5 play, 6 source, 7 A/B, 8 export,
-                       // 9 arrange, 10 preview, 11 hints
+        TopButton type = TopButton::None;
     };
     void drawTop(zul::gfx::Rect bounds);
     void topClick(zul::gfx::Point p);

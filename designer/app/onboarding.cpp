@@ -134,7 +134,7 @@ void ZULController::drawGuide(Rect bounds) {
     if (hasSlots && !settings().flag("zulRefLoaded", false)) {
         const TopBtn* source = nullptr;
         for (const TopBtn& b : _topBtns)
-            if (b.type == 6) source = &b;
+            if (b.type == TopButton::Source) source = &b;
         if (source && !source->rect.empty()) sourceCallOut(source->rect, W);
     }
     if (step == 1) {

@@ -75,7 +75,7 @@ void ZULController::drawTop(Rect bounds) {
     app::drawText("AUDIO UNIT MAKER", {90, 72}, app::uiFont("AvenirNext-Medium", 8.5), rgb(kGrey), 2.6);
 
     _topBtns.clear();
-    const auto button = [&](const std::string& title, int type, bool accent, bool on, double x, double width,
+    const auto button = [&](const std::string& title, TopButton type, bool accent, bool on, double x, double width,
                             double y = 50) {
         const Rect r{x, y, width, 32};
         const Path shape = Path::roundedRect(r, 7);
@@ -99,11 +99,13 @@ void ZULController::drawTop(Rect bounds) {
     const bool bypassed = _player->bypass.load();
     const bool hintsOff = settings().flag("zulHintsOff", false);
     double x = 310;
-    x = button(playing ? "\xE2\x96\xA0 STOP" : "\xE2\x96\xB6 PLAY", 5, false, playing, x, 92) + 8;
-    x = button("\xE2\x99\xAA " + shortLoopName(currentLoopName()) + " \xE2\x96\xBE", 6, false, false, x, 190) + 8;
-    x = button(bypassed ? "A/B: ORIGINAL" : "A/B: EFFECT", 7, false, !bypassed, x, 118) + 8;
-    x = button("\xE2\x97\x89 PREVIEW", 10, false, pluginPreviewVisible(), x, 104) + 8;
-    button(hintsOff ? "? HINTS OFF" : "? HINTS ON", 11, false, !hintsOff, x, 96);
+    x = button(playing ? "\xE2\x96\xA0 STOP" : "\xE2\x96\xB6 PLAY", TopButton::Play, false, playing, x, 92) + 8;
+    x = button("\xE2\x99\xAA " + shortLoopName(currentLoopName()) + " \xE2\x96\xBE", TopButton::Source, false, false, x,
+               190) +
+        8;
+    x = button(bypassed ? "A/B: ORIGINAL" : "A/B: EFFECT", TopButton::AB, false, !bypassed, x, 118) + 8;
+    x = button("\xE2\x97\x89 PREVIEW", TopButton::Preview, false, pluginPreviewVisible(), x, 104) + 8;
+    button(hintsOff ? "? HINTS OFF" : "? HINTS ON", TopButton::Hints, false, !hintsOff, x, 96);
 
     // The file and arrange buttons: after the hints button when the row has
     // room for them before the export button (from a window about 1500 wide),
@@ -112,11 +114,14 @@ void ZULController::drawTop(Rect bounds) {
     const bool arranging = _panel && _panel->arrangeMode();
     struct Extra {
         const char* title;
-        int type;
+        TopButton type;
         bool on;
     };
-    const Extra extras[] = {
-        {"TEMPLATES", 1, false}, {"NEW", 2, false}, {"OPEN", 3, false}, {"SAVE", 4, false}, {"ARRANGE", 9, arranging}};
+    const Extra extras[] = {{"TEMPLATES", TopButton::Templates, false},
+                            {"NEW", TopButton::Formats, false},
+                            {"OPEN", TopButton::Open, false},
+                            {"SAVE", TopButton::Save, false},
+                            {"ARRANGE", TopButton::Arrange, arranging}};
     const TextStyle label(app::uiFont("AvenirNext-DemiBold", 10.5), rgb(kLight), 1.4);
     double widths[std::size(extras)], total = 0;
     for (std::size_t i = 0; i < std::size(extras); ++i) {
@@ -129,7 +134,7 @@ void ZULController::drawTop(Rect bounds) {
     for (std::size_t i = 0; i < std::size(extras); ++i)
         ex = button(extras[i].title, extras[i].type, false, extras[i].on, ex, widths[i], inRow ? 50 : 2) + 6;
 
-    button("\xE2\xAC\x87  EXPORT PLUGIN", 8, true, false, W - 200, 180);
+    button("\xE2\xAC\x87  EXPORT PLUGIN", TopButton::Export, true, false, W - 200, 180);
 
     std::string docName;
     if (_docURL) docName = _docURL->filename().string();
@@ -141,17 +146,17 @@ void ZULController::topClick(Point p) {
     const auto hit = std::find_if(_topBtns.begin(), _topBtns.end(), [&](const TopBtn& b) { return b.rect.contains(p); });
     if (hit == _topBtns.end()) return;
     switch (hit->type) {
-        case 1: showRecipes(true); break;
-        case 2: showFormats(); break;
-        case 3: openDoc(); break;
-        case 4: saveDoc(false); break;
-        case 5: togglePlay(); break;
-        case 6: sourceMenu(hit->rect); break;
-        case 7: toggleBypass(); break;
-        case 8: showInspectorPage(app::InspectorTab::Export); break;
-        case 9: setArrange(!(_panel && _panel->arrangeMode())); break;
-        case 10: showPluginPreview(); break;
-        case 11:
+        case TopButton::Templates: showRecipes(true); break;
+        case TopButton::Formats: showFormats(); break;
+        case TopButton::Open: openDoc(); break;
+        case TopButton::Save: saveDoc(false); break;
+        case TopButton::Play: togglePlay(); break;
+        case TopButton::Source: sourceMenu(hit->rect); break;
+        case TopButton::AB: toggleBypass(); break;
+        case TopButton::Export: showInspectorPage(app::InspectorTab::Export); break;
+        case TopButton::Arrange: setArrange(!(_panel && _panel->arrangeMode())); break;
+        case TopButton::Preview: showPluginPreview(); break;
+        case TopButton::Hints:
             settings().setFlag("zulHintsOff", !settings().flag("zulHintsOff", false));
             if (_top) _top->update();
             updateGuide();

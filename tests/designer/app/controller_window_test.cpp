@@ -227,7 +227,7 @@ TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
     ControllerHarness h;
     auto c = h.make();
     topTexts(*c);
-    const auto rectOf = [&](int type) {
+    const auto rectOf = [&](ZULController::TopButton type) {
         for (const auto& b : c->topButtons())
             if (b.type == type) return b.rect;
         return gfx::Rect{};
@@ -237,18 +237,19 @@ TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
     EXPECT_EQ(buttons.size(), 11u);
     for (std::size_t i = 0; i < buttons.size(); ++i)
         for (std::size_t j = i + 1; j < buttons.size(); ++j)
-            EXPECT_TRUE(buttons[i].rect.intersected(buttons[j].rect).empty()) << buttons[i].type << " " << buttons[j].type;
+            EXPECT_TRUE(buttons[i].rect.intersected(buttons[j].rect).empty())
+                << static_cast<int>(buttons[i].type) << " " << static_cast<int>(buttons[j].type);
 
-    const gfx::Rect play = rectOf(5), source = rectOf(6);
+    const gfx::Rect play = rectOf(ZULController::TopButton::Play), source = rectOf(ZULController::TopButton::Source);
     c->topClick({(play.maxX() + source.x) / 2, 66});  // between two buttons
     EXPECT_FALSE(c->player().playing.load());
     c->topClick({play.x + 5, 66});
     EXPECT_TRUE(c->player().playing.load());
-    const gfx::Rect exportButton = rectOf(8);
+    const gfx::Rect exportButton = rectOf(ZULController::TopButton::Export);
     c->topClick({exportButton.x + 10, 66});
     EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Export);
     EXPECT_EQ(c->tabs()->selected(), 1);
-    const gfx::Rect hints = rectOf(11);
+    const gfx::Rect hints = rectOf(ZULController::TopButton::Hints);
     c->topClick({hints.x + 5, 66});
     EXPECT_TRUE(h.settings.flag("zulHintsOff"));
     c->topClick({hints.x + 5, 66});
