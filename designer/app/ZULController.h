@@ -319,7 +319,9 @@ public:
     std::optional<zul::gfx::Image> previewOf(const Json& design, zul::gfx::Size maxSize);
     void applyElement(const std::string& category, const std::string& name, const Json& target);
     void setPlateColor(int color, int slot, bool all);
-    void setArrTab(int tab);
+    // The ARRANGE sub-pages.
+    enum class ArrangeTab { Library, Selected };
+    void setArrTab(ArrangeTab tab);
     std::string elementTargetText() const;
     double buildElementLibraryAt(double y, double x, double width);
 
@@ -376,8 +378,8 @@ public:
     // The element library's category.
     const std::string& libCategory() const { return _libCat; }
     void setLibCategory(std::string category) { _libCat = std::move(category); }
-    // The ARRANGE sub-page: 0 element library, 1 selected element.
-    int arrTab() const { return _arrTab; }
+    // The ARRANGE sub-page: the element library or the selected element.
+    ArrangeTab arrTab() const { return _arrTab; }
     // The selected position and the inspector page alone, without telling the
     // panel or rebuilding anything (select and showInspectorPage do both).
     void setSelectedOnly(int index) { _selected = index; }
@@ -437,7 +439,7 @@ private:
     std::shared_ptr<zul::Engine> _modPreviewEngine;
     QPointer<QWidget> _modPreviewWin;
     std::string _modPreviewKey;
-    int _arrTab = 1;  // ARRANGE sub-page: 0 element library, 1 selected element (shown first)
+    ArrangeTab _arrTab = ArrangeTab::Selected;  // ARRANGE sub-page (the selected element shows first)
     QPointer<ZULPassView> _hint;
     QPointer<QLabel> _notice;
     QPointer<ZULPassView> _guide;

@@ -198,11 +198,13 @@ void arrangeColumn(RowKit& k) {
     overlapRow(k);
     guidesRow(k);
     separator(k);
-    k.segmentedRow(nullptr, {"GUI ELEMENTS", "SELECTED ELEMENT"}, c.arrTab() == 0 ? 0 : 1, [self](int tab) {
-        if (self) self->setArrTab(tab);
-    });
+    using ArrangeTab = ZULController::ArrangeTab;
+    k.segmentedRow(nullptr, {"GUI ELEMENTS", "SELECTED ELEMENT"}, c.arrTab() == ArrangeTab::Library ? 0 : 1,
+                   [self](int segment) {
+                       if (self) self->setArrTab(segment == 0 ? ArrangeTab::Library : ArrangeTab::Selected);
+                   });
 
-    if (c.arrTab() == 0) {
+    if (c.arrTab() == ArrangeTab::Library) {
         k.y = c.buildElementLibraryAt(k.y, RowKit::kLeft, RowKit::kWidth);
         return;
     }

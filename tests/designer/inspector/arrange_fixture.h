@@ -21,7 +21,7 @@ struct ArrangeInspector : Inspector {
     void open(const Json& design) {
         c->replaceDesign(design);
         c->setArrange(true);
-        c->setArrTab(1);
+        c->setArrTab(ZULController::ArrangeTab::Selected);
     }
     void pick(const Json& p) { c->pickElement(p); }
     // One edit undone: the design then stands as undo restores it (values
