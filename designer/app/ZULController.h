@@ -34,6 +34,8 @@
 
 #include "core/document/design.h"
 #include "core/document/design_limits.h"
+#include "designer/app/edit_refresh.h"
+#include "designer/app/inspector_tabs.h"
 #include "designer/app/services.h"
 #include "designer/session/design_session.h"
 #include "platform/gfx/geometry.h"
@@ -94,7 +96,7 @@ public:
     const Json& picked() const;
     const Json& selection() const;
     int selected() const { return _selected; }
-    int inspectorTab() const { return _inspectorTab; }
+    app::InspectorTab inspectorTab() const { return _inspectorTab; }
     bool dirty() const { return _session->dirty(); }
     void setDirty(bool dirty) { _session->setDirty(dirty); }
     // The design being edited, with its undo and redo and its autosave.
@@ -134,10 +136,11 @@ public:
     // --- edit funnel, undo and autosave -----------------------------------------------
 
     using Edit = std::function<void(Json& design)>;
+    using Refresh = app::Refresh;
     // Runs one edit of the design through the session (harvest, undo point,
     // the edit, forced device values, dirty, autosave in 1 s), then the
     // engine rebuild when asked or needed, panel, chain, layout, inspector when asked.
-    void change(const Edit& edit, bool rebuild, bool inspector);
+    void change(const Edit& edit, Refresh refresh);
     // Copies the engine's live values into the design.
     void harvest();
     // Records an undo point; edits less than 0.35 s apart merge unless forced.
@@ -214,10 +217,10 @@ public:
 
     // --- top bar (top_bar.cpp) -----------------------------------------------------------
 
+    enum class TopButton { None, Templates, Formats, Open, Save, Play, Source, AB, Export, Arrange, Preview, Hints };
     struct TopBtn {
         zul::gfx::Rect rect;
-        int type = 0;  // 1 templates, 2 formats, 3 open, 4 save, 5 play, 6 source, 7 A/B, 8 export,
-                       // 9 arrange, 10 preview, 11 hints
+        TopButton type = TopButton::None;
     };
     void drawTop(zul::gfx::Rect bounds);
     void topClick(zul::gfx::Point p);
@@ -237,8 +240,8 @@ public:
     void select(int index);
     void applyGridPrefs();
     void tabChanged(int segment);
-    // Shows inspector page `tab` (0 EDIT, 2 PRESETS, 3 EXPORT) and its segment.
-    void showInspectorPage(int tab);
+    // Shows an inspector tab and selects its segment.
+    void showInspectorPage(app::InspectorTab tab);
     // An action object for a control built in code, kept until the inspector is rebuilt.
     ZULAction* act(std::function<void(QObject* sender)> block);
 
@@ -311,7 +314,9 @@ public:
     std::optional<zul::gfx::Image> previewOf(const Json& design, zul::gfx::Size maxSize);
     void applyElement(const std::string& category, const std::string& name, const Json& target);
     void setPlateColor(int color, int slot, bool all);
-    void setArrTab(int tab);
+    // The ARRANGE sub-pages.
+    enum class ArrangeTab { Library, Selected };
+    void setArrTab(ArrangeTab tab);
     std::string elementTargetText() const;
     double buildElementLibraryAt(double y, double x, double width);
 
@@ -409,12 +414,12 @@ public:
     // The element library's category.
     const std::string& libCategory() const { return _libCat; }
     void setLibCategory(std::string category) { _libCat = std::move(category); }
-    // The ARRANGE sub-page: 0 element library, 1 selected element.
-    int arrTab() const { return _arrTab; }
+    // The ARRANGE sub-page: the element library or the selected element.
+    ArrangeTab arrTab() const { return _arrTab; }
     // The selected position and the inspector page alone, without telling the
     // panel or rebuilding anything (select and showInspectorPage do both).
     void setSelectedOnly(int index) { _selected = index; }
-    void setInspectorTabOnly(int tab) { _inspectorTab = tab; }
+    void setInspectorTabOnly(app::InspectorTab tab) { _inspectorTab = tab; }
     // The picked element and the selection of arrange mode. The panel holds
     // them, so that it and the inspector read one selection; these set it there.
     void setPicked(Json pick);
@@ -474,7 +479,7 @@ private:
     std::shared_ptr<zul::Engine> _modPreviewEngine;
     QPointer<QWidget> _modPreviewWin;
     std::string _modPreviewKey;
-    int _arrTab = 1;  // ARRANGE sub-page: 0 element library, 1 selected element (shown first)
+    ArrangeTab _arrTab = ArrangeTab::Selected;  // ARRANGE sub-page (the selected element shows first)
     QPointer<ZULPassView> _hint;
     QPointer<QLabel> _notice;
     QPointer<ZULPassView> _guide;
@@ -523,7 +528,7 @@ private:
     QPointer<QLabel> _zoomLabel;
     std::vector<TopBtn> _topBtns;
     int _selected = -1000;
-    int _inspectorTab = 0;
+    app::InspectorTab _inspectorTab = app::InspectorTab::Edit;
     QMainWindow* _window = nullptr;
     std::shared_ptr<Json> _design;
     std::optional<std::filesystem::path> _docURL;

@@ -111,7 +111,7 @@ void ZULController::automation() {
     if (keys.yes("zulArrange")) setArrange(true);
     if (keys.has("zulGuides")) {
         const Json guides = guidesFrom(keys.text("zulGuides"));
-        change([&](Json& d) { d["guides"] = guides; }, false, true);
+        change([&](Json& d) { d["guides"] = guides; }, Refresh::Inspector);
     }
     if (keys.has("zulKeyOut")) keyOutPicture(0, "image", true, keys.number("zulKeyOut"));
     if (keys.has("zulZoom")) {
@@ -187,7 +187,7 @@ void ZULController::automation() {
     }
     if (keys.has("zulAutoLayout")) {
         const std::string style = keys.text("zulAutoLayout");
-        change([&](Json& d) { autoLayout(style, d); }, false, true);
+        change([&](Json& d) { autoLayout(style, d); }, Refresh::Inspector);
     }
     if (keys.has("zulStripImage")) {
         const std::string file = keys.text("zulStripImage");
@@ -199,7 +199,7 @@ void ZULController::automation() {
                 d["stripImage"] = *id;
                 d["stripImageAlpha"] = alpha != 0 ? alpha : 1.0;
             },
-            false, true);
+            Refresh::Inspector);
     }
     if (keys.yes("zulFormats")) showFormats();
     if (keys.yes("zulPreview")) showPluginPreview();
@@ -226,11 +226,11 @@ void ZULController::automation() {
     }
     const auto neonNight = [this] {
         resetUndoTimer();  // the next edit is an undo step of its own
-        change([](Json& d) { d["skin"] = "NEON NIGHT"; }, false, false);
+        change([](Json& d) { d["skin"] = "NEON NIGHT"; }, Refresh::None);
     };
     if (keys.has("zulSkin")) {
         const std::string skin = keys.text("zulSkin");
-        change([&](Json& d) { d["skin"] = skin; }, false, false);
+        change([&](Json& d) { d["skin"] = skin; }, Refresh::None);
     }
     if (keys.yes("zulKeyUndo")) {
         neonNight();
@@ -252,7 +252,7 @@ void ZULController::automation() {
     }
     if (keys.has("zulMeterPlace")) {
         const std::string place = keys.text("zulMeterPlace");
-        change([&](Json& d) { forEachSlot(d, [&](Json& slot) { slot["meterPlace"] = place; }); }, false, false);
+        change([&](Json& d) { forEachSlot(d, [&](Json& slot) { slot["meterPlace"] = place; }); }, Refresh::None);
     }
     if (keys.has("zulRackImage")) {
         const std::string file = keys.text("zulRackImage");
@@ -269,16 +269,16 @@ void ZULController::automation() {
                                          {"x", leadingNumber(parts[2])},
                                          {"y", leadingNumber(parts[3])}};
             },
-            false, true);
+            Refresh::Inspector);
     }
-    if (keys.yes("zulTall")) change([](Json& d) { d["tallRack"] = true; }, false, true);
+    if (keys.yes("zulTall")) change([](Json& d) { d["tallRack"] = true; }, Refresh::Inspector);
     if (keys.has("zulSlotKeys")) {
         const auto pairs = assignments(keys.text("zulSlotKeys"), ";", "=");
         change(
             [&](Json& d) {
                 for (const auto& [key, value] : pairs) forEachSlot(d, [&](Json& slot) { slot[key] = value; });
             },
-            true, true);
+            Refresh::Rebuild | Refresh::Inspector);
     }
     if (keys.has("zulSlotVal")) {
         const auto pairs = assignments(keys.text("zulSlotVal"), ";", "=");
@@ -292,7 +292,7 @@ void ZULController::automation() {
                     });
                 }
             },
-            true, false);
+            Refresh::Rebuild);
     }
     if (keys.has("zulSet")) {
         const auto pairs = assignments(keys.text("zulSet"), ";", "=");
@@ -300,15 +300,15 @@ void ZULController::automation() {
             [&](Json& d) {
                 for (const auto& [key, value] : pairs) d[key] = value;
             },
-            false, false);
+            Refresh::None);
     }
     if (keys.has("zulKnobColor")) {
         const std::string color = keys.text("zulKnobColor");
-        change([&](Json& d) { d["knobColor"] = color; }, false, false);
+        change([&](Json& d) { d["knobColor"] = color; }, Refresh::None);
     }
     if (keys.has("zulLayout")) {
         const std::string layout = keys.text("zulLayout");
-        change([&](Json& d) { d["layout"] = layout; }, false, false);
+        change([&](Json& d) { d["layout"] = layout; }, Refresh::None);
     }
     _player->playing = keys.yes("zulPlay");  // always: without the key the loop stays still
     if (_top) _top->update();
@@ -320,7 +320,8 @@ void ZULController::automation() {
                     : !picked().is_null() ? Json::array({picked()})
                                           : Json::array());
     }
-    if (keys.has("zulTab")) showInspectorPage(keys.integer("zulTab") >= 2 ? 3 : 0);
+    if (keys.has("zulTab"))
+        showInspectorPage(keys.integer("zulTab") >= 2 ? app::InspectorTab::Export : app::InspectorTab::Edit);
 
     // A knob turned on the panel as a user turns it, and a control's value as
     // the panel reads it ("SLOT,CONTROL[,DY]", slots counted over usable ones).

@@ -47,8 +47,8 @@ bool ZULController::addModule(const std::string& key, int index) {
             slots.insert(slots.begin() + i, std::move(*slot));
             _selected = i;
         },
-        true, false);
-    showInspectorPage(0);
+        Refresh::Rebuild);
+    showInspectorPage(app::InspectorTab::Edit);
     _chainScroll->horizontalScrollBar()->setValue(_chainScroll->horizontalScrollBar()->maximum());
     return true;
 }
@@ -66,7 +66,7 @@ void ZULController::moveSlot(int from, int to) {
             slots.insert(slots.begin() + at, std::move(moved));
             _selected = at;
         },
-        true, true);
+        Refresh::Rebuild | Refresh::Inspector);
     if (lifted) liftSlot(_selected);
 }
 
@@ -78,7 +78,7 @@ void ZULController::removeSlot(int index) {
                 slots.erase(slots.begin() + index);
             _selected = -1000;
         },
-        true, true);
+        Refresh::Rebuild | Refresh::Inspector);
 }
 
 void ZULController::toggleSlot(int usableSlot) {
@@ -116,14 +116,14 @@ void ZULController::applyGridPrefs() {
 }
 
 void ZULController::tabChanged(int segment) {
-    _inspectorTab = segment == 1 ? 3 : segment;
+    _inspectorTab = app::tabOfSegment(segment);
     buildInspector();
     updateGuide();
 }
 
-void ZULController::showInspectorPage(int tab) {
+void ZULController::showInspectorPage(app::InspectorTab tab) {
     _inspectorTab = tab;
-    _tabs->setSelected(tab == 3 ? 1 : tab);
+    _tabs->setSelected(app::segmentOfTab(tab));
     buildInspector();
 }
 

@@ -27,10 +27,10 @@ std::unique_ptr<app::DesignSession> ZULController::makeSession() {
     return std::make_unique<app::DesignSession>(std::move(s));
 }
 
-void ZULController::change(const Edit& edit, bool rebuild, bool inspector) {
+void ZULController::change(const Edit& edit, Refresh refresh) {
     const bool changed = _session->edit(edit);
     updateWindowTitle();
-    if (changed || rebuild) {
+    if (changed || (refresh & Refresh::Rebuild)) {
         // The preset last recalled stays named on the panel's box across an
         // edit, while the design still lists it.
         const int preset = _host ? _host->presetIndex : 0;
@@ -42,7 +42,7 @@ void ZULController::change(const Edit& edit, bool rebuild, bool inspector) {
     if (_top) _top->update();
     updateUndoActions();
     layoutViews();
-    if (inspector) buildInspector();
+    if (refresh & Refresh::Inspector) buildInspector();
 }
 
 void ZULController::harvest() { _session->harvest(); }

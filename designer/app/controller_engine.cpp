@@ -93,7 +93,7 @@ bool ZULController::savePreset(const std::string& name) {
             if (!d["presets"].is_array()) d["presets"] = Json::array();
             d["presets"].push_back({{"name", name}, {"values", values}});
         },
-        false, true);
+        Refresh::Inspector);
     return true;
 }
 

@@ -96,6 +96,6 @@ bool ZULController::performKeyEquivalent(const QKeySequence& keys) {
     return false;
 }
 
-void ZULController::exportMenu() { showInspectorPage(3); }
+void ZULController::exportMenu() { showInspectorPage(app::InspectorTab::Export); }
 
 void ZULController::templatesMenu() { showRecipes(true); }

@@ -56,7 +56,7 @@ void ZULController::setImagePos(int code, const std::string& field, const Json& 
             if (field == "reset") placement = Json::object();
             (*target)[key] = std::move(placement);
         },
-        false, true);
+        Refresh::Inspector);
 }
 
 void ZULController::keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance) {
@@ -84,7 +84,7 @@ void ZULController::keyOutPicture(int slot, const std::string& imageKey, bool on
             }
             app::pruneImages(d);
         },
-        false, true);
+        Refresh::Inspector);
 }
 
 void ZULController::applyPicture(const std::string& action, const Json& targets) {
@@ -131,7 +131,7 @@ void ZULController::applyPicture(const std::string& action, const Json& targets)
                 }
                 app::pruneImages(d);
             },
-            false, true);
+            Refresh::Inspector);
     } else if (action == "KEY OUT BACKGROUND") {
         const auto toggle = [&](int slot, const Json& holder, const std::string& key) {
             if (!zul::dstrPtr(holder, key)) return;
@@ -162,7 +162,7 @@ void ZULController::applyPicture(const std::string& action, const Json& targets)
                 }
                 app::pruneImages(d);
             },
-            false, true);
+            Refresh::Inspector);
     }
 }
 

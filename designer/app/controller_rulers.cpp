@@ -20,7 +20,7 @@ void ZULController::rulerGuide(int type, double pos, bool done) {
             guides[key] = std::move(list);
             d["guides"] = std::move(guides);
         },
-        false, true);
+        Refresh::Inspector);
 }
 
 void ZULController::updateRulers() {

@@ -172,16 +172,16 @@ void ZULController::buildWindow() {
         if (self) self->applyElement(category, name, pick);
     };
     _panel->onMoveMaster = [self](double x, double y) {
-        if (self) self->change([&](Json& d) { d["stripLampPos"] = {{"x", x}, {"y", y}}; }, false, false);
+        if (self) self->change([&](Json& d) { d["stripLampPos"] = {{"x", x}, {"y", y}}; }, Refresh::None);
     };
     _panel->onZoomBy = [self](double factor, zul::gfx::Point at) {
         if (self) self->zoomBy(factor, at);
     };
     _panel->onMasterScale = [self](double scale) {
-        if (self) self->change([&](Json& d) { d["stripLampScale"] = scale; }, false, true);
+        if (self) self->change([&](Json& d) { d["stripLampScale"] = scale; }, Refresh::Inspector);
     };
     _panel->onGuidesChanged = [self](Json guides) {
-        if (self) self->change([&](Json& d) { d["guides"] = guides; }, false, false);
+        if (self) self->change([&](Json& d) { d["guides"] = guides; }, Refresh::None);
     };
     _panel->onImageMove = [self](int slot, double dx, double dy) {
         if (!self) return;
@@ -215,7 +215,7 @@ void ZULController::buildWindow() {
                 texts[index]["x"] = x;
                 texts[index]["y"] = y;
             },
-            false, true);
+            Refresh::Inspector);
     };
     _panel->onGrow = [self](int slot, double growW, double growH) {
         if (!self) return;
@@ -227,7 +227,7 @@ void ZULController::buildWindow() {
                 entry["growW"] = std::round(growW);
                 entry["growH"] = std::round(growH);
             },
-            false, true);
+            Refresh::Inspector);
     };
 
     _fixedGap = -1;

@@ -121,14 +121,14 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
                 const std::string newName = trimBlanks(answer.name);
                 if (!newName.empty()) {
                     rename("name", newName);
-                    if (codeClash) change([](Json& d) { d.erase("subtype"); }, false, false);
+                    if (codeClash) change([](Json& d) { d.erase("subtype"); }, Refresh::None);
                     exportPass(true, std::nullopt, clashAnswerUsed || stored);
                 }
                 return;
             }
             case ClashChoice::NewCodes:
                 // The next export draws a subtype of its own.
-                change([](Json& d) { d.erase("subtype"); }, false, false);
+                change([](Json& d) { d.erase("subtype"); }, Refresh::None);
                 exportPass(true, std::nullopt, clashAnswerUsed || stored);
                 return;
             case ClashChoice::Overwrite:
@@ -140,7 +140,7 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
         }
     }
 
-    change([](Json&) {}, false, false);  // an undo point before the export
+    change([](Json&) {}, Refresh::None);  // an undo point before the export
 
     if (zul::darr(*_design, "slots").empty()) {
         showExportLog("Add at least one module first.");

@@ -147,14 +147,14 @@ void ZULController::updateGuide() {
 void ZULController::drawGuide(Rect bounds) {
     const double W = bounds.w, H = bounds.h;
     const bool hasSlots = !zul::darr(*_design, "slots").empty();
-    const int step = !hasSlots ? 1 : _inspectorTab == 3 ? 3 : 2;
+    const int step = !hasSlots ? 1 : _inspectorTab == app::InspectorTab::Export ? 3 : 2;
     const double L = W - 360, h = H - 100;
 
     if (hasSlots && !settings().flag("zulRefLoaded", false)) {
         const TopBtn* source = nullptr;
         double stripEnd = 0;  // right edge of the buttons in the status strip; 0 none
         for (const TopBtn& b : _topBtns) {
-            if (b.type == 6) source = &b;
+            if (b.type == TopButton::Source) source = &b;
             if (b.rect.y < 36) stripEnd = std::max(stripEnd, b.rect.maxX());
         }
         if (source && !source->rect.empty()) sourceCallOut(source->rect, W, stripEnd);

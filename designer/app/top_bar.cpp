@@ -87,7 +87,7 @@ void ZULController::drawTop(Rect bounds) {
     // below), drawn in a smaller face so that every button keeps its room.
     const bool compact = 310 + kTransportWidth > W - 208;
     const double faceSize = compact ? 9.5 : 10.5, kern = compact ? 0.8 : 1.4;
-    const auto button = [&](const std::string& title, int type, bool accent, bool on, double x, double width,
+    const auto button = [&](const std::string& title, TopButton type, bool accent, bool on, double x, double width,
                             double y = 50, bool small = false) {
         const Rect r{x, y, width, 32};
         const Path shape = Path::roundedRect(r, 7);
@@ -143,11 +143,12 @@ void ZULController::drawTop(Rect bounds) {
         loop = name.toStdString();
     }
     double x = 310;
-    x = button(playTitle[playing ? 1 : 0], 5, false, playing, x, widths[0], 50, true) + gap;
-    x = button("\xE2\x99\xAA " + loop + " \xE2\x96\xBE", 6, false, false, x, widths[1], 50, true) + gap;
-    x = button(abTitle[bypassed ? 1 : 0], 7, false, !bypassed, x, widths[2], 50, true) + gap;
-    x = button(previewTitle[0], 10, false, pluginPreviewVisible(), x, widths[3], 50, true) + gap;
-    const double hintsRight = button(hintsTitle[hintsOff ? 1 : 0], 11, false, !hintsOff, x, widths[4], 50, true);
+    x = button(playTitle[playing ? 1 : 0], TopButton::Play, false, playing, x, widths[0], 50, true) + gap;
+    x = button("\xE2\x99\xAA " + loop + " \xE2\x96\xBE", TopButton::Source, false, false, x, widths[1], 50, true) + gap;
+    x = button(abTitle[bypassed ? 1 : 0], TopButton::AB, false, !bypassed, x, widths[2], 50, true) + gap;
+    x = button(previewTitle[0], TopButton::Preview, false, pluginPreviewVisible(), x, widths[3], 50, true) + gap;
+    const double hintsRight =
+        button(hintsTitle[hintsOff ? 1 : 0], TopButton::Hints, false, !hintsOff, x, widths[4], 50, true);
 
     // The file and arrange buttons: after the hints button when the row has
     // room for them before the export button (from a window about 1500 wide),
@@ -156,11 +157,14 @@ void ZULController::drawTop(Rect bounds) {
     const bool arranging = _panel && _panel->arrangeMode();
     struct Extra {
         const char* title;
-        int type;
+        TopButton type;
         bool on;
     };
-    const Extra extras[] = {
-        {"TEMPLATES", 1, false}, {"NEW", 2, false}, {"OPEN", 3, false}, {"SAVE", 4, false}, {"ARRANGE", 9, arranging}};
+    const Extra extras[] = {{"TEMPLATES", TopButton::Templates, false},
+                            {"NEW", TopButton::Formats, false},
+                            {"OPEN", TopButton::Open, false},
+                            {"SAVE", TopButton::Save, false},
+                            {"ARRANGE", TopButton::Arrange, arranging}};
     const TextStyle label(app::uiFont("AvenirNext-DemiBold", 10.5), rgb(kLight), 1.4);
     double extraWidths[std::size(extras)], total = 0;
     for (std::size_t i = 0; i < std::size(extras); ++i) {
@@ -173,7 +177,7 @@ void ZULController::drawTop(Rect bounds) {
     for (std::size_t i = 0; i < std::size(extras); ++i)
         ex = button(extras[i].title, extras[i].type, false, extras[i].on, ex, extraWidths[i], inRow ? 50 : 2) + 6;
 
-    button("\xE2\xAC\x87  EXPORT PLUGIN", 8, true, false, W - 200, 180);
+    button("\xE2\xAC\x87  EXPORT PLUGIN", TopButton::Export, true, false, W - 200, 180);
 
     // The document's name, and after it the mark of a saved design with unsaved edits.
     const std::string docName = documentName();
@@ -192,16 +196,16 @@ void ZULController::topClick(Point p) {
     const auto hit = std::find_if(_topBtns.begin(), _topBtns.end(), [&](const TopBtn& b) { return b.rect.contains(p); });
     if (hit == _topBtns.end()) return;
     switch (hit->type) {
-        case 1: showRecipes(true); break;
-        case 2: showFormats(); break;
-        case 3: openDoc(); break;
-        case 4: saveDoc(false); break;
-        case 5: togglePlay(); break;
-        case 6: sourceMenu(hit->rect); break;
-        case 7: toggleBypass(); break;
-        case 8: showInspectorPage(3); break;
-        case 9: setArrange(!(_panel && _panel->arrangeMode())); break;
-        case 10:
+        case TopButton::Templates: showRecipes(true); break;
+        case TopButton::Formats: showFormats(); break;
+        case TopButton::Open: openDoc(); break;
+        case TopButton::Save: saveDoc(false); break;
+        case TopButton::Play: togglePlay(); break;
+        case TopButton::Source: sourceMenu(hit->rect); break;
+        case TopButton::AB: toggleBypass(); break;
+        case TopButton::Export: showInspectorPage(app::InspectorTab::Export); break;
+        case TopButton::Arrange: setArrange(!(_panel && _panel->arrangeMode())); break;
+        case TopButton::Preview:
             // The button shows whether the preview window is open, and toggles it.
             if (pluginPreviewVisible() && _pvWin) {
                 _pvWin->hide();
@@ -210,7 +214,7 @@ void ZULController::topClick(Point p) {
                 showPluginPreview();
             }
             break;
-        case 11:
+        case TopButton::Hints:
             settings().setFlag("zulHintsOff", !settings().flag("zulHintsOff", false));
             if (_top) _top->update();
             updateGuide();

@@ -29,9 +29,9 @@ void ZULController::applyElement(const std::string& category, const std::string&
     if (fit.beep) dialogs().beep();
     // Nothing the modules offer: the design, its undo history and its saved state stay as they are.
     if (fit.refused) return;
-    change([&](Json& design) { app::element::writeElement(design, category, name, fit.targets); }, false, true);
+    change([&](Json& design) { app::element::writeElement(design, category, name, fit.targets); }, Refresh::Inspector);
 }
 
 void ZULController::setPlateColor(int color, int slot, bool all) {
-    change([&](Json& design) { app::element::writePlateColor(design, color, slot, all); }, false, true);
+    change([&](Json& design) { app::element::writePlateColor(design, color, slot, all); }, Refresh::Inspector);
 }

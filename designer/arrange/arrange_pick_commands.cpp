@@ -59,7 +59,7 @@ void ZULController::setVisible(const Json& pick, bool on) {
         const int raw = app::rawFromUsable(*_design, p.slot);
         if (raw >= 0) resetParamSlot(raw, p.key);
     }
-    change([&](Json& d) { app::showPick(d, pick, on); }, false, false);
+    change([&](Json& d) { app::showPick(d, pick, on); }, Refresh::None);
     if (!on) {
         if (picked() == pick)
             setPicked(p.slot < 0 || p.type == "text" ? zul::ui::pickOf("panel") : zul::ui::slotPick("module", p.slot));
@@ -74,10 +74,11 @@ void ZULController::setVisible(const Json& pick, bool on) {
 
 void ZULController::rename(const std::string& path, const std::string& text) {
     if (path == "brand") return setBrand(text);
-    change([&](Json& d) { app::renameAt(d, path, text); }, app::renameNeedsEngine(path), true);
+    change([&](Json& d) { app::renameAt(d, path, text); },
+           refreshIf(app::renameNeedsEngine(path), Refresh::Rebuild) | Refresh::Inspector);
 }
 
 void ZULController::setBrand(const std::string& text) {
     // Stored as typed: its readers (top bar, maker code, name-clash check) take it as it is.
-    change([&](Json& d) { d["brand"] = text; }, false, true);
+    change([&](Json& d) { d["brand"] = text; }, Refresh::Inspector);
 }

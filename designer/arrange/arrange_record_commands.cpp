@@ -15,11 +15,12 @@ void ZULController::setArr(int slot, const std::string& key, const std::string& 
                            double mul) {
     const app::TypedField typed = app::typedField(text, mul);
     if (typed.refused) return;  // "nan", "inf" or "1e999": nothing is stored
-    change([&](Json& d) { app::setRecordField(d, slot, key, field, typed.value); }, false, true);
+    change([&](Json& d) { app::setRecordField(d, slot, key, field, typed.value); }, Refresh::Inspector);
 }
 
 void ZULController::arrange(int slot, const std::string& key, const Json& value) {
-    change([&](Json& d) { app::placeRecord(d, slot, key, value); }, false, _panel->arrangeMode());
+    change([&](Json& d) { app::placeRecord(d, slot, key, value); },
+           refreshIf(_panel->arrangeMode(), Refresh::Inspector));
 }
 
 void ZULController::applyDeltas(const Json& deltas) {
@@ -28,7 +29,7 @@ void ZULController::applyDeltas(const Json& deltas) {
         [&](Json& d) {
             for (const Json& delta : deltas) app::applyDelta(d, delta);
         },
-        false, true);
+        Refresh::Inspector);
 }
 
 void ZULController::presetSize(double scale, const Json& picks) {
@@ -36,7 +37,8 @@ void ZULController::presetSize(double scale, const Json& picks) {
     Json deltas = Json::array();
     for (const Json& pick : picks) {
         if (app::readPick(pick).type == "masterlamp") {
-            change([&](Json& d) { d["stripLampScale"] = app::clampField("stripLampScale", scale); }, false, true);
+            change([&](Json& d) { d["stripLampScale"] = app::clampField("stripLampScale", scale); },
+                   Refresh::Inspector);
             continue;
         }
         deltas.push_back({{"pick", pick}, {"dx", 0}, {"dy", 0}, {"f", 1}, {"setS", scale}});

@@ -44,7 +44,7 @@ QLabel* label(QWidget* doc, const std::string& text, const QFont& font, int colo
 
 }  // namespace
 
-void ZULController::setArrTab(int tab) {
+void ZULController::setArrTab(ArrangeTab tab) {
     _arrTab = tab;
     buildInspector();
 }

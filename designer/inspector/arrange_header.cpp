@@ -91,7 +91,7 @@ void guidesRow(RowKit& k) {
     k.smallLabel(guidesText(k.ctrl.design(), count), 18, 254, kMuted);
     if (count > 0) {
         smallButton(k, "Clear", frameAt(280, k.y - 4, 62, 24), [self] {
-            if (self) self->change([](Json& d) { d.erase("guides"); }, false, true);
+            if (self) self->change([](Json& d) { d.erase("guides"); }, Refresh::Inspector);
         });
     }
     k.y += 26;
@@ -198,11 +198,13 @@ void arrangeColumn(RowKit& k) {
     overlapRow(k);
     guidesRow(k);
     separator(k);
-    k.segmentedRow(nullptr, {"GUI ELEMENTS", "SELECTED ELEMENT"}, c.arrTab() == 0 ? 0 : 1, [self](int tab) {
-        if (self) self->setArrTab(tab);
-    });
+    using ArrangeTab = ZULController::ArrangeTab;
+    k.segmentedRow(nullptr, {"GUI ELEMENTS", "SELECTED ELEMENT"}, c.arrTab() == ArrangeTab::Library ? 0 : 1,
+                   [self](int segment) {
+                       if (self) self->setArrTab(segment == 0 ? ArrangeTab::Library : ArrangeTab::Selected);
+                   });
 
-    if (c.arrTab() == 0) {
+    if (c.arrTab() == ArrangeTab::Library) {
         k.y = c.buildElementLibraryAt(k.y, RowKit::kLeft, RowKit::kWidth);
         return;
     }

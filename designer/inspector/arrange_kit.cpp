@@ -274,7 +274,7 @@ void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey
                 [&](Json& d) {
                     if (Json* h = pictureHolder(d, raw)) (*h)[A] = value;
                 },
-                false, false);
+                Refresh::None);
         });
         k.y += 30;
     }
@@ -308,7 +308,7 @@ void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey
                 if (code == -50) d["background"] = "SKIN DEFAULT";
                 pruneImages(d);
             },
-            false, true);
+            Refresh::Inspector);
     });
     QPalette pal = remove->palette();
     pal.setColor(QPalette::ButtonText, toQt(zul::gfx::rgb(kDestructive)));

@@ -55,7 +55,7 @@ void hideAll(ZULController& c) {
         [&](Json& d) {
             for (const Json& pick : picks) showPick(d, pick, false);
         },
-        false, false);
+        Refresh::None);
     c.setSelection(Json::array());
     c.setPicked(Json());
     c.buildInspector();

@@ -94,14 +94,14 @@ void lookRows(RowKit& k, const ArrangeTarget& t) {
                                if (strip) d["stripMaterial"] = item;
                            }
                        },
-                       false, false);
+                       Refresh::None);
                });
 
     const auto colourWell = [&](const char* label, double labelX, double wellX, const char* key, int def) {
         const std::string K = key;
         k.smallLabel(label, labelX, 90, kMuted);
         k.colorWellRow(zul::dcolor(s, key, def), wellX, [self, raw, K](int c) {
-            if (self) editSlot(*self, raw, [&](Json& slot, Json&) { slot[K] = zul::colorString(c); }, false, false);
+            if (self) editSlot(*self, raw, [&](Json& slot, Json&) { slot[K] = zul::colorString(c); }, Refresh::None);
         });
     };
     colourWell("Text colour", 18, 114, "ink", 0xEDE3CF);
@@ -112,7 +112,7 @@ void lookRows(RowKit& k, const ArrangeTarget& t) {
     const std::vector<std::string> knobs = partItems(parts.knob, originalSkin(k.ctrl.design()) ? nullptr : "SKIN DEFAULT");
     k.popupRow("Knobs", knobs, zul::dstr(s, "knob", knobs.empty() ? "" : knobs.front()),
                [self, raw](const std::string& item) {
-                   if (self) editSlot(*self, raw, [&](Json& slot, Json&) { slot["knob"] = item; }, false, false);
+                   if (self) editSlot(*self, raw, [&](Json& slot, Json&) { slot["knob"] = item; }, Refresh::None);
                });
 }
 
@@ -139,7 +139,7 @@ void sizeRows(RowKit& k, const ArrangeTarget& t) {
     const auto grow = [self, raw](const char* key, double from, double shown) {
         return [self, raw, key, from, shown](const std::string& text) {
             const std::optional<double> g = growthFor(text, from, shown);
-            if (self && g) editSlot(*self, raw, [&](Json& slot, Json&) { slot[key] = *g; }, false, true);
+            if (self && g) editSlot(*self, raw, [&](Json& slot, Json&) { slot[key] = *g; }, Refresh::Inspector);
         };
     };
     fieldRow(k, w, nullptr, 148, 80, grow("growW", growW, W));
@@ -171,7 +171,7 @@ void sizeRows(RowKit& k, const ArrangeTarget& t) {
                 }
                 slot["arrange"] = std::move(arrange);
             },
-            false, false);
+            Refresh::None);
     });
     k.y += 34;
 }
@@ -254,7 +254,7 @@ void platePage(RowKit& k, const ArrangeTarget& t) {
                 for (const char* key : {"ink", "light", "colorPicked", "material", "knob", "arrange", "growW", "growH"})
                     slot.erase(key);
             },
-            false, true);
+            Refresh::Inspector);
     });
     k.y += 36;
 }

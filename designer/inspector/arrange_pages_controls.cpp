@@ -39,14 +39,15 @@ void setUnlessDefault(Json& dict, const char* key, const std::string& value, con
         dict[key] = value;
 }
 
-// One edit (NO, NO) of the design's top-level keys.
-void editDesign(const QPointer<ZULController>& self, const std::function<void(Json&)>& edit, bool inspector = false) {
-    if (self) self->change(edit, false, inspector);
+// One edit (no refresh unless asked) of the design's top-level keys.
+void editDesign(const QPointer<ZULController>& self, const std::function<void(Json&)>& edit,
+                Refresh refresh = Refresh::None) {
+    if (self) self->change(edit, refresh);
 }
 
 // One edit of entry i of the slot's "controls", when it is still a dictionary.
 void editControl(const QPointer<ZULController>& self, int raw, int i, const std::function<void(Json&)>& edit,
-                 bool inspector) {
+                 Refresh refresh) {
     if (!self) return;
     editSlot(
         *self, raw,
@@ -56,7 +57,7 @@ void editControl(const QPointer<ZULController>& self, int raw, int i, const std:
             if (i >= 0 && static_cast<std::size_t>(i) < list.size() && list[static_cast<std::size_t>(i)].is_object())
                 edit(list[static_cast<std::size_t>(i)]);
         },
-        false, inspector);
+        refresh);
 }
 
 // A font size typed into a field: above 0, at most what the panel draws.
@@ -93,7 +94,8 @@ void sharedKnobTextRows(RowKit& k) {
     const auto* at = std::find(std::begin(kLabelFits), std::end(kLabelFits), fit);
     const int shown = at == std::end(kLabelFits) ? 0 : static_cast<int>(at - std::begin(kLabelFits));
     k.segmentedRow("Label size", {"UNIFORM", "EXACT", "FIT EACH"}, shown, [self](int i) {
-        if (i >= 0 && i < 3) editDesign(self, [&](Json& design) { design["labelFit"] = kLabelFits[i]; }, true);
+        if (i >= 0 && i < 3)
+            editDesign(self, [&](Json& design) { design["labelFit"] = kLabelFits[i]; }, Refresh::Inspector);
     });
     k.noteRow(kLabelFitNotes[shown], 10, kMuted, 28);
 
@@ -135,20 +137,20 @@ void ownKnobRows(RowKit& k, const ArrangeTarget& t, int i) {
     k.popupRow("Knob type", partItems(parts.knob, "SAME AS MODULE"), zul::dstr(control, "knob", "SAME AS MODULE"),
                [self, raw, i](const std::string& item) {
                    editControl(self, raw, i, [&](Json& c) { setUnlessDefault(c, "knob", item, "SAME AS MODULE"); },
-                               false);
+                               Refresh::None);
                });
     k.popupRow("Scale around", {std::begin(kScales), std::end(kScales)}, zul::dstr(control, "scale", "SAME AS PLUGIN"),
                [self, raw, i](const std::string& item) {
                    editControl(self, raw, i, [&](Json& c) { setUnlessDefault(c, "scale", item, "SAME AS PLUGIN"); },
-                               false);
+                               Refresh::None);
                });
     const bool own = control.contains("cap");
     k.smallLabel(own ? "Cap colour (this knob)" : "Cap colour (this knob) \u2014 now: module", 18, 200, kText);
     k.colorWellRow(zul::dcolor(control, "cap", 0x8A8D92), 238, [self, raw, i](int c) {
-        editControl(self, raw, i, [&](Json& entry) { entry["cap"] = zul::colorString(c); }, false);
+        editControl(self, raw, i, [&](Json& entry) { entry["cap"] = zul::colorString(c); }, Refresh::None);
     });
     smallButton(k, "Reset", frameAt(288, k.y - 1, 60, 24), [self, raw, i] {
-        editControl(self, raw, i, [](Json& entry) { entry.erase("cap"); }, true);
+        editControl(self, raw, i, [](Json& entry) { entry.erase("cap"); }, Refresh::Inspector);
     });
     k.y += 30;
 }
@@ -164,7 +166,7 @@ void removeKnob(ZULController& c, int raw, int slot, int i, const std::string& k
             if (static_cast<std::size_t>(i) < list.size() && zul::dstr(list[static_cast<std::size_t>(i)], "param") == key)
                 list.erase(list.begin() + i);
         },
-        false, false);
+        Refresh::None);
     forgetRemovedControl(c, slot, key);
     c.buildInspector();
 }
@@ -252,7 +254,7 @@ void meterPage(RowKit& k, const ArrangeTarget& t) {
                     s["meterOwn"] = true;
                     if (item != "NONE") s.erase("hideMeter");
                 },
-                false, false);
+                Refresh::None);
         });
     }
     k.checkboxRow("Use the skin's own needle meters", zul::dbool(k.ctrl.design(), "skinMeters", true), [self](bool on) {
@@ -280,7 +282,7 @@ void masterLampPage(RowKit& k, const ArrangeTarget& t) {
                 design.erase("stripLampPos");
                 design.erase("stripLampScale");
             },
-            true);
+            Refresh::Inspector);
     });
     k.y += 36;
 }
@@ -296,7 +298,7 @@ void lampPage(RowKit& k, const ArrangeTarget& t) {
                        if (!self) return;
                        editSlot(
                            *self, raw, [&](Json& slot, Json&) { setUnlessDefault(slot, "power", item, "SAME AS PLUGIN"); },
-                           false, false);
+                           Refresh::None);
                    });
         k.smallLabel("Lamp light", 18, 120, kText);
         const int light = t.module ? t.module->light : 0xF0B04A;
@@ -305,7 +307,7 @@ void lampPage(RowKit& k, const ArrangeTarget& t) {
         if (!shown) shown = zul::colorAt(s, "light");
         k.colorWellRow(shown.value_or(light), 148, [self, raw](int c) {
             if (!self) return;
-            editSlot(*self, raw, [&](Json& slot, Json&) { slot["lampColor"] = zul::colorString(c); }, false, false);
+            editSlot(*self, raw, [&](Json& slot, Json&) { slot["lampColor"] = zul::colorString(c); }, Refresh::None);
         });
         k.y += 32;
     }

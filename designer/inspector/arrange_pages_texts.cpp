@@ -25,8 +25,8 @@ constexpr int kHeaderSlot = -100;  // the top bar's arrangement records
 const int kBarColours[] = {0x1A1B1E, 0x0A0A0A, 0x2B2F36, 0x34465A, 0x1C396A,
                            0x2E4A3E, 0x6A1E22, 0x8A6A2E, 0xC8C5BC, 0xF2F2F2};
 
-void editDesign(const QPointer<ZULController>& self, const std::function<void(Json&)>& edit, bool inspector) {
-    if (self) self->change(edit, false, inspector);
+void editDesign(const QPointer<ZULController>& self, const std::function<void(Json&)>& edit, Refresh refresh) {
+    if (self) self->change(edit, refresh);
 }
 
 // The top-bar items' readable names.
@@ -45,10 +45,10 @@ void fontColourRow(RowKit& k, const char* fontKey, const char* defFont, const ch
     const std::string font = fontKey, colour = colourKey;
     k.smallLabel("Font / colour", 18, 120, kText);
     fontPopupRow(k, zul::dstr(d, fontKey, defFont), 138, 150, [self, font](const std::string& name) {
-        editDesign(self, [&](Json& design) { design[font] = name; }, false);
+        editDesign(self, [&](Json& design) { design[font] = name; }, Refresh::None);
     });
     k.colorWellRow(zul::dcolor(d, colourKey, defColour), 294, [self, colour](int c) {
-        editDesign(self, [&](Json& design) { design[colour] = zul::colorString(c); }, false);
+        editDesign(self, [&](Json& design) { design[colour] = zul::colorString(c); }, Refresh::None);
     });
     k.y += 32;
 }
@@ -68,7 +68,7 @@ void addText(ZULController& c) {
                              {"y", n * 24 + 120}});
             count = texts.size();
         },
-        false, false);
+        Refresh::None);
     if (count == 0) return;
     c.setPicked({{"type", "text"}, {"index", count - 1}});
     c.buildInspector();
@@ -76,7 +76,7 @@ void addText(ZULController& c) {
 
 void chooseBackground(ZULController& c, const std::string& item) {
     if (item != "YOUR IMAGE") {
-        c.change([&](Json& d) { d["background"] = item; }, false, true);
+        c.change([&](Json& d) { d["background"] = item; }, Refresh::Inspector);
         return;
     }
     const bool chosen = importChosenPicture(c, [](Json& d, const std::string& id) {
@@ -103,7 +103,7 @@ void textPage(RowKit& k, const ArrangeTarget& t) {
             [&](Json& d) {
                 if (Json* e = textEntry(d, index)) (*e)[key] = value;
             },
-            true);
+            Refresh::Inspector);
     };
     // A number field's writer: the typed number through `keep`, which may refuse it.
     const auto number = [S](const char* key, double (*keep)(double)) {
@@ -144,7 +144,7 @@ void textPage(RowKit& k, const ArrangeTarget& t) {
                 texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(index));
                 removed = true;
             },
-            false, false);
+            Refresh::None);
         if (removed) forgetRemovedText(*self, static_cast<std::size_t>(index));
         self->setPicked(Json());
         self->buildInspector();
@@ -169,7 +169,7 @@ void topBarItemPage(RowKit& k, const ArrangeTarget& t) {
         fontColourRow(k, "titleFont", "Futura-Bold", "titleColor", 0xEDE3CF);
     } else if (key == "subtitle") {
         k.labelFieldRow("Subtitle", zul::dstr(d, "subtitle"), [self](const std::string& text) {
-            editDesign(self, [&](Json& design) { design["subtitle"] = upperText(text); }, false);
+            editDesign(self, [&](Json& design) { design["subtitle"] = upperText(text); }, Refresh::None);
         });
     }
     const bool boxes = key == "preset" || key == "size";
@@ -197,13 +197,15 @@ void topBarPage(RowKit& k, const ArrangeTarget& t) {
     elementHeader(k, "TOP BAR", "", t.pick);
     k.segmentedRow(nullptr, {"ONE BAR", "CLASSIC"}, zul::dstr(d, "headerStyle", "BAR") == "CLASSIC" ? 1 : 0,
                    [self](int i) {
-                       editDesign(self, [&](Json& design) { design["headerStyle"] = i == 1 ? "CLASSIC" : "BAR"; }, false);
+                       editDesign(
+                           self, [&](Json& design) { design["headerStyle"] = i == 1 ? "CLASSIC" : "BAR"; },
+                           Refresh::None);
                    });
     const bool strip = zul::dstr(d, "layout") == "RACKSTRIP";
     const int shown = zul::colorAt(d, "headerColor").value_or(strip ? 0x1A1B1E : zul::dcolor(d, "stripColor", 0x1A1B1E));
     // "stripColor" stays: it is the strip's own colour should the layout become a strip.
     k.swatchRow({std::begin(kBarColours), std::end(kBarColours)}, shown, [self](int c) {
-        editDesign(self, [&](Json& design) { design["headerColor"] = zul::colorString(c); }, true);
+        editDesign(self, [&](Json& design) { design["headerColor"] = zul::colorString(c); }, Refresh::Inspector);
     });
     k.noteRow("Click the brand, the name, the subtitle, the preset box or the size box to move them one by one.", 10.5,
               kMuted, 32);

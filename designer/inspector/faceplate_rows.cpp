@@ -57,7 +57,7 @@ void stepperRow(RowKit& k, int raw, const zul::Json& slot, const char* label, co
                 else
                     s.erase(key);
             },
-            false, true);
+            Refresh::Inspector);
     };
     k.smallLabel(label, 18, 120, kText);
     const int top = static_cast<int>(k.y);
@@ -91,7 +91,7 @@ void styleOverridePopup(RowKit& k, int raw, const zul::Json& slot, const char* l
                     for (zul::Json& control : s["controls"])
                         if (control.is_object()) control.erase("switch");
             },
-            false, false);
+            Refresh::None);
     });
 }
 
@@ -148,7 +148,7 @@ void faceplateRows(RowKit& k, int raw) {
                     s["meterOwn"] = true;
                     if (choice != "NONE") s.erase("hideMeter");
                 },
-                false, true);
+                Refresh::Inspector);
         });
     }
 
@@ -182,7 +182,7 @@ void faceplateRows(RowKit& k, int raw) {
                                 record.erase("y");
                             }
                 },
-                false, false);
+                Refresh::None);
         });
     }
 
@@ -194,7 +194,7 @@ void faceplateRows(RowKit& k, int raw) {
         k.popupRow("Knobs", items, current, [self, raw](const std::string& choice) {
             if (self)
                 editSlot(
-                    *self, raw, [&](zul::Json& s, zul::Json&) { s["knob"] = choice; }, false, false);
+                    *self, raw, [&](zul::Json& s, zul::Json&) { s["knob"] = choice; }, Refresh::None);
         });
     }
 
@@ -223,7 +223,7 @@ void faceplateRows(RowKit& k, int raw) {
                     else
                         owner[ownerKey] = choice;
                 },
-                false, false);
+                Refresh::None);
         });
     }
 
@@ -250,12 +250,13 @@ void faceplateRows(RowKit& k, int raw) {
             [self, raw, key](int colour) {
                 if (self)
                     editSlot(
-                        *self, raw, [&](zul::Json& s, zul::Json&) { s[key] = zul::colorString(colour); }, false, false);
+                        *self, raw, [&](zul::Json& s, zul::Json&) { s[key] = zul::colorString(colour); },
+                        Refresh::None);
             },
             [self, raw, key] {
                 if (self)
                     editSlot(
-                        *self, raw, [&](zul::Json& s, zul::Json&) { s.erase(key); }, false, true);
+                        *self, raw, [&](zul::Json& s, zul::Json&) { s.erase(key); }, Refresh::Inspector);
             });
     }
 }

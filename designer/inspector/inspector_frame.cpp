@@ -17,14 +17,15 @@
 
 namespace app {
 
-InspectorPage choosePage(bool arrange, int tab, int selected, const zul::Json& design, std::size_t engineSlots) {
+InspectorPage choosePage(bool arrange, InspectorTab tab, int selected, const zul::Json& design,
+                         std::size_t engineSlots) {
     if (arrange) return InspectorPage::Arrange;
     switch (tab) {
-        case 0:
+        case InspectorTab::Edit:
             break;
-        case 2:
+        case InspectorTab::Presets:
             return InspectorPage::Presets;
-        case 3:
+        case InspectorTab::Export:
             return InspectorPage::Export;
         default:
             return InspectorPage::Nothing;

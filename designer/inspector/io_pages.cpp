@@ -116,7 +116,7 @@ void pictureRows(RowKit& k, const Section& s) {
                                                     d[A] = alpha;
                                                 }
                                             },
-                                            false, true);
+                                            Refresh::Inspector);
                                     });
         box->setIconSize(QSize(40, 24));
         for (std::size_t i = 0; i < ids.size(); ++i)
@@ -128,7 +128,7 @@ void pictureRows(RowKit& k, const Section& s) {
         const int top = static_cast<int>(k.y);
         k.label("Opacity", QRect(18, top + 3, 92, 16), toQt(sysFont(10.5)), kMuted);
         k.slider(QRect(114, top, 138, 22), zul::dnum(design, A, 1), 0.1, 1, [self, A](double v) {
-            if (self) self->change([&](zul::Json& d) { d[A] = v; }, false, false);
+            if (self) self->change([&](zul::Json& d) { d[A] = v; }, Refresh::None);
         });
         k.buttonRow("Remove", 258, 84, [self, P](QPushButton*) {
             if (!self) return;
@@ -138,7 +138,7 @@ void pictureRows(RowKit& k, const Section& s) {
                     clearKeyOut(d, P);
                     pruneImages(d);
                 },
-                false, true);
+                Refresh::Inspector);
         });
         k.y += 34;
     }
@@ -155,7 +155,7 @@ void ioPage(RowKit& k, bool input) {
     k.noteRow(s.note, 11, kText, 44);
     const std::string visibility = s.visibilityKey;
     k.checkboxRow(s.checkbox, zul::dbool(design, visibility, true), [self, visibility](bool on) {
-        if (self) self->change([&](zul::Json& d) { d[visibility] = on; }, false, false);
+        if (self) self->change([&](zul::Json& d) { d[visibility] = on; }, Refresh::None);
     });
 
     pictureRows(k, s);

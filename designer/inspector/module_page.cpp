@@ -72,7 +72,7 @@ void renameModule(ZULController& c, int raw, const std::string& typed) {
             s["title"] = title;
             renamePresetKeys(d, old, title);
         },
-        true, true);
+        Refresh::Rebuild | Refresh::Inspector);
 }
 
 // Writes a factory preset of engine slot `usable` into the live values, then
@@ -96,7 +96,7 @@ void applyFactorySound(ZULController& c, int usable, int preset) {
         if (f < 0 || f >= static_cast<long long>(flat.size()) || flat[static_cast<std::size_t>(f)].isMeter) continue;
         engine->setValue(static_cast<int>(f), values[j]);  // non-finite: the default; clamped
     }
-    c.change([](zul::Json&) {}, false, false);
+    c.change([](zul::Json&) {}, Refresh::None);
 }
 
 void duplicateModule(ZULController& c, int raw) {
@@ -114,7 +114,7 @@ void duplicateModule(ZULController& c, int raw) {
             slots.insert(slots.begin() + raw + 1, std::move(copy));
             c.setSelectedOnly(raw + 1);
         },
-        true, true);
+        Refresh::Rebuild | Refresh::Inspector);
 }
 
 void plateColourRows(RowKit& k, int raw, int colour) {

@@ -29,12 +29,12 @@ const zul::Json* slotAt(const zul::Json& design, int raw) {
 }
 
 void editSlot(ZULController& ctrl, int raw, const std::function<void(zul::Json& slot, zul::Json& design)>& edit,
-              bool rebuild, bool inspector) {
+              Refresh refresh) {
     ctrl.change(
         [&](zul::Json& d) {
             if (zul::Json* slot = slotAt(d, raw)) edit(*slot, d);
         },
-        rebuild, inspector);
+        refresh);
 }
 
 bool importChosenPicture(ZULController& ctrl,
@@ -45,7 +45,7 @@ bool importChosenPicture(ZULController& ctrl,
         [&](zul::Json& d) {
             if (const std::optional<std::string> id = ctrl.importPicture(d, *file)) store(d, *id);
         },
-        false, true);
+        Refresh::Inspector);
     return true;
 }
 
@@ -105,7 +105,7 @@ void plateColourPicker(RowKit& k, int raw, int colour) {
                 s["colorPicked"] = true;
                 if (zul::dstr(d, "layout") == "RACKSTRIP") d["stripColor"] = text;
             },
-            false, true);
+            Refresh::Inspector);
     });
     k.smallLabel("Any colour", 18, 80, kText);
     k.colorWellRow(colour, 102, [self, raw](int picked) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/document/design.h"
+#include "designer/app/edit_refresh.h"
+#include "designer/app/inspector_tabs.h"
 #include "designer/inspector/row_kit.h"
 
 namespace app {
@@ -19,16 +21,16 @@ const zul::Json* slotAt(const zul::Json& design, int raw);
 // One edit of the slot at `raw` through the edit funnel; the change is skipped
 // when the chain no longer has a dictionary there.
 void editSlot(ZULController& ctrl, int raw, const std::function<void(zul::Json& slot, zul::Json& design)>& edit,
-              bool rebuild, bool inspector);
+              Refresh refresh);
 
 // A text without the spaces and tabs at its ends.
 QString trimBlanks(const QString& text);
 // The first n characters (code points, never half of one) of a text.
 QString firstCharacters(const QString& text, int n);
 
-// Lets the user choose a picture file; when one is chosen, one edit (NO, YES)
-// imports it and, when that succeeds, hands its id to `store`. False when the
-// user cancelled.
+// Lets the user choose a picture file; when one is chosen, one edit
+// (refreshing the inspector) imports it and, when that succeeds, hands its id
+// to `store`. False when the user cancelled.
 bool importChosenPicture(ZULController& ctrl,
                          const std::function<void(zul::Json& design, const std::string& id)>& store);
 
@@ -45,12 +47,13 @@ void plateColourPicker(RowKit& k, int raw, int colour);
 
 enum class InspectorPage { Nothing, Arrange, Input, Output, Module, NoModule, Presets, Export };
 
-// The page the inspector shows: arrange mode wins; then by tab (0 EDIT, 2
-// PRESETS, 3 EXPORT, any other nothing). On EDIT, `selected` -1 and -2 are the
+// The page the inspector shows: arrange mode wins; then by tab (EDIT,
+// PRESETS, EXPORT; any other code nothing). On EDIT, `selected` -1 and -2 are the
 // IN and OUT sections; a position in "slots" whose entry is a usable slot that
 // the engine built (engineSlots of them) is the module page; anything else the
 // no-module page.
-InspectorPage choosePage(bool arrange, int tab, int selected, const zul::Json& design, std::size_t engineSlots);
+InspectorPage choosePage(bool arrange, InspectorTab tab, int selected, const zul::Json& design,
+                         std::size_t engineSlots);
 
 // EDIT with nothing selected: the hint and the plug-in settings rows.
 void noModulePage(RowKit& k);

@@ -119,7 +119,7 @@ void presetsPage(RowKit& k) {
                      if (position < presets.size())
                          presets.erase(presets.begin() + static_cast<std::ptrdiff_t>(position));
                  },
-                 false, true);
+                 Refresh::Inspector);
          })->move(272, static_cast<int>(k.y) + 3);
         k.y += 40;
     }

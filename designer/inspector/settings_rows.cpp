@@ -81,7 +81,7 @@ void pluginNameRows(RowKit& k) {
             [self](const std::string& typed) {
                 if (!self) return;
                 const std::string text = zul::str(QString::fromStdString(typed).toUpper());
-                self->change([&](zul::Json& d) { d["subtitle"] = text; }, false, false);
+                self->change([&](zul::Json& d) { d["subtitle"] = text; }, Refresh::None);
             });
     k.y += 6;
     for (const DesignColour& row : kDesignColours) {
@@ -89,10 +89,10 @@ void pluginNameRows(RowKit& k) {
         colourRow(
             k, row.label, zul::dcolor(design, key, row.automatic), design.contains(key),
             [self, key](int colour) {
-                if (self) self->change([&](zul::Json& d) { d[key] = zul::colorString(colour); }, false, false);
+                if (self) self->change([&](zul::Json& d) { d[key] = zul::colorString(colour); }, Refresh::None);
             },
             [self, key] {
-                if (self) self->change([&](zul::Json& d) { d.erase(key); }, false, true);
+                if (self) self->change([&](zul::Json& d) { d.erase(key); }, Refresh::Inspector);
             });
     }
     k.segmentedRow("Rack height", {"NORMAL", "TALL \u00D71.5"}, zul::dbool(design, "tallRack", false) ? 1 : 0,
@@ -105,7 +105,7 @@ void pluginNameRows(RowKit& k) {
                                else
                                    d.erase("tallRack");
                            },
-                           false, false);
+                           Refresh::None);
                    });
     k.y += 4;
 }
@@ -126,7 +126,7 @@ void titleFontRow(RowKit& k) {
         auto* b = qobject_cast<QComboBox*>(sender);
         if (!self || !b || !b->currentData().isValid()) return;
         const std::string name = b->currentData().toString().toStdString();
-        self->change([&](zul::Json& d) { d["titleFont"] = name; }, false, false);
+        self->change([&](zul::Json& d) { d["titleFont"] = name; }, Refresh::None);
     });
     QObject::connect(box, &QComboBox::activated, box, [box, action] { RowKit::fire(action, box); });
     k.y += 36;
@@ -176,7 +176,7 @@ void skinRows(RowKit& k) {
         const std::size_t tile = 2 * static_cast<std::size_t>(p.y / 66) + (p.x > 162 ? 1 : 0);
         if (tile >= skins.size()) return;
         const std::string name = skins[tile].name;
-        self->change([&](zul::Json& d) { applySkin(d, name); }, false, true);
+        self->change([&](zul::Json& d) { applySkin(d, name); }, Refresh::Inspector);
     };
     k.y += height + 2;
     for (const zul::ui::SkinInfo& skin : skins)
@@ -215,7 +215,7 @@ void rackPictureRows(RowKit& k) {
         if (self) self->setImagePos(-70, "s", v, 0, 0);
     });
     sliderRow(k, "Opacity", zul::dnum(design, "rackImageAlpha", 1), 0.1, 1, [self](double v) {
-        if (self) self->change([&](zul::Json& d) { d["rackImageAlpha"] = v; }, false, false);
+        if (self) self->change([&](zul::Json& d) { d["rackImageAlpha"] = v; }, Refresh::None);
     });
     k.checkboxRow("Move the picture with the mouse (drag on the rack)", k.ctrl.panel()->imageEditSlot() == -70,
                   [self](bool on) {
@@ -237,7 +237,7 @@ void rackPictureRows(RowKit& k) {
                 d.erase("rackImageAlpha");
                 pruneImages(d);
             },
-            false, true);
+            Refresh::Inspector);
     });
     QPalette pal = remove->palette();
     pal.setColor(QPalette::ButtonText, toQt(rgb(kDestructive)));

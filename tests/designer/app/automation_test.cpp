@@ -224,9 +224,10 @@ TEST(AutomationRun, SelectsPicksAndTabs) {
     EXPECT_TRUE(c->picked().is_null());
     EXPECT_EQ(c->masterPick(), c->selection()[1]);
     EXPECT_EQ(c->selected(), 2);
-    EXPECT_EQ(c->inspectorTab(), 3);
+    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Export);
 
-    for (const auto& [tab, page] : {std::pair{"1", 0}, std::pair{"2", 3}, std::pair{"-4", 0}}) {
+    for (const auto& [tab, page] : {std::pair{"1", app::InspectorTab::Edit}, std::pair{"2", app::InspectorTab::Export},
+                                    std::pair{"-4", app::InspectorTab::Edit}}) {
         ControllerHarness k;
         k.arguments({"zulRecipe", "0", "zulTab", tab, "zulMulti", "meter", "zulMaster", "1"});
         auto t = k.make();

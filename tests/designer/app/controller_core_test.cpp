@@ -85,7 +85,7 @@ TEST(ControllerStartUp, ChoosesTheFirstDesignFromTheAutosave) {
             EXPECT_FALSE(fs::exists(h.data / "autosave-previous.zul"));
             EXPECT_EQ(readFile(h.data / "autosave-unreadable.zul"), k.bytes);
             // The next autosave writes over the unreadable file; the copy aside stays.
-            c->change([](Json& d) { d["subtitle"] = "X"; }, false, false);
+            c->change([](Json& d) { d["subtitle"] = "X"; }, app::Refresh::None);
             c->writeAutosave();
             EXPECT_EQ(readFile(h.data / "autosave-unreadable.zul"), k.bytes);
         }
@@ -105,7 +105,7 @@ TEST(ControllerStartUp, AnUnattendedRunNeverTouchesTheUsersAutosave) {
     auto c = h.make();
     EXPECT_EQ(c->autosaveURL().filename(), "automation-test.zul");
     EXPECT_EQ(titles(c->design()).front(), "CLEAN UP");  // "autosave.zul" was not read
-    c->change([](Json& d) { d["subtitle"] = "EDITED"; }, false, false);
+    c->change([](Json& d) { d["subtitle"] = "EDITED"; }, app::Refresh::None);
     c->writeAutosave();
     c->saveOnQuit();
     EXPECT_EQ(readFile(h.data / "autosave.zul"), users);
@@ -123,7 +123,7 @@ TEST(ControllerUndo, MergesEditsCloserThanAThirdOfASecond) {
     auto c = h.make();
     auto edit = [&](const char* subtitle, double dt) {
         h.clock += dt;
-        c->change([&](Json& d) { d["subtitle"] = subtitle; }, false, false);
+        c->change([&](Json& d) { d["subtitle"] = subtitle; }, app::Refresh::None);
     };
     edit("A", 0);      // the first edit of a run always snapshots
     edit("B", 0.2);    // merged into A's step
@@ -148,7 +148,7 @@ TEST(ControllerUndo, KeepsFiftyStepsAndSkipsEmptyOnes) {
     auto c = h.make();
     for (int i = 0; i < 60; ++i) {
         h.clock += 1;
-        c->change([&](Json& d) { d["subtitle"] = "S" + std::to_string(i); }, false, false);
+        c->change([&](Json& d) { d["subtitle"] = "S" + std::to_string(i); }, app::Refresh::None);
     }
     EXPECT_EQ(c->undoCount(), 50u);
     int undone = 0;
@@ -164,9 +164,9 @@ TEST(ControllerUndo, KeepsFiftyStepsAndSkipsEmptyOnes) {
     // An edit that changes nothing leaves a step equal to the design, which
     // the next undo drops: it goes back to before the last real change.
     h.clock += 1;
-    c->change([](Json& d) { d["subtitle"] = "REAL"; }, false, false);
+    c->change([](Json& d) { d["subtitle"] = "REAL"; }, app::Refresh::None);
     h.clock += 1;
-    c->change([](Json&) {}, false, false);
+    c->change([](Json&) {}, app::Refresh::None);
     c->undo();
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "S9");
 }
@@ -177,7 +177,7 @@ TEST(ControllerUndo, HarvestStoresControlsButNeverMeters) {
     const int grab = flatIndex(*c, "GRAB \xC2\xB7 INPUT");
     ASSERT_GE(grab, 0);
     c->host()->set(grab, 20);
-    c->change([](Json&) {}, false, false);
+    c->change([](Json&) {}, app::Refresh::None);
     const Json& d = c->design();
     EXPECT_EQ(d["slots"][1]["values"]["INPUT"], 20.0);
     for (const char* meter : {"IN LEVEL", "OUT LEVEL", "AUTO GAIN DB"}) EXPECT_FALSE(d["global"].contains(meter));
@@ -192,7 +192,7 @@ TEST(ControllerAutosave, WritesOnceASecondAfterTheLastOfABurst) {
     const fs::path file = h.data / "autosave.zul";
     EXPECT_FALSE(fs::exists(file));
     for (int i = 0; i < 10; ++i) {
-        c->change([&](Json& d) { d["subtitle"] = "T" + std::to_string(i); }, false, false);
+        c->change([&](Json& d) { d["subtitle"] = "T" + std::to_string(i); }, app::Refresh::None);
         h.clock += 0.09;
         c->tick();
     }
@@ -222,9 +222,9 @@ TEST(ControllerDevice, ForcesTheKitsValuesOnTheFirstMatchingSlotOnly) {
         [](Json& d) {
             d["slots"] = Json::array({{{"key", "COMP_FET"}, {"title", "ONE"}}, {{"key", "COMP_FET"}, {"title", "TWO"}}});
         },
-        true, false);
+        app::Refresh::Rebuild);
     const std::shared_ptr<Engine> before = c->engine();
-    c->change([](Json& d) { d["layout"] = "DEVICE"; }, false, false);
+    c->change([](Json& d) { d["layout"] = "DEVICE"; }, app::Refresh::None);
     const Json forced = {{"AUTO GAIN", 0}, {"MIX", 100}};
     EXPECT_EQ(c->design()["slots"][0]["forced"], forced);
     EXPECT_EQ(c->design()["slots"][0]["values"]["MIX"], 100);
@@ -232,10 +232,10 @@ TEST(ControllerDevice, ForcesTheKitsValuesOnTheFirstMatchingSlotOnly) {
     EXPECT_NE(c->engine(), before);  // rebuilt, though the edit asked for no rebuild
 
     const std::shared_ptr<Engine> settled = c->engine();
-    c->change([](Json& d) { d["subtitle"] = "X"; }, false, false);
+    c->change([](Json& d) { d["subtitle"] = "X"; }, app::Refresh::None);
     EXPECT_EQ(c->engine(), settled);  // nothing more to force: no rebuild
 
-    c->change([](Json& d) { d["layout"] = "RACK"; }, false, false);
+    c->change([](Json& d) { d["layout"] = "RACK"; }, app::Refresh::None);
     EXPECT_FALSE(c->design()["slots"][0].contains("forced"));
     EXPECT_NE(c->engine(), settled);
 }
@@ -277,7 +277,7 @@ TEST(ControllerPresets, SaveRecallAndTheListAgree) {
                                         42,
                                         {{"name", "Bright"}, {"values", {{"PLATE \xC2\xB7 MIX", 77}}}}});
         },
-        false, false);
+        app::Refresh::None);
     ASSERT_EQ(c->host()->presetCount(), 2);
     EXPECT_EQ(c->host()->presetName(1), "Bright");
     c->host()->selectPreset(1);
@@ -313,7 +313,7 @@ TEST(ControllerMenu, UndoAndRedoAnswerTheirKeys) {
     QMainWindow* w = c->window();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    c->change([](Json& d) { d["subtitle"] = "KEYED"; }, false, false);
+    c->change([](Json& d) { d["subtitle"] = "KEYED"; }, app::Refresh::None);
     QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "EFFECT CHAIN");
     QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);

@@ -119,7 +119,7 @@ inline void seedJunkFirstChain(ZULController& c) {
         [](Json& d) {
             d["slots"] = Json::array({"junk", {{"key", "GATE"}, {"title", "G"}}, {{"key", "COMP_FET"}, {"title", "F"}}});
         },
-        true, false);
+        app::Refresh::Rebuild);
 }
 
 }  // namespace zul::test

@@ -120,7 +120,7 @@ TEST(MainWindow, ZoomsByStepsBetweenItsLimitsAndBackToFit) {
     EXPECT_NEAR(panel->uiScale(), fit, 1e-9);
 
     // A panel smaller than the visible area is centred at whole points.
-    c->change([](Json& d) { d["slots"] = Json::array({d["slots"][0]}); }, true, false);
+    c->change([](Json& d) { d["slots"] = Json::array({d["slots"][0]}); }, app::Refresh::Rebuild);
     const QSize doc = c->previewDoc()->size();
     const QSize size = panel->size();
     EXPECT_EQ(panel->pos(), QPoint(static_cast<int>(std::lround((doc.width() - size.width()) / 2.0)),
@@ -189,7 +189,7 @@ TEST(TopBar, StatusTextsFollowTheLayoutAndTheCount) {
          "#8E897F"},
     };
     for (const Case& k : cases) {
-        c->change([&](Json& d) { d = k.design; }, true, false);
+        c->change([&](Json& d) { d = k.design; }, app::Refresh::Rebuild);
         const auto texts = topTexts(*c);
         EXPECT_TRUE(drew(texts, k.text, k.colour)) << k.text;
     }
@@ -221,7 +221,7 @@ TEST(TopBar, ButtonsShowTheTransportAndCutLongLoopNames) {
     c->player().setUserLoop(app::Loop(loop));
     EXPECT_TRUE(drew(topTexts(*c), "\xE2\x99\xAA " + std::string(20, 'b') + " \xE2\x96\xBE"));
 
-    c->change([](Json& d) { d["subtitle"] = "X"; }, false, false);
+    c->change([](Json& d) { d["subtitle"] = "X"; }, app::Refresh::None);
     EXPECT_TRUE(drew(topTexts(*c), "unsaved"));
 }
 
@@ -229,7 +229,7 @@ TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
     ControllerHarness h;
     auto c = h.make();
     topTexts(*c);
-    const auto rectOf = [&](int type) {
+    const auto rectOf = [&](ZULController::TopButton type) {
         for (const auto& b : c->topButtons())
             if (b.type == type) return b.rect;
         return gfx::Rect{};
@@ -239,18 +239,19 @@ TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
     EXPECT_EQ(buttons.size(), 11u);
     for (std::size_t i = 0; i < buttons.size(); ++i)
         for (std::size_t j = i + 1; j < buttons.size(); ++j)
-            EXPECT_TRUE(buttons[i].rect.intersected(buttons[j].rect).empty()) << buttons[i].type << " " << buttons[j].type;
+            EXPECT_TRUE(buttons[i].rect.intersected(buttons[j].rect).empty())
+                << static_cast<int>(buttons[i].type) << " " << static_cast<int>(buttons[j].type);
 
-    const gfx::Rect play = rectOf(5), source = rectOf(6);
+    const gfx::Rect play = rectOf(ZULController::TopButton::Play), source = rectOf(ZULController::TopButton::Source);
     c->topClick({(play.maxX() + source.x) / 2, 66});  // between two buttons
     EXPECT_FALSE(c->player().playing.load());
     c->topClick({play.x + 5, 66});
     EXPECT_TRUE(c->player().playing.load());
-    const gfx::Rect exportButton = rectOf(8);
+    const gfx::Rect exportButton = rectOf(ZULController::TopButton::Export);
     c->topClick({exportButton.x + 10, 66});
-    EXPECT_EQ(c->inspectorTab(), 3);
+    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Export);
     EXPECT_EQ(c->tabs()->selected(), 1);
-    const gfx::Rect hints = rectOf(11);
+    const gfx::Rect hints = rectOf(ZULController::TopButton::Hints);
     c->topClick({hints.x + 5, 66});
     EXPECT_TRUE(h.settings.flag("zulHintsOff"));
     c->topClick({hints.x + 5, 66});
@@ -265,7 +266,7 @@ TEST(ChainCommands, EditTheChainAsATable) {
         for (const Json& s : darr(c->design(), "slots")) out.push_back(dstr(s, "key", ""));
         return out;
     };
-    c->change([](Json& d) { d["slots"] = Json::array(); }, true, false);
+    c->change([](Json& d) { d["slots"] = Json::array(); }, app::Refresh::Rebuild);
     EXPECT_TRUE(c->addModule("GATE", -1));
     EXPECT_TRUE(c->addModule("COMP_FET", 99));
     EXPECT_TRUE(c->addModule("DEESSER", 1));
@@ -305,7 +306,7 @@ TEST(ChainCommands, EditTheChainAsATable) {
             d["slots"] = Json::array();
             for (int i = 0; i < 12; ++i) d["slots"].push_back({{"key", "GATE"}, {"title", "G" + std::to_string(i)}});
         },
-        true, false);
+        app::Refresh::Rebuild);
     h.clock += 1;
     c->setDirty(false);
     const std::size_t full = c->undoCount();
@@ -350,7 +351,7 @@ TEST(Documents, SaveOpenAndUndoTheOpening) {
     auto c = h.make();
     const fs::path folder = h.home.path() / "docs";
     fs::create_directories(folder);
-    c->change([](Json& d) { d["name"] = "A/B: TEST"; }, false, false);
+    c->change([](Json& d) { d["name"] = "A/B: TEST"; }, app::Refresh::None);
     h.dialogs->files.push_back(folder / "typed");  // the user typed no extension
     c->saveDoc(false);
     ASSERT_EQ(h.dialogs->saveNames.size(), 1u);
@@ -382,7 +383,7 @@ TEST(Documents, SaveOpenAndUndoTheOpening) {
     EXPECT_EQ(dstr(c->design(), "name", ""), "A/B: TEST");
 
     // A failed write says so and keeps the document dirty and its file.
-    c->change([](Json& d) { d["subtitle"] = "CHANGED"; }, false, false);
+    c->change([](Json& d) { d["subtitle"] = "CHANGED"; }, app::Refresh::None);
     const auto before = c->docURL();
     EXPECT_FALSE(c->saveTo(h.home.path() / "no-such-folder" / "x.zul"));
     EXPECT_TRUE(c->dirty());
@@ -403,7 +404,7 @@ TEST(PanelWiring, UsableSlotsFromThePanelReachTheRightEntry) {
     c->panel()->onSelectSlot(-1);
     EXPECT_EQ(c->selected(), -1);
 
-    c->change([](Json& d) { d["texts"] = Json::array({{{"text", "HI"}}}); }, false, false);
+    c->change([](Json& d) { d["texts"] = Json::array({{{"text", "HI"}}}); }, app::Refresh::None);
     c->panel()->onMoveText(0, 10, 20);
     c->panel()->onMoveText(5, 1, 1);
     EXPECT_EQ(c->design()["texts"], Json::array({{{"text", "HI"}, {"x", 10}, {"y", 20}}}));

@@ -127,7 +127,7 @@ TEST(ChainStrip, DropsInsertWhereTheyLand) {
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
     ZULChainView& strip = *c->chainView();
-    c->change([](Json& d) { d["slots"] = Json::array(); }, true, false);
+    c->change([](Json& d) { d["slots"] = Json::array(); }, app::Refresh::Rebuild);
     auto drop = [&](double x, const char* key) {
         QMimeData data;
         data.setData(QString::fromLatin1(ZULChainView::kModuleMime), QByteArray(key));
@@ -180,7 +180,7 @@ TEST(ChainStrip, DrawsOffSlotsDimmedAndTheRemoveMarkOnHover) {
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
     ZULChainView& strip = *c->chainView();
-    c->change([](Json& d) { d["slots"][1]["on"] = false; }, true, false);
+    c->change([](Json& d) { d["slots"][1]["on"] = false; }, app::Refresh::Rebuild);
     gfx::Recorder rec;
     {
         gfx::CurrentScope scope(rec);
@@ -271,9 +271,9 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
     c->updateGuide();
     ASSERT_TRUE(c->guideView());
     EXPECT_EQ(cards(), (std::vector<std::string>{"CUSTOMISE IT", "EXPORT"}));
-    c->showInspectorPage(3);
+    c->showInspectorPage(app::InspectorTab::Export);
     EXPECT_EQ(cards(), (std::vector<std::string>{"EXPORT"}));
-    c->change([](Json& d) { d["slots"] = Json::array(); }, true, false);
+    c->change([](Json& d) { d["slots"] = Json::array(); }, app::Refresh::Rebuild);
     EXPECT_EQ(cards(), (std::vector<std::string>{"CHOOSE A MODULE"}));
 
     // The guide never takes a click: it reaches the palette beneath.
@@ -285,7 +285,7 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
     EXPECT_FALSE(c->guideView());
 
     // The empty rack strip's hint, above or below the panel.
-    c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, true, false);
+    c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, app::Refresh::Rebuild);
     ASSERT_TRUE(c->hintView());
     EXPECT_GE(c->hintView()->height(), 70);
 }
@@ -314,7 +314,7 @@ TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {
     c->removeSlot(1);
     c->liftSlot(darr(c->design(), "slots").size() - 1);
     ASSERT_TRUE(c->liftView());
-    c->change([](Json& d) { d["slots"].erase(d["slots"].size() - 1); }, true, false);
+    c->change([](Json& d) { d["slots"].erase(d["slots"].size() - 1); }, app::Refresh::Rebuild);
     c->tick();
     EXPECT_FALSE(c->liftView());
 
@@ -323,7 +323,7 @@ TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {
     c->liftSlot(0);
     EXPECT_FALSE(c->liftView());
     c->panel()->setArrangeMode(false);
-    c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, true, false);
+    c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, app::Refresh::Rebuild);
     c->liftSlot(0);
     EXPECT_FALSE(c->liftView());
     c->liftSlot(-1);

@@ -31,7 +31,7 @@ TEST(DocumentIdentity, FollowsTheDocumentNotItsContents) {
     EXPECT_EQ(first.size(), 36u) << first;
 
     // Edits, undo and saving under the document's own file keep it.
-    c->change([](Json& d) { d["subtitle"] = "A"; d["subtype"] = "Qk7m"; }, false, false);
+    c->change([](Json& d) { d["subtitle"] = "A"; d["subtype"] = "Qk7m"; }, app::Refresh::None);
     c->undo();
     c->redo();
     const fs::path file = h.home.path() / "one.zul";

@@ -71,7 +71,7 @@ TEST(Document, AnEditAfterASaveShowsTheUnsavedMark) {
     EXPECT_FALSE(c->window()->isWindowModified());
 
     // The subtitle, then a knob: both leave the saved file behind.
-    c->change([](Json& d) { d["subtitle"] = "LATE NIGHT"; }, false, false);
+    c->change([](Json& d) { d["subtitle"] = "LATE NIGHT"; }, app::Refresh::None);
     EXPECT_EQ(c->documentLabel(), std::string("VELVET BUS.zul ") + ZULController::kEditedMark);
     EXPECT_TRUE(drew(*c, "VELVET BUS.zul"));
     EXPECT_TRUE(drew(*c, ZULController::kEditedMark));
@@ -107,7 +107,7 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
         std::string loop;
         {
             auto c = h.make();
-            c->change([](Json& d) { d["subtitle"] = "FIRST"; }, false, false);
+            c->change([](Json& d) { d["subtitle"] = "FIRST"; }, app::Refresh::None);
             h.dialogs->files.push_back(file);
             c->saveDoc(false);
             if (k.ownAudio) {
@@ -119,7 +119,7 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
                 c->chooseLoop(1);
             }
             loop = c->currentLoopName();
-            c->change([](Json& d) { d["subtitle"] = "SECOND"; }, false, false);
+            c->change([](Json& d) { d["subtitle"] = "SECOND"; }, app::Refresh::None);
             if (k.saved) c->saveDoc(false);
             c->writeAutosave();
         }
@@ -187,7 +187,7 @@ TEST(Document, LeavingUnsavedEditsAsksFirst) {
             const fs::path file = h.home.path() / "mine.zul";
             h.dialogs->files.push_back(file);
             c->saveDoc(false);
-            c->change([](Json& d) { d["subtitle"] = "UNSAVED"; }, false, false);
+            c->change([](Json& d) { d["subtitle"] = "UNSAVED"; }, app::Refresh::None);
             h.dialogs->alerts.clear();
             h.dialogs->answers.push_back(answer);
             const bool left = l.leave(*c, h);

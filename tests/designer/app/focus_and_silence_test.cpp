@@ -66,7 +66,7 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterEveryDialog) {
         c.window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(c.window()));
         c.resetUndoTimer();
-        c.change([](Json& d) { d["subtitle"] = "TO UNDO"; }, false, false);
+        c.change([](Json& d) { d["subtitle"] = "TO UNDO"; }, app::Refresh::None);
         // The user typed a search before: the field the window system gives the keyboard back to.
         c.searchField()->setFocus();
         c.searchField()->clearFocus();
@@ -90,7 +90,7 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterTheSourceMenu) {
     c->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(c->window()));
     c->resetUndoTimer();
-    c->change([](Json& d) { d["subtitle"] = "TO UNDO"; }, false, false);
+    c->change([](Json& d) { d["subtitle"] = "TO UNDO"; }, app::Refresh::None);
     c->searchField()->setFocus();  // last typed into
     c->sourceMenu({400, 10, 190, 32});
     auto* menu = c->topBar()->findChild<QMenu*>();

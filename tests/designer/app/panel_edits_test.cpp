@@ -171,11 +171,11 @@ TEST(PanelEdits, EveryGestureIsOneUndoStepMarkedUnsavedAndAutosaved) {
                 d["slots"].push_back(*app::makeSlot(d, "EQ_SPECTRUM", {}, QStringLiteral("EQ")));
                 if (g.strip) d["layout"] = "RACKSTRIP";
             },
-            true, false);
+            app::Refresh::Rebuild);
         Panel& v = *c->panel();
         if (g.prepare) g.prepare(*c, v, h);
         h.clock += 1;
-        c->change([](Json& d) { d["subtitle"] = "EDIT A"; }, false, false);  // an edit just before
+        c->change([](Json& d) { d["subtitle"] = "EDIT A"; }, app::Refresh::None);  // an edit just before
         h.clock += 1.2;
         c->tick();
         c->setDirty(false);
@@ -211,7 +211,7 @@ TEST(PanelEdits, AnEditThenAKnobTurnUndoOneAtATime) {
     ControllerHarness h;
     auto c = h.make();
     h.clock += 1;
-    c->change([](Json& d) { d["subtitle"] = "A"; }, false, false);  // edit A
+    c->change([](Json& d) { d["subtitle"] = "A"; }, app::Refresh::None);  // edit A
     const Json afterA = c->design();
     h.clock += 1;
     Panel& v = *c->panel();

@@ -43,8 +43,8 @@ TEST(SecondInstance, KeepsAnAutosaveOfItsOwnAndSaysSo) {
     ASSERT_EQ(h.dialogs->alerts.size(), 1u);
     EXPECT_EQ(h.dialogs->alerts.front(), "KORVANDE is already running");
 
-    first->change([](Json& d) { d["subtitle"] = "FIRST"; }, false, false);
-    second->change([](Json& d) { d["subtitle"] = "SECOND"; }, false, false);
+    first->change([](Json& d) { d["subtitle"] = "FIRST"; }, app::Refresh::None);
+    second->change([](Json& d) { d["subtitle"] = "SECOND"; }, app::Refresh::None);
     first->writeAutosave();
     second->writeAutosave();
     second->saveOnQuit();
@@ -113,7 +113,7 @@ TEST(AudioLoss, TheSoundServerGoingAwayIsSaidAndThePreviewGoesOnSilent) {
     // Said once; the designer goes on, and quits.
     c->tick();
     c->togglePlay();
-    c->change([](Json& d) { d["subtitle"] = "AFTER"; }, true, false);
+    c->change([](Json& d) { d["subtitle"] = "AFTER"; }, app::Refresh::Rebuild);
     EXPECT_EQ(h.dialogs->alerts.size(), 1u);
     c.reset();
 }

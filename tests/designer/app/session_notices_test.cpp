@@ -20,7 +20,7 @@ TEST(SessionNotices, AnAutosaveThatCannotBeWrittenIsToldOnceInTheWindow) {
     auto c = h.make();
     fs::create_directories(h.data / "autosave.zul" / "in the way");  // a folder where the file goes
     EXPECT_EQ(c->noticeText(), "");
-    c->change([](Json& d) { d["subtitle"] = "A"; }, false, false);
+    c->change([](Json& d) { d["subtitle"] = "A"; }, app::Refresh::None);
     h.clock += 1.2;
     c->tick();
     const std::string told = c->noticeText();
@@ -28,7 +28,7 @@ TEST(SessionNotices, AnAutosaveThatCannotBeWrittenIsToldOnceInTheWindow) {
     EXPECT_TRUE(h.dialogs->alerts.empty());  // no modal alert for it
     // Dismissed, then failing again: not told again until a write succeeds.
     c->showNotice("something else");
-    c->change([](Json& d) { d["subtitle"] = "B"; }, false, false);
+    c->change([](Json& d) { d["subtitle"] = "B"; }, app::Refresh::None);
     h.clock += 1.2;
     c->tick();
     EXPECT_EQ(c->noticeText(), "something else");

@@ -272,7 +272,7 @@ TEST(Pictures, KeyOutRekeysFromTheSourceAndPrunes) {
     h.dialogs->files.push_back(file);
     c->applyPicture("WHOLE PANEL", Json::array());
     EXPECT_EQ(dstr(c->design(), "background", ""), "YOUR IMAGE");
-    c->change([](Json& d) { d["backgroundImagePos"] = {{"x", 10}}; }, false, false);
+    c->change([](Json& d) { d["backgroundImagePos"] = {{"x", 10}}; }, app::Refresh::None);
     c->setImagePos(-50, "", Json(), 3, -2);
     EXPECT_EQ(c->design()["backgroundImagePos"], Json({{"x", 13}, {"y", -2}}));
     c->setImagePos(-50, "fit", "FIT", 0, 0);
@@ -307,7 +307,7 @@ TEST(PreviewWindows, ModulePreviewTogglesAndShowsTheModuleInTheDesignsDress) {
     c->showModulePreview("NO_SUCH");
     EXPECT_EQ(c->openModulePreviewKey(), "");
 
-    c->change([](Json& d) { d["layout"] = "DEVICE"; }, false, false);
+    c->change([](Json& d) { d["layout"] = "DEVICE"; }, app::Refresh::None);
     c->showModulePreview("COMP_FET");
     panel = c->modulePreviewWindow()->findChild<ZULController::Panel*>();
     EXPECT_EQ(dstr(panel->design(), "layout", ""), "RACK");
@@ -327,9 +327,9 @@ TEST(PreviewWindows, ModulePreviewTogglesAndShowsTheModuleInTheDesignsDress) {
 TEST(PreviewWindows, PluginPreviewOpensAtTheDesignsScale) {
     ControllerHarness h;
     auto c = h.make();
-    c->change([](Json& d) { d["slots"] = Json::array({d["slots"][0]}); d["layout"] = "RACK"; }, true, false);
+    c->change([](Json& d) { d["slots"] = Json::array({d["slots"][0]}); d["layout"] = "RACK"; }, app::Refresh::Rebuild);
     for (const auto& [stored, shown] : std::vector<std::pair<double, double>>{{0.4, 0.6}, {3, 2}, {1.5, 1.5}}) {
-        c->change([&](Json& d) { d["scale"] = stored; }, false, false);
+        c->change([&](Json& d) { d["scale"] = stored; }, app::Refresh::None);
         c->showPluginPreview();
         ASSERT_TRUE(c->pluginPreviewPanel());
         const zul::gfx::Size base = c->pluginPreviewPanel()->baseSize();
@@ -342,7 +342,7 @@ TEST(PreviewWindows, PluginPreviewOpensAtTheDesignsScale) {
     EXPECT_TRUE(c->pluginPreviewVisible());
     EXPECT_EQ(c->pluginPreviewWindow()->windowTitle().toStdString(), "KORVANDE \xE2\x80\x94 VOCAL CHAIN");
     // An edit reaches the preview's panel.
-    c->change([](Json& d) { d["name"] = "RENAMED"; }, false, false);
+    c->change([](Json& d) { d["name"] = "RENAMED"; }, app::Refresh::None);
     EXPECT_EQ(dstr(c->pluginPreviewPanel()->design(), "name", ""), "RENAMED");
     c->pluginPreviewWindow()->close();
     EXPECT_FALSE(c->pluginPreviewVisible());

@@ -99,7 +99,7 @@ void threeModules(ZULController& c) {
             d["slots"][2]["title"] = "F";
             d["slots"][3]["title"] = "E";
         },
-        true, true);
+        app::Refresh::Rebuild | app::Refresh::Inspector);
     c.select(-1000);
 }
 
@@ -327,7 +327,7 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
     QTest::qWait(100);  // the panel's poll
     EXPECT_EQ(c->panel()->host()->currentPresetName(), "Warm");
     // An edit that rebuilds the engine keeps the name on the panel's box.
-    c->change([](Json& d) { d["subtitle"] = "WARMER"; }, true, true);
+    c->change([](Json& d) { d["subtitle"] = "WARMER"; }, app::Refresh::Rebuild | app::Refresh::Inspector);
     EXPECT_EQ(c->panel()->host()->currentPresetName(), "Warm");
 
     // PREVIEW opens and closes the plug-in preview; Escape closes it too.
@@ -365,7 +365,7 @@ TEST(SmallThings, ChainCardsAndSwatchesWearThePanelsPlate) {
     for (const ui::Skin& s : ui::skinTable())
         if (!s.ownColors && s.plateStyle != 9 && s.ink != -1 && s.plate != 0x2E5A43) skin = &s;
     ASSERT_TRUE(skin);
-    c->change([&](Json& d) { d["skin"] = skin->name; }, true, true);
+    c->change([&](Json& d) { d["skin"] = skin->name; }, app::Refresh::Rebuild | app::Refresh::Inspector);
     const ui::Brick* gate = nullptr;
     for (const ui::Brick& b : c->panel()->layout().bricks)
         if (b.slot == 0) gate = &b;

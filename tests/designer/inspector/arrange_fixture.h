@@ -21,7 +21,7 @@ struct ArrangeInspector : Inspector {
     void open(const Json& design) {
         c->replaceDesign(design);
         c->setArrange(true);
-        c->setArrTab(1);
+        c->setArrTab(ZULController::ArrangeTab::Selected);
     }
     void pick(const Json& p) { c->pickElement(p); }
     // One edit undone: the design then stands as undo restores it (values
@@ -29,7 +29,7 @@ struct ArrangeInspector : Inspector {
     // gives an equal design, and the next edit is an undo step of its own.
     void settle() {
         h.clock += 10;
-        c->change([](Json& d) { d["settle"] = true; }, false, false);
+        c->change([](Json& d) { d["settle"] = true; }, app::Refresh::None);
         c->undo();
     }
     // Selects the picks, with nothing picked (as a frame selection leaves it).

@@ -199,7 +199,7 @@ TEST(ArrangeColumn, SubPageAndSelectionDecideWhatFollowsTheHeader) {
     ZULSegmented* tabs = in.all<ZULSegmented>().at(0);
     ASSERT_EQ(tabs->title(0), "GUI ELEMENTS");
     tabs->click(0);
-    EXPECT_EQ(in.c->arrTab(), 0);
+    EXPECT_EQ(in.c->arrTab(), ZULController::ArrangeTab::Library);
     EXPECT_EQ(in.all<ZULSegmented>().at(0)->selected(), 0);
     EXPECT_EQ(in.pageTitle().rfind("Click a tile", 0), 0u) << in.pageTitle();
     EXPECT_FALSE(in.hasLabel("MULTIPLE SELECTION"));

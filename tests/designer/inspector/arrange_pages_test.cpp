@@ -80,7 +80,7 @@ TEST(ArrangeKnobPage, ModuleKnobLabelKnobTypeCapAndRemoval) {
 
     // The cap label tells whether the knob has a cap of its own.
     EXPECT_TRUE(in.hasLabel("Cap colour (this knob) \u2014 now: module"));
-    in.c->change([](Json& d) { d["slots"][0]["controls"][0]["cap"] = "#112233"; }, false, true);
+    in.c->change([](Json& d) { d["slots"][0]["controls"][0]["cap"] = "#112233"; }, app::Refresh::Inspector);
     EXPECT_TRUE(in.hasLabel("Cap colour (this knob)"));
     in.press("Reset");
     EXPECT_FALSE(controlsOf(in.design(), 0)[0].contains("cap"));
@@ -314,11 +314,11 @@ TEST(ArrangePlatePage, PlateSizeIsStoredAsGrowth) {
                           {"100000", std::round(10 + kMaxPanelSide - W)}};
     for (const Case& t : cases) {
         SCOPED_TRACE(t.typed);
-        p.in.c->change([](Json& d) { d["slots"][0]["growW"] = 10; }, false, true);
+        p.in.c->change([](Json& d) { d["slots"][0]["growW"] = 10; }, app::Refresh::Inspector);
         p.in.type(p.side(0), t.typed);
         EXPECT_EQ(dnum(p.slot(), "growW", -1), t.growW.value_or(10));
     }
-    p.in.c->change([](Json& d) { d["slots"][0]["growW"] = 10; }, false, true);
+    p.in.c->change([](Json& d) { d["slots"][0]["growW"] = 10; }, app::Refresh::Inspector);
     p.in.type(p.side(0), std::to_string(static_cast<int>(W) + 60));
     EXPECT_EQ(dnum(p.slot(), "growW", -1), std::round(10 + static_cast<int>(W) + 60 - W));
     p.in.type(p.side(1), std::to_string(static_cast<int>(H) + 20));

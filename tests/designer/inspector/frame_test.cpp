@@ -11,6 +11,7 @@ namespace zul::test {
 namespace {
 
 using app::InspectorPage;
+using app::InspectorTab;
 
 TEST(InspectorFrame, ChoosesThePageFromTabSelectionDesignAndEngine) {
     const Json two = designOf({{"COMP_FET", "A"}, {"GATE", "B"}});
@@ -22,28 +23,28 @@ TEST(InspectorFrame, ChoosesThePageFromTabSelectionDesignAndEngine) {
     struct Case {
         const char* what;
         bool arrange;
-        int tab;
+        InspectorTab tab;
         int selected;
         const Json& design;
         std::size_t engineSlots;
         InspectorPage page;
     };
     const Case cases[] = {
-        {"IN", false, 0, -1, two, 2, InspectorPage::Input},
-        {"OUT", false, 0, -2, two, 2, InspectorPage::Output},
-        {"nothing selected", false, 0, -1000, two, 2, InspectorPage::NoModule},
-        {"another negative", false, 0, -3, two, 2, InspectorPage::NoModule},
-        {"a slot", false, 0, 1, two, 2, InspectorPage::Module},
-        {"past the slots", false, 0, 2, two, 2, InspectorPage::NoModule},
-        {"a slot the engine has not", false, 0, 2, unknownLast, 2, InspectorPage::NoModule},
-        {"a slot past a junk entry", false, 0, 1, junkFirst, 2, InspectorPage::Module},
-        {"the junk entry", false, 0, 0, junkFirst, 2, InspectorPage::NoModule},
-        {"the engine built fewer", false, 0, 1, two, 1, InspectorPage::NoModule},
-        {"slots not an array", false, 0, 0, notAnArray, 0, InspectorPage::NoModule},
-        {"presets tab", false, 2, 1, two, 2, InspectorPage::Presets},
-        {"export tab", false, 3, 1, two, 2, InspectorPage::Export},
-        {"another tab", false, 1, 1, two, 2, InspectorPage::Nothing},
-        {"arrange mode", true, 0, 1, two, 2, InspectorPage::Arrange},
+        {"IN", false, InspectorTab::Edit, -1, two, 2, InspectorPage::Input},
+        {"OUT", false, InspectorTab::Edit, -2, two, 2, InspectorPage::Output},
+        {"nothing selected", false, InspectorTab::Edit, -1000, two, 2, InspectorPage::NoModule},
+        {"another negative", false, InspectorTab::Edit, -3, two, 2, InspectorPage::NoModule},
+        {"a slot", false, InspectorTab::Edit, 1, two, 2, InspectorPage::Module},
+        {"past the slots", false, InspectorTab::Edit, 2, two, 2, InspectorPage::NoModule},
+        {"a slot the engine has not", false, InspectorTab::Edit, 2, unknownLast, 2, InspectorPage::NoModule},
+        {"a slot past a junk entry", false, InspectorTab::Edit, 1, junkFirst, 2, InspectorPage::Module},
+        {"the junk entry", false, InspectorTab::Edit, 0, junkFirst, 2, InspectorPage::NoModule},
+        {"the engine built fewer", false, InspectorTab::Edit, 1, two, 1, InspectorPage::NoModule},
+        {"slots not an array", false, InspectorTab::Edit, 0, notAnArray, 0, InspectorPage::NoModule},
+        {"presets tab", false, InspectorTab::Presets, 1, two, 2, InspectorPage::Presets},
+        {"export tab", false, InspectorTab::Export, 1, two, 2, InspectorPage::Export},
+        {"another tab", false, static_cast<InspectorTab>(1), 1, two, 2, InspectorPage::Nothing},
+        {"arrange mode", true, InspectorTab::Edit, 1, two, 2, InspectorPage::Arrange},
     };
     for (const Case& t : cases)
         EXPECT_EQ(app::choosePage(t.arrange, t.tab, t.selected, t.design, t.engineSlots), t.page) << t.what;
@@ -55,33 +56,35 @@ TEST(InspectorFrame, EachPageOpensWithItsHeaderOrNote) {
     design["slots"].insert(design["slots"].begin(), Json(7));  // junk first: raw 2 is usable slot 1
     struct Case {
         int selected;
-        int tab;
+        InspectorTab tab;
         std::string first;
     };
     const Case cases[] = {
-        {-1, 0, "INPUT SECTION"},
-        {-2, 0, "OUTPUT SECTION"},
-        {-1000, 0, "Click a module in the chain or on the panel to edit it."},
-        {3, 0, "Click a module in the chain or on the panel to edit it."},  // held by the design, not the engine
-        {2, 0, "Module name"},                                              // the header tile is drawn, not a label
-        {2, 2, "PRESETS IN YOUR PLUGIN"},
-        {2, 3, "YOUR PLUGIN"},
+        {-1, InspectorTab::Edit, "INPUT SECTION"},
+        {-2, InspectorTab::Edit, "OUTPUT SECTION"},
+        {-1000, InspectorTab::Edit, "Click a module in the chain or on the panel to edit it."},
+        // held by the design, not the engine
+        {3, InspectorTab::Edit, "Click a module in the chain or on the panel to edit it."},
+        {2, InspectorTab::Edit, "Module name"},  // the header tile is drawn, not a label
+        {2, InspectorTab::Presets, "PRESETS IN YOUR PLUGIN"},
+        {2, InspectorTab::Export, "YOUR PLUGIN"},
     };
     for (const Case& t : cases) {
         in.show(design, t.selected, t.tab);
         const std::vector<std::string> labels = in.labels();
-        ASSERT_FALSE(labels.empty()) << t.selected << "/" << t.tab;
-        EXPECT_EQ(labels.front(), t.first) << t.selected << "/" << t.tab;
+        ASSERT_FALSE(labels.empty()) << t.selected << "/" << static_cast<int>(t.tab);
+        EXPECT_EQ(labels.front(), t.first) << t.selected << "/" << static_cast<int>(t.tab);
         // Every row lies inside the document.
         for (QWidget* w : in.rows()) {
             EXPECT_GE(w->x(), 18) << t.first;
             EXPECT_LE(w->geometry().right() + 1, 342) << t.first;
             EXPECT_LE(w->geometry().bottom() + 1 + 30, in.c->inspectorDoc()->height()) << t.first;
         }
-        const std::string png = "inspector_page_" + std::to_string(t.selected) + "_" + std::to_string(t.tab) + ".png";
+        const std::string png = "inspector_page_" + std::to_string(t.selected) + "_" +
+                                std::to_string(static_cast<int>(t.tab)) + ".png";
         EXPECT_TRUE(in.c->inspectorDoc()->grab().save(QString::fromStdString((outputDir() / png).string())));
     }
-    in.show(design, 2, 0);
+    in.show(design, 2, InspectorTab::Edit);
     // The module page of raw slot 2 is GATE's (usable slot 1), not the junk's neighbour.
     EXPECT_EQ(in.after<QLineEdit>("Module name")->text().toStdString(), "B");
 }
@@ -91,11 +94,11 @@ TEST(InspectorFrame, TheDocumentIsNeverShorterThanItsScrollView) {
     const Json design = designOf({{"COMP_FET", "A"}});
     const int view = in.c->inspectorScroll()->height();
     ASSERT_GT(view, 100);
-    in.show(design, 0, 1);  // no rows
+    in.show(design, 0, static_cast<InspectorTab>(1));  // no rows
     EXPECT_TRUE(in.rows().empty());
     EXPECT_EQ(in.c->inspectorDoc()->height(), view);
     EXPECT_EQ(in.c->inspectorDoc()->width(), 360);
-    in.show(design, -1000, 0);  // a long page: its last row's bottom + 30
+    in.show(design, -1000, InspectorTab::Edit);  // a long page: its last row's bottom + 30
     int bottom = 0;
     for (QWidget* w : in.rows()) bottom = std::max(bottom, w->geometry().bottom() + 1);
     EXPECT_GT(in.c->inspectorDoc()->height(), view);
@@ -109,16 +112,16 @@ TEST(InspectorFrame, ThePresetsSegmentOpensThePresetsPage) {
     ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->title(2), "PRESETS");
     tabs->click(2);
-    EXPECT_EQ(in.c->inspectorTab(), 2);
+    EXPECT_EQ(in.c->inspectorTab(), InspectorTab::Presets);
     EXPECT_TRUE(in.hasLabel("PRESETS IN YOUR PLUGIN"));
     tabs->click(1);
-    EXPECT_EQ(in.c->inspectorTab(), 3);
+    EXPECT_EQ(in.c->inspectorTab(), InspectorTab::Export);
     EXPECT_TRUE(in.hasLabel("YOUR PLUGIN"));
-    in.c->showInspectorPage(2);
+    in.c->showInspectorPage(InspectorTab::Presets);
     EXPECT_EQ(tabs->selected(), 2);
     // Selecting a module keeps the page the user chose.
     in.c->select(0);
-    EXPECT_EQ(in.c->inspectorTab(), 2);
+    EXPECT_EQ(in.c->inspectorTab(), InspectorTab::Presets);
     EXPECT_EQ(tabs->selected(), 2);
     EXPECT_TRUE(in.hasLabel("PRESETS IN YOUR PLUGIN"));
 }

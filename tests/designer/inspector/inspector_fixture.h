@@ -26,7 +26,7 @@ struct Inspector {
     std::unique_ptr<ZULController> c = h.make();
 
     // Replaces the design (one undo point) and shows a page: tab and selection.
-    void show(const Json& design, int selected, int tab = 0) {
+    void show(const Json& design, int selected, app::InspectorTab tab = app::InspectorTab::Edit) {
         c->replaceDesign(design);
         c->setSelectedOnly(selected);
         c->setInspectorTabOnly(tab);

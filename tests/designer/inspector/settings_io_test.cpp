@@ -261,7 +261,7 @@ TEST(IoPages, PicturesAreChosenSharedAndRemoved) {
             d["inImageSource"] = "MODPIC01";
             d["inImageKeyTol"] = 0.2;
         },
-        false, true);
+        app::Refresh::Inspector);
     in.h.dialogs->files.push_back(pictureFile(in.h.home, "in.jpg"));
     QTest::mouseClick(in.button("Change picture\u2026"), Qt::LeftButton);
     const std::string id = dstr(in.design(), "inImage");
