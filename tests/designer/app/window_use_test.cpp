@@ -144,15 +144,18 @@ TEST(SmallWindows, EveryControlStaysInsideAndUncovered) {
         std::vector<int> types;
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             const gfx::Rect& r = buttons[i].rect;
-            types.push_back(buttons[i].type);
-            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.maxX() <= size.w && r.maxY() <= 92) << buttons[i].type;
+            types.push_back(static_cast<int>(buttons[i].type));
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.maxX() <= size.w && r.maxY() <= 92) << static_cast<int>(buttons[i].type);
             for (std::size_t j = i + 1; j < buttons.size(); ++j)
-                EXPECT_TRUE(r.intersected(buttons[j].rect).empty()) << buttons[i].type << " and " << buttons[j].type;
+                EXPECT_TRUE(r.intersected(buttons[j].rect).empty()) << static_cast<int>(buttons[i].type) << " and " << static_cast<int>(buttons[j].type);
             for (const QPoint p : {QPoint(int(r.x) + 2, int(r.y) + 2), QPoint(int(r.maxX()) - 2, int(r.maxY()) - 2)})
-                EXPECT_EQ(root->childAt(p), c->topBar()) << buttons[i].type;
+                EXPECT_EQ(root->childAt(p), c->topBar()) << static_cast<int>(buttons[i].type);
         }
         std::sort(types.begin(), types.end());
-        EXPECT_EQ(types, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+        std::vector<int> every;  // each button once
+        for (int b = static_cast<int>(ZULController::TopButton::Templates); b <= static_cast<int>(ZULController::TopButton::Hints); ++b)
+            every.push_back(b);
+        EXPECT_EQ(types, every);
 
         // The zoom bar, over the preview and inside the window.
         const QRect zoom = frameIn(root, c->zoomBar());
@@ -264,7 +267,7 @@ TEST(PanelClicks, AClickOnAnotherModulesControlActsSelectsAndKeepsTheTab) {
     c->window()->resize(1500, 1000);
     QTest::qWait(20);
     c->select(1);  // G
-    c->showInspectorPage(2);
+    c->showInspectorPage(app::InspectorTab::Presets);
     const ControlSpot knob = knobOf(*c, 1);  // a knob of F
     ASSERT_GE(knob.pid, 0);
     EngineHost& host = *c->host();
@@ -279,7 +282,7 @@ TEST(PanelClicks, AClickOnAnotherModulesControlActsSelectsAndKeepsTheTab) {
     EXPECT_EQ(c->selected(), 2);
     EXPECT_EQ(c->panel()->selectedSlot(), 1);
     EXPECT_FLOAT_EQ(c->host()->get(knob.pid), def);
-    EXPECT_EQ(c->inspectorTab(), 2);
+    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Presets);
     EXPECT_EQ(c->tabs()->selected(), 2);
 
     // A drag on a knob of E while F is selected turns it in the same gesture.
@@ -291,7 +294,7 @@ TEST(PanelClicks, AClickOnAnotherModulesControlActsSelectsAndKeepsTheTab) {
     QTest::mouseRelease(c->panel(), Qt::LeftButton, {}, other.at - QPoint(0, 30));
     EXPECT_EQ(c->selected(), 3);
     EXPECT_NE(c->host()->get(other.pid), before);
-    EXPECT_EQ(c->inspectorTab(), 2);
+    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Presets);
 }
 
 TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
@@ -307,7 +310,7 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
     c->closeLift();
 
     // Return in the preset name field saves; the panel's box names a preset recalled from the page.
-    c->showInspectorPage(2);
+    c->showInspectorPage(app::InspectorTab::Presets);
     QLineEdit* name = nullptr;
     for (QLineEdit* field : inspectorWidgets<QLineEdit>(*c))
         if (field->placeholderText().startsWith("Preset name")) name = field;
@@ -334,7 +337,7 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
     const auto previewButton = [&] {
         c->topBar()->repaint();
         for (const auto& b : c->topButtons())
-            if (b.type == 10) return b.rect;
+            if (b.type == ZULController::TopButton::Preview) return b.rect;
         return gfx::Rect{};
     };
     const gfx::Rect pv = previewButton();
@@ -388,7 +391,7 @@ TEST(SmallThings, ChainCardsAndSwatchesWearThePanelsPlate) {
 
     // The module page's colour well holds the plate the panel shows.
     c->select(1);
-    c->showInspectorPage(0);
+    c->showInspectorPage(app::InspectorTab::Edit);
     const std::vector<ZULColorWell*> wells = inspectorWidgets<ZULColorWell>(*c);
     ASSERT_FALSE(wells.empty());
     EXPECT_TRUE(std::any_of(wells.begin(), wells.end(),
