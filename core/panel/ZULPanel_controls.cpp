@@ -44,6 +44,23 @@ std::string bandLabel(int band, const char* what) {
 
 }  // namespace
 
+const Ctl* View::ctlAt(Point p, const Brick** brick) const {
+    for (const Ctl& k : _L.devKnobs) {
+        if (zul::ui::distance(p, k.c) <= k.r + 8) {
+            if (brick) *brick = nullptr;
+            return &k;
+        }
+    }
+    for (const Brick& b : _L.bricks) {
+        for (const Ctl& k : b.ctls) {
+            if (!k.hit.contains(p)) continue;
+            if (brick) *brick = &b;
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
 int View::pidForSlot(int slot, std::string_view label) const {
     for (std::size_t i = 0; i < _table.size(); ++i)
         if (_table[i].slot == slot && _table[i].shortName == label) return static_cast<int>(i);

@@ -59,8 +59,10 @@ class ZULPassView;
 class ZULRootView;
 class ZULRuler;
 class ZULSegmented;
-class ZULPanelView_QQZULUIDQQ000000;
 
+namespace zul::arrange {
+class PanelEditor;
+}
 namespace zul {
 class Engine;
 class Settings;
@@ -76,7 +78,7 @@ struct Player;
 class ZULController : public QObject {
 public:
     using Json = zul::Json;
-    using Panel = ZULPanelView_QQZULUIDQQ000000;
+    using Panel = zul::arrange::PanelEditor;
 
     // The whole start-up: player, window, first design, engine, views, the
     // format chooser, the interface timer and the automation run.

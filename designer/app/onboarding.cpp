@@ -4,7 +4,7 @@
 #include <QScrollArea>
 #include <cmath>
 
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/ruler.h"
 #include "designer/app/view_kit.h"

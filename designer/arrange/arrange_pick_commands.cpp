@@ -2,7 +2,7 @@
 // showing and hiding elements, and renaming the words on the panel.
 #include <algorithm>
 
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/chain_view.h"

@@ -14,7 +14,7 @@
 #include "core/document/picture.h"
 #include "core/document/style_tables.h"
 #include "core/engine/engine.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/pictures.h"
 #include "designer/arrange/arrange_records.h"

@@ -13,7 +13,7 @@
 #include "core/document/skins.h"
 #include "core/document/strings.h"
 #include "core/document/style_tables.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/view_kit.h"

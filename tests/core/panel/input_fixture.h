@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "platform/gfx/recorder.h"
 #include "tests/core/panel/panel_fixture.h"
 
 namespace zul::test {
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = arrange::PanelEditor;
 
 // A host over a list of values with presets, logging "begin i", "set i v",
 // "end i" and "preset i" in order (values with up to 4 decimals).

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <memory>
 
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "tests/core/panel/panel_fixture.h"
 
 namespace zul::test {
 namespace {
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = arrange::PanelEditor;
 
 // Exposes the device needle state the poll reads.
 class TestView : public View {

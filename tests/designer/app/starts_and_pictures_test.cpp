@@ -10,7 +10,7 @@
 
 #include "core/document/catalogue.h"
 #include "core/document/style_tables.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/pictures.h"
 #include "designer/app/recipes.h"

@@ -13,7 +13,7 @@
 #include "core/document/design_new.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/ruler.h"
 #include "tests/designer/app/controller_fixture.h"

@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/recipes.h"
 #include "tests/designer/inspector/inspector_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "core/document/skins.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/color_well.h"
 #include "designer/app/pictures.h"
 #include "designer/inspector/row_kit.h"

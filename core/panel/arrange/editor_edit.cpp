@@ -7,11 +7,11 @@
 
 #include "core/document/design_limits.h"
 #include "core/draw/controls/power.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "core/face/wear.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = zul::arrange::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 using zul::ui::Brick;

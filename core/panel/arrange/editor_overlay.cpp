@@ -10,10 +10,10 @@
 #include "core/document/design_limits.h"
 #include "core/draw/controls/power.h"
 #include "core/draw/controls/primitives.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = zul::arrange::PanelEditor;
 using qor::ui::rgb;
 using zul::gfx::Color;
 using zul::gfx::Path;

@@ -8,10 +8,10 @@
 #include <QMimeData>
 
 #include "core/document/strings.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = zul::arrange::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 

@@ -5,11 +5,11 @@
 
 #include "core/document/design_limits.h"
 #include "core/draw/controls/power.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "core/panel/layout_pass.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = zul::arrange::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 using zul::ui::Brick;
@@ -32,23 +32,6 @@ Rect lampRect(const Brick& b) {
 }
 
 }  // namespace
-
-const Ctl* View::ctlAt(Point p, const Brick** brick) const {
-    for (const Ctl& k : _L.devKnobs) {
-        if (zul::ui::distance(p, k.c) <= k.r + 8) {
-            if (brick) *brick = nullptr;
-            return &k;
-        }
-    }
-    for (const Brick& b : _L.bricks) {
-        for (const Ctl& k : b.ctls) {
-            if (!k.hit.contains(p)) continue;
-            if (brick) *brick = &b;
-            return &k;
-        }
-    }
-    return nullptr;
-}
 
 zul::Json View::allPicks() const {
     using namespace zul::ui;

@@ -13,10 +13,10 @@
 #include "core/document/design_limits.h"
 #include "core/document/usable_slots.h"
 #include "core/draw/controls/power.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = zul::arrange::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 using zul::ui::Brick;

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "core/draw/controls/power.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = zul::arrange::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 
