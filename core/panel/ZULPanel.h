@@ -33,10 +33,11 @@
 #include "core/draw/meters/meter_faces.h"
 #include "core/draw/meters/viz_state.h"
 #include "core/face/flat_param.h"
+#include "core/face/layout.h"
 #include "core/face/panel_host.h"
+#include "core/face/slot_codes.h"
 #include "core/panel/live_sprites.h"
 #include "core/panel/panel_header.h"
-#include "core/face/layout.h"
 #include "core/panel/static_cache.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
@@ -244,7 +245,7 @@ protected:
     void eqPress(int slot, int band, int clicks);
     void eqUp();
     bool masterLampHit(zul::gfx::Point p, double grow) const;
-    // The slot of the last brick containing p; -2000 when none.
+    // The slot of the last brick containing p; kNoBrickSlot when none.
     int slotAt(zul::gfx::Point p) const;
 
     // Calls a callback through a copy of it, so that the callback may replace
@@ -359,7 +360,7 @@ protected:
     int _dragPid = -1;
     zul::gfx::Point _dragStart;
     float _dragNorm = 0;
-    int _eqSlot = -1000;
+    int _eqSlot = zul::kNoSlot;
     int _eqBand = -1;
 
     // What the live layer shows of an edit in progress: the strip's master
@@ -376,7 +377,7 @@ protected:
     // Modes and designer settings.
     bool _editMode = false;
     bool _arrangeMode = false;
-    int _selectedSlot = -2000;
+    int _selectedSlot = zul::kNoBrickSlot;
     double _uiScale = 1;
     std::string _scaleKey;
 

@@ -11,6 +11,7 @@
 #include "core/document/strings.h"
 #include "core/draw/controls/power.h"
 #include "core/face/param_norm.h"
+#include "core/face/slot_codes.h"
 #include "core/panel/ZULPanel.h"
 #include "core/panel/arrange_rules.h"
 #include "core/panel/input_rules.h"
@@ -68,7 +69,7 @@ int View::pidForSlot(int slot, std::string_view label) const {
 }
 
 int View::slotAt(Point p) const {
-    int slot = -2000;
+    int slot = zul::kNoBrickSlot;
     for (const Brick& b : _L.bricks)
         if (b.rect.contains(p)) slot = b.slot;
     return slot;
@@ -238,7 +239,7 @@ void View::eqUp() {
         if (freq >= 0) _host->gesture(freq, false);
     }
     _eqBand = -1;
-    _eqSlot = -1000;
+    _eqSlot = zul::kNoSlot;
 }
 
 // --- wheel and pinch -----------------------------------------------------------------

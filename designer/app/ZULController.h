@@ -34,6 +34,8 @@
 
 #include "core/document/design.h"
 #include "core/document/design_limits.h"
+#include "core/face/slot_codes.h"
+#include "core/face/slot_codes.h"
 #include "designer/app/services.h"
 #include "designer/session/design_session.h"
 #include "platform/gfx/geometry.h"
@@ -234,7 +236,7 @@ public:
     void removeSlot(int index);
     // Powers a usable slot's module on or off (not an edit: no undo point).
     void toggleSlot(int usableSlot);
-    // Selects a position in "slots", -1 IN, -2 OUT, -1000 nothing.
+    // Selects a position in "slots", kInputSlot, kOutputSlot, kNoSlot nothing.
     void select(int index);
     void applyGridPrefs();
     void openDoc();
@@ -484,7 +486,7 @@ private:
     double _zoom = 0;  // 0: fit to window
     QPointer<QLabel> _zoomLabel;
     std::vector<TopBtn> _topBtns;
-    int _selected = -1000;
+    int _selected = zul::kNoSlot;
     int _inspectorTab = 0;
     QMainWindow* _window = nullptr;
     std::shared_ptr<Json> _design;

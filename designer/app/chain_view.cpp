@@ -208,9 +208,9 @@ void ZULChainView::mousePressEvent(QMouseEvent* event) {
     }
     const double e = b_.empty() ? 88 : b_.back().rect.maxX();
     if (Rect{24, 65, 64, 36}.contains(down_)) {
-        c->select(-1);
+        c->select(zul::kInputSlot);
     } else if (Rect{e + 24, 65, 64, 36}.contains(down_)) {
-        c->select(-2);
+        c->select(zul::kOutputSlot);
     }
 }
 

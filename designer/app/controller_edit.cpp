@@ -6,6 +6,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/engine/harvest.h"
+#include "core/face/slot_codes.h"
 #include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/chain_view.h"
@@ -90,7 +91,7 @@ void ZULController::refreshPanel() {
     int shown = _selected;
     if (_selected >= 0) {
         const int usable = app::usableFromRaw(*_design, _selected);
-        shown = usable >= 0 ? usable : -1000;
+        shown = usable >= 0 ? usable : zul::kNoSlot;
     }
     _panel->setSelectedSlot(shown);
     fitPreview();
@@ -108,7 +109,7 @@ void ZULController::refreshAll() {
 void ZULController::replaceDesign(const Json& next) {
     _session->replace(next);
     updateUndoActions();
-    _selected = -1000;
+    _selected = zul::kNoSlot;
     rebuildEngine();
     refreshAll();
 }

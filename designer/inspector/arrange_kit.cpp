@@ -1,3 +1,4 @@
+#include "core/face/slot_codes.h"
 #include "designer/inspector/arrange_kit.h"
 
 #include <QCheckBox>
@@ -235,7 +236,7 @@ void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey
     ZULController::Panel* panel = k.ctrl.panel();
     k.checkboxRow("Move the picture with the mouse (drag on the plate)", panel && panel->imageEditSlot() == code,
                   [self, code](bool on) {
-                      if (self && self->panel()) self->panel()->setImageEditSlot(on ? code : -1000);
+                      if (self && self->panel()) self->panel()->setImageEditSlot(on ? code : zul::kNoSlot);
                   });
     k.y += 2;
 
@@ -305,7 +306,7 @@ void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey
                 if (!h) return;
                 h->erase(K);
                 clearKeyOut(*h, K);
-                if (code == -50) d["background"] = "SKIN DEFAULT";
+                if (code == zul::kPanelPictureSlot) d["background"] = "SKIN DEFAULT";
                 pruneImages(d);
             },
             false, true);

@@ -25,7 +25,8 @@ zul::Json View::pickAtPoint(Point p) {
     if (masterLampHit(p, 4)) return zul::ui::pickOf("masterlamp");
 
     // What arrangeDown finds, without leaving a drag prepared.
-    const int kind = _arrKind, b = _arrB, c = _arrC;
+    const zul::DragKind kind = _arrKind;
+    const int b = _arrB, c = _arrC;
     const std::string key = _arrKey;
     const Point start = _arrStart, pt0 = _arrPt0;
     const Rect rect0 = _arrRect0, preview = _growPreview;

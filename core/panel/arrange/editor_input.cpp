@@ -15,7 +15,7 @@ View::PanelEditor(QWidget* parent) : ZULPanelView_QQZULUIDQQ000000(parent) {
 View::~PanelEditor() = default;
 
 void View::setArrangeMode(bool on) {
-    _arrKind = 0;
+    _arrKind = zul::DragKind::None;
     setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);  // arrange mode takes keyboard nudges
     ZULPanelView_QQZULUIDQQ000000::setArrangeMode(on);
 }

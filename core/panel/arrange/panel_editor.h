@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/face/slot_codes.h"
 #include "core/panel/ZULPanel.h"
 
 class QLineEdit;
@@ -47,7 +48,7 @@ public:
     void setGridSnap(bool on) { _gridSnap = on; }
     double gridSize() const { return _gridSize; }
     void setGridSize(double size) { _gridSize = size; }
-    // Module slot, -50, -60 or -70 for the panel's own pictures, -1000 none.
+    // Module slot, or the code of one of the panel's own pictures (slot_codes.h); kNoSlot none.
     int imageEditSlot() const { return _imageEditSlot; }
     void setImageEditSlot(int slot) { _imageEditSlot = slot; }
 
@@ -115,8 +116,8 @@ public:
     // Each is called only when set. Arguments are the callee's own copies: a
     // callback may hand the panel a new design, which replaces the layout.
 
-    // An element was moved or scaled in arrange mode: module slot (-100 header
-    // items, -300 device groups), element key, {x, y[, s]}.
+    // An element was moved or scaled in arrange mode: module slot (kHeaderSlot
+    // header items, kDeviceGroupSlot device groups), element key, {x, y[, s]}.
     std::function<void(int slot, std::string key, Json values)> onArrange;
     // A module brick was resized.
     std::function<void(int slot, double growW, double growH)> onGrow;
@@ -128,7 +129,7 @@ public:
     std::function<void(Json deltas)> onGroupChange;
     // An arrange drag ended (an array of picks).
     std::function<void(Json picks)> onDragDone;
-    // A picture was dragged: module slot, or -50, -60, -70; offset in panel units.
+    // A picture was dragged: module slot, or a panel picture's code; offset in panel units.
     std::function<void(int slot, double dx, double dy)> onImageMove;
     // A free text was moved.
     std::function<void(int index, double x, double y)> onMoveText;
@@ -199,7 +200,7 @@ protected:
     bool _gridShow = false;
     bool _gridSnap = false;
     double _gridSize = 0;
-    int _imageEditSlot = -1000;
+    int _imageEditSlot = zul::kNoSlot;
     Json _picked;
     Json _selection;
 
@@ -207,8 +208,8 @@ protected:
     QPointer<QLineEdit> _editor;
     std::string _editPath;
 
-    // Arrange interaction: the element drag (kinds in editor_arrange.cpp).
-    int _arrKind = 0;                     // kind of the arrange drag in progress; 0 none
+    // Arrange interaction: the element drag (core/face/drag_kind.h).
+    zul::DragKind _arrKind = zul::DragKind::None;  // kind of the arrange drag in progress
     int _arrB = -1;                       // brick index of the dragged element; -1 header items and device groups
     int _arrC = -1;                       // control, free text or device group index
     std::string _arrKey;                  // header item or device group key
@@ -218,7 +219,7 @@ protected:
     double _arrS0 = 1;                    // lamp or title scale at the press
     zul::ui::Ctl _arrCtl0;                // the dragged control at the press
     double _ax0 = 0, _ay0 = 0, _as0 = 1;  // the element's stored "x", "y", "s" at the press
-    zul::gfx::Point _snapD;               // live (snapped) drag offset; kind 14: x is the scale factor
+    zul::gfx::Point _snapD;               // live (snapped) drag offset; header scales: x is the scale factor
     zul::gfx::Rect _growPreview;          // live preview of brick growth, logos, texts and header items
     std::vector<std::pair<bool, double>> _guides;  // snap lines in use: (vertical, position)
     zul::gfx::Rect _origRect;                      // the picked element's rectangle at the press
@@ -238,7 +239,6 @@ protected:
     // Picture placement.
     bool _imgDrag = false;
     zul::gfx::Point _imgStart;
-
 };
 
 }  // namespace zul::arrange

@@ -61,7 +61,7 @@ public:
     // The arrange overlay alone, into a fresh recording.
     const gfx::Recorder& overlay();
 
-    int arrKind() const { return _arrKind; }
+    DragKind arrKind() const { return _arrKind; }
     int arrB() const { return _arrB; }
     int arrC() const { return _arrC; }
     const std::string& arrKey() const { return _arrKey; }

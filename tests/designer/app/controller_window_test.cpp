@@ -281,7 +281,7 @@ TEST(ChainCommands, EditTheChainAsATable) {
     EXPECT_EQ(keys(), (std::vector<std::string>{"DEESSER", "COMP_FET", "GATE", "GATE"}));
     c->removeSlot(7);  // out of range: nothing removed, selection cleared
     EXPECT_EQ(keys().size(), 4u);
-    EXPECT_EQ(c->selected(), -1000);
+    EXPECT_EQ(c->selected(), zul::kNoSlot);
     EXPECT_GE(c->undoCount(), steps);
 
     // Powering a slot twice is no edit.
@@ -325,7 +325,7 @@ TEST(ChainCommands, KeysPlayAndRemove) {
     c->select(2);
     QTest::keyClick(c->rootView(), Qt::Key_Delete);
     EXPECT_EQ(darr(c->design(), "slots").size(), 5u);
-    EXPECT_EQ(c->selected(), -1000);
+    EXPECT_EQ(c->selected(), zul::kNoSlot);
 }
 
 TEST(ChainCommands, GridPreferencesAreClamped) {

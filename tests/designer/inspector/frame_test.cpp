@@ -31,7 +31,7 @@ TEST(InspectorFrame, ChoosesThePageFromTabSelectionDesignAndEngine) {
     const Case cases[] = {
         {"IN", false, 0, -1, two, 2, InspectorPage::Input},
         {"OUT", false, 0, -2, two, 2, InspectorPage::Output},
-        {"nothing selected", false, 0, -1000, two, 2, InspectorPage::NoModule},
+        {"nothing selected", false, 0, zul::kNoSlot, two, 2, InspectorPage::NoModule},
         {"another negative", false, 0, -3, two, 2, InspectorPage::NoModule},
         {"a slot", false, 0, 1, two, 2, InspectorPage::Module},
         {"past the slots", false, 0, 2, two, 2, InspectorPage::NoModule},
@@ -59,9 +59,9 @@ TEST(InspectorFrame, EachPageOpensWithItsHeaderOrNote) {
         std::string first;
     };
     const Case cases[] = {
-        {-1, 0, "INPUT SECTION"},
-        {-2, 0, "OUTPUT SECTION"},
-        {-1000, 0, "Click a module in the chain or on the panel to edit it."},
+        {zul::kInputSlot, 0, "INPUT SECTION"},
+        {zul::kOutputSlot, 0, "OUTPUT SECTION"},
+        {zul::kNoSlot, 0, "Click a module in the chain or on the panel to edit it."},
         {3, 0, "Click a module in the chain or on the panel to edit it."},  // held by the design, not the engine
         {2, 0, "Module name"},                                              // the header tile is drawn, not a label
         {2, 2, "PRESETS IN YOUR PLUGIN"},
