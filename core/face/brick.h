@@ -7,6 +7,7 @@
 
 #include "core/document/design.h"
 #include "core/face/ctl.h"
+#include "core/face/slot_codes.h"
 #include "platform/gfx/geometry.h"
 
 namespace zul::ui {
@@ -15,7 +16,7 @@ struct Brick {
     int meterPlace = 0;             // 0 left, 1 centre, 2 right, 3 at a control position
     int meterAt = 0;                // the control position of meter placement 3
     bool lampGlow = false;          // glow around lamps and lit meters
-    int slot = 0;                   // design slot (0-based); -1 input brick, -2 output brick, -60 the strip
+    int slot = 0;                   // design slot (0-based); or a code of slot_codes.h: the input and output bricks, the strip
     gfx::Rect rect;                 // brick frame
     int color = 0x3A3D42;           // faceplate colour
     int ink = 0xEDE3CF;             // text colour on the faceplate

@@ -4,6 +4,7 @@
 // rack picture spanning all module plates, and the picture being dragged.
 // Process-wide, shared by every panel; main thread only.
 #include "core/document/design.h"
+#include "core/face/slot_codes.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
 
@@ -19,9 +20,9 @@ inline Json gRackImgPos = Json::object();
 inline double gRackImgAlpha = 1;
 // The frame the rack picture covers: the union of the module plates (ear strips left out).
 inline gfx::Rect gRackImgRect;
-// The picture being dragged in the designer: a module slot, -50 background,
-// -60 strip, -70 rack picture; -1000 when none.
-inline int gImgDragSlot = -1000;
+// The picture being dragged in the designer: a module slot or a panel
+// picture's code (slot_codes.h); kNoSlot when none.
+inline int gImgDragSlot = kNoSlot;
 // The live drag offset of that picture, whole panel units.
 inline gfx::Point gImgDragD;
 

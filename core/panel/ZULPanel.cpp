@@ -12,7 +12,6 @@ ZULPanelView_QQZULUIDQQ000000::ZULPanelView_QQZULUIDQQ000000(QWidget* parent)
     : QWidget(parent), _skin(&zul::ui::skinNamed("")) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
-    setAcceptDrops(true);  // library elements ("com.korvande.element")
 
     _timer = new QTimer(this);
     _timer->setTimerType(Qt::PreciseTimer);
@@ -87,18 +86,6 @@ void ZULPanelView_QQZULUIDQQ000000::setEditMode(bool on) {
 
 void ZULPanelView_QQZULUIDQQ000000::setArrangeMode(bool on) {
     _arrangeMode = on;
-    _arrKind = 0;
-    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);  // arrange mode takes keyboard nudges
-    update();
-}
-
-void ZULPanelView_QQZULUIDQQ000000::setPicked(Json pick) {
-    _picked = std::move(pick);
-    update();
-}
-
-void ZULPanelView_QQZULUIDQQ000000::setSelection(Json picks) {
-    _selection = std::move(picks);
     update();
 }
 

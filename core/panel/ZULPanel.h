@@ -2,28 +2,22 @@
 // The plug-in's front panel: lays a design out as hardware-style rack gear
 // (module bricks with knobs, switches, lamps, meters and titles under a
 // header), polls parameter values and the preset name through a panel host 30
-// times a second while shown, and reports every designer edit through one of
-// sixteen callbacks. The panel never writes the design.
+// times a second while shown, and plays its knobs, switches, lamps, preset
+// box and size box. The panel never writes the design.
 //
-// The same class runs in the designer and inside an exported plug-in, whose
-// export step replaces the placeholder in the class name; nothing here
-// depends on that name. Main thread only.
+// This is what an exported plug-in carries, whose export step replaces the
+// placeholder in the class name; nothing here depends on that name. The
+// designer's editor (arrange/panel_editor.h) derives from it and takes the
+// hooks below; edit and arrange mode only change what the view draws until
+// an editor is attached. Main thread only.
 //
 // Source files by concern: ZULPanel.cpp (object, design hand-over, zoom and
 // modes), ZULPanel_poll.cpp (refresh timer and host poll), ZULPanel_layout.cpp
 // (layout pass and layout queries), ZULPanel_paint.cpp (the cached static
 // layer and the repaint), ZULPanel_live.cpp (the live layer),
-// ZULPanel_overlay.cpp (the arrange overlay), ZULPanel_input.cpp (Qt's
-// pointer, wheel, gesture and key events and their dispatch),
-// ZULPanel_controls.cpp (knobs, switches, lamps, presets, size box, EQ dots),
-// ZULPanel_picks.cpp (picks and their geometry), ZULPanel_arrange.cpp
-// (arrange dragging and nudging), ZULPanel_snap.cpp (snapping and guides),
-// ZULPanel_edit.cpp (pictures, guides, the master lamp, rename start and
-// module selection in edit mode), ZULPanel_select.cpp (arrange picking, the
-// rubber band and group drags),
-// ZULPanel_rename.cpp (inline rename), ZULPanel_drop.cpp (element drops and
-// the designer's hit test).
-#include <QPointer>
+// ZULPanel_region.cpp (close-ups), ZULPanel_input.cpp (Qt's pointer, wheel
+// and gesture events and their dispatch), ZULPanel_controls.cpp (knobs,
+// switches, lamps, presets, size box, EQ dots, the control under a point).
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -39,10 +33,11 @@
 #include "core/draw/meters/meter_faces.h"
 #include "core/draw/meters/viz_state.h"
 #include "core/face/flat_param.h"
+#include "core/face/layout.h"
 #include "core/face/panel_host.h"
+#include "core/face/slot_codes.h"
 #include "core/panel/live_sprites.h"
 #include "core/panel/panel_header.h"
-#include "core/face/layout.h"
 #include "core/panel/static_cache.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
@@ -50,7 +45,6 @@
 #include "platform/gfx/qt_context.h"
 #include "platform/gfx/text.h"
 
-class QLineEdit;
 class QTimer;
 
 class ZULPanelView_QQZULUIDQQ000000 : public QWidget {
@@ -98,23 +92,10 @@ public:
 
     void setEditMode(bool on);
     bool editMode() const { return _editMode; }
-    void setArrangeMode(bool on);
+    virtual void setArrangeMode(bool on);
     bool arrangeMode() const { return _arrangeMode; }
-    void setPicked(Json pick);
-    const Json& picked() const { return _picked; }
-    void setSelection(Json picks);
-    const Json& selection() const { return _selection; }
     void setSelectedSlot(int slot);
     int selectedSlot() const { return _selectedSlot; }
-    bool gridShow() const { return _gridShow; }
-    void setGridShow(bool on) { _gridShow = on; }
-    bool gridSnap() const { return _gridSnap; }
-    void setGridSnap(bool on) { _gridSnap = on; }
-    double gridSize() const { return _gridSize; }
-    void setGridSize(double size) { _gridSize = size; }
-    // Module slot, -50, -60 or -70 for the panel's own pictures, -1000 none.
-    int imageEditSlot() const { return _imageEditSlot; }
-    void setImageEditSlot(int slot) { _imageEditSlot = slot; }
     // Settings key under which the size box keeps the zoom; empty = not kept.
     const std::string& scaleKey() const { return _scaleKey; }
     void setScaleKey(std::string key) { _scaleKey = std::move(key); }
@@ -221,103 +202,14 @@ public:
     // bricks' controls by hit box; null when none (brick left untouched).
     const zul::ui::Ctl* ctlAt(zul::gfx::Point p, const zul::ui::Brick** brick) const;
 
-    // --- picks ------------------------------------------------------------------------
-    // A pick names one element: {"type", "slot"/"key"/"index"} (arrange_rules.h).
-
-    // Every pickable element: header items, device groups, shown free texts,
-    // then per brick its controls, meter, lamp, and logo or title.
-    Json allPicks() const;
-    // The element of the arrange drag in progress; null when none.
-    Json currentPick() const;
-    // Makes the current pick the picked element and the whole selection, and reports it.
-    void reportPick();
-    // Picks the brick, the header bar or the panel at p (a press on no element).
-    void pickEmptyAt(zul::gfx::Point p);
-    zul::gfx::Rect pickedRect() const;
-    // The rectangle the element covers; zero when there is none.
-    zul::gfx::Rect rectForPick(const Json& pick) const;
-    // The area the element lives in.
-    zul::gfx::Rect containerRectForPick(const Json& pick) const;
-    // The element's rectangle with, for a control, its measured label.
-    zul::gfx::Rect spacingRectForPick(const Json& pick) const;
-    // The arrangement offsets {"x", "y"} (whole numbers) that put the element
-    // at `final`, clamped into its box; null when the element has none.
-    Json targetFor(const Json& pick, zul::gfx::Rect final) const;
-
-    // --- arrange dragging, snapping and guides ------------------------------------------
-
-    // Grabs the element under p for an arrange drag; false when none.
-    bool arrangeDown(zul::gfx::Point p);
-    // Follows the pointer; free (option held) turns snapping off.
-    void arrangeDrag(zul::gfx::Point p, bool free = false);
-    // Ends the drag and reports it through onArrange, onGrow or onMoveText;
-    // false when there was nothing to report (a click that moved nothing).
-    bool arrangeUp(zul::gfx::Point p);
-    // c (a dragged element's reference point) snapped to a nearby line, else
-    // to the grid; records the lines used. Unchanged when free.
-    zul::gfx::Point snapCenter(zul::gfx::Point c, bool free);
-    // The design guide under p: type 1 vertical (index in "v"), 2 horizontal
-    // (index in "h"); false, leaving both untouched, when none.
-    bool guideAt(zul::gfx::Point p, int& type, int& index) const;
-    // Shows (type 1 vertical, 2 horizontal) or hides (0) the guide a ruler drags out.
-    void setPendingGuide(int type, double pos);
-    // The snap lines of the drag in progress: (vertical, position).
-    const std::vector<std::pair<bool, double>>& snapGuides() const { return _guides; }
-
-    // --- inline rename ------------------------------------------------------------------
-
-    // Opens a one-line editor over r (panel units) for the text at a design path.
-    void beginEdit(std::string path, zul::gfx::Rect r, std::string text, double size);
-    // The editor's Return: commits.
-    void editDone();
-    // Closes the editor; with commit, reports a text that is not blank through onRename.
-    void endEdit(bool commit);
-    // The open editor; null when none.
-    QLineEdit* editor() const;
-
-    // --- element drop -------------------------------------------------------------------
-
-    // The designer's hit test: the pick of the element at p (never null):
-    // master lamp, arrange element, module brick, header bar or panel.
-    Json pickAtPoint(zul::gfx::Point p);
-
     // --- callbacks -------------------------------------------------------------------
     // Each is called only when set. Arguments are the callee's own copies: a
     // callback may hand the panel a new design, which replaces the layout.
 
-    // An element was moved or scaled in arrange mode: module slot (-100 header
-    // items, -300 device groups), element key, {x, y[, s]}.
-    std::function<void(int slot, std::string key, Json values)> onArrange;
-    // A module brick was resized.
-    std::function<void(int slot, double growW, double growH)> onGrow;
-    // An element was picked in arrange mode.
-    std::function<void(Json pick)> onPickElement;
-    // The multiple selection changed (an array of picks).
-    std::function<void(Json picks)> onSelectionChanged;
-    // A group move or scale, or a keyboard nudge, ended (an array of deltas).
-    std::function<void(Json deltas)> onGroupChange;
-    // An arrange drag ended (an array of picks).
-    std::function<void(Json picks)> onDragDone;
     // Pinch or command-scroll in edit mode: zoom factor at a point in view coordinates.
     std::function<void(double factor, zul::gfx::Point at)> onZoomBy;
-    // A picture was dragged: module slot, or -50, -60, -70; offset in panel units.
-    std::function<void(int slot, double dx, double dy)> onImageMove;
-    // A free text was moved.
-    std::function<void(int index, double x, double y)> onMoveText;
-    // A module brick was clicked in edit mode.
-    std::function<void(int slot)> onSelectSlot;
-    // An inline rename ended: design path and new text.
-    std::function<void(std::string path, std::string text)> onRename;
     // The view's scaled size changed.
     std::function<void(zul::gfx::Size size)> onResize;
-    // A library element was dropped: kind, name and the pick at the drop point.
-    std::function<void(std::string kind, std::string name, Json pick)> onDropElement;
-    // The strip's master lamp was moved.
-    std::function<void(double x, double y)> onMoveMaster;
-    // The strip's master lamp was scaled.
-    std::function<void(double scale)> onMasterScale;
-    // A guide was added, moved or removed: {"v": [x...], "h": [y...]}.
-    std::function<void(Json guides)> onGuidesChanged;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -330,11 +222,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
     // The pointer dispatch in panel units: a press with its click count, a
     // drag and a release of the left button, with the modifiers held.
@@ -345,8 +232,6 @@ protected:
     bool scrollWheel(double dy, bool precise, Qt::KeyboardModifiers mods, QPointF at);
     // A pinch by `magnification` at a view point. True when handled.
     bool magnify(double magnification, QPointF at);
-    // An arrow key in arrange mode: nudges the picked elements. True when handled.
-    bool nudge(int qtKey, Qt::KeyboardModifiers mods);
 
     // Runtime press rules.
     void controlAction(const zul::ui::Ctl& ctl, zul::gfx::Point p, int clicks, Qt::KeyboardModifiers mods);
@@ -360,36 +245,8 @@ protected:
     void eqPress(int slot, int band, int clicks);
     void eqUp();
     bool masterLampHit(zul::gfx::Point p, double grow) const;
-    // The slot of the last brick containing p; -2000 when none.
+    // The slot of the last brick containing p; kNoBrickSlot when none.
     int slotAt(zul::gfx::Point p) const;
-
-    // Edit-mode press rules; each answers whether it took the press.
-    bool rackPictureGrab(zul::gfx::Point p);
-    bool pictureGrab(zul::gfx::Point p);
-    void beginPictureDrag(int slot, zul::gfx::Point p);
-    bool guideGrab(zul::gfx::Point p);
-    bool masterLampGrab(zul::gfx::Point p, bool firstClick);
-    void arrangePick(zul::gfx::Point p, Qt::KeyboardModifiers mods);
-    void arrangePickOther(zul::gfx::Point p);
-    bool renameAt(zul::gfx::Point p);
-    void selectSlotAt(zul::gfx::Point p);
-    // Their drags and releases.
-    void guideDrag(zul::gfx::Point p);
-    void guideUp();
-    void masterLampDrag(zul::gfx::Point p, bool free);
-    void masterLampUp();
-    void pictureDrag(zul::gfx::Point p);
-    void pictureUp();
-    // The rubber band, group and element drags of arrange mode; false when none is on.
-    bool arrangeModeDrag(zul::gfx::Point p, bool free);
-    bool arrangeModeUp(zul::gfx::Point p, Qt::KeyboardModifiers mods);
-    void bandUp(zul::gfx::Point p, Qt::KeyboardModifiers mods);
-    void groupDrag(zul::gfx::Point p, bool free);
-    void groupUp();
-    // The picked elements: the selection, else the picked element, else none.
-    Json pickedList() const;
-    // A drop's highlight for the element at p (panel units).
-    void dropHover(zul::gfx::Point p);
 
     // Calls a callback through a copy of it, so that the callback may replace
     // itself (or the whole design) while it runs.
@@ -400,8 +257,24 @@ protected:
         copy(std::forward<Args>(args)...);
     }
 
-    // The device group drag in progress, as the device routines read it.
-    ZULDev::ArrangeDrag deviceDrag() const { return {_arrKind, _arrC, _snapD}; }
+    // --- an attached editor's hooks ----------------------------------------------------
+    // The dispatch offers the editor (arrange/panel_editor.h) its presses at
+    // fixed places among the runtime rules; on its own the view takes none.
+
+    // A press, before the runtime rules; true when taken.
+    virtual bool editPress(zul::gfx::Point, int /*clicks*/, Qt::KeyboardModifiers) { return false; }
+    // A press the preset and size boxes did not take, before the lamps, the
+    // device and the controls; true when taken.
+    virtual bool editPressLate(zul::gfx::Point, int /*clicks*/) { return false; }
+    // A press about to reach the controls (or none) in edit mode.
+    virtual void editPressOnPanel(zul::gfx::Point) {}
+    // A drag or release of the left button, before the EQ dots and knobs; true when taken.
+    virtual bool editDrag(zul::gfx::Point, Qt::KeyboardModifiers) { return false; }
+    virtual bool editUp(zul::gfx::Point, Qt::KeyboardModifiers) { return false; }
+    // Drawn over the live layer in arrange mode, in layout points.
+    virtual void drawEditOverlay() {}
+    // The device group drag in progress, as the device routines read it; none here.
+    virtual ZULDev::ArrangeDrag deviceDrag() const { return {}; }
     // What the device routines read of the panel.
     ZULDev::DevicePanel devicePanel();
 
@@ -441,8 +314,6 @@ protected:
     void paintControl(const zul::ui::Brick& brick, const zul::ui::Ctl& ctl, const zul::FlatParam& entry, float v);
     void paintValueText(const zul::ui::Brick& brick, const zul::ui::Ctl& ctl, const zul::FlatParam& entry, float v,
                         bool locked, const zul::ui::LiveLook& look) const;
-    // Guides, outlines and handles of arrange mode.
-    void drawArrangeOverlay();
 
     // Inputs.
     std::shared_ptr<const Json> _design;
@@ -489,48 +360,14 @@ protected:
     int _dragPid = -1;
     zul::gfx::Point _dragStart;
     float _dragNorm = 0;
-    int _eqSlot = -1000;
+    int _eqSlot = zul::kNoSlot;
     int _eqBand = -1;
 
-    // Inline rename.
-    QPointer<QLineEdit> _editor;
-    std::string _editPath;
-
-    // Arrange interaction: the element drag (kinds in ZULPanel_arrange.cpp).
-    int _arrKind = 0;                     // kind of the arrange drag in progress; 0 none
-    int _arrB = -1;                       // brick index of the dragged element; -1 header items and device groups
-    int _arrC = -1;                       // control, free text or device group index
-    std::string _arrKey;                  // header item or device group key
-    zul::gfx::Point _arrStart;            // press point
-    zul::gfx::Rect _arrRect0;             // the element's rectangle at the press (by kind)
-    zul::gfx::Point _arrPt0;              // lamp centre, or the far corner of the title box, at the press
-    double _arrS0 = 1;                    // lamp or title scale at the press
-    zul::ui::Ctl _arrCtl0;                // the dragged control at the press
-    double _ax0 = 0, _ay0 = 0, _as0 = 1;  // the element's stored "x", "y", "s" at the press
-    zul::gfx::Point _snapD;               // live (snapped) drag offset; kind 14: x is the scale factor
-    zul::gfx::Rect _growPreview;          // live preview of brick growth, logos, texts and header items
-    std::vector<std::pair<bool, double>> _guides;  // snap lines in use: (vertical, position)
-    zul::gfx::Rect _origRect;                      // the picked element's rectangle at the press
-    // Group drags and the rubber band.
-    bool _groupDrag = false, _groupResize = false;
-    zul::gfx::Point _groupD;
-    double _groupF = 1;
-    bool _band = false;
-    zul::gfx::Point _bandStart, _bandEnd;
-    // Guides: the one dragged on the panel or pulled out of a ruler.
-    int _pgType = 0;    // 0 none, 1 vertical, 2 horizontal
-    double _pgPos = 0;  // its position
-    int _gdIndex = -1;  // its index in the design's guides; -1 a new one
-    // The strip's master lamp.
-    bool _mlDrag = false, _mlResize = false;
-    zul::gfx::Point _mlStart;
-    zul::gfx::Point _mlD;  // live offset of the strip's master lamp while dragged
-    double _mlS = 1;       // live scale factor of the master lamp while scaled
-    // Picture placement.
-    bool _imgDrag = false;
-    zul::gfx::Point _imgStart;
-
-    // Library element drop in progress.
+    // What the live layer shows of an edit in progress: the strip's master
+    // lamp's offset and scale factor while dragged or scaled, and a library
+    // element drop's highlight.
+    zul::gfx::Point _mlD;
+    double _mlS = 1;
     bool _dropOn = false;
     zul::gfx::Rect _dropRect;  // highlighted drop target, layout points
 
@@ -540,14 +377,8 @@ protected:
     // Modes and designer settings.
     bool _editMode = false;
     bool _arrangeMode = false;
-    bool _gridShow = false;
-    bool _gridSnap = false;
-    double _gridSize = 0;
-    int _selectedSlot = -2000;
-    int _imageEditSlot = -1000;
+    int _selectedSlot = zul::kNoBrickSlot;
     double _uiScale = 1;
-    Json _picked;
-    Json _selection;
     std::string _scaleKey;
 
     // Close-up renders (renderRegion).

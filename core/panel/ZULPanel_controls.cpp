@@ -11,6 +11,7 @@
 #include "core/document/strings.h"
 #include "core/draw/controls/power.h"
 #include "core/face/param_norm.h"
+#include "core/face/slot_codes.h"
 #include "core/panel/ZULPanel.h"
 #include "core/panel/arrange_rules.h"
 #include "core/panel/input_rules.h"
@@ -44,6 +45,23 @@ std::string bandLabel(int band, const char* what) {
 
 }  // namespace
 
+const Ctl* View::ctlAt(Point p, const Brick** brick) const {
+    for (const Ctl& k : _L.devKnobs) {
+        if (zul::ui::distance(p, k.c) <= k.r + 8) {
+            if (brick) *brick = nullptr;
+            return &k;
+        }
+    }
+    for (const Brick& b : _L.bricks) {
+        for (const Ctl& k : b.ctls) {
+            if (!k.hit.contains(p)) continue;
+            if (brick) *brick = &b;
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
 int View::pidForSlot(int slot, std::string_view label) const {
     for (std::size_t i = 0; i < _table.size(); ++i)
         if (_table[i].slot == slot && _table[i].shortName == label) return static_cast<int>(i);
@@ -51,7 +69,7 @@ int View::pidForSlot(int slot, std::string_view label) const {
 }
 
 int View::slotAt(Point p) const {
-    int slot = -2000;
+    int slot = zul::kNoBrickSlot;
     for (const Brick& b : _L.bricks)
         if (b.rect.contains(p)) slot = b.slot;
     return slot;
@@ -221,7 +239,7 @@ void View::eqUp() {
         if (freq >= 0) _host->gesture(freq, false);
     }
     _eqBand = -1;
-    _eqSlot = -1000;
+    _eqSlot = zul::kNoSlot;
 }
 
 // --- wheel and pinch -----------------------------------------------------------------

@@ -1,11 +1,10 @@
 // Qt's pointer, wheel, pinch and key events mapped onto the panel's dispatch:
 // the left button only, the click count (Qt reports single and double
 // clicks; the view counts on from there), shift, option (Alt) and command
-// (Control); precise (pixel) and line wheel deltas; pinch zoom; arrow keys.
-// Then the dispatch of presses, drags and releases in panel units: the first
-// rule that applies handles the event.
+// (Control); precise (pixel) and line wheel deltas; pinch zoom. Then the
+// dispatch of presses, drags and releases in panel units: the first rule that
+// applies handles the event, an attached editor's at their fixed places.
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QStyleHints>
@@ -80,29 +79,16 @@ bool View::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void View::keyPressEvent(QKeyEvent* event) {
-    if (!nudge(event->key(), event->modifiers())) QWidget::keyPressEvent(event);
-}
-
 // --- dispatch --------------------------------------------------------------------
 
 void View::mouseDown(Point p, int clicks, Qt::KeyboardModifiers mods) {
-    endEdit(true);
-    const bool single = clicks == 1;
-    if (_editMode && single && rackPictureGrab(p)) return;
+    if (editPress(p, clicks, mods)) return;
     int eqSlot = 0, eqBand = 0;
     if (!_arrangeMode && eqAt(p, &eqSlot, &eqBand, true)) return eqPress(eqSlot, eqBand, clicks);
-    if (_editMode && _arrangeMode && single) {
-        if (pictureGrab(p) || guideGrab(p) || masterLampGrab(p, true)) return;
-        return arrangePick(p, mods);
-    }
     if (_L.presetPrev.contains(p) || _L.presetNext.contains(p)) return presetStep(p);
     if (_L.presetBox.contains(p)) return presetMenu();
     if (_L.sizeBox.contains(p)) return sizeStep();
-    if (_editMode) {
-        if (clicks == 2 && renameAt(p)) return;
-        if (_arrangeMode) return arrangePickOther(p);
-    }
+    if (editPressLate(p, clicks)) return;
     if (_host && masterLampHit(p, 3)) return masterToggle();
     for (const Brick& b : _L.bricks) {
         if (b.powerPid >= 0 && !b.powerHidden &&
@@ -114,25 +100,18 @@ void View::mouseDown(Point p, int clicks, Qt::KeyboardModifiers mods) {
     // A copy: selecting the module may hand the panel a new layout.
     const Ctl* hit = ctlAt(p, nullptr);
     const std::optional<Ctl> ctl = hit ? std::optional<Ctl>(*hit) : std::nullopt;
-    if (_editMode) selectSlotAt(p);
+    if (_editMode) editPressOnPanel(p);
     if (ctl) controlAction(*ctl, p, clicks, mods);
 }
 
 void View::mouseDragged(Point p, Qt::KeyboardModifiers mods) {
-    const bool free = mods & Qt::AltModifier;
-    if (_pgType != 0 && _gdIndex >= 0) return guideDrag(p);
-    if (_mlDrag) return masterLampDrag(p, free);
+    if (editDrag(p, mods)) return;
     if (_eqBand >= 1) return eqSetFrom(p);
-    if (_imgDrag) return pictureDrag(p);
-    if (_arrangeMode && arrangeModeDrag(p, free)) return;
     knobDrag(p, mods);
 }
 
 void View::mouseUp(Point p, Qt::KeyboardModifiers mods) {
-    if (_pgType != 0 && _gdIndex >= 0) return guideUp();
-    if (_mlDrag) return masterLampUp();
+    if (editUp(p, mods)) return;
     if (_eqBand >= 1) return eqUp();
-    if (_imgDrag) return pictureUp();
-    if (_arrangeMode && arrangeModeUp(p, mods)) return;
     knobUp();
 }

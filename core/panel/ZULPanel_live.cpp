@@ -103,7 +103,7 @@ void View::drawLiveHere(const QRegion* only) {
     }
     if (_host && L.device == 1) drawDeviceFET();
     if (_host && L.device == 2) drawDeviceKit();
-    if (_arrangeMode) drawArrangeOverlay();
+    if (_arrangeMode) drawEditOverlay();
     if (_dropOn && !_dropRect.empty()) {
         const Path drop = Path::roundedRect(_dropRect.inset(-4, -4), 6);
         qor::ui::fillPath(drop, rgb(kHighlight, 0.16));

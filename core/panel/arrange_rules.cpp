@@ -1,6 +1,7 @@
 #include "core/panel/arrange_rules.h"
 
 #include "core/document/numeric.h"
+#include "core/face/slot_codes.h"
 
 namespace zul::ui {
 
@@ -33,7 +34,7 @@ std::string pickKey(const Json& pick) {
 }
 
 int pickSlot(const Json& pick) {
-    return truncSat<int>(dnum(pick, "slot", -9999));
+    return truncSat<int>(dnum(pick, "slot", kUnreadableSlot));
 }
 
 std::size_t pickIndex(const Json& pick) {
@@ -45,20 +46,6 @@ gfx::Rect clampOrigin(gfx::Rect f, const gfx::Rect& box) {
     f.x = f.w >= box.w || f.x < box.x ? box.x : std::min(f.x, box.maxX() - f.w);
     f.y = f.h >= box.h || f.y < box.y ? box.y : std::min(f.y, box.maxY() - f.h);
     return f;
-}
-
-bool isScalingKind(int kind) {
-    switch (kind) {
-        case 2:
-        case 4:
-        case 7:
-        case 9:
-        case 11:
-        case 14:
-            return true;
-        default:
-            return false;
-    }
 }
 
 void SnapLines::add(const gfx::Rect& r) {

@@ -12,6 +12,7 @@
 
 #include "core/document/design.h"
 #include "platform/gfx/geometry.h"
+#include "core/face/slot_codes.h"
 
 namespace zul::ui {
 
@@ -27,7 +28,7 @@ Json controlPick(int slot, std::string_view key);
 Json textPick(std::size_t index);
 
 // Lenient readers: "type" and "key" default to ""; "slot" is truncated and is
-// -9999 (no brick) when missing or not a number; "index" is 0 then.
+// kUnreadableSlot (no brick) when missing or not a number; "index" is 0 then.
 std::string pickType(const Json& pick);
 std::string pickKey(const Json& pick);
 int pickSlot(const Json& pick);
@@ -64,9 +65,6 @@ inline bool meets(const gfx::Rect& band, const gfx::Rect& r) {
 // it, else no further than its far edge. Unchanged when f or the box has no width.
 gfx::Rect clampOrigin(gfx::Rect f, const gfx::Rect& box);
 
-// The drag kinds that scale rather than move: control resize, meter, lamp,
-// title, logo and header item scales.
-bool isScalingKind(int kind);
 
 // --- snapping -----------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "core/document/numeric.h"
 #include "core/face/param_norm.h"
 #include "core/panel/layout_pass.h"
+#include "core/face/slot_codes.h"
 
 namespace zul::ui {
 
@@ -227,7 +228,7 @@ void buildIoBricks(Pass& p) {
     if (meterIsAnalog(meter) || meter == "NONE") meter = "LED GREEN";
 
     Brick& in = p.in;
-    in.slot = -1;
+    in.slot = kInputSlot;
     in.color = io;
     in.ink = skin.ink == -1 || skin.ownColors ? contrast(io) : skin.ink;
     in.accent = plate == 9 || skin.lightMode == 2 ? 0xF0B04A : skin.light;
@@ -243,7 +244,7 @@ void buildIoBricks(Pass& p) {
 
     Brick& out = p.out;
     out = in;
-    out.slot = -2;
+    out.slot = kOutputSlot;
     out.title = dstr(*p.labels, "OUT", "OUT");
     out.titlePath = "label.OUT";
     out.ctls = {ioControl(p, kGlobalOutput, "OUTPUT"), ioControl(p, kGlobalMix, "MIX"),

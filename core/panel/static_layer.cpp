@@ -17,9 +17,10 @@
 #include "core/draw/faceplates/rack_ears.h"
 #include "core/draw/faceplates/random.h"
 #include "core/draw/faceplates/wear.h"
+#include "core/face/slot_codes.h"
+#include "core/face/wear.h"
 #include "core/panel/layout_pass.h"
 #include "core/panel/panel_paint.h"
-#include "core/face/wear.h"
 #include "core/panel/static_items.h"
 #include "core/panel/static_steps.h"
 
@@ -107,7 +108,7 @@ void drawBackground(const Json& d, const Skin& skin, double W, double H) {
     } else if (const gfx::Image picture =
                    name == "YOUR IMAGE" ? designImage(d, dstr(d, "backgroundImage")) : gfx::Image()) {
         qor::ui::fillPath(area, rgb(0x000000, 1));
-        const Point shift = gImgDragSlot == -50 ? gImgDragD : Point{};
+        const Point shift = gImgDragSlot == kPanelPictureSlot ? gImgDragD : Point{};
         drawImagePlaced(picture, R, 1, ddict(d, "backgroundImagePos"), shift);
     } else {
         skinBackground(skin, R);
@@ -319,7 +320,7 @@ void backdropKey(const StaticScene& sc, ItemKey& key) {
     key.integer(L.hidePreset);
     for (const char* name : {"brand", "tagline", "version", "backgroundImagePos"}) key.field(d, name);
     key.image(designImage(d, dstr(d, "backgroundImage")));
-    key.point(gImgDragSlot == -50 ? gImgDragD : Point{});
+    key.point(gImgDragSlot == kPanelPictureSlot ? gImgDragD : Point{});
 }
 
 void drawDeviceArt(const StaticScene& sc) {
@@ -330,7 +331,7 @@ void deviceArtKey(const StaticScene& sc, ItemKey& key) {
     const Layout& L = sc.L;
     key.integer(L.device), key.pointer(L.kit), key.point(L.devO);
     for (const Point p : L.devOff) key.point(p);
-    key.integer(sc.drag.kind), key.integer(sc.drag.index), key.point(sc.drag.delta);
+    key.integer(static_cast<int>(sc.drag.kind)), key.integer(sc.drag.index), key.point(sc.drag.delta);
 }
 
 void drawSideArt(const StaticScene& sc) {

@@ -11,13 +11,14 @@
 #include "core/draw/faceplates/brick_plate.h"
 #include "core/draw/faceplates/random.h"
 #include "core/draw/faceplates/wear.h"
+#include "core/face/slot_codes.h"
+#include "core/face/wear.h"
 #include "core/panel/layout_pass.h"
 #include "core/panel/panel_header.h"
 #include "core/panel/panel_layout.h"
 #include "core/panel/panel_paint.h"
-#include "core/face/wear.h"
-#include "core/panel/static_layer.h"
 #include "core/panel/static_items.h"
+#include "core/panel/static_layer.h"
 #include "core/panel/static_steps.h"
 
 namespace zul::ui {
@@ -53,7 +54,7 @@ void stripPlate(const StaticScene& sc) {
     strip.earStyle = L.stripEarStyle;
     strip.color = L.stripPlate;
     strip.material = L.stripFace;
-    strip.slot = -60;  // the strip picture's number for picture dragging
+    strip.slot = kStripPictureSlot;  // for picture dragging
     strip.ctls.clear();
     for (const Brick& b : L.bricks) strip.ctls.insert(strip.ctls.end(), b.ctls.begin(), b.ctls.end());
     strip.imagePos = ddict(d, "stripImagePos");
@@ -224,7 +225,7 @@ void stripPlateKey(const StaticScene& sc, ItemKey& key) {
         for (const Brick& b : L.bricks) controlSpots(b, key);
     for (const char* name : {"stripImage", "stripImagePos", "stripImageAlpha"}) key.field(sc.design, name);
     key.image(designImage(sc.design, dstr(sc.design, "stripImage")));
-    key.point(gImgDragSlot == -60 ? gImgDragD : Point{});
+    key.point(gImgDragSlot == kStripPictureSlot ? gImgDragD : Point{});
 }
 
 void drawBrickPlate(const StaticScene& sc, std::size_t i, std::uint32_t seed) {
@@ -265,7 +266,7 @@ void brickPlateKey(const StaticScene& sc, std::size_t i, std::uint32_t seed, Ite
     for (const Brick& o : L.bricks)
         if (o.slot >= 0) all = all.united(hw::plateRect(o));
     key.rect(all);
-    key.point(gImgDragSlot == -70 ? gImgDragD : Point{});
+    key.point(gImgDragSlot == kRackPictureSlot ? gImgDragD : Point{});
 }
 
 void drawBrickMarks(const StaticScene& sc, std::size_t i, const LabelFit& fit, int buttonStyle) {

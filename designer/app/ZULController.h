@@ -34,6 +34,7 @@
 
 #include "core/document/design.h"
 #include "core/document/design_limits.h"
+#include "core/face/slot_codes.h"
 #include "designer/app/edit_refresh.h"
 #include "designer/app/inspector_tabs.h"
 #include "designer/app/services.h"
@@ -61,8 +62,10 @@ class ZULPassView;
 class ZULRootView;
 class ZULRuler;
 class ZULSegmented;
-class ZULPanelView_QQZULUIDQQ000000;
 
+namespace zul::arrange {
+class PanelEditor;
+}
 namespace zul {
 class Engine;
 class Settings;
@@ -78,7 +81,7 @@ struct Player;
 class ZULController : public QObject {
 public:
     using Json = zul::Json;
-    using Panel = ZULPanelView_QQZULUIDQQ000000;
+    using Panel = zul::arrange::PanelEditor;
 
     // The whole start-up: player, window, first design, engine, views, the
     // format chooser, the interface timer and the automation run.
@@ -236,7 +239,7 @@ public:
     void removeSlot(int index);
     // Powers a usable slot's module on or off (not an edit: no undo point).
     void toggleSlot(int usableSlot);
-    // Selects a position in "slots", -1 IN, -2 OUT, -1000 nothing.
+    // Selects a position in "slots", kInputSlot, kOutputSlot, kNoSlot nothing.
     void select(int index);
     void applyGridPrefs();
     void tabChanged(int segment);
@@ -527,7 +530,7 @@ private:
     double _zoom = 0;  // 0: fit to window
     QPointer<QLabel> _zoomLabel;
     std::vector<TopBtn> _topBtns;
-    int _selected = -1000;
+    int _selected = zul::kNoSlot;
     app::InspectorTab _inspectorTab = app::InspectorTab::Edit;
     QMainWindow* _window = nullptr;
     std::shared_ptr<Json> _design;

@@ -137,7 +137,7 @@ void ZULChainView::draw() {
     app::drawText("SIGNAL CHAIN", {left + 24, 12}, app::uiFont("AvenirNext-DemiBold", 10), rgb(kMuted), 2.4);
     app::drawText("drag modules here \xC2\xB7 drag to reorder \xC2\xB7 click to edit", {left + 140, 13},
                   app::sysFont(10), rgb(kMuted, 0.7), 0);
-    pill({24, 65, 64, 36}, "IN", ctrl->selected() == -1);
+    pill({24, 65, 64, 36}, "IN", ctrl->selected() == zul::kInputSlot);
     double p = 88;
     for (const B& brick : b_) {
         connector(p, brick.rect.x);
@@ -145,7 +145,7 @@ void ZULChainView::draw() {
         p = brick.rect.maxX();
     }
     connector(p, p + 24);
-    pill({p + 24, 65, 64, 36}, "OUT", ctrl->selected() == -2);
+    pill({p + 24, 65, 64, 36}, "OUT", ctrl->selected() == zul::kOutputSlot);
     if (b_.empty())
         app::drawText("\xE2\x86\x90 click a module on the left (or drag it here) to start your chain", {208, 75},
                       app::sysFont(12), rgb(kMuted), 0);
@@ -214,9 +214,9 @@ void ZULChainView::mousePressEvent(QMouseEvent* event) {
     }
     const double e = b_.empty() ? 88 : b_.back().rect.maxX();
     if (Rect{24, 65, 64, 36}.contains(down_)) {
-        c->select(-1);
+        c->select(zul::kInputSlot);
     } else if (Rect{e + 24, 65, 64, 36}.contains(down_)) {
-        c->select(-2);
+        c->select(zul::kOutputSlot);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/ruler.h"
 #include "designer/app/slot_numbers.h"

@@ -12,7 +12,8 @@
 #include "core/document/design_new.h"
 #include "core/document/usable_slots.h"
 #include "core/engine/engine.h"
-#include "core/panel/ZULPanel.h"
+#include "core/face/slot_codes.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
@@ -76,7 +77,7 @@ void ZULController::removeSlot(int index) {
             Json& slots = d["slots"];
             if (slots.is_array() && index >= 0 && index < static_cast<int>(slots.size()))
                 slots.erase(slots.begin() + index);
-            _selected = -1000;
+            _selected = zul::kNoSlot;
         },
         Refresh::Rebuild | Refresh::Inspector);
 }
@@ -97,7 +98,7 @@ void ZULController::select(int index) {
     int shown = index;
     if (index >= 0) {
         const int usable = app::usableFromRaw(*_design, index);
-        shown = usable >= 0 ? usable : -1000;
+        shown = usable >= 0 ? usable : zul::kNoSlot;
     }
     _panel->setSelectedSlot(shown);
     if (_chain) _chain->update();

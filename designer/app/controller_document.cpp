@@ -131,7 +131,7 @@ void ZULController::adoptFile(const fs::path& file, const Json& loaded) {
     _session->adoptIdentity();
     _docURL = file;
     setDirty(false);
-    _selected = -1000;
+    _selected = zul::kNoSlot;
     rebuildEngine();
     refreshAll();
     showRecipes(false);

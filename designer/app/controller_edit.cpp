@@ -6,7 +6,8 @@
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/engine/harvest.h"
-#include "core/panel/ZULPanel.h"
+#include "core/face/slot_codes.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/pictures.h"
@@ -105,7 +106,7 @@ void ZULController::refreshPanel() {
     int shown = _selected;
     if (_selected >= 0) {
         const int usable = app::usableFromRaw(*_design, _selected);
-        shown = usable >= 0 ? usable : -1000;
+        shown = usable >= 0 ? usable : zul::kNoSlot;
     }
     _panel->setSelectedSlot(shown);
     fitPreview();
@@ -123,7 +124,7 @@ void ZULController::refreshAll() {
 void ZULController::replaceDesign(const Json& next) {
     _session->replace(next);
     updateUndoActions();
-    _selected = -1000;
+    _selected = zul::kNoSlot;
     rebuildEngine();
     refreshAll();
 }

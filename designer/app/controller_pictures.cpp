@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+#include "core/face/slot_codes.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/pictures.h"
 #include "designer/app/slot_numbers.h"
@@ -14,10 +15,10 @@ namespace {
 const char* placementKey(int code) {
     if (code >= 0) return "imagePos";
     switch (code) {
-        case -1: return "inImagePos";
-        case -2: return "outImagePos";
-        case -60: return "stripImagePos";
-        case -70: return "rackImagePos";
+        case zul::kInputSlot: return "inImagePos";
+        case zul::kOutputSlot: return "outImagePos";
+        case zul::kStripPictureSlot: return "stripImagePos";
+        case zul::kRackPictureSlot: return "rackImagePos";
         default: return "backgroundImagePos";
     }
 }

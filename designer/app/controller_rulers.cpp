@@ -1,5 +1,5 @@
 // Guides dragged out of the rulers, and the rulers' redraw.
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/ruler.h"
 

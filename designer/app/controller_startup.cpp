@@ -10,6 +10,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/engine/player/player.h"
+#include "core/face/slot_codes.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/autosave_claim.h"
 #include "designer/app/chain_view.h"
@@ -53,7 +54,7 @@ ZULController::~ZULController() {
 }
 
 void ZULController::startUp() {
-    _selected = -1000;
+    _selected = zul::kNoSlot;
     if (!unattended()) {
         std::error_code ec;
         fs::create_directories(_services.dataFolder, ec);  // a failure shows when the write fails

@@ -2,7 +2,7 @@
 // panel holds for itself and the inspector.
 #include <QLabel>
 
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/view_kit.h"
 

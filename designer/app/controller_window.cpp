@@ -12,7 +12,7 @@
 #include <QScrollBar>
 #include <cmath>
 
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"

@@ -15,7 +15,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/modules/factories.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/palette_view.h"
 #include "designer/app/view_kit.h"

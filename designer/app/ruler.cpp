@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/color.h"
 

@@ -2,7 +2,8 @@
 // showing and hiding elements, and renaming the words on the panel.
 #include <algorithm>
 
-#include "core/panel/ZULPanel.h"
+#include "core/face/slot_codes.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/chain_view.h"
@@ -15,7 +16,7 @@ void ZULController::setArrange(bool on) {
     closeLift();
     applyGridPrefs();
     _panel->setArrangeMode(on);
-    _panel->setImageEditSlot(-1000);  // any picture placing stops
+    _panel->setImageEditSlot(zul::kNoSlot);  // any picture placing stops
     layoutViews();
     setPicked(nullptr);
     setSelection(Json::array());
@@ -27,15 +28,15 @@ void ZULController::setArrange(bool on) {
 
 void ZULController::pickElement(const Json& pick) {
     const app::PickRef p = app::readPick(pick);
-    if (_panel->imageEditSlot() != p.slot) _panel->setImageEditSlot(-1000);
+    if (_panel->imageEditSlot() != p.slot) _panel->setImageEditSlot(zul::kNoSlot);
     setPicked(pick.is_object() ? pick : Json());
     const bool alone = p.type == "module" || p.type == "panel" || p.type == "headerbar" || p.type == "io";
     setSelection(pick.is_object() && !alone ? Json::array({pick}) : Json::array());
-    if (p.slot >= -2) {
+    if (p.slot >= zul::kOutputSlot) {
         // Picks count usable slots; the selection is a position in "slots".
         if (p.slot >= 0) {
             const int raw = app::rawFromUsable(*_design, p.slot);
-            _selected = raw >= 0 ? raw : -1000;
+            _selected = raw >= 0 ? raw : zul::kNoSlot;
         } else {
             _selected = p.slot;
         }

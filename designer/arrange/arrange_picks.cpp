@@ -9,6 +9,7 @@
 #include "core/document/strings.h"
 #include "core/document/usable_slots.h"
 #include "core/face/flat_param.h"
+#include "core/face/slot_codes.h"
 #include "designer/app/preset_keys.h"
 #include "designer/app/slot_numbers.h"
 
@@ -26,8 +27,8 @@ bool isNumber(const Json& dict, std::string_view key) {
 
 // The "title" of the pick's slot: "IN" and "OUT" for the sections, empty otherwise.
 std::string slotName(const Json& design, int slot) {
-    if (slot == -1) return "IN";
-    if (slot == -2) return "OUT";
+    if (slot == zul::kInputSlot) return "IN";
+    if (slot == zul::kOutputSlot) return "OUT";
     const Json* record = slotRecord(design, slot);
     return record ? zul::dstr(*record, "title") : std::string();
 }
@@ -73,7 +74,7 @@ PickRef readPick(const Json& pick) {
     PickRef p;
     p.type = zul::dstr(pick, "type");
     p.key = zul::dstr(pick, "key");
-    if (isNumber(pick, "slot")) p.slot = zul::truncSat<int>(zul::dnum(pick, "slot", -1000));
+    if (isNumber(pick, "slot")) p.slot = zul::truncSat<int>(zul::dnum(pick, "slot", zul::kNoSlot));
     if (isNumber(pick, "index")) p.index = zul::dnum(pick, "index", 0);
     return p;
 }
@@ -141,7 +142,7 @@ bool pickShown(const Json& design, const Json& pick) {
         const Json* e = textEntry(design, p.index);
         return e && !zul::dbool(*e, "hidden", false);
     }
-    if (p.type == "io") return zul::dbool(design, p.slot == -1 ? "showInput" : "showOutput", true);
+    if (p.type == "io") return zul::dbool(design, p.slot == zul::kInputSlot ? "showInput" : "showOutput", true);
     if (p.type == "header") {
         if (p.key == "brand") return zul::dbool(design, "strip", true);
         if (p.key == "name") return zul::dbool(design, "showName", true);
@@ -180,7 +181,7 @@ void showPick(Json& design, const Json& pick, bool on) {
     } else if (p.type == "text") {
         if (Json* e = textEntry(design, p.index)) (*e)["hidden"] = !on;  // a hidden text stays in the list
     } else if (p.type == "io") {
-        design[p.slot == -1 ? "showInput" : "showOutput"] = on;
+        design[p.slot == zul::kInputSlot ? "showInput" : "showOutput"] = on;
     } else if (p.type == "header") {
         if (p.key == "brand")
             design["strip"] = on;

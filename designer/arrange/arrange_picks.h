@@ -11,15 +11,16 @@
 #include <string_view>
 
 #include "core/document/design.h"
+#include "core/face/slot_codes.h"
 
 namespace app {
 
 // A pick dictionary read leniently: missing or wrong-typed keys give "" for
-// type and key, -1000 for slot (a number is truncated toward zero) and 0 for index.
+// type and key, kNoSlot for slot (a number is truncated toward zero) and 0 for index.
 struct PickRef {
     std::string type;
     std::string key;
-    int slot = -1000;
+    int slot = zul::kNoSlot;
     double index = 0;
 };
 PickRef readPick(const zul::Json& pick);

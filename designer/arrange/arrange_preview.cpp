@@ -5,7 +5,7 @@
 #include "core/document/numeric.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/arrange/arrange_layout.h"
 

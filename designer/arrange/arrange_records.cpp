@@ -1,3 +1,4 @@
+#include "core/face/slot_codes.h"
 #include "designer/arrange/arrange_records.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@ using zul::Json;
 
 namespace {
 
-constexpr int kHeaderSlot = -100;
-constexpr int kDeviceSlot = -300;
 
 // Ranges the panel draws. Offsets: ten thousand points, far beyond a panel's
 // size; the panel clamps an element into its box anyway. Sizes: the panel's
@@ -67,8 +66,8 @@ Json* container(Json& design, int slot) {
         Json* record = slotRecord(design, slot);
         return record ? &dictAt(*record, "arrange") : nullptr;
     }
-    if (slot == kHeaderSlot) return &dictAt(design, "headerArrange");
-    return &dictAt(dictAt(design, "ioArrange"), slot == -1 ? "IN" : "OUT");
+    if (slot == zul::kHeaderSlot) return &dictAt(design, "headerArrange");
+    return &dictAt(dictAt(design, "ioArrange"), slot == zul::kInputSlot ? "IN" : "OUT");
 }
 
 void put(Json& r, std::string_view field, double v) {
@@ -119,10 +118,10 @@ Json arrangeRecord(const Json& design, int slot, std::string_view key) {
     if (slot >= 0) {
         const Json* record = slotRecord(design, slot);
         holder = record ? &zul::ddict(*record, "arrange") : nullptr;
-    } else if (slot == kHeaderSlot) {
+    } else if (slot == zul::kHeaderSlot) {
         holder = &zul::ddict(design, "headerArrange");
     } else {
-        holder = &zul::ddict(zul::ddict(design, "ioArrange"), slot == -1 ? "IN" : "OUT");
+        holder = &zul::ddict(zul::ddict(design, "ioArrange"), slot == zul::kInputSlot ? "IN" : "OUT");
     }
     return holder ? zul::ddict(*holder, key) : Json::object();
 }
@@ -186,7 +185,7 @@ int sizeStepOf(const Json& design, const Json& pick) {
             if (std::abs(v * 14 - std::round(14 * kSizeSteps[i])) < 0.01) return i;
     } else {
         const bool keyed = p.type == "control" || p.type == "header";
-        const Json r = arrangeRecord(design, p.type == "header" ? kHeaderSlot : p.slot, keyed ? p.key : p.type);
+        const Json r = arrangeRecord(design, p.type == "header" ? zul::kHeaderSlot : p.slot, keyed ? p.key : p.type);
         if (r.contains("d") || r.contains("w") || r.contains("hk")) return -1;  // a custom size is no step
         v = numberOr(r, "s", 1);
     }
@@ -232,7 +231,7 @@ void setRecordField(Json& design, int slot, std::string_view key, std::string_vi
 void placeRecord(Json& design, int slot, std::string_view key, const Json& value) {
     if (!design.is_object()) return;
     const std::string k(key);
-    if (slot == kDeviceSlot) {
+    if (slot == zul::kDeviceGroupSlot) {
         Json& groups = dictAt(design, "deviceArrange");
         groups[k] = {{"x", clampField("x", numberOr(value, "x", 0))}, {"y", clampField("y", numberOr(value, "y", 0))}};
         return;
@@ -246,7 +245,7 @@ void placeRecord(Json& design, int slot, std::string_view key, const Json& value
             if (const std::optional<double> n = numberAt(value, field)) put(r, field, *n);
         }
     }
-    if (slot != kHeaderSlot && numberAt(value, "s")) {
+    if (slot != zul::kHeaderSlot && numberAt(value, "s")) {
         r.erase("d");
         r.erase("w");
     }

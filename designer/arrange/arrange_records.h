@@ -6,7 +6,7 @@
 // Pure functions over the design.
 //
 // Containers by slot (a pick's slot, counting usable slots): slot >= 0 that
-// slot's "arrange"; -100 "headerArrange"; any other negative slot
+// slot's "arrange"; kHeaderSlot "headerArrange"; any other negative slot
 // "ioArrange"["IN" for -1, else "OUT"]. Device groups live in "deviceArrange".
 //
 // Every number stored here is finite and held to the range that the panel
@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "core/document/design.h"
+#include "core/face/slot_codes.h"
 
 namespace app {
 
@@ -58,8 +59,8 @@ TypedField typedField(std::string_view text, double mul);
 void setRecordField(zul::Json& design, int slot, std::string_view key, std::string_view field,
                     std::optional<double> value);
 
-// The panel's report of a placement: slot -100 merges into "headerArrange",
-// -300 replaces a device group's {"x", "y"}, any other slot merges into the
+// The panel's report of a placement: slot kHeaderSlot merges into "headerArrange",
+// kDeviceGroupSlot replaces a device group's {"x", "y"}, any other slot merges into the
 // slot's container, where a scale "s" drops "d" and "w".
 void placeRecord(zul::Json& design, int slot, std::string_view key, const zul::Json& value);
 

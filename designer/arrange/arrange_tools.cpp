@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
 #include "designer/arrange/arrange_align.h"

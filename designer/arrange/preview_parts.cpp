@@ -6,6 +6,7 @@
 #include "core/draw/controls/pro_knob.h"
 #include "core/draw/controls/theme.h"
 #include "core/draw/faceplates/brick_plate.h"
+#include "core/face/slot_codes.h"
 #include "core/face/wear.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/path.h"
@@ -21,7 +22,6 @@ namespace {
 // Seed of the plates' procedural textures, so every preview plate looks the same.
 constexpr std::uint32_t kPlateSeed = 0x5EED;
 // Brick slot of the preview plates: no module slot, which takes no rack picture.
-constexpr int kNoModuleSlot = -1000;
 constexpr float kKnobValue = 0.64f;
 constexpr int kKnobTicks = 11;
 constexpr double kLibraryKnobSweep = 135;
@@ -38,7 +38,7 @@ const zul::ui::Skin& hwSkin() {
 
 zul::ui::Brick plateBrick(const Size& canvas) {
     zul::ui::Brick brick;
-    brick.slot = kNoModuleSlot;
+    brick.slot = zul::kNoSlot;
     brick.rect = zul::gfx::Rect{0, 0, canvas.w, canvas.h}.inset(2, 4);
     return brick;
 }

@@ -1,3 +1,4 @@
+#include "core/face/slot_codes.h"
 #include "designer/inspector/arrange_kit.h"
 
 #include <QCheckBox>
@@ -12,7 +13,7 @@
 #include <cstdio>
 
 #include "core/document/design_limits.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/pictures.h"
 #include "designer/app/slot_numbers.h"
@@ -235,7 +236,7 @@ void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey
     ZULController::Panel* panel = k.ctrl.panel();
     k.checkboxRow("Move the picture with the mouse (drag on the plate)", panel && panel->imageEditSlot() == code,
                   [self, code](bool on) {
-                      if (self && self->panel()) self->panel()->setImageEditSlot(on ? code : -1000);
+                      if (self && self->panel()) self->panel()->setImageEditSlot(on ? code : zul::kNoSlot);
                   });
     k.y += 2;
 
@@ -305,7 +306,7 @@ void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey
                 if (!h) return;
                 h->erase(K);
                 clearKeyOut(*h, K);
-                if (code == -50) d["background"] = "SKIN DEFAULT";
+                if (code == zul::kPanelPictureSlot) d["background"] = "SKIN DEFAULT";
                 pruneImages(d);
             },
             Refresh::Inspector);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/document/design.h"
+#include "core/face/slot_codes.h"
 #include "designer/inspector/row_kit.h"
 
 class QComboBox;
@@ -27,12 +28,12 @@ struct ModuleType;
 namespace app {
 
 // What the ARRANGE column's dispatch hands a single-element page. `slot`
-// counts usable slots as picks do (-1 IN, -2 OUT, -1000 none); `raw` is that
+// counts usable slots as picks do (kInputSlot, kOutputSlot, kNoSlot none); `raw` is that
 // slot's position in "slots". The pointers are valid while the page is built.
 struct ArrangeTarget {
     zul::Json pick;                          // a copy of the pick
     std::string type;                        // its "type", "" when missing
-    int slot = -1000;                        // its "slot"
+    int slot = zul::kNoSlot;                 // its "slot"
     std::string key;                         // its "key", "" when missing
     int raw = -1;                            // position in "slots"; -1 without a slot record
     const zul::Json* record = nullptr;       // the slot record, or null
@@ -85,7 +86,7 @@ void arrangeFieldRow(RowKit& k, const char* label, int slot, const std::string& 
 void showHideRow(RowKit& k, const std::string& title, const zul::Json& pick);
 
 // The rows that place one picture. `code`: a usable slot for a module's
-// picture, -1 IN, -2 OUT, -50 the background, -60 the strip's faceplate;
+// picture, or a code of slot_codes.h: IN, OUT, the background, the strip's faceplate;
 // `K` its picture key, `alphaKey` its opacity key (null: no opacity row),
 // `placement` and `alpha` what they show.
 void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey, const zul::Json& placement,

@@ -14,7 +14,8 @@
 #include "core/document/picture.h"
 #include "core/document/style_tables.h"
 #include "core/engine/engine.h"
-#include "core/panel/ZULPanel.h"
+#include "core/face/slot_codes.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/shown_plate.h"
 #include "designer/app/pictures.h"
@@ -211,7 +212,7 @@ void pictureSection(RowKit& k, const ArrangeTarget& t) {
         });
         k.y += 36;
         if (set)
-            pictureRows(k, -60, "stripImage", "stripImageAlpha", zul::ddict(d, "stripImagePos"),
+            pictureRows(k, zul::kStripPictureSlot, "stripImage", "stripImageAlpha", zul::ddict(d, "stripImagePos"),
                         zul::dnum(d, "stripImageAlpha", 1));
         return;
     }

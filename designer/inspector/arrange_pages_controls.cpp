@@ -11,6 +11,7 @@
 #include "core/document/meter_types.h"
 #include "core/document/parts.h"
 #include "core/document/style_tables.h"
+#include "core/face/slot_codes.h"
 #include "core/panel/text_measure.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/view_kit.h"
@@ -239,7 +240,7 @@ void knobPage(RowKit& k, const ArrangeTarget& t) {
 
 void meterPage(RowKit& k, const ArrangeTarget& t) {
     const QPointer<ZULController> self = k.self;
-    const std::string name = t.record ? slotTitle(t) : t.slot == -1 ? "IN" : "OUT";
+    const std::string name = t.record ? slotTitle(t) : t.slot == zul::kInputSlot ? "IN" : "OUT";
     elementHeader(k, "METER", name, t.pick);
     if (t.record) {
         const int raw = t.raw;

@@ -7,6 +7,7 @@
 
 #include "core/document/design_limits.h"
 #include "core/document/style_tables.h"
+#include "core/face/slot_codes.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/pictures.h"
 #include "designer/arrange/arrange_picks.h"
@@ -20,7 +21,6 @@ using zul::Json;
 
 namespace {
 
-constexpr int kHeaderSlot = -100;  // the top bar's arrangement records
 
 const int kBarColours[] = {0x1A1B1E, 0x0A0A0A, 0x2B2F36, 0x34465A, 0x1C396A,
                            0x2E4A3E, 0x6A1E22, 0x8A6A2E, 0xC8C5BC, 0xF2F2F2};
@@ -173,11 +173,11 @@ void topBarItemPage(RowKit& k, const ArrangeTarget& t) {
         });
     }
     const bool boxes = key == "preset" || key == "size";
-    arrangeFieldRow(k, "Size (%)", kHeaderSlot, key, boxes ? nullptr : "s", 100, "100");
+    arrangeFieldRow(k, "Size (%)", zul::kHeaderSlot, key, boxes ? nullptr : "s", 100, "100");
 }
 
 void inOutPage(RowKit& k, const ArrangeTarget& t) {
-    const bool in = t.slot == -1;
+    const bool in = t.slot == zul::kInputSlot;
     elementHeader(k, "IN / OUT SECTION", in ? "IN" : "OUT", t.pick);
     k.noteRow(
         "Click a knob or the meter in this section to size and place it. Pictures and labels for IN/OUT are on the "
@@ -228,7 +228,7 @@ void backgroundPage(RowKit& k, const ArrangeTarget& t) {
     });
     if (background == "YOUR IMAGE" && !zul::dstr(d, "backgroundImage").empty()) {
         k.sectionHeader("BACKGROUND PICTURE");
-        pictureRows(k, -50, "backgroundImage", nullptr, zul::ddict(d, "backgroundImagePos"), 1);
+        pictureRows(k, zul::kPanelPictureSlot, "backgroundImage", nullptr, zul::ddict(d, "backgroundImagePos"), 1);
     }
     k.buttonRow("\uFF0B Add a text to the panel", 18, 324, [self](QPushButton*) {
         if (self) addText(*self);
@@ -241,8 +241,8 @@ void backgroundPage(RowKit& k, const ArrangeTarget& t) {
         {"Preset box", "preset"},     {"Size box", "size"}};
     for (const auto& [title, key] : kHeader) showHideRow(k, title, {{"type", "header"}, {"key", key}});
     showHideRow(k, "Big name on the faceplate", {{"type", "logo"}, {"slot", 0}});
-    showHideRow(k, "IN section", {{"type", "io"}, {"slot", -1}});
-    showHideRow(k, "OUT section", {{"type", "io"}, {"slot", -2}});
+    showHideRow(k, "IN section", {{"type", "io"}, {"slot", zul::kInputSlot}});
+    showHideRow(k, "OUT section", {{"type", "io"}, {"slot", zul::kOutputSlot}});
     // The texts the panel shows.
     const Json& texts = zul::darr(d, "texts");
     for (std::size_t i = 0; i < zul::textCount(d); ++i)

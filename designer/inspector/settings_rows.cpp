@@ -13,7 +13,8 @@
 #include "core/document/skins.h"
 #include "core/document/strings.h"
 #include "core/document/style_tables.h"
-#include "core/panel/ZULPanel.h"
+#include "core/face/slot_codes.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/view_kit.h"
@@ -209,27 +210,27 @@ void rackPictureRows(RowKit& k) {
     const int fitSegment = zul::dstr(pos, "fit", "HEIGHT") == "WIDTH" ? 1 : 0;
     const std::string fitShown = fitSegment == 1 ? "WIDTH" : "HEIGHT";
     k.segmentedRow("Fit", {"FULL HEIGHT", "FULL WIDTH"}, fitSegment, [self](int segment) {
-        if (self) self->setImagePos(-70, "fit", segment == 1 ? "WIDTH" : "HEIGHT", 0, 0);
+        if (self) self->setImagePos(zul::kRackPictureSlot, "fit", segment == 1 ? "WIDTH" : "HEIGHT", 0, 0);
     });
     sliderRow(k, "Zoom", zul::dnum(pos, "s", 1), 1, 4, [self](double v) {
-        if (self) self->setImagePos(-70, "s", v, 0, 0);
+        if (self) self->setImagePos(zul::kRackPictureSlot, "s", v, 0, 0);
     });
     sliderRow(k, "Opacity", zul::dnum(design, "rackImageAlpha", 1), 0.1, 1, [self](double v) {
         if (self) self->change([&](zul::Json& d) { d["rackImageAlpha"] = v; }, Refresh::None);
     });
-    k.checkboxRow("Move the picture with the mouse (drag on the rack)", k.ctrl.panel()->imageEditSlot() == -70,
+    k.checkboxRow("Move the picture with the mouse (drag on the rack)", k.ctrl.panel()->imageEditSlot() == zul::kRackPictureSlot,
                   [self](bool on) {
-                      if (self) self->panel()->setImageEditSlot(on ? -70 : -1000);
+                      if (self) self->panel()->setImageEditSlot(on ? zul::kRackPictureSlot : zul::kNoSlot);
                   });
     k.y += 2;
     k.buttonRow("Reset position", 18, 158, [self, fitShown](QPushButton*) {
         if (!self) return;
-        self->setImagePos(-70, "reset", zul::Json(), 0, 0);
-        self->setImagePos(-70, "fit", fitShown, 0, 0);
+        self->setImagePos(zul::kRackPictureSlot, "reset", zul::Json(), 0, 0);
+        self->setImagePos(zul::kRackPictureSlot, "fit", fitShown, 0, 0);
     });
     QPushButton* remove = k.buttonRow("Remove picture", 184, 158, [self](QPushButton*) {
         if (!self) return;
-        self->panel()->setImageEditSlot(-1000);
+        self->panel()->setImageEditSlot(zul::kNoSlot);
         self->change(
             [](zul::Json& d) {
                 d.erase("rackImage");

@@ -10,6 +10,7 @@
 #include "core/draw/faceplates/rack_ears.h"
 #include "core/draw/faceplates/wear.h"
 #include "core/face/brick.h"
+#include "core/face/slot_codes.h"
 #include "core/face/wear.h"
 
 namespace zul::ui {
@@ -32,7 +33,6 @@ namespace {
 // Ear colour of the "ORIGINAL LOOK" skin, whose own plate tone is meant for panels, not ears.
 constexpr int kOriginalEarColour = 0x3A3D42;
 // gImgDragSlot while the panel-wide picture is being dragged.
-constexpr int kRackImageDrag = -70;
 
 void ears(const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed) {
     const auto [x, y, w, h] = brick.rect;
@@ -109,7 +109,7 @@ void drawPlate(const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed,
 
     if (ui::gRackImg && brick.slot >= 0) {
         pictureLayer(plate, r, ui::gRackImg, ui::gRackImgRect, ui::gRackImgAlpha, ui::gRackImgPos,
-                     ui::gImgDragSlot == kRackImageDrag);
+                     ui::gImgDragSlot == kRackPictureSlot);
     }
     if (picture) {
         pictureLayer(plate, r, picture, plate, brick.imageAlpha, brick.imagePos, ui::gImgDragSlot == brick.slot);

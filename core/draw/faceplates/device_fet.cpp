@@ -71,7 +71,7 @@ void drawDeviceFET(DevicePanel& panel) {
         if (!hasEntry(panel, ctl.pid)) continue;
         const zul::FlatParam& param = panel.table[ctl.pid];
         Point centre = ctl.c - layout.devO;
-        if (panel.drag.kind == kArrangeDeviceGroup && ctl.devGroup == panel.drag.index) {
+        if (panel.drag.kind == zul::DragKind::DeviceGroupMove && ctl.devGroup == panel.drag.index) {
             centre = centre + panel.drag.delta;
         }
         const bool locked = param.lockedBy >= 0 && hostValue(panel, param.lockedBy) >= 0.5f;

@@ -23,7 +23,7 @@ int devGroupCount(const Layout& layout) {
 Point devOffset(const Layout& layout, const ArrangeDrag& drag, int i) {
     Point p;
     if (i >= 0 && i < devGroupCount(layout)) p = layout.devOff[i];
-    if (drag.kind == kArrangeDeviceGroup && i == drag.index) p = p + drag.delta;
+    if (drag.kind == zul::DragKind::DeviceGroupMove && i == drag.index) p = p + drag.delta;
     return p;
 }
 

@@ -12,9 +12,10 @@
 
 #include "core/document/design.h"
 #include "core/draw/faceplates/device_kits.h"
+#include "core/face/drag_kind.h"
 #include "core/face/flat_param.h"
-#include "core/face/panel_host.h"
 #include "core/face/layout.h"
+#include "core/face/panel_host.h"
 #include "platform/settings/settings.h"
 
 namespace ZULDev {
@@ -29,14 +30,13 @@ struct DevLive {
     int prevRatio = 0;                       // FET ratio to return to when the all-buttons mode is left
 };
 
-// The arrange drag in progress: its kind (20 drags a device group), the
-// dragged element's index and the live drag delta.
+// The arrange drag in progress: its kind, the dragged element's index and
+// the live drag delta.
 struct ArrangeDrag {
-    int kind = 0;
+    zul::DragKind kind = zul::DragKind::None;
     int index = -1;
     Point delta;
 };
-inline constexpr int kArrangeDeviceGroup = 20;
 
 // What the device routines read of the panel, and the state they keep in it.
 struct DevicePanel {

@@ -56,35 +56,35 @@ struct Arrange : ::testing::Test {
 TEST_F(Arrange, GrabPriority) {
     const Ctl& a = brick(0).ctls[0];
     ASSERT_TRUE(v.arrangeDown(a.c + Point{16, 16}));  // within r + 6 of the centre, and within 8 of the handle
-    EXPECT_EQ(v.arrKind(), 2);
+    EXPECT_EQ(v.arrKind(), DragKind::ControlResize);
     ASSERT_TRUE(v.arrangeDown(a.c + Point{5, 0}));
-    EXPECT_EQ(v.arrKind(), 1);
+    EXPECT_EQ(v.arrKind(), DragKind::ControlMove);
     EXPECT_EQ(v.currentPick(), controlPick(0, "A"));
     // Meter, lamp and title: moves inside, scales at the far corner.
     const Brick& b = brick(0);
     const Rect lamp = grown(hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale), 2);
     const struct {
         Point at;
-        int kind;
+        DragKind kind;
     } cases[] = {
-        {b.meterRect.center(), 3},
-        {farCorner(grown(b.meterRect, 3)), 4},
-        {b.powerPt, 6},
-        {farCorner(lamp), 7},
-        {v.titleBox(b).center(), 8},
-        {farCorner(v.titleBox(b)), 9},
-        {v.textRect(0).center(), 12},
-        {Point{b.rect.maxX() - 8, b.rect.maxY() - 8}, 5},
-        {farCorner(grown(v.layout().nameRect, 2)), 14},
-        {farCorner(grown(v.layout().sizeBox, 2)) - Point{1, 1}, 13},  // never scaled
-        {farCorner(grown(v.rectForPick(keyPick("header", "preset")), 2)) - Point{1, 1}, 13},
+        {b.meterRect.center(), DragKind::MeterMove},
+        {farCorner(grown(b.meterRect, 3)), DragKind::MeterScale},
+        {b.powerPt, DragKind::LampMove},
+        {farCorner(lamp), DragKind::LampScale},
+        {v.titleBox(b).center(), DragKind::TitleMove},
+        {farCorner(v.titleBox(b)), DragKind::TitleScale},
+        {v.textRect(0).center(), DragKind::TextMove},
+        {Point{b.rect.maxX() - 8, b.rect.maxY() - 8}, DragKind::BrickGrow},
+        {farCorner(grown(v.layout().nameRect, 2)), DragKind::HeaderScale},
+        {farCorner(grown(v.layout().sizeBox, 2)) - Point{1, 1}, DragKind::HeaderMove},  // never scaled
+        {farCorner(grown(v.rectForPick(keyPick("header", "preset")), 2)) - Point{1, 1}, DragKind::HeaderMove},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(v.arrangeDown(c.at)) << c.kind;
+        ASSERT_TRUE(v.arrangeDown(c.at)) << static_cast<int>(c.kind);
         EXPECT_EQ(v.arrKind(), c.kind);
     }
     EXPECT_FALSE(v.arrangeDown({v.layout().W - 1, v.layout().H - 1}));
-    EXPECT_EQ(v.arrKind(), 0);
+    EXPECT_EQ(v.arrKind(), DragKind::None);
 }
 
 TEST_F(Arrange, ElementFollowsThePointerAndReportsRounded) {
@@ -110,7 +110,7 @@ TEST_F(Arrange, ElementFollowsThePointerAndReportsRounded) {
     EXPECT_EQ(reports[0].key, "A");
     EXPECT_EQ(reports[0].value, (Json{{"x", 37}, {"y", -11}}));
     EXPECT_EQ(done, std::vector<Json>{Json::array({controlPick(0, "A")})});
-    EXPECT_EQ(v.arrKind(), 0);
+    EXPECT_EQ(v.arrKind(), DragKind::None);
 
     // A click without a move reports nothing, not even a drag's end, so the
     // designer makes no edit of it.
@@ -158,7 +158,7 @@ TEST_F(Arrange, ModulePickReportsOnceAndGrowReportsAlways) {
     EXPECT_EQ(picks, std::vector<Json>{slotPick("module", 0)});
     EXPECT_EQ(v.picked(), slotPick("module", 0));
     EXPECT_TRUE(v.selection().empty());
-    EXPECT_EQ(v.arrKind(), 5);
+    EXPECT_EQ(v.arrKind(), DragKind::BrickGrow);
     v.release(handle);
     ASSERT_EQ(grows.size(), 1u);
     EXPECT_EQ(grows[0], (std::pair<int, Point>{0, {10, 0}}));  // the slot's own growth, unmoved
@@ -175,7 +175,7 @@ TEST_F(Arrange, RadiusSnapsToOtherKnobs) {
     const Ctl a = brick(0).ctls[0];
     const Point handle{a.c.x + 0.8 * a.r + 4, a.c.y + 0.8 * a.r + 4};
     ASSERT_TRUE(v.arrangeDown(handle));
-    ASSERT_EQ(v.arrKind(), 2);
+    ASSERT_EQ(v.arrKind(), DragKind::ControlResize);
     // Asking for 25.6: within 2.5 of the other knob's 27.
     const double k = 25.6 / a.r;
     const Point p = a.c + (handle - a.c) * k;
@@ -200,7 +200,7 @@ TEST_F(Arrange, MeterWidthsInStepsOfFour) {
         v.show(design, table, host);
         const Rect m0 = brick(0).meterRect;
         EXPECT_TRUE(v.arrangeDown(farCorner(grown(m0, 3))));
-        EXPECT_EQ(v.arrKind(), 4);
+        EXPECT_EQ(v.arrKind(), DragKind::MeterScale);
         v.arrangeDrag(farCorner(grown(m0, 3)) + Point{dx, 7}, free);
         return m0;
     };
@@ -239,12 +239,12 @@ TEST_F(Arrange, LampAndTitleScales) {
     for (const auto& c : cases) {
         v.show(design, table, host);
         ASSERT_TRUE(v.arrangeDown(lamp));
-        ASSERT_EQ(v.arrKind(), 7);
+        ASSERT_EQ(v.arrKind(), DragKind::LampScale);
         v.arrangeDrag(lamp + Point{c.dx, c.dy});
         EXPECT_DOUBLE_EQ(brick(0).powerScale, c.lamp) << c.dx;
         v.show(design, table, host);
         ASSERT_TRUE(v.arrangeDown(title));
-        ASSERT_EQ(v.arrKind(), 9);
+        ASSERT_EQ(v.arrKind(), DragKind::TitleScale);
         v.arrangeDrag(title + Point{c.dx, c.dy});
         EXPECT_DOUBLE_EQ(brick(0).titleScale, c.title) << c.dx;
     }
@@ -257,13 +257,13 @@ TEST_F(Arrange, LampAndTitleScales) {
 TEST_F(Arrange, HeaderScaleReportsTwoDecimals) {
     const Rect name = grown(v.layout().nameRect, 2);
     ASSERT_TRUE(v.arrangeDown(farCorner(name)));
-    ASSERT_EQ(v.arrKind(), 14);
+    ASSERT_EQ(v.arrKind(), DragKind::HeaderScale);
     v.arrangeDrag(farCorner(name) + Point{0.234 * name.w, 0});
     EXPECT_NEAR(v.snapD().x, 1.234, 1e-12);
     EXPECT_NEAR(v.growPreview().w, name.w * 1.234, 1e-9);
     v.arrangeUp({});
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].slot, -100);
+    EXPECT_EQ(reports[0].slot, kHeaderSlot);
     EXPECT_EQ(reports[0].key, "name");
     EXPECT_EQ(reports[0].value, (Json{{"x", 0}, {"y", 0}, {"s", 1.23}}));
 }
@@ -295,7 +295,7 @@ TEST_F(DeviceArrange, TheSmallerGroupIsGrabbed) {
     const Rect both = vu.intersected(meter);
     ASSERT_FALSE(both.empty());
     ASSERT_TRUE(v.arrangeDown(both.center()));
-    EXPECT_EQ(v.arrKind(), 20);
+    EXPECT_EQ(v.arrKind(), DragKind::DeviceGroupMove);
     EXPECT_EQ(v.arrKey(), "METER");
     EXPECT_EQ(v.currentPick(), keyPick("devgroup", "METER"));
     v.arrangeDrag(both.center() + Point{10.4, 0}, true);
@@ -303,7 +303,7 @@ TEST_F(DeviceArrange, TheSmallerGroupIsGrabbed) {
     EXPECT_EQ(v.devGroupRect(7), meter.offset(10, 0));
     v.arrangeUp({});
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].slot, -300);
+    EXPECT_EQ(reports[0].slot, kDeviceGroupSlot);
     EXPECT_EQ(reports[0].key, "METER");
     EXPECT_EQ(reports[0].value, (Json{{"x", -190}, {"y", 0}}));
     EXPECT_EQ(v.devGroupRect(7), meter);
@@ -320,7 +320,7 @@ TEST_F(DeviceArrange, FreeTextsMoveOnDevicePanels) {
     const Rect text = v.textRect(0);
     const Point at = roundPoint(text.center());
     v.press(at);
-    ASSERT_EQ(v.arrKind(), 12);
+    ASSERT_EQ(v.arrKind(), DragKind::TextMove);
     v.move(at + Point{20, 0}, Qt::AltModifier);
     EXPECT_EQ(v.growPreview(), grown(text, 3).offset(20, 0));
     v.release(at + Point{20, 0}, Qt::AltModifier);
@@ -346,7 +346,7 @@ TEST_F(Arrange, ArrowKeysNudgeThePicked) {
 
     // Whole bricks, the header bar, the panel and the master lamp are not nudged.
     v.setSelection(Json::array(
-        {slotPick("module", 0), slotPick("io", -1), pickOf("panel"), pickOf("headerbar"), pickOf("masterlamp")}));
+        {slotPick("module", 0), slotPick("io", zul::kInputSlot), pickOf("panel"), pickOf("headerbar"), pickOf("masterlamp")}));
     v.key(Qt::Key_Left);
     EXPECT_EQ(changes.size(), 3u);
     v.setSelection(Json::array({slotPick("module", 0), textPick(0)}));

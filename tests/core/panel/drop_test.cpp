@@ -80,7 +80,7 @@ TEST_F(Drop, HitTestLeavesADragAlone) {
     v.arrangeDrag(a + Point{3, 0}, true);
     const gfx::Rect moved = v.rectForPick(controlPick(0, "A"));
     EXPECT_EQ(v.pickAtPoint(v.layout().sizeBox.center()), keyPick("header", "size"));
-    EXPECT_EQ(v.arrKind(), 1);
+    EXPECT_EQ(v.arrKind(), DragKind::ControlMove);
     EXPECT_EQ(v.arrB(), 1);  // the first module, after the input brick
     EXPECT_EQ(v.arrC(), 0);
     EXPECT_EQ(v.currentPick(), controlPick(0, "A"));

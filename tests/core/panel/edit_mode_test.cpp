@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "core/draw/controls/power.h"
-#include "core/panel/arrange_rules.h"
 #include "core/face/wear.h"
+#include "core/panel/arrange_rules.h"
 #include "tests/core/panel/input_fixture.h"
 
 namespace zul::test {
@@ -154,7 +154,7 @@ TEST_F(EditMode, RubberBandSelects) {
     v.click(ctlCentre(1, 0), Qt::ShiftModifier);
     EXPECT_EQ(selections.back(), Json::array({controlPick(0, "A")}));
     EXPECT_EQ(v.picked(), controlPick(0, "A"));
-    EXPECT_EQ(v.arrKind(), 0);
+    EXPECT_EQ(v.arrKind(), DragKind::None);
 }
 
 TEST_F(EditMode, GroupMove) {
@@ -231,14 +231,14 @@ TEST_F(EditMode, PicturesAreDragged) {
     std::vector<std::pair<int, Point>> moves;
     v.onImageMove = [&](int s, double dx, double dy) { moves.push_back({s, {dx, dy}}); };
     // The rack picture is grabbed on any module, outside arrange mode too.
-    v.setImageEditSlot(-70);
+    v.setImageEditSlot(kRackPictureSlot);
     const Point in1 = roundPoint(brick(1).rect.center() + Point{0, 60});
     v.press(in1);
-    EXPECT_EQ(gImgDragSlot, -70);
+    EXPECT_EQ(gImgDragSlot, kRackPictureSlot);
     v.move(in1 + Point{10, -4});
     EXPECT_EQ(gImgDragD, (Point{10, -4}));
     v.release(in1 + Point{10, -4});
-    EXPECT_EQ(gImgDragSlot, -1000);
+    EXPECT_EQ(gImgDragSlot, kNoSlot);
     EXPECT_EQ(gImgDragD, Point{});
     // A module's own picture in arrange mode, moved by less than half a unit: nothing.
     v.setArrangeMode(true);
@@ -248,7 +248,7 @@ TEST_F(EditMode, PicturesAreDragged) {
     v.press(roundPoint(brick(0).rect.center()));  // not that module's plate: an arrange press
     v.release(roundPoint(brick(0).rect.center()));
     EXPECT_EQ(moves, (std::vector<std::pair<int, Point>>{{-70, {10, -4}}}));
-    EXPECT_EQ(gImgDragSlot, -1000);
+    EXPECT_EQ(gImgDragSlot, kNoSlot);
 }
 
 TEST(EditModeStrip, MasterLampMovesAndScales) {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "platform/gfx/recorder.h"
 #include "tests/core/panel/panel_fixture.h"
 
 namespace zul::test {
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = arrange::PanelEditor;
 
 // A host over a list of values with presets, logging "begin i", "set i v",
 // "end i" and "preset i" in order (values with up to 4 decimals).
@@ -61,7 +61,7 @@ public:
     // The arrange overlay alone, into a fresh recording.
     const gfx::Recorder& overlay();
 
-    int arrKind() const { return _arrKind; }
+    DragKind arrKind() const { return _arrKind; }
     int arrB() const { return _arrB; }
     int arrC() const { return _arrC; }
     const std::string& arrKey() const { return _arrKey; }

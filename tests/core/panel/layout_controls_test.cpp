@@ -216,8 +216,8 @@ TEST(LayoutControls, InputAndOutputBricks) {
     const ui::Layout L = lay(d, t).layout;
     ASSERT_EQ(L.bricks.size(), 2u);
     const Brick &in = L.bricks[0], &out = L.bricks[1];
-    EXPECT_EQ(in.slot, -1);
-    EXPECT_EQ(out.slot, -2);
+    EXPECT_EQ(in.slot, kInputSlot);
+    EXPECT_EQ(out.slot, kOutputSlot);
     EXPECT_EQ(in.title, "SOURCE");
     EXPECT_EQ(in.titlePath, "label.IN");
     EXPECT_EQ(out.title, "OUT");

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "core/draw/controls/pro_knob.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "platform/gfx/recorder.h"
 #include "tests/core/panel/panel_fixture.h"
 
 namespace zul::test {
 namespace {
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = arrange::PanelEditor;
 
 class LiveView : public View {
 public:

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <memory>
 
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "tests/core/panel/panel_fixture.h"
 
 namespace zul::test {
 namespace {
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = arrange::PanelEditor;
 
 // Exposes the device needle state the poll reads.
 class TestView : public View {
@@ -72,8 +72,8 @@ TEST(PanelView, FrameRoundsHalvesUp) {
 TEST(PanelView, ModesAndCache) {
     View v;
     unsigned drops = v.cacheGeneration();
-    EXPECT_EQ(v.selectedSlot(), -2000);
-    v.setSelectedSlot(-2000);
+    EXPECT_EQ(v.selectedSlot(), kNoBrickSlot);
+    v.setSelectedSlot(kNoBrickSlot);
     EXPECT_EQ(v.cacheGeneration(), drops);
     v.setSelectedSlot(3);
     EXPECT_EQ(v.cacheGeneration(), ++drops);
@@ -97,7 +97,7 @@ TEST(PanelView, ModesAndCache) {
     v.setArrangeMode(false);
     EXPECT_EQ(v.focusPolicy(), Qt::NoFocus);
 
-    EXPECT_EQ(v.imageEditSlot(), -1000);
+    EXPECT_EQ(v.imageEditSlot(), kNoSlot);
     v.setGridSize(8);
     v.setGridSnap(true);
     v.setScaleKey("zoom.key");

@@ -48,8 +48,8 @@ TEST_F(Picks, AllPicksInOrder) {
                            slotPick("title", 0)};
     EXPECT_EQ(Json(std::vector<Json>(at, at + 5)), expected);
     // The input and output bricks never get a title pick.
-    EXPECT_EQ(std::count(picks.begin(), picks.end(), slotPick("title", -1)), 0);
-    EXPECT_EQ(std::count(picks.begin(), picks.end(), slotPick("title", -2)), 0);
+    EXPECT_EQ(std::count(picks.begin(), picks.end(), slotPick("title", zul::kInputSlot)), 0);
+    EXPECT_EQ(std::count(picks.begin(), picks.end(), slotPick("title", zul::kOutputSlot)), 0);
 
     // The name drawn on the first module's plate replaces its title; hidden lamps have no pick.
     design["nameOnPanel"] = true;
@@ -74,7 +74,7 @@ TEST_F(Picks, RectanglesOfPicks) {
     EXPECT_EQ(v.rectForPick(slotPick("lamp", 0)), hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale));
     EXPECT_EQ(v.rectForPick(slotPick("title", 0)), v.titleBox(b));
     EXPECT_EQ(v.rectForPick(slotPick("module", 0)), b.rect);
-    EXPECT_EQ(v.rectForPick(slotPick("io", -2)), brick(-2).rect);
+    EXPECT_EQ(v.rectForPick(slotPick("io", zul::kOutputSlot)), brick(zul::kOutputSlot).rect);
     EXPECT_EQ(v.rectForPick(slotPick("module", 7)), Rect{});
     EXPECT_EQ(v.rectForPick(pickOf("panel")), Rect{});
     EXPECT_EQ(v.rectForPick(pickOf("masterlamp")), Rect{});  // no strip
@@ -196,8 +196,8 @@ TEST_F(Picks, PickingEmptySpace) {
     v.setSelection(Json::array({controlPick(0, "A")}));
     const Rect in = brick(-1).rect;
     v.pickEmptyAt({in.x + 2, in.maxY() - 2});
-    EXPECT_EQ(picked.back(), slotPick("io", -1));
-    EXPECT_EQ(v.picked(), slotPick("io", -1));
+    EXPECT_EQ(picked.back(), slotPick("io", zul::kInputSlot));
+    EXPECT_EQ(v.picked(), slotPick("io", zul::kInputSlot));
     EXPECT_TRUE(v.selection().empty());
     EXPECT_EQ(slots, std::vector<int>{-1});
     EXPECT_EQ(v.selectedSlot(), -1);

@@ -76,13 +76,13 @@ TEST(PointerRules, EqPlot) {
 TEST(ArrangeRules, PicksCompareByDictionary) {
     EXPECT_EQ(controlPick(2, "GAIN"), (Json{{"type", "control"}, {"slot", 2}, {"key", "GAIN"}}));
     EXPECT_EQ(textPick(3), (Json{{"type", "text"}, {"index", 3u}}));
-    EXPECT_EQ(slotPick("meter", -1), (Json{{"type", "meter"}, {"slot", -1}}));
+    EXPECT_EQ(slotPick("meter", zul::kInputSlot), (Json{{"type", "meter"}, {"slot", zul::kInputSlot}}));
     EXPECT_NE(slotPick("meter", 0), slotPick("lamp", 0));
     EXPECT_NE(controlPick(0, "A"), controlPick(0, "B"));
     // Lenient readers.
     EXPECT_EQ(pickSlot({{"slot", 2.9}}), 2);
-    EXPECT_EQ(pickSlot({{"slot", "2"}}), -9999);
-    EXPECT_EQ(pickSlot(Json()), -9999);
+    EXPECT_EQ(pickSlot({{"slot", "2"}}), kUnreadableSlot);
+    EXPECT_EQ(pickSlot(Json()), kUnreadableSlot);
     EXPECT_EQ(pickIndex({{"index", "1"}}), 0u);
     EXPECT_EQ(pickIndex({{"index", -4}}), 0u);
     EXPECT_EQ(pickType(Json::array()), "");

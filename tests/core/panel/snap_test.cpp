@@ -29,7 +29,7 @@ struct Snap : ::testing::Test {
 
 TEST_F(Snap, EdgesWithinReachLandOnTheLine) {
     ASSERT_TRUE(v.arrangeDown(moving.center()));
-    ASSERT_EQ(v.arrKind(), 12);
+    ASSERT_EQ(v.arrKind(), DragKind::TextMove);
     const double h = moving.w / 2;
     const double y = moving.center().y;
     Point c = v.snapCenter({200 + 5.9 + h, y}, false);

@@ -10,7 +10,7 @@
 
 #include "core/document/design_file.h"
 #include "core/engine/player/player.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/automation_values.h"
 #include "tests/designer/app/controller_fixture.h"

@@ -15,7 +15,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/engine/player/player.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
@@ -284,7 +284,7 @@ TEST(ChainCommands, EditTheChainAsATable) {
     EXPECT_EQ(keys(), (std::vector<std::string>{"DEESSER", "COMP_FET", "GATE", "GATE"}));
     c->removeSlot(7);  // out of range: nothing removed, selection cleared
     EXPECT_EQ(keys().size(), 4u);
-    EXPECT_EQ(c->selected(), -1000);
+    EXPECT_EQ(c->selected(), zul::kNoSlot);
     EXPECT_GE(c->undoCount(), steps);
 
     // Powering a slot twice is no edit.
@@ -328,7 +328,7 @@ TEST(ChainCommands, KeysPlayAndRemove) {
     c->select(2);
     QTest::keyClick(c->rootView(), Qt::Key_Delete);
     EXPECT_EQ(darr(c->design(), "slots").size(), 5u);
-    EXPECT_EQ(c->selected(), -1000);
+    EXPECT_EQ(c->selected(), zul::kNoSlot);
 }
 
 TEST(ChainCommands, GridPreferencesAreClamped) {

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "core/draw/controls/pro_knob.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/chain_view.h"

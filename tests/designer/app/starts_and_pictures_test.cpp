@@ -10,7 +10,7 @@
 
 #include "core/document/catalogue.h"
 #include "core/document/style_tables.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/pictures.h"
 #include "designer/app/recipes.h"
@@ -273,11 +273,11 @@ TEST(Pictures, KeyOutRekeysFromTheSourceAndPrunes) {
     c->applyPicture("WHOLE PANEL", Json::array());
     EXPECT_EQ(dstr(c->design(), "background", ""), "YOUR IMAGE");
     c->change([](Json& d) { d["backgroundImagePos"] = {{"x", 10}}; }, app::Refresh::None);
-    c->setImagePos(-50, "", Json(), 3, -2);
+    c->setImagePos(zul::kPanelPictureSlot, "", Json(), 3, -2);
     EXPECT_EQ(c->design()["backgroundImagePos"], Json({{"x", 13}, {"y", -2}}));
-    c->setImagePos(-50, "fit", "FIT", 0, 0);
+    c->setImagePos(zul::kPanelPictureSlot, "fit", "FIT", 0, 0);
     EXPECT_EQ(c->design()["backgroundImagePos"]["fit"], "FIT");
-    c->setImagePos(-50, "reset", Json(), 0, 0);
+    c->setImagePos(zul::kPanelPictureSlot, "reset", Json(), 0, 0);
     EXPECT_EQ(c->design()["backgroundImagePos"], Json::object());
     c->applyPicture("REMOVE PICTURE", Json::array());
     EXPECT_FALSE(c->design().contains("background"));

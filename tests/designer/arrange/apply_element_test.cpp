@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/document/skins.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
 #include "designer/arrange/apply_element_rules.h"

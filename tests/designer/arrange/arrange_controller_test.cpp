@@ -13,7 +13,7 @@
 #include "core/document/design_new.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/ruler.h"
 #include "tests/designer/app/controller_fixture.h"
@@ -87,7 +87,7 @@ TEST(ArrangeMode, SwitchingClearsThePicksAndChangesNothing) {
         SCOPED_TRACE(on);
         c->setArrange(on);
         EXPECT_EQ(c->panel()->arrangeMode(), on);
-        EXPECT_EQ(c->panel()->imageEditSlot(), -1000);
+        EXPECT_EQ(c->panel()->imageEditSlot(), zul::kNoSlot);
         EXPECT_TRUE(c->picked().is_null());
         EXPECT_TRUE(c->panel()->picked().is_null());
         EXPECT_EQ(c->selection(), Json::array());
@@ -135,7 +135,7 @@ TEST(Picks, MakeAPickCurrent) {
     c->pickElement(of("meter", 2));
     EXPECT_EQ(c->panel()->imageEditSlot(), 2);
     c->pickElement(of("meter", 0));
-    EXPECT_EQ(c->panel()->imageEditSlot(), -1000);
+    EXPECT_EQ(c->panel()->imageEditSlot(), zul::kNoSlot);
 }
 
 TEST(Visibility, HidingThePickedKnobMovesThePickAndEmptiesItsPlace) {
@@ -258,7 +258,7 @@ TEST(Deltas, SizeStepsFieldsAndPlacements) {
     EXPECT_EQ(at(*c, "/slots/1/arrange/THRESHOLD"), (Json{{"d", 36}, {"x", 0}, {"y", 0}}));
     c->setArr(0, "THRESHOLD", "d", "", 1);
     EXPECT_EQ(at(*c, "/slots/1/arrange/THRESHOLD"), (Json{{"x", 0}, {"y", 0}}));
-    c->arrange(-300, "INPUT", {{"x", 12}});
+    c->arrange(zul::kDeviceGroupSlot, "INPUT", {{"x", 12}});
     EXPECT_EQ(at(*c, "/deviceArrange/INPUT"), (Json{{"x", 12}, {"y", 0}}));
     c->arrange(2, "meter", {{"x", 3}, {"y", -4}, {"s", 1.5}});
     EXPECT_EQ(at(*c, "/slots/3/arrange/meter"), (Json{{"x", 3}, {"y", -4}, {"s", 1.5}}));

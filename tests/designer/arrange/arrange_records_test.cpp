@@ -240,7 +240,7 @@ TEST(TypedFields, SetOneFieldOfARecord) {
     EXPECT_EQ(d["slots"][1]["arrange"]["INPUT"], (Json{{"d", 240}}));
     app::setRecordField(d, -2, "meter", "w", 80.0);
     EXPECT_EQ(d["ioArrange"]["OUT"]["meter"], (Json{{"w", 80}}));
-    app::setRecordField(d, -100, "name", "x", -3.0);
+    app::setRecordField(d, zul::kHeaderSlot, "name", "x", -3.0);
     EXPECT_EQ(d["headerArrange"]["name"], (Json{{"x", -3}}));
     const Json before = d;
     app::setRecordField(d, 5, "A", "x", 1.0);  // past the end
@@ -249,9 +249,9 @@ TEST(TypedFields, SetOneFieldOfARecord) {
 
 TEST(PlaceRecord, TheReportsOfThePanel) {
     Json d = fixture();
-    app::placeRecord(d, -300, "INPUT", {{"x", 12}});
+    app::placeRecord(d, zul::kDeviceGroupSlot, "INPUT", {{"x", 12}});
     EXPECT_EQ(d["deviceArrange"]["INPUT"], (Json{{"x", 12}, {"y", 0}}));  // replaced, not merged
-    app::placeRecord(d, -100, "brand", {{"x", 3}, {"y", 4}});
+    app::placeRecord(d, zul::kHeaderSlot, "brand", {{"x", 3}, {"y", 4}});
     EXPECT_EQ(d["headerArrange"]["brand"], (Json{{"s", 1}, {"x", 3}, {"y", 4}}));
     app::placeRecord(d, 0, "INPUT", {{"x", 1}, {"y", 2}, {"s", 1.5}});
     EXPECT_EQ(d["slots"][1]["arrange"]["INPUT"], (Json{{"s", 1.5}, {"x", 1}, {"y", 2}}));  // "s" drops "d"

@@ -175,7 +175,7 @@ TEST_F(LibraryPane, TargetWords) {
         {Json::array(), Json(), "the whole plugin"},
         {Json::array({controlPick(0, "INPUT"), controlPick(0, "OUTPUT")}), Json(), "INPUT, OUTPUT"},
         {Json::array(), slotPick("meter", 1), "meter (OPTO)"},
-        {Json::array({pickOf("panel"), slotPick("module", 0), keyPick("devgroup", "VU"), slotPick("io", -1)}), Json(),
+        {Json::array({pickOf("panel"), slotPick("module", 0), keyPick("devgroup", "VU"), slotPick("io", zul::kInputSlot)}), Json(),
          "module FET, group VU"},
         {Json::array(), slotPick("title", 9), "title ()"},
     };

@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "designer/app/recipes.h"
 #include "tests/designer/inspector/inspector_fixture.h"
 
@@ -58,7 +58,7 @@ struct ArrangeInspector : Inspector {
     std::vector<Json> picksOf(const std::string& type, int slot) const {
         std::vector<Json> out;
         for (const Json& p : c->panel()->allPicks())
-            if (dstr(p, "type") == type && dint(p, "slot", -1000) == slot) out.push_back(p);
+            if (dstr(p, "type") == type && dint(p, "slot", zul::kNoSlot) == slot) out.push_back(p);
         return out;
     }
     // Presses a button as a user would; the clock moves on first, so that the

@@ -155,7 +155,7 @@ TEST(ArrangeColumn, PageByPickType) {
         {{{"type", "module"}, {"slot", 2}}, "MODULE PLATE"},
         {{{"type", "module"}, {"slot", 40}}, "BACKGROUND"},  // no slot record
         {{{"type", "module"}}, "BACKGROUND"},
-        {{{"type", "io"}, {"slot", -2}}, "IN / OUT SECTION"},
+        {{{"type", "io"}, {"slot", zul::kOutputSlot}}, "IN / OUT SECTION"},
         {{{"type", "headerbar"}}, "TOP BAR"},
         {{{"type", "panel"}}, "BACKGROUND"},
         {{{"type", "devgroup"}, {"key", "x"}}, "BACKGROUND"},

@@ -154,7 +154,7 @@ TEST(ArrangeMeterAndSwitchPages, MeterTypeSwitchTypeAndMasterReset) {
     EXPECT_FALSE(darr(in.design(), "slots")[1].contains("hideMeter"));
 
     // The IN meter: named IN, no type row.
-    in.pick({{"type", "meter"}, {"slot", -1}});
+    in.pick({{"type", "meter"}, {"slot", zul::kInputSlot}});
     EXPECT_TRUE(in.hasLabel("IN"));
     EXPECT_EQ(in.after<QComboBox>("Meter type"), nullptr);
 

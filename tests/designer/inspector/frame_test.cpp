@@ -32,7 +32,7 @@ TEST(InspectorFrame, ChoosesThePageFromTabSelectionDesignAndEngine) {
     const Case cases[] = {
         {"IN", false, InspectorTab::Edit, -1, two, 2, InspectorPage::Input},
         {"OUT", false, InspectorTab::Edit, -2, two, 2, InspectorPage::Output},
-        {"nothing selected", false, InspectorTab::Edit, -1000, two, 2, InspectorPage::NoModule},
+        {"nothing selected", false, InspectorTab::Edit, zul::kNoSlot, two, 2, InspectorPage::NoModule},
         {"another negative", false, InspectorTab::Edit, -3, two, 2, InspectorPage::NoModule},
         {"a slot", false, InspectorTab::Edit, 1, two, 2, InspectorPage::Module},
         {"past the slots", false, InspectorTab::Edit, 2, two, 2, InspectorPage::NoModule},
@@ -60,9 +60,9 @@ TEST(InspectorFrame, EachPageOpensWithItsHeaderOrNote) {
         std::string first;
     };
     const Case cases[] = {
-        {-1, InspectorTab::Edit, "INPUT SECTION"},
-        {-2, InspectorTab::Edit, "OUTPUT SECTION"},
-        {-1000, InspectorTab::Edit, "Click a module in the chain or on the panel to edit it."},
+        {zul::kInputSlot, InspectorTab::Edit, "INPUT SECTION"},
+        {zul::kOutputSlot, InspectorTab::Edit, "OUTPUT SECTION"},
+        {zul::kNoSlot, InspectorTab::Edit, "Click a module in the chain or on the panel to edit it."},
         // held by the design, not the engine
         {3, InspectorTab::Edit, "Click a module in the chain or on the panel to edit it."},
         {2, InspectorTab::Edit, "Module name"},  // the header tile is drawn, not a label

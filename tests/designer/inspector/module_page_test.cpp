@@ -115,7 +115,7 @@ TEST(ModulePage, RemoveTakesTheModuleOut) {
     in.show(designOf({{"GATE", "A"}, {"COMP_FET", "B"}}), 1);
     QTest::mouseClick(in.button("Remove"), Qt::LeftButton);
     EXPECT_EQ(titles(in.design()), std::vector<std::string>{"A"});
-    EXPECT_EQ(in.c->selected(), -1000);
+    EXPECT_EQ(in.c->selected(), zul::kNoSlot);
 }
 
 // A module type with a factory preset that moves at least one knob.

@@ -405,7 +405,7 @@ TEST_F(BrickPlate, PictureOrderAndPlacement) {
     EXPECT_LT(wearFrame, indexOf(isImage)) << "pictures lie over the screws and the wear";
 
     // Input and output bricks show their own picture only.
-    b.slot = -1;
+    b.slot = zul::kInputSlot;
     draw(skin, b, 0x5EED, own);
     ASSERT_EQ(rec.count("drawImage"), 1);
     EXPECT_EQ(rec.find("drawImage")[0]->arg("size"), "20x20");

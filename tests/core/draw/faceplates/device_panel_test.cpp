@@ -34,12 +34,12 @@ TEST(DeviceGroups, FetGroupsOffsetsAndFace) {
     EXPECT_EQ(ZULDev::devFaceRect(l), (Rect{56, 22, 968, 424}));
 
     // A device-group drag adds its live delta, even to an index past the count.
-    const ZULDev::ArrangeDrag dragging{ZULDev::kArrangeDeviceGroup, 4, {1, 2}};
+    const ZULDev::ArrangeDrag dragging{zul::DragKind::DeviceGroupMove, 4, {1, 2}};
     EXPECT_EQ(ZULDev::devOffset(l, dragging, 4), (Point{6, 8}));
     EXPECT_EQ(ZULDev::devOffset(l, dragging, 3), Point{});
-    const ZULDev::ArrangeDrag pastCount{ZULDev::kArrangeDeviceGroup, 12, {3, 4}};
+    const ZULDev::ArrangeDrag pastCount{zul::DragKind::DeviceGroupMove, 12, {3, 4}};
     EXPECT_EQ(ZULDev::devOffset(l, pastCount, 12), (Point{3, 4}));
-    const ZULDev::ArrangeDrag otherKind{7, 4, {1, 2}};
+    const ZULDev::ArrangeDrag otherKind{zul::DragKind::LampScale, 4, {1, 2}};
     EXPECT_EQ(ZULDev::devOffset(l, otherKind, 4), (Point{5, 6}));
     const ZULDev::Offsets all = ZULDev::devOffsets(l, pastCount);
     EXPECT_EQ(all[4], (Point{5, 6}));

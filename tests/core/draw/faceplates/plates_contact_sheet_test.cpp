@@ -197,7 +197,7 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
         seed = zul::hw::lcgStep(seed);
         zul::ui::Brick out =
             brick({kLeft + 3 * (kPlateW + kGap), y, kPlateW + 60, kPlateH}, 4, 0x7A2A22, true, "HANDLES");
-        out.slot = -2;
+        out.slot = zul::kOutputSlot;
         zul::hw::drawPlate(skin, out, seed, {});
         knobs(out);
         label("ENAMEL OUTPUT BRICK, WORN, HANDLES", {out.rect.midX(), out.rect.maxY() + 12});

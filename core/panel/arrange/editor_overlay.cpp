@@ -10,10 +10,11 @@
 #include "core/document/design_limits.h"
 #include "core/draw/controls/power.h"
 #include "core/draw/controls/primitives.h"
-#include "core/panel/ZULPanel.h"
+#include "core/face/drag_kind.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = zul::arrange::PanelEditor;
 using qor::ui::rgb;
 using zul::gfx::Color;
 using zul::gfx::Path;
@@ -109,7 +110,7 @@ void View::drawArrangeOverlay() {
     // 4. Device groups, the dragged one in the accent colour.
     if (L.device != 0) {
         for (int i = 0; i < devGroupCount(); ++i) {
-            const bool dragged = _arrKind == 20 && i == _arrC;
+            const bool dragged = _arrKind == zul::DragKind::DeviceGroupMove && i == _arrC;
             frame(Path::roundedRect(grown(devGroupRect(i), 2), 4), 1.2, rgb(dragged ? kAccent : kHeaderFrame, 0.75));
         }
     }
@@ -189,5 +190,5 @@ void View::drawArrangeOverlay() {
     }
 
     // 12. The grow preview of brick, logo, text and header drags.
-    if (_arrKind == 5 || (_arrKind >= 10 && _arrKind <= 14)) frame(Path::rect(_growPreview), 2, rgb(kElement, 1));
+    if (zul::showsPreview(_arrKind)) frame(Path::rect(_growPreview), 2, rgb(kElement, 1));
 }

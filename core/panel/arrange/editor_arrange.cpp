@@ -2,33 +2,30 @@
 // pointer (snapped unless option is held) in the panel's own layout copy or a
 // preview, and reporting the result on release; and arrow-key nudges.
 //
-// Drag kinds (_arrKind): 1 control move, 2 control resize, 3 meter move,
-// 4 meter scale, 5 module brick grow, 6 lamp move, 7 lamp scale, 8 title
-// move, 9 title scale, 10 logo move, 11 logo scale, 12 free text move,
-// 13 header item move, 14 header item scale, 20 device group move.
+// The drag kinds are in core/face/drag_kind.h.
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "core/document/design_limits.h"
 #include "core/document/usable_slots.h"
+#include "core/face/drag_kind.h"
 #include "core/draw/controls/power.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
+#include "core/face/slot_codes.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = zul::arrange::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 using zul::ui::Brick;
 using zul::ui::Ctl;
+using zul::DragKind;
 using zul::ui::distance;
 using zul::ui::farCorner;
 using zul::ui::grown;
 
 namespace {
-
-constexpr int kHeaderSlot = -100;
-constexpr int kDeviceSlot = -300;
 
 Point handleOf(const Ctl& k) {
     return {k.c.x + 0.8 * k.r + 4, k.c.y + 0.8 * k.r + 4};
@@ -46,14 +43,14 @@ zul::Json scaled(double x, double y, double s) {
 }  // namespace
 
 bool View::arrangeDown(Point p) {
-    _arrKind = 0;
+    _arrKind = DragKind::None;
     _snapD = {};
     _guides.clear();
-    const auto grab = [&](int kind, const zul::Json& stored) {
+    const auto grab = [&](DragKind kind, const zul::Json& stored) {
         _arrKind = kind;
         _arrStart = p;
         // Logos, texts and header items show their preview from the press on, not a former drag's.
-        if (kind >= 10 && kind <= 14) _growPreview = _arrRect0;
+        if (zul::showsPreviewFromPress(kind)) _growPreview = _arrRect0;
         _ax0 = zul::dnum(stored, "x", 0);
         _ay0 = zul::dnum(stored, "y", 0);
         _as0 = zul::dnum(stored, "s", 1);
@@ -78,7 +75,7 @@ bool View::arrangeDown(Point p) {
             _arrB = -1;
             const Point off =
                 best < static_cast<int>(_L.devOff.size()) ? _L.devOff[static_cast<std::size_t>(best)] : Point{};
-            return grab(20, zul::Json{{"x", off.x}, {"y", off.y}});
+            return grab(DragKind::DeviceGroupMove, zul::Json{{"x", off.x}, {"y", off.y}});
         }
     }
 
@@ -86,8 +83,10 @@ bool View::arrangeDown(Point p) {
     for (const auto& [key, rect] : headerItems()) {
         const Rect R = grown(rect, 2);
         const bool scalable = key != "preset" && key != "size";
-        const int kind = scalable && distance(p, farCorner(R)) <= 7 ? 14 : R.contains(p) ? 13 : 0;
-        if (kind == 0) continue;
+        const DragKind kind = scalable && distance(p, farCorner(R)) <= 7 ? DragKind::HeaderScale
+                              : R.contains(p)                                ? DragKind::HeaderMove
+                                                                             : DragKind::None;
+        if (kind == DragKind::None) continue;
         _arrKey = key;
         _arrRect0 = R;
         _arrB = -1;
@@ -100,37 +99,43 @@ bool View::arrangeDown(Point p) {
         _arrC = static_cast<int>(i);
         _arrRect0 = R;
         _arrB = 0;
-        return grab(12, none);
+        return grab(DragKind::TextMove, none);
     }
 
     for (std::size_t bi = 0; bi < _L.bricks.size(); ++bi) {
         const Brick& B = _L.bricks[bi];
         const zul::Json& arrange = B.arrange.is_object() ? B.arrange : none;
         // A grab of this brick's element, with its stored values from the arrange entry `key`.
-        const auto grabHere = [&](int kind, const std::string& key) {
+        const auto grabHere = [&](DragKind kind, const std::string& key) {
             _arrB = static_cast<int>(bi);
             return grab(kind, zul::ddict(arrange, key));
         };
         for (std::size_t i = 0; i < B.ctls.size(); ++i) {
             const Ctl& k = B.ctls[i];
-            const int kind = distance(p, handleOf(k)) <= 8 ? 2 : distance(p, k.c) <= k.r + 6 ? 1 : 0;
-            if (kind == 0) continue;
+            const DragKind kind = distance(p, handleOf(k)) <= 8    ? DragKind::ControlResize
+                                  : distance(p, k.c) <= k.r + 6 ? DragKind::ControlMove
+                                                                : DragKind::None;
+            if (kind == DragKind::None) continue;
             _arrC = static_cast<int>(i);
             _arrCtl0 = k;
             return grabHere(kind, k.akey);
         }
         if (B.meterPid >= 0) {
             const Rect R = grown(B.meterRect, 3);
-            const int kind = distance(p, farCorner(R)) <= 8 ? 4 : R.contains(p) ? 3 : 0;
-            if (kind != 0) {
+            const DragKind kind = distance(p, farCorner(R)) <= 8 ? DragKind::MeterScale
+                                  : R.contains(p)                   ? DragKind::MeterMove
+                                                                    : DragKind::None;
+            if (kind != DragKind::None) {
                 _arrRect0 = B.meterRect;
                 return grabHere(kind, "meter");
             }
         }
         if (B.powerPid >= 0 && !B.powerHidden) {
             const Rect R = grown(zul::hw::powerHit(B.powerStyle.c_str(), B.powerPt, B.powerScale), 2);
-            const int kind = distance(p, farCorner(R)) <= 7 ? 7 : R.contains(p) ? 6 : 0;
-            if (kind != 0) {
+            const DragKind kind = distance(p, farCorner(R)) <= 7 ? DragKind::LampScale
+                                  : R.contains(p)                   ? DragKind::LampMove
+                                                                    : DragKind::None;
+            if (kind != DragKind::None) {
                 _arrPt0 = B.powerPt;
                 _arrS0 = B.powerScale;
                 return grabHere(kind, "lamp");
@@ -138,16 +143,20 @@ bool View::arrangeDown(Point p) {
         }
         if (logoOn(B)) {
             const Rect R = logoBox(B);
-            const int kind = distance(p, farCorner(R)) <= 8 ? 11 : R.contains(p) ? 10 : 0;
-            if (kind != 0) {
+            const DragKind kind = distance(p, farCorner(R)) <= 8 ? DragKind::LogoScale
+                                  : R.contains(p)                   ? DragKind::LogoMove
+                                                                    : DragKind::None;
+            if (kind != DragKind::None) {
                 _arrRect0 = R;
                 return grabHere(kind, "logo");
             }
         }
         if (!B.titleHidden) {
             const Rect R = titleBox(B);
-            const int kind = distance(p, farCorner(R)) <= 7 ? 9 : R.contains(p) ? 8 : 0;
-            if (kind != 0) {
+            const DragKind kind = distance(p, farCorner(R)) <= 7 ? DragKind::TitleScale
+                                  : R.contains(p)                   ? DragKind::TitleMove
+                                                                    : DragKind::None;
+            if (kind != DragKind::None) {
                 _arrRect0 = B.titleRect;
                 _arrS0 = B.titleScale;
                 _arrPt0 = farCorner(R);
@@ -157,7 +166,7 @@ bool View::arrangeDown(Point p) {
         if (B.slot >= 0 && distance(p, {B.rect.maxX() - 8, B.rect.maxY() - 8}) <= 10) {
             _arrRect0 = _growPreview = B.rect;
             _arrB = static_cast<int>(bi);
-            return grab(5, none);
+            return grab(DragKind::BrickGrow, none);
         }
     }
     return false;
@@ -167,16 +176,16 @@ void View::arrangeDrag(Point p, bool free) {
     Point d = p - _arrStart;
     const Point c0 = _arrRect0.center();
     switch (_arrKind) {
-        case 0:
+        case DragKind::None:
             return;
-        case 12:  // free texts need no brick: they move on device layouts too
-        case 13: {
+        case DragKind::TextMove:  // free texts need no brick: they move on device layouts too
+        case DragKind::HeaderMove: {
             _snapD = snapCenter(c0 + d, free) - c0;
             _growPreview = _arrRect0.offset(_snapD.x, _snapD.y);
             invalidateCache();
             return;
         }
-        case 14: {
+        case DragKind::HeaderScale: {
             const double w0 = _arrRect0.w;
             const double k = std::clamp((d.x + w0) / std::max(w0, 10.0), 0.3, 5.0);
             _snapD = {k, 0};
@@ -184,7 +193,7 @@ void View::arrangeDrag(Point p, bool free) {
             invalidateCache();
             return;
         }
-        case 20:
+        case DragKind::DeviceGroupMove:
             _snapD = zul::ui::roundPoint(snapCenter(c0 + d, free) - c0);
             invalidateCache();
             return;
@@ -192,21 +201,21 @@ void View::arrangeDrag(Point p, bool free) {
             break;
     }
     if (_arrB < 0 || _arrB >= static_cast<int>(_L.bricks.size())) return;
-    const bool ctlKind = _arrKind == 1 || _arrKind == 2;
+    const bool ctlKind = zul::isControlDrag(_arrKind);
     if (ctlKind && (_arrC < 0 || _arrC >= static_cast<int>(_L.bricks[static_cast<std::size_t>(_arrB)].ctls.size())))
         return;
 
     Point a = d;
     switch (_arrKind) {
-        case 1:
+        case DragKind::ControlMove:
             a = snapCenter(_arrCtl0.c + d, free) - _arrCtl0.c;
             break;
-        case 3:
-        case 8:
-        case 10:
+        case DragKind::MeterMove:
+        case DragKind::TitleMove:
+        case DragKind::LogoMove:
             a = snapCenter(c0 + d, free) - c0;
             break;
-        case 6:
+        case DragKind::LampMove:
             a = snapCenter(_arrPt0 + d, free) - _arrPt0;
             break;
         default:  // sizing kinds: no position snapping
@@ -216,7 +225,7 @@ void View::arrangeDrag(Point p, bool free) {
     Brick& B = _L.bricks[static_cast<std::size_t>(_arrB)];
     const double w0 = _arrRect0.w, h0 = _arrRect0.h;
 
-    if (_arrKind == 2) {
+    if (_arrKind == DragKind::ControlResize) {
         const Point c = _arrCtl0.c;
         double v = std::clamp(distance(p, c) * _arrCtl0.r / std::max(distance(_arrStart, c), 4.0), 8.0, 90.0);
         if (!free) {
@@ -237,45 +246,45 @@ void View::arrangeDrag(Point p, bool free) {
         invalidateCache();
         return;
     }
-    if (_arrKind == 4 && !free) {  // widths in multiples of 4
+    if (_arrKind == DragKind::MeterScale && !free) {  // widths in multiples of 4
         const double m = 4 * std::round((d.x + w0) / 4);
         d.x = a.x = m - w0;
     }
     _snapD = a;
     switch (_arrKind) {
-        case 1: {
+        case DragKind::ControlMove: {
             Ctl& k = B.ctls[static_cast<std::size_t>(_arrC)];
             k.c = _arrCtl0.c + a;
             placeCtl(k);
             break;
         }
-        case 3:
+        case DragKind::MeterMove:
             B.meterRect = _arrRect0.offset(a.x, a.y);
             break;
-        case 4: {
+        case DragKind::MeterScale: {
             const double k = std::clamp((d.x + w0) / std::max(w0, 10.0), 0.3, 4.0);
             B.meterRect = {_arrRect0.x, _arrRect0.y, w0 * k, B.analog || B.vertical ? h0 * k : h0};
             break;
         }
-        case 5:
+        case DragKind::BrickGrow:
             _growPreview = {_arrRect0.x, _arrRect0.y, std::max(60.0, w0 + d.x), std::max(60.0, h0 + d.y)};
             break;
-        case 6:
+        case DragKind::LampMove:
             B.powerPt = _arrPt0 + a;
             break;
-        case 7:
+        case DragKind::LampScale:
             B.powerScale = std::clamp(((d.x + d.y) / 40 + 1) * _arrS0, 0.4, 4.0);
             break;
-        case 8:
+        case DragKind::TitleMove:
             B.titleRect = _arrRect0.offset(a.x, a.y);
             break;
-        case 9:
+        case DragKind::TitleScale:
             B.titleScale = std::clamp(((d.x + d.y) / 80 + 1) * _arrS0, 0.4, 4.0);
             break;
-        case 10:
+        case DragKind::LogoMove:
             _growPreview = _arrRect0.offset(a.x, a.y);
             break;
-        case 11:
+        case DragKind::LogoScale:
             _growPreview = {_arrRect0.x, _arrRect0.y, std::max(20.0, w0 + d.x), std::max(10.0, h0 + d.y)};
             break;
         default:
@@ -286,42 +295,42 @@ void View::arrangeDrag(Point p, bool free) {
 
 bool View::arrangeUp(Point p) {
     _guides.clear();
-    const int kind = _arrKind;
-    if (kind == 0) return false;
-    if (kind == 13 || kind == 14) {
-        _arrKind = 0;
+    const DragKind kind = _arrKind;
+    if (kind == DragKind::None) return false;
+    if (zul::isHeaderDrag(kind)) {
+        _arrKind = DragKind::None;
         if (!onArrange) return false;
-        if (kind == 14) {
-            callOut(onArrange, kHeaderSlot, _arrKey, scaled(_ax0, _ay0, _as0 * _snapD.x));
+        if (kind == DragKind::HeaderScale) {
+            callOut(onArrange, zul::kHeaderSlot, _arrKey, scaled(_ax0, _ay0, _as0 * _snapD.x));
             return true;
         }
         const zul::Json t = targetFor(zul::ui::keyPick("header", _arrKey), _origRect.offset(_snapD.x, _snapD.y));
-        callOut(onArrange, kHeaderSlot, _arrKey, moved(zul::dnum(t, "x", _ax0), zul::dnum(t, "y", _ay0)));
+        callOut(onArrange, zul::kHeaderSlot, _arrKey, moved(zul::dnum(t, "x", _ax0), zul::dnum(t, "y", _ay0)));
         return true;
     }
-    if (kind == 20) {
+    if (kind == DragKind::DeviceGroupMove) {
         const std::string key = devGroupKey(_arrC);
         const zul::Json t = targetFor(zul::ui::keyPick("devgroup", key), _arrRect0.offset(_snapD.x, _snapD.y));
-        _arrKind = 0;
+        _arrKind = DragKind::None;
         _snapD = {};
-        if (!t.is_null()) callOut(onArrange, kDeviceSlot, key, t);
+        if (!t.is_null()) callOut(onArrange, zul::kDeviceGroupSlot, key, t);
         invalidateCache();
         return !t.is_null();
     }
-    if (kind == 12) {
-        _arrKind = 0;
+    if (kind == DragKind::TextMove) {
+        _arrKind = DragKind::None;
         const zul::Json t = targetFor(zul::ui::pickOf("text"), _origRect.offset(_snapD.x, _snapD.y));
         if (!t.is_null()) callOut(onMoveText, _arrC, zul::dnum(t, "x", 0), zul::dnum(t, "y", 0));
         return !t.is_null();
     }
-    _arrKind = 0;
+    _arrKind = DragKind::None;
     if (_arrB < 0 || _arrB >= static_cast<int>(_L.bricks.size())) return false;
     const Brick& B = _L.bricks[static_cast<std::size_t>(_arrB)];
     const int slot = B.slot;
-    const bool byPointer = kind == 5 || kind == 7 || kind == 9 || kind == 11;
+    const bool byPointer = zul::followsPointer(kind);
     const Point D = byPointer ? p - _arrStart : _snapD;
 
-    if (kind == 5) {
+    if (kind == DragKind::BrickGrow) {
         const zul::Json* S = slot >= 0 ? zul::usableSlot(design(), slot) : nullptr;
         if (S) callOut(onGrow, slot, zul::dnum(*S, "growW", 0) + D.x, zul::dnum(*S, "growH", 0) + D.y);
         return S != nullptr;
@@ -336,29 +345,34 @@ bool View::arrangeUp(Point p) {
         return moved(zul::dnum(t, "x", _ax0), zul::dnum(t, "y", _ay0));
     };
     // The element's pick type; its arrangement key is the type, or a control's own key.
-    const char* type = kind <= 2 ? "control" : kind <= 4 ? "meter" : kind <= 7 ? "lamp" : kind <= 9 ? "title" : "logo";
-    std::string key = kind <= 2 ? _arrCtl0.akey : type;
+    const char* type = kind <= DragKind::ControlResize ? "control"
+                       : kind <= DragKind::MeterScale  ? "meter"
+                       : kind <= DragKind::LampScale   ? "lamp"
+                       : kind <= DragKind::TitleScale  ? "title"
+                                                       : "logo";
+    const bool control = zul::isControlDrag(kind);
+    std::string key = control ? _arrCtl0.akey : type;
     zul::Json value;
-    if (!zul::ui::isScalingKind(kind)) {
-        value = moveTo(kind <= 2 ? zul::ui::controlPick(slot, key) : zul::ui::slotPick(type, slot));
+    if (!zul::isScaling(kind)) {
+        value = moveTo(control ? zul::ui::controlPick(slot, key) : zul::ui::slotPick(type, slot));
     } else {
         double factor = 1;  // the element's size now against at the press
         switch (kind) {
-            case 2: {
+            case DragKind::ControlResize: {
                 const bool known = _arrC >= 0 && _arrC < static_cast<int>(B.ctls.size());
                 factor = (known ? B.ctls[static_cast<std::size_t>(_arrC)].r : _arrCtl0.r) / std::max(_arrCtl0.r, 1.0);
                 break;
             }
-            case 4:
+            case DragKind::MeterScale:
                 factor = B.meterRect.w / std::max(_arrRect0.w, 1.0);
                 break;
-            case 7:
+            case DragKind::LampScale:
                 factor = B.powerScale / std::max(_arrS0, 0.01);
                 break;
-            case 9:
+            case DragKind::TitleScale:
                 factor = B.titleScale / std::max(_arrS0, 0.01);
                 break;
-            default:  // 11
+            default:  // logo scale
                 factor = std::max(_arrRect0.w + D.x, 20.0) / std::max(_arrRect0.w, 1.0);
                 break;
         }

@@ -4,10 +4,10 @@
 // the drags and releases of those, and of single-element drags.
 #include <algorithm>
 
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = zul::arrange::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 
@@ -46,7 +46,7 @@ void View::arrangePick(Point p, Qt::KeyboardModifiers mods) {
     }
     const Json current = _selection.is_array() ? _selection : Json::array();
     if (toggle) {
-        _arrKind = 0;
+        _arrKind = zul::DragKind::None;
         Json sel = current;
         if (const auto at = std::find(sel.begin(), sel.end(), pick); at != sel.end())
             sel.erase(at);
@@ -59,7 +59,7 @@ void View::arrangePick(Point p, Qt::KeyboardModifiers mods) {
     }
     if (current.size() >= 2 && holds(current, pick)) {
         _groupDrag = true;
-        _groupResize = zul::ui::isScalingKind(_arrKind);
+        _groupResize = zul::isScaling(_arrKind);
         _groupD = {};
         _groupF = 1;
         return;
@@ -80,7 +80,7 @@ bool View::arrangeModeDrag(Point p, bool free) {
         update();
     } else if (_groupDrag) {
         groupDrag(p, free);
-    } else if (_arrKind != 0) {
+    } else if (_arrKind != zul::DragKind::None) {
         arrangeDrag(p, free);
     } else {
         return false;
@@ -93,7 +93,7 @@ bool View::arrangeModeUp(Point p, Qt::KeyboardModifiers mods) {
         bandUp(p, mods);
     } else if (_groupDrag) {
         groupUp();
-    } else if (_arrKind != 0) {
+    } else if (_arrKind != zul::DragKind::None) {
         const Json pick = currentPick();
         // A click that moved nothing reports nothing, and so ends no drag either.
         if (arrangeUp(p) && !pick.is_null()) callOut(onDragDone, Json::array({pick}));
@@ -131,7 +131,7 @@ void View::groupDrag(Point p, bool free) {
 
 void View::groupUp() {
     _groupDrag = false;
-    _arrKind = 0;
+    _arrKind = zul::DragKind::None;
     _guides.clear();
     const Json sel = _selection.is_array() ? _selection : Json::array();
     Json changes = Json::array();

@@ -7,11 +7,12 @@
 
 #include "core/document/design_limits.h"
 #include "core/draw/controls/power.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "core/face/wear.h"
+#include "core/face/slot_codes.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = zul::arrange::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 using zul::ui::Brick;
@@ -19,29 +20,25 @@ using zul::ui::Ctl;
 
 namespace {
 
-constexpr int kRackPicture = -70;
-constexpr int kStripPicture = -60;
-constexpr int kPanelPicture = -50;
-constexpr int kNoPicture = -1000;
 
 }  // namespace
 
 // --- pictures ----------------------------------------------------------------------
 
 bool View::rackPictureGrab(Point p) {
-    if (_imageEditSlot != kRackPicture) return false;
+    if (_imageEditSlot != zul::kRackPictureSlot) return false;
     const bool onModule =
         std::ranges::any_of(_L.bricks, [p](const Brick& b) { return b.slot >= 0 && b.rect.contains(p); });
     if (!onModule) return false;
-    beginPictureDrag(kRackPicture, p);
+    beginPictureDrag(zul::kRackPictureSlot, p);
     return true;
 }
 
 bool View::pictureGrab(Point p) {
-    if (_imageEditSlot == kNoPicture) return false;
+    if (_imageEditSlot == zul::kNoSlot) return false;
     const bool grabbed =
-        (_imageEditSlot == kStripPicture && _L.stripOn && _L.stripR.contains(p)) ||
-        (_imageEditSlot == kPanelPicture && p.y > _L.strip + _L.headerH) ||
+        (_imageEditSlot == zul::kStripPictureSlot && _L.stripOn && _L.stripR.contains(p)) ||
+        (_imageEditSlot == zul::kPanelPictureSlot && p.y > _L.strip + _L.headerH) ||
         std::ranges::any_of(_L.bricks, [&](const Brick& b) { return b.slot == _imageEditSlot && b.rect.contains(p); });
     if (grabbed) beginPictureDrag(_imageEditSlot, p);
     return grabbed;
@@ -63,7 +60,7 @@ void View::pictureUp() {
     _imgDrag = false;
     const Point d = zul::ui::gImgDragD;
     const int slot = zul::ui::gImgDragSlot;
-    zul::ui::gImgDragSlot = kNoPicture;
+    zul::ui::gImgDragSlot = zul::kNoSlot;
     zul::ui::gImgDragD = {};
     if (d != Point{}) callOut(onImageMove, slot, d.x, d.y);
     invalidateCache();
@@ -129,7 +126,7 @@ void View::masterLampDrag(Point p, bool free) {
         const double s = std::clamp(base * (1 + ((p.x - _mlStart.x) + (p.y - _mlStart.y)) / 60), 0.4, 4.0);
         _mlS = s / base;
     } else {
-        _arrKind = 0;
+        _arrKind = zul::DragKind::None;
         _arrB = -1;
         const Point c = _L.stripLamp + (p - _mlStart);
         _mlD = zul::ui::roundPoint(snapCenter(c, free) - _L.stripLamp);
@@ -198,7 +195,7 @@ bool View::renameAt(Point p) {
 
 void View::selectSlotAt(Point p) {
     const int slot = slotAt(p);
-    if (slot == -2000 || !onSelectSlot) return;
+    if (slot == zul::kNoBrickSlot || !onSelectSlot) return;
     _selectedSlot = slot;
     callOut(onSelectSlot, slot);
     invalidateCache();

@@ -8,10 +8,10 @@
 #include <QMimeData>
 
 #include "core/document/strings.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = zul::arrange::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 
@@ -25,7 +25,8 @@ zul::Json View::pickAtPoint(Point p) {
     if (masterLampHit(p, 4)) return zul::ui::pickOf("masterlamp");
 
     // What arrangeDown finds, without leaving a drag prepared.
-    const int kind = _arrKind, b = _arrB, c = _arrC;
+    const zul::DragKind kind = _arrKind;
+    const int b = _arrB, c = _arrC;
     const std::string key = _arrKey;
     const Point start = _arrStart, pt0 = _arrPt0;
     const Rect rect0 = _arrRect0, preview = _growPreview;

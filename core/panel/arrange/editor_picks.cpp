@@ -5,11 +5,13 @@
 
 #include "core/document/design_limits.h"
 #include "core/draw/controls/power.h"
-#include "core/panel/ZULPanel.h"
+#include "core/face/drag_kind.h"
+#include "core/face/slot_codes.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "core/panel/layout_pass.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = zul::arrange::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 using zul::ui::Brick;
@@ -32,23 +34,6 @@ Rect lampRect(const Brick& b) {
 }
 
 }  // namespace
-
-const Ctl* View::ctlAt(Point p, const Brick** brick) const {
-    for (const Ctl& k : _L.devKnobs) {
-        if (zul::ui::distance(p, k.c) <= k.r + 8) {
-            if (brick) *brick = nullptr;
-            return &k;
-        }
-    }
-    for (const Brick& b : _L.bricks) {
-        for (const Ctl& k : b.ctls) {
-            if (!k.hit.contains(p)) continue;
-            if (brick) *brick = &b;
-            return &k;
-        }
-    }
-    return nullptr;
-}
 
 zul::Json View::allPicks() const {
     using namespace zul::ui;
@@ -73,34 +58,34 @@ zul::Json View::allPicks() const {
 zul::Json View::currentPick() const {
     using namespace zul::ui;
     switch (_arrKind) {
-        case 12:
+        case zul::DragKind::TextMove:
             return textPick(static_cast<std::size_t>(std::max(_arrC, 0)));
-        case 13:
-        case 14:
+        case zul::DragKind::HeaderMove:
+        case zul::DragKind::HeaderScale:
             return keyPick("header", _arrKey);
-        case 20:
+        case zul::DragKind::DeviceGroupMove:
             return keyPick("devgroup", devGroupKey(_arrC));
         default:
             break;
     }
-    if (_arrKind < 1 || _arrKind > 11 || _arrB < 0 || _arrB >= static_cast<int>(_L.bricks.size())) return nullptr;
+    if (!zul::isBrickPart(_arrKind) || _arrB < 0 || _arrB >= static_cast<int>(_L.bricks.size())) return nullptr;
     const Brick& b = _L.bricks[static_cast<std::size_t>(_arrB)];
     switch (_arrKind) {
-        case 1:
-        case 2: {
+        case zul::DragKind::ControlMove:
+        case zul::DragKind::ControlResize: {
             const bool known = _arrC >= 0 && _arrC < static_cast<int>(b.ctls.size());
             return controlPick(b.slot, known ? b.ctls[static_cast<std::size_t>(_arrC)].akey : std::string());
         }
-        case 3:
-        case 4:
+        case zul::DragKind::MeterMove:
+        case zul::DragKind::MeterScale:
             return slotPick("meter", b.slot);
-        case 5:
+        case zul::DragKind::BrickGrow:
             return slotPick("module", b.slot);
-        case 6:
-        case 7:
+        case zul::DragKind::LampMove:
+        case zul::DragKind::LampScale:
             return slotPick("lamp", b.slot);
-        case 8:
-        case 9:
+        case zul::DragKind::TitleMove:
+        case zul::DragKind::TitleScale:
             return slotPick("title", b.slot);
         default:
             return slotPick("logo", b.slot);
@@ -126,7 +111,7 @@ void View::pickEmptyAt(Point p) {
     setSelection(Json::array());
     invalidateCache();
     callOut(onPickElement, pick);
-    if (g != -2000 && onSelectSlot) {
+    if (g != zul::kNoBrickSlot && onSelectSlot) {
         _selectedSlot = g;
         callOut(onSelectSlot, g);
         invalidateCache();

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "core/draw/controls/power.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = zul::arrange::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 
@@ -29,7 +29,7 @@ Point View::snapCenter(Point c, bool free) {
     const Point off = R0.empty() ? Point{} : U.center() - R0.center();
 
     zul::ui::SnapLines lines;
-    if (_arrKind == 5) {
+    if (_arrKind == zul::DragKind::BrickGrow) {
         for (std::size_t i = 0; i < _L.bricks.size(); ++i)
             if (static_cast<int>(i) != _arrB) lines.add(_L.bricks[i].rect);
     } else {

@@ -4,9 +4,9 @@
 #include <QLineEdit>
 
 #include "core/document/strings.h"
-#include "core/panel/ZULPanel.h"
+#include "core/panel/arrange/panel_editor.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = zul::arrange::PanelEditor;
 
 namespace {
 
