@@ -16,6 +16,7 @@
 #include "designer/app/ZULController.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
+#include "designer/app/qt_color.h"
 #include "designer/app/ruler.h"
 #include "designer/app/segmented.h"
 #include "designer/app/slot_numbers.h"
@@ -62,12 +63,6 @@ QScrollArea* scrollArea(QWidget* parent, QWidget* document, int background, bool
         scroll->viewport()->setAutoFillBackground(false);
     }
     return scroll;
-}
-
-QColor qcolor(int rgb, double alpha = 1) {
-    QColor c(QRgb(0xFF000000u | static_cast<unsigned>(rgb & 0xFFFFFF)));
-    c.setAlphaF(static_cast<float>(alpha));
-    return c;
 }
 
 }  // namespace
