@@ -35,6 +35,7 @@
 
 #include "core/document/design.h"
 #include "core/document/skins.h"
+#include "core/draw/controls/style.h"
 #include "core/draw/faceplates/device_panel.h"
 #include "core/draw/meters/meter_faces.h"
 #include "core/draw/meters/viz_state.h"
@@ -453,6 +454,8 @@ protected:
     // Layout.
     zul::ui::Layout _L;
     int _scaleMode = 0;
+    // What the panel's controls are drawn with, set on every context it draws into.
+    qor::ui::Style _drawStyle;
 
     // Static-layer cache.
     zul::ui::StaticCache _static;
