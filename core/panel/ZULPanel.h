@@ -116,6 +116,9 @@ public:
     // Module slot, -50, -60 or -70 for the panel's own pictures, -1000 none.
     int imageEditSlot() const { return _imageEditSlot; }
     void setImageEditSlot(int slot) { _imageEditSlot = slot; }
+    // Where the size box keeps the zoom and the FET device its meter switch;
+    // null (the default): kept nowhere. The settings must outlive the view.
+    void setSettings(zul::Settings* settings) { _settings = settings; }
     // Settings key under which the size box keeps the zoom; empty = not kept.
     const std::string& scaleKey() const { return _scaleKey; }
     void setScaleKey(std::string key) { _scaleKey = std::move(key); }
@@ -552,6 +555,7 @@ protected:
     Json _picked;
     Json _selection;
     std::string _scaleKey;
+    zul::Settings* _settings = nullptr;
 
     // Close-up renders (renderRegion).
     zul::gfx::Image _regionStatic;

@@ -175,7 +175,7 @@ void View::drawMeter(const zul::ui::Brick& brick) {
 }
 
 ZULDev::DevicePanel View::devicePanel() {
-    return {_L, _table, _host.get(), design(), _dev, zul::Settings::standard(), deviceDrag(), _dragPid};
+    return {_L, _table, _host.get(), design(), _dev, _settings, deviceDrag(), _dragPid};
 }
 
 void View::drawDeviceFET() {

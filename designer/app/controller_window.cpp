@@ -123,6 +123,7 @@ void ZULController::buildWindow() {
     _previewDoc->resize(800, 600);
 
     _panel = new Panel(_previewDoc);
+    _panel->setSettings(_services.settings);
     _panel->resize(900, 400);
     _panel->setEditMode(true);
     _panel->onSelectSlot = [self](int slot) {
