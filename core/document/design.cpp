@@ -86,6 +86,12 @@ bool dbool(const Json& dict, std::string_view key, bool def) {
     return v && isNumeric(*v) ? numericValue(*v) != 0.0 : def;
 }
 
+Json& dictAt(Json& parent, const std::string& key) {
+    Json& entry = parent[key];
+    if (!entry.is_object()) entry = Json::object();
+    return entry;
+}
+
 const Json& ddict(const Json& dict, std::string_view key) {
     static const Json empty = Json::object();
     const Json* v = find(dict, key);

@@ -30,6 +30,10 @@ const Json& ddict(const Json& dict, std::string_view key);
 // The stored array, else one shared empty array.
 const Json& darr(const Json& dict, std::string_view key);
 
+// The dictionary under key, made an empty one when it is missing or of
+// another kind.
+Json& dictAt(Json& parent, const std::string& key);
+
 // A colour value as 0xRRGGBB. A number gives its value truncated to a 32-bit
 // int, unmasked (-1 stays -1). A text drops "#" and blanks at both ends, then
 // is scanned as hexadecimal (leading white space and a "0x" prefix skipped,

@@ -14,12 +14,6 @@ double clamped(const Json& dict, std::string_view key, double def, double lo, do
     return std::isnan(v) ? def : std::clamp(v, lo, hi);
 }
 
-// value rounded to 1/scale; value itself where the product would overflow.
-double roundTo(double value, double scale) {
-    const double r = std::round(value * scale) / scale;
-    return std::isfinite(r) ? r : value;
-}
-
 }  // namespace
 
 int rowsOf(const Json& design) {

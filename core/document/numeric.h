@@ -26,6 +26,13 @@ Int truncSat(double v, Int lo = std::numeric_limits<Int>::min(), Int hi = std::n
 // The integer at the start of a text, read like a C scanner: leading white
 // space, an optional sign, then decimal digits up to the first other
 // character. No digits gives 0; values beyond the int range saturate.
+// value rounded to the nearest multiple of 1/scale; value itself where the
+// product would overflow.
+inline double roundTo(double value, double scale) noexcept {
+    const double r = std::round(value * scale) / scale;
+    return std::isfinite(r) ? r : value;
+}
+
 constexpr int leadingInt(std::string_view s) noexcept {
     std::size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;

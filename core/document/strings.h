@@ -13,4 +13,7 @@ std::string str(const QString& s);
 // when the bytes are not valid UTF-8.
 QString ns(std::string_view s);
 
+// s without leading and trailing spaces and tabs; line breaks stay.
+std::string trimBlanks(std::string_view s);
+
 }  // namespace zul

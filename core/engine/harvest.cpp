@@ -17,14 +17,6 @@ double storedNumber(float v) {
     return d;
 }
 
-// The dictionary under key, made (or made again from a value of another
-// kind) when it is not one.
-Json& dictAt(Json& parent, const char* key) {
-    Json& entry = parent[key];
-    if (!entry.is_object()) entry = Json::object();
-    return entry;
-}
-
 }  // namespace
 
 void harvestValues(Json& design, const Engine& engine) {

@@ -29,6 +29,7 @@
 
 #include "core/document/design.h"
 #include "core/document/skins.h"
+#include "core/draw/controls/style.h"
 #include "core/draw/faceplates/device_panel.h"
 #include "core/draw/meters/meter_faces.h"
 #include "core/draw/meters/viz_state.h"
@@ -96,6 +97,9 @@ public:
     bool arrangeMode() const { return _arrangeMode; }
     void setSelectedSlot(int slot);
     int selectedSlot() const { return _selectedSlot; }
+    // Where the size box keeps the zoom and the FET device its meter switch;
+    // null (the default): kept nowhere. The settings must outlive the view.
+    void setSettings(zul::Settings* settings) { _settings = settings; }
     // Settings key under which the size box keeps the zoom; empty = not kept.
     const std::string& scaleKey() const { return _scaleKey; }
     void setScaleKey(std::string key) { _scaleKey = std::move(key); }
@@ -324,6 +328,8 @@ protected:
     // Layout.
     zul::ui::Layout _L;
     int _scaleMode = 0;
+    // What the panel's controls are drawn with, set on every context it draws into.
+    qor::ui::Style _drawStyle;
 
     // Static-layer cache.
     zul::ui::StaticCache _static;
@@ -380,6 +386,7 @@ protected:
     int _selectedSlot = zul::kNoBrickSlot;
     double _uiScale = 1;
     std::string _scaleKey;
+    zul::Settings* _settings = nullptr;
 
     // Close-up renders (renderRegion).
     zul::gfx::Image _regionStatic;

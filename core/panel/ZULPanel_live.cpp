@@ -85,6 +85,7 @@ void View::drawLive(const QRegion* only) {
 }
 
 void View::drawLiveHere(const QRegion* only) {
+    const zul::gfx::StyleScope style(zul::gfx::current(), &_drawStyle);
     const zul::ui::Layout& L = _L;
     zul::hw::knobScaleMode() = _scaleMode;
     const std::vector<zul::ui::LiveItem> items = liveItems();

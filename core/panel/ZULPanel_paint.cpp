@@ -116,6 +116,7 @@ double View::backingScale() const {
 
 void View::drawPanel(zul::gfx::Context& c, double backingScale) {
     zul::gfx::CurrentScope current(c);
+    const zul::gfx::StyleScope style(c, &_drawStyle);
     if (!_design) {
         qor::ui::fillPath(zul::gfx::Path::rect({0, 0, double(width()), double(height())}), qor::ui::rgb(0x111214, 1));
         return;
@@ -153,6 +154,7 @@ zul::gfx::Image View::staticLayer() const {
 }
 
 void View::drawStatic() {
+    const zul::gfx::StyleScope style(zul::gfx::current(), &_drawStyle);
     zul::ui::drawStaticLayer({design(), *_skin, _L, zul::ui::fontMeasurer(), deviceDrag()});
 }
 
@@ -173,7 +175,7 @@ void View::drawMeter(const zul::ui::Brick& brick) {
 }
 
 ZULDev::DevicePanel View::devicePanel() {
-    return {_L, _table, _host.get(), design(), _dev, zul::Settings::standard(), deviceDrag(), _dragPid};
+    return {_L, _table, _host.get(), design(), _dev, _settings, deviceDrag(), _dragPid};
 }
 
 void View::drawDeviceFET() {

@@ -159,8 +159,11 @@ bool StaticCache::compose(const std::vector<StaticItem>& items, QRect area, Pass
         if (!before.isNull()) paste(before, old->copy, old->extent.topLeft() - guard.topLeft(), before.rect());
 
         if (!context) context.emplace(image_, scale_);
+        // The items draw in the style of the context the cache is drawn for.
+        gfx::Style* const style = gfx::current().style();
         gfx::CurrentScope into(*context);
         context->save();
+        context->setStyle(style);
         context->beginCapture();
         item.draw();
         const QRect extent = context->endCaptureExtent() & image_.rect();

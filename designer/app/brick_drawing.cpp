@@ -8,6 +8,7 @@
 #include "core/draw/controls/lamps.h"
 #include "core/draw/controls/primitives.h"
 #include "core/draw/controls/pro_knob.h"
+#include "core/draw/controls/style.h"
 #include "core/draw/controls/theme.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/context.h"
@@ -79,18 +80,16 @@ void drawModuleIcon(Rect r, const zul::ModuleType* type) {
     }
     drawBrick(r, type->color, true, 5);
 
-    qor::ui::Theme& theme = qor::ui::theme();
-    theme = qor::ui::Theme{};
+    // A style of the icon's own, so icons never depend on what was drawn before.
+    // Its knobs carry no scale marks; the mode is set for them all the same.
+    qor::ui::Style icon;
+    qor::ui::Theme& theme = icon.theme;
     theme.knobStyle = type->knobStyle;
     theme.accent = type->light;
     theme.lamp = type->light;
     theme.pointer = zul::luminance(type->color) > 0.55 ? 0x1E1E1E : 0xF4F4F4;
-
-    // The icon's knobs carry no scale marks; the mode is set for them all the
-    // same and put back, so icons never depend on the panel drawn last.
-    int& scaleMode = zul::hw::knobScaleMode();
-    const int savedMode = scaleMode;
-    scaleMode = 0;
+    icon.knobScaleMode = 0;
+    const zul::gfx::StyleScope styled(zul::gfx::current(), &icon);
 
     const double rho = 0.17 * std::min(r.w, r.h);
     int style = type->knobStyle;
@@ -105,7 +104,6 @@ void drawModuleIcon(Rect r, const zul::ModuleType* type) {
             zul::hw::drawProKnob(style, knobs[k], rho, values[k], type->knobColor, 0, -1, false, 0);
         }
     }
-    scaleMode = savedMode;
 
     qor::ui::drawLed({r.x + 0.5 * r.w, r.y + 0.25 * r.h}, 1, type->light, nullptr, std::max(0.35 * rho, 1.6));
 }

@@ -5,13 +5,7 @@
 #include <QStyleOptionButton>
 #include <cmath>
 
-namespace {
-
-QColor qcolor(int rgb) {
-    return QColor(QRgb(0xFF000000u | static_cast<unsigned>(rgb & 0xFFFFFF)));
-}
-
-}  // namespace
+#include "designer/app/qt_color.h"
 
 ZULColorWell::ZULColorWell(QWidget* parent) : QPushButton(parent) {
     connect(this, &QPushButton::clicked, this, [this] { openDialog(); });

@@ -16,6 +16,7 @@
 #include "designer/app/ZULController.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
+#include "designer/app/qt_color.h"
 #include "designer/app/ruler.h"
 #include "designer/app/segmented.h"
 #include "designer/app/slot_numbers.h"
@@ -69,12 +70,6 @@ QScrollArea* scrollArea(QWidget* parent, QWidget* document, int background, bool
 
 // The smallest root view: a 1024 × 640 window less the menu bar inside it.
 constexpr int kMinRootWidth = 1024, kMinRootHeight = 600;
-
-QColor qcolor(int rgb, double alpha = 1) {
-    QColor c(QRgb(0xFF000000u | static_cast<unsigned>(rgb & 0xFFFFFF)));
-    c.setAlphaF(static_cast<float>(alpha));
-    return c;
-}
 
 }  // namespace
 
@@ -150,6 +145,7 @@ void ZULController::buildWindow() {
     _previewDoc->resize(800, 600);
 
     _panel = new Panel(_previewDoc);
+    _panel->setSettings(_services.settings);
     _panel->resize(900, 400);
     _panel->setEditMode(true);
     _panel->onSelectSlot = [self](int slot) {

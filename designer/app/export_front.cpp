@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "core/document/design_io.h"
+#include "core/document/strings.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/pictures.h"
 #include "designer/app/export_bundle.h"
@@ -40,12 +41,6 @@ ClashAnswer parseStoredAnswer(const std::string& answer) {
     if (answer == "overwrite") return {ClashChoice::Overwrite, {}};
     if (answer == "new") return {ClashChoice::NewCodes, {}};
     return {};
-}
-
-std::string trimBlanks(const std::string& s) {
-    const std::size_t first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
 const char* headline(const app::ExportResult& result, bool install) {
@@ -118,7 +113,7 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
             }
             switch (answer.choice) {
             case ClashChoice::Rename: {
-                const std::string newName = trimBlanks(answer.name);
+                const std::string newName = zul::trimBlanks(answer.name);
                 if (!newName.empty()) {
                     rename("name", newName);
                     if (codeClash) change([](Json& d) { d.erase("subtype"); }, Refresh::None);

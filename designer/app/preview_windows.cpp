@@ -54,6 +54,7 @@ void ZULController::showModulePreview(const std::string& key) {
 
     auto* window = new ZULToolWindow(_window);
     auto* panel = new Panel(window);
+    panel->setSettings(_services.settings);
     panel->setGeometry(0, 0, 400, 200);
     panel->setEditMode(false);
     panel->setDesign(preview, &engine->params(), host);
@@ -131,6 +132,7 @@ void ZULController::showPluginPreview() {
         window->setPalette(pal);
         window->resize(900, 500);
         auto* panel = new Panel(window);
+        panel->setSettings(_services.settings);
         panel->setGeometry(0, 0, 900, 400);
         panel->setEditMode(false);
         const QPointer<ZULController> self(this);

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/document/numeric.h"
 #include "designer/arrange/arrange_picks.h"
 
 namespace app {
@@ -35,9 +36,8 @@ const FieldRange kFieldRanges[] = {
     {"stripLampScale", 0.4, 4},  // the strip's master on-switch
 };
 
-double roundTo(double v, int decimals) {
-    const double k = std::pow(10.0, decimals);
-    return std::round(v * k) / k;
+double roundToDecimals(double v, int decimals) {
+    return zul::roundTo(v, std::pow(10.0, decimals));
 }
 
 // A finite number stored under key (booleans count), else none.
@@ -53,21 +53,14 @@ double numberOr(const Json& dict, std::string_view key, double def) {
     return numberAt(dict, key).value_or(def);
 }
 
-// The dictionary under key, made an empty one when it is missing or of another type.
-Json& dictAt(Json& parent, const std::string& key) {
-    Json& v = parent[key];
-    if (!v.is_object()) v = Json::object();
-    return v;
-}
-
 // The container of a slot, created empty; null for a slot that names no usable slot.
 Json* container(Json& design, int slot) {
     if (slot >= 0) {
         Json* record = slotRecord(design, slot);
-        return record ? &dictAt(*record, "arrange") : nullptr;
+        return record ? &zul::dictAt(*record, "arrange") : nullptr;
     }
-    if (slot == zul::kHeaderSlot) return &dictAt(design, "headerArrange");
-    return &dictAt(dictAt(design, "ioArrange"), slot == zul::kInputSlot ? "IN" : "OUT");
+    if (slot == zul::kHeaderSlot) return &zul::dictAt(design, "headerArrange");
+    return &zul::dictAt(zul::dictAt(design, "ioArrange"), slot == zul::kInputSlot ? "IN" : "OUT");
 }
 
 void put(Json& r, std::string_view field, double v) {
@@ -91,12 +84,12 @@ void applyTextDelta(Json& design, const PickRef& p, const Json& delta, double dx
     Json* e = textEntry(design, p.index);
     if (!e) return;
     position(*e, delta, dx, dy, 40, 120, false);
-    if (f != 1) put(*e, "size", roundTo(f * numberOr(*e, "size", 14), 1));
+    if (f != 1) put(*e, "size", roundToDecimals(f * numberOr(*e, "size", 14), 1));
     if (delta.contains("setS")) put(*e, "size", std::round(numberOr(delta, "setS", 1) * 14));  // after f, and wins
 }
 
 void applyGroupDelta(Json& design, const PickRef& p, const Json& delta, double dx, double dy) {
-    Json& groups = dictAt(design, "deviceArrange");
+    Json& groups = zul::dictAt(design, "deviceArrange");
     const Json old = groups.contains(p.key) && groups[p.key].is_object() ? groups[p.key] : Json::object();
     Json r = Json::object();
     r["x"] = numberOr(old, "x", 0);
@@ -139,7 +132,7 @@ void applyDelta(Json& design, const Json& delta) {
     if (p.type == "header") {
         key = p.key;
         if (key == "preset" || key == "size") f = 1;  // the preset and size boxes move, never scale
-        holder = &dictAt(design, "headerArrange");
+        holder = &zul::dictAt(design, "headerArrange");
     } else if (p.type == "meter" || p.type == "lamp" || p.type == "title" || p.type == "logo" || p.type == "control") {
         key = p.type == "control" ? p.key : p.type;
         holder = container(design, p.slot);
@@ -154,14 +147,14 @@ void applyDelta(Json& design, const Json& delta) {
         f = 1;
     }
     if (delta.contains("fh") && key == "meter") {
-        put(r, "hk", roundTo(numberOr(r, "hk", 1) * numberOr(delta, "fh", 1), 3));
+        put(r, "hk", roundToDecimals(numberOr(r, "hk", 1) * numberOr(delta, "fh", 1), 3));
     } else if (f != 1) {
         if (const std::optional<double> d = numberAt(r, "d"))
-            put(r, "d", roundTo(f * *d, 1));
+            put(r, "d", roundToDecimals(f * *d, 1));
         else if (const std::optional<double> w = numberAt(r, "w"))
-            put(r, "w", roundTo(f * *w, 1));
+            put(r, "w", roundToDecimals(f * *w, 1));
         else
-            put(r, "s", roundTo(f * numberOr(r, "s", 1), 2));
+            put(r, "s", roundToDecimals(f * numberOr(r, "s", 1), 2));
     }
     (*holder)[key] = std::move(r);
 }
@@ -232,7 +225,7 @@ void placeRecord(Json& design, int slot, std::string_view key, const Json& value
     if (!design.is_object()) return;
     const std::string k(key);
     if (slot == zul::kDeviceGroupSlot) {
-        Json& groups = dictAt(design, "deviceArrange");
+        Json& groups = zul::dictAt(design, "deviceArrange");
         groups[k] = {{"x", clampField("x", numberOr(value, "x", 0))}, {"y", clampField("y", numberOr(value, "y", 0))}};
         return;
     }

@@ -4,6 +4,7 @@
 #include "core/draw/controls/knob.h"
 #include "core/draw/controls/primitives.h"
 #include "core/draw/controls/pro_knob.h"
+#include "core/draw/controls/style.h"
 #include "core/draw/controls/theme.h"
 #include "core/draw/faceplates/brick_plate.h"
 #include "core/face/slot_codes.h"
@@ -54,13 +55,16 @@ void drawCard(const Size& canvas) {
 }
 
 void previewKnob(int style, Point centre, double radius, int capColor, int scaleColor) {
-    const KnobStateScope keep;
-    zul::hw::knobScaleMode() = 0;
+    // The knob is drawn with ticks and its own body style, whatever the context had.
+    zul::gfx::Context& c = zul::gfx::current();
+    qor::ui::Style knob = qor::ui::style(c);
+    knob.knobScaleMode = 0;
+    if (style < 100) knob.theme.knobStyle = style;
+    const zul::gfx::StyleScope styled(c, &knob);
     if (style >= 100) {
         zul::hw::drawProKnob(style == 1105 ? 105 : style, centre, radius, kKnobValue, capColor, scaleColor, -1, false,
                              kKnobTicks);
     } else {
-        qor::ui::theme().knobStyle = style;
         qor::ui::drawKnob(centre, radius, kKnobValue, nullptr, kLibraryKnobSweep, capColor, kKnobTicks, -1, -1, false);
     }
 }
@@ -71,13 +75,6 @@ WearScope::WearScope(const zul::Json* design) : saved_(zul::ui::gDesignForWear) 
 
 WearScope::~WearScope() {
     zul::ui::gDesignForWear = saved_;
-}
-
-KnobStateScope::KnobStateScope() : scaleMode_(zul::hw::knobScaleMode()), knobStyle_(qor::ui::theme().knobStyle) {}
-
-KnobStateScope::~KnobStateScope() {
-    zul::hw::knobScaleMode() = scaleMode_;
-    qor::ui::theme().knobStyle = knobStyle_;
 }
 
 }  // namespace app::preview

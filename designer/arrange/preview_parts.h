@@ -51,20 +51,6 @@ private:
     const zul::Json* saved_;
 };
 
-// Keeps the hardware knob scale mode and the theme's knob style, and puts
-// them back when it goes.
-class KnobStateScope {
-public:
-    KnobStateScope();
-    ~KnobStateScope();
-    KnobStateScope(const KnobStateScope&) = delete;
-    KnobStateScope& operator=(const KnobStateScope&) = delete;
-
-private:
-    int scaleMode_;
-    int knobStyle_;
-};
-
 // The category drawings, each on its design canvas.
 void drawSkinPreview(std::string_view item, const zul::gfx::Size& canvas);
 // "MATERIAL", "EAR" and "EXTRA".

@@ -7,6 +7,7 @@
 #include "core/draw/controls/power.h"
 #include "core/draw/controls/primitives.h"
 #include "core/draw/controls/pro_knob.h"
+#include "core/draw/controls/style.h"
 #include "core/draw/meters/analog_meter.h"
 #include "designer/arrange/preview_parts.h"
 #include "platform/gfx/context.h"
@@ -102,8 +103,10 @@ void drawPlatePreview(std::string_view cat, std::string_view item, const Size& c
         drawPreviewPlate(hwSkin(), brick);
     }
     if (patina) {
-        const KnobStateScope keep;
-        zul::hw::knobScaleMode() = 0;
+        zul::gfx::Context& c = zul::gfx::current();
+        qor::ui::Style ticks = qor::ui::style(c);
+        ticks.knobScaleMode = 0;
+        const zul::gfx::StyleScope styled(c, &ticks);
         zul::hw::drawProKnobRaw(108, knobCentre, kKnobRadius, 0.64f, -1, 0xE6E6E2, -1, false, 11);
     }
     if (cat == "EXTRA" && item == "LAMP GLOW") {

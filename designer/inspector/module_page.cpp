@@ -53,7 +53,7 @@ void headerTile(RowKit& k, int colour, const zul::ModuleType* type) {
 void renameModule(ZULController& c, int raw, const std::string& typed) {
     const zul::Json* slot = slotAt(c.design(), raw);
     if (!slot) return;  // the chain shrank meanwhile
-    QString text = trimBlanks(QString::fromStdString(typed));
+    QString text = QString::fromStdString(zul::trimBlanks(typed));
     if (text.isEmpty()) {
         const zul::ModuleType* type = zul::findModuleType(zul::dstr(*slot, "key"));
         text = type ? shortTitle(*type) : QStringLiteral("MODULE");

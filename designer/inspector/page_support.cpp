@@ -10,6 +10,7 @@
 #include "designer/app/ZULController.h"
 #include "designer/inspector/pages.h"
 #include "designer/app/pictures.h"
+#include "designer/app/qt_color.h"
 
 namespace app {
 
@@ -49,13 +50,6 @@ bool importChosenPicture(ZULController& ctrl,
     return true;
 }
 
-QString trimBlanks(const QString& text) {
-    qsizetype from = 0, to = text.size();
-    while (from < to && (text[from] == u' ' || text[from] == u'\t')) ++from;
-    while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\t')) --to;
-    return text.mid(from, to - from);
-}
-
 QString firstCharacters(const QString& text, int n) {
     const QList<uint> points = text.toUcs4();
     if (points.size() <= n) return text;
@@ -83,7 +77,7 @@ namespace {
 
 std::optional<int> sampleWithDialog(ZULController& c, int current) {
     const QColor picked =
-        QColorDialog::getColor(QColor(QRgb(0xFF000000u | static_cast<unsigned>(current & 0xFFFFFF))), c.window(),
+        QColorDialog::getColor(qcolor(current), c.window(),
                                QStringLiteral("Pick from screen"), QColorDialog::DontUseNativeDialog);
     c.returnFocus();
     if (!picked.isValid()) return std::nullopt;

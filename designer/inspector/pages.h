@@ -23,8 +23,6 @@ const zul::Json* slotAt(const zul::Json& design, int raw);
 void editSlot(ZULController& ctrl, int raw, const std::function<void(zul::Json& slot, zul::Json& design)>& edit,
               Refresh refresh);
 
-// A text without the spaces and tabs at its ends.
-QString trimBlanks(const QString& text);
 // The first n characters (code points, never half of one) of a text.
 QString firstCharacters(const QString& text, int n);
 

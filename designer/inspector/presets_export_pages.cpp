@@ -91,7 +91,7 @@ void presetsPage(RowKit& k) {
     const QPointer<QLineEdit> name(field);
     QPushButton* save = k.buttonRow("\uFF0B Save current sound as preset", 18, 324, [self, name](QPushButton*) {
         if (!self) return;
-        QString text = name ? trimBlanks(name->text()) : QString();
+        QString text = name ? zul::ns(zul::trimBlanks(zul::str(name->text()))) : QString();
         if (text.isEmpty()) text = QStringLiteral("Preset %1").arg(listedPresetPositions(self->design()).size() + 1);
         self->savePreset(zul::str(text));
     });

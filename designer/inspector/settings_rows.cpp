@@ -75,7 +75,7 @@ void pluginNameRows(RowKit& k) {
     nameRow(k, "Plugin name", {{"type", "header"}, {"key", "name"}}, zul::dstr(design, "name"),
             [self](const std::string& typed) {
                 const QString text =
-                    firstCharacters(trimBlanks(QString::fromStdString(typed)).toUpper(), kPluginNameMax);
+                    firstCharacters(QString::fromStdString(zul::trimBlanks(typed)).toUpper(), kPluginNameMax);
                 if (self && !text.isEmpty()) self->rename("name", zul::str(text));
             });
     nameRow(k, "Subtitle", {{"type", "header"}, {"key", "subtitle"}}, zul::dstr(design, "subtitle"),

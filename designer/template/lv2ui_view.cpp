@@ -10,6 +10,7 @@
 #include "core/engine/engine.h"
 #include "core/modules/factories.h"
 #include "core/panel/ZULPanel.h"
+#include "platform/settings/settings.h"
 #include "designer/template/lv2ui_app.h"
 #include "platform/settings/settings.h"
 
@@ -62,6 +63,7 @@ std::unique_ptr<Lv2PanelUi> Lv2PanelUi::open(const fs::path& bundlePath, Lv2UiLi
     // (or the one last chosen for this plug-in).
     auto* panel = new Panel(nullptr);
     ui->panel_ = panel;
+    panel->setSettings(&zul::Settings::standard());  // the FET meter switch is kept as the designer keeps it
     panel->setAttribute(Qt::WA_DeleteOnClose, false);
     panel->setEditMode(false);
     panel->setDesign(design, &ui->host_->params(), ui->host_);

@@ -5,6 +5,8 @@
 
 namespace zul::gfx {
 
+Style::~Style() = default;
+
 Context::Context(double pixelScale) : pixelScale_(pixelScale > 0 ? pixelScale : 1) {
     state_.ctm = Transform::scaling(pixelScale_, pixelScale_);
 }
@@ -40,6 +42,9 @@ void Context::concat(const Transform& t) {
 }
 void Context::setFlipped(bool flipped) {
     state_.flipped = flipped;
+}
+void Context::adoptStyle(std::unique_ptr<Style> s) {
+    if (!ownStyle_) ownStyle_ = std::move(s);
 }
 void Context::setFillColor(Color c) {
     state_.fill = c;

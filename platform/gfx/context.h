@@ -1,6 +1,7 @@
 #pragma once
 // The graphics context: one interface, two backends (QtContext over a QImage
 // or a widget, Recorder for tests). See gfx.h for an overview.
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -43,6 +44,19 @@ struct StrokeStyle {
     friend bool operator==(const StrokeStyle&, const StrokeStyle&) = default;
 };
 
+// What a drawing kit above this layer draws with (its theme and options): a
+// kit derives its own. It travels with the context, so drawing reads no
+// process-wide state: the state holds the style in force (not owned).
+class Style {
+public:
+    virtual ~Style();
+
+protected:
+    Style() = default;
+    Style(const Style&) = default;
+    Style& operator=(const Style&) = default;
+};
+
 // The graphics state that save() and restore() bracket (the clip too).
 struct State {
     Transform ctm;  // user space → device pixels
@@ -53,6 +67,7 @@ struct State {
     Blend blend = Blend::Normal;
     std::optional<Shadow> shadow;
     bool flipped = true;  // user space is y-down (text and images are drawn upright for it)
+    Style* style = nullptr;  // the drawing kit's style; null: the context's own
     friend bool operator==(const State&, const State&) = default;
 };
 
@@ -85,6 +100,14 @@ public:
     // screen for the flag: a routine that mirrors y to work y-up sets it false.
     bool flipped() const { return state_.flipped; }
     virtual void setFlipped(bool flipped);
+
+    // The style in force (not owned; it must outlive its use), or null.
+    Style* style() const { return state_.style; }
+    void setStyle(Style* style) { state_.style = style; }
+    // The context's own style, made by the kit on first use (null until then).
+    Style* ownStyle() const { return ownStyle_.get(); }
+    // Keeps s as the context's own style unless it already has one.
+    void adoptStyle(std::unique_ptr<Style> s);
 
     virtual void setFillColor(Color c);
     virtual void setStrokeColor(Color c);
@@ -157,6 +180,7 @@ protected:
 private:
     double pixelScale_;
     std::vector<State> stack_;
+    std::unique_ptr<Style> ownStyle_;
 };
 
 // Saves the state on construction and restores it on destruction.
@@ -169,6 +193,19 @@ public:
 
 private:
     Context& c_;
+};
+
+// Sets a style on the context for its lifetime, then puts back the one before.
+class StyleScope {
+public:
+    StyleScope(Context& c, Style* style) : c_(c), before_(c.style()) { c_.setStyle(style); }
+    ~StyleScope() { c_.setStyle(before_); }
+    StyleScope(const StyleScope&) = delete;
+    StyleScope& operator=(const StyleScope&) = delete;
+
+private:
+    Context& c_;
+    Style* before_;
 };
 
 // --- current context ------------------------------------------------------

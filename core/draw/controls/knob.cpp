@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/draw/controls/knob_internal.h"
+#include "core/draw/controls/primitives.h"
+#include "core/draw/controls/style.h"
 #include "core/draw/controls/theme.h"
 
 namespace qor::ui {
@@ -54,8 +56,7 @@ zul::gfx::Path arcPolyline(Point c, double rho, double a, double b, double step)
 }  // namespace knob
 
 KnobImageHook& knobImageHook() {
-    static KnobImageHook hook;
-    return hook;
+    return style(cg()).knobImage;
 }
 
 void drawKnob(Point c, double r, float v, const std::vector<std::string>* labels, double sweep, int capColor,

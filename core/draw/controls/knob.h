@@ -14,7 +14,8 @@
 namespace qor::ui {
 
 // Replaces the knob body when it returns true: (centre, radius, position on a
-// ±135° dial, cap colour). Empty unless someone sets it.
+// ±135° dial, cap colour). Empty unless someone sets it: the current
+// context's (style.h).
 using KnobImageHook = std::function<bool(zul::gfx::Point, double, float, int)>;
 KnobImageHook& knobImageHook();
 

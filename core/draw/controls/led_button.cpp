@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/draw/controls/primitives.h"
+#include "core/draw/controls/style.h"
 #include "core/draw/controls/theme.h"
 
 namespace qor::ui {
@@ -149,13 +150,11 @@ void silverCap(const Button& b, const char* label) {
 }  // namespace
 
 ButtonImageHook& buttonImageHook() {
-    static ButtonImageHook hook;
-    return hook;
+    return style(cg()).buttonImage;
 }
 
 int& ledBorderColor() {
-    static int color = -1;
-    return color;
+    return style(cg()).ledBorder;
 }
 
 void drawLedButton(Point c, bool lit, const char* label, double s) {

@@ -15,11 +15,12 @@ namespace qor::ui {
 void drawLedButton(zul::gfx::Point centre, bool lit, const char* label, double scale);
 
 // Replaces the body when it returns true: (rect of the key, lit, label (always
-// null), scale). Empty unless someone sets it.
+// null), scale). Empty unless someone sets it: the current context's (style.h).
 using ButtonImageHook = std::function<bool(const zul::gfx::Rect&, bool, const char*, double)>;
 ButtonImageHook& buttonImageHook();
 
-// Border colour 0xRRGGBB of the "SQUARE + LED DOT" key; -1 (the default) keeps its own.
+// Border colour 0xRRGGBB of the "SQUARE + LED DOT" key; -1 (the default)
+// keeps its own. The current context's (style.h).
 int& ledBorderColor();
 
 }  // namespace qor::ui

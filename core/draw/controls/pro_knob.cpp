@@ -9,6 +9,7 @@
 #include "core/draw/controls/photo_knobs.h"
 #include "core/draw/controls/primitives.h"
 #include "core/draw/controls/pro_knob_internal.h"
+#include "core/draw/controls/style.h"
 
 namespace zul::hw {
 namespace {
@@ -88,8 +89,7 @@ void valueArc(Point c, double r, double thetaV, int arcColor, bool bipolar) {
 }  // namespace
 
 int& knobScaleMode() {
-    static int mode = 0;
-    return mode;
+    return qor::ui::style(qor::ui::cg()).knobScaleMode;
 }
 
 KnobRoute knobRoute(int style) {

@@ -38,8 +38,8 @@ void knobScale(gfx::Point centre, double radius, int color, int ticks, bool bipo
 // Dots with the numbers 0 to 10 around a knob.
 void knobNumbers(gfx::Point centre, double radius, int color);
 
-// The process-wide scale mode read by drawProKnobRaw: 0 ticks, 1 eleven dots,
-// 2 eleven numbers, any other value no marks. Callers set it before each knob.
+// The scale mode read by drawProKnobRaw, the current context's (style.h):
+// 0 ticks, 1 eleven dots, 2 eleven numbers, any other value no marks.
 int& knobScaleMode();
 
 // --- routing ---------------------------------------------------------------

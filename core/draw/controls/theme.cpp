@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "core/document/skins.h"
+#include "core/draw/controls/primitives.h"
+#include "core/draw/controls/style.h"
 #include "core/face/brick.h"
 
 namespace qor::ui {
@@ -25,8 +27,7 @@ int skinDefaultButtonStyle(const zul::ui::Skin& skin, int material) {
 }  // namespace
 
 Theme& theme() {
-    static Theme t;
-    return t;
+    return style(cg()).theme;
 }
 
 bool isLightPlate(int rgb) {

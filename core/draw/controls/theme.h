@@ -1,8 +1,9 @@
 #pragma once
-// The process-wide drawing theme of the control kit: in which colours, fonts
-// and styles knobs, scales, lamps and push buttons are drawn. The panel loads
-// it for each brick with setTheme before drawing that brick's controls; a
-// field keeps its value until the next writer. Main thread only.
+// The drawing theme of the control kit: in which colours, fonts and styles
+// knobs, scales, lamps and push buttons are drawn. It is part of the style
+// that travels with the drawing context (style.h). The panel loads it for
+// each brick with setTheme before drawing that brick's controls; a field
+// keeps its value until the next writer.
 //
 // Colours are 0xRRGGBB; -1 (any negative value) means none.
 #include <string>
@@ -39,7 +40,7 @@ struct Theme {
     bool buttonGlow = true;       // lit push buttons get a halo
 };
 
-// The one theme of the process. Assigning Theme{} resets every field.
+// The theme of the current context's style. Assigning Theme{} resets every field.
 Theme& theme();
 
 // A plate whose Rec.709 luma (0.2126 R + 0.7152 G + 0.0722 B) / 255 is
@@ -48,7 +49,7 @@ bool isLightPlate(int rgb);
 
 // Loads the theme for one brick under a skin. buttonStyle is a push-button
 // style code, or -1 for the skin's default (under the per-module skin, the
-// brick's material decides). Rewrites every field.
+// brick's material decides). Rewrites every field of the current context's theme.
 void setTheme(const zul::ui::Skin& skin, const zul::ui::Brick& brick, int buttonStyle);
 
 }  // namespace qor::ui

@@ -58,7 +58,7 @@ void drawDeviceFET(DevicePanel& panel) {
     if (!panel.host || layout.device != 1) return;
     DevLive& live = panel.live;
     if (!live.meterOffLoaded) {
-        live.meterOff = panel.settings.flag(meterOffKey(panel.design), false);
+        live.meterOff = panel.settings && panel.settings->flag(meterOffKey(panel.design), false);
         live.meterOffLoaded = true;
     }
     zul::gfx::Context& c = zul::gfx::current();
@@ -111,7 +111,9 @@ bool fetMouseDown(DevicePanel& panel, Point click) {
     const FetGeo& g = geo();
     const Point p = click - layout.devO;
     const auto local = [&](int group) { return p - devOffset(layout, panel.drag, group); };
-    const auto storeMeterOff = [&] { panel.settings.setFlag(meterOffKey(panel.design), live.meterOff); };
+    const auto storeMeterOff = [&] {
+        if (panel.settings) panel.settings->setFlag(meterOffKey(panel.design), live.meterOff);
+    };
 
     const Point ratioP = local(kGroupRatio);
     for (int i = 0; i < 4; ++i) {

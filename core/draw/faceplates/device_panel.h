@@ -45,7 +45,7 @@ struct DevicePanel {
     ZULPanelHost* host;                        // null when the panel has none
     const zul::Json& design;                   // the design shown ("name" keys the meter-off setting)
     DevLive& live;
-    zul::Settings& settings;  // where the FET meter-off flag is kept
+    zul::Settings* settings;  // where the FET meter-off flag is kept; null: kept nowhere
     ArrangeDrag drag{};
     int dragPid = -1;  // flat index of the knob being dragged; -1 none
 };

@@ -126,16 +126,9 @@ float BusqorDSP::process(const float* const* in, float* const* out, int channels
         }
         dyn::dbToGainPass(k, len);
 
-        for (int i = 0; i < len; ++i) outPow[i] = rawPow[i] * k[i] * k[i];
-        autoGain_.run(rawPow, outPow, autoOn, len, makeup);
-        dyn::gainPass(track[smMakeupDb], makeup, fixedMakeup, fixedMakeupGain, len, gain);
-        for (int i = 0; i < len; ++i) gain[i] = k[i] * gain[i];
-        for (int c = 0; c < n; ++c)
-            for (int i = 0; i < len; ++i) v[c][i] = in[c][start + i] * gain[i];
-
-        const float* vs[2] = {v[0], v[1]};
-        const dyn::PassIo io(in, out, n, start);
-        pair_.process<false>(vs, io.raw, io.dst, nullptr, track[smMix], shape_, n, len, [&](int i, float o0, float o1) {
+        dyn::makeupStage(autoGain_, rawPow, rawPow, k, autoOn, track[smMakeupDb], fixedMakeup, fixedMakeupGain, len,
+                         outPow, makeup, gain);
+        dyn::gainMixPass(pair_, shape_, in, out, n, start, len, gain, track[smMix], v, [&](int i, float o0, float o1) {
             needle_.step(meter == 0 ? k[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
         });
     }

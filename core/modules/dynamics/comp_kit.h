@@ -629,6 +629,31 @@ inline float outputPeak(float out0, float out1) {
     return std::max(std::max(0.0f, std::abs(out0)), std::abs(out1));
 }
 
+// The make-up stage behind a gain computer's linear gain g: the output power
+// levelPow[i]·g[i]² against inPow feeds the auto gain, then
+// gain[i] = g[i]·10^((makeupDb[i] + makeup[i])/20), or g[i]·fixed throughout.
+inline void makeupStage(AutoGain& autoGain, const float* inPow, const float* levelPow, const float* g, bool autoOn,
+                        const float* makeupDb, bool useFixed, float fixed, int frames, float* outPow, float* makeup,
+                        float* gain) {
+    for (int i = 0; i < frames; ++i) outPow[i] = levelPow[i] * g[i] * g[i];
+    autoGain.run(inPow, outPow, autoOn, frames, makeup);
+    gainPass(makeupDb, makeup, useFixed, fixed, frames, gain);
+    for (int i = 0; i < frames; ++i) gain[i] = g[i] * gain[i];
+}
+
+// The tail of a compressor without channel stages: the input from `start`
+// times gain into v, then the saturator and the MIX against the dry input,
+// with meter(i, out0, out1) stepped beside it (CompPair::process).
+template <class Meter>
+void gainMixPass(CompPair& pair, const SaturatorShape& shape, const float* const* in, float* const* out, int n,
+                 int start, int frames, const float* gain, const float* mix, float (&v)[2][kChunk], Meter&& meter) {
+    for (int c = 0; c < n; ++c)
+        for (int i = 0; i < frames; ++i) v[c][i] = in[c][start + i] * gain[i];
+    const float* vs[2] = {v[0], v[1]};
+    const PassIo io(in, out, n, start);
+    pair.process<false>(vs, io.raw, io.dst, nullptr, mix, shape, n, frames, meter);
+}
+
 // Rectified sine to RMS: π/(2·√2). A steady sine then reads its RMS level.
 inline constexpr float kVuRectified = 1.1107f;
 // Output-reading scales of the METER selector: +18, +10 and +8 dB.

@@ -113,16 +113,9 @@ float DbqorDSP::process(const float* const* in, float* const* out, int channels,
         }
         dyn::dbToGainPass(g, len);
 
-        for (int i = 0; i < len; ++i) outPow[i] = inPow[i] * g[i] * g[i];
-        autoGain_.run(inPow, outPow, autoOn, len, makeup);
-        dyn::gainPass(track[smOutDb], makeup, fixedOut, fixedOutGain, len, gain);
-        for (int i = 0; i < len; ++i) gain[i] = g[i] * gain[i];
-        for (int c = 0; c < n; ++c)
-            for (int i = 0; i < len; ++i) v[c][i] = in[c][start + i] * gain[i];
-
-        const float* vs[2] = {v[0], v[1]};
-        const dyn::PassIo io(in, out, n, start);
-        pair_.process<false>(vs, io.raw, io.dst, nullptr, track[smMix], shape_, n, len, [&](int i, float o0, float o1) {
+        dyn::makeupStage(autoGain_, inPow, inPow, g, autoOn, track[smOutDb], fixedOut, fixedOutGain, len, outPow, makeup,
+                         gain);
+        dyn::gainMixPass(pair_, shape_, in, out, n, start, len, gain, track[smMix], v, [&](int i, float o0, float o1) {
             needles_[0].step(readOutput ? dyn::kVuRectified * dyn::outputPeak(o0, o1) * dyn::kScale18dB : g[i]);
             needles_[1].step(dyn::kVuRectified * inPeak[i] * dyn::kScale18dB);
         });

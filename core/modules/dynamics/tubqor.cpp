@@ -135,10 +135,8 @@ float TubqorDSP::process(const float* const* in, float* const* out, int channels
         }
         dyn::dbToGainPass(g, len);
 
-        for (int i = 0; i < len; ++i) outPow[i] = power[i] * g[i] * g[i];
-        autoGain_.run(inPow, outPow, autoOn, len, makeup);
-        dyn::gainPass(track[smGainDb], makeup, fixedOut, fixedOutGain, len, gain);
-        for (int i = 0; i < len; ++i) gain[i] = g[i] * gain[i];
+        dyn::makeupStage(autoGain_, inPow, power, g, autoOn, track[smGainDb], fixedOut, fixedOutGain, len, outPow, makeup,
+                         gain);
         dyn::scalePass(x, gain, n, len);
 
         const float* vs[2] = {x[0], x[1]};

@@ -8,17 +8,6 @@
 
 using View = zul::arrange::PanelEditor;
 
-namespace {
-
-// s without leading and trailing spaces and tabs; line breaks stay.
-std::string trimBlanks(const std::string& s) {
-    const std::size_t first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-}  // namespace
-
 void View::beginEdit(std::string path, zul::gfx::Rect r, std::string text, double size) {
     endEdit(false);
     const double s = _uiScale;
@@ -50,7 +39,7 @@ void View::editDone() {
 void View::endEdit(bool commit) {
     if (!_editor) return;
     QLineEdit* field = _editor.data();
-    const std::string text = trimBlanks(zul::str(field->text()));
+    const std::string text = zul::trimBlanks(zul::str(field->text()));
     std::string path = std::move(_editPath);
     // Deleted later: this may run inside the field's own signal.
     field->hide();

@@ -270,11 +270,12 @@ TEST(LiveLayer, ValueScaleOnOneKnobOnly) {
     v.setDesign(shared({{"slots", {s}}, {"knobScale", "TICKS"}}), &t.list(), host);
     ASSERT_EQ(v.scaleMode(), 0);
     ASSERT_EQ(v.layout().bricks.front().ctls[0].scale, 4);
-    hw::knobScaleMode() = 3;
+    const gfx::CurrentScope caller(v.rec);
+    hw::knobScaleMode() = 3;  // the recording context's own style
     v.live();
     EXPECT_EQ(v.texts("+12").size(), 1u);  // A's legend; B keeps its ticks
     EXPECT_EQ(v.texts("-24").size(), 1u);
-    EXPECT_EQ(hw::knobScaleMode(), 0);  // back to the panel's mode
+    EXPECT_EQ(hw::knobScaleMode(), 3);  // the panel drew in its own style and left the caller's alone
 }
 
 TEST(LiveLayer, SelectionHighlight) {

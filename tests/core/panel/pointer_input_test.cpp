@@ -331,6 +331,7 @@ TEST(PointerInput, SizeBoxCyclesAndIsRemembered) {
         EXPECT_EQ(v.uiScale(), zoom);
     }
     EXPECT_FALSE(Settings::standard().has(key));  // no key: not remembered
+    v.setSettings(&Settings::standard());
     v.setScaleKey(key);
     v.click(ui::roundPoint(v.layout().sizeBox.center()));
     EXPECT_EQ(Settings::standard().number(key, 0), 1.25);

@@ -116,14 +116,14 @@ TEST_F(FetPanel, MeterSelectAndOffPersistPerDesignName) {
     // A new panel for the same design starts with the meter off; another name does not.
     ZULDev::DevLive relaunched;
     zul::Settings reopened(dir.path() / "settings.conf");
-    ZULDev::DevicePanel again{layout, table, &host, design, relaunched, reopened};
+    ZULDev::DevicePanel again{layout, table, &host, design, relaunched, &reopened};
     ZULDev::drawDeviceFET(again);
     EXPECT_TRUE(relaunched.meterOffLoaded);
     EXPECT_TRUE(relaunched.meterOff);
     EXPECT_EQ(relaunched.needle, -21.0f);
     ZULDev::DevLive other;
     const zul::Json unnamed = zul::Json::object();
-    ZULDev::DevicePanel fresh{layout, table, &host, unnamed, other, reopened};
+    ZULDev::DevicePanel fresh{layout, table, &host, unnamed, other, &reopened};
     ZULDev::drawDeviceFET(fresh);
     EXPECT_FALSE(other.meterOff);
 

@@ -47,7 +47,7 @@ protected:
         return int(table.size()) - 1;
     }
     ZULDev::DevicePanel panel() {
-        return ZULDev::DevicePanel{layout, table, &host, design, live, settings, drag, dragPid};
+        return ZULDev::DevicePanel{layout, table, &host, design, live, &settings, drag, dragPid};
     }
 
     TempDir dir;
