@@ -30,6 +30,12 @@ foreach(dep Qt6::Core Qt6::Gui Qt6::Widgets nlohmann_json::nlohmann_json)
   target_include_directories(zul_pch_flags SYSTEM INTERFACE $<TARGET_PROPERTY:${dep},INTERFACE_INCLUDE_DIRECTORIES>)
   target_compile_definitions(zul_pch_flags INTERFACE $<TARGET_PROPERTY:${dep},INTERFACE_COMPILE_DEFINITIONS>)
 endforeach()
+# PortAudio's flags bring -pthread (which defines _REENTRANT) into the
+# libraries above it; every library compiles with it, so that one
+# precompiled header fits them all.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_compile_options(zul_pch_flags INTERFACE -pthread)
+endif()
 # GCC quietly parses the headers again when a precompiled header does not fit
 # a file's flags; this says so instead.
 if(ZUL_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
