@@ -75,12 +75,14 @@ function(zul_use_pch target kind)
 endfunction()
 
 
-# zul_library(<target> [DEPS <targets...>] [SUBDIRS <dirs...>])
+# zul_library(<target> [NO_UNITY] [DEPS <targets...>] [SUBDIRS <dirs...>])
 # Builds the .cpp files of the calling folder (and of the listed sub-folders)
 # into a static library whose headers are included as "<folder>/<file>.h"
-# relative to the repository root.
+# relative to the repository root. NO_UNITY compiles each file on its own:
+# for folders whose files open the same namespaces with differing using
+# declarations, which a unity batch would mix.
 function(zul_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;SUBDIRS" ${ARGN})
   set(patterns "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   foreach(sub IN LISTS ARG_SUBDIRS)
     list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp")
@@ -91,6 +93,9 @@ function(zul_library target)
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     zul_use_pch(${target} lib)
+    if(ARG_NO_UNITY)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
