@@ -13,14 +13,16 @@
 option(ZUL_PCH "Reuse precompiled library headers across targets" ON)
 
 # The headers nearly every file includes, directly or through
-# core/document/design.h. Programs get GoogleTest's and QtTest's on top.
+# core/document/design.h. Test programs get GoogleTest's on top.
 set(zul_pch_headers
   <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <functional> <map> <memory>
   <numbers> <optional> <set> <span> <string> <string_view> <utility> <vector>
   <nlohmann/json.hpp>
   <QtCore/QByteArray> <QtCore/QString> <QtGui/QImage> <QtGui/QPainter>
   <QtWidgets/QApplication> <QtWidgets/QWidget>)
-set(zul_pch_test_headers ${zul_pch_headers} <gtest/gtest.h> <gmock/gmock.h> <QtTest/QTest>)
+# QtTest stays out: its flags name each program's own build folder
+# (QT_TESTCASE_BUILDDIR), which no shared header could match.
+set(zul_pch_test_headers ${zul_pch_headers} <gtest/gtest.h> <gmock/gmock.h>)
 
 # The include folders and definitions the headers above need, without linking
 # anything: a platform library that uses none of them still compiles against
@@ -46,7 +48,7 @@ endif()
 # set of flags and with it one precompiled header.
 find_package(Threads REQUIRED)
 add_library(zul_test_flags INTERFACE)
-target_link_libraries(zul_test_flags INTERFACE zul_pch_flags Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock
+target_link_libraries(zul_test_flags INTERFACE zul_pch_flags Qt6::Widgets GTest::gtest GTest::gmock
                       nlohmann_json::nlohmann_json Threads::Threads)
 
 if(ZUL_PCH)
