@@ -52,13 +52,16 @@ target_link_libraries(zul_test_flags INTERFACE zul_pch_flags Qt6::Widgets GTest:
                       nlohmann_json::nlohmann_json Threads::Threads)
 
 if(ZUL_PCH)
-  file(WRITE "${PROJECT_BINARY_DIR}/pch/lib.cpp" "// Holds the libraries' precompiled header.\n")
+  # file(CONFIGURE) writes only when the text changes, so that a new
+  # configuration does not rebuild the precompiled headers.
+  file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/pch/lib.cpp" CONTENT "// Holds the libraries' precompiled header.\n")
   add_library(zul_pch_lib STATIC "${PROJECT_BINARY_DIR}/pch/lib.cpp")
   target_link_libraries(zul_pch_lib PRIVATE zul_pch_flags)
   target_precompile_headers(zul_pch_lib PRIVATE ${zul_pch_headers})
   set_target_properties(zul_pch_lib PROPERTIES UNITY_BUILD OFF)
 
-  file(WRITE "${PROJECT_BINARY_DIR}/pch/tests.cpp" "// Holds the test programs' precompiled header.\nint main() { return 0; }\n")
+  file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/pch/tests.cpp"
+       CONTENT "// Holds the test programs' precompiled header.\nint main() { return 0; }\n")
   add_executable(zul_pch_tests "${PROJECT_BINARY_DIR}/pch/tests.cpp")
   target_link_libraries(zul_pch_tests PRIVATE zul_test_flags)
   target_precompile_headers(zul_pch_tests PRIVATE ${zul_pch_test_headers})
