@@ -149,7 +149,9 @@ endfunction()
 
 # zul_no_unity(<files...>): files of the calling folder compiled on their own,
 # outside the unity batches, because they define a file-local name that
-# another file of the folder defines too.
+# another file of the folder defines too, or because GCC 12 inlines their
+# string concatenation differently in a batch and warns falsely
+# (-Warray-bounds inside std::char_traits::copy).
 function(zul_no_unity)
   set(files ${ARGN})
   list(TRANSFORM files PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
