@@ -2,13 +2,92 @@
 #
 # Sources are globbed, so adding a file to a folder needs no edit of its
 # CMakeLists.txt; CONFIGURE_DEPENDS makes the build notice new files.
+#
+# Build speed: most of a source file's compile time goes to the library
+# headers it includes (the JSON library, Qt, GoogleTest). Libraries and test
+# programs therefore reuse one precompiled header each (built once, by
+# zul_pch_lib and zul_pch_tests), and each target compiles its sources in
+# unity batches (see CMAKE_UNITY_BUILD in the top-level CMakeLists.txt).
+# -DZUL_PCH=OFF -DCMAKE_UNITY_BUILD=OFF builds every file on its own, which
+# shows a file that does not include what it uses.
+option(ZUL_PCH "Reuse precompiled library headers across targets" ON)
 
-# zul_library(<target> [DEPS <targets...>] [SUBDIRS <dirs...>])
+# The headers nearly every file includes, directly or through
+# core/document/design.h. Test programs get GoogleTest's on top.
+set(zul_pch_headers
+  <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <functional> <map> <memory>
+  <numbers> <optional> <set> <span> <string> <string_view> <utility> <vector>
+  <nlohmann/json.hpp>
+  <QtCore/QByteArray> <QtCore/QString> <QtGui/QImage> <QtGui/QPainter>
+  <QtWidgets/QApplication> <QtWidgets/QWidget>)
+# QtTest stays out: its flags name each program's own build folder
+# (QT_TESTCASE_BUILDDIR), which no shared header could match.
+set(zul_pch_test_headers ${zul_pch_headers} <gtest/gtest.h> <gmock/gmock.h>)
+
+# The include folders and definitions the headers above need, without linking
+# anything: a platform library that uses none of them still compiles against
+# the same precompiled header.
+add_library(zul_pch_flags INTERFACE)
+foreach(dep Qt6::Core Qt6::Gui Qt6::Widgets nlohmann_json::nlohmann_json)
+  target_include_directories(zul_pch_flags SYSTEM INTERFACE $<TARGET_PROPERTY:${dep},INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_definitions(zul_pch_flags INTERFACE $<TARGET_PROPERTY:${dep},INTERFACE_COMPILE_DEFINITIONS>)
+endforeach()
+# PortAudio's flags bring -pthread (which defines _REENTRANT) into the
+# libraries above it; every library compiles with it, so that one
+# precompiled header fits them all.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_compile_options(zul_pch_flags INTERFACE -pthread)
+endif()
+# GCC quietly parses the headers again when a precompiled header does not fit
+# a file's flags; this says so instead.
+if(ZUL_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(zul_pch_flags INTERFACE -Winvalid-pch)
+endif()
+
+# Everything a test program compiles against, so that all of them share one
+# set of flags and with it one precompiled header.
+find_package(Threads REQUIRED)
+add_library(zul_test_flags INTERFACE)
+target_link_libraries(zul_test_flags INTERFACE zul_pch_flags Qt6::Widgets GTest::gtest GTest::gmock
+                      nlohmann_json::nlohmann_json Threads::Threads)
+
+if(ZUL_PCH)
+  # file(CONFIGURE) writes only when the text changes, so that a new
+  # configuration does not rebuild the precompiled headers.
+  file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/pch/lib.cpp" CONTENT "// Holds the libraries' precompiled header.\n")
+  add_library(zul_pch_lib STATIC "${PROJECT_BINARY_DIR}/pch/lib.cpp")
+  target_link_libraries(zul_pch_lib PRIVATE zul_pch_flags)
+  target_precompile_headers(zul_pch_lib PRIVATE ${zul_pch_headers})
+  set_target_properties(zul_pch_lib PROPERTIES UNITY_BUILD OFF)
+
+  file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/pch/tests.cpp"
+       CONTENT "// Holds the test programs' precompiled header.\nint main() { return 0; }\n")
+  add_executable(zul_pch_tests "${PROJECT_BINARY_DIR}/pch/tests.cpp")
+  target_link_libraries(zul_pch_tests PRIVATE zul_test_flags)
+  target_precompile_headers(zul_pch_tests PRIVATE ${zul_pch_test_headers})
+  set_target_properties(zul_pch_tests PROPERTIES UNITY_BUILD OFF)
+endif()
+
+# zul_use_pch(<target> lib|tests): <target> compiles against the shared
+# precompiled header of its kind (static libraries, or test programs).
+function(zul_use_pch target kind)
+  if(kind STREQUAL "lib")
+    target_link_libraries(${target} PRIVATE zul_pch_flags)
+  endif()
+  if(ZUL_PCH)
+    target_precompile_headers(${target} REUSE_FROM zul_pch_${kind})
+  endif()
+endfunction()
+
+
+# zul_library(<target> [NO_UNITY] [DEPS <targets...>] [SUBDIRS <dirs...>])
 # Builds the .cpp files of the calling folder (and of the listed sub-folders)
 # into a static library whose headers are included as "<folder>/<file>.h"
-# relative to the repository root.
+# relative to the repository root. NO_UNITY compiles each file on its own:
+# for folders whose files open the same namespaces with differing using
+# declarations, which a unity batch would mix.
 function(zul_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;SUBDIRS" ${ARGN})
   set(patterns "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   foreach(sub IN LISTS ARG_SUBDIRS)
     list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp")
@@ -18,6 +97,10 @@ function(zul_library target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    zul_use_pch(${target} lib)
+    if(ARG_NO_UNITY)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
@@ -25,19 +108,23 @@ function(zul_library target)
   endif()
 endfunction()
 
-# zul_tests(<target> [DEPS <targets...>])
-# One test program per test folder: every .cpp of the calling folder (one of
-# them holds main(), so a folder can set up what it needs, such as a
-# QApplication). It runs headless, with the user's data, settings and
+# zul_tests(<target> [DEPS <targets...>] [EXCLUDE <files...>])
+# One test program per test folder: every .cpp of the calling folder but the
+# EXCLUDE'd ones (one of them holds main(), so a folder can set up what it
+# needs, such as a QApplication). It runs headless, with the user's data, settings and
 # cache folders pointed into the build tree, so no test touches the real ones.
 function(zul_tests target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(file IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+  endforeach()
   if(NOT sources)
     return()
   endif()
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} zul_testsupport GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} zul_testsupport zul_test_flags)
+  zul_use_pch(${target} tests)
   set(home "${PROJECT_BINARY_DIR}/test-home/${target}")
   # Qt wants the runtime folder to exist and be private to the user.
   file(MAKE_DIRECTORY "${home}/runtime")
@@ -58,4 +145,15 @@ function(zul_bench target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# zul_no_unity(<files...>): files of the calling folder compiled on their own,
+# outside the unity batches, because they define a file-local name that
+# another file of the folder defines too, or because GCC 12 inlines their
+# string concatenation differently in a batch and warns falsely
+# (-Warray-bounds inside std::char_traits::copy).
+function(zul_no_unity)
+  set(files ${ARGN})
+  list(TRANSFORM files PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+  set_source_files_properties(${files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The layer check against a copy of the sources: it passes on the copy as it
+# is, and fails, naming file, line and layers, once an include pointing up the
+# order is planted in it.
+# Usage: check_layers_test.sh <repository root>
+set -uo pipefail
+root="$(cd "$1" && pwd)"
+check="$root/scripts/check-layers"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+
+fresh_copy() {
+  rm -rf "$tmp/src"
+  mkdir -p "$tmp/src"
+  cp -r "$root/platform" "$root/core" "$root/designer" "$tmp/src/"
+}
+
+# expect_pass <what>
+expect_pass() {
+  if ! out="$("$check" "$tmp/src" 2>&1)"; then
+    echo "FAIL: $1: the check failed on includes that keep the order:"
+    echo "$out"
+    failures=$((failures + 1))
+  fi
+}
+
+# expect_fail <what> <line the check must print>
+expect_fail() {
+  if out="$("$check" "$tmp/src" 2>&1)"; then
+    echo "FAIL: $1: the check passed"
+    failures=$((failures + 1))
+  elif ! grep -qxF -- "$2" <<<"$out"; then
+    echo "FAIL: $1: expected the line"
+    echo "  $2"
+    echo "got:"
+    echo "$out"
+    failures=$((failures + 1))
+  fi
+}
+
+# plant <file> <include line>: a new header whose third line is the include.
+plant() {
+  mkdir -p "$(dirname "$tmp/src/$1")"
+  printf '#pragma once\n// planted by the layer check'"'"'s test\n%s\n' "$2" >"$tmp/src/$1"
+}
+
+fresh_copy
+expect_pass "the sources as they are"
+
+# Cases that must fail: a lower layer reaching up, draw and modules reaching
+# sideways, a relative include that climbs, production code including tests,
+# and a folder the table does not place.
+while IFS='|' read -r file include expected; do
+  fresh_copy
+  plant "$file" "$include"
+  expect_fail "$file: $include" "$expected"
+done <<'CASES'
+core/document/planted.h|#include "core/panel/ZULPanel.h"|core/document/planted.h:3: includes core/panel/ZULPanel.h (layer core/document may not include layer core/panel)
+platform/gfx/planted.h|#include "core/document/design.h"|platform/gfx/planted.h:3: includes core/document/design.h (layer platform/gfx may not include layer core/document)
+core/engine/dsp/planted.h|#include "core/modules/factories.h"|core/engine/dsp/planted.h:3: includes core/modules/factories.h (layer core/engine may not include layer core/modules)
+core/modules/tone/planted.h|#include "core/draw/controls/planted_header.h"|core/modules/tone/planted.h:3: includes core/draw/controls/planted_header.h (layer core/modules may not include layer core/draw/controls)
+core/draw/meters/planted.h|#include "core/engine/engine.h"|core/draw/meters/planted.h:3: includes core/engine/engine.h (layer core/draw/meters may not include layer core/engine)
+core/draw/controls/planted.h|#include "core/draw/meters/planted_header.h"|core/draw/controls/planted.h:3: includes core/draw/meters/planted_header.h (layer core/draw/controls may not include layer core/draw/meters)
+core/panel/planted.h|#include "designer/app/planted_header.h"|core/panel/planted.h:3: includes designer/app/planted_header.h (layer core/panel may not include layer designer/app)
+core/face/planted.h|#include "../engine/engine.h"|core/face/planted.h:3: includes ../engine/engine.h (layer core/face may not include layer core/engine)
+designer/app/planted.h|#include "designer/inspector/planted_header.h"|designer/app/planted.h:3: includes designer/inspector/planted_header.h (layer designer/app may not include layer designer/inspector)
+designer/template/planted.h|#include "designer/app/planted_header.h"|designer/template/planted.h:3: includes designer/app/planted_header.h (layer designer/template may not include layer designer/app)
+core/engine/planted.h|#include "tests/support/test_support.h"|core/engine/planted.h:3: includes tests/support/test_support.h (layer core/engine may not include layer tests/support)
+core/unplaced/planted.h|#include <vector>|core/unplaced/planted.h:1: is in no layer (add its folder to the table in scripts/check-layers)
+CASES
+
+# Includes that keep the order pass: down the order, beside the file, and a
+# library header in quotes.
+fresh_copy
+plant core/draw/meters/planted.h '#include "core/draw/controls/planted_down.h"'
+plant core/modules/dynamics/planted.h '#include "planted_beside.h"'
+plant core/modules/dynamics/planted_beside.h '#include "nlohmann/json.hpp"'
+plant tests/core/planted.h '#include "designer/app/planted_header.h"'
+expect_pass "includes down the order"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures case(s) failed"
+  exit 1
+fi
+echo "layer check: every case behaves"
