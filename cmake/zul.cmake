@@ -42,6 +42,13 @@ endif()
 # a file's flags; this says so instead.
 if(ZUL_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(zul_pch_flags INTERFACE -Winvalid-pch)
+  # GCC 12 warns of out-of-bounds copies inside std::string's own code when
+  # the library headers come precompiled (its known false positives on
+  # basic_string at -O2, which a precompiled header no longer marks as a
+  # system header's); the warnings stay on for every other compiler.
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(zul_pch_flags INTERFACE -Wno-array-bounds -Wno-stringop-overflow)
+  endif()
 endif()
 
 # Everything a test program compiles against, so that all of them share one
