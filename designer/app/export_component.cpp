@@ -129,6 +129,11 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
         fs::temp_directory_path() / ("plugbuild-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
     std::error_code ec;
     fs::create_directories(work, ec);
+    // The work folder goes whichever way the build ends.
+    struct RemoveOnExit {
+        fs::path folder;
+        ~RemoveOnExit() { zul::bundle::removeTree(folder); }
+    } const removeWork{work};
     const fs::path bundle = work / fileName;
     std::string error;
     if (!zul::bundle::copyTree(templateURL, bundle, &error)) return failure("Template copy failed: " + error);
@@ -193,7 +198,6 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
     if (!zul::bundle::moveTree(bundle, finalURL, &error)) {
         return failure(log + "Could not write " + finalURL.string() + ": " + error);
     }
-    zul::bundle::removeTree(work);
     log += "• Saved: " + finalURL.string() + "\n";
 
     ExportResult result;

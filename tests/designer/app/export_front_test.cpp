@@ -102,6 +102,8 @@ TEST(ExportFront, SaysHowEachBuildWent) {
         c->doExport(k.install);
         waitForExport(*c);
         EXPECT_TRUE(c->exportLog().starts_with(k.headline)) << c->exportLog();
+        // A build that fails leaves no work folder behind either.
+        for (const auto& name : entries(fs::temp_directory_path())) EXPECT_FALSE(name.starts_with("plugbuild-")) << name;
         const auto lines = app::test::logLines(c->exportLog());
         EXPECT_NE(std::find(lines.begin(), lines.end(), k.logLine), lines.end()) << c->exportLog();
         // Only a bundle saved into a folder is shown in the file manager.
