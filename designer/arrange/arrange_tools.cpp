@@ -69,7 +69,7 @@ void ZULController::alignSelection(const std::string& op) {
     if (op == "mirror") {
         // About the centre of the one module (or section) all belong to, else of the panel.
         const int slot = app::readPick(picks[0]).slot;
-        bool oneBrick = slot >= -99;
+        bool oneBrick = slot > zul::kHeaderSlot;  // a module, IN, OUT or a picture: not the header
         for (const Json& pick : picks) oneBrick = oneBrick && app::readPick(pick).slot == slot;
         const Rect brick = oneBrick ? _panel->rectForPick(zul::ui::slotPick("module", slot)) : Rect{};
         in.mirrorAxis = brick.empty() ? _panel->baseSize().w / 2 : brick.midX();
