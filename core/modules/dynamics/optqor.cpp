@@ -91,20 +91,29 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     Pass passes[2];
 
     // Smoothers of a pass.
+    // Smoothers and input stages of a pass, the stages of both channels on
+    // vector lanes (a missing channel runs on silence and is dropped); the
+    // input power for AUTO GAIN.
     const auto begin = [&](Pass& pass, int start) {
         pass.start = start;
         pass.len = std::min(dyn::kChunk, frames - start);
         smooth_.run(target, pass.len, steady, pass.track);
-    };
-    // Input stages on the raw input, frame i of a pass.
-    const auto inputStep = [&](Pass& pass, int i) {
-        float p2 = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            const float raw = in[c][pass.start + i];
-            pass.y[c][i] = dyn::stageTick(pair_.in[c], raw, pass.track[smLowDrive][i]);
-            p2 = std::max(p2, raw * raw);
+        if (n < 1) return;
+        dyn::StageLanes stages(pair_.in);
+        const float* in0 = in[0] + start;
+        const float* in1 = n > 1 ? in[1] + start : nullptr;
+        for (int i = 0; i < pass.len; ++i) {
+            const float x1 = in1 ? in1[i] : 0.0f;
+            const dyn::Float4 y = stages.tick(dyn::Float4{in0[i], x1, 0.0f, 0.0f}, pass.track[smLowDrive][i]);
+            pass.y[0][i] = y[0];
+            pass.y[1][i] = y[1];
         }
-        pass.inPow[i] = p2;
+        stages.store(pair_.in, n);
+        for (int i = 0; i < pass.len; ++i) {
+            float p2 = 0.0f;
+            for (int c = 0; c < n; ++c) p2 = std::max(p2, in[c][start + i] * in[c][start + i]);
+            pass.inPow[i] = p2;
+        }
     };
     // The cell's and the AUTO GAIN estimator's states, in locals for the
     // block so that the serial loops keep them in registers.
@@ -167,7 +176,6 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
         Pass* pass = &passes[0];
         begin(*pass, 0);
         for (int i = 0; i < pass->len; ++i) {
-            inputStep(*pass, i);
             cellStep(*pass, i, plain);
         }
         for (;;) {
@@ -196,13 +204,11 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
                     needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
                     // The next pass reads frames this one has not written (in may be out).
                     if (next && i < next->len) {
-                        inputStep(*next, i);
                         cellStep(*next, i, plain);
                     }
                 });
             if (!next) break;
             for (int i = pass->len; i < next->len; ++i) {
-                inputStep(*next, i);
                 cellStep(*next, i, plain);
             }
             pass = next;
