@@ -84,8 +84,10 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
         alignas(16) float track[kSmoothers][dyn::kChunk] = {};
         alignas(16) float y[2][dyn::kChunk] = {};
         alignas(16) float inPow[dyn::kChunk] = {};
+        alignas(16) float inAmp[dyn::kChunk] = {};  // √inPow, the estimator's gate input
+        alignas(16) float w[dyn::kChunk] = {};      // output power weight inPow·cell²
+        alignas(16) float wDb[dyn::kChunk] = {};    // the cell's reduction in dB times w
         alignas(16) float cell[dyn::kChunk] = {};
-        alignas(16) float cellDb[dyn::kChunk] = {};
         alignas(16) float outGain[dyn::kChunk] = {};
     };
     Pass passes[2];
@@ -114,6 +116,8 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
             for (int c = 0; c < n; ++c) p2 = std::max(p2, in[c][start + i] * in[c][start + i]);
             pass.inPow[i] = p2;
         }
+        for (int i = 0; i < pass.len; i += 4)
+            zul::block::store4(pass.inAmp + i, _mm_sqrt_ps(zul::block::load4(pass.inPow + i)));
     };
     // The cell's and the AUTO GAIN estimator's states, in locals for the
     // block so that the serial loops keep them in registers.
@@ -162,11 +166,13 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     };
     // AUTO GAIN: the cell's reduction averaged with the output power as
     // weight. Returns the makeup in dB.
+    // (AutoGain::gate on the gate input precomputed for the pass.)
     const auto autoGainStep = [&](Pass& pass, int i) {
-        if (autoGain.gate(pass.inPow[i])) {
-            const float w = pass.inPow[i] * pass.cell[i] * pass.cell[i];
-            w0 += avgCoef * (pass.cellDb[i] * w - w0);
-            w1 += avgCoef * (w - w1);
+        const float r = pass.inAmp[i];
+        autoGain.env = r > autoGain.env ? r : r + (autoGain.env - r) * autoGain.envRelease;
+        if (autoGain.env > 0.00316f) {
+            w0 += avgCoef * (pass.wDb[i] - w0);
+            w1 += avgCoef * (pass.w[i] - w1);
             if (w1 > 1e-12f) avgReductionDb = w0 / w1;
         }
         return autoGain.follow(autoOn ? std::clamp(-kMakeupFactor * avgReductionDb, -40.0f, 40.0f) : 0.0f);
@@ -181,7 +187,10 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
         for (;;) {
             for (int i = 0; i < pass->len; i += 4) {
                 const dyn::Float4 g = zul::block::load4(pass->cell + i);
-                zul::block::store4(pass->cellDb + i, 20.0f * dyn::log10x4(g < 1e-9f ? zul::block::splat(1e-9f) : g));
+                const dyn::Float4 db = 20.0f * dyn::log10x4(g < 1e-9f ? zul::block::splat(1e-9f) : g);
+                const dyn::Float4 w = zul::block::load4(pass->inPow + i) * g * g;
+                zul::block::store4(pass->w + i, w);
+                zul::block::store4(pass->wDb + i, db * w);
             }
             if (fixedOut) {
                 // The estimator steps beside the filters below; its makeup rests.
