@@ -468,7 +468,14 @@ struct CompPair {
     // needle, beside the filters.
     template <bool OutStage, class Frame>
     void process(const float* const* v, const float* const* raw, float* const* dst, const float* g, const float* mix,
-                 const SaturatorShape& shape, int n, int frames, Frame&& frame);
+                 const SaturatorShape& shape, int n, int frames, Frame&& frame) {
+        process<OutStage>(v, raw, dst, g, mix, shape, n, frames, frame, [](int) {});
+    }
+    // process with up(i) run in step i of the up-sampling loop too, for a
+    // core that spreads a serial chain of its own over both loops.
+    template <bool OutStage, class Frame, class Up>
+    void process(const float* const* v, const float* const* raw, float* const* dst, const float* g, const float* mix,
+                 const SaturatorShape& shape, int n, int frames, Frame&& frame, Up&& up);
     // What process computes, in more loops of fewer states each, so that
     // every loop keeps its states in registers: the four half-band chains
     // (wet up, wet down, dry up, dry down) each on their own, then the tail
@@ -529,10 +536,11 @@ private:
     };
 };
 
-template <bool OutStage, class Frame>
+template <bool OutStage, class Frame, class Up>
 void CompPair::process(const float* const* v, const float* const* raw, float* const* dst, const float* g,
-                       const float* mix, const SaturatorShape& shape, int n, int frames, Frame&& frame) {
+                       const float* mix, const SaturatorShape& shape, int n, int frames, Frame&& frame, Up&& up) {
     if (n < 1) {
+        for (int i = 0; i < frames; ++i) up(i);
         for (int i = 0; i < frames; ++i) frame(i, 0.0f, 0.0f);
         return;
     }
@@ -554,6 +562,7 @@ void CompPair::process(const float* const* v, const float* const* raw, float* co
             if (dryInLpOn_) d = dryInLp.lp(d);
         }
         drySub[i] = dry.run(d);
+        up(i);
     }
     wetUp_ = wet;
     dryUp_ = dry;

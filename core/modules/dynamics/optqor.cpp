@@ -204,6 +204,8 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
 
             Pass* next = pass->start + pass->len < frames ? &passes[pass == &passes[0] ? 1 : 0] : nullptr;
             if (next) begin(*next, pass->start + pass->len);
+            const int nextLen = next ? next->len : 0;
+            int cursor = 0;
             const float* vs[2] = {pass->y[0], pass->y[1]};
             const dyn::PassIo io(in, out, n, pass->start);
             pair_.process<true>(
@@ -211,15 +213,15 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
                 [&](int i, float o0, float o1) __attribute__((always_inline)) {
                     if (fixedOut) autoGainStep(*pass, i);
                     needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
-                    // The next pass reads frames this one has not written (in may be out).
-                    if (next && i < next->len) {
-                        cellStep(*next, i, plain);
-                    }
+                    if ((i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
+                },
+                // The cell's serial loop of the next pass runs beside both
+                // loops of the paired path, a frame every other step of each.
+                [&](int i) __attribute__((always_inline)) {
+                    if (!(i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
                 });
             if (!next) break;
-            for (int i = pass->len; i < next->len; ++i) {
-                cellStep(*next, i, plain);
-            }
+            for (; cursor < next->len; ++cursor) cellStep(*next, cursor, plain);
             pass = next;
         }
     };
