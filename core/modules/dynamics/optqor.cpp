@@ -83,6 +83,7 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
         int start = 0, len = 0;
         alignas(16) float track[kSmoothers][dyn::kChunk] = {};
         alignas(16) float y[2][dyn::kChunk] = {};
+        alignas(16) float peak[dyn::kChunk] = {};  // max over channels of |y|
         alignas(16) float inPow[dyn::kChunk] = {};
         alignas(16) float inAmp[dyn::kChunk] = {};  // √inPow, the estimator's gate input
         alignas(16) float w[dyn::kChunk] = {};      // output power weight inPow·cell²
@@ -92,10 +93,9 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     };
     Pass passes[2];
 
-    // Smoothers of a pass.
     // Smoothers and input stages of a pass, the stages of both channels on
     // vector lanes (a missing channel runs on silence and is dropped); the
-    // input power for AUTO GAIN.
+    // stages' largest magnitude; the input power for AUTO GAIN.
     const auto begin = [&](Pass& pass, int start) {
         pass.start = start;
         pass.len = std::min(dyn::kChunk, frames - start);
@@ -116,8 +116,12 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
             for (int c = 0; c < n; ++c) p2 = std::max(p2, in[c][start + i] * in[c][start + i]);
             pass.inPow[i] = p2;
         }
-        for (int i = 0; i < pass.len; i += 4)
+        for (int i = 0; i < pass.len; i += 4) {
             zul::block::store4(pass.inAmp + i, _mm_sqrt_ps(zul::block::load4(pass.inPow + i)));
+            dyn::Float4 m = {};
+            for (int c = 0; c < n; ++c) m = zul::block::max4(m, zul::block::abs4(zul::block::load4(pass.y[c] + i)));
+            zul::block::store4(pass.peak + i, m);
+        }
     };
     // The cell's and the AUTO GAIN estimator's states, in locals for the
     // block so that the serial loops keep them in registers.
@@ -131,15 +135,19 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     // Limit rest at exactly 0: then v + 0·(v − lp) is v and q² + 0·(q⁷ − q²)
     // is q² for every finite signal, so the long feedback chain skips both
     // terms (same results, a shorter chain); the emphasis low-pass still runs.
+    // With `plain` the detector's level max_c |y_c·g| is max_c |y_c| · g:
+    // the gain is positive and rounding is monotonic and sign-symmetric, so
+    // the product of the pass's peak is the same number, one step shorter.
     const auto cellStep = [&](Pass& pass, int i, auto plain) {
         float level = 0.0f;
         for (int c = 0; c < n; ++c) {
             const float v = pass.y[c][i] * gain;
             pass.y[c][i] = v;
             const float lp = hfLp[c].lp(v);
-            const float det = decltype(plain)::value ? std::abs(v) : std::abs(v + pass.track[smHf][i] * (v - lp));
-            level = std::max(level, det);
+            if constexpr (!decltype(plain)::value)
+                level = std::max(level, std::abs(v + pass.track[smHf][i] * (v - lp)));
         }
+        if constexpr (decltype(plain)::value) level = pass.peak[i] * gain;
 
         // Light: square law (Compress) crossfaded to a seventh power (Limit).
         const float light = pass.track[smDrive][i] * level;
