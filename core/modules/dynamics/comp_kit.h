@@ -468,7 +468,21 @@ struct CompPair {
     // needle, beside the filters.
     template <bool OutStage, class Frame>
     void process(const float* const* v, const float* const* raw, float* const* dst, const float* g, const float* mix,
-                 const SaturatorShape& shape, int n, int frames, Frame&& frame);
+                 const SaturatorShape& shape, int n, int frames, Frame&& frame) {
+        process<OutStage>(v, raw, dst, g, mix, shape, n, frames, frame, [](int) {});
+    }
+    // process with up(i) run in step i of the up-sampling loop too, for a
+    // core that spreads a serial chain of its own over both loops.
+    template <bool OutStage, class Frame, class Up>
+    void process(const float* const* v, const float* const* raw, float* const* dst, const float* g, const float* mix,
+                 const SaturatorShape& shape, int n, int frames, Frame&& frame, Up&& up);
+    // What process computes, in more loops of fewer states each, so that
+    // every loop keeps its states in registers: the four half-band chains
+    // (wet up, wet down, dry up, dry down) each on their own, then the tail
+    // stages with frame(). For a core whose frame() is light.
+    template <bool OutStage, class Frame>
+    void processSplit(const float* const* v, const float* const* raw, float* const* dst, const float* g,
+                      const float* mix, const SaturatorShape& shape, int n, int frames, Frame&& frame);
     // The dry paths alone over `frames` frames of raw (the wet paths hold
     // their state), for a core whose wet path is bypassed.
     void stepDry(const float* const* raw, int n, int frames);
@@ -488,12 +502,45 @@ private:
     LowPassLanes outLp_;
     bool outLpOn_ = false;
     bool dryOutOn_ = false;
+
+    // The tail stages of a frame in locals (loaded from and stored back to
+    // the pair): the half sums of the down-sampled wet and dry lanes through
+    // the 5 Hz blocker, the output stages and the mix.
+    struct Tail {
+        using Mask = ::zul::block::Bits4;
+        static constexpr Mask kWet = Mask{~0u, ~0u, 0u, 0u};
+        const CompPair& pair;  // its coefficients and switches
+        DcLanes tailDc, outDc;
+        LowPassLanes outLp;
+        Float4 split;
+        Mask staged;
+
+        explicit Tail(const CompPair& p)
+            : pair(p),
+              tailDc(p.tailDc_),
+              outDc(p.outDc_),
+              outLp(p.outLp_),
+              split(p.split_),
+              staged(p.dryOutOn_ ? Mask{~0u, ~0u, ~0u, ~0u} : kWet) {}
+        void store(CompPair& p) const {
+            p.tailDc_ = tailDc;
+            p.outDc_ = outDc;
+            p.outLp_ = outLp;
+            p.split_ = split;
+        }
+        // w and d: the down-sampled wet and dry lanes A0 B0 A1 B1 of a frame;
+        // g and mix its low drive and mix. Lanes 0 and 1 of the result are
+        // the output of channels 0 and 1.
+        template <bool OutStage>
+        Float4 step(Float4 w, Float4 d, float g, float mix);
+    };
 };
 
-template <bool OutStage, class Frame>
+template <bool OutStage, class Frame, class Up>
 void CompPair::process(const float* const* v, const float* const* raw, float* const* dst, const float* g,
-                       const float* mix, const SaturatorShape& shape, int n, int frames, Frame&& frame) {
+                       const float* mix, const SaturatorShape& shape, int n, int frames, Frame&& frame, Up&& up) {
     if (n < 1) {
+        for (int i = 0; i < frames; ++i) up(i);
         for (int i = 0; i < frames; ++i) frame(i, 0.0f, 0.0f);
         return;
     }
@@ -515,6 +562,7 @@ void CompPair::process(const float* const* v, const float* const* raw, float* co
             if (dryInLpOn_) d = dryInLp.lp(d);
         }
         drySub[i] = dry.run(d);
+        up(i);
     }
     wetUp_ = wet;
     dryUp_ = dry;
@@ -526,39 +574,13 @@ void CompPair::process(const float* const* v, const float* const* raw, float* co
     wet = wetDown_;
     dry = dryDown_;
     Float4 wetHeld = wetHeld_, dryHeld = dryHeld_;
-    DcLanes tailDc = tailDc_, outDc = outDc_;
-    LowPassLanes outLp = outLp_;
-    Float4 split = split_;
-    using Mask = ::zul::block::Bits4;
-    const Mask isWet = Mask{~0u, ~0u, 0u, 0u};
-    const Mask staged = dryOutOn_ ? Mask{~0u, ~0u, ~0u, ~0u} : isWet;
+    Tail tail(*this);
     for (int i = 0; i < frames; ++i) {
         const Float4 w = wet.run(__builtin_shufflevector(wetHeld, wetSub[i], 0, 5, 2, 7));
         const Float4 d = dry.run(__builtin_shufflevector(dryHeld, drySub[i], 0, 5, 2, 7));
         wetHeld = wetSub[i];
         dryHeld = drySub[i];
-        // (B + A)/2 of each channel, lanes wet 0, wet 1, dry 0, dry 1.
-        Float4 z = (__builtin_shufflevector(w, d, 1, 3, 5, 7) + __builtin_shufflevector(w, d, 0, 2, 4, 6)) * 0.5f;
-        z = tailDc.tick(z);
-        if constexpr (OutStage) {
-            // Low-band saturation of the wet lanes: x − lp + P(g·lp)/g on the split low-pass lp.
-            const Float4 u = __builtin_shufflevector(z, z, 0, 1, 0, 1);
-            const Float4 sv = (u - split) * splitGain_;
-            const Float4 lp = split + sv;
-            split = lp + sv;
-            const Float4 saturated = u - lp + softClip4(g[i] * lp) / g[i];
-            Float4 y = reinterpret_cast<Float4>((reinterpret_cast<Mask>(saturated) & isWet) |
-                                                (reinterpret_cast<Mask>(z) & ~isWet));
-            y = outDc.tick(y);
-            if (outLpOn_) y = outLp.lp(y);
-            z = reinterpret_cast<Float4>((reinterpret_cast<Mask>(y) & staged) | (reinterpret_cast<Mask>(z) & ~staged));
-        } else if (dryOutOn_) {
-            Float4 y = outDc.tick(z);
-            if (outLpOn_) y = outLp.lp(y);
-            z = reinterpret_cast<Float4>((reinterpret_cast<Mask>(y) & ~isWet) | (reinterpret_cast<Mask>(z) & isWet));
-        }
-        const Float4 dryPart = __builtin_shufflevector(z, z, 2, 3, 2, 3);
-        const Float4 o = dryPart + (z - dryPart) * mix[i];
+        const Float4 o = tail.step<OutStage>(w, d, OutStage ? g[i] : 0.0f, mix[i]);
         dst[0][i] = o[0];
         if (stereo) dst[1][i] = o[1];
         frame(i, o[0], stereo ? o[1] : 0.0f);
@@ -567,10 +589,93 @@ void CompPair::process(const float* const* v, const float* const* raw, float* co
     dryDown_ = dry;
     wetHeld_ = wetHeld;
     dryHeld_ = dryHeld;
-    tailDc_ = tailDc;
-    outDc_ = outDc;
-    outLp_ = outLp;
-    split_ = split;
+    tail.store(*this);
+}
+
+template <bool OutStage, class Frame>
+void CompPair::processSplit(const float* const* v, const float* const* raw, float* const* dst, const float* g,
+                            const float* mix, const SaturatorShape& shape, int n, int frames, Frame&& frame) {
+    if (n < 1) {
+        for (int i = 0; i < frames; ++i) frame(i, 0.0f, 0.0f);
+        return;
+    }
+    const bool stereo = n > 1;
+    Float4 wetOut[kChunk], dryOut[kChunk];
+    {
+        HalfBandLanes up = wetUp_, down = wetDown_;
+        Float4 held = wetHeld_;
+        for (int i = 0; i < frames; ++i) {
+            const float v1 = stereo ? v[1][i] : 0.0f;
+            wetOut[i] = shape(up.run(Float4{v[0][i], v[0][i], v1, v1}));
+        }
+        for (int i = 0; i < frames; ++i) {
+            const Float4 sub = wetOut[i];
+            wetOut[i] = down.run(__builtin_shufflevector(held, sub, 0, 5, 2, 7));
+            held = sub;
+        }
+        wetUp_ = up;
+        wetDown_ = down;
+        wetHeld_ = held;
+    }
+    {
+        HalfBandLanes up = dryUp_, down = dryDown_;
+        Float4 held = dryHeld_;
+        DcLanes dryInDc = dryInDc_;
+        LowPassLanes dryInLp = dryInLp_;
+        for (int i = 0; i < frames; ++i) {
+            const float r1 = stereo ? raw[1][i] : 0.0f;
+            Float4 d = {raw[0][i], raw[0][i], r1, r1};
+            if (dryInOn_) {
+                d = dryInDc.tick(d);
+                if (dryInLpOn_) d = dryInLp.lp(d);
+            }
+            dryOut[i] = up.run(d);
+        }
+        for (int i = 0; i < frames; ++i) {
+            const Float4 sub = dryOut[i];
+            dryOut[i] = down.run(__builtin_shufflevector(held, sub, 0, 5, 2, 7));
+            held = sub;
+        }
+        dryUp_ = up;
+        dryDown_ = down;
+        dryHeld_ = held;
+        dryInDc_ = dryInDc;
+        dryInLp_ = dryInLp;
+    }
+    Tail tail(*this);
+    for (int i = 0; i < frames; ++i) {
+        const Float4 o = tail.step<OutStage>(wetOut[i], dryOut[i], OutStage ? g[i] : 0.0f, mix[i]);
+        dst[0][i] = o[0];
+        if (stereo) dst[1][i] = o[1];
+        frame(i, o[0], stereo ? o[1] : 0.0f);
+    }
+    tail.store(*this);
+}
+
+template <bool OutStage>
+__attribute__((always_inline)) inline Float4 CompPair::Tail::step(Float4 w, Float4 d, float g, float mix) {
+    // (B + A)/2 of each channel, lanes wet 0, wet 1, dry 0, dry 1.
+    Float4 z = (__builtin_shufflevector(w, d, 1, 3, 5, 7) + __builtin_shufflevector(w, d, 0, 2, 4, 6)) * 0.5f;
+    z = tailDc.tick(z);
+    if constexpr (OutStage) {
+        // Low-band saturation of the wet lanes: x − lp + P(g·lp)/g on the split low-pass lp.
+        const Float4 u = __builtin_shufflevector(z, z, 0, 1, 0, 1);
+        const Float4 sv = (u - split) * pair.splitGain_;
+        const Float4 lp = split + sv;
+        split = lp + sv;
+        const Float4 saturated = u - lp + softClip4(g * lp) / g;
+        Float4 y =
+            reinterpret_cast<Float4>((reinterpret_cast<Mask>(saturated) & kWet) | (reinterpret_cast<Mask>(z) & ~kWet));
+        y = outDc.tick(y);
+        if (pair.outLpOn_) y = outLp.lp(y);
+        z = reinterpret_cast<Float4>((reinterpret_cast<Mask>(y) & staged) | (reinterpret_cast<Mask>(z) & ~staged));
+    } else if (pair.dryOutOn_) {
+        Float4 y = outDc.tick(z);
+        if (pair.outLpOn_) y = outLp.lp(y);
+        z = reinterpret_cast<Float4>((reinterpret_cast<Mask>(y) & ~kWet) | (reinterpret_cast<Mask>(z) & kWet));
+    }
+    const Float4 dryPart = __builtin_shufflevector(z, z, 2, 3, 2, 3);
+    return dryPart + (z - dryPart) * mix;
 }
 
 // Passes over arrays of kChunk floats, `frames` (at most kChunk) of them

@@ -110,8 +110,8 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
             const float* in1 = n > 1 ? in[1] + start : nullptr;
             for (int i = 0; i < len; ++i) {
                 const float x1 = in1 ? in1[i] * inGain[i] : 0.0f;
-                const dyn::Float4 y = stages.tick(dyn::Float4{in0[i] * inGain[i], x1, 0.0f, 0.0f},
-                                                  track[smLowDrive][i]);
+                const dyn::Float4 y =
+                    stages.tick(dyn::Float4{in0[i] * inGain[i], x1, 0.0f, 0.0f}, track[smLowDrive][i]);
                 x[0][i] = y[0];
                 x[1][i] = y[1];
             }
@@ -144,8 +144,8 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
         // Soft-knee gain computer on the level in dB; dB ballistics.
         dyn::overPass(level, 20.0f, track[smThreshold], len);
         for (int i = 0; i < len; i += 4) {
-            const dyn::Float4 t = dyn::kneeReduction4(load4(level + i), load4(track[smSlope] + i),
-                                                      load4(track[smKnee] + i));
+            const dyn::Float4 t =
+                dyn::kneeReduction4(load4(level + i), load4(track[smSlope] + i), load4(track[smKnee] + i));
             store4(level + i, t > -40.0f ? t : splat(-40.0f));
         }
         for (int i = 0; i < len; ++i) {
@@ -176,11 +176,12 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
 
         const float* vs[2] = {v[0], v[1]};
         const dyn::PassIo io(in, out, n, start);
-        pair_.process<true>(vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n, len,
-                            [&](int i, float o0, float o1) __attribute__((always_inline)) {
-                                if (fixedOut) autoGain_.tick(inPow[i], outPow[i], autoOn);
-                                needle.step(meter == 0 ? k[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
-                            });
+        pair_.processSplit<true>(
+            vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n,
+            len, [&](int i, float o0, float o1) __attribute__((always_inline)) {
+                if (fixedOut) autoGain_.tick(inPow[i], outPow[i], autoOn);
+                needle.step(meter == 0 ? k[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
+            });
     }
     gainDb_ = gainDb;
     needle_ = needle;

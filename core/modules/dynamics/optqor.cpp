@@ -83,28 +83,45 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
         int start = 0, len = 0;
         alignas(16) float track[kSmoothers][dyn::kChunk] = {};
         alignas(16) float y[2][dyn::kChunk] = {};
+        alignas(16) float peak[dyn::kChunk] = {};  // max over channels of |y|
         alignas(16) float inPow[dyn::kChunk] = {};
+        alignas(16) float inAmp[dyn::kChunk] = {};  // √inPow, the estimator's gate input
+        alignas(16) float w[dyn::kChunk] = {};      // output power weight inPow·cell²
+        alignas(16) float wDb[dyn::kChunk] = {};    // the cell's reduction in dB times w
         alignas(16) float cell[dyn::kChunk] = {};
-        alignas(16) float cellDb[dyn::kChunk] = {};
         alignas(16) float outGain[dyn::kChunk] = {};
     };
     Pass passes[2];
 
-    // Smoothers of a pass.
+    // Smoothers and input stages of a pass, the stages of both channels on
+    // vector lanes (a missing channel runs on silence and is dropped); the
+    // stages' largest magnitude; the input power for AUTO GAIN.
     const auto begin = [&](Pass& pass, int start) {
         pass.start = start;
         pass.len = std::min(dyn::kChunk, frames - start);
         smooth_.run(target, pass.len, steady, pass.track);
-    };
-    // Input stages on the raw input, frame i of a pass.
-    const auto inputStep = [&](Pass& pass, int i) {
-        float p2 = 0.0f;
-        for (int c = 0; c < n; ++c) {
-            const float raw = in[c][pass.start + i];
-            pass.y[c][i] = dyn::stageTick(pair_.in[c], raw, pass.track[smLowDrive][i]);
-            p2 = std::max(p2, raw * raw);
+        if (n < 1) return;
+        dyn::StageLanes stages(pair_.in);
+        const float* in0 = in[0] + start;
+        const float* in1 = n > 1 ? in[1] + start : nullptr;
+        for (int i = 0; i < pass.len; ++i) {
+            const float x1 = in1 ? in1[i] : 0.0f;
+            const dyn::Float4 y = stages.tick(dyn::Float4{in0[i], x1, 0.0f, 0.0f}, pass.track[smLowDrive][i]);
+            pass.y[0][i] = y[0];
+            pass.y[1][i] = y[1];
         }
-        pass.inPow[i] = p2;
+        stages.store(pair_.in, n);
+        for (int i = 0; i < pass.len; ++i) {
+            float p2 = 0.0f;
+            for (int c = 0; c < n; ++c) p2 = std::max(p2, in[c][start + i] * in[c][start + i]);
+            pass.inPow[i] = p2;
+        }
+        for (int i = 0; i < pass.len; i += 4) {
+            zul::block::store4(pass.inAmp + i, _mm_sqrt_ps(zul::block::load4(pass.inPow + i)));
+            dyn::Float4 m = {};
+            for (int c = 0; c < n; ++c) m = zul::block::max4(m, zul::block::abs4(zul::block::load4(pass.y[c] + i)));
+            zul::block::store4(pass.peak + i, m);
+        }
     };
     // The cell's and the AUTO GAIN estimator's states, in locals for the
     // block so that the serial loops keep them in registers.
@@ -118,15 +135,19 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     // Limit rest at exactly 0: then v + 0·(v − lp) is v and q² + 0·(q⁷ − q²)
     // is q² for every finite signal, so the long feedback chain skips both
     // terms (same results, a shorter chain); the emphasis low-pass still runs.
+    // With `plain` the detector's level max_c |y_c·g| is max_c |y_c| · g:
+    // the gain is positive and rounding is monotonic and sign-symmetric, so
+    // the product of the pass's peak is the same number, one step shorter.
     const auto cellStep = [&](Pass& pass, int i, auto plain) {
         float level = 0.0f;
         for (int c = 0; c < n; ++c) {
             const float v = pass.y[c][i] * gain;
             pass.y[c][i] = v;
             const float lp = hfLp[c].lp(v);
-            const float det = decltype(plain)::value ? std::abs(v) : std::abs(v + pass.track[smHf][i] * (v - lp));
-            level = std::max(level, det);
+            if constexpr (!decltype(plain)::value)
+                level = std::max(level, std::abs(v + pass.track[smHf][i] * (v - lp)));
         }
+        if constexpr (decltype(plain)::value) level = pass.peak[i] * gain;
 
         // Light: square law (Compress) crossfaded to a seventh power (Limit).
         const float light = pass.track[smDrive][i] * level;
@@ -153,11 +174,13 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     };
     // AUTO GAIN: the cell's reduction averaged with the output power as
     // weight. Returns the makeup in dB.
+    // (AutoGain::gate on the gate input precomputed for the pass.)
     const auto autoGainStep = [&](Pass& pass, int i) {
-        if (autoGain.gate(pass.inPow[i])) {
-            const float w = pass.inPow[i] * pass.cell[i] * pass.cell[i];
-            w0 += avgCoef * (pass.cellDb[i] * w - w0);
-            w1 += avgCoef * (w - w1);
+        const float r = pass.inAmp[i];
+        autoGain.env = r > autoGain.env ? r : r + (autoGain.env - r) * autoGain.envRelease;
+        if (autoGain.env > 0.00316f) {
+            w0 += avgCoef * (pass.wDb[i] - w0);
+            w1 += avgCoef * (pass.w[i] - w1);
             if (w1 > 1e-12f) avgReductionDb = w0 / w1;
         }
         return autoGain.follow(autoOn ? std::clamp(-kMakeupFactor * avgReductionDb, -40.0f, 40.0f) : 0.0f);
@@ -167,13 +190,15 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
         Pass* pass = &passes[0];
         begin(*pass, 0);
         for (int i = 0; i < pass->len; ++i) {
-            inputStep(*pass, i);
             cellStep(*pass, i, plain);
         }
         for (;;) {
             for (int i = 0; i < pass->len; i += 4) {
                 const dyn::Float4 g = zul::block::load4(pass->cell + i);
-                zul::block::store4(pass->cellDb + i, 20.0f * dyn::log10x4(g < 1e-9f ? zul::block::splat(1e-9f) : g));
+                const dyn::Float4 db = 20.0f * dyn::log10x4(g < 1e-9f ? zul::block::splat(1e-9f) : g);
+                const dyn::Float4 w = zul::block::load4(pass->inPow + i) * g * g;
+                zul::block::store4(pass->w + i, w);
+                zul::block::store4(pass->wDb + i, db * w);
             }
             if (fixedOut) {
                 // The estimator steps beside the filters below; its makeup rests.
@@ -187,6 +212,8 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
 
             Pass* next = pass->start + pass->len < frames ? &passes[pass == &passes[0] ? 1 : 0] : nullptr;
             if (next) begin(*next, pass->start + pass->len);
+            const int nextLen = next ? next->len : 0;
+            int cursor = 0;
             const float* vs[2] = {pass->y[0], pass->y[1]};
             const dyn::PassIo io(in, out, n, pass->start);
             pair_.process<true>(
@@ -194,17 +221,15 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
                 [&](int i, float o0, float o1) __attribute__((always_inline)) {
                     if (fixedOut) autoGainStep(*pass, i);
                     needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
-                    // The next pass reads frames this one has not written (in may be out).
-                    if (next && i < next->len) {
-                        inputStep(*next, i);
-                        cellStep(*next, i, plain);
-                    }
+                    if ((i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
+                },
+                // The cell's serial loop of the next pass runs beside both
+                // loops of the paired path, a frame every other step of each.
+                [&](int i) __attribute__((always_inline)) {
+                    if (!(i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
                 });
             if (!next) break;
-            for (int i = pass->len; i < next->len; ++i) {
-                inputStep(*next, i);
-                cellStep(*next, i, plain);
-            }
+            for (; cursor < next->len; ++cursor) cellStep(*next, cursor, plain);
             pass = next;
         }
     };
