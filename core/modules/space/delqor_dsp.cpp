@@ -14,7 +14,7 @@
 namespace zulm_delqor::qor {
 namespace {
 
-constexpr unsigned kSubBlock = 32;
+constexpr unsigned kSubBlock = DelqorDSP::kSubBlock;
 using zul::block::Double2;
 using zul::block::Float4;
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -99,6 +99,101 @@ float DelqorDSP::readSide(Side& s, float m) {
 float DelqorDSP::filterSide(Side& s, float y) {
     const float low = s.lowPass.low(s.highPass.high(y));
     return low + freeze_ * (y - low);
+}
+
+void DelqorDSP::mixAhead(const float* const* in, float* const* out, unsigned start, unsigned count, bool stereo,
+                         const float (&raw)[2][kPadded], const float* wet, bool autoGain, bool duckLater,
+                         const Mix& m) {
+    using zul::block::load4;
+    using zul::block::store4;
+    // The frames of the sub-block in runs of four; the last run's extra lanes
+    // hold zeros and go nowhere.
+    const unsigned runs = (count + 3) / 4 * 4;
+    alignas(16) float x[2][kPadded] = {}, d[2][kPadded] = {};
+    for (unsigned i = 0; i < count; ++i) {
+        x[0][i] = in[0][start + i];
+        x[1][i] = stereo ? in[1][start + i] : x[0][i];
+    }
+
+    // The two sides' filters in the lanes of vectors, and the duck envelope
+    // where it is only followed.
+    SvfLanes highPass(side_[0].highPass, side_[1].highPass), lowPass(side_[0].lowPass, side_[1].lowPass);
+    const float freeze = freeze_;
+    float duckEnv = duckEnv_;
+    for (unsigned i = 0; i < count; ++i) {
+        if (duckLater) {
+            const float peak = std::max(std::fabs(x[0][i]), std::fabs(x[1][i]));
+            duckEnv += (peak > duckEnv ? cAttack_ : cRelease_) * (peak - duckEnv);
+        }
+        const Float4 y = {raw[0][i], raw[1][i], 0.0f, 0.0f};
+        const Float4 low = lowPass.low(highPass.high(y));
+        const Float4 v = low + freeze * (y - low);
+        d[0][i] = v[0];
+        d[1][i] = v[1];
+    }
+    highPass.store(side_[0].highPass, side_[1].highPass);
+    lowPass.store(side_[0].lowPass, side_[1].lowPass);
+    duckEnv_ = duckEnv;
+
+    // Sends, saturators, echoes and mix: each frame's operations in a lane.
+    alignas(16) float sends[2][kPadded], o[2][kPadded], inSq[kPadded], echoSq[kPadded];
+    const float q = m.pingPong, width = width_;
+    for (unsigned i = 0; i < runs; i += 4) {
+        const Float4 xL = load4(x[0] + i), xR = load4(x[1] + i);
+        const Float4 dL = load4(d[0] + i), dR = load4(d[1] + i);
+        // Ping-pong sends the mono sum into the left line only and crosses the feedback.
+        const Float4 inL = xL + q * ((xL + xR) * 0.5f - xL);
+        const Float4 inR = (1.0f - q) * xR;
+        const Float4 srcL = dL + q * (dR - dL);
+        const Float4 srcR = dR + q * (dL - dR);
+        const Float4 sendL = 0.5f * (m.input * inL + m.feedback * srcL);
+        const Float4 sendR = 0.5f * (m.input * inR + m.feedback * srcR);
+        store4(sends[0] + i, 2.0f * softSat(zul::block::clamp4(sendL, -3.0f, 3.0f)));
+        store4(sends[1] + i, 2.0f * softSat(zul::block::clamp4(sendR, -3.0f, 3.0f)));
+
+        const Float4 mid = (dL + dR) * 0.5f;
+        const Float4 side = (dL - dR) * 0.5f * width;
+        const Float4 w = load4(wet + i);
+        const Float4 wL = (mid + side) * w;
+        const Float4 wR = (mid - side) * w;
+        store4(inSq + i, (xL * xL + xR * xR) * 0.5f);
+        store4(echoSq + i, (wL * wL + wR * wR) * 0.5f);
+        if (stereo) {
+            store4(o[0] + i, m.dry * xL + wL);
+            store4(o[1] + i, m.dry * xR + wR);
+        } else {
+            const Float4 mono = m.dry * xL + (wL + wR) * 0.5f;
+            store4(o[0] + i, mono);
+            store4(o[1] + i, mono);
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        zul::nat::DelayRing& ring = side_[k].ring;
+        if (float* slots = ring.writeWindow(count)) {
+            std::copy(sends[k], sends[k] + count, slots);
+            ring.advance(count);
+        } else {
+            for (unsigned i = 0; i < count; ++i) ring.write(sends[k][i]);
+        }
+    }
+
+    // The powers and the output gain, frame by frame; the states in locals,
+    // as the output's stores could alias the members.
+    Float4 powers = {echoPow_, inPow_, 0.0f, 0.0f};
+    const Float4 powerCoefs = {c80_, c30_, 0.0f, 0.0f};
+    const float outputDb = outputDb_;
+    zul::nat::AutoMakeup makeup = makeup_;
+    zul::nat::DbGainMemo gain = gain_;
+    for (unsigned i = 0; i < count; ++i) {
+        powers += powerCoefs * (Float4{echoSq[i], inSq[i], 0.0f, 0.0f} - powers);
+        const float g = gain(makeup.step(inSq[i], o[0][i], o[1][i], autoGain, outputDb));
+        out[0][start + i] = o[0][i] * g;
+        if (stereo) out[1][start + i] = o[1][i] * g;
+    }
+    echoPow_ = powers[0];
+    inPow_ = powers[1];
+    makeup_ = makeup;
+    gain_ = gain;
 }
 
 void DelqorDSP::process(const float* const* in, float* const* out, unsigned channels, unsigned frames,
@@ -225,7 +320,7 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         }
         // Ducking: no reduction below -50 dBFS, up to 20 dB at full depth and 0 dBFS.
         // At depth 0 every reduction is -0 dB and the gain exactly 1.
-        for (unsigned i = 0; i < count && duckLater; ++i) {
+        for (unsigned i = 0; i < (count + 3) / 4 * 4 && duckLater; ++i) {
             duckDb[i] = -0.0f;
             wet[i] = wetGain;
         }
@@ -240,29 +335,33 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         // While no line cross-fades and both are longer than the sub-block, no
         // read reaches a sample written in it: the reads of the sub-block run
         // first, four frames at a time, each as it will be at its frame.
-        alignas(16) float raw[2][kSubBlock + 3];
+        alignas(16) float raw[2][kPadded];
         const bool readAhead = !side_[0].fading && !side_[1].fading &&
                                std::min(side_[0].delay, side_[1].delay) >= static_cast<float>(count + 3);
         if (readAhead) {
-            for (int k = 0; k < 2; ++k)
+            for (int k = 0; k < 2; ++k) {
+                // Without modulation every frame reads at the line's delay (its
+                // sum with an offset of 0), found once.
+                if (still && side_[k].ring.readRun(side_[k].delay, count, raw[k])) continue;
                 for (unsigned i = 0; i < count; i += 4) {
                     const Float4 d = side_[k].delay + zul::block::load4(mod[k] + i);
                     const Float4 distance = d < 2.0f ? zul::block::splat(2.0f) : d;
                     zul::block::store4(raw[k] + i, side_[k].ring.read4(distance, -static_cast<std::ptrdiff_t>(i)));
                 }
+            }
+            mixAhead(in, out, start, count, stereo, raw, wet, autoGain, duckLater,
+                     Mix{dryGain, J, inputGain, q});
+            continue;
         }
 
-        // With the reads done ahead, the two sides' filters and saturators run
-        // in the lanes of vectors.
-        SvfLanes highPass(side_[0].highPass, side_[1].highPass), lowPass(side_[0].lowPass, side_[1].lowPass);
-        alignas(16) float sends[2][kSubBlock + 3] = {};
-        // The states the frame loop carries, in locals: the output's stores
-        // could alias the members, which would then go through memory.
-        // The echo and input powers share the lanes of a vector.
+        // Frame by frame, each line read before it is written. The states the
+        // frame loop carries, in locals: the output's stores could alias the
+        // members, which would then go through memory. The echo and input
+        // powers share the lanes of a vector.
         float duckEnv = duckEnv_;
         Float4 powers = {echoPow_, inPow_, 0.0f, 0.0f};
         const Float4 powerCoefs = {c80_, c30_, 0.0f, 0.0f};
-        const float freeze = freeze_, width = width_, outputDb = outputDb_;
+        const float width = width_, outputDb = outputDb_;
         zul::nat::AutoMakeup makeup = makeup_;
         zul::nat::DbGainMemo gain = gain_;
         for (unsigned i = 0; i < count; ++i) {
@@ -273,17 +372,8 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
                 const float peak = std::max(std::fabs(xL), std::fabs(xR));
                 duckEnv += (peak > duckEnv ? cAttack_ : cRelease_) * (peak - duckEnv);
             }
-            float dL, dR;
-            if (readAhead) {
-                const Float4 y = {raw[0][i], raw[1][i], 0.0f, 0.0f};
-                const Float4 low = lowPass.low(highPass.high(y));
-                const Float4 d = low + freeze * (y - low);
-                dL = d[0];
-                dR = d[1];
-            } else {
-                dL = readSide(side_[0], mod[0][i]);
-                dR = readSide(side_[1], mod[1][i]);
-            }
+            const float dL = readSide(side_[0], mod[0][i]);
+            const float dR = readSide(side_[1], mod[1][i]);
 
             // Ping-pong sends the mono sum into the left line only and crosses the feedback.
             const float inL = xL + q * ((xL + xR) * 0.5f - xL);
@@ -292,15 +382,9 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             const float srcR = dR + q * (dL - dR);
             const Float4 send =
                 0.5f * (inputGain * Float4{inL, inR, 0.0f, 0.0f} + J * Float4{srcL, srcR, 0.0f, 0.0f});
-            if (readAhead) {
-                // Saturated and written after the loop, four frames at a time.
-                sends[0][i] = send[0];
-                sends[1][i] = send[1];
-            } else {
-                const Float4 written = 2.0f * softSat(zul::block::clamp4(send, -3.0f, 3.0f));
-                side_[0].ring.write(written[0]);
-                side_[1].ring.write(written[1]);
-            }
+            const Float4 written = 2.0f * softSat(zul::block::clamp4(send, -3.0f, 3.0f));
+            side_[0].ring.write(written[0]);
+            side_[1].ring.write(written[1]);
 
             const float mid = (dL + dR) * 0.5f;
             const float side = (dL - dR) * 0.5f * width;
@@ -321,24 +405,11 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             out[0][n] = oL * g;
             if (stereo) out[1][n] = oR * g;
         }
-        if (readAhead) {
-            for (int k = 0; k < 2; ++k) {
-                for (unsigned i = 0; i < count; i += 4)
-                    zul::block::store4(
-                        sends[k] + i,
-                        2.0f * softSat(zul::block::clamp4(zul::block::load4(sends[k] + i), -3.0f, 3.0f)));
-                for (unsigned i = 0; i < count; ++i) side_[k].ring.write(sends[k][i]);
-            }
-        }
         duckEnv_ = duckEnv;
         echoPow_ = powers[0];
         inPow_ = powers[1];
         makeup_ = makeup;
         gain_ = gain;
-        if (readAhead) {
-            highPass.store(side_[0].highPass, side_[1].highPass);
-            lowPass.store(side_[0].lowPass, side_[1].lowPass);
-        }
     }
     for (unsigned c = 2; c < channels; ++c)
         if (out[c] != in[c]) std::copy(in[c], in[c] + frames, out[c]);
