@@ -28,6 +28,15 @@ Float4 softSat(Float4 x) {
 
 float onePole(float seconds, float fs) { return 1.0f - std::exp(-1.0f / (seconds * fs)); }
 
+// Per lane std::sqrt (both round the exact root once).
+Float4 sqrt4(Float4 x) {
+#if defined(__SSE2__)
+    return _mm_sqrt_ps(x);
+#else
+    return Float4{std::sqrt(x[0]), std::sqrt(x[1]), std::sqrt(x[2]), std::sqrt(x[3])};
+#endif
+}
+
 bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 // The two sides' filters in lanes 0 and 1 of vectors, each lane with the
@@ -109,18 +118,28 @@ void DelqorDSP::mixAhead(const float* const* in, float* const* out, unsigned sta
     // The frames of the sub-block in runs of four; the last run's extra lanes
     // hold zeros and go nowhere.
     const unsigned runs = (count + 3) / 4 * 4;
-    alignas(16) float x[2][kPadded] = {}, d[2][kPadded] = {};
+    alignas(16) float x[2][kPadded], d[2][kPadded], inSq[kPadded], level[kPadded];
     for (unsigned i = 0; i < count; ++i) {
         x[0][i] = in[0][start + i];
         x[1][i] = stereo ? in[1][start + i] : x[0][i];
     }
+    for (unsigned i = count; i < runs; ++i) x[0][i] = x[1][i] = d[0][i] = d[1][i] = 0.0f;
+    for (unsigned i = 0; i < runs; i += 4) {
+        const Float4 xL = load4(x[0] + i), xR = load4(x[1] + i);
+        const Float4 sq = (xL * xL + xR * xR) * 0.5f;
+        store4(inSq + i, sq);
+        store4(level + i, sqrt4(sq));
+    }
 
-    // The two sides' filters in the lanes of vectors, and the duck envelope
-    // where it is only followed.
+    // The two sides' filters in the lanes of vectors, the makeup's gate, and
+    // the duck envelope where it is only followed: three chains side by side.
     SvfLanes highPass(side_[0].highPass, side_[1].highPass), lowPass(side_[0].lowPass, side_[1].lowPass);
     const float freeze = freeze_;
     float duckEnv = duckEnv_;
+    zul::nat::StagedMakeup makeup = makeup_;
+    bool open[kSubBlock];
     for (unsigned i = 0; i < count; ++i) {
+        open[i] = makeup.gate(level[i]);
         if (duckLater) {
             const float peak = std::max(std::fabs(x[0][i]), std::fabs(x[1][i]));
             duckEnv += (peak > duckEnv ? cAttack_ : cRelease_) * (peak - duckEnv);
@@ -136,7 +155,7 @@ void DelqorDSP::mixAhead(const float* const* in, float* const* out, unsigned sta
     duckEnv_ = duckEnv;
 
     // Sends, saturators, echoes and mix: each frame's operations in a lane.
-    alignas(16) float sends[2][kPadded], o[2][kPadded], inSq[kPadded], echoSq[kPadded];
+    alignas(16) float sends[2][kPadded], o[2][kPadded], echoSq[kPadded];
     const float q = m.pingPong, width = width_;
     for (unsigned i = 0; i < runs; i += 4) {
         const Float4 xL = load4(x[0] + i), xR = load4(x[1] + i);
@@ -156,7 +175,6 @@ void DelqorDSP::mixAhead(const float* const* in, float* const* out, unsigned sta
         const Float4 w = load4(wet + i);
         const Float4 wL = (mid + side) * w;
         const Float4 wR = (mid - side) * w;
-        store4(inSq + i, (xL * xL + xR * xR) * 0.5f);
         store4(echoSq + i, (wL * wL + wR * wR) * 0.5f);
         if (stereo) {
             store4(o[0] + i, m.dry * xL + wL);
@@ -182,11 +200,14 @@ void DelqorDSP::mixAhead(const float* const* in, float* const* out, unsigned sta
     Float4 powers = {echoPow_, inPow_, 0.0f, 0.0f};
     const Float4 powerCoefs = {c80_, c30_, 0.0f, 0.0f};
     const float outputDb = outputDb_;
-    zul::nat::AutoMakeup makeup = makeup_;
     zul::nat::DbGainMemo gain = gain_;
+    // A settled makeup gives the same gain every frame.
+    const bool settled = makeup.settled(autoGain);
+    const float settledGain = settled ? gain(makeup.gainDb(autoGain, outputDb)) : 1.0f;
     for (unsigned i = 0; i < count; ++i) {
         powers += powerCoefs * (Float4{echoSq[i], inSq[i], 0.0f, 0.0f} - powers);
-        const float g = gain(makeup.step(inSq[i], o[0][i], o[1][i], autoGain, outputDb));
+        if (open[i]) makeup.average(inSq[i], o[0][i], o[1][i]);
+        const float g = settled ? settledGain : gain(makeup.gainDb(autoGain, outputDb));
         out[0][start + i] = o[0][i] * g;
         if (stereo) out[1][start + i] = o[1][i] * g;
     }
@@ -362,7 +383,7 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         Float4 powers = {echoPow_, inPow_, 0.0f, 0.0f};
         const Float4 powerCoefs = {c80_, c30_, 0.0f, 0.0f};
         const float width = width_, outputDb = outputDb_;
-        zul::nat::AutoMakeup makeup = makeup_;
+        zul::nat::StagedMakeup makeup = makeup_;
         zul::nat::DbGainMemo gain = gain_;
         for (unsigned i = 0; i < count; ++i) {
             const unsigned n = start + i;
@@ -401,7 +422,8 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             } else {
                 oL = oR = dryGain * xL + (wL + wR) * 0.5f;
             }
-            const float g = gain(makeup.step(inSq, oL, oR, autoGain, outputDb));
+            if (makeup.gate(std::sqrt(inSq))) makeup.average(inSq, oL, oR);
+            const float g = gain(makeup.gainDb(autoGain, outputDb));
             out[0][n] = oL * g;
             if (stereo) out[1][n] = oR * g;
         }
