@@ -119,10 +119,8 @@ void DelqorDSP::mixAhead(const float* const* in, float* const* out, unsigned sta
     // hold zeros and go nowhere.
     const unsigned runs = (count + 3) / 4 * 4;
     alignas(16) float x[2][kPadded], d[2][kPadded], inSq[kPadded], level[kPadded];
-    for (unsigned i = 0; i < count; ++i) {
-        x[0][i] = in[0][start + i];
-        x[1][i] = stereo ? in[1][start + i] : x[0][i];
-    }
+    std::copy(in[0] + start, in[0] + start + count, x[0]);
+    std::copy(in[stereo ? 1 : 0] + start, in[stereo ? 1 : 0] + start + count, x[1]);
     for (unsigned i = count; i < runs; ++i) x[0][i] = x[1][i] = d[0][i] = d[1][i] = 0.0f;
     for (unsigned i = 0; i < runs; i += 4) {
         const Float4 xL = load4(x[0] + i), xR = load4(x[1] + i);
@@ -204,12 +202,18 @@ void DelqorDSP::mixAhead(const float* const* in, float* const* out, unsigned sta
     // A settled makeup gives the same gain every frame.
     const bool settled = makeup.settled(autoGain);
     const float settledGain = settled ? gain(makeup.gainDb(autoGain, outputDb)) : 1.0f;
+    alignas(16) float g[kPadded];
     for (unsigned i = 0; i < count; ++i) {
         powers += powerCoefs * (Float4{echoSq[i], inSq[i], 0.0f, 0.0f} - powers);
         if (open[i]) makeup.average(inSq[i], o[0][i], o[1][i]);
-        const float g = settled ? settledGain : gain(makeup.gainDb(autoGain, outputDb));
-        out[0][start + i] = o[0][i] * g;
-        if (stereo) out[1][start + i] = o[1][i] * g;
+        if (!settled) g[i] = gain(makeup.gainDb(autoGain, outputDb));
+    }
+    if (settled) std::fill(g, g + runs, settledGain);
+    for (unsigned c = 0; c < (stereo ? 2u : 1u); ++c) {
+        float* const y = out[c] + start;
+        unsigned i = 0;
+        for (; i + 4 <= count; i += 4) store4(y + i, load4(o[c] + i) * load4(g + i));
+        for (; i < count; ++i) y[i] = o[c][i] * g[i];
     }
     echoPow_ = powers[0];
     inPow_ = powers[1];
@@ -311,9 +315,8 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         for (unsigned i = 0; i < count; ++i) {
             phase_ += lfoStep_;
             if (phase_ > kTwoPi) phase_ -= kTwoPi;
-            if (still) {
-                mod[0][i] = mod[1][i] = 0.0f;
-            } else if (i == 0) {
+            if (still) continue;  // the offsets stay at their 0
+            if (i == 0) {
                 Double2 sine, cosine;
                 zul::nat::sinCos2(Double2{phase_, phase_}, sine, cosine);
                 sin_ = sine[0];
@@ -323,10 +326,8 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
                 cos_ = cos_ * turnCos_ - sin_ * turnSin_;
                 sin_ = turned;
             }
-            if (!still) {
-                mod[0][i] = static_cast<float>(sin_ + 1.0) * modDepth_;
-                mod[1][i] = static_cast<float>(cos_ + 1.0) * modDepth_;
-            }
+            mod[0][i] = static_cast<float>(sin_ + 1.0) * modDepth_;
+            mod[1][i] = static_cast<float>(cos_ + 1.0) * modDepth_;
         }
         alignas(16) float duckDb[kSubBlock + 3] = {};
         // At depth 0 the envelope is only followed, in the frame loop below,
@@ -341,9 +342,9 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         }
         // Ducking: no reduction below -50 dBFS, up to 20 dB at full depth and 0 dBFS.
         // At depth 0 every reduction is -0 dB and the gain exactly 1.
-        for (unsigned i = 0; i < (count + 3) / 4 * 4 && duckLater; ++i) {
-            duckDb[i] = -0.0f;
-            wet[i] = wetGain;
+        for (unsigned i = 0; i < count && duckLater; i += 4) {
+            zul::block::store4(duckDb + i, zul::block::splat(-0.0f));
+            zul::block::store4(wet + i, zul::block::splat(wetGain));
         }
         for (unsigned i = 0; i < count && !duckLater; i += 4) {
             const Float4 envDb = 20.0f * ::qor::dyn::log10x4(zul::block::load4(duckDb + i));
