@@ -88,7 +88,7 @@ public:
     // operations per lane. The samples read must be the ones that were there
     // then: older + distance + 2 <= size, and for frames still to be written,
     // distance >= 3 - older + q.
-    block::Float4 read4(block::Float4 distance, std::ptrdiff_t older) const {
+    [[gnu::always_inline]] block::Float4 read4(block::Float4 distance, std::ptrdiff_t older) const {
         using block::Float4;
         using Int4 = std::int32_t __attribute__((vector_size(16)));
         const float maxDistance = static_cast<float>(buf_.size()) - 4.0f;

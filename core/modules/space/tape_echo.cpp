@@ -102,9 +102,9 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
         for (unsigned i = 0; i < count; ++i) {
             delay[i] = atRest ? restingDelay : glideDelay(target, glide);
             if (shortSteps) {
-                // advanceShort in the lanes of a vector.
+                // In [0, 2): less its whole part, 1 or 0.
                 const Double2 sum = phase + phaseStep;
-                phase = sum >= 1.0 ? sum - 1.0 : sum - 0.0;
+                phase = sum - (sum >= 1.0 ? Double2{1.0, 1.0} : Double2{0.0, 0.0});
             } else {
                 phase = Double2{advancePhase(phase[0], wowStep), advancePhase(phase[1], flutterStep)};
             }
