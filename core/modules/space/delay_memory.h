@@ -88,7 +88,7 @@ public:
     // operations per lane. The samples read must be the ones that were there
     // then: older + distance + 2 <= size, and for frames still to be written,
     // distance >= 3 - older + q.
-    block::Float4 read4(block::Float4 distance, std::ptrdiff_t older) const {
+    [[gnu::always_inline]] block::Float4 read4(block::Float4 distance, std::ptrdiff_t older) const {
         using block::Float4;
         using Int4 = std::int32_t __attribute__((vector_size(16)));
         const float maxDistance = static_cast<float>(buf_.size()) - 4.0f;
@@ -135,7 +135,37 @@ public:
                x1;
     }
 
+    // read4 for a run of `count` consecutive frames at one distance, all
+    // still to be written: out[i] is lane 0 of read4(distance, -i), with the
+    // same operations, the point's tap found once. Needs a distance of at
+    // least count + 3. Returns false, writing nothing, where the samples read
+    // wrap round the end of the ring.
+    bool readRun(float distance, unsigned count, float* out) const {
+        using block::Float4;
+        const Tap p = tap(distance);
+        const float* w = window(p.k1 + 1, count + 3);
+        if (!w) return false;
+        const Float4 t = block::splat(p.t);
+        unsigned i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const Float4 x0 = block::load4(w + i), x1 = block::load4(w + i + 1), x2 = block::load4(w + i + 2),
+                         x3 = block::load4(w + i + 3);
+            block::store4(out + i, cubic(x0, x1, x2, x3, t));
+        }
+        for (; i < count; ++i) out[i] = cubic(w[i], w[i + 1], w[i + 2], w[i + 3], p.t);
+        return true;
+    }
+
 private:
+    // The Catmull-Rom polynomial of read() and read4(), in their order.
+    template <class T>
+    static T cubic(T x0, T x1, T x2, T x3, T t) {
+        return ((((x3 - x0) * 0.5f + (x1 - x2) * 1.5f) * t + (x0 + 2.0f * x2 - 2.5f * x1 - 0.5f * x3)) * t +
+                (x2 - x0) * 0.5f) *
+                   t +
+               x1;
+    }
+
     std::vector<float> buf_;
     std::size_t pos_ = 0;
     std::size_t mask_ = 0;

@@ -14,7 +14,7 @@
 namespace zulm_delqor::qor {
 namespace {
 
-constexpr unsigned kSubBlock = 32;
+constexpr unsigned kSubBlock = DelqorDSP::kSubBlock;
 using zul::block::Double2;
 using zul::block::Float4;
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -27,6 +27,15 @@ Float4 softSat(Float4 x) {
 }
 
 float onePole(float seconds, float fs) { return 1.0f - std::exp(-1.0f / (seconds * fs)); }
+
+// Per lane std::sqrt (both round the exact root once).
+Float4 sqrt4(Float4 x) {
+#if defined(__SSE2__)
+    return _mm_sqrt_ps(x);
+#else
+    return Float4{std::sqrt(x[0]), std::sqrt(x[1]), std::sqrt(x[2]), std::sqrt(x[3])};
+#endif
+}
 
 bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
@@ -99,6 +108,117 @@ float DelqorDSP::readSide(Side& s, float m) {
 float DelqorDSP::filterSide(Side& s, float y) {
     const float low = s.lowPass.low(s.highPass.high(y));
     return low + freeze_ * (y - low);
+}
+
+void DelqorDSP::mixAhead(const float* const* in, float* const* out, unsigned start, unsigned count, bool stereo,
+                         const float (&raw)[2][kPadded], const float* wet, bool autoGain, bool duckLater,
+                         const Mix& m) {
+    using zul::block::load4;
+    using zul::block::store4;
+    // The frames of the sub-block in runs of four; the last run's extra lanes
+    // hold zeros and go nowhere.
+    const unsigned runs = (count + 3) / 4 * 4;
+    alignas(16) float x[2][kPadded], d[2][kPadded], inSq[kPadded], level[kPadded];
+    std::copy(in[0] + start, in[0] + start + count, x[0]);
+    std::copy(in[stereo ? 1 : 0] + start, in[stereo ? 1 : 0] + start + count, x[1]);
+    for (unsigned i = count; i < runs; ++i) x[0][i] = x[1][i] = d[0][i] = d[1][i] = 0.0f;
+    for (unsigned i = 0; i < runs; i += 4) {
+        const Float4 xL = load4(x[0] + i), xR = load4(x[1] + i);
+        const Float4 sq = (xL * xL + xR * xR) * 0.5f;
+        store4(inSq + i, sq);
+        store4(level + i, sqrt4(sq));
+    }
+
+    // The two sides' filters in the lanes of vectors, the makeup's gate, and
+    // the duck envelope where it is only followed: three chains side by side.
+    SvfLanes highPass(side_[0].highPass, side_[1].highPass), lowPass(side_[0].lowPass, side_[1].lowPass);
+    const float freeze = freeze_;
+    float duckEnv = duckEnv_;
+    zul::nat::StagedMakeup makeup = makeup_;
+    bool open[kSubBlock];
+    for (unsigned i = 0; i < count; ++i) {
+        open[i] = makeup.gate(level[i]);
+        if (duckLater) {
+            const float peak = std::max(std::fabs(x[0][i]), std::fabs(x[1][i]));
+            duckEnv += (peak > duckEnv ? cAttack_ : cRelease_) * (peak - duckEnv);
+        }
+        const Float4 y = {raw[0][i], raw[1][i], 0.0f, 0.0f};
+        const Float4 low = lowPass.low(highPass.high(y));
+        const Float4 v = low + freeze * (y - low);
+        d[0][i] = v[0];
+        d[1][i] = v[1];
+    }
+    highPass.store(side_[0].highPass, side_[1].highPass);
+    lowPass.store(side_[0].lowPass, side_[1].lowPass);
+    duckEnv_ = duckEnv;
+
+    // Sends, saturators, echoes and mix: each frame's operations in a lane.
+    alignas(16) float sends[2][kPadded], o[2][kPadded], echoSq[kPadded];
+    const float q = m.pingPong, width = width_;
+    for (unsigned i = 0; i < runs; i += 4) {
+        const Float4 xL = load4(x[0] + i), xR = load4(x[1] + i);
+        const Float4 dL = load4(d[0] + i), dR = load4(d[1] + i);
+        // Ping-pong sends the mono sum into the left line only and crosses the feedback.
+        const Float4 inL = xL + q * ((xL + xR) * 0.5f - xL);
+        const Float4 inR = (1.0f - q) * xR;
+        const Float4 srcL = dL + q * (dR - dL);
+        const Float4 srcR = dR + q * (dL - dR);
+        const Float4 sendL = 0.5f * (m.input * inL + m.feedback * srcL);
+        const Float4 sendR = 0.5f * (m.input * inR + m.feedback * srcR);
+        store4(sends[0] + i, 2.0f * softSat(zul::block::clamp4(sendL, -3.0f, 3.0f)));
+        store4(sends[1] + i, 2.0f * softSat(zul::block::clamp4(sendR, -3.0f, 3.0f)));
+
+        const Float4 mid = (dL + dR) * 0.5f;
+        const Float4 side = (dL - dR) * 0.5f * width;
+        const Float4 w = load4(wet + i);
+        const Float4 wL = (mid + side) * w;
+        const Float4 wR = (mid - side) * w;
+        store4(echoSq + i, (wL * wL + wR * wR) * 0.5f);
+        if (stereo) {
+            store4(o[0] + i, m.dry * xL + wL);
+            store4(o[1] + i, m.dry * xR + wR);
+        } else {
+            const Float4 mono = m.dry * xL + (wL + wR) * 0.5f;
+            store4(o[0] + i, mono);
+            store4(o[1] + i, mono);
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        zul::nat::DelayRing& ring = side_[k].ring;
+        if (float* slots = ring.writeWindow(count)) {
+            std::copy(sends[k], sends[k] + count, slots);
+            ring.advance(count);
+        } else {
+            for (unsigned i = 0; i < count; ++i) ring.write(sends[k][i]);
+        }
+    }
+
+    // The powers and the output gain, frame by frame; the states in locals,
+    // as the output's stores could alias the members.
+    Float4 powers = {echoPow_, inPow_, 0.0f, 0.0f};
+    const Float4 powerCoefs = {c80_, c30_, 0.0f, 0.0f};
+    const float outputDb = outputDb_;
+    zul::nat::DbGainMemo gain = gain_;
+    // A settled makeup gives the same gain every frame.
+    const bool settled = makeup.settled(autoGain);
+    const float settledGain = settled ? gain(makeup.gainDb(autoGain, outputDb)) : 1.0f;
+    alignas(16) float g[kPadded];
+    for (unsigned i = 0; i < count; ++i) {
+        powers += powerCoefs * (Float4{echoSq[i], inSq[i], 0.0f, 0.0f} - powers);
+        if (open[i]) makeup.average(inSq[i], o[0][i], o[1][i]);
+        if (!settled) g[i] = gain(makeup.gainDb(autoGain, outputDb));
+    }
+    if (settled) std::fill(g, g + runs, settledGain);
+    for (unsigned c = 0; c < (stereo ? 2u : 1u); ++c) {
+        float* const y = out[c] + start;
+        unsigned i = 0;
+        for (; i + 4 <= count; i += 4) store4(y + i, load4(o[c] + i) * load4(g + i));
+        for (; i < count; ++i) y[i] = o[c][i] * g[i];
+    }
+    echoPow_ = powers[0];
+    inPow_ = powers[1];
+    makeup_ = makeup;
+    gain_ = gain;
 }
 
 void DelqorDSP::process(const float* const* in, float* const* out, unsigned channels, unsigned frames,
@@ -195,9 +315,8 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         for (unsigned i = 0; i < count; ++i) {
             phase_ += lfoStep_;
             if (phase_ > kTwoPi) phase_ -= kTwoPi;
-            if (still) {
-                mod[0][i] = mod[1][i] = 0.0f;
-            } else if (i == 0) {
+            if (still) continue;  // the offsets stay at their 0
+            if (i == 0) {
                 Double2 sine, cosine;
                 zul::nat::sinCos2(Double2{phase_, phase_}, sine, cosine);
                 sin_ = sine[0];
@@ -207,10 +326,8 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
                 cos_ = cos_ * turnCos_ - sin_ * turnSin_;
                 sin_ = turned;
             }
-            if (!still) {
-                mod[0][i] = static_cast<float>(sin_ + 1.0) * modDepth_;
-                mod[1][i] = static_cast<float>(cos_ + 1.0) * modDepth_;
-            }
+            mod[0][i] = static_cast<float>(sin_ + 1.0) * modDepth_;
+            mod[1][i] = static_cast<float>(cos_ + 1.0) * modDepth_;
         }
         alignas(16) float duckDb[kSubBlock + 3] = {};
         // At depth 0 the envelope is only followed, in the frame loop below,
@@ -225,9 +342,9 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         }
         // Ducking: no reduction below -50 dBFS, up to 20 dB at full depth and 0 dBFS.
         // At depth 0 every reduction is -0 dB and the gain exactly 1.
-        for (unsigned i = 0; i < count && duckLater; ++i) {
-            duckDb[i] = -0.0f;
-            wet[i] = wetGain;
+        for (unsigned i = 0; i < count && duckLater; i += 4) {
+            zul::block::store4(duckDb + i, zul::block::splat(-0.0f));
+            zul::block::store4(wet + i, zul::block::splat(wetGain));
         }
         for (unsigned i = 0; i < count && !duckLater; i += 4) {
             const Float4 envDb = 20.0f * ::qor::dyn::log10x4(zul::block::load4(duckDb + i));
@@ -240,30 +357,34 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         // While no line cross-fades and both are longer than the sub-block, no
         // read reaches a sample written in it: the reads of the sub-block run
         // first, four frames at a time, each as it will be at its frame.
-        alignas(16) float raw[2][kSubBlock + 3];
+        alignas(16) float raw[2][kPadded];
         const bool readAhead = !side_[0].fading && !side_[1].fading &&
                                std::min(side_[0].delay, side_[1].delay) >= static_cast<float>(count + 3);
         if (readAhead) {
-            for (int k = 0; k < 2; ++k)
+            for (int k = 0; k < 2; ++k) {
+                // Without modulation every frame reads at the line's delay (its
+                // sum with an offset of 0), found once.
+                if (still && side_[k].ring.readRun(side_[k].delay, count, raw[k])) continue;
                 for (unsigned i = 0; i < count; i += 4) {
                     const Float4 d = side_[k].delay + zul::block::load4(mod[k] + i);
                     const Float4 distance = d < 2.0f ? zul::block::splat(2.0f) : d;
                     zul::block::store4(raw[k] + i, side_[k].ring.read4(distance, -static_cast<std::ptrdiff_t>(i)));
                 }
+            }
+            mixAhead(in, out, start, count, stereo, raw, wet, autoGain, duckLater,
+                     Mix{dryGain, J, inputGain, q});
+            continue;
         }
 
-        // With the reads done ahead, the two sides' filters and saturators run
-        // in the lanes of vectors.
-        SvfLanes highPass(side_[0].highPass, side_[1].highPass), lowPass(side_[0].lowPass, side_[1].lowPass);
-        alignas(16) float sends[2][kSubBlock + 3] = {};
-        // The states the frame loop carries, in locals: the output's stores
-        // could alias the members, which would then go through memory.
-        // The echo and input powers share the lanes of a vector.
+        // Frame by frame, each line read before it is written. The states the
+        // frame loop carries, in locals: the output's stores could alias the
+        // members, which would then go through memory. The echo and input
+        // powers share the lanes of a vector.
         float duckEnv = duckEnv_;
         Float4 powers = {echoPow_, inPow_, 0.0f, 0.0f};
         const Float4 powerCoefs = {c80_, c30_, 0.0f, 0.0f};
-        const float freeze = freeze_, width = width_, outputDb = outputDb_;
-        zul::nat::AutoMakeup makeup = makeup_;
+        const float width = width_, outputDb = outputDb_;
+        zul::nat::StagedMakeup makeup = makeup_;
         zul::nat::DbGainMemo gain = gain_;
         for (unsigned i = 0; i < count; ++i) {
             const unsigned n = start + i;
@@ -273,17 +394,8 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
                 const float peak = std::max(std::fabs(xL), std::fabs(xR));
                 duckEnv += (peak > duckEnv ? cAttack_ : cRelease_) * (peak - duckEnv);
             }
-            float dL, dR;
-            if (readAhead) {
-                const Float4 y = {raw[0][i], raw[1][i], 0.0f, 0.0f};
-                const Float4 low = lowPass.low(highPass.high(y));
-                const Float4 d = low + freeze * (y - low);
-                dL = d[0];
-                dR = d[1];
-            } else {
-                dL = readSide(side_[0], mod[0][i]);
-                dR = readSide(side_[1], mod[1][i]);
-            }
+            const float dL = readSide(side_[0], mod[0][i]);
+            const float dR = readSide(side_[1], mod[1][i]);
 
             // Ping-pong sends the mono sum into the left line only and crosses the feedback.
             const float inL = xL + q * ((xL + xR) * 0.5f - xL);
@@ -292,15 +404,9 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             const float srcR = dR + q * (dL - dR);
             const Float4 send =
                 0.5f * (inputGain * Float4{inL, inR, 0.0f, 0.0f} + J * Float4{srcL, srcR, 0.0f, 0.0f});
-            if (readAhead) {
-                // Saturated and written after the loop, four frames at a time.
-                sends[0][i] = send[0];
-                sends[1][i] = send[1];
-            } else {
-                const Float4 written = 2.0f * softSat(zul::block::clamp4(send, -3.0f, 3.0f));
-                side_[0].ring.write(written[0]);
-                side_[1].ring.write(written[1]);
-            }
+            const Float4 written = 2.0f * softSat(zul::block::clamp4(send, -3.0f, 3.0f));
+            side_[0].ring.write(written[0]);
+            side_[1].ring.write(written[1]);
 
             const float mid = (dL + dR) * 0.5f;
             const float side = (dL - dR) * 0.5f * width;
@@ -317,28 +423,16 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             } else {
                 oL = oR = dryGain * xL + (wL + wR) * 0.5f;
             }
-            const float g = gain(makeup.step(inSq, oL, oR, autoGain, outputDb));
+            if (makeup.gate(std::sqrt(inSq))) makeup.average(inSq, oL, oR);
+            const float g = gain(makeup.gainDb(autoGain, outputDb));
             out[0][n] = oL * g;
             if (stereo) out[1][n] = oR * g;
-        }
-        if (readAhead) {
-            for (int k = 0; k < 2; ++k) {
-                for (unsigned i = 0; i < count; i += 4)
-                    zul::block::store4(
-                        sends[k] + i,
-                        2.0f * softSat(zul::block::clamp4(zul::block::load4(sends[k] + i), -3.0f, 3.0f)));
-                for (unsigned i = 0; i < count; ++i) side_[k].ring.write(sends[k][i]);
-            }
         }
         duckEnv_ = duckEnv;
         echoPow_ = powers[0];
         inPow_ = powers[1];
         makeup_ = makeup;
         gain_ = gain;
-        if (readAhead) {
-            highPass.store(side_[0].highPass, side_[1].highPass);
-            lowPass.store(side_[0].lowPass, side_[1].lowPass);
-        }
     }
     for (unsigned c = 2; c < channels; ++c)
         if (out[c] != in[c]) std::copy(in[c], in[c] + frames, out[c]);

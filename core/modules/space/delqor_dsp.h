@@ -5,9 +5,9 @@
 // equal-power crossfades on time changes, a soft saturator at the line
 // inputs, ducking by the input level, freeze, width, a wet/dry mix law and
 // automatic makeup gain.
-#include "core/modules/space/auto_makeup.h"
 #include "core/modules/tone/db_gain.h"
 #include "core/modules/space/delay_memory.h"
+#include "core/modules/space/staged_makeup.h"
 #include "core/modules/space/tpt_svf.h"
 
 namespace zulm_delqor::qor {
@@ -31,6 +31,10 @@ struct DelqorParams {
 
 class DelqorDSP {
 public:
+    // Frames per sub-block: the controls glide once per sub-block.
+    static constexpr unsigned kSubBlock = 32;
+    static constexpr unsigned kPadded = kSubBlock + 3;  // room for a last run of four
+
     // Sizes both lines for the rate (allocates), then reset(). Main thread.
     void prepare(float sampleRate);
     // Zeroes both lines and clears the signal state without reallocating; the
@@ -59,6 +63,16 @@ private:
         float delay[2], feedback, freeze, width, mix, outputDb, lowCut, highCut, modDepth, duck, pingPong;
     };
 
+    // The gains of one sub-block's mix.
+    struct Mix {
+        float dry, feedback, input, pingPong;
+    };
+    // A sub-block whose reads ran ahead (raw: the lines' samples at its frames,
+    // wet: the echoes' gains), in passes: the filters and envelopes frame by
+    // frame, the sends, saturators and mix four frames at a time, the lines'
+    // writes, then the powers and the output gain frame by frame.
+    void mixAhead(const float* const* in, float* const* out, unsigned start, unsigned count, bool stereo,
+                  const float (&raw)[2][kPadded], const float* wet, bool autoGain, bool duckLater, const Mix& m);
     // Delayed, filtered signal of one side at modulation offset m.
     float readSide(Side& s, float m);
     // The filters (and freeze) of one side over the delayed sample y.
@@ -68,7 +82,7 @@ private:
     float cB_ = 0.0f, fadeStep_ = 0.0f;
     float c80_ = 0.0f, c30_ = 0.0f, cAttack_ = 0.0f, cRelease_ = 0.0f;
     double lfoStep_ = 0.0;
-    zul::nat::AutoMakeup makeup_;
+    zul::nat::StagedMakeup makeup_;
 
     Side side_[2];
     double phase_ = 0.0;  // LFO, radians

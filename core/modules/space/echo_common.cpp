@@ -44,13 +44,21 @@ double EchoCommon::delayTarget() const {
     return std::clamp(seconds * sampleRate, 8.0, 4.0 * sampleRate);
 }
 
-void EchoCommon::emit(float* const* out, unsigned channels, unsigned n, float gd, float yL, float yR) {
+void EchoCommon::emitRun(float* const* out, unsigned channels, unsigned start, unsigned count, const float* gd,
+                         const float* yL, const float* yR) {
+    unsigned i = 0;
     if (channels >= 2) {
-        out[0][n] = gd * yL;
-        out[1][n] = gd * yR;
+        for (; i + 4 <= count; i += 4) {
+            const block::Float4 g = block::load4(gd + i);
+            block::store4(out[0] + start + i, g * block::load4(yL + i));
+            block::store4(out[1] + start + i, g * block::load4(yR + i));
+        }
     } else {
-        out[0][n] = gd * (yL + yR) * 0.5f;
+        for (; i + 4 <= count; i += 4)
+            block::store4(out[0] + start + i,
+                          block::load4(gd + i) * (block::load4(yL + i) + block::load4(yR + i)) * 0.5f);
     }
+    for (; i < count; ++i) emit(out, channels, start + i, gd[i], yL[i], yR[i]);
 }
 
 }  // namespace zul::nat

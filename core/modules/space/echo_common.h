@@ -37,14 +37,34 @@ protected:
         delay_ += (target - delay_) * glide;
         return delay_;
     }
+    // True when glideDelay(target, glide) would give back the delay it holds
+    // (the glide has come to rest), and so would every call after it.
+    bool glideAtRest(double target, double glide) const {
+        return delay_ >= 0.0 && delay_ + (target - delay_) * glide == delay_;
+    }
     // Duck gain for one input frame: 1 - DUCK x min(6 x envelope, 1).
-    float duckGain(float xL, float xR) {
+    float duckGain(float xL, float xR) { return 1.0f - duckDepth() * std::min(6.0f * followDuck(xL, xR), 1.0f); }
+    // duckGain's two halves: the envelope after one more input frame, and DUCK
+    // as a fraction.
+    float followDuck(float xL, float xR) {
         const float p = std::fabs((xL + xR) * 0.5f);
         duckEnv_ += (p > duckEnv_ ? duckAttack_ : duckRelease_) * (p - duckEnv_);
-        return 1.0f - valueList[iDuck] / 100.0f * std::min(6.0f * duckEnv_, 1.0f);
+        return duckEnv_;
     }
+    float duckDepth() const { return valueList[iDuck] / 100.0f; }
     // Writes gd x (yL, yR), or their mean with one channel.
-    static void emit(float* const* out, unsigned channels, unsigned n, float gd, float yL, float yR);
+    static void emit(float* const* out, unsigned channels, unsigned n, float gd, float yL, float yR) {
+        if (channels >= 2) {
+            out[0][n] = gd * yL;
+            out[1][n] = gd * yR;
+        } else {
+            out[0][n] = gd * (yL + yR) * 0.5f;
+        }
+    }
+    // emit for frames start .. start + count - 1 (gd, yL and yR indexed from
+    // 0), four at a time.
+    static void emitRun(float* const* out, unsigned channels, unsigned start, unsigned count, const float* gd,
+                        const float* yL, const float* yR);
 
     int iSync = -1, iNote = -1, iTime = -1, iFeedback = -1, iTone = -1, iKnob5 = -1, iDuck = -1;
     DelayRing line[2];

@@ -23,13 +23,6 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-// advancePhase for a phase in [0, 1) and a step in [0, 1): their sum lies
-// in [0, 2), whose whole part is 0 or 1 (a shorter chain than the floor).
-inline double advanceShort(double phase, double inc) {
-    const double x = phase + inc;
-    return x >= 1.0 ? x - 1.0 : x - 0.0;
-}
-
 }  // namespace
 
 TapeEchoPro::TapeEchoPro() : EchoCommon({true, 7, 350, 45, 45, "WOW", 35, 28, 4.3, 12.0}) {}
@@ -79,27 +72,42 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
     Double2 turnSin, turnCos;
     sinCos2(Double2{kTwoPi * (0.55 / fs), kTwoPi * (6.3 / fs)}, turnSin, turnCos);
 
-    // Sub-blocks: the distances, then (while both lines are longer than the
+    // Sub-blocks, in passes: the chains that wait on nothing but themselves
+    // frame by frame (the delay's glide, wow and flutter's phases and sines,
+    // the drift, the duck envelope), the distances and duck gains from them
+    // two or four frames at a time, then (while both lines are longer than the
     // sub-block, so that no read reaches a sample written in it) the reads
     // four frames at a time, the loop filters up to the saturation, the
-    // saturation four frames at a time, then the de-emphasis and the writes.
+    // saturation four frames at a time, the de-emphasis, the lines' writes and
+    // the output.
     constexpr unsigned kSub = 32;
     const double wowStep = 0.55 / fs, flutterStep = 6.3 / fs;
     const bool shortSteps = wowStep < 1.0 && flutterStep < 1.0 && wowPhase_ >= 0.0 && wowPhase_ < 1.0 &&
                             flutterPhase_ >= 0.0 && flutterPhase_ < 1.0;
-    alignas(16) float x[2][kSub], distance[2][kSub + 3] = {}, y[2][kSub + 3], e[2][kSub + 3] = {}, gd[kSub];
+    const Double2 phaseStep = {wowStep, flutterStep};
+    const float duckDepthNow = duckDepth();
+    alignas(16) float x[2][kSub + 3], distance[2][kSub + 3] = {}, y[2][kSub + 3], e[2][kSub + 3] = {},
+        u[2][kSub + 3], gd[kSub + 3], envelope[kSub + 3], drift[kSub + 3];
+    alignas(16) double delay[kSub + 1], wowSine[kSub + 1], flutterSine[kSub + 1];
     for (unsigned start = 0; start < frames; start += kSub) {
         const unsigned count = std::min(kSub, frames - start);
+        std::copy(in[0] + start, in[0] + start + count, x[0]);
+        std::copy(in[channels >= 2 ? 1 : 0] + start, in[channels >= 2 ? 1 : 0] + start + count, x[1]);
+
+        // A glide at rest holds its delay for the whole sub-block.
+        const bool atRest = glideAtRest(target, glide);
+        const double restingDelay = atRest ? glideDelay(target, glide) : 0.0;
         Double2 sine = {}, cosine = {};
-        float shortest = std::numeric_limits<float>::infinity();
+        Double2 phase = {wowPhase_, flutterPhase_};
         for (unsigned i = 0; i < count; ++i) {
-            const unsigned n = start + i;
-            x[0][i] = in[0][n];
-            x[1][i] = channels >= 2 ? in[1][n] : in[0][n];
-            const double d = glideDelay(target, glide);
-            wowPhase_ = shortSteps ? advanceShort(wowPhase_, wowStep) : advancePhase(wowPhase_, wowStep);
-            flutterPhase_ =
-                shortSteps ? advanceShort(flutterPhase_, flutterStep) : advancePhase(flutterPhase_, flutterStep);
+            delay[i] = atRest ? restingDelay : glideDelay(target, glide);
+            if (shortSteps) {
+                // In [0, 2): less its whole part, 1 or 0.
+                const Double2 sum = phase + phaseStep;
+                phase = sum - (sum >= 1.0 ? Double2{1.0, 1.0} : Double2{0.0, 0.0});
+            } else {
+                phase = Double2{advancePhase(phase[0], wowStep), advancePhase(phase[1], flutterStep)};
+            }
             if (holdCount_ >= 2) {
                 --holdCount_;
             } else {
@@ -108,39 +116,57 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
                 holdCount_ = holdLength;
             }
             drift_ += (held_ - drift_) * 0.0005f;
+            drift[i] = drift_;
 
             if (i == 0) {
-                sinCos2(kTwoPi * Double2{wowPhase_, flutterPhase_}, sine, cosine);
+                sinCos2(kTwoPi * phase, sine, cosine);
             } else {
                 const Double2 turned = sine * turnCos + cosine * turnSin;
                 cosine = cosine * turnCos - sine * turnSin;
                 sine = turned;
             }
-            const double speed = 1.0 + wow * (0.0012 * drift_ + 0.0035 * sine[0] + 0.00035 * sine[1]);
-            const double dL = d * speed;
-            const double dR = dL * 1.0021;
-            distance[0][i] = static_cast<float>(dL);
-            distance[1][i] = static_cast<float>(dR);
-            shortest = std::min({shortest, distance[0][i], distance[1][i]});
-            gd[i] = duckGain(x[0][i], x[1][i]);
+            wowSine[i] = sine[0];
+            flutterSine[i] = sine[1];
+            envelope[i] = followDuck(x[0][i], x[1][i]);
+        }
+        wowPhase_ = phase[0];
+        flutterPhase_ = phase[1];
+
+        // Each frame's speed and distances in a lane: the extra lane of an odd
+        // count repeats the last frame and goes nowhere.
+        delay[count] = delay[count - 1];
+        wowSine[count] = wowSine[count - 1];
+        flutterSine[count] = flutterSine[count - 1];
+        drift[count] = drift[count - 1];
+        const double wowDepth = wow;
+        for (unsigned i = 0; i < count; i += 2) {
+            const Double2 speed =
+                1.0 + wowDepth * (0.0012 * widen(drift[i], drift[i + 1]) + 0.0035 * Double2{wowSine[i], wowSine[i + 1]} +
+                                  0.00035 * Double2{flutterSine[i], flutterSine[i + 1]});
+            const Double2 dL = Double2{delay[i], delay[i + 1]} * speed;
+            const Double2 dR = dL * 1.0021;
+            narrow(dL, distance[0][i], distance[0][i + 1]);
+            narrow(dR, distance[1][i], distance[1][i + 1]);
+        }
+        for (unsigned i = count; i < (count + 3) / 4 * 4; ++i) envelope[i] = 0.0f;
+        float shortest = std::numeric_limits<float>::infinity();
+        for (unsigned i = 0; i < count; ++i) shortest = std::min({shortest, distance[0][i], distance[1][i]});
+        for (unsigned i = 0; i < count; i += 4) {
+            const block::Float4 scaled = 6.0f * block::load4(envelope + i);
+            const block::Float4 limited = 1.0f < scaled ? block::splat(1.0f) : scaled;  // std::min(scaled, 1)
+            block::store4(gd + i, 1.0f - duckDepthNow * limited);
         }
 
         // Past 100 % feedback the loop sustains itself, held by the saturator.
         const auto preSaturation = [&](unsigned i) {
             const Double2 filtered =
                 roundToFloat(bump.tick(roundToFloat(highPass.tick(roundToFloat(tone.tick(widen(y[0][i], y[1][i])))))));
-            float v[2];
-            narrow(filtered, v[0], v[1]);
-            for (int s = 0; s < 2; ++s) v[s] = v[s] * feedback + x[s][i];
-            narrow(preEmphasis.tick(widen(v[0], v[1])), e[0][i], e[1][i]);
+            const Float2 v = __builtin_convertvector(filtered, Float2) * feedback + Float2{x[0][i], x[1][i]};
+            narrow(preEmphasis.tick(__builtin_convertvector(v, Double2)), e[0][i], e[1][i]);
         };
-        const auto finish = [&](unsigned i) {
-            float u[2];
+        const auto deEmphasise = [&](unsigned i) {
             const Float2 scaled = Float2{e[0][i], e[1][i]} / 1.15f;
-            narrow(deEmphasis.tick(__builtin_convertvector(scaled, Double2)), u[0], u[1]);
-            line[0].write(u[0]);
-            line[1].write(u[1]);
-            emit(out, channels, start + i, gd[i], y[0][i], y[1][i]);
+            narrow(deEmphasis.tick(__builtin_convertvector(scaled, Double2)), u[0][i], u[1][i]);
         };
         if (shortest >= static_cast<float>(count + 3)) {
             for (int s = 0; s < 2; ++s)
@@ -154,15 +180,26 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
                 block::store4(e[0] + i, v[0]);
                 block::store4(e[1] + i, v[1]);
             }
-            for (unsigned i = 0; i < count; ++i) finish(i);
+            for (unsigned i = 0; i < count; ++i) deEmphasise(i);
+            for (int s = 0; s < 2; ++s) {
+                if (float* slots = line[s].writeWindow(count)) {
+                    std::copy(u[s], u[s] + count, slots);
+                    line[s].advance(count);
+                } else {
+                    for (unsigned i = 0; i < count; ++i) line[s].write(u[s][i]);
+                }
+            }
         } else {
             for (unsigned i = 0; i < count; ++i) {
                 for (int s = 0; s < 2; ++s) y[s][i] = line[s].read(distance[s][i]);
                 preSaturation(i);
                 narrow(block::tanh2(widen(1.15f * e[0][i], 1.15f * e[1][i])), e[0][i], e[1][i]);
-                finish(i);
+                deEmphasise(i);
+                line[0].write(u[0][i]);
+                line[1].write(u[1][i]);
             }
         }
+        emitRun(out, channels, start, count, gd, y[0], y[1]);
     }
     tone.store(loop_[0].tone, loop_[1].tone, true);
     highPass.store(loop_[0].highPass, loop_[1].highPass, true);

@@ -214,3 +214,43 @@ TEST(DelayMemory, FourReadsBeforeTheirWritesEqualReadsTakenFrameByFrame) {
                 for (int q = 0; q < 4; ++q) EXPECT_EQ(got[q], want[q]) << "distance " << d[q] << " start " << start;
             }
 }
+
+// readRun: a run of frames all read before their writes, at one distance,
+// equals the reads taken frame by frame as each frame is written, bit for
+// bit, for whole and fractional distances and counts not a multiple of four;
+// where the samples read wrap round the ring's end it writes nothing and
+// says so.
+TEST(DelayMemory, RunOfReadsAtOneDistanceEqualsReadsTakenFrameByFrame) {
+    const float distances[] = {40.0f, 36.5f, 47.125f, 35.0f};
+    int wrapped = 0, matched = 0;
+    for (const float d : distances)
+        for (const unsigned count : {32u, 29u, 1u})
+            for (int start = 0; start < 140; start += 3) {
+                DelayRing ahead, stepped;
+                ahead.allocate(128);
+                stepped.allocate(128);
+                float x = 0.37f;
+                const auto next = [&x] { return x = x * 3.7f - static_cast<float>(static_cast<int>(x * 3.7f)); };
+                for (int i = 0; i < start + 128; ++i) {
+                    const float v = next();
+                    ahead.write(v);
+                    stepped.write(v);
+                }
+                float want[32], got[32];
+                for (unsigned i = 0; i < count; ++i) {
+                    want[i] = stepped.read(d);
+                    stepped.write(next());
+                }
+                for (float& g : got) g = -7.0f;
+                if (!ahead.readRun(d, count, got)) {
+                    ++wrapped;
+                    for (const float g : got) EXPECT_EQ(g, -7.0f);
+                    continue;
+                }
+                ++matched;
+                for (unsigned i = 0; i < count; ++i)
+                    EXPECT_EQ(got[i], want[i]) << "distance " << d << " count " << count << " start " << start;
+            }
+    EXPECT_GT(wrapped, 0);
+    EXPECT_GT(matched, wrapped);
+}
