@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace qor {
@@ -75,6 +76,19 @@ void QorCleanLimiter::prepare(float sampleRate, float lookAheadSeconds) {
 
     for (auto& os : oversampler_) os.design(4);
     shortPhases_.design(fs);
+    // The largest absolute tap sum of any phase either interpolator reads (the
+    // plain sample's is 1).
+    tapSum_ = 1.0;
+    for (const auto& phase : TruePeakInterpolator::phases()) {
+        double sum = 0.0;
+        for (float c : phase) sum += std::abs(static_cast<double>(c));
+        tapSum_ = std::max(tapSum_, sum);
+    }
+    for (int p = 1; p < 4; ++p) {
+        double sum = 0.0;
+        for (int t = 0; t < shortPhases_.count; ++t) sum += std::abs(static_cast<double>(shortPhases_.columns[t][p]));
+        tapSum_ = std::max(tapSum_, sum);
+    }
     for (int j = 0; j < 8; ++j)
         for (int p = 0; p < 4; ++p) columns_[j][p] = interpolationTable()[p][j];
     reset();
@@ -101,29 +115,12 @@ void QorCleanLimiter::reset() {
     for (auto& a : align_) a.fill(0.0f);
     alignPos_ = 0;
     for (auto& t : truePeakInterp_) t.clear();
+    pushes_.fill(0);
+    loudUntil_.fill(-1);
     gainRing_.fill(1.0f);
 }
 
 float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, float gainFactor, float* xd) {
-
-    // True-peak estimate: the largest of the four interpolated phases around
-    // the sample four frames back, over the lanes (the phases side by side);
-    // in true-peak mode, around the sample kTruePeakDelay frames back.
-    float peak = 0.0f;
-    for (int k = 0; k < lanes; ++k) {
-        auto& h = history_[k];
-        std::copy(h.begin() + 1, h.end(), h.begin());
-        h[7] = x[k];
-        if (truePeak_) {
-            peak = std::max(peak, truePeakInterp_[k].pushPeak(x[k], shortPhases_));
-            continue;
-        }
-        truePeakInterp_[k].store(x[k]);
-        dyn::Float4 s = {};
-        for (int j = 0; j < 8; ++j) s += columns_[j] * h[j];
-        for (int p = 0; p < 4; ++p) peak = std::max(peak, std::abs(s[p]));
-    }
-
     if (ceilingDb != ceilingDb_) {  // the ceiling is usually steady over a block
         ceilingDb_ = ceilingDb;
         ceiling_ = std::pow(10.0f, 0.05f * ceilingDb);
@@ -133,6 +130,37 @@ float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, flo
         quietPeak_[0] = quiet(ceilingDb + 1.0f);
         quietPeak_[1] = quiet(ceilingDb - kTruePeakMarginDb);
         quietHold_ = quiet(ceilingDb - 1.05f);
+        // An interpolated value's rounding error is far under 1e-3 of the
+        // sum of its terms' magnitudes (48 terms in single precision).
+        quietSample_ = static_cast<float>(quietHold_ / (tapSum_ * 1.001));
+        // Samples already in the windows were judged against the old level.
+        for (int k = 0; k < 2; ++k) loudUntil_[k] = pushes_[k] + TruePeakInterpolator::kTaps;
+    }
+
+    // True-peak estimate: the largest of the four interpolated phases around
+    // the sample four frames back, over the lanes (the phases side by side);
+    // in true-peak mode, around the sample kTruePeakDelay frames back. A lane
+    // surely under quietHold_ counts as 0: a peak under it leaves both
+    // requirements at 0, and the held peak, while under it, matters to no one.
+    float peak = 0.0f;
+    for (int k = 0; k < lanes; ++k) {
+        auto& h = history_[k];
+        for (int j = 0; j < 7; ++j) h[j] = h[j + 1];
+        h[7] = x[k];
+        const std::int64_t count = pushes_[k]++;
+        if (!(std::abs(x[k]) < quietSample_)) loudUntil_[k] = count + (TruePeakInterpolator::kTaps - 1);
+        if (truePeak_) {
+            if (count <= loudUntil_[k]) {
+                peak = std::max(peak, truePeakInterp_[k].pushPeak(x[k], shortPhases_));
+                continue;
+            }
+            truePeakInterp_[k].store(x[k]);
+            continue;
+        }
+        truePeakInterp_[k].store(x[k]);
+        dyn::Float4 s = {};
+        for (int j = 0; j < 8; ++j) s += columns_[j] * h[j];
+        for (int p = 0; p < 4; ++p) peak = std::max(peak, std::abs(s[p]));
     }
 
     // Fast path: aim the estimate 1 dB above the ceiling (the soft clipper
@@ -229,12 +257,25 @@ void QorCleanLimiter::tick4(float (*x)[4], int channels, const float* ceilingDb,
     float u[2][16];
     if (lanes == 2) Oversampler::up4Pair(oversampler_[0], oversampler_[1], xd[0], xd[1], u[0], u[1]);
     else oversampler_[0].up4(xd[0], u[0]);
+    // Four sub-samples of a frame at once where none reaches the knee (the
+    // same quotient, product and difference in each lane).
     for (int k = 0; k < lanes; ++k)
-        for (int j = 0; j < 4; ++j)
-            for (int p = 0; p < 4; ++p) {
-                float& v = u[k][4 * j + p];
-                v = clipSoft(v / ceiling[j]) * ceiling[j] - v;
+        for (int j = 0; j < 4; ++j) {
+            dyn::Float4 v;
+            std::memcpy(&v, u[k] + 4 * j, sizeof v);
+            const dyn::Float4 c = {ceiling[j], ceiling[j], ceiling[j], ceiling[j]};
+            const dyn::Float4 q = v / c;
+            const auto under = (q < 0.0f ? -q : q) <= kKnee;
+            if (under[0] && under[1] && under[2] && under[3]) {
+                const dyn::Float4 e = q * c - v;
+                std::memcpy(u[k] + 4 * j, &e, sizeof e);
+                continue;
             }
+            for (int p = 0; p < 4; ++p) {
+                float& w = u[k][4 * j + p];
+                w = clipSoft(w / ceiling[j]) * ceiling[j] - w;
+            }
+        }
     float residue[2][4];
     if (lanes == 2) Oversampler::down4Pair(oversampler_[0], oversampler_[1], u[0], u[1], residue[0], residue[1]);
     else oversampler_[0].down4(u[0], residue[0]);

@@ -142,6 +142,16 @@ private:
     float ceiling_ = 1.0f;                                        // 10^(ceilingDb_/20)
     float quietPeak_[2] = {};  // peaks needing no reduction: 8-tap and true-peak aims
     float quietHold_ = 0.0f;   // held peaks needing none
+    // In true-peak mode, a lane whose interpolator window (its last kTaps
+    // samples) holds no magnitude at or over quietSample_ reads a peak under
+    // quietHold_ (the interpolators' largest absolute tap sum, with room for
+    // rounding): such a peak changes neither requirement, so the lane is not
+    // interpolated. loudUntil_ is the lane's last push whose window may hold
+    // a louder sample; pushes_ counts the lane's samples.
+    float quietSample_ = 0.0f;
+    double tapSum_ = 1.0;
+    std::array<std::int64_t, 2> pushes_{};
+    std::array<std::int64_t, 2> loudUntil_{};
     std::array<Oversampler, 2> oversampler_;
     std::array<std::array<float, kAlign>, 2> align_{};
     int alignPos_ = 0;

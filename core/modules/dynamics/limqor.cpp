@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace zulm_limqor {
@@ -32,6 +34,23 @@ float overClip(float s) {
     return a <= 1.0f ? s : std::copysign(1.0f + 0.16f * std::tanh((a - 1.0f) / 0.16f), s);
 }
 
+// The rest of HalfBandPairLanes::tick once its up-sampled (and shaped) sub-samples are known.
+::qor::dyn::Float4 downStep(::qor::dyn::HalfBandPairLanes& pair, ::qor::dyn::Float4 sub) {
+    const ::qor::dyn::Float4 y = pair.down.run(__builtin_shufflevector(pair.held, sub, 0, 5, 2, 7));
+    pair.held = sub;
+    return (__builtin_shufflevector(y, y, 1, 0, 3, 2) + y) * 0.5f;
+}
+
+bool allZero(const float* v, int count) {
+    std::uint32_t bits = 0;
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t b;
+        std::memcpy(&b, v + i, sizeof b);
+        bits |= b;
+    }
+    return bits == 0;
+}
+
 }  // namespace
 
 void LimqorDSP::prepare(float sampleRate) {
@@ -44,8 +63,9 @@ void LimqorDSP::prepare(float sampleRate) {
         lane.grMean.resize(densityDelay_);
         lane.clean.resize(cleanDelay());
         lane.late.resize(kTruePeakDelay);
-        lane.kw.design(sampleRate);
     }
+    kw_.design(sampleRate);
+    unityGain_ = dyn::exp10x4(dyn::Float4{} * 0.05f)[0];
     const double fs = sampleRate;
     c20_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.02 * fs)));
     c1_ = 1.0 - std::exp(-1.0 / fs);
@@ -62,12 +82,13 @@ void LimqorDSP::reset() {
         lane.grMean.clear();
         lane.envelope = -120.0f;
         lane.releaseCount = 0;
-        lane.kw.clear();
         lane.outputPeak = 0.0f;
         lane.peakHold = 0.0f;
     }
     saturated_.clear();
     aligned_.clear();
+    mirrored_ = true;
+    kw_.clear();
     limiter_.reset();
     meanSquare_ = 1e-6;
     primed_ = false;
@@ -122,6 +143,16 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
         const float y = lane.clean.tick(x);
         const float later = lane.late.tick(y);
         return truePeak ? later : y;
+    };
+
+    // Σ over the channels of the K-weighted output squared, for one frame.
+    const auto weightedSum = [this](const float* y, int channels) {
+        float z[2];
+        if (channels == 2) kw_.run(y[0], y[1], z[0], z[1]);
+        else if (channels == 1) z[0] = kw_.run0(y[0]);
+        double sum = 0.0;
+        for (int k = 0; k < channels; ++k) sum += static_cast<double>(z[k]) * z[k];
+        return sum;
     };
 
     // The smoothers step once per frame; the push's target follows the
@@ -207,13 +238,41 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             }
             densityGrMin_ = std::min(densityGrMin_, meanMin * track[smDensityOn][i]);
         }
-        for (int k = 0; k < n; ++k) dyn::dbToGainPass(mean[k], len);
+        // No reduction (all +0 dB) is common: the pass would give unity throughout.
+        for (int k = 0; k < n; ++k) {
+            if (allZero(mean[k], len)) std::fill_n(mean[k], len, unityGain_);
+            else dyn::dbToGainPass(mean[k], len);
+        }
 
         // Saturator in the 2× pair, blended with the aligned driven signal.
+        if (!mirrored_ && std::memcmp(&saturated_, &aligned_, sizeof aligned_) == 0) mirrored_ = true;
         for (int i = 0; i < len; ++i) {
-            const dyn::Float4 s = saturated_.tick(xd[0][i] * mean[0][i], xd[1][i] * mean[1][i],
-                                                  [](dyn::Float4 v) { return densityClip4(v); });
-            const dyn::Float4 a = aligned_.tick(xd[0][i], xd[1][i], [](dyn::Float4 v) { return v; });
+            dyn::Float4 s, a;
+            // Gains of exactly 1 give the saturator the aligned signal itself (lanes past n hold 0 in both).
+            const bool sameInput = mean[0][i] == 1.0f && (n < 2 || mean[1][i] == 1.0f);
+            if (mirrored_ && sameInput) {
+                const dyn::Float4 sub = aligned_.up.run(dyn::Float4{xd[0][i], xd[0][i], xd[1][i], xd[1][i]});
+                const auto below = zul::block::abs4(sub) < 0.875f;
+                if (below[0] && below[1] && below[2] && below[3]) {
+                    a = s = downStep(aligned_, sub);
+                } else {
+                    // The saturator shapes: it leaves the mirror in aligned_'s state after up-sampling.
+                    saturated_.up = aligned_.up;
+                    saturated_.down = aligned_.down;
+                    saturated_.held = aligned_.held;
+                    mirrored_ = false;
+                    s = downStep(saturated_, densityClip4(sub));
+                    a = downStep(aligned_, sub);
+                }
+            } else {
+                if (mirrored_) {
+                    saturated_ = aligned_;
+                    mirrored_ = false;
+                }
+                s = saturated_.tick(xd[0][i] * mean[0][i], xd[1][i] * mean[1][i],
+                                    [](dyn::Float4 v) { return densityClip4(v); });
+                a = aligned_.tick(xd[0][i], xd[1][i], [](dyn::Float4 v) { return v; });
+            }
             for (int k = 0; k < n; ++k) {
                 const float wet = a[2 * k] + (overClip(s[2 * k]) - a[2 * k]) * track[smMix][i];
                 d[k][i] = r[k][i] + (wet * densityScale[i] - r[k][i]) * track[smDensityOn][i];
@@ -232,34 +291,31 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
                 }
             }
             for (int i = 0; i < len; ++i) {
-                double sum = 0.0;
-                for (int k = 0; k < n; ++k) {
-                    const float z = lanes_[k].kw.run(out[k][start + i]);
-                    sum += static_cast<double>(z) * z;
-                }
-                meanSquare_ += (sum - meanSquare_) * c1_;
+                float y[2] = {};
+                for (int k = 0; k < n; ++k) y[k] = out[k][start + i];
+                meanSquare_ += (weightedSum(y, n) - meanSquare_) * c1_;
             }
             continue;
         }
         // The limiter's output l of frame i on to the output, the meters and the loudness.
         const auto finish = [&](int i, const float* l, float gainDb) {
             const float cleanOn = track[smCleanOn][i];
-            double sum = 0.0;
+            float ys[2] = {};
             for (int k = 0; k < n; ++k) {
                 Lane& lane = lanes_[k];
                 const float dd = cleanDry(lane, d[k][i]);
                 float y = dd + (l[k] - dd) * cleanOn;
                 if (cleanOn > 0.5f && std::abs(y) > ceiling[i]) y = std::copysign(ceiling[i], y);
                 out[k][start + i] = y;
-                const float z = lane.kw.run(y);
-                sum += static_cast<double>(z) * z;
+                ys[k] = y;
                 lane.outputPeak = std::max(lane.outputPeak, std::abs(y));
             }
             cleanGrMin_ = std::min(cleanGrMin_, gainDb * cleanOn);
 
             // Loudness over 1 s; the automatic push integrates 0.6 dB/s per dB toward −14 LUFS.
-            meanSquare_ += (sum - meanSquare_) * c1_;
+            // Without the automatic push, the loudness follows the chunk's clean stage.
             if (autoActive) {
+                meanSquare_ += (weightedSum(ys, n) - meanSquare_) * c1_;
                 const double loudness = dyn::lufs(meanSquare_);
                 if (loudness > -60.0)
                     autoPush_ = std::clamp(autoPush_ + static_cast<float>((-14.0 - loudness) * 0.6 / fs), 0.0f, 15.0f);
@@ -304,6 +360,12 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             limiter_.tick(l, n, track[smCeiling][i], 1.0f);
             finish(i, l, limiter_.gainDb());
         }
+        if (!autoActive)
+            for (i = 0; i < len; ++i) {
+                float y[2] = {};
+                for (int k = 0; k < n; ++k) y[k] = out[k][start + i];
+                meanSquare_ += (weightedSum(y, n) - meanSquare_) * c1_;
+            }
     }
 
     const float decay = std::pow(peakDecay_, static_cast<float>(std::max(frames, 0)));
