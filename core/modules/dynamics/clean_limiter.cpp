@@ -36,6 +36,63 @@ float QorCleanLimiter::clipShoulder(float v) {
     return std::copysign(t + r * std::tanh((std::abs(v) - t) / r), v);
 }
 
+bool QorCleanLimiter::decimatesEight(const Oversampler& a, const Oversampler& b) {
+    return a.factor == 4 && b.factor == 4 && !a.downTable.empty() && a.ringPos == b.ringPos &&
+           a.taps + 8 * a.factor <= a.ringMask + 1;
+}
+
+void QorCleanLimiter::decimateEight(Oversampler& a, Oversampler& b, const float (*u)[2][16], float (*y)[8]) {
+    // Oversampler::down4Pair on the first four frames, then on the last four,
+    // with the writes of both first: the first four's windows end before the
+    // slots the last four write. The sums of both fours run side by side,
+    // each lane adding what down4Pair's lane adds, in the same order.
+    using V4 = dyn::Float4;
+    using I4 = std::int32_t __attribute__((vector_size(16)));
+    constexpr int f = 4;
+    Oversampler* os[2] = {&a, &b};
+    const int mask = a.ringMask;
+    const int period = mask + 1;
+    int base[2];
+    for (int half = 0; half < 2; ++half) {
+        base[half] = (a.ringPos - 3 * f) & mask;
+        for (int c = 0; c < 2; ++c) {
+            Oversampler& o = *os[c];
+            int pos = o.ringPos;
+            float* r = o.ring.data();
+            for (int j = 0; j < 4 * f; ++j) {
+                r[pos] = u[half][c][j];
+                r[pos + period] = u[half][c][j];
+                pos = (pos - 1) & mask;
+            }
+            o.ringPos = pos;
+        }
+    }
+    const int n = a.taps;
+    const float* t = a.downTable.data();
+    const float* r[2][2] = {{a.ring.data() + base[0], b.ring.data() + base[0]},
+                            {a.ring.data() + base[1], b.ring.data() + base[1]}};
+    V4 acc[2][2] = {};
+    const I4 lag = f * (3 - I4{0, 1, 2, 3});
+    const auto run = [&](int from, int to, bool edge) {
+        for (int v = from; v < to; ++v) {
+            V4 cv;
+            std::memcpy(&cv, t + 4 * v, sizeof cv);
+            const I4 k = v - lag;
+            const I4 keep = edge ? (k >= 0) & (k < n) : I4{-1, -1, -1, -1};
+#pragma GCC unroll 4
+            for (int g = 0; g < 4; ++g) {
+                const float h = r[g >> 1][g & 1][v];
+                acc[g >> 1][g & 1] += reinterpret_cast<V4>(reinterpret_cast<I4>(cv * V4{h, h, h, h}) & keep);
+            }
+        }
+    };
+    run(0, 3 * f, true);
+    run(3 * f, n, false);
+    run(n, n + 3 * f, true);
+    for (int half = 0; half < 2; ++half)
+        for (int c = 0; c < 2; ++c) std::memcpy(y[c] + 4 * half, &acc[half][c], sizeof(V4));
+}
+
 float QorCleanLimiter::levelDb(float level, float limit, float quiet) {
     return level < quiet ? limit : 20.0f * std::log10(level);
 }
@@ -238,25 +295,7 @@ void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFa
     alignPos_ = (alignPos_ + 1) % kAlign;
 }
 
-void QorCleanLimiter::tick4(float (*x)[4], int channels, const float* ceilingDb, const float* gainFactor,
-                            float* gainDb) {
-    const int lanes = std::clamp(channels, 0, 2);
-    float xd[2][4] = {}, ceiling[4];
-    for (int j = 0; j < 4; ++j) {
-        const float frame[2] = {x[0][j], lanes == 2 ? x[1][j] : 0.0f};
-        float d[2];
-        ceiling[j] = gainStage(frame, lanes, ceilingDb[j], gainFactor[j], d);
-        gainDb[j] = gainDb_;
-        for (int k = 0; k < lanes; ++k) xd[k][j] = d[k];
-    }
-    if (lanes < 1) {
-        alignPos_ = (alignPos_ + 4) % kAlign;
-        return;
-    }
-    // The four frames' residues at once: the same sums as four tick() calls.
-    float u[2][16];
-    if (lanes == 2) Oversampler::up4Pair(oversampler_[0], oversampler_[1], xd[0], xd[1], u[0], u[1]);
-    else oversampler_[0].up4(xd[0], u[0]);
+void QorCleanLimiter::residue4(float (*u)[16], int lanes, const float* ceiling) {
     // Four sub-samples of a frame at once where none reaches the knee (the
     // same quotient, product and difference in each lane).
     for (int k = 0; k < lanes; ++k)
@@ -276,6 +315,70 @@ void QorCleanLimiter::tick4(float (*x)[4], int channels, const float* ceilingDb,
                 w = clipSoft(w / ceiling[j]) * ceiling[j] - w;
             }
         }
+}
+
+void QorCleanLimiter::tick8(float (*x)[8], int channels, const float* ceilingDb, const float* gainFactor,
+                            float* gainDb) {
+    const int lanes = std::clamp(channels, 0, 2);
+    Oversampler& a = oversampler_[0];
+    Oversampler& b = oversampler_[1];
+    if (lanes < 2 || !decimatesEight(a, b)) {
+        for (int half = 0; half < 2; ++half) {
+            float four[2][4];
+            for (int k = 0; k < 2; ++k) std::memcpy(four[k], x[k] + 4 * half, sizeof four[k]);
+            tick4(four, channels, ceilingDb + 4 * half, gainFactor + 4 * half, gainDb + 4 * half);
+            for (int k = 0; k < lanes; ++k) std::memcpy(x[k] + 4 * half, four[k], sizeof four[k]);
+        }
+        return;
+    }
+    float xd[2][8], ceiling[8];
+    for (int j = 0; j < 8; ++j) {
+        const float frame[2] = {x[0][j], x[1][j]};
+        float d[2];
+        ceiling[j] = gainStage(frame, 2, ceilingDb[j], gainFactor[j], d);
+        gainDb[j] = gainDb_;
+        xd[0][j] = d[0];
+        xd[1][j] = d[1];
+    }
+    // Each four up-sampled, their residues, then both fours decimated at once.
+    float u[2][2][16];
+    for (int half = 0; half < 2; ++half) {
+        Oversampler::up4Pair(a, b, xd[0] + 4 * half, xd[1] + 4 * half, u[half][0], u[half][1]);
+        residue4(u[half], 2, ceiling + 4 * half);
+    }
+    float residue[2][8];
+    decimateEight(a, b, u, residue);
+    for (int j = 0; j < 8; ++j) {
+        for (int k = 0; k < 2; ++k) {
+            float y = align_[k][alignPos_] + residue[k][j];
+            align_[k][alignPos_] = xd[k][j];
+            if (std::abs(y) > ceiling[j]) y = std::copysign(ceiling[j], y);
+            x[k][j] = y;
+        }
+        alignPos_ = (alignPos_ + 1) % kAlign;
+    }
+}
+
+void QorCleanLimiter::tick4(float (*x)[4], int channels, const float* ceilingDb, const float* gainFactor,
+                            float* gainDb) {
+    const int lanes = std::clamp(channels, 0, 2);
+    float xd[2][4] = {}, ceiling[4];
+    for (int j = 0; j < 4; ++j) {
+        const float frame[2] = {x[0][j], lanes == 2 ? x[1][j] : 0.0f};
+        float d[2];
+        ceiling[j] = gainStage(frame, lanes, ceilingDb[j], gainFactor[j], d);
+        gainDb[j] = gainDb_;
+        for (int k = 0; k < lanes; ++k) xd[k][j] = d[k];
+    }
+    if (lanes < 1) {
+        alignPos_ = (alignPos_ + 4) % kAlign;
+        return;
+    }
+    // The four frames' residues at once: the same sums as four tick() calls.
+    float u[2][16];
+    if (lanes == 2) Oversampler::up4Pair(oversampler_[0], oversampler_[1], xd[0], xd[1], u[0], u[1]);
+    else oversampler_[0].up4(xd[0], u[0]);
+    residue4(u, lanes, ceiling);
     float residue[2][4];
     if (lanes == 2) Oversampler::down4Pair(oversampler_[0], oversampler_[1], u[0], u[1], residue[0], residue[1]);
     else oversampler_[0].down4(u[0], residue[0]);

@@ -48,6 +48,9 @@ public:
     // each frame's ceiling and gain factor; the results of four tick() calls,
     // in less time. gainDb receives each frame's limiter gain in dB (≤ 0).
     void tick4(float (*frames)[4], int channels, const float* ceilingDb, const float* gainFactor, float* gainDb);
+    // Eight consecutive frames, as tick4 on the first four and then on the
+    // last four: the two fours' decimation sums run side by side.
+    void tick8(float (*frames)[8], int channels, const float* ceilingDb, const float* gainFactor, float* gainDb);
 
     // Extra frames of delay in true-peak mode, on the audio and the gain factor.
     static constexpr int kTruePeakDelay = TruePeakInterpolator::kDelay;
@@ -80,6 +83,12 @@ private:
     // 20·log10(level), or `limit` for a level under `quiet` (surely under
     // 10^(limit/20)), where min(0, limit − 20·log10(level)) is 0 either way.
     static float levelDb(float level, float limit, float quiet);
+    // Whether decimateEight can take two fours of these oversamplers at once.
+    static bool decimatesEight(const Oversampler& a, const Oversampler& b);
+    // Oversampler::down4Pair on u[0] (both lanes), then on u[1]; y[lane][frame].
+    static void decimateEight(Oversampler& a, Oversampler& b, const float (*u)[2][16], float (*y)[8]);
+    // The clipping residue of lanes·4 frames' up-sampled values u in place.
+    static void residue4(float (*u)[16], int lanes, const float* ceiling);
     // Detection and gain of one frame: writes it into the delay line and
     // gives the delayed, gained lanes in xd; returns the linear ceiling.
     float gainStage(const float* x, int lanes, float ceilingDb, float gainFactor, float* xd);

@@ -178,12 +178,18 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
     alignas(16) float xd[2][dyn::kChunk] = {}, r[2][dyn::kChunk] = {}, d[2][dyn::kChunk] = {};
     for (int start = 0; start < frames; start += dyn::kChunk) {
         const int len = std::min(dyn::kChunk, frames - start);
-        for (int i = 0; i < len; ++i)
-            for (int k = 0; k < kSmoothed; ++k) {
-                if (k == smPush && autoOn) continue;
-                smooth_[k] += (target[k] - smooth_[k]) * c20_;
-                track[k][i] = smooth_[k];
-            }
+        // Smoothers at rest step to their own values: they hold them.
+        if (steady) {
+            for (int k = 0; k < kSmoothed; ++k)
+                if (k != smPush || !autoOn) std::fill_n(track[k], len, smooth_[k]);
+        } else {
+            for (int i = 0; i < len; ++i)
+                for (int k = 0; k < kSmoothed; ++k) {
+                    if (k == smPush && autoOn) continue;
+                    smooth_[k] += (target[k] - smooth_[k]) * c20_;
+                    track[k][i] = smooth_[k];
+                }
+        }
         if (steady) {
             std::fill_n(drive, len, fixedDrive);
             std::fill_n(densityScale, len, fixedDensityScale);
@@ -340,7 +346,22 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             limiter_.tick(l, n, track[smCeiling][i], 1.0f);
             finish(i, l, limiter_.gainDb());
         }
-        static constexpr float kOnes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        static constexpr float kOnes[8] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        // Without the automatic push, no frame's push waits for the loudness
+        // of the frames before it: eight frames at a time.
+        for (; !autoOn && i + 8 <= len; i += 8) {
+            float pushGain[8];
+            for (int j = 0; j < 8; ++j) pushGain[j] = pushOf(i + j);
+            float l[2][8] = {};
+            for (int k = 0; k < n; ++k)
+                for (int j = 0; j < 8; ++j) l[k][j] = d[k][i + j] * pushGain[j];
+            float gainDb[8];
+            limiter_.tick8(l, n, &track[smCeiling][i], kOnes, gainDb);
+            for (int j = 0; j < 8; ++j) {
+                const float frame[2] = {l[0][j], l[1][j]};
+                finish(i + j, frame, gainDb[j]);
+            }
+        }
         for (; i + 4 <= len; i += 4) {
             float pushGain[4];
             for (int j = 0; j < 4; ++j) pushGain[j] = pushOf(i + j);
