@@ -137,13 +137,6 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
     const int n = std::clamp(channels, 0, 2);
     const bool truePeak = p.truePeak >= 0.5f;
     limiter_.setTruePeak(truePeak);
-    // The clean stage's dry path, as late as the limiter: `late` runs in
-    // either mode so that a switch finds it filled.
-    const auto cleanDry = [truePeak](Lane& lane, float x) {
-        const float y = lane.clean.tick(x);
-        const float later = lane.late.tick(y);
-        return truePeak ? later : y;
-    };
 
     // Σ over the channels of the K-weighted output squared, for one frame.
     const auto weightedSum = [this](const float* y, int channels) {
@@ -218,8 +211,8 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
         }
         // The mean over N frames of a requirement taken N frames ahead of the
         // audio makes the density stage a look-ahead limiter.
+        float gr[2][dyn::kChunk];
         for (int i = 0; i < len; ++i) {
-            float gr[2] = {};
             for (int k = 0; k < n; ++k) {
                 Lane& lane = lanes_[k];
                 const float lvl = level[k][i];
@@ -231,17 +224,19 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
                     const float e = lane.releaseCount < earlyWindow ? earlyE : releaseE;
                     lane.envelope += (1.0f - e) * (std::max(lvl, 0.0f) - lane.envelope);
                 }
-                gr[k] = std::min(-lane.envelope, 0.0f);
+                gr[k][i] = std::min(-lane.envelope, 0.0f);
             }
-            if (n == 2 && p.link == 0) gr[0] = gr[1] = std::min(gr[0], gr[1]);
+            if (n == 2 && p.link == 0) gr[0][i] = gr[1][i] = std::min(gr[0][i], gr[1][i]);
+        }
+        for (int k = 0; k < n; ++k) {
+            Lane& lane = lanes_[k];
+            lane.grMean.run(gr[k], mean[k], len);
+            lane.driven.run(x[k], xd[k], len);
+            lane.raw.run(in[k] + start, r[k], len);
+        }
+        for (int i = 0; i < len; ++i) {
             float meanMin = 0.0f;
-            for (int k = 0; k < n; ++k) {
-                Lane& lane = lanes_[k];
-                mean[k][i] = lane.grMean.tick(gr[k]);
-                xd[k][i] = lane.driven.tick(x[k][i]);
-                r[k][i] = lane.raw.tick(in[k][start + i]);
-                meanMin = std::min(meanMin, mean[k][i]);
-            }
+            for (int k = 0; k < n; ++k) meanMin = std::min(meanMin, mean[k][i]);
             densityGrMin_ = std::min(densityGrMin_, meanMin * track[smDensityOn][i]);
         }
         // No reduction (all +0 dB) is common: the pass would give unity throughout.
@@ -285,13 +280,23 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             }
         }
 
+        // The clean stage's dry path, as late as the limiter: `late` runs in
+        // either mode so that a switch finds it filled.
+        alignas(16) float dry[2][dyn::kChunk], later[dyn::kChunk];
+        for (int k = 0; k < n; ++k) {
+            Lane& lane = lanes_[k];
+            lane.clean.run(d[k], dry[k], len);
+            lane.late.run(dry[k], later, len);
+            if (truePeak) std::copy_n(later, len, dry[k]);
+        }
+
         // Clean stage, crossfaded against the density output delayed alike;
         // off for the whole block, it only delays.
         if (idleClean) {
             for (int k = 0; k < n; ++k) {
                 Lane& lane = lanes_[k];
                 for (int i = 0; i < len; ++i) {
-                    const float y = cleanDry(lane, d[k][i]);
+                    const float y = dry[k][i];
                     out[k][start + i] = y;
                     lane.outputPeak = std::max(lane.outputPeak, std::abs(y));
                 }
@@ -309,7 +314,7 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             float ys[2] = {};
             for (int k = 0; k < n; ++k) {
                 Lane& lane = lanes_[k];
-                const float dd = cleanDry(lane, d[k][i]);
+                const float dd = dry[k][i];
                 float y = dd + (l[k] - dd) * cleanOn;
                 if (cleanOn > 0.5f && std::abs(y) > ceiling[i]) y = std::copysign(ceiling[i], y);
                 out[k][start + i] = y;

@@ -8,6 +8,7 @@
 // loudness is measured with K-weighting and can raise the push toward −14 LUFS.
 #include <array>
 
+#include "core/modules/dynamics/block_delay.h"
 #include "core/modules/dynamics/clean_limiter.h"
 #include "core/modules/dynamics/comp_frame.h"
 #include "core/modules/dynamics/comp_kit.h"
@@ -68,8 +69,8 @@ public:
 private:
     struct Lane {
         // `late` follows `clean` and makes up the true-peak stage's extra delay.
-        ::qor::dyn::DelayLine driven, raw, clean, late;
-        ::qor::dyn::RunningMean grMean;
+        ::qor::dyn::BlockDelay driven, raw, clean, late;
+        ::qor::dyn::BlockMean grMean;
         float envelope = -120.0f;
         int releaseCount = 0;
         float outputPeak = 0.0f;
