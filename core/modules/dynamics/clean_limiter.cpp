@@ -97,7 +97,7 @@ float QorCleanLimiter::levelDb(float level, float limit, float quiet) {
     return level < quiet ? limit : 20.0f * std::log10(level);
 }
 
-void QorCleanLimiter::MinQueue::push(std::int64_t index, float gain) {
+inline void QorCleanLimiter::MinQueue::push(std::int64_t index, float gain) {
     const auto at = [this](int k) { return head_ + k < kCapacity ? head_ + k : head_ + k - kCapacity; };
     while (size_ > 0 && items_[at(size_ - 1)].gain >= gain) --size_;
     if (size_ == kCapacity) {  // unreachable while expire runs every frame
@@ -108,7 +108,7 @@ void QorCleanLimiter::MinQueue::push(std::int64_t index, float gain) {
     ++size_;
 }
 
-void QorCleanLimiter::MinQueue::expire(std::int64_t oldest) {
+inline void QorCleanLimiter::MinQueue::expire(std::int64_t oldest) {
     while (size_ > 0 && items_[head_].index <= oldest) {
         head_ = head_ + 1 == kCapacity ? 0 : head_ + 1;
         --size_;
@@ -258,14 +258,15 @@ float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, flo
 
     const float ceiling = ceiling_;
     gainRing_[writePos_] = gainFactor;
-    const int readPos = (writePos_ - gainDelay() - (truePeak_ ? kTruePeakDelay : 0) + kRing) % kRing;
+    // Never negative before the mask: the delays stay under kRing.
+    const int readPos = (writePos_ - gainDelay() - (truePeak_ ? kTruePeakDelay : 0) + kRing) & (kRing - 1);
 
     const float g = outputGain_ * gainRing_[readPos];
     for (int k = 0; k < lanes; ++k) {
         delay_[k][writePos_] = x[k];
         xd[k] = delay_[k][readPos] * g;
     }
-    writePos_ = (writePos_ + 1) % kRing;
+    writePos_ = (writePos_ + 1) & (kRing - 1);
     return ceiling;
 }
 

@@ -94,6 +94,7 @@ private:
     float gainStage(const float* x, int lanes, float ceilingDb, float gainFactor, float* xd);
 
     static constexpr int kRing = 1024;  // delay line and gain ring
+    static_assert((kRing & (kRing - 1)) == 0 && kMaxLookAhead + 3 + kTruePeakDelay < kRing, "ring positions wrap by mask");
     static constexpr int kAlign = 32;   // the 4× FIR pair's delay in base-rate frames
     // True-peak mode aims this far under the ceiling: gain changes across the
     // interpolator's span move the peaks by a few thousandths of a decibel.

@@ -215,15 +215,16 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
         for (int i = 0; i < len; ++i) {
             for (int k = 0; k < n; ++k) {
                 Lane& lane = lanes_[k];
+                // Both branches computed and one taken: noise makes the choice unpredictable.
                 const float lvl = level[k][i];
-                if (lvl > lane.envelope) {
-                    lane.envelope += (lvl - lane.envelope) * attackStep;
-                    lane.releaseCount = 0;
-                } else {
-                    lane.releaseCount = std::min(lane.releaseCount + 1, earlyWindow);
-                    const float e = lane.releaseCount < earlyWindow ? earlyE : releaseE;
-                    lane.envelope += (1.0f - e) * (std::max(lvl, 0.0f) - lane.envelope);
-                }
+                const float env = lane.envelope;
+                const float attacked = env + (lvl - env) * attackStep;
+                const int count = std::min(lane.releaseCount + 1, earlyWindow);
+                const float e = count < earlyWindow ? earlyE : releaseE;
+                const float released = env + (1.0f - e) * (std::max(lvl, 0.0f) - env);
+                const bool attack = lvl > env;
+                lane.envelope = attack ? attacked : released;
+                lane.releaseCount = attack ? 0 : count;
                 gr[k][i] = std::min(-lane.envelope, 0.0f);
             }
             if (n == 2 && p.link == 0) gr[0][i] = gr[1][i] = std::min(gr[0][i], gr[1][i]);
