@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace qor {
@@ -35,11 +36,68 @@ float QorCleanLimiter::clipShoulder(float v) {
     return std::copysign(t + r * std::tanh((std::abs(v) - t) / r), v);
 }
 
+bool QorCleanLimiter::decimatesEight(const Oversampler& a, const Oversampler& b) {
+    return a.factor == 4 && b.factor == 4 && !a.downTable.empty() && a.ringPos == b.ringPos &&
+           a.taps + 8 * a.factor <= a.ringMask + 1;
+}
+
+void QorCleanLimiter::decimateEight(Oversampler& a, Oversampler& b, const float (*u)[2][16], float (*y)[8]) {
+    // Oversampler::down4Pair on the first four frames, then on the last four,
+    // with the writes of both first: the first four's windows end before the
+    // slots the last four write. The sums of both fours run side by side,
+    // each lane adding what down4Pair's lane adds, in the same order.
+    using V4 = dyn::Float4;
+    using I4 = std::int32_t __attribute__((vector_size(16)));
+    constexpr int f = 4;
+    Oversampler* os[2] = {&a, &b};
+    const int mask = a.ringMask;
+    const int period = mask + 1;
+    int base[2];
+    for (int half = 0; half < 2; ++half) {
+        base[half] = (a.ringPos - 3 * f) & mask;
+        for (int c = 0; c < 2; ++c) {
+            Oversampler& o = *os[c];
+            int pos = o.ringPos;
+            float* r = o.ring.data();
+            for (int j = 0; j < 4 * f; ++j) {
+                r[pos] = u[half][c][j];
+                r[pos + period] = u[half][c][j];
+                pos = (pos - 1) & mask;
+            }
+            o.ringPos = pos;
+        }
+    }
+    const int n = a.taps;
+    const float* t = a.downTable.data();
+    const float* r[2][2] = {{a.ring.data() + base[0], b.ring.data() + base[0]},
+                            {a.ring.data() + base[1], b.ring.data() + base[1]}};
+    V4 acc[2][2] = {};
+    const I4 lag = f * (3 - I4{0, 1, 2, 3});
+    const auto run = [&](int from, int to, bool edge) {
+        for (int v = from; v < to; ++v) {
+            V4 cv;
+            std::memcpy(&cv, t + 4 * v, sizeof cv);
+            const I4 k = v - lag;
+            const I4 keep = edge ? (k >= 0) & (k < n) : I4{-1, -1, -1, -1};
+#pragma GCC unroll 4
+            for (int g = 0; g < 4; ++g) {
+                const float h = r[g >> 1][g & 1][v];
+                acc[g >> 1][g & 1] += reinterpret_cast<V4>(reinterpret_cast<I4>(cv * V4{h, h, h, h}) & keep);
+            }
+        }
+    };
+    run(0, 3 * f, true);
+    run(3 * f, n, false);
+    run(n, n + 3 * f, true);
+    for (int half = 0; half < 2; ++half)
+        for (int c = 0; c < 2; ++c) std::memcpy(y[c] + 4 * half, &acc[half][c], sizeof(V4));
+}
+
 float QorCleanLimiter::levelDb(float level, float limit, float quiet) {
     return level < quiet ? limit : 20.0f * std::log10(level);
 }
 
-void QorCleanLimiter::MinQueue::push(std::int64_t index, float gain) {
+inline void QorCleanLimiter::MinQueue::push(std::int64_t index, float gain) {
     const auto at = [this](int k) { return head_ + k < kCapacity ? head_ + k : head_ + k - kCapacity; };
     while (size_ > 0 && items_[at(size_ - 1)].gain >= gain) --size_;
     if (size_ == kCapacity) {  // unreachable while expire runs every frame
@@ -50,7 +108,7 @@ void QorCleanLimiter::MinQueue::push(std::int64_t index, float gain) {
     ++size_;
 }
 
-void QorCleanLimiter::MinQueue::expire(std::int64_t oldest) {
+inline void QorCleanLimiter::MinQueue::expire(std::int64_t oldest) {
     while (size_ > 0 && items_[head_].index <= oldest) {
         head_ = head_ + 1 == kCapacity ? 0 : head_ + 1;
         --size_;
@@ -75,6 +133,19 @@ void QorCleanLimiter::prepare(float sampleRate, float lookAheadSeconds) {
 
     for (auto& os : oversampler_) os.design(4);
     shortPhases_.design(fs);
+    // The largest absolute tap sum of any phase either interpolator reads (the
+    // plain sample's is 1).
+    tapSum_ = 1.0;
+    for (const auto& phase : TruePeakInterpolator::phases()) {
+        double sum = 0.0;
+        for (float c : phase) sum += std::abs(static_cast<double>(c));
+        tapSum_ = std::max(tapSum_, sum);
+    }
+    for (int p = 1; p < 4; ++p) {
+        double sum = 0.0;
+        for (int t = 0; t < shortPhases_.count; ++t) sum += std::abs(static_cast<double>(shortPhases_.columns[t][p]));
+        tapSum_ = std::max(tapSum_, sum);
+    }
     for (int j = 0; j < 8; ++j)
         for (int p = 0; p < 4; ++p) columns_[j][p] = interpolationTable()[p][j];
     reset();
@@ -101,29 +172,12 @@ void QorCleanLimiter::reset() {
     for (auto& a : align_) a.fill(0.0f);
     alignPos_ = 0;
     for (auto& t : truePeakInterp_) t.clear();
+    pushes_.fill(0);
+    loudUntil_.fill(-1);
     gainRing_.fill(1.0f);
 }
 
 float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, float gainFactor, float* xd) {
-
-    // True-peak estimate: the largest of the four interpolated phases around
-    // the sample four frames back, over the lanes (the phases side by side);
-    // in true-peak mode, around the sample kTruePeakDelay frames back.
-    float peak = 0.0f;
-    for (int k = 0; k < lanes; ++k) {
-        auto& h = history_[k];
-        std::copy(h.begin() + 1, h.end(), h.begin());
-        h[7] = x[k];
-        if (truePeak_) {
-            peak = std::max(peak, truePeakInterp_[k].pushPeak(x[k], shortPhases_));
-            continue;
-        }
-        truePeakInterp_[k].store(x[k]);
-        dyn::Float4 s = {};
-        for (int j = 0; j < 8; ++j) s += columns_[j] * h[j];
-        for (int p = 0; p < 4; ++p) peak = std::max(peak, std::abs(s[p]));
-    }
-
     if (ceilingDb != ceilingDb_) {  // the ceiling is usually steady over a block
         ceilingDb_ = ceilingDb;
         ceiling_ = std::pow(10.0f, 0.05f * ceilingDb);
@@ -133,6 +187,37 @@ float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, flo
         quietPeak_[0] = quiet(ceilingDb + 1.0f);
         quietPeak_[1] = quiet(ceilingDb - kTruePeakMarginDb);
         quietHold_ = quiet(ceilingDb - 1.05f);
+        // An interpolated value's rounding error is far under 1e-3 of the
+        // sum of its terms' magnitudes (48 terms in single precision).
+        quietSample_ = static_cast<float>(quietHold_ / (tapSum_ * 1.001));
+        // Samples already in the windows were judged against the old level.
+        for (int k = 0; k < 2; ++k) loudUntil_[k] = pushes_[k] + TruePeakInterpolator::kTaps;
+    }
+
+    // True-peak estimate: the largest of the four interpolated phases around
+    // the sample four frames back, over the lanes (the phases side by side);
+    // in true-peak mode, around the sample kTruePeakDelay frames back. A lane
+    // surely under quietHold_ counts as 0: a peak under it leaves both
+    // requirements at 0, and the held peak, while under it, matters to no one.
+    float peak = 0.0f;
+    for (int k = 0; k < lanes; ++k) {
+        auto& h = history_[k];
+        for (int j = 0; j < 7; ++j) h[j] = h[j + 1];
+        h[7] = x[k];
+        const std::int64_t count = pushes_[k]++;
+        if (!(std::abs(x[k]) < quietSample_)) loudUntil_[k] = count + (TruePeakInterpolator::kTaps - 1);
+        if (truePeak_) {
+            if (count <= loudUntil_[k]) {
+                peak = std::max(peak, truePeakInterp_[k].pushPeak(x[k], shortPhases_));
+                continue;
+            }
+            truePeakInterp_[k].store(x[k]);
+            continue;
+        }
+        truePeakInterp_[k].store(x[k]);
+        dyn::Float4 s = {};
+        for (int j = 0; j < 8; ++j) s += columns_[j] * h[j];
+        for (int p = 0; p < 4; ++p) peak = std::max(peak, std::abs(s[p]));
     }
 
     // Fast path: aim the estimate 1 dB above the ceiling (the soft clipper
@@ -173,14 +258,15 @@ float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, flo
 
     const float ceiling = ceiling_;
     gainRing_[writePos_] = gainFactor;
-    const int readPos = (writePos_ - gainDelay() - (truePeak_ ? kTruePeakDelay : 0) + kRing) % kRing;
+    // Never negative before the mask: the delays stay under kRing.
+    const int readPos = (writePos_ - gainDelay() - (truePeak_ ? kTruePeakDelay : 0) + kRing) & (kRing - 1);
 
     const float g = outputGain_ * gainRing_[readPos];
     for (int k = 0; k < lanes; ++k) {
         delay_[k][writePos_] = x[k];
         xd[k] = delay_[k][readPos] * g;
     }
-    writePos_ = (writePos_ + 1) % kRing;
+    writePos_ = (writePos_ + 1) & (kRing - 1);
     return ceiling;
 }
 
@@ -210,6 +296,70 @@ void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFa
     alignPos_ = (alignPos_ + 1) % kAlign;
 }
 
+void QorCleanLimiter::residue4(float (*u)[16], int lanes, const float* ceiling) {
+    // Four sub-samples of a frame at once where none reaches the knee (the
+    // same quotient, product and difference in each lane).
+    for (int k = 0; k < lanes; ++k)
+        for (int j = 0; j < 4; ++j) {
+            dyn::Float4 v;
+            std::memcpy(&v, u[k] + 4 * j, sizeof v);
+            const dyn::Float4 c = {ceiling[j], ceiling[j], ceiling[j], ceiling[j]};
+            const dyn::Float4 q = v / c;
+            const auto under = (q < 0.0f ? -q : q) <= kKnee;
+            if (under[0] && under[1] && under[2] && under[3]) {
+                const dyn::Float4 e = q * c - v;
+                std::memcpy(u[k] + 4 * j, &e, sizeof e);
+                continue;
+            }
+            for (int p = 0; p < 4; ++p) {
+                float& w = u[k][4 * j + p];
+                w = clipSoft(w / ceiling[j]) * ceiling[j] - w;
+            }
+        }
+}
+
+void QorCleanLimiter::tick8(float (*x)[8], int channels, const float* ceilingDb, const float* gainFactor,
+                            float* gainDb) {
+    const int lanes = std::clamp(channels, 0, 2);
+    Oversampler& a = oversampler_[0];
+    Oversampler& b = oversampler_[1];
+    if (lanes < 2 || !decimatesEight(a, b)) {
+        for (int half = 0; half < 2; ++half) {
+            float four[2][4];
+            for (int k = 0; k < 2; ++k) std::memcpy(four[k], x[k] + 4 * half, sizeof four[k]);
+            tick4(four, channels, ceilingDb + 4 * half, gainFactor + 4 * half, gainDb + 4 * half);
+            for (int k = 0; k < lanes; ++k) std::memcpy(x[k] + 4 * half, four[k], sizeof four[k]);
+        }
+        return;
+    }
+    float xd[2][8], ceiling[8];
+    for (int j = 0; j < 8; ++j) {
+        const float frame[2] = {x[0][j], x[1][j]};
+        float d[2];
+        ceiling[j] = gainStage(frame, 2, ceilingDb[j], gainFactor[j], d);
+        gainDb[j] = gainDb_;
+        xd[0][j] = d[0];
+        xd[1][j] = d[1];
+    }
+    // Each four up-sampled, their residues, then both fours decimated at once.
+    float u[2][2][16];
+    for (int half = 0; half < 2; ++half) {
+        Oversampler::up4Pair(a, b, xd[0] + 4 * half, xd[1] + 4 * half, u[half][0], u[half][1]);
+        residue4(u[half], 2, ceiling + 4 * half);
+    }
+    float residue[2][8];
+    decimateEight(a, b, u, residue);
+    for (int j = 0; j < 8; ++j) {
+        for (int k = 0; k < 2; ++k) {
+            float y = align_[k][alignPos_] + residue[k][j];
+            align_[k][alignPos_] = xd[k][j];
+            if (std::abs(y) > ceiling[j]) y = std::copysign(ceiling[j], y);
+            x[k][j] = y;
+        }
+        alignPos_ = (alignPos_ + 1) % kAlign;
+    }
+}
+
 void QorCleanLimiter::tick4(float (*x)[4], int channels, const float* ceilingDb, const float* gainFactor,
                             float* gainDb) {
     const int lanes = std::clamp(channels, 0, 2);
@@ -229,12 +379,7 @@ void QorCleanLimiter::tick4(float (*x)[4], int channels, const float* ceilingDb,
     float u[2][16];
     if (lanes == 2) Oversampler::up4Pair(oversampler_[0], oversampler_[1], xd[0], xd[1], u[0], u[1]);
     else oversampler_[0].up4(xd[0], u[0]);
-    for (int k = 0; k < lanes; ++k)
-        for (int j = 0; j < 4; ++j)
-            for (int p = 0; p < 4; ++p) {
-                float& v = u[k][4 * j + p];
-                v = clipSoft(v / ceiling[j]) * ceiling[j] - v;
-            }
+    residue4(u, lanes, ceiling);
     float residue[2][4];
     if (lanes == 2) Oversampler::down4Pair(oversampler_[0], oversampler_[1], u[0], u[1], residue[0], residue[1]);
     else oversampler_[0].down4(u[0], residue[0]);

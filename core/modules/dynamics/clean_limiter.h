@@ -48,6 +48,9 @@ public:
     // each frame's ceiling and gain factor; the results of four tick() calls,
     // in less time. gainDb receives each frame's limiter gain in dB (≤ 0).
     void tick4(float (*frames)[4], int channels, const float* ceilingDb, const float* gainFactor, float* gainDb);
+    // Eight consecutive frames, as tick4 on the first four and then on the
+    // last four: the two fours' decimation sums run side by side.
+    void tick8(float (*frames)[8], int channels, const float* ceilingDb, const float* gainFactor, float* gainDb);
 
     // Extra frames of delay in true-peak mode, on the audio and the gain factor.
     static constexpr int kTruePeakDelay = TruePeakInterpolator::kDelay;
@@ -80,11 +83,18 @@ private:
     // 20·log10(level), or `limit` for a level under `quiet` (surely under
     // 10^(limit/20)), where min(0, limit − 20·log10(level)) is 0 either way.
     static float levelDb(float level, float limit, float quiet);
+    // Whether decimateEight can take two fours of these oversamplers at once.
+    static bool decimatesEight(const Oversampler& a, const Oversampler& b);
+    // Oversampler::down4Pair on u[0] (both lanes), then on u[1]; y[lane][frame].
+    static void decimateEight(Oversampler& a, Oversampler& b, const float (*u)[2][16], float (*y)[8]);
+    // The clipping residue of lanes·4 frames' up-sampled values u in place.
+    static void residue4(float (*u)[16], int lanes, const float* ceiling);
     // Detection and gain of one frame: writes it into the delay line and
     // gives the delayed, gained lanes in xd; returns the linear ceiling.
     float gainStage(const float* x, int lanes, float ceilingDb, float gainFactor, float* xd);
 
     static constexpr int kRing = 1024;  // delay line and gain ring
+    static_assert((kRing & (kRing - 1)) == 0 && kMaxLookAhead + 3 + kTruePeakDelay < kRing, "ring positions wrap by mask");
     static constexpr int kAlign = 32;   // the 4× FIR pair's delay in base-rate frames
     // True-peak mode aims this far under the ceiling: gain changes across the
     // interpolator's span move the peaks by a few thousandths of a decibel.
@@ -142,6 +152,16 @@ private:
     float ceiling_ = 1.0f;                                        // 10^(ceilingDb_/20)
     float quietPeak_[2] = {};  // peaks needing no reduction: 8-tap and true-peak aims
     float quietHold_ = 0.0f;   // held peaks needing none
+    // In true-peak mode, a lane whose interpolator window (its last kTaps
+    // samples) holds no magnitude at or over quietSample_ reads a peak under
+    // quietHold_ (the interpolators' largest absolute tap sum, with room for
+    // rounding): such a peak changes neither requirement, so the lane is not
+    // interpolated. loudUntil_ is the lane's last push whose window may hold
+    // a louder sample; pushes_ counts the lane's samples.
+    float quietSample_ = 0.0f;
+    double tapSum_ = 1.0;
+    std::array<std::int64_t, 2> pushes_{};
+    std::array<std::int64_t, 2> loudUntil_{};
     std::array<Oversampler, 2> oversampler_;
     std::array<std::array<float, kAlign>, 2> align_{};
     int alignPos_ = 0;

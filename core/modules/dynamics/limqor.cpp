@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace zulm_limqor {
@@ -32,6 +34,23 @@ float overClip(float s) {
     return a <= 1.0f ? s : std::copysign(1.0f + 0.16f * std::tanh((a - 1.0f) / 0.16f), s);
 }
 
+// The rest of HalfBandPairLanes::tick once its up-sampled (and shaped) sub-samples are known.
+::qor::dyn::Float4 downStep(::qor::dyn::HalfBandPairLanes& pair, ::qor::dyn::Float4 sub) {
+    const ::qor::dyn::Float4 y = pair.down.run(__builtin_shufflevector(pair.held, sub, 0, 5, 2, 7));
+    pair.held = sub;
+    return (__builtin_shufflevector(y, y, 1, 0, 3, 2) + y) * 0.5f;
+}
+
+bool allZero(const float* v, int count) {
+    std::uint32_t bits = 0;
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t b;
+        std::memcpy(&b, v + i, sizeof b);
+        bits |= b;
+    }
+    return bits == 0;
+}
+
 }  // namespace
 
 void LimqorDSP::prepare(float sampleRate) {
@@ -44,8 +63,9 @@ void LimqorDSP::prepare(float sampleRate) {
         lane.grMean.resize(densityDelay_);
         lane.clean.resize(cleanDelay());
         lane.late.resize(kTruePeakDelay);
-        lane.kw.design(sampleRate);
     }
+    kw_.design(sampleRate);
+    unityGain_ = dyn::exp10x4(dyn::Float4{} * 0.05f)[0];
     const double fs = sampleRate;
     c20_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.02 * fs)));
     c1_ = 1.0 - std::exp(-1.0 / fs);
@@ -62,12 +82,13 @@ void LimqorDSP::reset() {
         lane.grMean.clear();
         lane.envelope = -120.0f;
         lane.releaseCount = 0;
-        lane.kw.clear();
         lane.outputPeak = 0.0f;
         lane.peakHold = 0.0f;
     }
     saturated_.clear();
     aligned_.clear();
+    mirrored_ = true;
+    kw_.clear();
     limiter_.reset();
     meanSquare_ = 1e-6;
     primed_ = false;
@@ -116,12 +137,15 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
     const int n = std::clamp(channels, 0, 2);
     const bool truePeak = p.truePeak >= 0.5f;
     limiter_.setTruePeak(truePeak);
-    // The clean stage's dry path, as late as the limiter: `late` runs in
-    // either mode so that a switch finds it filled.
-    const auto cleanDry = [truePeak](Lane& lane, float x) {
-        const float y = lane.clean.tick(x);
-        const float later = lane.late.tick(y);
-        return truePeak ? later : y;
+
+    // Σ over the channels of the K-weighted output squared, for one frame.
+    const auto weightedSum = [this](const float* y, int channels) {
+        float z[2];
+        if (channels == 2) kw_.run(y[0], y[1], z[0], z[1]);
+        else if (channels == 1) z[0] = kw_.run0(y[0]);
+        double sum = 0.0;
+        for (int k = 0; k < channels; ++k) sum += static_cast<double>(z[k]) * z[k];
+        return sum;
     };
 
     // The smoothers step once per frame; the push's target follows the
@@ -147,12 +171,18 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
     alignas(16) float xd[2][dyn::kChunk] = {}, r[2][dyn::kChunk] = {}, d[2][dyn::kChunk] = {};
     for (int start = 0; start < frames; start += dyn::kChunk) {
         const int len = std::min(dyn::kChunk, frames - start);
-        for (int i = 0; i < len; ++i)
-            for (int k = 0; k < kSmoothed; ++k) {
-                if (k == smPush && autoOn) continue;
-                smooth_[k] += (target[k] - smooth_[k]) * c20_;
-                track[k][i] = smooth_[k];
-            }
+        // Smoothers at rest step to their own values: they hold them.
+        if (steady) {
+            for (int k = 0; k < kSmoothed; ++k)
+                if (k != smPush || !autoOn) std::fill_n(track[k], len, smooth_[k]);
+        } else {
+            for (int i = 0; i < len; ++i)
+                for (int k = 0; k < kSmoothed; ++k) {
+                    if (k == smPush && autoOn) continue;
+                    smooth_[k] += (target[k] - smooth_[k]) * c20_;
+                    track[k][i] = smooth_[k];
+                }
+        }
         if (steady) {
             std::fill_n(drive, len, fixedDrive);
             std::fill_n(densityScale, len, fixedDensityScale);
@@ -181,43 +211,84 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
         }
         // The mean over N frames of a requirement taken N frames ahead of the
         // audio makes the density stage a look-ahead limiter.
+        float gr[2][dyn::kChunk];
         for (int i = 0; i < len; ++i) {
-            float gr[2] = {};
             for (int k = 0; k < n; ++k) {
                 Lane& lane = lanes_[k];
+                // Both branches computed and one taken: noise makes the choice unpredictable.
                 const float lvl = level[k][i];
-                if (lvl > lane.envelope) {
-                    lane.envelope += (lvl - lane.envelope) * attackStep;
-                    lane.releaseCount = 0;
-                } else {
-                    lane.releaseCount = std::min(lane.releaseCount + 1, earlyWindow);
-                    const float e = lane.releaseCount < earlyWindow ? earlyE : releaseE;
-                    lane.envelope += (1.0f - e) * (std::max(lvl, 0.0f) - lane.envelope);
-                }
-                gr[k] = std::min(-lane.envelope, 0.0f);
+                const float env = lane.envelope;
+                const float attacked = env + (lvl - env) * attackStep;
+                const int count = std::min(lane.releaseCount + 1, earlyWindow);
+                const float e = count < earlyWindow ? earlyE : releaseE;
+                const float released = env + (1.0f - e) * (std::max(lvl, 0.0f) - env);
+                const bool attack = lvl > env;
+                lane.envelope = attack ? attacked : released;
+                lane.releaseCount = attack ? 0 : count;
+                gr[k][i] = std::min(-lane.envelope, 0.0f);
             }
-            if (n == 2 && p.link == 0) gr[0] = gr[1] = std::min(gr[0], gr[1]);
+            if (n == 2 && p.link == 0) gr[0][i] = gr[1][i] = std::min(gr[0][i], gr[1][i]);
+        }
+        for (int k = 0; k < n; ++k) {
+            Lane& lane = lanes_[k];
+            lane.grMean.run(gr[k], mean[k], len);
+            lane.driven.run(x[k], xd[k], len);
+            lane.raw.run(in[k] + start, r[k], len);
+        }
+        for (int i = 0; i < len; ++i) {
             float meanMin = 0.0f;
-            for (int k = 0; k < n; ++k) {
-                Lane& lane = lanes_[k];
-                mean[k][i] = lane.grMean.tick(gr[k]);
-                xd[k][i] = lane.driven.tick(x[k][i]);
-                r[k][i] = lane.raw.tick(in[k][start + i]);
-                meanMin = std::min(meanMin, mean[k][i]);
-            }
+            for (int k = 0; k < n; ++k) meanMin = std::min(meanMin, mean[k][i]);
             densityGrMin_ = std::min(densityGrMin_, meanMin * track[smDensityOn][i]);
         }
-        for (int k = 0; k < n; ++k) dyn::dbToGainPass(mean[k], len);
+        // No reduction (all +0 dB) is common: the pass would give unity throughout.
+        for (int k = 0; k < n; ++k) {
+            if (allZero(mean[k], len)) std::fill_n(mean[k], len, unityGain_);
+            else dyn::dbToGainPass(mean[k], len);
+        }
 
         // Saturator in the 2× pair, blended with the aligned driven signal.
+        if (!mirrored_ && std::memcmp(&saturated_, &aligned_, sizeof aligned_) == 0) mirrored_ = true;
         for (int i = 0; i < len; ++i) {
-            const dyn::Float4 s = saturated_.tick(xd[0][i] * mean[0][i], xd[1][i] * mean[1][i],
-                                                  [](dyn::Float4 v) { return densityClip4(v); });
-            const dyn::Float4 a = aligned_.tick(xd[0][i], xd[1][i], [](dyn::Float4 v) { return v; });
+            dyn::Float4 s, a;
+            // Gains of exactly 1 give the saturator the aligned signal itself (lanes past n hold 0 in both).
+            const bool sameInput = mean[0][i] == 1.0f && (n < 2 || mean[1][i] == 1.0f);
+            if (mirrored_ && sameInput) {
+                const dyn::Float4 sub = aligned_.up.run(dyn::Float4{xd[0][i], xd[0][i], xd[1][i], xd[1][i]});
+                const auto below = zul::block::abs4(sub) < 0.875f;
+                if (below[0] && below[1] && below[2] && below[3]) {
+                    a = s = downStep(aligned_, sub);
+                } else {
+                    // The saturator shapes: it leaves the mirror in aligned_'s state after up-sampling.
+                    saturated_.up = aligned_.up;
+                    saturated_.down = aligned_.down;
+                    saturated_.held = aligned_.held;
+                    mirrored_ = false;
+                    s = downStep(saturated_, densityClip4(sub));
+                    a = downStep(aligned_, sub);
+                }
+            } else {
+                if (mirrored_) {
+                    saturated_ = aligned_;
+                    mirrored_ = false;
+                }
+                s = saturated_.tick(xd[0][i] * mean[0][i], xd[1][i] * mean[1][i],
+                                    [](dyn::Float4 v) { return densityClip4(v); });
+                a = aligned_.tick(xd[0][i], xd[1][i], [](dyn::Float4 v) { return v; });
+            }
             for (int k = 0; k < n; ++k) {
                 const float wet = a[2 * k] + (overClip(s[2 * k]) - a[2 * k]) * track[smMix][i];
                 d[k][i] = r[k][i] + (wet * densityScale[i] - r[k][i]) * track[smDensityOn][i];
             }
+        }
+
+        // The clean stage's dry path, as late as the limiter: `late` runs in
+        // either mode so that a switch finds it filled.
+        alignas(16) float dry[2][dyn::kChunk], later[dyn::kChunk];
+        for (int k = 0; k < n; ++k) {
+            Lane& lane = lanes_[k];
+            lane.clean.run(d[k], dry[k], len);
+            lane.late.run(dry[k], later, len);
+            if (truePeak) std::copy_n(later, len, dry[k]);
         }
 
         // Clean stage, crossfaded against the density output delayed alike;
@@ -226,40 +297,37 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             for (int k = 0; k < n; ++k) {
                 Lane& lane = lanes_[k];
                 for (int i = 0; i < len; ++i) {
-                    const float y = cleanDry(lane, d[k][i]);
+                    const float y = dry[k][i];
                     out[k][start + i] = y;
                     lane.outputPeak = std::max(lane.outputPeak, std::abs(y));
                 }
             }
             for (int i = 0; i < len; ++i) {
-                double sum = 0.0;
-                for (int k = 0; k < n; ++k) {
-                    const float z = lanes_[k].kw.run(out[k][start + i]);
-                    sum += static_cast<double>(z) * z;
-                }
-                meanSquare_ += (sum - meanSquare_) * c1_;
+                float y[2] = {};
+                for (int k = 0; k < n; ++k) y[k] = out[k][start + i];
+                meanSquare_ += (weightedSum(y, n) - meanSquare_) * c1_;
             }
             continue;
         }
         // The limiter's output l of frame i on to the output, the meters and the loudness.
         const auto finish = [&](int i, const float* l, float gainDb) {
             const float cleanOn = track[smCleanOn][i];
-            double sum = 0.0;
+            float ys[2] = {};
             for (int k = 0; k < n; ++k) {
                 Lane& lane = lanes_[k];
-                const float dd = cleanDry(lane, d[k][i]);
+                const float dd = dry[k][i];
                 float y = dd + (l[k] - dd) * cleanOn;
                 if (cleanOn > 0.5f && std::abs(y) > ceiling[i]) y = std::copysign(ceiling[i], y);
                 out[k][start + i] = y;
-                const float z = lane.kw.run(y);
-                sum += static_cast<double>(z) * z;
+                ys[k] = y;
                 lane.outputPeak = std::max(lane.outputPeak, std::abs(y));
             }
             cleanGrMin_ = std::min(cleanGrMin_, gainDb * cleanOn);
 
             // Loudness over 1 s; the automatic push integrates 0.6 dB/s per dB toward −14 LUFS.
-            meanSquare_ += (sum - meanSquare_) * c1_;
+            // Without the automatic push, the loudness follows the chunk's clean stage.
             if (autoActive) {
+                meanSquare_ += (weightedSum(ys, n) - meanSquare_) * c1_;
                 const double loudness = dyn::lufs(meanSquare_);
                 if (loudness > -60.0)
                     autoPush_ = std::clamp(autoPush_ + static_cast<float>((-14.0 - loudness) * 0.6 / fs), 0.0f, 15.0f);
@@ -284,7 +352,22 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             limiter_.tick(l, n, track[smCeiling][i], 1.0f);
             finish(i, l, limiter_.gainDb());
         }
-        static constexpr float kOnes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        static constexpr float kOnes[8] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        // Without the automatic push, no frame's push waits for the loudness
+        // of the frames before it: eight frames at a time.
+        for (; !autoOn && i + 8 <= len; i += 8) {
+            float pushGain[8];
+            for (int j = 0; j < 8; ++j) pushGain[j] = pushOf(i + j);
+            float l[2][8] = {};
+            for (int k = 0; k < n; ++k)
+                for (int j = 0; j < 8; ++j) l[k][j] = d[k][i + j] * pushGain[j];
+            float gainDb[8];
+            limiter_.tick8(l, n, &track[smCeiling][i], kOnes, gainDb);
+            for (int j = 0; j < 8; ++j) {
+                const float frame[2] = {l[0][j], l[1][j]};
+                finish(i + j, frame, gainDb[j]);
+            }
+        }
         for (; i + 4 <= len; i += 4) {
             float pushGain[4];
             for (int j = 0; j < 4; ++j) pushGain[j] = pushOf(i + j);
@@ -304,6 +387,12 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             limiter_.tick(l, n, track[smCeiling][i], 1.0f);
             finish(i, l, limiter_.gainDb());
         }
+        if (!autoActive)
+            for (i = 0; i < len; ++i) {
+                float y[2] = {};
+                for (int k = 0; k < n; ++k) y[k] = out[k][start + i];
+                meanSquare_ += (weightedSum(y, n) - meanSquare_) * c1_;
+            }
     }
 
     const float decay = std::pow(peakDecay_, static_cast<float>(std::max(frames, 0)));

@@ -8,9 +8,11 @@
 // loudness is measured with K-weighting and can raise the push toward −14 LUFS.
 #include <array>
 
+#include "core/modules/dynamics/block_delay.h"
 #include "core/modules/dynamics/clean_limiter.h"
 #include "core/modules/dynamics/comp_frame.h"
 #include "core/modules/dynamics/comp_kit.h"
+#include "core/modules/dynamics/k_weighting_pair.h"
 #include "core/modules/dynamics/master_kit.h"
 
 namespace zulm_limqor {
@@ -67,11 +69,10 @@ public:
 private:
     struct Lane {
         // `late` follows `clean` and makes up the true-peak stage's extra delay.
-        ::qor::dyn::DelayLine driven, raw, clean, late;
-        ::qor::dyn::RunningMean grMean;
+        ::qor::dyn::BlockDelay driven, raw, clean, late;
+        ::qor::dyn::BlockMean grMean;
         float envelope = -120.0f;
         int releaseCount = 0;
-        ::qor::dyn::KWeighting kw;
         float outputPeak = 0.0f;
         float peakHold = 0.0f;
     };
@@ -85,6 +86,12 @@ private:
     // Both lanes' density saturator in its half-band pair, and the pair alone
     // for the phase-aligned driven signal.
     ::qor::dyn::HalfBandPairLanes saturated_, aligned_;
+    // saturated_ is in the state of aligned_ (and not stepped): as long as
+    // both get the same input and the saturator leaves its sub-samples as
+    // they are, only aligned_ runs.
+    bool mirrored_ = true;
+    float unityGain_ = 1.0f;  // the decibel pass's gain for 0 dB
+    ::qor::dyn::KWeightingPair kw_;  // the output's loudness weighting, one lane a channel
     ::qor::QorCleanLimiter limiter_;
 
     enum { smDrive, smDensityCeiling, smDensityOn, smCleanOn, smMix, smCeiling, smPush, kSmoothed };
