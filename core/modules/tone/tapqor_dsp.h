@@ -153,6 +153,20 @@ private:
                 v[0] = tick(0, v[0]);
             }
         }
+        // run<2>() on double lanes, without rounding to single precision
+        // between sections.
+        __m128d runWide(__m128d x) {
+            const __m128d y = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(k.b0), x), _mm_load_pd(z1));
+            _mm_store_pd(z1, _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_set1_pd(k.b1), x), _mm_mul_pd(_mm_set1_pd(k.a1), y)),
+                                        _mm_load_pd(z2)));
+            _mm_store_pd(z2, _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(k.b2), x), _mm_mul_pd(_mm_set1_pd(k.a2), y)));
+            return y;
+        }
+        // An identity section at rest passes its input unchanged and stays at rest.
+        bool passes() const {
+            return k.b0 == 1.0 && k.b1 == 0.0 && k.b2 == 0.0 && k.a1 == 0.0 && k.a2 == 0.0 && z1[0] == 0.0 &&
+                   z1[1] == 0.0 && z2[0] == 0.0 && z2[1] == 0.0;
+        }
         void clear() { z1[0] = z1[1] = z2[0] = z2[1] = 0.0; }
     };
     // Wet-chain sections in signal order; the record shelf runs before the
@@ -242,6 +256,10 @@ private:
     std::array<Channel, 2> ch_;
     std::array<Section, kSections> wet_;
     std::array<Section, 2> sheen_;  // 9 kHz high-passes in series
+    // The sections after the tape that do not pass their input unchanged,
+    // in signal order; listed once per chunk.
+    std::array<Section*, kSections> playback_{};
+    int playbackCount_ = 0;
     int write_ = 0;
     float centreDelay_ = 64.0f;
     std::array<float, 4> phase_{};
