@@ -61,16 +61,16 @@ struct FloatPair {
     float v[2];
 };
 template <class F>
-FloatPair throughLanes(const float (&x)[2], F f) {
+[[gnu::always_inline]] inline FloatPair throughLanes(const float (&x)[2], F f) {
     alignas(16) double y[2];
     _mm_store_pd(y, f(_mm_cvtps_pd(_mm_setr_ps(x[0], x[1], 0.0f, 0.0f))));
     return {{static_cast<float>(y[0]), static_cast<float>(y[1])}};
 }
-FloatPair tanhPair(const float (&x)[2]) {
+[[gnu::always_inline]] inline FloatPair tanhPair(const float (&x)[2]) {
     return throughLanes(x, [](__m128d v) { return lanes::tanh(v); });
 }
 // x^p for x ≥ 0 (below 1e-30 as at 1e-30, whose power vanishes beside 1).
-FloatPair powPair(const float (&x)[2], double p) {
+[[gnu::always_inline]] inline FloatPair powPair(const float (&x)[2], double p) {
     return throughLanes(x, [p](__m128d v) {
         return lanes::exp(_mm_mul_pd(_mm_set1_pd(p), lanes::log(_mm_max_pd(v, _mm_set1_pd(1e-30)))));
     });
@@ -113,8 +113,6 @@ void TapqorDSP::prepare(float sampleRate) {
     dcR_ = 1.0f - 10.0f * std::numbers::pi_v<float> / sr_;
     const bool topOn = 0.4f * fs2_ > 30000.0f;
     for (Channel& c : ch_) {
-        c.kIn.design(fs2);
-        c.kOut.design(fs2);
         c.hissHigh.tune(300.0f, fs2_);
         c.split.tune(2500.0f, fs2_);
         c.crackleLow.tune(900.0f, fs2_);
@@ -129,6 +127,12 @@ void TapqorDSP::prepare(float sampleRate) {
     }
 
     for (Section& b : sheen_) designCookbook(b.k, Cookbook::HighPass, 9000.0, fs2, 1.4142);
+    zul::nat::KWeighting weighting;
+    weighting.design(fs2);
+    for (std::array<Section, 2>* k : {&weightIn_, &weightOut_}) {
+        (*k)[0].k = weighting.shelf;
+        (*k)[1].k = weighting.highPass;
+    }
     setIdentity(wet_[kRecBell].k);
 
     kVu_ = kOut_ = onePoleK(0.3);
@@ -161,8 +165,6 @@ void TapqorDSP::prepare(float sampleRate) {
 void TapqorDSP::reset() {
     os_ = {};
     for (Channel& c : ch_) {
-        c.kIn.clear();
-        c.kOut.clear();
         c.hysteresis.M = c.hysteresis.Hprev = 0.0;
         for (OnePole* p : {&c.split, &c.hissHigh, &c.hissLow, &c.crackleLow, &c.crackleHigh}) p->s = 0.0f;
         c.wetStage.clear();
@@ -175,6 +177,8 @@ void TapqorDSP::reset() {
     }
     for (Section& b : wet_) b.clear();
     for (Section& b : sheen_) b.clear();
+    for (Section& b : weightIn_) b.clear();
+    for (Section& b : weightOut_) b.clear();
     write_ = 0;
     phase_.fill(0.0f);
     drift_ = 0.0f;
@@ -395,12 +399,22 @@ void TapqorDSP::runFrames(const float* const* in, float* const* out, int start, 
                           bool stereo) {
     for (int i = start; i < end; ++i) {
         float sub[2][2] = {};  // [sub-sample][channel]
-        for (int c = 0; c < N; ++c) os_.up(c, in[c][i] * k.recGain, sub[0][c], sub[1][c]);
+        float base[2] = {};
+        if constexpr (N == 2) {
+            const float x[2] = {in[0][i] * k.recGain, in[1][i] * k.recGain};
+            os_.upPair(x, sub[0], sub[1]);
+        } else {
+            os_.up(0, in[0][i] * k.recGain, sub[0][0], sub[1][0]);
+        }
         runSubSample<N>(sub[0], k);
         runSubSample<N>(sub[1], k);
+        if constexpr (N == 2)
+            os_.downPair(sub[0], sub[1], base);
+        else
+            base[0] = os_.down(0, sub[0][0], sub[1][0]);
         for (int c = 0; c < N; ++c) {
             Channel& s = ch_[static_cast<std::size_t>(c)];
-            const float v = os_.down(c, sub[0][c], sub[1][c]);
+            const float v = base[c];
             const float y = v - s.dcIn + dcR_ * s.dcOut;
             s.dcIn = v;
             s.dcOut = y;
@@ -501,7 +515,10 @@ void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
     }
     const FloatPair sheen = tanhPair(shaped);
 
-    float energyIn = 0.0f, energyOut = 0.0f;
+    float weightedIn[2] = {dry[0], N == 2 ? dry[1] : 0.0f};
+    weightIn_[0].run<N>(weightedIn);
+    weightIn_[1].run<N>(weightedIn);
+    float weightedOut[2] = {};
     for (int c = 0; c < N; ++c) {
         Channel& s = ch_[static_cast<std::size_t>(c)];
         float u = y[c] + lim[c] * sheen.v[c];
@@ -514,11 +531,14 @@ void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
         const float dryOut = s.dryStage.blockDc(dry[c]);
         const float o = dryOut + (u - dryOut) * ctl_.mix;
         v[c] = o;
-
-        const float ki = s.kIn.run(dry[c]);
-        const float ko = s.kOut.run(o);
-        energyIn += ki * ki;
-        energyOut += ko * ko;
+        weightedOut[c] = o;
+    }
+    weightOut_[0].run<N>(weightedOut);
+    weightOut_[1].run<N>(weightedOut);
+    float energyIn = 0.0f, energyOut = 0.0f;
+    for (int c = 0; c < N; ++c) {
+        energyIn += weightedIn[c] * weightedIn[c];
+        energyOut += weightedOut[c] * weightedOut[c];
     }
 
     loudness_.measure(std::sqrt(energyIn), energyOut, energyIn);

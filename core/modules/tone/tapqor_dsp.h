@@ -187,7 +187,6 @@ private:
         kSections
     };
     struct Channel {
-        zul::nat::KWeighting kIn, kOut;
         Hysteresis hysteresis;
         OnePole split;                    // 2500 Hz
         OnePole hissHigh, hissLow;        // 300 Hz, bandwidth
@@ -256,6 +255,9 @@ private:
     std::array<Channel, 2> ch_;
     std::array<Section, kSections> wet_;
     std::array<Section, 2> sheen_;  // 9 kHz high-passes in series
+    // K-weighting of the dry input and of the output, both channels in the
+    // lanes of each section: the shelf, then the high-pass.
+    std::array<Section, 2> weightIn_, weightOut_;
     // The sections after the tape that do not pass their input unchanged,
     // in signal order; listed once per chunk.
     std::array<Section*, kSections> playback_{};
