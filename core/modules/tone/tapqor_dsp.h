@@ -198,13 +198,18 @@ private:
         float crackle = 0.0f;
         std::vector<float> ring;
     };
-    // Park-Miller minimal standard generator (multiplier 48271, Schrage).
+    // Park-Miller minimal standard generator (multiplier 48271, modulus
+    // 2^31 − 1): the product's high bits folded onto its low 31 (2^31 = 1 for
+    // this modulus), at most one subtraction to finish. The state never
+    // reaches 0 or the modulus.
     struct MinStd {
         std::int32_t state = 12345;
+        static std::int32_t reduce(std::uint64_t product) {
+            const std::uint64_t folded = (product & 0x7fffffffu) + (product >> 31);
+            return static_cast<std::int32_t>(folded >= 0x7fffffffu ? folded - 0x7fffffffu : folded);
+        }
         std::int32_t next() {
-            const std::int32_t hi = state / 44488, lo = state % 44488;
-            const std::int32_t t = 48271 * lo - 3399 * hi;
-            state = t > 0 ? t : t + 2147483647;
+            state = reduce(48271u * static_cast<std::uint64_t>(state));
             return state;
         }
         float u01() { return static_cast<float>(next()) * 0x1p-31f; }
