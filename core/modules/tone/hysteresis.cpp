@@ -290,15 +290,18 @@ void Hysteresis::tickPair(Hysteresis& a, Hysteresis& b, double& Ha, double& Hb) 
     };
     // The field at the start and the middle of each substep, by increments.
     const __m128d fieldStep = _mm_mul_pd(dH, invN), halfFieldStep = _mm_mul_pd(splat(0.5), fieldStep);
-    __m128d h0 = hPrev, to = splat(1.0);
-    for (int i = 1; i <= steps; ++i) {
+    __m128d h0 = hPrev;
+    const auto substep = [&]() __attribute__((always_inline)) {
         const __m128d mid = _mm_add_pd(h0, halfFieldStep);
         const __m128d mMid = advance(M, M, dMdt.at(h0, halfStepHdot), h0, halfStepHdot);
-        const __m128d next = advance(M, mMid, dMdt.at(mid, stepHdot), mid, stepHdot);
-        M = select(_mm_cmple_pd(to, n), next, M);
         h0 = _mm_add_pd(h0, fieldStep);
-        to = _mm_add_pd(to, splat(1.0));
-    }
+        return advance(M, mMid, dMdt.at(mid, stepHdot), mid, stepHdot);
+    };
+    // Both lanes step together as far as the shorter tick goes; then the
+    // longer one's lane moves on alone.
+    const int common = std::min(ta.n, tb.n);
+    for (int i = 1; i <= common; ++i) M = substep();
+    for (int i = common + 1; i <= steps; ++i) M = select(_mm_cmple_pd(splat(i), n), substep(), M);
     double out[2];
     _mm_storeu_pd(out, M);
     Ha = finish(a, out[0], Ha);
