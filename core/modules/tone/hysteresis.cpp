@@ -102,7 +102,7 @@ __m128d expm1Positive(__m128d y) {
 }
 
 // dM/dt of the two lanes evaluated directly, for magnetisations beyond the
-// reach of the quadratics (a field far past saturation, where the explicit
+// reach of the lines (a field far past saturation, where the explicit
 // steps overshoot).
 struct ExactRate {
     ExactRate(const Hysteresis& a, const Hysteresis& b, const Tick& ta, const Tick& tb)
@@ -150,35 +150,32 @@ struct ExactRate {
     __m128d alphaOverA, invA, c, oneMinusC, pinning, pinningFloor, alphaC, d, dAlpha, hdot;
 };
 
-// dM/dt of a model, as quadratics in M. With x = h/a + (alpha/a)·M and
+// dM/dt of a model, as straight lines in M. With x = h/a + (alpha/a)·M and
 // (alpha/a)·|M| < 0.006, the Langevin values at x follow from those at
-// x0 = h/a to second order in M within 1e−8, so every quadratic's
+// x0 = h/a to first order in M; the second-order terms stay below 6e−6 of
+// the value and move the output less than 1e−6 of its RMS. Every line's
 // coefficients depend on the field alone and are formed beside the chain
-// from one M to the next, which keeps a few quadratics and one division.
+// from one M to the next, which keeps two lines and one division.
 //
 // The rate, for a field moving at hdot in direction d (±1), times a step
 // (scaledHdot = step · hdot), with dman = L'(x)/a and diff = L(x) − M:
 //   irr  = (1 − c)·d·diff / max((1 − c)k − d·alpha·diff, (1 − c)k/4) where d·diff > 0, else 0,
 //   rate = (c·dman + irr) · scaledHdot / (1 − alpha·c·dman).
 // A(M) is c·dman·scaledHdot/(1 − alpha·c·dman), N(M) the numerator of irr
-// times the same factor and D(M) irr's denominator, each to second order.
-constexpr double kNear = 1.25;  // the largest |M| the quadratics serve
+// times the same factor and D(M) irr's denominator, each to first order.
+constexpr double kNear = 1.25;  // the largest |M| the lines serve
 
-struct Quadratics {
-    __m128d a0, a1, a2, n0, n1, n2, d0, d1, d2;
+struct Lines {
+    __m128d a0, a1, n0, n1, d0, d1;
 
     // M plus the rate times the step at magnetisation m, |m| ≤ kNear. The
     // step's r0 has the sign of hdot, that is of d, so d·diff > 0 where
     // d·N(m) > 0: dSign holds the sign bit of d.
     [[gnu::always_inline]] __m128d step(__m128d M, __m128d m, __m128d floor, __m128d dSign) const {
-        const __m128d m2 = _mm_mul_pd(m, m);
-        const auto at = [m, m2](__m128d c0, __m128d c1, __m128d c2) {
-            return _mm_add_pd(_mm_add_pd(c0, _mm_mul_pd(c1, m)), _mm_mul_pd(c2, m2));
-        };
-        const __m128d den = _mm_max_pd(at(d0, d1, d2), floor);
-        const __m128d num = at(n0, n1, n2);
+        const __m128d den = _mm_max_pd(_mm_add_pd(d0, _mm_mul_pd(d1, m)), floor);
+        const __m128d num = _mm_add_pd(n0, _mm_mul_pd(n1, m));
         const __m128d irr = _mm_and_pd(_mm_cmpgt_pd(_mm_xor_pd(num, dSign), _mm_setzero_pd()), _mm_div_pd(num, den));
-        return _mm_add_pd(_mm_add_pd(M, at(a0, a1, a2)), irr);
+        return _mm_add_pd(_mm_add_pd(M, _mm_add_pd(a0, _mm_mul_pd(a1, m))), irr);
     }
 };
 
@@ -194,72 +191,66 @@ struct Rate {
           pinningFloor(pair(0.25 * (1.0 - a.c) * a.k, 0.25 * (1.0 - b.c) * b.k)),
           d(pair(ta.d, tb.d)),
           dAlpha(pair(ta.d * a.alpha, tb.d * b.alpha)),
-          hdot(pair(ta.hdot, tb.hdot)),
-          halfBeta2(_mm_mul_pd(splat(0.5), _mm_mul_pd(beta, beta))) {}
+          hdot(pair(ta.hdot, tb.hdot)) {}
 
-    // The quadratics at field h, for a step of scaledHdot.
-    [[gnu::always_inline]] Quadratics at(__m128d h, __m128d scaledHdot) const {
+    // The lines at field h, for a step of scaledHdot.
+    [[gnu::always_inline]] Lines at(__m128d h, __m128d scaledHdot) const {
         const __m128d sign = splat(-0.0), one = splat(1.0);
         const __m128d x = _mm_mul_pd(h, invA);
         const __m128d ax = _mm_andnot_pd(sign, x);
         const __m128d xSign = _mm_and_pd(sign, x);
 
-        // L and its first three derivatives at |x| from the nearest entry's
-        // Taylor series (|t| ≤ 1/256): L to t³, L' to t², L'' to t, L''' at
-        // the entry, each within 1e−8 of what its use needs. Past the table
-        // they come from 1 − 1/|x|.
+        // L and its first two derivatives at |x| from the nearest entry's
+        // Taylor series (|t| ≤ 1/256): L to t³, L' to t², L'' at the entry
+        // (it only enters the small M terms). Past the table they come from
+        // 1 − 1/|x|.
         const __m128d far = _mm_cmpgt_pd(ax, splat(kTableEnd * kTableStep));
         const __m128d grid = _mm_min_pd(_mm_mul_pd(ax, splat(1.0 / kTableStep)), splat(kTableEnd));
         const __m128i index = _mm_cvtpd_epi32(grid);  // nearest
         const __m128d t = _mm_mul_pd(_mm_sub_pd(grid, _mm_cvtepi32_pd(index)), splat(kTableStep));
         const double* e0 = kLangevin.entry[_mm_cvtsi128_si32(index)];
         const double* e1 = kLangevin.entry[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
-        const auto coef = [e0, e1](int k) { return _mm_set_pd(e1[k], e0[k]); };
-        const __m128d c0 = coef(0), c1 = coef(1), c2 = coef(2), c3 = coef(3);
+        // Entries are 32-byte aligned: two aligned loads per lane, unpacked.
+        const __m128d e0lo = _mm_load_pd(e0), e0hi = _mm_load_pd(e0 + 2);
+        const __m128d e1lo = _mm_load_pd(e1), e1hi = _mm_load_pd(e1 + 2);
+        const __m128d c0 = _mm_unpacklo_pd(e0lo, e1lo), c1 = _mm_unpackhi_pd(e0lo, e1lo);
+        const __m128d c2 = _mm_unpacklo_pd(e0hi, e1hi), c3 = _mm_unpackhi_pd(e0hi, e1hi);
         const __m128d c2x2 = _mm_add_pd(c2, c2), c3x3 = _mm_mul_pd(splat(3.0), c3);
         __m128d l0 = _mm_add_pd(c0, _mm_mul_pd(t, _mm_add_pd(c1, _mm_mul_pd(t, _mm_add_pd(c2, _mm_mul_pd(t, c3))))));
         __m128d l1 = _mm_add_pd(c1, _mm_mul_pd(t, _mm_add_pd(c2x2, _mm_mul_pd(t, c3x3))));
-        __m128d l2 = _mm_add_pd(c2x2, _mm_mul_pd(t, _mm_add_pd(c3x3, c3x3)));
-        __m128d l3 = _mm_mul_pd(splat(6.0), c3);
+        __m128d l2 = c2x2;
         if (_mm_movemask_pd(far) != 0) {
             const __m128d inv = _mm_div_pd(one, ax), inv2 = _mm_mul_pd(inv, inv);
             l0 = select(far, _mm_sub_pd(one, inv), l0);
             l1 = select(far, inv2, l1);
             l2 = select(far, _mm_mul_pd(splat(-2.0), _mm_mul_pd(inv2, inv)), l2);
-            l3 = select(far, _mm_mul_pd(splat(6.0), _mm_mul_pd(inv2, inv2)), l3);
         }
         // The odd L and L'' take the sign of x.
         l0 = _mm_xor_pd(l0, xSign);
         l2 = _mm_xor_pd(l2, xSign);
 
-        // diff = p0 + p1 M + p2 M² and L'(x) = q0 + q1 M + q2 M².
-        const __m128d p0 = l0, p1 = _mm_sub_pd(_mm_mul_pd(l1, beta), one), p2 = _mm_mul_pd(l2, halfBeta2);
-        const __m128d q0 = l1, q1 = _mm_mul_pd(l2, beta), q2 = _mm_mul_pd(l3, halfBeta2);
-        // scaledHdot / (1 − kappa·L'(x)) = r0 + r1 M: y = kappa·q0 < 0.0015, so
-        // 1/(1 − y) = 1 + y + y² + y³ within 6e−12; the M² term is under 1e−8
-        // of r0 and left out.
+        // diff = p0 + p1 M and L'(x) = q0 + q1 M.
+        const __m128d p0 = l0, p1 = _mm_sub_pd(_mm_mul_pd(l1, beta), one);
+        const __m128d q0 = l1, q1 = _mm_mul_pd(l2, beta);
+        // scaledHdot / (1 − kappa·L'(x)) = r0: y = kappa·q0 < 0.0015, so
+        // 1/(1 − y) = 1 + y + y² within 4e−9; its M term is under 1e−5 of r0
+        // and left out.
         const __m128d y = _mm_mul_pd(kappa, q0);
-        const __m128d inverse = _mm_add_pd(one, _mm_mul_pd(y, _mm_add_pd(one, _mm_mul_pd(y, _mm_add_pd(one, y)))));
+        const __m128d inverse = _mm_add_pd(one, _mm_mul_pd(y, _mm_add_pd(one, y)));
         const __m128d r0 = _mm_mul_pd(scaledHdot, inverse);
-        const __m128d r1 = _mm_mul_pd(r0, _mm_mul_pd(_mm_mul_pd(kappa, inverse), q1));
-        // Products with r0 + r1 M, to second order.
-        const auto times = [r0, r1](__m128d scale, __m128d x0, __m128d x1, __m128d x2, __m128d& z0, __m128d& z1,
-                                    __m128d& z2) {
-            z0 = _mm_mul_pd(scale, _mm_mul_pd(x0, r0));
-            z1 = _mm_mul_pd(scale, _mm_add_pd(_mm_mul_pd(x0, r1), _mm_mul_pd(x1, r0)));
-            z2 = _mm_mul_pd(scale, _mm_add_pd(_mm_mul_pd(x1, r1), _mm_mul_pd(x2, r0)));
-        };
-        Quadratics out;
-        times(cOverA, q0, q1, q2, out.a0, out.a1, out.a2);
-        times(w, p0, p1, p2, out.n0, out.n1, out.n2);
+        const __m128d cr = _mm_mul_pd(cOverA, r0), wr = _mm_mul_pd(w, r0);
+        Lines out;
+        out.a0 = _mm_mul_pd(cr, q0);
+        out.a1 = _mm_mul_pd(cr, q1);
+        out.n0 = _mm_mul_pd(wr, p0);
+        out.n1 = _mm_mul_pd(wr, p1);
         const __m128d minusDAlpha = _mm_xor_pd(dAlpha, sign);
         out.d0 = _mm_add_pd(pinning, _mm_mul_pd(minusDAlpha, p0));
         out.d1 = _mm_mul_pd(minusDAlpha, p1);
-        out.d2 = _mm_mul_pd(minusDAlpha, p2);
         return out;
     }
 
-    __m128d beta, invA, cOverA, kappa, w, pinning, pinningFloor, d, dAlpha, hdot, halfBeta2;
+    __m128d beta, invA, cOverA, kappa, w, pinning, pinningFloor, d, dAlpha, hdot;
 };
 
 double finish(Hysteresis& m, double M, double H) {
@@ -291,20 +282,26 @@ void Hysteresis::tickPair(Hysteresis& a, Hysteresis& b, double& Ha, double& Hb) 
     const ExactRate exact(a, b, ta, tb);
     const __m128d dSign = _mm_and_pd(splat(-0.0), dMdt.d), invN = pair(1.0 / ta.n, 1.0 / tb.n);
     // M plus the rate times a step at magnetisation m and field h.
-    const auto advance = [&](__m128d M, __m128d m, const Quadratics& q, __m128d h,
+    const auto advance = [&](__m128d M, __m128d m, const Lines& q, __m128d h,
                              __m128d scaledHdot) __attribute__((always_inline)) {
         if (_mm_movemask_pd(_mm_cmpgt_pd(_mm_andnot_pd(splat(-0.0), m), splat(kNear))) == 0)
             return q.step(M, m, dMdt.pinningFloor, dSign);
         return _mm_add_pd(M, exact(m, _mm_mul_pd(h, exact.invA), scaledHdot));
     };
-    for (int i = 1; i <= steps; ++i) {
-        const __m128d from = splat(i - 1), to = splat(i);
-        const __m128d h0 = _mm_add_pd(hPrev, _mm_mul_pd(_mm_mul_pd(dH, from), invN));
-        const __m128d mid = _mm_add_pd(hPrev, _mm_mul_pd(_mm_mul_pd(dH, _mm_sub_pd(to, splat(0.5))), invN));
+    // The field at the start and the middle of each substep, by increments.
+    const __m128d fieldStep = _mm_mul_pd(dH, invN), halfFieldStep = _mm_mul_pd(splat(0.5), fieldStep);
+    __m128d h0 = hPrev;
+    const auto substep = [&]() __attribute__((always_inline)) {
+        const __m128d mid = _mm_add_pd(h0, halfFieldStep);
         const __m128d mMid = advance(M, M, dMdt.at(h0, halfStepHdot), h0, halfStepHdot);
-        const __m128d next = advance(M, mMid, dMdt.at(mid, stepHdot), mid, stepHdot);
-        M = select(_mm_cmple_pd(to, n), next, M);
-    }
+        h0 = _mm_add_pd(h0, fieldStep);
+        return advance(M, mMid, dMdt.at(mid, stepHdot), mid, stepHdot);
+    };
+    // Both lanes step together as far as the shorter tick goes; then the
+    // longer one's lane moves on alone.
+    const int common = std::min(ta.n, tb.n);
+    for (int i = 1; i <= common; ++i) M = substep();
+    for (int i = common + 1; i <= steps; ++i) M = select(_mm_cmple_pd(splat(i), n), substep(), M);
     double out[2];
     _mm_storeu_pd(out, M);
     Ha = finish(a, out[0], Ha);

@@ -3,9 +3,9 @@
 // anhysteretic curve, integrated with the explicit midpoint method over up to
 // 16 substeps per tick. Used by the tape machine core, one per channel.
 // The Langevin terms come from a table of the function and its derivatives,
-// and each step's rate from quadratics in M formed ahead of the step, so the
-// chain from one M to the next is short; two models run side by side in the
-// two lanes of an SSE2 register.
+// and each step's rate from straight lines in M formed ahead of the step, so
+// the chain from one M to the next is short; two models run side by side in
+// the two lanes of an SSE2 register.
 
 namespace zulm_tapqor::qor {
 

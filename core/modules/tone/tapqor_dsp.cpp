@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "core/engine/dsp/cookbook.h"
-#include "core/modules/tone/fast_tanh.h"
+#include "core/modules/tone/tape_math.h"
 
 namespace zulm_tapqor::qor {
 
@@ -56,6 +56,26 @@ void matchedHighShelf(Biquad& b, double hz, double a, double q, double rate) {
     b.designMatched(::qor::highShelfPrototype(a, angular(hz), q), rate, hz);
 }
 
+// Two floats through a function of the double lanes, rounded back.
+struct FloatPair {
+    float v[2];
+};
+template <class F>
+[[gnu::always_inline]] inline FloatPair throughLanes(const float (&x)[2], F f) {
+    alignas(16) double y[2];
+    _mm_store_pd(y, f(_mm_cvtps_pd(_mm_setr_ps(x[0], x[1], 0.0f, 0.0f))));
+    return {{static_cast<float>(y[0]), static_cast<float>(y[1])}};
+}
+[[gnu::always_inline]] inline FloatPair tanhPair(const float (&x)[2]) {
+    return throughLanes(x, [](__m128d v) { return lanes::tanh(v); });
+}
+// x^p for x ≥ 0 (below 1e-30 as at 1e-30, whose power vanishes beside 1).
+[[gnu::always_inline]] inline FloatPair powPair(const float (&x)[2], double p) {
+    return throughLanes(x, [p](__m128d v) {
+        return lanes::exp(_mm_mul_pd(_mm_set1_pd(p), lanes::log(_mm_max_pd(v, _mm_set1_pd(1e-30)))));
+    });
+}
+
 // Cubic (Catmull-Rom) read of the ring at pos, 0 <= pos < ring size.
 float readCubic(const float* ring, float pos) {
     const int j = static_cast<int>(pos);
@@ -93,8 +113,6 @@ void TapqorDSP::prepare(float sampleRate) {
     dcR_ = 1.0f - 10.0f * std::numbers::pi_v<float> / sr_;
     const bool topOn = 0.4f * fs2_ > 30000.0f;
     for (Channel& c : ch_) {
-        c.kIn.design(fs2);
-        c.kOut.design(fs2);
         c.hissHigh.tune(300.0f, fs2_);
         c.split.tune(2500.0f, fs2_);
         c.crackleLow.tune(900.0f, fs2_);
@@ -109,6 +127,12 @@ void TapqorDSP::prepare(float sampleRate) {
     }
 
     for (Section& b : sheen_) designCookbook(b.k, Cookbook::HighPass, 9000.0, fs2, 1.4142);
+    zul::nat::KWeighting weighting;
+    weighting.design(fs2);
+    for (std::array<Section, 2>* k : {&weightIn_, &weightOut_}) {
+        (*k)[0].k = weighting.shelf;
+        (*k)[1].k = weighting.highPass;
+    }
     setIdentity(wet_[kRecBell].k);
 
     kVu_ = kOut_ = onePoleK(0.3);
@@ -141,8 +165,6 @@ void TapqorDSP::prepare(float sampleRate) {
 void TapqorDSP::reset() {
     os_ = {};
     for (Channel& c : ch_) {
-        c.kIn.clear();
-        c.kOut.clear();
         c.hysteresis.M = c.hysteresis.Hprev = 0.0;
         for (OnePole* p : {&c.split, &c.hissHigh, &c.hissLow, &c.crackleLow, &c.crackleHigh}) p->s = 0.0f;
         c.wetStage.clear();
@@ -155,6 +177,8 @@ void TapqorDSP::reset() {
     }
     for (Section& b : wet_) b.clear();
     for (Section& b : sheen_) b.clear();
+    for (Section& b : weightIn_) b.clear();
+    for (Section& b : weightOut_) b.clear();
     write_ = 0;
     phase_.fill(0.0f);
     drift_ = 0.0f;
@@ -350,6 +374,10 @@ void TapqorDSP::process(const float* const* in, float* const* out, int channels,
             designBump(speed, machine, c.bump);
             cacheBump_ = c.bump;
         }
+        playbackCount_ = 0;
+        for (int sec = kDeEmphasis; sec < kSections; ++sec)
+            if (!wet_[static_cast<std::size_t>(sec)].passes())
+                playback_[static_cast<std::size_t>(playbackCount_++)] = &wet_[static_cast<std::size_t>(sec)];
         k.recGain = dbToGain(c.recDb);
         k.hissLevel =
             c.hiss > 1e-4f ? dbToGain(30.0f * std::log10(c.hiss) + m.noiseDb - calDb + hissOffsetDb) : 0.0f;
@@ -371,12 +399,22 @@ void TapqorDSP::runFrames(const float* const* in, float* const* out, int start, 
                           bool stereo) {
     for (int i = start; i < end; ++i) {
         float sub[2][2] = {};  // [sub-sample][channel]
-        for (int c = 0; c < N; ++c) os_.up(c, in[c][i] * k.recGain, sub[0][c], sub[1][c]);
+        float base[2] = {};
+        if constexpr (N == 2) {
+            const float x[2] = {in[0][i] * k.recGain, in[1][i] * k.recGain};
+            os_.upPair(x, sub[0], sub[1]);
+        } else {
+            os_.up(0, in[0][i] * k.recGain, sub[0][0], sub[1][0]);
+        }
         runSubSample<N>(sub[0], k);
         runSubSample<N>(sub[1], k);
+        if constexpr (N == 2)
+            os_.downPair(sub[0], sub[1], base);
+        else
+            base[0] = os_.down(0, sub[0][0], sub[1][0]);
         for (int c = 0; c < N; ++c) {
             Channel& s = ch_[static_cast<std::size_t>(c)];
-            const float v = os_.down(c, sub[0][c], sub[1][c]);
+            const float v = base[c];
             const float y = v - s.dcIn + dcR_ * s.dcOut;
             s.dcIn = v;
             s.dcOut = y;
@@ -429,38 +467,61 @@ void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
 
     double field[2];
     wet_[kRecShelf].run<N>(y);
+    float lp[2] = {}, arg[2] = {};
     for (int c = 0; c < N; ++c) {
-        Channel& s = ch_[static_cast<std::size_t>(c)];
-        const float e = y[c];
-        const float lp = s.split.run(e);
-        const float limited = lp + 0.4f * zul::nat::tanhFast((e - lp) * k.gCal / 0.4f) / k.gCal;
+        lp[c] = ch_[static_cast<std::size_t>(c)].split.run(y[c]);
+        arg[c] = (y[c] - lp[c]) * k.gCal / 0.4f;
+    }
+    const FloatPair soft = tanhPair(arg);
+    for (int c = 0; c < N; ++c) {
+        const float limited = lp[c] + 0.4f * soft.v[c] / k.gCal;
         field[c] = static_cast<double>(limited) * k.gCal;
     }
     if constexpr (N == 2)
         Hysteresis::tickPair(ch_[0].hysteresis, ch_[1].hysteresis, field[0], field[1]);
     else
         field[0] = ch_[0].hysteresis.tick(field[0]);
-    for (int c = 0; c < N; ++c) y[c] = static_cast<float>(field[c] * k.norm);
-    for (int sec = kDeEmphasis; sec < kSections; ++sec) wet_[static_cast<std::size_t>(sec)].run<N>(y);
-    float high[2] = {y[0], y[1]};
-    sheen_[0].run<N>(high);
-    sheen_[1].run<N>(high);
+    // The playback sections and the sheen's high-passes in double lanes
+    // (a mono core's second lane idles at zero).
+    __m128d wide = _mm_mul_pd(_mm_set_pd(N == 2 ? field[1] : 0.0, field[0]), _mm_set1_pd(k.norm));
+    for (int sec = 0; sec < playbackCount_; ++sec) wide = playback_[static_cast<std::size_t>(sec)]->runWide(wide);
+    const __m128d highWide = sheen_[1].runWide(sheen_[0].runWide(wide));
+    alignas(16) double out[2], outHigh[2];
+    _mm_store_pd(out, wide);
+    _mm_store_pd(outHigh, highWide);
+    float high[2];
+    for (int c = 0; c < N; ++c) {
+        y[c] = static_cast<float>(out[c]);
+        high[c] = static_cast<float>(outHigh[c]);
+    }
 
-    float energyIn = 0.0f, energyOut = 0.0f;
+    // Sheen: the band above 9 kHz, compressed against its envelope and
+    // limited to a ceiling that follows the level.
+    float ratio[2] = {}, thr[2] = {};
     for (int c = 0; c < N; ++c) {
         Channel& s = ch_[static_cast<std::size_t>(c)];
-        float u = y[c];
-        s.msOut += (u * u - s.msOut) * kOut_;
-        // Sheen: the band above 9 kHz, compressed against its envelope and
-        // limited to a ceiling that follows the level.
-        const float h = high[c];
-        const float ah = std::fabs(h);
+        s.msOut += (y[c] * y[c] - s.msOut) * kOut_;
+        const float ah = std::fabs(high[c]);
         s.sheenEnv += (ah - s.sheenEnv) * (ah > s.sheenEnv ? sheenAttack_ : sheenRelease_);
-        const float thr = std::max(3e-5f, 0.2f * std::sqrt(s.msOut));
-        const float z = h * k.sheenGain / (1.0f + std::pow(s.sheenEnv / thr, 0.7f));
-        const float lim = 1.4f * k.sheenGain * thr + 1e-9f;
-        u += lim * zul::nat::tanhFast(z / lim);
+        thr[c] = std::max(3e-5f, 0.2f * std::sqrt(s.msOut));
+        ratio[c] = s.sheenEnv / thr[c];
+    }
+    const FloatPair power = powPair(ratio, 0.7);
+    float lim[2] = {1.0f, 1.0f}, shaped[2] = {};
+    for (int c = 0; c < N; ++c) {
+        const float z = high[c] * k.sheenGain / (1.0f + power.v[c]);
+        lim[c] = 1.4f * k.sheenGain * thr[c] + 1e-9f;
+        shaped[c] = z / lim[c];
+    }
+    const FloatPair sheen = tanhPair(shaped);
 
+    float weightedIn[2] = {dry[0], N == 2 ? dry[1] : 0.0f};
+    weightIn_[0].run<N>(weightedIn);
+    weightIn_[1].run<N>(weightedIn);
+    float weightedOut[2] = {};
+    for (int c = 0; c < N; ++c) {
+        Channel& s = ch_[static_cast<std::size_t>(c)];
+        float u = y[c] + lim[c] * sheen.v[c];
         u *= dropGain_;
         // Soft saturation of the lows: q(27 + q²)/(27 + 9q²) on 2.6x the band below 80 Hz.
         const float l = s.wetStage.low.run(u);
@@ -470,17 +531,22 @@ void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
         const float dryOut = s.dryStage.blockDc(dry[c]);
         const float o = dryOut + (u - dryOut) * ctl_.mix;
         v[c] = o;
-
-        const float ki = s.kIn.run(dry[c]);
-        const float ko = s.kOut.run(o);
-        energyIn += ki * ki;
-        energyOut += ko * ko;
+        weightedOut[c] = o;
+    }
+    weightOut_[0].run<N>(weightedOut);
+    weightOut_[1].run<N>(weightedOut);
+    float energyIn = 0.0f, energyOut = 0.0f;
+    for (int c = 0; c < N; ++c) {
+        energyIn += weightedIn[c] * weightedIn[c];
+        energyOut += weightedOut[c] * weightedOut[c];
     }
 
     loudness_.measure(std::sqrt(energyIn), energyOut, energyIn);
     float gainDb = loudness_.gainDb(k.autoGain, ctl_.level);
     if (k.autoGain) gainDb -= ctl_.recDb;  // the record gain is taken off again
-    const float gain = dbToGain(gainDb);
+    alignas(16) double gainLanes[2];
+    _mm_store_pd(gainLanes, lanes::exp(_mm_set1_pd(static_cast<double>(gainDb) * (std::numbers::ln10 / 20.0))));
+    const float gain = static_cast<float>(gainLanes[0]);
 
     for (int c = 0; c < N; ++c) {
         Channel& s = ch_[static_cast<std::size_t>(c)];

@@ -153,6 +153,20 @@ private:
                 v[0] = tick(0, v[0]);
             }
         }
+        // run<2>() on double lanes, without rounding to single precision
+        // between sections.
+        __m128d runWide(__m128d x) {
+            const __m128d y = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(k.b0), x), _mm_load_pd(z1));
+            _mm_store_pd(z1, _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_set1_pd(k.b1), x), _mm_mul_pd(_mm_set1_pd(k.a1), y)),
+                                        _mm_load_pd(z2)));
+            _mm_store_pd(z2, _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(k.b2), x), _mm_mul_pd(_mm_set1_pd(k.a2), y)));
+            return y;
+        }
+        // An identity section at rest passes its input unchanged and stays at rest.
+        bool passes() const {
+            return k.b0 == 1.0 && k.b1 == 0.0 && k.b2 == 0.0 && k.a1 == 0.0 && k.a2 == 0.0 && z1[0] == 0.0 &&
+                   z1[1] == 0.0 && z2[0] == 0.0 && z2[1] == 0.0;
+        }
         void clear() { z1[0] = z1[1] = z2[0] = z2[1] = 0.0; }
     };
     // Wet-chain sections in signal order; the record shelf runs before the
@@ -173,7 +187,6 @@ private:
         kSections
     };
     struct Channel {
-        zul::nat::KWeighting kIn, kOut;
         Hysteresis hysteresis;
         OnePole split;                    // 2500 Hz
         OnePole hissHigh, hissLow;        // 300 Hz, bandwidth
@@ -185,13 +198,18 @@ private:
         float crackle = 0.0f;
         std::vector<float> ring;
     };
-    // Park-Miller minimal standard generator (multiplier 48271, Schrage).
+    // Park-Miller minimal standard generator (multiplier 48271, modulus
+    // 2^31 − 1): the product's high bits folded onto its low 31 (2^31 = 1 for
+    // this modulus), at most one subtraction to finish. The state never
+    // reaches 0 or the modulus.
     struct MinStd {
         std::int32_t state = 12345;
+        static std::int32_t reduce(std::uint64_t product) {
+            const std::uint64_t folded = (product & 0x7fffffffu) + (product >> 31);
+            return static_cast<std::int32_t>(folded >= 0x7fffffffu ? folded - 0x7fffffffu : folded);
+        }
         std::int32_t next() {
-            const std::int32_t hi = state / 44488, lo = state % 44488;
-            const std::int32_t t = 48271 * lo - 3399 * hi;
-            state = t > 0 ? t : t + 2147483647;
+            state = reduce(48271u * static_cast<std::uint64_t>(state));
             return state;
         }
         float u01() { return static_cast<float>(next()) * 0x1p-31f; }
@@ -242,6 +260,13 @@ private:
     std::array<Channel, 2> ch_;
     std::array<Section, kSections> wet_;
     std::array<Section, 2> sheen_;  // 9 kHz high-passes in series
+    // K-weighting of the dry input and of the output, both channels in the
+    // lanes of each section: the shelf, then the high-pass.
+    std::array<Section, 2> weightIn_, weightOut_;
+    // The sections after the tape that do not pass their input unchanged,
+    // in signal order; listed once per chunk.
+    std::array<Section*, kSections> playback_{};
+    int playbackCount_ = 0;
     int write_ = 0;
     float centreDelay_ = 64.0f;
     std::array<float, 4> phase_{};
