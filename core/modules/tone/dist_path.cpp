@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/modules/tone/drive_pro.h"
@@ -41,113 +42,78 @@ inline __m128 onePole4(const DistPathCo::OnePole& p, __m128 s, __m128 in) {
     return _mm_add_ps(s, _mm_sub_ps(w, _mm_mul_ps(p.k, s)));
 }
 
-// TabledLogCosh's series of g(a) = log1p(exp(−2a)) to t⁴ at a = j/32, in
-// 32 bytes a row: the terms that t² and its powers scale down kept in float
-// (within 4e−12 of the double ones over |t| ≤ 1/64), so the table stays
-// within the first-level cache.
-struct Row {
-    double c0, c1;
-    float c2, c3, c4, unused;
-};
-static_assert(sizeof(Row) == 32);
-
+// g(a) = log1p(exp(−2a)) and tanh a at a = j/32 (j up to 608, a = 19) by
+// their series to t³, four floats a row: between rows (|t| ≤ 1/64) within
+// 3e−8 and 2e−8 plus float rounding. Past 19 (the last row) g is 0 and tanh
+// 1, as they are there in float.
 struct Rows {
-    alignas(64) Row row[TabledLogCosh::kRows];
+    alignas(64) float g[TabledLogCosh::kRows][4];     // g^(k)(a) / k!
+    alignas(64) float tanh[TabledLogCosh::kRows][4];  // tanh^(k)(a) / k!
 
     Rows() {
-        for (int j = 0; j < TabledLogCosh::kRows; ++j) {
+        constexpr int last = TabledLogCosh::kRows - 1;
+        for (int j = 0; j < last; ++j) {
             double e[6];
             TabledLogCosh::series(j, e);
-            row[j] = {e[0], e[1], static_cast<float>(e[2]), static_cast<float>(e[3]), static_cast<float>(e[4]), 0.0f};
+            for (int k = 0; k < 4; ++k) g[j][k] = static_cast<float>(e[k]);
+            // With d = 1 − tanh²: tanh' = d, tanh'' = −2 tanh·d, tanh''' = −2d·(1 − 3 tanh²).
+            const long double t = std::tanh(j / 32.0L), d = 1.0L - t * t;
+            const long double terms[4] = {t, d, -t * d, -d * (1.0L - 3.0L * t * t) / 3.0L};
+            for (int k = 0; k < 4; ++k) tanh[j][k] = static_cast<float>(terms[k]);
         }
+        for (int k = 0; k < 4; ++k) g[last][k] = tanh[last][k] = 0.0f;
+        tanh[last][0] = 1.0f;
     }
 };
 
 const Rows kRows;
 
-// The rows nearest four magnitudes a (19 and past: the last; NaN too) and
-// the steps t from them, exact in float.
-struct Nearest {
-    explicit Nearest(__m128 a) {
-        const __m128 grid = _mm_mul_ps(_mm_min_ps(a, _mm_set1_ps(19.0f)), _mm_set1_ps(32.0f));
-        const __m128i index = _mm_cvttps_epi32(_mm_add_ps(grid, _mm_set1_ps(0.5f)));
-        t = _mm_mul_ps(_mm_sub_ps(grid, _mm_cvtepi32_ps(index)), _mm_set1_ps(1.0f / 32.0f));
-        _mm_store_si128(reinterpret_cast<__m128i*>(offset), _mm_slli_epi32(index, 5));
-    }
-    const Row* row(int j) const {
-        return reinterpret_cast<const Row*>(reinterpret_cast<const char*>(kRows.row) + offset[j]);
-    }
-
-    __m128 t;
-    alignas(16) std::int32_t offset[4];  // in bytes
-};
-
-// tanh of four lanes as 1 + g'(|x|), g' by the series of the rows to t³
-// (within 2e−8), in float.
-inline __m128 tanh4(__m128 x) {
-    const __m128 sign = _mm_set1_ps(-0.0f);
-    const Nearest at(_mm_andnot_ps(sign, x));
-    const Row *r0 = at.row(0), *r1 = at.row(1), *r2 = at.row(2), *r3 = at.row(3);
-    const __m128 c1 = _mm_movelh_ps(_mm_cvtpd_ps(_mm_unpackhi_pd(_mm_load_pd(&r0->c0), _mm_load_pd(&r1->c0))),
-                                    _mm_cvtpd_ps(_mm_unpackhi_pd(_mm_load_pd(&r2->c0), _mm_load_pd(&r3->c0))));
-    __m128 c2 = _mm_load_ps(&r0->c2), c3 = _mm_load_ps(&r1->c2), c4 = _mm_load_ps(&r2->c2), unused = _mm_load_ps(&r3->c2);
-    _MM_TRANSPOSE4_PS(c2, c3, c4, unused);
-    const __m128 t = at.t;
-    __m128 p = _mm_mul_ps(_mm_set1_ps(4.0f), c4);
-    p = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(3.0f), c3), _mm_mul_ps(t, p));
-    p = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(2.0f), c2), _mm_mul_ps(t, p));
-    const __m128 y = _mm_add_ps(_mm_add_ps(_mm_set1_ps(1.0f), c1), _mm_mul_ps(t, p));
-    return _mm_or_ps(y, _mm_and_ps(sign, x));
+// Four magnitudes a through a table's series: the nearest rows (19 and past:
+// the last; NaN too), the step t from each, exact in float, and the sum.
+inline __m128 series(const float (*table)[4], __m128 a) {
+    const __m128 grid = _mm_mul_ps(_mm_min_ps(a, _mm_set1_ps(19.0f)), _mm_set1_ps(32.0f));
+    const __m128i index = _mm_cvttps_epi32(_mm_add_ps(grid, _mm_set1_ps(0.5f)));
+    const __m128 t = _mm_mul_ps(_mm_sub_ps(grid, _mm_cvtepi32_ps(index)), _mm_set1_ps(1.0f / 32.0f));
+    alignas(16) std::int32_t row[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(row), index);
+    __m128 c0 = _mm_load_ps(table[row[0]]), c1 = _mm_load_ps(table[row[1]]), c2 = _mm_load_ps(table[row[2]]),
+           c3 = _mm_load_ps(table[row[3]]);
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    return _mm_add_ps(c0, _mm_mul_ps(t, _mm_add_ps(c1, _mm_mul_ps(t, _mm_add_ps(c2, _mm_mul_ps(t, c3))))));
 }
 
-// F(x) = |x| + g(|x|) of four lanes, g by the series of the nearest rows:
-// c0 + t·c1 in double, t²·(c2 + t·(c3 + t·c4)) (under 1.3e−4) in float.
-// Past 19 the last row with t = 0 adds g(19) < 4e−17, under half an ulp of
-// |x|, so F is |x| there.
-inline void stageF(__m128 a, __m128d& f01, __m128d& f23) {
-    const Nearest at(a);
-    const Row *r0 = at.row(0), *r1 = at.row(1), *r2 = at.row(2), *r3 = at.row(3);
-    __m128 c2 = _mm_load_ps(&r0->c2), c3 = _mm_load_ps(&r1->c2), c4 = _mm_load_ps(&r2->c2), unused = _mm_load_ps(&r3->c2);
-    _MM_TRANSPOSE4_PS(c2, c3, c4, unused);
-    const __m128 t = at.t;
-    __m128 high = _mm_add_ps(c3, _mm_mul_ps(t, c4));
-    high = _mm_mul_ps(_mm_mul_ps(t, t), _mm_add_ps(c2, _mm_mul_ps(t, high)));
-    const auto pair = [](const Row* p, const Row* q, __m128d tp, __m128d highp, __m128d ap) {
-        const __m128d low0 = _mm_load_pd(&p->c0), low1 = _mm_load_pd(&q->c0);
-        const __m128d l = _mm_add_pd(_mm_mul_pd(tp, _mm_unpackhi_pd(low0, low1)), highp);
-        return _mm_add_pd(ap, _mm_add_pd(_mm_unpacklo_pd(low0, low1), l));
-    };
-    f01 = pair(r0, r1, _mm_cvtps_pd(t), _mm_cvtps_pd(high), _mm_cvtps_pd(a));
-    f23 = pair(r2, r3, _mm_cvtps_pd(_mm_movehl_ps(t, t)), _mm_cvtps_pd(_mm_movehl_ps(high, high)),
-               _mm_cvtps_pd(_mm_movehl_ps(a, a)));
-}
+// Steps under this take the series at the midpoint instead of the quotient.
+constexpr float kNear = 1.0f / 128.0f;
 
-// One stage over four consecutive inputs.
+// One stage over four consecutive inputs: with a = |x| and F = a + g(a),
+// (F(x) − F(x_prev)) / (x − x_prev), the differences of a and of g formed
+// on their own, so that only g's float rounding (some 1e−7) is divided by the
+// step, of at least 1/128 (within 1.5e−5 there, far less on longer steps). A
+// shorter step takes tanh m − tanh m·(1 − tanh² m)·h²/3 (the series of the
+// quotient at the midpoint m, h half the step, within 1e−11 plus tanh's 3e−8).
 [[gnu::always_inline]] inline __m128 stageStep(DistPath::Stage& st, __m128 x) {
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 a = _mm_andnot_ps(sign, x);
-    __m128d f01, f23;
-    if (_mm_movemask_ps(_mm_cmplt_ps(a, _mm_set1_ps(19.0f))) == 0) {
-        // All saturated: F is |x| (what the series gives there).
-        f01 = _mm_cvtps_pd(a);
-        f23 = _mm_cvtps_pd(_mm_movehl_ps(a, a));
-    } else {
-        stageF(a, f01, f23);
-    }
-    // F(x_j) − F(x_{j−1}), in double, then rounded.
-    const __m128d d01 = _mm_sub_pd(f01, _mm_shuffle_pd(_mm_set_sd(st.previousF), f01, 0));
-    const __m128d d23 = _mm_sub_pd(f23, _mm_shuffle_pd(f01, f23, 1));
-    st.previousF = _mm_cvtsd_f64(_mm_unpackhi_pd(f23, f23));
-    const __m128 df = _mm_movelh_ps(_mm_cvtpd_ps(d01), _mm_cvtpd_ps(d23));
-    // x_{j−1}: the previous input, then lanes 0..2.
-    const __m128 before = _mm_move_ss(_mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 1, 0, 3)), _mm_set_ss(st.previousX));
+    // All saturated: g is 0 there.
+    const __m128 g = _mm_movemask_ps(_mm_cmplt_ps(a, _mm_set1_ps(19.0f))) == 0 ? _mm_setzero_ps() : series(kRows.g, a);
+    // The values before each lane's: the previous call's last, then lanes 0..2.
+    const auto before = [](__m128 v, float previous) {
+        return _mm_move_ss(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 1, 0, 3)), _mm_set_ss(previous));
+    };
+    const __m128 xb = before(x, st.previousX), gb = before(g, st.previousG);
     st.previousX = _mm_cvtss_f32(lastLane(x));
-    const __m128 dx = _mm_sub_ps(x, before);
+    st.previousG = _mm_cvtss_f32(lastLane(g));
+    const __m128 dx = _mm_sub_ps(x, xb);
+    const __m128 df = _mm_add_ps(_mm_sub_ps(a, _mm_andnot_ps(sign, xb)), _mm_sub_ps(g, gb));
     __m128 y = _mm_div_ps(df, dx);
-    const __m128 near = _mm_cmplt_ps(_mm_andnot_ps(sign, dx), _mm_set1_ps(1e-5f));
+    const __m128 near = _mm_cmplt_ps(_mm_andnot_ps(sign, dx), _mm_set1_ps(kNear));
     if (_mm_movemask_ps(near) != 0) {
-        const __m128 mid = _mm_mul_ps(_mm_add_ps(x, before), _mm_set1_ps(0.5f));
-        y = _mm_or_ps(_mm_and_ps(near, tanh4(mid)), _mm_andnot_ps(near, y));
+        const __m128 m = _mm_mul_ps(_mm_add_ps(x, xb), _mm_set1_ps(0.5f));
+        const __m128 h = _mm_mul_ps(dx, _mm_set1_ps(0.5f));
+        const __m128 t = _mm_or_ps(series(kRows.tanh, _mm_andnot_ps(sign, m)), _mm_and_ps(sign, m));
+        const __m128 curve = _mm_mul_ps(_mm_mul_ps(t, _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(t, t))),
+                                        _mm_mul_ps(_mm_mul_ps(h, h), _mm_set1_ps(1.0f / 3.0f)));
+        y = _mm_or_ps(_mm_and_ps(near, _mm_sub_ps(t, curve)), _mm_andnot_ps(near, y));
     }
     return y;
 }

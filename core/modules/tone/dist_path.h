@@ -9,12 +9,10 @@
 // The one-poles are solved over four samples at once (each lane's sum of the
 // weighted inputs, then the state carried in), so only one multiply and two
 // adds per four samples wait on the sample before. Each stage's mean of tanh
-// over a step is (F(x) − F(x_prev)) / (x − x_prev) with F(x) = |x| + g(|x|),
-// log cosh x up to the constant ln 2, which the difference drops; F comes
-// from the series of g kept by TabledLogCosh (within 4e−11) in double, the
-// difference is rounded to float and divided in float, four at a time. A
-// step under 1e−5 takes the tanh of its midpoint instead, from the same
-// table.
+// over a step is (F(x) − F(x_prev)) / (x − x_prev) with F(x) = |x| + g(|x|)
+// (log cosh x up to the constant ln 2, which the difference drops) in float,
+// the differences of |x| and of g formed apart, g from a table's series; a
+// step under 1/128 takes the series of the quotient at its midpoint instead.
 #include <emmintrin.h>
 
 #include <numbers>
@@ -44,7 +42,7 @@ public:
 
     struct Stage {
         float previousX = 0.0f;
-        double previousF = std::numbers::ln2;  // F(0) = g(0)
+        float previousG = std::numbers::ln2_v<float>;  // g(|previousX|)
     };
 
     float pre = 0.0f;    // one-pole low-pass whose residue feeds the stage
