@@ -11,8 +11,9 @@
 // adds per four samples wait on the sample before. Each stage's mean of tanh
 // over a step is (F(x) − F(x_prev)) / (x − x_prev) with F(x) = |x| + g(|x|)
 // (log cosh x up to the constant ln 2, which the difference drops) in float,
-// the differences of |x| and of g formed apart, g from a table's series; a
-// step under 1/128 takes the series of the quotient at its midpoint instead.
+// the differences of |x| and of g formed apart, g from a table's series in
+// two parts whose differences stay nearly exact; a step under 1/128 takes
+// the series of the quotient at its midpoint instead.
 #include <emmintrin.h>
 
 #include <numbers>
@@ -42,7 +43,9 @@ public:
 
     struct Stage {
         float previousX = 0.0f;
-        float previousG = std::numbers::ln2_v<float>;  // g(|previousX|)
+        // g(|previousX|) = ln 2 as the two parts the table gives.
+        float previousHigh = std::numbers::ln2_v<float>;
+        float previousLow = static_cast<float>(std::numbers::ln2 - static_cast<double>(std::numbers::ln2_v<float>));
     };
 
     float pre = 0.0f;    // one-pole low-pass whose residue feeds the stage
