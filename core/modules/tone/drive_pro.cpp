@@ -31,8 +31,8 @@ namespace {
 // g(a) = log1p(exp(−2a)) and its first five derivatives at a = j/32, j = 0..
 // kLogCoshEnd (a = 19), each over k!, eight doubles an entry (the last two
 // unused). With s = 1/(1 + e^(2a)), g' = −2s and s' = −2s(1 − s), so every
-// derivative is a polynomial in s. Built once before main() in long double. Between entries,
-// the nearest one's Taylor series to t^4 (|t| ≤ 1/64) is within 4e−11 (the
+// derivative is a polynomial in s. Built once before main() by series(), in
+// long double. Between entries, the nearest one's Taylor series to t^4 (|t| ≤ 1/64) is within 4e−11 (the
 // module's output differs from that with the series to t^5 by some 2e−7 of
 // its RMS); tanh takes its series to t^4 from the t^5 entries.
 constexpr int kLogCoshEnd = 608;
@@ -43,35 +43,14 @@ struct LogCoshTable {
 
     LogCoshTable() {
         for (int j = 0; j <= kLogCoshEnd; ++j) {
-            const long double a = j * static_cast<long double>(kLogCoshStep);
-            const long double s = 1.0L / (1.0L + std::exp(2.0L * a));
-            double e[8];
-            e[0] = static_cast<double>(std::log1p(std::exp(-2.0L * a)));
-            long double poly[8] = {0.0L, -2.0L};  // g' = −2s
-            for (int k = 1; k < 6; ++k) {
-                long double value = 0.0L;
-                for (int i = 7; i >= 0; --i) value = value * s + poly[i];
-                e[k] = static_cast<double>(value);
-                // d/da P(s) = P'(s)·(−2s(1 − s)) = P'(s)·(2s² − 2s).
-                long double next[8] = {};
-                for (int i = 1; i < 8; ++i) {
-                    const long double d = i * poly[i];
-                    next[i] -= 2.0L * d;
-                    if (i + 1 < 8) next[i + 1] += 2.0L * d;
-                }
-                for (int i = 0; i < 8; ++i) poly[i] = next[i];
-            }
-            e[6] = e[7] = 0.0;
-            double factorial = 1.0;
-            for (int k = 0; k < 8; ++k) {
-                taylor[j][k] = e[k] / factorial;
-                factorial *= k + 1;
-            }
+            TabledLogCosh::series(j, taylor[j]);
+            taylor[j][6] = taylor[j][7] = 0.0;
         }
     }
 };
 
 const LogCoshTable kLogCoshTable;
+static_assert(TabledLogCosh::kRows == kLogCoshEnd + 1);
 
 // The entries nearest two arguments a ≥ 0 (past 19, the last one) and the
 // steps t from them, as logCosh(double) finds them.
@@ -91,6 +70,29 @@ struct Entries {
 };
 
 }  // namespace
+
+void TabledLogCosh::series(int j, double* e) {
+    const long double a = j * static_cast<long double>(kLogCoshStep);
+    const long double s = 1.0L / (1.0L + std::exp(2.0L * a));
+    e[0] = static_cast<double>(std::log1p(std::exp(-2.0L * a)));
+    long double poly[8] = {0.0L, -2.0L};  // g' = −2s
+    double factorial = 1.0;
+    for (int k = 1; k < 6; ++k) {
+        long double value = 0.0L;
+        for (int i = 7; i >= 0; --i) value = value * s + poly[i];
+        factorial *= k;
+        e[k] = static_cast<double>(value) / factorial;
+        // d/da P(s) = P'(s)·(−2s(1 − s)) = P'(s)·(2s² − 2s).
+        long double next[8] = {};
+        for (int i = 1; i < 8; ++i) {
+            const long double d = i * poly[i];
+            next[i] -= 2.0L * d;
+            if (i + 1 < 8) next[i + 1] += 2.0L * d;
+        }
+        for (int i = 0; i < 8; ++i) poly[i] = next[i];
+    }
+}
+
 
 // Without branches: past 19 the entry is the last one and its series is
 // left unused.
@@ -182,7 +184,7 @@ void DrivePro::clear() {
         ch.dcState = 0.0;
         ch.body = ch.tone = {};
         ch.stage1 = {};
-        ch.distStage1 = ch.distStage2 = {};
+        ch.dist.clear();
     }
     wetShare_ = -1.0f;
 }
@@ -247,48 +249,10 @@ void DrivePro::run(const float* const* in, float* const* out, unsigned channels,
         });
     } else {
         // Band limit, soft limit at ±4, clip at ±0.55, then × 1.6.
-        const float k = 0.55f;
+        distCo_.set(preCoef_, limitCoef_, stageGain_);
         process<kDistChunk>(in, out, channels, frames,
-                            [=, this](float (*sub)[kDistChunk * kFactor], unsigned nch, unsigned count) {
-            // The one-pole filters of both channels in the lanes of an SSE
-            // register (one channel runs the same input twice), then each
-            // channel's stages over the whole block.
-            const unsigned n = kFactor * count;
-            alignas(16) float s[2][kDistChunk * kFactor];
-            {
-                const float* sub1 = nch > 1 ? sub[1] : sub[0];
-                __m128 pre = _mm_setr_ps(ch_[0].preState, ch_[nch - 1].preState, 0.0f, 0.0f);
-                __m128 limit = _mm_setr_ps(ch_[0].limitState, ch_[nch - 1].limitState, 0.0f, 0.0f);
-                const __m128 preCoef = _mm_set1_ps(preCoef_), limitCoef = _mm_set1_ps(limitCoef_);
-                const __m128 gain = _mm_set1_ps(stageGain_);
-                for (unsigned j = 0; j < n; ++j) {
-                    const __m128 v = _mm_unpacklo_ps(_mm_load_ss(sub[0] + j), _mm_load_ss(sub1 + j));
-                    pre = _mm_add_ps(pre, _mm_mul_ps(_mm_sub_ps(v, pre), preCoef));
-                    const __m128 mixed =
-                        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.85f), _mm_sub_ps(v, pre)), _mm_mul_ps(_mm_set1_ps(0.15f), v));
-                    const __m128 e = _mm_mul_ps(mixed, gain);
-                    limit = _mm_add_ps(limit, _mm_mul_ps(_mm_sub_ps(e, limit), limitCoef));
-                    alignas(16) float lanes[4];
-                    _mm_store_ps(lanes, _mm_mul_ps(limit, _mm_set1_ps(0.25f)));  // limit / 4, the same value
-                    s[0][j] = lanes[0];
-                    s[1][j] = lanes[1];
-                }
-                alignas(16) float lanes[4];
-                _mm_store_ps(lanes, pre);
-                for (unsigned c = 0; c < nch; ++c) ch_[c].preState = lanes[c];
-                _mm_store_ps(lanes, limit);
-                for (unsigned c = 0; c < nch; ++c) ch_[c].limitState = lanes[c];
-            }
-            for (unsigned c = 0; c < nch; ++c) {
-                Channel& ch = ch_[c];
-                ch.distStage1.run(s[c], static_cast<int>(n));
-                for (unsigned j = 0; j < n; ++j) {
-                    const float r = 4.0f * s[c][j];
-                    s[c][j] = r / k;
-                }
-                ch.distStage2.run(s[c], static_cast<int>(n));
-                for (unsigned j = 0; j < n; ++j) sub[c][j] = 1.6f * k * s[c][j];
-            }
+                            [this](float (*sub)[kDistChunk * kFactor], unsigned nch, unsigned count) {
+            for (unsigned c = 0; c < nch; ++c) ch_[c].dist.run(distCo_, sub[c], static_cast<int>(kFactor * count));
         });
     }
 }

@@ -14,6 +14,7 @@
 #include "core/engine/dsp/fir_oversampler.h"
 #include "core/engine/native.h"
 #include "core/modules/tone/biquad.h"
+#include "core/modules/tone/dist_path.h"
 #include "core/modules/tone/fir_pair.h"
 
 namespace zul::nat {
@@ -32,6 +33,11 @@ struct ExactLogCosh {
 struct TabledLogCosh {
     static constexpr bool kCheap = true;
     static double logCosh(double x);
+    // Row j of the table, j = 0..kRows − 1 (a = j/32 up to 19): e[k] =
+    // g^(k)(a) / k! for k = 0..5, g(a) = log1p(exp(−2a)). Pure; for tables
+    // of other layouts.
+    static constexpr int kRows = 609;
+    static void series(int j, double* e);
     // f[j] = logCosh(x[j]), two at a time and without a branch.
     static void logCosh(const float* x, double* f, int n);
     static double tanh(double x);
@@ -169,12 +175,12 @@ private:
     struct Channel {
         Oversampler os;
         DryDelay32 dry, clean;
-        float preState = 0.0f;    // one-pole low-pass whose residue feeds the stage
-        float limitState = 0.0f;  // one-pole band limit
+        float preState = 0.0f;    // Green: one-pole low-pass whose residue feeds the stage
+        float limitState = 0.0f;  // Green: one-pole band limit
         double dcState = 0.0;     // 15 Hz tracker of the input; double, so a large DC settles fully
         Tdf2 body, tone;
-        AdaaTanh stage1;                   // Green
-        TabledAdaaTanh distStage1, distStage2;  // Dist
+        AdaaTanh stage1;  // Green
+        DistPath dist;    // Dist, from the oversampler's output to its input
     };
 
     template <unsigned kChunk, class Clipper>
@@ -185,6 +191,7 @@ private:
     Channel ch_[2];
     // Per-chunk values, computed at the top of run().
     Co bodyCo_, toneCo_;
+    DistPathCo distCo_;
     float stageGain_ = 1.0f, preCoef_ = 0.0f, limitCoef_ = 0.0f, dcCoef_ = 0.0f, wetGain_ = 1.0f;
     float mixTarget_ = 1.0f, mixStep_ = 0.0f;
     float wetShare_ = -1.0f;  // smoothed MIX / 100; -1 = not set

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -181,6 +182,126 @@ TEST(DrivePro, ConstantInputSettlesToSilence) {
         for (int i = 43200; i < 48000; ++i) tail = std::max(tail, std::fabs(x[0][i]));
         EXPECT_LT(tail, 1e-4f) << key;
     }
+}
+
+// The distortion pedal's high-rate path against a plain model of it in long
+// double: one-poles step by step, each stage the exact mean of tanh over the
+// step, (log cosh x − log cosh x_prev) / (x − x_prev), or the midpoint's
+// series for a vanishing step.
+
+struct DistModel {
+    struct Stage {
+        long double previous = 0.0L;
+        static long double logCosh(long double x) {
+            const long double a = std::fabs(x);
+            return a + std::log1p(std::exp(-2.0L * a));
+        }
+        long double operator()(long double x) {
+            const long double dx = x - previous;
+            long double y;
+            if (std::fabs(dx) < 1e-6L) {
+                const long double t = std::tanh((x + previous) / 2.0L), h = dx / 2.0L;
+                y = t - t * (1.0L - t * t) * h * h / 3.0L;
+            } else {
+                y = (logCosh(x) - logCosh(previous)) / dx;
+            }
+            previous = x;
+            return y;
+        }
+    };
+
+    float preCoef, limitCoef, gain;
+    long double pre = 0.0L, limit = 0.0L;
+    Stage first, second;
+
+    float operator()(float in) {
+        pre += preCoef * (in - pre);
+        limit += limitCoef * (gain * (in - 0.85L * pre) - limit);
+        return static_cast<float>(0.88L * second(4.0L / 0.55L * first(limit / 4.0L)));
+    }
+};
+
+// Uniform xorshift32 noise in [-1, 1).
+struct DistNoise {
+    std::uint32_t state = 0x1234567u;
+    float operator()() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state) / 2147483648.0f - 1.0f;
+    }
+};
+
+// Signals as the oversampler hands them on, and harder ones: a loud slow
+// sine, noise, a quiet stretch, a held value with steps of an ulp or so,
+// silence, and a square wave between large values of either sign.
+std::vector<float> distSignal() {
+    std::vector<float> x;
+    DistNoise noise;
+    for (int i = 0; i < 4000; ++i) x.push_back(0.8f * std::sin(0.003f * static_cast<float>(i)));
+    for (int i = 0; i < 4000; ++i) x.push_back(0.5f * noise());
+    for (int i = 0; i < 2000; ++i) x.push_back(0.002f * std::sin(0.01f * static_cast<float>(i)) + 1e-4f * noise());
+    for (int i = 0; i < 1000; ++i) x.push_back(0.3f + 1e-7f * static_cast<float>(i % 3));
+    for (int i = 0; i < 1000; ++i) x.push_back(0.0f);
+    for (int i = 0; i < 1000; ++i) x.push_back(i / 7 % 2 ? 3e4f : -3e4f);
+    return x;
+}
+
+struct DistSetting {
+    float preCoef, limitCoef, gain;
+};
+// Corners of 60 Hz and the band limit at 8 × 44.1 and 8 × 96 kHz, the gains
+// of DRIVE 0, 50, 90 and 100.
+const DistSetting kDistSettings[] = {
+    {1.068e-3f, 0.2735f, 2.0f},
+    {1.068e-3f, 0.05204f, 329.0f},
+    {4.909e-4f, 0.02424f, 1191.0f},
+    {4.909e-4f, 0.02424f, 1502.0f},
+};
+
+TEST(DistPath, FollowsTheExactModelAcrossSettingsAndSignals) {
+    const std::vector<float> x = distSignal();
+    for (const DistSetting& s : kDistSettings) {
+        zul::nat::DistPathCo co;
+        co.set(s.preCoef, s.limitCoef, s.gain);
+        zul::nat::DistPath path;
+        DistModel model{s.preCoef, s.limitCoef, s.gain, 0.0L, 0.0L, {}, {}};
+        std::vector<float> y = x;
+        path.run(co, y.data(), static_cast<int>(y.size()));
+        double diff = 0.0, energy = 0.0, worst = 0.0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const double want = model(x[i]);
+            ASSERT_TRUE(std::isfinite(y[i])) << "gain " << s.gain << " at " << i;
+            ASSERT_LE(std::fabs(y[i]), 0.88f * (1.0f + 1e-6f)) << "gain " << s.gain << " at " << i;
+            diff += (y[i] - want) * (y[i] - want);
+            energy += want * want;
+            worst = std::max(worst, std::fabs(y[i] - want));
+        }
+        EXPECT_LT(10.0 * std::log10(diff / energy), -110.0) << "gain " << s.gain;
+        EXPECT_LT(worst, 1e-4) << "gain " << s.gain;
+    }
+}
+
+// Four samples or any multiple of four at a time: the same output bit for bit.
+TEST(DistPath, RunsInPiecesAsInOne) {
+    const std::vector<float> x = distSignal();
+    zul::nat::DistPathCo co;
+    co.set(kDistSettings[2].preCoef, kDistSettings[2].limitCoef, kDistSettings[2].gain);
+    zul::nat::DistPath whole;
+    std::vector<float> want = x;
+    whole.run(co, want.data(), static_cast<int>(want.size()));
+    for (int piece : {4, 8, 12, 128}) {
+        zul::nat::DistPath path;
+        std::vector<float> got = x;
+        for (std::size_t at = 0; at < got.size(); at += static_cast<std::size_t>(piece))
+            path.run(co, got.data() + at, static_cast<int>(std::min<std::size_t>(piece, got.size() - at)));
+        for (std::size_t i = 0; i < x.size(); ++i) ASSERT_EQ(got[i], want[i]) << "pieces of " << piece << ", " << i;
+    }
+    // clear() starts again from silence.
+    whole.clear();
+    std::vector<float> again = x;
+    whole.run(co, again.data(), static_cast<int>(again.size()));
+    EXPECT_EQ(again, want);
 }
 
 }  // namespace
