@@ -1,5 +1,7 @@
 #include "core/modules/dynamics/optqor.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -77,8 +79,8 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     const float fixedOutGain = dyn::dbToGain(smooth_.s[smGainDb].s + std::min(autoGain_.makeup, 30.0f));
 
     // In passes of up to kChunk frames, each stage over the whole pass. The
-    // input stages and the cell's serial loop of the next pass run inside the
-    // paired path's loop of this one, so that their chains overlap.
+    // cell's serial loop of the next pass runs inside the paired path's loops
+    // of this one, so that their chains overlap.
     struct Pass {
         int start = 0, len = 0;
         alignas(16) float track[kSmoothers][dyn::kChunk] = {};
@@ -211,6 +213,7 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
             dyn::scalePass(pass->y, pass->outGain, n, pass->len);
 
             Pass* next = pass->start + pass->len < frames ? &passes[pass == &passes[0] ? 1 : 0] : nullptr;
+            // The next pass reads frames this one has not written (in may be out).
             if (next) begin(*next, pass->start + pass->len);
             const int nextLen = next ? next->len : 0;
             int cursor = 0;

@@ -1,8 +1,9 @@
 #pragma once
 // Drive pedals "DRV_GREEN" (mid-hump overdrive over a clean path) and
 // "DRV_DIST" (band-limited high-gain hard clipper). The clipper runs at eight
-// times the rate with anti-derivative anti-aliased tanh stages, whose log cosh
-// comes from a table, and faster, reassociated oversampler sums. The module
+// times the rate with anti-derivative anti-aliased tanh stages (DistPath, its
+// tables drawn from TabledLogCosh's series) and faster, reassociated
+// oversampler sums. The module
 // applies its "LEVEL" knob and "MIX" itself, behind a dry path delayed like
 // the oversampler; the base keeps only the level meter.
 #include <emmintrin.h>
@@ -28,8 +29,8 @@ struct ExactLogCosh {
 };
 
 // log cosh and tanh from a table of log1p(exp(−2a)) and its derivatives
-// (within 4e−11 of the library's F; tanh within 2e−10), for the high-gain
-// stages, where they cost most. F is exactly |x| − ln 2 past 19, as there.
+// (within 4e−11 of the library's F; tanh within 2e−10), and the series
+// behind the Dist stages' tables. F is exactly |x| − ln 2 past 19, as there.
 struct TabledLogCosh {
     static constexpr bool kCheap = true;
     static double logCosh(double x);
