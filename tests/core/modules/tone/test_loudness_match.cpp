@@ -15,7 +15,7 @@ namespace {
 using namespace zul::test;
 
 // dB of an analog prototype at f.
-double analogDb(const qor::Analog2& p, double f) {
+double analog2Db(const qor::Analog2& p, double f) {
     const std::complex<double> s(0.0, 2.0 * std::numbers::pi * f);
     return db(std::abs((p.num2 * s * s + p.num1 * s + p.num0) / (p.den2 * s * s + p.den1 * s + p.den0)));
 }
@@ -37,7 +37,7 @@ TEST(KWeighting, FollowsItsAnalogPrototypes) {
         const auto in = sine(c.freq, c.fs, frames);
         std::vector<float> out(in.size());
         for (size_t i = 0; i < in.size(); ++i) out[i] = k.run(in[i]);
-        const double want = analogDb(zul::nat::kKShelf, c.freq) + analogDb(zul::nat::kKHighPass, c.freq);
+        const double want = analog2Db(zul::nat::kKShelf, c.freq) + analog2Db(zul::nat::kKHighPass, c.freq);
         EXPECT_NEAR(db(toneAmplitude(out, frames / 2, c.freq, c.fs)), want, c.tol) << c.fs << " " << c.freq;
     }
 }
