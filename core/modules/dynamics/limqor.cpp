@@ -259,6 +259,7 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             int up = 0;
             bool shaped = false;
             for (; up < len; ++up) {
+                // Gains of exactly 1 give the saturator the aligned signal itself (lanes past n hold 0 in both).
                 const bool sameInput = mean[0][up] == 1.0f && (n < 2 || mean[1][up] == 1.0f);
                 if (!sameInput) break;
                 const dyn::Float4 sub = aligned_.up.run(dyn::Float4{xd[0][up], xd[0][up], xd[1][up], xd[1][up]});
@@ -283,35 +284,22 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
                 from = up + 1;
             }
         }
-        for (int i = from; i < len; ++i) {
-            dyn::Float4 s, a;
-            // Gains of exactly 1 give the saturator the aligned signal itself (lanes past n hold 0 in both).
-            const bool sameInput = mean[0][i] == 1.0f && (n < 2 || mean[1][i] == 1.0f);
-            if (mirrored_ && sameInput) {
-                const dyn::Float4 sub = aligned_.up.run(dyn::Float4{xd[0][i], xd[0][i], xd[1][i], xd[1][i]});
-                const auto below = zul::block::abs4(sub) < 0.875f;
-                if (below[0] && below[1] && below[2] && below[3]) {
-                    a = s = downStep(aligned_, sub);
-                } else {
-                    // The saturator shapes: it leaves the mirror in aligned_'s state after up-sampling.
-                    saturated_.up = aligned_.up;
-                    saturated_.down = aligned_.down;
-                    saturated_.held = aligned_.held;
-                    mirrored_ = false;
-                    s = downStep(saturated_, densityClip4(sub));
-                    a = downStep(aligned_, sub);
-                }
-            } else {
-                if (mirrored_) {
-                    saturated_ = aligned_;
-                    mirrored_ = false;
-                }
-                s = saturated_.tick(xd[0][i] * mean[0][i], xd[1][i] * mean[1][i],
-                                    [](dyn::Float4 v) { return densityClip4(v); });
-                a = aligned_.tick(xd[0][i], xd[1][i], [](dyn::Float4 v) { return v; });
+        // The rest of the chunk runs both pairs (the run above ends only where
+        // the mirror breaks): all up-sampling, then all down-sampling.
+        if (from < len) {
+            if (mirrored_) {
+                saturated_ = aligned_;
+                mirrored_ = false;
             }
-            sat[i] = s;
-            al[i] = a;
+            for (int i = from; i < len; ++i) {
+                const float s0 = xd[0][i] * mean[0][i], s1 = xd[1][i] * mean[1][i];
+                sat[i] = densityClip4(saturated_.up.run(dyn::Float4{s0, s0, s1, s1}));
+                al[i] = aligned_.up.run(dyn::Float4{xd[0][i], xd[0][i], xd[1][i], xd[1][i]});
+            }
+            for (int i = from; i < len; ++i) {
+                sat[i] = downStep(saturated_, sat[i]);
+                al[i] = downStep(aligned_, al[i]);
+            }
         }
         for (int i = 0; i < len; ++i)
             for (int k = 0; k < n; ++k) {
