@@ -248,38 +248,64 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
 
         // Saturator in the 2× pair, blended with the aligned driven signal.
         if (!mirrored_ && std::memcmp(&saturated_, &aligned_, sizeof aligned_) == 0) mirrored_ = true;
-        for (int i = 0; i < len; ++i) {
-            dyn::Float4 s, a;
-            // Gains of exactly 1 give the saturator the aligned signal itself (lanes past n hold 0 in both).
-            const bool sameInput = mean[0][i] == 1.0f && (n < 2 || mean[1][i] == 1.0f);
-            if (mirrored_ && sameInput) {
-                const dyn::Float4 sub = aligned_.up.run(dyn::Float4{xd[0][i], xd[0][i], xd[1][i], xd[1][i]});
+        // Each frame's saturated (s) and aligned (a) pair outputs, then the blend.
+        dyn::Float4 sat[dyn::kChunk], al[dyn::kChunk];
+        int from = 0;
+        if (mirrored_) {
+            // The common run of a mirrored pair with the same input whose
+            // sub-samples stay under the knee: all its up-sampling first, then
+            // all its down-sampling (two shorter dependency chains), up to the
+            // first frame that leaves it.
+            int up = 0;
+            bool shaped = false;
+            for (; up < len; ++up) {
+                // Gains of exactly 1 give the saturator the aligned signal itself (lanes past n hold 0 in both).
+                const bool sameInput = mean[0][up] == 1.0f && (n < 2 || mean[1][up] == 1.0f);
+                if (!sameInput) break;
+                const dyn::Float4 sub = aligned_.up.run(dyn::Float4{xd[0][up], xd[0][up], xd[1][up], xd[1][up]});
+                al[up] = sub;
                 const auto below = zul::block::abs4(sub) < 0.875f;
-                if (below[0] && below[1] && below[2] && below[3]) {
-                    a = s = downStep(aligned_, sub);
-                } else {
-                    // The saturator shapes: it leaves the mirror in aligned_'s state after up-sampling.
-                    saturated_.up = aligned_.up;
-                    saturated_.down = aligned_.down;
-                    saturated_.held = aligned_.held;
-                    mirrored_ = false;
-                    s = downStep(saturated_, densityClip4(sub));
-                    a = downStep(aligned_, sub);
+                if (!(below[0] && below[1] && below[2] && below[3])) {
+                    shaped = true;
+                    break;
                 }
-            } else {
-                if (mirrored_) {
-                    saturated_ = aligned_;
-                    mirrored_ = false;
-                }
-                s = saturated_.tick(xd[0][i] * mean[0][i], xd[1][i] * mean[1][i],
-                                    [](dyn::Float4 v) { return densityClip4(v); });
-                a = aligned_.tick(xd[0][i], xd[1][i], [](dyn::Float4 v) { return v; });
             }
-            for (int k = 0; k < n; ++k) {
-                const float wet = a[2 * k] + (overClip(s[2 * k]) - a[2 * k]) * track[smMix][i];
-                d[k][i] = r[k][i] + (wet * densityScale[i] - r[k][i]) * track[smDensityOn][i];
+            for (int i = 0; i < up; ++i) sat[i] = al[i] = downStep(aligned_, al[i]);
+            from = up;
+            if (shaped) {
+                // That frame as the loop below takes it after up-sampling.
+                const dyn::Float4 sub = al[up];
+                saturated_.up = aligned_.up;
+                saturated_.down = aligned_.down;
+                saturated_.held = aligned_.held;
+                mirrored_ = false;
+                sat[up] = downStep(saturated_, densityClip4(sub));
+                al[up] = downStep(aligned_, sub);
+                from = up + 1;
             }
         }
+        // The rest of the chunk runs both pairs (the run above ends only where
+        // the mirror breaks): all up-sampling, then all down-sampling.
+        if (from < len) {
+            if (mirrored_) {
+                saturated_ = aligned_;
+                mirrored_ = false;
+            }
+            for (int i = from; i < len; ++i) {
+                const float s0 = xd[0][i] * mean[0][i], s1 = xd[1][i] * mean[1][i];
+                sat[i] = densityClip4(saturated_.up.run(dyn::Float4{s0, s0, s1, s1}));
+                al[i] = aligned_.up.run(dyn::Float4{xd[0][i], xd[0][i], xd[1][i], xd[1][i]});
+            }
+            for (int i = from; i < len; ++i) {
+                sat[i] = downStep(saturated_, sat[i]);
+                al[i] = downStep(aligned_, al[i]);
+            }
+        }
+        for (int i = 0; i < len; ++i)
+            for (int k = 0; k < n; ++k) {
+                const float wet = al[i][2 * k] + (overClip(sat[i][2 * k]) - al[i][2 * k]) * track[smMix][i];
+                d[k][i] = r[k][i] + (wet * densityScale[i] - r[k][i]) * track[smDensityOn][i];
+            }
 
         // The clean stage's dry path, as late as the limiter: `late` runs in
         // either mode so that a switch finds it filled.
