@@ -8,6 +8,10 @@
 
 #include "core/draw/faceplates/device_primitives.h"
 
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
+
 namespace ZULDev::punch {
 
 // Angle of the scale position K (0 at -20 dB, 1 at +3 dB) about the pivot:
@@ -19,6 +23,6 @@ constexpr double blackVUAngle(double K) {
 double blackVUNeedleAngle(double dB);
 
 // Draws the meter in the box r (canvas units) with the needle at dB.
-void blackVU(const Rect& r, double dB, bool lit, std::string_view legend);
+void blackVU(zul::gfx::Context& ctx, const Rect& r, double dB, bool lit, std::string_view legend);
 
 }  // namespace ZULDev::punch

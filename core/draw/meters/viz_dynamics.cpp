@@ -79,10 +79,10 @@ double gateOpenLimit(double range) {
 
 // --- PUMP CURVE -----------------------------------------------------------------
 
-void pump(const Rect& rect, const In& in, VizState& state) {
+void pump(Context& ctx, const Rect& rect, const In& in, VizState& state) {
     const float gr = in.value("GAIN REDUCTION");
     scrollHistory(state, kPumpLength, 0, std::isfinite(gr) && in.active ? gr : 0.0f);
-    framed(rect, 114, 74, 0x14070A, [&](Context& ctx, double w, double h) {
+    framed(ctx, rect, 114, 74, 0x14070A, [&](Context& ctx, double w, double h) {
         constexpr int kGrid = 0xFF7878;
         // 0 dB on the top line, deep reduction towards the floor.
         const auto yOf = [&](double v) { return (h - 12) - (h - 20) * std::pow(10.0, v / 20); };
@@ -111,17 +111,17 @@ void pump(const Rect& rect, const In& in, VizState& state) {
         }
         strokePath(ctx, polyline(curve), 0xFF6A6A, 1, 1.4);
         fillDisc(ctx, {w - 6, yOf(hist.back())}, 2.6, 0xFFFFFF, 1);
-        small("VOLUME", 6, h - 2, 0xFF9696, 0.7, kAlignLeft, 6);
-        small(whole(roundInt(valueOr(in, "DEPTH", 100))) + "% DEPTH", w - 6, h - 2, 0xFF9696, 0.7, kAlignRight, 6);
+        small(ctx, "VOLUME", 6, h - 2, 0xFF9696, 0.7, kAlignLeft, 6);
+        small(ctx, whole(roundInt(valueOr(in, "DEPTH", 100))) + "% DEPTH", w - 6, h - 2, 0xFF9696, 0.7, kAlignRight, 6);
     }, &state);
 }
 
 // --- DEESS OLED -----------------------------------------------------------------
 
-void deessOled(const Rect& rect, const In& in, VizState& state) {
+void deessOled(Context& ctx, const Rect& rect, const In& in, VizState& state) {
     const double g = valueOr(in, "GAIN REDUCTION", 0);
     scrollHistory(state, kDeessLength, 0, in.active ? static_cast<float>(g) : 0.0f);
-    framed(rect, 114, 62, 0x000000, [&](Context& ctx, double w, double h) {
+    framed(ctx, rect, 114, 62, 0x000000, [&](Context& ctx, double w, double h) {
         constexpr int kInk = 0xDFF4FF, kBlue = 0x5FD8FF;
         const double freq = valueOr(in, "FREQ", 6500), r = std::max(valueOr(in, "RANGE", 10), 1.0);
         // 500 Hz at x = 4, 20 kHz at x = w - 16.
@@ -162,23 +162,23 @@ void deessOled(const Rect& rect, const In& in, VizState& state) {
             fillRect(ctx, {4 + i * (w - 20) / (n - 1), 41, 1, height}, i + 1 == hist.size() ? kInk : kBlue, 0.85);
         }
 
-        mono(fixed(freq / 1000, 1) + "k", 4, 9, kInk, 6.5, kAlignLeft);
+        mono(ctx, fixed(freq / 1000, 1) + "k", 4, 9, kInk, 6.5, kAlignLeft);
         // The LISTEN plate sits between the frequency and the reduction, clear of both at their widest.
         if (switchOn(in, "LISTEN")) {
             fillRect(ctx, {26, 2, 30, 8}, kInk, 1);
-            mono("LISTEN", 41, 9, 0x000000, 6, kAlignCentre);
+            mono(ctx, "LISTEN", 41, 9, 0x000000, 6, kAlignCentre);
         }
-        mono(fixed(g > -0.05 ? 0.0 : g, 1) + " dB", w - 14, 9, g < -0.2 ? kBlue : kInk, 6.5, kAlignRight);
+        mono(ctx, fixed(g > -0.05 ? 0.0 : g, 1) + " dB", w - 14, 9, g < -0.2 ? kBlue : kInk, 6.5, kAlignRight);
     }, &state);
 }
 
 // --- LIMITER VIEW ---------------------------------------------------------------
 
-void limiterView(const Rect& rect, const In& in, VizState& state) {
+void limiterView(Context& ctx, const Rect& rect, const In& in, VizState& state) {
     const LimiterReading now = limiterReading(in);
     scrollHistories(state, kLimiterLength, -60, in.active ? static_cast<float>(now.peak) : -60.0f,
                     in.active ? static_cast<float>(now.reduction) : 0.0f);
-    framed(rect, 114, 62, 0x07080C, [&](Context& ctx, double w, double h) {
+    framed(ctx, rect, 114, 62, 0x07080C, [&](Context& ctx, double w, double h) {
         const double B = h - 4, xr = w - 26;
         const double p = (xr - 4) / static_cast<double>(state.history.size());
         // -36 dB on the floor, 0 dB and above on the top line y = 11.
@@ -220,20 +220,20 @@ void limiterView(const Rect& rect, const In& in, VizState& state) {
         fillRect(ctx, {xg, 11, 5, B - 11}, 0xFFFFFF, 0.08);
         if (d > 0) gradientIn(ctx, {xg, 11, 5, d}, 11, rgb(0xFF7AE6), 11 + std::max(1.0, d), rgb(0xB03AFF));
 
-        small("OUT " + fixed(std::max(now.peak, -60.0), 1), 4, 8, levelRamp(now.peak), 0.95, kAlignLeft, 6);
-        small("GR " + fixed(now.reduction > -0.05 ? 0.0 : now.reduction, 1), xr - 2, 8, 0xFF7AE6, 0.95, kAlignRight, 6);
-        small("L R", w - 20, 8, 0xFFFFFF, 0.45, kAlignCentre, 5);
-        small("GR", w - 6.5, 8, 0xFF7AE6, 0.7, kAlignCentre, 5);
+        small(ctx, "OUT " + fixed(std::max(now.peak, -60.0), 1), 4, 8, levelRamp(now.peak), 0.95, kAlignLeft, 6);
+        small(ctx, "GR " + fixed(now.reduction > -0.05 ? 0.0 : now.reduction, 1), xr - 2, 8, 0xFF7AE6, 0.95, kAlignRight, 6);
+        small(ctx, "L R", w - 20, 8, 0xFFFFFF, 0.45, kAlignCentre, 5);
+        small(ctx, "GR", w - 6.5, 8, 0xFF7AE6, 0.7, kAlignCentre, 5);
     }, &state);
 }
 
 // --- GATE VIEW ------------------------------------------------------------------
 
-void gateView(const Rect& rect, const In& in, VizState& state) {
+void gateView(Context& ctx, const Rect& rect, const In& in, VizState& state) {
     const float level = in.value("INPUT LEVEL"), gr = in.value("GAIN REDUCTION");
     scrollHistories(state, kLimiterLength, -80, std::isfinite(level) && in.active ? level : -80.0f,
                     std::isfinite(gr) && in.active ? gr : 0.0f);
-    framed(rect, 114, 62, 0x060D08, [&](Context& ctx, double w, double h) {
+    framed(ctx, rect, 114, 62, 0x060D08, [&](Context& ctx, double w, double h) {
         const double B = h - 4, p = (w - 8) / static_cast<double>(state.history.size());
         const double r = std::max(valueOr(in, "RANGE", 60), 1.0), limit = gateOpenLimit(r);
         const double threshold = valueOr(in, "THRESHOLD", -45);
@@ -259,12 +259,12 @@ void gateView(const Rect& rect, const In& in, VizState& state) {
         strokeLine(ctx, {4, yT + 0.5}, {w - 4, yT + 0.5}, 0xFFD24A, 0.95, 1);
         ctx.clearLineDash();
         // The threshold's value in the second caption row, in the colour of its line.
-        small("THR " + whole(roundInt(threshold)) + " dB", w - 4, 17.5, 0xFFD24A, 0.9, kAlignRight, 5.5);
+        small(ctx, "THR " + whole(roundInt(threshold)) + " dB", w - 4, 17.5, 0xFFD24A, 0.9, kAlignRight, 5.5);
 
         const bool open = state.rings.back().a > limit;
         fillPath(ctx, Path::ellipse({6, 4, 6, 6}), open ? 0x3CFF7A : 0xFF3A4A, 1);
-        small(open ? "OPEN" : "CLOSED", 15, 9.5, open ? 0x7CFFA8 : 0xFF7A86, 0.95, kAlignLeft, 6);
-        small("RANGE " + whole(roundInt(r)) + " dB", w - 4, 9.5, 0x9CFFC0, 0.6, kAlignRight, 6);
+        small(ctx, open ? "OPEN" : "CLOSED", 15, 9.5, open ? 0x7CFFA8 : 0xFF7A86, 0.95, kAlignLeft, 6);
+        small(ctx, "RANGE " + whole(roundInt(r)) + " dB", w - 4, 9.5, 0x9CFFC0, 0.6, kAlignRight, 6);
     }, &state);
 }
 

@@ -104,16 +104,16 @@ void drawOneTube(Context& ctx, double c, double y0, double ch, const TubeShape& 
     }
 }
 
-void tubeType(const Rect& rect, const In& in, VizState& state, int model, int count) {
+void tubeType(Context& ctx, const Rect& rect, const In& in, VizState& state, int model, int count) {
     const double g = updateGlow(in, state);
     const TubeShape& shape = tubeShape(model);
-    framed(rect, count >= 2 ? 114 : 64, 96, 0x0B0806, [&](Context& ctx, double w, double h) {
+    framed(ctx, rect, count >= 2 ? 114 : 64, 96, 0x0B0806, [&](Context& ctx, double w, double h) {
         for (int i = 0; i < count; ++i) {
             // Several valves flicker out of phase, one radian apart.
             const double k = count == 1 ? 1 : 0.9 + 0.1 * std::sin(3 * in.time + i);
             drawOneTube(ctx, (i + 0.5) * w / count, h - 8, h, shape, std::clamp(g * k, 0.0, 1.0));
         }
-        small(shape.name, 4, 10, 0xF1D89A, 0.75, kAlignLeft, 7);
+        small(ctx, shape.name, 4, 10, 0xF1D89A, 0.75, kAlignLeft, 7);
     }, &state);
 }
 
@@ -130,9 +130,9 @@ void heater(Context& ctx, double c, double y, double top, double s) {
 
 }  // namespace
 
-void tube(const Rect& rect, const In& in, VizState& state) {
+void tube(Context& ctx, const Rect& rect, const In& in, VizState& state) {
     const double g = updateGlow(in, state);
-    framed(rect, 56, 100, 0x0C0A09, [&](Context& ctx, double w, double h) {
+    framed(ctx, rect, 56, 100, 0x0C0A09, [&](Context& ctx, double w, double h) {
         const double c = w / 2, x0 = c - 13, yb = h - 14;
         {
             SaveState canvas(ctx);
