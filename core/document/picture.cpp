@@ -51,8 +51,8 @@ gfx::Rect placedImageRect(gfx::Size image, const gfx::Rect& rect, const Json& pl
     return {rect.midX() - drawn.w / 2 + x + shift.x, rect.midY() - drawn.h / 2 + y + shift.y, drawn.w, drawn.h};
 }
 
-void drawImagePlaced(gfx::Context& ctx, const gfx::Image& image, const gfx::Rect& rect, double alpha, const Json& placement,
-                     gfx::Point shift) {
+void drawImagePlaced(gfx::Context& ctx, const gfx::Image& image, const gfx::Rect& rect, double alpha,
+                     const Json& placement, gfx::Point shift) {
     if (image.isNull() || !(image.size().w >= 1)) return;
     ctx.drawImage(image, placedImageRect(image.size(), rect, placement, shift), std::clamp(alpha, 0.0, 1.0));
 }

@@ -8,10 +8,6 @@
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace zul::ui {
 
 // The decoded picture stored under id in the design's "images"; null for an
@@ -28,8 +24,8 @@ gfx::Rect placedImageRect(gfx::Size imageSize, const gfx::Rect& rect, const Json
 // Draws the whole image at placedImageRect into the given context at
 // opacity alpha (0 … 1), upright, unclipped. A null image or one narrower
 // than 1 point draws nothing.
-void drawImagePlaced(gfx::Context& ctx, const gfx::Image& image, const gfx::Rect& rect, double alpha, const Json& placement,
-                     gfx::Point shift);
+void drawImagePlaced(gfx::Context& ctx, const gfx::Image& image, const gfx::Rect& rect, double alpha,
+                     const Json& placement, gfx::Point shift);
 // Draws the image so that it covers the rectangle, centred: drawImagePlaced
 // with an empty placement and no shift.
 void drawImageFill(gfx::Context& ctx, const gfx::Image& image, const gfx::Rect& rect, double alpha);

@@ -315,9 +315,10 @@ protected:
     void addControl(std::vector<zul::ui::LiveItem>& items, const zul::ui::Brick& brick, const zul::ui::Ctl& ctl,
                     double brickAlpha, std::pair<std::size_t, std::size_t> at, const zul::ui::LiveLook& look);
     // The control itself at value v, and its value text (AUTO when locked).
-    void paintControl(zul::gfx::Context& ctx, const zul::ui::Brick& brick, const zul::ui::Ctl& ctl, const zul::FlatParam& entry, float v);
-    void paintValueText(zul::gfx::Context& ctx, const zul::ui::Brick& brick, const zul::ui::Ctl& ctl, const zul::FlatParam& entry, float v,
-                        bool locked, const zul::ui::LiveLook& look) const;
+    void paintControl(zul::gfx::Context& ctx, const zul::ui::Brick& brick, const zul::ui::Ctl& ctl,
+                      const zul::FlatParam& entry, float v);
+    void paintValueText(zul::gfx::Context& ctx, const zul::ui::Brick& brick, const zul::ui::Ctl& ctl,
+                        const zul::FlatParam& entry, float v, bool locked, const zul::ui::LiveLook& look) const;
 
     // Inputs.
     std::shared_ptr<const Json> _design;

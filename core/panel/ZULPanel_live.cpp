@@ -69,7 +69,8 @@ double valueRingFactor(int style) {
     }
 }
 
-void strokeRounded(zul::gfx::Context& ctx, const zul::gfx::Rect& r, double radius, double width, zul::gfx::Color colour) {
+void strokeRounded(zul::gfx::Context& ctx, const zul::gfx::Rect& r, double radius, double width,
+                   zul::gfx::Color colour) {
     qor::ui::strokePath(ctx, Path::roundedRect(r, radius), width, colour);
 }
 
@@ -125,8 +126,8 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
         zul::ui::LiveKey key{kPresetText};
         key.text(name);
         items.push_back({std::move(key), {}, false, 1, [this, name](zul::gfx::Context& ctx) {
-                             qor::ui::textFont(ctx, name, "AvenirNext-Medium", _L.presetBox.center(), 10.5, rgb(0xEDE3CF, 1),
-                                               0.6);
+                             qor::ui::textFont(ctx, name, "AvenirNext-Medium", _L.presetBox.center(), 10.5,
+                                               rgb(0xEDE3CF, 1), 0.6);
                          }});
     }
     if (!L.hideSize) {
@@ -134,8 +135,8 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
         zul::ui::LiveKey key{kZoomText};
         key.text(zoom);
         items.push_back({std::move(key), {}, false, 1, [this, zoom](zul::gfx::Context& ctx) {
-                             qor::ui::textFont(ctx, zoom, "AvenirNext-Medium", _L.sizeBox.center(), 9, rgb(0xEDE3CF, 0.7),
-                                               0.4);
+                             qor::ui::textFont(ctx, zoom, "AvenirNext-Medium", _L.sizeBox.center(), 9,
+                                               rgb(0xEDE3CF, 0.7), 0.4);
                          }});
     }
     const zul::ui::LiveLook look = liveLook();
@@ -154,8 +155,8 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
         items.push_back({std::move(key), lampArea(L.stripPower, at, scale), true, 1,
                          [this, &first, at, on, colour, scale, own, buttonStyle](zul::gfx::Context& ctx) {
                              qor::ui::setTheme(ctx, *_skin, first, buttonStyle);
-                             zul::hw::drawPower(ctx, _L.stripPower.c_str(), at, on, colour, scale, first.lampGlow, own >= 0,
-                                                nullptr, nullptr);
+                             zul::hw::drawPower(ctx, _L.stripPower.c_str(), at, on, colour, scale, first.lampGlow,
+                                                own >= 0, nullptr, nullptr);
                          }});
     }
 
@@ -291,7 +292,8 @@ void View::paintControl(zul::gfx::Context& ctx, const Brick& b, const Ctl& c, co
         int arcColour = style == 1105 ? arc : -1;
         if (!stepped && c.knobStyle < 0 && style != 1105)
             arcColour = b.arcColor < 0 || b.knobColor < 0 ? b.arcColor : b.knobColor;
-        zul::hw::drawProKnob(ctx, style == 1105 ? 105 : style, c.c, c.r, n, c.capColor, b.ink, arcColour, bipolar, ticks);
+        zul::hw::drawProKnob(ctx, style == 1105 ? 105 : style, c.c, c.r, n, c.capColor, b.ink, arcColour, bipolar,
+                             ticks);
     } else {
         qor::ui::theme(ctx).knobStyle = style;
         qor::ui::drawKnob(ctx, c.c, c.r, n, nullptr, 135, c.capColor, ticks, -1, style == 9 ? arc : -1, bipolar);
@@ -302,8 +304,8 @@ void View::paintControl(zul::gfx::Context& ctx, const Brick& b, const Ctl& c, co
     zul::hw::knobScaleMode(ctx) = _scaleMode;
 }
 
-void View::paintValueText(zul::gfx::Context& ctx, const Brick& b, const Ctl& c, const zul::FlatParam& p, float v, bool locked,
-                          const zul::ui::LiveLook& look) const {
+void View::paintValueText(zul::gfx::Context& ctx, const Brick& b, const Ctl& c, const zul::FlatParam& p, float v,
+                          bool locked, const zul::ui::LiveLook& look) const {
     const std::string text = locked ? std::string("AUTO") : zul::formatValue(p, v);
     const zul::gfx::TextStyle style(
         zul::ui::panelFont(look.valueFont, look.valueSize * _L.tallK, zul::gfx::Weight::Regular),

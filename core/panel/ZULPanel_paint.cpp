@@ -116,7 +116,8 @@ double View::backingScale() const {
 void View::drawPanel(zul::gfx::Context& c, double backingScale) {
     const zul::gfx::StyleScope style(c, &_drawStyle);
     if (!_design) {
-        qor::ui::fillPath(c, zul::gfx::Path::rect({0, 0, double(width()), double(height())}), qor::ui::rgb(0x111214, 1));
+        qor::ui::fillPath(c, zul::gfx::Path::rect({0, 0, double(width()), double(height())}),
+                          qor::ui::rgb(0x111214, 1));
         return;
     }
     const double s = _uiScale, pixelScale = backingScale * s;

@@ -18,10 +18,6 @@
 
 #include "core/panel/static_items.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace zul::ui {
 
 class StaticCache {

@@ -253,7 +253,8 @@ std::vector<StaticItem> staticItems(gfx::Context& ctx, const StaticScene& sc, bo
         });
     if (L.stripOn && !L.bricks.empty())
         add(
-            ItemKind::Strip, 0, [&](ItemKey& k) { stripPlateKey(sc, k); }, [&sc](gfx::Context& ctx) { drawStripPlate(ctx, sc); });
+            ItemKind::Strip, 0, [&](ItemKey& k) { stripPlateKey(sc, k); },
+            [&sc](gfx::Context& ctx) { drawStripPlate(ctx, sc); });
 
     const LabelFit fit = L.bricks.empty() ? LabelFit{} : labelFitOf(sc.design, sc.skin, L, sc.text);
     std::uint32_t seed = hw::kFirstPlateSeed;
@@ -280,9 +281,11 @@ std::vector<StaticItem> staticItems(gfx::Context& ctx, const StaticScene& sc, bo
     add(
         ItemKind::Sides, 0, [&](ItemKey& k) { sideArtKey(sc, k); }, [&sc](gfx::Context& ctx) { drawSideArt(ctx, sc); });
     add(
-        ItemKind::HeaderTexts, 0, [&](ItemKey& k) { headerTextsKey(sc, k); }, [&sc](gfx::Context& ctx) { drawHeaderTexts(ctx, sc); });
+        ItemKind::HeaderTexts, 0, [&](ItemKey& k) { headerTextsKey(sc, k); },
+        [&sc](gfx::Context& ctx) { drawHeaderTexts(ctx, sc); });
     add(
-        ItemKind::FreeTexts, 0, [&](ItemKey& k) { freeTextsKey(sc, k); }, [&sc](gfx::Context& ctx) { drawFreeTextLayer(ctx, sc); });
+        ItemKind::FreeTexts, 0, [&](ItemKey& k) { freeTextsKey(sc, k); },
+        [&sc](gfx::Context& ctx) { drawFreeTextLayer(ctx, sc); });
     return items;
 }
 

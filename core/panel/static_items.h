@@ -18,10 +18,6 @@
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace zul::ui {
 
 // The bytes of every input an item's drawing reads. Two items with equal keys

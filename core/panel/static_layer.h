@@ -14,10 +14,6 @@
 #include "core/panel/text_measure.h"
 #include "platform/gfx/text.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace zul::ui {
 
 // What the static layer draws from.

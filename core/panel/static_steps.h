@@ -10,10 +10,6 @@
 #include "core/panel/static_layer.h"
 #include "core/panel/static_items.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace zul::ui {
 
 // Background, header band and the preset and zoom boxes (static_layer.cpp).
@@ -46,7 +42,8 @@ void drawBrickPlate(gfx::Context& ctx, const StaticScene& scene, std::size_t ind
 void brickPlateKey(const StaticScene& scene, std::size_t index, std::uint32_t seed, ItemKey& key);
 
 // Brick `index`'s title or logo and its control labels, under the brick's theme.
-void drawBrickMarks(gfx::Context& ctx, const StaticScene& scene, std::size_t index, const LabelFit& fit, int buttonStyle);
+void drawBrickMarks(gfx::Context& ctx, const StaticScene& scene, std::size_t index, const LabelFit& fit,
+                    int buttonStyle);
 void brickMarksKey(const StaticScene& scene, std::size_t index, const LabelFit& fit, ItemKey& key);
 
 }  // namespace zul::ui

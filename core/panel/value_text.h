@@ -11,10 +11,6 @@
 #include "platform/gfx/color.h"
 #include "platform/gfx/geometry.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace zul {
 
 // The readout of value v: its value name when the entry has names (index
@@ -47,7 +43,7 @@ std::string valueScaleText(const FlatParam& param, double f);
 // one from eight names on), else at the five stops 0, ¼, ½, ¾, 1 of its travel
 // (−135° … +135°). radiusFactor pushes the ring out for knob bodies wider than
 // their nominal radius.
-void drawValueScale(gfx::Context& ctx, const FlatParam& param, gfx::Point centre, double radius, int colour, bool nameStops,
-                    double radiusFactor);
+void drawValueScale(gfx::Context& ctx, const FlatParam& param, gfx::Point centre, double radius, int colour,
+                    bool nameStops, double radiusFactor);
 
 }  // namespace zul::ui

@@ -36,7 +36,8 @@ void card(Context& c, int step, const char* title, const char* text, bool active
     c.stroke(shape);
     c.setFillColor(rgb(kYellow, a));
     c.fillEllipse({r.x + 12, r.y + 12, 28, 28});
-    app::drawTextC(c, std::to_string(step), {r.x + 26, r.y + 26}, app::uiFont("AvenirNext-DemiBold", 15), rgb(0x141414), 0);
+    app::drawTextC(c, std::to_string(step), {r.x + 26, r.y + 26}, app::uiFont("AvenirNext-DemiBold", 15), rgb(0x141414),
+                   0);
     app::drawText(c, title, {r.x + 50, r.y + 11}, app::uiFont("AvenirNext-DemiBold", 12.5), rgb(kYellow, a), 1.6);
     app::drawTextIn(c, text, {r.x + 50, r.y + 30, r.w - 60, 36}, app::sysFont(11), rgb(kCardText, a));
 }
@@ -108,7 +109,8 @@ void drawHint(Context& c, const Rect& r) {
     c.setLineJoin(LineJoin::Round);
     c.stroke(Path().moveTo({o.x + 11, o.y - 7}).lineTo({o.x + 1, o.y}).lineTo({o.x + 11, o.y + 7}));
     c.drawText(text, {o.x + 114, o.y - m.height / 2}, title);
-    app::drawTextC(c, "Click a module on the left, or drag it into the chain \xE2\x80\x94 each one becomes a section of "
+    app::drawTextC(c,
+                   "Click a module on the left, or drag it into the chain \xE2\x80\x94 each one becomes a section of "
                    "your rack strip.",
                    {centre.x, o.y + 24}, app::sysFont(12), rgb(kGrey), 0);
 }
@@ -156,7 +158,8 @@ void ZULController::drawGuide(Context& ctx, Rect bounds) {
     }
     if (step == 1) {
         ring(ctx, {4, 96, 292, h}, 1);
-        card(ctx, 1, "CHOOSE A MODULE", "Click a module on the left or drag it into the chain.", true, {360, 278, 250, 70});
+        card(ctx, 1, "CHOOSE A MODULE", "Click a module on the left or drag it into the chain.", true,
+             {360, 278, 250, 70});
         arrow(ctx, {356, 313}, {302, 313}, 1);
     } else if (step == 2) {
         ring(ctx, {L + 4, 96, 352, h}, 1);
@@ -169,7 +172,8 @@ void ZULController::drawGuide(Context& ctx, Rect bounds) {
     } else {
         ring(ctx, {W - 206, 44, 192, 44}, 1);
         ring(ctx, {L + 4, 96, 352, h}, 1);
-        card(ctx, 3, "EXPORT", "1. Install it into your DAW, or 2. save the .component file.", true, {L - 300, 288, 250, 70});
+        card(ctx, 3, "EXPORT", "1. Install it into your DAW, or 2. save the .component file.", true,
+             {L - 300, 288, 250, 70});
         arrow(ctx, {L - 46, 323}, {L - 2, 323}, 1);
     }
 }

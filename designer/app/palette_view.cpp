@@ -127,8 +127,8 @@ void ZULPaletteView::draw(Context& c) {
         const Rect eye = eyeRect(r);
         c.setFillColor(rgb(0x4FD1FF, lit ? 0.9 : 0.14));
         c.fillEllipse(eye);
-        app::drawTextC(c, "\xE2\x97\x89", {eye.x + 10, eye.y + 10 - 0.5}, app::sysFont(11), rgb(lit ? 0x0A1A22 : 0x4FD1FF),
-                       0);
+        app::drawTextC(c, "\xE2\x97\x89", {eye.x + 10, eye.y + 10 - 0.5}, app::sysFont(11),
+                       rgb(lit ? 0x0A1A22 : 0x4FD1FF), 0);
     }
 }
 

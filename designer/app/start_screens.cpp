@@ -38,7 +38,8 @@ void cardShape(Context& c, const Rect& r, double radius) {
 
 void plainButton(Context& ctx, const Rect& r, const char* label, double size, double kern) {
     cardShape(ctx, r, 8);
-    app::drawTextC(ctx, label, {r.x + r.w / 2, r.y + r.h / 2}, app::uiFont("AvenirNext-DemiBold", size), rgb(kLight), kern);
+    app::drawTextC(ctx, label, {r.x + r.w / 2, r.y + r.h / 2}, app::uiFont("AvenirNext-DemiBold", size), rgb(kLight),
+                   kern);
 }
 
 // The darkened window and the screen's title and subtitle above its cards.
@@ -52,8 +53,9 @@ void screenHead(Context& c, const Rect& b, double opacity, double top, const cha
 
 void drawGallery(Context& c, ScreenState& s, const Rect& b) {
     const double top = galleryTop(b.h);
-    screenHead(c, b, 0.92, top, "WHAT DO YOU WANT TO BUILD?",
-           "Pick a template to start \xE2\x80\x94 then make it yours: up to 12 modules, any look, your name on it.");
+    screenHead(
+        c, b, 0.92, top, "WHAT DO YOU WANT TO BUILD?",
+        "Pick a template to start \xE2\x80\x94 then make it yours: up to 12 modules, any look, your name on it.");
 
     s = app::galleryLayout(b);
     const double cw = s.cards.empty() ? 0 : s.cards.front().w;
@@ -83,8 +85,7 @@ void drawGallery(Context& c, ScreenState& s, const Rect& b) {
         // A skin whose name ends in "LOOK" is not named "… LOOK LOOK".
         std::string look(recipe.skin);
         if (!look.ends_with(" LOOK")) look += " LOOK";
-        app::drawText(c, look, {X + 18, Y + 128}, app::uiFont("AvenirNext-DemiBold", 8.5),
-                      rgb(kAmber, 0.8), 1.8);
+        app::drawText(c, look, {X + 18, Y + 128}, app::uiFont("AvenirNext-DemiBold", 8.5), rgb(kAmber, 0.8), 1.8);
     }
 
     c.fillLinearGradient(Gradient(rgb(0xF6C266), rgb(0xD9962C)), Path::roundedRect(s.first, 8), -90);
@@ -140,7 +141,7 @@ constexpr FormatCard kFormats[] = {
 void drawFormats(Context& c, ScreenState& s, const Rect& b, bool hasSlots) {
     const double top = formatsTop(b.h);
     screenHead(c, b, 0.94, top, "CHOOSE YOUR FORMAT",
-           "1U = one module, 2U = two modules stacked. You can add or remove modules later.");
+               "1U = one module, 2U = two modules stacked. You can add or remove modules later.");
     s = app::formatsLayout(b, hasSlots);
     const double cw = s.cards.front().w;
     for (int i = 0; i < 3; ++i) {
@@ -157,12 +158,14 @@ void drawFormats(Context& c, ScreenState& s, const Rect& b, bool hasSlots) {
             // Separate modules side by side, as the templates build them.
             const double bw = (cw - 64 - 3 * 8) / 4;
             const int colours[] = {0xF0B04A, 0x3DDCFF, 0xFF4F7B, 0x9BF5B4};
-            for (int k = 0; k < 4; ++k) app::drawBrick(c, {X + 32 + k * (bw + 8), top + 60, bw, 62}, colours[k], true, 5);
+            for (int k = 0; k < 4; ++k)
+                app::drawBrick(c, {X + 32 + k * (bw + 8), top + 60, bw, 62}, colours[k], true, 5);
         }
-        app::drawText(c, kFormats[i].title, {X + 22, top + 178}, app::uiFont("AvenirNext-DemiBold", 17), rgb(kLight), 2);
+        app::drawText(c, kFormats[i].title, {X + 22, top + 178}, app::uiFont("AvenirNext-DemiBold", 17), rgb(kLight),
+                      2);
         app::drawTextIn(c, kFormats[i].description, {X + 22, top + 206, cw - 44, 60}, app::sysFont(12), rgb(kMuted));
-        app::drawText(c, kFormats[i].badge, {X + 22, top + 276}, app::uiFont("AvenirNext-DemiBold", 9), rgb(kAmber, 0.85),
-                      1.8);
+        app::drawText(c, kFormats[i].badge, {X + 22, top + 276}, app::uiFont("AvenirNext-DemiBold", 9),
+                      rgb(kAmber, 0.85), 1.8);
     }
     if (hasSlots) plainButton(c, s.first, "CONTINUE WHERE I LEFT OFF", 11, 1.4);
 }

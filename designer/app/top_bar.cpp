@@ -78,7 +78,8 @@ void ZULController::drawTop(zul::gfx::Context& c, Rect bounds) {
     app::drawBrick(c, {22, 54, 16, 22}, 0xF0B04A, false, 3);
     app::drawBrick(c, {41, 54, 16, 22}, 0x3DDCFF, false, 3);
     app::drawBrick(c, {60, 54, 16, 22}, 0xFF4F7B, false, 3);
-    app::drawText(c, "KORVANDE", {88, 47}, fontNamed("Futura-Bold", 21, systemFont(21, Weight::Bold)), rgb(kLight), 2.5);
+    app::drawText(c, "KORVANDE", {88, 47}, fontNamed("Futura-Bold", 21, systemFont(21, Weight::Bold)), rgb(kLight),
+                  2.5);
     app::drawText(c, "AUDIO UNIT MAKER", {90, 72}, app::uiFont("AvenirNext-Medium", 8.5), rgb(kGrey), 2.6);
 
     _topBtns.clear();

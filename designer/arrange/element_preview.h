@@ -6,10 +6,6 @@
 
 #include "platform/gfx/image.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace app {
 
 // A preview is 104 × 64 points, rendered at 2 pixels a point (208 × 128).

@@ -61,10 +61,11 @@ void previewKnob(zul::gfx::Context& c, int style, Point centre, double radius, i
     if (style < 100) knob.theme.knobStyle = style;
     const zul::gfx::StyleScope styled(c, &knob);
     if (style >= 100) {
-        zul::hw::drawProKnob(c, style == 1105 ? 105 : style, centre, radius, kKnobValue, capColor, scaleColor, -1, false,
-                             kKnobTicks);
+        zul::hw::drawProKnob(c, style == 1105 ? 105 : style, centre, radius, kKnobValue, capColor, scaleColor, -1,
+                             false, kKnobTicks);
     } else {
-        qor::ui::drawKnob(c, centre, radius, kKnobValue, nullptr, kLibraryKnobSweep, capColor, kKnobTicks, -1, -1, false);
+        qor::ui::drawKnob(c, centre, radius, kKnobValue, nullptr, kLibraryKnobSweep, capColor, kKnobTicks, -1, -1,
+                          false);
     }
 }
 

@@ -41,7 +41,8 @@ void drawCard(zul::gfx::Context& ctx, const zul::gfx::Size& canvas);
 // styles (100 or more, 1105 drawn as 105) with ticks in scaleColor; library
 // styles (below 100) in the theme's colours. The theme's knob style and the
 // hardware scale mode are as found afterwards.
-void previewKnob(zul::gfx::Context& ctx, int style, zul::gfx::Point centre, double radius, int capColor, int scaleColor);
+void previewKnob(zul::gfx::Context& ctx, int style, zul::gfx::Point centre, double radius, int capColor,
+                 int scaleColor);
 
 // Sets ui::gDesignForWear for its lifetime and puts the previous value back.
 class WearScope {
@@ -58,7 +59,8 @@ private:
 // The category drawings, each on its design canvas.
 void drawSkinPreview(zul::gfx::Context& ctx, std::string_view item, const zul::gfx::Size& canvas);
 // "MATERIAL", "EAR" and "EXTRA".
-void drawPlatePreview(zul::gfx::Context& ctx, std::string_view cat, std::string_view item, const zul::gfx::Size& canvas);
+void drawPlatePreview(zul::gfx::Context& ctx, std::string_view cat, std::string_view item,
+                      const zul::gfx::Size& canvas);
 void drawPicturePreview(zul::gfx::Context& ctx, std::string_view item, const zul::gfx::Size& canvas);
 void drawMeterPreview(zul::gfx::Context& ctx, std::string_view item, const zul::gfx::Size& canvas);
 void drawSwitchPreview(zul::gfx::Context& ctx, std::string_view item, const zul::gfx::Size& canvas);

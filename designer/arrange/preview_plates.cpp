@@ -73,7 +73,8 @@ void drawSkinPreview(zul::gfx::Context& ctx, std::string_view item, const Size& 
     brick.material = zul::ui::skinMaterial(skin, 0);
     drawPreviewPlate(ctx, skin, brick);
     if (skin.meter) zul::ui::drawAnalogMeter(ctx, {44, 38, 100, 74}, skin.meter, -7, true);
-    previewKnob(ctx, perModule ? 5 : skin.knobStyle, {196, 78}, 30, skin.capColor, skin.ink >= 0 ? skin.ink : kDefaultInk);
+    previewKnob(ctx, perModule ? 5 : skin.knobStyle, {196, 78}, 30, skin.capColor,
+                skin.ink >= 0 ? skin.ink : kDefaultInk);
 }
 
 void drawPlatePreview(zul::gfx::Context& c, std::string_view cat, std::string_view item, const Size& canvas) {

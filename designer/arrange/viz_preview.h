@@ -7,10 +7,6 @@
 #include "core/draw/meters/viz_state.h"
 #include "platform/gfx/geometry.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace app {
 
 // The value a module would publish under name, for the visualiser item:

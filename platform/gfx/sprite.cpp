@@ -59,7 +59,8 @@ struct Capture {
 // Runs the routine into a transparent scratch image over `pixels` (device
 // space of `state`) and keeps the part it changed, when the drawing
 // qualifies and stayed clear of the scratch image's edges.
-Capture capture(const State& state, double pixelScale, QRect pixels, void (*call)(const void*, Context&), const void* paint) {
+Capture capture(const State& state, double pixelScale, QRect pixels, void (*call)(const void*, Context&),
+                const void* paint) {
     QImage scratch(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     if (scratch.isNull()) return {};
     scratch.fill(Qt::transparent);
@@ -107,7 +108,8 @@ std::size_t Sprite::bytes() const {
     return d_ ? static_cast<std::size_t>(d_->pixels.sizeInBytes()) : 0;
 }
 
-void Sprite::drawThrough(Context& c, bool same, const Rect& area, void (*call)(const void*, Context&), const void* paint) {
+void Sprite::drawThrough(Context& c, bool same, const Rect& area, void (*call)(const void*, Context&),
+                         const void* paint) {
     auto* qt = dynamic_cast<QtContext*>(&c);
     if (!qt || spritesOff() > 0) {
         d_.reset();

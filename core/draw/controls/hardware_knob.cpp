@@ -18,8 +18,8 @@ constexpr double kTau = 2 * std::numbers::pi;
 
 struct Body : KnobBody {
     // A raised brushed-aluminium cap: a shadowed rim disc, the brushed face and its edge ring.
-    void brushedCap(gfx::Context& ctx, double dy, double blur, double alpha, double rim, int rimFrom, int rimTo, double face, int dark,
-                    int light, double edgeWidth, double edgeAlpha) const {
+    void brushedCap(gfx::Context& ctx, double dy, double blur, double alpha, double rim, int rimFrom, int rimTo,
+                    double face, int dark, int light, double edgeWidth, double edgeAlpha) const {
         qor::ui::shadowed(ctx, dy * r, blur * r, alpha, [&] { disc(ctx, c, rim * r, rimFrom, rimTo, -90); });
         brushedDisc(ctx, c, face * r, dark, light);
         ring(ctx, c, face * r, edgeWidth, black(edgeAlpha));
@@ -66,8 +66,7 @@ void blackKnurled(gfx::Context& ctx, const Body& b) {
     knurl(ctx, b.c, b.r, 64, 0.26 * b.r, black(0.75), white(0.1));
     ring(ctx, b.c, 0.73 * b.r, 1.0, black(0.8));
     qor::ui::shadowed(ctx, 0.03 * b.r, 0.1 * b.r, 0.6, [&] { disc(ctx, b.c, 0.72 * b.r, 0x3A3B3E, 0x0C0C0D, -90); });
-    ctx.fillRadialGradient(Gradient(white(0.22), white(0)), Path::circle(b.c, 0.7 * b.r),
-                                     {-0.35, 0.45});
+    ctx.fillRadialGradient(Gradient(white(0.22), white(0)), Path::circle(b.c, 0.7 * b.r), {-0.35, 0.45});
     ring(ctx, b.c, 0.71 * b.r, 0.6, white(0.1));
     b.pointer(ctx, 0.3, 0.7, std::max(0.075 * b.r, 1.6), rgb(0xF4F2EC, 1));
 }
@@ -100,12 +99,24 @@ void drawHardwareKnob(gfx::Context& ctx, int style, Point c, double r, float val
     // The black disc stays visible where an outline dips inside r (flutes, scallops).
     qor::ui::shadowed(ctx, 0.14 * r, 0.5 * r, 0.8, [&] { qor::ui::fillCircle(ctx, c, r, black(1)); });
     switch (style) {
-        case 108: aluminumSkirt(ctx, b); break;
-        case 110: chromeSilver(ctx, b); break;
-        case 111: flutedAluminum(ctx, b); break;
-        case 112: blackKnurled(ctx, b); break;
-        case 120: scallopedAluminum(ctx, b); break;
-        default: flutedBakelite(ctx, b); break;
+        case 108:
+            aluminumSkirt(ctx, b);
+            break;
+        case 110:
+            chromeSilver(ctx, b);
+            break;
+        case 111:
+            flutedAluminum(ctx, b);
+            break;
+        case 112:
+            blackKnurled(ctx, b);
+            break;
+        case 120:
+            scallopedAluminum(ctx, b);
+            break;
+        default:
+            flutedBakelite(ctx, b);
+            break;
     }
 }
 

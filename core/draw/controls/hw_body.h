@@ -7,10 +7,6 @@
 #include "core/draw/controls/primitives.h"
 #include "platform/gfx/path.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace zul::hw {
 
 struct KnobBody {

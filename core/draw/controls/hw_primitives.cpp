@@ -11,9 +11,13 @@ namespace zul::hw {
 using namespace gfx;
 using qor::ui::pointAt;
 
-void disc(gfx::Context& ctx, Point c, double r, int from, int to, double angle) { qor::ui::fillOval(ctx, c, r, from, to, angle); }
+void disc(gfx::Context& ctx, Point c, double r, int from, int to, double angle) {
+    qor::ui::fillOval(ctx, c, r, from, to, angle);
+}
 
-void ring(gfx::Context& ctx, Point c, double r, double width, Color color) { qor::ui::strokeCircle(ctx, c, r, width, color); }
+void ring(gfx::Context& ctx, Point c, double r, double width, Color color) {
+    qor::ui::strokeCircle(ctx, c, r, width, color);
+}
 
 void knurl(gfx::Context& ctx, Point c, double r, int n, double depth, Color first, Color second) {
     const double step = 2 * std::numbers::pi / n;
@@ -35,8 +39,7 @@ int mix(int a, int b, double t) {
 }
 
 void radialShine(gfx::Context& ctx, Point c, double r, double alpha) {
-    ctx.fillRadialGradient(Gradient(rgb(0xFFFFFF, alpha), rgb(0xFFFFFF, 0)), Path::circle(c, r),
-                                     {-0.25, 0.55});
+    ctx.fillRadialGradient(Gradient(rgb(0xFFFFFF, alpha), rgb(0xFFFFFF, 0)), Path::circle(c, r), {-0.25, 0.55});
 }
 
 void brushedDisc(gfx::Context& ctx, Point c, double r, int a, int b) {

@@ -12,7 +12,8 @@ namespace qor::ui {
 namespace {
 
 // Ticks (or dots), labels and minor ticks just outside the knob body.
-void drawScale(zul::gfx::Context& ctx, Point c, double r, double sweep, const std::vector<std::string>* labels, int ticks) {
+void drawScale(zul::gfx::Context& ctx, Point c, double r, double sweep, const std::vector<std::string>* labels,
+               int ticks) {
     const int n = labels ? static_cast<int>(labels->size()) : ticks;
     if (n < 2) return;
     const Theme& t = theme(ctx);
@@ -59,8 +60,8 @@ KnobImageHook& knobImageHook(zul::gfx::Context& ctx) {
     return style(ctx).knobImage;
 }
 
-void drawKnob(zul::gfx::Context& ctx, Point c, double r, float v, const std::vector<std::string>* labels, double sweep, int capColor,
-              int ticks, int arcEndColor, int arcColor, bool bipolar) {
+void drawKnob(zul::gfx::Context& ctx, Point c, double r, float v, const std::vector<std::string>* labels, double sweep,
+              int capColor, int ticks, int arcEndColor, int arcColor, bool bipolar) {
     const double vc = clamp01(v);
     const knob::Geometry g{c,        r,        sweep,       radians(2 * sweep * vc - sweep),
                            bipolar ? 0.0 : radians(-sweep), capColor, arcColor, arcEndColor, bipolar};
@@ -76,13 +77,27 @@ void drawKnob(zul::gfx::Context& ctx, Point c, double r, float v, const std::vec
         if (hook(c, r, position, capColor)) return;
     }
     switch (style) {
-        case 4: knob::drawPremium(ctx, g); break;
-        case 5: knob::drawMachined(ctx, g); break;
-        case 6: knob::drawConsoleCap(ctx, g); break;
-        case 7: knob::drawFluted(ctx, g); break;
-        case 10: knob::drawSpun(ctx, g); break;
-        case 11: knob::drawRing(ctx, g); break;
-        default: knob::drawStandardBody(ctx, g, style); break;
+        case 4:
+            knob::drawPremium(ctx, g);
+            break;
+        case 5:
+            knob::drawMachined(ctx, g);
+            break;
+        case 6:
+            knob::drawConsoleCap(ctx, g);
+            break;
+        case 7:
+            knob::drawFluted(ctx, g);
+            break;
+        case 10:
+            knob::drawSpun(ctx, g);
+            break;
+        case 11:
+            knob::drawRing(ctx, g);
+            break;
+        default:
+            knob::drawStandardBody(ctx, g, style);
+            break;
     }
 }
 

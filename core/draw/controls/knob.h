@@ -28,7 +28,7 @@ KnobImageHook& knobImageHook(zul::gfx::Context& ctx);
 // else ticks positions are drawn; sweep is half the travel in degrees;
 // capColor, arcEndColor and arcColor are 0xRRGGBB or -1; bipolar starts value
 // arcs at the top.
-void drawKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float v, const std::vector<std::string>* labels, double sweep,
-              int capColor, int ticks, int arcEndColor, int arcColor, bool bipolar);
+void drawKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float v, const std::vector<std::string>* labels,
+              double sweep, int capColor, int ticks, int arcEndColor, int arcColor, bool bipolar);
 
 }  // namespace qor::ui

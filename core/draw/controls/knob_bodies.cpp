@@ -38,7 +38,8 @@ void radial(zul::gfx::Context& ctx, const Gradient& g, const Path& path, Point r
 void capHighlight(zul::gfx::Context& ctx, Point c, double capR, double rho, double dist, double alpha) {
     SaveState s(ctx);
     ctx.clip(Path::circle(c, capR));
-    radial(ctx, Gradient(rgb(0xFFFFFF, alpha), rgb(0xFFFFFF, 0)), Path::circle(pointAt(c, dist, kHighlight), rho), {0, 0});
+    radial(ctx, Gradient(rgb(0xFFFFFF, alpha), rgb(0xFFFFFF, 0)), Path::circle(pointAt(c, dist, kHighlight), rho),
+           {0, 0});
 }
 
 // Wedges from c to radius rho of `count` equal steps, wedge k (1-based)
@@ -79,7 +80,8 @@ void drawPremium(zul::gfx::Context& ctx, const Geometry& g) {
     const Point c = g.c;
     const double r = g.r;
     shadowDisc(ctx, c, r, 0.16 * r, 0.45 * r, 0.85);
-    radial(ctx, {{0, rgb(0x3A3A40, 1)}, {0.55, rgb(0x141416, 1)}, {1, rgb(0x050505, 1)}}, Path::circle(c, r), {-0.25, 0.4});
+    radial(ctx, {{0, rgb(0x3A3A40, 1)}, {0.55, rgb(0x141416, 1)}, {1, rgb(0x050505, 1)}}, Path::circle(c, r),
+           {-0.25, 0.4});
     radialLines(ctx, c, r >= 30 ? 72 : 40, 0.87 * r, 0.995 * r, std::max(0.025 * r, 0.8),
                 [](int, double phi) { return rgb(0xFFFFFF, 0.04 + 0.13 * lit(phi)); });
     fillOval(ctx, c, 0.86 * r, 0x2E2E33, 0x070708, -90);
@@ -173,9 +175,10 @@ void drawConsoleCap(zul::gfx::Context& ctx, const Geometry& g) {
         radial(ctx, Gradient(blend(K, kWhite, 0.3), blend(K, kBlack, 0.35)), Path::circle(c, rc), {-0.3, 0.4});
     });
     ctx.fillLinearGradient(Gradient(rgb(0xFFFFFF, 0.45), rgb(0xFFFFFF, 0)),
-                            Path::ellipse({c.x - 0.7 * rc, c.y - 0.85 * rc, 0.95 * rc, 0.6 * rc}), -90);
+                           Path::ellipse({c.x - 0.7 * rc, c.y - 0.85 * rc, 0.95 * rc, 0.6 * rc}), -90);
     strokeCircle(ctx, c, rc, 0.8, rgb(0x000000, 0.45));
-    line(ctx, pointAt(c, 0.15 * rc, g.thetaV), pointAt(c, 0.94 * r, g.thetaV), std::max(0.065 * r, 1.6), rgb(0xFFFFFF, 1));
+    line(ctx, pointAt(c, 0.15 * rc, g.thetaV), pointAt(c, 0.94 * r, g.thetaV), std::max(0.065 * r, 1.6),
+         rgb(0xFFFFFF, 1));
 }
 
 void drawFluted(zul::gfx::Context& ctx, const Geometry& g) {
@@ -183,7 +186,8 @@ void drawFluted(zul::gfx::Context& ctx, const Geometry& g) {
     const double r = g.r;
     const double L = std::max(0.16 * r, 3.0), sweep = radians(g.sweep);
     for (double rho : {r + 3, r + 3 + L}) {
-        strokePath(ctx, Path().addArc(c, rho, -sweep - kPi / 2, sweep - kPi / 2, false), 0.7, tickColor(ctx).withAlpha(0.55));
+        strokePath(ctx, Path().addArc(c, rho, -sweep - kPi / 2, sweep - kPi / 2, false), 0.7,
+                   tickColor(ctx).withAlpha(0.55));
     }
 
     // Eight lobes that turn with the value: r along θv and every 45° from it, 0.9r between.

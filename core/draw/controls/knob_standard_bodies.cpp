@@ -52,7 +52,8 @@ void drawStandardBody(zul::gfx::Context& ctx, const Geometry& g, int style) {
     strokeCircle(ctx, c, r - 0.4, 0.8, rgb(0x000000, 0.8));
 
     const double w = std::max(0.075 * r, 1.6);
-    if (style == 1) line(ctx, pointAt(c, 1.02 * rc, g.thetaV), pointAt(c, 0.97 * r, g.thetaV), 0.8 * w, rgb(0x1A1A1A, 1));
+    if (style == 1)
+        line(ctx, pointAt(c, 1.02 * rc, g.thetaV), pointAt(c, 0.97 * r, g.thetaV), 0.8 * w, rgb(0x1A1A1A, 1));
     line(ctx, pointAt(c, 0.2 * r, g.thetaV), pointAt(c, 0.95 * rc, g.thetaV), w, rgb(t.pointer, 1));
 }
 

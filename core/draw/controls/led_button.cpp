@@ -63,7 +63,8 @@ void squareLed(zul::gfx::Context& ctx, const Button& b, const char* label) {
     ctx.fillLinearGradient(Gradient(rgb(t.buttonLight, 1), rgb(t.buttonDark, 1)), b.key(), -90);
     strokePath(ctx, b.key(), 1, rgb(0x000000, 0.8));
     if (b.lit && t.buttonGlow) radial(ctx, Gradient(b.L.withAlpha(0.55), b.L.withAlpha(0)), b.circle(12));
-    radial(ctx, b.lit ? Gradient(blend(b.L, kWhite, 0.6), b.L) : Gradient(blend(b.L, kBlack, 0.7), blend(b.L, kBlack, 0.85)),
+    radial(ctx,
+           b.lit ? Gradient(blend(b.L, kWhite, 0.6), b.L) : Gradient(blend(b.L, kBlack, 0.7), blend(b.L, kBlack, 0.85)),
            b.circle(3.8), {-0.3, 0.3});
     b.label(ctx, label, 20, 8, b.lit ? silk(ctx) : silkDim(ctx), 0.6);
 }
@@ -82,7 +83,7 @@ void squareLedDot(zul::gfx::Context& ctx, const Button& b, const char* label) {
     radial(ctx, b.lit ? Gradient(blend(b.L, kWhite, 0.55), b.L) : Gradient(rgb(0x3A3D40, 1), rgb(0x1A1C1E, 1)),
            b.circle(4.2), {-0.3, 0.3});
     ctx.fillLinearGradient(Gradient(rgb(0xFFFFFF, b.lit ? 0.7 : 0.18), rgb(0xFFFFFF, 0)),
-                            Path::ellipse({b.c.x - 2.52 * b.s, b.c.y - 3.15 * b.s, 3.78 * b.s, 2.94 * b.s}), -90);
+                           Path::ellipse({b.c.x - 2.52 * b.s, b.c.y - 3.15 * b.s, 3.78 * b.s, 2.94 * b.s}), -90);
     b.label(ctx, label, 20, 8, b.lit ? silk(ctx) : silkDim(ctx), 0.6);
 }
 
@@ -90,7 +91,7 @@ void litFromInside(zul::gfx::Context& ctx, const Button& b, const char* label) {
     const double s = b.s;
     shadowed(ctx, 2 * s, 4 * s, 0.7, [&] {
         ctx.fillLinearGradient(Gradient(rgb(0x2A2C30, 1), rgb(0x08090A, 1)), Path::roundedRect(b.square(18), 3 * s),
-                                -90);
+                               -90);
     });
     const Path face = Path::roundedRect(b.square(15), 2 * s);
     {
@@ -131,7 +132,8 @@ void silverCap(zul::gfx::Context& ctx, const Button& b, const char* label) {
         {
             SaveState saved(ctx);
             ctx.clip(b.circle(R + 0.5));
-            radial(ctx, {{0.45, b.L.withAlpha(0)}, {0.8, b.L.withAlpha(0.85)}, {1, b.L.withAlpha(0.25)}}, b.circle(R + 0.5));
+            radial(ctx, {{0.45, b.L.withAlpha(0)}, {0.8, b.L.withAlpha(0.85)}, {1, b.L.withAlpha(0.25)}},
+                   b.circle(R + 0.5));
         }
         strokePath(ctx, b.circle(R - 2.4), s, blend(b.L, kWhite, 0.6));
     }

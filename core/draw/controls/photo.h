@@ -40,8 +40,10 @@ void sheen(zul::gfx::Context& ctx, double cx, double cy, double r, double a, dou
 
 // One line of text in the system font of that size and weight, horizontally
 // centred on x with its baseline on y, in the given context. Null draws nothing.
-void text(zul::gfx::Context& ctx, const char* s, double x, double y, double size, zul::gfx::Weight weight, std::uint32_t color);
-void text(zul::gfx::Context& ctx, std::string_view s, double x, double y, double size, zul::gfx::Weight weight, std::uint32_t color);
+void text(zul::gfx::Context& ctx, const char* s, double x, double y, double size, zul::gfx::Weight weight,
+          std::uint32_t color);
+void text(zul::gfx::Context& ctx, std::string_view s, double x, double y, double size, zul::gfx::Weight weight,
+          std::uint32_t color);
 
 // Fits a canvas of dw × dh units into rect, keeping its aspect ratio and
 // centring it, and runs routine(context, dw, dh) in canvas units. Nothing is

@@ -180,7 +180,8 @@ void squareLitButton(Context& ctx, const Rect& rect, bool on, std::uint32_t colo
 
 namespace ZULPhotoG4000 {
 
-void consoleButton(Context& ctx, const Rect& rect, bool on, std::uint32_t color, std::string_view label, bool /*glow*/) {
+void consoleButton(Context& ctx, const Rect& rect, bool on, std::uint32_t color, std::string_view label,
+                   bool /*glow*/) {
     ZULPhoto::inBox(ctx, rect, 62, 34, [&](Context& ctx, double w, double h) {
         litButton(ctx, w, h, kConsole, on, color, rgb(scaleChannels(color, 0.45)), label, false);
     });

@@ -21,7 +21,8 @@ void tubeLamp(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on, std::
 // A lit push button, plain (canvas 46 × 34) or with horizontal ribs across its lens (48 × 30).
 void illuminatedBtn(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on, std::uint32_t color, bool ribbed);
 // A metal push button with a slit LED above its label. Canvas 66 × 30.
-void metalSlitButton(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on, std::uint32_t color, std::string_view label);
+void metalSlitButton(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on, std::uint32_t color,
+                     std::string_view label);
 // Two valves glowing a fixed orange when on. Canvas 54 × 34.
 void tubeWindow(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on);
 
@@ -29,11 +30,13 @@ void tubeWindow(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on);
 
 namespace ZULPhotoBrit73 {
 // A square lit push button with a label in its lens. Canvas 54 × 36.
-void squareLitButton(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on, std::uint32_t color, std::string_view label);
+void squareLitButton(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on, std::uint32_t color,
+                     std::string_view label);
 }  // namespace ZULPhotoBrit73
 
 namespace ZULPhotoG4000 {
 // A wide lit console push button with a label; glow is accepted for its
 // callers, and the drawing is the same either way. Canvas 62 × 34.
-void consoleButton(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on, std::uint32_t color, std::string_view label, bool glow);
+void consoleButton(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on, std::uint32_t color,
+                   std::string_view label, bool glow);
 }  // namespace ZULPhotoG4000

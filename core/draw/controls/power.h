@@ -22,8 +22,8 @@ namespace zul::hw {
 // override the stock colour of the styles that have one. onWord and offWord
 // (null for the defaults "ON"/"OFF", "I"/"O", "ON" or "IN") label the bat
 // toggle and the rocker; onWord is the label of the lit buttons.
-void drawPower(gfx::Context& ctx, const char* style, gfx::Point centre, bool on, int colour, double scale, bool glow, bool userColour,
-               const char* onWord, const char* offWord);
+void drawPower(gfx::Context& ctx, const char* style, gfx::Point centre, bool on, int colour, double scale, bool glow,
+               bool userColour, const char* onWord, const char* offWord);
 
 // The rectangle in which the panel hit-tests and picks the control.
 gfx::Rect powerHit(const char* style, gfx::Point centre, double scale);

@@ -9,10 +9,6 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace zul::hw::detail {
 
 void pilotLamp(gfx::Context& ctx, gfx::Point c, double r, bool on);

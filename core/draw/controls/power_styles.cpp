@@ -109,18 +109,21 @@ void rocker(gfx::Context& ctx, Point c, double r, bool on, int colour, const cha
     const std::string_view s = given ? std::string_view(given) : (on ? "I" : "O");
     const int n = characterCount(s);
     const double size = n < 2 ? 0.8 * r : std::min(1.75 * r / n, 0.8 * r);
-    word(ctx, s, "AvenirNext-Bold", {c.x, on ? c.y - 0.55 * r : c.y + 0.55 * r}, size, rgb(on ? 0xFFFFFF : 0x8A8A8A, 1), 0);
+    word(ctx, s, "AvenirNext-Bold", {c.x, on ? c.y - 0.55 * r : c.y + 0.55 * r}, size, rgb(on ? 0xFFFFFF : 0x8A8A8A, 1),
+         0);
 }
 
 void litButton(gfx::Context& ctx, Point c, double r, bool on, int colour, bool litIn, const char* label) {
     const Rect F = litIn ? Rect{c.x - 1.25 * r, c.y - 0.62 * r, 2.5 * r, 1.24 * r}
                          : Rect{c.x - 0.85 * r, c.y - 0.85 * r, 1.7 * r, 1.7 * r};
-    qor::ui::shadowed(ctx, 1.5, 3, 0.6, [&] { qor::ui::fillPath(ctx, Path::roundedRect(F.inset(-2, -2), 3), rgb(0x0A0A0A, 1)); });
+    qor::ui::shadowed(ctx, 1.5, 3, 0.6,
+                      [&] { qor::ui::fillPath(ctx, Path::roundedRect(F.inset(-2, -2), 3), rgb(0x0A0A0A, 1)); });
     const Path face = Path::roundedRect(F, 2.5);
     if (on) {
-        radialIn(ctx, face, {{0, rgb(mix(colour, 0xFFFFFF, 0.6), 1)},
-                        {0.55, rgb(colour, 1)},
-                        {1, rgb(mix(colour, 0x000000, 0.25), 1)}});
+        radialIn(ctx, face,
+                 {{0, rgb(mix(colour, 0xFFFFFF, 0.6), 1)},
+                  {0.55, rgb(colour, 1)},
+                  {1, rgb(mix(colour, 0x000000, 0.25), 1)}});
     } else {
         linearIn(ctx, face, twoColours(0x4A4B4F, 0x1E1F21), -90);
     }

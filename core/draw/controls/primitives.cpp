@@ -22,7 +22,8 @@ void line(Context& ctx, Point a, Point b, double width, Color color) {
     strokePath(ctx, Path::line(a, b), width, color, LineCap::Round);
 }
 
-void textFont(Context& ctx, std::string_view s, std::string_view fontName, Point p, double size, Color color, double kern) {
+void textFont(Context& ctx, std::string_view s, std::string_view fontName, Point p, double size, Color color,
+              double kern) {
     drawCentred(ctx, s, p, {fontNamed(fontName, size, systemFont(size)), color, kern});
 }
 
@@ -48,8 +49,12 @@ Color tickColor(Context& ctx) {
     return rgb(t.tickInk >= 0 ? t.tickInk : t.ink, 1);
 }
 
-Color silk(Context& ctx) { return rgb(theme(ctx).ink, 1); }
-Color silkDim(Context& ctx) { return rgb(theme(ctx).ink, 0.5); }
+Color silk(Context& ctx) {
+    return rgb(theme(ctx).ink, 1);
+}
+Color silkDim(Context& ctx) {
+    return rgb(theme(ctx).ink, 0.5);
+}
 
 Color blend(Color a, Color b, double f) {
     const auto mix = [f](float x, float y) { return static_cast<float>(x * (1 - f) + y * f); };
@@ -70,9 +75,13 @@ void strokePath(Context& c, const Path& path, double width, Color color, LineCap
     c.stroke(path);
 }
 
-void fillCircle(Context& ctx, Point c, double r, Color color) { fillPath(ctx, Path::circle(c, r), color); }
+void fillCircle(Context& ctx, Point c, double r, Color color) {
+    fillPath(ctx, Path::circle(c, r), color);
+}
 
-void strokeCircle(Context& ctx, Point c, double r, double width, Color color) { strokePath(ctx, Path::circle(c, r), width, color); }
+void strokeCircle(Context& ctx, Point c, double r, double width, Color color) {
+    strokePath(ctx, Path::circle(c, r), width, color);
+}
 
 void fillOvalColors(Context& ctx, Point c, double r, Color from, Color to, double angle) {
     ctx.fillLinearGradient(Gradient(from, to), Path::circle(c, r), angle);

@@ -29,7 +29,8 @@ void line(zul::gfx::Context& ctx, Point a, Point b, double width, Color color);
 
 // Draws s centred on p in the font of that PostScript name (the system font
 // when the name is unknown) with kern points of letter spacing.
-void textFont(zul::gfx::Context& ctx, std::string_view s, std::string_view fontName, Point p, double size, Color color, double kern);
+void textFont(zul::gfx::Context& ctx, std::string_view s, std::string_view fontName, Point p, double size, Color color,
+              double kern);
 // The same in font(size, bold); a null s draws nothing.
 void text(zul::gfx::Context& ctx, const char* s, Point p, double size, Color color, bool bold, double kern);
 void text(zul::gfx::Context& ctx, std::string_view s, Point p, double size, Color color, bool bold, double kern);

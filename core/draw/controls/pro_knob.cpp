@@ -63,7 +63,9 @@ int vectorDefaultColor(int body) {
 void scaleMarks(Context& ctx, Point c, double r, int tickColor, bool bipolar, int ticks) {
     if (ticks <= 0) return;
     switch (knobScaleMode(ctx)) {
-        case 0: knobScale(ctx, c, r, tickColor, ticks, bipolar); break;
+        case 0:
+            knobScale(ctx, c, r, tickColor, ticks, bipolar);
+            break;
         case 1:
             // Always eleven dots, whatever ticks says.
             for (int i = 0; i <= 10; ++i) {
@@ -71,7 +73,9 @@ void scaleMarks(Context& ctx, Point c, double r, int tickColor, bool bipolar, in
                                     std::max(0.055 * r, 0.9), rgb(tickColor, 0.75));
             }
             break;
-        case 2: knobNumbers(ctx, c, r, tickColor); break;
+        case 2:
+            knobNumbers(ctx, c, r, tickColor);
+            break;
         default: break;
     }
 }
@@ -152,8 +156,8 @@ void drawProKnobRaw(Context& ctx, int style, Point c, double r, float value, int
     }
 }
 
-void drawProKnob(Context& ctx, int style, Point c, double r, float value, int capColor, int tickColor, int arcColor, bool bipolar,
-                 int ticks) {
+void drawProKnob(Context& ctx, int style, Point c, double r, float value, int capColor, int tickColor, int arcColor,
+                 bool bipolar, int ticks) {
     drawProKnobRaw(ctx, style, c, r, value, capColor, tickColor, arcColor, bipolar, ticks);
     const KnobRoute route = knobRoute(style);
     if (capColor < 0 || route.tint <= 0) return;

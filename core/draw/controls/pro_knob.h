@@ -26,11 +26,11 @@ namespace zul::hw {
 // the value arc of the vector bodies (-1 none); bipolar centres the travel
 // (arc from the top, a major centre tick, a centre dot over photo-real knobs);
 // ticks ≤ 0 draws no scale marks.
-void drawProKnob(gfx::Context& ctx, int style, gfx::Point centre, double radius, float value, int capColor, int tickColor,
-                 int arcColor, bool bipolar, int ticks);
+void drawProKnob(gfx::Context& ctx, int style, gfx::Point centre, double radius, float value, int capColor,
+                 int tickColor, int arcColor, bool bipolar, int ticks);
 // The same without the cap tint.
-void drawProKnobRaw(gfx::Context& ctx, int style, gfx::Point centre, double radius, float value, int capColor, int tickColor,
-                    int arcColor, bool bipolar, int ticks);
+void drawProKnobRaw(gfx::Context& ctx, int style, gfx::Point centre, double radius, float value, int capColor,
+                    int tickColor, int arcColor, bool bipolar, int ticks);
 
 // Tick marks from 1.16r: ticks of them (11 when below 2) over ±135°; the
 // ends, and the middle index when bipolar, are major.

@@ -80,8 +80,8 @@ void blackSilverInsert(gfx::Context& ctx, const KnobBody& b) {  // 106
     radialShine(ctx, b.c, b.r, 0.18);
     disc(ctx, b.c, 0.62 * b.r, 0xEDEFF1, 0x8A8D92, -90);
     for (int k = 1; k <= 4; ++k) ring(ctx, b.c, k * 0.62 * b.r / 5, 0.5, black(0.08));
-    b.pointer(ctx, 0.05, 0.6, std::max(0.08 * b.r, 1.6), rgb(0x111111, 1));    // the mark on the insert
-    b.pointer(ctx, 0.66, 0.95, std::max(0.06 * b.r, 1.4), rgb(0xF2F2EE, 1));   // the mark on the black rim
+    b.pointer(ctx, 0.05, 0.6, std::max(0.08 * b.r, 1.6), rgb(0x111111, 1));   // the mark on the insert
+    b.pointer(ctx, 0.66, 0.95, std::max(0.06 * b.r, 1.4), rgb(0xF2F2EE, 1));  // the mark on the black rim
 }
 
 void bakelitePro(gfx::Context& ctx, const KnobBody& b) {  // 107
@@ -96,14 +96,30 @@ void bakelitePro(gfx::Context& ctx, const KnobBody& b) {  // 107
 
 void drawVectorBody(gfx::Context& ctx, int body, const KnobBody& b, int C) {
     switch (body) {
-        case 100: britishConsole(ctx, b, C); break;
-        case 101: classicDesk(ctx, b, C); break;
-        case 102: americanConsole(ctx, b, C); break;
-        case 103: vintageBlack(ctx, b); break;
-        case 104: proSilver(ctx, b); break;
-        case 105: studioBlack(ctx, b); break;
-        case 106: blackSilverInsert(ctx, b); break;
-        default: bakelitePro(ctx, b); break;
+        case 100:
+            britishConsole(ctx, b, C);
+            break;
+        case 101:
+            classicDesk(ctx, b, C);
+            break;
+        case 102:
+            americanConsole(ctx, b, C);
+            break;
+        case 103:
+            vintageBlack(ctx, b);
+            break;
+        case 104:
+            proSilver(ctx, b);
+            break;
+        case 105:
+            studioBlack(ctx, b);
+            break;
+        case 106:
+            blackSilverInsert(ctx, b);
+            break;
+        default:
+            bakelitePro(ctx, b);
+            break;
     }
 }
 

@@ -2,10 +2,6 @@
 // Parts of the hardware knob dispatch shared by its source files.
 #include "core/draw/controls/hw_body.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace zul::hw::detail {
 
 // Vector body 100-107 (any other number draws 107); C is the cap colour of 100-102.

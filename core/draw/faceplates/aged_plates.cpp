@@ -53,7 +53,8 @@ void agedScrews(gfx::Context& c, const Rect& p, const ui::Skin& skin) {
 
 }  // namespace
 
-void drawDistressed(gfx::Context& c, const Rect& plate, double r, const ui::Brick& brick, const ui::Skin& skin, std::uint32_t seed) {
+void drawDistressed(gfx::Context& c, const Rect& plate, double r, const ui::Brick& brick, const ui::Skin& skin,
+                    std::uint32_t seed) {
     const double x = plate.x, y = plate.y, w = plate.w, h = plate.h;  // not a structured binding: clang 14 cannot capture one
     const Path path = Path::roundedRect(plate, r);
     agedBase(c, path, plate, brick.color, 0.08, 0.5, 0.32, 0.015, [&] {
@@ -92,7 +93,8 @@ void drawDistressed(gfx::Context& c, const Rect& plate, double r, const ui::Bric
     agedScrews(c, plate, skin);
 }
 
-void drawStudioAged(gfx::Context& c, const Rect& plate, double r, const ui::Brick& brick, const ui::Skin& skin, std::uint32_t seed) {
+void drawStudioAged(gfx::Context& c, const Rect& plate, double r, const ui::Brick& brick, const ui::Skin& skin,
+                    std::uint32_t seed) {
     const double x = plate.x, y = plate.y, w = plate.w, h = plate.h;  // not a structured binding: clang 14 cannot capture one
     const Path path = Path::roundedRect(plate, r);
     agedBase(c, path, plate, brick.color, 0.07, 0.52, 0.3, 0.016, [&] {

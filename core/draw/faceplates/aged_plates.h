@@ -21,10 +21,10 @@ struct Skin;
 namespace zul::hw {
 
 // Reads the brick's color.
-void drawDistressed(gfx::Context& ctx, const gfx::Rect& plate, double radius, const ui::Brick& brick, const ui::Skin& skin,
-                    std::uint32_t seed);
+void drawDistressed(gfx::Context& ctx, const gfx::Rect& plate, double radius, const ui::Brick& brick,
+                    const ui::Skin& skin, std::uint32_t seed);
 // Reads the brick's color, ctls and powerPt.
-void drawStudioAged(gfx::Context& ctx, const gfx::Rect& plate, double radius, const ui::Brick& brick, const ui::Skin& skin,
-                    std::uint32_t seed);
+void drawStudioAged(gfx::Context& ctx, const gfx::Rect& plate, double radius, const ui::Brick& brick,
+                    const ui::Skin& skin, std::uint32_t seed);
 
 }  // namespace zul::hw

@@ -10,7 +10,8 @@ namespace zul::hw {
 using gfx::Path;
 using qor::ui::rgb;
 
-void drawBadge(gfx::Context& c, const gfx::Rect& rect, std::string_view text, std::string_view subtitle, std::string_view fontName) {
+void drawBadge(gfx::Context& c, const gfx::Rect& rect, std::string_view text, std::string_view subtitle,
+               std::string_view fontName) {
     const auto [x, y, w, h] = rect;
     const double cx = rect.midX(), cy = rect.midY();
     const Path badge = Path::roundedRect(rect, 2);

@@ -15,7 +15,8 @@ namespace zul::hw {
 // A brushed-metal name plate filling rect: text in dark letters with a light
 // emboss line, and an optional smaller subtitle under it, in the font of that
 // PostScript name (the system font when unknown).
-void drawBadge(gfx::Context& ctx, const gfx::Rect& rect, std::string_view text, std::string_view subtitle, std::string_view fontName);
+void drawBadge(gfx::Context& ctx, const gfx::Rect& rect, std::string_view text, std::string_view subtitle,
+               std::string_view fontName);
 
 // Draws s on one line with its glyph ink centred in rect, the baseline origin on
 // whole points. A null s draws nothing.

@@ -75,7 +75,8 @@ void blackVU(zul::gfx::Context& c, const Rect& r, double dB, bool lit, std::stri
         for (std::size_t i = 0; i < marks.size(); ++i) {
             const Mark& m = marks[i];
             const double t = blackVUAngle(vuFrac(m.dB));
-            lineSeg(c, polar(p, ra - 2.5, t), polar(p, ra + 5.5, t), m.red ? 0xEF4444 : 0xFBBF24, a, 1.2, LineCap::Butt);
+            lineSeg(c, polar(p, ra - 2.5, t), polar(p, ra + 5.5, t), m.red ? 0xEF4444 : 0xFBBF24, a, 1.2,
+                    LineCap::Butt);
             if (i == kUnlabelled) continue;
             const Point at = polar(p, ra + 12, t);
             textC(c, m.label, zul::gfx::TextStyle(labelFont, col(m.red ? 0xFCA5A5 : 0xFDE68A, a)), at.x, at.y);
@@ -85,7 +86,8 @@ void blackVU(zul::gfx::Context& c, const Rect& r, double dB, bool lit, std::stri
         {
             zul::gfx::SaveState needle(c);
             if (lit) c.setShadow(0, 0, 5, col(0xFB923C, 0.85));
-            lineSeg(c, p, polar(p, 1.04 * f.h, blackVUNeedleAngle(dB)), lit ? 0xFFEDD5 : 0x94A3B8, 1, 1.75, LineCap::Butt);
+            lineSeg(c, p, polar(p, 1.04 * f.h, blackVUNeedleAngle(dB)), lit ? 0xFFEDD5 : 0x94A3B8, 1, 1.75,
+                    LineCap::Butt);
         }
         linear(c, f, nullptr, {{0, 0xFFFFFF, 0.16}, {0.5, 0xFFFFFF, 0}, {1, 0x38BDF8, 0.05}}, {f.x, f.y},
                {f.x + 0.65 * f.w, f.y + 0.85 * f.h});

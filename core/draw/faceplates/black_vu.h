@@ -8,10 +8,6 @@
 
 #include "core/draw/faceplates/device_primitives.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace ZULDev::punch {
 
 // Angle of the scale position K (0 at -20 dB, 1 at +3 dB) about the pivot:

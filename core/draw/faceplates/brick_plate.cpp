@@ -96,7 +96,8 @@ Rect plateRect(const ui::Brick& brick) {
     return brick.ears ? brick.rect.inset(kEarInset, 0) : brick.rect;
 }
 
-void drawPlate(gfx::Context& ctx, const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed, const gfx::Image& picture) {
+void drawPlate(gfx::Context& ctx, const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed,
+               const gfx::Image& picture) {
     if (brick.ears) ears(ctx, skin, brick, seed);
 
     const Rect plate = plateRect(brick);

@@ -8,10 +8,6 @@
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace zul::ui {
 struct Brick;
 struct Skin;
@@ -55,6 +51,7 @@ gfx::Rect plateRect(const ui::Brick& brick);
 // ui::gDesignForWear, ui::gRackImg on module bricks (slot 0 or more) and
 // picture (null = none) on top. Everything procedural follows seed, so equal
 // arguments and panel-wide values give equal pixels. The state is left as found.
-void drawPlate(gfx::Context& ctx, const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed, const gfx::Image& picture);
+void drawPlate(gfx::Context& ctx, const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed,
+               const gfx::Image& picture);
 
 }  // namespace zul::hw

@@ -18,10 +18,6 @@
 #include "core/face/panel_host.h"
 #include "platform/settings/settings.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace ZULDev {
 
 // Device state the panel keeps for its lifetime.

@@ -34,8 +34,8 @@ double vuFrac(double x) {
     return 1.0;
 }
 
-void vuDial(Context& c, const Rect& rect, const Path& window, double valueDb, bool lit, std::string_view legend, Point pivot,
-            double R, double S) {
+void vuDial(Context& c, const Rect& rect, const Path& window, double valueDb, bool lit, std::string_view legend,
+            Point pivot, double R, double S) {
     SaveState saved(c);
     c.clip(window);
 
@@ -109,8 +109,8 @@ void ribKnob(Context& ctx, Point c, double r, double v, std::uint32_t ribColor, 
         for (int i = 0; i < 60; ++i) {
             fill(ctx, wedge(c, r + 1, t - 90 + 6 * i, t - 84 + 6 * i), (i & 1) ? ribColor : bodyColor, 1);
         }
-        linear(ctx, body.bounds(), &body, {{0, 0xFFFFFF, 0.16}, {0.5, 0xFFFFFF, 0}, {1, 0x000000, 0.45}}, {c.x, c.y - r},
-               {c.x, c.y + r});
+        linear(ctx, body.bounds(), &body, {{0, 0xFFFFFF, 0.16}, {0.5, 0xFFFFFF, 0}, {1, 0x000000, 0.45}},
+               {c.x, c.y - r}, {c.x, c.y + r});
     }
     innerShadow(ctx, body, -2, 5, 0.8);
     stroke(ctx, Path::circle(c, r - 0.6), 0xFFFFFF, 0.14, 1);
@@ -172,11 +172,12 @@ void chickenHead(Context& ctx, Point c, double r, double v, double S) {
 void knurlRing(Context& ctx, Point c, double q, double R) {
     const Path ring = Path::circle(c, R);
     shadowFill(ctx, ring, 0xC9CDD2, 0, 4, 8, 0.6);
-    radial(ctx, &ring, {{0, 0xF2F4F6, 1}, {0.75, 0xC2C7CD, 1}, {1, 0x8F959C, 1}}, {c.x - 0.3 * R, c.y - 0.4 * R}, 1.5 * R);
+    radial(ctx, &ring, {{0, 0xF2F4F6, 1}, {0.75, 0xC2C7CD, 1}, {1, 0x8F959C, 1}}, {c.x - 0.3 * R, c.y - 0.4 * R},
+           1.5 * R);
     for (int i = 0; i < 72; ++i) {
         const bool even = (i & 1) == 0;
-        lineSeg(ctx, polarDeg(c, R - 7, 5.0 * i), polarDeg(c, R - 1, 5.0 * i), even ? 0xFFFFFF : 0x6A7078, even ? 0.9 : 0.7,
-                2.2, LineCap::Butt);
+        lineSeg(ctx, polarDeg(c, R - 7, 5.0 * i), polarDeg(c, R - 1, 5.0 * i), even ? 0xFFFFFF : 0x6A7078,
+                even ? 0.9 : 0.7, 2.2, LineCap::Butt);
     }
     stroke(ctx, Path::circle(c, R - 0.5), 0x000000, 0.3, 1);
     fill(ctx, Path::circle(c, q), 0x2A2D31, 0.35);
@@ -242,7 +243,8 @@ void jewel(Context& ctx, Point c, double r, std::uint32_t color, bool lit) {
                {c.x - 0.15 * r, c.y - 0.2 * r}, r);
         glint = 0.85;
     } else {
-        radial(ctx, &lens, {{0, scaled(color, 0.4), 1}, {1, scaled(color, 0.08), 1}}, {c.x - 0.2 * r, c.y - 0.3 * r}, r);
+        radial(ctx, &lens, {{0, scaled(color, 0.4), 1}, {1, scaled(color, 0.08), 1}}, {c.x - 0.2 * r, c.y - 0.3 * r},
+               r);
         glint = 0.35;
     }
     const Point g{c.x - 0.35 * r, c.y - 0.4 * r};
@@ -253,7 +255,8 @@ void jewel(Context& ctx, Point c, double r, std::uint32_t color, bool lit) {
 void screw(Context& ctx, Point c, double r, double angle) {
     const Path head = Path::circle(c, r);
     shadowFill(ctx, head, 0x16181C, 0, 2, 4, 0.8);
-    radial(ctx, &head, {{0, 0x666B75, 1}, {0.6, 0x2C2F36, 1}, {1, 0x16181C, 1}}, {c.x - 0.3 * r, c.y - 0.3 * r}, 1.4 * r);
+    radial(ctx, &head, {{0, 0x666B75, 1}, {0.6, 0x2C2F36, 1}, {1, 0x16181C, 1}}, {c.x - 0.3 * r, c.y - 0.3 * r},
+           1.4 * r);
     stroke(ctx, Path::circle(c, r - 0.5), 0xFFFFFF, 0.18, 0.8);
     const Point u{0.7 * r * std::cos(angle), 0.7 * r * std::sin(angle)};
     lineSeg(ctx, c - u + Point{0, 1}, c + u + Point{0, 1}, 0xFFFFFF, 0.15, 2, LineCap::Butt);

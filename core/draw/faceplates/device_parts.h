@@ -12,10 +12,6 @@
 
 #include "core/draw/faceplates/device_primitives.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace ZULDev {
 
 // The VU scale law: the fraction 0..1 of a dial's sweep at x dB, piecewise
@@ -30,13 +26,13 @@ inline constexpr std::array<double, 11> kVuFrac{0, 0.19, 0.29, 0.38, 0.49, 0.56,
 // signs, the legend (none when empty), the needle at valueDb, inner shadow and
 // glare. The scale of radius R sweeps S degrees round the pivot. Unlit draws a
 // dark face and the ink at 0.55.
-void vuDial(zul::gfx::Context& ctx, const Rect& rect, const Path& window, double valueDb, bool lit, std::string_view legend, Point pivot,
-            double R, double S);
+void vuDial(zul::gfx::Context& ctx, const Rect& rect, const Path& window, double valueDb, bool lit,
+            std::string_view legend, Point pivot, double R, double S);
 
 // A ribbed knob of radius r at c whose ribs turn with v (clamped to 0..1):
 // dark cap, an aluminium centre disc with `cap`, and a line or bar pointer.
-void ribKnob(zul::gfx::Context& ctx, Point c, double r, double v, std::uint32_t ribColor, std::uint32_t bodyColor, bool cap,
-             std::uint32_t pointerColor, bool bar, double S);
+void ribKnob(zul::gfx::Context& ctx, Point c, double r, double v, std::uint32_t ribColor, std::uint32_t bodyColor,
+             bool cap, std::uint32_t pointerColor, bool bar, double S);
 // A chicken-head knob of size r at c pointing at v (clamped to 0..1).
 void chickenHead(zul::gfx::Context& ctx, Point c, double r, double v, double S);
 // A bright knurled ring of outer radius R round a dark centre of radius q.

@@ -101,15 +101,16 @@ TextStyle silkAttrs(double size, std::uint32_t color, double alpha, double kern,
     return style;
 }
 
-void engrave(Context& ctx, std::string_view text, double x, double y, double size, std::uint32_t color, double kern, bool light,
-             std::string_view fontName) {
+void engrave(Context& ctx, std::string_view text, double x, double y, double size, std::uint32_t color, double kern,
+             bool light, std::string_view fontName) {
     TextStyle style(boldFont(fontName, size), col(color, 1), kern);
     style.shadow =
         light ? zul::gfx::Shadow{0, -1, 0.5, col(0xFFFFFF, 0.55)} : zul::gfx::Shadow{0, -1, 2, col(0x000000, 0.85)};
     textC(ctx, text, style, x, y);
 }
 
-void panel(Context& c, const Rect& rect, std::uint32_t top, std::uint32_t bottom, double grainAlpha, std::uint32_t seed) {
+void panel(Context& c, const Rect& rect, std::uint32_t top, std::uint32_t bottom, double grainAlpha,
+           std::uint32_t seed) {
     // The grain places hairlines modulo the whole width and height.
     const double wf = std::trunc(rect.w), hf = std::trunc(rect.h);
     if (!(wf >= 1) || !(hf >= 1)) return;
@@ -134,15 +135,17 @@ void panel(Context& c, const Rect& rect, std::uint32_t top, std::uint32_t bottom
 void screwX(Context& ctx, Point c, double r) {
     const Path head = Path::circle(c, r);
     shadowFill(ctx, head, 0x3A3C40, 0, 1.5, 3, 0.6);
-    radial(ctx, &head, {{0, 0x9EA2A8, 1}, {0.7, 0x55585E, 1}, {1, 0x2A2C30, 1}}, {c.x - 0.3 * r, c.y - 0.35 * r}, 1.5 * r);
+    radial(ctx, &head, {{0, 0x9EA2A8, 1}, {0.7, 0x55585E, 1}, {1, 0x2A2C30, 1}}, {c.x - 0.3 * r, c.y - 0.35 * r},
+           1.5 * r);
     // 0.785 rad: the slots sit a hair off 45 degrees.
     const double k = 0.62 * r * std::cos(0.785), m = 0.62 * r * std::sin(0.785);
     lineSeg(ctx, {c.x - k, c.y + m}, {c.x + k, c.y - m}, 0x17181B, 1, 1.8, zul::gfx::LineCap::Butt);
     lineSeg(ctx, {c.x - k, c.y - m}, {c.x + k, c.y + m}, 0x17181B, 1, 1.8, zul::gfx::LineCap::Butt);
 }
 
-void scale(Context& ctx, Point c, double inner, double outer, std::span<const std::string_view> labels, double labelRadius,
-           double labelSize, std::uint32_t color, int ticksPerStep, bool dots, double sweep, bool light) {
+void scale(Context& ctx, Point c, double inner, double outer, std::span<const std::string_view> labels,
+           double labelRadius, double labelSize, std::uint32_t color, int ticksPerStep, bool dots, double sweep,
+           bool light) {
     // A negative step count would make every tick's step test a division by zero.
     if (labels.empty() || ticksPerStep < 0) return;
     const long n = static_cast<long>(labels.size());

@@ -33,23 +33,27 @@ inline constexpr double kDegree = 0.017453292519943295;  // radians per degree
 // Fills the path (non-zero winding) in the colour.
 void fill(zul::gfx::Context& ctx, const Path& path, std::uint32_t color, double alpha);
 // Fills the path in the opaque colour under a black shadow of offset (dx, dy), blur and alpha; restores the state.
-void shadowFill(zul::gfx::Context& ctx, const Path& path, std::uint32_t color, double dx, double dy, double blur, double alpha);
+void shadowFill(zul::gfx::Context& ctx, const Path& path, std::uint32_t color, double dx, double dy, double blur,
+                double alpha);
 // Strokes the path in the colour, width wide.
 void stroke(zul::gfx::Context& ctx, const Path& path, std::uint32_t color, double alpha, double width);
 // Strokes the segment a–b with the colour, width and cap.
-void lineSeg(zul::gfx::Context& ctx, Point a, Point b, std::uint32_t color, double alpha, double width, zul::gfx::LineCap cap);
+void lineSeg(zul::gfx::Context& ctx, Point a, Point b, std::uint32_t color, double alpha, double width,
+             zul::gfx::LineCap cap);
 
 // A gradient with one colour and location per stop, in the given order.
 zul::gfx::Gradient grad(std::span<const Stop> stops);
 
 // Clipped to the path, or to rect when path is null: a linear gradient from
 // start to end, extended beyond both ends.
-void linear(zul::gfx::Context& ctx, const Rect& rect, const Path* path, std::span<const Stop> stops, Point start, Point end);
+void linear(zul::gfx::Context& ctx, const Rect& rect, const Path* path, std::span<const Stop> stops, Point start,
+            Point end);
 void linear(zul::gfx::Context& ctx, const Rect& rect, const Path* path, Stops stops, Point start, Point end);
 // Clipped to the path when there is one: a radial gradient from the focus
 // (radius 0) to the circle of that radius round centre, extended beyond the
 // end. A centre whose x is NaN means the focus itself.
-void radial(zul::gfx::Context& ctx, const Path* path, std::span<const Stop> stops, Point focus, double radius, Point centre);
+void radial(zul::gfx::Context& ctx, const Path* path, std::span<const Stop> stops, Point focus, double radius,
+            Point centre);
 void radial(zul::gfx::Context& ctx, const Path* path, Stops stops, Point focus, double radius, Point centre);
 // The same, concentric round the focus.
 void radial(zul::gfx::Context& ctx, const Path* path, Stops stops, Point focus, double radius);
@@ -84,13 +88,14 @@ zul::gfx::TextStyle silkAttrs(double size, std::uint32_t color, double alpha, do
 // Engraved lettering centred on (x, y): the named font (else the bold system
 // font) with a light (white 0.55, blur 0.5) or dark (black 0.85, blur 2)
 // shadow 1 below.
-void engrave(zul::gfx::Context& ctx, std::string_view text, double x, double y, double size, std::uint32_t color, double kern, bool light,
-             std::string_view fontName);
+void engrave(zul::gfx::Context& ctx, std::string_view text, double x, double y, double size, std::uint32_t color,
+             double kern, bool light, std::string_view fontName);
 
 // A kit's faceplate background: top-to-bottom gradient, seeded hairline grain
 // (1.6 a unit of height), top highlight and bottom shadow. Draws nothing for a
 // rect under 1 unit wide or high. Equal seeds give equal grain.
-void panel(zul::gfx::Context& ctx, const Rect& rect, std::uint32_t top, std::uint32_t bottom, double grainAlpha, std::uint32_t seed);
+void panel(zul::gfx::Context& ctx, const Rect& rect, std::uint32_t top, std::uint32_t bottom, double grainAlpha,
+           std::uint32_t seed);
 
 // A cross-head screw of radius r at c.
 void screwX(zul::gfx::Context& ctx, Point c, double r);
@@ -99,8 +104,9 @@ void screwX(zul::gfx::Context& ctx, Point c, double r);
 // the radii over `sweep` degrees centred on straight up, and the n labels
 // engraved on labelRadius. Draws nothing without labels or with a negative
 // ticksPerStep.
-void scale(zul::gfx::Context& ctx, Point c, double inner, double outer, std::span<const std::string_view> labels, double labelRadius,
-           double labelSize, std::uint32_t color, int ticksPerStep, bool dots, double sweep, bool light);
+void scale(zul::gfx::Context& ctx, Point c, double inner, double outer, std::span<const std::string_view> labels,
+           double labelRadius, double labelSize, std::uint32_t color, int ticksPerStep, bool dots, double sweep,
+           bool light);
 
 // A grey name plate in r with two screw dots and the engraved text.
 void plate(zul::gfx::Context& ctx, const Rect& r, std::string_view text, double size);

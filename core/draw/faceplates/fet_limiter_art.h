@@ -14,10 +14,6 @@
 
 #include "core/draw/faceplates/device_primitives.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace ZULDev {
 
 inline constexpr double kFetWidth = 1060;
@@ -64,8 +60,8 @@ void fetStatic(zul::gfx::Context& ctx, const FetGeo& geo, const FetOffsets& offs
 void faceplate(zul::gfx::Context& ctx, double W, double H);
 // Knob scale round c over 270 degrees: 4 (n − 1) + 1 ticks between r1 and r2
 // and n labels on labelRadius. Draws nothing with fewer than two labels.
-void knobScale(zul::gfx::Context& ctx, Point c, double r1, double r2, std::span<const std::string_view> labels, double labelSize,
-               double labelRadius);
+void knobScale(zul::gfx::Context& ctx, Point c, double r1, double r2, std::span<const std::string_view> labels,
+               double labelSize, double labelRadius);
 // The sunken tray of the ratio buttons; returns r.
 Rect pushTray(zul::gfx::Context& ctx, const Rect& r);
 // The VU housing: body, rim, window well and a slotted screw.

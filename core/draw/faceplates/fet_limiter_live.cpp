@@ -46,8 +46,8 @@ void knob(zul::gfx::Context& ctx, Point c, double r, double v, bool active) {
         SaveState s(ctx);
         ctx.clip(body);
         for (int i = 0; i < 90; ++i) fill(ctx, wedge(c, r + 1, 4.0 * i, 4.0 * i + 4), (i & 1) ? 0x2C2F36 : 0x16171A, 1);
-        linear(ctx, body.bounds(), &body, {{0, 0xFFFFFF, 0.1}, {0.45, 0xFFFFFF, 0}, {1, 0x000000, 0.45}}, {c.x, c.y - r},
-               {c.x, c.y + r});
+        linear(ctx, body.bounds(), &body, {{0, 0xFFFFFF, 0.1}, {0.45, 0xFFFFFF, 0}, {1, 0x000000, 0.45}},
+               {c.x, c.y - r}, {c.x, c.y + r});
     }
     innerShadow(ctx, body, -3, 6, 0.9);
     stroke(ctx, Path::circle(c, r - 0.6), 0xFFFFFF, 0.16, 1);
@@ -59,7 +59,8 @@ void knob(zul::gfx::Context& ctx, Point c, double r, double v, bool active) {
     const double p = 0.78 * a;
     const Path cap = Path::circle(c, p);
     shadowFill(ctx, cap, 0x17181C, 0, 1, 3, 0.9);
-    radial(ctx, &cap, {{0, 0x34373E, 1}, {0.65, 0x17181C, 1}, {1, 0x0D0E10, 1}}, {c.x - 0.3 * p, c.y - 0.4 * p}, 1.45 * p);
+    radial(ctx, &cap, {{0, 0x34373E, 1}, {0.65, 0x17181C, 1}, {1, 0x0D0E10, 1}}, {c.x - 0.3 * p, c.y - 0.4 * p},
+           1.45 * p);
     stroke(ctx, Path::circle(c, p - 0.5), 0xFFFFFF, 0.2, 1);
 
     const double t = (v >= 0) ? std::min(v, 1.0) * 270 - 135 : -135;

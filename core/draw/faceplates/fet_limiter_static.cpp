@@ -24,7 +24,8 @@ void badge(Context& ctx, std::string_view text, double x0, double x1) {
     const Rect r{x0, 16, x1 - x0, 18};
     const Rect rim = r.inset(0.5, 0.5);
     stroke(ctx, Path::roundedRect(rim, cornerFor(rim, 2)), 0xFFFFFF, 0.1716, 1);
-    textC(ctx, text, silkAttrs(10, 0xB7BCC6, 0.78, 2.2, false, zul::gfx::fontNamed("HelveticaNeue-CondensedBlack", 10.5)),
+    textC(ctx, text,
+          silkAttrs(10, 0xB7BCC6, 0.78, 2.2, false, zul::gfx::fontNamed("HelveticaNeue-CondensedBlack", 10.5)),
           r.midX(), r.midY());
 }
 

@@ -16,7 +16,8 @@ void engraveGroup(zul::gfx::Context& ctx, std::span<const Engraving> table, int 
 void scaleGroup(zul::gfx::Context& ctx, std::span<const ScaleRow> table, int group, std::uint32_t ink, bool light) {
     for (const ScaleRow& s : table) {
         if (s.group != group) continue;
-        scale(ctx, s.centre, s.inner, s.outer, s.labels, s.labelRadius, s.labelSize, ink, s.minor, s.dots, s.sweep, light);
+        scale(ctx, s.centre, s.inner, s.outer, s.labels, s.labelRadius, s.labelSize, ink, s.minor, s.dots, s.sweep,
+              light);
     }
 }
 

@@ -9,10 +9,6 @@
 
 #include "core/draw/faceplates/device_primitives.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace ZULDev {
 
 // A rack-ear strip shaded across its width: `edge` at both sides, 5 % lighter in the middle.

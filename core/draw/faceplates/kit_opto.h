@@ -9,10 +9,6 @@
 #include "core/draw/faceplates/device_kits.h"
 #include "core/draw/faceplates/device_state.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace ZULDev::opto {
 
 // The unchanging art, for the panel's cached static layer: panel, face

@@ -14,10 +14,6 @@
 #include "core/draw/faceplates/device_kits.h"
 #include "core/draw/faceplates/device_state.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace ZULDev::punch {
 
 // The unchanging art, for the panel's cached static layer.
@@ -45,7 +41,8 @@ double selectorButtonY(Point anchor, std::size_t options);
 void selStatic(zul::gfx::Context& ctx, Point c, std::span<const std::string_view> options, std::string_view titleText);
 // A selector's LEDs (the selected one lit in the colour; none when
 // `selected` is outside the options), option texts and push-button cap.
-void selDynamic(zul::gfx::Context& ctx, Point c, std::span<const std::string_view> options, int selected, std::uint32_t colour);
+void selDynamic(zul::gfx::Context& ctx, Point c, std::span<const std::string_view> options, int selected,
+                std::uint32_t colour);
 // A lit ON / OFF push switch centred on c.
 void pushSwitch(zul::gfx::Context& ctx, Point c, bool on, std::uint32_t colour);
 

@@ -90,7 +90,8 @@ void selStatic(zul::gfx::Context& ctx, Point c, std::span<const std::string_view
     stroke(ctx, Path::roundedRect({c.x - 15.5, yb - 9.5, 31, 19}, 4), 0xFFFFFF, 0.3, 1);
 }
 
-void selDynamic(zul::gfx::Context& ctx, Point c, std::span<const std::string_view> options, int selected, std::uint32_t colour) {
+void selDynamic(zul::gfx::Context& ctx, Point c, std::span<const std::string_view> options, int selected,
+                std::uint32_t colour) {
     const std::size_t n = options.size();
     const double y0 = selectorFirstRow(c, n);
     const double ledX = c.x - 16;

@@ -120,7 +120,9 @@ void drawDynamic(zul::gfx::Context& ctx, const Offsets& offsets, const DevState&
     at(ctx, offsets, 3, [&] { meter(ctx, vuR, state.needle[1], on); });
     at(ctx, offsets, 4, [&] { bigKnob(ctx, {370, 421}, 72, state.norm("INPUT GAIN"), 270); });
     at(ctx, offsets, 5, [&] { bigKnob(ctx, {634, 421}, 72, state.norm("THRESHOLD"), 270); });
-    at(ctx, offsets, 6, [&] { dimIf(ctx, state.locked("OUTPUT"), [&] { bigKnob(ctx, {502, 476}, 18, state.norm("OUTPUT"), 240); }); });
+    at(ctx, offsets, 6, [&] {
+        dimIf(ctx, state.locked("OUTPUT"), [&] { bigKnob(ctx, {502, 476}, 18, state.norm("OUTPUT"), 240); });
+    });
     at(ctx, offsets, 7, [&] { chickenHead(ctx, {850, 196}, 30, state.norm("TIME CONSTANT"), 250); });
     at(ctx, offsets, 8, [&] { toggle(ctx, {849, 330}, state.raw("AGC") >= 0.5f); });
     at(ctx, offsets, 9, [&] { chickenHead(ctx, {850, 470}, 26, state.norm("AGC FILTER"), 210); });

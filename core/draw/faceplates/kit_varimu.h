@@ -11,10 +11,6 @@
 #include "core/draw/faceplates/device_kits.h"
 #include "core/draw/faceplates/device_state.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace ZULDev::varimu {
 
 // The meter window of a VU box r: (x + 18, y + 18, w − 36, 122).

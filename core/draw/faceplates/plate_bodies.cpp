@@ -38,8 +38,8 @@ void fillInShadow(gfx::Context& ctx, const Path& path, int colour, double drop, 
 void brushed(gfx::Context& ctx, const PlateFace& f, const Rect& rect, const Path& path) {
     const int colour = f.brick.color;
     fillInShadow(ctx, path, colour, 3, 8, 0.75);
-    qor::ui::rack::brushedPlate(ctx, path, rect, mixc(colour, 0xFFFFFF, 0.14), colour, mixc(colour, 0x000000, 0.22), f.seed,
-                                luma(colour) > 0.5 ? 0.6 : 1.0);
+    qor::ui::rack::brushedPlate(ctx, path, rect, mixc(colour, 0xFFFFFF, 0.14), colour, mixc(colour, 0x000000, 0.22),
+                                f.seed, luma(colour) > 0.5 ? 0.6 : 1.0);
     qor::ui::strokePath(ctx, Path::roundedRect(rect.inset(0.5, 0.5), f.radius), 1, rgb(0xFFFFFF, 0.16));
     qor::ui::strokePath(ctx, path, 1, rgb(0x000000, 0.55));
     if (f.skin.screws || originalLook(f.skin)) screws4(ctx, rect, 3.6);
@@ -71,8 +71,7 @@ void glass(gfx::Context& c, const PlateFace& f) {
     const int colour = f.brick.color, accent = f.brick.accent;
     const auto [x, y, w, h] = f.rect;
     qor::ui::shadowed(c, 4, 14, 0.6, [&] {
-        c.fillLinearGradient({rgb(mixc(colour, 0xFFFFFF, 0.07), 1), rgb(mixc(colour, 0x000000, 0.18), 1)},
-                                         f.path, -90);
+        c.fillLinearGradient({rgb(mixc(colour, 0xFFFFFF, 0.07), 1), rgb(mixc(colour, 0x000000, 0.18), 1)}, f.path, -90);
     });
     const int rim = f.skin.edgeColor < 0 || originalLook(f.skin) ? mixc(colour, 0xFFFFFF, 0.18) : f.skin.edgeColor;
     qor::ui::strokePath(c, f.path, 1, rgb(rim, 1));

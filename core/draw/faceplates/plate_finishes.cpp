@@ -12,8 +12,8 @@ namespace qor::ui::rack {
 using zul::gfx::Gradient;
 using zul::gfx::Path;
 
-void brushedPlate(zul::gfx::Context& c, const Path& path, const zul::gfx::Rect& rect, int bottomEdge, int middle, int topEdge,
-                  std::uint32_t seed, double strength) {
+void brushedPlate(zul::gfx::Context& c, const Path& path, const zul::gfx::Rect& rect, int bottomEdge, int middle,
+                  int topEdge, std::uint32_t seed, double strength) {
     zul::gfx::SaveState saved(c);
     c.clip(path);
     c.fillLinearGradient({{0, rgb(bottomEdge, 1)}, {0.5, rgb(middle, 1)}, {1, rgb(topEdge, 1)}}, Path::rect(rect), -90);

@@ -18,8 +18,8 @@ namespace qor::ui::rack {
 // top edge), one hairline every 0.75 points from the xorshift32 state seed
 // (light on odd states, dark on even), and a faint horizontal sheen. strength
 // scales every hairline and sheen alpha. Colours 0xRRGGBB; the clip is restored.
-void brushedPlate(zul::gfx::Context& ctx, const zul::gfx::Path& path, const zul::gfx::Rect& rect, int bottomEdge, int middle, int topEdge,
-                  std::uint32_t seed, double strength);
+void brushedPlate(zul::gfx::Context& ctx, const zul::gfx::Path& path, const zul::gfx::Rect& rect, int bottomEdge,
+                  int middle, int topEdge, std::uint32_t seed, double strength);
 
 }  // namespace qor::ui::rack
 

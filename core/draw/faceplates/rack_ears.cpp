@@ -111,8 +111,7 @@ void handles(gfx::Context& ctx, const Rect& r) {
     if (r.h > 28) {
         const Path bar = Path::roundedRect({r.midX() - 7, r.y + 14, 14, r.h - 28}, 7);
         qor::ui::shadowed(ctx, 3, 5, 0.7, [&] {
-            ctx.fillLinearGradient({{0, rgb(0xF2F3F4, 1)}, {0.5, rgb(0x9A9DA2, 1)}, {1, rgb(0xD8DADD, 1)}},
-                                             bar, 0);
+            ctx.fillLinearGradient({{0, rgb(0xF2F3F4, 1)}, {0.5, rgb(0x9A9DA2, 1)}, {1, rgb(0xD8DADD, 1)}}, bar, 0);
         });
         qor::ui::strokePath(ctx, bar, 0.8, rgb(0x000000, 0.45));
     }

@@ -28,6 +28,7 @@ int earScrewRows(double height);
 // tone of the brushed, wood, carbon and hammertone bodies; seed drives the
 // brushing, grain and speckle; side 0 is a left strip, any other value a right
 // one (wood grain, the glow of "HEAVY SLOTTED", the photo-real textures).
-void drawSideEar(gfx::Context& ctx, const gfx::Rect& rect, std::string_view style, int colour, std::uint32_t seed, int side);
+void drawSideEar(gfx::Context& ctx, const gfx::Rect& rect, std::string_view style, int colour, std::uint32_t seed,
+                 int side);
 
 }  // namespace zul::hw

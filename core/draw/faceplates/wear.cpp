@@ -118,7 +118,8 @@ void edgeChips(gfx::Context& c, XorShift32& rng, const Rect& rect, int n, const 
     }
 }
 
-void wearFlagsLayer(gfx::Context& c, const Rect& plate, std::span<const ui::Ctl> ctls, std::uint32_t seed, WearFlags flags) {
+void wearFlagsLayer(gfx::Context& c, const Rect& plate, std::span<const ui::Ctl> ctls, std::uint32_t seed,
+                    WearFlags flags) {
     if (!flags.any()) return;
     const auto [x, y, w, h] = plate;
     gfx::SaveState saved(c);
@@ -151,8 +152,8 @@ void plateWearLayer(gfx::Context& c, const Rect& plate, double radius, double am
     wear(c, plate, amount, seed ^ 0xBADA55u);
 }
 
-void drawWearLayers(gfx::Context& ctx, const Rect& plate, double radius, std::span<const ui::Ctl> ctls, const ui::Skin& skin,
-                    std::uint32_t seed) {
+void drawWearLayers(gfx::Context& ctx, const Rect& plate, double radius, std::span<const ui::Ctl> ctls,
+                    const ui::Skin& skin, std::uint32_t seed) {
     wearFlagsLayer(ctx, plate, ctls, seed, wearFlags(ui::gDesignForWear));
     plateWearLayer(ctx, plate, radius, plateWearAmount(ui::gDesignForWear, skin), seed);
 }

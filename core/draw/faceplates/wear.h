@@ -29,7 +29,8 @@ void wear(gfx::Context& ctx, const gfx::Rect& rect, double amount, std::uint32_t
 // Square dots of size points over rect, one per areaPerDot square points, white
 // or black at alpha, from the state seed | 1. A dot may reach past the right or
 // bottom edge by its size.
-void speckle(gfx::Context& ctx, const gfx::Rect& rect, std::uint32_t seed, double areaPerDot, double alpha, double size);
+void speckle(gfx::Context& ctx, const gfx::Rect& rect, std::uint32_t seed, double areaPerDot, double alpha,
+             double size);
 
 // The user's wear effects of a design: "fxPatina", "fxChips", "fxScratches",
 // each on when it is a number that is not 0. A null design has none.
@@ -47,12 +48,13 @@ double plateWearAmount(const Json* design, const ui::Skin& skin);
 
 // The wear-effects layer over a plate: patina round every control, then chips,
 // then scratches continuing the chips' generator, clipped to the plate rounded by 4.
-void wearFlagsLayer(gfx::Context& ctx, const gfx::Rect& plate, std::span<const ui::Ctl> ctls, std::uint32_t seed, WearFlags flags);
+void wearFlagsLayer(gfx::Context& ctx, const gfx::Rect& plate, std::span<const ui::Ctl> ctls, std::uint32_t seed,
+                    WearFlags flags);
 // Plate wear of amount over the plate, clipped to the plate rounded by radius.
 void plateWearLayer(gfx::Context& ctx, const gfx::Rect& plate, double radius, double amount, std::uint32_t seed);
 // Both layers, in that order, for the design in ui::gDesignForWear and the skin.
-void drawWearLayers(gfx::Context& ctx, const gfx::Rect& plate, double radius, std::span<const ui::Ctl> ctls, const ui::Skin& skin,
-                    std::uint32_t seed);
+void drawWearLayers(gfx::Context& ctx, const gfx::Rect& plate, double radius, std::span<const ui::Ctl> ctls,
+                    const ui::Skin& skin, std::uint32_t seed);
 
 // A dark finger-wear spot fading from alpha a at radius 6 to nothing at radius R.
 void patinaSpot(gfx::Context& ctx, gfx::Point centre, double R, double a);

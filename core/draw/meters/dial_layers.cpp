@@ -72,7 +72,8 @@ void fillRectVintageHousing(zul::gfx::Context& ctx, const gfx::Path& outline) {
 
 void drawVintageNeedle(zul::gfx::Context& ctx, gfx::Point pivot, double L, double theta, double o) {
     const gfx::Point dir{std::sin(theta), -std::cos(theta)};
-    qor::ui::line(ctx, pivot + dir * (0.25 * L), pivot + dir * (L + 0.07 * o), std::max(0.014 * o, 0.9), gfx::rgb(0x111111));
+    qor::ui::line(ctx, pivot + dir * (0.25 * L), pivot + dir * (L + 0.07 * o), std::max(0.014 * o, 0.9),
+                  gfx::rgb(0x111111));
 }
 
 }  // namespace zul::hw

@@ -21,7 +21,8 @@ gfx::Path arcThrough(gfx::Point pivot, double rho, double from, double to, int s
 }
 
 // A radial mark from radius r0 to r1 at angle theta, round caps.
-inline void tick(gfx::Context& ctx, gfx::Point pivot, double theta, double r0, double r1, double width, gfx::Color color) {
+inline void tick(gfx::Context& ctx, gfx::Point pivot, double theta, double r0, double r1, double width,
+                 gfx::Color color) {
     qor::ui::line(ctx, qor::ui::pointAt(pivot, r0, theta), qor::ui::pointAt(pivot, r1, theta), width, color);
 }
 

@@ -106,7 +106,8 @@ void dots(gfx::Context& ctx, const Rect& rect, float f, bool gr, bool vertical, 
         const Rect cell = cellRect(rect, i, n, vertical, 0);
         const double d = std::min(cell.w, cell.h) - 1.5;
         const int c = t > 0.9 ? 0xFF3B30 : t > 0.75 ? 0xFFC23C : color;
-        qor::ui::fillPath(ctx, gfx::Path::ellipse(Rect::centeredOn(cell.center(), d, d)), qor::ui::rgb(c, f > t ? 1 : 0.15));
+        qor::ui::fillPath(ctx, gfx::Path::ellipse(Rect::centeredOn(cell.center(), d, d)),
+                          qor::ui::rgb(c, f > t ? 1 : 0.15));
     }
 }
 
@@ -207,7 +208,8 @@ std::string readoutText(float value, bool gr) {
     return fixed1(value, true);
 }
 
-void drawDigitalMeter(gfx::Context& ctx, const Rect& rect, std::string_view style, float value, bool gr, bool vertical, int color) {
+void drawDigitalMeter(gfx::Context& ctx, const Rect& rect, std::string_view style, float value, bool gr, bool vertical,
+                      int color) {
     if (style == "LED LADDER") {
         if (vertical) return drawDigitalMeter(ctx, rect, "LED DOTS", value, gr, vertical, color);
         return hw::drawLedLadder(ctx, rect, value, gr);

@@ -48,7 +48,8 @@ void drawBrass(Context& ctx, double w, double h, float p) {
 }  // namespace
 
 void brassMeter(Context& ctx, const Rect& rect, float p) {
-    inBox(ctx, rect, kBrassCanvas.w, kBrassCanvas.h, [&](Context& ctx, double w, double h) { drawBrass(ctx, w, h, p); });
+    inBox(ctx, rect, kBrassCanvas.w, kBrassCanvas.h,
+          [&](Context& ctx, double w, double h) { drawBrass(ctx, w, h, p); });
 }
 
 }  // namespace ZULPhoto

@@ -139,7 +139,8 @@ void drawBus(Context& ctx, double w, double h, float p, bool white) {
 namespace ZULPhoto {
 
 void studioMeter(Context& ctx, const Rect& rect, float p) {
-    inBox(ctx, rect, kStudioCanvas.w, kStudioCanvas.h, [&](Context& ctx, double w, double h) { drawStudio(ctx, w, h, p); });
+    inBox(ctx, rect, kStudioCanvas.w, kStudioCanvas.h,
+          [&](Context& ctx, double w, double h) { drawStudio(ctx, w, h, p); });
 }
 
 }  // namespace ZULPhoto

@@ -74,8 +74,8 @@ void drawGlare(gfx::Context& ctx, const Rect& r) {
     ctx.fillLinearGradient(gfx::Gradient(gfx::rgb(0xFFFFFF, 0.16), gfx::rgb(0xFFFFFF, 0.02)), shine.close(), -90);
 }
 
-void drawVisualiser(gfx::Context& ctx, const Brick& b, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
-                    ZULViz::VizStates& viz, double time) {
+void drawVisualiser(gfx::Context& ctx, const Brick& b, const std::shared_ptr<ZULPanelHost>& host,
+                    const std::vector<FlatParam>& table, ZULViz::VizStates& viz, double time) {
     const ZULViz::In in = meterVizInput(b, host, table, time);
     ZULViz::VizState& state = viz.try_emplace(b.slot).first->second;
     ZULViz::draw(ctx, b.meterStyle, b.meterRect, in, state, targetLabels(table, b.slot));
@@ -179,16 +179,18 @@ bool meterHasGlare(std::string_view style) {
            !style.starts_with("VINTAGE") && !meterIsUser(style);
 }
 
-void drawMeter(gfx::Context& ctx, const Brick& b, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
-               ZULViz::VizStates& viz, const UptimeClock& uptime) {
+void drawMeter(gfx::Context& ctx, const Brick& b, const std::shared_ptr<ZULPanelHost>& host,
+               const std::vector<FlatParam>& table, ZULViz::VizStates& viz, const UptimeClock& uptime) {
     drawMeter(ctx, b, host, table, viz, nullptr, uptime);
 }
 
-void drawMeter(gfx::Context& ctx, const Brick& b, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
-               ZULViz::VizStates& viz, MeterFaces* faces, const UptimeClock& uptime) {
+void drawMeter(gfx::Context& ctx, const Brick& b, const std::shared_ptr<ZULPanelHost>& host,
+               const std::vector<FlatParam>& table, ZULViz::VizStates& viz, MeterFaces* faces,
+               const UptimeClock& uptime) {
     if (b.meterPid < 0 || !host) return;
     const float v = host->get(b.meterPid);
-    if (ZULViz::isViz(b.meterStyle)) return drawVisualiser(ctx, b, host, table, viz, uptime ? uptime() : systemUptime());
+    if (ZULViz::isViz(b.meterStyle))
+        return drawVisualiser(ctx, b, host, table, viz, uptime ? uptime() : systemUptime());
     if (b.analog) return drawAnalog(ctx, b, *host, v, faces);
     drawDigital(ctx, b, *host, v);
 }

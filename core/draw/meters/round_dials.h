@@ -22,7 +22,8 @@ double roundVuAngle(float v);
 
 // The round dial of radius radius about centre for v in dB; face 4 blue, 5 black,
 // any other the cream dial; label ("VU" or "GR") is the caption in the face.
-void drawRoundVU(zul::gfx::Context& ctx, zul::gfx::Point centre, double radius, float value, int face, std::string_view label);
+void drawRoundVU(zul::gfx::Context& ctx, zul::gfx::Point centre, double radius, float value, int face,
+                 std::string_view label);
 
 }  // namespace qor::ui
 

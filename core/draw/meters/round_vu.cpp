@@ -65,8 +65,8 @@ void drawRoundVU(zul::gfx::Context& ctx, Point c, double r, float value, int fac
             const zul::gfx::Color col = db > 0 ? red : ink;
             dial::tick(ctx, pivot, theta(db), R, R + (db == 0 ? 8 : 6) * u, 1.1 * u, col);
             if (db == -7 || db == -1 || db == 1) continue;
-            text(ctx, dial::dbLabel(db > 0 ? db : -db, db > 0), pointAt(pivot, R + 11 * u, theta(db)), 8 * u, col, db == 0,
-                 0.1);
+            text(ctx, dial::dbLabel(db > 0 ? db : -db, db > 0), pointAt(pivot, R + 11 * u, theta(db)), 8 * u, col,
+                 db == 0, 0.1);
         }
         text(ctx, label, {c.x, c.y + 0.22 * rf}, 10 * u, ink, true, 1.4 * u);
         ctx.setShadow(1.5 * u, -2 * u, 2 * u, rgb(0x000000, 0.35));

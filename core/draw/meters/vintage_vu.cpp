@@ -83,7 +83,8 @@ void fillFace(gfx::Context& ctx, const Face& face, int variant) {
 }
 
 // Centred text in a named font.
-void label(gfx::Context& ctx, std::string_view s, std::string_view font, Point at, double size, Color color, double kern) {
+void label(gfx::Context& ctx, std::string_view s, std::string_view font, Point at, double size, Color color,
+           double kern) {
     qor::ui::textFont(ctx, s, font, at, size, color, kern);
 }
 
@@ -142,8 +143,8 @@ void drawVintageVU(gfx::Context& ctx, const Rect& rect, float value, bool gr, bo
                       qor::ui::pointAt(pivot, R - 0.15 * D, th), std::max(0.06 * D, 4.0), rgb(kInk, 0.55), 0);
             }
             for (double x : {f.x + 0.07 * f.w, f.x + 0.93 * f.w}) {
-                label(ctx, "VU", "AvenirNextCondensed-DemiBold", {x, f.y + 0.1 * D}, std::max(0.09 * D, 5.0), rgb(kInk, 0.8),
-                      0.4);
+                label(ctx, "VU", "AvenirNextCondensed-DemiBold", {x, f.y + 0.1 * D}, std::max(0.09 * D, 5.0),
+                      rgb(kInk, 0.8), 0.4);
             }
         }
         for (int i = 0; i <= 23; ++i) {
@@ -152,8 +153,8 @@ void drawVintageVU(gfx::Context& ctx, const Rect& rect, float value, bool gr, bo
         }
         label(ctx, "\u2212", "AvenirNext-DemiBold", qor::ui::pointAt(pivot, R + 0.19 * D, qor::ui::radians(-A) - 0.08),
               numberSize, ink, 0);
-        label(ctx, "+", "AvenirNext-DemiBold", qor::ui::pointAt(pivot, R + 0.19 * D, qor::ui::radians(A) + 0.08), numberSize,
-              red, 0);
+        label(ctx, "+", "AvenirNext-DemiBold", qor::ui::pointAt(pivot, R + 0.19 * D, qor::ui::radians(A) + 0.08),
+              numberSize, red, 0);
 
         const double px = pivot.x, py = pivot.y;
         if (!round && gr && variant == 2) {
@@ -185,7 +186,8 @@ void drawVintageVU(gfx::Context& ctx, const Rect& rect, float value, bool gr, bo
             for (int i = 0; i < 40; ++i) {
                 const std::uint32_t s = xorshift32(seed);
                 const double d = s % 9 + 2;
-                qor::ui::fillPath(ctx, 
+                qor::ui::fillPath(
+                    ctx,
                     Path::ellipse({f.x + (s % 1000) / 1000.0 * f.w, f.y + ((s >> 10) % 1000) / 1000.0 * f.h, d, d}),
                     rgb(0x6A5430, 0.05));
             }

@@ -160,7 +160,8 @@ void eqCurve(Context& ctx, double w, double h, const In& in) {
         gridLine(ctx, axisX(f, w), 0, h, kWhite, decade ? 0.10 : 0.05);
     }
     if (wide) {
-        for (int i = 0; i < 8; ++i) small(ctx, kGridText[i], axisX(kGridHz[i], w) + 3, h - 3, kWhite, 0.35, kAlignLeft, 8);
+        for (int i = 0; i < 8; ++i)
+            small(ctx, kGridText[i], axisX(kGridHz[i], w) + 3, h - 3, kWhite, 0.35, kAlignLeft, 8);
         for (int dB : {-12, 12}) small(ctx, whole(dB, true), 4, yOf(dB) - 2, kWhite, 0.35, kAlignLeft, 8);
     }
 
@@ -207,7 +208,8 @@ void eqCurve(Context& ctx, double w, double h, const In& in) {
             small(ctx, std::to_string(k + 1), c.x, c.y - 7.5, col, 0.9, kAlignCentre, 8);
         }
     }
-    if (wide) small(ctx, "DRAG THE DOTS · WHEEL = Q · DOUBLE-CLICK = RESET GAIN", w - 6, 12, kWhite, 0.3, kAlignRight, 7.5);
+    if (wide)
+        small(ctx, "DRAG THE DOTS · WHEEL = Q · DOUBLE-CLICK = RESET GAIN", w - 6, 12, kWhite, 0.3, kAlignRight, 7.5);
 }
 
 // --- LADDER CURVE ----------------------------------------------------------------

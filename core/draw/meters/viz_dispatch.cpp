@@ -145,7 +145,8 @@ Rect valveRect(std::string_view name, const Rect& rect) {
     return {rect.midX() - w / 2, rect.y, w, rect.h};
 }
 
-void draw(Context& ctx, std::string_view name, const Rect& rect, const In& in, VizState& state, std::span<const std::string> labels) {
+void draw(Context& ctx, std::string_view name, const Rect& rect, const In& in, VizState& state,
+          std::span<const std::string> labels) {
     if (drawFramedView(ctx, name, rect, in, state, labels)) return;
     const auto* step =
         std::find_if(std::begin(kSteps), std::end(kSteps), [name](const FramedStep& s) { return name == s.name; });
@@ -155,8 +156,8 @@ void draw(Context& ctx, std::string_view name, const Rect& rect, const In& in, V
     const Rect screen = screenOf(rect);
     const double w = step->w > 0 ? step->w : screen.w, h = step->h > 0 ? step->h : screen.h;
     const StepKind kind = step->kind;
-    framed(ctx, 
-        rect, w, h, step->screen, [&](Context& c, double cw, double ch) { runStep(kind, c, cw, ch, in, state); },
+    framed(
+        ctx, rect, w, h, step->screen, [&](Context& c, double cw, double ch) { runStep(kind, c, cw, ch, in, state); },
         &state);
 }
 

@@ -11,10 +11,6 @@
 #include "core/draw/meters/viz_state.h"
 #include "platform/gfx/geometry.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 namespace ZULViz {
 
 // Draws the visualiser of that name (compared exactly: case and spaces matter)

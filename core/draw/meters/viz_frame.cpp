@@ -82,7 +82,8 @@ void mono(Context& ctx, std::string_view text, double x, double y, int color, do
     caption(ctx, text, x, y, align, 2, TextStyle(monospacedSystemFont(size, Weight::Bold), rgb(color)));
 }
 
-void gridLabel(Context& ctx, std::string_view text, double x, double y, double w, int color, double alpha, double size) {
+void gridLabel(Context& ctx, std::string_view text, double x, double y, double w, int color, double alpha,
+               double size) {
     const TextStyle style(systemFont(size, Weight::Bold), rgb(color, alpha));
     if (x + 2 + measureText(text, style).width > w - 2) return caption(ctx, text, x - 2, y, kAlignRight, 1.5, style);
     caption(ctx, text, x + 2, y, kAlignLeft, 1.5, style);

@@ -251,8 +251,8 @@ void drawVUFace(Context& ctx, const Rect& rect, const VUStyle& st) {
         for (int db : kMarks) {
             const zul::gfx::Color c = db > 0 ? red : ink;
             dial::tick(ctx, pivot, theta(db), R, R + (db == -20 || db == 0 || db == 3 ? 11 : 8) * u, 1.3 * u, c);
-            text(ctx, dial::dbLabel(db > 0 ? db : -db, db > 0), pointAt(pivot, R + 19 * u, theta(db)), 10 * u, c, db == 0,
-                 0.2);
+            text(ctx, dial::dbLabel(db > 0 ? db : -db, db > 0), pointAt(pivot, R + 19 * u, theta(db)), 10 * u, c,
+                 db == 0, 0.2);
         }
         const double signY = d.frame == 4 ? w.y + 0.6 * w.h : w.maxY() - 15 * u;
         text(ctx, "\u2212", {w.x + 14 * u, signY}, 13 * u, ink, false, 0.6);

@@ -101,8 +101,10 @@ void View::drawArrangeOverlay(zul::gfx::Context& ctx) {
         centreLine(ctx, {0, (top + L.H) / 2}, {L.W, (top + L.H) / 2});
         for (const zul::ui::Brick& b : L.bricks) {
             if (b.slot < 0) continue;
-            qor::ui::line(ctx, {b.rect.midX(), b.rect.minY()}, {b.rect.midX(), b.rect.maxY()}, 0.6, rgb(kModuleMark, 0.3));
-            qor::ui::line(ctx, {b.rect.minX(), b.rect.midY()}, {b.rect.maxX(), b.rect.midY()}, 0.6, rgb(kModuleMark, 0.3));
+            qor::ui::line(ctx, {b.rect.midX(), b.rect.minY()}, {b.rect.midX(), b.rect.maxY()}, 0.6,
+                          rgb(kModuleMark, 0.3));
+            qor::ui::line(ctx, {b.rect.minX(), b.rect.midY()}, {b.rect.maxX(), b.rect.midY()}, 0.6,
+                          rgb(kModuleMark, 0.3));
         }
     }
 
@@ -110,7 +112,8 @@ void View::drawArrangeOverlay(zul::gfx::Context& ctx) {
     if (L.device != 0) {
         for (int i = 0; i < devGroupCount(); ++i) {
             const bool dragged = _arrKind == zul::DragKind::DeviceGroupMove && i == _arrC;
-            frame(ctx, Path::roundedRect(grown(devGroupRect(i), 2), 4), 1.2, rgb(dragged ? kAccent : kHeaderFrame, 0.75));
+            frame(ctx, Path::roundedRect(grown(devGroupRect(i), 2), 4), 1.2,
+                  rgb(dragged ? kAccent : kHeaderFrame, 0.75));
         }
     }
 

@@ -26,10 +26,6 @@
 #include "core/face/slot_codes.h"
 #include "core/panel/ZULPanel.h"
 
-namespace zul::gfx {
-class Context;
-}  // namespace zul::gfx
-
 class QLineEdit;
 
 namespace zul::arrange {

@@ -43,7 +43,7 @@ std::vector<StaticItem> itemsOf(const Scene& s) {
     k.integer(s.backdrop);
     out.push_back({ItemKind::Backdrop, 0, k.bytes(), [&s](gfx::Context& c) {
                        c.fillLinearGradient(gfx::Gradient(gfx::rgb(s.backdrop), gfx::rgb(0xC8B8A0)),
-                            gfx::Path::rect({0, 0, 200, 150}), 70);
+                                            gfx::Path::rect({0, 0, 200, 150}), 70);
                    }});
     for (std::size_t i = 0; i < s.plates.size(); ++i) {
         const Plate& p = s.plates[i];
@@ -64,10 +64,10 @@ std::vector<StaticItem> itemsOf(const Scene& s) {
     }
     ui::ItemKey top;
     top.text(s.over);
-    out.push_back({ItemKind::FreeTexts, 0, top.bytes(), [&s](gfx::Context& c) {
-                       c.drawText(s.over, {60.2, 61.4},
-                                               gfx::TextStyle(gfx::systemFont(14), gfx::rgb(0xF0B04A, 0.8), 0.5));
-                   }});
+    out.push_back(
+        {ItemKind::FreeTexts, 0, top.bytes(), [&s](gfx::Context& c) {
+             c.drawText(s.over, {60.2, 61.4}, gfx::TextStyle(gfx::systemFont(14), gfx::rgb(0xF0B04A, 0.8), 0.5));
+         }});
     return out;
 }
 

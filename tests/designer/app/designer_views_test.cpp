@@ -118,7 +118,9 @@ TEST(BrickDrawing, CapsPatternAndIconsAreStable) {
     EXPECT_EQ(log(icon), first);
     EXPECT_EQ(hw::knobScaleMode(rec), 2);  // put back as found
     hw::knobScaleMode(rec) = 0;
-    EXPECT_NE(log([](gfx::Context& c) { app::drawModuleIcon(c, {0, 0, 46, 36}, nullptr); }).find("#555555"),
+    EXPECT_NE(log([](gfx::Context& c) {
+                  app::drawModuleIcon(c, {0, 0, 46, 36}, nullptr);
+              }).find("#555555"),
               std::string::npos);
 }
 

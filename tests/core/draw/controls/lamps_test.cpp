@@ -19,9 +19,12 @@ using LampTest = zul::test::KitTest;
 
 TEST_F(LampTest, LevelIsClampedAndMixesLinearly) {
     for (auto draw : {qor::ui::drawLed, qor::ui::drawJewel}) {
-        EXPECT_EQ(logOf([&] { draw(ctx, kC, -1, 0x52E07A, nullptr, 8); }), logOf([&] { draw(ctx, kC, 0, 0x52E07A, nullptr, 8); }));
-        EXPECT_EQ(logOf([&] { draw(ctx, kC, 2, 0x52E07A, nullptr, 8); }), logOf([&] { draw(ctx, kC, 1, 0x52E07A, nullptr, 8); }));
-        EXPECT_NE(logOf([&] { draw(ctx, kC, 0.5, 0x52E07A, nullptr, 8); }), logOf([&] { draw(ctx, kC, 1, 0x52E07A, nullptr, 8); }));
+        EXPECT_EQ(logOf([&] { draw(ctx, kC, -1, 0x52E07A, nullptr, 8); }),
+                  logOf([&] { draw(ctx, kC, 0, 0x52E07A, nullptr, 8); }));
+        EXPECT_EQ(logOf([&] { draw(ctx, kC, 2, 0x52E07A, nullptr, 8); }),
+                  logOf([&] { draw(ctx, kC, 1, 0x52E07A, nullptr, 8); }));
+        EXPECT_NE(logOf([&] { draw(ctx, kC, 0.5, 0x52E07A, nullptr, 8); }),
+                  logOf([&] { draw(ctx, kC, 1, 0x52E07A, nullptr, 8); }));
     }
     // Half lit: the LED lens centre is halfway between 22 % of the colour and the colour 60 % towards white.
     rec.clear();

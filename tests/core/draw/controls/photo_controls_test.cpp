@@ -54,15 +54,21 @@ TEST_F(PhotoControlTest, LitButtonsPressTheirLensDownOneUnitWhenOn) {
         Rect lensOff;
     };
     const Case cases[] = {
-        {"plain", [this](bool on) { ZULPhoto::illuminatedBtn(ctx, canvas(46, 34), on, 0x22C55E, false); }, {6, 6, 34, 22}},
-        {"ribbed", [this](bool on) { ZULPhoto::illuminatedBtn(ctx, canvas(48, 30), on, 0x22C55E, true); }, {6, 6, 36, 18}},
+        {"plain",
+         [this](bool on) { ZULPhoto::illuminatedBtn(ctx, canvas(46, 34), on, 0x22C55E, false); },
+         {6, 6, 34, 22}},
+        {"ribbed",
+         [this](bool on) { ZULPhoto::illuminatedBtn(ctx, canvas(48, 30), on, 0x22C55E, true); },
+         {6, 6, 36, 18}},
         {"square",
          [this](bool on) { ZULPhotoBrit73::squareLitButton(ctx, canvas(54, 36), on, 0xF59E0B, "ON"); },
          {3.5, 3.5, 47, 29}},
         {"console",
          [this](bool on) { ZULPhotoG4000::consoleButton(ctx, canvas(62, 34), on, 0xEF4444, "ON", false); },
          {3, 3, 56, 28}},
-        {"metal slit", [this](bool on) { ZULPhoto::metalSlitButton(ctx, canvas(66, 30), on, 0xEF4444, "ON"); }, {4, 4, 58, 22}},
+        {"metal slit",
+         [this](bool on) { ZULPhoto::metalSlitButton(ctx, canvas(66, 30), on, 0xEF4444, "ON"); },
+         {4, 4, 58, 22}},
     };
     for (const Case& c : cases) {
         for (bool on : {false, true}) {
@@ -108,8 +114,8 @@ TEST_F(PhotoControlTest, LitGlowStopsAndTheStockAmberRim) {
          "0:#FFFBEB 0.45:#F59E0B 1:#78350F", 31.96},
         {[this] { ZULPhotoBrit73::squareLitButton(ctx, canvas(54, 36), true, 0xF59E0C, "ON"); },
          "0:#FFFBEB 0.45:#F59E0C 1:#6E4705", 31.96},
-        {[this] { ZULPhoto::illuminatedBtn(ctx, canvas(46, 34), true, 0x808080, false); }, "0:#FFFBEB 0.35:#808080 1:#313131",
-         22.1},
+        {[this] { ZULPhoto::illuminatedBtn(ctx, canvas(46, 34), true, 0x808080, false); },
+         "0:#FFFBEB 0.35:#808080 1:#313131", 22.1},
         {[this] { ZULPhotoG4000::consoleButton(ctx, canvas(62, 34), true, 0x808080, "ON", false); },
          "0:#FFFBEB 0.45:#808080 1:#3A3A3A", 36.4},
     };

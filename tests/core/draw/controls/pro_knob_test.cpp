@@ -265,7 +265,9 @@ TEST_F(ProKnobTest, BipolarMarksTheCentreOfPhotoRealKnobsOnly) {
 using HardwareKnobTest = zul::test::KitTest;
 
 TEST_F(HardwareKnobTest, UnknownCodesDrawTheFlutedBakeliteBody) {
-    const auto draw = [&](int code) { return logOf([&] { zul::hw::drawHardwareKnob(ctx, code, kC, 20, 0.4f, 0x123456); }); };
+    const auto draw = [&](int code) {
+        return logOf([&] { zul::hw::drawHardwareKnob(ctx, code, kC, 20, 0.4f, 0x123456); });
+    };
     const std::string fluted = draw(109);
     for (int code : {113, 114, 119, 0, 999}) EXPECT_EQ(draw(code), fluted) << code;
     EXPECT_NE(draw(108), fluted);

@@ -68,8 +68,8 @@ TEST_F(Badge, SubtitleShrinksAndLiftsTheName) {
 TEST_F(Badge, InkPlacement) {
     const Rect r{10, 10, 200, 60};
     auto inkOf = [&](const char* subtitle) {
-        const auto image =
-            zul::test::rendered(220, 80, [&](zul::gfx::Context& ctx) { zul::hw::drawBadge(ctx, r, "HOLD", subtitle, "Futura-Bold"); });
+        const auto image = zul::test::rendered(
+            220, 80, [&](zul::gfx::Context& ctx) { zul::hw::drawBadge(ctx, r, "HOLD", subtitle, "Futura-Bold"); });
         return std::pair{darkInk(image, {r.x + 5, r.y + 5, r.w - 10, r.h * 0.55 - 5}, 90),
                          darkInk(image, {r.x + 5, r.y + r.h * 0.62, r.w - 10, r.h * 0.38 - 5}, 110)};
     };
@@ -98,7 +98,8 @@ TEST_F(Badge, CentredTextSitsOnItsInkMiddleAndWholePoints) {
     EXPECT_EQ(at.x, std::round(at.x));
     EXPECT_EQ(at.y, std::round(at.y));
 
-    const auto image = zul::test::rendered(140, 60, [&](zul::gfx::Context& ctx) { zul::hw::drawCenteredText(ctx, "HOLD", style, box); });
+    const auto image = zul::test::rendered(
+        140, 60, [&](zul::gfx::Context& ctx) { zul::hw::drawCenteredText(ctx, "HOLD", style, box); });
     const Rect ink = darkInk(image, {0, 0, 140, 60}, 128);
     ASSERT_FALSE(ink.empty());
     EXPECT_NEAR(ink.midX(), box.midX(), 1.0);

@@ -56,8 +56,8 @@ using Faceplate = void (*)(Context&, const Rect&, std::uint32_t, std::uint32_t);
 using Screw = void (*)(Context&, Point, double, double);
 
 // A photo-real plate the way the brick faceplate dresses it: shadow, clip, texture, patina, outline, screws.
-void photoPlate(Context& c, Faceplate plate, Screw screw, double screwSize, const Rect& r, int colour, std::uint32_t seed,
-                bool patina) {
+void photoPlate(Context& c, Faceplate plate, Screw screw, double screwSize, const Rect& r, int colour,
+                std::uint32_t seed, bool patina) {
     const Path path = Path::roundedRect(r, 5);
     qor::ui::shadowed(c, 4, 12, 0.85, [&] { qor::ui::fillPath(c, path, qor::ui::rgb(colour, 1)); });
     const auto ctls = knobRow(r, 22);
@@ -125,7 +125,8 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
             seed = zul::hw::lcgStep(seed);
             const Rect r{column(i), y, kPlateW, kPlateH};
             photoPlate(ctx, f.plate, f.screw, f.screwSize, r, f.colours[i], seed, f.plate == ZULPhotoM76B::faceplate);
-            label(ctx, std::string(f.name) + "  #" + zul::colorString(f.colours[i]).substr(1), {r.midX(), r.maxY() + 11});
+            label(ctx, std::string(f.name) + "  #" + zul::colorString(f.colours[i]).substr(1),
+                  {r.midX(), r.maxY() + 11});
         }
         // Ear textures: left (1) and right (2), then a tiny and a narrow plate.
         const double x = column(3);
@@ -234,9 +235,9 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
     zul::hw::drawBadge(ctx, {column(1), y, 220, 56}, "ZULU ONE", "FET LIMITER", "AvenirNextCondensed-DemiBold");
     const Rect box{column(2), y, 260, 56};
     qor::ui::strokePath(ctx, Path::rect(box), 1, qor::ui::rgb(0xF0B04A, 0.5));
-    zul::hw::drawCenteredText(ctx, 
-        "CENTRED", {zul::gfx::fontNamed("Futura-Bold", 26, zul::gfx::systemFont(26)), qor::ui::rgb(0xEDE3CF, 1), 2},
-        box);
+    zul::hw::drawCenteredText(
+        ctx, "CENTRED",
+        {zul::gfx::fontNamed("Futura-Bold", 26, zul::gfx::systemFont(26)), qor::ui::rgb(0xEDE3CF, 1), 2}, box);
     y += 80;
 
     const auto image = bitmap.image();

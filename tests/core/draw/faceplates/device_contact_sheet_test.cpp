@@ -89,7 +89,8 @@ TEST(DevicePartsSheet, KitHardware) {
     const zul::gfx::Path window = zul::gfx::Path::roundedRect(dial, 6);
     ZULDev::vuDial(ctx, dial, window, -3, true, "VU", {dial.midX(), dial.maxY() + 40}, 150, 90);
     const Rect dark{320, 30, 260, 170};
-    ZULDev::vuDial(ctx, dark, zul::gfx::Path::roundedRect(dark, 6), 2, false, "", {dark.midX(), dark.maxY() + 40}, 150, 90);
+    ZULDev::vuDial(ctx, dark, zul::gfx::Path::roundedRect(dark, 6), 2, false, "", {dark.midX(), dark.maxY() + 40}, 150,
+                   90);
     const std::string_view labels[] = {"0", "2", "4", "6", "8", "10"};
     ZULDev::scale(ctx, {720, 130}, 60, 70, labels, 86, 11, 0xE8E8E8, 4, false, 300, false);
     ZULDev::ribKnob(ctx, {720, 130}, 52, 0.35, 0x3A3D42, 0x1E2024, true, 0xF0F0F0, true, 300);

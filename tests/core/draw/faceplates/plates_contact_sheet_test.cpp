@@ -39,8 +39,8 @@ void label(Context& ctx, const std::string& s, Point at) {
 }
 void heading(Context& ctx, const std::string& s, double y) {
     ctx.drawText(s, {kLeft, y},
-                                 {zul::gfx::fontNamed("AvenirNextCondensed-DemiBold", 15, zul::gfx::systemFont(15)),
-                                  qor::ui::rgb(0xF0B04A, 1), 1});
+                 {zul::gfx::fontNamed("AvenirNextCondensed-DemiBold", 15, zul::gfx::systemFont(15)),
+                  qor::ui::rgb(0xF0B04A, 1), 1});
 }
 
 // Stand-in knobs, so finger patina and wear have something to sit round.
@@ -104,8 +104,7 @@ void expectDistinct(const Image& image, const std::vector<Sample>& samples) {
 // A dark sheet of w × h points at scale pixels a point, with the panel-wide plate values cleared.
 class Sheet {
 public:
-    Sheet(double w, double h, double scale)
-        : bitmap_(static_cast<int>(w * scale), static_cast<int>(h * scale), scale) {
+    Sheet(double w, double h, double scale) : bitmap_(static_cast<int>(w * scale), static_cast<int>(h * scale), scale) {
         bitmap_.context().setFillColor(zul::gfx::rgb(0x1C1D20));
         bitmap_.context().fillRect({0, 0, w, h});
         zul::ui::gDesignForWear = nullptr;
@@ -225,9 +224,9 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
 
     // Screw placement by height, and other colours of the derived bodies.
     heading(ctx,
-        "SCREWS BY HEIGHT  ·  BRUSHED 100 / 119 / 120 / 250 / 449, ONE SCREW 400, HANDLES 400, HEAVY SLOTTED 400"
-        "  ·  WOOD, CARBON, HAMMERTONE IN 0xB8954A AND 0x4A5536",
-        y);
+            "SCREWS BY HEIGHT  ·  BRUSHED 100 / 119 / 120 / 250 / 449, ONE SCREW 400, HANDLES 400, HEAVY SLOTTED 400"
+            "  ·  WOOD, CARBON, HAMMERTONE IN 0xB8954A AND 0x4A5536",
+            y);
     y += 34;
     struct Case {
         const char* style;

@@ -265,8 +265,8 @@ TEST_F(RackEars, LeftAndRightDifferOnlyWhereSideEnters) {
         SCOPED_TRACE(style);
         const std::string s = style;
         const auto pixels = [&](int side) {
-            return zul::test::imageHash(
-                zul::test::rendered(40, 270, [&](zul::gfx::Context& ctx) { zul::hw::drawSideEar(ctx, r, style, 0x3A3D42, 0x5151, side); }));
+            return zul::test::imageHash(zul::test::rendered(
+                40, 270, [&](zul::gfx::Context& ctx) { zul::hw::drawSideEar(ctx, r, style, 0x3A3D42, 0x5151, side); }));
         };
         const bool sided = s == "WOOD" || s == "HEAVY SLOTTED" || s == "STUDIO RACK EAR" || s == "ENAMEL RACK EAR" ||
                            s == "GUNMETAL RACK EAR";
@@ -281,8 +281,8 @@ TEST_F(RackEars, SeedChangesTheProceduralStylesOnly) {
     for (const char* style : zul::hw::rackEarStyles()) {
         const std::string s = style;
         const auto pixels = [&](std::uint32_t seed) {
-            return zul::test::imageHash(
-                zul::test::rendered(40, 140, [&](zul::gfx::Context& ctx) { zul::hw::drawSideEar(ctx, r, style, 0x3A3D42, seed, 0); }));
+            return zul::test::imageHash(zul::test::rendered(
+                40, 140, [&](zul::gfx::Context& ctx) { zul::hw::drawSideEar(ctx, r, style, 0x3A3D42, seed, 0); }));
         };
         // The brushed body under "HEAVY SLOTTED" still shows in its anti-aliased edge; the
         // photo-real textures cover the whole strip.

@@ -43,8 +43,10 @@ std::vector<Strip> strips() {
     return {
         {"BRASS ROUND TUBE METER", brassMeter},
         {"CONSOLE BUS GR METER", studioMeter},
-        {"BUS GR METER (white dial)", [](zul::gfx::Context& ctx, const Rect& r, float p) { ZULPhotoG4000::busGRMeter(ctx, r, p, true); }},
-        {"BUS GR METER (dark dial)", [](zul::gfx::Context& ctx, const Rect& r, float p) { ZULPhotoG4000::busGRMeter(ctx, r, p, false); }},
+        {"BUS GR METER (white dial)",
+         [](zul::gfx::Context& ctx, const Rect& r, float p) { ZULPhotoG4000::busGRMeter(ctx, r, p, true); }},
+        {"BUS GR METER (dark dial)",
+         [](zul::gfx::Context& ctx, const Rect& r, float p) { ZULPhotoG4000::busGRMeter(ctx, r, p, false); }},
         {"STUDIO AMBER VU (back-light)", amber(ZULPhotoM76B::vuMeter, true, false)},
         {"STUDIO AMBER VU (back-light + glow)", amber(ZULPhotoM76B::vuMeter, true, true)},
         {"STUDIO AMBER VU (unlit)", amber(ZULPhotoM76B::vuMeter, false, false)},
@@ -115,7 +117,8 @@ TEST(ContactSheet, EveryMeterFaceAtThreeNeedlePositions) {
     }
 
     // LED ladder: levels (-30, -12, 0, +3 dB) and gain reduction (0, -2, -12, -24 dB), in two widths.
-    caption(ctx, "LED LADDER   level -30, -12, 0, +3 dB   /   gain reduction 0, -2, -12, -24 dB", {width / 2, ladderY + 10});
+    caption(ctx, "LED LADDER   level -30, -12, 0, +3 dB   /   gain reduction 0, -2, -12, -24 dB",
+            {width / 2, ladderY + 10});
     const float levels[] = {-30, -12, 0, 3};
     const float reductions[] = {0, -2, -12, -24};
     for (int i = 0; i < 4; ++i) {

@@ -33,7 +33,8 @@ protected:
         brick.meterRect = {20, 30, 160, 100};
     }
     void draw(const zul::ui::UptimeClock& clock = [] { return 0.0; }) { drawInto(ctx, clock); }
-    void drawInto(zul::gfx::Context& c, const zul::ui::UptimeClock& clock = [] { return 0.0; }) {
+    void drawInto(
+        zul::gfx::Context& c, const zul::ui::UptimeClock& clock = [] { return 0.0; }) {
         zul::ui::drawMeter(c, brick, panel.host, panel.table, viz, clock);
     }
     bool drewVisualiserFrame() const { return !opsWith("fill", "color", zul::test::color(0x08090B)).empty(); }

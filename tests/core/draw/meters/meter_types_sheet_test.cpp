@@ -47,7 +47,8 @@ struct Sheet {
         qor::ui::textFont(ctx, s, "Futura-Medium", at, 10, qor::ui::rgb(0xEDE3CF, 1), 0.4);
     }
 
-    void meter(zul::gfx::Context& ctx, const Rect& cell, const char* style, float value, bool gr, int tint = -1, bool powered = true) {
+    void meter(zul::gfx::Context& ctx, const Rect& cell, const char* style, float value, bool gr, int tint = -1,
+               bool powered = true) {
         zul::ui::Brick b;
         b.slot = 0;
         b.meterPid = source;
@@ -107,13 +108,14 @@ TEST(MeterTypesSheet, EveryMeterTypeAtThreeValues) {
 
     // Last row: tints (black, sky, warm) on three analog looks, and switched-off visualisers.
     const double y0 = (rows - 1) * (kCellH + 10);
-    sheet.caption(ctx, 
-        "TINT 0x000000 / 0x7FD3FF / 0xFFB070 on VU CLASSIC, ROUND VU, VINTAGE VU; LOUDNESS LCD and "
-        "TRANSIENT SCOPE switched off",
-        {width / 2, y0 + 12});
+    sheet.caption(ctx,
+                  "TINT 0x000000 / 0x7FD3FF / 0xFFB070 on VU CLASSIC, ROUND VU, VINTAGE VU; LOUDNESS LCD and "
+                  "TRANSIENT SCOPE switched off",
+                  {width / 2, y0 + 12});
     const int tints[] = {0x000000, 0x7FD3FF, 0xFFB070};
     const char* looks[] = {"VU CLASSIC", "ROUND VU", "VINTAGE VU"};
-    for (int i = 0; i < 9; ++i) sheet.meter(ctx, {i * kCellW, y0, kCellW, kCellH}, looks[i / 3], -6, false, tints[i % 3]);
+    for (int i = 0; i < 9; ++i)
+        sheet.meter(ctx, {i * kCellW, y0, kCellW, kCellH}, looks[i / 3], -6, false, tints[i % 3]);
     sheet.meter(ctx, {9 * kCellW, y0, kCellW, kCellH}, "LOUDNESS LCD", -6, false, -1, false);
     sheet.meter(ctx, {10 * kCellW, y0, kCellW, kCellH}, "TRANSIENT SCOPE", -6, false, -1, false);
 

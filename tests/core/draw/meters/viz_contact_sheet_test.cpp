@@ -174,18 +174,14 @@ TEST(VisualiserSheet, EveryVisualiserOffModerateAndHard) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         for (int variant = 0; variant < 3; ++variant) {
             const double x0 = ((i % kPerRow) * 3 + variant) * kCellW, y0 = (i / kPerRow) * kCellH;
-            {
-                caption(ctx, std::string(all[i].name) + " · " + kVariants[variant], {x0 + kCellW / 2, y0 + 14});
-            }
+            { caption(ctx, std::string(all[i].name) + " · " + kVariants[variant], {x0 + kCellW / 2, y0 + 14}); }
             const Rect rect{x0 + 15, y0 + kTitleH + 6, kCellW - 30, kCellH - kTitleH - 14};
             run(all[i], variant, rect, ctx);
             drawn.push_back(rect);
         }
     }
     // A wide EQ CURVE with its captions, dots and hint; EQ CURVEs too small to show anything.
-    {
-        caption(ctx, "EQ CURVE wide · and 8, 12 and 20 points wide", {width / 2, extraY + 14});
-    }
+    { caption(ctx, "EQ CURVE wide · and 8, 12 and 20 points wide", {width / 2, extraY + 14}); }
     const Scene& eq = all[9];
     ASSERT_STREQ(eq.name, "EQ CURVE");
     run(eq, 2, {20, extraY + 26, 560, 160}, ctx);

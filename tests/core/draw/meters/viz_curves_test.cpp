@@ -139,8 +139,8 @@ TEST_F(CurveTest, EqCurveDotsOnANarrowMeter) {
 }
 
 TEST_F(CurveTest, WideEqCurveShowsItsCaptionsAndHint) {
-    draw(ctx, "EQ CURVE", {0, 0, 300, 120}, vizInput({{"B1 FREQ", 100}, {"B1 GAIN", 3}, {"B2 FREQ", 5000}, {"B2 Q", 1}}),
-         state);
+    draw(ctx, "EQ CURVE", {0, 0, 300, 120},
+         vizInput({{"B1 FREQ", 100}, {"B1 GAIN", 3}, {"B2 FREQ", 5000}, {"B2 Q", 1}}), state);
     EXPECT_TRUE(drew("DRAG THE DOTS · WHEEL = Q · DOUBLE-CLICK = RESET GAIN"));
     EXPECT_TRUE(drew("+12"));
     EXPECT_TRUE(drew("-12"));

@@ -116,8 +116,8 @@ TEST_F(ReadoutTest, LoudnessWithNothingPublished) {
 
 TEST_F(ReadoutTest, LoudnessAgainstItsTarget) {
     const std::vector<std::string> labels{"A", "B", "C", "D"};
-    lufs(ctx, {0, 0, 122, 120}, vizInput({{"TARGET", 3}, {"INTEGRATED", -24.2f}, {"TRUE PEAK", -0.5f}, {"PEAK", -9}}), state,
-         labels);
+    lufs(ctx, {0, 0, 122, 120}, vizInput({{"TARGET", 3}, {"INTEGRATED", -24.2f}, {"TRUE PEAK", -0.5f}, {"PEAK", -9}}),
+         state, labels);
     EXPECT_EQ(textColor("-1.2 LU"), color(0xFFB020));
     EXPECT_TRUE(drew("TARGET -23 · D"));
     EXPECT_EQ(textColor("-0.5"), color(0xFF5A4A));
