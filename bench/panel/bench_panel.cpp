@@ -111,8 +111,8 @@ void StaticRebuild(benchmark::State& state) {
     for (auto _ : state) {
         // What a cache rebuild does: a fresh bitmap at the pixel scale, the static layer into it.
         zul::gfx::Bitmap cache(static_cast<int>(std::ceil(size.w * b)), static_cast<int>(std::ceil(size.h * b)), b);
-        zul::gfx::CurrentScope into(cache.context());
-        p.view.drawStatic();
+        zul::gfx::Context& ctx = cache.context();
+        p.view.drawStatic(ctx);
         benchmark::DoNotOptimize(cache.pixel(0, 0));
     }
 }

@@ -51,15 +51,15 @@ gfx::Rect placedImageRect(gfx::Size image, const gfx::Rect& rect, const Json& pl
     return {rect.midX() - drawn.w / 2 + x + shift.x, rect.midY() - drawn.h / 2 + y + shift.y, drawn.w, drawn.h};
 }
 
-void drawImagePlaced(const gfx::Image& image, const gfx::Rect& rect, double alpha, const Json& placement,
-                     gfx::Point shift) {
+void drawImagePlaced(gfx::Context& ctx, const gfx::Image& image, const gfx::Rect& rect, double alpha,
+                     const Json& placement, gfx::Point shift) {
     if (image.isNull() || !(image.size().w >= 1)) return;
-    gfx::current().drawImage(image, placedImageRect(image.size(), rect, placement, shift), std::clamp(alpha, 0.0, 1.0));
+    ctx.drawImage(image, placedImageRect(image.size(), rect, placement, shift), std::clamp(alpha, 0.0, 1.0));
 }
 
-void drawImageFill(const gfx::Image& image, const gfx::Rect& rect, double alpha) {
+void drawImageFill(gfx::Context& ctx, const gfx::Image& image, const gfx::Rect& rect, double alpha) {
     static const Json kEmpty = Json::object();
-    drawImagePlaced(image, rect, alpha, kEmpty, {0, 0});
+    drawImagePlaced(ctx, image, rect, alpha, kEmpty, {0, 0});
 }
 
 }  // namespace zul::ui

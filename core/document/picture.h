@@ -21,13 +21,13 @@ gfx::Image designImage(const Json& design, std::string_view pictureId);
 // (clamped to 0.05 … 20), centred on the rectangle, moved by ("x", "y") and the shift.
 gfx::Rect placedImageRect(gfx::Size imageSize, const gfx::Rect& rect, const Json& placement, gfx::Point shift);
 
-// Draws the whole image at placedImageRect into the current context at
+// Draws the whole image at placedImageRect into the given context at
 // opacity alpha (0 … 1), upright, unclipped. A null image or one narrower
 // than 1 point draws nothing.
-void drawImagePlaced(const gfx::Image& image, const gfx::Rect& rect, double alpha, const Json& placement,
-                     gfx::Point shift);
+void drawImagePlaced(gfx::Context& ctx, const gfx::Image& image, const gfx::Rect& rect, double alpha,
+                     const Json& placement, gfx::Point shift);
 // Draws the image so that it covers the rectangle, centred: drawImagePlaced
 // with an empty placement and no shift.
-void drawImageFill(const gfx::Image& image, const gfx::Rect& rect, double alpha);
+void drawImageFill(gfx::Context& ctx, const gfx::Image& image, const gfx::Rect& rect, double alpha);
 
 }  // namespace zul::ui

@@ -153,15 +153,15 @@ public:
     void repaintInto(zul::gfx::Context& c, double backingScale);
     // The backing scale of the view's window; 2 when the view is in none.
     double backingScale() const;
-    // The static layer into the current context, in layout points.
-    void drawStatic();
+    // The static layer into the given context, in layout points.
+    void drawStatic(zul::gfx::Context& ctx);
     // Style and frame (layout points) of the design's free text `index`.
     zul::gfx::TextStyle textAttrs(const Json& element) const;
     zul::gfx::Rect textRect(std::size_t index) const;
     // Code of the design's push-button style; -1 for the skin's own.
     int buttonStyleIndex() const;
-    // The brick's meter (visualiser, needle or digital) into the current context.
-    void drawMeter(const zul::ui::Brick& brick);
+    // The brick's meter (visualiser, needle or digital) into the given context.
+    void drawMeter(zul::gfx::Context& ctx, const zul::ui::Brick& brick);
 
     // --- close-up -------------------------------------------------------------------
 
@@ -180,9 +180,9 @@ public:
     zul::gfx::Point devOffset(int i) const;
     zul::gfx::Rect devGroupRect(int i) const;
     zul::gfx::Rect devFaceRect() const;
-    // The moving parts of the FET limiter device and of a kit device, into the current context.
-    void drawDeviceFET();
-    void drawDeviceKit();
+    // The moving parts of the FET limiter device and of a kit device, into the given context.
+    void drawDeviceFET(zul::gfx::Context& ctx);
+    void drawDeviceKit(zul::gfx::Context& ctx);
 
     // --- pointer input: controls, presets and size ----------------------------------
     // Runtime rules (knobs, switches, lamps, presets, size box, EQ dots, wheel)
@@ -276,7 +276,7 @@ protected:
     virtual bool editDrag(zul::gfx::Point, Qt::KeyboardModifiers) { return false; }
     virtual bool editUp(zul::gfx::Point, Qt::KeyboardModifiers) { return false; }
     // Drawn over the live layer in arrange mode, in layout points.
-    virtual void drawEditOverlay() {}
+    virtual void drawEditOverlay(zul::gfx::Context&) {}
     // The device group drag in progress, as the device routines read it; none here.
     virtual ZULDev::ArrangeDrag deviceDrag() const { return {}; }
     // What the device routines read of the panel.
@@ -284,7 +284,7 @@ protected:
 
     // Brings the static layer's cache to w × h pixels at pixelScale and up to
     // date; returns its pixels that changed.
-    QRegion updateStatic(int w, int h, double pixelScale);
+    QRegion updateStatic(zul::gfx::Context& ctx, int w, int h, double pixelScale);
     // Whether a repaint may draw only what changed: not in edit, arrange or
     // device modes nor during a drop, whose overlays follow no values.
     bool partialRepaints() const;
@@ -293,12 +293,12 @@ protected:
     void paintFrame(zul::gfx::Context& c, double backingScale, const QRegion& pixels);
     // Marks for repaint what the live layer would draw differently now.
     void repaintChanges();
-    // The live layer into the current context, in layout points; with `only`
+    // The live layer into the given context, in layout points; with `only`
     // (device pixels of the context, clipped to them), just the elements that
     // reach those pixels. Its many small fills are drawn on the paint thread
     // (gfx/pool_paint.h), on every repaint alike, whole or in part.
-    void drawLive(const QRegion* only = nullptr);
-    void drawLiveHere(const QRegion* only);
+    void drawLive(zul::gfx::Context& ctx, const QRegion* only = nullptr);
+    void drawLiveHere(zul::gfx::Context& ctx, const QRegion* only);
     // The live layer's lamps, meters, controls and texts as a repaint would
     // draw them now, in drawing order, each with the inputs it reads.
     std::vector<zul::ui::LiveItem> liveItems();
@@ -315,9 +315,10 @@ protected:
     void addControl(std::vector<zul::ui::LiveItem>& items, const zul::ui::Brick& brick, const zul::ui::Ctl& ctl,
                     double brickAlpha, std::pair<std::size_t, std::size_t> at, const zul::ui::LiveLook& look);
     // The control itself at value v, and its value text (AUTO when locked).
-    void paintControl(const zul::ui::Brick& brick, const zul::ui::Ctl& ctl, const zul::FlatParam& entry, float v);
-    void paintValueText(const zul::ui::Brick& brick, const zul::ui::Ctl& ctl, const zul::FlatParam& entry, float v,
-                        bool locked, const zul::ui::LiveLook& look) const;
+    void paintControl(zul::gfx::Context& ctx, const zul::ui::Brick& brick, const zul::ui::Ctl& ctl,
+                      const zul::FlatParam& entry, float v);
+    void paintValueText(zul::gfx::Context& ctx, const zul::ui::Brick& brick, const zul::ui::Ctl& ctl,
+                        const zul::FlatParam& entry, float v, bool locked, const zul::ui::LiveLook& look) const;
 
     // Inputs.
     std::shared_ptr<const Json> _design;

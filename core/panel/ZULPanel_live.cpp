@@ -69,8 +69,9 @@ double valueRingFactor(int style) {
     }
 }
 
-void strokeRounded(const zul::gfx::Rect& r, double radius, double width, zul::gfx::Color colour) {
-    qor::ui::strokePath(Path::roundedRect(r, radius), width, colour);
+void strokeRounded(zul::gfx::Context& ctx, const zul::gfx::Rect& r, double radius, double width,
+                   zul::gfx::Color colour) {
+    qor::ui::strokePath(ctx, Path::roundedRect(r, radius), width, colour);
 }
 
 // Where a lamp of that style may draw: its hit box and the halo round it.
@@ -80,35 +81,35 @@ zul::gfx::Rect lampArea(const std::string& style, Point at, double scale) {
 
 }  // namespace
 
-void View::drawLive(const QRegion* only) {
-    zul::gfx::paintOnPoolThread([this, only] { drawLiveHere(only); });
+void View::drawLive(zul::gfx::Context& ctx, const QRegion* only) {
+    zul::gfx::paintOnPoolThread([this, &ctx, only] { drawLiveHere(ctx, only); });
 }
 
-void View::drawLiveHere(const QRegion* only) {
-    const zul::gfx::StyleScope style(zul::gfx::current(), &_drawStyle);
+void View::drawLiveHere(zul::gfx::Context& ctx, const QRegion* only) {
+    const zul::gfx::StyleScope style(ctx, &_drawStyle);
     const zul::ui::Layout& L = _L;
-    zul::hw::knobScaleMode() = _scaleMode;
+    zul::hw::knobScaleMode(ctx) = _scaleMode;
     const std::vector<zul::ui::LiveItem> items = liveItems();
-    _live.begin(zul::gfx::current(), liveStamp(), only);
+    _live.begin(ctx, liveStamp(), only);
     for (const zul::ui::LiveItem& item : items) _live.draw(item);
     _live.end();
     // What follows is drawn under the last brick's theme, as the elements set it.
-    if (!L.bricks.empty()) qor::ui::setTheme(*_skin, L.bricks.back(), buttonStyleIndex());
+    if (!L.bricks.empty()) qor::ui::setTheme(ctx, *_skin, L.bricks.back(), buttonStyleIndex());
 
     if (_editMode && !_arrangeMode && L.device == 0) {
         for (const Brick& b : L.bricks) {
             if (b.slot < 0 || b.slot != _selectedSlot) continue;
-            strokeRounded(b.rect.inset(2.5, 2.5), 6, 3, rgb(kHighlight, 1));
-            strokeRounded(b.rect.inset(5, 5), 4, 1, rgb(kHighlight, 0.35));
+            strokeRounded(ctx, b.rect.inset(2.5, 2.5), 6, 3, rgb(kHighlight, 1));
+            strokeRounded(ctx, b.rect.inset(5, 5), 4, 1, rgb(kHighlight, 0.35));
         }
     }
-    if (_host && L.device == 1) drawDeviceFET();
-    if (_host && L.device == 2) drawDeviceKit();
-    if (_arrangeMode) drawEditOverlay();
+    if (_host && L.device == 1) drawDeviceFET(ctx);
+    if (_host && L.device == 2) drawDeviceKit(ctx);
+    if (_arrangeMode) drawEditOverlay(ctx);
     if (_dropOn && !_dropRect.empty()) {
         const Path drop = Path::roundedRect(_dropRect.inset(-4, -4), 6);
-        qor::ui::fillPath(drop, rgb(kHighlight, 0.16));
-        qor::ui::strokePath(drop, 2.5, rgb(kHighlight, 1));
+        qor::ui::fillPath(ctx, drop, rgb(kHighlight, 0.16));
+        qor::ui::strokePath(ctx, drop, 2.5, rgb(kHighlight, 1));
     }
 }
 
@@ -124,18 +125,18 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
         if (name.empty()) name = "Default";
         zul::ui::LiveKey key{kPresetText};
         key.text(name);
-        items.push_back({std::move(key), {}, false, 1, [this, name] {
-                             qor::ui::textFont(name, "AvenirNext-Medium", _L.presetBox.center(), 10.5, rgb(0xEDE3CF, 1),
-                                               0.6);
+        items.push_back({std::move(key), {}, false, 1, [this, name](zul::gfx::Context& ctx) {
+                             qor::ui::textFont(ctx, name, "AvenirNext-Medium", _L.presetBox.center(), 10.5,
+                                               rgb(0xEDE3CF, 1), 0.6);
                          }});
     }
     if (!L.hideSize) {
         const std::string zoom = std::to_string(std::lround(_uiScale * 100)) + "%";
         zul::ui::LiveKey key{kZoomText};
         key.text(zoom);
-        items.push_back({std::move(key), {}, false, 1, [this, zoom] {
-                             qor::ui::textFont(zoom, "AvenirNext-Medium", _L.sizeBox.center(), 9, rgb(0xEDE3CF, 0.7),
-                                               0.4);
+        items.push_back({std::move(key), {}, false, 1, [this, zoom](zul::gfx::Context& ctx) {
+                             qor::ui::textFont(ctx, zoom, "AvenirNext-Medium", _L.sizeBox.center(), 9,
+                                               rgb(0xEDE3CF, 0.7), 0.4);
                          }});
     }
     const zul::ui::LiveLook look = liveLook();
@@ -152,10 +153,10 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
         zul::ui::LiveKey key{kStripLamp, at.x, at.y, double(on), double(colour), scale};
         brickLook(first, key).text(L.stripPower);
         items.push_back({std::move(key), lampArea(L.stripPower, at, scale), true, 1,
-                         [this, &first, at, on, colour, scale, own, buttonStyle] {
-                             qor::ui::setTheme(*_skin, first, buttonStyle);
-                             zul::hw::drawPower(_L.stripPower.c_str(), at, on, colour, scale, first.lampGlow, own >= 0,
-                                                nullptr, nullptr);
+                         [this, &first, at, on, colour, scale, own, buttonStyle](zul::gfx::Context& ctx) {
+                             qor::ui::setTheme(ctx, *_skin, first, buttonStyle);
+                             zul::hw::drawPower(ctx, _L.stripPower.c_str(), at, on, colour, scale, first.lampGlow,
+                                                own >= 0, nullptr, nullptr);
                          }});
     }
 
@@ -171,15 +172,15 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
                                  double(on), double(colour), b.powerScale, double(powered)};
             brickLook(b, key).text(b.powerStyle);
             items.push_back({std::move(key), lampArea(b.powerStyle, b.powerPt, b.powerScale), true, 1,
-                             [this, &b, on, colour, own, buttonStyle] {
-                                 qor::ui::setTheme(*_skin, b, buttonStyle);
-                                 zul::hw::drawPower(b.powerStyle.c_str(), b.powerPt, on, colour, b.powerScale,
+                             [this, &b, on, colour, own, buttonStyle](zul::gfx::Context& ctx) {
+                                 qor::ui::setTheme(ctx, *_skin, b, buttonStyle);
+                                 zul::hw::drawPower(ctx, b.powerStyle.c_str(), b.powerPt, on, colour, b.powerScale,
                                                     b.lampGlow, own, nullptr, nullptr);
                              }});
         }
-        items.push_back({meterKey(bi), {}, false, 1, [this, &b, buttonStyle] {
-                             qor::ui::setTheme(*_skin, b, buttonStyle);
-                             drawMeter(b);
+        items.push_back({meterKey(bi), {}, false, 1, [this, &b, buttonStyle](zul::gfx::Context& ctx) {
+                             qor::ui::setTheme(ctx, *_skin, b, buttonStyle);
+                             drawMeter(ctx, b);
                          }});
         const bool off = b.powerPid >= 0 && host && host->get(b.powerPid) < 0.5f;
         for (std::size_t ci = 0; ci < b.ctls.size(); ++ci)
@@ -258,29 +259,29 @@ void View::addControl(std::vector<zul::ui::LiveItem>& items, const Brick& b, con
     key.text(c.sw);
     const int buttonStyle = look.buttonStyle;
     items.push_back({std::move(key), area, true, (locked ? 0.35 : 1.0) * brickAlpha * tempoDim,
-                     [this, &b, &c, p, v, locked, buttonStyle, hide = look.hideValues, look] {
-                         qor::ui::setTheme(*_skin, b, buttonStyle);
-                         paintControl(b, c, *p, v);
-                         if (!hide) paintValueText(b, c, *p, v, locked, look);
+                     [this, &b, &c, p, v, locked, buttonStyle, hide = look.hideValues, look](zul::gfx::Context& ctx) {
+                         qor::ui::setTheme(ctx, *_skin, b, buttonStyle);
+                         paintControl(ctx, b, c, *p, v);
+                         if (!hide) paintValueText(ctx, b, c, *p, v, locked, look);
                      }});
 }
 
-void View::paintControl(const Brick& b, const Ctl& c, const zul::FlatParam& p, float v) {
+void View::paintControl(zul::gfx::Context& ctx, const Brick& b, const Ctl& c, const zul::FlatParam& p, float v) {
     if (c.kind == 2) {
         const bool on = v >= p.min + 0.5f;
         if (!c.sw.empty()) {
             const SwitchWords words = switchWords(p);
-            zul::hw::drawPower(c.sw.c_str(), c.c, on, b.lampColor >= 0 ? b.lampColor : b.accent,
+            zul::hw::drawPower(ctx, c.sw.c_str(), c.c, on, b.lampColor >= 0 ? b.lampColor : b.accent,
                                std::clamp(c.r / 15, 0.5, 4.0), b.lampGlow, b.lampColor >= 0,
                                words.any ? words.on.c_str() : nullptr, words.any ? words.off.c_str() : nullptr);
         } else {
-            qor::ui::drawLedButton({c.c.x, c.c.y - 2}, on, nullptr, std::clamp(c.r / 21, 0.5, 3.0));
+            qor::ui::drawLedButton(ctx, {c.c.x, c.c.y - 2}, on, nullptr, std::clamp(c.r / 21, 0.5, 3.0));
         }
         return;
     }
     const bool stepped = c.kind == 1;
     const int scaleMode = c.scale >= 0 ? c.scale : _scaleMode;
-    zul::hw::knobScaleMode() = scaleMode == 4 ? 0 : scaleMode;  // VALUES writes its own legend below
+    zul::hw::knobScaleMode(ctx) = scaleMode == 4 ? 0 : scaleMode;  // VALUES writes its own legend below
     const int style0 = c.knobStyle >= 0 ? c.knobStyle : b.knobStyle;
     const int style = style0 == 8 ? 0 : style0;
     const int arc = b.knobColor >= 0 ? b.knobColor : b.accent;
@@ -291,23 +292,24 @@ void View::paintControl(const Brick& b, const Ctl& c, const zul::FlatParam& p, f
         int arcColour = style == 1105 ? arc : -1;
         if (!stepped && c.knobStyle < 0 && style != 1105)
             arcColour = b.arcColor < 0 || b.knobColor < 0 ? b.arcColor : b.knobColor;
-        zul::hw::drawProKnob(style == 1105 ? 105 : style, c.c, c.r, n, c.capColor, b.ink, arcColour, bipolar, ticks);
+        zul::hw::drawProKnob(ctx, style == 1105 ? 105 : style, c.c, c.r, n, c.capColor, b.ink, arcColour, bipolar,
+                             ticks);
     } else {
-        qor::ui::theme().knobStyle = style;
-        qor::ui::drawKnob(c.c, c.r, n, nullptr, 135, c.capColor, ticks, -1, style == 9 ? arc : -1, bipolar);
+        qor::ui::theme(ctx).knobStyle = style;
+        qor::ui::drawKnob(ctx, c.c, c.r, n, nullptr, 135, c.capColor, ticks, -1, style == 9 ? arc : -1, bipolar);
     }
     if (scaleMode == 4)
-        zul::ui::drawValueScale(p, c.c, c.r, b.scaleColor >= 0 ? b.scaleColor : b.ink, stepped,
+        zul::ui::drawValueScale(ctx, p, c.c, c.r, b.scaleColor >= 0 ? b.scaleColor : b.ink, stepped,
                                 valueRingFactor(style0));
-    zul::hw::knobScaleMode() = _scaleMode;
+    zul::hw::knobScaleMode(ctx) = _scaleMode;
 }
 
-void View::paintValueText(const Brick& b, const Ctl& c, const zul::FlatParam& p, float v, bool locked,
-                          const zul::ui::LiveLook& look) const {
+void View::paintValueText(zul::gfx::Context& ctx, const Brick& b, const Ctl& c, const zul::FlatParam& p, float v,
+                          bool locked, const zul::ui::LiveLook& look) const {
     const std::string text = locked ? std::string("AUTO") : zul::formatValue(p, v);
     const zul::gfx::TextStyle style(
         zul::ui::panelFont(look.valueFont, look.valueSize * _L.tallK, zul::gfx::Weight::Regular),
         zul::ui::valueTextColor(b, look), 0);
     const double w = zul::gfx::measureText(text, style).width;
-    zul::gfx::current().drawText(text, {c.c.x - w / 2, c.labelRect.maxY() + 1}, style);
+    ctx.drawText(text, {c.c.x - w / 2, c.labelRect.maxY() + 1}, style);
 }

@@ -79,12 +79,11 @@ void View::paintFrame(zul::gfx::Context& c, double backingScale, const QRegion& 
         }
         drawPanel(c, backingScale);
     } else if (!pixels.isEmpty()) {
-        zul::gfx::CurrentScope current(c);
         zul::gfx::SaveState saved(c);
         // The cache's pixels lie one for one on the target's (see drawPanel).
         qt->resetPixels(pixels, _static.pixels());
         c.scale(s, s);
-        drawLive(&pixels);
+        drawLive(c, &pixels);
     }
     // What the repaint could not draw goes to the next one.
     const QRegion left = _live.leftOut();
@@ -115,10 +114,10 @@ double View::backingScale() const {
 }
 
 void View::drawPanel(zul::gfx::Context& c, double backingScale) {
-    zul::gfx::CurrentScope current(c);
     const zul::gfx::StyleScope style(c, &_drawStyle);
     if (!_design) {
-        qor::ui::fillPath(zul::gfx::Path::rect({0, 0, double(width()), double(height())}), qor::ui::rgb(0x111214, 1));
+        qor::ui::fillPath(c, zul::gfx::Path::rect({0, 0, double(width()), double(height())}),
+                          qor::ui::rgb(0x111214, 1));
         return;
     }
     const double s = _uiScale, pixelScale = backingScale * s;
@@ -127,23 +126,23 @@ void View::drawPanel(zul::gfx::Context& c, double backingScale) {
         _static.clear();
         zul::gfx::SaveState saved(c);
         c.scale(s, s);
-        drawStatic();
-        drawLive();
+        drawStatic(c);
+        drawLive(c);
         return;
     }
-    updateStatic(w, h, pixelScale);
+    updateStatic(c, w, h, pixelScale);
     if (_static.pixels().isNull()) return;
     // Whole cache pixels onto whole device pixels, without resampling.
     c.drawImage(zul::gfx::fromQImage(_static.pixels(), pixelScale), {0, 0, w / backingScale, h / backingScale});
     zul::gfx::SaveState saved(c);
     c.scale(s, s);
-    drawLive();
+    drawLive(c);
 }
 
-QRegion View::updateStatic(int w, int h, double pixelScale) {
+QRegion View::updateStatic(zul::gfx::Context& ctx, int w, int h, double pixelScale) {
     if (!_staticStale && _static.pixelScale() == pixelScale && _static.pixels().size() == QSize(w, h)) return {};
     const zul::ui::StaticScene scene{design(), *_skin, _L, zul::ui::fontMeasurer(), deviceDrag()};
-    const QRegion changed = _static.update(zul::ui::staticItems(scene, true), QSize(w, h), pixelScale);
+    const QRegion changed = _static.update(ctx, zul::ui::staticItems(ctx, scene, true), QSize(w, h), pixelScale);
     _staticStale = false;
     ++_cacheBuilds;
     return changed;
@@ -153,9 +152,9 @@ zul::gfx::Image View::staticLayer() const {
     return _static.pixels().isNull() ? zul::gfx::Image() : zul::gfx::fromQImage(_static.pixels(), _static.pixelScale());
 }
 
-void View::drawStatic() {
-    const zul::gfx::StyleScope style(zul::gfx::current(), &_drawStyle);
-    zul::ui::drawStaticLayer({design(), *_skin, _L, zul::ui::fontMeasurer(), deviceDrag()});
+void View::drawStatic(zul::gfx::Context& ctx) {
+    const zul::gfx::StyleScope style(ctx, &_drawStyle);
+    zul::ui::drawStaticLayer(ctx, {design(), *_skin, _L, zul::ui::fontMeasurer(), deviceDrag()});
 }
 
 zul::gfx::TextStyle View::textAttrs(const Json& element) const {
@@ -170,20 +169,20 @@ int View::buttonStyleIndex() const {
     return zul::ui::buttonStyleIndex(design());
 }
 
-void View::drawMeter(const zul::ui::Brick& brick) {
-    zul::ui::drawMeter(brick, _host, _table, _viz, &_meterFaces);
+void View::drawMeter(zul::gfx::Context& ctx, const zul::ui::Brick& brick) {
+    zul::ui::drawMeter(ctx, brick, _host, _table, _viz, &_meterFaces);
 }
 
 ZULDev::DevicePanel View::devicePanel() {
     return {_L, _table, _host.get(), design(), _dev, _settings, deviceDrag(), _dragPid};
 }
 
-void View::drawDeviceFET() {
+void View::drawDeviceFET(zul::gfx::Context& ctx) {
     ZULDev::DevicePanel panel = devicePanel();
-    ZULDev::drawDeviceFET(panel);
+    ZULDev::drawDeviceFET(ctx, panel);
 }
 
-void View::drawDeviceKit() {
+void View::drawDeviceKit(zul::gfx::Context& ctx) {
     ZULDev::DevicePanel panel = devicePanel();
-    ZULDev::drawDeviceKit(panel);
+    ZULDev::drawDeviceKit(ctx, panel);
 }

@@ -20,9 +20,9 @@ zul::gfx::Image View::renderRegion(zul::gfx::Rect region, double pixelScale) {
         zul::gfx::Bitmap bitmap(pw, ph, pixelScale);
         if (!bitmap.valid()) return {};
         {
-            zul::gfx::CurrentScope into(bitmap.context());
+            zul::gfx::Context& ctx = bitmap.context();
             bitmap.context().translate(-region.x, -region.y);
-            drawStatic();
+            drawStatic(ctx);
         }
         _regionStatic = bitmap.image();
         _regionRect = region;
@@ -32,13 +32,12 @@ zul::gfx::Image View::renderRegion(zul::gfx::Rect region, double pixelScale) {
 
     zul::gfx::Bitmap out(pw, ph, pixelScale);
     if (!out.valid()) return {};
-    zul::gfx::Context& c = out.context();
-    zul::gfx::CurrentScope into(c);
-    c.drawImage(_regionStatic, {0, 0, pw / pixelScale, ph / pixelScale});
-    c.translate(-region.x, -region.y);
+    zul::gfx::Context& ctx = out.context();
+    ctx.drawImage(_regionStatic, {0, 0, pw / pixelScale, ph / pixelScale});
+    ctx.translate(-region.x, -region.y);
     std::swap(_live, _regionLive);
     std::swap(_viz, _regionViz);
-    drawLive();
+    drawLive(ctx);
     std::swap(_live, _regionLive);
     std::swap(_viz, _regionViz);
     return out.image();

@@ -86,7 +86,7 @@ void LiveSprites::draw(const LiveItem& item) {
         e.sprite.draw(*target_, same, item.area, item.paint);
     } else {
         e.sprite.clear();
-        item.paint();
+        item.paint(*target_);
     }
     e.pixels = qt_ ? qt_->endCaptureExtent() : QRect();
     e.key = item.key;

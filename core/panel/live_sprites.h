@@ -73,7 +73,7 @@ struct LiveItem {
     gfx::Rect area;
     bool sprite = false;
     double alpha = 1;
-    std::function<void()> paint;
+    std::function<void(gfx::Context&)> paint;
 };
 
 class LiveSprites {

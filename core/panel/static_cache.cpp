@@ -85,7 +85,7 @@ void StaticCache::clear() {
     drawn_ = 0;
 }
 
-QRegion StaticCache::update(const std::vector<StaticItem>& items, QSize size, double pixelScale) {
+QRegion StaticCache::update(gfx::Context& ctx, const std::vector<StaticItem>& items, QSize size, double pixelScale) {
     if (size.isEmpty() || double(size.width()) * size.height() > kMaxPixels) {
         clear();
         return {};
@@ -117,12 +117,12 @@ QRegion StaticCache::update(const std::vector<StaticItem>& items, QSize size, do
     // An item that reaches past the area makes a larger one: the area with
     // what it reached, then the whole bitmap.
     Pass pass;
-    if (!compose(items, reach, pass)) {
+    if (!compose(ctx, items, reach, pass)) {
         const QRect larger = (reach | pass.wanted) & whole;
         pass = Pass{};
-        if (!compose(items, larger, pass)) {
+        if (!compose(ctx, items, larger, pass)) {
             pass = Pass{};
-            compose(items, whole, pass);
+            compose(ctx, items, whole, pass);
         }
     }
     entries_ = std::move(pass.entries);
@@ -133,7 +133,7 @@ QRegion StaticCache::update(const std::vector<StaticItem>& items, QSize size, do
 // of items that are unchanged over an unchanged backdrop and draws the others.
 // False when an item drawn would reach past the area (the bitmap outside it may
 // then hold a stray drawing: the caller composes a larger area).
-bool StaticCache::compose(const std::vector<StaticItem>& items, QRect area, Pass& pass) {
+bool StaticCache::compose(gfx::Context& ctx, const std::vector<StaticItem>& items, QRect area, Pass& pass) {
     clearPixels(image_, area);
     std::optional<gfx::QtContext> context;
     std::size_t next = 0;
@@ -160,12 +160,11 @@ bool StaticCache::compose(const std::vector<StaticItem>& items, QRect area, Pass
 
         if (!context) context.emplace(image_, scale_);
         // The items draw in the style of the context the cache is drawn for.
-        gfx::Style* const style = gfx::current().style();
-        gfx::CurrentScope into(*context);
+        gfx::Style* const style = ctx.style();
         context->save();
         context->setStyle(style);
         context->beginCapture();
-        item.draw();
+        item.draw(*context);
         const QRect extent = context->endCaptureExtent() & image_.rect();
         context->restore();
         ++drawn_;

@@ -34,7 +34,7 @@ public:
     // with the keyed items, drawn into it in order. A size or scale other than
     // the bitmap's starts a new one. Returns the pixels that changed: all of a
     // new bitmap's. An empty size (or one past kMaxPixels) drops everything.
-    QRegion update(const std::vector<StaticItem>& items, QSize size, double pixelScale);
+    QRegion update(gfx::Context& ctx, const std::vector<StaticItem>& items, QSize size, double pixelScale);
     // Drops the bitmap and every item.
     void clear();
 
@@ -55,7 +55,7 @@ private:
         bool kept = false;
     };
     struct Pass;
-    bool compose(const std::vector<StaticItem>& items, QRect area, Pass& pass);
+    bool compose(gfx::Context& ctx, const std::vector<StaticItem>& items, QRect area, Pass& pass);
 
     double keep_;
     QImage image_;

@@ -213,7 +213,7 @@ long long StaticItem::order() const {
     return kTopItems + 4;
 }
 
-std::vector<StaticItem> staticItems(const StaticScene& sc, bool keyed) {
+std::vector<StaticItem> staticItems(gfx::Context& ctx, const StaticScene& sc, bool keyed) {
     const Layout& L = sc.L;
     ItemKey common;
     if (keyed) {
@@ -223,7 +223,7 @@ std::vector<StaticItem> staticItems(const StaticScene& sc, bool keyed) {
     }
     std::vector<StaticItem> items;
     items.reserve(2 * L.bricks.size() + 6);
-    const auto add = [&](ItemKind kind, std::size_t brick, const auto& key, std::function<void()> draw) {
+    const auto add = [&](ItemKind kind, std::size_t brick, const auto& key, std::function<void(gfx::Context&)> draw) {
         StaticItem item{kind, brick, {}, std::move(draw)};
         if (keyed) {
             ItemKey k = common;
@@ -236,10 +236,10 @@ std::vector<StaticItem> staticItems(const StaticScene& sc, bool keyed) {
     // The header boxes' arrows and the device art are drawn under the theme
     // the layer ends with: the last brick's (the skin's fonts for any brick).
     const int buttonStyle = buttonStyleIndex(sc.design);
-    const qor::ui::Theme before = qor::ui::theme();
-    qor::ui::setTheme(sc.skin, L.bricks.empty() ? Brick{} : L.bricks.back(), buttonStyle);
-    const qor::ui::Theme last = qor::ui::theme();
-    qor::ui::theme() = before;
+    const qor::ui::Theme before = qor::ui::theme(ctx);
+    qor::ui::setTheme(ctx, sc.skin, L.bricks.empty() ? Brick{} : L.bricks.back(), buttonStyle);
+    const qor::ui::Theme last = qor::ui::theme(ctx);
+    qor::ui::theme(ctx) = before;
 
     add(
         ItemKind::Backdrop, 0,
@@ -247,13 +247,14 @@ std::vector<StaticItem> staticItems(const StaticScene& sc, bool keyed) {
             backdropKey(sc, k);
             themeKey(last, k);
         },
-        [&sc, last] {
-            qor::ui::theme() = last;
-            drawBackdrop(sc);
+        [&sc, last](gfx::Context& ctx) {
+            qor::ui::theme(ctx) = last;
+            drawBackdrop(ctx, sc);
         });
     if (L.stripOn && !L.bricks.empty())
         add(
-            ItemKind::Strip, 0, [&](ItemKey& k) { stripPlateKey(sc, k); }, [&sc] { drawStripPlate(sc); });
+            ItemKind::Strip, 0, [&](ItemKey& k) { stripPlateKey(sc, k); },
+            [&sc](gfx::Context& ctx) { drawStripPlate(ctx, sc); });
 
     const LabelFit fit = L.bricks.empty() ? LabelFit{} : labelFitOf(sc.design, sc.skin, L, sc.text);
     std::uint32_t seed = hw::kFirstPlateSeed;
@@ -261,10 +262,10 @@ std::vector<StaticItem> staticItems(const StaticScene& sc, bool keyed) {
         seed = hw::lcgStep(seed);
         add(
             ItemKind::Plate, i, [&](ItemKey& k) { brickPlateKey(sc, i, seed, k); },
-            [&sc, i, seed] { drawBrickPlate(sc, i, seed); });
+            [&sc, i, seed](gfx::Context& ctx) { drawBrickPlate(ctx, sc, i, seed); });
         add(
             ItemKind::Marks, i, [&](ItemKey& k) { brickMarksKey(sc, i, fit, k); },
-            [&sc, i, fit, buttonStyle] { drawBrickMarks(sc, i, fit, buttonStyle); });
+            [&sc, i, fit, buttonStyle](gfx::Context& ctx) { drawBrickMarks(ctx, sc, i, fit, buttonStyle); });
     }
 
     add(
@@ -273,16 +274,18 @@ std::vector<StaticItem> staticItems(const StaticScene& sc, bool keyed) {
             deviceArtKey(sc, k);
             themeKey(last, k);
         },
-        [&sc, last] {
-            qor::ui::theme() = last;
-            drawDeviceArt(sc);
+        [&sc, last](gfx::Context& ctx) {
+            qor::ui::theme(ctx) = last;
+            drawDeviceArt(ctx, sc);
         });
     add(
-        ItemKind::Sides, 0, [&](ItemKey& k) { sideArtKey(sc, k); }, [&sc] { drawSideArt(sc); });
+        ItemKind::Sides, 0, [&](ItemKey& k) { sideArtKey(sc, k); }, [&sc](gfx::Context& ctx) { drawSideArt(ctx, sc); });
     add(
-        ItemKind::HeaderTexts, 0, [&](ItemKey& k) { headerTextsKey(sc, k); }, [&sc] { drawHeaderTexts(sc); });
+        ItemKind::HeaderTexts, 0, [&](ItemKey& k) { headerTextsKey(sc, k); },
+        [&sc](gfx::Context& ctx) { drawHeaderTexts(ctx, sc); });
     add(
-        ItemKind::FreeTexts, 0, [&](ItemKey& k) { freeTextsKey(sc, k); }, [&sc] { drawFreeTextLayer(sc); });
+        ItemKind::FreeTexts, 0, [&](ItemKey& k) { freeTextsKey(sc, k); },
+        [&sc](gfx::Context& ctx) { drawFreeTextLayer(ctx, sc); });
     return items;
 }
 

@@ -53,14 +53,14 @@ struct StaticItem {
     // the panel from one layout to the next, increasing in drawing order.
     long long order() const;
     std::string key;  // empty when the list was made without keys
-    // Draws the item into the current context, setting first the panel-wide
+    // Draws the item into the given context, setting first the panel-wide
     // values of core/face/wear.h and the theme it reads; leaves the
     // context's state as found.
-    std::function<void()> draw;
+    std::function<void(gfx::Context&)> draw;
 };
 
 // The items of the scene in drawing order; with `keyed`, each with its key.
 // The scene must outlive the items.
-std::vector<StaticItem> staticItems(const StaticScene& scene, bool keyed);
+std::vector<StaticItem> staticItems(gfx::Context& ctx, const StaticScene& scene, bool keyed);
 
 }  // namespace zul::ui

@@ -35,7 +35,7 @@ namespace {
 
 // --- background ---------------------------------------------------------------
 
-void carbonWeave(double W, double H) {
+void carbonWeave(gfx::Context& ctx, double W, double H) {
     // Cells do not overlap, so each colour goes in one path (no seams at fractional zooms).
     Path dark, light;
     for (double y = 0; y < H; y += 6) {
@@ -46,11 +46,11 @@ void carbonWeave(double W, double H) {
                 light.addRect({x, y, 6, 3});
         }
     }
-    qor::ui::fillPath(dark, rgb(0x050505, 0.55));
-    qor::ui::fillPath(light, rgb(0x2A2A2A, 0.55));
+    qor::ui::fillPath(ctx, dark, rgb(0x050505, 0.55));
+    qor::ui::fillPath(ctx, light, rgb(0x2A2A2A, 0.55));
 }
 
-void walnutGrain(double W, double H) {
+void walnutGrain(gfx::Context& ctx, double W, double H) {
     std::uint32_t s = 0xBEEF;
     for (double y = 0; y < H; y += 1.6) {
         const std::uint32_t t = s ^ (s << 13);
@@ -58,60 +58,60 @@ void walnutGrain(double W, double H) {
         s = u ^ (u << 5);
         const int colour = (u & 3u) == 0 ? 0x8A5A30 : 0x1E0C02;
         const double yy = y + 2 * std::sin(0.03 * y + static_cast<double>(s % 7));
-        qor::ui::fillPath(Path::rect({0, yy, W, 0.9}), rgb(colour, (s % 100) / 1200.0 + 0.1));
+        qor::ui::fillPath(ctx, Path::rect({0, yy, W, 0.9}), rgb(colour, (s % 100) / 1200.0 + 0.1));
     }
 }
 
-void nightStars(double W, double H) {
+void nightStars(gfx::Context& ctx, double W, double H) {
     std::uint32_t s = 0x5A5A;
     const long n = static_cast<long>(W * H / 2500);
     for (long i = 0; i < n; ++i) {
         hw::xorshift32(s);
         const double d = (s % 3) * 0.5 + 0.8;
         const Point at{W * (s % 10000) / 10000.0, H * ((s >> 13) % 10000) / 10000.0};
-        qor::ui::fillPath(Path::ellipse({at.x, at.y, d, d}), rgb(0xFFFFFF, (s % 60) / 100.0 + 0.2));
+        qor::ui::fillPath(ctx, Path::ellipse({at.x, at.y, d, d}), rgb(0xFFFFFF, (s % 60) / 100.0 + 0.2));
     }
 }
 
-void skinBackground(const Skin& skin, const Rect& R) {
-    fillVertical(Path::rect(R), skin.bgFrom, skin.bgTo);
-    if (skin.plateStyle == 0 || skin.plateStyle == 9) hw::speckle(R, 0x1234567, 400, 0.025, 1);
+void skinBackground(gfx::Context& ctx, const Skin& skin, const Rect& R) {
+    fillVertical(ctx, Path::rect(R), skin.bgFrom, skin.bgTo);
+    if (skin.plateStyle == 0 || skin.plateStyle == 9) hw::speckle(ctx, R, 0x1234567, 400, 0.025, 1);
 }
 
-void drawBackground(const Json& d, const Skin& skin, double W, double H) {
+void drawBackground(gfx::Context& ctx, const Json& d, const Skin& skin, double W, double H) {
     const Rect R{0, 0, W, H};
     const Path area = Path::rect(R);
     const std::string name = dstr(d, "background", "SKIN DEFAULT");
     if (name == "CARBON") {
-        fillVertical(area, 0x1A1A1A, 0x0C0C0C);
-        carbonWeave(W, H);
+        fillVertical(ctx, area, 0x1A1A1A, 0x0C0C0C);
+        carbonWeave(ctx, W, H);
     } else if (name == "WALNUT") {
-        fillVertical(area, 0x5A3418, 0x2E1808);
-        walnutGrain(W, H);
+        fillVertical(ctx, area, 0x5A3418, 0x2E1808);
+        walnutGrain(ctx, W, H);
     } else if (name == "BLACK TOLEX") {
-        fillVertical(area, 0x1C1C1C, 0x101010);
-        hw::speckle(R, 0x7012, 6, 0.08, 1.5);
+        fillVertical(ctx, area, 0x1C1C1C, 0x101010);
+        hw::speckle(ctx, R, 0x7012, 6, 0.08, 1.5);
     } else if (name == "CONCRETE") {
-        fillVertical(area, 0x6E6E6A, 0x4A4A47);
-        hw::speckle(R, 0xC0C0, 10, 0.07, 1.6);
+        fillVertical(ctx, area, 0x6E6E6A, 0x4A4A47);
+        hw::speckle(ctx, R, 0xC0C0, 10, 0.07, 1.6);
     } else if (name == "NIGHT SKY") {
-        fillVertical(area, 0x0A0F2E, 0x02030C);
-        nightStars(W, H);
+        fillVertical(ctx, area, 0x0A0F2E, 0x02030C);
+        nightStars(ctx, W, H);
     } else if (name == "SUNSET") {
-        fillVertical(area, gfx::Gradient{{0, rgb(0x2A0E3A, 1)}, {0.55, rgb(0x8A2A5A, 1)}, {1, rgb(0xF07A3A, 1)}});
+        fillVertical(ctx, area, gfx::Gradient{{0, rgb(0x2A0E3A, 1)}, {0.55, rgb(0x8A2A5A, 1)}, {1, rgb(0xF07A3A, 1)}});
     } else if (name == "STEEL BLUE") {
-        fillVertical(area, 0x34465A, 0x18222E);
+        fillVertical(ctx, area, 0x34465A, 0x18222E);
     } else if (name == "DEEP RED") {
-        fillVertical(area, 0x4A0E10, 0x1A0405);
+        fillVertical(ctx, area, 0x4A0E10, 0x1A0405);
     } else if (name == "PURE BLACK") {
-        qor::ui::fillPath(area, rgb(0x000000, 1));
+        qor::ui::fillPath(ctx, area, rgb(0x000000, 1));
     } else if (const gfx::Image picture =
                    name == "YOUR IMAGE" ? designImage(d, dstr(d, "backgroundImage")) : gfx::Image()) {
-        qor::ui::fillPath(area, rgb(0x000000, 1));
+        qor::ui::fillPath(ctx, area, rgb(0x000000, 1));
         const Point shift = gImgDragSlot == kPanelPictureSlot ? gImgDragD : Point{};
-        drawImagePlaced(picture, R, 1, ddict(d, "backgroundImagePos"), shift);
+        drawImagePlaced(ctx, picture, R, 1, ddict(d, "backgroundImagePos"), shift);
     } else {
-        skinBackground(skin, R);
+        skinBackground(ctx, skin, R);
     }
 }
 
@@ -132,52 +132,52 @@ int headerInk(int hc) {
     return luminance(hc) > 0.55 ? 0x1E1E1E : 0xEDE3CF;
 }
 
-void drawHeaderBand(const StaticScene& sc) {
+void drawHeaderBand(gfx::Context& ctx, const StaticScene& sc) {
     const Layout& L = sc.L;
     const Json& d = sc.design;
     const int hc = headerColorOf(d);
     if (L.bar) {
-        fillVertical(Path::rect({0, 0, L.W, L.headerH}), shadeOf(hc, 0.93, 17.85), shadeOf(hc, 0.72, 0));
-        qor::ui::line({0, L.headerH - 0.5}, {L.W, L.headerH - 0.5}, 1, rgb(0x000000, 0.85));
-        qor::ui::line({0, 0.5}, {L.W, 0.5}, 1, rgb(0xFFFFFF, 0.06));
+        fillVertical(ctx, Path::rect({0, 0, L.W, L.headerH}), shadeOf(hc, 0.93, 17.85), shadeOf(hc, 0.72, 0));
+        qor::ui::line(ctx, {0, L.headerH - 0.5}, {L.W, L.headerH - 0.5}, 1, rgb(0x000000, 0.85));
+        qor::ui::line(ctx, {0, 0.5}, {L.W, 0.5}, 1, rgb(0xFFFFFF, 0.06));
         return;
     }
     if (!(L.strip > 0)) return;
-    fillVertical(Path::rect({0, 0, L.W, 36}), shadeOf(hc, 0.94, 15.3), shadeOf(hc, 0.75, 0));
-    qor::ui::line({0, 35.5}, {L.W, 35.5}, 1, rgb(0x000000, 0.8));
+    fillVertical(ctx, Path::rect({0, 0, L.W, 36}), shadeOf(hc, 0.94, 15.3), shadeOf(hc, 0.75, 0));
+    qor::ui::line(ctx, {0, 35.5}, {L.W, 35.5}, 1, rgb(0x000000, 0.8));
     const int tc = headerInk(hc);
 
     const gfx::TextStyle brand(panelFont(dstr(d, "brandFont", "AvenirNext-DemiBold"), 12.5, gfx::Weight::Bold),
                                rgb(tc, 1), 3.5);
     const std::string brandText = pass::upper(dstr(d, "brand", "KORVANDE"));
-    drawTopLeft(brandText, {22, 18 - sc.text.measure(brandText, brand).h / 2}, brand);
+    drawTopLeft(ctx, brandText, {22, 18 - sc.text.measure(brandText, brand).h / 2}, brand);
 
     const std::string tagline = dbool(d, "showTagline", true) ? pass::upper(dstr(d, "tagline")) : std::string();
     const std::string line = tagline + "   V" + dstr(d, "version", "1.0.0");
     const gfx::TextStyle small(panelFont("AvenirNext-Regular", 9, gfx::Weight::Regular), rgb(tc, 0.5), 2.4);
     const gfx::Size m = sc.text.measure(line, small);
-    drawTopLeft(line, {L.W - 22 - m.w, 18 - m.h / 2}, small);
+    drawTopLeft(ctx, line, {L.W - 22 - m.w, 18 - m.h / 2}, small);
 }
 
-void drawHeaderBoxes(const Layout& L) {
+void drawHeaderBoxes(gfx::Context& ctx, const Layout& L) {
     for (const Rect* r : {&L.presetPrev, &L.presetBox, &L.presetNext, &L.sizeBox}) {
         if (!(r->w > 0)) continue;
         const Path box = Path::roundedRect(*r, 5);
-        fillVertical(box, gfx::Gradient(rgb(0x0B0B0C, 0.85), rgb(0x17181B, 0.85)));
-        qor::ui::strokePath(box, 0.8, rgb(0xFFFFFF, 0.1));
+        fillVertical(ctx, box, gfx::Gradient(rgb(0x0B0B0C, 0.85), rgb(0x17181B, 0.85)));
+        qor::ui::strokePath(ctx, box, 0.8, rgb(0xFFFFFF, 0.1));
     }
     if (L.hidePreset) return;
     const gfx::Color arrow = rgb(0xEDE3CF, 0.8);
-    qor::ui::text("\xE2\x97\x80", L.presetPrev.center(), 9, arrow, false, 0.6);
-    qor::ui::text("\xE2\x96\xB6", L.presetNext.center(), 9, arrow, false, 0.6);
+    qor::ui::text(ctx, "\xE2\x97\x80", L.presetPrev.center(), 9, arrow, false, 0.6);
+    qor::ui::text(ctx, "\xE2\x96\xB6", L.presetNext.center(), 9, arrow, false, 0.6);
 }
 
-void drawSides(const StaticScene& sc) {
+void drawSides(gfx::Context& ctx, const StaticScene& sc) {
     const Layout& L = sc.L;
     if (!(L.sideW > 0)) return;
     const double top = L.strip + L.headerH;
-    hw::drawSideEar({0, top, L.sideW, L.H - top}, L.sideStyle, sc.skin.plate, 0x5151, 0);
-    hw::drawSideEar({L.W - L.sideW, top, L.sideW, L.H - top}, L.sideStyle, sc.skin.plate, 0x5151, 1);
+    hw::drawSideEar(ctx, {0, top, L.sideW, L.H - top}, L.sideStyle, sc.skin.plate, 0x5151, 0);
+    hw::drawSideEar(ctx, {L.W - L.sideW, top, L.sideW, L.H - top}, L.sideStyle, sc.skin.plate, 0x5151, 1);
 }
 
 // --- header texts ---------------------------------------------------------------
@@ -191,7 +191,7 @@ gfx::Color subtitleColor(const Json& d, int nameColour, double fade) {
     return hasKey(d, "subtitleColor") ? rgb(dcolor(d, "subtitleColor", nameColour), 1) : rgb(nameColour, fade);
 }
 
-void drawBarTexts(const StaticScene& sc) {
+void drawBarTexts(gfx::Context& ctx, const StaticScene& sc) {
     const Layout& L = sc.L;
     const Json& d = sc.design;
     const int tc = headerInk(headerColorOf(d));
@@ -199,26 +199,26 @@ void drawBarTexts(const StaticScene& sc) {
         const gfx::TextStyle brand(
             panelFont(dstr(d, "brandFont", "AvenirNext-DemiBold"), 12.5 * L.brandS, gfx::Weight::Bold),
             rgb(dcolor(d, "brandColor", tc), 1), 3.5 * L.brandS);
-        hw::drawCenteredText(pass::upper(dstr(d, "brand", "KORVANDE")), brand, L.brandRect);
+        hw::drawCenteredText(ctx, pass::upper(dstr(d, "brand", "KORVANDE")), brand, L.brandRect);
         if (dbool(d, "showName", true) && ddict(d, "headerArrange").empty()) {
             const double x = L.nameRect.x - 11;
-            qor::ui::line({x, L.brandRect.y + 4}, {x, L.brandRect.maxY() - 4}, 1, rgb(tc, 0.25));
+            qor::ui::line(ctx, {x, L.brandRect.y + 4}, {x, L.brandRect.maxY() - 4}, 1, rgb(tc, 0.25));
         }
     }
     const int nc = dcolor(d, "titleColor", tc);
     if (dbool(d, "showName", true)) {
         const gfx::TextStyle name(panelFont(dstr(d, "titleFont", "Futura-Bold"), 15 * L.nameS, gfx::Weight::Bold),
                                   rgb(nc, 1), 1.6 * L.nameS);
-        hw::drawCenteredText(dstr(d, "name"), name, L.nameRect);
+        hw::drawCenteredText(ctx, dstr(d, "name"), name, L.nameRect);
     }
     if (dbool(d, "showSubtitle", true) && !L.hideSub) {
         const gfx::TextStyle sub(panelFont(sc.skin.font ? sc.skin.font : "", 8.5 * L.subS, gfx::Weight::Regular),
                                  subtitleColor(d, nc, 0.5), 2.6 * L.subS);
-        hw::drawCenteredText(dstr(d, "subtitle"), sub, L.subRect);
+        hw::drawCenteredText(ctx, dstr(d, "subtitle"), sub, L.subRect);
     }
 }
 
-void drawClassicTexts(const StaticScene& sc) {
+void drawClassicTexts(gfx::Context& ctx, const StaticScene& sc) {
     const Layout& L = sc.L;
     const Json& d = sc.design;
     const int nc = dcolor(d, "titleColor", sc.skin.titleColor);
@@ -226,37 +226,37 @@ void drawClassicTexts(const StaticScene& sc) {
         const gfx::TextStyle name(panelFont(dstr(d, "titleFont", "Futura-Bold"), 24, gfx::Weight::Bold), rgb(nc, 1),
                                   2.0);
         const std::string text = dstr(d, "name", "MY EFFECT");
-        drawTopLeft(text, {L.nameRect.x, L.nameRect.midY() - sc.text.measure(text, name).h / 2}, name);
+        drawTopLeft(ctx, text, {L.nameRect.x, L.nameRect.midY() - sc.text.measure(text, name).h / 2}, name);
     }
     if (dbool(d, "showSubtitle", true)) {
         const gfx::TextStyle sub(panelFont(sc.skin.font ? sc.skin.font : "", 9.5, gfx::Weight::Regular),
                                  subtitleColor(d, nc, 0.55), 3.0);
-        drawTopLeft(dstr(d, "subtitle"), {L.subRect.x + 1, L.subRect.y}, sub);
+        drawTopLeft(ctx, dstr(d, "subtitle"), {L.subRect.x + 1, L.subRect.y}, sub);
     }
 }
 
-void drawFreeTexts(const StaticScene& sc) {
+void drawFreeTexts(gfx::Context& ctx, const StaticScene& sc) {
     const Json& texts = darr(sc.design, "texts");
     for (std::size_t i = 0; i < textCount(sc.design); ++i) {
         const Json& e = texts[i];
         if (dbool(e, "hidden", false)) continue;
         const Rect r = freeTextRect(sc.design, i, sc.L, sc.text);
-        drawTopLeft(dstr(e, "text"), {r.x, r.y}, freeTextStyle(e));
+        drawTopLeft(ctx, dstr(e, "text"), {r.x, r.y}, freeTextStyle(e));
     }
 }
 
 }  // namespace
 
-void fillVertical(const Path& path, const gfx::Gradient& topToBottom) {
-    gfx::current().fillLinearGradient(topToBottom, path, 90);  // 90: the first stop on the top edge (y down)
+void fillVertical(gfx::Context& ctx, const Path& path, const gfx::Gradient& topToBottom) {
+    ctx.fillLinearGradient(topToBottom, path, 90);  // 90: the first stop on the top edge (y down)
 }
 
-void fillVertical(const Path& path, int top, int bottom) {
-    fillVertical(path, gfx::Gradient(rgb(top, 1), rgb(bottom, 1)));
+void fillVertical(gfx::Context& ctx, const Path& path, int top, int bottom) {
+    fillVertical(ctx, path, gfx::Gradient(rgb(top, 1), rgb(bottom, 1)));
 }
 
-void drawTopLeft(std::string_view utf8, Point at, const gfx::TextStyle& style) {
-    if (!utf8.empty()) gfx::current().drawText(utf8, at, style);
+void drawTopLeft(gfx::Context& ctx, std::string_view utf8, Point at, const gfx::TextStyle& style) {
+    if (!utf8.empty()) ctx.drawText(utf8, at, style);
 }
 
 int headerColorOf(const Json& d) {
@@ -288,16 +288,16 @@ int buttonStyleIndex(const Json& design) {
     return buttonStyleCode(dstr(design, "buttonStyle", "SKIN DEFAULT"));
 }
 
-void drawStaticLayer(const StaticScene& sc) {
+void drawStaticLayer(gfx::Context& ctx, const StaticScene& sc) {
     // The header boxes' arrows are drawn under the theme the layer ends with,
     // as every repaint after the first one found it: the last brick's.
-    if (!sc.L.bricks.empty()) qor::ui::setTheme(sc.skin, sc.L.bricks.back(), buttonStyleIndex(sc.design));
-    drawBackdrop(sc);
-    drawPlatesAndLabels(sc);
-    drawDeviceArt(sc);
-    drawSideArt(sc);
-    drawHeaderTexts(sc);
-    drawFreeTextLayer(sc);
+    if (!sc.L.bricks.empty()) qor::ui::setTheme(ctx, sc.skin, sc.L.bricks.back(), buttonStyleIndex(sc.design));
+    drawBackdrop(ctx, sc);
+    drawPlatesAndLabels(ctx, sc);
+    drawDeviceArt(ctx, sc);
+    drawSideArt(ctx, sc);
+    drawHeaderTexts(ctx, sc);
+    drawFreeTextLayer(ctx, sc);
 }
 
 // --- the steps the static items are made of, with their keys -------------------
@@ -305,10 +305,10 @@ void drawStaticLayer(const StaticScene& sc) {
 // (static_items.cpp): layout values, the design keys left out of those, pictures
 // by identity and the dragged picture's offset.
 
-void drawBackdrop(const StaticScene& sc) {
-    drawBackground(sc.design, sc.skin, sc.L.W, sc.L.H);
-    drawHeaderBand(sc);
-    drawHeaderBoxes(sc.L);
+void drawBackdrop(gfx::Context& ctx, const StaticScene& sc) {
+    drawBackground(ctx, sc.design, sc.skin, sc.L.W, sc.L.H);
+    drawHeaderBand(ctx, sc);
+    drawHeaderBoxes(ctx, sc.L);
 }
 
 void backdropKey(const StaticScene& sc, ItemKey& key) {
@@ -323,8 +323,8 @@ void backdropKey(const StaticScene& sc, ItemKey& key) {
     key.point(gImgDragSlot == kPanelPictureSlot ? gImgDragD : Point{});
 }
 
-void drawDeviceArt(const StaticScene& sc) {
-    ZULDev::drawDeviceStatic(sc.L, sc.drag);
+void drawDeviceArt(gfx::Context& ctx, const StaticScene& sc) {
+    ZULDev::drawDeviceStatic(ctx, sc.L, sc.drag);
 }
 
 void deviceArtKey(const StaticScene& sc, ItemKey& key) {
@@ -334,8 +334,8 @@ void deviceArtKey(const StaticScene& sc, ItemKey& key) {
     key.integer(static_cast<int>(sc.drag.kind)), key.integer(sc.drag.index), key.point(sc.drag.delta);
 }
 
-void drawSideArt(const StaticScene& sc) {
-    drawSides(sc);
+void drawSideArt(gfx::Context& ctx, const StaticScene& sc) {
+    drawSides(ctx, sc);
 }
 
 void sideArtKey(const StaticScene& sc, ItemKey& key) {
@@ -343,11 +343,11 @@ void sideArtKey(const StaticScene& sc, ItemKey& key) {
     key.num(L.sideW), key.text(L.sideStyle), key.num(L.strip), key.num(L.headerH), key.num(L.W), key.num(L.H);
 }
 
-void drawHeaderTexts(const StaticScene& sc) {
+void drawHeaderTexts(gfx::Context& ctx, const StaticScene& sc) {
     if (sc.L.bar)
-        drawBarTexts(sc);
+        drawBarTexts(ctx, sc);
     else
-        drawClassicTexts(sc);
+        drawClassicTexts(ctx, sc);
 }
 
 void headerTextsKey(const StaticScene& sc, ItemKey& key) {
@@ -359,8 +359,8 @@ void headerTextsKey(const StaticScene& sc, ItemKey& key) {
     for (const char* name : {"brand", "name", "subtitle", "headerArrange"}) key.field(d, name);
 }
 
-void drawFreeTextLayer(const StaticScene& sc) {
-    drawFreeTexts(sc);
+void drawFreeTextLayer(gfx::Context& ctx, const StaticScene& sc) {
+    drawFreeTexts(ctx, sc);
 }
 
 void freeTextsKey(const StaticScene& sc, ItemKey& key) {

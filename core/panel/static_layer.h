@@ -2,7 +2,7 @@
 // The panel's static layer: everything that does not follow parameter values
 // (background, header band and boxes, module plates with their titles, logos
 // and control labels, device art, side pieces, header texts and free texts),
-// drawn into the current context in layout points (y down) while the panel
+// drawn into the given context in layout points (y down) while the panel
 // rebuilds its cached bitmap. Also the small services the designer shares:
 // the header colour, the free texts' style and frame, the push-button style.
 #include <cstddef>
@@ -28,12 +28,12 @@ struct StaticScene {
 // Draws the whole static layer. Sets the faceplate values of
 // core/face/wear.h for the plates it draws, and the drawing theme
 // per brick.
-void drawStaticLayer(const StaticScene& scene);
+void drawStaticLayer(gfx::Context& ctx, const StaticScene& scene);
 
 // Step 4 of the static layer: the label fit, the strip plate, the rack picture
 // and, per brick in layout order, its plate (or strip dividers), theme, title
 // or logo, and control labels.
-void drawPlatesAndLabels(const StaticScene& scene);
+void drawPlatesAndLabels(gfx::Context& ctx, const StaticScene& scene);
 
 // The header colour: "headerColor" when the key is present (default
 // 0x1A1B1E when it does not read as a colour); else "stripColor", when

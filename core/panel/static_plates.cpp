@@ -45,7 +45,7 @@ double pictureAlpha(const Json& d, const char* key) {
 
 // The RACKSTRIP strip's common plate: the first brick's look over the strip's
 // frame, carrying every control (for the wear round them) and the strip picture.
-void stripPlate(const StaticScene& sc) {
+void stripPlate(gfx::Context& ctx, const StaticScene& sc) {
     const Layout& L = sc.L;
     const Json& d = sc.design;
     Brick strip = L.bricks.front();
@@ -60,7 +60,7 @@ void stripPlate(const StaticScene& sc) {
     strip.imagePos = ddict(d, "stripImagePos");
     strip.imageAlpha = pictureAlpha(d, "stripImageAlpha");
     gDesignForWear = &d;
-    hw::drawPlate(sc.skin, strip, kStripPlateSeed, designImage(d, dstr(d, "stripImage")));
+    hw::drawPlate(ctx, sc.skin, strip, kStripPlateSeed, designImage(d, dstr(d, "stripImage")));
 }
 
 // The rack picture, spread over all module plates, for the plate painter.
@@ -76,19 +76,19 @@ void publishRackPicture(const Json& d, const Layout& L) {
 
 // Divider lines of a brick inside the strip: above it when it starts a new
 // row, at its right edge when the next brick shares its row.
-void drawStripDividers(const Layout& L, std::size_t i) {
+void drawStripDividers(gfx::Context& ctx, const Layout& L, std::size_t i) {
     const Brick& b = L.bricks[i];
     const Rect& r = b.rect;
     const gfx::Color dark = rgb(0x000000, 0.55), light = rgb(0xFFFFFF, 0.1);
     if (i > 0 && r.y - 1 > L.bricks[i - 1].rect.y) {
         const double x0 = L.stripR.x + 6, x1 = L.stripR.maxX() - 6;
-        qor::ui::line({x0, r.y - 0.5}, {x1, r.y - 0.5}, 1, dark);
-        qor::ui::line({x0, r.y + 0.5}, {x1, r.y + 0.5}, 1, light);
+        qor::ui::line(ctx, {x0, r.y - 0.5}, {x1, r.y - 0.5}, 1, dark);
+        qor::ui::line(ctx, {x0, r.y + 0.5}, {x1, r.y + 0.5}, 1, light);
     }
     if (i + 1 < L.bricks.size() && std::abs(L.bricks[i + 1].rect.y - r.y) < 1) {
         const double y0 = r.y + 6, y1 = r.maxY() - 6;
-        qor::ui::line({r.maxX() - 0.5, y0}, {r.maxX() - 0.5, y1}, 1, dark);
-        qor::ui::line({r.maxX() + 0.5, y0}, {r.maxX() + 0.5, y1}, 1, light);
+        qor::ui::line(ctx, {r.maxX() - 0.5, y0}, {r.maxX() - 0.5, y1}, 1, dark);
+        qor::ui::line(ctx, {r.maxX() + 0.5, y0}, {r.maxX() + 0.5, y1}, 1, light);
     }
 }
 
@@ -103,7 +103,7 @@ Rect badgeRect(const Rect& r, const Rect& brick) {
 }
 
 // The plug-in's name (and subtitle) on the brick, as a badge or as plain text.
-void drawLogo(const StaticScene& sc, const Brick& b) {
+void drawLogo(gfx::Context& ctx, const StaticScene& sc, const Brick& b) {
     const Json& d = sc.design;
     LogoStyles styles;
     const Rect r = logoBox(d, sc.skin, sc.text, b, &styles);
@@ -111,15 +111,15 @@ void drawLogo(const StaticScene& sc, const Brick& b) {
     const std::string name = dstr(d, "name");
     const std::string sub = showSub ? pass::upper(dstr(d, "subtitle")) : std::string();
     if (dstr(d, "logoStyle", "TEXT") == "BADGE") {
-        hw::drawBadge(badgeRect(r, b.rect), name, sub, dstr(d, "logoFont", "AvenirNextCondensed-DemiBold"));
+        hw::drawBadge(ctx, badgeRect(r, b.rect), name, sub, dstr(d, "logoFont", "AvenirNextCondensed-DemiBold"));
         return;
     }
-    drawTopLeft(name, {r.x, r.y}, styles.name);
-    if (showSub) drawTopLeft(sub, {r.x + 2, r.y + sc.text.measure(name, styles.name).h - 4}, styles.sub);
+    drawTopLeft(ctx, name, {r.x, r.y}, styles.name);
+    if (showSub) drawTopLeft(ctx, sub, {r.x + 2, r.y + sc.text.measure(name, styles.name).h - 4}, styles.sub);
 }
 
 // The module title, shrunk (to no less than 7 points) when wider than its room.
-void drawTitle(const StaticScene& sc, const Brick& b) {
+void drawTitle(gfx::Context& ctx, const StaticScene& sc, const Brick& b) {
     const Json& d = sc.design;
     const std::string fontName = dstr(d, "moduleTitleFont", sc.skin.boldFont ? sc.skin.boldFont : "");
     const double z = pass::num(d, "moduleTitleSize", 11) * b.titleScale;
@@ -138,10 +138,10 @@ void drawTitle(const StaticScene& sc, const Brick& b) {
     const Rect& t = b.titleRect;
     const bool leftAligned = b.ears || b.inStrip || dstr(d, "layout") == "RACK";
     const double x = leftAligned ? t.x : t.midX() - m.w / 2;
-    drawTopLeft(text, {x, t.midY() - m.h / 2}, style);
+    drawTopLeft(ctx, text, {x, t.midY() - m.h / 2}, style);
 }
 
-void drawLabels(const StaticScene& sc, const Brick& b, const LabelFit& fit) {
+void drawLabels(gfx::Context& ctx, const StaticScene& sc, const Brick& b, const LabelFit& fit) {
     const Json& d = sc.design;
     const std::string fontName = labelFontName(d, sc.skin);
     const double z = labelSize(d) * fit.q * sc.L.tallK;
@@ -157,7 +157,7 @@ void drawLabels(const StaticScene& sc, const Brick& b, const LabelFit& fit) {
             w = sc.text.measure(text, style).w;
         }
         const Rect& r = c.labelRect;
-        drawTopLeft(text, {r.midX() - w / 2, r.y + std::min(8.5 - z, 0.0)}, style);  // large labels grow upwards
+        drawTopLeft(ctx, text, {r.midX() - w / 2, r.y + std::min(8.5 - z, 0.0)}, style);  // large labels grow upwards
     }
 }
 
@@ -178,17 +178,17 @@ LabelFit labelFitOf(const Json& d, const Skin& skin, const Layout& L, const Text
     return {false, std::max(q, 0.5)};
 }
 
-void drawPlatesAndLabels(const StaticScene& sc) {
+void drawPlatesAndLabels(gfx::Context& ctx, const StaticScene& sc) {
     const Json& d = sc.design;
     const Layout& L = sc.L;
     const LabelFit fit = labelFitOf(d, sc.skin, L, sc.text);
     const int buttonStyle = buttonStyleIndex(d);
-    drawStripPlate(sc);
+    drawStripPlate(ctx, sc);
     std::uint32_t seed = hw::kFirstPlateSeed;
     for (std::size_t i = 0; i < L.bricks.size(); ++i) {
         seed = hw::lcgStep(seed);
-        drawBrickPlate(sc, i, seed);
-        drawBrickMarks(sc, i, fit, buttonStyle);
+        drawBrickPlate(ctx, sc, i, seed);
+        drawBrickMarks(ctx, sc, i, fit, buttonStyle);
     }
 }
 
@@ -209,9 +209,9 @@ void controlSpots(const Brick& b, ItemKey& key) {
 
 }  // namespace
 
-void drawStripPlate(const StaticScene& sc) {
+void drawStripPlate(gfx::Context& ctx, const StaticScene& sc) {
     if (!sc.L.stripOn || sc.L.bricks.empty()) return;
-    stripPlate(sc);
+    stripPlate(ctx, sc);
     gDesignForWear = nullptr;  // the design may go before the next plates are drawn
 }
 
@@ -228,15 +228,15 @@ void stripPlateKey(const StaticScene& sc, ItemKey& key) {
     key.point(gImgDragSlot == kStripPictureSlot ? gImgDragD : Point{});
 }
 
-void drawBrickPlate(const StaticScene& sc, std::size_t i, std::uint32_t seed) {
+void drawBrickPlate(gfx::Context& ctx, const StaticScene& sc, std::size_t i, std::uint32_t seed) {
     const Json& d = sc.design;
     const Brick& b = sc.L.bricks[i];
     gDesignForWear = &d;
     if (b.inStrip) {
-        if (dbool(d, "stripDividers", true)) drawStripDividers(sc.L, i);
+        if (dbool(d, "stripDividers", true)) drawStripDividers(ctx, sc.L, i);
     } else {
         publishRackPicture(d, sc.L);
-        hw::drawPlate(sc.skin, b, seed, designImage(d, b.image));
+        hw::drawPlate(ctx, sc.skin, b, seed, designImage(d, b.image));
     }
     gDesignForWear = nullptr;  // the design may go before the next plates are drawn
 }
@@ -269,14 +269,14 @@ void brickPlateKey(const StaticScene& sc, std::size_t i, std::uint32_t seed, Ite
     key.point(gImgDragSlot == kRackPictureSlot ? gImgDragD : Point{});
 }
 
-void drawBrickMarks(const StaticScene& sc, std::size_t i, const LabelFit& fit, int buttonStyle) {
+void drawBrickMarks(gfx::Context& ctx, const StaticScene& sc, std::size_t i, const LabelFit& fit, int buttonStyle) {
     const Brick& b = sc.L.bricks[i];
-    qor::ui::setTheme(sc.skin, b, buttonStyle);
+    qor::ui::setTheme(ctx, sc.skin, b, buttonStyle);
     if (logoOn(sc.design, b))
-        drawLogo(sc, b);
+        drawLogo(ctx, sc, b);
     else if (!b.titleHidden)
-        drawTitle(sc, b);
-    drawLabels(sc, b, fit);
+        drawTitle(ctx, sc, b);
+    drawLabels(ctx, sc, b, fit);
 }
 
 void brickMarksKey(const StaticScene& sc, std::size_t i, const LabelFit& fit, ItemKey& key) {

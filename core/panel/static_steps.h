@@ -13,36 +13,37 @@
 namespace zul::ui {
 
 // Background, header band and the preset and zoom boxes (static_layer.cpp).
-void drawBackdrop(const StaticScene& scene);
+void drawBackdrop(gfx::Context& ctx, const StaticScene& scene);
 void backdropKey(const StaticScene& scene, ItemKey& key);
 
 // The device layouts' static art.
-void drawDeviceArt(const StaticScene& scene);
+void drawDeviceArt(gfx::Context& ctx, const StaticScene& scene);
 void deviceArtKey(const StaticScene& scene, ItemKey& key);
 
 // The free side pieces.
-void drawSideArt(const StaticScene& scene);
+void drawSideArt(gfx::Context& ctx, const StaticScene& scene);
 void sideArtKey(const StaticScene& scene, ItemKey& key);
 
 // The header's brand, name and subtitle.
-void drawHeaderTexts(const StaticScene& scene);
+void drawHeaderTexts(gfx::Context& ctx, const StaticScene& scene);
 void headerTextsKey(const StaticScene& scene, ItemKey& key);
 
 // The design's free texts.
-void drawFreeTextLayer(const StaticScene& scene);
+void drawFreeTextLayer(gfx::Context& ctx, const StaticScene& scene);
 void freeTextsKey(const StaticScene& scene, ItemKey& key);
 
 // The RACKSTRIP strip's common plate (static_plates.cpp).
-void drawStripPlate(const StaticScene& scene);
+void drawStripPlate(gfx::Context& ctx, const StaticScene& scene);
 void stripPlateKey(const StaticScene& scene, ItemKey& key);
 
 // Brick `index`'s plate, drawn with `seed` (or its strip dividers), and the
 // rack picture's share of it.
-void drawBrickPlate(const StaticScene& scene, std::size_t index, std::uint32_t seed);
+void drawBrickPlate(gfx::Context& ctx, const StaticScene& scene, std::size_t index, std::uint32_t seed);
 void brickPlateKey(const StaticScene& scene, std::size_t index, std::uint32_t seed, ItemKey& key);
 
 // Brick `index`'s title or logo and its control labels, under the brick's theme.
-void drawBrickMarks(const StaticScene& scene, std::size_t index, const LabelFit& fit, int buttonStyle);
+void drawBrickMarks(gfx::Context& ctx, const StaticScene& scene, std::size_t index, const LabelFit& fit,
+                    int buttonStyle);
 void brickMarksKey(const StaticScene& scene, std::size_t index, const LabelFit& fit, ItemKey& key);
 
 }  // namespace zul::ui

@@ -139,7 +139,7 @@ std::string valueScaleText(const FlatParam& p, double f) {
     }
 }
 
-void drawValueScale(const FlatParam& p, gfx::Point centre, double radius, int colour, bool nameStops,
+void drawValueScale(gfx::Context& c, const FlatParam& p, gfx::Point centre, double radius, int colour, bool nameStops,
                     double radiusFactor) {
     const int n = static_cast<int>(p.labels.size());
     std::vector<double> stops;
@@ -152,7 +152,6 @@ void drawValueScale(const FlatParam& p, gfx::Point centre, double radius, int co
     const gfx::TextStyle style(panelFont("AvenirNextCondensed-DemiBold", size, gfx::Weight::Bold),
                                qor::ui::rgb(colour, 0.85), 0);
     const double ring = radius * (radiusFactor + 0.3);
-    gfx::Context& c = gfx::current();
     for (const double f : stops) {
         const std::string text = valueScaleText(p, f);
         const gfx::TextMetrics m = gfx::measureText(text, style);

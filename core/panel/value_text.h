@@ -38,12 +38,12 @@ gfx::Color valueTextColor(const Brick& b, const LiveLook& look);
 std::string valueScaleText(const FlatParam& param, double f);
 
 // Writes value numbers (or value names) round a knob of `radius` at `centre`
-// into the current context, in colour 0xRRGGBB at alpha 0.85: at the stops of
+// into the given context, in colour 0xRRGGBB at alpha 0.85: at the stops of
 // the value names when nameStops is set and the entry has names (every second
 // one from eight names on), else at the five stops 0, ¼, ½, ¾, 1 of its travel
 // (−135° … +135°). radiusFactor pushes the ring out for knob bodies wider than
 // their nominal radius.
-void drawValueScale(const FlatParam& param, gfx::Point centre, double radius, int colour, bool nameStops,
-                    double radiusFactor);
+void drawValueScale(gfx::Context& ctx, const FlatParam& param, gfx::Point centre, double radius, int colour,
+                    bool nameStops, double radiusFactor);
 
 }  // namespace zul::ui

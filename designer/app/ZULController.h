@@ -225,7 +225,7 @@ public:
         zul::gfx::Rect rect;
         TopButton type = TopButton::None;
     };
-    void drawTop(zul::gfx::Rect bounds);
+    void drawTop(zul::gfx::Context& ctx, zul::gfx::Rect bounds);
     void topClick(zul::gfx::Point p);
     const std::vector<TopBtn>& topButtons() const { return _topBtns; }
 
@@ -253,8 +253,8 @@ public:
     void rulerGuide(int type, double pos, bool done);
     void updateRulers();
     void updateGuide();
-    // The guide's picture into the current context, for a root view of that size.
-    void drawGuide(zul::gfx::Rect bounds);
+    // The guide's picture into the given context, for a root view of that size.
+    void drawGuide(zul::gfx::Context& ctx, zul::gfx::Rect bounds);
     void updateHint();
     void liftSlot(int rawSlot);
     void snapLift();

@@ -30,10 +30,9 @@ int towardWhite(int color, double t) {
 
 }  // namespace
 
-void drawBrick(Rect r, int color, bool caps, double radius) {
-    Context& c = current();
+void drawBrick(Context& c, Rect r, int color, bool caps, double radius) {
     const Path shape = Path::roundedRect(r, radius);
-    qor::ui::shadowed(2, 6, 0.6, [&] {
+    qor::ui::shadowed(c, 2, 6, 0.6, [&] {
         c.setFillColor(rgb(color));
         c.fill(shape);
     });
@@ -73,12 +72,12 @@ void drawBrick(Rect r, int color, bool caps, double radius) {
     }
 }
 
-void drawModuleIcon(Rect r, const zul::ModuleType* type) {
+void drawModuleIcon(Context& ctx, Rect r, const zul::ModuleType* type) {
     if (!type) {
-        drawBrick(r, 0x555555, true, 5);
+        drawBrick(ctx, r, 0x555555, true, 5);
         return;
     }
-    drawBrick(r, type->color, true, 5);
+    drawBrick(ctx, r, type->color, true, 5);
 
     // A style of the icon's own, so icons never depend on what was drawn before.
     // Its knobs carry no scale marks; the mode is set for them all the same.
@@ -89,7 +88,7 @@ void drawModuleIcon(Rect r, const zul::ModuleType* type) {
     theme.lamp = type->light;
     theme.pointer = zul::luminance(type->color) > 0.55 ? 0x1E1E1E : 0xF4F4F4;
     icon.knobScaleMode = 0;
-    const zul::gfx::StyleScope styled(zul::gfx::current(), &icon);
+    const zul::gfx::StyleScope styled(ctx, &icon);
 
     const double rho = 0.17 * std::min(r.w, r.h);
     int style = type->knobStyle;
@@ -99,13 +98,13 @@ void drawModuleIcon(Rect r, const zul::ModuleType* type) {
     const float values[2] = {0.35f, 0.7f};
     for (int k = 0; k < 2; ++k) {
         if (style < 100) {
-            qor::ui::drawKnob(knobs[k], rho, values[k], nullptr, 135, type->knobColor, 0, -1, -1, false);
+            qor::ui::drawKnob(ctx, knobs[k], rho, values[k], nullptr, 135, type->knobColor, 0, -1, -1, false);
         } else {
-            zul::hw::drawProKnob(style, knobs[k], rho, values[k], type->knobColor, 0, -1, false, 0);
+            zul::hw::drawProKnob(ctx, style, knobs[k], rho, values[k], type->knobColor, 0, -1, false, 0);
         }
     }
 
-    qor::ui::drawLed({r.x + 0.5 * r.w, r.y + 0.25 * r.h}, 1, type->light, nullptr, std::max(0.35 * rho, 1.6));
+    qor::ui::drawLed(ctx, {r.x + 0.5 * r.w, r.y + 0.25 * r.h}, 1, type->light, nullptr, std::max(0.35 * rho, 1.6));
 }
 
 }  // namespace app

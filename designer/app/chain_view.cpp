@@ -28,20 +28,18 @@ constexpr int kCyan = 0x4FD1FF, kAmber = 0xF0B04A, kMuted = 0x8E897F;
 
 Point at(const QPointF& p) { return {p.x(), p.y()}; }
 
-void pill(const Rect& r, const char* label, bool selected) {
-    Context& c = current();
+void pill(Context& c, const Rect& r, const char* label, bool selected) {
     const Path shape = Path::roundedRect(r, r.h / 2);
     c.setFillColor(rgb(0x202228));
     c.fill(shape);
     c.setStrokeColor(rgb(selected ? kCyan : 0x2B2E34));
     c.setLineWidth(selected ? 2 : 1);
     c.stroke(shape);
-    app::drawTextC(label, {r.x + r.w / 2, r.y + r.h / 2}, app::uiFont("AvenirNext-DemiBold", 11), rgb(0xEAE4D8), 2);
+    app::drawTextC(c, label, {r.x + r.w / 2, r.y + r.h / 2}, app::uiFont("AvenirNext-DemiBold", 11), rgb(0xEAE4D8), 2);
 }
 
-void connector(double a, double b) {
-    qor::ui::line({a + 4, 83}, {b - 6, 83}, 2, rgb(kAmber, 0.7));
-    Context& c = current();
+void connector(Context& c, double a, double b) {
+    qor::ui::line(c, {a + 4, 83}, {b - 6, 83}, 2, rgb(kAmber, 0.7));
     c.setFillColor(rgb(kAmber, 0.85));
     c.fill(Path().moveTo({b - 4, 83}).lineTo({b - 11, 78}).lineTo({b - 11, 88}).close());
 }
@@ -81,8 +79,7 @@ int ZULChainView::insertIndexAt(Point p) {
     return static_cast<int>(b_.size());
 }
 
-void ZULChainView::drawSlot(const B& brick, bool overlay) {
-    Context& c = current();
+void ZULChainView::drawSlot(Context& c, const B& brick, bool overlay) {
     const zul::Json& slots = zul::darr(ctrl->design(), "slots");
     const zul::Json& slot = slots[static_cast<std::size_t>(brick.slot)];
     const std::string key = zul::dstr(slot, "key", "");
@@ -99,14 +96,14 @@ void ZULChainView::drawSlot(const B& brick, bool overlay) {
     {
         SaveState s(c);
         if (!on && !overlay) c.setAlpha(0.45);
-        app::drawBrick(r, colour, true, 7);
-        app::drawTextC(title, {r.x + r.w / 2, r.y + 42}, app::uiFont("AvenirNext-DemiBold", 12), rgb(ink), 1.4);
+        app::drawBrick(c, r, colour, true, 7);
+        app::drawTextC(c, title, {r.x + r.w / 2, r.y + 42}, app::uiFont("AvenirNext-DemiBold", 12), rgb(ink), 1.4);
         if (overlay) return;
-        app::drawTextC(type ? type->name : "?", {r.x + r.w / 2, r.y + 60}, app::sysFont(8.5), rgb(ink, 0.65), 1);
+        app::drawTextC(c, type ? type->name : "?", {r.x + r.w / 2, r.y + 60}, app::sysFont(8.5), rgb(ink, 0.65), 1);
         c.setFillColor(rgb(zul::ui::categoryAccent(type ? type->category : std::string())));
         c.fillRect({r.x + 10, r.y + r.h - 9, r.w - 20, 3});
     }
-    qor::ui::drawLed({brick.lamp.x + 8, brick.lamp.y + 8}, on ? 1 : 0, 0x52E07A, nullptr, 4);
+    qor::ui::drawLed(c, {brick.lamp.x + 8, brick.lamp.y + 8}, on ? 1 : 0, 0x52E07A, nullptr, 4);
 
     const double v = grBarWidth(ctrl->slotGR(app::usableFromRaw(ctrl->design(), brick.slot)), r.w);
     if (v > 0) {
@@ -116,7 +113,7 @@ void ZULChainView::drawSlot(const B& brick, bool overlay) {
     if (brick.slot == hover_) {
         c.setFillColor(rgb(0x000000, 0.45));
         c.fillEllipse(brick.remove);
-        app::drawTextC("\xC3\x97", {brick.remove.x + 8, brick.remove.y + 8 - 1}, app::sysFont(13, Weight::Bold),
+        app::drawTextC(c, "\xC3\x97", {brick.remove.x + 8, brick.remove.y + 8 - 1}, app::sysFont(13, Weight::Bold),
                        rgb(0xFFFFFF), 0);
     }
     if (ctrl->selected() == brick.slot) {
@@ -126,28 +123,27 @@ void ZULChainView::drawSlot(const B& brick, bool overlay) {
     }
 }
 
-void ZULChainView::draw() {
-    Context& c = current();
+void ZULChainView::draw(Context& c) {
     c.setFillColor(rgb(0x121316));
     c.fillRect({0, 0, double(width()), double(height())});
     layoutBricks();
     if (!ctrl) return;
     // The heading stays at the visible left edge while the strip scrolls under it.
     const double left = std::max(0, -x());
-    app::drawText("SIGNAL CHAIN", {left + 24, 12}, app::uiFont("AvenirNext-DemiBold", 10), rgb(kMuted), 2.4);
-    app::drawText("drag modules here \xC2\xB7 drag to reorder \xC2\xB7 click to edit", {left + 140, 13},
+    app::drawText(c, "SIGNAL CHAIN", {left + 24, 12}, app::uiFont("AvenirNext-DemiBold", 10), rgb(kMuted), 2.4);
+    app::drawText(c, "drag modules here \xC2\xB7 drag to reorder \xC2\xB7 click to edit", {left + 140, 13},
                   app::sysFont(10), rgb(kMuted, 0.7), 0);
-    pill({24, 65, 64, 36}, "IN", ctrl->selected() == zul::kInputSlot);
+    pill(c, {24, 65, 64, 36}, "IN", ctrl->selected() == zul::kInputSlot);
     double p = 88;
     for (const B& brick : b_) {
-        connector(p, brick.rect.x);
-        if (!(dragging_ && brick.slot == dragFrom_)) drawSlot(brick, false);
+        connector(c, p, brick.rect.x);
+        if (!(dragging_ && brick.slot == dragFrom_)) drawSlot(c, brick, false);
         p = brick.rect.maxX();
     }
-    connector(p, p + 24);
-    pill({p + 24, 65, 64, 36}, "OUT", ctrl->selected() == zul::kOutputSlot);
+    connector(c, p, p + 24);
+    pill(c, {p + 24, 65, 64, 36}, "OUT", ctrl->selected() == zul::kOutputSlot);
     if (b_.empty())
-        app::drawText("\xE2\x86\x90 click a module on the left (or drag it here) to start your chain", {208, 75},
+        app::drawText(c, "\xE2\x86\x90 click a module on the left (or drag it here) to start your chain", {208, 75},
                       app::sysFont(12), rgb(kMuted), 0);
     if (insertAt_ >= 0) {
         double m = 100;
@@ -158,12 +154,12 @@ void ZULChainView::draw() {
         c.fillRect({m - 2, 34, 4, 98});
     }
     if (dragging_ && dragFrom_ >= 0 && dragFrom_ < static_cast<int>(b_.size()))
-        drawSlot(b_[static_cast<std::size_t>(dragFrom_)], true);
+        drawSlot(c, b_[static_cast<std::size_t>(dragFrom_)], true);
 }
 
 void ZULChainView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    surface_.paint(painter, QSizeF(size()), devicePixelRatioF(), [this](Context&) { draw(); });
+    surface_.paint(painter, QSizeF(size()), devicePixelRatioF(), [this](Context& ctx) { draw(ctx); });
 }
 
 void ZULChainView::mouseMoveEvent(QMouseEvent* event) {

@@ -33,8 +33,8 @@ public:
     int insertIndexAt(zul::gfx::Point p);
     int hover() const { return hover_; }
     int insertAt() const { return insertAt_; }
-    // The strip's picture into the current context.
-    void draw();
+    // The strip's picture into the given context.
+    void draw(zul::gfx::Context& ctx);
 
     // Width of a brick's gain-reduction bar at g dB (negative while reducing):
     // none down to -0.3 dB, full (w - 44) at 18 dB of reduction.
@@ -54,7 +54,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void drawSlot(const B& brick, bool overlay);
+    void drawSlot(zul::gfx::Context& ctx, const B& brick, bool overlay);
     void drag(zul::gfx::Point p);
 
     std::vector<B> b_;

@@ -27,8 +27,7 @@ constexpr double kLift = 2.4;
 constexpr const char* kCloseUpCaption[] = {"A picture of the module, not a control",
                                            "Turn its knobs on the panel \xC2\xB7 click anywhere to close"};
 
-void drawCloseUp(const Image& image, Rect bounds) {
-    Context& c = current();
+void drawCloseUp(Context& c, const Image& image, Rect bounds) {
     c.setFillColor(rgb(0x050506, 0.72));
     c.fillRect(bounds);
     const Size size = image.size();
@@ -47,7 +46,7 @@ void drawCloseUp(const Image& image, Rect bounds) {
     c.stroke(Path::roundedRect(at.inset(-3, -3), 6));
     // The close-up is a picture: it says so, since its knobs look turnable.
     for (int i = 0; i < 2; ++i)
-        app::drawTextC(kCloseUpCaption[i], {bounds.x + bounds.w / 2, bounds.y + 14 + 16.0 * i}, app::sysFont(11.5),
+        app::drawTextC(c, kCloseUpCaption[i], {bounds.x + bounds.w / 2, bounds.y + 14 + 16.0 * i}, app::sysFont(11.5),
                        rgb(i == 0 ? 0xEAE4D8 : 0x8E897F), 0);
 }
 
@@ -62,8 +61,8 @@ void ZULController::liftSlot(int rawSlot) {
     auto* lift = new ZULDrawView(_root);
     lift->setGeometry(_previewScroll ? _previewScroll->geometry() : QRect());
     const QPointer<ZULController> self(this);
-    lift->draw = [self](Context&, Rect bounds) {
-        if (self && self->_liftImg) drawCloseUp(self->_liftImg, bounds);
+    lift->draw = [self](Context& ctx, Rect bounds) {
+        if (self && self->_liftImg) drawCloseUp(ctx, self->_liftImg, bounds);
     };
     lift->click = [self](Point, QMouseEvent*) {
         if (self) self->closeLift();

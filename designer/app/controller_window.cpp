@@ -108,8 +108,8 @@ void ZULController::buildWindow() {
     _root->onKey = [self](QKeyEvent* e) { return self && self->handleKey(e); };
 
     _top = new ZULDrawView(_root);
-    _top->draw = [self](zul::gfx::Context&, zul::gfx::Rect bounds) {
-        if (self) self->drawTop(bounds);
+    _top->draw = [self](zul::gfx::Context& ctx, zul::gfx::Rect bounds) {
+        if (self) self->drawTop(ctx, bounds);
     };
     _top->click = [self](zul::gfx::Point p, QMouseEvent*) {
         if (self) self->topClick(p);

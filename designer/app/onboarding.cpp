@@ -20,15 +20,13 @@ namespace {
 constexpr int kYellow = 0xFFD23F, kPink = 0xFF2E9A, kCardFill = 0x101114, kCallOutFill = 0x2A0A1C,
               kCardText = 0xE8E4D8, kAmber = 0xF0B04A, kTitle = 0xEAE4D8, kGrey = 0x8E897F;
 
-void ring(const Rect& r, double alpha) {
-    Context& c = current();
+void ring(Context& c, const Rect& r, double alpha) {
     c.setStrokeColor(rgb(kYellow, alpha));
     c.setLineWidth(3);
     c.stroke(Path::roundedRect(r.inset(1.5, 1.5), 10));
 }
 
-void card(int step, const char* title, const char* text, bool active, const Rect& r) {
-    Context& c = current();
+void card(Context& c, int step, const char* title, const char* text, bool active, const Rect& r) {
     const double a = active ? 1 : 0.55;
     const Path shape = Path::roundedRect(r, 10);
     c.setFillColor(rgb(kCardFill, 0.94));
@@ -38,13 +36,13 @@ void card(int step, const char* title, const char* text, bool active, const Rect
     c.stroke(shape);
     c.setFillColor(rgb(kYellow, a));
     c.fillEllipse({r.x + 12, r.y + 12, 28, 28});
-    app::drawTextC(std::to_string(step), {r.x + 26, r.y + 26}, app::uiFont("AvenirNext-DemiBold", 15), rgb(0x141414), 0);
-    app::drawText(title, {r.x + 50, r.y + 11}, app::uiFont("AvenirNext-DemiBold", 12.5), rgb(kYellow, a), 1.6);
-    app::drawTextIn(text, {r.x + 50, r.y + 30, r.w - 60, 36}, app::sysFont(11), rgb(kCardText, a));
+    app::drawTextC(c, std::to_string(step), {r.x + 26, r.y + 26}, app::uiFont("AvenirNext-DemiBold", 15), rgb(0x141414),
+                   0);
+    app::drawText(c, title, {r.x + 50, r.y + 11}, app::uiFont("AvenirNext-DemiBold", 12.5), rgb(kYellow, a), 1.6);
+    app::drawTextIn(c, text, {r.x + 50, r.y + 30, r.w - 60, 36}, app::sysFont(11), rgb(kCardText, a));
 }
 
-void arrow(Point from, Point to, double alpha) {
-    Context& c = current();
+void arrow(Context& c, Point from, Point to, double alpha) {
     c.setStrokeColor(rgb(kYellow, alpha));
     c.setLineWidth(3);
     c.setLineCap(LineCap::Round);
@@ -63,8 +61,7 @@ void arrow(Point from, Point to, double alpha) {
 // move there in a narrower window, up to `stripEnd`), the bubble stands right
 // of the status line in the middle, in its first words alone when the whole
 // line does not fit before the document's name, so that it covers no button.
-void sourceCallOut(const Rect& R, double W, double stripEnd) {
-    Context& c = current();
+void sourceCallOut(Context& c, const Rect& R, double W, double stripEnd) {
     c.setStrokeColor(rgb(kPink));
     c.setLineWidth(3);
     c.stroke(Path::roundedRect(R.inset(-5, -5), 11));
@@ -99,13 +96,12 @@ void sourceCallOut(const Rect& R, double W, double stripEnd) {
                .close());
 }
 
-void drawHint(const Rect& r) {
+void drawHint(Context& c, const Rect& r) {
     const TextStyle title(app::uiFont("Futura-Medium", 17), rgb(kTitle), 3.2);
     const char* text = "CHOOSE FROM THE DSP MODULES";
     const TextMetrics m = measureText(text, title);
     const Point centre{r.x + r.w / 2, r.y + r.h / 2};
     const Point o{std::round(centre.x - (m.width + 114) / 2), std::round(centre.y - 8)};
-    Context& c = current();
     c.fillLinearGradient(Gradient(rgb(kAmber), rgb(kAmber, 0.15)), Path::rect({o.x + 2, o.y - 0.75, 94, 1.5}), 0);
     c.setStrokeColor(rgb(kAmber));
     c.setLineWidth(1.6);
@@ -113,7 +109,8 @@ void drawHint(const Rect& r) {
     c.setLineJoin(LineJoin::Round);
     c.stroke(Path().moveTo({o.x + 11, o.y - 7}).lineTo({o.x + 1, o.y}).lineTo({o.x + 11, o.y + 7}));
     c.drawText(text, {o.x + 114, o.y - m.height / 2}, title);
-    app::drawTextC("Click a module on the left, or drag it into the chain \xE2\x80\x94 each one becomes a section of "
+    app::drawTextC(c,
+                   "Click a module on the left, or drag it into the chain \xE2\x80\x94 each one becomes a section of "
                    "your rack strip.",
                    {centre.x, o.y + 24}, app::sysFont(12), rgb(kGrey), 0);
 }
@@ -133,8 +130,8 @@ void ZULController::updateGuide() {
     if (!_guide) {
         auto* guide = new ZULPassView(_root);
         const QPointer<ZULController> self(this);
-        guide->draw = [self](Context&, Rect bounds) {
-            if (self) self->drawGuide(bounds);
+        guide->draw = [self](Context& ctx, Rect bounds) {
+            if (self) self->drawGuide(ctx, bounds);
         };
         _guide = guide;
         guide->show();
@@ -144,7 +141,7 @@ void ZULController::updateGuide() {
     _guide->update();
 }
 
-void ZULController::drawGuide(Rect bounds) {
+void ZULController::drawGuide(Context& ctx, Rect bounds) {
     const double W = bounds.w, H = bounds.h;
     const bool hasSlots = !zul::darr(*_design, "slots").empty();
     const int step = !hasSlots ? 1 : _inspectorTab == app::InspectorTab::Export ? 3 : 2;
@@ -157,25 +154,27 @@ void ZULController::drawGuide(Rect bounds) {
             if (b.type == TopButton::Source) source = &b;
             if (b.rect.y < 36) stripEnd = std::max(stripEnd, b.rect.maxX());
         }
-        if (source && !source->rect.empty()) sourceCallOut(source->rect, W, stripEnd);
+        if (source && !source->rect.empty()) sourceCallOut(ctx, source->rect, W, stripEnd);
     }
     if (step == 1) {
-        ring({4, 96, 292, h}, 1);
-        card(1, "CHOOSE A MODULE", "Click a module on the left or drag it into the chain.", true, {360, 278, 250, 70});
-        arrow({356, 313}, {302, 313}, 1);
+        ring(ctx, {4, 96, 292, h}, 1);
+        card(ctx, 1, "CHOOSE A MODULE", "Click a module on the left or drag it into the chain.", true,
+             {360, 278, 250, 70});
+        arrow(ctx, {356, 313}, {302, 313}, 1);
     } else if (step == 2) {
-        ring({L + 4, 96, 352, h}, 1);
-        card(2, "CUSTOMISE IT", "Colours, knobs, meter, skin and your own picture: the EDIT panel.", true,
+        ring(ctx, {L + 4, 96, 352, h}, 1);
+        card(ctx, 2, "CUSTOMISE IT", "Colours, knobs, meter, skin and your own picture: the EDIT panel.", true,
              {L - 300, 288, 250, 70});
-        arrow({L - 46, 323}, {L - 2, 323}, 1);
-        ring({W - 206, 44, 192, 44}, 0.6);
-        card(3, "EXPORT", "When it looks and sounds right: export your plugin.", false, {L - 300, 98, 250, 70});
-        arrow({L - 48, 102}, {W - 212, 70}, 0.6);
+        arrow(ctx, {L - 46, 323}, {L - 2, 323}, 1);
+        ring(ctx, {W - 206, 44, 192, 44}, 0.6);
+        card(ctx, 3, "EXPORT", "When it looks and sounds right: export your plugin.", false, {L - 300, 98, 250, 70});
+        arrow(ctx, {L - 48, 102}, {W - 212, 70}, 0.6);
     } else {
-        ring({W - 206, 44, 192, 44}, 1);
-        ring({L + 4, 96, 352, h}, 1);
-        card(3, "EXPORT", "1. Install it into your DAW, or 2. save the .component file.", true, {L - 300, 288, 250, 70});
-        arrow({L - 46, 323}, {L - 2, 323}, 1);
+        ring(ctx, {W - 206, 44, 192, 44}, 1);
+        ring(ctx, {L + 4, 96, 352, h}, 1);
+        card(ctx, 3, "EXPORT", "1. Install it into your DAW, or 2. save the .component file.", true,
+             {L - 300, 288, 250, 70});
+        arrow(ctx, {L - 46, 323}, {L - 2, 323}, 1);
     }
 }
 
@@ -193,7 +192,7 @@ void ZULController::updateHint() {
     }
     if (!_hint) {
         auto* hint = new ZULPassView(_root);
-        hint->draw = [](Context&, Rect bounds) { drawHint(bounds); };
+        hint->draw = [](Context& ctx, Rect bounds) { drawHint(ctx, bounds); };
         hint->stackUnder(_rulerH);  // directly above the preview
         hint->show();
         _hint = hint;

@@ -82,8 +82,7 @@ int ZULPaletteView::cardAt(Point p) const {
     return -1;
 }
 
-void ZULPaletteView::draw() {
-    Context& c = current();
+void ZULPaletteView::draw(Context& c) {
     c.setFillColor(rgb(0x1A1B1F));
     c.fillRect({0, 0, double(width()), double(height())});
     layoutCards();
@@ -96,12 +95,12 @@ void ZULPaletteView::draw() {
         c.fill(Path::roundedRect(r, 7));
         c.setFillColor(rgb(zul::ui::categoryAccent(head.category)));
         c.fillRect({r.x + 10, r.y + r.h / 2 - 4, 8, 8});
-        app::drawText(head.category, {r.x + 26, r.y + 8}, headFont, rgb(open ? kLight : kMuted), 2.4);
+        app::drawText(c, head.category, {r.x + 26, r.y + 8}, headFont, rgb(open ? kLight : kMuted), 2.4);
         int count = 0;
         for (const zul::ModuleType& type : zul::moduleTypes())
             if (type.category == head.category && matches(type)) ++count;
-        app::drawText(std::to_string(count), {r.x + r.w - 44, r.y + 8}, headFont, rgb(kMuted), 1);
-        app::drawTextC(open ? "\xE2\x96\xBE" : "\xE2\x96\xB8", {r.x + r.w - 14, r.y + r.h / 2}, app::sysFont(11),
+        app::drawText(c, std::to_string(count), {r.x + r.w - 44, r.y + 8}, headFont, rgb(kMuted), 1);
+        app::drawTextC(c, open ? "\xE2\x96\xBE" : "\xE2\x96\xB8", {r.x + r.w - 14, r.y + r.h / 2}, app::sysFont(11),
                        rgb(kMuted), 0);
     }
 
@@ -115,35 +114,35 @@ void ZULPaletteView::draw() {
         c.setStrokeColor(rgb(kOutline));
         c.setLineWidth(1);
         c.stroke(Path::roundedRect(r.inset(0.5, 0.5), 8));
-        app::drawModuleIcon({r.x + 8, r.y + 10, 46, 36}, type);
-        app::drawText(type->name, {r.x + 64, r.y + 7}, app::uiFont("AvenirNext-DemiBold", 11), rgb(kLight), 0.8);
-        app::drawTextIn(type->blurb, {r.x + 64, r.y + 23, r.w - 122, r.h - 24}, blurbStyle().font, rgb(kMuted));
+        app::drawModuleIcon(c, {r.x + 8, r.y + 10, 46, 36}, type);
+        app::drawText(c, type->name, {r.x + 64, r.y + 7}, app::uiFont("AvenirNext-DemiBold", 11), rgb(kLight), 0.8);
+        app::drawTextIn(c, type->blurb, {r.x + 64, r.y + 23, r.w - 122, r.h - 24}, blurbStyle().font, rgb(kMuted));
 
         const Rect add{r.x + r.w - 28, r.y + 15, 20, 20};
         c.setFillColor(rgb(0xF0B04A, 0.16));
         c.fillEllipse(add);
-        app::drawTextC("+", {add.x + 10, add.y + 10 - 1}, app::sysFont(15, Weight::Medium), rgb(0xF0B04A), 0);
+        app::drawTextC(c, "+", {add.x + 10, add.y + 10 - 1}, app::sysFont(15, Weight::Medium), rgb(0xF0B04A), 0);
 
         const bool lit = previewed == card.key;
         const Rect eye = eyeRect(r);
         c.setFillColor(rgb(0x4FD1FF, lit ? 0.9 : 0.14));
         c.fillEllipse(eye);
-        app::drawTextC("\xE2\x97\x89", {eye.x + 10, eye.y + 10 - 0.5}, app::sysFont(11), rgb(lit ? 0x0A1A22 : 0x4FD1FF),
-                       0);
+        app::drawTextC(c, "\xE2\x97\x89", {eye.x + 10, eye.y + 10 - 0.5}, app::sysFont(11),
+                       rgb(lit ? 0x0A1A22 : 0x4FD1FF), 0);
     }
 }
 
 void ZULPaletteView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    surface_.paint(painter, QSizeF(size()), devicePixelRatioF(), [this](Context&) { draw(); });
+    surface_.paint(painter, QSizeF(size()), devicePixelRatioF(), [this](Context& ctx) { draw(ctx); });
 }
 
-void ZULPaletteView::drawDragImage(const std::string& key) {
+void ZULPaletteView::drawDragImage(Context& ctx, const std::string& key) {
     const zul::ModuleType* type = zul::findModuleType(key);
     const int colour = type ? type->color : 0x555555;
-    app::drawBrick({4, 8, 122, 58}, colour, true, 7);
+    app::drawBrick(ctx, {4, 8, 122, 58}, colour, true, 7);
     const std::string title = type ? app::shortTitle(*type).toStdString() : std::string();
-    app::drawTextC(title, {65, 37}, app::uiFont("AvenirNext-DemiBold", 11), rgb(app::brickInk(colour)), 1.2);
+    app::drawTextC(ctx, title, {65, 37}, app::uiFont("AvenirNext-DemiBold", 11), rgb(app::brickInk(colour)), 1.2);
 }
 
 void ZULPaletteView::mousePressEvent(QMouseEvent* event) {
@@ -175,10 +174,7 @@ void ZULPaletteView::mouseMoveEvent(QMouseEvent* event) {
     data->setData(QString::fromLatin1(kModuleMime), QByteArray::fromStdString(key));
     const double ratio = std::max(1.0, devicePixelRatioF());
     Bitmap image(static_cast<int>(130 * ratio), static_cast<int>(70 * ratio), ratio);
-    {
-        CurrentScope into(image.context());
-        drawDragImage(key);
-    }
+    drawDragImage(image.context(), key);
     QPixmap pixmap = QPixmap::fromImage(toQImage(image.image()).copy());
     pixmap.setDevicePixelRatio(ratio);
     auto* drag = new QDrag(this);

@@ -45,10 +45,10 @@ public:
     const std::vector<Head>& heads() const { return heads_; }
     const std::vector<Card>& cards() const { return cards_; }
 
-    // The palette's picture into the current context (what a repaint shows).
-    void draw();
+    // The palette's picture into the given context (what a repaint shows).
+    void draw(zul::gfx::Context& ctx);
     // The drag image of a module type: its brick with the short title, 130 × 70 points.
-    static void drawDragImage(const std::string& key);
+    static void drawDragImage(zul::gfx::Context& ctx, const std::string& key);
 
     // The drag's data type: a module type key.
     static constexpr const char* kModuleMime = "com.korvande.app.module";

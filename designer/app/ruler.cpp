@@ -28,8 +28,7 @@ double ZULRuler::posFor(QPointF rulerPoint) const {
 
 double ZULRuler::tickStep(double s) { return s < 0.7 ? 20 : s < 1.6 ? 10 : 5; }
 
-void ZULRuler::draw() {
-    Context& c = current();
+void ZULRuler::draw(Context& c) {
     const double T = vertical ? width() : height();
     const double N = vertical ? height() : width();
     c.setFillColor(grey(0.105));
@@ -69,7 +68,7 @@ void ZULRuler::draw() {
 
 void ZULRuler::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    surface_.paint(painter, QSizeF(size()), devicePixelRatioF(), [this](Context&) { draw(); });
+    surface_.paint(painter, QSizeF(size()), devicePixelRatioF(), [this](Context& ctx) { draw(ctx); });
 }
 
 void ZULRuler::mousePressEvent(QMouseEvent* event) {

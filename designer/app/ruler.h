@@ -27,8 +27,8 @@ public:
     double posFor(QPointF rulerPoint) const;
     // Tick step in base units at a zoom: 20 below 0.7, 10 below 1.6, else 5.
     static double tickStep(double scale);
-    // The ruler's picture into the current context.
-    void draw();
+    // The ruler's picture into the given context.
+    void draw(zul::gfx::Context& ctx);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

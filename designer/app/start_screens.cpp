@@ -27,8 +27,7 @@ using ScreenState = app::ScreenLayout;
 double galleryTop(double h) { return std::max(std::round((h - 486) / 2) + 10, 120.0); }
 double formatsTop(double h) { return std::max(std::round((h - 300) / 2) - 20, 150.0); }
 
-void cardShape(const Rect& r, double radius) {
-    Context& c = current();
+void cardShape(Context& c, const Rect& r, double radius) {
     const Path shape = Path::roundedRect(r, radius);
     c.setFillColor(rgb(kCardFill));
     c.fill(shape);
@@ -37,26 +36,26 @@ void cardShape(const Rect& r, double radius) {
     c.stroke(shape);
 }
 
-void plainButton(const Rect& r, const char* label, double size, double kern) {
-    cardShape(r, 8);
-    app::drawTextC(label, {r.x + r.w / 2, r.y + r.h / 2}, app::uiFont("AvenirNext-DemiBold", size), rgb(kLight), kern);
+void plainButton(Context& ctx, const Rect& r, const char* label, double size, double kern) {
+    cardShape(ctx, r, 8);
+    app::drawTextC(ctx, label, {r.x + r.w / 2, r.y + r.h / 2}, app::uiFont("AvenirNext-DemiBold", size), rgb(kLight),
+                   kern);
 }
 
 // The darkened window and the screen's title and subtitle above its cards.
-void screenHead(const Rect& b, double opacity, double top, const char* title, const std::string& subtitle) {
-    Context& c = current();
+void screenHead(Context& c, const Rect& b, double opacity, double top, const char* title, const std::string& subtitle) {
     c.setFillColor(rgbf(8 / 255.0, 9 / 255.0, 10 / 255.0, opacity));
     c.fillRect(b);
     const double cx = b.x + b.w / 2;
-    app::drawTextC(title, {cx, top - 70}, app::uiFont("Futura-Bold", 26), rgb(kLight), 3);
-    app::drawTextC(subtitle, {cx, top - 36}, app::sysFont(13), rgb(kMuted), 0);
+    app::drawTextC(c, title, {cx, top - 70}, app::uiFont("Futura-Bold", 26), rgb(kLight), 3);
+    app::drawTextC(c, subtitle, {cx, top - 36}, app::sysFont(13), rgb(kMuted), 0);
 }
 
-void drawGallery(ScreenState& s, const Rect& b) {
-    Context& c = current();
+void drawGallery(Context& c, ScreenState& s, const Rect& b) {
     const double top = galleryTop(b.h);
-    screenHead(b, 0.92, top, "WHAT DO YOU WANT TO BUILD?",
-           "Pick a template to start \xE2\x80\x94 then make it yours: up to 12 modules, any look, your name on it.");
+    screenHead(
+        c, b, 0.92, top, "WHAT DO YOU WANT TO BUILD?",
+        "Pick a template to start \xE2\x80\x94 then make it yours: up to 12 modules, any look, your name on it.");
 
     s = app::galleryLayout(b);
     const double cw = s.cards.empty() ? 0 : s.cards.front().w;
@@ -64,13 +63,13 @@ void drawGallery(ScreenState& s, const Rect& b) {
     for (std::size_t i = 0; i < table.size(); ++i) {
         const app::Recipe& recipe = table[i];
         const Rect r = s.cards[i];
-        cardShape(r, 12);
+        cardShape(c, r, 12);
         const double X = r.x, Y = r.y;
         const std::size_t n = recipe.slots.size();
         if (n > 0) {
             const double size = std::min((cw - 36 - 6 * (n - 1.0)) / n, 52.0);
             for (std::size_t k = 0; k < n; ++k)
-                app::drawModuleIcon({X + 18 + k * (size + 6), Y + 26, size, 40},
+                app::drawModuleIcon(c, {X + 18 + k * (size + 6), Y + 26, size, 40},
                                     zul::findModuleType(recipe.slots[k].key));
         } else {
             c.setStrokeColor(rgb(kMuted));
@@ -79,26 +78,24 @@ void drawGallery(ScreenState& s, const Rect& b) {
             c.setLineDash(dash, 0);
             c.stroke(Path::roundedRect({X + 18, Y + 26, 56, 40}, 6));
             c.clearLineDash();
-            app::drawTextC("+", {X + 46, Y + 45}, app::sysFont(18), rgb(kMuted), 0);
+            app::drawTextC(c, "+", {X + 46, Y + 45}, app::sysFont(18), rgb(kMuted), 0);
         }
-        app::drawText(recipe.name, {X + 18, Y + 78}, app::uiFont("AvenirNext-DemiBold", 14), rgb(kLight), 1.6);
-        app::drawTextIn(recipe.description, {X + 18, Y + 100, cw - 36, 36}, app::sysFont(11), rgb(kMuted));
+        app::drawText(c, recipe.name, {X + 18, Y + 78}, app::uiFont("AvenirNext-DemiBold", 14), rgb(kLight), 1.6);
+        app::drawTextIn(c, recipe.description, {X + 18, Y + 100, cw - 36, 36}, app::sysFont(11), rgb(kMuted));
         // A skin whose name ends in "LOOK" is not named "… LOOK LOOK".
         std::string look(recipe.skin);
         if (!look.ends_with(" LOOK")) look += " LOOK";
-        app::drawText(look, {X + 18, Y + 128}, app::uiFont("AvenirNext-DemiBold", 8.5),
-                      rgb(kAmber, 0.8), 1.8);
+        app::drawText(c, look, {X + 18, Y + 128}, app::uiFont("AvenirNext-DemiBold", 8.5), rgb(kAmber, 0.8), 1.8);
     }
 
     c.fillLinearGradient(Gradient(rgb(0xF6C266), rgb(0xD9962C)), Path::roundedRect(s.first, 8), -90);
-    app::drawTextC("\xF0\x9F\x8E\xB2  SURPRISE ME", {s.first.x + 110, s.first.y + 19},
+    app::drawTextC(c, "\xF0\x9F\x8E\xB2  SURPRISE ME", {s.first.x + 110, s.first.y + 19},
                    app::uiFont("AvenirNext-DemiBold", 12), rgb(0x1A1206), 1.6);
-    plainButton(s.second, "KEEP MY CURRENT PLUGIN", 11, 1.4);
+    plainButton(c, s.second, "KEEP MY CURRENT PLUGIN", 11, 1.4);
 }
 
 // A small rack of m modules with n rows of knobs, filling r.
-void miniRack(const Rect& r, int m, int n) {
-    Context& c = current();
+void miniRack(Context& c, const Rect& r, int m, int n) {
     const Path shape = Path::roundedRect(r, 3);
     c.fillLinearGradient(Gradient(rgbf(58 / 255.0, 61 / 255.0, 68 / 255.0), rgbf(36 / 255.0, 38 / 255.0, 43 / 255.0)),
                          shape, -90);
@@ -141,35 +138,36 @@ constexpr FormatCard kFormats[] = {
      "FROM A TEMPLATE"},
 };
 
-void drawFormats(ScreenState& s, const Rect& b, bool hasSlots) {
-    Context& c = current();
+void drawFormats(Context& c, ScreenState& s, const Rect& b, bool hasSlots) {
     const double top = formatsTop(b.h);
-    screenHead(b, 0.94, top, "CHOOSE YOUR FORMAT",
-           "1U = one module, 2U = two modules stacked. You can add or remove modules later.");
+    screenHead(c, b, 0.94, top, "CHOOSE YOUR FORMAT",
+               "1U = one module, 2U = two modules stacked. You can add or remove modules later.");
     s = app::formatsLayout(b, hasSlots);
     const double cw = s.cards.front().w;
     for (int i = 0; i < 3; ++i) {
         const Rect r = s.cards[static_cast<std::size_t>(i)];
         const double X = r.x;
-        cardShape(r, 14);
+        cardShape(c, r, 14);
         c.setFillColor(rgbf(14 / 255.0, 15 / 255.0, 18 / 255.0));
         c.fill(Path::roundedRect({X + 22, top + 26, cw - 44, 130}, 8));
         if (i == 0) {
-            miniRack({X + 32, top + 75, cw - 64, 32}, 4, 1);
+            miniRack(c, {X + 32, top + 75, cw - 64, 32}, 4, 1);
         } else if (i == 1) {
-            miniRack({X + 32, top + 59, cw - 64, 64}, 4, 2);
+            miniRack(c, {X + 32, top + 59, cw - 64, 64}, 4, 2);
         } else {
             // Separate modules side by side, as the templates build them.
             const double bw = (cw - 64 - 3 * 8) / 4;
             const int colours[] = {0xF0B04A, 0x3DDCFF, 0xFF4F7B, 0x9BF5B4};
-            for (int k = 0; k < 4; ++k) app::drawBrick({X + 32 + k * (bw + 8), top + 60, bw, 62}, colours[k], true, 5);
+            for (int k = 0; k < 4; ++k)
+                app::drawBrick(c, {X + 32 + k * (bw + 8), top + 60, bw, 62}, colours[k], true, 5);
         }
-        app::drawText(kFormats[i].title, {X + 22, top + 178}, app::uiFont("AvenirNext-DemiBold", 17), rgb(kLight), 2);
-        app::drawTextIn(kFormats[i].description, {X + 22, top + 206, cw - 44, 60}, app::sysFont(12), rgb(kMuted));
-        app::drawText(kFormats[i].badge, {X + 22, top + 276}, app::uiFont("AvenirNext-DemiBold", 9), rgb(kAmber, 0.85),
-                      1.8);
+        app::drawText(c, kFormats[i].title, {X + 22, top + 178}, app::uiFont("AvenirNext-DemiBold", 17), rgb(kLight),
+                      2);
+        app::drawTextIn(c, kFormats[i].description, {X + 22, top + 206, cw - 44, 60}, app::sysFont(12), rgb(kMuted));
+        app::drawText(c, kFormats[i].badge, {X + 22, top + 276}, app::uiFont("AvenirNext-DemiBold", 9),
+                      rgb(kAmber, 0.85), 1.8);
     }
-    if (hasSlots) plainButton(s.first, "CONTINUE WHERE I LEFT OFF", 11, 1.4);
+    if (hasSlots) plainButton(c, s.first, "CONTINUE WHERE I LEFT OFF", 11, 1.4);
 }
 
 }  // namespace
@@ -211,7 +209,7 @@ void ZULController::showRecipes(bool show) {
         auto state = std::make_shared<ScreenState>();
         auto* view = new ZULDrawView(_root);
         view->setGeometry(_root->rect());
-        view->draw = [state](Context&, Rect bounds) { drawGallery(*state, bounds); };
+        view->draw = [state](Context& ctx, Rect bounds) { drawGallery(ctx, *state, bounds); };
         const QPointer<ZULController> self(this);
         view->click = [self, state](Point p, QMouseEvent*) {
             if (!self) return;
@@ -279,7 +277,7 @@ void ZULController::showFormats() {
     auto state = std::make_shared<ScreenState>();
     auto* view = new ZULDrawView(_root);
     view->setGeometry(_root->rect());
-    view->draw = [state, hasSlots](Context&, Rect bounds) { drawFormats(*state, bounds, hasSlots); };
+    view->draw = [state, hasSlots](Context& ctx, Rect bounds) { drawFormats(ctx, *state, bounds, hasSlots); };
     const QPointer<ZULController> self(this);
     view->click = [self, state, hasSlots](Point p, QMouseEvent*) {
         if (!self) return;

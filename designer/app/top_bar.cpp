@@ -58,12 +58,11 @@ std::pair<std::string, int> statusText(const zul::Json& design, int maxSlots) {
 
 }  // namespace
 
-void ZULController::drawTop(Rect bounds) {
-    Context& c = current();
+void ZULController::drawTop(zul::gfx::Context& c, Rect bounds) {
     const double W = bounds.w, H = bounds.h;
 
     c.fillLinearGradient(Gradient(rgb(0x222326), rgb(0x121315)), Path::rect({0, 0, W, 36}), -90);
-    qor::ui::line({0, 35.5}, {W, 35.5}, 1, rgb(0x000000, 0.8));
+    qor::ui::line(c, {0, 35.5}, {W, 35.5}, 1, rgb(0x000000, 0.8));
 
     auto [status, statusColour] = statusText(*_design, kMaxSlots);
     // Playing with no output to play on: the preview runs, and nobody hears it.
@@ -71,16 +70,17 @@ void ZULController::drawTop(Rect bounds) {
         status = kSilentStatus;
         statusColour = kWarning;
     }
-    qor::ui::textFont(status, "AvenirNext-DemiBold", {W / 2, 18}, 10, rgb(statusColour), 2.4);
+    qor::ui::textFont(c, status, "AvenirNext-DemiBold", {W / 2, 18}, 10, rgb(statusColour), 2.4);
 
     c.fillLinearGradient(Gradient(rgb(0x1C1D21), rgb(0x141518)), Path::rect({0, 36, W, H - 36}), -90);
-    qor::ui::line({0, H - 0.5}, {W, H - 0.5}, 1, rgb(0x2B2E34));
+    qor::ui::line(c, {0, H - 0.5}, {W, H - 0.5}, 1, rgb(0x2B2E34));
 
-    app::drawBrick({22, 54, 16, 22}, 0xF0B04A, false, 3);
-    app::drawBrick({41, 54, 16, 22}, 0x3DDCFF, false, 3);
-    app::drawBrick({60, 54, 16, 22}, 0xFF4F7B, false, 3);
-    app::drawText("KORVANDE", {88, 47}, fontNamed("Futura-Bold", 21, systemFont(21, Weight::Bold)), rgb(kLight), 2.5);
-    app::drawText("AUDIO UNIT MAKER", {90, 72}, app::uiFont("AvenirNext-Medium", 8.5), rgb(kGrey), 2.6);
+    app::drawBrick(c, {22, 54, 16, 22}, 0xF0B04A, false, 3);
+    app::drawBrick(c, {41, 54, 16, 22}, 0x3DDCFF, false, 3);
+    app::drawBrick(c, {60, 54, 16, 22}, 0xFF4F7B, false, 3);
+    app::drawText(c, "KORVANDE", {88, 47}, fontNamed("Futura-Bold", 21, systemFont(21, Weight::Bold)), rgb(kLight),
+                  2.5);
+    app::drawText(c, "AUDIO UNIT MAKER", {90, 72}, app::uiFont("AvenirNext-Medium", 8.5), rgb(kGrey), 2.6);
 
     _topBtns.clear();
     // Below about 1150 points the transport row takes its compact form (see
@@ -94,14 +94,14 @@ void ZULController::drawTop(Rect bounds) {
         const Point centre{x + width / 2, y + 16};
         if (accent) {
             c.fillLinearGradient(Gradient(rgb(0xF6C266), rgb(0xD9962C)), shape, -90);
-            app::drawTextC(title, centre, app::uiFont("AvenirNext-DemiBold", 11.5), rgb(0x1A1206), 1.6);
+            app::drawTextC(c, title, centre, app::uiFont("AvenirNext-DemiBold", 11.5), rgb(0x1A1206), 1.6);
         } else {
             c.setFillColor(rgb(on ? 0x2F3A2F : 0x202228));
             c.fill(shape);
             c.setStrokeColor(rgb(on ? 0x52E07A : 0x2B2E34));
             c.setLineWidth(1);
             c.stroke(Path::roundedRect(r.inset(0.5, 0.5), 7));
-            app::drawTextC(title, centre, app::uiFont("AvenirNext-DemiBold", small ? faceSize : 10.5),
+            app::drawTextC(c, title, centre, app::uiFont("AvenirNext-DemiBold", small ? faceSize : 10.5),
                            rgb(on ? 0x9BF5B4 : kLight), small ? kern : 1.4);
         }
         _topBtns.push_back({r, type});
@@ -183,10 +183,10 @@ void ZULController::drawTop(Rect bounds) {
     const std::string docName = documentName();
     if (!docName.empty()) {
         const Font font = app::sysFont(10);
-        app::drawText(docName, {W - 200, 12}, font, rgb(kGrey), 0);
+        app::drawText(c, docName, {W - 200, 12}, font, rgb(kGrey), 0);
         if (_docURL && dirty()) {
             const double after = W - 200 + measureText(docName, TextStyle(font, rgb(kGrey), 0)).width + 6;
-            app::drawText(kEditedMark, {std::min(after, W - 70), 12}, font, rgb(kWarning), 0);
+            app::drawText(c, kEditedMark, {std::min(after, W - 70), 12}, font, rgb(kWarning), 0);
         }
     }
     updateWindowTitle();

@@ -13,7 +13,7 @@
 namespace {
 
 void paintWith(QWidget* w, zul::gfx::WidgetSurface& surface,
-               const std::function<void(zul::gfx::Context&, zul::gfx::Rect)>& draw) {
+               const std::function<void(zul::gfx::Context& ctx, zul::gfx::Rect)>& draw) {
     if (!draw) return;
     QPainter painter(w);
     const zul::gfx::Rect bounds{0, 0, double(w->width()), double(w->height())};
@@ -131,14 +131,14 @@ Font uiFont(std::string_view postScriptName, double size) {
 
 Font sysFont(double size, Weight weight) { return systemFont(size, weight); }
 
-void drawText(std::string_view text, Point p, const Font& font, Color color, double kern) {
-    current().drawText(text, p, TextStyle(font, color, kern));
+void drawText(zul::gfx::Context& ctx, std::string_view text, Point p, const Font& font, Color color, double kern) {
+    ctx.drawText(text, p, TextStyle(font, color, kern));
 }
 
-void drawTextC(std::string_view text, Point c, const Font& font, Color color, double kern) {
+void drawTextC(zul::gfx::Context& ctx, std::string_view text, Point c, const Font& font, Color color, double kern) {
     const TextStyle style(font, color, kern);
     const TextMetrics m = measureText(text, style);
-    current().drawText(text, {c.x - m.width / 2, c.y - m.height / 2}, style);
+    ctx.drawText(text, {c.x - m.width / 2, c.y - m.height / 2}, style);
 }
 
 std::vector<std::string> wrapLines(std::string_view text, double width, const TextStyle& style) {
@@ -172,12 +172,12 @@ std::vector<std::string> wrapLines(std::string_view text, double width, const Te
     return lines;
 }
 
-void drawTextIn(std::string_view text, Rect r, const Font& font, Color color) {
+void drawTextIn(zul::gfx::Context& ctx, std::string_view text, Rect r, const Font& font, Color color) {
     const TextStyle style(font, color, 0);
     const double lineHeight = measureText("Ag", style).height;
     double y = r.y;
     for (const std::string& line : wrapLines(text, r.w, style)) {
-        current().drawText(line, {r.x, y}, style);
+        ctx.drawText(line, {r.x, y}, style);
         y += lineHeight;
     }
 }

@@ -46,7 +46,7 @@ private:
 class ZULPassView : public QWidget {
 public:
     explicit ZULPassView(QWidget* parent = nullptr);
-    std::function<void(zul::gfx::Context&, zul::gfx::Rect bounds)> draw;
+    std::function<void(zul::gfx::Context& ctx, zul::gfx::Rect bounds)> draw;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,7 +60,7 @@ private:
 class ZULDrawView : public QWidget {
 public:
     explicit ZULDrawView(QWidget* parent = nullptr);
-    std::function<void(zul::gfx::Context&, zul::gfx::Rect bounds)> draw;
+    std::function<void(zul::gfx::Context& ctx, zul::gfx::Rect bounds)> draw;
     std::function<void(zul::gfx::Point at, QMouseEvent* event)> click;
 
 protected:
@@ -120,14 +120,15 @@ zul::gfx::Font sysFont(double size, zul::gfx::Weight weight = zul::gfx::Weight::
 
 // One line of text with its line box's top-left corner at p; kern is letter
 // spacing in points.
-void drawText(std::string_view text, zul::gfx::Point p, const zul::gfx::Font& font, zul::gfx::Color color,
-              double kern);
+void drawText(zul::gfx::Context& ctx, std::string_view text, zul::gfx::Point p, const zul::gfx::Font& font,
+              zul::gfx::Color color, double kern);
 // The same with the line box centred on c (the kern counts in the width).
-void drawTextC(std::string_view text, zul::gfx::Point c, const zul::gfx::Font& font, zul::gfx::Color color,
-               double kern);
+void drawTextC(zul::gfx::Context& ctx, std::string_view text, zul::gfx::Point c, const zul::gfx::Font& font,
+               zul::gfx::Color color, double kern);
 // Word-wrapped from the rectangle's top left; lines that do not fit run on
 // below it. Neither routine clips.
-void drawTextIn(std::string_view text, zul::gfx::Rect r, const zul::gfx::Font& font, zul::gfx::Color color);
+void drawTextIn(zul::gfx::Context& ctx, std::string_view text, zul::gfx::Rect r, const zul::gfx::Font& font,
+                zul::gfx::Color color);
 
 // The lines drawTextIn makes of a text in a width (words broken only at blanks;
 // a word wider than the width stands alone on its line).

@@ -8,9 +8,8 @@
 
 namespace app {
 
-void drawElementPreview(std::string_view cat, std::string_view name) {
+void drawElementPreview(zul::gfx::Context& c, std::string_view cat, std::string_view name) {
     using namespace preview;
-    zul::gfx::Context& c = zul::gfx::current();
     const zul::gfx::SaveState saved(c);
     const zul::gfx::Size canvas = canvasSize(cat);
     const double k = kPreviewWidth / canvas.w;
@@ -18,19 +17,19 @@ void drawElementPreview(std::string_view cat, std::string_view name) {
     // No wear unless the preview shows it; the panel's wear design is back afterwards.
     const WearScope wear(nullptr);
     if (cat == "SKIN") {
-        drawSkinPreview(name, canvas);
+        drawSkinPreview(c, name, canvas);
     } else if (cat == "MATERIAL" || cat == "EAR" || cat == "EXTRA") {
-        drawPlatePreview(cat, name, canvas);
+        drawPlatePreview(c, cat, name, canvas);
     } else if (cat == "PICTURE") {
-        drawPicturePreview(name, canvas);
+        drawPicturePreview(c, name, canvas);
     } else if (cat == "METER") {
-        drawMeterPreview(name, canvas);
+        drawMeterPreview(c, name, canvas);
     } else if (cat == "SWITCH") {
-        drawSwitchPreview(name, canvas);
+        drawSwitchPreview(c, name, canvas);
     } else if (cat == "KNOB") {
-        drawKnobPreview(name, canvas);
+        drawKnobPreview(c, name, canvas);
     } else if (cat == "FONT") {
-        drawFontPreview(name, canvas);
+        drawFontPreview(c, name, canvas);
     }
 }
 
@@ -45,8 +44,8 @@ zul::gfx::Image elementPreview(std::string_view cat, std::string_view name) {
     zul::gfx::Bitmap bitmap(static_cast<int>(kPreviewWidth * kPreviewPixelScale),
                             static_cast<int>(kPreviewHeight * kPreviewPixelScale), kPreviewPixelScale);
     {
-        const zul::gfx::CurrentScope current(bitmap.context());
-        drawElementPreview(cat, name);
+        zul::gfx::Context& ctx = bitmap.context();
+        drawElementPreview(ctx, cat, name);
     }
     return cache.emplace(std::move(key), bitmap.image()).first->second;
 }

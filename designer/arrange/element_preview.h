@@ -18,9 +18,9 @@ inline constexpr double kPreviewPixelScale = 2;
 // identity()). A category key outside the catalogue gives a transparent picture.
 zul::gfx::Image elementPreview(std::string_view cat, std::string_view name);
 
-// Draws the pair's preview into the current context, in the picture's points
+// Draws the pair's preview into the given context, in the picture's points
 // (104 × 64, y down), without the cache. Leaves the context's state, the wear
 // design, the knob scale mode and the theme's knob style as it found them.
-void drawElementPreview(std::string_view cat, std::string_view name);
+void drawElementPreview(zul::gfx::Context& ctx, std::string_view cat, std::string_view name);
 
 }  // namespace app

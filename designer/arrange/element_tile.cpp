@@ -74,8 +74,7 @@ Rect ZULElementTile::pictureRect() const {
     return {width() / 2.0 - 50, 3, 100, 61};
 }
 
-void ZULElementTile::draw() {
-    Context& c = current();
+void ZULElementTile::draw(Context& c) {
     const double bw = width();
     const Path body = Path::roundedRect(Rect{0, 0, bw, double(height())}.inset(0.5, 0.5), 6);
     c.setFillColor(rgb(hover_ ? kBodyHover : kBody));
@@ -89,9 +88,9 @@ void ZULElementTile::draw() {
     const Rect line{3, 66, bw - 6, 13};
     const TextStyle small(app::sysFont(7.5, Weight::Semibold), rgb(ink));
     if (measureText(name_, style).width <= line.w) {
-        app::drawTextC(name_, {line.midX(), line.midY()}, style.font, style.color, 0);
+        app::drawTextC(c, name_, {line.midX(), line.midY()}, style.font, style.color, 0);
     } else if (measureText(name_, small).width <= line.w) {
-        app::drawTextC(name_, {line.midX(), line.midY()}, small.font, small.color, 0);
+        app::drawTextC(c, name_, {line.midX(), line.midY()}, small.font, small.color, 0);
     } else {
         std::vector<std::string> lines = app::wrapLines(name_, line.w, small);
         if (measureText(lines[0], small).width > line.w) lines = splitWord(name_, small, line.w);
@@ -102,7 +101,7 @@ void ZULElementTile::draw() {
             lines[1] = rest;
         }
         for (std::size_t i = 0; i < lines.size(); ++i)
-            app::drawTextC(truncatedTail(lines[i], small, line.w), {line.midX(), 66.5 + 9.0 * double(i)}, small.font,
+            app::drawTextC(c, truncatedTail(lines[i], small, line.w), {line.midX(), 66.5 + 9.0 * double(i)}, small.font,
                            small.color, 0);
     }
 
@@ -115,7 +114,7 @@ void ZULElementTile::draw() {
 
 void ZULElementTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    surface_.paint(painter, QSizeF(size()), devicePixelRatioF(), [this](Context&) { draw(); });
+    surface_.paint(painter, QSizeF(size()), devicePixelRatioF(), [this](Context& ctx) { draw(ctx); });
 }
 
 void ZULElementTile::enterEvent(QEnterEvent*) {

@@ -38,8 +38,8 @@ public:
     static constexpr const char* kElementMime = "com.korvande.element";
     static QByteArray payload(const std::string& cat, const std::string& name);
 
-    // The tile's picture into the current context (what a repaint shows).
-    void draw();
+    // The tile's picture into the given context (what a repaint shows).
+    void draw(zul::gfx::Context& ctx);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

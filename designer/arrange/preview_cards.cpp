@@ -23,31 +23,31 @@ constexpr int kInk = 0xEDE3CF;
 
 }  // namespace
 
-void drawMeterPreview(std::string_view item, const Size& canvas) {
-    drawCard(canvas);
+void drawMeterPreview(zul::gfx::Context& ctx, std::string_view item, const Size& canvas) {
+    drawCard(ctx, canvas);
     if (ZULViz::isViz(item)) {
-        drawVizPreview(item);
+        drawVizPreview(ctx, item);
     } else if (zul::ui::meterIsAnalog(item)) {
         const zul::gfx::Rect r =
             zul::ui::meterIsRound(item) ? zul::gfx::Rect{75, 25, 110, 110} : zul::gfx::Rect{40, 20, 180, 120};
-        zul::ui::drawAnalogMeter(r, item, -7, true);
+        zul::ui::drawAnalogMeter(ctx, r, item, -7, true);
     } else {
-        zul::ui::drawDigitalMeter({30, 64, 200, 32}, item, -12, false, false, kAccent);
+        zul::ui::drawDigitalMeter(ctx, {30, 64, 200, 32}, item, -12, false, false, kAccent);
     }
 }
 
-void drawSwitchPreview(std::string_view item, const Size& canvas) {
-    drawCard(canvas);
+void drawSwitchPreview(zul::gfx::Context& ctx, std::string_view item, const Size& canvas) {
+    drawCard(ctx, canvas);
     if (item == "LED BUTTON") {
-        qor::ui::drawLedButton({130, 80}, true, nullptr, 2.6);
+        qor::ui::drawLedButton(ctx, {130, 80}, true, nullptr, 2.6);
     } else {
         const std::string style(item);
-        zul::hw::drawPower(style.c_str(), {130, 80}, true, kAccent, 3.4, false, false, nullptr, nullptr);
+        zul::hw::drawPower(ctx, style.c_str(), {130, 80}, true, kAccent, 3.4, false, false, nullptr, nullptr);
     }
 }
 
-void drawKnobPreview(std::string_view item, const Size& canvas) {
-    drawCard(canvas);
+void drawKnobPreview(zul::gfx::Context& ctx, std::string_view item, const Size& canvas) {
+    drawCard(ctx, canvas);
     int code = 5;  // for a name that is no knob style
     for (const auto& row : zul::ui::knobStyles()) {
         if (item == row.name) {
@@ -55,15 +55,15 @@ void drawKnobPreview(std::string_view item, const Size& canvas) {
             break;
         }
     }
-    previewKnob(code, {130, 82}, 44, -1, kInk);
+    previewKnob(ctx, code, {130, 82}, 44, -1, kInk);
 }
 
-void drawFontPreview(std::string_view item, const Size& canvas) {
-    drawCard(canvas);
+void drawFontPreview(zul::gfx::Context& ctx, std::string_view item, const Size& canvas) {
+    drawCard(ctx, canvas);
     const zul::gfx::Font font = zul::gfx::fontNamed(item, 44, zul::gfx::systemFont(44, zul::gfx::Weight::Bold));
     const zul::gfx::TextStyle style(font, qor::ui::rgb(kInk, 1), 1.5);
     const auto m = zul::gfx::measureText("GAIN", style);
-    zul::gfx::current().drawText("GAIN", {130 - m.width / 2, 80 - m.height / 2}, style);
+    ctx.drawText("GAIN", {130 - m.width / 2, 80 - m.height / 2}, style);
 }
 
 }  // namespace app::preview

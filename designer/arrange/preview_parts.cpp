@@ -44,28 +44,28 @@ zul::ui::Brick plateBrick(const Size& canvas) {
     return brick;
 }
 
-void drawPreviewPlate(const zul::ui::Skin& skin, const zul::ui::Brick& brick) {
-    zul::hw::drawPlate(skin, brick, kPlateSeed, {});
+void drawPreviewPlate(zul::gfx::Context& ctx, const zul::ui::Skin& skin, const zul::ui::Brick& brick) {
+    zul::hw::drawPlate(ctx, skin, brick, kPlateSeed, {});
 }
 
-void drawCard(const Size& canvas) {
+void drawCard(zul::gfx::Context& ctx, const Size& canvas) {
     const auto card = Path::roundedRect(zul::gfx::Rect{0, 0, canvas.w, canvas.h}.inset(2, 2), 10);
     // At 90 degrees in the y-down space the first colour lies on the top edge.
-    zul::gfx::current().fillLinearGradient({qor::ui::rgb(0x2E3138, 1), qor::ui::rgb(0x17191D, 1)}, card, 90);
+    ctx.fillLinearGradient({qor::ui::rgb(0x2E3138, 1), qor::ui::rgb(0x17191D, 1)}, card, 90);
 }
 
-void previewKnob(int style, Point centre, double radius, int capColor, int scaleColor) {
+void previewKnob(zul::gfx::Context& c, int style, Point centre, double radius, int capColor, int scaleColor) {
     // The knob is drawn with ticks and its own body style, whatever the context had.
-    zul::gfx::Context& c = zul::gfx::current();
     qor::ui::Style knob = qor::ui::style(c);
     knob.knobScaleMode = 0;
     if (style < 100) knob.theme.knobStyle = style;
     const zul::gfx::StyleScope styled(c, &knob);
     if (style >= 100) {
-        zul::hw::drawProKnob(style == 1105 ? 105 : style, centre, radius, kKnobValue, capColor, scaleColor, -1, false,
-                             kKnobTicks);
+        zul::hw::drawProKnob(c, style == 1105 ? 105 : style, centre, radius, kKnobValue, capColor, scaleColor, -1,
+                             false, kKnobTicks);
     } else {
-        qor::ui::drawKnob(centre, radius, kKnobValue, nullptr, kLibraryKnobSweep, capColor, kKnobTicks, -1, -1, false);
+        qor::ui::drawKnob(c, centre, radius, kKnobValue, nullptr, kLibraryKnobSweep, capColor, kKnobTicks, -1, -1,
+                          false);
     }
 }
 

@@ -2,12 +2,16 @@
 // Pieces shared by the element previews (element_preview.h): the skin the
 // plates are drawn with, the plate brick, the card behind single parts, the
 // knob, and guards for the process-wide values a preview must leave as found.
-// Everything draws into the current context, in design-canvas units (y down).
+// Everything draws into the given context, in design-canvas units (y down).
 #include <string_view>
 
 #include "core/document/design.h"
 #include "core/face/brick.h"
 #include "platform/gfx/geometry.h"
+
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
 
 namespace zul::ui {
 struct Skin;
@@ -27,17 +31,18 @@ const zul::ui::Skin& hwSkin();
 zul::ui::Brick plateBrick(const zul::gfx::Size& canvas);
 
 // Draws the brick's plate in skin with the preview seed, without a picture.
-void drawPreviewPlate(const zul::ui::Skin& skin, const zul::ui::Brick& brick);
+void drawPreviewPlate(zul::gfx::Context& ctx, const zul::ui::Skin& skin, const zul::ui::Brick& brick);
 
 // The card behind a single part: the canvas inset by 2, corners of 10, a
 // gradient from 0x2E3138 at the top to 0x17191D at the bottom.
-void drawCard(const zul::gfx::Size& canvas);
+void drawCard(zul::gfx::Context& ctx, const zul::gfx::Size& canvas);
 
 // One knob of any style code at value 0.64 with 11 scale marks: hardware
 // styles (100 or more, 1105 drawn as 105) with ticks in scaleColor; library
 // styles (below 100) in the theme's colours. The theme's knob style and the
 // hardware scale mode are as found afterwards.
-void previewKnob(int style, zul::gfx::Point centre, double radius, int capColor, int scaleColor);
+void previewKnob(zul::gfx::Context& ctx, int style, zul::gfx::Point centre, double radius, int capColor,
+                 int scaleColor);
 
 // Sets ui::gDesignForWear for its lifetime and puts the previous value back.
 class WearScope {
@@ -52,13 +57,14 @@ private:
 };
 
 // The category drawings, each on its design canvas.
-void drawSkinPreview(std::string_view item, const zul::gfx::Size& canvas);
+void drawSkinPreview(zul::gfx::Context& ctx, std::string_view item, const zul::gfx::Size& canvas);
 // "MATERIAL", "EAR" and "EXTRA".
-void drawPlatePreview(std::string_view cat, std::string_view item, const zul::gfx::Size& canvas);
-void drawPicturePreview(std::string_view item, const zul::gfx::Size& canvas);
-void drawMeterPreview(std::string_view item, const zul::gfx::Size& canvas);
-void drawSwitchPreview(std::string_view item, const zul::gfx::Size& canvas);
-void drawKnobPreview(std::string_view item, const zul::gfx::Size& canvas);
-void drawFontPreview(std::string_view item, const zul::gfx::Size& canvas);
+void drawPlatePreview(zul::gfx::Context& ctx, std::string_view cat, std::string_view item,
+                      const zul::gfx::Size& canvas);
+void drawPicturePreview(zul::gfx::Context& ctx, std::string_view item, const zul::gfx::Size& canvas);
+void drawMeterPreview(zul::gfx::Context& ctx, std::string_view item, const zul::gfx::Size& canvas);
+void drawSwitchPreview(zul::gfx::Context& ctx, std::string_view item, const zul::gfx::Size& canvas);
+void drawKnobPreview(zul::gfx::Context& ctx, std::string_view item, const zul::gfx::Size& canvas);
+void drawFontPreview(zul::gfx::Context& ctx, std::string_view item, const zul::gfx::Size& canvas);
 
 }  // namespace app::preview

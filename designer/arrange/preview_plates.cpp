@@ -62,7 +62,7 @@ const zul::Json* wearDesign(std::string_view item) {
 
 }  // namespace
 
-void drawSkinPreview(std::string_view item, const Size& canvas) {
+void drawSkinPreview(zul::gfx::Context& ctx, std::string_view item, const Size& canvas) {
     const zul::ui::Skin& skin = zul::ui::skinNamed(item);
     const bool perModule = skin.plateStyle == 9;
     zul::ui::Brick brick = plateBrick(canvas);
@@ -71,12 +71,13 @@ void drawSkinPreview(std::string_view item, const Size& canvas) {
     brick.color = perModule ? kPlainPlate : skin.plate;
     brick.accent = skin.light;
     brick.material = zul::ui::skinMaterial(skin, 0);
-    drawPreviewPlate(skin, brick);
-    if (skin.meter) zul::ui::drawAnalogMeter({44, 38, 100, 74}, skin.meter, -7, true);
-    previewKnob(perModule ? 5 : skin.knobStyle, {196, 78}, 30, skin.capColor, skin.ink >= 0 ? skin.ink : kDefaultInk);
+    drawPreviewPlate(ctx, skin, brick);
+    if (skin.meter) zul::ui::drawAnalogMeter(ctx, {44, 38, 100, 74}, skin.meter, -7, true);
+    previewKnob(ctx, perModule ? 5 : skin.knobStyle, {196, 78}, 30, skin.capColor,
+                skin.ink >= 0 ? skin.ink : kDefaultInk);
 }
 
-void drawPlatePreview(std::string_view cat, std::string_view item, const Size& canvas) {
+void drawPlatePreview(zul::gfx::Context& c, std::string_view cat, std::string_view item, const Size& canvas) {
     zul::ui::Brick brick = plateBrick(canvas);
     if (cat == "MATERIAL") {
         brick.material = zul::ui::materialCode(item, 0);
@@ -100,28 +101,26 @@ void drawPlatePreview(std::string_view cat, std::string_view item, const Size& c
     }
     {
         const WearScope wear(cat == "EXTRA" ? wearDesign(item) : nullptr);
-        drawPreviewPlate(hwSkin(), brick);
+        drawPreviewPlate(c, hwSkin(), brick);
     }
     if (patina) {
-        zul::gfx::Context& c = zul::gfx::current();
         qor::ui::Style ticks = qor::ui::style(c);
         ticks.knobScaleMode = 0;
         const zul::gfx::StyleScope styled(c, &ticks);
-        zul::hw::drawProKnobRaw(108, knobCentre, kKnobRadius, 0.64f, -1, 0xE6E6E2, -1, false, 11);
+        zul::hw::drawProKnobRaw(c, 108, knobCentre, kKnobRadius, 0.64f, -1, 0xE6E6E2, -1, false, 11);
     }
     if (cat == "EXTRA" && item == "LAMP GLOW") {
-        zul::hw::drawPower("JEWEL LAMP", knobCentre, true, 0xFF4A3A, 1.1, true, false, nullptr, nullptr);
+        zul::hw::drawPower(c, "JEWEL LAMP", knobCentre, true, 0xFF4A3A, 1.1, true, false, nullptr, nullptr);
     }
 }
 
-void drawPicturePreview(std::string_view item, const Size& canvas) {
-    drawPreviewPlate(hwSkin(), plateBrick(canvas));
+void drawPicturePreview(zul::gfx::Context& c, std::string_view item, const Size& canvas) {
+    drawPreviewPlate(c, hwSkin(), plateBrick(canvas));
     const bool keyOut = item == "KEY OUT BACKGROUND";
     const Rect f = item == "WHOLE PANEL" ? Rect{0, 0, canvas.w, canvas.h}.inset(14, 14) : Rect{80, 34, 100, 92};
     const auto [x, y, w, h] = f;
     const Path frame = Path::roundedRect(f, 6);
 
-    zul::gfx::Context& c = zul::gfx::current();
     c.setFillColor(keyOut ? zul::gfx::kWhite : rgb(0x5AA9E6, 1));
     c.fill(frame);
     {

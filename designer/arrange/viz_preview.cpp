@@ -172,9 +172,9 @@ zul::gfx::Rect vizPreviewRect(std::string_view item) {
     return {30, 18, 200, 124};
 }
 
-void drawVizPreview(std::string_view item) {
+void drawVizPreview(zul::gfx::Context& ctx, std::string_view item) {
     ZULViz::VizState state = vizPreviewState(item);
-    ZULViz::draw(item, vizPreviewRect(item), vizPreviewInput(item), state, kTargetLabels);
+    ZULViz::draw(ctx, item, vizPreviewRect(item), vizPreviewInput(item), state, kTargetLabels);
 }
 
 }  // namespace app

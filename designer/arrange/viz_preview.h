@@ -22,7 +22,7 @@ ZULViz::VizState vizPreviewState(std::string_view item);
 // The rectangle of the item's tile on the 260 × 160 canvas.
 zul::gfx::Rect vizPreviewRect(std::string_view item);
 
-// Draws the item's visualiser into the current context on the 260 × 160 canvas.
-void drawVizPreview(std::string_view item);
+// Draws the item's visualiser into the given context on the 260 × 160 canvas.
+void drawVizPreview(zul::gfx::Context& ctx, std::string_view item);
 
 }  // namespace app

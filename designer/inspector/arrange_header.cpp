@@ -111,9 +111,10 @@ void separator(RowKit& k) {
 void hint(RowKit& k) {
     auto* view = new ZULDrawView(k.doc);
     k.place(view, frameAt(RowKit::kLeft, k.y + 20, RowKit::kWidth, 260));
-    view->draw = [](Context&, Rect bounds) {
-        drawTextC("\u2725 ARRANGE", {bounds.w / 2, 20}, uiFont("AvenirNext-DemiBold", 15), rgb(kFocus), 2);
+    view->draw = [](Context& ctx, Rect bounds) {
+        drawTextC(ctx, "\u2725 ARRANGE", {bounds.w / 2, 20}, uiFont("AvenirNext-DemiBold", 15), rgb(kFocus), 2);
         drawTextIn(
+            ctx,
             "Click any element on the panel \u2014 a knob, a meter, the on-switch, a title, a text, the brand or "
             "preset box, a module plate or the background \u2014 and only its settings appear here.\n\nDrag to move "
             "(it snaps to the others), drag the blue corner to resize, hold Alt to move freely.\n\nTurn ARRANGE off "

@@ -34,15 +34,15 @@ void headerTile(RowKit& k, int colour, const zul::ModuleType* type) {
     const std::string blurb = type ? type->blurb : std::string();
     const int accent = zul::ui::categoryAccent(category);
     view->draw = [=](Context& c, Rect bounds) {
-        drawBrick({0, 8, 70, 72}, colour, true, 7);
+        drawBrick(c, {0, 8, 70, 72}, colour, true, 7);
         c.setFillColor(rgb(accent));
         c.fillRect({8, 70, 54, 3});
-        drawText(name, {84, 8}, uiFont("AvenirNext-DemiBold", 13), rgb(kText), 1.2);
-        drawText(category, {84, 28}, uiFont("AvenirNext-DemiBold", 9), rgb(accent), 2);
+        drawText(c, name, {84, 8}, uiFont("AvenirNext-DemiBold", 13), rgb(kText), 1.2);
+        drawText(c, category, {84, 28}, uiFont("AvenirNext-DemiBold", 9), rgb(accent), 2);
         const Rect text{84, 44, bounds.w - 84, 40};
         const SaveState saved(c);
         c.clipToRect(text);
-        drawTextIn(blurb, text, sysFont(10.5), rgb(kMuted));
+        drawTextIn(c, blurb, text, sysFont(10.5), rgb(kMuted));
     };
     k.y += 96;
 }

@@ -33,8 +33,8 @@ void presetTile(RowKit& k, double width, const std::string& name, const std::str
     view->draw = [name, hint, hintX](Context& c, Rect bounds) {
         c.setFillColor(rgb(0x202228));
         c.fill(Path::roundedRect(bounds, 7));
-        drawText(name, {12, 9}, sysFont(12.5, Weight::Medium), rgb(kText), 0);
-        drawText(hint, {hintX < 0 ? bounds.w + hintX : hintX, 11}, sysFont(10), rgb(kMuted), 0);
+        drawText(c, name, {12, 9}, sysFont(12.5, Weight::Medium), rgb(kText), 0);
+        drawText(c, hint, {hintX < 0 ? bounds.w + hintX : hintX, 11}, sysFont(10), rgb(kMuted), 0);
     };
     const QPointer<ZULController> self = k.self;
     view->click = [self, row](Point, QMouseEvent*) {

@@ -266,7 +266,7 @@ ZULDrawView* RowKit::swatchRow(const std::vector<int>& colours, int current, std
     view->draw = [colours, current](Context& c, Rect) {
         for (std::size_t i = 0; i < colours.size(); ++i) {
             const Rect cell{32.0 * static_cast<double>(i % 10), 32.0 * static_cast<double>(i / 10), 26, 26};
-            drawBrick({cell.x + 1, cell.y + 1, cell.w - 2, cell.h - 2}, colours[i], false, 5);
+            drawBrick(c, {cell.x + 1, cell.y + 1, cell.w - 2, cell.h - 2}, colours[i], false, 5);
             if (colours[i] != current) continue;
             const SaveState saved(c);
             c.setStrokeColor(rgb(kFocus));

@@ -144,17 +144,17 @@ void drawSkinTile(Context& c, const zul::ui::SkinInfo& skin, bool current) {
     const std::string_view name = skin.name;
     if (name == "ORIGINAL LOOK") {
         static const char* const kIcons[] = {"COMP_FET", "EQ_PROGRAM", "DRV_GREEN", "COMP_VARIMU"};
-        for (int i = 0; i < 4; ++i) drawModuleIcon({8.0 + 17 * i, 10, 15, 22}, zul::findModuleType(kIcons[i]));
+        for (int i = 0; i < 4; ++i) drawModuleIcon(c, {8.0 + 17 * i, 10, 15, 22}, zul::findModuleType(kIcons[i]));
     } else if (name == "BRUSHED METAL") {
-        drawBrick({8, 10, 22, 22}, 0x1C1C1F, false, 4);
-        drawBrick({32, 10, 22, 22}, 0xC8C5BC, false, 4);
-        drawBrick({56, 10, 18, 22}, 0x1C396A, false, 4);
+        drawBrick(c, {8, 10, 22, 22}, 0x1C1C1F, false, 4);
+        drawBrick(c, {32, 10, 22, 22}, 0xC8C5BC, false, 4);
+        drawBrick(c, {56, 10, 18, 22}, 0x1C396A, false, 4);
     } else {
-        drawBrick({8, 10, 66, 22}, skin.swatch, false, 5);
+        drawBrick(c, {8, 10, 66, 22}, skin.swatch, false, 5);
     }
     c.setFillColor(rgb(skin.accent));
     c.fillEllipse({62, 16, 10, 10});
-    drawText(skin.name, {8, 37}, uiFont("AvenirNext-DemiBold", 10), rgb(current ? kText : kMuted), 1);
+    drawText(c, skin.name, {8, 37}, uiFont("AvenirNext-DemiBold", 10), rgb(current ? kText : kMuted), 1);
 }
 
 void skinRows(RowKit& k) {

@@ -81,49 +81,4 @@ void Context::clearShadow() {
     state_.shadow.reset();
 }
 
-namespace {
-
-// Keeps state and draws nothing: what current() gives when no context is current.
-class NullContext final : public Context {
-public:
-    void fill(const Path&, FillRule) override {}
-    void stroke(const Path&) override {}
-    void clip(const Path&, FillRule) override {}
-    void clipToStroke(const Path&) override {}
-    Rect clipBounds() const override { return {}; }
-    void drawLinearGradient(const Gradient&, Point, Point, Extend) override {}
-    void drawRadialGradient(const Gradient&, Point, double, Point, double, Extend) override {}
-    void fillLinearGradient(const Gradient&, const Path&, double) override {}
-    void fillRadialGradient(const Gradient&, const Path&, Point) override {}
-    void beginLayer() override {}
-    void endLayer() override {}
-    void drawText(std::string_view, Point, const TextStyle&) override {}
-    void drawTextAtBaseline(std::string_view, Point, const TextStyle&) override {}
-    void drawImage(const Image&, const Rect&, double) override {}
-};
-
-std::vector<Context*>& stack() {
-    thread_local std::vector<Context*> s;
-    return s;
-}
-
-}  // namespace
-
-Context& current() {
-    auto& s = stack();
-    if (!s.empty()) return *s.back();
-    thread_local NullContext none;
-    return none;
-}
-
-bool hasCurrent() {
-    return !stack().empty();
-}
-void pushCurrent(Context& c) {
-    stack().push_back(&c);
-}
-void popCurrent() {
-    if (!stack().empty()) stack().pop_back();
-}
-
 }  // namespace zul::gfx

@@ -208,21 +208,4 @@ private:
     Style* before_;
 };
 
-// --- current context ------------------------------------------------------
-// Routines without a context argument draw into current(): the top of this
-// thread's stack of contexts, or a context that draws nothing when it is empty.
-Context& current();
-bool hasCurrent();
-void pushCurrent(Context& c);
-void popCurrent();  // popping an empty stack does nothing
-
-// Makes a context current for its lifetime.
-class CurrentScope {
-public:
-    explicit CurrentScope(Context& c) { pushCurrent(c); }
-    ~CurrentScope() { popCurrent(); }
-    CurrentScope(const CurrentScope&) = delete;
-    CurrentScope& operator=(const CurrentScope&) = delete;
-};
-
 }  // namespace zul::gfx

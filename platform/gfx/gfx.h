@@ -28,8 +28,8 @@
 // not changed by the transform. Every fill, stroke, gradient, image and text
 // casts its own shadow; a layer (beginLayer/endLayer) casts one for its content.
 //
-// Current context. Routines without a context argument draw into current();
-// a caller makes a context current with CurrentScope (or pushCurrent/popCurrent).
+// Every routine that draws takes the context it draws into as an argument:
+// there is no current context.
 //
 // Into a QImage (platform/gfx/qt_context.h for QtContext and widgets):
 //   zul::gfx::Bitmap bmp(200, 100, 2.0);          // 100 × 50 points at 2 pixels a point

@@ -30,7 +30,7 @@ public:
     KeptDrawing(KeptDrawing&&) noexcept;
     KeptDrawing& operator=(KeptDrawing&&) noexcept;
 
-    // Draws what `paint` draws into c (paint draws into current(), which must be c).
+    // Draws what `paint` draws into c (paint() draws into c, which it holds).
     // `same`: paint would draw what it drew at the last call.
     template <class Paint>
     void draw(Context& c, bool same, Paint&& paint) {

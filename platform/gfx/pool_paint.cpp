@@ -27,12 +27,11 @@ public:
     }
 
     // False when there is no paint thread to run it on.
-    bool run(const std::function<void()>& paint, Context* into) {
+    bool run(const std::function<void()>& paint) {
         if (QThread::currentThread() == thread_.load()) return false;
         std::lock_guard<std::mutex> one(calls_);
         if (!start()) return false;
         job_ = &paint;
-        into_ = into;
         failure_ = nullptr;
         ready_.release();
         done_.acquire();
@@ -77,12 +76,7 @@ private:
             const std::function<void()>* job = job_;
             if (!job) break;
             try {
-                if (into_) {
-                    CurrentScope current(*into_);
-                    (*job)();
-                } else {
-                    (*job)();
-                }
+                (*job)();
             } catch (...) {
                 failure_ = std::current_exception();
             }
@@ -95,7 +89,6 @@ private:
     std::mutex calls_;
     std::binary_semaphore started_{0}, ready_{0}, done_{0};
     const std::function<void()>* job_ = nullptr;
-    Context* into_ = nullptr;
     std::exception_ptr failure_;
     std::atomic<QThread*> thread_{nullptr};
     bool running_ = false;
@@ -104,7 +97,7 @@ private:
 }  // namespace
 
 void paintOnPoolThread(const std::function<void()>& paint) {
-    if (!PaintThread::instance().run(paint, hasCurrent() ? &current() : nullptr)) paint();
+    if (!PaintThread::instance().run(paint)) paint();
 }
 
 }  // namespace zul::gfx

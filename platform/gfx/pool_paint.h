@@ -13,7 +13,7 @@
 // on every repaint is drawn this way every time. The paint thread is one task
 // of the pool, kept for as long as the application object lives (the pool
 // gets one thread more, so the rest of the program keeps as many as before).
-// The routine draws into the caller's current context (context.h) and must
+// The routine draws into a context the caller hands it (captured) and must
 // not touch widgets. The caller's thread waits, so the routine may use what
 // the caller owns; what it throws is thrown again on the caller's thread. It
 // runs on the caller's thread when there is no application object, or when

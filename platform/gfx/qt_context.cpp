@@ -799,7 +799,6 @@ void WidgetSurface::paintThrough(QPainter& painter, QSizeF logicalSize, double p
     if (!kept) buffer_.fill(Qt::transparent);
     {
         QtContext context(buffer_, ratio);
-        CurrentScope scope(context);
         draw(context, kept);
     }
     buffer_.setDevicePixelRatio(ratio);

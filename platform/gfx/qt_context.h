@@ -102,7 +102,7 @@ private:
 //       QPainter p(this);
 //       surface_.paint(p, size(), devicePixelRatioF(), [&](zul::gfx::Context& c) { draw(c); });
 //   }
-// The routine runs with the buffer's context current and cleared to transparent.
+// The routine is handed the buffer's context, cleared to transparent.
 // paintKept keeps the pixels of the last paint instead: the routine learns
 // whether the buffer still holds them (same size and ratio) and repaints what
 // it needs; either way the whole buffer is then drawn through the painter,

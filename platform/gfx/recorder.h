@@ -3,7 +3,7 @@
 // numbers rounded to 2 decimals, for tests that assert what was drawn.
 //
 //   zul::gfx::Recorder rec;
-//   drawSomething(rec);                     // or: CurrentScope s(rec); drawSomething();
+//   drawSomething(rec);
 //   for (const auto* op : rec.find("fill")) EXPECT_EQ(op->arg("color"), "#FF8800");
 //   EXPECT_EQ(rec.saveDepth(), 0);          // every save was restored
 //

@@ -59,7 +59,8 @@ struct Capture {
 // Runs the routine into a transparent scratch image over `pixels` (device
 // space of `state`) and keeps the part it changed, when the drawing
 // qualifies and stayed clear of the scratch image's edges.
-Capture capture(const State& state, double pixelScale, QRect pixels, void (*call)(const void*), const void* paint) {
+Capture capture(const State& state, double pixelScale, QRect pixels, void (*call)(const void*, Context&),
+                const void* paint) {
     QImage scratch(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     if (scratch.isNull()) return {};
     scratch.fill(Qt::transparent);
@@ -71,8 +72,7 @@ Capture capture(const State& state, double pixelScale, QRect pixels, void (*call
         moved.ctm.ty -= pixels.y();
         c.adoptState(moved);
         c.beginCapture();
-        CurrentScope into(c);
-        call(paint);
+        call(paint, c);
         changed = c.endCapture();
     }
     if (!changed) return {};
@@ -108,18 +108,19 @@ std::size_t Sprite::bytes() const {
     return d_ ? static_cast<std::size_t>(d_->pixels.sizeInBytes()) : 0;
 }
 
-void Sprite::drawThrough(Context& c, bool same, const Rect& area, void (*call)(const void*), const void* paint) {
+void Sprite::drawThrough(Context& c, bool same, const Rect& area, void (*call)(const void*, Context&),
+                         const void* paint) {
     auto* qt = dynamic_cast<QtContext*>(&c);
     if (!qt || spritesOff() > 0) {
         d_.reset();
-        call(paint);
+        call(paint, c);
         return;
     }
     const State& now = c.state();
     if (same && d_ && d_->pixelScale == c.pixelScale()) {
         if (const std::optional<QPoint> shift = shiftBetween(d_->state, now)) {
             if (d_->refused) {
-                call(paint);
+                call(paint, c);
             } else {
                 qt->drawDevicePixels(d_->pixels, d_->at + *shift);
             }
@@ -145,7 +146,7 @@ void Sprite::drawThrough(Context& c, bool same, const Rect& area, void (*call)(c
             pixels.adjust(-grow, -grow, grow, grow);
         }
     }
-    call(paint);
+    call(paint, c);
 }
 
 }  // namespace zul::gfx

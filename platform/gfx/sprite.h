@@ -31,8 +31,8 @@ public:
     Sprite(Sprite&&) noexcept;
     Sprite& operator=(Sprite&&) noexcept;
 
-    // Draws what `paint` draws into c (paint draws into current(), which is
-    // c unless the routine runs through a scratch image). With `same` set,
+    // Draws what `paint` draws into c: paint(Context&) is handed c, or the
+    // context of a scratch image the routine runs through. With `same` set,
     // the pixels kept by the last call are composited when they fit c's
     // state; otherwise paint runs, into a scratch image over `area` (user
     // space) whose result is kept and composited when the drawing qualifies.
@@ -40,7 +40,8 @@ public:
     void draw(Context& c, bool same, const Rect& area, Paint&& paint) {
         using Fn = std::remove_reference_t<Paint>;
         drawThrough(
-            c, same, area, [](const void* f) { (*static_cast<const Fn*>(f))(); }, std::addressof(paint));
+            c, same, area, [](const void* f, Context& into) { (*static_cast<const Fn*>(f))(into); },
+            std::addressof(paint));
     }
 
     // Forgets the kept pixels.
@@ -50,7 +51,7 @@ public:
     std::size_t bytes() const;
 
 private:
-    void drawThrough(Context& c, bool same, const Rect& area, void (*call)(const void*), const void* paint);
+    void drawThrough(Context& c, bool same, const Rect& area, void (*call)(const void*, Context&), const void* paint);
     std::unique_ptr<SpriteData> d_;
 };
 

@@ -28,7 +28,7 @@ protected:
     }
 
     gfx::Recorder rec;
-    gfx::CurrentScope scope{rec};
+    gfx::Context& ctx = rec;
 };
 
 // Every coordinate pair of a recorded path ("M x y L x y C x y x y x y Z"), in order.

@@ -5,9 +5,13 @@
 // through the knob style dispatch after the scale marks; caps are tinted there.
 #include "platform/gfx/geometry.h"
 
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
+
 namespace zul::hw {
 
 // Draws the body of radius r round c at value (clamped to 0..1); color is not used.
-void drawHardwareKnob(int style, gfx::Point c, double r, float value, int color);
+void drawHardwareKnob(gfx::Context& ctx, int style, gfx::Point c, double r, float value, int color);
 
 }  // namespace zul::hw

@@ -15,15 +15,15 @@ struct KnobBody {
     double thetaV;  // value angle, radians (0 up, clockwise)
 
     // A line along θv from r1·r to r2·r.
-    void pointer(double r1, double r2, double w, gfx::Color color) const {
-        qor::ui::line(qor::ui::pointAt(c, r1 * r, thetaV), qor::ui::pointAt(c, r2 * r, thetaV), w, color);
+    void pointer(gfx::Context& ctx, double r1, double r2, double w, gfx::Color color) const {
+        qor::ui::line(ctx, qor::ui::pointAt(c, r1 * r, thetaV), qor::ui::pointAt(c, r2 * r, thetaV), w, color);
     }
     // n lines from r1·r to r2·r at the fixed angles (k + phase)·360°/n, the
     // first (phase 0) straight up; phase 0.5 centres them between those angles.
-    void lines(int n, double r1, double r2, double w, gfx::Color color, double phase = 0) const {
+    void lines(gfx::Context& ctx, int n, double r1, double r2, double w, gfx::Color color, double phase = 0) const {
         for (int k = 0; k < n; ++k) {
             const double a = (k + phase) * 2 * std::numbers::pi / n;
-            qor::ui::line(qor::ui::pointAt(c, r1 * r, a), qor::ui::pointAt(c, r2 * r, a), w, color);
+            qor::ui::line(ctx, qor::ui::pointAt(c, r1 * r, a), qor::ui::pointAt(c, r2 * r, a), w, color);
         }
     }
     // Closed outline of `points` straight segments at radius rho(φ)·r, from φ = 0 (straight up).

@@ -11,16 +11,20 @@ namespace zul::hw {
 using namespace gfx;
 using qor::ui::pointAt;
 
-void disc(Point c, double r, int from, int to, double angle) { qor::ui::fillOval(c, r, from, to, angle); }
+void disc(gfx::Context& ctx, Point c, double r, int from, int to, double angle) {
+    qor::ui::fillOval(ctx, c, r, from, to, angle);
+}
 
-void ring(Point c, double r, double width, Color color) { qor::ui::strokeCircle(c, r, width, color); }
+void ring(gfx::Context& ctx, Point c, double r, double width, Color color) {
+    qor::ui::strokeCircle(ctx, c, r, width, color);
+}
 
-void knurl(Point c, double r, int n, double depth, Color first, Color second) {
+void knurl(gfx::Context& ctx, Point c, double r, int n, double depth, Color first, Color second) {
     const double step = 2 * std::numbers::pi / n;
     for (int k = 0; k < n; ++k) {
         const double a = k * step, b = a + step / 2;
-        qor::ui::line(pointAt(c, r - depth, a), pointAt(c, r - 0.3, a), 0.9, first);
-        qor::ui::line(pointAt(c, r - depth, b), pointAt(c, r - 0.3, b), 0.6, second);
+        qor::ui::line(ctx, pointAt(c, r - depth, a), pointAt(c, r - 0.3, a), 0.9, first);
+        qor::ui::line(ctx, pointAt(c, r - depth, b), pointAt(c, r - 0.3, b), 0.6, second);
     }
 }
 
@@ -34,12 +38,11 @@ int mix(int a, int b, double t) {
     return out;
 }
 
-void radialShine(Point c, double r, double alpha) {
-    qor::ui::cg().fillRadialGradient(Gradient(rgb(0xFFFFFF, alpha), rgb(0xFFFFFF, 0)), Path::circle(c, r),
-                                     {-0.25, 0.55});
+void radialShine(gfx::Context& ctx, Point c, double r, double alpha) {
+    ctx.fillRadialGradient(Gradient(rgb(0xFFFFFF, alpha), rgb(0xFFFFFF, 0)), Path::circle(c, r), {-0.25, 0.55});
 }
 
-void brushedDisc(Point c, double r, int a, int b) {
+void brushedDisc(gfx::Context& ctx, Point c, double r, int a, int b) {
     constexpr int kWedges = 72;
     constexpr double kPi = std::numbers::pi;
     for (int i = 1; i <= kWedges; ++i) {
@@ -48,10 +51,10 @@ void brushedDisc(Point c, double r, int a, int b) {
         const Color color = rgb(mix(a, b, t));
         Path wedge;
         wedge.moveTo(c).lineTo(pointAt(c, r, p0)).lineTo(pointAt(c, r, p1)).close();
-        qor::ui::fillPath(wedge, color);
-        qor::ui::strokePath(wedge, 0.6, color);  // closes the seams between neighbours
+        qor::ui::fillPath(ctx, wedge, color);
+        qor::ui::strokePath(ctx, wedge, 0.6, color);  // closes the seams between neighbours
     }
-    for (int k = 1; k <= 6; ++k) ring(c, k * r / 7, 0.4, k % 2 ? rgb(0xFFFFFF, 0.06) : rgb(0x000000, 0.06));
+    for (int k = 1; k <= 6; ++k) ring(ctx, c, k * r / 7, 0.4, k % 2 ? rgb(0xFFFFFF, 0.06) : rgb(0x000000, 0.06));
 }
 
 double valueAngle(double value) { return qor::ui::radians(qor::ui::clamp01(value) * 270 - 135); }

@@ -11,20 +11,24 @@
 
 #include "platform/gfx/geometry.h"
 
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
+
 namespace qor::ui {
 
 // Replaces the knob body when it returns true: (centre, radius, position on a
 // ±135° dial, cap colour). Empty unless someone sets it: the current
 // context's (style.h).
 using KnobImageHook = std::function<bool(zul::gfx::Point, double, float, int)>;
-KnobImageHook& knobImageHook();
+KnobImageHook& knobImageHook(zul::gfx::Context& ctx);
 
 // Draws the knob of radius r round c at value v (0 fully left .. 1 fully
 // right, clamped). labels (may be null) gives one text per scale position,
 // else ticks positions are drawn; sweep is half the travel in degrees;
 // capColor, arcEndColor and arcColor are 0xRRGGBB or -1; bipolar starts value
 // arcs at the top.
-void drawKnob(zul::gfx::Point c, double r, float v, const std::vector<std::string>* labels, double sweep,
-              int capColor, int ticks, int arcEndColor, int arcColor, bool bipolar);
+void drawKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float v, const std::vector<std::string>* labels,
+              double sweep, int capColor, int ticks, int arcEndColor, int arcColor, bool bipolar);
 
 }  // namespace qor::ui

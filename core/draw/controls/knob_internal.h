@@ -22,15 +22,15 @@ struct Geometry {
 zul::gfx::Path arcPolyline(Point c, double rho, double a, double b, double step);
 
 // The LIGHT ARC knob, complete.
-void drawLightArc(const Geometry& g);
+void drawLightArc(zul::gfx::Context& ctx, const Geometry& g);
 // BAKELITE, SILVER SKIRT, CONSOLE, CHROME RING, and the plain body of codes without one.
-void drawStandardBody(const Geometry& g, int style);
+void drawStandardBody(zul::gfx::Context& ctx, const Geometry& g, int style);
 // PREMIUM, MACHINED, CONSOLE CAP, FLUTED, SPUN, RING.
-void drawPremium(const Geometry& g);
-void drawMachined(const Geometry& g);
-void drawConsoleCap(const Geometry& g);
-void drawFluted(const Geometry& g);
-void drawSpun(const Geometry& g);
-void drawRing(const Geometry& g);
+void drawPremium(zul::gfx::Context& ctx, const Geometry& g);
+void drawMachined(zul::gfx::Context& ctx, const Geometry& g);
+void drawConsoleCap(zul::gfx::Context& ctx, const Geometry& g);
+void drawFluted(zul::gfx::Context& ctx, const Geometry& g);
+void drawSpun(zul::gfx::Context& ctx, const Geometry& g);
+void drawRing(zul::gfx::Context& ctx, const Geometry& g);
 
 }  // namespace qor::ui::knob

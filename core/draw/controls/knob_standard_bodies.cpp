@@ -9,13 +9,12 @@ namespace qor::ui::knob {
 
 using namespace zul::gfx;
 
-void drawStandardBody(const Geometry& g, int style) {
-    const Theme& t = theme();
+void drawStandardBody(zul::gfx::Context& ctx, const Geometry& g, int style) {
+    const Theme& t = theme(ctx);
     const Point c = g.c;
     const double r = g.r;
-    Context& ctx = cg();
 
-    shadowed(0.1 * r, 0.25 * r, 0.75, [&] { fillCircle(c, r, rgb(0x0A0A0A, 1)); });
+    shadowed(ctx, 0.1 * r, 0.25 * r, 0.75, [&] { fillCircle(ctx, c, r, rgb(0x0A0A0A, 1)); });
 
     const Path skirt = Path::circle(c, r);
     double rc = 0.7 * r;
@@ -35,26 +34,27 @@ void drawStandardBody(const Geometry& g, int style) {
         const int count = r >= 30 ? 56 : 28;
         for (int k = 0; k < count; ++k) {
             const double a = radians(k * 360.0 / count);
-            line(pointAt(c, 0.84 * r, a), pointAt(c, 0.985 * r, a), 0.9, rgb(0xFFFFFF, 0.07));
+            line(ctx, pointAt(c, 0.84 * r, a), pointAt(c, 0.985 * r, a), 0.9, rgb(0xFFFFFF, 0.07));
         }
     }
     if (style == 3) {
-        strokeCircle(c, 0.8 * r, std::max(0.07 * r, 1.5), rgb(0xD8DADD, 1));
-        strokeCircle(c, 0.8 * r, 0.6, rgb(0xFFFFFF, 0.5));
+        strokeCircle(ctx, c, 0.8 * r, std::max(0.07 * r, 1.5), rgb(0xD8DADD, 1));
+        strokeCircle(ctx, c, 0.8 * r, 0.6, rgb(0xFFFFFF, 0.5));
     }
 
     if (g.capColor < 0) {
-        fillOval(c, rc, t.capLight, t.capDark, -90);
+        fillOval(ctx, c, rc, t.capLight, t.capDark, -90);
     } else {
         const Color cap = rgb(g.capColor, 1);
-        fillOvalColors(c, rc, blend(cap, kWhite, 0.25), blend(cap, kBlack, 0.45), -90);
+        fillOvalColors(ctx, c, rc, blend(cap, kWhite, 0.25), blend(cap, kBlack, 0.45), -90);
     }
-    strokeCircle(c, rc, 0.8, rgb(0xFFFFFF, 0.14));
-    strokeCircle(c, r - 0.4, 0.8, rgb(0x000000, 0.8));
+    strokeCircle(ctx, c, rc, 0.8, rgb(0xFFFFFF, 0.14));
+    strokeCircle(ctx, c, r - 0.4, 0.8, rgb(0x000000, 0.8));
 
     const double w = std::max(0.075 * r, 1.6);
-    if (style == 1) line(pointAt(c, 1.02 * rc, g.thetaV), pointAt(c, 0.97 * r, g.thetaV), 0.8 * w, rgb(0x1A1A1A, 1));
-    line(pointAt(c, 0.2 * r, g.thetaV), pointAt(c, 0.95 * rc, g.thetaV), w, rgb(t.pointer, 1));
+    if (style == 1)
+        line(ctx, pointAt(c, 1.02 * rc, g.thetaV), pointAt(c, 0.97 * r, g.thetaV), 0.8 * w, rgb(0x1A1A1A, 1));
+    line(ctx, pointAt(c, 0.2 * r, g.thetaV), pointAt(c, 0.95 * rc, g.thetaV), w, rgb(t.pointer, 1));
 }
 
 }  // namespace qor::ui::knob

@@ -11,12 +11,11 @@
 
 namespace zul::hw {
 
-// Runs routine(context) with the current context mirrored about the
+// Runs routine(context) with the given context mirrored about the
 // horizontal centre line of rect, so rect covers the same screen area in y-up
 // coordinates, and marked unflipped; everything is put back afterwards.
 template <class Routine>
-void withYUp(const gfx::Rect& rect, Routine&& routine) {
-    gfx::Context& ctx = gfx::current();
+void withYUp(zul::gfx::Context& ctx, const gfx::Rect& rect, Routine&& routine) {
     gfx::SaveState saved(ctx);
     ctx.translate(0, 2 * rect.y + rect.h);
     ctx.scale(1, -1);

@@ -38,14 +38,14 @@ void sheen(Context& ctx, double cx, double cy, double r, double a, double u) {
     for (double rho = 0.22 * r; rho < r; rho += step) ctx.stroke(Path::circle({cx, cy}, rho));
 }
 
-void text(const char* s, double x, double y, double size, Weight weight, std::uint32_t color) {
-    if (s) text(std::string_view(s), x, y, size, weight, color);
+void text(Context& ctx, const char* s, double x, double y, double size, Weight weight, std::uint32_t color) {
+    if (s) text(ctx, std::string_view(s), x, y, size, weight, color);
 }
 
-void text(std::string_view s, double x, double y, double size, Weight weight, std::uint32_t color) {
+void text(Context& ctx, std::string_view s, double x, double y, double size, Weight weight, std::uint32_t color) {
     const TextStyle style{systemFont(size, weight), rgb(color, 1), 0};
     const TextMetrics m = measureText(s, style);
-    current().drawTextAtBaseline(s, {x - m.width / 2, y}, style);
+    ctx.drawTextAtBaseline(s, {x - m.width / 2, y}, style);
 }
 
 }  // namespace ZULPhoto

@@ -39,17 +39,18 @@ void shadowCircle(zul::gfx::Context& ctx, double cx, double cy, double r, zul::g
 void sheen(zul::gfx::Context& ctx, double cx, double cy, double r, double a, double u);
 
 // One line of text in the system font of that size and weight, horizontally
-// centred on x with its baseline on y, in the current context. Null draws nothing.
-void text(const char* s, double x, double y, double size, zul::gfx::Weight weight, std::uint32_t color);
-void text(std::string_view s, double x, double y, double size, zul::gfx::Weight weight, std::uint32_t color);
+// centred on x with its baseline on y, in the given context. Null draws nothing.
+void text(zul::gfx::Context& ctx, const char* s, double x, double y, double size, zul::gfx::Weight weight,
+          std::uint32_t color);
+void text(zul::gfx::Context& ctx, std::string_view s, double x, double y, double size, zul::gfx::Weight weight,
+          std::uint32_t color);
 
 // Fits a canvas of dw × dh units into rect, keeping its aspect ratio and
 // centring it, and runs routine(context, dw, dh) in canvas units. Nothing is
 // clipped to the canvas. Canvas sizes must be positive (else nothing is drawn).
 template <class Routine>
-void inBox(const zul::gfx::Rect& rect, double dw, double dh, Routine&& routine) {
+void inBox(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, double dw, double dh, Routine&& routine) {
     if (!(dw > 0) || !(dh > 0)) return;
-    zul::gfx::Context& ctx = zul::gfx::current();
     zul::gfx::SaveState saved(ctx);
     const double s = std::min(rect.h / dh, rect.w / dw);
     ctx.translate(rect.midX() - dw * s / 2, rect.midY() - dh * s / 2);

@@ -79,7 +79,7 @@ void litButton(Context& ctx, double w, double h, const LitButton& s, bool on, st
     strokeIn(ctx, Path::roundedRect({L.x + 0.5, L.y + 0.5, L.w - 1, L.h - 1}, s.lensRadius), s.outlineWidth,
              rgb(0xFFFFFF, on ? s.outlineOn : s.outlineOff));
     if (!label.empty()) {
-        ZULPhoto::text(label, L.midX(), L.midY() + s.labelDrop, 9.5, Weight::Heavy,
+        ZULPhoto::text(ctx, label, L.midX(), L.midY() + s.labelDrop, 9.5, Weight::Heavy,
                        static_cast<std::uint32_t>(on ? s.labelOn : s.labelOff));
     }
 }
@@ -93,14 +93,14 @@ const LitButton kConsole{0, 3.5, 0x090B0F, 0.32, 3, 2, 0x272C36, 0.45, 0.65, 0.9
 
 namespace ZULPhoto {
 
-void illuminatedBtn(const Rect& rect, bool on, std::uint32_t color, bool ribbed) {
-    inBox(rect, ribbed ? 48 : 46, ribbed ? 30 : 34, [&](Context& ctx, double w, double h) {
+void illuminatedBtn(Context& ctx, const Rect& rect, bool on, std::uint32_t color, bool ribbed) {
+    inBox(ctx, rect, ribbed ? 48 : 46, ribbed ? 30 : 34, [&](Context& ctx, double w, double h) {
         litButton(ctx, w, h, kIlluminated, on, color, rgb(scaleChannels(color, 0.38)), {}, ribbed);
     });
 }
 
-void metalSlitButton(const Rect& rect, bool on, std::uint32_t color, std::string_view label) {
-    inBox(rect, 66, 30, [&](Context& ctx, double w, double h) {
+void metalSlitButton(Context& ctx, const Rect& rect, bool on, std::uint32_t color, std::string_view label) {
+    inBox(ctx, rect, 66, 30, [&](Context& ctx, double w, double h) {
         fillIn(ctx, Path::roundedRect({2, 2, w - 4, h - 4}, 4), rgb(0x090A0D));
         const Rect C{4, on ? 5.0 : 4.0, w - 8, h - 8};
         const Path cap = Path::roundedRect(C, 3);
@@ -124,12 +124,12 @@ void metalSlitButton(const Rect& rect, bool on, std::uint32_t color, std::string
         } else {
             fillIn(ctx, Path::rect(slit), rgb(0x1F232B));
         }
-        if (!label.empty()) text(label, C.midX(), C.maxY() - 6, 9, Weight::Bold, on ? 0xF8FAFC : 0x94A3B8);
+        if (!label.empty()) text(ctx, label, C.midX(), C.maxY() - 6, 9, Weight::Bold, on ? 0xF8FAFC : 0x94A3B8);
     });
 }
 
-void tubeLamp(const Rect& rect, bool on, std::uint32_t color) {
-    inBox(rect, 38, 48, [&](Context& ctx, double w, double h) {
+void tubeLamp(Context& ctx, const Rect& rect, bool on, std::uint32_t color) {
+    inBox(ctx, rect, 38, 48, [&](Context& ctx, double w, double h) {
         const Rect V{8, 8, w - 16, h - 16};
         SaveState s(ctx);
         valveHousing(ctx, {4, 4, w - 8, h - 8}, 4, 0x111111, 0.35, V, 3, 0x09090B);
@@ -142,8 +142,8 @@ void tubeLamp(const Rect& rect, bool on, std::uint32_t color) {
     });
 }
 
-void tubeWindow(const Rect& rect, bool on) {
-    inBox(rect, 54, 34, [&](Context& ctx, double w, double h) {
+void tubeWindow(Context& ctx, const Rect& rect, bool on) {
+    inBox(ctx, rect, 54, 34, [&](Context& ctx, double w, double h) {
         const Rect V{4, 4, w - 8, h - 8};
         SaveState s(ctx);
         valveHousing(ctx, {1, 1, w - 2, h - 2}, 4, 0x090A0D, 0.26, V, 2.5, 0x07080A);
@@ -168,8 +168,8 @@ void tubeWindow(const Rect& rect, bool on) {
 
 namespace ZULPhotoBrit73 {
 
-void squareLitButton(const Rect& rect, bool on, std::uint32_t color, std::string_view label) {
-    ZULPhoto::inBox(rect, 54, 36, [&](Context& ctx, double w, double h) {
+void squareLitButton(Context& ctx, const Rect& rect, bool on, std::uint32_t color, std::string_view label) {
+    ZULPhoto::inBox(ctx, rect, 54, 36, [&](Context& ctx, double w, double h) {
         // The stock amber has a rim of its own; the comparison takes the whole value.
         const Color rim = color == 0xF59E0B ? rgb(0x78350F) : rgb(scaleChannels(color, 0.45));
         litButton(ctx, w, h, kSquare, on, color, rim, label, false);
@@ -180,8 +180,9 @@ void squareLitButton(const Rect& rect, bool on, std::uint32_t color, std::string
 
 namespace ZULPhotoG4000 {
 
-void consoleButton(const Rect& rect, bool on, std::uint32_t color, std::string_view label, bool /*glow*/) {
-    ZULPhoto::inBox(rect, 62, 34, [&](Context& ctx, double w, double h) {
+void consoleButton(Context& ctx, const Rect& rect, bool on, std::uint32_t color, std::string_view label,
+                   bool /*glow*/) {
+    ZULPhoto::inBox(ctx, rect, 62, 34, [&](Context& ctx, double w, double h) {
         litButton(ctx, w, h, kConsole, on, color, rgb(scaleChannels(color, 0.45)), label, false);
     });
 }

@@ -2,7 +2,7 @@
 // Photo-real power controls with rectangular housings: lit push buttons with a
 // coloured lens, a metal button with a slit LED, and two valve windows. Each
 // is drawn in its own design canvas fitted into rect by ZULPhoto::inBox, into
-// the current context; colours are 0xRRGGBB (low 24 bits). When on, a push
+// the given context; colours are 0xRRGGBB (low 24 bits). When on, a push
 // button's lens or cap, with its outline, slit and label, sits 1 canvas unit
 // lower; the bezel or housing stays.
 #include <cstdint>
@@ -10,26 +10,33 @@
 
 #include "platform/gfx/geometry.h"
 
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
+
 namespace ZULPhoto {
 
 // A valve lamp: a filament in a window that glows in colour when on. Canvas 38 × 48.
-void tubeLamp(const zul::gfx::Rect& rect, bool on, std::uint32_t color);
+void tubeLamp(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on, std::uint32_t color);
 // A lit push button, plain (canvas 46 × 34) or with horizontal ribs across its lens (48 × 30).
-void illuminatedBtn(const zul::gfx::Rect& rect, bool on, std::uint32_t color, bool ribbed);
+void illuminatedBtn(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on, std::uint32_t color, bool ribbed);
 // A metal push button with a slit LED above its label. Canvas 66 × 30.
-void metalSlitButton(const zul::gfx::Rect& rect, bool on, std::uint32_t color, std::string_view label);
+void metalSlitButton(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on, std::uint32_t color,
+                     std::string_view label);
 // Two valves glowing a fixed orange when on. Canvas 54 × 34.
-void tubeWindow(const zul::gfx::Rect& rect, bool on);
+void tubeWindow(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on);
 
 }  // namespace ZULPhoto
 
 namespace ZULPhotoBrit73 {
 // A square lit push button with a label in its lens. Canvas 54 × 36.
-void squareLitButton(const zul::gfx::Rect& rect, bool on, std::uint32_t color, std::string_view label);
+void squareLitButton(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on, std::uint32_t color,
+                     std::string_view label);
 }  // namespace ZULPhotoBrit73
 
 namespace ZULPhotoG4000 {
 // A wide lit console push button with a label; glow is accepted for its
 // callers, and the drawing is the same either way. Canvas 62 × 34.
-void consoleButton(const zul::gfx::Rect& rect, bool on, std::uint32_t color, std::string_view label, bool glow);
+void consoleButton(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on, std::uint32_t color,
+                   std::string_view label, bool glow);
 }  // namespace ZULPhotoG4000

@@ -194,8 +194,8 @@ void toggle(Context& ctx, double w, double h, const Toggle& s, bool on) {
 
 namespace ZULPhotoM76B {
 
-void rubyLamp(const Rect& rect, bool on, std::uint32_t color, bool /*halo*/) {
-    ZULPhoto::inBox(rect, 32, 32, [&](Context& ctx, double w, double h) {
+void rubyLamp(Context& ctx, const Rect& rect, bool on, std::uint32_t color, bool /*halo*/) {
+    ZULPhoto::inBox(ctx, rect, 32, 32, [&](Context& ctx, double w, double h) {
         const Point c = centreOf(w, h);
         constexpr double R = 16;
         rubyBezel(ctx, c, R, 0xF1F5F9);
@@ -216,16 +216,16 @@ void rubyLamp(const Rect& rect, bool on, std::uint32_t color, bool /*halo*/) {
     });
 }
 
-void chromeToggle(const Rect& rect, bool on) {
-    ZULPhoto::inBox(rect, 44, 60, [&](Context& ctx, double w, double h) { toggle(ctx, w, h, kStudioChrome, on); });
+void chromeToggle(Context& ctx, const Rect& rect, bool on) {
+    ZULPhoto::inBox(ctx, rect, 44, 60, [&](Context& ctx, double w, double h) { toggle(ctx, w, h, kStudioChrome, on); });
 }
 
 }  // namespace ZULPhotoM76B
 
 namespace ZULPhoto {
 
-void rubyJewel(const Rect& rect, bool on, std::uint32_t color) {
-    inBox(rect, 32, 32, [&](Context& ctx, double w, double h) {
+void rubyJewel(Context& ctx, const Rect& rect, bool on, std::uint32_t color) {
+    inBox(ctx, rect, 32, 32, [&](Context& ctx, double w, double h) {
         const Point c = centreOf(w, h);
         const double R = 0.48 * std::min(w, h), jewel = 0.76 * R;
         fillIn(ctx, Path::circle({c.x, c.y + 1.5}, 0.98 * R), rgb(0x000000, 0.86));
@@ -247,26 +247,26 @@ void rubyJewel(const Rect& rect, bool on, std::uint32_t color) {
     });
 }
 
-void thrustLED(const Rect& rect, bool on, std::uint32_t color) {
-    inBox(rect, 18, 18, [&](Context& ctx, double w, double h) {
+void thrustLED(Context& ctx, const Rect& rect, bool on, std::uint32_t color) {
+    inBox(ctx, rect, 18, 18, [&](Context& ctx, double w, double h) {
         led(ctx, w, h, {0.44 * std::min(w, h), 0.8, 0.3, true}, on, color);
     });
 }
 
-void agedBatSwitch(const Rect& rect, bool on) {
-    inBox(rect, 42, 60, [&](Context& ctx, double w, double h) { toggle(ctx, w, h, kAgedBat, on); });
+void agedBatSwitch(Context& ctx, const Rect& rect, bool on) {
+    inBox(ctx, rect, 42, 60, [&](Context& ctx, double w, double h) { toggle(ctx, w, h, kAgedBat, on); });
 }
 
-void batSwitch(const Rect& rect, bool on) {
-    inBox(rect, 46, 66, [&](Context& ctx, double w, double h) { toggle(ctx, w, h, kChromeBat, on); });
+void batSwitch(Context& ctx, const Rect& rect, bool on) {
+    inBox(ctx, rect, 46, 66, [&](Context& ctx, double w, double h) { toggle(ctx, w, h, kChromeBat, on); });
 }
 
 }  // namespace ZULPhoto
 
 namespace ZULPhotoG4000 {
 
-void statusLED(const Rect& rect, bool on, std::uint32_t color, bool /*halo*/) {
-    ZULPhoto::inBox(rect, 26, 26, [&](Context& ctx, double w, double h) {
+void statusLED(Context& ctx, const Rect& rect, bool on, std::uint32_t color, bool /*halo*/) {
+    ZULPhoto::inBox(ctx, rect, 26, 26, [&](Context& ctx, double w, double h) {
         led(ctx, w, h, {12, 0.9, 0.45, false}, on, color);
     });
 }

@@ -136,12 +136,11 @@ Rect box(Point c, double r, double a, double b, double w, double h) {
 // and "SQUARE LIT", else round (2.0r); a radial fade with no extension. The
 // clip to the halo's square changes nothing drawn; it keeps the painted area
 // to the halo instead of the whole surface.
-void halo(std::string_view name, const Style* style, Point c, double r, int colour, bool userColour) {
+void halo(Context& ctx, std::string_view name, const Style* style, Point c, double r, int colour, bool userColour) {
     int h = colour & 0xFFFFFF;
     if (style && !userColour && style->haloStock >= 0) h = style->haloStock;
     if (style && style->haloFixed >= 0) h = style->haloFixed;
     const Gradient g = ZULPhoto::makeGrad({{0, rgb(h, 0.7)}, {0.35, rgb(h, 0.3)}, {1, rgb(h, 0)}});
-    Context& ctx = current();
     SaveState s(ctx);
     if (name.ends_with("BUTTON") || name == "SQUARE LIT") {
         ctx.translate(c.x, c.y);
@@ -156,13 +155,13 @@ void halo(std::string_view name, const Style* style, Point c, double r, int colo
 
 }  // namespace
 
-void drawPower(const char* name, Point c, bool on, int colour, double scale, bool glow, bool userColour,
+void drawPower(Context& ctx, const char* name, Point c, bool on, int colour, double scale, bool glow, bool userColour,
                const char* onWord, const char* offWord) {
     const double r = kUnit * scale;
     const Style* style = styleNamed(name);
-    if (glow && on && !(style && style->mechanical)) halo(name ? name : "", style, c, r, colour, userColour);
+    if (glow && on && !(style && style->mechanical)) halo(ctx, name ? name : "", style, c, r, colour, userColour);
     if (!style) {
-        qor::ui::drawLed(c, on ? 1 : 0, colour, nullptr, 0.42 * r);
+        qor::ui::drawLed(ctx, c, on ? 1 : 0, colour, nullptr, 0.42 * r);
         return;
     }
 
@@ -172,82 +171,82 @@ void drawPower(const char* name, Point c, bool on, int colour, double scale, boo
     const std::string_view label = onWord ? std::string_view(onWord) : "ON";
     switch (style->kind) {
         case Kind::TubeLamp:
-            ZULPhoto::tubeLamp(R, on, given);
+            ZULPhoto::tubeLamp(ctx, R, on, given);
             break;
         case Kind::BritishButton:
-            ZULPhoto::illuminatedBtn(R, on, given, false);
+            ZULPhoto::illuminatedBtn(ctx, R, on, given, false);
             break;
         case Kind::AmericanButton:
-            ZULPhoto::illuminatedBtn(R, on, given, true);
+            ZULPhoto::illuminatedBtn(ctx, R, on, given, true);
             break;
         case Kind::StudioToggle:
-            ZULPhotoM76B::chromeToggle(R, on);
+            ZULPhotoM76B::chromeToggle(ctx, R, on);
             break;
         case Kind::RubyPilot:
-            ZULPhotoM76B::rubyLamp(R, on, stock, false);
+            ZULPhotoM76B::rubyLamp(ctx, R, on, stock, false);
             break;
         case Kind::SquarePush:
-            ZULPhotoBrit73::squareLitButton(R, on, stock, label);
+            ZULPhotoBrit73::squareLitButton(ctx, R, on, stock, label);
             break;
         case Kind::ConsolePush:
-            ZULPhotoG4000::consoleButton(R, on, stock, label, false);
+            ZULPhotoG4000::consoleButton(ctx, R, on, stock, label, false);
             break;
         case Kind::StatusLed:
-            ZULPhotoG4000::statusLED(R, on, stock, false);
+            ZULPhotoG4000::statusLED(ctx, R, on, stock, false);
             break;
         case Kind::TriodeWindow:
-            ZULPhoto::tubeWindow(R, on);
+            ZULPhoto::tubeWindow(ctx, R, on);
             break;
         case Kind::AgedBat:
-            ZULPhoto::agedBatSwitch(R, on);
+            ZULPhoto::agedBatSwitch(ctx, R, on);
             break;
         case Kind::RubyJewel:
-            ZULPhoto::rubyJewel(R, on, stock);
+            ZULPhoto::rubyJewel(ctx, R, on, stock);
             break;
         case Kind::SlitButton:
-            ZULPhoto::metalSlitButton(R, on, given, label);
+            ZULPhoto::metalSlitButton(ctx, R, on, given, label);
             break;
         case Kind::ThrustLed:
-            ZULPhoto::thrustLED(R, on, given);
+            ZULPhoto::thrustLED(ctx, R, on, given);
             break;
         case Kind::ChromeBat:
-            ZULPhoto::batSwitch(R, on);
+            ZULPhoto::batSwitch(ctx, R, on);
             break;
         case Kind::ChromeToggle:
-            withYUp(R, [&](Context& ctx) { ZULModel76::DrawToggleSwitch(ctx, R, on); });
+            withYUp(ctx, R, [&](Context& ctx) { ZULModel76::DrawToggleSwitch(ctx, R, on); });
             break;
         case Kind::JewelRed:
-            withYUp(R, [&](Context& ctx) { ZULModel76::DrawJewelLamp(ctx, R, on); });
+            withYUp(ctx, R, [&](Context& ctx) { ZULModel76::DrawJewelLamp(ctx, R, on); });
             break;
         case Kind::SmallLed:
-            withYUp(R, [&](Context& ctx) { ZULModel76::DrawSmallLED(ctx, R, on, rgb(colour, 1)); });
+            withYUp(ctx, R, [&](Context& ctx) { ZULModel76::DrawSmallLED(ctx, R, on, rgb(colour, 1)); });
             break;
         case Kind::JewelLamp:
-            qor::ui::drawJewel(c, on ? 1 : 0, colour, nullptr, 0.75 * r);
+            qor::ui::drawJewel(ctx, c, on ? 1 : 0, colour, nullptr, 0.75 * r);
             break;
         case Kind::PilotLamp:
-            detail::pilotLamp(c, r, on);
+            detail::pilotLamp(ctx, c, r, on);
             break;
         case Kind::BatToggle:
-            detail::batToggle(c, r, on, onWord, offWord);
+            detail::batToggle(ctx, c, r, on, onWord, offWord);
             break;
         case Kind::Rocker:
-            detail::rocker(c, r, on, colour, onWord, offWord);
+            detail::rocker(ctx, c, r, on, colour, onWord, offWord);
             break;
         case Kind::SquareLit:
-            detail::litButton(c, r, on, colour, false, nullptr);
+            detail::litButton(ctx, c, r, on, colour, false, nullptr);
             break;
         case Kind::LitIn:
-            detail::litButton(c, r, on, colour, true, onWord);
+            detail::litButton(ctx, c, r, on, colour, true, onWord);
             break;
         case Kind::RoundPush:
-            detail::roundPush(c, r, on, colour);
+            detail::roundPush(ctx, c, r, on, colour);
             break;
         case Kind::Slide:
-            detail::slideSwitch(c, r, on, colour);
+            detail::slideSwitch(ctx, c, r, on, colour);
             break;
         case Kind::LightRing:
-            detail::lightRing(c, r, on, colour);
+            detail::lightRing(ctx, c, r, on, colour);
             break;
     }
 }

@@ -10,6 +10,10 @@
 
 #include "platform/gfx/geometry.h"
 
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
+
 namespace zul::hw {
 
 // Draws the control of that style at centre: switched on (lamp lit) or off.
@@ -18,8 +22,8 @@ namespace zul::hw {
 // override the stock colour of the styles that have one. onWord and offWord
 // (null for the defaults "ON"/"OFF", "I"/"O", "ON" or "IN") label the bat
 // toggle and the rocker; onWord is the label of the lit buttons.
-void drawPower(const char* style, gfx::Point centre, bool on, int colour, double scale, bool glow, bool userColour,
-               const char* onWord, const char* offWord);
+void drawPower(gfx::Context& ctx, const char* style, gfx::Point centre, bool on, int colour, double scale, bool glow,
+               bool userColour, const char* onWord, const char* offWord);
 
 // The rectangle in which the panel hit-tests and picks the control.
 gfx::Rect powerHit(const char* style, gfx::Point centre, double scale);

@@ -1,7 +1,6 @@
 #pragma once
 // The kit's drawing primitives: colour, lines, text, fonts, drop shadows and
-// gradient discs, drawn into the current context of the drawing layer
-// (zul::gfx::current()) on the main thread.
+// gradient discs, drawn into the context each routine is handed.
 //
 // Kit conventions: points of a y-down user space; a direction θ in radians is
 // 0 straight up and grows clockwise, so the point at angle θ and distance ρ
@@ -26,40 +25,37 @@ using zul::gfx::Point;
 Color rgb(int color, double alpha);
 
 // Strokes the segment a–b, width points wide, with round caps.
-void line(Point a, Point b, double width, Color color);
+void line(zul::gfx::Context& ctx, Point a, Point b, double width, Color color);
 
 // Draws s centred on p in the font of that PostScript name (the system font
 // when the name is unknown) with kern points of letter spacing.
-void textFont(std::string_view s, std::string_view fontName, Point p, double size, Color color, double kern);
+void textFont(zul::gfx::Context& ctx, std::string_view s, std::string_view fontName, Point p, double size, Color color,
+              double kern);
 // The same in font(size, bold); a null s draws nothing.
-void text(const char* s, Point p, double size, Color color, bool bold, double kern);
-void text(std::string_view s, Point p, double size, Color color, bool bold, double kern);
+void text(zul::gfx::Context& ctx, const char* s, Point p, double size, Color color, bool bold, double kern);
+void text(zul::gfx::Context& ctx, std::string_view s, Point p, double size, Color color, bool bold, double kern);
 
 // The theme's bold or regular font at size points; the system font (Bold or
 // Medium) when the platform has no font of that name.
-zul::gfx::Font font(double size, bool bold);
-
-// The current drawing context.
-zul::gfx::Context& cg();
+zul::gfx::Font font(zul::gfx::Context& ctx, double size, bool bold);
 
 // Runs routine() with a black drop shadow of alpha falling dy points below
 // what it draws, blurred by blur; the graphics state is restored afterwards.
 template <class Routine>
-void shadowed(double dy, double blur, double alpha, Routine&& routine) {
-    zul::gfx::Context& c = cg();
-    zul::gfx::SaveState s(c);
-    c.setShadow(0, -dy, blur, zul::gfx::rgb(0x000000, alpha));
+void shadowed(zul::gfx::Context& ctx, double dy, double blur, double alpha, Routine&& routine) {
+    zul::gfx::SaveState s(ctx);
+    ctx.setShadow(0, -dy, blur, zul::gfx::rgb(0x000000, alpha));
     routine();
 }
 
 // Fills the circle of radius r round c with a linear gradient from → to at angle degrees.
-void fillOval(Point c, double r, int from, int to, double angle);
+void fillOval(zul::gfx::Context& ctx, Point c, double r, int from, int to, double angle);
 
 // Colour of scale ticks and labels: the theme's tickInk, else its ink.
-Color tickColor();
+Color tickColor(zul::gfx::Context& ctx);
 // Silk-screen colours: the theme's ink at alpha 1 and at alpha 0.5.
-Color silk();
-Color silkDim();
+Color silk(zul::gfx::Context& ctx);
+Color silkDim(zul::gfx::Context& ctx);
 
 // --- helpers shared by the kit's routines ----------------------------------
 
@@ -74,12 +70,12 @@ inline double radians(double degrees) { return degrees * 0.017453292519943295; }
 Color blend(Color a, Color b, double fraction);
 
 // Fills a path in one colour / strokes it width wide; the state is restored afterwards.
-void fillPath(const zul::gfx::Path& path, Color color);
-void strokePath(const zul::gfx::Path& path, double width, Color color,
+void fillPath(zul::gfx::Context& ctx, const zul::gfx::Path& path, Color color);
+void strokePath(zul::gfx::Context& ctx, const zul::gfx::Path& path, double width, Color color,
                 zul::gfx::LineCap cap = zul::gfx::LineCap::Butt);
-void fillCircle(Point c, double r, Color color);
-void strokeCircle(Point c, double r, double width, Color color);
+void fillCircle(zul::gfx::Context& ctx, Point c, double r, Color color);
+void strokeCircle(zul::gfx::Context& ctx, Point c, double r, double width, Color color);
 // Fills the circle with a two-colour linear gradient at angle degrees.
-void fillOvalColors(Point c, double r, Color from, Color to, double angle);
+void fillOvalColors(zul::gfx::Context& ctx, Point c, double r, Color from, Color to, double angle);
 
 }  // namespace qor::ui

@@ -60,36 +60,40 @@ int vectorDefaultColor(int body) {
     }
 }
 
-void scaleMarks(Point c, double r, int tickColor, bool bipolar, int ticks) {
+void scaleMarks(Context& ctx, Point c, double r, int tickColor, bool bipolar, int ticks) {
     if (ticks <= 0) return;
-    switch (knobScaleMode()) {
-        case 0: knobScale(c, r, tickColor, ticks, bipolar); break;
+    switch (knobScaleMode(ctx)) {
+        case 0:
+            knobScale(ctx, c, r, tickColor, ticks, bipolar);
+            break;
         case 1:
             // Always eleven dots, whatever ticks says.
             for (int i = 0; i <= 10; ++i) {
-                qor::ui::fillCircle(pointAt(c, 1.24 * r, qor::ui::radians(27.0 * i - 135)),
+                qor::ui::fillCircle(ctx, pointAt(c, 1.24 * r, qor::ui::radians(27.0 * i - 135)),
                                     std::max(0.055 * r, 0.9), rgb(tickColor, 0.75));
             }
             break;
-        case 2: knobNumbers(c, r, tickColor); break;
+        case 2:
+            knobNumbers(ctx, c, r, tickColor);
+            break;
         default: break;
     }
 }
 
 // Track over the whole travel at 1.12r, then the value from its base (the
 // start of travel, or the top when bipolar) to the pointer, clockwise on screen.
-void valueArc(Point c, double r, double thetaV, int arcColor, bool bipolar) {
+void valueArc(Context& ctx, Point c, double r, double thetaV, int arcColor, bool bipolar) {
     const double base = bipolar ? 0 : qor::ui::radians(-135);
     constexpr double kQuarter = 1.5707963267948966;  // kit angles run 90° ahead of the +x axis
-    qor::ui::strokePath(Path().addArcDegrees(c, 1.12 * r, -225, 45, false), 2.2, rgb(0x000000, 0.35));
+    qor::ui::strokePath(ctx, Path().addArcDegrees(c, 1.12 * r, -225, 45, false), 2.2, rgb(0x000000, 0.35));
     const double a = std::min(base, thetaV), b = std::max(base, thetaV);
-    qor::ui::strokePath(Path().addArc(c, 1.12 * r, a - kQuarter, b - kQuarter, false), 2.2, rgb(arcColor, 1));
+    qor::ui::strokePath(ctx, Path().addArc(c, 1.12 * r, a - kQuarter, b - kQuarter, false), 2.2, rgb(arcColor, 1));
 }
 
 }  // namespace
 
-int& knobScaleMode() {
-    return qor::ui::style(qor::ui::cg()).knobScaleMode;
+int& knobScaleMode(Context& ctx) {
+    return qor::ui::style(ctx).knobScaleMode;
 }
 
 KnobRoute knobRoute(int style) {
@@ -115,52 +119,50 @@ KnobRoute knobRoute(int style) {
     return route;
 }
 
-void drawProKnobRaw(int style, Point c, double r, float value, int capColor, int tickColor, int arcColor,
+void drawProKnobRaw(Context& ctx, int style, Point c, double r, float value, int capColor, int tickColor, int arcColor,
                     bool bipolar, int ticks) {
     const KnobRoute route = knobRoute(style);
     const int color = capColor >= 0 ? capColor : route.defaultColor;
     switch (route.family) {
         case KnobFamily::Photo: {
-            scaleMarks(c, r, tickColor, bipolar, ticks);
-            Context& ctx = qor::ui::cg();
+            scaleMarks(ctx, c, r, tickColor, bipolar, ticks);
             if (route.photoColored) {
                 route.photoColored(ctx, c, r, value, static_cast<std::uint32_t>(color));
             } else {
                 route.photo(ctx, c, r, value);
             }
-            if (bipolar) qor::ui::fillCircle(pointAt(c, 1.16 * r, 0), std::max(0.06 * r, 1.2), rgb(0xFBBF24, 1));
+            if (bipolar) qor::ui::fillCircle(ctx, pointAt(c, 1.16 * r, 0), std::max(0.06 * r, 1.2), rgb(0xFBBF24, 1));
             break;
         }
         case KnobFamily::Bakelite: {
-            if (ticks > 0) knobScale(c, r, tickColor, ticks, bipolar);
+            if (ticks > 0) knobScale(ctx, c, r, tickColor, ticks, bipolar);
             const Rect rect = Rect::around(c, r);
-            withYUp(rect, [&](Context& ctx) { ZULModel76::DrawBakeliteKnob(ctx, rect, value, false); });
+            withYUp(ctx, rect, [&](Context& ctx) { ZULModel76::DrawBakeliteKnob(ctx, rect, value, false); });
             break;
         }
         case KnobFamily::Hardware:
-            scaleMarks(c, r, tickColor, bipolar, ticks);
-            drawHardwareKnob(route.code, c, r, value, tickColor);
+            scaleMarks(ctx, c, r, tickColor, bipolar, ticks);
+            drawHardwareKnob(ctx, route.code, c, r, value, tickColor);
             break;
         case KnobFamily::Vector: {
-            scaleMarks(c, r, tickColor, bipolar, ticks);
+            scaleMarks(ctx, c, r, tickColor, bipolar, ticks);
             const KnobBody body{c, r, valueAngle(value)};
-            if (arcColor >= 0) valueArc(c, r, body.thetaV, arcColor, bipolar);
+            if (arcColor >= 0) valueArc(ctx, c, r, body.thetaV, arcColor, bipolar);
             // Only the shadow of this disc shows: the body covers it.
-            qor::ui::shadowed(0.12 * r, 0.45 * r, 0.75, [&] { qor::ui::fillCircle(c, 0.98 * r, black(1)); });
-            detail::drawVectorBody(route.body, body, color);
+            qor::ui::shadowed(ctx, 0.12 * r, 0.45 * r, 0.75, [&] { qor::ui::fillCircle(ctx, c, 0.98 * r, black(1)); });
+            detail::drawVectorBody(ctx, route.body, body, color);
             break;
         }
     }
 }
 
-void drawProKnob(int style, Point c, double r, float value, int capColor, int tickColor, int arcColor, bool bipolar,
-                 int ticks) {
-    drawProKnobRaw(style, c, r, value, capColor, tickColor, arcColor, bipolar, ticks);
+void drawProKnob(Context& ctx, int style, Point c, double r, float value, int capColor, int tickColor, int arcColor,
+                 bool bipolar, int ticks) {
+    drawProKnobRaw(ctx, style, c, r, value, capColor, tickColor, arcColor, bipolar, ticks);
     const KnobRoute route = knobRoute(style);
     if (capColor < 0 || route.tint <= 0) return;
     // The cap's hue and saturation over its own luminosity, then a screen lift.
     const double rho = route.tint * r;
-    Context& ctx = qor::ui::cg();
     SaveState s(ctx);
     ctx.clip(Path::circle(c, rho));
     const Rect square = Rect::around(c, rho);

@@ -26,21 +26,21 @@ namespace zul::hw {
 // the value arc of the vector bodies (-1 none); bipolar centres the travel
 // (arc from the top, a major centre tick, a centre dot over photo-real knobs);
 // ticks ≤ 0 draws no scale marks.
-void drawProKnob(int style, gfx::Point centre, double radius, float value, int capColor, int tickColor,
-                 int arcColor, bool bipolar, int ticks);
+void drawProKnob(gfx::Context& ctx, int style, gfx::Point centre, double radius, float value, int capColor,
+                 int tickColor, int arcColor, bool bipolar, int ticks);
 // The same without the cap tint.
-void drawProKnobRaw(int style, gfx::Point centre, double radius, float value, int capColor, int tickColor,
-                    int arcColor, bool bipolar, int ticks);
+void drawProKnobRaw(gfx::Context& ctx, int style, gfx::Point centre, double radius, float value, int capColor,
+                    int tickColor, int arcColor, bool bipolar, int ticks);
 
 // Tick marks from 1.16r: ticks of them (11 when below 2) over ±135°; the
 // ends, and the middle index when bipolar, are major.
-void knobScale(gfx::Point centre, double radius, int color, int ticks, bool bipolar);
+void knobScale(gfx::Context& ctx, gfx::Point centre, double radius, int color, int ticks, bool bipolar);
 // Dots with the numbers 0 to 10 around a knob.
-void knobNumbers(gfx::Point centre, double radius, int color);
+void knobNumbers(gfx::Context& ctx, gfx::Point centre, double radius, int color);
 
-// The scale mode read by drawProKnobRaw, the current context's (style.h):
+// The scale mode read by drawProKnobRaw, the given context's (style.h):
 // 0 ticks, 1 eleven dots, 2 eleven numbers, any other value no marks.
-int& knobScaleMode();
+int& knobScaleMode(gfx::Context& ctx);
 
 // --- routing ---------------------------------------------------------------
 

@@ -5,6 +5,6 @@
 namespace zul::hw::detail {
 
 // Vector body 100-107 (any other number draws 107); C is the cap colour of 100-102.
-void drawVectorBody(int body, const KnobBody& b, int C);
+void drawVectorBody(gfx::Context& ctx, int body, const KnobBody& b, int C);
 
 }  // namespace zul::hw::detail

@@ -26,8 +26,8 @@ int skinDefaultButtonStyle(const zul::ui::Skin& skin, int material) {
 
 }  // namespace
 
-Theme& theme() {
-    return style(cg()).theme;
+Theme& theme(zul::gfx::Context& ctx) {
+    return style(ctx).theme;
 }
 
 bool isLightPlate(int rgb) {
@@ -38,8 +38,8 @@ bool isLightPlate(int rgb) {
     return luma > 1402500;
 }
 
-void setTheme(const zul::ui::Skin& skin, const zul::ui::Brick& brick, int buttonStyle) {
-    Theme& t = theme();
+void setTheme(zul::gfx::Context& ctx, const zul::ui::Skin& skin, const zul::ui::Brick& brick, int buttonStyle) {
+    Theme& t = theme(ctx);
     t = Theme{};
     t.ink = brick.ink;
     t.accent = brick.accent;

@@ -8,6 +8,10 @@
 // Colours are 0xRRGGBB; -1 (any negative value) means none.
 #include <string>
 
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
+
 namespace zul::ui {
 struct Skin;
 struct Brick;
@@ -40,8 +44,8 @@ struct Theme {
     bool buttonGlow = true;       // lit push buttons get a halo
 };
 
-// The theme of the current context's style. Assigning Theme{} resets every field.
-Theme& theme();
+// The theme of the given context's style. Assigning Theme{} resets every field.
+Theme& theme(zul::gfx::Context& ctx);
 
 // A plate whose Rec.709 luma (0.2126 R + 0.7152 G + 0.0722 B) / 255 is
 // strictly above 0.55 (computed exactly, so a luma of exactly 0.55 is dark).
@@ -49,7 +53,7 @@ bool isLightPlate(int rgb);
 
 // Loads the theme for one brick under a skin. buttonStyle is a push-button
 // style code, or -1 for the skin's default (under the per-module skin, the
-// brick's material decides). Rewrites every field of the current context's theme.
-void setTheme(const zul::ui::Skin& skin, const zul::ui::Brick& brick, int buttonStyle);
+// brick's material decides). Rewrites every field of the given context's theme.
+void setTheme(zul::gfx::Context& ctx, const zul::ui::Skin& skin, const zul::ui::Brick& brick, int buttonStyle);
 
 }  // namespace qor::ui

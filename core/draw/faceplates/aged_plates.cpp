@@ -30,7 +30,7 @@ int count(double v) {
 template <class Detail>
 void agedBase(gfx::Context& c, const Path& path, const Rect& plate, int colour, double lighten, double mid,
               double darken, double lineAlpha, Detail&& detail) {
-    qor::ui::shadowed(4, 12, 0.85, [&] { qor::ui::fillPath(path, rgb(colour, 1)); });
+    qor::ui::shadowed(c, 4, 12, 0.85, [&] { qor::ui::fillPath(c, path, rgb(colour, 1)); });
     gfx::SaveState saved(c);
     c.clip(path);
     const gfx::Gradient base{
@@ -42,9 +42,8 @@ void agedBase(gfx::Context& c, const Path& path, const Rect& plate, int colour, 
 }
 
 // Slotted screws 17 in from the corners, each turned its own way, when the skin shows screws.
-void agedScrews(const Rect& p, const ui::Skin& skin) {
+void agedScrews(gfx::Context& c, const Rect& p, const ui::Skin& skin) {
     if (!skin.screws && skin.plateStyle != 9) return;
-    gfx::Context& c = qor::ui::cg();
     const double kDeg = qor::ui::radians(1);
     ZULPhoto::slottedScrew(c, {p.x + 17, p.y + 17}, 14, -28 * kDeg);
     ZULPhoto::slottedScrew(c, {p.maxX() - 17, p.y + 17}, 14, 42 * kDeg);
@@ -54,13 +53,13 @@ void agedScrews(const Rect& p, const ui::Skin& skin) {
 
 }  // namespace
 
-void drawDistressed(const Rect& plate, double r, const ui::Brick& brick, const ui::Skin& skin, std::uint32_t seed) {
+void drawDistressed(gfx::Context& c, const Rect& plate, double r, const ui::Brick& brick, const ui::Skin& skin,
+                    std::uint32_t seed) {
     const double x = plate.x, y = plate.y, w = plate.w, h = plate.h;  // not a structured binding: clang 14 cannot capture one
     const Path path = Path::roundedRect(plate, r);
-    gfx::Context& c = qor::ui::cg();
     agedBase(c, path, plate, brick.color, 0.08, 0.5, 0.32, 0.015, [&] {
-        softBlotch({x + 0.22 * w, y + 0.55 * h}, 0.45 * w, 0.45 * h, 0x000000, 0.32);
-        softBlotch({x + 0.78 * w, y + 0.58 * h}, 0.45 * w, 0.45 * h, 0x000000, 0.32);
+        softBlotch(c, {x + 0.22 * w, y + 0.55 * h}, 0.45 * w, 0.45 * h, 0x000000, 0.32);
+        softBlotch(c, {x + 0.78 * w, y + 0.58 * h}, 0.45 * w, 0.45 * h, 0x000000, 0.32);
 
         XorShift32 rng(seed * 0x9E3779B1u + 0x51EDu);
         auto u = [&rng] { return rng.uniform(10000); };
@@ -72,7 +71,7 @@ void drawDistressed(const Rect& plate, double r, const ui::Brick& brick, const u
                                  {x + 0.69 * w, y + h}};
         for (const Point& at : corners) {
             const double radius = 14 + 10 * u();
-            softBlotch(at, radius, radius, 0xD7DCE6, 0.3);
+            softBlotch(c, at, radius, radius, 0xD7DCE6, 0.3);
         }
 
         const int n = count(w * h / 5200);
@@ -84,20 +83,20 @@ void drawDistressed(const Rect& plate, double r, const ui::Brick& brick, const u
             const double length = 40 + 220 * u();
             const Color colour = kind < 0.75 ? rgb(0xDCE1EB, 0.07 + 0.06 * u()) : rgb(0x000000, 0.22);
             const double a = qor::ui::radians(degrees);
-            qor::ui::line(p, {p.x + length * std::cos(a), p.y - length * std::sin(a)}, 0.6, colour);
+            qor::ui::line(c, p, {p.x + length * std::cos(a), p.y - length * std::sin(a)}, 0.6, colour);
         }
     });
 
-    qor::ui::strokePath(path, 1, rgb(0x444954, 1));
-    qor::ui::strokePath(Path::roundedRect(plate.inset(1, 1), std::max(1.0, r - 1)), 1, rgb(0xD2D7E1, 0.2));
-    qor::ui::line({x + r, y + 1}, {x + w - r, y + 1}, 1, rgb(0xDCE1EB, 0.34));
-    agedScrews(plate, skin);
+    qor::ui::strokePath(c, path, 1, rgb(0x444954, 1));
+    qor::ui::strokePath(c, Path::roundedRect(plate.inset(1, 1), std::max(1.0, r - 1)), 1, rgb(0xD2D7E1, 0.2));
+    qor::ui::line(c, {x + r, y + 1}, {x + w - r, y + 1}, 1, rgb(0xDCE1EB, 0.34));
+    agedScrews(c, plate, skin);
 }
 
-void drawStudioAged(const Rect& plate, double r, const ui::Brick& brick, const ui::Skin& skin, std::uint32_t seed) {
+void drawStudioAged(gfx::Context& c, const Rect& plate, double r, const ui::Brick& brick, const ui::Skin& skin,
+                    std::uint32_t seed) {
     const double x = plate.x, y = plate.y, w = plate.w, h = plate.h;  // not a structured binding: clang 14 cannot capture one
     const Path path = Path::roundedRect(plate, r);
-    gfx::Context& c = qor::ui::cg();
     agedBase(c, path, plate, brick.color, 0.07, 0.52, 0.3, 0.016, [&] {
         XorShift32 rng(seed * 0x9E3779B1u + 0xA19CEu);
         auto u = [&rng] { return rng.uniform(100000); };
@@ -108,10 +107,10 @@ void drawStudioAged(const Rect& plate, double r, const ui::Brick& brick, const u
             c.fillRect({gx, y + u() * h, 1.5, 1});
         }
 
-        for (const ui::Ctl& ctl : brick.ctls) patinaSpot(ctl.c, 2.4 * ctl.r, 0.2);
-        patinaSpot(brick.powerPt, 40, 0.18);
+        for (const ui::Ctl& ctl : brick.ctls) patinaSpot(c, ctl.c, 2.4 * ctl.r, 0.2);
+        patinaSpot(c, brick.powerPt, 40, 0.18);
 
-        edgeChips(rng, plate, count((w + h) / 30), {8, 1.6, 0.1, 0.16});
+        edgeChips(c, rng, plate, count((w + h) / 30), {8, 1.6, 0.1, 0.16});
 
         const int n = count(w * h / 9000);
         for (int i = 0; i < n; ++i) {
@@ -120,14 +119,14 @@ void drawStudioAged(const Rect& plate, double r, const ui::Brick& brick, const u
             const double a = 0.8 * (u() - 0.5);
             const double kind = u(), u6 = u();
             const Color colour = kind > 0.35 ? rgb(0xDCE2EB, 0.06 + 0.11 * u6) : rgb(0x000000, 0.18 + 0.15 * u6);
-            qor::ui::line(p, {p.x + length * std::cos(a), p.y + length * std::sin(a)}, 0.75, colour);
+            qor::ui::line(c, p, {p.x + length * std::cos(a), p.y + length * std::sin(a)}, 0.75, colour);
         }
     });
 
-    qor::ui::strokePath(path, 1, rgb(0x3C414D, 1));
-    qor::ui::line({x + r, y + 1}, {x + w - r, y + 1}, 1, rgb(0xFFFFFF, 0.22));
-    qor::ui::line({x + r, y + h - 1}, {x + w - r, y + h - 1}, 1, rgb(0x000000, 0.85));
-    agedScrews(plate, skin);
+    qor::ui::strokePath(c, path, 1, rgb(0x3C414D, 1));
+    qor::ui::line(c, {x + r, y + 1}, {x + w - r, y + 1}, 1, rgb(0xFFFFFF, 0.22));
+    qor::ui::line(c, {x + r, y + h - 1}, {x + w - r, y + h - 1}, 1, rgb(0x000000, 0.85));
+    agedScrews(c, plate, skin);
 }
 
 }  // namespace zul::hw

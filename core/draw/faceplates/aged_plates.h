@@ -4,10 +4,14 @@
 // the knobs, chipped edges, fine scratches). Each fills the rounded plate
 // (rect, corner radius) with its shadow, texture, outline and, when the skin
 // shows screws, four slotted screws, all from the brick's seed. They draw into
-// the current context and leave the state as found.
+// the given context and leave the state as found.
 #include <cstdint>
 
 #include "platform/gfx/geometry.h"
+
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
 
 namespace zul::ui {
 struct Brick;
@@ -17,10 +21,10 @@ struct Skin;
 namespace zul::hw {
 
 // Reads the brick's color.
-void drawDistressed(const gfx::Rect& plate, double radius, const ui::Brick& brick, const ui::Skin& skin,
-                    std::uint32_t seed);
+void drawDistressed(gfx::Context& ctx, const gfx::Rect& plate, double radius, const ui::Brick& brick,
+                    const ui::Skin& skin, std::uint32_t seed);
 // Reads the brick's color, ctls and powerPt.
-void drawStudioAged(const gfx::Rect& plate, double radius, const ui::Brick& brick, const ui::Skin& skin,
-                    std::uint32_t seed);
+void drawStudioAged(gfx::Context& ctx, const gfx::Rect& plate, double radius, const ui::Brick& brick,
+                    const ui::Skin& skin, std::uint32_t seed);
 
 }  // namespace zul::hw

@@ -19,6 +19,6 @@ constexpr double blackVUAngle(double K) {
 double blackVUNeedleAngle(double dB);
 
 // Draws the meter in the box r (canvas units) with the needle at dB.
-void blackVU(const Rect& r, double dB, bool lit, std::string_view legend);
+void blackVU(zul::gfx::Context& ctx, const Rect& r, double dB, bool lit, std::string_view legend);
 
 }  // namespace ZULDev::punch

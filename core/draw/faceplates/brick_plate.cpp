@@ -34,11 +34,11 @@ namespace {
 constexpr int kOriginalEarColour = 0x3A3D42;
 // gImgDragSlot while the panel-wide picture is being dragged.
 
-void ears(const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed) {
+void ears(gfx::Context& ctx, const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed) {
     const auto [x, y, w, h] = brick.rect;
     const int colour = skin.plateStyle == 9 ? kOriginalEarColour : skin.plate;
-    drawSideEar({x, y, kEarWidth, h}, brick.earStyle, colour, seed, 0);
-    drawSideEar({x + w - kEarWidth, y, kEarWidth, h}, brick.earStyle, colour, seed, 1);
+    drawSideEar(ctx, {x, y, kEarWidth, h}, brick.earStyle, colour, seed, 0);
+    drawSideEar(ctx, {x + w - kEarWidth, y, kEarWidth, h}, brick.earStyle, colour, seed, 1);
 }
 
 // The top light: a radial ramp in the box (x, y − 0.3·h, w, 0.9·h) from its centre to the circle round
@@ -61,24 +61,22 @@ void topLight(gfx::Context& c, const Rect& box) {
 }
 
 // A soft top-light dome, a darker bottom band and lit and shaded edge lines.
-void gloss(const Rect& plate, double r) {
+void gloss(gfx::Context& c, const Rect& plate, double r) {
     const auto [x, y, w, h] = plate;
-    gfx::Context& c = qor::ui::cg();
     gfx::SaveState saved(c);
     c.clip(Path::roundedRect(plate, r));
     topLight(c, {x, y - 0.3 * h, w, 0.9 * h});
     c.fillLinearGradient({rgb(0x000000, 0), rgb(0x000000, 0.22)}, Path::rect({x, y + 0.65 * h, w, 0.35 * h}), 90);
-    qor::ui::line({x + r, y + 0.8}, {x + w - r, y + 0.8}, 1, rgb(0xFFFFFF, 0.22));
-    qor::ui::line({x + r, y + h - 0.8}, {x + w - r, y + h - 0.8}, 1, rgb(0x000000, 0.35));
+    qor::ui::line(c, {x + r, y + 0.8}, {x + w - r, y + 0.8}, 1, rgb(0xFFFFFF, 0.22));
+    qor::ui::line(c, {x + r, y + h - 0.8}, {x + w - r, y + h - 0.8}, 1, rgb(0x000000, 0.35));
 }
 
 // A picture laid out over `over`, showing through the plate inset by 1.
-void pictureLayer(const Rect& plate, double r, const gfx::Image& image, const Rect& over, double alpha,
+void pictureLayer(gfx::Context& c, const Rect& plate, double r, const gfx::Image& image, const Rect& over, double alpha,
                   const Json& placement, bool dragged) {
-    gfx::Context& c = qor::ui::cg();
     gfx::SaveState saved(c);
     c.clip(Path::roundedRect(plate.inset(1, 1), r));
-    ui::drawImagePlaced(image, over, alpha, placement, dragged ? ui::gImgDragD : gfx::Point{});
+    ui::drawImagePlaced(c, image, over, alpha, placement, dragged ? ui::gImgDragD : gfx::Point{});
 }
 
 }  // namespace
@@ -98,21 +96,22 @@ Rect plateRect(const ui::Brick& brick) {
     return brick.ears ? brick.rect.inset(kEarInset, 0) : brick.rect;
 }
 
-void drawPlate(const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed, const gfx::Image& picture) {
-    if (brick.ears) ears(skin, brick, seed);
+void drawPlate(gfx::Context& ctx, const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed,
+               const gfx::Image& picture) {
+    if (brick.ears) ears(ctx, skin, brick, seed);
 
     const Rect plate = plateRect(brick);
     const double r = plateCornerRadius(brick.material, brick.ears);
-    detail::drawPlateBody({skin, brick, plate, r, Path::roundedRect(plate, r), seed});
-    if (plateHasGloss(brick.material)) gloss(plate, r);
-    drawWearLayers(plate, r, brick.ctls, skin, seed);
+    detail::drawPlateBody(ctx, {skin, brick, plate, r, Path::roundedRect(plate, r), seed});
+    if (plateHasGloss(brick.material)) gloss(ctx, plate, r);
+    drawWearLayers(ctx, plate, r, brick.ctls, skin, seed);
 
     if (ui::gRackImg && brick.slot >= 0) {
-        pictureLayer(plate, r, ui::gRackImg, ui::gRackImgRect, ui::gRackImgAlpha, ui::gRackImgPos,
+        pictureLayer(ctx, plate, r, ui::gRackImg, ui::gRackImgRect, ui::gRackImgAlpha, ui::gRackImgPos,
                      ui::gImgDragSlot == kRackPictureSlot);
     }
     if (picture) {
-        pictureLayer(plate, r, picture, plate, brick.imageAlpha, brick.imagePos, ui::gImgDragSlot == brick.slot);
+        pictureLayer(ctx, plate, r, picture, plate, brick.imageAlpha, brick.imagePos, ui::gImgDragSlot == brick.slot);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The static face of one panel brick: rack ears, the plate body in its
 // material with its screws, gloss, wear, the panel-wide picture and the
-// brick's own picture, drawn into the current context (y down, panel points).
+// brick's own picture, drawn into the given context (y down, panel points).
 // The panel sets the values of core/face/wear.h before it draws plates.
 #include <cstdint>
 
@@ -51,6 +51,7 @@ gfx::Rect plateRect(const ui::Brick& brick);
 // ui::gDesignForWear, ui::gRackImg on module bricks (slot 0 or more) and
 // picture (null = none) on top. Everything procedural follows seed, so equal
 // arguments and panel-wide values give equal pixels. The state is left as found.
-void drawPlate(const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed, const gfx::Image& picture);
+void drawPlate(gfx::Context& ctx, const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed,
+               const gfx::Image& picture);
 
 }  // namespace zul::hw

@@ -34,26 +34,26 @@ int litWell(const DevicePanel& panel, int sel) {
     return sel == 2 ? 1 : 2;
 }
 
-void drawRatio(int ratio) {
+void drawRatio(zul::gfx::Context& ctx, int ratio) {
     const FetGeo& g = geo();
-    for (int i = 0; i < 4; ++i) pushButton(g.ratioButton(i), ratio == i || ratio == kAllButtons);
+    for (int i = 0; i < 4; ++i) pushButton(ctx, g.ratioButton(i), ratio == i || ratio == kAllButtons);
     const bool all = ratio == kAllButtons;
     const Rect bar = g.ratioBar;
-    fill(Path::roundedRect(bar, 3), all ? 0xD94336 : 0xFFFFFF, all ? 0.22 : 0.04);
-    stroke(Path::roundedRect(bar.inset(0.5, 0.5), 3), all ? 0xD94336 : 0xFFFFFF, all ? 1 : 0.14, 1);
-    textC("ALL BUTTONS IN", silkAttrs(9, all ? 0xFF8E85 : 0x9AA0AA, 1, 1.4, false), bar.midX(), bar.midY());
+    fill(ctx, Path::roundedRect(bar, 3), all ? 0xD94336 : 0xFFFFFF, all ? 0.22 : 0.04);
+    stroke(ctx, Path::roundedRect(bar.inset(0.5, 0.5), 3), all ? 0xD94336 : 0xFFFFFF, all ? 1 : 0.14, 1);
+    textC(ctx, "ALL BUTTONS IN", silkAttrs(9, all ? 0xFF8E85 : 0x9AA0AA, 1, 1.4, false), bar.midX(), bar.midY());
 }
 
-void drawPower(bool on) {
-    toggle(geo().powerSwitch, on);
+void drawPower(zul::gfx::Context& ctx, bool on) {
+    toggle(ctx, geo().powerSwitch, on);
     const double y = geo().powerSwitch.y;
-    textC("OFF", silkAttrs(10, on ? 0x9AA0AA : 0xFFAE34, 1, 1.2, false), 153, y);
-    textC("ON", silkAttrs(10, on ? 0xFFAE34 : 0x9AA0AA, 1, 1.2, false), 243, y);
+    textC(ctx, "OFF", silkAttrs(10, on ? 0x9AA0AA : 0xFFAE34, 1, 1.2, false), 153, y);
+    textC(ctx, "ON", silkAttrs(10, on ? 0xFFAE34 : 0x9AA0AA, 1, 1.2, false), 243, y);
 }
 
 }  // namespace
 
-void drawDeviceFET(DevicePanel& panel) {
+void drawDeviceFET(zul::gfx::Context& c, DevicePanel& panel) {
     const zul::ui::Layout& layout = panel.layout;
     if (!panel.host || layout.device != 1) return;
     DevLive& live = panel.live;
@@ -61,7 +61,6 @@ void drawDeviceFET(DevicePanel& panel) {
         live.meterOff = panel.settings && panel.settings->flag(meterOffKey(panel.design), false);
         live.meterOffLoaded = true;
     }
-    zul::gfx::Context& c = zul::gfx::current();
     zul::gfx::SaveState saved(c);
     c.translate(layout.devO.x, layout.devO.y);
     const bool on = poweredOn(panel);
@@ -75,18 +74,18 @@ void drawDeviceFET(DevicePanel& panel) {
             centre = centre + panel.drag.delta;
         }
         const bool locked = param.lockedBy >= 0 && hostValue(panel, param.lockedBy) >= 0.5f;
-        dimIf(locked,
-              [&] { knob(centre, ctl.r, deviceNorm(param, hostValue(panel, ctl.pid)), panel.dragPid == ctl.pid); });
+        dimIf(c, locked,
+              [&] { knob(c, centre, ctl.r, deviceNorm(param, hostValue(panel, ctl.pid)), panel.dragPid == ctl.pid); });
     }
 
     const int ratio = layout.devRatio >= 0 ? rounded(hostValue(panel, layout.devRatio)) : 0;
-    at(offsets, kGroupRatio, [&] { drawRatio(ratio); });
-    at(offsets, kGroupPower, [&] { drawPower(on); });
+    at(c, offsets, kGroupRatio, [&] { drawRatio(c, ratio); });
+    at(c, offsets, kGroupPower, [&] { drawPower(c, on); });
 
     const int sel = layout.devMeterSel >= 0 ? rounded(hostValue(panel, layout.devMeterSel)) : 0;
     const int lit = litWell(panel, sel);
-    at(offsets, kGroupMeter, [&] {
-        for (int k = 0; k < 4; ++k) pushButton(geo().meterButton(k), k == lit);
+    at(c, offsets, kGroupMeter, [&] {
+        for (int k = 0; k < 4; ++k) pushButton(c, geo().meterButton(k), k == lit);
     });
 
     float target = -21.0f;
@@ -99,7 +98,7 @@ void drawDeviceFET(DevicePanel& panel) {
     }
     smoothNeedle(live.needle, target);
     live.settling = needleSettling(target, live.needle);
-    at(offsets, kGroupVU, [&] { vuFace(geo().vuWindow, on && !live.meterOff, live.needle); });
+    at(c, offsets, kGroupVU, [&] { vuFace(c, geo().vuWindow, on && !live.meterOff, live.needle); });
 }
 
 namespace detail {

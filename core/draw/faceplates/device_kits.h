@@ -18,6 +18,10 @@
 #include "core/document/design.h"
 #include "platform/gfx/geometry.h"
 
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
+
 namespace ZULDev {
 
 using zul::gfx::Point;
@@ -63,8 +67,8 @@ struct DevCtl {
     float value = -1;     // the value a kind-4 button sets; -1 otherwise
 };
 
-using DrawStatic = void (*)(const Offsets& offsets);
-using DrawDynamic = void (*)(const Offsets& offsets, const DevState& state);
+using DrawStatic = void (*)(zul::gfx::Context& ctx, const Offsets& offsets);
+using DrawDynamic = void (*)(zul::gfx::Context& ctx, const Offsets& offsets, const DevState& state);
 
 // One kit.
 struct Device {

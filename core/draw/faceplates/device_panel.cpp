@@ -59,19 +59,18 @@ Rect devFaceRect(const Layout& layout) {
     return {layout.devO.x + 46, layout.devO.y + 2, 968, 424};
 }
 
-void drawDeviceStatic(const Layout& layout, const ArrangeDrag& drag) {
+void drawDeviceStatic(zul::gfx::Context& c, const Layout& layout, const ArrangeDrag& drag) {
     const bool kitArt = layout.device == 2 && layout.kit && layout.kit->drawStatic;
     if (layout.device != 1 && !kitArt) return;
-    zul::gfx::Context& c = zul::gfx::current();
     zul::gfx::SaveState s(c);
     c.translate(layout.devO.x, layout.devO.y);
     const Offsets offsets = devOffsets(layout, drag);
     if (layout.device == 1) {
         FetOffsets fet{};
         std::copy_n(offsets.begin(), kFetGroups, fet.begin());
-        fetStatic(FetGeo{}, fet);
+        fetStatic(c, FetGeo{}, fet);
     } else {
-        layout.kit->drawStatic(offsets);
+        layout.kit->drawStatic(c, offsets);
     }
 }
 
@@ -155,11 +154,10 @@ int kitParam(const DevicePanel& panel, const char* name) {
 
 }  // namespace
 
-void drawDeviceKit(DevicePanel& panel) {
+void drawDeviceKit(zul::gfx::Context& c, DevicePanel& panel) {
     const Layout& layout = panel.layout;
     if (!panel.host || layout.device != 2 || !layout.kit) return;
     const Device& kit = *layout.kit;
-    zul::gfx::Context& c = zul::gfx::current();
     zul::gfx::SaveState saved(c);
     c.translate(layout.devO.x, layout.devO.y);
     const Offsets offsets = devOffsets(layout, panel.drag);
@@ -193,7 +191,7 @@ void drawDeviceKit(DevicePanel& panel) {
     panel.live.settling =
         needleSettling(target0, panel.live.needles[0]) || needleSettling(target1, panel.live.needles[1]);
 
-    if (kit.drawDynamic) kit.drawDynamic(offsets, state);
+    if (kit.drawDynamic) kit.drawDynamic(c, offsets, state);
 }
 
 namespace detail {

@@ -72,13 +72,13 @@ Rect devFaceRect(const zul::ui::Layout& layout);
 
 // The device's static art, for the panel's cached layer: the FET faceplate, or
 // the kit's drawStatic, at the device origin with the group offsets. Nothing for device 0.
-void drawDeviceStatic(const zul::ui::Layout& layout, const ArrangeDrag& drag);
+void drawDeviceStatic(zul::gfx::Context& ctx, const zul::ui::Layout& layout, const ArrangeDrag& drag);
 // A kit's live layer: power, smoothed needles and parameter lookups handed to
 // the kit's drawDynamic. Sets live.settling. Nothing without a host or kit.
-void drawDeviceKit(DevicePanel& panel);
+void drawDeviceKit(zul::gfx::Context& ctx, DevicePanel& panel);
 // The FET device's live layer: knobs, ratio buttons and bar, power toggle,
 // meter-select buttons and the VU face with its smoothed needle. Sets live.settling.
-void drawDeviceFET(DevicePanel& panel);
+void drawDeviceFET(zul::gfx::Context& ctx, DevicePanel& panel);
 
 // --- clicks ---------------------------------------------------------------------
 

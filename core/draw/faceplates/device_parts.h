@@ -2,7 +2,7 @@
 // Rack hardware of the device kits and the FET limiter device: VU dial, ribbed
 // and chicken-head knobs, knurled ring, bat-handle and miniature toggles,
 // jewel lamp, slotted screw, rack slot and aluminium disc. Canvas units, y
-// down, drawn into the current context.
+// down, drawn into the given context.
 //
 // A value v in 0..1 over a sweep S (degrees) points at the dial angle
 // v·S − S/2: degrees from straight up, clockwise on screen.
@@ -26,29 +26,29 @@ inline constexpr std::array<double, 11> kVuFrac{0, 0.19, 0.29, 0.38, 0.49, 0.56,
 // signs, the legend (none when empty), the needle at valueDb, inner shadow and
 // glare. The scale of radius R sweeps S degrees round the pivot. Unlit draws a
 // dark face and the ink at 0.55.
-void vuDial(const Rect& rect, const Path& window, double valueDb, bool lit, std::string_view legend, Point pivot,
-            double R, double S);
+void vuDial(zul::gfx::Context& ctx, const Rect& rect, const Path& window, double valueDb, bool lit,
+            std::string_view legend, Point pivot, double R, double S);
 
 // A ribbed knob of radius r at c whose ribs turn with v (clamped to 0..1):
 // dark cap, an aluminium centre disc with `cap`, and a line or bar pointer.
-void ribKnob(Point c, double r, double v, std::uint32_t ribColor, std::uint32_t bodyColor, bool cap,
-             std::uint32_t pointerColor, bool bar, double S);
+void ribKnob(zul::gfx::Context& ctx, Point c, double r, double v, std::uint32_t ribColor, std::uint32_t bodyColor,
+             bool cap, std::uint32_t pointerColor, bool bar, double S);
 // A chicken-head knob of size r at c pointing at v (clamped to 0..1).
-void chickenHead(Point c, double r, double v, double S);
+void chickenHead(zul::gfx::Context& ctx, Point c, double r, double v, double S);
 // A bright knurled ring of outer radius R round a dark centre of radius q.
-void knurlRing(Point c, double q, double R);
+void knurlRing(zul::gfx::Context& ctx, Point c, double q, double R);
 // A bat-handle toggle whose lever points up or down; lightShadow softens its nut's shadow.
-void batToggle(Point c, bool up, bool lightShadow);
+void batToggle(zul::gfx::Context& ctx, Point c, bool up, bool lightShadow);
 // A miniature toggle leaning 28 degrees right when on, left when off.
-void toggle(Point c, bool on);
+void toggle(zul::gfx::Context& ctx, Point c, bool on);
 // A jewel lamp: lens radius r in a bezel, glowing in the colour when lit.
-void jewel(Point c, double r, std::uint32_t color, bool lit);
+void jewel(zul::gfx::Context& ctx, Point c, double r, std::uint32_t color, bool lit);
 // A slotted screw of radius r whose slot runs along `angle` radians.
-void screw(Point c, double r, double angle);
+void screw(zul::gfx::Context& ctx, Point c, double r, double angle);
 // An 18 × 11 rack slot centred on c.
-void rackSlot(Point c);
+void rackSlot(zul::gfx::Context& ctx, Point c);
 // A spun-aluminium disc of radius r.
-void alumDisc(Point c, double r);
+void alumDisc(zul::gfx::Context& ctx, Point c, double r);
 
 // A wedge from c to the arc of radius r between the arc angles a0 and a1 (degrees from +x towards +y).
 Path wedge(Point c, double r, double a0, double a1);
@@ -63,6 +63,6 @@ struct SpunDisc {
     double rimAlpha;     // white rim
 };
 // A spun-metal disc of radius r at c: shadowed base, conic sheen, faint grooves and a rim.
-void spunDisc(Point c, double r, const SpunDisc& look);
+void spunDisc(zul::gfx::Context& ctx, Point c, double r, const SpunDisc& look);
 
 }  // namespace ZULDev

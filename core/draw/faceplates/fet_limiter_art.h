@@ -4,7 +4,7 @@
 // and the meter-select wells (fetStatic, painted once into the panel's cached
 // static layer), and the three live parts the device repaints: knob,
 // pushButton and vuFace. Canvas units, y down, origin at the faceplate's
-// top-left corner; drawn into the current context.
+// top-left corner; drawn into the given context.
 //
 // The faceplate has eight movable groups (fetGroupKey); each group's static
 // art is drawn translated by its offset, the faceplate itself never moves.
@@ -53,27 +53,27 @@ struct FetGeo {
 };
 
 // The whole static art: the bare faceplate, then each group at its offset.
-void fetStatic(const FetGeo& geo, const FetOffsets& offsets);
+void fetStatic(zul::gfx::Context& ctx, const FetGeo& geo, const FetOffsets& offsets);
 
 // The bare faceplate over (0, 0, W, H): gradient, row and column texture, a
 // fixed grain of 260 hairlines, top sheen, edge lines and both rack ears.
-void faceplate(double W, double H);
+void faceplate(zul::gfx::Context& ctx, double W, double H);
 // Knob scale round c over 270 degrees: 4 (n − 1) + 1 ticks between r1 and r2
 // and n labels on labelRadius. Draws nothing with fewer than two labels.
-void knobScale(Point c, double r1, double r2, std::span<const std::string_view> labels, double labelSize,
-               double labelRadius);
+void knobScale(zul::gfx::Context& ctx, Point c, double r1, double r2, std::span<const std::string_view> labels,
+               double labelSize, double labelRadius);
 // The sunken tray of the ratio buttons; returns r.
-Rect pushTray(const Rect& r);
+Rect pushTray(zul::gfx::Context& ctx, const Rect& r);
 // The VU housing: body, rim, window well and a slotted screw.
-void vuHousing(const Rect& r);
+void vuHousing(zul::gfx::Context& ctx, const Rect& r);
 
 // A black knob with knurled skirt, aluminium ring, cap and white pointer at v
 // (below 0 or NaN: −135 degrees; above 1: +135); an amber ring when active.
-void knob(Point c, double r, double v, bool active);
+void knob(zul::gfx::Context& ctx, Point c, double r, double v, bool active);
 // A square push button with a round lamp; lit means pressed in and glowing red.
-void pushButton(const Rect& r, bool lit);
+void pushButton(zul::gfx::Context& ctx, const Rect& r, bool lit);
 // The sideways VU face in the window: amber when lit, the needle at valueDb.
-void vuFace(const Rect& window, bool lit, double valueDb);
+void vuFace(zul::gfx::Context& ctx, const Rect& window, bool lit, double valueDb);
 
 // The VU face's scale law: the height (face frame, 185 × 186) of the needle's
 // point at valueDb, −20 dB at 22, 0 dB at 121, +3 dB at 164, running on past the ends.

@@ -12,7 +12,7 @@
 namespace ZULDev {
 
 // A rack-ear strip shaded across its width: `edge` at both sides, 5 % lighter in the middle.
-void earStrip(const Rect& r, std::uint32_t edge);
+void earStrip(zul::gfx::Context& ctx, const Rect& r, std::uint32_t edge);
 
 // One engraved text of a kit ("HelveticaNeue-Bold"), centred on (x, y).
 struct Engraving {
@@ -21,7 +21,7 @@ struct Engraving {
     double x, y, size, kern;
 };
 // Engraves the table's entries of `group`, in table order, in the ink.
-void engraveGroup(std::span<const Engraving> table, int group, std::uint32_t ink, bool light);
+void engraveGroup(zul::gfx::Context& ctx, std::span<const Engraving> table, int group, std::uint32_t ink, bool light);
 
 // One knob scale of a kit: ZULDev::scale's geometry, its labels and its group.
 struct ScaleRow {
@@ -35,7 +35,7 @@ struct ScaleRow {
     std::span<const std::string_view> labels;
 };
 // Draws the table's scales of `group`, in table order, in the ink.
-void scaleGroup(std::span<const ScaleRow> table, int group, std::uint32_t ink, bool light);
+void scaleGroup(zul::gfx::Context& ctx, std::span<const ScaleRow> table, int group, std::uint32_t ink, bool light);
 
 // A selector or switch index from a raw parameter value, rounded half away
 // from zero; -1 (no position) for NaN and for values beyond the int range.

@@ -43,41 +43,41 @@ constexpr ScaleRow kScales[] = {
 };
 
 // The dotted gain scale of a knob of radius k at c, and "dB" above it.
-void gainScale(Point c, double k) {
-    scale(c, k + 14, k + 18, kGainLabels, k + 34, 11, kInk, 3, true, 270, false);
-    engrave("dB", c.x, c.y - k - 52, 10, kInk, 1, false, "HelveticaNeue-Bold");
+void gainScale(zul::gfx::Context& ctx, Point c, double k) {
+    scale(ctx, c, k + 14, k + 18, kGainLabels, k + 34, 11, kInk, 3, true, 270, false);
+    engrave(ctx, "dB", c.x, c.y - k - 52, 10, kInk, 1, false, "HelveticaNeue-Bold");
 }
 
-void knob(Point c, double r, float v, const Colouring& k, double sweep = 270) {
-    ribKnob(c, r, v, k.rib, k.body, true, k.pointer, true, sweep);
+void knob(zul::gfx::Context& ctx, Point c, double r, float v, const Colouring& k, double sweep = 270) {
+    ribKnob(ctx, c, r, v, k.rib, k.body, true, k.pointer, true, sweep);
 }
 
 // A frequency knob sitting in the dark centre of a knurled ring.
-void freqKnob(Point c, float v, const Colouring& k, double sweep = 270) {
-    knurlRing(c, 30, 46);
-    knob(c, 28, v, k, sweep);
+void freqKnob(zul::gfx::Context& ctx, Point c, float v, const Colouring& k, double sweep = 270) {
+    knurlRing(ctx, c, 30, 46);
+    knob(ctx, c, 28, v, k, sweep);
 }
 
-void voiceButton(bool engaged) {
+void voiceButton(zul::gfx::Context& ctx, bool engaged) {
     const Rect wellRect = voiceRect.inset(-4, -4);
     const Path well = Path::roundedRect(wellRect, cornerFor(wellRect, 6));
-    fill(well, 0x0C0E11, 1);
-    innerShadow(well, 2, 4, 0.9);
+    fill(ctx, well, 0x0C0E11, 1);
+    innerShadow(ctx, well, 2, 4, 0.9);
 
     const Rect cap = engaged ? voiceRect.offset(0, 1) : voiceRect;
     const Path capPath = Path::roundedRect(cap, 4);
-    shadowFill(capPath, 0xE9ECEF, 0, engaged ? 1 : 3, engaged ? 2 : 4, 0.6);
+    shadowFill(ctx, capPath, 0xE9ECEF, 0, engaged ? 1 : 3, engaged ? 2 : 4, 0.6);
     if (engaged) {
-        linear(cap, &capPath, {{0, 0xFFE7C2, 1}, {1, 0xF2B060, 1}}, {cap.x, cap.y}, {cap.x, cap.maxY()});
+        linear(ctx, cap, &capPath, {{0, 0xFFE7C2, 1}, {1, 0xF2B060, 1}}, {cap.x, cap.y}, {cap.x, cap.maxY()});
     } else {
-        linear(cap, &capPath, {{0, 0xF4F6F8, 1}, {1, 0xC9CED4, 1}}, {cap.x, cap.y}, {cap.x, cap.maxY()});
+        linear(ctx, cap, &capPath, {{0, 0xF4F6F8, 1}, {1, 0xC9CED4, 1}}, {cap.x, cap.y}, {cap.x, cap.maxY()});
     }
-    textC("PUNCH", silkAttrs(13, engaged ? 0x5A2A00 : 0x22262B, 1, 1.2, false), cap.midX(), cap.midY());
+    textC(ctx, "PUNCH", silkAttrs(13, engaged ? 0x5A2A00 : 0x22262B, 1, 1.2, false), cap.midX(), cap.midY());
 }
 
 }  // namespace
 
-void section(const Rect& r, std::string_view title) {
+void section(zul::gfx::Context& ctx, const Rect& r, std::string_view title) {
     const zul::gfx::TextStyle attrs = silkAttrs(15, kInk, 1, 1.6, false);
     const double t = zul::gfx::measureText(title, attrs).width;
     const double m = r.midX(), half = (t + 14) / 2;
@@ -88,17 +88,17 @@ void section(const Rect& r, std::string_view title) {
         .lineTo({r.maxX(), r.maxY()})
         .lineTo({r.maxX(), r.y})
         .lineTo({m + half, r.y});
-    stroke(outline, kInk, 0.85, 1.6);
-    textC(title, attrs, m, r.y);
+    stroke(ctx, outline, kInk, 0.85, 1.6);
+    textC(ctx, title, attrs, m, r.y);
 }
 
-void drawStatic(const Offsets& offsets) {
-    panel({0, 0, 1024, 576}, 0x43566A, 0x37485A, 0.035, 32259);
+void drawStatic(zul::gfx::Context& ctx, const Offsets& offsets) {
+    panel(ctx, {0, 0, 1024, 576}, 0x43566A, 0x37485A, 0.035, 32259);
     for (double x0 : {0.0, 979.0}) {
-        earStrip({x0, 0, 45, 576}, 0x1B1F25);
-        for (double y : {104.0, 288.0, 472.0}) rackSlot({x0 + 22.5, y});
+        earStrip(ctx, {x0, 0, 45, 576}, 0x1B1F25);
+        for (double y : {104.0, 288.0, 472.0}) rackSlot(ctx, {x0 + 22.5, y});
     }
-    for (Point p : {Point{22, 24}, Point{22, 552}, Point{1002, 24}, Point{1002, 552}}) screwX(p, 9);
+    for (Point p : {Point{22, 24}, Point{22, 552}, Point{1002, 24}, Point{1002, 552}}) screwX(ctx, p, 9);
 
     // The four framed sections, then the groups without a frame (the lamp has no static art).
     struct Section {
@@ -110,39 +110,39 @@ void drawStatic(const Offsets& offsets) {
         {sHPF, "HIGH PASS", nullptr}, {sHigh, "HIGH", &hiG}, {sMid, "MID", &midG}, {sLow, "LOW", &lowG}};
     for (int g = 0; g < 4; ++g) {
         const Section& s = sections[g];
-        at(offsets, g, [&] {
-            section(s.frame, s.title);
-            if (s.gainKnob) gainScale(*s.gainKnob, kGainKnobR);
-            engraveGroup(kTexts, g, kInk, false);
-            scaleGroup(kScales, g, kInk, false);
+        at(ctx, offsets, g, [&] {
+            section(ctx, s.frame, s.title);
+            if (s.gainKnob) gainScale(ctx, *s.gainKnob, kGainKnobR);
+            engraveGroup(ctx, kTexts, g, kInk, false);
+            scaleGroup(ctx, kScales, g, kInk, false);
         });
     }
     for (int g : {4, 6, 7}) {
-        at(offsets, g, [g] {
-            engraveGroup(kTexts, g, kInk, false);
-            scaleGroup(kScales, g, kInk, false);
+        at(ctx, offsets, g, [g, &ctx] {
+            engraveGroup(ctx, kTexts, g, kInk, false);
+            scaleGroup(ctx, kScales, g, kInk, false);
         });
     }
 }
 
-void drawDynamic(const Offsets& offsets, const DevState& state) {
-    at(offsets, 0, [&] { knob(hpf, 30, state.norm("HPF"), kBlue); });
-    at(offsets, 1, [&] {
-        knob(hiG, kGainKnobR, state.norm("HIGH GAIN"), kRed);
-        freqKnob(hiF, state.norm("HIGH FREQ"), kBlue, kHighFreqSweep);
+void drawDynamic(zul::gfx::Context& ctx, const Offsets& offsets, const DevState& state) {
+    at(ctx, offsets, 0, [&] { knob(ctx, hpf, 30, state.norm("HPF"), kBlue); });
+    at(ctx, offsets, 1, [&] {
+        knob(ctx, hiG, kGainKnobR, state.norm("HIGH GAIN"), kRed);
+        freqKnob(ctx, hiF, state.norm("HIGH FREQ"), kBlue, kHighFreqSweep);
     });
-    at(offsets, 2, [&] {
-        knob(midG, kGainKnobR, state.norm("HIGH MID GAIN"), kBlue);
-        freqKnob(midF, state.norm("HIGH MID FREQ"), kRed);
+    at(ctx, offsets, 2, [&] {
+        knob(ctx, midG, kGainKnobR, state.norm("HIGH MID GAIN"), kBlue);
+        freqKnob(ctx, midF, state.norm("HIGH MID FREQ"), kRed);
     });
-    at(offsets, 3, [&] {
-        knob(lowG, kGainKnobR, state.norm("LOW GAIN"), kBlue);
-        freqKnob(lowF, state.norm("LOW FREQ"), kBlue);
+    at(ctx, offsets, 3, [&] {
+        knob(ctx, lowG, kGainKnobR, state.norm("LOW GAIN"), kBlue);
+        freqKnob(ctx, lowF, state.norm("LOW FREQ"), kBlue);
     });
-    at(offsets, 4, [&] { knob(gainK, 40, state.norm("OUTPUT"), kRed); });
-    at(offsets, 5, [&] { jewel({880, 284}, 14, 0xFF6A1A, state.on); });
-    at(offsets, 6, [&] { voiceButton(state.raw("VOICE") >= 0.5f); });
-    at(offsets, 7, [&] { batToggle(eqIn, state.on, false); });
+    at(ctx, offsets, 4, [&] { knob(ctx, gainK, 40, state.norm("OUTPUT"), kRed); });
+    at(ctx, offsets, 5, [&] { jewel(ctx, {880, 284}, 14, 0xFF6A1A, state.on); });
+    at(ctx, offsets, 6, [&] { voiceButton(ctx, state.raw("VOICE") >= 0.5f); });
+    at(ctx, offsets, 7, [&] { batToggle(ctx, eqIn, state.on, false); });
 }
 
 }  // namespace ZULDev::breq

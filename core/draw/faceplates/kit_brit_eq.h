@@ -16,11 +16,11 @@
 namespace ZULDev::breq {
 
 // The unchanging art, for the panel's cached static layer.
-void drawStatic(const Offsets& offsets);
+void drawStatic(zul::gfx::Context& ctx, const Offsets& offsets);
 // The live parts: knobs at their values, the lamp, the VOICE button and the EQ IN switch.
-void drawDynamic(const Offsets& offsets, const DevState& state);
+void drawDynamic(zul::gfx::Context& ctx, const Offsets& offsets, const DevState& state);
 
 // A section outline whose top edge leaves a gap 14 wider than the title, with the title set in the gap.
-void section(const Rect& r, std::string_view title);
+void section(zul::gfx::Context& ctx, const Rect& r, std::string_view title);
 
 }  // namespace ZULDev::breq

@@ -31,62 +31,61 @@ constexpr ScaleRow kScales[] = {
     {2, kPeakKnob, 84, 94, 108, 12, 1, false, 270, kPeakLabels},
 };
 
-void bezel() {
+void bezel(zul::gfx::Context& ctx) {
     const Path outer = Path::ellipse(kBezel);
-    shadowFill(outer, 0x151618, 0, 6, 14, 0.55);
-    radial(&outer, {{0, 0x3A3C40, 1}, {0.85, 0x18191B, 1}, {1, 0x0C0D0E, 1}}, {482, 100}, 170);
-    stroke(Path::ellipse(kBezel.inset(1, 1)), 0xFFFFFF, 0.12, 1);
+    shadowFill(ctx, outer, 0x151618, 0, 6, 14, 0.55);
+    radial(ctx, &outer, {{0, 0x3A3C40, 1}, {0.85, 0x18191B, 1}, {1, 0x0C0D0E, 1}}, {482, 100}, 170);
+    stroke(ctx, Path::ellipse(kBezel.inset(1, 1)), 0xFFFFFF, 0.12, 1);
     const Path well = Path::ellipse({412, 50, 200, 200});
-    fill(well, 0x060607, 1);
-    innerShadow(well, 3, 8, 0.9);
+    fill(ctx, well, 0x060607, 1);
+    innerShadow(ctx, well, 3, 8, 0.9);
 }
 
-void knob(Point c, float v) {
-    ribKnob(c, kKnobR, v, 0x2E3034, 0x17181B, true, 0xFFFFFF, false, 270);
+void knob(zul::gfx::Context& ctx, Point c, float v) {
+    ribKnob(ctx, c, kKnobR, v, 0x2E3034, 0x17181B, true, 0xFFFFFF, false, 270);
 }
 
 }  // namespace
 
-void drawStatic(const Offsets& offsets) {
-    panel({0, 0, 1024, 576}, 0xC3C7CB, 0xA7ABB0, 0.05, 2602);
-    stroke(Path::roundedRect({44, 10, 936, 556}, 3), 0x5A5E64, 0.55, 1.2);
-    stroke(Path::roundedRect({45, 11, 936, 556}, 3), 0xFFFFFF, 0.35, 1);
-    for (Point p : {Point{24, 26}, Point{1000, 26}, Point{24, 550}, Point{1000, 550}}) screwX(p, 11);
+void drawStatic(zul::gfx::Context& ctx, const Offsets& offsets) {
+    panel(ctx, {0, 0, 1024, 576}, 0xC3C7CB, 0xA7ABB0, 0.05, 2602);
+    stroke(ctx, Path::roundedRect({44, 10, 936, 556}, 3), 0x5A5E64, 0.55, 1.2);
+    stroke(ctx, Path::roundedRect({45, 11, 936, 556}, 3), 0xFFFFFF, 0.35, 1);
+    for (Point p : {Point{24, 26}, Point{1000, 26}, Point{24, 550}, Point{1000, 550}}) screwX(ctx, p, 11);
 
-    at(offsets, 0, bezel);
+    at(ctx, offsets, 0, [&ctx] { bezel(ctx); });
     for (int g : {1, 2}) {
-        at(offsets, g, [g] {
-            engraveGroup(kTexts, g, kInk, true);
-            scaleGroup(kScales, g, kInk, true);
+        at(ctx, offsets, g, [g, &ctx] {
+            engraveGroup(ctx, kTexts, g, kInk, true);
+            scaleGroup(ctx, kScales, g, kInk, true);
         });
     }
-    at(offsets, 3, [] {
-        plate({66, 388, 104, 28}, "LIMIT", 14);
-        plate({58, 516, 120, 28}, "COMPRESS", 14);
+    at(ctx, offsets, 3, [&ctx] {
+        plate(ctx, {66, 388, 104, 28}, "LIMIT", 14);
+        plate(ctx, {58, 516, 120, 28}, "COMPRESS", 14);
     });
-    at(offsets, 4, [] { plate({852, 388, 108, 28}, "POWER", 14); });
-    at(offsets, 5, [] { engraveGroup(kTexts, 5, kInk, true); });
+    at(ctx, offsets, 4, [&ctx] { plate(ctx, {852, 388, 108, 28}, "POWER", 14); });
+    at(ctx, offsets, 5, [&ctx] { engraveGroup(ctx, kTexts, 5, kInk, true); });
 }
 
-void drawDynamic(const Offsets& offsets, const DevState& state) {
-    at(offsets, 0, [&] {
+void drawDynamic(zul::gfx::Context& c, const Offsets& offsets, const DevState& state) {
+    at(c, offsets, 0, [&] {
         const Path dial = Path::ellipse(kDial);
-        vuDial(kDial, dial, state.needle[0], state.on, "GAIN REDUCTION", {512, 208}, 96, 84);
+        vuDial(c, kDial, dial, state.needle[0], state.on, "GAIN REDUCTION", {512, 208}, 96, 84);
         {
             // The pivot cover: a dark dome rising from the dial's bottom over the needle's pivot.
-            zul::gfx::Context& c = zul::gfx::current();
             zul::gfx::SaveState s(c);
             c.clip(dial);
             const Path cover = Path::ellipse({466, 196, 92, 92});
-            shadowFill(cover, 0x151618, 0, -2, 6, 0.5);
-            radial(&cover, {{0, 0x3C3E43, 1}, {1, 0x111214, 1}}, {500, 210}, 60);
+            shadowFill(c, cover, 0x151618, 0, -2, 6, 0.5);
+            radial(c, &cover, {{0, 0x3C3E43, 1}, {1, 0x111214, 1}}, {500, 210}, 60);
         }
-        screwX({512, 222}, 6);
+        screwX(c, {512, 222}, 6);
     });
-    at(offsets, 1, [&] { knob(kGainKnob, state.norm("GAIN")); });
-    at(offsets, 2, [&] { knob(kPeakKnob, state.norm("PEAK REDUCTION")); });
-    at(offsets, 3, [&] { batToggle(kModeSwitch, state.raw("COMPRESS / LIMIT") >= 0.5f, true); });
-    at(offsets, 4, [&] { batToggle(kPowerSwitch, state.on, true); });
+    at(c, offsets, 1, [&] { knob(c, kGainKnob, state.norm("GAIN")); });
+    at(c, offsets, 2, [&] { knob(c, kPeakKnob, state.norm("PEAK REDUCTION")); });
+    at(c, offsets, 3, [&] { batToggle(c, kModeSwitch, state.raw("COMPRESS / LIMIT") >= 0.5f, true); });
+    at(c, offsets, 4, [&] { batToggle(c, kPowerSwitch, state.on, true); });
 }
 
 }  // namespace ZULDev::opto

@@ -13,9 +13,9 @@ namespace ZULDev::opto {
 
 // The unchanging art, for the panel's cached static layer: panel, face
 // outline, corner screws, VU bezel, texts, scales and name plates.
-void drawStatic(const Offsets& offsets);
+void drawStatic(zul::gfx::Context& ctx, const Offsets& offsets);
 // The live parts: the VU dial with its needle (needle 0, dB) and pivot cover,
 // the knobs at their values and the two switch levers.
-void drawDynamic(const Offsets& offsets, const DevState& state);
+void drawDynamic(zul::gfx::Context& ctx, const Offsets& offsets, const DevState& state);
 
 }  // namespace ZULDev::opto

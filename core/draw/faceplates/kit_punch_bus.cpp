@@ -63,22 +63,22 @@ constexpr Selector kTone[] = {
 };
 constexpr Selector kMeter{"METER", {944, 244}, kMeterOptions, "", 0xFBBF24};
 
-void knobScales(int group) {
+void knobScales(zul::gfx::Context& ctx, int group) {
     for (const KnobScale& k : kScales) {
         if (k.group != group) continue;
-        title(k.title, k.titleAt.x, k.titleAt.y, 9);
-        apiScale(k.centre, k.r, k.labels, k.dots);
+        title(ctx, k.title, k.titleAt.x, k.titleAt.y, 9);
+        apiScale(ctx, k.centre, k.r, k.labels, k.dots);
     }
 }
 
-void ear(double x0) {
-    earStrip({x0, 0, 46, 336}, 0x16191F);
+void ear(zul::gfx::Context& ctx, double x0) {
+    earStrip(ctx, {x0, 0, 46, 336}, 0x16191F);
 }
 
-void earSlot(Point topLeft) {
+void earSlot(zul::gfx::Context& ctx, Point topLeft) {
     const Path slot = Path::roundedRect({topLeft.x, topLeft.y, 22, 19}, 9.5);
-    fill(slot, 0x030406, 1);
-    stroke(slot, 0xFFFFFF, 0.28, 1);
+    fill(ctx, slot, 0x030406, 1);
+    stroke(ctx, slot, 0xFFFFFF, 0.28, 1);
 }
 
 std::string_view meterLegend(int m) {
@@ -89,68 +89,68 @@ std::string_view meterLegend(int m) {
 
 }  // namespace
 
-void drawStatic(const Offsets& offsets) {
-    panel({0, 0, 1160, 336}, 0x1F232A, 0x171A20, 0.05, 9472);
+void drawStatic(zul::gfx::Context& ctx, const Offsets& offsets) {
+    panel(ctx, {0, 0, 1160, 336}, 0x1F232A, 0x171A20, 0.05, 9472);
     // A soft vertical band of light from 12 % to 62 % of the face's width.
     const Rect sheen{46, 12, 1068, 312};
-    linear(sheen, nullptr,
+    linear(ctx, sheen, nullptr,
            {{0, 0xFFFFFF, 0}, {0.42, 0xFFFFFF, 0.05}, {0.5, 0xFFFFFF, 0.09}, {0.58, 0xFFFFFF, 0.05}, {1, 0xFFFFFF, 0}},
            {sheen.x + 0.12 * sheen.w, 0}, {sheen.x + 0.62 * sheen.w, 0});
-    ear(0);
-    ear(1114);
-    for (Point p : {Point{12, 37.5}, Point{12, 277.5}, Point{1126, 37.5}, Point{1126, 277.5}}) earSlot(p);
-    lineSeg({46, 0}, {46, 336}, 0x000000, 0.8, 1.2, LineCap::Butt);
-    lineSeg({1114, 0}, {1114, 336}, 0x000000, 0.8, 1.2, LineCap::Butt);
-    for (Point p : {Point{64, 22}, Point{1096, 22}, Point{64, 314}, Point{1096, 314}}) screw(p, 6.2, -0.4);
+    ear(ctx, 0);
+    ear(ctx, 1114);
+    for (Point p : {Point{12, 37.5}, Point{12, 277.5}, Point{1126, 37.5}, Point{1126, 277.5}}) earSlot(ctx, p);
+    lineSeg(ctx, {46, 0}, {46, 336}, 0x000000, 0.8, 1.2, LineCap::Butt);
+    lineSeg(ctx, {1114, 0}, {1114, 336}, 0x000000, 0.8, 1.2, LineCap::Butt);
+    for (Point p : {Point{64, 22}, Point{1096, 22}, Point{64, 314}, Point{1096, 314}}) screw(ctx, p, 6.2, -0.4);
 
-    at(offsets, 0, [] {
+    at(ctx, offsets, 0, [&ctx] {
         const auto condensed =
             zul::gfx::fontNamed("HelveticaNeue-CondensedBlack", 14, zul::gfx::systemFont(13, zul::gfx::Weight::Bold));
-        textC("MODEL PB-2", silkAttrs(14, 0xF8FAFC, 1, 0.6, false, condensed), 128, 21);
-        textC("STEREO BUS COMPRESSOR", silkAttrs(10, 0x38BDF8, 1, 0.6, false), 252, 21);
+        textC(ctx, "MODEL PB-2", silkAttrs(14, 0xF8FAFC, 1, 0.6, false, condensed), 128, 21);
+        textC(ctx, "STEREO BUS COMPRESSOR", silkAttrs(10, 0x38BDF8, 1, 0.6, false), 252, 21);
     });
-    at(offsets, 1, [] {
-        section(secComp, "COMPRESSOR");
-        knobScales(1);
+    at(ctx, offsets, 1, [&ctx] {
+        section(ctx, secComp, "COMPRESSOR");
+        knobScales(ctx, 1);
     });
-    at(offsets, 2, [] {
-        section(secTone, "TONE");
-        for (const Selector& s : kTone) selStatic(s.anchor, s.options, s.title);
+    at(ctx, offsets, 2, [&ctx] {
+        section(ctx, secTone, "TONE");
+        for (const Selector& s : kTone) selStatic(ctx, s.anchor, s.options, s.title);
     });
-    at(offsets, 3, [] {
-        section(secOut, "OUTPUT");
-        knobScales(3);
-        title("AUTO GAIN", swAuto.x, swAuto.y - 20, 8.5);
+    at(ctx, offsets, 3, [&ctx] {
+        section(ctx, secOut, "OUTPUT");
+        knobScales(ctx, 3);
+        title(ctx, "AUTO GAIN", swAuto.x, swAuto.y - 20, 8.5);
     });
-    at(offsets, 4, [] {
-        section(secMeter, "METER");
-        selStatic(kMeter.anchor, kMeter.options, kMeter.title);
-        title("POWER", swPower.x, swPower.y - 22, 8.5);
+    at(ctx, offsets, 4, [&ctx] {
+        section(ctx, secMeter, "METER");
+        selStatic(ctx, kMeter.anchor, kMeter.options, kMeter.title);
+        title(ctx, "POWER", swPower.x, swPower.y - 22, 8.5);
     });
 }
 
-void drawDynamic(const Offsets& offsets, const DevState& state) {
-    at(offsets, 1, [&] {
-        apiKnob(kThresh, 32, state.norm("THRESHOLD"));
-        apiKnob(kAttack, 30, state.norm("ATTACK"));
-        apiKnob(kRatio, 30, state.norm("RATIO"));
-        apiKnob(kRelease, 30, state.norm("RELEASE"));
-        apiKnob(kMix, 28, state.norm("MIX"));
+void drawDynamic(zul::gfx::Context& ctx, const Offsets& offsets, const DevState& state) {
+    at(ctx, offsets, 1, [&] {
+        apiKnob(ctx, kThresh, 32, state.norm("THRESHOLD"));
+        apiKnob(ctx, kAttack, 30, state.norm("ATTACK"));
+        apiKnob(ctx, kRatio, 30, state.norm("RATIO"));
+        apiKnob(ctx, kRelease, 30, state.norm("RELEASE"));
+        apiKnob(ctx, kMix, 28, state.norm("MIX"));
     });
-    at(offsets, 2, [&] {
-        for (const Selector& s : kTone) selDynamic(s.anchor, s.options, roundedIndex(state.raw(s.param)), s.led);
+    at(ctx, offsets, 2, [&] {
+        for (const Selector& s : kTone) selDynamic(ctx, s.anchor, s.options, roundedIndex(state.raw(s.param)), s.led);
     });
-    at(offsets, 3, [&] {
-        apiKnob(kLink, 28, state.norm("L/R LINK"));
-        dimIf(state.locked("OUTPUT"), [&] { apiKnob(kGain, 30, state.norm("OUTPUT")); });
-        apiKnob(kAnalog, 24, state.norm("ANALOG"));
-        pushSwitch(swAuto, state.raw("AUTO GAIN") >= 0.5f, 0x38BDF8);
+    at(ctx, offsets, 3, [&] {
+        apiKnob(ctx, kLink, 28, state.norm("L/R LINK"));
+        dimIf(ctx, state.locked("OUTPUT"), [&] { apiKnob(ctx, kGain, 30, state.norm("OUTPUT")); });
+        apiKnob(ctx, kAnalog, 24, state.norm("ANALOG"));
+        pushSwitch(ctx, swAuto, state.raw("AUTO GAIN") >= 0.5f, 0x38BDF8);
     });
-    at(offsets, 4, [&] {
+    at(ctx, offsets, 4, [&] {
         const int m = roundedIndex(state.raw(kMeter.param));
-        blackVU(vuR, state.needle[0], state.on, meterLegend(m));
-        selDynamic(kMeter.anchor, kMeter.options, m, kMeter.led);
-        pushSwitch(swPower, state.on, 0xEF4444);
+        blackVU(ctx, vuR, state.needle[0], state.on, meterLegend(m));
+        selDynamic(ctx, kMeter.anchor, kMeter.options, m, kMeter.led);
+        pushSwitch(ctx, swPower, state.on, 0xEF4444);
     });
 }
 

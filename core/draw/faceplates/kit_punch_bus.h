@@ -17,32 +17,33 @@
 namespace ZULDev::punch {
 
 // The unchanging art, for the panel's cached static layer.
-void drawStatic(const Offsets& offsets);
+void drawStatic(zul::gfx::Context& ctx, const Offsets& offsets);
 // The live parts: knobs at their values, the selectors' LEDs and caps, the
 // push switches and the whole black VU (needle 0, dB; legend by "METER").
-void drawDynamic(const Offsets& offsets, const DevState& state);
+void drawDynamic(zul::gfx::Context& ctx, const Offsets& offsets, const DevState& state);
 
 // A rounded section frame with its title on a tab that hides the frame line behind it.
-void section(const Rect& r, std::string_view title);
+void section(zul::gfx::Context& ctx, const Rect& r, std::string_view title);
 // A control title centred on (x, y), size + 1 type.
-void title(std::string_view text, double x, double y, double size);
+void title(zul::gfx::Context& ctx, std::string_view text, double x, double y, double size);
 // The scale round a knob of radius r: 11 ticks over 270 degrees (or one dot
 // a label) and the labels spread over that sweep.
-void apiScale(Point c, double r, std::span<const std::string_view> labels, bool dots);
+void apiScale(zul::gfx::Context& ctx, Point c, double r, std::span<const std::string_view> labels, bool dots);
 // A knurled black knob of radius r pointing at v: -135 degrees for v below 0
 // (or NaN), +135 from 1 up; its 28 knurl dots turn with it.
-void apiKnob(Point c, double r, double v);
+void apiKnob(zul::gfx::Context& ctx, Point c, double r, double v);
 
 // A selector's option rows: the first at anchor y − 42 for three options,
 // − 26 otherwise, then one every 24; its push button 4 below the row after the last.
 double selectorFirstRow(Point anchor, std::size_t options);
 double selectorButtonY(Point anchor, std::size_t options);
 // A selector's title (20 above its first row) and push-button well.
-void selStatic(Point c, std::span<const std::string_view> options, std::string_view titleText);
+void selStatic(zul::gfx::Context& ctx, Point c, std::span<const std::string_view> options, std::string_view titleText);
 // A selector's LEDs (the selected one lit in the colour; none when
 // `selected` is outside the options), option texts and push-button cap.
-void selDynamic(Point c, std::span<const std::string_view> options, int selected, std::uint32_t colour);
+void selDynamic(zul::gfx::Context& ctx, Point c, std::span<const std::string_view> options, int selected,
+                std::uint32_t colour);
 // A lit ON / OFF push switch centred on c.
-void pushSwitch(Point c, bool on, std::uint32_t colour);
+void pushSwitch(zul::gfx::Context& ctx, Point c, bool on, std::uint32_t colour);
 
 }  // namespace ZULDev::punch

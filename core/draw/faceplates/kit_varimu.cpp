@@ -47,84 +47,85 @@ constexpr ScaleRow kScales[] = {
     {9, {850, 470}, 36, 41, 56, 10, 0, true, 210, kFilterLabels},
 };
 
-void ear(double x0) {
-    earStrip({x0, 0, 45, 576}, 0x18191A);
-    for (double y : kSlotY) rackSlot({x0 + 22.5, y});
+void ear(zul::gfx::Context& ctx, double x0) {
+    earStrip(ctx, {x0, 0, 45, 576}, 0x18191A);
+    for (double y : kSlotY) rackSlot(ctx, {x0 + 22.5, y});
 }
 
-void bigKnob(Point c, double r, float v, double sweep) {
-    ribKnob(c, r, v, 0x2A2C30, 0x141517, false, 0xF4F2EC, false, sweep);
+void bigKnob(zul::gfx::Context& ctx, Point c, double r, float v, double sweep) {
+    ribKnob(ctx, c, r, v, 0x2A2C30, 0x141517, false, 0xF4F2EC, false, sweep);
 }
 
-void meter(const Rect& box, float needle, bool lit) {
+void meter(zul::gfx::Context& ctx, const Rect& box, float needle, bool lit) {
     const Rect w = vuWindow(box);
     // The pivot sits 34 below the window, so only the needle's upper part shows.
-    vuDial(w, Path::roundedRect(w, cornerFor(w, 4)), needle, lit, "VU", {w.midX(), w.maxY() + 34}, 112, 68);
-    pivotCap(w);
+    vuDial(ctx, w, Path::roundedRect(w, cornerFor(w, 4)), needle, lit, "VU", {w.midX(), w.maxY() + 34}, 112, 68);
+    pivotCap(ctx, w);
 }
 
 }  // namespace
 
-void vuBox(const Rect& r) {
+void vuBox(zul::gfx::Context& ctx, const Rect& r) {
     const double k = cornerFor(r, 10);
     const Path body = Path::roundedRect(r, k);
-    shadowFill(body, 0x151617, 0, 6, 14, 0.7);
-    linear(r, &body, {{0, 0x232426, 1}, {1, 0x121314, 1}}, {r.x, r.y}, {r.x, r.maxY()});
+    shadowFill(ctx, body, 0x151617, 0, 6, 14, 0.7);
+    linear(ctx, r, &body, {{0, 0x232426, 1}, {1, 0x121314, 1}}, {r.x, r.y}, {r.x, r.maxY()});
     const Rect rim = r.inset(0.5, 0.5);
-    stroke(Path::roundedRect(rim, cornerFor(rim, 10)), 0xFFFFFF, 0.08, 1);
+    stroke(ctx, Path::roundedRect(rim, cornerFor(rim, 10)), 0xFFFFFF, 0.08, 1);
     const Rect wellRect = vuWindow(r).inset(-4, -4);
     const Path well = Path::roundedRect(wellRect, cornerFor(wellRect, 6));
-    fill(well, 0x070708, 1);
-    innerShadow(well, 3, 6, 0.9);
+    fill(ctx, well, 0x070708, 1);
+    innerShadow(ctx, well, 3, 6, 0.9);
 }
 
-void pivotCap(const Rect& window) {
-    zul::gfx::Context& c = zul::gfx::current();
+void pivotCap(zul::gfx::Context& c, const Rect& window) {
     zul::gfx::SaveState s(c);
     c.clip(Path::roundedRect(window, cornerFor(window, 4)));
     const Point centre{window.midX(), window.maxY() + 6};
     const Path dome = Path::circle(centre, 26);
-    shadowFill(dome, 0x151618, 0, -2, 5, 0.5);
-    radial(&dome, {{0, 0x3C3E43, 1}, {1, 0x111214, 1}}, {centre.x - 8, centre.y - 16}, 34);
+    shadowFill(c, dome, 0x151618, 0, -2, 5, 0.5);
+    radial(c, &dome, {{0, 0x3C3E43, 1}, {1, 0x111214, 1}}, {centre.x - 8, centre.y - 16}, 34);
 }
 
-void drawStatic(const Offsets& offsets) {
-    panel({0, 0, 1024, 576}, 0x2E2F31, 0x232425, 0.05, 23057);
-    ear(0);
-    ear(979);
-    for (Point p : {Point{102, 27}, Point{922, 27}, Point{102, 549}, Point{922, 549}}) screw(p, 11, -0.7);
+void drawStatic(zul::gfx::Context& ctx, const Offsets& offsets) {
+    panel(ctx, {0, 0, 1024, 576}, 0x2E2F31, 0x232425, 0.05, 23057);
+    ear(ctx, 0);
+    ear(ctx, 979);
+    for (Point p : {Point{102, 27}, Point{922, 27}, Point{102, 549}, Point{922, 549}}) screw(ctx, p, 11, -0.7);
 
     for (int g = 0; g <= 9; ++g) {
-        at(offsets, g, [g] {
-            if (g == 2) vuBox(vuL);
-            if (g == 3) vuBox(vuR);
-            engraveGroup(kTexts, g, kInk, false);
-            scaleGroup(kScales, g, kInk, false);
+        at(ctx, offsets, g, [g, &ctx] {
+            if (g == 2) vuBox(ctx, vuL);
+            if (g == 3) vuBox(ctx, vuR);
+            engraveGroup(ctx, kTexts, g, kInk, false);
+            scaleGroup(ctx, kScales, g, kInk, false);
         });
     }
 }
 
-void drawDynamic(const Offsets& offsets, const DevState& state) {
+void drawDynamic(zul::gfx::Context& ctx, const Offsets& offsets, const DevState& state) {
     const float gr = state.raw("GAIN REDUCTION");
     const bool on = state.on;
-    at(offsets, 1, [&] {
-        batToggle({150, 128}, on, false);
-        jewel({216, 128}, 11, kRed, on);
+    at(ctx, offsets, 1, [&] {
+        batToggle(ctx, {150, 128}, on, false);
+        jewel(ctx, {216, 128}, 11, kRed, on);
         const bool meterOn = state.raw("METER") >= 0.5f;  // follows its switch even with the power off
-        batToggle({150, 248}, meterOn, false);
-        jewel({216, 248}, 11, kAmber, meterOn);
-        jewel({150, 352}, 11, kAmber, on && gr < -1);
-        jewel({216, 352}, 11, kRed, on && gr < -6);
-        batToggle({150, 446}, state.raw("AUTO GAIN") >= 0.5f, false);
+        batToggle(ctx, {150, 248}, meterOn, false);
+        jewel(ctx, {216, 248}, 11, kAmber, meterOn);
+        jewel(ctx, {150, 352}, 11, kAmber, on && gr < -1);
+        jewel(ctx, {216, 352}, 11, kRed, on && gr < -6);
+        batToggle(ctx, {150, 446}, state.raw("AUTO GAIN") >= 0.5f, false);
     });
-    at(offsets, 2, [&] { meter(vuL, state.needle[0], on); });
-    at(offsets, 3, [&] { meter(vuR, state.needle[1], on); });
-    at(offsets, 4, [&] { bigKnob({370, 421}, 72, state.norm("INPUT GAIN"), 270); });
-    at(offsets, 5, [&] { bigKnob({634, 421}, 72, state.norm("THRESHOLD"), 270); });
-    at(offsets, 6, [&] { dimIf(state.locked("OUTPUT"), [&] { bigKnob({502, 476}, 18, state.norm("OUTPUT"), 240); }); });
-    at(offsets, 7, [&] { chickenHead({850, 196}, 30, state.norm("TIME CONSTANT"), 250); });
-    at(offsets, 8, [&] { toggle({849, 330}, state.raw("AGC") >= 0.5f); });
-    at(offsets, 9, [&] { chickenHead({850, 470}, 26, state.norm("AGC FILTER"), 210); });
+    at(ctx, offsets, 2, [&] { meter(ctx, vuL, state.needle[0], on); });
+    at(ctx, offsets, 3, [&] { meter(ctx, vuR, state.needle[1], on); });
+    at(ctx, offsets, 4, [&] { bigKnob(ctx, {370, 421}, 72, state.norm("INPUT GAIN"), 270); });
+    at(ctx, offsets, 5, [&] { bigKnob(ctx, {634, 421}, 72, state.norm("THRESHOLD"), 270); });
+    at(ctx, offsets, 6, [&] {
+        dimIf(ctx, state.locked("OUTPUT"), [&] { bigKnob(ctx, {502, 476}, 18, state.norm("OUTPUT"), 240); });
+    });
+    at(ctx, offsets, 7, [&] { chickenHead(ctx, {850, 196}, 30, state.norm("TIME CONSTANT"), 250); });
+    at(ctx, offsets, 8, [&] { toggle(ctx, {849, 330}, state.raw("AGC") >= 0.5f); });
+    at(ctx, offsets, 9, [&] { chickenHead(ctx, {850, 470}, 26, state.norm("AGC FILTER"), 210); });
 }
 
 }  // namespace ZULDev::varimu

@@ -19,14 +19,14 @@ constexpr Rect vuWindow(const Rect& r) {
 }
 
 // The unchanging art, for the panel's cached static layer.
-void drawStatic(const Offsets& offsets);
+void drawStatic(zul::gfx::Context& ctx, const Offsets& offsets);
 // The live parts: switches and lamps, both VU dials (needles 0 and 1, dB)
 // with their pivot domes, the knobs at their values and the AGC lever.
-void drawDynamic(const Offsets& offsets, const DevState& state);
+void drawDynamic(zul::gfx::Context& ctx, const Offsets& offsets, const DevState& state);
 
 // One VU box: shadowed housing and the sunken well round its window.
-void vuBox(const Rect& r);
+void vuBox(zul::gfx::Context& ctx, const Rect& r);
 // The dark needle-pivot dome rising from the bottom edge of a VU window.
-void pivotCap(const Rect& window);
+void pivotCap(zul::gfx::Context& ctx, const Rect& window);
 
 }  // namespace ZULDev::varimu

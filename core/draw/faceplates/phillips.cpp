@@ -7,21 +7,21 @@
 
 namespace zul::hw {
 
-void drawPhillips(gfx::Point c, double r) {
-    qor::ui::shadowed(0.8, 1.6, 0.6, [&] { disc(c, r, 0xD4D6D9, 0x6A6D72, -90); });
-    disc(c, 0.82 * r, 0xB8BBBF, 0x8A8D92, 90);
+void drawPhillips(gfx::Context& ctx, gfx::Point c, double r) {
+    qor::ui::shadowed(ctx, 0.8, 1.6, 0.6, [&] { disc(ctx, c, r, 0xD4D6D9, 0x6A6D72, -90); });
+    disc(ctx, c, 0.82 * r, 0xB8BBBF, 0x8A8D92, 90);
     const double width = std::max(0.24 * r, 0.8);
     const gfx::Color slot = qor::ui::rgb(0x2A2A2C, 0.85);
-    qor::ui::line({c.x - 0.55 * r, c.y}, {c.x + 0.55 * r, c.y}, width, slot);
-    qor::ui::line({c.x, c.y - 0.55 * r}, {c.x, c.y + 0.55 * r}, width, slot);
-    radialShine(c, r, 0.35);
+    qor::ui::line(ctx, {c.x - 0.55 * r, c.y}, {c.x + 0.55 * r, c.y}, width, slot);
+    qor::ui::line(ctx, {c.x, c.y - 0.55 * r}, {c.x, c.y + 0.55 * r}, width, slot);
+    radialShine(ctx, c, r, 0.35);
 }
 
-void screws4(const gfx::Rect& rect, double r) {
-    drawPhillips({rect.x + 9, rect.y + 9}, r);
-    drawPhillips({rect.maxX() - 9, rect.y + 9}, r);
-    drawPhillips({rect.x + 9, rect.maxY() - 9}, r);
-    drawPhillips({rect.maxX() - 9, rect.maxY() - 9}, r);
+void screws4(gfx::Context& ctx, const gfx::Rect& rect, double r) {
+    drawPhillips(ctx, {rect.x + 9, rect.y + 9}, r);
+    drawPhillips(ctx, {rect.maxX() - 9, rect.y + 9}, r);
+    drawPhillips(ctx, {rect.x + 9, rect.maxY() - 9}, r);
+    drawPhillips(ctx, {rect.maxX() - 9, rect.maxY() - 9}, r);
 }
 
 }  // namespace zul::hw

@@ -30,55 +30,52 @@ double luma(int colour) {
     return (0.2126 * ((colour >> 16) & 0xFF) + 0.7152 * ((colour >> 8) & 0xFF) + 0.0722 * (colour & 0xFF)) / 255;
 }
 
-void fillInShadow(const Path& path, int colour, double drop, double blur, double alpha) {
-    qor::ui::shadowed(drop, blur, alpha, [&] { qor::ui::fillPath(path, rgb(colour, 1)); });
+void fillInShadow(gfx::Context& ctx, const Path& path, int colour, double drop, double blur, double alpha) {
+    qor::ui::shadowed(ctx, drop, blur, alpha, [&] { qor::ui::fillPath(ctx, path, rgb(colour, 1)); });
 }
 
 // Brushed metal on rect within path; the inner highlight keeps the plate's radius.
-void brushed(const PlateFace& f, const Rect& rect, const Path& path) {
+void brushed(gfx::Context& ctx, const PlateFace& f, const Rect& rect, const Path& path) {
     const int colour = f.brick.color;
-    fillInShadow(path, colour, 3, 8, 0.75);
-    qor::ui::rack::brushedPlate(path, rect, mixc(colour, 0xFFFFFF, 0.14), colour, mixc(colour, 0x000000, 0.22), f.seed,
-                                luma(colour) > 0.5 ? 0.6 : 1.0);
-    qor::ui::strokePath(Path::roundedRect(rect.inset(0.5, 0.5), f.radius), 1, rgb(0xFFFFFF, 0.16));
-    qor::ui::strokePath(path, 1, rgb(0x000000, 0.55));
-    if (f.skin.screws || originalLook(f.skin)) screws4(rect, 3.6);
+    fillInShadow(ctx, path, colour, 3, 8, 0.75);
+    qor::ui::rack::brushedPlate(ctx, path, rect, mixc(colour, 0xFFFFFF, 0.14), colour, mixc(colour, 0x000000, 0.22),
+                                f.seed, luma(colour) > 0.5 ? 0.6 : 1.0);
+    qor::ui::strokePath(ctx, Path::roundedRect(rect.inset(0.5, 0.5), f.radius), 1, rgb(0xFFFFFF, 0.16));
+    qor::ui::strokePath(ctx, path, 1, rgb(0x000000, 0.55));
+    if (f.skin.screws || originalLook(f.skin)) screws4(ctx, rect, 3.6);
 }
 
-void woodCheek(const Rect& cheek, std::uint32_t grainState) {
+void woodCheek(gfx::Context& c, const Rect& cheek, std::uint32_t grainState) {
     const Path path = Path::roundedRect(cheek, 4);
-    qor::ui::shadowed(3, 8, 0.7, [&] { qor::ui::fillPath(path, rgb(0x5A3418, 1)); });
-    gfx::Context& c = qor::ui::cg();
+    qor::ui::shadowed(c, 3, 8, 0.7, [&] { qor::ui::fillPath(c, path, rgb(0x5A3418, 1)); });
     gfx::SaveState saved(c);
     c.clip(path);
-    woodFinish(cheek, grainState);
+    woodFinish(c, cheek, grainState);
 }
 
 // Wooden cheeks 14 wide at both sides with square-cornered brushed metal between;
 // a brick with ears has no cheeks and is plain brushed metal.
-void woodSides(const PlateFace& f) {
+void woodSides(gfx::Context& ctx, const PlateFace& f) {
     if (f.brick.ears) {
-        brushed(f, f.rect, f.path);
+        brushed(ctx, f, f.rect, f.path);
         return;
     }
     const auto [x, y, w, h] = f.rect;
-    woodCheek({x, y, 14, h}, 7 * f.seed);
-    woodCheek({x + w - 14, y, 14, h}, 7 * f.seed + 1);
+    woodCheek(ctx, {x, y, 14, h}, 7 * f.seed);
+    woodCheek(ctx, {x + w - 14, y, 14, h}, 7 * f.seed + 1);
     const Rect inner = f.rect.inset(14, 0);
-    brushed(f, inner, Path::rect(inner));
+    brushed(ctx, f, inner, Path::rect(inner));
 }
 
-void glass(const PlateFace& f) {
+void glass(gfx::Context& c, const PlateFace& f) {
     const int colour = f.brick.color, accent = f.brick.accent;
     const auto [x, y, w, h] = f.rect;
-    qor::ui::shadowed(4, 14, 0.6, [&] {
-        qor::ui::cg().fillLinearGradient({rgb(mixc(colour, 0xFFFFFF, 0.07), 1), rgb(mixc(colour, 0x000000, 0.18), 1)},
-                                         f.path, -90);
+    qor::ui::shadowed(c, 4, 14, 0.6, [&] {
+        c.fillLinearGradient({rgb(mixc(colour, 0xFFFFFF, 0.07), 1), rgb(mixc(colour, 0x000000, 0.18), 1)}, f.path, -90);
     });
     const int rim = f.skin.edgeColor < 0 || originalLook(f.skin) ? mixc(colour, 0xFFFFFF, 0.18) : f.skin.edgeColor;
-    qor::ui::strokePath(f.path, 1, rgb(rim, 1));
+    qor::ui::strokePath(c, f.path, 1, rgb(rim, 1));
 
-    gfx::Context& c = qor::ui::cg();
     gfx::SaveState saved(c);
     c.clip(f.path);
     c.setFillColor(rgb(accent, 0.9));
@@ -86,18 +83,17 @@ void glass(const PlateFace& f) {
     c.fillLinearGradient({rgb(accent, 0.1), rgb(accent, 0)}, Path::rect({x, y + 3, w, 60}), 90);
 }
 
-void flat(const PlateFace& f) {
-    qor::ui::fillPath(f.path, rgb(f.brick.color, 1));
-    qor::ui::strokePath(f.path, 1, rgb(0x000000, 0.35));
-    if (f.skin.screws) screws4(f.rect, 3.4);
+void flat(gfx::Context& ctx, const PlateFace& f) {
+    qor::ui::fillPath(ctx, f.path, rgb(f.brick.color, 1));
+    qor::ui::strokePath(ctx, f.path, 1, rgb(0x000000, 0.35));
+    if (f.skin.screws) screws4(ctx, f.rect, 3.4);
 }
 
 // PAINTED, ENAMEL and the plain painted body of unknown codes.
-void painted(const PlateFace& f) {
+void painted(gfx::Context& c, const PlateFace& f) {
     const int material = f.brick.material;
-    fillInShadow(f.path, f.brick.color, 3, 9, 0.7);
+    fillInShadow(c, f.path, f.brick.color, 3, 9, 0.7);
     {
-        gfx::Context& c = qor::ui::cg();
         gfx::SaveState saved(c);
         c.clip(f.path);
         const gfx::Gradient shade =
@@ -106,28 +102,27 @@ void painted(const PlateFace& f) {
                 : gfx::Gradient{rgb(0xFFFFFF, 0.08), rgb(0x000000, 0.14)};
         c.fillLinearGradient(shade, Path::rect(f.rect), -90);
         if (material == kPainted) {
-            speckle(f.rect, f.seed, 40, 0.06, 1.4);
+            speckle(c, f.rect, f.seed, 40, 0.06, 1.4);
         } else {
-            speckle(f.rect, f.seed, 90, 0.035, 1.0);
+            speckle(c, f.rect, f.seed, 90, 0.035, 1.0);
         }
     }
     const bool ownRim = f.skin.edgeColor >= 0 && !originalLook(f.skin);
-    qor::ui::strokePath(f.path, 1, ownRim ? rgb(f.skin.edgeColor, 1) : rgb(0x000000, 0.5));
+    qor::ui::strokePath(c, f.path, 1, ownRim ? rgb(f.skin.edgeColor, 1) : rgb(0x000000, 0.5));
     if (material == kPainted && !f.brick.ears) {
-        qor::ui::strokePath(Path::roundedRect(f.rect.inset(4, 4), 5), 1, rgb(0x000000, 0.18));
-        qor::ui::strokePath(Path::roundedRect(f.rect.inset(5, 5), 4.5), 1, rgb(0xFFFFFF, 0.1));
+        qor::ui::strokePath(c, Path::roundedRect(f.rect.inset(4, 4), 5), 1, rgb(0x000000, 0.18));
+        qor::ui::strokePath(c, Path::roundedRect(f.rect.inset(5, 5), 4.5), 1, rgb(0xFFFFFF, 0.1));
     }
-    if (f.skin.screws || (material == kEnamel && originalLook(f.skin))) screws4(f.rect, 3.4);
+    if (f.skin.screws || (material == kEnamel && originalLook(f.skin))) screws4(c, f.rect, 3.4);
 }
 
 using PhotoFace = void (*)(gfx::Context&, const Rect&, std::uint32_t, std::uint32_t);
 using PhotoScrew = void (*)(gfx::Context&, gfx::Point, double, double);
 
 // A photo-real family's texture, finger patina (M76B only), outline and four screws turned each their own way.
-void photoReal(const PlateFace& f, PhotoFace face, PhotoScrew screw, double screwSize) {
+void photoReal(gfx::Context& c, const PlateFace& f, PhotoFace face, PhotoScrew screw, double screwSize) {
     const auto [x, y, w, h] = f.rect;
-    gfx::Context& c = qor::ui::cg();
-    fillInShadow(f.path, f.brick.color, 4, 12, 0.85);
+    fillInShadow(c, f.path, f.brick.color, 4, 12, 0.85);
     {
         gfx::SaveState saved(c);
         c.clip(f.path);
@@ -138,7 +133,7 @@ void photoReal(const PlateFace& f, PhotoFace face, PhotoScrew screw, double scre
             }
         }
     }
-    qor::ui::strokePath(f.path, 1, rgb(0x000000, 0.6));
+    qor::ui::strokePath(c, f.path, 1, rgb(0x000000, 0.6));
     if (!f.skin.screws && !originalLook(f.skin)) return;
     const double deg = qor::ui::radians(1);
     screw(c, {x + 15, y + 15}, screwSize, -28 * deg);
@@ -149,37 +144,37 @@ void photoReal(const PlateFace& f, PhotoFace face, PhotoScrew screw, double scre
 
 }  // namespace
 
-void drawPlateBody(const PlateFace& f) {
+void drawPlateBody(gfx::Context& ctx, const PlateFace& f) {
     switch (f.brick.material) {
         case kBrushedMetal:
-            brushed(f, f.rect, f.path);
+            brushed(ctx, f, f.rect, f.path);
             break;
         case kWoodSides:
-            woodSides(f);
+            woodSides(ctx, f);
             break;
         case kGlass:
-            glass(f);
+            glass(ctx, f);
             break;
         case kFlatColour:
-            flat(f);
+            flat(ctx, f);
             break;
         case kDistressed:
-            drawDistressed(f.rect, f.radius, f.brick, f.skin, f.seed);
+            drawDistressed(ctx, f.rect, f.radius, f.brick, f.skin, f.seed);
             break;
         case kStudioAged:
-            drawStudioAged(f.rect, f.radius, f.brick, f.skin, f.seed);
+            drawStudioAged(ctx, f.rect, f.radius, f.brick, f.skin, f.seed);
             break;
         case kStudioGrain:
-            photoReal(f, ZULPhotoM76B::faceplate, ZULPhotoM76B::screw, 15);
+            photoReal(ctx, f, ZULPhotoM76B::faceplate, ZULPhotoM76B::screw, 15);
             break;
         case kHammeredEnamel:
-            photoReal(f, ZULPhotoBrit73::faceplate, ZULPhotoBrit73::screw, 12);
+            photoReal(ctx, f, ZULPhotoBrit73::faceplate, ZULPhotoBrit73::screw, 12);
             break;
         case kGunmetal:
-            photoReal(f, ZULPhotoG4000::faceplate, ZULPhotoG4000::screw, 11.6);
+            photoReal(ctx, f, ZULPhotoG4000::faceplate, ZULPhotoG4000::screw, 11.6);
             break;
         default:
-            painted(f);
+            painted(ctx, f);
             break;
     }
 }

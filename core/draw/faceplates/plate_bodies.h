@@ -6,6 +6,10 @@
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/path.h"
 
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
+
 namespace zul::ui {
 struct Brick;
 struct Skin;
@@ -24,6 +28,6 @@ struct PlateFace {
 };
 
 // Draws the body of brick.material; a code outside 0..10 draws the plain painted body.
-void drawPlateBody(const PlateFace& face);
+void drawPlateBody(gfx::Context& ctx, const PlateFace& face);
 
 }  // namespace zul::hw::detail

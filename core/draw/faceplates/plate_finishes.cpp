@@ -12,9 +12,8 @@ namespace qor::ui::rack {
 using zul::gfx::Gradient;
 using zul::gfx::Path;
 
-void brushedPlate(const Path& path, const zul::gfx::Rect& rect, int bottomEdge, int middle, int topEdge,
-                  std::uint32_t seed, double strength) {
-    zul::gfx::Context& c = cg();
+void brushedPlate(zul::gfx::Context& c, const Path& path, const zul::gfx::Rect& rect, int bottomEdge, int middle,
+                  int topEdge, std::uint32_t seed, double strength) {
     zul::gfx::SaveState saved(c);
     c.clip(path);
     c.fillLinearGradient({{0, rgb(bottomEdge, 1)}, {0.5, rgb(middle, 1)}, {1, rgb(topEdge, 1)}}, Path::rect(rect), -90);
@@ -42,9 +41,8 @@ void brushedPlate(const Path& path, const zul::gfx::Rect& rect, int bottomEdge, 
 
 namespace zul::hw {
 
-void woodFinish(const gfx::Rect& rect, std::uint32_t grainState) {
+void woodFinish(zul::gfx::Context& c, const gfx::Rect& rect, std::uint32_t grainState) {
     using qor::ui::rgb;
-    gfx::Context& c = qor::ui::cg();
     gfx::SaveState saved(c);
     c.fillLinearGradient({{0, rgb(0x7A4A24, 1)}, {0.5, rgb(0x4A2810, 1)}, {1, rgb(0x6E4020, 1)}}, gfx::Path::rect(rect),
                          0);

@@ -1,11 +1,15 @@
 #pragma once
 // Metal and wood finishes shared by the rack ears and the brick faceplates:
 // brushed metal, lacquered wood with seeded grain, and per-channel colour
-// scaling. All draw into the current context (y down, panel points).
+// scaling. All draw into the given context (y down, panel points).
 #include <cstdint>
 
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/path.h"
+
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
 
 namespace qor::ui::rack {
 
@@ -14,8 +18,8 @@ namespace qor::ui::rack {
 // top edge), one hairline every 0.75 points from the xorshift32 state seed
 // (light on odd states, dark on even), and a faint horizontal sheen. strength
 // scales every hairline and sheen alpha. Colours 0xRRGGBB; the clip is restored.
-void brushedPlate(const zul::gfx::Path& path, const zul::gfx::Rect& rect, int bottomEdge, int middle, int topEdge,
-                  std::uint32_t seed, double strength);
+void brushedPlate(zul::gfx::Context& ctx, const zul::gfx::Path& path, const zul::gfx::Rect& rect, int bottomEdge,
+                  int middle, int topEdge, std::uint32_t seed, double strength);
 
 }  // namespace qor::ui::rack
 
@@ -25,7 +29,7 @@ namespace zul::hw {
 // 0x7A4A24, 0x4A2810, 0x6E4020, then a dark grain stroke 0.8 high every 2.2
 // points down the rect, each stroke's alpha (s mod 100) / 900 + 0.12 from the
 // xorshift32 state grainState advanced once per stroke (0 gives alpha 0.12 throughout).
-void woodFinish(const gfx::Rect& rect, std::uint32_t grainState);
+void woodFinish(zul::gfx::Context& ctx, const gfx::Rect& rect, std::uint32_t grainState);
 
 // Each 8-bit channel v of colour becomes round(f·v + add), limited to 0..255.
 int scaleChannels(int colour, double f, double add = 0);

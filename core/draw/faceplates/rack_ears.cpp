@@ -58,7 +58,7 @@ void paintFinish(gfx::Context& c, const Path& body, const Rect& rect, const EarB
     c.clip(body);
     switch (k.finish) {
         case Finish::Brushed:
-            qor::ui::rack::brushedPlate(body, rect, k.first, k.middle, k.last, seed ^ 0x55u, 0.6);
+            qor::ui::rack::brushedPlate(c, body, rect, k.first, k.middle, k.last, seed ^ 0x55u, 0.6);
             break;
         case Finish::Chrome:
             c.fillLinearGradient(
@@ -66,14 +66,14 @@ void paintFinish(gfx::Context& c, const Path& body, const Rect& rect, const EarB
                 Path::rect(rect), 0);
             break;
         case Finish::Wood:
-            woodFinish(rect, seed * 13u + static_cast<std::uint32_t>(side));
+            woodFinish(c, rect, seed * 13u + static_cast<std::uint32_t>(side));
             break;
         case Finish::Carbon:
             carbonWeave(c, rect);
             break;
         case Finish::Hammertone:
-            twoColourFill(rect, k.first, k.last);
-            speckle(rect, seed ^ 0x77u, 12, 0.1, 1.8);
+            twoColourFill(c, rect, k.first, k.last);
+            speckle(c, rect, seed ^ 0x77u, 12, 0.1, 1.8);
             break;
     }
 }
@@ -93,50 +93,49 @@ void heavySlotted(gfx::Context& c, const Path& body, const Rect& r, int side) {
             c.drawRadialGradient(glow, {gx, gy}, 0, {gx, gy}, 12, gfx::Extend::None);
         }
     }
-    qor::ui::strokePath(body, 1, rgb(0x07080A, 1));
-    qor::ui::line({r.x + 2, r.y + 0.8}, {r.maxX() - 2, r.y + 0.8}, 1, rgb(0xFFFFFF, 0.16));
+    qor::ui::strokePath(c, body, 1, rgb(0x07080A, 1));
+    qor::ui::line(c, {r.x + 2, r.y + 0.8}, {r.maxX() - 2, r.y + 0.8}, 1, rgb(0xFFFFFF, 0.16));
 
     const double inset = std::min(0.18 * r.h, 22.0);
     const double sx = r.midX() - 8.5;
     for (const double top : {r.y + inset - 5, r.maxY() - inset - 5}) {
         const Path slot = Path::roundedRect({sx, top, 17, 10}, 5);
-        qor::ui::fillPath(slot, rgb(0x050608, 1));
-        qor::ui::strokePath(slot, 1, rgb(0xD2D7E1, 0.22));
-        qor::ui::line({sx + 3, top + 1.5}, {sx + 14, top + 1.5}, 1, rgb(0x000000, 0.9));
+        qor::ui::fillPath(c, slot, rgb(0x050608, 1));
+        qor::ui::strokePath(c, slot, 1, rgb(0xD2D7E1, 0.22));
+        qor::ui::line(c, {sx + 3, top + 1.5}, {sx + 14, top + 1.5}, 1, rgb(0x000000, 0.9));
     }
 }
 
 // A chrome handle bar between two Phillips screws 8 points inside the ends.
-void handles(const Rect& r) {
+void handles(gfx::Context& ctx, const Rect& r) {
     if (r.h > 28) {
         const Path bar = Path::roundedRect({r.midX() - 7, r.y + 14, 14, r.h - 28}, 7);
-        qor::ui::shadowed(3, 5, 0.7, [&] {
-            qor::ui::cg().fillLinearGradient({{0, rgb(0xF2F3F4, 1)}, {0.5, rgb(0x9A9DA2, 1)}, {1, rgb(0xD8DADD, 1)}},
-                                             bar, 0);
+        qor::ui::shadowed(ctx, 3, 5, 0.7, [&] {
+            ctx.fillLinearGradient({{0, rgb(0xF2F3F4, 1)}, {0.5, rgb(0x9A9DA2, 1)}, {1, rgb(0xD8DADD, 1)}}, bar, 0);
         });
-        qor::ui::strokePath(bar, 0.8, rgb(0x000000, 0.45));
+        qor::ui::strokePath(ctx, bar, 0.8, rgb(0x000000, 0.45));
     }
-    drawPhillips({r.midX(), r.y + 8}, 3);
-    drawPhillips({r.midX(), r.maxY() - 8}, 3);
+    drawPhillips(ctx, {r.midX(), r.y + 8}, 3);
+    drawPhillips(ctx, {r.midX(), r.maxY() - 8}, 3);
 }
 
 // A Phillips screw in an oblong slot, the screw 1.5 right of the slot's centre.
-void slotScrew(const Rect& r, double slotTop) {
+void slotScrew(gfx::Context& ctx, const Rect& r, double slotTop) {
     const Path slot = Path::roundedRect({r.midX() - 6, slotTop, 12, 7}, 3.5);
-    qor::ui::fillPath(slot, rgb(0x050505, 0.9));
-    qor::ui::strokePath(slot, 0.6, rgb(0xFFFFFF, 0.15));
-    drawPhillips({r.midX() + 1.5, slotTop + 3.5}, 3);
+    qor::ui::fillPath(ctx, slot, rgb(0x050505, 0.9));
+    qor::ui::strokePath(ctx, slot, 0.6, rgb(0xFFFFFF, 0.15));
+    drawPhillips(ctx, {r.midX() + 1.5, slotTop + 3.5}, 3);
 }
 
 // Screw pairs 60 apart at the middle of each of n rows; one screw (30 above the
 // middle) on an ear under 120 high; "ONE SCREW" one at the middle of the first row.
-void slotScrews(const Rect& r, bool oneScrew) {
+void slotScrews(gfx::Context& ctx, const Rect& r, bool oneScrew) {
     const int n = earScrewRows(r.h);
     for (int i = 0; i < n; ++i) {
         const double t = r.y + (i + 0.5) * r.h / n;
-        slotScrew(r, (oneScrew ? t : t - 30) - 3.5);
+        slotScrew(ctx, r, (oneScrew ? t : t - 30) - 3.5);
         if (r.h < 120 || oneScrew) return;
-        slotScrew(r, t + 30 - 3.5);
+        slotScrew(ctx, r, t + 30 - 3.5);
     }
 }
 
@@ -155,15 +154,14 @@ int earScrewRows(double height) {
     return n > 1 ? static_cast<int>(std::min(n, 1e5)) : 1;
 }
 
-void drawSideEar(const Rect& rect, std::string_view style, int colour, std::uint32_t seed, int side) {
-    gfx::Context& c = qor::ui::cg();
+void drawSideEar(gfx::Context& c, const Rect& rect, std::string_view style, int colour, std::uint32_t seed, int side) {
     const Path body = Path::roundedRect(rect, 2);
     const EarBody k = earBody(style, colour);
 
-    qor::ui::shadowed(2, 6, 0.6, [&] { qor::ui::fillPath(body, rgb(k.middle, 1)); });
+    qor::ui::shadowed(c, 2, 6, 0.6, [&] { qor::ui::fillPath(c, body, rgb(k.middle, 1)); });
     paintFinish(c, body, rect, k, seed, side);
-    qor::ui::strokePath(body, 1, rgb(0x000000, 0.5));
-    qor::ui::strokePath(Path::roundedRect(rect.inset(1, 1), 1.5), 0.6, rgb(0xFFFFFF, 0.12));
+    qor::ui::strokePath(c, body, 1, rgb(0x000000, 0.5));
+    qor::ui::strokePath(c, Path::roundedRect(rect.inset(1, 1), 1.5), 0.6, rgb(0xFFFFFF, 0.12));
 
     if (style == "STUDIO RACK EAR") {
         ZULPhotoM76B::rackEar(c, rect, side, 0x242931, 761976);
@@ -174,9 +172,9 @@ void drawSideEar(const Rect& rect, std::string_view style, int colour, std::uint
     } else if (style == "HEAVY SLOTTED") {
         heavySlotted(c, body, rect, side);
     } else if (style == "HANDLES") {
-        handles(rect);
+        handles(c, rect);
     } else {
-        slotScrews(rect, style == "ONE SCREW");
+        slotScrews(c, rect, style == "ONE SCREW");
     }
 }
 

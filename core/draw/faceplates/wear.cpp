@@ -20,9 +20,9 @@ using qor::ui::rgb;
 namespace {
 
 // Radial fade of the finger-wear colour 0x0C0A08: alpha a at r0, a/2 at 60 %, none at r1; nothing outside.
-void wearFade(Point c, double r0, double r1, double a) {
+void wearFade(gfx::Context& ctx, Point c, double r0, double r1, double a) {
     const gfx::Gradient g{{0, rgb(0x0C0A08, a)}, {0.6, rgb(0x0C0A08, a / 2)}, {1, rgb(0x0C0A08, 0)}};
-    qor::ui::cg().drawRadialGradient(g, c, r0, c, r1, gfx::Extend::None);
+    ctx.drawRadialGradient(g, c, r0, c, r1, gfx::Extend::None);
 }
 
 int truncCount(double v) {
@@ -31,7 +31,7 @@ int truncCount(double v) {
 
 }  // namespace
 
-void wear(const Rect& rect, double amount, std::uint32_t seed) {
+void wear(gfx::Context& c, const Rect& rect, double amount, std::uint32_t seed) {
     if (!(amount > 0)) return;
     const auto [x, y, w, h] = rect;
     XorShift32 rng(seed | 1u);
@@ -44,10 +44,9 @@ void wear(const Rect& rect, double amount, std::uint32_t seed) {
         const double a = 0.8 * (u() - 0.5);
         const int colour = u() > 0.5 ? 0xFFFFFF : 0x000000;
         const double alpha = 0.05 + 0.1 * amount * u();
-        qor::ui::line(p, {p.x + length * std::cos(a), p.y + length * std::sin(a)}, 0.5, rgb(colour, alpha));
+        qor::ui::line(c, p, {p.x + length * std::cos(a), p.y + length * std::sin(a)}, 0.5, rgb(colour, alpha));
     }
 
-    gfx::Context& c = qor::ui::cg();
     gfx::SaveState saved(c);
     const int spots = truncCount(w * h / 900 * amount);
     const double spotAlpha = 0.06 + 0.12 * amount;
@@ -64,10 +63,9 @@ void wear(const Rect& rect, double amount, std::uint32_t seed) {
     c.strokeRect(rect.inset(1.5, 1.5));
 }
 
-void speckle(const Rect& rect, std::uint32_t seed, double areaPerDot, double alpha, double size) {
+void speckle(gfx::Context& c, const Rect& rect, std::uint32_t seed, double areaPerDot, double alpha, double size) {
     const int n = truncCount(rect.w * rect.h / areaPerDot);
     if (n <= 0) return;
-    gfx::Context& c = qor::ui::cg();
     gfx::SaveState saved(c);
     std::uint32_t s = seed | 1u;
     for (int i = 0; i < n; ++i) {
@@ -89,10 +87,9 @@ double plateWearAmount(const Json* design, const ui::Skin& skin) {
     return design ? dnum(*design, "plateWear", byDefault) : byDefault;
 }
 
-void edgeChips(XorShift32& rng, const Rect& rect, int n, const ChipStyle& style) {
+void edgeChips(gfx::Context& c, XorShift32& rng, const Rect& rect, int n, const ChipStyle& style) {
     const auto [x, y, w, h] = rect;
     auto u = [&rng] { return rng.uniform(100000); };
-    gfx::Context& c = qor::ui::cg();
     for (int i = 0; i < n; ++i) {
         const int side = static_cast<int>(4 * u());
         const double u2 = u(), u3 = u();
@@ -121,17 +118,17 @@ void edgeChips(XorShift32& rng, const Rect& rect, int n, const ChipStyle& style)
     }
 }
 
-void wearFlagsLayer(const Rect& plate, std::span<const ui::Ctl> ctls, std::uint32_t seed, WearFlags flags) {
+void wearFlagsLayer(gfx::Context& c, const Rect& plate, std::span<const ui::Ctl> ctls, std::uint32_t seed,
+                    WearFlags flags) {
     if (!flags.any()) return;
     const auto [x, y, w, h] = plate;
-    gfx::Context& c = qor::ui::cg();
     gfx::SaveState saved(c);
     c.clip(gfx::Path::roundedRect(plate, 4));
     if (flags.patina) {
-        for (const ui::Ctl& ctl : ctls) wearFade(ctl.c, 4, 2.4 * ctl.r, 0.22);
+        for (const ui::Ctl& ctl : ctls) wearFade(c, ctl.c, 4, 2.4 * ctl.r, 0.22);
     }
     XorShift32 rng(seed * 0x85EBCA77u + 0xFA11u);
-    if (flags.chips) edgeChips(rng, plate, truncCount((w + h) / 26), {9, 1.8, 0.14, 0.22});
+    if (flags.chips) edgeChips(c, rng, plate, truncCount((w + h) / 26), {9, 1.8, 0.14, 0.22});
     if (flags.scratches) {
         auto u = [&rng] { return rng.uniform(100000); };
         const int n = truncCount(w * h / 6500) + 3;
@@ -143,40 +140,38 @@ void wearFlagsLayer(const Rect& plate, std::span<const ui::Ctl> ctls, std::uint3
             const double a = longOne ? 0.5 * (u() - 0.5) + 0.25 : 0.8 * (u() - 0.5);
             const double tone = u(), u7 = u();
             const Color colour = tone > 0.35 ? rgb(0xDCE2EB, 0.07 + 0.1 * u7) : rgb(0x000000, 0.2 + 0.12 * u7);
-            qor::ui::line(p, {p.x + length * std::cos(a), p.y + length * std::sin(a)}, 0.7, colour);
+            qor::ui::line(c, p, {p.x + length * std::cos(a), p.y + length * std::sin(a)}, 0.7, colour);
         }
     }
 }
 
-void plateWearLayer(const Rect& plate, double radius, double amount, std::uint32_t seed) {
+void plateWearLayer(gfx::Context& c, const Rect& plate, double radius, double amount, std::uint32_t seed) {
     if (!(amount > 0)) return;
-    gfx::Context& c = qor::ui::cg();
     gfx::SaveState saved(c);
     c.clip(gfx::Path::roundedRect(plate, radius));
-    wear(plate, amount, seed ^ 0xBADA55u);
+    wear(c, plate, amount, seed ^ 0xBADA55u);
 }
 
-void drawWearLayers(const Rect& plate, double radius, std::span<const ui::Ctl> ctls, const ui::Skin& skin,
-                    std::uint32_t seed) {
-    wearFlagsLayer(plate, ctls, seed, wearFlags(ui::gDesignForWear));
-    plateWearLayer(plate, radius, plateWearAmount(ui::gDesignForWear, skin), seed);
+void drawWearLayers(gfx::Context& ctx, const Rect& plate, double radius, std::span<const ui::Ctl> ctls,
+                    const ui::Skin& skin, std::uint32_t seed) {
+    wearFlagsLayer(ctx, plate, ctls, seed, wearFlags(ui::gDesignForWear));
+    plateWearLayer(ctx, plate, radius, plateWearAmount(ui::gDesignForWear, skin), seed);
 }
 
-void patinaSpot(Point centre, double R, double a) {
-    wearFade(centre, 6, R, a);
+void patinaSpot(gfx::Context& ctx, Point centre, double R, double a) {
+    wearFade(ctx, centre, 6, R, a);
 }
 
-void softBlotch(Point centre, double rx, double ry, int colour, double a) {
+void softBlotch(gfx::Context& c, Point centre, double rx, double ry, int colour, double a) {
     if (!(rx > 0) || !(ry > 0)) return;
-    gfx::Context& c = qor::ui::cg();
     gfx::SaveState saved(c);
     c.translate(centre.x, centre.y);
     c.scale(1, ry / rx);
     c.drawRadialGradient(gfx::Gradient(rgb(colour, a), rgb(colour, 0)), {0, 0}, 0, {0, 0}, rx, gfx::Extend::None);
 }
 
-void twoColourFill(const Rect& rect, int first, int second) {
-    qor::ui::cg().fillLinearGradient(gfx::Gradient(rgb(first, 1), rgb(second, 1)), gfx::Path::rect(rect), -90);
+void twoColourFill(gfx::Context& ctx, const Rect& rect, int first, int second) {
+    ctx.fillLinearGradient(gfx::Gradient(rgb(first, 1), rgb(second, 1)), gfx::Path::rect(rect), -90);
 }
 
 }  // namespace zul::hw

@@ -137,77 +137,77 @@ bool analogHasFace(std::string_view style) {
            painter == Painter::Vector;
 }
 
-void drawAnalogFace(const Rect& rect, std::string_view style, bool gr) {
+void drawAnalogFace(gfx::Context& ctx, const Rect& rect, std::string_view style, bool gr) {
     switch (painterFor(style)) {
         case Painter::Vector:
-            return qor::ui::drawVUFace(rect, vectorStyle(style, gr));
+            return qor::ui::drawVUFace(ctx, rect, vectorStyle(style, gr));
         case Painter::StudioAmber:
-            return ZULPhotoM76B::vuMeterFace(rect, true, false);
+            return ZULPhotoM76B::vuMeterFace(ctx, rect, true, false);
         case Painter::ConsoleVU:
-            return ZULPhotoBrit73::consoleVUFace(rect, true, false);
+            return ZULPhotoBrit73::consoleVUFace(ctx, rect, true, false);
         case Painter::Model76:
-            return hw::withYUp(rect, [&](gfx::Context& ctx) { ZULModel76::DrawVUMeterStatic(ctx, rect); });
+            return hw::withYUp(ctx, rect, [&](gfx::Context& ctx) { ZULModel76::DrawVUMeterStatic(ctx, rect); });
         default:
             return;
     }
 }
 
-void drawAnalogOverFace(const Rect& rect, std::string_view style, float value, bool gr) {
+void drawAnalogOverFace(gfx::Context& ctx, const Rect& rect, std::string_view style, float value, bool gr) {
     const Painter painter = painterFor(style);
     const float in = inputFor(painter, value, gr);
     switch (painter) {
         case Painter::StudioAmber:
-            return ZULPhotoM76B::vuMeterNeedle(rect, in);
+            return ZULPhotoM76B::vuMeterNeedle(ctx, rect, in);
         case Painter::ConsoleVU:
-            return ZULPhotoBrit73::consoleVUNeedle(rect, in);
+            return ZULPhotoBrit73::consoleVUNeedle(ctx, rect, in);
         case Painter::Model76:
-            return hw::withYUp(rect, [&](gfx::Context& ctx) { ZULModel76::DrawVUMeterNeedle(ctx, rect, in); });
+            return hw::withYUp(ctx, rect, [&](gfx::Context& ctx) { ZULModel76::DrawVUMeterNeedle(ctx, rect, in); });
         case Painter::Vector:
-            return qor::ui::drawVUNeedle(rect, in, vectorStyle(style, gr));
+            return qor::ui::drawVUNeedle(ctx, rect, in, vectorStyle(style, gr));
         default:
-            return drawAnalogMeter(rect, style, value, gr);
+            return drawAnalogMeter(ctx, rect, style, value, gr);
     }
 }
 
-void drawAnalogMeter(const Rect& rect, std::string_view style, float value, bool gr) {
+void drawAnalogMeter(gfx::Context& ctx, const Rect& rect, std::string_view style, float value, bool gr) {
     const Painter painter = painterFor(style);
     const float in = inputFor(painter, value, gr);
     switch (painter) {
         case Painter::Brass:
-            return ZULPhoto::brassMeter(rect, in);
+            return ZULPhoto::brassMeter(ctx, rect, in);
         case Painter::Studio:
-            return ZULPhoto::studioMeter(rect, in);
+            return ZULPhoto::studioMeter(ctx, rect, in);
         case Painter::StudioAmber:
-            return ZULPhotoM76B::vuMeter(rect, in, true, false);
+            return ZULPhotoM76B::vuMeter(ctx, rect, in, true, false);
         case Painter::ConsoleVU:
-            return ZULPhotoBrit73::consoleVU(rect, in, true, false);
+            return ZULPhotoBrit73::consoleVU(ctx, rect, in, true, false);
         case Painter::BusGR:
-            return ZULPhotoG4000::busGRMeter(rect, in, true);
+            return ZULPhotoG4000::busGRMeter(ctx, rect, in, true);
         case Painter::CastIron:
-            return ZULPhoto::castIronVU(rect, in);
+            return ZULPhoto::castIronVU(ctx, rect, in);
         case Painter::TessivoVU:
-            return ZULPhoto::tessivoVU(rect, in);
+            return ZULPhoto::tessivoVU(ctx, rect, in);
         case Painter::TessivoGR:
-            return ZULPhoto::tessivoGR(rect, in);
+            return ZULPhoto::tessivoGR(ctx, rect, in);
         case Painter::American:
-            return ZULPhoto::americanMeter(rect, in);
+            return ZULPhoto::americanMeter(ctx, rect, in);
         case Painter::LedColumn:
-            return ZULPhoto::ledMeter(ZULPhoto::ledMeterStrip(rect), in);
+            return ZULPhoto::ledMeter(ctx, ZULPhoto::ledMeterStrip(rect), in);
         case Painter::Model76:
-            return hw::withYUp(rect, [&](gfx::Context& ctx) {
+            return hw::withYUp(ctx, rect, [&](gfx::Context& ctx) {
                 ZULModel76::DrawVUMeterStatic(ctx, rect);
                 ZULModel76::DrawVUMeterNeedle(ctx, rect, in);
             });
         case Painter::Vintage: {
             const int variant = style == "VINTAGE WHITE" ? 1 : style == "VINTAGE AGED" ? 2 : 0;
-            return hw::drawVintageVU(rect, in, gr, style == "VINTAGE ROUND", variant);
+            return hw::drawVintageVU(ctx, rect, in, gr, style == "VINTAGE ROUND", variant);
         }
         case Painter::Round: {
             const int face = style == "ROUND BLACK" ? 5 : style == "ROUND BLUE" ? 4 : 0;
-            return qor::ui::drawRoundVU(rect.center(), std::min(rect.w, rect.h) / 2, in, face, gr ? "GR" : "VU");
+            return qor::ui::drawRoundVU(ctx, rect.center(), std::min(rect.w, rect.h) / 2, in, face, gr ? "GR" : "VU");
         }
         case Painter::Vector:
-            return qor::ui::drawVU(rect, in, vectorStyle(style, gr));
+            return qor::ui::drawVU(ctx, rect, in, vectorStyle(style, gr));
     }
 }
 
@@ -227,15 +227,14 @@ int ledMeterLitCount(float fraction) {
     return static_cast<int>(std::lround(std::min(fraction, 1.0f) * 12));
 }
 
-void ledMeter(const Rect& strip, float fraction) {
+void ledMeter(zul::gfx::Context& ctx, const Rect& strip, float fraction) {
     using namespace zul::gfx;
-    Context& ctx = current();
     SaveState s(ctx);
     ctx.translate(strip.x, strip.y);
     const double w = strip.w, h = strip.h;
     const Path body = Path::roundedRect({1, 1, w - 2, h - 2}, std::min(std::min(w - 2, h - 2) / 2, 3.0));
-    qor::ui::fillPath(body, rgb(0x090A0D));
-    qor::ui::strokePath(body, 1, rgb(0xFFFFFF, 0.28));
+    qor::ui::fillPath(ctx, body, rgb(0x090A0D));
+    qor::ui::strokePath(ctx, body, 1, rgb(0xFFFFFF, 0.28));
 
     const int lit = ledMeterLitCount(fraction);
     const double G = 0.05 * h, F = std::max(h / 73, 1.0), H = (h - 2 * G - 11 * F) / 12;
@@ -245,12 +244,12 @@ void ledMeter(const Rect& strip, float fraction) {
                           : i < 10 ? (on ? 0xEAB308 : 0x382C09)
                                    : (on ? 0xEF4444 : 0x3B0D0D);
         const double top = h - G - (i + 1) * H - i * F;
-        qor::ui::fillPath(Path::rect({0.2 * w, top, 0.6 * w, H}), rgb(color));
+        qor::ui::fillPath(ctx, Path::rect({0.2 * w, top, 0.6 * w, H}), rgb(color));
         if (on)
-            qor::ui::fillPath(Path::rect({0.2 * w + 0.16 * 0.6 * w, top + 0.2 * H, 0.68 * 0.6 * w, 0.6 * H}),
+            qor::ui::fillPath(ctx, Path::rect({0.2 * w + 0.16 * 0.6 * w, top + 0.2 * H, 0.68 * 0.6 * w, 0.6 * H}),
                               rgb(0xFFFFFF, 0.52));
     }
-    qor::ui::fillPath(Path::rect({2, 2, 0.35 * w, h - 4}), rgb(0xFFFFFF, 0.08));
+    qor::ui::fillPath(ctx, Path::rect({2, 2, 0.35 * w, h - 4}), rgb(0xFFFFFF, 0.08));
 }
 
 }  // namespace ZULPhoto

@@ -13,14 +13,14 @@ namespace {
 using namespace zul::gfx;
 
 // Fills outline with the stops (0xRRGGBB, opaque) at −90°: first stop at the bottom edge.
-void fillUpward(const Path& outline, std::initializer_list<std::pair<double, int>> stops) {
+void fillUpward(zul::gfx::Context& ctx, const Path& outline, std::initializer_list<std::pair<double, int>> stops) {
     Gradient g;
     for (const auto& [at, color] : stops) g.stops.push_back({at, rgb(color)});
-    current().fillLinearGradient(g, outline, -90);
+    ctx.fillLinearGradient(g, outline, -90);
 }
 
-void fillChrome(const Path& outline) {
-    fillUpward(outline, {{0, 0xF4F4F6}, {0.45, 0x9A9BA0}, {0.70, 0xE1E2E5}, {1, 0x6E6F74}});
+void fillChrome(zul::gfx::Context& ctx, const Path& outline) {
+    fillUpward(ctx, outline, {{0, 0xF4F4F6}, {0.45, 0x9A9BA0}, {0.70, 0xE1E2E5}, {1, 0x6E6F74}});
 }
 
 }  // namespace
@@ -40,21 +40,21 @@ Path shieldPath(const Rect& rect, double a, double d, double g) {
     return p.close();
 }
 
-void fillRoundBezel(const Path& outline) {
-    fillChrome(outline);
+void fillRoundBezel(zul::gfx::Context& ctx, const Path& outline) {
+    fillChrome(ctx, outline);
 }
 
-void fillShieldHousing(const Path& outline) {
-    fillUpward(outline, {{0, 0x5C5F65}, {0.35, 0x2A2C30}, {0.80, 0x141518}, {1, 0x2E3034}});
+void fillShieldHousing(zul::gfx::Context& ctx, const Path& outline) {
+    fillUpward(ctx, outline, {{0, 0x5C5F65}, {0.35, 0x2A2C30}, {0.80, 0x141518}, {1, 0x2E3034}});
 }
 
-void fillRoundedHousing(const Path& outline, int housingKind) {
+void fillRoundedHousing(zul::gfx::Context& ctx, const Path& outline, int housingKind) {
     if (housingKind == 1) {
-        fillChrome(outline);
+        fillChrome(ctx, outline);
     } else if (housingKind == 2) {
-        fillUpward(outline, {{0, 0x2A2B2E}, {1, 0x0B0B0D}});
+        fillUpward(ctx, outline, {{0, 0x2A2B2E}, {1, 0x0B0B0D}});
     } else {
-        fillUpward(outline, {{0, 0x1C1D20}, {1, 0x0B0B0D}});
+        fillUpward(ctx, outline, {{0, 0x1C1D20}, {1, 0x0B0B0D}});
     }
 }
 
@@ -62,17 +62,18 @@ void fillRoundedHousing(const Path& outline, int housingKind) {
 
 namespace zul::hw {
 
-void fillRoundVintageHousing(const gfx::Path& outline) {
-    fillUpward(outline, {{0, 0x2C2C2E}, {1, 0x050505}});
+void fillRoundVintageHousing(zul::gfx::Context& ctx, const gfx::Path& outline) {
+    fillUpward(ctx, outline, {{0, 0x2C2C2E}, {1, 0x050505}});
 }
 
-void fillRectVintageHousing(const gfx::Path& outline) {
-    fillUpward(outline, {{0, 0x2E2E30}, {1, 0x0A0A0B}});
+void fillRectVintageHousing(zul::gfx::Context& ctx, const gfx::Path& outline) {
+    fillUpward(ctx, outline, {{0, 0x2E2E30}, {1, 0x0A0A0B}});
 }
 
-void drawVintageNeedle(gfx::Point pivot, double L, double theta, double o) {
+void drawVintageNeedle(zul::gfx::Context& ctx, gfx::Point pivot, double L, double theta, double o) {
     const gfx::Point dir{std::sin(theta), -std::cos(theta)};
-    qor::ui::line(pivot + dir * (0.25 * L), pivot + dir * (L + 0.07 * o), std::max(0.014 * o, 0.9), gfx::rgb(0x111111));
+    qor::ui::line(ctx, pivot + dir * (0.25 * L), pivot + dir * (L + 0.07 * o), std::max(0.014 * o, 0.9),
+                  gfx::rgb(0x111111));
 }
 
 }  // namespace zul::hw

@@ -1,7 +1,7 @@
 #pragma once
 // Housing fills, the vintage needle and the shield outline of the vector VU
 // dials (qor::ui::drawVU, qor::ui::drawRoundVU, zul::hw::drawVintageVU). They
-// draw into the current context in the panel's y-down space at the meter's own
+// draw into the given context in the panel's y-down space at the meter's own
 // size; there is no design canvas. The dial builds its outline, then runs the
 // piece inside qor::ui::shadowed(drop, blur, alpha) (core/draw/controls/primitives.h)
 // so that the fill casts a soft shadow:
@@ -20,6 +20,10 @@
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/path.h"
 
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
+
 namespace qor::ui {
 
 // The rectangle with its top corners rounded by a and its two lower corners cut
@@ -28,25 +32,25 @@ namespace qor::ui {
 zul::gfx::Path shieldPath(const zul::gfx::Rect& rect, double a, double d, double g);
 
 // Chrome bezel of the round dial: 0xF4F4F6, 0x9A9BA0 at 0.45, 0xE1E2E5 at 0.70, 0x6E6F74.
-void fillRoundBezel(const zul::gfx::Path& outline);
+void fillRoundBezel(zul::gfx::Context& ctx, const zul::gfx::Path& outline);
 // Shield housing (housing kind 4).
-void fillShieldHousing(const zul::gfx::Path& outline);
+void fillShieldHousing(zul::gfx::Context& ctx, const zul::gfx::Path& outline);
 // Rounded housing of housing kind 1 (chrome, as the round bezel), 2 (graphite) or
 // any other value (black). The caller reads the kind from its style record when it runs the fill.
-void fillRoundedHousing(const zul::gfx::Path& outline, int housingKind);
+void fillRoundedHousing(zul::gfx::Context& ctx, const zul::gfx::Path& outline, int housingKind);
 
 }  // namespace qor::ui
 
 namespace zul::hw {
 
 // Dark case of the round vintage dial.
-void fillRoundVintageHousing(const gfx::Path& outline);
+void fillRoundVintageHousing(zul::gfx::Context& ctx, const gfx::Path& outline);
 // Dark case of the rectangular vintage dials.
-void fillRectVintageHousing(const gfx::Path& outline);
+void fillRectVintageHousing(zul::gfx::Context& ctx, const gfx::Path& outline);
 
 // The vintage needle: from 0.25·L to L + 0.07·o along the direction (sin θ, −cos θ)
 // from the pivot (θ in radians from straight up, clockwise on screen), 0x111111,
 // max(0.014·o, 0.9) wide, round caps. o is the dial's face size.
-void drawVintageNeedle(gfx::Point pivot, double L, double theta, double o);
+void drawVintageNeedle(zul::gfx::Context& ctx, gfx::Point pivot, double L, double theta, double o);
 
 }  // namespace zul::hw

@@ -21,8 +21,9 @@ gfx::Path arcThrough(gfx::Point pivot, double rho, double from, double to, int s
 }
 
 // A radial mark from radius r0 to r1 at angle theta, round caps.
-inline void tick(gfx::Point pivot, double theta, double r0, double r1, double width, gfx::Color color) {
-    qor::ui::line(qor::ui::pointAt(pivot, r0, theta), qor::ui::pointAt(pivot, r1, theta), width, color);
+inline void tick(gfx::Context& ctx, gfx::Point pivot, double theta, double r0, double r1, double width,
+                 gfx::Color color) {
+    qor::ui::line(ctx, qor::ui::pointAt(pivot, r0, theta), qor::ui::pointAt(pivot, r1, theta), width, color);
 }
 
 // The colour stops of a dial face: up to four opaque 0xRRGGBB colours at their locations.

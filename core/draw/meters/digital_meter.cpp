@@ -54,9 +54,9 @@ Rect cellRect(const Rect& r, int i, int n, bool vertical, double gap) {
     return {r.x + i * p + gap / 2, r.y, p - gap, r.h};
 }
 
-void well(const Rect& rect, std::string_view style) {
+void well(gfx::Context& ctx, const Rect& rect, std::string_view style) {
     const auto plate = backplateFor(style, rect.h);
-    if (plate) drawBackplate(rect, plate->color, plate->radius);
+    if (plate) drawBackplate(ctx, rect, plate->color, plate->radius);
 }
 
 // HSB (each 0..1) to 0xRRGGBB, components scaled by 255 and truncated.
@@ -89,29 +89,30 @@ int hsb(double h, double s, double v) {
     return byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
-void ledBars(const Rect& rect, std::string_view style, float f, bool gr, bool vertical) {
-    well(rect, "LED");
+void ledBars(gfx::Context& ctx, const Rect& rect, std::string_view style, float f, bool gr, bool vertical) {
+    well(ctx, rect, "LED");
     const int n = ledSegmentCount(lengthOf(rect, vertical));
     for (int i = 0; i < n; ++i) {
         const double t = cellPosition(i, n, gr);
-        fillSegment(cellRect(rect, i, n, vertical, 1.5), ledSegmentColor(style, t, gr), f > t ? 1 : 0.12);
+        fillSegment(ctx, cellRect(rect, i, n, vertical, 1.5), ledSegmentColor(style, t, gr), f > t ? 1 : 0.12);
     }
 }
 
-void dots(const Rect& rect, float f, bool gr, bool vertical, int color) {
-    well(rect, "LED DOTS");
+void dots(gfx::Context& ctx, const Rect& rect, float f, bool gr, bool vertical, int color) {
+    well(ctx, rect, "LED DOTS");
     const int n = ledDotCount(lengthOf(rect, vertical));
     for (int i = 0; i < n; ++i) {
         const double t = cellPosition(i, n, gr);
         const Rect cell = cellRect(rect, i, n, vertical, 0);
         const double d = std::min(cell.w, cell.h) - 1.5;
         const int c = t > 0.9 ? 0xFF3B30 : t > 0.75 ? 0xFFC23C : color;
-        qor::ui::fillPath(gfx::Path::ellipse(Rect::centeredOn(cell.center(), d, d)), qor::ui::rgb(c, f > t ? 1 : 0.15));
+        qor::ui::fillPath(ctx, gfx::Path::ellipse(Rect::centeredOn(cell.center(), d, d)),
+                          qor::ui::rgb(c, f > t ? 1 : 0.15));
     }
 }
 
-void plasma(const Rect& rect, float f, bool gr, bool vertical, int color) {
-    well(rect, "PLASMA");
+void plasma(gfx::Context& ctx, const Rect& rect, float f, bool gr, bool vertical, int color) {
+    well(ctx, rect, "PLASMA");
     const double lit = lengthOf(rect, vertical) * f;
     if (!(lit > 0)) return;  // nothing lit (and a fraction that is not a number lights nothing)
     Rect b;
@@ -121,22 +122,22 @@ void plasma(const Rect& rect, float f, bool gr, bool vertical, int color) {
         b = gr ? Rect{rect.maxX() - lit, rect.y, lit, rect.h} : Rect{rect.x, rect.y, lit, rect.h};
     }
     const gfx::Gradient column{{0, gfx::rgb(color, 0.35)}, {0.5, gfx::rgb(color)}, {1, gfx::rgb(0xFFFFFF, 0.9)}};
-    gfx::current().fillLinearGradient(column, gfx::Path::rect(b), vertical ? 90 : 0);
+    ctx.fillLinearGradient(column, gfx::Path::rect(b), vertical ? 90 : 0);
     const Rect core = vertical ? b.inset(0.35 * b.w, 0) : b.inset(0, 0.35 * b.h);
-    fillSegment(core, 0xFFFFFF, 0.25);
+    fillSegment(ctx, core, 0xFFFFFF, 0.25);
 }
 
-void readout(const Rect& rect, const Readout& style, float value, float f, bool gr, bool vertical) {
+void readout(gfx::Context& ctx, const Rect& rect, const Readout& style, float value, float f, bool gr, bool vertical) {
     Rect r = rect.inset(-2.5, -2.5);
     if (!vertical && r.h < 15) r = {r.x, r.midY() - 7.5, r.w, 15};
     const gfx::Path frame = gfx::Path::roundedRect(r, 2.5);
-    qor::ui::fillPath(frame, qor::ui::rgb(style.background, 1));
-    if (style.outlined) qor::ui::strokePath(frame, 1, qor::ui::rgb(0x000000, 0.25));
+    qor::ui::fillPath(ctx, frame, qor::ui::rgb(style.background, 1));
+    if (style.outlined) qor::ui::strokePath(ctx, frame, 1, qor::ui::rgb(0x000000, 0.25));
 
     if (vertical) {
         const int n = readoutCellCount(rect.h);
         for (int i = 0; i < n; ++i) {
-            fillSegment(cellRect(rect, i, n, true, 1.2), style.ink,
+            fillSegment(ctx, cellRect(rect, i, n, true, 1.2), style.ink,
                         f > cellPosition(i, n, gr) ? 0.95 : style.unlitColumn);
         }
         return;
@@ -145,16 +146,16 @@ void readout(const Rect& rect, const Readout& style, float value, float f, bool 
     const double B = std::max(r.w - style.textWidth - 8, 0.0);  // no bar when the text box takes the whole width
     if (style.trackHeight > 0) {
         const double h = style.trackHeight;
-        fillSegment({x0, m - h / 2, B, h}, style.ink, style.unlitBar);
+        fillSegment(ctx, {x0, m - h / 2, B, h}, style.ink, style.unlitBar);
         const double lit = B * f;
-        if (lit > 0) fillSegment({gr ? x0 + B - lit : x0, m - h / 2, lit, h}, style.ink, 0.95);
+        if (lit > 0) fillSegment(ctx, {gr ? x0 + B - lit : x0, m - h / 2, lit, h}, style.ink, 0.95);
     } else {
         for (int i = 0; i < 10; ++i) {
-            fillSegment({x0 + i * B / 10 + 1, m - 3, B / 10 - 2, 6}, style.ink,
+            fillSegment(ctx, {x0 + i * B / 10 + 1, m - 3, B / 10 - 2, 6}, style.ink,
                         f > cellPosition(i, 10, gr) ? 0.9 : style.unlitBar);
         }
     }
-    qor::ui::textFont(readoutText(value, gr), style.font, {r.maxX() - style.textWidth / 2 - 2, m}, style.size,
+    qor::ui::textFont(ctx, readoutText(value, gr), style.font, {r.maxX() - style.textWidth / 2 - 2, m}, style.size,
                       qor::ui::rgb(style.ink, 1), style.kern);
 }
 
@@ -207,17 +208,18 @@ std::string readoutText(float value, bool gr) {
     return fixed1(value, true);
 }
 
-void drawDigitalMeter(const Rect& rect, std::string_view style, float value, bool gr, bool vertical, int color) {
+void drawDigitalMeter(gfx::Context& ctx, const Rect& rect, std::string_view style, float value, bool gr, bool vertical,
+                      int color) {
     if (style == "LED LADDER") {
-        if (vertical) return drawDigitalMeter(rect, "LED DOTS", value, gr, vertical, color);
-        return hw::drawLedLadder(rect, value, gr);
+        if (vertical) return drawDigitalMeter(ctx, rect, "LED DOTS", value, gr, vertical, color);
+        return hw::drawLedLadder(ctx, rect, value, gr);
     }
     const float f = digitalFraction(value, gr);
-    if (style.starts_with("LED") && style != "LED DOTS") return ledBars(rect, style, f, gr, vertical);
-    if (style == "LED DOTS") return dots(rect, f, gr, vertical, color);
-    if (style == "PLASMA") return plasma(rect, f, gr, vertical, color);
-    if (const Readout* r = readoutFor(style)) return readout(rect, *r, value, f, gr, vertical);
-    drawDigitalMeter(rect, "LED GREEN", value, gr, vertical, color);
+    if (style.starts_with("LED") && style != "LED DOTS") return ledBars(ctx, rect, style, f, gr, vertical);
+    if (style == "LED DOTS") return dots(ctx, rect, f, gr, vertical, color);
+    if (style == "PLASMA") return plasma(ctx, rect, f, gr, vertical, color);
+    if (const Readout* r = readoutFor(style)) return readout(ctx, rect, *r, value, f, gr, vertical);
+    drawDigitalMeter(ctx, rect, "LED GREEN", value, gr, vertical, color);
 }
 
 }  // namespace zul::ui

@@ -1,11 +1,15 @@
 #pragma once
 // The digital meters: LED bars in five colourings, LED dots, the plasma tube,
 // the LCD, OLED and NIXIE readouts and the LED ladder. Stateless; draws into
-// the current context in the caller's y-down space.
+// the given context in the caller's y-down space.
 #include <string>
 #include <string_view>
 
 #include "platform/gfx/geometry.h"
+
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
 
 namespace zul::ui {
 
@@ -14,7 +18,8 @@ namespace zul::ui {
 // from the left. color (0xRRGGBB, the brick's accent) tints LED DOTS and PLASMA.
 // The horizontal "LED LADDER" is the two-row ladder, the upright one draws as
 // "LED DOTS"; a name that is no digital style draws "LED GREEN".
-void drawDigitalMeter(const gfx::Rect& rect, std::string_view style, float value, bool gr, bool vertical, int color);
+void drawDigitalMeter(gfx::Context& ctx, const gfx::Rect& rect, std::string_view style, float value, bool gr,
+                      bool vertical, int color);
 
 // Lit fraction of the digital scales: (value + 48)/54 for a level (−48 dB empty,
 // +6 full), value/−18 for a reduction (0 empty, 18 dB full), limited to 0..1.

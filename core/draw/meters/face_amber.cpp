@@ -157,13 +157,13 @@ void drawAmberFace(Context& ctx, const AmberFace& f, double w, double h, bool ba
             const double theta = -kPi * kVuT[i];
             const std::uint32_t ink = i >= 6 ? kRed : kInk;
             tick(ctx, P, theta, a - f.tickIn, a + f.tickOut, 1.4, rgb(ink));
-            label(kVuLabels[i], P, a + f.labelOut, theta, 2.5, 8, Weight::Bold, ink);
+            label(ctx, kVuLabels[i], P, a + f.labelOut, theta, 2.5, 8, Weight::Bold, ink);
         }
         if (f.studio) {
-            text("GAIN REDUCTION", cx, W.y + 0.22 * W.h, 8, Weight::Bold, 0x221A10);
-            text("DB", cx, W.y + 0.84 * W.h, 12, Weight::Heavy, 0x221A10);
+            text(ctx, "GAIN REDUCTION", cx, W.y + 0.22 * W.h, 8, Weight::Bold, 0x221A10);
+            text(ctx, "DB", cx, W.y + 0.84 * W.h, 12, Weight::Heavy, 0x221A10);
         } else {
-            text("VU", cx, W.y + 0.84 * W.h, 11, Weight::Heavy, 0x1E160C);
+            text(ctx, "VU", cx, W.y + 0.84 * W.h, 11, Weight::Heavy, 0x1E160C);
         }
     }
 }
@@ -191,47 +191,47 @@ void drawAmberNeedle(Context& ctx, const AmberFace& f, double w, double h, float
 }
 
 // The two parts fitted into rect from the face's canvas.
-void faceIn(const Rect& rect, Size canvas, const AmberFace& f, bool backLight, bool glow) {
-    inBox(rect, canvas.w, canvas.h,
+void faceIn(Context& ctx, const Rect& rect, Size canvas, const AmberFace& f, bool backLight, bool glow) {
+    inBox(ctx, rect, canvas.w, canvas.h,
           [&](Context& ctx, double w, double h) { drawAmberFace(ctx, f, w, h, backLight, glow); });
 }
 
-void needleIn(const Rect& rect, Size canvas, const AmberFace& f, float p) {
-    inBox(rect, canvas.w, canvas.h, [&](Context& ctx, double w, double h) { drawAmberNeedle(ctx, f, w, h, p); });
+void needleIn(Context& ctx, const Rect& rect, Size canvas, const AmberFace& f, float p) {
+    inBox(ctx, rect, canvas.w, canvas.h, [&](Context& ctx, double w, double h) { drawAmberNeedle(ctx, f, w, h, p); });
 }
 
 }  // namespace
 
 namespace ZULPhotoM76B {
 
-void vuMeter(const Rect& rect, float p, bool backLight, bool glow) {
-    vuMeterFace(rect, backLight, glow);
-    vuMeterNeedle(rect, p);
+void vuMeter(Context& ctx, const Rect& rect, float p, bool backLight, bool glow) {
+    vuMeterFace(ctx, rect, backLight, glow);
+    vuMeterNeedle(ctx, rect, p);
 }
 
-void vuMeterFace(const Rect& rect, bool backLight, bool glow) {
-    faceIn(rect, kVuCanvas, kStudio, backLight, glow);
+void vuMeterFace(Context& ctx, const Rect& rect, bool backLight, bool glow) {
+    faceIn(ctx, rect, kVuCanvas, kStudio, backLight, glow);
 }
 
-void vuMeterNeedle(const Rect& rect, float p) {
-    needleIn(rect, kVuCanvas, kStudio, p);
+void vuMeterNeedle(Context& ctx, const Rect& rect, float p) {
+    needleIn(ctx, rect, kVuCanvas, kStudio, p);
 }
 
 }  // namespace ZULPhotoM76B
 
 namespace ZULPhotoBrit73 {
 
-void consoleVU(const Rect& rect, float p, bool backLight, bool glow) {
-    consoleVUFace(rect, backLight, glow);
-    consoleVUNeedle(rect, p);
+void consoleVU(Context& ctx, const Rect& rect, float p, bool backLight, bool glow) {
+    consoleVUFace(ctx, rect, backLight, glow);
+    consoleVUNeedle(ctx, rect, p);
 }
 
-void consoleVUFace(const Rect& rect, bool backLight, bool glow) {
-    faceIn(rect, kConsoleVuCanvas, kWarm, backLight, glow);
+void consoleVUFace(Context& ctx, const Rect& rect, bool backLight, bool glow) {
+    faceIn(ctx, rect, kConsoleVuCanvas, kWarm, backLight, glow);
 }
 
-void consoleVUNeedle(const Rect& rect, float p) {
-    needleIn(rect, kConsoleVuCanvas, kWarm, p);
+void consoleVUNeedle(Context& ctx, const Rect& rect, float p) {
+    needleIn(ctx, rect, kConsoleVuCanvas, kWarm, p);
 }
 
 }  // namespace ZULPhotoBrit73

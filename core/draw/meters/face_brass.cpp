@@ -36,7 +36,7 @@ void drawBrass(Context& ctx, double w, double h, float p) {
     for (int i = 0; i < 5; ++i) {
         const double theta = kTheta0 + kSpan * i / 4;
         tick(ctx, P, theta, a - 3, a + 5, 1.4, rgb(kInk));
-        label(kLabels[i], P, a + 11, theta, 3, 8, Weight::Bold, kInk);
+        label(ctx, kLabels[i], P, a + 11, theta, 3, 8, Weight::Bold, kInk);
     }
     needle(ctx, P, kTheta0 + kSpan * clampPosition(p), 1.22 * r, {2.5, 2.5, 2.2, 0.22, 1.6, 0x1C1917});
     Path glass;
@@ -47,8 +47,9 @@ void drawBrass(Context& ctx, double w, double h, float p) {
 
 }  // namespace
 
-void brassMeter(const Rect& rect, float p) {
-    inBox(rect, kBrassCanvas.w, kBrassCanvas.h, [&](Context& ctx, double w, double h) { drawBrass(ctx, w, h, p); });
+void brassMeter(Context& ctx, const Rect& rect, float p) {
+    inBox(ctx, rect, kBrassCanvas.w, kBrassCanvas.h,
+          [&](Context& ctx, double w, double h) { drawBrass(ctx, w, h, p); });
 }
 
 }  // namespace ZULPhoto

@@ -39,10 +39,10 @@ void drawCastIron(Context& ctx, double w, double h, float p) {
             const double theta = -kPi * kVuT[i];
             const std::uint32_t ink = i >= 6 ? kRed : kInk;
             tick(ctx, P, theta, R - 3.5, R + 7.5, 1.5, rgb(ink));
-            label(kVuLabels[i], P, R + 14.5, theta, 3, 8.5, Weight::Bold, ink);
+            label(ctx, kVuLabels[i], P, R + 14.5, theta, 3, 8.5, Weight::Bold, ink);
         }
-        text("GAIN REDUCTION", cx, F.y + 0.23 * F.h, 8.5, Weight::Bold, 0x221A10);
-        text("DB", cx, F.y + 0.84 * F.h, 12, Weight::Heavy, 0x1E160C);
+        text(ctx, "GAIN REDUCTION", cx, F.y + 0.23 * F.h, 8.5, Weight::Bold, 0x221A10);
+        text(ctx, "DB", cx, F.y + 0.84 * F.h, 12, Weight::Heavy, 0x1E160C);
         // The shadow leans with the needle: 1.4 right at the left end, 4.6 at the right end.
         const double q = clampPosition(p), d = q - 0.5;
         needle(ctx, P, -0.74 * kPi + 0.49 * kPi * q, 1.04 * F.h, {3.5 + 2.2 * d, 3.2, 2.5, 0.26, 1.8, 0x1C160E});
@@ -58,8 +58,8 @@ void drawCastIron(Context& ctx, double w, double h, float p) {
 
 }  // namespace
 
-void castIronVU(const Rect& rect, float p) {
-    inBox(rect, kCastIronCanvas.w, kCastIronCanvas.h,
+void castIronVU(Context& ctx, const Rect& rect, float p) {
+    inBox(ctx, rect, kCastIronCanvas.w, kCastIronCanvas.h,
           [&](Context& ctx, double w, double h) { drawCastIron(ctx, w, h, p); });
 }
 

@@ -87,9 +87,9 @@ void drawScale(Context& ctx, const GrFace& f, const Rect& W, Point P, float p) {
         const double theta = kTheta0 + kSpan * i / 7;
         const std::uint32_t ink = i < 5 ? f.ink : kRed;
         tick(ctx, P, theta, a - f.tickIn, a + f.tickOut, f.tickWidth, rgb(ink));
-        label(kGrLabels[i], P, a + f.labelOut, theta, f.labelDy, f.labelSize, f.labelWeight, ink);
+        label(ctx, kGrLabels[i], P, a + f.labelOut, theta, f.labelDy, f.labelSize, f.labelWeight, ink);
     }
-    text(f.legend, cx, W.y + f.legendY * W.h, f.legendSize, f.legendWeight, f.legendInk);
+    text(ctx, f.legend, cx, W.y + f.legendY * W.h, f.legendSize, f.legendWeight, f.legendInk);
     needle(ctx, P, kTheta0 + kSpan * clampPosition(p), 1.04 * W.h, f.needle);
 }
 
@@ -138,16 +138,17 @@ void drawBus(Context& ctx, double w, double h, float p, bool white) {
 
 namespace ZULPhoto {
 
-void studioMeter(const Rect& rect, float p) {
-    inBox(rect, kStudioCanvas.w, kStudioCanvas.h, [&](Context& ctx, double w, double h) { drawStudio(ctx, w, h, p); });
+void studioMeter(Context& ctx, const Rect& rect, float p) {
+    inBox(ctx, rect, kStudioCanvas.w, kStudioCanvas.h,
+          [&](Context& ctx, double w, double h) { drawStudio(ctx, w, h, p); });
 }
 
 }  // namespace ZULPhoto
 
 namespace ZULPhotoG4000 {
 
-void busGRMeter(const Rect& rect, float p, bool whiteDial) {
-    inBox(rect, kBusGRCanvas.w, kBusGRCanvas.h,
+void busGRMeter(Context& ctx, const Rect& rect, float p, bool whiteDial) {
+    inBox(ctx, rect, kBusGRCanvas.w, kBusGRCanvas.h,
           [&](Context& ctx, double w, double h) { drawBus(ctx, w, h, p, whiteDial); });
 }
 

@@ -45,10 +45,10 @@ void tick(Context& ctx, Point p, double theta, double r0, double r1, double widt
     stroke(ctx, Path::line(polar(p, r0, theta), polar(p, r1, theta)), width, color);
 }
 
-void label(std::string_view s, Point p, double rho, double theta, double dy, double size, Weight weight,
+void label(Context& ctx, std::string_view s, Point p, double rho, double theta, double dy, double size, Weight weight,
            std::uint32_t color) {
     const Point at = polar(p, rho, theta);
-    text(s, at.x, at.y + dy, size, weight, color);
+    text(ctx, s, at.x, at.y + dy, size, weight, color);
 }
 
 void needle(Context& ctx, Point p, double theta, double length, const NeedleStyle& n) {

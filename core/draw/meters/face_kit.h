@@ -52,8 +52,8 @@ void strokeArc(Context& ctx, Point c, double r, double a0, double a1, double wid
 // The radial segment at angle theta from radius r0 to r1 about p.
 void tick(Context& ctx, Point p, double theta, double r0, double r1, double width, Color color);
 // A label centred on the point at radius rho, angle theta, moved down by dy, baseline there.
-void label(std::string_view s, Point p, double rho, double theta, double dy, double size, zul::gfx::Weight weight,
-           std::uint32_t color);
+void label(Context& ctx, std::string_view s, Point p, double rho, double theta, double dy, double size,
+           zul::gfx::Weight weight, std::uint32_t color);
 
 // A needle from p to p + length·(cos θ, sin θ) in color, after its shadow: the
 // same line moved by (shadowDx, shadowDy) (canvas units, y down) in black at shadowAlpha.

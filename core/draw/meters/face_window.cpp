@@ -155,9 +155,9 @@ void drawWindowFace(Context& ctx, const WindowFace& f, double w, double h, const
         for (const Mark& m : f.marks) {
             const std::uint32_t ink = m.red ? kRed : f.ink;
             tick(ctx, P, m.theta, R - 3, R + f.tickOut, f.tickWidth, rgb(ink));
-            label(m.label, P, R + f.labelOut, m.theta, f.labelDy, f.labelSize, Weight::Bold, ink);
+            label(ctx, m.label, P, R + f.labelOut, m.theta, f.labelDy, f.labelSize, Weight::Bold, ink);
         }
-        text(f.legend, cx, F.y + f.legendY * F.h, f.legendSize, Weight::Heavy, f.legendInk);
+        text(ctx, f.legend, cx, F.y + f.legendY * F.h, f.legendSize, Weight::Heavy, f.legendInk);
         needle(ctx, P, f.needle0 + f.needleSpan * clampPosition(p), 1.04 * F.h, f.needle);
         glare(ctx, F, 0.22);
         innerEdge(ctx, F, f.innerEdgeWidth, f.innerEdgeAlpha);
@@ -175,18 +175,18 @@ Rect tessivoWindow(double w, double h) {
 
 }  // namespace
 
-void tessivoVU(const Rect& rect, float p) {
-    inBox(rect, kTessivoVUCanvas.w, kTessivoVUCanvas.h,
+void tessivoVU(Context& ctx, const Rect& rect, float p) {
+    inBox(ctx, rect, kTessivoVUCanvas.w, kTessivoVUCanvas.h,
           [&](Context& ctx, double w, double h) { drawWindowFace(ctx, kTessivoVU, w, h, tessivoWindow(w, h), p); });
 }
 
-void tessivoGR(const Rect& rect, float p) {
-    inBox(rect, kTessivoGRCanvas.w, kTessivoGRCanvas.h,
+void tessivoGR(Context& ctx, const Rect& rect, float p) {
+    inBox(ctx, rect, kTessivoGRCanvas.w, kTessivoGRCanvas.h,
           [&](Context& ctx, double w, double h) { drawWindowFace(ctx, kTessivoGR, w, h, tessivoWindow(w, h), p); });
 }
 
-void americanMeter(const Rect& rect, float p) {
-    inBox(rect, kAmericanCanvas.w, kAmericanCanvas.h, [&](Context& ctx, double w, double h) {
+void americanMeter(Context& ctx, const Rect& rect, float p) {
+    inBox(ctx, rect, kAmericanCanvas.w, kAmericanCanvas.h, [&](Context& ctx, double w, double h) {
         drawWindowFace(ctx, kAmerican, w, h, {0.06 * w, 0.07 * h, w - 2 * 0.06 * w, 0.74 * h}, p);
     });
 }

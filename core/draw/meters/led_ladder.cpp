@@ -41,24 +41,23 @@ int ledLadderLitCount(float db, bool gainReduction) {
     return n;
 }
 
-void drawLedLadder(const Rect& rect, float db, bool gainReduction) {
-    Context& ctx = current();
+void drawLedLadder(gfx::Context& ctx, const Rect& rect, float db, bool gainReduction) {
     SaveState s(ctx);
     const double x = rect.x, y = rect.y, W = rect.w, cell = W / kLedLadderCount;
     const double C = std::min(0.62 * cell, 5.5);
-    qor::ui::fillPath(Path::roundedRect({x - 4, y - 9, W + 8, 30}, 3), rgb(0x050505));
+    qor::ui::fillPath(ctx, Path::roundedRect({x - 4, y - 9, W + 8, 30}, 3), rgb(0x050505));
     for (double rowY : {y - 3, y + 5}) {
         for (int i = 0; i < kLedLadderCount; ++i) {
             const Point c{x + (i + 0.5) * cell, rowY};
             const bool lit = ledLadderLit(i, db, gainReduction);
-            qor::ui::fillCircle(c, C / 2, rgb(ledColor(position(i)), lit ? 1 : 0.16));
-            if (lit) qor::ui::fillCircle({c.x - 0.12 * C, c.y - 0.12 * C}, 0.16 * C, rgb(0xFFFFFF, 0.5));
+            qor::ui::fillCircle(ctx, c, C / 2, rgb(ledColor(position(i)), lit ? 1 : 0.16));
+            if (lit) qor::ui::fillCircle(ctx, {c.x - 0.12 * C, c.y - 0.12 * C}, 0.16 * C, rgb(0xFFFFFF, 0.5));
         }
     }
     for (int dbMark : kScaleDb) {
         char label[8];
         std::snprintf(label, sizeof label, "%d", dbMark);
-        qor::ui::textFont(label, "AvenirNextCondensed-Medium", {x + W * (dbMark + 30) / 33.0, y + 14}, 6.5,
+        qor::ui::textFont(ctx, label, "AvenirNextCondensed-Medium", {x + W * (dbMark + 30) / 33.0, y + 14}, 6.5,
                           rgb(0xD8D8D4, 0.8), 0);
     }
 }
@@ -69,12 +68,12 @@ namespace zul::ui {
 
 using namespace zul::gfx;
 
-void drawBackplate(const Rect& rect, int color, double radius) {
-    qor::ui::fillPath(Path::roundedRect(rect.inset(-2.5, -2.5), radius), rgb(color));
+void drawBackplate(gfx::Context& ctx, const Rect& rect, int color, double radius) {
+    qor::ui::fillPath(ctx, Path::roundedRect(rect.inset(-2.5, -2.5), radius), rgb(color));
 }
 
-void fillSegment(const Rect& rect, int color, double alpha) {
-    qor::ui::fillPath(Path::rect(rect), rgb(color, alpha));
+void fillSegment(gfx::Context& ctx, const Rect& rect, int color, double alpha) {
+    qor::ui::fillPath(ctx, Path::rect(rect), rgb(color, alpha));
 }
 
 std::optional<Backplate> backplateFor(std::string_view style, double meterHeight) {

@@ -1,11 +1,15 @@
 #pragma once
 // The horizontal "LED LADDER" meter and two pieces of the digital meters: the
 // backplate behind segment styles and the segment fill of the text-display
-// styles. All draw into the current context in the panel's y-down space.
+// styles. All draw into the given context in the panel's y-down space.
 #include <optional>
 #include <string_view>
 
 #include "platform/gfx/geometry.h"
+
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
 
 namespace zul::hw {
 
@@ -24,7 +28,7 @@ int ledLadderLitCount(float db, bool gainReduction);
 // with a printed dB scale under them. Only rect's x, y and width shape it: the
 // plate runs from 9 above to 21 below rect's top edge whatever its height. The
 // LEDs are min(0.62·w/13, 5.5) across, centred at x + (i + 0.5)·w/13, rows at y − 3 and y + 5.
-void drawLedLadder(const gfx::Rect& rect, float db, bool gainReduction);
+void drawLedLadder(gfx::Context& ctx, const gfx::Rect& rect, float db, bool gainReduction);
 
 }  // namespace zul::hw
 
@@ -32,9 +36,9 @@ namespace zul::ui {
 
 // Backplate behind a digital meter's segments: rect grown by 2.5 on every side,
 // rounded by radius, filled opaque in color (0xRRGGBB).
-void drawBackplate(const gfx::Rect& rect, int color, double radius);
+void drawBackplate(gfx::Context& ctx, const gfx::Rect& rect, int color, double radius);
 // One segment of a level bar: rect filled in color (0xRRGGBB) at alpha, source-over.
-void fillSegment(const gfx::Rect& rect, int color, double alpha);
+void fillSegment(gfx::Context& ctx, const gfx::Rect& rect, int color, double alpha);
 
 struct Backplate {
     int color;

@@ -32,10 +32,9 @@ float pairedValue(const Brick& b, const ZULPanelHost& host, float v) {
     return v;
 }
 
-void drawGlow(const Rect& r) {
+void drawGlow(gfx::Context& ctx, const Rect& r) {
     const gfx::Gradient g = ZULPhoto::makeGrad(
         {{0, gfx::rgb(0xFBBF24, 0.22)}, {0.55, gfx::rgb(0xF59E0B, 0.07)}, {1, gfx::rgb(0xF59E0B, 0)}});
-    gfx::Context& ctx = gfx::current();
     gfx::SaveState s(ctx);
     ctx.translate(r.midX(), r.midY());
     ctx.scale(1, 0.75);
@@ -51,8 +50,7 @@ gfx::Path roundDial(const Rect& r, std::string_view style) {
 }
 
 // The meter light: multiplied over the meter's rectangle, or over the dial alone for a round style.
-void drawTint(const Rect& r, std::string_view style, int tint) {
-    gfx::Context& ctx = gfx::current();
+void drawTint(gfx::Context& ctx, const Rect& r, std::string_view style, int tint) {
     gfx::SaveState s(ctx);
     if (meterIsRound(style)) {
         ctx.clip(roundDial(r, style));
@@ -64,9 +62,8 @@ void drawTint(const Rect& r, std::string_view style, int tint) {
     ctx.fillRect(r);
 }
 
-void drawGlare(const Rect& r) {
+void drawGlare(gfx::Context& ctx, const Rect& r) {
     const Rect g = r.inset(0.06 * r.w, 0.08 * r.h);
-    gfx::Context& ctx = gfx::current();
     gfx::SaveState s(ctx);
     ctx.clipToRect(g);
     gfx::Path shine;
@@ -77,17 +74,17 @@ void drawGlare(const Rect& r) {
     ctx.fillLinearGradient(gfx::Gradient(gfx::rgb(0xFFFFFF, 0.16), gfx::rgb(0xFFFFFF, 0.02)), shine.close(), -90);
 }
 
-void drawVisualiser(const Brick& b, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
-                    ZULViz::VizStates& viz, double time) {
+void drawVisualiser(gfx::Context& ctx, const Brick& b, const std::shared_ptr<ZULPanelHost>& host,
+                    const std::vector<FlatParam>& table, ZULViz::VizStates& viz, double time) {
     const ZULViz::In in = meterVizInput(b, host, table, time);
     ZULViz::VizState& state = viz.try_emplace(b.slot).first->second;
-    ZULViz::draw(b.meterStyle, b.meterRect, in, state, targetLabels(table, b.slot));
+    ZULViz::draw(ctx, b.meterStyle, b.meterRect, in, state, targetLabels(table, b.slot));
 }
 
 // What an analog meter's face is drawn from: its style, rectangle and scale,
 // whether it glows, and the theme (the fonts of its lettering).
-std::string faceKey(const Brick& b, bool glow) {
-    const qor::ui::Theme& t = qor::ui::theme();
+std::string faceKey(gfx::Context& ctx, const Brick& b, bool glow) {
+    const qor::ui::Theme& t = qor::ui::theme(ctx);
     std::string key;
     const auto text = [&key](std::string_view s) {
         key += std::to_string(s.size()) + ':';
@@ -107,26 +104,26 @@ std::string faceKey(const Brick& b, bool glow) {
 }
 
 // The lamp glow and the face under the needle, kept in faces when there are any; then the rest.
-void drawAnalog(const Brick& b, const ZULPanelHost& host, float v, MeterFaces* faces) {
+void drawAnalog(gfx::Context& ctx, const Brick& b, const ZULPanelHost& host, float v, MeterFaces* faces) {
     const bool glow = b.lampGlow && meterHasGlow(b.meterStyle), face = analogHasFace(b.meterStyle);
     const auto under = [&] {
-        if (glow) drawGlow(b.meterRect);
-        if (face) drawAnalogFace(b.meterRect, b.meterStyle, b.gr);
+        if (glow) drawGlow(ctx, b.meterRect);
+        if (face) drawAnalogFace(ctx, b.meterRect, b.meterStyle, b.gr);
     };
     if (faces && (glow || face)) {
-        faces->draw(gfx::current(), faceKey(b, glow), under);
+        faces->draw(ctx, faceKey(ctx, b, glow), under);
     } else {
         under();
     }
-    drawAnalogOverFace(b.meterRect, b.meterStyle, pairedValue(b, host, v), b.gr);
-    if (b.meterTint >= 0) drawTint(b.meterRect, b.meterStyle, b.meterTint);
-    if (meterHasGlare(b.meterStyle)) drawGlare(b.meterRect);
+    drawAnalogOverFace(ctx, b.meterRect, b.meterStyle, pairedValue(b, host, v), b.gr);
+    if (b.meterTint >= 0) drawTint(ctx, b.meterRect, b.meterStyle, b.meterTint);
+    if (meterHasGlare(b.meterStyle)) drawGlare(ctx, b.meterRect);
 }
 
 // An upright meter reads a reduction as a reduction too: it fills from the top and lights nothing at 0 dB,
 // as the same meter does lying down.
-void drawDigital(const Brick& b, const ZULPanelHost& host, float v) {
-    drawDigitalMeter(b.meterRect, b.meterStyle, pairedValue(b, host, v), b.gr, b.vertical, b.accent);
+void drawDigital(gfx::Context& ctx, const Brick& b, const ZULPanelHost& host, float v) {
+    drawDigitalMeter(ctx, b.meterRect, b.meterStyle, pairedValue(b, host, v), b.gr, b.vertical, b.accent);
 }
 
 }  // namespace
@@ -182,18 +179,20 @@ bool meterHasGlare(std::string_view style) {
            !style.starts_with("VINTAGE") && !meterIsUser(style);
 }
 
-void drawMeter(const Brick& b, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
-               ZULViz::VizStates& viz, const UptimeClock& uptime) {
-    drawMeter(b, host, table, viz, nullptr, uptime);
+void drawMeter(gfx::Context& ctx, const Brick& b, const std::shared_ptr<ZULPanelHost>& host,
+               const std::vector<FlatParam>& table, ZULViz::VizStates& viz, const UptimeClock& uptime) {
+    drawMeter(ctx, b, host, table, viz, nullptr, uptime);
 }
 
-void drawMeter(const Brick& b, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
-               ZULViz::VizStates& viz, MeterFaces* faces, const UptimeClock& uptime) {
+void drawMeter(gfx::Context& ctx, const Brick& b, const std::shared_ptr<ZULPanelHost>& host,
+               const std::vector<FlatParam>& table, ZULViz::VizStates& viz, MeterFaces* faces,
+               const UptimeClock& uptime) {
     if (b.meterPid < 0 || !host) return;
     const float v = host->get(b.meterPid);
-    if (ZULViz::isViz(b.meterStyle)) return drawVisualiser(b, host, table, viz, uptime ? uptime() : systemUptime());
-    if (b.analog) return drawAnalog(b, *host, v, faces);
-    drawDigital(b, *host, v);
+    if (ZULViz::isViz(b.meterStyle))
+        return drawVisualiser(ctx, b, host, table, viz, uptime ? uptime() : systemUptime());
+    if (b.analog) return drawAnalog(ctx, b, *host, v, faces);
+    drawDigital(ctx, b, *host, v);
 }
 
 }  // namespace zul::ui

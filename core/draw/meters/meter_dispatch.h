@@ -26,15 +26,16 @@ using UptimeClock = std::function<double()>;
 // Seconds since an arbitrary fixed point (the system's monotonic clock).
 double systemUptime();
 
-// Draws brick's meter into the current context, in panel layout coordinates.
+// Draws brick's meter into the given context, in panel layout coordinates.
 // Nothing is drawn without a meter source (meterPid < 0) or without a host.
 // Changes nothing but viz, where a slot's visualiser state is created on its
 // first visualiser draw and then kept for the life of the panel.
-void drawMeter(const Brick& brick, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
-               ZULViz::VizStates& viz, const UptimeClock& uptime = systemUptime);
+void drawMeter(gfx::Context& ctx, const Brick& brick, const std::shared_ptr<ZULPanelHost>& host,
+               const std::vector<FlatParam>& table, ZULViz::VizStates& viz, const UptimeClock& uptime = systemUptime);
 // The same, with the analog faces kept in faces (when not null) from one drawing to the next.
-void drawMeter(const Brick& brick, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
-               ZULViz::VizStates& viz, MeterFaces* faces, const UptimeClock& uptime = systemUptime);
+void drawMeter(gfx::Context& ctx, const Brick& brick, const std::shared_ptr<ZULPanelHost>& host,
+               const std::vector<FlatParam>& table, ZULViz::VizStates& viz, MeterFaces* faces,
+               const UptimeClock& uptime = systemUptime);
 
 // The display input of brick's visualiser: the slot's value-by-name reader; the
 // level from the first finite of "LEVEL", "TAPE LEVEL", "SATURATION", "TAIL",

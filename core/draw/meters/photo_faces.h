@@ -1,7 +1,7 @@
 #pragma once
 // The photo-real needle meter faces: pictures of hardware meters drawn with
-// vector paths, gradients and text into the current context of the drawing
-// layer (zul::gfx::current(), y-down user space).
+// vector paths, gradients and text into the given context of the drawing
+// layer (ctx, y-down user space).
 //
 // Each face draws its whole meter (housing, dial, scale, legend, needle, glass)
 // on a fixed design canvas fitted uniformly and centred into rect by
@@ -18,6 +18,10 @@
 //   tessivoGR                 −0.74π + 0.48π·(1 − p) (no reduction rests on the right)
 #include "platform/gfx/geometry.h"
 
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
+
 namespace ZULPhoto {
 
 // Design canvas sizes, w × h canvas units.
@@ -29,17 +33,17 @@ inline constexpr zul::gfx::Size kTessivoGRCanvas{176, 106};
 inline constexpr zul::gfx::Size kAmericanCanvas{176, 116};
 
 // "BRASS ROUND TUBE METER": brass bezel round a warm amber dial, -20 … +3 in five even marks.
-void brassMeter(const zul::gfx::Rect& rect, float p);
+void brassMeter(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p);
 // "CONSOLE BUS GR METER": cream gain-reduction dial 0 … 20 dB in a slim black frame, red needle.
-void studioMeter(const zul::gfx::Rect& rect, float p);
+void studioMeter(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p);
 // "CAST IRON AMBER VU": cast-iron housing, amber window lit from below, American VU scale.
-void castIronVU(const zul::gfx::Rect& rect, float p);
+void castIronVU(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p);
 // "TESSIVO OUTPUT VU": amber output VU on the American VU scale, legend "VU · OUTPUT".
-void tessivoVU(const zul::gfx::Rect& rect, float p);
+void tessivoVU(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p);
 // "TESSIVO GR METER": pale gain-reduction dial reading 20 … 0 dB; p grows with the reduction.
-void tessivoGR(const zul::gfx::Rect& rect, float p);
+void tessivoGR(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p);
 // "AMERICAN BUS VU METER": amber VU / GR dial with a red 0 … +3 zone.
-void americanMeter(const zul::gfx::Rect& rect, float p);
+void americanMeter(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p);
 
 }  // namespace ZULPhoto
 
@@ -50,7 +54,7 @@ inline constexpr zul::gfx::Size kBusGRCanvas{224, 148};
 // "BUS GR METER": gain-reduction dial 0 … 20 dB in a heavy housing with a drop
 // shadow, red needle and slotted screw. whiteDial true draws the white dial (the
 // analog meter dispatch always passes true); false the same meter with a dark dial.
-void busGRMeter(const zul::gfx::Rect& rect, float p, bool whiteDial);
+void busGRMeter(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p, bool whiteDial);
 
 }  // namespace ZULPhotoG4000
 
@@ -61,11 +65,11 @@ inline constexpr zul::gfx::Size kVuCanvas{224, 162};
 // "STUDIO AMBER VU": a VU dial lit from behind by two warm lamps, labelled
 // "GAIN REDUCTION" and "DB". backLight lights the lamps (the dispatch passes
 // true); glow, only with backLight, adds a screen-blended halo (the dispatch passes false).
-void vuMeter(const zul::gfx::Rect& rect, float p, bool backLight, bool glow);
+void vuMeter(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p, bool backLight, bool glow);
 // vuMeter in two parts, face then needle: the face is all the needle position does not move;
 // the needle part draws the needle and the glass, shades and screw over it.
-void vuMeterFace(const zul::gfx::Rect& rect, bool backLight, bool glow);
-void vuMeterNeedle(const zul::gfx::Rect& rect, float p);
+void vuMeterFace(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool backLight, bool glow);
+void vuMeterNeedle(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p);
 
 }  // namespace ZULPhotoM76B
 
@@ -74,9 +78,9 @@ namespace ZULPhotoBrit73 {
 inline constexpr zul::gfx::Size kConsoleVuCanvas{204, 146};
 
 // "WARM AMBER CONSOLE VU": the plainer two-lamp amber VU labelled "VU"; flags as for ZULPhotoM76B::vuMeter.
-void consoleVU(const zul::gfx::Rect& rect, float p, bool backLight, bool glow);
+void consoleVU(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p, bool backLight, bool glow);
 // consoleVU in two parts, as vuMeterFace and vuMeterNeedle.
-void consoleVUFace(const zul::gfx::Rect& rect, bool backLight, bool glow);
-void consoleVUNeedle(const zul::gfx::Rect& rect, float p);
+void consoleVUFace(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool backLight, bool glow);
+void consoleVUNeedle(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p);
 
 }  // namespace ZULPhotoBrit73

@@ -1,7 +1,7 @@
 #pragma once
 // The round chrome VU ("ROUND VU", "ROUND BLACK", "ROUND BLUE") and the back-lit
 // vintage meter in a dark case ("VINTAGE VU", "VINTAGE ROUND", "VINTAGE WHITE",
-// "VINTAGE AGED"). Pure drawing into the current context in the panel's y-down
+// "VINTAGE AGED"). Pure drawing into the given context in the panel's y-down
 // space; the needle sits where the value puts it.
 //
 // Both read the VU law of voltage, VU(x) = (10^(x/20) − 0.1)/(10^(3/20) − 0.1):
@@ -9,6 +9,10 @@
 #include <string_view>
 
 #include "platform/gfx/geometry.h"
+
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
 
 namespace qor::ui {
 
@@ -18,7 +22,8 @@ double roundVuAngle(float v);
 
 // The round dial of radius radius about centre for v in dB; face 4 blue, 5 black,
 // any other the cream dial; label ("VU" or "GR") is the caption in the face.
-void drawRoundVU(zul::gfx::Point centre, double radius, float value, int face, std::string_view label);
+void drawRoundVU(zul::gfx::Context& ctx, zul::gfx::Point centre, double radius, float value, int face,
+                 std::string_view label);
 
 }  // namespace qor::ui
 
@@ -35,6 +40,6 @@ double vintageHalfSweep(bool round);
 
 // The vintage meter in rect for v in dB (a level, or with gr a reduction ≤ 0);
 // round selects the round case; variant 0 plain, 1 white, 2 aged.
-void drawVintageVU(const gfx::Rect& rect, float value, bool gr, bool round, int variant);
+void drawVintageVU(zul::gfx::Context& ctx, const gfx::Rect& rect, float value, bool gr, bool round, int variant);
 
 }  // namespace zul::hw

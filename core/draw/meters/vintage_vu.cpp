@@ -57,34 +57,35 @@ struct Face {
     double D;
 };
 
-Face drawCase(const Rect& rect, bool round) {
+Face drawCase(gfx::Context& ctx, const Rect& rect, bool round) {
     if (round) {
         const double r0 = std::min(rect.w, rect.h) / 2;
         const Point c = rect.center();
         const Path outline = cutCircle(c, r0, 156);
-        qor::ui::shadowed(0.06 * r0, 0.18 * r0, 0.8, [&] { fillRoundVintageHousing(outline); });
-        qor::ui::strokePath(outline, 1.2, rgb(0xFFFFFF, 0.12));
-        drawPhillips({c.x, c.y + 0.72 * r0}, std::max(0.06 * r0, 2.2));
+        qor::ui::shadowed(ctx, 0.06 * r0, 0.18 * r0, 0.8, [&] { fillRoundVintageHousing(ctx, outline); });
+        qor::ui::strokePath(ctx, outline, 1.2, rgb(0xFFFFFF, 0.12));
+        drawPhillips(ctx, {c.x, c.y + 0.72 * r0}, std::max(0.06 * r0, 2.2));
         return {cutCircle(c, 0.8 * r0, 150), Rect::around(c, 0.8 * r0), 1.6 * r0};
     }
     const Path outline = Path::roundedRect(rect, 0.05 * rect.w);
-    qor::ui::shadowed(0.04 * rect.h, 0.12 * rect.h, 0.8, [&] { fillRectVintageHousing(outline); });
-    qor::ui::strokePath(Path::roundedRect(rect.inset(1, 1), 0.045 * rect.w), 0.8, rgb(0xFFFFFF, 0.1));
-    drawPhillips({rect.x + 0.5 * rect.w, rect.y + 0.88 * rect.h}, std::max(0.045 * rect.h, 2.2));
+    qor::ui::shadowed(ctx, 0.04 * rect.h, 0.12 * rect.h, 0.8, [&] { fillRectVintageHousing(ctx, outline); });
+    qor::ui::strokePath(ctx, Path::roundedRect(rect.inset(1, 1), 0.045 * rect.w), 0.8, rgb(0xFFFFFF, 0.1));
+    drawPhillips(ctx, {rect.x + 0.5 * rect.w, rect.y + 0.88 * rect.h}, std::max(0.045 * rect.h, 2.2));
     const Rect box{rect.x + 0.07 * rect.w, rect.y + 0.08 * rect.h, 0.86 * rect.w, 0.66 * rect.h};
     return {Path::roundedRect(box, 2), box, 0.66 * rect.h};
 }
 
-void fillFace(const Face& face, int variant) {
+void fillFace(gfx::Context& ctx, const Face& face, int variant) {
     static constexpr dial::FaceStops kStops[3] = {{3, {0, 0.62, 1}, {0xFFF1C6, 0xF0C878, 0xB07A34}},
                                                   {3, {0, 0.62, 1}, {0xF4F6F2, 0xD8DCD6, 0x9AA09A}},
                                                   {3, {0, 0.62, 1}, {0xEFE6CC, 0xDCCDA6, 0x8A7A58}}};
-    qor::ui::cg().fillRadialGradient(kStops[variant].gradient(), face.path, {0, -0.15});
+    ctx.fillRadialGradient(kStops[variant].gradient(), face.path, {0, -0.15});
 }
 
 // Centred text in a named font.
-void label(std::string_view s, std::string_view font, Point at, double size, Color color, double kern) {
-    qor::ui::textFont(s, font, at, size, color, kern);
+void label(gfx::Context& ctx, std::string_view s, std::string_view font, Point at, double size, Color color,
+           double kern) {
+    qor::ui::textFont(ctx, s, font, at, size, color, kern);
 }
 
 }  // namespace
@@ -104,12 +105,11 @@ double vintageHalfSweep(bool round) {
     return round ? 40 : 48;
 }
 
-void drawVintageVU(const Rect& rect, float value, bool gr, bool round, int variant) {
+void drawVintageVU(gfx::Context& ctx, const Rect& rect, float value, bool gr, bool round, int variant) {
     if (variant < 0 || variant > 2) variant = 0;
-    gfx::Context& ctx = qor::ui::cg();
     const Color ink = rgb(kInk, 1), red = rgb(kRed, 1);
-    const Face face = drawCase(rect, round);
-    fillFace(face, variant);
+    const Face face = drawCase(ctx, rect, round);
+    fillFace(ctx, face, variant);
 
     const Rect& f = face.box;
     const double D = face.D, A = vintageHalfSweep(round);
@@ -122,56 +122,56 @@ void drawVintageVU(const Rect& rect, float value, bool gr, bool round, int varia
     {
         SaveState s(ctx);
         ctx.clip(face.path);
-        qor::ui::strokePath(arcBetween(pivot, R, -A, Z), std::max(0.012 * D, 0.8), ink);
-        qor::ui::strokePath(arcBetween(pivot, R + 0.02 * D, Z, A), std::max(0.05 * D, 2.0), red);
+        qor::ui::strokePath(ctx, arcBetween(pivot, R, -A, Z), std::max(0.012 * D, 0.8), ink);
+        qor::ui::strokePath(ctx, arcBetween(pivot, R + 0.02 * D, Z, A), std::max(0.05 * D, 2.0), red);
 
         static constexpr int kMarks[] = {-20, -10, -7, -5, -3, -2, -1, 0, 1, 2, 3};
         for (int db : kMarks) {
             const double th = theta(std::clamp(vuLaw(db), -0.02, 1.02));
             const Color c = db > 0 ? red : ink;
-            dial::tick(pivot, th, R, R + 0.09 * D, std::max(0.012 * D, 0.8), c);
+            dial::tick(ctx, pivot, th, R, R + 0.09 * D, std::max(0.012 * D, 0.8), c);
             if (db == -2 || db == 2) continue;
-            label(std::to_string(std::abs(db)), "AvenirNextCondensed-DemiBold",
+            label(ctx, std::to_string(std::abs(db)), "AvenirNextCondensed-DemiBold",
                   qor::ui::pointAt(pivot, R + 0.19 * D, th), numberSize, c, 0);
         }
         if (!round) {
             static constexpr int kInner[] = {-20, -10, -5, 0, 4, 8};
             for (int k : kInner) {
                 const double th = theta((k + 20) / 28.0);
-                dial::tick(pivot, th, R - 0.06 * D, R - 0.095 * D, 0.5, rgb(kInk, 0.6));
-                label(k >= 0 ? "+" + std::to_string(k) : std::to_string(k), "AvenirNextCondensed-Medium",
+                dial::tick(ctx, pivot, th, R - 0.06 * D, R - 0.095 * D, 0.5, rgb(kInk, 0.6));
+                label(ctx, k >= 0 ? "+" + std::to_string(k) : std::to_string(k), "AvenirNextCondensed-Medium",
                       qor::ui::pointAt(pivot, R - 0.15 * D, th), std::max(0.06 * D, 4.0), rgb(kInk, 0.55), 0);
             }
             for (double x : {f.x + 0.07 * f.w, f.x + 0.93 * f.w}) {
-                label("VU", "AvenirNextCondensed-DemiBold", {x, f.y + 0.1 * D}, std::max(0.09 * D, 5.0), rgb(kInk, 0.8),
-                      0.4);
+                label(ctx, "VU", "AvenirNextCondensed-DemiBold", {x, f.y + 0.1 * D}, std::max(0.09 * D, 5.0),
+                      rgb(kInk, 0.8), 0.4);
             }
         }
         for (int i = 0; i <= 23; ++i) {
             const double th = qor::ui::radians(-A + i / 23.0 * (Z + A));
-            dial::tick(pivot, th, R, R + 0.045 * D, 0.5, rgb(kInk, 0.6));
+            dial::tick(ctx, pivot, th, R, R + 0.045 * D, 0.5, rgb(kInk, 0.6));
         }
-        label("\u2212", "AvenirNext-DemiBold", qor::ui::pointAt(pivot, R + 0.19 * D, qor::ui::radians(-A) - 0.08),
+        label(ctx, "\u2212", "AvenirNext-DemiBold", qor::ui::pointAt(pivot, R + 0.19 * D, qor::ui::radians(-A) - 0.08),
               numberSize, ink, 0);
-        label("+", "AvenirNext-DemiBold", qor::ui::pointAt(pivot, R + 0.19 * D, qor::ui::radians(A) + 0.08), numberSize,
-              red, 0);
+        label(ctx, "+", "AvenirNext-DemiBold", qor::ui::pointAt(pivot, R + 0.19 * D, qor::ui::radians(A) + 0.08),
+              numberSize, red, 0);
 
         const double px = pivot.x, py = pivot.y;
         if (!round && gr && variant == 2) {
-            label("GAIN REDUCTION", "AvenirNextCondensed-DemiBold", {px, f.y + 0.1 * D}, std::max(0.085 * D, 5.0),
+            label(ctx, "GAIN REDUCTION", "AvenirNextCondensed-DemiBold", {px, f.y + 0.1 * D}, std::max(0.085 * D, 5.0),
                   rgb(kInk, 0.85), 0.6);
-            label("dB", "AvenirNext-Bold", {px, py - 0.4 * R}, std::max(0.17 * D, 7.0), rgb(kInk, 0.9), 0.5);
+            label(ctx, "dB", "AvenirNext-Bold", {px, py - 0.4 * R}, std::max(0.17 * D, 7.0), rgb(kInk, 0.9), 0.5);
         } else if (gr) {
-            label("GAIN REDUCTION", "AvenirNextCondensed-DemiBold", {px, py - (round ? 0.5 : 0.56) * R},
+            label(ctx, "GAIN REDUCTION", "AvenirNextCondensed-DemiBold", {px, py - (round ? 0.5 : 0.56) * R},
                   std::max((round ? 0.07 : 0.095) * D, 5.0), rgb(kInk, 0.85), 0.6);
-            label("dB", "AvenirNextCondensed-DemiBold", {px, py - (round ? 0.28 : 0.36) * R},
+            label(ctx, "dB", "AvenirNextCondensed-DemiBold", {px, py - (round ? 0.28 : 0.36) * R},
                   std::max((round ? 0.075 : 0.1) * D, 5.0), rgb(kInk, 0.85), 0.3);
         } else {
-            label("VU", "AvenirNext-DemiBold", {px, py - 0.4 * R}, std::max(0.17 * D, 7.0), rgb(kInk, 0.9), 1);
+            label(ctx, "VU", "AvenirNext-DemiBold", {px, py - 0.4 * R}, std::max(0.17 * D, 7.0), rgb(kInk, 0.9), 1);
         }
 
         const double needle = theta(vintagePosition(value, gr));
-        qor::ui::shadowed(0.02 * D, 0.03 * D, 0.35, [&] { drawVintageNeedle(pivot, R, needle, D); });
+        qor::ui::shadowed(ctx, 0.02 * D, 0.03 * D, 0.35, [&] { drawVintageNeedle(ctx, pivot, R, needle, D); });
 
         const double k = round ? 0.14 : 0.22;
         const Point hub{px, round ? py + 0.2 * k * D : f.y + D + 0.35 * k * D};
@@ -187,6 +187,7 @@ void drawVintageVU(const Rect& rect, float value, bool gr, bool round, int varia
                 const std::uint32_t s = xorshift32(seed);
                 const double d = s % 9 + 2;
                 qor::ui::fillPath(
+                    ctx,
                     Path::ellipse({f.x + (s % 1000) / 1000.0 * f.w, f.y + ((s >> 10) % 1000) / 1000.0 * f.h, d, d}),
                     rgb(0x6A5430, 0.05));
             }
@@ -201,7 +202,7 @@ void drawVintageVU(const Rect& rect, float value, bool gr, bool round, int varia
         ctx.fillLinearGradient(Gradient(rgb(0x000000, 0.35), rgb(0x000000, 0)), Path::rect({f.x, f.y, f.w, 0.12 * D}),
                                90);
     }
-    qor::ui::strokePath(face.path, 1.2, rgb(0x000000, 0.7));
+    qor::ui::strokePath(ctx, face.path, 1.2, rgb(0x000000, 0.7));
 }
 
 }  // namespace zul::hw

@@ -96,7 +96,7 @@ void filterCurve(Context& ctx, double w, double h, const In& in) {
     }
     const std::vector<Point> pts = filterCurvePoints(in, w, h);
     curvePath(ctx, pts, h, 0xFF963C, 0.22, 0xFF9A3C, 1.6);
-    for (int i = 0; i < 3; ++i) gridLabel(kGridText[i], axisX(kGridHz[i], w), h - 2, w, kWhite, 0.45, 6);
+    for (int i = 0; i < 3; ++i) gridLabel(ctx, kGridText[i], axisX(kGridHz[i], w), h - 2, w, kWhite, 0.45, 6);
 }
 
 // --- EQ CURVE ------------------------------------------------------------------
@@ -160,8 +160,9 @@ void eqCurve(Context& ctx, double w, double h, const In& in) {
         gridLine(ctx, axisX(f, w), 0, h, kWhite, decade ? 0.10 : 0.05);
     }
     if (wide) {
-        for (int i = 0; i < 8; ++i) small(kGridText[i], axisX(kGridHz[i], w) + 3, h - 3, kWhite, 0.35, kAlignLeft, 8);
-        for (int dB : {-12, 12}) small(whole(dB, true), 4, yOf(dB) - 2, kWhite, 0.35, kAlignLeft, 8);
+        for (int i = 0; i < 8; ++i)
+            small(ctx, kGridText[i], axisX(kGridHz[i], w) + 3, h - 3, kWhite, 0.35, kAlignLeft, 8);
+        for (int dB : {-12, 12}) small(ctx, whole(dB, true), 4, yOf(dB) - 2, kWhite, 0.35, kAlignLeft, 8);
     }
 
     const int n = columns(w);
@@ -204,10 +205,11 @@ void eqCurve(Context& ctx, double w, double h, const In& in) {
         fillDisc(ctx, c, wide ? 5.5 : 2.6, col, b.on ? 1 : 0.35);
         if (wide) {
             strokePath(ctx, Path::ellipse({c.x - 5.5, c.y - 5.5, 11, 11}), 0x000000, 0.6, 1);
-            small(std::to_string(k + 1), c.x, c.y - 7.5, col, 0.9, kAlignCentre, 8);
+            small(ctx, std::to_string(k + 1), c.x, c.y - 7.5, col, 0.9, kAlignCentre, 8);
         }
     }
-    if (wide) small("DRAG THE DOTS · WHEEL = Q · DOUBLE-CLICK = RESET GAIN", w - 6, 12, kWhite, 0.3, kAlignRight, 7.5);
+    if (wide)
+        small(ctx, "DRAG THE DOTS · WHEEL = Q · DOUBLE-CLICK = RESET GAIN", w - 6, 12, kWhite, 0.3, kAlignRight, 7.5);
 }
 
 // --- LADDER CURVE ----------------------------------------------------------------
@@ -301,10 +303,10 @@ void ladderCurve(Context& ctx, double w, double h, const In& in, VizState& state
     const int dot = zul::ui::mixc(0xE6FFF0, 0xFFF0C8, d);
     fillDisc(ctx, {xc, yAtColumn(pts, std::clamp(xc, 0.0, w))}, 1.2 * d + 2.6, dot, 1);
 
-    small("24 dB/OCT  ·  RES " + whole(roundInt(resonance)) + "%", 4, 9, kInk, 0.75, kAlignLeft, 6);
-    small(hertzText(cutoff), w - 4, 9, 0xE6FFF0, 0.9, kAlignRight, 6);
+    small(ctx, "24 dB/OCT  ·  RES " + whole(roundInt(resonance)) + "%", 4, 9, kInk, 0.75, kAlignLeft, 6);
+    small(ctx, hertzText(cutoff), w - 4, 9, 0xE6FFF0, 0.9, kAlignRight, 6);
     if (drive > 0.5)
-        small("DRIVE +" + whole(roundInt(drive)) + " dB", w - 4, 17, driveColor, 0.4 * d + 0.6, kAlignRight, 6);
+        small(ctx, "DRIVE +" + whole(roundInt(drive)) + " dB", w - 4, 17, driveColor, 0.4 * d + 0.6, kAlignRight, 6);
 }
 
 // --- AIR CURVE -------------------------------------------------------------------
@@ -344,7 +346,7 @@ void airCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
     static constexpr const char* kGridText[] = {"1k", nullptr, "5k", "10k"};
     for (double f : kGridHz) gridLine(ctx, airX(f, w), 12, h, kInk, 0.10);
     for (int i = 0; i < 4; ++i) {
-        if (kGridText[i]) gridLabel(kGridText[i], airX(kGridHz[i], w), h - 2, w, kInk, 0.45, 6);
+        if (kGridText[i]) gridLabel(ctx, kGridText[i], airX(kGridHz[i], w), h - 2, w, kInk, 0.45, 6);
     }
     // +3, +6 and +9 dB, then 0 dB.
     for (auto [k, alpha] : {std::pair{2.0 / 3, 0.07}, {5.0 / 12, 0.07}, {1.0 / 6, 0.07}, {11.0 / 12, 0.25}}) {
@@ -369,9 +371,9 @@ void airCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
         fillRect(ctx, {x, y, 1.3, 1.3}, kWhite, alpha);
     }
 
-    small("+" + fixed(10 * a, 1) + " dB", 4, 9, 0xE6FAFF, 0.9, kAlignLeft, 6);
-    small(hertzText(freq), w - 4, 9, kInk, 0.8, kAlignRight, 6);
-    small("SILK " + whole(roundInt(100 * z)) + "%", w / 2, 9, kInk, 0.6, kAlignCentre, 6);
+    small(ctx, "+" + fixed(10 * a, 1) + " dB", 4, 9, 0xE6FAFF, 0.9, kAlignLeft, 6);
+    small(ctx, hertzText(freq), w - 4, 9, kInk, 0.8, kAlignRight, 6);
+    small(ctx, "SILK " + whole(roundInt(100 * z)) + "%", w / 2, 9, kInk, 0.6, kAlignCentre, 6);
 }
 
 }  // namespace ZULViz

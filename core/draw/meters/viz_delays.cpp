@@ -150,10 +150,10 @@ void echoView(Context& ctx, double w, double h, const In& in, VizState& state) {
     // The playhead starts level with the tallest tap, below the captions.
     if (seen && age < S) strokeLine(ctx, {xAt(age), top(1)}, {xAt(age), yF}, 0xFFFFFF, 0.25, 1);
 
-    small(timeCaption(tm), 4, 9, 0xFFE6B4, 0.9, kAlignLeft, 6);
-    small("FB " + whole(roundInt(feedback)) + "%", w - 4, 9, kInk, 0.75, kAlignRight, 6);
-    small("TIME →", 4, h - 1, kInk, 0.45, kAlignLeft, 6);
-    if (wow > 0.02) small("WOW " + whole(roundInt(wowPercent)) + "%", w - 4, h - 1, kInk, 0.55, kAlignRight, 6);
+    small(ctx, timeCaption(tm), 4, 9, 0xFFE6B4, 0.9, kAlignLeft, 6);
+    small(ctx, "FB " + whole(roundInt(feedback)) + "%", w - 4, 9, kInk, 0.75, kAlignRight, 6);
+    small(ctx, "TIME →", 4, h - 1, kInk, 0.45, kAlignLeft, 6);
+    if (wow > 0.02) small(ctx, "WOW " + whole(roundInt(wowPercent)) + "%", w - 4, h - 1, kInk, 0.55, kAlignRight, 6);
 }
 
 void pingPongView(Context& ctx, double w, double h, const In& in, VizState& state) {
@@ -169,8 +169,8 @@ void pingPongView(Context& ctx, double w, double h, const In& in, VizState& stat
     strokeLine(ctx, {12, 17.5}, {w - 5, 17.5}, kLeft, 0.14, 1);
     strokeLine(ctx, {12, yR + 0.5}, {w - 5, yR + 0.5}, kLeft, 0.14, 1);
     strokeLine(ctx, {12, ym + 0.5}, {w - 5, ym + 0.5}, kLeft, 0.06, 1);
-    small("L", 3, 20, kLeft, 0.75, kAlignLeft, 6);
-    small("R", 3, yR + 3, kRight, 0.75, kAlignLeft, 6);
+    small(ctx, "L", 3, 20, kLeft, 0.75, kAlignLeft, 6);
+    small(ctx, "R", 3, yR + 3, kRight, 0.75, kAlignLeft, 6);
 
     const double age = detectOnset(in, state);
     const bool seen = state.lastTime > 0;
@@ -198,12 +198,12 @@ void pingPongView(Context& ctx, double w, double h, const In& in, VizState& stat
         }
     }
 
-    small(timeCaption(tm), 12, 8, 0xCFF4FF, 0.9, kAlignLeft, 6);
-    small("FB " + whole(roundInt(feedback)) + "%", w - 4, 8, 0x9BF0FF, 0.75, kAlignRight, 6);
-    small("PING", 12, h - 1, kLeft, 0.5, kAlignLeft, 6);
-    small("PONG", w - 4, h - 1, kRight, 0.5, kAlignRight, 6);
+    small(ctx, timeCaption(tm), 12, 8, 0xCFF4FF, 0.9, kAlignLeft, 6);
+    small(ctx, "FB " + whole(roundInt(feedback)) + "%", w - 4, 8, 0x9BF0FF, 0.75, kAlignRight, 6);
+    small(ctx, "PING", 12, h - 1, kLeft, 0.5, kAlignLeft, 6);
+    small(ctx, "PONG", w - 4, h - 1, kRight, 0.5, kAlignRight, 6);
     if (duck / 100 > 0.02)
-        small("DUCK " + whole(roundInt(duck)) + "%", w / 2 + 6, h - 1, 0xCFF4FF, 0.55, kAlignCentre, 6);
+        small(ctx, "DUCK " + whole(roundInt(duck)) + "%", w / 2 + 6, h - 1, 0xCFF4FF, 0.55, kAlignCentre, 6);
 }
 
 }  // namespace ZULViz

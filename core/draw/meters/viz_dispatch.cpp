@@ -100,24 +100,24 @@ void runStep(StepKind kind, Context& c, double w, double h, const In& in, VizSta
 }
 
 // The views that draw their own frame; false when the name is none of them.
-bool drawFramedView(std::string_view name, const Rect& rect, const In& in, VizState& st,
+bool drawFramedView(Context& ctx, std::string_view name, const Rect& rect, const In& in, VizState& st,
                     std::span<const std::string> labels) {
     if (name.starts_with("TUBE ") && name != "TUBE GLOW") {
-        tubeType(valveRect(name, rect), in, st, tubeModel(name), name == "TUBE TRIO" ? 3 : 1);
+        tubeType(ctx, valveRect(name, rect), in, st, tubeModel(name), name == "TUBE TRIO" ? 3 : 1);
     } else if (name == "TUBE GLOW") {
-        tube(valveRect(name, rect), in, st);
+        tube(ctx, valveRect(name, rect), in, st);
     } else if (name == "PUMP CURVE") {
-        pump(rect, in, st);
+        pump(ctx, rect, in, st);
     } else if (name == "TUNER") {
-        tuner(rect, in, st);
+        tuner(ctx, rect, in, st);
     } else if (name == "LOUDNESS LCD") {
-        lufs(rect, in, st, labels);
+        lufs(ctx, rect, in, st, labels);
     } else if (name == "DEESS OLED") {
-        deessOled(rect, in, st);
+        deessOled(ctx, rect, in, st);
     } else if (name == "LIMITER VIEW") {
-        limiterView(rect, in, st);
+        limiterView(ctx, rect, in, st);
     } else if (name == "GATE VIEW") {
-        gateView(rect, in, st);
+        gateView(ctx, rect, in, st);
     } else {
         return false;
     }
@@ -145,8 +145,9 @@ Rect valveRect(std::string_view name, const Rect& rect) {
     return {rect.midX() - w / 2, rect.y, w, rect.h};
 }
 
-void draw(std::string_view name, const Rect& rect, const In& in, VizState& state, std::span<const std::string> labels) {
-    if (drawFramedView(name, rect, in, state, labels)) return;
+void draw(Context& ctx, std::string_view name, const Rect& rect, const In& in, VizState& state,
+          std::span<const std::string> labels) {
+    if (drawFramedView(ctx, name, rect, in, state, labels)) return;
     const auto* step =
         std::find_if(std::begin(kSteps), std::end(kSteps), [name](const FramedStep& s) { return name == s.name; });
     if (step == std::end(kSteps)) return;
@@ -156,7 +157,7 @@ void draw(std::string_view name, const Rect& rect, const In& in, VizState& state
     const double w = step->w > 0 ? step->w : screen.w, h = step->h > 0 ? step->h : screen.h;
     const StepKind kind = step->kind;
     framed(
-        rect, w, h, step->screen, [&](Context& c, double cw, double ch) { runStep(kind, c, cw, ch, in, state); },
+        ctx, rect, w, h, step->screen, [&](Context& c, double cw, double ch) { runStep(kind, c, cw, ch, in, state); },
         &state);
 }
 

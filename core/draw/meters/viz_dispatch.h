@@ -14,10 +14,10 @@
 namespace ZULViz {
 
 // Draws the visualiser of that name (compared exactly: case and spaces matter)
-// into rect, in the current context. labels are the value names of the slot's
+// into rect, in the given context. labels are the value names of the slot's
 // "TARGET" parameter, read by LOUDNESS LCD only. A name that is no visualiser
 // draws nothing and changes nothing.
-void draw(std::string_view name, const zul::gfx::Rect& rect, const In& in, VizState& state,
+void draw(zul::gfx::Context& ctx, std::string_view name, const zul::gfx::Rect& rect, const In& in, VizState& state,
           std::span<const std::string> labels = {});
 
 // Valve model of a tube style: "TUBE 12AX7" and "TUBE TRIO" 0, "TUBE 12AT7" 1,

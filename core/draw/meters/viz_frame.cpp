@@ -19,10 +19,10 @@ Path roundedBox(const Rect& r, double maxRadius) {
 }
 
 // Draws text with its bottom line at y: the measured box's top at y − height + lift.
-void caption(std::string_view text, double x, double y, int align, double lift, const TextStyle& style) {
+void caption(Context& ctx, std::string_view text, double x, double y, int align, double lift, const TextStyle& style) {
     const TextMetrics m = measureText(text, style);
     const double left = align == kAlignCentre ? x - m.width / 2 : align == kAlignRight ? x - m.width : x;
-    current().drawText(text, {left, y - m.height + lift}, style);
+    ctx.drawText(text, {left, y - m.height + lift}, style);
 }
 
 }  // namespace
@@ -35,8 +35,7 @@ double canvasScale(const Rect& screen, double dw, double dh) {
     return std::min(screen.w / dw, screen.h / dh);
 }
 
-void framed(const Rect& rect, double dw, double dh, int screenColor, const Step& step, VizState* keep) {
-    Context& ctx = current();
+void framed(Context& ctx, const Rect& rect, double dw, double dh, int screenColor, const Step& step, VizState* keep) {
     const Rect s = screenOf(rect);
     const Path screen = roundedBox(s, 3);
     const auto bezelAndScreen = [&] {
@@ -75,18 +74,19 @@ void framed(const Rect& rect, double dw, double dh, int screenColor, const Step&
     ctx.drawLinearGradient(sheen, {s.x, s.y}, {s.x + 0.6 * s.w, s.y + s.h}, Extend::Both);
 }
 
-void small(std::string_view text, double x, double y, int color, double alpha, int align, double size) {
-    caption(text, x, y, align, 1.5, TextStyle(systemFont(size, Weight::Bold), rgb(color, alpha)));
+void small(Context& ctx, std::string_view text, double x, double y, int color, double alpha, int align, double size) {
+    caption(ctx, text, x, y, align, 1.5, TextStyle(systemFont(size, Weight::Bold), rgb(color, alpha)));
 }
 
-void mono(std::string_view text, double x, double y, int color, double size, int align) {
-    caption(text, x, y, align, 2, TextStyle(monospacedSystemFont(size, Weight::Bold), rgb(color)));
+void mono(Context& ctx, std::string_view text, double x, double y, int color, double size, int align) {
+    caption(ctx, text, x, y, align, 2, TextStyle(monospacedSystemFont(size, Weight::Bold), rgb(color)));
 }
 
-void gridLabel(std::string_view text, double x, double y, double w, int color, double alpha, double size) {
+void gridLabel(Context& ctx, std::string_view text, double x, double y, double w, int color, double alpha,
+               double size) {
     const TextStyle style(systemFont(size, Weight::Bold), rgb(color, alpha));
-    if (x + 2 + measureText(text, style).width > w - 2) return caption(text, x - 2, y, kAlignRight, 1.5, style);
-    caption(text, x + 2, y, kAlignLeft, 1.5, style);
+    if (x + 2 + measureText(text, style).width > w - 2) return caption(ctx, text, x - 2, y, kAlignRight, 1.5, style);
+    caption(ctx, text, x + 2, y, kAlignLeft, 1.5, style);
 }
 
 void freqGrid(Context& ctx, double w, double h, int color) {
@@ -100,7 +100,7 @@ void freqGrid(Context& ctx, double w, double h, int color) {
         const double x = w * std::log10(f / 20) / 3;
         ctx.strokeLine({x + 0.5, 0}, {x + 0.5, h});
     }
-    for (int i = 0; i < 3; ++i) gridLabel(kLabels[i], w * std::log10(kHz[i] / 20) / 3, h - 2, w, color, 0.45, 6);
+    for (int i = 0; i < 3; ++i) gridLabel(ctx, kLabels[i], w * std::log10(kHz[i] / 20) / 3, h - 2, w, color, 0.45, 6);
 }
 
 void curvePath(Context& ctx, std::span<const Point> points, double baseY, int fillColor, double fillAlpha,

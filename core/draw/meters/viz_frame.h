@@ -1,7 +1,7 @@
 #pragma once
 // The screen every visualiser is drawn in, and the small text and curve helpers
 // the views use inside their design canvas. Everything draws into the current
-// context (zul::gfx::current()) in the caller's y-down space.
+// context (ctx) in the caller's y-down space.
 #include <functional>
 #include <span>
 #include <string_view>
@@ -24,7 +24,7 @@ using Step = std::function<void(zul::gfx::Context&, double w, double h)>;
 // clipped to it (no picture when the canvas is not positive), and a faint glass
 // sheen from the screen's top left corner. With keep, the bezel and screen are
 // put back as the pixels they left last time when nothing they read has changed.
-void framed(const zul::gfx::Rect& rect, double dw, double dh, int screenColor, const Step& step,
+void framed(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, double dw, double dh, int screenColor, const Step& step,
             VizState* keep = nullptr);
 
 // The screen of framed for rect: rect inset by 4 on every side.
@@ -33,13 +33,15 @@ zul::gfx::Rect screenOf(const zul::gfx::Rect& rect);
 double canvasScale(const zul::gfx::Rect& screen, double dw, double dh);
 
 // Bold system-font caption whose bottom line sits at y (the measured box's top at y − height + 1.5).
-void small(std::string_view text, double x, double y, int color, double alpha, int align, double size);
+void small(zul::gfx::Context& ctx, std::string_view text, double x, double y, int color, double alpha, int align,
+           double size);
 // Bold monospaced readout whose bottom line sits at y (box top at y − height + 2), opaque.
-void mono(std::string_view text, double x, double y, int color, double size, int align);
+void mono(zul::gfx::Context& ctx, std::string_view text, double x, double y, int color, double size, int align);
 
 // The label of a grid line at x of a canvas w wide: small(text) with its bottom line at y, left-aligned
 // at x + 2; a label that would end past w − 2 is right-aligned at x − 2 instead, on the line's other side.
-void gridLabel(std::string_view text, double x, double y, double w, int color, double alpha, double size);
+void gridLabel(zul::gfx::Context& ctx, std::string_view text, double x, double y, double w, int color, double alpha,
+               double size);
 
 // The 100 Hz, 1 kHz and 10 kHz lines of a canvas whose x axis runs
 // logarithmically from 20 Hz at 0 to 20 kHz at w (x = w·log10(f/20)/3), in color

@@ -59,7 +59,7 @@ void chorusView(Context& ctx, double w, double h, const In& in, VizState& state)
     for (int k = 0; k < 2; ++k) {
         const double yc = 6 + (k + 0.5) * lh;
         strokeLine(ctx, {12, yc + 0.5}, {xr, yc + 0.5}, kInk, 0.12, 1);
-        small(k == 0 ? "L" : "R", 3, yc + 3, kInk, 0.6, kAlignLeft, 6);
+        small(ctx, k == 0 ? "L" : "R", 3, yc + 3, kInk, 0.6, kAlignLeft, 6);
         // The right lane leads by a quarter cycle times the width.
         const double pk = p0 + k * 0.25 * width / 100;
         for (int v = 0; v < c; ++v) {
@@ -75,8 +75,8 @@ void chorusView(Context& ctx, double w, double h, const In& in, VizState& state)
         }
     }
     const bool plural = roundInt(valueOr(in, "VOICES", 1)) > 0;
-    small(whole(c) + (plural ? " VOICES" : " VOICE"), 4, h - 1, 0xBFF2FF, 0.75, kAlignLeft, 6);
-    small(hertzCaption(rate) + " · W " + whole(roundInt(width)) + "%", xr, h - 1, 0xBFF2FF, 0.75, kAlignRight, 6);
+    small(ctx, whole(c) + (plural ? " VOICES" : " VOICE"), 4, h - 1, 0xBFF2FF, 0.75, kAlignLeft, 6);
+    small(ctx, hertzCaption(rate) + " · W " + whole(roundInt(width)) + "%", xr, h - 1, 0xBFF2FF, 0.75, kAlignRight, 6);
 }
 
 // --- FLANGER VIEW --------------------------------------------------------------------
@@ -118,10 +118,10 @@ void flangerView(Context& ctx, double w, double h, const In& in, VizState& state
     ctx.setLineCap(LineCap::Butt);
     fillDisc(ctx, {30 + (sweep.triangle + 1) * (w - 60) / 2, h - 5}, 2.2, 0xF2E6FF, 1);
 
-    small(fixed(sweep.tauMs, 2) + " ms", 4, 9, 0xF2E6FF, 0.9, kAlignLeft, 6);
-    small("FB " + whole(roundInt(feedback), true) + "%", w - 4, 9, kInk, 0.75, kAlignRight, 6);
-    small("SWEEP", 4, h - 1, kInk, 0.5, kAlignLeft, 6);
-    small(hertzCaption(rate), w - 4, h - 1, kInk, 0.6, kAlignRight, 6);
+    small(ctx, fixed(sweep.tauMs, 2) + " ms", 4, 9, 0xF2E6FF, 0.9, kAlignLeft, 6);
+    small(ctx, "FB " + whole(roundInt(feedback), true) + "%", w - 4, 9, kInk, 0.75, kAlignRight, 6);
+    small(ctx, "SWEEP", 4, h - 1, kInk, 0.5, kAlignLeft, 6);
+    small(ctx, hertzCaption(rate), w - 4, h - 1, kInk, 0.6, kAlignRight, 6);
 }
 
 // --- PHASER VIEW ---------------------------------------------------------------------
@@ -167,10 +167,10 @@ void phaserView(Context& ctx, double w, double h, const In& in, VizState& state)
     const double xc = w * std::log(fc / 20) / decades + 0.5;
     strokeLine(ctx, {xc, 12}, {xc, h - 12}, 0xFFE2C2, 0.35, 1);
 
-    small(whole(stages) + " STAGES", 4, 9, 0xFFE2C2, 0.9, kAlignLeft, 6);
-    small(hertzText(fc), w - 4, 9, kInk, 0.8, kAlignRight, 6);
-    small("FB " + whole(roundInt(feedback), true) + "%", 4, h - 1, kInk, 0.55, kAlignLeft, 6);
-    small(hertzCaption(rate), w - 4, h - 1, kInk, 0.6, kAlignRight, 6);
+    small(ctx, whole(stages) + " STAGES", 4, 9, 0xFFE2C2, 0.9, kAlignLeft, 6);
+    small(ctx, hertzText(fc), w - 4, 9, kInk, 0.8, kAlignRight, 6);
+    small(ctx, "FB " + whole(roundInt(feedback), true) + "%", 4, h - 1, kInk, 0.55, kAlignLeft, 6);
+    small(ctx, hertzCaption(rate), w - 4, h - 1, kInk, 0.6, kAlignRight, 6);
 }
 
 }  // namespace ZULViz

@@ -116,7 +116,7 @@ void reels(Context& ctx, double w, double h, const In& in, VizState& state) {
     strokePath(ctx, polyline(tape), 0x6B4527, 1, 1.4);
     fillRect(ctx, {w / 2 - 6, h - 11, 12, 5}, 0x9AA0A6, 1);
     fillPath(ctx, Path::ellipse({w - 9.5, 4.5, 5, 5}), spinning ? 0xFF4A3A : 0x4A1A14, 1);
-    small(speed.caption, 4, 9, 0xE6C8A0, 0.6, kAlignLeft, 6);
+    small(ctx, speed.caption, 4, 9, 0xE6C8A0, 0.6, kAlignLeft, 6);
 }
 
 // --- GONIOMETER ---------------------------------------------------------------
@@ -156,9 +156,9 @@ void gonio(Context& ctx, double w, double h, const In& in, VizState& state) {
     grid.addLine({cx + 0.7 * R, cy - 0.7 * R}, {cx - 0.7 * R, cy + 0.7 * R});
     strokePath(ctx, grid, kGrid, 0.14, 1);
     strokePath(ctx, Path::circle({cx, cy}, R), kGrid, 0.14, 1);
-    small("M", cx, cy - R + 8, kGrid, 0.35, kAlignCentre, 5.5);
-    small("L", cx - 0.74 * R, cy - 0.58 * R, kGrid, 0.35, kAlignCentre, 5.5);
-    small("R", cx + 0.74 * R, cy - 0.58 * R, kGrid, 0.35, kAlignCentre, 5.5);
+    small(ctx, "M", cx, cy - R + 8, kGrid, 0.35, kAlignCentre, 5.5);
+    small(ctx, "L", cx - 0.74 * R, cy - 0.58 * R, kGrid, 0.35, kAlignCentre, 5.5);
+    small(ctx, "R", cx + 0.74 * R, cy - 0.58 * R, kGrid, 0.35, kAlignCentre, 5.5);
 
     const double W = gonioWidth(in), A = loudness(in, 2.2);
     if (A > 0.01) {
@@ -177,9 +177,9 @@ void gonio(Context& ctx, double w, double h, const In& in, VizState& state) {
     fillRect(ctx, {8, h - 9, w - 16, 4}, kGrid, 0.15);
     const double x = (c + 1) * (w - 16) / 2 + 8;
     fillRect(ctx, {x - 1.5, h - 11, 3, 8}, c < 0 ? 0xFF6A4A : kDots, 1);
-    small("-1", 8, h - 11, kDots, 0.6, kAlignLeft, 5.5);
-    small("+1", w - 8, h - 11, kDots, 0.6, kAlignRight, 5.5);
-    small("WIDTH " + whole(roundInt(W * 100)) + "%", cx, h - 11, kDots, 0.6, kAlignCentre, 5.5);
+    small(ctx, "-1", 8, h - 11, kDots, 0.6, kAlignLeft, 5.5);
+    small(ctx, "+1", w - 8, h - 11, kDots, 0.6, kAlignRight, 5.5);
+    small(ctx, "WIDTH " + whole(roundInt(W * 100)) + "%", cx, h - 11, kDots, 0.6, kAlignCentre, 5.5);
 }
 
 }  // namespace ZULViz

@@ -36,33 +36,36 @@ TunerReading tunerReading(const In& in) {
     return {harmony, locked, locked ? noteName(pitch) : "--", reference, std::clamp(cents, -50.0, 50.0)};
 }
 
-void tuner(const Rect& rect, const In& in, VizState& state) {
+void tuner(Context& ctx, const Rect& rect, const In& in, VizState& state) {
     const TunerReading t = tunerReading(in);
     const int mainInk = t.locked ? 0x7FE9FF : 0x2B4850, scale = t.locked ? 0x3D8FA3 : 0x22363C;
     const int refInk = t.locked ? 0xFFCF6A : 0x3A3320;
-    framed(rect, 114, 60, t.locked ? 0x0C2630 : 0x0D1418, [&](Context& ctx, double w, double h) {
-        const double c = w / 2, half = (w - 16) / 2;
-        mono(t.note, c - 14, 26, mainInk, 18, kAlignCentre);
-        small(t.harmony ? "HARMONY" : "TARGET", c + 16, 14, scale, 1, kAlignLeft, 7);
-        mono(t.reference, c + 16, 28, refInk, 9.5, kAlignLeft);
+    framed(
+        ctx, rect, 114, 60, t.locked ? 0x0C2630 : 0x0D1418,
+        [&](Context& ctx, double w, double h) {
+            const double c = w / 2, half = (w - 16) / 2;
+            mono(ctx, t.note, c - 14, 26, mainInk, 18, kAlignCentre);
+            small(ctx, t.harmony ? "HARMONY" : "TARGET", c + 16, 14, scale, 1, kAlignLeft, 7);
+            mono(ctx, t.reference, c + 16, 28, refInk, 9.5, kAlignLeft);
 
-        ctx.setLineCap(LineCap::Butt);
-        Path ticks;
-        ticks.addLine({8, 42}, {w - 8, 42});
-        for (double x : {c - half, c - half / 2, c + half / 2, c + half}) ticks.addLine({x, 39}, {x, 45});
-        ticks.addLine({c, 37}, {c, 47});
-        strokePath(ctx, ticks, scale, 1, 0.8);
-        small("-50", 13, 54, scale, 1, kAlignCentre, 5.5);
-        small("0", c, 54, scale, 1, kAlignCentre, 5.5);
-        small("+50", w - 13, 54, scale, 1, kAlignCentre, 5.5);
-        small("CENTS", c, h - 1, scale, 1, kAlignCentre, 5.5);
+            ctx.setLineCap(LineCap::Butt);
+            Path ticks;
+            ticks.addLine({8, 42}, {w - 8, 42});
+            for (double x : {c - half, c - half / 2, c + half / 2, c + half}) ticks.addLine({x, 39}, {x, 45});
+            ticks.addLine({c, 37}, {c, 47});
+            strokePath(ctx, ticks, scale, 1, 0.8);
+            small(ctx, "-50", 13, 54, scale, 1, kAlignCentre, 5.5);
+            small(ctx, "0", c, 54, scale, 1, kAlignCentre, 5.5);
+            small(ctx, "+50", w - 13, 54, scale, 1, kAlignCentre, 5.5);
+            small(ctx, "CENTS", c, h - 1, scale, 1, kAlignCentre, 5.5);
 
-        if (!t.locked) return;
-        const int needle = std::fabs(t.cents) < 8 ? 0x6DFFA8 : 0xFF9B3D;
-        const double x = c + (t.cents / 50) * half;
-        fillPath(ctx, Path().moveTo({x, 36}).lineTo({x - 3.5, 30}).lineTo({x + 3.5, 30}).close(), needle, 1);
-        fillRect(ctx, {x - 0.6, 36, 1.2, 11}, needle, 1);
-    }, &state);
+            if (!t.locked) return;
+            const int needle = std::fabs(t.cents) < 8 ? 0x6DFFA8 : 0xFF9B3D;
+            const double x = c + (t.cents / 50) * half;
+            fillPath(ctx, Path().moveTo({x, 36}).lineTo({x - 3.5, 30}).lineTo({x + 3.5, 30}).close(), needle, 1);
+            fillRect(ctx, {x - 0.6, 36, 1.2, 11}, needle, 1);
+        },
+        &state);
 }
 
 // --- LOUDNESS LCD -------------------------------------------------------------------
@@ -80,51 +83,54 @@ std::string luText(double lu) {
     return (lu > 0 ? "+" : "") + fixed(lu, 1) + " LU";
 }
 
-void lufs(const Rect& rect, const In& in, VizState& state, std::span<const std::string> labels) {
+void lufs(Context& ctx, const Rect& rect, const In& in, VizState& state, std::span<const std::string> labels) {
     constexpr int kAmber = 0xFFB020;
     const int vc = in.active ? 0x6DFFA8 : 0x2F4A3A, lc = in.active ? 0x3C8A5E : 0x24362B;
     const int t = roundInt(valueOr(in, "TARGET", 1));
     const double target = loudnessTarget(t);
     const std::string label =
         t >= 0 && static_cast<std::size_t>(t) < labels.size() ? labels[static_cast<std::size_t>(t)] : "";
-    framed(rect, 114, 112, in.active ? 0x0F2A1C : 0x101512, [&](Context& ctx, double w, double h) {
-        const double integrated = valueOr(in, "INTEGRATED", -70);
-        small("INTEGRATED", 6, 11, lc, 1, kAlignLeft, 6.5);
-        mono(loudnessText(integrated), w - 24, 38, vc, 22, kAlignRight);
-        small("LUFS", w - 5, 38, lc, 1, kAlignRight, 6.5);
-        if (integrated > -69.5) {
-            const double d = integrated - target;
-            mono(luText(d), w - 5, 50, std::fabs(d) <= 1 ? vc : kAmber, 7.5, kAlignRight);
-        }
-        fillRect(ctx, {6, 56, w - 12, 1}, 0x6DFFA8, 0.15);
+    framed(
+        ctx, rect, 114, 112, in.active ? 0x0F2A1C : 0x101512,
+        [&](Context& ctx, double w, double h) {
+            const double integrated = valueOr(in, "INTEGRATED", -70);
+            small(ctx, "INTEGRATED", 6, 11, lc, 1, kAlignLeft, 6.5);
+            mono(ctx, loudnessText(integrated), w - 24, 38, vc, 22, kAlignRight);
+            small(ctx, "LUFS", w - 5, 38, lc, 1, kAlignRight, 6.5);
+            if (integrated > -69.5) {
+                const double d = integrated - target;
+                mono(ctx, luText(d), w - 5, 50, std::fabs(d) <= 1 ? vc : kAmber, 7.5, kAlignRight);
+            }
+            fillRect(ctx, {6, 56, w - 12, 1}, 0x6DFFA8, 0.15);
 
-        const double peak = valueOr(in, "TRUE PEAK", "PEAK", -70);
-        struct Row {
-            const char* label;
-            double value;
-            const char* unit;
-            int color;
-        };
-        const Row rows[] = {{"MOMENTARY", valueOr(in, "MOMENTARY", -70), "LUFS", vc},
-                            {"SHORT-TERM", valueOr(in, "SHORT TERM", -70), "LUFS", vc},
-                            {"PEAK", peak, "dBFS", peak > -1 ? 0xFF5A4A : vc}};
-        // Rows 12 apart under the rule, then the bar and the caption, so that no two of them overlap.
-        for (int i = 0; i < 3; ++i) {
-            const double y = 66 + 12 * i;
-            small(rows[i].label, 6, y, lc, 1, kAlignLeft, 6.5);
-            mono(loudnessText(rows[i].value), w - 24, y + 1, rows[i].color, 9.5, kAlignRight);
-            small(rows[i].unit, w - 5, y, lc, 1, kAlignRight, 6.5);
-        }
+            const double peak = valueOr(in, "TRUE PEAK", "PEAK", -70);
+            struct Row {
+                const char* label;
+                double value;
+                const char* unit;
+                int color;
+            };
+            const Row rows[] = {{"MOMENTARY", valueOr(in, "MOMENTARY", -70), "LUFS", vc},
+                                {"SHORT-TERM", valueOr(in, "SHORT TERM", -70), "LUFS", vc},
+                                {"PEAK", peak, "dBFS", peak > -1 ? 0xFF5A4A : vc}};
+            // Rows 12 apart under the rule, then the bar and the caption, so that no two of them overlap.
+            for (int i = 0; i < 3; ++i) {
+                const double y = 66 + 12 * i;
+                small(ctx, rows[i].label, 6, y, lc, 1, kAlignLeft, 6.5);
+                mono(ctx, loudnessText(rows[i].value), w - 24, y + 1, rows[i].color, 9.5, kAlignRight);
+                small(ctx, rows[i].unit, w - 5, y, lc, 1, kAlignRight, 6.5);
+            }
 
-        // The short-term bar spans the target ± 10 LU.
-        const double s = valueOr(in, "SHORT TERM", -99);
-        const double frac = std::clamp((s - (target - 10)) / 20, 0.0, 1.0);
-        fillRect(ctx, {6, h - 17, w - 12, 6}, 0x000000, 0.5);
-        const int bar = std::fabs(s - target) <= 1 ? vc : s > target ? kAmber : lc;
-        if (frac > 0) fillRect(ctx, {6, h - 17, frac * (w - 12), 6}, bar, 1);
-        fillRect(ctx, {(w - 12) / 2 + 5.5, h - 19, 1, 10}, 0xFFFFFF, 1);
-        small("TARGET " + whole(truncInt(target)) + " · " + label, w / 2, h - 2, lc, 1, kAlignCentre, 6.5);
-    }, &state);
+            // The short-term bar spans the target ± 10 LU.
+            const double s = valueOr(in, "SHORT TERM", -99);
+            const double frac = std::clamp((s - (target - 10)) / 20, 0.0, 1.0);
+            fillRect(ctx, {6, h - 17, w - 12, 6}, 0x000000, 0.5);
+            const int bar = std::fabs(s - target) <= 1 ? vc : s > target ? kAmber : lc;
+            if (frac > 0) fillRect(ctx, {6, h - 17, frac * (w - 12), 6}, bar, 1);
+            fillRect(ctx, {(w - 12) / 2 + 5.5, h - 19, 1, 10}, 0xFFFFFF, 1);
+            small(ctx, "TARGET " + whole(truncInt(target)) + " · " + label, w / 2, h - 2, lc, 1, kAlignCentre, 6.5);
+        },
+        &state);
 }
 
 // --- DRIVE VIEW and DIST VIEW -----------------------------------------------------------
@@ -177,9 +183,9 @@ void driveView(Context& ctx, double w, double h, const In& in, VizState& state, 
     }
     strokePath(ctx, transfer, A, 1, 1.3);
 
-    small(distortion ? "HARD CLIP" : "SOFT DRIVE", 4, 9, A, 0.85, kAlignLeft, 6);
-    small("DRIVE " + whole(roundInt(drive)) + "%", w - 4, 9, A, 0.7, kAlignRight, 6);
-    small("BODY " + whole(roundInt(valueOr(in, "BODY", 50))) + "%", 4, h - 1, A, 0.5, kAlignLeft, 6);
+    small(ctx, distortion ? "HARD CLIP" : "SOFT DRIVE", 4, 9, A, 0.85, kAlignLeft, 6);
+    small(ctx, "DRIVE " + whole(roundInt(drive)) + "%", w - 4, 9, A, 0.7, kAlignRight, 6);
+    small(ctx, "BODY " + whole(roundInt(valueOr(in, "BODY", 50))) + "%", 4, h - 1, A, 0.5, kAlignLeft, 6);
 }
 
 }  // namespace ZULViz

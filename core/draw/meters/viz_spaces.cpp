@@ -79,8 +79,8 @@ void room(Context& ctx, double w, double h, const In& in, VizState& state) {
     }
     fillDisc(ctx, C, 2.5, L > 0.02 ? 0xFFD59A : 0x5A4630, 1);
 
-    small("ROOM " + whole(roundInt(s * 100)) + "%", 7, h - 2, 0xFFBE78, 0.6, kAlignLeft, 6);
-    small(fixed(decay, 1) + " s", w - 7, h - 2, 0xFFBE78, 0.6, kAlignRight, 6);
+    small(ctx, "ROOM " + whole(roundInt(s * 100)) + "%", 7, h - 2, 0xFFBE78, 0.6, kAlignLeft, 6);
+    small(ctx, fixed(decay, 1) + " s", w - 7, h - 2, 0xFFBE78, 0.6, kAlignRight, 6);
 }
 
 void plate(Context& ctx, double w, double h, const In& in, VizState& state) {
@@ -125,8 +125,8 @@ void plate(Context& ctx, double w, double h, const In& in, VizState& state) {
     }
     strokePath(ctx, polyline(curve), 0xBFE6FF, 1, 1.2);
 
-    small("PRE " + whole(truncInt(pre)) + " ms", 8, h - 1, 0xC8E1FF, 0.85, kAlignLeft, 6);
-    small("DECAY " + fixed(d, 1) + " s", w - 6, h - 1, 0xC8E1FF, 0.85, kAlignRight, 6);
+    small(ctx, "PRE " + whole(truncInt(pre)) + " ms", 8, h - 1, 0xC8E1FF, 0.85, kAlignLeft, 6);
+    small(ctx, "DECAY " + fixed(d, 1) + " s", w - 6, h - 1, 0xC8E1FF, 0.85, kAlignRight, 6);
 }
 
 void hallView(Context& ctx, double w, double h, const In& in, VizState& state) {
@@ -166,9 +166,9 @@ void hallView(Context& ctx, double w, double h, const In& in, VizState& state) {
     fillPath(ctx, Path().addArc({cx, yb}, hb / 2, kPi, 2 * kPi, false).close(), lit ? 0xE8DEFF : 0x5A5080,
              lit ? 0.9 : 1);
 
-    small("PRE " + whole(roundInt(pre)) + " ms", 4, h - 1, 0xC8BEFF, 0.75, kAlignLeft, 6);
-    small(fixed(d, 1) + " s", w - 4, h - 1, 0xC8BEFF, 0.75, kAlignRight, 6);
-    small("HALL " + whole(roundInt(s * 100)) + "%", cx, 8, 0xC8BEFF, 0.6, kAlignCentre, 6);
+    small(ctx, "PRE " + whole(roundInt(pre)) + " ms", 4, h - 1, 0xC8BEFF, 0.75, kAlignLeft, 6);
+    small(ctx, fixed(d, 1) + " s", w - 4, h - 1, 0xC8BEFF, 0.75, kAlignRight, 6);
+    small(ctx, "HALL " + whole(roundInt(s * 100)) + "%", cx, 8, 0xC8BEFF, 0.6, kAlignCentre, 6);
 }
 
 }  // namespace ZULViz

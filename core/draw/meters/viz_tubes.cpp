@@ -104,17 +104,20 @@ void drawOneTube(Context& ctx, double c, double y0, double ch, const TubeShape& 
     }
 }
 
-void tubeType(const Rect& rect, const In& in, VizState& state, int model, int count) {
+void tubeType(Context& ctx, const Rect& rect, const In& in, VizState& state, int model, int count) {
     const double g = updateGlow(in, state);
     const TubeShape& shape = tubeShape(model);
-    framed(rect, count >= 2 ? 114 : 64, 96, 0x0B0806, [&](Context& ctx, double w, double h) {
-        for (int i = 0; i < count; ++i) {
-            // Several valves flicker out of phase, one radian apart.
-            const double k = count == 1 ? 1 : 0.9 + 0.1 * std::sin(3 * in.time + i);
-            drawOneTube(ctx, (i + 0.5) * w / count, h - 8, h, shape, std::clamp(g * k, 0.0, 1.0));
-        }
-        small(shape.name, 4, 10, 0xF1D89A, 0.75, kAlignLeft, 7);
-    }, &state);
+    framed(
+        ctx, rect, count >= 2 ? 114 : 64, 96, 0x0B0806,
+        [&](Context& ctx, double w, double h) {
+            for (int i = 0; i < count; ++i) {
+                // Several valves flicker out of phase, one radian apart.
+                const double k = count == 1 ? 1 : 0.9 + 0.1 * std::sin(3 * in.time + i);
+                drawOneTube(ctx, (i + 0.5) * w / count, h - 8, h, shape, std::clamp(g * k, 0.0, 1.0));
+            }
+            small(ctx, shape.name, 4, 10, 0xF1D89A, 0.75, kAlignLeft, 7);
+        },
+        &state);
 }
 
 namespace {
@@ -130,54 +133,57 @@ void heater(Context& ctx, double c, double y, double top, double s) {
 
 }  // namespace
 
-void tube(const Rect& rect, const In& in, VizState& state) {
+void tube(Context& ctx, const Rect& rect, const In& in, VizState& state) {
     const double g = updateGlow(in, state);
-    framed(rect, 56, 100, 0x0C0A09, [&](Context& ctx, double w, double h) {
-        const double c = w / 2, x0 = c - 13, yb = h - 14;
-        {
-            SaveState canvas(ctx);
-            ctx.clipToRect({0, 0, w, h});
-            ctx.drawLinearGradient(Gradient(rgb(0x0C0A09), rgb(0x1A1410)), {0, 0}, {0, h}, Extend::Both);
-            const Point at{c, 0.62 * h};
-            ctx.drawRadialGradient(Gradient(rgb(0xFF781E, 0.5 * g), rgb(0xFF5A14, 0)), at, 2, at, 0.55 * h,
-                                   Extend::Both);
-        }
-        Path glass;
-        glass.moveTo({x0, yb}).lineTo({x0, 22}).quadTo({x0, 12}, {c, 10}).quadTo({x0 + 26, 12}, {x0 + 26, 22});
-        glass.lineTo({x0 + 26, yb}).close();
-        {
-            SaveState inside(ctx);
-            ctx.clip(glass);
-            const Gradient reflection{{0, rgb(0xFFFFFF, 0.16)},
-                                      {0.25, rgb(0xFFFFFF, 0.03)},
-                                      {0.7, rgb(0xFFFFFF, 0.02)},
-                                      {1, rgb(0xFFFFFF, 0.12)}};
-            ctx.drawLinearGradient(reflection, {x0, yb}, {x0 + 26, yb}, Extend::Both);
-        }
-        strokePath(ctx, glass, 0xDCDCE6, 0.28, 0.8);
-        fillRect(ctx, {c - 1, 5, 2, 6}, 0xC8CDD7, 0.55);
-        {
-            SaveState getter(ctx);
-            ctx.clipToRect({x0 + 2, 13, 22, 9});
-            ctx.drawLinearGradient(Gradient(rgb(0xBEC3CD, 0.55), rgb(0xBEC3CD, 0)), {0, 12}, {0, 21}, Extend::Both);
-        }
-        fillRect(ctx, {c - 8, 32, 5, 44}, 0x46484E, 0.95);
-        fillRect(ctx, {c + 3, 32, 5, 44}, 0x46484E, 0.95);
-        ctx.setLineCap(LineCap::Butt);
-        for (int k = 0; 34 + 3.2 * k < 76; ++k) {
-            const double y = 34 + 3.2 * k;
-            strokeLine(ctx, {c - 3, y}, {c + 3, y}, 0x96969B, 0.6, 0.6);
-        }
-        fillRect(ctx, {x0 + 3, 30, 20, 1.2}, 0xA0A0A5, 0.7);
-        fillRect(ctx, {x0 + 3, 77, 20, 1.2}, 0xA0A0A5, 0.7);
-        heater(ctx, c, 36, 33, std::min(0.55 * g, 1.0));
-        heater(ctx, c, 72, 69, std::min(g, 1.0));
-        fillRect(ctx, {x0, yb - 4, 26, 4}, 0x28282C, 0.95);
-        for (int j = 0; j < 6; ++j) {
-            const double x = x0 + 4 + 3.6 * j;
-            strokeLine(ctx, {x, yb}, {x, h}, 0xAAAAAF, 0.65, 0.8);
-        }
-    }, &state);
+    framed(
+        ctx, rect, 56, 100, 0x0C0A09,
+        [&](Context& ctx, double w, double h) {
+            const double c = w / 2, x0 = c - 13, yb = h - 14;
+            {
+                SaveState canvas(ctx);
+                ctx.clipToRect({0, 0, w, h});
+                ctx.drawLinearGradient(Gradient(rgb(0x0C0A09), rgb(0x1A1410)), {0, 0}, {0, h}, Extend::Both);
+                const Point at{c, 0.62 * h};
+                ctx.drawRadialGradient(Gradient(rgb(0xFF781E, 0.5 * g), rgb(0xFF5A14, 0)), at, 2, at, 0.55 * h,
+                                       Extend::Both);
+            }
+            Path glass;
+            glass.moveTo({x0, yb}).lineTo({x0, 22}).quadTo({x0, 12}, {c, 10}).quadTo({x0 + 26, 12}, {x0 + 26, 22});
+            glass.lineTo({x0 + 26, yb}).close();
+            {
+                SaveState inside(ctx);
+                ctx.clip(glass);
+                const Gradient reflection{{0, rgb(0xFFFFFF, 0.16)},
+                                          {0.25, rgb(0xFFFFFF, 0.03)},
+                                          {0.7, rgb(0xFFFFFF, 0.02)},
+                                          {1, rgb(0xFFFFFF, 0.12)}};
+                ctx.drawLinearGradient(reflection, {x0, yb}, {x0 + 26, yb}, Extend::Both);
+            }
+            strokePath(ctx, glass, 0xDCDCE6, 0.28, 0.8);
+            fillRect(ctx, {c - 1, 5, 2, 6}, 0xC8CDD7, 0.55);
+            {
+                SaveState getter(ctx);
+                ctx.clipToRect({x0 + 2, 13, 22, 9});
+                ctx.drawLinearGradient(Gradient(rgb(0xBEC3CD, 0.55), rgb(0xBEC3CD, 0)), {0, 12}, {0, 21}, Extend::Both);
+            }
+            fillRect(ctx, {c - 8, 32, 5, 44}, 0x46484E, 0.95);
+            fillRect(ctx, {c + 3, 32, 5, 44}, 0x46484E, 0.95);
+            ctx.setLineCap(LineCap::Butt);
+            for (int k = 0; 34 + 3.2 * k < 76; ++k) {
+                const double y = 34 + 3.2 * k;
+                strokeLine(ctx, {c - 3, y}, {c + 3, y}, 0x96969B, 0.6, 0.6);
+            }
+            fillRect(ctx, {x0 + 3, 30, 20, 1.2}, 0xA0A0A5, 0.7);
+            fillRect(ctx, {x0 + 3, 77, 20, 1.2}, 0xA0A0A5, 0.7);
+            heater(ctx, c, 36, 33, std::min(0.55 * g, 1.0));
+            heater(ctx, c, 72, 69, std::min(g, 1.0));
+            fillRect(ctx, {x0, yb - 4, 26, 4}, 0x28282C, 0.95);
+            for (int j = 0; j < 6; ++j) {
+                const double x = x0 + 4 + 3.6 * j;
+                strokeLine(ctx, {x, yb}, {x, h}, 0xAAAAAF, 0.65, 0.8);
+            }
+        },
+        &state);
 }
 
 }  // namespace ZULViz

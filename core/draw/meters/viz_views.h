@@ -26,16 +26,16 @@ using zul::gfx::Rect;
 
 // --- framed views ------------------------------------------------------------
 // One valve of model 0..4, or count valves side by side; rect already narrowed to the valves' proportions.
-void tubeType(const Rect& rect, const In& in, VizState& state, int model, int count);
+void tubeType(Context& ctx, const Rect& rect, const In& in, VizState& state, int model, int count);
 // TUBE GLOW: one large detailed valve.
-void tube(const Rect& rect, const In& in, VizState& state);
-void pump(const Rect& rect, const In& in, VizState& state);
-void deessOled(const Rect& rect, const In& in, VizState& state);
-void limiterView(const Rect& rect, const In& in, VizState& state);
-void gateView(const Rect& rect, const In& in, VizState& state);
-void tuner(const Rect& rect, const In& in, VizState& state);
+void tube(Context& ctx, const Rect& rect, const In& in, VizState& state);
+void pump(Context& ctx, const Rect& rect, const In& in, VizState& state);
+void deessOled(Context& ctx, const Rect& rect, const In& in, VizState& state);
+void limiterView(Context& ctx, const Rect& rect, const In& in, VizState& state);
+void gateView(Context& ctx, const Rect& rect, const In& in, VizState& state);
+void tuner(Context& ctx, const Rect& rect, const In& in, VizState& state);
 // labels: the value names of the slot's "TARGET" parameter; empty when it has none.
-void lufs(const Rect& rect, const In& in, VizState& state, std::span<const std::string> labels);
+void lufs(Context& ctx, const Rect& rect, const In& in, VizState& state, std::span<const std::string> labels);
 
 // --- canvas steps ------------------------------------------------------------
 void transient(Context& ctx, double w, double h, const In& in, VizState& state);

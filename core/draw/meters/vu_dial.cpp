@@ -72,14 +72,14 @@ void drawBezel(Context& ctx, const Rect& rect, const Window& win, int frame, dou
         }
         case 4: {
             const Path outer = shieldPath(rect, 16 * u, 0.16 * rect.w, 0.34 * rect.h);
-            shadowed(5 * u, 12 * u, 0.75, [&] { fillShieldHousing(outer); });
-            strokePath(outer, u, rgb(0xFFFFFF, 0.28));
+            shadowed(ctx, 5 * u, 12 * u, 0.75, [&] { fillShieldHousing(ctx, outer); });
+            strokePath(ctx, outer, u, rgb(0xFFFFFF, 0.28));
             return;
         }
         default: {
             const Path outer = Path::roundedRect(rect, (frame == 2 ? 3 : 8) * u);
-            shadowed(3 * u, 7 * u, 0.6, [&] { fillRoundedHousing(outer, frame); });
-            strokePath(outer, 1, rgb(0xFFFFFF, frame == 1 ? 0.5 : 0.08));
+            shadowed(ctx, 3 * u, 7 * u, 0.6, [&] { fillRoundedHousing(ctx, outer, frame); });
+            strokePath(ctx, outer, 1, rgb(0xFFFFFF, frame == 1 ? 0.5 : 0.08));
             return;
         }
     }
@@ -96,29 +96,29 @@ void fillFace(Context& ctx, const Window& win, int face, double u) {
     ctx.fillRadialGradient(look.stops.gradient(), win.path, {0, look.stops.count == 3 ? 0.35 : 0.25});
 }
 
-void drawCaption(const VUStyle& st, double cx, double y, double u, zul::gfx::Color ink) {
+void drawCaption(Context& ctx, const VUStyle& st, double cx, double y, double u, zul::gfx::Color ink) {
     if (st.label.empty()) return;
     const double size = st.fontSize * u, kern = st.kern * u;
     if (!st.fontName.empty()) {
-        textFont(st.label, st.fontName, {cx, y}, size, ink, kern);
+        textFont(ctx, st.label, st.fontName, {cx, y}, size, ink, kern);
     } else {
-        text(st.label, {cx, y}, size, ink, true, kern);
+        text(ctx, st.label, {cx, y}, size, ink, true, kern);
     }
 }
 
-void drawCaptionOptions(const VUStyle& st, double cx, double y, double u, int ink) {
+void drawCaptionOptions(Context& ctx, const VUStyle& st, double cx, double y, double u, int ink) {
     if (st.boxed) {
         const double size = st.fontSize * u;
         const zul::gfx::Font f =
             zul::gfx::fontNamed(st.fontName.empty() ? "Futura-Bold" : st.fontName, size, zul::gfx::systemFont(size));
         const zul::gfx::TextMetrics m = zul::gfx::measureText(st.label, {f, rgb(ink, 1), st.kern * u});
         const Rect box{cx - m.width / 2 - 6 * u, y - m.height / 2 - 2 * u, m.width + 12 * u, m.height + 4 * u};
-        strokePath(Path::rect(box), u, rgb(ink, 1));
-        strokePath(Path::rect(box.inset(2 * u, 2 * u)), 0.5 * u, rgb(ink, 1));
+        strokePath(ctx, Path::rect(box), u, rgb(ink, 1));
+        strokePath(ctx, Path::rect(box.inset(2 * u, 2 * u)), 0.5 * u, rgb(ink, 1));
     }
     if (!st.subLabel.empty()) {
         const double k = st.boxed ? 1.35 : dial::characterCount(st.subLabel) >= 5 ? 1.08 : 0.85;
-        text(st.subLabel, {cx, y + st.fontSize * k * u}, 7.5 * u, rgb(ink, 0.7), true, 2 * u);
+        text(ctx, st.subLabel, {cx, y + st.fontSize * k * u}, 7.5 * u, rgb(ink, 0.7), true, 2 * u);
     }
 }
 
@@ -131,7 +131,7 @@ void drawFrameFinish(Context& ctx, const Rect& rect, const Window& win, int fram
             const int shade = face == 4 ? 0x03202E : face >= 5 ? 0x000000 : 0x2A1A06;
             for (int i = 0; i <= 6; ++i) {
                 const Rect r = w.inset(1.1 * i * u, 1.1 * i * u);
-                strokePath(shieldPath(r, std::max(10 * u - i * u, 1.0), 0.14 * w.w, 0.32 * w.h), 2.2 * u,
+                strokePath(ctx, shieldPath(r, std::max(10 * u - i * u, 1.0), 0.14 * w.w, 0.32 * w.h), 2.2 * u,
                            rgb(shade, 0.26 - 0.035 * i));
             }
             Path glare;
@@ -141,20 +141,20 @@ void drawFrameFinish(Context& ctx, const Rect& rect, const Window& win, int fram
                 .close();
             ctx.fillLinearGradient(Gradient(rgb(0xFFFFFF, 0.3), rgb(0xFFFFFF, 0)), glare, -135);
         }
-        strokePath(win.path, 1.2 * u, rgb(0x000000, 0.75));
+        strokePath(ctx, win.path, 1.2 * u, rgb(0x000000, 0.75));
     } else if (frame == 3) {
         {
             SaveState s(ctx);
             ctx.clip(win.path);
             for (int k = 0; k <= 5; ++k) {
-                strokePath(Path::roundedRect(w.inset(1.2 * k * u, 1.2 * k * u), (16 - k) * u), 2.4 * u,
+                strokePath(ctx, Path::roundedRect(w.inset(1.2 * k * u, 1.2 * k * u), (16 - k) * u), 2.4 * u,
                            rgb(0x2A1A06, 0.22 - 0.035 * k));
             }
         }
-        strokePath(win.path, 1.4 * u, rgb(0x6B4F22, 1));
-        strokePath(Path::roundedRect(rect.inset(-2 * u, -2 * u), 18 * u), 1.2 * u, rgb(0x000000, 0.8));
+        strokePath(ctx, win.path, 1.4 * u, rgb(0x6B4F22, 1));
+        strokePath(ctx, Path::roundedRect(rect.inset(-2 * u, -2 * u), 18 * u), 1.2 * u, rgb(0x000000, 0.8));
     } else {
-        strokePath(win.path, 1.2 * u, rgb(0x000000, 0.5));
+        strokePath(ctx, win.path, 1.2 * u, rgb(0x000000, 0.5));
     }
 }
 
@@ -218,13 +218,12 @@ Dial dialOf(const Rect& rect, const VUStyle& st) {
 
 }  // namespace
 
-void drawVU(const Rect& rect, float value, const VUStyle& st) {
-    drawVUFace(rect, st);
-    drawVUNeedle(rect, value, st);
+void drawVU(Context& ctx, const Rect& rect, float value, const VUStyle& st) {
+    drawVUFace(ctx, rect, st);
+    drawVUNeedle(ctx, rect, value, st);
 }
 
-void drawVUFace(const Rect& rect, const VUStyle& st) {
-    Context& ctx = cg();
+void drawVUFace(Context& ctx, const Rect& rect, const VUStyle& st) {
     const Dial d = dialOf(rect, st);
     const double u = d.u, R = d.R, cx = d.cx;
     const zul::gfx::Point pivot = d.pivot;
@@ -238,34 +237,33 @@ void drawVUFace(const Rect& rect, const VUStyle& st) {
     const Rect& w = d.win.box;
     SaveState s(ctx);
     ctx.clip(d.win.path);
-    strokePath(dial::arcThrough(pivot, R, -20, 0, 60, theta), 1.3 * u, ink);
+    strokePath(ctx, dial::arcThrough(pivot, R, -20, 0, 60, theta), 1.3 * u, ink);
     if (st.gr) {
         static constexpr int kMajor[] = {-20, -14, -10, -8, -6, -4, -2, 0};
         for (int db : kMajor) {
-            dial::tick(pivot, theta(db), R, R + (db == -20 || db == 0 ? 11 : 8) * u, 1.3 * u, ink);
-            text(std::to_string(std::abs(db)), pointAt(pivot, R + 19 * u, theta(db)), 10 * u, ink, db == 0, 0.2);
+            dial::tick(ctx, pivot, theta(db), R, R + (db == -20 || db == 0 ? 11 : 8) * u, 1.3 * u, ink);
+            text(ctx, std::to_string(std::abs(db)), pointAt(pivot, R + 19 * u, theta(db)), 10 * u, ink, db == 0, 0.2);
         }
-        for (int db = -19; db <= -1; ++db) dial::tick(pivot, theta(db), R, R + 4 * u, 0.8 * u, rgb(look.ink, 0.7));
+        for (int db = -19; db <= -1; ++db) dial::tick(ctx, pivot, theta(db), R, R + 4 * u, 0.8 * u, rgb(look.ink, 0.7));
     } else {
-        strokePath(dial::arcThrough(pivot, R + 2 * u, 0, 3, 20, theta), 5 * u, red);
+        strokePath(ctx, dial::arcThrough(pivot, R + 2 * u, 0, 3, 20, theta), 5 * u, red);
         static constexpr int kMarks[] = {-20, -10, -7, -5, -3, -2, -1, 0, 1, 2, 3};
         for (int db : kMarks) {
             const zul::gfx::Color c = db > 0 ? red : ink;
-            dial::tick(pivot, theta(db), R, R + (db == -20 || db == 0 || db == 3 ? 11 : 8) * u, 1.3 * u, c);
-            text(dial::dbLabel(db > 0 ? db : -db, db > 0), pointAt(pivot, R + 19 * u, theta(db)), 10 * u, c, db == 0,
-                 0.2);
+            dial::tick(ctx, pivot, theta(db), R, R + (db == -20 || db == 0 || db == 3 ? 11 : 8) * u, 1.3 * u, c);
+            text(ctx, dial::dbLabel(db > 0 ? db : -db, db > 0), pointAt(pivot, R + 19 * u, theta(db)), 10 * u, c,
+                 db == 0, 0.2);
         }
         const double signY = d.frame == 4 ? w.y + 0.6 * w.h : w.maxY() - 15 * u;
-        text("\u2212", {w.x + 14 * u, signY}, 13 * u, ink, false, 0.6);
-        text("+", {w.maxX() - 14 * u, signY}, 13 * u, red, false, 0.6);
+        text(ctx, "\u2212", {w.x + 14 * u, signY}, 13 * u, ink, false, 0.6);
+        text(ctx, "+", {w.maxX() - 14 * u, signY}, 13 * u, red, false, 0.6);
     }
     const double captionY = w.maxY() - (st.subLabel.empty() ? 0.3 : 0.34) * w.h;
-    drawCaption(st, cx, captionY, u, ink);
-    drawCaptionOptions(st, cx, captionY, u, look.ink);
+    drawCaption(ctx, st, cx, captionY, u, ink);
+    drawCaptionOptions(ctx, st, cx, captionY, u, look.ink);
 }
 
-void drawVUNeedle(const Rect& rect, float value, const VUStyle& st) {
-    Context& ctx = cg();
+void drawVUNeedle(Context& ctx, const Rect& rect, float value, const VUStyle& st) {
     const Dial d = dialOf(rect, st);
     const double u = d.u, R = d.R;
     const zul::gfx::Point pivot = d.pivot;
@@ -277,14 +275,14 @@ void drawVUNeedle(const Rect& rect, float value, const VUStyle& st) {
         ctx.setShadow(2 * u, -3 * u, 2.5 * u, rgb(0x000000, 0.35));
         const double th = d.theta(value);
         if (st.needleColor < 0 && st.tailColor < 0) {
-            dial::tick(pivot, th, 0.35 * R, R + 14 * u, 1.5 * u, rgb(face >= 5 ? 0xF4EEE2 : 0x111111, 1));
+            dial::tick(ctx, pivot, th, 0.35 * R, R + 14 * u, 1.5 * u, rgb(face >= 5 ? 0xF4EEE2 : 0x111111, 1));
             if (d.frame == 4)
-                dial::tick(pivot, th, 0.33 * R, 0.62 * R, 2.2 * u, rgb(face == 6 ? 0x111111 : 0xB8261C, 1));
+                dial::tick(ctx, pivot, th, 0.33 * R, 0.62 * R, 2.2 * u, rgb(face == 6 ? 0x111111 : 0xB8261C, 1));
         } else {
-            dial::tick(pivot, th, 0.62 * R, R + 14 * u, 2.6 * u, rgb(0x000000, 0.55));
-            dial::tick(pivot, th, 0.62 * R, R + 14 * u, 1.6 * u,
+            dial::tick(ctx, pivot, th, 0.62 * R, R + 14 * u, 2.6 * u, rgb(0x000000, 0.55));
+            dial::tick(ctx, pivot, th, 0.62 * R, R + 14 * u, 1.6 * u,
                        rgb(st.needleColor < 0 ? 0x111111 : st.needleColor, 1));
-            dial::tick(pivot, th, 0.33 * R, 0.64 * R, 2.4 * u, rgb(st.tailColor < 0 ? 0xB8261C : st.tailColor, 1));
+            dial::tick(ctx, pivot, th, 0.33 * R, 0.64 * R, 2.4 * u, rgb(st.tailColor < 0 ? 0xB8261C : st.tailColor, 1));
         }
     }
     {

@@ -9,6 +9,10 @@
 
 #include "platform/gfx/geometry.h"
 
+namespace zul::gfx {
+class Context;
+}  // namespace zul::gfx
+
 namespace qor::ui {
 
 struct VUStyle {
@@ -42,10 +46,10 @@ float vuPosition(float v, bool gr);
 double vuAngle(float v, bool gr);
 
 // Draws the dial into rect for a value in dB (a level, or a reduction ≤ 0 on the gr scale).
-void drawVU(const zul::gfx::Rect& rect, float value, const VUStyle& style);
+void drawVU(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float value, const VUStyle& style);
 // drawVU in two parts, face then needle: the bezel, face and scale, which the
 // value does not move; then the needle with the glass and frame finish over it.
-void drawVUFace(const zul::gfx::Rect& rect, const VUStyle& style);
-void drawVUNeedle(const zul::gfx::Rect& rect, float value, const VUStyle& style);
+void drawVUFace(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, const VUStyle& style);
+void drawVUNeedle(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float value, const VUStyle& style);
 
 }  // namespace qor::ui

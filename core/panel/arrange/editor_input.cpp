@@ -90,6 +90,6 @@ bool View::editUp(Point p, Qt::KeyboardModifiers mods) {
     return _arrangeMode && arrangeModeUp(p, mods);
 }
 
-void View::drawEditOverlay() {
-    drawArrangeOverlay();
+void View::drawEditOverlay(zul::gfx::Context& ctx) {
+    drawArrangeOverlay(ctx);
 }

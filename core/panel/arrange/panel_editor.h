@@ -159,7 +159,7 @@ protected:
     void editPressOnPanel(zul::gfx::Point p) override;
     bool editDrag(zul::gfx::Point p, Qt::KeyboardModifiers mods) override;
     bool editUp(zul::gfx::Point p, Qt::KeyboardModifiers mods) override;
-    void drawEditOverlay() override;
+    void drawEditOverlay(gfx::Context& ctx) override;
     ZULDev::ArrangeDrag deviceDrag() const override { return {_arrKind, _arrC, _snapD}; }
 
     // An arrow key in arrange mode: nudges the picked elements. True when handled.
@@ -194,7 +194,7 @@ protected:
     void dropHover(zul::gfx::Point p);
 
     // Guides, outlines and handles of arrange mode.
-    void drawArrangeOverlay();
+    void drawArrangeOverlay(gfx::Context& ctx);
 
     // Modes and designer settings.
     bool _gridShow = false;

@@ -149,14 +149,14 @@ TEST(Placement, OffsetsAndShiftAddUnscaled) {
 
 TEST(Placement, DrawsIntoTheCurrentContext) {
     gfx::Recorder rec;
-    gfx::CurrentScope scope(rec);
+    gfx::Context& ctx = rec;
     gfx::Bitmap b(40, 20);
     const gfx::Image img = b.image();
-    zul::ui::drawImagePlaced(img, {0, 0, 80, 80}, 0.5, Json{{"fit", "FIT"}}, {2, 0});
-    zul::ui::drawImageFill(img, {0, 0, 80, 80}, 1.5);
-    zul::ui::drawImagePlaced(gfx::Image(), {0, 0, 80, 80}, 1, Json(), {0, 0});
+    zul::ui::drawImagePlaced(ctx, img, {0, 0, 80, 80}, 0.5, Json{{"fit", "FIT"}}, {2, 0});
+    zul::ui::drawImageFill(ctx, img, {0, 0, 80, 80}, 1.5);
+    zul::ui::drawImagePlaced(ctx, gfx::Image(), {0, 0, 80, 80}, 1, Json(), {0, 0});
     gfx::Bitmap narrow(1, 10, 2);  // half a point wide
-    zul::ui::drawImageFill(narrow.image(), {0, 0, 80, 80}, 1);
+    zul::ui::drawImageFill(ctx, narrow.image(), {0, 0, 80, 80}, 1);
     const auto draws = rec.find("drawImage");
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0]->arg("rect"), "2,20,80,40");
@@ -169,8 +169,8 @@ TEST(Placement, DrawsUprightPixels) {
     std::uint8_t px[2][1][4] = {{{255, 0, 0, 0}}, {{0, 0, 255, 0}}};
     const gfx::Image img = gfx::Image::fromRGBX(1, 2, &px[0][0][0], 4);
     gfx::Bitmap b(20, 40);
-    gfx::CurrentScope scope(b.context());
-    zul::ui::drawImagePlaced(img, {0, 0, 20, 40}, 1, Json{{"fit", "STRETCH"}}, {0, 0});
+    gfx::Context& ctx = b.context();
+    zul::ui::drawImagePlaced(ctx, img, {0, 0, 20, 40}, 1, Json{{"fit", "STRETCH"}}, {0, 0});
     EXPECT_EQ(b.pixel(10, 2).r, 255);
     EXPECT_EQ(b.pixel(10, 37).b, 255);
 }

@@ -37,9 +37,9 @@ public:
     // The static and the live layer, recorded afresh.
     const gfx::Recorder& drawn() {
         rec.clear();
-        gfx::CurrentScope scope(rec);
-        drawStatic();
-        drawLive();
+        gfx::Context& ctx = rec;
+        drawStatic(ctx);
+        drawLive(ctx);
         return rec;
     }
     gfx::Recorder rec;

@@ -100,8 +100,8 @@ void InputView::key(Qt::Key key, Qt::KeyboardModifiers mods) {
 
 const gfx::Recorder& InputView::overlay() {
     rec.clear();
-    gfx::CurrentScope scope(rec);
-    drawArrangeOverlay();
+    gfx::Context& ctx = rec;
+    drawArrangeOverlay(ctx);
     return rec;
 }
 

@@ -23,8 +23,8 @@ public:
     // The live layer alone, into a fresh recording.
     const gfx::Recorder& live() {
         rec.clear();
-        gfx::CurrentScope scope(rec);
-        drawLive();
+        gfx::Context& ctx = rec;
+        drawLive(ctx);
         return rec;
     }
     void setDrop(bool on, gfx::Rect r) {
@@ -270,12 +270,12 @@ TEST(LiveLayer, ValueScaleOnOneKnobOnly) {
     v.setDesign(shared({{"slots", {s}}, {"knobScale", "TICKS"}}), &t.list(), host);
     ASSERT_EQ(v.scaleMode(), 0);
     ASSERT_EQ(v.layout().bricks.front().ctls[0].scale, 4);
-    const gfx::CurrentScope caller(v.rec);
-    hw::knobScaleMode() = 3;  // the recording context's own style
+    gfx::Context& ctx = v.rec;
+    hw::knobScaleMode(ctx) = 3;  // the recording context's own style
     v.live();
     EXPECT_EQ(v.texts("+12").size(), 1u);  // A's legend; B keeps its ticks
     EXPECT_EQ(v.texts("-24").size(), 1u);
-    EXPECT_EQ(hw::knobScaleMode(), 3);  // the panel drew in its own style and left the caller's alone
+    EXPECT_EQ(hw::knobScaleMode(ctx), 3);  // the panel drew in its own style and left the caller's alone
 }
 
 TEST(LiveLayer, SelectionHighlight) {

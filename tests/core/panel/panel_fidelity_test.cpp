@@ -46,8 +46,8 @@ TEST(PanelFidelity, VectorDialScaleStaysInsideItsWindow) {
             reductionFaces += b.gr ? 1 : 0;
             gfx::Recorder rec;
             {
-                gfx::CurrentScope scope(rec);
-                ui::drawMeter(b, rig.view->host(), rig.view->table(), viz, [] { return 0.0; });
+                gfx::Context& ctx = rec;
+                ui::drawMeter(ctx, b, rig.view->host(), rig.view->table(), viz, [] { return 0.0; });
             }
             const double u = b.meterRect.h / 156;
             const int frame = qor::ui::vuFaceFor(b.meterStyle).frame;
@@ -86,8 +86,8 @@ TEST(PanelFidelity, NameBadgeStaysInsideItsBrick) {
         const ui::Layout& L = rig.view->layout();
         gfx::Recorder rec;
         {
-            gfx::CurrentScope scope(rec);
-            ui::drawPlatesAndLabels({rig.view->design(), rig.view->skin(), L, ui::fontMeasurer()});
+            gfx::Context& ctx = rec;
+            ui::drawPlatesAndLabels(ctx, {rig.view->design(), rig.view->skin(), L, ui::fontMeasurer()});
         }
         const auto badges = rec.find("fill");
         int found = 0;
@@ -163,8 +163,8 @@ TEST(PanelFidelity, StripReductionBarIsDarkAtRest) {
             ASSERT_GT(rig.view->host()->get(b.meterPid), -0.5f) << "the module reduces: not at rest";
             gfx::Recorder rec;
             {
-                gfx::CurrentScope scope(rec);
-                ui::drawMeter(b, rig.view->host(), rig.view->table(), viz, [] { return 0.0; });
+                gfx::Context& ctx = rec;
+                ui::drawMeter(ctx, b, rig.view->host(), rig.view->table(), viz, [] { return 0.0; });
             }
             // Unlit segments are drawn at alpha 0.12; a lit one is opaque.
             int lit = 0;

@@ -14,6 +14,7 @@
 
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/qt_context.h"
+#include "platform/gfx/recorder.h"
 #include "tests/support/test_support.h"
 
 namespace zul::test {
@@ -40,16 +41,15 @@ std::vector<StaticItem> itemsOf(const Scene& s) {
     std::vector<StaticItem> out;
     ui::ItemKey k;
     k.integer(s.backdrop);
-    out.push_back({ItemKind::Backdrop, 0, k.bytes(), [&s] {
-                       gfx::current().fillLinearGradient(gfx::Gradient(gfx::rgb(s.backdrop), gfx::rgb(0xC8B8A0)),
-                                                         gfx::Path::rect({0, 0, 200, 150}), 70);
+    out.push_back({ItemKind::Backdrop, 0, k.bytes(), [&s](gfx::Context& c) {
+                       c.fillLinearGradient(gfx::Gradient(gfx::rgb(s.backdrop), gfx::rgb(0xC8B8A0)),
+                                            gfx::Path::rect({0, 0, 200, 150}), 70);
                    }});
     for (std::size_t i = 0; i < s.plates.size(); ++i) {
         const Plate& p = s.plates[i];
         ui::ItemKey key;
         key.rect({p.x, p.y, p.w, p.h}), key.integer(p.colour), key.text(p.word);
-        out.push_back({ItemKind::Plate, i, key.bytes(), [p] {
-                           gfx::Context& c = gfx::current();
+        out.push_back({ItemKind::Plate, i, key.bytes(), [p](gfx::Context& c) {
                            gfx::SaveState saved(c);
                            c.setShadow(0, -3, 8, gfx::rgb(0x000000, 0.7));
                            c.setFillColor(gfx::rgb(p.colour));
@@ -64,18 +64,17 @@ std::vector<StaticItem> itemsOf(const Scene& s) {
     }
     ui::ItemKey top;
     top.text(s.over);
-    out.push_back({ItemKind::FreeTexts, 0, top.bytes(), [&s] {
-                       gfx::current().drawText(s.over, {60.2, 61.4},
-                                               gfx::TextStyle(gfx::systemFont(14), gfx::rgb(0xF0B04A, 0.8), 0.5));
-                   }});
+    out.push_back(
+        {ItemKind::FreeTexts, 0, top.bytes(), [&s](gfx::Context& c) {
+             c.drawText(s.over, {60.2, 61.4}, gfx::TextStyle(gfx::systemFont(14), gfx::rgb(0xF0B04A, 0.8), 0.5));
+         }});
     return out;
 }
 
 // Every item drawn afresh into a new bitmap.
 QImage fresh(const Scene& s, QSize size, double scale) {
     gfx::Bitmap b(size.width(), size.height(), scale);
-    gfx::CurrentScope into(b.context());
-    for (const StaticItem& p : itemsOf(s)) p.draw();
+    for (const StaticItem& p : itemsOf(s)) p.draw(b.context());
     return gfx::toQImage(b.image());
 }
 
@@ -100,6 +99,7 @@ Scene threePlates() {
 }
 
 TEST(StaticCache, EqualsDrawingAfreshAfterEveryKindOfChange) {
+    gfx::Recorder ctx;  // the context the cache is drawn for
     const struct Change {
         const char* what;
         void (*apply)(Scene&);
@@ -125,12 +125,12 @@ TEST(StaticCache, EqualsDrawingAfreshAfterEveryKindOfChange) {
             SCOPED_TRACE(std::string(change.what) + " at " + std::to_string(scale));
             Scene scene = threePlates();
             StaticCache cache;
-            EXPECT_EQ(cache.update(itemsOf(scene), size, scale), QRegion(0, 0, size.width(), size.height()));
+            EXPECT_EQ(cache.update(ctx, itemsOf(scene), size, scale), QRegion(0, 0, size.width(), size.height()));
             const QImage before = cache.pixels().copy();
             const unsigned drawn = cache.itemsDrawn();
             EXPECT_EQ(drawn, 5u);
             change.apply(scene);
-            const QRegion changed = cache.update(itemsOf(scene), size, scale);
+            const QRegion changed = cache.update(ctx, itemsOf(scene), size, scale);
             EXPECT_LE(int(cache.itemsDrawn() - drawn), change.drawnAtMost) << cache.itemsDrawn() - drawn;
             const QImage expected = fresh(scene, size, scale);
             EXPECT_EQ(differences(cache.pixels(), expected), 0);
@@ -141,7 +141,7 @@ TEST(StaticCache, EqualsDrawingAfreshAfterEveryKindOfChange) {
             }
             // And again, with nothing changed: nothing is drawn.
             const unsigned settled = cache.itemsDrawn();
-            EXPECT_TRUE(cache.update(itemsOf(scene), size, scale).isEmpty());
+            EXPECT_TRUE(cache.update(ctx, itemsOf(scene), size, scale).isEmpty());
             EXPECT_EQ(cache.itemsDrawn(), settled);
             EXPECT_EQ(differences(cache.pixels(), expected), 0);
         }
@@ -151,28 +151,30 @@ TEST(StaticCache, EqualsDrawingAfreshAfterEveryKindOfChange) {
 // With room for few copies, the items without one are drawn on every update,
 // and the bitmap is exact all the same.
 TEST(StaticCache, ItemsPastThePixelBoundKeepNoCopy) {
+    gfx::Recorder ctx;  // the context the cache is drawn for
     const QSize size(200, 150);
     Scene scene = threePlates();
     StaticCache cache(200 * 150 + 100);  // the backdrop's copy, hardly more
-    cache.update(itemsOf(scene), size, 1);
+    cache.update(ctx, itemsOf(scene), size, 1);
     EXPECT_LE(cache.keptPixels(), 200u * 150 + 100);
     EXPECT_GE(cache.keptPixels(), 200u * 150);
     scene.plates[2].word = "3";
     const unsigned drawn = cache.itemsDrawn();
-    cache.update(itemsOf(scene), size, 1);
+    cache.update(ctx, itemsOf(scene), size, 1);
     EXPECT_GE(cache.itemsDrawn() - drawn, 3u);
     EXPECT_EQ(differences(cache.pixels(), fresh(scene, size, 1)), 0);
 }
 
 TEST(StaticCache, ANewSizeOrScaleStartsAfreshAndTooLargeHoldsNone) {
+    gfx::Recorder ctx;  // the context the cache is drawn for
     Scene scene = threePlates();
     StaticCache cache;
-    cache.update(itemsOf(scene), QSize(200, 150), 1);
-    const QRegion all = cache.update(itemsOf(scene), QSize(400, 300), 2);
+    cache.update(ctx, itemsOf(scene), QSize(200, 150), 1);
+    const QRegion all = cache.update(ctx, itemsOf(scene), QSize(400, 300), 2);
     EXPECT_EQ(all, QRegion(0, 0, 400, 300));
     EXPECT_EQ(cache.pixelScale(), 2);
     EXPECT_EQ(differences(cache.pixels(), fresh(scene, QSize(400, 300), 2)), 0);
-    EXPECT_TRUE(cache.update(itemsOf(scene), QSize(1 << 14, 1 << 13), 2).isEmpty());  // 2^27 pixels
+    EXPECT_TRUE(cache.update(ctx, itemsOf(scene), QSize(1 << 14, 1 << 13), 2).isEmpty());  // 2^27 pixels
     EXPECT_TRUE(cache.pixels().isNull());
     EXPECT_EQ(cache.keptPixels(), 0u);
 }

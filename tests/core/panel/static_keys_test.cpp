@@ -11,6 +11,7 @@
 #include "core/face/layout.h"
 #include "core/panel/static_items.h"
 #include "core/panel/text_measure.h"
+#include "platform/gfx/recorder.h"
 
 namespace zul::test {
 namespace {
@@ -24,7 +25,8 @@ std::vector<std::string> keysOf(const Json& design) {
     const NoText text;
     const ui::StaticScene scene{design, ui::skinNamed("ORIGINAL LOOK"), layout, text};
     std::vector<std::string> keys;
-    for (const ui::StaticItem& item : ui::staticItems(scene, true)) keys.push_back(item.key);
+    gfx::Recorder rec;
+    for (const ui::StaticItem& item : ui::staticItems(rec, scene, true)) keys.push_back(item.key);
     return keys;
 }
 

@@ -46,13 +46,13 @@ struct Scene {
 
     void drawPlates() {
         rec.clear();
-        gfx::CurrentScope scope(rec);
-        ui::drawPlatesAndLabels({design, skin, L, text});
+        gfx::Context& ctx = rec;
+        ui::drawPlatesAndLabels(ctx, {design, skin, L, text});
     }
     void drawAll() {
         rec.clear();
-        gfx::CurrentScope scope(rec);
-        ui::drawStaticLayer({design, skin, L, text});
+        gfx::Context& ctx = rec;
+        ui::drawStaticLayer(ctx, {design, skin, L, text});
     }
     // Text operations (top-left or baseline) drawing exactly this text.
     std::vector<const gfx::RecordedOp*> texts(const std::string& t) const {

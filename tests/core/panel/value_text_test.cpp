@@ -159,8 +159,8 @@ struct Drawn {
 std::vector<Drawn> drawScale(const FlatParam& p, gfx::Point c, double r, bool nameStops, double factor) {
     gfx::Recorder rec;
     {
-        gfx::CurrentScope scope(rec);
-        ui::drawValueScale(p, c, r, 0xEDE3CF, nameStops, factor);
+        gfx::Context& ctx = rec;
+        ui::drawValueScale(ctx, p, c, r, 0xEDE3CF, nameStops, factor);
     }
     std::vector<Drawn> out;
     for (const gfx::RecordedOp* op : rec.find("drawText")) {

@@ -151,8 +151,8 @@ TEST(MainWindow, ZoomAtAPointKeepsItUnderThePointer) {
 std::vector<std::pair<std::string, std::string>> topTexts(ZULController& c) {
     gfx::Recorder rec;
     {
-        gfx::CurrentScope scope(rec);
-        c.drawTop({0, 0, 1180, 92});
+        gfx::Context& ctx = rec;
+        c.drawTop(ctx, {0, 0, 1180, 92});
     }
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto* op : rec.find("drawText")) out.emplace_back(op->arg("text"), op->arg("color"));

@@ -96,30 +96,32 @@ TEST(Palette, ClicksOpenHeadsAppendAndPreview) {
 TEST(BrickDrawing, CapsPatternAndIconsAreStable) {
     for (const auto& [width, caps] : std::vector<std::pair<double, std::size_t>>{{60, 2}, {132, 3}, {340, 10}}) {
         gfx::Recorder rec;
-        gfx::CurrentScope scope(rec);
-        app::drawBrick({0, 10, width, 40}, 0x3366AA, true, 7);
+        app::drawBrick(rec, {0, 10, width, 40}, 0x3366AA, true, 7);
         // One gloss gradient, then one gradient per cap.
         EXPECT_EQ(rec.find("fillLinearGradient").size(), 1 + caps) << width;
     }
-    auto log = [](auto&& draw) {
-        gfx::Recorder rec;
-        gfx::CurrentScope scope(rec);
-        draw();
+    gfx::Recorder rec;
+    auto log = [&rec](auto&& draw) {
+        rec.clear();
+        draw(rec);
         std::string all;
         for (const auto& op : rec.ops()) all += op.text() + "\n";
         return all;
     };
-    const auto brick = [] { app::drawBrick({0, 0, 132, 86}, 0xCC8844, true, 7); };
+    const auto brick = [](gfx::Context& c) { app::drawBrick(c, {0, 0, 132, 86}, 0xCC8844, true, 7); };
     EXPECT_EQ(log(brick), log(brick));
 
     const ModuleType* fet = findModuleType("COMP_FET");
-    const auto icon = [&] { app::drawModuleIcon({0, 0, 46, 36}, fet); };
+    const auto icon = [&](gfx::Context& c) { app::drawModuleIcon(c, {0, 0, 46, 36}, fet); };
     const std::string first = log(icon);
-    hw::knobScaleMode() = 2;  // as a panel drawn in between may leave it
+    hw::knobScaleMode(rec) = 2;  // as a panel drawn in between may leave it
     EXPECT_EQ(log(icon), first);
-    EXPECT_EQ(hw::knobScaleMode(), 2);  // put back as found
-    hw::knobScaleMode() = 0;
-    EXPECT_NE(log([] { app::drawModuleIcon({0, 0, 46, 36}, nullptr); }).find("#555555"), std::string::npos);
+    EXPECT_EQ(hw::knobScaleMode(rec), 2);  // put back as found
+    hw::knobScaleMode(rec) = 0;
+    EXPECT_NE(log([](gfx::Context& c) {
+                  app::drawModuleIcon(c, {0, 0, 46, 36}, nullptr);
+              }).find("#555555"),
+              std::string::npos);
 }
 
 TEST(ChainStrip, DropsInsertWhereTheyLand) {
@@ -182,10 +184,7 @@ TEST(ChainStrip, DrawsOffSlotsDimmedAndTheRemoveMarkOnHover) {
     ZULChainView& strip = *c->chainView();
     c->change([](Json& d) { d["slots"][1]["on"] = false; }, app::Refresh::Rebuild);
     gfx::Recorder rec;
-    {
-        gfx::CurrentScope scope(rec);
-        strip.draw();
-    }
+    strip.draw(rec);
     bool dimmedTitle = false, brightTitle = false;
     for (const auto* op : rec.find("drawText")) {
         if (op->arg("text") == "GRAB") dimmedTitle = op->alpha == 0.45;
@@ -195,8 +194,7 @@ TEST(ChainStrip, DrawsOffSlotsDimmedAndTheRemoveMarkOnHover) {
     EXPECT_TRUE(brightTitle);
     const auto hasCross = [&] {
         gfx::Recorder r;
-        gfx::CurrentScope scope(r);
-        strip.draw();
+        strip.draw(r);
         const auto t = texts(r);
         return std::find(t.begin(), t.end(), "\xC3\x97") != t.end();
     };
@@ -227,8 +225,8 @@ TEST(Rulers, TickStepsAndGuides) {
     c->zoomActualMenu();
     {
         gfx::Recorder rec;
-        gfx::CurrentScope scope(rec);
-        c->rulerH()->draw();
+        gfx::Context& ctx = rec;
+        c->rulerH()->draw(ctx);
         const auto labels = texts(rec);
         ASSERT_GE(labels.size(), 2u);
         EXPECT_EQ(std::stol(labels[1]) - std::stol(labels[0]), 100);  // labels every ten ticks of 10
@@ -261,8 +259,8 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
     c->showRecipes(false);
     auto cards = [&] {
         gfx::Recorder rec;
-        gfx::CurrentScope scope(rec);
-        c->drawGuide({0, 0, 1180, 760});
+        gfx::Context& ctx = rec;
+        c->drawGuide(ctx, {0, 0, 1180, 760});
         std::vector<std::string> titles;
         for (const auto& t : texts(rec))
             if (t == "CHOOSE A MODULE" || t == "CUSTOMISE IT" || t == "EXPORT") titles.push_back(t);

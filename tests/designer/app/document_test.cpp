@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 std::vector<std::string> topTexts(ZULController& c) {
     gfx::Recorder rec;
     {
-        gfx::CurrentScope scope(rec);
-        c.drawTop({0, 0, 1180, 92});
+        gfx::Context& ctx = rec;
+        c.drawTop(ctx, {0, 0, 1180, 92});
     }
     std::vector<std::string> out;
     for (const auto* op : rec.find("drawText")) out.push_back(op->arg("text"));

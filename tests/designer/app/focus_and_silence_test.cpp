@@ -107,8 +107,8 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterTheSourceMenu) {
 std::string statusText(ZULController& c) {
     gfx::Recorder rec;
     {
-        gfx::CurrentScope scope(rec);
-        c.drawTop({0, 0, 1180, 92});
+        gfx::Context& ctx = rec;
+        c.drawTop(ctx, {0, 0, 1180, 92});
     }
     const auto texts = rec.find("drawText");
     for (const auto* op : texts)

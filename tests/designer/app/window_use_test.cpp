@@ -44,12 +44,9 @@ bool within(QWidget* w, QWidget* top) {
 }
 
 // The texts a draw call drew, with their colours.
-std::vector<std::pair<std::string, std::string>> drawnTexts(const std::function<void()>& draw) {
+std::vector<std::pair<std::string, std::string>> drawnTexts(const std::function<void(gfx::Context&)>& draw) {
     gfx::Recorder rec;
-    {
-        gfx::CurrentScope scope(rec);
-        draw();
-    }
+    draw(rec);
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto* op : rec.find("drawText")) out.emplace_back(op->arg("text"), op->arg("color"));
     return out;
@@ -257,7 +254,7 @@ TEST(ChainStrip, ARemovalLeavesNoStaleRemoveMark) {
     const gfx::Rect x = strip.bricks()[0].remove;
     QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(int(x.x + 8), int(x.y + 8)));
     ASSERT_EQ(darr(c->design(), "slots").size(), 3u);
-    const auto texts = drawnTexts([&] { strip.draw(); });
+    const auto texts = drawnTexts([&](gfx::Context& ctx) { strip.draw(ctx); });
     EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const auto& t) { return t.first == "\xC3\x97"; }));
 }
 
@@ -304,7 +301,7 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
     // The close-up says that it is a picture.
     c->liftSlot(1);
     ASSERT_TRUE(c->liftView());
-    const auto lifted = drawnTexts([&] { c->liftView()->draw(gfx::current(), {0, 0, 800, 500}); });
+    const auto lifted = drawnTexts([&](gfx::Context& ctx) { c->liftView()->draw(ctx, {0, 0, 800, 500}); });
     EXPECT_TRUE(std::any_of(lifted.begin(), lifted.end(),
                             [](const auto& t) { return t.first.find("A picture of the module") == 0; }));
     c->closeLift();
@@ -353,7 +350,7 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
     // Template cards name their look once.
     c->showRecipes(true);
     ASSERT_TRUE(c->overlay());
-    const auto cards = drawnTexts([&] { c->overlay()->draw(gfx::current(), {0, 0, 1180, 760}); });
+    const auto cards = drawnTexts([&](gfx::Context& ctx) { c->overlay()->draw(ctx, {0, 0, 1180, 760}); });
     EXPECT_TRUE(std::any_of(cards.begin(), cards.end(), [](const auto& t) { return t.first == "ORIGINAL LOOK"; }));
     EXPECT_TRUE(std::none_of(cards.begin(), cards.end(),
                              [](const auto& t) { return t.first.find("LOOK LOOK") != std::string::npos; }));
@@ -378,8 +375,8 @@ TEST(SmallThings, ChainCardsAndSwatchesWearThePanelsPlate) {
 
     gfx::Recorder rec;
     {
-        gfx::CurrentScope scope(rec);
-        c->chainView()->draw();
+        gfx::Context& ctx = rec;
+        c->chainView()->draw(ctx);
     }
     bool titleInk = false, plateFill = false;
     for (const auto* op : rec.find("drawText"))
@@ -408,8 +405,8 @@ TEST(SmallThings, PaletteDescriptionsFitTheirCards) {
     c->layoutViews();
     gfx::Recorder rec;
     {
-        gfx::CurrentScope scope(rec);
-        palette.draw();
+        gfx::Context& ctx = rec;
+        palette.draw(ctx);
     }
     const auto& cards = palette.cards();
     ASSERT_EQ(cards.size(), moduleTypes().size());
@@ -442,8 +439,8 @@ TEST(SmallThings, TheChainHeadingStaysWhileTheStripScrolls) {
     ASSERT_GT(left, 100);
     gfx::Recorder rec;
     {
-        gfx::CurrentScope scope(rec);
-        c->chainView()->draw();
+        gfx::Context& ctx = rec;
+        c->chainView()->draw(ctx);
     }
     bool heading = false;
     for (const auto* op : rec.find("drawText"))

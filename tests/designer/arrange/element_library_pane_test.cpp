@@ -252,8 +252,8 @@ TEST(ElementTiles, NamesAreNeverCut) {
             tile.setName(item);
             gfx::Recorder rec;
             {
-                gfx::CurrentScope scope(rec);
-                tile.draw();
+                gfx::Context& ctx = rec;
+                tile.draw(ctx);
             }
             // The lines joined again: at a blank, or straight on after a "-" a word broke at.
             std::string shown;

@@ -32,14 +32,16 @@ std::vector<Pair> everyPair() {
 }
 
 // What the preview of a pair draws, one operation a line.
-std::string record(const std::string& cat, const std::string& name) {
-    Recorder rec;
-    {
-        const zul::gfx::CurrentScope scope(rec);
-        app::drawElementPreview(cat, name);
-    }
+std::string record(Recorder& rec, const std::string& cat, const std::string& name) {
+    rec.clear();
+    app::drawElementPreview(rec, cat, name);
     EXPECT_EQ(rec.saveDepth(), 0) << cat << " " << name;
     return rec.log();
+}
+
+std::string record(const std::string& cat, const std::string& name) {
+    Recorder rec;
+    return record(rec, cat, name);
 }
 
 // A fixture that leaves the panel-wide drawing values as it found them.
@@ -85,8 +87,8 @@ TEST_F(ElementPreview, EachKindDrawsOnItsCanvasScaledToThePicture) {
         const auto first = std::find_if(catalog.begin(), catalog.end(), [&](const auto& c) { return c.cat == cat; });
         Recorder rec;
         {
-            const zul::gfx::CurrentScope scope(rec);
-            app::drawElementPreview(cat, first->items.front());
+            zul::gfx::Context& ctx = rec;
+            app::drawElementPreview(ctx, cat, first->items.front());
         }
         ASSERT_GE(rec.ops().size(), 3u) << cat;
         EXPECT_EQ(rec.ops()[0].name, "save") << cat;
@@ -111,8 +113,8 @@ TEST_F(ElementPreview, NoPreviewShowsThePanelsRackPicture) {
         module.slot = 0;
         module.rect = {2, 4, 256, 152};
         Recorder rec;
-        const zul::gfx::CurrentScope scope(rec);
-        zul::hw::drawPlate(zul::ui::skinNamed("HARDWARE BLACK"), module, 0x5EED, {});
+        zul::gfx::Context& ctx = rec;
+        zul::hw::drawPlate(ctx, zul::ui::skinNamed("HARDWARE BLACK"), module, 0x5EED, {});
         ASSERT_NE(rec.log().find(rackSize), std::string::npos);
     }
     for (const auto& [cat, name] : everyPair()) {
@@ -146,30 +148,32 @@ TEST_F(ElementPreview, WearDesignIsTheSameAfterwardsAndDoesNotLeakIn) {
 }
 
 TEST_F(ElementPreview, KnobStyleAndScaleModeAreAsFoundAfterwards) {
-    auto& theme = qor::ui::theme();
-    const int savedStyle = theme.knobStyle, savedMode = zul::hw::knobScaleMode();
+    Recorder rec;
+    auto& theme = qor::ui::theme(rec);
+    const int savedStyle = theme.knobStyle, savedMode = zul::hw::knobScaleMode(rec);
     theme.knobStyle = 7;
-    zul::hw::knobScaleMode() = 2;
+    zul::hw::knobScaleMode(rec) = 2;
     for (const auto& [cat, name] : everyPair()) {
         if (cat != "KNOB" && cat != "SKIN" && cat != "EXTRA") continue;
-        record(cat, name);
+        record(rec, cat, name);
         ASSERT_EQ(theme.knobStyle, 7) << cat << " " << name;
-        ASSERT_EQ(zul::hw::knobScaleMode(), 2) << cat << " " << name;
+        ASSERT_EQ(zul::hw::knobScaleMode(rec), 2) << cat << " " << name;
     }
     theme.knobStyle = savedStyle;
-    zul::hw::knobScaleMode() = savedMode;
+    zul::hw::knobScaleMode(rec) = savedMode;
 }
 
 TEST_F(ElementPreview, EveryKnobDrawsItsOwnStyleAndTheLightArcStudioKnobAsStudioBlack) {
     // The scale mode in force must not matter: every knob draws ticks.
-    const int savedMode = zul::hw::knobScaleMode();
+    Recorder rec;
+    const int savedMode = zul::hw::knobScaleMode(rec);
     std::vector<std::pair<std::string, std::string>> logs;
     for (const auto& [cat, name] : everyPair()) {
         if (cat != "KNOB") continue;
-        zul::hw::knobScaleMode() = static_cast<int>(logs.size() % 3);
-        logs.emplace_back(name, record(cat, name));
+        zul::hw::knobScaleMode(rec) = static_cast<int>(logs.size() % 3);
+        logs.emplace_back(name, record(rec, cat, name));
     }
-    zul::hw::knobScaleMode() = savedMode;
+    zul::hw::knobScaleMode(rec) = savedMode;
     ASSERT_EQ(logs.size(), 41u);
     for (std::size_t i = 0; i < logs.size(); ++i) {
         for (std::size_t j = i + 1; j < logs.size(); ++j) {

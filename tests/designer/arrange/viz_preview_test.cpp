@@ -65,18 +65,18 @@ TEST(VizPreviewValue, InputCarriesTheValuesOfItsItem) {
 TEST(VizPreviewValue, TunerTileDrawsWithItsTarget) {
     zul::gfx::Recorder preview, without;
     {
-        const zul::gfx::CurrentScope scope(preview);
-        app::drawVizPreview("TUNER");
+        zul::gfx::Context& ctx = preview;
+        app::drawVizPreview(ctx, "TUNER");
     }
     {
-        const zul::gfx::CurrentScope scope(without);
+        zul::gfx::Context& ctx = without;
         auto in = app::vizPreviewInput("TUNER");
         in.value = [](const char* name) {
             return std::string(name) == "TARGET" ? std::numeric_limits<float>::quiet_NaN()
                                                  : app::previewValue("TUNER", name);
         };
         auto state = app::vizPreviewState("TUNER");
-        ZULViz::draw("TUNER", app::vizPreviewRect("TUNER"), in, state);
+        ZULViz::draw(ctx, "TUNER", app::vizPreviewRect("TUNER"), in, state);
     }
     EXPECT_GT(preview.ops().size(), 10u);
     EXPECT_NE(preview.log(), without.log());

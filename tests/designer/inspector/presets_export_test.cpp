@@ -24,7 +24,6 @@ std::vector<std::string> tileNames(const Inspector& in) {
     std::vector<std::string> out;
     for (ZULDrawView* v : in.all<ZULDrawView>()) {
         gfx::Recorder rec;
-        const gfx::CurrentScope scope(rec);
         v->draw(rec, {0, 0, double(v->width()), 34});
         const auto texts = rec.find("drawText");
         if (!texts.empty()) out.push_back(texts[0]->arg("text"));

@@ -127,10 +127,7 @@ TEST(RowKit, SwatchRowsWrapAfterTenAndReportTheClickedColour) {
     EXPECT_EQ(got, want);
 
     zul::gfx::Recorder rec;
-    {
-        const zul::gfx::CurrentScope scope(rec);
-        view->draw(rec, {0, 0, 324, 64});
-    }
+    view->draw(rec, {0, 0, 324, 64});
     int rings = 0;
     for (const zul::gfx::RecordedOp* op : rec.find("stroke"))
         if (op->arg("color") == "#4FD1FF") ++rings;

@@ -139,10 +139,8 @@ TEST(WidgetSurface, PaintsThroughItsBufferAtThePixelRatio) {
     widget.fill(Qt::white);
     QPainter painter(&widget);
     WidgetSurface surface;
-    bool wasCurrent = false;
     for (int paint = 0; paint < 2; ++paint) {  // the second paint reuses the buffer
         surface.paint(painter, QSizeF(40, 20), 2.0, [&](Context& c) {
-            wasCurrent = &current() == &c;
             EXPECT_DOUBLE_EQ(c.pixelScale(), 2);
             EXPECT_EQ(c.toDevice({10, 10}), (Point{20, 20}));
             c.setFillColor(rgb(0x0000FF));
@@ -150,8 +148,6 @@ TEST(WidgetSurface, PaintsThroughItsBufferAtThePixelRatio) {
         });
     }
     painter.end();
-    EXPECT_TRUE(wasCurrent);
-    EXPECT_FALSE(hasCurrent());
     EXPECT_EQ(widget.pixel(5, 5), qRgb(0, 0, 255));  // 10 points = 20 pixels at ratio 2
     EXPECT_EQ(widget.pixel(19, 19), qRgb(0, 0, 255));
     EXPECT_EQ(widget.pixel(21, 5), qRgb(255, 255, 255));

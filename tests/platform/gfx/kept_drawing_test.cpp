@@ -18,8 +18,7 @@ namespace {
 
 // A glowing, shadowed dial at a fractional position: wide blur, a screened
 // gradient and antialiased edges, text.
-void dial() {
-    Context& c = current();
+void dial(Context& c) {
     SaveState s(c);
     c.setShadow(0, -3, 6, rgb(0x000000, 0.85));
     c.setFillColor(rgb(0x202428));
@@ -34,8 +33,7 @@ void dial() {
 }
 
 // What moves over the dial from frame to frame.
-void needle(int frame) {
-    Context& c = current();
+void needle(Context& c, int frame) {
     SaveState s(c);
     c.setStrokeColor(rgb(0x18140D));
     c.setLineWidth(1.7);
@@ -94,7 +92,6 @@ TEST(KeptDrawing, PutBackPixelsEqualDrawingAgain) {
                 Bitmap plain(target.pixelWidth(), target.pixelHeight(), scale);
                 for (Bitmap* b : {&plain, &target}) {
                     Context& c = b->context();
-                    CurrentScope scope(c);
                     SaveState s(c);
                     const int k = static_cast<int>(scale);
                     if (!fr.pixels.isEmpty())
@@ -105,14 +102,14 @@ TEST(KeptDrawing, PutBackPixelsEqualDrawingAgain) {
                     c.translate(fr.dx, 0);
                     if (fr.layer) c.beginLayer();
                     if (b == &plain) {
-                        dial();
+                        dial(c);
                     } else {
                         kept.draw(c, true, [&] {
                             ++calls;
-                            dial();
+                            dial(c);
                         });
                     }
-                    needle(f);
+                    needle(c, f);
                     if (fr.layer) c.endLayer();
                 }
                 EXPECT_TRUE(samePixels(plain, target)) << "frame " << f;
@@ -129,11 +126,10 @@ TEST(KeptDrawing, ChangedInputsDrawAgain) {
     int calls = 0;
     const auto paint = [&] {
         ++calls;
-        dial();
+        dial(target.context());
     };
     const auto frame = [&](bool same) {
         Context& c = target.context();
-        CurrentScope scope(c);
         backdrop(c, 0);
         kept.draw(c, same, paint);
     };
@@ -153,9 +149,8 @@ TEST(KeptDrawing, PutBackPixelsCountInAnOuterCapture) {
     KeptDrawing kept;
     QRect drawn, putBack;
     for (int f = 0; f < 3; ++f) {
-        CurrentScope scope(qt);
         qt.beginCapture();
-        kept.draw(qt, true, [] { dial(); });
+        kept.draw(qt, true, [&] { dial(qt); });
         (f == 0 ? drawn : putBack) = qt.endCaptureExtent();
     }
     EXPECT_FALSE(drawn.isEmpty());

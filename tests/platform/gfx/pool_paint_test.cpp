@@ -22,8 +22,7 @@ using namespace zul::gfx;
 namespace {
 
 // Tall fills, a gradient and text: Qt would cut most of these into parts.
-void tallDrawing() {
-    Context& c = current();
+void tallDrawing(Context& c) {
     c.setFillColor(rgb(0x2B3036));
     c.fill(Path::roundedRect({3.5, 2.25, 180, 290}, 11));
     c.fillLinearGradient(Gradient(rgb(0xFFFFFF, 0.4), rgb(0x000000, 0.3)), Path::ellipse({20.3, 30.6, 150, 240}), 70);
@@ -35,11 +34,10 @@ void tallDrawing() {
 
 std::vector<std::uint8_t> painted(bool onPoolThread) {
     Bitmap b(400, 620, 2);
-    CurrentScope in(b.context());
     if (onPoolThread)
-        paintOnPoolThread(tallDrawing);
+        paintOnPoolThread([&] { tallDrawing(b.context()); });
     else
-        tallDrawing();
+        tallDrawing(b.context());
     return b.rgba();
 }
 
@@ -58,7 +56,7 @@ TEST(PoolPaint, RunsOnOneThreadOfQtsPoolWithTheSamePixels) {
     EXPECT_NE(threads[0], QThread::currentThread());
     EXPECT_EQ(threads[1], threads[0]);
     EXPECT_EQ(threads[2], threads[0]);
-    // Into the caller's current context; Qt cuts no fill in parts there, and
+    // Into the caller's context; Qt cuts no fill in parts there, and
     // where it would have here, a gradient may round a unit differently.
     const std::vector<std::uint8_t> there = painted(true), here = painted(false);
     ASSERT_EQ(there.size(), here.size());

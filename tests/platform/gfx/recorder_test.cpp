@@ -5,9 +5,8 @@
 using namespace zul::gfx;
 
 namespace {
-// A routine in the style of the drawing kit: it draws into the current context.
-void drawLampHere(Point at, double r) {
-    Context& c = current();
+// A routine in the style of the drawing kit: it draws into the context it is handed.
+void drawLampHere(Context& c, Point at, double r) {
     SaveState s(c);
     c.setShadow(0, -2, 4, rgb(0x000000, 0.5));
     c.fillRadialGradient(Gradient(rgb(0xFFD080), rgb(0xA05000)), Path::circle(at, r), {0, -0.5});
@@ -35,15 +34,10 @@ TEST(Recorder, LogsOperationsWithRoundedArguments) {
     EXPECT_EQ(Recorder::point({1.5, -2}), "1.5,-2");
 }
 
-TEST(Recorder, DrawsAsTheCurrentContextAndKeepsState) {
+TEST(Recorder, DrawsAKitRoutineAndKeepsState) {
     Recorder rec;
-    {
-        CurrentScope scope(rec);
-        EXPECT_EQ(&current(), &rec);
-        rec.translate(10, 20);
-        drawLampHere({50, 25}, 10);
-    }
-    EXPECT_FALSE(hasCurrent());
+    rec.translate(10, 20);
+    drawLampHere(rec, {50, 25}, 10);
     EXPECT_EQ(rec.saveDepth(), 0);
     EXPECT_EQ(rec.count("save"), rec.count("restore"));
     const auto grad = rec.find("fillRadialGradient");
@@ -86,21 +80,4 @@ TEST(Recorder, TracksClipsLayersAndUnbalancedCalls) {
     const double dash[] = {3, 1.5};
     rec.setLineDash(dash, 0.5);
     EXPECT_EQ(rec.ops().back().text(), "setLineDash value=3,1.5@0.5");
-}
-
-TEST(CurrentContext, NestsAndFallsBackToANullContext) {
-    EXPECT_FALSE(hasCurrent());
-    current().fillRect({0, 0, 10, 10});  // draws nowhere, harmlessly
-    Recorder outer, inner;
-    pushCurrent(outer);
-    {
-        CurrentScope s(inner);
-        current().fillRect({0, 0, 1, 1});
-    }
-    current().fillRect({0, 0, 1, 1});
-    popCurrent();
-    popCurrent();  // extra pop: nothing happens
-    EXPECT_EQ(outer.count("fill"), 1);
-    EXPECT_EQ(inner.count("fill"), 1);
-    EXPECT_FALSE(hasCurrent());
 }

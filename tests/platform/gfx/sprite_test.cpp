@@ -31,8 +31,7 @@ int worstDifference(const Bitmap& a, const Bitmap& b) {
 
 // A drawing with antialiased shapes at fractional positions, a shadow, a
 // clipped radial gradient, a stroke at partial alpha and text.
-void knobLike(Point at) {
-    Context& c = current();
+void knobLike(Context& c, Point at) {
     SaveState s(c);
     c.setShadow(1, -2, 3, rgb(0x000000, 0.5));
     c.setFillColor(rgb(0x5A5E66));
@@ -59,18 +58,17 @@ TEST(Sprite, CompositedDrawingsMatchDrawingAfresh) {
             Bitmap again(plain.pixelWidth(), plain.pixelHeight(), scale);
             Sprite sprite;
             int calls = 0;
-            const auto paint = [&] {
+            const auto paint = [&](Context& into) {
                 ++calls;
-                knobLike({40.3, 44.6});
+                knobLike(into, {40.3, 44.6});
             };
             for (Bitmap* b : {&plain, &first, &again}) {
                 Context& c = b->context();
                 backdrop(c);
-                CurrentScope scope(c);
                 SaveState s(c);
                 c.setAlpha(alpha);
                 if (b == &plain) {
-                    paint();
+                    paint(c);
                 } else {
                     sprite.draw(c, b == &again, Rect::around({40.3, 44.6}, 24), paint);
                 }
@@ -87,10 +85,10 @@ TEST(Sprite, CompositedDrawingsMatchDrawingAfresh) {
 // device pixels; any other change draws afresh.
 TEST(Sprite, KeptPixelsFollowTheState) {
     int calls = 0;
-    const auto paint = [&] {
+    const auto paint = [&](Context& c) {
         ++calls;
-        current().setFillColor(rgb(0x40A0F0));
-        current().fill(Path::circle({20.25, 20.25}, 6));
+        c.setFillColor(rgb(0x40A0F0));
+        c.fill(Path::circle({20.25, 20.25}, 6));
     };
     const Rect area = Rect::around({20.25, 20.25}, 8);
     Sprite sprite;
@@ -100,16 +98,14 @@ TEST(Sprite, KeptPixelsFollowTheState) {
     Bitmap moved(120, 90, 2), direct(120, 90, 2);
     {
         Context& c = moved.context();
-        CurrentScope scope(c);
         sprite.draw(c, false, area, paint);
         c.translate(10.5, 0);
         sprite.draw(c, true, area, paint);
     }
     EXPECT_EQ(calls, 1);
     {
-        CurrentScope d(direct.context());
         direct.context().translate(10.5, 0);
-        paint();
+        paint(direct.context());
     }
     const std::vector<std::uint8_t> want = direct.rgba(), got = moved.rgba();
     for (int y = 26; y < 56; ++y)
@@ -121,7 +117,6 @@ TEST(Sprite, KeptPixelsFollowTheState) {
 
     Bitmap target(120, 90, 2);
     Context& c = target.context();
-    CurrentScope scope(c);
     calls = 0;
     sprite.draw(c, true, area, paint);
     EXPECT_EQ(calls, 0) << "another bitmap of the same pixel scale";
@@ -142,7 +137,6 @@ TEST(Sprite, KeptPixelsFollowTheState) {
     sprite.draw(c, false, area, paint);
     EXPECT_EQ(calls, 4) << "the owner says the drawing changed";
     Bitmap other(60, 45, 1);
-    CurrentScope into(other.context());
     sprite.draw(other.context(), true, area, paint);
     EXPECT_EQ(calls, 5) << "another pixel scale";
 }
@@ -151,25 +145,23 @@ TEST(Sprite, KeptPixelsFollowTheState) {
 TEST(Sprite, DrawingsThatDependOnTheBackdropOrTheClipAreDrawnAfresh) {
     const struct Case {
         const char* what;
-        std::function<void()> paint;
+        std::function<void(Context&)> paint;
         bool kept;
     } cases[] = {
         {"a gradient over the whole clip",
-         [] {
-             current().drawLinearGradient(Gradient(rgb(0xFF0000), rgb(0x0000FF)), {0, 0}, {0, 90}, Extend::Both);
+         [](Context& c) {
+             c.drawLinearGradient(Gradient(rgb(0xFF0000), rgb(0x0000FF)), {0, 0}, {0, 90}, Extend::Both);
          },
          false},
         {"multiply over pixels it left transparent",
-         [] {
-             Context& c = current();
+         [](Context& c) {
              c.setBlendMode(Blend::Multiply);
              c.setFillColor(rgb(0x8080FF));
              c.fillRect({30, 30, 20, 20});
          },
          false},
         {"the Color blend over its own opaque body",
-         [] {
-             Context& c = current();
+         [](Context& c) {
              c.setFillColor(rgb(0x808080));
              c.fill(Path::circle({40, 40}, 12));
              SaveState s(c);
@@ -180,15 +172,14 @@ TEST(Sprite, DrawingsThatDependOnTheBackdropOrTheClipAreDrawnAfresh) {
          },
          true},
         {"a clip bounds query",
-         [] {
-             Context& c = current();
+         [](Context& c) {
              c.setFillColor(rgb(0x00FF00));
              c.fillRect(c.clipBounds().intersected({35, 35, 10, 10}));
          },
          false},
         {"a shape beyond its area",
-         [] {
-             current().fillRect({0, 0, 100, 10});
+         [](Context& c) {
+             c.fillRect({0, 0, 100, 10});
          },
          false},
     };
@@ -197,18 +188,16 @@ TEST(Sprite, DrawingsThatDependOnTheBackdropOrTheClipAreDrawnAfresh) {
         backdrop(plain.context());
         backdrop(through.context());
         {
-            CurrentScope s(plain.context());
             SaveState saved(plain.context());
-            k.paint();
+            k.paint(plain.context());
         }
         Sprite sprite;
         int calls = 0;
         const auto draw = [&](bool same) {
-            CurrentScope s(through.context());
             SaveState saved(through.context());
-            sprite.draw(through.context(), same, Rect::around({40, 40}, 14), [&] {
+            sprite.draw(through.context(), same, Rect::around({40, 40}, 14), [&](Context& c) {
                 ++calls;
-                k.paint();
+                k.paint(c);
             });
         };
         draw(false);
@@ -225,9 +214,8 @@ TEST(Sprite, DrawingsThatDependOnTheBackdropOrTheClipAreDrawnAfresh) {
 // routine's own operations every time.
 TEST(Sprite, RecordingAndSpritesOffDrawAfresh) {
     Recorder rec;
-    CurrentScope scope(rec);
     Sprite sprite;
-    const auto paint = [] { current().fillRect({1, 2, 3, 4}); };
+    const auto paint = [](Context& c) { c.fillRect({1, 2, 3, 4}); };
     sprite.draw(rec, false, {0, 0, 10, 10}, paint);
     sprite.draw(rec, true, {0, 0, 10, 10}, paint);
     EXPECT_EQ(rec.count("fill"), 2);
@@ -237,9 +225,9 @@ TEST(Sprite, RecordingAndSpritesOffDrawAfresh) {
     int calls = 0;
     const SpritesOff off;
     for (int i = 0; i < 2; ++i)
-        sprite.draw(bmp.context(), i > 0, {0, 0, 10, 10}, [&] {
+        sprite.draw(bmp.context(), i > 0, {0, 0, 10, 10}, [&](Context& c) {
             ++calls;
-            paint();
+            paint(c);
         });
     EXPECT_EQ(calls, 2);
 }

@@ -43,16 +43,16 @@ constexpr double kButtonCellW = 340, kButtonCellH = 130;
 
 // Draws one knob code the way the panel does: library codes through the theme's
 // knobStyle, hardware codes through the dispatcher (1105 as 105 with a light arc).
-void drawCode(int code, Point c, double r, float v) {
-    const qor::ui::Theme& t = qor::ui::theme();
+void drawCode(zul::gfx::Context& ctx, int code, Point c, double r, float v) {
+    const qor::ui::Theme& t = qor::ui::theme(ctx);
     if (code < 100) {
-        qor::ui::theme().knobStyle = code;
+        qor::ui::theme(ctx).knobStyle = code;
         const int arc = code == 9 ? t.accent : -1;
-        qor::ui::drawKnob(c, r, v, nullptr, 135, -1, 11, -1, arc, false);
+        qor::ui::drawKnob(ctx, c, r, v, nullptr, 135, -1, 11, -1, arc, false);
     } else if (code == 1105) {
-        zul::hw::drawProKnob(105, c, r, v, -1, t.ink, t.accent, false, 11);
+        zul::hw::drawProKnob(ctx, 105, c, r, v, -1, t.ink, t.accent, false, 11);
     } else {
-        zul::hw::drawProKnob(code, c, r, v, -1, t.ink, -1, false, 11);
+        zul::hw::drawProKnob(ctx, code, c, r, v, -1, t.ink, -1, false, 11);
     }
 }
 
@@ -64,22 +64,22 @@ std::vector<Knob> cellKnobs(double x, double y) {
     return out;
 }
 
-void label(const std::string& s, Point at, double size = 11) {
-    qor::ui::textFont(s, "Futura-Medium", at, size, qor::ui::rgb(0xEDE3CF, 1), 0.5);
+void label(zul::gfx::Context& ctx, const std::string& s, Point at, double size = 11) {
+    qor::ui::textFont(ctx, s, "Futura-Medium", at, size, qor::ui::rgb(0xEDE3CF, 1), 0.5);
 }
 
 // Every power style off (left) and on with its halo (right), in rows of nine
 // cells from y; returns the controls' centres.
-std::vector<Knob> drawPowerStyles(double y) {
+std::vector<Knob> drawPowerStyles(zul::gfx::Context& ctx, double y) {
     std::vector<Knob> out;
     const auto styles = zul::hw::powerStyles();
     for (std::size_t i = 0; i < styles.size(); ++i) {
         const double x = (i % static_cast<std::size_t>(kPowerColumns)) * kPowerCellW;
         const double top = y + (i / static_cast<std::size_t>(kPowerColumns)) * kPowerCellH;
-        label(styles[i], {x + kPowerCellW / 2, top + 10}, 8);
+        label(ctx, styles[i], {x + kPowerCellW / 2, top + 10}, 8);
         for (int on = 0; on < 2; ++on) {
             const Point c{x + 52 + on * 88, top + 68};
-            zul::hw::drawPower(styles[i], c, on == 1, 0x52E07A, kPowerScale, true, false, nullptr, nullptr);
+            zul::hw::drawPower(ctx, styles[i], c, on == 1, 0x52E07A, kPowerScale, true, false, nullptr, nullptr);
             out.push_back({c, 0, 0});
         }
     }
@@ -87,16 +87,16 @@ std::vector<Knob> drawPowerStyles(double y) {
 }
 
 // Every push-button style unlit and lit, labelled, in one row from y.
-std::vector<Knob> drawButtons(double y) {
+std::vector<Knob> drawButtons(zul::gfx::Context& ctx, double y) {
     std::vector<Knob> out;
     double x = 0;
     for (const zul::ui::StyleCode& row : zul::ui::buttonStyles()) {
         if (row.code < 0) continue;  // "SKIN DEFAULT"
-        label(std::string(row.name) + "  " + std::to_string(row.code), {x + kButtonCellW / 2, y + 10});
-        qor::ui::theme().buttonStyle = row.code;
+        label(ctx, std::string(row.name) + "  " + std::to_string(row.code), {x + kButtonCellW / 2, y + 10});
+        qor::ui::theme(ctx).buttonStyle = row.code;
         for (int lit = 0; lit < 2; ++lit) {
             const Point c{x + 100 + lit * 140, y + 58};
-            qor::ui::drawLedButton(c, lit == 1, lit ? "LIT" : "OFF", 1.2);
+            qor::ui::drawLedButton(ctx, c, lit == 1, lit ? "LIT" : "OFF", 1.2);
             out.push_back({c, 0, 0});
         }
         x += kButtonCellW;
@@ -121,23 +121,22 @@ TEST(ContactSheet, EveryKnobCodeAndLamp) {
     zul::gfx::Bitmap bitmap(static_cast<int>(width), static_cast<int>(height), 1);
     ASSERT_TRUE(bitmap.valid());
     zul::gfx::Context& ctx = bitmap.context();
-    zul::gfx::CurrentScope current(ctx);
     ctx.setFillColor(zul::gfx::rgb(kPlate));
     ctx.fillRect({0, 0, width, height});
 
     zul::ui::Brick brick;
     brick.color = kPlate;
-    qor::ui::setTheme(zul::ui::skinNamed("ORIGINAL LOOK"), brick, -1);
-    zul::hw::knobScaleMode() = 0;
+    qor::ui::setTheme(ctx, zul::ui::skinNamed("ORIGINAL LOOK"), brick, -1);
+    zul::hw::knobScaleMode(ctx) = 0;
 
     std::vector<Knob> drawn;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const double x = (i % static_cast<std::size_t>(kColumns)) * kCellW;
         const double y = (i / static_cast<std::size_t>(kColumns)) * kCellH;
-        label(std::string(codes[i].name) + "  " + std::to_string(codes[i].code), {x + kCellW / 2, y + 14});
+        label(ctx, std::string(codes[i].name) + "  " + std::to_string(codes[i].code), {x + kCellW / 2, y + 14});
         const auto knobs = cellKnobs(x, y);
         for (std::size_t k = 0; k < knobs.size(); ++k) {
-            drawCode(codes[i].code, knobs[k].c, knobs[k].r, kValues[k % 3]);
+            drawCode(ctx, codes[i].code, knobs[k].c, knobs[k].r, kValues[k % 3]);
             drawn.push_back(knobs[k]);
             if (codes[i].code == 11) drawn.back().probe = 0.87;  // RING: an open centre, the plate shows through
         }
@@ -146,15 +145,15 @@ TEST(ContactSheet, EveryKnobCodeAndLamp) {
     // Lamps: LED and jewel at three levels in four colours, and the y-up lamps and toggle.
     const int colors[] = {0x52E07A, 0xFF4A2E, 0xF0B04A, 0x000000};
     const double levels[] = {0, 0.5, 1};
-    label("LED  /  JEWEL  (levels 0, 0.5, 1; green, red, amber, black)", {width / 2, lampsY + 10});
+    label(ctx, "LED  /  JEWEL  (levels 0, 0.5, 1; green, red, amber, black)", {width / 2, lampsY + 10});
     std::vector<Knob> lamps;
     for (int ci = 0; ci < 4; ++ci) {
         for (int li = 0; li < 3; ++li) {
             const double x = 30 + (ci * 3 + li) * 36;
-            qor::ui::drawLed({x, lampsY + 50}, levels[li], colors[ci], nullptr, 6);
-            qor::ui::drawJewel({x, lampsY + 100}, levels[li], colors[ci], nullptr, 13);
+            qor::ui::drawLed(ctx, {x, lampsY + 50}, levels[li], colors[ci], nullptr, 6);
+            qor::ui::drawJewel(ctx, {x, lampsY + 100}, levels[li], colors[ci], nullptr, 13);
             const double bx = 480 + (ci * 3 + li) * 56;
-            qor::ui::drawJewel({bx, lampsY + 75}, levels[li], colors[ci], li == 2 ? "LIT" : nullptr, 22);
+            qor::ui::drawJewel(ctx, {bx, lampsY + 75}, levels[li], colors[ci], li == 2 ? "LIT" : nullptr, 22);
             lamps.push_back({{x, lampsY + 50}, 6});
             lamps.push_back({{x, lampsY + 100}, 13});
         }
@@ -167,16 +166,16 @@ TEST(ContactSheet, EveryKnobCodeAndLamp) {
             const Rect jewel = Rect::centeredOn({x, lampsY + 170}, size, size);
             const Rect led = Rect::centeredOn({x, lampsY + 225}, size * 0.6, size * 0.6);
             const Rect toggle = Rect::centeredOn({1200.0 + (i * 2 + (size > 30)) * 90, lampsY + 170}, size, size);
-            zul::hw::withYUp(jewel, [&](zul::gfx::Context& c) { ZULModel76::DrawJewelLamp(c, jewel, on); });
-            zul::hw::withYUp(led, [&](zul::gfx::Context& c) { ZULModel76::DrawSmallLED(c, led, on, green); });
-            zul::hw::withYUp(toggle, [&](zul::gfx::Context& c) { ZULModel76::DrawToggleSwitch(c, toggle, on); });
+            zul::hw::withYUp(ctx, jewel, [&](zul::gfx::Context& c) { ZULModel76::DrawJewelLamp(c, jewel, on); });
+            zul::hw::withYUp(ctx, led, [&](zul::gfx::Context& c) { ZULModel76::DrawSmallLED(c, led, on, green); });
+            zul::hw::withYUp(ctx, toggle, [&](zul::gfx::Context& c) { ZULModel76::DrawToggleSwitch(c, toggle, on); });
             lamps.push_back({jewel.center(), size / 2});
         }
     }
 
-    const std::vector<Knob> power = drawPowerStyles(powerY);
+    const std::vector<Knob> power = drawPowerStyles(ctx, powerY);
     lamps.insert(lamps.end(), power.begin(), power.end());
-    const std::vector<Knob> buttons = drawButtons(buttonsY);
+    const std::vector<Knob> buttons = drawButtons(ctx, buttonsY);
     lamps.insert(lamps.end(), buttons.begin(), buttons.end());
 
     const auto file = zul::test::outputDir() / "controls_contact_sheet.png";

@@ -23,9 +23,9 @@ constexpr Point kC{200, 200};
 class KnobBodyTest : public zul::test::KitTest {
 protected:
     void knob(int style, double r, float v, int capColor = -1, int arcColor = -1, int arcEndColor = -1) {
-        theme().knobStyle = style;
+        theme(ctx).knobStyle = style;
         rec.clear();
-        qor::ui::drawKnob(kC, r, v, nullptr, 135, capColor, 0, arcEndColor, arcColor, false);
+        qor::ui::drawKnob(ctx, kC, r, v, nullptr, 135, capColor, 0, arcEndColor, arcColor, false);
     }
     // Fills of triangles from the centre: the sheen wedges.
     std::size_t wedges() const {
@@ -88,7 +88,7 @@ TEST_F(KnobBodyTest, MachinedValueArcFollowsTheTheme) {
                   " 0.45:#00FF00 1:" +
                   zul::gfx::Recorder::color(qor::ui::blend(zul::gfx::rgb(0x00FF00), zul::gfx::kBlack, 0.55)));
 
-    theme().arcColor = 0x16C7E8;
+    theme(ctx).arcColor = 0x16C7E8;
     knob(5, 30, 0.0f);  // at the start of travel: the track only
     EXPECT_EQ(opsWith("stroke", "color", color(0x000000, 0.45)).size(), 1u);
     EXPECT_TRUE(opsWith("stroke", "color", color(0x16C7E8)).empty());
@@ -105,7 +105,7 @@ TEST_F(KnobBodyTest, MachinedValueArcFollowsTheTheme) {
     EXPECT_EQ(pts.size(), static_cast<std::size_t>(std::trunc(qor::ui::radians(0.8 * 270) / 0.05)) + 1);
     EXPECT_NEAR(pts.front().x, kC.x - 0.88 * 30 * std::sin(qor::ui::radians(135)), 0.01);
 
-    theme().arcFromCaller = true;
+    theme(ctx).arcFromCaller = true;
     knob(5, 30, 0.8f, -1, 0x00FF00);
     EXPECT_EQ(opsWith("stroke", "color", color(0x00FF00)).size(), 1u) << "the caller's colour";
 }
@@ -113,17 +113,17 @@ TEST_F(KnobBodyTest, MachinedValueArcFollowsTheTheme) {
 TEST_F(KnobBodyTest, MachinedPointerByCapColour) {
     // A cap colour without the theme's capColors: a line below r = 30, a jewel dot from it.
     knob(5, 29, 0.5f, 0xFF0000);
-    EXPECT_EQ(opsWith("stroke", "color", color(theme().pointer)).size(), 1u);
+    EXPECT_EQ(opsWith("stroke", "color", color(theme(ctx).pointer)).size(), 1u);
     EXPECT_TRUE(opsWith("fillRadialGradient", "stops", "0:#FF0000@0.45 1:#FF0000@0").empty());
     knob(5, 30, 0.5f, 0xFF0000);
-    EXPECT_TRUE(opsWith("stroke", "color", color(theme().pointer)).empty());
+    EXPECT_TRUE(opsWith("stroke", "color", color(theme(ctx).pointer)).empty());
     const auto glow = opsWith("fillRadialGradient", "stops", "0:#FF0000@0.45 1:#FF0000@0");
     ASSERT_EQ(glow.size(), 1u);
     const double b = std::max(0.065 * 30, 2.5);
     EXPECT_EQ(glow[0]->arg("path"), circle({kC.x, kC.y - 0.8 * 0.74 * 30}, 2.4 * b));
 
     // With capColors: a coloured ring and a coloured pointer line.
-    theme().capColors = true;
+    theme(ctx).capColors = true;
     knob(5, 30, 0.5f, 0xFF0000);
     EXPECT_EQ(opsWith("stroke", "color", color(0xFF0000, 0.9)).size(), 1u);
     EXPECT_EQ(opsWith("stroke", "color", color(0xFF0000)).size(), 1u);
@@ -167,11 +167,11 @@ TEST_F(KnobBodyTest, SpunCapShrinksRelativelyFromRadius30) {
 TEST_F(KnobBodyTest, RingLeavesItsCentreOpen) {
     constexpr int kPlate = 0x3A3D42;
     zul::gfx::Bitmap bmp(120, 120, 1);
-    zul::gfx::CurrentScope scope(bmp.context());
+    zul::gfx::Context& ctx = bmp.context();
     bmp.context().setFillColor(zul::gfx::rgb(kPlate));
     bmp.context().fillRect({0, 0, 120, 120});
-    theme().knobStyle = 11;
-    qor::ui::drawKnob({60, 60}, 40, 0.5f, nullptr, 135, -1, 0, -1, -1, false);
+    theme(ctx).knobStyle = 11;
+    qor::ui::drawKnob(ctx, {60, 60}, 40, 0.5f, nullptr, 135, -1, 0, -1, -1, false);
     EXPECT_EQ(bmp.pixel(60, 60), (zul::gfx::Rgba8{0x3A, 0x3D, 0x42, 0xFF}));
     EXPECT_NE(bmp.pixel(60, 60 + 35), (zul::gfx::Rgba8{0x3A, 0x3D, 0x42, 0xFF}));
 }
@@ -184,7 +184,7 @@ TEST_F(KnobBodyTest, ConsoleCapPointerCrossesOntoTheSkirt) {
     EXPECT_NEAR(kC.y - pts[0].y, 0.15 * 0.68 * 30, 0.01);
     EXPECT_NEAR(kC.y - pts[1].y, 0.94 * 30, 0.01);
     // Without a cap colour the cap takes the theme's capLight.
-    const auto K = zul::gfx::rgb(theme().capLight);
+    const auto K = zul::gfx::rgb(theme(ctx).capLight);
     EXPECT_EQ(opsWith("fillRadialGradient", "stops",
                       "0:" + zul::gfx::Recorder::color(qor::ui::blend(K, zul::gfx::kWhite, 0.3)) +
                           " 1:" + zul::gfx::Recorder::color(qor::ui::blend(K, zul::gfx::kBlack, 0.35)))
@@ -194,7 +194,7 @@ TEST_F(KnobBodyTest, ConsoleCapPointerCrossesOntoTheSkirt) {
 
 TEST_F(KnobBodyTest, PremiumPointerAndSkirtMark) {
     knob(4, 40, 0.5f);
-    const auto lines = opsWith("stroke", "color", color(theme().pointer));
+    const auto lines = opsWith("stroke", "color", color(theme(ctx).pointer));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]->arg("width"), "2.8");
     EXPECT_EQ(lines[1]->arg("width"), zul::gfx::Recorder::num(0.9 * 2.8));

@@ -24,12 +24,12 @@ class KnobTest : public zul::test::KitTest {
 protected:
     void SetUp() override {
         KitTest::SetUp();
-        theme().tickInk = kTick;
-        theme().accent = 0xAA5500;
+        theme(ctx).tickInk = kTick;
+        theme(ctx).accent = 0xAA5500;
     }
     void knob(double r, float v, int ticks = 11, const std::vector<std::string>* labels = nullptr,
               double sweep = 135, int arcEnd = -1, int arc = -1, bool bipolar = false, int cap = -1) {
-        qor::ui::drawKnob(kC, r, v, labels, sweep, cap, ticks, arcEnd, arc, bipolar);
+        qor::ui::drawKnob(ctx, kC, r, v, labels, sweep, cap, ticks, arcEnd, arc, bipolar);
     }
     std::vector<const zul::gfx::RecordedOp*> tickStrokes() const { return opsWith("stroke", "color", color(kTick)); }
     // Strokes drawn under a glow: the LIGHT ARC value segments.
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(KnobTest, ValuesOutsideTheTravelDrawAsItsEnds) {
     for (int style : {0, 1, 2, 3, 8, 9}) {
-        theme().knobStyle = style;
+        theme(ctx).knobStyle = style;
         EXPECT_EQ(logOf([&] { knob(24, -0.2f); }), logOf([&] { knob(24, 0.0f); })) << style;
         EXPECT_EQ(logOf([&] { knob(24, 1.7f); }), logOf([&] { knob(24, 1.0f); })) << style;
         EXPECT_EQ(logOf([&] { knob(24, std::numeric_limits<float>::quiet_NaN()); }), logOf([&] { knob(24, 0.0f); }))
@@ -76,7 +76,7 @@ TEST_F(KnobTest, ScaleCountComesFromLabelsElseTicks) {
 }
 
 TEST_F(KnobTest, LargeKnobsHaveWiderTicksDenserKnurlAndMinorTicks) {
-    theme().minorTicks = 2;
+    theme(ctx).minorTicks = 2;
     const auto knurl = [&] { return opsWith("stroke", "color", color(0xFFFFFF, 0.07)).size(); };
     const auto widths = [&] {
         std::set<std::string> w;
@@ -84,7 +84,7 @@ TEST_F(KnobTest, LargeKnobsHaveWiderTicksDenserKnurlAndMinorTicks) {
         return w;
     };
     for (int style : {0, 3}) {
-        theme().knobStyle = style;
+        theme(ctx).knobStyle = style;
         rec.clear();
         knob(29.9, 0.5f, 5);
         EXPECT_EQ(knurl(), 28u);
@@ -97,7 +97,7 @@ TEST_F(KnobTest, LargeKnobsHaveWiderTicksDenserKnurlAndMinorTicks) {
         EXPECT_EQ(opsWith("stroke", "color", color(kTick, 0.7)).size(), 4u * 2u);
     }
     for (int style : {1, 2, 8}) {  // no knurl on these bodies
-        theme().knobStyle = style;
+        theme(ctx).knobStyle = style;
         rec.clear();
         knob(30, 0.5f);
         EXPECT_EQ(knurl(), 0u) << style;
@@ -105,7 +105,7 @@ TEST_F(KnobTest, LargeKnobsHaveWiderTicksDenserKnurlAndMinorTicks) {
 }
 
 TEST_F(KnobTest, DotTicksReplaceTickLines) {
-    theme().dotTicks = true;
+    theme(ctx).dotTicks = true;
     knob(30, 0.5f, 7);
     EXPECT_TRUE(tickStrokes().empty());
     EXPECT_EQ(opsWith("fill", "color", color(kTick)).size(), 7u);
@@ -113,13 +113,13 @@ TEST_F(KnobTest, DotTicksReplaceTickLines) {
 
 TEST_F(KnobTest, StandardBodiesDifferInSkirtCapAndMarks) {
     const double r = 40;
-    theme().knobStyle = 1;
+    theme(ctx).knobStyle = 1;
     knob(r, 0.5f);
     EXPECT_EQ(opsWith("stroke", "color", color(0x1A1A1A)).size(), 1u) << "the skirt notch of SILVER SKIRT";
     EXPECT_EQ(ops("fillLinearGradient")[0]->arg("angle"), "-60");
 
     rec.clear();
-    theme().knobStyle = 3;
+    theme(ctx).knobStyle = 3;
     knob(r, 0.5f);
     const auto chrome = opsWith("stroke", "color", color(0xD8DADD));
     ASSERT_EQ(chrome.size(), 1u);
@@ -128,7 +128,7 @@ TEST_F(KnobTest, StandardBodiesDifferInSkirtCapAndMarks) {
 
     // A cap colour makes the cap run from 25 % towards white to 45 % towards black.
     rec.clear();
-    theme().knobStyle = 0;
+    theme(ctx).knobStyle = 0;
     knob(r, 0.5f, 11, nullptr, 135, -1, -1, false, 0x804020);
     const auto caps = opsWith("fillLinearGradient", "path", zul::test::circle(kC, 0.7 * r));
     ASSERT_EQ(caps.size(), 1u);
@@ -138,7 +138,7 @@ TEST_F(KnobTest, StandardBodiesDifferInSkirtCapAndMarks) {
                                                      zul::gfx::rgb(0x804020), zul::gfx::kBlack, 0.45)));
 
     // The pointer runs from 0.2r to 0.95 of the cap radius along the value angle.
-    const auto pointer = opsWith("stroke", "color", color(theme().pointer));
+    const auto pointer = opsWith("stroke", "color", color(theme(ctx).pointer));
     ASSERT_EQ(pointer.size(), 1u);
     const auto pts = pathPoints(pointer[0]->arg("path"));
     EXPECT_NEAR(pts[0].y, 200 - 0.2 * r, 0.01);
@@ -147,9 +147,9 @@ TEST_F(KnobTest, StandardBodiesDifferInSkirtCapAndMarks) {
 }
 
 TEST_F(KnobTest, WiderSweepMovesTheEndAndTheHookPosition) {
-    theme().knobStyle = 0;
+    theme(ctx).knobStyle = 0;
     knob(40, 1.0f, 0, nullptr, 150);
-    const auto pointer = opsWith("stroke", "color", color(theme().pointer));
+    const auto pointer = opsWith("stroke", "color", color(theme(ctx).pointer));
     ASSERT_EQ(pointer.size(), 1u);
     const auto pts = pathPoints(pointer[0]->arg("path"));
     const double a = qor::ui::radians(150);
@@ -157,13 +157,13 @@ TEST_F(KnobTest, WiderSweepMovesTheEndAndTheHookPosition) {
     EXPECT_NEAR(pts[1].y, 200 - 0.95 * 28 * std::cos(a), 0.01);
 
     float seen = -1;
-    qor::ui::knobImageHook() = [&](Point, double, float p, int) {
+    qor::ui::knobImageHook(ctx) = [&](Point, double, float p, int) {
         seen = p;
         return true;
     };
     rec.clear();
     knob(40, 1.0f, 0, nullptr, 150);
-    qor::ui::knobImageHook() = nullptr;
+    qor::ui::knobImageHook(ctx) = nullptr;
     EXPECT_NEAR(seen, (150.0 / 135) * 0.5 + 0.5, 1e-6);
     EXPECT_EQ(ops("fillLinearGradient").size() + ops("fillRadialGradient").size(), 0u) << "the hook drew the knob";
 }
@@ -172,7 +172,7 @@ class LightArcTest : public KnobTest {
 protected:
     void SetUp() override {
         KnobTest::SetUp();
-        theme().knobStyle = 9;
+        theme(ctx).knobStyle = 9;
     }
 };
 
@@ -228,14 +228,14 @@ TEST_F(LightArcTest, ShortArcIsTwoRoundSegments) {
 
 TEST_F(LightArcTest, PointerIsALineBelowRadius40AndAGlowingDotFromIt) {
     knob(39.9, 0.5f);
-    const auto line = opsWith("stroke", "color", color(theme().pointer));
+    const auto line = opsWith("stroke", "color", color(theme(ctx).pointer));
     ASSERT_EQ(line.size(), 1u);
     EXPECT_EQ(line[0]->arg("width"), "3.99");
     EXPECT_EQ(line[0]->arg("cap"), "round");
 
     rec.clear();
     knob(40, 0.5f);
-    EXPECT_TRUE(opsWith("stroke", "color", color(theme().pointer)).empty());
+    EXPECT_TRUE(opsWith("stroke", "color", color(theme(ctx).pointer)).empty());
     const auto dot = opsWith("fillLinearGradient", "path", zul::test::circle({200, 200 - 32}, 3.5));
     ASSERT_EQ(dot.size(), 1u);
     ASSERT_TRUE(dot[0]->shadow.has_value());

@@ -19,13 +19,16 @@ using LampTest = zul::test::KitTest;
 
 TEST_F(LampTest, LevelIsClampedAndMixesLinearly) {
     for (auto draw : {qor::ui::drawLed, qor::ui::drawJewel}) {
-        EXPECT_EQ(logOf([&] { draw(kC, -1, 0x52E07A, nullptr, 8); }), logOf([&] { draw(kC, 0, 0x52E07A, nullptr, 8); }));
-        EXPECT_EQ(logOf([&] { draw(kC, 2, 0x52E07A, nullptr, 8); }), logOf([&] { draw(kC, 1, 0x52E07A, nullptr, 8); }));
-        EXPECT_NE(logOf([&] { draw(kC, 0.5, 0x52E07A, nullptr, 8); }), logOf([&] { draw(kC, 1, 0x52E07A, nullptr, 8); }));
+        EXPECT_EQ(logOf([&] { draw(ctx, kC, -1, 0x52E07A, nullptr, 8); }),
+                  logOf([&] { draw(ctx, kC, 0, 0x52E07A, nullptr, 8); }));
+        EXPECT_EQ(logOf([&] { draw(ctx, kC, 2, 0x52E07A, nullptr, 8); }),
+                  logOf([&] { draw(ctx, kC, 1, 0x52E07A, nullptr, 8); }));
+        EXPECT_NE(logOf([&] { draw(ctx, kC, 0.5, 0x52E07A, nullptr, 8); }),
+                  logOf([&] { draw(ctx, kC, 1, 0x52E07A, nullptr, 8); }));
     }
     // Half lit: the LED lens centre is halfway between 22 % of the colour and the colour 60 % towards white.
     rec.clear();
-    qor::ui::drawLed(kC, 0.5, 0xFF0000, nullptr, 8);
+    qor::ui::drawLed(ctx, kC, 0.5, 0xFF0000, nullptr, 8);
     const auto lens = ops("fillRadialGradient");
     ASSERT_EQ(lens.size(), 1u);
     const zul::gfx::Color red = zul::gfx::rgb(0xFF0000);
@@ -35,7 +38,7 @@ TEST_F(LampTest, LevelIsClampedAndMixesLinearly) {
 }
 
 TEST_F(LampTest, LedBezelIsTheOutermostAndTheJewelStaysWithinR) {
-    qor::ui::drawLed(kC, 1, 0x52E07A, nullptr, 4);
+    qor::ui::drawLed(ctx, kC, 1, 0x52E07A, nullptr, 4);
     const auto fills = ops("fillLinearGradient");
     ASSERT_GE(fills.size(), 2u);
     EXPECT_EQ(fills[0]->arg("path"), circle(kC, 4 + 3.2));
@@ -43,7 +46,7 @@ TEST_F(LampTest, LedBezelIsTheOutermostAndTheJewelStaysWithinR) {
 
     rec.clear();
     const double r = 10;
-    qor::ui::drawJewel(kC, 1, 0x52E07A, nullptr, r);
+    qor::ui::drawJewel(ctx, kC, 1, 0x52E07A, nullptr, r);
     for (const auto& op : rec.ops()) {
         for (const auto& p : zul::test::pathPoints(op.arg("path"))) {
             // Within the bezel's bounding square (Bézier control points included).
@@ -54,25 +57,25 @@ TEST_F(LampTest, LedBezelIsTheOutermostAndTheJewelStaysWithinR) {
 
 TEST_F(LampTest, BlackLampsFollowTheMixRule) {
     // A lit black LED runs from grey 0.6 (black 60 % towards white) to black; dark, it is black throughout.
-    qor::ui::drawLed(kC, 1, 0x000000, nullptr, 8);
+    qor::ui::drawLed(ctx, kC, 1, 0x000000, nullptr, 8);
     EXPECT_EQ(ops("fillRadialGradient")[0]->arg("stops"), "0:#999999 1:#000000");
     rec.clear();
-    qor::ui::drawLed(kC, 0, 0x000000, nullptr, 8);
+    qor::ui::drawLed(ctx, kC, 0, 0x000000, nullptr, 8);
     EXPECT_EQ(ops("fillRadialGradient")[0]->arg("stops"), "0:#000000 1:#000000");
     rec.clear();
-    qor::ui::drawJewel(kC, 1, 0x000000, nullptr, 8);
+    qor::ui::drawJewel(ctx, kC, 1, 0x000000, nullptr, 8);
     EXPECT_EQ(ops("fillRadialGradient")[0]->arg("stops"), "0:#595959 1:#000000");
 }
 
 TEST_F(LampTest, LabelsAreOptionalAndSitUnderTheLamp) {
-    qor::ui::drawLed(kC, 1, 0x52E07A, nullptr, 6);
-    qor::ui::drawJewel(kC, 1, 0x52E07A, nullptr, 6);
+    qor::ui::drawLed(ctx, kC, 1, 0x52E07A, nullptr, 6);
+    qor::ui::drawJewel(ctx, kC, 1, 0x52E07A, nullptr, 6);
     EXPECT_EQ(ops("drawText").size(), 0u);
 
-    qor::ui::theme().ink = 0x102030;
+    qor::ui::theme(ctx).ink = 0x102030;
     rec.clear();
-    qor::ui::drawLed(kC, 1, 0x52E07A, "ON", 6);
-    qor::ui::drawJewel(kC, 1, 0x52E07A, "ON", 6);
+    qor::ui::drawLed(ctx, kC, 1, 0x52E07A, "ON", 6);
+    qor::ui::drawJewel(ctx, kC, 1, 0x52E07A, "ON", 6);
     const auto texts = ops("drawText");
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0]->arg("size"), "8");

@@ -20,7 +20,7 @@ using YUpTest = zul::test::KitTest;
 TEST_F(YUpTest, MirrorsAboutTheRectsCentreAndRestores) {
     zul::gfx::Transform inside;
     bool flipped = true;
-    zul::hw::withYUp(kRect, [&](zul::gfx::Context& ctx) {
+    zul::hw::withYUp(ctx, kRect, [&](zul::gfx::Context& ctx) {
         inside = ctx.ctm();
         flipped = ctx.flipped();
         ctx.fillRect(kRect);
@@ -37,7 +37,7 @@ TEST_F(YUpTest, MirrorsAboutTheRectsCentreAndRestores) {
 
 std::string draw(zul::gfx::Recorder& rec, const std::function<void(zul::gfx::Context&)>& f) {
     rec.clear();
-    zul::hw::withYUp(kRect, f);
+    zul::hw::withYUp(rec, kRect, f);
     return rec.log();
 }
 
@@ -67,7 +67,7 @@ TEST_F(YUpTest, TogglePlateShadowIsFixedAndTheLeverShadowScales) {
     for (double side : {20.0, 80.0}) {
         const Rect r{0, 0, side, side};
         rec.clear();
-        zul::hw::withYUp(r, [&](zul::gfx::Context& c) { ZULModel76::DrawToggleSwitch(c, r, true); });
+        zul::hw::withYUp(ctx, r, [&](zul::gfx::Context& c) { ZULModel76::DrawToggleSwitch(c, r, true); });
         const auto shadows = ops("setShadow");
         ASSERT_EQ(shadows.size(), 2u);
         EXPECT_EQ(shadows[0]->arg("value"), "0,-2 blur 4 #000000@0.75");
@@ -114,7 +114,7 @@ using PhotoTest = zul::test::KitTest;
 
 TEST_F(PhotoTest, InBoxCentresTheCanvasAtTheTighterScale) {
     zul::gfx::Transform t;
-    ZULPhoto::inBox({10, 20, 216, 36}, 54, 36, [&](zul::gfx::Context& c, double w, double h) {
+    ZULPhoto::inBox(ctx, {10, 20, 216, 36}, 54, 36, [&](zul::gfx::Context& c, double w, double h) {
         EXPECT_EQ(w, 54);
         EXPECT_EQ(h, 36);
         t = c.ctm();
@@ -128,8 +128,8 @@ TEST_F(PhotoTest, InBoxCentresTheCanvasAtTheTighterScale) {
 }
 
 TEST_F(PhotoTest, TextCentresOnXWithItsBaselineOnY) {
-    ZULPhoto::text("ON", 27, 22, 9, zul::gfx::Weight::Bold, 0xFFFFFF);
-    ZULPhoto::text(static_cast<const char*>(nullptr), 27, 22, 9, zul::gfx::Weight::Bold, 0xFFFFFF);
+    ZULPhoto::text(ctx, "ON", 27, 22, 9, zul::gfx::Weight::Bold, 0xFFFFFF);
+    ZULPhoto::text(ctx, static_cast<const char*>(nullptr), 27, 22, 9, zul::gfx::Weight::Bold, 0xFFFFFF);
     const auto texts = ops("drawTextAtBaseline");
     ASSERT_EQ(texts.size(), 1u);
     const zul::gfx::TextStyle style(zul::gfx::systemFont(9, zul::gfx::Weight::Bold), zul::gfx::kWhite);

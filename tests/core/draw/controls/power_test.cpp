@@ -31,7 +31,7 @@ class PowerTest : public zul::test::KitTest {
 protected:
     std::string power(const char* style, bool on, int colour = kGreen, bool glow = false, bool user = false,
                       const char* onWord = nullptr, const char* offWord = nullptr) {
-        return logOf([&] { zul::hw::drawPower(style, kC, on, colour, kScale, glow, user, onWord, offWord); });
+        return logOf([&] { zul::hw::drawPower(ctx, style, kC, on, colour, kScale, glow, user, onWord, offWord); });
     }
     // Halo gradients of the last drawing (their stops fade 0.7, 0.3, 0).
     std::vector<const zul::gfx::RecordedOp*> halos() const {
@@ -189,9 +189,9 @@ TEST_F(PowerTest, UnknownAndNullNamesDrawTheLed) {
     EXPECT_EQ(power(nullptr, true, kGreen, true), led);
     EXPECT_EQ(power("led", false), power("LED", false));
 
-    const std::string direct = logOf([] { qor::ui::drawLed(kC, 1, kGreen, nullptr, 0.42 * kR); });
+    const std::string direct = logOf([this] { qor::ui::drawLed(ctx, kC, 1, kGreen, nullptr, 0.42 * kR); });
     EXPECT_EQ(power("LED", true), direct);
-    const std::string jewel = logOf([] { qor::ui::drawJewel(kC, 0, kGreen, nullptr, 0.75 * kR); });
+    const std::string jewel = logOf([this] { qor::ui::drawJewel(ctx, kC, 0, kGreen, nullptr, 0.75 * kR); });
     EXPECT_EQ(power("JEWEL LAMP", false), jewel);
 }
 

@@ -28,7 +28,7 @@ constexpr int kArc = 0x00C0FF;
 class ProKnobTest : public zul::test::KitTest {
 protected:
     void knob(int style, double r, float v, int cap = -1, int arc = -1, bool bipolar = false, int ticks = 11) {
-        zul::hw::drawProKnob(style, kC, r, v, cap, kTick, arc, bipolar, ticks);
+        zul::hw::drawProKnob(ctx, style, kC, r, v, cap, kTick, arc, bipolar, ticks);
     }
     std::size_t marks(double alpha) const { return opsWith("stroke", "color", color(kTick, alpha)).size(); }
     std::size_t blendFills() const {
@@ -183,12 +183,12 @@ TEST_F(ProKnobTest, ScaleModesChooseTheMarks) {
     EXPECT_NEAR(centre[0].x, 300 + 1.16 * 30 * std::sin(a6), 0.01);
     EXPECT_EQ(major[1]->arg("width"), "1.4");
 
-    zul::hw::knobScaleMode() = 1;
+    zul::hw::knobScaleMode(ctx) = 1;
     rec.clear();
     knob(109, 30, 0.5f, -1, -1, false, 3);
     EXPECT_EQ(opsWith("fill", "color", color(kTick, 0.75)).size(), 11u);
 
-    zul::hw::knobScaleMode() = 2;
+    zul::hw::knobScaleMode(ctx) = 2;
     rec.clear();
     knob(109, 30, 0.5f, -1, -1, false, 3);
     EXPECT_EQ(ops("drawText").size(), 11u);
@@ -196,19 +196,19 @@ TEST_F(ProKnobTest, ScaleModesChooseTheMarks) {
     EXPECT_EQ(ops("drawText").back()->arg("size"), "10.8");
 
     for (int mode : {3, 4}) {
-        zul::hw::knobScaleMode() = mode;
+        zul::hw::knobScaleMode(ctx) = mode;
         rec.clear();
         knob(109, 30, 0.5f);
         EXPECT_EQ(marks(0.85) + marks(0.6) + ops("drawText").size(), 0u) << mode;
     }
 
     // 114 always draws ticks; no ticks means no marks at all.
-    zul::hw::knobScaleMode() = 2;
+    zul::hw::knobScaleMode(ctx) = 2;
     rec.clear();
     knob(114, 30, 0.5f);
     EXPECT_EQ(marks(0.85) + marks(0.6), 11u);
     EXPECT_EQ(ops("drawText").size(), 0u);
-    zul::hw::knobScaleMode() = 0;
+    zul::hw::knobScaleMode(ctx) = 0;
     rec.clear();
     knob(114, 30, 0.5f, -1, -1, false, 0);
     knob(109, 30, 0.5f, -1, -1, false, 0);
@@ -247,7 +247,7 @@ TEST_F(ProKnobTest, CapTintFollowsTheStyle) {
 
     // The raw entry never tints.
     rec.clear();
-    zul::hw::drawProKnobRaw(108, kC, 30, 0.5f, 0x00FF00, kTick, -1, false, 11);
+    zul::hw::drawProKnobRaw(ctx, 108, kC, 30, 0.5f, 0x00FF00, kTick, -1, false, 11);
     EXPECT_EQ(blendFills(), 0u);
 }
 
@@ -265,24 +265,26 @@ TEST_F(ProKnobTest, BipolarMarksTheCentreOfPhotoRealKnobsOnly) {
 using HardwareKnobTest = zul::test::KitTest;
 
 TEST_F(HardwareKnobTest, UnknownCodesDrawTheFlutedBakeliteBody) {
-    const auto draw = [&](int code) { return logOf([&] { zul::hw::drawHardwareKnob(code, kC, 20, 0.4f, 0x123456); }); };
+    const auto draw = [&](int code) {
+        return logOf([&] { zul::hw::drawHardwareKnob(ctx, code, kC, 20, 0.4f, 0x123456); });
+    };
     const std::string fluted = draw(109);
     for (int code : {113, 114, 119, 0, 999}) EXPECT_EQ(draw(code), fluted) << code;
     EXPECT_NE(draw(108), fluted);
-    EXPECT_EQ(logOf([&] { zul::hw::drawHardwareKnob(110, kC, 20, 0.4f, 0); }), draw(110)) << "colour unused";
+    EXPECT_EQ(logOf([&] { zul::hw::drawHardwareKnob(ctx, 110, kC, 20, 0.4f, 0); }), draw(110)) << "colour unused";
 }
 
 // The outline points of a body's first filled path after the drop shadow.
-std::vector<Point> outlineOf(int code, float v, zul::gfx::Recorder& rec) {
+std::vector<Point> outlineOf(zul::gfx::Context& ctx, int code, float v, zul::gfx::Recorder& rec) {
     rec.clear();
-    zul::hw::drawHardwareKnob(code, kC, 20, v, -1);
+    zul::hw::drawHardwareKnob(ctx, code, kC, 20, v, -1);
     return pathPoints(rec.find("fillLinearGradient")[0]->arg("path"));
 }
 
 TEST_F(HardwareKnobTest, ScallopsTurnWithTheValueAndFlutesStayFixed) {
     const auto radius = [](Point p) { return std::hypot(p.x - kC.x, p.y - kC.y); };
-    const auto at0 = outlineOf(120, 0.0f, rec);
-    const auto at1 = outlineOf(120, 1.0f, rec);
+    const auto at0 = outlineOf(ctx, 120, 0.0f, rec);
+    const auto at1 = outlineOf(ctx, 120, 1.0f, rec);
     ASSERT_EQ(at0.size(), 281u);
     // 270° is 210 of the 280 steps: the pattern at value 1 is the one at 0 turned.
     for (int i = 0; i < 280; ++i) EXPECT_NEAR(radius(at1[(i + 210) % 280]), radius(at0[i]), 0.02) << i;
@@ -293,8 +295,8 @@ TEST_F(HardwareKnobTest, ScallopsTurnWithTheValueAndFlutesStayFixed) {
     for (const Point& p : at0) deepest = std::min(deepest, radius(p));
     EXPECT_NEAR(deepest, 16, 0.05);
 
-    EXPECT_EQ(outlineOf(109, 0.0f, rec), outlineOf(109, 0.8f, rec));
-    EXPECT_NEAR(radius(outlineOf(109, 0.3f, rec)[0]), 20, 1e-9) << "a ridge straight up";
+    EXPECT_EQ(outlineOf(ctx, 109, 0.0f, rec), outlineOf(ctx, 109, 0.8f, rec));
+    EXPECT_NEAR(radius(outlineOf(ctx, 109, 0.3f, rec)[0]), 20, 1e-9) << "a ridge straight up";
 }
 
 TEST_F(HardwareKnobTest, PrimitivesMixKnurlAndBrush) {
@@ -303,15 +305,15 @@ TEST_F(HardwareKnobTest, PrimitivesMixKnurlAndBrush) {
     EXPECT_EQ(zul::hw::mix(0x123456, 0xFEDCBA, 1), 0xFEDCBA);
     EXPECT_EQ(zul::hw::mix(0x7F123456, 0x7F123456, 0.3), 0x123456) << "top byte dropped";
 
-    zul::hw::knurl(kC, 20, 0, 3, zul::gfx::kBlack, zul::gfx::kWhite);
+    zul::hw::knurl(ctx, kC, 20, 0, 3, zul::gfx::kBlack, zul::gfx::kWhite);
     EXPECT_TRUE(rec.ops().empty());
-    zul::hw::knurl(kC, 20, 8, 3, zul::gfx::kBlack, zul::gfx::kWhite);
+    zul::hw::knurl(ctx, kC, 20, 8, 3, zul::gfx::kBlack, zul::gfx::kWhite);
     EXPECT_EQ(opsWith("stroke", "width", "0.9").size(), 8u);
     EXPECT_EQ(opsWith("stroke", "width", "0.6").size(), 8u);
 
     // Brushed disc: the brightest wedges centre nearest 45° and 225° (upper right, lower left).
     rec.clear();
-    zul::hw::brushedDisc(kC, 20, 0x404040, 0xF0F0F0);
+    zul::hw::brushedDisc(ctx, kC, 20, 0x404040, 0xF0F0F0);
     const auto wedges = ops("fill");
     ASSERT_EQ(wedges.size(), 72u);
     int best = 0;  // greys: "#RRGGBB" texts order as their levels

@@ -44,14 +44,14 @@ TEST_F(ThemeTest, LightPlateNeedsLumaAboveExactly055) {
     EXPECT_FALSE(qor::ui::isLightPlate(0x000000));
 
     const auto& skin = zul::ui::skinNamed("BRUSHED METAL");
-    qor::ui::setTheme(skin, brickOf(exact), -1);
-    EXPECT_EQ(theme().buttonLight, 0x4A4B50);
-    EXPECT_EQ(theme().lightText, -1);
-    qor::ui::setTheme(skin, brickOf(exact + 1), -1);
-    EXPECT_EQ(theme().buttonLight, 0xE2E2E2);
-    EXPECT_EQ(theme().buttonDark, 0xB8B8B8);
-    EXPECT_EQ(theme().lightText, 0x1E1E1E);
-    EXPECT_EQ(theme().ink, 0x112233) << "the brick's ink is kept on a light plate";
+    qor::ui::setTheme(ctx, skin, brickOf(exact), -1);
+    EXPECT_EQ(theme(ctx).buttonLight, 0x4A4B50);
+    EXPECT_EQ(theme(ctx).lightText, -1);
+    qor::ui::setTheme(ctx, skin, brickOf(exact + 1), -1);
+    EXPECT_EQ(theme(ctx).buttonLight, 0xE2E2E2);
+    EXPECT_EQ(theme(ctx).buttonDark, 0xB8B8B8);
+    EXPECT_EQ(theme(ctx).lightText, 0x1E1E1E);
+    EXPECT_EQ(theme(ctx).ink, 0x112233) << "the brick's ink is kept on a light plate";
 }
 
 TEST_F(ThemeTest, ButtonStyleFromArgumentSkinOrMaterial) {
@@ -69,56 +69,56 @@ TEST_F(ThemeTest, ButtonStyleFromArgumentSkinOrMaterial) {
         {"ORIGINAL LOOK", 4, -1, 1}, {"ORIGINAL LOOK", 2, 0, 0},  {"ORIGINAL LOOK", 2, 6, 6},
     };
     for (const Case& c : cases) {
-        qor::ui::setTheme(zul::ui::skinNamed(c.skin), brickOf(0x202020, c.material), c.argument);
-        EXPECT_EQ(theme().buttonStyle, c.expected) << c.skin << " material " << c.material << " arg " << c.argument;
+        qor::ui::setTheme(ctx, zul::ui::skinNamed(c.skin), brickOf(0x202020, c.material), c.argument);
+        EXPECT_EQ(theme(ctx).buttonStyle, c.expected) << c.skin << " material " << c.material << " arg " << c.argument;
     }
 }
 
 TEST_F(ThemeTest, ArcColourCapColoursAndFontsComeFromTheSkin) {
-    qor::ui::setTheme(zul::ui::skinNamed("WHITE LIGHT"), brickOf(0x202020), -1);
-    EXPECT_EQ(theme().arcColor, 0x16C7E8);
-    EXPECT_FALSE(theme().capColors);
-    EXPECT_EQ(theme().fontName, "AvenirNext-Medium");
-    EXPECT_EQ(theme().boldFontName, "AvenirNext-DemiBold");
+    qor::ui::setTheme(ctx, zul::ui::skinNamed("WHITE LIGHT"), brickOf(0x202020), -1);
+    EXPECT_EQ(theme(ctx).arcColor, 0x16C7E8);
+    EXPECT_FALSE(theme(ctx).capColors);
+    EXPECT_EQ(theme(ctx).fontName, "AvenirNext-Medium");
+    EXPECT_EQ(theme(ctx).boldFontName, "AvenirNext-DemiBold");
 
     for (const char* name : {"BRUSHED METAL", "SILVER"}) {
-        qor::ui::setTheme(zul::ui::skinNamed(name), brickOf(0x202020), -1);
-        EXPECT_TRUE(theme().capColors) << name;
-        EXPECT_EQ(theme().arcColor, -1) << name;
+        qor::ui::setTheme(ctx, zul::ui::skinNamed(name), brickOf(0x202020), -1);
+        EXPECT_TRUE(theme(ctx).capColors) << name;
+        EXPECT_EQ(theme(ctx).arcColor, -1) << name;
     }
 
     // The per-module skin never draws a skin arc, whatever its row holds.
     zul::ui::Skin own = zul::ui::skinNamed("ORIGINAL LOOK");
     own.arcColor = 0x123456;
-    qor::ui::setTheme(own, brickOf(0x202020), -1);
-    EXPECT_EQ(theme().arcColor, -1);
+    qor::ui::setTheme(ctx, own, brickOf(0x202020), -1);
+    EXPECT_EQ(theme(ctx).arcColor, -1);
 }
 
 TEST_F(ThemeTest, EveryCallStartsFromTheInitialTheme) {
-    theme().tickInk = 0x010203;
-    theme().dotTicks = true;
-    theme().minorTicks = 4;
-    theme().arcFromCaller = true;
+    theme(ctx).tickInk = 0x010203;
+    theme(ctx).dotTicks = true;
+    theme(ctx).minorTicks = 4;
+    theme(ctx).arcFromCaller = true;
     const auto& skin = zul::ui::skinNamed("BRUSHED METAL");
-    qor::ui::setTheme(skin, brickOf(0xF0F0F0, 0, 9), 2);
-    EXPECT_EQ(theme().pointer, 0xF4F4F4);
-    EXPECT_EQ(theme().ink, 0x112233);
-    EXPECT_EQ(theme().accent, 0x445566);
-    EXPECT_EQ(theme().lamp, 0x445566);
-    EXPECT_EQ(theme().knobStyle, 9);
-    EXPECT_FALSE(theme().buttonGlow);
+    qor::ui::setTheme(ctx, skin, brickOf(0xF0F0F0, 0, 9), 2);
+    EXPECT_EQ(theme(ctx).pointer, 0xF4F4F4);
+    EXPECT_EQ(theme(ctx).ink, 0x112233);
+    EXPECT_EQ(theme(ctx).accent, 0x445566);
+    EXPECT_EQ(theme(ctx).lamp, 0x445566);
+    EXPECT_EQ(theme(ctx).knobStyle, 9);
+    EXPECT_FALSE(theme(ctx).buttonGlow);
 
-    qor::ui::setTheme(skin, brickOf(0x202020, 0, 5), -1);
+    qor::ui::setTheme(ctx, skin, brickOf(0x202020, 0, 5), -1);
     const qor::ui::Theme initial;
-    EXPECT_EQ(theme().buttonLight, 0x4A4B50);
-    EXPECT_EQ(theme().buttonDark, 0x1A1B1E);
-    EXPECT_EQ(theme().lightText, -1);
-    EXPECT_EQ(theme().pointer, initial.pointer);
-    EXPECT_EQ(theme().tickInk, -1);
-    EXPECT_FALSE(theme().dotTicks);
-    EXPECT_EQ(theme().minorTicks, 0);
-    EXPECT_FALSE(theme().arcFromCaller);
-    EXPECT_EQ(theme().buttonStyle, 1);  // the skin's own
+    EXPECT_EQ(theme(ctx).buttonLight, 0x4A4B50);
+    EXPECT_EQ(theme(ctx).buttonDark, 0x1A1B1E);
+    EXPECT_EQ(theme(ctx).lightText, -1);
+    EXPECT_EQ(theme(ctx).pointer, initial.pointer);
+    EXPECT_EQ(theme(ctx).tickInk, -1);
+    EXPECT_FALSE(theme(ctx).dotTicks);
+    EXPECT_EQ(theme(ctx).minorTicks, 0);
+    EXPECT_FALSE(theme(ctx).arcFromCaller);
+    EXPECT_EQ(theme(ctx).buttonStyle, 1);  // the skin's own
 }
 
 using PrimitivesTest = KitTest;
@@ -132,10 +132,10 @@ TEST_F(PrimitivesTest, OneLetterIsCentredWhateverTheKern) {
     const zul::gfx::Point p{100, 50};
     for (const bool bold : {false, true}) {
         rec.clear();
-        qor::ui::text("M", p, 12, qor::ui::rgb(0xFFFFFF, 1), bold, 0);
-        qor::ui::text("M", p, 12, qor::ui::rgb(0xFFFFFF, 1), bold, 6);
-        qor::ui::textFont("M", "Futura-Bold", p, 12, qor::ui::rgb(0xFFFFFF, 1), 0);
-        qor::ui::textFont("M", "Futura-Bold", p, 12, qor::ui::rgb(0xFFFFFF, 1), 6);
+        qor::ui::text(ctx, "M", p, 12, qor::ui::rgb(0xFFFFFF, 1), bold, 0);
+        qor::ui::text(ctx, "M", p, 12, qor::ui::rgb(0xFFFFFF, 1), bold, 6);
+        qor::ui::textFont(ctx, "M", "Futura-Bold", p, 12, qor::ui::rgb(0xFFFFFF, 1), 0);
+        qor::ui::textFont(ctx, "M", "Futura-Bold", p, 12, qor::ui::rgb(0xFFFFFF, 1), 6);
         const auto texts = ops("drawText");
         ASSERT_EQ(texts.size(), 4u);
         EXPECT_EQ(texts[0]->arg("at"), texts[1]->arg("at"));
@@ -145,15 +145,15 @@ TEST_F(PrimitivesTest, OneLetterIsCentredWhateverTheKern) {
 }
 
 TEST_F(PrimitivesTest, NullTextDrawsNothingAndUnknownFontsFallBack) {
-    qor::ui::text(static_cast<const char*>(nullptr), {10, 10}, 9, zul::gfx::kWhite, true, 0);
+    qor::ui::text(ctx, static_cast<const char*>(nullptr), {10, 10}, 9, zul::gfx::kWhite, true, 0);
     EXPECT_TRUE(rec.ops().empty());
-    qor::ui::textFont("X", "No-Such-Font", {10, 10}, 9, zul::gfx::kWhite, 0);
+    qor::ui::textFont(ctx, "X", "No-Such-Font", {10, 10}, 9, zul::gfx::kWhite, 0);
     ASSERT_EQ(ops("drawText").size(), 1u);
     EXPECT_EQ(ops("drawText")[0]->arg("font"), "system");
 }
 
 TEST_F(PrimitivesTest, LineIsRoundCappedAndShadowFallsBelow) {
-    qor::ui::shadowed(3, 5, 0.5, [] { qor::ui::line({0, 0}, {10, 0}, 2, qor::ui::rgb(0xFF0000, 1)); });
+    qor::ui::shadowed(ctx, 3, 5, 0.5, [this] { qor::ui::line(ctx, {0, 0}, {10, 0}, 2, qor::ui::rgb(0xFF0000, 1)); });
     const auto strokes = ops("stroke");
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_EQ(strokes[0]->arg("cap"), "round");

@@ -22,7 +22,7 @@ class BlackVU : public zul::test::KitTest {
 protected:
     void draw(double dB, bool lit, std::string_view legend = "GAIN REDUCTION") {
         rec.clear();
-        ZULDev::punch::blackVU(ZULDev::punch::vuR, dB, lit, legend);
+        ZULDev::punch::blackVU(ctx, ZULDev::punch::vuR, dB, lit, legend);
     }
     // The needle: the stroke from the pivot.
     const Op* needle() const {

@@ -77,7 +77,7 @@ protected:
     void draw(const zul::ui::Skin& skin, const zul::ui::Brick& b, std::uint32_t seed = 0x5EED,
               const Image& picture = {}) {
         rec.clear();
-        zul::hw::drawPlate(skin, b, seed, picture);
+        zul::hw::drawPlate(ctx, skin, b, seed, picture);
         EXPECT_EQ(rec.saveDepth(), 0);
     }
     // Position of the first operation that matches, or -1.
@@ -443,7 +443,7 @@ TEST_F(BrickPlate, SameArgumentsGiveSamePixels) {
             b.rect = {4, 6, 300, 130};
             b.ctls.resize(1);
             b.ctls[0].c = {150, 70}, b.ctls[0].r = 24;
-            const auto paint = [&] { zul::hw::drawPlate(skin, b, 0xA5A5F00Du, {}); };
+            const auto paint = [&](zul::gfx::Context& ctx) { zul::hw::drawPlate(ctx, skin, b, 0xA5A5F00Du, {}); };
             const auto first = zul::test::imageHash(zul::test::rendered(310, 145, paint));
             EXPECT_EQ(first, zul::test::imageHash(zul::test::rendered(310, 145, paint))) << code << " " << ears;
         }
@@ -462,8 +462,8 @@ TEST(BrickPlateGloss, FadesWithoutASeam) {
             b.rect = rect;
             zul::gfx::Bitmap bmp(static_cast<int>(rect.w), static_cast<int>(rect.h), 1);
             {
-                zul::gfx::CurrentScope scope(bmp.context());
-                zul::hw::drawPlate(skin, b, 0x5EED, {});
+                zul::gfx::Context& ctx = bmp.context();
+                zul::hw::drawPlate(ctx, skin, b, 0x5EED, {});
             }
             // Rows clear of the edge lines and inner rims; columns clear of the rounded corners and side rims.
             std::vector<double> mean;

@@ -31,19 +31,18 @@ using zul::gfx::Rect;
 constexpr double kPlateW = 300, kPlateH = 130, kGap = 24, kLeft = 20;
 constexpr double kDegree = 0.017453292519943295;
 
-void label(const std::string& s, Point at) {
-    qor::ui::textFont(s, "AvenirNextCondensed-DemiBold", at, 11, qor::ui::rgb(0xD8D4C8, 1), 0.6);
+void label(Context& ctx, const std::string& s, Point at) {
+    qor::ui::textFont(ctx, s, "AvenirNextCondensed-DemiBold", at, 11, qor::ui::rgb(0xD8D4C8, 1), 0.6);
 }
-void heading(const std::string& s, double y) {
-    Context& c = zul::gfx::current();
+void heading(Context& c, const std::string& s, double y) {
     c.drawText(s, {kLeft, y},
                {zul::gfx::fontNamed("AvenirNextCondensed-DemiBold", 15, zul::gfx::systemFont(15)),
                 qor::ui::rgb(0xF0B04A, 1), 1});
 }
 
 // Stand-in knobs so finger wear has something to sit round.
-void knobs(const std::vector<zul::ui::Ctl>& ctls) {
-    for (const auto& k : ctls) zul::hw::disc(k.c, k.r * 0.8, 0x3A3A3E, 0x0C0C0E, -90);
+void knobs(Context& ctx, const std::vector<zul::ui::Ctl>& ctls) {
+    for (const auto& k : ctls) zul::hw::disc(ctx, k.c, k.r * 0.8, 0x3A3A3E, 0x0C0C0E, -90);
 }
 
 std::vector<zul::ui::Ctl> knobRow(const Rect& r, double radius) {
@@ -57,11 +56,10 @@ using Faceplate = void (*)(Context&, const Rect&, std::uint32_t, std::uint32_t);
 using Screw = void (*)(Context&, Point, double, double);
 
 // A photo-real plate the way the brick faceplate dresses it: shadow, clip, texture, patina, outline, screws.
-void photoPlate(Faceplate plate, Screw screw, double screwSize, const Rect& r, int colour, std::uint32_t seed,
-                bool patina) {
-    Context& c = zul::gfx::current();
+void photoPlate(Context& c, Faceplate plate, Screw screw, double screwSize, const Rect& r, int colour,
+                std::uint32_t seed, bool patina) {
     const Path path = Path::roundedRect(r, 5);
-    qor::ui::shadowed(4, 12, 0.85, [&] { qor::ui::fillPath(path, qor::ui::rgb(colour, 1)); });
+    qor::ui::shadowed(c, 4, 12, 0.85, [&] { qor::ui::fillPath(c, path, qor::ui::rgb(colour, 1)); });
     const auto ctls = knobRow(r, 22);
     {
         zul::gfx::SaveState s(c);
@@ -71,28 +69,27 @@ void photoPlate(Faceplate plate, Screw screw, double screwSize, const Rect& r, i
             for (const auto& k : ctls) ZULPhotoM76B::fingerPatina(c, k.c, 2 * k.r);
         }
     }
-    qor::ui::strokePath(path, 1, qor::ui::rgb(0x000000, 0.6));
+    qor::ui::strokePath(c, path, 1, qor::ui::rgb(0x000000, 0.6));
     const Point at[] = {
         {r.x + 15, r.y + 15}, {r.maxX() - 15, r.y + 15}, {r.x + 15, r.maxY() - 15}, {r.maxX() - 15, r.maxY() - 15}};
     const double angles[] = {-28, 42, 18, -54};
     for (int i = 0; i < 4; ++i) screw(c, at[i], screwSize, angles[i] * kDegree);
-    knobs(ctls);
+    knobs(c, ctls);
 }
 
 // A painted plate (fill, shade, speckle, rim, Phillips screws) to carry the wear layers.
-void paintedPlate(const Rect& r, int colour, std::uint32_t seed) {
-    Context& c = zul::gfx::current();
+void paintedPlate(Context& c, const Rect& r, int colour, std::uint32_t seed) {
     const Path path = Path::roundedRect(r, 7);
-    qor::ui::shadowed(3, 9, 0.7, [&] { qor::ui::fillPath(path, qor::ui::rgb(colour, 1)); });
+    qor::ui::shadowed(c, 3, 9, 0.7, [&] { qor::ui::fillPath(c, path, qor::ui::rgb(colour, 1)); });
     {
         zul::gfx::SaveState s(c);
         c.clip(path);
         c.fillLinearGradient(zul::gfx::Gradient(qor::ui::rgb(0xFFFFFF, 0.08), qor::ui::rgb(0x000000, 0.14)),
                              Path::rect(r), -90);
-        zul::hw::speckle(r, seed, 40, 0.06, 1.4);
+        zul::hw::speckle(c, r, seed, 40, 0.06, 1.4);
     }
-    qor::ui::strokePath(path, 1, qor::ui::rgb(0x000000, 0.5));
-    zul::hw::screws4(r, 3.4);
+    qor::ui::strokePath(c, path, 1, qor::ui::rgb(0x000000, 0.5));
+    zul::hw::screws4(c, r, 3.4);
 }
 
 }  // namespace
@@ -102,7 +99,6 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
     zul::gfx::Bitmap bitmap(static_cast<int>(width), static_cast<int>(height), 1);
     ASSERT_TRUE(bitmap.valid());
     Context& ctx = bitmap.context();
-    zul::gfx::CurrentScope current(ctx);
     ctx.setFillColor(zul::gfx::rgb(0x1C1D20));
     ctx.fillRect({0, 0, width, height});
     auto column = [](int i) { return kLeft + i * (kPlateW + kGap); };
@@ -110,7 +106,7 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
 
     // Photo-real families, three colours each.
     double y = 14;
-    heading("PHOTO-REAL FAMILIES  ·  M76B / BRIT73 / G4000, PLATES AND EARS", y);
+    heading(ctx, "PHOTO-REAL FAMILIES  ·  M76B / BRIT73 / G4000, PLATES AND EARS", y);
     struct Family {
         const char* name;
         Faceplate plate;
@@ -128,8 +124,9 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
         for (int i = 0; i < 3; ++i) {
             seed = zul::hw::lcgStep(seed);
             const Rect r{column(i), y, kPlateW, kPlateH};
-            photoPlate(f.plate, f.screw, f.screwSize, r, f.colours[i], seed, f.plate == ZULPhotoM76B::faceplate);
-            label(std::string(f.name) + "  #" + zul::colorString(f.colours[i]).substr(1), {r.midX(), r.maxY() + 11});
+            photoPlate(ctx, f.plate, f.screw, f.screwSize, r, f.colours[i], seed, f.plate == ZULPhotoM76B::faceplate);
+            label(ctx, std::string(f.name) + "  #" + zul::colorString(f.colours[i]).substr(1),
+                  {r.midX(), r.maxY() + 11});
         }
         // Ear textures: left (1) and right (2), then a tiny and a narrow plate.
         const double x = column(3);
@@ -145,17 +142,17 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
                 ZULPhotoG4000::detail::drawBrushed(ctx, ear, f.colours[0], 7, v);
             }
         }
-        label("EARS L / R", {x + 35, y + kPlateH + 11});
+        label(ctx, "EARS L / R", {x + 35, y + kPlateH + 11});
         const Rect narrow{x + 90, y, 23, kPlateH}, small{x + 130, y, 60, 60}, tiny{x + 130, y + 70, 24, 24};
         f.plate(ctx, narrow, f.colours[1], 3);
         f.plate(ctx, small, f.colours[1], 4);
         f.plate(ctx, tiny, f.colours[2], 5);
-        label("23 W / 60 / 24", {x + 160, y + kPlateH + 11});
+        label(ctx, "23 W / 60 / 24", {x + 160, y + kPlateH + 11});
         y += kPlateH + 34;
     }
 
     // Aged finishes.
-    heading("AGED FINISHES  ·  DISTRESSED / STUDIO AGED", y);
+    heading(ctx, "AGED FINISHES  ·  DISTRESSED / STUDIO AGED", y);
     y += 34;
     const zul::ui::Skin& skin = zul::ui::skinNamed("ORIGINAL LOOK");
     const int agedColours[] = {0x4A5060, 0x6A5A48};
@@ -167,28 +164,28 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
         brick.ctls = knobRow(r, 20);
         brick.powerPt = {r.x + 40, r.y + 30};
         if (i < 2) {
-            zul::hw::drawDistressed(r, 5, brick, skin, seed);
+            zul::hw::drawDistressed(ctx, r, 5, brick, skin, seed);
         } else {
-            zul::hw::drawStudioAged(r, 5, brick, skin, seed);
+            zul::hw::drawStudioAged(ctx, r, 5, brick, skin, seed);
         }
-        knobs(brick.ctls);
-        zul::hw::disc(brick.powerPt, 5, 0xFF6A3A, 0x7A1A0A, -90);
-        label(i < 2 ? "DISTRESSED" : "STUDIO AGED", {r.midX(), r.maxY() + 11});
+        knobs(ctx, brick.ctls);
+        zul::hw::disc(ctx, brick.powerPt, 5, 0xFF6A3A, 0x7A1A0A, -90);
+        label(ctx, i < 2 ? "DISTRESSED" : "STUDIO AGED", {r.midX(), r.maxY() + 11});
     }
     y += kPlateH + 34;
 
     // Plate wear levels and wear effects on painted plates.
-    heading("PLATE WEAR 0 / 0.3 / 0.6 / 0.9  ·  FINGER PATINA / CHIPS / SCRATCHES / ALL", y);
+    heading(ctx, "PLATE WEAR 0 / 0.3 / 0.6 / 0.9  ·  FINGER PATINA / CHIPS / SCRATCHES / ALL", y);
     y += 34;
     const double levels[] = {0, 0.3, 0.6, 0.9};
     for (int i = 0; i < 4; ++i) {
         seed = zul::hw::lcgStep(seed);
         const Rect r{column(i), y, kPlateW, kPlateH};
-        paintedPlate(r, 0x3A3D42, seed);
-        zul::hw::plateWearLayer(r, 7, levels[i], seed);
+        paintedPlate(ctx, r, 0x3A3D42, seed);
+        zul::hw::plateWearLayer(ctx, r, 7, levels[i], seed);
         char text[32];
         std::snprintf(text, sizeof text, "PLATE WEAR %.1f", levels[i]);
-        label(text, {r.midX(), r.maxY() + 11});
+        label(ctx, text, {r.midX(), r.maxY() + 11});
     }
     y += kPlateH + 34;
     const zul::hw::WearFlags flagSets[] = {
@@ -197,20 +194,20 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
     for (int i = 0; i < 4; ++i) {
         seed = zul::hw::lcgStep(seed);
         const Rect r{column(i), y, kPlateW, kPlateH};
-        paintedPlate(r, 0x2E3A4E, seed);
+        paintedPlate(ctx, r, 0x2E3A4E, seed);
         const auto ctls = knobRow(r, 20);
-        zul::hw::wearFlagsLayer(r, ctls, seed, flagSets[i]);
-        knobs(ctls);
-        label(flagNames[i], {r.midX(), r.maxY() + 11});
+        zul::hw::wearFlagsLayer(ctx, r, ctls, seed, flagSets[i]);
+        knobs(ctx, ctls);
+        label(ctx, flagNames[i], {r.midX(), r.maxY() + 11});
     }
     y += kPlateH + 34;
 
     // Screws, at panel size and four times enlarged.
-    heading("SCREWS  ·  PHILLIPS 3 / 3.6 / 6 / 10, M76B, BRIT73, G4000, SLOTTED AT -28° 42° 18° -54°", y);
+    heading(ctx, "SCREWS  ·  PHILLIPS 3 / 3.6 / 6 / 10, M76B, BRIT73, G4000, SLOTTED AT -28° 42° 18° -54°", y);
     y += 34;
     double x = kLeft + 10;
     for (double r : {3.0, 3.6, 6.0, 10.0}) {
-        zul::hw::drawPhillips({x + r, y + 20}, r);
+        zul::hw::drawPhillips(ctx, {x + r, y + 20}, r);
         x += 2 * r + 16;
     }
     const Screw photoScrews[] = {ZULPhotoM76B::screw, ZULPhotoBrit73::screw, ZULPhotoG4000::screw,
@@ -226,21 +223,21 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
         zul::gfx::SaveState s(ctx);
         ctx.translate(kLeft, y);
         ctx.scale(4, 4);
-        zul::hw::drawPhillips({12, 12}, 10);
+        zul::hw::drawPhillips(ctx, {12, 12}, 10);
         for (int i = 0; i < 4; ++i) photoScrews[i](ctx, {40 + i * 26.0, 12}, sizes[i] * 1.4, 42 * kDegree);
     }
     y += 110;
 
     // Badges and centred text.
-    heading("LOGO BADGE  ·  NAME ALONE / WITH SUBTITLE  ·  CENTRED TEXT", y);
+    heading(ctx, "LOGO BADGE  ·  NAME ALONE / WITH SUBTITLE  ·  CENTRED TEXT", y);
     y += 34;
-    zul::hw::drawBadge({column(0), y, 220, 56}, "ZULU ONE", "", "AvenirNextCondensed-DemiBold");
-    zul::hw::drawBadge({column(1), y, 220, 56}, "ZULU ONE", "FET LIMITER", "AvenirNextCondensed-DemiBold");
+    zul::hw::drawBadge(ctx, {column(0), y, 220, 56}, "ZULU ONE", "", "AvenirNextCondensed-DemiBold");
+    zul::hw::drawBadge(ctx, {column(1), y, 220, 56}, "ZULU ONE", "FET LIMITER", "AvenirNextCondensed-DemiBold");
     const Rect box{column(2), y, 260, 56};
-    qor::ui::strokePath(Path::rect(box), 1, qor::ui::rgb(0xF0B04A, 0.5));
+    qor::ui::strokePath(ctx, Path::rect(box), 1, qor::ui::rgb(0xF0B04A, 0.5));
     zul::hw::drawCenteredText(
-        "CENTRED", {zul::gfx::fontNamed("Futura-Bold", 26, zul::gfx::systemFont(26)), qor::ui::rgb(0xEDE3CF, 1), 2},
-        box);
+        ctx, "CENTRED",
+        {zul::gfx::fontNamed("Futura-Bold", 26, zul::gfx::systemFont(26)), qor::ui::rgb(0xEDE3CF, 1), 2}, box);
     y += 80;
 
     const auto image = bitmap.image();

@@ -45,12 +45,12 @@ protected:
         }
     }
     // The static layer and one live repaint with the device at y.
-    void drawAt(double y) {
+    void drawAt(zul::gfx::Context& c, double y) {
         layout.devO = {kMargin, y};
         for (zul::ui::Ctl& k : layout.devKnobs) k.c = k.c + layout.devO;
-        ZULDev::drawDeviceStatic(layout, drag);
+        ZULDev::drawDeviceStatic(c, layout, drag);
         auto v = panel();
-        ZULDev::drawDeviceFET(v);
+        ZULDev::drawDeviceFET(c, v);
         for (zul::ui::Ctl& k : layout.devKnobs) k.c = k.c - layout.devO;
     }
 
@@ -62,17 +62,17 @@ TEST_F(DeviceSheet, FetLimiterAtTwoNeedlePositions) {
     zul::gfx::Bitmap bitmap(int(ZULDev::kFetWidth + 2 * kMargin), int(2 * h + 3 * kMargin), 1);
     ASSERT_TRUE(bitmap.valid());
     bitmap.clear(zul::gfx::rgb(0x2A2B2E));
-    zul::gfx::CurrentScope scope(bitmap.context());
+    zul::gfx::Context& ctx = bitmap.context();
 
     // Gain reduction of 7 dB, ratio 8, powered.
-    drawAt(kMargin);
+    drawAt(ctx, kMargin);
     // The +4 position at +1 dB, all buttons in, the meter lit; a knob being dragged.
     host.values[sel] = 1;
     host.values[vu] = 1;
     host.values[ratio] = 4;
     dragPid = layout.devKnobs[2].pid;
     live.needle = NAN;
-    drawAt(2 * kMargin + h);
+    drawAt(ctx, 2 * kMargin + h);
     EXPECT_EQ(bitmap.context().saveDepth(), 0);
 
     const auto file = zul::test::outputDir() / "device_fet_limiter.png";
@@ -82,39 +82,40 @@ TEST_F(DeviceSheet, FetLimiterAtTwoNeedlePositions) {
 TEST(DevicePartsSheet, KitHardware) {
     zul::gfx::Bitmap bitmap(1000, 640, 1);
     ASSERT_TRUE(bitmap.valid());
-    zul::gfx::CurrentScope scope(bitmap.context());
-    ZULDev::panel({0, 0, 1000, 640}, 0x4A4F57, 0x2C3036, 0.35, 0x1234567u);
+    zul::gfx::Context& ctx = bitmap.context();
+    ZULDev::panel(ctx, {0, 0, 1000, 640}, 0x4A4F57, 0x2C3036, 0.35, 0x1234567u);
 
     const Rect dial{30, 30, 260, 170};
     const zul::gfx::Path window = zul::gfx::Path::roundedRect(dial, 6);
-    ZULDev::vuDial(dial, window, -3, true, "VU", {dial.midX(), dial.maxY() + 40}, 150, 90);
+    ZULDev::vuDial(ctx, dial, window, -3, true, "VU", {dial.midX(), dial.maxY() + 40}, 150, 90);
     const Rect dark{320, 30, 260, 170};
-    ZULDev::vuDial(dark, zul::gfx::Path::roundedRect(dark, 6), 2, false, "", {dark.midX(), dark.maxY() + 40}, 150, 90);
+    ZULDev::vuDial(ctx, dark, zul::gfx::Path::roundedRect(dark, 6), 2, false, "", {dark.midX(), dark.maxY() + 40}, 150,
+                   90);
     const std::string_view labels[] = {"0", "2", "4", "6", "8", "10"};
-    ZULDev::scale({720, 130}, 60, 70, labels, 86, 11, 0xE8E8E8, 4, false, 300, false);
-    ZULDev::ribKnob({720, 130}, 52, 0.35, 0x3A3D42, 0x1E2024, true, 0xF0F0F0, true, 300);
+    ZULDev::scale(ctx, {720, 130}, 60, 70, labels, 86, 11, 0xE8E8E8, 4, false, 300, false);
+    ZULDev::ribKnob(ctx, {720, 130}, 52, 0.35, 0x3A3D42, 0x1E2024, true, 0xF0F0F0, true, 300);
 
-    ZULDev::ribKnob({90, 300}, 40, 0.7, 0x33363B, 0x1A1C1F, false, 0xFFFFFF, false, 300);
-    ZULDev::chickenHead({210, 300}, 40, 0.2, 270);
-    ZULDev::knurlRing({330, 300}, 20, 44);
-    ZULDev::alumDisc({450, 300}, 38);
-    ZULDev::batToggle({560, 300}, true, false);
-    ZULDev::batToggle({640, 300}, false, true);
-    ZULDev::toggle({720, 300}, false);
-    ZULDev::toggle({800, 300}, true);
-    ZULDev::jewel({880, 300}, 12, 0xFF3020, true);
-    ZULDev::jewel({940, 300}, 12, 0x30FF60, false);
+    ZULDev::ribKnob(ctx, {90, 300}, 40, 0.7, 0x33363B, 0x1A1C1F, false, 0xFFFFFF, false, 300);
+    ZULDev::chickenHead(ctx, {210, 300}, 40, 0.2, 270);
+    ZULDev::knurlRing(ctx, {330, 300}, 20, 44);
+    ZULDev::alumDisc(ctx, {450, 300}, 38);
+    ZULDev::batToggle(ctx, {560, 300}, true, false);
+    ZULDev::batToggle(ctx, {640, 300}, false, true);
+    ZULDev::toggle(ctx, {720, 300}, false);
+    ZULDev::toggle(ctx, {800, 300}, true);
+    ZULDev::jewel(ctx, {880, 300}, 12, 0xFF3020, true);
+    ZULDev::jewel(ctx, {940, 300}, 12, 0x30FF60, false);
 
-    ZULDev::screw({60, 420}, 9, 0.5);
-    ZULDev::screwX({110, 420}, 9);
-    ZULDev::rackSlot({160, 420});
-    ZULDev::plate({220, 405, 220, 30}, "MODEL 1176-X", 12);
-    ZULDev::knob({540, 440}, 43, 0.3, false);
-    ZULDev::knob({660, 440}, 32, 0.9, true);
-    ZULDev::pushButton({740, 410, 44, 40}, false);
-    ZULDev::pushButton({800, 410, 44, 40}, true);
-    ZULDev::vuFace({30, 440, 185, 186}, true, -20);
-    ZULDev::vuFace({240, 470, 185, 150}, false, 3);
+    ZULDev::screw(ctx, {60, 420}, 9, 0.5);
+    ZULDev::screwX(ctx, {110, 420}, 9);
+    ZULDev::rackSlot(ctx, {160, 420});
+    ZULDev::plate(ctx, {220, 405, 220, 30}, "MODEL 1176-X", 12);
+    ZULDev::knob(ctx, {540, 440}, 43, 0.3, false);
+    ZULDev::knob(ctx, {660, 440}, 32, 0.9, true);
+    ZULDev::pushButton(ctx, {740, 410, 44, 40}, false);
+    ZULDev::pushButton(ctx, {800, 410, 44, 40}, true);
+    ZULDev::vuFace(ctx, {30, 440, 185, 186}, true, -20);
+    ZULDev::vuFace(ctx, {240, 470, 185, 150}, false, 3);
     EXPECT_EQ(bitmap.context().saveDepth(), 0);
 
     const auto file = zul::test::outputDir() / "device_parts.png";

@@ -44,7 +44,7 @@ protected:
     }
     void repaint() {
         auto v = panel();
-        ZULDev::drawDeviceFET(v);
+        ZULDev::drawDeviceFET(ctx, v);
     }
     // Centre of ratio button i and of meter-select button k.
     static Point ratioAt(int i) { return ZULDev::FetGeo{}.ratioButton(i).center(); }
@@ -117,14 +117,14 @@ TEST_F(FetPanel, MeterSelectAndOffPersistPerDesignName) {
     ZULDev::DevLive relaunched;
     zul::Settings reopened(dir.path() / "settings.conf");
     ZULDev::DevicePanel again{layout, table, &host, design, relaunched, &reopened};
-    ZULDev::drawDeviceFET(again);
+    ZULDev::drawDeviceFET(ctx, again);
     EXPECT_TRUE(relaunched.meterOffLoaded);
     EXPECT_TRUE(relaunched.meterOff);
     EXPECT_EQ(relaunched.needle, -21.0f);
     ZULDev::DevLive other;
     const zul::Json unnamed = zul::Json::object();
     ZULDev::DevicePanel fresh{layout, table, &host, unnamed, other, &reopened};
-    ZULDev::drawDeviceFET(fresh);
+    ZULDev::drawDeviceFET(ctx, fresh);
     EXPECT_FALSE(other.meterOff);
 
     ASSERT_TRUE(click(meterAt(0)));  // GR switches the meter back on

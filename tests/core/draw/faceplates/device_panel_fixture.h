@@ -60,7 +60,7 @@ protected:
     ZULDev::ArrangeDrag drag;
     int dragPid = -1;
     gfx::Recorder rec;
-    gfx::CurrentScope scope{rec};
+    gfx::Context& ctx = rec;
 };
 
 }  // namespace zul::test

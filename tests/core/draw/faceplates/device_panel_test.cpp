@@ -125,7 +125,7 @@ protected:
     static inline int draws = 0;
     static inline float seenNorm = -1, seenRaw = -1;
     static inline bool seenLocked = false, seenMissingLocked = true;
-    static void capture(const ZULDev::Offsets&, const ZULDev::DevState& s) {
+    static void capture(zul::gfx::Context&, const ZULDev::Offsets&, const ZULDev::DevState& s) {
         seen.on = s.on;
         seen.needle = s.needle;
         seenNorm = s.norm("RATIO");
@@ -169,7 +169,7 @@ protected:
     }
     void repaint() {
         auto p = panel();
-        ZULDev::drawDeviceKit(p);
+        ZULDev::drawDeviceKit(ctx, p);
     }
 
     ZULDev::Device kit;

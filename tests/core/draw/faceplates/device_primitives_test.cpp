@@ -33,7 +33,7 @@ protected:
 
 TEST_F(DevicePrimitives, PanelGrainFollowsTheMultiplyAddGenerator) {
     const Rect r{10, 20, 300, 100};
-    ZULDev::panel(r, 0x404040, 0x202020, 0.5, 7);
+    ZULDev::panel(ctx, r, 0x404040, 0x202020, 0.5, 7);
     // 160 hairlines, one rect fill each (the gradient and edge lines are not fills).
     const auto fills = ops("fill");
     ASSERT_EQ(fills.size(), 160u);
@@ -49,21 +49,21 @@ TEST_F(DevicePrimitives, PanelGrainFollowsTheMultiplyAddGenerator) {
     }
     const std::string first = rec.log();
     rec.clear();
-    ZULDev::panel(r, 0x404040, 0x202020, 0.5, 7);
+    ZULDev::panel(ctx, r, 0x404040, 0x202020, 0.5, 7);
     EXPECT_EQ(rec.log(), first);
     EXPECT_EQ(rec.saveDepth(), 0);
 }
 
 TEST_F(DevicePrimitives, PanelUnderOneUnitDrawsNothing) {
-    ZULDev::panel({0, 0, 0.6, 100}, 0x404040, 0x202020, 1, 1);
-    ZULDev::panel({0, 0, 100, 0.9}, 0x404040, 0x202020, 1, 1);
+    ZULDev::panel(ctx, {0, 0, 0.6, 100}, 0x404040, 0x202020, 1, 1);
+    ZULDev::panel(ctx, {0, 0, 100, 0.9}, 0x404040, 0x202020, 1, 1);
     EXPECT_TRUE(rec.ops().empty());
 }
 
 TEST_F(DevicePrimitives, ScaleTicksAndLabels) {
     const Point c{100, 100};
     const std::string_view five[] = {"0", "1", "2", "3", "4"};
-    ZULDev::scale(c, 30, 40, five, 50, 8, 0xFFFFFF, 3, false, 270, true);
+    ZULDev::scale(ctx, c, 30, 40, five, 50, 8, 0xFFFFFF, 3, false, 270, true);
     // (5 − 1)(3 + 1) + 1 ticks, majors at every fourth.
     const auto ticks = ops("stroke");
     ASSERT_EQ(ticks.size(), 17u);
@@ -75,32 +75,32 @@ TEST_F(DevicePrimitives, ScaleTicksAndLabels) {
 
     rec.clear();
     const std::string_view one[] = {"X"};
-    ZULDev::scale(c, 30, 40, one, 50, 8, 0xFFFFFF, 3, true, 270, true);
+    ZULDev::scale(ctx, c, 30, 40, one, 50, 8, 0xFFFFFF, 3, true, 270, true);
     ASSERT_EQ(ops("fill").size(), 1u);  // one major dot
     const Rect dot = pathBounds(ops("fill")[0]->arg("path"));
     EXPECT_NEAR(std::atan2(dot.midX() - c.x, -(dot.midY() - c.y)) / 0.017453292519943295, -135, 0.05);
     EXPECT_EQ(ops("drawText").size(), 1u);
 
     rec.clear();
-    ZULDev::scale(c, 30, 40, {}, 50, 8, 0xFFFFFF, 3, false, 270, true);
-    ZULDev::scale(c, 30, 40, five, 50, 8, 0xFFFFFF, -1, false, 270, true);
+    ZULDev::scale(ctx, c, 30, 40, {}, 50, 8, 0xFFFFFF, 3, false, 270, true);
+    ZULDev::scale(ctx, c, 30, 40, five, 50, 8, 0xFFFFFF, -1, false, 270, true);
     EXPECT_TRUE(rec.ops().empty());
 }
 
 TEST_F(DevicePrimitives, GradientsClipAsAsked) {
     const Rect r{0, 0, 50, 20};
-    ZULDev::linear(r, nullptr, {{0, 0xFF0000, 1}, {1, 0x0000FF, 0.5}}, {0, 0}, {0, 20});
+    ZULDev::linear(ctx, r, nullptr, {{0, 0xFF0000, 1}, {1, 0x0000FF, 0.5}}, {0, 0}, {0, 20});
     ASSERT_EQ(ops("clip").size(), 1u);
     EXPECT_TRUE(zul::test::near(pathBounds(ops("clip")[0]->arg("path")), r));
     EXPECT_EQ(ops("drawLinearGradient")[0]->arg("extend"), "both");
 
     rec.clear();
     const zul::gfx::Path circle = zul::gfx::Path::circle({5, 5}, 3);
-    ZULDev::linear(r, &circle, {{0, 0xFF0000, 1}, {1, 0x0000FF, 1}}, {0, 0}, {0, 20});
+    ZULDev::linear(ctx, r, &circle, {{0, 0xFF0000, 1}, {1, 0x0000FF, 1}}, {0, 0}, {0, 20});
     EXPECT_EQ(ops("clip")[0]->arg("path"), circle.describe());
 
     rec.clear();
-    ZULDev::radial(nullptr, {{0, 0xFFFFFF, 1}, {1, 0x000000, 1}}, {7, 9}, 12);
+    ZULDev::radial(ctx, nullptr, {{0, 0xFFFFFF, 1}, {1, 0x000000, 1}}, {7, 9}, 12);
     ASSERT_EQ(ops("drawRadialGradient").size(), 1u);
     const auto* g = ops("drawRadialGradient")[0];
     EXPECT_EQ(g->arg("c0"), "7,9");
@@ -116,7 +116,7 @@ TEST_F(DevicePrimitives, TextCLeavesTheTrailingKernOutOfTheCentring) {
     zul::gfx::TextStyle kerned = ZULDev::silkAttrs(12, 0xFFFFFF, 1, 2, false);
     const double w0 = zul::gfx::measureText("AB", plain).width;
     const double w2 = zul::gfx::measureText("AB", kerned).width;
-    ZULDev::textC("AB", kerned, 100, 50);
+    ZULDev::textC(ctx, "AB", kerned, 100, 50);
     const Point at = zul::test::pointArg(ops("drawText")[0]->arg("at"));
     // Two glyphs each add 2 of kern; the centring ignores the last one: one unit right of plain centring of w2.
     EXPECT_NEAR(at.x, 100 - w2 / 2 + 1, 0.011);
@@ -135,13 +135,13 @@ TEST(DeviceVuLaw, FractionAtTheScaleEdges) {
 TEST_F(DevicePrimitives, VuDialUnlitInkIsFaded) {
     const Rect w{0, 0, 200, 120};
     const zul::gfx::Path win = zul::gfx::Path::rect(w);
-    ZULDev::vuDial(w, win, 0, true, "VU", {100, 150}, 100, 90);
+    ZULDev::vuDial(ctx, w, win, 0, true, "VU", {100, 150}, 100, 90);
     std::vector<std::string> litTicks;
     for (const auto* op : ops("stroke")) litTicks.push_back(op->arg("color"));
     const int litTexts = int(ops("drawText").size());
     EXPECT_EQ(litTexts, 9 + 2 + 1);  // numerals, signs, legend
     rec.clear();
-    ZULDev::vuDial(w, win, 0, false, "", {100, 150}, 100, 90);
+    ZULDev::vuDial(ctx, w, win, 0, false, "", {100, 150}, 100, 90);
     EXPECT_EQ(int(ops("drawText").size()), 11);  // no legend
     // 2 arcs + 11 marks + 10 minor ticks + needle, in the same order.
     const auto unlitTicks = ops("stroke");
@@ -154,21 +154,21 @@ TEST_F(DevicePrimitives, VuDialUnlitInkIsFaded) {
 
 TEST_F(DevicePrimitives, KnobsClampTheirValue) {
     // The chicken head's pointer line: from T(0, -0.15 r) to T(0, -0.98 r).
-    ZULDev::chickenHead({100, 100}, 20, 1.3, 300);
+    ZULDev::chickenHead(ctx, {100, 100}, 20, 1.3, 300);
     const auto pointer = ops("stroke").back();
     EXPECT_NEAR(angleOf(pointer->arg("path"), {100, 100}), 150, 0.1);
     rec.clear();
-    ZULDev::ribKnob({100, 100}, 20, -0.5, 0x333333, 0x111111, false, 0xFFFFFF, false, 300);
+    ZULDev::ribKnob(ctx, {100, 100}, 20, -0.5, 0x333333, 0x111111, false, 0xFFFFFF, false, 300);
     EXPECT_NEAR(angleOf(ops("stroke").back()->arg("path"), {100, 100}), -150, 0.1);
     EXPECT_EQ(rec.saveDepth(), 0);
 }
 
 TEST(DeviceParts, TogglesAreMirrorImages) {
     const auto image = [](auto draw) { return zul::test::rendered(80, 80, draw); };
-    const zul::gfx::Image off = image([] { ZULDev::toggle({40, 40}, false); });
-    const zul::gfx::Image on = image([] { ZULDev::toggle({40, 40}, true); });
-    const zul::gfx::Image up = image([] { ZULDev::batToggle({40, 40}, true, false); });
-    const zul::gfx::Image down = image([] { ZULDev::batToggle({40, 40}, false, false); });
+    const zul::gfx::Image off = image([](zul::gfx::Context& ctx) { ZULDev::toggle(ctx, {40, 40}, false); });
+    const zul::gfx::Image on = image([](zul::gfx::Context& ctx) { ZULDev::toggle(ctx, {40, 40}, true); });
+    const zul::gfx::Image up = image([](zul::gfx::Context& ctx) { ZULDev::batToggle(ctx, {40, 40}, true, false); });
+    const zul::gfx::Image down = image([](zul::gfx::Context& ctx) { ZULDev::batToggle(ctx, {40, 40}, false, false); });
     // The toggle's outline (alpha) is mirrored about the vertical through its centre.
     int mismatched = 0;
     for (int y = 0; y < 80; ++y) {

@@ -50,10 +50,9 @@ std::uint64_t imageHash(const gfx::Image& image) {
     return image ? bytesHash(image.rgba()) : 0;
 }
 
-gfx::Image rendered(int w, int h, const std::function<void()>& draw) {
+gfx::Image rendered(int w, int h, const std::function<void(gfx::Context&)>& draw) {
     gfx::Bitmap bitmap(w, h, 1);
-    gfx::CurrentScope scope(bitmap.context());
-    draw();
+    draw(bitmap.context());
     return bitmap.image();
 }
 

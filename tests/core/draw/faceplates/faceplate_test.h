@@ -29,7 +29,7 @@ protected:
     }
 
     gfx::Recorder rec;
-    gfx::CurrentScope scope{rec};
+    gfx::Context& ctx = rec;
 };
 
 // "#RRGGBB" or "#RRGGBB@alpha", as the recorder writes colours.
@@ -44,6 +44,6 @@ gfx::Point pointArg(const std::string& text);
 std::uint64_t imageHash(const gfx::Image& image);
 std::uint64_t bytesHash(const std::vector<std::uint8_t>& bytes);
 // Pixels of a drawing made into a fresh w × h bitmap at scale 1 on a transparent ground.
-gfx::Image rendered(int w, int h, const std::function<void()>& draw);
+gfx::Image rendered(int w, int h, const std::function<void(gfx::Context&)>& draw);
 
 }  // namespace zul::test

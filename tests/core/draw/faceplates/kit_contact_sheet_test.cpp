@@ -58,8 +58,8 @@ void drawKit(Context& c, const ZULDev::Device& kit, const KitValues& values, dou
     c.translate(x, y);
     c.clipToRect({0, 0, kit.width, kit.height});
     const ZULDev::Offsets offsets{};
-    kit.drawStatic(offsets);
-    kit.drawDynamic(offsets, values.state());
+    kit.drawStatic(c, offsets);
+    kit.drawDynamic(c, offsets, values.state());
 }
 
 const char* const kKits[] = {"OPTO LEVELER", "VARI-MU LIMITER", "BRIT PREAMP EQ", "PUNCH BUS COMP"};
@@ -78,7 +78,6 @@ TEST(KitContactSheet, FourKitsAtRestAndInUse) {
     ASSERT_TRUE(bitmap.valid());
     bitmap.clear(zul::gfx::rgb(0x1A1B1E));
     Context& c = bitmap.context();
-    zul::gfx::CurrentScope scope(c);
 
     double y = kMargin;
     for (const char* name : kKits) {
@@ -94,10 +93,7 @@ TEST(KitContactSheet, FourKitsAtRestAndInUse) {
         // Each kit in use at full size as well, for a closer look.
         zul::gfx::Bitmap one(int(kit.width), int(kit.height), 1);
         ASSERT_TRUE(one.valid());
-        {
-            zul::gfx::CurrentScope inner(one.context());
-            drawKit(one.context(), kit, inUse(kit), 0, 0);
-        }
+        drawKit(one.context(), kit, inUse(kit), 0, 0);
         EXPECT_EQ(one.context().saveDepth(), 0);
         std::string file = "device_kit_" + kit.name + ".png";
         for (char& ch : file) ch = (ch == ' ' || ch == '-') ? '_' : char(std::tolower(static_cast<unsigned char>(ch)));

@@ -31,12 +31,12 @@ ZULDev::Offsets KitTest::probes() {
 
 void KitTest::drawStatic(const ZULDev::Device& kit) {
     rec.clear();
-    kit.drawStatic(probes());
+    kit.drawStatic(ctx, probes());
 }
 
 void KitTest::drawDynamic(const ZULDev::Device& kit, const KitValues& values) {
     rec.clear();
-    kit.drawDynamic(probes(), values.state());
+    kit.drawDynamic(ctx, probes(), values.state());
 }
 
 namespace {

@@ -34,18 +34,18 @@ using zul::gfx::Rect;
 
 constexpr double kLeft = 20, kPlateW = 300, kPlateH = 130, kGap = 22, kRow = kPlateH + 40;
 
-void label(const std::string& s, Point at) {
-    qor::ui::textFont(s, "AvenirNextCondensed-DemiBold", at, 11, qor::ui::rgb(0xD8D4C8, 1), 0.6);
+void label(Context& ctx, const std::string& s, Point at) {
+    qor::ui::textFont(ctx, s, "AvenirNextCondensed-DemiBold", at, 11, qor::ui::rgb(0xD8D4C8, 1), 0.6);
 }
-void heading(const std::string& s, double y) {
-    zul::gfx::current().drawText(s, {kLeft, y},
-                                 {zul::gfx::fontNamed("AvenirNextCondensed-DemiBold", 15, zul::gfx::systemFont(15)),
-                                  qor::ui::rgb(0xF0B04A, 1), 1});
+void heading(Context& ctx, const std::string& s, double y) {
+    ctx.drawText(s, {kLeft, y},
+                 {zul::gfx::fontNamed("AvenirNextCondensed-DemiBold", 15, zul::gfx::systemFont(15)),
+                  qor::ui::rgb(0xF0B04A, 1), 1});
 }
 
 // Stand-in knobs, so finger patina and wear have something to sit round.
-void knobs(const zul::ui::Brick& b) {
-    for (const auto& k : b.ctls) zul::hw::disc(k.c, k.r * 0.8, 0x3A3A3E, 0x0C0C0E, -90);
+void knobs(Context& ctx, const zul::ui::Brick& b) {
+    for (const auto& k : b.ctls) zul::hw::disc(ctx, k.c, k.r * 0.8, 0x3A3A3E, 0x0C0C0E, -90);
 }
 
 zul::ui::Brick brick(const Rect& r, int material, int colour, bool ears, const char* earStyle) {
@@ -101,12 +101,10 @@ void expectDistinct(const Image& image, const std::vector<Sample>& samples) {
     }
 }
 
-// A dark sheet of w × h points at scale pixels a point, current while it lives,
-// with the panel-wide plate values cleared.
+// A dark sheet of w × h points at scale pixels a point, with the panel-wide plate values cleared.
 class Sheet {
 public:
-    Sheet(double w, double h, double scale)
-        : bitmap_(static_cast<int>(w * scale), static_cast<int>(h * scale), scale), current_(bitmap_.context()) {
+    Sheet(double w, double h, double scale) : bitmap_(static_cast<int>(w * scale), static_cast<int>(h * scale), scale) {
         bitmap_.context().setFillColor(zul::gfx::rgb(0x1C1D20));
         bitmap_.context().fillRect({0, 0, w, h});
         zul::ui::gDesignForWear = nullptr;
@@ -118,7 +116,6 @@ public:
 
 private:
     zul::gfx::Bitmap bitmap_;
-    zul::gfx::CurrentScope current_;
 };
 
 }  // namespace
@@ -127,6 +124,7 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
     const double height = 2200;
     Sheet sheet(1420, height, 1);
     ASSERT_TRUE(sheet.valid());
+    Context& ctx = sheet.context();
 
     const zul::ui::Skin& skin = zul::ui::skinNamed("ORIGINAL LOOK");
     std::uint32_t seed = zul::hw::kFirstPlateSeed;
@@ -149,7 +147,7 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
     materials.push_back({42, "UNKNOWN CODE 42", 0x6B4E8A, "BRUSHED"});
 
     double y = 14;
-    heading("MATERIALS  ·  WITHOUT EARS / WITH EARS  (ORIGINAL LOOK SKIN)", y);
+    heading(ctx, "MATERIALS  ·  WITHOUT EARS / WITH EARS  (ORIGINAL LOOK SKIN)", y);
     y += 34;
     const double earW = kPlateW + 2 * zul::hw::kEarInset;
     for (std::size_t i = 0; i < materials.size(); ++i) {
@@ -160,9 +158,9 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
             seed = zul::hw::lcgStep(seed);
             const Rect r{e == 0 ? x0 : x0 + kPlateW + kGap, top, e == 0 ? kPlateW : earW, kPlateH};
             const zul::ui::Brick b = brick(r, m.code, m.colour, e == 1, m.ear);
-            zul::hw::drawPlate(skin, b, seed, {});
-            knobs(b);
-            label(std::string(m.name) + (e ? "  ·  " + std::string(m.ear) : ""), {r.midX(), r.maxY() + 12});
+            zul::hw::drawPlate(ctx, skin, b, seed, {});
+            knobs(ctx, b);
+            label(ctx, std::string(m.name) + (e ? "  ·  " + std::string(m.ear) : ""), {r.midX(), r.maxY() + 12});
             if (e == 0) plates.push_back({m.name, {r.x + 30, r.y + 20, 40, 30}});
             // The left strip: the plate's own edge without ears, the ear with them.
             edges.push_back({std::string(m.name) + (e ? " ears" : ""), {r.x + 4, r.y + 40, 18, 50}});
@@ -171,7 +169,7 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
     y += ((materials.size() + 1) / 2) * kRow + 6;
 
     // Wear and pictures: a strip of three module bricks under one rack picture, the middle one with its own picture.
-    heading("WEAR (PATINA, CHIPS, SCRATCHES, PLATE WEAR 0.6)  ·  RACK PICTURE  ·  OWN PICTURE", y);
+    heading(ctx, "WEAR (PATINA, CHIPS, SCRATCHES, PLATE WEAR 0.6)  ·  RACK PICTURE  ·  OWN PICTURE", y);
     y += 34;
     zul::Json design = zul::Json::object();
     design["fxPatina"] = 1, design["fxChips"] = 1, design["fxScratches"] = 1, design["plateWear"] = 0.6;
@@ -189,8 +187,8 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
         b.slot = i;
         b.imageAlpha = 0.9;
         b.imagePos = zul::Json{{"fit", "FIT"}, {"s", 0.7}};
-        zul::hw::drawPlate(skin, b, seed, i == 1 ? own : Image{});
-        knobs(b);
+        zul::hw::drawPlate(ctx, skin, b, seed, i == 1 ? own : Image{});
+        knobs(ctx, b);
     }
     zul::ui::gRackImg = {};
     {
@@ -198,37 +196,37 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
         zul::ui::Brick out =
             brick({kLeft + 3 * (kPlateW + kGap), y, kPlateW + 60, kPlateH}, 4, 0x7A2A22, true, "HANDLES");
         out.slot = zul::kOutputSlot;
-        zul::hw::drawPlate(skin, out, seed, {});
-        knobs(out);
-        label("ENAMEL OUTPUT BRICK, WORN, HANDLES", {out.rect.midX(), out.rect.maxY() + 12});
+        zul::hw::drawPlate(ctx, skin, out, seed, {});
+        knobs(ctx, out);
+        label(ctx, "ENAMEL OUTPUT BRICK, WORN, HANDLES", {out.rect.midX(), out.rect.maxY() + 12});
     }
     zul::ui::gDesignForWear = nullptr;
-    label("THREE MODULE BRICKS SHARING THE RACK PICTURE; THE MIDDLE ONE SHOWS ITS OWN OVER IT",
+    label(ctx, "THREE MODULE BRICKS SHARING THE RACK PICTURE; THE MIDDLE ONE SHOWS ITS OWN OVER IT",
           {strip.midX(), y + kPlateH + 12});
     y += kRow + 6;
 
     // Ear styles, a left and a right strip each.
-    heading("RACK EAR STYLES  ·  LEFT / RIGHT, 300 HIGH  (COLOUR 0x3A3D42)", y);
+    heading(ctx, "RACK EAR STYLES  ·  LEFT / RIGHT, 300 HIGH  (COLOUR 0x3A3D42)", y);
     y += 34;
     const auto styles = zul::hw::rackEarStyles();
     for (std::size_t i = 0; i < styles.size(); ++i) {
         const double x = kLeft + i * 92;
         const Rect left{x, y, 30, 300}, right{x + 40, y, 30, 300};
-        zul::hw::drawSideEar(left, styles[i], 0x3A3D42, 0x5151, 0);
-        zul::hw::drawSideEar(right, styles[i], 0x3A3D42, 0x5151, 1);
+        zul::hw::drawSideEar(ctx, left, styles[i], 0x3A3D42, 0x5151, 0);
+        zul::hw::drawSideEar(ctx, right, styles[i], 0x3A3D42, 0x5151, 1);
         const std::string name = styles[i];
         const auto space = name.find(' ');
-        label(name.substr(0, space), {x + 35, y + 314});
-        if (space != std::string::npos) label(name.substr(space + 1), {x + 35, y + 328});
+        label(ctx, name.substr(0, space), {x + 35, y + 314});
+        if (space != std::string::npos) label(ctx, name.substr(space + 1), {x + 35, y + 328});
         ears.push_back({name, {left.x + 4, left.y + 100, 22, 60}});
     }
     y += 352;
 
     // Screw placement by height, and other colours of the derived bodies.
-    heading(
-        "SCREWS BY HEIGHT  ·  BRUSHED 100 / 119 / 120 / 250 / 449, ONE SCREW 400, HANDLES 400, HEAVY SLOTTED 400"
-        "  ·  WOOD, CARBON, HAMMERTONE IN 0xB8954A AND 0x4A5536",
-        y);
+    heading(ctx,
+            "SCREWS BY HEIGHT  ·  BRUSHED 100 / 119 / 120 / 250 / 449, ONE SCREW 400, HANDLES 400, HEAVY SLOTTED 400"
+            "  ·  WOOD, CARBON, HAMMERTONE IN 0xB8954A AND 0x4A5536",
+            y);
     y += 34;
     struct Case {
         const char* style;
@@ -242,8 +240,8 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
                           {"WOOD", 449, 0x4A5536},    {"HAMMERTONE", 449, 0x4A5536}, {"BRUSHED", 449, 0xDCDAD3}};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const double x = kLeft + i * 92;
-        zul::hw::drawSideEar({x + 20, y, 30, cases[i].h}, cases[i].style, cases[i].colour, 0x5151, 0);
-        label(std::to_string(static_cast<int>(cases[i].h)), {x + 35, y + 462});
+        zul::hw::drawSideEar(ctx, {x + 20, y, 30, cases[i].h}, cases[i].style, cases[i].colour, 0x5151, 0);
+        label(ctx, std::to_string(static_cast<int>(cases[i].h)), {x + 35, y + 462});
     }
     y += 480;
 
@@ -275,8 +273,8 @@ TEST(PlatesContactSheet, DetailOfEarsAndPlateCornersAtThreeTimesSize) {
         const double x = 8 + (i % 7) * 66, y = 8 + (i / 7) * 134;
         zul::gfx::SaveState s(ctx);
         ctx.clipToRect({x - 4, y - 4, 70, 124});
-        zul::hw::drawSideEar({x, y, 26, 300}, styles[i], 0x3A3D42, 0x5151, 0);
-        zul::hw::drawSideEar({x + 30, y, 26, 300}, styles[i], 0x3A3D42, 0x5151, 1);
+        zul::hw::drawSideEar(ctx, {x, y, 26, 300}, styles[i], 0x3A3D42, 0x5151, 0);
+        zul::hw::drawSideEar(ctx, {x + 30, y, 26, 300}, styles[i], 0x3A3D42, 0x5151, 1);
     }
     // Top-left corners of bricks with ears, where ear and plate meet.
     const zul::ui::Skin& skin = zul::ui::skinNamed("ORIGINAL LOOK");
@@ -285,7 +283,7 @@ TEST(PlatesContactSheet, DetailOfEarsAndPlateCornersAtThreeTimesSize) {
         const double x = 8 + i * 76, y = 280;
         zul::gfx::SaveState s(ctx);
         ctx.clipToRect({x - 4, y - 4, 74, 130});
-        zul::hw::drawPlate(skin, brick({x, y, 300, 130}, codes[i], 0x4A505A, true, "BRUSHED"), 0xC0FFEE, {});
+        zul::hw::drawPlate(ctx, skin, brick({x, y, 300, 130}, codes[i], 0x4A505A, true, "BRUSHED"), 0xC0FFEE, {});
     }
     const auto file = zul::test::outputDir() / "faceplates_plates_and_ears_detail.png";
     ASSERT_TRUE(sheet.image().writePng(file)) << file;

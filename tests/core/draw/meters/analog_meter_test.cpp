@@ -122,7 +122,7 @@ TEST(LedColumn, LitSegmentsAndStrip) {
 class LedColumnTest : public zul::test::MeterTest {};
 
 TEST_F(LedColumnTest, ColoursAndGeometry) {
-    ZULPhoto::ledMeter({100, 0, 20, 146}, 1);
+    ZULPhoto::ledMeter(ctx, {100, 0, 20, 146}, 1);
     const auto count = [&](int c) { return static_cast<int>(opsWith("fill", "color", zul::test::color(c)).size()); };
     EXPECT_EQ(count(0x22C55E), 7);
     EXPECT_EQ(count(0xEAB308), 3);
@@ -137,7 +137,7 @@ TEST_F(LedColumnTest, ColoursAndGeometry) {
     EXPECT_EQ(rec.saveDepth(), 0);
 
     rec.clear();
-    ZULPhoto::ledMeter({0, 0, 20, 146}, 0.5f);
+    ZULPhoto::ledMeter(ctx, {0, 0, 20, 146}, 0.5f);
     EXPECT_EQ(count(0x22C55E), 6);
     EXPECT_EQ(count(0x0B2E16), 1);
     EXPECT_EQ(count(0x382C09), 3);
@@ -157,24 +157,24 @@ protected:
 TEST_F(AnalogDispatchTest, StyleNamesReachTheirPainters) {
     using zul::ui::drawAnalogMeter;
     const auto meter = [&](const char* style, float v, bool gr) {
-        return logOf([&] { drawAnalogMeter(r, style, v, gr); });
+        return logOf([&] { drawAnalogMeter(ctx, r, style, v, gr); });
     };
 
-    EXPECT_EQ(meter("BRASS ROUND TUBE METER", -7.5f, false), logOf([&] { ZULPhoto::brassMeter(r, 0.375f); }));
-    EXPECT_EQ(meter("BUS GR METER", -6, true), logOf([&] { ZULPhotoG4000::busGRMeter(r, 3.0f / 7, true); }));
+    EXPECT_EQ(meter("BRASS ROUND TUBE METER", -7.5f, false), logOf([&] { ZULPhoto::brassMeter(ctx, r, 0.375f); }));
+    EXPECT_EQ(meter("BUS GR METER", -6, true), logOf([&] { ZULPhotoG4000::busGRMeter(ctx, r, 3.0f / 7, true); }));
     EXPECT_EQ(meter("STUDIO AMBER VU", 0, false),
-              logOf([&] { ZULPhotoM76B::vuMeter(r, ZULPhoto::americanPos(0), true, false); }));
-    EXPECT_EQ(meter("VINTAGE", -3, false), logOf([&] { zul::hw::drawVintageVU(r, -3, false, false, 0); }));
-    EXPECT_EQ(meter("VINTAGE ROUND", -3, true), logOf([&] { zul::hw::drawVintageVU(r, -3, true, true, 0); }));
-    EXPECT_EQ(meter("VINTAGE AGED", -3, true), logOf([&] { zul::hw::drawVintageVU(r, -3, true, false, 2); }));
-    EXPECT_EQ(meter("ROUND BLUE", 2, true), logOf([&] { qor::ui::drawRoundVU({110, 70}, 60, 0, 4, "GR"); }));
-    EXPECT_EQ(meter("ROUND VU", 2, false), logOf([&] { qor::ui::drawRoundVU({110, 70}, 60, 2, 0, "VU"); }));
+              logOf([&] { ZULPhotoM76B::vuMeter(ctx, r, ZULPhoto::americanPos(0), true, false); }));
+    EXPECT_EQ(meter("VINTAGE", -3, false), logOf([&] { zul::hw::drawVintageVU(ctx, r, -3, false, false, 0); }));
+    EXPECT_EQ(meter("VINTAGE ROUND", -3, true), logOf([&] { zul::hw::drawVintageVU(ctx, r, -3, true, true, 0); }));
+    EXPECT_EQ(meter("VINTAGE AGED", -3, true), logOf([&] { zul::hw::drawVintageVU(ctx, r, -3, true, false, 2); }));
+    EXPECT_EQ(meter("ROUND BLUE", 2, true), logOf([&] { qor::ui::drawRoundVU(ctx, {110, 70}, 60, 0, 4, "GR"); }));
+    EXPECT_EQ(meter("ROUND VU", 2, false), logOf([&] { qor::ui::drawRoundVU(ctx, {110, 70}, 60, 2, 0, "VU"); }));
 
     qor::ui::VUStyle night;
     night.face = 7;
     night.frame = 1;
     night.fontSize = 13;
-    EXPECT_EQ(meter("VU NIGHT", -3, false), logOf([&] { qor::ui::drawVU(r, -3, night); }));
+    EXPECT_EQ(meter("VU NIGHT", -3, false), logOf([&] { qor::ui::drawVU(ctx, r, -3, night); }));
     const std::string classic = meter("VU CLASSIC", -3, true);
     EXPECT_EQ(meter("NO SUCH METER", -3, true), classic);
     EXPECT_NE(meter("VU WHITE", -3, true), classic);
@@ -182,7 +182,7 @@ TEST_F(AnalogDispatchTest, StyleNamesReachTheirPainters) {
 }
 
 TEST_F(AnalogDispatchTest, Model76RunsYUpInItsOwnRectangle) {
-    zul::ui::drawAnalogMeter(r, "MODEL 76 VU", -10, true);
+    zul::ui::drawAnalogMeter(ctx, r, "MODEL 76 VU", -10, true);
     ASSERT_FALSE(rec.ops().empty());
     bool sawYUp = false;
     for (const auto& op : rec.ops()) {

@@ -28,23 +28,25 @@ constexpr float kPositions[] = {0.0f, 0.5f, 1.0f};
 
 struct Strip {
     std::string title;
-    std::function<void(const Rect&, float)> draw;
+    std::function<void(zul::gfx::Context&, const Rect&, float)> draw;
 };
 
-void caption(const std::string& s, Point at) {
-    qor::ui::textFont(s, "Futura-Medium", at, 11, qor::ui::rgb(0xEDE3CF, 1), 0.5);
+void caption(zul::gfx::Context& ctx, const std::string& s, Point at) {
+    qor::ui::textFont(ctx, s, "Futura-Medium", at, 11, qor::ui::rgb(0xEDE3CF, 1), 0.5);
 }
 
 std::vector<Strip> strips() {
     using namespace ZULPhoto;
     const auto amber = [](auto face, bool backLight, bool glow) {
-        return [=](const Rect& r, float p) { face(r, p, backLight, glow); };
+        return [=](zul::gfx::Context& ctx, const Rect& r, float p) { face(ctx, r, p, backLight, glow); };
     };
     return {
         {"BRASS ROUND TUBE METER", brassMeter},
         {"CONSOLE BUS GR METER", studioMeter},
-        {"BUS GR METER (white dial)", [](const Rect& r, float p) { ZULPhotoG4000::busGRMeter(r, p, true); }},
-        {"BUS GR METER (dark dial)", [](const Rect& r, float p) { ZULPhotoG4000::busGRMeter(r, p, false); }},
+        {"BUS GR METER (white dial)",
+         [](zul::gfx::Context& ctx, const Rect& r, float p) { ZULPhotoG4000::busGRMeter(ctx, r, p, true); }},
+        {"BUS GR METER (dark dial)",
+         [](zul::gfx::Context& ctx, const Rect& r, float p) { ZULPhotoG4000::busGRMeter(ctx, r, p, false); }},
         {"STUDIO AMBER VU (back-light)", amber(ZULPhotoM76B::vuMeter, true, false)},
         {"STUDIO AMBER VU (back-light + glow)", amber(ZULPhotoM76B::vuMeter, true, true)},
         {"STUDIO AMBER VU (unlit)", amber(ZULPhotoM76B::vuMeter, false, false)},
@@ -56,32 +58,32 @@ std::vector<Strip> strips() {
         {"TESSIVO OUTPUT VU", tessivoVU},
         {"TESSIVO GR METER", tessivoGR},
         {"MODEL 76 VU",
-         [](const Rect& r, float p) {
-             zul::hw::withYUp(r, [&](zul::gfx::Context& c) {
+         [](zul::gfx::Context& ctx, const Rect& r, float p) {
+             zul::hw::withYUp(ctx, r, [&](zul::gfx::Context& c) {
                  ZULModel76::DrawVUMeterStatic(c, r);
                  ZULModel76::DrawVUMeterNeedle(c, r, p);
              });
          }},
         {"VECTOR PIECES: shield, rounded 0/1/2, vintage + needle",
-         [](const Rect& r, float p) {
+         [](zul::gfx::Context& ctx, const Rect& r, float p) {
              const double k = r.h / 156;
              const Rect shield{r.x, r.y, 0.45 * r.w, r.h};
-             qor::ui::shadowed(5 * k, 12 * k, 0.75, [&] {
-                 qor::ui::fillShieldHousing(qor::ui::shieldPath(shield, 16 * k, 0.16 * shield.w, 0.34 * shield.h));
+             qor::ui::shadowed(ctx, 5 * k, 12 * k, 0.75, [&] {
+                 qor::ui::fillShieldHousing(ctx, qor::ui::shieldPath(shield, 16 * k, 0.16 * shield.w, 0.34 * shield.h));
              });
              for (int kind = 0; kind < 3; ++kind) {
                  const Rect box{r.x + 0.5 * r.w + kind * 0.17 * r.w, r.y, 0.15 * r.w, 0.4 * r.h};
-                 qor::ui::shadowed(3 * k, 7 * k, 0.6, [&] {
-                     qor::ui::fillRoundedHousing(zul::gfx::Path::roundedRect(box, (kind == 2 ? 3 : 8) * k), kind);
+                 qor::ui::shadowed(ctx, 3 * k, 7 * k, 0.6, [&] {
+                     qor::ui::fillRoundedHousing(ctx, zul::gfx::Path::roundedRect(box, (kind == 2 ? 3 : 8) * k), kind);
                  });
              }
              const Rect vintage{r.x + 0.5 * r.w, r.y + 0.5 * r.h, 0.5 * r.w, 0.5 * r.h};
-             qor::ui::shadowed(0.04 * vintage.h, 0.12 * vintage.h, 0.8, [&] {
-                 zul::hw::fillRectVintageHousing(zul::gfx::Path::roundedRect(vintage, 0.05 * vintage.w));
+             qor::ui::shadowed(ctx, 0.04 * vintage.h, 0.12 * vintage.h, 0.8, [&] {
+                 zul::hw::fillRectVintageHousing(ctx, zul::gfx::Path::roundedRect(vintage, 0.05 * vintage.w));
              });
              const double o = 0.66 * vintage.h, theta = (-48 + 96 * p) * 3.14159265358979323846 / 180;
-             qor::ui::shadowed(0.02 * o, 0.03 * o, 0.35, [&] {
-                 zul::hw::drawVintageNeedle({vintage.midX(), vintage.maxY() - 4}, 0.8 * o, theta, o);
+             qor::ui::shadowed(ctx, 0.02 * o, 0.03 * o, 0.35, [&] {
+                 zul::hw::drawVintageNeedle(ctx, {vintage.midX(), vintage.maxY() - 4}, 0.8 * o, theta, o);
              });
          }},
     };
@@ -99,31 +101,31 @@ TEST(ContactSheet, EveryMeterFaceAtThreeNeedlePositions) {
     zul::gfx::Bitmap bitmap(static_cast<int>(width), static_cast<int>(height), 1);
     ASSERT_TRUE(bitmap.valid());
     zul::gfx::Context& ctx = bitmap.context();
-    zul::gfx::CurrentScope current(ctx);
     ctx.setFillColor(zul::gfx::rgb(kPlate));
     ctx.fillRect({0, 0, width, height});
 
     std::vector<Rect> meters;
     for (std::size_t s = 0; s < all.size(); ++s) {
         const double x0 = (s % perRow) * 3 * kCellW, y0 = (s / perRow) * kCellH;
-        caption(all[s].title + "   (0, 0.5, 1)", {x0 + 1.5 * kCellW, y0 + 14});
+        caption(ctx, all[s].title + "   (0, 0.5, 1)", {x0 + 1.5 * kCellW, y0 + 14});
         for (int i = 0; i < 3; ++i) {
             // Alternate wide and tall cells so fitting shows on the sheet as well.
             const Rect meter{x0 + i * kCellW + (kCellW - kMeterW) / 2, y0 + 30, kMeterW, kMeterH};
-            all[s].draw(meter, kPositions[i]);
+            all[s].draw(ctx, meter, kPositions[i]);
             meters.push_back(meter);
         }
     }
 
     // LED ladder: levels (-30, -12, 0, +3 dB) and gain reduction (0, -2, -12, -24 dB), in two widths.
-    caption("LED LADDER   level -30, -12, 0, +3 dB   /   gain reduction 0, -2, -12, -24 dB", {width / 2, ladderY + 10});
+    caption(ctx, "LED LADDER   level -30, -12, 0, +3 dB   /   gain reduction 0, -2, -12, -24 dB",
+            {width / 2, ladderY + 10});
     const float levels[] = {-30, -12, 0, 3};
     const float reductions[] = {0, -2, -12, -24};
     for (int i = 0; i < 4; ++i) {
-        zul::hw::drawLedLadder({30.0 + i * 180, ladderY + 50, 150, 12}, levels[i], false);
-        zul::hw::drawLedLadder({30.0 + i * 180, ladderY + 110, 150, 12}, reductions[i], true);
-        zul::hw::drawLedLadder({780.0 + i * 170, ladderY + 50, 90, 12}, levels[i], false);
-        zul::hw::drawLedLadder({780.0 + i * 170, ladderY + 110, 90, 12}, reductions[i], true);
+        zul::hw::drawLedLadder(ctx, {30.0 + i * 180, ladderY + 50, 150, 12}, levels[i], false);
+        zul::hw::drawLedLadder(ctx, {30.0 + i * 180, ladderY + 110, 150, 12}, reductions[i], true);
+        zul::hw::drawLedLadder(ctx, {780.0 + i * 170, ladderY + 50, 90, 12}, levels[i], false);
+        zul::hw::drawLedLadder(ctx, {780.0 + i * 170, ladderY + 110, 90, 12}, reductions[i], true);
     }
 
     const auto file = zul::test::outputDir() / "meter_faces_contact_sheet.png";

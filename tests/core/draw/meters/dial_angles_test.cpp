@@ -77,7 +77,7 @@ TEST_F(DialTest, VectorNeedleStandsAtItsAngleFromThePivotBelowTheWindow) {
     // 156 high: u = 1, frame 0 leaves an 8-point margin, window 140 high, R = 142.8, pivot 184.8 below its top.
     qor::ui::VUStyle st;
     st.gr = true;
-    qor::ui::drawVU({0, 0, 300, 156}, -10, st);
+    qor::ui::drawVU(ctx, {0, 0, 300, 156}, -10, st);
     Needle n = needle(0x111111, 1.5);
     EXPECT_NEAR(n.degrees, 0, 1e-6);
     EXPECT_NEAR(n.from.x, 150, 0.01);
@@ -89,7 +89,7 @@ TEST_F(DialTest, VectorNeedleStandsAtItsAngleFromThePivotBelowTheWindow) {
          {std::pair{-20.0f, false}, {0.0f, false}, {3.0f, false}, {-20.0f, true}, {0.0f, true}}) {
         rec.clear();
         st.gr = gr;
-        qor::ui::drawVU({0, 0, 300, 156}, db, st);
+        qor::ui::drawVU(ctx, {0, 0, 300, 156}, db, st);
         n = needle(0x111111, 1.5);
         EXPECT_NEAR(n.degrees, qor::ui::vuAngle(db, gr), 0.01) << db << " " << gr;
     }
@@ -100,7 +100,7 @@ TEST_F(DialTest, VectorLooks) {
     qor::ui::VUStyle black;
     black.face = 5;
     black.frame = 2;
-    qor::ui::drawVU(r, -3, black);
+    qor::ui::drawVU(ctx, r, -3, black);
     needle(0xF4EEE2, 1.5);  // cream needle
     EXPECT_FALSE(opsWith("drawText", "color", color(0xF2EBDC)).empty());
     EXPECT_EQ(strokes(0xFF5A48, 1, 5).size(), 1u);  // the red zone
@@ -110,7 +110,7 @@ TEST_F(DialTest, VectorLooks) {
     // On the gr scale: no red zone and no corner signs.
     rec.clear();
     black.gr = true;
-    qor::ui::drawVU(r, -3, black);
+    qor::ui::drawVU(ctx, r, -3, black);
     EXPECT_TRUE(strokes(0xFF5A48, 1, 5).empty());
     EXPECT_FALSE(hasText("\u2212"));
     EXPECT_FALSE(hasText("+3"));
@@ -121,7 +121,7 @@ TEST_F(DialTest, VectorLooks) {
     qor::ui::VUStyle amber;
     amber.face = 3;
     amber.frame = 3;
-    qor::ui::drawVU(r, -3, amber);
+    qor::ui::drawVU(ctx, r, -3, amber);
     EXPECT_EQ(rec.count("fillLinearGradient"), 1);  // the glass only
     EXPECT_EQ(opsWith("fill", "color", color(0xE9B866)).size(), 1u);
     int rings = 0;
@@ -133,7 +133,7 @@ TEST_F(DialTest, VectorLooks) {
     rec.clear();
     qor::ui::VUStyle shield;
     shield.frame = 4;
-    qor::ui::drawVU(r, -3, shield);
+    qor::ui::drawVU(ctx, r, -3, shield);
     EXPECT_EQ(strokes(0xB8261C, 1, 2.2).size(), 1u);
     EXPECT_EQ(rec.saveDepth(), 0);
 }
@@ -142,10 +142,10 @@ TEST_F(DialTest, UnknownFaceAndFrameDrawAsClassic) {
     qor::ui::VUStyle odd;
     odd.face = 11;
     odd.frame = 9;
-    qor::ui::drawVU({0, 0, 240, 156}, -3, odd);
+    qor::ui::drawVU(ctx, {0, 0, 240, 156}, -3, odd);
     const std::string oddLog = rec.log();
     rec.clear();
-    qor::ui::drawVU({0, 0, 240, 156}, -3, qor::ui::VUStyle{});
+    qor::ui::drawVU(ctx, {0, 0, 240, 156}, -3, qor::ui::VUStyle{});
     EXPECT_EQ(rec.log(), oddLog);
 }
 
@@ -159,7 +159,7 @@ TEST(RoundDial, NeedleLaw) {
 
 TEST_F(DialTest, RoundDialNeedleNumbersAndFaces) {
     // radius 60: u = 1, rf = 51.6, pivot 34.06 below the centre, R = 53.66.
-    qor::ui::drawRoundVU({100, 100}, 60, 0, 0, "VU");
+    qor::ui::drawRoundVU(ctx, {100, 100}, 60, 0, 0, "VU");
     const Needle n = needle(0x111111, 1.4);
     EXPECT_NEAR(n.degrees, qor::ui::roundVuAngle(0), 0.01);
     const double R = 1.04 * 51.6, py = 100 + 0.66 * 51.6;
@@ -171,7 +171,7 @@ TEST_F(DialTest, RoundDialNeedleNumbersAndFaces) {
     EXPECT_EQ(rec.saveDepth(), 0);
 
     rec.clear();
-    qor::ui::drawRoundVU({100, 100}, 60, -3, 5, "GR");
+    qor::ui::drawRoundVU(ctx, {100, 100}, 60, -3, 5, "GR");
     needle(0xFFE2B0, 1.4);
     EXPECT_FALSE(opsWith("drawText", "color", color(0xFFC46A)).empty());
     EXPECT_EQ(opsWith("fillLinearGradient", "stops", "0:#FFFFFF@0.12 1:#FFFFFF@0").size(), 1u);
@@ -195,7 +195,7 @@ TEST(VintageDial, NeedleLaw) {
 TEST_F(DialTest, VintageNeedleAndCaptions) {
     // Rectangular: face (x + 0.07w, y + 0.08h, 0.86w, 0.66h), D = 0.66h, pivot 1.32 D below the face top.
     const Rect r{0, 0, 200, 100};
-    zul::hw::drawVintageVU(r, 0, false, false, 0);
+    zul::hw::drawVintageVU(ctx, r, 0, false, false, 0);
     const double D = 66;
     const Needle n = needle(0x111111, std::max(0.014 * D, 0.9));
     EXPECT_NEAR(n.degrees, -48 + 96 * 0.6856946711255223, 0.01);
@@ -208,18 +208,18 @@ TEST_F(DialTest, VintageNeedleAndCaptions) {
     EXPECT_EQ(rec.saveDepth(), 0);
 
     rec.clear();
-    zul::hw::drawVintageVU(r, 0, true, false, 2);  // aged with gr: GAIN REDUCTION on top, a large dB
+    zul::hw::drawVintageVU(ctx, r, 0, true, false, 2);  // aged with gr: GAIN REDUCTION on top, a large dB
     const auto gr = opsWith("drawText", "text", "GAIN REDUCTION");
     ASSERT_EQ(gr.size(), 1u);
     EXPECT_TRUE(hasText("dB"));
     EXPECT_EQ(opsWith("fill", "color", color(0x6A5430, 0.05)).size(), 40u);  // the specks
     const std::string aged = rec.log();
     rec.clear();
-    zul::hw::drawVintageVU(r, 0, true, false, 2);
+    zul::hw::drawVintageVU(ctx, r, 0, true, false, 2);
     EXPECT_EQ(rec.log(), aged);  // the specks never move
 
     rec.clear();
-    zul::hw::drawVintageVU({0, 0, 300, 120}, -30, true, true, 0);  // round: no inner scale, no corner VU
+    zul::hw::drawVintageVU(ctx, {0, 0, 300, 120}, -30, true, true, 0);  // round: no inner scale, no corner VU
     EXPECT_FALSE(hasText("+0"));
     EXPECT_FALSE(hasText("VU"));
     const Needle rn = needle(0x111111, std::max(0.014 * 96, 0.9));  // r0 = 60 by the height, D = 96

@@ -77,7 +77,7 @@ TEST_F(DialLayersTest, HousingFillsUseTheirStopsAtMinusNinety) {
                           {4, kBlack},  {-1, kBlack},   {99, kBlack}};
     for (const Case& c : cases) {
         rec.clear();
-        qor::ui::fillRoundedHousing(outline, c.kind);
+        qor::ui::fillRoundedHousing(ctx, outline, c.kind);
         ASSERT_EQ(rec.count("fillLinearGradient"), 1) << c.kind;
         const auto* op = rec.find("fillLinearGradient")[0];
         EXPECT_EQ(op->arg("stops"), c.stops) << c.kind;
@@ -85,7 +85,7 @@ TEST_F(DialLayersTest, HousingFillsUseTheirStopsAtMinusNinety) {
         EXPECT_EQ(op->arg("path"), outline.describe());
     }
     struct Piece {
-        void (*fill)(const Path&);
+        void (*fill)(zul::gfx::Context&, const Path&);
         const char* stops;
     };
     const Piece pieces[] = {
@@ -96,7 +96,7 @@ TEST_F(DialLayersTest, HousingFillsUseTheirStopsAtMinusNinety) {
     };
     for (const Piece& p : pieces) {
         rec.clear();
-        p.fill(outline);
+        p.fill(ctx, outline);
         ASSERT_EQ(rec.count("fillLinearGradient"), 1);
         EXPECT_EQ(rec.find("fillLinearGradient")[0]->arg("stops"), p.stops);
         EXPECT_EQ(rec.find("fillLinearGradient")[0]->arg("angle"), "-90");
@@ -105,8 +105,8 @@ TEST_F(DialLayersTest, HousingFillsUseTheirStopsAtMinusNinety) {
 
 TEST(DialLayers, HousingFillPutsItsFirstStopAtTheBottomOnScreen) {
     zul::gfx::Bitmap bmp(40, 100);
-    zul::gfx::CurrentScope scope(bmp.context());
-    zul::hw::fillRoundVintageHousing(Path::rect({0, 0, 40, 100}));  // 0x2C2C2E at the bottom, 0x050505 at the top
+    zul::gfx::Context& ctx = bmp.context();
+    zul::hw::fillRoundVintageHousing(ctx, Path::rect({0, 0, 40, 100}));  // 0x2C2C2E at the bottom, 0x050505 at the top
     EXPECT_GT(bmp.pixel(20, 98).r, 0x28);
     EXPECT_LT(bmp.pixel(20, 1).r, 0x09);
     EXPECT_EQ(bmp.pixel(20, 50).a, 255);
@@ -129,7 +129,7 @@ TEST_F(DialLayersTest, VintageNeedleRunsFromAQuarterOfLToBeyondTheScale) {
     };
     for (const Case& c : cases) {
         rec.clear();
-        zul::hw::drawVintageNeedle({50, 60}, 40, c.theta, c.o);
+        zul::hw::drawVintageNeedle(ctx, {50, 60}, 40, c.theta, c.o);
         ASSERT_EQ(rec.count("stroke"), 1);
         const auto* op = rec.find("stroke")[0];
         EXPECT_EQ(op->arg("path"), c.path) << c.theta << " " << c.o;

@@ -42,7 +42,7 @@ protected:
     }
     void draw(const Rect& r, const char* style, float v, bool gr, bool vertical, int colour = 0x36D399) {
         rec.clear();
-        zul::ui::drawDigitalMeter(r, style, v, gr, vertical, colour);
+        zul::ui::drawDigitalMeter(ctx, r, style, v, gr, vertical, colour);
     }
 };
 
@@ -248,7 +248,7 @@ TEST_F(DigitalMeterTest, FallbacksDrawTheStylesTheyStandFor) {
     draw({5, 5, 130, 12}, "LED LADDER", -12, false, false);
     const std::string ladder = rec.log();
     rec.clear();
-    zul::hw::drawLedLadder({5, 5, 130, 12}, -12, false);
+    zul::hw::drawLedLadder(ctx, {5, 5, 130, 12}, -12, false);
     EXPECT_EQ(rec.log(), ladder);
 }
 

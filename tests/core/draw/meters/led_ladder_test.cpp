@@ -60,7 +60,7 @@ TEST(LedLadder, LitCountForLevelsAndGainReduction) {
 }
 
 TEST_F(LedLadderTest, LitLedsAreOpaqueWithAGlintAndUnlitOnesDim) {
-    zul::hw::drawLedLadder({20, 50, 130, 12}, 0, false);
+    zul::hw::drawLedLadder(ctx, {20, 50, 130, 12}, 0, false);
     const auto discs = leds();
     ASSERT_EQ(discs.size(), 26u);  // two rows of 13
     int lit = 0, dim = 0;
@@ -74,7 +74,7 @@ TEST_F(LedLadderTest, LitLedsAreOpaqueWithAGlintAndUnlitOnesDim) {
     EXPECT_EQ(opsWith("fill", "color", color(0xFFFFFF, 0.5)).size(), 24u);  // one glint per lit LED
 
     rec.clear();
-    zul::hw::drawLedLadder({20, 50, 130, 12}, -2, true);
+    zul::hw::drawLedLadder(ctx, {20, 50, 130, 12}, -2, true);
     std::vector<int> litIndices;
     const auto gr = leds();
     for (int i = 0; i < 13; ++i) {
@@ -86,7 +86,7 @@ TEST_F(LedLadderTest, LitLedsAreOpaqueWithAGlintAndUnlitOnesDim) {
 TEST_F(LedLadderTest, GeometryIgnoresTheRectangleHeight) {
     for (double h : {12.0, 200.0}) {
         rec.clear();
-        zul::hw::drawLedLadder({20, 50, 130, h}, -10, false);
+        zul::hw::drawLedLadder(ctx, {20, 50, 130, h}, -10, false);
         const auto plate = opsWith("fill", "color", color(0x050505));
         ASSERT_EQ(plate.size(), 1u);
         EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(plate[0]->arg("path")), {16, 41, 138, 30}));
@@ -101,7 +101,7 @@ TEST_F(LedLadderTest, GeometryIgnoresTheRectangleHeight) {
 }
 
 TEST_F(LedLadderTest, NarrowLaddersShrinkTheLeds) {
-    zul::hw::drawLedLadder({0, 20, 65, 10}, -10, false);  // cell 5: LEDs 3.1 across
+    zul::hw::drawLedLadder(ctx, {0, 20, 65, 10}, -10, false);  // cell 5: LEDs 3.1 across
     const auto discs = leds();
     ASSERT_EQ(discs.size(), 26u);
     EXPECT_NEAR(discs[0].box.w, 3.1, 0.01);
@@ -109,7 +109,7 @@ TEST_F(LedLadderTest, NarrowLaddersShrinkTheLeds) {
 }
 
 TEST_F(LedLadderTest, ScaleLabelsSitOnTheLevelScaleUnderTheLeds) {
-    zul::hw::drawLedLadder({20, 50, 132, 12}, 0, false);
+    zul::hw::drawLedLadder(ctx, {20, 50, 132, 12}, 0, false);
     const char* labels[] = {"-24", "-18", "-12", "-9", "-6", "-3", "-1", "0"};
     const int db[] = {-24, -18, -12, -9, -6, -3, -1, 0};
     const auto texts = rec.find("drawText");
@@ -128,8 +128,8 @@ TEST_F(LedLadderTest, ScaleLabelsSitOnTheLevelScaleUnderTheLeds) {
 }
 
 TEST_F(LedLadderTest, BackplateAndSegmentPieces) {
-    zul::ui::drawBackplate({10, 10, 40, 100}, 0x0A0A0A, 6);
-    zul::ui::fillSegment({12, 20, 30, 4}, 0xFF8A2A, 0.15);
+    zul::ui::drawBackplate(ctx, {10, 10, 40, 100}, 0x0A0A0A, 6);
+    zul::ui::fillSegment(ctx, {12, 20, 30, 4}, 0xFF8A2A, 0.15);
     const auto fills = rec.find("fill");
     ASSERT_EQ(fills.size(), 2u);
     EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(fills[0]->arg("path")), {7.5, 7.5, 45, 105}));

@@ -32,8 +32,10 @@ protected:
         brick.meterPid = source;
         brick.meterRect = {20, 30, 160, 100};
     }
-    void draw(const zul::ui::UptimeClock& clock = [] { return 0.0; }) {
-        zul::ui::drawMeter(brick, panel.host, panel.table, viz, clock);
+    void draw(const zul::ui::UptimeClock& clock = [] { return 0.0; }) { drawInto(ctx, clock); }
+    void drawInto(
+        zul::gfx::Context& c, const zul::ui::UptimeClock& clock = [] { return 0.0; }) {
+        zul::ui::drawMeter(c, brick, panel.host, panel.table, viz, clock);
     }
     bool drewVisualiserFrame() const { return !opsWith("fill", "color", zul::test::color(0x08090B)).empty(); }
     bool drewLedWell() const { return !opsWith("fill", "color", zul::test::color(0x050505)).empty(); }
@@ -286,10 +288,7 @@ TEST_F(MeterDispatchTest, TintOfARoundDialLiesInsideTheDial) {
         brick.meterStyle = style;
         zul::gfx::Bitmap bmp(200, 160, 1);
         bmp.clear(zul::gfx::kWhite);
-        {
-            zul::gfx::CurrentScope scope(bmp.context());
-            draw();
-        }
+        drawInto(bmp.context());
         const bool round = std::string_view(style) != "VU CLASSIC";
         // Corners of the meter rectangle, well outside a dial of radius 50 round (100, 80).
         for (const Point p : {Point{24, 34}, Point{176, 34}, Point{24, 126}, Point{176, 126}}) {

@@ -63,9 +63,9 @@ TEST(MeterFaces, KeptFacesEqualFreshDrawingsAsTheValueMoves) {
                 Bitmap fresh(kept.pixelWidth(), kept.pixelHeight(), scale);
                 for (Bitmap* b : {&fresh, &kept}) {
                     Context& c = b->context();
-                    zul::gfx::CurrentScope scope(c);
+                    zul::gfx::Context& ctx = c;
                     backdrop(c);
-                    zul::ui::drawMeter(brick, panel.host, panel.table, viz, b == &kept ? &faces : nullptr);
+                    zul::ui::drawMeter(ctx, brick, panel.host, panel.table, viz, b == &kept ? &faces : nullptr);
                 }
                 ASSERT_EQ(fresh.rgba(), kept.rgba()) << "at " << v << " dB";
             }
@@ -84,9 +84,8 @@ TEST(MeterFaces, AnotherScaleDropsTheFaces) {
     zul::gfx::Bitmap target(200, 160, 1);
     zul::ui::MeterFaces faces;
     const zul::gfx::Rect r{20, 20, 150, 110};
-    const auto face = [&] { zul::ui::drawAnalogFace(r, "STUDIO AMBER VU", false); };
     Context& c = target.context();
-    zul::gfx::CurrentScope scope(c);
+    const auto face = [&] { zul::ui::drawAnalogFace(c, r, "STUDIO AMBER VU", false); };
     for (int i = 0; i < 2; ++i) faces.draw(c, "studio", face);
     EXPECT_GT(faces.pixels(), 0u);
     zul::gfx::SaveState s(c);

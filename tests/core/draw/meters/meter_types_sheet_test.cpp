@@ -43,11 +43,12 @@ struct Sheet {
     int power = panel.add(0, "ON", 1, false);
     ZULViz::VizStates viz;
 
-    void caption(const std::string& s, zul::gfx::Point at) {
-        qor::ui::textFont(s, "Futura-Medium", at, 10, qor::ui::rgb(0xEDE3CF, 1), 0.4);
+    void caption(zul::gfx::Context& ctx, const std::string& s, zul::gfx::Point at) {
+        qor::ui::textFont(ctx, s, "Futura-Medium", at, 10, qor::ui::rgb(0xEDE3CF, 1), 0.4);
     }
 
-    void meter(const Rect& cell, const char* style, float value, bool gr, int tint = -1, bool powered = true) {
+    void meter(zul::gfx::Context& ctx, const Rect& cell, const char* style, float value, bool gr, int tint = -1,
+               bool powered = true) {
         zul::ui::Brick b;
         b.slot = 0;
         b.meterPid = source;
@@ -62,15 +63,15 @@ struct Sheet {
         panel.setValue(power, powered ? 1.0f : 0.0f);
         if (b.analog || ZULViz::isViz(style)) {
             b.meterRect = meterRectIn(cell, style);
-            zul::ui::drawMeter(b, panel.host, panel.table, viz, [] { return 12.3; });
+            zul::ui::drawMeter(ctx, b, panel.host, panel.table, viz, [] { return 12.3; });
             return;
         }
         // Digital: lying along the cell and upright at its right.
         b.meterRect = {cell.x + 10, cell.y + kTitleH + 40, 128, 14};
-        zul::ui::drawMeter(b, panel.host, panel.table, viz);
+        zul::ui::drawMeter(ctx, b, panel.host, panel.table, viz);
         b.vertical = true;
         b.meterRect = {cell.x + 152, cell.y + kTitleH + 8, 14, 112};
-        zul::ui::drawMeter(b, panel.host, panel.table, viz);
+        zul::ui::drawMeter(ctx, b, panel.host, panel.table, viz);
     }
 };
 
@@ -88,7 +89,6 @@ TEST(MeterTypesSheet, EveryMeterTypeAtThreeValues) {
     zul::gfx::Bitmap bitmap(static_cast<int>(width), static_cast<int>(height), 1);
     ASSERT_TRUE(bitmap.valid());
     zul::gfx::Context& ctx = bitmap.context();
-    zul::gfx::CurrentScope current(ctx);
     ctx.setFillColor(zul::gfx::rgb(kPlate));
     ctx.fillRect({0, 0, width, height});
 
@@ -98,25 +98,26 @@ TEST(MeterTypesSheet, EveryMeterTypeAtThreeValues) {
     for (std::size_t s = 0; s < styles.size(); ++s) {
         const double x0 = (s % kStylesPerRow) * 3 * kCellW, y0 = (s / kStylesPerRow) * (kCellH + 10);
         const bool gr = readsReduction(styles[s]);
-        sheet.caption(std::string(styles[s]) + (gr ? "   GR -2 / -8 / -16 dB" : "   -18 / -6 / +2 dB"),
+        sheet.caption(ctx, std::string(styles[s]) + (gr ? "   GR -2 / -8 / -16 dB" : "   -18 / -6 / +2 dB"),
                       {x0 + 1.5 * kCellW, y0 + 12});
         for (int i = 0; i < 3; ++i) {
-            sheet.meter({x0 + i * kCellW, y0, kCellW, kCellH}, styles[s], gr ? reductions[i] : levels[i], gr);
+            sheet.meter(ctx, {x0 + i * kCellW, y0, kCellW, kCellH}, styles[s], gr ? reductions[i] : levels[i], gr);
         }
         EXPECT_EQ(ctx.saveDepth(), 0) << styles[s];
     }
 
     // Last row: tints (black, sky, warm) on three analog looks, and switched-off visualisers.
     const double y0 = (rows - 1) * (kCellH + 10);
-    sheet.caption(
-        "TINT 0x000000 / 0x7FD3FF / 0xFFB070 on VU CLASSIC, ROUND VU, VINTAGE VU; LOUDNESS LCD and "
-        "TRANSIENT SCOPE switched off",
-        {width / 2, y0 + 12});
+    sheet.caption(ctx,
+                  "TINT 0x000000 / 0x7FD3FF / 0xFFB070 on VU CLASSIC, ROUND VU, VINTAGE VU; LOUDNESS LCD and "
+                  "TRANSIENT SCOPE switched off",
+                  {width / 2, y0 + 12});
     const int tints[] = {0x000000, 0x7FD3FF, 0xFFB070};
     const char* looks[] = {"VU CLASSIC", "ROUND VU", "VINTAGE VU"};
-    for (int i = 0; i < 9; ++i) sheet.meter({i * kCellW, y0, kCellW, kCellH}, looks[i / 3], -6, false, tints[i % 3]);
-    sheet.meter({9 * kCellW, y0, kCellW, kCellH}, "LOUDNESS LCD", -6, false, -1, false);
-    sheet.meter({10 * kCellW, y0, kCellW, kCellH}, "TRANSIENT SCOPE", -6, false, -1, false);
+    for (int i = 0; i < 9; ++i)
+        sheet.meter(ctx, {i * kCellW, y0, kCellW, kCellH}, looks[i / 3], -6, false, tints[i % 3]);
+    sheet.meter(ctx, {9 * kCellW, y0, kCellW, kCellH}, "LOUDNESS LCD", -6, false, -1, false);
+    sheet.meter(ctx, {10 * kCellW, y0, kCellW, kCellH}, "TRANSIENT SCOPE", -6, false, -1, false);
 
     const auto file = zul::test::outputDir() / "meter_types_contact_sheet.png";
     ASSERT_TRUE(bitmap.image().writePng(file)) << file;

@@ -21,7 +21,7 @@ class Model76VuTest : public zul::test::MeterTest {
 protected:
     void draw(const Rect& r, float v) {
         rec.clear();
-        zul::hw::withYUp(r, [&](zul::gfx::Context& c) {
+        zul::hw::withYUp(ctx, r, [&](zul::gfx::Context& c) {
             ZULModel76::DrawVUMeterStatic(c, r);
             ZULModel76::DrawVUMeterNeedle(c, r, v);
         });

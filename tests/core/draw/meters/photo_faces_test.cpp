@@ -23,7 +23,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 struct FaceCase {
     const char* name;
-    std::function<void(const Rect&, float)> draw;
+    std::function<void(zul::gfx::Context&, const Rect&, float)> draw;
     Size canvas;
     int needleColor;
     double needleWidth;
@@ -36,7 +36,7 @@ const FaceCase kFaces[] = {
     {"brass", ZULPhoto::brassMeter, ZULPhoto::kBrassCanvas, 0x1C1917, 1.6, -129.6, -50.4, {66, 93.346}, 64.158},
     {"console GR", ZULPhoto::studioMeter, ZULPhoto::kStudioCanvas, 0xDC2626, 1.6, -133.2, -46.8, {83, 124}, 95.68},
     {"bus GR",
-     [](const Rect& r, float p) { ZULPhotoG4000::busGRMeter(r, p, true); },
+     [](zul::gfx::Context& ctx, const Rect& r, float p) { ZULPhotoG4000::busGRMeter(ctx, r, p, true); },
      ZULPhotoG4000::kBusGRCanvas,
      0xDC2626,
      1.8,
@@ -45,7 +45,7 @@ const FaceCase kFaces[] = {
      {112, 144.2},
      110.822},
     {"studio amber",
-     [](const Rect& r, float p) { ZULPhotoM76B::vuMeter(r, p, true, false); },
+     [](zul::gfx::Context& ctx, const Rect& r, float p) { ZULPhotoM76B::vuMeter(ctx, r, p, true, false); },
      ZULPhotoM76B::kVuCanvas,
      0x18140D,
      1.8,
@@ -54,7 +54,7 @@ const FaceCase kFaces[] = {
      {112, 150.598},
      114.566},
     {"warm amber",
-     [](const Rect& r, float p) { ZULPhotoBrit73::consoleVU(r, p, true, false); },
+     [](zul::gfx::Context& ctx, const Rect& r, float p) { ZULPhotoBrit73::consoleVU(ctx, r, p, true, false); },
      ZULPhotoBrit73::kConsoleVuCanvas,
      0x18140D,
      1.7,
@@ -81,7 +81,7 @@ protected:
     // The face drawn into its own canvas rectangle (fit scale 1).
     void drawAtCanvas(const FaceCase& f, float p) {
         rec.clear();
-        f.draw({0, 0, f.canvas.w, f.canvas.h}, p);
+        f.draw(ctx, {0, 0, f.canvas.w, f.canvas.h}, p);
     }
     // The needle: the last straight stroke in the face's needle colour and width.
     std::vector<Point> needle(const FaceCase& f) const {
@@ -159,7 +159,7 @@ TEST_F(PhotoFaceTest, CanvasIsFittedUniformlyAndCentredAlongTheLongerSide) {
     const Fit fits[] = {{{10, 20, 300, 132}, 1, 94, 20}, {{0, 0, 66, 200}, 0.5, 0, 67}, {{5, 5, 264, 264}, 2, 5, 5}};
     for (const Fit& fit : fits) {
         rec.clear();
-        ZULPhoto::brassMeter(fit.rect, 0.5f);
+        ZULPhoto::brassMeter(ctx, fit.rect, 0.5f);
         const auto& ctm = rec.find("fill").at(0)->ctm;
         EXPECT_DOUBLE_EQ(ctm.a, fit.scale);
         EXPECT_DOUBLE_EQ(ctm.d, fit.scale);
@@ -171,7 +171,7 @@ TEST_F(PhotoFaceTest, CanvasIsFittedUniformlyAndCentredAlongTheLongerSide) {
 TEST_F(PhotoFaceTest, HousingShadowsKeepTheirOffsetAndBlurAtAnyFitScale) {
     for (double scale : {0.5, 1.0, 2.0}) {
         rec.clear();
-        ZULPhotoG4000::busGRMeter({0, 0, 224 * scale, 148 * scale}, 0, true);
+        ZULPhotoG4000::busGRMeter(ctx, {0, 0, 224 * scale, 148 * scale}, 0, true);
         const auto housing = opsWith("fill", "color", color(0x0C0E12));
         ASSERT_EQ(housing.size(), 1u);
         ASSERT_TRUE(housing[0]->shadow.has_value());
@@ -185,7 +185,7 @@ TEST_F(PhotoFaceTest, HousingShadowsKeepTheirOffsetAndBlurAtAnyFitScale) {
 }
 
 TEST_F(PhotoFaceTest, ConsoleGainReductionValues) {
-    ZULPhoto::studioMeter({0, 0, 166, 110}, 0);
+    ZULPhoto::studioMeter(ctx, {0, 0, 166, 110}, 0);
     expectRadial("83,55", "4", "83,55", "96.2");
     const Point legend = textCentre("GAIN REDUCTION dB", 7.5, zul::gfx::Weight::Bold);
     EXPECT_NEAR(legend.x, 83, 0.01);
@@ -196,7 +196,7 @@ TEST_F(PhotoFaceTest, ConsoleGainReductionValues) {
 }
 
 TEST_F(PhotoFaceTest, BusGainReductionValues) {
-    ZULPhotoG4000::busGRMeter({0, 0, 224, 148}, 0, true);
+    ZULPhotoG4000::busGRMeter(ctx, {0, 0, 224, 148}, 0, true);
     expectRadial("112,80.26", "4", "112,64.28", "138.6");
     const Point legend = textCentre("GAIN REDUCTION (dB)", 8.5, zul::gfx::Weight::Heavy);
     EXPECT_NEAR(legend.x, 112, 0.01);
@@ -211,9 +211,9 @@ TEST_F(PhotoFaceTest, GainReductionMarksTurnRedFromTwelveAndTheLegendsDiffer) {
     for (bool bus : {false, true}) {
         rec.clear();
         if (bus) {
-            ZULPhotoG4000::busGRMeter({0, 0, 224, 148}, 0, true);
+            ZULPhotoG4000::busGRMeter(ctx, {0, 0, 224, 148}, 0, true);
         } else {
-            ZULPhoto::studioMeter({0, 0, 166, 110}, 0);
+            ZULPhoto::studioMeter(ctx, {0, 0, 166, 110}, 0);
         }
         const int dark = bus ? 0x0F172A : 0x1E293B;
         for (const char* s : {"0", "2", "4", "6", "8"}) {
@@ -235,7 +235,7 @@ TEST_F(PhotoFaceTest, GainReductionMarksTurnRedFromTwelveAndTheLegendsDiffer) {
 }
 
 TEST_F(PhotoFaceTest, SixDecibelsOfReductionSitOnTheSixMark) {
-    ZULPhoto::studioMeter({0, 0, 166, 110}, 3.0f / 7.0f);
+    ZULPhoto::studioMeter(ctx, {0, 0, 166, 110}, 3.0f / 7.0f);
     const FaceCase& f = kFaces[1];
     const auto line = needle(f);
     ASSERT_EQ(line.size(), 2u);
@@ -243,7 +243,7 @@ TEST_F(PhotoFaceTest, SixDecibelsOfReductionSitOnTheSixMark) {
 }
 
 TEST_F(PhotoFaceTest, StudioAmberValues) {
-    ZULPhotoM76B::vuMeter({0, 0, 224, 162}, 0, true, false);
+    ZULPhotoM76B::vuMeter(ctx, {0, 0, 224, 162}, 0, true, false);
     const auto recess = opsWith("drawLinearGradient", "start", "18,11");
     ASSERT_EQ(recess.size(), 1u);
     EXPECT_EQ(recess[0]->arg("end"), "18,127.16");
@@ -270,7 +270,7 @@ TEST_F(PhotoFaceTest, StudioAmberValues) {
 }
 
 TEST_F(PhotoFaceTest, StudioAmberMinorTicksAreEvenAndRedFromMinus64Point6) {
-    ZULPhotoM76B::vuMeter({0, 0, 224, 162}, 0, true, false);
+    ZULPhotoM76B::vuMeter(ctx, {0, 0, 224, 162}, 0, true, false);
     const Point pivot{112, 150.598};
     std::vector<double> red, dark;
     for (const auto* op : opsWith("stroke", "width", "0.9")) {
@@ -287,7 +287,7 @@ TEST_F(PhotoFaceTest, StudioAmberMinorTicksAreEvenAndRedFromMinus64Point6) {
 }
 
 TEST_F(PhotoFaceTest, WarmAmberValues) {
-    ZULPhotoBrit73::consoleVU({0, 0, 204, 146}, 0, true, false);
+    ZULPhotoBrit73::consoleVU(ctx, {0, 0, 204, 146}, 0, true, false);
     const auto recess = opsWith("fill", "color", color(0x040507));
     ASSERT_EQ(recess.size(), 1u);
     EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(recess[0]->arg("path")), {12, 10, 180, 106.2}));
@@ -317,9 +317,9 @@ TEST_F(PhotoFaceTest, BackLightLightsTheLampsAndGlowAddsAScreenedHaloOnlyWithIt)
         for (const Flags& c : cases) {
             rec.clear();
             if (studio) {
-                ZULPhotoM76B::vuMeter({0, 0, 224, 162}, 0.5f, c.backLight, c.glow);
+                ZULPhotoM76B::vuMeter(ctx, {0, 0, 224, 162}, 0.5f, c.backLight, c.glow);
             } else {
-                ZULPhotoBrit73::consoleVU({0, 0, 204, 146}, 0.5f, c.backLight, c.glow);
+                ZULPhotoBrit73::consoleVU(ctx, {0, 0, 204, 146}, 0.5f, c.backLight, c.glow);
             }
             int lamps = 0, halos = 0;
             for (const auto* op : rec.find("drawRadialGradient")) {
@@ -336,7 +336,7 @@ TEST_F(PhotoFaceTest, BackLightLightsTheLampsAndGlowAddsAScreenedHaloOnlyWithIt)
 }
 
 TEST_F(PhotoFaceTest, CastIronValuesAndLeaningNeedleShadow) {
-    ZULPhoto::castIronVU({0, 0, 236, 166}, 0);
+    ZULPhoto::castIronVU(ctx, {0, 0, 236, 166}, 0);
     expectRadial("118,101.33", "4", "118,69.72", "142.73");
     EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(opsWith("fill", "color", color(0x040507)).at(0)->arg("path")),
                                     {16.38, 10.78, 203.24, 117.88}));
@@ -350,7 +350,7 @@ TEST_F(PhotoFaceTest, CastIronValuesAndLeaningNeedleShadow) {
     // Moved right by 3.5 + 2.2·(p − 0.5), p clamped, and down by 3.2.
     for (const Lean& l : {Lean{0, 2.4}, Lean{-2, 2.4}, Lean{0.5f, 3.5}, Lean{1, 4.6}, Lean{3, 4.6}}) {
         rec.clear();
-        ZULPhoto::castIronVU({0, 0, 236, 166}, l.p);
+        ZULPhoto::castIronVU(ctx, {0, 0, 236, 166}, l.p);
         const auto shadow = strokes(0x000000, 0.26, 2.5);
         ASSERT_EQ(shadow.size(), 1u);
         const Point from = pathPoints(shadow[0]->arg("path"))[0];
@@ -360,14 +360,14 @@ TEST_F(PhotoFaceTest, CastIronValuesAndLeaningNeedleShadow) {
 }
 
 TEST_F(PhotoFaceTest, CastIronHalfPositionSitsJustRightOfMinusFive) {
-    ZULPhoto::castIronVU({0, 0, 236, 166}, 0.5f);
+    ZULPhoto::castIronVU(ctx, {0, 0, 236, 166}, 0.5f);
     const auto line = needle(kFaces[5]);
     ASSERT_EQ(line.size(), 2u);
     EXPECT_NEAR(zul::test::degrees(line[0], line[1]), -89.1, 0.05);
 }
 
 TEST_F(PhotoFaceTest, TessivoFacesValues) {
-    ZULPhoto::tessivoVU({0, 0, 166, 106}, 0);
+    ZULPhoto::tessivoVU(ctx, {0, 0, 166, 106}, 0);
     expectRadial("83,70.18", "4", "83,48.22", "105.12");
     const Point legend = textCentre("VU \xC2\xB7 OUTPUT", 8, zul::gfx::Weight::Heavy);
     EXPECT_NEAR(legend.x, 83, 0.01);
@@ -378,7 +378,7 @@ TEST_F(PhotoFaceTest, TessivoFacesValues) {
     EXPECT_EQ(slot[0]->arg("path"), "M 80.4 95.4 L 85.6 95.4");  // horizontal
 
     rec.clear();
-    ZULPhoto::tessivoGR({0, 0, 176, 106}, 0);
+    ZULPhoto::tessivoGR(ctx, {0, 0, 176, 106}, 0);
     expectRadial("88,48.22", "4", "88,48.22", "106.08");
     for (const char* s : {"20", "16", "12"}) {
         EXPECT_EQ(opsWith("drawTextAtBaseline", "text", s).at(0)->arg("color"), color(0xDC2626)) << s;
@@ -393,7 +393,7 @@ TEST_F(PhotoFaceTest, TessivoFacesValues) {
 TEST_F(PhotoFaceTest, TessivoGainReductionStepsOneMarkPerSeventh) {
     for (int k = 0; k <= 7; ++k) {
         rec.clear();
-        ZULPhoto::tessivoGR({0, 0, 176, 106}, k / 7.0f);
+        ZULPhoto::tessivoGR(ctx, {0, 0, 176, 106}, k / 7.0f);
         const auto line = needle(kFaces[7]);
         ASSERT_EQ(line.size(), 2u);
         EXPECT_NEAR(zul::test::degrees(line[0], line[1]), -46.8 - 86.4 * k / 7, 0.05) << k;
@@ -401,7 +401,7 @@ TEST_F(PhotoFaceTest, TessivoGainReductionStepsOneMarkPerSeventh) {
 }
 
 TEST_F(PhotoFaceTest, AmericanValues) {
-    ZULPhoto::americanMeter({0, 0, 176, 116}, 0);
+    ZULPhoto::americanMeter(ctx, {0, 0, 176, 116}, 0);
     expectRadial("88,72.5", "4", "88,51.04", "111.51");
     const Point legend = textCentre("VU / GR", 8.5, zul::gfx::Weight::Heavy);
     EXPECT_NEAR(legend.x, 88, 0.01);
@@ -418,7 +418,7 @@ TEST_F(PhotoFaceTest, AmericanValues) {
 TEST_F(PhotoFaceTest, VuFacesPutEveryLabelAtItsAmericanAngle) {
     const double expected[] = {-133.2, -113.4, -100.8, -90, -81, -73.8, -66.6, -55.8, -45};
     const char* labels[] = {"-20", "-10", "-7", "-5", "-3", "-1", "0", "+1", "+3"};
-    ZULPhoto::americanMeter({0, 0, 176, 116}, 0);
+    ZULPhoto::americanMeter(ctx, {0, 0, 176, 116}, 0);
     const Point pivot{88, 114.5616};
     const double R = 73.8224;
     for (int i = 0; i < 9; ++i) {
@@ -434,7 +434,7 @@ TEST_F(PhotoFaceTest, VuFacesPutEveryLabelAtItsAmericanAngle) {
 }
 
 TEST_F(PhotoFaceTest, BrassLabelsAreEvenlySpacedOverTheScale) {
-    ZULPhoto::brassMeter({0, 0, 132, 132}, 0);
+    ZULPhoto::brassMeter(ctx, {0, 0, 132, 132}, 0);
     const auto ticks = strokes(0x291D0E, 1, 1.4);
     std::vector<double> angles;
     for (const auto* op : ticks) {

@@ -62,8 +62,8 @@ TEST(VizCaptions, ClearOfEachOtherAndOfTheDrawing) {
                                               ? (level < v["THRESHOLD"] ? -v["RANGE"] : 0.0f)
                                               : static_cast<float>(-(variant == 2 ? 14 : 6) * envelope(t));
                     zul::gfx::Recorder rec;
-                    zul::gfx::CurrentScope scope(rec);
-                    ZULViz::draw(s.name, rect, zul::test::vizInput(v, level, t, variant != 0), state, kTargets);
+                    zul::gfx::Context& ctx = rec;
+                    ZULViz::draw(ctx, s.name, rect, zul::test::vizInput(v, level, t, variant != 0), state, kTargets);
                     if (frame % 15 != 14) continue;
                     for (const std::string& clash : zul::test::textClashes(rec, ZULViz::screenOf(rect)))
                         ADD_FAILURE() << s.name << " variant " << variant << " frame " << frame << " " << rect.w << "x"

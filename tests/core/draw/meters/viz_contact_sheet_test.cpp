@@ -11,6 +11,7 @@
 #include "core/draw/controls/primitives.h"
 #include "core/draw/meters/viz_dispatch.h"
 #include "platform/gfx/gfx.h"
+#include "platform/gfx/recorder.h"
 #include "tests/core/draw/meters/viz_test.h"
 #include "tests/support/test_support.h"
 
@@ -140,16 +141,16 @@ void run(const Scene& s, int variant, const Rect& rect, zul::gfx::Context& targe
         const float level = variant == 0 ? -60.0f : static_cast<float>((variant == 2 ? -30 : -40) + 30 * envelope(t));
         const ZULViz::In in = zul::test::vizInput(valuesAt(s, variant, t, level), level, t, variant != 0);
         if (frame + 1 < kFrames) {
-            ZULViz::draw(s.name, rect, in, state, kTargets);  // no current context: nothing is painted
+            zul::gfx::Recorder unseen;  // keeps state and paints nothing
+            ZULViz::draw(unseen, s.name, rect, in, state, kTargets);
         } else {
-            zul::gfx::CurrentScope scope(target);
-            ZULViz::draw(s.name, rect, in, state, kTargets);
+            ZULViz::draw(target, s.name, rect, in, state, kTargets);
         }
     }
 }
 
-void caption(const std::string& s, zul::gfx::Point at) {
-    qor::ui::textFont(s, "Futura-Medium", at, 10, qor::ui::rgb(0xEDE3CF, 1), 0.4);
+void caption(zul::gfx::Context& ctx, const std::string& s, zul::gfx::Point at) {
+    qor::ui::textFont(ctx, s, "Futura-Medium", at, 10, qor::ui::rgb(0xEDE3CF, 1), 0.4);
 }
 
 }  // namespace
@@ -165,7 +166,6 @@ TEST(VisualiserSheet, EveryVisualiserOffModerateAndHard) {
     ASSERT_TRUE(bitmap.valid());
     zul::gfx::Context& ctx = bitmap.context();
     {
-        zul::gfx::CurrentScope scope(ctx);
         ctx.setFillColor(zul::gfx::rgb(kPlate));
         ctx.fillRect({0, 0, width, height});
     }
@@ -174,20 +174,14 @@ TEST(VisualiserSheet, EveryVisualiserOffModerateAndHard) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         for (int variant = 0; variant < 3; ++variant) {
             const double x0 = ((i % kPerRow) * 3 + variant) * kCellW, y0 = (i / kPerRow) * kCellH;
-            {
-                zul::gfx::CurrentScope scope(ctx);
-                caption(std::string(all[i].name) + " · " + kVariants[variant], {x0 + kCellW / 2, y0 + 14});
-            }
+            { caption(ctx, std::string(all[i].name) + " · " + kVariants[variant], {x0 + kCellW / 2, y0 + 14}); }
             const Rect rect{x0 + 15, y0 + kTitleH + 6, kCellW - 30, kCellH - kTitleH - 14};
             run(all[i], variant, rect, ctx);
             drawn.push_back(rect);
         }
     }
     // A wide EQ CURVE with its captions, dots and hint; EQ CURVEs too small to show anything.
-    {
-        zul::gfx::CurrentScope scope(ctx);
-        caption("EQ CURVE wide · and 8, 12 and 20 points wide", {width / 2, extraY + 14});
-    }
+    { caption(ctx, "EQ CURVE wide · and 8, 12 and 20 points wide", {width / 2, extraY + 14}); }
     const Scene& eq = all[9];
     ASSERT_STREQ(eq.name, "EQ CURVE");
     run(eq, 2, {20, extraY + 26, 560, 160}, ctx);

@@ -119,7 +119,7 @@ TEST_F(CurveTest, EqBandsFollowTheirPublishedValues) {
 
 TEST_F(CurveTest, EqCurveDotsOnANarrowMeter) {
     const auto in = vizInput({{"B1 FREQ", 80}, {"B1 GAIN", 6}, {"B3 FREQ", 1000}, {"B3 GAIN", -18}, {"B3 Q", 1}});
-    draw("EQ CURVE", {0, 0, 200, 80}, in, state);  // canvas 192 × 72: no captions, rings, numbers or hint
+    draw(ctx, "EQ CURVE", {0, 0, 200, 80}, in, state);  // canvas 192 × 72: no captions, rings, numbers or hint
     const auto dots = opsWith("fill", "color", color(0xFF9A3C));
     ASSERT_EQ(dots.size(), 1u);  // band 3 is the second dot
     const auto box = zul::test::pathBounds(dots[0]->arg("path"));
@@ -131,16 +131,16 @@ TEST_F(CurveTest, EqCurveDotsOnANarrowMeter) {
     EXPECT_FALSE(anyNaN());
     // No spectrum without "SPEC 1", even with other bins published.
     rec.clear();
-    draw("EQ CURVE", {0, 0, 200, 80}, vizInput({{"SPEC 2", -20}, {"SPEC 3", -20}}), state);
+    draw(ctx, "EQ CURVE", {0, 0, 200, 80}, vizInput({{"SPEC 2", -20}, {"SPEC 3", -20}}), state);
     EXPECT_EQ(opsWith("fill", "color", color(0x78C8FF, 0.18)).size(), 0u);
     rec.clear();
-    draw("EQ CURVE", {0, 0, 200, 80}, vizInput({{"SPEC 1", -20}}), state);
+    draw(ctx, "EQ CURVE", {0, 0, 200, 80}, vizInput({{"SPEC 1", -20}}), state);
     EXPECT_EQ(opsWith("fill", "color", color(0x78C8FF, 0.18)).size(), 1u);
 }
 
 TEST_F(CurveTest, WideEqCurveShowsItsCaptionsAndHint) {
-    draw("EQ CURVE", {0, 0, 300, 120}, vizInput({{"B1 FREQ", 100}, {"B1 GAIN", 3}, {"B2 FREQ", 5000}, {"B2 Q", 1}}),
-         state);
+    draw(ctx, "EQ CURVE", {0, 0, 300, 120},
+         vizInput({{"B1 FREQ", 100}, {"B1 GAIN", 3}, {"B2 FREQ", 5000}, {"B2 Q", 1}}), state);
     EXPECT_TRUE(drew("DRAG THE DOTS · WHEEL = Q · DOUBLE-CLICK = RESET GAIN"));
     EXPECT_TRUE(drew("+12"));
     EXPECT_TRUE(drew("-12"));
@@ -160,7 +160,7 @@ TEST_F(CurveTest, TinyEqCanvasesDrawNothingOnTheScreen) {
                                    {0, 0, 0, 0},
                                    {0, 0, -5, 40}}) {
         rec.clear();
-        draw("EQ CURVE", r, in, state);
+        draw(ctx, "EQ CURVE", r, in, state);
         EXPECT_TRUE(strokes(0x7DB4FF, 1, 1.6).empty()) << r.w << " x " << r.h;
         EXPECT_TRUE(opsWith("fill", "color", color(0xFF5A5A)).empty()) << r.w << " x " << r.h;
         EXPECT_FALSE(anyNaN()) << r.w << " x " << r.h;
@@ -168,7 +168,7 @@ TEST_F(CurveTest, TinyEqCanvasesDrawNothingOnTheScreen) {
     }
     // An 8 × 9 point screen draws its nine columns, finitely.
     rec.clear();
-    draw("EQ CURVE", {0, 0, 16, 17}, in, state);
+    draw(ctx, "EQ CURVE", {0, 0, 16, 17}, in, state);
     const auto curve = strokes(0x7DB4FF, 1, 1.6);
     ASSERT_EQ(curve.size(), 1u);
     EXPECT_EQ(zul::test::pathPoints(curve[0]->arg("path")).size(), 9u);

@@ -77,7 +77,7 @@ TEST(VizDispatch, TubeModelsAndValveRectangles) {
 TEST_F(VizTest, NamesOutsideTheListDrawNothing) {
     for (const char* name : {"TUBE", "tube glow", "Tube EL34", "VU CLASSIC", "", "TRANSIENT SCOPE "}) {
         rec.clear();
-        ZULViz::draw(name, {0, 0, 120, 70}, in, state);
+        ZULViz::draw(ctx, name, {0, 0, 120, 70}, in, state);
         EXPECT_TRUE(rec.ops().empty()) << name;
     }
     EXPECT_TRUE(state.history.empty());
@@ -103,7 +103,7 @@ TEST_F(VizTest, FramedStepsGetTheirCanvasAndScreen) {
     const Rect screen = ZULViz::screenOf(rect);
     for (const Case& c : cases) {
         rec.clear();
-        ZULViz::draw(c.name, rect, in, state);
+        ZULViz::draw(ctx, c.name, rect, in, state);
         EXPECT_EQ(screenColor(), color(c.screen)) << c.name;
         const double k = std::min(screen.w / c.w, screen.h / c.h);
         const auto [move, scale] = canvasMove();
@@ -115,7 +115,7 @@ TEST_F(VizTest, FramedStepsGetTheirCanvasAndScreen) {
 }
 
 TEST_F(VizTest, EqCurveIsLaidOutInScreenPoints) {
-    ZULViz::draw("EQ CURVE", {0, 0, 200, 80}, in, state);
+    ZULViz::draw(ctx, "EQ CURVE", {0, 0, 200, 80}, in, state);
     EXPECT_EQ(screenColor(), color(0x0C0E12));
     const auto [move, scale] = canvasMove();
     EXPECT_EQ(move, "4,4");
@@ -124,11 +124,11 @@ TEST_F(VizTest, EqCurveIsLaidOutInScreenPoints) {
 
 TEST_F(VizTest, FrameFitsTheCanvasIntoTheScreen) {
     // 120 × 70 with a 114 × 62 canvas: screen 112 × 62, k = 112/114, picture 60.9 tall, centred vertically.
-    ZULViz::framed({0, 0, 120, 70}, 114, 62, 0x123456, {});
+    ZULViz::framed(ctx, {0, 0, 120, 70}, 114, 62, 0x123456, {});
     EXPECT_EQ(rec.count("scale"), 0);  // no step, no picture
     rec.clear();
     double seenW = 0, seenH = 0;
-    ZULViz::framed({0, 0, 120, 70}, 114, 62, 0x123456, [&](zul::gfx::Context& c, double w, double h) {
+    ZULViz::framed(ctx, {0, 0, 120, 70}, 114, 62, 0x123456, [&](zul::gfx::Context& c, double w, double h) {
         seenW = w, seenH = h;
         c.fillRect({0, 0, w, h});
     });
@@ -153,7 +153,7 @@ TEST_F(VizTest, FrameFitsTheCanvasIntoTheScreen) {
 }
 
 TEST_F(VizTest, FrameOfARectangleEightHighShowsNothingOfThePicture) {
-    ZULViz::framed({0, 0, 30, 8}, 114, 62, 0, [](zul::gfx::Context& c, double w, double h) {
+    ZULViz::framed(ctx, {0, 0, 30, 8}, 114, 62, 0, [](zul::gfx::Context& c, double w, double h) {
         c.fillRect({0, 0, w, h});
     });
     EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(rec.find("fill")[0]->arg("path")), {0, 0, 30, 8}));
@@ -165,14 +165,14 @@ TEST_F(VizTest, TransientHistoryKeepsEachDisplaysOwnPreviousLevel) {
     ZULViz::VizState a, b;
     ZULViz::In inA, inB;
     inA.level = -20;
-    ZULViz::draw("TRANSIENT SCOPE", {0, 0, 120, 80}, inA, a);
+    ZULViz::draw(ctx, "TRANSIENT SCOPE", {0, 0, 120, 80}, inA, a);
     ASSERT_EQ(a.history.size(), 57u);
     EXPECT_EQ(a.history.back(), 24);  // 2·(−20 − (−60)) = 80, limited to 24
 
     inB.level = -40;
-    ZULViz::draw("TRANSIENT SCOPE", {0, 100, 120, 80}, inB, b);
+    ZULViz::draw(ctx, "TRANSIENT SCOPE", {0, 100, 120, 80}, inB, b);
     inA.level = -10;
-    ZULViz::draw("TRANSIENT SCOPE", {0, 0, 120, 80}, inA, a);
+    ZULViz::draw(ctx, "TRANSIENT SCOPE", {0, 0, 120, 80}, inA, a);
     EXPECT_EQ(a.history.back(), 20);  // from its own −20, not from the other display's −40
     EXPECT_EQ(a.history[55], 24);
     EXPECT_EQ(a.history[54], 0);
@@ -204,9 +204,9 @@ TEST(VizTransient, HistoryRefillsAndInactiveDisplaysStillTrackTheLevel) {
 }
 
 TEST_F(VizTest, SmallCaptionsAlignOnTheirBottomLine) {
-    ZULViz::small("GR", 57, 30, 0xFFFFFF, 0.5, ZULViz::kAlignCentre, 6);
-    ZULViz::small("GR", 57, 30, 0xFFFFFF, 0.5, ZULViz::kAlignRight, 6);
-    ZULViz::small("GR", 57, 30, 0xFFFFFF, 0.5, 7, 6);
+    ZULViz::small(ctx, "GR", 57, 30, 0xFFFFFF, 0.5, ZULViz::kAlignCentre, 6);
+    ZULViz::small(ctx, "GR", 57, 30, 0xFFFFFF, 0.5, ZULViz::kAlignRight, 6);
+    ZULViz::small(ctx, "GR", 57, 30, 0xFFFFFF, 0.5, 7, 6);
     const auto texts = rec.find("drawText");
     ASSERT_EQ(texts.size(), 3u);
     const zul::gfx::TextMetrics m =
@@ -217,7 +217,7 @@ TEST_F(VizTest, SmallCaptionsAlignOnTheirBottomLine) {
     EXPECT_EQ(texts[0]->arg("color"), color(0xFFFFFF, 0.5));
 
     rec.clear();
-    ZULViz::mono("-14.0", 10, 30, 0x112233, 8, ZULViz::kAlignLeft);
+    ZULViz::mono(ctx, "-14.0", 10, 30, 0x112233, 8, ZULViz::kAlignLeft);
     const zul::gfx::TextMetrics mm =
         zul::gfx::measureText("-14.0", {zul::gfx::monospacedSystemFont(8, zul::gfx::Weight::Bold), zul::gfx::kWhite});
     EXPECT_EQ(rec.find("drawText")[0]->arg("at"), zul::gfx::Recorder::point({10, 30 - mm.height + 2}));
@@ -256,7 +256,7 @@ TEST_F(VizTest, TenKilohertzLabelEndsInsideTheScreen) {
     for (const char* style : {"FILTER CURVE", "LADDER CURVE", "AIR CURVE"}) {
         for (const Rect rect : {Rect{0, 0, 122, 70}, Rect{10, 20, 150, 96}, Rect{0, 0, 180, 70}}) {
             rec.clear();
-            ZULViz::draw(style, rect, in, state, {});
+            ZULViz::draw(ctx, style, rect, in, state, {});
             int found = 0;
             for (const auto* op : rec.find("drawText")) {
                 if (op->arg("text") != "10k") continue;

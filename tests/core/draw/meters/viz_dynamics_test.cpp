@@ -67,7 +67,7 @@ TEST(GateView, OpenLimit) {
 class DynamicsViewTest : public zul::test::VizViewTest {};
 
 TEST_F(DynamicsViewTest, PumpWithoutReductionIsFlatOnTheTopLine) {
-    pump(kMeter, vizInput({}), state);
+    pump(ctx, kMeter, vizInput({}), state);
     ASSERT_EQ(state.history.size(), 96u);
     const auto curve = strokes(0xFF6A6A, 1, 1.4);
     ASSERT_EQ(curve.size(), 1u);
@@ -77,9 +77,9 @@ TEST_F(DynamicsViewTest, PumpWithoutReductionIsFlatOnTheTopLine) {
     EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(dot[0]->arg("path")), {108 - 2.6, 8 - 2.6, 5.2, 5.2}));
     EXPECT_TRUE(drew("100% DEPTH"));
     // A reduction of a switched-off module scrolls in as 0 dB.
-    pump(kMeter, vizInput({{"GAIN REDUCTION", -6}}, -12, 1, false), state);
+    pump(ctx, kMeter, vizInput({{"GAIN REDUCTION", -6}}, -12, 1, false), state);
     EXPECT_EQ(state.history.back(), 0);
-    pump(kMeter, vizInput({{"GAIN REDUCTION", -6}}), state);
+    pump(ctx, kMeter, vizInput({{"GAIN REDUCTION", -6}}), state);
     EXPECT_EQ(state.history.back(), -6);
 }
 
@@ -96,26 +96,26 @@ TEST_F(DynamicsViewTest, DeessReadouts) {
     for (const Case& c : cases) {
         rec.clear();
         VizState st;
-        deessOled(kMeter, vizInput({{"GAIN REDUCTION", c.gr}}), st);
+        deessOled(ctx, kMeter, vizInput({{"GAIN REDUCTION", c.gr}}), st);
         EXPECT_EQ(textColor(c.text), color(c.ink)) << c.gr;
     }
     // A reduction of exactly 0: no history bar, the band at its base alpha.
     rec.clear();
-    deessOled(kMeter, vizInput({{"GAIN REDUCTION", 0}, {"LISTEN", 1}}), state);
+    deessOled(ctx, kMeter, vizInput({{"GAIN REDUCTION", 0}, {"LISTEN", 1}}), state);
     EXPECT_TRUE(rectFills(0xDFF4FF, 0.85).empty());
     EXPECT_EQ(rectFills(0x5FD8FF, 0.14).size(), 1u);
     EXPECT_TRUE(drew("6.5k"));
     EXPECT_EQ(textColor("LISTEN"), color(0x000000));
     // Half the range: the band brightens and the bar fills half way down.
     rec.clear();
-    deessOled(kMeter, vizInput({{"GAIN REDUCTION", -5}}), state);
+    deessOled(ctx, kMeter, vizInput({{"GAIN REDUCTION", -5}}), state);
     EXPECT_EQ(rectFills(0x5FD8FF, 0.14 + 0.25 * 0.5).size(), 1u);
     EXPECT_EQ(rectFills(0x5FD8FF, 1).size(), 13u);  // y = 6, 8, … below 6 + 50·0.5
     EXPECT_EQ(rectFills(0xDFF4FF, 0.85).size(), 1u);
 }
 
 TEST_F(DynamicsViewTest, LimiterReductionMeterIsFullAtTheFloor) {
-    limiterView(kMeter, vizInput({{"GAIN REDUCTION", -30}}), state);
+    limiterView(ctx, kMeter, vizInput({{"GAIN REDUCTION", -30}}), state);
     EXPECT_EQ(state.rings.back().a, -24);
     EXPECT_TRUE(drew("GR -24.0"));
     // The meter's clip is the full well: d = B − 11 = 47.
@@ -125,23 +125,23 @@ TEST_F(DynamicsViewTest, LimiterReductionMeterIsFullAtTheFloor) {
     }
     EXPECT_TRUE(full);
     // Off: new bars stop at -60, the reduction curve returns to the top line.
-    limiterView(kMeter, vizInput({{"GAIN REDUCTION", -30}}, -12, 1, false), state);
+    limiterView(ctx, kMeter, vizInput({{"GAIN REDUCTION", -30}}, -12, 1, false), state);
     EXPECT_EQ(state.history.back(), -60);
     EXPECT_EQ(state.rings.back().a, 0);
     EXPECT_TRUE(drew("OUT -12.0"));
 }
 
 TEST_F(DynamicsViewTest, GateStatusAndCaptions) {
-    gateView(kMeter, vizInput({{"INPUT LEVEL", -20}, {"GAIN REDUCTION", -3}, {"RANGE", 8}}), state);
+    gateView(ctx, kMeter, vizInput({{"INPUT LEVEL", -20}, {"GAIN REDUCTION", -3}, {"RANGE", 8}}), state);
     EXPECT_TRUE(drew("OPEN"));
     EXPECT_TRUE(drew("RANGE 8 dB"));
     EXPECT_TRUE(drew("THR -45 dB"));
     rec.clear();
-    gateView(kMeter, vizInput({{"GAIN REDUCTION", -5}, {"RANGE", 8}}), state);
+    gateView(ctx, kMeter, vizInput({{"GAIN REDUCTION", -5}, {"RANGE", 8}}), state);
     EXPECT_EQ(textColor("CLOSED"), color(0xFF7A86, 0.95));
     EXPECT_EQ(state.history.back(), -80);
     rec.clear();
-    gateView(kMeter, vizInput({{"GAIN REDUCTION", -5}}), state);
+    gateView(ctx, kMeter, vizInput({{"GAIN REDUCTION", -5}}), state);
     EXPECT_TRUE(drew("OPEN"));
     EXPECT_TRUE(drew("RANGE 60 dB"));
 }

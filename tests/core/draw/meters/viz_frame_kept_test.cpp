@@ -50,10 +50,10 @@ TEST(VizFrameKept, KeptFramesEqualFreshDrawingsAsThePictureMoves) {
                                         1 + 0.033 * double(i));
                 const bool sameFrame = i > 0 && f.rect == frames[i - 1].rect && f.locked == frames[i - 1].locked;
                 for (Bitmap* b : {&kept, &drawn}) {
-                    zul::gfx::CurrentScope into(b->context());
+                    zul::gfx::Context& ctx = b->context();
                     backdrop(b->context());
                     if (b == &drawn) fresh.frame.clear();
-                    ZULViz::draw(view, f.rect, in, b == &kept ? keeping : fresh);
+                    ZULViz::draw(ctx, view, f.rect, in, b == &kept ? keeping : fresh);
                 }
                 ASSERT_EQ(kept.rgba(), drawn.rgba()) << "frame " << i;
                 putBack += sameFrame && keeping.frame.kept();

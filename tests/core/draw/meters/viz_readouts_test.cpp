@@ -67,17 +67,17 @@ TEST(Tuner, HarmonyMode) {
 class ReadoutTest : public zul::test::VizViewTest {};
 
 TEST_F(ReadoutTest, TunerNeedleColours) {
-    tuner(kMeter, vizInput({{"PITCH", 69.2f}}), state);
+    tuner(ctx, kMeter, vizInput({{"PITCH", 69.2f}}), state);
     EXPECT_EQ(rectFills(0xFF9B3D, 1).size(), 1u);
     EXPECT_EQ(textColor("A4"), color(0x7FE9FF));
     EXPECT_TRUE(drew("TARGET"));
     rec.clear();
-    tuner(kMeter, vizInput({{"PITCH", 69.05f}}), state);
+    tuner(ctx, kMeter, vizInput({{"PITCH", 69.05f}}), state);
     const auto stem = rectFills(0x6DFFA8, 1);
     ASSERT_EQ(stem.size(), 1u);
     EXPECT_NEAR(stem[0].midX(), 57 + 0.1 * 49, 0.01);  // +5 cents of ±50 over the half scale
     rec.clear();
-    tuner(kMeter, vizInput({{"PITCH", 69}}, -12, 1, false), state);
+    tuner(ctx, kMeter, vizInput({{"PITCH", 69}}, -12, 1, false), state);
     EXPECT_TRUE(rectFills(0x6DFFA8, 1).empty());
     EXPECT_EQ(opsWith("fill", "color", color(0x0D1418)).size(), 1u);
     EXPECT_EQ(texts().front(), "--");
@@ -102,7 +102,7 @@ TEST(Loudness, TargetsAndFormats) {
 
 TEST_F(ReadoutTest, LoudnessWithNothingPublished) {
     const std::vector<std::string> labels{"CLUB", "STREAMING", "APPLE", "BROADCAST"};
-    lufs({0, 0, 122, 120}, vizInput({}), state, labels);
+    lufs(ctx, {0, 0, 122, 120}, vizInput({}), state, labels);
     int blanks = 0;
     for (const auto& t : texts()) blanks += t == "--.-";
     EXPECT_EQ(blanks, 4);
@@ -110,28 +110,28 @@ TEST_F(ReadoutTest, LoudnessWithNothingPublished) {
     EXPECT_TRUE(drew("TARGET -14 · STREAMING"));
     EXPECT_EQ(rectFills(0x6DFFA8, 1).size(), 0u);  // the short-term bar is empty
     rec.clear();
-    lufs({0, 0, 122, 120}, vizInput({}), state, {});
+    lufs(ctx, {0, 0, 122, 120}, vizInput({}), state, {});
     EXPECT_TRUE(drew("TARGET -14 · "));
 }
 
 TEST_F(ReadoutTest, LoudnessAgainstItsTarget) {
     const std::vector<std::string> labels{"A", "B", "C", "D"};
-    lufs({0, 0, 122, 120}, vizInput({{"TARGET", 3}, {"INTEGRATED", -24.2f}, {"TRUE PEAK", -0.5f}, {"PEAK", -9}}), state,
-         labels);
+    lufs(ctx, {0, 0, 122, 120}, vizInput({{"TARGET", 3}, {"INTEGRATED", -24.2f}, {"TRUE PEAK", -0.5f}, {"PEAK", -9}}),
+         state, labels);
     EXPECT_EQ(textColor("-1.2 LU"), color(0xFFB020));
     EXPECT_TRUE(drew("TARGET -23 · D"));
     EXPECT_EQ(textColor("-0.5"), color(0xFF5A4A));
     // Short-term on target: half a bar in the value colour; 1.5 LU above: amber.
     rec.clear();
-    lufs({0, 0, 122, 120}, vizInput({{"SHORT TERM", -14}}), state, labels);
+    lufs(ctx, {0, 0, 122, 120}, vizInput({{"SHORT TERM", -14}}), state, labels);
     const auto half = rectFills(0x6DFFA8, 1);
     ASSERT_EQ(half.size(), 1u);
     EXPECT_NEAR(half[0].w, 51, 1e-9);
     rec.clear();
-    lufs({0, 0, 122, 120}, vizInput({{"SHORT TERM", -12.5f}}), state, labels);
+    lufs(ctx, {0, 0, 122, 120}, vizInput({{"SHORT TERM", -12.5f}}), state, labels);
     EXPECT_EQ(rectFills(0xFFB020, 1).size(), 1u);
     rec.clear();
-    lufs({0, 0, 122, 120}, vizInput({}, -12, 1, false), state, labels);
+    lufs(ctx, {0, 0, 122, 120}, vizInput({}, -12, 1, false), state, labels);
     EXPECT_EQ(opsWith("fill", "color", color(0x101512)).size(), 1u);
 }
 
@@ -144,7 +144,7 @@ TEST_F(ReadoutTest, LoudnessRowsBarAndCaptionDoNotOverlap) {
     for (const zul::gfx::Rect rect : {zul::gfx::Rect{0, 0, 122, 120}, zul::gfx::Rect{0, 0, 150, 68}}) {
         for (const auto& values : {zul::test::VizValues{}, hot}) {
             rec.clear();
-            lufs(rect, vizInput(values), state, labels);
+            lufs(ctx, rect, vizInput(values), state, labels);
             EXPECT_EQ(texts().size(), values.empty() ? 13u : 14u);
             for (const std::string& clash : zul::test::textClashes(rec, screenOf(rect))) ADD_FAILURE() << clash;
         }

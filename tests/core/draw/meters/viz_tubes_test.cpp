@@ -91,19 +91,19 @@ TEST_F(TubeViewTest, PlatesOfEachModel) {
 }
 
 TEST_F(TubeViewTest, TrioDrawsThreeValvesOfModelZero) {
-    draw("TUBE TRIO", {10, 5, 120, 60}, vizInput({}), state);
+    draw(ctx, "TUBE TRIO", {10, 5, 120, 60}, vizInput({}), state);
     EXPECT_EQ(opsWith("fill", "color", color(0x1E1610, 0.55)).size(), 3u);
     EXPECT_EQ(rectFills(0x3C3F44, 1).size(), 6u);
     EXPECT_EQ(texts(), std::vector<std::string>{"12AX7"});
     rec.clear();
-    draw("TUBE EL34", {0, 0, 60, 90}, vizInput({}), state);
+    draw(ctx, "TUBE EL34", {0, 0, 60, 90}, vizInput({}), state);
     EXPECT_EQ(opsWith("fill", "color", color(0x1E1610, 0.55)).size(), 1u);
     EXPECT_EQ(texts(), std::vector<std::string>{"EL34"});
     EXPECT_GT(state.glow, 0);
 }
 
 TEST_F(TubeViewTest, GlowValveHeatersAndGrid) {
-    draw("TUBE GLOW", {0, 0, 62, 100}, vizInput({{"GAIN", 40}}, 0, 0), state);
+    draw(ctx, "TUBE GLOW", {0, 0, 62, 100}, vizInput({{"GAIN", 40}}, 0, 0), state);
     EXPECT_EQ(strokes(0x96969B, 0.6, 0.6).size(), 14u);
     EXPECT_EQ(strokes(0xAAAAAF, 0.65, 0.8).size(), 6u);
     // Two heater cores (not extended) and their filaments.

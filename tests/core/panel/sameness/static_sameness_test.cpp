@@ -18,6 +18,7 @@
 #include "core/document/design_new.h"
 #include "core/document/skins.h"
 #include "platform/gfx/qt_context.h"
+#include "platform/gfx/recorder.h"
 #include "tests/core/panel/panel_rig.h"
 #include "tests/support/test_support.h"
 
@@ -175,14 +176,12 @@ void expectFresh(StaticView& view, double backing, const std::string& what) {
     const double pixelScale = backing * view.uiScale();
     const int w = static_cast<int>(std::ceil(view.baseSize().w * pixelScale - 1e-6));
     const int h = static_cast<int>(std::ceil(view.baseSize().h * pixelScale - 1e-6));
-    view.updateStatic(w, h, pixelScale);
+    gfx::Recorder panel;  // the context the view is drawn for
+    view.updateStatic(panel, w, h, pixelScale);
     const QImage got = gfx::toQImage(view.staticLayer());
     ASSERT_FALSE(got.isNull()) << what;
     gfx::Bitmap fresh(w, h, pixelScale);
-    {
-        gfx::CurrentScope into(fresh.context());
-        view.drawStatic();
-    }
+    view.drawStatic(fresh.context());
     const QImage want = gfx::toQImage(fresh.image());
     ASSERT_EQ(got.size(), want.size()) << what;
     int differing = 0;
