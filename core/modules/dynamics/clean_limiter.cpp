@@ -41,6 +41,27 @@ bool QorCleanLimiter::decimatesEight(const Oversampler& a, const Oversampler& b)
            a.taps + 8 * a.factor <= a.ringMask + 1;
 }
 
+void QorCleanLimiter::writeFours(Oversampler& a, Oversampler& b, const float (*u)[2][16], int fours, int* base) {
+    constexpr int f = 4;
+    Oversampler* os[2] = {&a, &b};
+    const int mask = a.ringMask;
+    const int period = mask + 1;
+    for (int four = 0; four < fours; ++four) {
+        base[four] = (a.ringPos - 3 * f) & mask;
+        for (int c = 0; c < 2; ++c) {
+            Oversampler& o = *os[c];
+            int pos = o.ringPos;
+            float* r = o.ring.data();
+            for (int j = 0; j < 4 * f; ++j) {
+                r[pos] = u[four][c][j];
+                r[pos + period] = u[four][c][j];
+                pos = (pos - 1) & mask;
+            }
+            o.ringPos = pos;
+        }
+    }
+}
+
 void QorCleanLimiter::decimateEight(Oversampler& a, Oversampler& b, const float (*u)[2][16], float (*y)[8]) {
     // Oversampler::down4Pair on the first four frames, then on the last four,
     // with the writes of both first: the first four's windows end before the
@@ -49,24 +70,8 @@ void QorCleanLimiter::decimateEight(Oversampler& a, Oversampler& b, const float 
     using V4 = dyn::Float4;
     using I4 = std::int32_t __attribute__((vector_size(16)));
     constexpr int f = 4;
-    Oversampler* os[2] = {&a, &b};
-    const int mask = a.ringMask;
-    const int period = mask + 1;
     int base[2];
-    for (int half = 0; half < 2; ++half) {
-        base[half] = (a.ringPos - 3 * f) & mask;
-        for (int c = 0; c < 2; ++c) {
-            Oversampler& o = *os[c];
-            int pos = o.ringPos;
-            float* r = o.ring.data();
-            for (int j = 0; j < 4 * f; ++j) {
-                r[pos] = u[half][c][j];
-                r[pos + period] = u[half][c][j];
-                pos = (pos - 1) & mask;
-            }
-            o.ringPos = pos;
-        }
-    }
+    writeFours(a, b, u, 2, base);
     const int n = a.taps;
     const float* t = a.downTable.data();
     const float* r[2][2] = {{a.ring.data() + base[0], b.ring.data() + base[0]},
@@ -132,6 +137,7 @@ void QorCleanLimiter::prepare(float sampleRate, float lookAheadSeconds) {
     holdLength_ = std::max(1, static_cast<int>(0.0005 * fs));
 
     for (auto& os : oversampler_) os.design(4);
+    wide_ = !forceBaseline_ && avx2Available();
     shortPhases_.design(fs);
     // The largest absolute tap sum of any phase either interpolator reads (the
     // plain sample's is 1).
@@ -172,6 +178,7 @@ void QorCleanLimiter::reset() {
     for (auto& a : align_) a.fill(0.0f);
     alignPos_ = 0;
     for (auto& t : truePeakInterp_) t.clear();
+    for (auto& w : peakWindow_) w = PeakWindow{};
     pushes_.fill(0);
     loudUntil_.fill(-1);
     gainRing_.fill(1.0f);
@@ -208,13 +215,19 @@ float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, flo
         if (!(std::abs(x[k]) < quietSample_)) loudUntil_[k] = count + (TruePeakInterpolator::kTaps - 1);
         if (truePeak_) {
             if (count <= loudUntil_[k]) {
-                peak = std::max(peak, truePeakInterp_[k].pushPeak(x[k], shortPhases_));
+                if (wide_) {
+                    PeakWindow& w = peakWindow_[k];
+                    peak = std::max(peak, widePeak(w.hist.data() + w.pos + 1, x[k], shortPhases_));
+                    w.store(x[k]);
+                } else {
+                    peak = std::max(peak, truePeakInterp_[k].pushPeak(x[k], shortPhases_));
+                }
                 continue;
             }
-            truePeakInterp_[k].store(x[k]);
-            continue;
         }
-        truePeakInterp_[k].store(x[k]);
+        if (wide_) peakWindow_[k].store(x[k]);
+        else truePeakInterp_[k].store(x[k]);
+        if (truePeak_) continue;
         dyn::Float4 s = {};
         for (int j = 0; j < 8; ++j) s += columns_[j] * h[j];
         for (int p = 0; p < 4; ++p) peak = std::max(peak, std::abs(s[p]));
@@ -268,6 +281,46 @@ float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, flo
     }
     writePos_ = (writePos_ + 1) & (kRing - 1);
     return ceiling;
+}
+
+template <int N>
+void QorCleanLimiter::inHalves(float (*x)[N], int channels, const float* ceilingDb, const float* gainFactor,
+                               float* gainDb) {
+    constexpr int H = N / 2;
+    const int lanes = std::clamp(channels, 0, 2);
+    for (int half = 0; half < 2; ++half) {
+        float part[2][H];
+        for (int k = 0; k < 2; ++k) std::memcpy(part[k], x[k] + H * half, sizeof part[k]);
+        if constexpr (H == 8) tick8(part, channels, ceilingDb + H * half, gainFactor + H * half, gainDb + H * half);
+        else tick4(part, channels, ceilingDb + H * half, gainFactor + H * half, gainDb + H * half);
+        for (int k = 0; k < lanes; ++k) std::memcpy(x[k] + H * half, part[k], sizeof part[k]);
+    }
+}
+
+template <int N>
+void QorCleanLimiter::gainStages(const float (*x)[N], int lanes, const float* ceilingDb, const float* gainFactor,
+                                 float* gainDb, float (*xd)[N], float* ceiling) {
+    for (int j = 0; j < N; ++j) {
+        const float frame[2] = {x[0][j], lanes == 2 ? x[1][j] : 0.0f};
+        float d[2];
+        ceiling[j] = gainStage(frame, lanes, ceilingDb[j], gainFactor[j], d);
+        gainDb[j] = gainDb_;
+        for (int k = 0; k < lanes; ++k) xd[k][j] = d[k];
+    }
+}
+
+template <int N>
+void QorCleanLimiter::emit(float (*x)[N], int lanes, const float (*xd)[N], const float (*residue)[N],
+                           const float* ceiling) {
+    for (int j = 0; j < N; ++j) {
+        for (int k = 0; k < lanes; ++k) {
+            float y = align_[k][alignPos_] + residue[k][j];
+            align_[k][alignPos_] = xd[k][j];
+            if (std::abs(y) > ceiling[j]) y = std::copysign(ceiling[j], y);
+            x[k][j] = y;
+        }
+        alignPos_ = (alignPos_ + 1) % kAlign;
+    }
 }
 
 void QorCleanLimiter::tick(float* x, int channels, float ceilingDb, float gainFactor) {
@@ -324,53 +377,49 @@ void QorCleanLimiter::tick8(float (*x)[8], int channels, const float* ceilingDb,
     Oversampler& a = oversampler_[0];
     Oversampler& b = oversampler_[1];
     if (lanes < 2 || !decimatesEight(a, b)) {
-        for (int half = 0; half < 2; ++half) {
-            float four[2][4];
-            for (int k = 0; k < 2; ++k) std::memcpy(four[k], x[k] + 4 * half, sizeof four[k]);
-            tick4(four, channels, ceilingDb + 4 * half, gainFactor + 4 * half, gainDb + 4 * half);
-            for (int k = 0; k < lanes; ++k) std::memcpy(x[k] + 4 * half, four[k], sizeof four[k]);
-        }
+        inHalves<8>(x, channels, ceilingDb, gainFactor, gainDb);
         return;
     }
     float xd[2][8], ceiling[8];
-    for (int j = 0; j < 8; ++j) {
-        const float frame[2] = {x[0][j], x[1][j]};
-        float d[2];
-        ceiling[j] = gainStage(frame, 2, ceilingDb[j], gainFactor[j], d);
-        gainDb[j] = gainDb_;
-        xd[0][j] = d[0];
-        xd[1][j] = d[1];
-    }
+    gainStages<8>(x, 2, ceilingDb, gainFactor, gainDb, xd, ceiling);
     // Each four up-sampled, their residues, then both fours decimated at once.
     float u[2][2][16];
-    for (int half = 0; half < 2; ++half) {
-        Oversampler::up4Pair(a, b, xd[0] + 4 * half, xd[1] + 4 * half, u[half][0], u[half][1]);
-        residue4(u[half], 2, ceiling + 4 * half);
-    }
+    if (wide_) wideUp8(a, b, xd[0], xd[1], u);
+    else
+        for (int half = 0; half < 2; ++half) Oversampler::up4Pair(a, b, xd[0] + 4 * half, xd[1] + 4 * half, u[half][0], u[half][1]);
+    for (int half = 0; half < 2; ++half) residue4(u[half], 2, ceiling + 4 * half);
     float residue[2][8];
     decimateEight(a, b, u, residue);
-    for (int j = 0; j < 8; ++j) {
-        for (int k = 0; k < 2; ++k) {
-            float y = align_[k][alignPos_] + residue[k][j];
-            align_[k][alignPos_] = xd[k][j];
-            if (std::abs(y) > ceiling[j]) y = std::copysign(ceiling[j], y);
-            x[k][j] = y;
-        }
-        alignPos_ = (alignPos_ + 1) % kAlign;
+    emit<8>(x, 2, xd, residue, ceiling);
+}
+
+void QorCleanLimiter::tick16(float (*x)[16], int channels, const float* ceilingDb, const float* gainFactor,
+                             float* gainDb) {
+    const int lanes = std::clamp(channels, 0, 2);
+    Oversampler& a = oversampler_[0];
+    Oversampler& b = oversampler_[1];
+    if (!wide_ || lanes < 2 || !decimatesSixteen(a, b)) {
+        inHalves<16>(x, channels, ceilingDb, gainFactor, gainDb);
+        return;
     }
+    float xd[2][16], ceiling[16];
+    gainStages<16>(x, 2, ceilingDb, gainFactor, gainDb, xd, ceiling);
+    // Eight frames up-sampled at a time, the fours' residues, then all four
+    // fours decimated at once.
+    float u[4][2][16];
+    wideUp8(a, b, xd[0], xd[1], u);
+    wideUp8(a, b, xd[0] + 8, xd[1] + 8, u + 2);
+    for (int four = 0; four < 4; ++four) residue4(u[four], 2, ceiling + 4 * four);
+    float residue[2][16];
+    wideDown16(a, b, u, residue);
+    emit<16>(x, 2, xd, residue, ceiling);
 }
 
 void QorCleanLimiter::tick4(float (*x)[4], int channels, const float* ceilingDb, const float* gainFactor,
                             float* gainDb) {
     const int lanes = std::clamp(channels, 0, 2);
     float xd[2][4] = {}, ceiling[4];
-    for (int j = 0; j < 4; ++j) {
-        const float frame[2] = {x[0][j], lanes == 2 ? x[1][j] : 0.0f};
-        float d[2];
-        ceiling[j] = gainStage(frame, lanes, ceilingDb[j], gainFactor[j], d);
-        gainDb[j] = gainDb_;
-        for (int k = 0; k < lanes; ++k) xd[k][j] = d[k];
-    }
+    gainStages<4>(x, lanes, ceilingDb, gainFactor, gainDb, xd, ceiling);
     if (lanes < 1) {
         alignPos_ = (alignPos_ + 4) % kAlign;
         return;
@@ -383,15 +432,7 @@ void QorCleanLimiter::tick4(float (*x)[4], int channels, const float* ceilingDb,
     float residue[2][4];
     if (lanes == 2) Oversampler::down4Pair(oversampler_[0], oversampler_[1], u[0], u[1], residue[0], residue[1]);
     else oversampler_[0].down4(u[0], residue[0]);
-    for (int j = 0; j < 4; ++j) {
-        for (int k = 0; k < lanes; ++k) {
-            float y = align_[k][alignPos_] + residue[k][j];
-            align_[k][alignPos_] = xd[k][j];
-            if (std::abs(y) > ceiling[j]) y = std::copysign(ceiling[j], y);
-            x[k][j] = y;
-        }
-        alignPos_ = (alignPos_ + 1) % kAlign;
-    }
+    emit<4>(x, lanes, xd, residue, ceiling);
 }
 
 }  // namespace qor

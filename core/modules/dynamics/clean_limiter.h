@@ -51,6 +51,17 @@ public:
     // Eight consecutive frames, as tick4 on the first four and then on the
     // last four: the two fours' decimation sums run side by side.
     void tick8(float (*frames)[8], int channels, const float* ceilingDb, const float* gainFactor, float* gainDb);
+    // Sixteen consecutive frames, as tick8 on the first eight and then on the
+    // last eight; with the wide kernels the four fours' decimation sums run
+    // side by side.
+    void tick16(float (*frames)[16], int channels, const float* ceilingDb, const float* gainFactor, float* gainDb);
+
+    // Where the processor has AVX2, prepare() chooses kernels that run the
+    // oversampler's and the true-peak interpolator's sums in 256-bit
+    // registers: the same products and sums, in the same order, so the same
+    // output. Tests force the baseline kernels (read by prepare()).
+    static void forceBaselineKernels(bool on) { forceBaseline_ = on; }
+    bool wideKernels() const { return wide_; }
 
     // Extra frames of delay in true-peak mode, on the audio and the gain factor.
     static constexpr int kTruePeakDelay = TruePeakInterpolator::kDelay;
@@ -85,10 +96,37 @@ private:
     static float levelDb(float level, float limit, float quiet);
     // Whether decimateEight can take two fours of these oversamplers at once.
     static bool decimatesEight(const Oversampler& a, const Oversampler& b);
+    // The decimation writes of `fours` fours of up-sampled frames u (both
+    // lanes), in time order; base[four] receives where that four's sums read.
+    static void writeFours(Oversampler& a, Oversampler& b, const float (*u)[2][16], int fours, int* base);
     // Oversampler::down4Pair on u[0] (both lanes), then on u[1]; y[lane][frame].
     static void decimateEight(Oversampler& a, Oversampler& b, const float (*u)[2][16], float (*y)[8]);
     // The clipping residue of lanes·4 frames' up-sampled values u in place.
     static void residue4(float (*u)[16], int lanes, const float* ceiling);
+    // The AVX2 twins (clean_limiter_avx2.cpp). widePeak: pushPeak(x, also)
+    // of an interpolator whose window before x is h (oldest first).
+    static bool avx2Available();
+    [[gnu::target("avx2")]] static float widePeak(const float* h, float x, const ShortInterpolation& also);
+    // up4Pair on frames 0..3 of xa and xb, then on frames 4..7; u[half][lane].
+    [[gnu::target("avx2")]] static void wideUp8(Oversampler& a, Oversampler& b, const float* xa, const float* xb,
+                                                float (*u)[2][16]);
+    // Whether wideDown16 can take four fours of these oversamplers at once.
+    static bool decimatesSixteen(const Oversampler& a, const Oversampler& b);
+    // down4Pair on u[0] (both lanes), then u[1], u[2] and u[3]; y[lane][frame].
+    [[gnu::target("avx2")]] static void wideDown16(Oversampler& a, Oversampler& b, const float (*u)[2][16],
+                                                   float (*y)[16]);
+    // tick8 (N = 16) or tick4 (N = 8) on each half of N frames.
+    template <int N>
+    void inHalves(float (*x)[N], int channels, const float* ceilingDb, const float* gainFactor, float* gainDb);
+    // gainStage on N frames (x[lane][frame]): the delayed, gained lanes in
+    // xd, each frame's linear ceiling and limiter gain in dB.
+    template <int N>
+    void gainStages(const float (*x)[N], int lanes, const float* ceilingDb, const float* gainFactor, float* gainDb,
+                    float (*xd)[N], float* ceiling);
+    // N frames' output into x: the aligned lanes xd plus their residue,
+    // clamped at the ceiling.
+    template <int N>
+    void emit(float (*x)[N], int lanes, const float (*xd)[N], const float (*residue)[N], const float* ceiling);
     // Detection and gain of one frame: writes it into the delay line and
     // gives the delayed, gained lanes in xd; returns the linear ceiling.
     float gainStage(const float* x, int lanes, float ceilingDb, float gainFactor, float* xd);
@@ -133,6 +171,20 @@ private:
     bool truePeak_ = false;
     std::array<std::array<float, 8>, 2> history_{};
     std::array<TruePeakInterpolator, 2> truePeakInterp_;
+    // The wide kernels' interpolator windows, in place of truePeakInterp_'s:
+    // each sample at i and i + kTaps, the next one going to pos.
+    struct PeakWindow {
+        std::array<float, 2 * TruePeakInterpolator::kTaps> hist{};
+        int pos = 0;
+        void store(float x) {
+            hist[pos] = x;
+            hist[pos + TruePeakInterpolator::kTaps] = x;
+            pos = pos + 1 == TruePeakInterpolator::kTaps ? 0 : pos + 1;
+        }
+    };
+    std::array<PeakWindow, 2> peakWindow_{};
+    bool wide_ = false;
+    static inline bool forceBaseline_ = false;
     ShortInterpolation shortPhases_;
     std::array<dyn::Float4, 8> columns_{};  // the interpolation table by tap: lane p of column j is row p's tap j
     std::array<std::array<float, kRing>, 2> delay_{};

@@ -378,35 +378,31 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
             limiter_.tick(l, n, track[smCeiling][i], 1.0f);
             finish(i, l, limiter_.gainDb());
         }
-        static constexpr float kOnes[8] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        static constexpr float kOnes[16] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                            1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
         // Without the automatic push, no frame's push waits for the loudness
-        // of the frames before it: eight frames at a time.
-        for (; !autoOn && i + 8 <= len; i += 8) {
-            float pushGain[8];
-            for (int j = 0; j < 8; ++j) pushGain[j] = pushOf(i + j);
-            float l[2][8] = {};
-            for (int k = 0; k < n; ++k)
-                for (int j = 0; j < 8; ++j) l[k][j] = d[k][i + j] * pushGain[j];
-            float gainDb[8];
-            limiter_.tick8(l, n, &track[smCeiling][i], kOnes, gainDb);
-            for (int j = 0; j < 8; ++j) {
-                const float frame[2] = {l[0][j], l[1][j]};
-                finish(i + j, frame, gainDb[j]);
+        // of the frames before it: sixteen frames at a time, then eight; four
+        // at a time in either case.
+        const auto inGroups = [&]<int N>(bool allowed) {
+            for (; allowed && i + N <= len; i += N) {
+                float pushGain[N];
+                for (int j = 0; j < N; ++j) pushGain[j] = pushOf(i + j);
+                float l[2][N] = {};
+                for (int k = 0; k < n; ++k)
+                    for (int j = 0; j < N; ++j) l[k][j] = d[k][i + j] * pushGain[j];
+                float gainDb[N];
+                if constexpr (N == 16) limiter_.tick16(l, n, &track[smCeiling][i], kOnes, gainDb);
+                else if constexpr (N == 8) limiter_.tick8(l, n, &track[smCeiling][i], kOnes, gainDb);
+                else limiter_.tick4(l, n, &track[smCeiling][i], kOnes, gainDb);
+                for (int j = 0; j < N; ++j) {
+                    const float frame[2] = {l[0][j], l[1][j]};
+                    finish(i + j, frame, gainDb[j]);
+                }
             }
-        }
-        for (; i + 4 <= len; i += 4) {
-            float pushGain[4];
-            for (int j = 0; j < 4; ++j) pushGain[j] = pushOf(i + j);
-            float l[2][4] = {};
-            for (int k = 0; k < n; ++k)
-                for (int j = 0; j < 4; ++j) l[k][j] = d[k][i + j] * pushGain[j];
-            float gainDb[4];
-            limiter_.tick4(l, n, &track[smCeiling][i], kOnes, gainDb);
-            for (int j = 0; j < 4; ++j) {
-                const float frame[2] = {l[0][j], l[1][j]};
-                finish(i + j, frame, gainDb[j]);
-            }
-        }
+        };
+        inGroups.template operator()<16>(!autoOn);
+        inGroups.template operator()<8>(!autoOn);
+        inGroups.template operator()<4>(true);
         for (; i < len; ++i) {
             const float pushGain = pushOf(i);
             float l[2] = {d[0][i] * pushGain, d[1][i] * pushGain};

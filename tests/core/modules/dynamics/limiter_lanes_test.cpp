@@ -1,18 +1,25 @@
 // The limiter's faster forms against the ones they stand for, bit for bit:
 // the clean limiter four and eight frames at a time against one at a time,
 // the two-channel K-weighting against one weighting per channel, and the
-// chunked delay and running mean against DelayLine and RunningMean.
+// chunked delay and running mean against DelayLine and RunningMean; the
+// AVX2 kernels against the baseline ones, in the clean limiter and in the
+// whole module.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
+#include "core/engine/flush_to_zero.h"
+#include "core/engine/hosted.h"
 #include "core/modules/dynamics/block_delay.h"
 #include "core/modules/dynamics/clean_limiter.h"
 #include "core/modules/dynamics/k_weighting_pair.h"
+#include "core/modules/dynamics/limqor.h"
 #include "core/modules/dynamics/master_kit.h"
 
 namespace {
@@ -92,6 +99,132 @@ TEST(LimiterLanes, CleanLimiterFoursAndEightsEqualSingleFrames) {
             }
         }
     }
+}
+
+// Kernels chosen by prepare() while the baseline ones are forced or not.
+struct BaselineKernels {
+    explicit BaselineKernels(bool on) { qor::QorCleanLimiter::forceBaselineKernels(on); }
+    ~BaselineKernels() { qor::QorCleanLimiter::forceBaselineKernels(false); }
+};
+
+TEST(LimiterLanes, WideKernelsEqualBaselineKernels) {
+    struct Case {
+        int channels;
+        bool truePeak;
+        float rate;
+        int frames;  // per call: 1, 4, 8 or 16
+    };
+    const Case cases[] = {{2, true, 48000.0f, 16}, {2, false, 48000.0f, 16}, {2, true, 44100.0f, 8},
+                          {2, true, 96000.0f, 16}, {1, true, 48000.0f, 16},  {2, true, 48000.0f, 1},
+                          {2, false, 96000.0f, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, true peak " << c.truePeak << ", " << c.rate
+                                        << " Hz, " << c.frames << " frames a call");
+        qor::QorCleanLimiter base, wide;
+        {
+            const BaselineKernels force(true);
+            base.prepare(c.rate, 0.0015f);
+        }
+        wide.prepare(c.rate, 0.0015f);
+        ASSERT_FALSE(base.wideKernels());
+        if (!wide.wideKernels()) GTEST_SKIP() << "no AVX2 on this processor";
+        Material material;
+        constexpr int kFrames = 9600;
+        std::vector<float> ceiling(kFrames), factor(kFrames);
+        std::vector<std::array<float, 2>> in(kFrames);
+        for (int i = 0; i < kFrames; ++i) {
+            in[i] = {material.next(i, 0), material.next(i, 1)};
+            ceiling[i] = i < 3000 ? -0.1f : i < 3600 ? -0.1f - 0.004f * static_cast<float>(i - 3000) : -1.0f;
+            factor[i] = i % 1000 < 500 ? 1.0f : 0.8f;
+        }
+        const auto run = [&](qor::QorCleanLimiter& lim, int at, float (*x)[16], float* gainDb) {
+            if (at == kFrames / 2) lim.setTruePeak(!c.truePeak);  // a switch while running
+            if (c.frames == 16) return lim.tick16(x, c.channels, &ceiling[at], &factor[at], gainDb);
+            for (int j = 0; j < 16; j += c.frames) {
+                float part[2][8];
+                for (int k = 0; k < 2; ++k) std::memcpy(part[k], x[k] + j, sizeof(float) * c.frames);
+                if (c.frames == 8) lim.tick8(part, c.channels, &ceiling[at + j], &factor[at + j], gainDb + j);
+                else if (c.frames == 4) {
+                    float four[2][4];
+                    for (int k = 0; k < 2; ++k) std::memcpy(four[k], part[k], sizeof four[k]);
+                    lim.tick4(four, c.channels, &ceiling[at + j], &factor[at + j], gainDb + j);
+                    for (int k = 0; k < 2; ++k) std::memcpy(part[k], four[k], sizeof four[k]);
+                } else {
+                    float frame[2] = {part[0][0], part[1][0]};
+                    lim.tick(frame, c.channels, ceiling[at + j], factor[at + j]);
+                    gainDb[j] = lim.gainDb();
+                    part[0][0] = frame[0];
+                    part[1][0] = frame[1];
+                }
+                for (int k = 0; k < 2; ++k) std::memcpy(x[k] + j, part[k], sizeof(float) * c.frames);
+            }
+        };
+        for (int i = 0; i < kFrames; i += 16) {
+            float x[2][2][16], gainDb[2][16];
+            for (auto& one : x)
+                for (int j = 0; j < 16; ++j)
+                    for (int k = 0; k < 2; ++k) one[k][j] = in[i + j][k];
+            run(base, i, x[0], gainDb[0]);
+            run(wide, i, x[1], gainDb[1]);
+            for (int j = 0; j < 16; ++j) {
+                ASSERT_EQ(bits(gainDb[1][j]), bits(gainDb[0][j])) << "frame " << i + j;
+                for (int k = 0; k < c.channels; ++k) ASSERT_EQ(bits(x[1][k][j]), bits(x[0][k][j])) << "frame " << i + j;
+            }
+        }
+    }
+}
+
+TEST(LimiterLanes, ModuleWithWideKernelsEqualsBaseline) {
+    // Every preset, stereo and mono, blocks of 512 and of odd lengths, with
+    // TRUE PEAK, AUTO -14 LUFS and CEILING moved while running.
+    const auto render = [](bool baseline, int preset, unsigned rate, unsigned channels, bool oddBlocks) {
+        auto m = zul::hosted<zulm_limqor::Limqor>();
+        const auto& params = m->params();
+        const auto index = [&](const char* name) {
+            for (std::size_t i = 0; i < params.size(); ++i)
+                if (params[i].name == name && !params[i].isMeter) return static_cast<int>(i);
+            ADD_FAILURE() << name;
+            return 0;
+        };
+        if (preset >= 0) {
+            const auto& values = m->presets()[static_cast<std::size_t>(preset)].values;
+            for (std::size_t i = 0; i < params.size() && i < values.size(); ++i)
+                if (!params[i].isMeter && !params[i].noPreset) m->setParam(static_cast<int>(i), values[i]);
+        }
+        {
+            const BaselineKernels force(baseline);
+            m->prepare(rate, 4096, channels);
+        }
+        Material material;
+        std::vector<std::vector<float>> x(channels, std::vector<float>(rate / 2));
+        for (std::size_t i = 0; i < x[0].size(); ++i)
+            for (unsigned k = 0; k < channels; ++k) x[k][i] = 0.7f * material.next(i, static_cast<int>(k));
+        const unsigned odd[] = {512, 17, 1, 333, 64, 5};
+        std::size_t done = 0;
+        for (int block = 0; done < x[0].size(); ++block) {
+            const unsigned n = static_cast<unsigned>(
+                std::min<std::size_t>(oddBlocks ? odd[block % std::size(odd)] : 512, x[0].size() - done));
+            if (block == 20) m->setParam(index("TRUE PEAK"), 1.0f - m->param(index("TRUE PEAK")));
+            if (block == 30) m->setParam(index("CEILING"), -1.5f);
+            if (block == 40) m->setParam(index("AUTO -14 LUFS"), 1.0f - m->param(index("AUTO -14 LUFS")));
+            float* io[2] = {x[0].data() + done, channels > 1 ? x[1].data() + done : nullptr};
+            const zul::FlushToZeroScope ftz;
+            m->process(io, io, channels, n);
+            done += n;
+        }
+        return x;
+    };
+    const int presets = static_cast<int>(zul::hosted<zulm_limqor::Limqor>()->presets().size());
+    for (int p = -1; p < presets; ++p)
+        for (const auto& [rate, channels, odd] : {std::tuple{48000u, 2u, false}, std::tuple{96000u, 2u, true},
+                                                  std::tuple{44100u, 1u, true}}) {
+            SCOPED_TRACE(testing::Message() << "preset " << p << ", " << rate << " Hz, " << channels << " channels");
+            const auto base = render(true, p, rate, channels, odd);
+            const auto wide = render(false, p, rate, channels, odd);
+            for (unsigned k = 0; k < channels; ++k)
+                for (std::size_t i = 0; i < base[k].size(); ++i)
+                    ASSERT_EQ(bits(wide[k][i]), bits(base[k][i])) << "channel " << k << ", frame " << i;
+        }
 }
 
 TEST(LimiterLanes, KWeightingPairEqualsOneWeightingPerChannel) {
