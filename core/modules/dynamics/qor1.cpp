@@ -8,6 +8,7 @@
 
 #include "core/engine/dsp/biquad_lanes.h"
 #include "core/engine/dsp/cookbook.h"
+#include "core/modules/dynamics/qor1_tone_fir.h"
 
 namespace zulm_qor1 {
 namespace qor {
@@ -162,7 +163,7 @@ void Qor1DSP::toneStage(const float* const* in, int n, int offset, int frames) {
         }
         dryPos_ = (dryPos_ + 1) % kToneDelay;
     };
-    ::qor::runInFours(os_[0], os_[1], n, in, offset, offset + frames, shape, finish);
+    tonefir::run(os_[0], os_[1], n, in, offset, offset + frames, shape, finish);
     low.store(tone_[0].low, tone_[1].low, n > 1);
     high.store(tone_[0].high, tone_[1].high, n > 1);
     for (int a = 0; a < nActive; ++a) active[a].store(tone_[0].*peaks[activeAt[a]], tone_[1].*peaks[activeAt[a]], n > 1);
