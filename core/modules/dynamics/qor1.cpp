@@ -199,14 +199,29 @@ void Qor1DSP::limitChunk(float (*s)[kChunk], int n, int frames, const float* gai
         s[1][i] = f[1];
         gainDb[i] = limiter_.gainDb();
     }
-    // The limiter's linear gain is 10^(dB/20) of its dB gain, formed anew only when that changes.
+    // The reading is that of the limiter's linear gain, 10^(dB/20) of its dB
+    // gain (≤ 0). Formed by the C library, 20·log10(10^(x/20)) never falls as
+    // x rises (checked over every float x ≤ 0), so the deepest reading of the
+    // chunk is that of its lowest gain; a NaN gain takes each frame's reading.
+    float lowest = 0.0f;
+    bool nan = false;
     for (i = 0; i < frames; ++i) {
-        if (!(gainDb[i] == grDb_)) {
-            grDb_ = gainDb[i];
-            grReading_ = 20.0f * std::log10(std::max(1e-9f, std::pow(10.0f, 0.05f * grDb_)));
-        }
-        limitGrMin_ = std::min(limitGrMin_, grReading_);
+        nan = nan || gainDb[i] != gainDb[i];
+        lowest = std::min(lowest, gainDb[i]);
     }
+    if (nan) {
+        for (i = 0; i < frames; ++i) limitGrMin_ = std::min(limitGrMin_, limitReading(gainDb[i]));
+        return;
+    }
+    if (frames > 0) limitGrMin_ = std::min(limitGrMin_, limitReading(lowest));
+}
+
+float Qor1DSP::limitReading(float gainDb) {
+    if (!(gainDb == grDb_)) {  // formed anew only when the gain changes
+        grDb_ = gainDb;
+        grReading_ = 20.0f * std::log10(std::max(1e-9f, std::pow(10.0f, 0.05f * gainDb)));
+    }
+    return grReading_;
 }
 
 float Qor1DSP::process(const float* const* in, float* const* out, int channels, int frames, const Qor1Params& p) {

@@ -66,6 +66,8 @@ private:
     // The clean limiter over a chunk's frames s[channel][frame] in place, each
     // frame with its shaper gain; keeps the deepest limiting reading.
     void limitChunk(float (*s)[kChunk], int channels, int frames, const float* gain);
+    // The limiting reading in dB of a limiter gain in dB.
+    float limitReading(float gainDb);
 
     struct ToneFilters {
         ::qor::Shelf1 low, high;
