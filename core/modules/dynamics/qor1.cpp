@@ -321,7 +321,7 @@ float Qor1DSP::process(const float* const* in, float* const* out, int channels, 
             follower_ = peak > follower_ ? peak : peak + (follower_ - peak) * followerDecay_;
             fastEnv_ += (follower_ - fastEnv_) * (fastEnv_ < follower_ ? fastAttack_ : releaseStep);
             slowEnv_ += (follower_ - slowEnv_) * (slowEnv_ < follower_ ? slowAttack : releaseStep);
-            gain[i] = std::max(fastEnv_, 1e-6f) / std::max(slowEnv_, 1e-6f);
+            if (shaped) gain[i] = std::max(fastEnv_, 1e-6f) / std::max(slowEnv_, 1e-6f);
         }
         if (shaped) transientGains(gain, len, depth);
         else std::fill(gain, gain + len, 1.0f);
