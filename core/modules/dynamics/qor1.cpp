@@ -8,6 +8,7 @@
 
 #include "core/engine/dsp/biquad_lanes.h"
 #include "core/engine/dsp/cookbook.h"
+#include "core/modules/dynamics/qor1_tone_fir.h"
 
 namespace zulm_qor1 {
 namespace qor {
@@ -27,7 +28,7 @@ void Qor1DSP::prepare(float sampleRate) {
     fs_ = sampleRate;
     fs2_ = 2.0f * sampleRate;
     for (auto& os : os_) os.design(2);
-    for (auto& k : kw_) k.design(sampleRate);
+    kw_.design(sampleRate);
 
     const double fs = sampleRate;
     chunkStep_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.03 * fs / kChunk)));
@@ -65,7 +66,9 @@ void Qor1DSP::reset() {
         t.presence.clear();
         t.companion.clear();
     }
-    for (auto& k : kw_) k.clear();
+    kw_.clear();
+    grDb_ = 0.0f;
+    grReading_ = 0.0f;
     widthLp_.clear();
     for (auto& d : dry_) d.fill(0.0f);
     dryPos_ = 0;
@@ -160,10 +163,65 @@ void Qor1DSP::toneStage(const float* const* in, int n, int offset, int frames) {
         }
         dryPos_ = (dryPos_ + 1) % kToneDelay;
     };
-    ::qor::runInFours(os_[0], os_[1], n, in, offset, offset + frames, shape, finish);
+    tonefir::run(os_[0], os_[1], n, in, offset, offset + frames, shape, finish);
     low.store(tone_[0].low, tone_[1].low, n > 1);
     high.store(tone_[0].high, tone_[1].high, n > 1);
     for (int a = 0; a < nActive; ++a) active[a].store(tone_[0].*peaks[activeAt[a]], tone_[1].*peaks[activeAt[a]], n > 1);
+}
+
+void Qor1DSP::transientGains(float* g, int frames, float depth) {
+    for (int i = 0; i < frames; ++i) g[i] = dyn::dbToGain(std::clamp(20.0f * std::log10(g[i]) * depth, -12.0f, 12.0f));
+}
+
+void Qor1DSP::limitChunk(float (*s)[kChunk], int n, int frames, const float* gain) {
+    static constexpr float kCeilings[8] = {kLimitCeilingDb, kLimitCeilingDb, kLimitCeilingDb, kLimitCeilingDb,
+                                           kLimitCeilingDb, kLimitCeilingDb, kLimitCeilingDb, kLimitCeilingDb};
+    float gainDb[kChunk];
+    int i = 0;
+    if (n > 0) {
+        for (; i + 8 <= frames; i += 8) {
+            float l[2][8] = {};
+            for (int k = 0; k < n; ++k) std::copy(s[k] + i, s[k] + i + 8, l[k]);
+            limiter_.tick8(l, n, kCeilings, gain + i, gainDb + i);
+            for (int k = 0; k < n; ++k) std::copy(l[k], l[k] + 8, s[k] + i);
+        }
+        for (; i + 4 <= frames; i += 4) {
+            float l[2][4] = {};
+            for (int k = 0; k < n; ++k) std::copy(s[k] + i, s[k] + i + 4, l[k]);
+            limiter_.tick4(l, n, kCeilings, gain + i, gainDb + i);
+            for (int k = 0; k < n; ++k) std::copy(l[k], l[k] + 4, s[k] + i);
+        }
+    }
+    for (; i < frames; ++i) {
+        float f[2] = {s[0][i], s[1][i]};
+        limiter_.tick(f, n, kLimitCeilingDb, gain[i]);
+        s[0][i] = f[0];
+        s[1][i] = f[1];
+        gainDb[i] = limiter_.gainDb();
+    }
+    // The reading is that of the limiter's linear gain, 10^(dB/20) of its dB
+    // gain (≤ 0). Formed by the C library, 20·log10(10^(x/20)) never falls as
+    // x rises (checked over every float x ≤ 0), so the deepest reading of the
+    // chunk is that of its lowest gain; a NaN gain takes each frame's reading.
+    float lowest = 0.0f;
+    bool nan = false;
+    for (i = 0; i < frames; ++i) {
+        nan = nan || gainDb[i] != gainDb[i];
+        lowest = std::min(lowest, gainDb[i]);
+    }
+    if (nan) {
+        for (i = 0; i < frames; ++i) limitGrMin_ = std::min(limitGrMin_, limitReading(gainDb[i]));
+        return;
+    }
+    if (frames > 0) limitGrMin_ = std::min(limitGrMin_, limitReading(lowest));
+}
+
+float Qor1DSP::limitReading(float gainDb) {
+    if (!(gainDb == grDb_)) {  // formed anew only when the gain changes
+        grDb_ = gainDb;
+        grReading_ = 20.0f * std::log10(std::max(1e-9f, std::pow(10.0f, 0.05f * gainDb)));
+    }
+    return grReading_;
 }
 
 float Qor1DSP::process(const float* const* in, float* const* out, int channels, int frames, const Qor1Params& p) {
@@ -234,46 +292,54 @@ float Qor1DSP::process(const float* const* in, float* const* out, int channels, 
         const float output = dyn::dbToGain(smooth_[smOutput]);
         const float shaping = smooth_[smTransient];
         const float depth = shaping * (shaping >= 0.0f ? 0.085f : 0.05f);
+        const bool shaped = std::abs(depth) > 1e-4f;
 
+        // Width, volume and the transient follower of each frame; the
+        // shaper's gains then four at a time.
+        float s[2][kChunk] = {};
+        float gain[kChunk];
         for (int i = 0; i < len; ++i) {
-            float s[2] = {densityOut_[0][i], densityOut_[1][i]};
+            float f[2] = {densityOut_[0][i], densityOut_[1][i]};
             if (n == 2) {
-                const float side = (s[0] - s[1]) / 2.0f;
+                const float side = (f[0] - f[1]) / 2.0f;
                 const float lp = static_cast<float>(widthLp_.tick(side));
                 if (std::abs(width) > 0.001f) {
-                    const float mid = (s[0] + s[1]) / 2.0f;
+                    const float mid = (f[0] + f[1]) / 2.0f;
                     const float wide = (side - lp) * sideGain + lp;
-                    s[0] = mid + wide;
-                    s[1] = mid - wide;
+                    f[0] = mid + wide;
+                    f[1] = mid - wide;
                 }
             }
             float peak = 0.0f;
             for (int k = 0; k < n; ++k) {
-                s[k] *= volume;
-                peak = std::max(peak, std::abs(s[k]));
+                f[k] *= volume;
+                peak = std::max(peak, std::abs(f[k]));
+                s[k][i] = f[k];
             }
 
             // Transients: a fast against a slow envelope of the peak follower, in dB.
             follower_ = peak > follower_ ? peak : peak + (follower_ - peak) * followerDecay_;
             fastEnv_ += (follower_ - fastEnv_) * (fastEnv_ < follower_ ? fastAttack_ : releaseStep);
             slowEnv_ += (follower_ - slowEnv_) * (slowEnv_ < follower_ ? slowAttack : releaseStep);
-            float g = 1.0f;
-            if (std::abs(depth) > 1e-4f) {
-                const float ratio = std::max(fastEnv_, 1e-6f) / std::max(slowEnv_, 1e-6f);
-                g = dyn::dbToGain(std::clamp(20.0f * std::log10(ratio) * depth, -12.0f, 12.0f));
-            }
-            // The limiter delays g with the audio, so it meets the samples it was measured on.
-            limiter_.tick(s, n, kLimitCeilingDb, g);
-            limitGrMin_ = std::min(limitGrMin_, 20.0f * std::log10(std::max(1e-9f, limiter_.outputGain())));
+            if (shaped) gain[i] = std::max(fastEnv_, 1e-6f) / std::max(slowEnv_, 1e-6f);
+        }
+        if (shaped) transientGains(gain, len, depth);
+        else std::fill(gain, gain + len, 1.0f);
 
+        // The limiter delays each gain with the audio, so it meets the samples it was measured on.
+        limitChunk(s, n, len, gain);
+
+        for (int i = 0; i < len; ++i) {
             double sum = 0.0;
             float level = 0.0f;
+            float o[2] = {s[0][i] * output, s[1][i] * output};
+            float z[2];
+            if (n == 2) kw_.run(o[0], o[1], z[0], z[1]);
+            else if (n == 1) z[0] = kw_.run0(o[0]);
             for (int k = 0; k < n; ++k) {
-                const float o = s[k] * output;
-                out[k][start + i] = o;
-                const float z = kw_[k].run(o);
-                sum += static_cast<double>(z) * z;
-                level += std::abs(o);
+                out[k][start + i] = o[k];
+                sum += static_cast<double>(z[k]) * z[k];
+                level += std::abs(o[k]);
             }
             meanSquare_ += (sum - meanSquare_) * loudStep_;
             if (autoOn) {

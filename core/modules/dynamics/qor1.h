@@ -12,6 +12,7 @@
 #include "core/engine/dsp/shelf1.h"
 #include "core/modules/dynamics/clean_limiter.h"
 #include "core/modules/dynamics/comp_frame.h"
+#include "core/modules/dynamics/k_weighting_pair.h"
 #include "core/modules/dynamics/limqor.h"
 #include "core/modules/dynamics/master_kit.h"
 
@@ -60,6 +61,13 @@ private:
     // more than 0.002 (dB, or kHz for the focus frequency).
     void designEq();
     void toneStage(const float* const* in, int channels, int offset, int frames);
+    // The transient shaper's gains from the envelope ratios in g, in place.
+    static void transientGains(float* g, int frames, float depth);
+    // The clean limiter over a chunk's frames s[channel][frame] in place, each
+    // frame with its shaper gain; keeps the deepest limiting reading.
+    void limitChunk(float (*s)[kChunk], int channels, int frames, const float* gain);
+    // The limiting reading in dB of a limiter gain in dB.
+    float limitReading(float gainDb);
 
     struct ToneFilters {
         ::qor::Shelf1 low, high;
@@ -92,12 +100,14 @@ private:
     float fastAttack_ = 0.0f;
 
     ::qor::QorCleanLimiter limiter_;
-    std::array<::qor::dyn::KWeighting, 2> kw_;
+    ::qor::dyn::KWeightingPair kw_;
     double meanSquare_ = 1e-6;
     double loudStep_ = 0.0;
     float autoVolume_ = 0.0f;
     float pushGrMin_ = 0.0f;
     float limitGrMin_ = 0.0f;
+    float grDb_ = 0.0f;       // the limiter's dB gain that grReading_ belongs to
+    float grReading_ = 0.0f;  // its gain reduction as read back from the linear gain
     float needlePos_ = 0.0f;
     float needleVel_ = 0.0f;
     int latency_ = 0;

@@ -1,0 +1,314 @@
+#pragma once
+// The one-knob master's tone stage through its 2× FIR pair, several fours of
+// frames at a time. up4Pair and down4Pair each sum one four of frames in
+// chains of about a hundred (up) and two hundred (down) dependent adds, so a
+// four waits on the adds' latency; here up to four fours run their chains side
+// by side. Every output is the same sum, added in the same order, as the
+// four-frame kernels give, and each stage (interpolation, shaping,
+// decimation, finishing) sees its frames in time order, so the results are
+// those of runInFours.
+#include <algorithm>
+#include <cstdint>
+#include <cstddef>
+#include <cstring>
+
+#include "core/engine/dsp/fir_oversampler.h"
+
+namespace zulm_qor1::qor::tonefir {
+
+using V4 = float __attribute__((vector_size(16)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+
+// Set only by tests: the baseline kernels even where AVX2 is there.
+inline bool forceBaseline = false;
+
+inline bool useAvx2() {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && !forceBaseline;
+#else
+    return false;
+#endif
+}
+
+// The interpolation sums of G fours of both channels from their newest-first
+// windows w (four g's window starts 4·(G − 1 − g) samples in), by the
+// factor-2 step table t: lane l of out[g][c] + 4q is the sum of t's lane
+// 4q + l times the window, step by step, masked where the sum has not begun
+// or has ended, then times 2.
+template <int G, int T>
+void upSums(const float (*w)[4 * G + T], const float* t, float (*out)[2][8]) {
+    constexpr int F = 2;
+    V4 acc[G][2][F] = {};
+    const auto run = [&](int from, int to, bool edge) {
+        for (int u = from; u < to; ++u) {
+            I4 keep[F];
+#pragma GCC unroll 2
+            for (int q = 0; q < F; ++q) {
+                const I4 i = u - 3 + (4 * q + I4{0, 1, 2, 3}) / F;
+                keep[q] = (i >= 0) & (i <= T);
+            }
+            V4 cv[F];
+            std::memcpy(cv, t + u * F * 4, sizeof cv);
+#pragma GCC unroll 4
+            for (int g = 0; g < G; ++g)
+#pragma GCC unroll 2
+                for (int c = 0; c < 2; ++c) {
+                    const float h = w[c][4 * (G - 1 - g) + u];
+                    const V4 hv = {h, h, h, h};
+#pragma GCC unroll 2
+                    for (int q = 0; q < F; ++q) {
+                        const V4 p = cv[q] * hv;
+                        acc[g][c][q] += edge ? reinterpret_cast<V4>(reinterpret_cast<I4>(p) & keep[q]) : p;
+                    }
+                }
+        }
+    };
+    run(0, 3, true);
+    run(3, T + 1, false);
+    run(T + 1, T + 4, true);
+    for (int g = 0; g < G; ++g)
+        for (int c = 0; c < 2; ++c)
+            for (int q = 0; q < F; ++q) {
+                const V4 r = static_cast<float>(F) * acc[g][c][q];
+                std::memcpy(out[g][c] + 4 * q, &r, sizeof r);
+            }
+}
+
+// The decimation sums of G fours of both channels: lane j of y[g][c] adds
+// the step table's lane j times r[g][c][v], step by step, masked where frame
+// j's sum has not begun or has ended.
+template <int G>
+void downSums(const float* const (*r)[2], int n, const float* t, float (*y)[2][4]) {
+    constexpr int f = 2;
+    V4 acc[G][2] = {};
+    const I4 lag = f * (3 - I4{0, 1, 2, 3});
+    const auto run = [&](int from, int to, bool edge) {
+        for (int v = from; v < to; ++v) {
+            V4 cv;
+            std::memcpy(&cv, t + 4 * v, sizeof cv);
+            const I4 k = v - lag;
+            const I4 keep = edge ? (k >= 0) & (k < n) : I4{-1, -1, -1, -1};
+#pragma GCC unroll 4
+            for (int g = 0; g < G; ++g)
+#pragma GCC unroll 2
+                for (int c = 0; c < 2; ++c) {
+                    const float h = r[g][c][v];
+                    acc[g][c] += reinterpret_cast<V4>(reinterpret_cast<I4>(cv * V4{h, h, h, h}) & keep);
+                }
+        }
+    };
+    run(0, 3 * f, true);
+    run(3 * f, n, false);
+    run(n, n + 3 * f, true);
+    for (int g = 0; g < G; ++g)
+        for (int c = 0; c < 2; ++c) std::memcpy(y[g][c], &acc[g][c], sizeof acc[g][c]);
+}
+
+// The same sums with AVX2: both channels of a four in one 8-lane vector
+// (channel 0 in lanes 0–3, channel 1 in lanes 4–7), each lane with the
+// product, mask and add of its lane above, in the same order.
+#if defined(__x86_64__)
+using V8 = float __attribute__((vector_size(32)));
+using I8 = std::int32_t __attribute__((vector_size(32)));
+
+template <int G, int T, bool Edge>
+[[gnu::always_inline, gnu::target("avx2")]] inline void upStepAvx2(V8 (&acc)[G][2], const float (*w)[4 * G + T],
+                                                                   const float* t, int u) {
+    constexpr int F = 2;
+    I8 keep[F];
+    V8 cv[F];
+    for (int q = 0; q < F; ++q) {
+        V4 c4;
+        std::memcpy(&c4, t + u * F * 4 + 4 * q, sizeof c4);
+        cv[q] = __builtin_shufflevector(c4, c4, 0, 1, 2, 3, 0, 1, 2, 3);
+        if constexpr (Edge) {
+            const I8 i = u - 3 + (4 * q + I8{0, 1, 2, 3, 0, 1, 2, 3}) / F;
+            keep[q] = (i >= 0) & (i <= T);
+        }
+    }
+#pragma GCC unroll 4
+    for (int g = 0; g < G; ++g) {
+        const float h0 = w[0][4 * (G - 1 - g) + u], h1 = w[1][4 * (G - 1 - g) + u];
+        const V8 hv = {h0, h0, h0, h0, h1, h1, h1, h1};
+        for (int q = 0; q < F; ++q) {
+            const V8 p = cv[q] * hv;
+            if constexpr (Edge) acc[g][q] += reinterpret_cast<V8>(reinterpret_cast<I8>(p) & keep[q]);
+            else acc[g][q] += p;
+        }
+    }
+}
+
+template <int G, int T>
+[[gnu::target("avx2")]] void upSumsAvx2(const float (*w)[4 * G + T], const float* t, float (*out)[2][8]) {
+    V8 acc[G][2] = {};
+    for (int u = 0; u < 3; ++u) upStepAvx2<G, T, true>(acc, w, t, u);
+    for (int u = 3; u < T + 1; ++u) upStepAvx2<G, T, false>(acc, w, t, u);
+    for (int u = T + 1; u < T + 4; ++u) upStepAvx2<G, T, true>(acc, w, t, u);
+    for (int g = 0; g < G; ++g)
+        for (int q = 0; q < 2; ++q) {
+            const V8 r = 2.0f * acc[g][q];
+            const V4 lo = __builtin_shufflevector(r, r, 0, 1, 2, 3), hi = __builtin_shufflevector(r, r, 4, 5, 6, 7);
+            std::memcpy(out[g][0] + 4 * q, &lo, sizeof lo);
+            std::memcpy(out[g][1] + 4 * q, &hi, sizeof hi);
+        }
+}
+
+template <int G, bool Edge>
+[[gnu::always_inline, gnu::target("avx2")]] inline void downStepAvx2(V8 (&acc)[G], const float* const (*r)[2], int n,
+                                                                     const float* t, int v) {
+    constexpr int f = 2;
+    V4 c4;
+    std::memcpy(&c4, t + 4 * v, sizeof c4);
+    const V8 cv = __builtin_shufflevector(c4, c4, 0, 1, 2, 3, 0, 1, 2, 3);
+    I8 keep = {-1, -1, -1, -1, -1, -1, -1, -1};
+    if constexpr (Edge) {
+        const I8 k = v - f * (3 - I8{0, 1, 2, 3, 0, 1, 2, 3});
+        keep = (k >= 0) & (k < n);
+    }
+#pragma GCC unroll 4
+    for (int g = 0; g < G; ++g) {
+        const float h0 = r[g][0][v], h1 = r[g][1][v];
+        const V8 hv = {h0, h0, h0, h0, h1, h1, h1, h1};
+        acc[g] += reinterpret_cast<V8>(reinterpret_cast<I8>(cv * hv) & keep);
+    }
+}
+
+template <int G>
+[[gnu::target("avx2")]] void downSumsAvx2(const float* const (*r)[2], int n, const float* t, float (*y)[2][4]) {
+    constexpr int f = 2;
+    V8 acc[G] = {};
+    for (int v = 0; v < 3 * f; ++v) downStepAvx2<G, true>(acc, r, n, t, v);
+    for (int v = 3 * f; v < n; ++v) downStepAvx2<G, false>(acc, r, n, t, v);
+    for (int v = n; v < n + 3 * f; ++v) downStepAvx2<G, true>(acc, r, n, t, v);
+    for (int g = 0; g < G; ++g) {
+        const V4 lo = __builtin_shufflevector(acc[g], acc[g], 0, 1, 2, 3);
+        const V4 hi = __builtin_shufflevector(acc[g], acc[g], 4, 5, 6, 7);
+        std::memcpy(y[g][0], &lo, sizeof lo);
+        std::memcpy(y[g][1], &hi, sizeof hi);
+    }
+}
+#else
+template <int G, int T>
+void upSumsAvx2(const float (*w)[4 * G + T], const float* t, float (*out)[2][8]) {
+    upSums<G, T>(w, t, out);
+}
+template <int G>
+void downSumsAvx2(const float* const (*r)[2], int n, const float* t, float (*y)[2][4]) {
+    downSums<G>(r, n, t, y);
+}
+#endif
+
+// Whether the pair can take G fours at once: both designed for factor 2 with
+// their four-frame tables, their rings in step, and the later fours' writes
+// clear of the earlier fours' windows.
+template <class O>
+bool batches(const O& a, const O& b, int fours) {
+    return a.factor == 2 && b.factor == 2 && !a.upTable.empty() && !a.downTable.empty() && a.ringPos == b.ringPos &&
+           a.taps + 4 * a.factor * fours <= a.ringMask + 1;
+}
+
+// up4Pair on G consecutive fours: x[g][c][j] is frame 4g + j of channel c,
+// out[g][c] receives that four's 8 high-rate samples.
+template <int G, class O>
+void up(O& a, O& b, const float (*x)[2][4], float (*out)[2][8]) {
+    constexpr int T = O::kTapsPerPhase;
+    O* os[2] = {&a, &b};
+    // Newest first: the fours' frames, latest four first, then the T before.
+    float w[2][4 * G + T];
+    for (int c = 0; c < 2; ++c) {
+        O& o = *os[c];
+        for (int g = 0; g < G; ++g)
+            for (int j = 0; j < 4; ++j) w[c][4 * (G - 1 - g) + 3 - j] = x[g][c][j];
+        std::memcpy(w[c] + 4 * G, o.hist.data() + o.histPos, T * sizeof(float));
+        // As the oversampler stores a base-rate sample: at histPos and one period on.
+        for (int g = 0; g < G; ++g)
+            for (int j = 0; j < 4; ++j) {
+                o.histPos = o.histPos == 0 ? T : o.histPos - 1;
+                o.hist[static_cast<std::size_t>(o.histPos)] = x[g][c][j];
+                o.hist[static_cast<std::size_t>(o.histPos + T + 1)] = x[g][c][j];
+            }
+    }
+    if (useAvx2()) upSumsAvx2<G, T>(w, a.upTable.data(), out);
+    else upSums<G, T>(w, a.upTable.data(), out);
+}
+
+// down4Pair on G consecutive fours: in[g][c] holds four g's 8 high-rate
+// samples of channel c in time order, y[g][c] receives its four results.
+template <int G, class O>
+void down(O& a, O& b, const float (*in)[2][8], float (*y)[2][4]) {
+    constexpr int f = 2;
+    O* os[2] = {&a, &b};
+    int base[G];
+    for (int g = 0; g < G; ++g) {
+        // Frame j's window starts f·(3 − j) samples after frame 3's.
+        base[g] = (a.ringPos - 3 * f) & a.ringMask;
+        // As the oversampler stores high-rate samples: at ringPos and one
+        // period on, ringPos moving down.
+        for (int c = 0; c < 2; ++c) {
+            O& o = *os[c];
+            float* ring = o.ring.data();
+            const int period = o.ringMask + 1;
+            for (int j = 0; j < 4 * f; ++j) {
+                ring[o.ringPos] = in[g][c][j];
+                ring[o.ringPos + period] = in[g][c][j];
+                o.ringPos = (o.ringPos - 1) & o.ringMask;
+            }
+        }
+    }
+    const float* r[G][2];
+    for (int g = 0; g < G; ++g)
+        for (int c = 0; c < 2; ++c) r[g][c] = os[c]->ring.data() + base[g];
+    if (useAvx2()) downSumsAvx2<G>(r, a.taps, a.downTable.data(), y);
+    else downSums<G>(r, a.taps, a.downTable.data(), y);
+}
+
+// G fours from frame i: interpolated, shaped (shape(left, right, count) on
+// the high-rate samples in time order), decimated, then finished frame by
+// frame (finish(i, x, y) with the frame's input and output pairs).
+template <int G, class O, class Shape, class Finish>
+void fours(O& a, O& b, const float* const* in, unsigned i, Shape& shape, Finish& finish) {
+    float x[G][2][4];
+    for (int g = 0; g < G; ++g)
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < 4; ++j) x[g][c][j] = in[c][i + 4 * g + j];
+    float sub[G][2][8];
+    up<G>(a, b, x, sub);
+    // The shaper takes each channel's samples as one run in time order.
+    float run[2][8 * G];
+    for (int g = 0; g < G; ++g)
+        for (int c = 0; c < 2; ++c) std::memcpy(run[c] + 8 * g, sub[g][c], sizeof sub[g][c]);
+    shape(run[0], run[1], 8 * G);
+    for (int g = 0; g < G; ++g)
+        for (int c = 0; c < 2; ++c) std::memcpy(sub[g][c], run[c] + 8 * g, sizeof sub[g][c]);
+    float y[G][2][4];
+    down<G>(a, b, sub, y);
+    for (int g = 0; g < G; ++g)
+        for (int j = 0; j < 4; ++j) {
+            const float xj[2] = {x[g][0][j], x[g][1][j]}, yj[2] = {y[g][0][j], y[g][1][j]};
+            finish(i + 4 * g + j, xj, yj);
+        }
+}
+
+// runInFours for a factor-2 pair, up to four fours at once with two
+// channels; one channel, other designs and the last frames short of a four
+// take runInFours itself.
+template <class O, class Shape, class Finish>
+void run(O& a, O& b, int n, const float* const* in, unsigned start, unsigned end, Shape&& shape, Finish&& finish) {
+    unsigned i = start;
+    if (n == 2)
+        while (end - i >= 4) {
+            const int g = static_cast<int>(std::min(4u, (end - i) / 4));
+            if (!batches(a, b, g)) break;
+            switch (g) {
+                case 4: fours<4>(a, b, in, i, shape, finish); break;
+                case 3: fours<3>(a, b, in, i, shape, finish); break;
+                case 2: fours<2>(a, b, in, i, shape, finish); break;
+                default: fours<1>(a, b, in, i, shape, finish); break;
+            }
+            i += 4 * static_cast<unsigned>(g);
+        }
+    ::qor::runInFours(a, b, n, in, i, end, shape, finish);
+}
+
+}  // namespace zulm_qor1::qor::tonefir
