@@ -203,26 +203,45 @@ template <int W>
             // saturated and group g - 2 de-emphasised, so that the filters'
             // chains, each waiting on its own last frame, overlap. The duck
             // envelope's chain runs beside them.
+            // The AVX2 path saturates two groups at a time (groups g - 2 and
+            // g - 1 at even g), and so de-emphasises a group later.
             const unsigned groups = (count + 3) / 4;
-            for (unsigned g = 0; g < groups + 2; ++g) {
+            constexpr unsigned kLag = W == 4 ? 3 : 2;
+            for (unsigned g = 0; g < groups + kLag; ++g) {
                 if (g < groups) {
                     const unsigned first = 4 * g, end = std::min(first + 4, count);
                     for (unsigned i = first; i < end; ++i) preSaturation(i);
                     for (unsigned i = first; i < end; ++i) envelope[i] = followDuck(x[0][i], x[1][i]);
                     duckGains(first);
                 }
-                if (g >= 1 && g <= groups) {
+                if constexpr (W == 4) {
+                    if (g >= 2 && g % 2 == 0 && g - 2 < groups) {
+                        const unsigned i = 4 * (g - 2);
+                        if (g - 1 < groups) {
+                            block::Float4 v[4] = {1.15f * block::load4(e[0] + i), 1.15f * block::load4(e[1] + i),
+                                                  1.15f * block::load4(e[0] + i + 4),
+                                                  1.15f * block::load4(e[1] + i + 4)};
+                            tape_echo::tanhFloats(v);
+                            block::store4(e[0] + i, v[0]);
+                            block::store4(e[1] + i, v[1]);
+                            block::store4(e[0] + i + 4, v[2]);
+                            block::store4(e[1] + i + 4, v[3]);
+                        } else {
+                            block::Float4 v[2] = {1.15f * block::load4(e[0] + i), 1.15f * block::load4(e[1] + i)};
+                            tape_echo::tanhFloats(v);
+                            block::store4(e[0] + i, v[0]);
+                            block::store4(e[1] + i, v[1]);
+                        }
+                    }
+                } else if (g >= 1 && g <= groups) {
                     const unsigned i = 4 * (g - 1);
                     block::Float4 v[2] = {1.15f * block::load4(e[0] + i), 1.15f * block::load4(e[1] + i)};
-                    if constexpr (W == 4)
-                        tape_echo::tanhFloats(v);
-                    else
-                        block::tanh4xN(v);
+                    block::tanh4xN(v);
                     block::store4(e[0] + i, v[0]);
                     block::store4(e[1] + i, v[1]);
                 }
-                if (g >= 2) {
-                    const unsigned first = 4 * (g - 2), end = std::min(first + 4, count);
+                if (g >= kLag) {
+                    const unsigned first = 4 * (g - kLag), end = std::min(first + 4, count);
                     for (unsigned i = first; i < end; ++i) deEmphasise(i, written);
                 }
             }
