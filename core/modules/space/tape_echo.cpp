@@ -9,6 +9,7 @@
 #include "core/engine/dsp/biquad_lanes.h"
 #include "core/modules/space/cookbook.h"
 #include "core/modules/space/sine2.h"
+#include "core/modules/space/tape_echo_lanes.h"
 #include "core/modules/space/tape_echo_tanh.h"
 #include "core/modules/space/time_fx.h"
 
@@ -16,8 +17,8 @@ namespace zul::nat {
 
 using qor::BiquadLanes;
 using qor::Float2;
-using qor::narrow;
-using qor::roundToFloat;
+using tape_echo::narrow;
+using tape_echo::roundToFloat;
 using qor::widen;
 
 namespace {
@@ -181,7 +182,7 @@ template <int W>
         const auto preSaturation = [&](unsigned i) {
             const Double2 filtered =
                 roundToFloat(bump.tick(roundToFloat(highPass.tick(roundToFloat(tone.tick(widen(y[0][i], y[1][i])))))));
-            const Float2 v = __builtin_convertvector(filtered, Float2) * feedback + Float2{x[0][i], x[1][i]};
+            const Float2 v = tape_echo::toFloats(filtered) * feedback + Float2{x[0][i], x[1][i]};
             narrow(preEmphasis.tick(__builtin_convertvector(v, Double2)), e[0][i], e[1][i]);
         };
         const auto deEmphasise = [&](unsigned i, float* const* to) {
