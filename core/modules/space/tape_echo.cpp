@@ -207,12 +207,23 @@ template <int W>
             // The AVX2 path saturates two groups at a time (groups g - 2 and
             // g - 1 at even g), and so de-emphasises a group later.
             const unsigned groups = (count + 3) / 4;
+            float env = duckEnvelope();
+            const block::Float4 attack = block::splat(duckAttack()), release = block::splat(duckRelease());
             constexpr unsigned kLag = W == 4 ? 3 : 2;
             for (unsigned g = 0; g < groups + kLag; ++g) {
                 if (g < groups) {
                     const unsigned first = 4 * g, end = std::min(first + 4, count);
                     for (unsigned i = first; i < end; ++i) preSaturation(i);
-                    for (unsigned i = first; i < end; ++i) envelope[i] = followDuck(x[0][i], x[1][i]);
+                    for (unsigned i = first; i < end; ++i) {
+                        // followDuck's step, the attack or release chosen
+                        // without a branch (which noise would mispredict).
+                        const float p = std::fabs((x[0][i] + x[1][i]) * 0.5f);
+                        const auto rising = block::splat(p) > block::splat(env);
+                        const block::Float4 chosen = rising ? block::Float4(attack) : block::Float4(release);
+                        const float coefficient = chosen[0];
+                        env += coefficient * (p - env);
+                        envelope[i] = env;
+                    }
                     duckGains(first);
                 }
                 if constexpr (W == 4) {
@@ -246,6 +257,7 @@ template <int W>
                     for (unsigned i = first; i < end; ++i) deEmphasise(i, written);
                 }
             }
+            duckEnvelope() = env;
             for (int s = 0; s < 2; ++s) {
                 if (written[s] != u[s]) {
                     line[s].advance(count);
