@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -107,7 +108,7 @@ template <int W>
     const Double2 phaseStep = {wowStep, flutterStep};
     const float duckDepthNow = duckDepth();
     alignas(16) float distance[2][kSub + 3] = {}, y[2][kSub + 3], e[2][kSub + 3] = {},
-        u[2][kSub + 3], gd[kSub + 3], envelope[kSub + 3], drift[kSub + 3];
+        u[2][kSub + 3], paired[2 * kSub + 8], gd[kSub + 3], envelope[kSub + 3], drift[kSub + 3];
     alignas(16) double delay[kSub + 1], wowSine[kSub + 1], flutterSine[kSub + 1];
     for (unsigned start = 0; start < frames; start += kSub) {
         const unsigned count = std::min(kSub, frames - start);
@@ -226,6 +227,13 @@ template <int W>
                     }
                     duckGains(first);
                 }
+                // The saturated group from frame i, divided by 1.15 for the
+                // de-emphasis, its sides interleaved frame by frame.
+                const auto keep = [&](unsigned i, block::Float4 l, block::Float4 r) {
+                    const block::Float4 a = l / 1.15f, b = r / 1.15f;
+                    block::store4(paired + 2 * i, __builtin_shufflevector(a, b, 0, 4, 1, 5));
+                    block::store4(paired + 2 * i + 4, __builtin_shufflevector(a, b, 2, 6, 3, 7));
+                };
                 if constexpr (W == 4) {
                     if (g >= 2 && g % 2 == 0 && g - 2 < groups) {
                         const unsigned i = 4 * (g - 2);
@@ -234,27 +242,27 @@ template <int W>
                                                   1.15f * block::load4(e[0] + i + 4),
                                                   1.15f * block::load4(e[1] + i + 4)};
                             tape_echo::tanhFloats(v);
-                            block::store4(e[0] + i, v[0]);
-                            block::store4(e[1] + i, v[1]);
-                            block::store4(e[0] + i + 4, v[2]);
-                            block::store4(e[1] + i + 4, v[3]);
+                            keep(i, v[0], v[1]);
+                            keep(i + 4, v[2], v[3]);
                         } else {
                             block::Float4 v[2] = {1.15f * block::load4(e[0] + i), 1.15f * block::load4(e[1] + i)};
                             tape_echo::tanhFloats(v);
-                            block::store4(e[0] + i, v[0]);
-                            block::store4(e[1] + i, v[1]);
+                            keep(i, v[0], v[1]);
                         }
                     }
                 } else if (g >= 1 && g <= groups) {
                     const unsigned i = 4 * (g - 1);
                     block::Float4 v[2] = {1.15f * block::load4(e[0] + i), 1.15f * block::load4(e[1] + i)};
                     block::tanh4xN(v);
-                    block::store4(e[0] + i, v[0]);
-                    block::store4(e[1] + i, v[1]);
+                    keep(i, v[0], v[1]);
                 }
                 if (g >= kLag) {
                     const unsigned first = 4 * (g - kLag), end = std::min(first + 4, count);
-                    for (unsigned i = first; i < end; ++i) deEmphasise(i, written);
+                    for (unsigned i = first; i < end; ++i) {
+                        Float2 scaled;
+                        std::memcpy(&scaled, paired + 2 * i, sizeof scaled);
+                        narrow(deEmphasis.tick(__builtin_convertvector(scaled, Double2)), written[0][i], written[1][i]);
+                    }
                 }
             }
             duckEnvelope() = env;
