@@ -186,9 +186,9 @@ template <int W>
             const Float2 v = tape_echo::toFloats(filtered) * feedback + Float2{x[0][i], x[1][i]};
             narrow(preEmphasis.tick(__builtin_convertvector(v, Double2)), e[0][i], e[1][i]);
         };
-        const auto deEmphasise = [&](unsigned i, float* const* to) {
+        const auto deEmphasise = [&](unsigned i) {
             const Float2 scaled = Float2{e[0][i], e[1][i]} / 1.15f;
-            narrow(deEmphasis.tick(__builtin_convertvector(scaled, Double2)), to[0][i], to[1][i]);
+            narrow(deEmphasis.tick(__builtin_convertvector(scaled, Double2)), u[0][i], u[1][i]);
         };
         if (shortest >= static_cast<float>(count + 3)) {
             // The lines' next samples go straight to their slots where both
@@ -204,13 +204,20 @@ template <int W>
             // filters take group g up to the saturation, group g - 1 is
             // saturated and group g - 2 de-emphasised, so that the filters'
             // chains, each waiting on its own last frame, overlap. The duck
-            // envelope's chain runs beside them.
-            // The AVX2 path saturates two groups at a time (groups g - 2 and
-            // g - 1 at even g), and so de-emphasises a group later.
+            // envelope's chain runs beside them. The AVX2 path saturates two
+            // groups at a time (groups g - 2 and g - 1 at even g) and so
+            // de-emphasises a group later.
             const unsigned groups = (count + 3) / 4;
+            constexpr unsigned kLag = W == 4 ? 3 : 2;
             float env = duckEnvelope();
             const block::Float4 attack = block::splat(duckAttack()), release = block::splat(duckRelease());
-            constexpr unsigned kLag = W == 4 ? 3 : 2;
+            // The saturated group from frame i, divided by 1.15 for the
+            // de-emphasis, its sides interleaved frame by frame.
+            const auto keep = [&](unsigned i, block::Float4 l, block::Float4 r) {
+                const block::Float4 a = l / 1.15f, b = r / 1.15f;
+                block::store4(paired + 2 * i, __builtin_shufflevector(a, b, 0, 4, 1, 5));
+                block::store4(paired + 2 * i + 4, __builtin_shufflevector(a, b, 2, 6, 3, 7));
+            };
             for (unsigned g = 0; g < groups + kLag; ++g) {
                 if (g < groups) {
                     const unsigned first = 4 * g, end = std::min(first + 4, count);
@@ -227,13 +234,6 @@ template <int W>
                     }
                     duckGains(first);
                 }
-                // The saturated group from frame i, divided by 1.15 for the
-                // de-emphasis, its sides interleaved frame by frame.
-                const auto keep = [&](unsigned i, block::Float4 l, block::Float4 r) {
-                    const block::Float4 a = l / 1.15f, b = r / 1.15f;
-                    block::store4(paired + 2 * i, __builtin_shufflevector(a, b, 0, 4, 1, 5));
-                    block::store4(paired + 2 * i + 4, __builtin_shufflevector(a, b, 2, 6, 3, 7));
-                };
                 if constexpr (W == 4) {
                     if (g >= 2 && g % 2 == 0 && g - 2 < groups) {
                         const unsigned i = 4 * (g - 2);
@@ -280,8 +280,7 @@ template <int W>
                 for (int s = 0; s < 2; ++s) y[s][i] = line[s].read(distance[s][i]);
                 preSaturation(i);
                 narrow(block::tanh2(widen(1.15f * e[0][i], 1.15f * e[1][i])), e[0][i], e[1][i]);
-                float* const to[2] = {u[0], u[1]};
-                deEmphasise(i, to);
+                deEmphasise(i);
                 line[0].write(u[0][i]);
                 line[1].write(u[1][i]);
             }
