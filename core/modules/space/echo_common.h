@@ -52,6 +52,11 @@ protected:
         return duckEnv_;
     }
     float duckDepth() const { return valueList[iDuck] / 100.0f; }
+    // The duck envelope's state and coefficients, for a subclass that runs
+    // followDuck's steps itself, with the same arithmetic.
+    float& duckEnvelope() { return duckEnv_; }
+    float duckAttack() const { return duckAttack_; }
+    float duckRelease() const { return duckRelease_; }
     // Writes gd x (yL, yR), or their mean with one channel.
     static void emit(float* const* out, unsigned channels, unsigned n, float gd, float yL, float yR) {
         if (channels >= 2) {

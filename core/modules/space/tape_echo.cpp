@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -9,14 +10,16 @@
 #include "core/engine/dsp/biquad_lanes.h"
 #include "core/modules/space/cookbook.h"
 #include "core/modules/space/sine2.h"
+#include "core/modules/space/tape_echo_lanes.h"
+#include "core/modules/space/tape_echo_tanh.h"
 #include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
 
 using qor::BiquadLanes;
 using qor::Float2;
-using qor::narrow;
-using qor::roundToFloat;
+using tape_echo::narrow;
+using tape_echo::roundToFloat;
 using qor::widen;
 
 namespace {
@@ -37,8 +40,26 @@ void TapeEchoPro::clear() {
     wowPhase_ = flutterPhase_ = 0.0;
 }
 
-void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
-    if (frames == 0) return;
+bool TapeEchoPro::forceBaseline = false;
+
+namespace {
+
+bool hasAvx2() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+const bool kHasAvx2 = hasAvx2();
+
+}  // namespace
+
+template <int W>
+[[gnu::always_inline]] inline void TapeEchoPro::render(const float* const* in, float* const* out, unsigned channels,
+                                                        unsigned frames) {
     const double fs = sampleRate;
     const double toneHz = 1800.0 * std::pow(5.5, valueList[iTone] / 100.0);
     // The filters are designed again only when TONE or the rate changes.
@@ -86,13 +107,14 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
                             flutterPhase_ >= 0.0 && flutterPhase_ < 1.0;
     const Double2 phaseStep = {wowStep, flutterStep};
     const float duckDepthNow = duckDepth();
-    alignas(16) float x[2][kSub + 3], distance[2][kSub + 3] = {}, y[2][kSub + 3], e[2][kSub + 3] = {},
-        u[2][kSub + 3], gd[kSub + 3], envelope[kSub + 3], drift[kSub + 3];
+    alignas(16) float distance[2][kSub + 3] = {}, y[2][kSub + 3], e[2][kSub + 3] = {},
+        u[2][kSub + 3], paired[2 * kSub + 8], gd[kSub + 3], envelope[kSub + 3], drift[kSub + 3];
     alignas(16) double delay[kSub + 1], wowSine[kSub + 1], flutterSine[kSub + 1];
     for (unsigned start = 0; start < frames; start += kSub) {
         const unsigned count = std::min(kSub, frames - start);
-        std::copy(in[0] + start, in[0] + start + count, x[0]);
-        std::copy(in[channels >= 2 ? 1 : 0] + start, in[channels >= 2 ? 1 : 0] + start + count, x[1]);
+        // The input is read where it lies: the output of these frames, which
+        // may share its memory, is written after their last read.
+        const float* const x[2] = {in[0] + start, in[channels >= 2 ? 1 : 0] + start};
 
         // A glide at rest holds its delay for the whole sub-block.
         const bool atRest = glideAtRest(target, glide);
@@ -127,7 +149,6 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
             }
             wowSine[i] = sine[0];
             flutterSine[i] = sine[1];
-            envelope[i] = followDuck(x[0][i], x[1][i]);
         }
         wowPhase_ = phase[0];
         flutterPhase_ = phase[1];
@@ -151,17 +172,18 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
         for (unsigned i = count; i < (count + 3) / 4 * 4; ++i) envelope[i] = 0.0f;
         float shortest = std::numeric_limits<float>::infinity();
         for (unsigned i = 0; i < count; ++i) shortest = std::min({shortest, distance[0][i], distance[1][i]});
-        for (unsigned i = 0; i < count; i += 4) {
+        // Duck gains of the four frames from i on.
+        const auto duckGains = [&](unsigned i) {
             const block::Float4 scaled = 6.0f * block::load4(envelope + i);
             const block::Float4 limited = 1.0f < scaled ? block::splat(1.0f) : scaled;  // std::min(scaled, 1)
             block::store4(gd + i, 1.0f - duckDepthNow * limited);
-        }
+        };
 
         // Past 100 % feedback the loop sustains itself, held by the saturator.
         const auto preSaturation = [&](unsigned i) {
             const Double2 filtered =
                 roundToFloat(bump.tick(roundToFloat(highPass.tick(roundToFloat(tone.tick(widen(y[0][i], y[1][i])))))));
-            const Float2 v = __builtin_convertvector(filtered, Float2) * feedback + Float2{x[0][i], x[1][i]};
+            const Float2 v = tape_echo::toFloats(filtered) * feedback + Float2{x[0][i], x[1][i]};
             narrow(preEmphasis.tick(__builtin_convertvector(v, Double2)), e[0][i], e[1][i]);
         };
         const auto deEmphasise = [&](unsigned i) {
@@ -169,27 +191,91 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
             narrow(deEmphasis.tick(__builtin_convertvector(scaled, Double2)), u[0][i], u[1][i]);
         };
         if (shortest >= static_cast<float>(count + 3)) {
+            // The lines' next samples go straight to their slots where both
+            // lines' lie in one piece, else to u first.
+            float* const slots[2] = {line[0].writeWindow(count), line[1].writeWindow(count)};
+            float* const written[2] = {slots[0] && slots[1] ? slots[0] : u[0],
+                                       slots[0] && slots[1] ? slots[1] : u[1]};
             for (int s = 0; s < 2; ++s)
                 for (unsigned i = 0; i < count; i += 4)
                     block::store4(y[s] + i,
                                   line[s].read4(block::load4(distance[s] + i), -static_cast<std::ptrdiff_t>(i)));
-            for (unsigned i = 0; i < count; ++i) preSaturation(i);
-            for (unsigned i = 0; i < count; i += 4) {
-                block::Float4 v[2] = {1.15f * block::load4(e[0] + i), 1.15f * block::load4(e[1] + i)};
-                block::tanh4xN(v);
-                block::store4(e[0] + i, v[0]);
-                block::store4(e[1] + i, v[1]);
+            // Groups of four frames, software-pipelined: while the loop
+            // filters take group g up to the saturation, group g - 1 is
+            // saturated and group g - 2 de-emphasised, so that the filters'
+            // chains, each waiting on its own last frame, overlap. The duck
+            // envelope's chain runs beside them. The AVX2 path saturates two
+            // groups at a time (groups g - 2 and g - 1 at even g) and so
+            // de-emphasises a group later.
+            const unsigned groups = (count + 3) / 4;
+            constexpr unsigned kLag = W == 4 ? 3 : 2;
+            float env = duckEnvelope();
+            const block::Float4 attack = block::splat(duckAttack()), release = block::splat(duckRelease());
+            // The saturated group from frame i, divided by 1.15 for the
+            // de-emphasis, its sides interleaved frame by frame.
+            const auto keep = [&](unsigned i, block::Float4 l, block::Float4 r) {
+                const block::Float4 a = l / 1.15f, b = r / 1.15f;
+                block::store4(paired + 2 * i, __builtin_shufflevector(a, b, 0, 4, 1, 5));
+                block::store4(paired + 2 * i + 4, __builtin_shufflevector(a, b, 2, 6, 3, 7));
+            };
+            for (unsigned g = 0; g < groups + kLag; ++g) {
+                if (g < groups) {
+                    const unsigned first = 4 * g, end = std::min(first + 4, count);
+                    for (unsigned i = first; i < end; ++i) preSaturation(i);
+                    for (unsigned i = first; i < end; ++i) {
+                        // followDuck's step, the attack or release chosen
+                        // without a branch (which noise would mispredict).
+                        const float p = std::fabs((x[0][i] + x[1][i]) * 0.5f);
+                        const auto rising = block::splat(p) > block::splat(env);
+                        const block::Float4 chosen = rising ? block::Float4(attack) : block::Float4(release);
+                        const float coefficient = chosen[0];
+                        env += coefficient * (p - env);
+                        envelope[i] = env;
+                    }
+                    duckGains(first);
+                }
+                if constexpr (W == 4) {
+                    if (g >= 2 && g % 2 == 0 && g - 2 < groups) {
+                        const unsigned i = 4 * (g - 2);
+                        if (g - 1 < groups) {
+                            block::Float4 v[4] = {1.15f * block::load4(e[0] + i), 1.15f * block::load4(e[1] + i),
+                                                  1.15f * block::load4(e[0] + i + 4),
+                                                  1.15f * block::load4(e[1] + i + 4)};
+                            tape_echo::tanhFloats(v);
+                            keep(i, v[0], v[1]);
+                            keep(i + 4, v[2], v[3]);
+                        } else {
+                            block::Float4 v[2] = {1.15f * block::load4(e[0] + i), 1.15f * block::load4(e[1] + i)};
+                            tape_echo::tanhFloats(v);
+                            keep(i, v[0], v[1]);
+                        }
+                    }
+                } else if (g >= 1 && g <= groups) {
+                    const unsigned i = 4 * (g - 1);
+                    block::Float4 v[2] = {1.15f * block::load4(e[0] + i), 1.15f * block::load4(e[1] + i)};
+                    block::tanh4xN(v);
+                    keep(i, v[0], v[1]);
+                }
+                if (g >= kLag) {
+                    const unsigned first = 4 * (g - kLag), end = std::min(first + 4, count);
+                    for (unsigned i = first; i < end; ++i) {
+                        Float2 scaled;
+                        std::memcpy(&scaled, paired + 2 * i, sizeof scaled);
+                        narrow(deEmphasis.tick(__builtin_convertvector(scaled, Double2)), written[0][i], written[1][i]);
+                    }
+                }
             }
-            for (unsigned i = 0; i < count; ++i) deEmphasise(i);
+            duckEnvelope() = env;
             for (int s = 0; s < 2; ++s) {
-                if (float* slots = line[s].writeWindow(count)) {
-                    std::copy(u[s], u[s] + count, slots);
+                if (written[s] != u[s]) {
                     line[s].advance(count);
                 } else {
                     for (unsigned i = 0; i < count; ++i) line[s].write(u[s][i]);
                 }
             }
         } else {
+            for (unsigned i = 0; i < count; ++i) envelope[i] = followDuck(x[0][i], x[1][i]);
+            for (unsigned i = 0; i < count; i += 4) duckGains(i);
             for (unsigned i = 0; i < count; ++i) {
                 for (int s = 0; s < 2; ++s) y[s][i] = line[s].read(distance[s][i]);
                 preSaturation(i);
@@ -207,5 +293,23 @@ void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channe
     preEmphasis.store(loop_[0].preEmphasis, loop_[1].preEmphasis, true);
     deEmphasis.store(loop_[0].deEmphasis, loop_[1].deEmphasis, true);
 }
+
+void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
+    if (frames == 0) return;
+#if defined(__x86_64__)
+    if (kHasAvx2 && !forceBaseline) {
+        runAvx2(in, out, channels, frames);
+        return;
+    }
+#endif
+    render<2>(in, out, channels, frames);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void TapeEchoPro::runAvx2(const float* const* in, float* const* out,
+                                                          unsigned channels, unsigned frames) {
+    render<4>(in, out, channels, frames);
+}
+#endif
 
 }  // namespace zul::nat

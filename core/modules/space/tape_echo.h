@@ -18,7 +18,16 @@ public:
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void clear() override;
 
+    // Runs the baseline (SSE2) path even where the CPU has AVX2; both give
+    // the same bits. For tests.
+    static bool forceBaseline;
+
 private:
+    // The loop for vectors of W doubles: 2 is the baseline, 4 the AVX2 path
+    // (runAvx2), the same operations per value in the same order.
+    template <int W>
+    [[gnu::always_inline]] void render(const float* const* in, float* const* out, unsigned channels, unsigned frames);
+    void runAvx2(const float* const* in, float* const* out, unsigned channels, unsigned frames);
     // Loop filters of one side, in signal order.
     struct Loop {
         qor::Biquad tone, highPass, bump, preEmphasis, deEmphasis;
