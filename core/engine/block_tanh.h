@@ -7,26 +7,31 @@
 // float overload aims for, at a fraction of four calls' cost. NaN stays NaN,
 // ±inf gives ±1, -0 gives -0.
 #include <cstdint>
+#include <type_traits>
 
 #include "core/engine/block_math.h"
 
 namespace zul::block {
 
 using Long2 = std::int64_t __attribute__((vector_size(16)));
+using Long4 = std::int64_t __attribute__((vector_size(32)));
 
-// tanh of N pairs of doubles in place. The N evaluations are long serial
+// tanh of N vectors of doubles in place, any vector width (two doubles, or
+// four inside code compiled for AVX). The N evaluations are long serial
 // chains; each step runs across all of them before the next, so the CPU
 // overlaps the chains. Every lane takes the same operations in the same
-// order whatever N is.
-template <int N>
-inline void tanh2xN(Double2 (&x)[N]) {
-    Long2 sign[N];
-    Double2 a[N];  // |x|
+// order whatever N and the width, so every value gives the same bits.
+template <class D, int N>
+[[gnu::always_inline]] inline void tanhLanes(D (&x)[N]) {
+    using Long = std::conditional_t<sizeof(D) == sizeof(Long2), Long2, Long4>;
+    constexpr D kZero = {};
+    Long sign[N];
+    D a[N];  // |x|
 #pragma GCC unroll 8
     for (int j = 0; j < N; ++j) {
-        const Long2 bits = reinterpret_cast<Long2>(x[j]);
+        const Long bits = reinterpret_cast<Long>(x[j]);
         sign[j] = bits & static_cast<std::int64_t>(0x8000000000000000ull);
-        a[j] = reinterpret_cast<Double2>(bits ^ sign[j]);
+        a[j] = reinterpret_cast<D>(bits ^ sign[j]);
     }
 
     // |x| from 1/16: 1 - 2 / (e^y + 1) with y = 2|x| (capped at 40, where tanh is 1
@@ -35,22 +40,23 @@ inline void tanh2xN(Double2 (&x)[N]) {
     constexpr double kLn2Hi = 6.93147180369123816490e-01;
     constexpr double kLn2Lo = 1.90821492927058770002e-10;
     constexpr double kShifter = 0x1.8p52;  // adding it rounds to a whole number held in the low bits
-    Long2 whole[N];
-    Double2 r[N];
+    constexpr D kShifters = kZero + kShifter;
+    Long whole[N];
+    D r[N];
 #pragma GCC unroll 8
     for (int j = 0; j < N; ++j) {
-        Double2 y = a[j] + a[j];
-        y = y > 40.0 ? Double2{40.0, 40.0} : y;
-        const Double2 shifted = y * (1.0 / 0.69314718055994530942) + kShifter;
-        const Double2 k = shifted - kShifter;
+        D y = a[j] + a[j];
+        y = y > 40.0 ? kZero + 40.0 : y;
+        const D shifted = y * (1.0 / 0.69314718055994530942) + kShifter;
+        const D k = shifted - kShifter;
         r[j] = (y - k * kLn2Hi) - k * kLn2Lo;
-        whole[j] = reinterpret_cast<Long2>(shifted) - reinterpret_cast<Long2>(Double2{kShifter, kShifter});
+        whole[j] = reinterpret_cast<Long>(shifted) - reinterpret_cast<Long>(kShifters);
     }
     // e^r by its Taylor series to r^11 (relative error below 1e-14).
     static constexpr double kCoefficients[] = {
         1.0 / 3628800.0, 1.0 / 362880.0, 1.0 / 40320.0, 1.0 / 5040.0, 1.0 / 720.0, 1.0 / 120.0,
         1.0 / 24.0,      1.0 / 6.0,      0.5,           1.0,          1.0};
-    Double2 e[N];
+    D e[N];
 #pragma GCC unroll 8
     for (int j = 0; j < N; ++j) e[j] = r[j] * (1.0 / 39916800.0) + kCoefficients[0];
 #pragma GCC unroll 16
@@ -60,16 +66,22 @@ inline void tanh2xN(Double2 (&x)[N]) {
     }
 #pragma GCC unroll 8
     for (int j = 0; j < N; ++j) {
-        e[j] *= reinterpret_cast<Double2>((whole[j] + 1023) << 52);  // 2^k
-        const Double2 rational = 1.0 - 2.0 / (e[j] + 1.0);
+        e[j] *= reinterpret_cast<D>((whole[j] + 1023) << 52);  // 2^k
+        const D rational = 1.0 - 2.0 / (e[j] + 1.0);
         // |x| below 1/16: the odd Taylor series to x^9 (the next term is
         // below 1e-14 |x|).
-        const Double2 a2 = a[j] * a[j];
-        const Double2 series =
+        const D a2 = a[j] * a[j];
+        const D series =
             a[j] + a[j] * a2 * (-1.0 / 3.0 + a2 * (2.0 / 15.0 + a2 * (-17.0 / 315.0 + a2 * (62.0 / 2835.0))));
-        const Double2 t = a[j] < 0.0625 ? series : rational;
-        x[j] = reinterpret_cast<Double2>(reinterpret_cast<Long2>(t) | sign[j]);
+        const D t = a[j] < 0.0625 ? series : rational;
+        x[j] = reinterpret_cast<D>(reinterpret_cast<Long>(t) | sign[j]);
     }
+}
+
+// tanh of N pairs of doubles in place.
+template <int N>
+inline void tanh2xN(Double2 (&x)[N]) {
+    tanhLanes(x);
 }
 
 // tanh of two doubles.
