@@ -453,7 +453,15 @@ struct LowPassLanes {
 // output stage's 7 Hz blocker and anti-alias low-pass (the dry path copies
 // the wet coefficients). A channel that a block does not process runs on
 // silence.
+// A core's own rendering of CompPair::process (wider lanes, say), with
+// access to the pair's states; specialised by the core that needs one.
+template <class Core>
+struct CompPairKernel;
+
 struct CompPair {
+    template <class Core>
+    friend struct CompPairKernel;
+
     ::qor::ChannelStage in[2];  // wet input stages; the core runs them where its module puts them
 
     void design(double sampleRate, StageCorners inCorners, StageCorners outCorners, bool dryInStage, bool dryOutStage);

@@ -1,5 +1,7 @@
 #include "core/modules/dynamics/optqor.h"
 
+#include "core/modules/dynamics/optqor_pair.h"
+
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -237,18 +239,22 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             int cursor = 0;
             const float* vs[2] = {pass->y[0], pass->y[1]};
             const dyn::PassIo io(in, out, n, pass->start);
-            pair_.process<true>(
-                vs, io.raw, io.dst, pass->track[smLowDrive], pass->track[smMix], shape_, n, pass->len,
-                [&](int i, float o0, float o1) __attribute__((always_inline)) {
-                    if (fixedOut) autoGainStep(*pass, i);
-                    needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
-                    if ((i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
-                },
-                // The cell's serial loop of the next pass runs beside both
-                // loops of the paired path, a frame every other step of each.
-                [&](int i) __attribute__((always_inline)) {
-                    if (!(i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
-                });
+            const auto frame = [&](int i, float o0, float o1) __attribute__((always_inline)) {
+                if (fixedOut) autoGainStep(*pass, i);
+                needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
+                if ((i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
+            };
+            // The cell's serial loop of the next pass runs beside both loops
+            // of the paired path, a frame every other step of each.
+            const auto up = [&](int i) __attribute__((always_inline)) {
+                if (!(i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
+            };
+            if (Avx2 && n > 0)
+                dyn::CompPairKernel<OptqorDSP>::process(pair_, vs, io.raw, io.dst, pass->track[smLowDrive],
+                                                        pass->track[smMix], shape_, n, pass->len, frame, up);
+            else
+                pair_.process<true>(vs, io.raw, io.dst, pass->track[smLowDrive], pass->track[smMix], shape_, n,
+                                    pass->len, frame, up);
             if (!next) break;
             for (; cursor < next->len; ++cursor) cellStep(*next, cursor, plain);
             pass = next;
