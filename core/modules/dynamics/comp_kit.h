@@ -443,6 +443,11 @@ struct LowPassLanes {
     void clear() { s = Float4{}; }
 };
 
+// A core's own rendering of CompPair::process (wider lanes, say), with
+// access to the pair's states; specialised by the core that needs one.
+template <class Core>
+struct CompPairKernel;
+
 // The wet paths of both channels beside their aligned dry paths, stepped side
 // by side on vector lanes. Per channel, sample for sample: the input stage
 // (run by the core), the ANALOG saturator between a HalfBandPair, a 5 Hz
@@ -454,6 +459,9 @@ struct LowPassLanes {
 // the wet coefficients). A channel that a block does not process runs on
 // silence.
 struct CompPair {
+    template <class Core>
+    friend struct CompPairKernel;
+
     ::qor::ChannelStage in[2];  // wet input stages; the core runs them where its module puts them
 
     void design(double sampleRate, StageCorners inCorners, StageCorners outCorners, bool dryInStage, bool dryOutStage);

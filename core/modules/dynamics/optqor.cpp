@@ -1,5 +1,7 @@
 #include "core/modules/dynamics/optqor.h"
 
+#include "core/modules/dynamics/optqor_pair.h"
+
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@ constexpr float kMaxLight = 10000.0f;
 }  // namespace
 
 void OptqorDSP::prepare(float sampleRate) {
+    avx2_ = !forceBaseline && __builtin_cpu_supports("avx2");
     fs_ = sampleRate;
     pair_.design(fs_, {90.0, 40000.0}, {90.0, 30000.0}, true, true);
     for (auto& f : hfLp_) f.design(1800.0, fs_);
@@ -50,6 +53,23 @@ void OptqorDSP::reset() {
 }
 
 float OptqorDSP::process(const float* const* in, float* const* out, int channels, int frames, const OptqorParams& p) {
+    return avx2_ ? runAvx2(in, out, channels, frames, p) : runBase(in, out, channels, frames, p);
+}
+
+__attribute__((flatten)) float OptqorDSP::runBase(const float* const* in, float* const* out, int channels, int frames,
+                                                  const OptqorParams& p) {
+    return run<false>(in, out, channels, frames, p);
+}
+
+// Everything the block calls is inlined here (flatten), so the kit's filters
+// and the cell's loops take the AVX2 encodings too.
+__attribute__((target("avx2"), flatten)) float OptqorDSP::runAvx2(const float* const* in, float* const* out,
+                                                                   int channels, int frames, const OptqorParams& p) {
+    return run<true>(in, out, channels, frames, p);
+}
+
+template <bool Avx2>
+float OptqorDSP::run(const float* const* in, float* const* out, int channels, int frames, const OptqorParams& p) {
     // 0.45 dB of detector drive per step, faded out below 2 (0 disables compression).
     const float e = std::clamp(p.peakReduction, 0.0f, 100.0f);
     const float drive = std::pow(10.0f, 0.45f * e / 20.0f) * std::min(e / 2.0f, 1.0f);
@@ -140,7 +160,7 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     // With `plain` the detector's level max_c |y_c·g| is max_c |y_c| · g:
     // the gain is positive and rounding is monotonic and sign-symmetric, so
     // the product of the pass's peak is the same number, one step shorter.
-    const auto cellStep = [&](Pass& pass, int i, auto plain) {
+    const auto cellStep = [&](Pass& pass, int i, auto plain) __attribute__((always_inline)) {
         float level = 0.0f;
         for (int c = 0; c < n; ++c) {
             const float v = pass.y[c][i] * gain;
@@ -177,7 +197,7 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
     // AUTO GAIN: the cell's reduction averaged with the output power as
     // weight. Returns the makeup in dB.
     // (AutoGain::gate on the gate input precomputed for the pass.)
-    const auto autoGainStep = [&](Pass& pass, int i) {
+    const auto autoGainStep = [&](Pass& pass, int i) __attribute__((always_inline)) {
         const float r = pass.inAmp[i];
         autoGain.env = r > autoGain.env ? r : r + (autoGain.env - r) * autoGain.envRelease;
         if (autoGain.env > 0.00316f) {
@@ -188,7 +208,7 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
         return autoGain.follow(autoOn ? std::clamp(-kMakeupFactor * avgReductionDb, -40.0f, 40.0f) : 0.0f);
     };
 
-    const auto run = [&](auto plain) {
+    const auto runPasses = [&](auto plain) {
         Pass* pass = &passes[0];
         begin(*pass, 0);
         for (int i = 0; i < pass->len; ++i) {
@@ -219,27 +239,31 @@ float OptqorDSP::process(const float* const* in, float* const* out, int channels
             int cursor = 0;
             const float* vs[2] = {pass->y[0], pass->y[1]};
             const dyn::PassIo io(in, out, n, pass->start);
-            pair_.process<true>(
-                vs, io.raw, io.dst, pass->track[smLowDrive], pass->track[smMix], shape_, n, pass->len,
-                [&](int i, float o0, float o1) __attribute__((always_inline)) {
-                    if (fixedOut) autoGainStep(*pass, i);
-                    needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
-                    if ((i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
-                },
-                // The cell's serial loop of the next pass runs beside both
-                // loops of the paired path, a frame every other step of each.
-                [&](int i) __attribute__((always_inline)) {
-                    if (!(i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
-                });
+            const auto frame = [&](int i, float o0, float o1) __attribute__((always_inline)) {
+                if (fixedOut) autoGainStep(*pass, i);
+                needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
+                if ((i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
+            };
+            // The cell's serial loop of the next pass runs beside both loops
+            // of the paired path, a frame every other step of each.
+            const auto up = [&](int i) __attribute__((always_inline)) {
+                if (!(i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
+            };
+            if (Avx2 && n > 0)
+                dyn::CompPairKernel<OptqorDSP>::process(pair_, vs, io.raw, io.dst, pass->track[smLowDrive],
+                                                        pass->track[smMix], shape_, n, pass->len, frame, up);
+            else
+                pair_.process<true>(vs, io.raw, io.dst, pass->track[smLowDrive], pass->track[smMix], shape_, n,
+                                    pass->len, frame, up);
             if (!next) break;
             for (; cursor < next->len; ++cursor) cellStep(*next, cursor, plain);
             pass = next;
         }
     };
     if (steady && smooth_.s[smHf].s == 0.0f && smooth_.s[smLimit].s == 0.0f)
-        run(std::true_type{});
+        runPasses(std::true_type{});
     else
-        run(std::false_type{});
+        runPasses(std::false_type{});
     q_ = q;
     fast_ = fast;
     slow_ = slow;

@@ -29,11 +29,24 @@ public:
     // One block; in and out may alias. Returns the needle position.
     float process(const float* const* in, float* const* out, int channels, int frames, const OptqorParams& p);
 
+    // Set only by tests before prepare(): the baseline path even where the
+    // processor has AVX2 (both give the same numbers).
+    static inline bool forceBaseline = false;
+    bool usesAvx2() const { return avx2_; }
+
     float vuDb() const { return needle_.db(); }
     float cellGain() const { return g_; }
     float makeupDb() const { return autoGain_.makeup; }
 
 private:
+    // The block's work, compiled once for the baseline target and once with
+    // AVX2 encodings (same operations in the same order, no FMA).
+    template <bool Avx2>
+    float run(const float* const* in, float* const* out, int channels, int frames, const OptqorParams& p);
+    float runBase(const float* const* in, float* const* out, int channels, int frames, const OptqorParams& p);
+    float runAvx2(const float* const* in, float* const* out, int channels, int frames, const OptqorParams& p);
+
+    bool avx2_ = false;
     double fs_ = 48000.0;
     ::qor::dyn::CompPair pair_;
     ::qor::dyn::OnePole hfLp_[2];  // 1.8 kHz, for the detector's HF emphasis

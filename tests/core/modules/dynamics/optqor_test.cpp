@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/engine/hosted.h"
 #include "tests/core/modules/dynamics/module_runner.h"
@@ -121,6 +123,63 @@ TEST(Optqor, AutoGainMakeup) {
         EXPECT_NEAR(r.get("AUTO MAKEUP"), makeup, 0.3) << c.peakReduction;
         EXPECT_NEAR(dyntest::tailRmsDb(x, 4800), -6.0 + 20.0 * std::log10(g) + makeup, 0.4) << c.peakReduction;
     }
+}
+
+// The AVX2 build of the block and the baseline one give the same bits, at
+// every preset, in mono and stereo, through a parameter change mid-run.
+TEST(Optqor, Avx2PathEqualsBaseline) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+    using Dsp = zulm_optqor::qor::OptqorDSP;
+    const auto make = [](bool baseline, unsigned channels) {
+        Dsp::forceBaseline = baseline;
+        dyntest::ModuleRunner r(zul::hosted<zulm_optqor::Optqor>(), kFs, channels, 300);
+        Dsp::forceBaseline = false;
+        return r;
+    };
+    // Noise in bursts of three levels, a sine under it, a silent gap.
+    std::vector<float> left(24000), right(24000);
+    std::uint32_t seed = 1;
+    const auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 23) - 1.0f;
+    };
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const float level = (i / 3000) % 3 == 0 ? 0.9f : ((i / 3000) % 3 == 1 ? 0.03f : 0.3f);
+        left[i] = level * noise() + 0.2f * float(std::sin(0.01 * double(i)));
+        right[i] = i > 15000 && i < 18000 ? 0.0f : level * noise();
+    }
+    const std::size_t presets = make(false, 2).m->presets().size();
+    for (unsigned channels : {1u, 2u}) {
+        for (std::size_t k = 0; k < presets; ++k) {
+            std::vector<float> outs[2][2];
+            for (int base = 0; base < 2; ++base) {
+                auto r = make(base == 1, channels);
+                const auto& values = r.m->presets()[k].values;
+                for (std::size_t j = 0; j < values.size(); ++j)
+                    if (!r.m->params()[j].isMeter) r.m->setParam(int(j), values[j]);
+                std::vector<float> a(left.begin(), left.begin() + 12000), b(right.begin(), right.begin() + 12000);
+                r.run(a, &b);
+                r.set("HF EMPHASIS", 60);
+                r.set("PEAK REDUCTION", 80);
+                std::vector<float> c(left.begin() + 12000, left.end()), d(right.begin() + 12000, right.end());
+                r.run(c, &d);
+                a.insert(a.end(), c.begin(), c.end());
+                b.insert(b.end(), d.begin(), d.end());
+                outs[base][0] = a;
+                outs[base][1] = b;
+            }
+            for (unsigned c = 0; c < channels; ++c)
+                EXPECT_EQ(0, std::memcmp(outs[0][c].data(), outs[1][c].data(), outs[0][c].size() * sizeof(float)))
+                    << "preset " << k << ", channel " << c << " of " << channels;
+        }
+    }
+    Dsp dsp;
+    Dsp::forceBaseline = true;
+    dsp.prepare(48000.0f);
+    EXPECT_FALSE(dsp.usesAvx2());
+    Dsp::forceBaseline = false;
+    dsp.prepare(48000.0f);
+    EXPECT_TRUE(dsp.usesAvx2());
 }
 
 }  // namespace
