@@ -21,6 +21,26 @@ constexpr float kNorm = 1.0201629f;
 constexpr float kMakeupFactor = 1.034f;
 constexpr float kMaxLight = 10000.0f;
 
+// x > y ? a : b without a branch (the compiler otherwise branches, and on a
+// noisy signal these comparisons at the end of the cell's feedback chain go
+// either way: every miss throws away the work running beside the chain).
+template <bool Avx>
+__attribute__((always_inline)) inline float pickAbove(float x, float y, float a, float b) {
+    float m;
+    if constexpr (Avx) {
+        asm("vcmpltss %[x], %[y], %[m]\n\tvblendvps %[m], %[a], %[b], %[m]"
+            : [m] "=&x"(m)
+            : [x] "x"(x), [y] "x"(y), [a] "x"(a), [b] "x"(b));
+    } else {
+        float t;
+        m = y;
+        asm("cmpltss %[x], %[m]\n\tmovaps %[m], %[t]\n\tandps %[a], %[t]\n\tandnps %[b], %[m]\n\torps %[t], %[m]"
+            : [m] "+x"(m), [t] "=&x"(t)
+            : [x] "x"(x), [a] "x"(a), [b] "x"(b));
+    }
+    return m;
+}
+
 }  // namespace
 
 void OptqorDSP::prepare(float sampleRate) {
@@ -148,6 +168,8 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     // The cell's and the AUTO GAIN estimator's states, in locals for the
     // block so that the serial loops keep them in registers.
     float q = q_, fast = fast_, slow = slow_, memory = memory_, gain = g_;
+    const float qRise = qRise_, qFall = qFall_, fastRise = fastRise_, fastFall = fastFall_, slowRise = slowRise_,
+                memRise = memRise_, memFall = memFall_;
     dyn::OnePole hfLp[2] = {hfLp_[0], hfLp_[1]};
     dyn::AutoGain autoGain = autoGain_;
     float w0 = w0_, w1 = w1_, avgReductionDb = avgReductionDb_;
@@ -173,7 +195,8 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
 
         // Light: square law (Compress) crossfaded to a seventh power (Limit).
         const float light = pass.track[smDrive][i] * level;
-        q = (q - light) * (light > q ? qRise_ : qFall_) + light;
+        const float dq = q - light;
+        q = pickAbove<Avx2>(light, q, dq * qRise, dq * qFall) + light;
         const float qc = std::min(q, 1e4f);  // beyond this the light is capped anyway
         const float q2 = qc * qc;
         float lum;
@@ -186,11 +209,16 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
 
         // Photo-resistor: fast part, history memory, slow part with a release
         // between 0.35 s and 3.55 s depending on the memory.
-        fast += (lum - fast) * (lum > fast ? fastRise_ : fastFall_);
+        // Each follower's step is (target − state) times the rising or the
+        // falling coefficient: both products are formed, then one is picked.
+        const float dFast = lum - fast;
+        fast += pickAbove<Avx2>(lum, fast, dFast * fastRise, dFast * fastFall);
         const float memTarget = lum / (1.0f + lum);
-        memory += (memTarget - memory) * (memTarget > memory ? memRise_ : memFall_);
-        const float slowStep = lum > slow ? slowRise_ : static_cast<float>(1.0 / ((3.2 * double(memory) + 0.35) * fs));
-        slow += (lum - slow) * slowStep;
+        const float dMem = memTarget - memory;
+        memory += pickAbove<Avx2>(memTarget, memory, dMem * memRise, dMem * memFall);
+        const float dSlow = lum - slow;
+        const float slowRelease = static_cast<float>(1.0 / ((3.2 * double(memory) + 0.35) * fs));
+        slow += pickAbove<Avx2>(lum, slow, dSlow * slowRise, dSlow * slowRelease);
         gain = 1.0f / (1.0f + 0.65f * fast + 0.35f * slow);
         pass.cell[i] = gain;
     };
