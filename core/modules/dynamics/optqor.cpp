@@ -196,7 +196,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         // Light: square law (Compress) crossfaded to a seventh power (Limit).
         const float light = pass.track[smDrive][i] * level;
         const float dq = q - light;
-        q = pickAbove<Avx2>(light, q, dq * qRise, dq * qFall) + light;
+        q = dq * (light > q ? qRise : qFall) + light;
         const float qc = std::min(q, 1e4f);  // beyond this the light is capped anyway
         const float q2 = qc * qc;
         float lum;
@@ -210,15 +210,17 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         // Photo-resistor: fast part, history memory, slow part with a release
         // between 0.35 s and 3.55 s depending on the memory.
         // Each follower's step is (target − state) times the rising or the
-        // falling coefficient: both products are formed, then one is picked.
+        // falling coefficient. The fast part and the memory go either way on
+        // a noisy signal: both products are formed, then one is picked. The
+        // light envelope and the slow part (which rises only on peaks) keep a
+        // branch, which measured faster for them.
         const float dFast = lum - fast;
         fast += pickAbove<Avx2>(lum, fast, dFast * fastRise, dFast * fastFall);
         const float memTarget = lum / (1.0f + lum);
         const float dMem = memTarget - memory;
         memory += pickAbove<Avx2>(memTarget, memory, dMem * memRise, dMem * memFall);
         const float dSlow = lum - slow;
-        const float slowRelease = static_cast<float>(1.0 / ((3.2 * double(memory) + 0.35) * fs));
-        slow += pickAbove<Avx2>(lum, slow, dSlow * slowRise, dSlow * slowRelease);
+        slow += dSlow * (lum > slow ? slowRise : static_cast<float>(1.0 / ((3.2 * double(memory) + 0.35) * fs)));
         gain = 1.0f / (1.0f + 0.65f * fast + 0.35f * slow);
         pass.cell[i] = gain;
     };
