@@ -20,6 +20,11 @@ constexpr float kBias = 0.15f;
 constexpr float kNorm = 1.0201629f;
 constexpr float kMakeupFactor = 1.034f;
 constexpr float kMaxLight = 10000.0f;
+// Frames per pass (at most kChunk). The first pass's cell loop and the last
+// pass's paired path run with nothing beside them; short passes keep those
+// short. The split does not change any value.
+constexpr int kPass = 16;
+static_assert(kPass <= ::qor::dyn::kChunk);
 
 // x > y ? a : b without a branch (the compiler otherwise branches, and on a
 // noisy signal these comparisons at the end of the cell's feedback chain go
@@ -118,7 +123,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     const bool fixedOut = steady && autoGain_.resting(autoOn);
     const float fixedOutGain = dyn::dbToGain(smooth_.s[smGainDb].s + std::min(autoGain_.makeup, 30.0f));
 
-    // In passes of up to kChunk frames, each stage over the whole pass. The
+    // In passes of up to kPass frames, each stage over the whole pass. The
     // cell's serial loop of the next pass runs inside the paired path's loops
     // of this one, so that their chains overlap.
     struct Pass {
@@ -140,7 +145,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     // stages' largest magnitude; the input power for AUTO GAIN.
     const auto begin = [&](Pass& pass, int start) {
         pass.start = start;
-        pass.len = std::min(dyn::kChunk, frames - start);
+        pass.len = std::min(kPass, frames - start);
         smooth_.run(target, pass.len, steady, pass.track);
         if (n < 1) return;
         dyn::StageLanes stages(pair_.in);
