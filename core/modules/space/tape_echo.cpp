@@ -170,8 +170,17 @@ template <int W>
             narrow(dR, distance[1][i], distance[1][i + 1]);
         }
         for (unsigned i = count; i < (count + 3) / 4 * 4; ++i) envelope[i] = 0.0f;
-        float shortest = std::numeric_limits<float>::infinity();
-        for (unsigned i = 0; i < count; ++i) shortest = std::min({shortest, distance[0][i], distance[1][i]});
+        // The shortest distance, four frames at a time (a NaN passed over,
+        // as std::min passes it over).
+        block::Float4 lowest = block::splat(std::numeric_limits<float>::infinity());
+        unsigned whole = 0;
+        for (; whole + 4 <= count; whole += 4)
+            for (int s = 0; s < 2; ++s) {
+                const block::Float4 d = block::load4(distance[s] + whole);
+                lowest = d < lowest ? d : lowest;
+            }
+        float shortest = std::min({lowest[0], lowest[1], lowest[2], lowest[3]});
+        for (unsigned i = whole; i < count; ++i) shortest = std::min({shortest, distance[0][i], distance[1][i]});
         // Duck gains of the four frames from i on.
         const auto duckGains = [&](unsigned i) {
             const block::Float4 scaled = 6.0f * block::load4(envelope + i);
