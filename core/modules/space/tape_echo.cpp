@@ -182,11 +182,12 @@ template <int W>
         float shortest = std::min({lowest[0], lowest[1], lowest[2], lowest[3]});
         for (unsigned i = whole; i < count; ++i) shortest = std::min({shortest, distance[0][i], distance[1][i]});
         // Duck gains of the four frames from i on.
-        const auto duckGains = [&](unsigned i) {
-            const block::Float4 scaled = 6.0f * block::load4(envelope + i);
+        const auto duckGainsOf = [&](unsigned i, block::Float4 env) {
+            const block::Float4 scaled = 6.0f * env;
             const block::Float4 limited = 1.0f < scaled ? block::splat(1.0f) : scaled;  // std::min(scaled, 1)
             block::store4(gd + i, 1.0f - duckDepthNow * limited);
         };
+        const auto duckGains = [&](unsigned i) { duckGainsOf(i, block::load4(envelope + i)); };
 
         // Past 100 % feedback the loop sustains itself, held by the saturator.
         const auto preSaturation = [&](unsigned i) {
@@ -231,17 +232,26 @@ template <int W>
                 if (g < groups) {
                     const unsigned first = 4 * g, end = std::min(first + 4, count);
                     for (unsigned i = first; i < end; ++i) preSaturation(i);
-                    for (unsigned i = first; i < end; ++i) {
-                        // followDuck's step, the attack or release chosen
-                        // without a branch (which noise would mispredict).
+                    // followDuck's step, the attack or release chosen
+                    // without a branch (which noise would mispredict).
+                    const auto follow = [&](unsigned i) {
                         const float p = std::fabs((x[0][i] + x[1][i]) * 0.5f);
                         const auto rising = block::splat(p) > block::splat(env);
                         const block::Float4 chosen = rising ? block::Float4(attack) : block::Float4(release);
                         const float coefficient = chosen[0];
                         env += coefficient * (p - env);
-                        envelope[i] = env;
+                        return env;
+                    };
+                    if (end - first == 4) {
+                        // A whole group's envelope kept in a register for
+                        // the gains, not stored and read again.
+                        const float e0 = follow(first), e1 = follow(first + 1), e2 = follow(first + 2);
+                        const float e3 = follow(first + 3);
+                        duckGainsOf(first, block::Float4{e0, e1, e2, e3});
+                    } else {
+                        for (unsigned i = first; i < end; ++i) envelope[i] = follow(i);
+                        duckGains(first);
                     }
-                    duckGains(first);
                 }
                 if constexpr (W == 4) {
                     if (g >= 2 && g % 2 == 0 && g - 2 < groups) {
