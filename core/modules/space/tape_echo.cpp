@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "core/engine/block_tanh.h"
 #include "core/engine/dsp/biquad_lanes.h"
@@ -108,50 +109,76 @@ template <int W>
     const Double2 phaseStep = {wowStep, flutterStep};
     const float duckDepthNow = duckDepth();
     alignas(16) float distance[2][kSub + 3] = {}, y[2][kSub + 3], e[2][kSub + 3] = {},
-        u[2][kSub + 3], paired[2 * kSub + 8], gd[kSub + 3], envelope[kSub + 3], drift[kSub + 3];
-    alignas(16) double delay[kSub + 1], wowSine[kSub + 1], flutterSine[kSub + 1];
+        u[2][kSub + 3], paired[2 * kSub + 8], gd[kSub + 3], envelope[kSub + 3];
+    // A sub-block's frames from the chains that wait on nothing but
+    // themselves. Where the sub-block before took the pipelined path, its loop
+    // worked out the next one's beside its filters (their chains overlap).
+    struct Chains {
+        alignas(16) double delay[kSub + 1], wowSine[kSub + 1], flutterSine[kSub + 1];
+        alignas(16) float drift[kSub + 3];
+    };
+    Chains chains[2];
+    Chains* now = &chains[0];
+    Chains* ahead = &chains[1];
+    unsigned ready = 0;  // frames of *now worked out already
+    Double2 phase = {wowPhase_, flutterPhase_};
+    Double2 sine = {}, cosine = {};
+    // The drift's state in locals, which no store through a pointer can reach.
+    std::uint32_t seed = seed_;
+    int holdCount = holdCount_;
+    float held = held_, driftNow = drift_;
+    bool atRest = false;
+    double restingDelay = 0.0;
+    // A glide at rest holds its delay for the whole sub-block.
+    const auto beginChains = [&]() __attribute__((always_inline)) {
+        atRest = glideAtRest(target, glide);
+        restingDelay = atRest ? glideDelay(target, glide) : 0.0;
+    };
+    // Frame i of a sub-block (beginChains first, before frame 0).
+    const auto stepChains = [&](Chains& c, unsigned i) __attribute__((always_inline)) {
+        c.delay[i] = atRest ? restingDelay : glideDelay(target, glide);
+        if (shortSteps) {
+            // In [0, 2): less its whole part, 1 or 0.
+            const Double2 sum = phase + phaseStep;
+            phase = sum - (sum >= 1.0 ? Double2{1.0, 1.0} : Double2{0.0, 0.0});
+        } else {
+            phase = Double2{advancePhase(phase[0], wowStep), advancePhase(phase[1], flutterStep)};
+        }
+        if (holdCount >= 2) {
+            --holdCount;
+        } else {
+            seed = seed * 1664525u + 1013904223u;
+            held = static_cast<float>(seed >> 9) * (1.0f / 4194304.0f) - 1.0f;
+            holdCount = holdLength;
+        }
+        driftNow += (held - driftNow) * 0.0005f;
+        c.drift[i] = driftNow;
+
+        if (i == 0) {
+            sinCos2(kTwoPi * phase, sine, cosine);
+        } else {
+            const Double2 turned = sine * turnCos + cosine * turnSin;
+            cosine = cosine * turnCos - sine * turnSin;
+            sine = turned;
+        }
+        c.wowSine[i] = sine[0];
+        c.flutterSine[i] = sine[1];
+    };
     for (unsigned start = 0; start < frames; start += kSub) {
         const unsigned count = std::min(kSub, frames - start);
         // The input is read where it lies: the output of these frames, which
         // may share its memory, is written after their last read.
         const float* const x[2] = {in[0] + start, in[channels >= 2 ? 1 : 0] + start};
 
-        // A glide at rest holds its delay for the whole sub-block.
-        const bool atRest = glideAtRest(target, glide);
-        const double restingDelay = atRest ? glideDelay(target, glide) : 0.0;
-        Double2 sine = {}, cosine = {};
-        Double2 phase = {wowPhase_, flutterPhase_};
-        for (unsigned i = 0; i < count; ++i) {
-            delay[i] = atRest ? restingDelay : glideDelay(target, glide);
-            if (shortSteps) {
-                // In [0, 2): less its whole part, 1 or 0.
-                const Double2 sum = phase + phaseStep;
-                phase = sum - (sum >= 1.0 ? Double2{1.0, 1.0} : Double2{0.0, 0.0});
-            } else {
-                phase = Double2{advancePhase(phase[0], wowStep), advancePhase(phase[1], flutterStep)};
-            }
-            if (holdCount_ >= 2) {
-                --holdCount_;
-            } else {
-                seed_ = seed_ * 1664525u + 1013904223u;
-                held_ = static_cast<float>(seed_ >> 9) * (1.0f / 4194304.0f) - 1.0f;
-                holdCount_ = holdLength;
-            }
-            drift_ += (held_ - drift_) * 0.0005f;
-            drift[i] = drift_;
-
-            if (i == 0) {
-                sinCos2(kTwoPi * phase, sine, cosine);
-            } else {
-                const Double2 turned = sine * turnCos + cosine * turnSin;
-                cosine = cosine * turnCos - sine * turnSin;
-                sine = turned;
-            }
-            wowSine[i] = sine[0];
-            flutterSine[i] = sine[1];
+        if (ready != count) {
+            beginChains();
+            for (unsigned i = 0; i < count; ++i) stepChains(*now, i);
         }
-        wowPhase_ = phase[0];
-        flutterPhase_ = phase[1];
+        ready = 0;
+        double* const delay = now->delay;
+        double* const wowSine = now->wowSine;
+        double* const flutterSine = now->flutterSine;
+        float* const drift = now->drift;
 
         // Each frame's speed and distances in a lane: the extra lane of an odd
         // count repeats the last frame and goes nowhere.
@@ -218,6 +245,8 @@ template <int W>
             // groups at a time (groups g - 2 and g - 1 at even g) and so
             // de-emphasises a group later.
             const unsigned groups = (count + 3) / 4;
+            // The next sub-block's frames (none after a short one, the last).
+            const unsigned nextCount = count == kSub ? std::min(kSub, frames - start - count) : 0;
             constexpr unsigned kLag = W == 4 ? 3 : 2;
             float env = duckEnvelope();
             const block::Float4 attack = block::splat(duckAttack()), release = block::splat(duckRelease());
@@ -231,6 +260,8 @@ template <int W>
             for (unsigned g = 0; g < groups + kLag; ++g) {
                 if (g < groups) {
                     const unsigned first = 4 * g, end = std::min(first + 4, count);
+                    if (g == 0 && nextCount != 0) beginChains();
+                    for (unsigned i = first; i < std::min(first + 4, nextCount); ++i) stepChains(*ahead, i);
                     for (unsigned i = first; i < end; ++i) preSaturation(i);
                     // followDuck's step, the attack or release chosen
                     // without a branch (which noise would mispredict).
@@ -285,6 +316,8 @@ template <int W>
                 }
             }
             duckEnvelope() = env;
+            std::swap(now, ahead);
+            ready = nextCount;
             for (int s = 0; s < 2; ++s) {
                 if (written[s] != u[s]) {
                     line[s].advance(count);
@@ -306,6 +339,12 @@ template <int W>
         }
         emitRun(out, channels, start, count, gd, y[0], y[1]);
     }
+    wowPhase_ = phase[0];
+    flutterPhase_ = phase[1];
+    seed_ = seed;
+    holdCount_ = holdCount;
+    held_ = held;
+    drift_ = driftNow;
     tone.store(loop_[0].tone, loop_[1].tone, true);
     highPass.store(loop_[0].highPass, loop_[1].highPass, true);
     bump.store(loop_[0].bump, loop_[1].bump, true);
