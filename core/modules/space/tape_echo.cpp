@@ -109,7 +109,7 @@ template <int W>
     const Double2 phaseStep = {wowStep, flutterStep};
     const float duckDepthNow = duckDepth();
     alignas(16) float distance[2][kSub + 3] = {}, y[2][kSub + 3], e[2][kSub + 3] = {},
-        u[2][kSub + 3], paired[2 * kSub + 8], gd[kSub + 3], envelope[kSub + 3];
+        u[2][kSub + 3], paired[2 * kSub + 8], ePaired[2 * kSub + 8] = {}, gd[kSub + 3], envelope[kSub + 3];
     // A sub-block's frames from the chains that wait on nothing but
     // themselves. Where the sub-block before took the pipelined path, its loop
     // worked out the next one's beside its filters (their chains overlap).
@@ -223,6 +223,15 @@ template <int W>
             const Float2 v = tape_echo::toFloats(filtered) * feedback + Float2{x[0][i], x[1][i]};
             narrow(preEmphasis.tick(__builtin_convertvector(v, Double2)), e[0][i], e[1][i]);
         };
+        // preSaturation with its result kept sides side by side, frame by
+        // frame, for the saturation (which runs lane by lane).
+        const auto preSaturationPaired = [&](unsigned i) {
+            const Double2 filtered =
+                roundToFloat(bump.tick(roundToFloat(highPass.tick(roundToFloat(tone.tick(widen(y[0][i], y[1][i])))))));
+            const Float2 v = tape_echo::toFloats(filtered) * feedback + Float2{x[0][i], x[1][i]};
+            const Float2 f = tape_echo::toFloats(preEmphasis.tick(__builtin_convertvector(v, Double2)));
+            std::memcpy(ePaired + 2 * i, &f, sizeof f);
+        };
         const auto deEmphasise = [&](unsigned i) {
             const Float2 scaled = Float2{e[0][i], e[1][i]} / 1.15f;
             narrow(deEmphasis.tick(__builtin_convertvector(scaled, Double2)), u[0][i], u[1][i]);
@@ -250,19 +259,12 @@ template <int W>
             constexpr unsigned kLag = W == 4 ? 3 : 2;
             float env = duckEnvelope();
             const block::Float4 attack = block::splat(duckAttack()), release = block::splat(duckRelease());
-            // The saturated group from frame i, divided by 1.15 for the
-            // de-emphasis, its sides interleaved frame by frame.
-            const auto keep = [&](unsigned i, block::Float4 l, block::Float4 r) {
-                const block::Float4 a = l / 1.15f, b = r / 1.15f;
-                block::store4(paired + 2 * i, __builtin_shufflevector(a, b, 0, 4, 1, 5));
-                block::store4(paired + 2 * i + 4, __builtin_shufflevector(a, b, 2, 6, 3, 7));
-            };
             for (unsigned g = 0; g < groups + kLag; ++g) {
                 if (g < groups) {
                     const unsigned first = 4 * g, end = std::min(first + 4, count);
                     if (g == 0 && nextCount != 0) beginChains();
                     for (unsigned i = first; i < std::min(first + 4, nextCount); ++i) stepChains(*ahead, i);
-                    for (unsigned i = first; i < end; ++i) preSaturation(i);
+                    for (unsigned i = first; i < end; ++i) preSaturationPaired(i);
                     // followDuck's step, the attack or release chosen
                     // without a branch (which noise would mispredict).
                     const auto follow = [&](unsigned i) {
@@ -284,27 +286,32 @@ template <int W>
                         duckGains(first);
                     }
                 }
+                // The saturation runs lane by lane: the sides stay
+                // interleaved frame by frame, as the de-emphasis takes them.
+                const auto at = [&](unsigned i) { return 1.15f * block::load4(ePaired + 2 * i); };
+                const auto keepPaired = [&](unsigned i, block::Float4 a, block::Float4 b) {
+                    block::store4(paired + 2 * i, a / 1.15f);
+                    block::store4(paired + 2 * i + 4, b / 1.15f);
+                };
                 if constexpr (W == 4) {
                     if (g >= 2 && g % 2 == 0 && g - 2 < groups) {
                         const unsigned i = 4 * (g - 2);
                         if (g - 1 < groups) {
-                            block::Float4 v[4] = {1.15f * block::load4(e[0] + i), 1.15f * block::load4(e[1] + i),
-                                                  1.15f * block::load4(e[0] + i + 4),
-                                                  1.15f * block::load4(e[1] + i + 4)};
+                            block::Float4 v[4] = {at(i), at(i + 2), at(i + 4), at(i + 6)};
                             tape_echo::tanhFloats(v);
-                            keep(i, v[0], v[1]);
-                            keep(i + 4, v[2], v[3]);
+                            keepPaired(i, v[0], v[1]);
+                            keepPaired(i + 4, v[2], v[3]);
                         } else {
-                            block::Float4 v[2] = {1.15f * block::load4(e[0] + i), 1.15f * block::load4(e[1] + i)};
+                            block::Float4 v[2] = {at(i), at(i + 2)};
                             tape_echo::tanhFloats(v);
-                            keep(i, v[0], v[1]);
+                            keepPaired(i, v[0], v[1]);
                         }
                     }
                 } else if (g >= 1 && g <= groups) {
                     const unsigned i = 4 * (g - 1);
-                    block::Float4 v[2] = {1.15f * block::load4(e[0] + i), 1.15f * block::load4(e[1] + i)};
+                    block::Float4 v[2] = {at(i), at(i + 2)};
                     block::tanh4xN(v);
-                    keep(i, v[0], v[1]);
+                    keepPaired(i, v[0], v[1]);
                 }
                 if (g >= kLag) {
                     const unsigned first = 4 * (g - kLag), end = std::min(first + 4, count);
