@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "core/engine/block_tanh.h"
 #include "core/engine/dsp/biquad_lanes.h"
@@ -108,50 +109,76 @@ template <int W>
     const Double2 phaseStep = {wowStep, flutterStep};
     const float duckDepthNow = duckDepth();
     alignas(16) float distance[2][kSub + 3] = {}, y[2][kSub + 3], e[2][kSub + 3] = {},
-        u[2][kSub + 3], paired[2 * kSub + 8], gd[kSub + 3], envelope[kSub + 3], drift[kSub + 3];
-    alignas(16) double delay[kSub + 1], wowSine[kSub + 1], flutterSine[kSub + 1];
+        u[2][kSub + 3], paired[2 * kSub + 8], ePaired[2 * kSub + 8] = {}, gd[kSub + 3], envelope[kSub + 3];
+    // A sub-block's frames from the chains that wait on nothing but
+    // themselves. Where the sub-block before took the pipelined path, its loop
+    // worked out the next one's beside its filters (their chains overlap).
+    struct Chains {
+        alignas(16) double delay[kSub + 1], wowSine[kSub + 1], flutterSine[kSub + 1];
+        alignas(16) float drift[kSub + 3];
+    };
+    Chains chains[2];
+    Chains* now = &chains[0];
+    Chains* ahead = &chains[1];
+    unsigned ready = 0;  // frames of *now worked out already
+    Double2 phase = {wowPhase_, flutterPhase_};
+    Double2 sine = {}, cosine = {};
+    // The drift's state in locals, which no store through a pointer can reach.
+    std::uint32_t seed = seed_;
+    int holdCount = holdCount_;
+    float held = held_, driftNow = drift_;
+    bool atRest = false;
+    double restingDelay = 0.0;
+    // A glide at rest holds its delay for the whole sub-block.
+    const auto beginChains = [&]() __attribute__((always_inline)) {
+        atRest = glideAtRest(target, glide);
+        restingDelay = atRest ? glideDelay(target, glide) : 0.0;
+    };
+    // Frame i of a sub-block (beginChains first, before frame 0).
+    const auto stepChains = [&](Chains& c, unsigned i) __attribute__((always_inline)) {
+        c.delay[i] = atRest ? restingDelay : glideDelay(target, glide);
+        if (shortSteps) {
+            // In [0, 2): less its whole part, 1 or 0.
+            const Double2 sum = phase + phaseStep;
+            phase = sum - (sum >= 1.0 ? Double2{1.0, 1.0} : Double2{0.0, 0.0});
+        } else {
+            phase = Double2{advancePhase(phase[0], wowStep), advancePhase(phase[1], flutterStep)};
+        }
+        if (holdCount >= 2) {
+            --holdCount;
+        } else {
+            seed = seed * 1664525u + 1013904223u;
+            held = static_cast<float>(seed >> 9) * (1.0f / 4194304.0f) - 1.0f;
+            holdCount = holdLength;
+        }
+        driftNow += (held - driftNow) * 0.0005f;
+        c.drift[i] = driftNow;
+
+        if (i == 0) {
+            sinCos2(kTwoPi * phase, sine, cosine);
+        } else {
+            const Double2 turned = sine * turnCos + cosine * turnSin;
+            cosine = cosine * turnCos - sine * turnSin;
+            sine = turned;
+        }
+        c.wowSine[i] = sine[0];
+        c.flutterSine[i] = sine[1];
+    };
     for (unsigned start = 0; start < frames; start += kSub) {
         const unsigned count = std::min(kSub, frames - start);
         // The input is read where it lies: the output of these frames, which
         // may share its memory, is written after their last read.
         const float* const x[2] = {in[0] + start, in[channels >= 2 ? 1 : 0] + start};
 
-        // A glide at rest holds its delay for the whole sub-block.
-        const bool atRest = glideAtRest(target, glide);
-        const double restingDelay = atRest ? glideDelay(target, glide) : 0.0;
-        Double2 sine = {}, cosine = {};
-        Double2 phase = {wowPhase_, flutterPhase_};
-        for (unsigned i = 0; i < count; ++i) {
-            delay[i] = atRest ? restingDelay : glideDelay(target, glide);
-            if (shortSteps) {
-                // In [0, 2): less its whole part, 1 or 0.
-                const Double2 sum = phase + phaseStep;
-                phase = sum - (sum >= 1.0 ? Double2{1.0, 1.0} : Double2{0.0, 0.0});
-            } else {
-                phase = Double2{advancePhase(phase[0], wowStep), advancePhase(phase[1], flutterStep)};
-            }
-            if (holdCount_ >= 2) {
-                --holdCount_;
-            } else {
-                seed_ = seed_ * 1664525u + 1013904223u;
-                held_ = static_cast<float>(seed_ >> 9) * (1.0f / 4194304.0f) - 1.0f;
-                holdCount_ = holdLength;
-            }
-            drift_ += (held_ - drift_) * 0.0005f;
-            drift[i] = drift_;
-
-            if (i == 0) {
-                sinCos2(kTwoPi * phase, sine, cosine);
-            } else {
-                const Double2 turned = sine * turnCos + cosine * turnSin;
-                cosine = cosine * turnCos - sine * turnSin;
-                sine = turned;
-            }
-            wowSine[i] = sine[0];
-            flutterSine[i] = sine[1];
+        if (ready != count) {
+            beginChains();
+            for (unsigned i = 0; i < count; ++i) stepChains(*now, i);
         }
-        wowPhase_ = phase[0];
-        flutterPhase_ = phase[1];
+        ready = 0;
+        double* const delay = now->delay;
+        double* const wowSine = now->wowSine;
+        double* const flutterSine = now->flutterSine;
+        float* const drift = now->drift;
 
         // Each frame's speed and distances in a lane: the extra lane of an odd
         // count repeats the last frame and goes nowhere.
@@ -170,14 +197,24 @@ template <int W>
             narrow(dR, distance[1][i], distance[1][i + 1]);
         }
         for (unsigned i = count; i < (count + 3) / 4 * 4; ++i) envelope[i] = 0.0f;
-        float shortest = std::numeric_limits<float>::infinity();
-        for (unsigned i = 0; i < count; ++i) shortest = std::min({shortest, distance[0][i], distance[1][i]});
+        // The shortest distance, four frames at a time (a NaN passed over,
+        // as std::min passes it over).
+        block::Float4 lowest = block::splat(std::numeric_limits<float>::infinity());
+        unsigned whole = 0;
+        for (; whole + 4 <= count; whole += 4)
+            for (int s = 0; s < 2; ++s) {
+                const block::Float4 d = block::load4(distance[s] + whole);
+                lowest = d < lowest ? d : lowest;
+            }
+        float shortest = std::min({lowest[0], lowest[1], lowest[2], lowest[3]});
+        for (unsigned i = whole; i < count; ++i) shortest = std::min({shortest, distance[0][i], distance[1][i]});
         // Duck gains of the four frames from i on.
-        const auto duckGains = [&](unsigned i) {
-            const block::Float4 scaled = 6.0f * block::load4(envelope + i);
+        const auto duckGainsOf = [&](unsigned i, block::Float4 env) {
+            const block::Float4 scaled = 6.0f * env;
             const block::Float4 limited = 1.0f < scaled ? block::splat(1.0f) : scaled;  // std::min(scaled, 1)
             block::store4(gd + i, 1.0f - duckDepthNow * limited);
         };
+        const auto duckGains = [&](unsigned i) { duckGainsOf(i, block::load4(envelope + i)); };
 
         // Past 100 % feedback the loop sustains itself, held by the saturator.
         const auto preSaturation = [&](unsigned i) {
@@ -185,6 +222,15 @@ template <int W>
                 roundToFloat(bump.tick(roundToFloat(highPass.tick(roundToFloat(tone.tick(widen(y[0][i], y[1][i])))))));
             const Float2 v = tape_echo::toFloats(filtered) * feedback + Float2{x[0][i], x[1][i]};
             narrow(preEmphasis.tick(__builtin_convertvector(v, Double2)), e[0][i], e[1][i]);
+        };
+        // preSaturation with its result kept sides side by side, frame by
+        // frame, for the saturation (which runs lane by lane).
+        const auto preSaturationPaired = [&](unsigned i) {
+            const Double2 filtered =
+                roundToFloat(bump.tick(roundToFloat(highPass.tick(roundToFloat(tone.tick(widen(y[0][i], y[1][i])))))));
+            const Float2 v = tape_echo::toFloats(filtered) * feedback + Float2{x[0][i], x[1][i]};
+            const Float2 f = tape_echo::toFloats(preEmphasis.tick(__builtin_convertvector(v, Double2)));
+            std::memcpy(ePaired + 2 * i, &f, sizeof f);
         };
         const auto deEmphasise = [&](unsigned i) {
             const Float2 scaled = Float2{e[0][i], e[1][i]} / 1.15f;
@@ -208,53 +254,64 @@ template <int W>
             // groups at a time (groups g - 2 and g - 1 at even g) and so
             // de-emphasises a group later.
             const unsigned groups = (count + 3) / 4;
+            // The next sub-block's frames (none after a short one, the last).
+            const unsigned nextCount = count == kSub ? std::min(kSub, frames - start - count) : 0;
             constexpr unsigned kLag = W == 4 ? 3 : 2;
             float env = duckEnvelope();
             const block::Float4 attack = block::splat(duckAttack()), release = block::splat(duckRelease());
-            // The saturated group from frame i, divided by 1.15 for the
-            // de-emphasis, its sides interleaved frame by frame.
-            const auto keep = [&](unsigned i, block::Float4 l, block::Float4 r) {
-                const block::Float4 a = l / 1.15f, b = r / 1.15f;
-                block::store4(paired + 2 * i, __builtin_shufflevector(a, b, 0, 4, 1, 5));
-                block::store4(paired + 2 * i + 4, __builtin_shufflevector(a, b, 2, 6, 3, 7));
-            };
             for (unsigned g = 0; g < groups + kLag; ++g) {
                 if (g < groups) {
                     const unsigned first = 4 * g, end = std::min(first + 4, count);
-                    for (unsigned i = first; i < end; ++i) preSaturation(i);
-                    for (unsigned i = first; i < end; ++i) {
-                        // followDuck's step, the attack or release chosen
-                        // without a branch (which noise would mispredict).
+                    if (g == 0 && nextCount != 0) beginChains();
+                    for (unsigned i = first; i < std::min(first + 4, nextCount); ++i) stepChains(*ahead, i);
+                    for (unsigned i = first; i < end; ++i) preSaturationPaired(i);
+                    // followDuck's step, the attack or release chosen
+                    // without a branch (which noise would mispredict).
+                    const auto follow = [&](unsigned i) {
                         const float p = std::fabs((x[0][i] + x[1][i]) * 0.5f);
                         const auto rising = block::splat(p) > block::splat(env);
                         const block::Float4 chosen = rising ? block::Float4(attack) : block::Float4(release);
                         const float coefficient = chosen[0];
                         env += coefficient * (p - env);
-                        envelope[i] = env;
+                        return env;
+                    };
+                    if (end - first == 4) {
+                        // A whole group's envelope kept in a register for
+                        // the gains, not stored and read again.
+                        const float e0 = follow(first), e1 = follow(first + 1), e2 = follow(first + 2);
+                        const float e3 = follow(first + 3);
+                        duckGainsOf(first, block::Float4{e0, e1, e2, e3});
+                    } else {
+                        for (unsigned i = first; i < end; ++i) envelope[i] = follow(i);
+                        duckGains(first);
                     }
-                    duckGains(first);
                 }
+                // The saturation runs lane by lane: the sides stay
+                // interleaved frame by frame, as the de-emphasis takes them.
+                const auto at = [&](unsigned i) { return 1.15f * block::load4(ePaired + 2 * i); };
+                const auto keepPaired = [&](unsigned i, block::Float4 a, block::Float4 b) {
+                    block::store4(paired + 2 * i, a / 1.15f);
+                    block::store4(paired + 2 * i + 4, b / 1.15f);
+                };
                 if constexpr (W == 4) {
                     if (g >= 2 && g % 2 == 0 && g - 2 < groups) {
                         const unsigned i = 4 * (g - 2);
                         if (g - 1 < groups) {
-                            block::Float4 v[4] = {1.15f * block::load4(e[0] + i), 1.15f * block::load4(e[1] + i),
-                                                  1.15f * block::load4(e[0] + i + 4),
-                                                  1.15f * block::load4(e[1] + i + 4)};
+                            block::Float4 v[4] = {at(i), at(i + 2), at(i + 4), at(i + 6)};
                             tape_echo::tanhFloats(v);
-                            keep(i, v[0], v[1]);
-                            keep(i + 4, v[2], v[3]);
+                            keepPaired(i, v[0], v[1]);
+                            keepPaired(i + 4, v[2], v[3]);
                         } else {
-                            block::Float4 v[2] = {1.15f * block::load4(e[0] + i), 1.15f * block::load4(e[1] + i)};
+                            block::Float4 v[2] = {at(i), at(i + 2)};
                             tape_echo::tanhFloats(v);
-                            keep(i, v[0], v[1]);
+                            keepPaired(i, v[0], v[1]);
                         }
                     }
                 } else if (g >= 1 && g <= groups) {
                     const unsigned i = 4 * (g - 1);
-                    block::Float4 v[2] = {1.15f * block::load4(e[0] + i), 1.15f * block::load4(e[1] + i)};
+                    block::Float4 v[2] = {at(i), at(i + 2)};
                     block::tanh4xN(v);
-                    keep(i, v[0], v[1]);
+                    keepPaired(i, v[0], v[1]);
                 }
                 if (g >= kLag) {
                     const unsigned first = 4 * (g - kLag), end = std::min(first + 4, count);
@@ -266,6 +323,8 @@ template <int W>
                 }
             }
             duckEnvelope() = env;
+            std::swap(now, ahead);
+            ready = nextCount;
             for (int s = 0; s < 2; ++s) {
                 if (written[s] != u[s]) {
                     line[s].advance(count);
@@ -287,6 +346,12 @@ template <int W>
         }
         emitRun(out, channels, start, count, gd, y[0], y[1]);
     }
+    wowPhase_ = phase[0];
+    flutterPhase_ = phase[1];
+    seed_ = seed;
+    holdCount_ = holdCount;
+    held_ = held;
+    drift_ = driftNow;
     tone.store(loop_[0].tone, loop_[1].tone, true);
     highPass.store(loop_[0].highPass, loop_[1].highPass, true);
     bump.store(loop_[0].bump, loop_[1].bump, true);
