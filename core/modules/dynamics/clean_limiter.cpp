@@ -1,5 +1,7 @@
 #include "core/modules/dynamics/clean_limiter.h"
 
+#include "core/engine/cpu_features.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -137,7 +139,7 @@ void QorCleanLimiter::prepare(float sampleRate, float lookAheadSeconds) {
     holdLength_ = std::max(1, static_cast<int>(0.0005 * fs));
 
     for (auto& os : oversampler_) os.design(4);
-    wide_ = !forceBaseline_ && avx2Available();
+    wide_ = !forceBaseline_ && zul::cpu::hasAvx2();
     shortPhases_.design(fs);
     // The largest absolute tap sum of any phase either interpolator reads (the
     // plain sample's is 1).

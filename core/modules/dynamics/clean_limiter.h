@@ -105,7 +105,6 @@ private:
     static void residue4(float (*u)[16], int lanes, const float* ceiling);
     // The AVX2 twins (clean_limiter_avx2.cpp). widePeak: pushPeak(x, also)
     // of an interpolator whose window before x is h (oldest first).
-    static bool avx2Available();
     [[gnu::target("avx2")]] static float widePeak(const float* h, float x, const ShortInterpolation& also);
     // up4Pair on frames 0..3 of xa and xb, then on frames 4..7; u[half][lane].
     [[gnu::target("avx2")]] static void wideUp8(Oversampler& a, Oversampler& b, const float* xa, const float* xb,

@@ -43,8 +43,6 @@ using I8 = std::int32_t __attribute__((vector_size(32)));
 
 }  // namespace
 
-bool QorCleanLimiter::avx2Available() { return __builtin_cpu_supports("avx2"); }
-
 float QorCleanLimiter::widePeak(const float* h, float x, const ShortInterpolation& also) {
     // The short phases: TruePeakInterpolator's two accumulators of alternate
     // taps are the two halves of s.

@@ -2,6 +2,8 @@
 
 #include "core/modules/dynamics/optqor_pair.h"
 
+#include "core/engine/cpu_features.h"
+
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -49,7 +51,7 @@ __attribute__((always_inline)) inline float pickAbove(float x, float y, float a,
 }  // namespace
 
 void OptqorDSP::prepare(float sampleRate) {
-    avx2_ = !forceBaseline && __builtin_cpu_supports("avx2");
+    avx2_ = !forceBaseline && zul::cpu::hasAvx2();
     fs_ = sampleRate;
     pair_.design(fs_, {90.0, 40000.0}, {90.0, 30000.0}, true, true);
     for (auto& f : hfLp_) f.design(1800.0, fs_);

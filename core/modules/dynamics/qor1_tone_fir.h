@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/engine/cpu_features.h"
 #include "core/engine/dsp/fir_oversampler.h"
 
 namespace zulm_qor1::qor::tonefir {
@@ -22,14 +23,7 @@ using I4 = std::int32_t __attribute__((vector_size(16)));
 // Set only by tests: the baseline kernels even where AVX2 is there.
 inline bool forceBaseline = false;
 
-inline bool useAvx2() {
-#if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 && !forceBaseline;
-#else
-    return false;
-#endif
-}
+inline bool useAvx2() { return !forceBaseline && zul::cpu::hasAvx2(); }
 
 // The interpolation sums of G fours of both channels from their newest-first
 // windows w (four g's window starts 4·(G − 1 − g) samples in), by the

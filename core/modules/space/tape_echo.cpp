@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/engine/block_tanh.h"
+#include "core/engine/cpu_features.h"
 #include "core/engine/dsp/biquad_lanes.h"
 #include "core/modules/space/cookbook.h"
 #include "core/modules/space/sine2.h"
@@ -42,21 +43,6 @@ void TapeEchoPro::clear() {
 }
 
 bool TapeEchoPro::forceBaseline = false;
-
-namespace {
-
-bool hasAvx2() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-
-const bool kHasAvx2 = hasAvx2();
-
-}  // namespace
 
 template <int W>
 [[gnu::always_inline]] inline void TapeEchoPro::render(const float* const* in, float* const* out, unsigned channels,
@@ -362,7 +348,7 @@ template <int W>
 void TapeEchoPro::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     if (frames == 0) return;
 #if defined(__x86_64__)
-    if (kHasAvx2 && !forceBaseline) {
+    if (!forceBaseline && cpu::hasAvx2()) {
         runAvx2(in, out, channels, frames);
         return;
     }
