@@ -30,7 +30,7 @@ TEST(SignalGuard, AdmitsValuesWithinTheLimitAndZeroesTheRest) {
         float value;
         bool kept;
     } cases[] = {
-        {0.0f, true},       {-0.0f, true},  {0.5f, true},  {-1000.0f, true}, {1000.0f, true},
+        {0.0f, true},       {-0.0f, true},  {0.5f, true},   {-1000.0f, true}, {1000.0f, true},
         {1000.001f, false}, {-2e3f, false}, {1e30f, false}, {kNaN, false},    {kInf, false},
         {-kInf, false},     {1e-40f, true},  // a denormal is a small number, not a fault
     };
@@ -147,8 +147,8 @@ TEST(EngineGuard, AModuleThatBlowsUpIsResetAndTheNextNeverSeesIt) {
     const struct {
         float fault;
         bool blowUp;
-    } cases[] = {{kNaN, true}, {kInf, true}, {-kInf, true}, {2e8f, true}, {-1e30f, true},
-                 {5e7f, false}};  // loud, but short of a blow-up: handed on as it is
+    } cases[] = {{kNaN, true}, {kInf, true},   {-kInf, true},
+                 {2e8f, true}, {-1e30f, true}, {5e7f, false}};  // loud, but short of a blow-up: handed on as it is
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
         FaultyChain rig;
