@@ -109,6 +109,9 @@ public:
     // in slices of maxFrames. paramsIn / paramsOut, when not null, replace the
     // live values as source of controls / target of meters (indexed by flat
     // index, at least params().size() long). Does nothing unless built and prepared.
+    // An input sample that is not finite or beyond ±guard::kInputLimit is
+    // taken as 0, and a module whose output is not finite or beyond
+    // ±guard::kSlotLimit has it replaced by 0 and is reset (signal_guard.h).
     void process(const float* const* in, float* const* out, unsigned inChannels, unsigned outChannels,
                  unsigned frames, const float* paramsIn = nullptr, float* paramsOut = nullptr);
 
