@@ -162,7 +162,8 @@ TEST_P(SongSweep, ResetReturnsToThePreparedState) {
 TEST_P(SongSweep, SongChangesBetweenBlocksAreRenderSafe) {
     const std::string& key = GetParam();
     const int presets = static_cast<int>(makeModule(key)->presets().size());
-    static constexpr double kTempi[] = {20.5, 998.0, 90.0, 60.0, 140.0, 300.0, 33.3, 120.0};
+    // Native modules take 20..999 bpm; hosted ones take any tempo above 0.
+    static constexpr double kTempi[] = {20.5, 998.0, 90.0, 60.0, 140.0, 1.0, 300.0, 5000.0, 33.3, 120.0};
     for (int setting = -1; setting < presets; ++setting) {
         const auto m = prepared(key, setting);
         Stereo x = input(60000, 4000, 0xC0FFEEu);

@@ -237,4 +237,54 @@ TEST(EngineSong, PumpLocksToTheBeatAndRunsOnAfterStop) {
     }
 }
 
+// Noise in -0.4..0.4 (xorshift32) over n frames.
+std::vector<float> noise(std::size_t n, std::uint32_t seed) {
+    std::vector<float> x(n);
+    for (float& v : x) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        v = 0.4f * (static_cast<float>(seed) / 2147483648.0f - 1.0f);
+    }
+    return x;
+}
+
+// What a host's activate asks: after reset, the engine renders what a fresh
+// one renders, sample for sample, with modulation, random patterns, noise,
+// auto gain, the dry mix, the master bypass and a song position all in play
+// before the reset.
+TEST(EngineSong, ResetRendersWhatAFreshEngineRenders) {
+    ChainSetup setup = chainOf({
+        {"REV_ROOM", {{"MOD", 100}, {"MIX", 40}}},
+        {"MOD_ROTARY", {{"SPEED", 1}}},
+        {"DLY_ANALOG", {{"MOD", 100}, {"FEEDBACK", 60}}},
+        {"CR_GATE", {{"PATTERN", 9}}},
+        {"SAT_LOFI", {{"NOISE", 100}}},
+        {"MOD_TREMOLO", {{"SYNC", 1}}},
+    });
+    setup.autoGain = true;
+    setup.mix = 80.0f;
+    const std::vector<float> second = noise(48000, 7);
+
+    Song used(setup);
+    used.render(noise(3 * 48000 + 333, 3), 256, [&](std::size_t f) {
+        if (f == 256 * 20) used.engine.setTransport(rolling(128, 5, 2.5));
+        if (f == 256 * 100) used.engine.setBypassed(true);
+        if (f == 256 * 300) used.engine.setBypassed(false);
+        if (f == 256 * 400) used.engine.setValue(zul::kGlobalCount, 0.0f);  // the reverb off and on
+        if (f == 256 * 420) used.engine.setValue(zul::kGlobalCount, 1.0f);
+    });
+    used.engine.reset();
+    // The tempo stays what the host set; a fresh engine is told it too.
+    const auto again = used.render(second, 256, [](std::size_t) {});
+
+    Song fresh(setup);
+    fresh.engine.setTempo(128.0);
+    const auto first = fresh.render(second, 256, [](std::size_t) {});
+    ASSERT_EQ(first.size(), again.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < first.size(); ++i) differing += first[i] != again[i];
+    EXPECT_EQ(differing, 0u);
+}
+
 }  // namespace song_in_engine
