@@ -9,6 +9,8 @@
 //   BM_Design/default_song the same with the host's song position (a rolling
 //                     song at 120 bpm) handed to the engine before every block,
 //                     as an exported plug-in does when its host sends one
+//   BM_Design/default_transport_call one such hand-over alone (time per call),
+//                     the difference between the two above without their noise
 //   BM_DesignSlot/<key> each module of the default design alone, at the
 //                     design's values and on the signal that reaches it
 // Counters: per_stereo_sample, time per two-channel frame ("150n" = 150 ns);
@@ -149,22 +151,39 @@ void BM_DesignDefault(benchmark::State& state) {
 }
 BENCHMARK(BM_DesignDefault)->Name("BM_Design/default");
 
-void BM_DesignDefaultSong(benchmark::State& state) {
-    zul::Transport song;
-    song.bpm = 120.0;
-    song.speed = 1.0;
-    song.hasPosition = true;
-    const double beatsPerBlock = kBlock * song.bpm / 60.0 / kRate;
-    runDesign(state, defaultDesign(), [&](zul::Engine& engine) {
-        engine.setTransport(song);
-        song.barBeat += beatsPerBlock;
-        if (song.barBeat >= song.beatsPerBar) {
-            song.barBeat -= song.beatsPerBar;
-            song.bar += 1.0;
+// A rolling song at 120 bpm that moves on by one block per call.
+struct RollingSong {
+    zul::Transport at{120.0, 1.0, 0.0, 0.0, 4.0, 4.0, true};
+    void next() {
+        at.barBeat += kBlock * at.bpm / 60.0 / kRate;
+        if (at.barBeat >= at.beatsPerBar) {
+            at.barBeat -= at.beatsPerBar;
+            at.bar += 1.0;
         }
+    }
+};
+
+void BM_DesignDefaultSong(benchmark::State& state) {
+    RollingSong song;
+    runDesign(state, defaultDesign(), [&](zul::Engine& engine) {
+        engine.setTransport(song.at);
+        song.next();
     });
 }
 BENCHMARK(BM_DesignDefaultSong)->Name("BM_Design/default_song");
+
+void BM_DesignDefaultTransportCall(benchmark::State& state) {
+    zul::Engine engine;
+    engine.build(zul::chainFromDesign(defaultDesign()), zul::makeModule);
+    engine.prepare(kRate, 4096, 2);
+    RollingSong song;
+    for (auto _ : state) {
+        engine.setTransport(song.at);
+        song.next();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DesignDefaultTransportCall)->Name("BM_Design/default_transport_call");
 
 const bool slotsRegistered = [] {
     const zul::ChainSetup setup = zul::chainFromDesign(defaultDesign());

@@ -223,10 +223,11 @@ void Engine::setTransport(const Transport& transport) noexcept {
 }
 
 void Engine::resumeSong(Module& module) const noexcept {
-    if (!songKnown || !followsSong(song) || !(tempo > 0.0)) return;
+    if (!songKnown || !followsSong(song)) return;
     Transport now = song;
     const double perBar = song.beatsPerBar > 0.0 ? song.beatsPerBar : 4.0;
-    const double beats = songBeats(song) + static_cast<double>(songFrames) * tempo / 60.0 / rate;
+    const double bpm = tempo > 0.0 ? tempo : 120.0;  // the modules' own tempo when the host gives none
+    const double beats = songBeats(song) + static_cast<double>(songFrames) * bpm / 60.0 / rate;
     now.bar = std::floor(beats / perBar);
     now.barBeat = beats - now.bar * perBar;
     now.beatsPerBar = perBar;

@@ -207,10 +207,10 @@ private:
     float powerMatch = 1.0f; // sqrt(inPower / outPower) clamped (1 while either is tiny), from the last update
     float gainCoeff = 0.0f;  // 20 ms one-pole step
     bool bypassOn = false;   // master bypass as asked
-    Transport song;              // the host's last song position
-    bool songKnown = false;      // since the last reset
-    std::uint64_t songFrames = 0;  // frames processed since it came
     int bypassFade = 0;      // 0 processed .. kFadeLength fully bypassed
+    Transport song;                // the host's last song position
+    bool songKnown = false;        // song holds one given since the last reset
+    std::uint64_t songFrames = 0;  // frames processed since it came
     SafetyLimiter limiter;
 
     // Values derived from the controls and the block length, recomputed only
