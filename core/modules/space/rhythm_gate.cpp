@@ -36,6 +36,12 @@ void RhythmGate::clear() {
     seed_ = kSeed;
 }
 
+void RhythmGate::setTempo(double bpm) {
+    const double before = tempo;
+    Native::setTempo(bpm);
+    if (tempo != before) phase_ *= before / tempo;
+}
+
 void RhythmGate::setTransport(const Transport& t) noexcept {
     if (!followsSong(t)) return;
     const double cycle = 16.0 * kStepBeats[listIndex(valueList[iStep_], 2)];

@@ -48,6 +48,12 @@ void Stutter::clear() {
     env_ = 0.0f;
 }
 
+void Stutter::setTempo(double bpm) {
+    const double before = tempo;
+    Native::setTempo(bpm);
+    if (tempo != before) beatPhase_ *= before / tempo;
+}
+
 void Stutter::setTransport(const Transport& t) noexcept {
     if (!followsSong(t)) return;
     const double E = 60.0 / tempo * sampleRate;

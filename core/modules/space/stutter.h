@@ -17,6 +17,9 @@ public:
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void init() override;
     void clear() override;
+    // A new tempo keeps the place within the beat (the time since the last
+    // beat is scaled), so a faster tempo never fires beats in a burst.
+    void setTempo(double bpm) override;
     // While the song rolls, beats fall where the song's beats do (counted in
     // fours from its start); a small correction never fires a beat twice or
     // skips one, a jump stops the repeat and takes the beat count, beat in

@@ -153,5 +153,35 @@ TEST(SongLock, StutterKeepsTheBeatsThroughJitterJumpsAndStops) {
     EXPECT_GT(checked, 1500);
 }
 
+// A free-running module told a new tempo between blocks goes on from the
+// same place in its beat or pattern: a stutter 0.9 beat into its first beat
+// at 60 bpm, now at 300 bpm, fires that beat 0.1 beat (960 frames) later,
+// not at once in a burst; a rhythm gate halfway through step 3 at 120 bpm,
+// now at 60 bpm, is still in step 3.
+TEST(SongLock, ATempoChangeKeepsThePlaceInTheCycle) {
+    const auto run = [](Module& m, unsigned frames) {
+        std::vector<float> l(frames, 0.5f), r(frames, 0.5f);
+        float* io[2] = {l.data(), r.data()};
+        const FlushToZeroScope ftz;
+        m.process(io, io, 2, frames);
+        return l.back();
+    };
+    auto m = made("CR_STUTTER", {{"TRIGGER", 2}, {"SLICE", 10}});
+    auto& stutter = static_cast<nat::Stutter&>(*m);
+    m->setTempo(60.0);
+    run(*m, 43200);
+    m->setTempo(300.0);
+    run(*m, 100);
+    EXPECT_FALSE(stutter.active());  // the first beat has not come yet
+    run(*m, 1000);
+    EXPECT_TRUE(stutter.active());   // and now it has, once
+
+    // "Trance 1": step 1 shut, step 3 open; 1/16 steps of 6000 frames at 120 bpm.
+    auto gate = made("CR_GATE", {{"PATTERN", 3}, {"STEP", 1}, {"DEPTH", 100}, {"SMOOTH", 0}});
+    run(*gate, 21000);
+    gate->setTempo(60.0);
+    EXPECT_NEAR(run(*gate, 2000), 0.5f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace zul
