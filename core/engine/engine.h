@@ -16,6 +16,8 @@
 // call runs. process runs on one audio thread at a time, takes no lock and
 // allocates nothing; the caller sets flush-to-zero around it
 // (zul::FlushToZeroScope), the engine leaves the floating-point mode alone.
+// setTempo, setOffline, setTransport and setBypassed run on the thread that
+// calls process, between two calls (or on the main thread while none runs).
 // The live values are the one shared state: the main thread writes controls
 // and reads meters, the render thread reads controls and writes meters, each
 // element a std::atomic<float> accessed whole with relaxed order.
@@ -33,6 +35,7 @@
 #include "core/face/flat_param.h"
 #include "core/engine/module.h"
 #include "core/engine/safety_limiter.h"
+#include "core/engine/transport.h"
 
 namespace zul {
 
@@ -125,9 +128,29 @@ public:
     // non-finite value becomes the entry's def, the value is clamped.
     void setValue(int index, float value);
 
-    // Tempo and offline flag handed to the modules at the next prepare.
-    void setTempo(double bpm) { tempo = bpm; }
-    void setOffline(bool flag) { offline = flag; }
+    // The host's tempo in beats per minute. Before prepare it is kept and
+    // handed to the modules by prepare; once prepared, a changed tempo reaches
+    // every module at once. A value not above 0 or not finite changes nothing.
+    // Like the three setters below, it may be called on the render thread
+    // between two process calls: constant time per module, no allocation.
+    void setTempo(double bpm) noexcept;
+    // The host renders offline (faster than real time) or not; handed to the
+    // modules by prepare, and at once to every module once prepared.
+    void setOffline(bool flag) noexcept;
+    // The host's song position for the block that follows: its tempo as
+    // setTempo, then the position to every module (Module::setTransport).
+    // The engine keeps it and counts the frames since, so that a slot switched
+    // on (and so reset) picks the song up where it is now; reset() forgets it.
+    void setTransport(const Transport& transport) noexcept;
+    // The master bypass: the output crossfades linearly over kFadeLength
+    // samples between the processed signal and the input delayed by the
+    // engine's whole latency (the chain's plus the safety limiter's), so the
+    // latency stays what it was. The chain keeps running while bypassed, so
+    // its meters and tails stay live; OUT LEVEL measures what leaves.
+    void setBypassed(bool flag) noexcept;
+    bool bypassed() const { return bypassOn; }
+    double currentTempo() const { return tempo; }
+    bool isOffline() const { return offline; }
 
     bool isPrepared() const { return prepared; }
     double sampleRate() const { return rate; }
@@ -156,6 +179,12 @@ private:
     void processBlock(const float* const* in, float* const* out, unsigned blockWidth, unsigned frames,
                       const ValueIo& io);
     void runSlot(Slot& slot, float* const* work, unsigned blockWidth, unsigned frames, const ValueIo& io);
+    // Hands a module that was just reset the song position as it stands now,
+    // extrapolated at the tempo from the last one the host gave.
+    void resumeSong(Module& module) const noexcept;
+    // Crossfades the finished block toward the delayed input as the master
+    // bypass asks; returns the block's output peak (`peak` when untouched).
+    float applyBypass(float* const* out, unsigned blockWidth, unsigned frames, unsigned delay, float peak);
 
     // Destroyed last: the slots and their modules outlive everything that
     // refers to them.
@@ -190,6 +219,11 @@ private:
     unsigned powerCount = 0; // samples (frames × channels) in those sums
     float powerMatch = 1.0f; // sqrt(inPower / outPower) clamped (1 while either is tiny), from the last update
     float gainCoeff = 0.0f;  // 20 ms one-pole step
+    bool bypassOn = false;   // master bypass as asked
+    int bypassFade = 0;      // 0 processed .. kFadeLength fully bypassed
+    Transport song;                // the host's last song position
+    bool songKnown = false;        // song holds one given since the last reset
+    std::uint64_t songFrames = 0;  // frames processed since it came
     SafetyLimiter limiter;
 
     // Values derived from the controls and the block length, recomputed only
