@@ -4,13 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <map>
-#include <set>
 
 #include "core/document/catalogue.h"
 #include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
 #include "core/face/param_norm.h"
 #include "core/modules/factories.h"
+#include "designer/template/lv2_ports.h"
 #include "designer/template/lv2_uri.h"
 #include "designer/template/lv2ui_turtle.h"
 
@@ -19,17 +19,27 @@ namespace {
 
 using zul::FlatParam;
 using zul::Unit;
+using zul::plugin::kPortControl;
+using zul::plugin::kPortEnabled;
+using zul::plugin::kPortFreewheel;
+using zul::plugin::kPortLatency;
+using zul::plugin::kPortNotify;
 
 constexpr const char* kPrefixes =
+    "@prefix atom:  <http://lv2plug.in/ns/ext/atom#> .\n"
     "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
+    "@prefix patch: <http://lv2plug.in/ns/ext/patch#> .\n"
     "@prefix pprop: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix rsz:   <http://lv2plug.in/ns/ext/resize-port#> .\n"
+    "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+    "@prefix time:  <http://lv2plug.in/ns/ext/time#> .\n"
     "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n\n";
@@ -125,31 +135,6 @@ const std::map<std::string, std::string>& classOfCategory() {
 
 }  // namespace
 
-std::vector<std::string> portSymbols(const std::vector<FlatParam>& params) {
-    std::set<std::string> taken = {"in_l", "in_r", "out_l", "out_r", "latency"};
-    std::vector<std::string> symbols;
-    for (const FlatParam& p : params) {
-        std::string folded;
-        for (const char c : p.name) {
-            if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-                folded += c;
-            } else if (c >= 'A' && c <= 'Z') {
-                folded += static_cast<char>(c - 'A' + 'a');
-            } else if (!folded.empty() && folded.back() != '_') {
-                folded += '_';
-            }
-        }
-        while (!folded.empty() && folded.back() == '_') folded.pop_back();
-        if (folded.empty()) folded = "param";
-        if (folded[0] >= '0' && folded[0] <= '9') folded = "p_" + folded;
-        std::string symbol = folded;
-        for (int n = 2; taken.contains(symbol); ++n) symbol = folded + "_" + std::to_string(n);
-        taken.insert(symbol);
-        symbols.push_back(symbol);
-    }
-    return symbols;
-}
-
 std::string pluginClassOf(const std::vector<std::string>& moduleKeys) {
     std::map<std::string, int> votes;
     std::string best;
@@ -179,7 +164,7 @@ Lv2Description lv2Description(const zul::Json& design) {
     std::vector<std::string> keys;
     for (const auto& slot : engine.slots()) keys.push_back(slot.key);
     d.pluginClass = pluginClassOf(keys);
-    d.symbols = portSymbols(d.params);
+    d.symbols = zul::plugin::portSymbols(d.params);
     d.presets = zul::presetsFromDesign(design, d.params);
     return d;
 }
@@ -221,12 +206,33 @@ std::string pluginTtl(const Lv2Description& plugin) {
              std::to_string(i) + " ;\n        lv2:symbol " + turtleString(audio[i][1]) + " ;\n        lv2:name " +
              turtleString(audio[i][2]) + "\n    ] ,\n";
     }
-    t += "    [\n        a lv2:OutputPort , lv2:ControlPort ;\n        lv2:index 4 ;\n"
-         "        lv2:symbol \"latency\" ;\n        lv2:name \"Latency\" ;\n"
+    t += "    [\n        a lv2:OutputPort , lv2:ControlPort ;\n        lv2:index " + std::to_string(kPortLatency) +
+         " ;\n        lv2:symbol \"latency\" ;\n        lv2:name \"Latency\" ;\n"
          "        lv2:designation lv2:latency ;\n"
          "        lv2:portProperty lv2:reportsLatency , lv2:integer , pprop:notOnGUI ;\n"
          "        lv2:minimum 0 ;\n        lv2:maximum " +
-         std::to_string(kMaxLatencyFrames) + " ;\n        units:unit units:frame\n    ]";
+         std::to_string(kMaxLatencyFrames) + " ;\n        units:unit units:frame\n    ] ,\n";
+    // The song's tempo and position and the panel's messages come in on one
+    // atom port and the answers go out on another; a host may connect neither.
+    const std::string atomSize = std::to_string(zul::plugin::kAtomPortBytes);
+    t += "    [\n        a lv2:InputPort , atom:AtomPort ;\n        lv2:index " + std::to_string(kPortControl) +
+         " ;\n        lv2:symbol \"control\" ;\n        lv2:name \"Control\" ;\n"
+         "        atom:bufferType atom:Sequence ;\n        atom:supports time:Position , patch:Message ;\n"
+         "        lv2:designation lv2:control ;\n        lv2:portProperty lv2:connectionOptional ;\n"
+         "        rsz:minimumSize " + atomSize + "\n    ] ,\n";
+    t += "    [\n        a lv2:OutputPort , atom:AtomPort ;\n        lv2:index " + std::to_string(kPortNotify) +
+         " ;\n        lv2:symbol \"notify\" ;\n        lv2:name \"Notify\" ;\n"
+         "        atom:bufferType atom:Sequence ;\n        atom:supports patch:Message ;\n"
+         "        lv2:designation lv2:control ;\n        lv2:portProperty lv2:connectionOptional ;\n"
+         "        rsz:minimumSize " + atomSize + "\n    ] ,\n";
+    t += "    [\n        a lv2:InputPort , lv2:ControlPort ;\n        lv2:index " + std::to_string(kPortEnabled) +
+         " ;\n        lv2:symbol \"enabled\" ;\n        lv2:name \"Enabled\" ;\n"
+         "        lv2:designation lv2:enabled ;\n        lv2:portProperty lv2:toggled ;\n"
+         "        lv2:default 1 ;\n        lv2:minimum 0 ;\n        lv2:maximum 1\n    ] ,\n";
+    t += "    [\n        a lv2:InputPort , lv2:ControlPort ;\n        lv2:index " + std::to_string(kPortFreewheel) +
+         " ;\n        lv2:symbol \"freewheel\" ;\n        lv2:name \"Freewheel\" ;\n"
+         "        lv2:designation lv2:freeWheeling ;\n        lv2:portProperty lv2:toggled , pprop:notOnGUI ;\n"
+         "        lv2:default 0 ;\n        lv2:minimum 0 ;\n        lv2:maximum 1\n    ]";
     for (std::size_t i = 0; i < plugin.params.size(); ++i) {
         t += " ,\n" + controlPort(plugin.params[i], zul::plugin::kFirstParamPort + static_cast<unsigned>(i),
                                   plugin.symbols[i]);

@@ -37,11 +37,6 @@ struct Lv2Description {
 // chain built as the exported executable builds it. Allocates.
 Lv2Description lv2Description(const zul::Json& design);
 
-// Unique C identifiers for the flat entries, folded from their names
-// ("COMP · THRESHOLD" -> "comp_threshold"), never one of the audio and
-// latency ports' symbols; later duplicates get "_2", "_3", ...
-std::vector<std::string> portSymbols(const std::vector<zul::FlatParam>& params);
-
 // The LV2 class of a chain from its modules' categories: the category most
 // modules share (the earliest in the chain on a tie); "Plugin" when it has no class.
 std::string pluginClassOf(const std::vector<std::string>& moduleKeys);
