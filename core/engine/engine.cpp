@@ -194,6 +194,31 @@ void Engine::reset() {
     limiter.reset();
     inGain = -1.0f;
     outGain = -1.0f;
+    bypassFade = bypassOn ? kFadeLength : 0;
+}
+
+void Engine::setTempo(double bpm) noexcept {
+    if (!(bpm > 0.0) || !std::isfinite(bpm) || bpm == tempo) return;
+    tempo = bpm;
+    if (!prepared) return;
+    for (Slot& slot : chain) slot.module->setTempo(bpm);
+}
+
+void Engine::setOffline(bool flag) noexcept {
+    if (flag == offline) return;
+    offline = flag;
+    if (!prepared) return;
+    for (Slot& slot : chain) slot.module->setOffline(flag);
+}
+
+void Engine::setTransport(const Transport& transport) noexcept {
+    setTempo(transport.bpm);
+    if (!prepared) return;
+    for (Slot& slot : chain) slot.module->setTransport(transport);
+}
+
+void Engine::setBypassed(bool flag) noexcept {
+    bypassOn = flag;
 }
 
 float Engine::value(int index) const {

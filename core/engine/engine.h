@@ -16,6 +16,8 @@
 // call runs. process runs on one audio thread at a time, takes no lock and
 // allocates nothing; the caller sets flush-to-zero around it
 // (zul::FlushToZeroScope), the engine leaves the floating-point mode alone.
+// setTempo, setOffline, setTransport and setBypassed run on the thread that
+// calls process, between two calls (or on the main thread while none runs).
 // The live values are the one shared state: the main thread writes controls
 // and reads meters, the render thread reads controls and writes meters, each
 // element a std::atomic<float> accessed whole with relaxed order.
@@ -33,6 +35,7 @@
 #include "core/face/flat_param.h"
 #include "core/engine/module.h"
 #include "core/engine/safety_limiter.h"
+#include "core/engine/transport.h"
 
 namespace zul {
 
@@ -112,9 +115,27 @@ public:
     // non-finite value becomes the entry's def, the value is clamped.
     void setValue(int index, float value);
 
-    // Tempo and offline flag handed to the modules at the next prepare.
-    void setTempo(double bpm) { tempo = bpm; }
-    void setOffline(bool flag) { offline = flag; }
+    // The host's tempo in beats per minute. Before prepare it is kept and
+    // handed to the modules by prepare; once prepared, a changed tempo reaches
+    // every module at once. A value not above 0 or not finite changes nothing.
+    // Like the three setters below, it may be called on the render thread
+    // between two process calls: constant time per module, no allocation.
+    void setTempo(double bpm) noexcept;
+    // The host renders offline (faster than real time) or not; handed to the
+    // modules by prepare, and at once to every module once prepared.
+    void setOffline(bool flag) noexcept;
+    // The host's song position for the block that follows: its tempo as
+    // setTempo, then the position to every module (Module::setTransport).
+    void setTransport(const Transport& transport) noexcept;
+    // The master bypass: the output crossfades linearly over kFadeLength
+    // samples between the processed signal and the input delayed by the
+    // engine's whole latency (the chain's plus the safety limiter's), so the
+    // latency stays what it was. The chain keeps running while bypassed, so
+    // its meters and tails stay live; OUT LEVEL measures what leaves.
+    void setBypassed(bool flag) noexcept;
+    bool bypassed() const { return bypassOn; }
+    double currentTempo() const { return tempo; }
+    bool isOffline() const { return offline; }
 
     bool isPrepared() const { return prepared; }
     double sampleRate() const { return rate; }
@@ -143,6 +164,9 @@ private:
     void processBlock(const float* const* in, float* const* out, unsigned blockWidth, unsigned frames,
                       const ValueIo& io);
     void runSlot(Slot& slot, float* const* work, unsigned blockWidth, unsigned frames, const ValueIo& io);
+    // Crossfades the finished block toward the delayed input as the master
+    // bypass asks; returns the block's output peak (`peak` when untouched).
+    float applyBypass(float* const* out, unsigned blockWidth, unsigned frames, unsigned delay, float peak);
 
     // Destroyed last: the slots and their modules outlive everything that
     // refers to them.
@@ -177,6 +201,8 @@ private:
     unsigned powerCount = 0; // samples (frames × channels) in those sums
     float powerMatch = 1.0f; // sqrt(inPower / outPower) clamped (1 while either is tiny), from the last update
     float gainCoeff = 0.0f;  // 20 ms one-pole step
+    bool bypassOn = false;   // master bypass as asked
+    int bypassFade = 0;      // 0 processed .. kFadeLength fully bypassed
     SafetyLimiter limiter;
 
     // Values derived from the controls and the block length, recomputed only

@@ -174,6 +174,10 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
     } else {
         blockOutPeak = limiter.process(out, w, n);
     }
+    if (bypassOn || bypassFade > 0) {
+        const unsigned whole = std::min(chainLatency + static_cast<unsigned>(limiterDelay()), kDryRingLength - blockMax);
+        blockOutPeak = applyBypass(out, w, n, whole, blockOutPeak);
+    }
 
     dryPos = (dryPos + n) & kDryMask;
 
@@ -183,6 +187,32 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
     io.write(kGlobalInLevel, dbOf(inPeak, -60.0f, 6.0f));
     io.write(kGlobalOutLevel, dbOf(outPeak, -60.0f, 6.0f));
     io.write(kGlobalAutoGainDb, dbOf(autoGain, -24.0f, 24.0f));
+}
+
+float Engine::applyBypass(float* const* out, unsigned w, unsigned n, unsigned delay, float peak) {
+    const int target = bypassOn ? kFadeLength : 0;
+    const bool settled = bypassFade == target;
+    if (settled && !bypassOn) return peak;
+    const int fadeStart = bypassFade;
+    peak = 0.0f;
+    for (unsigned c = 0; c < w; ++c) {
+        const float* ring = dryRing.data() + c * kDryRingLength;
+        float* o = out[c];
+        int fade = fadeStart;
+        for (unsigned i = 0; i < n; ++i) {
+            const float dry = ring[(dryPos - delay + i) & kDryMask];
+            if (settled) {
+                o[i] = dry;
+            } else {
+                fade += fade < target ? 1 : (fade > target ? -1 : 0);
+                const float g = static_cast<float>(fade) / static_cast<float>(kFadeLength);
+                o[i] += (dry - o[i]) * g;
+            }
+            peak = std::max(peak, std::fabs(o[i]));
+        }
+        bypassFade = fade;
+    }
+    return peak;
 }
 
 void Engine::runSlot(Slot& slot, float* const* wk, unsigned w, unsigned n, const ValueIo& io) {
