@@ -123,6 +123,17 @@ std::string controlPort(const FlatParam& p, unsigned index, const std::string& s
     return t + "\n    ]";
 }
 
+// A port whose control is gone from the chain: it keeps its index and symbol
+// so that hosts that knew it read the ports after it as before, and drives
+// nothing.
+std::string inertPort(unsigned index, const std::string& symbol) {
+    return "    [\n        a lv2:InputPort , lv2:ControlPort ;\n        lv2:index " + std::to_string(index) +
+           " ;\n        lv2:symbol " + turtleString(symbol) +
+           " ;\n        lv2:name \"(unused)\" ;\n"
+           "        lv2:default 0.0 ;\n        lv2:minimum 0.0 ;\n        lv2:maximum 1.0 ;\n"
+           "        lv2:portProperty lv2:connectionOptional , pprop:notOnGUI\n    ]";
+}
+
 const std::map<std::string, std::string>& classOfCategory() {
     static const std::map<std::string, std::string> classes = {
         {"DYNAMICS", "DynamicsPlugin"}, {"EQ", "EQPlugin"},           {"FILTER", "FilterPlugin"},
@@ -136,20 +147,20 @@ const std::map<std::string, std::string>& classOfCategory() {
 }  // namespace
 
 std::string pluginClassOf(const std::vector<std::string>& moduleKeys) {
-    std::map<std::string, int> votes;
-    std::string best;
-    int bestVotes = 0;
+    std::map<std::string, std::size_t> votes;
+    std::size_t modules = 0;
     for (const std::string& key : moduleKeys) {
         const zul::ModuleType* type = zul::findModuleType(key);
         if (!type) continue;
+        ++modules;
         const auto found = classOfCategory().find(type->category);
-        if (found == classOfCategory().end()) continue;
-        if (++votes[found->second] > bestVotes) {
-            bestVotes = votes[found->second];
-            best = found->second;
-        }
+        if (found != classOfCategory().end()) ++votes[found->second];
     }
-    return best.empty() ? "Plugin" : best;
+    // More than half of the modules: a chain of a little of everything is
+    // filed under none of its parts.
+    for (const auto& [pluginClass, count] : votes)
+        if (2 * count > modules) return pluginClass;
+    return "Plugin";
 }
 
 Lv2Description lv2Description(const zul::Json& design) {
@@ -165,6 +176,7 @@ Lv2Description lv2Description(const zul::Json& design) {
     for (const auto& slot : engine.slots()) keys.push_back(slot.key);
     d.pluginClass = pluginClassOf(keys);
     d.symbols = zul::plugin::portSymbols(d.params);
+    d.ports = zul::plugin::portMapOf(design, d.params);
     d.presets = zul::presetsFromDesign(design, d.params);
     return d;
 }
@@ -189,13 +201,17 @@ std::string manifestTtl(const Lv2Description& plugin) {
 
 std::string pluginTtl(const Lv2Description& plugin) {
     std::string t = kPrefixes;
+    // A doap:Project too, the domain of doap:maintainer below.
     t += uriRef(plugin.uri) + "\n    a lv2:Plugin";
     if (plugin.pluginClass != "Plugin") t += " , lv2:" + plugin.pluginClass;
+    t += " , doap:Project";
     t += " ;\n    doap:name " + turtleString(plugin.name) + " ;\n";
-    // The maker, as the project's maintainer: hosts show it as the author.
-    t += "    lv2:project [\n        a doap:Project ;\n        doap:name " + turtleString(plugin.maker) +
-         " ;\n        doap:maintainer [ a foaf:Person ; foaf:name " + turtleString(plugin.maker) + " ]\n    ] ;\n";
+    // The maker as the plug-in's own maintainer, which hosts show as its
+    // author. No lv2:project: hosts that show a project show its node, which
+    // for an unnamed one is an internal code.
+    t += "    doap:maintainer [ a foaf:Person ; foaf:name " + turtleString(plugin.maker) + " ] ;\n";
     t += "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n";
+    t += "    lv2:extensionData state:interface ;\n";
     t += "    opts:supportedOption bufsz:maxBlockLength ;\n";
     t += "    lv2:port\n";
     static const char* const audio[4][3] = {
@@ -233,11 +249,23 @@ std::string pluginTtl(const Lv2Description& plugin) {
          " ;\n        lv2:symbol \"freewheel\" ;\n        lv2:name \"Freewheel\" ;\n"
          "        lv2:designation lv2:freeWheeling ;\n        lv2:portProperty lv2:toggled , pprop:notOnGUI ;\n"
          "        lv2:default 0 ;\n        lv2:minimum 0 ;\n        lv2:maximum 1\n    ]";
-    for (std::size_t i = 0; i < plugin.params.size(); ++i) {
-        t += " ,\n" + controlPort(plugin.params[i], zul::plugin::kFirstParamPort + static_cast<unsigned>(i),
-                                  plugin.symbols[i]);
+    for (std::size_t k = 0; k < plugin.ports.table.size(); ++k) {
+        const unsigned index = zul::plugin::kFirstParamPort + static_cast<unsigned>(k);
+        const int entry = plugin.ports.entryOfPort[k];
+        t += " ,\n" + (entry >= 0 ? controlPort(plugin.params[static_cast<std::size_t>(entry)], index,
+                                                plugin.ports.table[k])
+                                   : inertPort(index, plugin.ports.table[k]));
     }
-    return t + " .\n";
+    t += " .\n";
+    // The properties the plug-in keeps in the host's session (presets name
+    // the one in effect).
+    t += "\n" + uriRef(zul::plugin::kStatePanel) +
+         "\n    a rdf:Property ;\n    rdfs:label \"panel\" ;\n"
+         "    rdfs:comment \"The panel's own choices, as a JSON object text.\" .\n";
+    t += "\n" + uriRef(zul::plugin::kStatePreset) +
+         "\n    a rdf:Property ;\n    rdfs:label \"preset\" ;\n"
+         "    rdfs:comment \"The name of the preset in effect.\" .\n";
+    return t;
 }
 
 std::string presetsTtl(const Lv2Description& plugin) {
@@ -246,6 +274,9 @@ std::string presetsTtl(const Lv2Description& plugin) {
         const zul::PresetRow& preset = plugin.presets[row];
         t += uriRef(presetUri(plugin, row)) + "\n    a pset:Preset ;\n    lv2:appliesTo " + uriRef(plugin.uri) +
              " ;\n    rdfs:label " + turtleString(preset.name);
+        // The preset's name as the plug-in's state, so that a host applying
+        // the preset tells the plug-in (and its panel) which one is in effect.
+        t += " ;\n    state:state [ " + uriRef(zul::plugin::kStatePreset) + " " + turtleString(preset.name) + " ]";
         bool first = true;
         for (std::size_t i = 0; i < plugin.params.size() && i < preset.values.size(); ++i) {
             if (plugin.params[i].isMeter) continue;
