@@ -400,10 +400,24 @@ TEST(Lv2Turtle, UrisPercentEncodeEveryByteOutsideTheUnreservedSet) {
     EXPECT_EQ(zul::plugin::pluginUri("x-._~", "\xC3\xA9"), "urn:zul:x-._~:%C3%A9");
 }
 
-TEST(Lv2Turtle, PluginClassFollowsTheMostCommonCategory) {
-    EXPECT_EQ(app::pluginClassOf({"COMP_FET"}), "DynamicsPlugin");
-    EXPECT_EQ(app::pluginClassOf({"REV_HALL", "COMP_FET", "REV_HALL"}), "ReverbPlugin");
-    EXPECT_EQ(app::pluginClassOf({"NO_SUCH_MODULE"}), "Plugin");
+TEST(Lv2Turtle, PluginClassIsTheOneMoreThanHalfOfTheModulesShare) {
+    struct Case {
+        std::vector<std::string> keys;
+        const char* pluginClass;
+    } const cases[] = {
+        {{"COMP_FET"}, "DynamicsPlugin"},
+        {{"REV_HALL", "COMP_FET", "REV_HALL"}, "ReverbPlugin"},
+        {{"DEESSER", "EQ_PROGRAM", "DLY_DIGITAL", "REV_HALL"}, "Plugin"},  // one of each
+        {{"COMP_FET", "REV_HALL"}, "Plugin"},                            // half is no majority
+        {{"COMP_FET", "MST_LIMITER", "REV_HALL"}, "DynamicsPlugin"},       // two categories, one class
+        {{"SAT_TAPE", "DRV_GREEN", "EQ_TILT", "COMP_FET"}, "Plugin"},
+        {{"SAT_TAPE", "DRV_GREEN", "EQ_TILT"}, "DistortionPlugin"},
+        {{"CR_GATE", "CR_STUTTER", "REV_HALL"}, "Plugin"},  // a category with no class counts against
+        {{"REV_HALL", "NO_SUCH_MODULE"}, "ReverbPlugin"},   // no module, no vote
+        {{"NO_SUCH_MODULE"}, "Plugin"},
+        {{}, "Plugin"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::pluginClassOf(c.keys), c.pluginClass) << ::testing::PrintToString(c.keys);
 }
 
 }  // namespace
