@@ -152,7 +152,7 @@ void Lv2Instance::run(unsigned frames) noexcept {
     beginNotify();
     const bool audio = in_[0] && in_[1] && out_[0] && out_[1];
     unsigned done = 0;
-    if (control_ && urids_.mapped()) {
+    if (control_ && urids_.mapped() && control_->atom.type == urids_.atomSequence) {
         const bool inFrames = control_->body.unit != urids_.atomBeatTime;
         forEachEvent(control_, [&](const LV2_Atom_Event& event) {
             // Events past the block take effect at its end, earlier ones
