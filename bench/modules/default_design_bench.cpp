@@ -6,6 +6,9 @@
 //   BM_Design/default the design a first start opens, the "VOCAL CHAIN"
 //                     template: cut filter, FET and opto compressors,
 //                     de-esser, air and plate reverb
+//   BM_Design/default_song the same with the host's song position (a rolling
+//                     song at 120 bpm) handed to the engine before every block,
+//                     as an exported plug-in does when its host sends one
 //   BM_DesignSlot/<key> each module of the default design alone, at the
 //                     design's values and on the signal that reaches it
 // Counters: per_stereo_sample, time per two-channel frame ("150n" = 150 ns);
@@ -90,12 +93,20 @@ void runBlocks(benchmark::State& state, const Signal& signal, Process process) {
     report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
-void runDesign(benchmark::State& state, const zul::Json& design) {
+// `beforeBlock(engine)` runs ahead of every block.
+template <class BeforeBlock>
+void runDesign(benchmark::State& state, const zul::Json& design, BeforeBlock beforeBlock) {
     zul::Engine engine;
     engine.build(zul::chainFromDesign(design), zul::makeModule);
     engine.prepare(kRate, 4096, 2);
-    runBlocks(state, noiseSignal(), [&engine](float* const* io) { engine.process(io, io, 2, 2, kBlock); });
+    runBlocks(state, noiseSignal(), [&](float* const* io) {
+        beforeBlock(engine);
+        engine.process(io, io, 2, 2, kBlock);
+    });
     state.counters["slots"] = static_cast<double>(engine.slots().size());
+}
+void runDesign(benchmark::State& state, const zul::Json& design) {
+    runDesign(state, design, [](zul::Engine&) {});
 }
 
 // One module of the default design alone, with the design's values, fed
@@ -137,6 +148,23 @@ void BM_DesignDefault(benchmark::State& state) {
     runDesign(state, defaultDesign());
 }
 BENCHMARK(BM_DesignDefault)->Name("BM_Design/default");
+
+void BM_DesignDefaultSong(benchmark::State& state) {
+    zul::Transport song;
+    song.bpm = 120.0;
+    song.speed = 1.0;
+    song.hasPosition = true;
+    const double beatsPerBlock = kBlock * song.bpm / 60.0 / kRate;
+    runDesign(state, defaultDesign(), [&](zul::Engine& engine) {
+        engine.setTransport(song);
+        song.barBeat += beatsPerBlock;
+        if (song.barBeat >= song.beatsPerBar) {
+            song.barBeat -= song.beatsPerBar;
+            song.bar += 1.0;
+        }
+    });
+}
+BENCHMARK(BM_DesignDefaultSong)->Name("BM_Design/default_song");
 
 const bool slotsRegistered = [] {
     const zul::ChainSetup setup = zul::chainFromDesign(defaultDesign());

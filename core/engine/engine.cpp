@@ -195,6 +195,8 @@ void Engine::reset() {
     inGain = -1.0f;
     outGain = -1.0f;
     bypassFade = bypassOn ? kFadeLength : 0;
+    songKnown = false;
+    songFrames = 0;
 }
 
 void Engine::setTempo(double bpm) noexcept {
@@ -214,7 +216,21 @@ void Engine::setOffline(bool flag) noexcept {
 void Engine::setTransport(const Transport& transport) noexcept {
     setTempo(transport.bpm);
     if (!prepared) return;
+    song = transport;
+    songKnown = true;
+    songFrames = 0;
     for (Slot& slot : chain) slot.module->setTransport(transport);
+}
+
+void Engine::resumeSong(Module& module) const noexcept {
+    if (!songKnown || !followsSong(song) || !(tempo > 0.0)) return;
+    Transport now = song;
+    const double perBar = song.beatsPerBar > 0.0 ? song.beatsPerBar : 4.0;
+    const double beats = songBeats(song) + static_cast<double>(songFrames) * tempo / 60.0 / rate;
+    now.bar = std::floor(beats / perBar);
+    now.barBeat = beats - now.bar * perBar;
+    now.beatsPerBar = perBar;
+    module.setTransport(now);
 }
 
 void Engine::setBypassed(bool flag) noexcept {

@@ -126,6 +126,8 @@ public:
     void setOffline(bool flag) noexcept;
     // The host's song position for the block that follows: its tempo as
     // setTempo, then the position to every module (Module::setTransport).
+    // The engine keeps it and counts the frames since, so that a slot switched
+    // on (and so reset) picks the song up where it is now; reset() forgets it.
     void setTransport(const Transport& transport) noexcept;
     // The master bypass: the output crossfades linearly over kFadeLength
     // samples between the processed signal and the input delayed by the
@@ -164,6 +166,9 @@ private:
     void processBlock(const float* const* in, float* const* out, unsigned blockWidth, unsigned frames,
                       const ValueIo& io);
     void runSlot(Slot& slot, float* const* work, unsigned blockWidth, unsigned frames, const ValueIo& io);
+    // Hands a module that was just reset the song position as it stands now,
+    // extrapolated at the tempo from the last one the host gave.
+    void resumeSong(Module& module) const noexcept;
     // Crossfades the finished block toward the delayed input as the master
     // bypass asks; returns the block's output peak (`peak` when untouched).
     float applyBypass(float* const* out, unsigned blockWidth, unsigned frames, unsigned delay, float peak);
@@ -202,6 +207,9 @@ private:
     float powerMatch = 1.0f; // sqrt(inPower / outPower) clamped (1 while either is tiny), from the last update
     float gainCoeff = 0.0f;  // 20 ms one-pole step
     bool bypassOn = false;   // master bypass as asked
+    Transport song;              // the host's last song position
+    bool songKnown = false;      // since the last reset
+    std::uint64_t songFrames = 0;  // frames processed since it came
     int bypassFade = 0;      // 0 processed .. kFadeLength fully bypassed
     SafetyLimiter limiter;
 

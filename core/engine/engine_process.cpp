@@ -180,6 +180,7 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
     }
 
     dryPos = (dryPos + n) & kDryMask;
+    songFrames += n;
 
     // Peak meters held with a 300 ms exponential fall per block.
     inPeak = std::max(inPeak * meterFall, blockInPeak);
@@ -236,7 +237,10 @@ void Engine::runSlot(Slot& slot, float* const* wk, unsigned w, unsigned n, const
         slot.on = wantOn;
         slot.seen = true;
     } else if (wantOn != slot.on) {
-        if (wantOn) module.reset();
+        if (wantOn) {
+            module.reset();
+            resumeSong(module);
+        }
         slot.on = wantOn;
         slot.fadingIn = wantOn;
         slot.fadeLeft = kFadeLength;

@@ -16,11 +16,12 @@ struct Transport {
     bool hasPosition = false; // bar/barBeat valid
 };
 
-// True while the song rolls and says where it is: modules whose cycle runs in
+// True while the song rolls and says where it is (within a billion bars and
+// beats, which keeps every beat count exact): modules whose cycle runs in
 // beats then follow the position instead of running free.
 inline bool followsSong(const Transport& t) {
-    return t.hasPosition && t.speed != 0.0 && std::isfinite(t.speed) && std::isfinite(t.bar) &&
-           std::isfinite(t.barBeat) && std::isfinite(t.beatsPerBar);
+    return t.hasPosition && t.speed != 0.0 && std::isfinite(t.speed) && std::fabs(t.bar) < 1e9 &&
+           std::fabs(t.barBeat) < 1e9 && std::fabs(t.beatsPerBar) < 1e3;
 }
 
 // Beats since the start of the song (bar 0, beat 0): bar × beatsPerBar +

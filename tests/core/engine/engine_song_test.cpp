@@ -12,7 +12,7 @@
 #include "tests/core/engine/probe_module.h"
 #include "tests/support/alloc_counter.h"
 
-namespace {
+namespace engine_song {
 
 using zul::ChainSetup;
 using zul::Engine;
@@ -173,4 +173,4 @@ TEST(EngineSong, ResetWhileBypassedStartsBypassedWithoutAFade) {
     EXPECT_TRUE(engine.bypassed());
 }
 
-}  // namespace
+}  // namespace engine_song
