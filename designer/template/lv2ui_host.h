@@ -5,8 +5,8 @@
 // as a gesture when the host offers ui:touch; recalling one of the design's
 // presets writes every control port. Nothing here reaches the DSP instance.
 //
-// Port indices: 0..3 audio, 4 the latency output, then kFirstParamPort + i
-// for flat entry i (controls as inputs, meters as outputs).
+// Port indices: lv2_uri.h gives the layout, lv2_ports.h the port of each
+// flat entry (controls as inputs, meters as outputs).
 //
 // Main thread only (the host's UI thread), as every LV2 UI call is.
 #include <cstdint>
@@ -16,10 +16,9 @@
 #include "core/face/flat_param.h"
 #include "core/face/panel_host.h"
 #include "core/engine/preset_table.h"
+#include "designer/template/lv2_uri.h"
 
 namespace zul::plugin {
-
-inline constexpr std::uint32_t kFirstParamPort = 5;
 
 // The host's side of the UI, as LV2 hands it over. Null members are absent.
 struct Lv2UiLink {

@@ -22,6 +22,7 @@ constexpr double kRate = 48000.0;
 constexpr const char* kInputPort = "http://lv2plug.in/ns/lv2core#InputPort";
 constexpr const char* kAudioPort = "http://lv2plug.in/ns/lv2core#AudioPort";
 constexpr const char* kControlPort = "http://lv2plug.in/ns/lv2core#ControlPort";
+constexpr const char* kConnectionOptional = "http://lv2plug.in/ns/lv2core#connectionOptional";
 
 bool fail(const char* check, const std::string& why) {
     std::printf("FAIL  %s: %s\n", check, why.c_str());
@@ -33,6 +34,7 @@ bool run(LilvWorld* world, const LilvPlugin* plugin) {
     LilvNode* input = lilv_new_uri(world, kInputPort);
     LilvNode* audio = lilv_new_uri(world, kAudioPort);
     LilvNode* control = lilv_new_uri(world, kControlPort);
+    LilvNode* optional = lilv_new_uri(world, kConnectionOptional);
     const uint32_t count = lilv_plugin_get_num_ports(plugin);
     std::vector<float> defaults(count, 0.0f);
     lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, defaults.data());
@@ -57,7 +59,7 @@ bool run(LilvWorld* world, const LilvPlugin* plugin) {
             } else if (lilv_port_is_a(plugin, port, control)) {
                 controls[i] = std::isfinite(defaults[i]) ? defaults[i] : 0.0f;
                 lilv_instance_connect_port(instance, i, &controls[i]);
-            } else {
+            } else if (!lilv_port_has_property(plugin, port, optional)) {
                 ok = fail("lilv run", "port " + std::to_string(i) + " is neither audio nor control");
             }
         }
@@ -90,6 +92,7 @@ bool run(LilvWorld* world, const LilvPlugin* plugin) {
         }
         lilv_instance_free(instance);
     }
+    lilv_node_free(optional);
     lilv_node_free(control);
     lilv_node_free(audio);
     lilv_node_free(input);

@@ -1,5 +1,6 @@
 #include "designer/app/export_component.h"
 #include "designer/app/export_lv2.h"
+#include "designer/template/lv2_uri.h"
 #include "designer/app/export_target.h"
 #include "designer/app/export_turtle.h"
 
@@ -171,7 +172,7 @@ TEST_F(ExportTest, InstallBuildsSignsPlacesAndValidates) {
         logLines(result.message),
         (std::vector<std::string>{"• Building Vox Box.component (KORVANDE / Kvnd Qk7m)",
                                   "• LV2 plug-in urn:zul:Kvnd:Qk7m: " +
-                                      std::to_string(5 + lv2Description(d).params.size()) + " ports, 1 presets",
+                                      std::to_string(zul::plugin::kFirstParamPort + lv2Description(d).params.size()) + " ports, 1 presets",
                                   "• Unique panel classes: " + tag.toStdString() + " (3 places)", "• Signed (ad-hoc)",
                                   "• Saved: " + bundle.string(), "• Validation (zul-validate): PASS ✓"}));
 

@@ -14,6 +14,7 @@
 #include "core/document/design_io.h"
 #include "designer/app/export_component.h"
 #include "designer/app/export_turtle.h"
+#include "designer/template/lv2_uri.h"
 #include "designer/template/zul_effect.h"
 #include "platform/bundle/file_ops.h"
 #include "platform/bundle/plist.h"
@@ -205,7 +206,7 @@ TEST_F(TemplateExport, InstallMeetsEveryPromise) {
         logLines(result.message),
         (std::vector<std::string>{"• Building Vox Box.component (KORVANDE / Kvnd Qk7m)",
                                   "• LV2 plug-in urn:zul:Kvnd:Qk7m: " +
-                                      std::to_string(5 + lv2Description(design()).params.size()) + " ports, 1 presets",
+                                      std::to_string(zul::plugin::kFirstParamPort + lv2Description(design()).params.size()) + " ports, 1 presets",
                                   "• Unique panel classes: " + tag.toStdString() + " (" +
                                       std::to_string(before.count(kPlaceholder)) + " places)",
                                   "• Signed (ad-hoc)", "• Saved: " + bundle.string(), "• Validation (zul-validate): PASS ✓"}));
