@@ -79,6 +79,24 @@ void ZULPanelView_QQZULUIDQQ000000::invalidateCache() {
     update();
 }
 
+void ZULPanelView_QQZULUIDQQ000000::setChoices(ZULPanelChoices* choices) {
+    _choices = choices;
+    if (choices != _settingsChoices.get()) _settingsChoices.reset();
+    choicesChanged();
+}
+
+void ZULPanelView_QQZULUIDQQ000000::setSettings(zul::Settings* settings) {
+    auto kept = settings ? std::make_unique<zul::ui::SettingsChoices>(*settings) : nullptr;
+    setChoices(kept.get());
+    _settingsChoices = std::move(kept);
+}
+
+void ZULPanelView_QQZULUIDQQ000000::choicesChanged() {
+    _dev.meterOffLoaded = false;  // the FET device reads its meter switch again at its next repaint
+    _pendingAll = true;
+    update();
+}
+
 void ZULPanelView_QQZULUIDQQ000000::setEditMode(bool on) {
     _editMode = on;
     invalidateCache();
