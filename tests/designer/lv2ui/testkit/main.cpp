@@ -1,7 +1,10 @@
 // zul-lv2ui-testkit: the pieces a host test of the exported plug-in's LV2 UI
 // needs from the designer's side.
 //   design OUT.json NAME SUBTYPE SCALE   a two-module design with a preset
-//   preview DESIGN.json OUT.png          the designer's plug-in preview of it, and on
+//   design12 OUT.json NAME SUBTYPE LAYOUT
+//                                        a twelve-module design, RACK or RACKSTRIP
+//   preview DESIGN.json OUT.png [ZOOM]   the designer's plug-in preview of it (at ZOOM
+//                                        when given, else the design's), and on
 //                                        standard output: "size W H", "knob PID X Y R",
 //                                        "next X Y", "sizebox X Y", "meter PID X Y W H"
 //                                        (window pixels)
@@ -20,7 +23,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: zul-lv2ui-testkit design OUT NAME SUBTYPE SCALE | preview DESIGN OUT.png |"
+                 "usage: zul-lv2ui-testkit design OUT NAME SUBTYPE SCALE | design12 OUT NAME SUBTYPE LAYOUT |"
+                 " preview DESIGN OUT.png [ZOOM] |"
                  " same A.png B.png TOLERANCE\n");
     return 2;
 }
@@ -38,10 +42,17 @@ int main(int argc, char** argv) {
         out << design.dump(1);
         return out.flush() ? 0 : 1;
     }
-    if (command == "preview" && args.size() == 4) {
+    if (command == "design12" && args.size() == 6) {
+        const zul::Json design =
+            zul::test::twelveModuleDesign(args[3].toStdString(), args[4].toStdString(), args[5].toStdString());
+        std::ofstream out(args[2].toStdString(), std::ios::binary);
+        out << design.dump(1);
+        return out.flush() ? 0 : 1;
+    }
+    if (command == "preview" && (args.size() == 4 || args.size() == 5)) {
         const auto design = zul::loadDesign(args[2].toStdString());
         if (!design) return 1;
-        const zul::test::PreviewProbe probe = zul::test::previewOf(*design);
+        const zul::test::PreviewProbe probe = zul::test::previewOf(*design, args.size() == 5 ? args[4].toDouble() : 0);
         if (!probe.image.save(args[3], "PNG")) return 1;
         std::printf("size %d %d\n", probe.image.width(), probe.image.height());
         for (const auto& k : probe.knobs) std::printf("knob %d %.1f %.1f %.1f\n", k.pid, k.x, k.y, k.r);

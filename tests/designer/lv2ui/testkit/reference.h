@@ -16,6 +16,11 @@ namespace zul::test {
 // default, under the given codes and preview zoom.
 Json lv2uiDesign(const std::string& name, const std::string& subtype, double scale);
 
+// A design of twelve modules (dynamics, equalisers, colour, modulation,
+// echo, reverb and a limiter) laid out as `layout` ("RACK" or "RACKSTRIP":
+// the tallest and the widest panels a chain makes), under the given codes.
+Json twelveModuleDesign(const std::string& name, const std::string& subtype, const std::string& layout);
+
 // The engine's flat parameter list for a design (as the audio side builds it).
 std::vector<FlatParam> flatParamsOf(const Json& design);
 
@@ -38,8 +43,9 @@ struct PreviewProbe {
 
 // The designer's plug-in preview of the design, shown as the designer shows
 // it (its window, panel, zoom and engine host with the design's preset
-// table), grabbed. Needs a QApplication.
-PreviewProbe previewOf(const Json& design);
+// table), grabbed; at `zoom` instead of the design's when it is given. Needs
+// a QApplication.
+PreviewProbe previewOf(const Json& design, double zoom = 0);
 
 // Share of pixels of two images of one size whose channels differ by at most
 // `tolerance`; 0 when the sizes differ.
