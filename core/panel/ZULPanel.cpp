@@ -2,7 +2,6 @@
 // dropping, modes and parameter lookup.
 #include "core/panel/ZULPanel.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -13,14 +12,10 @@ ZULPanelView_QQZULUIDQQ000000::ZULPanelView_QQZULUIDQQ000000(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
 
-    _timer = new QTimer(this);
-    _timer->setTimerType(Qt::PreciseTimer);
-    _timer->setInterval(33);  // 1/30 s, to the timer's whole milliseconds
-    QObject::connect(_timer, &QTimer::timeout, this, [this] { tick(); });
 }
 
 ZULPanelView_QQZULUIDQQ000000::~ZULPanelView_QQZULUIDQQ000000() {
-    _timer->stop();
+    stopPolling();
 }
 
 namespace {

@@ -48,7 +48,6 @@
 #include "platform/gfx/qt_context.h"
 #include "platform/gfx/text.h"
 
-class QTimer;
 
 class ZULPanelView_QQZULUIDQQ000000 : public QWidget {
 public:
@@ -228,6 +227,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    // The refresh timer (ZULPanel_poll.cpp).
+    void startPolling();
+    void stopPolling();
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -361,7 +364,7 @@ protected:
     zul::ui::MeterFaces _meterFaces;
 
     // Poll.
-    QTimer* _timer = nullptr;
+    int _timerId = 0;  // the refresh timer's; 0 while it is stopped
     std::vector<float> _shown;  // last value seen per flat index
     QString _presetShown;       // last preset name seen; null before the first poll
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -151,6 +152,44 @@ TEST_F(Lv2UiInProcess, TheSizeBoxZoomIsKeptInNoSettingsFile) {
     ASSERT_NE(ui.view(), nullptr);
     EXPECT_EQ(QSize(again.width, again.height), preview.image.size());
     EXPECT_FALSE(fs::exists(config / "KORVANDE"));
+}
+
+// Distinct colours in a part of a picture: lettering on a plate makes many,
+// a bare plate few.
+int coloursIn(const QImage& image, const QRect& part) {
+    std::set<QRgb> colours;
+    const QRect r = part.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) colours.insert(image.pixel(x, y));
+    return static_cast<int>(colours.size());
+}
+
+// A host may run from any working folder: the UI finds what it draws with
+// from its bundle and the system, not from there, and leaves nothing there,
+// a size picked in the size box included.
+TEST_F(Lv2UiInProcess, DrawsItsLetteringAndWritesNothingWhateverTheWorkingFolder) {
+    zul::test::TempDir elsewhere;
+    const fs::path before = fs::current_path();
+    fs::current_path(elsewhere.path());
+    {
+        OpenUi ui(*first, host);
+        ASSERT_NE(ui.view(), nullptr);
+        const zul::test::PreviewProbe opened = zul::test::previewOf(first->design);
+        QTest::mouseClick(ui.view(), Qt::LeftButton, {}, QPoint(int(opened.sizeX), int(opened.sizeY)));
+        ui.pump();
+        const zul::test::PreviewProbe preview = zul::test::previewOf(first->design, 1.25);
+        const QImage shot = ui.shot();
+        save(shot, "lv2ui_elsewhere.png");
+        ASSERT_EQ(shot.size(), preview.image.size());
+        ASSERT_FALSE(preview.titles.empty());
+        for (const QRect& part : std::vector<QRect>{preview.brand, preview.titles.front(), preview.titles.back()}) {
+            SCOPED_TRACE(testing::Message() << part.x() << "," << part.y() << " " << part.width() << "x" << part.height());
+            EXPECT_GE(coloursIn(preview.image, part), 8);  // there is lettering to draw here
+            EXPECT_GE(zul::test::sameShare(shot.copy(part), preview.image.copy(part), 0), 0.99);
+        }
+    }
+    fs::current_path(before);
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }
 
 TEST_F(Lv2UiInProcess, MetersShowWhatTheHostReports) {

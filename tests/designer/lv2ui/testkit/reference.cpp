@@ -105,6 +105,13 @@ PreviewProbe previewOf(const Json& design, double zoom) {
     probe.nextY = (L.presetNext.y + L.presetNext.h / 2) * s;
     probe.sizeX = (L.sizeBox.x + L.sizeBox.w / 2) * s;
     probe.sizeY = (L.sizeBox.y + L.sizeBox.h / 2) * s;
+    const auto pixels = [s](const zul::gfx::Rect& r) {
+        return QRect(QPoint(int(std::floor(r.x * s)), int(std::floor(r.y * s))),
+                     QPoint(int(std::ceil(r.maxX() * s)) - 1, int(std::ceil(r.maxY() * s)) - 1));
+    };
+    probe.brand = pixels(L.brandRect);
+    for (const zul::ui::Brick& brick : L.bricks)
+        if (brick.slot >= 0) probe.titles.push_back(pixels(panel->titleBox(brick)));
     window.hide();
     return probe;
 }

@@ -2,6 +2,7 @@
 // What the designer's plug-in preview shows for a design, and the places on
 // it a test points at, for checking an exported plug-in's LV2 UI.
 #include <QImage>
+#include <QRect>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ struct PreviewProbe {
     std::vector<Knob> knobs;      // continuous knobs
     double nextX = 0, nextY = 0;  // centre of the header's next-preset arrow, window pixels
     double sizeX = 0, sizeY = 0;  // centre of the header's size box, window pixels
+    // Where lettering stands, window pixels: the brand in the header, and each
+    // module's title.
+    QRect brand;
+    std::vector<QRect> titles;
     struct Meter {
         int pid;
         double x, y, w, h;  // frame, window pixels
