@@ -58,7 +58,7 @@ std::vector<FlatParam> flatParamsOf(const Json& design) {
     return engine.params();
 }
 
-PreviewProbe previewOf(const Json& design, double zoom) {
+PreviewProbe previewOf(const Json& design, double zoom, int preset) {
     using Panel = ZULPanelView_QQZULUIDQQ000000;
     auto shared = std::make_shared<const Json>(design);
     auto engine = std::make_shared<Engine>();
@@ -71,6 +71,7 @@ PreviewProbe previewOf(const Json& design, double zoom) {
         return row >= 0 && static_cast<std::size_t>(row) < rows.size() ? rows[static_cast<std::size_t>(row)].name
                                                                          : std::string();
     };
+    host->presetIndex = preset;
 
     // As the designer opens its plug-in preview.
     QWidget window;
@@ -110,6 +111,7 @@ PreviewProbe previewOf(const Json& design, double zoom) {
                      QPoint(int(std::ceil(r.maxX() * s)) - 1, int(std::ceil(r.maxY() * s)) - 1));
     };
     probe.brand = pixels(L.brandRect);
+    probe.presetBox = pixels(L.presetBox);
     for (const zul::ui::Brick& brick : L.bricks)
         if (brick.slot >= 0) probe.titles.push_back(pixels(panel->titleBox(brick)));
     window.hide();

@@ -39,6 +39,7 @@ struct PreviewProbe {
     // module's title.
     QRect brand;
     std::vector<QRect> titles;
+    QRect presetBox;  // the preset's name, window pixels
     struct Meter {
         int pid;
         double x, y, w, h;  // frame, window pixels
@@ -48,9 +49,9 @@ struct PreviewProbe {
 
 // The designer's plug-in preview of the design, shown as the designer shows
 // it (its window, panel, zoom and engine host with the design's preset
-// table), grabbed; at `zoom` instead of the design's when it is given. Needs
-// a QApplication.
-PreviewProbe previewOf(const Json& design, double zoom = 0);
+// table), grabbed; at `zoom` instead of the design's when it is given, and
+// with preset row `preset` in effect. Needs a QApplication.
+PreviewProbe previewOf(const Json& design, double zoom = 0, int preset = 0);
 
 // Share of pixels of two images of one size whose channels differ by at most
 // `tolerance`; 0 when the sizes differ.
