@@ -5,6 +5,10 @@
 
 namespace zul::ui {
 
+Pixels roomOnScreen(Pixels available) {
+    return {std::max(available.w - kHostChrome.w, 1), std::max(available.h - kHostChrome.h, 1)};
+}
+
 double fittedZoom(gfx::Size base, Pixels room, double preferred) {
     if (!(preferred > 0) || !std::isfinite(preferred)) preferred = 1;
     if (!(base.w > 0 && base.h > 0) || room.w <= 0 || room.h <= 0) return preferred;

@@ -14,6 +14,12 @@ struct Pixels {
     friend bool operator==(const Pixels&, const Pixels&) = default;
 };
 
+// The room a plug-in's panel has on a screen whose available area is
+// `available`: less what a host's window adds around it (its frame and
+// title, and its own bar of presets and switches, kHostChrome).
+inline constexpr Pixels kHostChrome{40, 160};
+Pixels roomOnScreen(Pixels available);
+
 // The zoom a panel of `base` size (panel units, zoom 1) opens at in `room`:
 // the preferred zoom (the one the user picked, else the design's) when the
 // whole panel fits there, else the largest whole percent at which it fits,

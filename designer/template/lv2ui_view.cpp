@@ -31,10 +31,6 @@ namespace {
 constexpr const char* kZoomChoice = "zoom";
 constexpr double kLargestZoomChoice = 1.5;
 
-// What a host's window adds around the panel on the screen: its frame and
-// title, and its own bar of presets and switches above the panel.
-constexpr ui::Pixels kHostChrome{40, 160};
-
 // The frame's background, where the panel leaves some of it bare.
 const QColor kFrameBackground(30, 30, 32);
 
@@ -117,8 +113,10 @@ std::unique_ptr<Lv2PanelUi> Lv2PanelUi::open(const fs::path& bundlePath, Lv2UiLi
     ui->setZoom(ui::fittedZoom(panel->baseSize(), ui->room(), previewScaleOf(*ui->design_)));
     ui->panelResized();  // the zoom may have been the panel's already
     // While the host wraps the frame, the size it opens at is its smallest
-    // too: a Qt host's wrapper holds its widget to that (where it would open
-    // smaller still); the first idle call lets go (see the class comment).
+    // too: jalv.qt5's wrapper reads that once and opens its window to hold
+    // it (it would open at most two thirds of the screen high otherwise).
+    // The first idle call lets go, so that a host whose window stays smaller
+    // than a size picked later cuts the frame rather than pushes it away.
     frame->setMinimumSize(ui->wanted_.w, ui->wanted_.h);
     frame->show();
     return ui;
@@ -153,7 +151,7 @@ ui::Pixels Lv2PanelUi::room() const {
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return {};
     const QSize available = screen->availableGeometry().size();
-    return {std::max(available.width() - kHostChrome.w, 1), std::max(available.height() - kHostChrome.h, 1)};
+    return ui::roomOnScreen({available.width(), available.height()});
 }
 
 void Lv2PanelUi::setZoom(double zoom) {

@@ -17,7 +17,14 @@ using zul::ui::Pixels;
 // twelve-module strip (wide), a five-module strip.
 constexpr Size kSmall{842, 640}, kTallRack{895, 1885}, kWideStrip{4232, 411}, kFiveStrip{2111, 411};
 // Rooms left by a host's window on screens of 1920 × 1080, 1366 × 768 and 3840 × 2160.
-constexpr Pixels kFullHd{1880, 920}, kLaptop{1326, 608}, kUhd{3800, 2000};
+const Pixels kFullHd = zul::ui::roomOnScreen({1920, 1080}), kLaptop = zul::ui::roomOnScreen({1366, 768}),
+             kUhd = zul::ui::roomOnScreen({3840, 2160});
+
+TEST(PanelFit, TheRoomIsTheScreenLessWhatAHostsWindowAddsAroundThePanel) {
+    EXPECT_EQ(kFullHd, (Pixels{1880, 920}));
+    EXPECT_EQ(kLaptop, (Pixels{1326, 608}));
+    EXPECT_EQ(zul::ui::roomOnScreen({20, 100}), (Pixels{1, 1}));  // never empty
+}
 
 TEST(PanelFit, ZoomIsThePreferredOneLoweredToTheLargestWholePercentThatFits) {
     const struct {

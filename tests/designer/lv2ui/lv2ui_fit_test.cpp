@@ -24,10 +24,6 @@ using zul::test::FakeHost;
 using zul::test::OpenUi;
 using zul::test::Plugin;
 
-// What the UI leaves free on the screen for the host's window frame, title
-// and its own bar of presets and switches.
-constexpr int kHostWidth = 40, kHostHeight = 160;
-
 class Lv2UiFit : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -56,7 +52,7 @@ void checkOpensInside(const Plugin& plugin, const std::string& name) {
     ASSERT_NE(ui.frame(), nullptr);
     ASSERT_NE(ui.view(), nullptr);
     const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
-    const zul::ui::Pixels room{available.width() - kHostWidth, available.height() - kHostHeight};
+    const zul::ui::Pixels room = zul::ui::roomOnScreen({available.width(), available.height()});
     const std::string screen = std::to_string(available.width()) + "x" + std::to_string(available.height());
     SCOPED_TRACE(name + " on " + screen);
     const QImage base = zul::test::previewOf(plugin.design, 1.0).image;
