@@ -10,6 +10,8 @@
 #include <lv2/urid/urid.h>
 
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <chrono>
 #include <filesystem>
@@ -181,14 +183,17 @@ struct OpenUi {
             idle->idle(handle);
         }
     }
-    // The view's pixels after some 60 ms of idle calls, so that the panel's
-    // 30 Hz poll has read the cache at least once.
+    // The frame's pixels as its window shows them (the repaints the panel
+    // made, not one drawn afresh for the picture) after some 60 ms of idle
+    // calls, so that the panel's 30 Hz poll has read the cache at least once.
     QImage shot() const {
         for (int i = 0; i < 12; ++i) {
             pump(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return frame()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QWidget* f = frame();
+        const QPixmap shown = f->screen()->grabWindow(f->winId());
+        return (shown.isNull() ? f->grab() : shown).toImage().convertToFormat(QImage::Format_RGB32);
     }
     void portEvent(std::uint32_t port, float value) const {
         plugin.descriptor->port_event(handle, port, sizeof value, 0, &value);
