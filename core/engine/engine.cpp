@@ -147,7 +147,11 @@ void Engine::build(const ChainSetup& setup, const ModuleMaker& makeModule) {
     for (std::size_t i = 0; i < flat.size(); ++i) values[i].store(flat[i].def, std::memory_order_relaxed);
 }
 
-void Engine::prepare(double sampleRate, unsigned maxFrames, unsigned channelCount) {
+bool Engine::prepare(double sampleRate, unsigned maxFrames, unsigned channelCount) {
+    if (!supportsRate(sampleRate)) {
+        prepared = false;
+        return false;
+    }
     rate = sampleRate;
     blockMax = std::clamp(maxFrames, 1u, kMaxBlock);
     width = channelCount < 2 ? 1 : 2;
@@ -169,6 +173,7 @@ void Engine::prepare(double sampleRate, unsigned maxFrames, unsigned channelCoun
     limiter.prepare(rate);
     prepared = true;
     reset();
+    return true;
 }
 
 void Engine::reset() {

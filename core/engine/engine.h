@@ -58,6 +58,15 @@ public:
     // The auto gain's long-term powers are updated every kPowerStep frames,
     // counted from reset, whatever the lengths of the host's blocks.
     static constexpr unsigned kPowerStep = 32;
+    // Sample rates prepare accepts, Hz: from 8 kHz, the lowest rate in use
+    // (speech and telephone material), to 384 kHz, the highest that audio
+    // interfaces and hosts offer. Every module is tested at both ends.
+    // Beyond them rate-sized buffers grow without bound (a chain at 1 GHz
+    // would want gigabytes) and below them the shortest periods and filter
+    // designs of the modules lose their meaning.
+    static constexpr double kMinSampleRate = 8000.0;
+    static constexpr double kMaxSampleRate = 384000.0;
+    static bool supportsRate(double hz) { return hz >= kMinSampleRate && hz <= kMaxSampleRate; }
 
     // One slot of the chain; owns its module.
     struct Slot {
@@ -89,7 +98,8 @@ public:
     void build(const ChainSetup& setup, const ModuleMaker& makeModule);
     // Readies the engine and every module for blocks of up to maxFrames
     // (1..kMaxBlock) and 1 or 2 channels (0 or 1 gives 1), then resets.
-    void prepare(double sampleRate, unsigned maxFrames, unsigned channels);
+    // A rate outside supportsRate leaves the engine unprepared: false.
+    bool prepare(double sampleRate, unsigned maxFrames, unsigned channels);
     // Clears all audio history and smoothing state; values and on states stay.
     // Does nothing before prepare.
     void reset();
@@ -102,6 +112,9 @@ public:
     // in slices of maxFrames. paramsIn / paramsOut, when not null, replace the
     // live values as source of controls / target of meters (indexed by flat
     // index, at least params().size() long). Does nothing unless built and prepared.
+    // An input sample that is not finite or beyond ±guard::kInputLimit is
+    // taken as 0, and a module whose output is not finite or beyond
+    // ±guard::kSlotLimit has it replaced by 0 and is reset (signal_guard.h).
     void process(const float* const* in, float* const* out, unsigned inChannels, unsigned outChannels,
                  unsigned frames, const float* paramsIn = nullptr, float* paramsOut = nullptr);
 

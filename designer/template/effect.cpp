@@ -25,9 +25,9 @@ std::unique_ptr<Effect> Effect::fromDesign(const Json& design) {
 
 bool Effect::prepare(double sampleRate, unsigned maxFrames, unsigned channels) {
     channels_ = 0;
-    if (!std::isfinite(sampleRate) || sampleRate <= 0.0) return false;
+    if (!Engine::supportsRate(sampleRate)) return false;
     if (maxFrames < 1 || maxFrames > Engine::kMaxBlock || channels < 1 || channels > 2) return false;
-    engine_.prepare(sampleRate, maxFrames, channels);
+    if (!engine_.prepare(sampleRate, maxFrames, channels)) return false;
     channels_ = channels;
     return true;
 }

@@ -22,7 +22,8 @@ public:
     static std::unique_ptr<Effect> fromDesign(const Json& design);
 
     // Readies the engine for blocks of up to maxFrames (1..Engine::kMaxBlock)
-    // frames of `channels` (1 or 2) at sampleRate (Hz, finite, > 0); false for
+    // frames of `channels` (1 or 2) at sampleRate (Hz, within
+    // Engine::kMinSampleRate..kMaxSampleRate); false for
     // values outside those ranges, and the effect then processes nothing (also
     // when the engine throws midway).
     bool prepare(double sampleRate, unsigned maxFrames, unsigned channels);

@@ -315,7 +315,8 @@ TEST_F(TemplateExport, AnEffectRefusesWhatItCannotRun) {
     };
     for (const Setup s :
          {Setup{0.0, 256, 2}, Setup{-48000.0, 256, 2}, Setup{NAN, 256, 2}, Setup{INFINITY, 256, 2},
-          Setup{48000.0, 0, 2}, Setup{48000.0, 65537, 2}, Setup{48000.0, 256, 0}, Setup{48000.0, 256, 3}}) {
+          Setup{7999.0, 256, 2}, Setup{384001.0, 256, 2}, Setup{1e9, 256, 2}, Setup{48000.0, 0, 2},
+          Setup{48000.0, 65537, 2}, Setup{48000.0, 256, 0}, Setup{48000.0, 256, 3}}) {
         EXPECT_EQ(api.prepare(fx, s.rate, s.maxFrames, s.channels), 0)
             << s.rate << " " << s.maxFrames << " " << s.channels;
     }

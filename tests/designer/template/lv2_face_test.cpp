@@ -273,6 +273,15 @@ TEST_F(Lv2Face, OneFrameBlocksThroughLilvEqualTheEnginesOwnRender) {
     }
 }
 
+TEST_F(Lv2Face, InstantiateRefusesSampleRatesOutsideTheSupportedRange) {
+    const LilvPlugin* lilvPlugin = world->plugin(uriOf(designs.front()));
+    const struct {
+        double rate;
+        bool ok;
+    } cases[] = {{8000.0, true}, {384000.0, true}, {7999.0, false}, {384001.0, false}, {50.0, false}, {1e9, false}};
+    for (const auto& c : cases) EXPECT_EQ(Lv2Plugin(*world, lilvPlugin, c.rate).ok(), c.ok) << c.rate;
+}
+
 TEST_F(Lv2Face, AnImpulseAtNoMixComesOutDelayedByTheLatencyPort) {
     for (const char* name : {"Limiter Last", "Limiter First"}) {
         for (const float truePeak : {0.0f, 1.0f}) {
