@@ -2,7 +2,6 @@
 // dropping, modes and parameter lookup.
 #include "core/panel/ZULPanel.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -13,14 +12,10 @@ ZULPanelView_QQZULUIDQQ000000::ZULPanelView_QQZULUIDQQ000000(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
 
-    _timer = new QTimer(this);
-    _timer->setTimerType(Qt::PreciseTimer);
-    _timer->setInterval(33);  // 1/30 s, to the timer's whole milliseconds
-    QObject::connect(_timer, &QTimer::timeout, this, [this] { tick(); });
 }
 
 ZULPanelView_QQZULUIDQQ000000::~ZULPanelView_QQZULUIDQQ000000() {
-    _timer->stop();
+    stopPolling();
 }
 
 namespace {
@@ -76,6 +71,24 @@ void ZULPanelView_QQZULUIDQQ000000::invalidateCache() {
     _staticStale = true;
     _pendingAll = true;
     ++_cacheGeneration;
+    update();
+}
+
+void ZULPanelView_QQZULUIDQQ000000::setChoices(ZULPanelChoices* choices) {
+    _choices = choices;
+    if (choices != _settingsChoices.get()) _settingsChoices.reset();
+    choicesChanged();
+}
+
+void ZULPanelView_QQZULUIDQQ000000::setSettings(zul::Settings* settings) {
+    auto kept = settings ? std::make_unique<zul::ui::SettingsChoices>(*settings) : nullptr;
+    setChoices(kept.get());
+    _settingsChoices = std::move(kept);
+}
+
+void ZULPanelView_QQZULUIDQQ000000::choicesChanged() {
+    _dev.meterOffLoaded = false;  // the FET device reads its meter switch again at its next repaint
+    _pendingAll = true;
     update();
 }
 

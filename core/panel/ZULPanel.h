@@ -35,10 +35,12 @@
 #include "core/draw/meters/viz_state.h"
 #include "core/face/flat_param.h"
 #include "core/face/layout.h"
+#include "core/face/panel_choices.h"
 #include "core/face/panel_host.h"
 #include "core/face/slot_codes.h"
 #include "core/panel/live_sprites.h"
 #include "core/panel/panel_header.h"
+#include "core/panel/settings_choices.h"
 #include "core/panel/static_cache.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
@@ -46,7 +48,6 @@
 #include "platform/gfx/qt_context.h"
 #include "platform/gfx/text.h"
 
-class QTimer;
 
 class ZULPanelView_QQZULUIDQQ000000 : public QWidget {
 public:
@@ -98,8 +99,14 @@ public:
     void setSelectedSlot(int slot);
     int selectedSlot() const { return _selectedSlot; }
     // Where the size box keeps the zoom and the FET device its meter switch;
-    // null (the default): kept nowhere. The settings must outlive the view.
-    void setSettings(zul::Settings* settings) { _settings = settings; }
+    // null (the default): kept nowhere. The store must outlive the view.
+    void setChoices(ZULPanelChoices* choices);
+    ZULPanelChoices* choices() const { return _choices; }
+    // The same kept in the designer's settings, which must outlive the view.
+    void setSettings(zul::Settings* settings);
+    // The choices changed behind the panel's back (a plug-in's session was
+    // restored): what the panel shows of them is read again.
+    void choicesChanged();
     // Settings key under which the size box keeps the zoom; empty = not kept.
     const std::string& scaleKey() const { return _scaleKey; }
     void setScaleKey(std::string key) { _scaleKey = std::move(key); }
@@ -220,6 +227,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    // The refresh timer (ZULPanel_poll.cpp).
+    void startPolling();
+    void stopPolling();
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -353,7 +364,7 @@ protected:
     zul::ui::MeterFaces _meterFaces;
 
     // Poll.
-    QTimer* _timer = nullptr;
+    int _timerId = 0;  // the refresh timer's; 0 while it is stopped
     std::vector<float> _shown;  // last value seen per flat index
     QString _presetShown;       // last preset name seen; null before the first poll
 
@@ -387,7 +398,8 @@ protected:
     int _selectedSlot = zul::kNoBrickSlot;
     double _uiScale = 1;
     std::string _scaleKey;
-    zul::Settings* _settings = nullptr;
+    ZULPanelChoices* _choices = nullptr;
+    std::unique_ptr<zul::ui::SettingsChoices> _settingsChoices;  // setSettings's, when in use
 
     // Close-up renders (renderRegion).
     zul::gfx::Image _regionStatic;

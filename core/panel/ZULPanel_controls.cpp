@@ -173,7 +173,7 @@ void View::presetPicked(int index) {
 
 void View::sizeStep() {
     setUiScale(zul::ui::nextSizeStep(_uiScale));
-    if (_settings && !_scaleKey.empty()) _settings->setNumber(_scaleKey, _uiScale);
+    if (_choices && !_scaleKey.empty()) _choices->setNumber(_scaleKey, _uiScale);
 }
 
 // --- EQ curve display ----------------------------------------------------------------

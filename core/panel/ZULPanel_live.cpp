@@ -125,7 +125,8 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
         if (name.empty()) name = "Default";
         zul::ui::LiveKey key{kPresetText};
         key.text(name);
-        items.push_back({std::move(key), {}, false, 1, [this, name](zul::gfx::Context& ctx) {
+        // A name of another width changes the pixels of the box it is centred in.
+        items.push_back({std::move(key), L.presetBox, false, 1, [this, name](zul::gfx::Context& ctx) {
                              qor::ui::textFont(ctx, name, "AvenirNext-Medium", _L.presetBox.center(), 10.5,
                                                rgb(0xEDE3CF, 1), 0.6);
                          }});

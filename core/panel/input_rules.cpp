@@ -35,7 +35,7 @@ int presetAfter(int cur, int count, bool forwards) {
 }
 
 double nextSizeStep(double scale) {
-    static constexpr std::array<double, 4> kSteps = {0.75, 1.0, 1.25, 1.5};
+    static constexpr std::array<double, 5> kSteps = {0.5, 0.75, 1.0, 1.25, 1.5};
     const double t = scale + 0.01;
     for (double step : kSteps)
         if (step > t) return step;

@@ -29,8 +29,8 @@ double wheelZoomFactor(double dy, bool precise);
 // previous, wrapping; 0 from no preset (cur < 0) either way. count > 0.
 int presetAfter(int cur, int count, bool forwards);
 
-// The size box's next zoom: the first of 0.75, 1, 1.25, 1.5 above scale + 0.01;
-// 0.75 after 1.5.
+// The size box's next zoom: the first of 0.5, 0.75, 1, 1.25, 1.5 above
+// scale + 0.01; 0.5 after 1.5.
 double nextSizeStep(double scale);
 
 // --- EQ curve display ----------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "core/panel/input_rules.h"
 #include "platform/settings/settings.h"
 #include "tests/core/panel/input_fixture.h"
+#include "tests/support/kept_choices.h"
 
 namespace zul::test {
 namespace {
@@ -325,7 +326,7 @@ TEST(PointerInput, SizeBoxCyclesAndIsRemembered) {
     v.show(Json::object(), t, nullptr);
     const std::string key = "panelTest.zoom";
     Settings::standard().remove(key);
-    const double cycle[] = {1.25, 1.5, 0.75, 1.0};
+    const double cycle[] = {1.25, 1.5, 0.5, 0.75, 1.0};
     for (double zoom : cycle) {
         v.click(ui::roundPoint(v.layout().sizeBox.center()));
         EXPECT_EQ(v.uiScale(), zoom);
@@ -336,6 +337,14 @@ TEST(PointerInput, SizeBoxCyclesAndIsRemembered) {
     v.click(ui::roundPoint(v.layout().sizeBox.center()));
     EXPECT_EQ(Settings::standard().number(key, 0), 1.25);
     Settings::standard().remove(key);
+
+    // Kept among choices of another kind (an exported plug-in's session), and
+    // only there once they are handed over.
+    test::KeptChoices choices;
+    v.setChoices(&choices);
+    v.click(ui::roundPoint(v.layout().sizeBox.center()));
+    EXPECT_EQ(choices.number(key), 1.5);
+    EXPECT_FALSE(Settings::standard().has(key));
 }
 
 // An EQ curve display with two bands (the second without Q) and a meter value.
