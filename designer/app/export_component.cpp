@@ -64,11 +64,11 @@ std::string tailLines(const std::string& output, int count) {
 }
 
 // Runs one tool under the export's time limit; a tool stopped at the limit
-// gets a line of its own in the log.
+// gets a line of its own in the log, naming `shown` (else the tool).
 ToolRun runBounded(const fs::path& tool, const std::vector<std::string>& arguments, const ExportTools& tools,
-                   std::string& log) {
+                   std::string& log, const fs::path& shown = {}) {
     ToolRun run = runToolWithin(tool, arguments, tools.timeLimit);
-    if (run.timedOut) log += "• " + toolTimeoutLine(tool, tools.timeLimit) + "\n";
+    if (run.timedOut) log += "• " + toolTimeoutLine(shown.empty() ? tool : shown, tools.timeLimit) + "\n";
     return run;
 }
 
@@ -85,11 +85,12 @@ bool checkForLv2(const fs::path& bundle, const zul::Json& design, const ExportTo
     const ToolRun turtle = runBounded("/bin/sh",
                                       {"-c", "cd \"$1\" && exec \"$2\" \"$3\" \"$4\" \"$5\"", "sh", bundle.string(),
                                        tools.lv2Validate.string(), kLv2Manifest, kLv2PluginFile, kLv2PresetsFile},
-                                      tools, log);
+                                      tools, log, tools.lv2Validate);
     const bool clean = turtle.status == 0 && turtle.output.find("Found 0 errors") != std::string::npos &&
                        turtle.output.find("Skipping file " + std::string(kLv2Manifest)) == std::string::npos &&
                        turtle.output.find("Skipping file Contents/") == std::string::npos;
-    if (!turtle.timedOut && (turtle.status == -1 || turtle.status == 127)) {  // no shell, or the shell found no such program
+    // No shell, or the shell found no such program.
+    if (!turtle.timedOut && (turtle.status == -1 || turtle.status == 127)) {
         log += "• Validation (lv2_validate): FAIL ✗ (not run: " + tools.lv2Validate.string() +
                " could not be started; it comes with Debian's lv2-dev and sordi)\n";
     } else {

@@ -495,15 +495,20 @@ TEST_F(ExportTest, InstallRunsTheLv2ChecksOnTheBundleItself) {
 // Every tool the export runs ends at the time limit, with a line that says so:
 // a signing tool that hangs fails the export, a checker that hangs (lilv on a
 // pipe in a bundle's manifest, say) fails the validation; the export ends.
+// The tools that do not hang answer at once, so that the limit can be short.
 TEST_F(ExportTest, AToolThatHangsIsStoppedAndTheExportEnds) {
     const fs::path pipe = dir.path() / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const fs::path hang = dir.path() / "hangs";
-    std::ofstream(hang) << "#!/bin/sh\nexec cat '" << pipe.string() << "'\n";
-    fs::permissions(hang, fs::perms::owner_all);
-    tools.timeLimit = std::chrono::milliseconds(200);
-    tools.lv2Validate = "/bin/true";
-    const std::string stopped = "• hangs did not finish within 0.2 s and was stopped.";
+    const auto script = [&](const char* name, const std::string& body) {
+        const fs::path path = dir.path() / name;
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    };
+    const fs::path hang = script("hangs", "exec cat '" + pipe.string() + "'");
+    tools = {"/bin/true", script("validates", "echo VALIDATION SUCCEEDED"), "/bin/true", {},
+             std::chrono::milliseconds(1000)};
+    const std::string stopped = "• hangs did not finish within 1 s and was stopped.";
 
     tools.lv2Check = hang;
     const ExportResult checked = run(design(), true);
@@ -516,7 +521,7 @@ TEST_F(ExportTest, AToolThatHangsIsStoppedAndTheExportEnds) {
     tools.sign = hang;
     const ExportResult signing = run(design("Other"), true);
     EXPECT_FALSE(signing.ok);
-    EXPECT_NE(signing.message.find(stopped + "\nCode signing failed:\nhangs did not finish within 0.2 s and was stopped."),
+    EXPECT_NE(signing.message.find(stopped + "\nCode signing failed:\nhangs did not finish within 1 s and was stopped."),
               std::string::npos)
         << signing.message;
     EXPECT_FALSE(fs::exists(dest / "Other.lv2"));

@@ -44,11 +44,11 @@ TEST(RunTool, AToolThatHangsIsStoppedAtTheLimitWithALine) {
     const std::filesystem::path tool = dir.path() / "reader";
     zul::test::writeFile(tool, "#!/bin/sh\necho reading\nexec cat \"$1\"\n");
     std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
-    const ToolRun run = runToolWithin(tool, {pipe.string()}, std::chrono::milliseconds(250));
+    const ToolRun run = runToolWithin(tool, {pipe.string()}, std::chrono::milliseconds(1000));
     EXPECT_TRUE(run.started);
     EXPECT_TRUE(run.timedOut);
     EXPECT_EQ(run.status, -1);
-    EXPECT_EQ(run.output, "reading\nreader did not finish within 0.25 s and was stopped.");
+    EXPECT_EQ(run.output, "reading\nreader did not finish within 1 s and was stopped.");
 }
 
 }  // namespace

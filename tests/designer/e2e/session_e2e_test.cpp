@@ -14,15 +14,15 @@
 namespace e2e {
 namespace {
 
-TEST(SessionE2E, AKnobTurnSurvivesAKill) {
-    Home home;
-    QProcess process;
-    // A template, then GRAB's INPUT knob dragged up on the panel. No snapshot:
-    // the run stays open until it is killed.
+// Starts a run on the first template whose panel's GRAB INPUT knob is
+// dragged up, and waits for the probe line of the turn: the value it turned
+// to ("" when none came), what the run printed so far into `err`. No
+// snapshot: the run stays open until it is ended.
+std::string startATurn(const Home& home, QProcess& process, std::string& err) {
     home.start(process, ZUL_DESIGNER, args({"-zulRecipe", "0", "-zulPanelTurn", "1,INPUT,60"}));
-    ASSERT_TRUE(process.waitForStarted());
+    if (!process.waitForStarted()) return {};
     process.setReadChannel(QProcess::StandardError);
-    std::string err, turned;
+    std::string turned;
     QElapsedTimer clock;
     clock.start();
     const std::string probe = "PANELTURN 1 INPUT ";
@@ -32,6 +32,14 @@ TEST(SessionE2E, AKnobTurnSurvivesAKill) {
         for (const std::string& line : lines(err))
             if (line.starts_with(probe)) turned = line.substr(probe.size());
     }
+    return turned;
+}
+
+TEST(SessionE2E, AKnobTurnSurvivesAKill) {
+    Home home;
+    QProcess process;
+    std::string err;
+    const std::string turned = startATurn(home, process, err);
     ASSERT_FALSE(turned.empty()) << err;
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGKILL), 0);
@@ -109,19 +117,8 @@ TEST(SessionE2E, ASignalWithUnsavedWorkQuitsAndKeepsTheWork) {
 TEST(SessionE2E, APendingAutosaveIsWrittenAtASignal) {
     Home home;
     QProcess process;
-    home.start(process, ZUL_DESIGNER, args({"-zulRecipe", "0", "-zulPanelTurn", "1,INPUT,60"}));
-    ASSERT_TRUE(process.waitForStarted());
-    process.setReadChannel(QProcess::StandardError);
-    std::string err, turned;
-    QElapsedTimer clock;
-    clock.start();
-    const std::string probe = "PANELTURN 1 INPUT ";
-    while (turned.empty() && clock.elapsed() < kRunLimit && process.state() == QProcess::Running) {
-        process.waitForReadyRead(100);
-        err += process.readAllStandardError().toStdString();
-        for (const std::string& line : lines(err))
-            if (line.starts_with(probe)) turned = line.substr(probe.size());
-    }
+    std::string err;
+    const std::string turned = startATurn(home, process, err);
     ASSERT_FALSE(turned.empty()) << err;
     ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);  // at once, within the autosave's delay
     ASSERT_TRUE(process.waitForFinished(kRunLimit)) << err;

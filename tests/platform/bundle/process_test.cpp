@@ -70,13 +70,14 @@ TEST(Process, AHangingProgramAndWhatItStartedEndAtTheLimit) {
     using namespace std::chrono;
     const auto start = steady_clock::now();
     const ProcessResult result =
-        runProgram("/bin/sh", {"-c", "sleep 300 & echo $!; exec sleep 300"}, milliseconds(300));
+        runProgram("/bin/sh", {"-c", "sleep 300 & echo $!; exec sleep 300"}, milliseconds(1000));
     const auto took = steady_clock::now() - start;
     EXPECT_TRUE(result.started);
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.status, -1);
-    EXPECT_GE(took, milliseconds(300));
+    EXPECT_GE(took, milliseconds(1000));
     EXPECT_LT(took, seconds(5));
+    ASSERT_FALSE(result.output.isEmpty());
     const pid_t background = static_cast<pid_t>(std::stol(result.output.toStdString()));
     EXPECT_FALSE(alive(background)) << "the program's own child outlived it";
 }
