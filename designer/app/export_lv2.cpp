@@ -2,14 +2,11 @@
 
 #include <QByteArray>
 #include <QStringDecoder>
-#include <QUuid>
 #include <algorithm>
-#include <cstdlib>
 #include <system_error>
 
 #include "core/document/design_io.h"
 #include "designer/app/export_turtle.h"
-#include "designer/app/install_folder.h"
 #include "designer/template/lv2_ports.h"
 #include "designer/template/lv2_uri.h"
 #include "platform/bundle/file_ops.h"
@@ -91,48 +88,6 @@ std::vector<std::string> lv2SymbolsOf(const fs::path& bundle) {
         symbols.emplace_back(ttl.substr(at, end - at));
     }
     return symbols;
-}
-
-std::string lv2LinkName(const std::string& manufacturer, const std::string& subtype) {
-    return "zul-" + zul::plugin::percentEncoded(manufacturer) + "-" + zul::plugin::percentEncoded(subtype) + ".lv2";
-}
-
-std::string linkIntoLv2Folder(const fs::path& bundle, const fs::path& lv2Folder, const std::string& manufacturer,
-                              const std::string& subtype, std::string* error) {
-    const auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return std::string();
-    };
-    std::error_code ec;
-    fs::create_directories(lv2Folder, ec);
-    const fs::path link = lv2Folder / lv2LinkName(manufacturer, subtype);
-    const fs::file_status status = fs::symlink_status(link, ec);
-    if (fs::exists(status) || fs::is_symlink(status)) {
-        // Ours: a link whose target names a ".component" folder. Anything
-        // else under this name was put there by someone else.
-        const fs::path target = fs::is_symlink(status) ? fs::read_symlink(link, ec) : fs::path();
-        if (ec || target.extension() != ".component") {
-            return fail("“" + link.filename().string() + "” in " + lv2Folder.string() +
-                        " was not made by this designer, so it was left alone; LV2 hosts will not see the plugin "
-                        "until it is moved away.");
-        }
-    }
-    // A fresh link beside the old one, renamed over it: hosts never see the name missing.
-    const fs::path fresh =
-        lv2Folder / (".zul-link-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
-    fs::create_directory_symlink(bundle, fresh, ec);
-    if (ec) return fail("Could not link the plugin into " + lv2Folder.string() + ": " + ec.message());
-    fs::rename(fresh, link, ec);
-    if (ec) {
-        fs::remove(fresh, ec);
-        return fail("Could not link the plugin into " + lv2Folder.string() + ": " + ec.message());
-    }
-    return "• Linked for LV2 hosts: " + link.string() + "\n";
-}
-
-fs::path userLv2Folder() {
-    const fs::path home = homeFolder();
-    return home.empty() ? fs::path() : home / ".lv2";
 }
 
 bool isUtf8Path(const fs::path& path) {
