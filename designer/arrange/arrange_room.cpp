@@ -98,6 +98,17 @@ bool anyOverlap(std::span<const Rect> R) {
     return false;
 }
 
+Point intoBox(const Rect& r, const Rect& box) {
+    // Whole points away from zero, so that a fraction is not left outside.
+    const auto whole = [](double d) { return d < 0 ? std::floor(d) : std::ceil(d); };
+    const auto axis = [&](double lo, double size, double boxLo, double boxSize) {
+        if (size >= boxSize || lo < boxLo) return whole(boxLo - lo);
+        return lo + size > boxLo + boxSize ? whole(boxLo + boxSize - size - lo) : 0.0;
+    };
+    if (r.empty() || box.empty()) return {};
+    return {axis(r.x, r.w, box.x, box.w), axis(r.y, r.h, box.y, box.h)};
+}
+
 std::vector<double> spreadApart(std::span<const Rect> R, double lo, double hi) {
     const std::size_t n = R.size();
     std::vector<double> X(n);

@@ -30,6 +30,10 @@ std::vector<std::optional<zul::gfx::Point>> makeRoom(std::vector<zul::gfx::Rect>
 // Whether some two of the rectangles, each shrunk by 1, intersect.
 bool anyOverlap(std::span<const zul::gfx::Rect> R);
 
+// The move, in whole points, that brings r inside box (to the box's near
+// edge where r is the larger); zero when r lies inside.
+zul::gfx::Point intoBox(const zul::gfx::Rect& r, const zul::gfx::Rect& box);
+
 // New left edges that separate the rectangles of one module horizontally
 // between lo and hi: one row is spread with equal gaps (at least 2); several
 // rows have each overlapping element pushed right of its neighbour by 6, then
