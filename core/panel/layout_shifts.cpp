@@ -34,11 +34,17 @@ void limitFactor(double o, double lo, double hi, double boxLo, double boxHi, dou
     kHi = std::min(kHi, (o > 0 ? b : a) / o);
 }
 
+// What a control shows: the knob with its scale ticks (which end about a
+// sixth of the radius and 3 points outside it), its label and value text.
+gfx::Rect drawnReach(const Ctl& c) {
+    return gfx::Rect::around(c.c, 1.16 * c.r + 4).united(c.labelRect).united(c.labelRect.offset(0, c.labelRect.h));
+}
+
 // The part of a vertical move d of the meter that stops it short of the
 // controls in its way (those beside it or already under it do not stop it).
 double meterRoom(double d, const gfx::Rect& meter, const std::vector<Ctl>& ctls) {
     for (const Ctl& c : ctls) {
-        const gfx::Rect f = footprint(c);
+        const gfx::Rect f = drawnReach(c);
         if (!(f.x < meter.maxX() && meter.x < f.maxX())) continue;
         if (d > 0 && f.y >= meter.maxY()) d = std::min(d, f.y - meter.maxY());
         if (d < 0 && f.maxY() <= meter.y) d = std::max(d, f.maxY() - meter.y);

@@ -223,6 +223,14 @@ TEST(LayoutLunchbox, ElementShiftsStopAtTheModule) {
     wide["slots"][0]["elemSpread"] = 300;
     const Brick b = brickOf(lay(wide, t).layout, 0);
     EXPECT_NEAR(reach(b.ctls[1]).maxX(), b.rect.maxX() - 2, 1e-9);
+
+    // The meter moved down on its own stops at the knobs' scales below it.
+    Json meter = base;
+    meter["slots"][0]["meterShiftY"] = 60;
+    const Brick m = brickOf(lay(meter, t).layout, 0);
+    const Ctl& k = m.ctls[0];
+    EXPECT_DOUBLE_EQ(m.meterRect.maxY(), k.c.y - (1.16 * k.r + 4));
+    EXPECT_LT(m.meterRect.y - plain.meterRect.y, 60);
 }
 
 }  // namespace
