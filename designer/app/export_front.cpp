@@ -60,15 +60,15 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
     if (_exporting) return;
 
     std::optional<fs::path> target = overwrite;
-    if (install && !overwrite && !zul::darr(*_design, "slots").empty()) {
+    if (install && !overwrite && !zul::darr(design(), "slots").empty()) {
         harvest();
-        const std::optional<fs::path> clash = app::installNameClash(*_design, _services.installFolder);
+        const std::optional<fs::path> clash = app::installNameClash(design(), _services.installFolder);
         if (clash) {
-            const std::string name = zul::dstr(*_design, "name", "MY EFFECT");
+            const std::string name = zul::dstr(design(), "name", "MY EFFECT");
             const std::string clashName = clash->filename().string();
             // A bundle with this plug-in's codes (another design's, or not
             // this designer's) is a clash of codes: a new name cannot end it.
-            Json completed = app::deepMutable(*_design);
+            Json completed = app::deepMutable(design());
             app::ensureCodes(completed);
             const std::string code = zul::dstr(completed, "manufacturer") + "/" + zul::dstr(completed, "subtype");
             const bool codeClash = app::bundleCodeOf(*clash) == code;
@@ -137,7 +137,7 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
 
     change([](Json&) {}, Refresh::None);  // an undo point before the export
 
-    if (zul::darr(*_design, "slots").empty()) {
+    if (zul::darr(design(), "slots").empty()) {
         showExportLog("Add at least one module first.");
         return;
     }
@@ -150,22 +150,12 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
         destination = *folder;
     }
 
-    harvest();
-    app::pruneImages(*_design);
-    const auto codes = [this] {
-        Json c = Json::object();
-        for (const char* key : {"manufacturer", "subtype", "version"})
-            if (_design->contains(key)) c[key] = (*_design)[key];
-        return c;
-    };
-    const Json before = codes();
-    app::ensureCodes(*_design);
-    if (codes() != before) {
-        // New codes are the plug-in's identity: the document must be saved to keep them.
-        setDirty(true);
-        if (_top) _top->update();
-    }
-    scheduleAutosave();
+    // New codes are the plug-in's identity: the document must be saved to keep them.
+    _session->amend([](Json& d) {
+        app::pruneImages(d);
+        app::ensureCodes(d);
+    });
+    if (_top) _top->update();
 
     // Saving to a folder over a bundle that is there already asks first.
     if (!install && !overwrite && !confirmReplaceInFolder(destination)) return;
@@ -176,7 +166,7 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
         return;
     }
 
-    Json copy = app::deepMutable(*_design);
+    Json copy = app::deepMutable(design());
     _exporting = true;
     showExportLog("Building your plugin\u2026");
 
@@ -200,10 +190,10 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
 }
 
 bool ZULController::confirmReplaceInFolder(const fs::path& folder) {
-    const std::string code = zul::dstr(*_design, "manufacturer") + "/" + zul::dstr(*_design, "subtype");
+    const std::string code = zul::dstr(design(), "manufacturer") + "/" + zul::dstr(design(), "subtype");
     const app::ExportTarget target = app::chooseExportTarget(
-        folder, app::exportFileStem(zul::dstr(*_design, "name", "MY EFFECT")), code,
-        zul::dstr(*_design, app::DesignSession::kIdentityKey), std::nullopt);
+        folder, app::exportFileStem(zul::dstr(design(), "name", "MY EFFECT")), code,
+        zul::dstr(design(), app::DesignSession::kIdentityKey), std::nullopt);
     std::vector<fs::path> replaced = target.replace;
     if (target.error.empty() && target.replacesTarget) replaced.push_back(folder / target.name);
     if (replaced.empty()) return true;  // nothing is replaced (or the build says why it cannot save there)

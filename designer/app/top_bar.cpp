@@ -64,7 +64,7 @@ void ZULController::drawTop(zul::gfx::Context& c, Rect bounds) {
     c.fillLinearGradient(Gradient(rgb(0x222326), rgb(0x121315)), Path::rect({0, 0, W, 36}), -90);
     qor::ui::line(c, {0, 35.5}, {W, 35.5}, 1, rgb(0x000000, 0.8));
 
-    auto [status, statusColour] = statusText(*_design, kMaxSlots);
+    auto [status, statusColour] = statusText(design(), kMaxSlots);
     // Playing with no output to play on: the preview runs, and nobody hears it.
     if (_player->playing.load() && !_player->audible()) {
         status = kSilentStatus;

@@ -257,7 +257,7 @@ TEST(ControllerPresets, SaveRecallAndTheListAgree) {
     EXPECT_FALSE(stored.contains("IN LEVEL"));
 
     // Recalling is no edit: no undo step, not dirty.
-    c->setDirty(false);
+    c->session().markSaved();
     const std::size_t steps = c->undoCount();
     c->host()->set(mix, 10);
     c->host()->selectPreset(1);

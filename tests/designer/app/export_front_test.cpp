@@ -121,7 +121,7 @@ TEST(ExportFront, StopsBeforeBuildingWhenItCannot) {
         SCOPED_TRACE("no modules");
         ExportHarness h;
         auto c = h.make();
-        c->replaceDesign(Json{{"name", "EMPTY"}, {"slots", Json::array()}});
+        c->adopt(Json{{"name", "EMPTY"}, {"slots", Json::array()}}, app::DesignSession::Origin::Opened);
         c->doExport(true);
         EXPECT_FALSE(c->exporting());
         EXPECT_EQ(c->exportLog(), "Add at least one module first.");

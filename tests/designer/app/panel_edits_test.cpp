@@ -178,7 +178,7 @@ TEST(PanelEdits, EveryGestureIsOneUndoStepMarkedUnsavedAndAutosaved) {
         c->change([](Json& d) { d["subtitle"] = "EDIT A"; }, app::Refresh::None);  // an edit just before
         h.clock += 1.2;
         c->tick();
-        c->setDirty(false);
+        c->session().markSaved();
         h.clock += 1;
         c->harvest();
         const Json before = c->design();

@@ -39,7 +39,7 @@ std::unique_ptr<ZULController> showing(ControllerHarness& h, const Json& slots, 
     Json d = app::blankDesign("TEST", "ARRANGE");
     d["layout"] = "LUNCHBOX";
     d["slots"] = slots;
-    c->replaceDesign(d);
+    c->adopt(d, app::DesignSession::Origin::Opened);
     if (arrange) c->setArrange(true);
     h.clock += 1;
     return c;
