@@ -154,7 +154,7 @@ TEST(LayoutFaults, ShiftsAndSpreadKeepEveryControlInItsModule) {
         if (k.tall) d["tallRack"] = true;
         for (const char* key : {"COMP_TUBE", "EQ_CHANNEL", "REV_PLATE"}) d["slots"].push_back(*app::makeSlot(d, key));
         d["slots"][0].update({{"elemShiftY", k.elem}, {"meterShiftY", k.meter}, {"elemSpread", k.spread}});
-        c->replaceDesign(d);
+        c->adopt(d, app::DesignSession::Origin::Opened);
         c->setArrange(true);
         EXPECT_EQ(joined(layoutFaults(*c->panel())), "");
         EXPECT_EQ(c->fixOverlaps(false), 0);
@@ -174,7 +174,7 @@ TEST(LayoutFaults, FixOverlapsBringsAnElementBackIntoItsModule) {
     Json d = app::blankDesign("OUTSIDE", "EFFECT CHAIN");
     d["layout"] = "LUNCHBOX";
     d["slots"].push_back(*app::makeSlot(d, "COMP_TUBE"));
-    c->replaceDesign(d);
+    c->adopt(d, app::DesignSession::Origin::Opened);
     c->setArrange(true);
     h.clock += 1;
     ASSERT_EQ(c->fixOverlaps(false), 0);
