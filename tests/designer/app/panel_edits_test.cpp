@@ -1,7 +1,7 @@
 // Every change made on the editing panel is an edit of the design: one undo
 // step (merged by the 0.35 s rule), undone and redone, marking the design
-// unsaved, and written to the autosave a second later. Driven with mouse and
-// wheel events on the controller's panel, with the fake clock of the harness.
+// unsaved, and written to the autosave a second later. Driven with mouse,
+// wheel and key events on the controller's panel, with the fake clock of the harness.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -153,6 +153,16 @@ const Gesture kGestures[] = {
          const Point at = k->c;
          for (int i = 0; i < 6; ++i) {  // 1.2 s of steps 0.2 s apart: one step
              wheel(v, at, 1);
+             h.clock += 0.2;
+         }
+     }},
+    {"key burst", false,
+     [](ZULController&, Panel& v, ControllerHarness& h) {
+         const ui::Ctl* k = control(v, 0, 0);
+         ASSERT_TRUE(k);
+         v.setFocusedPid(k->pid);
+         for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up}) {
+             QTest::keyClick(&v, key);  // 1.2 s of steps 0.2 s apart: one step
              h.clock += 0.2;
          }
      }},
