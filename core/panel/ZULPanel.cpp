@@ -10,7 +10,7 @@
 ZULPanelView_QQZULUIDQQ000000::ZULPanelView_QQZULUIDQQ000000(QWidget* parent)
     : QWidget(parent), _skin(&zul::ui::skinNamed("")) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);  // its controls take the keyboard (ZULPanel_focus.cpp)
 
 }
 
@@ -44,7 +44,10 @@ void ZULPanelView_QQZULUIDQQ000000::setDesign(std::shared_ptr<const Json> design
     _design = std::move(design);
     if (table != &_table) {
         std::vector<zul::FlatParam> next = table ? *table : std::vector<zul::FlatParam>{};
-        if (!sameEntries(next, _table)) ++_tableGeneration;
+        if (!sameEntries(next, _table)) {
+            ++_tableGeneration;
+            _focusPid = -1;  // the index may name another parameter now
+        }
         _table = std::move(next);
     }
     _host = std::move(host);  // the previous host (and the engine it wraps) may end here

@@ -17,7 +17,8 @@
 // layer and the repaint), ZULPanel_live.cpp (the live layer),
 // ZULPanel_region.cpp (close-ups), ZULPanel_input.cpp (Qt's pointer, wheel
 // and gesture events and their dispatch), ZULPanel_controls.cpp (knobs,
-// switches, lamps, presets, size box, EQ dots, the control under a point).
+// switches, lamps, presets, size box, EQ dots, the control under a point, key
+// steps), ZULPanel_focus.cpp (keyboard focus, Tab and the focus ring).
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -213,6 +214,18 @@ public:
     // bricks' controls by hit box; null when none (brick left untouched).
     const zul::ui::Ctl* ctlAt(zul::gfx::Point p, const zul::ui::Brick** brick) const;
 
+    // --- keyboard ---------------------------------------------------------------------
+    // A click on a control, or Tab, gives it the keyboard focus, which a ring
+    // shows while the view has the focus (not in arrange mode, whose keys
+    // nudge). The arrow keys then step its value (Shift finer), Page Up and
+    // Page Down step it further and Home returns it to its default: each key
+    // an edit through the host, bracketed by its gesture as a wheel step is.
+
+    // The flat index of the control that has the focus; -1 when none.
+    int focusedPid() const { return _focusPid; }
+    // Gives the focus to the control showing that flat index (-1: none).
+    void setFocusedPid(int pid);
+
     // --- callbacks -------------------------------------------------------------------
     // Each is called only when set. Arguments are the callee's own copies: a
     // callback may hand the panel a new design, which replaces the layout.
@@ -237,6 +250,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
     // The pointer dispatch in panel units: a press with its click count, a
     // drag and a release of the left button, with the modifiers held.
@@ -247,6 +264,20 @@ protected:
     bool scrollWheel(double dy, bool precise, Qt::KeyboardModifiers mods, QPointF at);
     // A pinch by `magnification` at a view point. True when handled.
     bool magnify(double magnification, QPointF at);
+
+    // A key on the focused control (keyboard above); true when taken.
+    bool controlKey(int key, Qt::KeyboardModifiers mods);
+    // The controls that take the focus, in Tab order: a device's knobs, then
+    // every brick's controls; and the one that has it (null when none).
+    std::vector<const zul::ui::Ctl*> focusChain() const;
+    const zul::ui::Ctl* focusedCtl() const;
+    // The focus ring shows: the view has the focus, a control has it, and
+    // neither arrange mode nor a close-up is drawing.
+    bool focusRingShown() const;
+    // The ring round a control, in layout points.
+    void drawFocusRing(zul::gfx::Context& ctx, const zul::ui::Ctl& ctl) const;
+    // Scrolls a scroll area the view lies in so that the focused control shows.
+    void revealFocused();
 
     // Runtime press rules.
     void controlAction(const zul::ui::Ctl& ctl, zul::gfx::Point p, int clicks, Qt::KeyboardModifiers mods);
@@ -373,6 +404,10 @@ protected:
     int _clickCount = 0;
     qint64 _lastPressTime = 0;  // event timestamp, ms
     QPointF _lastPressAt;       // view point
+
+    // Keyboard focus: the focused control's flat index; close-ups draw no ring.
+    int _focusPid = -1;
+    bool _ringHidden = false;
 
     // Knob and EQ dragging.
     int _dragPid = -1;
