@@ -425,7 +425,7 @@ void TapqorDSP::runFrames(const float* const* in, float* const* out, int start, 
         for (int j = 0; j < count; ++j) w.field[j][0] = ch_[0].hysteresis.tick(w.field[j][0]);
     }
     for (int j = 0; j < count; ++j) playback<N>(j, k);
-    for (int j = 0; j < count; ++j) finish<N>(j, k);
+    finish<N>(count, k);
     for (int j = 0; j < count; ++j) level<N>(j, k);
     for (int i = 0; i < frames; ++i) {
         float base[2] = {};
@@ -551,57 +551,59 @@ void TapqorDSP::playback(int j, const Chunk& k) {
 }
 
 template <int N>
-void TapqorDSP::finish(int j, const Chunk& k) {
+void TapqorDSP::finish(int count, const Chunk& k) {
     Work& w = work_;
-    const float* y = w.y[j];
-    const float* high = w.high[j];
     // Sheen: the band above 9 kHz, compressed against its envelope and
     // limited to a ceiling that follows the level.
-    float ratio[2] = {}, thr[2] = {};
-    for (int c = 0; c < N; ++c) {
-        Channel& s = ch_[static_cast<std::size_t>(c)];
-        s.msOut += (y[c] * y[c] - s.msOut) * kOut_;
-        const float ah = std::fabs(high[c]);
-        s.sheenEnv += (ah - s.sheenEnv) * (ah > s.sheenEnv ? sheenAttack_ : sheenRelease_);
-        thr[c] = std::max(3e-5f, 0.2f * std::sqrt(s.msOut));
-        ratio[c] = s.sheenEnv / thr[c];
+    for (int j = 0; j < count; ++j)
+        for (int c = 0; c < N; ++c) {
+            Channel& s = ch_[static_cast<std::size_t>(c)];
+            const float y = w.y[j][c];
+            s.msOut += (y * y - s.msOut) * kOut_;
+            const float ah = std::fabs(w.high[j][c]);
+            s.sheenEnv += (ah - s.sheenEnv) * (ah > s.sheenEnv ? sheenAttack_ : sheenRelease_);
+            w.thr[j][c] = std::max(3e-5f, 0.2f * std::sqrt(s.msOut));
+            w.ratio[j][c] = s.sheenEnv / w.thr[j][c];
+        }
+    for (int j = 0; j < count; ++j) {
+        const FloatPair power = powPair(w.ratio[j], 0.7);
+        float shaped[2] = {};
+        for (int c = 0; c < N; ++c) {
+            const float z = w.high[j][c] * k.sheenGain / (1.0f + power.v[c]);
+            w.lim[j][c] = 1.4f * k.sheenGain * w.thr[j][c] + 1e-9f;
+            shaped[c] = z / w.lim[j][c];
+        }
+        const FloatPair sheen = tanhPair(shaped);
+        for (int c = 0; c < N; ++c) w.y[j][c] += w.lim[j][c] * sheen.v[c];
     }
-    const FloatPair power = powPair(ratio, 0.7);
-    float lim[2] = {1.0f, 1.0f}, shaped[2] = {};
-    for (int c = 0; c < N; ++c) {
-        const float z = high[c] * k.sheenGain / (1.0f + power.v[c]);
-        lim[c] = 1.4f * k.sheenGain * thr[c] + 1e-9f;
-        shaped[c] = z / lim[c];
+    for (int j = 0; j < count; ++j) {
+        float weightedIn[2] = {w.dry[j][0], N == 2 ? w.dry[j][1] : 0.0f};
+        weightIn_[0].run<N>(weightedIn);
+        weightIn_[1].run<N>(weightedIn);
+        float energyIn = 0.0f;
+        for (int c = 0; c < N; ++c) energyIn += weightedIn[c] * weightedIn[c];
+        w.energyIn[j] = energyIn;
     }
-    const FloatPair sheen = tanhPair(shaped);
-
-    float weightedIn[2] = {w.dry[j][0], N == 2 ? w.dry[j][1] : 0.0f};
-    weightIn_[0].run<N>(weightedIn);
-    weightIn_[1].run<N>(weightedIn);
-    float weightedOut[2] = {};
-    for (int c = 0; c < N; ++c) {
-        Channel& s = ch_[static_cast<std::size_t>(c)];
-        float u = y[c] + lim[c] * sheen.v[c];
-        u *= w.drop[j];
-        // Soft saturation of the lows: q(27 + q²)/(27 + 9q²) on 2.6x the band below 80 Hz.
-        const float l = s.wetStage.low.run(u);
-        const float q = clampTo(2.6f * l, -3.0f, 3.0f);
-        u = u - l + q * (27.0f + q * q) / (27.0f + 9.0f * q * q) / 2.6f;
-        u = s.wetStage.blockDc(u);
-        const float dryOut = s.dryStage.blockDc(w.dry[j][c]);
-        const float o = dryOut + (u - dryOut) * ctl_.mix;
-        w.v[j][c] = o;
-        weightedOut[c] = o;
+    for (int j = 0; j < count; ++j)
+        for (int c = 0; c < N; ++c) {
+            Channel& s = ch_[static_cast<std::size_t>(c)];
+            float u = w.y[j][c] * w.drop[j];
+            // Soft saturation of the lows: q(27 + q²)/(27 + 9q²) on 2.6x the band below 80 Hz.
+            const float l = s.wetStage.low.run(u);
+            const float q = clampTo(2.6f * l, -3.0f, 3.0f);
+            u = u - l + q * (27.0f + q * q) / (27.0f + 9.0f * q * q) / 2.6f;
+            u = s.wetStage.blockDc(u);
+            const float dryOut = s.dryStage.blockDc(w.dry[j][c]);
+            w.v[j][c] = dryOut + (u - dryOut) * ctl_.mix;
+        }
+    for (int j = 0; j < count; ++j) {
+        float weightedOut[2] = {w.v[j][0], N == 2 ? w.v[j][1] : 0.0f};
+        weightOut_[0].run<N>(weightedOut);
+        weightOut_[1].run<N>(weightedOut);
+        float energyOut = 0.0f;
+        for (int c = 0; c < N; ++c) energyOut += weightedOut[c] * weightedOut[c];
+        w.energyOut[j] = energyOut;
     }
-    weightOut_[0].run<N>(weightedOut);
-    weightOut_[1].run<N>(weightedOut);
-    float energyIn = 0.0f, energyOut = 0.0f;
-    for (int c = 0; c < N; ++c) {
-        energyIn += weightedIn[c] * weightedIn[c];
-        energyOut += weightedOut[c] * weightedOut[c];
-    }
-    w.energyIn[j] = energyIn;
-    w.energyOut[j] = energyOut;
 }
 
 template <int N>

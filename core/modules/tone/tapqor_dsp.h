@@ -243,6 +243,7 @@ private:
         float y[kChunkSubSamples][2];     // the delay's output, then the playback's
         float dry[kChunkSubSamples][2];   // the centre tap
         float high[kChunkSubSamples][2];  // the sheen's band
+        float thr[kChunkSubSamples][2], ratio[kChunkSubSamples][2], lim[kChunkSubSamples][2];
         float noise[kChunkSubSamples][2];
         double field[kChunkSubSamples][2];
         float drop[kChunkSubSamples];
@@ -256,7 +257,8 @@ private:
     // widening stage.
     template <int N>
     void runFrames(const float* const* in, float* const* out, int start, int end, const Chunk& k, bool stereo);
-    // The stages of sub-sample j of the chunk in work_, in signal order:
+    // The stages of sub-sample j of the chunk in work_ (finish: of its first
+    // count sub-samples), in signal order:
     // the transport (wow and flutter, dropouts, the delay) with the hiss and
     // crackle, the record path up to the field, the playback sections, the
     // sheen, saturation, mix and loudness weighting, and the output level.
@@ -267,7 +269,7 @@ private:
     template <int N>
     void playback(int j, const Chunk& k);
     template <int N>
-    void finish(int j, const Chunk& k);
+    void finish(int count, const Chunk& k);
     template <int N>
     void level(int j, const Chunk& k);
     void runStereo(float& left, float& right, float hot);
