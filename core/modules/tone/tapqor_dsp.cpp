@@ -420,9 +420,12 @@ void TapqorDSP::runFrames(const float* const* in, float* const* out, int start, 
     for (int j = 0; j < count; ++j) transport<N>(j, k);
     for (int j = 0; j < count; ++j) record<N>(j, k);
     if constexpr (N == 2) {
-        for (int j = 0; j < count; ++j) Hysteresis::tickPair(ch_[0].hysteresis, ch_[1].hysteresis, w.field[j][0], w.field[j][1]);
+        Hysteresis::runPair(ch_[0].hysteresis, ch_[1].hysteresis, w.field, count);
     } else {
-        for (int j = 0; j < count; ++j) w.field[j][0] = ch_[0].hysteresis.tick(w.field[j][0]);
+        // The second lane carries a copy, so the one model ticks as in a pair.
+        Hysteresis twin = ch_[0].hysteresis;
+        for (int j = 0; j < count; ++j) w.field[j][1] = w.field[j][0];
+        Hysteresis::runPair(ch_[0].hysteresis, twin, w.field, count);
     }
     for (int j = 0; j < count; ++j) playback<N>(j, k);
     finish<N>(count, k);
