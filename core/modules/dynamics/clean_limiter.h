@@ -62,6 +62,11 @@ public:
     // output. Tests force the baseline kernels (read by prepare()).
     static void forceBaselineKernels(bool on) { forceBaseline_ = on; }
     bool wideKernels() const { return wide_; }
+    // Off by default. On, tick4/tick8/tick16 take the logarithms and powers
+    // of ten of their frames' gain stages four at a time, as the floats
+    // nearest the exact values (log10f and powf are at times one off): a
+    // gain of the same shape, a few units in the last place apart.
+    void batchLevels(bool on) { batchedLevels_ = on; }
 
     // Extra frames of delay in true-peak mode, on the audio and the gain factor.
     static constexpr int kTruePeakDelay = TruePeakInterpolator::kDelay;
@@ -129,6 +134,17 @@ private:
     // Detection and gain of one frame: writes it into the delay line and
     // gives the delayed, gained lanes in xd; returns the linear ceiling.
     float gainStage(const float* x, int lanes, float ceilingDb, float gainFactor, float* xd);
+    // gainStages with the levels batched (batchLevels).
+    template <int N>
+    void gainStagesBatched(const float (*x)[N], int lanes, const float* ceilingDb, const float* gainFactor,
+                           float* gainDb, float (*xd)[N], float* ceiling);
+    // gainStage's parts: the ceiling and its quiet levels; the frame's peak
+    // estimate; the gain in dB (≤ 0) from the two requirements; the frame
+    // into the delay line, the delayed, gained lanes out.
+    void setCeiling(float ceilingDb);
+    float framePeak(const float* x, int lanes);
+    float gainStep(float need, float need2);
+    void delayFrame(const float* x, int lanes, float gainFactor, float* xd);
 
     static constexpr int kRing = 1024;  // delay line and gain ring
     static_assert((kRing & (kRing - 1)) == 0 && kMaxLookAhead + 3 + kTruePeakDelay < kRing, "ring positions wrap by mask");
@@ -183,6 +199,7 @@ private:
     };
     std::array<PeakWindow, 2> peakWindow_{};
     bool wide_ = false;
+    bool batchedLevels_ = false;
     static inline bool forceBaseline_ = false;
     ShortInterpolation shortPhases_;
     std::array<dyn::Float4, 8> columns_{};  // the interpolation table by tap: lane p of column j is row p's tap j

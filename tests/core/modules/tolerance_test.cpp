@@ -1,7 +1,8 @@
 // The mastering limiter, the opto compressor and the tape echo against
 // frozen copies of their earlier versions (tests/core/modules/frozen), which
-// they may leave by at most -100 dB relative RMS: at the values of a new slot
-// and at every factory preset, at 44.1, 48 and 96 kHz, in stereo and mono, in
+// they may leave by at most -100 dB relative RMS: at the values of a new slot,
+// at every factory preset and at a few settings of their own (the limiter
+// driven 12 dB into its ceiling), at 44.1, 48 and 96 kHz, in stereo and mono, in
 // several schedules of block lengths and with a setting recalled while
 // running, on noise at -12 dBFS RMS, a quiet stretch, a hot one and silence.
 // Each runs in both builds, the plain one and the one for processors with
@@ -56,15 +57,22 @@ private:
     }
 };
 
+// A setting beyond the presets: values over those of a new slot.
+using Values = std::vector<std::pair<const char*, float>>;
+
 struct Case {
     const char* key;
     std::function<std::unique_ptr<Module>()> frozen;
+    std::vector<Values> more;
 };
 
 const Case kCases[] = {
-    {"MST_LIMITER", [] { return hosted<zulm_limqor_frozen::Limqor>(); }},
-    {"COMP_OPTO", [] { return hosted<zulm_optqor_frozen::Optqor>(); }},
-    {"DLY_TAPE", []() -> std::unique_ptr<Module> { return std::make_unique<nat::frozen::TapeEchoPro>(); }},
+    // Also driven 12 dB into the ceiling, true peak off and on.
+    {"MST_LIMITER",
+     [] { return hosted<zulm_limqor_frozen::Limqor>(); },
+     {{{"PUSH", 12.0f}, {"TRUE PEAK", 0.0f}}, {{"PUSH", 12.0f}, {"TRUE PEAK", 1.0f}}}},
+    {"COMP_OPTO", [] { return hosted<zulm_optqor_frozen::Optqor>(); }, {}},
+    {"DLY_TAPE", []() -> std::unique_ptr<Module> { return std::make_unique<nat::frozen::TapeEchoPro>(); }, {}},
 };
 
 struct Config {
@@ -97,20 +105,28 @@ std::vector<float> input(unsigned rate, unsigned channel) {
     return x;
 }
 
-// The values of a new slot, then the preset's (-1: none).
-void applySetting(Module& m, int preset) {
+// The values of a new slot, then the preset's (-1: none; from the number of
+// presets on, the case's settings beyond them).
+void applySetting(Module& m, int preset, const Case& c) {
     const auto& params = m.params();
     for (std::size_t i = 0; i < params.size(); ++i)
         if (!params[i].isMeter) m.setParam(static_cast<int>(i), params[i].def);
     if (preset < 0) return;
+    const int presets = static_cast<int>(m.presets().size());
+    if (preset >= presets) {
+        for (const auto& [name, value] : c.more[static_cast<std::size_t>(preset - presets)])
+            for (std::size_t i = 0; i < params.size(); ++i)
+                if (params[i].name == name) m.setParam(static_cast<int>(i), value);
+        return;
+    }
     const auto& values = m.presets()[static_cast<std::size_t>(preset)].values;
     for (std::size_t i = 0; i < params.size() && i < values.size(); ++i)
         if (!params[i].isMeter && !params[i].noPreset) m.setParam(static_cast<int>(i), values[i]);
 }
 
-std::vector<std::vector<float>> render(Module& m, int preset, const Config& cfg) {
+std::vector<std::vector<float>> render(Module& m, int preset, const Config& cfg, const Case& c) {
     const int start = cfg.recall ? (preset >= 0 ? -1 : static_cast<int>(m.presets().size()) - 1) : preset;
-    applySetting(m, start);
+    applySetting(m, start, c);
     m.setTempo(120.0);
     m.setOffline(false);
     m.prepare(cfg.rate, 4096, cfg.channels);
@@ -122,7 +138,7 @@ std::vector<std::vector<float>> render(Module& m, int preset, const Config& cfg)
     bool recalled = false;
     for (std::size_t done = 0, next = 0; done < frames; next = (next + 1) % cfg.blocks.size()) {
         if (done >= recallAt && !recalled) {
-            applySetting(m, preset);
+            applySetting(m, preset, c);
             recalled = true;
         }
         const unsigned n = static_cast<unsigned>(std::min<std::size_t>(cfg.blocks[next], frames - done));
@@ -149,7 +165,7 @@ double relativeDb(const std::vector<std::vector<float>>& a, const std::vector<st
 // Worst difference in dB over every setting and configuration of one module,
 // with the live module in the plain build or not; fails each case over the bound.
 double worstOf(const Case& c, bool livePlain) {
-    const int presets = static_cast<int>(makeModule(c.key)->presets().size());
+    const int presets = static_cast<int>(makeModule(c.key)->presets().size() + c.more.size());
     const int configs = static_cast<int>(std::size(kConfigs));
     const int cases = (presets + 1) * configs;
     std::vector<double> db(static_cast<std::size_t>(cases));
@@ -160,7 +176,7 @@ double worstOf(const Case& c, bool livePlain) {
             const Config& cfg = kConfigs[i % configs];
             const auto now = makeModule(c.key);
             const auto frozen = c.frozen();
-            db[static_cast<std::size_t>(i)] = relativeDb(render(*now, p, cfg), render(*frozen, p, cfg));
+            db[static_cast<std::size_t>(i)] = relativeDb(render(*now, p, cfg, c), render(*frozen, p, cfg, c));
         }
     };
     {
