@@ -141,6 +141,7 @@ void QorCleanLimiter::prepare(float sampleRate, float lookAheadSeconds) {
 
     for (auto& os : oversampler_) os.design(4);
     wide_ = !forceBaseline_ && zul::cpu::hasAvx2();
+    fused_ = wide_ && fuseKernels_ && zul::cpu::hasAvx2Fma();
     shortPhases_.design(fs);
     // The largest absolute tap sum of any phase either interpolator reads (the
     // plain sample's is 1).
@@ -221,7 +222,9 @@ float QorCleanLimiter::framePeak(const float* x, int lanes) {
             if (count <= loudUntil_[k]) {
                 if (wide_) {
                     PeakWindow& w = peakWindow_[k];
-                    peak = std::max(peak, widePeak(w.hist.data() + w.pos + 1, x[k], shortPhases_));
+                    const float* window = w.hist.data() + w.pos + 1;
+                    peak = std::max(peak, fused_ ? widePeak<true>(window, x[k], shortPhases_)
+                                                 : widePeak<false>(window, x[k], shortPhases_));
                     w.store(x[k]);
                 } else {
                     peak = std::max(peak, truePeakInterp_[k].pushPeak(x[k], shortPhases_));
@@ -460,7 +463,7 @@ void QorCleanLimiter::tick8(float (*x)[8], int channels, const float* ceilingDb,
     gainStages<8>(x, 2, ceilingDb, gainFactor, gainDb, xd, ceiling);
     // Each four up-sampled, their residues, then both fours decimated at once.
     float u[2][2][16];
-    if (wide_) wideUp8(a, b, xd[0], xd[1], u);
+    if (wide_) fused_ ? wideUp8<true>(a, b, xd[0], xd[1], u) : wideUp8<false>(a, b, xd[0], xd[1], u);
     else
         for (int half = 0; half < 2; ++half) Oversampler::up4Pair(a, b, xd[0] + 4 * half, xd[1] + 4 * half, u[half][0], u[half][1]);
     for (int half = 0; half < 2; ++half) residue4(u[half], 2, ceiling + 4 * half);
@@ -483,11 +486,12 @@ void QorCleanLimiter::tick16(float (*x)[16], int channels, const float* ceilingD
     // Eight frames up-sampled at a time, the fours' residues, then all four
     // fours decimated at once.
     float u[4][2][16];
-    wideUp8(a, b, xd[0], xd[1], u);
-    wideUp8(a, b, xd[0] + 8, xd[1] + 8, u + 2);
+    for (int half = 0; half < 2; ++half)
+        fused_ ? wideUp8<true>(a, b, xd[0] + 8 * half, xd[1] + 8 * half, u + 2 * half)
+               : wideUp8<false>(a, b, xd[0] + 8 * half, xd[1] + 8 * half, u + 2 * half);
     for (int four = 0; four < 4; ++four) residue4(u[four], 2, ceiling + 4 * four);
     float residue[2][16];
-    wideDown16(a, b, u, residue);
+    fused_ ? wideDown16<true>(a, b, u, residue) : wideDown16<false>(a, b, u, residue);
     emit<16>(x, 2, xd, residue, ceiling);
 }
 
