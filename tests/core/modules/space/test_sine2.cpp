@@ -39,7 +39,8 @@ TEST(Sine2, WithinAnUlpAndTheSameFloatAlmostEverywhere) {
         EXPECT_EQ(sin2(Double2{a, b})[0], s[0]);
         for (int lane = 0; lane < 2; ++lane)
             for (const auto& [got, want] :
-                 {std::pair{s[lane], std::sin(lane ? b : a)}, std::pair{c[lane], std::cos(lane ? b : a)}}) {
+                 {std::pair<double, double>{static_cast<double>(s[lane]), std::sin(lane ? b : a)},
+                  std::pair<double, double>{static_cast<double>(c[lane]), std::cos(lane ? b : a)}}) {
                 worst = std::max(worst, ulps(got, want));
                 floatDiffers += static_cast<float>(got) != static_cast<float>(want);
             }
