@@ -1,0 +1,59 @@
+#pragma once
+// The FET compressor's rendering of CompPair::processSplit<true> for the
+// AVX2 build: the wet and dry up-sampling chains of a frame run side by side
+// in the eight lanes of one register, then the down-sampling chains, each
+// lane with the operations of HalfBandLanes::run in the same order; the
+// chains' states are independent, so every value is the one processSplit
+// gives. The tail is CompPair's as it stands.
+#include "core/modules/dynamics/comp_kit.h"
+#include "core/modules/dynamics/half_band_lanes8.h"
+
+namespace zulm_fetqor::qor {
+class FetqorDSP;
+}
+
+namespace qor::dyn {
+
+template <>
+struct CompPairKernel<::zulm_fetqor::qor::FetqorDSP> {
+    // CompPair::processSplit<true>(v, raw, dst, g, mix, shape, n, frames, frame) for n ≥ 1.
+    template <class Frame>
+    __attribute__((always_inline)) static void processSplit(CompPair& p, const float* const* v,
+                                                            const float* const* raw, float* const* dst,
+                                                            const float* g, const float* mix,
+                                                            const SaturatorShape& shape, int n, int frames,
+                                                            Frame&& frame) {
+        const bool stereo = n > 1;
+        Float4 wetOut[kChunk], dryOut[kChunk];
+
+        CompPairKernel<HalfBandLanes8>::up(p, v, raw, stereo, shape, frames, wetOut, dryOut,
+                                           [](int) __attribute__((always_inline)) {});
+
+        HalfBandLanes8 down(p.wetDown_, p.dryDown_);
+        Float8 held;
+        join(held, p.wetHeld_, p.dryHeld_);
+        for (int i = 0; i < frames; ++i) {
+            Float8 sub;
+            join(sub, wetOut[i], dryOut[i]);
+            Float8 y = __builtin_shufflevector(held, sub, 0, 9, 2, 11, 4, 13, 6, 15);
+            down.run(y);
+            held = sub;
+            wetOut[i] = low(y);
+            dryOut[i] = high(y);
+        }
+        down.store(p.wetDown_, p.dryDown_);
+        p.wetHeld_ = low(held);
+        p.dryHeld_ = high(held);
+
+        CompPair::Tail tail(p);
+        for (int i = 0; i < frames; ++i) {
+            const Float4 o = tail.step<true>(wetOut[i], dryOut[i], g[i], mix[i]);
+            dst[0][i] = o[0];
+            if (stereo) dst[1][i] = o[1];
+            frame(i, o[0], stereo ? o[1] : 0.0f);
+        }
+        tail.store(p);
+    }
+};
+
+}  // namespace qor::dyn
