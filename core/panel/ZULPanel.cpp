@@ -2,7 +2,6 @@
 // dropping, modes and parameter lookup.
 #include "core/panel/ZULPanel.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -11,16 +10,12 @@
 ZULPanelView_QQZULUIDQQ000000::ZULPanelView_QQZULUIDQQ000000(QWidget* parent)
     : QWidget(parent), _skin(&zul::ui::skinNamed("")) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);  // its controls take the keyboard (ZULPanel_focus.cpp)
 
-    _timer = new QTimer(this);
-    _timer->setTimerType(Qt::PreciseTimer);
-    _timer->setInterval(33);  // 1/30 s, to the timer's whole milliseconds
-    QObject::connect(_timer, &QTimer::timeout, this, [this] { tick(); });
 }
 
 ZULPanelView_QQZULUIDQQ000000::~ZULPanelView_QQZULUIDQQ000000() {
-    _timer->stop();
+    stopPolling();
 }
 
 namespace {
@@ -49,7 +44,10 @@ void ZULPanelView_QQZULUIDQQ000000::setDesign(std::shared_ptr<const Json> design
     _design = std::move(design);
     if (table != &_table) {
         std::vector<zul::FlatParam> next = table ? *table : std::vector<zul::FlatParam>{};
-        if (!sameEntries(next, _table)) ++_tableGeneration;
+        if (!sameEntries(next, _table)) {
+            ++_tableGeneration;
+            _focusPid = -1;  // the index may name another parameter now
+        }
         _table = std::move(next);
     }
     _host = std::move(host);  // the previous host (and the engine it wraps) may end here
@@ -76,6 +74,24 @@ void ZULPanelView_QQZULUIDQQ000000::invalidateCache() {
     _staticStale = true;
     _pendingAll = true;
     ++_cacheGeneration;
+    update();
+}
+
+void ZULPanelView_QQZULUIDQQ000000::setChoices(ZULPanelChoices* choices) {
+    _choices = choices;
+    if (choices != _settingsChoices.get()) _settingsChoices.reset();
+    choicesChanged();
+}
+
+void ZULPanelView_QQZULUIDQQ000000::setSettings(zul::Settings* settings) {
+    auto kept = settings ? std::make_unique<zul::ui::SettingsChoices>(*settings) : nullptr;
+    setChoices(kept.get());
+    _settingsChoices = std::move(kept);
+}
+
+void ZULPanelView_QQZULUIDQQ000000::choicesChanged() {
+    _dev.meterOffLoaded = false;  // the FET device reads its meter switch again at its next repaint
+    _pendingAll = true;
     update();
 }
 

@@ -1,29 +1,51 @@
 // The refresh timer, running while the view is shown, and its poll of the host.
+//
+// The timer is the object's own (QObject::startTimer), not a QTimer: in an
+// exported plug-in's UI inside a Qt 5 host, the host's code carries Qt 5's
+// inline QTimer::isActive and setTimerType under the names Qt 6 exports them
+// by, and the dynamic linker hands our calls to those, which read and write a
+// Qt 6 timer as a Qt 5 one.
 #include <QEvent>
-#include <QTimer>
+#include <QTimerEvent>
 #include <cmath>
 
 #include "core/document/strings.h"
 #include "core/panel/ZULPanel.h"
 
+void ZULPanelView_QQZULUIDQQ000000::startPolling() {
+    if (_timerId == 0) _timerId = startTimer(33, Qt::PreciseTimer);  // 1/30 s, to the timer's whole milliseconds
+}
+
+void ZULPanelView_QQZULUIDQQ000000::stopPolling() {
+    if (_timerId != 0) killTimer(_timerId);
+    _timerId = 0;
+}
+
+void ZULPanelView_QQZULUIDQQ000000::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == _timerId && _timerId != 0)
+        tick();
+    else
+        QWidget::timerEvent(event);
+}
+
 void ZULPanelView_QQZULUIDQQ000000::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    _timer->start();
+    startPolling();
 }
 
 void ZULPanelView_QQZULUIDQQ000000::hideEvent(QHideEvent* event) {
-    _timer->stop();
+    stopPolling();
     QWidget::hideEvent(event);
 }
 
 void ZULPanelView_QQZULUIDQQ000000::changeEvent(QEvent* event) {
     // Taken out of its window (or moved to another one hidden) without a hide event.
-    if (event->type() == QEvent::ParentChange && !isVisible()) _timer->stop();
+    if (event->type() == QEvent::ParentChange && !isVisible()) stopPolling();
     QWidget::changeEvent(event);
 }
 
 bool ZULPanelView_QQZULUIDQQ000000::polling() const {
-    return _timer->isActive();
+    return _timerId != 0;
 }
 
 bool ZULPanelView_QQZULUIDQQ000000::tick() {

@@ -92,8 +92,7 @@ public:
 
     // --- properties -------------------------------------------------------------------
 
-    const Json& design() const { return *_design; }
-    const std::shared_ptr<Json>& designPtr() const { return _design; }
+    const Json& design() const { return _session->design(); }
     QMainWindow* window() const { return _window; }
     const std::optional<std::filesystem::path>& docURL() const { return _docURL; }
     const Json& picked() const;
@@ -101,7 +100,6 @@ public:
     int selected() const { return _selected; }
     app::InspectorTab inspectorTab() const { return _inspectorTab; }
     bool dirty() const { return _session->dirty(); }
-    void setDirty(bool dirty) { _session->setDirty(dirty); }
     // The design being edited, with its undo and redo and its autosave.
     app::DesignSession& session() const { return *_session; }
     const app::Services& services() const { return _services; }
@@ -146,12 +144,13 @@ public:
     void change(const Edit& edit, Refresh refresh);
     // Copies the engine's live values into the design.
     void harvest();
-    // Records an undo point; edits less than 0.35 s apart merge unless forced.
-    void pushUndo(bool force);
+    // Live values set by a command, as one undo step of their own
+    // (DesignSession::editValues); the views follow as after an edit.
+    void changeValues(const std::function<void()>& set);
     // Forgets when the last undo point was pushed, so the next edit is never merged.
     void resetUndoTimer() { _session->resetUndoTimer(); }
-    void undo();
-    void redo();
+    void undo() { step(false); }
+    void redo() { step(true); }
     bool canUndo() const { return _session->canUndo(); }
     bool canRedo() const { return _session->canRedo(); }
     std::size_t undoCount() const { return _session->undoCount(); }
@@ -166,9 +165,9 @@ public:
     void writeAutosave();
     void refreshPanel();
     void refreshAll();
-    // Replaces the whole design with a deep copy of `next` (forced undo point
-    // first); clears the selection and rebuilds the engine and every view.
-    void replaceDesign(const Json& next);
+    // Makes a deep copy of `next` the design as the session adopts it from
+    // `origin`; clears the selection and rebuilds the engine and every view.
+    void adopt(const Json& next, app::DesignSession::Origin origin);
 
     // --- engine, presets and transport ------------------------------------------------
 
@@ -273,6 +272,9 @@ public:
     void setImagePos(int code, const std::string& field, const Json& value, double dx, double dy);
     // Key-out of picture key `imageKey` on a position in "slots" (negative: the design) on or off.
     void keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance);
+    // The colour that key-out takes away (0xRRGGBB), or none for the corners'
+    // colour; a picture keyed out is keyed again with it.
+    void keyOutColour(int slot, const std::string& imageKey, std::optional<int> colour);
     // Imports a picture file into `design` (app::importImage); when it cannot be
     // read, the user is told why in the window. The new picture's id.
     std::optional<std::string> importPicture(Json& design, const std::filesystem::path& file);
@@ -349,9 +351,8 @@ public:
     // template): asks Save, Don't Save or Cancel. True when it may be left;
     // after Save only when the save was made.
     bool confirmLeave(const std::string& action);
-    // The design just made from a template or a format is a new document: no
-    // file, a new identity, unsaved.
-    void newDocument();
+    // Starts a new document (no file) from a template, a format or a random chain.
+    void newDocument(const Json& design);
     // Quit from the menu: asks about unsaved edits first.
     void quitMenu();
     // After a dialog or pop-up closed: the keyboard goes back to the main
@@ -533,7 +534,6 @@ private:
     int _selected = zul::kNoSlot;
     app::InspectorTab _inspectorTab = app::InspectorTab::Edit;
     QMainWindow* _window = nullptr;
-    std::shared_ptr<Json> _design;
     std::optional<std::filesystem::path> _docURL;
     std::optional<std::filesystem::path> _audioFile;  // the user's audio file playing; none: a demo loop
     QAction* _undoAction = nullptr;
@@ -542,6 +542,11 @@ private:
 
 
     std::unique_ptr<app::DesignSession> makeSession();
+    // One undo (or, forward, redo) step, and the views after it.
+    void step(bool forward);
+    // What follows every edit: the engine rebuilt when asked or when the
+    // forced values `changed` the design, then the views.
+    void afterEdit(bool changed, Refresh refresh);
     // The autosave could not be read: the earlier one, when the user takes it.
     std::optional<Json> offerBackup(const std::filesystem::path& file, const app::DesignSession::Restored& restored);
     void startUp();

@@ -95,10 +95,8 @@ void ZULController::automation() {
         const std::string file = keys.text("zulOpen");
         const std::optional<Json> loaded = zul::loadDesign(file);
         if (!loaded) return failRun("could not read the design " + file);
-        *_design = app::deepMutable(*loaded);
-        if (_design->is_object()) _design->erase(app::DesignSession::kStateKey);
-        migrateBrand(*_design);
-        _session->adoptIdentity();
+        // Unsaved as the design it takes the place of; not a step to undo.
+        _session->adopt(*loaded, app::DesignSession::Origin::Restored, dirty());
         rebuildEngine();
         refreshAll();
     }
@@ -175,7 +173,7 @@ void ZULController::automation() {
         });
     }
     if (keys.has("zulPreviewPng")) {
-        Json copy = app::deepMutable(*_design);
+        Json copy = app::deepMutable(design());
         autoLayout("RACK", copy);
         const std::optional<zul::gfx::Image> image = previewOf(copy, {700, 700});
         if (image && *image) {
@@ -239,7 +237,7 @@ void ZULController::automation() {
             [this] {
                 const bool handled = performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z));
                 std::fprintf(stderr, "ZULKEYUNDO handled=%d skin=%s\n", handled ? 1 : 0,
-                             zul::dstr(*_design, "skin", "").c_str());
+                             zul::dstr(design(), "skin", "").c_str());
             },
             Qt::QueuedConnection);
     }

@@ -55,8 +55,8 @@ void drawCloseUp(Context& c, const Image& image, Rect bounds) {
 void ZULController::liftSlot(int rawSlot) {
     closeLift();
     // The chain strip counts positions in "slots"; the panel counts usable slots.
-    const int usable = app::usableFromRaw(*_design, rawSlot);
-    if (usable < 0 || _panel->arrangeMode() || zul::dstr(*_design, "layout", "") == "RACKSTRIP") return;
+    const int usable = app::usableFromRaw(design(), rawSlot);
+    if (usable < 0 || _panel->arrangeMode() || zul::dstr(design(), "layout", "") == "RACKSTRIP") return;
     _liftSlot = usable;
     auto* lift = new ZULDrawView(_root);
     lift->setGeometry(_previewScroll ? _previewScroll->geometry() : QRect());

@@ -33,7 +33,7 @@ void ZULController::filterPalette(const std::string& text) {
 bool ZULController::addModule(const std::string& key, int index) {
     // Refused before any edit: a key the catalogue does not know, or a full chain.
     if (!zul::findModuleType(key)) return false;
-    if (static_cast<int>(zul::designSlots(*_design).size()) >= kMaxSlots) {
+    if (static_cast<int>(zul::designSlots(design()).size()) >= kMaxSlots) {
         dialogs().beep();
         return false;
     }
@@ -97,7 +97,7 @@ void ZULController::select(int index) {
     _selected = index;
     int shown = index;
     if (index >= 0) {
-        const int usable = app::usableFromRaw(*_design, index);
+        const int usable = app::usableFromRaw(design(), index);
         shown = usable >= 0 ? usable : zul::kNoSlot;
     }
     _panel->setSelectedSlot(shown);

@@ -55,7 +55,7 @@ std::string ZULController::documentLabel() const {
 void ZULController::updateWindowTitle() {
     if (!_window) return;
     // Qt shows "*" in place of "[*]" while the window is modified.
-    QString title = QStringLiteral("KORVANDE | Audio Unit Maker");
+    QString title = QStringLiteral("KORVANDE | LV2 Plug-in Maker");
     if (_docURL) title = QString::fromStdString(_docURL->filename().string()) + QStringLiteral("[*] \u2014 ") + title;
     if (_window->windowTitle() != title) _window->setWindowTitle(title);
     const bool modified = _docURL && dirty();
@@ -78,12 +78,9 @@ bool ZULController::confirmLeave(const std::string& action) {
     return answer == 1;
 }
 
-void ZULController::newDocument() {
+void ZULController::newDocument(const Json& design) {
     _docURL.reset();
-    _session->renewIdentity();
-    setDirty(true);
-    _session->markUntouched();
-    updateWindowTitle();
+    adopt(design, app::DesignSession::Origin::Template);
 }
 
 void ZULController::returnFocus() {
@@ -121,21 +118,10 @@ bool ZULController::openFile(const fs::path& file) {
 }
 
 void ZULController::adoptFile(const fs::path& file, const Json& loaded) {
-    harvest();
-    pushUndo(true);
-    *_design = app::deepMutable(loaded);
-    // An autosave opened as a file brings no session state into the design.
-    if (_design->is_object()) _design->erase(app::DesignSession::kStateKey);
-    migrateBrand(*_design);
     // A file from before identities gets one here, kept when it is saved.
-    _session->adoptIdentity();
     _docURL = file;
-    setDirty(false);
-    _selected = zul::kNoSlot;
-    rebuildEngine();
-    refreshAll();
+    adopt(loaded, app::DesignSession::Origin::Opened);
     showRecipes(false);
-    updateWindowTitle();
 }
 
 // --- saving ----------------------------------------------------------------------------------
@@ -145,7 +131,7 @@ void ZULController::saveDoc(bool ask) {
     std::optional<fs::path> file = _docURL;
     if (ask || !file) {
         const QString name =
-            app::safeFileName(QString::fromStdString(zul::dstr(*_design, "name", "MY EFFECT"))) + ".zul";
+            app::safeFileName(QString::fromStdString(zul::dstr(design(), "name", "MY EFFECT"))) + ".zul";
         file = dialogs().saveFile(_window, "Save the design", name.toStdString(), "KORVANDE designs (*.zul)");
         if (!file) return;
         if (file->extension() != ".zul") *file += ".zul";
@@ -159,25 +145,20 @@ void ZULController::saveDoc(bool ask) {
         saveTo(*file);
         return;
     }
-    const std::string identity = _session->identity();
-    const Json subtype = _design->is_object() && _design->contains("subtype") ? (*_design)["subtype"] : Json();
-    _session->renewIdentity();
-    if (!saveTo(*file)) {
-        // Nothing was saved: the design stays the document it was.
-        _session->setIdentity(identity);
-        if (!subtype.is_null()) (*_design)["subtype"] = subtype;
-    }
+    const app::DesignSession::Identity was = _session->renewIdentity();
+    // Nothing saved: the design stays the document it was.
+    if (!saveTo(*file)) _session->restoreIdentity(was);
 }
 
 bool ZULController::saveTo(const fs::path& file) {
     harvest();
-    if (const std::optional<std::string> failure = _session->writeDesign(file, *_design)) {
+    if (const std::optional<std::string> failure = _session->writeDesign(file, design())) {
         std::fprintf(stderr, "KORVANDE: could not save the design to %s\n", file.c_str());
         dialogs().alert(_window, "The design could not be saved.", *failure);
         return false;
     }
     _docURL = file;
-    setDirty(false);
+    _session->markSaved();
     // The autosave follows, so that it remembers the file and the saved state.
     scheduleAutosave();
     updateWindowTitle();
@@ -203,7 +184,6 @@ zul::Json ZULController::autosaveState() const {
 void ZULController::restoreAutosaveState(const Json& state) {
     if (!state.is_object()) return;
     _docURL = storedPath(state, "file");
-    setDirty(zul::dbool(state, "edited", true));
     if (const std::optional<fs::path> audio = storedPath(state, "audioFile")) {
         app::Loop loop;
         if (app::loadAudioFile(*audio, _player->sampleRate, loop)) {

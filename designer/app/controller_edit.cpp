@@ -28,8 +28,13 @@ std::unique_ptr<app::DesignSession> ZULController::makeSession() {
     return std::make_unique<app::DesignSession>(std::move(s));
 }
 
-void ZULController::change(const Edit& edit, Refresh refresh) {
-    const bool changed = _session->edit(edit);
+void ZULController::change(const Edit& edit, Refresh refresh) { afterEdit(_session->edit(edit), refresh); }
+
+void ZULController::changeValues(const std::function<void()>& set) {
+    afterEdit(_session->editValues(set), Refresh::None);
+}
+
+void ZULController::afterEdit(bool changed, Refresh refresh) {
     updateWindowTitle();
     if (changed || (refresh & Refresh::Rebuild)) {
         // The preset last recalled stays named on the panel's box across an
@@ -48,11 +53,6 @@ void ZULController::change(const Edit& edit, Refresh refresh) {
 
 void ZULController::harvest() { _session->harvest(); }
 
-void ZULController::pushUndo(bool force) {
-    _session->pushUndo(force);
-    updateUndoActions();
-    if (_top) _top->update();
-}
 
 void ZULController::panelGesture(bool begin) {
     if (begin) {
@@ -66,22 +66,8 @@ void ZULController::panelGesture(bool begin) {
     if (_top) _top->update();
 }
 
-void ZULController::undo() {
-    if (_session->undo()) {
-        // The design no longer is what was saved (or what was saved is back,
-        // which nobody checks): either way it has unsaved edits.
-        setDirty(true);
-        updateWindowTitle();
-        rebuildEngine();
-        refreshAll();
-    }
-    updateUndoActions();
-    if (_top) _top->update();
-}
-
-void ZULController::redo() {
-    if (_session->redo()) {
-        setDirty(true);
+void ZULController::step(bool forward) {
+    if (forward ? _session->redo() : _session->undo()) {
         updateWindowTitle();
         rebuildEngine();
         refreshAll();
@@ -98,14 +84,14 @@ void ZULController::writeAutosave() { _session->writeAutosave(); }
 
 void ZULController::refreshPanel() {
     if (!_engine) return;
-    _panel->setDesign(_design, &_engine->params(), _host);
+    _panel->setDesign(_session->designPtr(), &_engine->params(), _host);
     if (_pvPanel) {
-        _pvPanel->setDesign(_design, &_engine->params(), _host);
+        _pvPanel->setDesign(_session->designPtr(), &_engine->params(), _host);
         fitPluginPreview();
     }
     int shown = _selected;
     if (_selected >= 0) {
-        const int usable = app::usableFromRaw(*_design, _selected);
+        const int usable = app::usableFromRaw(design(), _selected);
         shown = usable >= 0 ? usable : zul::kNoSlot;
     }
     _panel->setSelectedSlot(shown);
@@ -121,9 +107,10 @@ void ZULController::refreshAll() {
     buildInspector();
 }
 
-void ZULController::replaceDesign(const Json& next) {
-    _session->replace(next);
+void ZULController::adopt(const Json& next, app::DesignSession::Origin origin) {
+    _session->adopt(next, origin);
     updateUndoActions();
+    updateWindowTitle();
     _selected = zul::kNoSlot;
     rebuildEngine();
     refreshAll();

@@ -32,7 +32,7 @@ void ZULController::rebuildEngine() {
     // A gesture of the old host that never ended ends here.
     _session->endGestures();
     auto engine = std::make_shared<zul::Engine>();
-    engine->build(zul::chainFromDesign(*_design), zul::makeModule);
+    engine->build(zul::chainFromDesign(design()), zul::makeModule);
     engine->prepare(_player->sampleRate, app::Player::kMaxFrames, 2);
     // The player publishes the new engine, waits until no render uses the old
     // one and releases its reference here, on the main thread.
@@ -47,7 +47,7 @@ void ZULController::rebuildEngine() {
     auto table = [self, weak]() -> std::vector<zul::PresetRow> {
         const std::shared_ptr<zul::Engine> e = weak.lock();
         if (!self || !e) return {};
-        return zul::presetsFromDesign(*self->_design, e->params());
+        return zul::presetsFromDesign(self->design(), e->params());
     };
     host->countFn = [table] { return static_cast<int>(table().size()); };
     host->nameFn = [table](int row) -> std::string {
@@ -67,7 +67,7 @@ void ZULController::rebuildEngine() {
 
 void ZULController::recallPreset(int row) {
     if (!_engine) return;
-    const std::vector<zul::PresetRow> rows = zul::presetsFromDesign(*_design, _engine->params());
+    const std::vector<zul::PresetRow> rows = zul::presetsFromDesign(design(), _engine->params());
     if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
     const std::vector<float>& values = rows[row].values;
     for (std::size_t i = 0; i < values.size() && i < _engine->params().size(); ++i) {
@@ -99,7 +99,7 @@ bool ZULController::savePreset(const std::string& name) {
 
 void ZULController::resetParamSlot(int slot, const std::string& name) {
     if (!_engine || !_host || slot < 0) return;
-    const int usable = app::usableFromRaw(*_design, slot);
+    const int usable = app::usableFromRaw(design(), slot);
     if (usable < 0) return;
     const std::vector<zul::FlatParam>& params = _engine->params();
     for (std::size_t i = 0; i < params.size(); ++i) {

@@ -100,7 +100,7 @@ void ZULController::centerPreview() {
     _panel->move(static_cast<int>(std::lround((docW - size.width()) / 2.0)),
                  static_cast<int>(std::lround((docH - size.height()) / 2.0)));
     updateZoomLabel();
-    if (_hint || zul::darr(*_design, "slots").empty()) updateHint();
+    if (_hint || zul::darr(design(), "slots").empty()) updateHint();
 }
 
 void ZULController::zoomBy(double factor, zul::gfx::Point at) {

@@ -25,10 +25,11 @@ const char* placementKey(int code) {
 
 // The dictionary a picture code or slot targets: a slot for 0 or more, else
 // the design; null for a slot past the end (or an entry that is no dictionary).
-zul::Json* pictureTarget(zul::Json& design, int slot) {
+template <class J>
+J* pictureTarget(J& design, int slot) {
     if (slot < 0) return &design;
     if (!design.contains("slots") || !design["slots"].is_array()) return nullptr;
-    zul::Json& slots = design["slots"];
+    J& slots = design["slots"];
     if (static_cast<std::size_t>(slot) >= slots.size() || !slots[static_cast<std::size_t>(slot)].is_object())
         return nullptr;
     return &slots[static_cast<std::size_t>(slot)];
@@ -72,7 +73,8 @@ void ZULController::keyOutPicture(int slot, const std::string& imageKey, bool on
             if (!stored) return;
             const std::string source = *stored;
             if (on) {
-                const std::optional<std::string> keyed = app::keyOutImage(d, source, tolerance, _services.random);
+                const std::optional<std::string> keyed =
+                    app::keyOutImage(d, source, tolerance, _services.random, app::chosenKeyColour(*target, imageKey));
                 if (!keyed) return;
                 target = pictureTarget(d, slot < 0 ? -1 : slot);  // "images" may have grown: look again
                 (*target)[sourceKey] = source;
@@ -88,8 +90,31 @@ void ZULController::keyOutPicture(int slot, const std::string& imageKey, bool on
         Refresh::Inspector);
 }
 
+void ZULController::keyOutColour(int slot, const std::string& imageKey, std::optional<int> colour) {
+    const std::string colourKey = imageKey + "KeyColor";
+    change(
+        [&](Json& d) {
+            Json* target = pictureTarget(d, slot < 0 ? -1 : slot);
+            if (!target) return;
+            if (colour)
+                (*target)[colourKey] = zul::colorString(*colour & 0xFFFFFF);
+            else
+                target->erase(colourKey);
+            const std::string* source = zul::dstrPtr(*target, imageKey + "Source");
+            if (!source) return;  // keyed out later, with this colour
+            const std::string from = *source;
+            const double tolerance = app::keyTolerance(zul::dnum(*target, imageKey + "KeyTol", app::kDefaultKeyTolerance));
+            const std::optional<std::string> keyed = app::keyOutImage(d, from, tolerance, _services.random, colour);
+            if (!keyed) return;
+            target = pictureTarget(d, slot < 0 ? -1 : slot);  // "images" may have grown: look again
+            (*target)[imageKey] = *keyed;
+            app::pruneImages(d);
+        },
+        colour ? Refresh::None : Refresh::Inspector);
+}
+
 void ZULController::applyPicture(const std::string& action, const Json& targets) {
-    const bool strip = zul::dstr(*_design, "layout", "") == "RACKSTRIP";
+    const bool strip = zul::dstr(design(), "layout", "") == "RACKSTRIP";
     const std::string panelKey = strip ? "stripImage" : "backgroundImage";
     std::vector<int> slots;
     if (targets.is_array()) {
@@ -97,7 +122,7 @@ void ZULController::applyPicture(const std::string& action, const Json& targets)
             const Json* slot = pick.is_object() && pick.contains("slot") ? &pick["slot"] : nullptr;
             if (!slot || !slot->is_number()) continue;
             // Picks count usable slots; the pictures live in the entries of "slots".
-            const int n = app::rawFromUsable(*_design, zul::dint(pick, "slot", -1));
+            const int n = app::rawFromUsable(design(), zul::dint(pick, "slot", -1));
             if (n >= 0 && std::find(slots.begin(), slots.end(), n) == slots.end()) slots.push_back(n);
         }
     }
@@ -141,10 +166,10 @@ void ZULController::applyPicture(const std::string& action, const Json& targets)
             keyOutPicture(slot, key, on, tolerance);
         };
         if (slots.empty() || strip) {
-            toggle(-1, *_design, panelKey);
+            toggle(-1, design(), panelKey);
         } else {
             for (int n : slots)
-                if (const Json* slot = pictureTarget(*_design, n)) toggle(n, Json(*slot), "image");
+                if (const Json* slot = pictureTarget(design(), n)) toggle(n, Json(*slot), "image");
         }
     } else if (action == "REMOVE PICTURE") {
         change(

@@ -10,8 +10,7 @@ void ZULController::loadRecipe(int index) {
         if (unattended()) std::fprintf(stderr, "KORVANDE: no template %d (0 to %zu)\n", index, table.size() - 1);
         return;
     }
-    replaceDesign(app::designFromRecipe(table[static_cast<std::size_t>(index)]));
-    newDocument();
+    newDocument(app::designFromRecipe(table[static_cast<std::size_t>(index)]));
     showRecipes(false);
     scheduleAutosave();
 }

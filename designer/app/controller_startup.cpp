@@ -15,6 +15,8 @@
 #include "designer/app/autosave_claim.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/echo_dialogs.h"
+#include "designer/app/install_folder.h"
+#include "designer/app/install_migration.h"
 #include "designer/app/recipes.h"
 #include "designer/app/view_kit.h"
 #include "platform/bundle/file_ops.h"
@@ -38,7 +40,7 @@ bool automationRun(const zul::Settings& settings) {
 }  // namespace
 
 ZULController::ZULController(app::Services services)
-    : _services(services.completed()), _session(makeSession()), _design(_session->designPtr()) {
+    : _services(services.completed()), _session(makeSession()) {
     // Nobody is at the screen of an automation run: a question it meets is
     // cancelled, said, and fails the run, instead of waiting for ever.
     if (!services.dialogs && automationRun(settings()))
@@ -81,6 +83,12 @@ void ZULController::startUp() {
     _uiTimer->setInterval(50);
     connect(_uiTimer, &QTimer::timeout, this, [this] { tick(); });
     _uiTimer->start();
+
+    // Plug-ins an earlier version installed elsewhere (with a link in ~/.lv2) move in once, found here.
+    if (!unattended()) {
+        const std::string moved = app::moveEarlierInstalls(_services.installFolder, app::earlierInstallFolder());
+        if (!moved.empty()) showNotice("Plugins installed by an earlier version now lie where LV2 hosts look:\n" + moved);
+    }
 
     automation();
 }
@@ -127,15 +135,14 @@ void ZULController::chooseFirstDesign() {
     app::DesignSession::Restored r = _session->restore(file, autosaveBackupURL(), aside);
     if (r.unreadable) r.design = offerBackup(file, r);
     if (r.design && !zul::darr(*r.design, "slots").empty()) {
-        *_design = app::deepMutable(*r.design);
-        migrateBrand(*_design);
-        _session->adoptIdentity();
-        // The document's file, its unsaved edits and the audio source, as they were.
+        // Unsaved as it was; an autosave from before its state was kept is.
+        const bool edited = r.state.is_object() && zul::dbool(r.state, "edited", true);
+        _session->adopt(*r.design, app::DesignSession::Origin::Restored, edited);
+        // The document's file and the audio source, as they were.
         restoreAutosaveState(r.state);
         return;
     }
-    *_design = app::designFromRecipe(app::recipes().front());
-    _session->adoptIdentity();
+    _session->adopt(app::designFromRecipe(app::recipes().front()), app::DesignSession::Origin::Restored);
 }
 
 void ZULController::tick() {

@@ -16,6 +16,8 @@
 #include "designer/app/export_component.h"
 #include "designer/app/export_target.h"
 #include "designer/app/identity_codes.h"
+#include "designer/app/install_folder.h"
+#include "designer/app/install_migration.h"
 #include "designer/app/install_name_clash.h"
 #include "designer/app/view_kit.h"
 #include "platform/settings/settings.h"
@@ -58,17 +60,20 @@ void ZULController::doExport(bool install, const std::optional<fs::path>& overwr
 
 void ZULController::exportPass(bool install, const std::optional<fs::path>& overwrite, bool clashAnswerUsed) {
     if (_exporting) return;
+    // Plug-ins that earlier versions installed elsewhere are moved in first, so the clash checks see them.
+    const std::string moved =
+        install ? app::moveEarlierInstalls(_services.installFolder, app::earlierInstallFolder()) : std::string();
 
     std::optional<fs::path> target = overwrite;
-    if (install && !overwrite && !zul::darr(*_design, "slots").empty()) {
+    if (install && !overwrite && !zul::darr(design(), "slots").empty()) {
         harvest();
-        const std::optional<fs::path> clash = app::installNameClash(*_design, _services.installFolder);
+        const std::optional<fs::path> clash = app::installNameClash(design(), _services.installFolder);
         if (clash) {
-            const std::string name = zul::dstr(*_design, "name", "MY EFFECT");
+            const std::string name = zul::dstr(design(), "name", "MY EFFECT");
             const std::string clashName = clash->filename().string();
             // A bundle with this plug-in's codes (another design's, or not
             // this designer's) is a clash of codes: a new name cannot end it.
-            Json completed = app::deepMutable(*_design);
+            Json completed = app::deepMutable(design());
             app::ensureCodes(completed);
             const std::string code = zul::dstr(completed, "manufacturer") + "/" + zul::dstr(completed, "subtype");
             const bool codeClash = app::bundleCodeOf(*clash) == code;
@@ -137,7 +142,7 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
 
     change([](Json&) {}, Refresh::None);  // an undo point before the export
 
-    if (zul::darr(*_design, "slots").empty()) {
+    if (zul::darr(design(), "slots").empty()) {
         showExportLog("Add at least one module first.");
         return;
     }
@@ -150,39 +155,29 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
         destination = *folder;
     }
 
-    harvest();
-    app::pruneImages(*_design);
-    const auto codes = [this] {
-        Json c = Json::object();
-        for (const char* key : {"manufacturer", "subtype", "version"})
-            if (_design->contains(key)) c[key] = (*_design)[key];
-        return c;
-    };
-    const Json before = codes();
-    app::ensureCodes(*_design);
-    if (codes() != before) {
-        // New codes are the plug-in's identity: the document must be saved to keep them.
-        setDirty(true);
-        if (_top) _top->update();
-    }
-    scheduleAutosave();
+    // New codes are the plug-in's identity: the document must be saved to keep them.
+    _session->amend([](Json& d) {
+        app::pruneImages(d);
+        app::ensureCodes(d);
+    });
+    if (_top) _top->update();
 
     // Saving to a folder over a bundle that is there already asks first.
     if (!install && !overwrite && !confirmReplaceInFolder(destination)) return;
 
     std::error_code ec;
     if (!fs::exists(_services.templateBundle, ec)) {
-        showExportLog("Template.component is missing from the app bundle.");
+        showExportLog("The plugin template is missing from the designer's resources folder.");
         return;
     }
 
-    Json copy = app::deepMutable(*_design);
+    Json copy = app::deepMutable(design());
     _exporting = true;
     showExportLog("Building your plugin\u2026");
 
     const QPointer<ZULController> self(this);
     QThreadPool::globalInstance()->start([self, copy = std::move(copy), templ = _services.templateBundle, destination,
-                                          install, target, tools = _services.exportTools] {
+                                          install, target, tools = _services.exportTools, moved] {
         app::ExportResult result;
         try {
             result = app::exportComponent(copy, templ, destination, install, target, tools);
@@ -190,6 +185,7 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
             result = {};
             result.message = std::string("Internal error: ") + e.what();
         }
+        result.message.insert(0, moved);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, result, install] {
@@ -200,10 +196,10 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
 }
 
 bool ZULController::confirmReplaceInFolder(const fs::path& folder) {
-    const std::string code = zul::dstr(*_design, "manufacturer") + "/" + zul::dstr(*_design, "subtype");
+    const std::string code = zul::dstr(design(), "manufacturer") + "/" + zul::dstr(design(), "subtype");
     const app::ExportTarget target = app::chooseExportTarget(
-        folder, app::exportFileStem(zul::dstr(*_design, "name", "MY EFFECT")), code,
-        zul::dstr(*_design, app::DesignSession::kIdentityKey), std::nullopt);
+        folder, app::exportFileStem(zul::dstr(design(), "name", "MY EFFECT")), code,
+        zul::dstr(design(), app::DesignSession::kIdentityKey), std::nullopt);
     std::vector<fs::path> replaced = target.replace;
     if (target.error.empty() && target.replacesTarget) replaced.push_back(folder / target.name);
     if (replaced.empty()) return true;  // nothing is replaced (or the build says why it cannot save there)
@@ -222,6 +218,7 @@ bool ZULController::confirmReplaceInFolder(const fs::path& folder) {
 
 void ZULController::exportFinished(const app::ExportResult& result, bool install) {
     _exporting = false;
+    if (!result.ok || (install && !result.validated)) _runFailed = true;  // an unattended run then exits with 1
     showExportLog(headline(result, install) + result.message);
     if (result.ok && !install && result.bundleURL) dialogs().reveal(*result.bundleURL);
 }

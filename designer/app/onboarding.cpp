@@ -143,7 +143,7 @@ void ZULController::updateGuide() {
 
 void ZULController::drawGuide(Context& ctx, Rect bounds) {
     const double W = bounds.w, H = bounds.h;
-    const bool hasSlots = !zul::darr(*_design, "slots").empty();
+    const bool hasSlots = !zul::darr(design(), "slots").empty();
     const int step = !hasSlots ? 1 : _inspectorTab == app::InspectorTab::Export ? 3 : 2;
     const double L = W - 360, h = H - 100;
 
@@ -172,7 +172,7 @@ void ZULController::drawGuide(Context& ctx, Rect bounds) {
     } else {
         ring(ctx, {W - 206, 44, 192, 44}, 1);
         ring(ctx, {L + 4, 96, 352, h}, 1);
-        card(ctx, 3, "EXPORT", "1. Install it into your DAW, or 2. save the .component file.", true,
+        card(ctx, 3, "EXPORT", "1. Install it into your DAW, or 2. save the .lv2 bundle.", true,
              {L - 300, 288, 250, 70});
         arrow(ctx, {L - 46, 323}, {L - 2, 323}, 1);
     }
@@ -181,7 +181,7 @@ void ZULController::drawGuide(Context& ctx, Rect bounds) {
 void ZULController::updateHint() {
     updateGuide();
     const bool wanted =
-        zul::dstr(*_design, "layout", "") == "RACKSTRIP" && zul::darr(*_design, "slots").empty() && !_overlay;
+        zul::dstr(design(), "layout", "") == "RACKSTRIP" && zul::darr(design(), "slots").empty() && !_overlay;
     if (!wanted) {
         if (_hint) {
             _hint->hide();

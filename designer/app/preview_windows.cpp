@@ -41,7 +41,7 @@ void ZULController::showModulePreview(const std::string& key) {
     if (same) return;
 
     // The user's design in every look key, with this one module in it.
-    auto preview = std::make_shared<Json>(app::deepMutable(*_design));
+    auto preview = std::make_shared<Json>(app::deepMutable(design()));
     (*preview)["slots"] = Json::array();
     if (std::optional<Json> slot = app::makeSlot(*preview, key)) (*preview)["slots"].push_back(std::move(*slot));
     if (zul::dstr(*preview, "layout", "") == "DEVICE") (*preview)["layout"] = "RACK";
@@ -139,11 +139,11 @@ void ZULController::showPluginPreview() {
         panel->onResize = [self](zul::gfx::Size) {
             if (self) self->fitPluginPreview();
         };
-        panel->setDesign(_design, &_engine->params(), _host);
+        panel->setDesign(_session->designPtr(), &_engine->params(), _host);
         _pvWin = window;
         _pvPanel = panel;
     }
-    double scale = zul::dnum(*_design, "scale", 1);
+    double scale = zul::dnum(design(), "scale", 1);
     if (!std::isfinite(scale)) scale = 1;
     _pvPanel->setUiScale(std::clamp(scale, 0.6, 2.0));
     fitPluginPreview();
@@ -161,8 +161,8 @@ void ZULController::fitPluginPreview() {
     const QRect area = screenArea(_pvWin);
     const double fit = std::min((area.width() - 40) / base.w, (area.height() - 120) / base.h);
     if (_pvPanel->uiScale() > fit) _pvPanel->setUiScale(std::max(fit, 0.3));
-    _pvWin->setWindowTitle(QString::fromStdString(zul::dstr(*_design, "brand", "KORVANDE")) + QStringLiteral(" \u2014 ") +
-                           QString::fromStdString(zul::dstr(*_design, "name", "MY EFFECT")));
+    _pvWin->setWindowTitle(QString::fromStdString(zul::dstr(design(), "brand", "KORVANDE")) + QStringLiteral(" \u2014 ") +
+                           QString::fromStdString(zul::dstr(design(), "name", "MY EFFECT")));
     const QSize size(rounded(base.w * _pvPanel->uiScale()), rounded(base.h * _pvPanel->uiScale()));
     _pvWin->setFixedSize(size);  // the top-left corner stays
     _pvPanel->setGeometry(0, 0, size.width(), size.height());

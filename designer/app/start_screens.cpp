@@ -262,8 +262,7 @@ void ZULController::surprise() {
             ++added;
         }
     }
-    replaceDesign(design);
-    newDocument();
+    newDocument(design);
     showRecipes(false);
 }
 
@@ -273,7 +272,7 @@ void ZULController::showFormats() {
         _overlay->deleteLater();
     }
     _overlay = nullptr;
-    const bool hasSlots = !zul::darr(*_design, "slots").empty();
+    const bool hasSlots = !zul::darr(design(), "slots").empty();
     auto state = std::make_shared<ScreenState>();
     auto* view = new ZULDrawView(_root);
     view->setGeometry(_root->rect());
@@ -307,8 +306,7 @@ void ZULController::newStrip(int units) {
     design["stripU"] = units;
     design["showInput"] = false;
     design["showOutput"] = false;
-    replaceDesign(design);
-    newDocument();
+    newDocument(design);
     showRecipes(false);
     scheduleAutosave();
 }

@@ -64,7 +64,7 @@ void ZULController::drawTop(zul::gfx::Context& c, Rect bounds) {
     c.fillLinearGradient(Gradient(rgb(0x222326), rgb(0x121315)), Path::rect({0, 0, W, 36}), -90);
     qor::ui::line(c, {0, 35.5}, {W, 35.5}, 1, rgb(0x000000, 0.8));
 
-    auto [status, statusColour] = statusText(*_design, kMaxSlots);
+    auto [status, statusColour] = statusText(design(), kMaxSlots);
     // Playing with no output to play on: the preview runs, and nobody hears it.
     if (_player->playing.load() && !_player->audible()) {
         status = kSilentStatus;
@@ -80,7 +80,7 @@ void ZULController::drawTop(zul::gfx::Context& c, Rect bounds) {
     app::drawBrick(c, {60, 54, 16, 22}, 0xFF4F7B, false, 3);
     app::drawText(c, "KORVANDE", {88, 47}, fontNamed("Futura-Bold", 21, systemFont(21, Weight::Bold)), rgb(kLight),
                   2.5);
-    app::drawText(c, "AUDIO UNIT MAKER", {90, 72}, app::uiFont("AvenirNext-Medium", 8.5), rgb(kGrey), 2.6);
+    app::drawText(c, "LV2 PLUG-IN MAKER", {90, 72}, app::uiFont("AvenirNext-Medium", 8.5), rgb(kGrey), 2.6);
 
     _topBtns.clear();
     // Below about 1150 points the transport row takes its compact form (see

@@ -25,7 +25,7 @@ void ZULController::applyElement(const std::string& category, const std::string&
             Qt::QueuedConnection);
         return;
     }
-    const app::element::Fit fit = app::element::fitTargets(*_design, category, name, targets);
+    const app::element::Fit fit = app::element::fitTargets(design(), category, name, targets);
     if (fit.beep) dialogs().beep();
     // Nothing the modules offer: the design, its undo history and its saved state stay as they are.
     if (fit.refused) return;

@@ -35,7 +35,7 @@ void ZULController::pickElement(const Json& pick) {
     if (p.slot >= zul::kOutputSlot) {
         // Picks count usable slots; the selection is a position in "slots".
         if (p.slot >= 0) {
-            const int raw = app::rawFromUsable(*_design, p.slot);
+            const int raw = app::rawFromUsable(design(), p.slot);
             _selected = raw >= 0 ? raw : zul::kNoSlot;
         } else {
             _selected = p.slot;
@@ -46,18 +46,18 @@ void ZULController::pickElement(const Json& pick) {
 }
 
 std::string ZULController::pickName(const Json& pick) const {
-    return app::pickLabel(*_design, pick);
+    return app::pickLabel(design(), pick);
 }
 
 bool ZULController::isVisible(const Json& pick) const {
-    return app::pickShown(*_design, pick);
+    return app::pickShown(design(), pick);
 }
 
 void ZULController::setVisible(const Json& pick, bool on) {
     const app::PickRef p = app::readPick(pick);
     if (!on && p.type == "control") {
         // The control leaves the panel at its default; the edit harvests that value.
-        const int raw = app::rawFromUsable(*_design, p.slot);
+        const int raw = app::rawFromUsable(design(), p.slot);
         if (raw >= 0) resetParamSlot(raw, p.key);
     }
     change([&](Json& d) { app::showPick(d, pick, on); }, Refresh::None);

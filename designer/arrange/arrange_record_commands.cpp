@@ -8,7 +8,7 @@
 #include "designer/arrange/arrange_records.h"
 
 ZULController::Json ZULController::arrFor(int slot, const std::string& key) const {
-    return app::arrangeRecord(*_design, slot, key);
+    return app::arrangeRecord(design(), slot, key);
 }
 
 void ZULController::setArr(int slot, const std::string& key, const std::string& field, const std::string& text,
@@ -47,5 +47,5 @@ void ZULController::presetSize(double scale, const Json& picks) {
 }
 
 int ZULController::sizePresetOf(const Json& pick) const {
-    return app::sizeStepOf(*_design, pick);
+    return app::sizeStepOf(design(), pick);
 }

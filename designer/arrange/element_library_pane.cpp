@@ -50,7 +50,7 @@ void ZULController::setArrTab(ArrangeTab tab) {
 }
 
 std::string ZULController::elementTargetText() const {
-    return app::element::targetText(*_design, _libCat.empty() ? "KNOB" : _libCat, selection(), picked());
+    return app::element::targetText(design(), _libCat.empty() ? "KNOB" : _libCat, selection(), picked());
 }
 
 double ZULController::buildElementLibraryAt(double y, double x, double width) {
@@ -58,7 +58,7 @@ double ZULController::buildElementLibraryAt(double y, double x, double width) {
 }
 
 double ZULController::buildElementLibraryIn(QWidget* doc, double y, double x, double w) {
-    const Json* slot = app::element::activeSlot(*_design, selection(), picked());
+    const Json* slot = app::element::activeSlot(design(), selection(), picked());
     const std::vector<app::ElementCategory> catalog = app::elementCatalog();
     // Only an unattended run may pin the category (a value left in the settings never does).
     const std::string only = settings().text("zulLibOnly", zul::Settings::Scope::CommandLine);
@@ -108,7 +108,7 @@ double ZULController::buildElementLibraryIn(QWidget* doc, double y, double x, do
             tile->setCat(entry.cat);
             tile->setName(item);
             tile->setImage(app::elementPreview(entry.cat, item));
-            tile->setActive(app::element::isActive(*_design, entry.cat, item, slot));
+            tile->setActive(app::element::isActive(design(), entry.cat, item, slot));
             tile->setToolTip(
                 QString::fromStdString(item + " \u2014 click: apply to " + target + ", or drag onto an element"));
             tile->setOnClick([self](const std::string& cat, const std::string& name) {

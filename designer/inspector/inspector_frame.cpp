@@ -74,7 +74,7 @@ void ZULController::buildInspector() {
     app::RowKit k(*this, _inspDoc);
     const bool arrange = _panel && _panel->arrangeMode();
     const std::size_t engineSlots = _engine ? _engine->slots().size() : 0;
-    switch (app::choosePage(arrange, _inspectorTab, _selected, *_design, engineSlots)) {
+    switch (app::choosePage(arrange, _inspectorTab, _selected, design(), engineSlots)) {
         case app::InspectorPage::Input:
             app::ioPage(k, true);
             break;
@@ -82,7 +82,7 @@ void ZULController::buildInspector() {
             app::ioPage(k, false);
             break;
         case app::InspectorPage::Module:
-            app::modulePage(k, _selected, app::usableFromRaw(*_design, _selected));
+            app::modulePage(k, _selected, app::usableFromRaw(design(), _selected));
             break;
         case app::InspectorPage::NoModule:
             app::noModulePage(k);

@@ -86,17 +86,17 @@ void applyFactorySound(ZULController& c, int usable, int preset) {
     if (preset < 0 || static_cast<std::size_t>(preset) >= presets.size()) return;
     const std::vector<float>& values = presets[static_cast<std::size_t>(preset)].values;
     const std::vector<zul::ParamInfo>& params = slot.module->params();
-    // The undo point holds the sound before this one.
-    c.harvest();
-    c.pushUndo(false);
-    const std::vector<zul::FlatParam>& flat = engine->params();
-    for (std::size_t j = 0; j < values.size() && j < params.size(); ++j) {
-        if (params[j].isMeter || params[j].noPreset) continue;  // meters and meter selectors
-        const long long f = static_cast<long long>(slot.onIndex) + 1 + static_cast<long long>(j);
-        if (f < 0 || f >= static_cast<long long>(flat.size()) || flat[static_cast<std::size_t>(f)].isMeter) continue;
-        engine->setValue(static_cast<int>(f), values[j]);  // non-finite: the default; clamped
-    }
-    c.change([](zul::Json&) {}, Refresh::None);
+    // One step, whose undo point holds the sound before this one.
+    c.changeValues([&] {
+        const std::vector<zul::FlatParam>& flat = engine->params();
+        for (std::size_t j = 0; j < values.size() && j < params.size(); ++j) {
+            if (params[j].isMeter || params[j].noPreset) continue;  // meters and meter selectors
+            const long long f = static_cast<long long>(slot.onIndex) + 1 + static_cast<long long>(j);
+            if (f < 0 || f >= static_cast<long long>(flat.size()) || flat[static_cast<std::size_t>(f)].isMeter)
+                continue;
+            engine->setValue(static_cast<int>(f), values[j]);  // non-finite: the default; clamped
+        }
+    });
 }
 
 void duplicateModule(ZULController& c, int raw) {

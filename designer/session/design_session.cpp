@@ -6,29 +6,13 @@
 
 #include "core/document/design_file.h"
 #include "core/document/design_io.h"
-#include "core/draw/faceplates/device_kits.h"
+#include "core/document/device_forced.h"
 
 namespace app {
 namespace {
 
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The module a device layout fixes values on, and those values; none outside
-// the "DEVICE" layout or for a kit without forced values.
-struct Forced {
-    std::string key;
-    zul::Json values = zul::Json::object();
-};
-
-std::optional<Forced> forcedFor(const zul::Json& design) {
-    if (zul::dstr(design, "layout", "") != "DEVICE") return std::nullopt;
-    const std::string device = zul::dstr(design, "device", "FET LIMITER");
-    if (device == "FET LIMITER") return Forced{"COMP_FET", {{"AUTO GAIN", 0}, {"MIX", 100}}};
-    const ZULDev::Device* kit = ZULDev::kitDevice(device);
-    if (!kit || !kit->forced.is_object() || kit->forced.empty()) return std::nullopt;
-    return Forced{kit->moduleKey, kit->forced};
 }
 
 std::string megabytes(std::size_t bytes) {
@@ -38,36 +22,6 @@ std::string megabytes(std::size_t bytes) {
 }
 
 }  // namespace
-
-bool applyForcedValues(zul::Json& design) {
-    zul::Json* slots = design.is_object() && design.contains("slots") ? &design["slots"] : nullptr;
-    if (!slots || !slots->is_array()) return false;
-    const std::optional<Forced> forced = forcedFor(design);
-    bool changed = false, found = false;
-    for (zul::Json& slot : *slots) {
-        if (!slot.is_object()) continue;
-        if (forced && !found && zul::dstr(slot, "key", "") == forced->key) {
-            found = true;
-            if (!slot.contains("forced") || slot["forced"] != forced->values) {
-                slot["forced"] = forced->values;
-                changed = true;
-            }
-            zul::Json values = slot.contains("values") && slot["values"].is_object() ? slot["values"]
-                                                                                      : zul::Json::object();
-            for (const auto& [name, value] : forced->values.items()) {
-                if (!values.contains(name) || values[name] != value) {
-                    values[name] = value;
-                    changed = true;
-                }
-            }
-            slot["values"] = std::move(values);
-        } else if (slot.contains("forced")) {
-            slot.erase("forced");
-            changed = true;
-        }
-    }
-    return changed;
-}
 
 DesignSession::DesignSession(Services services)
     : _services(std::move(services)), _design(std::make_shared<Json>(Json::object())) {
@@ -91,7 +45,7 @@ bool DesignSession::edit(const Edit& edit) {
     pushUndo(false);
     if (edit) edit(*_design);
     stampIdentity();
-    const bool changed = applyForcedValues(*_design);
+    const bool changed = zul::applyForcedValues(*_design);
     _dirty = true;
     scheduleAutosave();
     return changed;
@@ -127,11 +81,43 @@ void DesignSession::harvest() {
     if (_services.harvest) _services.harvest(*_design);
 }
 
-void DesignSession::replace(const Json& next) {
+bool DesignSession::editValues(const std::function<void()>& set) {
+    _untouched = false;
     harvest();
-    pushUndo(true);
-    *_design = deepMutable(next);
+    pushUndo(false);
+    if (set) set();
+    return edit({});  // merged into the step just pushed
+}
+
+void DesignSession::amend(const Edit& fix) {
+    harvest();
+    if (fix) fix(*_design);
     stampIdentity();
+    _dirty = true;
+    scheduleAutosave();
+}
+
+void DesignSession::adopt(const Json& next, Origin origin, bool unsaved) {
+    harvest();
+    if (origin != Origin::Restored) pushUndo(true);
+    *_design = deepMutable(next);
+    if (_design->is_object()) _design->erase(kStateKey);
+    migrateBrand(*_design);
+    switch (origin) {
+    case Origin::Restored:
+        adoptIdentity();
+        _dirty = unsaved;
+        break;
+    case Origin::Opened:
+        adoptIdentity();
+        _dirty = false;
+        break;
+    case Origin::Template:
+        renewIdentity();
+        _dirty = true;
+        _untouched = true;
+        break;
+    }
 }
 
 // --- identity -------------------------------------------------------------------------------
@@ -158,12 +144,20 @@ void DesignSession::adoptIdentity() {
     stampIdentity();
 }
 
-void DesignSession::renewIdentity() {
+DesignSession::Identity DesignSession::renewIdentity() {
+    Identity was{_identity, _design->is_object() && _design->contains("subtype") ? (*_design)["subtype"] : Json()};
     if (_services.newIdentity) _identity = _services.newIdentity();
     // A subtype shared with the document it was copied from would make the
     // two plug-ins one: the next export draws a new one.
     if (_design->is_object()) _design->erase("subtype");
     stampIdentity();
+    return was;
+}
+
+void DesignSession::restoreIdentity(const Identity& was) {
+    _identity = was.id;
+    stampIdentity();
+    if (!was.subtype.is_null() && _design->is_object()) (*_design)["subtype"] = was.subtype;
 }
 
 void DesignSession::stampIdentity() {
@@ -182,6 +176,17 @@ void DesignSession::clearHistory() {
     _redo.clear();
     _undoBytes = 0;
     _undoLast.reset();
+}
+
+void DesignSession::push(std::vector<std::string>& stack, std::string snapshot) {
+    if (&stack == &_undo) _undoBytes += snapshot.size();
+    stack.push_back(std::move(snapshot));
+    if (&stack == &_undo) trimUndo();
+}
+
+void DesignSession::drop(std::vector<std::string>& stack) {
+    if (&stack == &_undo) _undoBytes -= stack.back().size();
+    stack.pop_back();
 }
 
 void DesignSession::trimUndo() {
@@ -205,46 +210,25 @@ bool DesignSession::pushUndo(bool force) {
     }
     std::string snapshot = zul::designText(*_design);
     if (!_undo.empty() && _undo.back() == snapshot) return false;
-    _undoBytes += snapshot.size();
-    _undo.push_back(std::move(snapshot));
-    trimUndo();
+    push(_undo, std::move(snapshot));
     return true;
 }
 
-bool DesignSession::undo() {
-    _untouched = false;
-    harvest();
-    const std::string current = zul::designText(*_design);
-    while (!_undo.empty() && _undo.back() == current) {
-        _undoBytes -= _undo.back().size();
-        _undo.pop_back();
-    }
-    if (_undo.empty()) return false;
-    bool replaced = false;
-    if (std::optional<Json> previous = zul::parseDesign(_undo.back())) {
-        _redo.push_back(current);
-        *_design = deepMutable(*previous);
-        stampIdentity();
-        replaced = true;
-    }
-    _undoBytes -= _undo.back().size();
-    _undo.pop_back();
-    _undoLast.reset();
-    return replaced;
-}
-
-bool DesignSession::redo() {
-    if (_redo.empty()) return false;
-    _untouched = false;
+bool DesignSession::step(std::vector<std::string>& from, std::vector<std::string>& to) {
     harvest();
     std::string current = zul::designText(*_design);
-    _undoBytes += current.size();
-    _undo.push_back(std::move(current));
-    trimUndo();
-    if (std::optional<Json> next = zul::parseDesign(_redo.back())) *_design = deepMutable(*next);
-    stampIdentity();
-    _redo.pop_back();
+    // A snapshot equal to the design would be a step that changes nothing.
+    while (!from.empty() && from.back() == current) drop(from);
+    if (from.empty()) return false;
+    _untouched = false;
     _undoLast.reset();
+    std::optional<Json> other = zul::parseDesign(from.back());
+    drop(from);
+    if (!other) return false;
+    push(to, std::move(current));
+    *_design = deepMutable(*other);
+    stampIdentity();
+    _dirty = true;
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // One design being edited: the document, its edit funnel, undo and redo
 // snapshots, the harvest of the engine's live values, the dirty flag and the
-// autosave. Every change of the design goes through it, whether an edit of
-// the document (edit), a gesture on a panel control (beginGesture and
-// endGesture) or live values set outside a gesture (valuesChanged).
+// autosave. It is the design's only writer: a whole design is adopted
+// (adopt), an edit of the document runs through edit, live values set by a
+// command through editValues, a gesture on a panel control through
+// beginGesture and endGesture, and live values set outside a gesture through
+// valuesChanged. Everyone else reads the design.
 //
 // It holds no widgets and no engine: the clock, the file writer, the
 // engine's value source and the autosave's file are handed to it. The owner
@@ -69,9 +71,26 @@ public:
 
     // The design. The shared pointer is never reseated: replacing the design
     // assigns to the dictionary it holds, so views holding it see every change.
-    const std::shared_ptr<Json>& designPtr() const { return _design; }
-    Json& design() { return *_design; }
+    std::shared_ptr<const Json> designPtr() const { return _design; }
     const Json& design() const { return *_design; }
+
+    // Where a whole design that becomes the one being edited comes from.
+    enum class Origin {
+        // The design a start-up or an unattended run begins with: no undo
+        // point; its identity kept (a new one when it has none); unsaved as told.
+        Restored,
+        // A design file the user opened: an undo point first, so that one undo
+        // brings the design before it back; its identity kept; saved.
+        Opened,
+        // A template, a format or a random chain: an undo point first; a new
+        // document (a new identity, no subtype), unsaved but untouched.
+        Template,
+    };
+    // Makes a deep copy of `next` the design, after a harvest, as `origin`
+    // says. What an autosave keeps beside a design (kStateKey) never comes
+    // along, and old maker names are brought up to date (app::migrateBrand).
+    // `unsaved` counts for Restored only.
+    void adopt(const Json& next, Origin origin, bool unsaved = false);
 
     // --- the edit funnel ------------------------------------------------------------
 
@@ -79,6 +98,16 @@ public:
     // the edit, the device layout's forced values, dirty, autosave due in 1 s.
     // True when the forced values changed the design (the engine must follow).
     bool edit(const Edit& edit);
+    // Live values set by a command (a factory sound, a preset applied from a
+    // page): harvest and undo point first, so that the step holds the values
+    // before; then `set` changes the engine's values, and the edit funnel
+    // takes them into the design as one step.
+    bool editValues(const std::function<void()>& set);
+    // A change the document needs that is no step of its own (the plug-in's
+    // codes completed and unused pictures dropped before an export): after a
+    // harvest, `fix` runs on the design, which is then unsaved, and the
+    // autosave is due in 1 s.
+    void amend(const Edit& fix);
     // A gesture on a control began: harvest and an undo point, so the step
     // holds the values before it. Nested gestures (a dot moving two values)
     // count as one.
@@ -95,22 +124,17 @@ public:
     void valuesChanged();
     // Copies the live values into the design.
     void harvest();
-    // Replaces the whole design with a deep copy of `next`, after a harvest and
-    // a forced undo point, so one undo brings the previous design back.
-    void replace(const Json& next);
 
     // --- undo and redo ----------------------------------------------------------------
 
-    // Records an undo point; one less than 0.35 s after the previous unforced
-    // one merges into its step unless forced. True when a snapshot was added.
-    bool pushUndo(bool force);
     // Forgets when the last undo point was pushed, so the next edit is never merged.
     void resetUndoTimer() { _undoLast.reset(); }
     // Forgets every undo and redo step.
     void clearHistory();
-    // True when the design was replaced by the previous (next) snapshot.
-    bool undo();
-    bool redo();
+    // True when the design was replaced by the previous (next) snapshot; it
+    // then has unsaved edits (or what was saved is back, which nobody checks).
+    bool undo() { return step(_undo, _redo); }
+    bool redo() { return step(_redo, _undo); }
     bool canUndo() const { return !_undo.empty(); }
     bool canRedo() const { return !_redo.empty(); }
     std::size_t undoCount() const { return _undo.size(); }
@@ -122,31 +146,32 @@ public:
     // --- identity ---------------------------------------------------------------------
     //
     // The identity belongs to the document, not to its contents: undo, redo
-    // and edits never change it. A design started from a template or a file
-    // read without one gets a new identity (adopt); a design saved under a new
-    // file name becomes a new document (renewIdentity).
+    // and edits never change it. A design adopted keeps the identity it holds
+    // (a new one when it has none), one started from a template gets a new
+    // one; a design saved under a new file name becomes a new document
+    // (renewIdentity).
 
     const std::string& identity() const { return _identity; }
-    // Takes the design's identity as the document's, or gives it a new one
-    // when it has none, and stamps it into the design.
-    void adoptIdentity();
+    // What makes the document the plug-in it is: its identity and the
+    // subtype its exports carry.
+    struct Identity {
+        std::string id;
+        Json subtype;  // null: none yet
+    };
     // A new identity for the document, and a new subtype at its next export:
-    // it is another plug-in from now on.
-    void renewIdentity();
-    // Makes `identity` the document's again (a save under a new name failed).
-    void setIdentity(std::string identity) {
-        _identity = std::move(identity);
-        stampIdentity();
-    }
+    // it is another plug-in from now on. What it was, to put back with
+    // restoreIdentity (a save under a new name that failed).
+    Identity renewIdentity();
+    void restoreIdentity(const Identity& was);
 
     // --- dirty ----------------------------------------------------------------------------
 
     bool dirty() const { return _dirty; }
-    void setDirty(bool dirty) { _dirty = dirty; }
-    // Nothing was changed since markUntouched: no edit, gesture, live value,
-    // undo or redo (a design just made from a template has nothing to lose).
+    // The design is what its file holds now (it was just saved).
+    void markSaved() { _dirty = false; }
+    // Nothing was changed since the design was started from a template: no
+    // edit, gesture, live value, undo or redo (it has nothing to lose).
     bool untouched() const { return _untouched; }
-    void markUntouched() { _untouched = true; }
 
     // --- the autosave ----------------------------------------------------------------------
 
@@ -189,7 +214,18 @@ public:
     static bool copyWhole(const std::filesystem::path& from, const std::filesystem::path& to);
 
 private:
+    // Records an undo point; one less than 0.35 s after the previous unforced
+    // one merges into its step unless forced. True when a snapshot was added.
+    bool pushUndo(bool force);
+    // One step back or forward: the snapshot on top of `from` that differs
+    // from the design becomes the design, whose snapshot goes onto `to`.
+    bool step(std::vector<std::string>& from, std::vector<std::string>& to);
+    void push(std::vector<std::string>& stack, std::string snapshot);
+    void drop(std::vector<std::string>& stack);
     void tell(const std::string& message) const;
+    // Takes the design's identity as the document's, or gives it a new one
+    // when it has none, and stamps it into the design.
+    void adoptIdentity();
     // Writes the document's identity into the design (none: leaves it).
     void stampIdentity();
     void trimUndo();
@@ -211,9 +247,5 @@ private:
     // An unreadable autosave not yet copied aside completely, and where it goes.
     std::filesystem::path _guard, _guardAside;
 };
-
-// Puts the device layout's forced values on the first slot of its module type
-// and takes them off every other slot; true when anything changed.
-bool applyForcedValues(zul::Json& design);
 
 }  // namespace app

@@ -48,7 +48,6 @@ const Device& opto::device() {
         {"GAIN REDUCTION", nullptr},
         &opto::drawStatic,
         &opto::drawDynamic,
-        zul::Json{{"AUTO GAIN", 0}, {"HF EMPHASIS", 0}, {"MIX", 100}},
         nullptr,
     };
     return d;
@@ -88,7 +87,6 @@ const Device& varimu::device() {
         {"METER LEFT/LAT", "METER RIGHT/VERT"},
         &varimu::drawStatic,
         &varimu::drawDynamic,
-        zul::Json{{"DRY/WET", 100}},
         nullptr,
     };
     return d;
@@ -127,7 +125,6 @@ const Device& breq::device() {
         {nullptr, nullptr},
         &breq::drawStatic,
         &breq::drawDynamic,
-        zul::Json{{"AIR GAIN", 0}, {"AUTO GAIN", 0}, {"COMP", 0}, {"LOW MID GAIN", 0}, {"MIX", 100}, {"MODE", 0}},
         nullptr,
     };
     return d;
@@ -179,7 +176,6 @@ const Device& punch::device() {
         {"GAIN REDUCTION", "VU"},
         &punch::drawStatic,
         &punch::drawDynamic,
-        zul::Json(),
         "METER",
     };
     return d;

@@ -2,9 +2,10 @@
 // The device kits: full-panel hardware replicas that replace the brick layout
 // when a design's "layout" is "DEVICE". Each kit is one constant record
 // (ZULDev::Device) that names the module it dresses, its canvas, its movable
-// groups, its controls, the meters that drive its needles, the values it
-// forces onto the module and its two painters. The FET limiter is a device
-// without a record (device_fet.h).
+// groups, its controls, the meters that drive its needles and its two
+// painters; the values a device forces onto its module are the document's
+// (core/document/device_forced.h). The FET limiter is a device without a
+// record (device_fet.h).
 //
 // Canvas units, y down, origin at the canvas's top-left corner. Records are
 // built once on first use, never change and live for the process; callers
@@ -82,7 +83,6 @@ struct Device {
     std::array<const char*, 2> meters{};  // meter parameters of needle 0 and 1; null = none
     DrawStatic drawStatic = nullptr;      // unchanging art, for the panel's cached static layer
     DrawDynamic drawDynamic = nullptr;    // live parts, on every repaint
-    zul::Json forced;                     // parameter name to value forced onto the module; null = none
     const char* meterSelect = nullptr;    // parameter choosing needle 0's meter; null = none
 };
 

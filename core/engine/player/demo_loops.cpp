@@ -239,4 +239,14 @@ std::vector<Loop> makeDemoLoops(double sampleRate) {
     return loops;
 }
 
+const std::vector<Loop>& sharedDemoLoops(double sampleRate) {
+    static double madeAt = -1;
+    static std::vector<Loop> made;
+    if (madeAt != sampleRate) {
+        made = makeDemoLoops(sampleRate);
+        madeAt = sampleRate;
+    }
+    return made;
+}
+
 }  // namespace app

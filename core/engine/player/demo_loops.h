@@ -11,4 +11,10 @@ namespace app {
 // Deterministic: every call at one rate gives the same samples. Main thread.
 std::vector<Loop> makeDemoLoops(double sampleRate);
 
+// The same loops, synthesised once per process for the rate last asked for
+// and shared read-only afterwards: every player of a process (the designer's,
+// its previews', a test's) copies them instead of synthesising them again.
+// Main thread.
+const std::vector<Loop>& sharedDemoLoops(double sampleRate);
+
 }  // namespace app

@@ -10,7 +10,7 @@ std::filesystem::path sampleResource() { return zul::paths::resource("KORVANDE_s
 
 std::vector<Loop> makeStoredLoops(double sampleRate, const std::filesystem::path& sampleFile) {
     Loop sample;
-    if (sampleFile.empty() || !loadAudioFile(sampleFile, sampleRate, sample)) return makeDemoLoops(sampleRate);
+    if (sampleFile.empty() || !loadAudioFile(sampleFile, sampleRate, sample)) return sharedDemoLoops(sampleRate);
     sample.name = "KORVANDE SAMPLE";
     std::vector<Loop> loops;
     loops.push_back(std::move(sample));

@@ -182,6 +182,7 @@ void TapqorDSP::reset() {
     write_ = 0;
     phase_.fill(0.0f);
     drift_ = 0.0f;
+    random_ = {};
     dropGain_ = dropTarget_ = 1.0f;
     dropCounter_ = 0;
     vuMs_ = 0.0f;

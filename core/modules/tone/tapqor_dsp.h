@@ -73,8 +73,8 @@ public:
     // Rate-dependent constants, the delay rings (allocates), the centre delay;
     // invalidates every design, then resets.
     void prepare(float sampleRate);
-    // Clears the running state; keeps coefficients, design caches, the centre
-    // delay, the calibration and the random state.
+    // Clears the running state and restarts the random generator; keeps
+    // coefficients, design caches, the centre delay and the calibration.
     void reset();
     // Processes the first min(channels, 2) channels; in and out may alias.
     // Allocates nothing. Passes the input through before the first prepare.

@@ -16,7 +16,6 @@ View::~PanelEditor() = default;
 
 void View::setArrangeMode(bool on) {
     _arrKind = zul::DragKind::None;
-    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);  // arrange mode takes keyboard nudges
     ZULPanelView_QQZULUIDQQ000000::setArrangeMode(on);
 }
 
@@ -31,7 +30,8 @@ void View::setSelection(Json picks) {
 }
 
 void View::keyPressEvent(QKeyEvent* event) {
-    if (!nudge(event->key(), event->modifiers())) QWidget::keyPressEvent(event);
+    // Arrange mode nudges the picks; otherwise the keys step the focused control.
+    if (!nudge(event->key(), event->modifiers())) ZULPanelView_QQZULUIDQQ000000::keyPressEvent(event);
 }
 
 bool View::editPress(Point p, int clicks, Qt::KeyboardModifiers mods) {

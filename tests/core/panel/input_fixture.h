@@ -1,7 +1,9 @@
 #pragma once
-// Fixtures of the pointer, arrange and drop tests: a host that logs every
+// Fixtures of the pointer, keyboard, arrange and drop tests: a host that logs every
 // edit, a view that exposes its interaction state, and synthetic Qt events
 // (QTest) in panel units.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +62,8 @@ public:
 
     // The arrange overlay alone, into a fresh recording.
     const gfx::Recorder& overlay();
+    // The live layer alone, into a fresh recording.
+    const gfx::Recorder& live();
 
     DragKind arrKind() const { return _arrKind; }
     int arrB() const { return _arrB; }
@@ -82,6 +86,7 @@ public:
     double masterS() const { return _mlS; }
     bool masterDrag() const { return _mlDrag; }
     using View::arrangeModeUp;
+    using View::focusChain;
     using View::mouseDown;
     void setGuidesInUse(std::vector<std::pair<bool, double>> g) { _guides = std::move(g); }
     void setBand(gfx::Point a, gfx::Point b) {
@@ -97,6 +102,18 @@ public:
 
     std::shared_ptr<Json> doc;
     gfx::Recorder rec;
+};
+
+// One module with a knob, a twelve-way list, a switch and a knob the switch
+// locks, on a view with a logging host; GAIN starts at -24 (its default is 3).
+struct OneModuleControls : ::testing::Test {
+    void SetUp() override;
+    const ui::Ctl& ctl(int i) const { return brickOf(v.layout(), 0).ctls[static_cast<std::size_t>(i)]; }
+
+    std::vector<FlatParam> table;
+    std::shared_ptr<EditHost> host;
+    InputView v;
+    int on = 0, gain = 0, mode = 0, sw = 0, locked = 0;
 };
 
 // Two modules for the arrange tests, after the globals: slot 0 (EQ_TILT)

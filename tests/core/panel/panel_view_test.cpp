@@ -85,17 +85,18 @@ TEST(PanelView, ModesAndCache) {
     EXPECT_TRUE(v.editMode());
     EXPECT_EQ(v.cacheGeneration(), ++drops);
 
-    EXPECT_EQ(v.focusPolicy(), Qt::NoFocus);  // no keyboard outside arrange mode
+    // The keyboard in every mode: steps on the focused control, nudges in arrange mode.
+    EXPECT_EQ(v.focusPolicy(), Qt::StrongFocus);
     v.setArrangeMode(true);
     EXPECT_TRUE(v.arrangeMode());
-    EXPECT_NE(v.focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(v.focusPolicy(), Qt::StrongFocus);
     v.setPicked({{"type", "headerbar"}});
     v.setSelection(Json::array({{{"type", "module"}, {"slot", 1}}}));
     EXPECT_EQ(v.cacheGeneration(), drops);  // arrange mode, picks and selection only repaint
     EXPECT_EQ(v.picked()["type"], "headerbar");
     EXPECT_EQ(v.selection().size(), 1u);
     v.setArrangeMode(false);
-    EXPECT_EQ(v.focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(v.focusPolicy(), Qt::StrongFocus);
 
     EXPECT_EQ(v.imageEditSlot(), kNoSlot);
     v.setGridSize(8);

@@ -290,7 +290,7 @@ TEST(ChainCommands, EditTheChainAsATable) {
     // Powering a slot twice is no edit.
     h.clock += 1;
     const std::size_t before = c->undoCount();
-    c->setDirty(false);
+    c->session().markSaved();
     c->toggleSlot(1);
     EXPECT_EQ(c->design()["slots"][1]["on"], false);
     c->toggleSlot(1);
@@ -308,7 +308,7 @@ TEST(ChainCommands, EditTheChainAsATable) {
         },
         app::Refresh::Rebuild);
     h.clock += 1;
-    c->setDirty(false);
+    c->session().markSaved();
     const std::size_t full = c->undoCount();
     EXPECT_FALSE(c->addModule("GATE", -1));
     EXPECT_EQ(h.dialogs->beeps, 1);

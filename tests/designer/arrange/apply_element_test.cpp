@@ -188,7 +188,7 @@ struct Applying : ::testing::Test {
     // undo history starts empty, so every step counts (the stack holds 50).
     Json load(const Json& design) {
         h.clock += 10;
-        c->replaceDesign(design);
+        c->adopt(design, app::DesignSession::Origin::Opened);
         c->harvest();
         c->session().clearHistory();
         return c->design();
@@ -217,7 +217,7 @@ TEST_F(Applying, EachCategoryWritesItsKeys) {
 TEST_F(Applying, RefusedElementLeavesTheDocumentClean) {
     load(baseDesign());
     c->writeAutosave();
-    c->setDirty(false);
+    c->session().markSaved();
     h.clock += 10;
     c->applyElement("KNOB", kChrome, controlPick(1, "GAIN"));
     EXPECT_EQ(h.dialogs->beeps, 1);

@@ -91,7 +91,7 @@ struct LibraryPane : ::testing::Test {
     void start(const std::vector<std::string>& arguments = {}) {
         h.arguments(arguments);
         c = h.make();
-        c->replaceDesign(twoModules());
+        c->adopt(twoModules(), app::DesignSession::Origin::Opened);
     }
     Pane build(double y = 20) {
         Pane p;
@@ -291,7 +291,7 @@ TEST_F(LibraryPane, TilesInUse) {
         SCOPED_TRACE(k.cat);
         Json d = twoModules();
         if (k.skin) d["skin"] = k.skin;
-        c->replaceDesign(d);
+        c->adopt(d, app::DesignSession::Origin::Opened);
         c->setPicked(k.picked);
         c->setLibCategory(k.cat);
         EXPECT_EQ(build().activeTiles(), k.active);
@@ -325,7 +325,7 @@ TEST_F(LibraryPane, ClickAppliesDragCarriesTheElement) {
     EXPECT_EQ(dstr(c->design(), "knobStyle"), "CHROME SILVER");
     EXPECT_EQ(c->undoCount(), undo + 1);
 
-    c->replaceDesign(twoModules());
+    c->adopt(twoModules(), app::DesignSession::Origin::Opened);
     p = build();
     p.doc->show();
     tile = p.tile("CHROME SILVER");

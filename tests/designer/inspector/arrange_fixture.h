@@ -19,7 +19,7 @@ inline Json vocalChain() {
 struct ArrangeInspector : Inspector {
     // Shows the design in arrange mode, on the selected-element sub-page.
     void open(const Json& design) {
-        c->replaceDesign(design);
+        c->adopt(design, app::DesignSession::Origin::Opened);
         c->setArrange(true);
         c->setArrTab(ZULController::ArrangeTab::Selected);
     }

@@ -27,7 +27,7 @@ struct Inspector {
 
     // Replaces the design (one undo point) and shows a page: tab and selection.
     void show(const Json& design, int selected, app::InspectorTab tab = app::InspectorTab::Edit) {
-        c->replaceDesign(design);
+        c->adopt(design, app::DesignSession::Origin::Opened);
         c->setSelectedOnly(selected);
         c->setInspectorTabOnly(tab);
         c->buildInspector();

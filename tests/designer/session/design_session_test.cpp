@@ -94,10 +94,10 @@ TEST(DesignSessionGestures, EachGestureIsOneUndoStepThatIsAutosaved) {
     for (const Shape& shape : kShapes) {
         SCOPED_TRACE(shape.what);
         Rig r;
-        r.session.design() = {{"name", "N"}};
+        r.session.adopt({{"name", "N"}}, DesignSession::Origin::Restored);
         r.session.edit([](Json& d) { d["name"] = "A"; });  // edit A
         ASSERT_TRUE(r.after(1.2));
-        r.session.setDirty(false);
+        r.session.markSaved();
         r.clock += 1;
         perform(r, shape);
         const Json after = r.session.design()["global"];
@@ -152,6 +152,87 @@ TEST(DesignSessionGestures, ValuesSetOutsideAGestureReachTheAutosaveButAreNoEdit
     r.session.endGesture();
     EXPECT_FALSE(r.session.dirty());
     EXPECT_FALSE(r.session.autosavePending());
+}
+
+// A command that sets live values (a factory sound) is one step: undo
+// brings the values before it back, however the clock stands.
+TEST(DesignSessionGestures, ValuesSetByACommandAreOneStep) {
+    Rig r;
+    r.session.edit([](Json& d) { d["name"] = "A"; });
+    r.clock += 1;
+    const double x = r.global("X");
+    EXPECT_FALSE(r.session.editValues([&] { r.live["X"] = 42.0; }));
+    EXPECT_EQ(r.global("X"), 42.0);
+    EXPECT_EQ(r.session.undoCount(), 2u);
+    EXPECT_TRUE(r.session.dirty());
+    EXPECT_TRUE(r.session.autosavePending());
+    ASSERT_TRUE(r.session.undo());
+    EXPECT_EQ(r.global("X"), x);
+    EXPECT_EQ(r.session.design()["name"], "A");
+}
+
+// Codes completed before an export: the design is unsaved, the autosave
+// follows, and no undo step takes them away again.
+TEST(DesignSessionGestures, AnAmendmentIsNoStep) {
+    Rig r;
+    r.session.markSaved();
+    r.session.amend([](Json& d) { d["subtype"] = "Qk7m"; });
+    EXPECT_EQ(r.session.undoCount(), 0u);
+    EXPECT_TRUE(r.session.dirty());
+    EXPECT_TRUE(r.session.autosavePending());
+    EXPECT_EQ(r.session.design()["subtype"], "Qk7m");
+    EXPECT_EQ(r.global("Y"), 2.0);  // harvested first
+}
+
+// The three ways a whole design arrives, and what each makes of the document.
+TEST(DesignSessionAdopt, EachOriginSetsHistoryIdentityAndTheUnsavedMark) {
+    const struct {
+        DesignSession::Origin origin;
+        bool unsaved;
+        std::size_t undoSteps;
+        const char* identity;  // "": a new one
+        bool dirty, untouched;
+    } cases[] = {
+        {DesignSession::Origin::Restored, true, 0, "kept", true, false},
+        {DesignSession::Origin::Restored, false, 0, "kept", false, false},
+        {DesignSession::Origin::Opened, true, 1, "kept", false, false},
+        {DesignSession::Origin::Template, false, 1, "", true, true},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(n++);
+        Rig r;
+        int made = 0;
+        DesignSession session{[&] {
+            DesignSession::Services s = r.services();
+            s.newIdentity = [&] { return "new-" + std::to_string(++made); };
+            return s;
+        }()};
+        session.edit([](Json& d) { d["name"] = "BEFORE"; });
+        session.markSaved();
+        session.clearHistory();
+        const Json next = {{"name", "NEXT"},
+                           {"brand", "ZU ZUVIDE"},
+                           {"subtype", "Qk7m"},
+                           {DesignSession::kIdentityKey, "kept"},
+                           {DesignSession::kStateKey, {{"edited", true}}}};
+        session.adopt(next, k.origin, k.unsaved);
+        EXPECT_EQ(session.design()["name"], "NEXT");
+        EXPECT_FALSE(session.design().contains(DesignSession::kStateKey));
+        EXPECT_EQ(session.design()["brand"], "KORVANDE");  // the old maker name, brought up to date
+        EXPECT_EQ(session.undoCount(), k.undoSteps);
+        EXPECT_EQ(session.identity(), *k.identity ? std::string(k.identity) : "new-1");
+        EXPECT_EQ(session.design()[DesignSession::kIdentityKey], session.identity());
+        EXPECT_EQ(session.design().contains("subtype"), *k.identity != 0);  // a new document draws new codes
+        EXPECT_EQ(session.dirty(), k.dirty);
+        EXPECT_EQ(session.untouched(), k.untouched);
+        if (k.undoSteps > 0) {
+            ASSERT_TRUE(session.undo());
+            EXPECT_EQ(session.design()["name"], "BEFORE");
+            EXPECT_TRUE(session.dirty());
+            EXPECT_FALSE(session.untouched());
+        }
+    }
 }
 
 TEST(DesignSessionAutosave, WrittenOneSecondAfterTheLastChangeOfABurst) {

@@ -37,8 +37,7 @@ struct StateRig {
 
 TEST(DocumentState, TheIdentityStaysThroughEditsUndoAndRedo) {
     StateRig r;
-    r.session.design() = {{"name", "A"}, {"subtype", "Qk7m"}};
-    r.session.adoptIdentity();
+    r.session.adopt({{"name", "A"}, {"subtype", "Qk7m"}}, DesignSession::Origin::Restored);
     EXPECT_EQ(r.session.identity(), "id-1");
     r.session.edit([](Json& d) { d[DesignSession::kIdentityKey] = "typed over"; });
     EXPECT_EQ(dstr(r.session.design(), DesignSession::kIdentityKey), "id-1");
@@ -56,17 +55,35 @@ TEST(DocumentState, TheIdentityStaysThroughEditsUndoAndRedo) {
     EXPECT_EQ(dstr(r.session.design(), DesignSession::kIdentityKey), "id-2");
 
     // A design read from a file keeps the identity it carries; a made-up one is replaced.
-    r.session.design() = {{"name", "C"}, {DesignSession::kIdentityKey, "from-file"}};
-    r.session.adoptIdentity();
+    r.session.adopt({{"name", "C"}, {DesignSession::kIdentityKey, "from-file"}}, DesignSession::Origin::Opened);
     EXPECT_EQ(r.session.identity(), "from-file");
-    r.session.design() = {{"name", "D"}, {DesignSession::kIdentityKey, "bad id\n"}};
-    r.session.adoptIdentity();
+    r.session.adopt({{"name", "D"}, {DesignSession::kIdentityKey, "bad id\n"}}, DesignSession::Origin::Opened);
     EXPECT_EQ(r.session.identity(), "id-3");
+}
+
+// A save under a new name renews the identity and drops the subtype; when
+// the save fails, the document is the one it was, codes and all.
+TEST(DocumentState, AFailedSaveUnderANewNamePutsTheIdentityBack) {
+    StateRig r;
+    r.session.adopt({{"name", "A"}, {"subtype", "Qk7m"}, {DesignSession::kIdentityKey, "mine"}},
+                    DesignSession::Origin::Opened);
+    const DesignSession::Identity was = r.session.renewIdentity();
+    EXPECT_EQ(r.session.identity(), "id-1");
+    EXPECT_FALSE(r.session.design().contains("subtype"));
+    r.session.restoreIdentity(was);
+    EXPECT_EQ(r.session.identity(), "mine");
+    EXPECT_EQ(dstr(r.session.design(), DesignSession::kIdentityKey), "mine");
+    EXPECT_EQ(dstr(r.session.design(), "subtype"), "Qk7m");
+
+    // A document without a subtype gets none back.
+    r.session.adopt({{"name", "B"}}, DesignSession::Origin::Opened);
+    r.session.restoreIdentity(r.session.renewIdentity());
+    EXPECT_FALSE(r.session.design().contains("subtype"));
 }
 
 TEST(DocumentState, TheAutosaveCarriesTheStateAndTheDesignNever) {
     StateRig r;
-    r.session.design() = {{"name", "A"}, {"slots", Json::array({{{"key", "GATE"}}})}};
+    r.session.adopt({{"name", "A"}, {"slots", Json::array({{{"key", "GATE"}}})}}, DesignSession::Origin::Restored);
     ASSERT_TRUE(r.session.writeAutosave());
     EXPECT_FALSE(r.session.design().contains(DesignSession::kStateKey));
     EXPECT_EQ((*readDesignFile(r.autosave))[DesignSession::kStateKey], r.state);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/document/device_forced.h"
+
 namespace {
 
 using ZULDev::Device;
@@ -65,11 +67,33 @@ TEST(DeviceKits, LookupIsExactAndStable) {
     EXPECT_EQ(kitDevice("VARI-MU LIMITER"), kitDevice("VARI-MU LIMITER"));
 }
 
+// The document's table of forced values names the module each kit dresses:
+// a kit and its row that disagreed would force values onto another module.
+TEST(DeviceKits, TheForcedValuesTableDressesTheSameModules) {
+    std::size_t kits = 0;
+    for (const zul::DeviceForcing& row : zul::deviceForcings()) {
+        SCOPED_TRACE(std::string(row.device));
+        const Device* kit = kitDevice(row.device);
+        if (row.device == "FET LIMITER") {
+            EXPECT_EQ(kit, nullptr);  // drawn without a record
+            continue;
+        }
+        ASSERT_NE(kit, nullptr);
+        EXPECT_EQ(kit->moduleKey, row.moduleKey);
+        ++kits;
+    }
+    EXPECT_EQ(kits, 4u);  // every kit has its row
+}
+
 TEST(DeviceKits, MetersForcedValuesAndSelectors) {
     const Device& opto = ZULDev::opto::device();
     EXPECT_STREQ(opto.meters[0], "GAIN REDUCTION");
     EXPECT_EQ(opto.meters[1], nullptr);
-    EXPECT_EQ(opto.forced, (zul::Json{{"AUTO GAIN", 0}, {"HF EMPHASIS", 0}, {"MIX", 100}}));
+    const zul::DeviceForcing* optoForced = zul::deviceForcing(opto.name);
+    ASSERT_NE(optoForced, nullptr);
+    ASSERT_EQ(optoForced->values.size(), 3u);
+    EXPECT_STREQ(optoForced->values[1].param, "HF EMPHASIS");
+    EXPECT_EQ(optoForced->values[2].value, 100);
     // The toggle names the module's parameter; the group label is free text.
     EXPECT_STREQ(opto.controls[2].param, "COMPRESS / LIMIT");
     EXPECT_EQ(opto.groups[3].label, "LIMIT / COMPRESS");
@@ -77,7 +101,8 @@ TEST(DeviceKits, MetersForcedValuesAndSelectors) {
     const Device& breq = ZULDev::breq::device();
     EXPECT_EQ(breq.meters[0], nullptr);
     EXPECT_EQ(breq.meters[1], nullptr);
-    EXPECT_EQ(breq.forced.size(), 6u);
+    ASSERT_NE(zul::deviceForcing(breq.name), nullptr);
+    EXPECT_EQ(zul::deviceForcing(breq.name)->values.size(), 6u);
     EXPECT_EQ(breq.controls[8].x, 880);
     EXPECT_EQ(breq.controls[8].y, 377);
 
@@ -86,7 +111,8 @@ TEST(DeviceKits, MetersForcedValuesAndSelectors) {
     EXPECT_EQ(vm.groups[2].frame, ZULDev::varimu::vuL);
 
     const Device& punch = ZULDev::punch::device();
-    EXPECT_TRUE(punch.forced.is_null());
+    ASSERT_NE(zul::deviceForcing(punch.name), nullptr);
+    EXPECT_TRUE(zul::deviceForcing(punch.name)->values.empty());
     EXPECT_STREQ(punch.meterSelect, "METER");
     EXPECT_EQ(punch.groups[1].frame, (zul::gfx::Rect{62, 26, 372, 286}));
     EXPECT_EQ(punch.groups[4].frame, (zul::gfx::Rect{874, 26, 224, 286}));

@@ -70,6 +70,22 @@ TEST(DemoLoops, EveryCallGivesTheSameSamples) {
     }
 }
 
+// The shared loops are those of the rate last asked for: a player at another
+// rate never plays loops made for the first.
+TEST(DemoLoops, SharedLoopsFollowTheRateAskedFor) {
+    const auto sameSamples = [](const std::vector<Loop>& a, const std::vector<Loop>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].name != b[i].name || a[i].left != b[i].left || a[i].right != b[i].right) return false;
+        return true;
+    };
+    EXPECT_TRUE(sameSamples(sharedDemoLoops(48000), loopsAt48k()));
+    const std::vector<Loop>& other = sharedDemoLoops(11025);
+    ASSERT_EQ(other.size(), 4u);
+    EXPECT_EQ(other[0].left.size(), 110250u);
+    EXPECT_TRUE(sameSamples(sharedDemoLoops(48000), loopsAt48k()));
+}
+
 TEST(DemoLoops, ChannelRelations) {
     const auto& loops = loopsAt48k();
     const Loop& vocal = loops[2];
