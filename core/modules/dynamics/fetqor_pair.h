@@ -1,10 +1,11 @@
 #pragma once
 // The FET compressor's rendering of CompPair::processSplit<true> for the
 // AVX2 build: the wet and dry up-sampling chains of a frame run side by side
-// in the eight lanes of one register, then the down-sampling chains, each
-// lane with the operations of HalfBandLanes::run in the same order; the
-// chains' states are independent, so every value is the one processSplit
-// gives. The tail is CompPair's as it stands.
+// in the eight lanes of one register, the saturator then takes two frames at
+// a time, and the down-sampling chains run side by side as the up-sampling
+// ones did, each lane with the operations of HalfBandLanes::run in the same
+// order; the chains' states are independent, so every value is the one
+// processSplit gives. The tail is CompPair's as it stands.
 #include "core/modules/dynamics/comp_kit.h"
 #include "core/modules/dynamics/half_band_lanes8.h"
 
@@ -16,6 +17,25 @@ namespace qor::dyn {
 
 template <>
 struct CompPairKernel<::zulm_fetqor::qor::FetqorDSP> {
+    // w[i] = shape(w[i]) for i < frames, two frames in the eight lanes of one
+    // register, each lane with the operations of SaturatorShape and softClip4.
+    __attribute__((always_inline)) static void shapeTwoFrames(const SaturatorShape& shape, Float4* w, int frames) {
+        const float scale = shape.d * shape.norm;
+        int i = 0;
+        for (; i + 1 < frames; i += 2) {
+            Float8 s;
+            join(s, w[i], w[i + 1]);
+            Float8 u = shape.bias + s / shape.d;
+            u = -3.0f > u ? -3.0f : u;  // as _mm_max_ps(−3, u): NaN passes
+            u = 3.0f < u ? 3.0f : u;    // as _mm_min_ps(3, u)
+            const Float8 u2 = u * u;
+            const Float8 r = scale * (u * (u2 + 27.0f) / (9.0f * u2 + 27.0f) - shape.pBias);
+            w[i] = low(r);
+            w[i + 1] = high(r);
+        }
+        for (; i < frames; ++i) w[i] = shape(w[i]);
+    }
+
     // CompPair::processSplit<true>(v, raw, dst, g, mix, shape, n, frames, frame) for n ≥ 1.
     template <class Frame>
     __attribute__((always_inline)) static void processSplit(CompPair& p, const float* const* v,
@@ -26,8 +46,11 @@ struct CompPairKernel<::zulm_fetqor::qor::FetqorDSP> {
         const bool stereo = n > 1;
         Float4 wetOut[kChunk], dryOut[kChunk];
 
-        CompPairKernel<HalfBandLanes8>::up(p, v, raw, stereo, shape, frames, wetOut, dryOut,
+        // The saturator in a pass of its own, two frames at a time, off the chains' loop.
+        const auto later = [](Float4 s) __attribute__((always_inline)) { return s; };
+        CompPairKernel<HalfBandLanes8>::up(p, v, raw, stereo, later, frames, wetOut, dryOut,
                                            [](int) __attribute__((always_inline)) {});
+        shapeTwoFrames(shape, wetOut, frames);
 
         HalfBandLanes8 down(p.wetDown_, p.dryDown_);
         Float8 held;

@@ -54,15 +54,15 @@ struct HalfBandLanes8 {
 };
 
 // The up-sampling pass of CompPair::process and processSplit with the wet and
-// dry chains side by side: per frame the wet sub-samples through the
-// saturator into wetSub, the dry ones (after the dry input stage) into
+// dry chains side by side: per frame the wet sub-samples through shape (a
+// SaturatorShape, or one that leaves them for a later pass) into wetSub, the dry ones (after the dry input stage) into
 // drySub, then each(i). The chains' states are independent, so every value
 // is the one CompPair gives.
 template <>
 struct CompPairKernel<HalfBandLanes8> {
-    template <class Each>
+    template <class Shape, class Each>
     __attribute__((always_inline)) static void up(CompPair& p, const float* const* v, const float* const* raw,
-                                                  bool stereo, const SaturatorShape& shape, int frames,
+                                                  bool stereo, const Shape& shape, int frames,
                                                   Float4* wetSub, Float4* drySub, Each&& each) {
         HalfBandLanes8 lanes(p.wetUp_, p.dryUp_);
         DcLanes dryInDc = p.dryInDc_;
