@@ -1,10 +1,15 @@
 #pragma once
 // Powers of ten and common logarithms for the decibel conversions of the
-// dynamics cores' render loops, four floats (or two doubles) at once.
-// Evaluated in double precision (relative error below 1e-13), so each float
-// result is the float nearest the exact value, as the float overloads of
-// std::pow(10, y) and std::log10 aim for, at a fraction of four calls' cost.
-// A single conversion is no faster than the C library's. NaN stays NaN.
+// dynamics cores' render loops, four floats (or two doubles) at once, at a
+// fraction of four calls' cost (a single conversion is no faster than the C
+// library's). Evaluated in double precision (relative error below 1e-13)
+// and rounded once, so a float result is the float nearest the exact value
+// but for very rare inputs: set against a long-double reference over every
+// positive normal float for log10x4, 3 of 2.13 G differ, and over every
+// float y with |y| ≤ 46 for exp10x4, 2 of 2.22 G. That is often not the C
+// library's float: this glibc's log10f differs on 29.8 M of those positive
+// floats (1.4 %), and powf(10, y) on 172 k of those y (about 1 in 13,000).
+// NaN stays NaN.
 #include <cstdint>
 
 #include "core/engine/block_math.h"

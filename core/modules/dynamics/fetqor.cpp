@@ -1,5 +1,9 @@
 #include "core/modules/dynamics/fetqor.h"
 
+#include "core/modules/dynamics/fetqor_pair.h"
+
+#include "core/engine/cpu_features.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +36,7 @@ double FetqorDSP::releaseSeconds(float knob) {
 }
 
 void FetqorDSP::prepare(float sampleRate) {
+    avx2_ = !forceBaseline && zul::cpu::hasAvx2();
     fs_ = sampleRate;
     pair_.design(fs_, {60.0, 40000.0}, {60.0, 32000.0}, true, true);
     smooth_.design(0.02, fs_);
@@ -49,6 +54,23 @@ void FetqorDSP::reset() {
 }
 
 float FetqorDSP::process(const float* const* in, float* const* out, int channels, int frames, const FetqorParams& p) {
+    return avx2_ ? runAvx2(in, out, channels, frames, p) : runBase(in, out, channels, frames, p);
+}
+
+__attribute__((flatten)) float FetqorDSP::runBase(const float* const* in, float* const* out, int channels, int frames,
+                                                  const FetqorParams& p) {
+    return run<false>(in, out, channels, frames, p);
+}
+
+// Everything the block calls is inlined here (flatten), so the kit's filters
+// take the AVX2 encodings too.
+__attribute__((target("avx2"), flatten)) float FetqorDSP::runAvx2(const float* const* in, float* const* out,
+                                                                   int channels, int frames, const FetqorParams& p) {
+    return run<true>(in, out, channels, frames, p);
+}
+
+template <bool Avx2>
+float FetqorDSP::run(const float* const* in, float* const* out, int channels, int frames, const FetqorParams& p) {
     const int ri = std::clamp(p.ratio, 0, 4);
     const bool all = p.ratio >= 4;
     const float slope = all ? 1.12f : 1.0f - 1.0f / kRatio[ri];
@@ -176,12 +198,15 @@ float FetqorDSP::process(const float* const* in, float* const* out, int channels
 
         const float* vs[2] = {v[0], v[1]};
         const dyn::PassIo io(in, out, n, start);
-        pair_.processSplit<true>(
-            vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n,
-            len, [&](int i, float o0, float o1) __attribute__((always_inline)) {
-                if (fixedOut) autoGain_.tick(inPow[i], outPow[i], autoOn);
-                needle.step(meter == 0 ? k[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
-            });
+        const auto frame = [&](int i, float o0, float o1) __attribute__((always_inline)) {
+            if (fixedOut) autoGain_.tick(inPow[i], outPow[i], autoOn);
+            needle.step(meter == 0 ? k[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
+        };
+        if (Avx2 && n > 0)
+            dyn::CompPairKernel<FetqorDSP>::processSplit(pair_, vs, io.raw, io.dst, track[smLowDrive], track[smMix],
+                                                         shape_, n, len, frame);
+        else
+            pair_.processSplit<true>(vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n, len, frame);
     }
     gainDb_ = gainDb;
     needle_ = needle;

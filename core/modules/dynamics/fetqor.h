@@ -36,7 +36,20 @@ public:
     static double attackSeconds(float knob);
     static double releaseSeconds(float knob);
 
+    // Set only by tests before prepare(): the baseline path even where the
+    // processor has AVX2 (both give the same numbers).
+    static inline bool forceBaseline = false;
+    bool usesAvx2() const { return avx2_; }
+
 private:
+    // The block's work, compiled once for the baseline target and once with
+    // AVX2 encodings (same operations in the same order, no FMA).
+    template <bool Avx2>
+    float run(const float* const* in, float* const* out, int channels, int frames, const FetqorParams& p);
+    float runBase(const float* const* in, float* const* out, int channels, int frames, const FetqorParams& p);
+    float runAvx2(const float* const* in, float* const* out, int channels, int frames, const FetqorParams& p);
+
+    bool avx2_ = false;
     double fs_ = 48000.0;
     ::qor::dyn::CompPair pair_;
     ::qor::dyn::SaturatorShape shape_;

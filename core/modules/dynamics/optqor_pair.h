@@ -5,6 +5,7 @@
 // the operations of HalfBandLanes::run in the same order. Everything else is
 // CompPair::process as it stands.
 #include "core/modules/dynamics/comp_kit.h"
+#include "core/modules/dynamics/half_band_lanes8.h"
 
 namespace zulm_optqor::qor {
 class OptqorDSP;
@@ -14,51 +15,7 @@ namespace qor::dyn {
 
 template <>
 struct CompPairKernel<::zulm_optqor::qor::OptqorDSP> {
-    using Float8 = float __attribute__((vector_size(32)));
-
-    // Eight-lane values pass by reference only: no call carries one in a
-    // register, whatever the target.
-    __attribute__((always_inline)) static void join(Float8& v, Float4 lo, Float4 hi) {
-        v = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
-    }
-    __attribute__((always_inline)) static Float4 low(const Float8& v) {
-        return __builtin_shufflevector(v, v, 0, 1, 2, 3);
-    }
-    __attribute__((always_inline)) static Float4 high(const Float8& v) {
-        return __builtin_shufflevector(v, v, 4, 5, 6, 7);
-    }
-
-    // Two HalfBandLanes (wet, dry) in one.
-    struct Lanes8 {
-        Float8 x1;
-        Float8 y1[6];
-        Lanes8(const HalfBandLanes& wet, const HalfBandLanes& dry) {
-            join(x1, wet.x1, dry.x1);
-            for (int k = 0; k < 6; ++k) join(y1[k], wet.y1[k], dry.y1[k]);
-        }
-        void store(HalfBandLanes& wet, HalfBandLanes& dry) const {
-            wet.x1 = low(x1);
-            dry.x1 = high(x1);
-            for (int k = 0; k < 6; ++k) {
-                wet.y1[k] = low(y1[k]);
-                dry.y1[k] = high(y1[k]);
-            }
-        }
-        // u → the chain's output, in place.
-        __attribute__((always_inline)) void run(Float8& u) {
-            Float8 previousIn = x1;
-            x1 = u;
-#pragma GCC unroll 6
-            for (int k = 0; k < 6; ++k) {
-                Float8 c;
-                join(c, HalfBandLanes::kCoef[k], HalfBandLanes::kCoef[k]);
-                const Float8 previousOut = y1[k];
-                u = (u - previousOut) * c + previousIn;
-                y1[k] = u;
-                previousIn = previousOut;
-            }
-        }
-    };
+    using Lanes8 = HalfBandLanes8;
 
     // CompPair::process<true>(v, raw, dst, g, mix, shape, n, frames, frame, up) for n ≥ 1.
     template <class Frame, class Up>
@@ -69,27 +26,7 @@ struct CompPairKernel<::zulm_optqor::qor::OptqorDSP> {
         const bool stereo = n > 1;
         Float4 wetSub[kChunk], drySub[kChunk];
 
-        Lanes8 lanes(p.wetUp_, p.dryUp_);
-        DcLanes dryInDc = p.dryInDc_;
-        LowPassLanes dryInLp = p.dryInLp_;
-        for (int i = 0; i < frames; ++i) {
-            const float v1 = stereo ? v[1][i] : 0.0f;
-            const float r1 = stereo ? raw[1][i] : 0.0f;
-            Float4 d = {raw[0][i], raw[0][i], r1, r1};
-            if (p.dryInOn_) {
-                d = dryInDc.tick(d);
-                if (p.dryInLpOn_) d = dryInLp.lp(d);
-            }
-            Float8 s;
-            join(s, Float4{v[0][i], v[0][i], v1, v1}, d);
-            lanes.run(s);
-            wetSub[i] = shape(low(s));
-            drySub[i] = high(s);
-            up(i);
-        }
-        lanes.store(p.wetUp_, p.dryUp_);
-        p.dryInDc_ = dryInDc;
-        p.dryInLp_ = dryInLp;
+        CompPairKernel<HalfBandLanes8>::up(p, v, raw, stereo, shape, frames, wetSub, drySub, up);
 
         Lanes8 down(p.wetDown_, p.dryDown_);
         Float8 held;

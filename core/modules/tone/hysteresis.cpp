@@ -68,7 +68,7 @@ const LangevinTable kLangevin;
 // accurate than the midpoint steps of 0.04·a used before (kept by the tests
 // as the reference at eight times as many substeps), once the step in which
 // the irreversible part sets in is split there (see runPair).
-constexpr double kStepPinning = 0.6;
+constexpr double kStepPinning = 0.7;
 constexpr int kMaxSteps = 10;
 // 1/n for n steps.
 constexpr double kInverse[kMaxSteps + 1] = {0.0,       1.0,       1.0 / 2.0, 1.0 / 3.0, 1.0 / 4.0, 1.0 / 5.0,

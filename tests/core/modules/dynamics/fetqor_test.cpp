@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "core/engine/hosted.h"
 #include "tests/core/modules/dynamics/module_runner.h"
@@ -167,6 +170,59 @@ TEST(Fetqor, ParameterSmoothing) {
     // 20 ms after the change the output gain has covered 1 − e⁻¹ of its 20 dB way.
     const double at20ms = dyntest::db(dyntest::peak(x.data() + 960 - 48, 96));
     EXPECT_NEAR(at20ms, dyntest::db(0.1) - 20.0 + 20.0 * (1.0 - std::exp(-1.0)), 0.6);
+}
+
+// The AVX2 build of the block and the baseline one give the same bits, at
+// every preset, in mono and stereo, through parameter changes mid-run.
+TEST(Fetqor, Avx2PathEqualsBaseline) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+    using Dsp = zulm_fetqor::qor::FetqorDSP;
+    // Noise in bursts of three levels over a sine, a gap in the right channel.
+    std::vector<float> left(24000), right(24000);
+    std::uint32_t seed = 7;
+    const auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 23) - 1.0f;
+    };
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const float level = (i / 3000) % 3 == 0 ? 0.9f : ((i / 3000) % 3 == 1 ? 0.03f : 0.3f);
+        left[i] = level * noise() + 0.2f * float(std::sin(0.01 * double(i)));
+        right[i] = i > 15000 && i < 18000 ? 0.0f : level * noise();
+    }
+    const std::size_t presets = zul::hosted<zulm_fetqor::Fetqor>()->presets().size();
+    for (unsigned channels : {1u, 2u})
+        for (std::size_t k = 0; k < presets; ++k) {
+            std::vector<float> outs[2][2];
+            for (int base = 0; base < 2; ++base) {
+                Dsp::forceBaseline = base == 1;
+                dyntest::ModuleRunner r(zul::hosted<zulm_fetqor::Fetqor>(), kFs, channels, 300);
+                Dsp::forceBaseline = false;
+                const auto& values = r.m->presets()[k].values;
+                for (std::size_t j = 0; j < values.size(); ++j)
+                    if (!r.m->params()[j].isMeter) r.m->setParam(int(j), values[j]);
+                std::vector<float> a(left.begin(), left.begin() + 12000), b(right.begin(), right.begin() + 12000);
+                r.run(a, &b);
+                r.set("INPUT", 20);
+                r.set("MIX", 70);
+                r.set("ANALOG", 90);
+                std::vector<float> c(left.begin() + 12000, left.end()), d(right.begin() + 12000, right.end());
+                r.run(c, &d);
+                a.insert(a.end(), c.begin(), c.end());
+                b.insert(b.end(), d.begin(), d.end());
+                outs[base][0] = a;
+                outs[base][1] = b;
+            }
+            for (unsigned c = 0; c < channels; ++c)
+                EXPECT_EQ(0, std::memcmp(outs[0][c].data(), outs[1][c].data(), outs[0][c].size() * sizeof(float)))
+                    << "preset " << k << ", channel " << c << " of " << channels;
+        }
+    Dsp dsp;
+    Dsp::forceBaseline = true;
+    dsp.prepare(48000.0f);
+    EXPECT_FALSE(dsp.usesAvx2());
+    Dsp::forceBaseline = false;
+    dsp.prepare(48000.0f);
+    EXPECT_TRUE(dsp.usesAvx2());
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+#pragma once
+// The FET compressor's rendering of CompPair::processSplit<true> for the
+// AVX2 build: the wet and dry up-sampling chains of a frame run side by side
+// in the eight lanes of one register, the saturator then takes two frames at
+// a time, and the down-sampling chains run side by side as the up-sampling
+// ones did, each lane with the operations of HalfBandLanes::run in the same
+// order; the chains' states are independent, so every value is the one
+// processSplit gives. The tail is CompPair's as it stands.
+#include "core/modules/dynamics/comp_kit.h"
+#include "core/modules/dynamics/half_band_lanes8.h"
+
+namespace zulm_fetqor::qor {
+class FetqorDSP;
+}
+
+namespace qor::dyn {
+
+template <>
+struct CompPairKernel<::zulm_fetqor::qor::FetqorDSP> {
+    // w[i] = shape(w[i]) for i < frames, two frames in the eight lanes of one
+    // register, each lane with the operations of SaturatorShape and softClip4.
+    __attribute__((always_inline)) static void shapeTwoFrames(const SaturatorShape& shape, Float4* w, int frames) {
+        const float scale = shape.d * shape.norm;
+        int i = 0;
+        for (; i + 1 < frames; i += 2) {
+            Float8 s;
+            join(s, w[i], w[i + 1]);
+            Float8 u = shape.bias + s / shape.d;
+            u = -3.0f > u ? -3.0f : u;  // as _mm_max_ps(−3, u): NaN passes
+            u = 3.0f < u ? 3.0f : u;    // as _mm_min_ps(3, u)
+            const Float8 u2 = u * u;
+            const Float8 r = scale * (u * (u2 + 27.0f) / (9.0f * u2 + 27.0f) - shape.pBias);
+            w[i] = low(r);
+            w[i + 1] = high(r);
+        }
+        for (; i < frames; ++i) w[i] = shape(w[i]);
+    }
+
+    // CompPair::processSplit<true>(v, raw, dst, g, mix, shape, n, frames, frame) for n ≥ 1.
+    template <class Frame>
+    __attribute__((always_inline)) static void processSplit(CompPair& p, const float* const* v,
+                                                            const float* const* raw, float* const* dst,
+                                                            const float* g, const float* mix,
+                                                            const SaturatorShape& shape, int n, int frames,
+                                                            Frame&& frame) {
+        const bool stereo = n > 1;
+        Float4 wetOut[kChunk], dryOut[kChunk];
+
+        // The saturator in a pass of its own, two frames at a time, off the chains' loop.
+        const auto later = [](Float4 s) __attribute__((always_inline)) { return s; };
+        CompPairKernel<HalfBandLanes8>::up(p, v, raw, stereo, later, frames, wetOut, dryOut,
+                                           [](int) __attribute__((always_inline)) {});
+        shapeTwoFrames(shape, wetOut, frames);
+
+        HalfBandLanes8 down(p.wetDown_, p.dryDown_);
+        Float8 held;
+        join(held, p.wetHeld_, p.dryHeld_);
+        for (int i = 0; i < frames; ++i) {
+            Float8 sub;
+            join(sub, wetOut[i], dryOut[i]);
+            Float8 y = __builtin_shufflevector(held, sub, 0, 9, 2, 11, 4, 13, 6, 15);
+            down.run(y);
+            held = sub;
+            wetOut[i] = low(y);
+            dryOut[i] = high(y);
+        }
+        down.store(p.wetDown_, p.dryDown_);
+        p.wetHeld_ = low(held);
+        p.dryHeld_ = high(held);
+
+        CompPair::Tail tail(p);
+        for (int i = 0; i < frames; ++i) {
+            const Float4 o = tail.step<true>(wetOut[i], dryOut[i], g[i], mix[i]);
+            dst[0][i] = o[0];
+            if (stereo) dst[1][i] = o[1];
+            frame(i, o[0], stereo ? o[1] : 0.0f);
+        }
+        tail.store(p);
+    }
+};
+
+}  // namespace qor::dyn

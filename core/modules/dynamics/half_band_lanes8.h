@@ -1,0 +1,91 @@
+#pragma once
+// Two HalfBandLanes (a wet and a dry chain) side by side in the eight lanes
+// of one register, wet in lanes 0–3 and dry in 4–7, each lane with the
+// operations of HalfBandLanes::run in the same order: for the compressors'
+// AVX2 builds, where a 32-byte vector is one register. Also the up-sampling
+// pass those builds share.
+#include "core/modules/dynamics/comp_kit.h"
+
+namespace qor::dyn {
+
+using Float8 = float __attribute__((vector_size(32)));
+
+// Eight-lane values pass by reference only: no call carries one in a
+// register, whatever the target.
+__attribute__((always_inline)) inline void join(Float8& v, Float4 lo, Float4 hi) {
+    v = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+__attribute__((always_inline)) inline Float4 low(const Float8& v) {
+    return __builtin_shufflevector(v, v, 0, 1, 2, 3);
+}
+__attribute__((always_inline)) inline Float4 high(const Float8& v) {
+    return __builtin_shufflevector(v, v, 4, 5, 6, 7);
+}
+
+struct HalfBandLanes8 {
+    Float8 x1;
+    Float8 y1[6];
+    HalfBandLanes8(const HalfBandLanes& wet, const HalfBandLanes& dry) {
+        join(x1, wet.x1, dry.x1);
+        for (int k = 0; k < 6; ++k) join(y1[k], wet.y1[k], dry.y1[k]);
+    }
+    void store(HalfBandLanes& wet, HalfBandLanes& dry) const {
+        wet.x1 = low(x1);
+        dry.x1 = high(x1);
+        for (int k = 0; k < 6; ++k) {
+            wet.y1[k] = low(y1[k]);
+            dry.y1[k] = high(y1[k]);
+        }
+    }
+    // u → the chain's output, in place.
+    __attribute__((always_inline)) void run(Float8& u) {
+        Float8 previousIn = x1;
+        x1 = u;
+#pragma GCC unroll 6
+        for (int k = 0; k < 6; ++k) {
+            Float8 c;
+            join(c, HalfBandLanes::kCoef[k], HalfBandLanes::kCoef[k]);
+            const Float8 previousOut = y1[k];
+            u = (u - previousOut) * c + previousIn;
+            y1[k] = u;
+            previousIn = previousOut;
+        }
+    }
+};
+
+// The up-sampling pass of CompPair::process and processSplit with the wet and
+// dry chains side by side: per frame the wet sub-samples through shape (a
+// SaturatorShape, or one that leaves them for a later pass) into wetSub, the dry ones (after the dry input stage) into
+// drySub, then each(i). The chains' states are independent, so every value
+// is the one CompPair gives.
+template <>
+struct CompPairKernel<HalfBandLanes8> {
+    template <class Shape, class Each>
+    __attribute__((always_inline)) static void up(CompPair& p, const float* const* v, const float* const* raw,
+                                                  bool stereo, const Shape& shape, int frames,
+                                                  Float4* wetSub, Float4* drySub, Each&& each) {
+        HalfBandLanes8 lanes(p.wetUp_, p.dryUp_);
+        DcLanes dryInDc = p.dryInDc_;
+        LowPassLanes dryInLp = p.dryInLp_;
+        for (int i = 0; i < frames; ++i) {
+            const float v1 = stereo ? v[1][i] : 0.0f;
+            const float r1 = stereo ? raw[1][i] : 0.0f;
+            Float4 d = {raw[0][i], raw[0][i], r1, r1};
+            if (p.dryInOn_) {
+                d = dryInDc.tick(d);
+                if (p.dryInLpOn_) d = dryInLp.lp(d);
+            }
+            Float8 s;
+            join(s, Float4{v[0][i], v[0][i], v1, v1}, d);
+            lanes.run(s);
+            wetSub[i] = shape(low(s));
+            drySub[i] = high(s);
+            each(i);
+        }
+        lanes.store(p.wetUp_, p.dryUp_);
+        p.dryInDc_ = dryInDc;
+        p.dryInLp_ = dryInLp;
+    }
+};
+
+}  // namespace qor::dyn
