@@ -124,13 +124,23 @@ function(zul_library target)
   endif()
 endfunction()
 
-# zul_tests(<target> [DEPS <targets...>] [EXCLUDE <files...>])
+# zul_tests(<target> [WHOLE] [DEPS <targets...>] [EXCLUDE <files...>])
 # One test program per test folder: every .cpp of the calling folder but the
 # EXCLUDE'd ones (one of them holds main(), so a folder can set up what it
 # needs, such as a QApplication). It runs headless, with the user's data, settings and
 # cache folders pointed into the build tree, so no test touches the real ones.
+#
+# Each test suite of the program is a CTest test of its own, named
+# "<target>.<suite>", so that ctest -j runs the suites of one program side by
+# side; each gets a home folder of its own, so suites running at once never
+# share settings or autosaves. The suites are read from the sources
+# (TEST, TEST_F, TEST_P, TYPED_TEST, TYPED_TEST_P); "<target>.others" runs
+# whatever no suite's filter matched, so a test the reading misses still runs.
+# WHOLE registers the program as one test named <target> instead.
+# The caller gets <target>_SUITES, and zul_test_environment() gives a
+# suite's environment for tests the caller adds itself.
 function(zul_tests target)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   foreach(file IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
@@ -141,14 +151,53 @@ function(zul_tests target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} zul_testsupport zul_test_flags)
   zul_use_pch(${target} tests)
-  set(home "${PROJECT_BINARY_DIR}/test-home/${target}")
+  if(ARG_WHOLE)
+    zul_add_suite_test(${target} ${target} "")
+    return()
+  endif()
+  set(suites "")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\([ \t]*[A-Za-z0-9_]+")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*[A-Z_]+[ \t]*\\([ \t]*([A-Za-z0-9_]+).*" "\\1" suite "${line}")
+      list(APPEND suites "${suite}")
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  list(SORT suites)
+  set(all "")
+  foreach(suite IN LISTS suites)
+    # Plain suites (Suite.Case), instantiated ones (Prefix/Suite.Case) and
+    # typed ones (Suite/0.Case).
+    set(filter "${suite}.*:*/${suite}.*:${suite}/*")
+    string(APPEND all ":${filter}")
+    zul_add_suite_test(${target}.${suite} ${target} "${filter}")
+  endforeach()
+  string(SUBSTRING "${all}" 1 -1 all)
+  zul_add_suite_test(${target}.others ${target} "-${all}")
+  set(${target}_SUITES ${suites} PARENT_SCOPE)
+endfunction()
+
+# zul_test_environment(<out> <name>): the environment of the test <name>
+# (a program or one of its suites): headless, its own home folder.
+function(zul_test_environment out name)
+  set(home "${PROJECT_BINARY_DIR}/test-home/${name}")
   # Qt wants the runtime folder to exist and be private to the user.
   file(MAKE_DIRECTORY "${home}/runtime")
   file(CHMOD "${home}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
-  set_tests_properties(${target} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;ZUL_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output"
-    TIMEOUT 600)
+  set(${out} "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;ZUL_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output" PARENT_SCOPE)
+endfunction()
+
+# zul_add_suite_test(<name> <program> <filter>): the CTest test <name> runs
+# <program> with the GoogleTest filter (all tests when empty).
+function(zul_add_suite_test name program filter)
+  set(args --gtest_brief=1)
+  if(filter)
+    list(APPEND args "--gtest_filter=${filter}")
+  endif()
+  add_test(NAME ${name} COMMAND ${program} ${args})
+  zul_test_environment(environment ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
 endfunction()
 
 # zul_bench(<target> [DEPS <targets...>])
