@@ -6,27 +6,27 @@
 #include "core/document/strings.h"
 #include "core/panel/ZULPanel.h"
 
-void ZULPanelView_QQZULUIDQQ000000::showEvent(QShowEvent* event) {
+void View::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     _timer->start();
 }
 
-void ZULPanelView_QQZULUIDQQ000000::hideEvent(QHideEvent* event) {
+void View::hideEvent(QHideEvent* event) {
     _timer->stop();
     QWidget::hideEvent(event);
 }
 
-void ZULPanelView_QQZULUIDQQ000000::changeEvent(QEvent* event) {
+void View::changeEvent(QEvent* event) {
     // Taken out of its window (or moved to another one hidden) without a hide event.
     if (event->type() == QEvent::ParentChange && !isVisible()) _timer->stop();
     QWidget::changeEvent(event);
 }
 
-bool ZULPanelView_QQZULUIDQQ000000::polling() const {
+bool View::polling() const {
     return _timer->isActive();
 }
 
-bool ZULPanelView_QQZULUIDQQ000000::tick() {
+bool View::tick() {
     if (!_host) return false;
     bool dirty = false;
     if (_shown.size() != _table.size()) {

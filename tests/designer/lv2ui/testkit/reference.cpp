@@ -47,7 +47,7 @@ std::vector<FlatParam> flatParamsOf(const Json& design) {
 }
 
 PreviewProbe previewOf(const Json& design) {
-    using Panel = ZULPanelView_QQZULUIDQQ000000;
+    using Panel = ZULPanel;
     auto shared = std::make_shared<const Json>(design);
     auto engine = std::make_shared<Engine>();
     engine->build(chainFromDesign(design), makeModule);
