@@ -9,8 +9,8 @@
 import hashlib, json, os, plistlib, struct, sys, zlib
 
 def watched(home):
-    """Every file under the data folder and the plug-in folder, and the snapshot."""
-    roots = [os.path.join(home, "data", "KORVANDE"), os.path.join(home, "Library", "Audio", "Plug-Ins", "Components")]
+    """Every file under the data folder and the plug-in folder (~/.lv2), and the snapshot."""
+    roots = [os.path.join(home, "data", "KORVANDE"), os.path.join(home, ".lv2")]
     files = {}
     for root in roots:
         for folder, _, names in os.walk(root):
@@ -64,19 +64,19 @@ def complete(rel, path):
 def expected(rel):
     """Files the designer means to leave; others (temporary files of a write cut short) are leftovers."""
     parts = rel.split(os.sep)
-    if any(p.startswith(".") for p in parts):
+    inside = parts[1:] if parts[0] == ".lv2" else parts  # the plug-in folder itself is hidden
+    if any(p.startswith(".") for p in inside):
         return False
     if rel == "s.png":
         return True
     if parts[:2] == ["data", "KORVANDE"]:
         return len(parts) == 3 and (parts[2].endswith(".zul") or parts[2].endswith(".lock"))
-    return any(p.endswith(".component") for p in parts)
+    return parts[0] == ".lv2" and len(parts) > 1 and parts[1].endswith(".lv2")
 
 def bundle_of(rel):
     parts = rel.split(os.sep)
-    for i, p in enumerate(parts):
-        if p.endswith(".component"):
-            return os.sep.join(parts[:i + 1])
+    if len(parts) > 1 and parts[0] == ".lv2" and parts[1].endswith(".lv2"):
+        return os.sep.join(parts[:2])
     return None
 
 def main():

@@ -11,6 +11,7 @@
 
 #include "core/engine/engine.h"
 #include "core/engine/flush_to_zero.h"
+#include "core/engine/signal_guard.h"
 
 namespace {
 
@@ -118,5 +119,28 @@ void BM_EnginePassThroughChain(benchmark::State& state) {
     runEngine(state, setup, [](zul::Engine&) {});
 }
 BENCHMARK(BM_EnginePassThroughChain)->ArgName("slots")->Arg(6)->Arg(12);
+
+// The signal guard alone for a chain of `slots` modules: the input
+// admitted, then each slot's output checked, on one 512-frame stereo block of
+// clean noise (what it costs on every block; a fault costs more, once).
+void BM_SignalGuard(benchmark::State& state) {
+    const auto slots = static_cast<unsigned>(state.range(0));
+    std::vector<float> in[2], work[2];
+    for (unsigned c = 0; c < 2; ++c) {
+        in[c].resize(kBlock);
+        work[c].resize(kBlock);
+        for (unsigned i = 0; i < kBlock; ++i) in[c][i] = std::sin(0.37f * static_cast<float>(i + 97 * c));
+    }
+    float* wk[2] = {work[0].data(), work[1].data()};
+    for (auto _ : state) {
+        for (unsigned c = 0; c < 2; ++c) zul::guard::admit(wk[c], in[c].data(), kBlock, zul::guard::kInputLimit);
+        bool reset = false;
+        for (unsigned s = 0; s < slots; ++s) reset = zul::guard::scrub(wk, 2, kBlock, zul::guard::kSlotLimit) || reset;
+        benchmark::DoNotOptimize(reset);
+        benchmark::DoNotOptimize(work[0].data());
+    }
+    perStereoSample(state);
+}
+BENCHMARK(BM_SignalGuard)->ArgName("slots")->Arg(6)->Arg(12);
 
 }  // namespace

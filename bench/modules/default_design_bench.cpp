@@ -6,6 +6,11 @@
 //   BM_Design/default the design a first start opens, the "VOCAL CHAIN"
 //                     template: cut filter, FET and opto compressors,
 //                     de-esser, air and plate reverb
+//   BM_Design/default_song the same with the host's song position (a rolling
+//                     song at 120 bpm) handed to the engine before every block,
+//                     as an exported plug-in does when its host sends one
+//   BM_Design/default_transport_call one such hand-over alone (time per call),
+//                     the difference between the two above without their noise
 //   BM_DesignSlot/<key> each module of the default design alone, at the
 //                     design's values and on the signal that reaches it
 // Counters: per_stereo_sample, time per two-channel frame ("150n" = 150 ns);
@@ -90,12 +95,20 @@ void runBlocks(benchmark::State& state, const Signal& signal, Process process) {
     report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
-void runDesign(benchmark::State& state, const zul::Json& design) {
+// `beforeBlock(engine)` runs ahead of every block.
+template <class BeforeBlock>
+void runDesign(benchmark::State& state, const zul::Json& design, BeforeBlock beforeBlock) {
     zul::Engine engine;
     engine.build(zul::chainFromDesign(design), zul::makeModule);
     engine.prepare(kRate, 4096, 2);
-    runBlocks(state, noiseSignal(), [&engine](float* const* io) { engine.process(io, io, 2, 2, kBlock); });
+    runBlocks(state, noiseSignal(), [&](float* const* io) {
+        beforeBlock(engine);
+        engine.process(io, io, 2, 2, kBlock);
+    });
     state.counters["slots"] = static_cast<double>(engine.slots().size());
+}
+void runDesign(benchmark::State& state, const zul::Json& design) {
+    runDesign(state, design, [](zul::Engine&) {});
 }
 
 // One module of the default design alone, with the design's values, fed
@@ -137,6 +150,40 @@ void BM_DesignDefault(benchmark::State& state) {
     runDesign(state, defaultDesign());
 }
 BENCHMARK(BM_DesignDefault)->Name("BM_Design/default");
+
+// A rolling song at 120 bpm that moves on by one block per call.
+struct RollingSong {
+    zul::Transport at{120.0, 1.0, 0.0, 0.0, 4.0, 4.0, true};
+    void next() {
+        at.barBeat += kBlock * at.bpm / 60.0 / kRate;
+        if (at.barBeat >= at.beatsPerBar) {
+            at.barBeat -= at.beatsPerBar;
+            at.bar += 1.0;
+        }
+    }
+};
+
+void BM_DesignDefaultSong(benchmark::State& state) {
+    RollingSong song;
+    runDesign(state, defaultDesign(), [&](zul::Engine& engine) {
+        engine.setTransport(song.at);
+        song.next();
+    });
+}
+BENCHMARK(BM_DesignDefaultSong)->Name("BM_Design/default_song");
+
+void BM_DesignDefaultTransportCall(benchmark::State& state) {
+    zul::Engine engine;
+    engine.build(zul::chainFromDesign(defaultDesign()), zul::makeModule);
+    engine.prepare(kRate, 4096, 2);
+    RollingSong song;
+    for (auto _ : state) {
+        engine.setTransport(song.at);
+        song.next();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DesignDefaultTransportCall)->Name("BM_Design/default_transport_call");
 
 const bool slotsRegistered = [] {
     const zul::ChainSetup setup = zul::chainFromDesign(defaultDesign());

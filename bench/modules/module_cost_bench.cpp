@@ -5,13 +5,14 @@
 //   BM_Module/<KEY>/<block>  block = frames per process call (64, 512, 4096)
 // Each setting runs in its own module, warmed up for half a second; a round
 // of the timed loop runs every setting for at least 4096 frames in turn.
-// A setting's cost is the median of its rounds, per stereo frame.
+// A setting's cost is the median of its rounds, per stereo frame, timed by
+// the thread's CPU clock (time spent preempted on a busy machine is left out).
 // Counters (ns per stereo frame): mean_ns, the mean over the settings; worst_ns,
 // the costliest setting, named in the label; settings, how many there are.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,13 @@ std::unique_ptr<zul::Module> makeSetting(const std::string& key, int preset) {
     return m;
 }
 
+// The calling thread's CPU time in ns.
+double threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1e9 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec);
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return 0.0;
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
@@ -92,10 +100,9 @@ void runModule(benchmark::State& state, const std::string& key) {
 
     for (auto _ : state)
         for (Setting& s : settings) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = threadCpuNs();
             for (unsigned b = 0; b < blocksPerRound; ++b) play(*s.module);
-            const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-            s.roundNs.push_back(took.count() / (blocksPerRound * block));
+            s.roundNs.push_back((threadCpuNs() - start) / (blocksPerRound * block));
         }
 
     double sum = 0.0, worst = -1.0;

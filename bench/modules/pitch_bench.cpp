@@ -1,8 +1,10 @@
 // Cost of the two pitch modules, the heaviest of the catalogue: a sung-like
-// tone (sawtooth-like partials, 5.5 Hz vibrato) through the module in the
-// engine's 4096-frame blocks at 48 kHz, stereo.
+// tone (sawtooth-like partials, 5.5 Hz vibrato) through the module at 48 kHz,
+// stereo, in host blocks of 1, 64 and 4096 frames (the argument); every
+// iteration takes 4096 frames.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -42,12 +44,16 @@ void BM_PitchModule(benchmark::State& state, const char* key) {
     const auto input = sungTone();
     std::vector<float> left(kBlock), right(kBlock);
     float* channels[2] = {left.data(), right.data()};
+    const auto hostBlock = static_cast<unsigned>(state.range(0));
     unsigned block = 0;
     for (auto _ : state) {
         const float* from = input.data() + static_cast<std::size_t>(block) * kBlock;
         std::copy(from, from + kBlock, left.begin());
         std::copy(from, from + kBlock, right.begin());
-        module->process(channels, channels, 2, kBlock);
+        for (unsigned done = 0; done < kBlock; done += hostBlock) {
+            float* part[2] = {channels[0] + done, channels[1] + done};
+            module->process(part, part, 2, std::min(hostBlock, kBlock - done));
+        }
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());
         block = (block + 1) % kBlocks;
@@ -55,7 +61,7 @@ void BM_PitchModule(benchmark::State& state, const char* key) {
     state.counters["per_frame"] = benchmark::Counter(
         static_cast<double>(kBlock), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK_CAPTURE(BM_PitchModule, PitchCorrect, "CR_PITCHCORRECT");
-BENCHMARK_CAPTURE(BM_PitchModule, VoiceHarmony, "CR_HARMONY");
+BENCHMARK_CAPTURE(BM_PitchModule, PitchCorrect, "CR_PITCHCORRECT")->Arg(1)->Arg(64)->Arg(4096);
+BENCHMARK_CAPTURE(BM_PitchModule, VoiceHarmony, "CR_HARMONY")->Arg(1)->Arg(64)->Arg(4096);
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Times one plug-in on two channels of noise at about -12 dBFS RMS, 48 kHz,
 // blocks of 512 frames, out of place, under flush-to-zero, and prints its
-// cost in ns per stereo frame (the median of its timed chunks) on stdout.
+// cost in ns per stereo frame on stdout, twice: by the wall clock and by the
+// thread's CPU clock (the median of its timed chunks by each). The CPU clock
+// leaves out the time the thread spends preempted, so on a busy machine it
+// is the steadier of the two.
 //
 //   bench_peers ours <KEY> [NAME=value ...]      a catalogue module
 //   bench_peers lv2 <URI> [symbol=value ...]     an installed LV2 plug-in
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -314,6 +318,18 @@ private:
     std::vector<float> silence_;
 };
 
+// The calling thread's CPU time in ns.
+double threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1e9 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec);
+}
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: bench_peers ours <KEY> [NAME=value ...]\n"
@@ -351,17 +367,19 @@ int main(int argc, char** argv) {
         }
     };
     play(kWarmFrames);
-    std::vector<double> chunkNs;
+    std::vector<double> wallNs, cpuNs;
     for (int c = 0; c < kChunks; ++c) {
+        const double cpu0 = threadCpuNs();
         const auto t0 = std::chrono::steady_clock::now();
         play(kChunkFrames);
         const auto t1 = std::chrono::steady_clock::now();
-        chunkNs.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / kChunkFrames);
+        const double cpu1 = threadCpuNs();
+        wallNs.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / kChunkFrames);
+        cpuNs.push_back((cpu1 - cpu0) / kChunkFrames);
     }
     // Keeps the output alive.
     volatile float sink = outL[kBlock - 1] + outR[kBlock - 1];
     (void)sink;
-    std::nth_element(chunkNs.begin(), chunkNs.begin() + kChunks / 2, chunkNs.end());
-    std::printf("%.2f\n", chunkNs[kChunks / 2]);
+    std::printf("%.2f %.2f\n", median(wallNs), median(cpuNs));
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "core/document/design_file.h"
 
-#include <QFile>
 #include <cmath>
 
 #include "platform/bundle/file_ops.h"
@@ -64,10 +63,10 @@ std::string designText(const Json& design) {
 }
 
 std::optional<Json> readDesignFile(const std::filesystem::path& path) {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    // The path's own bytes: a name Qt could not hold is read all the same.
+    const std::optional<QByteArray> read = bundle::readWholeFile(path);
+    if (!read) return std::nullopt;
+    const QByteArray& bytes = *read;
     return parseDesign(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 

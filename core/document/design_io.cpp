@@ -1,8 +1,7 @@
 #include "core/document/design_io.h"
 
 #include <QChar>
-#include <QFile>
-#include <QFileInfo>
+#include <system_error>
 
 #include "core/document/design_file.h"
 
@@ -10,9 +9,10 @@ namespace zul {
 
 std::optional<Json> loadDesign(const std::filesystem::path& path) {
     // Refuse before reading: a directory, device or pipe, or a file too large to be a design.
-    const QFileInfo info(QFile::decodeName(path.c_str()));
-    if (!info.isFile() || info.size() < 0 || static_cast<std::uintmax_t>(info.size()) > kMaxDesignFileBytes)
-        return std::nullopt;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxDesignFileBytes) return std::nullopt;
     return readDesignFile(path);
 }
 

@@ -14,4 +14,14 @@ inline bool hasAvx2() noexcept {
 #endif
 }
 
+// AVX2 with fused multiply-add, for kernels allowed to round a product and a
+// sum once.
+inline bool hasAvx2Fma() noexcept {
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+    return false;
+#endif
+}
+
 }  // namespace zul::cpu

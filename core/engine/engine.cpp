@@ -147,7 +147,11 @@ void Engine::build(const ChainSetup& setup, const ModuleMaker& makeModule) {
     for (std::size_t i = 0; i < flat.size(); ++i) values[i].store(flat[i].def, std::memory_order_relaxed);
 }
 
-void Engine::prepare(double sampleRate, unsigned maxFrames, unsigned channelCount) {
+bool Engine::prepare(double sampleRate, unsigned maxFrames, unsigned channelCount) {
+    if (!supportsRate(sampleRate)) {
+        prepared = false;
+        return false;
+    }
     rate = sampleRate;
     blockMax = std::clamp(maxFrames, 1u, kMaxBlock);
     width = channelCount < 2 ? 1 : 2;
@@ -169,6 +173,7 @@ void Engine::prepare(double sampleRate, unsigned maxFrames, unsigned channelCoun
     limiter.prepare(rate);
     prepared = true;
     reset();
+    return true;
 }
 
 void Engine::reset() {
@@ -194,6 +199,48 @@ void Engine::reset() {
     limiter.reset();
     inGain = -1.0f;
     outGain = -1.0f;
+    bypassFade = bypassOn ? kFadeLength : 0;
+    songKnown = false;
+    songFrames = 0;
+}
+
+void Engine::setTempo(double bpm) noexcept {
+    if (!(bpm > 0.0) || !std::isfinite(bpm) || bpm == tempo) return;
+    tempo = bpm;
+    if (!prepared) return;
+    for (Slot& slot : chain) slot.module->setTempo(bpm);
+}
+
+void Engine::setOffline(bool flag) noexcept {
+    if (flag == offline) return;
+    offline = flag;
+    if (!prepared) return;
+    for (Slot& slot : chain) slot.module->setOffline(flag);
+}
+
+void Engine::setTransport(const Transport& transport) noexcept {
+    setTempo(transport.bpm);
+    if (!prepared) return;
+    song = transport;
+    songKnown = true;
+    songFrames = 0;
+    for (Slot& slot : chain) slot.module->setTransport(transport);
+}
+
+void Engine::resumeSong(Module& module) const noexcept {
+    if (!songKnown || !followsSong(song)) return;
+    Transport now = song;
+    const double perBar = song.beatsPerBar > 0.0 ? song.beatsPerBar : 4.0;
+    const double bpm = tempo > 0.0 ? tempo : 120.0;  // the modules' own tempo when the host gives none
+    const double beats = songBeats(song) + static_cast<double>(songFrames) * bpm / 60.0 / rate;
+    now.bar = std::floor(beats / perBar);
+    now.barBeat = beats - now.bar * perBar;
+    now.beatsPerBar = perBar;
+    module.setTransport(now);
+}
+
+void Engine::setBypassed(bool flag) noexcept {
+    bypassOn = flag;
 }
 
 float Engine::value(int index) const {

@@ -16,6 +16,8 @@
 // call runs. process runs on one audio thread at a time, takes no lock and
 // allocates nothing; the caller sets flush-to-zero around it
 // (zul::FlushToZeroScope), the engine leaves the floating-point mode alone.
+// setTempo, setOffline, setTransport and setBypassed run on the thread that
+// calls process, between two calls (or on the main thread while none runs).
 // The live values are the one shared state: the main thread writes controls
 // and reads meters, the render thread reads controls and writes meters, each
 // element a std::atomic<float> accessed whole with relaxed order.
@@ -33,6 +35,7 @@
 #include "core/face/flat_param.h"
 #include "core/engine/module.h"
 #include "core/engine/safety_limiter.h"
+#include "core/engine/transport.h"
 
 namespace zul {
 
@@ -55,6 +58,15 @@ public:
     // The auto gain's long-term powers are updated every kPowerStep frames,
     // counted from reset, whatever the lengths of the host's blocks.
     static constexpr unsigned kPowerStep = 32;
+    // Sample rates prepare accepts, Hz: from 8 kHz, the lowest rate in use
+    // (speech and telephone material), to 384 kHz, the highest that audio
+    // interfaces and hosts offer. Every module is tested at both ends.
+    // Beyond them rate-sized buffers grow without bound (a chain at 1 GHz
+    // would want gigabytes) and below them the shortest periods and filter
+    // designs of the modules lose their meaning.
+    static constexpr double kMinSampleRate = 8000.0;
+    static constexpr double kMaxSampleRate = 384000.0;
+    static bool supportsRate(double hz) { return hz >= kMinSampleRate && hz <= kMaxSampleRate; }
 
     // One slot of the chain; owns its module.
     struct Slot {
@@ -86,7 +98,8 @@ public:
     void build(const ChainSetup& setup, const ModuleMaker& makeModule);
     // Readies the engine and every module for blocks of up to maxFrames
     // (1..kMaxBlock) and 1 or 2 channels (0 or 1 gives 1), then resets.
-    void prepare(double sampleRate, unsigned maxFrames, unsigned channels);
+    // A rate outside supportsRate leaves the engine unprepared: false.
+    bool prepare(double sampleRate, unsigned maxFrames, unsigned channels);
     // Clears all audio history and smoothing state; values and on states stay.
     // Does nothing before prepare.
     void reset();
@@ -99,6 +112,9 @@ public:
     // in slices of maxFrames. paramsIn / paramsOut, when not null, replace the
     // live values as source of controls / target of meters (indexed by flat
     // index, at least params().size() long). Does nothing unless built and prepared.
+    // An input sample that is not finite or beyond ±guard::kInputLimit is
+    // taken as 0, and a module whose output is not finite or beyond
+    // ±guard::kSlotLimit has it replaced by 0 and is reset (signal_guard.h).
     void process(const float* const* in, float* const* out, unsigned inChannels, unsigned outChannels,
                  unsigned frames, const float* paramsIn = nullptr, float* paramsOut = nullptr);
 
@@ -112,9 +128,29 @@ public:
     // non-finite value becomes the entry's def, the value is clamped.
     void setValue(int index, float value);
 
-    // Tempo and offline flag handed to the modules at the next prepare.
-    void setTempo(double bpm) { tempo = bpm; }
-    void setOffline(bool flag) { offline = flag; }
+    // The host's tempo in beats per minute. Before prepare it is kept and
+    // handed to the modules by prepare; once prepared, a changed tempo reaches
+    // every module at once. A value not above 0 or not finite changes nothing.
+    // Like the three setters below, it may be called on the render thread
+    // between two process calls: constant time per module, no allocation.
+    void setTempo(double bpm) noexcept;
+    // The host renders offline (faster than real time) or not; handed to the
+    // modules by prepare, and at once to every module once prepared.
+    void setOffline(bool flag) noexcept;
+    // The host's song position for the block that follows: its tempo as
+    // setTempo, then the position to every module (Module::setTransport).
+    // The engine keeps it and counts the frames since, so that a slot switched
+    // on (and so reset) picks the song up where it is now; reset() forgets it.
+    void setTransport(const Transport& transport) noexcept;
+    // The master bypass: the output crossfades linearly over kFadeLength
+    // samples between the processed signal and the input delayed by the
+    // engine's whole latency (the chain's plus the safety limiter's), so the
+    // latency stays what it was. The chain keeps running while bypassed, so
+    // its meters and tails stay live; OUT LEVEL measures what leaves.
+    void setBypassed(bool flag) noexcept;
+    bool bypassed() const { return bypassOn; }
+    double currentTempo() const { return tempo; }
+    bool isOffline() const { return offline; }
 
     bool isPrepared() const { return prepared; }
     double sampleRate() const { return rate; }
@@ -143,6 +179,12 @@ private:
     void processBlock(const float* const* in, float* const* out, unsigned blockWidth, unsigned frames,
                       const ValueIo& io);
     void runSlot(Slot& slot, float* const* work, unsigned blockWidth, unsigned frames, const ValueIo& io);
+    // Hands a module that was just reset the song position as it stands now,
+    // extrapolated at the tempo from the last one the host gave.
+    void resumeSong(Module& module) const noexcept;
+    // Crossfades the finished block toward the delayed input as the master
+    // bypass asks; returns the block's output peak (`peak` when untouched).
+    float applyBypass(float* const* out, unsigned blockWidth, unsigned frames, unsigned delay, float peak);
 
     // Destroyed last: the slots and their modules outlive everything that
     // refers to them.
@@ -177,6 +219,11 @@ private:
     unsigned powerCount = 0; // samples (frames × channels) in those sums
     float powerMatch = 1.0f; // sqrt(inPower / outPower) clamped (1 while either is tiny), from the last update
     float gainCoeff = 0.0f;  // 20 ms one-pole step
+    bool bypassOn = false;   // master bypass as asked
+    int bypassFade = 0;      // 0 processed .. kFadeLength fully bypassed
+    Transport song;                // the host's last song position
+    bool songKnown = false;        // song holds one given since the last reset
+    std::uint64_t songFrames = 0;  // frames processed since it came
     SafetyLimiter limiter;
 
     // Values derived from the controls and the block length, recomputed only

@@ -4,6 +4,7 @@
 
 #include "core/engine/block_math.h"
 #include "core/engine/engine.h"
+#include "core/engine/signal_guard.h"
 
 namespace zul {
 namespace {
@@ -57,7 +58,9 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
     double latency = 0.0;
     for (const Slot& slot : chain) latency += slot.module->latencySeconds();
 
-    for (unsigned c = 0; c < w; ++c) block::ringWrite(dryRing.data() + c * kDryRingLength, kDryMask, dryPos, in[c], n);
+    // Input the chain may take (signal_guard.h): from here on `work` holds it.
+    for (unsigned c = 0; c < w; ++c) guard::admit(wk[c], in[c], n, guard::kInputLimit);
+    for (unsigned c = 0; c < w; ++c) block::ringWrite(dryRing.data() + c * kDryRingLength, kDryMask, dryPos, wk[c], n);
     // The dry read must stay behind the block just written, so the chain
     // latency is also kept below the ring length minus the largest block.
     const unsigned chainLatency = latencySamples(latency, rate, std::min(kMaxChainLatency, kDryRingLength - blockMax));
@@ -71,12 +74,12 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
     double unused = 0.0;
     if (block::glideSettled(inGain, inTarget, a)) {
         for (unsigned c = 0; c < w; ++c)
-            blockInPeak = std::max(blockInPeak, block::scale(wk[c], in[c], n, block::ConstantGain{inGain}, unused));
+            blockInPeak = std::max(blockInPeak, block::scale(wk[c], wk[c], n, block::ConstantGain{inGain}, unused));
     } else {
         for (unsigned i = 0; i < n; ++i) gains[i] = inGain = block::glideStep(inGain, inTarget, a);
         for (unsigned c = 0; c < w; ++c)
             blockInPeak =
-                std::max(blockInPeak, block::scale(wk[c], in[c], n, block::GainPerSample{gains.data()}, unused));
+                std::max(blockInPeak, block::scale(wk[c], wk[c], n, block::GainPerSample{gains.data()}, unused));
     }
     // The block in runs that end where the power grid does (or at its end).
     const unsigned firstRun = kPowerStep - powerFill;
@@ -174,8 +177,13 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
     } else {
         blockOutPeak = limiter.process(out, w, n);
     }
+    if (bypassOn || bypassFade > 0) {
+        const unsigned whole = std::min(chainLatency + static_cast<unsigned>(limiterDelay()), kDryRingLength - blockMax);
+        blockOutPeak = applyBypass(out, w, n, whole, blockOutPeak);
+    }
 
     dryPos = (dryPos + n) & kDryMask;
+    songFrames += n;
 
     // Peak meters held with a 300 ms exponential fall per block.
     inPeak = std::max(inPeak * meterFall, blockInPeak);
@@ -183,6 +191,32 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
     io.write(kGlobalInLevel, dbOf(inPeak, -60.0f, 6.0f));
     io.write(kGlobalOutLevel, dbOf(outPeak, -60.0f, 6.0f));
     io.write(kGlobalAutoGainDb, dbOf(autoGain, -24.0f, 24.0f));
+}
+
+float Engine::applyBypass(float* const* out, unsigned w, unsigned n, unsigned delay, float peak) {
+    const int target = bypassOn ? kFadeLength : 0;
+    const bool settled = bypassFade == target;
+    if (settled && !bypassOn) return peak;
+    const int fadeStart = bypassFade;
+    peak = 0.0f;
+    for (unsigned c = 0; c < w; ++c) {
+        const float* ring = dryRing.data() + c * kDryRingLength;
+        float* o = out[c];
+        int fade = fadeStart;
+        for (unsigned i = 0; i < n; ++i) {
+            const float dry = ring[(dryPos - delay + i) & kDryMask];
+            if (settled) {
+                o[i] = dry;
+            } else {
+                fade += fade < target ? 1 : (fade > target ? -1 : 0);
+                const float g = static_cast<float>(fade) / static_cast<float>(kFadeLength);
+                o[i] += (dry - o[i]) * g;
+            }
+            peak = std::max(peak, std::fabs(o[i]));
+        }
+        bypassFade = fade;
+    }
+    return peak;
 }
 
 void Engine::runSlot(Slot& slot, float* const* wk, unsigned w, unsigned n, const ValueIo& io) {
@@ -206,7 +240,10 @@ void Engine::runSlot(Slot& slot, float* const* wk, unsigned w, unsigned n, const
         slot.on = wantOn;
         slot.seen = true;
     } else if (wantOn != slot.on) {
-        if (wantOn) module.reset();
+        if (wantOn) {
+            module.reset();
+            resumeSong(module);
+        }
         slot.on = wantOn;
         slot.fadingIn = wantOn;
         slot.fadeLeft = kFadeLength;
@@ -230,6 +267,9 @@ void Engine::runSlot(Slot& slot, float* const* wk, unsigned w, unsigned n, const
 
     if (slot.on || fading) {
         module.process(wk, wk, w, n);
+        // A module that hands on what no module should has blown up: what it
+        // handed on is replaced and it starts afresh (signal_guard.h).
+        if (guard::scrub(wk, w, n, guard::kSlotLimit)) module.reset();
         if (fading) {
             for (unsigned i = 0; i < n; ++i) {
                 const int left = std::max(slot.fadeLeft - static_cast<int>(i), 0);

@@ -4,15 +4,21 @@
 // Calling order: construction, then (main thread) params(), one setParam per
 // parameter, lockTarget(), lockSwitch(), setTempo, setOffline, prepare, reset.
 // After the engine is handed to the render thread only that thread calls
-// setParam, param, reset, process and latencySeconds. Destruction happens on
-// the main thread. No operation throws, blocks or (on the render thread)
-// allocates.
+// setParam, param, reset, process, latencySeconds, setTempo, setOffline and
+// setTransport; the last three arrive between two process calls and must take
+// constant time and allocate nothing. Destruction happens on the main thread.
+// No operation throws, blocks or (on the render thread) allocates.
+//
+// reset() returns the module to the state prepare() left it in: every signal
+// history, modulation phase, random generator and smoother, so that two
+// renders that start from reset() are the same sample for sample.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/engine/transport.h"
 #include "core/face/unit.h"
 
 namespace zul {
@@ -59,8 +65,15 @@ public:
 
     virtual double latencySeconds() const = 0;
     virtual double tailSeconds() const = 0;
+    // Host tempo in beats per minute; takes effect from the next block.
     virtual void setTempo(double bpm) = 0;
+    // True while the host renders faster than real time (export).
     virtual void setOffline(bool offline) = 0;
+    // The host's song position at the start of the next block. A module whose
+    // cycle runs in beats or bars locks its phase to it while followsSong(t)
+    // holds and runs on from where it is otherwise; the rest ignore it. The
+    // tempo comes separately, through setTempo, before this call.
+    virtual void setTransport(const Transport&) noexcept {}
 
     // Index of the parameter another one can lock, or -1.
     virtual int lockTarget() const = 0;

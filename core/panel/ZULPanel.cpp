@@ -2,7 +2,6 @@
 // dropping, modes and parameter lookup.
 #include "core/panel/ZULPanel.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -13,17 +12,12 @@ using View = ZULPanel;
 View::ZULPanelView_QQZULUIDQQ000000(QWidget* parent)
     : QWidget(parent), _skin(&zul::ui::skinNamed("")) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);
-
-    _timer = new QTimer(this);
-    _timer->setTimerType(Qt::PreciseTimer);
-    _timer->setInterval(33);  // 1/30 s, to the timer's whole milliseconds
-    QObject::connect(_timer, &QTimer::timeout, this, [this] { tick(); });
+    setFocusPolicy(Qt::StrongFocus);  // its controls take the keyboard (ZULPanel_focus.cpp)
 }
 
 View::~ZULPanelView_QQZULUIDQQ000000() {
     _edit = nullptr;  // nothing is offered to an editor from here on
-    _timer->stop();
+    stopPolling();
 }
 
 namespace {
@@ -52,7 +46,10 @@ void View::setDesign(std::shared_ptr<const Json> design,
     _design = std::move(design);
     if (table != &_table) {
         std::vector<zul::FlatParam> next = table ? *table : std::vector<zul::FlatParam>{};
-        if (!sameEntries(next, _table)) ++_tableGeneration;
+        if (!sameEntries(next, _table)) {
+            ++_tableGeneration;
+            _focusPid = -1;  // the index may name another parameter now
+        }
         _table = std::move(next);
     }
     _host = std::move(host);  // the previous host (and the engine it wraps) may end here
@@ -86,6 +83,24 @@ void View::adjustBrick(std::size_t index, const std::function<void(zul::ui::Bric
     if (index >= _L.bricks.size() || !change) return;
     change(_L.bricks[index]);
     invalidateCache();
+}
+
+void View::setChoices(ZULPanelChoices* choices) {
+    _choices = choices;
+    if (choices != _settingsChoices.get()) _settingsChoices.reset();
+    choicesChanged();
+}
+
+void View::setSettings(zul::Settings* settings) {
+    auto kept = settings ? std::make_unique<zul::ui::SettingsChoices>(*settings) : nullptr;
+    setChoices(kept.get());
+    _settingsChoices = std::move(kept);
+}
+
+void View::choicesChanged() {
+    _dev.meterOffLoaded = false;  // the FET device reads its meter switch again at its next repaint
+    _pendingAll = true;
+    update();
 }
 
 void View::setEditMode(bool on) {

@@ -18,7 +18,8 @@
 // layer and the repaint), ZULPanel_live.cpp (the live layer),
 // ZULPanel_region.cpp (close-ups), ZULPanel_input.cpp (Qt's pointer, wheel
 // and gesture events and their dispatch), ZULPanel_controls.cpp (knobs,
-// switches, lamps, presets, size box, EQ dots, the control under a point).
+// switches, lamps, presets, size box, EQ dots, the control under a point, key
+// steps), ZULPanel_focus.cpp (keyboard focus, Tab and the focus ring).
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -36,12 +37,14 @@
 #include "core/draw/meters/viz_state.h"
 #include "core/face/flat_param.h"
 #include "core/face/layout.h"
+#include "core/face/panel_choices.h"
 #include "core/face/panel_host.h"
 #include "core/face/slot_codes.h"
 #include "core/panel/live_sprites.h"
 #include "core/panel/panel_edit_hooks.h"
 #include "core/panel/panel_header.h"
 #include "core/panel/panel_name.h"
+#include "core/panel/settings_choices.h"
 #include "core/panel/static_cache.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
@@ -49,7 +52,6 @@
 #include "platform/gfx/qt_context.h"
 #include "platform/gfx/text.h"
 
-class QTimer;
 
 class ZULPanelView_QQZULUIDQQ000000 : public QWidget {
 public:
@@ -109,8 +111,14 @@ public:
     void setSelectedSlot(int slot);
     int selectedSlot() const { return _selectedSlot; }
     // Where the size box keeps the zoom and the FET device its meter switch;
-    // null (the default): kept nowhere. The settings must outlive the view.
-    void setSettings(zul::Settings* settings) { _settings = settings; }
+    // null (the default): kept nowhere. The store must outlive the view.
+    void setChoices(ZULPanelChoices* choices);
+    ZULPanelChoices* choices() const { return _choices; }
+    // The same kept in the designer's settings, which must outlive the view.
+    void setSettings(zul::Settings* settings);
+    // The choices changed behind the panel's back (a plug-in's session was
+    // restored): what the panel shows of them is read again.
+    void choicesChanged();
     // Settings key under which the size box keeps the zoom; empty = not kept.
     const std::string& scaleKey() const { return _scaleKey; }
     void setScaleKey(std::string key) { _scaleKey = std::move(key); }
@@ -225,6 +233,18 @@ public:
     // The EQ band whose dot is dragged; -1 when none.
     int draggedBand() const { return _eqBand; }
 
+    // --- keyboard ---------------------------------------------------------------------
+    // A click on a control, or Tab, gives it the keyboard focus, which a ring
+    // shows while the view has the focus (not in arrange mode, whose keys
+    // nudge). The arrow keys then step its value (Shift finer), Page Up and
+    // Page Down step it further and Home returns it to its default: each key
+    // an edit through the host, bracketed by its gesture as a wheel step is.
+
+    // The flat index of the control that has the focus; -1 when none.
+    int focusedPid() const { return _focusPid; }
+    // Gives the focus to the control showing that flat index (-1: none).
+    void setFocusedPid(int pid);
+
     // --- callbacks -------------------------------------------------------------------
     // Each is called only when set. Arguments are the callee's own copies: a
     // callback may hand the panel a new design, which replaces the layout.
@@ -239,12 +259,20 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    // The refresh timer (ZULPanel_poll.cpp).
+    void startPolling();
+    void stopPolling();
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
     // The pointer dispatch in panel units: a press with its click count, a
     // drag and a release of the left button, with the modifiers held.
@@ -255,6 +283,20 @@ protected:
     bool scrollWheel(double dy, bool precise, Qt::KeyboardModifiers mods, QPointF at);
     // A pinch by `magnification` at a view point. True when handled.
     bool magnify(double magnification, QPointF at);
+
+    // A key on the focused control (keyboard above); true when taken.
+    bool controlKey(int key, Qt::KeyboardModifiers mods);
+    // The controls that take the focus, in Tab order: a device's knobs, then
+    // every brick's controls; and the one that has it (null when none).
+    std::vector<const zul::ui::Ctl*> focusChain() const;
+    const zul::ui::Ctl* focusedCtl() const;
+    // The focus ring shows: the view has the focus, a control has it, and
+    // neither arrange mode nor a close-up is drawing.
+    bool focusRingShown() const;
+    // The ring round a control, in layout points.
+    void drawFocusRing(zul::gfx::Context& ctx, const zul::ui::Ctl& ctl) const;
+    // Scrolls a scroll area the view lies in so that the focused control shows.
+    void revealFocused();
 
     // Runtime press rules.
     void controlAction(const zul::ui::Ctl& ctl, zul::gfx::Point p, int clicks, Qt::KeyboardModifiers mods);
@@ -347,7 +389,7 @@ private:
     zul::ui::MeterFaces _meterFaces;
 
     // Poll.
-    QTimer* _timer = nullptr;
+    int _timerId = 0;  // the refresh timer's; 0 while it is stopped
     std::vector<float> _shown;  // last value seen per flat index
     QString _presetShown;       // last preset name seen; null before the first poll
 
@@ -356,6 +398,10 @@ private:
     int _clickCount = 0;
     qint64 _lastPressTime = 0;  // event timestamp, ms
     QPointF _lastPressAt;       // view point
+
+    // Keyboard focus: the focused control's flat index; close-ups draw no ring.
+    int _focusPid = -1;
+    bool _ringHidden = false;
 
     // Knob and EQ dragging.
     int _dragPid = -1;
@@ -376,7 +422,8 @@ private:
     int _selectedSlot = zul::kNoBrickSlot;
     double _uiScale = 1;
     std::string _scaleKey;
-    zul::Settings* _settings = nullptr;
+    ZULPanelChoices* _choices = nullptr;
+    std::unique_ptr<zul::ui::SettingsChoices> _settingsChoices;  // setSettings's, when in use
 
     // Close-up renders (renderRegion).
     zul::gfx::Image _regionStatic;

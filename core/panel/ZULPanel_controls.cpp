@@ -1,8 +1,9 @@
 // The runtime pointer rules: knobs and switches, reset to default, locked
 // controls, power lamps and the strip's master lamp, the preset arrows and
-// menu, the size box, the EQ curve display's band dots, the wheel and pinch.
-// Every user edit through the host is bracketed by a gesture begin and end,
-// each wheel step too (a host merges a burst of them into one change).
+// menu, the size box, the EQ curve display's band dots, the keys on the
+// focused control, the wheel and pinch. Every user edit through the host is
+// bracketed by a gesture begin and end, each wheel step and key step too (a
+// host merges a burst of them into one change).
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
@@ -173,7 +174,7 @@ void View::presetPicked(int index) {
 
 void View::sizeStep() {
     setUiScale(zul::ui::nextSizeStep(_uiScale));
-    if (_settings && !_scaleKey.empty()) _settings->setNumber(_scaleKey, _uiScale);
+    if (_choices && !_scaleKey.empty()) _choices->setNumber(_scaleKey, _uiScale);
 }
 
 // --- EQ curve display ----------------------------------------------------------------
@@ -240,6 +241,53 @@ void View::eqUp() {
     }
     _eqBand = -1;
     _eqSlot = zul::kNoSlot;
+}
+
+// --- keys on the focused control -------------------------------------------------------
+
+bool View::controlKey(int key, Qt::KeyboardModifiers mods) {
+    if (_arrangeMode || !_host || (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+    const Ctl* ctl = focusedCtl();
+    const zul::FlatParam* entry = ctl ? param(ctl->pid) : nullptr;
+    if (!entry) return false;
+    int direction = 0;
+    bool page = false;
+    switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+            direction = 1;
+            break;
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+            direction = -1;
+            break;
+        case Qt::Key_PageUp:
+            direction = 1, page = true;
+            break;
+        case Qt::Key_PageDown:
+            direction = -1, page = true;
+            break;
+        case Qt::Key_Home:
+            break;
+        default:
+            return false;
+    }
+    ZULPanelHost& host = *_host;
+    if (locked(host, *entry)) return true;  // taken all the same: the panel does not scroll
+    const int pid = ctl->pid;
+    const float now = host.get(pid);
+    float value = entry->def;
+    if (direction != 0 && ctl->kind == 2) {
+        value = direction > 0 ? entry->max : entry->min;
+    } else if (direction != 0) {
+        const float step = zul::ui::keyStep(page, mods & Qt::ShiftModifier, entry->labels.size());
+        value = zul::ui::fromNorm(*entry, std::clamp(zul::ui::toNorm(*entry, now) + direction * step, 0.0f, 1.0f));
+    }
+    if (value != now) {
+        edit(host, pid, value);
+        update();
+    }
+    return true;
 }
 
 // --- wheel and pinch -----------------------------------------------------------------

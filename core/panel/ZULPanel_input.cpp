@@ -101,6 +101,7 @@ void View::mouseDown(Point p, int clicks, Qt::KeyboardModifiers mods) {
     // A copy: selecting the module may hand the panel a new layout.
     const Ctl* hit = ctlAt(p, nullptr);
     const std::optional<Ctl> ctl = hit ? std::optional<Ctl>(*hit) : std::nullopt;
+    if (ctl && !_arrangeMode) setFocusedPid(ctl->pid);  // the keys step what was clicked
     if (_editMode && _edit) _edit->pressOnPanel(p);
     if (ctl) controlAction(*ctl, p, clicks, mods);
 }

@@ -1,7 +1,8 @@
 // The live layer, drawn over the cached static layer on every repaint in
 // layout points: preset name and zoom, lamps, meters, knobs and switches with
-// their value texts and scales, the edit-mode highlight, the device panels'
-// moving parts, the arrange overlay and the drop highlight.
+// their value texts and scales, the keyboard focus ring, the edit-mode
+// highlight, the device panels' moving parts, the arrange overlay and the drop
+// highlight.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -36,7 +37,8 @@ constexpr int kRedLamps = 0xFF4A2E;  // lamps of skins with red pointers (light 
 constexpr int kInputOutputLamp = 0x52E07A;
 
 // The first input of an element's key: what kind of element it draws.
-constexpr double kStripLamp = 0, kLamp = 1, kControl = 2, kMeter = 3, kPresetText = 4, kZoomText = 5;
+constexpr double kStripLamp = 0, kLamp = 1, kControl = 2, kMeter = 3, kPresetText = 4, kZoomText = 5,
+                 kFocusRing = 6;
 
 // Lamp colour of a brick: its own, else red under light mode 2, else its accent.
 int lampColour(const Brick& b, const zul::ui::Skin& skin) {
@@ -105,6 +107,8 @@ void View::drawLiveHere(zul::gfx::Context& ctx, const QRegion* only) {
     }
     if (_host && L.device == 1) drawDeviceFET(ctx);
     if (_host && L.device == 2) drawDeviceKit(ctx);
+    // Over a device's own knobs, which it draws last (a device repaints whole).
+    if (L.device != 0 && focusRingShown()) drawFocusRing(ctx, *focusedCtl());
     if (_arrangeMode && _edit) _edit->drawOverlay(ctx);
     if (const zul::ui::EditShown shown = editShown(); shown.dropping && !shown.dropTarget.empty()) {
         const Path drop = Path::roundedRect(shown.dropTarget.inset(-4, -4), 6);
@@ -125,7 +129,8 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
         if (name.empty()) name = "Default";
         zul::ui::LiveKey key{kPresetText};
         key.text(name);
-        items.push_back({std::move(key), {}, false, 1, [this, name](zul::gfx::Context& ctx) {
+        // A name of another width changes the pixels of the box it is centred in.
+        items.push_back({std::move(key), L.presetBox, false, 1, [this, name](zul::gfx::Context& ctx) {
                              qor::ui::textFont(ctx, name, "AvenirNext-Medium", _L.presetBox.center(), 10.5,
                                                rgb(0xEDE3CF, 1), 0.6);
                          }});
@@ -186,6 +191,12 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
         const bool off = b.powerPid >= 0 && host && host->get(b.powerPid) < 0.5f;
         for (std::size_t ci = 0; ci < b.ctls.size(); ++ci)
             addControl(items, b, b.ctls[ci], off ? 0.45 : 1.0, {bi, ci}, look);
+    }
+    if (L.device == 0 && focusRingShown()) {
+        const Ctl& c = *focusedCtl();
+        zul::ui::LiveKey key{kFocusRing, c.c.x, c.c.y, c.r};
+        const zul::gfx::Rect area = zul::gfx::Rect::around(c.c, 1.16 * c.r + 10);
+        items.push_back({std::move(key), area, false, 1, [this, &c](zul::gfx::Context& ctx) { drawFocusRing(ctx, c); }});
     }
     return items;
 }

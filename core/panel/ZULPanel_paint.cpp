@@ -174,7 +174,7 @@ void View::drawMeter(zul::gfx::Context& ctx, const zul::ui::Brick& brick) {
 }
 
 ZULDev::DevicePanel View::devicePanel() {
-    return {_L, _table, _host.get(), design(), _dev, _settings, deviceDrag(), _dragPid};
+    return {_L, _table, _host.get(), design(), _dev, _choices, deviceDrag(), _dragPid};
 }
 
 void View::drawDeviceFET(zul::gfx::Context& ctx) {

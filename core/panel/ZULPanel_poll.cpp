@@ -1,29 +1,53 @@
 // The refresh timer, running while the view is shown, and its poll of the host.
+//
+// The timer is the object's own (QObject::startTimer), not a QTimer: in an
+// exported plug-in's UI inside a Qt 5 host, the host's code carries Qt 5's
+// inline QTimer::isActive and setTimerType under the names Qt 6 exports them
+// by, and the dynamic linker hands our calls to those, which read and write a
+// Qt 6 timer as a Qt 5 one.
 #include <QEvent>
-#include <QTimer>
+#include <QTimerEvent>
 #include <cmath>
 
 #include "core/document/strings.h"
 #include "core/panel/ZULPanel.h"
 
+using View = ZULPanel;
+
+void View::startPolling() {
+    if (_timerId == 0) _timerId = startTimer(33, Qt::PreciseTimer);  // 1/30 s, to the timer's whole milliseconds
+}
+
+void View::stopPolling() {
+    if (_timerId != 0) killTimer(_timerId);
+    _timerId = 0;
+}
+
+void View::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == _timerId && _timerId != 0)
+        tick();
+    else
+        QWidget::timerEvent(event);
+}
+
 void View::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    _timer->start();
+    startPolling();
 }
 
 void View::hideEvent(QHideEvent* event) {
-    _timer->stop();
+    stopPolling();
     QWidget::hideEvent(event);
 }
 
 void View::changeEvent(QEvent* event) {
     // Taken out of its window (or moved to another one hidden) without a hide event.
-    if (event->type() == QEvent::ParentChange && !isVisible()) _timer->stop();
+    if (event->type() == QEvent::ParentChange && !isVisible()) stopPolling();
     QWidget::changeEvent(event);
 }
 
 bool View::polling() const {
-    return _timer->isActive();
+    return _timerId != 0;
 }
 
 bool View::tick() {

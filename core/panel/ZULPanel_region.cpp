@@ -37,7 +37,9 @@ zul::gfx::Image View::renderRegion(zul::gfx::Rect region, double pixelScale) {
     ctx.translate(-region.x, -region.y);
     std::swap(_live, _regionLive);
     std::swap(_viz, _regionViz);
+    _ringHidden = true;  // a close-up shows the panel, not where its keyboard focus is
     drawLive(ctx);
+    _ringHidden = false;
     std::swap(_live, _regionLive);
     std::swap(_viz, _regionViz);
     return out.image();

@@ -25,6 +25,13 @@ float scrollStep(double dy, bool precise, std::size_t valueNames) {
     return static_cast<float>(d > 0 ? entry : -entry);
 }
 
+float keyStep(bool page, bool fine, std::size_t valueNames) {
+    if (valueNames == 0) return (page ? 0.1f : 0.01f) * (fine ? 0.1f : 1.0f);
+    const double intervals = std::max(1.0, static_cast<double>(valueNames) - 1);
+    const double entries = page ? std::max(1.0, std::round(intervals / 4)) : 1.0;
+    return static_cast<float>(entries / intervals);
+}
+
 double wheelZoomFactor(double dy, bool precise) {
     return std::exp(precise ? dy / 200 : dy / 20);
 }
@@ -35,7 +42,7 @@ int presetAfter(int cur, int count, bool forwards) {
 }
 
 double nextSizeStep(double scale) {
-    static constexpr std::array<double, 4> kSteps = {0.75, 1.0, 1.25, 1.5};
+    static constexpr std::array<double, 5> kSteps = {0.5, 0.75, 1.0, 1.25, 1.5};
     const double t = scale + 0.01;
     for (double step : kSteps)
         if (step > t) return step;

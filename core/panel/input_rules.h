@@ -1,6 +1,6 @@
 #pragma once
-// The runtime pointer rules of the panel as pure functions: knob travel,
-// scroll steps, the preset arrows' wrap, the size box's steps and the EQ
+// The runtime pointer and key rules of the panel as pure functions: knob
+// travel, scroll and key steps, the preset arrows' wrap, the size box's steps and the EQ
 // curve display's band dots. Panel units (points at zoom 1, y down).
 #include <cstddef>
 
@@ -22,6 +22,13 @@ float knobDragPosition(float norm0, gfx::Point start, gfx::Point p, bool fine, s
 // names one entry, ±1/max(1, n − 1), or nothing when that change is 0.02 or less.
 float scrollStep(double dy, bool precise, std::size_t valueNames);
 
+// The knob position change of one key on a focused control (its sign is the
+// caller's): an arrow moves a continuous parameter by 1/100 of its travel
+// (1/1000 when fine), a page key by 1/10 (1/100 when fine); a parameter with n
+// value names moves one entry an arrow and a quarter of its entries (at least
+// one) a page key, fine or not.
+float keyStep(bool page, bool fine, std::size_t valueNames);
+
 // The zoom factor of one command-scroll of dy: e^(dy/200) precise, e^(dy/20) by lines.
 double wheelZoomFactor(double dy, bool precise);
 
@@ -29,8 +36,8 @@ double wheelZoomFactor(double dy, bool precise);
 // previous, wrapping; 0 from no preset (cur < 0) either way. count > 0.
 int presetAfter(int cur, int count, bool forwards);
 
-// The size box's next zoom: the first of 0.75, 1, 1.25, 1.5 above scale + 0.01;
-// 0.75 after 1.5.
+// The size box's next zoom: the first of 0.5, 0.75, 1, 1.25, 1.5 above
+// scale + 0.01; 0.5 after 1.5.
 double nextSizeStep(double scale);
 
 // --- EQ curve display ----------------------------------------------------------

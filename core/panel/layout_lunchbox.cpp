@@ -1,5 +1,4 @@
-// The lunchbox arrangement: upright modules side by side, wrapping into rows;
-// and the per-slot element shifts that follow every arrangement.
+// The lunchbox arrangement: upright modules side by side, wrapping into rows.
 #include <algorithm>
 #include <cmath>
 
@@ -130,33 +129,6 @@ void arrangeLunchbox(Pass& p, std::vector<Brick> list) {
     for (Brick& b : list) {
         placeElements(p, s, b);
         L.bricks.push_back(std::move(b));
-    }
-}
-
-void applyShifts(Pass& p) {
-    const double k = p.L.tallK;
-    for (Brick& b : p.L.bricks) {
-        if (b.slot < 0 || b.slot >= static_cast<int>(p.slots.size())) continue;
-        const Json& S = p.slot(b.slot);
-        const double elem = std::clamp(num(S, "elemShiftY", 0), -40.0, 60.0) * k;
-        const double meter = std::clamp(num(S, "meterShiftY", 0), -60.0, 60.0) * k;
-        const double spread = std::clamp(num(S, "elemSpread", 0), -120.0, 300.0) * k;
-
-        if (elem != 0)
-            for (Ctl& c : b.ctls) moveCtl(c, 0, elem);
-        if (b.meterRect.w > 0 && elem + meter != 0) b.meterRect.y += elem + meter;
-        if (spread != 0) {
-            const double cx = b.rect.midX();
-            const bool meterMoves = b.meterRect.w > 0 && b.meterPlace != 1;
-            double d = 0;
-            for (const Ctl& c : b.ctls) d = std::max(d, std::abs(c.c.x - cx));
-            if (meterMoves) d = std::max(d, std::abs(b.meterRect.midX() - cx));
-            if (d > 1) {
-                const double f = spread / d;
-                for (Ctl& c : b.ctls) moveCtl(c, (c.c.x - cx) * f, 0);
-                if (meterMoves) b.meterRect.x += (b.meterRect.midX() - cx) * f;
-            }
-        }
     }
 }
 

@@ -48,7 +48,10 @@ int even(int c) {
 }
 
 std::string upper(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUpper().toStdString();
+    // Not toStdString: a Qt 5 host that exported Qt 5's inline copy would get
+    // our call (see ZULPanel_poll.cpp) and hand back nothing.
+    const QByteArray bytes = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUpper().toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 void clampInto(gfx::Rect& r, const gfx::Rect& box) {

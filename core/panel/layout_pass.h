@@ -84,7 +84,7 @@ std::vector<Brick> brickList(const Pass& p);
 void arrangeLunchbox(Pass& p, std::vector<Brick> list);
 void arrangeRack(Pass& p, std::vector<Brick> list);
 void arrangeStrip(Pass& p, std::vector<Brick> list);
-void spreadControlRows(Layout& L);    // tall rack: widen, then spread every row
+void spreadControlRows(Layout& L);    // tall rack: widen, then spread every unit's columns
 void applyShifts(Pass& p);            // per-slot element shifts
 void applyLooks(Pass& p);             // looks, strip looks and placement overrides
 void layoutDevice(Pass& p);           // device panels

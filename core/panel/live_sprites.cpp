@@ -62,7 +62,7 @@ void LiveSprites::begin(gfx::Context& c, const LiveStamp& stamp, const QRegion* 
 
 QRect LiveSprites::reach(const Element& e, const LiveItem& item) const {
     QRect r = e.drawn ? e.pixels : QRect();
-    if (item.sprite) r |= spriteReach(ctm_, item.area);
+    if (!item.area.empty()) r |= spriteReach(ctm_, item.area);
     return r;
 }
 
@@ -88,7 +88,9 @@ void LiveSprites::draw(const LiveItem& item) {
         e.sprite.clear();
         item.paint(*target_);
     }
-    e.pixels = qt_ ? qt_->endCaptureExtent() : QRect();
+    // Where the element lies whole, also when the pixels repainted cut it:
+    // what lies past them is the next repaint's (leftOut).
+    e.pixels = qt_ ? qt_->endCaptureReach() : QRect();
     e.key = item.key;
     e.drawn = true;
     e.fresh = !item.sprite || !e.sprite.kept();

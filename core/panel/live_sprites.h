@@ -67,7 +67,9 @@ struct LiveStamp {
 
 // One element a repaint draws: a sprite (lamps, controls) drawn within `area`
 // (user space), or an element drawn afresh each time it is drawn (meters,
-// texts), under the opacity `alpha`.
+// texts), under the opacity `alpha`. An element drawn afresh with an `area`
+// (a text in its box) has that area repainted at once when it changes; what
+// it draws past it is the next repaint's.
 struct LiveItem {
     LiveKey key;
     gfx::Rect area;

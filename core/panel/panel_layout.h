@@ -50,14 +50,19 @@ void placeCtl(Ctl& ctl);
 // One start (0) for k below 2 or no widths; k above the count acts as the count.
 std::vector<int> partitionRows(std::span<const double> widths, int k);
 
-// One item of a control row: a control, or the inline needle meter (ctl -1).
+// One item of a control row: a control, or the meter (ctl -1).
 struct RowItem {
     double x = 0;  // centre x
     double w = 0;  // width the item needs
     int ctl = -1;  // index in the brick's ctls; -1 for the meter
 };
 // The brick's controls grouped into rows by centre y (within 2 points), each
-// sorted by x; a needle meter joins the first row whose band it reaches.
+// sorted by x; the meter it shows (a needle, a bar or a display) joins the
+// first row whose controls it reaches, from knob tops to value texts.
 std::vector<std::vector<RowItem>> controlRows(const Brick& brick);
+// The columns of those rows, sorted by x: controls of any row whose centres
+// lie within 2 points of each other share one, as wide as its widest; the
+// meter, when it joined a row, is a column of its own.
+std::vector<RowItem> controlColumns(const Brick& brick);
 
 }  // namespace zul::ui

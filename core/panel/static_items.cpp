@@ -68,7 +68,11 @@ public:
 
     bool digested() const { return digest_.has_value(); }
     // The packed bytes, or their digest.
-    std::string bytes() const { return digest_ ? digest_->result().toStdString() : head_; }
+    std::string bytes() const {
+        if (!digest_) return head_;
+        const QByteArray digest = digest_->result();  // not toStdString (layout_pass.cpp says why)
+        return std::string(digest.constData(), static_cast<std::size_t>(digest.size()));
+    }
 
 private:
     std::streamsize xsputn(const char* s, std::streamsize n) override {

@@ -74,6 +74,17 @@ void publishRackPicture(const Json& d, const Layout& L) {
     gRackImgRect = all;
 }
 
+// The whole-panel picture of a "YOUR IMAGE" background, laid over the panel
+// as the background lays it, for the plate painter: the plates show it too,
+// so that it covers the panel and not only the gaps between them. The strip
+// layout has a picture of its own for that.
+void publishPanelPicture(const Json& d, const Layout& L) {
+    const bool whole = !L.stripOn && dstr(d, "background", "SKIN DEFAULT") == "YOUR IMAGE";
+    gPanelImg = whole ? designImage(d, dstr(d, "backgroundImage")) : gfx::Image();
+    gPanelImgPos = ddict(d, "backgroundImagePos");
+    gPanelImgRect = {0, 0, L.W, L.H};
+}
+
 // Divider lines of a brick inside the strip: above it when it starts a new
 // row, at its right edge when the next brick shares its row.
 void drawStripDividers(gfx::Context& ctx, const Layout& L, std::size_t i) {
@@ -236,7 +247,9 @@ void drawBrickPlate(gfx::Context& ctx, const StaticScene& sc, std::size_t i, std
         if (dbool(d, "stripDividers", true)) drawStripDividers(ctx, sc.L, i);
     } else {
         publishRackPicture(d, sc.L);
+        publishPanelPicture(d, sc.L);
         hw::drawPlate(ctx, sc.skin, b, seed, designImage(d, b.image));
+        gPanelImg = gfx::Image();  // plates drawn elsewhere (previews) show none
     }
     gDesignForWear = nullptr;  // the design may go before the next plates are drawn
 }
@@ -257,6 +270,11 @@ void brickPlateKey(const StaticScene& sc, std::size_t i, std::uint32_t seed, Ite
     key.integer(b.color), key.integer(b.accent), key.integer(b.slot);
     key.image(designImage(d, b.image)), key.json(b.imagePos), key.num(b.imageAlpha);
     key.point(gImgDragSlot == b.slot ? gImgDragD : Point{});
+    // The whole-panel picture over the panel's frame.
+    for (const char* name : {"background", "backgroundImage", "backgroundImagePos"}) key.field(d, name);
+    key.image(designImage(d, dstr(d, "backgroundImage")));
+    key.num(L.W), key.num(L.H), key.integer(L.stripOn);
+    key.point(gImgDragSlot == kPanelPictureSlot ? gImgDragD : Point{});
     if (plateReadsControls(b.material, d)) controlSpots(b, key);
     if (b.slot < 0) return;
     // The rack picture spans every module plate.

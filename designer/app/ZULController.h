@@ -276,6 +276,9 @@ public:
     void setImagePos(int code, const std::string& field, const Json& value, double dx, double dy);
     // Key-out of picture key `imageKey` on a position in "slots" (negative: the design) on or off.
     void keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance);
+    // The colour that key-out takes away (0xRRGGBB), or none for the corners'
+    // colour; a picture keyed out is keyed again with it.
+    void keyOutColour(int slot, const std::string& imageKey, std::optional<int> colour);
     // Imports a picture file into `design` (app::importImage); when it cannot be
     // read, the user is told why in the window. The new picture's id.
     std::optional<std::string> importPicture(Json& design, const std::filesystem::path& file);

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QLockFile>
 
+#include "platform/paths/paths.h"
+
 namespace app {
 namespace {
 
@@ -17,6 +19,7 @@ std::string stemFor(int instance) {
 }  // namespace
 
 AutosaveClaim::AutosaveClaim(const std::filesystem::path& folder) {
+    if (!zul::paths::qtCanHold(folder)) return;  // Qt's lock file would lie in another folder
     for (int instance = 1; instance <= kMostInstances; ++instance) {
         const std::filesystem::path file = folder / (stemFor(instance) + ".lock");
         auto lock = std::make_unique<QLockFile>(QFile::decodeName(file.c_str()));

@@ -55,7 +55,7 @@ std::string ZULController::documentLabel() const {
 void ZULController::updateWindowTitle() {
     if (!_window) return;
     // Qt shows "*" in place of "[*]" while the window is modified.
-    QString title = QStringLiteral("KORVANDE | Audio Unit Maker");
+    QString title = QStringLiteral("KORVANDE | LV2 Plug-in Maker");
     if (_docURL) title = QString::fromStdString(_docURL->filename().string()) + QStringLiteral("[*] \u2014 ") + title;
     if (_window->windowTitle() != title) _window->setWindowTitle(title);
     const bool modified = _docURL && dirty();

@@ -39,7 +39,7 @@ void ZULController::buildMenu() {
 
     QMenu* appMenu = bar->addMenu(product);
     item(appMenu, "About " + product, QKeySequence(), [this, product] {
-        QMessageBox::about(_window, "About " + product, product + " | Audio Unit Maker");
+        QMessageBox::about(_window, "About " + product, product + " | LV2 Plug-in Maker");
     });
     appMenu->addSeparator();
     // There may be no dock to bring hidden windows back: hiding minimises them.

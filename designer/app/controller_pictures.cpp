@@ -73,7 +73,8 @@ void ZULController::keyOutPicture(int slot, const std::string& imageKey, bool on
             if (!stored) return;
             const std::string source = *stored;
             if (on) {
-                const std::optional<std::string> keyed = app::keyOutImage(d, source, tolerance, _services.random);
+                const std::optional<std::string> keyed =
+                    app::keyOutImage(d, source, tolerance, _services.random, app::chosenKeyColour(*target, imageKey));
                 if (!keyed) return;
                 target = pictureTarget(d, slot < 0 ? -1 : slot);  // "images" may have grown: look again
                 (*target)[sourceKey] = source;
@@ -87,6 +88,29 @@ void ZULController::keyOutPicture(int slot, const std::string& imageKey, bool on
             app::pruneImages(d);
         },
         Refresh::Inspector);
+}
+
+void ZULController::keyOutColour(int slot, const std::string& imageKey, std::optional<int> colour) {
+    const std::string colourKey = imageKey + "KeyColor";
+    change(
+        [&](Json& d) {
+            Json* target = pictureTarget(d, slot < 0 ? -1 : slot);
+            if (!target) return;
+            if (colour)
+                (*target)[colourKey] = zul::colorString(*colour & 0xFFFFFF);
+            else
+                target->erase(colourKey);
+            const std::string* source = zul::dstrPtr(*target, imageKey + "Source");
+            if (!source) return;  // keyed out later, with this colour
+            const std::string from = *source;
+            const double tolerance = app::keyTolerance(zul::dnum(*target, imageKey + "KeyTol", app::kDefaultKeyTolerance));
+            const std::optional<std::string> keyed = app::keyOutImage(d, from, tolerance, _services.random, colour);
+            if (!keyed) return;
+            target = pictureTarget(d, slot < 0 ? -1 : slot);  // "images" may have grown: look again
+            (*target)[imageKey] = *keyed;
+            app::pruneImages(d);
+        },
+        colour ? Refresh::None : Refresh::Inspector);
 }
 
 void ZULController::applyPicture(const std::string& action, const Json& targets) {

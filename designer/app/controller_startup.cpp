@@ -15,6 +15,8 @@
 #include "designer/app/autosave_claim.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/echo_dialogs.h"
+#include "designer/app/install_folder.h"
+#include "designer/app/install_migration.h"
 #include "designer/app/recipes.h"
 #include "designer/app/view_kit.h"
 #include "designer/panel_editor/panel_editor.h"
@@ -82,6 +84,12 @@ void ZULController::startUp() {
     _uiTimer->setInterval(50);
     connect(_uiTimer, &QTimer::timeout, this, [this] { tick(); });
     _uiTimer->start();
+
+    // Plug-ins an earlier version installed elsewhere (with a link in ~/.lv2) move in once, found here.
+    if (!unattended()) {
+        const std::string moved = app::moveEarlierInstalls(_services.installFolder, app::earlierInstallFolder());
+        if (!moved.empty()) showNotice("Plugins installed by an earlier version now lie where LV2 hosts look:\n" + moved);
+    }
 
     automation();
 }

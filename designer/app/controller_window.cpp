@@ -92,7 +92,7 @@ void ZULController::buildWindow() {
     }
     auto* window = new ZULMainWindow(this);
     _window = window;
-    window->setWindowTitle(QStringLiteral("KORVANDE | Audio Unit Maker"));
+    window->setWindowTitle(QStringLiteral("KORVANDE | LV2 Plug-in Maker"));
 
     // 2. The window opens at least 1180 × 760 (below), where every number of
     // the layout holds; the root view may be made smaller, down to what a

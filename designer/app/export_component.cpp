@@ -12,6 +12,7 @@
 #include "designer/app/export_turtle.h"
 #include "designer/app/export_target.h"
 #include "designer/app/identity_codes.h"
+#include "designer/app/install_folder.h"
 #include "designer/app/run_tool.h"
 #include "platform/bundle/file_ops.h"
 #include "platform/bundle/plist.h"
@@ -26,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kValidationSuccess = "AU VALIDATION SUCCEEDED";
+constexpr std::string_view kValidationSuccess = "VALIDATION SUCCEEDED";
 constexpr std::string_view kLv2CheckSuccess = "LV2 CHECK SUCCEEDED";
 constexpr int kValidatorTailLines = 25;
 
@@ -34,6 +35,15 @@ ExportResult failure(std::string message) {
     ExportResult result;
     result.message = std::move(message);
     return result;
+}
+
+// Whether the output holds `line` as a whole line.
+bool hasLine(const std::string& output, std::string_view line) {
+    for (std::size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1)) {
+        const std::size_t end = at + line.size();
+        if ((at == 0 || output[at - 1] == '\n') && (end == output.size() || output[end] == '\n')) return true;
+    }
+    return false;
 }
 
 // The last `count` lines of the tool's output, as the log shows them after a failed validation.
@@ -53,43 +63,47 @@ std::string tailLines(const std::string& output, int count) {
     return tail;
 }
 
-// Links the installed bundle into the LV2 folder and runs the platform's
-// checks on it; appends a line per step to the log. True when all passed.
-bool installForLv2(const fs::path& bundle, const zul::Json& design, const ExportTools& tools, std::string& log) {
+// Runs one tool under the export's time limit; a tool stopped at the limit
+// gets a line of its own in the log, naming `shown` (else the tool).
+ToolRun runBounded(const fs::path& tool, const std::vector<std::string>& arguments, const ExportTools& tools,
+                   std::string& log, const fs::path& shown = {}) {
+    ToolRun run = runToolWithin(tool, arguments, tools.timeLimit);
+    if (run.timedOut) log += "• " + toolTimeoutLine(shown.empty() ? tool : shown, tools.timeLimit) + "\n";
+    return run;
+}
+
+// Runs the LV2 checks on the installed bundle: Debian's Turtle validator on
+// its three documents, and the lilv load of the bundle alone (never the rest
+// of the folder it lies in, which may hold anything); appends a line per
+// check to the log. True when both passed.
+bool checkForLv2(const fs::path& bundle, const zul::Json& design, const ExportTools& tools, std::string& log) {
     const std::string manufacturer = zul::dstr(design, "manufacturer");
     const std::string subtype = zul::dstr(design, "subtype");
-    std::string error;
-    const std::string linked = linkIntoLv2Folder(bundle, tools.lv2Folder, manufacturer, subtype, &error);
-    if (linked.empty()) {
-        log += "• " + error + "\n";
-        return false;
-    }
-    log += linked;
-    const fs::path link = tools.lv2Folder / lv2LinkName(manufacturer, subtype);
 
     // lv2_validate splits its arguments at blanks, so it is run in the bundle
     // with paths relative to it; a file it skips was not checked.
-    int status = -1;
-    std::string output = runTool("/bin/sh",
-                                 {"-c", "cd \"$1\" && exec \"$2\" \"$3\" \"$4\" \"$5\"", "sh", link.string(),
-                                  tools.lv2Validate.string(), kLv2Manifest, kLv2PluginFile, kLv2PresetsFile},
-                                 &status);
-    const bool turtle = status == 0 && output.find("Found 0 errors") != std::string::npos &&
-                        output.find("Skipping file " + std::string(kLv2Manifest)) == std::string::npos &&
-                        output.find("Skipping file Contents/") == std::string::npos;
-    if (status == -1 || status == 127) {  // no shell, or the shell found no such program
+    const ToolRun turtle = runBounded("/bin/sh",
+                                      {"-c", "cd \"$1\" && exec \"$2\" \"$3\" \"$4\" \"$5\"", "sh", bundle.string(),
+                                       tools.lv2Validate.string(), kLv2Manifest, kLv2PluginFile, kLv2PresetsFile},
+                                      tools, log, tools.lv2Validate);
+    const bool clean = turtle.status == 0 && turtle.output.find("Found 0 errors") != std::string::npos &&
+                       turtle.output.find("Skipping file " + std::string(kLv2Manifest)) == std::string::npos &&
+                       turtle.output.find("Skipping file Contents/") == std::string::npos;
+    // No shell, or the shell found no such program.
+    if (!turtle.timedOut && (turtle.status == -1 || turtle.status == 127)) {
         log += "• Validation (lv2_validate): FAIL ✗ (not run: " + tools.lv2Validate.string() +
                " could not be started; it comes with Debian's lv2-dev and sordi)\n";
     } else {
-        log += std::string("• Validation (lv2_validate): ") + (turtle ? "PASS ✓" : "FAIL ✗") + "\n";
-        if (!turtle) log += tailLines(output, kValidatorTailLines) + "\n";
+        log += std::string("• Validation (lv2_validate): ") + (clean ? "PASS ✓" : "FAIL ✗") + "\n";
+        if (!clean) log += tailLines(turtle.output, kValidatorTailLines) + "\n";
     }
 
-    output = runTool(tools.lv2Check, {tools.lv2Folder.string(), zul::plugin::pluginUri(manufacturer, subtype)}, &status);
-    const bool loads = status == 0 && output.find(kLv2CheckSuccess) != std::string::npos;
+    const ToolRun lilv =
+        runBounded(tools.lv2Check, {bundle.string(), zul::plugin::pluginUri(manufacturer, subtype)}, tools, log);
+    const bool loads = lilv.status == 0 && hasLine(lilv.output, kLv2CheckSuccess);
     log += std::string("• Validation (lilv load and run): ") + (loads ? "PASS ✓" : "FAIL ✗") + "\n";
-    if (!loads) log += tailLines(output, kValidatorTailLines) + "\n";
-    return turtle && loads;
+    if (!loads) log += tailLines(lilv.output, kValidatorTailLines) + "\n";
+    return clean && loads;
 }
 
 }  // namespace
@@ -99,7 +113,7 @@ ExportTools standardExportTools() {
     const fs::path resources = zul::paths::resourcesFolder();
     if (resources.empty()) return {};
     const fs::path bin = resources.parent_path();
-    return {bin / "zul-sign", bin / "zul-validate", userLv2Folder(), "lv2_validate", bin / "zul-lv2check"};
+    return {bin / "zul-sign", bin / "zul-validate", "lv2_validate", bin / "zul-lv2check"};
 }
 
 ExportResult exportComponent(const zul::Json& original, const fs::path& templateURL, const fs::path& destinationURL,
@@ -112,15 +126,7 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
     const std::string code = manufacturer + "/" + subtype;
 
     const std::string stem = exportFileStem(zul::dstr(design, "name", "MY EFFECT"));
-    const std::string fileName = stem + ".component";
-    // The tools, the registry and the Turtle pass paths on as text: a folder
-    // whose path is not UTF-8 would be found by none of them.
-    for (const fs::path& folder : {destinationURL, install ? tools.lv2Folder : fs::path()}) {
-        if (!isUtf8Path(folder))
-            return failure("The folder " + folder.string() +
-                           " has a path that is not valid UTF-8, which plug-in hosts and tools cannot follow. "
-                           "Save the plugin to another folder.");
-    }
+    const std::string fileName = stem + std::string(kBundleExtension);
     const ExportTarget target =
         chooseExportTarget(destinationURL, stem, code, zul::dstr(design, "designId"), overwriteURL);
     if (!target.error.empty()) return failure(target.error);
@@ -168,10 +174,8 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
     zul::bundle::removeAttributeTree(bundle);
     zul::bundle::removeTree(zul::bundle::signatureFolder(bundle));
 
-    int status = -1;
-    const std::string signOutput =
-        runTool(tools.sign, {"--force", "--sign", "-", "--timestamp=none", bundle.string()}, &status);
-    if (status != 0) return failure(log + "Code signing failed:\n" + signOutput);
+    const ToolRun signing = runBounded(tools.sign, {"--force", "--sign", "-", "--timestamp=none", bundle.string()}, tools, log);
+    if (signing.status != 0) return failure(log + "Code signing failed:\n" + signing.output);
     log += "• Signed (ad-hoc)\n";
 
     fs::create_directories(destinationURL, ec);
@@ -206,11 +210,12 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
     if (install) {
         // In place of restarting the platform's registry service: rescan the install folder.
         zul::bundle::rescanComponents(destinationURL, zul::bundle::componentRegistryFile());
-        const std::string output = runTool(tools.validate, {"-v", "aufx", subtype, manufacturer}, &status);
-        result.validated = status == 0 && output.find(kValidationSuccess) != std::string::npos;
+        const ToolRun validation = runBounded(tools.validate, {"-v", "aufx", subtype, manufacturer}, tools, log);
+        result.validated =
+            validation.status == 0 && hasLine(validation.output, kValidationSuccess);
         log += std::string("• Validation (zul-validate): ") + (result.validated ? "PASS ✓" : "FAIL ✗") + "\n";
-        if (!result.validated) log += tailLines(output, kValidatorTailLines);
-        if (!tools.lv2Folder.empty()) result.validated = installForLv2(finalURL, design, tools, log) && result.validated;
+        if (!result.validated) log += tailLines(validation.output, kValidatorTailLines);
+        if (!tools.lv2Check.empty()) result.validated = checkForLv2(finalURL, design, tools, log) && result.validated;
     }
     result.message = std::move(log);
     return result;

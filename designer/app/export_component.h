@@ -1,14 +1,15 @@
 #pragma once
-// The component bundle builder: turns a design into a finished, signed effect
-// bundle made from the template bundle, places it in a destination folder in
-// place of earlier versions of the same plug-in and, when installing,
-// registers and validates it. Blocking; run it off the main thread, one
+// The bundle builder: turns a design into a finished, signed plug-in bundle
+// ("<name>.lv2") made from the template bundle, places it in a destination
+// folder in place of earlier versions of the same plug-in and, when
+// installing, registers and validates it. Blocking; run it off the main thread, one
 // export at a time.
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "core/document/design.h"
+#include "designer/app/run_tool.h"
 
 namespace app {
 
@@ -20,21 +21,21 @@ struct ExportResult {
     bool validated = false;                          // installing only: the validator passed
 };
 
-// The programs an export runs on the bundle, and where an install makes the
-// plug-in visible to LV2 hosts.
+// The programs an export runs on the bundle. Each runs under `timeLimit`: one
+// still running then is ended (with whatever it started), and the log says so.
 struct ExportTools {
     std::filesystem::path sign;      // called as: --force --sign - --timestamp=none <bundle>
     std::filesystem::path validate;  // called as: -v aufx <subtype> <manufacturer>
-    // Installing links the bundle into this folder and runs the two LV2
-    // checks below; empty: no link and no LV2 checks.
-    std::filesystem::path lv2Folder{};
-    std::filesystem::path lv2Validate{};  // called as: <the bundle's three Turtle files>
-    std::filesystem::path lv2Check{};     // called as: <lv2Folder> <plug-in URI>
+    // Installing runs the two LV2 checks on the installed bundle when
+    // lv2Check is named; empty: no LV2 checks.
+    std::filesystem::path lv2Validate{};  // called in the bundle as: <its three Turtle files>
+    std::filesystem::path lv2Check{};     // called as: <bundle> <plug-in URI>
+    std::chrono::milliseconds timeLimit = kToolTimeLimit;
 };
 
 // zul-sign, zul-validate and zul-lv2check in the folder of the running
 // executable (empty paths, which never start, when that folder is unknown),
-// Debian's lv2_validate, and the user's ~/.lv2.
+// and Debian's lv2_validate.
 ExportTools standardExportTools();
 
 // Builds the bundle of `design` (which is not changed: the build works on a

@@ -16,6 +16,8 @@
 #include "designer/app/export_component.h"
 #include "designer/app/export_target.h"
 #include "designer/app/identity_codes.h"
+#include "designer/app/install_folder.h"
+#include "designer/app/install_migration.h"
 #include "designer/app/install_name_clash.h"
 #include "designer/app/view_kit.h"
 #include "platform/settings/settings.h"
@@ -58,6 +60,9 @@ void ZULController::doExport(bool install, const std::optional<fs::path>& overwr
 
 void ZULController::exportPass(bool install, const std::optional<fs::path>& overwrite, bool clashAnswerUsed) {
     if (_exporting) return;
+    // Plug-ins that earlier versions installed elsewhere are moved in first, so the clash checks see them.
+    const std::string moved =
+        install ? app::moveEarlierInstalls(_services.installFolder, app::earlierInstallFolder()) : std::string();
 
     std::optional<fs::path> target = overwrite;
     if (install && !overwrite && !zul::darr(design(), "slots").empty()) {
@@ -162,7 +167,7 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
 
     std::error_code ec;
     if (!fs::exists(_services.templateBundle, ec)) {
-        showExportLog("Template.component is missing from the app bundle.");
+        showExportLog("The plugin template is missing from the designer's resources folder.");
         return;
     }
 
@@ -172,7 +177,7 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
 
     const QPointer<ZULController> self(this);
     QThreadPool::globalInstance()->start([self, copy = std::move(copy), templ = _services.templateBundle, destination,
-                                          install, target, tools = _services.exportTools] {
+                                          install, target, tools = _services.exportTools, moved] {
         app::ExportResult result;
         try {
             result = app::exportComponent(copy, templ, destination, install, target, tools);
@@ -180,6 +185,7 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
             result = {};
             result.message = std::string("Internal error: ") + e.what();
         }
+        result.message.insert(0, moved);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, result, install] {
@@ -212,6 +218,7 @@ bool ZULController::confirmReplaceInFolder(const fs::path& folder) {
 
 void ZULController::exportFinished(const app::ExportResult& result, bool install) {
     _exporting = false;
+    if (!result.ok || (install && !result.validated)) _runFailed = true;  // an unattended run then exits with 1
     showExportLog(headline(result, install) + result.message);
     if (result.ok && !install && result.bundleURL) dialogs().reveal(*result.bundleURL);
 }

@@ -2,12 +2,12 @@
 
 #include <QByteArray>
 #include <QStringDecoder>
-#include <QUuid>
-#include <cstdlib>
+#include <algorithm>
 #include <system_error>
 
+#include "core/document/design_io.h"
 #include "designer/app/export_turtle.h"
-#include "designer/app/install_folder.h"
+#include "designer/template/lv2_ports.h"
 #include "designer/template/lv2_uri.h"
 #include "platform/bundle/file_ops.h"
 
@@ -38,8 +38,41 @@ std::string writeLv2Files(const fs::path& bundle, const zul::Json& design, std::
             return {};
         }
     }
-    return "• LV2 plug-in " + plugin.uri + ": " + std::to_string(zul::plugin::kFirstParamPort + plugin.params.size()) +
-           " ports, " + std::to_string(plugin.presets.size()) + " presets\n";
+    return "• LV2 plug-in " + plugin.uri + ": " + std::to_string(plugin.ports.portCount()) + " ports, " +
+           std::to_string(plugin.presets.size()) + " presets\n";
+}
+
+std::string applyLv2PortTable(zul::Json& design, const fs::path& earlier, std::string* error) {
+    std::vector<std::string> base = zul::plugin::storedPortTable(design);
+    if (base.empty() && !earlier.empty()) {
+        // A design that has not kept its table: the bundle it replaces says
+        // what hosts know, from its design, else from its Turtle.
+        if (const auto old = zul::loadDesign(earlier / "Contents" / "Resources" / "design.json")) base = zul::plugin::storedPortTable(*old);
+        if (base.empty()) {
+            for (std::string& symbol : lv2SymbolsOf(earlier))
+                if (zul::plugin::isPortSymbol(symbol) && !zul::plugin::isFixedPortSymbol(symbol) &&
+                    std::find(base.begin(), base.end(), symbol) == base.end())
+                    base.push_back(std::move(symbol));
+        }
+    }
+    zul::Json withBase = design;
+    withBase[zul::plugin::kPortTableKey] = base;
+    const Lv2Description plugin = lv2Description(withBase);
+    const std::vector<std::string>& table = plugin.ports.table;
+    if (table.size() > zul::plugin::kMaxPortTable) {
+        if (error)
+            *error = "The plugin has had more than " + std::to_string(zul::plugin::kMaxPortTable) +
+                     " different controls under its codes. Give it new codes (a new plugin) to export it.";
+        return {};
+    }
+    design[zul::plugin::kPortTableKey] = table;
+    if (base.empty() || table == base) return "• Ports: " + std::to_string(plugin.ports.portCount()) + "\n";
+    std::size_t added = table.size() - base.size();
+    std::size_t unused = 0;
+    for (const int entry : plugin.ports.entryOfPort) unused += entry < 0 ? 1 : 0;
+    return "• The plugin's ports changed since its last export: " + std::to_string(added) +
+           " new control(s) added after the others, " + std::to_string(unused) +
+           " control(s) no longer in the chain kept as unused ports, so hosts' saved settings keep their meaning\n";
 }
 
 std::vector<std::string> lv2SymbolsOf(const fs::path& bundle) {
@@ -55,48 +88,6 @@ std::vector<std::string> lv2SymbolsOf(const fs::path& bundle) {
         symbols.emplace_back(ttl.substr(at, end - at));
     }
     return symbols;
-}
-
-std::string lv2LinkName(const std::string& manufacturer, const std::string& subtype) {
-    return "zul-" + zul::plugin::percentEncoded(manufacturer) + "-" + zul::plugin::percentEncoded(subtype) + ".lv2";
-}
-
-std::string linkIntoLv2Folder(const fs::path& bundle, const fs::path& lv2Folder, const std::string& manufacturer,
-                              const std::string& subtype, std::string* error) {
-    const auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return std::string();
-    };
-    std::error_code ec;
-    fs::create_directories(lv2Folder, ec);
-    const fs::path link = lv2Folder / lv2LinkName(manufacturer, subtype);
-    const fs::file_status status = fs::symlink_status(link, ec);
-    if (fs::exists(status) || fs::is_symlink(status)) {
-        // Ours: a link whose target names a ".component" folder. Anything
-        // else under this name was put there by someone else.
-        const fs::path target = fs::is_symlink(status) ? fs::read_symlink(link, ec) : fs::path();
-        if (ec || target.extension() != ".component") {
-            return fail("“" + link.filename().string() + "” in " + lv2Folder.string() +
-                        " was not made by this designer, so it was left alone; LV2 hosts will not see the plugin "
-                        "until it is moved away.");
-        }
-    }
-    // A fresh link beside the old one, renamed over it: hosts never see the name missing.
-    const fs::path fresh =
-        lv2Folder / (".zul-link-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
-    fs::create_directory_symlink(bundle, fresh, ec);
-    if (ec) return fail("Could not link the plugin into " + lv2Folder.string() + ": " + ec.message());
-    fs::rename(fresh, link, ec);
-    if (ec) {
-        fs::remove(fresh, ec);
-        return fail("Could not link the plugin into " + lv2Folder.string() + ": " + ec.message());
-    }
-    return "• Linked for LV2 hosts: " + link.string() + "\n";
-}
-
-fs::path userLv2Folder() {
-    const fs::path home = homeFolder();
-    return home.empty() ? fs::path() : home / ".lv2";
 }
 
 bool isUtf8Path(const fs::path& path) {

@@ -5,6 +5,7 @@
 
 #include "core/document/design_io.h"
 #include "core/document/strings.h"
+#include "designer/app/install_folder.h"
 #include "platform/bundle/component.h"
 #include "platform/bundle/file_ops.h"
 
@@ -13,14 +14,13 @@ namespace {
 
 constexpr int kLastNumber = 98;
 
-// The top-level ".component" entries of the folder, hidden ones skipped;
-// none when it cannot be read.
-std::vector<std::filesystem::path> componentEntries(const std::filesystem::path& folder) {
+// The top-level bundle entries of the folder (isBundleName), hidden ones
+// skipped; none when it cannot be read.
+std::vector<std::filesystem::path> bundleEntries(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> entries;
     std::error_code code;
     for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
-        const std::string name = it->path().filename().string();
-        if (!name.starts_with('.') && it->path().extension() == ".component") entries.push_back(it->path());
+        if (isBundleName(it->path().filename())) entries.push_back(it->path());
     }
     std::sort(entries.begin(), entries.end());
     return entries;
@@ -71,8 +71,8 @@ ExportTarget chooseExportTarget(const std::filesystem::path& destination, const 
                                 const std::string& code, const std::string& identity,
                                 const std::optional<std::filesystem::path>& overwrite) {
     ExportTarget target;
-    const std::string fileName = fileStem + ".component";
-    for (const auto& entry : componentEntries(destination)) {
+    const std::string fileName = fileStem + std::string(kBundleExtension);
+    for (const auto& entry : bundleEntries(destination)) {
         if (entry.filename() == fileName || bundleCodeOf(entry) != code) continue;
         if (overwrite && entry == *overwrite) continue;
         if (!isOwnBundle(entry, code, identity)) {
@@ -102,7 +102,8 @@ ExportTarget chooseExportTarget(const std::filesystem::path& destination, const 
     }
 
     for (int number = 1; number <= kLastNumber; ++number) {
-        const std::string name = number == 1 ? fileName : fileStem + " " + std::to_string(number) + ".component";
+        const std::string name =
+            number == 1 ? fileName : fileStem + " " + std::to_string(number) + std::string(kBundleExtension);
         const std::filesystem::path candidate = destination / name;
         if (!zul::bundle::pathExists(candidate)) {
             target.name = name;
@@ -124,7 +125,7 @@ ExportTarget chooseExportTarget(const std::filesystem::path& destination, const 
         }
     }
     target.error = "Other plugins already use every name from “" + fileName + "” to “" + fileStem + " " +
-                   std::to_string(kLastNumber) + ".component” in " + destination.string() +
+                   std::to_string(kLastNumber) + std::string(kBundleExtension) + "” in " + destination.string() +
                    ". Give your plugin another name.";
     return target;
 }

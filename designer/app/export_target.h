@@ -35,9 +35,10 @@ struct ExportTarget {
     std::string error;                           // not empty: no target; why
 };
 
-// Chooses the target for the file name `fileStem` + ".component" of a plug-in
+// Chooses the target for the file name `fileStem` + ".lv2" of a plug-in
 // whose code is `code`, exported from the design document `identity`. Earlier bundles of the plug-in under other names are
-// replaced; a bundle with the code that this designer did not make
+// replaced (bundles named "*.lv2" or, made by earlier versions, "*.component");
+// a bundle with the code that this designer did not make
 // (isOwnBundle) is an error unless it is `overwrite`. Without `overwrite`,
 // the file name is used, else "<stem> 2", "<stem> 3", ... up to 98: a name is
 // taken when it is free or holds this plug-in's own bundle; a name held by a

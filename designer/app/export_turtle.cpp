@@ -4,13 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <map>
-#include <set>
 
 #include "core/document/catalogue.h"
 #include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
 #include "core/face/param_norm.h"
 #include "core/modules/factories.h"
+#include "designer/template/lv2_ports.h"
 #include "designer/template/lv2_uri.h"
 #include "designer/template/lv2ui_turtle.h"
 
@@ -19,17 +19,27 @@ namespace {
 
 using zul::FlatParam;
 using zul::Unit;
+using zul::plugin::kPortControl;
+using zul::plugin::kPortEnabled;
+using zul::plugin::kPortFreewheel;
+using zul::plugin::kPortLatency;
+using zul::plugin::kPortNotify;
 
 constexpr const char* kPrefixes =
+    "@prefix atom:  <http://lv2plug.in/ns/ext/atom#> .\n"
     "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
+    "@prefix patch: <http://lv2plug.in/ns/ext/patch#> .\n"
     "@prefix pprop: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix rsz:   <http://lv2plug.in/ns/ext/resize-port#> .\n"
+    "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+    "@prefix time:  <http://lv2plug.in/ns/ext/time#> .\n"
     "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n\n";
@@ -113,6 +123,17 @@ std::string controlPort(const FlatParam& p, unsigned index, const std::string& s
     return t + "\n    ]";
 }
 
+// A port whose control is gone from the chain: it keeps its index and symbol
+// so that hosts that knew it read the ports after it as before, and drives
+// nothing.
+std::string inertPort(unsigned index, const std::string& symbol) {
+    return "    [\n        a lv2:InputPort , lv2:ControlPort ;\n        lv2:index " + std::to_string(index) +
+           " ;\n        lv2:symbol " + turtleString(symbol) +
+           " ;\n        lv2:name \"(unused)\" ;\n"
+           "        lv2:default 0.0 ;\n        lv2:minimum 0.0 ;\n        lv2:maximum 1.0 ;\n"
+           "        lv2:portProperty lv2:connectionOptional , pprop:notOnGUI\n    ]";
+}
+
 const std::map<std::string, std::string>& classOfCategory() {
     static const std::map<std::string, std::string> classes = {
         {"DYNAMICS", "DynamicsPlugin"}, {"EQ", "EQPlugin"},           {"FILTER", "FilterPlugin"},
@@ -125,46 +146,21 @@ const std::map<std::string, std::string>& classOfCategory() {
 
 }  // namespace
 
-std::vector<std::string> portSymbols(const std::vector<FlatParam>& params) {
-    std::set<std::string> taken = {"in_l", "in_r", "out_l", "out_r", "latency"};
-    std::vector<std::string> symbols;
-    for (const FlatParam& p : params) {
-        std::string folded;
-        for (const char c : p.name) {
-            if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-                folded += c;
-            } else if (c >= 'A' && c <= 'Z') {
-                folded += static_cast<char>(c - 'A' + 'a');
-            } else if (!folded.empty() && folded.back() != '_') {
-                folded += '_';
-            }
-        }
-        while (!folded.empty() && folded.back() == '_') folded.pop_back();
-        if (folded.empty()) folded = "param";
-        if (folded[0] >= '0' && folded[0] <= '9') folded = "p_" + folded;
-        std::string symbol = folded;
-        for (int n = 2; taken.contains(symbol); ++n) symbol = folded + "_" + std::to_string(n);
-        taken.insert(symbol);
-        symbols.push_back(symbol);
-    }
-    return symbols;
-}
-
 std::string pluginClassOf(const std::vector<std::string>& moduleKeys) {
-    std::map<std::string, int> votes;
-    std::string best;
-    int bestVotes = 0;
+    std::map<std::string, std::size_t> votes;
+    std::size_t modules = 0;
     for (const std::string& key : moduleKeys) {
         const zul::ModuleType* type = zul::findModuleType(key);
         if (!type) continue;
+        ++modules;
         const auto found = classOfCategory().find(type->category);
-        if (found == classOfCategory().end()) continue;
-        if (++votes[found->second] > bestVotes) {
-            bestVotes = votes[found->second];
-            best = found->second;
-        }
+        if (found != classOfCategory().end()) ++votes[found->second];
     }
-    return best.empty() ? "Plugin" : best;
+    // More than half of the modules: a chain of a little of everything is
+    // filed under none of its parts.
+    for (const auto& [pluginClass, count] : votes)
+        if (2 * count > modules) return pluginClass;
+    return "Plugin";
 }
 
 Lv2Description lv2Description(const zul::Json& design) {
@@ -179,7 +175,8 @@ Lv2Description lv2Description(const zul::Json& design) {
     std::vector<std::string> keys;
     for (const auto& slot : engine.slots()) keys.push_back(slot.key);
     d.pluginClass = pluginClassOf(keys);
-    d.symbols = portSymbols(d.params);
+    d.symbols = zul::plugin::portSymbols(d.params);
+    d.ports = zul::plugin::portMapOf(design, d.params);
     d.presets = zul::presetsFromDesign(design, d.params);
     return d;
 }
@@ -204,13 +201,17 @@ std::string manifestTtl(const Lv2Description& plugin) {
 
 std::string pluginTtl(const Lv2Description& plugin) {
     std::string t = kPrefixes;
+    // A doap:Project too, the domain of doap:maintainer below.
     t += uriRef(plugin.uri) + "\n    a lv2:Plugin";
     if (plugin.pluginClass != "Plugin") t += " , lv2:" + plugin.pluginClass;
+    t += " , doap:Project";
     t += " ;\n    doap:name " + turtleString(plugin.name) + " ;\n";
-    // The maker, as the project's maintainer: hosts show it as the author.
-    t += "    lv2:project [\n        a doap:Project ;\n        doap:name " + turtleString(plugin.maker) +
-         " ;\n        doap:maintainer [ a foaf:Person ; foaf:name " + turtleString(plugin.maker) + " ]\n    ] ;\n";
+    // The maker as the plug-in's own maintainer, which hosts show as its
+    // author. No lv2:project: hosts that show a project show its node, which
+    // for an unnamed one is an internal code.
+    t += "    doap:maintainer [ a foaf:Person ; foaf:name " + turtleString(plugin.maker) + " ] ;\n";
     t += "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n";
+    t += "    lv2:extensionData state:interface ;\n";
     t += "    opts:supportedOption bufsz:maxBlockLength ;\n";
     t += "    lv2:port\n";
     static const char* const audio[4][3] = {
@@ -221,17 +222,50 @@ std::string pluginTtl(const Lv2Description& plugin) {
              std::to_string(i) + " ;\n        lv2:symbol " + turtleString(audio[i][1]) + " ;\n        lv2:name " +
              turtleString(audio[i][2]) + "\n    ] ,\n";
     }
-    t += "    [\n        a lv2:OutputPort , lv2:ControlPort ;\n        lv2:index 4 ;\n"
-         "        lv2:symbol \"latency\" ;\n        lv2:name \"Latency\" ;\n"
+    t += "    [\n        a lv2:OutputPort , lv2:ControlPort ;\n        lv2:index " + std::to_string(kPortLatency) +
+         " ;\n        lv2:symbol \"latency\" ;\n        lv2:name \"Latency\" ;\n"
          "        lv2:designation lv2:latency ;\n"
          "        lv2:portProperty lv2:reportsLatency , lv2:integer , pprop:notOnGUI ;\n"
          "        lv2:minimum 0 ;\n        lv2:maximum " +
-         std::to_string(kMaxLatencyFrames) + " ;\n        units:unit units:frame\n    ]";
-    for (std::size_t i = 0; i < plugin.params.size(); ++i) {
-        t += " ,\n" + controlPort(plugin.params[i], zul::plugin::kFirstParamPort + static_cast<unsigned>(i),
-                                  plugin.symbols[i]);
+         std::to_string(kMaxLatencyFrames) + " ;\n        units:unit units:frame\n    ] ,\n";
+    // The song's tempo and position and the panel's messages come in on one
+    // atom port and the answers go out on another; a host may connect neither.
+    const std::string atomSize = std::to_string(zul::plugin::kAtomPortBytes);
+    t += "    [\n        a lv2:InputPort , atom:AtomPort ;\n        lv2:index " + std::to_string(kPortControl) +
+         " ;\n        lv2:symbol \"control\" ;\n        lv2:name \"Control\" ;\n"
+         "        atom:bufferType atom:Sequence ;\n        atom:supports time:Position , patch:Message ;\n"
+         "        lv2:designation lv2:control ;\n        lv2:portProperty lv2:connectionOptional ;\n"
+         "        rsz:minimumSize " + atomSize + "\n    ] ,\n";
+    t += "    [\n        a lv2:OutputPort , atom:AtomPort ;\n        lv2:index " + std::to_string(kPortNotify) +
+         " ;\n        lv2:symbol \"notify\" ;\n        lv2:name \"Notify\" ;\n"
+         "        atom:bufferType atom:Sequence ;\n        atom:supports patch:Message ;\n"
+         "        lv2:designation lv2:control ;\n        lv2:portProperty lv2:connectionOptional ;\n"
+         "        rsz:minimumSize " + atomSize + "\n    ] ,\n";
+    t += "    [\n        a lv2:InputPort , lv2:ControlPort ;\n        lv2:index " + std::to_string(kPortEnabled) +
+         " ;\n        lv2:symbol \"enabled\" ;\n        lv2:name \"Enabled\" ;\n"
+         "        lv2:designation lv2:enabled ;\n        lv2:portProperty lv2:toggled ;\n"
+         "        lv2:default 1 ;\n        lv2:minimum 0 ;\n        lv2:maximum 1\n    ] ,\n";
+    t += "    [\n        a lv2:InputPort , lv2:ControlPort ;\n        lv2:index " + std::to_string(kPortFreewheel) +
+         " ;\n        lv2:symbol \"freewheel\" ;\n        lv2:name \"Freewheel\" ;\n"
+         "        lv2:designation lv2:freeWheeling ;\n        lv2:portProperty lv2:toggled , pprop:notOnGUI ;\n"
+         "        lv2:default 0 ;\n        lv2:minimum 0 ;\n        lv2:maximum 1\n    ]";
+    for (std::size_t k = 0; k < plugin.ports.table.size(); ++k) {
+        const unsigned index = zul::plugin::kFirstParamPort + static_cast<unsigned>(k);
+        const int entry = plugin.ports.entryOfPort[k];
+        t += " ,\n" + (entry >= 0 ? controlPort(plugin.params[static_cast<std::size_t>(entry)], index,
+                                                plugin.ports.table[k])
+                                   : inertPort(index, plugin.ports.table[k]));
     }
-    return t + " .\n";
+    t += " .\n";
+    // The properties the plug-in keeps in the host's session (presets name
+    // the one in effect).
+    t += "\n" + uriRef(zul::plugin::kStatePanel) +
+         "\n    a rdf:Property ;\n    rdfs:label \"panel\" ;\n"
+         "    rdfs:comment \"The panel's own choices, as a JSON object text.\" .\n";
+    t += "\n" + uriRef(zul::plugin::kStatePreset) +
+         "\n    a rdf:Property ;\n    rdfs:label \"preset\" ;\n"
+         "    rdfs:comment \"The name of the preset in effect.\" .\n";
+    return t;
 }
 
 std::string presetsTtl(const Lv2Description& plugin) {
@@ -240,6 +274,9 @@ std::string presetsTtl(const Lv2Description& plugin) {
         const zul::PresetRow& preset = plugin.presets[row];
         t += uriRef(presetUri(plugin, row)) + "\n    a pset:Preset ;\n    lv2:appliesTo " + uriRef(plugin.uri) +
              " ;\n    rdfs:label " + turtleString(preset.name);
+        // The preset's name as the plug-in's state, so that a host applying
+        // the preset tells the plug-in (and its panel) which one is in effect.
+        t += " ;\n    state:state [ " + uriRef(zul::plugin::kStatePreset) + " " + turtleString(preset.name) + " ]";
         bool first = true;
         for (std::size_t i = 0; i < plugin.params.size() && i < preset.values.size(); ++i) {
             if (plugin.params[i].isMeter) continue;

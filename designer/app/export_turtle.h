@@ -9,6 +9,7 @@
 #include "core/document/design.h"
 #include "core/face/flat_param.h"
 #include "core/engine/preset_table.h"
+#include "designer/template/lv2_ports.h"
 
 namespace app {
 
@@ -28,8 +29,9 @@ struct Lv2Description {
     std::string name;                  // "<brand>: <name>", as hosts list it
     std::string maker;                 // the brand, which hosts show as the author
     std::string pluginClass;           // local name in the LV2 namespace ("DynamicsPlugin"), or "Plugin"
-    std::vector<zul::FlatParam> params;  // the engine's flat list: port 5 + i is entry i
+    std::vector<zul::FlatParam> params;  // the engine's flat list
     std::vector<std::string> symbols;  // port symbol per flat entry
+    zul::plugin::PortMap ports;        // the parameter ports: the design's table, extended
     std::vector<zul::PresetRow> presets;  // "Default" first
 };
 
@@ -37,13 +39,8 @@ struct Lv2Description {
 // chain built as the exported executable builds it. Allocates.
 Lv2Description lv2Description(const zul::Json& design);
 
-// Unique C identifiers for the flat entries, folded from their names
-// ("COMP · THRESHOLD" -> "comp_threshold"), never one of the audio and
-// latency ports' symbols; later duplicates get "_2", "_3", ...
-std::vector<std::string> portSymbols(const std::vector<zul::FlatParam>& params);
-
-// The LV2 class of a chain from its modules' categories: the category most
-// modules share (the earliest in the chain on a tie); "Plugin" when it has no class.
+// The LV2 class of a chain from its modules' categories: the class that more
+// than half of its modules share; "Plugin" when none does.
 std::string pluginClassOf(const std::vector<std::string>& moduleKeys);
 
 // The preset's URI: the plug-in's URI and "#preset<n>", n counting from 1.

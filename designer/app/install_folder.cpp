@@ -1,23 +1,27 @@
 #include "designer/app/install_folder.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include "platform/paths/paths.h"
 
 namespace app {
 
-std::filesystem::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home);
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir) return entry->pw_dir;
-    return {};
-}
+std::filesystem::path homeFolder() { return zul::paths::homeFolder(); }
 
 std::filesystem::path installFolder(const zul::Settings& settings) {
     const std::filesystem::path home = homeFolder();
     const std::string moved = settings.text(kInstallFolderKey);
     if (!moved.empty()) return home / moved;  // an absolute path replaces home
-    return home / "Library" / "Audio" / "Plug-Ins" / "Components";
+    return home.empty() ? std::filesystem::path() : home / ".lv2";
+}
+
+std::filesystem::path earlierInstallFolder() {
+    const std::filesystem::path home = homeFolder();
+    return home.empty() ? std::filesystem::path() : home / "Library" / "Audio" / "Plug-Ins" / "Components";
+}
+
+bool isBundleName(const std::filesystem::path& name) {
+    const std::string text = name.filename().string();
+    const std::string extension = name.extension().string();
+    return !text.starts_with('.') && (extension == kBundleExtension || extension == kEarlierBundleExtension);
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "designer/app/export_bundle.h"
 #include "designer/app/export_target.h"
 #include "designer/app/identity_codes.h"
+#include "designer/app/install_folder.h"
 #include "platform/bundle/component.h"
 #include "platform/bundle/plist.h"
 
@@ -30,7 +31,7 @@ std::optional<fs::path> installNameClash(const zul::Json& design, const fs::path
     zul::Json copy = deepMutable(design);
     ensureCodes(copy);
     const std::string name = zul::dstr(copy, "name", "MY EFFECT");
-    const std::string fileName = exportFileStem(name) + ".component";
+    const std::string fileName = exportFileStem(name) + std::string(kBundleExtension);
     const std::string code = zul::dstr(copy, "manufacturer") + "/" + zul::dstr(copy, "subtype");
     const std::string componentName = zul::dstr(copy, "brand", "KORVANDE") + ": " + name;
 
@@ -38,7 +39,7 @@ std::optional<fs::path> installNameClash(const zul::Json& design, const fs::path
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& entry = it->path();
-        if (!entry.filename().string().starts_with('.') && entry.extension() == ".component") entries.push_back(entry);
+        if (isBundleName(entry.filename())) entries.push_back(entry);
     }
     std::sort(entries.begin(), entries.end());
 

@@ -9,8 +9,10 @@
 
 namespace app {
 
-// The first clashing bundle among the top-level ".component" entries of
-// `folder` (hidden entries skipped, in name order); none when there is none
+// The first clashing bundle among the top-level bundle entries of `folder`
+// ("*.lv2", and "*.component" of earlier versions; hidden entries skipped, in
+// name order): a bundle of another maker has no codes and clashes by its file
+// name alone. None when there is none
 // or the folder cannot be read. Bundles exported from this same design
 // document with its code (its earlier exports) never clash; a bundle with its
 // code made from another document, or not by this designer, does. The design

@@ -172,7 +172,7 @@ void ZULController::drawGuide(Context& ctx, Rect bounds) {
     } else {
         ring(ctx, {W - 206, 44, 192, 44}, 1);
         ring(ctx, {L + 4, 96, 352, h}, 1);
-        card(ctx, 3, "EXPORT", "1. Install it into your DAW, or 2. save the .component file.", true,
+        card(ctx, 3, "EXPORT", "1. Install it into your DAW, or 2. save the .lv2 bundle.", true,
              {L - 300, 288, 250, 70});
         arrow(ctx, {L - 46, 323}, {L - 2, 323}, 1);
     }

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -96,21 +97,42 @@ std::optional<std::string> importImage(zul::Json& design, const std::filesystem:
     return storeEncoded(design, bytes, random);
 }
 
-std::optional<std::string> keyOutImage(zul::Json& design, std::string_view id, double tolerance,
-                                       const RandomSource& random) {
-    const std::string* text = zul::dstrPtr(zul::ddict(design, "images"), id);
-    if (!text || text->empty()) return std::nullopt;
-    QImage image = QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString(*text)));
-    if (image.isNull() || image.width() < 2 || image.height() < 2) return std::nullopt;
-    image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    tolerance = keyTolerance(tolerance);
+namespace {
 
+// A stored picture, decoded into premultiplied RGBA; null when it is missing,
+// undecodable or smaller than 2 × 2 pixels.
+QImage storedPicture(const zul::Json& design, std::string_view id) {
+    const std::string* text = zul::dstrPtr(zul::ddict(design, "images"), id);
+    if (!text || text->empty()) return {};
+    QImage image = QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString(*text)));
+    if (image.isNull() || image.width() < 2 || image.height() < 2) return {};
+    return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+}
+
+// The mean of the picture's four corners, per channel, unrounded.
+std::array<double, 3> cornerMean(const QImage& image) {
     const int w = image.width(), h = image.height();
     const auto px = [&](int x, int y) { return image.constScanLine(y) + 4 * x; };
     const std::uint8_t* corners[4] = {px(0, 0), px(w - 1, 0), px(0, h - 1), px(w - 1, h - 1)};
-    double key[3] = {0, 0, 0};
+    std::array<double, 3> key{0, 0, 0};
     for (const std::uint8_t* c : corners)
-        for (int k = 0; k < 3; ++k) key[k] += 0.25 * c[k];
+        for (int k = 0; k < 3; ++k) key[static_cast<std::size_t>(k)] += 0.25 * c[k];
+    return key;
+}
+
+}  // namespace
+
+std::optional<std::string> keyOutImage(zul::Json& design, std::string_view id, double tolerance,
+                                       const RandomSource& random, std::optional<int> chosen) {
+    QImage image = storedPicture(design, id);
+    if (image.isNull()) return std::nullopt;
+    tolerance = keyTolerance(tolerance);
+
+    const int w = image.width(), h = image.height();
+    const std::array<double, 3> key =
+        chosen ? std::array<double, 3>{double((*chosen >> 16) & 0xFF), double((*chosen >> 8) & 0xFF),
+                                       double(*chosen & 0xFF)}
+               : cornerMean(image);
 
     for (int y = 0; y < h; ++y) {
         std::uint8_t* row = image.scanLine(y);
@@ -131,6 +153,21 @@ std::optional<std::string> keyOutImage(zul::Json& design, std::string_view id, d
         }
     }
     return storeEncoded(design, encode(image, "png", -1), random);
+}
+
+std::optional<int> cornerColour(const zul::Json& design, std::string_view id) {
+    const QImage image = storedPicture(design, id);
+    if (image.isNull()) return std::nullopt;
+    const std::array<double, 3> mean = cornerMean(image);
+    return static_cast<int>(std::lround(mean[0])) << 16 | static_cast<int>(std::lround(mean[1])) << 8 |
+           static_cast<int>(std::lround(mean[2]));
+}
+
+std::optional<int> chosenKeyColour(const zul::Json& dictionary, std::string_view key) {
+    const std::string name = std::string(key) + "KeyColor";
+    if (!zul::dstrPtr(dictionary, name)) return std::nullopt;
+    const int colour = zul::dcolor(dictionary, name, -1);
+    return colour >= 0 ? std::optional<int>(colour) : std::nullopt;
 }
 
 void pruneImages(zul::Json& design) {
@@ -157,6 +194,7 @@ void clearKeyOut(zul::Json& dictionary, std::string_view key) {
     if (!dictionary.is_object()) return;
     dictionary.erase(std::string(key) + "Source");
     dictionary.erase(std::string(key) + "KeyTol");
+    dictionary.erase(std::string(key) + "KeyColor");
 }
 
 }  // namespace app

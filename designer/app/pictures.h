@@ -40,16 +40,27 @@ std::optional<std::string> importImage(zul::Json& design, const std::filesystem:
                                        const RandomSource& random, ImportFailure* failure = nullptr);
 
 // Stores a copy of picture `id` whose background is made transparent: pixels
-// within `tolerance` (0..1 of full scale; non-finite reads 0.12) of the mean
-// corner colour vanish, those up to 0.06 beyond fade in. The new id, or none
-// when the picture is missing, undecodable or smaller than 2 × 2 pixels.
+// within `tolerance` (0..1 of full scale; non-finite reads 0.12) of the key
+// colour vanish, those up to 0.06 beyond fade in. The key colour is `key`
+// (0xRRGGBB) when given, else the mean colour of the picture's four corners.
+// The new id, or none when the picture is missing, undecodable or smaller
+// than 2 × 2 pixels.
 std::optional<std::string> keyOutImage(zul::Json& design, std::string_view id, double tolerance,
-                                       const RandomSource& random);
+                                       const RandomSource& random, std::optional<int> key = std::nullopt);
+
+// The colour a key-out of picture `id` takes when none is chosen: the mean of
+// its four corners (0xRRGGBB, rounded); none when the picture cannot be read.
+std::optional<int> cornerColour(const zul::Json& design, std::string_view id);
+
+// The key colour chosen for picture key `key` of the dictionary (key +
+// "KeyColor", "#RRGGBB"); none when the corners' colour is used.
+std::optional<int> chosenKeyColour(const zul::Json& dictionary, std::string_view key);
 
 // Removes every entry of "images" that no picture key and no key-out source names.
 void pruneImages(zul::Json& design);
 
-// Removes the key-out state of picture key `key` (key + "Source", key + "KeyTol").
+// Removes the key-out state of picture key `key` (key + "Source", key +
+// "KeyTol", key + "KeyColor").
 void clearKeyOut(zul::Json& dictionary, std::string_view key);
 
 // A tolerance as stored or typed: non-finite reads as the default, then 0..1.

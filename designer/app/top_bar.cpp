@@ -80,7 +80,7 @@ void ZULController::drawTop(zul::gfx::Context& c, Rect bounds) {
     app::drawBrick(c, {60, 54, 16, 22}, 0xFF4F7B, false, 3);
     app::drawText(c, "KORVANDE", {88, 47}, fontNamed("Futura-Bold", 21, systemFont(21, Weight::Bold)), rgb(kLight),
                   2.5);
-    app::drawText(c, "AUDIO UNIT MAKER", {90, 72}, app::uiFont("AvenirNext-Medium", 8.5), rgb(kGrey), 2.6);
+    app::drawText(c, "LV2 PLUG-IN MAKER", {90, 72}, app::uiFont("AvenirNext-Medium", 8.5), rgb(kGrey), 2.6);
 
     _topBtns.clear();
     // Below about 1150 points the transport row takes its compact form (see

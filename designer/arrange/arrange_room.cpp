@@ -73,15 +73,18 @@ bool meetShrunk(const Rect& a, const Rect& b) {
 
 std::vector<std::optional<Point>> makeRoom(std::vector<Rect> occupied, std::span<const RoomCandidate> candidates) {
     std::erase_if(occupied, [](const Rect& r) { return r.empty(); });
+    // Only what the dropped elements cover moves: elements that overlapped one
+    // another before stay as they were (the overlap fixing is for them).
+    const std::vector<Rect> dropped = occupied;
     std::vector<std::optional<Point>> out(candidates.size());
     std::vector<std::size_t> movers;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const Rect& r = candidates[i].r;
         if (r.empty()) continue;
-        if (clashesAny(r, occupied))
+        if (clashesAny(r, dropped))
             movers.push_back(i);
         else
-            occupied.push_back(r);  // an element that stays is in the way of the later ones
+            occupied.push_back(r);  // an element that stays is in the way of those that move
     }
     for (const std::size_t i : movers) {
         const Rect& r = candidates[i].r;
@@ -96,6 +99,17 @@ bool anyOverlap(std::span<const Rect> R) {
         for (std::size_t j = i + 1; j < R.size(); ++j)
             if (meetShrunk(R[i], R[j])) return true;
     return false;
+}
+
+Point intoBox(const Rect& r, const Rect& box) {
+    // Whole points away from zero, so that a fraction is not left outside.
+    const auto whole = [](double d) { return d < 0 ? std::floor(d) : std::ceil(d); };
+    const auto axis = [&](double lo, double size, double boxLo, double boxSize) {
+        if (size >= boxSize || lo < boxLo) return whole(boxLo - lo);
+        return lo + size > boxLo + boxSize ? whole(boxLo + boxSize - size - lo) : 0.0;
+    };
+    if (r.empty() || box.empty()) return {};
+    return {axis(r.x, r.w, box.x, box.w), axis(r.y, r.h, box.y, box.h)};
 }
 
 std::vector<double> spreadApart(std::span<const Rect> R, double lo, double hi) {

@@ -18,17 +18,22 @@ struct RoomCandidate {
     zul::gfx::Rect container;
 };
 
-// Where each candidate moves, in order: none when it clears every element
-// placed so far (it then becomes an obstacle itself) or when no free place
-// exists; else the offset of the nearest free place, searched in 4-point
-// steps on square rings around it, inside its container shrunk by 4 and at
-// least 4 points clear of every obstacle. `occupied` holds the dropped
-// elements' rectangles. Empty candidate rectangles take no part.
+// Where each candidate moves, in order: none when it clears the dropped
+// elements (it then is an obstacle for those that move, even where it
+// overlapped another candidate before) or when no free place exists; else the
+// offset of the nearest free place, searched in 4-point steps on square rings
+// around it, inside its container shrunk by 4 and at least 4 points clear of
+// every obstacle and of where the candidates before it went. `occupied` holds
+// the dropped elements' rectangles. Empty candidate rectangles take no part.
 std::vector<std::optional<zul::gfx::Point>> makeRoom(std::vector<zul::gfx::Rect> occupied,
                                                      std::span<const RoomCandidate> candidates);
 
 // Whether some two of the rectangles, each shrunk by 1, intersect.
 bool anyOverlap(std::span<const zul::gfx::Rect> R);
+
+// The move, in whole points, that brings r inside box (to the box's near
+// edge where r is the larger); zero when r lies inside.
+zul::gfx::Point intoBox(const zul::gfx::Rect& r, const zul::gfx::Rect& box);
 
 // New left edges that separate the rectangles of one module horizontally
 // between lo and hi: one row is spread with equal gaps (at least 2); several

@@ -1,7 +1,7 @@
-// The arrange tools on the panel's elements: alignment, making room, overlap
-// fixing and centring. Each measures the elements through the panel, lets the
-// geometry of arrange_align.h or arrange_room.h decide, and applies all
-// resulting deltas in one edit.
+// The arrange tools on the panel's elements: alignment, making room, fixing
+// overlaps (and elements outside their module) and centring. Each measures
+// the elements through the panel, lets the geometry of arrange_align.h or
+// arrange_room.h decide, and applies all resulting deltas in one edit.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -127,17 +127,30 @@ int ZULController::fixOverlaps(bool apply) {
     Json deltas = Json::array();
     for (const int slot : order) {
         const auto& group = groups[slot];
-        if (group.size() < 2) continue;
+        // A module counts when two of its elements overlap or one lies outside it.
+        const Rect box = _editor->containerRectForPick(group.front().first);
         std::vector<Rect> R;
-        for (const auto& member : group) R.push_back(member.second);
-        if (!app::anyOverlap(R)) continue;
+        std::vector<Point> in;
+        bool outside = false;
+        for (const auto& member : group) {
+            R.push_back(member.second);
+            in.push_back(app::intoBox(member.second, box));
+            outside = outside || in.back().x != 0 || in.back().y != 0;
+        }
+        if (!outside && !app::anyOverlap(R)) continue;
         ++count;
         if (!apply) continue;
+        // Back inside first, then spread apart where they still overlap.
+        std::vector<Rect> moved;
+        for (std::size_t i = 0; i < R.size(); ++i) moved.push_back(R[i].offset(in[i].x, in[i].y));
         const Rect M = _editor->rectForPick(zul::ui::slotPick("module", slot));
-        const std::vector<double> X = app::spreadApart(R, M.x + 16, M.maxX() - 16);
+        std::vector<double> X;
+        for (const Rect& r : moved) X.push_back(r.x);
+        if (app::anyOverlap(moved)) X = app::spreadApart(moved, M.x + 16, M.maxX() - 16);
         for (std::size_t i = 0; i < R.size(); ++i) {
-            if (std::abs(X[i] - R[i].x) <= 0.5) continue;
-            Json delta = arrangeDelta(group[i].first, {std::round(X[i] - R[i].x), 0});
+            const Point d{std::abs(X[i] - R[i].x) <= 0.5 ? 0 : std::round(X[i] - R[i].x), in[i].y};
+            if (d.x == 0 && d.y == 0) continue;
+            Json delta = arrangeDelta(group[i].first, d);
             if (!delta.is_null()) deltas.push_back(std::move(delta));
         }
     }

@@ -293,6 +293,17 @@ void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey
             if (self) self->keyOutPicture(raw, K, true, value);
         });
         k.y += 30;
+        // The colour taken away: the corners' unless one is chosen (the well's
+        // dialog can pick it from the picture on screen).
+        const std::optional<int> chosen = chosenKeyColour(*holder, K);
+        colourRow(
+            k, "Key colour", chosen ? *chosen : cornerColour(design, *source).value_or(0xFFFFFF), chosen.has_value(),
+            [self, raw, K](int colour) {
+                if (self) self->keyOutColour(raw, K, colour);
+            },
+            [self, raw, K] {
+                if (self) self->keyOutColour(raw, K, std::nullopt);
+            });
     }
 
     k.buttonRow("Reset position", 18, 158, [self, raw](QPushButton*) {

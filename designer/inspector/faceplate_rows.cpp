@@ -1,6 +1,7 @@
 // The middle of the module page: the module's meter and where it sits, its
 // knob, on-switch, switch and push-button styles, three steppers that move
 // its elements, and the colours of its texts.
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -63,9 +64,14 @@ void stepperRow(RowKit& k, int raw, const zul::Json& slot, const char* label, co
     const int top = static_cast<int>(k.y);
     k.buttonRow(up, 142, 40, [step](QPushButton*) { step(-1); })->setGeometry(142, top - 2, 40, 26);
     k.buttonRow(down, 184, 40, [step](QPushButton*) { step(1); })->setGeometry(184, top - 2, 40, 26);
+    // The value stands whole between the steppers and "Reset", in a smaller
+    // size where its text is the wider ("→← 120 pt").
     QFont font = toQt(sysFont(11));
-    k.label(format(current), QRect(230, top + 3, 60, 16), font, kText);
-    QPushButton* reset = k.resetButton(current != 0, QRect(278, top - 1, 64, 24), [step, current] { step(-current); });
+    const QString value = QString::fromStdString(format(current));
+    const double room = 58, wide = QFontMetricsF(font).horizontalAdvance(value);
+    if (wide > room) font.setPointSizeF(font.pointSizeF() * room / wide);
+    k.label(format(current), QRect(230, top + 3, static_cast<int>(room), 16), font, kText);
+    QPushButton* reset = k.resetButton(current != 0, QRect(290, top - 1, 52, 24), [step, current] { step(-current); });
     reset->setText(QStringLiteral("Reset"));
     k.y += 32;
 }

@@ -142,7 +142,7 @@ void exportPage(RowKit& k) {
     install->setEnabled(!exporting);
     returnPresses(install);
     k.y += 36;
-    k.buttonRow("2.  Save the .component file to a folder\u2026", 18, 324, [self](QPushButton*) {
+    k.buttonRow("2.  Save the .lv2 bundle to a folder\u2026", 18, 324, [self](QPushButton*) {
         if (self) self->doExport(false);
     });
     k.y += 36 + 8;
@@ -162,12 +162,16 @@ void exportPage(RowKit& k) {
     }
 
     k.sectionHeader("HOW IT WORKS");
-    k.noteRow(
-        "Your plugin is a real LV2 plugin: the bundle is saved in ~/Library/Audio/Plug-Ins/Components and linked "
-        "into ~/.lv2, where LV2 hosts (Ardour, Carla, Qtractor, Reaper, Zrythm, ...) find it. Restart or rescan "
-        "your host to see it. Your name, your look, your sound: the plugin is stand-alone and needs nothing else "
-        "installed.",
-        10.5, kMuted, 72);
+    const std::string how =
+        "Your plugin is a real LV2 plugin, installed as one bundle named after it in ~/.lv2, where LV2 hosts "
+        "(Ardour, Carla, Qtractor, Reaper, Zrythm, \u2026) find it. Restart or rescan your host to see it. Your "
+        "name, your look, your sound: the plugin is stand-alone and needs nothing else installed.";
+    const double top = k.y;
+    QLabel* paragraph = k.noteRow(how, 10.5, kMuted, 72);
+    // As tall as the paragraph wraps to, so that none of it is cut off.
+    const int height = std::max(72, paragraph->heightForWidth(paragraph->width()));
+    paragraph->resize(paragraph->width(), height);
+    k.y = top + height + 4;
 }
 
 }  // namespace app

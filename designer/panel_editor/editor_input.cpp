@@ -21,9 +21,8 @@ Editor::~PanelEditor() {
     if (_view && _view->editHooks() == this) _view->setEditHooks(nullptr);
 }
 
-void Editor::arrangeModeChanged(bool on) {
+void Editor::arrangeModeChanged(bool) {
     _arrKind = zul::DragKind::None;
-    _view->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);  // arrange mode takes keyboard nudges
 }
 
 void Editor::setPicked(Json pick) {

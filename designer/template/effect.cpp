@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/document/design_io.h"
 #include "core/engine/chain_setup.h"
 #include "core/engine/flush_to_zero.h"
 #include "core/modules/factories.h"
+#include "designer/template/bundle_design.h"
 
 namespace zul::plugin {
 
 std::unique_ptr<Effect> Effect::fromBundle(const std::filesystem::path& bundle) {
-    // Read as the designer opens a design file, within the same bounds.
-    const auto design = loadDesign(bundle / "Contents" / "Resources" / "design.json");
+    // Within the bounds the designer opens a design file in.
+    const auto design = readBundleDesign(bundle);
     if (!design) return nullptr;
     return fromDesign(*design);
 }
@@ -25,9 +25,9 @@ std::unique_ptr<Effect> Effect::fromDesign(const Json& design) {
 
 bool Effect::prepare(double sampleRate, unsigned maxFrames, unsigned channels) {
     channels_ = 0;
-    if (!std::isfinite(sampleRate) || sampleRate <= 0.0) return false;
+    if (!Engine::supportsRate(sampleRate)) return false;
     if (maxFrames < 1 || maxFrames > Engine::kMaxBlock || channels < 1 || channels > 2) return false;
-    engine_.prepare(sampleRate, maxFrames, channels);
+    if (!engine_.prepare(sampleRate, maxFrames, channels)) return false;
     channels_ = channels;
     return true;
 }

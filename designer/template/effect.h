@@ -6,14 +6,15 @@
 
 #include "core/document/design.h"
 #include "core/engine/engine.h"
+#include "core/engine/transport.h"
 
 namespace zul::plugin {
 
 class Effect {
 public:
     // The effect of the design in "Contents/Resources/design.json" of the
-    // bundle, read as the designer reads a design file (loadDesign: at most
-    // kMaxDesignFileBytes) and built as the designer builds its chain (at
+    // bundle, read within the bounds the designer reads a design file in
+    // (readBundleDesign: at most kMaxDesignFileBytes) and built as the designer builds its chain (at
     // most kMaxSlots modules); null when that cannot be read or holds no
     // design. Allocates.
     static std::unique_ptr<Effect> fromBundle(const std::filesystem::path& bundle);
@@ -21,14 +22,23 @@ public:
     static std::unique_ptr<Effect> fromDesign(const Json& design);
 
     // Readies the engine for blocks of up to maxFrames (1..Engine::kMaxBlock)
-    // frames of `channels` (1 or 2) at sampleRate (Hz, finite, > 0); false for
+    // frames of `channels` (1 or 2) at sampleRate (Hz, within
+    // Engine::kMinSampleRate..kMaxSampleRate); false for
     // values outside those ranges, and the effect then processes nothing (also
     // when the engine throws midway).
     bool prepare(double sampleRate, unsigned maxFrames, unsigned channels);
 
-    // Clears the audio history; values stay. Nothing before a successful
-    // prepare. Allocates nothing.
+    // Returns every module to its state after prepare (audio history,
+    // modulation phases, random generators); values, tempo and bypass stay.
+    // Nothing before a successful prepare. Allocates nothing.
     void reset() noexcept { engine_.reset(); }
+
+    // The host's song, master bypass and offline rendering, handed to the
+    // engine between two process calls on the audio thread (constant time,
+    // no allocation; see Engine).
+    void setTransport(const Transport& song) noexcept { engine_.setTransport(song); }
+    void setBypassed(bool bypassed) noexcept { engine_.setBypassed(bypassed); }
+    void setOffline(bool offline) noexcept { engine_.setOffline(offline); }
 
     // One block of any length, in place or not; nothing before a successful
     // prepare. Real-time safe.

@@ -3,6 +3,7 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <cstring>
@@ -15,16 +16,16 @@ namespace {
 
 using zul::plugin::Lv2Instance;
 
+const void* featureData(const LV2_Feature* const* features, const char* uri) {
+    for (auto f = features; f && *f; ++f)
+        if ((*f)->URI && std::strcmp((*f)->URI, uri) == 0) return (*f)->data;
+    return nullptr;
+}
+
 // The largest block the host announces through the options feature
 // (bufsz:maxBlockLength, an atom:Int); 0 when it names none.
-unsigned maxBlockOf(const LV2_Feature* const* features) {
-    const LV2_URID_Map* map = nullptr;
-    const LV2_Options_Option* options = nullptr;
-    for (auto f = features; f && *f; ++f) {
-        if (std::strcmp((*f)->URI, LV2_URID__map) == 0) map = static_cast<const LV2_URID_Map*>((*f)->data);
-        if (std::strcmp((*f)->URI, LV2_OPTIONS__options) == 0)
-            options = static_cast<const LV2_Options_Option*>((*f)->data);
-    }
+unsigned maxBlockOf(const LV2_URID_Map* map, const LV2_Feature* const* features) {
+    const auto* options = static_cast<const LV2_Options_Option*>(featureData(features, LV2_OPTIONS__options));
     if (!map || !options) return 0;
     const LV2_URID maxLength = map->map(map->handle, LV2_BUF_SIZE__maxBlockLength);
     const LV2_URID intType = map->map(map->handle, "http://lv2plug.in/ns/ext/atom#Int");
@@ -40,7 +41,9 @@ unsigned maxBlockOf(const LV2_Feature* const* features) {
 LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char* bundlePath,
                        const LV2_Feature* const* features) {
     if (!bundlePath) return nullptr;
-    auto instance = Lv2Instance::create(bundlePath, descriptor->URI, rate, maxBlockOf(features));
+    const auto* map = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
+    if (map && !map->map) map = nullptr;
+    auto instance = Lv2Instance::create(bundlePath, descriptor->URI, rate, maxBlockOf(map, features), map);
     return instance.release();
 }
 
@@ -62,12 +65,29 @@ void cleanup(LV2_Handle handle) {
     delete static_cast<Lv2Instance*>(handle);
 }
 
-const void* extensionData(const char*) {
+LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t,
+                      const LV2_Feature* const*) {
+    try {
+        return static_cast<const Lv2Instance*>(handle)->save(store, state);
+    } catch (...) {
+        return LV2_STATE_ERR_UNKNOWN;
+    }
+}
+
+LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state, uint32_t,
+                         const LV2_Feature* const*) {
+    return static_cast<Lv2Instance*>(handle)->restore(retrieve, state);
+}
+
+const void* extensionData(const char* uri) {
+    static const LV2_State_Interface state{save, restore};
+    if (uri && std::strcmp(uri, LV2_STATE__interface) == 0) return &state;
     return nullptr;
 }
 
 // The plug-in's URI, read once from the design of the bundle this executable
-// lies in; empty when that cannot be read (the executable then offers no plug-in).
+// lies in; empty when that cannot be read (the executable then offers no
+// plug-in). Its storage goes with the executable when a host unloads it.
 const std::string& ownUri() {
     static const std::string uri = [] {
         const auto executable = zul::plugin::executablePath();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace zul::plugin::lv2ui {
 namespace {
@@ -78,17 +79,20 @@ bool ensureApplication() {
         pinExecutable();
         return true;
     }
+    // The platform's name comes before any options ("offscreen:configfile=...").
     const char* requested = std::getenv("QT_QPA_PLATFORM");
-    const bool headless =
-        requested != nullptr && (std::strcmp(requested, "offscreen") == 0 || std::strcmp(requested, "minimal") == 0);
+    const std::string_view platformName =
+        requested ? std::string_view(requested).substr(0, std::string_view(requested).find(':')) : std::string_view();
+    const bool headless = platformName == "offscreen" || platformName == "minimal";
     static char name[] = "zul-lv2ui";
     static char platformOption[] = "-platform";
-    static char platform[16] = "xcb";
+    static std::string platformText = "xcb";
     if (headless) {
-        std::strncpy(platform, requested, sizeof platform - 1);
+        platformText = requested;
     } else if (!displayReachable()) {
         return false;
     }
+    static char* platform = platformText.data();
     static char* argv[] = {name, platformOption, platform, nullptr};
     static int argc = 3;
 

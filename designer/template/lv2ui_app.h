@@ -16,7 +16,7 @@ namespace zul::plugin::lv2ui {
 // made, when there is a non-widget application, or when the X display
 // cannot be reached (Qt would abort the host). The platform is xcb, the one
 // an X11 UI can embed in, unless QT_QPA_PLATFORM names "offscreen" or "minimal"
-// (tests). The locale the host had is left as it was.
+// (tests), whose options (such as a screen's size) it keeps. The locale the host had is left as it was.
 bool ensureApplication();
 
 // Runs the events waiting in our application without waiting for more:

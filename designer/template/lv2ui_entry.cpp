@@ -3,6 +3,7 @@
 // behind it. No exception leaves them.
 #include <dlfcn.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <cstdio>
 #include <cstring>
@@ -47,15 +48,16 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
             link.touch = touch->touch;
             link.touchHandle = touch->handle;
         }
-        const auto parent = reinterpret_cast<std::uintptr_t>(feature(features, LV2_UI__parent));
-        Lv2PanelUi::Resize resize;
+        zul::plugin::Lv2UiFeatures offered;
+        offered.parentWindow = reinterpret_cast<std::uintptr_t>(feature(features, LV2_UI__parent));
         if (const auto* hostResize = static_cast<const LV2UI_Resize*>(feature(features, LV2_UI__resize))) {
             const LV2UI_Resize copy = *hostResize;
             if (copy.ui_resize != nullptr)
-                resize = [copy](int w, int h) { copy.ui_resize(copy.handle, w, h); };
+                offered.resize = [copy](int w, int h) { copy.ui_resize(copy.handle, w, h); };
         }
+        offered.map = static_cast<const LV2_URID_Map*>(feature(features, LV2_URID__map));
         std::string error;
-        auto ui = Lv2PanelUi::open(bundlePath, link, parent, std::move(resize), error);
+        auto ui = Lv2PanelUi::open(bundlePath, link, std::move(offered), error);
         if (!ui) {
             std::fprintf(stderr, "%s: the panel cannot open: %s\n", pluginUri ? pluginUri : "plug-in", error.c_str());
             return nullptr;
@@ -75,7 +77,10 @@ void cleanup(LV2UI_Handle handle) {
 }
 
 void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer) {
-    if (handle != nullptr) static_cast<Lv2PanelUi*>(handle)->portEvent(port, size, protocol, buffer);
+    try {
+        if (handle != nullptr) static_cast<Lv2PanelUi*>(handle)->portEvent(port, size, protocol, buffer);
+    } catch (...) {
+    }
 }
 
 int idle(LV2UI_Handle handle) {

@@ -1,9 +1,12 @@
 #pragma once
 // The Turtle that declares an exported plug-in's LV2 UI, and the names the
 // UI goes by. The UI lives in the plug-in's own executable and is an X11 UI
-// that embeds in the host's window (ui:parent), tells the host its size
-// (ui:resize), brackets knob turns (ui:touch) and runs on the host's idle
-// calls (ui:idleInterface, required: the UI has no thread of its own).
+// that embeds in the host's window (ui:parent), asks the host for the size it
+// wants (ui:resize) and takes the size the host's window gives it (scrolling
+// what does not fit: so no ui:noUserResize), brackets knob turns (ui:touch),
+// talks to the plug-in through atom messages (urid:map) and runs on the
+// host's idle calls (ui:idleInterface, required: the UI has no thread of its
+// own).
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -42,7 +45,7 @@ inline std::string uiTurtle(std::string_view pluginUri, std::string_view binary)
     t += "    a ui:X11UI ;\n";
     t += "    lv2:binary <" + std::string(binary) + "> ;\n";
     t += "    lv2:requiredFeature ui:idleInterface ;\n";
-    t += "    lv2:optionalFeature ui:parent , ui:resize , ui:touch , ui:noUserResize ;\n";
+    t += "    lv2:optionalFeature ui:parent , ui:resize , ui:touch , <http://lv2plug.in/ns/ext/urid#map> ;\n";
     t += "    lv2:extensionData ui:idleInterface .\n";
     return t;
 }

@@ -38,7 +38,7 @@ typedef struct ZULEffectInterface {
        be read. */
     ZULEffect* (*create)(void);
     /* Readies the effect for blocks of up to maxFrames (1..65536) frames of
-       1 or 2 channels at sampleRate (Hz, finite, > 0) and clears its audio
+       1 or 2 channels at sampleRate (Hz, 8000..384000) and clears its audio
        history. 1 on success; 0 for values outside those ranges or when
        memory runs out, and the effect then processes nothing. */
     int (*prepare)(ZULEffect* effect, double sampleRate, uint32_t maxFrames, uint32_t channels);

@@ -1,24 +1,25 @@
 #include "platform/bundle/registry.h"
 
-#include <QFile>
-#include <QStandardPaths>
 #include <algorithm>
 #include <system_error>
 #include <vector>
 
 #include "platform/bundle/file_ops.h"
 #include "platform/bundle/plist.h"
+#include "platform/paths/paths.h"
 
 namespace zul::bundle {
 namespace {
 
 const QString kBundleKey = QStringLiteral("bundle");
 
+// The bundle's path is kept as its bytes: text would lose a byte that is not
+// UTF-8, and a property list cannot hold every character a path may.
 QVariantMap record(const ComponentId& id, const std::filesystem::path& bundle) {
     return {{QStringLiteral("type"), QString::fromStdString(id.type)},
             {QStringLiteral("subtype"), QString::fromStdString(id.subtype)},
             {QStringLiteral("manufacturer"), QString::fromStdString(id.manufacturer)},
-            {kBundleKey, QFile::decodeName(bundle.c_str())}};
+            {kBundleKey, QByteArray::fromStdString(bundle.native())}};
 }
 
 std::vector<std::filesystem::path> componentBundles(const std::filesystem::path& folder) {
@@ -26,7 +27,8 @@ std::vector<std::filesystem::path> componentBundles(const std::filesystem::path&
     std::error_code code;
     for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
         const std::filesystem::path& path = it->path();
-        if (path.filename().string().starts_with('.') || path.extension() != ".component") continue;
+        const std::string extension = path.extension().string();
+        if (path.filename().string().starts_with('.') || (extension != ".lv2" && extension != ".component")) continue;
         bundles.push_back(path);
     }
     std::sort(bundles.begin(), bundles.end());
@@ -36,9 +38,9 @@ std::vector<std::filesystem::path> componentBundles(const std::filesystem::path&
 }  // namespace
 
 std::filesystem::path componentRegistryFile() {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty()) return {};
-    return std::filesystem::path(QFile::encodeName(cache).toStdString()) / "KORVANDE" / "components.plist";
+    const std::filesystem::path cache = paths::userCacheFolder();
+    if (cache.empty()) return {};
+    return cache / "KORVANDE" / "components.plist";
 }
 
 bool rescanComponents(const std::filesystem::path& folder, const std::filesystem::path& registry) {
@@ -63,8 +65,9 @@ std::optional<std::filesystem::path> findComponent(const ComponentId& id, const 
     if (!records || records->typeId() != QMetaType::QVariantList) return std::nullopt;
     for (const QVariant& entry : records->toList()) {
         if (componentId(entry) != id) continue;
-        const auto bundle = plist::text(entry.toMap(), kBundleKey);
-        if (bundle && !bundle->isEmpty()) return std::filesystem::path(QFile::encodeName(*bundle).toStdString());
+        const QVariant bundle = entry.toMap().value(kBundleKey);
+        if (bundle.typeId() == QMetaType::QByteArray && !bundle.toByteArray().isEmpty())
+            return std::filesystem::path(bundle.toByteArray().toStdString());
     }
     return std::nullopt;
 }

@@ -11,12 +11,13 @@
 namespace zul::bundle {
 
 // "KORVANDE/components.plist" in the user's cache folder ($XDG_CACHE_HOME,
-// else ~/.cache); empty when that folder is unknown.
+// else ~/.cache, as bytes); empty when that folder is unknown.
 std::filesystem::path componentRegistryFile();
 
-// Rebuilds the registry from the ".component" bundles at the top of `folder`
-// (hidden entries skipped): one record per valid entry of their
-// "AudioComponents" lists. False when the registry cannot be written.
+// Rebuilds the registry from the bundles at the top of `folder` (folders
+// named "*.lv2" or "*.component", hidden entries skipped): one record per
+// valid entry of their "AudioComponents" lists, the bundle's path kept byte
+// for byte. False when the registry cannot be written.
 bool rescanComponents(const std::filesystem::path& folder, const std::filesystem::path& registry);
 
 // The bundle registered for the component; the first one when several are.

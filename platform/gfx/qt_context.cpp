@@ -621,6 +621,12 @@ QRect QtContext::endCaptureExtent() {
     return enclosing(d_->surfaces.front()->changed);
 }
 
+QRect QtContext::endCaptureReach() {
+    d_->capturing = false;
+    const Surface& target = *d_->surfaces.front();
+    return enclosing(target.reached) & QRect(target.origin, target.image->size());
+}
+
 void QtContext::resetPixels(const QRegion& pixels, const QImage& backdrop) {
     Surface& s = d_->top();
     if (!s.painter) return;

@@ -59,6 +59,10 @@ public:
     // (not cut to the target's bounds), also when the drawing depended on the
     // backdrop or on the clip's extent. What an unended layer drew is not counted.
     QRect endCaptureExtent();
+    // Ends the capture: the target pixels the operations would have changed
+    // had no clip cut them, within the target's bounds: where what was drawn
+    // lies whole, when a clip let only part of it through.
+    QRect endCaptureReach();
     // Intersects the clip with these target pixels and sets them to the
     // pixels of `backdrop` (premultiplied ARGB, its top-left pixel on the
     // target's), transparent outside it: how a repaint of part of a kept image

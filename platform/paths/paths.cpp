@@ -1,15 +1,40 @@
 #include "platform/paths/paths.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QFile>
-#include <QStandardPaths>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
 namespace zul::paths {
+namespace {
 
-std::filesystem::path userDataFolder() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return folder.isEmpty() ? std::filesystem::path() : std::filesystem::path(QFile::encodeName(folder).toStdString());
+// The XDG folder `variable` names, else `fallback` under the home folder.
+std::filesystem::path xdgFolder(const char* variable, const char* fallback) {
+    if (const char* set = std::getenv(variable); set && set[0] == '/') return std::filesystem::path(set);
+    const std::filesystem::path home = homeFolder();
+    return home.empty() ? std::filesystem::path() : home / fallback;
+}
+
+}  // namespace
+
+std::filesystem::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home);
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir) return entry->pw_dir;
+    return {};
+}
+
+std::filesystem::path userDataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
+
+std::filesystem::path userConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::filesystem::path userCacheFolder() { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
+
+bool qtCanHold(const std::filesystem::path& path) {
+    const std::string& bytes = path.native();
+    return QFile::encodeName(QFile::decodeName(QByteArray::fromStdString(bytes))).toStdString() == bytes;
 }
 
 std::filesystem::path resourcesFolder() {

@@ -2,12 +2,14 @@
 
 #include <QFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringList>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <system_error>
+
+#include "platform/paths/paths.h"
 
 namespace zul {
 namespace {
@@ -65,8 +67,18 @@ double numberFromText(std::string_view s) {
 }
 
 std::filesystem::path standardFile() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return std::filesystem::path(QFile::encodeName(folder).toStdString()) / "KORVANDE" / "designer.conf";
+    return paths::userConfigFolder() / "KORVANDE" / "designer.conf";
+}
+
+// The store of a settings file; one that Qt cannot open under its own name
+// would be written elsewhere, so it is kept in memory for this run instead.
+std::unique_ptr<QSettings> openStore(const std::filesystem::path& file) {
+    if (paths::qtCanHold(file))
+        return std::make_unique<QSettings>(QFile::decodeName(file.c_str()), QSettings::IniFormat);
+    std::fprintf(stderr,
+                 "KORVANDE: settings cannot be kept in %s (its name is not UTF-8); they last for this run only\n",
+                 file.c_str());
+    return nullptr;
 }
 
 }  // namespace
@@ -77,7 +89,7 @@ Settings& Settings::standard() {
 }
 
 Settings::Settings(const std::filesystem::path& file)
-    : store_(std::make_unique<QSettings>(QFile::decodeName(file.c_str()), QSettings::IniFormat)) {}
+    : store_(openStore(file)) {}
 
 Settings::~Settings() = default;
 
@@ -97,6 +109,10 @@ void Settings::setArguments(int argc, const char* const* argv) {
 std::optional<std::string> Settings::value(std::string_view key, Scope scope) const {
     if (const auto it = overrides_.find(key); it != overrides_.end()) return it->second;
     if (key.empty() || scope == Scope::CommandLine) return std::nullopt;
+    if (!store_) {
+        const auto it = memory_.find(key);
+        return it == memory_.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
     const QVariant stored = store_->value(storeKey(key));
     if (!stored.isValid()) return std::nullopt;
     // A hand-edited INI value with unquoted commas reads back as a list.
@@ -127,6 +143,10 @@ double Settings::number(std::string_view key, double fallback, Scope scope) cons
 
 void Settings::store(std::string_view key, std::string_view text) {
     if (key.empty()) return;
+    if (!store_) {
+        memory_.insert_or_assign(std::string(key), std::string(text));
+        return;
+    }
     store_->setValue(storeKey(key), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     store_->sync();
 }
@@ -143,6 +163,10 @@ void Settings::setText(std::string_view key, std::string_view value) { store(key
 
 void Settings::remove(std::string_view key) {
     if (key.empty()) return;
+    if (!store_) {
+        if (const auto it = memory_.find(key); it != memory_.end()) memory_.erase(it);
+        return;
+    }
     store_->remove(storeKey(key));
     store_->sync();
 }

@@ -30,7 +30,9 @@ public:
     // configuration folder ($XDG_CONFIG_HOME, else ~/.config).
     static Settings& standard();
 
-    // Settings kept in the INI file `file` (created on the first write).
+    // Settings kept in the INI file `file` (created on the first write); in
+    // memory for this run when Qt cannot open the file under its name (a
+    // name that is not UTF-8), which is said on standard error.
     explicit Settings(const std::filesystem::path& file);
     ~Settings();
     Settings(const Settings&) = delete;
@@ -72,7 +74,8 @@ private:
     std::optional<std::string> value(std::string_view key, Scope scope) const;  // command line first
     void store(std::string_view key, std::string_view text);
 
-    std::unique_ptr<QSettings> store_;
+    std::unique_ptr<QSettings> store_;  // null: memory_ holds the values
+    std::map<std::string, std::string, std::less<>> memory_;
     std::map<std::string, std::string, std::less<>> overrides_;
 };
 

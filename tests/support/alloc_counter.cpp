@@ -5,9 +5,11 @@
 
 namespace {
 thread_local std::size_t tAllocations = 0;
+thread_local std::size_t tBytes = 0;
 
 void* countedAlloc(std::size_t size, std::size_t align) {
     ++tAllocations;
+    tBytes += size;
     if (size == 0) size = 1;
     void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (size + align - 1) / align * align)
                                                 : std::malloc(size);
@@ -17,6 +19,7 @@ void* countedAlloc(std::size_t size, std::size_t align) {
 
 namespace zul::test {
 std::size_t allocationCount() noexcept { return tAllocations; }
+std::size_t allocatedBytes() noexcept { return tBytes; }
 }  // namespace zul::test
 
 void* operator new(std::size_t size) {

@@ -103,6 +103,11 @@ void drawPlate(gfx::Context& ctx, const ui::Skin& skin, const ui::Brick& brick, 
     const Rect plate = plateRect(brick);
     const double r = plateCornerRadius(brick.material, brick.ears);
     detail::drawPlateBody(ctx, {skin, brick, plate, r, Path::roundedRect(plate, r), seed});
+    // The whole-panel picture is the plate's face; its gloss and wear lie over it.
+    if (ui::gPanelImg) {
+        pictureLayer(ctx, plate, r, ui::gPanelImg, ui::gPanelImgRect, 1, ui::gPanelImgPos,
+                     ui::gImgDragSlot == kPanelPictureSlot);
+    }
     if (plateHasGloss(brick.material)) gloss(ctx, plate, r);
     drawWearLayers(ctx, plate, r, brick.ctls, skin, seed);
 

@@ -47,9 +47,9 @@ bool plateHasGloss(int material);
 gfx::Rect plateRect(const ui::Brick& brick);
 
 // Draws the brick: ears when brick.ears, the body of brick.material (a code
-// outside 0..10 draws a plain painted body), gloss, the wear of
-// ui::gDesignForWear, ui::gRackImg on module bricks (slot 0 or more) and
-// picture (null = none) on top. Everything procedural follows seed, so equal
+// outside 0..10 draws a plain painted body), ui::gPanelImg over the body,
+// gloss, the wear of ui::gDesignForWear, ui::gRackImg on module bricks (slot 0
+// or more) and picture (null = none) on top. Everything procedural follows seed, so equal
 // arguments and panel-wide values give equal pixels. The state is left as found.
 void drawPlate(gfx::Context& ctx, const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed,
                const gfx::Image& picture);

@@ -58,7 +58,7 @@ void drawDeviceFET(zul::gfx::Context& c, DevicePanel& panel) {
     if (!panel.host || layout.device != 1) return;
     DevLive& live = panel.live;
     if (!live.meterOffLoaded) {
-        live.meterOff = panel.settings && panel.settings->flag(meterOffKey(panel.design), false);
+        live.meterOff = panel.choices && panel.choices->flag(meterOffKey(panel.design), false);
         live.meterOffLoaded = true;
     }
     zul::gfx::SaveState saved(c);
@@ -111,7 +111,7 @@ bool fetMouseDown(DevicePanel& panel, Point click) {
     const Point p = click - layout.devO;
     const auto local = [&](int group) { return p - devOffset(layout, panel.drag, group); };
     const auto storeMeterOff = [&] {
-        if (panel.settings) panel.settings->setFlag(meterOffKey(panel.design), live.meterOff);
+        if (panel.choices) panel.choices->setFlag(meterOffKey(panel.design), live.meterOff);
     };
 
     const Point ratioP = local(kGroupRatio);

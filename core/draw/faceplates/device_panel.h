@@ -15,8 +15,8 @@
 #include "core/face/drag_kind.h"
 #include "core/face/flat_param.h"
 #include "core/face/layout.h"
+#include "core/face/panel_choices.h"
 #include "core/face/panel_host.h"
-#include "platform/settings/settings.h"
 
 namespace ZULDev {
 
@@ -26,7 +26,7 @@ struct DevLive {
     float needle = NAN;                      // the FET device's smoothed needle; NaN until its first repaint
     bool settling = false;                   // a needle is still more than 0.02 from its target
     bool meterOff = false;                   // the FET meter is switched off
-    bool meterOffLoaded = false;             // meterOff has been read from the settings
+    bool meterOffLoaded = false;             // meterOff has been read from the panel's choices
     int prevRatio = 0;                       // FET ratio to return to when the all-buttons mode is left
 };
 
@@ -45,7 +45,7 @@ struct DevicePanel {
     ZULPanelHost* host;                        // null when the panel has none
     const zul::Json& design;                   // the design shown ("name" keys the meter-off setting)
     DevLive& live;
-    zul::Settings* settings;  // where the FET meter-off flag is kept; null: kept nowhere
+    ZULPanelChoices* choices;  // where the FET meter-off flag is kept; null: kept nowhere
     ArrangeDrag drag{};
     int dragPid = -1;  // flat index of the knob being dragged; -1 none
 };
@@ -100,7 +100,7 @@ float kitSwitchValue(int kind, float current, float lo, float hi, float value);
 // A device parameter's 0..1 position: 0 for an empty range; logarithmic and
 // not clamped above for the log-taper parameters; else linear clamped to 0..1.
 float deviceNorm(const zul::FlatParam& param, float value);
-// The settings key of the FET meter-off flag for the design's name.
+// The key of the FET meter-off flag among the panel's choices, for the design's name.
 std::string meterOffKey(const zul::Json& design);
 
 }  // namespace ZULDev

@@ -21,20 +21,28 @@ public:
     }
     int length() const { return static_cast<int>(buffer_.size()); }
     // out[i] = the sample stored `length` samples before in[i]; in and out may be one array.
+    // In runs that reach neither the ring's end nor more than kRun samples,
+    // each copied as a whole: a run's slots are all read before any is
+    // written, as sample by sample, since they are distinct.
     void run(const float* in, float* out, int count) {
         float* b = buffer_.data();
         const int size = length();
         int pos = pos_;
-        for (int i = 0; i < count; ++i) {
-            const float x = in[i];
-            out[i] = b[pos];
-            b[pos] = x;
-            if (++pos == size) pos = 0;
+        for (int i = 0; i < count;) {
+            const int n = std::min({count - i, size - pos, kRun});
+            float held[kRun];
+            std::copy_n(in + i, n, held);
+            std::copy_n(b + pos, n, out + i);
+            std::copy_n(held, n, b + pos);
+            i += n;
+            pos += n;
+            if (pos == size) pos = 0;
         }
         pos_ = pos;
     }
 
 private:
+    static constexpr int kRun = 64;
     std::vector<float> buffer_ = std::vector<float>(1, 0.0f);
     int pos_ = 0;
 };

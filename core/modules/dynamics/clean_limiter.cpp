@@ -1,6 +1,7 @@
 #include "core/modules/dynamics/clean_limiter.h"
 
 #include "core/engine/cpu_features.h"
+#include "core/modules/dynamics/decibels4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,6 +141,7 @@ void QorCleanLimiter::prepare(float sampleRate, float lookAheadSeconds) {
 
     for (auto& os : oversampler_) os.design(4);
     wide_ = !forceBaseline_ && zul::cpu::hasAvx2();
+    fused_ = wide_ && fuseKernels_ && zul::cpu::hasAvx2Fma();
     shortPhases_.design(fs);
     // The largest absolute tap sum of any phase either interpolator reads (the
     // plain sample's is 1).
@@ -186,23 +188,24 @@ void QorCleanLimiter::reset() {
     gainRing_.fill(1.0f);
 }
 
-float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, float gainFactor, float* xd) {
-    if (ceilingDb != ceilingDb_) {  // the ceiling is usually steady over a block
-        ceilingDb_ = ceilingDb;
-        ceiling_ = std::pow(10.0f, 0.05f * ceilingDb);
-        // Levels 0.01 dB under each requirement's aim, far beyond the
-        // logarithm's rounding: under them, the requirement is surely 0.
-        const auto quiet = [](float db) { return static_cast<float>(std::pow(10.0, db / 20.0) * 0.99885); };
-        quietPeak_[0] = quiet(ceilingDb + 1.0f);
-        quietPeak_[1] = quiet(ceilingDb - kTruePeakMarginDb);
-        quietHold_ = quiet(ceilingDb - 1.05f);
-        // An interpolated value's rounding error is far under 1e-3 of the
-        // sum of its terms' magnitudes (48 terms in single precision).
-        quietSample_ = static_cast<float>(quietHold_ / (tapSum_ * 1.001));
-        // Samples already in the windows were judged against the old level.
-        for (int k = 0; k < 2; ++k) loudUntil_[k] = pushes_[k] + TruePeakInterpolator::kTaps;
-    }
+void QorCleanLimiter::setCeiling(float ceilingDb) {
+    if (ceilingDb == ceilingDb_) return;  // the ceiling is usually steady over a block
+    ceilingDb_ = ceilingDb;
+    ceiling_ = std::pow(10.0f, 0.05f * ceilingDb);
+    // Levels 0.01 dB under each requirement's aim, far beyond the
+    // logarithm's rounding: under them, the requirement is surely 0.
+    const auto quiet = [](float db) { return static_cast<float>(std::pow(10.0, db / 20.0) * 0.99885); };
+    quietPeak_[0] = quiet(ceilingDb + 1.0f);
+    quietPeak_[1] = quiet(ceilingDb - kTruePeakMarginDb);
+    quietHold_ = quiet(ceilingDb - 1.05f);
+    // An interpolated value's rounding error is far under 1e-3 of the
+    // sum of its terms' magnitudes (48 terms in single precision).
+    quietSample_ = static_cast<float>(quietHold_ / (tapSum_ * 1.001));
+    // Samples already in the windows were judged against the old level.
+    for (int k = 0; k < 2; ++k) loudUntil_[k] = pushes_[k] + TruePeakInterpolator::kTaps;
+}
 
+float QorCleanLimiter::framePeak(const float* x, int lanes) {
     // True-peak estimate: the largest of the four interpolated phases around
     // the sample four frames back, over the lanes (the phases side by side);
     // in true-peak mode, around the sample kTruePeakDelay frames back. A lane
@@ -219,7 +222,9 @@ float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, flo
             if (count <= loudUntil_[k]) {
                 if (wide_) {
                     PeakWindow& w = peakWindow_[k];
-                    peak = std::max(peak, widePeak(w.hist.data() + w.pos + 1, x[k], shortPhases_));
+                    const float* window = w.hist.data() + w.pos + 1;
+                    peak = std::max(peak, fused_ ? widePeak<true>(window, x[k], shortPhases_)
+                                                 : widePeak<false>(window, x[k], shortPhases_));
                     w.store(x[k]);
                 } else {
                     peak = std::max(peak, truePeakInterp_[k].pushPeak(x[k], shortPhases_));
@@ -234,21 +239,17 @@ float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, flo
         for (int j = 0; j < 8; ++j) s += columns_[j] * h[j];
         for (int p = 0; p < 4; ++p) peak = std::max(peak, std::abs(s[p]));
     }
+    return peak;
+}
 
-    // Fast path: aim the estimate 1 dB above the ceiling (the soft clipper
-    // takes the last decibel), in true-peak mode just under the ceiling;
-    // minimum over the look-ahead window.
-    const float aim = truePeak_ ? ceilingDb - kTruePeakMarginDb : ceilingDb + 1.0f;
-    const float need = std::min(0.0f, aim - levelDb(std::max(1e-9f, peak + 1e-12f), aim, quietPeak_[truePeak_]));
+float QorCleanLimiter::gainStep(float need, float need2) {
+    // Fast path: the requirement's minimum over the look-ahead window.
     queue_.push(counter_, need);
     queue_.expire(counter_ - lookAhead_);
     ++counter_;
     const float windowMin = queue_.front();
 
-    // Slow path: a held peak aimed 1.05 dB below the ceiling.
-    peakHold_ = std::max(peakHold_ * peakDecay_, peak);
-    const float need2 =
-        std::min(0.0f, ceilingDb - 1.05f - levelDb(std::max(1e-9f, peakHold_ + 1e-12f), ceilingDb - 1.05f, quietHold_));
+    // Slow path: the held peak's requirement.
     slow_ += (need2 - slow_) * (slow_ <= need2 ? slowUpStep_ : slowDownStep_);
     fast_ += (need2 - fast_) * fastStep_;
 
@@ -264,25 +265,97 @@ float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, flo
         candidate = gain_ + (std::min(slow_, windowMin) - gain_) * releaseStep_;
     }
     gain_ = std::min(std::min(fast_, slow_), candidate);
+    return std::min(mean2_.tick(mean1_.tick(gain_)), 0.0f);
+}
 
-    const float mean = mean2_.tick(mean1_.tick(gain_));
-    if (!(std::min(mean, 0.0f) == gainDb_)) {  // at rest the gain stays
-        gainDb_ = std::min(mean, 0.0f);
-        outputGain_ = std::pow(10.0f, 0.05f * gainDb_);
-    }
-
-    const float ceiling = ceiling_;
+void QorCleanLimiter::delayFrame(const float* x, int lanes, float gainFactor, float* xd) {
     gainRing_[writePos_] = gainFactor;
     // Never negative before the mask: the delays stay under kRing.
     const int readPos = (writePos_ - gainDelay() - (truePeak_ ? kTruePeakDelay : 0) + kRing) & (kRing - 1);
-
     const float g = outputGain_ * gainRing_[readPos];
     for (int k = 0; k < lanes; ++k) {
         delay_[k][writePos_] = x[k];
         xd[k] = delay_[k][readPos] * g;
     }
     writePos_ = (writePos_ + 1) & (kRing - 1);
+}
+
+float QorCleanLimiter::gainStage(const float* x, int lanes, float ceilingDb, float gainFactor, float* xd) {
+    setCeiling(ceilingDb);
+    const float peak = framePeak(x, lanes);
+    // Aim the estimate 1 dB above the ceiling (the soft clipper takes the
+    // last decibel), in true-peak mode just under the ceiling; the held peak
+    // 1.05 dB below the ceiling.
+    const float aim = truePeak_ ? ceilingDb - kTruePeakMarginDb : ceilingDb + 1.0f;
+    const float need = std::min(0.0f, aim - levelDb(std::max(1e-9f, peak + 1e-12f), aim, quietPeak_[truePeak_]));
+    peakHold_ = std::max(peakHold_ * peakDecay_, peak);
+    const float need2 =
+        std::min(0.0f, ceilingDb - 1.05f - levelDb(std::max(1e-9f, peakHold_ + 1e-12f), ceilingDb - 1.05f, quietHold_));
+    const float gainDb = gainStep(need, need2);
+    if (!(gainDb == gainDb_)) {  // at rest the gain stays
+        gainDb_ = gainDb;
+        outputGain_ = std::pow(10.0f, 0.05f * gainDb_);
+    }
+    const float ceiling = ceiling_;
+    delayFrame(x, lanes, gainFactor, xd);
     return ceiling;
+}
+
+template <int N>
+void QorCleanLimiter::gainStagesBatched(const float (*x)[N], int lanes, const float* ceilingDb,
+                                        const float* gainFactor, float* gainDb, float (*xd)[N], float* ceiling) {
+    // gainStage on each frame, with its logarithms and powers of ten four
+    // frames at a time (log10x4, exp10x4: the floats nearest the exact
+    // values, where log10f and powf are at times one off).
+    static_assert(N % 4 == 0);
+    alignas(16) float peak[N], hold[N], aim[N], quiet[N], hold2[N], quiet2[N], need[N], need2[N], db[N], gain[N];
+    for (int j = 0; j < N; ++j) {
+        setCeiling(ceilingDb[j]);
+        ceiling[j] = ceiling_;
+        const float frame[2] = {x[0][j], lanes == 2 ? x[1][j] : 0.0f};
+        peak[j] = framePeak(frame, lanes);
+        aim[j] = truePeak_ ? ceilingDb[j] - kTruePeakMarginDb : ceilingDb[j] + 1.0f;
+        quiet[j] = quietPeak_[truePeak_];
+        hold2[j] = ceilingDb[j] - 1.05f;
+        quiet2[j] = quietHold_;
+        peakHold_ = std::max(peakHold_ * peakDecay_, peak[j]);
+        hold[j] = peakHold_;
+    }
+    // levelDb of both, then each requirement.
+    const auto requirement = [](const float* level, const float* limit, const float* quietLevel, float* out) {
+        for (int j = 0; j < N; j += 4) {
+            dyn::Float4 v, l, q;
+            std::memcpy(&v, level + j, sizeof v);
+            std::memcpy(&l, limit + j, sizeof l);
+            std::memcpy(&q, quietLevel + j, sizeof q);
+            v = v + 1e-12f;
+            v = v > 1e-9f ? v : dyn::Float4{1e-9f, 1e-9f, 1e-9f, 1e-9f};
+            const dyn::Float4 db = v < q ? l : 20.0f * dyn::log10x4(v);
+            const dyn::Float4 r = l - db;
+            const dyn::Float4 o = r < 0.0f ? r : dyn::Float4{};
+            std::memcpy(out + j, &o, sizeof o);
+        }
+    };
+    requirement(peak, aim, quiet, need);
+    requirement(hold, hold2, quiet2, need2);
+    for (int j = 0; j < N; ++j) db[j] = gainStep(need[j], need2[j]);
+    for (int j = 0; j < N; j += 4) {
+        dyn::Float4 v;
+        std::memcpy(&v, db + j, sizeof v);
+        const dyn::Float4 g = dyn::exp10x4(0.05f * v);
+        std::memcpy(gain + j, &g, sizeof g);
+    }
+    for (int j = 0; j < N; ++j) {
+        if (!(db[j] == gainDb_)) {
+            gainDb_ = db[j];
+            outputGain_ = gain[j];
+        }
+        gainDb[j] = gainDb_;
+        const float frame[2] = {x[0][j], lanes == 2 ? x[1][j] : 0.0f};
+        float d[2];
+        delayFrame(frame, lanes, gainFactor[j], d);
+        for (int k = 0; k < lanes; ++k) xd[k][j] = d[k];
+    }
 }
 
 template <int N>
@@ -302,6 +375,10 @@ void QorCleanLimiter::inHalves(float (*x)[N], int channels, const float* ceiling
 template <int N>
 void QorCleanLimiter::gainStages(const float (*x)[N], int lanes, const float* ceilingDb, const float* gainFactor,
                                  float* gainDb, float (*xd)[N], float* ceiling) {
+    if (batchedLevels_) {
+        gainStagesBatched<N>(x, lanes, ceilingDb, gainFactor, gainDb, xd, ceiling);
+        return;
+    }
     for (int j = 0; j < N; ++j) {
         const float frame[2] = {x[0][j], lanes == 2 ? x[1][j] : 0.0f};
         float d[2];
@@ -386,7 +463,7 @@ void QorCleanLimiter::tick8(float (*x)[8], int channels, const float* ceilingDb,
     gainStages<8>(x, 2, ceilingDb, gainFactor, gainDb, xd, ceiling);
     // Each four up-sampled, their residues, then both fours decimated at once.
     float u[2][2][16];
-    if (wide_) wideUp8(a, b, xd[0], xd[1], u);
+    if (wide_) fused_ ? wideUp8<true>(a, b, xd[0], xd[1], u) : wideUp8<false>(a, b, xd[0], xd[1], u);
     else
         for (int half = 0; half < 2; ++half) Oversampler::up4Pair(a, b, xd[0] + 4 * half, xd[1] + 4 * half, u[half][0], u[half][1]);
     for (int half = 0; half < 2; ++half) residue4(u[half], 2, ceiling + 4 * half);
@@ -409,11 +486,12 @@ void QorCleanLimiter::tick16(float (*x)[16], int channels, const float* ceilingD
     // Eight frames up-sampled at a time, the fours' residues, then all four
     // fours decimated at once.
     float u[4][2][16];
-    wideUp8(a, b, xd[0], xd[1], u);
-    wideUp8(a, b, xd[0] + 8, xd[1] + 8, u + 2);
+    for (int half = 0; half < 2; ++half)
+        fused_ ? wideUp8<true>(a, b, xd[0] + 8 * half, xd[1] + 8 * half, u + 2 * half)
+               : wideUp8<false>(a, b, xd[0] + 8 * half, xd[1] + 8 * half, u + 2 * half);
     for (int four = 0; four < 4; ++four) residue4(u[four], 2, ceiling + 4 * four);
     float residue[2][16];
-    wideDown16(a, b, u, residue);
+    fused_ ? wideDown16<true>(a, b, u, residue) : wideDown16<false>(a, b, u, residue);
     emit<16>(x, 2, xd, residue, ceiling);
 }
 

@@ -62,6 +62,15 @@ public:
     // output. Tests force the baseline kernels (read by prepare()).
     static void forceBaselineKernels(bool on) { forceBaseline_ = on; }
     bool wideKernels() const { return wide_; }
+    // Off by default. On, tick4/tick8/tick16 take the logarithms and powers
+    // of ten of their frames' gain stages four at a time, as the floats
+    // nearest the exact values (log10f and powf are at times one off): a
+    // gain of the same shape, a few units in the last place apart.
+    void batchLevels(bool on) { batchedLevels_ = on; }
+    // Off by default; read by prepare(). On, where the processor has AVX2
+    // and FMA, the wide kernels fuse their multiply-adds.
+    void fuseKernels(bool on) { fuseKernels_ = on; }
+    bool fusedKernels() const { return fused_; }
 
     // Extra frames of delay in true-peak mode, on the audio and the gain factor.
     static constexpr int kTruePeakDelay = TruePeakInterpolator::kDelay;
@@ -103,15 +112,19 @@ private:
     static void decimateEight(Oversampler& a, Oversampler& b, const float (*u)[2][16], float (*y)[8]);
     // The clipping residue of lanes·4 frames' up-sampled values u in place.
     static void residue4(float (*u)[16], int lanes, const float* ceiling);
-    // The AVX2 twins (clean_limiter_avx2.cpp). widePeak: pushPeak(x, also)
+    // The AVX2 twins (clean_limiter_avx2.cpp), each also Fused: with fused
+    // multiply-adds, for processors with FMA. widePeak: pushPeak(x, also)
     // of an interpolator whose window before x is h (oldest first).
+    template <bool Fused>
     [[gnu::target("avx2")]] static float widePeak(const float* h, float x, const ShortInterpolation& also);
     // up4Pair on frames 0..3 of xa and xb, then on frames 4..7; u[half][lane].
+    template <bool Fused>
     [[gnu::target("avx2")]] static void wideUp8(Oversampler& a, Oversampler& b, const float* xa, const float* xb,
                                                 float (*u)[2][16]);
     // Whether wideDown16 can take four fours of these oversamplers at once.
     static bool decimatesSixteen(const Oversampler& a, const Oversampler& b);
     // down4Pair on u[0] (both lanes), then u[1], u[2] and u[3]; y[lane][frame].
+    template <bool Fused>
     [[gnu::target("avx2")]] static void wideDown16(Oversampler& a, Oversampler& b, const float (*u)[2][16],
                                                    float (*y)[16]);
     // tick8 (N = 16) or tick4 (N = 8) on each half of N frames.
@@ -129,6 +142,17 @@ private:
     // Detection and gain of one frame: writes it into the delay line and
     // gives the delayed, gained lanes in xd; returns the linear ceiling.
     float gainStage(const float* x, int lanes, float ceilingDb, float gainFactor, float* xd);
+    // gainStages with the levels batched (batchLevels).
+    template <int N>
+    void gainStagesBatched(const float (*x)[N], int lanes, const float* ceilingDb, const float* gainFactor,
+                           float* gainDb, float (*xd)[N], float* ceiling);
+    // gainStage's parts: the ceiling and its quiet levels; the frame's peak
+    // estimate; the gain in dB (≤ 0) from the two requirements; the frame
+    // into the delay line, the delayed, gained lanes out.
+    void setCeiling(float ceilingDb);
+    float framePeak(const float* x, int lanes);
+    float gainStep(float need, float need2);
+    void delayFrame(const float* x, int lanes, float gainFactor, float* xd);
 
     static constexpr int kRing = 1024;  // delay line and gain ring
     static_assert((kRing & (kRing - 1)) == 0 && kMaxLookAhead + 3 + kTruePeakDelay < kRing, "ring positions wrap by mask");
@@ -183,6 +207,8 @@ private:
     };
     std::array<PeakWindow, 2> peakWindow_{};
     bool wide_ = false;
+    bool batchedLevels_ = false;
+    bool fuseKernels_ = false, fused_ = false;
     static inline bool forceBaseline_ = false;
     ShortInterpolation shortPhases_;
     std::array<dyn::Float4, 8> columns_{};  // the interpolation table by tap: lane p of column j is row p's tap j

@@ -1,8 +1,10 @@
 // The clean limiter's AVX2 kernels: twins of TruePeakInterpolator::pushPeak
 // and of the 4× oversampler's four-frame kernels, with two 128-bit lanes'
 // worth of sums in each 256-bit register. Every lane computes the products
-// and adds of its baseline lane in the same order (no FMA: that would round
-// differently), so the results are the same bits.
+// and adds of its baseline lane in the same order, so the results are the
+// same bits; or, as the Fused instances, with each product and its sum
+// fused into one multiply-add (rounded once: a few units in the last place
+// apart), for processors that have FMA.
 #include <cstdint>
 #include <cstring>
 #include <immintrin.h>
@@ -34,6 +36,19 @@ using I8 = std::int32_t __attribute__((vector_size(32)));
     return reinterpret_cast<V8>(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(a)), _mm_set1_ps(b), 1));
 }
 
+// acc + a·b; fused (one rounding) in the Fused instances, through the
+// instruction itself so that these kernels need no FMA target of their own
+// (they run only where the processor has it).
+template <bool Fused>
+[[gnu::target("avx2"), gnu::always_inline]] inline V8 mulAdd(V8 acc, V8 a, V8 b) {
+    if constexpr (Fused) {
+        asm("vfmadd231ps %[b], %[a], %[acc]" : [acc] "+x"(acc) : [a] "x"(a), [b] "x"(b));
+        return acc;
+    } else {
+        return acc + a * b;
+    }
+}
+
 [[gnu::target("avx2"), gnu::always_inline]] inline float largestMagnitude(V4 v) {
     const V4 a = v < 0.0f ? -v : v;
     const float m01 = a[0] > a[1] ? a[0] : a[1];
@@ -43,14 +58,15 @@ using I8 = std::int32_t __attribute__((vector_size(32)));
 
 }  // namespace
 
+template <bool Fused>
 float QorCleanLimiter::widePeak(const float* h, float x, const ShortInterpolation& also) {
     // The short phases: TruePeakInterpolator's two accumulators of alternate
     // taps are the two halves of s.
     V8 s = {};
     int t = 0;
     for (; t + 1 < also.count; t += 2)
-        s += load8(reinterpret_cast<const float*>(also.columns.data() + t)) *
-             pairOf(h[also.first + t], h[also.first + t + 1]);
+        s = mulAdd<Fused>(s, load8(reinterpret_cast<const float*>(also.columns.data() + t)),
+                          pairOf(h[also.first + t], h[also.first + t + 1]));
     V4 s0 = low(s);
     if (t < also.count) s0 += also.columns[t] * h[also.first + t];
     const float shortPeak = largestMagnitude(s0 + high(s));
@@ -63,15 +79,15 @@ float QorCleanLimiter::widePeak(const float* h, float x, const ShortInterpolatio
 #pragma GCC unroll 5
     for (int j = 0; j < kTaps - 8; j += 8) {
         const V8 w = load8(h + j);
-        q += load8(c[0].data() + j) * w;
-        m += load8(c[1].data() + j) * w;
-        r += load8(c[2].data() + j) * w;
+        q = mulAdd<Fused>(q, load8(c[0].data() + j), w);
+        m = mulAdd<Fused>(m, load8(c[1].data() + j), w);
+        r = mulAdd<Fused>(r, load8(c[2].data() + j), w);
     }
     const V8 last = load8(h + kTaps - 8);
     const V8 w = __builtin_shufflevector(last, V8{x, x, x, x, x, x, x, x}, 0, 1, 2, 3, 4, 5, 6, 15);
-    q += load8(c[0].data() + kTaps - 8) * w;
-    m += load8(c[1].data() + kTaps - 8) * w;
-    r += load8(c[2].data() + kTaps - 8) * w;
+    q = mulAdd<Fused>(q, load8(c[0].data() + kTaps - 8), w);
+    m = mulAdd<Fused>(m, load8(c[1].data() + kTaps - 8), w);
+    r = mulAdd<Fused>(r, load8(c[2].data() + kTaps - 8), w);
     // Lane sums of {sample, ¼, ½, ¾} by the baseline's transposing add.
     const V4 s0p = {h[TruePeakInterpolator::kDelay - 1], 0.0f, 0.0f, 0.0f};
     const V4 s1 = low(q) + high(q), s2 = low(m) + high(m), s3 = low(r) + high(r);
@@ -82,6 +98,7 @@ float QorCleanLimiter::widePeak(const float* h, float x, const ShortInterpolatio
     return p > shortPeak ? p : shortPeak;
 }
 
+template <bool Fused>
 void QorCleanLimiter::wideUp8(Oversampler& a, Oversampler& b, const float* xa, const float* xb, float (*u)[2][16]) {
     // FirOversamplerT::up4Kernel<4, 2> on frames 0..3, then on 4..7: lane l
     // of quarter q adds upTable's coefficient times the input sample u
@@ -128,8 +145,15 @@ void QorCleanLimiter::wideUp8(Oversampler& a, Oversampler& b, const float* xa, c
                     const V8 hv = {h, h, h, h, h, h, h, h};
 #pragma GCC unroll 2
                     for (int pair = 0; pair < 2; ++pair) {
-                        const V8 p = cv[pair] * hv;
-                        acc[four][c][pair] += edge ? reinterpret_cast<V8>(reinterpret_cast<I8>(p) & keep[pair]) : p;
+                        if constexpr (Fused) {
+                            // Lanes left out take a coefficient of 0.
+                            const V8 k = edge ? reinterpret_cast<V8>(reinterpret_cast<I8>(cv[pair]) & keep[pair])
+                                              : cv[pair];
+                            acc[four][c][pair] = mulAdd<true>(acc[four][c][pair], k, hv);
+                        } else {
+                            const V8 p = cv[pair] * hv;
+                            acc[four][c][pair] += edge ? reinterpret_cast<V8>(reinterpret_cast<I8>(p) & keep[pair]) : p;
+                        }
                     }
                 }
         }
@@ -150,6 +174,7 @@ bool QorCleanLimiter::decimatesSixteen(const Oversampler& a, const Oversampler& 
            a.taps + 16 * a.factor <= a.ringMask + 1;
 }
 
+template <bool Fused>
 void QorCleanLimiter::wideDown16(Oversampler& a, Oversampler& b, const float (*u)[2][16], float (*y)[16]) {
     // decimateEight over four fours: all writes first (the first four's
     // windows end before the slots the last four write), then each lane's
@@ -175,11 +200,16 @@ void QorCleanLimiter::wideDown16(Oversampler& a, Oversampler& b, const float (*u
             const V8 cv = __builtin_shufflevector(c4, c4, 0, 1, 2, 3, 0, 1, 2, 3);
             const I8 k = v - lag;
             const I8 keep = edge ? (k >= 0) & (k < n) : I8{-1, -1, -1, -1, -1, -1, -1, -1};
+            // Fused, lanes left out take a coefficient of 0.
+            const V8 kept = reinterpret_cast<V8>(reinterpret_cast<I8>(cv) & keep);
 #pragma GCC unroll 4
             for (int g = 0; g < 4; ++g) {
                 const int pair = g >> 1, c = g & 1;
                 const V8 h = pairOf(r[2 * pair][c][v], r[2 * pair + 1][c][v]);
-                acc[pair][c] += reinterpret_cast<V8>(reinterpret_cast<I8>(cv * h) & keep);
+                if constexpr (Fused)
+                    acc[pair][c] = mulAdd<true>(acc[pair][c], kept, h);
+                else
+                    acc[pair][c] += reinterpret_cast<V8>(reinterpret_cast<I8>(cv * h) & keep);
             }
         }
     };
@@ -189,5 +219,12 @@ void QorCleanLimiter::wideDown16(Oversampler& a, Oversampler& b, const float (*u
     for (int pair = 0; pair < 2; ++pair)
         for (int c = 0; c < 2; ++c) std::memcpy(y[c] + 8 * pair, &acc[pair][c], sizeof(V8));
 }
+
+template float QorCleanLimiter::widePeak<false>(const float*, float, const ShortInterpolation&);
+template float QorCleanLimiter::widePeak<true>(const float*, float, const ShortInterpolation&);
+template void QorCleanLimiter::wideUp8<false>(Oversampler&, Oversampler&, const float*, const float*, float (*)[2][16]);
+template void QorCleanLimiter::wideUp8<true>(Oversampler&, Oversampler&, const float*, const float*, float (*)[2][16]);
+template void QorCleanLimiter::wideDown16<false>(Oversampler&, Oversampler&, const float (*)[2][16], float (*)[16]);
+template void QorCleanLimiter::wideDown16<true>(Oversampler&, Oversampler&, const float (*)[2][16], float (*)[16]);
 
 }  // namespace qor

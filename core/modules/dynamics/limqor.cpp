@@ -56,6 +56,8 @@ bool allZero(const float* v, int count) {
 void LimqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
     densityDelay_ = std::max(1L, std::lround(static_cast<double>(sampleRate) * 0.0033));
+    limiter_.batchLevels(true);
+    limiter_.fuseKernels(true);
     limiter_.prepare(sampleRate, 0.0015f);
     for (Lane& lane : lanes_) {
         lane.driven.resize(densityDelay_);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/beat_sync.h"
+
 namespace zul::nat {
 
 namespace {
@@ -52,6 +54,10 @@ float SidechainPump::duck(double p, int curve, double r) {
     if (p < s.start) return 1.0f;
     if (p >= s.end) return 0.0f;
     return 1.0f - std::pow(float(p - s.start) / (s.end - s.start), s.exponent);
+}
+
+void SidechainPump::setTransport(const Transport& t) noexcept {
+    if (followsSong(t)) phase_ = sync::beatsIntoCycle(t, kBarBeats);
 }
 
 void SidechainPump::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {

@@ -13,6 +13,9 @@ public:
 
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void clear() override;
+    // While the song rolls, the duck falls on the song's beats: the bar of
+    // four beats that the phase runs through starts with the song's.
+    void setTransport(const Transport& t) noexcept override;
 
     // Duck amount (0 none, 1 full) at position p (0..1) of the cycle for
     // CURVE `curve`, with the duck coming in over the first r of the cycle.

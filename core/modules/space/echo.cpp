@@ -44,6 +44,7 @@ void Echo::clear() {
         tone_[s].clear();
         highPass_[s].clear();
     }
+    phase_ = 0.0;
 }
 
 void Echo::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {

@@ -24,7 +24,7 @@ public:
 private:
     Model model_;
     qor::Biquad tone_[2], highPass_[2];
-    double phase_ = 0.0;  // modulation, cycles; kept by clear()
+    double phase_ = 0.0;  // modulation, cycles
 };
 
 }  // namespace zul::nat

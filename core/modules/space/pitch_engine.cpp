@@ -91,7 +91,7 @@ void Engine::init(double fs) {
     maxLag_ = static_cast<int>(std::floor(fd / 55.0 + 0.5));
     minLag_ = static_cast<int>(std::floor(fd / 1000.0));
     if (minLag_ < 3) minLag_ = 2;
-    defaultPeriod_ = static_cast<int>(std::floor(0.005 * fs_ + 0.5));
+    defaultPeriod_ = std::max(1, static_cast<int>(std::floor(0.005 * fs_ + 0.5)));
 
     for (auto* ring : {&inL_, &inR_, &mono_, &accL_, &accR_}) ring->assign(size, 0.0f);
     analysis_.assign(kAnalysisSize, 0.0f);
@@ -115,7 +115,9 @@ void Engine::init(double fs) {
 void Engine::clear() {
     for (auto* ring : {&inL_, &inR_, &mono_, &accL_, &accR_, &analysis_}) std::fill(ring->begin(), ring->end(), 0.0f);
     n_ = 0;
-    calls_ = 0;
+    nextDetection_ = kFirstDetection;
+    due_ = -1;
+    activeVoices_ = -1;
     decimated_ = 0;
     decimationSum_ = 0.0;
     decimationCount_ = 0;
@@ -316,16 +318,63 @@ void Engine::process(const float* inL, const float* inR, float* outL, float* out
         if (outR) std::fill(outR, outR + n, 0.0f);
         return;
     }
-    const long long start = n_;
-    const long long now = n_ + n;
+    // What the controls change takes effect at the first frame of the call.
+    if (!marksStarted_) {
+        nextMark_ = static_cast<double>(n_ - latency_);
+        marksStarted_ = true;
+    }
+    const bool harmony = prm.mode == 1;
+    const bool on[3] = {!harmony, harmony && prm.voice1 >= 1, harmony && prm.voice2 >= 1};
+    if (harmony) {
+        voices_[0].gain = 0.0;
+        voices_[0].started = false;
+    }
+    int active = 0;
+    for (int v = 0; v < 3; ++v) {
+        Voice& voice = voices_[v];
+        if (on[v]) {
+            active |= 1 << v;
+            if (!voice.started) {
+                voice.position = static_cast<double>(n_ - latency_);
+                voice.started = true;
+            }
+        } else if (harmony && v > 0) {
+            // A harmony voice switched off starts again at the newest input.
+            voice.gain = 0.0;
+            voice.started = false;
+            voice.targetNote = 0.0;
+        }
+    }
+    if (active != activeVoices_) {
+        activeVoices_ = active;
+        due_ = -1;
+    }
 
-    for (int i = 0; i < n; ++i) {
-        const std::size_t j = at(start + i);
-        const float m = (inL[i] + inR[i]) * 0.5f;
+    const bool stereo = outR != nullptr;
+    const float lead = harmony ? prm.lead : 0.0f;
+    for (int done = 0; done < n;) {
+        if (due_ < 0) due_ = nextDue();
+        const long long stop = std::min(due_, n_ + (n - done));
+        const int m = static_cast<int>(stop - n_);
+        take(inL + done, inR + done, m);
+        if (stop == due_) {
+            tick(stop, prm, stereo);
+            due_ = -1;
+        }
+        emit(outL + done, stereo ? outR + done : nullptr, m, lead);
+        n_ = stop;
+        done += m;
+    }
+}
+
+void Engine::take(const float* inL, const float* inR, int m) {
+    for (int i = 0; i < m; ++i) {
+        const std::size_t j = at(n_ + i);
+        const float mono = (inL[i] + inR[i]) * 0.5f;
         inL_[j] = inL[i];
         inR_[j] = inR[i];
-        mono_[j] = m;
-        decimationSum_ += m;
+        mono_[j] = mono;
+        decimationSum_ += mono;
         if (++decimationCount_ == decimation_) {
             analysis_[static_cast<std::size_t>(decimated_ % static_cast<long long>(kAnalysisSize))] =
                 static_cast<float>(decimationSum_ / decimation_);
@@ -334,8 +383,43 @@ void Engine::process(const float* inL, const float* inR, float* outL, float* out
             decimationCount_ = 0;
         }
     }
+}
 
-    if (calls_++ % 2 == 0) {
+void Engine::emit(float* outL, float* outR, int m, float lead) {
+    for (int i = 0; i < m; ++i) {
+        const std::size_t j = at(n_ + i);
+        const std::size_t k = at(n_ + i - latency_);
+        outL[i] = inL_[k] * lead + accL_[j];
+        if (outR) outR[i] = inR_[k] * lead + accR_[j];
+        accL_[j] = 0.0f;
+        accR_[j] = 0.0f;
+    }
+}
+
+long long Engine::nextDue() const {
+    // The first sample count at which detection runs, a mark is laid or an
+    // active voice takes a grain, by the same tests as tick's loops; the
+    // state these read changes only in tick.
+    long long due = nextDetection_;
+    const auto when = [due](double at) {
+        return at < static_cast<double>(due) ? static_cast<long long>(std::ceil(at)) : due;
+    };
+    due = std::min(due, when(nextMark_ + 1.3 * nearestRecord(nextMark_).period));
+    const double lastMark = marks_.empty() ? -1e18 : marks_.back();
+    for (int v = 0; v < 3; ++v) {
+        if (!(activeVoices_ & (1 << v))) continue;
+        const double p = voices_[v].position;
+        const double c = nearestRecord(p).period;
+        if (p > lastMark + 0.5 * c) continue;  // waits for a mark
+        due = std::min(due, when(p + 1.3 * c));
+    }
+    // Due already (a voice just switched on): at the next frame.
+    return std::max(due, n_ + 1);
+}
+
+void Engine::tick(long long now, const Prm& prm, bool stereo) {
+    if (now >= nextDetection_) {
+        nextDetection_ += kDetectionHop;
         double period = 0.0;
         int voiced = 0;
         if (detect(period, voiced)) {
@@ -353,14 +437,10 @@ void Engine::process(const float* inL, const float* inR, float* outL, float* out
         }
     }
 
-    if (!marksStarted_) {
-        nextMark_ = static_cast<double>(start - latency_);
-        marksStarted_ = true;
-    }
     for (;;) {
         const Hist h = nearestRecord(nextMark_);
         const double period = h.period;
-        if (nextMark_ + 1.3 * period > static_cast<double>(now)) break;
+        if (!(nextMark_ + 1.3 * period <= static_cast<double>(now))) break;
         double mark = nextMark_;
         if (h.voiced && !marks_.empty()) {
             const double gap = nextMark_ - marks_.back();
@@ -371,44 +451,17 @@ void Engine::process(const float* inL, const float* inR, float* outL, float* out
         nextMark_ = mark + period;
     }
 
-    const bool stereo = outR != nullptr;
-    if (prm.mode == 1) {
-        voices_[0].gain = 0.0;
-        voices_[0].started = false;
-        runVoice(1, start, now, prm, stereo);
-        runVoice(2, start, now, prm, stereo);
-    } else {
-        runVoice(0, start, now, prm, stereo);
-    }
-
-    const float lead = prm.mode == 1 ? prm.lead : 0.0f;
-    for (int i = 0; i < n; ++i) {
-        const std::size_t j = at(start + i);
-        const std::size_t k = at(start + i - latency_);
-        outL[i] = inL_[k] * lead + accL_[j];
-        if (outR) outR[i] = inR_[k] * lead + accR_[j];
-        accL_[j] = 0.0f;
-        accR_[j] = 0.0f;
-    }
-    n_ = now;
+    // Output frames before now - 1 have left already.
+    for (int v = 0; v < 3; ++v)
+        if (activeVoices_ & (1 << v)) runVoice(v, now - 1, now, prm, stereo);
 }
 
 void Engine::runVoice(int index, long long start, long long now, const Prm& prm, bool stereo) {
     Voice& voice = voices_[index];
-    if (!voice.started) {
-        voice.position = static_cast<double>(start - latency_);
-        voice.started = true;
-    }
     const bool harmony = prm.mode == 1;
     const int interval = index == 1 ? prm.voice1 : prm.voice2;
     float gainL = 1.0f, gainR = 1.0f;
     if (harmony) {
-        if (interval < 1) {
-            voice.gain = 0.0;
-            voice.position = static_cast<double>(now - latency_);
-            voice.targetNote = 0.0;
-            return;
-        }
         const double theta = (index == 1 ? 1.0 - prm.width : 1.0 + prm.width) * std::numbers::pi / 4.0;
         gainL = static_cast<float>(1.414 * std::cos(theta));
         gainR = static_cast<float>(1.414 * std::sin(theta));
@@ -420,7 +473,7 @@ void Engine::runVoice(int index, long long start, long long now, const Prm& prm,
         const double p = voice.position;
         const Hist h = nearestRecord(p);
         const double c = h.period;
-        if (p + 1.3 * c > static_cast<double>(now) || p > lastMark + 0.5 * c) break;
+        if (!(p + 1.3 * c <= static_cast<double>(now)) || p > lastMark + 0.5 * c) break;
 
         const double old = voice.shift;
         double shift = old;

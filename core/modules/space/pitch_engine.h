@@ -66,9 +66,13 @@ public:
     // Clears all signal state in place; allocates nothing.
     void clear();
     // Consumes n input frames and produces n output frames delayed by the
-    // latency; in place allowed. Mono: inR == inL and outR null. Callers pass
-    // n <= 128 so that detection runs every 256 samples. Outputs silence
-    // before init.
+    // latency; in place allowed. Mono: inR == inL and outR null. Outputs
+    // silence before init. The result does not depend on how the input is
+    // split into calls: detection runs every kDetectionHop input samples
+    // counted from clear (where calls of 128 frames had it, every second
+    // call), and marks and grains are laid at the first sample
+    // at which the input they need has arrived, as if every call took one
+    // frame; the controls apply from the first frame of the call.
     void process(const float* inL, const float* inR, float* outL, float* outR, int n, const Prm& prm);
 
     // YIN over the newest analysed span: false while too few decimated samples
@@ -97,7 +101,19 @@ private:
     static constexpr std::size_t kMaxHistory = 64;
     static constexpr std::size_t kMaxMarks = 48;
     static constexpr std::size_t kAnalysisSize = 4096;  // decimated samples
+    // Detection runs at input sample counts 128, 384, 640, ... from clear.
+    static constexpr long long kDetectionHop = 256;
+    static constexpr long long kFirstDetection = 128;
 
+    // Stores m input frames at n_, n_ + 1, ... and decimates them.
+    void take(const float* inL, const float* inR, int m);
+    // Writes the m output frames from n_ on and clears their accumulators.
+    void emit(float* outL, float* outR, int m, float lead);
+    // The input sample count (> n_) at which tick next has work.
+    long long nextDue() const;
+    // Detection when due, then the marks and the active voices' grains that
+    // the input up to sample count `now` allows.
+    void tick(long long now, const Prm& prm, bool stereo);
     Hist nearestRecord(double t) const;
     double nearestMark(double p) const;
     double snapMark(double last, double next, double period);
@@ -122,7 +138,9 @@ private:
     int decimationCount_ = 0;
     long long decimated_ = 0;
     long long n_ = 0;  // input samples consumed
-    long long calls_ = 0;
+    long long nextDetection_ = kFirstDetection;  // sample count of the next detection
+    long long due_ = -1;     // nextDue() while the state it reads stands; -1: to be found
+    int activeVoices_ = -1;  // bit v: voice v runs under the current controls
 
     std::vector<Hist> history_;  // capacity reserved in init
     std::vector<double> marks_;  // capacity reserved in init

@@ -5,10 +5,6 @@
 
 namespace zul::nat {
 
-namespace {
-constexpr unsigned kEngineChunk = 128;  // keeps detection at one analysis per 256 samples
-}
-
 PitchModule::PitchModule() { tail = 0.1; }
 
 void PitchModule::init() { engine_.init(sampleRate); }
@@ -41,13 +37,11 @@ int PitchModule::index(int param, int lo, int hi) const {
 
 void PitchModule::render(const float* const* in, float* const* out, unsigned channels, unsigned frames,
                          const dwp::Engine::Prm& prm) {
-    for (unsigned o = 0; o < frames; o += kEngineChunk) {
-        const int n = static_cast<int>(std::min(kEngineChunk, frames - o));
-        if (channels < 2)
-            engine_.process(in[0] + o, in[0] + o, out[0] + o, nullptr, n, prm);
-        else
-            engine_.process(in[0] + o, in[1] + o, out[0] + o, out[1] + o, n, prm);
-    }
+    const int n = static_cast<int>(frames);
+    if (channels < 2)
+        engine_.process(in[0], in[0], out[0], nullptr, n, prm);
+    else
+        engine_.process(in[0], in[1], out[0], out[1], n, prm);
 }
 
 }  // namespace zul::nat

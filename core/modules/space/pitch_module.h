@@ -1,6 +1,6 @@
 #pragma once
 // Common part of the two pitch modules: one pitch engine per instance, its
-// latency, the meters of their own and the engine run in chunks of 128 frames.
+// latency and the meters of their own.
 // The engine's output is the module's output (no MIX, no OUTPUT).
 #include "core/engine/native.h"
 #include "core/modules/space/pitch_engine.h"
@@ -22,7 +22,7 @@ protected:
     // Appends a meter of the module's own (unit Generic, resting at 0).
     int addMeter(const char* name, float min, float max);
     void setMeter(int index, double value);
-    // Runs the engine over one chunk; a single channel is processed as mono.
+    // Runs the engine over one block; a single channel is processed as mono.
     void render(const float* const* in, float* const* out, unsigned channels, unsigned frames,
                 const dwp::Engine::Prm& prm);
     float value(int index) const { return valueList[static_cast<std::size_t>(index)]; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/beat_sync.h"
 #include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
@@ -29,6 +30,16 @@ void Reverse::clear() {
 float Reverse::chunkSamples() const {
     const auto L = static_cast<float>(noteSeconds(valueList[iSize_], tempo) * sampleRate);
     return L < 2000.0f ? 2000.0f : std::min(L, static_cast<float>(4.0 * sampleRate));
+}
+
+void Reverse::setTransport(const Transport& t) noexcept {
+    if (!followsSong(t)) return;
+    const double beats = noteBeats(listIndex(valueList[iSize_], 14));
+    const auto exact = static_cast<float>(beats * 60.0 / tempo * sampleRate);
+    const float L = chunkSamples();
+    if (L != exact) return;  // held to a limit: no longer a whole note
+    // run() steps the phase before reading it.
+    phase_ = static_cast<float>(frac(sync::beatsIntoCycle(t, beats) / beats - 1.0 / L));
 }
 
 void Reverse::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {

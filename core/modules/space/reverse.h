@@ -15,6 +15,10 @@ public:
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void init() override;
     void clear() override;
+    // While the song rolls, chunks start on the song's beat grid (a chunk
+    // of SIZE beats from the song's start), unless the chunk is held to
+    // its shortest or longest length.
+    void setTransport(const Transport& t) noexcept override;
 
     // Chunk length in samples at the current settings, tempo and rate.
     float chunkSamples() const;

@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/beat_sync.h"
 #include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
+namespace {
+
+// Step length in beats by STEP ("1/8", "1/16", "1/32"); a pattern is 16 steps.
+constexpr double kStepBeats[3] = {0.5, 0.25, 0.125};
+
+}  // namespace
 
 RhythmGate::RhythmGate() {
     iPattern_ = addList("PATTERN",
@@ -26,14 +33,28 @@ RhythmGate::RhythmGate() {
 void RhythmGate::clear() {
     phase_ = 0.0;
     gain_ = 1.0f;
+    seed_ = kSeed;
+}
+
+void RhythmGate::setTempo(double bpm) {
+    const double before = tempo;
+    Native::setTempo(bpm);
+    if (tempo != before) phase_ *= before / tempo;
+}
+
+void RhythmGate::setTransport(const Transport& t) noexcept {
+    if (!followsSong(t)) return;
+    const double cycle = 16.0 * kStepBeats[listIndex(valueList[iStep_], 2)];
+    // run() steps the phase before reading it: the next sample lands on the song's position.
+    phase_ = sync::beatsIntoCycle(t, cycle) * 60.0 / tempo * sampleRate - 1.0;
+    seed_ = sync::lcgAfter(kSeed, static_cast<std::uint64_t>(sync::cycleIndex(t, cycle)));
 }
 
 void RhythmGate::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     // Step k of the bar is open when bit 15 - k is set: the first step is the top bit.
     static const std::uint16_t P[9] = {0xAAAA, 0xFFFF, 0x5555, 0xB6DB, 0xEEB6, 0x9249, 0xDB6D, 0xF0F0, 0x8888};
-    static const double stepB[3] = {0.5, 0.25, 0.125};
     const double fs = sampleRate;
-    const double d = stepB[listIndex(valueList[iStep_], 2)] * 60.0 / tempo * fs;
+    const double d = kStepBeats[listIndex(valueList[iStep_], 2)] * 60.0 / tempo * fs;
     const double bar = 16.0 * d;
     const float a = static_cast<float>(std::exp(-1.0 / (fs * (valueList[iSmooth_] / 100.0 * 0.03 + 0.0005))));
     const float closed = 1.0f - valueList[iDepth_] / 100.0f;

@@ -42,6 +42,7 @@ void Rotary::clear() {
     crossover_.clear();
     // Both start at the horn's slow speed; the drum settles through its inertia.
     hornSpeed_ = drumSpeed_ = 0.8;
+    hornPhase_ = drumPhase_ = 0.0;
 }
 
 void Rotary::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/beat_sync.h"
 #include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
 namespace {
 
 enum Trigger { kOff = 0, kAlways, kEvery2nd, kLastBeat, kRandom };
+
+// A position update closer than this to where the module stands corrects
+// its phase only; a farther one is a jump (relocation, loop).
+constexpr double kDriftBeats = 0.05;
 
 }  // namespace
 
@@ -32,11 +37,41 @@ void Stutter::init() {
 void Stutter::clear() {
     for (auto& b : capture_) std::fill(b.begin(), b.end(), 0.0f);
     write_ = 0;
+    sliceStart_ = 0;
     position_ = 0;
+    repeats_ = 0;
+    seed_ = kSeed;
     active_ = false;
     beatPhase_ = 0.0;
+    beats_ = 0;
     beat_ = 0;
     env_ = 0.0f;
+}
+
+void Stutter::setTempo(double bpm) {
+    const double before = tempo;
+    Native::setTempo(bpm);
+    if (tempo != before) beatPhase_ *= before / tempo;
+}
+
+void Stutter::setTransport(const Transport& t) noexcept {
+    if (!followsSong(t)) return;
+    const double E = 60.0 / tempo * sampleRate;
+    // Where the state must stand so that the next sample lands on the song's position.
+    const double target = songBeats(t) - 1.0 / E;
+    const double own = static_cast<double>(beats_) + beatPhase_ / E;
+    if (std::fabs(target - own) < kDriftBeats) {
+        // At or past a beat the next sample fires it; a beat already fired
+        // waits for the song instead of firing again.
+        beatPhase_ = std::max(0.0, (target - static_cast<double>(beats_)) * E);
+        return;
+    }
+    const double whole = std::floor(target);
+    beats_ = static_cast<std::int64_t>(whole);
+    beatPhase_ = (target - whole) * E;
+    beat_ = static_cast<int>(((beats_ % 4) + 4) % 4);
+    seed_ = sync::lcgAfter(kSeed, static_cast<std::uint64_t>(beats_));
+    active_ = false;
 }
 
 void Stutter::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
@@ -56,6 +91,7 @@ void Stutter::run(const float* const* in, float* const* out, unsigned channels, 
         if (beatPhase_ + 1.0 >= E) {
             const int H = beat_;
             beat_ = (H + 1) % 4;
+            ++beats_;
             seed_ = seed_ * 1664525u + 1013904223u;
             beatPhase_ = beatPhase_ + 1.0 - E;
             bool trigger = false;

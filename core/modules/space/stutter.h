@@ -17,6 +17,14 @@ public:
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void init() override;
     void clear() override;
+    // A new tempo keeps the place within the beat (the time since the last
+    // beat is scaled), so a faster tempo never fires beats in a burst.
+    void setTempo(double bpm) override;
+    // While the song rolls, beats fall where the song's beats do (counted in
+    // fours from its start); a small correction never fires a beat twice or
+    // skips one, a jump stops the repeat and takes the beat count, beat in
+    // the group and random state that a run from the song's start would have.
+    void setTransport(const Transport& t) noexcept override;
 
     bool active() const { return active_; }
 
@@ -26,9 +34,11 @@ private:
     std::size_t write_ = 0, sliceStart_ = 0;
     int position_ = 0, repeats_ = 0, beat_ = 0;
     double beatPhase_ = 0.0;  // samples since the last beat
+    std::int64_t beats_ = 0;  // beats since clear (or since the song's start when locked)
     bool active_ = false;
     float env_ = 0.0f;
-    std::uint32_t seed_ = 777u;
+    static constexpr std::uint32_t kSeed = 777u;
+    std::uint32_t seed_ = kSeed;  // random trigger, one step per beat
 };
 
 }  // namespace zul::nat

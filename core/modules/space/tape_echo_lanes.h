@@ -3,11 +3,12 @@
 // its filters, each the single SSE2 instruction for two values: where AVX is
 // enabled, GCC otherwise converts two doubles to floats through a vector of
 // four (the 256-bit form, slower). The values are the same: each double is
-// rounded to the nearest float.
+// rounded to the nearest float. And the AVX2 build's filter step, with its
+// multiply-adds fused.
 #include "core/engine/dsp/biquad_lanes.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace zul::nat::tape_echo {
@@ -37,5 +38,16 @@ using qor::Float2;
     a = f[0];
     b = f[1];
 }
+
+#if defined(__x86_64__)
+// BiquadLanes::tick with each product and its sum rounded once, for code
+// compiled for FMA.
+[[gnu::always_inline, gnu::target("avx2,fma")]] inline Double2 fusedTick(qor::BiquadLanes& s, Double2 x) {
+    const Double2 y = _mm_fmadd_pd(s.b0, x, s.z1);
+    s.z1 = _mm_fnmadd_pd(s.a1, y, _mm_fmadd_pd(s.b1, x, s.z2));
+    s.z2 = _mm_fnmadd_pd(s.a2, y, _mm_mul_pd(s.b2, x));
+    return y;
+}
+#endif
 
 }  // namespace zul::nat::tape_echo

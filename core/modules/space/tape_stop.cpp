@@ -22,6 +22,7 @@ void TapeStop::init() {
 
 void TapeStop::clear() {
     for (DelayRing& l : line_) l.clear();
+    ramp_ = 1.0f;
     speed_ = 1.0f;
     lag_ = 0.0f;
 }

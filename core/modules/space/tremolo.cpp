@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/beat_sync.h"
 #include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
@@ -44,6 +45,13 @@ void Tremolo::clear() {
 
 double Tremolo::rateHz() const {
     return valueList[iSync_] >= 0.5f ? 1.0 / noteSeconds(valueList[iNote_], tempo) : valueList[iRate_];
+}
+
+void Tremolo::setTransport(const Transport& t) noexcept {
+    if (!followsSong(t) || valueList[iSync_] < 0.5f) return;
+    const double beats = noteBeats(listIndex(valueList[iNote_], 14));
+    // run() advances the phase before reading it.
+    phase_ = frac(sync::beatsIntoCycle(t, beats) / beats - rateHz() / sampleRate);
 }
 
 void Tremolo::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {

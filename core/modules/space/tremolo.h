@@ -17,6 +17,9 @@ public:
 
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void clear() override;
+    // With SYNC on and the song rolling, the LFO starts a cycle on every
+    // NOTE of the song's beat grid (counted from its start).
+    void setTransport(const Transport& t) noexcept override;
 
     // LFO rate in Hz at the current settings and tempo.
     double rateHz() const;

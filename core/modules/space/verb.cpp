@@ -78,6 +78,7 @@ void Verb::clear() {
     lowCutSection_.clear();
     gateEnv_ = gateLevel_ = 0.0f;
     gateHold_ = 0;
+    modPhase_ = 0.0;
     shimmerPhase_ = 0.0;
 }
 

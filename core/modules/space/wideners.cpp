@@ -47,6 +47,7 @@ void WidenerPro::clear() {
     haasRing_.clear();
     for (auto& s : sideHighPass_) s.clear();
     widthSmooth_ = -1.0f;
+    monoSmooth_ = 0.0f;
 }
 
 void WidenerPro::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {

@@ -4,7 +4,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/beat_sync.h"
+
 namespace zul::nat {
+namespace {
+
+// Sweep period in beats per MOVE item ("Off" is never read).
+constexpr double kMoveBeats[5] = {0.0, 4.0, 2.0, 1.0, 0.5};
+
+}  // namespace
 
 // ---- Formant ----
 
@@ -27,15 +35,12 @@ void Formant::run(const float* const* in, float* const* out, unsigned channels, 
     static const float F[5][3] = {
         {800, 1150, 2900}, {400, 1600, 2700}, {350, 2000, 2800}, {450, 800, 2830}, {325, 700, 2530},
     };
-    // Sweep period in beats per MOVE item ("Off" is never read).
-    static const double beats[5] = {0.0, 4.0, 2.0, 1.0, 0.5};
-
     const float fs = static_cast<float>(sampleRate);
     float v = valueList[vowel_];
     const long move = std::min(std::lround(valueList[move_]), 4L);
     if (move > 0) {
         // A triangle from A to U and back once per period, stepped per chunk.
-        phase_ += frames * (tempo / 60.0 / beats[move]) / fs;
+        phase_ += frames * (tempo / 60.0 / kMoveBeats[move]) / fs;
         phase_ -= std::floor(phase_);
         v = static_cast<float>((1.0 - std::fabs(2.0 * phase_ - 1.0)) * 4.0);
     }
@@ -57,9 +62,17 @@ void Formant::run(const float* const* in, float* const* out, unsigned channels, 
     }
 }
 
+void Formant::setTransport(const Transport& t) noexcept {
+    const long move = std::min(std::lround(valueList[move_]), 4L);
+    if (!followsSong(t) || move <= 0) return;
+    // The sweep steps once per chunk, to the position at the chunk's end.
+    phase_ = sync::beatsIntoCycle(t, kMoveBeats[move]) / kMoveBeats[move];
+}
+
 void Formant::clear() {
     for (auto& channel : band_)
         for (auto& s : channel) s = {};
+    phase_ = 0.0;
 }
 
 // ---- Comb ----
@@ -92,6 +105,7 @@ void Comb::clear() {
     for (Line& l : line_) {
         std::fill(l.buf.begin(), l.buf.end(), 0.0f);
         l.damp = 0.0f;
+        l.write = 0;
     }
 }
 

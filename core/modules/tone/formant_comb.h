@@ -14,8 +14,11 @@ class Formant final : public Native {
 public:
     Formant();
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
-    // Silences the band-passes; the sweep phase runs on.
+    // Silences the band-passes and restarts the sweep.
     void clear() override;
+    // With MOVE on and the song rolling, the sweep starts at A on every
+    // period of the song's beat grid (counted from its start).
+    void setTransport(const Transport& t) noexcept override;
 
 private:
     int vowel_, shift_, resonance_, move_;
@@ -31,7 +34,7 @@ public:
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     // Sizes both lines for 1/30 s and more at the current rate. Allocates.
     void init() override;
-    // Zeroes both lines and damping states; write positions stay.
+    // Zeroes both lines and damping states and rewinds the write positions.
     void clear() override;
 
 private:

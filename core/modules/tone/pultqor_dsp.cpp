@@ -79,6 +79,7 @@ void PultqorDSP::reset() {
         for (Biquad& b : cut_[static_cast<std::size_t>(c)]) b.clear();
     }
     vu_.clear();
+    processMix_ = 0.0f;
     first_ = true;
     cacheKnob_.fill(-1e9f);
     cacheList_.fill(-1);

@@ -55,8 +55,8 @@ public:
     // Designs both oversamplers (allocates) and the K-weighting, derives the
     // rate-dependent coefficients, then clears as reset does.
     void prepare(float sampleRate);
-    // Clears the signal, loudness and meter state and forces a redesign;
-    // coefficients and the processing mix stay.
+    // Clears the signal, loudness and meter state, fades the processing in
+    // again as after prepare, and forces a redesign; coefficients stay.
     void reset();
     // At most two channels; in and out may alias. Allocates nothing. Must
     // follow prepare.

@@ -21,6 +21,9 @@ constexpr float kCeilingDb[3] = {13.0f, 14.0f, 15.0f};
 constexpr float kThresholdDb[3] = {-10.0f, -11.0f, -14.0f};
 constexpr float kClipScale[3] = {1.4f, 1.4f, 1.4f};
 
+// Highest crossover, as a share of the rate the units run at.
+constexpr double kHighestCrossover = 0.45;
+
 float clampTo(float v, float lo, float hi) { return v > lo ? (v < hi ? v : hi) : lo; }  // NaN -> lo
 
 }  // namespace
@@ -29,6 +32,11 @@ void SatqorDSP::Unit::design(double freq, double rate, int band) {
     ceilingDb_ = kCeilingDb[band];
     threshold_ = std::pow(10.0f, kThresholdDb[band] / 20.0f);
     clipScale_ = kClipScale[band];
+    // Below 16 kHz sample rates the upper crossovers lie at or beyond the
+    // Nyquist frequency of the doubled rate, where the bilinear design has
+    // poles outside the unit circle. Held below it, such a unit excites what
+    // its slope reaches of the top of the base band.
+    freq = std::min(freq, kHighestCrossover * rate);
     Biquad lp, hp;
     ::qor::designCookbook(lp, ::qor::Cookbook::LowPass, freq, rate, 1.4142);
     ::qor::designCookbook(hp, ::qor::Cookbook::HighPass, freq, rate, 1.4142);

@@ -146,6 +146,7 @@ void LoFi::run(const float* const* in, float* const* out, unsigned channels, uns
 void LoFi::clear() {
     held_[0] = held_[1] = 0.0f;
     phase_ = 0.0f;
+    random_ = kSeed;
     lowPass_[0] = lowPass_[1] = {};
 }
 

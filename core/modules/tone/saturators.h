@@ -47,10 +47,11 @@ public:
     void clear() override;
 
 private:
+    static constexpr std::uint32_t kSeed = 12345;
     int bits_, rate_, noise_, bandwidth_;
     float held_[2] = {};
     float phase_ = 0.0f;
-    std::uint32_t random_ = 12345;  // never cleared: the noise runs on across resets
+    std::uint32_t random_ = kSeed;  // noise generator, back to kSeed on clear
     Tdf2 lowPass_[2];
 };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/beat_sync.h"
+
 namespace zul::nat {
 
 namespace {
@@ -112,6 +114,16 @@ void AutoFilter::run(const float* const* in, float* const* out, unsigned channel
             out[c][i] = mode == 0 ? o.low : mode == 1 ? o.band * 1.5f : o.high;
         }
     }
+}
+
+void AutoFilter::setTransport(const Transport& t) noexcept {
+    if (!followsSong(t)) return;
+    const double beats = noteBeats(static_cast<int>(std::lround(valueList[rate_])));
+    const double increment = static_cast<float>(1.0 / (beats * 60.0 / tempo)) / sampleRate;
+    // run() advances the phase before reading it.
+    const double p = sync::beatsIntoCycle(t, beats) / beats - increment;
+    phase_ = p - std::floor(p);
+    tuneIn_ = 0;  // the cutoff follows at once, and from here every 16 frames
 }
 
 void AutoFilter::clear() {

@@ -49,6 +49,9 @@ public:
     AutoFilter();
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void clear() override;
+    // While the song rolls, the LFO starts a cycle on every RATE note of the
+    // song's beat grid (counted from its start).
+    void setTransport(const Transport& t) noexcept override;
 
 private:
     int mode_, cutoff_, depth_, rate_, shape_, resonance_;

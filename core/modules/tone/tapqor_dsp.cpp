@@ -182,6 +182,7 @@ void TapqorDSP::reset() {
     write_ = 0;
     phase_.fill(0.0f);
     drift_ = 0.0f;
+    random_ = {};
     dropGain_ = dropTarget_ = 1.0f;
     dropCounter_ = 0;
     vuMs_ = 0.0f;
@@ -397,41 +398,66 @@ void TapqorDSP::process(const float* const* in, float* const* out, int channels,
 template <int N>
 void TapqorDSP::runFrames(const float* const* in, float* const* out, int start, int end, const Chunk& k,
                           bool stereo) {
-    for (int i = start; i < end; ++i) {
-        float sub[2][2] = {};  // [sub-sample][channel]
-        float base[2] = {};
+    // The chunk's frames stage by stage: each stage runs over all of the
+    // chunk's sub-samples before the next, its state carried from one to the
+    // next as before, so every value is the one a sub-sample at a time gave.
+    // Short loops let the processor overlap consecutive sub-samples' chains.
+    const int frames = end - start, count = 2 * frames;
+    Work& w = work_;
+    for (int i = 0; i < frames; ++i) {
         if constexpr (N == 2) {
-            const float x[2] = {in[0][i] * k.recGain, in[1][i] * k.recGain};
-            os_.upPair(x, sub[0], sub[1]);
+            const float x[2] = {in[0][start + i] * k.recGain, in[1][start + i] * k.recGain};
+            float first[2], second[2];
+            os_.upPair(x, first, second);
+            for (int c = 0; c < 2; ++c) {
+                w.v[2 * i][c] = first[c];
+                w.v[2 * i + 1][c] = second[c];
+            }
         } else {
-            os_.up(0, in[0][i] * k.recGain, sub[0][0], sub[1][0]);
+            os_.up(0, in[0][start + i] * k.recGain, w.v[2 * i][0], w.v[2 * i + 1][0]);
+            w.v[2 * i][1] = w.v[2 * i + 1][1] = 0.0f;
         }
-        runSubSample<N>(sub[0], k);
-        runSubSample<N>(sub[1], k);
+    }
+    for (int j = 0; j < count; ++j) transport<N>(j, k);
+    for (int j = 0; j < count; ++j) record<N>(j, k);
+    if constexpr (N == 2) {
+        Hysteresis::runPair(ch_[0].hysteresis, ch_[1].hysteresis, w.field, count);
+    } else {
+        // The second lane carries a copy, so the one model ticks as in a pair.
+        Hysteresis twin = ch_[0].hysteresis;
+        for (int j = 0; j < count; ++j) w.field[j][1] = w.field[j][0];
+        Hysteresis::runPair(ch_[0].hysteresis, twin, w.field, count);
+    }
+    for (int j = 0; j < count; ++j) playback<N>(j, k);
+    finish<N>(count, k);
+    for (int j = 0; j < count; ++j) level<N>(j, k);
+    for (int i = 0; i < frames; ++i) {
+        float base[2] = {};
         if constexpr (N == 2)
-            os_.downPair(sub[0], sub[1], base);
+            os_.downPair(w.v[2 * i], w.v[2 * i + 1], base);
         else
-            base[0] = os_.down(0, sub[0][0], sub[1][0]);
+            base[0] = os_.down(0, w.v[2 * i][0], w.v[2 * i + 1][0]);
         for (int c = 0; c < N; ++c) {
             Channel& s = ch_[static_cast<std::size_t>(c)];
             const float v = base[c];
             const float y = v - s.dcIn + dcR_ * s.dcOut;
             s.dcIn = v;
             s.dcOut = y;
-            out[c][i] = y;
+            out[c][start + i] = y;
         }
-        if (stereo) runStereo(out[0][i], out[1][i], k.hot);
-        needle_.tick(std::sqrt(std::max(0.0f, vuMs_)) * 5.623413f);
+        if (stereo) runStereo(out[0][start + i], out[1][start + i], k.hot);
+        needle_.tick(std::sqrt(std::max(0.0f, w.vu[i])) * 5.623413f);
     }
 }
 
 template <int N>
-void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
+void TapqorDSP::transport(int j, const Chunk& k) {
+    Work& w = work_;
     // Wow (two slow sines and a random drift) and flutter.
     static constexpr float kRateHz[4] = {0.73f, 1.13f, 7.3f, 11.9f};
-    for (int j = 0; j < 4; ++j) {
-        phase_[j] += kRateHz[j] / fs2_;
-        if (phase_[j] >= 1.0f) phase_[j] -= 1.0f;
+    for (int q = 0; q < 4; ++q) {
+        phase_[q] += kRateHz[q] / fs2_;
+        if (phase_[q] >= 1.0f) phase_[q] -= 1.0f;
     }
     drift_ += (random_.u11() - drift_) * 1e-5f;
     float delay = centreDelay_;
@@ -449,105 +475,24 @@ void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
         dropCounter_ = static_cast<int>((0.04f + 0.11f * random_.u01()) * fs2_);
     }
     dropGain_ += (dropTarget_ - dropGain_) * dropK_;
+    w.drop[j] = dropGain_;
 
-    // Both channels move through each stage together, so their independent
-    // filter chains overlap.
     float pos = static_cast<float>(write_) - delay;
     while (pos < 0.0f) pos += static_cast<float>(kRingSize);
     const int centre = static_cast<int>(centreDelay_);
-    float y[2] = {}, dry[2];
     for (int c = 0; c < N; ++c) {
         float* ring = ch_[static_cast<std::size_t>(c)].ring.data();
-        ring[write_] = v[c];
-        dry[c] = ring[(write_ - centre) & kMask];
-        y[c] = readCubic(ring, pos);
+        ring[write_] = w.v[j][c];
+        w.dry[j][c] = ring[(write_ - centre) & kMask];
+        w.y[j][c] = readCubic(ring, pos);
     }
+    if constexpr (N == 1) w.dry[j][1] = w.y[j][1] = 0.0f;
     write_ = (write_ + 1) & kMask;
-    vuMs_ += (y[0] * y[0] - vuMs_) * kVu_;
+    vuMs_ += (w.y[j][0] * w.y[j][0] - vuMs_) * kVu_;
+    if (j & 1) w.vu[j / 2] = vuMs_;
 
-    double field[2];
-    wet_[kRecShelf].run<N>(y);
-    float lp[2] = {}, arg[2] = {};
-    for (int c = 0; c < N; ++c) {
-        lp[c] = ch_[static_cast<std::size_t>(c)].split.run(y[c]);
-        arg[c] = (y[c] - lp[c]) * k.gCal / 0.4f;
-    }
-    const FloatPair soft = tanhPair(arg);
-    for (int c = 0; c < N; ++c) {
-        const float limited = lp[c] + 0.4f * soft.v[c] / k.gCal;
-        field[c] = static_cast<double>(limited) * k.gCal;
-    }
-    if constexpr (N == 2)
-        Hysteresis::tickPair(ch_[0].hysteresis, ch_[1].hysteresis, field[0], field[1]);
-    else
-        field[0] = ch_[0].hysteresis.tick(field[0]);
-    // The playback sections and the sheen's high-passes in double lanes
-    // (a mono core's second lane idles at zero).
-    __m128d wide = _mm_mul_pd(_mm_set_pd(N == 2 ? field[1] : 0.0, field[0]), _mm_set1_pd(k.norm));
-    for (int sec = 0; sec < playbackCount_; ++sec) wide = playback_[static_cast<std::size_t>(sec)]->runWide(wide);
-    const __m128d highWide = sheen_[1].runWide(sheen_[0].runWide(wide));
-    alignas(16) double out[2], outHigh[2];
-    _mm_store_pd(out, wide);
-    _mm_store_pd(outHigh, highWide);
-    float high[2];
-    for (int c = 0; c < N; ++c) {
-        y[c] = static_cast<float>(out[c]);
-        high[c] = static_cast<float>(outHigh[c]);
-    }
-
-    // Sheen: the band above 9 kHz, compressed against its envelope and
-    // limited to a ceiling that follows the level.
-    float ratio[2] = {}, thr[2] = {};
-    for (int c = 0; c < N; ++c) {
-        Channel& s = ch_[static_cast<std::size_t>(c)];
-        s.msOut += (y[c] * y[c] - s.msOut) * kOut_;
-        const float ah = std::fabs(high[c]);
-        s.sheenEnv += (ah - s.sheenEnv) * (ah > s.sheenEnv ? sheenAttack_ : sheenRelease_);
-        thr[c] = std::max(3e-5f, 0.2f * std::sqrt(s.msOut));
-        ratio[c] = s.sheenEnv / thr[c];
-    }
-    const FloatPair power = powPair(ratio, 0.7);
-    float lim[2] = {1.0f, 1.0f}, shaped[2] = {};
-    for (int c = 0; c < N; ++c) {
-        const float z = high[c] * k.sheenGain / (1.0f + power.v[c]);
-        lim[c] = 1.4f * k.sheenGain * thr[c] + 1e-9f;
-        shaped[c] = z / lim[c];
-    }
-    const FloatPair sheen = tanhPair(shaped);
-
-    float weightedIn[2] = {dry[0], N == 2 ? dry[1] : 0.0f};
-    weightIn_[0].run<N>(weightedIn);
-    weightIn_[1].run<N>(weightedIn);
-    float weightedOut[2] = {};
-    for (int c = 0; c < N; ++c) {
-        Channel& s = ch_[static_cast<std::size_t>(c)];
-        float u = y[c] + lim[c] * sheen.v[c];
-        u *= dropGain_;
-        // Soft saturation of the lows: q(27 + q²)/(27 + 9q²) on 2.6x the band below 80 Hz.
-        const float l = s.wetStage.low.run(u);
-        const float q = clampTo(2.6f * l, -3.0f, 3.0f);
-        u = u - l + q * (27.0f + q * q) / (27.0f + 9.0f * q * q) / 2.6f;
-        u = s.wetStage.blockDc(u);
-        const float dryOut = s.dryStage.blockDc(dry[c]);
-        const float o = dryOut + (u - dryOut) * ctl_.mix;
-        v[c] = o;
-        weightedOut[c] = o;
-    }
-    weightOut_[0].run<N>(weightedOut);
-    weightOut_[1].run<N>(weightedOut);
-    float energyIn = 0.0f, energyOut = 0.0f;
-    for (int c = 0; c < N; ++c) {
-        energyIn += weightedIn[c] * weightedIn[c];
-        energyOut += weightedOut[c] * weightedOut[c];
-    }
-
-    loudness_.measure(std::sqrt(energyIn), energyOut, energyIn);
-    float gainDb = loudness_.gainDb(k.autoGain, ctl_.level);
-    if (k.autoGain) gainDb -= ctl_.recDb;  // the record gain is taken off again
-    alignas(16) double gainLanes[2];
-    _mm_store_pd(gainLanes, lanes::exp(_mm_set1_pd(static_cast<double>(gainDb) * (std::numbers::ln10 / 20.0))));
-    const float gain = static_cast<float>(gainLanes[0]);
-
+    // Hiss and crackle: they hear nothing of the signal, and take their
+    // random numbers after the transport's in each sub-sample.
     for (int c = 0; c < N; ++c) {
         Channel& s = ch_[static_cast<std::size_t>(c)];
         float n = 0.0f;
@@ -571,8 +516,111 @@ void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
                 if (std::fabs(s.crackle) < 1e-6f) s.crackle = 0.0f;
             }
         }
-        v[c] = n * ctl_.mix + v[c] * gain;
+        w.noise[j][c] = n;
     }
+}
+
+template <int N>
+void TapqorDSP::record(int j, const Chunk& k) {
+    Work& w = work_;
+    float y[2] = {w.y[j][0], w.y[j][1]};
+    wet_[kRecShelf].run<N>(y);
+    float lp[2] = {}, arg[2] = {};
+    for (int c = 0; c < N; ++c) {
+        lp[c] = ch_[static_cast<std::size_t>(c)].split.run(y[c]);
+        arg[c] = (y[c] - lp[c]) * k.gCal / 0.4f;
+    }
+    const FloatPair soft = tanhPair(arg);
+    for (int c = 0; c < N; ++c) {
+        const float limited = lp[c] + 0.4f * soft.v[c] / k.gCal;
+        w.field[j][c] = static_cast<double>(limited) * k.gCal;
+    }
+}
+
+template <int N>
+void TapqorDSP::playback(int j, const Chunk& k) {
+    Work& w = work_;
+    // The playback sections and the sheen's high-passes in double lanes
+    // (a mono core's second lane idles at zero).
+    __m128d wide = _mm_mul_pd(_mm_set_pd(N == 2 ? w.field[j][1] : 0.0, w.field[j][0]), _mm_set1_pd(k.norm));
+    for (int sec = 0; sec < playbackCount_; ++sec) wide = playback_[static_cast<std::size_t>(sec)]->runWide(wide);
+    const __m128d highWide = sheen_[1].runWide(sheen_[0].runWide(wide));
+    alignas(16) double out[2], outHigh[2];
+    _mm_store_pd(out, wide);
+    _mm_store_pd(outHigh, highWide);
+    for (int c = 0; c < N; ++c) {
+        w.y[j][c] = static_cast<float>(out[c]);
+        w.high[j][c] = static_cast<float>(outHigh[c]);
+    }
+}
+
+template <int N>
+void TapqorDSP::finish(int count, const Chunk& k) {
+    Work& w = work_;
+    // Sheen: the band above 9 kHz, compressed against its envelope and
+    // limited to a ceiling that follows the level.
+    for (int j = 0; j < count; ++j)
+        for (int c = 0; c < N; ++c) {
+            Channel& s = ch_[static_cast<std::size_t>(c)];
+            const float y = w.y[j][c];
+            s.msOut += (y * y - s.msOut) * kOut_;
+            const float ah = std::fabs(w.high[j][c]);
+            s.sheenEnv += (ah - s.sheenEnv) * (ah > s.sheenEnv ? sheenAttack_ : sheenRelease_);
+            w.thr[j][c] = std::max(3e-5f, 0.2f * std::sqrt(s.msOut));
+            w.ratio[j][c] = s.sheenEnv / w.thr[j][c];
+        }
+    for (int j = 0; j < count; ++j) {
+        const FloatPair power = powPair(w.ratio[j], 0.7);
+        float shaped[2] = {};
+        for (int c = 0; c < N; ++c) {
+            const float z = w.high[j][c] * k.sheenGain / (1.0f + power.v[c]);
+            w.lim[j][c] = 1.4f * k.sheenGain * w.thr[j][c] + 1e-9f;
+            shaped[c] = z / w.lim[j][c];
+        }
+        const FloatPair sheen = tanhPair(shaped);
+        for (int c = 0; c < N; ++c) w.y[j][c] += w.lim[j][c] * sheen.v[c];
+    }
+    for (int j = 0; j < count; ++j) {
+        float weightedIn[2] = {w.dry[j][0], N == 2 ? w.dry[j][1] : 0.0f};
+        weightIn_[0].run<N>(weightedIn);
+        weightIn_[1].run<N>(weightedIn);
+        float energyIn = 0.0f;
+        for (int c = 0; c < N; ++c) energyIn += weightedIn[c] * weightedIn[c];
+        w.energyIn[j] = energyIn;
+    }
+    for (int j = 0; j < count; ++j)
+        for (int c = 0; c < N; ++c) {
+            Channel& s = ch_[static_cast<std::size_t>(c)];
+            float u = w.y[j][c] * w.drop[j];
+            // Soft saturation of the lows: q(27 + q²)/(27 + 9q²) on 2.6x the band below 80 Hz.
+            const float l = s.wetStage.low.run(u);
+            const float q = clampTo(2.6f * l, -3.0f, 3.0f);
+            u = u - l + q * (27.0f + q * q) / (27.0f + 9.0f * q * q) / 2.6f;
+            u = s.wetStage.blockDc(u);
+            const float dryOut = s.dryStage.blockDc(w.dry[j][c]);
+            w.v[j][c] = dryOut + (u - dryOut) * ctl_.mix;
+        }
+    for (int j = 0; j < count; ++j) {
+        float weightedOut[2] = {w.v[j][0], N == 2 ? w.v[j][1] : 0.0f};
+        weightOut_[0].run<N>(weightedOut);
+        weightOut_[1].run<N>(weightedOut);
+        float energyOut = 0.0f;
+        for (int c = 0; c < N; ++c) energyOut += weightedOut[c] * weightedOut[c];
+        w.energyOut[j] = energyOut;
+    }
+}
+
+template <int N>
+void TapqorDSP::level(int j, const Chunk& k) {
+    Work& w = work_;
+    const float energyIn = w.energyIn[j];
+    loudness_.measure(std::sqrt(energyIn), w.energyOut[j], energyIn);
+    float gainDb = loudness_.gainDb(k.autoGain, ctl_.level);
+    if (k.autoGain) gainDb -= ctl_.recDb;  // the record gain is taken off again
+    alignas(16) double gainLanes[2];
+    _mm_store_pd(gainLanes, lanes::exp(_mm_set1_pd(static_cast<double>(gainDb) * (std::numbers::ln10 / 20.0))));
+    const float gain = static_cast<float>(gainLanes[0]);
+    for (int c = 0; c < N; ++c) w.v[j][c] = w.noise[j][c] * ctl_.mix + w.v[j][c] * gain;
 }
 
 }  // namespace zulm_tapqor::qor

@@ -73,8 +73,8 @@ public:
     // Rate-dependent constants, the delay rings (allocates), the centre delay;
     // invalidates every design, then resets.
     void prepare(float sampleRate);
-    // Clears the running state; keeps coefficients, design caches, the centre
-    // delay, the calibration and the random state.
+    // Clears the running state and restarts the random generator; keeps
+    // coefficients, design caches, the centre delay and the calibration.
     void reset();
     // Processes the first min(channels, 2) channels; in and out may alias.
     // Allocates nothing. Passes the input through before the first prepare.
@@ -236,15 +236,42 @@ private:
         bool autoGain;
     };
 
+    // A chunk's sub-samples between its stages ([sub-sample][channel]).
+    static constexpr int kChunkSubSamples = 64;
+    struct Work {
+        float v[kChunkSubSamples][2];     // up-sampled input, then the core's output
+        float y[kChunkSubSamples][2];     // the delay's output, then the playback's
+        float dry[kChunkSubSamples][2];   // the centre tap
+        float high[kChunkSubSamples][2];  // the sheen's band
+        float thr[kChunkSubSamples][2], ratio[kChunkSubSamples][2], lim[kChunkSubSamples][2];
+        float noise[kChunkSubSamples][2];
+        double field[kChunkSubSamples][2];
+        float drop[kChunkSubSamples];
+        float energyIn[kChunkSubSamples], energyOut[kChunkSubSamples];
+        float vu[kChunkSubSamples / 2];  // the VU power after each frame
+    };
+
     void designRepro(float lf, float hfPlus6);
     void designPresence(float recLevel);
-    // Frames [start, end) of N channels (1 or 2); stereo: run the widening stage.
+    // Frames [start, end) of N channels (1 or 2), at most 32; stereo: run the
+    // widening stage.
     template <int N>
     void runFrames(const float* const* in, float* const* out, int start, int end, const Chunk& k, bool stereo);
-    // One sub-sample of every channel through the tape; v: the channels'
-    // sub-samples, replaced by the outputs.
+    // The stages of sub-sample j of the chunk in work_ (finish: of its first
+    // count sub-samples), in signal order:
+    // the transport (wow and flutter, dropouts, the delay) with the hiss and
+    // crackle, the record path up to the field, the playback sections, the
+    // sheen, saturation, mix and loudness weighting, and the output level.
     template <int N>
-    void runSubSample(float (&v)[2], const Chunk& k);
+    void transport(int j, const Chunk& k);
+    template <int N>
+    void record(int j, const Chunk& k);
+    template <int N>
+    void playback(int j, const Chunk& k);
+    template <int N>
+    void finish(int count, const Chunk& k);
+    template <int N>
+    void level(int j, const Chunk& k);
     void runStereo(float& left, float& right, float hot);
 
     float sr_ = 48000.0f;
@@ -281,6 +308,7 @@ private:
 
     Controls ctl_;
     bool primed_ = false;
+    Work work_{};
 
     int cacheSpeed_ = -1, cacheMachine_ = -1, cacheBias_ = -1;
     float cacheBump_ = -1.0f;

@@ -3,7 +3,10 @@
 #include <QSet>
 #include <QStringList>
 #include <nlohmann/json.hpp>
+#include <span>
+#include <utility>
 
+#include "platform/bundle/elf.h"
 #include "platform/bundle/file_ops.h"
 #include "platform/bundle/plist.h"
 #include "platform/bundle/signature.h"
@@ -125,16 +128,25 @@ Problems checkSignature(const std::filesystem::path& bundle) {
 }
 
 Problems checkExecutable(const std::filesystem::path& bundle) {
-    const std::filesystem::path executable = bundle / "Contents" / "MacOS" / "ZUL";
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(executable, code))) {
-        return {"Contents/MacOS/ZUL: missing or not a regular file"};
+    static constexpr std::string_view kPanelEntries[] = {"ZULFactory", "lv2ui_descriptor"};
+    static constexpr std::string_view kDspEntries[] = {"lv2_descriptor"};
+    Problems problems;
+    using Entries = std::span<const std::string_view>;
+    for (const auto& [file, entries] : {std::pair<const char*, Entries>{"Contents/MacOS/ZUL", kPanelEntries},
+                                        std::pair<const char*, Entries>{"Contents/MacOS/ZUL-DSP", kDspEntries}}) {
+        // Read through no link: what is checked here is what is loaded.
+        const auto bytes = bundle::readFileInside(bundle, file);
+        if (!bytes) {
+            problems.push_back(std::string(file) + ": missing, not a regular file or reached through a link");
+            continue;
+        }
+        if (const std::string why = bundle::libraryProblem(*bytes, entries); !why.empty()) {
+            problems.push_back(std::string(file) + " cannot be loaded: " + why);
+        } else if (entries.data() == kPanelEntries && bytes->contains(kClassPlaceholder)) {
+            problems.push_back(std::string(file) + ": still holds the class-name placeholder");
+        }
     }
-    // Read through no link: what is checked here is what the render loads.
-    const auto bytes = bundle::readFileInside(bundle, "Contents/MacOS/ZUL");
-    if (!bytes) return {"Contents/MacOS/ZUL: cannot be read (reached through a link, or too large)"};
-    if (bytes->contains(kClassPlaceholder)) return {"Contents/MacOS/ZUL: still holds the class-name placeholder"};
-    return {};
+    return problems;
 }
 
 Problems checkDesign(const std::filesystem::path& bundle, const bundle::ComponentId& id) {

@@ -21,8 +21,11 @@ Problems checkInfo(const std::filesystem::path& bundle, const bundle::ComponentI
 // The signature manifest matches every file of the bundle.
 Problems checkSignature(const std::filesystem::path& bundle);
 
-// "Contents/MacOS/ZUL" is a regular file, reached through no link, and holds
-// no class-name placeholder.
+// The bundle's two executables, each a regular file reached through no link
+// and a complete shared library of this machine exporting its entry points:
+// "Contents/MacOS/ZUL" (the panel and the effect: ZULFactory and
+// lv2ui_descriptor, every class-name placeholder replaced) and
+// "Contents/MacOS/ZUL-DSP" (what LV2 hosts run: lv2_descriptor).
 Problems checkExecutable(const std::filesystem::path& bundle);
 
 // "Contents/Resources/design.json" is a JSON object carrying the component's

@@ -4,12 +4,13 @@
 //
 // Finds the component's bundle through the component registry (rebuilt by a
 // rescan after every install) and checks its property list, its signature,
-// its executable and its design; where the executable is a library this
-// machine can load, it loads it and renders a short signal through the effect
-// that ZULFactory makes. Prints one line per check and, only when
-// every check passed, "AU VALIDATION SUCCEEDED" with exit status 0. Exit
-// status 1 when a check failed or the component is not registered, 2 for a
-// malformed command line.
+// its two executables (complete shared libraries of this machine with their
+// entry points) and its design; then, in a child process, it loads the
+// executable and renders a short signal through the effect that ZULFactory
+// makes. Prints one line per check and, only when every check passed,
+// "VALIDATION SUCCEEDED" with exit status 0; else "VALIDATION FAILED" with
+// exit status 1 (also when the component is not registered); 2 for a
+// malformed command line. A plug-in that crashes or hangs fails its check.
 #include <cstdio>
 #include <string_view>
 
@@ -59,17 +60,13 @@ int main(int argc, char** argv) {
     const bool intact = report("executable", zul::validate::checkExecutable(*bundle)) && signedAsIs;
     ok = report("design", zul::validate::checkDesign(*bundle, id)) && intact && ok;
 
-    // Only code that is as it was signed is run. It runs in this process:
-    // what was printed so far survives it crashing.
-    std::fflush(stdout);
+    // Only code that is as it was signed, and a library that can be loaded, is run.
     if (!intact) {
         std::printf("SKIP  render: the executable is not run after a failed check\n");
-    } else if (const auto render = zul::validate::checkRender(*bundle)) {
-        ok = report("render", *render) && ok;
     } else {
-        std::printf("SKIP  render: Contents/MacOS/ZUL is no library this machine can load\n");
+        ok = report("render", zul::validate::checkRender(*bundle)) && ok;
     }
 
-    std::printf(ok ? "AU VALIDATION SUCCEEDED\n" : "VALIDATION FAILED\n");
+    std::printf(ok ? "VALIDATION SUCCEEDED\n" : "VALIDATION FAILED\n");
     return ok ? 0 : 1;
 }

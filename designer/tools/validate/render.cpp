@@ -1,22 +1,21 @@
 #include "designer/tools/validate/render.h"
 
 #include <dlfcn.h>
-#include <elf.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "designer/template/zul_effect.h"
-#include "designer/tools/validate/elf.h"
-#include "platform/bundle/file_ops.h"
+#include "platform/bundle/process.h"
 
 namespace zul::validate {
 namespace {
@@ -27,27 +26,6 @@ constexpr std::uint32_t kChannels = 2;
 constexpr std::uint32_t kToneFrames = 12000;  // 0.25 s of tones, then as much silence
 constexpr std::uint32_t kSignalFrames = 24000;
 constexpr std::uint32_t kBlockSizes[] = {512, 64, 1, 317};  // hosts vary the block length
-
-// The fields of an ELF header that decide whether a file fits this process.
-struct ElfKind {
-    unsigned char wordSize = 0;   // EI_CLASS
-    unsigned char byteOrder = 0;  // EI_DATA
-    std::uint16_t type = 0;       // e_type
-    std::uint16_t machine = 0;    // e_machine
-};
-
-// The kind of an ELF file, read in this machine's byte order (which only
-// matters once the byte orders are equal); nullopt for any other file.
-std::optional<ElfKind> elfKind(const std::filesystem::path& file) {
-    std::array<unsigned char, 20> header{};
-    std::ifstream in(file, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return std::nullopt;
-    if (std::memcmp(header.data(), ELFMAG, SELFMAG) != 0) return std::nullopt;
-    ElfKind kind{header[EI_CLASS], header[EI_DATA]};
-    std::memcpy(&kind.type, header.data() + 16, sizeof kind.type);  // same place in 32- and 64-bit headers
-    std::memcpy(&kind.machine, header.data() + 18, sizeof kind.machine);
-    return kind;
-}
 
 // Two tones, a different one per channel, at -12 dBFS, then silence.
 std::vector<float> testSignal(std::uint32_t channel) {
@@ -104,27 +82,9 @@ Problems render(const ZULEffectInterface& api) {
     return problems;
 }
 
-}  // namespace
-
-bool loadableHere(const std::filesystem::path& executable) {
-    const auto kind = elfKind(executable);
-    const auto self = elfKind("/proc/self/exe");
-    return kind && self && kind->type == ET_DYN && kind->wordSize == self->wordSize &&
-           kind->byteOrder == self->byteOrder && kind->machine == self->machine;
-}
-
-std::optional<Problems> checkRender(const std::filesystem::path& bundle) {
+// Loads the executable and renders through it, in this process.
+Problems renderHere(const std::filesystem::path& bundle) {
     const std::filesystem::path executable = bundle / "Contents" / "MacOS" / "ZUL";
-    if (!loadableHere(executable)) return std::nullopt;
-    // The loader maps the parts of the file that its headers name; touching one
-    // past the end of a file that was cut short would fault this process.
-    const auto bytes = bundle::readFileInside(bundle, "Contents/MacOS/ZUL");
-    if (!bytes) return Problems{"Contents/MacOS/ZUL cannot be loaded: it cannot be read"};
-    const std::string pastEnd =
-        elfPartPastEnd({reinterpret_cast<const std::uint8_t*>(bytes->constData()), std::size_t(bytes->size())});
-    if (!pastEnd.empty()) {
-        return Problems{"Contents/MacOS/ZUL cannot be loaded: " + pastEnd + " lies past the end of the file"};
-    }
     const Library library(executable);
     if (!library.handle) {
         const char* error = dlerror();
@@ -145,6 +105,46 @@ std::optional<Problems> checkRender(const std::filesystem::path& bundle) {
         return Problems{"the panel class has no name of its own"};
     }
     return render(*api);
+}
+
+}  // namespace
+
+Problems checkRender(const std::filesystem::path& bundle, std::chrono::milliseconds limit) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return {"no pipe for the render's child process"};
+    std::fflush(nullptr);
+    const bundle::ChildEnd end = bundle::runForked(
+        [&] {
+            ::close(fds[0]);
+            const Problems problems = renderHere(bundle);
+            std::string text;
+            for (const std::string& problem : problems) text += problem + "\n";
+            for (std::size_t at = 0; at < text.size();) {
+                const ssize_t n = ::write(fds[1], text.data() + at, text.size() - at);
+                if (n <= 0) break;
+                at += static_cast<std::size_t>(n);
+            }
+            return problems.empty() ? 0 : 1;
+        },
+        limit);
+    ::close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+
+    if (end.timedOut) {
+        return {"the plug-in did not finish rendering within " + std::to_string(limit.count() / 1000) + " s"};
+    }
+    if (!end.exited) {
+        return {"the plug-in crashed while loading or rendering (signal " + std::to_string(end.signal) + ", " +
+                std::string(end.signal > 0 ? ::strsignal(end.signal) : "unknown") + ")"};
+    }
+    Problems problems;
+    for (std::size_t start = 0, stop; (stop = text.find('\n', start)) != std::string::npos; start = stop + 1)
+        problems.push_back(text.substr(start, stop - start));
+    if (end.status != 0 && problems.empty()) problems.push_back("the render failed");
+    return problems;
 }
 
 }  // namespace zul::validate

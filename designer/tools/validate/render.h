@@ -1,21 +1,21 @@
 #pragma once
 // The load-and-render check of an installed component: the executable is
 // loaded, the effect made through ZULFactory and a short test signal rendered
-// through it; the output must be finite.
+// through it; the output must be finite. The plug-in's code runs in a child
+// process, so that a crash or a hang in it is a failed check, not the
+// validator's end.
+#include <chrono>
 #include <filesystem>
-#include <optional>
 
 #include "designer/tools/validate/checks.h"
 
 namespace zul::validate {
 
-// Whether the file is a shared library this process could load: an ELF shared
-// object of this machine's word size, byte order and architecture.
-bool loadableHere(const std::filesystem::path& executable);
+// How long the render may take before it counts as hung.
+inline constexpr std::chrono::milliseconds kRenderTimeLimit{30000};
 
-// Renders through "Contents/MacOS/ZUL" of the bundle; nullopt when that is no
-// library loadable here (the check does not apply). Loads and runs the
-// plug-in's code in this process.
-std::optional<Problems> checkRender(const std::filesystem::path& bundle);
+// Renders through "Contents/MacOS/ZUL" of the bundle, which checkExecutable
+// has passed, in a child process.
+Problems checkRender(const std::filesystem::path& bundle, std::chrono::milliseconds limit = kRenderTimeLimit);
 
 }  // namespace zul::validate

@@ -255,4 +255,34 @@ TEST(EngineBuild, OnlyPreparedEnginesProcess) {
     EXPECT_EQ(buffer, std::vector<float>(64, 0.5f));
 }
 
+TEST(EngineBuild, PrepareRefusesRatesOutsideTheSupportedRange) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double rate;
+        bool accepted;
+    } cases[] = {{Engine::kMinSampleRate, true}, {Engine::kMaxSampleRate, true}, {44100.0, true},
+                 {7999.0, false},  {384001.0, false}, {50.0, false}, {1e9, false},
+                 {0.0, false},     {-48000.0, false}, {nan, false},  {inf, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        ChainSetup setup;
+        setup.slots = {slotSpec("FILTER")};
+        Engine engine;
+        engine.build(setup, probeMaker());
+        // A refusal also leaves an engine that was ready unprepared.
+        ASSERT_TRUE(engine.prepare(48000.0, 64, 2));
+        const int preparedBefore = probeAt(engine, 0).resets;
+        EXPECT_EQ(engine.prepare(c.rate, 64, 2), c.accepted);
+        EXPECT_EQ(engine.isPrepared(), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(probeAt(engine, 0).resets, preparedBefore);  // the module was not touched
+        }
+        std::vector<float> buffer(64, 0.5f);
+        float* io[1] = {buffer.data()};
+        engine.process(io, io, 1, 1, 64);
+        EXPECT_EQ(buffer == std::vector<float>(64, 0.5f), !c.accepted);
+    }
+}
+
 }  // namespace

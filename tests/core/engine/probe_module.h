@@ -76,6 +76,10 @@ public:
     double tailSeconds() const override { return 0.0; }
     void setTempo(double bpm) override { tempo = bpm; }
     void setOffline(bool flag) override { offline = flag; }
+    void setTransport(const Transport& t) noexcept override {
+        ++transports;
+        transport = t;
+    }
     int lockTarget() const override { return target; }
     int lockSwitch() const override { return lockSw; }
 
@@ -90,6 +94,8 @@ public:
     double rate = 48000.0;
     double tempo = -1.0;
     bool offline = true;
+    int transports = 0;
+    Transport transport;
 
 private:
     std::vector<ParamInfo> list;

@@ -98,6 +98,30 @@ void InputView::key(Qt::Key key, Qt::KeyboardModifiers mods) {
     QTest::keyClick(this, key, mods);
 }
 
+const gfx::Recorder& InputView::live() {
+    rec.clear();
+    gfx::Context& ctx = rec;
+    drawLive(ctx);
+    return rec;
+}
+
+void OneModuleControls::SetUp() {
+    Table t;
+    on = t.on(0);
+    gain = t.param(0, "GAIN", -24, 24, Unit::Decibels);
+    mode = t.param(0, "MODE", 0, 11, Unit::List, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
+    sw = t.param(0, "SW", 0, 1, Unit::List, {"Off", "On"});
+    locked = t.param(0, "LK", 0, 10);
+    table = t.list();
+    table[static_cast<std::size_t>(gain)].def = 3;
+    table[static_cast<std::size_t>(locked)].lockedBy = sw;
+    host = std::make_shared<EditHost>(table.size());
+    host->at(gain) = -24;
+    host->at(on) = 1;
+    v.show({{"slots", {slot("EQ_TILT", {"GAIN", "MODE", "SW", "LK"})}}}, table, host);
+    ASSERT_EQ(brickOf(v.layout(), 0).ctls.size(), 4u);
+}
+
 TwoModules::TwoModules() {
     Table t;
     t.on(0);

@@ -1,7 +1,9 @@
 #pragma once
-// Fixtures of the pointer tests (and of the editor's, which attach an editor
-// to this view): a host that logs every edit, a view that exposes its
-// interaction state, and synthetic Qt events (QTest) in panel units.
+// Fixtures of the pointer and keyboard tests (and of the editor's, which
+// attach an editor to this view): a host that logs every edit, a view that
+// exposes its interaction state, and synthetic Qt events (QTest) in panel units.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,10 +60,27 @@ public:
     bool wheel(gfx::Point p, double dy, bool precise, Qt::KeyboardModifiers mods = Qt::NoModifier);
     void key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
+    // The live layer alone, into a fresh recording.
+    const gfx::Recorder& live();
+
     int dragPid() const { return draggedParam(); }
     int eqBand() const { return draggedBand(); }
+    using View::focusChain;
 
     std::shared_ptr<Json> doc;
+    gfx::Recorder rec;
+};
+
+// One module with a knob, a twelve-way list, a switch and a knob the switch
+// locks, on a view with a logging host; GAIN starts at -24 (its default is 3).
+struct OneModuleControls : ::testing::Test {
+    void SetUp() override;
+    const ui::Ctl& ctl(int i) const { return brickOf(v.layout(), 0).ctls[static_cast<std::size_t>(i)]; }
+
+    std::vector<FlatParam> table;
+    std::shared_ptr<EditHost> host;
+    InputView v;
+    int on = 0, gain = 0, mode = 0, sw = 0, locked = 0;
 };
 
 // Two modules for the arrange tests, after the globals: slot 0 (EQ_TILT)

@@ -7,6 +7,7 @@ namespace zul::test {
 namespace {
 
 using ui::Brick;
+using ui::Ctl;
 
 // One knob per slot on a list too short for the input and output bricks.
 Table oneKnobEach(int slots) {
@@ -154,14 +155,20 @@ TEST(LayoutLunchbox, ElementShifts) {
     t.on(0);
     t.param(0, "A");
     t.param(0, "B");
-    const Json base = {{"rows", 1}, {"slots", {slot("EQ_TILT", {"A", "B"})}}};
+    // A module grown wide and tall enough for every move asked of it below.
+    Json base = {{"rows", 1}, {"slots", {slot("EQ_TILT", {"A", "B"})}}};
+    base["slots"][0].update({{"growW", 700}, {"growH", 100}});
     const Brick plain = brickOf(lay(base, t).layout, 0);
-    ASSERT_EQ(plain.ctls[0].c.x, 239);  // 41 left of the centre, 280
+    const double cx = plain.rect.midX();
+    ASSERT_EQ(plain.ctls[0].c.x, cx - 41);
+    ASSERT_GT(plain.rect.w, 2 * (341 + 41));
     const struct {
         double elem, meter, spread;  // stored
-        double dy, meterDy, outer;   // expected: control and meter moves, outer control's distance from 280
-    } cases[] = {{20, 10, 0, 20, 30, 41},     {100, 0, 0, 60, 60, 41},   {-100, -100, 0, -40, -100, 41},
-                 {0, 0, 500, 0, 0, 341},      {0, 0, -50, 0, 0, -9},     {0, 0, -500, 0, 0, -79}};
+        double dy, meterDy, outer;   // expected: control and meter moves, outer control's distance from the centre
+    } cases[] = {{20, 10, 0, 20, 30, 41},  {100, 0, 0, 60, 60, 41}, {0, 0, 500, 0, 0, 341},
+                 {0, 0, -50, 0, 0, -9},    {0, 0, -500, 0, 0, -79},
+                 // The meter, 38 below the module's top, stops 2 below it.
+                 {-100, -100, 0, -40, -36, 41}};
     for (const auto& c : cases) {
         Json d = base;
         d["slots"][0].update({{"elemShiftY", c.elem}, {"meterShiftY", c.meter}, {"elemSpread", c.spread}});
@@ -169,11 +176,62 @@ TEST(LayoutLunchbox, ElementShifts) {
         EXPECT_EQ(b.ctls[0].c.y - plain.ctls[0].c.y, c.dy) << c.elem;
         EXPECT_EQ(b.ctls[0].hit.y - plain.ctls[0].hit.y, c.dy);
         EXPECT_EQ(b.meterRect.y - plain.meterRect.y, c.meterDy);
-        EXPECT_DOUBLE_EQ(280 - b.ctls[0].c.x, c.outer) << c.spread;
-        EXPECT_DOUBLE_EQ(b.ctls[1].c.x - 280, c.outer);
+        EXPECT_DOUBLE_EQ(cx - b.ctls[0].c.x, c.outer) << c.spread;
+        EXPECT_DOUBLE_EQ(b.ctls[1].c.x - cx, c.outer);
         EXPECT_DOUBLE_EQ(b.ctls[0].labelRect.midX(), b.ctls[0].c.x);
-        EXPECT_EQ(b.meterRect.midX(), 280);  // the bar meter is centred
+        EXPECT_EQ(b.meterRect.midX(), cx);  // the bar meter is centred
     }
+}
+
+// However far the shifts are asked to go, the controls stop where they (with
+// their labels and values) would leave the module, 2 points in from its edge.
+TEST(LayoutLunchbox, ElementShiftsStopAtTheModule) {
+    Table t(false);
+    t.on(0);
+    t.param(0, "A");
+    t.param(0, "B");
+    const Json base = {{"rows", 1}, {"slots", {slot("EQ_TILT", {"A", "B"})}}};
+    const Brick plain = brickOf(lay(base, t).layout, 0);
+    const auto reach = [](const Ctl& c) {
+        return c.hit.united(c.labelRect).united(c.labelRect.offset(0, c.labelRect.h));
+    };
+    const auto within = [](const gfx::Rect& r, const gfx::Rect& box) {
+        return r.x >= box.x - 1e-9 && r.y >= box.y - 1e-9 && r.maxX() <= box.maxX() + 1e-9 &&
+               r.maxY() <= box.maxY() + 1e-9;
+    };
+    const struct {
+        double elem, spread;
+    } cases[] = {{60, 300}, {60, -120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elem);
+        Json d = base;
+        d["slots"][0].update({{"elemShiftY", c.elem}, {"elemSpread", c.spread}});
+        const Brick b = brickOf(lay(d, t).layout, 0);
+        const gfx::Rect inner = b.rect.inset(2, 2);
+        gfx::Rect all;
+        for (const Ctl& k : b.ctls) {
+            all = all.united(reach(k));
+            EXPECT_TRUE(within(reach(k), inner)) << reach(k).x << " " << reach(k).maxX();
+        }
+        const double dy = b.ctls[0].c.y - plain.ctls[0].c.y;
+        EXPECT_LT(std::abs(dy), std::abs(c.elem));
+        EXPECT_GT(dy * c.elem, 0);  // moved as far as it could
+        EXPECT_NEAR(all.maxY(), inner.maxY(), 1e-9);
+        EXPECT_DOUBLE_EQ(b.ctls[0].c.x + b.ctls[1].c.x, 2 * b.rect.midX());  // still about the centre
+    }
+    // Spread outwards as far as the module allows.
+    Json wide = base;
+    wide["slots"][0]["elemSpread"] = 300;
+    const Brick b = brickOf(lay(wide, t).layout, 0);
+    EXPECT_NEAR(reach(b.ctls[1]).maxX(), b.rect.maxX() - 2, 1e-9);
+
+    // The meter moved down on its own stops at the knobs' scales below it.
+    Json meter = base;
+    meter["slots"][0]["meterShiftY"] = 60;
+    const Brick m = brickOf(lay(meter, t).layout, 0);
+    const Ctl& k = m.ctls[0];
+    EXPECT_DOUBLE_EQ(m.meterRect.maxY(), k.c.y - (1.16 * k.r + 4));
+    EXPECT_LT(m.meterRect.y - plain.meterRect.y, 60);
 }
 
 }  // namespace

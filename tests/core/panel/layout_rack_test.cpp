@@ -187,9 +187,9 @@ TEST(LayoutRack, TallRack) {
     EXPECT_EQ(c.c.y, (flat.bricks[1].ctls[0].c.y - 160) * 1.5 + 220);
 
     // Shifts in a tall rack are half as large again.
-    tall["slots"][0]["elemShiftY"] = 20;
+    tall["slots"][0]["elemShiftY"] = 10;
     const ui::Layout shifted = lay(tall, t).layout;
-    EXPECT_EQ(shifted.bricks[0].ctls[0].c.y - L.bricks[0].ctls[0].c.y, 30);
+    EXPECT_EQ(shifted.bricks[0].ctls[0].c.y - L.bricks[0].ctls[0].c.y, 15);
 }
 
 // --- control rows -------------------------------------------------------------
@@ -226,7 +226,7 @@ TEST(ControlRows, ItemWidths) {
     EXPECT_NEAR(rows[0][2].w, 39, 1e-9);  // two letters need 32.32, the knob 39
 }
 
-TEST(ControlRows, NeedleJoinsTheFirstRowItReaches) {
+TEST(ControlRows, TheMeterJoinsTheFirstRowItReaches) {
     Brick b;
     b.analog = true;
     b.meterRect = {250, 60, 100, 80};
@@ -237,8 +237,47 @@ TEST(ControlRows, NeedleJoinsTheFirstRowItReaches) {
     EXPECT_EQ(rows[0][1].ctl, -1);
     EXPECT_EQ(rows[0][1].w, 116);
     EXPECT_EQ(rows[1].size(), 1u);
-    b.analog = false;  // a bar meter never joins
+    b.analog = false;  // no meter shown: nothing joins
     EXPECT_EQ(ui::controlRows(b)[0].size(), 1u);
+    b.meterPid = 3;  // a bar or a display joins as a needle does
+    EXPECT_EQ(ui::controlRows(b)[0].size(), 2u);
+    // One that stands below a row's value texts (the label box and as much again) joins none.
+    b.ctls = {knobAt(100, 20)};
+    ASSERT_EQ(b.ctls[0].labelRect.maxY() + b.ctls[0].labelRect.h, 63);
+    b.meterRect.y = 63;
+    EXPECT_EQ(ui::controlRows(b)[0].size(), 1u);
+    b.meterRect.y = 61;
+    EXPECT_EQ(ui::controlRows(b)[0].size(), 2u);
+}
+
+// A unit of two rows, the second one short, with a needle meter standing
+// across both: all rows share their columns, the meter is one of its own.
+TEST(ControlRows, ColumnsOfAllRowsBesideTheMeter) {
+    ui::Layout L;
+    Brick b;
+    b.rect = {0, 0, 800, 360};
+    b.analog = true;
+    b.meterRect = {300, 80, 150, 200};
+    b.ctls = {knobAt(100, 100), knobAt(200, 100), knobAt(500, 100), knobAt(600, 100),
+              knobAt(100, 250), knobAt(200, 250), knobAt(500, 250)};
+    const std::vector<ui::RowItem> columns = ui::controlColumns(b);
+    ASSERT_EQ(columns.size(), 5u);
+    EXPECT_EQ(columns[2].ctl, -1);
+    EXPECT_EQ(columns[2].w, 166);
+    L.W = 800;
+    L.bricks = {b};
+    ui::pass::spreadControlRows(L);
+    const Brick& s = L.bricks[0];
+    const double space = (780 - 70 - (4 * 39 + 166)) / 6.0;
+    const double x[] = {70 + space + 19.5, 70 + 2 * space + 39 + 19.5, 0, 70 + 4 * space + 2 * 39 + 166 + 19.5,
+                        70 + 5 * space + 3 * 39 + 166 + 19.5};
+    EXPECT_DOUBLE_EQ(s.meterRect.midX(), 70 + 3 * space + 2 * 39 + 83);
+    for (std::size_t i = 0; i < b.ctls.size(); ++i) {
+        const std::size_t column = i < 4 ? (i < 2 ? i : i + 1) : (i - 4 < 2 ? i - 4 : i - 3);
+        EXPECT_DOUBLE_EQ(s.ctls[i].c.x, x[column]) << i;
+        EXPECT_DOUBLE_EQ(s.ctls[i].hit.midX(), s.ctls[i].c.x);
+    }
+    EXPECT_EQ(L.W, 800);
 }
 
 TEST(ControlRows, WideningAndSpreading) {

@@ -1,6 +1,7 @@
 // Repaints of what changed: after each poll, a repaint that keeps the last
-// frame and draws again only the pixels whose elements changed shows, pixel
-// for pixel, what a whole repaint shows, and leaves the other pixels alone.
+// frame and draws again only the pixels whose elements changed (and the
+// repaint it asks for, of what it could not foresee) shows, pixel for pixel,
+// what a whole repaint shows, and leaves the other pixels alone.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -64,6 +65,17 @@ const Change kChanges[] = {
                  if (c.pid >= 0) rig.host->set(c.pid, rig.host->get(c.pid) > 0.5f ? 0.0f : 1.0f);
          return true;
      }},
+    // A text drawn afresh that grows past the pixels it had is drawn whole.
+    {"the preset's name grew",
+     [](PanelRig& rig) {
+         rig.host->nameFn = [](int) { return std::string("A MUCH LONGER PRESET NAME"); };
+         return true;
+     }},
+    {"the preset's name shrank",
+     [](PanelRig& rig) {
+         rig.host->nameFn = [](int) { return std::string("Dry"); };
+         return true;
+     }},
 };
 
 // Pixels of a and b (same size) that differ outside the visualisers (which
@@ -125,6 +137,7 @@ TEST(LiveRepaint, ChangedPixelsOnlyEqualAWholeRepaint) {
             }
             rig.view->tick();
             rig.view->repaintInto(frame.context(), b);
+            rig.view->repaintInto(frame.context(), b);  // and the one it asks for: what it could not draw
             EXPECT_EQ(frame.pixel(0, 0), (gfx::Rgba8{255, 0, 255, 255}));
             const gfx::Image whole = rig.render(b);
             QRect where;

@@ -5,11 +5,14 @@
 // edge to edge and shows more than its background.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/document/catalogue.h"
+#include "core/draw/faceplates/brick_plate.h"
 #include "tests/core/panel/panel_rig.h"
 #include "tests/support/test_support.h"
 
@@ -76,6 +79,63 @@ TEST(PanelRender, DeviceLayouts) {
         std::string name = std::string("device_") + kit;
         for (char& ch : name) ch = ch == ' ' || ch == '-' ? '_' : static_cast<char>(std::tolower(ch));
         renderBoth(name, designWith({d->moduleKey}, {{"layout", "DEVICE"}, {"device", kit}}));
+    }
+}
+
+// A magenta picture with bands, as the designer stores one (Base64 PNG): the
+// bands show whether it runs on unbroken from one plate to the next.
+std::string magentaPicture() {
+    QImage img(320, 200, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, (x + y) / 20 % 2 ? qRgb(0xFF, 0x28, 0xC8) : qRgb(0xC8, 0x28, 0xFF));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes.toBase64().toStdString();
+}
+
+// The share of a brick's plate (a grid of its pixels, 4 in from the edges)
+// that shows the magenta picture, under whatever gloss and wear lie over it.
+double pictureShare(const gfx::Image& img, const ui::Brick& b) {
+    const gfx::Rect plate = hw::plateRect(b).inset(4, 4);
+    int seen = 0, magenta = 0;
+    for (double y = plate.y; y < plate.maxY(); y += 6)
+        for (double x = plate.x; x < plate.maxX(); x += 6) {
+            const gfx::Rgba8 p = img.pixel(static_cast<int>(x), static_cast<int>(y));
+            ++seen;
+            if (p.r > 170 && p.g < 110 && p.b > 120) ++magenta;
+        }
+    return seen ? double(magenta) / seen : 0;
+}
+
+// A WHOLE PANEL picture covers the panel, rack units and IN and OUT included,
+// with the controls and labels over it; without it no plate shows it.
+TEST(PanelRender, WholePanelPictureCoversThePanel) {
+    for (const char* layout : {"RACK", "LUNCHBOX"}) {
+        SCOPED_TRACE(layout);
+        Json d = designWith({"COMP_TUBE", "EQ_CHANNEL", "REV_PLATE"}, {{"layout", layout}});
+        d["images"] = {{"PIC1", magentaPicture()}};
+        d["backgroundImage"] = "PIC1";
+        for (const bool chosen : {true, false}) {
+            d["background"] = chosen ? "YOUR IMAGE" : "SKIN DEFAULT";
+            PanelRig rig(d);
+            const gfx::Image img = rig.render(1);
+            ASSERT_FALSE(img.isNull());
+            const auto& bricks = rig.view->layout().bricks;
+            ASSERT_EQ(bricks.size(), 5u);
+            for (const ui::Brick& b : bricks) {
+                if (chosen)
+                    EXPECT_GT(pictureShare(img, b), 0.5) << b.title;
+                else
+                    EXPECT_EQ(pictureShare(img, b), 0) << b.title;
+            }
+            if (chosen) {
+                const std::string name = std::string("panel_whole_picture_") + (layout[0] == 'R' ? "rack" : "lunchbox");
+                EXPECT_TRUE(img.writePng(outputDir() / (name + ".png")));
+            }
+        }
     }
 }
 

@@ -80,20 +80,21 @@ TEST(PanelView, ModesAndCache) {
     EXPECT_TRUE(v.editMode());
     EXPECT_EQ(v.cacheGeneration(), ++drops);
 
-    // With the designer's editor attached, arrange mode takes the keyboard.
+    // The designer's editor attached; the keyboard in every mode: steps on
+    // the focused control, nudges in arrange mode.
     arrange::PanelEditor e(v);
     EXPECT_EQ(v.cacheGeneration(), ++drops);
-    EXPECT_EQ(v.focusPolicy(), Qt::NoFocus);  // no keyboard outside arrange mode
+    EXPECT_EQ(v.focusPolicy(), Qt::StrongFocus);
     v.setArrangeMode(true);
     EXPECT_TRUE(v.arrangeMode());
-    EXPECT_NE(v.focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(v.focusPolicy(), Qt::StrongFocus);
     e.setPicked({{"type", "headerbar"}});
     e.setSelection(Json::array({{{"type", "module"}, {"slot", 1}}}));
     EXPECT_EQ(v.cacheGeneration(), drops);  // arrange mode, picks and selection only repaint
     EXPECT_EQ(e.picked()["type"], "headerbar");
     EXPECT_EQ(e.selection().size(), 1u);
     v.setArrangeMode(false);
-    EXPECT_EQ(v.focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(v.focusPolicy(), Qt::StrongFocus);
 
     EXPECT_EQ(e.imageEditSlot(), kNoSlot);
     e.setGridSize(8);

@@ -16,6 +16,7 @@
 #include "core/panel/input_rules.h"
 #include "platform/settings/settings.h"
 #include "tests/core/panel/input_fixture.h"
+#include "tests/support/kept_choices.h"
 
 namespace zul::test {
 namespace {
@@ -27,31 +28,7 @@ Point centre(const ui::Ctl& k) {
     return ui::roundPoint(k.c);
 }
 
-// One module with a knob, a twelve-way list, a switch and a knob the switch locks.
-struct Controls : ::testing::Test {
-    void SetUp() override {
-        Table t;
-        on = t.on(0);
-        gain = t.param(0, "GAIN", -24, 24, Unit::Decibels);
-        mode = t.param(0, "MODE", 0, 11, Unit::List, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
-        sw = t.param(0, "SW", 0, 1, Unit::List, {"Off", "On"});
-        locked = t.param(0, "LK", 0, 10);
-        table = t.list();
-        table[static_cast<std::size_t>(gain)].def = 3;
-        table[static_cast<std::size_t>(locked)].lockedBy = sw;
-        host = std::make_shared<EditHost>(table.size());
-        host->at(gain) = -24;
-        host->at(on) = 1;
-        v.show({{"slots", {slot("EQ_TILT", {"GAIN", "MODE", "SW", "LK"})}}}, table, host);
-        ASSERT_EQ(brickOf(v.layout(), 0).ctls.size(), 4u);
-    }
-    const ui::Ctl& ctl(int i) const { return brickOf(v.layout(), 0).ctls[static_cast<std::size_t>(i)]; }
-
-    std::vector<FlatParam> table;
-    std::shared_ptr<EditHost> host;
-    InputView v;
-    int on = 0, gain = 0, mode = 0, sw = 0, locked = 0;
-};
+using Controls = OneModuleControls;
 
 TEST_F(Controls, KnobDragSendsOneGesture) {
     const Point p = centre(ctl(0));
@@ -325,7 +302,7 @@ TEST(PointerInput, SizeBoxCyclesAndIsRemembered) {
     v.show(Json::object(), t, nullptr);
     const std::string key = "panelTest.zoom";
     Settings::standard().remove(key);
-    const double cycle[] = {1.25, 1.5, 0.75, 1.0};
+    const double cycle[] = {1.25, 1.5, 0.5, 0.75, 1.0};
     for (double zoom : cycle) {
         v.click(ui::roundPoint(v.layout().sizeBox.center()));
         EXPECT_EQ(v.uiScale(), zoom);
@@ -336,6 +313,14 @@ TEST(PointerInput, SizeBoxCyclesAndIsRemembered) {
     v.click(ui::roundPoint(v.layout().sizeBox.center()));
     EXPECT_EQ(Settings::standard().number(key, 0), 1.25);
     Settings::standard().remove(key);
+
+    // Kept among choices of another kind (an exported plug-in's session), and
+    // only there once they are handed over.
+    test::KeptChoices choices;
+    v.setChoices(&choices);
+    v.click(ui::roundPoint(v.layout().sizeBox.center()));
+    EXPECT_EQ(choices.number(key), 1.5);
+    EXPECT_FALSE(Settings::standard().has(key));
 }
 
 // An EQ curve display with two bands (the second without Q) and a meter value.

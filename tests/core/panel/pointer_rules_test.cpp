@@ -52,8 +52,8 @@ TEST(PointerRules, PresetWrapAndSizeSteps) {
 
     const struct {
         double from, to;
-    } sizes[] = {{0.75, 1.0}, {1.0, 1.25}, {1.25, 1.5}, {1.5, 0.75}, {1.2, 1.25},
-                 {1.4, 1.5},  {3.0, 0.75}, {0.3, 0.75}, {1.49, 0.75}};
+    } sizes[] = {{0.5, 0.75}, {0.75, 1.0}, {1.0, 1.25}, {1.25, 1.5}, {1.5, 0.5}, {1.2, 1.25}, {1.4, 1.5},
+                 {3.0, 0.5},  {0.3, 0.5},  {0.49, 0.75}, {0.62, 0.75}, {1.49, 0.5}};
     for (const auto& s : sizes) EXPECT_EQ(nextSizeStep(s.from), s.to) << s.from;
 }
 

@@ -51,7 +51,7 @@ TEST(ControllerStartUp, FirstLaunchShowsTheVocalChainWithNothingToUndo) {
     EXPECT_FALSE(c->redoAction()->isEnabled());
     EXPECT_FALSE(c->dirty());
     EXPECT_FALSE(fs::exists(h.data / "autosave-previous.zul"));
-    EXPECT_EQ(c->window()->windowTitle().toStdString(), "KORVANDE | Audio Unit Maker");
+    EXPECT_EQ(c->window()->windowTitle().toStdString(), "KORVANDE | LV2 Plug-in Maker");
     ASSERT_TRUE(c->engine());
     EXPECT_EQ(c->engine()->slots().size(), 6u);
 }

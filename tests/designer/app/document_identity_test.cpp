@@ -83,7 +83,7 @@ TEST(DocumentIdentity, AFileFromBeforeIdentitiesGetsOneAndKeepsItWhenSaved) {
 
 // A bundle as an export leaves it: the property list and design.json.
 fs::path bundle(const fs::path& folder, const std::string& name, const Json& design) {
-    const fs::path b = folder / (name + ".component");
+    const fs::path b = folder / (name + ".lv2");
     fs::create_directories(b / "Contents" / "Resources");
     EXPECT_TRUE(plist::writeFile(b / "Contents" / "Info.plist", app::componentInfo(design)));
     EXPECT_TRUE(writeDesignFile(b / "Contents" / "Resources" / "design.json", design));
@@ -114,7 +114,7 @@ TEST(DocumentIdentity, OnlyABundleOfTheSameDocumentIsReplacedUnasked) {
         const app::ExportTarget t = app::chooseExportTarget(folder, "BUS", "Kvnd/Qk7m", "id-mine", std::nullopt);
         EXPECT_EQ(t.error.empty(), k.replaced) << t.error;
         EXPECT_EQ(t.replacesTarget, k.replaced);
-        EXPECT_EQ(app::isOwnBundle(folder / "BUS.component", "Kvnd/Qk7m", "id-mine"), k.replaced);
+        EXPECT_EQ(app::isOwnBundle(folder / "BUS.lv2", "Kvnd/Qk7m", "id-mine"), k.replaced);
         // The same under another file name: replaced, or never touched.
         const fs::path other = home.path() / (std::string(k.what) + " renamed");
         bundle(other, "OLD NAME", k.installed);
@@ -133,7 +133,7 @@ struct ExportRig : ControllerHarness {
         s.templateBundle = ZUL_TEMPLATE_BUNDLE;
         s.exportTools = {home.path() / "sign", home.path() / "validate"};
         for (const auto& [file, body] : {std::pair{s.exportTools.sign, std::string("exit 0\n")},
-                                         std::pair{s.exportTools.validate, std::string("echo 'AU VALIDATION SUCCEEDED'\n")}}) {
+                                         std::pair{s.exportTools.validate, std::string("echo 'VALIDATION SUCCEEDED'\n")}}) {
             std::ofstream(file) << "#!/bin/sh\n" << body;
             fs::permissions(file, fs::perms::owner_all);
         }
@@ -161,8 +161,8 @@ TEST(DocumentIdentity, TwoDesignsFromOneFileNeverReplaceEachOthersPlugins) {
 
     ASSERT_TRUE(c->openFile(a));
     exportAndWait(*c, true);
-    ASSERT_TRUE(fs::exists(h.install / "VOCAL CHAIN.component")) << c->exportLog();
-    const std::string firstId = app::bundleIdentityOf(h.install / "VOCAL CHAIN.component");
+    ASSERT_TRUE(fs::exists(h.install / "VOCAL CHAIN.lv2")) << c->exportLog();
+    const std::string firstId = app::bundleIdentityOf(h.install / "VOCAL CHAIN.lv2");
     EXPECT_EQ(firstId, identity(*c));
     exportAndWait(*c, true);  // its own earlier export: replaced without a word
     EXPECT_TRUE(h.dialogs->alerts.empty());
@@ -173,15 +173,15 @@ TEST(DocumentIdentity, TwoDesignsFromOneFileNeverReplaceEachOthersPlugins) {
     exportAndWait(*c, true);
     ASSERT_EQ(h.dialogs->alerts.size(), 1u);
     EXPECT_NE(h.dialogs->alerts[0].find("Another plugin already carries the codes"), std::string::npos);
-    EXPECT_EQ(app::bundleIdentityOf(h.install / "VOCAL CHAIN.component"), firstId);
+    EXPECT_EQ(app::bundleIdentityOf(h.install / "VOCAL CHAIN.lv2"), firstId);
 
     // A plug-in of its own: new codes; the name clash that follows is answered with a new name.
     h.dialogs->answers = {0, 0};
     h.dialogs->texts = {std::string("VOCAL CHAIN B")};
     exportAndWait(*c, true);
-    EXPECT_EQ(app::bundleIdentityOf(h.install / "VOCAL CHAIN.component"), firstId);
-    ASSERT_TRUE(fs::exists(h.install / "VOCAL CHAIN B.component")) << c->exportLog();
-    EXPECT_EQ(app::bundleIdentityOf(h.install / "VOCAL CHAIN B.component"), identity(*c));
+    EXPECT_EQ(app::bundleIdentityOf(h.install / "VOCAL CHAIN.lv2"), firstId);
+    ASSERT_TRUE(fs::exists(h.install / "VOCAL CHAIN B.lv2")) << c->exportLog();
+    EXPECT_EQ(app::bundleIdentityOf(h.install / "VOCAL CHAIN B.lv2"), identity(*c));
     EXPECT_NE(dstr(c->design(), "subtype", ""), "Qk7m");
 }
 
@@ -192,7 +192,7 @@ TEST(DocumentIdentity, SavingToAFolderOverABundleAsksFirst) {
     fs::create_directories(folder);
     h.dialogs->files.push_back(folder);
     exportAndWait(*c, false);
-    const fs::path saved = folder / "VOCAL CHAIN.component";
+    const fs::path saved = folder / "VOCAL CHAIN.lv2";
     ASSERT_TRUE(fs::exists(saved)) << c->exportLog();
     const auto stamp = fs::last_write_time(saved / "Contents" / "Info.plist");
     EXPECT_TRUE(h.dialogs->alerts.empty());
@@ -203,7 +203,7 @@ TEST(DocumentIdentity, SavingToAFolderOverABundleAsksFirst) {
     c->doExport(false);
     EXPECT_FALSE(c->exporting());
     ASSERT_EQ(h.dialogs->alerts.size(), 1u);
-    EXPECT_EQ(h.dialogs->alerts[0], "\u201CVOCAL CHAIN.component\u201D is already in " + folder.string());
+    EXPECT_EQ(h.dialogs->alerts[0], "\u201CVOCAL CHAIN.lv2\u201D is already in " + folder.string());
     EXPECT_EQ(fs::last_write_time(saved / "Contents" / "Info.plist"), stamp);
 
     h.dialogs->files.push_back(folder);
@@ -211,7 +211,7 @@ TEST(DocumentIdentity, SavingToAFolderOverABundleAsksFirst) {
     exportAndWait(*c, false);
     EXPECT_EQ(h.dialogs->alerts.size(), 2u);
     EXPECT_NE(c->exportLog().find("\u2713 Saved"), std::string::npos) << c->exportLog();
-    EXPECT_EQ(entries(folder), std::vector<std::string>{"VOCAL CHAIN.component"});
+    EXPECT_EQ(entries(folder), std::vector<std::string>{"VOCAL CHAIN.lv2"});
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "designer/app/export_component.h"
 #include "designer/app/export_lv2.h"
+#include "designer/template/lv2_uri.h"
 #include "designer/app/export_target.h"
 #include "designer/app/export_turtle.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -27,18 +31,11 @@ using zul::Json;
 
 constexpr const char* kPlaceholder = "QQZULUIDQQ000000";
 
+// The template's executable: a small library with the entry points of the
+// real one and the placeholder in three places, two of them side by side,
+// and once a byte short.
 QByteArray templateBinary() {
-    QByteArray bytes(
-        "\x7f"
-        "ELF\x00\x01\x02",
-        7);
-    bytes += kPlaceholder;
-    bytes += QByteArray("\x00\xffZULPanelView_", 15);
-    bytes += kPlaceholder;
-    bytes += kPlaceholder;                       // directly behind the last one
-    bytes += QByteArray("QQZULUIDQQ00000", 15);  // one byte short: no place
-    bytes += QByteArray(100, '\0');
-    return bytes;
+    return zul::bundle::readWholeFile(ZUL_FAKE_ZUL).value_or(QByteArray());
 }
 
 std::vector<std::string> entries(const fs::path& folder) {
@@ -58,8 +55,10 @@ protected:
         fs::create_directories(templ / "Contents" / "_CodeSignature");
         ASSERT_TRUE(
             zul::plist::writeFile(templ / "Contents" / "Info.plist", QVariantMap{{"CFBundleName", "Template"}}));
+        ASSERT_EQ(templateBinary().count(kPlaceholder), 3);
         ASSERT_TRUE(zul::bundle::writeFileAtomic(templ / "Contents" / "MacOS" / "ZUL", templateBinary()));
         fs::permissions(templ / "Contents" / "MacOS" / "ZUL", fs::perms::owner_all | fs::perms::group_read);
+        fs::copy_file(ZUL_FAKE_ZUL_DSP, templ / "Contents" / "MacOS" / "ZUL-DSP");
         std::ofstream(templ / "Contents" / "Resources" / "panel.dat") << "resource";
         std::ofstream(templ / "Contents" / "_CodeSignature" / "CodeResources") << "old signature";
         dest = dir.path() / "Components";
@@ -118,7 +117,7 @@ TEST_F(ExportTest, InstallBuildsSignsPlacesAndValidates) {
 
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_TRUE(result.validated) << result.message;
-    const fs::path bundle = dest / "Vox Box.component";
+    const fs::path bundle = dest / "Vox Box.lv2";
     EXPECT_EQ(result.bundleURL, bundle);
 
     // The property list: exactly the keys of an exported plug-in.
@@ -169,9 +168,9 @@ TEST_F(ExportTest, InstallBuildsSignsPlacesAndValidates) {
 
     EXPECT_EQ(
         logLines(result.message),
-        (std::vector<std::string>{"• Building Vox Box.component (KORVANDE / Kvnd Qk7m)",
+        (std::vector<std::string>{"• Building Vox Box.lv2 (KORVANDE / Kvnd Qk7m)",
                                   "• LV2 plug-in urn:zul:Kvnd:Qk7m: " +
-                                      std::to_string(5 + lv2Description(d).params.size()) + " ports, 1 presets",
+                                      std::to_string(zul::plugin::kFirstParamPort + lv2Description(d).params.size()) + " ports, 1 presets",
                                   "• Unique panel classes: " + tag.toStdString() + " (3 places)", "• Signed (ad-hoc)",
                                   "• Saved: " + bundle.string(), "• Validation (zul-validate): PASS ✓"}));
 
@@ -179,21 +178,21 @@ TEST_F(ExportTest, InstallBuildsSignsPlacesAndValidates) {
     std::ofstream(bundle / "Contents" / "Resources" / "design.json", std::ios::app) << " ";
     const auto check = zul::bundle::runProcess(ZUL_TOOLS_DIR "/zul-validate", {"-v", "aufx", "Qk7m", "Kvnd"});
     EXPECT_NE(check.status, 0);
-    EXPECT_FALSE(check.output.contains("AU VALIDATION SUCCEEDED"));
+    EXPECT_FALSE(check.output.contains("VALIDATION SUCCEEDED"));
 }
 
 TEST_F(ExportTest, SavingIntoAFolderDoesNotValidate) {
     const ExportResult result = run(design());
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_FALSE(result.validated);
-    EXPECT_EQ(logLines(result.message).back(), "• Saved: " + (dest / "Vox Box.component").string());
+    EXPECT_EQ(logLines(result.message).back(), "• Saved: " + (dest / "Vox Box.lv2").string());
 }
 
 TEST_F(ExportTest, ExportingTwiceReplacesTheBundleInPlace) {
     ASSERT_TRUE(run(design()).ok);
     const ExportResult second = run(design());
     ASSERT_TRUE(second.ok) << second.message;
-    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.component"});
+    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.lv2"});
     EXPECT_EQ(second.message.find("Replaced"), std::string::npos);
 }
 
@@ -201,75 +200,75 @@ TEST_F(ExportTest, ARenamedPluginReplacesItsBundleUnderTheOldName) {
     ASSERT_TRUE(run(design("Old Name")).ok);
     const ExportResult result = run(design("New Name"));
     ASSERT_TRUE(result.ok) << result.message;
-    EXPECT_EQ(entries(dest), std::vector<std::string>{"New Name.component"});
-    EXPECT_NE(result.message.find("• Replaced the earlier version: Old Name.component\n"), std::string::npos);
+    EXPECT_EQ(entries(dest), std::vector<std::string>{"New Name.lv2"});
+    EXPECT_NE(result.message.find("• Replaced the earlier version: Old Name.lv2\n"), std::string::npos);
 }
 
 TEST_F(ExportTest, AnotherPluginsNameGetsANumber) {
-    bundleIn("Vox Box.component", "Othr", "Abcd");
-    bundleIn("Vox Box 2.component", "Othr", "Efgh");
-    fs::create_directories(dest / "Vox Box 3.component" / "Contents");  // readable? no: no property list
-    ASSERT_TRUE(zul::plist::writeFile(dest / "Vox Box 3.component" / "Contents" / "Info.plist", QVariantMap{}));
+    bundleIn("Vox Box.lv2", "Othr", "Abcd");
+    bundleIn("Vox Box 2.lv2", "Othr", "Efgh");
+    fs::create_directories(dest / "Vox Box 3.lv2" / "Contents");  // readable? no: no property list
+    ASSERT_TRUE(zul::plist::writeFile(dest / "Vox Box 3.lv2" / "Contents" / "Info.plist", QVariantMap{}));
     const ExportResult result = run(design());
     ASSERT_TRUE(result.ok) << result.message;
-    EXPECT_EQ(result.bundleURL, dest / "Vox Box 4.component");
-    EXPECT_EQ(codeOf(dest / "Vox Box.component"), "Othr/Abcd");
-    EXPECT_EQ(codeOf(dest / "Vox Box 2.component"), "Othr/Efgh");
-    EXPECT_TRUE(fs::exists(dest / "Vox Box 3.component" / "Contents" / "Info.plist"));  // no component: not ours
+    EXPECT_EQ(result.bundleURL, dest / "Vox Box 4.lv2");
+    EXPECT_EQ(codeOf(dest / "Vox Box.lv2"), "Othr/Abcd");
+    EXPECT_EQ(codeOf(dest / "Vox Box 2.lv2"), "Othr/Efgh");
+    EXPECT_TRUE(fs::exists(dest / "Vox Box 3.lv2" / "Contents" / "Info.plist"));  // no component: not ours
 
     // The next export finds its own numbered bundle again.
     const ExportResult again = run(design());
     ASSERT_TRUE(again.ok) << again.message;
-    EXPECT_EQ(again.bundleURL, dest / "Vox Box 4.component");
+    EXPECT_EQ(again.bundleURL, dest / "Vox Box 4.lv2");
     EXPECT_EQ(entries(dest).size(), 4u);
 }
 
 TEST_F(ExportTest, AnUnreadableBundleIsLeftAloneAndTheExportFails) {
-    fs::create_directories(dest / "Vox Box.component" / "Contents");
-    std::ofstream(dest / "Vox Box.component" / "Contents" / "Info.plist") << "binary junk";
+    fs::create_directories(dest / "Vox Box.lv2" / "Contents");
+    std::ofstream(dest / "Vox Box.lv2" / "Contents" / "Info.plist") << "binary junk";
     const ExportResult result = run(design());
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.message.find("“Vox Box.component”"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("“Vox Box.lv2”"), std::string::npos) << result.message;
     EXPECT_NE(result.message.find("left alone"), std::string::npos);
-    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.component"});
-    EXPECT_EQ(zul::bundle::readWholeFile(dest / "Vox Box.component" / "Contents" / "Info.plist"),
+    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.lv2"});
+    EXPECT_EQ(zul::bundle::readWholeFile(dest / "Vox Box.lv2" / "Contents" / "Info.plist"),
               QByteArray("binary junk"));
 }
 
 TEST_F(ExportTest, EveryNameTakenFailsInsteadOfReplacingAnotherPlugin) {
-    bundleIn("Vox Box.component", "Othr", "Aaaa");
-    for (int n = 2; n <= 98; ++n) bundleIn("Vox Box " + std::to_string(n) + ".component", "Othr", "Aaaa");
+    bundleIn("Vox Box.lv2", "Othr", "Aaaa");
+    for (int n = 2; n <= 98; ++n) bundleIn("Vox Box " + std::to_string(n) + ".lv2", "Othr", "Aaaa");
     const ExportResult result = run(design());
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.message.find("“Vox Box 98.component”"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("“Vox Box 98.lv2”"), std::string::npos) << result.message;
     EXPECT_EQ(entries(dest).size(), 98u);
-    EXPECT_FALSE(fs::exists(dest / "Vox Box 99.component"));
-    EXPECT_EQ(codeOf(dest / "Vox Box 98.component"), "Othr/Aaaa");
+    EXPECT_FALSE(fs::exists(dest / "Vox Box 99.lv2"));
+    EXPECT_EQ(codeOf(dest / "Vox Box 98.lv2"), "Othr/Aaaa");
 }
 
 TEST_F(ExportTest, OverwriteReplacesTheChosenPluginOnly) {
-    const fs::path chosen = bundleIn("Vox-Box.component", "Othr", "Aaaa");
+    const fs::path chosen = bundleIn("Vox-Box.lv2", "Othr", "Aaaa");
     const ExportResult result = run(design(), false, chosen);
     ASSERT_TRUE(result.ok) << result.message;
-    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.component"});
-    EXPECT_NE(result.message.find("• Overwrote the other plugin: Vox-Box.component\n"), std::string::npos);
+    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.lv2"});
+    EXPECT_NE(result.message.find("• Overwrote the other plugin: Vox-Box.lv2\n"), std::string::npos);
 
     // Another plug-in under the file name is not part of the choice.
-    const fs::path chosenAgain = bundleIn("Vox-Box.component", "Othr", "Aaaa");
-    fs::remove_all(dest / "Vox Box.component");
-    bundleIn("Vox Box.component", "Thrd", "Bbbb");
+    const fs::path chosenAgain = bundleIn("Vox-Box.lv2", "Othr", "Aaaa");
+    fs::remove_all(dest / "Vox Box.lv2");
+    bundleIn("Vox Box.lv2", "Thrd", "Bbbb");
     const ExportResult refused = run(design(), false, chosenAgain);
     EXPECT_FALSE(refused.ok);
     EXPECT_NE(refused.message.find("left alone"), std::string::npos) << refused.message;
-    EXPECT_EQ(codeOf(dest / "Vox Box.component"), "Thrd/Bbbb");
+    EXPECT_EQ(codeOf(dest / "Vox Box.lv2"), "Thrd/Bbbb");
     EXPECT_TRUE(fs::exists(chosenAgain));
 
     // This plug-in's own bundle under the file name goes with the chosen one.
-    fs::remove_all(dest / "Vox Box.component");
-    bundleIn("Vox Box.component", "Kvnd", "Qk7m", true);
+    fs::remove_all(dest / "Vox Box.lv2");
+    bundleIn("Vox Box.lv2", "Kvnd", "Qk7m", true);
     const ExportResult both = run(design(), false, chosenAgain);
     ASSERT_TRUE(both.ok) << both.message;
-    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.component"});
+    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.lv2"});
 }
 
 TEST_F(ExportTest, IdentityReachesTheBundle) {
@@ -298,7 +297,7 @@ TEST_F(ExportTest, WorksOnACopyNamedBySafeFileName) {
     const ExportResult result = run(d);
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(d, before);  // the caller's design is not completed by the build
-    EXPECT_EQ(result.bundleURL, dest / "AC-DC- Live-.component");
+    EXPECT_EQ(result.bundleURL, dest / "AC-DC- Live-.lv2");
     const auto stored = zul::readDesignFile(*result.bundleURL / "Contents" / "Resources" / "design.json");
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ((*stored)["subtype"].get<std::string>().size(), 4u);
@@ -312,7 +311,7 @@ TEST_F(ExportTest, ALongNameIsShortenedToFitAFileName) {
     const std::string file = result.bundleURL->filename().string();
     EXPECT_LE(file.size() + 3, 255u);
     EXPECT_TRUE(QString::fromUtf8(file.c_str()).toUtf8() == QByteArray(file.c_str()));  // still valid UTF-8
-    EXPECT_EQ(file, std::string(240, 'a') + "é.component");
+    EXPECT_EQ(file, std::string(240, 'a') + "é.lv2");
 }
 
 TEST_F(ExportTest, TemplateFaultsStopBeforeTheDestination) {
@@ -335,7 +334,7 @@ TEST_F(ExportTest, ADesignThatCannotBeWrittenFailsTheExport) {
     fs::create_directories(templ / "Contents" / "Resources" / "design.json" / "blocked");
     const ExportResult result = run(design());
     EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.message.starts_with("• Building Vox Box.component")) << result.message;
+    EXPECT_TRUE(result.message.starts_with("• Building Vox Box.lv2")) << result.message;
     EXPECT_NE(result.message.find("Could not write "), std::string::npos);
     EXPECT_FALSE(fs::exists(dest));
 }
@@ -347,7 +346,7 @@ TEST_F(ExportTest, SigningFailureKeepsTheEarlierVersion) {
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.message.find("• Unique panel classes: "), std::string::npos);
     EXPECT_TRUE(result.message.ends_with("Code signing failed:\n")) << result.message;
-    EXPECT_TRUE(zul::bundle::signatureProblems(dest / "Vox Box.component").empty());
+    EXPECT_TRUE(zul::bundle::signatureProblems(dest / "Vox Box.lv2").empty());
 
     tools.sign = dir.path() / "no-such-tool";
     EXPECT_NE(run(design()).message.find("Code signing failed:\n"), std::string::npos);
@@ -357,7 +356,7 @@ TEST_F(ExportTest, MoveFailureIsReported) {
     std::ofstream(dest.string()) << "a file where the folder should be";
     const ExportResult result = run(design());
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.message.find("• Signed (ad-hoc)\nCould not write " + (dest / "Vox Box.component").string() + ": "),
+    EXPECT_NE(result.message.find("• Signed (ad-hoc)\nCould not write " + (dest / "Vox Box.lv2").string() + ": "),
               std::string::npos)
         << result.message;
 }
@@ -393,8 +392,8 @@ TEST_F(ExportTest, ABundleWithOurCodesThatIsNotOursIsLeftAlone) {
         bool ours;
         bool replaced;
     };
-    for (const Case& c : {Case{"Vox Box.component", false, false}, Case{"Other Name.component", false, false},
-                          Case{"Other Name.component", true, true}, Case{"Vox Box.component", true, true}}) {
+    for (const Case& c : {Case{"Vox Box.lv2", false, false}, Case{"Other Name.lv2", false, false},
+                          Case{"Other Name.lv2", true, true}, Case{"Vox Box.lv2", true, true}}) {
         SCOPED_TRACE(std::string(c.name) + (c.ours ? " ours" : " foreign"));
         fs::remove_all(dest);
         const fs::path there = bundleIn(c.name, "Kvnd", "Qk7m", c.ours);
@@ -404,15 +403,15 @@ TEST_F(ExportTest, ABundleWithOurCodesThatIsNotOursIsLeftAlone) {
         EXPECT_EQ(fs::exists(there / "Contents" / "marker"), !c.replaced) << result.message;
         if (!c.replaced) {
             EXPECT_NE(result.message.find("was not made by this designer"), std::string::npos) << result.message;
-            EXPECT_FALSE(fs::exists(dest / "Vox Box 2.component"));
+            EXPECT_FALSE(fs::exists(dest / "Vox Box 2.lv2"));
         }
     }
     // The user's explicit choice to overwrite it is honoured.
     fs::remove_all(dest);
-    const fs::path foreign = bundleIn("Other Name.component", "Kvnd", "Qk7m");
+    const fs::path foreign = bundleIn("Other Name.lv2", "Kvnd", "Qk7m");
     const ExportResult over = run(design(), false, foreign);
     ASSERT_TRUE(over.ok) << over.message;
-    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.component"});
+    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.lv2"});
 }
 
 // Hosts restore settings by port symbol: a re-export whose controls differ
@@ -442,24 +441,28 @@ TEST_F(ExportTest, NamesAreMadeIntoOnesEveryLaterStepFinds) {
     const ExportResult result = run(design(".hidden"), true);
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_TRUE(result.validated) << result.message;
-    EXPECT_EQ(result.bundleURL, dest / "hidden.component");
+    EXPECT_EQ(result.bundleURL, dest / "hidden.lv2");
 }
 
-// A folder whose path is not UTF-8 cannot be passed on to the tools and the
-// registry: the export refuses it with a message and writes nothing there.
-TEST_F(ExportTest, AFolderThatIsNotUtf8IsRefused) {
-    const fs::path odd = dir.path() / std::string("caf\xE9");
-    const ExportResult result = exportComponent(design(), templ, odd, false, std::nullopt, tools);
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.message.find("not valid UTF-8"), std::string::npos) << result.message;
-    EXPECT_FALSE(fs::exists(odd));
+// A folder whose path is not UTF-8, or holds U+FFFE, is kept byte for byte
+// through every step: the bundle lies in it, the tools are handed it and the
+// validator finds the bundle there again.
+TEST_F(ExportTest, AFolderNamedInAnyBytesIsKept) {
+    for (const char* name : {"caf\xE9", "a\xEF\xBF\xBE" "b"}) {
+        SCOPED_TRACE(name);
+        const fs::path odd = dir.path() / name / ".lv2";
+        const ExportResult result = exportComponent(design(), templ, odd, true, std::nullopt, tools);
+        ASSERT_TRUE(result.ok) << result.message;
+        EXPECT_TRUE(result.validated) << result.message;
+        EXPECT_EQ(result.bundleURL->native(), (odd / "Vox Box.lv2").native());
+        EXPECT_TRUE(fs::is_regular_file(odd / "Vox Box.lv2" / "Contents" / "Info.plist"));
+    }
 }
 
-// Installing with an LV2 folder links the bundle there under its codes, runs
-// both LV2 checks and re-points the link on the next export; anything in the
-// folder that is not such a link stays, and the install then fails its check.
-TEST_F(ExportTest, InstallLinksIntoTheLv2FolderAndRunsItsChecks) {
-    const fs::path lv2 = dir.path() / "lv2";
+// Installing runs both LV2 checks on the installed bundle itself, which is the
+// plug-in hosts load: no link, no second copy, and the lilv check is handed
+// the bundle, not the folder it lies in. A failing check fails the install.
+TEST_F(ExportTest, InstallRunsTheLv2ChecksOnTheBundleItself) {
     const fs::path calls = dir.path() / "calls";
     const auto tool = [&](const char* name, const char* success) {
         const fs::path path = dir.path() / name;
@@ -468,44 +471,71 @@ TEST_F(ExportTest, InstallLinksIntoTheLv2FolderAndRunsItsChecks) {
         fs::permissions(path, fs::perms::owner_all);
         return path;
     };
-    tools.lv2Folder = lv2;
     tools.lv2Validate = tool("lv2v", "Found 0 errors among 86 files");
     tools.lv2Check = tool("lv2c", "LV2 CHECK SUCCEEDED");
     const ExportResult result = run(design(), true);
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_TRUE(result.validated) << result.message;
-    const fs::path link = lv2 / "zul-Kvnd-Qk7m.lv2";
-    EXPECT_EQ(fs::read_symlink(link), dest / "Vox Box.component");
-    EXPECT_TRUE(fs::is_regular_file(link / "manifest.ttl"));
+    const fs::path bundle = dest / "Vox Box.lv2";
+    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.lv2"});
+    EXPECT_TRUE(fs::is_regular_file(bundle / "manifest.ttl"));
     const auto lines = logLines(result.message);
     for (const char* line : {"• Validation (lv2_validate): PASS ✓", "• Validation (lilv load and run): PASS ✓"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << result.message;
     EXPECT_EQ(zul::bundle::readWholeFile(calls).value_or(QByteArray()).toStdString(),
               "lv2v manifest.ttl Contents/Resources/plugin.ttl Contents/Resources/presets.ttl\nlv2c " +
-                  lv2.string() + " urn:zul:Kvnd:Qk7m\n");
+                  bundle.string() + " urn:zul:Kvnd:Qk7m\n");
 
-    // A link left pointing elsewhere is pointed at the bundle again.
-    fs::remove(link);
-    fs::create_directory_symlink(dir.path() / "old.component", link);
-    ASSERT_TRUE(run(design(), true).validated);
-    EXPECT_EQ(fs::read_symlink(link), dest / "Vox Box.component");
-
-    // A failing check fails the install.
-    tools.lv2Check = tool("lv2c-bad", "LV2 CHECK FAILED");
+    // A success line that is not a line of its own is no success.
+    tools.lv2Check = tool("lv2c-bad", "'      name: LV2 CHECK SUCCEEDED, 9 ports'");
     const ExportResult bad = run(design(), true);
     EXPECT_FALSE(bad.validated);
     EXPECT_NE(bad.message.find("• Validation (lilv load and run): FAIL ✗"), std::string::npos) << bad.message;
+}
 
-    // Something else under the link's name is never replaced.
-    tools.lv2Check = tool("lv2c", "LV2 CHECK SUCCEEDED");
-    fs::remove(link);
-    fs::create_directories(link);
-    std::ofstream(link / "manifest.ttl") << "# someone else's";
-    const ExportResult refused = run(design(), true);
-    EXPECT_TRUE(refused.ok);
-    EXPECT_FALSE(refused.validated);
-    EXPECT_NE(refused.message.find("was not made by this designer"), std::string::npos) << refused.message;
-    EXPECT_EQ(zul::bundle::readWholeFile(link / "manifest.ttl"), QByteArray("# someone else's"));
+// Every tool the export runs ends at the time limit, with a line that says so:
+// a signing tool that hangs fails the export, a checker that hangs (lilv on a
+// pipe in a bundle's manifest, say) fails the validation; the export ends.
+// The tools that do not hang answer at once, so that the limit can be short.
+TEST_F(ExportTest, AToolThatHangsIsStoppedAndTheExportEnds) {
+    const fs::path pipe = dir.path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto script = [&](const char* name, const std::string& body) {
+        const fs::path path = dir.path() / name;
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    };
+    const fs::path hang = script("hangs", "exec cat '" + pipe.string() + "'");
+    tools = {"/bin/true", script("validates", "echo VALIDATION SUCCEEDED"), "/bin/true", {},
+             std::chrono::milliseconds(1000)};
+    const std::string stopped = "• hangs did not finish within 1 s and was stopped.";
+
+    tools.lv2Check = hang;
+    const ExportResult checked = run(design(), true);
+    EXPECT_TRUE(checked.ok) << checked.message;
+    EXPECT_FALSE(checked.validated);
+    const auto lines = logLines(checked.message);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), stopped), lines.end()) << checked.message;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "• Validation (lilv load and run): FAIL ✗"), lines.end());
+
+    tools.sign = hang;
+    const ExportResult signing = run(design("Other"), true);
+    EXPECT_FALSE(signing.ok);
+    EXPECT_NE(signing.message.find(stopped + "\nCode signing failed:\nhangs did not finish within 1 s and was stopped."),
+              std::string::npos)
+        << signing.message;
+    EXPECT_FALSE(fs::exists(dest / "Other.lv2"));
+}
+
+// A bundle of this plug-in that an earlier version saved (".component") is
+// its earlier version too: replaced, not left beside the new one.
+TEST_F(ExportTest, AnEarlierVersionsBundleIsReplaced) {
+    bundleIn("Vox Box.component", "Kvnd", "Qk7m", true);
+    const ExportResult result = run(design());
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(entries(dest), std::vector<std::string>{"Vox Box.lv2"});
+    EXPECT_NE(result.message.find("• Replaced the earlier version: Vox Box.component\n"), std::string::npos);
 }
 
 TEST(ExportParts, StandardToolsLieNextToTheExecutable) {
@@ -514,7 +544,7 @@ TEST(ExportParts, StandardToolsLieNextToTheExecutable) {
     EXPECT_EQ(tools.sign, folder / "zul-sign");
     EXPECT_EQ(tools.validate, folder / "zul-validate");
     EXPECT_EQ(tools.lv2Check, folder / "zul-lv2check");
-    EXPECT_EQ(tools.lv2Folder, fs::path(std::getenv("HOME")) / ".lv2");
+    EXPECT_EQ(tools.lv2Validate, "lv2_validate");
 }
 
 TEST(ExportParts, PlaceholderScan) {

@@ -41,7 +41,7 @@ struct ExportHarness : ControllerHarness {
         s.exportTools = {home.path() / "sign", home.path() / "validate"};
         script(s.exportTools.sign, "echo \"$5\" >> '" + signLog.string() + "'\nexit " + (signs ? "0" : "3") + "\n");
         script(s.exportTools.validate,
-               validates ? "echo 'AU VALIDATION SUCCEEDED'\n" : "echo 'FAIL  render: silence'\nexit 1\n");
+               validates ? "echo 'VALIDATION SUCCEEDED'\n" : "echo 'FAIL  render: silence'\nexit 1\n");
         return std::make_unique<ZULController>(s);
     }
 
@@ -75,9 +75,9 @@ TEST(ExportFront, RunsOneBuildAtATime) {
     EXPECT_TRUE(h.dialogs->alerts.empty());
     waitForExport(*c);
     EXPECT_EQ(h.builds(), 1);
-    EXPECT_TRUE(c->exportLog().starts_with(std::string(kInstalled) + "\u2022 Building VOCAL CHAIN.component"))
+    EXPECT_TRUE(c->exportLog().starts_with(std::string(kInstalled) + "\u2022 Building VOCAL CHAIN.lv2"))
         << c->exportLog();
-    EXPECT_EQ(entries(h.install), std::vector<std::string>{"VOCAL CHAIN.component"});
+    EXPECT_EQ(entries(h.install), std::vector<std::string>{"VOCAL CHAIN.lv2"});
 }
 
 TEST(ExportFront, SaysHowEachBuildWent) {
@@ -108,7 +108,7 @@ TEST(ExportFront, SaysHowEachBuildWent) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), k.logLine), lines.end()) << c->exportLog();
         // Only a bundle saved into a folder is shown in the file manager.
         if (!k.install) {
-            EXPECT_EQ(h.dialogs->revealed, std::vector<fs::path>{folder / "VOCAL CHAIN.component"});
+            EXPECT_EQ(h.dialogs->revealed, std::vector<fs::path>{folder / "VOCAL CHAIN.lv2"});
             EXPECT_FALSE(fs::exists(h.install));
         } else {
             EXPECT_TRUE(h.dialogs->revealed.empty());
@@ -144,7 +144,7 @@ TEST(ExportFront, StopsBeforeBuildingWhenItCannot) {
         ZULController c(s);
         c.doExport(true);
         EXPECT_FALSE(c.exporting());
-        EXPECT_EQ(c.exportLog(), "Template.component is missing from the app bundle.");
+        EXPECT_EQ(c.exportLog(), "The plugin template is missing from the designer's resources folder.");
         EXPECT_EQ(dstr(c.design(), "subtype").size(), 4u);  // the codes were completed first
     }
     ExportHarness h;
@@ -158,7 +158,7 @@ TEST(ExportFront, AsksWhatToDoAboutAnotherPluginOfTheSameName) {
         std::vector<std::optional<std::string>> names;  // typed into the rename prompt
         int asks;
         int builds;
-        const char* installed = "VOCAL CHAIN.component";  // when it builds
+        const char* installed = "VOCAL CHAIN.lv2";  // when it builds
     };
     const Case cases[] = {
         {"cancel", {2}, {}, 1, 0},
@@ -166,14 +166,14 @@ TEST(ExportFront, AsksWhatToDoAboutAnotherPluginOfTheSameName) {
         {"rename to blanks", {0}, {" \t "}, 1, 0},
         {"rename prompt cancelled", {0}, {std::nullopt}, 1, 0},
         // The new name is checked again in a fresh pass, and no longer clashes.
-        {"rename", {0, 2}, {"NEW NAME"}, 1, 1, "NEW NAME.component"},
+        {"rename", {0, 2}, {"NEW NAME"}, 1, 1, "NEW NAME.lv2"},
         // A new name that clashes again asks again.
         {"rename into another clash, then cancel", {0, 2}, {"Vocal Chain"}, 2, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         ExportHarness h;
-        const fs::path other = h.other("vocal chain.component");
+        const fs::path other = h.other("vocal chain.lv2");
         auto c = h.make();
         h.dialogs->answers.assign(k.buttons.begin(), k.buttons.end());
         h.dialogs->texts.assign(k.names.begin(), k.names.end());
@@ -182,12 +182,12 @@ TEST(ExportFront, AsksWhatToDoAboutAnotherPluginOfTheSameName) {
         ASSERT_EQ(static_cast<int>(h.dialogs->alerts.size()), k.asks);
         EXPECT_EQ(h.dialogs->alerts[0], "A plugin called \u201CVOCAL CHAIN\u201D is already installed");
         EXPECT_EQ(h.builds(), k.builds);
-        if (k.builds && std::string(k.installed) == "VOCAL CHAIN.component") {
+        if (k.builds && std::string(k.installed) == "VOCAL CHAIN.lv2") {
             const auto lines = app::test::logLines(c->exportLog());
-            EXPECT_NE(std::find(lines.begin(), lines.end(), "\u2022 Overwrote the other plugin: vocal chain.component"),
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "\u2022 Overwrote the other plugin: vocal chain.lv2"),
                       lines.end())
                 << c->exportLog();
-            EXPECT_EQ(entries(h.install), std::vector<std::string>{"VOCAL CHAIN.component"});
+            EXPECT_EQ(entries(h.install), std::vector<std::string>{"VOCAL CHAIN.lv2"});
         } else if (k.builds) {
             EXPECT_EQ(dstr(c->design(), "name", ""), "NEW NAME");
             EXPECT_TRUE(fs::exists(other));
@@ -206,18 +206,18 @@ TEST(ExportFront, AStoredClashAnswerIsUsedOncePerRequest) {
         int builds;
     };
     const Case cases[] = {
-        {"overwrite", {"CLASH VOCAL CHAIN.component -> overwrite"}, 1},
+        {"overwrite", {"CLASH VOCAL CHAIN.lv2 -> overwrite"}, 1},
         // The name given clashes again: the second clash cancels.
         {"rename:VOCAL CHAIN",
-         {"CLASH VOCAL CHAIN.component -> rename:VOCAL CHAIN", "CLASH VOCAL CHAIN.component -> cancel"},
+         {"CLASH VOCAL CHAIN.lv2 -> rename:VOCAL CHAIN", "CLASH VOCAL CHAIN.lv2 -> cancel"},
          0},
-        {"rename: \t", {"CLASH VOCAL CHAIN.component -> rename: \t"}, 0},
-        {"Overwrite", {"CLASH VOCAL CHAIN.component -> Overwrite"}, 0},
+        {"rename: \t", {"CLASH VOCAL CHAIN.lv2 -> rename: \t"}, 0},
+        {"Overwrite", {"CLASH VOCAL CHAIN.lv2 -> Overwrite"}, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.answer);
         ExportHarness h;
-        h.other("VOCAL CHAIN.component");
+        h.other("VOCAL CHAIN.lv2");
         h.arguments({"zulClashAnswer", k.answer});
         auto c = h.make();
         testing::internal::CaptureStderr();
@@ -253,7 +253,7 @@ TEST(ExportFront, TheDesignKeepsTheCodesItWasExportedWith) {
     waitForExport(*c);
     EXPECT_TRUE(h.dialogs->alerts.empty());
     EXPECT_EQ(dstr(c->design(), "subtype"), subtype);
-    EXPECT_EQ(entries(h.install), std::vector<std::string>{"MINE.component"});
+    EXPECT_EQ(entries(h.install), std::vector<std::string>{"MINE.lv2"});
 
     c->saveDoc(false);
     EXPECT_FALSE(c->dirty());

@@ -42,7 +42,7 @@ void install(const fs::path& folder, const std::string& fileName, const char* su
 
 TEST(InstallNameClash, FindsAnotherPluginOfTheSameName) {
     const std::string longName(300, 'A');
-    const std::string cut = fittingFileStem(longName) + ".component";  // what the export names it
+    const std::string cut = fittingFileStem(longName) + ".lv2";  // what the export names it
     ASSERT_LT(cut.size(), 256u);
     struct Case {
         const char* what;
@@ -51,27 +51,31 @@ TEST(InstallNameClash, FindsAnotherPluginOfTheSameName) {
         std::optional<std::string> clash;                   // file name of the clashing bundle
     };
     const Case cases[] = {
-        {"file name, ignoring case", "MY EFFECT", {{"my effect.component", "Zz9z", "X: Y"}}, "my effect.component"},
+        {"file name, ignoring case", "MY EFFECT", {{"my effect.lv2", "Zz9z", "X: Y"}}, "my effect.lv2"},
         {"component name under another file name",
          "MY EFFECT",
-         {{"Other.component", "Zz9z", "korvande: my effect"}},
-         "Other.component"},
+         {{"Other.lv2", "Zz9z", "korvande: my effect"}},
+         "Other.lv2"},
+        {"an earlier version's bundle by its component name", "MY EFFECT",
+         {{"MY EFFECT.component", "Zz9z", "KORVANDE: MY EFFECT"}}, "MY EFFECT.component"},
+        {"an earlier version's file name is another file", "MY EFFECT", {{"MY EFFECT.component", "Zz9z", "X: Y"}},
+         std::nullopt},
         {"a bundle without a component entry clashes by file name", "MY EFFECT",
-         {{"MY EFFECT.component", nullptr, nullptr}}, "MY EFFECT.component"},
+         {{"MY EFFECT.lv2", nullptr, nullptr}}, "MY EFFECT.lv2"},
         {"its own earlier export never clashes, under any name",
          "MY EFFECT",
-         {{"MY EFFECT.component", "Qk7m", "KORVANDE: MY EFFECT"}, {"Old Name.component", "Qk7m", "KORVANDE: MY EFFECT"}},
+         {{"MY EFFECT.lv2", "Qk7m", "KORVANDE: MY EFFECT"}, {"Old Name.component", "Qk7m", "KORVANDE: MY EFFECT"}},
          std::nullopt},
         {"hidden entries are skipped", "MY EFFECT",
-         {{".MY EFFECT.component", "Zz9z", "KORVANDE: MY EFFECT"}}, std::nullopt},
+         {{".MY EFFECT.lv2", "Zz9z", "KORVANDE: MY EFFECT"}}, std::nullopt},
         {"only the exact extension counts", "MY EFFECT",
-         {{"MY EFFECT.Component", "Zz9z", "KORVANDE: MY EFFECT"}, {"MY EFFECT.vst3", "Zz9z", "KORVANDE: MY EFFECT"}},
+         {{"MY EFFECT.LV2", "Zz9z", "KORVANDE: MY EFFECT"}, {"MY EFFECT.vst3", "Zz9z", "KORVANDE: MY EFFECT"}},
          std::nullopt},
         {"the first clash in name order", "MY EFFECT",
-         {{"b.component", "Zz9z", "KORVANDE: MY EFFECT"}, {"a.component", "Yy9y", "KORVANDE: MY EFFECT"}},
-         "a.component"},
-        {"the name is the export's own file name", "A/B: C", {{"A-B- C.component", "Zz9z", "X"}},
-         "A-B- C.component"},
+         {{"b.lv2", "Zz9z", "KORVANDE: MY EFFECT"}, {"a.lv2", "Yy9y", "KORVANDE: MY EFFECT"}},
+         "a.lv2"},
+        {"the name is the export's own file name", "A/B: C", {{"A-B- C.lv2", "Zz9z", "X"}},
+         "A-B- C.lv2"},
         {"a long name is cut as the export cuts it", longName,
          {{cut, "Zz9z", "X"}}, cut},
         {"nothing installed", "MY EFFECT", {}, std::nullopt},
@@ -79,7 +83,7 @@ TEST(InstallNameClash, FindsAnotherPluginOfTheSameName) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const zul::test::TempDir dir;
-        const fs::path folder = dir.path() / "Components";
+        const fs::path folder = dir.path() / ".lv2";
         fs::create_directories(folder);
         for (const auto& [file, subtype, component] : k.bundles) install(folder, file, subtype, component);
         const std::optional<fs::path> clash = installNameClash(design(k.name), folder);
@@ -96,8 +100,20 @@ TEST(InstallNameClash, FindsAnotherPluginOfTheSameName) {
 // like a name clash, under any name: it is never replaced unasked.
 TEST(InstallNameClash, AnotherMakersBundleWithOurCodesClashes) {
     const zul::test::TempDir dir;
-    install(dir.path(), "Unrelated.component", "Qk7m", "OTHER: THING", true);
-    EXPECT_EQ(installNameClash(design("MY EFFECT"), dir.path()), dir.path() / "Unrelated.component");
+    install(dir.path(), "Unrelated.lv2", "Qk7m", "OTHER: THING", true);
+    EXPECT_EQ(installNameClash(design("MY EFFECT"), dir.path()), dir.path() / "Unrelated.lv2");
+}
+
+// In the LV2 folder another maker's plug-in is a plain LV2 bundle (no
+// property list): it clashes under the export's file name only.
+TEST(InstallNameClash, AnotherMakersLv2BundleClashesByItsFileName) {
+    const zul::test::TempDir dir;
+    for (const char* name : {"MY EFFECT.lv2", "other.lv2"}) {
+        fs::create_directories(dir.path() / name);
+        std::ofstream(dir.path() / name / "manifest.ttl") << "# theirs\n";
+    }
+    EXPECT_EQ(installNameClash(design("MY EFFECT"), dir.path()), dir.path() / "MY EFFECT.lv2");
+    EXPECT_FALSE(installNameClash(design("ANOTHER"), dir.path()));
 }
 
 TEST(InstallNameClash, AFolderThatCannotBeListedHasNoClash) {
@@ -109,9 +125,9 @@ TEST(InstallNameClash, AFolderThatCannotBeListedHasNoClash) {
 
 TEST(InstallNameClash, ADesignNeverExportedClashesWithEveryBundleOfItsName) {
     const zul::test::TempDir dir;
-    install(dir.path(), "MY EFFECT.component", "Qk7m", "KORVANDE: MY EFFECT");
+    install(dir.path(), "MY EFFECT.lv2", "Qk7m", "KORVANDE: MY EFFECT");
     Json fresh = {{"name", "MY EFFECT"}, {"slots", Json::array({{{"key", "COMP_FET"}}})}};
-    EXPECT_EQ(installNameClash(fresh, dir.path()), dir.path() / "MY EFFECT.component");
+    EXPECT_EQ(installNameClash(fresh, dir.path()), dir.path() / "MY EFFECT.lv2");
     EXPECT_FALSE(fresh.contains("subtype"));  // the design itself is not completed
 }
 

@@ -1,10 +1,12 @@
 // Every change made on the editing panel is an edit of the design: one undo
 // step (merged by the 0.35 s rule), undone and redone, marking the design
-// unsaved, and written to the autosave a second later. Driven with mouse and
-// wheel events on the controller's panel, with the fake clock of the harness.
+// unsaved, and written to the autosave a second later. Driven with mouse,
+// wheel and key events on the controller's panel, with the fake clock of the harness.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <functional>
@@ -156,6 +158,16 @@ const Gesture kGestures[] = {
              h.clock += 0.2;
          }
      }},
+    {"key burst", false,
+     [](ZULController&, Panel& v, ControllerHarness& h) {
+         const ui::Ctl* k = control(v, 0, 0);
+         ASSERT_TRUE(k);
+         v.setFocusedPid(k->pid);
+         for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up}) {
+             QTest::keyClick(&v, key);  // 1.2 s of steps 0.2 s apart: one step
+             h.clock += 0.2;
+         }
+     }},
 };
 
 TEST(PanelEdits, EveryGestureIsOneUndoStepMarkedUnsavedAndAutosaved) {
@@ -205,6 +217,47 @@ TEST(PanelEdits, EveryGestureIsOneUndoStepMarkedUnsavedAndAutosaved) {
         c->redo();
         EXPECT_EQ(c->design(), after);
     }
+}
+
+// In the window: a click on a knob gives it the keyboard, so the arrow keys
+// turn it instead of scrolling the preview; Tab reaches the panel's controls
+// from the rest of the window.
+TEST(PanelEdits, TheKeyboardTurnsTheClickedKnobAndTabReachesThePanel) {
+    ControllerHarness h;
+    auto c = h.make();
+    c->showRecipes(false);
+    c->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c->window()));
+    Panel& v = *c->panel();
+    c->setZoom(2);  // larger than the preview, which scrolls
+    c->fitPreview();
+    QScrollBar* scroll = c->previewScroll()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    const ui::Ctl* k = control(v, 1, 0);
+    ASSERT_TRUE(k);
+    const int pid = k->pid;
+    c->previewScroll()->ensureVisible(static_cast<int>(k->c.x * 2), static_cast<int>(k->c.y * 2), 80, 80);
+    const int scrolled = scroll->value();
+    h.clock += 1;
+    click(v, k->c);
+    EXPECT_TRUE(v.hasFocus());
+    EXPECT_EQ(v.focusedPid(), pid);
+    const float before = c->host()->get(pid);
+    h.clock += 1;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    EXPECT_GT(c->host()->get(pid), before);
+    EXPECT_EQ(scroll->value(), scrolled);
+
+    c->searchField()->setFocus(Qt::OtherFocusReason);
+    bool reached = false;
+    for (int i = 0; i < 200 && !reached; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached = v.hasFocus();
+    }
+    EXPECT_TRUE(reached);
+    EXPECT_GE(v.focusedPid(), 0);
 }
 
 TEST(PanelEdits, AnEditThenAKnobTurnUndoOneAtATime) {

@@ -283,6 +283,66 @@ TEST(Pictures, KeyOutRekeysFromTheSourceAndPrunes) {
     EXPECT_FALSE(c->design().contains("background"));
 }
 
+// The colour taken away can be chosen instead of the corners' one; a keyed
+// picture is keyed again with it, a tolerance change keeps it, and going back
+// to the corners' colour forgets it.
+TEST(Pictures, KeyOutTakesAChosenColour) {
+    TempDir dir;
+    ControllerHarness h;
+    auto c = h.make();
+    QImage logo(40, 30, QImage::Format_ARGB32);
+    logo.fill(Qt::white);
+    for (int y = 10; y < 20; ++y) {
+        for (int x = 5; x < 15; ++x) logo.setPixel(x, y, qRgb(200, 20, 20));
+        for (int x = 25; x < 35; ++x) logo.setPixel(x, y, qRgb(20, 40, 200));
+    }
+    h.dialogs->files.push_back(writeImage(dir.path() / "logo.png", logo, "PNG"));
+    c->applyPicture("ON MODULE", Json::array({{{"type", "module"}, {"slot", 1}}}));
+    const Json& slot = c->design()["slots"][1];
+    const std::string source = dstr(slot, "image", "");
+    EXPECT_EQ(app::cornerColour(c->design(), source), 0xFFFFFF);
+    const auto alphaAt = [&](int x, int y) {
+        return qAlpha(stored(c->design(), dstr(c->design()["slots"][1], "image", ""))
+                          .convertToFormat(QImage::Format_ARGB32)
+                          .pixel(x, y));
+    };
+
+    // Chosen before key-out: only stored, then used.
+    c->keyOutColour(1, "image", 0xC81414);
+    EXPECT_EQ(dstr(slot, "imageKeyColor", ""), "#C81414");
+    EXPECT_EQ(dstr(slot, "image", ""), source);
+    c->keyOutPicture(1, "image", true, 0.12);
+    EXPECT_EQ(alphaAt(8, 15), 0);     // red gone
+    EXPECT_EQ(alphaAt(0, 0), 255);    // white stays
+    EXPECT_EQ(alphaAt(30, 15), 255);  // blue stays
+
+    // Another colour re-keys from the source, in one step; a tolerance change keeps the colour.
+    h.clock += 1;
+    const std::size_t steps = c->undoCount();
+    c->keyOutColour(1, "image", 0x1428C8);
+    EXPECT_EQ(c->undoCount(), steps + 1);
+    EXPECT_EQ(dstr(c->design()["slots"][1], "imageSource", ""), source);
+    EXPECT_EQ(alphaAt(8, 15), 255);
+    EXPECT_EQ(alphaAt(30, 15), 0);
+    c->keyOutPicture(1, "image", true, 0.2);
+    EXPECT_EQ(alphaAt(30, 15), 0);
+    EXPECT_EQ(alphaAt(0, 0), 255);
+    EXPECT_EQ(ddict(c->design(), "images").size(), 2u);  // the source and one keyed picture
+
+    // Back to the corners' colour.
+    c->keyOutColour(1, "image", std::nullopt);
+    EXPECT_FALSE(c->design()["slots"][1].contains("imageKeyColor"));
+    EXPECT_EQ(alphaAt(0, 0), 0);
+    EXPECT_EQ(alphaAt(30, 15), 255);
+
+    // A new picture forgets the whole key-out, colour included.
+    c->keyOutColour(1, "image", 0x1428C8);
+    h.dialogs->files.push_back(writeImage(dir.path() / "other.png", logo, "PNG"));
+    c->applyPicture("ON MODULE", Json::array({{{"type", "module"}, {"slot", 1}}}));
+    for (const char* key : {"imageSource", "imageKeyTol", "imageKeyColor"})
+        EXPECT_FALSE(c->design()["slots"][1].contains(key)) << key;
+}
+
 TEST(PreviewWindows, ModulePreviewTogglesAndShowsTheModuleInTheDesignsDress) {
     TempDir dir;
     ControllerHarness h;

@@ -14,6 +14,7 @@
 #include "core/document/design_io.h"
 #include "designer/app/export_component.h"
 #include "designer/app/export_turtle.h"
+#include "designer/template/lv2_uri.h"
 #include "designer/template/zul_effect.h"
 #include "platform/bundle/file_ops.h"
 #include "platform/bundle/plist.h"
@@ -117,7 +118,7 @@ protected:
     // through its effect: stereo, 48 kHz, blocks of 256. Empty when any step fails.
     std::vector<double> exportedRms(const Json& d) {
         if (!run(d, false).ok) return {};
-        const LoadedPlugin plugin(dest / (d.value("name", "") + ".component"));
+        const LoadedPlugin plugin(dest / (d.value("name", "") + ".lv2"));
         ZULEffect* fx = plugin.api ? plugin.api->create() : nullptr;
         if (!fx) return {};
         std::vector<double> rms;
@@ -170,7 +171,7 @@ TEST_F(TemplateExport, InstallMeetsEveryPromise) {
     const ExportResult result = run(design(), true);
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_TRUE(result.validated) << result.message;
-    const fs::path bundle = dest / "Vox Box.component";
+    const fs::path bundle = dest / "Vox Box.lv2";
     ASSERT_EQ(result.bundleURL, bundle);
 
     const QVariantMap info = zul::bundle::bundleInfo(bundle).value_or(QVariantMap{});
@@ -203,9 +204,9 @@ TEST_F(TemplateExport, InstallMeetsEveryPromise) {
 
     EXPECT_EQ(
         logLines(result.message),
-        (std::vector<std::string>{"• Building Vox Box.component (KORVANDE / Kvnd Qk7m)",
+        (std::vector<std::string>{"• Building Vox Box.lv2 (KORVANDE / Kvnd Qk7m)",
                                   "• LV2 plug-in urn:zul:Kvnd:Qk7m: " +
-                                      std::to_string(5 + lv2Description(design()).params.size()) + " ports, 1 presets",
+                                      std::to_string(zul::plugin::kFirstParamPort + lv2Description(design()).params.size()) + " ports, 1 presets",
                                   "• Unique panel classes: " + tag.toStdString() + " (" +
                                       std::to_string(before.count(kPlaceholder)) + " places)",
                                   "• Signed (ad-hoc)", "• Saved: " + bundle.string(), "• Validation (zul-validate): PASS ✓"}));
@@ -214,7 +215,7 @@ TEST_F(TemplateExport, InstallMeetsEveryPromise) {
     const auto passed = validate("Qk7m");
     EXPECT_EQ(passed.status, 0);
     for (const char* line : {"PASS  property list\n", "PASS  signature\n", "PASS  executable\n", "PASS  design\n",
-                             "PASS  render\n", "AU VALIDATION SUCCEEDED\n"}) {
+                             "PASS  render\n", "VALIDATION SUCCEEDED\n"}) {
         EXPECT_TRUE(passed.output.contains(line)) << line << passed.output.toStdString();
     }
 
@@ -225,7 +226,7 @@ TEST_F(TemplateExport, InstallMeetsEveryPromise) {
 
 TEST_F(TemplateExport, TamperingWithAnInstalledFileFailsValidation) {
     ASSERT_TRUE(run(design(), true).validated);
-    const fs::path bundle = dest / "Vox Box.component";
+    const fs::path bundle = dest / "Vox Box.lv2";
     for (const fs::path& file : {executableOf(bundle), bundle / "Contents" / "Resources" / "design.json"}) {
         const QByteArray original = *zul::bundle::readWholeFile(file);
         QByteArray changed = original;
@@ -233,7 +234,7 @@ TEST_F(TemplateExport, TamperingWithAnInstalledFileFailsValidation) {
         ASSERT_TRUE(zul::bundle::writeFileAtomic(file, changed));
         const auto failed = validate("Qk7m");
         EXPECT_EQ(failed.status, 1) << file;
-        EXPECT_FALSE(failed.output.contains("AU VALIDATION SUCCEEDED"));
+        EXPECT_FALSE(failed.output.contains("VALIDATION SUCCEEDED"));
         EXPECT_TRUE(failed.output.contains("FAIL  signature: modified: ")) << failed.output.toStdString();
         EXPECT_TRUE(failed.output.contains("SKIP  render: the executable is not run after a failed check"));
         ASSERT_TRUE(zul::bundle::writeFileAtomic(file, original));
@@ -253,8 +254,8 @@ TEST_F(TemplateExport, EachExportedEffectRunsItsOwnDesign) {
     ASSERT_TRUE(run(quiet, false).ok);
     ASSERT_TRUE(run(plain, false).ok);
 
-    const LoadedPlugin quietPlugin(dest / "Quiet.component");
-    const LoadedPlugin plainPlugin(dest / "Plain.component");
+    const LoadedPlugin quietPlugin(dest / "Quiet.lv2");
+    const LoadedPlugin plainPlugin(dest / "Plain.lv2");
     ASSERT_NE(quietPlugin.api, nullptr) << dlerror();
     ASSERT_NE(plainPlugin.api, nullptr) << dlerror();
     EXPECT_STRNE(quietPlugin.api->panelClass, plainPlugin.api->panelClass);
@@ -292,14 +293,14 @@ TEST_F(TemplateExport, AnEffectRunsAtMostTwelveModulesOfItsDesign) {
     ASSERT_EQ(manyRms.size(), 2u);
     ASSERT_EQ(plainRms.size(), 2u);
     for (int c = 0; c < 2; ++c) EXPECT_NEAR(manyRms[c] / plainRms[c], std::pow(10.0, -12.0 / 20.0), 0.002);
-    const auto stored = zul::readDesignFile(dest / "Many.component" / "Contents" / "Resources" / "design.json");
+    const auto stored = zul::readDesignFile(dest / "Many.lv2" / "Contents" / "Resources" / "design.json");
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ((*stored)["slots"], many["slots"]);
 }
 
 TEST_F(TemplateExport, AnEffectRefusesWhatItCannotRun) {
     ASSERT_TRUE(run(design(), false).ok);
-    const fs::path bundle = dest / "Vox Box.component";
+    const fs::path bundle = dest / "Vox Box.lv2";
     const LoadedPlugin plugin(bundle);
     ASSERT_NE(plugin.api, nullptr) << dlerror();
     const ZULEffectInterface& api = *plugin.api;
@@ -314,7 +315,8 @@ TEST_F(TemplateExport, AnEffectRefusesWhatItCannotRun) {
     };
     for (const Setup s :
          {Setup{0.0, 256, 2}, Setup{-48000.0, 256, 2}, Setup{NAN, 256, 2}, Setup{INFINITY, 256, 2},
-          Setup{48000.0, 0, 2}, Setup{48000.0, 65537, 2}, Setup{48000.0, 256, 0}, Setup{48000.0, 256, 3}}) {
+          Setup{7999.0, 256, 2}, Setup{384001.0, 256, 2}, Setup{1e9, 256, 2}, Setup{48000.0, 0, 2},
+          Setup{48000.0, 65537, 2}, Setup{48000.0, 256, 0}, Setup{48000.0, 256, 3}}) {
         EXPECT_EQ(api.prepare(fx, s.rate, s.maxFrames, s.channels), 0)
             << s.rate << " " << s.maxFrames << " " << s.channels;
     }

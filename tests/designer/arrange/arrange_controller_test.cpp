@@ -362,6 +362,42 @@ TEST(MakeRoom, HiddenNeighboursLampsAndTitlesStay) {
     EXPECT_EQ(c->design(), still);
 }
 
+// A drag through the window changes the dragged knob's position in the
+// design and nothing else, though knobs of the same and of other modules
+// overlapped one another before it.
+TEST(MakeRoom, ADragMovesWhatIsPickedAndNothingElse) {
+    ControllerHarness h;
+    auto c = h.make();
+    Json d = app::blankDesign("DRAG", "EFFECT CHAIN");
+    d["layout"] = "RACK";
+    for (const char* key : {"COMP_TUBE", "EQ_CHANNEL", "REV_PLATE"}) d["slots"].push_back(*app::makeSlot(d, key));
+    // Overlaps from before: RATIO onto THRESHOLD, LOW MID GAIN onto LOW GAIN, DAMP onto DECAY.
+    d["slots"][0]["arrange"] = {{"RATIO", {{"x", -120}, {"y", 0}}}};
+    d["slots"][1]["arrange"] = {{"LOW MID GAIN", {{"x", -50}, {"y", 0}}}};
+    d["slots"][2]["arrange"] = {{"DAMP", {{"x", -100}, {"y", 0}}}};
+    c->adopt(d, app::DesignSession::Origin::Opened);
+    c->setArrange(true);
+    c->setZoom(1);
+    c->fitPreview();
+    ASSERT_EQ(c->panel()->uiScale(), 1);
+    ASSERT_EQ(c->fixOverlaps(false), 3);
+    h.clock += 1;
+    const Json before = c->design();
+
+    const Json knob = control(0, "ATTACK");
+    const QPoint from = QPointF(c->editor()->rectForPick(knob).midX(), c->editor()->rectForPick(knob).midY()).toPoint();
+    QTest::mousePress(c->panel(), Qt::LeftButton, Qt::AltModifier, from);
+    QTest::mouseEvent(QTest::MouseMove, c->panel(), Qt::NoButton, Qt::AltModifier, from + QPoint(0, 12));
+    QTest::mouseRelease(c->panel(), Qt::LeftButton, Qt::AltModifier, from + QPoint(0, 12));
+
+    Json expected = before;
+    expected["slots"][0]["arrange"]["ATTACK"] = {{"x", 0}, {"y", 12}};
+    Json after = c->design();
+    for (Json* design : {&expected, &after})
+        for (Json& slot : (*design)["slots"]) slot.erase("values");  // the live values, harvested
+    EXPECT_EQ(after, expected) << Json::diff(expected, after).dump();
+}
+
 // One module whose three knobs stand in one column at first.
 Json threeKnobs() {
     return Json::array(

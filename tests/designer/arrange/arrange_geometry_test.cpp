@@ -198,6 +198,16 @@ TEST(MakeRoom, ObstaclesContainersAndOrder) {
     EXPECT_EQ(out[0], (Point{0, -44}));
     EXPECT_EQ(out[1], (Point{0, 44}));
 
+    // Two elements that overlapped each other before, neither covered by the
+    // dropped knob, stay where they are; they still block the one that moves.
+    const app::RoomCandidate crowded[] = {{{300, 100, 40, 40}, {0, 0, 400, 300}},
+                                          {{310, 100, 40, 40}, {0, 0, 400, 300}},
+                                          {{100, 100, 40, 40}, {0, 0, 400, 300}}};
+    out = app::makeRoom({dropped}, crowded);
+    EXPECT_EQ(out[0], std::nullopt);
+    EXPECT_EQ(out[1], std::nullopt);
+    EXPECT_EQ(out[2], (Point{0, -44}));
+
     // The only place is at the container's far edge, 160 to the right: the
     // last ring that can fit is still searched.
     const app::RoomCandidate edge{{4, 9, 40, 40}, {0, 0, 208, 58}};

@@ -102,7 +102,7 @@ void exportAndCheck(const Home& home) {
     EXPECT_TRUE(hasLine(r.err, "\u2022 Validation (lilv load and run): PASS \u2713")) << r.err;
     EXPECT_TRUE(hasLine(r.err, "\u2713 Installed and validated \u2014 open your DAW!")) << r.err;
 
-    const fs::path bundle = home.components() / "VOCAL CHAIN.component";
+    const fs::path bundle = home.plugins() / "VOCAL CHAIN.lv2";
     EXPECT_TRUE(fs::is_regular_file(bundle / "Contents" / "MacOS" / "ZUL"));
     EXPECT_TRUE(fs::is_regular_file(bundle / "Contents" / "Resources" / "design.json"));
     const std::optional<QVariantMap> info = zul::bundle::bundleInfo(bundle);
@@ -121,12 +121,12 @@ void exportAndCheck(const Home& home) {
     ASSERT_TRUE(validate.waitForFinished(kExportLimit));
     const std::string out = validate.readAllStandardOutput().toStdString();
     EXPECT_EQ(validate.exitCode(), 0) << out;
-    EXPECT_TRUE(hasLine(out, "AU VALIDATION SUCCEEDED")) << out;
+    EXPECT_TRUE(hasLine(out, "VALIDATION SUCCEEDED")) << out;
 }
 
 // Gives the installed bundle another subtype: it is then another plug-in of the same name.
 void changeSubtype(const Home& home) {
-    const fs::path plist = home.components() / "VOCAL CHAIN.component" / "Contents" / "Info.plist";
+    const fs::path plist = home.plugins() / "VOCAL CHAIN.lv2" / "Contents" / "Info.plist";
     std::optional<QVariant> root = zul::plist::readFile(plist);
     ASSERT_TRUE(root);
     QVariantMap info = root->toMap();
@@ -140,7 +140,7 @@ void changeSubtype(const Home& home) {
 }
 
 std::string installedSubtype(const Home& home) {
-    const auto info = zul::bundle::bundleInfo(home.components() / "VOCAL CHAIN.component");
+    const auto info = zul::bundle::bundleInfo(home.plugins() / "VOCAL CHAIN.lv2");
     if (!info || zul::bundle::audioComponents(*info).isEmpty()) return {};
     return zul::bundle::componentId(zul::bundle::audioComponents(*info).front()).subtype;
 }
@@ -162,8 +162,8 @@ TEST(DesignerE2E, ClashAnswers) {
                               kExportLimit);
     ASSERT_TRUE(over.finished) << over.err;
     EXPECT_EQ(over.exitCode, 0) << over.err;
-    EXPECT_TRUE(hasLine(over.err, "CLASH VOCAL CHAIN.component -> overwrite")) << over.err;
-    EXPECT_TRUE(hasLine(over.err, "\u2022 Overwrote the other plugin: VOCAL CHAIN.component")) << over.err;
+    EXPECT_TRUE(hasLine(over.err, "CLASH VOCAL CHAIN.lv2 -> overwrite")) << over.err;
+    EXPECT_TRUE(hasLine(over.err, "\u2022 Overwrote the other plugin: VOCAL CHAIN.lv2")) << over.err;
     EXPECT_EQ(installedSubtype(home), subtype);
 
     // A new name that clashes again ends the request.

@@ -5,6 +5,7 @@
 // exit status, standard error, the snapshot and the saved test autosave.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -53,15 +54,18 @@ struct Outcome {
 // One temporary home; the designer's runs in it share its data folder.
 class Home {
 public:
-    Home() {
+    // `leaf`: the home is a folder of that name (any bytes) in the temporary folder.
+    explicit Home(const std::string& leaf = {}) : root_(leaf.empty() ? dir_.path() : dir_.path() / leaf) {
         for (const char* sub : {"config", "data", "cache", "tmp"}) fs::create_directories(root() / sub);
         fs::create_directories(root() / "runtime");
         fs::permissions(root() / "runtime", fs::perms::owner_all);  // Qt wants it private
     }
 
-    const fs::path& root() const { return dir_.path(); }
+    const fs::path& root() const { return root_; }
     fs::path data() const { return root() / "data" / "KORVANDE"; }
-    fs::path components() const { return root() / "Library" / "Audio" / "Plug-Ins" / "Components"; }
+    fs::path plugins() const { return root() / ".lv2"; }
+    // Where earlier versions installed, each bundle with a link in plugins().
+    fs::path earlierPlugins() const { return root() / "Library" / "Audio" / "Plug-Ins" / "Components"; }
     fs::path file(const std::string& name) const { return root() / name; }
 
     QProcessEnvironment environment() const {
@@ -79,9 +83,25 @@ public:
     }
 
     void start(QProcess& process, const std::string& program, const QStringList& arguments) const {
-        process.setProcessEnvironment(environment());
-        process.setWorkingDirectory(QString::fromStdString(root().string()));
-        process.start(QString::fromStdString(program), arguments);
+        if (QFile::encodeName(QFile::decodeName(root().c_str())).toStdString() == root().native()) {
+            process.setProcessEnvironment(environment());
+            process.setWorkingDirectory(QString::fromStdString(root().string()));
+            process.start(QString::fromStdString(program), arguments);
+            return;
+        }
+        // A home Qt cannot name (a byte that is not UTF-8) reaches the program
+        // through a shell, which makes it from octal escapes.
+        QString escaped;
+        for (const unsigned char byte : root().native()) escaped += QString::asprintf("\\%03o", byte);
+        QProcessEnvironment env = environment();
+        env.insert("ZUL_E2E_HOME", escaped);
+        process.setProcessEnvironment(env);
+        QStringList wrapped{"-c",
+                            "r=$(printf \"$ZUL_E2E_HOME\"); unset ZUL_E2E_HOME; export HOME=\"$r\" "
+                            "XDG_CONFIG_HOME=\"$r/config\" XDG_DATA_HOME=\"$r/data\" XDG_CACHE_HOME=\"$r/cache\" "
+                            "XDG_RUNTIME_DIR=\"$r/runtime\" TMPDIR=\"$r/tmp\"; cd \"$r\" && exec \"$0\" \"$@\"",
+                            QString::fromStdString(program)};
+        process.start("/bin/sh", wrapped + arguments);
     }
 
     Outcome run(const QStringList& arguments, int limit = kRunLimit) const {
@@ -106,6 +126,7 @@ public:
 
 private:
     zul::test::TempDir dir_;
+    fs::path root_;
 };
 
 inline QStringList args(std::initializer_list<const char*> list) {

@@ -14,7 +14,7 @@ namespace {
 TEST(UnattendedE2E, AClashWithNobodyToAnswerCancelsTheExport) {
     Home home;
     // Another plug-in's bundle under the name the template exports as.
-    const fs::path theirs = home.components() / "VOCAL CHAIN.component";
+    const fs::path theirs = home.plugins() / "VOCAL CHAIN.lv2";
     writeFile(theirs / "theirs.txt", "not ours");
     const Outcome r = home.run(args({"-zulRecipe", "0", "-zulExport", "YES", "-zulSnapshot", "c.png"}));
     ASSERT_TRUE(r.finished) << r.err;  // it used to wait for ever on a question nobody sees
@@ -22,7 +22,7 @@ TEST(UnattendedE2E, AClashWithNobodyToAnswerCancelsTheExport) {
     EXPECT_EQ(countLinesStarting(r.err, "KORVANDE: nobody can answer \u201CA plugin called \u201CVOCAL CHAIN\u201D"), 1)
         << r.err;
     EXPECT_EQ(readFile(theirs / "theirs.txt"), "not ours");
-    EXPECT_EQ(zul::test::entries(home.components()), std::vector<std::string>{"VOCAL CHAIN.component"});
+    EXPECT_EQ(zul::test::entries(home.plugins()), std::vector<std::string>{"VOCAL CHAIN.lv2"});
 }
 
 TEST(UnattendedE2E, AFileThatCannotBeReadEndsTheRun) {
@@ -36,7 +36,7 @@ TEST(UnattendedE2E, AFileThatCannotBeReadEndsTheRun) {
         EXPECT_EQ(r.exitCode, 1) << r.err;
         EXPECT_TRUE(hasLine(r.err, "KORVANDE: could not read the design " + path + "; the run ends here")) << r.err;
         EXPECT_FALSE(fs::exists(home.file("s.png")));
-        EXPECT_FALSE(fs::exists(home.components()));  // the template was not exported in its place
+        EXPECT_FALSE(fs::exists(home.plugins()));  // the template was not exported in its place
     }
 }
 

@@ -2,11 +2,14 @@
 // the top bar and the module plate.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QPushButton>
 
 #include "core/document/catalogue.h"
 #include "core/document/design_limits.h"
 #include "core/engine/engine.h"
+#include "designer/app/color_well.h"
 #include "designer/app/view_kit.h"
 #include "designer/inspector/arrange_pages.h"
 #include "tests/designer/inspector/arrange_fixture.h"
@@ -401,6 +404,52 @@ TEST(ArrangePictureRows, RemovingThePictureResetsOnlyTheBackgroundsChoice) {
     design["layout"] = "RACKSTRIP";
     PlateCase strip(design);
     EXPECT_NE(strip.in.button("Put a picture on the faceplate\u2026"), nullptr);
+}
+
+// A keyed-out module picture offers the colour to take away: the corners'
+// one until another is chosen in the well, which keys the picture again.
+TEST(ArrangePictureRows, KeyColourRowChoosesTheColourTakenAway) {
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(QColor(0x10, 0x80, 0x30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    Json design = vocalChain();
+    design["images"] = {{"SRC", png.toBase64().toStdString()}, {"KEYED", png.toBase64().toStdString()}};
+    design["slots"][0]["image"] = "KEYED";
+    design["slots"][0]["imageSource"] = "SRC";
+
+    PlateCase p(design);
+    ASSERT_TRUE(p.in.hasLabel("Key colour"));
+    auto* well = p.in.after<ZULColorWell>("Key colour");
+    ASSERT_NE(well, nullptr);
+    EXPECT_EQ(well->color(), 0x108030);
+    // The row's button follows its well.
+    QAbstractButton* reset = nullptr;
+    bool seen = false;
+    for (QWidget* w : p.in.rows()) {
+        if (w == well) seen = true;
+        if (auto* b = dynamic_cast<QAbstractButton*>(w); b && seen && w != well && !reset) reset = b;
+    }
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(reset->text(), "auto");
+    EXPECT_FALSE(reset->isEnabled());
+
+    well->onChange(0x123456);
+    EXPECT_EQ(dstr(p.slot(), "imageKeyColor"), "#123456");
+    EXPECT_EQ(dstr(p.slot(), "imageSource"), "SRC");
+    EXPECT_NE(dstr(p.slot(), "image"), "KEYED");  // keyed again
+    EXPECT_TRUE(reset->isEnabled());
+    EXPECT_EQ(reset->text(), "Reset");
+    reset->click();
+    EXPECT_FALSE(p.slot().contains("imageKeyColor"));
+
+    // Not keyed out: no colour to choose.
+    design["slots"][0]["image"] = "SRC";
+    design["slots"][0].erase("imageSource");
+    PlateCase plain(design);
+    EXPECT_FALSE(plain.in.hasLabel("Key colour"));
 }
 
 TEST(ArrangeRows, NumberTextAndTheFontPopUp) {

@@ -2,6 +2,7 @@
 // and switch styles, the steppers and the text colours.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QTest>
 #include <cmath>
 
@@ -207,6 +208,27 @@ TEST(FaceplateRows, SteppersStopAtTheirBoundsAndResetRemovesTheKey) {
         else
             EXPECT_FALSE(slot.contains(t.key)) << t.key << " " << t.stored;
         Inspector::flush();
+    }
+}
+
+// The value between a stepper's buttons shows whole, its widest texts too,
+// and clear of the "Reset" button beside it.
+TEST(FaceplateRows, StepperValuesShowWhole) {
+    for (const double spread : {140.0, 300.0, -120.0}) {
+        Inspector in;
+        in.show(oneSlot({{"elemSpread", spread}, {"elemShiftY", -40}}), 0);
+        for (const std::string& text : {app::spreadText(static_cast<int>(spread)), app::verticalText(-40)}) {
+            QLabel* value = nullptr;
+            QAbstractButton* reset = nullptr;
+            for (QWidget* w : in.rows()) {
+                if (auto* l = dynamic_cast<QLabel*>(w); l && l->text().toStdString() == text) value = l;
+                if (auto* b = dynamic_cast<QAbstractButton*>(w); b && value && !reset && b->text() == "Reset") reset = b;
+            }
+            ASSERT_NE(value, nullptr) << text;
+            ASSERT_NE(reset, nullptr) << text;
+            EXPECT_LE(QFontMetricsF(value->font()).horizontalAdvance(value->text()), value->width()) << text;
+            EXPECT_LE(value->geometry().right(), reset->geometry().left()) << text;
+        }
     }
 }
 

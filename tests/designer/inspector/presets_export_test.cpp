@@ -88,7 +88,7 @@ TEST(ExportPage, ShowsTheNoteTheButtonsAndTheLastResult) {
     in.show(design, -1000, app::InspectorTab::Export);
     EXPECT_EQ(in.labels().at(1), "In your DAW: KORVANDE \u2192 MY VERB");
     EXPECT_NE(in.button("1.  \u2B07  INSTALL PLUGIN (LV2: Ardour, Carla, \u2026)"), nullptr);
-    EXPECT_NE(in.button("2.  Save the .component file to a folder\u2026"), nullptr);
+    EXPECT_NE(in.button("2.  Save the .lv2 bundle to a folder\u2026"), nullptr);
     EXPECT_FALSE(in.hasLabel("RESULT"));
     EXPECT_TRUE(in.hasLabel("HOW IT WORKS"));
 

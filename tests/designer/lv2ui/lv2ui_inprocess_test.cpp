@@ -8,20 +8,21 @@
 #include <lv2/ui/ui.h>
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
 #include "core/engine/preset_table.h"
 #include "designer/template/lv2ui_host.h"
 #include "designer/template/lv2ui_turtle.h"
-#include "tests/designer/lv2ui/testkit/bundle.h"
+#include "tests/designer/lv2ui/ui_fixture.h"
 #include "tests/designer/lv2ui/testkit/reference.h"
-#include "platform/settings/settings.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -29,90 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using zul::Json;
 using zul::plugin::kFirstParamPort;
-
-// The host's side: what the UI wrote, touched and asked for.
-struct FakeHost {
-    std::vector<std::pair<std::uint32_t, float>> writes;
-    std::vector<std::pair<std::uint32_t, bool>> touches;
-    int width = 0, height = 0;
-
-    LV2UI_Resize resize{this, [](LV2UI_Feature_Handle h, int w, int hgt) {
-                            static_cast<FakeHost*>(h)->width = w;
-                            static_cast<FakeHost*>(h)->height = hgt;
-                            return 0;
-                        }};
-    LV2UI_Touch touch{this, [](LV2UI_Feature_Handle h, uint32_t port, bool grabbed) {
-                          static_cast<FakeHost*>(h)->touches.emplace_back(port, grabbed);
-                      }};
-    LV2_Feature resizeFeature{LV2_UI__resize, &resize};
-    LV2_Feature touchFeature{LV2_UI__touch, &touch};
-    const LV2_Feature* features[3] = {&resizeFeature, &touchFeature, nullptr};
-
-    static void write(LV2UI_Controller c, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer) {
-        if (size == sizeof(float) && protocol == 0)
-            static_cast<FakeHost*>(c)->writes.emplace_back(port, *static_cast<const float*>(buffer));
-    }
-};
-
-// A bundle of the template with its design, loaded.
-struct Plugin {
-    Plugin(const fs::path& folder, const Json& d, const std::string& tag) : design(d) {
-        bundle = folder / (tag + ".component");
-        ok = zul::test::makeUiBundle(ZUL_TEMPLATE_BUNDLE, bundle, design, tag);
-        handle = ok ? dlopen((bundle / "Contents" / "MacOS" / "ZUL").c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
-        const auto entry =
-            handle ? reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(handle, "lv2ui_descriptor")) : nullptr;
-        descriptor = entry ? entry(0) : nullptr;
-    }
-    ~Plugin() {
-        if (handle) dlclose(handle);
-    }
-    Plugin(const Plugin&) = delete;
-    Plugin& operator=(const Plugin&) = delete;
-
-    Json design;
-    fs::path bundle;
-    bool ok = false;
-    void* handle = nullptr;
-    const LV2UI_Descriptor* descriptor = nullptr;
-};
-
-// One open UI; closed at the end.
-struct OpenUi {
-    OpenUi(const Plugin& p, FakeHost& host) : plugin(p) {
-        const std::string macos = (p.bundle / "Contents" / "MacOS").string() + "/";
-        handle = p.descriptor->instantiate(p.descriptor, "urn:test", macos.c_str(), FakeHost::write, &host, &widget,
-                                           host.features);
-        idle = static_cast<const LV2UI_Idle_Interface*>(p.descriptor->extension_data(LV2_UI__idleInterface));
-    }
-    ~OpenUi() {
-        if (handle) plugin.descriptor->cleanup(handle);
-    }
-    OpenUi(const OpenUi&) = delete;
-    OpenUi& operator=(const OpenUi&) = delete;
-
-    QWidget* view() const { return QWidget::find(static_cast<WId>(reinterpret_cast<std::uintptr_t>(widget))); }
-    void pump(int times = 3) const {
-        for (int i = 0; i < times; ++i) idle->idle(handle);
-    }
-    // The view's pixels after some 60 ms of idle calls, so that the panel's
-    // 30 Hz poll has read the cache at least once.
-    QImage shot() const {
-        for (int i = 0; i < 12; ++i) {
-            pump(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
-    void portEvent(std::uint32_t port, float value) const {
-        plugin.descriptor->port_event(handle, port, sizeof value, 0, &value);
-    }
-
-    const Plugin& plugin;
-    LV2UI_Handle handle = nullptr;
-    LV2UI_Widget widget = nullptr;
-    const LV2UI_Idle_Interface* idle = nullptr;
-};
+using zul::test::FakeHost;
+using zul::test::OpenUi;
+using zul::test::Plugin;
+using zul::test::save;
 
 long residentKb() {
     std::ifstream statm("/proc/self/statm");
@@ -137,19 +58,7 @@ protected:
     static inline Plugin* first = nullptr;
     static inline Plugin* second = nullptr;
     FakeHost host;
-
-    // Where the panel keeps the zoom last chosen for a plug-in.
-    static std::string zoomKey(const Plugin& p) { return "lv2uiZoom " + zul::plugin::pluginUriOfDesign(p.design); }
-    // Each case starts from the designs' own zooms, whatever an earlier run chose.
-    void SetUp() override {
-        for (const Plugin* p : {first, second}) zul::Settings::standard().remove(zoomKey(*p));
-    }
-    void TearDown() override { SetUp(); }
 };
-
-void save(const QImage& image, const std::string& name) {
-    image.save(QString::fromStdString((zul::test::outputDir() / name).string()), "PNG");
-}
 
 TEST_F(Lv2UiInProcess, OpensThePanelTheDesignersPreviewShows) {
     ASSERT_TRUE(first->ok);
@@ -195,6 +104,7 @@ TEST_F(Lv2UiInProcess, NextPresetArrowWritesEveryControlOfThePreset) {
     OpenUi ui(*first, host);
     ASSERT_NE(ui.view(), nullptr);
     const zul::test::PreviewProbe preview = zul::test::previewOf(first->design);
+    ui.pump();  // the host's idle calls settle the preset in effect: "Default"
     QTest::mouseClick(ui.view(), Qt::LeftButton, {}, QPoint(static_cast<int>(preview.nextX), static_cast<int>(preview.nextY)));
     ui.pump();
 
@@ -221,41 +131,65 @@ TEST_F(Lv2UiInProcess, SizeBoxResizesTheViewAndTellsTheHost) {
     EXPECT_EQ(ui.view()->size(), QSize(host.width, host.height));
 }
 
-// The zoom chosen in the size box is the one the plug-in's panel opens at the
-// next time, in whichever host; another plug-in keeps its own, and a stored
-// zoom outside the size box's range is passed over.
-TEST_F(Lv2UiInProcess, TheSizeBoxZoomIsWhereThePanelOpensNextTime) {
-    zul::test::PreviewProbe preview;
-    QSize stepped;
+// The zoom picked in the size box belongs to the instance: with no plug-in
+// state to keep it (this host offers no urid:map), a new UI opens at the
+// design's zoom again, and nothing is kept in the user's settings.
+TEST_F(Lv2UiInProcess, TheSizeBoxZoomIsKeptInNoSettingsFile) {
+    const fs::path config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
+    std::error_code ignored;
+    fs::remove_all(config / "KORVANDE", ignored);
+    const zul::test::PreviewProbe preview = zul::test::previewOf(first->design);
     {
         OpenUi ui(*first, host);
         ASSERT_NE(ui.view(), nullptr);
-        preview = zul::test::previewOf(first->design);  // with the application the UI made
         QTest::mouseClick(ui.view(), Qt::LeftButton, {},
                           QPoint(static_cast<int>(preview.sizeX), static_cast<int>(preview.sizeY)));
         ui.pump();
-        stepped = QSize(host.width, host.height);
-        ASSERT_GT(stepped.width(), preview.image.width());
+        ASSERT_GT(host.width, preview.image.width());
     }
+    FakeHost again;
+    OpenUi ui(*first, again);
+    ASSERT_NE(ui.view(), nullptr);
+    EXPECT_EQ(QSize(again.width, again.height), preview.image.size());
+    EXPECT_FALSE(fs::exists(config / "KORVANDE"));
+}
+
+// Distinct colours in a part of a picture: lettering on a plate makes many,
+// a bare plate few.
+int coloursIn(const QImage& image, const QRect& part) {
+    std::set<QRgb> colours;
+    const QRect r = part.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) colours.insert(image.pixel(x, y));
+    return static_cast<int>(colours.size());
+}
+
+// A host may run from any working folder: the UI finds what it draws with
+// from its bundle and the system, not from there, and leaves nothing there,
+// a size picked in the size box included.
+TEST_F(Lv2UiInProcess, DrawsItsLetteringAndWritesNothingWhateverTheWorkingFolder) {
+    zul::test::TempDir elsewhere;
+    const fs::path before = fs::current_path();
+    fs::current_path(elsewhere.path());
     {
-        FakeHost again;
-        OpenUi ui(*first, again);
+        OpenUi ui(*first, host);
         ASSERT_NE(ui.view(), nullptr);
-        EXPECT_EQ(QSize(again.width, again.height), stepped);
-        EXPECT_EQ(ui.view()->size(), stepped);
+        const zul::test::PreviewProbe opened = zul::test::previewOf(first->design);
+        QTest::mouseClick(ui.view(), Qt::LeftButton, {}, QPoint(int(opened.sizeX), int(opened.sizeY)));
+        ui.pump();
+        const zul::test::PreviewProbe preview = zul::test::previewOf(first->design, 1.25);
+        const QImage shot = ui.shot();
+        save(shot, "lv2ui_elsewhere.png");
+        ASSERT_EQ(shot.size(), preview.image.size());
+        ASSERT_FALSE(preview.titles.empty());
+        for (const QRect& part : std::vector<QRect>{preview.brand, preview.titles.front(), preview.titles.back()}) {
+            SCOPED_TRACE(testing::Message() << part.x() << "," << part.y() << " " << part.width() << "x" << part.height());
+            EXPECT_GE(coloursIn(preview.image, part), 8);  // there is lettering to draw here
+            EXPECT_GE(zul::test::sameShare(shot.copy(part), preview.image.copy(part), 0), 0.99);
+        }
     }
-    {
-        FakeHost other;
-        OpenUi ui(*second, other);
-        EXPECT_EQ(QSize(other.width, other.height), zul::test::previewOf(second->design).image.size());
-    }
-    for (const char* stored : {"7", "0.1", "nan", "big"}) {
-        SCOPED_TRACE(stored);
-        zul::Settings::standard().setText(zoomKey(*first), stored);
-        FakeHost fresh;
-        OpenUi ui(*first, fresh);
-        EXPECT_EQ(QSize(fresh.width, fresh.height), preview.image.size());
-    }
+    fs::current_path(before);
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }
 
 TEST_F(Lv2UiInProcess, MetersShowWhatTheHostReports) {

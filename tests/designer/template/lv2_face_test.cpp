@@ -19,6 +19,7 @@
 #include "designer/app/export_component.h"
 #include "designer/app/export_turtle.h"
 #include "designer/app/run_tool.h"
+#include "designer/template/lv2_ports.h"
 #include "designer/template/lv2_uri.h"
 #include "tests/designer/template/lv2_host.h"
 #include "tests/support/alloc_counter.h"
@@ -154,7 +155,7 @@ TEST_F(Lv2Face, EveryModuleTypeIsInAListedPluginWhosePortsDescribeTheFlatList) {
         zul::Engine engine;
         engine.build(zul::chainFromDesign(d), zul::makeModule);
         ASSERT_EQ(engine.slots().size(), d["slots"].size());
-        ASSERT_EQ(lilv_plugin_get_num_ports(plugin), 5 + engine.params().size());
+        ASSERT_EQ(lilv_plugin_get_num_ports(plugin), zul::plugin::kFirstParamPort + engine.params().size());
         ASSERT_TRUE(lilv_plugin_verify(plugin));
         LilvNode* author = lilv_plugin_get_author_name(plugin);
         EXPECT_STREQ(author ? lilv_node_as_string(author) : "", "KORVANDE");
@@ -172,8 +173,8 @@ TEST_F(Lv2Face, EveryModuleTypeIsInAListedPluginWhosePortsDescribeTheFlatList) {
             const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
             const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
             EXPECT_TRUE(symbols.insert(symbol).second) << symbol;
-            if (i < 5) continue;
-            const zul::FlatParam& p = engine.params()[i - 5];
+            if (i < zul::plugin::kFirstParamPort) continue;
+            const zul::FlatParam& p = engine.params()[i - zul::plugin::kFirstParamPort];
             SCOPED_TRACE(p.name);
             EXPECT_TRUE(lilv_port_is_a(plugin, port, control));
             EXPECT_EQ(lilv_port_is_a(plugin, port, input), !p.isMeter);
@@ -272,6 +273,15 @@ TEST_F(Lv2Face, OneFrameBlocksThroughLilvEqualTheEnginesOwnRender) {
     }
 }
 
+TEST_F(Lv2Face, InstantiateRefusesSampleRatesOutsideTheSupportedRange) {
+    const LilvPlugin* lilvPlugin = world->plugin(uriOf(designs.front()));
+    const struct {
+        double rate;
+        bool ok;
+    } cases[] = {{8000.0, true}, {384000.0, true}, {7999.0, false}, {384001.0, false}, {50.0, false}, {1e9, false}};
+    for (const auto& c : cases) EXPECT_EQ(Lv2Plugin(*world, lilvPlugin, c.rate).ok(), c.ok) << c.rate;
+}
+
 TEST_F(Lv2Face, AnImpulseAtNoMixComesOutDelayedByTheLatencyPort) {
     for (const char* name : {"Limiter Last", "Limiter First"}) {
         for (const float truePeak : {0.0f, 1.0f}) {
@@ -282,7 +292,7 @@ TEST_F(Lv2Face, AnImpulseAtNoMixComesOutDelayedByTheLatencyPort) {
             int tp = -1;
             const auto params = app::lv2Description(design(name)).params;
             for (std::size_t i = 0; i < params.size(); ++i)
-                if (params[i].shortName == "TRUE PEAK") tp = static_cast<int>(5 + i);
+                if (params[i].shortName == "TRUE PEAK") tp = static_cast<int>(zul::plugin::kFirstParamPort + i);
             ASSERT_GE(mix, 0);
             ASSERT_GE(tp, 0);
             plugin.control(static_cast<unsigned>(mix)) = 0.0f;
@@ -389,7 +399,7 @@ TEST(Lv2Turtle, SymbolsAreUniqueCIdentifiers) {
     params[3].name = "2 BAND \xC2\xB7 LOW-GAIN";
     params[4].name = "\xC3\x89\xC3\x89";
     params[5].name = "latency";
-    EXPECT_EQ(app::portSymbols(params), (std::vector<std::string>{"input", "comp_threshold", "comp_threshold_2",
+    EXPECT_EQ(zul::plugin::portSymbols(params), (std::vector<std::string>{"input", "comp_threshold", "comp_threshold_2",
                                                                   "p_2_band_low_gain", "param", "latency_2"}));
 }
 
@@ -399,10 +409,24 @@ TEST(Lv2Turtle, UrisPercentEncodeEveryByteOutsideTheUnreservedSet) {
     EXPECT_EQ(zul::plugin::pluginUri("x-._~", "\xC3\xA9"), "urn:zul:x-._~:%C3%A9");
 }
 
-TEST(Lv2Turtle, PluginClassFollowsTheMostCommonCategory) {
-    EXPECT_EQ(app::pluginClassOf({"COMP_FET"}), "DynamicsPlugin");
-    EXPECT_EQ(app::pluginClassOf({"REV_HALL", "COMP_FET", "REV_HALL"}), "ReverbPlugin");
-    EXPECT_EQ(app::pluginClassOf({"NO_SUCH_MODULE"}), "Plugin");
+TEST(Lv2Turtle, PluginClassIsTheOneMoreThanHalfOfTheModulesShare) {
+    struct Case {
+        std::vector<std::string> keys;
+        const char* pluginClass;
+    } const cases[] = {
+        {{"COMP_FET"}, "DynamicsPlugin"},
+        {{"REV_HALL", "COMP_FET", "REV_HALL"}, "ReverbPlugin"},
+        {{"DEESSER", "EQ_PROGRAM", "DLY_DIGITAL", "REV_HALL"}, "Plugin"},  // one of each
+        {{"COMP_FET", "REV_HALL"}, "Plugin"},                            // half is no majority
+        {{"COMP_FET", "MST_LIMITER", "REV_HALL"}, "DynamicsPlugin"},       // two categories, one class
+        {{"SAT_TAPE", "DRV_GREEN", "EQ_TILT", "COMP_FET"}, "Plugin"},
+        {{"SAT_TAPE", "DRV_GREEN", "EQ_TILT"}, "DistortionPlugin"},
+        {{"CR_GATE", "CR_STUTTER", "REV_HALL"}, "Plugin"},  // a category with no class counts against
+        {{"REV_HALL", "NO_SUCH_MODULE"}, "ReverbPlugin"},   // no module, no vote
+        {{"NO_SUCH_MODULE"}, "Plugin"},
+        {{}, "Plugin"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::pluginClassOf(c.keys), c.pluginClass) << ::testing::PrintToString(c.keys);
 }
 
 }  // namespace

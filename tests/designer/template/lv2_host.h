@@ -3,12 +3,16 @@
 // world, plug-ins instantiated with their default control values and run in
 // blocks of any length.
 #include <lilv/lilv.h>
+#include <lv2/atom/forge.h>
 #include <lv2/urid/urid.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zul::test {
@@ -25,21 +29,60 @@ public:
     const LilvPlugin* plugin(const std::string& uri) const;
     LilvWorld* world() const { return world_; }
     LilvNode* uri(const char* text);  // owned by the world object
-    // A URID map for lilv's state calls.
+    // A URID map for lilv's state calls and the plug-ins, and its inverse.
     LV2_URID_Map* map() { return &map_; }
+    LV2_URID_Unmap* unmap() { return &unmap_; }
+    LV2_URID urid(const char* uri) { return map_.map(map_.handle, uri); }
+    // The features a host like jalv passes: urid:map and urid:unmap.
+    const LV2_Feature* const* features() const { return features_; }
 
 private:
     LilvWorld* world_;
     std::vector<LilvNode*> nodes_;
     std::vector<std::string> urids_;
     LV2_URID_Map map_;
+    LV2_URID_Unmap unmap_;
+    LV2_Feature mapFeature_;
+    LV2_Feature unmapFeature_;
+    const LV2_Feature* features_[3];
+};
+
+// What a time:Position says; fields left empty are not sent.
+struct SongPosition {
+    std::optional<double> bpm{}, speed{}, bar{}, barBeat{}, beatsPerBar{}, beatUnit{};
+};
+
+// An atom:Sequence the test writes events into, as a host fills a plug-in's
+// atom input before run().
+class AtomInput {
+public:
+    explicit AtomInput(Lv2World& world, std::size_t bytes = 65536);
+    LV2_Atom_Sequence* sequence() { return reinterpret_cast<LV2_Atom_Sequence*>(storage_.data()); }
+    // Empties the sequence (a host does so after every run).
+    void clear();
+    void position(std::int64_t frame, const SongPosition& song);
+    // A patch:Set of `property` to an atom:String, or of any atom type.
+    void set(std::int64_t frame, const char* property, std::string_view text, const char* type = nullptr);
+    // A patch:Get of `property`, or of all when null.
+    void get(std::int64_t frame, const char* property = nullptr);
+
+private:
+    Lv2World& world_;
+    std::vector<std::uint64_t> storage_;
+    LV2_Atom_Forge forge_;
+    LV2_Atom_Forge_Frame frame_;
+    LV2_Atom_Forge_Frame object_;  // the event's object while it is written
 };
 
 // One running instance with its own buffers: audio ports 0..3, every control
 // port holding its default at the start.
 class Lv2Plugin {
 public:
-    Lv2Plugin(Lv2World& world, const LilvPlugin* plugin, double rate = 48000.0);
+    // Instantiated with no feature at all, as lv2apply does, unless
+    // `features` (then urid:map and unmap) is set; the atom ports are
+    // connected to own buffers (control() / notified()) when `atoms` is set.
+    Lv2Plugin(Lv2World& world, const LilvPlugin* plugin, double rate = 48000.0, bool features = false,
+              bool atoms = false);
     ~Lv2Plugin();
     Lv2Plugin(const Lv2Plugin&) = delete;
     Lv2Plugin& operator=(const Lv2Plugin&) = delete;
@@ -51,13 +94,22 @@ public:
     // Connects the audio ports to the given buffers (inL, inR, outL, outR).
     void connectAudio(float* inL, float* inR, float* outL, float* outR);
     void run(unsigned frames);
+    LilvInstance* instance() const { return instance_; }
+    // The control port's events for the next run (cleared by run).
+    AtomInput& events() { return *events_; }
+    // The patch:Set messages the last run wrote on the notify port, as
+    // (property URI, text) in order.
+    std::vector<std::pair<std::string, std::string>> notified() const;
     // Renders the stereo input in blocks of `block` frames into own buffers
     // (connected for the call); returns left then right, each frames long.
     std::vector<std::vector<float>> render(const std::vector<std::vector<float>>& in, unsigned block);
 
 private:
+    Lv2World& world_;
     const LilvPlugin* plugin_;
     LilvInstance* instance_ = nullptr;
+    std::unique_ptr<AtomInput> events_;
+    std::vector<std::uint64_t> notify_;
     std::vector<float> controls_;
     std::map<std::string, int> symbols_;
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 #include "platform/bundle/file_ops.h"
 #include "platform/bundle/plist.h"
@@ -48,16 +49,23 @@ QVariantMap validInfo() {
             {"AudioComponents", QVariantList{component}}};
 }
 
+// The panel executable as an export leaves it: the placeholder replaced by a tag of its own.
+QByteArray panelLibrary() {
+    QByteArray bytes = zul::bundle::readWholeFile(ZUL_FAKE_ZUL).value_or(QByteArray());
+    return bytes.replace("QQZULUIDQQ000000", "UAbCdEfGhIjKlMnO");
+}
+
 // An installed, signed and registered bundle of the component aufx Qk7m Kvnd.
 class ToolsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = dir.path() / "Components";
-        bundle = folder / "Vox Box.component";
+        folder = dir.path() / ".lv2";
+        bundle = folder / "Vox Box.lv2";
         fs::create_directories(bundle / "Contents" / "MacOS");
         fs::create_directories(bundle / "Contents" / "Resources");
         writeInfo(validInfo());
-        std::ofstream(bundle / "Contents" / "MacOS" / "ZUL") << "ELF...ZULPanelView_UAbCdEfGhIjKlMnOp...";
+        ASSERT_TRUE(zul::bundle::writeFileAtomic(bundle / "Contents" / "MacOS" / "ZUL", panelLibrary()));
+        fs::copy_file(ZUL_FAKE_ZUL_DSP, bundle / "Contents" / "MacOS" / "ZUL-DSP");
         writeDesign(R"({"manufacturer": "Kvnd", "name": "Vox Box", "subtype": "Qk7m"})");
         ASSERT_EQ(sign().status, 0);
         ASSERT_TRUE(zul::bundle::rescanComponents(folder, zul::bundle::componentRegistryFile()));
@@ -75,8 +83,9 @@ protected:
     void expectFailure(const char* line) {
         const ProcessResult result = validate();
         EXPECT_EQ(result.status, 1);
-        EXPECT_FALSE(result.output.contains("AU VALIDATION SUCCEEDED"));
+        EXPECT_FALSE(result.output.contains("VALIDATION SUCCEEDED"));
         EXPECT_TRUE(result.output.contains(line)) << result.output.toStdString();
+        EXPECT_TRUE(result.output.endsWith("VALIDATION FAILED\n")) << result.output.toStdString();
     }
 
     zul::test::TempDir dir;
@@ -87,33 +96,78 @@ protected:
 TEST_F(ToolsTest, AValidBundlePasses) {
     const ProcessResult result = validate();
     EXPECT_EQ(result.status, 0) << result.output.toStdString();
-    EXPECT_TRUE(result.output.contains("AU VALIDATION SUCCEEDED\n"));
-    for (const char* check : {"PASS  property list", "PASS  signature", "PASS  executable", "PASS  design"}) {
+    EXPECT_TRUE(result.output.endsWith("\nVALIDATION SUCCEEDED\n"));
+    for (const char* check :
+         {"PASS  property list", "PASS  signature", "PASS  executable", "PASS  design", "PASS  render"}) {
         EXPECT_TRUE(result.output.contains(check)) << check;
     }
-    // This executable is no library of this machine: nothing is loaded.
-    EXPECT_TRUE(result.output.contains("SKIP  render: Contents/MacOS/ZUL is no library this machine can load\n"));
 }
 
-TEST_F(ToolsTest, ALibraryOfThisMachineMustRender) {
-    const fs::path executable = bundle / "Contents" / "MacOS" / "ZUL";
-    // The header of this program, a position-independent executable, and nothing behind it.
-    const auto self = zul::bundle::readWholeFile("/proc/self/exe");
-    ASSERT_TRUE(self.has_value());
-    ASSERT_TRUE(zul::bundle::writeFileAtomic(executable, self->left(64)));
-    ASSERT_EQ(sign().status, 0);
-    expectFailure("FAIL  render: Contents/MacOS/ZUL cannot be loaded: ");
-
-    // A real library without the entry point.
+// Each executable must be a complete shared library of this machine with its
+// entry points, whatever it was replaced by before the bundle was signed
+// again; the validator says which and why, runs none of them, and ends with
+// its own status (never a signal).
+TEST_F(ToolsTest, AnExecutableThatIsNoLoadableLibraryFails) {
+    const QByteArray panel = panelLibrary();
+    const QByteArray dsp = zul::bundle::readWholeFile(ZUL_FAKE_ZUL_DSP).value_or(QByteArray());
     Dl_info math{};
     ASSERT_NE(dladdr(reinterpret_cast<void*>(static_cast<double (*)(double)>(&std::cos)), &math), 0);
-    ASSERT_TRUE(zul::bundle::writeFileAtomic(executable, *zul::bundle::readWholeFile(math.dli_fname)));
-    ASSERT_EQ(sign().status, 0);
-    expectFailure("FAIL  render: Contents/MacOS/ZUL does not export ZULFactory");
+    const QByteArray mathLibrary = zul::bundle::readWholeFile(math.dli_fname).value_or(QByteArray());
+    QByteArray random(20000, '\0');
+    for (int i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u) >> 13);
+    struct Case {
+        const char* file;
+        std::optional<QByteArray> bytes;  // none: removed
+        const char* why;
+    };
+    const Case cases[] = {
+        {"ZUL", QByteArray(), "it is empty"},
+        {"ZUL", random, "it is no ELF file"},
+        {"ZUL", QByteArray("#!/bin/sh\necho ZULFactory lv2ui_descriptor\n"), "it is no ELF file"},
+        {"ZUL", panel.left(panel.size() / 2), "lies past the end of the file"},
+        {"ZUL", panel.left(4096), "lies past the end of the file"},
+        {"ZUL", mathLibrary, "it does not export ZULFactory"},
+        {"ZUL", dsp, "it does not export ZULFactory"},
+        {"ZUL-DSP", QByteArray(), "it is empty"},
+        {"ZUL-DSP", random, "it is no ELF file"},
+        {"ZUL-DSP", QByteArray("#!/bin/sh\nexit 0\n"), "it is no ELF file"},
+        {"ZUL-DSP", dsp.left(dsp.size() - 1), "lies past the end of the file"},
+        {"ZUL-DSP", dsp.left(dsp.size() / 3), "lies past the end of the file"},
+        {"ZUL-DSP", panel, "it does not export lv2_descriptor"},
+        {"ZUL-DSP", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.why);
+        const fs::path file = bundle / "Contents" / "MacOS" / c.file;
+        const QByteArray original = *zul::bundle::readWholeFile(file);
+        if (c.bytes) {
+            ASSERT_TRUE(zul::bundle::writeFileAtomic(file, *c.bytes));
+            expectFailure(("FAIL  executable: Contents/MacOS/" + std::string(c.file) + " cannot be loaded: ").c_str());
+            expectFailure(c.why);
+        } else {
+            fs::remove(file);
+            expectFailure(("FAIL  executable: Contents/MacOS/" + std::string(c.file) +
+                           ": missing, not a regular file or reached through a link")
+                              .c_str());
+        }
+        ASSERT_EQ(sign().status, 0);
+        expectFailure("SKIP  render: the executable is not run after a failed check");
+        ASSERT_TRUE(zul::bundle::writeFileAtomic(file, original));
+        ASSERT_EQ(sign().status, 0);
+    }
+    EXPECT_EQ(validate().status, 0);
+}
 
-    // Code that is not as it was signed is never run.
-    std::ofstream(executable, std::ios::app) << " ";
-    expectFailure("SKIP  render: the executable is not run after a failed check");
+// A plug-in that crashes while it is made fails its render; the validator
+// itself ends normally and says how the plug-in ended.
+TEST_F(ToolsTest, APluginThatCrashesFailsItsRender) {
+    ::setenv("ZUL_FAKE_CRASH", "1", 1);
+    const ProcessResult result = validate();
+    ::unsetenv("ZUL_FAKE_CRASH");
+    EXPECT_EQ(result.status, 1) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("FAIL  render: the plug-in crashed while loading or rendering (signal 11, "))
+        << result.output.toStdString();
+    EXPECT_TRUE(result.output.endsWith("VALIDATION FAILED\n"));
 }
 
 TEST_F(ToolsTest, TamperingWithAnyFileFailsTheSignature) {
@@ -186,7 +240,8 @@ TEST_F(ToolsTest, ComponentEntryIsChecked) {
 }
 
 TEST_F(ToolsTest, ExecutableAndDesignAreChecked) {
-    std::ofstream(bundle / "Contents" / "MacOS" / "ZUL") << "ELF...ZULPanelView_QQZULUIDQQ000000...";
+    fs::remove(bundle / "Contents" / "MacOS" / "ZUL");
+    fs::copy_file(ZUL_FAKE_ZUL, bundle / "Contents" / "MacOS" / "ZUL");  // as the template has it
     ASSERT_EQ(sign().status, 0);
     expectFailure("FAIL  executable: Contents/MacOS/ZUL: still holds the class-name placeholder");
 
@@ -278,8 +333,8 @@ TEST_F(ToolsTest, AHostilePropertyListFailsAndEnds) {
     expectFailure("FAIL  property list: Info.plist: missing or no property-list dictionary");
 }
 
-// A library that was cut short after it was signed would fault the validator
-// when loaded; it is refused with a line of its own.
+// A library that was cut short after it was signed would fault whatever
+// loaded it; it is refused with a line of its own before anything loads it.
 TEST_F(ToolsTest, ACutShortLibraryFailsWithoutCrashing) {
     Dl_info math{};
     ASSERT_NE(dladdr(reinterpret_cast<void*>(static_cast<double (*)(double)>(&std::cos)), &math), 0);
@@ -292,7 +347,8 @@ TEST_F(ToolsTest, ACutShortLibraryFailsWithoutCrashing) {
         ASSERT_EQ(sign().status, 0);
         const ProcessResult result = validate();
         EXPECT_EQ(result.status, 1) << result.output.toStdString();
-        EXPECT_TRUE(result.output.contains("FAIL  render: Contents/MacOS/ZUL cannot be loaded: ")) << result.output.toStdString();
+        EXPECT_TRUE(result.output.contains("FAIL  executable: Contents/MacOS/ZUL cannot be loaded: "))
+            << result.output.toStdString();
         EXPECT_TRUE(result.output.endsWith("VALIDATION FAILED\n"));
     }
 }

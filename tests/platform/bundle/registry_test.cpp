@@ -62,12 +62,14 @@ TEST(Registry, RescanFindsEveryValidComponentOfTheFolder) {
     const auto a = makeBundle(folder, "A.component", {entry("aufx", "Aaaa", "Kvnd"), entry("aufx", "Bbbb", "Kvnd")});
     makeBundle(folder, ".Hidden.component", {entry("aufx", "Hhhh", "Kvnd")});
     makeBundle(folder, "Other.vst", {entry("aufx", "Vvvv", "Kvnd")});
+    const auto lv2 = makeBundle(folder, "L.lv2", {entry("aufx", "Llll", "Kvnd")});
     makeBundle(folder, "Bad.component", {entry("aufx", "-bad", "Kvnd"), entry("aufx", "Cc", "Kvnd")});
     fs::create_directories(folder / "Empty.component");
 
     ASSERT_TRUE(rescanComponents(folder, registry));
     EXPECT_EQ(findComponent({"aufx", "Aaaa", "Kvnd"}, registry), a);
     EXPECT_EQ(findComponent({"aufx", "Bbbb", "Kvnd"}, registry), a);
+    EXPECT_EQ(findComponent({"aufx", "Llll", "Kvnd"}, registry), lv2);
     EXPECT_FALSE(findComponent({"aufx", "Hhhh", "Kvnd"}, registry));
     EXPECT_FALSE(findComponent({"aufx", "Vvvv", "Kvnd"}, registry));
     EXPECT_FALSE(findComponent({"aufx", "-bad", "Kvnd"}, registry));
@@ -117,6 +119,22 @@ TEST(Registry, RescanPassesOverHostileEntries) {
     fs::remove(registry);
     fs::create_symlink("/dev/zero", registry);
     EXPECT_FALSE(findComponent({"aufx", "Good", "Kvnd"}, registry));
+}
+
+// A bundle's path is found again byte for byte, whatever its bytes: one that
+// is not UTF-8, and one holding U+FFFE, which a property list's text cannot.
+TEST(Registry, PathsComeBackByteForByte) {
+    test::TempDir dir;
+    const fs::path registry = dir.path() / "components.plist";
+    for (const char* name : {"caf\xE9", "a\xEF\xBF\xBE" "b", "plain"}) {
+        SCOPED_TRACE(name);
+        const fs::path folder = dir.path() / name / ".lv2";
+        const auto bundle = makeBundle(folder, std::string(name) + ".lv2", {entry("aufx", "Qk7m", "Kvnd")});
+        ASSERT_TRUE(rescanComponents(folder, registry));
+        const auto found = findComponent({"aufx", "Qk7m", "Kvnd"}, registry);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->native(), bundle.native());
+    }
 }
 
 TEST(Registry, LivesInTheUsersCacheFolder) {

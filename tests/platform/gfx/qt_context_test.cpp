@@ -399,6 +399,34 @@ TEST(Capture, ExtentBoundsWhatTheDrawingChanged) {
     EXPECT_LT(extent.width(), 80);  // not the whole target
 }
 
+// Under a clip, the extent is what the clip let through, the reach where the
+// drawing lies whole; both within the target.
+TEST(Capture, ReachIsTheDrawingWholeWhereAClipCutIt) {
+    Bitmap bmp(120, 80, 1);
+    auto& c = dynamic_cast<QtContext&>(bmp.context());
+    c.setFillColor(rgb(0x2060C0));
+    c.beginCapture();
+    {
+        SaveState s(c);
+        c.clipToRect({30, 20, 20, 20});
+        c.fill(Path::rect({10, 10, 60, 40}));
+    }
+    QRect extent = c.endCaptureExtent();
+    c.beginCapture();
+    {
+        SaveState s(c);
+        c.clipToRect({30, 20, 20, 20});
+        c.fill(Path::rect({10, 10, 60, 40}));
+    }
+    const QRect reach = c.endCaptureReach();
+    EXPECT_TRUE(QRect(30, 20, 20, 20).contains(extent.adjusted(1, 1, -1, -1)));
+    EXPECT_TRUE(reach.contains(QRect(10, 10, 60, 40)));
+    EXPECT_LE(reach.width(), 64);
+    c.beginCapture();
+    c.fill(Path::rect({100, 60, 80, 80}));  // past the target's corner
+    EXPECT_EQ(c.endCaptureReach(), QRect(99, 59, 21, 21));
+}
+
 // A repaint of part of a kept image: the pixels given are reset and drawn,
 // the others keep what they held, and the restore takes the clip back.
 TEST(Clip, ResetPixelsRepaintsOnlyThosePixels) {

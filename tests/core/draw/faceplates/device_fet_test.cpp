@@ -110,27 +110,25 @@ TEST_F(FetPanel, MeterSelectAndOffPersistPerDesignName) {
     ASSERT_TRUE(click(meterAt(3)));  // OFF keeps the selection
     EXPECT_TRUE(live.meterOff);
     EXPECT_EQ(host.values[sel], 1.0f);
-    EXPECT_TRUE(settings.flag("KVD.meterOff.MY LIMITER"));
-    EXPECT_FALSE(settings.has("KVD.meterOff."));
+    EXPECT_EQ(choices.kept, (std::map<std::string, double, std::less<>>{{"KVD.meterOff.MY LIMITER", 1}}));
 
     // A new panel for the same design starts with the meter off; another name does not.
     ZULDev::DevLive relaunched;
-    zul::Settings reopened(dir.path() / "settings.conf");
-    ZULDev::DevicePanel again{layout, table, &host, design, relaunched, &reopened};
+    ZULDev::DevicePanel again{layout, table, &host, design, relaunched, &choices};
     ZULDev::drawDeviceFET(ctx, again);
     EXPECT_TRUE(relaunched.meterOffLoaded);
     EXPECT_TRUE(relaunched.meterOff);
     EXPECT_EQ(relaunched.needle, -21.0f);
     ZULDev::DevLive other;
     const zul::Json unnamed = zul::Json::object();
-    ZULDev::DevicePanel fresh{layout, table, &host, unnamed, other, &reopened};
+    ZULDev::DevicePanel fresh{layout, table, &host, unnamed, other, &choices};
     ZULDev::drawDeviceFET(ctx, fresh);
     EXPECT_FALSE(other.meterOff);
 
     ASSERT_TRUE(click(meterAt(0)));  // GR switches the meter back on
     EXPECT_FALSE(live.meterOff);
     EXPECT_EQ(host.values[sel], 0.0f);
-    EXPECT_FALSE(settings.flag("KVD.meterOff.MY LIMITER", true));
+    EXPECT_EQ(choices.number("KVD.meterOff.MY LIMITER"), 0.0);
 }
 
 TEST_F(FetPanel, PowerRectIsNotGrown) {

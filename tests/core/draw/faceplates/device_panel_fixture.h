@@ -1,6 +1,6 @@
 #pragma once
 // A panel's device inputs without a window: a flat parameter list, a host that
-// logs every edit, a layout, kept device state and settings in a temporary file.
+// logs every edit, a layout, kept device state and the panel's choices.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +9,7 @@
 
 #include "core/draw/faceplates/device_panel.h"
 #include "platform/gfx/recorder.h"
+#include "tests/support/kept_choices.h"
 #include "tests/support/test_support.h"
 
 namespace zul::test {
@@ -47,11 +48,10 @@ protected:
         return int(table.size()) - 1;
     }
     ZULDev::DevicePanel panel() {
-        return ZULDev::DevicePanel{layout, table, &host, design, live, &settings, drag, dragPid};
+        return ZULDev::DevicePanel{layout, table, &host, design, live, &choices, drag, dragPid};
     }
 
-    TempDir dir;
-    Settings settings{dir.path() / "settings.conf"};
+    KeptChoices choices;
     std::vector<FlatParam> table;
     LoggingHost host;
     ui::Layout layout;

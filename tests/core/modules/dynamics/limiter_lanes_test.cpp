@@ -2,8 +2,9 @@
 // the clean limiter four and eight frames at a time against one at a time,
 // the two-channel K-weighting against one weighting per channel, and the
 // chunked delay and running mean against DelayLine and RunningMean; the
-// AVX2 kernels against the baseline ones, in the clean limiter and in the
-// whole module.
+// AVX2 kernels against the baseline ones in the clean limiter. The whole
+// module, whose AVX2 build fuses its multiply-adds where the processor has
+// FMA, within -100 dB of its baseline build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,7 +175,7 @@ TEST(LimiterLanes, WideKernelsEqualBaselineKernels) {
     }
 }
 
-TEST(LimiterLanes, ModuleWithWideKernelsEqualsBaseline) {
+TEST(LimiterLanes, ModuleWithWideKernelsWithinMinus100DbOfBaseline) {
     // Every preset, stereo and mono, blocks of 512 and of odd lengths, with
     // TRUE PEAK, AUTO -14 LUFS and CEILING moved while running.
     const auto render = [](bool baseline, int preset, unsigned rate, unsigned channels, bool oddBlocks) {
@@ -221,9 +222,15 @@ TEST(LimiterLanes, ModuleWithWideKernelsEqualsBaseline) {
             SCOPED_TRACE(testing::Message() << "preset " << p << ", " << rate << " Hz, " << channels << " channels");
             const auto base = render(true, p, rate, channels, odd);
             const auto wide = render(false, p, rate, channels, odd);
+            double diff = 0.0, energy = 0.0;
             for (unsigned k = 0; k < channels; ++k)
-                for (std::size_t i = 0; i < base[k].size(); ++i)
-                    ASSERT_EQ(bits(wide[k][i]), bits(base[k][i])) << "channel " << k << ", frame " << i;
+                for (std::size_t i = 0; i < base[k].size(); ++i) {
+                    const double d = static_cast<double>(wide[k][i]) - base[k][i];
+                    diff += d * d;
+                    energy += static_cast<double>(base[k][i]) * base[k][i];
+                }
+            ASSERT_GT(energy, 0.0);
+            EXPECT_LE(diff, energy * 1e-10) << 10.0 * std::log10(diff / energy) << " dB";
         }
 }
 

@@ -1,8 +1,12 @@
 // Pitch engine: tables, scale snapping and harmony intervals, detection,
-// analysis marks, resynthesis identities and the storage limits.
+// analysis marks, resynthesis identities, the storage limits, and a result
+// that does not follow the lengths of the calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "core/engine/flush_to_zero.h"
@@ -131,13 +135,15 @@ TEST(PitchEngine, DetectsSteadyTones) {
         double fs, freq;
     };
     const Case cases[] = {{48000, 440}, {48000, 82.41}, {48000, 110}, {48000, 880}, {44100, 440},
-                          {44100, 196}, {96000, 440},   {96000, 660}};
+                          {44100, 196}, {96000, 440},   {96000, 660},  {8000, 220},  {384000, 330}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.freq << " Hz at " << c.fs);
         Engine e;
         e.init(c.fs);
-        // The first analysis comes once the 30 ms window and the longest lag are filled.
-        Stereo first = harmonicTone(c.freq, c.fs, static_cast<std::size_t>(0.055 * c.fs), 3);
+        // The first analysis comes once the 30 ms window and the longest lag
+        // are filled, at the next detection; detection runs every 256
+        // samples, so at 8 kHz the first comes at 640 samples (80 ms).
+        Stereo first = harmonicTone(c.freq, c.fs, static_cast<std::size_t>(std::max(0.055 * c.fs, 640.0)), 3);
         runEngine(e, first, Engine::Prm{});
         ASSERT_FALSE(e.history().empty());
         e.clear();
@@ -286,6 +292,93 @@ TEST(PitchEngine, ClearForgetsTheSignal) {
     Stereo silence(4800);
     runEngine(e, silence, Engine::Prm{});
     EXPECT_EQ(space::peak(silence), 0.0f);  // nothing of the old signal comes back
+}
+
+// A sung line: a tone of five partials gliding up a fifth and back with a
+// vibrato, a pause in the middle, on both channels with a little noise apart.
+Stereo sungLine(double fs, std::size_t n) {
+    Stereo s(n);
+    double phase = 0.0;
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / fs;
+        const double note =
+            57.0 + 7.0 * std::sin(std::numbers::pi * t / 0.6) + 0.3 * std::sin(2.0 * std::numbers::pi * 5.5 * t);
+        phase += midiHz(note) / fs;
+        double v = 0.0;
+        for (int k = 1; k <= 5; ++k) v += std::sin(2.0 * std::numbers::pi * k * phase) / k;
+        const double level = t > 0.5 && t < 0.56 ? 0.0 : 0.3;
+        seed = seed * 1664525u + 1013904223u;
+        const double noise = 0.002 * (static_cast<double>(seed) / 4294967296.0 - 0.5);
+        s.l[i] = static_cast<float>(level * v + noise);
+        s.r[i] = static_cast<float>(level * v - noise);
+    }
+    return s;
+}
+
+// Runs the engine over `s` in place in calls of the lengths of `schedule`, cycling.
+void runSplit(Engine& e, Stereo& s, const Engine::Prm& prm, const std::vector<int>& schedule, bool mono) {
+    zul::FlushToZeroScope ftz;
+    std::size_t next = 0;
+    for (std::size_t start = 0; start < s.size(); next = (next + 1) % schedule.size()) {
+        const auto n = static_cast<int>(std::min(static_cast<std::size_t>(schedule[next]), s.size() - start));
+        float* l = s.l.data() + start;
+        if (mono)
+            e.process(l, l, l, nullptr, n, prm);
+        else
+            e.process(l, s.r.data() + start, l, s.r.data() + start, n, prm);
+        start += static_cast<std::size_t>(n);
+    }
+}
+
+TEST(PitchEngine, TheOutputDoesNotDependOnHowTheInputIsSplit) {
+    Engine::Prm hard;
+    hard.retune = 0.0f;
+    hard.scale = 1;
+    hard.transpose = -3.0f;
+    Engine::Prm slow;
+    slow.retune = 80.0f;
+    slow.amount = 0.7f;
+    const Engine::Prm cases[] = {slow, hard, harmonyPrm(4, 6, 1.0f), harmonyPrm(0, 2, 0.5f)};
+    const std::vector<std::vector<int>> schedules = {{1}, {7}, {128}, {1000}, {3, 250, 1, 64, 4097, 31}};
+    const double fs = 44100;
+    const Stereo in = sungLine(fs, static_cast<std::size_t>(1.2 * fs));
+    for (const Engine::Prm& prm : cases)
+        for (const bool mono : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "mode " << prm.mode << ", retune " << prm.retune << ", voices "
+                                            << prm.voice1 << " " << prm.voice2 << (mono ? ", mono" : ""));
+            Engine e;
+            e.init(fs);
+            Stereo reference = in;
+            runSplit(e, reference, prm, {4096}, mono);
+            ASSERT_GT(space::peak(reference), 0.1f);
+            for (const auto& schedule : schedules) {
+                e.clear();
+                Stereo out = in;
+                runSplit(e, out, prm, schedule, mono);
+                for (std::size_t i = 0; i < out.size(); ++i) {
+                    ASSERT_EQ(out.l[i], reference.l[i]) << "calls of " << schedule.front() << ", frame " << i;
+                    if (!mono) {
+                        ASSERT_EQ(out.r[i], reference.r[i]) << "calls of " << schedule.front() << ", frame " << i;
+                    }
+                }
+            }
+        }
+}
+
+TEST(PitchEngine, RatesBelowAnyInUseStillEndEveryCall) {
+    // At a few hertz the periods are one sample and every window is empty:
+    // the engine must still return from each call with finite output.
+    for (const double fs : {1.0, 10.0, 50.0, 99.0, 400.0}) {
+        SCOPED_TRACE(fs);
+        for (const Engine::Prm& prm : {Engine::Prm{}, harmonyPrm(4, 6, 1.0f)}) {
+            Engine e;
+            e.init(fs);
+            Stereo s = harmonicTone(fs / 7.3, fs, 4000, 3);
+            runSplit(e, s, prm, {1, 100}, false);
+            for (std::size_t i = 0; i < s.size(); ++i) ASSERT_TRUE(std::isfinite(s.l[i]) && std::isfinite(s.r[i])) << i;
+        }
+    }
 }
 
 TEST(PitchEngine, OutputsSilenceBeforeInit) {

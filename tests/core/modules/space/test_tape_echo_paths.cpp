@@ -1,11 +1,14 @@
 // Tape echo ("DLY_TAPE"): the AVX2 loop, chosen at run time where the CPU
-// has it, gives the baseline loop's output bit for bit: every preset and a
-// hot, fast-wobbling setting, two rates, mono and stereo, even and ragged
-// blocks, controls moved while running.
+// has it (it fuses multiply-adds and saturates in single precision), stays
+// within -100 dB relative RMS of the baseline loop's output: every preset and
+// a hot, fast-wobbling setting past full feedback, two rates, mono and
+// stereo, even and ragged blocks, controls moved while running.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "core/engine/flush_to_zero.h"
@@ -73,15 +76,20 @@ Stereo render(const Setting& c, bool baseline) {
     return s;
 }
 
-// Index of the first sample whose bits differ, or -1.
-long firstDifference(const std::vector<float>& a, const std::vector<float>& b) {
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0) return static_cast<long>(i);
-    return -1;
+// RMS of a − b over the RMS of b, both channels, in dB.
+double relativeDb(const Stereo& a, const Stereo& b) {
+    double diff = 0.0, energy = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        diff += (static_cast<double>(a.l[i]) - b.l[i]) * (static_cast<double>(a.l[i]) - b.l[i]) +
+                (static_cast<double>(a.r[i]) - b.r[i]) * (static_cast<double>(a.r[i]) - b.r[i]);
+        energy += static_cast<double>(b.l[i]) * b.l[i] + static_cast<double>(b.r[i]) * b.r[i];
+    }
+    return diff > 0.0 ? 10.0 * std::log10(diff / energy) : -400.0;
 }
 
-TEST(TapeEchoPaths, WideLoopEqualsBaselineBitForBit) {
-    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2: only the baseline loop runs";
+TEST(TapeEchoPaths, WideLoopWithinMinus100DbOfBaseline) {
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+        GTEST_SKIP() << "no AVX2 with FMA: only the baseline loop runs";
     const auto presets = static_cast<int>(make("DLY_TAPE")->presets().size());
     std::vector<Setting> settings;
     for (int p = -1; p < presets; ++p) settings.push_back({p, 48000.0, 2, false});
@@ -89,13 +97,16 @@ TEST(TapeEchoPaths, WideLoopEqualsBaselineBitForBit) {
     settings.push_back({-1, 96000.0, 1, true});
     settings.push_back({0, 96000.0, 2, true});
     settings.push_back({1, 44100.0, 1, false});
+    double worst = -400.0;
     for (const Setting& c : settings) {
         SCOPED_TRACE(testing::Message() << "preset " << c.preset << ", " << c.fs << " Hz, " << c.channels
                                         << " channels, " << (c.ragged ? "ragged" : "512") << " blocks");
         const Stereo wide = render(c, false), base = render(c, true);
-        EXPECT_EQ(firstDifference(wide.l, base.l), -1);
-        EXPECT_EQ(firstDifference(wide.r, base.r), -1);
+        const double db = relativeDb(wide, base);
+        worst = std::max(worst, db);
+        EXPECT_LE(db, -100.0);
     }
+    std::printf("DLY_TAPE AVX2 loop against the baseline: worst %.1f dB\n", worst);
 }
 
 }  // namespace

@@ -164,6 +164,28 @@ TEST(HarmonicExciter, AutoGainMatchesLoudnessAndMixZeroStaysClean) {
     }
 }
 
+// At sample rates below 16 kHz some crossovers (5 to 16 kHz) lie at or beyond
+// the Nyquist frequency of the doubled rate, where a filter design has poles
+// outside the unit circle. Full drive on noise stays finite at those rates
+// and those just above, and with AUTO GAIN the loudness still settles on the
+// input's.
+TEST(HarmonicExciter, LowSampleRatesStayFiniteAndMatchLoudness) {
+    const std::initializer_list<Knob> full = {{"LOW DRIVE", 10}, {"MID DRIVE", 10}, {"HIGH DRIVE", 10},
+                                              {"LOW FREQ", 3},   {"MID FREQ", 3},   {"HIGH FREQ", 3}};
+    for (const double fs : {8000.0, 11025.0, 16000.0, 22050.0}) {
+        SCOPED_TRACE(fs);
+        auto m = exciter(full, fs);
+        set(*m, "AUTO GAIN", 1);
+        const size_t frames = static_cast<size_t>(3 * fs), from = 2 * frames / 3;
+        const auto in = noise(static_cast<int>(frames), 0.2f);
+        std::vector<std::vector<float>> x = {in, in};
+        processInPlace(*m, x);
+        for (const auto& channel : x)
+            for (size_t i = 0; i < frames; ++i) ASSERT_TRUE(std::isfinite(channel[i])) << i;
+        EXPECT_NEAR(kLoudnessDb(x[0], from, fs) - kLoudnessDb(in, from, fs), 0.0, 0.2);
+    }
+}
+
 // "SATURATION" rests at -20 dB; in long silence both energies decay below
 // their floors and the needle settles at 10^((-20 + 11)/20), -9 dB.
 TEST(HarmonicExciter, SaturationMeterAtRestAndInSilence) {

@@ -126,7 +126,7 @@ TEST(LoFi, RateReductionMakesImagesAroundTheHoldRate) {
     EXPECT_GT(image(1000), 1e-2);  // 1000 - 100 Hz
 }
 
-TEST(LoFi, NoiseIsPresentOnSilenceAndRunsOnAcrossResets) {
+TEST(LoFi, NoiseIsPresentOnSilenceAndStartsAgainOnReset) {
     auto quiet = make("SAT_LOFI", {{"NOISE", 0}});
     std::vector<std::vector<float>> x(2, std::vector<float>(4800, 0.0f));
     processInPlace(*quiet, x);
@@ -140,7 +140,8 @@ TEST(LoFi, NoiseIsPresentOnSilenceAndRunsOnAcrossResets) {
     const double level = rms(a[0].data(), 480, 4800);
     EXPECT_GT(level, 2e-3);   // 0.02 full-scale uniform noise, band-limited to 9 kHz
     EXPECT_LT(level, 0.012);
-    EXPECT_FALSE(bitExact(a[0], b[0]));
+    // Two renders from reset are the same, noise included.
+    EXPECT_TRUE(bitExact(a[0], b[0]));
 }
 
 }  // namespace

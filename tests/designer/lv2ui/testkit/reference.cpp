@@ -40,13 +40,25 @@ Json lv2uiDesign(const std::string& name, const std::string& subtype, double sca
     return design;
 }
 
+Json twelveModuleDesign(const std::string& name, const std::string& subtype, const std::string& layout) {
+    Json design = app::blankDesign(QString::fromStdString(name), QStringLiteral("TWELVE"));
+    design["manufacturer"] = "Kvnd";
+    design["subtype"] = subtype;
+    design["layout"] = layout;
+    for (const char* key : {"COMP_OPTO", "COMP_BUS", "GATE", "DEESSER", "EQ_3BAND", "EQ_8BAND", "SAT_TAPE",
+                            "ENH_EXCITER", "MOD_CHORUS", "DLY_DIGITAL", "REV_PLATE", "MST_LIMITER"}) {
+        if (std::optional<Json> slot = app::makeSlot(design, key)) design["slots"].push_back(std::move(*slot));
+    }
+    return design;
+}
+
 std::vector<FlatParam> flatParamsOf(const Json& design) {
     Engine engine;
     engine.build(chainFromDesign(design), makeModule);
     return engine.params();
 }
 
-PreviewProbe previewOf(const Json& design) {
+PreviewProbe previewOf(const Json& design, double zoom, int preset) {
     using Panel = ZULPanel;
     auto shared = std::make_shared<const Json>(design);
     auto engine = std::make_shared<Engine>();
@@ -59,6 +71,7 @@ PreviewProbe previewOf(const Json& design) {
         return row >= 0 && static_cast<std::size_t>(row) < rows.size() ? rows[static_cast<std::size_t>(row)].name
                                                                          : std::string();
     };
+    host->presetIndex = preset;
 
     // As the designer opens its plug-in preview.
     QWidget window;
@@ -70,7 +83,7 @@ PreviewProbe previewOf(const Json& design) {
     panel->setGeometry(0, 0, 900, 400);
     panel->setEditMode(false);
     panel->setDesign(shared, &engine->params(), host);
-    panel->setUiScale(previewScaleOf(design));
+    panel->setUiScale(zoom > 0 ? zoom : previewScaleOf(design));
     const double s = panel->uiScale();
     const QSize size(static_cast<int>(std::lround(panel->baseSize().w * s)),
                      static_cast<int>(std::lround(panel->baseSize().h * s)));
@@ -93,6 +106,14 @@ PreviewProbe previewOf(const Json& design) {
     probe.nextY = (L.presetNext.y + L.presetNext.h / 2) * s;
     probe.sizeX = (L.sizeBox.x + L.sizeBox.w / 2) * s;
     probe.sizeY = (L.sizeBox.y + L.sizeBox.h / 2) * s;
+    const auto pixels = [s](const zul::gfx::Rect& r) {
+        return QRect(QPoint(int(std::floor(r.x * s)), int(std::floor(r.y * s))),
+                     QPoint(int(std::ceil(r.maxX() * s)) - 1, int(std::ceil(r.maxY() * s)) - 1));
+    };
+    probe.brand = pixels(L.brandRect);
+    probe.presetBox = pixels(L.presetBox);
+    for (const zul::ui::Brick& brick : L.bricks)
+        if (brick.slot >= 0) probe.titles.push_back(pixels(panel->titleBox(brick)));
     window.hide();
     return probe;
 }

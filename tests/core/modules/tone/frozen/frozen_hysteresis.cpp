@@ -52,7 +52,7 @@ struct Tick {
     Tick(const Hysteresis& m, double H)
         : dH(H - m.Hprev), hdot(dH / m.T), d(hdot >= 0.0 ? 1.0 : -1.0), invA(1.0 / m.a) {
         const double steps = std::ceil(std::abs(dH) / (0.04 * m.a));
-        n = steps >= 16.0 ? 16 : steps > 1.0 ? static_cast<int>(steps) : 1;
+        n = (steps >= 16.0 ? 16 : steps > 1.0 ? static_cast<int>(steps) : 1) * m.substepFactor;
         h = m.T / n;
     }
     double dH, hdot, d, invA, h;

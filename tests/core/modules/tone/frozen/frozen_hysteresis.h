@@ -23,6 +23,10 @@ public:
     double c = 0.9;         // reversibility 0..1
     double alpha = 0.002;   // inter-domain coupling
     double T = 1.0 / 96000.0;  // seconds per tick
+    // Substeps per tick are this many times the usual rule's (1..16 by the
+    // field's step): 8 gives the converged reference the faster solvers are
+    // measured against.
+    int substepFactor = 1;
     // Model state; the owner zeroes both on reset.
     double M = 0.0;
     double Hprev = 0.0;

@@ -186,6 +186,7 @@ void TapqorDSP::design(int speed, int machine, int bias) {
     probe.c = c;
     probe.alpha = ch_[0].hysteresis.alpha;
     probe.T = 1.0 / fs2;
+    probe.substepFactor = ch_[0].hysteresis.substepFactor;
     const int n = static_cast<int>(0.05 * fs2);
     double sumM = 0.0, sumH = 0.0;
     for (int i = 0; i < n; ++i) {

@@ -85,6 +85,10 @@ public:
     void design(int speed, int machine, int bias);
     // Head-bump bell and dip for a bump amount (0.4..1.4).
     void designBump(int speed, int machine, float amount);
+    // Hysteresis::substepFactor of both channels and of the calibration.
+    void setSubstepFactor(int factor) {
+        for (Channel& c : ch_) c.hysteresis.substepFactor = factor;
+    }
 
     float needle() const { return needle_.position; }  // VU needle, linear (1 = 0 VU)
     float makeupDb() const { return loudness_.makeupDb(); }

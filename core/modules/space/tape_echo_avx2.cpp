@@ -1,0 +1,27 @@
+// The tape echo's AVX2 build: its loop (tape_echo_render.h) compiled for
+// AVX2 and FMA. Everything the loop includes is included first, outside the
+// region, so that only the loop and what it alone defines take the wider
+// encodings.
+#include "core/engine/block_tanh.h"
+#include "core/engine/dsp/biquad_lanes.h"
+#include "core/modules/space/cookbook.h"
+#include "core/modules/space/sine2.h"
+#include "core/modules/space/tape_echo.h"
+#include "core/modules/space/tape_echo_lanes.h"
+#include "core/modules/space/tape_echo_tanh.h"
+#include "core/modules/space/time_fx.h"
+
+#if defined(__x86_64__)
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+#include "core/modules/space/tape_echo_render.h"
+
+namespace zul::nat {
+
+void TapeEchoPro::runAvx2(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
+    render<4>(in, out, channels, frames);
+}
+
+}  // namespace zul::nat
+#pragma GCC pop_options
+#endif

@@ -1,0 +1,103 @@
+// The per-slot element shifts that follow every arrangement: the module's
+// controls (and its meter) moved up or down, and spread apart or drawn
+// together about the module's centre. However far they are asked to go, they
+// stop where a control or the meter would leave the module's plate.
+#include <algorithm>
+#include <cmath>
+
+#include "core/panel/layout_pass.h"
+
+namespace zul::ui::pass {
+
+namespace {
+
+// Room kept between an element and the edge of its plate.
+constexpr double kEdge = 2;
+
+// Where a control draws: its hit box (knob and scale), its label and the value text under it.
+gfx::Rect footprint(const Ctl& c) {
+    return c.hit.united(c.labelRect).united(c.labelRect.offset(0, c.labelRect.h));
+}
+
+// The part of a move d that keeps the span lo..hi within boxLo..boxHi; a span
+// already outside may stay where it is, but is not moved further out.
+double limitMove(double d, double lo, double hi, double boxLo, double boxHi) {
+    return std::clamp(d, std::min(0.0, boxLo - lo), std::max(0.0, boxHi - hi));
+}
+
+// Factors k of a spread that keep lo..hi, moved by o × k, within boxLo..boxHi
+// (narrowed into [kLo, kHi], which always holds 0).
+void limitFactor(double o, double lo, double hi, double boxLo, double boxHi, double& kLo, double& kHi) {
+    if (std::abs(o) < 1e-9) return;
+    const double a = std::min(0.0, boxLo - lo), b = std::max(0.0, boxHi - hi);  // allowed moves
+    kLo = std::max(kLo, (o > 0 ? a : b) / o);
+    kHi = std::min(kHi, (o > 0 ? b : a) / o);
+}
+
+// What a control shows: the knob with its scale ticks (which end about a
+// sixth of the radius and 3 points outside it), its label and value text.
+gfx::Rect drawnReach(const Ctl& c) {
+    return gfx::Rect::around(c.c, 1.16 * c.r + 4).united(c.labelRect).united(c.labelRect.offset(0, c.labelRect.h));
+}
+
+// The part of a vertical move d of the meter that stops it short of the
+// controls in its way (those beside it or already under it do not stop it).
+double meterRoom(double d, const gfx::Rect& meter, const std::vector<Ctl>& ctls) {
+    for (const Ctl& c : ctls) {
+        const gfx::Rect f = drawnReach(c);
+        if (!(f.x < meter.maxX() && meter.x < f.maxX())) continue;
+        if (d > 0 && f.y >= meter.maxY()) d = std::min(d, f.y - meter.maxY());
+        if (d < 0 && f.maxY() <= meter.y) d = std::max(d, f.maxY() - meter.y);
+    }
+    return d;
+}
+
+}  // namespace
+
+void applyShifts(Pass& p) {
+    const double k = p.L.tallK;
+    for (Brick& b : p.L.bricks) {
+        if (b.slot < 0 || b.slot >= static_cast<int>(p.slots.size())) continue;
+        const Json& S = p.slot(b.slot);
+        double elem = std::clamp(num(S, "elemShiftY", 0), -40.0, 60.0) * k;
+        double meter = std::clamp(num(S, "meterShiftY", 0), -60.0, 60.0) * k;
+        const double spread = std::clamp(num(S, "elemSpread", 0), -120.0, 300.0) * k;
+        const double inset = b.ears ? 26 : 0;
+        const gfx::Rect plate = b.rect.inset(inset + kEdge, kEdge);
+        const bool meterShown = b.meterRect.w > 0;
+
+        if (elem != 0 && !b.ctls.empty()) {
+            gfx::Rect all;
+            for (const Ctl& c : b.ctls) all = all.united(footprint(c));
+            elem = limitMove(elem, all.y, all.maxY(), plate.y, plate.maxY());
+            for (Ctl& c : b.ctls) moveCtl(c, 0, elem);
+        }
+        if (meterShown && elem + meter != 0) {
+            // With the controls, then on its own: no further than the plate, nor onto a control.
+            const double own = limitMove(elem + meter, b.meterRect.y, b.meterRect.maxY(), plate.y, plate.maxY()) - elem;
+            b.meterRect.y += elem + meterRoom(own, b.meterRect.offset(0, elem), b.ctls);
+        }
+        if (spread != 0) {
+            const double cx = b.rect.midX();
+            const bool meterMoves = meterShown && b.meterPlace != 1;
+            double d = 0;
+            for (const Ctl& c : b.ctls) d = std::max(d, std::abs(c.c.x - cx));
+            if (meterMoves) d = std::max(d, std::abs(b.meterRect.midX() - cx));
+            if (d > 1) {
+                double kLo = -1e300, kHi = 1e300;
+                for (const Ctl& c : b.ctls) {
+                    const gfx::Rect f = footprint(c);
+                    limitFactor(c.c.x - cx, f.x, f.maxX(), plate.x, plate.maxX(), kLo, kHi);
+                }
+                if (meterMoves)
+                    limitFactor(b.meterRect.midX() - cx, b.meterRect.x, b.meterRect.maxX(), plate.x, plate.maxX(),
+                                kLo, kHi);
+                const double f = std::clamp(spread / d, kLo, kHi);
+                for (Ctl& c : b.ctls) moveCtl(c, (c.c.x - cx) * f, 0);
+                if (meterMoves) b.meterRect.x += (b.meterRect.midX() - cx) * f;
+            }
+        }
+    }
+}
+
+}  // namespace zul::ui::pass

@@ -1,0 +1,193 @@
+// The clean limiter's AVX2 kernels: twins of TruePeakInterpolator::pushPeak
+// and of the 4× oversampler's four-frame kernels, with two 128-bit lanes'
+// worth of sums in each 256-bit register. Every lane computes the products
+// and adds of its baseline lane in the same order (no FMA: that would round
+// differently), so the results are the same bits.
+#include <cstdint>
+#include <cstring>
+#include <immintrin.h>
+
+#include "frozen/frozen_clean_limiter.h"
+
+namespace qor::frozen {
+
+namespace {
+
+using V4 = float __attribute__((vector_size(16)));
+using V8 = float __attribute__((vector_size(32)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+using I8 = std::int32_t __attribute__((vector_size(32)));
+
+[[gnu::target("avx2"), gnu::always_inline]] inline V8 load8(const float* p) {
+    V8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline V4 low(V8 v) { return __builtin_shufflevector(v, v, 0, 1, 2, 3); }
+
+[[gnu::target("avx2"), gnu::always_inline]] inline V4 high(V8 v) { return __builtin_shufflevector(v, v, 4, 5, 6, 7); }
+
+// {a, a, a, a, b, b, b, b}: two broadcasts and an insert (built element by
+// element, the compiler goes through memory).
+[[gnu::target("avx2"), gnu::always_inline]] inline V8 pairOf(float a, float b) {
+    return reinterpret_cast<V8>(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(a)), _mm_set1_ps(b), 1));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline float largestMagnitude(V4 v) {
+    const V4 a = v < 0.0f ? -v : v;
+    const float m01 = a[0] > a[1] ? a[0] : a[1];
+    const float m23 = a[2] > a[3] ? a[2] : a[3];
+    return m01 > m23 ? m01 : m23;
+}
+
+}  // namespace
+
+float QorCleanLimiter::widePeak(const float* h, float x, const ShortInterpolation& also) {
+    // The short phases: TruePeakInterpolator's two accumulators of alternate
+    // taps are the two halves of s.
+    V8 s = {};
+    int t = 0;
+    for (; t + 1 < also.count; t += 2)
+        s += load8(reinterpret_cast<const float*>(also.columns.data() + t)) *
+             pairOf(h[also.first + t], h[also.first + t + 1]);
+    V4 s0 = low(s);
+    if (t < also.count) s0 += also.columns[t] * h[also.first + t];
+    const float shortPeak = largestMagnitude(s0 + high(s));
+
+    // The 48-tap phases: each register holds the baseline's two accumulators
+    // of a phase (taps j..j+3 and j+4..j+7 of each group of eight).
+    const auto& c = TruePeakInterpolator::phases();
+    constexpr int kTaps = TruePeakInterpolator::kTaps;
+    V8 q = {}, m = {}, r = {};
+#pragma GCC unroll 5
+    for (int j = 0; j < kTaps - 8; j += 8) {
+        const V8 w = load8(h + j);
+        q += load8(c[0].data() + j) * w;
+        m += load8(c[1].data() + j) * w;
+        r += load8(c[2].data() + j) * w;
+    }
+    const V8 last = load8(h + kTaps - 8);
+    const V8 w = __builtin_shufflevector(last, V8{x, x, x, x, x, x, x, x}, 0, 1, 2, 3, 4, 5, 6, 15);
+    q += load8(c[0].data() + kTaps - 8) * w;
+    m += load8(c[1].data() + kTaps - 8) * w;
+    r += load8(c[2].data() + kTaps - 8) * w;
+    // Lane sums of {sample, ¼, ½, ¾} by the baseline's transposing add.
+    const V4 s0p = {h[TruePeakInterpolator::kDelay - 1], 0.0f, 0.0f, 0.0f};
+    const V4 s1 = low(q) + high(q), s2 = low(m) + high(m), s3 = low(r) + high(r);
+    const V4 a = __builtin_shufflevector(s0p, s1, 0, 4, 1, 5) + __builtin_shufflevector(s0p, s1, 2, 6, 3, 7);
+    const V4 b = __builtin_shufflevector(s2, s3, 0, 4, 1, 5) + __builtin_shufflevector(s2, s3, 2, 6, 3, 7);
+    const float p =
+        largestMagnitude(__builtin_shufflevector(a, b, 0, 1, 4, 5) + __builtin_shufflevector(a, b, 2, 3, 6, 7));
+    return p > shortPeak ? p : shortPeak;
+}
+
+void QorCleanLimiter::wideUp8(Oversampler& a, Oversampler& b, const float* xa, const float* xb, float (*u)[2][16]) {
+    // FirOversamplerT::up4Kernel<4, 2> on frames 0..3, then on 4..7: lane l
+    // of quarter q adds upTable's coefficient times the input sample u
+    // places back from each four's newest. Register [four][lane][pair] holds
+    // quarters 2·pair and 2·pair + 1.
+    constexpr int T = Oversampler::kTapsPerPhase;
+    if (a.factor != 4 || b.factor != 4 || a.upTable.empty()) {
+        Oversampler::up4Pair(a, b, xa, xb, u[0][0], u[0][1]);
+        Oversampler::up4Pair(a, b, xa + 4, xb + 4, u[1][0], u[1][1]);
+        return;
+    }
+    Oversampler* os[2] = {&a, &b};
+    const float* x[2] = {xa, xb};
+    // Newest first: x[7] .. x[0], then the T before; frames 4..7 read from
+    // w[c], frames 0..3 from w[c] + 4.
+    float w[2][T + 8];
+    for (int c = 0; c < 2; ++c) {
+        Oversampler& o = *os[c];
+        for (int j = 0; j < 8; ++j) w[c][j] = x[c][7 - j];
+        std::memcpy(w[c] + 8, o.hist.data() + o.histPos, T * sizeof(float));
+        for (int j = 0; j < 8; ++j) {  // FirOversamplerT::push
+            o.histPos = o.histPos == 0 ? T : o.histPos - 1;
+            o.hist[static_cast<std::size_t>(o.histPos)] = x[c][j];
+            o.hist[static_cast<std::size_t>(o.histPos + T + 1)] = x[c][j];
+        }
+    }
+    const float* t = a.upTable.data();
+    V8 acc[2][2][2] = {};
+    const auto run = [&](int from, int to, bool edge) __attribute__((target("avx2"), always_inline)) {
+        for (int s = from; s < to; ++s) {
+            // Quarter q's lanes add while s − 3 + q lies in 0..T.
+            I8 keep[2];
+            for (int pair = 0; pair < 2; ++pair) {
+                const int i0 = s - 3 + 2 * pair, i1 = i0 + 1;
+                const std::int32_t k0 = i0 >= 0 && i0 <= T ? -1 : 0, k1 = i1 >= 0 && i1 <= T ? -1 : 0;
+                keep[pair] = I8{k0, k0, k0, k0, k1, k1, k1, k1};
+            }
+            const V8 cv[2] = {load8(t + s * 16), load8(t + s * 16 + 8)};
+#pragma GCC unroll 2
+            for (int four = 0; four < 2; ++four)
+#pragma GCC unroll 2
+                for (int c = 0; c < 2; ++c) {
+                    const float h = w[c][4 * (1 - four) + s];
+                    const V8 hv = {h, h, h, h, h, h, h, h};
+#pragma GCC unroll 2
+                    for (int pair = 0; pair < 2; ++pair) {
+                        const V8 p = cv[pair] * hv;
+                        acc[four][c][pair] += edge ? reinterpret_cast<V8>(reinterpret_cast<I8>(p) & keep[pair]) : p;
+                    }
+                }
+        }
+    };
+    run(0, 3, true);
+    run(3, T + 1, false);
+    run(T + 1, T + 4, true);
+    for (int four = 0; four < 2; ++four)
+        for (int c = 0; c < 2; ++c)
+            for (int pair = 0; pair < 2; ++pair) {
+                const V8 r = 4.0f * acc[four][c][pair];
+                std::memcpy(u[four][c] + 8 * pair, &r, sizeof r);
+            }
+}
+
+bool QorCleanLimiter::decimatesSixteen(const Oversampler& a, const Oversampler& b) {
+    return a.factor == 4 && b.factor == 4 && !a.downTable.empty() && a.ringPos == b.ringPos &&
+           a.taps + 16 * a.factor <= a.ringMask + 1;
+}
+
+void QorCleanLimiter::wideDown16(Oversampler& a, Oversampler& b, const float (*u)[2][16], float (*y)[16]) {
+    // decimateEight over four fours: all writes first (the first four's
+    // windows end before the slots the last four write), then each lane's
+    // sum of down4Pair in register [pair][lane], fours 2·pair and
+    // 2·pair + 1 in its halves.
+    constexpr int f = 4;
+    int base[4];
+    writeFours(a, b, u, 4, base);
+    const int n = a.taps;
+    const float* t = a.downTable.data();
+    const float* r[4][2];
+    for (int four = 0; four < 4; ++four) {
+        r[four][0] = a.ring.data() + base[four];
+        r[four][1] = b.ring.data() + base[four];
+    }
+    V8 acc[2][2] = {};
+    const I4 lag4 = f * (3 - I4{0, 1, 2, 3});
+    const I8 lag = __builtin_shufflevector(lag4, lag4, 0, 1, 2, 3, 0, 1, 2, 3);
+    const auto run = [&](int from, int to, bool edge) __attribute__((target("avx2"), always_inline)) {
+        for (int v = from; v < to; ++v) {
+            V4 c4;
+            std::memcpy(&c4, t + 4 * v, sizeof c4);
+            const V8 cv = __builtin_shufflevector(c4, c4, 0, 1, 2, 3, 0, 1, 2, 3);
+            const I8 k = v - lag;
+            const I8 keep = edge ? (k >= 0) & (k < n) : I8{-1, -1, -1, -1, -1, -1, -1, -1};
+#pragma GCC unroll 4
+            for (int g = 0; g < 4; ++g) {
+                const int pair = g >> 1, c = g & 1;
+                const V8 h = pairOf(r[2 * pair][c][v], r[2 * pair + 1][c][v]);
+                acc[pair][c] += reinterpret_cast<V8>(reinterpret_cast<I8>(cv * h) & keep);
+            }
+        }
+    };
+    run(0, 3 * f, true);
+    run(3 * f, n, false);
+    run(n, n + 3 * f, true);
+    for (int pair = 0; pair < 2; ++pair)
+        for (int c = 0; c < 2; ++c) std::memcpy(y[c] + 8 * pair, &acc[pair][c], sizeof(V8));
+}
+
+}  // namespace qor::frozen
