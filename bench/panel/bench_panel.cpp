@@ -60,7 +60,7 @@ struct Panel {
     std::shared_ptr<zul::Json> design;
     std::shared_ptr<zul::Engine> engine = std::make_shared<zul::Engine>();
     std::shared_ptr<EngineHost> host = std::make_shared<EngineHost>(engine);
-    ZULPanelView_QQZULUIDQQ000000 view;
+    ZULPanel view;
 };
 
 Panel& panel() {

@@ -7,14 +7,16 @@
 
 #include "core/document/numeric.h"
 
-ZULPanelView_QQZULUIDQQ000000::ZULPanelView_QQZULUIDQQ000000(QWidget* parent)
+using View = ZULPanel;
+
+View::ZULPanelView_QQZULUIDQQ000000(QWidget* parent)
     : QWidget(parent), _skin(&zul::ui::skinNamed("")) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);  // its controls take the keyboard (ZULPanel_focus.cpp)
-
 }
 
-ZULPanelView_QQZULUIDQQ000000::~ZULPanelView_QQZULUIDQQ000000() {
+View::~ZULPanelView_QQZULUIDQQ000000() {
+    _edit = nullptr;  // nothing is offered to an editor from here on
     stopPolling();
 }
 
@@ -33,12 +35,12 @@ bool sameEntries(const std::vector<zul::FlatParam>& a, const std::vector<zul::Fl
 
 }  // namespace
 
-const zul::Json& ZULPanelView_QQZULUIDQQ000000::design() const {
+const zul::Json& View::design() const {
     static const Json empty = Json::object();
     return _design ? *_design : empty;
 }
 
-void ZULPanelView_QQZULUIDQQ000000::setDesign(std::shared_ptr<const Json> design,
+void View::setDesign(std::shared_ptr<const Json> design,
                                               const std::vector<zul::FlatParam>* table,
                                               std::shared_ptr<ZULPanelHost> host) {
     _design = std::move(design);
@@ -55,67 +57,80 @@ void ZULPanelView_QQZULUIDQQ000000::setDesign(std::shared_ptr<const Json> design
     rebuild();
 }
 
-void ZULPanelView_QQZULUIDQQ000000::setUiScale(double scale) {
+void View::setUiScale(double scale) {
     if (!std::isnan(scale)) _uiScale = std::clamp(scale, 0.3, 4.0);  // no zoom comes of NaN
     applySize();
 }
 
-void ZULPanelView_QQZULUIDQQ000000::applySize() {
+void View::applySize() {
     const int w = zul::truncSat<int>(std::round(_L.W * _uiScale));
     const int h = zul::truncSat<int>(std::round(_L.H * _uiScale));
     if (size() != QSize(w, h)) {
         resize(w, h);
-        callOut(onResize, zul::gfx::Size{static_cast<double>(w), static_cast<double>(h)});
+        zul::ui::callOut(onResize, zul::gfx::Size{static_cast<double>(w), static_cast<double>(h)});
     }
     invalidateCache();
 }
 
-void ZULPanelView_QQZULUIDQQ000000::invalidateCache() {
+void View::invalidateCache() {
     _staticStale = true;
     _pendingAll = true;
     ++_cacheGeneration;
     update();
 }
 
-void ZULPanelView_QQZULUIDQQ000000::setChoices(ZULPanelChoices* choices) {
+void View::adjustBrick(std::size_t index, const std::function<void(zul::ui::Brick&)>& change) {
+    if (index >= _L.bricks.size() || !change) return;
+    change(_L.bricks[index]);
+    invalidateCache();
+}
+
+void View::setChoices(ZULPanelChoices* choices) {
     _choices = choices;
     if (choices != _settingsChoices.get()) _settingsChoices.reset();
     choicesChanged();
 }
 
-void ZULPanelView_QQZULUIDQQ000000::setSettings(zul::Settings* settings) {
+void View::setSettings(zul::Settings* settings) {
     auto kept = settings ? std::make_unique<zul::ui::SettingsChoices>(*settings) : nullptr;
     setChoices(kept.get());
     _settingsChoices = std::move(kept);
 }
 
-void ZULPanelView_QQZULUIDQQ000000::choicesChanged() {
+void View::choicesChanged() {
     _dev.meterOffLoaded = false;  // the FET device reads its meter switch again at its next repaint
     _pendingAll = true;
     update();
 }
 
-void ZULPanelView_QQZULUIDQQ000000::setEditMode(bool on) {
+void View::setEditMode(bool on) {
     _editMode = on;
     invalidateCache();
 }
 
-void ZULPanelView_QQZULUIDQQ000000::setArrangeMode(bool on) {
+void View::setArrangeMode(bool on) {
     _arrangeMode = on;
+    if (_edit) _edit->arrangeModeChanged(on);
     update();
 }
 
-void ZULPanelView_QQZULUIDQQ000000::setSelectedSlot(int slot) {
+void View::setEditHooks(zul::ui::PanelEditHooks* hooks) {
+    if (hooks == _edit) return;
+    _edit = hooks;
+    invalidateCache();
+}
+
+void View::setSelectedSlot(int slot) {
     if (slot == _selectedSlot) return;
     _selectedSlot = slot;
     invalidateCache();
 }
 
-const zul::FlatParam* ZULPanelView_QQZULUIDQQ000000::param(int index) const {
+const zul::FlatParam* View::param(int index) const {
     if (index < 0 || index >= static_cast<int>(_table.size())) return nullptr;
     return &_table[static_cast<std::size_t>(index)];
 }
 
-bool ZULPanelView_QQZULUIDQQ000000::stripHasModules() const {
+bool View::stripHasModules() const {
     return std::ranges::any_of(_L.bricks, [](const zul::ui::Brick& b) { return b.slot >= 0; });
 }

@@ -6,10 +6,11 @@
 // box and size box. The panel never writes the design.
 //
 // This is what an exported plug-in carries, whose export step replaces the
-// placeholder in the class name; nothing here depends on that name. The
-// designer's editor (arrange/panel_editor.h) derives from it and takes the
-// hooks below; edit and arrange mode only change what the view draws until
-// an editor is attached. Main thread only.
+// placeholder in the class name; nothing here depends on that name, and code
+// names the class ZULPanel (panel_name.h). The designer attaches its editor
+// (designer/panel_editor) through one interface, PanelEditHooks; edit and
+// arrange mode only change what the view draws until an editor is attached.
+// Main thread only.
 //
 // Source files by concern: ZULPanel.cpp (object, design hand-over, zoom and
 // modes), ZULPanel_poll.cpp (refresh timer and host poll), ZULPanel_layout.cpp
@@ -40,7 +41,9 @@
 #include "core/face/panel_host.h"
 #include "core/face/slot_codes.h"
 #include "core/panel/live_sprites.h"
+#include "core/panel/panel_edit_hooks.h"
 #include "core/panel/panel_header.h"
+#include "core/panel/panel_name.h"
 #include "core/panel/settings_choices.h"
 #include "core/panel/static_cache.h"
 #include "platform/gfx/context.h"
@@ -67,6 +70,10 @@ public:
                    std::shared_ptr<ZULPanelHost> host);
     // Lays the current design out again and resizes the view.
     void rebuild();
+    // Changes what brick `index` of the current layout shows until the next
+    // layout pass (an editor's preview of an element it drags) and drops the
+    // static layer; nothing for an index of no brick.
+    void adjustBrick(std::size_t index, const std::function<void(zul::ui::Brick& brick)>& change);
 
     // Zoom factor, clamped to 0.3..4; the frame follows.
     void setUiScale(double scale);
@@ -95,8 +102,12 @@ public:
 
     void setEditMode(bool on);
     bool editMode() const { return _editMode; }
-    virtual void setArrangeMode(bool on);
+    void setArrangeMode(bool on);
     bool arrangeMode() const { return _arrangeMode; }
+    // Attaches an editor (null detaches it). It must stay alive while
+    // attached; the view never deletes it.
+    void setEditHooks(zul::ui::PanelEditHooks* hooks);
+    zul::ui::PanelEditHooks* editHooks() const { return _edit; }
     void setSelectedSlot(int slot);
     int selectedSlot() const { return _selectedSlot; }
     // Where the size box keeps the zoom and the FET device its meter switch;
@@ -213,6 +224,14 @@ public:
     // The control under p: a device knob first (brick set to null), then the
     // bricks' controls by hit box; null when none (brick left untouched).
     const zul::ui::Ctl* ctlAt(zul::gfx::Point p, const zul::ui::Brick** brick) const;
+    // The slot of the last brick containing p; kNoBrickSlot when none.
+    int slotAt(zul::gfx::Point p) const;
+    // The strip's master lamp (as shown now) grown by `grow` contains p.
+    bool masterLampHit(zul::gfx::Point p, double grow) const;
+    // The flat index a knob drag moves; -1 when none.
+    int draggedParam() const { return _dragPid; }
+    // The EQ band whose dot is dragged; -1 when none.
+    int draggedBand() const { return _eqBand; }
 
     // --- keyboard ---------------------------------------------------------------------
     // A click on a control, or Tab, gives it the keyboard focus, which a ring
@@ -290,37 +309,11 @@ protected:
     void sizeStep();
     void eqPress(int slot, int band, int clicks);
     void eqUp();
-    bool masterLampHit(zul::gfx::Point p, double grow) const;
-    // The slot of the last brick containing p; kNoBrickSlot when none.
-    int slotAt(zul::gfx::Point p) const;
 
-    // Calls a callback through a copy of it, so that the callback may replace
-    // itself (or the whole design) while it runs.
-    template <class Callback, class... Args>
-    static void callOut(const Callback& callback, Args&&... args) {
-        if (!callback) return;
-        const Callback copy = callback;
-        copy(std::forward<Args>(args)...);
-    }
-
-    // --- an attached editor's hooks ----------------------------------------------------
-    // The dispatch offers the editor (arrange/panel_editor.h) its presses at
-    // fixed places among the runtime rules; on its own the view takes none.
-
-    // A press, before the runtime rules; true when taken.
-    virtual bool editPress(zul::gfx::Point, int /*clicks*/, Qt::KeyboardModifiers) { return false; }
-    // A press the preset and size boxes did not take, before the lamps, the
-    // device and the controls; true when taken.
-    virtual bool editPressLate(zul::gfx::Point, int /*clicks*/) { return false; }
-    // A press about to reach the controls (or none) in edit mode.
-    virtual void editPressOnPanel(zul::gfx::Point) {}
-    // A drag or release of the left button, before the EQ dots and knobs; true when taken.
-    virtual bool editDrag(zul::gfx::Point, Qt::KeyboardModifiers) { return false; }
-    virtual bool editUp(zul::gfx::Point, Qt::KeyboardModifiers) { return false; }
-    // Drawn over the live layer in arrange mode, in layout points.
-    virtual void drawEditOverlay(zul::gfx::Context&) {}
-    // The device group drag in progress, as the device routines read it; none here.
-    virtual ZULDev::ArrangeDrag deviceDrag() const { return {}; }
+    // The device group drag of an attached editor; none without one.
+    ZULDev::ArrangeDrag deviceDrag() const { return _edit ? _edit->deviceDrag() : ZULDev::ArrangeDrag{}; }
+    // What an attached editor's edit in progress shows; nothing without one.
+    zul::ui::EditShown editShown() const { return _edit ? _edit->shown() : zul::ui::EditShown{}; }
     // What the device routines read of the panel.
     ZULDev::DevicePanel devicePanel();
 
@@ -362,6 +355,7 @@ protected:
     void paintValueText(zul::gfx::Context& ctx, const zul::ui::Brick& brick, const zul::ui::Ctl& ctl,
                         const zul::FlatParam& entry, float v, bool locked, const zul::ui::LiveLook& look) const;
 
+private:
     // Inputs.
     std::shared_ptr<const Json> _design;
     std::vector<zul::FlatParam> _table;
@@ -416,13 +410,8 @@ protected:
     int _eqSlot = zul::kNoSlot;
     int _eqBand = -1;
 
-    // What the live layer shows of an edit in progress: the strip's master
-    // lamp's offset and scale factor while dragged or scaled, and a library
-    // element drop's highlight.
-    zul::gfx::Point _mlD;
-    double _mlS = 1;
-    bool _dropOn = false;
-    zul::gfx::Rect _dropRect;  // highlighted drop target, layout points
+    // The attached editor; null when none.
+    zul::ui::PanelEditHooks* _edit = nullptr;
 
     // Device state (needles, meter switch, ratio memory, settling).
     mutable ZULDev::DevLive _dev;

@@ -18,7 +18,7 @@
 #include "core/panel/input_rules.h"
 #include "platform/settings/settings.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = ZULPanel;
 using zul::gfx::Point;
 using zul::ui::Brick;
 using zul::ui::Ctl;
@@ -78,7 +78,7 @@ int View::slotAt(Point p) const {
 
 bool View::masterLampHit(Point p, double grow) const {
     if (!_L.stripOn || !stripHasModules()) return false;
-    const zul::gfx::Rect lamp = zul::hw::powerHit(_L.stripPower.c_str(), _L.stripLamp, _L.stripLampScale * _mlS);
+    const zul::gfx::Rect lamp = zul::hw::powerHit(_L.stripPower.c_str(), _L.stripLamp, _L.stripLampScale * editShown().lampScale);
     return zul::ui::grown(lamp, grow).contains(p);
 }
 
@@ -294,7 +294,7 @@ bool View::controlKey(int key, Qt::KeyboardModifiers mods) {
 
 bool View::scrollWheel(double dy, bool precise, Qt::KeyboardModifiers mods, QPointF at) {
     const bool command = mods & Qt::ControlModifier;
-    const auto zoom = [&] { callOut(onZoomBy, zul::ui::wheelZoomFactor(dy, precise), Point{at.x(), at.y()}); };
+    const auto zoom = [&] { zul::ui::callOut(onZoomBy, zul::ui::wheelZoomFactor(dy, precise), Point{at.x(), at.y()}); };
     if (command && onZoomBy && _editMode) {
         zoom();
         return true;
@@ -332,6 +332,6 @@ bool View::scrollWheel(double dy, bool precise, Qt::KeyboardModifiers mods, QPoi
 
 bool View::magnify(double magnification, QPointF at) {
     if (!_editMode || !onZoomBy) return false;
-    callOut(onZoomBy, 1 + magnification, Point{at.x(), at.y()});
+    zul::ui::callOut(onZoomBy, 1 + magnification, Point{at.x(), at.y()});
     return true;
 }

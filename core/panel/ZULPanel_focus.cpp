@@ -10,7 +10,7 @@
 #include "core/draw/controls/primitives.h"
 #include "core/panel/ZULPanel.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = ZULPanel;
 using qor::ui::rgb;
 using zul::gfx::Path;
 using zul::ui::Brick;

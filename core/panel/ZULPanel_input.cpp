@@ -3,7 +3,8 @@
 // clicks; the view counts on from there), shift, option (Alt) and command
 // (Control); precise (pixel) and line wheel deltas; pinch zoom. Then the
 // dispatch of presses, drags and releases in panel units: the first rule that
-// applies handles the event, an attached editor's at their fixed places.
+// applies handles the event, an attached editor's (PanelEditHooks) at their
+// fixed places.
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -15,7 +16,7 @@
 #include "core/draw/controls/power.h"
 #include "core/panel/ZULPanel.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = ZULPanel;
 using zul::gfx::Point;
 using zul::ui::Brick;
 using zul::ui::Ctl;
@@ -82,13 +83,13 @@ bool View::event(QEvent* event) {
 // --- dispatch --------------------------------------------------------------------
 
 void View::mouseDown(Point p, int clicks, Qt::KeyboardModifiers mods) {
-    if (editPress(p, clicks, mods)) return;
+    if (_edit && _edit->press(p, clicks, mods)) return;
     int eqSlot = 0, eqBand = 0;
     if (!_arrangeMode && eqAt(p, &eqSlot, &eqBand, true)) return eqPress(eqSlot, eqBand, clicks);
     if (_L.presetPrev.contains(p) || _L.presetNext.contains(p)) return presetStep(p);
     if (_L.presetBox.contains(p)) return presetMenu();
     if (_L.sizeBox.contains(p)) return sizeStep();
-    if (editPressLate(p, clicks)) return;
+    if (_edit && _edit->pressLate(p, clicks)) return;
     if (_host && masterLampHit(p, 3)) return masterToggle();
     for (const Brick& b : _L.bricks) {
         if (b.powerPid >= 0 && !b.powerHidden &&
@@ -101,18 +102,18 @@ void View::mouseDown(Point p, int clicks, Qt::KeyboardModifiers mods) {
     const Ctl* hit = ctlAt(p, nullptr);
     const std::optional<Ctl> ctl = hit ? std::optional<Ctl>(*hit) : std::nullopt;
     if (ctl && !_arrangeMode) setFocusedPid(ctl->pid);  // the keys step what was clicked
-    if (_editMode) editPressOnPanel(p);
+    if (_editMode && _edit) _edit->pressOnPanel(p);
     if (ctl) controlAction(*ctl, p, clicks, mods);
 }
 
 void View::mouseDragged(Point p, Qt::KeyboardModifiers mods) {
-    if (editDrag(p, mods)) return;
+    if (_edit && _edit->drag(p, mods)) return;
     if (_eqBand >= 1) return eqSetFrom(p);
     knobDrag(p, mods);
 }
 
 void View::mouseUp(Point p, Qt::KeyboardModifiers mods) {
-    if (editUp(p, mods)) return;
+    if (_edit && _edit->release(p, mods)) return;
     if (_eqBand >= 1) return eqUp();
     knobUp();
 }

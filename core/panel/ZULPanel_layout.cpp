@@ -3,7 +3,7 @@
 #include "core/panel/ZULPanel.h"
 #include "core/panel/panel_layout.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = ZULPanel;
 
 void View::rebuild() {
     zul::ui::LayoutResult result = zul::ui::layoutPanel(design(), _table, *_skin, zul::ui::fontMeasurer());

@@ -23,7 +23,7 @@
 #include "core/panel/value_text.h"
 #include "platform/gfx/pool_paint.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = ZULPanel;
 using qor::ui::rgb;
 using zul::gfx::Path;
 using zul::gfx::Point;
@@ -109,9 +109,9 @@ void View::drawLiveHere(zul::gfx::Context& ctx, const QRegion* only) {
     if (_host && L.device == 2) drawDeviceKit(ctx);
     // Over a device's own knobs, which it draws last (a device repaints whole).
     if (L.device != 0 && focusRingShown()) drawFocusRing(ctx, *focusedCtl());
-    if (_arrangeMode) drawEditOverlay(ctx);
-    if (_dropOn && !_dropRect.empty()) {
-        const Path drop = Path::roundedRect(_dropRect.inset(-4, -4), 6);
+    if (_arrangeMode && _edit) _edit->drawOverlay(ctx);
+    if (const zul::ui::EditShown shown = editShown(); shown.dropping && !shown.dropTarget.empty()) {
+        const Path drop = Path::roundedRect(shown.dropTarget.inset(-4, -4), 6);
         qor::ui::fillPath(ctx, drop, rgb(kHighlight, 0.16));
         qor::ui::strokePath(ctx, drop, 2.5, rgb(kHighlight, 1));
     }
@@ -153,8 +153,9 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
         const Brick& first = L.bricks.front();
         const int own = look.lampColor;
         const int colour = own >= 0 ? own : skin.lightMode == 2 ? kRedLamps : first.accent;
-        const Point at = L.stripLamp + _mlD;
-        const double scale = L.stripLampScale * _mlS;
+        const zul::ui::EditShown shown = editShown();
+        const Point at = L.stripLamp + shown.lampOffset;
+        const double scale = L.stripLampScale * shown.lampScale;
         zul::ui::LiveKey key{kStripLamp, at.x, at.y, double(on), double(colour), scale};
         brickLook(first, key).text(L.stripPower);
         items.push_back({std::move(key), lampArea(L.stripPower, at, scale), true, 1,

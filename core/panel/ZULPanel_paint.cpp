@@ -14,7 +14,7 @@
 #include "core/panel/static_items.h"
 #include "platform/settings/settings.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = ZULPanel;
 
 namespace {
 
@@ -59,7 +59,7 @@ void View::repaintInto(zul::gfx::Context& c, double backingScale) {
 }
 
 bool View::partialRepaints() const {
-    return _design && !_editMode && !_arrangeMode && !_dropOn && _L.device == 0;
+    return _design && !_editMode && !_arrangeMode && !editShown().dropping && _L.device == 0;
 }
 
 void View::paintFrame(zul::gfx::Context& c, double backingScale, const QRegion& pixels) {

@@ -12,43 +12,45 @@
 #include "core/document/strings.h"
 #include "core/panel/ZULPanel.h"
 
-void ZULPanelView_QQZULUIDQQ000000::startPolling() {
+using View = ZULPanel;
+
+void View::startPolling() {
     if (_timerId == 0) _timerId = startTimer(33, Qt::PreciseTimer);  // 1/30 s, to the timer's whole milliseconds
 }
 
-void ZULPanelView_QQZULUIDQQ000000::stopPolling() {
+void View::stopPolling() {
     if (_timerId != 0) killTimer(_timerId);
     _timerId = 0;
 }
 
-void ZULPanelView_QQZULUIDQQ000000::timerEvent(QTimerEvent* event) {
+void View::timerEvent(QTimerEvent* event) {
     if (event->timerId() == _timerId && _timerId != 0)
         tick();
     else
         QWidget::timerEvent(event);
 }
 
-void ZULPanelView_QQZULUIDQQ000000::showEvent(QShowEvent* event) {
+void View::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     startPolling();
 }
 
-void ZULPanelView_QQZULUIDQQ000000::hideEvent(QHideEvent* event) {
+void View::hideEvent(QHideEvent* event) {
     stopPolling();
     QWidget::hideEvent(event);
 }
 
-void ZULPanelView_QQZULUIDQQ000000::changeEvent(QEvent* event) {
+void View::changeEvent(QEvent* event) {
     // Taken out of its window (or moved to another one hidden) without a hide event.
     if (event->type() == QEvent::ParentChange && !isVisible()) stopPolling();
     QWidget::changeEvent(event);
 }
 
-bool ZULPanelView_QQZULUIDQQ000000::polling() const {
+bool View::polling() const {
     return _timerId != 0;
 }
 
-bool ZULPanelView_QQZULUIDQQ000000::tick() {
+bool View::tick() {
     if (!_host) return false;
     bool dirty = false;
     if (_shown.size() != _table.size()) {

@@ -7,7 +7,7 @@
 #include "core/panel/ZULPanel.h"
 #include "platform/gfx/image.h"
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = ZULPanel;
 
 zul::gfx::Image View::renderRegion(zul::gfx::Rect region, double pixelScale) {
     region = region.intersected({0, 0, _L.W, _L.H});

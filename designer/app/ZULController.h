@@ -34,7 +34,9 @@
 
 #include "core/document/design.h"
 #include "core/document/design_limits.h"
+#include "core/face/guide_kind.h"
 #include "core/face/slot_codes.h"
+#include "core/panel/panel_name.h"
 #include "designer/app/edit_refresh.h"
 #include "designer/app/inspector_tabs.h"
 #include "designer/app/services.h"
@@ -81,7 +83,6 @@ struct Player;
 class ZULController : public QObject {
 public:
     using Json = zul::Json;
-    using Panel = zul::arrange::PanelEditor;
 
     // The whole start-up: player, window, first design, engine, views, the
     // format chooser, the interface timer and the automation run.
@@ -108,7 +109,9 @@ public:
     const std::shared_ptr<zul::Engine>& engine() const { return _engine; }
     const std::shared_ptr<EngineHost>& host() const { return _host; }
     app::Player& player() const { return *_player; }
-    Panel* panel() const { return _panel; }
+    // The panel preview, and the editor attached to it.
+    ZULPanel* panel() const { return _panel; }
+    zul::arrange::PanelEditor* editor() const { return _editor.get(); }
     // Whether this run is unattended (any of the keys that pick the test autosave).
     bool unattended() const;
 
@@ -249,7 +252,7 @@ public:
 
     // --- palette, chain strip, rulers, guide, close-up (designer views) ----------------
 
-    void rulerGuide(int type, double pos, bool done);
+    void rulerGuide(zul::GuideKind kind, double pos, bool done);
     void updateRulers();
     void updateGuide();
     // The guide's picture into the given context, for a root view of that size.
@@ -266,9 +269,10 @@ public:
     void surprise();
     void showFormats();
     void newStrip(int units);
-    // Changes a picture's placement: code a position in "slots", -1 IN, -2 OUT,
-    // -60 strip, -70 rack, other negatives the background; a field set (or
-    // removed without a value), a move by dx, dy, or "reset".
+    // Changes a picture's placement: `code` is a position in "slots" or a
+    // picture code of slot_codes.h (kInputSlot, kOutputSlot, kStripPictureSlot,
+    // kRackPictureSlot; any other negative code the panel's background); a
+    // field set (or removed without a value), a move by dx, dy, or "reset".
     void setImagePos(int code, const std::string& field, const Json& value, double dx, double dy);
     // Key-out of picture key `imageKey` on a position in "slots" (negative: the design) on or off.
     void keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance);
@@ -393,7 +397,7 @@ public:
     ZULDrawView* liftView() const;
     const zul::gfx::Image& liftImage() const { return _liftImg; }
     QWidget* pluginPreviewWindow() const;
-    Panel* pluginPreviewPanel() const;
+    ZULPanel* pluginPreviewPanel() const;
     QWidget* modulePreviewWindow() const;
     const std::shared_ptr<zul::Engine>& modulePreviewEngine() const { return _modPreviewEngine; }
     ZULRuler* rulerH() const { return _rulerH; }
@@ -492,7 +496,7 @@ private:
     zul::gfx::Image _liftImg;
     int _liftSlot = -1;
     QPointer<QWidget> _pvWin;  // plug-in preview window
-    QPointer<Panel> _pvPanel;
+    QPointer<ZULPanel> _pvPanel;
     ZULRuler* _rulerH = nullptr;
     ZULRuler* _rulerV = nullptr;
     QWidget* _rulerCorner = nullptr;
@@ -511,7 +515,8 @@ private:
     ZULChainView* _chain = nullptr;
     QScrollArea* _previewScroll = nullptr;
     ZULFlipView* _previewDoc = nullptr;
-    Panel* _panel = nullptr;
+    ZULPanel* _panel = nullptr;
+    std::unique_ptr<zul::arrange::PanelEditor> _editor;
     ZULFlipView* _inspector = nullptr;
     ZULSegmented* _tabs = nullptr;
     QScrollArea* _inspScroll = nullptr;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/ruler.h"
 #include "designer/app/slot_numbers.h"
@@ -78,7 +78,7 @@ void ZULController::liftSlot(int rawSlot) {
 }
 
 void ZULController::snapLift() {
-    const Rect R = _panel->rectForPick({{"type", "module"}, {"slot", _liftSlot}});
+    const Rect R = _editor->rectForPick({{"type", "module"}, {"slot", _liftSlot}});
     if (R.empty()) {
         _liftImg = {};
         return;

@@ -13,7 +13,7 @@
 #include "core/document/usable_slots.h"
 #include "core/engine/engine.h"
 #include "core/face/slot_codes.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
@@ -110,9 +110,9 @@ void ZULController::applyGridPrefs() {
     zul::Settings& s = settings();
     double size = s.has("gridSize") ? s.number("gridSize") : 8.0;
     size = std::clamp(size, 2.0, 200.0);
-    _panel->setGridShow(s.flag("gridShow", true));
-    _panel->setGridSnap(s.flag("gridSnap", true));
-    _panel->setGridSize(size);
+    _editor->setGridShow(s.flag("gridShow", true));
+    _editor->setGridSnap(s.flag("gridSnap", true));
+    _editor->setGridSize(size);
     _panel->update();
 }
 

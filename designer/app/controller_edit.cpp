@@ -7,7 +7,7 @@
 #include "core/engine/engine_host.h"
 #include "core/engine/harvest.h"
 #include "core/face/slot_codes.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/pictures.h"

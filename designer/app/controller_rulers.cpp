@@ -1,20 +1,21 @@
 // Guides dragged out of the rulers, and the rulers' redraw.
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/ruler.h"
 
-void ZULController::rulerGuide(int type, double pos, bool done) {
+void ZULController::rulerGuide(zul::GuideKind kind, double pos, bool done) {
     if (!done) {
-        _panel->setPendingGuide(type, pos);
+        _editor->setPendingGuide(kind, pos);
         return;
     }
-    _panel->setPendingGuide(0, 0);
+    _editor->setPendingGuide(zul::GuideKind::None, 0);
     const zul::gfx::Size base = _panel->baseSize();
-    if (!(pos >= 0) || (type == 1 && pos > base.w) || (type == 2 && pos > base.h) || (type != 1 && type != 2)) return;
+    const bool vertical = kind == zul::GuideKind::Vertical;
+    if (!(pos >= 0) || kind == zul::GuideKind::None || pos > (vertical ? base.w : base.h)) return;
     change(
         [&](Json& d) {
             Json guides = d.contains("guides") && d["guides"].is_object() ? d["guides"] : Json::object();
-            const char* key = type == 1 ? "v" : "h";
+            const char* key = zul::guidesKey(kind);
             Json list = guides.contains(key) && guides[key].is_array() ? guides[key] : Json::array();
             list.push_back(pos);
             guides[key] = std::move(list);

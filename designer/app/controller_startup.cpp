@@ -19,6 +19,7 @@
 #include "designer/app/install_migration.h"
 #include "designer/app/recipes.h"
 #include "designer/app/view_kit.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "platform/bundle/file_ops.h"
 #include "platform/settings/settings.h"
 

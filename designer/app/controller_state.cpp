@@ -2,7 +2,7 @@
 // panel holds for itself and the inspector.
 #include <QLabel>
 
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/view_kit.h"
 
@@ -26,22 +26,22 @@ ZULPassView* ZULController::hintView() const { return _hint; }
 ZULPassView* ZULController::guideView() const { return _guide; }
 ZULDrawView* ZULController::liftView() const { return _lift; }
 QWidget* ZULController::pluginPreviewWindow() const { return _pvWin; }
-ZULController::Panel* ZULController::pluginPreviewPanel() const { return _pvPanel; }
+ZULPanel* ZULController::pluginPreviewPanel() const { return _pvPanel; }
 QWidget* ZULController::modulePreviewWindow() const { return _modPreviewWin; }
 QLabel* ZULController::zoomLabel() const { return _zoomLabel; }
 void ZULController::setZoomLabel(QLabel* label) { _zoomLabel = label; }
 
-const zul::Json& ZULController::picked() const { return _panel ? _panel->picked() : noPick(); }
+const zul::Json& ZULController::picked() const { return _panel ? _editor->picked() : noPick(); }
 
 const zul::Json& ZULController::selection() const {
-    if (!_panel || !_panel->selection().is_array()) return noPicks();
-    return _panel->selection();
+    if (!_panel || !_editor->selection().is_array()) return noPicks();
+    return _editor->selection();
 }
 
 void ZULController::setPicked(Json pick) {
-    if (_panel) _panel->setPicked(std::move(pick));
+    if (_panel) _editor->setPicked(std::move(pick));
 }
 
 void ZULController::setSelection(Json picks) {
-    if (_panel) _panel->setSelection(picks.is_array() ? std::move(picks) : Json::array());
+    if (_panel) _editor->setSelection(picks.is_array() ? std::move(picks) : Json::array());
 }

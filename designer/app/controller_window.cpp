@@ -12,7 +12,7 @@
 #include <QScrollBar>
 #include <cmath>
 
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
@@ -144,49 +144,50 @@ void ZULController::buildWindow() {
     _previewDoc = new ZULFlipView();
     _previewDoc->resize(800, 600);
 
-    _panel = new Panel(_previewDoc);
+    _panel = new ZULPanel(_previewDoc);
+    _editor = std::make_unique<zul::arrange::PanelEditor>(*_panel);
     _panel->setSettings(_services.settings);
     _panel->resize(900, 400);
     _panel->setEditMode(true);
-    _panel->onSelectSlot = [self](int slot) {
+    _editor->onSelectSlot = [self](int slot) {
         if (!self) return;
         self->select(slot >= 0 ? app::rawFromUsable(self->design(), slot) : slot);
     };
-    _panel->onRename = [self](std::string path, std::string text) {
+    _editor->onRename = [self](std::string path, std::string text) {
         if (self) self->rename(path, text);
     };
     _panel->onResize = [self](zul::gfx::Size) {
         if (self) self->centerPreview();
     };
-    _panel->onArrange = [self](int slot, std::string key, Json value) {
+    _editor->onArrange = [self](int slot, std::string key, Json value) {
         if (self) self->arrange(slot, key, value);
     };
-    _panel->onPickElement = [self](Json pick) {
+    _editor->onPickElement = [self](Json pick) {
         if (self) self->pickElement(pick);
     };
-    _panel->onDropElement = [self](std::string category, std::string name, Json pick) {
+    _editor->onDropElement = [self](std::string category, std::string name, Json pick) {
         if (self) self->applyElement(category, name, pick);
     };
-    _panel->onMoveMaster = [self](double x, double y) {
+    _editor->onMoveMaster = [self](double x, double y) {
         if (self) self->change([&](Json& d) { d["stripLampPos"] = {{"x", x}, {"y", y}}; }, Refresh::None);
     };
     _panel->onZoomBy = [self](double factor, zul::gfx::Point at) {
         if (self) self->zoomBy(factor, at);
     };
-    _panel->onMasterScale = [self](double scale) {
+    _editor->onMasterScale = [self](double scale) {
         if (self) self->change([&](Json& d) { d["stripLampScale"] = scale; }, Refresh::Inspector);
     };
-    _panel->onGuidesChanged = [self](Json guides) {
+    _editor->onGuidesChanged = [self](Json guides) {
         if (self) self->change([&](Json& d) { d["guides"] = guides; }, Refresh::None);
     };
-    _panel->onImageMove = [self](int slot, double dx, double dy) {
+    _editor->onImageMove = [self](int slot, double dx, double dy) {
         if (!self) return;
         // The panel counts usable slots; a module's picture is kept in its entry of "slots".
         const int code = slot >= 0 ? app::rawFromUsable(self->design(), slot) : slot;
         if (slot >= 0 && code < 0) return;
         self->setImagePos(code, std::string(), Json(), dx, dy);
     };
-    _panel->onSelectionChanged = [self](Json picks) {
+    _editor->onSelectionChanged = [self](Json picks) {
         if (!self) return;
         // The panel holds the selection and has set it already; a caller other
         // than the panel's own picking hands it over here.
@@ -195,13 +196,13 @@ void ZULController::buildWindow() {
         self->setSelection(sel);
         self->buildInspector();
     };
-    _panel->onGroupChange = [self](Json deltas) {
+    _editor->onGroupChange = [self](Json deltas) {
         if (self) self->applyDeltas(deltas);
     };
-    _panel->onDragDone = [self](Json picks) {
+    _editor->onDragDone = [self](Json picks) {
         if (self) self->makeRoomFor(picks);
     };
-    _panel->onMoveText = [self](int index, double x, double y) {
+    _editor->onMoveText = [self](int index, double x, double y) {
         if (!self) return;
         self->change(
             [&](Json& d) {
@@ -213,7 +214,7 @@ void ZULController::buildWindow() {
             },
             Refresh::Inspector);
     };
-    _panel->onGrow = [self](int slot, double growW, double growH) {
+    _editor->onGrow = [self](int slot, double growW, double growH) {
         if (!self) return;
         const int raw = app::rawFromUsable(self->design(), slot);
         if (raw < 0 || !std::isfinite(growW) || !std::isfinite(growH)) return;
@@ -239,8 +240,8 @@ void ZULController::buildWindow() {
         auto* ruler = new ZULRuler(vertical, _root);
         ruler->panel = _panel;
         ruler->hide();
-        ruler->onGuide = [self](int type, bool done, double pos) {
-            if (self) self->rulerGuide(type, pos, done);
+        ruler->onGuide = [self](zul::GuideKind kind, bool done, double pos) {
+            if (self) self->rulerGuide(kind, pos, done);
         };
         (vertical ? _rulerV : _rulerH) = ruler;
     }

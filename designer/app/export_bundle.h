@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "core/document/design.h"
+#include "designer/template/class_placeholder.h"
 
 namespace app {
 
-// The 16-byte placeholder that the template executable carries in every class
-// name that must be unique per exported plug-in.
-inline constexpr std::string_view kClassPlaceholder = "QQZULUIDQQ000000";
+// The template executable's class-name placeholder (16 bytes).
+inline constexpr std::string_view kClassPlaceholder = zul::plugin::kClassPlaceholder;
 
 // A fresh class tag: "U" and 15 characters drawn uniformly from A-Z, a-z, 0-9.
 std::string classTag();

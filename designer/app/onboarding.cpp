@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/ruler.h"
 #include "designer/app/view_kit.h"

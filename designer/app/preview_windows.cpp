@@ -15,7 +15,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/modules/factories.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/palette_view.h"
 #include "designer/app/view_kit.h"
@@ -53,7 +53,7 @@ void ZULController::showModulePreview(const std::string& key) {
     auto host = std::make_shared<EngineHost>(engine);
 
     auto* window = new ZULToolWindow(_window);
-    auto* panel = new Panel(window);
+    auto* panel = new ZULPanel(window);
     panel->setSettings(_services.settings);
     panel->setGeometry(0, 0, 400, 200);
     panel->setEditMode(false);
@@ -131,7 +131,7 @@ void ZULController::showPluginPreview() {
         pal.setColor(QPalette::Window, QColor(30, 30, 32));
         window->setPalette(pal);
         window->resize(900, 500);
-        auto* panel = new Panel(window);
+        auto* panel = new ZULPanel(window);
         panel->setSettings(_services.settings);
         panel->setGeometry(0, 0, 900, 400);
         panel->setEditMode(false);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/color.h"
 
@@ -72,16 +72,16 @@ void ZULRuler::paintEvent(QPaintEvent*) {
 }
 
 void ZULRuler::mousePressEvent(QMouseEvent* event) {
-    if (onGuide) onGuide(type(), false, posFor(event->position()));
+    if (onGuide) onGuide(kind(), false, posFor(event->position()));
 }
 
 void ZULRuler::mouseMoveEvent(QMouseEvent* event) {
-    if (onGuide && (event->buttons() & Qt::LeftButton)) onGuide(type(), false, posFor(event->position()));
+    if (onGuide && (event->buttons() & Qt::LeftButton)) onGuide(kind(), false, posFor(event->position()));
 }
 
 void ZULRuler::mouseReleaseEvent(QMouseEvent* event) {
     if (!onGuide) return;
     const bool inside = rect().contains(event->position().toPoint());
     const auto report = onGuide;
-    report(type(), true, inside ? -1 : posFor(event->position()));
+    report(kind(), true, inside ? -1 : posFor(event->position()));
 }

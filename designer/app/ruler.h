@@ -6,20 +6,20 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/face/guide_kind.h"
+#include "core/panel/panel_name.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/qt_context.h"
-
-class ZULPanelView_QQZULUIDQQ000000;
 
 class ZULRuler : public QWidget {
 public:
     explicit ZULRuler(bool vertical, QWidget* parent = nullptr);
 
     bool vertical = false;  // the left ruler (it makes vertical guides)
-    QPointer<ZULPanelView_QQZULUIDQQ000000> panel;
-    // Every step of a guide drag: type (1 a vertical guide from the vertical
-    // ruler, 2 a horizontal one), done, position in base units (-1 cancelled).
-    std::function<void(int type, bool done, double pos)> onGuide;
+    QPointer<ZULPanel> panel;
+    // Every step of a guide drag: its kind (the vertical ruler makes vertical
+    // guides), done, position in base units (-1 cancelled).
+    std::function<void(zul::GuideKind kind, bool done, double pos)> onGuide;
 
     // Where base unit 0 lies along the ruler.
     double origin() const;
@@ -37,6 +37,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    int type() const { return vertical ? 1 : 2; }
+    zul::GuideKind kind() const { return vertical ? zul::GuideKind::Vertical : zul::GuideKind::Horizontal; }
     zul::gfx::WidgetSurface surface_;
 };

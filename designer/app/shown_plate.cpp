@@ -1,7 +1,7 @@
 #include "designer/app/shown_plate.h"
 
 #include "core/document/catalogue.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/slot_numbers.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/draw/controls/primitives.h"
 #include "core/engine/player/player.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/segmented.h"

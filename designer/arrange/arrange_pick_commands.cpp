@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/face/slot_codes.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/chain_view.h"
@@ -16,7 +16,7 @@ void ZULController::setArrange(bool on) {
     closeLift();
     applyGridPrefs();
     _panel->setArrangeMode(on);
-    _panel->setImageEditSlot(zul::kNoSlot);  // any picture placing stops
+    _editor->setImageEditSlot(zul::kNoSlot);  // any picture placing stops
     layoutViews();
     setPicked(nullptr);
     setSelection(Json::array());
@@ -28,7 +28,7 @@ void ZULController::setArrange(bool on) {
 
 void ZULController::pickElement(const Json& pick) {
     const app::PickRef p = app::readPick(pick);
-    if (_panel->imageEditSlot() != p.slot) _panel->setImageEditSlot(zul::kNoSlot);
+    if (_editor->imageEditSlot() != p.slot) _editor->setImageEditSlot(zul::kNoSlot);
     setPicked(pick.is_object() ? pick : Json());
     const bool alone = p.type == "module" || p.type == "panel" || p.type == "headerbar" || p.type == "io";
     setSelection(pick.is_object() && !alone ? Json::array({pick}) : Json::array());

@@ -5,7 +5,7 @@
 #include "core/document/numeric.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/arrange/arrange_layout.h"
 
@@ -15,7 +15,7 @@ void ZULController::autoLayout(const std::string& style, Json& design) {
 
 std::optional<zul::gfx::Image> ZULController::previewOf(const Json& design, zul::gfx::Size maxSize) {
     if (!_engine) return std::nullopt;
-    Panel panel;  // never shown; discarded with this call
+    ZULPanel panel;  // never shown; discarded with this call
     panel.resize(400, 200);
     panel.setEditMode(false);
     panel.setDesign(std::make_shared<const Json>(design), &_engine->params(), _host);

@@ -2,7 +2,7 @@
 // into the inspector, the panel's placement reports, deltas and size steps.
 #include <cmath>
 
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/arrange/arrange_picks.h"
 #include "designer/arrange/arrange_records.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
 #include "designer/arrange/arrange_align.h"
@@ -31,11 +31,11 @@ bool holds(const zul::Json& list, const zul::Json& pick) {
 }  // namespace
 
 ZULController::Json ZULController::arrangeDelta(const Json& pick, Point d, double f) const {
-    const Rect r = _panel->rectForPick(pick);
+    const Rect r = _editor->rectForPick(pick);
     if (r.empty()) return nullptr;
     Json delta = {{"pick", pick}, {"dx", d.x}, {"dy", d.y}, {"f", f}};
     if (d.x != 0 || d.y != 0) {
-        const Json t = _panel->targetFor(pick, r.offset(d.x, d.y));
+        const Json t = _editor->targetFor(pick, r.offset(d.x, d.y));
         if (t.is_object()) {
             delta.erase("dx");
             delta.erase("dy");
@@ -54,7 +54,7 @@ void ZULController::alignSelection(const std::string& op) {
     std::vector<Json> picks;
     std::vector<Rect> rects;
     for (const Json& pick : selected) {
-        const Rect r = same ? _panel->rectForPick(pick) : _panel->spacingRectForPick(pick);
+        const Rect r = same ? _editor->rectForPick(pick) : _editor->spacingRectForPick(pick);
         if (r.empty() && same && picks.empty()) return;
         if (r.empty()) continue;
         picks.push_back(pick);
@@ -71,7 +71,7 @@ void ZULController::alignSelection(const std::string& op) {
         const int slot = app::readPick(picks[0]).slot;
         bool oneBrick = slot > zul::kHeaderSlot;  // a module, IN, OUT or a picture: not the header
         for (const Json& pick : picks) oneBrick = oneBrick && app::readPick(pick).slot == slot;
-        const Rect brick = oneBrick ? _panel->rectForPick(zul::ui::slotPick("module", slot)) : Rect{};
+        const Rect brick = oneBrick ? _editor->rectForPick(zul::ui::slotPick("module", slot)) : Rect{};
         in.mirrorAxis = brick.empty() ? _panel->baseSize().w / 2 : brick.midX();
     }
 
@@ -91,15 +91,15 @@ void ZULController::makeRoomFor(const Json& picks) {
     if (!picks.is_array() || picks.empty() || !_panel->arrangeMode()) return;
     std::vector<Rect> occupied;
     for (const Json& pick : picks)
-        if (makesRoom(app::readPick(pick).type)) occupied.push_back(_panel->spacingRectForPick(pick));
+        if (makesRoom(app::readPick(pick).type)) occupied.push_back(_editor->spacingRectForPick(pick));
     if (occupied.empty()) return;
 
     std::vector<Json> candidates;
     std::vector<app::RoomCandidate> places;
-    for (const Json& pick : _panel->allPicks()) {
+    for (const Json& pick : _editor->allPicks()) {
         if (!makesRoom(app::readPick(pick).type) || holds(picks, pick) || !isVisible(pick)) continue;
         candidates.push_back(pick);
-        places.push_back({_panel->spacingRectForPick(pick), _panel->containerRectForPick(pick)});
+        places.push_back({_editor->spacingRectForPick(pick), _editor->containerRectForPick(pick)});
     }
     const std::vector<std::optional<Point>> offsets = app::makeRoom(std::move(occupied), places);
     Json deltas = Json::array();
@@ -115,10 +115,10 @@ int ZULController::fixOverlaps(bool apply) {
     // The controls and meters of each module (IN and OUT count as modules), in the panel's order.
     std::vector<int> order;
     std::map<int, std::vector<std::pair<Json, Rect>>> groups;
-    for (const Json& pick : _panel->allPicks()) {
+    for (const Json& pick : _editor->allPicks()) {
         const app::PickRef p = app::readPick(pick);
         if (p.type != "control" && p.type != "meter") continue;
-        const Rect r = _panel->spacingRectForPick(pick);
+        const Rect r = _editor->spacingRectForPick(pick);
         if (r.empty()) continue;
         if (!groups.contains(p.slot)) order.push_back(p.slot);
         groups[p.slot].emplace_back(pick, r);
@@ -128,7 +128,7 @@ int ZULController::fixOverlaps(bool apply) {
     for (const int slot : order) {
         const auto& group = groups[slot];
         // A module counts when two of its elements overlap or one lies outside it.
-        const Rect box = _panel->containerRectForPick(group.front().first);
+        const Rect box = _editor->containerRectForPick(group.front().first);
         std::vector<Rect> R;
         std::vector<Point> in;
         bool outside = false;
@@ -143,7 +143,7 @@ int ZULController::fixOverlaps(bool apply) {
         // Back inside first, then spread apart where they still overlap.
         std::vector<Rect> moved;
         for (std::size_t i = 0; i < R.size(); ++i) moved.push_back(R[i].offset(in[i].x, in[i].y));
-        const Rect M = _panel->rectForPick(zul::ui::slotPick("module", slot));
+        const Rect M = _editor->rectForPick(zul::ui::slotPick("module", slot));
         std::vector<double> X;
         for (const Rect& r : moved) X.push_back(r.x);
         if (app::anyOverlap(moved)) X = app::spreadApart(moved, M.x + 16, M.maxX() - 16);
@@ -164,8 +164,8 @@ void ZULController::centerInContainer(bool horizontal) {
                                                                     : Json::array();
     if (picks.empty()) return;
     Rect B;
-    for (const Json& pick : picks) B = B.united(_panel->spacingRectForPick(pick));
-    const Rect C = _panel->containerRectForPick(picks[0]);
+    for (const Json& pick : picks) B = B.united(_editor->spacingRectForPick(pick));
+    const Rect C = _editor->containerRectForPick(picks[0]);
     if (C.empty() || B.empty()) return;
     const Point d = horizontal ? Point{std::round(C.midX() - B.midX()), 0} : Point{0, std::round(C.midY() - B.midY())};
     Json deltas = Json::array();

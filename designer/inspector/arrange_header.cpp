@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "core/document/catalogue.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
@@ -28,7 +28,7 @@ constexpr double kMinGrid = 2, kMaxGrid = 200;
 
 void gridRow(RowKit& k) {
     const QPointer<ZULController> self = k.self;
-    ZULController::Panel* panel = k.ctrl.panel();
+    zul::arrange::PanelEditor* panel = k.ctrl.editor();
     const auto setFlag = [self](const char* key) {
         return [self, key](bool on) {
             if (!self) return;

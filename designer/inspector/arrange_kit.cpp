@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "core/document/design_limits.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/pictures.h"
 #include "designer/app/slot_numbers.h"
@@ -233,10 +233,10 @@ void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey
     const Json* holder = raw < 0 ? &design : slotAt(design, raw);
     if (!holder) return;
 
-    ZULController::Panel* panel = k.ctrl.panel();
+    zul::arrange::PanelEditor* panel = k.ctrl.editor();
     k.checkboxRow("Move the picture with the mouse (drag on the plate)", panel && panel->imageEditSlot() == code,
                   [self, code](bool on) {
-                      if (self && self->panel()) self->panel()->setImageEditSlot(on ? code : zul::kNoSlot);
+                      if (self && self->editor()) self->editor()->setImageEditSlot(on ? code : zul::kNoSlot);
                   });
     k.y += 2;
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "core/document/design_limits.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/arrange/arrange_picks.h"

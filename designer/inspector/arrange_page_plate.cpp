@@ -15,7 +15,7 @@
 #include "core/document/style_tables.h"
 #include "core/engine/engine.h"
 #include "core/face/slot_codes.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/shown_plate.h"
 #include "designer/app/pictures.h"
@@ -129,7 +129,7 @@ void sizeRows(RowKit& k, const ArrangeTarget& t) {
     const QPointer<ZULController> self = k.self;
     const int raw = t.raw;
     const zul::gfx::Rect r =
-        k.ctrl.panel() ? k.ctrl.panel()->rectForPick({{"type", "module"}, {"slot", t.slot}}) : zul::gfx::Rect{};
+        k.ctrl.panel() ? k.ctrl.editor()->rectForPick({{"type", "module"}, {"slot", t.slot}}) : zul::gfx::Rect{};
     const double W = r.w, H = r.h;
     const double growW = zul::panelNumber(zul::dnum(*t.record, "growW", 0), 0);
     const double growH = zul::panelNumber(zul::dnum(*t.record, "growH", 0), 0);

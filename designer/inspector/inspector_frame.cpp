@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "core/engine/engine.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"

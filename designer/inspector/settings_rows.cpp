@@ -14,7 +14,7 @@
 #include "core/document/strings.h"
 #include "core/document/style_tables.h"
 #include "core/face/slot_codes.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/view_kit.h"
@@ -218,9 +218,9 @@ void rackPictureRows(RowKit& k) {
     sliderRow(k, "Opacity", zul::dnum(design, "rackImageAlpha", 1), 0.1, 1, [self](double v) {
         if (self) self->change([&](zul::Json& d) { d["rackImageAlpha"] = v; }, Refresh::None);
     });
-    k.checkboxRow("Move the picture with the mouse (drag on the rack)", k.ctrl.panel()->imageEditSlot() == zul::kRackPictureSlot,
+    k.checkboxRow("Move the picture with the mouse (drag on the rack)", k.ctrl.editor()->imageEditSlot() == zul::kRackPictureSlot,
                   [self](bool on) {
-                      if (self) self->panel()->setImageEditSlot(on ? zul::kRackPictureSlot : zul::kNoSlot);
+                      if (self) self->editor()->setImageEditSlot(on ? zul::kRackPictureSlot : zul::kNoSlot);
                   });
     k.y += 2;
     k.buttonRow("Reset position", 18, 158, [self, fitShown](QPushButton*) {
@@ -230,7 +230,7 @@ void rackPictureRows(RowKit& k) {
     });
     QPushButton* remove = k.buttonRow("Remove picture", 184, 158, [self](QPushButton*) {
         if (!self) return;
-        self->panel()->setImageEditSlot(zul::kNoSlot);
+        self->editor()->setImageEditSlot(zul::kNoSlot);
         self->change(
             [](zul::Json& d) {
                 d.erase("rackImage");

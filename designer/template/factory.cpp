@@ -20,7 +20,7 @@ namespace {
 // plug-ins in one process never compare equal. A global class's mangled name
 // is its length in digits followed by the name.
 const char* panelClassName() {
-    const char* name = typeid(ZULPanelView_QQZULUIDQQ000000).name();
+    const char* name = typeid(ZULPanel).name();
     while (std::isdigit(static_cast<unsigned char>(*name))) ++name;
     return name;
 }

@@ -22,7 +22,7 @@
 namespace zul::plugin {
 
 namespace fs = std::filesystem;
-using Panel = ZULPanelView_QQZULUIDQQ000000;
+using Panel = ZULPanel;
 
 namespace {
 

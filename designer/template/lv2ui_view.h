@@ -24,6 +24,7 @@
 #include <lv2/urid/urid.h>
 
 #include "core/panel/panel_fit.h"
+#include "core/panel/panel_name.h"
 #include "designer/template/lv2ui_choices.h"
 #include "designer/template/lv2ui_host.h"
 #include "designer/template/lv2ui_state.h"
@@ -31,7 +32,6 @@
 
 class QScrollArea;
 class QWindow;
-class ZULPanelView_QQZULUIDQQ000000;
 
 namespace zul::plugin {
 
@@ -100,7 +100,7 @@ private:
     bool asked_ = false;                // the plug-in has been asked for what it keeps
     std::shared_ptr<const Json> design_;
     QPointer<QScrollArea> frame_;
-    QPointer<ZULPanelView_QQZULUIDQQ000000> panel_;
+    QPointer<ZULPanel> panel_;
     QWindow* parent_ = nullptr;  // the host's window, wrapped; owned
     std::uintptr_t parentWindow_ = 0;
     std::function<void(int width, int height)> resize_;

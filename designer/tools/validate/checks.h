@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "designer/template/class_placeholder.h"
 #include "platform/bundle/component.h"
 
 namespace zul::validate {
 
 using Problems = std::vector<std::string>;
 
-// What an export writes each plug-in's own tag over in the executable.
-inline constexpr char kClassPlaceholder[] = "QQZULUIDQQ000000";
+using zul::plugin::kClassPlaceholder;
 
 // "Contents/Info.plist": exactly the keys of an exported plug-in, with fixed
 // values where they are fixed, and one "AudioComponents" entry naming `id`.

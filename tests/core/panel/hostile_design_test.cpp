@@ -24,7 +24,7 @@
 namespace zul::test {
 namespace {
 
-using View = ZULPanelView_QQZULUIDQQ000000;
+using View = ZULPanel;
 
 // Operations (setters included) a panel may record, static and live layers
 // together. Plates, textures and the background draw in proportion to their

@@ -98,13 +98,6 @@ void InputView::key(Qt::Key key, Qt::KeyboardModifiers mods) {
     QTest::keyClick(this, key, mods);
 }
 
-const gfx::Recorder& InputView::overlay() {
-    rec.clear();
-    gfx::Context& ctx = rec;
-    drawArrangeOverlay(ctx);
-    return rec;
-}
-
 const gfx::Recorder& InputView::live() {
     rec.clear();
     gfx::Context& ctx = rec;

@@ -1,20 +1,20 @@
 #pragma once
-// Fixtures of the pointer, keyboard, arrange and drop tests: a host that logs every
-// edit, a view that exposes its interaction state, and synthetic Qt events
-// (QTest) in panel units.
+// Fixtures of the pointer and keyboard tests (and of the editor's, which
+// attach an editor to this view): a host that logs every edit, a view that
+// exposes its interaction state, and synthetic Qt events (QTest) in panel units.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/panel/arrange/panel_editor.h"
+#include "core/panel/ZULPanel.h"
 #include "platform/gfx/recorder.h"
 #include "tests/core/panel/panel_fixture.h"
 
 namespace zul::test {
 
-using View = arrange::PanelEditor;
+using View = ZULPanel;
 
 // A host over a list of values with presets, logging "begin i", "set i v",
 // "end i" and "preset i" in order (values with up to 4 decimals).
@@ -60,45 +60,12 @@ public:
     bool wheel(gfx::Point p, double dy, bool precise, Qt::KeyboardModifiers mods = Qt::NoModifier);
     void key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
-    // The arrange overlay alone, into a fresh recording.
-    const gfx::Recorder& overlay();
     // The live layer alone, into a fresh recording.
     const gfx::Recorder& live();
 
-    DragKind arrKind() const { return _arrKind; }
-    int arrB() const { return _arrB; }
-    int arrC() const { return _arrC; }
-    const std::string& arrKey() const { return _arrKey; }
-    gfx::Point snapD() const { return _snapD; }
-    gfx::Rect growPreview() const { return _growPreview; }
-    int dragPid() const { return _dragPid; }
-    int eqBand() const { return _eqBand; }
-    bool band() const { return _band; }
-    bool groupDragging() const { return _groupDrag; }
-    bool groupResizing() const { return _groupResize; }
-    double groupF() const { return _groupF; }
-    gfx::Point groupD() const { return _groupD; }
-    bool dropOn() const { return _dropOn; }
-    gfx::Rect dropRect() const { return _dropRect; }
-    int pendingType() const { return _pgType; }
-    double pendingPos() const { return _pgPos; }
-    gfx::Point masterD() const { return _mlD; }
-    double masterS() const { return _mlS; }
-    bool masterDrag() const { return _mlDrag; }
-    using View::arrangeModeUp;
+    int dragPid() const { return draggedParam(); }
+    int eqBand() const { return draggedBand(); }
     using View::focusChain;
-    using View::mouseDown;
-    void setGuidesInUse(std::vector<std::pair<bool, double>> g) { _guides = std::move(g); }
-    void setBand(gfx::Point a, gfx::Point b) {
-        _band = true;
-        _bandStart = a;
-        _bandEnd = b;
-    }
-    void setPendingDrag(int type, int index, double pos) {
-        _pgType = type;
-        _gdIndex = index;
-        _pgPos = pos;
-    }
 
     std::shared_ptr<Json> doc;
     gfx::Recorder rec;

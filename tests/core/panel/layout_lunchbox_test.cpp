@@ -7,6 +7,7 @@ namespace zul::test {
 namespace {
 
 using ui::Brick;
+using ui::Ctl;
 
 // One knob per slot on a list too short for the input and output bricks.
 Table oneKnobEach(int slots) {

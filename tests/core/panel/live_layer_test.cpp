@@ -9,14 +9,28 @@
 #include <vector>
 
 #include "core/draw/controls/pro_knob.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "platform/gfx/recorder.h"
 #include "tests/core/panel/panel_fixture.h"
 
 namespace zul::test {
 namespace {
 
-using View = arrange::PanelEditor;
+using View = ZULPanel;
+
+// An editor that only shows what it is told: a library element held over the panel.
+struct ShowingHooks final : ui::PanelEditHooks {
+    bool press(gfx::Point, int, Qt::KeyboardModifiers) override { return false; }
+    bool pressLate(gfx::Point, int) override { return false; }
+    void pressOnPanel(gfx::Point) override {}
+    bool drag(gfx::Point, Qt::KeyboardModifiers) override { return false; }
+    bool release(gfx::Point, Qt::KeyboardModifiers) override { return false; }
+    void arrangeModeChanged(bool) override {}
+    void drawOverlay(gfx::Context&) override {}
+    ZULDev::ArrangeDrag deviceDrag() const override { return {}; }
+    ui::EditShown shown() const override { return what; }
+    ui::EditShown what;
+};
 
 class LiveView : public View {
 public:
@@ -28,8 +42,9 @@ public:
         return rec;
     }
     void setDrop(bool on, gfx::Rect r) {
-        _dropOn = on;
-        _dropRect = r;
+        hooks.what.dropping = on;
+        hooks.what.dropTarget = r;
+        setEditHooks(&hooks);
     }
     // Text operations drawing exactly this text.
     std::vector<const gfx::RecordedOp*> texts(const std::string& t) const {
@@ -44,6 +59,7 @@ public:
         return found.size() == 1 ? found.front()->alpha : -1;
     }
     gfx::Recorder rec;
+    ShowingHooks hooks;
 };
 
 std::shared_ptr<const Json> shared(Json d) {
@@ -55,6 +71,7 @@ TEST(PanelCache, RebuiltOnlyWhenDroppedOrThePixelScaleChanges) {
     const int a = (t.on(0), t.param(0, "A", -24, 24, Unit::Decibels));
     auto host = std::make_shared<FakeHost>(t.list().size());
     View v;
+    arrange::PanelEditor editor(v);  // the designer's, for the pick below
     EXPECT_EQ(v.backingScale(), 2);  // in no window
     const Json design = {{"slots", {slot("EQ_TILT", {"A"})}}};
     v.setDesign(shared(design), &t.list(), host);
@@ -77,7 +94,7 @@ TEST(PanelCache, RebuiltOnlyWhenDroppedOrThePixelScaleChanges) {
         {"arrange mode", [&] { v.setArrangeMode(true); }, 1, 4, 1.5},
         {"a pick",
          [&] {
-             v.setPicked({{"type", "module"}, {"slot", 0}});
+             editor.setPicked({{"type", "module"}, {"slot", 0}});
          },
          1, 4, 1.5},
         {"selected slot", [&] { v.setSelectedSlot(0); }, 1, 5, 1.5},

@@ -59,7 +59,7 @@ PanelRig::PanelRig(Json d)
     : design(std::make_shared<Json>(std::move(d))),
       engine(std::make_shared<Engine>()),
       host(std::make_shared<EngineHost>(engine)),
-      view(std::make_unique<ZULPanelView_QQZULUIDQQ000000>()) {
+      view(std::make_unique<ZULPanel>()) {
     engine->build(chainFromDesign(*design), makeModule);
     // An eighth of a second of a 220 Hz tone at -12 dBFS, so that meters show a level.
     constexpr unsigned kBlock = 512;

@@ -30,7 +30,7 @@ struct PanelRig {
     std::shared_ptr<Json> design;
     std::shared_ptr<Engine> engine;
     std::shared_ptr<EngineHost> host;
-    std::unique_ptr<ZULPanelView_QQZULUIDQQ000000> view;
+    std::unique_ptr<ZULPanel> view;
 
     // The whole panel drawn at the view's zoom and this backing scale.
     gfx::Image render(double backingScale);

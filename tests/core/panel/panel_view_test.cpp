@@ -7,19 +7,14 @@
 #include <cmath>
 #include <memory>
 
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
+#include "platform/gfx/recorder.h"
 #include "tests/core/panel/panel_fixture.h"
 
 namespace zul::test {
 namespace {
 
-using View = arrange::PanelEditor;
-
-// Exposes the device needle state the poll reads.
-class TestView : public View {
-public:
-    void setSettling(bool on) { _dev.settling = on; }
-};
+using View = ZULPanel;
 
 std::shared_ptr<const Json> design(Json d) {
     return std::make_shared<const Json>(std::move(d));
@@ -85,22 +80,25 @@ TEST(PanelView, ModesAndCache) {
     EXPECT_TRUE(v.editMode());
     EXPECT_EQ(v.cacheGeneration(), ++drops);
 
-    // The keyboard in every mode: steps on the focused control, nudges in arrange mode.
+    // The designer's editor attached; the keyboard in every mode: steps on
+    // the focused control, nudges in arrange mode.
+    arrange::PanelEditor e(v);
+    EXPECT_EQ(v.cacheGeneration(), ++drops);
     EXPECT_EQ(v.focusPolicy(), Qt::StrongFocus);
     v.setArrangeMode(true);
     EXPECT_TRUE(v.arrangeMode());
     EXPECT_EQ(v.focusPolicy(), Qt::StrongFocus);
-    v.setPicked({{"type", "headerbar"}});
-    v.setSelection(Json::array({{{"type", "module"}, {"slot", 1}}}));
+    e.setPicked({{"type", "headerbar"}});
+    e.setSelection(Json::array({{{"type", "module"}, {"slot", 1}}}));
     EXPECT_EQ(v.cacheGeneration(), drops);  // arrange mode, picks and selection only repaint
-    EXPECT_EQ(v.picked()["type"], "headerbar");
-    EXPECT_EQ(v.selection().size(), 1u);
+    EXPECT_EQ(e.picked()["type"], "headerbar");
+    EXPECT_EQ(e.selection().size(), 1u);
     v.setArrangeMode(false);
     EXPECT_EQ(v.focusPolicy(), Qt::StrongFocus);
 
-    EXPECT_EQ(v.imageEditSlot(), kNoSlot);
-    v.setGridSize(8);
-    v.setGridSnap(true);
+    EXPECT_EQ(e.imageEditSlot(), kNoSlot);
+    e.setGridSize(8);
+    e.setGridSnap(true);
     v.setScaleKey("zoom.key");
     EXPECT_EQ(v.cacheGeneration(), drops);
     EXPECT_EQ(v.scaleKey(), "zoom.key");
@@ -187,20 +185,34 @@ TEST(PanelView, PollRepaintsOnlyOnChange) {
 
 TEST(PanelView, SettlingDeviceNeedleKeepsRepainting) {
     Table t;
-    t.on(0);
+    const int on = t.on(0);
     t.meter(0, "VU");
     auto host = std::make_shared<FakeHost>(t.list().size());
-    TestView v;
-    v.setDesign(design({{"slots", {slot("COMP_FET")}}}), &t.list(), host);
-    v.tick();
-    v.setSettling(true);
-    EXPECT_FALSE(v.tick());  // no device layout
-    v.setDesign(design({{"layout", "DEVICE"}, {"slots", {slot("COMP_FET")}}}), &t.list(), host);
+    View v;
+    gfx::Recorder target;
+    const auto device = design({{"layout", "DEVICE"}, {"slots", {slot("COMP_FET")}}});
+    v.setDesign(device, &t.list(), host);
     ASSERT_EQ(v.layout().device, 1);
     v.tick();
-    EXPECT_TRUE(v.tick());
-    v.setSettling(false);
+    v.drawPanel(target, 1);  // switched off: the needle rests
     EXPECT_FALSE(v.tick());
+    host->values[static_cast<std::size_t>(on)] = 1;  // switched on: the needle heads for 0 dB
+    v.tick();
+    v.drawPanel(target, 1);
+    EXPECT_TRUE(v.tick());  // nothing changed but the needle, which is still on its way
+
+    v.setDesign(design({{"slots", {slot("COMP_FET")}}}), &t.list(), host);
+    v.tick();
+    EXPECT_FALSE(v.tick());  // no device layout, no needle to follow
+
+    v.setDesign(device, &t.list(), host);
+    v.tick();
+    int frames = 0;
+    do {
+        v.drawPanel(target, 1);
+    } while (v.tick() && ++frames < 200);
+    EXPECT_LT(frames, 200);
+    EXPECT_FALSE(v.tick());  // settled
 }
 
 TEST(PanelView, TimerRunsWhileShown) {

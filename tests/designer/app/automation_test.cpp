@@ -10,7 +10,7 @@
 
 #include "core/document/design_file.h"
 #include "core/engine/player/player.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/automation_values.h"
 #include "tests/designer/app/controller_fixture.h"
@@ -64,7 +64,7 @@ TEST(AutomationValues, BuildsPicksGuidesAndArrowKeys) {
 struct PanelKeys : QObject {
     std::vector<int> keys;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && dynamic_cast<ZULController::Panel*>(watched))
+        if (event->type() == QEvent::KeyPress && dynamic_cast<ZULPanel*>(watched))
             keys.push_back(static_cast<QKeyEvent*>(event)->key());
         return false;
     }

@@ -15,7 +15,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/engine/player/player.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
@@ -340,9 +340,9 @@ TEST(ChainCommands, GridPreferencesAreClamped) {
         ControllerHarness h;
         if (k.size) h.settings.setNumber("gridSize", *k.size);
         auto c = h.make();
-        EXPECT_EQ(c->panel()->gridSize(), k.expected);
-        EXPECT_TRUE(c->panel()->gridShow());
-        EXPECT_TRUE(c->panel()->gridSnap());
+        EXPECT_EQ(c->editor()->gridSize(), k.expected);
+        EXPECT_TRUE(c->editor()->gridShow());
+        EXPECT_TRUE(c->editor()->gridSnap());
     }
 }
 
@@ -395,22 +395,22 @@ TEST(PanelWiring, UsableSlotsFromThePanelReachTheRightEntry) {
     ControllerHarness h;
     auto c = h.make();
     seedJunkFirstChain(*c);
-    c->panel()->onGrow(0, 12.5, -3.5);
+    c->editor()->onGrow(0, 12.5, -3.5);
     EXPECT_EQ(c->design()["slots"][1]["growW"], 13);
     EXPECT_EQ(c->design()["slots"][1]["growH"], -4);
     EXPECT_FALSE(c->design()["slots"][2].contains("growW"));
-    c->panel()->onSelectSlot(1);
+    c->editor()->onSelectSlot(1);
     EXPECT_EQ(c->selected(), 2);
-    c->panel()->onSelectSlot(-1);
+    c->editor()->onSelectSlot(-1);
     EXPECT_EQ(c->selected(), -1);
 
     c->change([](Json& d) { d["texts"] = Json::array({{{"text", "HI"}}}); }, app::Refresh::None);
-    c->panel()->onMoveText(0, 10, 20);
-    c->panel()->onMoveText(5, 1, 1);
+    c->editor()->onMoveText(0, 10, 20);
+    c->editor()->onMoveText(5, 1, 1);
     EXPECT_EQ(c->design()["texts"], Json::array({{{"text", "HI"}, {"x", 10}, {"y", 20}}}));
-    c->panel()->onSelectionChanged(Json::array({{{"type", "lamp"}, {"slot", 0}}, {{"type", "title"}, {"slot", 0}}}));
+    c->editor()->onSelectionChanged(Json::array({{{"type", "lamp"}, {"slot", 0}}, {{"type", "title"}, {"slot", 0}}}));
     EXPECT_TRUE(c->picked().is_null());
-    c->panel()->onSelectionChanged(Json::array({{{"type", "lamp"}, {"slot", 0}}}));
+    c->editor()->onSelectionChanged(Json::array({{{"type", "lamp"}, {"slot", 0}}}));
     EXPECT_EQ(c->picked(), Json({{"type", "lamp"}, {"slot", 0}}));
 }
 

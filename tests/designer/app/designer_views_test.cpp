@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "core/draw/controls/pro_knob.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/chain_view.h"
@@ -233,16 +233,16 @@ TEST(Rulers, TickStepsAndGuides) {
     }
     const gfx::Size base = c->panel()->baseSize();
     const std::size_t steps = c->undoCount();
-    c->rulerGuide(1, 123, false);
-    c->rulerGuide(1, 123, true);
+    c->rulerGuide(GuideKind::Vertical, 123, false);
+    c->rulerGuide(GuideKind::Vertical, 123, true);
     EXPECT_EQ(c->design()["guides"]["v"], Json::array({123}));
     EXPECT_EQ(c->undoCount(), steps + 1);
     h.clock += 1;
-    c->rulerGuide(1, -1, true);  // released over the ruler: cancelled
-    c->rulerGuide(2, 0, true);
-    c->rulerGuide(2, base.h, true);
-    c->rulerGuide(2, base.h + 1, true);
-    c->rulerGuide(1, base.w + 1, true);
+    c->rulerGuide(GuideKind::Vertical, -1, true);  // released over the ruler: cancelled
+    c->rulerGuide(GuideKind::Horizontal, 0, true);
+    c->rulerGuide(GuideKind::Horizontal, base.h, true);
+    c->rulerGuide(GuideKind::Horizontal, base.h + 1, true);
+    c->rulerGuide(GuideKind::Vertical, base.w + 1, true);
     EXPECT_EQ(c->design()["guides"]["v"], Json::array({123}));
     EXPECT_EQ(c->design()["guides"]["h"], Json::array({0, base.h}));
 

@@ -15,7 +15,7 @@
 #include "core/document/design_new.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "core/panel/input_rules.h"
 #include "designer/app/ZULController.h"
@@ -25,7 +25,7 @@ namespace zul::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Panel = ZULController::Panel;
+using Panel = ZULPanel;
 using gfx::Point;
 
 QPoint viewPoint(const Panel& v, Point p) {

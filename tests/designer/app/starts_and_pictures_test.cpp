@@ -10,7 +10,7 @@
 
 #include "core/document/catalogue.h"
 #include "core/document/style_tables.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/pictures.h"
 #include "designer/app/recipes.h"
@@ -352,7 +352,7 @@ TEST(PreviewWindows, ModulePreviewTogglesAndShowsTheModuleInTheDesignsDress) {
     c->showModulePreview("COMP_FET");
     ASSERT_TRUE(c->modulePreviewWindow());
     EXPECT_EQ(c->openModulePreviewKey(), "COMP_FET");
-    auto* panel = c->modulePreviewWindow()->findChild<ZULController::Panel*>();
+    auto* panel = c->modulePreviewWindow()->findChild<ZULPanel*>();
     ASSERT_TRUE(panel);
     EXPECT_EQ(darr(panel->design(), "slots").size(), 1u);
     const std::string title = c->modulePreviewWindow()->windowTitle().toStdString();
@@ -369,7 +369,7 @@ TEST(PreviewWindows, ModulePreviewTogglesAndShowsTheModuleInTheDesignsDress) {
 
     c->change([](Json& d) { d["layout"] = "DEVICE"; }, app::Refresh::None);
     c->showModulePreview("COMP_FET");
-    panel = c->modulePreviewWindow()->findChild<ZULController::Panel*>();
+    panel = c->modulePreviewWindow()->findChild<ZULPanel*>();
     EXPECT_EQ(dstr(panel->design(), "layout", ""), "RACK");
 
     // A close from the window clears the preview, but a queued close never

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/document/skins.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
 #include "designer/arrange/apply_element_rules.h"
@@ -24,7 +24,7 @@ namespace zul::test {
 namespace {
 
 using namespace zul::ui;
-using Panel = ZULController::Panel;
+using Panel = ZULPanel;
 
 // A first entry that is no module, so usable slot n is position n + 1 of "slots":
 // usable 0 "FET" (studio parts), 1 "OPTO" (vintage parts, no meter), 2 "GATE".
@@ -354,7 +354,7 @@ TEST_F(Dropping, OnTheBackgroundAppliesToTheWholeDesign) {
     c->setSelection(Json::array({slotPick("module", 0)}));
     Panel* panel = c->panel();
     const QPointF corner((panel->layout().W - 3) * panel->uiScale(), (panel->layout().H - 3) * panel->uiScale());
-    ASSERT_EQ(pickType(panel->pickAtPoint(gfx::Point{panel->layout().W - 3, panel->layout().H - 3})), "panel");
+    ASSERT_EQ(pickType(c->editor()->pickAtPoint(gfx::Point{panel->layout().W - 3, panel->layout().H - 3})), "panel");
     ASSERT_TRUE(drop(corner, "KNOB\tCHROME SILVER"));
     EXPECT_EQ(dstr(c->design(), "knobStyle"), kChrome);
 }

@@ -13,7 +13,7 @@
 #include "core/document/design_new.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/ruler.h"
 #include "tests/designer/app/controller_fixture.h"
@@ -77,21 +77,21 @@ TEST(ArrangeMode, SwitchingClearsThePicksAndChangesNothing) {
     auto c = h.make();
     c->loadRecipe(0);
     c->select(2);
-    c->panel()->setImageEditSlot(1);
+    c->editor()->setImageEditSlot(1);
     c->pickElement(control(0, "LOW CUT"));
-    c->panel()->setPicked(control(0, "LOW CUT"));
-    c->panel()->setSelection(Json::array({control(0, "LOW CUT")}));
+    c->editor()->setPicked(control(0, "LOW CUT"));
+    c->editor()->setSelection(Json::array({control(0, "LOW CUT")}));
     const Json before = c->design();
     const std::size_t steps = c->undoCount();
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
         c->setArrange(on);
         EXPECT_EQ(c->panel()->arrangeMode(), on);
-        EXPECT_EQ(c->panel()->imageEditSlot(), zul::kNoSlot);
+        EXPECT_EQ(c->editor()->imageEditSlot(), zul::kNoSlot);
         EXPECT_TRUE(c->picked().is_null());
-        EXPECT_TRUE(c->panel()->picked().is_null());
+        EXPECT_TRUE(c->editor()->picked().is_null());
         EXPECT_EQ(c->selection(), Json::array());
-        EXPECT_EQ(c->panel()->selection(), Json::array());
+        EXPECT_EQ(c->editor()->selection(), Json::array());
         EXPECT_EQ(c->selected(), 0);  // the pick of slot 0 selected it; switching keeps it
         EXPECT_EQ(c->rulerH()->isVisible(), on);
         EXPECT_EQ(c->design(), before);
@@ -131,11 +131,11 @@ TEST(Picks, MakeAPickCurrent) {
         }
     }
     // Placing the picture of usable slot 2 goes on while its own elements are picked.
-    c->panel()->setImageEditSlot(2);
+    c->editor()->setImageEditSlot(2);
     c->pickElement(of("meter", 2));
-    EXPECT_EQ(c->panel()->imageEditSlot(), 2);
+    EXPECT_EQ(c->editor()->imageEditSlot(), 2);
     c->pickElement(of("meter", 0));
-    EXPECT_EQ(c->panel()->imageEditSlot(), zul::kNoSlot);
+    EXPECT_EQ(c->editor()->imageEditSlot(), zul::kNoSlot);
 }
 
 TEST(Visibility, HidingThePickedKnobMovesThePickAndEmptiesItsPlace) {
@@ -148,17 +148,17 @@ TEST(Visibility, HidingThePickedKnobMovesThePickAndEmptiesItsPlace) {
     c->host()->set(lowIndex, 5000);
     c->pickElement(low);
     c->setSelection(Json::array({low, high}));
-    c->panel()->setPicked(low);
+    c->editor()->setPicked(low);
 
     c->setVisible(low, false);
     EXPECT_EQ(c->picked(), of("module", 0));
     EXPECT_EQ(c->selection(), Json::array({high}));
-    EXPECT_EQ(c->panel()->picked(), of("module", 0));
-    EXPECT_EQ(c->panel()->selection(), Json::array({high}));
+    EXPECT_EQ(c->editor()->picked(), of("module", 0));
+    EXPECT_EQ(c->editor()->selection(), Json::array({high}));
     EXPECT_EQ(at(*c, "/slots/0/controls/0"), (Json{{"param", "LOW CUT"}, {"hidden", true}}));
     EXPECT_DOUBLE_EQ(at(*c, "/slots/0/values/LOW CUT").get<double>(), def);  // back to its default
     EXPECT_FALSE(c->isVisible(low));
-    const Json picks = c->panel()->allPicks();
+    const Json picks = c->editor()->allPicks();
     EXPECT_EQ(std::find(picks.begin(), picks.end(), low), picks.end());
 
     // The arrow key moves what is still selected, not the hidden knob.
@@ -268,7 +268,7 @@ TEST(Deltas, SizeStepsFieldsAndPlacements) {
 
 // The spacing rectangle of a pick as the panel shows it now.
 Rect spacing(const ZULController& c, const Json& pick) {
-    return c.panel()->spacingRectForPick(pick);
+    return c.editor()->spacingRectForPick(pick);
 }
 
 TEST(Align, SelectedElementsAndOnePick) {
@@ -313,13 +313,13 @@ TEST(Align, AnElementShownClampedLandsWhereItIsSent) {
     // Stored far beyond its module: the panel shows it at the module's right edge.
     c->change([](Json& d) { d["slots"][0]["arrange"] = {{"HIGH CUT", {{"x", 500}, {"y", 0}}}}; }, app::Refresh::None);
     h.clock += 1;
-    const Rect shown = c->panel()->rectForPick(high);
-    ASSERT_EQ(shown.maxX(), c->panel()->rectForPick(of("module", 0)).maxX());
+    const Rect shown = c->editor()->rectForPick(high);
+    ASSERT_EQ(shown.maxX(), c->editor()->rectForPick(of("module", 0)).maxX());
     const double dx = spacing(*c, low).x - spacing(*c, high).x;
     c->setSelection(Json::array({low, high}));
     c->alignSelection("left");
     // A move of -dx from the stored 500 would still show at the edge.
-    EXPECT_EQ(c->panel()->rectForPick(high).x, shown.x + dx);
+    EXPECT_EQ(c->editor()->rectForPick(high).x, shown.x + dx);
     EXPECT_LT(at(*c, "/slots/0/arrange/HIGH CUT/x").get<double>(), 0);
 }
 
@@ -334,7 +334,7 @@ TEST(MakeRoom, ADroppedKnobMovesItsNeighbour) {
     c->makeRoomFor(Json::array({low}));
     const Rect moved = spacing(*c, high);
     EXPECT_TRUE(dropped.inset(-2, -2).intersected(moved.inset(-2, -2)).empty());
-    const Rect box = c->panel()->containerRectForPick(high).inset(4, 4);
+    const Rect box = c->editor()->containerRectForPick(high).inset(4, 4);
     EXPECT_TRUE(moved.x >= box.x && moved.maxX() <= box.maxX() && moved.y >= box.y && moved.maxY() <= box.maxY());
     // Every move is in 4-point steps from where it stood.
     EXPECT_EQ(std::fmod(at(*c, "/slots/0/arrange/HIGH CUT/y").get<double>(), 4), 0);
@@ -348,8 +348,8 @@ TEST(MakeRoom, HiddenNeighboursLampsAndTitlesStay) {
     c->setVisible(of("meter", 0), false);
     const Json high = control(0, "HIGH CUT");
     c->applyDeltas(Json::array({{{"pick", high}, {"dx", -70}, {"dy", -130}}}));
-    ASSERT_FALSE(spacing(*c, high).intersected(c->panel()->rectForPick(of("title", 0))).empty());
-    ASSERT_FALSE(spacing(*c, high).intersected(c->panel()->rectForPick(of("lamp", 0))).empty());
+    ASSERT_FALSE(spacing(*c, high).intersected(c->editor()->rectForPick(of("title", 0))).empty());
+    ASSERT_FALSE(spacing(*c, high).intersected(c->editor()->rectForPick(of("lamp", 0))).empty());
     const Json before = at(*c, "/slots/0/arrange");
     c->makeRoomFor(Json::array({high}));
     EXPECT_EQ(at(*c, "/slots/0/arrange"), before);
@@ -385,7 +385,7 @@ TEST(MakeRoom, ADragMovesWhatIsPickedAndNothingElse) {
     const Json before = c->design();
 
     const Json knob = control(0, "ATTACK");
-    const QPoint from = QPointF(c->panel()->rectForPick(knob).midX(), c->panel()->rectForPick(knob).midY()).toPoint();
+    const QPoint from = QPointF(c->editor()->rectForPick(knob).midX(), c->editor()->rectForPick(knob).midY()).toPoint();
     QTest::mousePress(c->panel(), Qt::LeftButton, Qt::AltModifier, from);
     QTest::mouseEvent(QTest::MouseMove, c->panel(), Qt::NoButton, Qt::AltModifier, from + QPoint(0, 12));
     QTest::mouseRelease(c->panel(), Qt::LeftButton, Qt::AltModifier, from + QPoint(0, 12));
@@ -429,19 +429,19 @@ TEST(FixOverlaps, CountsWithoutEditingAndSpreadsOneRow) {
     double w[3], o[3];
     for (int i = 0; i < 3; ++i) {
         w[i] = spacing(*c, control(0, keys[i])).w;
-        o[i] = c->panel()->rectForPick(control(0, keys[i])).x - spacing(*c, control(0, keys[i])).x;
+        o[i] = c->editor()->rectForPick(control(0, keys[i])).x - spacing(*c, control(0, keys[i])).x;
     }
     EXPECT_EQ(c->fixOverlaps(true), 1);
     EXPECT_EQ(c->undoCount(), steps + 1);
     EXPECT_EQ(c->fixOverlaps(false), 0);
-    const Rect brick = c->panel()->rectForPick(of("module", 0));
+    const Rect brick = c->editor()->rectForPick(of("module", 0));
     double edge = brick.x + 16;  // the right edge of the one before
     std::vector<double> gaps;
     for (int i = 0; i < 3; ++i) {
-        const Rect knob = c->panel()->rectForPick(control(0, keys[i]));
+        const Rect knob = c->editor()->rectForPick(control(0, keys[i]));
         gaps.push_back(knob.x - o[i] - edge);
         edge = knob.x - o[i] + w[i];
-        EXPECT_EQ(knob.y, c->panel()->rectForPick(control(0, "INPUT")).y);
+        EXPECT_EQ(knob.y, c->editor()->rectForPick(control(0, "INPUT")).y);
     }
     gaps.push_back(brick.maxX() - 16 - edge);
     EXPECT_GT(gaps[0], 2);
@@ -464,7 +464,7 @@ TEST(Centre, TheSelectionInItsContainer) {
     auto c = vocalChain(h);
     const Json in = control(1, "INPUT"), out = control(1, "OUTPUT");
     c->setSelection(Json::array({in, out}));
-    const Rect box = c->panel()->containerRectForPick(in);
+    const Rect box = c->editor()->containerRectForPick(in);
     c->centerInContainer(true);
     const Rect both = spacing(*c, in).united(spacing(*c, out));
     EXPECT_NEAR(both.midX(), box.midX(), 0.51);
@@ -488,7 +488,7 @@ TEST(Window, ADragAndAnArrowKeyInArrangeMode) {
     // GRAB's AUTO GAIN stands alone in its row: the drag moves nothing else.
     const Json knob = control(1, "AUTO GAIN");
     const QPoint from(353, 405);
-    ASSERT_EQ(c->panel()->rectForPick(knob), (Rect{332, 384, 42, 42}));
+    ASSERT_EQ(c->editor()->rectForPick(knob), (Rect{332, 384, 42, 42}));
     const std::size_t steps = c->undoCount();
     QTest::mousePress(c->panel(), Qt::LeftButton, Qt::AltModifier, from);
     QTest::mouseEvent(QTest::MouseMove, c->panel(), Qt::NoButton, Qt::AltModifier, from + QPoint(30, 0));

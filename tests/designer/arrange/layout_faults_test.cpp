@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/document/design_new.h"
-#include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/recipes.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -65,7 +65,7 @@ std::vector<std::string> layoutFaults(const arrange::PanelEditor& panel) {
                                      describe(elements[j].pick.dump(), elements[j].r));
         }
     }
-    for (const ui::Brick& b : panel.layout().bricks)
+    for (const ui::Brick& b : panel.view().layout().bricks)
         for (const ui::Ctl& c : b.ctls)
             if (!within(c.hit, b.rect)) faults.push_back(describe(c.label + " cut", c.hit));
     return faults;
@@ -80,12 +80,13 @@ std::string joined(const std::vector<std::string>& lines) {
 // The panel as it shows outside arrange mode, into the test output folder.
 void snapshot(arrange::PanelEditor& panel, std::string name) {
     for (char& ch : name) ch = ch == ' ' || ch == ',' ? '_' : static_cast<char>(std::tolower(ch));
-    const bool arranging = panel.arrangeMode();
-    panel.setArrangeMode(false);
-    const gfx::Size size = panel.baseSize();
-    const gfx::Image img = panel.renderRegion({0, 0, size.w, size.h}, 1);
+    ZULPanel& view = panel.view();
+    const bool arranging = view.arrangeMode();
+    view.setArrangeMode(false);
+    const gfx::Size size = view.baseSize();
+    const gfx::Image img = view.renderRegion({0, 0, size.w, size.h}, 1);
     EXPECT_TRUE(img.writePng(outputDir() / (name + ".png")));
-    panel.setArrangeMode(arranging);
+    view.setArrangeMode(arranging);
 }
 
 void setTall(ZULController& c, bool tall) {
@@ -111,7 +112,7 @@ TEST(LayoutFaults, EveryTemplateNormalTallAndBack) {
             c->loadRecipe(static_cast<int>(i));
             if (asRack) c->change([](Json& d) { d["layout"] = "RACK"; }, app::Refresh::None);
             c->setArrange(true);
-            auto& panel = *c->panel();
+            auto& panel = *c->editor();
             EXPECT_EQ(joined(layoutFaults(panel)), "") << "normal";
             EXPECT_EQ(c->fixOverlaps(false), 0) << "normal";
 
@@ -156,7 +157,7 @@ TEST(LayoutFaults, ShiftsAndSpreadKeepEveryControlInItsModule) {
         d["slots"][0].update({{"elemShiftY", k.elem}, {"meterShiftY", k.meter}, {"elemSpread", k.spread}});
         c->adopt(d, app::DesignSession::Origin::Opened);
         c->setArrange(true);
-        EXPECT_EQ(joined(layoutFaults(*c->panel())), "");
+        EXPECT_EQ(joined(layoutFaults(*c->editor())), "");
         EXPECT_EQ(c->fixOverlaps(false), 0);
         const ui::Brick* tube = nullptr;
         for (const ui::Brick& b : c->panel()->layout().bricks)
@@ -164,7 +165,7 @@ TEST(LayoutFaults, ShiftsAndSpreadKeepEveryControlInItsModule) {
         ASSERT_NE(tube, nullptr);
         EXPECT_EQ(tube->ctls.size(), 6u);  // AUTO GAIN among them
         if (k.elem == -40 && k.spread == 140 && !k.tall && std::string(k.layout) == "RACK")
-            snapshot(*c->panel(), "shifts_rack_move_up_40_spread_140");
+            snapshot(*c->editor(), "shifts_rack_move_up_40_spread_140");
     }
 }
 
@@ -183,15 +184,15 @@ TEST(LayoutFaults, FixOverlapsBringsAnElementBackIntoItsModule) {
     const Json knob = {{"type", "control"}, {"slot", 0}, {"key", "AUTO GAIN"}};
     c->applyDeltas(Json::array({{{"pick", knob}, {"dx", 0}, {"dy", 400}}}));
     h.clock += 1;
-    const Rect module = c->panel()->containerRectForPick(knob);
-    ASSERT_GT(c->panel()->spacingRectForPick(knob).maxY(), module.maxY());
+    const Rect module = c->editor()->containerRectForPick(knob);
+    ASSERT_GT(c->editor()->spacingRectForPick(knob).maxY(), module.maxY());
     const std::size_t steps = c->undoCount();
     EXPECT_EQ(c->fixOverlaps(false), 1);
     EXPECT_EQ(c->undoCount(), steps);
     EXPECT_EQ(c->fixOverlaps(true), 1);
     EXPECT_EQ(c->undoCount(), steps + 1);
-    EXPECT_TRUE(within(c->panel()->spacingRectForPick(knob), module));
-    EXPECT_EQ(joined(layoutFaults(*c->panel())), "");
+    EXPECT_TRUE(within(c->editor()->spacingRectForPick(knob), module));
+    EXPECT_EQ(joined(layoutFaults(*c->editor())), "");
     EXPECT_EQ(c->fixOverlaps(false), 0);
 }
 

@@ -7,7 +7,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/modules/factories.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 
 namespace e2e {
 
@@ -16,9 +16,10 @@ inline double controlLeft(const zul::Json& design, const char* key) {
     auto shared = std::make_shared<zul::Json>(design);
     auto engine = std::make_shared<zul::Engine>();
     engine->build(zul::chainFromDesign(*shared), zul::makeModule);
-    zul::arrange::PanelEditor panel;
+    ZULPanel panel;
+    const zul::arrange::PanelEditor editor(panel);
     panel.setDesign(shared, &engine->params(), std::make_shared<EngineHost>(engine));
-    return panel.rectForPick({{"type", "control"}, {"slot", 0}, {"key", key}}).x;
+    return editor.rectForPick({{"type", "control"}, {"slot", 0}, {"key", key}}).x;
 }
 
 }  // namespace e2e

@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/recipes.h"
 #include "tests/designer/inspector/inspector_fixture.h"
 
@@ -57,7 +57,7 @@ struct ArrangeInspector : Inspector {
     // The panel's picks of one type in one slot, in the panel's order.
     std::vector<Json> picksOf(const std::string& type, int slot) const {
         std::vector<Json> out;
-        for (const Json& p : c->panel()->allPicks())
+        for (const Json& p : c->editor()->allPicks())
             if (dstr(p, "type") == type && dint(p, "slot", zul::kNoSlot) == slot) out.push_back(p);
         return out;
     }

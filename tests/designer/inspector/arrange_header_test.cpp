@@ -16,8 +16,8 @@ void stackControls(ArrangeInspector& in, std::initializer_list<int> slots) {
     for (int slot : slots) {
         const std::vector<Json> controls = in.picksOf("control", slot);
         ASSERT_GE(controls.size(), 2u) << slot;
-        const gfx::Rect a = in.c->panel()->rectForPick(controls[0]);
-        const gfx::Rect b = in.c->panel()->rectForPick(controls[1]);
+        const gfx::Rect a = in.c->editor()->rectForPick(controls[0]);
+        const gfx::Rect b = in.c->editor()->rectForPick(controls[1]);
         deltas.push_back(in.c->arrangeDelta(controls[1], {a.x - b.x, a.y - b.y}));
     }
     in.c->applyDeltas(deltas);
@@ -98,7 +98,7 @@ TEST(ArrangeHeader, GridRowWritesTheUserDefaults) {
         EXPECT_EQ(in.h.settings.has("gridSize"), t.stored.has_value());
         if (t.stored) {
             EXPECT_EQ(in.h.settings.number("gridSize"), *t.stored);
-            EXPECT_EQ(in.c->panel()->gridSize(), *t.stored);
+            EXPECT_EQ(in.c->editor()->gridSize(), *t.stored);
         }
     }
     for (const char* title : {"Grid", "Snap to grid"}) {
@@ -108,7 +108,7 @@ TEST(ArrangeHeader, GridRowWritesTheUserDefaults) {
         box->click();
         const char* key = std::string(title) == "Grid" ? "gridShow" : "gridSnap";
         EXPECT_EQ(in.h.settings.flag(key, was), !was) << title;
-        EXPECT_EQ(std::string(title) == "Grid" ? in.c->panel()->gridShow() : in.c->panel()->gridSnap(), !was);
+        EXPECT_EQ(std::string(title) == "Grid" ? in.c->editor()->gridShow() : in.c->editor()->gridSnap(), !was);
     }
 }
 
@@ -188,12 +188,12 @@ TEST(ArrangeColumn, SubPageAndSelectionDecideWhatFollowsTheHeader) {
     in.c->setPicked(a);
     in.c->buildInspector();
     EXPECT_EQ(in.pageTitle(), "KNOB / SWITCH");
-    EXPECT_EQ(in.c->panel()->selection(), Json::array({a}));
+    EXPECT_EQ(in.c->editor()->selection(), Json::array({a}));
 
     in.select(Json::array({a, b}));
     EXPECT_EQ(in.pageTitle(), "MULTIPLE SELECTION");
     EXPECT_TRUE(in.hasLabel("2 elements"));
-    EXPECT_EQ(in.c->panel()->selection(), Json::array({a, b}));
+    EXPECT_EQ(in.c->editor()->selection(), Json::array({a, b}));
 
     // "GUI ELEMENTS": the library, whatever is selected.
     ZULSegmented* tabs = in.all<ZULSegmented>().at(0);

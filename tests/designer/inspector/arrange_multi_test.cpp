@@ -131,14 +131,14 @@ TEST(MultipleSelection, ScaleAndMoveAll) {
     EXPECT_DOUBLE_EQ(dnum(in.c->arrFor(0, ka), "s", 0), 1.5);
     EXPECT_DOUBLE_EQ(dnum(in.c->arrFor(1, kb), "s", 0), 1.5);
 
-    const gfx::Rect ra = in.c->panel()->rectForPick(a), rb = in.c->panel()->rectForPick(b);
+    const gfx::Rect ra = in.c->editor()->rectForPick(a), rb = in.c->editor()->rectForPick(b);
     const std::size_t undo = in.c->undoCount();
     in.after<QLineEdit>("Move all X / Y (pt)")->setText("-4");
     in.press("Move");
     EXPECT_EQ(in.c->undoCount(), undo + 1);
-    EXPECT_DOUBLE_EQ(in.c->panel()->rectForPick(a).x, ra.x - 4);
-    EXPECT_DOUBLE_EQ(in.c->panel()->rectForPick(b).x, rb.x - 4);
-    EXPECT_DOUBLE_EQ(in.c->panel()->rectForPick(a).y, ra.y);
+    EXPECT_DOUBLE_EQ(in.c->editor()->rectForPick(a).x, ra.x - 4);
+    EXPECT_DOUBLE_EQ(in.c->editor()->rectForPick(b).x, rb.x - 4);
+    EXPECT_DOUBLE_EQ(in.c->editor()->rectForPick(a).y, ra.y);
 
     // A huge scale stops at the largest the panel draws.
     in.after<QLineEdit>("Scale all (%)")->setText("1e9");
@@ -159,7 +159,7 @@ TEST(MultipleSelection, HideAllIsOneEditAndClearsTheSelection) {
     EXPECT_TRUE(in.c->selection().empty());
     EXPECT_TRUE(in.c->picked().is_null());
     EXPECT_EQ(in.pageTitle(), "");  // the hint
-    EXPECT_TRUE(in.c->panel()->selection().empty());
+    EXPECT_TRUE(in.c->editor()->selection().empty());
 
     in.c->undo();
     for (const Json& pick : picks) EXPECT_TRUE(in.c->isVisible(pick)) << pick;

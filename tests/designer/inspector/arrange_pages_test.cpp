@@ -283,7 +283,7 @@ struct PlateCase {
     explicit PlateCase(Json design) {
         in.open(design);
         in.pick({{"type", "module"}, {"slot", 0}});
-        plate = in.c->panel()->rectForPick({{"type", "module"}, {"slot", 0}});
+        plate = in.c->editor()->rectForPick({{"type", "module"}, {"slot", 0}});
     }
     const Json& slot() const { return darr(in.design(), "slots")[0]; }
     // The plate's width (0) or height (1) field.

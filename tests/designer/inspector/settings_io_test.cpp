@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "core/document/skins.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/color_well.h"
 #include "designer/app/pictures.h"
 #include "designer/inspector/row_kit.h"
@@ -183,10 +183,10 @@ TEST(SettingsRows, ARackPictureFromTheChooserStoresExactlyFullHeight) {
     auto* move = dynamic_cast<QCheckBox*>(in.button("Move the picture with the mouse (drag on the rack)"));
     ASSERT_NE(move, nullptr);
     QTest::mouseClick(move, Qt::LeftButton);
-    EXPECT_EQ(in.c->panel()->imageEditSlot(), zul::kRackPictureSlot);
+    EXPECT_EQ(in.c->editor()->imageEditSlot(), zul::kRackPictureSlot);
     Inspector::flush();
     QTest::mouseClick(in.button("Remove picture"), Qt::LeftButton);
-    EXPECT_EQ(in.c->panel()->imageEditSlot(), zul::kNoSlot);
+    EXPECT_EQ(in.c->editor()->imageEditSlot(), zul::kNoSlot);
     EXPECT_FALSE(in.design().contains("rackImage"));
     EXPECT_FALSE(in.design().contains("rackImagePos"));
     EXPECT_TRUE(ddict(in.design(), "images").empty());

@@ -159,9 +159,9 @@ const Edit kEdits[] = {
 };
 
 // A view that brings its static layer up to date without the live layer.
-class StaticView : public ZULPanelView_QQZULUIDQQ000000 {
+class StaticView : public ZULPanel {
 public:
-    using ZULPanelView_QQZULUIDQQ000000::updateStatic;
+    using ZULPanel::updateStatic;
 };
 
 // The engine, table and host of a design, as the designer makes them.

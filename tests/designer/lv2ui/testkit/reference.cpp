@@ -59,7 +59,7 @@ std::vector<FlatParam> flatParamsOf(const Json& design) {
 }
 
 PreviewProbe previewOf(const Json& design, double zoom, int preset) {
-    using Panel = ZULPanelView_QQZULUIDQQ000000;
+    using Panel = ZULPanel;
     auto shared = std::make_shared<const Json>(design);
     auto engine = std::make_shared<Engine>();
     engine->build(chainFromDesign(design), makeModule);

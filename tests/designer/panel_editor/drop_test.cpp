@@ -10,7 +10,7 @@
 #include <QMimeData>
 
 #include "core/panel/arrange_rules.h"
-#include "tests/core/panel/input_fixture.h"
+#include "tests/designer/panel_editor/editor_fixture.h"
 
 namespace zul::test {
 namespace {
@@ -28,11 +28,11 @@ struct Dropped {
 struct Drop : ::testing::Test {
     void SetUp() override {
         const TwoModules two;
-        v.show(two.design, two.table, nullptr);
+        v.panel.show(two.design, two.table, nullptr);
         v.onDropElement = [this](std::string k, std::string n, Json p) { drops.push_back({k, n, p}); };
-        top = v.layout().strip + v.layout().headerH;
+        top = v.panel.layout().strip + v.panel.layout().headerH;
     }
-    const Brick& brick(int slot) const { return brickOf(v.layout(), slot); }
+    const Brick& brick(int slot) const { return brickOf(v.panel.layout(), slot); }
     // A drag entering (or moving over) the panel at p with this element text; whether it was taken.
     bool hover(Point p, const char* element, bool enter = true) {
         QMimeData mime;
@@ -40,22 +40,22 @@ struct Drop : ::testing::Test {
         const QPoint at(static_cast<int>(p.x), static_cast<int>(p.y));
         if (enter) {
             QDragEnterEvent e(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&v, &e);
+            QApplication::sendEvent(&v.panel, &e);
             return e.isAccepted() && e.dropAction() == Qt::CopyAction;
         }
         QDragMoveEvent e(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&v, &e);
+        QApplication::sendEvent(&v.panel, &e);
         return e.isAccepted() && e.dropAction() == Qt::CopyAction;
     }
     bool drop(Point p, const QByteArray& element, const char* type = "com.korvande.element") {
         QMimeData mime;
         mime.setData(type, element);
         QDropEvent e(QPointF(p.x, p.y), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&v, &e);
+        QApplication::sendEvent(&v.panel, &e);
         return e.isAccepted();
     }
 
-    InputView v;
+    EditView v;
     std::vector<Dropped> drops;
     double top = 0;
 };
@@ -63,15 +63,15 @@ struct Drop : ::testing::Test {
 TEST_F(Drop, HitTestNamesTheElement) {
     const Brick& b0 = brick(0);
     EXPECT_EQ(v.pickAtPoint(b0.ctls[0].c), controlPick(0, "A"));
-    EXPECT_EQ(v.pickAtPoint(v.textRect(0).center()), textPick(0));
-    EXPECT_EQ(v.pickAtPoint(v.layout().sizeBox.center()), keyPick("header", "size"));
+    EXPECT_EQ(v.pickAtPoint(v.panel.textRect(0).center()), textPick(0));
+    EXPECT_EQ(v.pickAtPoint(v.panel.layout().sizeBox.center()), keyPick("header", "size"));
     EXPECT_EQ(v.pickAtPoint({b0.rect.x + 4, b0.rect.maxY() - 30}), slotPick("module", 0));      // bare plate
     EXPECT_EQ(v.pickAtPoint({b0.rect.maxX() - 8, b0.rect.maxY() - 8}), slotPick("module", 0));  // grow handle
     // Where nothing is found over the input and output bricks: the header bar or the panel, never a module.
     const Rect in = brick(-1).rect;
     EXPECT_EQ(v.pickAtPoint({in.x + 3, in.maxY() - 3}), pickOf("panel"));
-    EXPECT_EQ(v.pickAtPoint({v.layout().W - 2, top - 3}), pickOf("headerbar"));
-    EXPECT_EQ(v.pickAtPoint({v.layout().W + 20, top + 10}), pickOf("panel"));
+    EXPECT_EQ(v.pickAtPoint({v.panel.layout().W - 2, top - 3}), pickOf("headerbar"));
+    EXPECT_EQ(v.pickAtPoint({v.panel.layout().W + 20, top + 10}), pickOf("panel"));
 }
 
 TEST_F(Drop, HitTestLeavesADragAlone) {
@@ -79,7 +79,7 @@ TEST_F(Drop, HitTestLeavesADragAlone) {
     ASSERT_TRUE(v.arrangeDown(a));
     v.arrangeDrag(a + Point{3, 0}, true);
     const gfx::Rect moved = v.rectForPick(controlPick(0, "A"));
-    EXPECT_EQ(v.pickAtPoint(v.layout().sizeBox.center()), keyPick("header", "size"));
+    EXPECT_EQ(v.pickAtPoint(v.panel.layout().sizeBox.center()), keyPick("header", "size"));
     EXPECT_EQ(v.arrKind(), DragKind::ControlMove);
     EXPECT_EQ(v.arrB(), 1);  // the first module, after the input brick
     EXPECT_EQ(v.arrC(), 0);
@@ -90,26 +90,26 @@ TEST_F(Drop, HitTestLeavesADragAlone) {
 }
 
 TEST(DropStrip, MasterLampWinsOverWhatLiesUnderIt) {
-    InputView v;
-    v.show(stripDesign(), TwoModules().table, nullptr);
-    EXPECT_EQ(v.pickAtPoint(v.layout().stripLamp), pickOf("masterlamp"));
+    EditView v;
+    v.panel.show(stripDesign(), TwoModules().table, nullptr);
+    EXPECT_EQ(v.pickAtPoint(v.panel.layout().stripLamp), pickOf("masterlamp"));
 }
 
 TEST_F(Drop, HighlightOnlyInEditMode) {
     const Point knob = roundPoint(brick(1).ctls[0].c);
     EXPECT_FALSE(hover(knob, "KNOB\tPRO SILVER"));
     EXPECT_FALSE(v.dropOn());
-    v.setEditMode(true);
+    v.panel.setEditMode(true);
     EXPECT_TRUE(hover(knob, "KNOB\tPRO SILVER"));
     EXPECT_TRUE(v.dropOn());
     EXPECT_EQ(v.dropRect(), v.rectForPick(controlPick(1, "C")));
     const Rect r0 = brick(0).rect;
     EXPECT_TRUE(hover({r0.x + 4, r0.maxY() - 30}, "KNOB\tPRO SILVER", false));
     EXPECT_EQ(v.dropRect(), r0);  // a module pick highlights the module
-    EXPECT_TRUE(hover({3, v.layout().H - 3}, "LOOK\tSILVER", false));
-    EXPECT_EQ(v.dropRect(), (Rect{0, 0, v.layout().W, v.layout().H}));  // the panel pick: the whole panel
+    EXPECT_TRUE(hover({3, v.panel.layout().H - 3}, "LOOK\tSILVER", false));
+    EXPECT_EQ(v.dropRect(), (Rect{0, 0, v.panel.layout().W, v.panel.layout().H}));  // the panel pick: the whole panel
     QDragLeaveEvent leave;
-    QApplication::sendEvent(&v, &leave);
+    QApplication::sendEvent(&v.panel, &leave);
     EXPECT_FALSE(v.dropOn());
 
     // Other drag types are not taken.
@@ -117,13 +117,13 @@ TEST_F(Drop, HighlightOnlyInEditMode) {
     text.setText("KNOB\tPRO SILVER");
     QDragEnterEvent plain(QPoint(static_cast<int>(knob.x), static_cast<int>(knob.y)), Qt::CopyAction, &text,
                           Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&v, &plain);
+    QApplication::sendEvent(&v.panel, &plain);
     EXPECT_FALSE(plain.isAccepted());
     EXPECT_FALSE(v.dropOn());
 }
 
 TEST_F(Drop, DropsAreParsedAndReported) {
-    v.setEditMode(true);
+    v.panel.setEditMode(true);
     const Point knob = roundPoint(brick(1).ctls[0].c);
     hover(knob, "KNOB\tPRO SILVER");
     EXPECT_TRUE(drop(knob, "KNOB\tPRO SILVER"));

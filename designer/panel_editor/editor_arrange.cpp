@@ -11,11 +11,11 @@
 #include "core/document/usable_slots.h"
 #include "core/face/drag_kind.h"
 #include "core/draw/controls/power.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "core/face/slot_codes.h"
 
-using View = zul::arrange::PanelEditor;
+using Editor = zul::arrange::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 using zul::ui::Brick;
@@ -42,7 +42,7 @@ zul::Json scaled(double x, double y, double s) {
 
 }  // namespace
 
-bool View::arrangeDown(Point p) {
+bool Editor::arrangeDown(Point p) {
     _arrKind = DragKind::None;
     _snapD = {};
     _guides.clear();
@@ -58,11 +58,11 @@ bool View::arrangeDown(Point p) {
     };
     static const zul::Json none = zul::Json::object();
 
-    if (_L.device != 0 && devGroupCount() > 0) {
+    if (layout().device != 0 && _view->devGroupCount() > 0) {
         int best = -1;
         double area = std::numeric_limits<double>::infinity();
-        for (int i = 0; i < devGroupCount(); ++i) {
-            const Rect r = devGroupRect(i);
+        for (int i = 0; i < _view->devGroupCount(); ++i) {
+            const Rect r = _view->devGroupRect(i);
             if (r.contains(p) && r.w * r.h < area) {
                 best = i;
                 area = r.w * r.h;
@@ -70,17 +70,17 @@ bool View::arrangeDown(Point p) {
         }
         if (best >= 0) {
             _arrC = best;
-            _arrKey = devGroupKey(best);
-            _arrRect0 = devGroupRect(best);
+            _arrKey = _view->devGroupKey(best);
+            _arrRect0 = _view->devGroupRect(best);
             _arrB = -1;
             const Point off =
-                best < static_cast<int>(_L.devOff.size()) ? _L.devOff[static_cast<std::size_t>(best)] : Point{};
+                best < static_cast<int>(layout().devOff.size()) ? layout().devOff[static_cast<std::size_t>(best)] : Point{};
             return grab(DragKind::DeviceGroupMove, zul::Json{{"x", off.x}, {"y", off.y}});
         }
     }
 
     const zul::Json& headerArrange = zul::ddict(design(), "headerArrange");
-    for (const auto& [key, rect] : headerItems()) {
+    for (const auto& [key, rect] : _view->headerItems()) {
         const Rect R = grown(rect, 2);
         const bool scalable = key != "preset" && key != "size";
         const DragKind kind = scalable && distance(p, farCorner(R)) <= 7 ? DragKind::HeaderScale
@@ -94,7 +94,7 @@ bool View::arrangeDown(Point p) {
     }
 
     for (std::size_t i = zul::textCount(design()); i-- > 0;) {
-        const Rect R = grown(textRect(i), 3);
+        const Rect R = grown(_view->textRect(i), 3);
         if (!R.contains(p)) continue;
         _arrC = static_cast<int>(i);
         _arrRect0 = R;
@@ -102,8 +102,8 @@ bool View::arrangeDown(Point p) {
         return grab(DragKind::TextMove, none);
     }
 
-    for (std::size_t bi = 0; bi < _L.bricks.size(); ++bi) {
-        const Brick& B = _L.bricks[bi];
+    for (std::size_t bi = 0; bi < layout().bricks.size(); ++bi) {
+        const Brick& B = layout().bricks[bi];
         const zul::Json& arrange = B.arrange.is_object() ? B.arrange : none;
         // A grab of this brick's element, with its stored values from the arrange entry `key`.
         const auto grabHere = [&](DragKind kind, const std::string& key) {
@@ -141,8 +141,8 @@ bool View::arrangeDown(Point p) {
                 return grabHere(kind, "lamp");
             }
         }
-        if (logoOn(B)) {
-            const Rect R = logoBox(B);
+        if (_view->logoOn(B)) {
+            const Rect R = _view->logoBox(B);
             const DragKind kind = distance(p, farCorner(R)) <= 8 ? DragKind::LogoScale
                                   : R.contains(p)                   ? DragKind::LogoMove
                                                                     : DragKind::None;
@@ -152,7 +152,7 @@ bool View::arrangeDown(Point p) {
             }
         }
         if (!B.titleHidden) {
-            const Rect R = titleBox(B);
+            const Rect R = _view->titleBox(B);
             const DragKind kind = distance(p, farCorner(R)) <= 7 ? DragKind::TitleScale
                                   : R.contains(p)                   ? DragKind::TitleMove
                                                                     : DragKind::None;
@@ -172,7 +172,7 @@ bool View::arrangeDown(Point p) {
     return false;
 }
 
-void View::arrangeDrag(Point p, bool free) {
+void Editor::arrangeDrag(Point p, bool free) {
     Point d = p - _arrStart;
     const Point c0 = _arrRect0.center();
     switch (_arrKind) {
@@ -200,9 +200,9 @@ void View::arrangeDrag(Point p, bool free) {
         default:
             break;
     }
-    if (_arrB < 0 || _arrB >= static_cast<int>(_L.bricks.size())) return;
+    if (_arrB < 0 || _arrB >= static_cast<int>(layout().bricks.size())) return;
     const bool ctlKind = zul::isControlDrag(_arrKind);
-    if (ctlKind && (_arrC < 0 || _arrC >= static_cast<int>(_L.bricks[static_cast<std::size_t>(_arrB)].ctls.size())))
+    if (ctlKind && (_arrC < 0 || _arrC >= static_cast<int>(layout().bricks[static_cast<std::size_t>(_arrB)].ctls.size())))
         return;
 
     Point a = d;
@@ -222,16 +222,18 @@ void View::arrangeDrag(Point p, bool free) {
             _guides.clear();
             break;
     }
-    Brick& B = _L.bricks[static_cast<std::size_t>(_arrB)];
     const double w0 = _arrRect0.w, h0 = _arrRect0.h;
-
+    if (_arrKind == DragKind::MeterScale && !free) {  // widths in multiples of 4
+        const double m = 4 * std::round((d.x + w0) / 4);
+        d.x = a.x = m - w0;
+    }
     if (_arrKind == DragKind::ControlResize) {
         const Point c = _arrCtl0.c;
         double v = std::clamp(distance(p, c) * _arrCtl0.r / std::max(distance(_arrStart, c), 4.0), 8.0, 90.0);
         if (!free) {
             // Radii within 2.5 of another control's take that radius.
-            for (std::size_t bi = 0; bi < _L.bricks.size(); ++bi) {
-                const std::vector<Ctl>& ctls = _L.bricks[bi].ctls;
+            for (std::size_t bi = 0; bi < layout().bricks.size(); ++bi) {
+                const std::vector<Ctl>& ctls = layout().bricks[bi].ctls;
                 for (std::size_t ci = 0; ci < ctls.size(); ++ci) {
                     if (static_cast<int>(bi) == _arrB && static_cast<int>(ci) == _arrC) continue;
                     if (std::abs(ctls[ci].r - v) < 2.5) v = ctls[ci].r;
@@ -239,47 +241,18 @@ void View::arrangeDrag(Point p, bool free) {
             }
             v = std::round(v);
         }
-        Ctl& k = B.ctls[static_cast<std::size_t>(_arrC)];
-        k.r = v;
-        placeCtl(k);
+        _view->adjustBrick(static_cast<std::size_t>(_arrB), [&](Brick& B) {
+            Ctl& k = B.ctls[static_cast<std::size_t>(_arrC)];
+            k.r = v;
+            ZULPanel::placeCtl(k);
+        });
         _snapD = a;
-        invalidateCache();
         return;
-    }
-    if (_arrKind == DragKind::MeterScale && !free) {  // widths in multiples of 4
-        const double m = 4 * std::round((d.x + w0) / 4);
-        d.x = a.x = m - w0;
     }
     _snapD = a;
     switch (_arrKind) {
-        case DragKind::ControlMove: {
-            Ctl& k = B.ctls[static_cast<std::size_t>(_arrC)];
-            k.c = _arrCtl0.c + a;
-            placeCtl(k);
-            break;
-        }
-        case DragKind::MeterMove:
-            B.meterRect = _arrRect0.offset(a.x, a.y);
-            break;
-        case DragKind::MeterScale: {
-            const double k = std::clamp((d.x + w0) / std::max(w0, 10.0), 0.3, 4.0);
-            B.meterRect = {_arrRect0.x, _arrRect0.y, w0 * k, B.analog || B.vertical ? h0 * k : h0};
-            break;
-        }
         case DragKind::BrickGrow:
             _growPreview = {_arrRect0.x, _arrRect0.y, std::max(60.0, w0 + d.x), std::max(60.0, h0 + d.y)};
-            break;
-        case DragKind::LampMove:
-            B.powerPt = _arrPt0 + a;
-            break;
-        case DragKind::LampScale:
-            B.powerScale = std::clamp(((d.x + d.y) / 40 + 1) * _arrS0, 0.4, 4.0);
-            break;
-        case DragKind::TitleMove:
-            B.titleRect = _arrRect0.offset(a.x, a.y);
-            break;
-        case DragKind::TitleScale:
-            B.titleScale = std::clamp(((d.x + d.y) / 80 + 1) * _arrS0, 0.4, 4.0);
             break;
         case DragKind::LogoMove:
             _growPreview = _arrRect0.offset(a.x, a.y);
@@ -290,10 +263,42 @@ void View::arrangeDrag(Point p, bool free) {
         default:
             break;
     }
-    invalidateCache();
+    // What the view shows of the element follows the drag until the next layout pass.
+    _view->adjustBrick(static_cast<std::size_t>(_arrB), [&](Brick& B) {
+        switch (_arrKind) {
+            case DragKind::ControlMove: {
+                Ctl& k = B.ctls[static_cast<std::size_t>(_arrC)];
+                k.c = _arrCtl0.c + a;
+                ZULPanel::placeCtl(k);
+                break;
+            }
+            case DragKind::MeterMove:
+                B.meterRect = _arrRect0.offset(a.x, a.y);
+                break;
+            case DragKind::MeterScale: {
+                const double k = std::clamp((d.x + w0) / std::max(w0, 10.0), 0.3, 4.0);
+                B.meterRect = {_arrRect0.x, _arrRect0.y, w0 * k, B.analog || B.vertical ? h0 * k : h0};
+                break;
+            }
+            case DragKind::LampMove:
+                B.powerPt = _arrPt0 + a;
+                break;
+            case DragKind::LampScale:
+                B.powerScale = std::clamp(((d.x + d.y) / 40 + 1) * _arrS0, 0.4, 4.0);
+                break;
+            case DragKind::TitleMove:
+                B.titleRect = _arrRect0.offset(a.x, a.y);
+                break;
+            case DragKind::TitleScale:
+                B.titleScale = std::clamp(((d.x + d.y) / 80 + 1) * _arrS0, 0.4, 4.0);
+                break;
+            default:
+                break;
+        }
+    });
 }
 
-bool View::arrangeUp(Point p) {
+bool Editor::arrangeUp(Point p) {
     _guides.clear();
     const DragKind kind = _arrKind;
     if (kind == DragKind::None) return false;
@@ -301,38 +306,38 @@ bool View::arrangeUp(Point p) {
         _arrKind = DragKind::None;
         if (!onArrange) return false;
         if (kind == DragKind::HeaderScale) {
-            callOut(onArrange, zul::kHeaderSlot, _arrKey, scaled(_ax0, _ay0, _as0 * _snapD.x));
+            zul::ui::callOut(onArrange, zul::kHeaderSlot, _arrKey, scaled(_ax0, _ay0, _as0 * _snapD.x));
             return true;
         }
         const zul::Json t = targetFor(zul::ui::keyPick("header", _arrKey), _origRect.offset(_snapD.x, _snapD.y));
-        callOut(onArrange, zul::kHeaderSlot, _arrKey, moved(zul::dnum(t, "x", _ax0), zul::dnum(t, "y", _ay0)));
+        zul::ui::callOut(onArrange, zul::kHeaderSlot, _arrKey, moved(zul::dnum(t, "x", _ax0), zul::dnum(t, "y", _ay0)));
         return true;
     }
     if (kind == DragKind::DeviceGroupMove) {
-        const std::string key = devGroupKey(_arrC);
+        const std::string key = _view->devGroupKey(_arrC);
         const zul::Json t = targetFor(zul::ui::keyPick("devgroup", key), _arrRect0.offset(_snapD.x, _snapD.y));
         _arrKind = DragKind::None;
         _snapD = {};
-        if (!t.is_null()) callOut(onArrange, zul::kDeviceGroupSlot, key, t);
+        if (!t.is_null()) zul::ui::callOut(onArrange, zul::kDeviceGroupSlot, key, t);
         invalidateCache();
         return !t.is_null();
     }
     if (kind == DragKind::TextMove) {
         _arrKind = DragKind::None;
         const zul::Json t = targetFor(zul::ui::pickOf("text"), _origRect.offset(_snapD.x, _snapD.y));
-        if (!t.is_null()) callOut(onMoveText, _arrC, zul::dnum(t, "x", 0), zul::dnum(t, "y", 0));
+        if (!t.is_null()) zul::ui::callOut(onMoveText, _arrC, zul::dnum(t, "x", 0), zul::dnum(t, "y", 0));
         return !t.is_null();
     }
     _arrKind = DragKind::None;
-    if (_arrB < 0 || _arrB >= static_cast<int>(_L.bricks.size())) return false;
-    const Brick& B = _L.bricks[static_cast<std::size_t>(_arrB)];
+    if (_arrB < 0 || _arrB >= static_cast<int>(layout().bricks.size())) return false;
+    const Brick& B = layout().bricks[static_cast<std::size_t>(_arrB)];
     const int slot = B.slot;
     const bool byPointer = zul::followsPointer(kind);
     const Point D = byPointer ? p - _arrStart : _snapD;
 
     if (kind == DragKind::BrickGrow) {
         const zul::Json* S = slot >= 0 ? zul::usableSlot(design(), slot) : nullptr;
-        if (S) callOut(onGrow, slot, zul::dnum(*S, "growW", 0) + D.x, zul::dnum(*S, "growH", 0) + D.y);
+        if (S) zul::ui::callOut(onGrow, slot, zul::dnum(*S, "growW", 0) + D.x, zul::dnum(*S, "growH", 0) + D.y);
         return S != nullptr;
     }
     if (std::hypot(D.x, D.y) < 1.5) {
@@ -378,12 +383,12 @@ bool View::arrangeUp(Point p) {
         }
         value = scaled(_ax0, _ay0, _as0 * factor);
     }
-    callOut(onArrange, slot, std::move(key), std::move(value));
+    zul::ui::callOut(onArrange, slot, std::move(key), std::move(value));
     return true;
 }
 
-bool View::nudge(int qtKey, Qt::KeyboardModifiers mods) {
-    if (!_arrangeMode) return false;
+bool Editor::nudge(int qtKey, Qt::KeyboardModifiers mods) {
+    if (!arrangeMode()) return false;
     static constexpr std::pair<int, zul::ui::Arrow> kArrows[] = {{Qt::Key_Left, zul::ui::Arrow::Left},
                                                                  {Qt::Key_Right, zul::ui::Arrow::Right},
                                                                  {Qt::Key_Down, zul::ui::Arrow::Down},
@@ -401,6 +406,6 @@ bool View::nudge(int qtKey, Qt::KeyboardModifiers mods) {
         if (t.is_null()) continue;
         deltas.push_back({{"pick", pick}, {"x", t["x"]}, {"y", t["y"]}, {"f", 1}});
     }
-    if (!deltas.empty()) callOut(onGroupChange, std::move(deltas));
+    if (!deltas.empty()) zul::ui::callOut(onGroupChange, std::move(deltas));
     return true;
 }

@@ -4,10 +4,10 @@
 // the drags and releases of those, and of single-element drags.
 #include <algorithm>
 
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 
-using View = zul::arrange::PanelEditor;
+using Editor = zul::arrange::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 
@@ -24,8 +24,8 @@ zul::Json onlyMember(const zul::Json& selection) {
 
 }  // namespace
 
-void View::arrangePick(Point p, Qt::KeyboardModifiers mods) {
-    setFocus(Qt::MouseFocusReason);  // the arrow keys nudge what is picked
+void Editor::arrangePick(Point p, Qt::KeyboardModifiers mods) {
+    _view->setFocus(Qt::MouseFocusReason);  // the arrow keys nudge what is picked
     const bool toggle = mods & (Qt::ShiftModifier | Qt::ControlModifier);
     _groupDrag = false;
     if (!arrangeDown(p)) {
@@ -41,7 +41,7 @@ void View::arrangePick(Point p, Qt::KeyboardModifiers mods) {
         // A module is picked alone and reported once; its grow drag follows.
         setSelection(Json::array());
         setPicked(pick);
-        callOut(onPickElement, pick);
+        zul::ui::callOut(onPickElement, pick);
         return;
     }
     const Json current = _selection.is_array() ? _selection : Json::array();
@@ -54,7 +54,7 @@ void View::arrangePick(Point p, Qt::KeyboardModifiers mods) {
             sel.push_back(pick);
         setSelection(sel);
         setPicked(onlyMember(sel));
-        callOut(onSelectionChanged, std::move(sel));
+        zul::ui::callOut(onSelectionChanged, std::move(sel));
         return;
     }
     if (current.size() >= 2 && holds(current, pick)) {
@@ -67,14 +67,14 @@ void View::arrangePick(Point p, Qt::KeyboardModifiers mods) {
     reportPick();
 }
 
-void View::arrangePickOther(Point p) {
+void Editor::arrangePickOther(Point p) {
     if (masterLampGrab(p, false)) return;
     if (!arrangeDown(p)) return pickEmptyAt(p);
     _origRect = rectForPick(currentPick());
     reportPick();
 }
 
-bool View::arrangeModeDrag(Point p, bool free) {
+bool Editor::arrangeModeDrag(Point p, bool free) {
     if (_band) {
         _bandEnd = p;
         update();
@@ -88,7 +88,7 @@ bool View::arrangeModeDrag(Point p, bool free) {
     return true;
 }
 
-bool View::arrangeModeUp(Point p, Qt::KeyboardModifiers mods) {
+bool Editor::arrangeModeUp(Point p, Qt::KeyboardModifiers mods) {
     if (_band) {
         bandUp(p, mods);
     } else if (_groupDrag) {
@@ -96,14 +96,14 @@ bool View::arrangeModeUp(Point p, Qt::KeyboardModifiers mods) {
     } else if (_arrKind != zul::DragKind::None) {
         const Json pick = currentPick();
         // A click that moved nothing reports nothing, and so ends no drag either.
-        if (arrangeUp(p) && !pick.is_null()) callOut(onDragDone, Json::array({pick}));
+        if (arrangeUp(p) && !pick.is_null()) zul::ui::callOut(onDragDone, Json::array({pick}));
     } else {
         return false;
     }
     return true;
 }
 
-void View::bandUp(Point p, Qt::KeyboardModifiers mods) {
+void Editor::bandUp(Point p, Qt::KeyboardModifiers mods) {
     _band = false;
     if (zul::ui::distance(_bandStart, p) < 4) return pickEmptyAt(_bandStart);  // a click on empty space
     const bool add = mods & (Qt::ShiftModifier | Qt::ControlModifier);
@@ -115,10 +115,10 @@ void View::bandUp(Point p, Qt::KeyboardModifiers mods) {
     setSelection(sel);
     setPicked(onlyMember(sel));
     invalidateCache();
-    callOut(onSelectionChanged, std::move(sel));
+    zul::ui::callOut(onSelectionChanged, std::move(sel));
 }
 
-void View::groupDrag(Point p, bool free) {
+void Editor::groupDrag(Point p, bool free) {
     const Point d = p - _arrStart;
     if (_groupResize) {
         _groupF = std::clamp(1 + (d.x + d.y) / 120, 0.2, 5.0);
@@ -129,7 +129,7 @@ void View::groupDrag(Point p, bool free) {
     update();
 }
 
-void View::groupUp() {
+void Editor::groupUp() {
     _groupDrag = false;
     _arrKind = zul::DragKind::None;
     _guides.clear();
@@ -145,8 +145,8 @@ void View::groupUp() {
     }
     const bool changed = _groupResize ? std::abs(_groupF - 1) > 0.005 : std::hypot(_groupD.x, _groupD.y) >= 1;
     if (changed && onGroupChange) {
-        callOut(onGroupChange, std::move(changes));
-        callOut(onDragDone, sel);
+        zul::ui::callOut(onGroupChange, std::move(changes));
+        zul::ui::callOut(onDragDone, sel);
     }
     update();
 }

@@ -5,7 +5,7 @@
 
 #include "core/draw/controls/power.h"
 #include "core/panel/arrange_rules.h"
-#include "tests/core/panel/input_fixture.h"
+#include "tests/designer/panel_editor/editor_fixture.h"
 
 namespace zul::test {
 namespace {
@@ -32,23 +32,23 @@ struct Arrange : ::testing::Test {
         first["meter"] = "LED GREEN";
         first["controls"][1]["size"] = 2.5;  // radius 27
         first["growW"] = 10;
-        v.show(design, table, host);
+        v.panel.show(design, table, host);
         v.onArrange = [this](int s, std::string k, Json value) {
             reports.push_back({s, std::move(k), std::move(value)});
         };
         v.onPickElement = [this](Json p) { picks.push_back(std::move(p)); };
         v.onDragDone = [this](Json p) { done.push_back(std::move(p)); };
     }
-    const Brick& brick(int slot) const { return brickOf(v.layout(), slot); }
+    const Brick& brick(int slot) const { return brickOf(v.panel.layout(), slot); }
     void arrangeMode() {
-        v.setEditMode(true);
-        v.setArrangeMode(true);
+        v.panel.setEditMode(true);
+        v.panel.setArrangeMode(true);
     }
 
     std::vector<FlatParam> table;
     std::shared_ptr<EditHost> host;
     Json design;
-    InputView v;
+    EditView v;
     std::vector<Report> reports;
     std::vector<Json> picks, done;
 };
@@ -71,30 +71,30 @@ TEST_F(Arrange, GrabPriority) {
         {farCorner(grown(b.meterRect, 3)), DragKind::MeterScale},
         {b.powerPt, DragKind::LampMove},
         {farCorner(lamp), DragKind::LampScale},
-        {v.titleBox(b).center(), DragKind::TitleMove},
-        {farCorner(v.titleBox(b)), DragKind::TitleScale},
-        {v.textRect(0).center(), DragKind::TextMove},
+        {v.panel.titleBox(b).center(), DragKind::TitleMove},
+        {farCorner(v.panel.titleBox(b)), DragKind::TitleScale},
+        {v.panel.textRect(0).center(), DragKind::TextMove},
         {Point{b.rect.maxX() - 8, b.rect.maxY() - 8}, DragKind::BrickGrow},
-        {farCorner(grown(v.layout().nameRect, 2)), DragKind::HeaderScale},
-        {farCorner(grown(v.layout().sizeBox, 2)) - Point{1, 1}, DragKind::HeaderMove},  // never scaled
+        {farCorner(grown(v.panel.layout().nameRect, 2)), DragKind::HeaderScale},
+        {farCorner(grown(v.panel.layout().sizeBox, 2)) - Point{1, 1}, DragKind::HeaderMove},  // never scaled
         {farCorner(grown(v.rectForPick(keyPick("header", "preset")), 2)) - Point{1, 1}, DragKind::HeaderMove},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(v.arrangeDown(c.at)) << static_cast<int>(c.kind);
         EXPECT_EQ(v.arrKind(), c.kind);
     }
-    EXPECT_FALSE(v.arrangeDown({v.layout().W - 1, v.layout().H - 1}));
+    EXPECT_FALSE(v.arrangeDown({v.panel.layout().W - 1, v.panel.layout().H - 1}));
     EXPECT_EQ(v.arrKind(), DragKind::None);
 }
 
 TEST_F(Arrange, ElementFollowsThePointerAndReportsRounded) {
     arrangeMode();
-    v.setUiScale(4);  // quarter points
+    v.panel.setUiScale(4);  // quarter points
     const Ctl a0 = brick(0).ctls[0];
     const Point from = roundPoint(a0.c);
-    v.press(from);
+    v.panel.press(from);
     EXPECT_EQ(picks, std::vector<Json>{controlPick(0, "A")});
-    v.move(from + Point{37.25, -10.75}, Qt::AltModifier);  // option: no snapping
+    v.panel.move(from + Point{37.25, -10.75}, Qt::AltModifier);  // option: no snapping
     const Ctl& a = brick(0).ctls[0];
     EXPECT_EQ(a.c, (a0.c + Point{37.25, -10.75}));
     Ctl placed = a0;  // hit and label boxes follow
@@ -104,7 +104,7 @@ TEST_F(Arrange, ElementFollowsThePointerAndReportsRounded) {
     EXPECT_EQ(a.labelRect, placed.labelRect);
     EXPECT_TRUE(a.hit.contains(a.c));
     EXPECT_EQ(v.snapD(), (Point{37.25, -10.75}));
-    v.release(from + Point{37.25, -10.75}, Qt::AltModifier);
+    v.panel.release(from + Point{37.25, -10.75}, Qt::AltModifier);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].slot, 0);
     EXPECT_EQ(reports[0].key, "A");
@@ -114,7 +114,7 @@ TEST_F(Arrange, ElementFollowsThePointerAndReportsRounded) {
 
     // A click without a move reports nothing, not even a drag's end, so the
     // designer makes no edit of it.
-    v.click(roundPoint(brick(1).ctls[0].c));
+    v.panel.click(roundPoint(brick(1).ctls[0].c));
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_EQ(done.size(), 1u);
     ASSERT_TRUE(v.arrangeDown(roundPoint(brick(1).ctls[0].c)));
@@ -133,13 +133,13 @@ TEST_F(Arrange, MovesAndScalesReportByKind) {
     } cases[] = {
         {b.meterRect.center(), {10, 0}, "meter", {{"x", 10}, {"y", 0}}},
         {b.powerPt, {10, 3}, "lamp", {{"x", 10}, {"y", 3}}},
-        {v.titleBox(b).center(), {-6, 2}, "title", {{"x", -6}, {"y", 2}}},
+        {v.panel.titleBox(b).center(), {-6, 2}, "title", {{"x", -6}, {"y", 2}}},
         {farCorner(lamp), {10, 10}, "lamp", {{"x", 0}, {"y", 0}, {"s", 1.5}}},
     };
     for (const auto& c : cases) {
-        v.show(design, table, host);
+        v.panel.show(design, table, host);
         const Point at = roundPoint(c.at);
-        v.drag(at, at + c.by, Qt::AltModifier);
+        v.panel.drag(at, at + c.by, Qt::AltModifier);
         ASSERT_FALSE(reports.empty()) << c.key;
         EXPECT_EQ(reports.back().slot, 0);
         EXPECT_EQ(reports.back().key, c.key);
@@ -154,19 +154,19 @@ TEST_F(Arrange, ModulePickReportsOnceAndGrowReportsAlways) {
     v.onGrow = [&](int s, double w, double h) { grows.push_back({s, {w, h}}); };
     const Rect r = brick(0).rect;
     const Point handle = roundPoint({r.maxX() - 8, r.maxY() - 8});
-    v.press(handle);
+    v.panel.press(handle);
     EXPECT_EQ(picks, std::vector<Json>{slotPick("module", 0)});
     EXPECT_EQ(v.picked(), slotPick("module", 0));
     EXPECT_TRUE(v.selection().empty());
     EXPECT_EQ(v.arrKind(), DragKind::BrickGrow);
-    v.release(handle);
+    v.panel.release(handle);
     ASSERT_EQ(grows.size(), 1u);
     EXPECT_EQ(grows[0], (std::pair<int, Point>{0, {10, 0}}));  // the slot's own growth, unmoved
 
-    v.press(handle);
-    v.move(handle + Point{30, -250});
+    v.panel.press(handle);
+    v.panel.move(handle + Point{30, -250});
     EXPECT_EQ(v.growPreview(), (Rect{r.x, r.y, r.w + 30, 60}));  // at least 60 high
-    v.release(handle + Point{30, -250});
+    v.panel.release(handle + Point{30, -250});
     EXPECT_EQ(grows.back(), (std::pair<int, Point>{0, {40, -250}}));
     EXPECT_EQ(picks.size(), 2u);
 }
@@ -197,7 +197,7 @@ TEST_F(Arrange, RadiusSnapsToOtherKnobs) {
 TEST_F(Arrange, MeterWidthsInStepsOfFour) {
     // Scales the first module's meter of a fresh layout by dx; its rectangle before.
     const auto scaleMeter = [&](double dx, bool free) {
-        v.show(design, table, host);
+        v.panel.show(design, table, host);
         const Rect m0 = brick(0).meterRect;
         EXPECT_TRUE(v.arrangeDown(farCorner(grown(m0, 3))));
         EXPECT_EQ(v.arrKind(), DragKind::MeterScale);
@@ -230,19 +230,19 @@ TEST_F(Arrange, MeterWidthsInStepsOfFour) {
 TEST_F(Arrange, LampAndTitleScales) {
     const Brick& b = brick(0);
     const Point lamp = farCorner(grown(hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale), 2));
-    const Point title = farCorner(v.titleBox(b));
+    const Point title = farCorner(v.panel.titleBox(b));
     // Titles scale half as fast as lamps; both stop at 0.4 and 4.
     const struct {
         double dx, dy;
         double lamp, title;
     } cases[] = {{10, 10, 1.5, 1.25}, {200, 0, 4, 3.5}, {-100, 0, 0.4, 0.4}};
     for (const auto& c : cases) {
-        v.show(design, table, host);
+        v.panel.show(design, table, host);
         ASSERT_TRUE(v.arrangeDown(lamp));
         ASSERT_EQ(v.arrKind(), DragKind::LampScale);
         v.arrangeDrag(lamp + Point{c.dx, c.dy});
         EXPECT_DOUBLE_EQ(brick(0).powerScale, c.lamp) << c.dx;
-        v.show(design, table, host);
+        v.panel.show(design, table, host);
         ASSERT_TRUE(v.arrangeDown(title));
         ASSERT_EQ(v.arrKind(), DragKind::TitleScale);
         v.arrangeDrag(title + Point{c.dx, c.dy});
@@ -255,7 +255,7 @@ TEST_F(Arrange, LampAndTitleScales) {
 }
 
 TEST_F(Arrange, HeaderScaleReportsTwoDecimals) {
-    const Rect name = grown(v.layout().nameRect, 2);
+    const Rect name = grown(v.panel.layout().nameRect, 2);
     ASSERT_TRUE(v.arrangeDown(farCorner(name)));
     ASSERT_EQ(v.arrKind(), DragKind::HeaderScale);
     v.arrangeDrag(farCorner(name) + Point{0.234 * name.w, 0});
@@ -275,23 +275,23 @@ struct DeviceArrange : ::testing::Test {
         t.on(0);
         for (const char* name : {"INPUT", "OUTPUT", "ATTACK", "RELEASE"}) t.param(0, name);
         t.meter(0, "VU");
-        v.show({{"layout", "DEVICE"},
+        v.panel.show({{"layout", "DEVICE"},
                 {"slots", {slot("COMP_FET")}},
                 {"deviceArrange", {{"METER", {{"x", -200}}}}},
                 {"texts", {{{"text", "HELLO"}, {"x", 300}, {"y", 200}}}}},
                t, nullptr);
-        ASSERT_EQ(v.layout().device, 1);
-        ASSERT_TRUE(v.layout().bricks.empty());
+        ASSERT_EQ(v.panel.layout().device, 1);
+        ASSERT_TRUE(v.panel.layout().bricks.empty());
         v.onArrange = [this](int s, std::string k, Json value) {
             reports.push_back({s, std::move(k), std::move(value)});
         };
     }
-    InputView v;
+    EditView v;
     std::vector<Report> reports;
 };
 
 TEST_F(DeviceArrange, TheSmallerGroupIsGrabbed) {
-    const Rect vu = v.devGroupRect(6), meter = v.devGroupRect(7);
+    const Rect vu = v.panel.devGroupRect(6), meter = v.panel.devGroupRect(7);
     const Rect both = vu.intersected(meter);
     ASSERT_FALSE(both.empty());
     ASSERT_TRUE(v.arrangeDown(both.center()));
@@ -300,13 +300,13 @@ TEST_F(DeviceArrange, TheSmallerGroupIsGrabbed) {
     EXPECT_EQ(v.currentPick(), keyPick("devgroup", "METER"));
     v.arrangeDrag(both.center() + Point{10.4, 0}, true);
     EXPECT_EQ(v.snapD(), (Point{10, 0}));  // whole units
-    EXPECT_EQ(v.devGroupRect(7), meter.offset(10, 0));
+    EXPECT_EQ(v.panel.devGroupRect(7), meter.offset(10, 0));
     v.arrangeUp({});
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].slot, kDeviceGroupSlot);
     EXPECT_EQ(reports[0].key, "METER");
     EXPECT_EQ(reports[0].value, (Json{{"x", -190}, {"y", 0}}));
-    EXPECT_EQ(v.devGroupRect(7), meter);
+    EXPECT_EQ(v.panel.devGroupRect(7), meter);
 }
 
 TEST_F(DeviceArrange, FreeTextsMoveOnDevicePanels) {
@@ -315,15 +315,15 @@ TEST_F(DeviceArrange, FreeTextsMoveOnDevicePanels) {
         EXPECT_EQ(i, 0);
         moves.push_back({x, y});
     };
-    v.setEditMode(true);
-    v.setArrangeMode(true);
-    const Rect text = v.textRect(0);
+    v.panel.setEditMode(true);
+    v.panel.setArrangeMode(true);
+    const Rect text = v.panel.textRect(0);
     const Point at = roundPoint(text.center());
-    v.press(at);
+    v.panel.press(at);
     ASSERT_EQ(v.arrKind(), DragKind::TextMove);
-    v.move(at + Point{20, 0}, Qt::AltModifier);
+    v.panel.move(at + Point{20, 0}, Qt::AltModifier);
     EXPECT_EQ(v.growPreview(), grown(text, 3).offset(20, 0));
-    v.release(at + Point{20, 0}, Qt::AltModifier);
+    v.panel.release(at + Point{20, 0}, Qt::AltModifier);
     EXPECT_EQ(moves, (std::vector<Point>{{text.x + 20, text.y}}));
 }
 
@@ -331,14 +331,14 @@ TEST_F(Arrange, ArrowKeysNudgeThePicked) {
     std::vector<Json> changes;
     v.onGroupChange = [&](Json d) { changes.push_back(std::move(d)); };
     v.setPicked(controlPick(0, "A"));
-    v.key(Qt::Key_Right, Qt::ShiftModifier);
+    v.panel.key(Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_TRUE(changes.empty());  // outside arrange mode
-    v.setArrangeMode(true);
+    v.panel.setArrangeMode(true);
     v.setGridSize(1);
-    v.key(Qt::Key_Right, Qt::ShiftModifier);
+    v.panel.key(Qt::Key_Right, Qt::ShiftModifier);
     v.setGridSize(16);
-    v.key(Qt::Key_Right, Qt::ShiftModifier);
-    v.key(Qt::Key_Up);
+    v.panel.key(Qt::Key_Right, Qt::ShiftModifier);
+    v.panel.key(Qt::Key_Up);
     ASSERT_EQ(changes.size(), 3u);
     EXPECT_EQ(changes[0], Json::array({{{"pick", controlPick(0, "A")}, {"x", 10}, {"y", 0}, {"f", 1}}}));
     EXPECT_EQ(changes[1][0]["x"], 16);
@@ -347,10 +347,10 @@ TEST_F(Arrange, ArrowKeysNudgeThePicked) {
     // Whole bricks, the header bar, the panel and the master lamp are not nudged.
     v.setSelection(Json::array(
         {slotPick("module", 0), slotPick("io", zul::kInputSlot), pickOf("panel"), pickOf("headerbar"), pickOf("masterlamp")}));
-    v.key(Qt::Key_Left);
+    v.panel.key(Qt::Key_Left);
     EXPECT_EQ(changes.size(), 3u);
     v.setSelection(Json::array({slotPick("module", 0), textPick(0)}));
-    v.key(Qt::Key_Down, Qt::ShiftModifier);
+    v.panel.key(Qt::Key_Down, Qt::ShiftModifier);
     ASSERT_EQ(changes.size(), 4u);
     EXPECT_EQ(changes[3], Json::array({{{"pick", textPick(0)}, {"x", 300}, {"y", 216}, {"f", 1}}}));
 }

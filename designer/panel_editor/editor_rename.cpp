@@ -4,19 +4,19 @@
 #include <QLineEdit>
 
 #include "core/document/strings.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 
-using View = zul::arrange::PanelEditor;
+using Editor = zul::arrange::PanelEditor;
 
-void View::beginEdit(std::string path, zul::gfx::Rect r, std::string text, double size) {
+void Editor::beginEdit(std::string path, zul::gfx::Rect r, std::string text, double size) {
     endEdit(false);
-    const double s = _uiScale;
-    auto* field = new QLineEdit(this);
+    const double s = _view->uiScale();
+    auto* field = new QLineEdit(_view);
     field->setGeometry(QRectF(r.x * s, r.y * s, std::max(120.0, r.w) * s, std::max(18.0, r.h) * s).toRect());
     field->setText(zul::ns(text));
     QFont font = field->font();
     font.setBold(true);
-    font.setPointSizeF(size * s * 72.0 / logicalDpiY());  // size × zoom view units
+    font.setPointSizeF(size * s * 72.0 / _view->logicalDpiY());  // size × zoom view units
     field->setFont(font);
     field->setAlignment(Qt::AlignCenter);
     field->setFrame(true);
@@ -28,15 +28,15 @@ void View::beginEdit(std::string path, zul::gfx::Rect r, std::string text, doubl
     _editPath = std::move(path);
 }
 
-QLineEdit* View::editor() const {
+QLineEdit* Editor::editor() const {
     return _editor.data();
 }
 
-void View::editDone() {
+void Editor::editDone() {
     endEdit(true);
 }
 
-void View::endEdit(bool commit) {
+void Editor::endEdit(bool commit) {
     if (!_editor) return;
     QLineEdit* field = _editor.data();
     const std::string text = zul::trimBlanks(zul::str(field->text()));
@@ -47,5 +47,5 @@ void View::endEdit(bool commit) {
     field->deleteLater();
     _editor = nullptr;
     _editPath.clear();
-    if (commit && !text.empty()) callOut(onRename, std::move(path), text);
+    if (commit && !text.empty()) zul::ui::callOut(onRename, std::move(path), text);
 }

@@ -4,14 +4,15 @@
 #include <algorithm>
 
 #include "core/draw/controls/power.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 
-using View = zul::arrange::PanelEditor;
+using Editor = zul::arrange::PanelEditor;
+using zul::GuideKind;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 
-Point View::snapCenter(Point c, bool free) {
+Point Editor::snapCenter(Point c, bool free) {
     _guides.clear();
     if (free) return c;
 
@@ -30,22 +31,22 @@ Point View::snapCenter(Point c, bool free) {
 
     zul::ui::SnapLines lines;
     if (_arrKind == zul::DragKind::BrickGrow) {
-        for (std::size_t i = 0; i < _L.bricks.size(); ++i)
-            if (static_cast<int>(i) != _arrB) lines.add(_L.bricks[i].rect);
+        for (std::size_t i = 0; i < layout().bricks.size(); ++i)
+            if (static_cast<int>(i) != _arrB) lines.add(layout().bricks[i].rect);
     } else {
         Json others = allPicks();
-        if (_L.stripOn && stripHasModules()) others.push_back(zul::ui::pickOf("masterlamp"));
+        if (layout().stripOn && _view->stripHasModules()) others.push_back(zul::ui::pickOf("masterlamp"));
         for (const Json& pick : others) {
             if (std::find(moving.begin(), moving.end(), pick) != moving.end()) continue;
             lines.add(zul::ui::pickType(pick) == "masterlamp"
-                          ? zul::hw::powerHit(_L.stripPower.c_str(), _L.stripLamp, _L.stripLampScale)
+                          ? zul::hw::powerHit(layout().stripPower.c_str(), layout().stripLamp, layout().stripLampScale)
                           : rectForPick(pick));
         }
-        for (const zul::ui::Brick& b : _L.bricks) lines.add(b.rect);
+        for (const zul::ui::Brick& b : layout().bricks) lines.add(b.rect);
     }
-    const double top = _L.strip + _L.headerH;
-    lines.x.insert(lines.x.end(), {0, _L.W / 2, _L.W});
-    lines.y.insert(lines.y.end(), {top, (top + _L.H) / 2, _L.H});
+    const double top = layout().strip + layout().headerH;
+    lines.x.insert(lines.x.end(), {0, layout().W / 2, layout().W});
+    lines.y.insert(lines.y.end(), {top, (top + layout().H) / 2, layout().H});
     const Json& guides = zul::ddict(design(), "guides");
     for (const Json& v : zul::darr(guides, "v"))
         if (v.is_number()) lines.x.push_back(v.get<double>());
@@ -70,25 +71,25 @@ Point View::snapCenter(Point c, bool free) {
     return c;
 }
 
-bool View::guideAt(Point p, int& type, int& index) const {
-    const double tolerance = zul::ui::guideTolerance(_uiScale);
+bool Editor::guideAt(Point p, GuideKind& kind, int& index) const {
+    const double tolerance = zul::ui::guideTolerance(_view->uiScale());
     const Json& guides = zul::ddict(design(), "guides");
-    const auto find = [&](const char* key, double at, int kind) {
-        const Json& list = zul::darr(guides, key);
+    const auto find = [&](GuideKind k, double at) {
+        const Json& list = zul::darr(guides, zul::guidesKey(k));
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (list[i].is_number() && std::abs(at - list[i].get<double>()) <= tolerance) {
-                type = kind;
+                kind = k;
                 index = static_cast<int>(i);
                 return true;
             }
         }
         return false;
     };
-    return find("v", p.x, 1) || find("h", p.y, 2);
+    return find(GuideKind::Vertical, p.x) || find(GuideKind::Horizontal, p.y);
 }
 
-void View::setPendingGuide(int type, double pos) {
-    _pgType = type;
+void Editor::setPendingGuide(GuideKind kind, double pos) {
+    _pgType = kind;
     _pgPos = std::round(pos);
     _gdIndex = -1;
     update();

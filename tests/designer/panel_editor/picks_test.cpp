@@ -5,7 +5,7 @@
 
 #include "core/draw/controls/power.h"
 #include "core/panel/arrange_rules.h"
-#include "tests/core/panel/input_fixture.h"
+#include "tests/designer/panel_editor/editor_fixture.h"
 
 namespace zul::test {
 namespace {
@@ -24,14 +24,14 @@ struct Picks : ::testing::Test {
         design = two.design;
         design["slots"][0]["meter"] = "LED GREEN";
         design["texts"].push_back({{"text", "GONE"}, {"hidden", true}});
-        v.show(design, table, host);
+        v.panel.show(design, table, host);
     }
-    const Brick& brick(int slot) const { return brickOf(v.layout(), slot); }
+    const Brick& brick(int slot) const { return brickOf(v.panel.layout(), slot); }
 
     std::vector<FlatParam> table;
     std::shared_ptr<EditHost> host;
     Json design;
-    InputView v;
+    EditView v;
 };
 
 TEST_F(Picks, AllPicksInOrder) {
@@ -54,7 +54,7 @@ TEST_F(Picks, AllPicksInOrder) {
     // The name drawn on the first module's plate replaces its title; hidden lamps have no pick.
     design["nameOnPanel"] = true;
     design["slots"][1]["hideLamp"] = true;
-    v.show(design, table, host);
+    v.panel.show(design, table, host);
     const Json named = v.allPicks();
     EXPECT_EQ(std::count(named.begin(), named.end(), slotPick("logo", 0)), 1);
     EXPECT_EQ(std::count(named.begin(), named.end(), slotPick("title", 0)), 0);
@@ -63,16 +63,16 @@ TEST_F(Picks, AllPicksInOrder) {
 
 TEST_F(Picks, RectanglesOfPicks) {
     const Brick& b = brick(0);
-    EXPECT_EQ(v.rectForPick(textPick(0)), v.textRect(0));
+    EXPECT_EQ(v.rectForPick(textPick(0)), v.panel.textRect(0));
     EXPECT_EQ(v.rectForPick(textPick(1)), (Rect{-9999, -9999, 0, 0}));  // hidden: far outside, empty
-    EXPECT_EQ(v.rectForPick(keyPick("header", "size")), v.layout().sizeBox);
+    EXPECT_EQ(v.rectForPick(keyPick("header", "size")), v.panel.layout().sizeBox);
     EXPECT_EQ(v.rectForPick(keyPick("header", "nothing")), Rect{});
-    EXPECT_EQ(v.rectForPick(pickOf("headerbar")), (Rect{0, v.layout().strip, v.layout().W, v.layout().headerH}));
+    EXPECT_EQ(v.rectForPick(pickOf("headerbar")), (Rect{0, v.panel.layout().strip, v.panel.layout().W, v.panel.layout().headerH}));
     EXPECT_EQ(v.rectForPick(controlPick(0, "B")), Rect::around(b.ctls[1].c, b.ctls[1].r));
     EXPECT_EQ(v.rectForPick(controlPick(0, "Z")), Rect{});
     EXPECT_EQ(v.rectForPick(slotPick("meter", 0)), b.meterRect);
     EXPECT_EQ(v.rectForPick(slotPick("lamp", 0)), hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale));
-    EXPECT_EQ(v.rectForPick(slotPick("title", 0)), v.titleBox(b));
+    EXPECT_EQ(v.rectForPick(slotPick("title", 0)), v.panel.titleBox(b));
     EXPECT_EQ(v.rectForPick(slotPick("module", 0)), b.rect);
     EXPECT_EQ(v.rectForPick(slotPick("io", zul::kOutputSlot)), brick(zul::kOutputSlot).rect);
     EXPECT_EQ(v.rectForPick(slotPick("module", 7)), Rect{});
@@ -84,7 +84,7 @@ TEST_F(Picks, RectanglesOfPicks) {
 
 TEST_F(Picks, TheDraggedElementsPickEqualsItsListedPick) {
     const Json picks = v.allPicks();
-    const Point points[] = {brick(0).ctls[1].c, brick(0).meterRect.center(), brick(1).powerPt, v.textRect(0).center()};
+    const Point points[] = {brick(0).ctls[1].c, brick(0).meterRect.center(), brick(1).powerPt, v.panel.textRect(0).center()};
     for (const Point& p : points) {
         ASSERT_TRUE(v.arrangeDown(p));
         const Json pick = v.currentPick();
@@ -96,8 +96,8 @@ TEST_F(Picks, TheDraggedElementsPickEqualsItsListedPick) {
 }
 
 TEST_F(Picks, Containers) {
-    const double top = v.layout().strip + v.layout().headerH;
-    const Rect body{0, top, v.layout().W, v.layout().H - top};
+    const double top = v.panel.layout().strip + v.panel.layout().headerH;
+    const Rect body{0, top, v.panel.layout().W, v.panel.layout().H - top};
     EXPECT_EQ(v.containerRectForPick(controlPick(0, "A")), brick(0).rect);
     EXPECT_EQ(v.containerRectForPick(slotPick("title", 1)), brick(1).rect);
     EXPECT_EQ(v.containerRectForPick(slotPick("meter", 9)), body);
@@ -105,9 +105,9 @@ TEST_F(Picks, Containers) {
     EXPECT_EQ(v.containerRectForPick(keyPick("header", "name")), v.rectForPick(pickOf("headerbar")));
 
     // In the strip, brick elements live in the strip; titles in their own brick.
-    InputView s;
-    s.show(stripDesign(), table, nullptr);
-    const Layout& L = s.layout();
+    EditView s;
+    s.panel.show(stripDesign(), table, nullptr);
+    const Layout& L = s.panel.layout();
     ASSERT_TRUE(L.stripOn);
     EXPECT_EQ(s.containerRectForPick(controlPick(0, "A")), L.stripR);
     EXPECT_EQ(s.containerRectForPick(slotPick("lamp", 0)), L.stripR);
@@ -123,7 +123,7 @@ TEST_F(Picks, Containers) {
 TEST_F(Picks, SpacingIncludesTheMeasuredLabel) {
     design["slots"][0]["controls"][0]["label"] = "X";
     design["slots"][0]["controls"][1]["label"] = "A VERY LONG LABEL FOR ITS BOX";
-    v.show(design, table, host);
+    v.panel.show(design, table, host);
     const Ctl& shortLabel = brick(0).ctls[0];
     const Ctl& longLabel = brick(0).ctls[1];
     const Rect l0 = shortLabel.labelRect, l1 = longLabel.labelRect;
@@ -145,10 +145,10 @@ TEST_F(Picks, TargetsClampAndRound) {
               (Json{{"x", std::round(b.rect.x + 2 + 21 - a.base.x)}, {"y", 0}}));
     EXPECT_EQ(v.targetFor(controlPick(0, "A"), Rect::around(a.c + Point{5.4, -3.6}, 21)), (Json{{"x", 5}, {"y", -4}}));
     // A text wider than the panel goes to x 0; a rectangle without width is not clamped.
-    EXPECT_EQ(v.targetFor(textPick(0), {300, 100, v.layout().W + 10, 18}), (Json{{"x", 0}, {"y", 100}}));
+    EXPECT_EQ(v.targetFor(textPick(0), {300, 100, v.panel.layout().W + 10, 18}), (Json{{"x", 0}, {"y", 100}}));
     EXPECT_EQ(v.targetFor(textPick(0), {-40.5, -7.2, 0, 18}), (Json{{"x", -41}, {"y", -7}}));
     // Header items: offsets from their base rectangles.
-    const Rect name = v.layout().nameBase;
+    const Rect name = v.panel.layout().nameBase;
     EXPECT_EQ(v.targetFor(keyPick("header", "name"), name.offset(12, 3)), (Json{{"x", 12}, {"y", 3}}));
     // Meters move their centre in x and their top in y; lamps their centre.
     EXPECT_EQ(v.targetFor(slotPick("meter", 0), b.meterBase.offset(4, 6)), (Json{{"x", 4}, {"y", 6}}));
@@ -164,28 +164,28 @@ TEST_F(Picks, TargetsClampAndRound) {
 
 TEST_F(Picks, ControlUnderAPoint) {
     const Brick* under = nullptr;
-    const Ctl* k = v.ctlAt(brick(1).ctls[0].c, &under);
+    const Ctl* k = v.panel.ctlAt(brick(1).ctls[0].c, &under);
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->akey, "C");
     EXPECT_EQ(under->slot, 1);
     under = &brick(0);
-    EXPECT_EQ(v.ctlAt({1, 1}, &under), nullptr);
+    EXPECT_EQ(v.panel.ctlAt({1, 1}, &under), nullptr);
     EXPECT_EQ(under, &brick(0));  // untouched
-    EXPECT_EQ(v.ctlAt({1, 1}, nullptr), nullptr);
+    EXPECT_EQ(v.panel.ctlAt({1, 1}, nullptr), nullptr);
 
     // A device layout's knobs come first, with no brick.
     Table t;
     t.on(0);
     for (const char* name : {"INPUT", "OUTPUT", "ATTACK", "RELEASE"}) t.param(0, name);
-    InputView d;
-    d.show({{"layout", "DEVICE"}, {"slots", {slot("COMP_FET")}}}, t, nullptr);
-    ASSERT_EQ(d.layout().device, 1);
-    const Ctl& input = d.layout().devKnobs.front();
-    k = d.ctlAt(input.c + Point{input.r + 8, 0}, &under);
+    EditView d;
+    d.panel.show({{"layout", "DEVICE"}, {"slots", {slot("COMP_FET")}}}, t, nullptr);
+    ASSERT_EQ(d.panel.layout().device, 1);
+    const Ctl& input = d.panel.layout().devKnobs.front();
+    k = d.panel.ctlAt(input.c + Point{input.r + 8, 0}, &under);
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->akey, "INPUT");
     EXPECT_EQ(under, nullptr);
-    EXPECT_EQ(d.ctlAt(input.c + Point{input.r + 8.5, 0}, nullptr), nullptr);
+    EXPECT_EQ(d.panel.ctlAt(input.c + Point{input.r + 8.5, 0}, nullptr), nullptr);
 }
 
 TEST_F(Picks, PickingEmptySpace) {
@@ -200,12 +200,12 @@ TEST_F(Picks, PickingEmptySpace) {
     EXPECT_EQ(v.picked(), slotPick("io", zul::kInputSlot));
     EXPECT_TRUE(v.selection().empty());
     EXPECT_EQ(slots, std::vector<int>{-1});
-    EXPECT_EQ(v.selectedSlot(), -1);
+    EXPECT_EQ(v.panel.selectedSlot(), -1);
     v.pickEmptyAt(brick(1).rect.center());
     EXPECT_EQ(picked.back(), slotPick("module", 1));
-    v.pickEmptyAt({v.layout().W / 2, 5});
+    v.pickEmptyAt({v.panel.layout().W / 2, 5});
     EXPECT_EQ(picked.back(), pickOf("headerbar"));
-    v.pickEmptyAt({v.layout().W / 2, v.layout().H + 5});
+    v.pickEmptyAt({v.panel.layout().W / 2, v.panel.layout().H + 5});
     EXPECT_EQ(picked.back(), pickOf("panel"));
     EXPECT_EQ(slots, (std::vector<int>{-1, 1}));  // outside every brick no slot is selected
 }

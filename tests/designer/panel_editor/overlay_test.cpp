@@ -8,7 +8,7 @@
 #include "core/draw/controls/power.h"
 #include "core/draw/controls/primitives.h"
 #include "core/panel/arrange_rules.h"
-#include "tests/core/panel/input_fixture.h"
+#include "tests/designer/panel_editor/editor_fixture.h"
 
 namespace zul::test {
 namespace {
@@ -40,8 +40,8 @@ std::vector<const RecordedOp*> ops(const gfx::Recorder& rec, const char* name, c
 bool hasPath(const std::vector<const RecordedOp*>& list, const std::string& path) {
     return std::ranges::any_of(list, [&](const RecordedOp* op) { return op->arg("path") == path; });
 }
-const Brick& brick(const InputView& v, int slot) {
-    return brickOf(v.layout(), slot);
+const Brick& brick(const EditView& v, int slot) {
+    return brickOf(v.panel.layout(), slot);
 }
 
 // Two modules (the second's lamp hidden) between the input and output
@@ -53,18 +53,18 @@ struct Overlay : ::testing::Test {
         design["slots"][1]["hideLamp"] = true;
         design["slots"][1]["hideTitle"] = true;
         design["guides"] = {{"v", {100, 300}}, {"h", {120}}};
-        v.show(design, two.table, nullptr);
-        v.setEditMode(true);
-        v.setArrangeMode(true);
-        top = v.layout().strip + v.layout().headerH;
+        v.panel.show(design, two.table, nullptr);
+        v.panel.setEditMode(true);
+        v.panel.setArrangeMode(true);
+        top = v.panel.layout().strip + v.panel.layout().headerH;
     }
-    InputView v;
+    EditView v;
     double top = 0;
 };
 
 TEST_F(Overlay, GuidesAndTheDraggedGuide) {
-    const double W = v.layout().W, H = v.layout().H;
-    v.setUiScale(0.5);  // one view point: 2 units
+    const double W = v.panel.layout().W, H = v.panel.layout().H;
+    v.panel.setUiScale(0.5);  // one view point: 2 units
     auto guides = ops(v.overlay(), "stroke", colour(0x2EE6FF, 0.85), "2");
     ASSERT_EQ(guides.size(), 3u);
     EXPECT_EQ(guides[0]->arg("path"), line({100, 0}, {100, H}));  // over the full height
@@ -72,8 +72,8 @@ TEST_F(Overlay, GuidesAndTheDraggedGuide) {
     EXPECT_EQ(guides[2]->arg("path"), line({0, 120}, {W, 120}));
     EXPECT_TRUE(ops(v.rec, "stroke", colour(0xFF4FD8, 1)).empty());
 
-    v.setUiScale(1);
-    v.setPendingDrag(1, 0, 57);  // the first vertical guide, dragged to 57
+    v.panel.setUiScale(1);
+    v.setPendingDrag(GuideKind::Vertical, 0, 57);  // the first vertical guide, dragged to 57
     guides = ops(v.overlay(), "stroke", colour(0x2EE6FF, 0.85), "1");
     EXPECT_EQ(guides.size(), 2u);
     EXPECT_FALSE(hasPath(guides, line({100, 0}, {100, H})));
@@ -81,14 +81,14 @@ TEST_F(Overlay, GuidesAndTheDraggedGuide) {
     ASSERT_EQ(dragged.size(), 1u);
     EXPECT_EQ(dragged[0]->arg("path"), line({57, 0}, {57, H}));
 
-    v.setPendingDrag(0, -1, 0);
-    v.setPendingGuide(2, 80.4);  // pulled out of a ruler
+    v.setPendingDrag(GuideKind::None, -1, 0);
+    v.setPendingGuide(GuideKind::Horizontal, 80.4);  // pulled out of a ruler
     EXPECT_EQ(ops(v.overlay(), "stroke", colour(0x2EE6FF, 0.85)).size(), 3u);
     EXPECT_TRUE(hasPath(ops(v.rec, "stroke", colour(0xFF4FD8, 1)), line({0, 80}, {W, 80})));
 }
 
 TEST_F(Overlay, Grid) {
-    const double W = v.layout().W, H = v.layout().H;
+    const double W = v.panel.layout().W, H = v.panel.layout().H;
     EXPECT_TRUE(ops(v.overlay(), "stroke", colour(0x9BE7FF, 0.22)).empty());  // hidden
     v.setGridShow(true);
     v.setGridSize(10);
@@ -128,13 +128,13 @@ TEST_F(Overlay, PickedElementsAndGroupPreviews) {
     // A group move's preview follows the offset; a group scale's grows about the centre.
     v.setSelection(Json::array({controlPick(0, "A"), controlPick(1, "C")}));
     const Point at = roundPoint(brick(v, 0).ctls[0].c);
-    v.press(at);
-    v.move(at + Point{12, 0}, Qt::AltModifier);
+    v.panel.press(at);
+    v.panel.move(at + Point{12, 0}, Qt::AltModifier);
     auto previews = ops(v.overlay(), "stroke", colour(0xFF3DD8, 1), "2");
     ASSERT_EQ(previews.size(), 2u);
     EXPECT_EQ(previews[0]->arg("dash"), "4,3@0");
     EXPECT_EQ(previews[0]->arg("path"), Path::roundedRect(grown(a.offset(12, 0), 3), 3).describe());
-    v.release(at + Point{12, 0}, Qt::AltModifier);
+    v.panel.release(at + Point{12, 0}, Qt::AltModifier);
     EXPECT_TRUE(ops(v.overlay(), "stroke", colour(0xFF3DD8, 1), "2").empty());
 }
 
@@ -148,8 +148,8 @@ TEST_F(Overlay, RubberBandAndSnapLines) {
     EXPECT_TRUE(hasPath(ops(v.rec, "stroke", colour(0x4FD1FF, 1), "1"), Path::rect({20, 250, 30, 50}).describe()));
     const auto snaps = ops(v.rec, "stroke", colour(0xFF3DD8, 0.9), "1");
     ASSERT_EQ(snaps.size(), 2u);
-    EXPECT_EQ(snaps[0]->arg("path"), line({150, top}, {150, v.layout().H}));
-    EXPECT_EQ(snaps[1]->arg("path"), line({0, 90}, {v.layout().W, 90}));
+    EXPECT_EQ(snaps[0]->arg("path"), line({150, top}, {150, v.panel.layout().H}));
+    EXPECT_EQ(snaps[1]->arg("path"), line({0, 90}, {v.panel.layout().W, 90}));
     EXPECT_EQ(snaps[0]->arg("dash"), "none");
 }
 
@@ -159,7 +159,7 @@ TEST_F(Overlay, ElementFramesAndHandles) {
     // Controls: a dashed ring and a handle each.
     const auto rings = ops(rec, "stroke", colour(0x4FD1FF, 0.8), "1");
     int controls = 0;
-    for (const Brick& b : v.layout().bricks) controls += static_cast<int>(b.ctls.size());
+    for (const Brick& b : v.panel.layout().bricks) controls += static_cast<int>(b.ctls.size());
     EXPECT_EQ(static_cast<int>(rings.size()), controls);
     EXPECT_EQ(rings[0]->arg("dash"), "3,3@0");
     const auto fills = ops(rec, "fill", colour(0x4FD1FF, 1));
@@ -172,12 +172,12 @@ TEST_F(Overlay, ElementFramesAndHandles) {
     EXPECT_EQ(ops(rec, "stroke", colour(0xFF8BD8, 0.9)).size(), 3u);  // module 0, input and output titles
     EXPECT_TRUE(hasPath(fills, handleAt({b0.rect.maxX() - 8, b0.rect.maxY() - 8})));
     // The free text: a frame, no handle; header items: frames, handles except preset and size.
-    const Rect text = grown(v.textRect(0), 3);
+    const Rect text = grown(v.panel.textRect(0), 3);
     EXPECT_TRUE(hasPath(ops(rec, "stroke", colour(0xFFD24A, 0.9)), Path::rect(text).describe()));
     EXPECT_FALSE(hasPath(fills, handleAt(farCorner(text))));
     const auto header = ops(rec, "stroke", colour(0x9BE7FF, 0.9));
-    EXPECT_EQ(header.size(), v.headerItems().size());
-    for (const auto& [key, r] : v.headerItems())
+    EXPECT_EQ(header.size(), v.panel.headerItems().size());
+    for (const auto& [key, r] : v.panel.headerItems())
         EXPECT_EQ(hasPath(fills, handleAt(farCorner(grown(r, 2)))), key != "preset" && key != "size") << key;
     // The grow preview while a module grows.
     EXPECT_TRUE(ops(rec, "stroke", colour(0x4FD1FF, 1), "2").empty());
@@ -192,33 +192,33 @@ TEST(OverlayDevice, GroupsAndTheDraggedOne) {
     Table t;
     t.on(0);
     t.meter(0, "VU");
-    InputView v;
-    v.show({{"layout", "DEVICE"}, {"slots", {slot("COMP_FET")}}}, t, nullptr);
-    v.setArrangeMode(true);
+    EditView v;
+    v.panel.show({{"layout", "DEVICE"}, {"slots", {slot("COMP_FET")}}}, t, nullptr);
+    v.panel.setArrangeMode(true);
     EXPECT_EQ(ops(v.overlay(), "stroke", colour(0x9BE7FF, 0.75), "1.2").size(), 8u);
-    ASSERT_TRUE(v.arrangeDown(v.devGroupRect(6).center()));
-    v.arrangeDrag(v.devGroupRect(6).center() + Point{5, 0}, true);
+    ASSERT_TRUE(v.arrangeDown(v.panel.devGroupRect(6).center()));
+    v.arrangeDrag(v.panel.devGroupRect(6).center() + Point{5, 0}, true);
     v.overlay();
     const auto dragged = ops(v.rec, "stroke", colour(0xFF3DD8, 0.75), "1.2");
     ASSERT_EQ(dragged.size(), 1u);
-    EXPECT_EQ(dragged[0]->arg("path"), Path::roundedRect(grown(v.devGroupRect(6), 2), 4).describe());
+    EXPECT_EQ(dragged[0]->arg("path"), Path::roundedRect(grown(v.panel.devGroupRect(6), 2), 4).describe());
     EXPECT_EQ(ops(v.rec, "stroke", colour(0x9BE7FF, 0.75), "1.2").size(), 7u);
 }
 
 TEST(OverlayStrip, MasterLampFrameFollowsItsDrag) {
-    InputView v;
-    v.show(stripDesign(), TwoModules().table, nullptr);
-    v.setEditMode(true);
-    v.setArrangeMode(true);
-    const Layout& L = v.layout();
+    EditView v;
+    v.panel.show(stripDesign(), TwoModules().table, nullptr);
+    v.panel.setEditMode(true);
+    v.panel.setArrangeMode(true);
+    const Layout& L = v.panel.layout();
     const Rect lamp = hw::powerHit(L.stripPower.c_str(), L.stripLamp, L.stripLampScale);
     EXPECT_TRUE(hasPath(ops(v.overlay(), "stroke", colour(0x7CFF9B, 0.9)), Path::rect(grown(lamp, 2)).describe()));
     const Point at = roundPoint(L.stripLamp);
-    v.press(at);
-    v.move(at + Point{7, 3}, Qt::AltModifier);
+    v.panel.press(at);
+    v.panel.move(at + Point{7, 3}, Qt::AltModifier);
     EXPECT_TRUE(
         hasPath(ops(v.overlay(), "stroke", colour(0x7CFF9B, 0.9)), Path::rect(grown(lamp, 2).offset(7, 3)).describe()));
-    v.release(at + Point{7, 3}, Qt::AltModifier);
+    v.panel.release(at + Point{7, 3}, Qt::AltModifier);
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <QMimeData>
 
 #include "core/document/strings.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 
-using View = zul::arrange::PanelEditor;
+using Editor = zul::arrange::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 
@@ -21,8 +21,8 @@ const QString kElementType = QStringLiteral("com.korvande.element");
 
 }  // namespace
 
-zul::Json View::pickAtPoint(Point p) {
-    if (masterLampHit(p, 4)) return zul::ui::pickOf("masterlamp");
+zul::Json Editor::pickAtPoint(Point p) {
+    if (_view->masterLampHit(p, 4)) return zul::ui::pickOf("masterlamp");
 
     // What arrangeDown finds, without leaving a drag prepared.
     const zul::DragKind kind = _arrKind;
@@ -41,48 +41,44 @@ zul::Json View::pickAtPoint(Point p) {
     _snapD = {};
 
     if (!candidate.is_null() && zul::ui::pickType(candidate) != "module") return candidate;
-    const int slot = slotAt(p);
+    const int slot = _view->slotAt(p);
     if (slot >= 0) return zul::ui::slotPick("module", slot);
-    return zul::ui::pickOf(p.y < _L.strip + _L.headerH ? "headerbar" : "panel");
+    return zul::ui::pickOf(p.y < layout().strip + layout().headerH ? "headerbar" : "panel");
 }
 
-void View::dropHover(Point p) {
+void Editor::dropHover(Point p) {
     const Json pick = pickAtPoint(p);
     Rect r = rectForPick(pick);
     if (r.empty()) {
         const int slot = zul::ui::pickSlot(pick);
-        for (const zul::ui::Brick& b : _L.bricks)
+        for (const zul::ui::Brick& b : layout().bricks)
             if (b.slot == slot) r = b.rect;
     }
-    if (r.empty()) r = {0, 0, _L.W, _L.H};
+    if (r.empty()) r = {0, 0, layout().W, layout().H};
     _dropOn = true;
     _dropRect = r;
     update();
 }
 
-void View::dragEnterEvent(QDragEnterEvent* event) {
-    dragMoveEvent(event);
-}
-
-void View::dragMoveEvent(QDragMoveEvent* event) {
-    if (!_editMode || !event->mimeData()->hasFormat(kElementType)) return event->ignore();
-    dropHover(local(event->position()));
+void Editor::dragMove(QDragMoveEvent* event) {
+    if (!editMode() || !event->mimeData()->hasFormat(kElementType)) return event->ignore();
+    dropHover(_view->local(event->position()));
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
 
-void View::dragLeaveEvent(QDragLeaveEvent* event) {
+void Editor::dragLeave(QDragLeaveEvent* event) {
     _dropOn = false;
     update();
     event->accept();
 }
 
-void View::dropEvent(QDropEvent* event) {
+void Editor::drop(QDropEvent* event) {
     _dropOn = false;
     update();
     const QStringList parts = QString::fromUtf8(event->mimeData()->data(kElementType)).split(QLatin1Char('\t'));
     if (parts.size() != 2 || !onDropElement) return event->ignore();
-    callOut(onDropElement, zul::str(parts[0]), zul::str(parts[1]), pickAtPoint(local(event->position())));
+    zul::ui::callOut(onDropElement, zul::str(parts[0]), zul::str(parts[1]), pickAtPoint(_view->local(event->position())));
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }

@@ -1,17 +1,19 @@
 #pragma once
-// The designer's editor of the panel: the plug-in's panel view with edit
-// mode's own input on top. Pictures, guides and the strip's master lamp are
-// dragged; a double-click opens an inline rename; in arrange mode elements
-// are picked, dragged, scaled, snapped and nudged alone, in groups or by a
-// rubber band, with their outlines drawn over the live layer; library
-// elements are dropped on the panel. Every change leaves through one of the
-// callbacks below; the editor never writes the design. The view below it
-// hands the editor the presses, drags and releases it does not take
-// itself, and asks it for the overlay. Exported plug-ins do not carry it.
-// Main thread only.
+// The designer's editor of the panel: edit mode's own input on a plug-in's
+// panel view, attached to it through the view's edit hooks. Pictures, guides
+// and the strip's master lamp are dragged; a double-click opens an inline
+// rename; in arrange mode elements are picked, dragged, scaled, snapped and
+// nudged alone, in groups or by a rubber band, with their outlines drawn over
+// the live layer; library elements are dropped on the panel. Every change
+// leaves through one of the callbacks below; the editor never writes the
+// design. The view offers it the presses, drags and releases at fixed places
+// of its dispatch and asks it for the overlay; the editor takes the view's
+// keys and drops through an event filter. It reads the view through the
+// view's public interface only. Exported plug-ins do not carry it. Main
+// thread only.
 //
-// Source files by concern: editor_input.cpp (object, modes and the view's
-// hooks), editor_picks.cpp (picks and their geometry), editor_arrange.cpp
+// Source files by concern: editor_input.cpp (object, hooks, keys and modes),
+// editor_picks.cpp (picks and their geometry), editor_arrange.cpp
 // (arrange dragging and nudging), editor_snap.cpp (snapping and guides),
 // editor_edit.cpp (pictures, guides, the master lamp, rename start and
 // module selection), editor_select.cpp (arrange picking, the rubber band and
@@ -23,21 +25,34 @@
 #include <utility>
 #include <vector>
 
+#include "core/face/guide_kind.h"
 #include "core/face/slot_codes.h"
 #include "core/panel/ZULPanel.h"
+#include "core/panel/panel_edit_hooks.h"
 
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLineEdit;
 
 namespace zul::arrange {
 
-class PanelEditor : public ZULPanelView_QQZULUIDQQ000000 {
+class PanelEditor : public QObject, public zul::ui::PanelEditHooks {
 public:
-    explicit PanelEditor(QWidget* parent = nullptr);
+    using Json = zul::Json;
+    using GuideKind = zul::GuideKind;
+
+    // Attaches itself to `view`, which takes library element drops from then
+    // on, until it is destroyed; the view may go first.
+    explicit PanelEditor(ZULPanel& view);
     ~PanelEditor() override;
+    PanelEditor(const PanelEditor&) = delete;
+    PanelEditor& operator=(const PanelEditor&) = delete;
 
-    // --- modes and designer settings -------------------------------------------------
+    ZULPanel& view() const { return *_view; }
 
-    void setArrangeMode(bool on) override;
+    // --- the selection and designer settings ----------------------------------------
+
     void setPicked(Json pick);
     const Json& picked() const { return _picked; }
     void setSelection(Json picks);
@@ -87,11 +102,11 @@ public:
     // c (a dragged element's reference point) snapped to a nearby line, else
     // to the grid; records the lines used. Unchanged when free.
     zul::gfx::Point snapCenter(zul::gfx::Point c, bool free);
-    // The design guide under p: type 1 vertical (index in "v"), 2 horizontal
-    // (index in "h"); false, leaving both untouched, when none.
-    bool guideAt(zul::gfx::Point p, int& type, int& index) const;
-    // Shows (type 1 vertical, 2 horizontal) or hides (0) the guide a ruler drags out.
-    void setPendingGuide(int type, double pos);
+    // The design guide under p: its kind and its index among the guides of
+    // that kind; false, leaving both untouched, when none.
+    bool guideAt(zul::gfx::Point p, GuideKind& kind, int& index) const;
+    // Shows the guide a ruler drags out at pos, or hides it (GuideKind::None).
+    void setPendingGuide(GuideKind kind, double pos);
     // The snap lines of the drag in progress: (vertical, position).
     const std::vector<std::pair<bool, double>>& snapGuides() const { return _guides; }
 
@@ -146,21 +161,32 @@ public:
     // A guide was added, moved or removed: {"v": [x...], "h": [y...]}.
     std::function<void(Json guides)> onGuidesChanged;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    // --- the view's hooks --------------------------------------------------------------
 
-    // The view's hooks.
-    bool editPress(zul::gfx::Point p, int clicks, Qt::KeyboardModifiers mods) override;
-    bool editPressLate(zul::gfx::Point p, int clicks) override;
-    void editPressOnPanel(zul::gfx::Point p) override;
-    bool editDrag(zul::gfx::Point p, Qt::KeyboardModifiers mods) override;
-    bool editUp(zul::gfx::Point p, Qt::KeyboardModifiers mods) override;
-    void drawEditOverlay(gfx::Context& ctx) override;
+    bool press(zul::gfx::Point p, int clicks, Qt::KeyboardModifiers mods) override;
+    bool pressLate(zul::gfx::Point p, int clicks) override;
+    void pressOnPanel(zul::gfx::Point p) override;
+    bool drag(zul::gfx::Point p, Qt::KeyboardModifiers mods) override;
+    bool release(zul::gfx::Point p, Qt::KeyboardModifiers mods) override;
+    void arrangeModeChanged(bool on) override;
+    void drawOverlay(gfx::Context& ctx) override;
     ZULDev::ArrangeDrag deviceDrag() const override { return {_arrKind, _arrC, _snapD}; }
+    zul::ui::EditShown shown() const override { return {_mlD, _mlS, _dropOn, _dropRect}; }
+
+protected:
+    // The view's keys (arrow nudges) and element drags and drops.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragMove(QDragMoveEvent* event);
+    void dragLeave(QDragLeaveEvent* event);
+    void drop(QDropEvent* event);
+
+    // What the editor reads of the view.
+    const zul::ui::Layout& layout() const { return _view->layout(); }
+    const Json& design() const { return _view->design(); }
+    bool editMode() const { return _view->editMode(); }
+    bool arrangeMode() const { return _view->arrangeMode(); }
+    void update() const { _view->update(); }
+    void invalidateCache() const { _view->invalidateCache(); }
 
     // An arrow key in arrange mode: nudges the picked elements. True when handled.
     bool nudge(int qtKey, Qt::KeyboardModifiers mods);
@@ -196,6 +222,8 @@ protected:
     // Guides, outlines and handles of arrange mode.
     void drawArrangeOverlay(gfx::Context& ctx);
 
+    QPointer<ZULPanel> _view;
+
     // Modes and designer settings.
     bool _gridShow = false;
     bool _gridSnap = false;
@@ -230,12 +258,17 @@ protected:
     bool _band = false;
     zul::gfx::Point _bandStart, _bandEnd;
     // Guides: the one dragged on the panel or pulled out of a ruler.
-    int _pgType = 0;    // 0 none, 1 vertical, 2 horizontal
+    GuideKind _pgType = GuideKind::None;
     double _pgPos = 0;  // its position
     int _gdIndex = -1;  // its index in the design's guides; -1 a new one
-    // The strip's master lamp.
+    // The strip's master lamp: dragged or scaled, from where, and by how much so far.
     bool _mlDrag = false, _mlResize = false;
     zul::gfx::Point _mlStart;
+    zul::gfx::Point _mlD;
+    double _mlS = 1;
+    // A library element held over the panel, and the element it would go to (layout points).
+    bool _dropOn = false;
+    zul::gfx::Rect _dropRect;
     // Picture placement.
     bool _imgDrag = false;
     zul::gfx::Point _imgStart;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/panel/arrange_rules.h"
-#include "tests/core/panel/input_fixture.h"
+#include "tests/designer/panel_editor/editor_fixture.h"
 
 namespace zul::test {
 namespace {
@@ -15,15 +15,15 @@ using gfx::Rect;
 // and a horizontal one at 60; no bricks.
 struct Snap : ::testing::Test {
     void SetUp() override {
-        v.show({{"texts", {{{"text", "HELLO"}, {"x", 300}, {"y", 170}}, {{"text", "HELLO"}, {"x", 420}, {"y", 90}}}},
+        v.panel.show({{"texts", {{{"text", "HELLO"}, {"x", 300}, {"y", 170}}, {{"text", "HELLO"}, {"x", 420}, {"y", 90}}}},
                 {"guides", {{"v", {200}}, {"h", {60}}}}},
                table, nullptr);
-        ASSERT_TRUE(v.layout().bricks.empty());
-        ASSERT_EQ(v.layout().strip + v.layout().headerH, 40);
-        moving = v.textRect(1);
+        ASSERT_TRUE(v.panel.layout().bricks.empty());
+        ASSERT_EQ(v.panel.layout().strip + v.panel.layout().headerH, 40);
+        moving = v.panel.textRect(1);
     }
     Table table{false};
-    InputView v;
+    EditView v;
     Rect moving;
 };
 
@@ -70,44 +70,47 @@ TEST_F(Snap, GridCountsFromTheTopOfTheBody) {
 }
 
 TEST_F(Snap, GroupMembersAreNoLines) {
-    v.setEditMode(true);
-    v.setArrangeMode(true);
+    v.panel.setEditMode(true);
+    v.panel.setArrangeMode(true);
     v.setSelection(Json::array({ui::textPick(0), ui::textPick(1)}));
-    const Point at = ui::roundPoint(v.textRect(0).center());
-    v.press(at);
+    const Point at = ui::roundPoint(v.panel.textRect(0).center());
+    v.panel.press(at);
     ASSERT_TRUE(v.groupDragging());
-    v.move(at + Point{1, 0}, Qt::NoModifier);
+    v.panel.move(at + Point{1, 0}, Qt::NoModifier);
     // Without themselves as lines, a move of 1 rounds the centre instead of snapping back.
-    const double cx = v.textRect(0).center().x;
+    const double cx = v.panel.textRect(0).center().x;
     EXPECT_DOUBLE_EQ(v.groupD().x, std::round(cx + 1) - cx);
-    v.release(at + Point{1, 0});
+    v.panel.release(at + Point{1, 0});
 }
 
 TEST_F(Snap, GuidesUnderThePointer) {
-    int type = 7, index = 7;
-    v.setUiScale(0.3);  // the smallest zoom: 4 view points are 13.3 units
+    const GuideKind untouched = static_cast<GuideKind>(7);
+    GuideKind type = untouched;
+    int index = 7;
+    v.panel.setUiScale(0.3);  // the smallest zoom: 4 view points are 13.3 units
     EXPECT_TRUE(v.guideAt({213.3, 400}, type, index));
-    EXPECT_EQ(type, 1);
+    EXPECT_EQ(type, GuideKind::Vertical);
     EXPECT_EQ(index, 0);
     EXPECT_TRUE(v.guideAt({500, 46.7}, type, index));
-    EXPECT_EQ(type, 2);
-    type = index = 7;
+    EXPECT_EQ(type, GuideKind::Horizontal);
+    type = untouched;
+    index = 7;
     EXPECT_FALSE(v.guideAt({213.4, 46.6}, type, index));
-    EXPECT_EQ(type, 7);  // untouched
+    EXPECT_EQ(type, untouched);
     EXPECT_EQ(index, 7);
     EXPECT_TRUE(v.guideAt({210, 55}, type, index));
-    EXPECT_EQ(type, 1);  // vertical guides first
-    v.setUiScale(2);
+    EXPECT_EQ(type, GuideKind::Vertical);  // vertical guides first
+    v.panel.setUiScale(2);
     EXPECT_TRUE(v.guideAt({202, 0}, type, index));
     EXPECT_FALSE(v.guideAt({202.1, 0}, type, index));
 
-    v.setPendingGuide(1, 10.5);
-    EXPECT_EQ(v.pendingType(), 1);
+    v.setPendingGuide(GuideKind::Vertical, 10.5);
+    EXPECT_EQ(v.pendingType(), GuideKind::Vertical);
     EXPECT_EQ(v.pendingPos(), 11);
-    v.setPendingGuide(2, -10.5);
+    v.setPendingGuide(GuideKind::Horizontal, -10.5);
     EXPECT_EQ(v.pendingPos(), -11);
-    v.setPendingGuide(0, 3);
-    EXPECT_EQ(v.pendingType(), 0);
+    v.setPendingGuide(GuideKind::None, 3);
+    EXPECT_EQ(v.pendingType(), GuideKind::None);
 }
 
 }  // namespace

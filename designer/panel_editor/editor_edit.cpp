@@ -7,12 +7,13 @@
 
 #include "core/document/design_limits.h"
 #include "core/draw/controls/power.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "core/face/wear.h"
 #include "core/face/slot_codes.h"
 
-using View = zul::arrange::PanelEditor;
+using Editor = zul::arrange::PanelEditor;
+using zul::GuideKind;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 using zul::ui::Brick;
@@ -25,129 +26,130 @@ namespace {
 
 // --- pictures ----------------------------------------------------------------------
 
-bool View::rackPictureGrab(Point p) {
+bool Editor::rackPictureGrab(Point p) {
     if (_imageEditSlot != zul::kRackPictureSlot) return false;
     const bool onModule =
-        std::ranges::any_of(_L.bricks, [p](const Brick& b) { return b.slot >= 0 && b.rect.contains(p); });
+        std::ranges::any_of(layout().bricks, [p](const Brick& b) { return b.slot >= 0 && b.rect.contains(p); });
     if (!onModule) return false;
     beginPictureDrag(zul::kRackPictureSlot, p);
     return true;
 }
 
-bool View::pictureGrab(Point p) {
+bool Editor::pictureGrab(Point p) {
     if (_imageEditSlot == zul::kNoSlot) return false;
     const bool grabbed =
-        (_imageEditSlot == zul::kStripPictureSlot && _L.stripOn && _L.stripR.contains(p)) ||
-        (_imageEditSlot == zul::kPanelPictureSlot && p.y > _L.strip + _L.headerH) ||
-        std::ranges::any_of(_L.bricks, [&](const Brick& b) { return b.slot == _imageEditSlot && b.rect.contains(p); });
+        (_imageEditSlot == zul::kStripPictureSlot && layout().stripOn && layout().stripR.contains(p)) ||
+        (_imageEditSlot == zul::kPanelPictureSlot && p.y > layout().strip + layout().headerH) ||
+        std::ranges::any_of(layout().bricks, [&](const Brick& b) { return b.slot == _imageEditSlot && b.rect.contains(p); });
     if (grabbed) beginPictureDrag(_imageEditSlot, p);
     return grabbed;
 }
 
-void View::beginPictureDrag(int slot, Point p) {
+void Editor::beginPictureDrag(int slot, Point p) {
     _imgDrag = true;
     _imgStart = p;
     zul::ui::gImgDragSlot = slot;
     zul::ui::gImgDragD = {};
 }
 
-void View::pictureDrag(Point p) {
+void Editor::pictureDrag(Point p) {
     zul::ui::gImgDragD = zul::ui::roundPoint(p - _imgStart);
     invalidateCache();
 }
 
-void View::pictureUp() {
+void Editor::pictureUp() {
     _imgDrag = false;
     const Point d = zul::ui::gImgDragD;
     const int slot = zul::ui::gImgDragSlot;
     zul::ui::gImgDragSlot = zul::kNoSlot;
     zul::ui::gImgDragD = {};
-    if (d != Point{}) callOut(onImageMove, slot, d.x, d.y);
+    if (d != Point{}) zul::ui::callOut(onImageMove, slot, d.x, d.y);
     invalidateCache();
 }
 
 // --- guides --------------------------------------------------------------------------
 
-bool View::guideGrab(Point p) {
-    int type = 0, index = -1;
-    if (!guideAt(p, type, index)) return false;
-    _pgType = type;
+bool Editor::guideGrab(Point p) {
+    GuideKind kind = GuideKind::None;
+    int index = -1;
+    if (!guideAt(p, kind, index)) return false;
+    _pgType = kind;
     _gdIndex = index;
-    _pgPos = type == 1 ? p.x : p.y;
+    _pgPos = kind == GuideKind::Vertical ? p.x : p.y;
     update();
     return true;
 }
 
-void View::guideDrag(Point p) {
-    _pgPos = std::round(_pgType == 1 ? p.x : p.y);
+void Editor::guideDrag(Point p) {
+    _pgPos = std::round(_pgType == GuideKind::Vertical ? p.x : p.y);
     update();
 }
 
-void View::guideUp() {
+void Editor::guideUp() {
     Json guides = zul::ddict(design(), "guides");
-    const char* key = _pgType == 1 ? "v" : "h";
+    const char* key = zul::guidesKey(_pgType);
     Json list = zul::darr(guides, key);
     if (_gdIndex < static_cast<int>(list.size())) {
-        const double limit = _pgType == 1 ? _L.W : _L.H;
+        const double limit = _pgType == GuideKind::Vertical ? layout().W : layout().H;
         if (_pgPos < 0 || _pgPos > limit)  // dragged off the panel: deleted
             list.erase(static_cast<std::size_t>(_gdIndex));
         else
             list[static_cast<std::size_t>(_gdIndex)] = _pgPos;
     }
     guides[key] = std::move(list);
-    _pgType = 0;
+    _pgType = GuideKind::None;
     _gdIndex = -1;
-    callOut(onGuidesChanged, std::move(guides));
+    zul::ui::callOut(onGuidesChanged, std::move(guides));
     update();
 }
 
 // --- the strip's master lamp --------------------------------------------------------------
 
-bool View::masterLampGrab(Point p, bool firstClick) {
-    if (!masterLampHit(p, 4)) return false;
-    if (firstClick) setFocus(Qt::MouseFocusReason);
+bool Editor::masterLampGrab(Point p, bool firstClick) {
+    if (!_view->masterLampHit(p, 4)) return false;
+    if (firstClick) _view->setFocus(Qt::MouseFocusReason);
     const Json pick = zul::ui::pickOf("masterlamp");
     setPicked(pick);
     setSelection(Json::array({pick}));
     invalidateCache();
-    callOut(onPickElement, pick);
+    zul::ui::callOut(onPickElement, pick);
     _mlDrag = true;
     _mlStart = p;
     _mlD = {};
     _mlS = 1;
-    const Rect lamp = zul::hw::powerHit(_L.stripPower.c_str(), _L.stripLamp, _L.stripLampScale);
+    const Rect lamp = zul::hw::powerHit(layout().stripPower.c_str(), layout().stripLamp, layout().stripLampScale);
     _mlResize = firstClick && zul::ui::distance(p, zul::ui::farCorner(zul::ui::grown(lamp, 2))) <= 8;
     return true;
 }
 
-void View::masterLampDrag(Point p, bool free) {
-    const double base = _L.stripLampScale;
+void Editor::masterLampDrag(Point p, bool free) {
+    const double base = layout().stripLampScale;
     if (_mlResize) {
         const double s = std::clamp(base * (1 + ((p.x - _mlStart.x) + (p.y - _mlStart.y)) / 60), 0.4, 4.0);
         _mlS = s / base;
     } else {
         _arrKind = zul::DragKind::None;
         _arrB = -1;
-        const Point c = _L.stripLamp + (p - _mlStart);
-        _mlD = zul::ui::roundPoint(snapCenter(c, free) - _L.stripLamp);
+        const Point c = layout().stripLamp + (p - _mlStart);
+        _mlD = zul::ui::roundPoint(snapCenter(c, free) - layout().stripLamp);
     }
     update();
 }
 
-void View::masterLampUp() {
+void Editor::masterLampUp() {
     _mlDrag = false;
     _guides.clear();
     if (_mlResize) {
         _mlResize = false;
-        const double s = zul::ui::round2(_L.stripLampScale * _mlS);
+        const double s = zul::ui::round2(layout().stripLampScale * _mlS);
         _mlS = 1;
-        if (std::abs(s - _L.stripLampScale) > 0.005) callOut(onMasterScale, s);
+        if (std::abs(s - layout().stripLampScale) > 0.005) zul::ui::callOut(onMasterScale, s);
     } else {
         const Point d = _mlD;
         _mlD = {};
         if (d != Point{}) {
             const Json& pos = zul::ddict(design(), "stripLampPos");
-            callOut(onMoveMaster, zul::dnum(pos, "x", 0) + d.x, zul::dnum(pos, "y", 0) + d.y);
+            zul::ui::callOut(onMoveMaster, zul::dnum(pos, "x", 0) + d.x, zul::dnum(pos, "y", 0) + d.y);
         }
     }
     update();
@@ -155,11 +157,11 @@ void View::masterLampUp() {
 
 // --- rename and module selection ----------------------------------------------------------
 
-bool View::renameAt(Point p) {
+bool Editor::renameAt(Point p) {
     const Json& d = design();
     const Json& texts = zul::darr(d, "texts");
     for (std::size_t i = 0; i < zul::textCount(d); ++i) {
-        const Rect r = textRect(i);
+        const Rect r = _view->textRect(i);
         if (!zul::ui::grown(r, 3).contains(p)) continue;
         char path[32];
         std::snprintf(path, sizeof path, "text.%zu", i);
@@ -171,15 +173,15 @@ bool View::renameAt(Point p) {
         const Rect& r;
         const char* key;
         double size;
-    } header[] = {{zul::dbool(d, "strip", true), _L.brandRect, "brand", 12},
-                  {true, _L.nameRect, "name", 18},
-                  {true, _L.subRect, "subtitle", 10}};
+    } header[] = {{zul::dbool(d, "strip", true), layout().brandRect, "brand", 12},
+                  {true, layout().nameRect, "name", 18},
+                  {true, layout().subRect, "subtitle", 10}};
     for (const auto& item : header) {
         if (!item.on || !item.r.contains(p)) continue;
         beginEdit(item.key, item.r, zul::dstr(d, item.key), item.size);
         return true;
     }
-    for (const Brick& b : _L.bricks) {
+    for (const Brick& b : layout().bricks) {
         if (b.titleRect.contains(p)) {
             beginEdit(b.titlePath, b.titleRect, b.title, 11);
             return true;
@@ -193,10 +195,10 @@ bool View::renameAt(Point p) {
     return false;
 }
 
-void View::selectSlotAt(Point p) {
-    const int slot = slotAt(p);
+void Editor::selectSlotAt(Point p) {
+    const int slot = _view->slotAt(p);
     if (slot == zul::kNoBrickSlot || !onSelectSlot) return;
-    _selectedSlot = slot;
-    callOut(onSelectSlot, slot);
+    _view->setSelectedSlot(slot);
+    zul::ui::callOut(onSelectSlot, slot);
     invalidateCache();
 }

@@ -11,10 +11,11 @@
 #include "core/draw/controls/power.h"
 #include "core/draw/controls/primitives.h"
 #include "core/face/drag_kind.h"
-#include "core/panel/arrange/panel_editor.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 
-using View = zul::arrange::PanelEditor;
+using Editor = zul::arrange::PanelEditor;
+using zul::GuideKind;
 using qor::ui::rgb;
 using zul::gfx::Color;
 using zul::gfx::Path;
@@ -65,28 +66,28 @@ void centreLine(zul::gfx::Context& ctx, Point a, Point b) {
 
 }  // namespace
 
-void View::drawArrangeOverlay(zul::gfx::Context& ctx) {
-    const zul::ui::Layout& L = _L;
+void Editor::drawArrangeOverlay(zul::gfx::Context& ctx) {
+    const zul::ui::Layout& L = layout();
     const Json& d = design();
     const double top = L.strip + L.headerH;
-    const double hair = 1 / std::max(_uiScale, 0.2);
+    const double hair = 1 / std::max(_view->uiScale(), 0.2);
 
     // 1-2. The stored guides, the one being dragged (or pulled out of a ruler) in its own colour.
     const Json& guides = zul::ddict(d, "guides");
     const Json& vs = zul::darr(guides, "v");
     const Json& hs = zul::darr(guides, "h");
     for (std::size_t i = 0; i < vs.size(); ++i) {
-        if (!vs[i].is_number() || (_pgType == 1 && static_cast<int>(i) == _gdIndex)) continue;
+        if (!vs[i].is_number() || (_pgType == GuideKind::Vertical && static_cast<int>(i) == _gdIndex)) continue;
         const double x = vs[i].get<double>();
         qor::ui::line(ctx, {x, 0}, {x, L.H}, hair, rgb(kGuide, 0.85));
     }
     for (std::size_t i = 0; i < hs.size(); ++i) {
-        if (!hs[i].is_number() || (_pgType == 2 && static_cast<int>(i) == _gdIndex)) continue;
+        if (!hs[i].is_number() || (_pgType == GuideKind::Horizontal && static_cast<int>(i) == _gdIndex)) continue;
         const double y = hs[i].get<double>();
         qor::ui::line(ctx, {0, y}, {L.W, y}, hair, rgb(kGuide, 0.85));
     }
-    if (_pgType == 1) qor::ui::line(ctx, {_pgPos, 0}, {_pgPos, L.H}, 1.5 * hair, rgb(kGuideDrag, 1));
-    if (_pgType == 2) qor::ui::line(ctx, {0, _pgPos}, {L.W, _pgPos}, 1.5 * hair, rgb(kGuideDrag, 1));
+    if (_pgType == GuideKind::Vertical) qor::ui::line(ctx, {_pgPos, 0}, {_pgPos, L.H}, 1.5 * hair, rgb(kGuideDrag, 1));
+    if (_pgType == GuideKind::Horizontal) qor::ui::line(ctx, {0, _pgPos}, {L.W, _pgPos}, 1.5 * hair, rgb(kGuideDrag, 1));
 
     // 3. The grid, every fourth line stronger, with the panel's and the modules' centre lines.
     if (_gridShow) {
@@ -110,9 +111,9 @@ void View::drawArrangeOverlay(zul::gfx::Context& ctx) {
 
     // 4. Device groups, the dragged one in the accent colour.
     if (L.device != 0) {
-        for (int i = 0; i < devGroupCount(); ++i) {
+        for (int i = 0; i < _view->devGroupCount(); ++i) {
             const bool dragged = _arrKind == zul::DragKind::DeviceGroupMove && i == _arrC;
-            frame(ctx, Path::roundedRect(grown(devGroupRect(i), 2), 4), 1.2,
+            frame(ctx, Path::roundedRect(grown(_view->devGroupRect(i), 2), 4), 1.2,
                   rgb(dragged ? kAccent : kHeaderFrame, 0.75));
         }
     }
@@ -160,12 +161,12 @@ void View::drawArrangeOverlay(zul::gfx::Context& ctx) {
             frame(ctx, Path::rect(r), 1, rgb(kLampFrame, 0.9));
             handle(ctx, zul::ui::farCorner(r));
         }
-        if (logoOn(b)) {
-            const Rect r = logoBox(b);
+        if (_view->logoOn(b)) {
+            const Rect r = _view->logoBox(b);
             frame(ctx, Path::rect(r), 1, rgb(0xFFFFFF, 0.9));
             handle(ctx, zul::ui::farCorner(r));
         } else if (!b.titleHidden) {
-            const Rect r = titleBox(b);
+            const Rect r = _view->titleBox(b);
             frame(ctx, Path::rect(r), 1, rgb(kTitleFrame, 0.9));
             handle(ctx, zul::ui::farCorner(r));
         }
@@ -173,7 +174,7 @@ void View::drawArrangeOverlay(zul::gfx::Context& ctx) {
     }
 
     // 9. The strip's master lamp, following a lamp drag.
-    if (L.stripOn && stripHasModules()) {
+    if (L.stripOn && _view->stripHasModules()) {
         const Rect lamp = zul::hw::powerHit(L.stripPower.c_str(), L.stripLamp, L.stripLampScale * _mlS);
         const Rect r = grown(lamp, 2).offset(_mlD.x, _mlD.y);
         frame(ctx, Path::rect(r), 1, rgb(kLampFrame, 0.9));
@@ -182,10 +183,10 @@ void View::drawArrangeOverlay(zul::gfx::Context& ctx) {
 
     // 10. Free texts: frames without handles.
     const std::size_t texts = zul::textCount(d);
-    for (std::size_t i = 0; i < texts; ++i) frame(ctx, Path::rect(grown(textRect(i), 3)), 1, rgb(kModuleMark, 0.9));
+    for (std::size_t i = 0; i < texts; ++i) frame(ctx, Path::rect(grown(_view->textRect(i), 3)), 1, rgb(kModuleMark, 0.9));
 
     // 11. Header items; the preset browser and the size box cannot be scaled.
-    for (const auto& [key, rect] : headerItems()) {
+    for (const auto& [key, rect] : _view->headerItems()) {
         const Rect r = grown(rect, 2);
         frame(ctx, Path::rect(r), 1, rgb(kHeaderFrame, 0.9));
         if (key != "preset" && key != "size") handle(ctx, zul::ui::farCorner(r));
