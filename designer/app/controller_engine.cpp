@@ -42,6 +42,7 @@ void ZULController::rebuildEngine() {
     // The panel lists and recalls presets from one table, so its names always
     // match what a choice recalls.
     auto host = std::make_shared<EngineHost>(engine);
+    host->resetToModuleDefaults = true;
     const QPointer<ZULController> self(this);
     const std::weak_ptr<zul::Engine> weak = engine;
     auto table = [self, weak]() -> std::vector<zul::PresetRow> {
