@@ -99,7 +99,10 @@ void DesignSession::amend(const Edit& fix) {
 
 void DesignSession::adopt(const Json& next, Origin origin, bool unsaved) {
     harvest();
-    if (origin != Origin::Restored) pushUndo(true);
+    // A whole design adopted is another document: its undo history starts
+    // empty, so no undo or redo ever brings back a design of the document
+    // before, under this one's name, file and identity.
+    clearHistory();
     *_design = deepMutable(next);
     if (_design->is_object()) _design->erase(kStateKey);
     migrateBrand(*_design);
