@@ -130,6 +130,7 @@ void ZULController::chooseLoop(std::size_t i) {
         _player->current.exchange(&_player->loops[i]);
         _player->position.exchange(0);
         _audioFile.reset();
+        scheduleAutosave();  // the autosave remembers what plays
     }
     _player->playing.exchange(true);
     if (_top) _top->update();
@@ -161,6 +162,7 @@ void ZULController::loadAudio() {
     if (app::loadAudioFile(*file, _player->sampleRate, loop)) {
         _player->setUserLoop(std::move(loop));
         _audioFile = *file;
+        scheduleAutosave();  // the autosave remembers what plays
         _player->playing.exchange(true);
         settings().setFlag("zulRefLoaded", true);
         updateGuide();

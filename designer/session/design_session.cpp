@@ -232,6 +232,7 @@ bool DesignSession::step(std::vector<std::string>& from, std::vector<std::string
     *_design = deepMutable(*other);
     stampIdentity();
     _dirty = true;
+    scheduleAutosave();  // like an edit: a kill a second later keeps the step
     return true;
 }
 

@@ -132,7 +132,8 @@ public:
     // Forgets every undo and redo step.
     void clearHistory();
     // True when the design was replaced by the previous (next) snapshot; it
-    // then has unsaved edits (or what was saved is back, which nobody checks).
+    // then has unsaved edits (or what was saved is back, which nobody checks),
+    // and the autosave is due in 1 s, as after an edit.
     bool undo() { return step(_undo, _redo); }
     bool redo() { return step(_redo, _undo); }
     bool canUndo() const { return !_undo.empty(); }
