@@ -536,6 +536,7 @@ private:
     QMainWindow* _window = nullptr;
     std::optional<std::filesystem::path> _docURL;
     std::optional<std::filesystem::path> _audioFile;  // the user's audio file playing; none: a demo loop
+    bool _leaving = false;  // Quit was confirmed: closing the window asks nothing more
     QAction* _undoAction = nullptr;
     QAction* _redoAction = nullptr;
     std::vector<QAction*> _menuActions;  // every item of the main menu, for key equivalents
