@@ -173,7 +173,9 @@ public:
 
     void rebuildEngine();
     void recallPreset(int row);
-    // Stores the live values as a new preset; false for an empty name or "Default".
+    // Stores the live values as a new preset. A name in use asks whether to
+    // replace that preset or keep both, this one under a numbered name
+    // ("Bright 2"). False for an empty name, "Default" or Cancel.
     bool savePreset(const std::string& name);
     // Sets one parameter of a slot (a position in "slots") back to its default.
     void resetParamSlot(int slot, const std::string& name);

@@ -13,6 +13,7 @@
 #include "core/engine/preset_table.h"
 #include "core/modules/factories.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/preset_keys.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
 #include "platform/settings/settings.h"
@@ -84,6 +85,19 @@ void ZULController::recallPreset(int row) {
 bool ZULController::savePreset(const std::string& name) {
     // A nameless preset, or one named like the built-in first row, could never be recalled.
     if (name.empty() || name == "Default" || !_engine) return false;
+    // A name in use: replace that preset, or keep both under a numbered name.
+    const auto taken = [this](const std::string& n) { return app::presetNameTaken(design(), n); };
+    std::string kept = name;
+    bool replace = false;
+    if (taken(name)) {
+        kept = zul::freePresetName(name, taken);
+        const int answer = dialogs().ask(
+            _window, "A preset named \u201C" + name + "\u201D already exists. Replace it?",
+            "Keep Both saves this sound as \u201C" + kept + "\u201D.", {"Replace", "Keep Both", "Cancel"});
+        if (answer != 0 && answer != 1) return false;
+        replace = answer == 0;
+        if (replace) kept = name;
+    }
     harvest();
     Json values = Json::object();
     const std::vector<zul::FlatParam>& params = _engine->params();
@@ -92,7 +106,17 @@ bool ZULController::savePreset(const std::string& name) {
     change(
         [&](Json& d) {
             if (!d["presets"].is_array()) d["presets"] = Json::array();
-            d["presets"].push_back({{"name", name}, {"values", values}});
+            Json& presets = d["presets"];
+            if (replace) {
+                // The first preset of that name takes the sound.
+                for (Json& p : presets)
+                    if (p.is_object() && zul::dstr(p, "name", "Preset") == kept) {
+                        p["values"] = values;
+                        break;
+                    }
+            } else {
+                presets.push_back({{"name", kept}, {"values", values}});
+            }
         },
         Refresh::Inspector);
     return true;
