@@ -120,6 +120,8 @@ TEST(WindowManners, AFullChainSaysWhyPlusAddsNothing) {
     EXPECT_EQ(h.dialogs->beeps, 1);
     EXPECT_EQ(c->noticeText(), ZULPaletteView::kChainFull);
     QToolTip::hideText();
+    palette.grab(QRect(0, 0, palette.width(), 400))
+        .save(QString::fromStdString((outputDir() / "designer_palette_full.png").string()));
 }
 
 }  // namespace
