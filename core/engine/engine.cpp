@@ -18,18 +18,19 @@ struct GlobalRow {
     Unit unit;
     float min;
     float max;
+    float usual;  // the chain's default
     bool isMeter;
 };
 
 // The seven globals in flat index order (GlobalIndex).
 constexpr GlobalRow kGlobals[kGlobalCount] = {
-    {"INPUT", Unit::Decibels, -24.0f, 24.0f, false},
-    {"OUTPUT", Unit::Decibels, -24.0f, 24.0f, false},
-    {"MIX", Unit::Percent, 0.0f, 100.0f, false},
-    {"AUTO GAIN", Unit::List, 0.0f, 1.0f, false},
-    {"IN LEVEL", Unit::Decibels, -60.0f, 6.0f, true},
-    {"OUT LEVEL", Unit::Decibels, -60.0f, 6.0f, true},
-    {"AUTO GAIN DB", Unit::Decibels, -24.0f, 24.0f, true},
+    {"INPUT", Unit::Decibels, -24.0f, 24.0f, 0.0f, false},
+    {"OUTPUT", Unit::Decibels, -24.0f, 24.0f, 0.0f, false},
+    {"MIX", Unit::Percent, 0.0f, 100.0f, 100.0f, false},
+    {"AUTO GAIN", Unit::List, 0.0f, 1.0f, 0.0f, false},
+    {"IN LEVEL", Unit::Decibels, -60.0f, 6.0f, -60.0f, true},
+    {"OUT LEVEL", Unit::Decibels, -60.0f, 6.0f, -60.0f, true},
+    {"AUTO GAIN DB", Unit::Decibels, -24.0f, 24.0f, 0.0f, true},
 };
 
 // Starting values of the globals: the chain's INPUT, OUTPUT and MIX (a
@@ -38,17 +39,13 @@ constexpr GlobalRow kGlobals[kGlobalCount] = {
 // the meters at rest.
 float globalDefault(int index, const ChainSetup& setup) {
     const GlobalRow& row = kGlobals[index];
-    const auto limited = [&](float v, float fallback) {
-        return std::clamp(std::isfinite(v) ? v : fallback, row.min, row.max);
-    };
+    const auto limited = [&](float v) { return std::clamp(std::isfinite(v) ? v : row.usual, row.min, row.max); };
     switch (index) {
-        case kGlobalInput: return limited(setup.inputDb, 0.0f);
-        case kGlobalOutput: return limited(setup.outputDb, 0.0f);
-        case kGlobalMix: return limited(setup.mix, 100.0f);
+        case kGlobalInput: return limited(setup.inputDb);
+        case kGlobalOutput: return limited(setup.outputDb);
+        case kGlobalMix: return limited(setup.mix);
         case kGlobalAutoGain: return setup.autoGain ? 1.0f : 0.0f;
-        case kGlobalInLevel:
-        case kGlobalOutLevel: return -60.0f;
-        default: return 0.0f;
+        default: return row.usual;
     }
 }
 
@@ -76,6 +73,7 @@ void Engine::build(const ChainSetup& setup, const ModuleMaker& makeModule) {
         p.min = kGlobals[g].min;
         p.max = kGlobals[g].max;
         p.def = globalDefault(g, setup);
+        p.moduleDef = kGlobals[g].usual;
         p.unit = kGlobals[g].unit;
         if (g == kGlobalAutoGain) p.labels = offOn();
         p.isMeter = kGlobals[g].isMeter;
@@ -99,6 +97,7 @@ void Engine::build(const ChainSetup& setup, const ModuleMaker& makeModule) {
         on.min = 0.0f;
         on.max = 1.0f;
         on.def = s.on ? 1.0f : 0.0f;
+        on.moduleDef = 1.0f;
         on.unit = Unit::List;
         on.labels = offOn();
         on.slot = slotIndex;
@@ -115,6 +114,7 @@ void Engine::build(const ChainSetup& setup, const ModuleMaker& makeModule) {
             p.min = info.min;
             p.max = info.max;
             p.def = info.def;
+            p.moduleDef = info.def;
             p.unit = info.unit;
             p.labels = info.labels;
             p.isMeter = info.isMeter;

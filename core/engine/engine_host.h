@@ -24,6 +24,12 @@ public:
 
     // gestureFn(index, begin) when set: the designer makes each gesture an edit.
     void gesture(int index, bool begin) override;
+    // The entry's def, or its module's own default when resetToModuleDefaults
+    // (the designer: a reset undoes the sound, not just the edits since the
+    // engine was built).
+    float resetValue(const zul::FlatParam& entry) const override {
+        return resetToModuleDefaults ? entry.moduleDef : entry.def;
+    }
 
     int presetCount() const override;                   // countFn(), or 0
     std::string presetName(int index) const override;   // nameFn(index), or ""
@@ -38,4 +44,5 @@ public:
     std::function<void(int)> selectFn;
     std::function<void(int index, bool begin)> gestureFn;
     int presetIndex = 0;  // the preset last selected through this host
+    bool resetToModuleDefaults = false;
 };

@@ -1,5 +1,6 @@
 #include "core/engine/preset_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -35,10 +36,14 @@ std::vector<PresetRow> presetsFromDesign(const Json& design, const std::vector<F
         for (const std::size_t position : designSlots(design)) forced.push_back(&ddict(slots[position], "forced"));
     }
 
+    const auto taken = [&rows](const std::string& name) {
+        return std::ranges::any_of(rows, [&](const PresetRow& row) { return row.name == name; });
+    };
     for (const Json& element : darr(design, "presets")) {
         if (!element.is_object()) continue;
         std::string name = dstr(element, "name", "Preset");
         if (name == "Default") continue;
+        name = freePresetName(name, taken);
         std::vector<float> values = defaults;
         const Json& stored = ddict(element, "values");
         for (std::size_t i = 0; i < params.size(); ++i) takeStored(stored, params[i].name, params[i], values[i]);
@@ -50,6 +55,24 @@ std::vector<PresetRow> presetsFromDesign(const Json& design, const std::vector<F
         rows.push_back({std::move(name), std::move(values)});
     }
     return rows;
+}
+
+std::string freePresetName(const std::string& name, const std::function<bool(const std::string&)>& taken) {
+    if (!taken(name)) return name;
+    // "Bright 2" counts on from 2: the base is the name without its number.
+    std::string base = name;
+    long long n = 1;
+    const std::size_t space = name.find_last_of(' ');
+    if (space != std::string::npos && space + 1 < name.size() && space + 10 > name.size() &&
+        std::all_of(name.begin() + static_cast<long>(space) + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        base = name.substr(0, space);
+        n = std::stoll(name.substr(space + 1));
+    }
+    // Ends: each try names a different string, and only finitely many are taken.
+    for (++n;; ++n) {
+        std::string candidate = base + " " + std::to_string(n);
+        if (!taken(candidate)) return candidate;
+    }
 }
 
 }  // namespace zul

@@ -7,6 +7,7 @@
 // the live engine's list, then writes row n into the engine with
 // Engine::setValue for every entry (which skips meters, turns non-finite
 // values into def and clamps) and sets the host's presetIndex to n.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,13 @@ struct PresetRow {
 // Reads only. Stored values are matched by full flat name and clamped; in the
 // "DEVICE" layout a usable slot's "forced" values (by short name) override
 // them in every stored row. Non-dictionary elements and elements named
-// exactly "Default" give no row; a missing name reads "Preset".
+// exactly "Default" give no row; a missing name reads "Preset". A name that
+// an earlier row already has is numbered ("Bright 2"), so no two rows, and
+// no two presets a host lists, share a name.
 std::vector<PresetRow> presetsFromDesign(const Json& design, const std::vector<FlatParam>& params);
+
+// `name`, or when it is taken the first free numbered form of it: "Bright"
+// gives "Bright 2", then "Bright 3"; "Bright 2" gives "Bright 3".
+std::string freePresetName(const std::string& name, const std::function<bool(const std::string&)>& taken);
 
 }  // namespace zul

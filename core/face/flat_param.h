@@ -36,6 +36,7 @@ struct FlatParam {
     float min = 0.0f;
     float max = 1.0f;
     float def = 0.0f;  // the value the entry had when the engine was built
+    float moduleDef = 0.0f;  // the module's own default, whatever the design stores
     Unit unit = Unit::Generic;
     std::vector<std::string> labels{};  // value names of a list parameter
     bool isMeter = false;   // read-only output; never pushed to a module, ignored by writes

@@ -8,6 +8,8 @@
 // All operations run on the main thread.
 #include <string>
 
+#include "core/face/flat_param.h"
+
 class ZULPanelHost {
 public:
     virtual ~ZULPanelHost() = default;
@@ -19,6 +21,9 @@ public:
     virtual void set(int index, float value) = 0;
     // Brackets a knob drag: begin true at its start, false at its end.
     virtual void gesture(int /*index*/, bool /*begin*/) {}
+    // The value a double-click, an Alt-click or Home returns a control to: the
+    // plug-in's default, which is the value its design stores.
+    virtual float resetValue(const zul::FlatParam& entry) const { return entry.def; }
 
     virtual int presetCount() const = 0;
     virtual std::string presetName(int index) const = 0;  // UTF-8

@@ -24,6 +24,7 @@ namespace {
 
 bool sameEntry(const zul::FlatParam& a, const zul::FlatParam& b) {
     return a.name == b.name && a.shortName == b.shortName && a.min == b.min && a.max == b.max && a.def == b.def &&
+           a.moduleDef == b.moduleDef &&
            a.unit == b.unit && a.labels == b.labels && a.isMeter == b.isMeter && a.noPreset == b.noPreset &&
            a.noKnob == b.noKnob && a.slot == b.slot && a.index == b.index && a.lockedBy == b.lockedBy;
 }

@@ -101,7 +101,7 @@ void View::controlAction(const Ctl& ctl, Point p, int clicks, Qt::KeyboardModifi
         edit(host, ctl.pid, host.get(ctl.pid) >= entry->min + 0.5f ? entry->min : entry->max);
         update();
     } else if (clicks == 2 || (mods & Qt::AltModifier)) {
-        edit(host, ctl.pid, entry->def);
+        edit(host, ctl.pid, host.resetValue(*entry));
         update();
     } else {
         _dragPid = ctl.pid;
@@ -276,7 +276,7 @@ bool View::controlKey(int key, Qt::KeyboardModifiers mods) {
     if (locked(host, *entry)) return true;  // taken all the same: the panel does not scroll
     const int pid = ctl->pid;
     const float now = host.get(pid);
-    float value = entry->def;
+    float value = host.resetValue(*entry);
     if (direction != 0 && ctl->kind == 2) {
         value = direction > 0 ? entry->max : entry->min;
     } else if (direction != 0) {

@@ -176,7 +176,9 @@ public:
 
     void rebuildEngine();
     void recallPreset(int row);
-    // Stores the live values as a new preset; false for an empty name or "Default".
+    // Stores the live values as a new preset. A name in use asks whether to
+    // replace that preset or keep both, this one under a numbered name
+    // ("Bright 2"). False for an empty name, "Default" or Cancel.
     bool savePreset(const std::string& name);
     // Sets one parameter of a slot (a position in "slots") back to its default.
     void resetParamSlot(int slot, const std::string& name);
@@ -541,6 +543,7 @@ private:
     QMainWindow* _window = nullptr;
     std::optional<std::filesystem::path> _docURL;
     std::optional<std::filesystem::path> _audioFile;  // the user's audio file playing; none: a demo loop
+    bool _leaving = false;  // Quit was confirmed: closing the window asks nothing more
     QAction* _undoAction = nullptr;
     QAction* _redoAction = nullptr;
     std::vector<QAction*> _menuActions;  // every item of the main menu, for key equivalents

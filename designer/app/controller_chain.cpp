@@ -35,6 +35,7 @@ bool ZULController::addModule(const std::string& key, int index) {
     if (!zul::findModuleType(key)) return false;
     if (static_cast<int>(zul::designSlots(design()).size()) >= kMaxSlots) {
         dialogs().beep();
+        showNotice(ZULPaletteView::kChainFull);
         return false;
     }
     change(

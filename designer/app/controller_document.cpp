@@ -90,7 +90,10 @@ void ZULController::returnFocus() {
 }
 
 void ZULController::quitMenu() {
-    if (confirmLeave("quitting")) QApplication::quit();
+    if (!confirmLeave("quitting")) return;
+    // Quitting closes the window, which must not ask a second time.
+    _leaving = true;
+    QApplication::quit();
 }
 
 // --- opening ---------------------------------------------------------------------------------

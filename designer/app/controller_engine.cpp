@@ -13,6 +13,7 @@
 #include "core/engine/preset_table.h"
 #include "core/modules/factories.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/preset_keys.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
 #include "platform/settings/settings.h"
@@ -42,6 +43,7 @@ void ZULController::rebuildEngine() {
     // The panel lists and recalls presets from one table, so its names always
     // match what a choice recalls.
     auto host = std::make_shared<EngineHost>(engine);
+    host->resetToModuleDefaults = true;
     const QPointer<ZULController> self(this);
     const std::weak_ptr<zul::Engine> weak = engine;
     auto table = [self, weak]() -> std::vector<zul::PresetRow> {
@@ -83,6 +85,19 @@ void ZULController::recallPreset(int row) {
 bool ZULController::savePreset(const std::string& name) {
     // A nameless preset, or one named like the built-in first row, could never be recalled.
     if (name.empty() || name == "Default" || !_engine) return false;
+    // A name in use: replace that preset, or keep both under a numbered name.
+    const auto taken = [this](const std::string& n) { return app::presetNameTaken(design(), n); };
+    std::string kept = name;
+    bool replace = false;
+    if (taken(name)) {
+        kept = zul::freePresetName(name, taken);
+        const int answer = dialogs().ask(
+            _window, "A preset named \u201C" + name + "\u201D already exists. Replace it?",
+            "Keep Both saves this sound as \u201C" + kept + "\u201D.", {"Replace", "Keep Both", "Cancel"});
+        if (answer != 0 && answer != 1) return false;
+        replace = answer == 0;
+        if (replace) kept = name;
+    }
     harvest();
     Json values = Json::object();
     const std::vector<zul::FlatParam>& params = _engine->params();
@@ -91,7 +106,17 @@ bool ZULController::savePreset(const std::string& name) {
     change(
         [&](Json& d) {
             if (!d["presets"].is_array()) d["presets"] = Json::array();
-            d["presets"].push_back({{"name", name}, {"values", values}});
+            Json& presets = d["presets"];
+            if (replace) {
+                // The first preset of that name takes the sound.
+                for (Json& p : presets)
+                    if (p.is_object() && zul::dstr(p, "name", "Preset") == kept) {
+                        p["values"] = values;
+                        break;
+                    }
+            } else {
+                presets.push_back({{"name", kept}, {"values", values}});
+            }
         },
         Refresh::Inspector);
     return true;
@@ -129,6 +154,7 @@ void ZULController::chooseLoop(std::size_t i) {
         _player->current.exchange(&_player->loops[i]);
         _player->position.exchange(0);
         _audioFile.reset();
+        scheduleAutosave();  // the autosave remembers what plays
     }
     _player->playing.exchange(true);
     if (_top) _top->update();
@@ -160,6 +186,7 @@ void ZULController::loadAudio() {
     if (app::loadAudioFile(*file, _player->sampleRate, loop)) {
         _player->setUserLoop(std::move(loop));
         _audioFile = *file;
+        scheduleAutosave();  // the autosave remembers what plays
         _player->playing.exchange(true);
         settings().setFlag("zulRefLoaded", true);
         updateGuide();

@@ -47,7 +47,8 @@ void ZULController::buildMenu() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->isWindow()) w->showMinimized();
     });
-    item(appMenu, "Quit " + product, ctrl(Qt::Key_Q), [this] { quitMenu(); });
+    // One action in two menus, so Ctrl+Q stays one unambiguous shortcut.
+    QAction* quit = item(appMenu, "Quit " + product, ctrl(Qt::Key_Q), [this] { quitMenu(); });
 
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     item(file, QStringLiteral("New\u2026  (1U / 2U / 12 SLOT)"), ctrl(Qt::Key_N), [this] { showFormats(); });
@@ -57,6 +58,8 @@ void ZULController::buildMenu() {
     item(file, QStringLiteral("Save As\u2026"), ctrlShift(Qt::Key_S), [this] { saveDoc(true); });
     file->addSeparator();
     item(file, QStringLiteral("Export Plugin\u2026"), ctrl(Qt::Key_E), [this] { exportMenu(); });
+    file->addSeparator();
+    file->addAction(quit);
 
     QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
     _undoAction = item(edit, QStringLiteral("Undo"), ctrl(Qt::Key_Z), [this] { undo(); });

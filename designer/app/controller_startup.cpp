@@ -187,7 +187,7 @@ float ZULController::slotGR(int slot) const {
 void ZULController::saveOnQuit() { _session->writeAutosave(); }
 
 bool ZULController::windowShouldClose() {
-    if (!confirmLeave("closing the window")) return false;
+    if (!_leaving && !confirmLeave("closing the window")) return false;
     saveOnQuit();
     QCoreApplication::quit();
     return true;

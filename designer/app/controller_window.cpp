@@ -320,6 +320,10 @@ void ZULController::buildWindow() {
 }
 
 bool ZULController::handleKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && _overlay) {
+        showRecipes(false);  // the format chooser or the templates close; the design stays
+        return true;
+    }
     if (event->key() == Qt::Key_Space) {
         togglePlay();
         return true;

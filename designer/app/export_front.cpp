@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "core/document/design_file.h"
 #include "core/document/design_io.h"
 #include "core/document/strings.h"
 #include "designer/app/ZULController.h"
@@ -140,8 +141,6 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
         }
     }
 
-    change([](Json&) {}, Refresh::None);  // an undo point before the export
-
     if (zul::darr(design(), "slots").empty()) {
         showExportLog("Add at least one module first.");
         return;
@@ -155,11 +154,18 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
         destination = *folder;
     }
 
+    // A saved design that the export leaves as it was stays saved (no EDITED mark).
+    harvest();
+    const std::optional<std::string> saved = dirty() ? std::nullopt : std::optional(zul::designText(design()));
+    change([](Json&) {}, Refresh::None);  // an undo point before the export
+
     // New codes are the plug-in's identity: the document must be saved to keep them.
     _session->amend([](Json& d) {
         app::pruneImages(d);
         app::ensureCodes(d);
     });
+    if (saved && zul::designText(design()) == *saved) _session->markSaved();
+    updateWindowTitle();
     if (_top) _top->update();
 
     // Saving to a folder over a bundle that is there already asks first.

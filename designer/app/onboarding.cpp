@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/ruler.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/path.h"
+#include "platform/gfx/text.h"
 #include "platform/settings/settings.h"
 
 using namespace zul::gfx;
@@ -61,7 +63,8 @@ void arrow(Context& c, Point from, Point to, double alpha) {
 // move there in a narrower window, up to `stripEnd`), the bubble stands right
 // of the status line in the middle, in its first words alone when the whole
 // line does not fit before the document's name, so that it covers no button.
-void sourceCallOut(Context& c, const Rect& R, double W, double stripEnd) {
+// It keeps `clear` points either side of the middle free for the status line.
+void sourceCallOut(Context& c, const Rect& R, double W, double stripEnd, double clear) {
     c.setStrokeColor(rgb(kPink));
     c.setLineWidth(3);
     c.stroke(Path::roundedRect(R.inset(-5, -5), 11));
@@ -69,13 +72,14 @@ void sourceCallOut(Context& c, const Rect& R, double W, double stripEnd) {
     const char* text = "\xE2\x99\xAA  HEAR IT ON YOUR OWN SOUND: load a reference file here";
     TextMetrics m = measureText(text, style);
     const bool aside = stripEnd > 0;
-    const double asideX = std::max(stripEnd + 8, W / 2 + 70);
-    if (aside && asideX + m.width + 28 > W - 208) {
+    const double asideX = std::max(stripEnd + 8, W / 2 + std::max(70.0, clear + 8));
+    const double leftEnd = W / 2 - std::max(80.0, clear + 8);  // where a bubble left of the middle ends
+    if (aside ? asideX + m.width + 28 > W - 208 : leftEnd - m.width - 28 < 8) {
         text = "\xE2\x99\xAA  HEAR IT ON YOUR OWN SOUND";
         m = measureText(text, style);
     }
     const double b = m.width + 28, centre = R.x + R.w / 2;
-    const double x = aside ? asideX : std::max(8.0, std::min(W / 2 - 80 - b, centre - b / 2));
+    const double x = aside ? asideX : std::max(8.0, std::min(leftEnd - b, centre - b / 2));
     const Path bubble = Path::roundedRect({x, 4, b, 26}, 8);
     c.setFillColor(rgb(kCallOutFill, 0.96));
     c.fill(bubble);
@@ -154,7 +158,13 @@ void ZULController::drawGuide(Context& ctx, Rect bounds) {
             if (b.type == TopButton::Source) source = &b;
             if (b.rect.y < 36) stripEnd = std::max(stripEnd, b.rect.maxX());
         }
-        if (source && !source->rect.empty()) sourceCallOut(ctx, source->rect, W, stripEnd);
+        // The status line says there is no audio output: the bubble leaves it readable.
+        double clear = 0;
+        if (!_player->audible() && (_player->playing.load() || !canUndo())) {
+            const TextStyle status(fontNamed("AvenirNext-DemiBold", 10, systemFont(10)), rgb(0), 2.4);
+            clear = measureText(kSilentStatus, status).width / 2;
+        }
+        if (source && !source->rect.empty()) sourceCallOut(ctx, source->rect, W, stripEnd, clear);
     }
     if (step == 1) {
         ring(ctx, {4, 96, 292, h}, 1);

@@ -1,15 +1,19 @@
 #include "designer/app/palette_view.h"
 
 #include <QDrag>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolTip>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
+#include "core/document/design_limits.h"
 #include "core/document/style_tables.h"
+#include "core/document/usable_slots.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/view_kit.h"
@@ -105,6 +109,7 @@ void ZULPaletteView::draw(Context& c) {
     }
 
     const std::string previewed = ctrl ? ctrl->openModulePreviewKey() : std::string();
+    const bool full = chainFull();
     for (const Card& card : cards_) {
         const zul::ModuleType* type = zul::findModuleType(card.key);
         if (!type) continue;
@@ -118,10 +123,11 @@ void ZULPaletteView::draw(Context& c) {
         app::drawText(c, type->name, {r.x + 64, r.y + 7}, app::uiFont("AvenirNext-DemiBold", 11), rgb(kLight), 0.8);
         app::drawTextIn(c, type->blurb, {r.x + 64, r.y + 23, r.w - 122, r.h - 24}, blurbStyle().font, rgb(kMuted));
 
-        const Rect add{r.x + r.w - 28, r.y + 15, 20, 20};
-        c.setFillColor(rgb(0xF0B04A, 0.16));
+        const Rect add = addRect(r);
+        c.setFillColor(full ? rgb(kMuted, 0.10) : rgb(0xF0B04A, 0.16));
         c.fillEllipse(add);
-        app::drawTextC(c, "+", {add.x + 10, add.y + 10 - 1}, app::sysFont(15, Weight::Medium), rgb(0xF0B04A), 0);
+        app::drawTextC(c, "+", {add.x + 10, add.y + 10 - 1}, app::sysFont(15, Weight::Medium),
+                       full ? rgb(kMuted, 0.45) : rgb(0xF0B04A), 0);
 
         const bool lit = previewed == card.key;
         const Rect eye = eyeRect(r);
@@ -130,6 +136,24 @@ void ZULPaletteView::draw(Context& c) {
         app::drawTextC(c, "\xE2\x97\x89", {eye.x + 10, eye.y + 10 - 0.5}, app::sysFont(11),
                        rgb(lit ? 0x0A1A22 : 0x4FD1FF), 0);
     }
+}
+
+bool ZULPaletteView::chainFull() const {
+    return ctrl && zul::designSlots(ctrl->design()).size() >= zul::kMaxSlots;
+}
+
+bool ZULPaletteView::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const Point at{double(help->pos().x()), double(help->pos().y())};
+    const int card = cardAt(at);
+    if (card >= 0 && chainFull() && addRect(cards_[static_cast<std::size_t>(card)].rect).contains(at)) {
+        QToolTip::showText(help->globalPos(), QString::fromUtf8(kChainFull), this);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
 }
 
 void ZULPaletteView::paintEvent(QPaintEvent*) {

@@ -42,6 +42,12 @@ public:
     // The first card containing p; -1 when none.
     int cardAt(zul::gfx::Point p) const;
     static zul::gfx::Rect eyeRect(zul::gfx::Rect card) { return {card.x + card.w - 54, card.y + 15, 20, 20}; }
+    static zul::gfx::Rect addRect(zul::gfx::Rect card) { return {card.x + card.w - 28, card.y + 15, 20, 20}; }
+    // True when the chain holds all the modules it can: the "+" buttons are
+    // dimmed, and their tooltip and a click say why they add nothing.
+    bool chainFull() const;
+    static constexpr const char* kChainFull =
+        "12 of 12 modules: the chain is full. Remove a module to add another.";
     const std::vector<Head>& heads() const { return heads_; }
     const std::vector<Card>& cards() const { return cards_; }
 
@@ -54,6 +60,7 @@ public:
     static constexpr const char* kModuleMime = "com.korvande.app.module";
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -29,4 +29,10 @@ void renamePresetKeys(zul::Json& design, const std::string& oldTitle, const std:
     }
 }
 
+bool presetNameTaken(const zul::Json& design, const std::string& name) {
+    for (const zul::Json& preset : zul::darr(design, "presets"))
+        if (preset.is_object() && zul::dstr(preset, "name", "Preset") == name) return true;
+    return false;
+}
+
 }  // namespace app

@@ -13,4 +13,8 @@ namespace app {
 // Nothing happens when the titles are equal.
 void renamePresetKeys(zul::Json& design, const std::string& oldTitle, const std::string& newTitle);
 
+// True when a preset of the design's "presets" has this name (one without a
+// name reads "Preset").
+bool presetNameTaken(const zul::Json& design, const std::string& name);
+
 }  // namespace app

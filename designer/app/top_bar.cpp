@@ -65,8 +65,9 @@ void ZULController::drawTop(zul::gfx::Context& c, Rect bounds) {
     qor::ui::line(c, {0, 35.5}, {W, 35.5}, 1, rgb(0x000000, 0.8));
 
     auto [status, statusColour] = statusText(design(), kMaxSlots);
-    // Playing with no output to play on: the preview runs, and nobody hears it.
-    if (_player->playing.load() && !_player->audible()) {
+    // No output to play on: said from the start (until the design's first
+    // edit) and whenever the preview plays, since nobody hears it.
+    if (!_player->audible() && (_player->playing.load() || !canUndo())) {
         status = kSilentStatus;
         statusColour = kWarning;
     }

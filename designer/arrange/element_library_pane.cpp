@@ -109,8 +109,10 @@ double ZULController::buildElementLibraryIn(QWidget* doc, double y, double x, do
             tile->setName(item);
             tile->setImage(app::elementPreview(entry.cat, item));
             tile->setActive(app::element::isActive(design(), entry.cat, item, slot));
+            // WHOLE PANEL reaches the panel whatever is picked.
+            const std::string reach = item == "WHOLE PANEL" ? std::string("the whole panel") : target;
             tile->setToolTip(
-                QString::fromStdString(item + " \u2014 click: apply to " + target + ", or drag onto an element"));
+                QString::fromStdString(item + " \u2014 click: apply to " + reach + ", or drag onto an element"));
             tile->setOnClick([self](const std::string& cat, const std::string& name) {
                 if (self) self->applyElement(cat, name, Json());
             });

@@ -40,8 +40,9 @@ std::string targetText(const Json& design, std::string_view cat, const Json& sel
     else if (!picked.is_null())
         picks.push_back(picked);
     std::string text;
-    if (cat == "MATERIAL" || cat == "METER") {
-        if (cat == "MATERIAL" && zul::dstr(design, "layout") == "RACKSTRIP") return "the strip";
+    // A faceplate, a meter or a picture covers the whole module of each pick.
+    if (cat == "MATERIAL" || cat == "METER" || cat == "PICTURE") {
+        if (cat != "METER" && zul::dstr(design, "layout") == "RACKSTRIP") return "the strip";
         // Each module once, in the order picked.
         std::vector<std::size_t> seen;
         for (const Json& pick : picks) {
@@ -51,7 +52,8 @@ std::string targetText(const Json& design, std::string_view cat, const Json& sel
             if (!text.empty()) text += ", ";
             text += "module " + zul::dstr(design["slots"][*raw], "title");
         }
-        return text.empty() ? "every module" : text;
+        if (text.empty()) return cat == "PICTURE" ? "the whole panel" : "every module";
+        return text;
     }
     for (const Json& pick : picks) {
         const std::string type = zul::ui::pickType(pick);

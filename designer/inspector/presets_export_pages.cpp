@@ -16,6 +16,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/preset_table.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/preset_keys.h"
 #include "designer/app/view_kit.h"
 #include "designer/inspector/pages.h"
 #include "platform/gfx/path.h"
@@ -92,7 +93,14 @@ void presetsPage(RowKit& k) {
     QPushButton* save = k.buttonRow("\uFF0B Save current sound as preset", 18, 324, [self, name](QPushButton*) {
         if (!self) return;
         QString text = name ? zul::ns(zul::trimBlanks(zul::str(name->text()))) : QString();
-        if (text.isEmpty()) text = QStringLiteral("Preset %1").arg(listedPresetPositions(self->design()).size() + 1);
+        if (text.isEmpty()) {
+            // Numbered by the presets present, and never a name in use.
+            const std::string numbered =
+                zul::str(QStringLiteral("Preset %1").arg(listedPresetPositions(self->design()).size() + 1));
+            const zul::Json& design = self->design();
+            text = zul::ns(zul::freePresetName(
+                numbered, [&design](const std::string& n) { return app::presetNameTaken(design, n); }));
+        }
         self->savePreset(zul::str(text));
     });
     // Return in the name field saves, as the button does (its loss of focus does not).

@@ -99,7 +99,10 @@ void DesignSession::amend(const Edit& fix) {
 
 void DesignSession::adopt(const Json& next, Origin origin, bool unsaved) {
     harvest();
-    if (origin != Origin::Restored) pushUndo(true);
+    // A whole design adopted is another document: its undo history starts
+    // empty, so no undo or redo ever brings back a design of the document
+    // before, under this one's name, file and identity.
+    clearHistory();
     *_design = deepMutable(next);
     if (_design->is_object()) _design->erase(kStateKey);
     migrateBrand(*_design);
@@ -229,6 +232,7 @@ bool DesignSession::step(std::vector<std::string>& from, std::vector<std::string
     *_design = deepMutable(*other);
     stampIdentity();
     _dirty = true;
+    scheduleAutosave();  // like an edit: a kill a second later keeps the step
     return true;
 }
 

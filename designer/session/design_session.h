@@ -76,20 +76,20 @@ public:
 
     // Where a whole design that becomes the one being edited comes from.
     enum class Origin {
-        // The design a start-up or an unattended run begins with: no undo
-        // point; its identity kept (a new one when it has none); unsaved as told.
+        // The design a start-up or an unattended run begins with: its identity
+        // kept (a new one when it has none); unsaved as told.
         Restored,
-        // A design file the user opened: an undo point first, so that one undo
-        // brings the design before it back; its identity kept; saved.
+        // A design file the user opened: its identity kept; saved.
         Opened,
-        // A template, a format or a random chain: an undo point first; a new
-        // document (a new identity, no subtype), unsaved but untouched.
+        // A template, a format or a random chain: a new document (a new
+        // identity, no subtype), unsaved but untouched.
         Template,
     };
-    // Makes a deep copy of `next` the design, after a harvest, as `origin`
-    // says. What an autosave keeps beside a design (kStateKey) never comes
-    // along, and old maker names are brought up to date (app::migrateBrand).
-    // `unsaved` counts for Restored only.
+    // Makes a deep copy of `next` the design, as `origin` says. Every origin
+    // starts a new document: the undo and redo history is forgotten, so undo
+    // never crosses into the document before. What an autosave keeps beside a
+    // design (kStateKey) never comes along, and old maker names are brought up
+    // to date (app::migrateBrand). `unsaved` counts for Restored only.
     void adopt(const Json& next, Origin origin, bool unsaved = false);
 
     // --- the edit funnel ------------------------------------------------------------
@@ -132,7 +132,8 @@ public:
     // Forgets every undo and redo step.
     void clearHistory();
     // True when the design was replaced by the previous (next) snapshot; it
-    // then has unsaved edits (or what was saved is back, which nobody checks).
+    // then has unsaved edits (or what was saved is back, which nobody checks),
+    // and the autosave is due in 1 s, as after an edit.
     bool undo() { return step(_undo, _redo); }
     bool redo() { return step(_redo, _undo); }
     bool canUndo() const { return !_undo.empty(); }

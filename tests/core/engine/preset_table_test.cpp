@@ -75,8 +75,36 @@ TEST(PresetTable, StoredPresetsAreMatchedByFullNameAndClamped) {
     EXPECT_EQ(t.rows[0].values[static_cast<std::size_t>(zul::kGlobalMix)], 40.0f);
     EXPECT_EQ(t.rows[2].name, "Preset");
     EXPECT_EQ(t.rows[2].values[static_cast<std::size_t>(t.flatIndex("F" + kDot + "ON"))], 0.0f);
-    EXPECT_EQ(t.rows[3].name, "Preset");
+    EXPECT_EQ(t.rows[3].name, "Preset 2");  // a name already listed is numbered
     EXPECT_EQ(t.rows[3].values, defs);
+}
+
+// No two rows share a name, so no host lists two presets of one name, even
+// for a design file that stores them so.
+TEST(PresetTable, NamesInUseAreNumbered) {
+    const Table t(Json::parse(R"({
+        "slots": [{"key": "FILTER", "title": "F"}],
+        "presets": [{"name": "Bright"}, {"name": "Bright"}, {"name": "Bright 2"}, {"name": "Bright"},
+                    {"name": "Dark 7"}, {"name": "Dark 7"}]})"));
+    std::vector<std::string> names;
+    for (const PresetRow& row : t.rows) names.push_back(row.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Default", "Bright", "Bright 2", "Bright 3", "Bright 4", "Dark 7",
+                                               "Dark 8"}));
+
+    const std::vector<std::string> taken = {"Bright", "Bright 2", "Take 99999999999", "Mix 1", "2"};
+    const auto inUse = [&](const std::string& n) { return std::ranges::find(taken, n) != taken.end(); };
+    const struct {
+        const char* name;
+        const char* free;
+    } cases[] = {
+        {"Soft", "Soft"},                            // free as it is
+        {"Bright", "Bright 3"},                      // past every numbered form in use
+        {"Bright 2", "Bright 3"},                    // counts on from its own number
+        {"Mix 1", "Mix 2"},
+        {"Take 99999999999", "Take 99999999999 2"},  // too long to be a count: a name like any other
+        {"2", "2 2"},                                // a number alone is the name
+    };
+    for (const auto& k : cases) EXPECT_EQ(zul::freePresetName(k.name, inUse), k.free) << k.name;
 }
 
 TEST(PresetTable, DeviceLayoutForcesSlotValuesInStoredRows) {

@@ -346,7 +346,7 @@ TEST(ChainCommands, GridPreferencesAreClamped) {
     }
 }
 
-TEST(Documents, SaveOpenAndUndoTheOpening) {
+TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     ControllerHarness h;
     auto c = h.make();
     const fs::path folder = h.home.path() / "docs";
@@ -362,7 +362,7 @@ TEST(Documents, SaveOpenAndUndoTheOpening) {
     c->saveDoc(false);  // to the same file without asking
     EXPECT_EQ(h.dialogs->saveNames.size(), 1u);
 
-    // Open another design, then undo the opening.
+    // Open another design: another document, so undo never brings the one before back under its name.
     Json other = {{"name", "OTHER"}, {"brand", "ZU ZUVIDE"}, {"slots", Json::array({{{"key", "GATE"}, {"title", "G"}}})}};
     ASSERT_TRUE(writeDesignFile(folder / "other.zul", other));
     h.dialogs->files.push_back(folder / "other.zul");
@@ -370,8 +370,9 @@ TEST(Documents, SaveOpenAndUndoTheOpening) {
     EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
     EXPECT_EQ(dstr(c->design(), "brand", ""), "KORVANDE");
     EXPECT_EQ(c->docURL(), folder / "other.zul");
+    EXPECT_FALSE(c->canUndo());
     c->undo();
-    EXPECT_EQ(dstr(c->design(), "name", ""), "A/B: TEST");
+    EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
     EXPECT_TRUE(drew(topTexts(*c), "other.zul"));
 
     // A file that is no design.
@@ -380,7 +381,7 @@ TEST(Documents, SaveOpenAndUndoTheOpening) {
     c->openDoc();
     ASSERT_EQ(h.dialogs->alerts.size(), 1u);
     EXPECT_EQ(h.dialogs->alerts[0], "This is not a KORVANDE file.");
-    EXPECT_EQ(dstr(c->design(), "name", ""), "A/B: TEST");
+    EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
 
     // A failed write says so and keeps the document dirty and its file.
     c->change([](Json& d) { d["subtitle"] = "CHANGED"; }, app::Refresh::None);

@@ -41,25 +41,6 @@ bool drew(ZULController& c, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-// A short 16-bit stereo WAV file of a 440 Hz tone.
-fs::path writeWav(const fs::path& file) {
-    constexpr std::uint32_t rate = 48000, frames = 4800;
-    std::ofstream out(file, std::ios::binary);
-    const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + frames * 4);
-    out.write("WAVEfmt ", 8);
-    u32(16), u16(1), u16(2), u32(rate), u32(rate * 4), u16(4), u16(16);
-    out.write("data", 4);
-    u32(frames * 4);
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        const auto s = static_cast<std::int16_t>(8000 * ((i / 55) % 2 ? 1 : -1));
-        u16(static_cast<std::uint16_t>(s)), u16(static_cast<std::uint16_t>(s));
-    }
-    return file;
-}
-
 TEST(Document, AnEditAfterASaveShowsTheUnsavedMark) {
     ControllerHarness h;
     auto c = h.make();

@@ -19,6 +19,7 @@
 #include "platform/bundle/plist.h"
 #include "platform/bundle/process.h"
 #include "platform/bundle/signature.h"
+#include "tests/designer/app/file_helpers.h"
 #include "tests/designer/app/log_lines.h"
 #include "tests/support/test_support.h"
 
@@ -38,13 +39,7 @@ QByteArray templateBinary() {
     return zul::bundle::readWholeFile(ZUL_FAKE_ZUL).value_or(QByteArray());
 }
 
-std::vector<std::string> entries(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using zul::test::entries;
 
 class ExportTest : public ::testing::Test {
 protected:

@@ -258,6 +258,13 @@ TEST(ExportFront, TheDesignKeepsTheCodesItWasExportedWith) {
     c->saveDoc(false);
     EXPECT_FALSE(c->dirty());
     EXPECT_EQ(dstr(*zul::loadDesign(file), "subtype"), subtype);
+
+    // Installing again changes nothing in the saved design: it stays saved, with no EDITED mark.
+    c->doExport(true);
+    waitForExport(*c);
+    EXPECT_FALSE(c->dirty());
+    EXPECT_EQ(c->documentLabel(), "mine.zul");
+    EXPECT_EQ(dstr(c->design(), "subtype"), subtype);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "designer/app/ZULController.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/recorder.h"
+#include "platform/gfx/text.h"
 #include "tests/designer/app/controller_fixture.h"
 
 namespace zul::test {
@@ -116,10 +117,52 @@ std::string statusText(ZULController& c) {
     return {};
 }
 
-TEST(SilentPreview, PlayWithoutAnOutputSaysSoInTheStatusStrip) {
+// The left and right ends of a recorded line of text.
+std::pair<double, double> textSpan(const gfx::RecordedOp& op) {
+    const std::string at = op.arg("at");
+    const double size = std::stod(op.arg("size"));
+    const gfx::TextStyle style(gfx::fontNamed(op.arg("font"), size, gfx::systemFont(size)), gfx::Color{},
+                               std::stod(op.arg("kern")));
+    const double left = std::stod(at.substr(0, at.find(',')));
+    return {left, left + gfx::measureText(op.arg("text"), style).width};
+}
+
+// At start-up, with no output, the first-launch call-out at the source button
+// stands clear of the status line that says nothing can be heard.
+TEST(SilentPreview, TheStartHintLeavesTheNoOutputLineReadable) {
+    ControllerHarness h;
+    auto c = h.make();
+    c->showRecipes(false);
+    ASSERT_FALSE(darr(c->design(), "slots").empty());  // the call-out shows for a chain with modules
+    gfx::Recorder top, guide;
+    gfx::Context& topContext = top;
+    gfx::Context& guideContext = guide;
+    c->drawTop(topContext, {0, 0, 1180, 92});
+    c->drawGuide(guideContext, {0, 0, 1180, 760});
+    const gfx::RecordedOp* status = nullptr;
+    const gfx::RecordedOp* bubble = nullptr;
+    for (const auto* op : top.find("drawText"))
+        if (op->arg("text") == ZULController::kSilentStatus) status = op;
+    for (const auto* op : guide.find("drawText"))
+        if (op->arg("text").starts_with("\xE2\x99\xAA")) bubble = op;
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(bubble) << "no call-out";
+    const auto [statusLeft, statusRight] = textSpan(*status);
+    const auto [textLeft, textRight] = textSpan(*bubble);
+    const double bubbleLeft = textLeft - 14, bubbleRight = textRight + 14;  // the bubble's padding
+    EXPECT_TRUE(bubbleRight <= statusLeft || bubbleLeft >= statusRight)
+        << "bubble " << bubbleLeft << ".." << bubbleRight << " over the status " << statusLeft << ".." << statusRight;
+    c->window()->grab().save(QString::fromStdString((outputDir() / "designer_silent_start.png").string()));
+}
+
+// Without an output the status strip says so from the start, gives way to the
+// module count at the first edit, and says so again whenever the preview plays.
+TEST(SilentPreview, NoOutputIsSaidAtStartAndWhilePlaying) {
     ControllerHarness h;
     auto c = h.make();  // no audio output
     ASSERT_FALSE(c->player().audible());
+    EXPECT_EQ(statusText(*c), ZULController::kSilentStatus);
+    c->change([](Json& d) { d["subtitle"] = "EDITED"; }, app::Refresh::None);
     EXPECT_EQ(statusText(*c), "");
     c->togglePlay();
     EXPECT_EQ(statusText(*c), ZULController::kSilentStatus);

@@ -53,8 +53,8 @@ TEST(Templates, TwelveRowsAndTheDesignsTheyMake) {
     for (int bad : {-1, 12, 99}) c->loadRecipe(bad);
     EXPECT_EQ(dstr(c->design(), "name", ""), "DRUM BUS");
     EXPECT_EQ(c->undoCount(), steps);
-    c->undo();
-    EXPECT_EQ(dstr(c->design(), "name", ""), "VOCAL CHAIN");
+    c->undo();  // a template is another document: nothing before it comes back
+    EXPECT_EQ(dstr(c->design(), "name", ""), "DRUM BUS");
 }
 
 TEST(Templates, ARandomChainWalksTheCategories) {
@@ -91,11 +91,13 @@ TEST(Templates, ARandomChainWalksTheCategories) {
             EXPECT_NE(std::find(backgrounds.begin(), backgrounds.end(), bg), backgrounds.end());
         }
     }
-    // One undo brings back the design before the last random chain.
+    // A random chain is another document: undo never brings back the one before.
     c->loadRecipe(2);
     c->surprise();
+    EXPECT_FALSE(c->canUndo());
     c->undo();
-    EXPECT_EQ(dstr(c->design(), "name", ""), "CHANNEL STRIP");
+    EXPECT_EQ(dstr(c->design(), "name", ""), "SURPRISE");
+    EXPECT_EQ(dstr(c->design(), "subtitle", ""), "RANDOM CHAIN");
 }
 
 TEST(StartScreens, CardsFitTheWindowAndEveryButtonWorks) {
@@ -142,8 +144,8 @@ TEST(StartScreens, CardsFitTheWindowAndEveryButtonWorks) {
     c->showRecipes(true);
     click(app::galleryLayout(bounds).first);  // surprise
     EXPECT_EQ(dstr(c->design(), "name", ""), "SURPRISE");
-    c->undo();
-    EXPECT_EQ(dstr(c->design(), "name", ""), "CHANNEL STRIP");
+    c->undo();  // another document
+    EXPECT_EQ(dstr(c->design(), "name", ""), "SURPRISE");
 
     c->showRecipes(true);
     c->overlay()->grab().save(QString::fromStdString((outputDir() / "designer_gallery.png").string()));

@@ -194,7 +194,8 @@ TEST_F(LibraryPane, TargetWords) {
 
 // The words say what a click changes: a look, the sides and the extras the
 // whole plugin whatever is picked; a faceplate or a meter the picked module,
-// or every module; a knob each pick. A click then changes just that.
+// or every module; a picture the picked module, or the whole panel; a knob
+// each pick. A click then changes just that.
 TEST_F(LibraryPane, TargetWordsFollowTheCategory) {
     start();
     struct Case {
@@ -216,6 +217,10 @@ TEST_F(LibraryPane, TargetWordsFollowTheCategory) {
         {"METER", Json::array(), slotPick("meter", 1), "module OPTO"},
         {"KNOB", Json::array(), fet, "module FET"},
         {"KNOB", Json::array(), Json(), "the whole plugin"},
+        // A picture covers the picked control's whole module, never the control alone.
+        {"PICTURE", Json::array(), controlPick(1, "PEAK"), "module OPTO"},
+        {"PICTURE", Json::array({controlPick(0, "INPUT"), controlPick(0, "OUTPUT")}), Json(), "module FET"},
+        {"PICTURE", Json::array(), Json(), "the whole panel"},
     };
     for (const Case& k : cases) {
         c->setLibCategory(k.cat);

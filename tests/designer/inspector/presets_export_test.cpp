@@ -41,12 +41,13 @@ TEST(PresetsPage, AnEmptyNameIsNumberedByThePresetsPresent) {
     name->setText("  \t");
     QTest::mouseClick(in.button("\uFF0B Save current sound as preset"), Qt::LeftButton);
     EXPECT_EQ(presetNames(in.design()), (std::vector<std::string>{"ONE", "TWO", "THREE", "Preset 4"}));
-    // Deleting one makes the next empty name "Preset 4" again (3 + 1).
+    // Deleting one makes the next empty name "Preset 4" again (3 + 1), unless that is in use.
     QTest::mouseClick(in.button("Delete", 0), Qt::LeftButton);
     EXPECT_EQ(presetNames(in.design()), (std::vector<std::string>{"TWO", "THREE", "Preset 4"}));
     Inspector::flush();
     QTest::mouseClick(in.button("\uFF0B Save current sound as preset"), Qt::LeftButton);
-    EXPECT_EQ(presetNames(in.design()), (std::vector<std::string>{"TWO", "THREE", "Preset 4", "Preset 4"}));
+    // "Preset 4" is in use: the next free number, never a second preset of one name.
+    EXPECT_EQ(presetNames(in.design()), (std::vector<std::string>{"TWO", "THREE", "Preset 4", "Preset 5"}));
     in.all<QLineEdit>().at(0)->setText(" Hard & Bright ");
     QTest::mouseClick(in.button("\uFF0B Save current sound as preset"), Qt::LeftButton);
     EXPECT_EQ(presetNames(in.design()).back(), "Hard & Bright");

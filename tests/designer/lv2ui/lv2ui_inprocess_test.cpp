@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -98,6 +99,44 @@ TEST_F(Lv2UiInProcess, KnobDragWritesItsPortInsideATouch) {
     const auto params = zul::test::flatParamsOf(first->design);
     EXPECT_NE(host.writes.back().second, params[static_cast<std::size_t>(knob.pid)].def);
     EXPECT_EQ(host.touches, (std::vector<std::pair<std::uint32_t, bool>>{{port, true}, {port, false}}));
+}
+
+// A double-click or an Alt-click returns a knob to the plug-in's default:
+// the value its design stores (and its port declares), not the module's own.
+TEST_F(Lv2UiInProcess, ResetReturnsAKnobToThePluginsDefault) {
+    Json design = zul::test::lv2uiDesign("Reset Box", "Rs4c", 1.0);
+    const zul::test::PreviewProbe probe = zul::test::previewOf(design);
+    const auto params = zul::test::flatParamsOf(design);
+    const auto knob = std::find_if(probe.knobs.begin(), probe.knobs.end(), [&](const auto& k) {
+        return params[static_cast<std::size_t>(k.pid)].slot >= 0;  // a module's knob
+    });
+    ASSERT_NE(knob, probe.knobs.end());
+    const zul::FlatParam moduleEntry = params[static_cast<std::size_t>(knob->pid)];
+    const float stored = moduleEntry.def + 0.3f * (moduleEntry.max - moduleEntry.def);
+    design["slots"][moduleEntry.slot]["values"][moduleEntry.shortName] = stored;
+    const Plugin plugin(dir->path(), design, "UlvtwoRRRRRRRRR3");
+    ASSERT_TRUE(plugin.ok);
+    ASSERT_EQ(zul::test::flatParamsOf(design)[static_cast<std::size_t>(knob->pid)].def, stored);
+
+    OpenUi ui(plugin, host);
+    ASSERT_NE(ui.view(), nullptr);
+    const std::uint32_t port = kFirstParamPort + static_cast<std::uint32_t>(knob->pid);
+    const QPoint at(static_cast<int>(knob->x), static_cast<int>(knob->y));
+    for (const bool alt : {false, true}) {
+        SCOPED_TRACE(alt ? "Alt-click" : "double-click");
+        ui.portEvent(port, moduleEntry.min);  // the host moved it
+        ui.pump();
+        host.writes.clear();
+        if (alt) {
+            QTest::mouseClick(ui.view(), Qt::LeftButton, Qt::AltModifier, at);
+        } else {
+            QTest::mouseDClick(ui.view(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(ui.view(), Qt::LeftButton, {}, at);
+        }
+        ui.pump();
+        ASSERT_FALSE(host.writes.empty());
+        EXPECT_EQ(host.writes.back(), std::make_pair(port, stored));
+    }
 }
 
 TEST_F(Lv2UiInProcess, NextPresetArrowWritesEveryControlOfThePreset) {

@@ -184,19 +184,19 @@ TEST(DesignSessionGestures, AnAmendmentIsNoStep) {
     EXPECT_EQ(r.global("Y"), 2.0);  // harvested first
 }
 
-// The three ways a whole design arrives, and what each makes of the document.
+// The three ways a whole design arrives, and what each makes of the document:
+// always a new one, whose undo history starts empty.
 TEST(DesignSessionAdopt, EachOriginSetsHistoryIdentityAndTheUnsavedMark) {
     const struct {
         DesignSession::Origin origin;
         bool unsaved;
-        std::size_t undoSteps;
         const char* identity;  // "": a new one
         bool dirty, untouched;
     } cases[] = {
-        {DesignSession::Origin::Restored, true, 0, "kept", true, false},
-        {DesignSession::Origin::Restored, false, 0, "kept", false, false},
-        {DesignSession::Origin::Opened, true, 1, "kept", false, false},
-        {DesignSession::Origin::Template, false, 1, "", true, true},
+        {DesignSession::Origin::Restored, true, "kept", true, false},
+        {DesignSession::Origin::Restored, false, "kept", false, false},
+        {DesignSession::Origin::Opened, true, "kept", false, false},
+        {DesignSession::Origin::Template, false, "", true, true},
     };
     int n = 0;
     for (const auto& k : cases) {
@@ -208,9 +208,14 @@ TEST(DesignSessionAdopt, EachOriginSetsHistoryIdentityAndTheUnsavedMark) {
             s.newIdentity = [&] { return "new-" + std::to_string(++made); };
             return s;
         }()};
+        // The document before has steps to undo and to redo.
         session.edit([](Json& d) { d["name"] = "BEFORE"; });
+        r.clock += 1;
+        session.edit([](Json& d) { d["name"] = "BEFORE 2"; });
+        ASSERT_TRUE(session.undo());
         session.markSaved();
-        session.clearHistory();
+        ASSERT_TRUE(session.canUndo());
+        ASSERT_TRUE(session.canRedo());
         const Json next = {{"name", "NEXT"},
                            {"brand", "ZU ZUVIDE"},
                            {"subtype", "Qk7m"},
@@ -220,18 +225,18 @@ TEST(DesignSessionAdopt, EachOriginSetsHistoryIdentityAndTheUnsavedMark) {
         EXPECT_EQ(session.design()["name"], "NEXT");
         EXPECT_FALSE(session.design().contains(DesignSession::kStateKey));
         EXPECT_EQ(session.design()["brand"], "KORVANDE");  // the old maker name, brought up to date
-        EXPECT_EQ(session.undoCount(), k.undoSteps);
         EXPECT_EQ(session.identity(), *k.identity ? std::string(k.identity) : "new-1");
         EXPECT_EQ(session.design()[DesignSession::kIdentityKey], session.identity());
         EXPECT_EQ(session.design().contains("subtype"), *k.identity != 0);  // a new document draws new codes
         EXPECT_EQ(session.dirty(), k.dirty);
         EXPECT_EQ(session.untouched(), k.untouched);
-        if (k.undoSteps > 0) {
-            ASSERT_TRUE(session.undo());
-            EXPECT_EQ(session.design()["name"], "BEFORE");
-            EXPECT_TRUE(session.dirty());
-            EXPECT_FALSE(session.untouched());
-        }
+        // Another document: neither undo nor redo reaches the one before.
+        EXPECT_FALSE(session.canUndo());
+        EXPECT_FALSE(session.canRedo());
+        EXPECT_FALSE(session.undo());
+        EXPECT_FALSE(session.redo());
+        EXPECT_EQ(session.design()["name"], "NEXT");
+        EXPECT_EQ(session.dirty(), k.dirty);
     }
 }
 
