@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
     // The port count the design gives, as the plug-in builds its ports from it.
     uint32_t expectedPorts = 0;
     if (ok) {
-        const auto instance = zul::plugin::Lv2Instance::create(bundle, uri, kRate, 0);
+        const auto instance = zul::plugin::Lv2Instance::create(bundle, uri, kRate, 0, nullptr);
         if (!instance) {
             ok = fail("design", "the bundle's design cannot be read, or its codes give another URI than " + uri);
         } else {
