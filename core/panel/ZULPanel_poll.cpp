@@ -9,7 +9,7 @@
 #include <QTimerEvent>
 #include <cmath>
 
-#include "core/document/strings.h"
+#include "core/document/qt/strings.h"
 #include "core/panel/ZULPanel.h"
 
 void ZULPanelView_QQZULUIDQQ000000::startPolling() {

@@ -3,6 +3,7 @@
 // reported with the element's design path.
 #include <QLineEdit>
 
+#include "core/document/qt/strings.h"
 #include "core/document/strings.h"
 #include "core/panel/arrange/panel_editor.h"
 

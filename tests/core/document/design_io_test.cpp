@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "core/document/qt/file_name.h"
 #include "tests/support/test_support.h"
 
 namespace zul {
