@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 #include "core/panel/arrange/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
