@@ -13,11 +13,14 @@
 option(ZUL_PCH "Reuse precompiled library headers across targets" ON)
 
 # The headers nearly every file includes, directly or through
-# core/document/design.h. Test programs get GoogleTest's on top.
-set(zul_pch_headers
+# core/document/design.h. Libraries built NO_QT (what an exported plug-in's DSP
+# links) get the standard and JSON ones only; test programs get GoogleTest's
+# on top of all.
+set(zul_pch_no_qt_headers
   <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <functional> <map> <memory>
   <numbers> <optional> <set> <span> <string> <string_view> <utility> <vector>
-  <nlohmann/json.hpp>
+  <nlohmann/json.hpp>)
+set(zul_pch_headers ${zul_pch_no_qt_headers}
   <QtCore/QByteArray> <QtCore/QString> <QtGui/QImage> <QtGui/QPainter>
   <QtWidgets/QApplication> <QtWidgets/QWidget>)
 # QtTest stays out: its flags name each program's own build folder
@@ -26,28 +29,36 @@ set(zul_pch_test_headers ${zul_pch_headers} <gtest/gtest.h> <gmock/gmock.h>)
 
 # The include folders and definitions the headers above need, without linking
 # anything: a platform library that uses none of them still compiles against
-# the same precompiled header.
+# the same precompiled header. zul_pch_no_qt_flags has no Qt folder at all, so
+# that a NO_QT library cannot include a Qt header: every file that does
+# references Qt's version tag, which would make the DSP load Qt.
+add_library(zul_pch_no_qt_flags INTERFACE)
 add_library(zul_pch_flags INTERFACE)
-foreach(dep Qt6::Core Qt6::Gui Qt6::Widgets nlohmann_json::nlohmann_json)
-  target_include_directories(zul_pch_flags SYSTEM INTERFACE $<TARGET_PROPERTY:${dep},INTERFACE_INCLUDE_DIRECTORIES>)
-  target_compile_definitions(zul_pch_flags INTERFACE $<TARGET_PROPERTY:${dep},INTERFACE_COMPILE_DEFINITIONS>)
+target_link_libraries(zul_pch_flags INTERFACE zul_pch_no_qt_flags)
+foreach(dep nlohmann_json::nlohmann_json Qt6::Core Qt6::Gui Qt6::Widgets)
+  set(flags zul_pch_flags)
+  if(dep STREQUAL "nlohmann_json::nlohmann_json")
+    set(flags zul_pch_no_qt_flags)
+  endif()
+  target_include_directories(${flags} SYSTEM INTERFACE $<TARGET_PROPERTY:${dep},INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${flags} INTERFACE $<TARGET_PROPERTY:${dep},INTERFACE_COMPILE_DEFINITIONS>)
 endforeach()
 # PortAudio's flags bring -pthread (which defines _REENTRANT) into the
 # libraries above it; every library compiles with it, so that one
-# precompiled header fits them all.
+# precompiled header of each kind fits them all.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  target_compile_options(zul_pch_flags INTERFACE -pthread)
+  target_compile_options(zul_pch_no_qt_flags INTERFACE -pthread)
 endif()
 # GCC quietly parses the headers again when a precompiled header does not fit
 # a file's flags; this says so instead.
 if(ZUL_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  target_compile_options(zul_pch_flags INTERFACE -Winvalid-pch)
+  target_compile_options(zul_pch_no_qt_flags INTERFACE -Winvalid-pch)
   # GCC 12 warns of out-of-bounds copies inside std::string's own code when
   # the library headers come precompiled (its known false positives on
   # basic_string at -O2, which a precompiled header no longer marks as a
   # system header's); the warnings stay on for every other compiler.
   if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(zul_pch_flags INTERFACE -Wno-array-bounds -Wno-stringop-overflow)
+    target_compile_options(zul_pch_no_qt_flags INTERFACE -Wno-array-bounds -Wno-stringop-overflow)
   endif()
 endif()
 
@@ -76,6 +87,11 @@ if(ZUL_PCH)
   target_precompile_headers(zul_pch_lib PRIVATE ${zul_pch_headers})
   set_target_properties(zul_pch_lib PROPERTIES UNITY_BUILD OFF)
 
+  add_library(zul_pch_lib_no_qt STATIC "${PROJECT_BINARY_DIR}/pch/lib.cpp")
+  target_link_libraries(zul_pch_lib_no_qt PRIVATE zul_pch_no_qt_flags)
+  target_precompile_headers(zul_pch_lib_no_qt PRIVATE ${zul_pch_no_qt_headers})
+  set_target_properties(zul_pch_lib_no_qt PROPERTIES UNITY_BUILD OFF)
+
   file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/pch/tests.cpp"
        CONTENT "// Holds the test programs' precompiled header.\nint main() { return 0; }\n")
   add_executable(zul_pch_tests "${PROJECT_BINARY_DIR}/pch/tests.cpp")
@@ -84,11 +100,14 @@ if(ZUL_PCH)
   set_target_properties(zul_pch_tests PROPERTIES UNITY_BUILD OFF)
 endif()
 
-# zul_use_pch(<target> lib|tests): <target> compiles against the shared
-# precompiled header of its kind (static libraries, or test programs).
+# zul_use_pch(<target> lib|lib_no_qt|tests): <target> compiles against the
+# shared precompiled header of its kind (static libraries, static libraries
+# without Qt, or test programs).
 function(zul_use_pch target kind)
   if(kind STREQUAL "lib")
     target_link_libraries(${target} PRIVATE zul_pch_flags)
+  elseif(kind STREQUAL "lib_no_qt")
+    target_link_libraries(${target} PRIVATE zul_pch_no_qt_flags)
   endif()
   if(ZUL_PCH)
     target_precompile_headers(${target} REUSE_FROM zul_pch_${kind})
@@ -96,14 +115,16 @@ function(zul_use_pch target kind)
 endfunction()
 
 
-# zul_library(<target> [NO_UNITY] [DEPS <targets...>] [SUBDIRS <dirs...>])
+# zul_library(<target> [NO_UNITY] [NO_QT] [DEPS <targets...>] [SUBDIRS <dirs...>])
 # Builds the .cpp files of the calling folder (and of the listed sub-folders)
 # into a static library whose headers are included as "<folder>/<file>.h"
 # relative to the repository root. NO_UNITY compiles each file on its own:
 # for folders whose files open the same namespaces with differing using
-# declarations, which a unity batch would mix.
+# declarations, which a unity batch would mix. NO_QT: the library is part of
+# what an exported plug-in's DSP links, so it compiles without Qt's include
+# folders (and its DEPS must not bring them).
 function(zul_library target)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY;NO_QT" "" "DEPS;SUBDIRS" ${ARGN})
   set(patterns "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   foreach(sub IN LISTS ARG_SUBDIRS)
     list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp")
@@ -113,7 +134,11 @@ function(zul_library target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-    zul_use_pch(${target} lib)
+    if(ARG_NO_QT)
+      zul_use_pch(${target} lib_no_qt)
+    else()
+      zul_use_pch(${target} lib)
+    endif()
     if(ARG_NO_UNITY)
       set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
     endif()

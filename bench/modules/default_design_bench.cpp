@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "bench/modules/bench_noise.h"
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 #include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
 #include "core/engine/flush_to_zero.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/document/catalogue.h"
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 #include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/template/bench_urid_map.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,16 +48,7 @@ struct Bundle {
     ~Bundle() { fs::remove_all(top); }
 };
 
-struct UridMap {
-    std::vector<std::string> uris;
-    LV2_URID_Map map{this, [](LV2_URID_Map_Handle h, const char* uri) -> LV2_URID {
-                         auto& u = static_cast<UridMap*>(h)->uris;
-                         for (std::size_t i = 0; i < u.size(); ++i)
-                             if (u[i] == uri) return static_cast<LV2_URID>(i + 1);
-                         u.emplace_back(uri);
-                         return static_cast<LV2_URID>(u.size());
-                     }};
-};
+using UridMap = zul::bench::UridMap;
 
 enum class Song { Plain, AtStart, InMiddle };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/document/strings.h"
 
 namespace zul {
 namespace {
@@ -502,10 +501,10 @@ std::string resolveKey(std::string_view key) {
 
 namespace app {
 
-QString shortTitle(const zul::ModuleType& type) {
+std::string shortTitle(const zul::ModuleType& type) {
     for (const auto& [key, title] : zul::kShortTitles)
-        if (key == type.key) return QString::fromUtf8(title);
-    return zul::ns(type.name);
+        if (key == type.key) return title;
+    return type.name;
 }
 
 }  // namespace app

@@ -12,7 +12,6 @@
 // Tables are built once on first use under thread-safe static initialisation
 // and never change afterwards, so references and pointers into them stay
 // valid for the life of the process.
-#include <QString>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -68,6 +67,6 @@ namespace app {
 
 // Default title of a new slot of this type: its short title where it has one
 // ("FET COMP" for "COMP_FET"), else its name.
-QString shortTitle(const zul::ModuleType& type);
+std::string shortTitle(const zul::ModuleType& type);
 
 }  // namespace app

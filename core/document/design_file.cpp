@@ -1,8 +1,12 @@
 #include "core/document/design_file.h"
 
-#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "platform/bundle/file_ops.h"
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 
 namespace zul {
 namespace {
@@ -41,6 +45,42 @@ bool holdsNonFinite(const Json& v) {
     return false;
 }
 
+// The bytes of the regular file at path, at most maxBytes of them.
+std::optional<std::string> readRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    const auto fits = [maxBytes](const struct stat& st) {
+        return S_ISREG(st.st_mode) && st.st_size >= 0 && static_cast<std::uintmax_t>(st.st_size) <= maxBytes;
+    };
+    // Refused from its status first, so that no device or pipe is ever opened.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !fits(st)) return std::nullopt;
+    // O_NONBLOCK: should a pipe take the file's place meanwhile, opening it
+    // does not wait for a writer; the second look below refuses it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &st) != 0 || !fits(st)) return std::nullopt;
+    // One byte more than the file holds shows a file that grew meanwhile; it
+    // is read on up to one byte past the bound, which refuses it.
+    std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t have = 0;
+    while (true) {
+        if (have == bytes.size()) {
+            if (have > maxBytes) return std::nullopt;
+            bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(maxBytes + 1, std::uintmax_t{have} * 2)));
+        }
+        const ssize_t n = ::read(closer.fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    bytes.resize(have);
+    return bytes;
+}
+
 }  // namespace
 
 std::optional<Json> parseDesign(std::string_view text) {
@@ -62,16 +102,14 @@ std::string designText(const Json& design) {
     return clean.dump(2, ' ', false, replace);
 }
 
-std::optional<Json> readDesignFile(const std::filesystem::path& path) {
-    // The path's own bytes: a name Qt could not hold is read all the same.
-    const std::optional<QByteArray> read = bundle::readWholeFile(path);
-    if (!read) return std::nullopt;
-    const QByteArray& bytes = *read;
-    return parseDesign(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
-
-bool writeDesignFile(const std::filesystem::path& path, const Json& design) {
-    return bundle::writeFileAtomic(path, QByteArray::fromStdString(designText(design)));
+std::optional<Json> readDesignFile(const std::filesystem::path& path) noexcept {
+    try {
+        const std::optional<std::string> text = readRegularFile(path, kMaxDesignFileBytes);
+        if (!text) return std::nullopt;
+        return parseDesign(*text);
+    } catch (...) {  // memory ran out
+        return std::nullopt;
+    }
 }
 
 }  // namespace zul

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/document/catalogue.h"
-#include "core/document/strings.h"
 #include "core/document/style_tables.h"
 
 namespace zul::parts {
@@ -194,9 +193,8 @@ const Parts& of(std::string_view key) {
     return cache.emplace(resolved, compute(resolved)).first->second;
 }
 
-bool has(const Triple& triple, const QString& name) {
-    if (name.isNull()) return false;
-    return std::any_of(triple.begin(), triple.end(), [&name](const char* entry) { return entry && ns(entry) == name; });
+bool has(const Triple& triple, std::string_view name) {
+    return std::any_of(triple.begin(), triple.end(), [name](const char* entry) { return entry && entry == name; });
 }
 
 }  // namespace zul::parts

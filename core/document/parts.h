@@ -3,7 +3,6 @@
 // faceplate, as style names of the look tables in order of preference (the
 // first is the module's own default). Depends only on the key, so each key's
 // answer is computed once and kept for the life of the process.
-#include <QString>
 #include <array>
 #include <string_view>
 
@@ -47,6 +46,6 @@ const FamilyRow& family(Family f);
 const Parts& of(std::string_view key);
 
 // True when name equals one of the triple's non-null entries.
-bool has(const Triple& triple, const QString& name);
+bool has(const Triple& triple, std::string_view name);
 
 }  // namespace zul::parts

@@ -1,17 +1,10 @@
 #pragma once
-// Conversions between the platform's string type and the standard string type
-// used by the engine, the catalogue and the design document.
-#include <QString>
+// Small text helpers of the design document, on the standard string type used
+// by the engine, the catalogue and the design document.
 #include <string>
 #include <string_view>
 
 namespace zul {
-
-// The UTF-8 bytes of s up to its first NUL character; empty for a null string.
-std::string str(const QString& s);
-// s up to its first NUL byte decoded as UTF-8; an empty (never a null) string
-// when the bytes are not valid UTF-8.
-QString ns(std::string_view s);
 
 // s without leading and trailing spaces and tabs; line breaks stay.
 std::string trimBlanks(std::string_view s);

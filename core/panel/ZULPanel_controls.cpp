@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/document/strings.h"
+#include "core/document/qt/strings.h"
 #include "core/draw/controls/power.h"
 #include "core/face/param_norm.h"
 #include "core/face/slot_codes.h"

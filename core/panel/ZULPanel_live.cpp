@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "core/document/meter_types.h"
-#include "core/document/strings.h"
+#include "core/document/qt/strings.h"
 #include "core/draw/controls/knob.h"
 #include "core/draw/controls/led_button.h"
 #include "core/draw/controls/power.h"

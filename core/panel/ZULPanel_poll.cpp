@@ -9,7 +9,7 @@
 #include <QTimerEvent>
 #include <cmath>
 
-#include "core/document/strings.h"
+#include "core/document/qt/strings.h"
 #include "core/panel/ZULPanel.h"
 
 using View = ZULPanel;

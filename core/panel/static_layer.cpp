@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/document/design_limits.h"
-#include "core/document/picture.h"
+#include "core/draw/controls/picture.h"
 #include "core/document/style_tables.h"
 #include "core/draw/controls/primitives.h"
 #include "core/draw/controls/theme.h"

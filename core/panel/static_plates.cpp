@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/document/picture.h"
+#include "core/draw/controls/picture.h"
 #include "core/draw/controls/primitives.h"
 #include "core/draw/controls/theme.h"
 #include "core/draw/faceplates/badge.h"

@@ -9,7 +9,7 @@
 
 #include "core/document/design_file.h"
 #include "core/document/design_io.h"
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 #include "core/document/usable_slots.h"
 #include "core/engine/engine.h"
 #include "core/face/slot_codes.h"

@@ -10,6 +10,7 @@
 
 #include "core/document/design_file.h"
 #include "core/document/design_io.h"
+#include "core/document/qt/file_name.h"
 #include "core/engine/player/audio_file.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/document/design_io.h"
-#include "core/document/strings.h"
+#include "core/document/qt/file_name.h"
+#include "core/document/qt/strings.h"
 #include "designer/app/identity_codes.h"
 
 namespace app {

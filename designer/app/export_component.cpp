@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/document/design_file.h"
+#include "core/document/qt/design_write.h"
 #include "core/document/design_io.h"
 #include "core/document/strings.h"
 #include "designer/app/export_bundle.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/document/design_io.h"
-#include "core/document/strings.h"
+#include "core/document/qt/strings.h"
 #include "designer/app/export_bundle.h"
 #include "designer/app/export_target.h"
 #include "designer/app/identity_codes.h"

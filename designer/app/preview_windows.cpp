@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "core/document/design_io.h"
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 #include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"

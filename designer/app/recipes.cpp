@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 
 namespace app {
 namespace {

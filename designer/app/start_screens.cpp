@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 #include "core/document/skins.h"
 #include "core/document/style_tables.h"
 #include "designer/app/ZULController.h"

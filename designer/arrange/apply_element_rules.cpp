@@ -31,7 +31,7 @@ static const MaterialColor kMaterialColors[] = {
 };
 
 bool offers(const zul::parts::Triple& styles, std::string_view item) {
-    return zul::parts::has(styles, QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
+    return zul::parts::has(styles, item);
 }
 
 bool isRackStrip(const Json& design) {

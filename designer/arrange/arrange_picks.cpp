@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 #include "core/document/numeric.h"
-#include "core/document/strings.h"
+#include "core/document/qt/strings.h"
 #include "core/document/usable_slots.h"
 #include "core/face/flat_param.h"
 #include "core/face/slot_codes.h"

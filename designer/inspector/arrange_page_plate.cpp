@@ -11,7 +11,7 @@
 #include "core/document/catalogue.h"
 #include "core/document/design_limits.h"
 #include "core/document/parts.h"
-#include "core/document/picture.h"
+#include "core/draw/controls/picture.h"
 #include "core/document/style_tables.h"
 #include "core/engine/engine.h"
 #include "core/face/slot_codes.h"

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "core/document/picture.h"
+#include "core/draw/controls/picture.h"
 #include "core/document/usable_slots.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/view_kit.h"

@@ -7,7 +7,8 @@
 
 #include "core/document/catalogue.h"
 #include "core/document/design_io.h"
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
+#include "core/document/qt/strings.h"
 #include "core/document/strings.h"
 #include "core/document/style_tables.h"
 #include "core/document/usable_slots.h"
@@ -56,7 +57,7 @@ void renameModule(ZULController& c, int raw, const std::string& typed) {
     QString text = QString::fromStdString(zul::trimBlanks(typed));
     if (text.isEmpty()) {
         const zul::ModuleType* type = zul::findModuleType(zul::dstr(*slot, "key"));
-        text = type ? shortTitle(*type) : QStringLiteral("MODULE");
+        text = type ? zul::ns(shortTitle(*type)) : QStringLiteral("MODULE");
     }
     text = firstCharacters(text, 24);
     if (text.toUpper() == QString::fromStdString(zul::dstr(*slot, "title"))) {

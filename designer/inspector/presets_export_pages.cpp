@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QTextEdit>
 
+#include "core/document/qt/strings.h"
 #include "core/document/strings.h"
 #include "core/engine/engine.h"
 #include "core/engine/preset_table.h"

@@ -11,6 +11,7 @@
 #include "core/document/catalogue.h"
 #include "core/document/design_look.h"
 #include "core/document/skins.h"
+#include "core/document/qt/strings.h"
 #include "core/document/strings.h"
 #include "core/document/style_tables.h"
 #include "core/face/slot_codes.h"

@@ -7,7 +7,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 
-#include "core/document/strings.h"
+#include "core/document/qt/strings.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 

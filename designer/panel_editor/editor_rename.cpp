@@ -3,6 +3,7 @@
 // reported with the element's design path.
 #include <QLineEdit>
 
+#include "core/document/qt/strings.h"
 #include "core/document/strings.h"
 #include "designer/panel_editor/panel_editor.h"
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/document/design_file.h"
+#include "core/document/qt/design_write.h"
 #include "core/document/design_io.h"
 #include "core/document/device_forced.h"
 

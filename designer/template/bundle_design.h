@@ -1,8 +1,8 @@
 #pragma once
-// The design an exported bundle carries, read by the DSP face within the
-// bounds the designer reads design files in (loadDesign), but with plain
-// system calls: a host loads and unloads the DSP face many times, and
-// nothing it does may leave memory behind in the libraries it links.
+// The design an exported bundle carries, read by the DSP face with the
+// document's own bounded reader (readDesignFile: plain system calls, so a
+// host that loads and unloads the DSP face many times keeps no memory behind
+// in the libraries it links).
 #include <filesystem>
 #include <optional>
 

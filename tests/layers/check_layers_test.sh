@@ -49,8 +49,9 @@ fresh_copy
 expect_pass "the sources as they are"
 
 # Cases that must fail: a lower layer reaching up, draw and modules reaching
-# sideways, a relative include that climbs, production code including tests,
-# and a folder the table does not place.
+# sideways, what an exported plug-in's DSP links (document, engine, modules)
+# reaching Qt's layers, a relative include that climbs, production code
+# including tests, and a folder the table does not place.
 while IFS='|' read -r file include expected; do
   fresh_copy
   plant "$file" "$include"
@@ -63,6 +64,10 @@ core/modules/tone/planted.h|#include "core/draw/controls/planted_header.h"|core/
 core/draw/meters/planted.h|#include "core/engine/engine.h"|core/draw/meters/planted.h:3: includes core/engine/engine.h (layer core/draw/meters may not include layer core/engine)
 core/draw/controls/planted.h|#include "core/draw/meters/planted_header.h"|core/draw/controls/planted.h:3: includes core/draw/meters/planted_header.h (layer core/draw/controls may not include layer core/draw/meters)
 core/panel/planted.h|#include "designer/app/planted_header.h"|core/panel/planted.h:3: includes designer/app/planted_header.h (layer core/panel may not include layer designer/app)
+core/document/planted.h|#include "platform/bundle/file_ops.h"|core/document/planted.h:3: includes platform/bundle/file_ops.h (layer core/document may not include layer platform/bundle)
+core/document/planted.h|#include "core/document/qt/strings.h"|core/document/planted.h:3: includes core/document/qt/strings.h (layer core/document may not include layer core/document/qt)
+core/engine/planted.h|#include "core/document/qt/design_new.h"|core/engine/planted.h:3: includes core/document/qt/design_new.h (layer core/engine may not include layer core/document/qt)
+core/modules/space/planted.h|#include "platform/gfx/image.h"|core/modules/space/planted.h:3: includes platform/gfx/image.h (layer core/modules may not include layer platform/gfx)
 core/face/planted.h|#include "../engine/engine.h"|core/face/planted.h:3: includes ../engine/engine.h (layer core/face may not include layer core/engine)
 designer/app/planted.h|#include "designer/inspector/planted_header.h"|designer/app/planted.h:3: includes designer/inspector/planted_header.h (layer designer/app may not include layer designer/inspector)
 designer/template/planted.h|#include "designer/app/planted_header.h"|designer/template/planted.h:3: includes designer/app/planted_header.h (layer designer/template may not include layer designer/app)
@@ -76,6 +81,7 @@ fresh_copy
 plant core/draw/meters/planted.h '#include "core/draw/controls/planted_down.h"'
 plant core/modules/dynamics/planted.h '#include "planted_beside.h"'
 plant core/modules/dynamics/planted_beside.h '#include "nlohmann/json.hpp"'
+plant core/document/qt/planted.h '#include "core/document/design.h"'
 plant tests/core/planted.h '#include "designer/app/planted_header.h"'
 expect_pass "includes down the order"
 

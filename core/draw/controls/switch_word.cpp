@@ -2,7 +2,7 @@
 #include <QString>
 #include <string>
 
-#include "core/document/strings.h"
+#include "core/document/qt/strings.h"
 #include "core/draw/controls/power.h"
 
 namespace zul::ui {

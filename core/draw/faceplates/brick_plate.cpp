@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/document/picture.h"
+#include "core/draw/controls/picture.h"
 #include "core/document/skins.h"
 #include "core/draw/controls/hw_primitives.h"
 #include "core/draw/controls/primitives.h"

@@ -137,7 +137,7 @@ TEST(Catalogue, LooksNameRealStyles) {
 }
 
 TEST(Catalogue, ShortTitles) {
-    const std::map<std::string, QString> expected = {
+    const std::map<std::string, std::string> expected = {
         {"COMP_FET", "FET COMP"},  {"FILTER", "FILTER"},          {"EQ_1BAND", "1-BAND EQ"},
         {"MST_ONEKNOB", "MASTER"}, {"GATE", "NOISE GATE"},        {"ST_WIDE", "WIDENER"},
         {"REV_ROOM", "ROOM"},      {"DLY_PINGPONG", "PING-PONG"}, {"TRANSIENT", "TRANSIENT"}};

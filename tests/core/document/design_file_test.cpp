@@ -1,4 +1,5 @@
 #include "core/document/design_file.h"
+#include "core/document/qt/design_write.h"
 
 #include <gtest/gtest.h>
 

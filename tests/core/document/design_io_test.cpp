@@ -1,12 +1,14 @@
 #include "core/document/design_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
+#include "core/document/qt/file_name.h"
 #include "tests/support/test_support.h"
 
 namespace zul {
@@ -71,6 +73,24 @@ TEST(LoadDesign, RefusesAbsurdlyLargeFilesUnread) {
     fs::resize_file(p, kMaxDesignFileBytes + 1);  // sparse: costs no disk and no time
     EXPECT_FALSE(loadDesign(p));
     EXPECT_EQ(fs::file_size(p), kMaxDesignFileBytes + 1);
+}
+
+// Nothing that is no regular file is read, nor waited on: a pipe without a
+// writer, a device that never ends, and links to either.
+TEST(LoadDesign, RefusesPipesAndDevicesWithoutWaiting) {
+    test::TempDir dir;
+    const fs::path pipe = dir.path() / "pipe.zul";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink(pipe, dir.path() / "to-pipe.zul");
+    fs::create_symlink("/dev/zero", dir.path() / "to-zero.zul");
+    fs::create_symlink(dir.path() / "missing.zul", dir.path() / "dangling.zul");
+    const fs::path refused[] = {pipe, dir.path() / "to-pipe.zul", "/dev/zero", dir.path() / "to-zero.zul", "/dev/null",
+                                dir.path() / "dangling.zul"};
+    for (const fs::path& p : refused) {
+        EXPECT_FALSE(loadDesign(p)) << p;
+        EXPECT_FALSE(readDesignFile(p)) << p;
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 TEST(DeepMutable, IndependentCopyAsSavedAndReloaded) {

@@ -1,4 +1,4 @@
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 
 #include <gtest/gtest.h>
 

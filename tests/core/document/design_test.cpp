@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/document/numeric.h"
-#include "core/document/strings.h"
+#include "core/document/qt/strings.h"
 
 namespace zul {
 namespace {

@@ -113,7 +113,7 @@ TEST(Parts, HasMatchesNonNullEntriesOnly) {
     EXPECT_TRUE(has(meters, "TAPE REELS"));
     EXPECT_FALSE(has(meters, "tape reels"));
     EXPECT_FALSE(has(meters, ""));
-    EXPECT_FALSE(has(meters, QString()));
+    EXPECT_FALSE(has(meters, std::string_view()));
     EXPECT_TRUE(has(of("SAT_TAPE").meter, "TAPE REELS"));
     EXPECT_FALSE(has(of("SAT_TAPE").meter, "LED GREEN"));
     EXPECT_TRUE(has(of("GATE").knob, "BLACK KNURLED"));

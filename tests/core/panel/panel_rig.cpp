@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/document/catalogue.h"
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 #include "core/engine/chain_setup.h"
 #include "core/modules/factories.h"
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "core/document/design_file.h"
+#include "core/document/qt/design_write.h"
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <functional>
 
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 #include "core/engine/engine_host.h"
 #include "core/modules/factories.h"
 #include "core/panel/input_rules.h"

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "core/document/design_file.h"
+#include "core/document/qt/design_write.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/engine/player/player.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "core/document/design_file.h"
+#include "core/document/qt/design_write.h"
 #include "core/document/design_io.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/export_bundle.h"

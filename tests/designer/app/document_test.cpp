@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "core/document/design_file.h"
+#include "core/document/qt/design_write.h"
 #include "core/document/design_io.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/document/design_file.h"
+#include "core/document/qt/design_write.h"
 #include "designer/app/export_bundle.h"
 #include "platform/bundle/file_ops.h"
 #include "platform/bundle/plist.h"

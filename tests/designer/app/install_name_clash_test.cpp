@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/document/design_file.h"
+#include "core/document/qt/design_write.h"
 #include "designer/app/export_bundle.h"
 #include "platform/bundle/plist.h"
 #include "tests/support/test_support.h"

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "core/document/design_file.h"
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "designer/panel_editor/panel_editor.h"

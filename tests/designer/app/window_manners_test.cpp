@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/palette_view.h"
 #include "designer/app/view_kit.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "designer/panel_editor/panel_editor.h"

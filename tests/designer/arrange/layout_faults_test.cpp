@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/recipes.h"

@@ -6,6 +6,7 @@
 
 #include "core/document/catalogue.h"
 #include "core/document/design_file.h"
+#include "core/document/qt/design_write.h"
 #include "designer/app/recipes.h"
 #include "platform/bundle/component.h"
 #include "platform/bundle/plist.h"

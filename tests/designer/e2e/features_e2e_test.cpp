@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "core/document/design_file.h"
+#include "core/document/qt/design_write.h"
 #include "designer/app/recipes.h"
 #include "tests/designer/e2e/e2e_harness.h"
 #include "tests/designer/e2e/panel_probe.h"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/document/design_file.h"
+#include "core/document/qt/design_write.h"
 #include "tests/designer/e2e/e2e_harness.h"
 #include "tests/platform/audio/jack_server.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/document/design_file.h"
+#include "core/document/qt/design_write.h"
 #include "core/document/design_io.h"
 #include "designer/session/design_session.h"
 #include "tests/designer/app/file_helpers.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/document/design_file.h"
+#include "core/document/qt/design_write.h"
 #include "core/document/design_io.h"
 #include "designer/session/design_session.h"
 #include "tests/support/test_support.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/document/picture.h"
+#include "core/draw/controls/picture.h"
 #include "core/document/skins.h"
 #include "core/document/style_tables.h"
 #include "core/draw/faceplates/plate_finishes.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/document/catalogue.h"
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 #include "core/document/skins.h"
 #include "platform/gfx/qt_context.h"
 #include "platform/gfx/recorder.h"

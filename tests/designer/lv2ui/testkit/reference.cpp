@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/document/design_keys.h"
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 #include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"

@@ -1,10 +1,10 @@
-#include "core/document/picture.h"
+#include "core/draw/controls/picture.h"
 
 #include <QByteArray>
 #include <algorithm>
 #include <cmath>
 
-#include "core/document/picture_cache.h"
+#include "core/draw/controls/picture_cache.h"
 #include "platform/gfx/context.h"
 
 namespace zul::ui {

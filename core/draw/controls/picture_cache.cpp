@@ -1,4 +1,4 @@
-#include "core/document/picture_cache.h"
+#include "core/draw/controls/picture_cache.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "core/document/picture.h"
+#include "core/draw/controls/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "core/document/picture_cache.h"
+#include "core/draw/controls/picture_cache.h"
 #include "platform/gfx/gfx.h"
 
 using zul::Json;

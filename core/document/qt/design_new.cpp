@@ -1,9 +1,9 @@
-#include "core/document/design_new.h"
+#include "core/document/qt/design_new.h"
 
 #include <QSet>
 
 #include "core/document/catalogue.h"
-#include "core/document/strings.h"
+#include "core/document/qt/strings.h"
 
 namespace app {
 
@@ -39,7 +39,7 @@ std::optional<Json> makeSlot(const Json& design, std::string_view key, const Jso
     if (!type) return std::nullopt;
     Json controls = Json::array();
     for (const std::string& param : type->controls) controls.push_back({{"param", param}});
-    const QString wanted = title.isNull() ? shortTitle(*type) : title;
+    const QString wanted = title.isNull() ? zul::ns(shortTitle(*type)) : title;
     return Json{
         {"key", type->key},
         {"title", zul::str(uniqueTitle(design, wanted, -1))},
