@@ -10,13 +10,14 @@
 #include "core/engine/engine_host.h"
 #include "core/modules/factories.h"
 #include "core/panel/input_rules.h"
+#include "core/panel/panel_name.h"
 #include "designer/app/ZULController.h"
 #include "tests/designer/app/controller_fixture.h"
 
 namespace zul::test {
 namespace {
 
-using Panel = ZULController::Panel;
+using Panel = ZULPanel;
 
 QPoint viewPoint(const Panel& v, gfx::Point p) {
     return QPointF(p.x * v.uiScale(), p.y * v.uiScale()).toPoint();
