@@ -77,6 +77,7 @@ class Context;
 }
 namespace app {
 class AutosaveClaim;
+class ExportFront;
 struct Player;
 }  // namespace app
 
@@ -297,8 +298,8 @@ public:
     void automation();
     void pressInspectorButton(const std::string& title, int times, int index = 0);
     void fireInspectorControl(int n);
-    bool exporting() const { return _exporting; }
-    const std::string& exportLog() const { return _exportLog; }
+    // The export front end, and what the export page shows of it.
+    app::ExportFront& exportFront() const { return *_export; }
 
     // --- arrange tools and element library (designer/arrange) --------------------------
 
@@ -432,28 +433,12 @@ public:
     // them, so that it and the inspector read one selection; these set it there.
     void setPicked(Json pick);
     void setSelection(Json picks);
-    // What the export page shows, without rebuilding it.
-    void setExporting(bool on) { _exporting = on; }
-    void setExportLog(std::string text) { _exportLog = std::move(text); }
 
     // Slots a chain holds at most.
     static constexpr int kMaxSlots = static_cast<int>(zul::kMaxSlots);
 
-    // --- export front end and automation run ------------------------------------------
+    // --- automation run ------------------------------------------------------------------
 
-    // One pass of the export front end. `clashAnswerUsed`: the stored clash
-    // answer already answered a clash of this export request, so a second
-    // clash cancels instead of renaming again and again.
-    void exportPass(bool install, const std::optional<std::filesystem::path>& overwrite, bool clashAnswerUsed);
-    // Saving to `folder`: when the export would replace bundles there, asks
-    // first (unattended: "zulClashAnswer" "overwrite" replaces, anything else
-    // cancels). True when the export may go on.
-    bool confirmReplaceInFolder(const std::filesystem::path& folder);
-    // The build's outcome, on the main thread.
-    void exportFinished(const app::ExportResult& result, bool install);
-    // Sets what the export page shows and rebuilds the inspector; an
-    // unattended run also writes it to standard error.
-    void showExportLog(std::string text);
     // The automation's catalogue dump: writes it and ends the process, with
     // status 0 when the file was written, else 1.
     [[noreturn]] void dumpModulesAndExit(const std::filesystem::path& file);
@@ -529,8 +514,7 @@ private:
     std::shared_ptr<EngineHost> _host;
     std::unique_ptr<app::DesignSession> _session;
     QTimer* _uiTimer = nullptr;
-    std::string _exportLog;
-    bool _exporting = false;
+    std::unique_ptr<app::ExportFront> _export;
     int _driverSteps = 0;     // inspector driver steps scheduled and not yet run
     bool _runFailed = false;  // an unattended run could not do what it was asked (its exit status is 1)
     double _zoom = 0;  // 0: fit to window

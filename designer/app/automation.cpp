@@ -30,6 +30,7 @@
 #include "designer/app/pictures.h"
 #include "designer/app/automation_values.h"
 #include "designer/app/echo_dialogs.h"
+#include "designer/app/export_front.h"
 #include "designer/app/view_kit.h"
 #include "platform/bundle/file_ops.h"
 #include "platform/settings/settings.h"
@@ -363,13 +364,13 @@ void ZULController::automation() {
 void ZULController::snapshotWhenIdle(const fs::path& file, bool preview, double since) {
     // A slow machine can still be pressing or firing the inspector's rows at
     // the snapshot's time; their lines and edits belong to the run.
-    if (_exporting || _driverSteps > 0) {
+    if (_export->exporting() || _driverSteps > 0) {
         if (_services.uptime() - since < kExportBound) {
             QTimer::singleShot(kExportPoll, this, [this, file, preview, since] { snapshotWhenIdle(file, preview, since); });
             return;
         }
         std::fprintf(stderr, "KORVANDE: the %s did not end within %.0f s; taking the snapshot now\n",
-                     _exporting ? "export" : "inspector driver", kExportBound);
+                     _export->exporting() ? "export" : "inspector driver", kExportBound);
     }
     QWidget* view = _window->centralWidget();
     if (preview && _pvWin) {

@@ -15,6 +15,7 @@
 #include "designer/app/autosave_claim.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/echo_dialogs.h"
+#include "designer/app/export_front.h"
 #include "designer/app/install_folder.h"
 #include "designer/app/install_migration.h"
 #include "designer/app/recipes.h"
@@ -41,7 +42,9 @@ bool automationRun(const zul::Settings& settings) {
 }  // namespace
 
 ZULController::ZULController(app::Services services)
-    : _services(services.completed()), _session(makeSession()) {
+    : _services(services.completed()),
+      _session(makeSession()),
+      _export(std::make_unique<app::ExportFront>(*this, [this] { _runFailed = true; })) {
     // Nobody is at the screen of an automation run: a question it meets is
     // cancelled, said, and fails the run, instead of waiting for ever.
     if (!services.dialogs && automationRun(settings()))
