@@ -76,6 +76,7 @@ namespace zul::gfx {
 class Context;
 }
 namespace app {
+class AutomationRun;
 class AutosaveClaim;
 class ExportFront;
 struct Player;
@@ -295,9 +296,6 @@ public:
     // --- export and automation ------------------------------------------------------------
 
     void doExport(bool install, const std::optional<std::filesystem::path>& overwrite = std::nullopt);
-    void automation();
-    void pressInspectorButton(const std::string& title, int times, int index = 0);
-    void fireInspectorControl(int n);
     // The export front end, and what the export page shows of it.
     app::ExportFront& exportFront() const { return *_export; }
 
@@ -437,27 +435,6 @@ public:
     // Slots a chain holds at most.
     static constexpr int kMaxSlots = static_cast<int>(zul::kMaxSlots);
 
-    // --- automation run ------------------------------------------------------------------
-
-    // The automation's catalogue dump: writes it and ends the process, with
-    // status 0 when the file was written, else 1.
-    [[noreturn]] void dumpModulesAndExit(const std::filesystem::path& file);
-    // Drags the knob of control `control` of usable slot `slot` on the panel by
-    // dy panel units upwards, with mouse events as a user's; false when the
-    // panel shows no such knob.
-    bool dragPanelKnob(int slot, const std::string& control, double dy);
-    // The live value of a usable slot's control as the panel reads it; none without one.
-    std::optional<float> panelValue(int slot, const std::string& control) const;
-    // Types into the inspector's "Module name" field and commits it; "-" types nothing.
-    void typeModuleName(const std::string& text);
-    // Writes the automation's snapshot once no export runs (at most 120 s
-    // after `since`, an uptime), then quits: with status 0 when it was
-    // written and the run did all it was asked, else 1.
-    void snapshotWhenIdle(const std::filesystem::path& file, bool preview, double since);
-    // Ends an unattended run that cannot go on: the reason on standard error,
-    // then the application quits (through the normal road) with status 1.
-    void failRun(const std::string& reason);
-
     // --- element library ---
     // Builds the element library pane into `doc` from y downwards, with the
     // left edge x and the width; the y below it. buildElementLibraryAt builds
@@ -515,8 +492,7 @@ private:
     std::unique_ptr<app::DesignSession> _session;
     QTimer* _uiTimer = nullptr;
     std::unique_ptr<app::ExportFront> _export;
-    int _driverSteps = 0;     // inspector driver steps scheduled and not yet run
-    bool _runFailed = false;  // an unattended run could not do what it was asked (its exit status is 1)
+    std::unique_ptr<app::AutomationRun> _automation;  // what the command line asks of this run
     double _zoom = 0;  // 0: fit to window
     QPointer<QLabel> _zoomLabel;
     std::vector<TopBtn> _topBtns;
