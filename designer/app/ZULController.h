@@ -76,7 +76,9 @@ namespace zul::gfx {
 class Context;
 }
 namespace app {
+class AutomationRun;
 class AutosaveClaim;
+class ExportFront;
 struct Player;
 }  // namespace app
 
@@ -101,6 +103,8 @@ public:
     int selected() const { return _selected; }
     app::InspectorTab inspectorTab() const { return _inspectorTab; }
     bool dirty() const { return _session->dirty(); }
+    // The window's title and EDITED mark, from the document's name and state.
+    void updateWindowTitle();
     // The design being edited, with its undo and redo and its autosave.
     app::DesignSession& session() const { return *_session; }
     const app::Services& services() const { return _services; }
@@ -296,11 +300,8 @@ public:
     // --- export and automation ------------------------------------------------------------
 
     void doExport(bool install, const std::optional<std::filesystem::path>& overwrite = std::nullopt);
-    void automation();
-    void pressInspectorButton(const std::string& title, int times, int index = 0);
-    void fireInspectorControl(int n);
-    bool exporting() const { return _exporting; }
-    const std::string& exportLog() const { return _exportLog; }
+    // The export front end, and what the export page shows of it.
+    app::ExportFront& exportFront() const { return *_export; }
 
     // --- arrange tools and element library (designer/arrange) --------------------------
 
@@ -434,46 +435,9 @@ public:
     // them, so that it and the inspector read one selection; these set it there.
     void setPicked(Json pick);
     void setSelection(Json picks);
-    // What the export page shows, without rebuilding it.
-    void setExporting(bool on) { _exporting = on; }
-    void setExportLog(std::string text) { _exportLog = std::move(text); }
 
     // Slots a chain holds at most.
     static constexpr int kMaxSlots = static_cast<int>(zul::kMaxSlots);
-
-    // --- export front end and automation run ------------------------------------------
-
-    // One pass of the export front end. `clashAnswerUsed`: the stored clash
-    // answer already answered a clash of this export request, so a second
-    // clash cancels instead of renaming again and again.
-    void exportPass(bool install, const std::optional<std::filesystem::path>& overwrite, bool clashAnswerUsed);
-    // Saving to `folder`: when the export would replace bundles there, asks
-    // first (unattended: "zulClashAnswer" "overwrite" replaces, anything else
-    // cancels). True when the export may go on.
-    bool confirmReplaceInFolder(const std::filesystem::path& folder);
-    // The build's outcome, on the main thread.
-    void exportFinished(const app::ExportResult& result, bool install);
-    // Sets what the export page shows and rebuilds the inspector; an
-    // unattended run also writes it to standard error.
-    void showExportLog(std::string text);
-    // The automation's catalogue dump: writes it and ends the process, with
-    // status 0 when the file was written, else 1.
-    [[noreturn]] void dumpModulesAndExit(const std::filesystem::path& file);
-    // Drags the knob of control `control` of usable slot `slot` on the panel by
-    // dy panel units upwards, with mouse events as a user's; false when the
-    // panel shows no such knob.
-    bool dragPanelKnob(int slot, const std::string& control, double dy);
-    // The live value of a usable slot's control as the panel reads it; none without one.
-    std::optional<float> panelValue(int slot, const std::string& control) const;
-    // Types into the inspector's "Module name" field and commits it; "-" types nothing.
-    void typeModuleName(const std::string& text);
-    // Writes the automation's snapshot once no export runs (at most 120 s
-    // after `since`, an uptime), then quits: with status 0 when it was
-    // written and the run did all it was asked, else 1.
-    void snapshotWhenIdle(const std::filesystem::path& file, bool preview, double since);
-    // Ends an unattended run that cannot go on: the reason on standard error,
-    // then the application quits (through the normal road) with status 1.
-    void failRun(const std::string& reason);
 
     // --- element library ---
     // Builds the element library pane into `doc` from y downwards, with the
@@ -531,10 +495,8 @@ private:
     std::shared_ptr<EngineHost> _host;
     std::unique_ptr<app::DesignSession> _session;
     QTimer* _uiTimer = nullptr;
-    std::string _exportLog;
-    bool _exporting = false;
-    int _driverSteps = 0;     // inspector driver steps scheduled and not yet run
-    bool _runFailed = false;  // an unattended run could not do what it was asked (its exit status is 1)
+    std::unique_ptr<app::ExportFront> _export;
+    std::unique_ptr<app::AutomationRun> _automation;  // what the command line asks of this run
     double _zoom = 0;  // 0: fit to window
     QPointer<QLabel> _zoomLabel;
     std::vector<TopBtn> _topBtns;
@@ -561,7 +523,6 @@ private:
     void chooseFirstDesign();
     // Makes a design read from `file` the document.
     void adoptFile(const std::filesystem::path& file, const Json& loaded);
-    void updateWindowTitle();
     // Says that another instance holds the usual autosave, and which this one uses.
     void tellSecondInstance();
 

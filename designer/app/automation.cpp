@@ -1,8 +1,7 @@
-// The automation run: keys given on the command line name a starting design,
-// edits, tool calls and probes, performed in a fixed order by the same
-// commands the user's gestures call, optionally ending with a PNG snapshot of
-// the window. Nothing happens unless "zulSnapshot", "zulRecipe" or
-// "zulExport" is given.
+// The automation run: the keys in their fixed order, the snapshot, and the
+// panel probes.
+#include "designer/app/automation_run.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
@@ -30,12 +29,14 @@
 #include "designer/app/pictures.h"
 #include "designer/app/automation_values.h"
 #include "designer/app/echo_dialogs.h"
+#include "designer/app/export_front.h"
 #include "designer/app/view_kit.h"
 #include "platform/bundle/file_ops.h"
 #include "platform/settings/settings.h"
 
 namespace fs = std::filesystem;
 using namespace app::automation;
+using Json = zul::Json;
 
 namespace {
 
@@ -78,16 +79,19 @@ bool writePngAtomically(const fs::path& file, const QImage& image) {
 
 }  // namespace
 
-void ZULController::automation() {
-    const Keys keys(settings());
-    if (unattended()) _services.dialogs = app::echoedDialogs(_services.dialogs);
+namespace app {
+
+AutomationRun::AutomationRun(ZULController& controller) : _c(controller) {}
+
+void AutomationRun::run() {
+    const Keys keys(_c.settings());
     if (!keys.has("zulSnapshot") && !keys.has("zulRecipe") && !keys.has("zulExport")) return;
 
     // 1-2: the starting design.
     if (keys.has("zulRecipe")) {
-        loadRecipe(keys.integer("zulRecipe"));  // a number outside the table is ignored there
+        _c.loadRecipe(keys.integer("zulRecipe"));  // a number outside the table is ignored there
     } else {
-        showRecipes(false);
+        _c.showRecipes(false);
     }
     if (keys.has("zulOpen")) {
         // A run asked to work on a file it cannot read would only act on
@@ -96,58 +100,58 @@ void ZULController::automation() {
         const std::optional<Json> loaded = zul::loadDesign(file);
         if (!loaded) return failRun("could not read the design " + file);
         // Unsaved as the design it takes the place of; not a step to undo.
-        _session->adopt(*loaded, app::DesignSession::Origin::Restored, dirty());
-        rebuildEngine();
-        refreshAll();
+        _c.session().adopt(*loaded, app::DesignSession::Origin::Restored, _c.dirty());
+        _c.rebuildEngine();
+        _c.refreshAll();
     }
 
     // 3-14: the chain, arrange mode, guides, pictures, zoom and the arrange tools.
     if (keys.has("zulStripMod")) {
-        newStrip(keys.has("zulStripU") ? keys.integer("zulStripU") : 1);
-        for (const std::string& key : split(keys.text("zulStripMod"), ",")) addModule(key, -1);
+        _c.newStrip(keys.has("zulStripU") ? keys.integer("zulStripU") : 1);
+        for (const std::string& key : split(keys.text("zulStripMod"), ",")) _c.addModule(key, -1);
     }
-    if (keys.yes("zulArrange")) setArrange(true);
+    if (keys.yes("zulArrange")) _c.setArrange(true);
     if (keys.has("zulGuides")) {
         const Json guides = guidesFrom(keys.text("zulGuides"));
-        change([&](Json& d) { d["guides"] = guides; }, Refresh::Inspector);
+        _c.change([&](Json& d) { d["guides"] = guides; }, app::Refresh::Inspector);
     }
-    if (keys.has("zulKeyOut")) keyOutPicture(0, "image", true, keys.number("zulKeyOut"));
+    if (keys.has("zulKeyOut")) _c.keyOutPicture(0, "image", true, keys.number("zulKeyOut"));
     if (keys.has("zulZoom")) {
         // 0 (or less) fits; other factors within the zoom tools' range.
         const double zoom = keys.number("zulZoom");
-        _zoom = zoom > 0 ? std::clamp(zoom, 0.35, 4.0) : 0;
-        fitPreview();
-        updateZoomLabel();
+        _c.setZoom(zoom > 0 ? std::clamp(zoom, 0.35, 4.0) : 0);
+        _c.fitPreview();
+        _c.updateZoomLabel();
     }
     if (keys.has("zulMulti")) {
         Json picks = Json::array();
         for (const std::string& group : split(keys.text("zulMulti"), ";")) picks.push_back(pickFrom(group));
-        setSelection(std::move(picks));
-        setPicked(Json());
-        buildInspector();
+        _c.setSelection(std::move(picks));
+        _c.setPicked(Json());
+        _c.buildInspector();
     }
     if (keys.has("zulMaster")) {
         const int i = keys.integer("zulMaster");
-        if (i >= 0 && static_cast<std::size_t>(i) < selection().size()) {
-            _masterPick = selection()[static_cast<std::size_t>(i)];
-            buildInspector();
+        if (i >= 0 && static_cast<std::size_t>(i) < _c.selection().size()) {
+            _c.setMasterPick(_c.selection()[static_cast<std::size_t>(i)]);
+            _c.buildInspector();
         }
     }
     if (keys.has("zulCenter")) {
         const std::vector<std::string> parts = split(keys.text("zulCenter"), ",");
         if (parts.size() == 2) {
-            setPicked({{"type", "header"}, {"key", parts[0]}});
-            centerInContainer(parts[1] == "H");
+            _c.setPicked({{"type", "header"}, {"key", parts[0]}});
+            _c.centerInContainer(parts[1] == "H");
         }
     }
     if (keys.has("zulAlign"))
-        for (const std::string& op : split(keys.text("zulAlign"), ",")) alignSelection(op);
-    if (keys.has("zulPick")) pickElement(pickFrom(keys.text("zulPick")));
-    if (keys.has("zulSize") && !picked().is_null()) {
+        for (const std::string& op : split(keys.text("zulAlign"), ",")) _c.alignSelection(op);
+    if (keys.has("zulPick")) _c.pickElement(pickFrom(keys.text("zulPick")));
+    if (keys.has("zulSize") && !_c.picked().is_null()) {
         const int size = keys.integer("zulSize");
-        presetSize(size == 0 ? 0.75 : size == 2 ? 1.4 : 1.0, Json::array({picked()}));
+        _c.presetSize(size == 0 ? 0.75 : size == 2 ? 1.4 : 1.0, Json::array({_c.picked()}));
     }
-    if (keys.yes("zulFixOverlaps")) fixOverlaps(true);
+    if (keys.yes("zulFixOverlaps")) _c.fixOverlaps(true);
 
     // 15: the catalogue dump ends the process here.
     if (keys.has("zulDumpModules")) dumpModulesAndExit(keys.text("zulDumpModules"));
@@ -157,25 +161,25 @@ void ZULController::automation() {
         const int times = keys.has("zulModPreviewTimes") ? keys.integer("zulModPreviewTimes") : 1;
         const std::vector<std::string> list = split(keys.text("zulModPreview"), ",");
         for (int i = 0; i < times; ++i)
-            for (const std::string& key : list) showModulePreview(key);
+            for (const std::string& key : list) _c.showModulePreview(key);
         if (times > 1) {
             int windows = 0;
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w != _window) ++windows;
-            const std::string open = openModulePreviewKey();
+                if (w->isVisible() && w != _c.window()) ++windows;
+            const std::string open = _c.openModulePreviewKey();
             std::fprintf(stderr, "MODPREVIEW open=%s windows=%d\n", open.empty() ? "none" : open.c_str(), windows);
         }
     }
     if (keys.has("zulInspY")) {
         const double y = keys.number("zulInspY");
         QTimer::singleShot(1000, this, [this, y] {
-            _inspScroll->verticalScrollBar()->setValue(zul::truncSat<int>(std::round(y)));
+            _c.inspectorScroll()->verticalScrollBar()->setValue(zul::truncSat<int>(std::round(y)));
         });
     }
     if (keys.has("zulPreviewPng")) {
-        Json copy = app::deepMutable(design());
-        autoLayout("RACK", copy);
-        const std::optional<zul::gfx::Image> image = previewOf(copy, {700, 700});
+        Json copy = app::deepMutable(_c.design());
+        _c.autoLayout("RACK", copy);
+        const std::optional<zul::gfx::Image> image = _c.previewOf(copy, {700, 700});
         if (image && *image) {
             const std::vector<std::uint8_t> png = image->encodePng();
             const QByteArray bytes(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
@@ -185,29 +189,29 @@ void ZULController::automation() {
     }
     if (keys.has("zulAutoLayout")) {
         const std::string style = keys.text("zulAutoLayout");
-        change([&](Json& d) { autoLayout(style, d); }, Refresh::Inspector);
+        _c.change([&](Json& d) { _c.autoLayout(style, d); }, app::Refresh::Inspector);
     }
     if (keys.has("zulStripImage")) {
         const std::string file = keys.text("zulStripImage");
         const double alpha = keys.number("zulStripAlpha");
-        change(
+        _c.change(
             [&](Json& d) {
-                const std::optional<std::string> id = importPicture(d, file);
+                const std::optional<std::string> id = _c.importPicture(d, file);
                 if (!id) return;
                 d["stripImage"] = *id;
                 d["stripImageAlpha"] = alpha != 0 ? alpha : 1.0;
             },
-            Refresh::Inspector);
+            app::Refresh::Inspector);
     }
-    if (keys.yes("zulFormats")) showFormats();
-    if (keys.yes("zulPreview")) showPluginPreview();
+    if (keys.yes("zulFormats")) _c.showFormats();
+    if (keys.yes("zulPreview")) _c.showPluginPreview();
     if (keys.has("zulLift")) {
-        layoutViews();
-        liftSlot(keys.integer("zulLift"));
+        _c.layoutViews();
+        _c.liftSlot(keys.integer("zulLift"));
     }
     if (keys.has("zulApply")) {
         for (const auto& [category, name] : assignments(keys.text("zulApply"), ";", "|"))
-            applyElement(category, name, Json());
+            _c.applyElement(category, name, Json());
     }
 
     // 25-27: key events.
@@ -218,26 +222,26 @@ void ZULController::automation() {
         if (const std::optional<int> key = arrowKey(code)) {
             for (int i = 0; i < count; ++i) {
                 QKeyEvent down(QEvent::KeyPress, *key, Qt::NoModifier);
-                QCoreApplication::sendEvent(_panel, &down);
+                QCoreApplication::sendEvent(_c.panel(), &down);
             }
         }
     }
     const auto neonNight = [this] {
-        resetUndoTimer();  // the next edit is an undo step of its own
-        change([](Json& d) { d["skin"] = "NEON NIGHT"; }, Refresh::None);
+        _c.resetUndoTimer();  // the next edit is an undo step of its own
+        _c.change([](Json& d) { d["skin"] = "NEON NIGHT"; }, app::Refresh::None);
     };
     if (keys.has("zulSkin")) {
         const std::string skin = keys.text("zulSkin");
-        change([&](Json& d) { d["skin"] = skin; }, Refresh::None);
+        _c.change([&](Json& d) { d["skin"] = skin; }, app::Refresh::None);
     }
     if (keys.yes("zulKeyUndo")) {
         neonNight();
         QMetaObject::invokeMethod(
             this,
             [this] {
-                const bool handled = performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z));
+                const bool handled = _c.performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z));
                 std::fprintf(stderr, "ZULKEYUNDO handled=%d skin=%s\n", handled ? 1 : 0,
-                             zul::dstr(design(), "skin", "").c_str());
+                             zul::dstr(_c.design(), "skin", "").c_str());
             },
             Qt::QueuedConnection);
     }
@@ -246,18 +250,18 @@ void ZULController::automation() {
     if (keys.has("zulUndo")) {
         const int n = keys.integer("zulUndo");
         neonNight();
-        for (int i = 0; i < n && canUndo(); ++i) undo();
+        for (int i = 0; i < n && _c.canUndo(); ++i) _c.undo();
     }
     if (keys.has("zulMeterPlace")) {
         const std::string place = keys.text("zulMeterPlace");
-        change([&](Json& d) { forEachSlot(d, [&](Json& slot) { slot["meterPlace"] = place; }); }, Refresh::None);
+        _c.change([&](Json& d) { forEachSlot(d, [&](Json& slot) { slot["meterPlace"] = place; }); }, app::Refresh::None);
     }
     if (keys.has("zulRackImage")) {
         const std::string file = keys.text("zulRackImage");
         const std::string pos = keys.has("zulRackPos") ? keys.text("zulRackPos") : std::string("HEIGHT,1,0,0");
-        change(
+        _c.change(
             [&](Json& d) {
-                const std::optional<std::string> id = importPicture(d, file);
+                const std::optional<std::string> id = _c.importPicture(d, file);
                 if (!id) return;
                 d["rackImage"] = *id;
                 const std::vector<std::string> parts = split(pos, ",");
@@ -267,20 +271,20 @@ void ZULController::automation() {
                                          {"x", leadingNumber(parts[2])},
                                          {"y", leadingNumber(parts[3])}};
             },
-            Refresh::Inspector);
+            app::Refresh::Inspector);
     }
-    if (keys.yes("zulTall")) change([](Json& d) { d["tallRack"] = true; }, Refresh::Inspector);
+    if (keys.yes("zulTall")) _c.change([](Json& d) { d["tallRack"] = true; }, app::Refresh::Inspector);
     if (keys.has("zulSlotKeys")) {
         const auto pairs = assignments(keys.text("zulSlotKeys"), ";", "=");
-        change(
+        _c.change(
             [&](Json& d) {
                 for (const auto& [key, value] : pairs) forEachSlot(d, [&](Json& slot) { slot[key] = value; });
             },
-            Refresh::Rebuild | Refresh::Inspector);
+            app::Refresh::Rebuild | app::Refresh::Inspector);
     }
     if (keys.has("zulSlotVal")) {
         const auto pairs = assignments(keys.text("zulSlotVal"), ";", "=");
-        change(
+        _c.change(
             [&](Json& d) {
                 for (const auto& [name, value] : pairs) {
                     const double number = leadingNumber(value);
@@ -290,36 +294,36 @@ void ZULController::automation() {
                     });
                 }
             },
-            Refresh::Rebuild);
+            app::Refresh::Rebuild);
     }
     if (keys.has("zulSet")) {
         const auto pairs = assignments(keys.text("zulSet"), ";", "=");
-        change(
+        _c.change(
             [&](Json& d) {
                 for (const auto& [key, value] : pairs) d[key] = value;
             },
-            Refresh::None);
+            app::Refresh::None);
     }
     if (keys.has("zulKnobColor")) {
         const std::string color = keys.text("zulKnobColor");
-        change([&](Json& d) { d["knobColor"] = color; }, Refresh::None);
+        _c.change([&](Json& d) { d["knobColor"] = color; }, app::Refresh::None);
     }
     if (keys.has("zulLayout")) {
         const std::string layout = keys.text("zulLayout");
-        change([&](Json& d) { d["layout"] = layout; }, Refresh::None);
+        _c.change([&](Json& d) { d["layout"] = layout; }, app::Refresh::None);
     }
-    _player->playing = keys.yes("zulPlay");  // always: without the key the loop stays still
-    if (_top) _top->update();
-    if (keys.has("zulSelect")) select(keys.integer("zulSelect"));
-    if (keys.has("zulMoveX") && !picked().is_null())
-        applyDeltas(Json::array({{{"pick", picked()}, {"dx", keys.number("zulMoveX")}, {"dy", 0}, {"f", 1}}}));
+    _c.player().playing = keys.yes("zulPlay");  // always: without the key the loop stays still
+    if (_c.topBar()) _c.topBar()->update();
+    if (keys.has("zulSelect")) _c.select(keys.integer("zulSelect"));
+    if (keys.has("zulMoveX") && !_c.picked().is_null())
+        _c.applyDeltas(Json::array({{{"pick", _c.picked()}, {"dx", keys.number("zulMoveX")}, {"dy", 0}, {"f", 1}}}));
     if (keys.yes("zulMakeRoom")) {
-        makeRoomFor(!selection().empty()  ? selection()
-                    : !picked().is_null() ? Json::array({picked()})
+        _c.makeRoomFor(!_c.selection().empty()  ? _c.selection()
+                    : !_c.picked().is_null() ? Json::array({_c.picked()})
                                           : Json::array());
     }
     if (keys.has("zulTab"))
-        showInspectorPage(keys.integer("zulTab") >= 2 ? app::InspectorTab::Export : app::InspectorTab::Edit);
+        _c.showInspectorPage(keys.integer("zulTab") >= 2 ? app::InspectorTab::Export : app::InspectorTab::Edit);
 
     // A knob turned on the panel as a user turns it, and a control's value as
     // the panel reads it ("SLOT,CONTROL[,DY]", slots counted over usable ones).
@@ -340,7 +344,7 @@ void ZULController::automation() {
     }
 
     // 42-46: export, then the inspector drivers (each a chain of 50 ms steps).
-    if (keys.yes("zulExport")) doExport(true);
+    if (keys.yes("zulExport")) _c.doExport(true);
     if (keys.yes("zulFireAll")) fireInspectorControl(0);
     if (keys.has("zulModName")) typeModuleName(keys.text("zulModName"));
     if (keys.has("zulPressDown")) pressInspectorButton("\u25BC", keys.integer("zulPressDown"));
@@ -355,69 +359,71 @@ void ZULController::automation() {
         const fs::path file = keys.text("zulSnapshot");
         const bool preview = keys.yes("zulPreview");
         QTimer::singleShot(static_cast<int>(kSnapshotDelay * 1000), this, [this, file, preview] {
-            snapshotWhenIdle(file, preview, _services.uptime());
+            snapshotWhenIdle(file, preview, _c.services().uptime());
         });
     }
 }
 
-void ZULController::snapshotWhenIdle(const fs::path& file, bool preview, double since) {
+void AutomationRun::snapshotWhenIdle(const fs::path& file, bool preview, double since) {
     // A slow machine can still be pressing or firing the inspector's rows at
     // the snapshot's time; their lines and edits belong to the run.
-    if (_exporting || _driverSteps > 0) {
-        if (_services.uptime() - since < kExportBound) {
+    if (_c.exportFront().exporting() || _driverSteps > 0) {
+        if (_c.services().uptime() - since < kExportBound) {
             QTimer::singleShot(kExportPoll, this, [this, file, preview, since] { snapshotWhenIdle(file, preview, since); });
             return;
         }
         std::fprintf(stderr, "KORVANDE: the %s did not end within %.0f s; taking the snapshot now\n",
-                     _exporting ? "export" : "inspector driver", kExportBound);
+                     _c.exportFront().exporting() ? "export" : "inspector driver", kExportBound);
     }
-    QWidget* view = _window->centralWidget();
-    if (preview && _pvWin) {
-        auto* main = qobject_cast<QMainWindow*>(_pvWin.data());
-        view = main && main->centralWidget() ? main->centralWidget() : _pvWin.data();
+    QWidget* view = _c.window()->centralWidget();
+    if (QWidget* pvWin = _c.pluginPreviewWindow(); preview && pvWin) {
+        auto* main = qobject_cast<QMainWindow*>(pvWin);
+        view = main && main->centralWidget() ? main->centralWidget() : pvWin;
     }
     const bool written = view && writePngAtomically(file, view->grab().toImage());
     if (!written) std::fprintf(stderr, "KORVANDE: could not write the snapshot %s\n", file.c_str());
-    QCoreApplication::exit(written && !_runFailed ? 0 : 1);
+    QCoreApplication::exit(written && !_failed ? 0 : 1);
 }
 
-void ZULController::failRun(const std::string& reason) {
+void AutomationRun::failRun(const std::string& reason) {
     std::fprintf(stderr, "KORVANDE: %s; the run ends here\n", reason.c_str());
-    _runFailed = true;
+    _failed = true;
     // Queued: the run starts inside the constructor, before the event loop.
     QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 }
 
-bool ZULController::dragPanelKnob(int slot, const std::string& control, double dy) {
+bool AutomationRun::dragPanelKnob(int slot, const std::string& control, double dy) {
     std::optional<zul::gfx::Point> centre;
-    for (const zul::ui::Brick& b : _panel->layout().bricks) {
+    for (const zul::ui::Brick& b : _c.panel()->layout().bricks) {
         if (b.slot != slot) continue;
         for (const zul::ui::Ctl& c : b.ctls) {
-            const zul::FlatParam* p = _panel->param(c.pid);
+            const zul::FlatParam* p = _c.panel()->param(c.pid);
             if (c.kind != 2 && p && p->shortName == control) centre = c.c;
         }
     }
     if (!centre) return false;
-    const double s = _panel->uiScale();
+    const double s = _c.panel()->uiScale();
     const QPointF at(centre->x * s, centre->y * s), to(centre->x * s, (centre->y - dy) * s);
-    QMouseEvent press(QEvent::MouseButtonPress, at, _panel->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+    QMouseEvent press(QEvent::MouseButtonPress, at, _c.panel()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QApplication::sendEvent(_panel, &press);
-    QMouseEvent move(QEvent::MouseMove, to, _panel->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(_panel, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, _panel->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+    QApplication::sendEvent(_c.panel(), &press);
+    QMouseEvent move(QEvent::MouseMove, to, _c.panel()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(_c.panel(), &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, _c.panel()->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
-    QApplication::sendEvent(_panel, &release);
+    QApplication::sendEvent(_c.panel(), &release);
     if (const std::optional<float> v = panelValue(slot, control))
         std::fprintf(stderr, "PANELTURN %d %s %.6g\n", slot, control.c_str(), *v);
     return true;
 }
 
-std::optional<float> ZULController::panelValue(int slot, const std::string& control) const {
-    if (!_engine || !_host) return std::nullopt;
-    const std::vector<zul::FlatParam>& params = _engine->params();
+std::optional<float> AutomationRun::panelValue(int slot, const std::string& control) const {
+    if (!_c.engine() || !_c.host()) return std::nullopt;
+    const std::vector<zul::FlatParam>& params = _c.engine()->params();
     for (std::size_t i = 0; i < params.size(); ++i)
         if (params[i].slot == slot && !params[i].isMeter && params[i].shortName == control)
-            return _host->get(static_cast<int>(i));
+            return _c.host()->get(static_cast<int>(i));
     return std::nullopt;
 }
+
+}  // namespace app

@@ -2,6 +2,8 @@
 // and pressing, firing and typing into the inspector's rows the way a user
 // would. The drivers look only at the direct children of the inspector's
 // document view, in creation order, which is the order of its rows.
+#include "designer/app/automation_run.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -26,23 +28,25 @@ constexpr int kFirePink = 0xFFC0CB;
 
 }  // namespace
 
-void ZULController::dumpModulesAndExit(const std::filesystem::path& file) {
+namespace app {
+
+void AutomationRun::dumpModulesAndExit(const std::filesystem::path& file) {
     const bool written = app::writeModuleCatalogue(file);
     if (!written) std::fprintf(stderr, "KORVANDE: could not write the module catalogue to %s\n", file.c_str());
     // Ends at once, without saving; the output stops first so that no render runs on.
-    _player->unit.close();
+    _c.player().unit.close();
     std::fflush(nullptr);
     std::_Exit(written ? 0 : 1);
 }
 
-void ZULController::pressInspectorButton(const std::string& title, int times, int index) {
+void AutomationRun::pressInspectorButton(const std::string& title, int times, int index) {
     if (times <= 0) return;
     ++_driverSteps;
     QTimer::singleShot(kDriverStep, this, [this, title, times, index] {
         --_driverSteps;
         const QString wanted = QString::fromStdString(title);
         int n = 0;
-        for (QObject* child : _inspDoc->children()) {
+        for (QObject* child : _c.inspectorDoc()->children()) {
             auto* button = qobject_cast<QAbstractButton*>(child);
             if (!button || button->text() != wanted) continue;
             if (n++ == index) {
@@ -54,13 +58,13 @@ void ZULController::pressInspectorButton(const std::string& title, int times, in
     });
 }
 
-void ZULController::fireInspectorControl(int n) {
+void AutomationRun::fireInspectorControl(int n) {
     ++_driverSteps;
     QTimer::singleShot(kDriverStep, this, [this, n] {
         --_driverSteps;
         // Pop-ups (combo boxes), pull-downs (push buttons with a menu) and colour wells.
         std::vector<QWidget*> controls;
-        for (QObject* child : _inspDoc->children()) {
+        for (QObject* child : _c.inspectorDoc()->children()) {
             if (auto* well = dynamic_cast<ZULColorWell*>(child)) {
                 controls.push_back(well);
             } else if (auto* combo = qobject_cast<QComboBox*>(child)) {
@@ -89,9 +93,9 @@ void ZULController::fireInspectorControl(int n) {
     });
 }
 
-void ZULController::typeModuleName(const std::string& text) {
+void AutomationRun::typeModuleName(const std::string& text) {
     bool afterLabel = false;
-    for (QObject* child : _inspDoc->children()) {
+    for (QObject* child : _c.inspectorDoc()->children()) {
         QString labelText;
         bool isLabel = false;
         if (auto* label = qobject_cast<QLabel*>(child)) {
@@ -112,3 +116,5 @@ void ZULController::typeModuleName(const std::string& text) {
         if (isLabel) afterLabel = labelText == QStringLiteral("Module name");
     }
 }
+
+}  // namespace app

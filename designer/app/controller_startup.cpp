@@ -12,9 +12,11 @@
 #include "core/engine/player/player.h"
 #include "core/face/slot_codes.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/automation_run.h"
 #include "designer/app/autosave_claim.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/echo_dialogs.h"
+#include "designer/app/export_front.h"
 #include "designer/app/install_folder.h"
 #include "designer/app/install_migration.h"
 #include "designer/app/recipes.h"
@@ -41,11 +43,14 @@ bool automationRun(const zul::Settings& settings) {
 }  // namespace
 
 ZULController::ZULController(app::Services services)
-    : _services(services.completed()), _session(makeSession()) {
+    : _services(services.completed()),
+      _session(makeSession()),
+      _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
+      _automation(std::make_unique<app::AutomationRun>(*this)) {
     // Nobody is at the screen of an automation run: a question it meets is
     // cancelled, said, and fails the run, instead of waiting for ever.
     if (!services.dialogs && automationRun(settings()))
-        _services.dialogs = app::unattendedDialogs([this] { _runFailed = true; });
+        _services.dialogs = app::unattendedDialogs([this] { _automation->markFailed(); });
     startUp();
 }
 
@@ -91,7 +96,8 @@ void ZULController::startUp() {
         if (!moved.empty()) showNotice("Plugins installed by an earlier version now lie where LV2 hosts look:\n" + moved);
     }
 
-    automation();
+    if (unattended()) _services.dialogs = app::echoedDialogs(_services.dialogs);
+    _automation->run();
 }
 
 bool ZULController::unattended() const {

@@ -1,6 +1,8 @@
 // The export front end: the guard against a second export, the name-clash
 // question, completing the design, the build on a worker thread and its
 // outcome on the export page.
+#include "designer/app/export_front.h"
+
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
@@ -12,7 +14,6 @@
 #include "core/document/design_io.h"
 #include "core/document/strings.h"
 #include "designer/app/ZULController.h"
-#include "designer/app/pictures.h"
 #include "designer/app/export_bundle.h"
 #include "designer/app/export_component.h"
 #include "designer/app/export_target.h"
@@ -20,6 +21,7 @@
 #include "designer/app/install_folder.h"
 #include "designer/app/install_migration.h"
 #include "designer/app/install_name_clash.h"
+#include "designer/app/pictures.h"
 #include "designer/app/view_kit.h"
 #include "platform/settings/settings.h"
 
@@ -56,19 +58,33 @@ const char* headline(const app::ExportResult& result, bool install) {
 }  // namespace
 
 void ZULController::doExport(bool install, const std::optional<fs::path>& overwrite) {
-    exportPass(install, overwrite, false);
+    _export->start(install, overwrite);
 }
 
-void ZULController::exportPass(bool install, const std::optional<fs::path>& overwrite, bool clashAnswerUsed) {
+namespace app {
+
+ExportFront::ExportFront(ZULController& controller, std::function<void()> failed)
+    : _c(controller), _failed(std::move(failed)) {}
+
+const zul::Json& ExportFront::design() const { return _c.design(); }
+zul::Settings& ExportFront::settings() const { return _c.settings(); }
+Dialogs& ExportFront::dialogs() const { return _c.dialogs(); }
+QMainWindow* ExportFront::window() const { return _c.window(); }
+
+void ExportFront::start(bool install, const std::optional<fs::path>& overwrite) {
+    pass(install, overwrite, false);
+}
+
+void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, bool clashAnswerUsed) {
     if (_exporting) return;
     // Plug-ins that earlier versions installed elsewhere are moved in first, so the clash checks see them.
     const std::string moved =
-        install ? app::moveEarlierInstalls(_services.installFolder, app::earlierInstallFolder()) : std::string();
+        install ? app::moveEarlierInstalls(_c.services().installFolder, app::earlierInstallFolder()) : std::string();
 
     std::optional<fs::path> target = overwrite;
     if (install && !overwrite && !zul::darr(design(), "slots").empty()) {
-        harvest();
-        const std::optional<fs::path> clash = app::installNameClash(design(), _services.installFolder);
+        _c.harvest();
+        const std::optional<fs::path> clash = app::installNameClash(design(), _c.services().installFolder);
         if (clash) {
             const std::string name = zul::dstr(design(), "name", "MY EFFECT");
             const std::string clashName = clash->filename().string();
@@ -93,7 +109,7 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
                 std::fprintf(stderr, "CLASH %s -> %s\n", clashName.c_str(), text.c_str());
             } else if (codeClash) {
                 const int button = dialogs().ask(
-                    _window, "Another plugin already carries the codes of \u201C" + name + "\u201D",
+                    window(), "Another plugin already carries the codes of \u201C" + name + "\u201D",
                     clashName + " has this plugin's codes (" + code +
                         ") but was made from another design \u2014 a copy of this one, perhaps \u2014 or not by "
                         "this designer.\n\nInstall yours as a new plugin with codes of its own, or overwrite the "
@@ -103,7 +119,7 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
                 if (button == 1) answer.choice = ClashChoice::Overwrite;
             } else {
                 const int button = dialogs().ask(
-                    _window, "A plugin called \u201C" + name + "\u201D is already installed",
+                    window(), "A plugin called \u201C" + name + "\u201D is already installed",
                     clashName +
                         " is a different plugin with the same name, or one this designer did not make that carries your "
                         "plugin's codes.\n\nGive your plugin a new name, or overwrite "
@@ -111,7 +127,7 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
                     {"Rename and install", "Overwrite", "Cancel"});
                 if (button == 0) {
                     const std::optional<std::string> typed =
-                        dialogs().askText(_window, "Rename and install", "Give your plugin a new name.", name + " 2");
+                        dialogs().askText(window(), "Rename and install", "Give your plugin a new name.", name + " 2");
                     if (typed) answer = {ClashChoice::Rename, *typed};
                 } else if (button == 1) {
                     answer.choice = ClashChoice::Overwrite;
@@ -121,16 +137,16 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
             case ClashChoice::Rename: {
                 const std::string newName = zul::trimBlanks(answer.name);
                 if (!newName.empty()) {
-                    rename("name", newName);
-                    if (codeClash) change([](Json& d) { d.erase("subtype"); }, Refresh::None);
-                    exportPass(true, std::nullopt, clashAnswerUsed || stored);
+                    _c.rename("name", newName);
+                    if (codeClash) _c.change([](Json& d) { d.erase("subtype"); }, Refresh::None);
+                    pass(true, std::nullopt, clashAnswerUsed || stored);
                 }
                 return;
             }
             case ClashChoice::NewCodes:
                 // The next export draws a subtype of its own.
-                change([](Json& d) { d.erase("subtype"); }, Refresh::None);
-                exportPass(true, std::nullopt, clashAnswerUsed || stored);
+                _c.change([](Json& d) { d.erase("subtype"); }, Refresh::None);
+                pass(true, std::nullopt, clashAnswerUsed || stored);
                 return;
             case ClashChoice::Overwrite:
                 target = clash;
@@ -142,48 +158,48 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
     }
 
     if (zul::darr(design(), "slots").empty()) {
-        showExportLog("Add at least one module first.");
+        showLog("Add at least one module first.");
         return;
     }
 
-    fs::path destination = _services.installFolder;
+    fs::path destination = _c.services().installFolder;
     if (!install) {
         const std::optional<fs::path> folder =
-            overwrite ? std::optional<fs::path>(overwrite->parent_path()) : dialogs().chooseFolder(_window, "Save here");
+            overwrite ? std::optional<fs::path>(overwrite->parent_path()) : dialogs().chooseFolder(window(), "Save here");
         if (!folder) return;
         destination = *folder;
     }
 
     // A saved design that the export leaves as it was stays saved (no EDITED mark).
-    harvest();
-    const std::optional<std::string> saved = dirty() ? std::nullopt : std::optional(zul::designText(design()));
-    change([](Json&) {}, Refresh::None);  // an undo point before the export
+    _c.harvest();
+    const std::optional<std::string> saved = _c.dirty() ? std::nullopt : std::optional(zul::designText(design()));
+    _c.change([](Json&) {}, Refresh::None);  // an undo point before the export
 
     // New codes are the plug-in's identity: the document must be saved to keep them.
-    _session->amend([](Json& d) {
+    _c.session().amend([](Json& d) {
         app::pruneImages(d);
         app::ensureCodes(d);
     });
-    if (saved && zul::designText(design()) == *saved) _session->markSaved();
-    updateWindowTitle();
-    if (_top) _top->update();
+    if (saved && zul::designText(design()) == *saved) _c.session().markSaved();
+    _c.updateWindowTitle();
+    if (_c.topBar()) _c.topBar()->update();
 
     // Saving to a folder over a bundle that is there already asks first.
     if (!install && !overwrite && !confirmReplaceInFolder(destination)) return;
 
     std::error_code ec;
-    if (!fs::exists(_services.templateBundle, ec)) {
-        showExportLog("The plugin template is missing from the designer's resources folder.");
+    if (!fs::exists(_c.services().templateBundle, ec)) {
+        showLog("The plugin template is missing from the designer's resources folder.");
         return;
     }
 
     Json copy = app::deepMutable(design());
     _exporting = true;
-    showExportLog("Building your plugin\u2026");
+    showLog("Building your plugin\u2026");
 
-    const QPointer<ZULController> self(this);
-    QThreadPool::globalInstance()->start([self, copy = std::move(copy), templ = _services.templateBundle, destination,
-                                          install, target, tools = _services.exportTools, moved] {
+    const QPointer<ExportFront> self(this);
+    QThreadPool::globalInstance()->start([self, copy = std::move(copy), templ = _c.services().templateBundle,
+                                          destination, install, target, tools = _c.services().exportTools, moved] {
         app::ExportResult result;
         try {
             result = app::exportComponent(copy, templ, destination, install, target, tools);
@@ -195,13 +211,13 @@ void ZULController::exportPass(bool install, const std::optional<fs::path>& over
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, result, install] {
-                if (self) self->exportFinished(result, install);
+                if (self) self->finished(result, install);
             },
             Qt::QueuedConnection);
     });
 }
 
-bool ZULController::confirmReplaceInFolder(const fs::path& folder) {
+bool ExportFront::confirmReplaceInFolder(const fs::path& folder) {
     const std::string code = zul::dstr(design(), "manufacturer") + "/" + zul::dstr(design(), "subtype");
     const app::ExportTarget target = app::chooseExportTarget(
         folder, app::exportFileStem(zul::dstr(design(), "name", "MY EFFECT")), code,
@@ -217,23 +233,25 @@ bool ZULController::confirmReplaceInFolder(const fs::path& folder) {
         std::fprintf(stderr, "REPLACE %s -> %s\n", names.c_str(), replace ? "replace" : "cancel");
         return replace;
     }
-    return dialogs().ask(_window, "\u201C" + replaced.front().filename().string() + "\u201D is already in " + folder.string(),
+    return dialogs().ask(window(), "\u201C" + replaced.front().filename().string() + "\u201D is already in " + folder.string(),
                          "Saving replaces " + names + " with this export; what is there now is deleted.",
                          {"Replace", "Cancel"}) == 0;
 }
 
-void ZULController::exportFinished(const app::ExportResult& result, bool install) {
+void ExportFront::finished(const ExportResult& result, bool install) {
     _exporting = false;
-    if (!result.ok || (install && !result.validated)) _runFailed = true;  // an unattended run then exits with 1
-    showExportLog(headline(result, install) + result.message);
+    if ((!result.ok || (install && !result.validated)) && _failed) _failed();  // an unattended run then exits with 1
+    showLog(headline(result, install) + result.message);
     if (result.ok && !install && result.bundleURL) dialogs().reveal(*result.bundleURL);
 }
 
-void ZULController::showExportLog(std::string text) {
-    _exportLog = std::move(text);
-    buildInspector();
-    if (unattended()) {
-        std::fputs(_exportLog.c_str(), stderr);
-        if (!_exportLog.ends_with('\n')) std::fputc('\n', stderr);
+void ExportFront::showLog(std::string text) {
+    _log = std::move(text);
+    _c.buildInspector();
+    if (_c.unattended()) {
+        std::fputs(_log.c_str(), stderr);
+        if (!_log.ends_with('\n')) std::fputc('\n', stderr);
     }
 }
+
+}  // namespace app

@@ -17,6 +17,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/preset_table.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/export_front.h"
 #include "designer/app/preset_keys.h"
 #include "designer/app/view_kit.h"
 #include "designer/inspector/pages.h"
@@ -137,7 +138,7 @@ void presetsPage(RowKit& k) {
 void exportPage(RowKit& k) {
     const zul::Json& design = k.ctrl.design();
     const QPointer<ZULController> self = k.self;
-    const bool exporting = k.ctrl.exporting();
+    const bool exporting = k.ctrl.exportFront().exporting();
 
     k.sectionHeader("YOUR PLUGIN");
     k.noteRow("In your DAW: " + zul::dstr(design, "brand", "KORVANDE") + " \u2192 " + zul::dstr(design, "name"), 11,
@@ -156,7 +157,7 @@ void exportPage(RowKit& k) {
     });
     k.y += 36 + 8;
 
-    if (const std::string& log = k.ctrl.exportLog(); !log.empty()) {
+    if (const std::string& log = k.ctrl.exportFront().log(); !log.empty()) {
         k.sectionHeader("RESULT");
         const double top = k.y;
         QLabel* text = k.noteRow(log, 11, kText, 160);

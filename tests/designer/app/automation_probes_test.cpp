@@ -13,6 +13,7 @@
 #include "core/document/catalogue.h"
 #include "core/modules/factories.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/automation_run.h"
 #include "designer/app/color_well.h"
 #include "designer/app/module_catalogue.h"
 #include "designer/app/view_kit.h"
@@ -80,12 +81,13 @@ TEST(ModuleCatalogueDump, WritesIndentedJsonOrSaysItCouldNot) {
 }
 
 // A controller whose inspector rows the test makes itself, in place of the
-// inspector's own.
+// inspector's own, and an automation run that drives them.
 struct Inspector {
     Inspector() { clear(); }
 
     ControllerHarness h;
     std::unique_ptr<ZULController> c = h.make();
+    app::AutomationRun run{*c};
 
     template <class W, class... A>
     W* row(A&&... args) {
@@ -115,10 +117,10 @@ TEST(InspectorDrivers, PressTheIndexthButtonOfATitleAfreshEachTime) {
     QObject::connect(in.row<QPushButton>("A"), &QPushButton::clicked, [&] { ++a1; });
     in.row<QLabel>("A");  // no button
 
-    in.c->pressInspectorButton("A", 2, 1);
-    in.c->pressInspectorButton("B", 0);
-    in.c->pressInspectorButton("NOBODY", 3);
-    in.c->pressInspectorButton("A", 1, 5);
+    in.run.pressInspectorButton("A", 2, 1);
+    in.run.pressInspectorButton("B", 0);
+    in.run.pressInspectorButton("NOBODY", 3);
+    in.run.pressInspectorButton("A", 1, 5);
     settle(40);
     EXPECT_EQ(a1, 0);  // the first press comes 50 ms later
     ASSERT_TRUE(QTest::qWaitFor([&] { return a1 == 2; }, 2000));
@@ -134,7 +136,7 @@ TEST(InspectorDrivers, PressTheIndexthButtonOfATitleAfreshEachTime) {
         re.clear();
         QObject::connect(re.row<QPushButton>("\u25BC"), &QPushButton::clicked, [&] { ++fresh; });
     });
-    re.c->pressInspectorButton("\u25BC", 2);
+    re.run.pressInspectorButton("\u25BC", 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fresh == 1; }, 2000));
 }
 
@@ -154,7 +156,7 @@ TEST(InspectorDrivers, FireEveryPopUpAndColourWellInTurn) {
     well->onChange = [&](int rgb) { colours.push_back(rgb); };
 
     testing::internal::CaptureStderr();
-    in.c->fireInspectorControl(0);
+    in.run.fireInspectorControl(0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !colours.empty(); }, 10000));
     QTest::qWait(1000);  // the closing line follows one step later
     const auto lines = app::test::logLines(testing::internal::GetCapturedStderr());
@@ -180,7 +182,7 @@ TEST(InspectorDrivers, AFiringThatRebuildsGoesOnInTheNewRows) {
     };
     makeRows(0, makeRows);
     testing::internal::CaptureStderr();
-    in.c->fireInspectorControl(0);
+    in.run.fireInspectorControl(0);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const QObjectList rows = in.c->inspectorDoc()->children();
@@ -233,7 +235,7 @@ TEST(InspectorDrivers, TypeIntoTheFieldAfterTheModuleNameLabel) {
                 QObject::connect(editable.back(), &QLineEdit::editingFinished, [&] { ++commits; });
             }
         }
-        in.c->typeModuleName(k.typed);
+        in.run.typeModuleName(k.typed);
         std::vector<std::string> texts;
         for (QLineEdit* field : editable) texts.push_back(field->text().toStdString());
         EXPECT_EQ(texts, k.fields);

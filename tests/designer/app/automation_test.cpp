@@ -13,6 +13,7 @@
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/export_front.h"
 #include "designer/app/automation_values.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/designer/app/file_helpers.h"
@@ -142,7 +143,7 @@ TEST(AutomationRun, AFileThatCannotBeReadEndsTheRunWithStatusOne) {
             << err;
         // No later step ran: no edit, no export, no snapshot.
         EXPECT_NE(dstr(c->design(), "skin"), "NEON NIGHT");
-        EXPECT_FALSE(c->exporting());
+        EXPECT_FALSE(c->exportFront().exporting());
         QTimer guard;  // ends the loop should the run not
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });

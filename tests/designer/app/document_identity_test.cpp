@@ -11,6 +11,7 @@
 #include "core/document/qt/design_write.h"
 #include "core/document/design_io.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/export_front.h"
 #include "designer/app/export_bundle.h"
 #include "designer/app/export_target.h"
 #include "platform/bundle/plist.h"
@@ -144,7 +145,7 @@ struct ExportRig : ControllerHarness {
 
 void exportAndWait(ZULController& c, bool install) {
     c.doExport(install);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.exporting(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.exportFront().exporting(); }, 60000));
 }
 
 // Two design files copied from one file made before identities share their
@@ -162,7 +163,7 @@ TEST(DocumentIdentity, TwoDesignsFromOneFileNeverReplaceEachOthersPlugins) {
 
     ASSERT_TRUE(c->openFile(a));
     exportAndWait(*c, true);
-    ASSERT_TRUE(fs::exists(h.install / "VOCAL CHAIN.lv2")) << c->exportLog();
+    ASSERT_TRUE(fs::exists(h.install / "VOCAL CHAIN.lv2")) << c->exportFront().log();
     const std::string firstId = app::bundleIdentityOf(h.install / "VOCAL CHAIN.lv2");
     EXPECT_EQ(firstId, identity(*c));
     exportAndWait(*c, true);  // its own earlier export: replaced without a word
@@ -181,7 +182,7 @@ TEST(DocumentIdentity, TwoDesignsFromOneFileNeverReplaceEachOthersPlugins) {
     h.dialogs->texts = {std::string("VOCAL CHAIN B")};
     exportAndWait(*c, true);
     EXPECT_EQ(app::bundleIdentityOf(h.install / "VOCAL CHAIN.lv2"), firstId);
-    ASSERT_TRUE(fs::exists(h.install / "VOCAL CHAIN B.lv2")) << c->exportLog();
+    ASSERT_TRUE(fs::exists(h.install / "VOCAL CHAIN B.lv2")) << c->exportFront().log();
     EXPECT_EQ(app::bundleIdentityOf(h.install / "VOCAL CHAIN B.lv2"), identity(*c));
     EXPECT_NE(dstr(c->design(), "subtype", ""), "Qk7m");
 }
@@ -194,7 +195,7 @@ TEST(DocumentIdentity, SavingToAFolderOverABundleAsksFirst) {
     h.dialogs->files.push_back(folder);
     exportAndWait(*c, false);
     const fs::path saved = folder / "VOCAL CHAIN.lv2";
-    ASSERT_TRUE(fs::exists(saved)) << c->exportLog();
+    ASSERT_TRUE(fs::exists(saved)) << c->exportFront().log();
     const auto stamp = fs::last_write_time(saved / "Contents" / "Info.plist");
     EXPECT_TRUE(h.dialogs->alerts.empty());
 
@@ -202,7 +203,7 @@ TEST(DocumentIdentity, SavingToAFolderOverABundleAsksFirst) {
     h.dialogs->files.push_back(folder);
     h.dialogs->answers = {1};
     c->doExport(false);
-    EXPECT_FALSE(c->exporting());
+    EXPECT_FALSE(c->exportFront().exporting());
     ASSERT_EQ(h.dialogs->alerts.size(), 1u);
     EXPECT_EQ(h.dialogs->alerts[0], "\u201CVOCAL CHAIN.lv2\u201D is already in " + folder.string());
     EXPECT_EQ(fs::last_write_time(saved / "Contents" / "Info.plist"), stamp);
@@ -211,7 +212,7 @@ TEST(DocumentIdentity, SavingToAFolderOverABundleAsksFirst) {
     h.dialogs->answers = {0};
     exportAndWait(*c, false);
     EXPECT_EQ(h.dialogs->alerts.size(), 2u);
-    EXPECT_NE(c->exportLog().find("\u2713 Saved"), std::string::npos) << c->exportLog();
+    EXPECT_NE(c->exportFront().log().find("\u2713 Saved"), std::string::npos) << c->exportFront().log();
     EXPECT_EQ(entries(folder), std::vector<std::string>{"VOCAL CHAIN.lv2"});
 }
 

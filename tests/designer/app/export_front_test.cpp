@@ -10,6 +10,7 @@
 #include "core/document/qt/design_write.h"
 #include "core/document/design_io.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/export_front.h"
 #include "platform/bundle/plist.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/designer/app/file_helpers.h"
@@ -60,15 +61,15 @@ struct ExportHarness : ControllerHarness {
 };
 
 void waitForExport(ZULController& c) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.exporting(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.exportFront().exporting(); }, 60000));
 }
 
 TEST(ExportFront, RunsOneBuildAtATime) {
     ExportHarness h;
     auto c = h.make();
     c->doExport(true);
-    EXPECT_TRUE(c->exporting());
-    EXPECT_EQ(c->exportLog(), "Building your plugin\u2026");
+    EXPECT_TRUE(c->exportFront().exporting());
+    EXPECT_EQ(c->exportFront().log(), "Building your plugin\u2026");
     const std::size_t undoSteps = c->undoCount();
     c->doExport(true);  // returns at once
     c->doExport(false);
@@ -76,8 +77,8 @@ TEST(ExportFront, RunsOneBuildAtATime) {
     EXPECT_TRUE(h.dialogs->alerts.empty());
     waitForExport(*c);
     EXPECT_EQ(h.builds(), 1);
-    EXPECT_TRUE(c->exportLog().starts_with(std::string(kInstalled) + "\u2022 Building VOCAL CHAIN.lv2"))
-        << c->exportLog();
+    EXPECT_TRUE(c->exportFront().log().starts_with(std::string(kInstalled) + "\u2022 Building VOCAL CHAIN.lv2"))
+        << c->exportFront().log();
     EXPECT_EQ(entries(h.install), std::vector<std::string>{"VOCAL CHAIN.lv2"});
 }
 
@@ -102,11 +103,11 @@ TEST(ExportFront, SaysHowEachBuildWent) {
         h.dialogs->files.push_back(folder);
         c->doExport(k.install);
         waitForExport(*c);
-        EXPECT_TRUE(c->exportLog().starts_with(k.headline)) << c->exportLog();
+        EXPECT_TRUE(c->exportFront().log().starts_with(k.headline)) << c->exportFront().log();
         // A build that fails leaves no work folder behind either.
         for (const auto& name : entries(fs::temp_directory_path())) EXPECT_FALSE(name.starts_with("plugbuild-")) << name;
-        const auto lines = app::test::logLines(c->exportLog());
-        EXPECT_NE(std::find(lines.begin(), lines.end(), k.logLine), lines.end()) << c->exportLog();
+        const auto lines = app::test::logLines(c->exportFront().log());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), k.logLine), lines.end()) << c->exportFront().log();
         // Only a bundle saved into a folder is shown in the file manager.
         if (!k.install) {
             EXPECT_EQ(h.dialogs->revealed, std::vector<fs::path>{folder / "VOCAL CHAIN.lv2"});
@@ -124,8 +125,8 @@ TEST(ExportFront, StopsBeforeBuildingWhenItCannot) {
         auto c = h.make();
         c->adopt(Json{{"name", "EMPTY"}, {"slots", Json::array()}}, app::DesignSession::Origin::Opened);
         c->doExport(true);
-        EXPECT_FALSE(c->exporting());
-        EXPECT_EQ(c->exportLog(), "Add at least one module first.");
+        EXPECT_FALSE(c->exportFront().exporting());
+        EXPECT_EQ(c->exportFront().log(), "Add at least one module first.");
         EXPECT_FALSE(c->design().contains("subtype"));
     }
     {
@@ -133,8 +134,8 @@ TEST(ExportFront, StopsBeforeBuildingWhenItCannot) {
         ExportHarness h;
         auto c = h.make();
         c->doExport(false);
-        EXPECT_FALSE(c->exporting());
-        EXPECT_EQ(c->exportLog(), "");
+        EXPECT_FALSE(c->exportFront().exporting());
+        EXPECT_EQ(c->exportFront().log(), "");
         EXPECT_EQ(dstr(c->design(), "subtype"), "");  // the codes were not completed
     }
     {
@@ -144,8 +145,8 @@ TEST(ExportFront, StopsBeforeBuildingWhenItCannot) {
         s.templateBundle = h.home.path() / "nowhere" / "Template.component";
         ZULController c(s);
         c.doExport(true);
-        EXPECT_FALSE(c.exporting());
-        EXPECT_EQ(c.exportLog(), "The plugin template is missing from the designer's resources folder.");
+        EXPECT_FALSE(c.exportFront().exporting());
+        EXPECT_EQ(c.exportFront().log(), "The plugin template is missing from the designer's resources folder.");
         EXPECT_EQ(dstr(c.design(), "subtype").size(), 4u);  // the codes were completed first
     }
     ExportHarness h;
@@ -184,17 +185,17 @@ TEST(ExportFront, AsksWhatToDoAboutAnotherPluginOfTheSameName) {
         EXPECT_EQ(h.dialogs->alerts[0], "A plugin called \u201CVOCAL CHAIN\u201D is already installed");
         EXPECT_EQ(h.builds(), k.builds);
         if (k.builds && std::string(k.installed) == "VOCAL CHAIN.lv2") {
-            const auto lines = app::test::logLines(c->exportLog());
+            const auto lines = app::test::logLines(c->exportFront().log());
             EXPECT_NE(std::find(lines.begin(), lines.end(), "\u2022 Overwrote the other plugin: vocal chain.lv2"),
                       lines.end())
-                << c->exportLog();
+                << c->exportFront().log();
             EXPECT_EQ(entries(h.install), std::vector<std::string>{"VOCAL CHAIN.lv2"});
         } else if (k.builds) {
             EXPECT_EQ(dstr(c->design(), "name", ""), "NEW NAME");
             EXPECT_TRUE(fs::exists(other));
             EXPECT_TRUE(fs::exists(h.install / k.installed));
         } else {
-            EXPECT_EQ(c->exportLog(), "");
+            EXPECT_EQ(c->exportFront().log(), "");
             EXPECT_TRUE(fs::exists(other));
         }
     }

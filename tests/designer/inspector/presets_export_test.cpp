@@ -6,6 +6,7 @@
 
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
+#include "designer/app/export_front.h"
 #include "designer/inspector/pages.h"
 #include "platform/gfx/recorder.h"
 #include "tests/designer/inspector/inspector_fixture.h"
@@ -93,20 +94,20 @@ TEST(ExportPage, ShowsTheNoteTheButtonsAndTheLastResult) {
     EXPECT_FALSE(in.hasLabel("RESULT"));
     EXPECT_TRUE(in.hasLabel("HOW IT WORKS"));
 
-    in.c->setExporting(true);
-    in.c->setExportLog("Building your plugin\u2026");
+    in.c->exportFront().setExporting(true);
+    in.c->exportFront().setLog("Building your plugin\u2026");
     in.c->buildInspector();
     QAbstractButton* building = in.button("Building\u2026");
     ASSERT_NE(building, nullptr);
     EXPECT_FALSE(building->isEnabled());
     EXPECT_TRUE(in.hasLabel("RESULT"));
 
-    in.c->setExporting(false);
-    in.c->setExportLog("\u2713 Saved\n\u2022 one\n\u2022 two\n\u2022 three\n\u2022 four");
+    in.c->exportFront().setExporting(false);
+    in.c->exportFront().setLog("\u2713 Saved\n\u2022 one\n\u2022 two\n\u2022 three\n\u2022 four");
     in.c->buildInspector();
     QLabel* log = in.after<QLabel>("RESULT");
     ASSERT_NE(log, nullptr);
-    EXPECT_EQ(log->text().toStdString(), in.c->exportLog());
+    EXPECT_EQ(log->text().toStdString(), in.c->exportFront().log());
     EXPECT_TRUE(log->font().fixedPitch() || QFontInfo(log->font()).fixedPitch());
     EXPECT_TRUE(log->textInteractionFlags() & Qt::TextSelectableByMouse);
     const int lineHeight = QFontMetrics(log->font()).lineSpacing();
@@ -141,7 +142,7 @@ TEST(ExportPage, ReturnInstallsOnlyWhileNoTextFieldHasTheFocus) {
     QTest::keyClick(in.c->searchField(), Qt::Key_Return);
     EXPECT_EQ(pressed.count(), 1);
     // While a build runs the button is disabled and Return does nothing.
-    in.c->setExporting(true);
+    in.c->exportFront().setExporting(true);
     in.c->buildInspector();
     in.c->rootView()->setFocus();
     QTest::keyClick(in.c->rootView(), Qt::Key_Return);

@@ -1,0 +1,72 @@
+#pragma once
+// The export front end: the guard against a second export, the name-clash
+// question, completing the design, the build on a worker thread and its
+// outcome, and what the export page shows of it (whether a build runs, the
+// log). It works on the design through the controller that holds it; the
+// build's result comes back on the main thread. Main thread only.
+#include <QObject>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/document/design.h"
+
+class QMainWindow;
+class ZULController;
+
+namespace zul {
+class Settings;
+}
+
+namespace app {
+
+class Dialogs;
+struct ExportResult;
+
+class ExportFront : public QObject {
+public:
+    // `failed` is told when an export failed or did not validate (an
+    // unattended run then exits with 1).
+    ExportFront(ZULController& controller, std::function<void()> failed);
+
+    // Installs the design as a plug-in, or saves its bundle to a folder the
+    // user picks (`overwrite`: over that bundle, without asking). Does nothing
+    // while a build runs.
+    void start(bool install, const std::optional<std::filesystem::path>& overwrite = std::nullopt);
+    // Whether a build runs, and what the export page shows of the last one.
+    bool exporting() const { return _exporting; }
+    const std::string& log() const { return _log; }
+    // What the export page shows, without rebuilding it.
+    void setExporting(bool on) { _exporting = on; }
+    void setLog(std::string text) { _log = std::move(text); }
+
+private:
+    using Json = zul::Json;
+
+    ZULController& _c;
+    std::function<void()> _failed;
+    std::string _log;
+    bool _exporting = false;
+
+    // One pass of the export. `clashAnswerUsed`: the stored clash answer
+    // already answered a clash of this export request, so a second clash
+    // cancels instead of renaming again and again.
+    void pass(bool install, const std::optional<std::filesystem::path>& overwrite, bool clashAnswerUsed);
+    // Saving to `folder`: when the export would replace bundles there, asks
+    // first (unattended: "zulClashAnswer" "overwrite" replaces, anything else
+    // cancels). True when the export may go on.
+    bool confirmReplaceInFolder(const std::filesystem::path& folder);
+    // The build's outcome, on the main thread.
+    void finished(const ExportResult& result, bool install);
+    // Sets what the export page shows and rebuilds the inspector; an
+    // unattended run also writes it to standard error.
+    void showLog(std::string text);
+
+    const Json& design() const;
+    zul::Settings& settings() const;
+    Dialogs& dialogs() const;
+    QMainWindow* window() const;
+};
+
+}  // namespace app
