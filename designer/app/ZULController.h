@@ -76,6 +76,7 @@ namespace zul::gfx {
 class Context;
 }
 namespace app {
+class ArrangeTools;
 class AutomationRun;
 class AutosaveClaim;
 class ExportFront;
@@ -318,10 +319,8 @@ public:
     void applyDeltas(const Json& deltas);
     void presetSize(double scale, const Json& picks);
     int sizePresetOf(const Json& pick) const;
-    void alignSelection(const std::string& op);
-    void makeRoomFor(const Json& picks);
-    int fixOverlaps(bool apply);
-    void centerInContainer(bool horizontal);
+    // Alignment, making room, fixing overlaps and centring.
+    app::ArrangeTools& arrangeTools() const { return *_arrangeTools; }
     void autoLayout(const std::string& style, Json& design);
     std::optional<zul::gfx::Image> previewOf(const Json& design, zul::gfx::Size maxSize);
     void applyElement(const std::string& category, const std::string& name, const Json& target);
@@ -416,12 +415,6 @@ public:
     // The action object act() made last.
     const std::shared_ptr<ZULAction>& lastAction() const { return _actions.back(); }
 
-    // The reference pick of the alignment tools; null when none.
-    const Json& masterPick() const { return _masterPick; }
-    void setMasterPick(Json pick) { _masterPick = std::move(pick); }
-    // The line-up gap; -1 none.
-    double fixedGap() const { return _fixedGap; }
-    void setFixedGap(double gap) { _fixedGap = gap; }
     // The element library's category.
     const std::string& libCategory() const { return _libCat; }
     void setLibCategory(std::string category) { _libCat = std::move(category); }
@@ -468,8 +461,6 @@ private:
     QWidget* _rulerCorner = nullptr;
     QWidget* _zoomBar = nullptr;
     QLabel* _zoomBarLabel = nullptr;
-    double _fixedGap = -1;  // line-up gap; -1 none
-    Json _masterPick;       // reference pick of the alignment tools; null none
     std::string _libCat;    // element library category
     ZULRootView* _root = nullptr;
     ZULDrawView* _top = nullptr;
@@ -496,6 +487,7 @@ private:
     std::unique_ptr<app::DesignSession> _session;
     QTimer* _uiTimer = nullptr;
     std::unique_ptr<app::ExportFront> _export;
+    std::unique_ptr<app::ArrangeTools> _arrangeTools;
     std::unique_ptr<app::AutomationRun> _automation;  // what the command line asks of this run
     double _zoom = 0;  // 0: fit to window
     QPointer<QLabel> _zoomLabel;
@@ -526,15 +518,7 @@ private:
     // Says that another instance holds the usual autosave, and which this one uses.
     void tellSecondInstance();
 
-    // --- arrange tools (designer/arrange) ---
 public:
-    // The delta that moves a pick's element by d and scales it by f. A move of
-    // an element with arrangement offsets is sent as the whole offsets that
-    // put it there (the panel's targetFor), since the panel clamps elements
-    // into their box and a move computed from what is shown must land where
-    // it is shown. Null for an element the panel cannot place.
-    Json arrangeDelta(const Json& pick, zul::gfx::Point d, double f = 1) const;
-
     // --- inspector pages (designer/inspector) ---
     // The action object that a control of the current inspector page fires
     // (the control's target); null for any other object or after a rebuild.

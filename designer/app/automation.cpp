@@ -26,6 +26,7 @@
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_tools.h"
 #include "designer/app/pictures.h"
 #include "designer/app/automation_values.h"
 #include "designer/app/echo_dialogs.h"
@@ -133,7 +134,7 @@ void AutomationRun::run() {
     if (keys.has("zulMaster")) {
         const int i = keys.integer("zulMaster");
         if (i >= 0 && static_cast<std::size_t>(i) < _c.selection().size()) {
-            _c.setMasterPick(_c.selection()[static_cast<std::size_t>(i)]);
+            _c.arrangeTools().setMasterPick(_c.selection()[static_cast<std::size_t>(i)]);
             _c.buildInspector();
         }
     }
@@ -141,17 +142,17 @@ void AutomationRun::run() {
         const std::vector<std::string> parts = split(keys.text("zulCenter"), ",");
         if (parts.size() == 2) {
             _c.setPicked({{"type", "header"}, {"key", parts[0]}});
-            _c.centerInContainer(parts[1] == "H");
+            _c.arrangeTools().centerInContainer(parts[1] == "H");
         }
     }
     if (keys.has("zulAlign"))
-        for (const std::string& op : split(keys.text("zulAlign"), ",")) _c.alignSelection(op);
+        for (const std::string& op : split(keys.text("zulAlign"), ",")) _c.arrangeTools().alignSelection(op);
     if (keys.has("zulPick")) _c.pickElement(pickFrom(keys.text("zulPick")));
     if (keys.has("zulSize") && !_c.picked().is_null()) {
         const int size = keys.integer("zulSize");
         _c.presetSize(size == 0 ? 0.75 : size == 2 ? 1.4 : 1.0, Json::array({_c.picked()}));
     }
-    if (keys.yes("zulFixOverlaps")) _c.fixOverlaps(true);
+    if (keys.yes("zulFixOverlaps")) _c.arrangeTools().fixOverlaps(true);
 
     // 15: the catalogue dump ends the process here.
     if (keys.has("zulDumpModules")) dumpModulesAndExit(keys.text("zulDumpModules"));
@@ -318,7 +319,7 @@ void AutomationRun::run() {
     if (keys.has("zulMoveX") && !_c.picked().is_null())
         _c.applyDeltas(Json::array({{{"pick", _c.picked()}, {"dx", keys.number("zulMoveX")}, {"dy", 0}, {"f", 1}}}));
     if (keys.yes("zulMakeRoom")) {
-        _c.makeRoomFor(!_c.selection().empty()  ? _c.selection()
+        _c.arrangeTools().makeRoomFor(!_c.selection().empty()  ? _c.selection()
                     : !_c.picked().is_null() ? Json::array({_c.picked()})
                                           : Json::array());
     }

@@ -12,6 +12,7 @@
 #include "core/engine/player/player.h"
 #include "core/face/slot_codes.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_tools.h"
 #include "designer/app/automation_run.h"
 #include "designer/app/autosave_claim.h"
 #include "designer/app/chain_view.h"
@@ -46,6 +47,7 @@ ZULController::ZULController(app::Services services)
     : _services(services.completed()),
       _session(makeSession()),
       _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
+      _arrangeTools(std::make_unique<app::ArrangeTools>(*this)),
       _automation(std::make_unique<app::AutomationRun>(*this)) {
     // Nobody is at the screen of an automation run: a question it meets is
     // cancelled, said, and fails the run, instead of waiting for ever.

@@ -14,6 +14,7 @@
 
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_tools.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
 #include "designer/app/qt_color.h"
@@ -200,7 +201,7 @@ void ZULController::buildWindow() {
         if (self) self->applyDeltas(deltas);
     };
     _editor->onDragDone = [self](Json picks) {
-        if (self) self->makeRoomFor(picks);
+        if (self) self->arrangeTools().makeRoomFor(picks);
     };
     _editor->onMoveText = [self](int index, double x, double y) {
         if (!self) return;
@@ -227,7 +228,7 @@ void ZULController::buildWindow() {
             Refresh::Inspector);
     };
 
-    _fixedGap = -1;
+    _arrangeTools->setFixedGap(-1);
 
     _previewScroll = scrollArea(_root, _previewDoc, 0x121316, true, true);
     const auto rulers = [self] {

@@ -7,12 +7,13 @@
 #include <map>
 #include <vector>
 
-#include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_tools.h"
 #include "designer/arrange/arrange_align.h"
 #include "designer/arrange/arrange_picks.h"
 #include "designer/arrange/arrange_room.h"
+#include "designer/panel_editor/panel_editor.h"
 
 using zul::gfx::Point;
 using zul::gfx::Rect;
@@ -30,12 +31,16 @@ bool holds(const zul::Json& list, const zul::Json& pick) {
 
 }  // namespace
 
-ZULController::Json ZULController::arrangeDelta(const Json& pick, Point d, double f) const {
-    const Rect r = _editor->rectForPick(pick);
+namespace app {
+
+using Json = zul::Json;
+
+Json ArrangeTools::arrangeDelta(const Json& pick, Point d, double f) const {
+    const Rect r = _c.editor()->rectForPick(pick);
     if (r.empty()) return nullptr;
     Json delta = {{"pick", pick}, {"dx", d.x}, {"dy", d.y}, {"f", f}};
     if (d.x != 0 || d.y != 0) {
-        const Json t = _editor->targetFor(pick, r.offset(d.x, d.y));
+        const Json t = _c.editor()->targetFor(pick, r.offset(d.x, d.y));
         if (t.is_object()) {
             delta.erase("dx");
             delta.erase("dy");
@@ -46,15 +51,15 @@ ZULController::Json ZULController::arrangeDelta(const Json& pick, Point d, doubl
     return delta;
 }
 
-void ZULController::alignSelection(const std::string& op) {
-    const Json& selected = selection();
+void ArrangeTools::alignSelection(const std::string& op) {
+    const Json& selected = _c.selection();
     if (selected.size() < 2) return;
     const bool same = op.starts_with("same");
     // Elements the panel cannot place take no part; a size cannot be copied from one.
     std::vector<Json> picks;
     std::vector<Rect> rects;
     for (const Json& pick : selected) {
-        const Rect r = same ? _editor->rectForPick(pick) : _editor->spacingRectForPick(pick);
+        const Rect r = same ? _c.editor()->rectForPick(pick) : _c.editor()->spacingRectForPick(pick);
         if (r.empty() && same && picks.empty()) return;
         if (r.empty()) continue;
         picks.push_back(pick);
@@ -62,63 +67,63 @@ void ZULController::alignSelection(const std::string& op) {
     }
     if (picks.size() < 2) return;
 
-    app::AlignInput in{rects};
+    AlignInput in{rects};
     in.fixedGap = _fixedGap;
     for (std::size_t i = 0; i < picks.size() && !_masterPick.is_null(); ++i)
         if (picks[i] == _masterPick) in.master = static_cast<int>(i);
     if (op == "mirror") {
         // About the centre of the one module (or section) all belong to, else of the panel.
-        const int slot = app::readPick(picks[0]).slot;
+        const int slot = readPick(picks[0]).slot;
         bool oneBrick = slot > zul::kHeaderSlot;  // a module, IN, OUT or a picture: not the header
-        for (const Json& pick : picks) oneBrick = oneBrick && app::readPick(pick).slot == slot;
-        const Rect brick = oneBrick ? _editor->rectForPick(zul::ui::slotPick("module", slot)) : Rect{};
-        in.mirrorAxis = brick.empty() ? _panel->baseSize().w / 2 : brick.midX();
+        for (const Json& pick : picks) oneBrick = oneBrick && readPick(pick).slot == slot;
+        const Rect brick = oneBrick ? _c.editor()->rectForPick(zul::ui::slotPick("module", slot)) : Rect{};
+        in.mirrorAxis = brick.empty() ? _c.panel()->baseSize().w / 2 : brick.midX();
     }
 
-    const std::vector<app::AlignMove> moves = app::alignMoves(op, in);
+    const std::vector<AlignMove> moves = alignMoves(op, in);
     Json deltas = Json::array();
     for (std::size_t i = 0; i < moves.size(); ++i) {
         if (!moves[i].moved) continue;
         Json delta = arrangeDelta(picks[i], {moves[i].dx, moves[i].dy}, moves[i].f);
         if (delta.is_null()) continue;
-        if (op == "sameH" && app::readPick(picks[i]).type == "meter") delta["fh"] = moves[i].f;
+        if (op == "sameH" && readPick(picks[i]).type == "meter") delta["fh"] = moves[i].f;
         deltas.push_back(std::move(delta));
     }
-    if (!deltas.empty()) applyDeltas(deltas);
+    if (!deltas.empty()) _c.applyDeltas(deltas);
 }
 
-void ZULController::makeRoomFor(const Json& picks) {
-    if (!picks.is_array() || picks.empty() || !_panel->arrangeMode()) return;
+void ArrangeTools::makeRoomFor(const Json& picks) {
+    if (!picks.is_array() || picks.empty() || !_c.panel()->arrangeMode()) return;
     std::vector<Rect> occupied;
     for (const Json& pick : picks)
-        if (makesRoom(app::readPick(pick).type)) occupied.push_back(_editor->spacingRectForPick(pick));
+        if (makesRoom(readPick(pick).type)) occupied.push_back(_c.editor()->spacingRectForPick(pick));
     if (occupied.empty()) return;
 
     std::vector<Json> candidates;
-    std::vector<app::RoomCandidate> places;
-    for (const Json& pick : _editor->allPicks()) {
-        if (!makesRoom(app::readPick(pick).type) || holds(picks, pick) || !isVisible(pick)) continue;
+    std::vector<RoomCandidate> places;
+    for (const Json& pick : _c.editor()->allPicks()) {
+        if (!makesRoom(readPick(pick).type) || holds(picks, pick) || !_c.isVisible(pick)) continue;
         candidates.push_back(pick);
-        places.push_back({_editor->spacingRectForPick(pick), _editor->containerRectForPick(pick)});
+        places.push_back({_c.editor()->spacingRectForPick(pick), _c.editor()->containerRectForPick(pick)});
     }
-    const std::vector<std::optional<Point>> offsets = app::makeRoom(std::move(occupied), places);
+    const std::vector<std::optional<Point>> offsets = makeRoom(std::move(occupied), places);
     Json deltas = Json::array();
     for (std::size_t i = 0; i < offsets.size(); ++i) {
         if (!offsets[i]) continue;
         Json delta = arrangeDelta(candidates[i], *offsets[i]);
         if (!delta.is_null()) deltas.push_back(std::move(delta));
     }
-    if (!deltas.empty()) applyDeltas(deltas);
+    if (!deltas.empty()) _c.applyDeltas(deltas);
 }
 
-int ZULController::fixOverlaps(bool apply) {
+int ArrangeTools::fixOverlaps(bool apply) {
     // The controls and meters of each module (IN and OUT count as modules), in the panel's order.
     std::vector<int> order;
     std::map<int, std::vector<std::pair<Json, Rect>>> groups;
-    for (const Json& pick : _editor->allPicks()) {
-        const app::PickRef p = app::readPick(pick);
+    for (const Json& pick : _c.editor()->allPicks()) {
+        const PickRef p = readPick(pick);
         if (p.type != "control" && p.type != "meter") continue;
-        const Rect r = _editor->spacingRectForPick(pick);
+        const Rect r = _c.editor()->spacingRectForPick(pick);
         if (r.empty()) continue;
         if (!groups.contains(p.slot)) order.push_back(p.slot);
         groups[p.slot].emplace_back(pick, r);
@@ -128,25 +133,25 @@ int ZULController::fixOverlaps(bool apply) {
     for (const int slot : order) {
         const auto& group = groups[slot];
         // A module counts when two of its elements overlap or one lies outside it.
-        const Rect box = _editor->containerRectForPick(group.front().first);
+        const Rect box = _c.editor()->containerRectForPick(group.front().first);
         std::vector<Rect> R;
         std::vector<Point> in;
         bool outside = false;
         for (const auto& member : group) {
             R.push_back(member.second);
-            in.push_back(app::intoBox(member.second, box));
+            in.push_back(intoBox(member.second, box));
             outside = outside || in.back().x != 0 || in.back().y != 0;
         }
-        if (!outside && !app::anyOverlap(R)) continue;
+        if (!outside && !anyOverlap(R)) continue;
         ++count;
         if (!apply) continue;
         // Back inside first, then spread apart where they still overlap.
         std::vector<Rect> moved;
         for (std::size_t i = 0; i < R.size(); ++i) moved.push_back(R[i].offset(in[i].x, in[i].y));
-        const Rect M = _editor->rectForPick(zul::ui::slotPick("module", slot));
+        const Rect M = _c.editor()->rectForPick(zul::ui::slotPick("module", slot));
         std::vector<double> X;
         for (const Rect& r : moved) X.push_back(r.x);
-        if (app::anyOverlap(moved)) X = app::spreadApart(moved, M.x + 16, M.maxX() - 16);
+        if (anyOverlap(moved)) X = spreadApart(moved, M.x + 16, M.maxX() - 16);
         for (std::size_t i = 0; i < R.size(); ++i) {
             const Point d{std::abs(X[i] - R[i].x) <= 0.5 ? 0 : std::round(X[i] - R[i].x), in[i].y};
             if (d.x == 0 && d.y == 0) continue;
@@ -154,18 +159,18 @@ int ZULController::fixOverlaps(bool apply) {
             if (!delta.is_null()) deltas.push_back(std::move(delta));
         }
     }
-    if (apply && !deltas.empty()) applyDeltas(deltas);
+    if (apply && !deltas.empty()) _c.applyDeltas(deltas);
     return count;
 }
 
-void ZULController::centerInContainer(bool horizontal) {
-    const Json picks = !selection().empty()   ? selection()
-                       : picked().is_object() ? Json::array({picked()})
+void ArrangeTools::centerInContainer(bool horizontal) {
+    const Json picks = !_c.selection().empty()   ? _c.selection()
+                       : _c.picked().is_object() ? Json::array({_c.picked()})
                                                                     : Json::array();
     if (picks.empty()) return;
     Rect B;
-    for (const Json& pick : picks) B = B.united(_editor->spacingRectForPick(pick));
-    const Rect C = _editor->containerRectForPick(picks[0]);
+    for (const Json& pick : picks) B = B.united(_c.editor()->spacingRectForPick(pick));
+    const Rect C = _c.editor()->containerRectForPick(picks[0]);
     if (C.empty() || B.empty()) return;
     const Point d = horizontal ? Point{std::round(C.midX() - B.midX()), 0} : Point{0, std::round(C.midY() - B.midY())};
     Json deltas = Json::array();
@@ -173,5 +178,7 @@ void ZULController::centerInContainer(bool horizontal) {
         Json delta = arrangeDelta(pick, d);
         if (!delta.is_null()) deltas.push_back(std::move(delta));
     }
-    if (!deltas.empty()) applyDeltas(deltas);
+    if (!deltas.empty()) _c.applyDeltas(deltas);
 }
+
+}  // namespace app

@@ -10,6 +10,7 @@
 #include "core/document/catalogue.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_tools.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
 #include "designer/arrange/arrange_picks.h"
@@ -77,9 +78,9 @@ void zoomRow(RowKit& k) {
 
 void overlapRow(RowKit& k) {
     const QPointer<ZULController> self = k.self;
-    const int n = k.ctrl.panel() ? k.ctrl.fixOverlaps(false) : 0;
+    const int n = k.ctrl.panel() ? k.ctrl.arrangeTools().fixOverlaps(false) : 0;
     QPushButton* fix = k.buttonRow(overlapTitle(n), 18, 324, [self](QPushButton*) {
-        if (self) self->fixOverlaps(true);
+        if (self) self->arrangeTools().fixOverlaps(true);
     });
     fix->setEnabled(n > 0);
     k.y += 34;

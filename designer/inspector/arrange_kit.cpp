@@ -15,6 +15,7 @@
 #include "core/document/design_limits.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_tools.h"
 #include "designer/app/pictures.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
@@ -151,7 +152,7 @@ void alignButtonsRow(RowKit& k, const std::array<const char*, 3>& titles, const 
     for (std::size_t i = 0; i < 3; ++i) {
         const std::string op = ops[i];
         smallButton(k, titles[i], frameAt(18 + static_cast<double>(i) * 332 / 3, k.y, 308.0 / 3, 26), [self, op] {
-            if (self) self->alignSelection(op);
+            if (self) self->arrangeTools().alignSelection(op);
         });
     }
     k.y += 34;
@@ -190,10 +191,10 @@ void elementHeader(RowKit& k, const std::string& title, const std::string& name,
     if (!centre) return;
     k.smallLabel(centre, 18, 120, kText);
     smallButton(k, "\u2194 Horizontal", frameAt(138, k.y - 2, 98, 26), [self] {
-        if (self) self->centerInContainer(true);
+        if (self) self->arrangeTools().centerInContainer(true);
     });
     smallButton(k, "\u2195 Vertical", frameAt(244, k.y - 2, 98, 26), [self] {
-        if (self) self->centerInContainer(false);
+        if (self) self->arrangeTools().centerInContainer(false);
     });
     k.y += 34;
 }

@@ -10,6 +10,7 @@
 #include "core/document/design_limits.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_tools.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/arrange/arrange_picks.h"
 #include "designer/arrange/arrange_records.h"
@@ -71,22 +72,22 @@ void lineUpRows(RowKit& k, const Json& selection) {
     ZULController& c = k.ctrl;
     const QPointer<ZULController> self = k.self;
     k.sectionHeader("LINE UP (equal gaps)");
-    if (!c.masterPick().is_null() && !contains(selection, c.masterPick())) c.setMasterPick(Json());
+    if (!c.arrangeTools().masterPick().is_null() && !contains(selection, c.arrangeTools().masterPick())) c.arrangeTools().setMasterPick(Json());
     std::vector<std::string> items{kNoMaster};
     for (const Json& pick : selection) items.push_back(c.pickName(pick));
-    const std::string current = c.masterPick().is_null() ? std::string(kNoMaster) : c.pickName(c.masterPick());
+    const std::string current = c.arrangeTools().masterPick().is_null() ? std::string(kNoMaster) : c.pickName(c.arrangeTools().masterPick());
     k.popupRow("\u2605 MASTER", items, current, [self, selection](const std::string& title) {
         if (!self) return;
-        self->setMasterPick(Json());
+        self->arrangeTools().setMasterPick(Json());
         // With equal names the last such pick wins; the first item names none.
         for (const Json& pick : selection)
-            if (self->pickName(pick) == title) self->setMasterPick(pick);
+            if (self->pickName(pick) == title) self->arrangeTools().setMasterPick(pick);
         self->buildInspector();
     });
 
     const auto op = [self](const char* name) {
         return [self, name](QPushButton*) {
-            if (self) self->alignSelection(name);
+            if (self) self->arrangeTools().alignSelection(name);
         };
     };
     k.buttonRow("\u25AD \u25AD \u25AD  In a row", 18, 158, op("row"));
@@ -98,20 +99,20 @@ void lineUpRows(RowKit& k, const Json& selection) {
 
     k.smallLabel("Gap (pt)", 18, 70, kText);
     char gap[32] = "";
-    if (c.fixedGap() >= 0) std::snprintf(gap, sizeof gap, "%g", c.fixedGap());
+    if (c.arrangeTools().fixedGap() >= 0) std::snprintf(gap, sizeof gap, "%g", c.arrangeTools().fixedGap());
     fieldRow(k, gap, "even", 92, 70, [self](const std::string& text) {
         if (!self) return;
         if (blankText(text)) {
-            self->setFixedGap(-1);
+            self->arrangeTools().setFixedGap(-1);
             return;
         }
         const std::optional<double> v = typedValue(text);
         if (!v) return;  // not finite: refused
-        self->setFixedGap(*v >= 0 ? std::min(*v, zul::kMaxPanelSide) : -1);
+        self->arrangeTools().setFixedGap(*v >= 0 ? std::min(*v, zul::kMaxPanelSide) : -1);
     });
     k.smallLabel("empty = spread evenly between the first and last", 170, 172, kMuted);
     k.y += 30;
-    k.noteRow(c.masterPick().is_null()
+    k.noteRow(c.arrangeTools().masterPick().is_null()
                   ? "Row / column: lines them up on the first selected element's centre line, edge-to-edge gaps all "
                     "equal."
                   : "The MASTER stays put; the others line up on both sides of it with equal gaps (empty Gap = "
@@ -167,16 +168,16 @@ void multipleSelectionPage(RowKit& k) {
     alignButtonsRow(k, {"\u21E4 Left", "\u2194 Centre", "Right \u21E5"}, {"left", "centerX", "right"});
     alignButtonsRow(k, {"\u2912 Top", "\u2195 Middle", "Bottom \u2913"}, {"top", "centerY", "bottom"});
     k.buttonRow("\u27F7  Symmetric: same distance from both edges", 18, 324, [self](QPushButton*) {
-        if (self) self->alignSelection("mirror");
+        if (self) self->arrangeTools().alignSelection("mirror");
     });
     k.y += 34;
 
     k.sectionHeader("DISTRIBUTE EVENLY");
     k.buttonRow("Horizontally", 18, 158, [self](QPushButton*) {
-        if (self) self->alignSelection("distH");
+        if (self) self->arrangeTools().alignSelection("distH");
     });
     k.buttonRow("Vertically", 184, 158, [self](QPushButton*) {
-        if (self) self->alignSelection("distV");
+        if (self) self->arrangeTools().alignSelection("distV");
     });
     k.y += 34;
 

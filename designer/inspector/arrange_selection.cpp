@@ -4,6 +4,7 @@
 
 #include "core/document/numeric.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_tools.h"
 #include "designer/arrange/arrange_picks.h"
 #include "designer/inspector/arrange_pages.h"
 
@@ -27,7 +28,8 @@ template <class After>
 void applyToPicks(ZULController& c, After after) {
     c.setPicked(Json());
     c.setSelection(keptPicks(c.selection(), after));
-    if (!c.masterPick().is_null()) c.setMasterPick(after(c.masterPick()).value_or(Json()));
+    if (!c.arrangeTools().masterPick().is_null())
+        c.arrangeTools().setMasterPick(after(c.arrangeTools().masterPick()).value_or(Json()));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_tools.h"
 #include "designer/app/export_front.h"
 #include "designer/app/automation_values.h"
 #include "tests/designer/app/controller_fixture.h"
@@ -225,7 +226,7 @@ TEST(AutomationRun, SelectsPicksAndTabs) {
                                            {{"type", "header"}, {"slot", 0}, {"key", "TITLE"}},
                                            {{"type", "meter"}}}));
     EXPECT_TRUE(c->picked().is_null());
-    EXPECT_EQ(c->masterPick(), c->selection()[1]);
+    EXPECT_EQ(c->arrangeTools().masterPick(), c->selection()[1]);
     EXPECT_EQ(c->selected(), 2);
     EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Export);
 
@@ -235,7 +236,7 @@ TEST(AutomationRun, SelectsPicksAndTabs) {
         k.arguments({"zulRecipe", "0", "zulTab", tab, "zulMulti", "meter", "zulMaster", "1"});
         auto t = k.make();
         EXPECT_EQ(t->inspectorTab(), page) << tab;
-        EXPECT_TRUE(t->masterPick().is_null());  // beyond the selection
+        EXPECT_TRUE(t->arrangeTools().masterPick().is_null());  // beyond the selection
     }
 }
 

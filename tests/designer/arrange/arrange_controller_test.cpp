@@ -15,6 +15,7 @@
 #include "core/engine/engine_host.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_tools.h"
 #include "designer/app/ruler.h"
 #include "tests/designer/app/controller_fixture.h"
 
@@ -277,7 +278,7 @@ TEST(Align, SelectedElementsAndOnePick) {
     const Json high = control(0, "HIGH CUT"), resonance = control(0, "RESONANCE");
     std::size_t steps = c->undoCount();
     c->setSelection(Json::array({high, resonance}));
-    c->alignSelection("left");
+    c->arrangeTools().alignSelection("left");
     EXPECT_EQ(c->undoCount(), steps + 1);
     EXPECT_EQ(spacing(*c, high).x, spacing(*c, resonance).x);
     EXPECT_EQ(spacing(*c, high).y, 184);  // only across
@@ -287,9 +288,9 @@ TEST(Align, SelectedElementsAndOnePick) {
     const Json before = c->design();
     steps = c->undoCount();
     c->setSelection(Json::array({high}));
-    for (const char* op : {"left", "row", "spin"}) c->alignSelection(op);
+    for (const char* op : {"left", "row", "spin"}) c->arrangeTools().alignSelection(op);
     c->setSelection(Json::array({control(0, "NOPE"), high, resonance}));
-    c->alignSelection("sameSize");
+    c->arrangeTools().alignSelection("sameSize");
     EXPECT_EQ(c->design(), before);
     EXPECT_EQ(c->undoCount(), steps);
 
@@ -297,12 +298,12 @@ TEST(Align, SelectedElementsAndOnePick) {
     // around the master with the fixed gap: INPUT, OUTPUT and ATTACK of GRAB.
     const Json in = control(1, "INPUT"), out = control(1, "OUTPUT"), attack = control(1, "ATTACK");
     c->setSelection(Json::array({in, control(1, "NOPE"), out, attack}));
-    c->setMasterPick(out);
-    c->setFixedGap(10);
+    c->arrangeTools().setMasterPick(out);
+    c->arrangeTools().setFixedGap(10);
     // Spacing rectangles 78 wide, 4 apart: INPUT goes 6 left, ATTACK 6 right.
     ASSERT_EQ(spacing(*c, out).x - spacing(*c, in).maxX(), 4);
     ASSERT_EQ(spacing(*c, attack).x - spacing(*c, out).maxX(), 4);
-    c->alignSelection("row");
+    c->arrangeTools().alignSelection("row");
     EXPECT_EQ(at(*c, "/slots/1/arrange"), (Json{{"INPUT", {{"x", -6}, {"y", 0}}}, {"ATTACK", {{"x", 6}, {"y", 0}}}}));
 }
 
@@ -317,7 +318,7 @@ TEST(Align, AnElementShownClampedLandsWhereItIsSent) {
     ASSERT_EQ(shown.maxX(), c->editor()->rectForPick(of("module", 0)).maxX());
     const double dx = spacing(*c, low).x - spacing(*c, high).x;
     c->setSelection(Json::array({low, high}));
-    c->alignSelection("left");
+    c->arrangeTools().alignSelection("left");
     // A move of -dx from the stored 500 would still show at the edge.
     EXPECT_EQ(c->editor()->rectForPick(high).x, shown.x + dx);
     EXPECT_LT(at(*c, "/slots/0/arrange/HIGH CUT/x").get<double>(), 0);
@@ -331,7 +332,7 @@ TEST(MakeRoom, ADroppedKnobMovesItsNeighbour) {
     c->applyDeltas(Json::array({{{"pick", low}, {"dx", 41}}}));
     const Rect dropped = spacing(*c, low);
     ASSERT_FALSE(dropped.intersected(spacing(*c, high)).empty());
-    c->makeRoomFor(Json::array({low}));
+    c->arrangeTools().makeRoomFor(Json::array({low}));
     const Rect moved = spacing(*c, high);
     EXPECT_TRUE(dropped.inset(-2, -2).intersected(moved.inset(-2, -2)).empty());
     const Rect box = c->editor()->containerRectForPick(high).inset(4, 4);
@@ -351,14 +352,14 @@ TEST(MakeRoom, HiddenNeighboursLampsAndTitlesStay) {
     ASSERT_FALSE(spacing(*c, high).intersected(c->editor()->rectForPick(of("title", 0))).empty());
     ASSERT_FALSE(spacing(*c, high).intersected(c->editor()->rectForPick(of("lamp", 0))).empty());
     const Json before = at(*c, "/slots/0/arrange");
-    c->makeRoomFor(Json::array({high}));
+    c->arrangeTools().makeRoomFor(Json::array({high}));
     EXPECT_EQ(at(*c, "/slots/0/arrange"), before);
 
     // Out of arrange mode nothing moves, even under a dropped knob.
     c->applyDeltas(Json::array({{{"pick", control(0, "LOW CUT")}, {"dy", 100}}}));  // onto RESONANCE
     c->setArrange(false);
     const Json still = c->design();
-    c->makeRoomFor(Json::array({control(0, "LOW CUT")}));
+    c->arrangeTools().makeRoomFor(Json::array({control(0, "LOW CUT")}));
     EXPECT_EQ(c->design(), still);
 }
 
@@ -380,7 +381,7 @@ TEST(MakeRoom, ADragMovesWhatIsPickedAndNothingElse) {
     c->setZoom(1);
     c->fitPreview();
     ASSERT_EQ(c->panel()->uiScale(), 1);
-    ASSERT_EQ(c->fixOverlaps(false), 3);
+    ASSERT_EQ(c->arrangeTools().fixOverlaps(false), 3);
     h.clock += 1;
     const Json before = c->design();
 
@@ -411,14 +412,14 @@ Json threeKnobs() {
 TEST(FixOverlaps, CountsWithoutEditingAndSpreadsOneRow) {
     ControllerHarness h;
     auto c = showing(h, threeKnobs());
-    EXPECT_EQ(c->fixOverlaps(false), 0);
+    EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 0);
     // Stack the three onto one row, each 20 right of the one before.
     c->applyDeltas(Json::array({{{"pick", control(0, "OUTPUT")}, {"dx", 20}, {"dy", -100}},
                                 {{"pick", control(0, "ATTACK")}, {"dx", 40}, {"dy", -200}}}));
     h.clock += 1;
     const Json before = c->design();
     const std::size_t steps = c->undoCount();
-    EXPECT_EQ(c->fixOverlaps(false), 1);
+    EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 1);
     EXPECT_EQ(c->design(), before);
     EXPECT_EQ(c->undoCount(), steps);
 
@@ -431,9 +432,9 @@ TEST(FixOverlaps, CountsWithoutEditingAndSpreadsOneRow) {
         w[i] = spacing(*c, control(0, keys[i])).w;
         o[i] = c->editor()->rectForPick(control(0, keys[i])).x - spacing(*c, control(0, keys[i])).x;
     }
-    EXPECT_EQ(c->fixOverlaps(true), 1);
+    EXPECT_EQ(c->arrangeTools().fixOverlaps(true), 1);
     EXPECT_EQ(c->undoCount(), steps + 1);
-    EXPECT_EQ(c->fixOverlaps(false), 0);
+    EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 0);
     const Rect brick = c->editor()->rectForPick(of("module", 0));
     double edge = brick.x + 16;  // the right edge of the one before
     std::vector<double> gaps;
@@ -453,9 +454,9 @@ TEST(FixOverlaps, CountsWithoutEditingAndSpreadsOneRow) {
     auto d = showing(h, two);
     for (int slot : {0, 1})
         d->applyDeltas(Json::array({{{"pick", control(slot, "OUTPUT")}, {"dx", 20}, {"dy", -100}}}));
-    EXPECT_EQ(d->fixOverlaps(false), 2);
+    EXPECT_EQ(d->arrangeTools().fixOverlaps(false), 2);
     const Json unfixed = d->design();
-    EXPECT_EQ(d->fixOverlaps(true), 2);
+    EXPECT_EQ(d->arrangeTools().fixOverlaps(true), 2);
     EXPECT_NE(d->design(), unfixed);
 }
 
@@ -465,17 +466,17 @@ TEST(Centre, TheSelectionInItsContainer) {
     const Json in = control(1, "INPUT"), out = control(1, "OUTPUT");
     c->setSelection(Json::array({in, out}));
     const Rect box = c->editor()->containerRectForPick(in);
-    c->centerInContainer(true);
+    c->arrangeTools().centerInContainer(true);
     const Rect both = spacing(*c, in).united(spacing(*c, out));
     EXPECT_NEAR(both.midX(), box.midX(), 0.51);
     EXPECT_EQ(at(*c, "/slots/1/arrange/INPUT"), at(*c, "/slots/1/arrange/OUTPUT"));
-    c->centerInContainer(false);
+    c->arrangeTools().centerInContainer(false);
     EXPECT_NEAR(spacing(*c, in).united(spacing(*c, out)).midY(), box.midY(), 0.51);
     // Nothing picked: nothing happens.
     c->setSelection(Json::array());
     c->setPicked(nullptr);
     const Json before = c->design();
-    c->centerInContainer(true);
+    c->arrangeTools().centerInContainer(true);
     EXPECT_EQ(c->design(), before);
 }
 
@@ -555,7 +556,7 @@ TEST(AutomationSteps, PickMoveAlignLayoutAndPreview) {
     c->loadRecipe(0);
     c->setArrange(true);
     c->setSelection(Json::array({control(0, "HIGH CUT"), control(0, "RESONANCE")}));
-    c->alignSelection("left");
+    c->arrangeTools().alignSelection("left");
     EXPECT_EQ(spacing(*c, control(0, "HIGH CUT")).x, spacing(*c, control(0, "RESONANCE")).x);
 
     c->pickElement(control(0, "LOW CUT"));

@@ -16,6 +16,7 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_tools.h"
 #include "designer/app/recipes.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "tests/designer/app/controller_fixture.h"
@@ -115,19 +116,19 @@ TEST(LayoutFaults, EveryTemplateNormalTallAndBack) {
             c->setArrange(true);
             auto& panel = *c->editor();
             EXPECT_EQ(joined(layoutFaults(panel)), "") << "normal";
-            EXPECT_EQ(c->fixOverlaps(false), 0) << "normal";
+            EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 0) << "normal";
 
             setTall(*c, true);
             EXPECT_EQ(joined(layoutFaults(panel)), "") << "tall";
-            EXPECT_EQ(c->fixOverlaps(false), 0) << "tall";
+            EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 0) << "tall";
             const std::size_t steps = c->undoCount();
-            c->fixOverlaps(true);
+            c->arrangeTools().fixOverlaps(true);
             EXPECT_EQ(c->undoCount(), steps) << "the fix found nothing to do";
             if (asRack || recipes[i].layout == "RACK") snapshot(panel, "template " + name + " tall");
 
             setTall(*c, false);
             EXPECT_EQ(joined(layoutFaults(panel)), "") << "back to normal";
-            EXPECT_EQ(c->fixOverlaps(false), 0) << "back to normal";
+            EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 0) << "back to normal";
         }
     }
 }
@@ -159,7 +160,7 @@ TEST(LayoutFaults, ShiftsAndSpreadKeepEveryControlInItsModule) {
         c->adopt(d, app::DesignSession::Origin::Opened);
         c->setArrange(true);
         EXPECT_EQ(joined(layoutFaults(*c->editor())), "");
-        EXPECT_EQ(c->fixOverlaps(false), 0);
+        EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 0);
         const ui::Brick* tube = nullptr;
         for (const ui::Brick& b : c->panel()->layout().bricks)
             if (b.slot == 0) tube = &b;
@@ -179,7 +180,7 @@ TEST(LayoutFaults, FixOverlapsBringsAnElementBackIntoItsModule) {
     c->adopt(d, app::DesignSession::Origin::Opened);
     c->setArrange(true);
     h.clock += 1;
-    ASSERT_EQ(c->fixOverlaps(false), 0);
+    ASSERT_EQ(c->arrangeTools().fixOverlaps(false), 0);
     // Dragged as far down as the panel lets a knob go: its label and value
     // text hang below the module.
     const Json knob = {{"type", "control"}, {"slot", 0}, {"key", "AUTO GAIN"}};
@@ -188,13 +189,13 @@ TEST(LayoutFaults, FixOverlapsBringsAnElementBackIntoItsModule) {
     const Rect module = c->editor()->containerRectForPick(knob);
     ASSERT_GT(c->editor()->spacingRectForPick(knob).maxY(), module.maxY());
     const std::size_t steps = c->undoCount();
-    EXPECT_EQ(c->fixOverlaps(false), 1);
+    EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 1);
     EXPECT_EQ(c->undoCount(), steps);
-    EXPECT_EQ(c->fixOverlaps(true), 1);
+    EXPECT_EQ(c->arrangeTools().fixOverlaps(true), 1);
     EXPECT_EQ(c->undoCount(), steps + 1);
     EXPECT_TRUE(within(c->editor()->spacingRectForPick(knob), module));
     EXPECT_EQ(joined(layoutFaults(*c->editor())), "");
-    EXPECT_EQ(c->fixOverlaps(false), 0);
+    EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the choice of the page below it.
 #include <gtest/gtest.h>
 
+#include "designer/app/arrange_tools.h"
 #include "designer/app/view_kit.h"
 #include "designer/inspector/arrange_pages.h"
 #include "platform/settings/settings.h"
@@ -18,7 +19,7 @@ void stackControls(ArrangeInspector& in, std::initializer_list<int> slots) {
         ASSERT_GE(controls.size(), 2u) << slot;
         const gfx::Rect a = in.c->editor()->rectForPick(controls[0]);
         const gfx::Rect b = in.c->editor()->rectForPick(controls[1]);
-        deltas.push_back(in.c->arrangeDelta(controls[1], {a.x - b.x, a.y - b.y}));
+        deltas.push_back(in.c->arrangeTools().arrangeDelta(controls[1], {a.x - b.x, a.y - b.y}));
     }
     in.c->applyDeltas(deltas);
 }
@@ -40,7 +41,7 @@ TEST(ArrangeHeader, OverlapButtonCountsTheModulesWithOverlaps) {
     const std::size_t undo = in.c->undoCount();
     in.press("\u26A0\uFE0E  Fix overlaps (3 modules)");
     EXPECT_EQ(in.c->undoCount(), undo + 1);
-    EXPECT_LT(in.c->fixOverlaps(false), 3);
+    EXPECT_LT(in.c->arrangeTools().fixOverlaps(false), 3);
 }
 
 // The guides row's label as shown (the row kit elides it to its width) and in full.

@@ -2,6 +2,7 @@
 // scale and move fields, and hiding.
 #include <gtest/gtest.h>
 
+#include "designer/app/arrange_tools.h"
 #include "tests/designer/inspector/arrange_fixture.h"
 
 namespace zul::test {
@@ -50,7 +51,7 @@ TEST(MultipleSelection, EachAlignButtonIsItsOperationInOneUndoStep) {
         ASSERT_EQ(in.design(), before);
         in.select(selection);
         in.h.clock += 10;
-        in.c->alignSelection(op);
+        in.c->arrangeTools().alignSelection(op);
         EXPECT_EQ(in.design(), pressed);
         in.c->undo();
         ASSERT_EQ(in.design(), before);
@@ -72,7 +73,7 @@ TEST(MultipleSelection, MasterPopUpNamesThePicksAndForgetsAPickThatLeft) {
         "Row / column: lines them up on the first selected element's centre line, edge-to-edge gaps all equal."));
 
     in.choose(master, in.c->pickName(picks[1]));
-    EXPECT_EQ(in.c->masterPick(), picks[1]);
+    EXPECT_EQ(in.c->arrangeTools().masterPick(), picks[1]);
     master = in.after<QComboBox>("\u2605 MASTER");
     EXPECT_EQ(master->currentText().toStdString(), in.c->pickName(picks[1]));
     EXPECT_TRUE(in.hasLabel("The MASTER stays put; the others line up on both sides of it with equal gaps (empty Gap "
@@ -80,12 +81,12 @@ TEST(MultipleSelection, MasterPopUpNamesThePicksAndForgetsAPickThatLeft) {
 
     // "NONE" names none.
     in.choose(master, "NONE (first \u2194 last stay)");
-    EXPECT_TRUE(in.c->masterPick().is_null());
+    EXPECT_TRUE(in.c->arrangeTools().masterPick().is_null());
 
     // The master leaves the selection (a shift-click): the next rebuild forgets it.
     in.choose(in.after<QComboBox>("\u2605 MASTER"), in.c->pickName(picks[1]));
     in.select(Json::array({picks[0], picks[2]}));
-    EXPECT_TRUE(in.c->masterPick().is_null());
+    EXPECT_TRUE(in.c->arrangeTools().masterPick().is_null());
     EXPECT_EQ(in.after<QComboBox>("\u2605 MASTER")->currentIndex(), 0);
     EXPECT_TRUE(in.hasLabel(
         "Row / column: lines them up on the first selected element's centre line, edge-to-edge gaps all equal."));
@@ -99,12 +100,12 @@ TEST(MultipleSelection, GapField) {
                                                     {"nan", 7.5}, {"1e999", 7.5}, {"0", 0},   {"99999", 8192}};
     for (const auto& [typed, gap] : cases) {
         in.type(in.after<QLineEdit>("Gap (pt)"), typed);
-        EXPECT_EQ(in.c->fixedGap(), gap) << typed;
+        EXPECT_EQ(in.c->arrangeTools().fixedGap(), gap) << typed;
     }
-    in.c->setFixedGap(12);
+    in.c->arrangeTools().setFixedGap(12);
     in.c->buildInspector();
     EXPECT_EQ(in.after<QLineEdit>("Gap (pt)")->text().toStdString(), "12");
-    in.c->setFixedGap(-1);
+    in.c->arrangeTools().setFixedGap(-1);
     in.c->buildInspector();
     EXPECT_EQ(in.after<QLineEdit>("Gap (pt)")->text().toStdString(), "");
     EXPECT_EQ(in.after<QLineEdit>("Gap (pt)")->placeholderText().toStdString(), "even");

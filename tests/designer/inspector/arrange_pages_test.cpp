@@ -9,6 +9,7 @@
 #include "core/document/catalogue.h"
 #include "core/document/design_limits.h"
 #include "core/engine/engine.h"
+#include "designer/app/arrange_tools.h"
 #include "designer/app/color_well.h"
 #include "designer/app/view_kit.h"
 #include "designer/inspector/arrange_pages.h"
@@ -194,7 +195,7 @@ TEST(ArrangeTextPage, DeletingATextDropsItsPickAndShiftsLaterTextPicks) {
     design["texts"] = Json::array({{{"text", "A"}}, {{"text", "B"}}, {{"text", "C"}}});
     in.open(design);
     in.c->setSelection(Json::array({text1}));
-    in.c->setMasterPick(text2);
+    in.c->arrangeTools().setMasterPick(text2);
     in.pick(text1);
     EXPECT_EQ(in.pageTitle(), "YOUR TEXT");
     in.press("Delete this text");
@@ -202,7 +203,7 @@ TEST(ArrangeTextPage, DeletingATextDropsItsPickAndShiftsLaterTextPicks) {
     EXPECT_EQ(dstr(darr(in.design(), "texts")[1], "text"), "C");
     EXPECT_TRUE(in.c->picked().is_null());
     EXPECT_TRUE(in.c->selection().empty());
-    EXPECT_EQ(in.c->masterPick(), text1);  // still "C"
+    EXPECT_EQ(in.c->arrangeTools().masterPick(), text1);  // still "C"
     EXPECT_EQ(in.pageTitle(), "");        // the hint
 }
 
