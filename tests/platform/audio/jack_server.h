@@ -42,7 +42,16 @@ public:
         const char* argv[] = {"jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256", nullptr};
         if (posix_spawnp(&pid_, "jackd", &files, nullptr, const_cast<char* const*>(argv), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&files);
-        ready_ = pid_ > 0 && std::system(("jack_wait -s " + name_ + " -w -t 10 >/dev/null 2>&1").c_str()) == 0;
+        // Under load the server can refuse the first clients while it starts:
+        // asked again (up to six times) while it runs.
+        const std::string wait = "jack_wait -s " + name_ + " -w -t 10 >/dev/null 2>&1";
+        for (int tries = 0; pid_ > 0 && !ready_ && tries < 6; ++tries) {
+            ready_ = std::system(wait.c_str()) == 0;
+            if (!ready_ && ::waitpid(pid_, nullptr, WNOHANG) != 0) {  // jackd ended (reaped here)
+                pid_ = -1;
+                break;
+            }
+        }
     }
 
     ~JackServer() {
