@@ -12,8 +12,14 @@
 #include "core/modules/space/time_fx.h"
 
 #if defined(__x86_64__)
+#if defined(__clang__)
+// clang has no target pragma: the attribute is given to every function of
+// the region, the loop's lambdas included.
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
+#endif
 #include "core/modules/space/tape_echo_render.h"
 
 namespace zul::nat {
@@ -23,5 +29,9 @@ void TapeEchoPro::runAvx2(const float* const* in, float* const* out, unsigned ch
 }
 
 }  // namespace zul::nat
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
