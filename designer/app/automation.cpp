@@ -279,7 +279,7 @@ void AutomationRun::run() {
         const auto pairs = assignments(keys.text("zulSlotKeys"), ";", "=");
         _c.change(
             [&](Json& d) {
-                for (const auto& [key, value] : pairs) forEachSlot(d, [&](Json& slot) { slot[key] = value; });
+                for (const auto& [key, value] : pairs) forEachSlot(d, [&key = key, &value = value](Json& slot) { slot[key] = value; });
             },
             app::Refresh::Rebuild | app::Refresh::Inspector);
     }
@@ -289,7 +289,7 @@ void AutomationRun::run() {
             [&](Json& d) {
                 for (const auto& [name, value] : pairs) {
                     const double number = leadingNumber(value);
-                    forEachSlot(d, [&](Json& slot) {
+                    forEachSlot(d, [&, &name = name](Json& slot) {
                         if (!slot.contains("values") || !slot["values"].is_object()) slot["values"] = Json::object();
                         slot["values"][name] = number;
                     });

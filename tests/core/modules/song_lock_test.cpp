@@ -28,7 +28,7 @@ std::unique_ptr<Module> made(const std::string& key, const Values& values) {
     auto m = makeModule(key);
     for (const auto& [name, v] : values) {
         const auto& ps = m->params();
-        const auto it = std::find_if(ps.begin(), ps.end(), [&](const ParamInfo& p) { return p.name == name; });
+        const auto it = std::find_if(ps.begin(), ps.end(), [&name = name](const ParamInfo& p) { return p.name == name; });
         EXPECT_NE(it, ps.end()) << key << " has no " << name;
         if (it != ps.end()) m->setParam(static_cast<int>(it - ps.begin()), v);
     }

@@ -391,7 +391,7 @@ TEST(PreviewWindows, PluginPreviewOpensAtTheDesignsScale) {
     auto c = h.make();
     c->change([](Json& d) { d["slots"] = Json::array({d["slots"][0]}); d["layout"] = "RACK"; }, app::Refresh::Rebuild);
     for (const auto& [stored, shown] : std::vector<std::pair<double, double>>{{0.4, 0.6}, {3, 2}, {1.5, 1.5}}) {
-        c->change([&](Json& d) { d["scale"] = stored; }, app::Refresh::None);
+        c->change([&stored = stored](Json& d) { d["scale"] = stored; }, app::Refresh::None);
         c->showPluginPreview();
         ASSERT_TRUE(c->pluginPreviewPanel());
         const zul::gfx::Size base = c->pluginPreviewPanel()->baseSize();

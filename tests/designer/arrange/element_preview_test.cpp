@@ -84,7 +84,7 @@ TEST_F(ElementPreview, EachKindDrawsOnItsCanvasScaledToThePicture) {
     };
     const auto catalog = app::elementCatalog();
     for (const auto& [cat, scale] : kinds) {
-        const auto first = std::find_if(catalog.begin(), catalog.end(), [&](const auto& c) { return c.cat == cat; });
+        const auto first = std::find_if(catalog.begin(), catalog.end(), [&cat = cat](const auto& c) { return c.cat == cat; });
         Recorder rec;
         {
             zul::gfx::Context& ctx = rec;
