@@ -11,7 +11,7 @@ using Editor = zul::arrange::PanelEditor;
 using zul::GuideKind;
 using zul::gfx::Point;
 
-Editor::PanelEditor(ZULPanel& view) : _view(&view) {
+Editor::PanelEditor(ZULPanel& view) : _view(&view), _watched(&view) {
     view.setAcceptDrops(true);  // library elements ("com.korvande.element")
     view.installEventFilter(this);
     view.setEditHooks(this);
@@ -36,7 +36,7 @@ void Editor::setSelection(Json picks) {
 }
 
 bool Editor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != _view.data()) return false;
+    if (watched != _watched || _view.isNull()) return false;
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -223,6 +223,9 @@ protected:
     void drawArrangeOverlay(gfx::Context& ctx);
 
     QPointer<ZULPanel> _view;
+    // The object the filter watches, kept untyped: the filter still sees
+    // events while the view is being destroyed, when it is no longer a panel.
+    const QObject* _watched = nullptr;
 
     // Modes and designer settings.
     bool _gridShow = false;
