@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace zul::audio {
 namespace {
@@ -113,7 +114,12 @@ void OutputDevice::close() {
         wedged.exchange(true);
         std::fprintf(stderr, "audio: the output was lost; it is left behind\n");
         cutOff();
-        new std::shared_ptr<Shared>(shared_);  // kept for good: the stream may still hold it
+        // Kept for good, since the stream may still read it: in a list never
+        // destroyed, so a leak check sees it held rather than lost.
+        static std::mutex keptLock;
+        static auto* const kept = new std::vector<std::shared_ptr<Shared>>();
+        const std::lock_guard<std::mutex> hold(keptLock);
+        kept->push_back(shared_);
     } else if (serverGone) {
         wedged.exchange(true);
         std::fprintf(stderr, "audio: the sound server went away; the audio library is left behind\n");
