@@ -5,11 +5,14 @@
 // exit status, standard error, the snapshot and the saved test autosave.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "core/document/design_io.h"
 #include "tests/designer/app/file_helpers.h"
@@ -107,8 +110,14 @@ public:
     Outcome run(const QStringList& arguments, int limit = kRunLimit) const {
         QProcess process;
         start(process, ZUL_DESIGNER, arguments);
+        process.waitForStarted();
+        return outcome(process, process.waitForFinished(limit));
+    }
+
+    // What a run tells when it ended (`finished`) or was ended at its limit.
+    static Outcome outcome(QProcess& process, bool finished) {
         Outcome r;
-        r.finished = process.waitForStarted() && process.waitForFinished(limit);
+        r.finished = finished;
         if (!r.finished) {
             process.kill();
             process.waitForFinished();
@@ -143,6 +152,46 @@ inline Outcome runToSnapshot(const Home& home, std::initializer_list<const char*
     EXPECT_TRUE(r.finished) << r.err;
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r;
+}
+
+// Runs to the snapshot, each in a home of its own, all at once: a run spends
+// most of its time waiting for the snapshot's delay, so side by side they take
+// about the time of one. The outcomes in the order of `runs`, each expected to
+// end normally.
+struct SnapshotRun {
+    const Home& home;
+    QStringList keys;
+};
+inline std::vector<Outcome> runToSnapshots(const std::vector<SnapshotRun>& runs) {
+    std::vector<std::unique_ptr<QProcess>> processes;
+    std::set<const Home*> homes;
+    for (const SnapshotRun& run : runs) {
+        EXPECT_TRUE(homes.insert(&run.home).second) << "two runs at once in one home";
+        processes.push_back(std::make_unique<QProcess>());
+        run.home.start(*processes.back(), ZUL_DESIGNER, QStringList(run.keys) << "-zulSnapshot" << "s.png");
+    }
+    // Each process is looked at in turn, so that every one's output is read
+    // while the others run.
+    std::vector<int> finished(runs.size(), 0), started;
+    for (const auto& p : processes) started.push_back(p->waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    for (bool running = true; running && clock.elapsed() < kRunLimit;) {
+        running = false;
+        for (std::size_t i = 0; i < processes.size(); ++i) {
+            if (finished[i]) continue;
+            QProcess& p = *processes[i];
+            finished[i] = p.state() == QProcess::NotRunning || p.waitForFinished(20);
+            running = running || !finished[i];
+        }
+    }
+    std::vector<Outcome> out;
+    for (std::size_t i = 0; i < processes.size(); ++i) {
+        out.push_back(Home::outcome(*processes[i], started[i] && finished[i]));
+        EXPECT_TRUE(out.back().finished) << runs[i].keys.join(' ').toStdString() << "\n" << out.back().err;
+        EXPECT_EQ(out.back().exitCode, 0) << runs[i].keys.join(' ').toStdString() << "\n" << out.back().err;
+    }
+    return out;
 }
 
 // The snapshot a run to it left.
