@@ -154,29 +154,29 @@ inline Outcome runToSnapshot(const Home& home, std::initializer_list<const char*
     return r;
 }
 
-// Runs to the snapshot, each in a home of its own, all at once: a run spends
-// most of its time waiting for the snapshot's delay, so side by side they take
-// about the time of one. The outcomes in the order of `runs`, each expected to
-// end normally.
+// Runs, each in a home of its own, all at once with the keys as given: a run
+// spends most of its time waiting (for the snapshot's delay, for the tools of
+// an export), so side by side they take about the time of one. The outcomes
+// in the order of `runs`.
 struct SnapshotRun {
     const Home& home;
     QStringList keys;
 };
-inline std::vector<Outcome> runToSnapshots(const std::vector<SnapshotRun>& runs) {
+inline std::vector<Outcome> runTogether(const std::vector<SnapshotRun>& runs, int limit = kRunLimit) {
     std::vector<std::unique_ptr<QProcess>> processes;
     std::set<const Home*> homes;
     for (const SnapshotRun& run : runs) {
         EXPECT_TRUE(homes.insert(&run.home).second) << "two runs at once in one home";
         processes.push_back(std::make_unique<QProcess>());
-        run.home.start(*processes.back(), ZUL_DESIGNER, QStringList(run.keys) << "-zulSnapshot" << "s.png");
+        run.home.start(*processes.back(), ZUL_DESIGNER, run.keys);
     }
-    // Each process is looked at in turn, so that every one's output is read
-    // while the others run.
     std::vector<int> finished(runs.size(), 0), started;
     for (const auto& p : processes) started.push_back(p->waitForStarted());
+    // Each process is looked at in turn, so that every one's output is read
+    // while the others run.
     QElapsedTimer clock;
     clock.start();
-    for (bool running = true; running && clock.elapsed() < kRunLimit;) {
+    for (bool running = true; running && clock.elapsed() < limit;) {
         running = false;
         for (std::size_t i = 0; i < processes.size(); ++i) {
             if (finished[i]) continue;
@@ -186,10 +186,18 @@ inline std::vector<Outcome> runToSnapshots(const std::vector<SnapshotRun>& runs)
         }
     }
     std::vector<Outcome> out;
-    for (std::size_t i = 0; i < processes.size(); ++i) {
+    for (std::size_t i = 0; i < processes.size(); ++i)
         out.push_back(Home::outcome(*processes[i], started[i] && finished[i]));
-        EXPECT_TRUE(out.back().finished) << runs[i].keys.join(' ').toStdString() << "\n" << out.back().err;
-        EXPECT_EQ(out.back().exitCode, 0) << runs[i].keys.join(' ').toStdString() << "\n" << out.back().err;
+    return out;
+}
+
+// Runs to the snapshot "s.png" together (runTogether), each expected to end normally.
+inline std::vector<Outcome> runToSnapshots(std::vector<SnapshotRun> runs) {
+    for (SnapshotRun& run : runs) run.keys << "-zulSnapshot" << "s.png";
+    const std::vector<Outcome> out = runTogether(runs);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        EXPECT_TRUE(out[i].finished) << runs[i].keys.join(' ').toStdString() << "\n" << out[i].err;
+        EXPECT_EQ(out[i].exitCode, 0) << runs[i].keys.join(' ').toStdString() << "\n" << out[i].err;
     }
     return out;
 }
