@@ -40,9 +40,22 @@ expect_fail() {
 }
 
 # plant <file> <include line>: a new header whose third line is the include.
+# Each planted file is new (planted*.h), so removing it, and the folders made
+# for it, gives back the copy as it was without copying the sources again.
+planted=()
 plant() {
   mkdir -p "$(dirname "$tmp/src/$1")"
+  [[ -e "$tmp/src/$1" ]] && { echo "FAIL: $1 is a file of the sources, not a new one"; exit 1; }
   printf '#pragma once\n// planted by the layer check'"'"'s test\n%s\n' "$2" >"$tmp/src/$1"
+  planted+=("$1")
+}
+unplant() {
+  local file
+  for file in "${planted[@]}"; do
+    rm -f "$tmp/src/$file"
+    (cd "$tmp/src" && rmdir -p --ignore-fail-on-non-empty "$(dirname "$file")" 2>/dev/null) || true
+  done
+  planted=()
 }
 
 fresh_copy
@@ -53,9 +66,9 @@ expect_pass "the sources as they are"
 # reaching Qt's layers, a relative include that climbs, production code
 # including tests, and a folder the table does not place.
 while IFS='|' read -r file include expected; do
-  fresh_copy
   plant "$file" "$include"
   expect_fail "$file: $include" "$expected"
+  unplant
 done <<'CASES'
 core/document/planted.h|#include "core/panel/ZULPanel.h"|core/document/planted.h:3: includes core/panel/ZULPanel.h (layer core/document may not include layer core/panel)
 platform/gfx/planted.h|#include "core/document/design.h"|platform/gfx/planted.h:3: includes core/document/design.h (layer platform/gfx may not include layer core/document)
@@ -77,7 +90,7 @@ CASES
 
 # Includes that keep the order pass: down the order, beside the file, and a
 # library header in quotes.
-fresh_copy
+unplant
 plant core/draw/meters/planted.h '#include "core/draw/controls/planted_down.h"'
 plant core/modules/dynamics/planted.h '#include "planted_beside.h"'
 plant core/modules/dynamics/planted_beside.h '#include "nlohmann/json.hpp"'

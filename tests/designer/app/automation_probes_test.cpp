@@ -9,6 +9,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/document/catalogue.h"
 #include "core/modules/factories.h"
@@ -109,6 +113,57 @@ struct Inspector {
 
 void settle(int ms) { QTest::qWait(ms); }
 
+// Standard error sent to a file while the object lives, so that a test can
+// wait for a line instead of for a fixed time.
+class StderrFile {
+public:
+    StderrFile() {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~StderrFile() { restore(); }
+    StderrFile(const StderrFile&) = delete;
+    StderrFile& operator=(const StderrFile&) = delete;
+
+    // What came so far.
+    std::string text() const {
+        std::fflush(stderr);
+        return readFile(path_);
+    }
+    // Waits (at most 10 s) until a line starts with `prefix`; whether one did.
+    bool waitForLine(const std::string& prefix) const {
+        return QTest::qWaitFor(
+            [&] {
+                for (const std::string& line : app::test::logLines(text()))
+                    if (line.starts_with(prefix)) return true;
+                return false;
+            },
+            10000);
+    }
+    // Standard error back where it was; what came.
+    std::string take() {
+        const std::string all = text();
+        restore();
+        return all;
+    }
+
+private:
+    TempDir dir_;
+    fs::path path_ = dir_.path() / "stderr.txt";
+    int saved_ = -1;
+
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+};
+
 TEST(InspectorDrivers, PressTheIndexthButtonOfATitleAfreshEachTime) {
     Inspector in;
     int a0 = 0, a1 = 0, b = 0;
@@ -155,11 +210,12 @@ TEST(InspectorDrivers, FireEveryPopUpAndColourWellInTurn) {
     std::vector<int> colours;
     well->onChange = [&](int rgb) { colours.push_back(rgb); };
 
-    testing::internal::CaptureStderr();
+    StderrFile err;
     in.run.fireInspectorControl(0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !colours.empty(); }, 10000));
-    QTest::qWait(1000);  // the closing line follows one step later
-    const auto lines = app::test::logLines(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(err.waitForLine("FIREALL done "));  // the closing line follows one step later
+    settle(150);  // and nothing after it
+    const auto lines = app::test::logLines(err.take());
     EXPECT_EQ(lines, (std::vector<std::string>{"FIRE 2 QComboBox", "FIRE 3 ZULColorWell", "FIREALL done 4 controls"}));
     EXPECT_EQ(combo->currentIndex(), 1);
     EXPECT_EQ(activated, std::vector<int>{1});
@@ -181,7 +237,7 @@ TEST(InspectorDrivers, AFiringThatRebuildsGoesOnInTheNewRows) {
         }
     };
     makeRows(0, makeRows);
-    testing::internal::CaptureStderr();
+    StderrFile err;
     in.run.fireInspectorControl(0);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -189,8 +245,9 @@ TEST(InspectorDrivers, AFiringThatRebuildsGoesOnInTheNewRows) {
             return rows.size() == 3 && qobject_cast<QComboBox*>(rows.back())->currentIndex() == 1;
         },
         10000));
-    QTest::qWait(1000);  // the closing line follows one step later
-    const auto lines = app::test::logLines(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(err.waitForLine("FIREALL done "));  // the closing line follows one step later
+    settle(150);  // and nothing after it
+    const auto lines = app::test::logLines(err.take());
     EXPECT_EQ(lines, (std::vector<std::string>{"FIRE 0 QComboBox", "FIRE 1 QComboBox", "FIRE 2 QComboBox",
                                                "FIREALL done 3 controls"}));
     std::vector<int> chosen;  // the new rows: the first one stood where the walk had already been

@@ -504,8 +504,8 @@ TEST_F(ExportTest, AToolThatHangsIsStoppedAndTheExportEnds) {
     };
     const fs::path hang = script("hangs", "exec cat '" + pipe.string() + "'");
     tools = {"/bin/true", script("validates", "echo VALIDATION SUCCEEDED"), "/bin/true", {},
-             std::chrono::milliseconds(1000)};
-    const std::string stopped = "• hangs did not finish within 1 s and was stopped.";
+             std::chrono::milliseconds(250)};
+    const std::string stopped = "• hangs did not finish within 0.25 s and was stopped.";
 
     tools.lv2Check = hang;
     const ExportResult checked = run(design(), true);
@@ -518,7 +518,7 @@ TEST_F(ExportTest, AToolThatHangsIsStoppedAndTheExportEnds) {
     tools.sign = hang;
     const ExportResult signing = run(design("Other"), true);
     EXPECT_FALSE(signing.ok);
-    EXPECT_NE(signing.message.find(stopped + "\nCode signing failed:\nhangs did not finish within 1 s and was stopped."),
+    EXPECT_NE(signing.message.find(stopped + "\nCode signing failed:\nhangs did not finish within 0.25 s and was stopped."),
               std::string::npos)
         << signing.message;
     EXPECT_FALSE(fs::exists(dest / "Other.lv2"));

@@ -48,9 +48,10 @@ bool sameRow(const QImage& a, int ya, const QImage& b, int yb) {
 TEST(ArrangeE2E, InspectorScrollsTheColumn) {
     // The MULTIPLE SELECTION page: a column far taller than its view.
     Home plain, scrolled;
-    runToSnapshot(plain, {"-zulRecipe", "0", "-zulArrange", "YES", "-zulMulti", "control,0,LOW CUT;control,0,HIGH CUT"});
-    runToSnapshot(scrolled, {"-zulRecipe", "0", "-zulArrange", "YES", "-zulMulti", "control,0,LOW CUT;control,0,HIGH CUT",
-                             "-zulInspY", "200"});
+    runToSnapshots(
+        {{plain, args({"-zulRecipe", "0", "-zulArrange", "YES", "-zulMulti", "control,0,LOW CUT;control,0,HIGH CUT"})},
+         {scrolled, args({"-zulRecipe", "0", "-zulArrange", "YES", "-zulMulti", "control,0,LOW CUT;control,0,HIGH CUT",
+                          "-zulInspY", "200"})}});
     const QImage a = snapshot(plain), b = snapshot(scrolled);
     ASSERT_EQ(a.size(), QSize(1180, 760));
     ASSERT_EQ(b.size(), QSize(1180, 760));

@@ -5,11 +5,14 @@
 // exit status, standard error, the snapshot and the saved test autosave.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "core/document/design_io.h"
 #include "tests/designer/app/file_helpers.h"
@@ -107,8 +110,14 @@ public:
     Outcome run(const QStringList& arguments, int limit = kRunLimit) const {
         QProcess process;
         start(process, ZUL_DESIGNER, arguments);
+        process.waitForStarted();
+        return outcome(process, process.waitForFinished(limit));
+    }
+
+    // What a run tells when it ended (`finished`) or was ended at its limit.
+    static Outcome outcome(QProcess& process, bool finished) {
         Outcome r;
-        r.finished = process.waitForStarted() && process.waitForFinished(limit);
+        r.finished = finished;
         if (!r.finished) {
             process.kill();
             process.waitForFinished();
@@ -143,6 +152,54 @@ inline Outcome runToSnapshot(const Home& home, std::initializer_list<const char*
     EXPECT_TRUE(r.finished) << r.err;
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r;
+}
+
+// Runs, each in a home of its own, all at once with the keys as given: a run
+// spends most of its time waiting (for the snapshot's delay, for the tools of
+// an export), so side by side they take about the time of one. The outcomes
+// in the order of `runs`.
+struct SnapshotRun {
+    const Home& home;
+    QStringList keys;
+};
+inline std::vector<Outcome> runTogether(const std::vector<SnapshotRun>& runs, int limit = kRunLimit) {
+    std::vector<std::unique_ptr<QProcess>> processes;
+    std::set<const Home*> homes;
+    for (const SnapshotRun& run : runs) {
+        EXPECT_TRUE(homes.insert(&run.home).second) << "two runs at once in one home";
+        processes.push_back(std::make_unique<QProcess>());
+        run.home.start(*processes.back(), ZUL_DESIGNER, run.keys);
+    }
+    std::vector<int> finished(runs.size(), 0), started;
+    for (const auto& p : processes) started.push_back(p->waitForStarted());
+    // Each process is looked at in turn, so that every one's output is read
+    // while the others run.
+    QElapsedTimer clock;
+    clock.start();
+    for (bool running = true; running && clock.elapsed() < limit;) {
+        running = false;
+        for (std::size_t i = 0; i < processes.size(); ++i) {
+            if (finished[i]) continue;
+            QProcess& p = *processes[i];
+            finished[i] = p.state() == QProcess::NotRunning || p.waitForFinished(20);
+            running = running || !finished[i];
+        }
+    }
+    std::vector<Outcome> out;
+    for (std::size_t i = 0; i < processes.size(); ++i)
+        out.push_back(Home::outcome(*processes[i], started[i] && finished[i]));
+    return out;
+}
+
+// Runs to the snapshot "s.png" together (runTogether), each expected to end normally.
+inline std::vector<Outcome> runToSnapshots(std::vector<SnapshotRun> runs) {
+    for (SnapshotRun& run : runs) run.keys << "-zulSnapshot" << "s.png";
+    const std::vector<Outcome> out = runTogether(runs);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        EXPECT_TRUE(out[i].finished) << runs[i].keys.join(' ').toStdString() << "\n" << out[i].err;
+        EXPECT_EQ(out[i].exitCode, 0) << runs[i].keys.join(' ').toStdString() << "\n" << out[i].err;
+    }
+    return out;
 }
 
 // The snapshot a run to it left.

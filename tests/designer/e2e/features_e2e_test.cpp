@@ -27,11 +27,9 @@ TEST(FeaturesE2E, ChannelStripWindow) {
 }
 
 TEST(FeaturesE2E, CloseUpOverThePreview) {
-    Home home;
-    runToSnapshot(home, {"-zulRecipe", "0"});
+    Home home, lifted;
+    runToSnapshots({{home, args({"-zulRecipe", "0"})}, {lifted, args({"-zulRecipe", "0", "-zulLift", "2"})}});
     const QColor plain = snapshot(home).pixelColor(310, 740);
-    Home lifted;
-    runToSnapshot(lifted, {"-zulRecipe", "0", "-zulLift", "2"});
     const QImage image = snapshot(lifted);
     image.save(QString::fromStdString((zul::test::outputDir() / "e2e_closeup.png").string()));
     // The close-up darkens the preview area around the lifted module.
@@ -39,15 +37,14 @@ TEST(FeaturesE2E, CloseUpOverThePreview) {
 }
 
 TEST(FeaturesE2E, FormatChooserAndPluginPreview) {
-    Home home;
-    runToSnapshot(home, {"-zulRecipe", "11", "-zulFormats", "YES"});
+    Home home, preview;
+    runToSnapshots({{home, args({"-zulRecipe", "11", "-zulFormats", "YES"})},
+                    {preview, args({"-zulRecipe", "0", "-zulPreview", "YES"})}});
     const QImage chooser = snapshot(home);
     EXPECT_EQ(chooser.size(), QSize(1180, 760));
     EXPECT_LE(brightness(chooser.pixelColor(5, 750)), 12);  // the chooser's backdrop over the palette
     chooser.save(QString::fromStdString((zul::test::outputDir() / "e2e_formats.png").string()));
 
-    Home preview;
-    runToSnapshot(preview, {"-zulRecipe", "0", "-zulPreview", "YES"});
     const QImage window = snapshot(preview);
     EXPECT_FALSE(window.isNull());
     EXPECT_NE(window.size(), QSize(1180, 760));  // the plug-in preview window, not the main window
@@ -55,27 +52,25 @@ TEST(FeaturesE2E, FormatChooserAndPluginPreview) {
 }
 
 TEST(FeaturesE2E, ArrangeTools) {
-    Home home;
-    runToSnapshot(home, {"-zulRecipe", "0", "-zulArrange", "YES", "-zulPick", "control,0,LOW CUT", "-zulMoveX", "30"});
+    Home home, aligned, guides, layout;
+    runToSnapshots(
+        {{home, args({"-zulRecipe", "0", "-zulArrange", "YES", "-zulPick", "control,0,LOW CUT", "-zulMoveX", "30"})},
+         {aligned, args({"-zulRecipe", "0", "-zulArrange", "YES", "-zulMulti", "control,0,HIGH CUT;control,0,RESONANCE",
+                         "-zulAlign", "left"})},
+         {guides, args({"-zulRecipe", "0", "-zulGuides", "v:100,200;h:50"})},
+         {layout, args({"-zulRecipe", "0", "-zulAutoLayout", "COMPACT", "-zulPreviewPng", "p.png"})}});
     const Json moved = home.saved();
     const Json& record = zul::ddict(zul::ddict(zul::darr(moved, "slots")[0], "arrange"), "LOW CUT");
     EXPECT_EQ(zul::dnum(record, "x", -1), 30);
 
-    Home aligned;
-    runToSnapshot(aligned, {"-zulRecipe", "0", "-zulArrange", "YES", "-zulMulti",
-                            "control,0,HIGH CUT;control,0,RESONANCE", "-zulAlign", "left"});
     const Json saved = aligned.saved();
     EXPECT_NEAR(controlLeft(saved, "HIGH CUT"), controlLeft(saved, "RESONANCE"), 1);
     EXPECT_GT(std::abs(controlLeft(app::designFromRecipe(app::recipes()[0]), "HIGH CUT") -
                        controlLeft(app::designFromRecipe(app::recipes()[0]), "RESONANCE")),
               1);  // they did not stand aligned before
 
-    Home guides;
-    runToSnapshot(guides, {"-zulRecipe", "0", "-zulGuides", "v:100,200;h:50"});
     EXPECT_EQ(zul::ddict(guides.saved(), "guides"), (Json{{"v", {100, 200}}, {"h", {50}}}));
 
-    Home layout;
-    runToSnapshot(layout, {"-zulRecipe", "0", "-zulAutoLayout", "COMPACT", "-zulPreviewPng", "p.png"});
     EXPECT_NE(layout.saved(), Json());
     QImage png;
     ASSERT_TRUE(png.load(QString::fromStdString(layout.file("p.png").string()), "PNG"));
@@ -84,35 +79,32 @@ TEST(FeaturesE2E, ArrangeTools) {
 }
 
 TEST(FeaturesE2E, ElementLibrary) {
-    Home home;
-    runToSnapshot(home, {"-zulRecipe", "0", "-zulApply", "KNOB|CHROME SILVER"});
+    Home home, skin;
+    runToSnapshots({{home, args({"-zulRecipe", "0", "-zulApply", "KNOB|CHROME SILVER"})},
+                    {skin, args({"-zulRecipe", "0", "-zulApply", "SKIN|CARBON"})}});
     EXPECT_EQ(zul::dstr(home.saved(), "knobStyle"), "CHROME SILVER");
-    Home skin;
-    runToSnapshot(skin, {"-zulRecipe", "0", "-zulApply", "SKIN|CARBON"});
     EXPECT_EQ(zul::dstr(skin.saved(), "skin"), "CARBON");
     EXPECT_EQ(zul::dstr(skin.saved(), "layout"), "RACK");
 }
 
 TEST(FeaturesE2E, Inspector) {
     // A module renamed in "Module name" carries its preset values along.
-    Home home;
+    Home home, duplicate, fire;
     Json seeded = app::designFromRecipe(app::recipes()[0]);
     seeded["presets"] = Json::array({{{"name", "P"}, {"values", {{"GRAB \xC2\xB7 INPUT", 12}}}}});
     ASSERT_TRUE(zul::writeDesignFile(home.file("x.zul"), seeded));
-    runToSnapshot(home, {"-zulOpen", home.file("x.zul").c_str(), "-zulSelect", "1", "-zulTab", "1", "-zulModName",
-                         "MY GRAB"});
+    const std::vector<Outcome> runs = runToSnapshots(
+        {{home, args({"-zulOpen", home.file("x.zul").c_str(), "-zulSelect", "1", "-zulTab", "1", "-zulModName", "MY GRAB"})},
+         {duplicate, args({"-zulRecipe", "0", "-zulSelect", "1", "-zulPress", "Duplicate:1"})},
+         {fire, args({"-zulRecipe", "0", "-zulSelect", "1", "-zulFireAll", "YES"})}});
     const Json saved = home.saved();
     EXPECT_EQ(zul::dstr(zul::darr(saved, "slots")[1], "title"), "MY GRAB");
     EXPECT_EQ(zul::ddict(saved["presets"][0], "values"), (Json{{"MY GRAB \xC2\xB7 INPUT", 12}}));
 
-    Home duplicate;
-    runToSnapshot(duplicate, {"-zulRecipe", "0", "-zulSelect", "1", "-zulPress", "Duplicate:1"});
     const Json duplicated = duplicate.saved();
     EXPECT_EQ(zul::darr(duplicated, "slots").size(), 7u);
 
-    Home fire;
-    const Outcome r = runToSnapshot(fire, {"-zulRecipe", "0", "-zulSelect", "1", "-zulFireAll", "YES"});
-    EXPECT_EQ(countLinesStarting(r.err, "FIREALL done "), 1) << r.err;
+    EXPECT_EQ(countLinesStarting(runs[2].err, "FIREALL done "), 1) << runs[2].err;
 }
 
 }  // namespace

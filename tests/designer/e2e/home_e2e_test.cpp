@@ -9,11 +9,15 @@ namespace e2e {
 namespace {
 
 TEST(HomeE2E, AHomeNamedInAnyBytesKeepsEverythingInside) {
-    for (const std::string& leaf : {std::string("caf\xE9 home"), std::string("a\xEF\xBF\xBE" "b home")}) {
+    const std::string leaves[] = {"caf\xE9 home", "a\xEF\xBF\xBE" "b home"};
+    const Home homes[] = {Home(leaves[0]), Home(leaves[1])};
+    const QStringList keys = args({"-zulRecipe", "0", "-zulExport", "YES", "-zulSnapshot", "s.png"});
+    const std::vector<Outcome> runs = runTogether({{homes[0], keys}, {homes[1], keys}}, kExportLimit);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string& leaf = leaves[i];
+        const Home& home = homes[i];
+        const Outcome& r = runs[i];
         SCOPED_TRACE(leaf);
-        const Home home(leaf);
-        const Outcome r =
-            home.run(args({"-zulRecipe", "0", "-zulExport", "YES", "-zulSnapshot", "s.png"}), kExportLimit);
         ASSERT_TRUE(r.finished) << r.err;
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_TRUE(hasLine(r.err, "\u2713 Installed and validated \u2014 open your DAW!")) << r.err;

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <thread>
 
@@ -41,7 +42,18 @@ TEST(SessionE2E, AKnobTurnSurvivesAKill) {
     std::string err;
     const std::string turned = startATurn(home, process, err);
     ASSERT_FALSE(turned.empty()) << err;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Killed as soon as the autosave holds the turn, and at the latest 1.5 s
+    // after it (the autosave comes within a second).
+    const auto holdsTurn = [&] {
+        const Json d = home.saved();
+        const Json& slots = zul::darr(d, "slots");
+        if (slots.size() < 2) return false;
+        const double v = zul::dnum(zul::ddict(slots[1], "values"), "INPUT", -1);
+        return std::abs(v - std::stod(turned)) <= 1e-4 * std::stod(turned);
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!holdsTurn() && waited.elapsed() < 1500) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGKILL), 0);
     process.waitForFinished();
     EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);

@@ -27,7 +27,7 @@ public:
         return std::system("command -v jackd >/dev/null && command -v jack_wait >/dev/null") == 0;
     }
 
-    // Starts the server and waits (at most 10 s) until it takes clients.
+    // Starts the server and waits until it takes clients (some 60 s at most).
     JackServer() {
         static std::atomic<int> made{0};
         name_ = "zultest-" + std::to_string(::getpid()) + "-" + std::to_string(made++);
@@ -35,22 +35,18 @@ public:
         ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
         ::setenv("JACK_NO_START_SERVER", "1", 1);  // a client never starts one of its own
 
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256", nullptr};
-        if (posix_spawnp(&pid_, "jackd", &files, nullptr, const_cast<char* const*>(argv), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&files);
         // Under load the server can refuse the first clients while it starts:
-        // asked again (up to six times) while it runs.
+        // asked again (up to six times) while it runs. Servers started at the
+        // same moment can also fail to open and end: one that ended is
+        // started again, three tries in all.
         const std::string wait = "jack_wait -s " + name_ + " -w -t 10 >/dev/null 2>&1";
-        for (int tries = 0; pid_ > 0 && !ready_ && tries < 6; ++tries) {
-            ready_ = std::system(wait.c_str()) == 0;
-            if (!ready_ && ::waitpid(pid_, nullptr, WNOHANG) != 0) {  // jackd ended (reaped here)
-                pid_ = -1;
-                break;
+        for (int start = 0; start < 3 && !ready_; ++start) {
+            spawn();
+            for (int tries = 0; pid_ > 0 && !ready_ && tries < 6; ++tries) {
+                ready_ = std::system(wait.c_str()) == 0;
+                if (!ready_ && ::waitpid(pid_, nullptr, WNOHANG) != 0) pid_ = -1;  // jackd ended (reaped here)
             }
+            if (!ready_ && pid_ > 0) break;  // it runs but never took a client: no use starting another
         }
     }
 
@@ -79,6 +75,16 @@ public:
     }
 
 private:
+    void spawn() {
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {"jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256", nullptr};
+        if (posix_spawnp(&pid_, "jackd", &files, nullptr, const_cast<char* const*>(argv), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&files);
+    }
+
     std::string name_;
     std::optional<std::string> old_;
     pid_t pid_ = -1;
