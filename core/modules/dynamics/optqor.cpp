@@ -23,9 +23,11 @@ constexpr float kNorm = 1.0201629f;
 constexpr float kMakeupFactor = 1.034f;
 constexpr float kMaxLight = 10000.0f;
 // Frames per pass (at most kChunk). The first pass's cell loop and the last
-// pass's paired path run with nothing beside them; short passes keep those
-// short. The split does not change any value.
-constexpr int kPass = 16;
+// pass's paired path run with nothing beside them, which short passes keep
+// short; but every pass starts and drains each half-band chain's loop anew,
+// which long passes make rare, and measured the cheaper. The split does not
+// change any value.
+constexpr int kPass = ::qor::dyn::kChunk;
 static_assert(kPass <= ::qor::dyn::kChunk);
 
 // x > y ? a : b without a branch (the compiler otherwise branches, and on a
