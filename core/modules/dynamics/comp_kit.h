@@ -341,22 +341,31 @@ struct AutoGain {
 
 // VU needle: a damped second-order follower of the rectified meter input
 // (natural frequency 13.5 rad/s, damping ratio 0.81), semi-implicit Euler.
+// The velocity is kept as the needle's move per sample (velocity·dt), so that
+// a step is move ← move·(1 − 21.87·dt) + (v − pos)·182.25·dt², pos ← pos + move:
+// four operations from one position to the next, against seven for the
+// acceleration formed first. The needle is often the longest recursion of a
+// compressor's last loop.
 struct VuNeedle {
-    float dt = 1.0f / 48000.0f;
+    float keep = 1.0f - 21.87f / 48000.0f;              // 1 − 21.87·dt
+    float pull = 182.25f / (48000.0f * 48000.0f);       // 182.25·dt²
     float pos = 0.0f;
-    float vel = 0.0f;
+    float move = 0.0f;
 
-    void design(double sampleRate) { dt = static_cast<float>(1.0 / sampleRate); }
+    void design(double sampleRate) {
+        const double dt = 1.0 / sampleRate;
+        keep = static_cast<float>(1.0 - 21.87 * dt);
+        pull = static_cast<float>(182.25 * dt * dt);
+    }
     void step(float v) {
-        const float acc = (v - pos) * 182.25f - 21.87f * vel;
-        vel += acc * dt;
-        pos += vel * dt;
+        move = move * keep + (v - pos) * pull;
+        pos += move;
     }
     // Needle position on a dB scale, clamped to [lo, hi].
     float db(float lo = -20.0f, float hi = 3.0f) const {
         return std::clamp(20.0f * std::log10(std::max(pos, 1e-6f)), lo, hi);
     }
-    void clear() { pos = vel = 0.0f; }
+    void clear() { pos = move = 0.0f; }
 };
 
 // Six all-pass sections of the half-band pair on four lanes: the A (odd
