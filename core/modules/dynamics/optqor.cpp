@@ -256,7 +256,8 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         for (;;) {
             for (int i = 0; i < pass->len; i += 4) {
                 const dyn::Float4 g = zul::block::load4(pass->cell + i);
-                const dyn::Float4 db = 20.0f * dyn::log10x4(g < 1e-9f ? zul::block::splat(1e-9f) : g);
+                const dyn::Float4 gf = g < 1e-9f ? zul::block::splat(1e-9f) : g;
+                const dyn::Float4 db = 20.0f * (Avx2 ? dyn::log10x4Wide(gf) : dyn::log10x4(gf));
                 const dyn::Float4 w = zul::block::load4(pass->inPow + i) * g * g;
                 zul::block::store4(pass->w + i, w);
                 zul::block::store4(pass->wDb + i, db * w);
@@ -267,7 +268,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             } else {
                 for (int i = 0; i < pass->len; ++i)
                     pass->outGain[i] = pass->track[smGainDb][i] + std::min(autoGainStep(*pass, i), 30.0f);
-                dyn::dbToGainPass(pass->outGain, pass->len);
+                dyn::dbToGainPass<Avx2>(pass->outGain, pass->len);
             }
             dyn::scalePass(pass->y, pass->outGain, n, pass->len);
 
