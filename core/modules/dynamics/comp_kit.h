@@ -341,22 +341,31 @@ struct AutoGain {
 
 // VU needle: a damped second-order follower of the rectified meter input
 // (natural frequency 13.5 rad/s, damping ratio 0.81), semi-implicit Euler.
+// The velocity is kept as the needle's move per sample (velocity·dt), so that
+// a step is move ← move·(1 − 21.87·dt) + (v − pos)·182.25·dt², pos ← pos + move:
+// four operations from one position to the next, against seven for the
+// acceleration formed first. The needle is often the longest recursion of a
+// compressor's last loop.
 struct VuNeedle {
-    float dt = 1.0f / 48000.0f;
+    float keep = 1.0f - 21.87f / 48000.0f;              // 1 − 21.87·dt
+    float pull = 182.25f / (48000.0f * 48000.0f);       // 182.25·dt²
     float pos = 0.0f;
-    float vel = 0.0f;
+    float move = 0.0f;
 
-    void design(double sampleRate) { dt = static_cast<float>(1.0 / sampleRate); }
+    void design(double sampleRate) {
+        const double dt = 1.0 / sampleRate;
+        keep = static_cast<float>(1.0 - 21.87 * dt);
+        pull = static_cast<float>(182.25 * dt * dt);
+    }
     void step(float v) {
-        const float acc = (v - pos) * 182.25f - 21.87f * vel;
-        vel += acc * dt;
-        pos += vel * dt;
+        move = move * keep + (v - pos) * pull;
+        pos += move;
     }
     // Needle position on a dB scale, clamped to [lo, hi].
     float db(float lo = -20.0f, float hi = 3.0f) const {
         return std::clamp(20.0f * std::log10(std::max(pos, 1e-6f)), lo, hi);
     }
-    void clear() { pos = vel = 0.0f; }
+    void clear() { pos = move = 0.0f; }
 };
 
 // Six all-pass sections of the half-band pair on four lanes: the A (odd
@@ -690,21 +699,31 @@ __attribute__((always_inline)) inline Float4 CompPair::Tail::step(Float4 w, Floa
 // used; four lanes at a time, so the lanes up to the next multiple of four
 // are converted too (each array is whole and initialised).
 
+// Wide: with exp10x4Wide and log10x4Wide, for callers compiled for AVX
+// (the same numbers).
+
 // db[i] → 10^(db[i]/20) in place, as dbToGain forms it (db·0.05 first).
+template <bool Wide = false>
 inline void dbToGainPass(float* db, int frames) {
-    for (int i = 0; i < frames; i += 4) ::zul::block::store4(db + i, exp10x4(::zul::block::load4(db + i) * 0.05f));
+    for (int i = 0; i < frames; i += 4) {
+        const Float4 y = ::zul::block::load4(db + i) * 0.05f;
+        ::zul::block::store4(db + i, Wide ? exp10x4Wide(y) : exp10x4(y));
+    }
 }
 
 // level[i] → scale·log10(level[i]) − threshold[i] in place, for levels
 // already floored above zero (scale 10 for powers, 20 for amplitudes).
+template <bool Wide = false>
 inline void overPass(float* level, float scale, const float* threshold, int frames) {
-    for (int i = 0; i < frames; i += 4)
-        ::zul::block::store4(level + i,
-                             scale * log10x4(::zul::block::load4(level + i)) - ::zul::block::load4(threshold + i));
+    for (int i = 0; i < frames; i += 4) {
+        const Float4 x = ::zul::block::load4(level + i);
+        ::zul::block::store4(level + i, scale * (Wide ? log10x4Wide(x) : log10x4(x)) - ::zul::block::load4(threshold + i));
+    }
 }
 
 // gain[i] = 10^((db[i] + makeup[i])/20) (no makeup when null), or `fixed`
 // throughout.
+template <bool Wide = false>
 inline void gainPass(const float* db, const float* makeup, bool useFixed, float fixed, int frames, float* gain) {
     if (useFixed) {
         fillPass(gain, fixed, frames);
@@ -712,7 +731,8 @@ inline void gainPass(const float* db, const float* makeup, bool useFixed, float 
     }
     for (int i = 0; i < frames; i += 4) {
         const Float4 level = ::zul::block::load4(db + i);
-        ::zul::block::store4(gain + i, exp10x4((makeup ? level + ::zul::block::load4(makeup + i) : level) * 0.05f));
+        const Float4 y = (makeup ? level + ::zul::block::load4(makeup + i) : level) * 0.05f;
+        ::zul::block::store4(gain + i, Wide ? exp10x4Wide(y) : exp10x4(y));
     }
 }
 

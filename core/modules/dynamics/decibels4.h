@@ -27,50 +27,79 @@ inline Double2 splat2(double x) {
     return Double2{x, x};
 }
 
-// 10^y of two doubles, y clamped to ±60 (beyond the float range either way).
+// The conversions below on two doubles (Double2) or four (Double4, one AVX
+// register where the caller is compiled for it): lane for lane the same
+// operations in the same order, so the same numbers either way. In place,
+// by reference: no call carries a 32-byte vector in a register, whatever
+// the target.
+
+// 10^y per lane, y clamped to ±60 (beyond the float range either way).
 // 10^y = 2^k·e^w with k the whole number nearest y·log2(10) and
 // |w| ≤ ln 2 / 2; e^w by its Taylor series to w^11 (error below 1e-14).
-inline Double2 exp10x2(Double2 y) {
+template <class D>
+__attribute__((always_inline)) inline void exp10Lanes(D& y) {
+    using L = decltype(y < y);  // the integer lanes of the same width
     constexpr double kLog2Of10 = 3.32192809488736234787;
     constexpr double kLn2 = 0.69314718055994530942;
     constexpr double kShifter = 0x1.8p52;  // adding it rounds to a whole number held in the low bits
-    y = y > 60.0 ? splat2(60.0) : y;
-    y = y < -60.0 ? splat2(-60.0) : y;
-    const Double2 t = y * kLog2Of10;
-    const Double2 shifted = t + kShifter;
-    const Double2 k = shifted - kShifter;
-    const Double2 w = (t - k) * kLn2;
+    y = y > 60.0 ? D{} + 60.0 : y;
+    y = y < -60.0 ? D{} - 60.0 : y;
+    const D t = y * kLog2Of10;
+    const D shifted = t + kShifter;
+    const D k = shifted - kShifter;
+    const D w = (t - k) * kLn2;
     // Estrin's scheme: the terms in pairs, then the pairs by w², w⁴ and w⁸,
     // for a short dependency chain.
-    const Double2 w2 = w * w;
-    const Double2 w4 = w2 * w2;
-    const Double2 w8 = w4 * w4;
-    const Double2 p01 = 1.0 + w;
-    const Double2 p23 = 0.5 + w * (1.0 / 6.0);
-    const Double2 p45 = 1.0 / 24.0 + w * (1.0 / 120.0);
-    const Double2 p67 = 1.0 / 720.0 + w * (1.0 / 5040.0);
-    const Double2 p89 = 1.0 / 40320.0 + w * (1.0 / 362880.0);
-    const Double2 p1011 = 1.0 / 3628800.0 + w * (1.0 / 39916800.0);
-    const Double2 e = (p01 + w2 * p23) + w4 * (p45 + w2 * p67) + w8 * (p89 + w2 * p1011);
-    const Long2 whole = reinterpret_cast<Long2>(shifted) - reinterpret_cast<Long2>(splat2(kShifter));
-    return e * reinterpret_cast<Double2>((whole + 1023) << 52);
+    const D w2 = w * w;
+    const D w4 = w2 * w2;
+    const D w8 = w4 * w4;
+    const D p01 = 1.0 + w;
+    const D p23 = 0.5 + w * (1.0 / 6.0);
+    const D p45 = 1.0 / 24.0 + w * (1.0 / 120.0);
+    const D p67 = 1.0 / 720.0 + w * (1.0 / 5040.0);
+    const D p89 = 1.0 / 40320.0 + w * (1.0 / 362880.0);
+    const D p1011 = 1.0 / 3628800.0 + w * (1.0 / 39916800.0);
+    const D e = (p01 + w2 * p23) + w4 * (p45 + w2 * p67) + w8 * (p89 + w2 * p1011);
+    const L whole = reinterpret_cast<L>(shifted) - reinterpret_cast<L>(D{} + kShifter);
+    y = e * reinterpret_cast<D>((whole + 1023) << 52);
 }
 
-// log10 of 2^e·m for two mantissas m in [√½, √2) and their exponents e:
+inline Double2 exp10x2(Double2 y) {
+    exp10Lanes(y);
+    return y;
+}
+
+// m → log10 of 2^e·m per lane, for mantissas m in [√½, √2) and their exponents e:
 // ln m = 2·atanh(s) with s = (m − 1)/(m + 1), |s| ≤ 0.1716, by its series
 // to s^17 (error below 1e-15).
-inline Double2 log10x2(Double2 m, Double2 e) {
+template <class D>
+__attribute__((always_inline)) inline void log10Lanes(D& m, const D& e) {
     constexpr double kLog10Of2 = 0.30102999566398119521;
     constexpr double kTwoLog10OfE = 0.86858896380650365530;
-    const Double2 s = (m - 1.0) / (m + 1.0);
-    const Double2 z = s * s;
-    // Estrin's scheme, as in exp10x2.
-    const Double2 z2 = z * z;
-    const Double2 z4 = z2 * z2;
-    const Double2 z8 = z4 * z4;
-    const Double2 p = (1.0 + z * (1.0 / 3.0)) + z2 * (1.0 / 5.0 + z * (1.0 / 7.0)) +
-                      z4 * ((1.0 / 9.0 + z * (1.0 / 11.0)) + z2 * (1.0 / 13.0 + z * (1.0 / 15.0))) + z8 * (1.0 / 17.0);
-    return e * kLog10Of2 + s * p * kTwoLog10OfE;
+    const D s = (m - 1.0) / (m + 1.0);
+    const D z = s * s;
+    // Estrin's scheme, as in exp10Lanes.
+    const D z2 = z * z;
+    const D z4 = z2 * z2;
+    const D z8 = z4 * z4;
+    const D p = (1.0 + z * (1.0 / 3.0)) + z2 * (1.0 / 5.0 + z * (1.0 / 7.0)) +
+                z4 * ((1.0 / 9.0 + z * (1.0 / 11.0)) + z2 * (1.0 / 13.0 + z * (1.0 / 15.0))) + z8 * (1.0 / 17.0);
+    m = e * kLog10Of2 + s * p * kTwoLog10OfE;
+}
+
+inline Double2 log10x2(Double2 m, Double2 e) {
+    log10Lanes(m, e);
+    return m;
+}
+
+// x = 2^e·m per lane with m in [√½, √2), for positive normal x.
+__attribute__((always_inline)) inline void split(Float4 x, Float4& m, Int4& e) {
+    const Int4 bits = reinterpret_cast<Int4>(x);
+    e = (bits >> 23) - 127;
+    m = reinterpret_cast<Float4>((bits & 0x007fffff) | 0x3f800000);
+    const Int4 big = m > 1.41421356f;
+    m = big ? m * 0.5f : m;
+    e -= big;
 }
 
 }  // namespace detail
@@ -102,15 +131,21 @@ inline Float4 exp10x4(Float4 y) {
 #endif
 }
 
+// exp10x4 as four doubles at once: the same numbers, for callers compiled
+// for AVX (where those are one register; elsewhere two, as exp10x4).
+__attribute__((always_inline)) inline Float4 exp10x4Wide(Float4 y) {
+    using Double4 = double __attribute__((vector_size(32)));
+    Double4 v = __builtin_convertvector(y, Double4);
+    detail::exp10Lanes(v);
+    return __builtin_convertvector(v, Float4);
+}
+
 // log10(x) per lane for positive normal x and +inf; NaN stays NaN. Zero,
 // negative and subnormal lanes give no logarithm: callers floor their levels.
 inline Float4 log10x4(Float4 x) {
-    const Int4 bits = reinterpret_cast<Int4>(x);
-    Int4 e = (bits >> 23) - 127;
-    Float4 m = reinterpret_cast<Float4>((bits & 0x007fffff) | 0x3f800000);
-    const Int4 big = m > 1.41421356f;
-    m = big ? m * 0.5f : m;
-    e -= big;
+    Float4 m;
+    Int4 e;
+    detail::split(x, m, e);
 #if defined(__SSE2__)
     const Double2 lo = detail::log10x2(_mm_cvtps_pd(m), _mm_cvtepi32_pd(reinterpret_cast<__m128i>(e)));
     const Double2 hi = detail::log10x2(
@@ -127,7 +162,22 @@ inline Float4 log10x4(Float4 x) {
         __builtin_shufflevector(__builtin_convertvector(lo, Float2), __builtin_convertvector(hi, Float2), 0, 1, 2, 3);
 #endif
     // +inf and NaN lanes (every exponent bit set) pass through.
-    return (bits & 0x7f800000) == 0x7f800000 ? x : r;
+    return (reinterpret_cast<Int4>(x) & 0x7f800000) == 0x7f800000 ? x : r;
+}
+
+// log10x4 as four doubles at once: the same numbers, for callers compiled
+// for AVX (as exp10x4Wide).
+__attribute__((always_inline)) inline Float4 log10x4Wide(Float4 x) {
+    using Double4 = double __attribute__((vector_size(32)));
+    Float4 m;
+    Int4 e;
+    detail::split(x, m, e);
+    Double4 v = __builtin_convertvector(m, Double4);
+    const Double4 exponent = __builtin_convertvector(e, Double4);
+    detail::log10Lanes(v, exponent);
+    const Float4 r = __builtin_convertvector(v, Float4);
+    // +inf and NaN lanes (every exponent bit set) pass through.
+    return (reinterpret_cast<Int4>(x) & 0x7f800000) == 0x7f800000 ? x : r;
 }
 
 }  // namespace qor::dyn

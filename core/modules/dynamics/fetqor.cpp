@@ -122,7 +122,7 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
     for (int start = 0; start < frames; start += dyn::kChunk) {
         const int len = std::min(dyn::kChunk, frames - start);
         smooth_.run(target, len, steady, track);
-        dyn::gainPass(track[smInDb], nullptr, steady, fixedInGain, len, inGain);
+        dyn::gainPass<Avx2>(track[smInDb], nullptr, steady, fixedInGain, len, inGain);
 
         // Input stages, both channels on vector lanes (a missing channel runs
         // on silence and is dropped).
@@ -164,7 +164,7 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
         }
 
         // Soft-knee gain computer on the level in dB; dB ballistics.
-        dyn::overPass(level, 20.0f, track[smThreshold], len);
+        dyn::overPass<Avx2>(level, 20.0f, track[smThreshold], len);
         for (int i = 0; i < len; i += 4) {
             const dyn::Float4 t =
                 dyn::kneeReduction4(load4(level + i), load4(track[smSlope] + i), load4(track[smKnee] + i));
@@ -175,7 +175,7 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
             gainDb += (gainDb > t ? attackStep : releaseStep) * (t - gainDb);
             k[i] = gainDb;
         }
-        dyn::dbToGainPass(k, len);
+        dyn::dbToGainPass<Avx2>(k, len);
 
         // Gain with the FET second harmonic, which grows with the reduction;
         // AUTO GAIN; output gain.
@@ -193,7 +193,7 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
         }
         // While the output gain rests the estimator steps beside the filters below.
         if (!fixedOut) autoGain_.run(inPow, outPow, autoOn, len, makeup);
-        dyn::gainPass(track[smOutDb], makeup, fixedOut, fixedOutGain, len, outGain);
+        dyn::gainPass<Avx2>(track[smOutDb], makeup, fixedOut, fixedOutGain, len, outGain);
         dyn::scalePass(v, outGain, n, len);
 
         const float* vs[2] = {v[0], v[1]};

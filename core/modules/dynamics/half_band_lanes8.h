@@ -53,6 +53,25 @@ struct HalfBandLanes8 {
     }
 };
 
+// w[i] = shape(w[i]) for i < frames, two frames in the eight lanes of one
+// register, each lane with the operations of SaturatorShape and softClip4.
+__attribute__((always_inline)) inline void shapeTwoFrames(const SaturatorShape& shape, Float4* w, int frames) {
+    const float scale = shape.d * shape.norm;
+    int i = 0;
+    for (; i + 1 < frames; i += 2) {
+        Float8 s;
+        join(s, w[i], w[i + 1]);
+        Float8 u = shape.bias + s / shape.d;
+        u = -3.0f > u ? -3.0f : u;  // as _mm_max_ps(−3, u): NaN passes
+        u = 3.0f < u ? 3.0f : u;    // as _mm_min_ps(3, u)
+        const Float8 u2 = u * u;
+        const Float8 r = scale * (u * (u2 + 27.0f) / (9.0f * u2 + 27.0f) - shape.pBias);
+        w[i] = low(r);
+        w[i + 1] = high(r);
+    }
+    for (; i < frames; ++i) w[i] = shape(w[i]);
+}
+
 // The up-sampling pass of CompPair::process and processSplit with the wet and
 // dry chains side by side: per frame the wet sub-samples through shape (a
 // SaturatorShape, or one that leaves them for a later pass) into wetSub, the dry ones (after the dry input stage) into

@@ -23,9 +23,11 @@ constexpr float kNorm = 1.0201629f;
 constexpr float kMakeupFactor = 1.034f;
 constexpr float kMaxLight = 10000.0f;
 // Frames per pass (at most kChunk). The first pass's cell loop and the last
-// pass's paired path run with nothing beside them; short passes keep those
-// short. The split does not change any value.
-constexpr int kPass = 16;
+// pass's paired path run with nothing beside them, which short passes keep
+// short; but every pass starts and drains each half-band chain's loop anew,
+// which long passes make rare, and measured the cheaper. The split does not
+// change any value.
+constexpr int kPass = ::qor::dyn::kChunk;
 static_assert(kPass <= ::qor::dyn::kChunk);
 
 // x > y ? a : b without a branch (the compiler otherwise branches, and on a
@@ -254,7 +256,8 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         for (;;) {
             for (int i = 0; i < pass->len; i += 4) {
                 const dyn::Float4 g = zul::block::load4(pass->cell + i);
-                const dyn::Float4 db = 20.0f * dyn::log10x4(g < 1e-9f ? zul::block::splat(1e-9f) : g);
+                const dyn::Float4 gf = g < 1e-9f ? zul::block::splat(1e-9f) : g;
+                const dyn::Float4 db = 20.0f * (Avx2 ? dyn::log10x4Wide(gf) : dyn::log10x4(gf));
                 const dyn::Float4 w = zul::block::load4(pass->inPow + i) * g * g;
                 zul::block::store4(pass->w + i, w);
                 zul::block::store4(pass->wDb + i, db * w);
@@ -265,7 +268,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             } else {
                 for (int i = 0; i < pass->len; ++i)
                     pass->outGain[i] = pass->track[smGainDb][i] + std::min(autoGainStep(*pass, i), 30.0f);
-                dyn::dbToGainPass(pass->outGain, pass->len);
+                dyn::dbToGainPass<Avx2>(pass->outGain, pass->len);
             }
             dyn::scalePass(pass->y, pass->outGain, n, pass->len);
 
@@ -279,12 +282,16 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             const auto frame = [&](int i, float o0, float o1) __attribute__((always_inline)) {
                 if (fixedOut) autoGainStep(*pass, i);
                 needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
-                if ((i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
+                if ((Avx2 || (i & 1)) && cursor < nextLen) cellStep(*next, cursor++, plain);
             };
-            // The cell's serial loop of the next pass runs beside both loops
-            // of the paired path, a frame every other step of each.
+            // The cell's serial loop of the next pass runs beside the paired
+            // path's loops: in the baseline build a frame every other step of
+            // its two loops; in the AVX2 build, whose paired path has a loop
+            // for each half-band chain and one for the tail stages, a frame
+            // every step of the tail's loop (beside a chain's loop, the
+            // cell's chain and the filter's hold each other up).
             const auto up = [&](int i) __attribute__((always_inline)) {
-                if (!(i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
+                if (!Avx2 && !(i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
             };
             if (Avx2 && n > 0)
                 dyn::CompPairKernel<OptqorDSP>::process(pair_, vs, io.raw, io.dst, pass->track[smLowDrive],

@@ -2,8 +2,12 @@
 // The opto compressor's rendering of CompPair::process<true> for the AVX2
 // build: the wet and dry half-band chains of a frame run side by side in the
 // eight lanes of one register (wet in lanes 0–3, dry in 4–7), each lane with
-// the operations of HalfBandLanes::run in the same order. Everything else is
-// CompPair::process as it stands.
+// the operations of HalfBandLanes::run in the same order. The up-sampling
+// chains, the saturator (two frames at a time), the down-sampling chains and
+// the tail stages each run as a loop of their own over the pass: a loop that
+// holds one chain's recursion and little else lets the processor overlap
+// many frames of it, where one loop of everything fills its window with a
+// frame or two. The values are CompPair::process's.
 #include "core/modules/dynamics/comp_kit.h"
 #include "core/modules/dynamics/half_band_lanes8.h"
 
@@ -26,26 +30,32 @@ struct CompPairKernel<::zulm_optqor::qor::OptqorDSP> {
         const bool stereo = n > 1;
         Float4 wetSub[kChunk], drySub[kChunk];
 
-        CompPairKernel<HalfBandLanes8>::up(p, v, raw, stereo, shape, frames, wetSub, drySub, up);
+        const auto later = [](Float4 s) __attribute__((always_inline)) { return s; };
+        CompPairKernel<HalfBandLanes8>::up(p, v, raw, stereo, later, frames, wetSub, drySub, up);
+        shapeTwoFrames(shape, wetSub, frames);
 
         Lanes8 down(p.wetDown_, p.dryDown_);
         Float8 held;
         join(held, p.wetHeld_, p.dryHeld_);
-        CompPair::Tail tail(p);
         for (int i = 0; i < frames; ++i) {
             Float8 sub;
             join(sub, wetSub[i], drySub[i]);
             Float8 y = __builtin_shufflevector(held, sub, 0, 9, 2, 11, 4, 13, 6, 15);
             down.run(y);
             held = sub;
-            const Float4 o = tail.step<true>(low(y), high(y), g[i], mix[i]);
-            dst[0][i] = o[0];
-            if (stereo) dst[1][i] = o[1];
-            frame(i, o[0], stereo ? o[1] : 0.0f);
+            wetSub[i] = low(y);
+            drySub[i] = high(y);
         }
         down.store(p.wetDown_, p.dryDown_);
         p.wetHeld_ = low(held);
         p.dryHeld_ = high(held);
+        CompPair::Tail tail(p);
+        for (int i = 0; i < frames; ++i) {
+            const Float4 o = tail.step<true>(wetSub[i], drySub[i], g[i], mix[i]);
+            dst[0][i] = o[0];
+            if (stereo) dst[1][i] = o[1];
+            frame(i, o[0], stereo ? o[1] : 0.0f);
+        }
         tail.store(p);
     }
 };

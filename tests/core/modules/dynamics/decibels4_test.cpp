@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace qor::dyn;
 
@@ -50,6 +51,39 @@ TEST(Decibels4, SpecialValues) {
     EXPECT_EQ(gains[1], inf);
     EXPECT_EQ(gains[2], 0.0f);
     EXPECT_EQ(gains[3], 1.0f);
+}
+
+// The four-double forms against the two-double ones, bit for bit, as the
+// compressors' AVX2 builds call them and in this file's own build: over a
+// sweep of the working range and the values at its edges.
+__attribute__((target("avx2"))) void wideInAvx2(const Float4& x, const Float4& y, Float4& logs, Float4& gains) {
+    logs = log10x4Wide(x);
+    gains = exp10x4Wide(y);
+}
+
+TEST(Decibels4, FourDoubleFormsGiveTheSameBits) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> xs = {inf, nan, 1.0f, 1e-9f, 1.41421356f, 1.4142135f, 1.4142137f, 0.70710677f,
+                             std::numeric_limits<float>::min(), std::numeric_limits<float>::max()};
+    std::vector<float> ys = {inf, -inf, nan, 0.0f, -0.0f, 60.0f, -60.0f, 61.0f, 38.5f, -45.2f};
+    for (int i = 0; i < 40000; ++i) {
+        xs.push_back(std::pow(10.0f, -9.0f + 12.0f * static_cast<float>(i) / 40000.0f));
+        ys.push_back(-6.0f + 12.0f * static_cast<float>(i) / 40000.0f + 3.1e-6f * static_cast<float>(i % 5));
+    }
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    const auto same = [](Float4 a, Float4 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (std::size_t i = 0; i + 4 <= xs.size(); i += 4) {
+        const Float4 x = four(xs[i], xs[i + 1], xs[i + 2], xs[i + 3]);
+        const Float4 y = four(ys[i], ys[i + 1], ys[i + 2], ys[i + 3]);
+        ASSERT_TRUE(same(log10x4Wide(x), log10x4(x))) << xs[i];
+        ASSERT_TRUE(same(exp10x4Wide(y), exp10x4(y))) << ys[i];
+        if (!avx2) continue;
+        Float4 logs, gains;
+        wideInAvx2(x, y, logs, gains);
+        ASSERT_TRUE(same(logs, log10x4(x))) << xs[i];
+        ASSERT_TRUE(same(gains, exp10x4(y))) << ys[i];
+    }
 }
 
 }  // namespace
