@@ -228,7 +228,7 @@ TEST(EngineBuild, ResetClearsHistoryButKeepsValuesAndOnStates) {
     EXPECT_TRUE(slot.seen);
     EXPECT_EQ(slot.ringPos, 0u);
     for (float v : slot.lastPushed) EXPECT_TRUE(std::isnan(v));
-    for (float v : slot.dryRing) ASSERT_EQ(v, 0.0f);
+    EXPECT_EQ(slot.ringFill, 0u);  // its history reads as silence from here on
     EXPECT_EQ(probeAt(engine, 0).resets, resetsBefore + 1);
     EXPECT_EQ(engine.value(0), 6.0f);
     EXPECT_EQ(engine.value(7), 0.0f);
