@@ -173,6 +173,7 @@ bool Engine::prepare(double sampleRate, unsigned maxFrames, unsigned channelCoun
     gainCoeff = 1.0f - std::exp(-1.0f / (0.02f * static_cast<float>(rate)));
     limiter.prepare(rate);
     prepared = true;
+    modulesAtRest = false;
     reset();
     return true;
 }
@@ -181,7 +182,7 @@ void Engine::reset() {
     // Before prepare there is no audio history, and modules are reset by prepare.
     if (!prepared) return;
     for (Slot& slot : chain) {
-        slot.module->reset();
+        if (!modulesAtRest) slot.module->reset();
         slot.ringPos = 0;
         slot.ringFill = 0;
         slot.fadeLeft = -1;
@@ -203,6 +204,7 @@ void Engine::reset() {
     bypassFade = bypassOn ? kFadeLength : 0;
     songKnown = false;
     songFrames = 0;
+    modulesAtRest = true;
 }
 
 void Engine::setTempo(double bpm) noexcept {
@@ -225,6 +227,7 @@ void Engine::setTransport(const Transport& transport) noexcept {
     song = transport;
     songKnown = true;
     songFrames = 0;
+    modulesAtRest = false;
     for (Slot& slot : chain) slot.module->setTransport(transport);
 }
 

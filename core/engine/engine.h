@@ -107,7 +107,10 @@ public:
     // A rate outside supportsRate leaves the engine unprepared: false.
     bool prepare(double sampleRate, unsigned maxFrames, unsigned channels);
     // Clears all audio history and smoothing state; values and on states stay.
-    // Does nothing before prepare.
+    // Does nothing before prepare. The modules are reset only when something
+    // has reached them since they were last prepared or reset (a block, a
+    // song position): a host's activate right after instantiate clears
+    // nothing twice.
     void reset();
 
     // Processes one block. Output channel c reads input channel
@@ -210,6 +213,7 @@ private:
     unsigned blockMax = 4096;
     unsigned width = 2;
     bool prepared = false;
+    bool modulesAtRest = false;  // no block or song position has reached the modules since their last reset
 
     // Processing state, set by prepare and reset.
     std::uint32_t dryPos = 0;

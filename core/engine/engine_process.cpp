@@ -41,6 +41,7 @@ void Engine::process(const float* const* in, float* const* out, unsigned inChann
     const unsigned blockWidth = std::min(outChannels >= 2 ? 2u : 1u, width);
     const bool copyToSecond = outChannels >= 2 && blockWidth == 1;
     const ValueIo io{paramsIn, paramsOut, values.get()};
+    modulesAtRest = false;
     // Blocks longer than the buffers are cut into slices of at most blockMax.
     for (unsigned done = 0; done < frames;) {
         const unsigned n = std::min(frames - done, blockMax);
