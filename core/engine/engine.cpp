@@ -159,10 +159,11 @@ bool Engine::prepare(double sampleRate, unsigned maxFrames, unsigned channelCoun
         slot.module->setTempo(tempo);
         slot.module->setOffline(offline);
         slot.module->prepare(rate, blockMax, width);
-        slot.dryRing.assign(2 * kSlotRingLength, 0.0f);
+        if (!slot.dryRing) slot.dryRing = std::make_unique_for_overwrite<float[]>(2 * std::size_t{kSlotRingLength});
         slot.aligned.assign(2 * std::size_t{blockMax}, 0.0f);
     }
-    dryRing.assign(2 * kDryRingLength, 0.0f);
+    if (!dryRing) dryRing = std::make_unique_for_overwrite<float[]>(2 * std::size_t{kDryRingLength});
+    silence.assign(blockMax, 0.0f);
     work.assign(2 * std::size_t{blockMax}, 0.0f);
     gains.assign(blockMax, 0.0f);
     inRuns.assign(blockMax / kPowerStep + 2, 0.0);
@@ -172,6 +173,7 @@ bool Engine::prepare(double sampleRate, unsigned maxFrames, unsigned channelCoun
     gainCoeff = 1.0f - std::exp(-1.0f / (0.02f * static_cast<float>(rate)));
     limiter.prepare(rate);
     prepared = true;
+    modulesAtRest = false;
     reset();
     return true;
 }
@@ -180,14 +182,14 @@ void Engine::reset() {
     // Before prepare there is no audio history, and modules are reset by prepare.
     if (!prepared) return;
     for (Slot& slot : chain) {
-        slot.module->reset();
-        std::fill(slot.dryRing.begin(), slot.dryRing.end(), 0.0f);
+        if (!modulesAtRest) slot.module->reset();
         slot.ringPos = 0;
+        slot.ringFill = 0;
         slot.fadeLeft = -1;
         std::fill(slot.lastPushed.begin(), slot.lastPushed.end(), kNaN);
     }
-    std::fill(dryRing.begin(), dryRing.end(), 0.0f);
     dryPos = 0;
+    dryFill = 0;
     inPeak = 0.0f;
     outPeak = 0.0f;
     inPower = 1e-9;
@@ -202,6 +204,7 @@ void Engine::reset() {
     bypassFade = bypassOn ? kFadeLength : 0;
     songKnown = false;
     songFrames = 0;
+    modulesAtRest = true;
 }
 
 void Engine::setTempo(double bpm) noexcept {
@@ -224,6 +227,7 @@ void Engine::setTransport(const Transport& transport) noexcept {
     song = transport;
     songKnown = true;
     songFrames = 0;
+    modulesAtRest = false;
     for (Slot& slot : chain) slot.module->setTransport(transport);
 }
 

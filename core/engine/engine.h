@@ -46,6 +46,11 @@ using ModuleMaker = std::function<std::unique_ptr<Module>(std::string_view key)>
 
 class Engine {
 public:
+    // History rings are reserved at these lengths but never cleared: each
+    // counts the frames written since the last reset, and a read reaching
+    // back before the first of them gives silence. So prepare and reset touch
+    // none of their memory (a host's instance costs no page faults for it),
+    // and a page is first used when a block is written there.
     static constexpr unsigned kDryRingLength = 131072;  // per channel, dry path history
     static constexpr unsigned kSlotRingLength = 32768;  // per channel, each slot's input history
     // Latencies beyond these are clamped, the dry path aligned to the clamped
@@ -76,9 +81,10 @@ public:
         int onIndex = -1;              // flat index of the on-switch
         int paramCount = 0;            // module parameter j is flat entry onIndex + 1 + j
         std::vector<float> lastPushed; // last value handed to the module per parameter (NaN: none)
-        std::vector<float> dryRing;    // 2 × kSlotRingLength input history
+        std::unique_ptr<float[]> dryRing;  // 2 × kSlotRingLength input history, left unwritten by prepare
         std::vector<float> aligned;    // 2 × maxFrames: the input delayed by the module's latency
         std::uint32_t ringPos = 0;
+        std::uint64_t ringFill = 0;    // frames written into dryRing since the last reset
         bool on = true;       // on state as processed
         bool seen = false;    // the first block has taken the on state over
         int fadeLeft = -1;    // samples left in the crossfade; -1 when none
@@ -101,7 +107,10 @@ public:
     // A rate outside supportsRate leaves the engine unprepared: false.
     bool prepare(double sampleRate, unsigned maxFrames, unsigned channels);
     // Clears all audio history and smoothing state; values and on states stay.
-    // Does nothing before prepare.
+    // Does nothing before prepare. The modules are reset only when something
+    // has reached them since they were last prepared or reset (a block, a
+    // song position): a host's activate right after instantiate clears
+    // nothing twice.
     void reset();
 
     // Processes one block. Output channel c reads input channel
@@ -191,7 +200,8 @@ private:
     std::vector<Slot> chain;
     std::vector<FlatParam> flat;
     std::unique_ptr<std::atomic<float>[]> values;
-    std::vector<float> dryRing;  // 2 × kDryRingLength, unscaled input
+    std::unique_ptr<float[]> dryRing;  // 2 × kDryRingLength, unscaled input, left unwritten by prepare
+    std::vector<float> silence;  // maxFrames zeros: what history from before the last reset reads as
     std::vector<float> work;     // 2 × maxFrames, the block being processed
     std::vector<float> gains;    // maxFrames, per-frame gains of a gliding block
     std::vector<double> inRuns;  // per run of the power grid in a block: input and output sums of squares
@@ -203,9 +213,11 @@ private:
     unsigned blockMax = 4096;
     unsigned width = 2;
     bool prepared = false;
+    bool modulesAtRest = false;  // no block or song position has reached the modules since their last reset
 
     // Processing state, set by prepare and reset.
     std::uint32_t dryPos = 0;
+    std::uint64_t dryFill = 0;  // frames written into dryRing since the last reset
     float inPeak = 0.0f;
     float outPeak = 0.0f;
     float inGain = -1.0f;   // smoothed linear gains; negative: start at target

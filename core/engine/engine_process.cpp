@@ -1,6 +1,7 @@
 // Block processing of zul::Engine: render thread, no locks, no allocation.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/engine/block_math.h"
 #include "core/engine/engine.h"
@@ -19,6 +20,13 @@ unsigned latencySamples(double seconds, double rate, unsigned limit) {
     return static_cast<unsigned>(std::lround(std::min(samples, static_cast<double>(limit))));
 }
 
+// Frames at the start of a block whose read `lag` frames back reaches before
+// the first of the `fill` frames written since the last reset: they read
+// silence, as the ring holds nothing of this run there.
+unsigned silentLead(std::uint64_t fill, unsigned lag, unsigned n) {
+    return fill >= lag ? 0u : static_cast<unsigned>(std::min<std::uint64_t>(n, lag - fill));
+}
+
 float dbOf(float linear, float lo, float hi) {
     return std::clamp(20.0f * std::log10(std::max(1e-9f, linear)), lo, hi);
 }
@@ -33,6 +41,7 @@ void Engine::process(const float* const* in, float* const* out, unsigned inChann
     const unsigned blockWidth = std::min(outChannels >= 2 ? 2u : 1u, width);
     const bool copyToSecond = outChannels >= 2 && blockWidth == 1;
     const ValueIo io{paramsIn, paramsOut, values.get()};
+    modulesAtRest = false;
     // Blocks longer than the buffers are cut into slices of at most blockMax.
     for (unsigned done = 0; done < frames;) {
         const unsigned n = std::min(frames - done, blockMax);
@@ -60,7 +69,7 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
 
     // Input the chain may take (signal_guard.h): from here on `work` holds it.
     for (unsigned c = 0; c < w; ++c) guard::admit(wk[c], in[c], n, guard::kInputLimit);
-    for (unsigned c = 0; c < w; ++c) block::ringWrite(dryRing.data() + c * kDryRingLength, kDryMask, dryPos, wk[c], n);
+    for (unsigned c = 0; c < w; ++c) block::ringWrite(dryRing.get() + c * kDryRingLength, kDryMask, dryPos, wk[c], n);
     // The dry read must stay behind the block just written, so the chain
     // latency is also kept below the ring length minus the largest block.
     const unsigned chainLatency = latencySamples(latency, rate, std::min(kMaxChainLatency, kDryRingLength - blockMax));
@@ -161,9 +170,12 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
             block::multiply(o, wk[c], n, block::GainPerSample{gains.data()});
         if (fullWet) continue;
         // Blend against the dry input, delayed by the chain latency, read in
-        // at most two runs of the ring.
-        const float* ring = dryRing.data() + c * kDryRingLength;
-        for (unsigned done = 0; done < n;) {
+        // at most two runs of the ring after the frames that reach back
+        // before the last reset.
+        const unsigned lead = silentLead(dryFill, chainLatency, n);
+        block::blend(o, silence.data(), lead, wetShare);
+        const float* ring = dryRing.get() + c * kDryRingLength;
+        for (unsigned done = lead; done < n;) {
             const unsigned at = (dryPos - chainLatency + done) & kDryMask;
             const unsigned run = std::min(n - done, kDryRingLength - at);
             block::blend(o + done, ring + at, run, wetShare);
@@ -183,6 +195,7 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
     }
 
     dryPos = (dryPos + n) & kDryMask;
+    dryFill += n;
     songFrames += n;
 
     // Peak meters held with a 300 ms exponential fall per block.
@@ -199,12 +212,13 @@ float Engine::applyBypass(float* const* out, unsigned w, unsigned n, unsigned de
     if (settled && !bypassOn) return peak;
     const int fadeStart = bypassFade;
     peak = 0.0f;
+    const unsigned lead = silentLead(dryFill, delay, n);
     for (unsigned c = 0; c < w; ++c) {
-        const float* ring = dryRing.data() + c * kDryRingLength;
+        const float* ring = dryRing.get() + c * kDryRingLength;
         float* o = out[c];
         int fade = fadeStart;
         for (unsigned i = 0; i < n; ++i) {
-            const float dry = ring[(dryPos - delay + i) & kDryMask];
+            const float dry = i < lead ? 0.0f : ring[(dryPos - delay + i) & kDryMask];
             if (settled) {
                 o[i] = dry;
             } else {
@@ -254,16 +268,19 @@ void Engine::runSlot(Slot& slot, float* const* wk, unsigned w, unsigned n, const
     // for every slot; the delayed block is read only where it is used.
     const unsigned lag = latencySamples(module.latencySeconds(), rate, kMaxSlotLatency);
     const bool fading = slot.fadeLeft > 0;
+    const unsigned lead = silentLead(slot.ringFill, lag, n);
     for (unsigned c = 0; c < w; ++c) {
-        float* ring = slot.dryRing.data() + c * kSlotRingLength;
-        if (!slot.on && !fading)
-            block::ringDelay(ring, kSlotMask, slot.ringPos, wk[c], wk[c], n, lag);
-        else if (fading)
-            block::ringDelay(ring, kSlotMask, slot.ringPos, wk[c], slot.aligned.data() + c * blockMax, n, lag);
-        else
+        float* ring = slot.dryRing.get() + c * kSlotRingLength;
+        float* delayed = fading ? slot.aligned.data() + c * blockMax : wk[c];
+        if (!slot.on || fading) {
+            block::ringDelay(ring, kSlotMask, slot.ringPos, wk[c], delayed, n, lag);
+            std::fill_n(delayed, lead, 0.0f);
+        } else {
             block::ringWrite(ring, kSlotMask, slot.ringPos, wk[c], n);
+        }
     }
     slot.ringPos = (slot.ringPos + n) & kSlotMask;
+    slot.ringFill += n;
 
     if (slot.on || fading) {
         module.process(wk, wk, w, n);

@@ -11,7 +11,9 @@ std::size_t ringSizeFor(std::size_t n) {
 }
 
 void DelayRing::allocate(std::size_t minSize) {
-    buf_.assign(ringSizeFor(minSize), 0.0f);
+    std::vector<float, ZeroedAllocator<float>> fresh;
+    fresh.resize(ringSizeFor(minSize));
+    buf_.swap(fresh);
     pos_ = 0;
     mask_ = buf_.size() - 1;
 }

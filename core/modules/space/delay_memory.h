@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "core/engine/block_math.h"
@@ -15,9 +18,34 @@ namespace zul::nat {
 // Smallest power of two not below n (1 for n <= 1).
 std::size_t ringSizeFor(std::size_t n);
 
+// Float storage whose new elements are left as calloc gives them: zeros,
+// written by no one, so a fresh ring's pages are first touched when the
+// ring is written rather than when it is sized.
+template <class T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <class U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    // Default construction leaves the calloc zeros in place.
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
+};
+
 class DelayRing {
 public:
-    // Sizes the ring to ringSizeFor(minSize) zeroed samples, position 0. Allocates.
+    // Sizes the ring to ringSizeFor(minSize) zeroed samples, position 0.
+    // Allocates fresh storage, which it does not write.
     void allocate(std::size_t minSize);
     // Zeroes the contents in place.
     void clear();
@@ -166,7 +194,7 @@ private:
                x1;
     }
 
-    std::vector<float> buf_;
+    std::vector<float, ZeroedAllocator<float>> buf_;
     std::size_t pos_ = 0;
     std::size_t mask_ = 0;
 };

@@ -141,17 +141,23 @@ void RevqorDSP::prepare(float sampleRate) {
         tapsL_[i] = lengthOf(kTapsL[i].nominal);
         tapsR_[i] = lengthOf(kTapsR[i].nominal);
     }
+    ringsClear_ = true;  // freshly sized rings are zeros
     reset();
 }
 
 void RevqorDSP::reset() {
-    pre_.clear();
-    for (auto& d : diff_) d.clear();
+    if (!ringsClear_) {
+        pre_.clear();
+        for (auto& d : diff_) d.clear();
+        for (Half* h : {&a_, &b_}) {
+            h->modAp.clear();
+            h->delay1.clear();
+            h->ap2.clear();
+            h->delay2.clear();
+        }
+        ringsClear_ = true;
+    }
     for (Half* h : {&a_, &b_}) {
-        h->modAp.clear();
-        h->delay1.clear();
-        h->ap2.clear();
-        h->delay2.clear();
         h->dPrev = 0.0f;
         h->damp = 0.0f;
     }
@@ -224,6 +230,7 @@ template <class Lines>
 void RevqorDSP::process(const float* const* in, float* const* out, unsigned channels, unsigned frames,
                         const RevqorParams& params) {
     if (frames == 0 || channels == 0 || pre_.empty()) return;
+    ringsClear_ = false;
 
     Targets t{};
     setTargets(params, t);

@@ -109,6 +109,9 @@ private:
 
     double phase_ = 0.0;
     bool initialised_ = false;
+    // No block has run since the rings were sized or cleared: a reset need
+    // not clear them again (a host's instance clears nothing it just sized).
+    bool ringsClear_ = false;
     // Smoothed controls.
     float preDelay_ = 0.0f, freeze_ = 0.0f, tankGain_ = 0.0f, damping_ = 20000.0f, lowCut_ = 120.0f,
           highCut_ = 9000.0f, width_ = 1.0f, mix_ = 0.3f, outputDb_ = 0.0f, modDepth_ = 0.0f;

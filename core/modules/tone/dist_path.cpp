@@ -45,13 +45,15 @@ inline __m128 onePole4(const DistPathCo::OnePole& p, __m128 s, __m128 in) {
 // g(a) = log1p(exp(−2a)) and tanh a at a = j/32 (j up to 608, a = 19) by
 // their series to t³, four floats a row: between rows (|t| ≤ 1/64) within
 // 3e−8 and 2e−8 plus float rounding. Past 19 (the last row) g is 0 and tanh
-// 1, as they are there in float.
+// 1, as they are there in float. Filled once, by the first DistPath::loadTables
+// (a module's prepare), not when the library loads: a host loading it for a
+// chain without the Dist model pays nothing for them.
 struct Rows {
     alignas(64) float g[TabledLogCosh::kRows][4];     // g^(k)(a) / k!
     float gLow[TabledLogCosh::kRows];                 // g(a) − g[j][0], the rest of the value
     alignas(64) float tanh[TabledLogCosh::kRows][4];  // tanh^(k)(a) / k!
 
-    Rows() {
+    void fill() {
         constexpr int last = TabledLogCosh::kRows - 1;
         for (int j = 0; j < last; ++j) {
             double e[6];
@@ -69,7 +71,7 @@ struct Rows {
     }
 };
 
-const Rows kRows;
+Rows kRows;
 
 // The rows nearest four magnitudes a (19 and past: the last; NaN too) and
 // the steps t from them, exact in float.
@@ -157,7 +159,13 @@ constexpr float kNear = 1.0f / 128.0f;
 
 }  // namespace
 
+void DistPath::loadTables() {
+    static const bool filled = (kRows.fill(), true);
+    (void)filled;
+}
+
 void DistPath::run(const DistPathCo& co, float* v, int n) {
+    loadTables();
     // The filters over the whole block, then each stage over it: the stages'
     // steps depend on each other only through the last input and its F, so
     // the steps of a pass overlap.

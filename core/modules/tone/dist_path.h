@@ -38,7 +38,12 @@ struct DistPathCo {
 class DistPath {
 public:
     // n high-rate samples (a multiple of 4) in place.
+    // Runs load the tables first; an owner calls this while preparing, so
+    // that the render thread only ever finds them loaded.
     void run(const DistPathCo& co, float* v, int n);
+    // Fills the stages' tables once per process (thread-safe; later calls
+    // cost one check).
+    static void loadTables();
     void clear() { *this = DistPath{}; }
 
     struct Stage {

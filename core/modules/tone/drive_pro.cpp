@@ -31,8 +31,10 @@ namespace {
 // g(a) = log1p(exp(−2a)) and its first five derivatives at a = j/32, j = 0..
 // kLogCoshEnd (a = 19), each over k!, eight doubles an entry (the last two
 // unused). With s = 1/(1 + e^(2a)), g' = −2s and s' = −2s(1 − s), so every
-// derivative is a polynomial in s. Built once before main() by series(), in
-// long double. Between entries, the nearest one's Taylor series to t^4 (|t| ≤ 1/64) is within 4e−11 (the
+// derivative is a polynomial in s. Built by series(), in long double, on
+// first use rather than when the library loads (no module renders through
+// it, so a host loading the library does not pay for it). Between entries,
+// the nearest one's Taylor series to t^4 (|t| ≤ 1/64) is within 4e−11 (the
 // module's output differs from that with the series to t^5 by some 2e−7 of
 // its RMS); tanh takes its series to t^4 from the t^5 entries.
 constexpr int kLogCoshEnd = 608;
@@ -49,7 +51,10 @@ struct LogCoshTable {
     }
 };
 
-const LogCoshTable kLogCoshTable;
+const LogCoshTable& logCoshTable() {
+    static const LogCoshTable table;
+    return table;
+}
 static_assert(TabledLogCosh::kRows == kLogCoshEnd + 1);
 
 // The entries nearest two arguments a ≥ 0 (past 19, the last one) and the
@@ -59,8 +64,8 @@ struct Entries {
         const __m128d grid = _mm_mul_pd(_mm_min_pd(a, _mm_set1_pd(19.0)), _mm_set1_pd(1.0 / kLogCoshStep));
         const __m128i index = _mm_cvttpd_epi32(_mm_add_pd(grid, _mm_set1_pd(0.5)));
         t = _mm_mul_pd(_mm_sub_pd(grid, _mm_cvtepi32_pd(index)), _mm_set1_pd(kLogCoshStep));
-        e0 = kLogCoshTable.taylor[_mm_cvtsi128_si32(index)];
-        e1 = kLogCoshTable.taylor[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
+        e0 = logCoshTable().taylor[_mm_cvtsi128_si32(index)];
+        e1 = logCoshTable().taylor[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
     }
     // Coefficient k of both entries.
     __m128d coefficient(int k) const { return _mm_set_pd(e1[k], e0[k]); }
@@ -101,7 +106,7 @@ double TabledLogCosh::logCosh(double x) {
     const double grid = (a < 19.0 ? a : 19.0) * (1.0 / kLogCoshStep);  // NaN takes the last entry
     const int j = static_cast<int>(grid + 0.5);
     const double t = (grid - j) * kLogCoshStep;
-    const double* e = kLogCoshTable.taylor[j];
+    const double* e = logCoshTable().taylor[j];
     const double l = e[0] + t * (e[1] + t * (e[2] + t * (e[3] + t * e[4])));
     return (a > 19.0 ? a : a + l) - std::numbers::ln2;
 }
@@ -135,7 +140,7 @@ double TabledLogCosh::tanh(double x) {
     const double grid = a * (1.0 / kLogCoshStep);
     const int j = static_cast<int>(grid + 0.5);
     const double t = (grid - j) * kLogCoshStep;
-    const double* e = kLogCoshTable.taylor[j];
+    const double* e = logCoshTable().taylor[j];
     const double slope = e[1] + t * (2.0 * e[2] + t * (3.0 * e[3] + t * (4.0 * e[4] + t * (5.0 * e[5]))));
     return std::copysign(1.0 + slope, x);
 }
@@ -173,6 +178,7 @@ DrivePro::DrivePro(Model model) : model_(model == Model::Dist ? Model::Dist : Mo
 
 void DrivePro::init() {
     for (Channel& ch : ch_) ch.os.design(kFactor);
+    if (model_ == Model::Dist) DistPath::loadTables();
 }
 
 void DrivePro::clear() {

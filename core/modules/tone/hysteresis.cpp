@@ -22,7 +22,8 @@ __m128d select(__m128d mask, __m128d yes, __m128d no) {
 
 // The Langevin function L(x) = coth x − 1/x and its first three derivatives
 // at x = j/128, j = 0..kTableEnd, each over k! (the Taylor coefficients), an
-// entry of four doubles. Built once before main() in long double from the
+// entry of four doubles. Filled once by the first Hysteresis::loadTables (the
+// tape core's prepare), not when the library loads, in long double from the
 // closed forms: the derivatives of coth are polynomials in u = coth x
 // (d/dx P(u) = P'(u)(1 − u²)), those of 1/x are (−1)^k k!/x^(k+1); at 0 the
 // series values. L is odd, so the table covers x ≥ 0.
@@ -32,7 +33,7 @@ constexpr double kTableStep = 1.0 / 128.0;
 struct LangevinTable {
     alignas(32) double entry[kTableEnd + 1][4];
 
-    LangevinTable() {
+    void fill() {
         for (int j = 0; j <= kTableEnd; ++j) {
             double* e = entry[j];
             if (j == 0) {
@@ -60,7 +61,7 @@ struct LangevinTable {
     }
 };
 
-const LangevinTable kLangevin;
+LangevinTable kLangevin;
 
 // A tick's steps: the field moves by at most kStepPinning·k per step (k the
 // pinning, the field over which the irreversible part relaxes), in at most
@@ -315,7 +316,13 @@ void Hysteresis::tickPair(Hysteresis& a, Hysteresis& b, double& Ha, double& Hb) 
 // from it on. The kink's place is where d·N crosses zero, taken linearly
 // between the step's ends along the reversible-only path; the lines inside
 // the step come from the parabola through those at its start, middle and end.
+void Hysteresis::loadTables() {
+    static const bool filled = (kLangevin.fill(), true);
+    (void)filled;
+}
+
 void Hysteresis::runPair(Hysteresis& a, Hysteresis& b, double (*field)[2], int count) {
+    loadTables();
     const Constants k(a, b);
     const __m128d zero = _mm_setzero_pd(), one = splat(1.0), half = splat(0.5), absMask = splat(-0.0);
     const __m128d floor = k.pinningFloor, sixth = splat(1.0 / 6.0), third = splat(1.0 / 3.0);

@@ -22,6 +22,10 @@ public:
     // tickPair() over `count` ticks: field[j][0] and field[j][1] are the
     // fields of a's and b's tick j, replaced by the results.
     static void runPair(Hysteresis& a, Hysteresis& b, double (*field)[2], int count);
+    // Fills the Langevin table once per process (thread-safe; later calls
+    // cost one check). Ticks load it first; an owner calls this while
+    // preparing, so that the render thread only ever finds it loaded.
+    static void loadTables();
 
     // Constants written by the owner (defaults: the tape core's start values).
     double a = 0.5;         // field scale of the anhysteretic curve

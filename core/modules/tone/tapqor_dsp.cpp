@@ -103,6 +103,7 @@ void TapqorDSP::Stereo::clear() {
 }
 
 void TapqorDSP::prepare(float sampleRate) {
+    Hysteresis::loadTables();
     sr_ = sampleRate;
     fs2_ = 2.0f * sampleRate;
     const double fs2 = fs2_;

@@ -228,10 +228,50 @@ TEST(EngineBuild, ResetClearsHistoryButKeepsValuesAndOnStates) {
     EXPECT_TRUE(slot.seen);
     EXPECT_EQ(slot.ringPos, 0u);
     for (float v : slot.lastPushed) EXPECT_TRUE(std::isnan(v));
-    for (float v : slot.dryRing) ASSERT_EQ(v, 0.0f);
+    EXPECT_EQ(slot.ringFill, 0u);  // its history reads as silence from here on
     EXPECT_EQ(probeAt(engine, 0).resets, resetsBefore + 1);
     EXPECT_EQ(engine.value(0), 6.0f);
     EXPECT_EQ(engine.value(7), 0.0f);
+}
+
+// A reset reaches the modules whenever something may have moved them since
+// their last reset; straight after one (a host activating what it has just
+// instantiated) there is nothing for it to clear.
+TEST(EngineBuild, ResetReachesModulesOnlyAfterSomethingReachedThem) {
+    enum class Event { Nothing, Block, SongPosition, Prepare };
+    const struct {
+        const char* name;
+        Event event;
+        int resets;  // module resets the event and the engine's reset add
+    } cases[] = {
+        {"nothing", Event::Nothing, 0},
+        {"a block", Event::Block, 1},
+        {"a song position", Event::SongPosition, 1},
+        {"a new prepare", Event::Prepare, 2},  // the module's own, then the engine's
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChainSetup setup;
+        setup.slots = {slotSpec("FILTER")};
+        Engine engine;
+        engine.build(setup, probeMaker());
+        engine.prepare(48000.0, 64, 2);
+        engine.reset();
+        const int before = probeAt(engine, 0).resets;
+        std::vector<float> buffer(64, 0.5f);
+        float* io[1] = {buffer.data()};
+        zul::Transport song;
+        song.bpm = 120.0;
+        song.speed = 1.0;
+        switch (c.event) {
+            case Event::Nothing: break;
+            case Event::Block: engine.process(io, io, 1, 1, 64); break;
+            case Event::SongPosition: engine.setTransport(song); break;
+            case Event::Prepare: engine.prepare(48000.0, 64, 2); break;
+        }
+        engine.reset();
+        EXPECT_EQ(probeAt(engine, 0).resets - before, c.resets);
+    }
 }
 
 TEST(EngineBuild, OnlyPreparedEnginesProcess) {

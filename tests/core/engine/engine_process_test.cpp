@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/engine/engine.h"
@@ -209,6 +210,49 @@ TEST(EngineProcess, TogglingASlotWithLatencyKeepsTheOutputAligned) {
     for (std::size_t t = 0; t < out[0].size(); ++t) {
         if (t >= 64 * 40 + kDelay48k && t < 64 * 40 + 100 + kDelay48k) continue;
         ASSERT_NEAR(out[0][t], delayed(in[0], t, 100 + kDelay48k), 1e-6f) << t;
+    }
+}
+
+// The history rings are never cleared: what a reset or a new prepare leaves
+// behind must not reach the output. A loud first run fills every ring round
+// (positions start again at 0, so a read before it lands at the ring's end);
+// then each path that reads history delays the second run's input by the
+// chain's 100 samples and the limiter's look-ahead, with silence before it.
+TEST(EngineProcess, HistoryFromBeforeAResetReadsAsSilence) {
+    enum class Path { DryMix, SlotStoredOff, SlotFadingOut, MasterBypass };
+    const struct {
+        const char* name;
+        Path path;
+    } cases[] = {
+        {"dry path at mix 0", Path::DryMix},
+        {"slot stored off: its input delayed by its latency", Path::SlotStoredOff},
+        {"slot switched off at once: the crossfade's aligned input", Path::SlotFadingOut},
+        {"master bypass: the input delayed by the whole latency", Path::MasterBypass},
+    };
+    const std::size_t round = Engine::kDryRingLength + 1000;
+    const Stereo loud = {Signal(round, 0.9f), Signal(round, -0.9f)};
+    const Stereo in = {noise(3000, 0.5f, 30), noise(3000, 0.5f, 31)};
+    for (const auto& c : cases) {
+        for (const bool prepareAgain : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (prepareAgain ? ", prepared again" : ", reset"));
+            ChainSetup setup = oneProbe({{"DELAY", 100.0f}}, c.path != Path::SlotStoredOff);
+            if (c.path == Path::DryMix) setup.mix = 0.0f;
+            Rig rig(setup);
+            rig.engine.setBypassed(c.path == Path::MasterBypass);
+            rig.run(loud, 4096);
+            if (prepareAgain)
+                rig.engine.prepare(48000.0, 1024, 2);
+            else
+                rig.engine.reset();
+            const Stereo out = rig.run(in, 64, [&](std::size_t b) {
+                if (b == 0 && c.path == Path::SlotFadingOut) rig.engine.setValue(kOnSwitch, 0.0f);
+            });
+            std::size_t wrong = 0;  // the first frame out of line
+            while (wrong < in[0].size() && out[0][wrong] == delayed(in[0], wrong, 100 + kDelay48k) &&
+                   out[1][wrong] == delayed(in[1], wrong, 100 + kDelay48k))
+                ++wrong;
+            EXPECT_EQ(wrong, in[0].size());
+        }
     }
 }
 
