@@ -3,7 +3,8 @@
 // poll, and a repaint of the pixels whose elements changed), one
 // rebuild of the static layer (what a zoom or screen change pays), and one
 // edit (a control moved by a point, then the frame drawn: what every step of
-// an arrange drag pays). At 1× and 2× backing scale.
+// an arrange drag pays). At 1× and 2× backing scale. The live layer is drawn
+// on a paint thread, so the CPU column counts every thread of the process.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -81,7 +82,7 @@ void LiveRepaint(benchmark::State& state) {
     if (p.view.cacheBuilds() != builds) state.SkipWithError("the static layer was rebuilt during live repaints");
     state.SetLabel(std::to_string(p.view.width()) + "x" + std::to_string(p.view.height()) + " points");
 }
-BENCHMARK(LiveRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(LiveRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // One frame of the 30 Hz refresh while audio plays: the tone's next 1600
 // samples (not timed), the poll, and the repaint of what it found changed.
@@ -102,7 +103,7 @@ void LiveFrame(benchmark::State& state) {
     }
     if (p.view.cacheBuilds() != builds) state.SkipWithError("the static layer was rebuilt during live frames");
 }
-BENCHMARK(LiveFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(LiveFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void StaticRebuild(benchmark::State& state) {
     Panel& p = panel();
@@ -116,7 +117,7 @@ void StaticRebuild(benchmark::State& state) {
         benchmark::DoNotOptimize(cache.pixel(0, 0));
     }
 }
-BENCHMARK(StaticRebuild)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(StaticRebuild)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void EditOneControl(benchmark::State& state) {
     Panel& p = panel();
@@ -151,7 +152,7 @@ void EditOneControl(benchmark::State& state) {
     if (p.view.staticItemsDrawn() == items) state.SkipWithError("the control did not move");
     p.view.setDesign(p.design, &p.engine->params(), p.host);
 }
-BENCHMARK(EditOneControl)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditOneControl)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

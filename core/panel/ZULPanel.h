@@ -326,6 +326,9 @@ protected:
     // A repaint of `pixels` (device pixels of c at backingScale), or of the
     // whole panel when only that is right.
     void paintFrame(zul::gfx::Context& c, double backingScale, const QRegion& pixels);
+    // drawPanel, with every pixel of c's target replaced (transparent where the
+    // panel leaves it) when `replace` and c is a QtContext.
+    void drawPanelOver(zul::gfx::Context& c, double backingScale, bool replace);
     // Marks for repaint what the live layer would draw differently now.
     void repaintChanges();
     // The live layer into the given context, in layout points; with `only`

@@ -73,11 +73,7 @@ void View::paintFrame(zul::gfx::Context& c, double backingScale, const QRegion& 
     _pendingAll = false;
     _partialBefore = partialRepaints();
     if (!partial) {
-        if (qt) {
-            zul::gfx::SaveState saved(c);
-            qt->resetPixels(QRegion(0, 0, 1 << 30, 1 << 30));
-        }
-        drawPanel(c, backingScale);
+        drawPanelOver(c, backingScale, true);
     } else if (!pixels.isEmpty()) {
         zul::gfx::SaveState saved(c);
         // The cache's pixels lie one for one on the target's (see drawPanel).
@@ -114,8 +110,20 @@ double View::backingScale() const {
 }
 
 void View::drawPanel(zul::gfx::Context& c, double backingScale) {
+    drawPanelOver(c, backingScale, false);
+}
+
+void View::drawPanelOver(zul::gfx::Context& c, double backingScale, bool replace) {
+    auto* qt = replace ? dynamic_cast<zul::gfx::QtContext*>(&c) : nullptr;
+    const QRegion everything(0, 0, 1 << 30, 1 << 30);
+    const auto clearTarget = [&] {
+        if (!qt) return;
+        zul::gfx::SaveState saved(c);
+        qt->resetPixels(everything);
+    };
     const zul::gfx::StyleScope style(c, &_drawStyle);
     if (!_design) {
+        clearTarget();
         qor::ui::fillPath(c, zul::gfx::Path::rect({0, 0, double(width()), double(height())}),
                           qor::ui::rgb(0x111214, 1));
         return;
@@ -124,6 +132,7 @@ void View::drawPanel(zul::gfx::Context& c, double backingScale) {
     const int w = cachePixels(_L.W, pixelScale), h = cachePixels(_L.H, pixelScale);
     if (double(w) * h > zul::ui::StaticCache::kMaxPixels) {
         _static.clear();
+        clearTarget();
         zul::gfx::SaveState saved(c);
         c.scale(s, s);
         drawStatic(c);
@@ -131,9 +140,19 @@ void View::drawPanel(zul::gfx::Context& c, double backingScale) {
         return;
     }
     updateStatic(c, w, h, pixelScale);
-    if (_static.pixels().isNull()) return;
-    // Whole cache pixels onto whole device pixels, without resampling.
-    c.drawImage(zul::gfx::fromQImage(_static.pixels(), pixelScale), {0, 0, w / backingScale, h / backingScale});
+    const zul::gfx::State& st = c.state();
+    if (qt && !_static.pixels().isNull() && st.ctm == zul::gfx::Transform::scaling(backingScale, backingScale) &&
+        st.alpha == 1 && st.blend == zul::gfx::Blend::Normal && !st.shadow) {
+        // The cache's pixels are what its drawing over cleared pixels leaves:
+        // the target takes them in one pass instead of a clearing and a drawing.
+        zul::gfx::SaveState saved(c);
+        qt->resetPixels(everything, _static.pixels());
+    } else {
+        clearTarget();
+        if (_static.pixels().isNull()) return;
+        // Whole cache pixels onto whole device pixels, without resampling.
+        c.drawImage(zul::gfx::fromQImage(_static.pixels(), pixelScale), {0, 0, w / backingScale, h / backingScale});
+    }
     zul::gfx::SaveState saved(c);
     c.scale(s, s);
     drawLive(c);

@@ -169,8 +169,18 @@ void ItemKey::image(const gfx::Image& picture) {
     integer(static_cast<long long>(picture.identity()));
 }
 
-void ItemKey::pointer(const void* p) {
-    integer(static_cast<long long>(reinterpret_cast<std::uintptr_t>(p)));
+void ItemKey::name(const char* s) {
+    integer(s != nullptr);
+    if (s) text(s);
+}
+
+void ItemKey::skin(const Skin& s) {
+    // Every field of the row, so a skin made elsewhere (or where another lay) keys by what it holds.
+    name(s.name), name(s.description), integer(s.bgFrom), integer(s.bgTo), integer(s.plate);
+    integer(s.ownColors), integer(s.plateStyle), integer(s.knobStyle), integer(s.buttonStyle), integer(s.ink);
+    integer(s.lightMode), integer(s.light), integer(s.screws), name(s.font), name(s.boldFont);
+    integer(s.capColor), integer(s.arcColor), integer(s.edgeColor), integer(s.titleColor), name(s.power);
+    name(s.knobScale), name(s.meter), name(s.ear), name(s.switchStyle);
 }
 
 void ItemKey::ctl(const Ctl& c) {
@@ -221,8 +231,8 @@ std::vector<StaticItem> staticItems(gfx::Context& ctx, const StaticScene& sc, bo
     const Layout& L = sc.L;
     ItemKey common;
     if (keyed) {
-        common.pointer(&sc.skin);
-        common.pointer(&sc.text);
+        common.skin(sc.skin);
+        common.integer(static_cast<long long>(sc.text.identity()));
         lookSettingsKey(sc.design, common);
     }
     std::vector<StaticItem> items;

@@ -22,7 +22,9 @@ namespace zul::ui {
 
 // The bytes of every input an item's drawing reads. Two items with equal keys
 // draw equal pixels over equal backdrops: numbers are kept bit for bit,
-// pictures by their identity (equal text decodes to one image object).
+// pictures by their identity (equal text decodes to one image object), a
+// skin by its values. Nothing is keyed by its address: an object made where
+// a freed one lay would take the freed one's key.
 class ItemKey {
 public:
     void num(double v);
@@ -34,7 +36,9 @@ public:
     void rect(const gfx::Rect& r);
     void point(gfx::Point p);
     void image(const gfx::Image& picture);
-    void pointer(const void* p);
+    // A C string told apart from a null one.
+    void name(const char* s);
+    void skin(const Skin& s);
     void ctl(const Ctl& c);
     void brick(const Brick& b);
     const std::string& bytes() const { return bytes_; }

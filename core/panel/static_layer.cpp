@@ -329,7 +329,7 @@ void drawDeviceArt(gfx::Context& ctx, const StaticScene& sc) {
 
 void deviceArtKey(const StaticScene& sc, ItemKey& key) {
     const Layout& L = sc.L;
-    key.integer(L.device), key.pointer(L.kit), key.point(L.devO);
+    key.integer(L.device), key.integer(L.kit != nullptr), key.text(L.kit ? L.kit->name : ""), key.point(L.devO);
     for (const Point p : L.devOff) key.point(p);
     key.integer(static_cast<int>(sc.drag.kind)), key.integer(sc.drag.index), key.point(sc.drag.delta);
 }

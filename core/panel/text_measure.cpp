@@ -1,6 +1,18 @@
 #include "core/panel/text_measure.h"
 
+#include <atomic>
+
 namespace zul::ui {
+
+namespace {
+std::uint64_t nextMeasurerIdentity() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+TextMeasurer::TextMeasurer() : identity_(nextMeasurerIdentity()) {}
+TextMeasurer::TextMeasurer(const TextMeasurer&) : identity_(nextMeasurerIdentity()) {}
 
 gfx::Size FontTextMeasurer::measure(std::string_view utf8, const gfx::TextStyle& style) const {
     const gfx::TextMetrics m = gfx::measureText(utf8, style);

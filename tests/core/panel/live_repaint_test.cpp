@@ -153,5 +153,40 @@ TEST(LiveRepaint, ChangedPixelsOnlyEqualAWholeRepaint) {
     }
 }
 
+TEST(LiveRepaint, AWholeRepaintReplacesEveryPixelOfTheFrame) {
+    // A frame full of other pixels, a little larger than the view: the first
+    // repaint, a whole one, leaves what drawing the panel into a cleared frame
+    // leaves, and clears the pixels past the panel.
+    const std::vector<std::string> all = oneKeyPerCategory();
+    const struct Panel {
+        const char* name;
+        double backing, zoom;
+    } panels[] = {{"1x", 1, 1}, {"2x", 2, 1}, {"off the grid", 1, 0.83}, {"2x off the grid", 2, 0.71}};
+    for (const Panel& panel : panels) {
+        SCOPED_TRACE(panel.name);
+        PanelRig rig(designWith({all[0], all[1], all[2], all[3]}));
+        rig.view->setUiScale(panel.zoom);
+        const double b = panel.backing;
+        const QSize size = rig.view->size();
+        const int fw = static_cast<int>(std::ceil(size.width() * b)) + 3;
+        const int fh = static_cast<int>(std::ceil(size.height() * b)) + 3;
+        gfx::Bitmap frame(fw, fh, b);
+        gfx::Bitmap cleared(fw, fh, b);
+        {
+            gfx::Context& c = frame.context();
+            gfx::SaveState saved(c);
+            c.setFillColor(gfx::rgb(0xFF00FF, 0.5));
+            c.fillRect({0, 0, fw / b, fh / b});
+        }
+        rig.view->tick();
+        rig.view->repaintInto(frame.context(), b);
+        rig.view->drawPanel(cleared.context(), b);
+        QRect where;
+        EXPECT_EQ(differences(frame.image(), cleared.image(), rig.view->layout(), b * panel.zoom, where), 0)
+            << "in x " << where.x() << ".." << where.right() << ", y " << where.y() << ".." << where.bottom();
+        EXPECT_EQ(frame.pixel(fw - 1, fh - 1), (gfx::Rgba8{0, 0, 0, 0}));
+    }
+}
+
 }  // namespace
 }  // namespace zul::test

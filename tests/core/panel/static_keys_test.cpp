@@ -4,6 +4,7 @@
 // keys still tell every change of such a value apart.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,22 @@
 namespace zul::test {
 namespace {
 
-struct NoText final : ui::TextMeasurer {
-    gfx::Size measure(std::string_view, const gfx::TextStyle&) const override { return {0, 0}; }
+// Every text `width` points wide.
+struct FixedText final : ui::TextMeasurer {
+    explicit FixedText(double w) : width(w) {}
+    gfx::Size measure(std::string_view, const gfx::TextStyle&) const override { return {width, 10}; }
+    double width;
 };
 
-std::vector<std::string> keysOf(const Json& design) {
+const ui::TextMeasurer& noText() {
+    static const FixedText none(0);
+    return none;
+}
+
+std::vector<std::string> keysOf(const Json& design, const ui::TextMeasurer& text = noText(),
+                                const ui::Skin& skin = ui::skinNamed("ORIGINAL LOOK")) {
     const ui::Layout layout;
-    const NoText text;
-    const ui::StaticScene scene{design, ui::skinNamed("ORIGINAL LOOK"), layout, text};
+    const ui::StaticScene scene{design, skin, layout, text};
     std::vector<std::string> keys;
     gfx::Recorder rec;
     for (const ui::StaticItem& item : ui::staticItems(rec, scene, true)) keys.push_back(item.key);
@@ -65,6 +74,38 @@ TEST(StaticKeys, SmallValuesStayApartFromDigests) {
     EXPECT_NE(keysOf(a), keysOf(b));
     EXPECT_NE(keysOf(a), keysOf(big));
     EXPECT_EQ(keysOf(a), keysOf(Json{{"knobColor", "#FF0000"}}));
+}
+
+TEST(StaticKeys, AMeasurerOrSkinMadeWhereAnotherLayKeysByWhatItIs) {
+    // A panel's cache outlives the measurer and skin of one update: one made
+    // later in the same storage must not take the keys of what lay there.
+    const Json design = {{"name", "SAME PLACE"}, {"texts", Json::array({{{"text", "HELLO"}, {"x", 190}}})}};
+
+    std::optional<FixedText> text;
+    text.emplace(5);
+    const void* const first = &*text;
+    const std::vector<std::string> narrow = keysOf(design, *text);
+    text.reset();
+    text.emplace(60);
+    ASSERT_EQ(&*text, first);
+    // (Keys are compared whole: their bytes make a poor message.)
+    EXPECT_TRUE(keysOf(design, *text) != narrow);
+    EXPECT_TRUE(keysOf(design, *text) == keysOf(design, *text));
+
+    std::optional<ui::Skin> skin;
+    skin.emplace(ui::skinNamed("ORIGINAL LOOK"));
+    const void* const row = &*skin;
+    const std::vector<std::string> original = keysOf(design, noText(), *skin);
+    // A copy of the row elsewhere is the same skin.
+    EXPECT_TRUE(original == keysOf(design));
+    for (void (*change)(ui::Skin&) : {+[](ui::Skin& s) { s.plate ^= 1; }, +[](ui::Skin& s) { s.font = nullptr; },
+                                      +[](ui::Skin& s) { s.screws = !s.screws; }}) {
+        skin.reset();
+        skin.emplace(ui::skinNamed("ORIGINAL LOOK"));
+        change(*skin);
+        ASSERT_EQ(&*skin, row);
+        EXPECT_TRUE(keysOf(design, noText(), *skin) != original);
+    }
 }
 
 }  // namespace
