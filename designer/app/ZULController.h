@@ -15,7 +15,7 @@
 //     (edit funnel, undo, autosave and refresh over the session), controller_autosave.cpp
 //     (what the user is told), controller_state.cpp (views held weakly, the selection),
 //     controller_engine.cpp (engine, presets, transport), controller_menu.cpp (menus),
-//     controller_window.cpp (window and panel wiring), controller_layout.cpp (layout and zoom), top_bar.cpp, controller_chain.cpp
+//     controller_window.cpp (the window), main_views.cpp (its views, layout and zoom), top_bar.cpp, controller_chain.cpp
 //     (chain and document commands), and the later views, start screens, pictures,
 //     previews, export and automation in files of their own;
 //   designer/arrange: arrange tools and the element library;
@@ -80,6 +80,7 @@ class ArrangeTools;
 class AutomationRun;
 class AutosaveClaim;
 class ExportFront;
+class MainViews;
 struct Player;
 }  // namespace app
 
@@ -114,9 +115,11 @@ public:
     const std::shared_ptr<zul::Engine>& engine() const { return _engine; }
     const std::shared_ptr<EngineHost>& host() const { return _host; }
     app::Player& player() const { return *_player; }
-    // The panel preview, and the editor attached to it.
-    ZULPanel* panel() const { return _panel; }
-    zul::arrange::PanelEditor* editor() const { return _editor.get(); }
+    // The main window's lasting views, their layout and the preview's zoom.
+    app::MainViews& views() const;
+    // The panel preview, and the editor attached to it (held by the views).
+    ZULPanel* panel() const;
+    zul::arrange::PanelEditor* editor() const;
     // Whether this run is unattended (any of the keys that pick the test autosave).
     bool unattended() const;
 
@@ -212,21 +215,6 @@ public:
     // The root view's key handler: space plays, Delete removes the selected module.
     bool handleKey(QKeyEvent* event);
 
-    // --- layout and zoom (controller_layout.cpp) ---------------------------------------
-
-    void layoutViews();
-    void fitPreview();
-    void zoomBy(double factor, zul::gfx::Point at);
-    void zoomStep(double factor);
-    void zoomInMenu();
-    void zoomOutMenu();
-    void zoomActualMenu();
-    void zoomFitMenu();
-    void updateZoomLabel();
-    void centerPreview();
-    double zoom() const { return _zoom; }
-    void setZoom(double zoom) { _zoom = zoom; }
-
     // --- top bar (top_bar.cpp) -----------------------------------------------------------
 
     enum class TopButton { None, Templates, Formats, Open, Save, Play, Source, AB, Export, Arrange, Preview, Hints };
@@ -260,7 +248,6 @@ public:
     // --- palette, chain strip, rulers, guide, close-up (designer views) ----------------
 
     void rulerGuide(zul::GuideKind kind, double pos, bool done);
-    void updateRulers();
     void updateGuide();
     // The guide's picture into the given context, for a root view of that size.
     void drawGuide(zul::gfx::Context& ctx, zul::gfx::Rect bounds);
@@ -377,20 +364,6 @@ public:
 
     // --- views and state (read by the pages, the views and the tests) -------------------
 
-    ZULRootView* rootView() const { return _root; }
-    ZULDrawView* topBar() const { return _top; }
-    QScrollArea* paletteScroll() const { return _paletteScroll; }
-    ZULPaletteView* paletteView() const { return _palette; }
-    QLabel* paletteTitle() const;
-    QLineEdit* searchField() const { return _search; }
-    QScrollArea* chainScroll() const { return _chainScroll; }
-    ZULChainView* chainView() const { return _chain; }
-    QScrollArea* previewScroll() const { return _previewScroll; }
-    ZULFlipView* previewDoc() const { return _previewDoc; }
-    ZULFlipView* inspectorView() const { return _inspector; }
-    ZULSegmented* tabs() const { return _tabs; }
-    QScrollArea* inspectorScroll() const { return _inspScroll; }
-    ZULFlipView* inspectorDoc() const { return _inspDoc; }
     // The start screen (format chooser or template gallery); null when none shows.
     ZULDrawView* overlay() const;
     ZULPassView* hintView() const;
@@ -402,14 +375,6 @@ public:
     ZULPanel* pluginPreviewPanel() const;
     QWidget* modulePreviewWindow() const;
     const std::shared_ptr<zul::Engine>& modulePreviewEngine() const { return _modPreviewEngine; }
-    ZULRuler* rulerH() const { return _rulerH; }
-    ZULRuler* rulerV() const { return _rulerV; }
-    QWidget* rulerCorner() const { return _rulerCorner; }
-    QWidget* zoomBar() const { return _zoomBar; }
-    QLabel* zoomBarLabel() const { return _zoomBarLabel; }
-    // The zoom label of the ARRANGE page, held weakly: it goes with the next rebuild.
-    QLabel* zoomLabel() const;
-    void setZoomLabel(QLabel* label);
     QAction* undoAction() const { return _undoAction; }
     QAction* redoAction() const { return _redoAction; }
     // The action object act() made last.
@@ -450,34 +415,13 @@ private:
     QPointer<ZULPassView> _hint;
     QPointer<QLabel> _notice;
     QPointer<ZULPassView> _guide;
-    QPointer<QLabel> _palTitle;
     QPointer<ZULDrawView> _lift;  // module close-up
     zul::gfx::Image _liftImg;
     int _liftSlot = -1;
     QPointer<QWidget> _pvWin;  // plug-in preview window
     QPointer<ZULPanel> _pvPanel;
-    ZULRuler* _rulerH = nullptr;
-    ZULRuler* _rulerV = nullptr;
-    QWidget* _rulerCorner = nullptr;
-    QWidget* _zoomBar = nullptr;
-    QLabel* _zoomBarLabel = nullptr;
     std::string _libCat;    // element library category
-    ZULRootView* _root = nullptr;
-    ZULDrawView* _top = nullptr;
-    QScrollArea* _paletteScroll = nullptr;
-    ZULPaletteView* _palette = nullptr;
-    QLineEdit* _search = nullptr;
-    std::unique_ptr<ZULAction> _searchAct;
-    QScrollArea* _chainScroll = nullptr;
-    ZULChainView* _chain = nullptr;
-    QScrollArea* _previewScroll = nullptr;
-    ZULFlipView* _previewDoc = nullptr;
-    ZULPanel* _panel = nullptr;
-    std::unique_ptr<zul::arrange::PanelEditor> _editor;
-    ZULFlipView* _inspector = nullptr;
-    ZULSegmented* _tabs = nullptr;
-    QScrollArea* _inspScroll = nullptr;
-    ZULFlipView* _inspDoc = nullptr;
+    std::unique_ptr<app::MainViews> _views;
     QPointer<ZULDrawView> _overlay;  // start screen: format chooser or template gallery
     std::vector<std::shared_ptr<ZULAction>> _actions;
     std::unique_ptr<app::Player> _player;
@@ -489,8 +433,6 @@ private:
     std::unique_ptr<app::ExportFront> _export;
     std::unique_ptr<app::ArrangeTools> _arrangeTools;
     std::unique_ptr<app::AutomationRun> _automation;  // what the command line asks of this run
-    double _zoom = 0;  // 0: fit to window
-    QPointer<QLabel> _zoomLabel;
     std::vector<TopBtn> _topBtns;
     int _selected = zul::kNoSlot;
     app::InspectorTab _inspectorTab = app::InspectorTab::Edit;

@@ -26,6 +26,7 @@
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/pictures.h"
 #include "designer/app/automation_values.h"
@@ -120,9 +121,9 @@ void AutomationRun::run() {
     if (keys.has("zulZoom")) {
         // 0 (or less) fits; other factors within the zoom tools' range.
         const double zoom = keys.number("zulZoom");
-        _c.setZoom(zoom > 0 ? std::clamp(zoom, 0.35, 4.0) : 0);
-        _c.fitPreview();
-        _c.updateZoomLabel();
+        _c.views().setZoom(zoom > 0 ? std::clamp(zoom, 0.35, 4.0) : 0);
+        _c.views().fitPreview();
+        _c.views().updateZoomLabel();
     }
     if (keys.has("zulMulti")) {
         Json picks = Json::array();
@@ -174,7 +175,7 @@ void AutomationRun::run() {
     if (keys.has("zulInspY")) {
         const double y = keys.number("zulInspY");
         QTimer::singleShot(1000, this, [this, y] {
-            _c.inspectorScroll()->verticalScrollBar()->setValue(zul::truncSat<int>(std::round(y)));
+            _c.views().inspectorScroll()->verticalScrollBar()->setValue(zul::truncSat<int>(std::round(y)));
         });
     }
     if (keys.has("zulPreviewPng")) {
@@ -207,7 +208,7 @@ void AutomationRun::run() {
     if (keys.yes("zulFormats")) _c.showFormats();
     if (keys.yes("zulPreview")) _c.showPluginPreview();
     if (keys.has("zulLift")) {
-        _c.layoutViews();
+        _c.views().layout();
         _c.liftSlot(keys.integer("zulLift"));
     }
     if (keys.has("zulApply")) {
@@ -314,7 +315,7 @@ void AutomationRun::run() {
         _c.change([&](Json& d) { d["layout"] = layout; }, app::Refresh::None);
     }
     _c.player().playing = keys.yes("zulPlay");  // always: without the key the loop stays still
-    if (_c.topBar()) _c.topBar()->update();
+    if (_c.views().topBar()) _c.views().topBar()->update();
     if (keys.has("zulSelect")) _c.select(keys.integer("zulSelect"));
     if (keys.has("zulMoveX") && !_c.picked().is_null())
         _c.applyDeltas(Json::array({{{"pick", _c.picked()}, {"dx", keys.number("zulMoveX")}, {"dy", 0}, {"f", 1}}}));

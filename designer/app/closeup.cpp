@@ -9,6 +9,7 @@
 
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/ruler.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
@@ -56,10 +57,10 @@ void ZULController::liftSlot(int rawSlot) {
     closeLift();
     // The chain strip counts positions in "slots"; the panel counts usable slots.
     const int usable = app::usableFromRaw(design(), rawSlot);
-    if (usable < 0 || _panel->arrangeMode() || zul::dstr(design(), "layout", "") == "RACKSTRIP") return;
+    if (usable < 0 || panel()->arrangeMode() || zul::dstr(design(), "layout", "") == "RACKSTRIP") return;
     _liftSlot = usable;
-    auto* lift = new ZULDrawView(_root);
-    lift->setGeometry(_previewScroll ? _previewScroll->geometry() : QRect());
+    auto* lift = new ZULDrawView(_views->rootView());
+    lift->setGeometry(_views->previewScroll() ? _views->previewScroll()->geometry() : QRect());
     const QPointer<ZULController> self(this);
     lift->draw = [self](Context& ctx, Rect bounds) {
         if (self && self->_liftImg) drawCloseUp(ctx, self->_liftImg, bounds);
@@ -73,26 +74,26 @@ void ZULController::liftSlot(int rawSlot) {
         closeLift();
         return;
     }
-    lift->stackUnder(_rulerH);  // directly above the preview, below what was added after it
+    lift->stackUnder(_views->rulerH());  // directly above the preview, below what was added after it
     lift->show();
 }
 
 void ZULController::snapLift() {
-    const Rect R = _editor->rectForPick({{"type", "module"}, {"slot", _liftSlot}});
+    const Rect R = editor()->rectForPick({{"type", "module"}, {"slot", _liftSlot}});
     if (R.empty()) {
         _liftImg = {};
         return;
     }
     // What the view shows of it, in base units.
-    const double s = _panel->uiScale();
-    const Rect shown = Rect{R.x * s, R.y * s, R.w * s, R.h * s}.intersected({0, 0, double(_panel->width()), double(_panel->height())});
+    const double s = panel()->uiScale();
+    const Rect shown = Rect{R.x * s, R.y * s, R.w * s, R.h * s}.intersected({0, 0, double(panel()->width()), double(panel()->height())});
     if (shown.empty()) {
         _liftImg = {};
         return;
     }
     const QWindow* handle = _window ? _window->windowHandle() : nullptr;
     const double backing = handle ? handle->devicePixelRatio() : 2.0;
-    _liftImg = _panel->renderRegion({shown.x / s, shown.y / s, shown.w / s, shown.h / s}, kLift * backing);
+    _liftImg = panel()->renderRegion({shown.x / s, shown.y / s, shown.w / s, shown.h / s}, kLift * backing);
 }
 
 void ZULController::closeLift() {

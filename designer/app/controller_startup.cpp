@@ -12,6 +12,7 @@
 #include "core/engine/player/player.h"
 #include "core/face/slot_codes.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/automation_run.h"
 #include "designer/app/autosave_claim.h"
@@ -45,6 +46,7 @@ bool automationRun(const zul::Settings& settings) {
 
 ZULController::ZULController(app::Services services)
     : _services(services.completed()),
+      _views(std::make_unique<app::MainViews>(*this)),
       _session(makeSession()),
       _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
       _arrangeTools(std::make_unique<app::ArrangeTools>(*this)),
@@ -176,8 +178,8 @@ void ZULController::tick() {
             _lift->update();
         }
     }
-    if (_top) _top->update();
-    if (_chain) _chain->update();
+    if (_views->topBar()) _views->topBar()->update();
+    if (_views->chainView()) _views->chainView()->update();
 }
 
 float ZULController::slotGR(int slot) const {

@@ -14,6 +14,7 @@
 #include "core/document/design_io.h"
 #include "core/document/strings.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/export_bundle.h"
 #include "designer/app/export_component.h"
 #include "designer/app/export_target.h"
@@ -182,7 +183,7 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
     });
     if (saved && zul::designText(design()) == *saved) _c.session().markSaved();
     _c.updateWindowTitle();
-    if (_c.topBar()) _c.topBar()->update();
+    if (_c.views().topBar()) _c.views().topBar()->update();
 
     // Saving to a folder over a bundle that is there already asks first.
     if (!install && !overwrite && !confirmReplaceInFolder(destination)) return;

@@ -17,6 +17,7 @@
 #include "core/modules/factories.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/palette_view.h"
 #include "designer/app/view_kit.h"
 #include "platform/bundle/file_ops.h"
@@ -102,7 +103,7 @@ void ZULController::showModulePreview(const std::string& key) {
     window->show();
     window->raise();
     window->activateWindow();
-    if (_palette) _palette->update();
+    if (_views->paletteView()) _views->paletteView()->update();
 }
 
 std::string ZULController::openModulePreviewKey() const {
@@ -119,7 +120,7 @@ void ZULController::closeModulePreview() {
     _modPreviewHost.reset();
     _modPreviewEngine.reset();
     _modPreviewKey.clear();
-    if (_palette) _palette->update();
+    if (_views->paletteView()) _views->paletteView()->update();
 }
 
 void ZULController::showPluginPreview() {
@@ -151,7 +152,7 @@ void ZULController::showPluginPreview() {
     _pvWin->show();
     _pvWin->raise();
     _pvWin->activateWindow();
-    if (_top) _top->update();
+    if (_views->topBar()) _views->topBar()->update();
 }
 
 void ZULController::fitPluginPreview() {

@@ -6,6 +6,7 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/segmented.h"
 #include "designer/app/slot_numbers.h"
@@ -15,20 +16,20 @@
 void ZULController::setArrange(bool on) {
     closeLift();
     applyGridPrefs();
-    _panel->setArrangeMode(on);
-    _editor->setImageEditSlot(zul::kNoSlot);  // any picture placing stops
-    layoutViews();
+    panel()->setArrangeMode(on);
+    editor()->setImageEditSlot(zul::kNoSlot);  // any picture placing stops
+    _views->layout();
     setPicked(nullptr);
     setSelection(Json::array());
-    if (_tabs) _tabs->setVisible(true);
-    if (_top) _top->update();
+    if (_views->tabs()) _views->tabs()->setVisible(true);
+    if (_views->topBar()) _views->topBar()->update();
     updateGuide();  // the onboarding guide stays away in arrange mode
     buildInspector();
 }
 
 void ZULController::pickElement(const Json& pick) {
     const app::PickRef p = app::readPick(pick);
-    if (_editor->imageEditSlot() != p.slot) _editor->setImageEditSlot(zul::kNoSlot);
+    if (editor()->imageEditSlot() != p.slot) editor()->setImageEditSlot(zul::kNoSlot);
     setPicked(pick.is_object() ? pick : Json());
     const bool alone = p.type == "module" || p.type == "panel" || p.type == "headerbar" || p.type == "io";
     setSelection(pick.is_object() && !alone ? Json::array({pick}) : Json::array());
@@ -40,7 +41,7 @@ void ZULController::pickElement(const Json& pick) {
         } else {
             _selected = p.slot;
         }
-        if (_chain) _chain->update();
+        if (_views->chainView()) _views->chainView()->update();
     }
     buildInspector();
 }

@@ -20,7 +20,7 @@ void ZULController::setArr(int slot, const std::string& key, const std::string& 
 
 void ZULController::arrange(int slot, const std::string& key, const Json& value) {
     change([&](Json& d) { app::placeRecord(d, slot, key, value); },
-           refreshIf(_panel->arrangeMode(), Refresh::Inspector));
+           refreshIf(panel()->arrangeMode(), Refresh::Inspector));
 }
 
 void ZULController::applyDeltas(const Json& deltas) {

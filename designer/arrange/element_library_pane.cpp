@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/view_kit.h"
 #include "designer/arrange/element_catalog.h"
 #include "designer/arrange/element_library_rules.h"
@@ -54,7 +55,7 @@ std::string ZULController::elementTargetText() const {
 }
 
 double ZULController::buildElementLibraryAt(double y, double x, double width) {
-    return _inspDoc ? buildElementLibraryIn(_inspDoc, y, x, width) : y;
+    return _views->inspectorDoc() ? buildElementLibraryIn(_views->inspectorDoc(), y, x, width) : y;
 }
 
 double ZULController::buildElementLibraryIn(QWidget* doc, double y, double x, double w) {

@@ -10,6 +10,7 @@
 #include "core/document/catalogue.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
@@ -56,19 +57,19 @@ void zoomRow(RowKit& k) {
     const QPointer<ZULController> self = k.self;
     k.smallLabel("Zoom", 18, 44, kMuted);
     k.buttonRow("\u2212", 66, 34, [self](QPushButton*) {
-        if (self) self->zoomStep(0.8);
+        if (self) self->views().zoomStep(0.8);
     })->setGeometry(frameAt(66, k.y - 2, 34, 26));
     const double scale = k.ctrl.panel() ? k.ctrl.panel()->uiScale() : 1;
     QLabel* label = k.label(std::to_string(std::lround(scale * 100)) + "%", frameAt(104, k.y + 3, 56, 18),
                             toQt(uiFont("AvenirNext-DemiBold", 12)), kText);
     label->setAlignment(Qt::AlignCenter);
     // Held weakly: the label goes with the next rebuild, the zoom commands stay.
-    k.ctrl.setZoomLabel(label);
+    k.ctrl.views().setZoomLabel(label);
     k.buttonRow("+", 164, 34, [self](QPushButton*) {
-        if (self) self->zoomStep(1.25);
+        if (self) self->views().zoomStep(1.25);
     })->setGeometry(frameAt(164, k.y - 2, 34, 26));
     k.buttonRow("Fit", 206, 56, [self](QPushButton*) {
-        if (self) self->zoomFitMenu();
+        if (self) self->views().zoomFit();
     })->setGeometry(frameAt(206, k.y - 2, 56, 26));
     // "pinch / Ctrl-scroll" runs past the column's edge at 268; the key alone
     // fits (the zoom bar's tool tip names the pinch too).

@@ -11,6 +11,7 @@
 #include "core/draw/controls/pro_knob.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
@@ -39,7 +40,7 @@ TEST(Palette, HeadsCardsAndSearch) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
-    ZULPaletteView& p = *c->paletteView();
+    ZULPaletteView& p = *c->views().paletteView();
     EXPECT_DOUBLE_EQ(p.contentHeight(), 444);
     EXPECT_EQ(p.heads().size(), 13u);
     EXPECT_TRUE(p.cards().empty());
@@ -71,8 +72,8 @@ TEST(Palette, ClicksOpenHeadsAppendAndPreview) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
-    ZULPaletteView& p = *c->paletteView();
-    c->paletteScroll()->ensureVisible(0, 0);
+    ZULPaletteView& p = *c->views().paletteView();
+    c->views().paletteScroll()->ensureVisible(0, 0);
     p.layoutCards();
     const gfx::Rect dynamics = p.heads()[0].rect;
     QTest::mouseClick(&p, Qt::LeftButton, {}, QPoint(int(dynamics.x + 20), int(dynamics.y + 10)));
@@ -128,7 +129,7 @@ TEST(ChainStrip, DropsInsertWhereTheyLand) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
-    ZULChainView& strip = *c->chainView();
+    ZULChainView& strip = *c->views().chainView();
     c->change([](Json& d) { d["slots"] = Json::array(); }, app::Refresh::Rebuild);
     auto drop = [&](double x, const char* key) {
         QMimeData data;
@@ -154,8 +155,8 @@ TEST(ChainStrip, DragsReorderPastANeighboursCentre) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
-    ZULChainView& strip = *c->chainView();
-    c->chainScroll()->horizontalScrollBar()->setValue(0);
+    ZULChainView& strip = *c->views().chainView();
+    c->views().chainScroll()->horizontalScrollBar()->setValue(0);
     const std::vector<std::string> start = keys(*c);
     // Slot 0 (x 112..244) to just right of slot 1's centre (268 + 66 = 334).
     QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(150, 80));
@@ -181,7 +182,7 @@ TEST(ChainStrip, DrawsOffSlotsDimmedAndTheRemoveMarkOnHover) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
-    ZULChainView& strip = *c->chainView();
+    ZULChainView& strip = *c->views().chainView();
     c->change([](Json& d) { d["slots"][1]["on"] = false; }, app::Refresh::Rebuild);
     gfx::Recorder rec;
     strip.draw(rec);
@@ -221,12 +222,12 @@ TEST(Rulers, TickStepsAndGuides) {
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
     c->panel()->setArrangeMode(true);
-    c->layoutViews();
-    c->zoomActualMenu();
+    c->views().layout();
+    c->views().zoomActual();
     {
         gfx::Recorder rec;
         gfx::Context& ctx = rec;
-        c->rulerH()->draw(ctx);
+        c->views().rulerH()->draw(ctx);
         const auto labels = texts(rec);
         ASSERT_GE(labels.size(), 2u);
         EXPECT_EQ(std::stol(labels[1]) - std::stol(labels[0]), 100);  // labels every ten ticks of 10
@@ -247,8 +248,8 @@ TEST(Rulers, TickStepsAndGuides) {
     EXPECT_EQ(c->design()["guides"]["h"], Json::array({0, base.h}));
 
     // A position over the panel rounds to whole base units.
-    const QPoint onPanel = c->panel()->mapTo(c->rootView(), QPoint(200, 50));
-    const double pos = c->rulerV()->posFor(c->rulerV()->mapFrom(c->rootView(), QPointF(onPanel)));
+    const QPoint onPanel = c->panel()->mapTo(c->views().rootView(), QPoint(200, 50));
+    const double pos = c->views().rulerV()->posFor(c->views().rulerV()->mapFrom(c->views().rootView(), QPointF(onPanel)));
     EXPECT_EQ(pos, std::round(200 / c->panel()->uiScale()));
 }
 
@@ -275,8 +276,8 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
     EXPECT_EQ(cards(), (std::vector<std::string>{"CHOOSE A MODULE"}));
 
     // The guide never takes a click: it reaches the palette beneath.
-    const QPoint inPalette = c->paletteView()->mapTo(c->rootView(), QPoint(50, 20));
-    EXPECT_NE(c->rootView()->childAt(inPalette), static_cast<QWidget*>(c->guideView()));
+    const QPoint inPalette = c->views().paletteView()->mapTo(c->views().rootView(), QPoint(50, 20));
+    EXPECT_NE(c->views().rootView()->childAt(inPalette), static_cast<QWidget*>(c->guideView()));
 
     h.settings.setFlag("zulHintsOff", true);
     c->updateGuide();
@@ -293,15 +294,15 @@ TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
     c->showRecipes(false);
-    c->setZoom(0.5);
-    c->fitPreview();
+    c->views().setZoom(0.5);
+    c->views().fitPreview();
     c->liftSlot(1);
     ASSERT_TRUE(c->liftView());
     ASSERT_TRUE(c->liftImage());
     const gfx::Size small = c->liftImage().size();
     const int pixelsSmall = c->liftImage().pixelWidth();
-    c->setZoom(2);
-    c->fitPreview();
+    c->views().setZoom(2);
+    c->views().fitPreview();
     c->snapLift();
     ASSERT_TRUE(c->liftImage());
     EXPECT_NEAR(c->liftImage().size().w, small.w, 1);

@@ -14,6 +14,7 @@
 #include "core/document/design_io.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/recorder.h"
@@ -60,7 +61,7 @@ TEST(Document, AnEditAfterASaveShowsTheUnsavedMark) {
     EXPECT_TRUE(c->window()->isWindowModified());
     EXPECT_TRUE(c->window()->windowTitle().startsWith("VELVET BUS.zul"));
     c->togglePlay();  // no audio output here: the status strip says so
-    c->topBar()->grab().save(QString::fromStdString((outputDir() / "designer_top_edited_silent.png").string()));
+    c->views().topBar()->grab().save(QString::fromStdString((outputDir() / "designer_top_edited_silent.png").string()));
     c->togglePlay();
 
     c->saveDoc(false);

@@ -13,6 +13,7 @@
 
 #include "core/document/qt/design_new.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/palette_view.h"
 #include "designer/app/view_kit.h"
 #include "tests/designer/app/controller_fixture.h"
@@ -89,7 +90,7 @@ TEST(WindowManners, AFullChainSaysWhyPlusAddsNothing) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);
-    ZULPaletteView& palette = *c->paletteView();
+    ZULPaletteView& palette = *c->views().paletteView();
     palette.openSet().insert(zul::categories().front());
     palette.layoutCards();
     ASSERT_FALSE(palette.cards().empty());

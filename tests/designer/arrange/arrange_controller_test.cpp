@@ -15,6 +15,7 @@
 #include "core/engine/engine_host.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/ruler.h"
 #include "tests/designer/app/controller_fixture.h"
@@ -94,7 +95,7 @@ TEST(ArrangeMode, SwitchingClearsThePicksAndChangesNothing) {
         EXPECT_EQ(c->selection(), Json::array());
         EXPECT_EQ(c->editor()->selection(), Json::array());
         EXPECT_EQ(c->selected(), 0);  // the pick of slot 0 selected it; switching keeps it
-        EXPECT_EQ(c->rulerH()->isVisible(), on);
+        EXPECT_EQ(c->views().rulerH()->isVisible(), on);
         EXPECT_EQ(c->design(), before);
         EXPECT_EQ(c->undoCount(), steps);
     }
@@ -378,8 +379,8 @@ TEST(MakeRoom, ADragMovesWhatIsPickedAndNothingElse) {
     d["slots"][2]["arrange"] = {{"DAMP", {{"x", -100}, {"y", 0}}}};
     c->adopt(d, app::DesignSession::Origin::Opened);
     c->setArrange(true);
-    c->setZoom(1);
-    c->fitPreview();
+    c->views().setZoom(1);
+    c->views().fitPreview();
     ASSERT_EQ(c->panel()->uiScale(), 1);
     ASSERT_EQ(c->arrangeTools().fixOverlaps(false), 3);
     h.clock += 1;
@@ -483,8 +484,8 @@ TEST(Centre, TheSelectionInItsContainer) {
 TEST(Window, ADragAndAnArrowKeyInArrangeMode) {
     ControllerHarness h;
     auto c = vocalChain(h);
-    c->setZoom(1);
-    c->fitPreview();
+    c->views().setZoom(1);
+    c->views().fitPreview();
     ASSERT_EQ(c->panel()->uiScale(), 1);
     // GRAB's AUTO GAIN stands alone in its row: the drag moves nothing else.
     const Json knob = control(1, "AUTO GAIN");

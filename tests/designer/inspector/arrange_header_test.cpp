@@ -116,25 +116,25 @@ TEST(ArrangeHeader, GridRowWritesTheUserDefaults) {
 TEST(ArrangeHeader, ZoomLabelFollowsTheZoomAndIsForgottenWithTheColumn) {
     ArrangeInspector in;
     in.open(vocalChain());
-    in.c->setZoom(0.62);
-    in.c->fitPreview();
+    in.c->views().setZoom(0.62);
+    in.c->views().fitPreview();
     in.c->buildInspector();
-    ASSERT_NE(in.c->zoomLabel(), nullptr);
-    EXPECT_EQ(in.c->zoomLabel()->text().toStdString(), "62%");
+    ASSERT_NE(in.c->views().zoomLabel(), nullptr);
+    EXPECT_EQ(in.c->views().zoomLabel()->text().toStdString(), "62%");
 
     in.press("+");
-    ASSERT_NE(in.c->zoomLabel(), nullptr);
-    EXPECT_EQ(in.c->zoomLabel()->text().toStdString(),
+    ASSERT_NE(in.c->views().zoomLabel(), nullptr);
+    EXPECT_EQ(in.c->views().zoomLabel()->text().toStdString(),
               std::to_string(std::lround(in.c->panel()->uiScale() * 100)) + "%");
-    EXPECT_NE(in.c->zoomLabel()->text().toStdString(), "62%");
+    EXPECT_NE(in.c->views().zoomLabel()->text().toStdString(), "62%");
 
     // Leaving arrange mode takes the label away; zooming afterwards writes to no label.
     in.c->setArrange(false);
-    EXPECT_EQ(in.c->zoomLabel(), nullptr);
+    EXPECT_EQ(in.c->views().zoomLabel(), nullptr);
     Inspector::flush();
-    in.c->zoomStep(0.8);
-    in.c->zoomInMenu();
-    EXPECT_EQ(in.c->zoomLabel(), nullptr);
+    in.c->views().zoomStep(0.8);
+    in.c->views().zoomIn();
+    EXPECT_EQ(in.c->views().zoomLabel(), nullptr);
 }
 
 TEST(ArrangeColumn, PageByPickType) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/segmented.h"
 #include "designer/app/view_kit.h"
 #include "tests/designer/app/controller_fixture.h"
@@ -34,7 +35,7 @@ struct Inspector {
     }
 
     std::vector<QWidget*> rows() const {
-        const QList<QWidget*> children = c->inspectorDoc()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        const QList<QWidget*> children = c->views().inspectorDoc()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         return {children.begin(), children.end()};
     }
     template <class T>

@@ -150,7 +150,7 @@ TEST(SettingsRows, TheSkinGridAppliesASkinAsTheLibraryTileDoes) {
     EXPECT_FALSE(in.design().contains("headerColor"));
     EXPECT_TRUE(in.hasLabel(ui::skins()[3].description));
     // Look at it.
-    const QPixmap shot = in.c->inspectorDoc()->grab();
+    const QPixmap shot = in.c->views().inspectorDoc()->grab();
     EXPECT_TRUE(shot.save(QString::fromStdString((outputDir() / "inspector_no_module_page.png").string())));
 
     // A design without a layout keeps none.
