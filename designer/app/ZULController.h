@@ -76,9 +76,11 @@ namespace zul::gfx {
 class Context;
 }
 namespace app {
+class ArrangeCommands;
 class ArrangeTools;
 class AutomationRun;
 class AutosaveClaim;
+class ElementLibrary;
 class ExportFront;
 class MainViews;
 struct Player;
@@ -295,28 +297,12 @@ public:
 
     void setArrange(bool on);
     void pickElement(const Json& pick);
-    std::string pickName(const Json& pick) const;
-    bool isVisible(const Json& pick) const;
-    void setVisible(const Json& pick, bool on);
-    void rename(const std::string& path, const std::string& text);
-    void setBrand(const std::string& text);
-    Json arrFor(int slot, const std::string& key) const;
-    void setArr(int slot, const std::string& key, const std::string& field, const std::string& text, double mul);
-    void arrange(int slot, const std::string& key, const Json& value);
-    void applyDeltas(const Json& deltas);
-    void presetSize(double scale, const Json& picks);
-    int sizePresetOf(const Json& pick) const;
+    // Picks, words, arrangement records and whole-design layout, each one edit.
+    app::ArrangeCommands& arrangeCommands() const { return *_arrangeCommands; }
     // Alignment, making room, fixing overlaps and centring.
     app::ArrangeTools& arrangeTools() const { return *_arrangeTools; }
-    void autoLayout(const std::string& style, Json& design);
-    std::optional<zul::gfx::Image> previewOf(const Json& design, zul::gfx::Size maxSize);
-    void applyElement(const std::string& category, const std::string& name, const Json& target);
-    void setPlateColor(int color, int slot, bool all);
-    // The ARRANGE sub-pages.
-    enum class ArrangeTab { Library, Selected };
-    void setArrTab(ArrangeTab tab);
-    std::string elementTargetText() const;
-    double buildElementLibraryAt(double y, double x, double width);
+    // The element library: its sub-page, category, pane, and applying elements.
+    app::ElementLibrary& elementLibrary() const { return *_elementLibrary; }
 
     // --- inspector (designer/inspector) -------------------------------------------------
 
@@ -380,11 +366,6 @@ public:
     // The action object act() made last.
     const std::shared_ptr<ZULAction>& lastAction() const { return _actions.back(); }
 
-    // The element library's category.
-    const std::string& libCategory() const { return _libCat; }
-    void setLibCategory(std::string category) { _libCat = std::move(category); }
-    // The ARRANGE sub-page: the element library or the selected element.
-    ArrangeTab arrTab() const { return _arrTab; }
     // The selected position and the inspector page alone, without telling the
     // panel or rebuilding anything (select and showInspectorPage do both).
     void setSelectedOnly(int index) { _selected = index; }
@@ -397,12 +378,6 @@ public:
     // Slots a chain holds at most.
     static constexpr int kMaxSlots = static_cast<int>(zul::kMaxSlots);
 
-    // --- element library ---
-    // Builds the element library pane into `doc` from y downwards, with the
-    // left edge x and the width; the y below it. buildElementLibraryAt builds
-    // it into the inspector's document.
-    double buildElementLibraryIn(QWidget* doc, double y, double x, double width);
-
 private:
     app::Services _services;
 
@@ -411,7 +386,6 @@ private:
     std::shared_ptr<zul::Engine> _modPreviewEngine;
     QPointer<QWidget> _modPreviewWin;
     std::string _modPreviewKey;
-    ArrangeTab _arrTab = ArrangeTab::Selected;  // ARRANGE sub-page (the selected element shows first)
     QPointer<ZULPassView> _hint;
     QPointer<QLabel> _notice;
     QPointer<ZULPassView> _guide;
@@ -420,7 +394,6 @@ private:
     int _liftSlot = -1;
     QPointer<QWidget> _pvWin;  // plug-in preview window
     QPointer<ZULPanel> _pvPanel;
-    std::string _libCat;    // element library category
     std::unique_ptr<app::MainViews> _views;
     QPointer<ZULDrawView> _overlay;  // start screen: format chooser or template gallery
     std::vector<std::shared_ptr<ZULAction>> _actions;
@@ -431,7 +404,9 @@ private:
     std::unique_ptr<app::DesignSession> _session;
     QTimer* _uiTimer = nullptr;
     std::unique_ptr<app::ExportFront> _export;
+    std::unique_ptr<app::ArrangeCommands> _arrangeCommands;
     std::unique_ptr<app::ArrangeTools> _arrangeTools;
+    std::unique_ptr<app::ElementLibrary> _elementLibrary;
     std::unique_ptr<app::AutomationRun> _automation;  // what the command line asks of this run
     std::vector<TopBtn> _topBtns;
     int _selected = zul::kNoSlot;

@@ -1,5 +1,6 @@
 // The automation run: the keys in their fixed order, the snapshot, and the
 // panel probes.
+#include "designer/app/element_library.h"
 #include "designer/app/automation_run.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/app/main_views.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/pictures.h"
@@ -151,7 +153,7 @@ void AutomationRun::run() {
     if (keys.has("zulPick")) _c.pickElement(pickFrom(keys.text("zulPick")));
     if (keys.has("zulSize") && !_c.picked().is_null()) {
         const int size = keys.integer("zulSize");
-        _c.presetSize(size == 0 ? 0.75 : size == 2 ? 1.4 : 1.0, Json::array({_c.picked()}));
+        _c.arrangeCommands().presetSize(size == 0 ? 0.75 : size == 2 ? 1.4 : 1.0, Json::array({_c.picked()}));
     }
     if (keys.yes("zulFixOverlaps")) _c.arrangeTools().fixOverlaps(true);
 
@@ -180,8 +182,8 @@ void AutomationRun::run() {
     }
     if (keys.has("zulPreviewPng")) {
         Json copy = app::deepMutable(_c.design());
-        _c.autoLayout("RACK", copy);
-        const std::optional<zul::gfx::Image> image = _c.previewOf(copy, {700, 700});
+        _c.arrangeCommands().autoLayout("RACK", copy);
+        const std::optional<zul::gfx::Image> image = _c.arrangeCommands().previewOf(copy, {700, 700});
         if (image && *image) {
             const std::vector<std::uint8_t> png = image->encodePng();
             const QByteArray bytes(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
@@ -191,7 +193,7 @@ void AutomationRun::run() {
     }
     if (keys.has("zulAutoLayout")) {
         const std::string style = keys.text("zulAutoLayout");
-        _c.change([&](Json& d) { _c.autoLayout(style, d); }, app::Refresh::Inspector);
+        _c.change([&](Json& d) { _c.arrangeCommands().autoLayout(style, d); }, app::Refresh::Inspector);
     }
     if (keys.has("zulStripImage")) {
         const std::string file = keys.text("zulStripImage");
@@ -213,7 +215,7 @@ void AutomationRun::run() {
     }
     if (keys.has("zulApply")) {
         for (const auto& [category, name] : assignments(keys.text("zulApply"), ";", "|"))
-            _c.applyElement(category, name, Json());
+            _c.elementLibrary().apply(category, name, Json());
     }
 
     // 25-27: key events.
@@ -318,7 +320,7 @@ void AutomationRun::run() {
     if (_c.views().topBar()) _c.views().topBar()->update();
     if (keys.has("zulSelect")) _c.select(keys.integer("zulSelect"));
     if (keys.has("zulMoveX") && !_c.picked().is_null())
-        _c.applyDeltas(Json::array({{{"pick", _c.picked()}, {"dx", keys.number("zulMoveX")}, {"dy", 0}, {"f", 1}}}));
+        _c.arrangeCommands().applyDeltas(Json::array({{{"pick", _c.picked()}, {"dx", keys.number("zulMoveX")}, {"dy", 0}, {"f", 1}}}));
     if (keys.yes("zulMakeRoom")) {
         _c.arrangeTools().makeRoomFor(!_c.selection().empty()  ? _c.selection()
                     : !_c.picked().is_null() ? Json::array({_c.picked()})

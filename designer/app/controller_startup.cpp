@@ -13,11 +13,13 @@
 #include "core/face/slot_codes.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/automation_run.h"
 #include "designer/app/autosave_claim.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/echo_dialogs.h"
+#include "designer/app/element_library.h"
 #include "designer/app/export_front.h"
 #include "designer/app/install_folder.h"
 #include "designer/app/install_migration.h"
@@ -49,7 +51,9 @@ ZULController::ZULController(app::Services services)
       _views(std::make_unique<app::MainViews>(*this)),
       _session(makeSession()),
       _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
+      _arrangeCommands(std::make_unique<app::ArrangeCommands>(*this)),
       _arrangeTools(std::make_unique<app::ArrangeTools>(*this)),
+      _elementLibrary(std::make_unique<app::ElementLibrary>(*this)),
       _automation(std::make_unique<app::AutomationRun>(*this)) {
     // Nobody is at the screen of an automation run: a question it meets is
     // cancelled, said, and fails the run, instead of waiting for ever.

@@ -1,5 +1,6 @@
 // The main window's lasting views: building and wiring them, their layout,
 // the preview's fit and chosen zoom, and its centring.
+#include "designer/app/element_library.h"
 #include "designer/app/main_views.h"
 
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <cmath>
 
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
@@ -130,19 +132,19 @@ void MainViews::buildPreview() {
         self->select(slot >= 0 ? app::rawFromUsable(self->design(), slot) : slot);
     };
     _editor->onRename = [self](std::string path, std::string text) {
-        if (self) self->rename(path, text);
+        if (self) self->arrangeCommands().rename(path, text);
     };
     _panel->onResize = [this, self](zul::gfx::Size) {
         if (self) centerPreview();
     };
     _editor->onArrange = [self](int slot, std::string key, Json value) {
-        if (self) self->arrange(slot, key, value);
+        if (self) self->arrangeCommands().arrange(slot, key, value);
     };
     _editor->onPickElement = [self](Json pick) {
         if (self) self->pickElement(pick);
     };
     _editor->onDropElement = [self](std::string category, std::string name, Json pick) {
-        if (self) self->applyElement(category, name, pick);
+        if (self) self->elementLibrary().apply(category, name, pick);
     };
     _editor->onMoveMaster = [self](double x, double y) {
         if (self) self->change([&](Json& d) { d["stripLampPos"] = {{"x", x}, {"y", y}}; }, Refresh::None);
@@ -173,7 +175,7 @@ void MainViews::buildPreview() {
         self->buildInspector();
     };
     _editor->onGroupChange = [self](Json deltas) {
-        if (self) self->applyDeltas(deltas);
+        if (self) self->arrangeCommands().applyDeltas(deltas);
     };
     _editor->onDragDone = [self](Json picks) {
         if (self) self->arrangeTools().makeRoomFor(picks);

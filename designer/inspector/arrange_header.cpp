@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/document/catalogue.h"
+#include "designer/app/element_library.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
@@ -201,14 +202,14 @@ void arrangeColumn(RowKit& k) {
     overlapRow(k);
     guidesRow(k);
     separator(k);
-    using ArrangeTab = ZULController::ArrangeTab;
-    k.segmentedRow(nullptr, {"GUI ELEMENTS", "SELECTED ELEMENT"}, c.arrTab() == ArrangeTab::Library ? 0 : 1,
+    using Tab = app::ElementLibrary::Tab;
+    k.segmentedRow(nullptr, {"GUI ELEMENTS", "SELECTED ELEMENT"}, c.elementLibrary().tab() == Tab::Library ? 0 : 1,
                    [self](int segment) {
-                       if (self) self->setArrTab(segment == 0 ? ArrangeTab::Library : ArrangeTab::Selected);
+                       if (self) self->elementLibrary().setTab(segment == 0 ? Tab::Library : Tab::Selected);
                    });
 
-    if (c.arrTab() == ArrangeTab::Library) {
-        k.y = c.buildElementLibraryAt(k.y, RowKit::kLeft, RowKit::kWidth);
+    if (c.elementLibrary().tab() == Tab::Library) {
+        k.y = c.elementLibrary().buildAt(k.y, RowKit::kLeft, RowKit::kWidth);
         return;
     }
     if (c.selection().size() >= 2) {

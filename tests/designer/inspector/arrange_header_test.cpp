@@ -2,6 +2,8 @@
 // and the choice of the page below it.
 #include <gtest/gtest.h>
 
+#include "designer/app/element_library.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/view_kit.h"
 #include "designer/inspector/arrange_pages.h"
@@ -21,7 +23,7 @@ void stackControls(ArrangeInspector& in, std::initializer_list<int> slots) {
         const gfx::Rect b = in.c->editor()->rectForPick(controls[1]);
         deltas.push_back(in.c->arrangeTools().arrangeDelta(controls[1], {a.x - b.x, a.y - b.y}));
     }
-    in.c->applyDeltas(deltas);
+    in.c->arrangeCommands().applyDeltas(deltas);
 }
 
 TEST(ArrangeHeader, OverlapButtonCountsTheModulesWithOverlaps) {
@@ -200,7 +202,7 @@ TEST(ArrangeColumn, SubPageAndSelectionDecideWhatFollowsTheHeader) {
     ZULSegmented* tabs = in.all<ZULSegmented>().at(0);
     ASSERT_EQ(tabs->title(0), "GUI ELEMENTS");
     tabs->click(0);
-    EXPECT_EQ(in.c->arrTab(), ZULController::ArrangeTab::Library);
+    EXPECT_EQ(in.c->elementLibrary().tab(), app::ElementLibrary::Tab::Library);
     EXPECT_EQ(in.all<ZULSegmented>().at(0)->selected(), 0);
     EXPECT_EQ(in.pageTitle().rfind("Click a tile", 0), 0u) << in.pageTitle();
     EXPECT_FALSE(in.hasLabel("MULTIPLE SELECTION"));
