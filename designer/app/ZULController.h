@@ -101,11 +101,9 @@ public:
 
     const Json& design() const { return _session->design(); }
     QMainWindow* window() const { return _window; }
-    const std::optional<std::filesystem::path>& docURL() const { return _docURL; }
     const Json& picked() const;
     const Json& selection() const;
     int selected() const { return _selected; }
-    app::InspectorTab inspectorTab() const { return _inspectorTab; }
     bool dirty() const { return _session->dirty(); }
     // The window's title and EDITED mark, from the document's name and state.
     void updateWindowTitle();
@@ -226,7 +224,6 @@ public:
     };
     void drawTop(zul::gfx::Context& ctx, zul::gfx::Rect bounds);
     void topClick(zul::gfx::Point p);
-    const std::vector<TopBtn>& topButtons() const { return _topBtns; }
 
     // --- chain and document commands (controller_chain.cpp) ----------------------------
 
@@ -338,8 +335,6 @@ public:
     // window's root view, so the window's shortcuts work at once (a text
     // field that the window system would pick takes Ctrl+Z for itself).
     void returnFocus();
-    // The audio file the preview plays; none while a demo loop plays.
-    const std::optional<std::filesystem::path>& audioFile() const { return _audioFile; }
     // What the autosave keeps beside the design, and taking it back at start-up.
     Json autosaveState() const;
     void restoreAutosaveState(const Json& state);
@@ -353,23 +348,15 @@ public:
     // The start screen (format chooser or template gallery); null when none shows.
     ZULDrawView* overlay() const;
     ZULPassView* hintView() const;
-    ZULPassView* guideView() const;
     // The module close-up and the picture it shows.
     ZULDrawView* liftView() const;
-    const zul::gfx::Image& liftImage() const { return _liftImg; }
     QWidget* pluginPreviewWindow() const;
-    ZULPanel* pluginPreviewPanel() const;
-    QWidget* modulePreviewWindow() const;
-    const std::shared_ptr<zul::Engine>& modulePreviewEngine() const { return _modPreviewEngine; }
-    QAction* undoAction() const { return _undoAction; }
-    QAction* redoAction() const { return _redoAction; }
     // The action object act() made last.
     const std::shared_ptr<ZULAction>& lastAction() const { return _actions.back(); }
 
-    // The selected position and the inspector page alone, without telling the
-    // panel or rebuilding anything (select and showInspectorPage do both).
+    // The selected position alone, without telling the panel or rebuilding
+    // anything (select does both).
     void setSelectedOnly(int index) { _selected = index; }
-    void setInspectorTabOnly(app::InspectorTab tab) { _inspectorTab = tab; }
     // The picked element and the selection of arrange mode. The panel holds
     // them, so that it and the inspector read one selection; these set it there.
     void setPicked(Json pick);
@@ -445,8 +432,10 @@ public:
     // screen picker samples the screen.
     using ColorSampler = std::function<std::optional<int>(int current)>;
     const ColorSampler& screenColorSampler() const { return _sampleScreenColor; }
-    void setScreenColorSampler(ColorSampler sampler) { _sampleScreenColor = std::move(sampler); }
 
 private:
     ColorSampler _sampleScreenColor;
+
+    // Tests read and set what no user of the controller needs through it.
+    friend struct ControllerProbe;
 };

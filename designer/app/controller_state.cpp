@@ -23,11 +23,8 @@ const zul::Json& noPick() {
 
 ZULDrawView* ZULController::overlay() const { return _overlay; }
 ZULPassView* ZULController::hintView() const { return _hint; }
-ZULPassView* ZULController::guideView() const { return _guide; }
 ZULDrawView* ZULController::liftView() const { return _lift; }
 QWidget* ZULController::pluginPreviewWindow() const { return _pvWin; }
-ZULPanel* ZULController::pluginPreviewPanel() const { return _pvPanel; }
-QWidget* ZULController::modulePreviewWindow() const { return _modPreviewWin; }
 app::MainViews& ZULController::views() const { return *_views; }
 ZULPanel* ZULController::panel() const { return _views->panel(); }
 zul::arrange::PanelEditor* ZULController::editor() const { return _views->editor(); }

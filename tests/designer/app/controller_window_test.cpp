@@ -16,6 +16,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/engine/player/player.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
@@ -232,12 +233,12 @@ TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
     auto c = h.make();
     topTexts(*c);
     const auto rectOf = [&](ZULController::TopButton type) {
-        for (const auto& b : c->topButtons())
+        for (const auto& b : probe(*c).topButtons())
             if (b.type == type) return b.rect;
         return gfx::Rect{};
     };
     // Every button is recorded once and none overlaps another.
-    const auto& buttons = c->topButtons();
+    const auto& buttons = probe(*c).topButtons();
     EXPECT_EQ(buttons.size(), 11u);
     for (std::size_t i = 0; i < buttons.size(); ++i)
         for (std::size_t j = i + 1; j < buttons.size(); ++j)
@@ -251,7 +252,7 @@ TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
     EXPECT_TRUE(c->player().playing.load());
     const gfx::Rect exportButton = rectOf(ZULController::TopButton::Export);
     c->topClick({exportButton.x + 10, 66});
-    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Export);
+    EXPECT_EQ(probe(*c).inspectorTab(), app::InspectorTab::Export);
     EXPECT_EQ(c->views().tabs()->selected(), 1);
     const gfx::Rect hints = rectOf(ZULController::TopButton::Hints);
     c->topClick({hints.x + 5, 66});
@@ -358,7 +359,7 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     c->saveDoc(false);
     ASSERT_EQ(h.dialogs->saveNames.size(), 1u);
     EXPECT_EQ(h.dialogs->saveNames[0], "A-B- TEST.zul");
-    EXPECT_EQ(c->docURL(), folder / "typed.zul");
+    EXPECT_EQ(probe(*c).docURL(), folder / "typed.zul");
     EXPECT_FALSE(c->dirty());
     EXPECT_TRUE(drew(topTexts(*c), "typed.zul"));
     c->saveDoc(false);  // to the same file without asking
@@ -371,7 +372,7 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     c->openDoc();
     EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
     EXPECT_EQ(dstr(c->design(), "brand", ""), "KORVANDE");
-    EXPECT_EQ(c->docURL(), folder / "other.zul");
+    EXPECT_EQ(probe(*c).docURL(), folder / "other.zul");
     EXPECT_FALSE(c->canUndo());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
@@ -387,10 +388,10 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
 
     // A failed write says so and keeps the document dirty and its file.
     c->change([](Json& d) { d["subtitle"] = "CHANGED"; }, app::Refresh::None);
-    const auto before = c->docURL();
+    const auto before = probe(*c).docURL();
     EXPECT_FALSE(c->saveTo(h.home.path() / "no-such-folder" / "x.zul"));
     EXPECT_TRUE(c->dirty());
-    EXPECT_EQ(c->docURL(), before);
+    EXPECT_EQ(probe(*c).docURL(), before);
     EXPECT_EQ(h.dialogs->alerts.size(), 2u);
 }
 

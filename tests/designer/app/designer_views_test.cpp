@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/draw/controls/pro_knob.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
@@ -268,7 +269,7 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
         return titles;
     };
     c->updateGuide();
-    ASSERT_TRUE(c->guideView());
+    ASSERT_TRUE(probe(*c).guideView());
     EXPECT_EQ(cards(), (std::vector<std::string>{"CUSTOMISE IT", "EXPORT"}));
     c->showInspectorPage(app::InspectorTab::Export);
     EXPECT_EQ(cards(), (std::vector<std::string>{"EXPORT"}));
@@ -277,11 +278,11 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
 
     // The guide never takes a click: it reaches the palette beneath.
     const QPoint inPalette = c->views().paletteView()->mapTo(c->views().rootView(), QPoint(50, 20));
-    EXPECT_NE(c->views().rootView()->childAt(inPalette), static_cast<QWidget*>(c->guideView()));
+    EXPECT_NE(c->views().rootView()->childAt(inPalette), static_cast<QWidget*>(probe(*c).guideView()));
 
     h.settings.setFlag("zulHintsOff", true);
     c->updateGuide();
-    EXPECT_FALSE(c->guideView());
+    EXPECT_FALSE(probe(*c).guideView());
 
     // The empty rack strip's hint, above or below the panel.
     c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, app::Refresh::Rebuild);
@@ -298,15 +299,15 @@ TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {
     c->views().fitPreview();
     c->liftSlot(1);
     ASSERT_TRUE(c->liftView());
-    ASSERT_TRUE(c->liftImage());
-    const gfx::Size small = c->liftImage().size();
-    const int pixelsSmall = c->liftImage().pixelWidth();
+    ASSERT_TRUE(probe(*c).liftImage());
+    const gfx::Size small = probe(*c).liftImage().size();
+    const int pixelsSmall = probe(*c).liftImage().pixelWidth();
     c->views().setZoom(2);
     c->views().fitPreview();
     c->snapLift();
-    ASSERT_TRUE(c->liftImage());
-    EXPECT_NEAR(c->liftImage().size().w, small.w, 1);
-    EXPECT_NEAR(c->liftImage().pixelWidth(), pixelsSmall, 2);
+    ASSERT_TRUE(probe(*c).liftImage());
+    EXPECT_NEAR(probe(*c).liftImage().size().w, small.w, 1);
+    EXPECT_NEAR(probe(*c).liftImage().pixelWidth(), pixelsSmall, 2);
     c->liftView()->grab().toImage().save(QString::fromStdString((outputDir() / "designer_closeup.png").string()));
 
     // Removing the lifted module closes it at the next tick.

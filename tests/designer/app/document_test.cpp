@@ -13,6 +13,7 @@
 #include "core/document/qt/design_write.h"
 #include "core/document/design_io.h"
 #include "core/engine/player/player.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
 #include "designer/app/start_screens.h"
@@ -96,7 +97,7 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
             if (k.ownAudio) {
                 h.dialogs->files.push_back(wav);
                 c->loadAudio();
-                ASSERT_EQ(c->audioFile(), wav);
+                ASSERT_EQ(probe(*c).audioFile(), wav);
             } else {
                 ASSERT_GE(c->player().loops.size(), 2u);
                 c->chooseLoop(1);
@@ -109,13 +110,13 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
         auto c = h.make();
         EXPECT_EQ(dstr(c->design(), "subtitle", ""), "SECOND");
         EXPECT_FALSE(c->design().contains(app::DesignSession::kStateKey));
-        ASSERT_TRUE(c->docURL());
-        EXPECT_EQ(*c->docURL(), file);
+        ASSERT_TRUE(probe(*c).docURL());
+        EXPECT_EQ(*probe(*c).docURL(), file);
         EXPECT_EQ(c->dirty(), !k.saved);
         EXPECT_EQ(drew(*c, ZULController::kEditedMark), !k.saved);
         EXPECT_EQ(c->currentLoopName(), loop);
         if (k.ownAudio) {
-            EXPECT_EQ(c->audioFile(), wav);
+            EXPECT_EQ(probe(*c).audioFile(), wav);
         }
         // Save goes to the remembered file without asking.
         h.dialogs->saveNames.clear();

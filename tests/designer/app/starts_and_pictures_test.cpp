@@ -10,6 +10,7 @@
 
 #include "core/document/catalogue.h"
 #include "core/document/style_tables.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/pictures.h"
@@ -352,12 +353,12 @@ TEST(PreviewWindows, ModulePreviewTogglesAndShowsTheModuleInTheDesignsDress) {
     h.arguments({"zulModPreviewPng", png.string()});
     auto c = h.make();
     c->showModulePreview("COMP_FET");
-    ASSERT_TRUE(c->modulePreviewWindow());
+    ASSERT_TRUE(probe(*c).modulePreviewWindow());
     EXPECT_EQ(c->openModulePreviewKey(), "COMP_FET");
-    auto* panel = c->modulePreviewWindow()->findChild<ZULPanel*>();
+    auto* panel = probe(*c).modulePreviewWindow()->findChild<ZULPanel*>();
     ASSERT_TRUE(panel);
     EXPECT_EQ(darr(panel->design(), "slots").size(), 1u);
-    const std::string title = c->modulePreviewWindow()->windowTitle().toStdString();
+    const std::string title = probe(*c).modulePreviewWindow()->windowTitle().toStdString();
     EXPECT_NE(title.find("(" + std::to_string(std::lround(panel->uiScale() * 100)) + "%)"), std::string::npos) << title;
     const QImage written(QString::fromStdString(png.string()));
     EXPECT_EQ(written.size(), panel->size());
@@ -371,19 +372,19 @@ TEST(PreviewWindows, ModulePreviewTogglesAndShowsTheModuleInTheDesignsDress) {
 
     c->change([](Json& d) { d["layout"] = "DEVICE"; }, app::Refresh::None);
     c->showModulePreview("COMP_FET");
-    panel = c->modulePreviewWindow()->findChild<ZULPanel*>();
+    panel = probe(*c).modulePreviewWindow()->findChild<ZULPanel*>();
     EXPECT_EQ(dstr(panel->design(), "layout", ""), "RACK");
 
     // A close from the window clears the preview, but a queued close never
     // closes a preview opened since.
-    c->modulePreviewWindow()->close();
+    probe(*c).modulePreviewWindow()->close();
     c->showModulePreview("GATE");
     QCoreApplication::processEvents();
     EXPECT_EQ(c->openModulePreviewKey(), "GATE");
-    c->modulePreviewWindow()->close();
+    probe(*c).modulePreviewWindow()->close();
     QCoreApplication::processEvents();
     EXPECT_EQ(c->openModulePreviewKey(), "");
-    EXPECT_FALSE(c->modulePreviewEngine());
+    EXPECT_FALSE(probe(*c).modulePreviewEngine());
 }
 
 TEST(PreviewWindows, PluginPreviewOpensAtTheDesignsScale) {
@@ -393,19 +394,19 @@ TEST(PreviewWindows, PluginPreviewOpensAtTheDesignsScale) {
     for (const auto& [stored, shown] : std::vector<std::pair<double, double>>{{0.4, 0.6}, {3, 2}, {1.5, 1.5}}) {
         c->change([&stored = stored](Json& d) { d["scale"] = stored; }, app::Refresh::None);
         c->showPluginPreview();
-        ASSERT_TRUE(c->pluginPreviewPanel());
-        const zul::gfx::Size base = c->pluginPreviewPanel()->baseSize();
+        ASSERT_TRUE(probe(*c).pluginPreviewPanel());
+        const zul::gfx::Size base = probe(*c).pluginPreviewPanel()->baseSize();
         const QRect area = c->pluginPreviewWindow()->screen()->availableGeometry();
         const double fit = std::min((area.width() - 40) / base.w, (area.height() - 120) / base.h);
-        EXPECT_NEAR(c->pluginPreviewPanel()->uiScale(), std::max(std::min(shown, fit), 0.3), 1e-9) << stored;
-        EXPECT_EQ(c->pluginPreviewWindow()->size(), QSize(int(std::lround(base.w * c->pluginPreviewPanel()->uiScale())),
-                                           int(std::lround(base.h * c->pluginPreviewPanel()->uiScale()))));
+        EXPECT_NEAR(probe(*c).pluginPreviewPanel()->uiScale(), std::max(std::min(shown, fit), 0.3), 1e-9) << stored;
+        EXPECT_EQ(c->pluginPreviewWindow()->size(), QSize(int(std::lround(base.w * probe(*c).pluginPreviewPanel()->uiScale())),
+                                           int(std::lround(base.h * probe(*c).pluginPreviewPanel()->uiScale()))));
     }
     EXPECT_TRUE(c->pluginPreviewVisible());
     EXPECT_EQ(c->pluginPreviewWindow()->windowTitle().toStdString(), "KORVANDE \xE2\x80\x94 VOCAL CHAIN");
     // An edit reaches the preview's panel.
     c->change([](Json& d) { d["name"] = "RENAMED"; }, app::Refresh::None);
-    EXPECT_EQ(dstr(c->pluginPreviewPanel()->design(), "name", ""), "RENAMED");
+    EXPECT_EQ(dstr(probe(*c).pluginPreviewPanel()->design(), "name", ""), "RENAMED");
     c->pluginPreviewWindow()->close();
     EXPECT_FALSE(c->pluginPreviewVisible());
 }

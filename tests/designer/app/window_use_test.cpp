@@ -18,6 +18,7 @@
 #include "core/document/skins.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
@@ -137,7 +138,7 @@ TEST(SmallWindows, EveryControlStaysInsideAndUncovered) {
         c->views().topBar()->repaint();  // lays the buttons out for this width
 
         // Every top-bar button inside the bar, none over another, none under another view.
-        const auto& buttons = c->topButtons();
+        const auto& buttons = probe(*c).topButtons();
         ASSERT_EQ(buttons.size(), 11u);
         std::vector<int> types;
         for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -237,12 +238,12 @@ TEST(ChainStrip, ADragNeverOpensTheCloseUpAndEveryViewShowsTheMovedModule) {
     // A move while a close-up shows: it shows the moved module, at its new place.
     c->liftSlot(1);
     ASSERT_TRUE(c->liftView());
-    const gfx::Size shown = c->liftImage().size();
+    const gfx::Size shown = probe(*c).liftImage().size();
     c->moveSlot(1, 3);
     ASSERT_TRUE(c->liftView());
     EXPECT_EQ(c->panel()->selectedSlot(), 2);
-    EXPECT_NEAR(c->liftImage().size().w, shown.w, 1);
-    EXPECT_NEAR(c->liftImage().size().h, shown.h, 1);
+    EXPECT_NEAR(probe(*c).liftImage().size().w, shown.w, 1);
+    EXPECT_NEAR(probe(*c).liftImage().size().h, shown.h, 1);
     EXPECT_EQ(moduleNameField(*c), dstr(c->design()["slots"][3], "title"));
 }
 
@@ -280,7 +281,7 @@ TEST(PanelClicks, AClickOnAnotherModulesControlActsSelectsAndKeepsTheTab) {
     EXPECT_EQ(c->selected(), 2);
     EXPECT_EQ(c->panel()->selectedSlot(), 1);
     EXPECT_FLOAT_EQ(c->host()->get(knob.pid), def);
-    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Presets);
+    EXPECT_EQ(probe(*c).inspectorTab(), app::InspectorTab::Presets);
     EXPECT_EQ(c->views().tabs()->selected(), 2);
 
     // A drag on a knob of E while F is selected turns it in the same gesture.
@@ -292,7 +293,7 @@ TEST(PanelClicks, AClickOnAnotherModulesControlActsSelectsAndKeepsTheTab) {
     QTest::mouseRelease(c->panel(), Qt::LeftButton, {}, other.at - QPoint(0, 30));
     EXPECT_EQ(c->selected(), 3);
     EXPECT_NE(c->host()->get(other.pid), before);
-    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Presets);
+    EXPECT_EQ(probe(*c).inspectorTab(), app::InspectorTab::Presets);
 }
 
 TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
@@ -334,7 +335,7 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
     // PREVIEW opens and closes the plug-in preview; Escape closes it too.
     const auto previewButton = [&] {
         c->views().topBar()->repaint();
-        for (const auto& b : c->topButtons())
+        for (const auto& b : probe(*c).topButtons())
             if (b.type == ZULController::TopButton::Preview) return b.rect;
         return gfx::Rect{};
     };

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
 #include "designer/app/segmented.h"
@@ -30,7 +31,7 @@ struct Inspector {
     void show(const Json& design, int selected, app::InspectorTab tab = app::InspectorTab::Edit) {
         c->adopt(design, app::DesignSession::Origin::Opened);
         c->setSelectedOnly(selected);
-        c->setInspectorTabOnly(tab);
+        probe(*c).setInspectorTabOnly(tab);
         c->buildInspector();
     }
 
