@@ -1,8 +1,13 @@
 #pragma once
 // The designer's one controller. It owns the design session (the design
 // document, its edit funnel, undo and redo and the autosave; designer/session),
-// the preview player, the live engine and its panel host, the main window
-// with every view in it, and the timers. Every change of the design goes
+// the preview player, the live engine and its panel host, the main window and
+// the timers, and coordinates collaborators that own their own state:
+// app::MainViews (the window's lasting views, layout and zoom),
+// app::PreviewWindows (the module and plug-in previews), app::ArrangeCommands
+// and app::ArrangeTools (commands on the panel's elements), app::ElementLibrary
+// (the ARRANGE column's library), app::ExportFront (the export) and
+// app::AutomationRun (a command-line run). Every change of the design goes
 // through change(), which runs it through the session and refreshes the
 // views; a gesture on a panel control is an edit too (panelGesture). Commands
 // that replace the whole design push a forced undo point, replace it, rebuild
@@ -15,10 +20,10 @@
 //     (edit funnel, undo, autosave and refresh over the session), controller_autosave.cpp
 //     (what the user is told), controller_state.cpp (views held weakly, the selection),
 //     controller_engine.cpp (engine, presets, transport), controller_menu.cpp (menus),
-//     controller_window.cpp (the window), main_views.cpp (its views, layout and zoom), top_bar.cpp, controller_chain.cpp
-//     (chain and document commands), and the later views, start screens, pictures,
-//     previews, export and automation in files of their own;
-//   designer/arrange: arrange tools and the element library;
+//     controller_window.cpp (the window), top_bar.cpp, controller_chain.cpp (chain and
+//     document commands), and the later views, start screens and pictures in files of
+//     their own; each collaborator in a file named after it;
+//   designer/arrange: the arrange commands, tools and the element library;
 //   designer/inspector: the inspector.
 #include <QObject>
 #include <QPointer>
@@ -83,6 +88,7 @@ class AutosaveClaim;
 class ElementLibrary;
 class ExportFront;
 class MainViews;
+class PreviewWindows;
 struct Player;
 }  // namespace app
 
@@ -277,12 +283,8 @@ public:
     std::optional<std::string> importPicture(Json& design, const std::filesystem::path& file);
     // The library's picture actions on picks (whose slots count usable slots).
     void applyPicture(const std::string& action, const Json& targets);
-    void showModulePreview(const std::string& key);
-    std::string openModulePreviewKey() const;
-    void closeModulePreview();
-    void showPluginPreview();
-    void fitPluginPreview();
-    bool pluginPreviewVisible() const;
+    // The module preview and the plug-in preview windows.
+    app::PreviewWindows& previews() const { return *_previews; }
 
     // --- export and automation ------------------------------------------------------------
 
@@ -350,7 +352,6 @@ public:
     ZULPassView* hintView() const;
     // The module close-up and the picture it shows.
     ZULDrawView* liftView() const;
-    QWidget* pluginPreviewWindow() const;
     // The action object act() made last.
     const std::shared_ptr<ZULAction>& lastAction() const { return _actions.back(); }
 
@@ -368,19 +369,13 @@ public:
 private:
     app::Services _services;
 
-    // Module preview window.
-    std::shared_ptr<EngineHost> _modPreviewHost;
-    std::shared_ptr<zul::Engine> _modPreviewEngine;
-    QPointer<QWidget> _modPreviewWin;
-    std::string _modPreviewKey;
+    std::unique_ptr<app::PreviewWindows> _previews;
     QPointer<ZULPassView> _hint;
     QPointer<QLabel> _notice;
     QPointer<ZULPassView> _guide;
     QPointer<ZULDrawView> _lift;  // module close-up
     zul::gfx::Image _liftImg;
     int _liftSlot = -1;
-    QPointer<QWidget> _pvWin;  // plug-in preview window
-    QPointer<ZULPanel> _pvPanel;
     std::unique_ptr<app::MainViews> _views;
     QPointer<ZULDrawView> _overlay;  // start screen: format chooser or template gallery
     std::vector<std::shared_ptr<ZULAction>> _actions;

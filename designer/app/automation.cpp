@@ -27,6 +27,7 @@
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/preview_windows.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/main_views.h"
 #include "designer/app/arrange_tools.h"
@@ -165,12 +166,12 @@ void AutomationRun::run() {
         const int times = keys.has("zulModPreviewTimes") ? keys.integer("zulModPreviewTimes") : 1;
         const std::vector<std::string> list = split(keys.text("zulModPreview"), ",");
         for (int i = 0; i < times; ++i)
-            for (const std::string& key : list) _c.showModulePreview(key);
+            for (const std::string& key : list) _c.previews().showModule(key);
         if (times > 1) {
             int windows = 0;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w != _c.window()) ++windows;
-            const std::string open = _c.openModulePreviewKey();
+            const std::string open = _c.previews().openModuleKey();
             std::fprintf(stderr, "MODPREVIEW open=%s windows=%d\n", open.empty() ? "none" : open.c_str(), windows);
         }
     }
@@ -208,7 +209,7 @@ void AutomationRun::run() {
             app::Refresh::Inspector);
     }
     if (keys.yes("zulFormats")) _c.showFormats();
-    if (keys.yes("zulPreview")) _c.showPluginPreview();
+    if (keys.yes("zulPreview")) _c.previews().showPlugin();
     if (keys.has("zulLift")) {
         _c.views().layout();
         _c.liftSlot(keys.integer("zulLift"));
@@ -380,7 +381,7 @@ void AutomationRun::snapshotWhenIdle(const fs::path& file, bool preview, double 
                      _c.exportFront().exporting() ? "export" : "inspector driver", kExportBound);
     }
     QWidget* view = _c.window()->centralWidget();
-    if (QWidget* pvWin = _c.pluginPreviewWindow(); preview && pvWin) {
+    if (QWidget* pvWin = _c.previews().pluginWindow(); preview && pvWin) {
         auto* main = qobject_cast<QMainWindow*>(pvWin);
         view = main && main->centralWidget() ? main->centralWidget() : pvWin;
     }

@@ -9,6 +9,7 @@
 #include "core/face/slot_codes.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/preview_windows.h"
 #include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/pictures.h"
@@ -86,10 +87,7 @@ void ZULController::writeAutosave() { _session->writeAutosave(); }
 void ZULController::refreshPanel() {
     if (!_engine) return;
     panel()->setDesign(_session->designPtr(), &_engine->params(), _host);
-    if (_pvPanel) {
-        _pvPanel->setDesign(_session->designPtr(), &_engine->params(), _host);
-        fitPluginPreview();
-    }
+    _previews->followEngine();
     int shown = _selected;
     if (_selected >= 0) {
         const int usable = app::usableFromRaw(design(), _selected);

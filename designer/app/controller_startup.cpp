@@ -12,6 +12,7 @@
 #include "core/engine/player/player.h"
 #include "core/face/slot_codes.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/preview_windows.h"
 #include "designer/app/main_views.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
@@ -48,6 +49,7 @@ bool automationRun(const zul::Settings& settings) {
 
 ZULController::ZULController(app::Services services)
     : _services(services.completed()),
+      _previews(std::make_unique<app::PreviewWindows>(*this)),
       _views(std::make_unique<app::MainViews>(*this)),
       _session(makeSession()),
       _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
@@ -64,8 +66,7 @@ ZULController::ZULController(app::Services services)
 
 ZULController::~ZULController() {
     // The views go before the player and the engines they show.
-    closeModulePreview();
-    delete _pvWin.data();
+    _previews->closeAll();
     delete _window;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What tests read and set inside a controller that nothing else needs: the
 // document's and the audio's file, the inspector page shown, the top bar's
-// buttons, the undo and redo items, the previews and the close-up's picture,
-// the guide, and the screen colour sampler. A friend of the controller.
+// buttons, the undo and redo items, the close-up's picture, the guide, and
+// the screen colour sampler. A friend of the controller.
 #include <QAction>
 #include <filesystem>
 #include <memory>
@@ -29,9 +29,6 @@ struct ControllerProbe {
     ZULPassView* guideView() const { return c._guide; }
     // The module close-up's picture.
     const zul::gfx::Image& liftImage() const { return c._liftImg; }
-    ZULPanel* pluginPreviewPanel() const { return c._pvPanel; }
-    QWidget* modulePreviewWindow() const { return c._modPreviewWin; }
-    const std::shared_ptr<zul::Engine>& modulePreviewEngine() const { return c._modPreviewEngine; }
     void setScreenColorSampler(ZULController::ColorSampler sampler) const { c._sampleScreenColor = std::move(sampler); }
 };
 

@@ -18,6 +18,7 @@
 #include "core/document/skins.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
+#include "designer/app/preview_windows.h"
 #include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
@@ -341,13 +342,13 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
     };
     const gfx::Rect pv = previewButton();
     c->topClick({pv.x + 4, pv.y + 4});
-    EXPECT_TRUE(c->pluginPreviewVisible());
+    EXPECT_TRUE(c->previews().pluginVisible());
     c->topClick({pv.x + 4, pv.y + 4});
-    EXPECT_FALSE(c->pluginPreviewVisible());
+    EXPECT_FALSE(c->previews().pluginVisible());
     c->topClick({pv.x + 4, pv.y + 4});
-    ASSERT_TRUE(c->pluginPreviewVisible());
-    QTest::keyClick(c->pluginPreviewWindow(), Qt::Key_Escape);
-    EXPECT_FALSE(c->pluginPreviewVisible());
+    ASSERT_TRUE(c->previews().pluginVisible());
+    QTest::keyClick(c->previews().pluginWindow(), Qt::Key_Escape);
+    EXPECT_FALSE(c->previews().pluginVisible());
 
     // Template cards name their look once.
     c->showRecipes(true);
