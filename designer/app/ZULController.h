@@ -147,9 +147,8 @@ public:
     // autosave and quits. False when the user cancelled.
     bool windowShouldClose();
     // Tells the user something in the window (a line under the preview until
-    // clicked) and writes it to standard error. The text shown; empty when none.
+    // clicked) and writes it to standard error.
     void showNotice(const std::string& message);
-    std::string noticeText() const;
 
     // --- edit funnel, undo and autosave -----------------------------------------------
 
@@ -213,7 +212,6 @@ public:
     // Runs the enabled menu item whose shortcut is `keys`; false when none.
     bool performKeyEquivalent(const QKeySequence& keys);
     void exportMenu();
-    void templatesMenu();
 
     // --- window and panel wiring (controller_window.cpp) --------------------------------
 
@@ -322,8 +320,8 @@ public:
     // The document's name as the top bar shows it: the file's name, "unsaved"
     // for an edited design without a file, empty for neither.
     std::string documentName() const;
-    // The name with the unsaved mark while a design with a file has unsaved edits.
-    std::string documentLabel() const;
+    // The unsaved mark the top bar shows after the name of a design with a
+    // file that has unsaved edits.
     static constexpr const char* kEditedMark = "• EDITED";
     // Before a design with unsaved edits is left (Quit, NEW, OPEN, a
     // template): asks Save, Don't Save or Cancel. True when it may be left;
@@ -419,9 +417,6 @@ private:
 
 public:
     // --- inspector pages (designer/inspector) ---
-    // The action object that a control of the current inspector page fires
-    // (the control's target); null for any other object or after a rebuild.
-    ZULAction* inspectorAction(const QObject* control) const;
     // The screen colour sampler of "Pick from screen": the colour picked, or
     // none when the user cancelled. Empty: a modal colour dialog, whose own
     // screen picker samples the screen.

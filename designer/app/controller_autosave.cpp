@@ -62,6 +62,3 @@ void ZULController::showNotice(const std::string& message) {
     _notice->raise();
 }
 
-std::string ZULController::noticeText() const {
-    return _notice && !_notice->isHidden() ? _notice->text().toStdString() : std::string();
-}

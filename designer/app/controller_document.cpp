@@ -48,12 +48,6 @@ std::string ZULController::documentName() const {
     return dirty() ? "unsaved" : std::string();
 }
 
-std::string ZULController::documentLabel() const {
-    std::string label = documentName();
-    if (_docURL && dirty()) label += std::string(" ") + kEditedMark;
-    return label;
-}
-
 void ZULController::updateWindowTitle() {
     if (!_window) return;
     // Qt shows "*" in place of "[*]" while the window is modified.

@@ -102,4 +102,3 @@ bool ZULController::performKeyEquivalent(const QKeySequence& keys) {
 
 void ZULController::exportMenu() { showInspectorPage(app::InspectorTab::Export); }
 
-void ZULController::templatesMenu() { showRecipes(true); }

@@ -105,12 +105,3 @@ void ZULController::buildInspector() {
     const double viewHeight = _views->inspectorScroll() ? _views->inspectorScroll()->height() : 0;
     _views->inspectorDoc()->resize(360, static_cast<int>(std::max(viewHeight, k.y + 30)));
 }
-
-ZULAction* ZULController::inspectorAction(const QObject* control) const {
-    if (!control) return nullptr;
-    const auto id = control->property(app::RowKit::kActionProperty).value<quintptr>();
-    if (!id) return nullptr;
-    for (const std::shared_ptr<ZULAction>& a : _actions)
-        if (reinterpret_cast<quintptr>(a.get()) == id) return a.get();
-    return nullptr;
-}

@@ -50,13 +50,13 @@ TEST(Document, AnEditAfterASaveShowsTheUnsavedMark) {
     const fs::path file = h.home.path() / "VELVET BUS.zul";
     h.dialogs->files.push_back(file);
     c->saveDoc(false);
-    EXPECT_EQ(c->documentLabel(), "VELVET BUS.zul");
+    EXPECT_EQ(probe(*c).documentLabel(), "VELVET BUS.zul");
     EXPECT_FALSE(drew(*c, ZULController::kEditedMark));
     EXPECT_FALSE(c->window()->isWindowModified());
 
     // The subtitle, then a knob: both leave the saved file behind.
     c->change([](Json& d) { d["subtitle"] = "LATE NIGHT"; }, app::Refresh::None);
-    EXPECT_EQ(c->documentLabel(), std::string("VELVET BUS.zul ") + ZULController::kEditedMark);
+    EXPECT_EQ(probe(*c).documentLabel(), std::string("VELVET BUS.zul ") + ZULController::kEditedMark);
     EXPECT_TRUE(drew(*c, "VELVET BUS.zul"));
     EXPECT_TRUE(drew(*c, ZULController::kEditedMark));
     EXPECT_TRUE(c->window()->isWindowModified());

@@ -12,6 +12,7 @@
 #include <QToolTip>
 
 #include "core/document/qt/design_new.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
 #include "designer/app/palette_view.h"
@@ -119,7 +120,7 @@ TEST(WindowManners, AFullChainSaysWhyPlusAddsNothing) {
     QTest::mouseClick(&palette, Qt::LeftButton, {}, at);
     EXPECT_EQ(c->design(), full);
     EXPECT_EQ(h.dialogs->beeps, 1);
-    EXPECT_EQ(c->noticeText(), ZULPaletteView::kChainFull);
+    EXPECT_EQ(probe(*c).noticeText(), ZULPaletteView::kChainFull);
     QToolTip::hideText();
     palette.grab(QRect(0, 0, palette.width(), 400))
         .save(QString::fromStdString((outputDir() / "designer_palette_full.png").string()));

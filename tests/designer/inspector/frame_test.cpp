@@ -166,9 +166,9 @@ TEST(InspectorFrame, DriversSeeOnlyTheCurrentRowsInBuildOrderAfterARebuild) {
     Inspector::flush();
     // Every control has its action until the next rebuild, and none after it.
     QLineEdit* field = in.after<QLineEdit>("Module name");
-    EXPECT_NE(in.c->inspectorAction(field), nullptr);
+    EXPECT_NE(probe(*in.c).inspectorAction(field), nullptr);
     in.c->buildInspector();
-    EXPECT_EQ(in.c->inspectorAction(field), nullptr);
+    EXPECT_EQ(probe(*in.c).inspectorAction(field), nullptr);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ struct Inspector {
     }
     // Fires a control's action as the drivers do.
     void fire(QObject* control) const {
-        ZULAction* a = c->inspectorAction(control);
+        ZULAction* a = probe(*c).inspectorAction(control);
         ASSERT_NE(a, nullptr);
         a->fire(control);
     }
