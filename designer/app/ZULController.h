@@ -85,6 +85,7 @@ class ArrangeCommands;
 class ArrangeTools;
 class AutomationRun;
 class AutosaveClaim;
+class CloseUp;
 class ElementLibrary;
 class ExportFront;
 class MainViews;
@@ -255,9 +256,8 @@ public:
     // The guide's picture into the given context, for a root view of that size.
     void drawGuide(zul::gfx::Context& ctx, zul::gfx::Rect bounds);
     void updateHint();
-    void liftSlot(int rawSlot);
-    void snapLift();
-    void closeLift();
+    // The module close-up over the preview.
+    app::CloseUp& closeUp() const { return *_closeUp; }
 
     // --- start screens, pictures, previews ----------------------------------------------
 
@@ -349,7 +349,6 @@ public:
     ZULDrawView* overlay() const;
     ZULPassView* hintView() const;
     // The module close-up and the picture it shows.
-    ZULDrawView* liftView() const;
     // The action object act() made last.
     const std::shared_ptr<ZULAction>& lastAction() const { return _actions.back(); }
 
@@ -371,9 +370,7 @@ private:
     QPointer<ZULPassView> _hint;
     QPointer<QLabel> _notice;
     QPointer<ZULPassView> _guide;
-    QPointer<ZULDrawView> _lift;  // module close-up
-    zul::gfx::Image _liftImg;
-    int _liftSlot = -1;
+    std::unique_ptr<app::CloseUp> _closeUp;
     std::unique_ptr<app::MainViews> _views;
     QPointer<ZULDrawView> _overlay;  // start screen: format chooser or template gallery
     std::vector<std::shared_ptr<ZULAction>> _actions;

@@ -27,6 +27,7 @@
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/closeup.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/main_views.h"
@@ -212,7 +213,7 @@ void AutomationRun::run() {
     if (keys.yes("zulPreview")) _c.previews().showPlugin();
     if (keys.has("zulLift")) {
         _c.views().layout();
-        _c.liftSlot(keys.integer("zulLift"));
+        _c.closeUp().open(keys.integer("zulLift"));
     }
     if (keys.has("zulApply")) {
         for (const auto& [category, name] : assignments(keys.text("zulApply"), ";", "|"))

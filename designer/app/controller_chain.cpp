@@ -15,6 +15,7 @@
 #include "core/face/slot_codes.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/closeup.h"
 #include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
@@ -58,7 +59,7 @@ bool ZULController::addModule(const std::string& key, int index) {
 
 void ZULController::moveSlot(int from, int to) {
     // A close-up showing during the move shows the moved module after it.
-    const bool lifted = _lift;
+    const bool lifted = _closeUp->view();
     change(
         [&](Json& d) {
             Json& slots = d["slots"];
@@ -70,7 +71,7 @@ void ZULController::moveSlot(int from, int to) {
             _selected = at;
         },
         Refresh::Rebuild | Refresh::Inspector);
-    if (lifted) liftSlot(_selected);
+    if (lifted) _closeUp->open(_selected);
 }
 
 void ZULController::removeSlot(int index) {

@@ -9,6 +9,7 @@
 #include "core/face/slot_codes.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/closeup.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
@@ -98,7 +99,7 @@ void ZULController::refreshPanel() {
 }
 
 void ZULController::refreshAll() {
-    closeLift();
+    _closeUp->close();
     refreshPanel();
     if (_views->chainView()) _views->chainView()->update();
     if (_views->topBar()) _views->topBar()->update();

@@ -12,6 +12,7 @@
 #include "core/engine/player/player.h"
 #include "core/face/slot_codes.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/closeup.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/main_views.h"
 #include "designer/app/arrange_commands.h"
@@ -50,6 +51,7 @@ bool automationRun(const zul::Settings& settings) {
 ZULController::ZULController(app::Services services)
     : _services(services.completed()),
       _previews(std::make_unique<app::PreviewWindows>(*this)),
+      _closeUp(std::make_unique<app::CloseUp>(*this)),
       _views(std::make_unique<app::MainViews>(*this)),
       _session(makeSession()),
       _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
@@ -174,15 +176,7 @@ void ZULController::tick() {
                         "hear the preview.");
     }
     _session->pollAutosave();
-    if (_lift) {
-        snapLift();
-        // The lifted module is gone (removed, or the chain replaced): nothing left to show.
-        if (!_liftImg) {
-            closeLift();
-        } else {
-            _lift->update();
-        }
-    }
+    _closeUp->follow();
     if (_views->topBar()) _views->topBar()->update();
     if (_views->chainView()) _views->chainView()->update();
 }

@@ -23,7 +23,6 @@ const zul::Json& noPick() {
 
 ZULDrawView* ZULController::overlay() const { return _overlay; }
 ZULPassView* ZULController::hintView() const { return _hint; }
-ZULDrawView* ZULController::liftView() const { return _lift; }
 app::MainViews& ZULController::views() const { return *_views; }
 ZULPanel* ZULController::panel() const { return _views->panel(); }
 zul::arrange::PanelEditor* ZULController::editor() const { return _views->editor(); }

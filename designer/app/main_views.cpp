@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "designer/app/ZULController.h"
+#include "designer/app/closeup.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/chain_view.h"
@@ -318,7 +319,7 @@ void MainViews::layout() {
 
     fitPreview();
     _c.updateHint();
-    if (QWidget* lift = _c.liftView()) lift->setGeometry(_previewScroll->geometry());
+    if (QWidget* lift = _c.closeUp().view()) lift->setGeometry(_previewScroll->geometry());
     if (QWidget* overlay = _c.overlay()) overlay->setGeometry(_root->rect());
 }
 

@@ -8,6 +8,7 @@
 #include "core/document/skins.h"
 #include "core/document/style_tables.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/closeup.h"
 #include "designer/app/main_views.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/recipes.h"
@@ -205,7 +206,7 @@ void ZULController::showRecipes(bool show) {
         _overlay->deleteLater();
     }
     _overlay = nullptr;
-    closeLift();
+    _closeUp->close();
     if (show) {
         auto state = std::make_shared<ScreenState>();
         auto* view = new ZULDrawView(_views->rootView());

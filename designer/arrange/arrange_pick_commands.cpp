@@ -6,6 +6,7 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/closeup.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
@@ -17,7 +18,7 @@
 using app::Refresh;
 
 void ZULController::setArrange(bool on) {
-    closeLift();
+    _closeUp->close();
     applyGridPrefs();
     panel()->setArrangeMode(on);
     editor()->setImageEditSlot(zul::kNoSlot);  // any picture placing stops

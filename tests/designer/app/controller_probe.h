@@ -1,9 +1,9 @@
 #pragma once
 // What tests read and set inside a controller that nothing else needs: the
 // document's and the audio's file, the inspector page shown, the top bar's
-// buttons, the undo and redo items, the close-up's picture, the guide, the
-// notice shown, the document's label, the action behind an inspector control,
-// and the screen colour sampler. A friend of the controller.
+// buttons, the undo and redo items, the guide, the notice shown, the
+// document's label, the action behind an inspector control, and the screen
+// colour sampler. A friend of the controller.
 #include <QAction>
 #include <QLabel>
 #include <QVariant>
@@ -31,8 +31,6 @@ struct ControllerProbe {
     QAction* undoAction() const { return c._undoAction; }
     QAction* redoAction() const { return c._redoAction; }
     ZULPassView* guideView() const { return c._guide; }
-    // The module close-up's picture.
-    const zul::gfx::Image& liftImage() const { return c._liftImg; }
     // The notice shown under the preview; empty when none shows.
     std::string noticeText() const {
         return c._notice && !c._notice->isHidden() ? c._notice->text().toStdString() : std::string();

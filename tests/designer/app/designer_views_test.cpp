@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/draw/controls/pro_knob.h"
+#include "designer/app/closeup.h"
 #include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
@@ -297,37 +298,37 @@ TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {
     c->showRecipes(false);
     c->views().setZoom(0.5);
     c->views().fitPreview();
-    c->liftSlot(1);
-    ASSERT_TRUE(c->liftView());
-    ASSERT_TRUE(probe(*c).liftImage());
-    const gfx::Size small = probe(*c).liftImage().size();
-    const int pixelsSmall = probe(*c).liftImage().pixelWidth();
+    c->closeUp().open(1);
+    ASSERT_TRUE(c->closeUp().view());
+    ASSERT_TRUE(c->closeUp().image());
+    const gfx::Size small = c->closeUp().image().size();
+    const int pixelsSmall = c->closeUp().image().pixelWidth();
     c->views().setZoom(2);
     c->views().fitPreview();
-    c->snapLift();
-    ASSERT_TRUE(probe(*c).liftImage());
-    EXPECT_NEAR(probe(*c).liftImage().size().w, small.w, 1);
-    EXPECT_NEAR(probe(*c).liftImage().pixelWidth(), pixelsSmall, 2);
-    c->liftView()->grab().toImage().save(QString::fromStdString((outputDir() / "designer_closeup.png").string()));
+    c->closeUp().snap();
+    ASSERT_TRUE(c->closeUp().image());
+    EXPECT_NEAR(c->closeUp().image().size().w, small.w, 1);
+    EXPECT_NEAR(c->closeUp().image().pixelWidth(), pixelsSmall, 2);
+    c->closeUp().view()->grab().toImage().save(QString::fromStdString((outputDir() / "designer_closeup.png").string()));
 
     // Removing the lifted module closes it at the next tick.
     c->removeSlot(1);
-    c->liftSlot(darr(c->design(), "slots").size() - 1);
-    ASSERT_TRUE(c->liftView());
+    c->closeUp().open(darr(c->design(), "slots").size() - 1);
+    ASSERT_TRUE(c->closeUp().view());
     c->change([](Json& d) { d["slots"].erase(d["slots"].size() - 1); }, app::Refresh::Rebuild);
     c->tick();
-    EXPECT_FALSE(c->liftView());
+    EXPECT_FALSE(c->closeUp().view());
 
     // No close-up in arrange mode or on a rack strip.
     c->panel()->setArrangeMode(true);
-    c->liftSlot(0);
-    EXPECT_FALSE(c->liftView());
+    c->closeUp().open(0);
+    EXPECT_FALSE(c->closeUp().view());
     c->panel()->setArrangeMode(false);
     c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, app::Refresh::Rebuild);
-    c->liftSlot(0);
-    EXPECT_FALSE(c->liftView());
-    c->liftSlot(-1);
-    EXPECT_FALSE(c->liftView());
+    c->closeUp().open(0);
+    EXPECT_FALSE(c->closeUp().view());
+    c->closeUp().open(-1);
+    EXPECT_FALSE(c->closeUp().view());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/document/skins.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
+#include "designer/app/closeup.h"
 #include "designer/app/preview_windows.h"
 #include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
@@ -211,13 +212,13 @@ TEST(ChainStrip, ADragNeverOpensTheCloseUpAndEveryViewShowsTheMovedModule) {
 
     // Card 1 (G, x 268..400) dragged past card 3's centre (580 + 66): G goes last.
     QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(300, 80));
-    EXPECT_FALSE(c->liftView());
+    EXPECT_FALSE(c->closeUp().view());
     QTest::mouseMove(&strip, QPoint(330, 80));
-    EXPECT_FALSE(c->liftView());
+    EXPECT_FALSE(c->closeUp().view());
     QTest::mouseMove(&strip, QPoint(660, 80));
-    EXPECT_FALSE(c->liftView());
+    EXPECT_FALSE(c->closeUp().view());
     QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(660, 80));
-    EXPECT_FALSE(c->liftView());
+    EXPECT_FALSE(c->closeUp().view());
     const Json& slots = c->design()["slots"];
     ASSERT_EQ(slots.size(), 4u);
     EXPECT_EQ(dstr(slots[3], "title"), "G");
@@ -227,24 +228,24 @@ TEST(ChainStrip, ADragNeverOpensTheCloseUpAndEveryViewShowsTheMovedModule) {
 
     // A click (no drag) opens the close-up on its release.
     QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(300, 80));
-    EXPECT_FALSE(c->liftView());
+    EXPECT_FALSE(c->closeUp().view());
     QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(300, 80));
-    EXPECT_TRUE(c->liftView());
+    EXPECT_TRUE(c->closeUp().view());
     // A drag closes an open close-up.
     QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(300, 80));
     QTest::mouseMove(&strip, QPoint(340, 80));
-    EXPECT_FALSE(c->liftView());
+    EXPECT_FALSE(c->closeUp().view());
     QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(340, 80));
 
     // A move while a close-up shows: it shows the moved module, at its new place.
-    c->liftSlot(1);
-    ASSERT_TRUE(c->liftView());
-    const gfx::Size shown = probe(*c).liftImage().size();
+    c->closeUp().open(1);
+    ASSERT_TRUE(c->closeUp().view());
+    const gfx::Size shown = c->closeUp().image().size();
     c->moveSlot(1, 3);
-    ASSERT_TRUE(c->liftView());
+    ASSERT_TRUE(c->closeUp().view());
     EXPECT_EQ(c->panel()->selectedSlot(), 2);
-    EXPECT_NEAR(probe(*c).liftImage().size().w, shown.w, 1);
-    EXPECT_NEAR(probe(*c).liftImage().size().h, shown.h, 1);
+    EXPECT_NEAR(c->closeUp().image().size().w, shown.w, 1);
+    EXPECT_NEAR(c->closeUp().image().size().h, shown.h, 1);
     EXPECT_EQ(moduleNameField(*c), dstr(c->design()["slots"][3], "title"));
 }
 
@@ -302,12 +303,12 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
     auto c = threeModuleWindow(h);
 
     // The close-up says that it is a picture.
-    c->liftSlot(1);
-    ASSERT_TRUE(c->liftView());
-    const auto lifted = drawnTexts([&](gfx::Context& ctx) { c->liftView()->draw(ctx, {0, 0, 800, 500}); });
+    c->closeUp().open(1);
+    ASSERT_TRUE(c->closeUp().view());
+    const auto lifted = drawnTexts([&](gfx::Context& ctx) { c->closeUp().view()->draw(ctx, {0, 0, 800, 500}); });
     EXPECT_TRUE(std::any_of(lifted.begin(), lifted.end(),
                             [](const auto& t) { return t.first.find("A picture of the module") == 0; }));
-    c->closeLift();
+    c->closeUp().close();
 
     // Return in the preset name field saves; the panel's box names a preset recalled from the page.
     c->showInspectorPage(app::InspectorTab::Presets);
