@@ -1,8 +1,13 @@
 #pragma once
 // The designer's one controller. It owns the design session (the design
 // document, its edit funnel, undo and redo and the autosave; designer/session),
-// the preview player, the live engine and its panel host, the main window
-// with every view in it, and the timers. Every change of the design goes
+// the preview player, the live engine and its panel host, the main window and
+// the timers, and coordinates collaborators that own their own state:
+// app::MainViews (the window's lasting views, layout and zoom),
+// app::PreviewWindows (the module and plug-in previews), app::ArrangeCommands
+// and app::ArrangeTools (commands on the panel's elements), app::ElementLibrary
+// (the ARRANGE column's library), app::ExportFront (the export) and
+// app::AutomationRun (a command-line run). Every change of the design goes
 // through change(), which runs it through the session and refreshes the
 // views; a gesture on a panel control is an edit too (panelGesture). Commands
 // that replace the whole design push a forced undo point, replace it, rebuild
@@ -15,10 +20,10 @@
 //     (edit funnel, undo, autosave and refresh over the session), controller_autosave.cpp
 //     (what the user is told), controller_state.cpp (views held weakly, the selection),
 //     controller_engine.cpp (engine, presets, transport), controller_menu.cpp (menus),
-//     controller_window.cpp (window and panel wiring), controller_layout.cpp (layout and zoom), top_bar.cpp, controller_chain.cpp
-//     (chain and document commands), and the later views, start screens, pictures,
-//     previews, export and automation in files of their own;
-//   designer/arrange: arrange tools and the element library;
+//     controller_window.cpp (the window), top_bar.cpp, controller_chain.cpp (chain and
+//     document commands), and the later views, start screens and pictures in files of
+//     their own; each collaborator in a file named after it;
+//   designer/arrange: the arrange commands, tools and the element library;
 //   designer/inspector: the inspector.
 #include <QObject>
 #include <QPointer>
@@ -76,10 +81,15 @@ namespace zul::gfx {
 class Context;
 }
 namespace app {
+class ArrangeCommands;
 class ArrangeTools;
 class AutomationRun;
 class AutosaveClaim;
+class CloseUp;
+class ElementLibrary;
 class ExportFront;
+class MainViews;
+class PreviewWindows;
 struct Player;
 }  // namespace app
 
@@ -98,11 +108,9 @@ public:
 
     const Json& design() const { return _session->design(); }
     QMainWindow* window() const { return _window; }
-    const std::optional<std::filesystem::path>& docURL() const { return _docURL; }
     const Json& picked() const;
     const Json& selection() const;
     int selected() const { return _selected; }
-    app::InspectorTab inspectorTab() const { return _inspectorTab; }
     bool dirty() const { return _session->dirty(); }
     // The window's title and EDITED mark, from the document's name and state.
     void updateWindowTitle();
@@ -114,9 +122,11 @@ public:
     const std::shared_ptr<zul::Engine>& engine() const { return _engine; }
     const std::shared_ptr<EngineHost>& host() const { return _host; }
     app::Player& player() const { return *_player; }
-    // The panel preview, and the editor attached to it.
-    ZULPanel* panel() const { return _panel; }
-    zul::arrange::PanelEditor* editor() const { return _editor.get(); }
+    // The main window's lasting views, their layout and the preview's zoom.
+    app::MainViews& views() const;
+    // The panel preview, and the editor attached to it (held by the views).
+    ZULPanel* panel() const;
+    zul::arrange::PanelEditor* editor() const;
     // Whether this run is unattended (any of the keys that pick the test autosave).
     bool unattended() const;
 
@@ -138,9 +148,8 @@ public:
     // autosave and quits. False when the user cancelled.
     bool windowShouldClose();
     // Tells the user something in the window (a line under the preview until
-    // clicked) and writes it to standard error. The text shown; empty when none.
+    // clicked) and writes it to standard error.
     void showNotice(const std::string& message);
-    std::string noticeText() const;
 
     // --- edit funnel, undo and autosave -----------------------------------------------
 
@@ -204,28 +213,12 @@ public:
     // Runs the enabled menu item whose shortcut is `keys`; false when none.
     bool performKeyEquivalent(const QKeySequence& keys);
     void exportMenu();
-    void templatesMenu();
 
     // --- window and panel wiring (controller_window.cpp) --------------------------------
 
     void buildWindow();
     // The root view's key handler: space plays, Delete removes the selected module.
     bool handleKey(QKeyEvent* event);
-
-    // --- layout and zoom (controller_layout.cpp) ---------------------------------------
-
-    void layoutViews();
-    void fitPreview();
-    void zoomBy(double factor, zul::gfx::Point at);
-    void zoomStep(double factor);
-    void zoomInMenu();
-    void zoomOutMenu();
-    void zoomActualMenu();
-    void zoomFitMenu();
-    void updateZoomLabel();
-    void centerPreview();
-    double zoom() const { return _zoom; }
-    void setZoom(double zoom) { _zoom = zoom; }
 
     // --- top bar (top_bar.cpp) -----------------------------------------------------------
 
@@ -236,7 +229,6 @@ public:
     };
     void drawTop(zul::gfx::Context& ctx, zul::gfx::Rect bounds);
     void topClick(zul::gfx::Point p);
-    const std::vector<TopBtn>& topButtons() const { return _topBtns; }
 
     // --- chain and document commands (controller_chain.cpp) ----------------------------
 
@@ -260,14 +252,12 @@ public:
     // --- palette, chain strip, rulers, guide, close-up (designer views) ----------------
 
     void rulerGuide(zul::GuideKind kind, double pos, bool done);
-    void updateRulers();
     void updateGuide();
     // The guide's picture into the given context, for a root view of that size.
     void drawGuide(zul::gfx::Context& ctx, zul::gfx::Rect bounds);
     void updateHint();
-    void liftSlot(int rawSlot);
-    void snapLift();
-    void closeLift();
+    // The module close-up over the preview.
+    app::CloseUp& closeUp() const { return *_closeUp; }
 
     // --- start screens, pictures, previews ----------------------------------------------
 
@@ -291,12 +281,8 @@ public:
     std::optional<std::string> importPicture(Json& design, const std::filesystem::path& file);
     // The library's picture actions on picks (whose slots count usable slots).
     void applyPicture(const std::string& action, const Json& targets);
-    void showModulePreview(const std::string& key);
-    std::string openModulePreviewKey() const;
-    void closeModulePreview();
-    void showPluginPreview();
-    void fitPluginPreview();
-    bool pluginPreviewVisible() const;
+    // The module preview and the plug-in preview windows.
+    app::PreviewWindows& previews() const { return *_previews; }
 
     // --- export and automation ------------------------------------------------------------
 
@@ -308,28 +294,12 @@ public:
 
     void setArrange(bool on);
     void pickElement(const Json& pick);
-    std::string pickName(const Json& pick) const;
-    bool isVisible(const Json& pick) const;
-    void setVisible(const Json& pick, bool on);
-    void rename(const std::string& path, const std::string& text);
-    void setBrand(const std::string& text);
-    Json arrFor(int slot, const std::string& key) const;
-    void setArr(int slot, const std::string& key, const std::string& field, const std::string& text, double mul);
-    void arrange(int slot, const std::string& key, const Json& value);
-    void applyDeltas(const Json& deltas);
-    void presetSize(double scale, const Json& picks);
-    int sizePresetOf(const Json& pick) const;
+    // Picks, words, arrangement records and whole-design layout, each one edit.
+    app::ArrangeCommands& arrangeCommands() const { return *_arrangeCommands; }
     // Alignment, making room, fixing overlaps and centring.
     app::ArrangeTools& arrangeTools() const { return *_arrangeTools; }
-    void autoLayout(const std::string& style, Json& design);
-    std::optional<zul::gfx::Image> previewOf(const Json& design, zul::gfx::Size maxSize);
-    void applyElement(const std::string& category, const std::string& name, const Json& target);
-    void setPlateColor(int color, int slot, bool all);
-    // The ARRANGE sub-pages.
-    enum class ArrangeTab { Library, Selected };
-    void setArrTab(ArrangeTab tab);
-    std::string elementTargetText() const;
-    double buildElementLibraryAt(double y, double x, double width);
+    // The element library: its sub-page, category, pane, and applying elements.
+    app::ElementLibrary& elementLibrary() const { return *_elementLibrary; }
 
     // --- inspector (designer/inspector) -------------------------------------------------
 
@@ -350,8 +320,8 @@ public:
     // The document's name as the top bar shows it: the file's name, "unsaved"
     // for an edited design without a file, empty for neither.
     std::string documentName() const;
-    // The name with the unsaved mark while a design with a file has unsaved edits.
-    std::string documentLabel() const;
+    // The unsaved mark the top bar shows after the name of a design with a
+    // file that has unsaved edits.
     static constexpr const char* kEditedMark = "• EDITED";
     // Before a design with unsaved edits is left (Quit, NEW, OPEN, a
     // template): asks Save, Don't Save or Cancel. True when it may be left;
@@ -365,8 +335,6 @@ public:
     // window's root view, so the window's shortcuts work at once (a text
     // field that the window system would pick takes Ctrl+Z for itself).
     void returnFocus();
-    // The audio file the preview plays; none while a demo loop plays.
-    const std::optional<std::filesystem::path>& audioFile() const { return _audioFile; }
     // What the autosave keeps beside the design, and taking it back at start-up.
     Json autosaveState() const;
     void restoreAutosaveState(const Json& state);
@@ -377,53 +345,16 @@ public:
 
     // --- views and state (read by the pages, the views and the tests) -------------------
 
-    ZULRootView* rootView() const { return _root; }
-    ZULDrawView* topBar() const { return _top; }
-    QScrollArea* paletteScroll() const { return _paletteScroll; }
-    ZULPaletteView* paletteView() const { return _palette; }
-    QLabel* paletteTitle() const;
-    QLineEdit* searchField() const { return _search; }
-    QScrollArea* chainScroll() const { return _chainScroll; }
-    ZULChainView* chainView() const { return _chain; }
-    QScrollArea* previewScroll() const { return _previewScroll; }
-    ZULFlipView* previewDoc() const { return _previewDoc; }
-    ZULFlipView* inspectorView() const { return _inspector; }
-    ZULSegmented* tabs() const { return _tabs; }
-    QScrollArea* inspectorScroll() const { return _inspScroll; }
-    ZULFlipView* inspectorDoc() const { return _inspDoc; }
     // The start screen (format chooser or template gallery); null when none shows.
     ZULDrawView* overlay() const;
     ZULPassView* hintView() const;
-    ZULPassView* guideView() const;
     // The module close-up and the picture it shows.
-    ZULDrawView* liftView() const;
-    const zul::gfx::Image& liftImage() const { return _liftImg; }
-    QWidget* pluginPreviewWindow() const;
-    ZULPanel* pluginPreviewPanel() const;
-    QWidget* modulePreviewWindow() const;
-    const std::shared_ptr<zul::Engine>& modulePreviewEngine() const { return _modPreviewEngine; }
-    ZULRuler* rulerH() const { return _rulerH; }
-    ZULRuler* rulerV() const { return _rulerV; }
-    QWidget* rulerCorner() const { return _rulerCorner; }
-    QWidget* zoomBar() const { return _zoomBar; }
-    QLabel* zoomBarLabel() const { return _zoomBarLabel; }
-    // The zoom label of the ARRANGE page, held weakly: it goes with the next rebuild.
-    QLabel* zoomLabel() const;
-    void setZoomLabel(QLabel* label);
-    QAction* undoAction() const { return _undoAction; }
-    QAction* redoAction() const { return _redoAction; }
     // The action object act() made last.
     const std::shared_ptr<ZULAction>& lastAction() const { return _actions.back(); }
 
-    // The element library's category.
-    const std::string& libCategory() const { return _libCat; }
-    void setLibCategory(std::string category) { _libCat = std::move(category); }
-    // The ARRANGE sub-page: the element library or the selected element.
-    ArrangeTab arrTab() const { return _arrTab; }
-    // The selected position and the inspector page alone, without telling the
-    // panel or rebuilding anything (select and showInspectorPage do both).
+    // The selected position alone, without telling the panel or rebuilding
+    // anything (select does both).
     void setSelectedOnly(int index) { _selected = index; }
-    void setInspectorTabOnly(app::InspectorTab tab) { _inspectorTab = tab; }
     // The picked element and the selection of arrange mode. The panel holds
     // them, so that it and the inspector read one selection; these set it there.
     void setPicked(Json pick);
@@ -432,52 +363,15 @@ public:
     // Slots a chain holds at most.
     static constexpr int kMaxSlots = static_cast<int>(zul::kMaxSlots);
 
-    // --- element library ---
-    // Builds the element library pane into `doc` from y downwards, with the
-    // left edge x and the width; the y below it. buildElementLibraryAt builds
-    // it into the inspector's document.
-    double buildElementLibraryIn(QWidget* doc, double y, double x, double width);
-
 private:
     app::Services _services;
 
-    // Module preview window.
-    std::shared_ptr<EngineHost> _modPreviewHost;
-    std::shared_ptr<zul::Engine> _modPreviewEngine;
-    QPointer<QWidget> _modPreviewWin;
-    std::string _modPreviewKey;
-    ArrangeTab _arrTab = ArrangeTab::Selected;  // ARRANGE sub-page (the selected element shows first)
+    std::unique_ptr<app::PreviewWindows> _previews;
     QPointer<ZULPassView> _hint;
     QPointer<QLabel> _notice;
     QPointer<ZULPassView> _guide;
-    QPointer<QLabel> _palTitle;
-    QPointer<ZULDrawView> _lift;  // module close-up
-    zul::gfx::Image _liftImg;
-    int _liftSlot = -1;
-    QPointer<QWidget> _pvWin;  // plug-in preview window
-    QPointer<ZULPanel> _pvPanel;
-    ZULRuler* _rulerH = nullptr;
-    ZULRuler* _rulerV = nullptr;
-    QWidget* _rulerCorner = nullptr;
-    QWidget* _zoomBar = nullptr;
-    QLabel* _zoomBarLabel = nullptr;
-    std::string _libCat;    // element library category
-    ZULRootView* _root = nullptr;
-    ZULDrawView* _top = nullptr;
-    QScrollArea* _paletteScroll = nullptr;
-    ZULPaletteView* _palette = nullptr;
-    QLineEdit* _search = nullptr;
-    std::unique_ptr<ZULAction> _searchAct;
-    QScrollArea* _chainScroll = nullptr;
-    ZULChainView* _chain = nullptr;
-    QScrollArea* _previewScroll = nullptr;
-    ZULFlipView* _previewDoc = nullptr;
-    ZULPanel* _panel = nullptr;
-    std::unique_ptr<zul::arrange::PanelEditor> _editor;
-    ZULFlipView* _inspector = nullptr;
-    ZULSegmented* _tabs = nullptr;
-    QScrollArea* _inspScroll = nullptr;
-    ZULFlipView* _inspDoc = nullptr;
+    std::unique_ptr<app::CloseUp> _closeUp;
+    std::unique_ptr<app::MainViews> _views;
     QPointer<ZULDrawView> _overlay;  // start screen: format chooser or template gallery
     std::vector<std::shared_ptr<ZULAction>> _actions;
     std::unique_ptr<app::Player> _player;
@@ -487,10 +381,10 @@ private:
     std::unique_ptr<app::DesignSession> _session;
     QTimer* _uiTimer = nullptr;
     std::unique_ptr<app::ExportFront> _export;
+    std::unique_ptr<app::ArrangeCommands> _arrangeCommands;
     std::unique_ptr<app::ArrangeTools> _arrangeTools;
+    std::unique_ptr<app::ElementLibrary> _elementLibrary;
     std::unique_ptr<app::AutomationRun> _automation;  // what the command line asks of this run
-    double _zoom = 0;  // 0: fit to window
-    QPointer<QLabel> _zoomLabel;
     std::vector<TopBtn> _topBtns;
     int _selected = zul::kNoSlot;
     app::InspectorTab _inspectorTab = app::InspectorTab::Edit;
@@ -520,16 +414,15 @@ private:
 
 public:
     // --- inspector pages (designer/inspector) ---
-    // The action object that a control of the current inspector page fires
-    // (the control's target); null for any other object or after a rebuild.
-    ZULAction* inspectorAction(const QObject* control) const;
     // The screen colour sampler of "Pick from screen": the colour picked, or
     // none when the user cancelled. Empty: a modal colour dialog, whose own
     // screen picker samples the screen.
     using ColorSampler = std::function<std::optional<int>(int current)>;
     const ColorSampler& screenColorSampler() const { return _sampleScreenColor; }
-    void setScreenColorSampler(ColorSampler sampler) { _sampleScreenColor = std::move(sampler); }
 
 private:
     ColorSampler _sampleScreenColor;
+
+    // Tests read and set what no user of the controller needs through it.
+    friend struct ControllerProbe;
 };

@@ -1,5 +1,6 @@
 // The automation run: the keys in their fixed order, the snapshot, and the
 // panel probes.
+#include "designer/app/element_library.h"
 #include "designer/app/automation_run.h"
 
 #include <QApplication>
@@ -26,6 +27,10 @@
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/closeup.h"
+#include "designer/app/preview_windows.h"
+#include "designer/app/arrange_commands.h"
+#include "designer/app/main_views.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/pictures.h"
 #include "designer/app/automation_values.h"
@@ -120,9 +125,9 @@ void AutomationRun::run() {
     if (keys.has("zulZoom")) {
         // 0 (or less) fits; other factors within the zoom tools' range.
         const double zoom = keys.number("zulZoom");
-        _c.setZoom(zoom > 0 ? std::clamp(zoom, 0.35, 4.0) : 0);
-        _c.fitPreview();
-        _c.updateZoomLabel();
+        _c.views().setZoom(zoom > 0 ? std::clamp(zoom, 0.35, 4.0) : 0);
+        _c.views().fitPreview();
+        _c.views().updateZoomLabel();
     }
     if (keys.has("zulMulti")) {
         Json picks = Json::array();
@@ -150,7 +155,7 @@ void AutomationRun::run() {
     if (keys.has("zulPick")) _c.pickElement(pickFrom(keys.text("zulPick")));
     if (keys.has("zulSize") && !_c.picked().is_null()) {
         const int size = keys.integer("zulSize");
-        _c.presetSize(size == 0 ? 0.75 : size == 2 ? 1.4 : 1.0, Json::array({_c.picked()}));
+        _c.arrangeCommands().presetSize(size == 0 ? 0.75 : size == 2 ? 1.4 : 1.0, Json::array({_c.picked()}));
     }
     if (keys.yes("zulFixOverlaps")) _c.arrangeTools().fixOverlaps(true);
 
@@ -162,25 +167,25 @@ void AutomationRun::run() {
         const int times = keys.has("zulModPreviewTimes") ? keys.integer("zulModPreviewTimes") : 1;
         const std::vector<std::string> list = split(keys.text("zulModPreview"), ",");
         for (int i = 0; i < times; ++i)
-            for (const std::string& key : list) _c.showModulePreview(key);
+            for (const std::string& key : list) _c.previews().showModule(key);
         if (times > 1) {
             int windows = 0;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w != _c.window()) ++windows;
-            const std::string open = _c.openModulePreviewKey();
+            const std::string open = _c.previews().openModuleKey();
             std::fprintf(stderr, "MODPREVIEW open=%s windows=%d\n", open.empty() ? "none" : open.c_str(), windows);
         }
     }
     if (keys.has("zulInspY")) {
         const double y = keys.number("zulInspY");
         QTimer::singleShot(1000, this, [this, y] {
-            _c.inspectorScroll()->verticalScrollBar()->setValue(zul::truncSat<int>(std::round(y)));
+            _c.views().inspectorScroll()->verticalScrollBar()->setValue(zul::truncSat<int>(std::round(y)));
         });
     }
     if (keys.has("zulPreviewPng")) {
         Json copy = app::deepMutable(_c.design());
-        _c.autoLayout("RACK", copy);
-        const std::optional<zul::gfx::Image> image = _c.previewOf(copy, {700, 700});
+        _c.arrangeCommands().autoLayout("RACK", copy);
+        const std::optional<zul::gfx::Image> image = _c.arrangeCommands().previewOf(copy, {700, 700});
         if (image && *image) {
             const std::vector<std::uint8_t> png = image->encodePng();
             const QByteArray bytes(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
@@ -190,7 +195,7 @@ void AutomationRun::run() {
     }
     if (keys.has("zulAutoLayout")) {
         const std::string style = keys.text("zulAutoLayout");
-        _c.change([&](Json& d) { _c.autoLayout(style, d); }, app::Refresh::Inspector);
+        _c.change([&](Json& d) { _c.arrangeCommands().autoLayout(style, d); }, app::Refresh::Inspector);
     }
     if (keys.has("zulStripImage")) {
         const std::string file = keys.text("zulStripImage");
@@ -205,14 +210,14 @@ void AutomationRun::run() {
             app::Refresh::Inspector);
     }
     if (keys.yes("zulFormats")) _c.showFormats();
-    if (keys.yes("zulPreview")) _c.showPluginPreview();
+    if (keys.yes("zulPreview")) _c.previews().showPlugin();
     if (keys.has("zulLift")) {
-        _c.layoutViews();
-        _c.liftSlot(keys.integer("zulLift"));
+        _c.views().layout();
+        _c.closeUp().open(keys.integer("zulLift"));
     }
     if (keys.has("zulApply")) {
         for (const auto& [category, name] : assignments(keys.text("zulApply"), ";", "|"))
-            _c.applyElement(category, name, Json());
+            _c.elementLibrary().apply(category, name, Json());
     }
 
     // 25-27: key events.
@@ -314,10 +319,10 @@ void AutomationRun::run() {
         _c.change([&](Json& d) { d["layout"] = layout; }, app::Refresh::None);
     }
     _c.player().playing = keys.yes("zulPlay");  // always: without the key the loop stays still
-    if (_c.topBar()) _c.topBar()->update();
+    if (_c.views().topBar()) _c.views().topBar()->update();
     if (keys.has("zulSelect")) _c.select(keys.integer("zulSelect"));
     if (keys.has("zulMoveX") && !_c.picked().is_null())
-        _c.applyDeltas(Json::array({{{"pick", _c.picked()}, {"dx", keys.number("zulMoveX")}, {"dy", 0}, {"f", 1}}}));
+        _c.arrangeCommands().applyDeltas(Json::array({{{"pick", _c.picked()}, {"dx", keys.number("zulMoveX")}, {"dy", 0}, {"f", 1}}}));
     if (keys.yes("zulMakeRoom")) {
         _c.arrangeTools().makeRoomFor(!_c.selection().empty()  ? _c.selection()
                     : !_c.picked().is_null() ? Json::array({_c.picked()})
@@ -377,7 +382,7 @@ void AutomationRun::snapshotWhenIdle(const fs::path& file, bool preview, double 
                      _c.exportFront().exporting() ? "export" : "inspector driver", kExportBound);
     }
     QWidget* view = _c.window()->centralWidget();
-    if (QWidget* pvWin = _c.pluginPreviewWindow(); preview && pvWin) {
+    if (QWidget* pvWin = _c.previews().pluginWindow(); preview && pvWin) {
         auto* main = qobject_cast<QMainWindow*>(pvWin);
         view = main && main->centralWidget() ? main->centralWidget() : pvWin;
     }

@@ -15,6 +15,7 @@
 
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/color_well.h"
 #include "designer/app/module_catalogue.h"
 #include "designer/app/view_kit.h"
@@ -46,7 +47,7 @@ void AutomationRun::pressInspectorButton(const std::string& title, int times, in
         --_driverSteps;
         const QString wanted = QString::fromStdString(title);
         int n = 0;
-        for (QObject* child : _c.inspectorDoc()->children()) {
+        for (QObject* child : _c.views().inspectorDoc()->children()) {
             auto* button = qobject_cast<QAbstractButton*>(child);
             if (!button || button->text() != wanted) continue;
             if (n++ == index) {
@@ -64,7 +65,7 @@ void AutomationRun::fireInspectorControl(int n) {
         --_driverSteps;
         // Pop-ups (combo boxes), pull-downs (push buttons with a menu) and colour wells.
         std::vector<QWidget*> controls;
-        for (QObject* child : _c.inspectorDoc()->children()) {
+        for (QObject* child : _c.views().inspectorDoc()->children()) {
             if (auto* well = dynamic_cast<ZULColorWell*>(child)) {
                 controls.push_back(well);
             } else if (auto* combo = qobject_cast<QComboBox*>(child)) {
@@ -95,7 +96,7 @@ void AutomationRun::fireInspectorControl(int n) {
 
 void AutomationRun::typeModuleName(const std::string& text) {
     bool afterLabel = false;
-    for (QObject* child : _c.inspectorDoc()->children()) {
+    for (QObject* child : _c.views().inspectorDoc()->children()) {
         QString labelText;
         bool isLabel = false;
         if (auto* label = qobject_cast<QLabel*>(child)) {

@@ -13,6 +13,7 @@
 #include "core/draw/controls/lamps.h"
 #include "core/draw/controls/primitives.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/closeup.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/shown_plate.h"
 #include "designer/app/slot_numbers.h"
@@ -219,7 +220,7 @@ void ZULChainView::mousePressEvent(QMouseEvent* event) {
 void ZULChainView::drag(Point p) {
     if (press_ < 0) return;
     if (!dragging_ && std::hypot(p.x - down_.x, p.y - down_.y) < 6) return;
-    if (!dragging_ && ctrl) ctrl->closeLift();
+    if (!dragging_ && ctrl) ctrl->closeUp().close();
     dragging_ = true;
     dragFrom_ = press_;
     dragPt_ = p;
@@ -233,7 +234,7 @@ void ZULChainView::mouseReleaseEvent(QMouseEvent*) {
     if (!dragging_ && press_ >= 0 && ctrl) {
         const int slot = press_;
         press_ = -1;
-        ctrl->liftSlot(slot);
+        ctrl->closeUp().open(slot);
         return;
     }
     if (dragging_ && dragFrom_ >= 0 && ctrl) {

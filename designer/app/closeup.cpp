@@ -1,6 +1,8 @@
 // The module close-up: a module lifted out of the panel preview, enlarged up
 // to 2.4 times, over the darkened preview; a click closes it. It is a
 // picture and says so: its knobs are turned on the panel itself.
+#include "designer/app/closeup.h"
+
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QWindow>
@@ -8,7 +10,9 @@
 #include <cmath>
 
 #include "designer/panel_editor/panel_editor.h"
+
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/ruler.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
@@ -52,54 +56,71 @@ void drawCloseUp(Context& c, const Image& image, Rect bounds) {
 
 }  // namespace
 
-void ZULController::liftSlot(int rawSlot) {
-    closeLift();
+namespace app {
+
+void CloseUp::open(int rawSlot) {
+    close();
     // The chain strip counts positions in "slots"; the panel counts usable slots.
-    const int usable = app::usableFromRaw(design(), rawSlot);
-    if (usable < 0 || _panel->arrangeMode() || zul::dstr(design(), "layout", "") == "RACKSTRIP") return;
-    _liftSlot = usable;
-    auto* lift = new ZULDrawView(_root);
-    lift->setGeometry(_previewScroll ? _previewScroll->geometry() : QRect());
-    const QPointer<ZULController> self(this);
+    const int usable = app::usableFromRaw(_c.design(), rawSlot);
+    if (usable < 0 || _c.panel()->arrangeMode() || zul::dstr(_c.design(), "layout", "") == "RACKSTRIP") return;
+    _slot = usable;
+    auto* lift = new ZULDrawView(_c.views().rootView());
+    lift->setGeometry(_c.views().previewScroll() ? _c.views().previewScroll()->geometry() : QRect());
+    const QPointer<ZULController> self(&_c);
     lift->draw = [self](Context& ctx, Rect bounds) {
-        if (self && self->_liftImg) drawCloseUp(ctx, self->_liftImg, bounds);
+        if (self && self->closeUp().image()) drawCloseUp(ctx, self->closeUp().image(), bounds);
     };
     lift->click = [self](Point, QMouseEvent*) {
-        if (self) self->closeLift();
+        if (self) self->closeUp().close();
     };
-    _lift = lift;
-    snapLift();
-    if (!_liftImg) {
-        closeLift();
+    _view = lift;
+    snap();
+    if (!_image) {
+        close();
         return;
     }
-    lift->stackUnder(_rulerH);  // directly above the preview, below what was added after it
+    lift->stackUnder(_c.views().rulerH());  // directly above the preview, below what was added after it
     lift->show();
 }
 
-void ZULController::snapLift() {
-    const Rect R = _editor->rectForPick({{"type", "module"}, {"slot", _liftSlot}});
+void CloseUp::snap() {
+    const Rect R = _c.editor()->rectForPick({{"type", "module"}, {"slot", _slot}});
     if (R.empty()) {
-        _liftImg = {};
+        _image = {};
         return;
     }
     // What the view shows of it, in base units.
-    const double s = _panel->uiScale();
-    const Rect shown = Rect{R.x * s, R.y * s, R.w * s, R.h * s}.intersected({0, 0, double(_panel->width()), double(_panel->height())});
+    ZULPanel* panel = _c.panel();
+    const double s = panel->uiScale();
+    const Rect shown = Rect{R.x * s, R.y * s, R.w * s, R.h * s}.intersected({0, 0, double(panel->width()), double(panel->height())});
     if (shown.empty()) {
-        _liftImg = {};
+        _image = {};
         return;
     }
-    const QWindow* handle = _window ? _window->windowHandle() : nullptr;
+    const QWindow* handle = _c.window() ? _c.window()->windowHandle() : nullptr;
     const double backing = handle ? handle->devicePixelRatio() : 2.0;
-    _liftImg = _panel->renderRegion({shown.x / s, shown.y / s, shown.w / s, shown.h / s}, kLift * backing);
+    _image = panel->renderRegion({shown.x / s, shown.y / s, shown.w / s, shown.h / s}, kLift * backing);
 }
 
-void ZULController::closeLift() {
-    if (_lift) {
-        _lift->hide();
-        _lift->deleteLater();
+void CloseUp::close() {
+    if (_view) {
+        _view->hide();
+        _view->deleteLater();
     }
-    _lift = nullptr;
-    _liftImg = {};
+    _view = nullptr;
+    _image = {};
 }
+
+void CloseUp::follow() {
+    if (!_view) return;
+    snap();
+    if (!_image) {
+        close();
+    } else {
+        _view->update();
+    }
+}
+
+ZULDrawView* CloseUp::view() const { return _view; }
+
+}  // namespace app

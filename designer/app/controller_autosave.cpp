@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/view_kit.h"
 
 namespace fs = std::filesystem;
@@ -50,10 +51,10 @@ std::optional<zul::Json> ZULController::offerBackup(const fs::path& file, const 
 
 void ZULController::showNotice(const std::string& message) {
     std::fprintf(stderr, "KORVANDE: %s\n", message.c_str());
-    if (!_root || !_previewScroll) return;
-    if (!_notice) _notice = new NoticeLabel(_root);
+    if (!_views->rootView() || !_views->previewScroll()) return;
+    if (!_notice) _notice = new NoticeLabel(_views->rootView());
     _notice->setText(QString::fromStdString(message));
-    const QRect preview = _previewScroll->geometry();
+    const QRect preview = _views->previewScroll()->geometry();
     const int width = preview.width() - 24;
     const int height = _notice->heightForWidth(width);
     _notice->setGeometry(preview.x() + 12, preview.bottom() - 12 - height, width, height);
@@ -61,6 +62,3 @@ void ZULController::showNotice(const std::string& message) {
     _notice->raise();
 }
 
-std::string ZULController::noticeText() const {
-    return _notice && !_notice->isHidden() ? _notice->text().toStdString() : std::string();
-}

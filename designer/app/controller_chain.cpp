@@ -15,6 +15,8 @@
 #include "core/face/slot_codes.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/closeup.h"
+#include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
 #include "designer/app/segmented.h"
@@ -25,9 +27,9 @@
 namespace fs = std::filesystem;
 
 void ZULController::filterPalette(const std::string& text) {
-    _palette->filter = text;
-    layoutViews();
-    _palette->update();
+    _views->paletteView()->filter = text;
+    _views->layout();
+    _views->paletteView()->update();
 }
 
 bool ZULController::addModule(const std::string& key, int index) {
@@ -51,13 +53,13 @@ bool ZULController::addModule(const std::string& key, int index) {
         },
         Refresh::Rebuild);
     showInspectorPage(app::InspectorTab::Edit);
-    _chainScroll->horizontalScrollBar()->setValue(_chainScroll->horizontalScrollBar()->maximum());
+    _views->chainScroll()->horizontalScrollBar()->setValue(_views->chainScroll()->horizontalScrollBar()->maximum());
     return true;
 }
 
 void ZULController::moveSlot(int from, int to) {
     // A close-up showing during the move shows the moved module after it.
-    const bool lifted = _lift;
+    const bool lifted = _closeUp->view();
     change(
         [&](Json& d) {
             Json& slots = d["slots"];
@@ -69,7 +71,7 @@ void ZULController::moveSlot(int from, int to) {
             _selected = at;
         },
         Refresh::Rebuild | Refresh::Inspector);
-    if (lifted) liftSlot(_selected);
+    if (lifted) _closeUp->open(_selected);
 }
 
 void ZULController::removeSlot(int index) {
@@ -90,8 +92,8 @@ void ZULController::toggleSlot(int usableSlot) {
     _engine->setValue(on, _engine->value(on) >= 0.5f ? 0.0f : 1.0f);
     // Not an edit; the design and the autosave follow.
     _session->valuesChanged();
-    if (_top) _top->update();
-    if (_chain) _chain->update();
+    if (_views->topBar()) _views->topBar()->update();
+    if (_views->chainView()) _views->chainView()->update();
 }
 
 void ZULController::select(int index) {
@@ -101,8 +103,8 @@ void ZULController::select(int index) {
         const int usable = app::usableFromRaw(design(), index);
         shown = usable >= 0 ? usable : zul::kNoSlot;
     }
-    _panel->setSelectedSlot(shown);
-    if (_chain) _chain->update();
+    panel()->setSelectedSlot(shown);
+    if (_views->chainView()) _views->chainView()->update();
     // The inspector keeps the page the user chose; it shows the new selection there.
     buildInspector();
 }
@@ -111,10 +113,10 @@ void ZULController::applyGridPrefs() {
     zul::Settings& s = settings();
     double size = s.has("gridSize") ? s.number("gridSize") : 8.0;
     size = std::clamp(size, 2.0, 200.0);
-    _editor->setGridShow(s.flag("gridShow", true));
-    _editor->setGridSnap(s.flag("gridSnap", true));
-    _editor->setGridSize(size);
-    _panel->update();
+    editor()->setGridShow(s.flag("gridShow", true));
+    editor()->setGridSnap(s.flag("gridSnap", true));
+    editor()->setGridSize(size);
+    panel()->update();
 }
 
 void ZULController::tabChanged(int segment) {
@@ -125,7 +127,7 @@ void ZULController::tabChanged(int segment) {
 
 void ZULController::showInspectorPage(app::InspectorTab tab) {
     _inspectorTab = tab;
-    _tabs->setSelected(app::segmentOfTab(tab));
+    _views->tabs()->setSelected(app::segmentOfTab(tab));
     buildInspector();
 }
 

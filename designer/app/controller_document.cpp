@@ -14,6 +14,7 @@
 #include "core/engine/player/audio_file.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/export_lv2.h"
 #include "designer/app/view_kit.h"
 
@@ -45,12 +46,6 @@ std::string ZULController::newIdentity() { return QUuid::createUuid().toString(Q
 std::string ZULController::documentName() const {
     if (_docURL) return _docURL->filename().string();
     return dirty() ? "unsaved" : std::string();
-}
-
-std::string ZULController::documentLabel() const {
-    std::string label = documentName();
-    if (_docURL && dirty()) label += std::string(" ") + kEditedMark;
-    return label;
 }
 
 void ZULController::updateWindowTitle() {
@@ -85,9 +80,9 @@ void ZULController::newDocument(const Json& design) {
 }
 
 void ZULController::returnFocus() {
-    if (!_window || !_root || !_window->isVisible()) return;
+    if (!_window || !_views->rootView() || !_window->isVisible()) return;
     _window->activateWindow();
-    _root->setFocus(Qt::OtherFocusReason);
+    _views->rootView()->setFocus(Qt::OtherFocusReason);
 }
 
 void ZULController::quitMenu() {
@@ -166,7 +161,7 @@ bool ZULController::saveTo(const fs::path& file) {
     // The autosave follows, so that it remembers the file and the saved state.
     scheduleAutosave();
     updateWindowTitle();
-    if (_top) _top->update();
+    if (_views->topBar()) _views->topBar()->update();
     return true;
 }
 

@@ -9,6 +9,9 @@
 #include "core/face/slot_codes.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/closeup.h"
+#include "designer/app/preview_windows.h"
+#include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/pictures.h"
 #include "designer/app/slot_numbers.h"
@@ -44,10 +47,10 @@ void ZULController::afterEdit(bool changed, Refresh refresh) {
         if (_host && preset > 0 && preset < _host->countFn()) _host->presetIndex = preset;
     }
     refreshPanel();
-    if (_chain) _chain->update();
-    if (_top) _top->update();
+    if (_views->chainView()) _views->chainView()->update();
+    if (_views->topBar()) _views->topBar()->update();
     updateUndoActions();
-    layoutViews();
+    _views->layout();
     if (refresh & Refresh::Inspector) buildInspector();
 }
 
@@ -60,10 +63,10 @@ void ZULController::panelGesture(bool begin) {
     } else {
         _session->endGesture();
         if (_session->inGesture()) return;
-        if (_chain) _chain->update();  // a power lamp shows on the strip too
+        if (_views->chainView()) _views->chainView()->update();  // a power lamp shows on the strip too
     }
     updateUndoActions();
-    if (_top) _top->update();
+    if (_views->topBar()) _views->topBar()->update();
 }
 
 void ZULController::step(bool forward) {
@@ -73,7 +76,7 @@ void ZULController::step(bool forward) {
         refreshAll();
     }
     updateUndoActions();
-    if (_top) _top->update();
+    if (_views->topBar()) _views->topBar()->update();
 }
 
 void ZULController::scheduleAutosave() { _session->scheduleAutosave(); }
@@ -84,26 +87,23 @@ void ZULController::writeAutosave() { _session->writeAutosave(); }
 
 void ZULController::refreshPanel() {
     if (!_engine) return;
-    _panel->setDesign(_session->designPtr(), &_engine->params(), _host);
-    if (_pvPanel) {
-        _pvPanel->setDesign(_session->designPtr(), &_engine->params(), _host);
-        fitPluginPreview();
-    }
+    panel()->setDesign(_session->designPtr(), &_engine->params(), _host);
+    _previews->followEngine();
     int shown = _selected;
     if (_selected >= 0) {
         const int usable = app::usableFromRaw(design(), _selected);
         shown = usable >= 0 ? usable : zul::kNoSlot;
     }
-    _panel->setSelectedSlot(shown);
-    fitPreview();
+    panel()->setSelectedSlot(shown);
+    _views->fitPreview();
 }
 
 void ZULController::refreshAll() {
-    closeLift();
+    _closeUp->close();
     refreshPanel();
-    if (_chain) _chain->update();
-    if (_top) _top->update();
-    layoutViews();
+    if (_views->chainView()) _views->chainView()->update();
+    if (_views->topBar()) _views->topBar()->update();
+    _views->layout();
     buildInspector();
 }
 

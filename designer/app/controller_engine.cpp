@@ -13,6 +13,7 @@
 #include "core/engine/preset_table.h"
 #include "core/modules/factories.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/preset_keys.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
@@ -79,7 +80,7 @@ void ZULController::recallPreset(int row) {
     if (_host) _host->presetIndex = row;
     // No undo step, as for any recall; the design and the autosave follow.
     _session->valuesChanged();
-    if (_top) _top->update();
+    if (_views->topBar()) _views->topBar()->update();
 }
 
 bool ZULController::savePreset(const std::string& name) {
@@ -136,12 +137,12 @@ void ZULController::resetParamSlot(int slot, const std::string& name) {
 
 void ZULController::togglePlay() {
     flip(_player->playing);
-    if (_top) _top->update();
+    if (_views->topBar()) _views->topBar()->update();
 }
 
 void ZULController::toggleBypass() {
     flip(_player->bypass);
-    if (_top) _top->update();
+    if (_views->topBar()) _views->topBar()->update();
 }
 
 std::string ZULController::currentLoopName() const {
@@ -157,11 +158,11 @@ void ZULController::chooseLoop(std::size_t i) {
         scheduleAutosave();  // the autosave remembers what plays
     }
     _player->playing.exchange(true);
-    if (_top) _top->update();
+    if (_views->topBar()) _views->topBar()->update();
 }
 
 void ZULController::sourceMenu(zul::gfx::Rect buttonRect) {
-    auto* menu = new QMenu(_top);
+    auto* menu = new QMenu(_views->topBar());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (std::size_t i = 0; i < _player->loops.size(); ++i) {
         QAction* item = menu->addAction(QString::fromStdString("Demo: " + _player->loops[i].name));
@@ -174,7 +175,7 @@ void ZULController::sourceMenu(zul::gfx::Rect buttonRect) {
     connect(menu, &QMenu::aboutToHide, this,
             [this] { QMetaObject::invokeMethod(this, [this] { returnFocus(); }, Qt::QueuedConnection); });
     const QPoint at(static_cast<int>(buttonRect.x), static_cast<int>(buttonRect.y + buttonRect.h + 4));
-    menu->popup(_top ? _top->mapToGlobal(at) : at);
+    menu->popup(_views->topBar() ? _views->topBar()->mapToGlobal(at) : at);
 }
 
 void ZULController::loadAudio() {
@@ -193,5 +194,5 @@ void ZULController::loadAudio() {
     } else {
         dialogs().alert(_window, "Could not read this audio file.", "");
     }
-    if (_top) _top->update();
+    if (_views->topBar()) _views->topBar()->update();
 }

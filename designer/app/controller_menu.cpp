@@ -8,6 +8,7 @@
 #include <QMessageBox>
 
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 
 namespace {
 
@@ -71,10 +72,10 @@ void ZULController::buildMenu() {
     item(edit, QStringLiteral("Select All"), ctrl(Qt::Key_A), [] { editorCommand("selectAll"); });
 
     QMenu* view = bar->addMenu(QStringLiteral("View"));
-    item(view, QStringLiteral("Zoom In"), ctrl(Qt::Key_Equal), [this] { zoomInMenu(); });
-    item(view, QStringLiteral("Zoom Out"), ctrl(Qt::Key_Minus), [this] { zoomOutMenu(); });
-    item(view, QStringLiteral("Actual Size (as in the DAW)"), ctrl(Qt::Key_1), [this] { zoomActualMenu(); });
-    item(view, QStringLiteral("Fit to Window"), ctrl(Qt::Key_0), [this] { zoomFitMenu(); });
+    item(view, QStringLiteral("Zoom In"), ctrl(Qt::Key_Equal), [this] { _views->zoomIn(); });
+    item(view, QStringLiteral("Zoom Out"), ctrl(Qt::Key_Minus), [this] { _views->zoomOut(); });
+    item(view, QStringLiteral("Actual Size (as in the DAW)"), ctrl(Qt::Key_1), [this] { _views->zoomActual(); });
+    item(view, QStringLiteral("Fit to Window"), ctrl(Qt::Key_0), [this] { _views->zoomFit(); });
 
     QMenu* window = bar->addMenu(QStringLiteral("Window"));
     item(window, QStringLiteral("Minimize"), ctrl(Qt::Key_M), [] {
@@ -101,4 +102,3 @@ bool ZULController::performKeyEquivalent(const QKeySequence& keys) {
 
 void ZULController::exportMenu() { showInspectorPage(app::InspectorTab::Export); }
 
-void ZULController::templatesMenu() { showRecipes(true); }

@@ -1,15 +1,15 @@
-// Guides dragged out of the rulers, and the rulers' redraw.
+// Guides dragged out of the rulers.
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/ruler.h"
 
 void ZULController::rulerGuide(zul::GuideKind kind, double pos, bool done) {
     if (!done) {
-        _editor->setPendingGuide(kind, pos);
+        editor()->setPendingGuide(kind, pos);
         return;
     }
-    _editor->setPendingGuide(zul::GuideKind::None, 0);
-    const zul::gfx::Size base = _panel->baseSize();
+    editor()->setPendingGuide(zul::GuideKind::None, 0);
+    const zul::gfx::Size base = panel()->baseSize();
     const bool vertical = kind == zul::GuideKind::Vertical;
     if (!(pos >= 0) || kind == zul::GuideKind::None || pos > (vertical ? base.w : base.h)) return;
     change(
@@ -24,8 +24,3 @@ void ZULController::rulerGuide(zul::GuideKind kind, double pos, bool done) {
         Refresh::Inspector);
 }
 
-void ZULController::updateRulers() {
-    if (!_rulerH || _rulerH->isHidden()) return;
-    _rulerH->update();
-    _rulerV->update();
-}

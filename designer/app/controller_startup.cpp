@@ -12,11 +12,16 @@
 #include "core/engine/player/player.h"
 #include "core/face/slot_codes.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/closeup.h"
+#include "designer/app/preview_windows.h"
+#include "designer/app/main_views.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/automation_run.h"
 #include "designer/app/autosave_claim.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/echo_dialogs.h"
+#include "designer/app/element_library.h"
 #include "designer/app/export_front.h"
 #include "designer/app/install_folder.h"
 #include "designer/app/install_migration.h"
@@ -45,9 +50,14 @@ bool automationRun(const zul::Settings& settings) {
 
 ZULController::ZULController(app::Services services)
     : _services(services.completed()),
+      _previews(std::make_unique<app::PreviewWindows>(*this)),
+      _closeUp(std::make_unique<app::CloseUp>(*this)),
+      _views(std::make_unique<app::MainViews>(*this)),
       _session(makeSession()),
       _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
+      _arrangeCommands(std::make_unique<app::ArrangeCommands>(*this)),
       _arrangeTools(std::make_unique<app::ArrangeTools>(*this)),
+      _elementLibrary(std::make_unique<app::ElementLibrary>(*this)),
       _automation(std::make_unique<app::AutomationRun>(*this)) {
     // Nobody is at the screen of an automation run: a question it meets is
     // cancelled, said, and fails the run, instead of waiting for ever.
@@ -58,8 +68,7 @@ ZULController::ZULController(app::Services services)
 
 ZULController::~ZULController() {
     // The views go before the player and the engines they show.
-    closeModulePreview();
-    delete _pvWin.data();
+    _previews->closeAll();
     delete _window;
 }
 
@@ -167,17 +176,9 @@ void ZULController::tick() {
                         "hear the preview.");
     }
     _session->pollAutosave();
-    if (_lift) {
-        snapLift();
-        // The lifted module is gone (removed, or the chain replaced): nothing left to show.
-        if (!_liftImg) {
-            closeLift();
-        } else {
-            _lift->update();
-        }
-    }
-    if (_top) _top->update();
-    if (_chain) _chain->update();
+    _closeUp->follow();
+    if (_views->topBar()) _views->topBar()->update();
+    if (_views->chainView()) _views->chainView()->update();
 }
 
 float ZULController::slotGR(int slot) const {

@@ -14,6 +14,8 @@
 #include "core/document/design_io.h"
 #include "core/document/strings.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_commands.h"
+#include "designer/app/main_views.h"
 #include "designer/app/export_bundle.h"
 #include "designer/app/export_component.h"
 #include "designer/app/export_target.h"
@@ -137,7 +139,7 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
             case ClashChoice::Rename: {
                 const std::string newName = zul::trimBlanks(answer.name);
                 if (!newName.empty()) {
-                    _c.rename("name", newName);
+                    _c.arrangeCommands().rename("name", newName);
                     if (codeClash) _c.change([](Json& d) { d.erase("subtype"); }, Refresh::None);
                     pass(true, std::nullopt, clashAnswerUsed || stored);
                 }
@@ -182,7 +184,7 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
     });
     if (saved && zul::designText(design()) == *saved) _c.session().markSaved();
     _c.updateWindowTitle();
-    if (_c.topBar()) _c.topBar()->update();
+    if (_c.views().topBar()) _c.views().topBar()->update();
 
     // Saving to a folder over a bundle that is there already asks first.
     if (!install && !overwrite && !confirmReplaceInFolder(destination)) return;

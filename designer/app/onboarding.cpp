@@ -8,6 +8,7 @@
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/ruler.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/color.h"
@@ -122,7 +123,7 @@ void drawHint(Context& c, const Rect& r) {
 }  // namespace
 
 void ZULController::updateGuide() {
-    const bool wanted = !_overlay && !(_panel && _panel->arrangeMode()) && !settings().flag("zulHintsOff", false);
+    const bool wanted = !_overlay && !(panel() && panel()->arrangeMode()) && !settings().flag("zulHintsOff", false);
     if (!wanted) {
         if (_guide) {
             _guide->hide();
@@ -132,7 +133,7 @@ void ZULController::updateGuide() {
         return;
     }
     if (!_guide) {
-        auto* guide = new ZULPassView(_root);
+        auto* guide = new ZULPassView(_views->rootView());
         const QPointer<ZULController> self(this);
         guide->draw = [self](Context& ctx, Rect bounds) {
             if (self) self->drawGuide(ctx, bounds);
@@ -141,7 +142,7 @@ void ZULController::updateGuide() {
         guide->show();
     }
     _guide->raise();
-    _guide->setGeometry(_root->rect());
+    _guide->setGeometry(_views->rootView()->rect());
     _guide->update();
 }
 
@@ -201,14 +202,14 @@ void ZULController::updateHint() {
         return;
     }
     if (!_hint) {
-        auto* hint = new ZULPassView(_root);
+        auto* hint = new ZULPassView(_views->rootView());
         hint->draw = [](Context& ctx, Rect bounds) { drawHint(ctx, bounds); };
-        hint->stackUnder(_rulerH);  // directly above the preview
+        hint->stackUnder(_views->rulerH());  // directly above the preview
         hint->show();
         _hint = hint;
     }
-    const QRect S = _previewScroll->geometry();
-    const QRect P(_panel->mapTo(_root, QPoint(0, 0)), _panel->size());
+    const QRect S = _views->previewScroll()->geometry();
+    const QRect P(panel()->mapTo(_views->rootView(), QPoint(0, 0)), panel()->size());
     const int gapTop = P.y() - S.y(), gapBottom = (S.y() + S.height()) - (P.y() + P.height());
     if (gapTop >= 90 || gapTop >= gapBottom) {
         _hint->setGeometry(S.x(), S.y(), S.width(), std::max(gapTop, 70));

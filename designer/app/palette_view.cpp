@@ -15,6 +15,7 @@
 #include "core/document/style_tables.h"
 #include "core/document/usable_slots.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/preview_windows.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/color.h"
@@ -108,7 +109,7 @@ void ZULPaletteView::draw(Context& c) {
                        rgb(kMuted), 0);
     }
 
-    const std::string previewed = ctrl ? ctrl->openModulePreviewKey() : std::string();
+    const std::string previewed = ctrl ? ctrl->previews().openModuleKey() : std::string();
     const bool full = chainFull();
     for (const Card& card : cards_) {
         const zul::ModuleType* type = zul::findModuleType(card.key);
@@ -216,7 +217,7 @@ void ZULPaletteView::mouseReleaseEvent(QMouseEvent*) {
     // The press, not the release, decides: within 3 points of the eye opens the preview.
     const Rect eye = eyeRect(card.rect).inset(-3, -3);
     if (eye.contains(down_)) {
-        ctrl->showModulePreview(card.key);
+        ctrl->previews().showModule(card.key);
     } else {
         ctrl->addModule(card.key, -1);
     }

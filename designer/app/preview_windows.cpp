@@ -17,6 +17,8 @@
 #include "core/modules/factories.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
+#include "designer/app/preview_windows.h"
 #include "designer/app/palette_view.h"
 #include "designer/app/view_kit.h"
 #include "platform/bundle/file_ops.h"
@@ -33,17 +35,23 @@ int rounded(double v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
 
-void ZULController::showModulePreview(const std::string& key) {
+namespace app {
+
+PreviewWindows::PreviewWindows(ZULController& controller) : _c(controller) {}
+
+PreviewWindows::~PreviewWindows() = default;
+
+void PreviewWindows::showModule(const std::string& key) {
     const zul::ModuleType* type = zul::findModuleType(key);
     if (!type) return;
-    const bool same = openModulePreviewKey() == key;
-    closeModulePreview();
+    const bool same = openModuleKey() == key;
+    closeModule();
     if (same) return;
 
     // The user's design in every look key, with this one module in it.
-    auto preview = std::make_shared<Json>(app::deepMutable(design()));
-    (*preview)["slots"] = Json::array();
-    if (std::optional<Json> slot = app::makeSlot(*preview, key)) (*preview)["slots"].push_back(std::move(*slot));
+    auto preview = std::make_shared<zul::Json>(app::deepMutable(_c.design()));
+    (*preview)["slots"] = zul::Json::array();
+    if (std::optional<zul::Json> slot = app::makeSlot(*preview, key)) (*preview)["slots"].push_back(std::move(*slot));
     if (zul::dstr(*preview, "layout", "") == "DEVICE") (*preview)["layout"] = "RACK";
     (*preview)["name"] = type->name;
 
@@ -52,9 +60,9 @@ void ZULController::showModulePreview(const std::string& key) {
     engine->build(zul::chainFromDesign(*preview), zul::makeModule);
     auto host = std::make_shared<EngineHost>(engine);
 
-    auto* window = new ZULToolWindow(_window);
+    auto* window = new ZULToolWindow(_c.window());
     auto* panel = new ZULPanel(window);
-    panel->setSettings(_services.settings);
+    panel->setSettings(&_c.settings());
     panel->setGeometry(0, 0, 400, 200);
     panel->setEditMode(false);
     panel->setDesign(preview, &engine->params(), host);
@@ -63,7 +71,7 @@ void ZULController::showModulePreview(const std::string& key) {
         delete window;
         return;
     }
-    const QRect area = screenArea(_window);
+    const QRect area = screenArea(_c.window());
     const double scale = std::min({(area.width() - 80) / base.w, (area.height() - 120) / base.h, 1.0});
     panel->setUiScale(scale);
     panel->setGeometry(0, 0, rounded(base.w * panel->uiScale()), rounded(base.h * panel->uiScale()));
@@ -71,11 +79,11 @@ void ZULController::showModulePreview(const std::string& key) {
     window->setWindowTitle(QString::fromStdString(type->name) + QStringLiteral(" \u2014 how it looks in your plugin (") +
                            QString::number(std::lround(panel->uiScale() * 100)) + QStringLiteral("%)"));
 
-    _modPreviewHost = host;
-    _modPreviewEngine = engine;
-    _modPreviewWin = window;
-    _modPreviewKey = key;
-    const QPointer<ZULController> self(this);
+    _moduleHost = host;
+    _moduleEngine = engine;
+    _moduleWin = window;
+    _moduleKey = key;
+    const QPointer<PreviewWindows> self(this);
     const QPointer<QWidget> asking(window);
     window->onClose = [self, asking] {
         // Cleared after the window has finished closing, and only for the
@@ -83,12 +91,12 @@ void ZULController::showModulePreview(const std::string& key) {
         QMetaObject::invokeMethod(
             self.data(),
             [self, asking] {
-                if (self && self->_modPreviewWin && self->_modPreviewWin == asking) self->closeModulePreview();
+                if (self && self->_moduleWin && self->_moduleWin == asking) self->closeModule();
             },
             Qt::QueuedConnection);
     };
 
-    const std::string png = settings().text("zulModPreviewPng", zul::Settings::Scope::CommandLine);
+    const std::string png = _c.settings().text("zulModPreviewPng", zul::Settings::Scope::CommandLine);
     if (!png.empty()) {
         // Encoded whole first: the file is replaced only once every byte is on disk.
         QByteArray bytes;
@@ -102,71 +110,93 @@ void ZULController::showModulePreview(const std::string& key) {
     window->show();
     window->raise();
     window->activateWindow();
-    if (_palette) _palette->update();
+    if (_c.views().paletteView()) _c.views().paletteView()->update();
 }
 
-std::string ZULController::openModulePreviewKey() const {
-    return _modPreviewWin && _modPreviewWin->isVisible() ? _modPreviewKey : std::string();
+std::string PreviewWindows::openModuleKey() const {
+    return _moduleWin && _moduleWin->isVisible() ? _moduleKey : std::string();
 }
 
-void ZULController::closeModulePreview() {
-    if (_modPreviewWin) {
-        if (auto* window = dynamic_cast<ZULToolWindow*>(_modPreviewWin.data())) window->onClose = nullptr;
-        _modPreviewWin->hide();
-        _modPreviewWin->deleteLater();
+QWidget* PreviewWindows::moduleWindow() const { return _moduleWin; }
+
+void PreviewWindows::closeModule() {
+    if (_moduleWin) {
+        if (auto* window = dynamic_cast<ZULToolWindow*>(_moduleWin.data())) window->onClose = nullptr;
+        _moduleWin->hide();
+        _moduleWin->deleteLater();
     }
-    _modPreviewWin = nullptr;
-    _modPreviewHost.reset();
-    _modPreviewEngine.reset();
-    _modPreviewKey.clear();
-    if (_palette) _palette->update();
+    _moduleWin = nullptr;
+    _moduleHost.reset();
+    _moduleEngine.reset();
+    _moduleKey.clear();
+    if (_c.views().paletteView()) _c.views().paletteView()->update();
 }
 
-void ZULController::showPluginPreview() {
-    if (!_engine) return;
-    if (!_pvWin) {
-        auto* window = new ZULToolWindow(_window);
+void PreviewWindows::showPlugin() {
+    if (!_c.engine()) return;
+    if (!_pluginWin) {
+        auto* window = new ZULToolWindow(_c.window());
         window->setAutoFillBackground(true);
         QPalette pal = window->palette();
         pal.setColor(QPalette::Window, QColor(30, 30, 32));
         window->setPalette(pal);
         window->resize(900, 500);
         auto* panel = new ZULPanel(window);
-        panel->setSettings(_services.settings);
+        panel->setSettings(&_c.settings());
         panel->setGeometry(0, 0, 900, 400);
         panel->setEditMode(false);
-        const QPointer<ZULController> self(this);
+        const QPointer<PreviewWindows> self(this);
         panel->onResize = [self](zul::gfx::Size) {
-            if (self) self->fitPluginPreview();
+            if (self) self->fitPlugin();
         };
-        panel->setDesign(_session->designPtr(), &_engine->params(), _host);
-        _pvWin = window;
-        _pvPanel = panel;
+        panel->setDesign(_c.session().designPtr(), &_c.engine()->params(), _c.host());
+        _pluginWin = window;
+        _pluginPanel = panel;
     }
-    double scale = zul::dnum(design(), "scale", 1);
+    double scale = zul::dnum(_c.design(), "scale", 1);
     if (!std::isfinite(scale)) scale = 1;
-    _pvPanel->setUiScale(std::clamp(scale, 0.6, 2.0));
-    fitPluginPreview();
-    _pvWin->move(screenArea(_window).center() - _pvWin->rect().center());
-    _pvWin->show();
-    _pvWin->raise();
-    _pvWin->activateWindow();
-    if (_top) _top->update();
+    _pluginPanel->setUiScale(std::clamp(scale, 0.6, 2.0));
+    fitPlugin();
+    _pluginWin->move(screenArea(_c.window()).center() - _pluginWin->rect().center());
+    _pluginWin->show();
+    _pluginWin->raise();
+    _pluginWin->activateWindow();
+    if (_c.views().topBar()) _c.views().topBar()->update();
 }
 
-void ZULController::fitPluginPreview() {
-    if (!_pvWin || !_pvPanel) return;
-    const zul::gfx::Size base = _pvPanel->baseSize();
+void PreviewWindows::fitPlugin() {
+    if (!_pluginWin || !_pluginPanel) return;
+    const zul::gfx::Size base = _pluginPanel->baseSize();
     if (base.w < 10) return;
-    const QRect area = screenArea(_pvWin);
+    const QRect area = screenArea(_pluginWin);
     const double fit = std::min((area.width() - 40) / base.w, (area.height() - 120) / base.h);
-    if (_pvPanel->uiScale() > fit) _pvPanel->setUiScale(std::max(fit, 0.3));
-    _pvWin->setWindowTitle(QString::fromStdString(zul::dstr(design(), "brand", "KORVANDE")) + QStringLiteral(" \u2014 ") +
-                           QString::fromStdString(zul::dstr(design(), "name", "MY EFFECT")));
-    const QSize size(rounded(base.w * _pvPanel->uiScale()), rounded(base.h * _pvPanel->uiScale()));
-    _pvWin->setFixedSize(size);  // the top-left corner stays
-    _pvPanel->setGeometry(0, 0, size.width(), size.height());
-    _pvWin->update();
+    if (_pluginPanel->uiScale() > fit) _pluginPanel->setUiScale(std::max(fit, 0.3));
+    const zul::Json& design = _c.design();
+    _pluginWin->setWindowTitle(QString::fromStdString(zul::dstr(design, "brand", "KORVANDE")) + QStringLiteral(" \u2014 ") +
+                               QString::fromStdString(zul::dstr(design, "name", "MY EFFECT")));
+    const QSize size(rounded(base.w * _pluginPanel->uiScale()), rounded(base.h * _pluginPanel->uiScale()));
+    _pluginWin->setFixedSize(size);  // the top-left corner stays
+    _pluginPanel->setGeometry(0, 0, size.width(), size.height());
+    _pluginWin->update();
 }
 
-bool ZULController::pluginPreviewVisible() const { return _pvWin && _pvWin->isVisible(); }
+void PreviewWindows::hidePlugin() {
+    if (_pluginWin) _pluginWin->hide();
+}
+
+bool PreviewWindows::pluginVisible() const { return _pluginWin && _pluginWin->isVisible(); }
+QWidget* PreviewWindows::pluginWindow() const { return _pluginWin; }
+ZULPanel* PreviewWindows::pluginPanel() const { return _pluginPanel; }
+
+void PreviewWindows::followEngine() {
+    if (!_pluginPanel) return;
+    _pluginPanel->setDesign(_c.session().designPtr(), &_c.engine()->params(), _c.host());
+    fitPlugin();
+}
+
+void PreviewWindows::closeAll() {
+    closeModule();
+    delete _pluginWin.data();
+}
+
+}  // namespace app

@@ -8,6 +8,8 @@
 #include "core/document/skins.h"
 #include "core/document/style_tables.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/closeup.h"
+#include "designer/app/main_views.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/recipes.h"
 #include "designer/app/start_screens.h"
@@ -204,11 +206,11 @@ void ZULController::showRecipes(bool show) {
         _overlay->deleteLater();
     }
     _overlay = nullptr;
-    closeLift();
+    _closeUp->close();
     if (show) {
         auto state = std::make_shared<ScreenState>();
-        auto* view = new ZULDrawView(_root);
-        view->setGeometry(_root->rect());
+        auto* view = new ZULDrawView(_views->rootView());
+        view->setGeometry(_views->rootView()->rect());
         view->draw = [state](Context& ctx, Rect bounds) { drawGallery(ctx, *state, bounds); };
         const QPointer<ZULController> self(this);
         view->click = [self, state](Point p, QMouseEvent*) {
@@ -274,8 +276,8 @@ void ZULController::showFormats() {
     _overlay = nullptr;
     const bool hasSlots = !zul::darr(design(), "slots").empty();
     auto state = std::make_shared<ScreenState>();
-    auto* view = new ZULDrawView(_root);
-    view->setGeometry(_root->rect());
+    auto* view = new ZULDrawView(_views->rootView());
+    view->setGeometry(_views->rootView()->rect());
     view->draw = [state, hasSlots](Context& ctx, Rect bounds) { drawFormats(ctx, *state, bounds, hasSlots); };
     const QPointer<ZULController> self(this);
     view->click = [self, state, hasSlots](Point p, QMouseEvent*) {

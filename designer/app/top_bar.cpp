@@ -11,6 +11,8 @@
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/preview_windows.h"
+#include "designer/app/main_views.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/segmented.h"
 #include "designer/app/view_kit.h"
@@ -147,7 +149,7 @@ void ZULController::drawTop(zul::gfx::Context& c, Rect bounds) {
     x = button(playTitle[playing ? 1 : 0], TopButton::Play, false, playing, x, widths[0], 50, true) + gap;
     x = button("\xE2\x99\xAA " + loop + " \xE2\x96\xBE", TopButton::Source, false, false, x, widths[1], 50, true) + gap;
     x = button(abTitle[bypassed ? 1 : 0], TopButton::AB, false, !bypassed, x, widths[2], 50, true) + gap;
-    x = button(previewTitle[0], TopButton::Preview, false, pluginPreviewVisible(), x, widths[3], 50, true) + gap;
+    x = button(previewTitle[0], TopButton::Preview, false, _previews->pluginVisible(), x, widths[3], 50, true) + gap;
     const double hintsRight =
         button(hintsTitle[hintsOff ? 1 : 0], TopButton::Hints, false, !hintsOff, x, widths[4], 50, true);
 
@@ -155,7 +157,7 @@ void ZULController::drawTop(zul::gfx::Context& c, Rect bounds) {
     // room for them before the export button (from a window about 1500 wide),
     // else at the left of the status strip, where this platform's windows
     // have no title-bar controls.
-    const bool arranging = _panel && _panel->arrangeMode();
+    const bool arranging = panel() && panel()->arrangeMode();
     struct Extra {
         const char* title;
         TopButton type;
@@ -205,19 +207,19 @@ void ZULController::topClick(Point p) {
         case TopButton::Source: sourceMenu(hit->rect); break;
         case TopButton::AB: toggleBypass(); break;
         case TopButton::Export: showInspectorPage(app::InspectorTab::Export); break;
-        case TopButton::Arrange: setArrange(!(_panel && _panel->arrangeMode())); break;
+        case TopButton::Arrange: setArrange(!(panel() && panel()->arrangeMode())); break;
         case TopButton::Preview:
             // The button shows whether the preview window is open, and toggles it.
-            if (pluginPreviewVisible() && _pvWin) {
-                _pvWin->hide();
-                if (_top) _top->update();
+            if (_previews->pluginVisible()) {
+                _previews->hidePlugin();
+                if (_views->topBar()) _views->topBar()->update();
             } else {
-                showPluginPreview();
+                _previews->showPlugin();
             }
             break;
         case TopButton::Hints:
             settings().setFlag("zulHintsOff", !settings().flag("zulHintsOff", false));
-            if (_top) _top->update();
+            if (_views->topBar()) _views->topBar()->update();
             updateGuide();
             break;
         default: break;

@@ -5,33 +5,36 @@
 #include <QPointer>
 
 #include "designer/app/ZULController.h"
+#include "designer/app/element_library.h"
 #include "designer/arrange/apply_element_rules.h"
 
-void ZULController::applyElement(const std::string& category, const std::string& name, const Json& target) {
-    const Json targets = app::element::targetList(target, selection(), picked());
+void app::ElementLibrary::apply(const std::string& category, const std::string& name, const Json& target) {
+    const Json targets = app::element::targetList(target, _c.selection(), _c.picked());
     if (category == "PICTURE") {
         if (target.is_null()) {
-            applyPicture(name, targets);
+            _c.applyPicture(name, targets);
             return;
         }
         // Only a drop names a target: the picture actions open dialogs, which
         // must not run inside the drop event, so they run once it has ended.
-        const QPointer<ZULController> self(this);
+        const QPointer<ZULController> self(&_c);
         QMetaObject::invokeMethod(
-            this,
+            &_c,
             [self, name, targets] {
                 if (self) self->applyPicture(name, targets);
             },
             Qt::QueuedConnection);
         return;
     }
-    const app::element::Fit fit = app::element::fitTargets(design(), category, name, targets);
-    if (fit.beep) dialogs().beep();
+    const app::element::Fit fit = app::element::fitTargets(_c.design(), category, name, targets);
+    if (fit.beep) _c.dialogs().beep();
     // Nothing the modules offer: the design, its undo history and its saved state stay as they are.
     if (fit.refused) return;
-    change([&](Json& design) { app::element::writeElement(design, category, name, fit.targets); }, Refresh::Inspector);
+    _c.change([&](Json& design) { app::element::writeElement(design, category, name, fit.targets); },
+              app::Refresh::Inspector);
 }
 
-void ZULController::setPlateColor(int color, int slot, bool all) {
-    change([&](Json& design) { app::element::writePlateColor(design, color, slot, all); }, Refresh::Inspector);
+void app::ElementLibrary::setPlateColor(int color, int slot, bool all) {
+    _c.change([&](Json& design) { app::element::writePlateColor(design, color, slot, all); },
+              app::Refresh::Inspector);
 }

@@ -6,29 +6,34 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/closeup.h"
+#include "designer/app/arrange_commands.h"
+#include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/segmented.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
 #include "designer/arrange/arrange_picks.h"
 
+using app::Refresh;
+
 void ZULController::setArrange(bool on) {
-    closeLift();
+    _closeUp->close();
     applyGridPrefs();
-    _panel->setArrangeMode(on);
-    _editor->setImageEditSlot(zul::kNoSlot);  // any picture placing stops
-    layoutViews();
+    panel()->setArrangeMode(on);
+    editor()->setImageEditSlot(zul::kNoSlot);  // any picture placing stops
+    _views->layout();
     setPicked(nullptr);
     setSelection(Json::array());
-    if (_tabs) _tabs->setVisible(true);
-    if (_top) _top->update();
+    if (_views->tabs()) _views->tabs()->setVisible(true);
+    if (_views->topBar()) _views->topBar()->update();
     updateGuide();  // the onboarding guide stays away in arrange mode
     buildInspector();
 }
 
 void ZULController::pickElement(const Json& pick) {
     const app::PickRef p = app::readPick(pick);
-    if (_editor->imageEditSlot() != p.slot) _editor->setImageEditSlot(zul::kNoSlot);
+    if (editor()->imageEditSlot() != p.slot) editor()->setImageEditSlot(zul::kNoSlot);
     setPicked(pick.is_object() ? pick : Json());
     const bool alone = p.type == "module" || p.type == "panel" || p.type == "headerbar" || p.type == "io";
     setSelection(pick.is_object() && !alone ? Json::array({pick}) : Json::array());
@@ -40,46 +45,46 @@ void ZULController::pickElement(const Json& pick) {
         } else {
             _selected = p.slot;
         }
-        if (_chain) _chain->update();
+        if (_views->chainView()) _views->chainView()->update();
     }
     buildInspector();
 }
 
-std::string ZULController::pickName(const Json& pick) const {
-    return app::pickLabel(design(), pick);
+std::string app::ArrangeCommands::pickName(const Json& pick) const {
+    return app::pickLabel(_c.design(), pick);
 }
 
-bool ZULController::isVisible(const Json& pick) const {
-    return app::pickShown(design(), pick);
+bool app::ArrangeCommands::isVisible(const Json& pick) const {
+    return app::pickShown(_c.design(), pick);
 }
 
-void ZULController::setVisible(const Json& pick, bool on) {
+void app::ArrangeCommands::setVisible(const Json& pick, bool on) {
     const app::PickRef p = app::readPick(pick);
     if (!on && p.type == "control") {
         // The control leaves the panel at its default; the edit harvests that value.
-        const int raw = app::rawFromUsable(design(), p.slot);
-        if (raw >= 0) resetParamSlot(raw, p.key);
+        const int raw = app::rawFromUsable(_c.design(), p.slot);
+        if (raw >= 0) _c.resetParamSlot(raw, p.key);
     }
-    change([&](Json& d) { app::showPick(d, pick, on); }, Refresh::None);
+    _c.change([&](Json& d) { app::showPick(d, pick, on); }, Refresh::None);
     if (!on) {
-        if (picked() == pick)
-            setPicked(p.slot < 0 || p.type == "text" ? zul::ui::pickOf("panel") : zul::ui::slotPick("module", p.slot));
+        if (_c.picked() == pick)
+            _c.setPicked(p.slot < 0 || p.type == "text" ? zul::ui::pickOf("panel") : zul::ui::slotPick("module", p.slot));
         // What is no longer shown leaves the selection, so that nudges and the
         // alignment tools stop moving it.
-        Json kept = selection();
+        Json kept = _c.selection();
         kept.erase(std::remove(kept.begin(), kept.end(), pick), kept.end());
-        setSelection(std::move(kept));
+        _c.setSelection(std::move(kept));
     }
-    buildInspector();
+    _c.buildInspector();
 }
 
-void ZULController::rename(const std::string& path, const std::string& text) {
+void app::ArrangeCommands::rename(const std::string& path, const std::string& text) {
     if (path == "brand") return setBrand(text);
-    change([&](Json& d) { app::renameAt(d, path, text); },
-           refreshIf(app::renameNeedsEngine(path), Refresh::Rebuild) | Refresh::Inspector);
+    _c.change([&](Json& d) { app::renameAt(d, path, text); },
+              refreshIf(app::renameNeedsEngine(path), Refresh::Rebuild) | Refresh::Inspector);
 }
 
-void ZULController::setBrand(const std::string& text) {
+void app::ArrangeCommands::setBrand(const std::string& text) {
     // Stored as typed: its readers (top bar, maker code, name-clash check) take it as it is.
-    change([&](Json& d) { d["brand"] = text; }, Refresh::Inspector);
+    _c.change([&](Json& d) { d["brand"] = text; }, Refresh::Inspector);
 }

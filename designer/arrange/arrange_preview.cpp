@@ -7,18 +7,19 @@
 #include "core/engine/engine_host.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/arrange/arrange_layout.h"
 
-void ZULController::autoLayout(const std::string& style, Json& design) {
+void app::ArrangeCommands::autoLayout(const std::string& style, Json& design) {
     app::autoLayoutDesign(style, design);
 }
 
-std::optional<zul::gfx::Image> ZULController::previewOf(const Json& design, zul::gfx::Size maxSize) {
-    if (!_engine) return std::nullopt;
+std::optional<zul::gfx::Image> app::ArrangeCommands::previewOf(const Json& design, zul::gfx::Size maxSize) {
+    if (!_c.engine()) return std::nullopt;
     ZULPanel panel;  // never shown; discarded with this call
     panel.resize(400, 200);
     panel.setEditMode(false);
-    panel.setDesign(std::make_shared<const Json>(design), &_engine->params(), _host);
+    panel.setDesign(std::make_shared<const Json>(design), &_c.engine()->params(), _c.host());
     const zul::gfx::Size base = panel.baseSize();
     const zul::gfx::Size size = app::previewPixels(base, maxSize);
     if (size.w < 1 || size.h < 1) return std::nullopt;

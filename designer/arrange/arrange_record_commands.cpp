@@ -4,41 +4,44 @@
 
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/arrange/arrange_picks.h"
+
+using app::Refresh;
 #include "designer/arrange/arrange_records.h"
 
-ZULController::Json ZULController::arrFor(int slot, const std::string& key) const {
-    return app::arrangeRecord(design(), slot, key);
+zul::Json app::ArrangeCommands::arrFor(int slot, const std::string& key) const {
+    return app::arrangeRecord(_c.design(), slot, key);
 }
 
-void ZULController::setArr(int slot, const std::string& key, const std::string& field, const std::string& text,
+void app::ArrangeCommands::setArr(int slot, const std::string& key, const std::string& field, const std::string& text,
                            double mul) {
     const app::TypedField typed = app::typedField(text, mul);
     if (typed.refused) return;  // "nan", "inf" or "1e999": nothing is stored
-    change([&](Json& d) { app::setRecordField(d, slot, key, field, typed.value); }, Refresh::Inspector);
+    _c.change([&](Json& d) { app::setRecordField(d, slot, key, field, typed.value); }, Refresh::Inspector);
 }
 
-void ZULController::arrange(int slot, const std::string& key, const Json& value) {
-    change([&](Json& d) { app::placeRecord(d, slot, key, value); },
-           refreshIf(_panel->arrangeMode(), Refresh::Inspector));
+void app::ArrangeCommands::arrange(int slot, const std::string& key, const Json& value) {
+    _c.change([&](Json& d) { app::placeRecord(d, slot, key, value); },
+             refreshIf(_c.panel()->arrangeMode(), Refresh::Inspector));
 }
 
-void ZULController::applyDeltas(const Json& deltas) {
+void app::ArrangeCommands::applyDeltas(const Json& deltas) {
     if (!deltas.is_array()) return;
-    change(
+    _c.change(
         [&](Json& d) {
             for (const Json& delta : deltas) app::applyDelta(d, delta);
         },
         Refresh::Inspector);
 }
 
-void ZULController::presetSize(double scale, const Json& picks) {
+void app::ArrangeCommands::presetSize(double scale, const Json& picks) {
     if (!std::isfinite(scale) || !picks.is_array()) return;
     Json deltas = Json::array();
     for (const Json& pick : picks) {
         if (app::readPick(pick).type == "masterlamp") {
-            change([&](Json& d) { d["stripLampScale"] = app::clampField("stripLampScale", scale); },
-                   Refresh::Inspector);
+            _c.change([&](Json& d) { d["stripLampScale"] = app::clampField("stripLampScale", scale); },
+                     Refresh::Inspector);
             continue;
         }
         deltas.push_back({{"pick", pick}, {"dx", 0}, {"dy", 0}, {"f", 1}, {"setS", scale}});
@@ -46,6 +49,6 @@ void ZULController::presetSize(double scale, const Json& picks) {
     if (!deltas.empty()) applyDeltas(deltas);
 }
 
-int ZULController::sizePresetOf(const Json& pick) const {
-    return app::sizeStepOf(design(), pick);
+int app::ArrangeCommands::sizePresetOf(const Json& pick) const {
+    return app::sizeStepOf(_c.design(), pick);
 }

@@ -9,6 +9,7 @@
 
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/arrange/arrange_align.h"
 #include "designer/arrange/arrange_picks.h"
@@ -89,7 +90,7 @@ void ArrangeTools::alignSelection(const std::string& op) {
         if (op == "sameH" && readPick(picks[i]).type == "meter") delta["fh"] = moves[i].f;
         deltas.push_back(std::move(delta));
     }
-    if (!deltas.empty()) _c.applyDeltas(deltas);
+    if (!deltas.empty()) _c.arrangeCommands().applyDeltas(deltas);
 }
 
 void ArrangeTools::makeRoomFor(const Json& picks) {
@@ -102,7 +103,7 @@ void ArrangeTools::makeRoomFor(const Json& picks) {
     std::vector<Json> candidates;
     std::vector<RoomCandidate> places;
     for (const Json& pick : _c.editor()->allPicks()) {
-        if (!makesRoom(readPick(pick).type) || holds(picks, pick) || !_c.isVisible(pick)) continue;
+        if (!makesRoom(readPick(pick).type) || holds(picks, pick) || !_c.arrangeCommands().isVisible(pick)) continue;
         candidates.push_back(pick);
         places.push_back({_c.editor()->spacingRectForPick(pick), _c.editor()->containerRectForPick(pick)});
     }
@@ -113,7 +114,7 @@ void ArrangeTools::makeRoomFor(const Json& picks) {
         Json delta = arrangeDelta(candidates[i], *offsets[i]);
         if (!delta.is_null()) deltas.push_back(std::move(delta));
     }
-    if (!deltas.empty()) _c.applyDeltas(deltas);
+    if (!deltas.empty()) _c.arrangeCommands().applyDeltas(deltas);
 }
 
 int ArrangeTools::fixOverlaps(bool apply) {
@@ -159,7 +160,7 @@ int ArrangeTools::fixOverlaps(bool apply) {
             if (!delta.is_null()) deltas.push_back(std::move(delta));
         }
     }
-    if (apply && !deltas.empty()) _c.applyDeltas(deltas);
+    if (apply && !deltas.empty()) _c.arrangeCommands().applyDeltas(deltas);
     return count;
 }
 
@@ -178,7 +179,7 @@ void ArrangeTools::centerInContainer(bool horizontal) {
         Json delta = arrangeDelta(pick, d);
         if (!delta.is_null()) deltas.push_back(std::move(delta));
     }
-    if (!deltas.empty()) _c.applyDeltas(deltas);
+    if (!deltas.empty()) _c.arrangeCommands().applyDeltas(deltas);
 }
 
 }  // namespace app

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "designer/app/ZULController.h"
+#include "designer/app/element_library.h"
+#include "designer/app/main_views.h"
 #include "designer/app/view_kit.h"
 #include "designer/arrange/element_catalog.h"
 #include "designer/arrange/element_library_rules.h"
@@ -44,38 +46,41 @@ QLabel* label(QWidget* doc, const std::string& text, const QFont& font, int colo
 
 }  // namespace
 
-void ZULController::setArrTab(ArrangeTab tab) {
-    _arrTab = tab;
-    buildInspector();
+namespace app {
+
+void ElementLibrary::setTab(Tab tab) {
+    _tab = tab;
+    _c.buildInspector();
 }
 
-std::string ZULController::elementTargetText() const {
-    return app::element::targetText(design(), _libCat.empty() ? "KNOB" : _libCat, selection(), picked());
+std::string ElementLibrary::targetText() const {
+    return element::targetText(_c.design(), _category.empty() ? "KNOB" : _category, _c.selection(), _c.picked());
 }
 
-double ZULController::buildElementLibraryAt(double y, double x, double width) {
-    return _inspDoc ? buildElementLibraryIn(_inspDoc, y, x, width) : y;
+double ElementLibrary::buildAt(double y, double x, double width) {
+    QWidget* doc = _c.views().inspectorDoc();
+    return doc ? buildIn(doc, y, x, width) : y;
 }
 
-double ZULController::buildElementLibraryIn(QWidget* doc, double y, double x, double w) {
-    const Json* slot = app::element::activeSlot(design(), selection(), picked());
+double ElementLibrary::buildIn(QWidget* doc, double y, double x, double w) {
+    const Json* slot = app::element::activeSlot(_c.design(), _c.selection(), _c.picked());
     const std::vector<app::ElementCategory> catalog = app::elementCatalog();
     // Only an unattended run may pin the category (a value left in the settings never does).
-    const std::string only = settings().text("zulLibOnly", zul::Settings::Scope::CommandLine);
-    if (!only.empty()) _libCat = only;
-    if (_libCat.empty()) _libCat = "KNOB";
+    const std::string only = _c.settings().text("zulLibOnly", zul::Settings::Scope::CommandLine);
+    if (!only.empty()) _category = only;
+    if (_category.empty()) _category = "KNOB";
     // The words follow the category shown, since the categories reach differently far.
-    const std::string target = elementTargetText();
+    const std::string target = targetText();
     QLabel* header =
         label(doc, "Click a tile \u2192 applies to: " + target + ".\nOr drag a tile onto any element of the panel.",
               qfont(app::sysFont(10.5), 0), 0x8E897F);
     header->setWordWrap(true);
     place(header, x, y, w, 30);
     const double c = std::floor((w - 8) / 3), step = c + 4;
-    const QPointer<ZULController> self(this);
+    const QPointer<ZULController> self(&_c);
     for (std::size_t i = 0; i < catalog.size(); ++i) {
         const std::string cat = catalog[i].cat;
-        const bool active = _libCat == cat;
+        const bool active = _category == cat;
         auto* chip = new QPushButton(QString::fromStdString(app::element::chipName(catalog[i])), doc);
         chip->setFont(qfont(app::uiFont("AvenirNext-DemiBold", 9.5), 0.8));
         chip->setFocusPolicy(Qt::NoFocus);
@@ -83,13 +88,13 @@ double ZULController::buildElementLibraryIn(QWidget* doc, double y, double x, do
             QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; "
                            "padding: 0; }")
                 .arg(active ? hex(0x4FD1FF) : QStringLiteral("palette(button)"), hex(active ? 0x0B0D10 : 0xEAE4D8)));
-        act([self, cat](QObject*) {
+        _c.act([self, cat](QObject*) {
             if (!self) return;
-            self->setLibCategory(cat);
+            self->elementLibrary().setCategory(cat);
             self->buildInspector();
         });
-        const std::weak_ptr<ZULAction> action = _actions.back();
-        connect(chip, &QPushButton::clicked, chip, [action, chip] {
+        const std::weak_ptr<ZULAction> action = _c.lastAction();
+        QObject::connect(chip, &QPushButton::clicked, chip, [action, chip] {
             if (const std::shared_ptr<ZULAction> a = action.lock()) a->fire(chip);
         });
         place(chip, x + double(i % 3) * step, y + 36 + double(i / 3) * 30, c, 26);
@@ -97,7 +102,7 @@ double ZULController::buildElementLibraryIn(QWidget* doc, double y, double x, do
     y += 36 + double((catalog.size() + 2) / 3) * 30 + 10;
 
     for (const app::ElementCategory& entry : catalog) {
-        if (entry.cat != _libCat) continue;
+        if (entry.cat != _category) continue;
         QLabel* section = label(doc, entry.title + "   " + std::to_string(entry.items.size()),
                                 qfont(app::uiFont("AvenirNext-DemiBold", 10.5), 1.6), 0xF0B04A);
         place(section, x, y + 2, w, 18);
@@ -108,13 +113,13 @@ double ZULController::buildElementLibraryIn(QWidget* doc, double y, double x, do
             tile->setCat(entry.cat);
             tile->setName(item);
             tile->setImage(app::elementPreview(entry.cat, item));
-            tile->setActive(app::element::isActive(design(), entry.cat, item, slot));
+            tile->setActive(app::element::isActive(_c.design(), entry.cat, item, slot));
             // WHOLE PANEL reaches the panel whatever is picked.
             const std::string reach = item == "WHOLE PANEL" ? std::string("the whole panel") : target;
             tile->setToolTip(
                 QString::fromStdString(item + " \u2014 click: apply to " + reach + ", or drag onto an element"));
             tile->setOnClick([self](const std::string& cat, const std::string& name) {
-                if (self) self->applyElement(cat, name, Json());
+                if (self) self->elementLibrary().apply(cat, name, Json());
             });
             place(tile, x + double(j % 3) * step, y + double(j / 3) * 86, c, 82);
         }
@@ -123,3 +128,5 @@ double ZULController::buildElementLibraryIn(QWidget* doc, double y, double x, do
     }
     return y;
 }
+
+}  // namespace app

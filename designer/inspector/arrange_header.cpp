@@ -8,8 +8,10 @@
 #include <cstdio>
 
 #include "core/document/catalogue.h"
+#include "designer/app/element_library.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
@@ -56,19 +58,19 @@ void zoomRow(RowKit& k) {
     const QPointer<ZULController> self = k.self;
     k.smallLabel("Zoom", 18, 44, kMuted);
     k.buttonRow("\u2212", 66, 34, [self](QPushButton*) {
-        if (self) self->zoomStep(0.8);
+        if (self) self->views().zoomStep(0.8);
     })->setGeometry(frameAt(66, k.y - 2, 34, 26));
     const double scale = k.ctrl.panel() ? k.ctrl.panel()->uiScale() : 1;
     QLabel* label = k.label(std::to_string(std::lround(scale * 100)) + "%", frameAt(104, k.y + 3, 56, 18),
                             toQt(uiFont("AvenirNext-DemiBold", 12)), kText);
     label->setAlignment(Qt::AlignCenter);
     // Held weakly: the label goes with the next rebuild, the zoom commands stay.
-    k.ctrl.setZoomLabel(label);
+    k.ctrl.views().setZoomLabel(label);
     k.buttonRow("+", 164, 34, [self](QPushButton*) {
-        if (self) self->zoomStep(1.25);
+        if (self) self->views().zoomStep(1.25);
     })->setGeometry(frameAt(164, k.y - 2, 34, 26));
     k.buttonRow("Fit", 206, 56, [self](QPushButton*) {
-        if (self) self->zoomFitMenu();
+        if (self) self->views().zoomFit();
     })->setGeometry(frameAt(206, k.y - 2, 56, 26));
     // "pinch / Ctrl-scroll" runs past the column's edge at 268; the key alone
     // fits (the zoom bar's tool tip names the pinch too).
@@ -200,14 +202,14 @@ void arrangeColumn(RowKit& k) {
     overlapRow(k);
     guidesRow(k);
     separator(k);
-    using ArrangeTab = ZULController::ArrangeTab;
-    k.segmentedRow(nullptr, {"GUI ELEMENTS", "SELECTED ELEMENT"}, c.arrTab() == ArrangeTab::Library ? 0 : 1,
+    using Tab = app::ElementLibrary::Tab;
+    k.segmentedRow(nullptr, {"GUI ELEMENTS", "SELECTED ELEMENT"}, c.elementLibrary().tab() == Tab::Library ? 0 : 1,
                    [self](int segment) {
-                       if (self) self->setArrTab(segment == 0 ? ArrangeTab::Library : ArrangeTab::Selected);
+                       if (self) self->elementLibrary().setTab(segment == 0 ? Tab::Library : Tab::Selected);
                    });
 
-    if (c.arrTab() == ArrangeTab::Library) {
-        k.y = c.buildElementLibraryAt(k.y, RowKit::kLeft, RowKit::kWidth);
+    if (c.elementLibrary().tab() == Tab::Library) {
+        k.y = c.elementLibrary().buildAt(k.y, RowKit::kLeft, RowKit::kWidth);
         return;
     }
     if (c.selection().size() >= 2) {

@@ -15,6 +15,7 @@
 #include "core/document/design_limits.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/pictures.h"
 #include "designer/app/slot_numbers.h"
@@ -179,8 +180,8 @@ void elementHeader(RowKit& k, const std::string& title, const std::string& name,
                        p.type == "title" || p.type == "logo" || p.type == "text" ||
                        (header && p.key != "preset" && p.key != "size");
     if (sized) {
-        k.segmentedRow("Size", {"S", "M", "L"}, k.ctrl.sizePresetOf(copy), [self, copy](int i) {
-            if (self && i >= 0 && i < 3) self->presetSize(kSizeSteps[i], Json::array({copy}));
+        k.segmentedRow("Size", {"S", "M", "L"}, k.ctrl.arrangeCommands().sizePresetOf(copy), [self, copy](int i) {
+            if (self && i >= 0 && i < 3) self->arrangeCommands().presetSize(kSizeSteps[i], Json::array({copy}));
         });
     }
 
@@ -202,10 +203,10 @@ void elementHeader(RowKit& k, const std::string& title, const std::string& name,
 void arrangeFieldRow(RowKit& k, const char* label, int slot, const std::string& key, const char* field,
                      double multiplier, const char* placeholder) {
     const QPointer<ZULController> self = k.self;
-    const Json R = k.ctrl.arrFor(slot, key);
+    const Json R = k.ctrl.arrangeCommands().arrFor(slot, key);
     const auto writer = [self, slot, key](std::string f, double mul) {
         return [self, slot, key, f = std::move(f), mul](const std::string& text) {
-            if (self) self->setArr(slot, key, f, text, mul);
+            if (self) self->arrangeCommands().setArr(slot, key, f, text, mul);
         };
     };
     if (field) {
@@ -221,8 +222,8 @@ void arrangeFieldRow(RowKit& k, const char* label, int slot, const std::string& 
 
 void showHideRow(RowKit& k, const std::string& title, const Json& pick) {
     const QPointer<ZULController> self = k.self;
-    k.checkboxRow(title, k.ctrl.isVisible(pick), [self, pick](bool on) {
-        if (self) self->setVisible(pick, on);
+    k.checkboxRow(title, k.ctrl.arrangeCommands().isVisible(pick), [self, pick](bool on) {
+        if (self) self->arrangeCommands().setVisible(pick, on);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "core/document/design_limits.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/arrange/arrange_picks.h"
@@ -74,14 +75,14 @@ void lineUpRows(RowKit& k, const Json& selection) {
     k.sectionHeader("LINE UP (equal gaps)");
     if (!c.arrangeTools().masterPick().is_null() && !contains(selection, c.arrangeTools().masterPick())) c.arrangeTools().setMasterPick(Json());
     std::vector<std::string> items{kNoMaster};
-    for (const Json& pick : selection) items.push_back(c.pickName(pick));
-    const std::string current = c.arrangeTools().masterPick().is_null() ? std::string(kNoMaster) : c.pickName(c.arrangeTools().masterPick());
+    for (const Json& pick : selection) items.push_back(c.arrangeCommands().pickName(pick));
+    const std::string current = c.arrangeTools().masterPick().is_null() ? std::string(kNoMaster) : c.arrangeCommands().pickName(c.arrangeTools().masterPick());
     k.popupRow("\u2605 MASTER", items, current, [self, selection](const std::string& title) {
         if (!self) return;
         self->arrangeTools().setMasterPick(Json());
         // With equal names the last such pick wins; the first item names none.
         for (const Json& pick : selection)
-            if (self->pickName(pick) == title) self->arrangeTools().setMasterPick(pick);
+            if (self->arrangeCommands().pickName(pick) == title) self->arrangeTools().setMasterPick(pick);
         self->buildInspector();
     });
 
@@ -124,7 +125,7 @@ void sizeRows(RowKit& k, const Json& selection) {
     const QPointer<ZULController> self = k.self;
     k.sectionHeader("SIZE");
     k.segmentedRow("All selected", {"S", "M", "L"}, -1, [self, selection](int i) {
-        if (self && i >= 0 && i < 3) self->presetSize(kSizeSteps[i], selection);
+        if (self && i >= 0 && i < 3) self->arrangeCommands().presetSize(kSizeSteps[i], selection);
     });
     alignButtonsRow(k, {"Same size", "Same width", "Same height"}, {"sameSize", "sameW", "sameH"});
     k.noteRow("Copies the first selected element. Knobs stay round; a display's width and height can differ.", 10,
@@ -135,7 +136,7 @@ void sizeRows(RowKit& k, const Json& selection) {
     smallButton(k, "Apply", frameAt(238, k.y - 2, 80, 26), [self, scale] {
         const std::optional<double> p = fieldNumber(scale);
         if (!self || !p || !(*p > 0)) return;
-        self->applyDeltas(deltasFor(self->selection(), 0, 0, *p / 100));
+        self->arrangeCommands().applyDeltas(deltasFor(self->selection(), 0, 0, *p / 100));
     });
     k.y += 34;
 
@@ -145,7 +146,7 @@ void sizeRows(RowKit& k, const Json& selection) {
     smallButton(k, "Move", frameAt(280, k.y - 2, 62, 26), [self, mx, my] {
         const std::optional<double> x = fieldNumber(mx), y = fieldNumber(my);
         if (!self || !x || !y) return;
-        self->applyDeltas(deltasFor(self->selection(), zul::panelNumber(*x, 0), zul::panelNumber(*y, 0), 1));
+        self->arrangeCommands().applyDeltas(deltasFor(self->selection(), zul::panelNumber(*x, 0), zul::panelNumber(*y, 0), 1));
     });
     k.y += 40;
 }

@@ -15,6 +15,7 @@
 #include "core/document/style_tables.h"
 #include "core/engine/engine.h"
 #include "core/face/slot_codes.h"
+#include "designer/app/element_library.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/shown_plate.h"
@@ -67,11 +68,11 @@ void colourRows(RowKit& k, const ArrangeTarget& t, int C) {
             self->dialogs().beep();
             return;
         }
-        self->setPlateColor(*mean, raw, false);
+        self->elementLibrary().setPlateColor(*mean, raw, false);
     })->setEnabled(!picture.empty());
     // The colour the page shows, which is the slot's own or its module type's.
     k.buttonRow("Use on every module", 184, 158, [self, raw, C](QPushButton*) {
-        if (self) self->setPlateColor(C, raw, true);
+        if (self) self->elementLibrary().setPlateColor(C, raw, true);
     });
     k.y += 36;
 }

@@ -14,6 +14,7 @@
 #include "core/face/slot_codes.h"
 #include "core/panel/text_measure.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/app/view_kit.h"
 #include "designer/inspector/arrange_pages.h"
 #include "designer/inspector/pages.h"
@@ -210,16 +211,16 @@ void knobPage(RowKit& k, const ArrangeTarget& t) {
     const std::string path =
         slot < 0 || i < 0 ? "label." + key : "slot." + std::to_string(slot) + ".control." + std::to_string(i);
     k.labelFieldRow("Label", label, [self, path, key](const std::string& text) {
-        if (self) self->rename(path, text.empty() ? key : text);
+        if (self) self->arrangeCommands().rename(path, text.empty() ? key : text);
     });
     const bool own = slot >= 0 && i >= 0;
     if (own) ownKnobRows(k, t, i);
     arrangeFieldRow(k, "Diameter \u00D8 (pt)", slot, key, "d", 1, "auto");
 
     k.smallLabel("This label: extra distance (pt)", 18, 200, kText);
-    fieldRow(k, numberText(numberIn(k.ctrl.arrFor(slot, key), "lg"), 1), "0", 238, 80,
+    fieldRow(k, numberText(numberIn(k.ctrl.arrangeCommands().arrFor(slot, key), "lg"), 1), "0", 238, 80,
              [self, slot, key](const std::string& text) {
-                 if (self) self->setArr(slot, key, "lg", text, 1);
+                 if (self) self->arrangeCommands().setArr(slot, key, "lg", text, 1);
              });
     k.y += 32;
 
@@ -322,7 +323,7 @@ void titlePage(RowKit& k, const ArrangeTarget& t) {
     if (t.record) {
         const std::string path = "slot." + std::to_string(t.slot) + ".title";
         k.labelFieldRow("Text", slotTitle(t), [self, path](const std::string& text) {
-            if (self && !text.empty()) self->rename(path, text);
+            if (self && !text.empty()) self->arrangeCommands().rename(path, text);
         });
     }
     arrangeFieldRow(k, "Size (%)", t.slot, "title", "s", 100, "100");

@@ -9,6 +9,7 @@
 #include "core/document/style_tables.h"
 #include "core/face/slot_codes.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/app/pictures.h"
 #include "designer/arrange/arrange_picks.h"
 #include "designer/arrange/arrange_records.h"
@@ -159,12 +160,12 @@ void topBarItemPage(RowKit& k, const ArrangeTarget& t) {
     elementHeader(k, "TOP BAR", headerItemName(key), t.pick);
     if (key == "brand") {
         k.labelFieldRow("Brand", zul::dstr(d, "brand", "KORVANDE"), [self](const std::string& text) {
-            if (self) self->setBrand(text);
+            if (self) self->arrangeCommands().setBrand(text);
         });
         fontColourRow(k, "brandFont", "AvenirNext-DemiBold", "brandColor", 0xEDE3CF);
     } else if (key == "name") {
         k.labelFieldRow("Name", zul::dstr(d, "name"), [self](const std::string& text) {
-            if (self && !text.empty()) self->rename("name", text);
+            if (self && !text.empty()) self->arrangeCommands().rename("name", text);
         });
         fontColourRow(k, "titleFont", "Futura-Bold", "titleColor", 0xEDE3CF);
     } else if (key == "subtitle") {

@@ -9,6 +9,7 @@
 #include "core/engine/engine.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
 #include "designer/inspector/arrange_pages.h"
@@ -46,17 +47,17 @@ void noModulePage(RowKit& k) {
 }  // namespace app
 
 void ZULController::buildInspector() {
-    if (!_inspDoc) return;
+    if (!_views->inspectorDoc()) return;
 
     // 1. The old rows leave the document at once, so whoever walks its children
     // sees only the new ones. A row's own handler may be running this rebuild,
     // so the widgets are deleted later, never here; with their signals blocked
     // a field that loses its focus now does not commit a second time.
-    const QList<QWidget*> old = _inspDoc->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const QList<QWidget*> old = _views->inspectorDoc()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* w : old) w->blockSignals(true);
-    if (QWidget* focus = QApplication::focusWidget(); focus && _inspDoc->isAncestorOf(focus)) {
-        if (_root)
-            _root->setFocus(Qt::OtherFocusReason);
+    if (QWidget* focus = QApplication::focusWidget(); focus && _views->inspectorDoc()->isAncestorOf(focus)) {
+        if (_views->rootView())
+            _views->rootView()->setFocus(Qt::OtherFocusReason);
         else
             focus->clearFocus();
     }
@@ -68,11 +69,11 @@ void ZULController::buildInspector() {
 
     // 2. The old page's actions go; a running one is kept alive by its caller.
     _actions.clear();
-    _zoomLabel = nullptr;  // the ARRANGE header makes a new one
+    _views->setZoomLabel(nullptr);  // the ARRANGE header makes a new one
 
     // 3.-5. The page.
-    app::RowKit k(*this, _inspDoc);
-    const bool arrange = _panel && _panel->arrangeMode();
+    app::RowKit k(*this, _views->inspectorDoc());
+    const bool arrange = panel() && panel()->arrangeMode();
     const std::size_t engineSlots = _engine ? _engine->slots().size() : 0;
     switch (app::choosePage(arrange, _inspectorTab, _selected, design(), engineSlots)) {
         case app::InspectorPage::Input:
@@ -101,15 +102,6 @@ void ZULController::buildInspector() {
     }
 
     // 6. Never shorter than the scroll view, so a short page still fills it.
-    const double viewHeight = _inspScroll ? _inspScroll->height() : 0;
-    _inspDoc->resize(360, static_cast<int>(std::max(viewHeight, k.y + 30)));
-}
-
-ZULAction* ZULController::inspectorAction(const QObject* control) const {
-    if (!control) return nullptr;
-    const auto id = control->property(app::RowKit::kActionProperty).value<quintptr>();
-    if (!id) return nullptr;
-    for (const std::shared_ptr<ZULAction>& a : _actions)
-        if (reinterpret_cast<quintptr>(a.get()) == id) return a.get();
-    return nullptr;
+    const double viewHeight = _views->inspectorScroll() ? _views->inspectorScroll()->height() : 0;
+    _views->inspectorDoc()->resize(360, static_cast<int>(std::max(viewHeight, k.y + 30)));
 }

@@ -9,6 +9,7 @@
 #include "core/draw/controls/picture.h"
 #include "core/document/usable_slots.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/app/view_kit.h"
 #include "designer/inspector/pages.h"
 #include "designer/app/pictures.h"
@@ -165,7 +166,7 @@ void ioPage(RowKit& k, bool input) {
     for (const char* key : s.labels) {
         const std::string name = key;
         k.labelFieldRow(key, zul::dstr(labels, name, name), [self, name](const std::string& text) {
-            if (self) self->rename("label." + name, text.empty() ? name : text);
+            if (self) self->arrangeCommands().rename("label." + name, text.empty() ? name : text);
         });
     }
 }

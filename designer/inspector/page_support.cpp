@@ -7,6 +7,7 @@
 #include <span>
 
 #include "core/document/style_tables.h"
+#include "designer/app/element_library.h"
 #include "designer/app/ZULController.h"
 #include "designer/inspector/pages.h"
 #include "designer/app/pictures.h"
@@ -103,7 +104,7 @@ void plateColourPicker(RowKit& k, int raw, int colour) {
     });
     k.smallLabel("Any colour", 18, 80, kText);
     k.colorWellRow(colour, 102, [self, raw](int picked) {
-        if (self) self->setPlateColor(picked, raw, false);
+        if (self) self->elementLibrary().setPlateColor(picked, raw, false);
     });
     QPushButton* pick = k.buttonRow("Pick from screen", 154, 188, [self, raw, colour](QPushButton*) {
         if (!self) return;
@@ -114,7 +115,7 @@ void plateColourPicker(RowKit& k, int raw, int colour) {
         QMetaObject::invokeMethod(
             self.data(),
             [self, raw, rgbValue] {
-                if (self) self->setPlateColor(rgbValue, raw, false);
+                if (self) self->elementLibrary().setPlateColor(rgbValue, raw, false);
             },
             Qt::QueuedConnection);
     });

@@ -131,7 +131,7 @@ public:
     // rebuild; the control's signals fire it through fire().
     std::weak_ptr<ZULAction> target(QObject* control, std::function<void(QObject*)> block);
     static void fire(const std::weak_ptr<ZULAction>& action, QObject* sender);
-    // The property under which a control keeps the identity of its action (ZULController::inspectorAction).
+    // The property under which a control keeps the identity of its action (read by the tests).
     static constexpr const char* kActionProperty = "zulAction";
 
 private:

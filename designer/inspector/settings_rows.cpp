@@ -17,6 +17,7 @@
 #include "core/face/slot_codes.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/view_kit.h"
 #include "designer/inspector/pages.h"
@@ -36,7 +37,7 @@ constexpr int kPluginNameMax = 64;
 void nameRow(RowKit& k, const char* label, const zul::Json& pick, const std::string& text,
              std::function<void(const std::string&)> done) {
     const QPointer<ZULController> self = k.self;
-    const bool shown = k.ctrl.isVisible(pick);
+    const bool shown = k.ctrl.arrangeCommands().isVisible(pick);
     const int top = static_cast<int>(k.y);
     k.label(label, QRect(18, top + 4, 92, 16), toQt(sysFont(10.5)), kMuted);
     auto* toggle = new QCheckBox(k.doc);
@@ -45,7 +46,7 @@ void nameRow(RowKit& k, const char* label, const zul::Json& pick, const std::str
     const auto action = k.target(toggle, [self, pick](QObject* sender) {
         auto* box = qobject_cast<QCheckBox*>(sender);
         if (!self || !box) return;
-        self->setVisible(pick, box->isChecked());
+        self->arrangeCommands().setVisible(pick, box->isChecked());
         self->buildInspector();
     });
     QObject::connect(toggle, &QCheckBox::clicked, toggle, [toggle, action] { RowKit::fire(action, toggle); });
@@ -77,7 +78,7 @@ void pluginNameRows(RowKit& k) {
             [self](const std::string& typed) {
                 const QString text =
                     firstCharacters(QString::fromStdString(zul::trimBlanks(typed)).toUpper(), kPluginNameMax);
-                if (self && !text.isEmpty()) self->rename("name", zul::str(text));
+                if (self && !text.isEmpty()) self->arrangeCommands().rename("name", zul::str(text));
             });
     nameRow(k, "Subtitle", {{"type", "header"}, {"key", "subtitle"}}, zul::dstr(design, "subtitle"),
             [self](const std::string& typed) {

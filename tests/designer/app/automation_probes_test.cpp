@@ -17,6 +17,7 @@
 #include "core/document/catalogue.h"
 #include "core/modules/factories.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/automation_run.h"
 #include "designer/app/color_well.h"
 #include "designer/app/module_catalogue.h"
@@ -95,13 +96,13 @@ struct Inspector {
 
     template <class W, class... A>
     W* row(A&&... args) {
-        auto* w = new W(std::forward<A>(args)..., c->inspectorDoc());
+        auto* w = new W(std::forward<A>(args)..., c->views().inspectorDoc());
         w->show();
         return w;
     }
     // Old rows go as the inspector's rebuild lets them go: detached at once, deleted later.
     void clear() {
-        for (QObject* child : c->inspectorDoc()->children()) {
+        for (QObject* child : c->views().inspectorDoc()->children()) {
             if (auto* w = qobject_cast<QWidget*>(child)) {
                 w->hide();
                 w->setParent(nullptr);
@@ -241,7 +242,7 @@ TEST(InspectorDrivers, AFiringThatRebuildsGoesOnInTheNewRows) {
     in.run.fireInspectorControl(0);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            const QObjectList rows = in.c->inspectorDoc()->children();
+            const QObjectList rows = in.c->views().inspectorDoc()->children();
             return rows.size() == 3 && qobject_cast<QComboBox*>(rows.back())->currentIndex() == 1;
         },
         10000));
@@ -251,7 +252,7 @@ TEST(InspectorDrivers, AFiringThatRebuildsGoesOnInTheNewRows) {
     EXPECT_EQ(lines, (std::vector<std::string>{"FIRE 0 QComboBox", "FIRE 1 QComboBox", "FIRE 2 QComboBox",
                                                "FIREALL done 3 controls"}));
     std::vector<int> chosen;  // the new rows: the first one stood where the walk had already been
-    for (QObject* child : in.c->inspectorDoc()->children()) chosen.push_back(qobject_cast<QComboBox*>(child)->currentIndex());
+    for (QObject* child : in.c->views().inspectorDoc()->children()) chosen.push_back(qobject_cast<QComboBox*>(child)->currentIndex());
     EXPECT_EQ(chosen, (std::vector<int>{0, 1, 1}));
 }
 

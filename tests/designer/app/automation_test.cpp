@@ -11,6 +11,7 @@
 #include "core/document/design_file.h"
 #include "core/document/qt/design_write.h"
 #include "core/engine/player/player.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/arrange_tools.h"
@@ -108,7 +109,7 @@ TEST(AutomationRun, LoadsATemplateThenTheFileAndEditsIt) {
     const Json& d = c->design();
     EXPECT_EQ(dstr(d, "name"), "OTHER");
     EXPECT_EQ(dstr(d, "brand"), "KORVANDE");  // migrated
-    EXPECT_FALSE(c->docURL());                // opened for the run only
+    EXPECT_FALSE(probe(*c).docURL());                // opened for the run only
     for (std::size_t i : {0u, 1u}) {
         SCOPED_TRACE(i);
         const Json& slot = d["slots"][i];
@@ -228,14 +229,14 @@ TEST(AutomationRun, SelectsPicksAndTabs) {
     EXPECT_TRUE(c->picked().is_null());
     EXPECT_EQ(c->arrangeTools().masterPick(), c->selection()[1]);
     EXPECT_EQ(c->selected(), 2);
-    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Export);
+    EXPECT_EQ(probe(*c).inspectorTab(), app::InspectorTab::Export);
 
     for (const auto& [tab, page] : {std::pair{"1", app::InspectorTab::Edit}, std::pair{"2", app::InspectorTab::Export},
                                     std::pair{"-4", app::InspectorTab::Edit}}) {
         ControllerHarness k;
         k.arguments({"zulRecipe", "0", "zulTab", tab, "zulMulti", "meter", "zulMaster", "1"});
         auto t = k.make();
-        EXPECT_EQ(t->inspectorTab(), page) << tab;
+        EXPECT_EQ(probe(*t).inspectorTab(), page) << tab;
         EXPECT_TRUE(t->arrangeTools().masterPick().is_null());  // beyond the selection
     }
 }

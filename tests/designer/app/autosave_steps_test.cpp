@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/designer/app/file_helpers.h"
@@ -51,10 +52,10 @@ const Step kSteps[] = {
      [](ZULController& c, ControllerHarness& h) {
          h.dialogs->files.push_back(writeWav(h.home.path() / "take 1.wav"));
          c.loadAudio();
-         ASSERT_TRUE(c.audioFile());
+         ASSERT_TRUE(probe(c).audioFile());
      },
      [](ZULController& c, ControllerHarness& h) {
-         EXPECT_EQ(c.audioFile(), h.home.path() / "take 1.wav");
+         EXPECT_EQ(probe(c).audioFile(), h.home.path() / "take 1.wav");
          EXPECT_FALSE(c.dirty());
      }},
     {"demo loop", {},
@@ -94,7 +95,7 @@ TEST(AutosaveSteps, AKillASecondAfterTheStepRelaunchesWithIt) {
         }
         writeFile(autosave, written);  // killed: nothing written at the end
         auto relaunched = h.make();
-        ASSERT_TRUE(relaunched->docURL());
+        ASSERT_TRUE(probe(*relaunched).docURL());
         step.check(*relaunched, h);
     }
 }

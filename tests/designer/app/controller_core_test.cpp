@@ -11,6 +11,7 @@
 #include "core/document/design_file.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/slot_numbers.h"
 #include "tests/designer/app/controller_fixture.h"
@@ -47,8 +48,8 @@ TEST(ControllerStartUp, FirstLaunchShowsTheVocalChainWithNothingToUndo) {
     EXPECT_EQ(d["slots"][5]["values"], Json({{"MIX", 18}}));
     EXPECT_FALSE(c->canUndo());
     EXPECT_FALSE(c->canRedo());
-    EXPECT_FALSE(c->undoAction()->isEnabled());
-    EXPECT_FALSE(c->redoAction()->isEnabled());
+    EXPECT_FALSE(probe(*c).undoAction()->isEnabled());
+    EXPECT_FALSE(probe(*c).redoAction()->isEnabled());
     EXPECT_FALSE(c->dirty());
     EXPECT_FALSE(fs::exists(h.data / "autosave-previous.zul"));
     EXPECT_EQ(c->window()->windowTitle().toStdString(), "KORVANDE | LV2 Plug-in Maker");
@@ -129,10 +130,10 @@ TEST(ControllerUndo, MergesEditsCloserThanAThirdOfASecond) {
     edit("B", 0.2);    // merged into A's step
     edit("C", 0.5);    // a step of its own
     EXPECT_EQ(c->undoCount(), 2u);
-    EXPECT_TRUE(c->undoAction()->isEnabled());
+    EXPECT_TRUE(probe(*c).undoAction()->isEnabled());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "B");
-    EXPECT_TRUE(c->redoAction()->isEnabled());
+    EXPECT_TRUE(probe(*c).redoAction()->isEnabled());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "EFFECT CHAIN");
     EXPECT_EQ(c->redoCount(), 2u);
@@ -140,7 +141,7 @@ TEST(ControllerUndo, MergesEditsCloserThanAThirdOfASecond) {
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "B");
     edit("D", 1);  // an edit after an undo empties redo
     EXPECT_FALSE(c->canRedo());
-    EXPECT_FALSE(c->redoAction()->isEnabled());
+    EXPECT_FALSE(probe(*c).redoAction()->isEnabled());
 }
 
 TEST(ControllerUndo, KeepsFiftyStepsAndSkipsEmptyOnes) {

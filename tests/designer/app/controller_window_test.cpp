@@ -16,8 +16,10 @@
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/engine/player/player.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
 #include "designer/app/ruler.h"
@@ -36,59 +38,59 @@ void rootSize(ZULController& c, int w, int h) {
     const int bar = c.window()->menuBar()->isVisible() ? c.window()->menuBar()->height() : 0;
     c.window()->resize(w, h + bar);
     QTest::qWait(20);
-    c.layoutViews();
+    c.views().layout();
 }
 
-QRect frameOf(ZULController& c, QWidget* w) { return QRect(w->mapTo(c.rootView(), QPoint(0, 0)), w->size()); }
+QRect frameOf(ZULController& c, QWidget* w) { return QRect(w->mapTo(c.views().rootView(), QPoint(0, 0)), w->size()); }
 
 TEST(MainWindow, OpensAtTheMinimumOffscreen) {
     ControllerHarness h;
     auto c = h.make();
     QTest::qWait(50);
-    EXPECT_EQ(c->rootView()->size(), QSize(1180, 760));
+    EXPECT_EQ(c->views().rootView()->size(), QSize(1180, 760));
     c->showRecipes(false);
-    c->paletteView()->openSet().insert("DYNAMICS");
-    c->layoutViews();
-    const QImage shot = c->rootView()->grab().toImage();
+    c->views().paletteView()->openSet().insert("DYNAMICS");
+    c->views().layout();
+    const QImage shot = c->views().rootView()->grab().toImage();
     shot.save(QString::fromStdString((outputDir() / "designer_window.png").string()));
     EXPECT_EQ(shot.size(), QSize(1180, 760));
-    EXPECT_EQ(c->zoomBarLabel()->toolTip().toStdString(), "100% = the size the plugin opens with in the DAW");
+    EXPECT_EQ(c->views().zoomBarLabel()->toolTip().toStdString(), "100% = the size the plugin opens with in the DAW");
 }
 
 TEST(MainWindow, LaysEveryViewOutByTheWindowSize) {
     ControllerHarness h;
     auto c = h.make();
     rootSize(*c, 1500, 940);
-    ASSERT_EQ(c->rootView()->size(), QSize(1500, 940));
+    ASSERT_EQ(c->views().rootView()->size(), QSize(1500, 940));
     struct Case {
         const char* what;
         QWidget* view;
         QRect edit, arrange;
     };
     const std::vector<Case> cases = {
-        {"top bar", c->topBar(), {0, 0, 1500, 92}, {0, 0, 1500, 92}},
-        {"palette title", c->paletteTitle(), {16, 102, 268, 16}, {16, 102, 268, 16}},
-        {"search", c->searchField(), {12, 124, 276, 26}, {12, 124, 276, 26}},
-        {"palette scroll", c->paletteScroll(), {0, 158, 300, 782}, {0, 158, 300, 782}},
-        {"inspector", c->inspectorView(), {1140, 92, 360, 848}, {1140, 92, 360, 848}},
-        {"tabs", c->tabs(), {1156, 106, 328, 26}, {1156, 106, 328, 26}},
-        {"inspector scroll", c->inspectorScroll(), {1140, 142, 360, 798}, {1140, 142, 360, 798}},
-        {"chain scroll", c->chainScroll(), {300, 92, 840, 156}, {300, 92, 840, 156}},
-        {"preview", c->previewScroll(), {300, 248, 840, 692}, {320, 268, 820, 672}},
-        {"ruler h", c->rulerH(), {300, 248, 840, 0}, {320, 248, 820, 20}},
-        {"ruler v", c->rulerV(), {300, 248, 0, 692}, {300, 268, 20, 672}},
-        {"zoom bar", c->zoomBar(), {950, 898, 176, 28}, {950, 898, 176, 28}},
+        {"top bar", c->views().topBar(), {0, 0, 1500, 92}, {0, 0, 1500, 92}},
+        {"palette title", c->views().paletteTitle(), {16, 102, 268, 16}, {16, 102, 268, 16}},
+        {"search", c->views().searchField(), {12, 124, 276, 26}, {12, 124, 276, 26}},
+        {"palette scroll", c->views().paletteScroll(), {0, 158, 300, 782}, {0, 158, 300, 782}},
+        {"inspector", c->views().inspectorView(), {1140, 92, 360, 848}, {1140, 92, 360, 848}},
+        {"tabs", c->views().tabs(), {1156, 106, 328, 26}, {1156, 106, 328, 26}},
+        {"inspector scroll", c->views().inspectorScroll(), {1140, 142, 360, 798}, {1140, 142, 360, 798}},
+        {"chain scroll", c->views().chainScroll(), {300, 92, 840, 156}, {300, 92, 840, 156}},
+        {"preview", c->views().previewScroll(), {300, 248, 840, 692}, {320, 268, 820, 672}},
+        {"ruler h", c->views().rulerH(), {300, 248, 840, 0}, {320, 248, 820, 20}},
+        {"ruler v", c->views().rulerV(), {300, 248, 0, 692}, {300, 268, 20, 672}},
+        {"zoom bar", c->views().zoomBar(), {950, 898, 176, 28}, {950, 898, 176, 28}},
     };
     for (const Case& k : cases) EXPECT_EQ(frameOf(*c, k.view), k.edit) << k.what;
-    EXPECT_FALSE(c->rulerH()->isVisible());
-    c->rootView()->grab().save(QString::fromStdString((outputDir() / "designer_window_1500.png").string()));
+    EXPECT_FALSE(c->views().rulerH()->isVisible());
+    c->views().rootView()->grab().save(QString::fromStdString((outputDir() / "designer_window_1500.png").string()));
     c->panel()->setArrangeMode(true);
-    c->layoutViews();
+    c->views().layout();
     for (const Case& k : cases) EXPECT_EQ(frameOf(*c, k.view), k.arrange) << k.what << " (arrange)";
-    EXPECT_TRUE(c->rulerH()->isVisible());
-    EXPECT_TRUE(c->rulerCorner()->isVisible());
-    EXPECT_EQ(c->paletteView()->width(), 300);
-    EXPECT_GE(c->paletteView()->height(), 940 - 136);
+    EXPECT_TRUE(c->views().rulerH()->isVisible());
+    EXPECT_TRUE(c->views().rulerCorner()->isVisible());
+    EXPECT_EQ(c->views().paletteView()->width(), 300);
+    EXPECT_GE(c->views().paletteView()->height(), 940 - 136);
 }
 
 TEST(MainWindow, ZoomsByStepsBetweenItsLimitsAndBackToFit) {
@@ -97,32 +99,32 @@ TEST(MainWindow, ZoomsByStepsBetweenItsLimitsAndBackToFit) {
     rootSize(*c, 1500, 940);
     auto* panel = c->panel();
     const zul::gfx::Size base = panel->baseSize();
-    const QSize visible = c->previewScroll()->viewport()->size();
+    const QSize visible = c->views().previewScroll()->viewport()->size();
     // The fit leaves the zoom bar's band of 52 free below the panel.
     const double fit =
         std::max(0.35, std::min({1.0, (visible.width() - 40) / base.w, (visible.height() - 40 - 52) / base.h}));
     EXPECT_NEAR(panel->uiScale(), fit, 1e-9);
 
-    c->zoomInMenu();  // from fit mode the step starts from what is shown
+    c->views().zoomIn();  // from fit mode the step starts from what is shown
     EXPECT_NEAR(panel->uiScale(), fit * 1.25, 1e-9);
-    for (int i = 0; i < 20; ++i) c->zoomInMenu();
+    for (int i = 0; i < 20; ++i) c->views().zoomIn();
     EXPECT_DOUBLE_EQ(panel->uiScale(), 4.0);
-    EXPECT_EQ(c->zoomBarLabel()->text().toStdString(), "400%");
-    for (int i = 0; i < 30; ++i) c->zoomOutMenu();
+    EXPECT_EQ(c->views().zoomBarLabel()->text().toStdString(), "400%");
+    for (int i = 0; i < 30; ++i) c->views().zoomOut();
     EXPECT_DOUBLE_EQ(panel->uiScale(), 0.35);
-    c->zoomActualMenu();
+    c->views().zoomActual();
     EXPECT_NEAR(panel->uiScale(), 1.0, 1e-9);
-    EXPECT_EQ(c->zoomBarLabel()->text().toStdString(), "100%");
-    c->zoomBy(std::nan(""), {0, 0});  // refused: nothing changes
-    c->zoomBy(-2, {0, 0});
+    EXPECT_EQ(c->views().zoomBarLabel()->text().toStdString(), "100%");
+    c->views().zoomBy(std::nan(""), {0, 0});  // refused: nothing changes
+    c->views().zoomBy(-2, {0, 0});
     EXPECT_NEAR(panel->uiScale(), 1.0, 1e-9);
-    c->zoomFitMenu();
-    EXPECT_EQ(c->zoom(), 0);
+    c->views().zoomFit();
+    EXPECT_EQ(c->views().zoom(), 0);
     EXPECT_NEAR(panel->uiScale(), fit, 1e-9);
 
     // A panel smaller than the visible area is centred at whole points.
     c->change([](Json& d) { d["slots"] = Json::array({d["slots"][0]}); }, app::Refresh::Rebuild);
-    const QSize doc = c->previewDoc()->size();
+    const QSize doc = c->views().previewDoc()->size();
     const QSize size = panel->size();
     EXPECT_EQ(panel->pos(), QPoint(static_cast<int>(std::lround((doc.width() - size.width()) / 2.0)),
                                    static_cast<int>(std::lround((doc.height() - size.height()) / 2.0))));
@@ -132,18 +134,18 @@ TEST(MainWindow, ZoomAtAPointKeepsItUnderThePointer) {
     ControllerHarness h;
     auto c = h.make();
     rootSize(*c, 1500, 940);
-    c->zoomActualMenu();
+    c->views().zoomActual();
     auto* panel = c->panel();
     // The middle of the panel, so the scroll range does not stop the view.
     const QPointF at(panel->width() / 2.0, panel->height() / 2.0);
     const QPointF before = QPointF(panel->pos()) + at -
-                           QPointF(c->previewScroll()->horizontalScrollBar()->value(),
-                                   c->previewScroll()->verticalScrollBar()->value());
-    c->zoomBy(1.5, {at.x(), at.y()});
+                           QPointF(c->views().previewScroll()->horizontalScrollBar()->value(),
+                                   c->views().previewScroll()->verticalScrollBar()->value());
+    c->views().zoomBy(1.5, {at.x(), at.y()});
     EXPECT_NEAR(panel->uiScale(), 1.5, 1e-9);
     const QPointF after = QPointF(panel->pos()) + at * 1.5 -
-                          QPointF(c->previewScroll()->horizontalScrollBar()->value(),
-                                  c->previewScroll()->verticalScrollBar()->value());
+                          QPointF(c->views().previewScroll()->horizontalScrollBar()->value(),
+                                  c->views().previewScroll()->verticalScrollBar()->value());
     EXPECT_NEAR(after.x(), before.x(), 1.0);
     EXPECT_NEAR(after.y(), before.y(), 1.0);
 }
@@ -231,12 +233,12 @@ TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
     auto c = h.make();
     topTexts(*c);
     const auto rectOf = [&](ZULController::TopButton type) {
-        for (const auto& b : c->topButtons())
+        for (const auto& b : probe(*c).topButtons())
             if (b.type == type) return b.rect;
         return gfx::Rect{};
     };
     // Every button is recorded once and none overlaps another.
-    const auto& buttons = c->topButtons();
+    const auto& buttons = probe(*c).topButtons();
     EXPECT_EQ(buttons.size(), 11u);
     for (std::size_t i = 0; i < buttons.size(); ++i)
         for (std::size_t j = i + 1; j < buttons.size(); ++j)
@@ -250,8 +252,8 @@ TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
     EXPECT_TRUE(c->player().playing.load());
     const gfx::Rect exportButton = rectOf(ZULController::TopButton::Export);
     c->topClick({exportButton.x + 10, 66});
-    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Export);
-    EXPECT_EQ(c->tabs()->selected(), 1);
+    EXPECT_EQ(probe(*c).inspectorTab(), app::InspectorTab::Export);
+    EXPECT_EQ(c->views().tabs()->selected(), 1);
     const gfx::Rect hints = rectOf(ZULController::TopButton::Hints);
     c->topClick({hints.x + 5, 66});
     EXPECT_TRUE(h.settings.flag("zulHintsOff"));
@@ -322,12 +324,12 @@ TEST(ChainCommands, EditTheChainAsATable) {
 TEST(ChainCommands, KeysPlayAndRemove) {
     ControllerHarness h;
     auto c = h.make();
-    QTest::keyClick(c->rootView(), Qt::Key_Space);
+    QTest::keyClick(c->views().rootView(), Qt::Key_Space);
     EXPECT_TRUE(c->player().playing.load());
-    QTest::keyClick(c->rootView(), Qt::Key_Backspace);  // nothing selected: not taken
+    QTest::keyClick(c->views().rootView(), Qt::Key_Backspace);  // nothing selected: not taken
     EXPECT_EQ(darr(c->design(), "slots").size(), 6u);
     c->select(2);
-    QTest::keyClick(c->rootView(), Qt::Key_Delete);
+    QTest::keyClick(c->views().rootView(), Qt::Key_Delete);
     EXPECT_EQ(darr(c->design(), "slots").size(), 5u);
     EXPECT_EQ(c->selected(), zul::kNoSlot);
 }
@@ -357,7 +359,7 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     c->saveDoc(false);
     ASSERT_EQ(h.dialogs->saveNames.size(), 1u);
     EXPECT_EQ(h.dialogs->saveNames[0], "A-B- TEST.zul");
-    EXPECT_EQ(c->docURL(), folder / "typed.zul");
+    EXPECT_EQ(probe(*c).docURL(), folder / "typed.zul");
     EXPECT_FALSE(c->dirty());
     EXPECT_TRUE(drew(topTexts(*c), "typed.zul"));
     c->saveDoc(false);  // to the same file without asking
@@ -370,7 +372,7 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     c->openDoc();
     EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
     EXPECT_EQ(dstr(c->design(), "brand", ""), "KORVANDE");
-    EXPECT_EQ(c->docURL(), folder / "other.zul");
+    EXPECT_EQ(probe(*c).docURL(), folder / "other.zul");
     EXPECT_FALSE(c->canUndo());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
@@ -386,10 +388,10 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
 
     // A failed write says so and keeps the document dirty and its file.
     c->change([](Json& d) { d["subtitle"] = "CHANGED"; }, app::Refresh::None);
-    const auto before = c->docURL();
+    const auto before = probe(*c).docURL();
     EXPECT_FALSE(c->saveTo(h.home.path() / "no-such-folder" / "x.zul"));
     EXPECT_TRUE(c->dirty());
-    EXPECT_EQ(c->docURL(), before);
+    EXPECT_EQ(probe(*c).docURL(), before);
     EXPECT_EQ(h.dialogs->alerts.size(), 2u);
 }
 

@@ -9,8 +9,11 @@
 #include <QTest>
 
 #include "core/draw/controls/pro_knob.h"
+#include "designer/app/closeup.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
@@ -39,7 +42,7 @@ TEST(Palette, HeadsCardsAndSearch) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
-    ZULPaletteView& p = *c->paletteView();
+    ZULPaletteView& p = *c->views().paletteView();
     EXPECT_DOUBLE_EQ(p.contentHeight(), 444);
     EXPECT_EQ(p.heads().size(), 13u);
     EXPECT_TRUE(p.cards().empty());
@@ -71,8 +74,8 @@ TEST(Palette, ClicksOpenHeadsAppendAndPreview) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
-    ZULPaletteView& p = *c->paletteView();
-    c->paletteScroll()->ensureVisible(0, 0);
+    ZULPaletteView& p = *c->views().paletteView();
+    c->views().paletteScroll()->ensureVisible(0, 0);
     p.layoutCards();
     const gfx::Rect dynamics = p.heads()[0].rect;
     QTest::mouseClick(&p, Qt::LeftButton, {}, QPoint(int(dynamics.x + 20), int(dynamics.y + 10)));
@@ -128,7 +131,7 @@ TEST(ChainStrip, DropsInsertWhereTheyLand) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
-    ZULChainView& strip = *c->chainView();
+    ZULChainView& strip = *c->views().chainView();
     c->change([](Json& d) { d["slots"] = Json::array(); }, app::Refresh::Rebuild);
     auto drop = [&](double x, const char* key) {
         QMimeData data;
@@ -154,8 +157,8 @@ TEST(ChainStrip, DragsReorderPastANeighboursCentre) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
-    ZULChainView& strip = *c->chainView();
-    c->chainScroll()->horizontalScrollBar()->setValue(0);
+    ZULChainView& strip = *c->views().chainView();
+    c->views().chainScroll()->horizontalScrollBar()->setValue(0);
     const std::vector<std::string> start = keys(*c);
     // Slot 0 (x 112..244) to just right of slot 1's centre (268 + 66 = 334).
     QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(150, 80));
@@ -181,7 +184,7 @@ TEST(ChainStrip, DrawsOffSlotsDimmedAndTheRemoveMarkOnHover) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
-    ZULChainView& strip = *c->chainView();
+    ZULChainView& strip = *c->views().chainView();
     c->change([](Json& d) { d["slots"][1]["on"] = false; }, app::Refresh::Rebuild);
     gfx::Recorder rec;
     strip.draw(rec);
@@ -221,12 +224,12 @@ TEST(Rulers, TickStepsAndGuides) {
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
     c->panel()->setArrangeMode(true);
-    c->layoutViews();
-    c->zoomActualMenu();
+    c->views().layout();
+    c->views().zoomActual();
     {
         gfx::Recorder rec;
         gfx::Context& ctx = rec;
-        c->rulerH()->draw(ctx);
+        c->views().rulerH()->draw(ctx);
         const auto labels = texts(rec);
         ASSERT_GE(labels.size(), 2u);
         EXPECT_EQ(std::stol(labels[1]) - std::stol(labels[0]), 100);  // labels every ten ticks of 10
@@ -247,8 +250,8 @@ TEST(Rulers, TickStepsAndGuides) {
     EXPECT_EQ(c->design()["guides"]["h"], Json::array({0, base.h}));
 
     // A position over the panel rounds to whole base units.
-    const QPoint onPanel = c->panel()->mapTo(c->rootView(), QPoint(200, 50));
-    const double pos = c->rulerV()->posFor(c->rulerV()->mapFrom(c->rootView(), QPointF(onPanel)));
+    const QPoint onPanel = c->panel()->mapTo(c->views().rootView(), QPoint(200, 50));
+    const double pos = c->views().rulerV()->posFor(c->views().rulerV()->mapFrom(c->views().rootView(), QPointF(onPanel)));
     EXPECT_EQ(pos, std::round(200 / c->panel()->uiScale()));
 }
 
@@ -267,7 +270,7 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
         return titles;
     };
     c->updateGuide();
-    ASSERT_TRUE(c->guideView());
+    ASSERT_TRUE(probe(*c).guideView());
     EXPECT_EQ(cards(), (std::vector<std::string>{"CUSTOMISE IT", "EXPORT"}));
     c->showInspectorPage(app::InspectorTab::Export);
     EXPECT_EQ(cards(), (std::vector<std::string>{"EXPORT"}));
@@ -275,12 +278,12 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
     EXPECT_EQ(cards(), (std::vector<std::string>{"CHOOSE A MODULE"}));
 
     // The guide never takes a click: it reaches the palette beneath.
-    const QPoint inPalette = c->paletteView()->mapTo(c->rootView(), QPoint(50, 20));
-    EXPECT_NE(c->rootView()->childAt(inPalette), static_cast<QWidget*>(c->guideView()));
+    const QPoint inPalette = c->views().paletteView()->mapTo(c->views().rootView(), QPoint(50, 20));
+    EXPECT_NE(c->views().rootView()->childAt(inPalette), static_cast<QWidget*>(probe(*c).guideView()));
 
     h.settings.setFlag("zulHintsOff", true);
     c->updateGuide();
-    EXPECT_FALSE(c->guideView());
+    EXPECT_FALSE(probe(*c).guideView());
 
     // The empty rack strip's hint, above or below the panel.
     c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, app::Refresh::Rebuild);
@@ -293,39 +296,39 @@ TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {
     auto c = h.make();
     c->showRecipes(false);  // the format chooser opens at every start
     c->showRecipes(false);
-    c->setZoom(0.5);
-    c->fitPreview();
-    c->liftSlot(1);
-    ASSERT_TRUE(c->liftView());
-    ASSERT_TRUE(c->liftImage());
-    const gfx::Size small = c->liftImage().size();
-    const int pixelsSmall = c->liftImage().pixelWidth();
-    c->setZoom(2);
-    c->fitPreview();
-    c->snapLift();
-    ASSERT_TRUE(c->liftImage());
-    EXPECT_NEAR(c->liftImage().size().w, small.w, 1);
-    EXPECT_NEAR(c->liftImage().pixelWidth(), pixelsSmall, 2);
-    c->liftView()->grab().toImage().save(QString::fromStdString((outputDir() / "designer_closeup.png").string()));
+    c->views().setZoom(0.5);
+    c->views().fitPreview();
+    c->closeUp().open(1);
+    ASSERT_TRUE(c->closeUp().view());
+    ASSERT_TRUE(c->closeUp().image());
+    const gfx::Size small = c->closeUp().image().size();
+    const int pixelsSmall = c->closeUp().image().pixelWidth();
+    c->views().setZoom(2);
+    c->views().fitPreview();
+    c->closeUp().snap();
+    ASSERT_TRUE(c->closeUp().image());
+    EXPECT_NEAR(c->closeUp().image().size().w, small.w, 1);
+    EXPECT_NEAR(c->closeUp().image().pixelWidth(), pixelsSmall, 2);
+    c->closeUp().view()->grab().toImage().save(QString::fromStdString((outputDir() / "designer_closeup.png").string()));
 
     // Removing the lifted module closes it at the next tick.
     c->removeSlot(1);
-    c->liftSlot(darr(c->design(), "slots").size() - 1);
-    ASSERT_TRUE(c->liftView());
+    c->closeUp().open(darr(c->design(), "slots").size() - 1);
+    ASSERT_TRUE(c->closeUp().view());
     c->change([](Json& d) { d["slots"].erase(d["slots"].size() - 1); }, app::Refresh::Rebuild);
     c->tick();
-    EXPECT_FALSE(c->liftView());
+    EXPECT_FALSE(c->closeUp().view());
 
     // No close-up in arrange mode or on a rack strip.
     c->panel()->setArrangeMode(true);
-    c->liftSlot(0);
-    EXPECT_FALSE(c->liftView());
+    c->closeUp().open(0);
+    EXPECT_FALSE(c->closeUp().view());
     c->panel()->setArrangeMode(false);
     c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, app::Refresh::Rebuild);
-    c->liftSlot(0);
-    EXPECT_FALSE(c->liftView());
-    c->liftSlot(-1);
-    EXPECT_FALSE(c->liftView());
+    c->closeUp().open(0);
+    EXPECT_FALSE(c->closeUp().view());
+    c->closeUp().open(-1);
+    EXPECT_FALSE(c->closeUp().view());
 }
 
 }  // namespace

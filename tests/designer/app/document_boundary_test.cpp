@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/document/design_file.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
 #include "tests/designer/app/controller_fixture.h"
 
@@ -40,7 +41,7 @@ TEST(DocumentBoundary, UndoToTheEndStaysInTheDocumentSavedUnderItsName) {
     const fs::path u29 = h.home.path() / "U_29.zul";
     h.dialogs->files.push_back(u29);
     c->saveDoc(true);
-    ASSERT_EQ(c->docURL(), u29);
+    ASSERT_EQ(probe(*c).docURL(), u29);
     const std::string identity = c->session().identity();
     for (int i = 1; i <= 28; ++i) {
         h.clock += 1;  // each its own step
@@ -53,7 +54,7 @@ TEST(DocumentBoundary, UndoToTheEndStaysInTheDocumentSavedUnderItsName) {
         c->undo();
         EXPECT_EQ(dstr(c->design(), "name", ""), templateName);
         EXPECT_EQ(c->session().identity(), identity);
-        EXPECT_EQ(c->docURL(), u29);
+        EXPECT_EQ(probe(*c).docURL(), u29);
         EXPECT_TRUE(c->window()->windowTitle().startsWith("U_29.zul"));
     }
     EXPECT_FALSE(c->canUndo());
@@ -99,13 +100,13 @@ TEST(DocumentBoundary, EveryNewDocumentStartsWithAnEmptyHistory) {
         start.begin(*c, earlier);
         c->harvest();  // the live values stand in the design
         const Json started = c->design();
-        const std::optional<fs::path> file = c->docURL();
+        const std::optional<fs::path> file = probe(*c).docURL();
         EXPECT_FALSE(c->canUndo());
         EXPECT_FALSE(c->canRedo());
         c->undo();
         c->redo();
         EXPECT_EQ(c->design(), started);
-        EXPECT_EQ(c->docURL(), file);
+        EXPECT_EQ(probe(*c).docURL(), file);
         EXPECT_NE(dstr(c->design(), "subtitle", ""), "BEFORE 2");
 
         // Its own edits undo as usual, back to where it started and no further.

@@ -10,6 +10,7 @@
 #include "core/document/design_file.h"
 #include "core/document/qt/design_write.h"
 #include "core/document/design_io.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/export_front.h"
 #include "designer/app/export_bundle.h"
@@ -58,7 +59,7 @@ TEST(DocumentIdentity, FollowsTheDocumentNotItsContents) {
     h.dialogs->files.push_back(h.home.path() / "missing" / "three.zul");
     c->saveDoc(true);
     EXPECT_EQ(identity(*c), second);
-    EXPECT_EQ(c->docURL(), copy);
+    EXPECT_EQ(probe(*c).docURL(), copy);
 
     // A template is a new document.
     c->loadRecipe(2);

@@ -13,7 +13,9 @@
 #include "core/document/qt/design_write.h"
 #include "core/document/design_io.h"
 #include "core/engine/player/player.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/recorder.h"
@@ -48,19 +50,19 @@ TEST(Document, AnEditAfterASaveShowsTheUnsavedMark) {
     const fs::path file = h.home.path() / "VELVET BUS.zul";
     h.dialogs->files.push_back(file);
     c->saveDoc(false);
-    EXPECT_EQ(c->documentLabel(), "VELVET BUS.zul");
+    EXPECT_EQ(probe(*c).documentLabel(), "VELVET BUS.zul");
     EXPECT_FALSE(drew(*c, ZULController::kEditedMark));
     EXPECT_FALSE(c->window()->isWindowModified());
 
     // The subtitle, then a knob: both leave the saved file behind.
     c->change([](Json& d) { d["subtitle"] = "LATE NIGHT"; }, app::Refresh::None);
-    EXPECT_EQ(c->documentLabel(), std::string("VELVET BUS.zul ") + ZULController::kEditedMark);
+    EXPECT_EQ(probe(*c).documentLabel(), std::string("VELVET BUS.zul ") + ZULController::kEditedMark);
     EXPECT_TRUE(drew(*c, "VELVET BUS.zul"));
     EXPECT_TRUE(drew(*c, ZULController::kEditedMark));
     EXPECT_TRUE(c->window()->isWindowModified());
     EXPECT_TRUE(c->window()->windowTitle().startsWith("VELVET BUS.zul"));
     c->togglePlay();  // no audio output here: the status strip says so
-    c->topBar()->grab().save(QString::fromStdString((outputDir() / "designer_top_edited_silent.png").string()));
+    c->views().topBar()->grab().save(QString::fromStdString((outputDir() / "designer_top_edited_silent.png").string()));
     c->togglePlay();
 
     c->saveDoc(false);
@@ -95,7 +97,7 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
             if (k.ownAudio) {
                 h.dialogs->files.push_back(wav);
                 c->loadAudio();
-                ASSERT_EQ(c->audioFile(), wav);
+                ASSERT_EQ(probe(*c).audioFile(), wav);
             } else {
                 ASSERT_GE(c->player().loops.size(), 2u);
                 c->chooseLoop(1);
@@ -108,13 +110,13 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
         auto c = h.make();
         EXPECT_EQ(dstr(c->design(), "subtitle", ""), "SECOND");
         EXPECT_FALSE(c->design().contains(app::DesignSession::kStateKey));
-        ASSERT_TRUE(c->docURL());
-        EXPECT_EQ(*c->docURL(), file);
+        ASSERT_TRUE(probe(*c).docURL());
+        EXPECT_EQ(*probe(*c).docURL(), file);
         EXPECT_EQ(c->dirty(), !k.saved);
         EXPECT_EQ(drew(*c, ZULController::kEditedMark), !k.saved);
         EXPECT_EQ(c->currentLoopName(), loop);
         if (k.ownAudio) {
-            EXPECT_EQ(c->audioFile(), wav);
+            EXPECT_EQ(probe(*c).audioFile(), wav);
         }
         // Save goes to the remembered file without asking.
         h.dialogs->saveNames.clear();

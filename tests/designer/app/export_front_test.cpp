@@ -9,6 +9,7 @@
 #include "core/document/design_file.h"
 #include "core/document/qt/design_write.h"
 #include "core/document/design_io.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/export_front.h"
 #include "platform/bundle/plist.h"
@@ -265,7 +266,7 @@ TEST(ExportFront, TheDesignKeepsTheCodesItWasExportedWith) {
     c->doExport(true);
     waitForExport(*c);
     EXPECT_FALSE(c->dirty());
-    EXPECT_EQ(c->documentLabel(), "mine.zul");
+    EXPECT_EQ(probe(*c).documentLabel(), "mine.zul");
     EXPECT_EQ(dstr(c->design(), "subtype"), subtype);
 }
 

@@ -18,6 +18,7 @@
 #include "core/modules/factories.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/recorder.h"
 #include "platform/gfx/text.h"
@@ -69,8 +70,8 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterEveryDialog) {
         c.resetUndoTimer();
         c.change([](Json& d) { d["subtitle"] = "TO UNDO"; }, app::Refresh::None);
         // The user typed a search before: the field the window system gives the keyboard back to.
-        c.searchField()->setFocus();
-        c.searchField()->clearFocus();
+        c.views().searchField()->setFocus();
+        c.views().searchField()->clearFocus();
 
         closeTheNextDialog();
         k.open(c);
@@ -92,9 +93,9 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterTheSourceMenu) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(c->window()));
     c->resetUndoTimer();
     c->change([](Json& d) { d["subtitle"] = "TO UNDO"; }, app::Refresh::None);
-    c->searchField()->setFocus();  // last typed into
+    c->views().searchField()->setFocus();  // last typed into
     c->sourceMenu({400, 10, 190, 32});
-    auto* menu = c->topBar()->findChild<QMenu*>();
+    auto* menu = c->views().topBar()->findChild<QMenu*>();
     ASSERT_TRUE(menu);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     menu->actions().first()->trigger();  // a demo loop

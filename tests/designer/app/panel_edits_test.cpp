@@ -20,6 +20,7 @@
 #include "core/panel/arrange_rules.h"
 #include "core/panel/input_rules.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "tests/designer/app/controller_fixture.h"
 
 namespace zul::test {
@@ -230,14 +231,14 @@ TEST(PanelEdits, TheKeyboardTurnsTheClickedKnobAndTabReachesThePanel) {
     c->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(c->window()));
     Panel& v = *c->panel();
-    c->setZoom(2);  // larger than the preview, which scrolls
-    c->fitPreview();
-    QScrollBar* scroll = c->previewScroll()->verticalScrollBar();
+    c->views().setZoom(2);  // larger than the preview, which scrolls
+    c->views().fitPreview();
+    QScrollBar* scroll = c->views().previewScroll()->verticalScrollBar();
     ASSERT_GT(scroll->maximum(), 0);
     const ui::Ctl* k = control(v, 1, 0);
     ASSERT_TRUE(k);
     const int pid = k->pid;
-    c->previewScroll()->ensureVisible(static_cast<int>(k->c.x * 2), static_cast<int>(k->c.y * 2), 80, 80);
+    c->views().previewScroll()->ensureVisible(static_cast<int>(k->c.x * 2), static_cast<int>(k->c.y * 2), 80, 80);
     const int scrolled = scroll->value();
     h.clock += 1;
     click(v, k->c);
@@ -251,7 +252,7 @@ TEST(PanelEdits, TheKeyboardTurnsTheClickedKnobAndTabReachesThePanel) {
     EXPECT_GT(c->host()->get(pid), before);
     EXPECT_EQ(scroll->value(), scrolled);
 
-    c->searchField()->setFocus(Qt::OtherFocusReason);
+    c->views().searchField()->setFocus(Qt::OtherFocusReason);
     bool reached = false;
     for (int i = 0; i < 200 && !reached; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

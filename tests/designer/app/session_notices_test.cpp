@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "core/document/design_file.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/designer/app/file_helpers.h"
@@ -19,11 +20,11 @@ TEST(SessionNotices, AnAutosaveThatCannotBeWrittenIsToldOnceInTheWindow) {
     ControllerHarness h;
     auto c = h.make();
     fs::create_directories(h.data / "autosave.zul" / "in the way");  // a folder where the file goes
-    EXPECT_EQ(c->noticeText(), "");
+    EXPECT_EQ(probe(*c).noticeText(), "");
     c->change([](Json& d) { d["subtitle"] = "A"; }, app::Refresh::None);
     h.clock += 1.2;
     c->tick();
-    const std::string told = c->noticeText();
+    const std::string told = probe(*c).noticeText();
     EXPECT_EQ(told.rfind("The autosave could not be written.", 0), 0u) << told;
     EXPECT_TRUE(h.dialogs->alerts.empty());  // no modal alert for it
     // Dismissed, then failing again: not told again until a write succeeds.
@@ -31,7 +32,7 @@ TEST(SessionNotices, AnAutosaveThatCannotBeWrittenIsToldOnceInTheWindow) {
     c->change([](Json& d) { d["subtitle"] = "B"; }, app::Refresh::None);
     h.clock += 1.2;
     c->tick();
-    EXPECT_EQ(c->noticeText(), "something else");
+    EXPECT_EQ(probe(*c).noticeText(), "something else");
     fs::remove_all(h.data / "autosave.zul");
     c->writeAutosave();
     EXPECT_EQ(dstr(*readDesignFile(h.data / "autosave.zul"), "subtitle", ""), "B");
@@ -43,7 +44,7 @@ TEST(SessionNotices, APictureThatCannotBeReadIsTold) {
     writeFile(h.home.path() / "notes.png", "not a picture at all");
     Json d = c->design();
     EXPECT_FALSE(c->importPicture(d, h.home.path() / "notes.png"));
-    EXPECT_NE(c->noticeText().find("notes.png could not be read"), std::string::npos) << c->noticeText();
+    EXPECT_NE(probe(*c).noticeText().find("notes.png could not be read"), std::string::npos) << probe(*c).noticeText();
 }
 
 TEST(SessionNotices, TheEarlierAutosaveIsOfferedWhenTheAutosaveCannotBeRead) {

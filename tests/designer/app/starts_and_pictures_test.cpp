@@ -10,6 +10,8 @@
 
 #include "core/document/catalogue.h"
 #include "core/document/style_tables.h"
+#include "designer/app/preview_windows.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/pictures.h"
@@ -351,39 +353,39 @@ TEST(PreviewWindows, ModulePreviewTogglesAndShowsTheModuleInTheDesignsDress) {
     const fs::path png = dir.path() / "preview.png";
     h.arguments({"zulModPreviewPng", png.string()});
     auto c = h.make();
-    c->showModulePreview("COMP_FET");
-    ASSERT_TRUE(c->modulePreviewWindow());
-    EXPECT_EQ(c->openModulePreviewKey(), "COMP_FET");
-    auto* panel = c->modulePreviewWindow()->findChild<ZULPanel*>();
+    c->previews().showModule("COMP_FET");
+    ASSERT_TRUE(c->previews().moduleWindow());
+    EXPECT_EQ(c->previews().openModuleKey(), "COMP_FET");
+    auto* panel = c->previews().moduleWindow()->findChild<ZULPanel*>();
     ASSERT_TRUE(panel);
     EXPECT_EQ(darr(panel->design(), "slots").size(), 1u);
-    const std::string title = c->modulePreviewWindow()->windowTitle().toStdString();
+    const std::string title = c->previews().moduleWindow()->windowTitle().toStdString();
     EXPECT_NE(title.find("(" + std::to_string(std::lround(panel->uiScale() * 100)) + "%)"), std::string::npos) << title;
     const QImage written(QString::fromStdString(png.string()));
     EXPECT_EQ(written.size(), panel->size());
 
-    c->showModulePreview("GATE");  // another key replaces it
-    EXPECT_EQ(c->openModulePreviewKey(), "GATE");
-    c->showModulePreview("GATE");  // the same key closes it
-    EXPECT_EQ(c->openModulePreviewKey(), "");
-    c->showModulePreview("NO_SUCH");
-    EXPECT_EQ(c->openModulePreviewKey(), "");
+    c->previews().showModule("GATE");  // another key replaces it
+    EXPECT_EQ(c->previews().openModuleKey(), "GATE");
+    c->previews().showModule("GATE");  // the same key closes it
+    EXPECT_EQ(c->previews().openModuleKey(), "");
+    c->previews().showModule("NO_SUCH");
+    EXPECT_EQ(c->previews().openModuleKey(), "");
 
     c->change([](Json& d) { d["layout"] = "DEVICE"; }, app::Refresh::None);
-    c->showModulePreview("COMP_FET");
-    panel = c->modulePreviewWindow()->findChild<ZULPanel*>();
+    c->previews().showModule("COMP_FET");
+    panel = c->previews().moduleWindow()->findChild<ZULPanel*>();
     EXPECT_EQ(dstr(panel->design(), "layout", ""), "RACK");
 
     // A close from the window clears the preview, but a queued close never
     // closes a preview opened since.
-    c->modulePreviewWindow()->close();
-    c->showModulePreview("GATE");
+    c->previews().moduleWindow()->close();
+    c->previews().showModule("GATE");
     QCoreApplication::processEvents();
-    EXPECT_EQ(c->openModulePreviewKey(), "GATE");
-    c->modulePreviewWindow()->close();
+    EXPECT_EQ(c->previews().openModuleKey(), "GATE");
+    c->previews().moduleWindow()->close();
     QCoreApplication::processEvents();
-    EXPECT_EQ(c->openModulePreviewKey(), "");
-    EXPECT_FALSE(c->modulePreviewEngine());
+    EXPECT_EQ(c->previews().openModuleKey(), "");
+    EXPECT_FALSE(c->previews().moduleEngine());
 }
 
 TEST(PreviewWindows, PluginPreviewOpensAtTheDesignsScale) {
@@ -392,22 +394,22 @@ TEST(PreviewWindows, PluginPreviewOpensAtTheDesignsScale) {
     c->change([](Json& d) { d["slots"] = Json::array({d["slots"][0]}); d["layout"] = "RACK"; }, app::Refresh::Rebuild);
     for (const auto& [stored, shown] : std::vector<std::pair<double, double>>{{0.4, 0.6}, {3, 2}, {1.5, 1.5}}) {
         c->change([&stored = stored](Json& d) { d["scale"] = stored; }, app::Refresh::None);
-        c->showPluginPreview();
-        ASSERT_TRUE(c->pluginPreviewPanel());
-        const zul::gfx::Size base = c->pluginPreviewPanel()->baseSize();
-        const QRect area = c->pluginPreviewWindow()->screen()->availableGeometry();
+        c->previews().showPlugin();
+        ASSERT_TRUE(c->previews().pluginPanel());
+        const zul::gfx::Size base = c->previews().pluginPanel()->baseSize();
+        const QRect area = c->previews().pluginWindow()->screen()->availableGeometry();
         const double fit = std::min((area.width() - 40) / base.w, (area.height() - 120) / base.h);
-        EXPECT_NEAR(c->pluginPreviewPanel()->uiScale(), std::max(std::min(shown, fit), 0.3), 1e-9) << stored;
-        EXPECT_EQ(c->pluginPreviewWindow()->size(), QSize(int(std::lround(base.w * c->pluginPreviewPanel()->uiScale())),
-                                           int(std::lround(base.h * c->pluginPreviewPanel()->uiScale()))));
+        EXPECT_NEAR(c->previews().pluginPanel()->uiScale(), std::max(std::min(shown, fit), 0.3), 1e-9) << stored;
+        EXPECT_EQ(c->previews().pluginWindow()->size(), QSize(int(std::lround(base.w * c->previews().pluginPanel()->uiScale())),
+                                           int(std::lround(base.h * c->previews().pluginPanel()->uiScale()))));
     }
-    EXPECT_TRUE(c->pluginPreviewVisible());
-    EXPECT_EQ(c->pluginPreviewWindow()->windowTitle().toStdString(), "KORVANDE \xE2\x80\x94 VOCAL CHAIN");
+    EXPECT_TRUE(c->previews().pluginVisible());
+    EXPECT_EQ(c->previews().pluginWindow()->windowTitle().toStdString(), "KORVANDE \xE2\x80\x94 VOCAL CHAIN");
     // An edit reaches the preview's panel.
     c->change([](Json& d) { d["name"] = "RENAMED"; }, app::Refresh::None);
-    EXPECT_EQ(dstr(c->pluginPreviewPanel()->design(), "name", ""), "RENAMED");
-    c->pluginPreviewWindow()->close();
-    EXPECT_FALSE(c->pluginPreviewVisible());
+    EXPECT_EQ(dstr(c->previews().pluginPanel()->design(), "name", ""), "RENAMED");
+    c->previews().pluginWindow()->close();
+    EXPECT_FALSE(c->previews().pluginVisible());
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <QToolTip>
 
 #include "core/document/qt/design_new.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/palette_view.h"
 #include "designer/app/view_kit.h"
 #include "tests/designer/app/controller_fixture.h"
@@ -89,7 +91,7 @@ TEST(WindowManners, AFullChainSaysWhyPlusAddsNothing) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);
-    ZULPaletteView& palette = *c->paletteView();
+    ZULPaletteView& palette = *c->views().paletteView();
     palette.openSet().insert(zul::categories().front());
     palette.layoutCards();
     ASSERT_FALSE(palette.cards().empty());
@@ -118,7 +120,7 @@ TEST(WindowManners, AFullChainSaysWhyPlusAddsNothing) {
     QTest::mouseClick(&palette, Qt::LeftButton, {}, at);
     EXPECT_EQ(c->design(), full);
     EXPECT_EQ(h.dialogs->beeps, 1);
-    EXPECT_EQ(c->noticeText(), ZULPaletteView::kChainFull);
+    EXPECT_EQ(probe(*c).noticeText(), ZULPaletteView::kChainFull);
     QToolTip::hideText();
     palette.grab(QRect(0, 0, palette.width(), 400))
         .save(QString::fromStdString((outputDir() / "designer_palette_full.png").string()));

@@ -18,8 +18,12 @@
 #include "core/document/skins.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
+#include "designer/app/closeup.h"
+#include "designer/app/preview_windows.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/color_well.h"
 #include "designer/app/palette_view.h"
@@ -56,7 +60,7 @@ std::vector<std::pair<std::string, std::string>> drawnTexts(const std::function<
 template <class T>
 std::vector<T*> inspectorWidgets(ZULController& c) {
     std::vector<T*> found;
-    for (QObject* child : c.inspectorDoc()->children())
+    for (QObject* child : c.views().inspectorDoc()->children())
         if (auto* w = dynamic_cast<T*>(child); w && w->isVisible()) found.push_back(w);
     return found;
 }
@@ -105,7 +109,7 @@ std::unique_ptr<ZULController> threeModuleWindow(ControllerHarness& h) {
     auto c = h.make();
     c->showRecipes(false);
     threeModules(*c);
-    c->chainScroll()->horizontalScrollBar()->setValue(0);
+    c->views().chainScroll()->horizontalScrollBar()->setValue(0);
     return c;
 }
 
@@ -126,17 +130,17 @@ TEST(SmallWindows, EveryControlStaysInsideAndUncovered) {
         SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
         c->window()->resize(size.w, size.h);
         QTest::qWait(20);
-        c->layoutViews();
-        QWidget* root = c->rootView();
+        c->views().layout();
+        QWidget* root = c->views().rootView();
         const int bar = c->window()->menuBar()->isVisible() ? c->window()->menuBar()->height() : 0;
         // The root view takes the whole window: nothing of it lies outside.
         ASSERT_EQ(c->window()->size(), QSize(size.w, size.h));
         ASSERT_EQ(root->size(), QSize(size.w, size.h - bar));
         const QRect inside = root->rect();
-        c->topBar()->repaint();  // lays the buttons out for this width
+        c->views().topBar()->repaint();  // lays the buttons out for this width
 
         // Every top-bar button inside the bar, none over another, none under another view.
-        const auto& buttons = c->topButtons();
+        const auto& buttons = probe(*c).topButtons();
         ASSERT_EQ(buttons.size(), 11u);
         std::vector<int> types;
         for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -146,7 +150,7 @@ TEST(SmallWindows, EveryControlStaysInsideAndUncovered) {
             for (std::size_t j = i + 1; j < buttons.size(); ++j)
                 EXPECT_TRUE(r.intersected(buttons[j].rect).empty()) << static_cast<int>(buttons[i].type) << " and " << static_cast<int>(buttons[j].type);
             for (const QPoint p : {QPoint(int(r.x) + 2, int(r.y) + 2), QPoint(int(r.maxX()) - 2, int(r.maxY()) - 2)})
-                EXPECT_EQ(root->childAt(p), c->topBar()) << static_cast<int>(buttons[i].type);
+                EXPECT_EQ(root->childAt(p), c->views().topBar()) << static_cast<int>(buttons[i].type);
         }
         std::sort(types.begin(), types.end());
         std::vector<int> every;  // each button once
@@ -155,24 +159,24 @@ TEST(SmallWindows, EveryControlStaysInsideAndUncovered) {
         EXPECT_EQ(types, every);
 
         // The zoom bar, over the preview and inside the window.
-        const QRect zoom = frameIn(root, c->zoomBar());
+        const QRect zoom = frameIn(root, c->views().zoomBar());
         EXPECT_TRUE(inside.contains(zoom)) << zoom.x() << "," << zoom.y();
-        EXPECT_TRUE(frameIn(root, c->previewScroll()).contains(zoom));
+        EXPECT_TRUE(frameIn(root, c->views().previewScroll()).contains(zoom));
         for (const QPoint p : {zoom.topLeft() + QPoint(3, 3), zoom.bottomRight() - QPoint(3, 3), zoom.center()})
-            EXPECT_TRUE(within(root->childAt(p), c->zoomBar()));
+            EXPECT_TRUE(within(root->childAt(p), c->views().zoomBar()));
 
         // The inspector's column and each of its tabs.
-        EXPECT_TRUE(inside.contains(frameIn(root, c->inspectorView())));
-        EXPECT_TRUE(inside.contains(frameIn(root, c->inspectorScroll())));
-        const QRect tabs = frameIn(root, c->tabs());
+        EXPECT_TRUE(inside.contains(frameIn(root, c->views().inspectorView())));
+        EXPECT_TRUE(inside.contains(frameIn(root, c->views().inspectorScroll())));
+        const QRect tabs = frameIn(root, c->views().tabs());
         EXPECT_TRUE(inside.contains(tabs));
         for (int i = 0; i < 3; ++i) {
             const QPoint p(tabs.x() + tabs.width() * (2 * i + 1) / 6, tabs.center().y());
-            EXPECT_TRUE(within(root->childAt(p), c->tabs())) << i;
+            EXPECT_TRUE(within(root->childAt(p), c->views().tabs())) << i;
         }
         // The columns beside one another, the middle one never gone.
-        EXPECT_GE(frameIn(root, c->previewScroll()).width(), 300);
-        EXPECT_LE(frameIn(root, c->previewScroll()).right(), frameIn(root, c->inspectorView()).left());
+        EXPECT_GE(frameIn(root, c->views().previewScroll()).width(), 300);
+        EXPECT_LE(frameIn(root, c->views().previewScroll()).right(), frameIn(root, c->views().inspectorView()).left());
 
         root->grab().save(QString::fromStdString(
             (outputDir() / ("designer_window_" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png"))
@@ -189,10 +193,10 @@ TEST(SmallWindows, TheFittedPanelKeepsClearOfTheZoomBar) {
     for (const QSize size : {QSize(1920, 640), QSize(1600, 760), QSize(1366, 740), QSize(1024, 640)}) {
         c->window()->resize(size);
         QTest::qWait(20);
-        c->zoomFitMenu();
-        c->layoutViews();
-        const QRect panel = frameIn(c->rootView(), c->panel());
-        const QRect zoom = frameIn(c->rootView(), c->zoomBar());
+        c->views().zoomFit();
+        c->views().layout();
+        const QRect panel = frameIn(c->views().rootView(), c->panel());
+        const QRect zoom = frameIn(c->views().rootView(), c->views().zoomBar());
         if (c->panel()->uiScale() > 0.35 + 1e-9) {
             EXPECT_FALSE(panel.intersects(zoom)) << size.width();
         }
@@ -204,17 +208,17 @@ TEST(SmallWindows, TheFittedPanelKeepsClearOfTheZoomBar) {
 TEST(ChainStrip, ADragNeverOpensTheCloseUpAndEveryViewShowsTheMovedModule) {
     ControllerHarness h;
     auto c = threeModuleWindow(h);
-    ZULChainView& strip = *c->chainView();
+    ZULChainView& strip = *c->views().chainView();
 
     // Card 1 (G, x 268..400) dragged past card 3's centre (580 + 66): G goes last.
     QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(300, 80));
-    EXPECT_FALSE(c->liftView());
+    EXPECT_FALSE(c->closeUp().view());
     QTest::mouseMove(&strip, QPoint(330, 80));
-    EXPECT_FALSE(c->liftView());
+    EXPECT_FALSE(c->closeUp().view());
     QTest::mouseMove(&strip, QPoint(660, 80));
-    EXPECT_FALSE(c->liftView());
+    EXPECT_FALSE(c->closeUp().view());
     QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(660, 80));
-    EXPECT_FALSE(c->liftView());
+    EXPECT_FALSE(c->closeUp().view());
     const Json& slots = c->design()["slots"];
     ASSERT_EQ(slots.size(), 4u);
     EXPECT_EQ(dstr(slots[3], "title"), "G");
@@ -224,31 +228,31 @@ TEST(ChainStrip, ADragNeverOpensTheCloseUpAndEveryViewShowsTheMovedModule) {
 
     // A click (no drag) opens the close-up on its release.
     QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(300, 80));
-    EXPECT_FALSE(c->liftView());
+    EXPECT_FALSE(c->closeUp().view());
     QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(300, 80));
-    EXPECT_TRUE(c->liftView());
+    EXPECT_TRUE(c->closeUp().view());
     // A drag closes an open close-up.
     QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(300, 80));
     QTest::mouseMove(&strip, QPoint(340, 80));
-    EXPECT_FALSE(c->liftView());
+    EXPECT_FALSE(c->closeUp().view());
     QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(340, 80));
 
     // A move while a close-up shows: it shows the moved module, at its new place.
-    c->liftSlot(1);
-    ASSERT_TRUE(c->liftView());
-    const gfx::Size shown = c->liftImage().size();
+    c->closeUp().open(1);
+    ASSERT_TRUE(c->closeUp().view());
+    const gfx::Size shown = c->closeUp().image().size();
     c->moveSlot(1, 3);
-    ASSERT_TRUE(c->liftView());
+    ASSERT_TRUE(c->closeUp().view());
     EXPECT_EQ(c->panel()->selectedSlot(), 2);
-    EXPECT_NEAR(c->liftImage().size().w, shown.w, 1);
-    EXPECT_NEAR(c->liftImage().size().h, shown.h, 1);
+    EXPECT_NEAR(c->closeUp().image().size().w, shown.w, 1);
+    EXPECT_NEAR(c->closeUp().image().size().h, shown.h, 1);
     EXPECT_EQ(moduleNameField(*c), dstr(c->design()["slots"][3], "title"));
 }
 
 TEST(ChainStrip, ARemovalLeavesNoStaleRemoveMark) {
     ControllerHarness h;
     auto c = threeModuleWindow(h);
-    ZULChainView& strip = *c->chainView();
+    ZULChainView& strip = *c->views().chainView();
     hoverAt(strip, QPoint(180, 80));
     ASSERT_EQ(strip.hover(), 0);
     const gfx::Rect x = strip.bricks()[0].remove;
@@ -279,8 +283,8 @@ TEST(PanelClicks, AClickOnAnotherModulesControlActsSelectsAndKeepsTheTab) {
     EXPECT_EQ(c->selected(), 2);
     EXPECT_EQ(c->panel()->selectedSlot(), 1);
     EXPECT_FLOAT_EQ(c->host()->get(knob.pid), def);
-    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Presets);
-    EXPECT_EQ(c->tabs()->selected(), 2);
+    EXPECT_EQ(probe(*c).inspectorTab(), app::InspectorTab::Presets);
+    EXPECT_EQ(c->views().tabs()->selected(), 2);
 
     // A drag on a knob of E while F is selected turns it in the same gesture.
     const ControlSpot other = knobOf(*c, 2);
@@ -291,7 +295,7 @@ TEST(PanelClicks, AClickOnAnotherModulesControlActsSelectsAndKeepsTheTab) {
     QTest::mouseRelease(c->panel(), Qt::LeftButton, {}, other.at - QPoint(0, 30));
     EXPECT_EQ(c->selected(), 3);
     EXPECT_NE(c->host()->get(other.pid), before);
-    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Presets);
+    EXPECT_EQ(probe(*c).inspectorTab(), app::InspectorTab::Presets);
 }
 
 TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
@@ -299,12 +303,12 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
     auto c = threeModuleWindow(h);
 
     // The close-up says that it is a picture.
-    c->liftSlot(1);
-    ASSERT_TRUE(c->liftView());
-    const auto lifted = drawnTexts([&](gfx::Context& ctx) { c->liftView()->draw(ctx, {0, 0, 800, 500}); });
+    c->closeUp().open(1);
+    ASSERT_TRUE(c->closeUp().view());
+    const auto lifted = drawnTexts([&](gfx::Context& ctx) { c->closeUp().view()->draw(ctx, {0, 0, 800, 500}); });
     EXPECT_TRUE(std::any_of(lifted.begin(), lifted.end(),
                             [](const auto& t) { return t.first.find("A picture of the module") == 0; }));
-    c->closeLift();
+    c->closeUp().close();
 
     // Return in the preset name field saves; the panel's box names a preset recalled from the page.
     c->showInspectorPage(app::InspectorTab::Presets);
@@ -332,20 +336,20 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
 
     // PREVIEW opens and closes the plug-in preview; Escape closes it too.
     const auto previewButton = [&] {
-        c->topBar()->repaint();
-        for (const auto& b : c->topButtons())
+        c->views().topBar()->repaint();
+        for (const auto& b : probe(*c).topButtons())
             if (b.type == ZULController::TopButton::Preview) return b.rect;
         return gfx::Rect{};
     };
     const gfx::Rect pv = previewButton();
     c->topClick({pv.x + 4, pv.y + 4});
-    EXPECT_TRUE(c->pluginPreviewVisible());
+    EXPECT_TRUE(c->previews().pluginVisible());
     c->topClick({pv.x + 4, pv.y + 4});
-    EXPECT_FALSE(c->pluginPreviewVisible());
+    EXPECT_FALSE(c->previews().pluginVisible());
     c->topClick({pv.x + 4, pv.y + 4});
-    ASSERT_TRUE(c->pluginPreviewVisible());
-    QTest::keyClick(c->pluginPreviewWindow(), Qt::Key_Escape);
-    EXPECT_FALSE(c->pluginPreviewVisible());
+    ASSERT_TRUE(c->previews().pluginVisible());
+    QTest::keyClick(c->previews().pluginWindow(), Qt::Key_Escape);
+    EXPECT_FALSE(c->previews().pluginVisible());
 
     // Template cards name their look once.
     c->showRecipes(true);
@@ -376,7 +380,7 @@ TEST(SmallThings, ChainCardsAndSwatchesWearThePanelsPlate) {
     gfx::Recorder rec;
     {
         gfx::Context& ctx = rec;
-        c->chainView()->draw(ctx);
+        c->views().chainView()->draw(ctx);
     }
     bool titleInk = false, plateFill = false;
     for (const auto* op : rec.find("drawText"))
@@ -400,9 +404,9 @@ TEST(SmallThings, PaletteDescriptionsFitTheirCards) {
     ControllerHarness h;
     auto c = h.make();
     c->showRecipes(false);
-    ZULPaletteView& palette = *c->paletteView();
+    ZULPaletteView& palette = *c->views().paletteView();
     for (const std::string& category : categories()) palette.openSet().insert(category);
-    c->layoutViews();
+    c->views().layout();
     gfx::Recorder rec;
     {
         gfx::Context& ctx = rec;
@@ -431,16 +435,16 @@ TEST(SmallThings, TheChainHeadingStaysWhileTheStripScrolls) {
     c->showRecipes(false);
     c->window()->resize(1024, 640);
     QTest::qWait(20);
-    c->layoutViews();
-    QScrollBar* bar = c->chainScroll()->horizontalScrollBar();
+    c->views().layout();
+    QScrollBar* bar = c->views().chainScroll()->horizontalScrollBar();
     ASSERT_GT(bar->maximum(), 100);
     bar->setValue(bar->maximum());
-    const double left = -c->chainView()->x();
+    const double left = -c->views().chainView()->x();
     ASSERT_GT(left, 100);
     gfx::Recorder rec;
     {
         gfx::Context& ctx = rec;
-        c->chainView()->draw(ctx);
+        c->views().chainView()->draw(ctx);
     }
     bool heading = false;
     for (const auto* op : rec.find("drawText"))

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/document/skins.h"
+#include "designer/app/element_library.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
@@ -204,7 +205,7 @@ TEST_F(Applying, EachCategoryWritesItsKeys) {
         const int beeps = h.dialogs->beeps;
         const std::size_t undo = c->undoCount();
         h.clock += 10;
-        c->applyElement(k.cat, k.item, k.target);
+        c->elementLibrary().apply(k.cat, k.item, k.target);
         const Json expected = changed(before, k.expected);
         EXPECT_EQ(c->design(), expected) << Json::diff(expected, c->design()).dump();
         EXPECT_EQ(h.dialogs->beeps - beeps, k.beeps);
@@ -219,7 +220,7 @@ TEST_F(Applying, RefusedElementLeavesTheDocumentClean) {
     c->writeAutosave();
     c->session().markSaved();
     h.clock += 10;
-    c->applyElement("KNOB", kChrome, controlPick(1, "GAIN"));
+    c->elementLibrary().apply("KNOB", kChrome, controlPick(1, "GAIN"));
     EXPECT_EQ(h.dialogs->beeps, 1);
     EXPECT_FALSE(c->dirty());
     EXPECT_FALSE(c->autosavePending());
@@ -276,7 +277,7 @@ TEST_F(Applying, PlateColour) {
         const Json before = load(changed(baseDesign(), k.design));
         const std::size_t undo = c->undoCount();
         h.clock += 10;
-        c->setPlateColor(k.color, k.slot, k.all);
+        c->elementLibrary().setPlateColor(k.color, k.slot, k.all);
         const Json expected = changed(before, k.expected);
         EXPECT_EQ(c->design(), expected) << Json::diff(expected, c->design()).dump();
         EXPECT_EQ(c->undoCount() - undo, 1u);
@@ -286,9 +287,9 @@ TEST_F(Applying, PlateColour) {
 // What the automation run's "zulApply" does after "zulRecipe 0": the element with no target.
 TEST_F(Applying, AutomationItemsOnTheFirstTemplate) {
     c->loadRecipe(0);
-    c->applyElement("KNOB", kChrome, Json());
+    c->elementLibrary().apply("KNOB", kChrome, Json());
     EXPECT_EQ(dstr(c->design(), "knobStyle"), kChrome);
-    c->applyElement("SKIN", "CARBON", Json());
+    c->elementLibrary().apply("SKIN", "CARBON", Json());
     EXPECT_EQ(dstr(c->design(), "skin"), "CARBON");
     EXPECT_EQ(dstr(c->design(), "layout"), "RACK");
     EXPECT_FALSE(c->design().contains("knobStyle"));

@@ -15,6 +15,8 @@
 #include "core/engine/engine_host.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_commands.h"
+#include "designer/app/main_views.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/ruler.h"
 #include "tests/designer/app/controller_fixture.h"
@@ -94,7 +96,7 @@ TEST(ArrangeMode, SwitchingClearsThePicksAndChangesNothing) {
         EXPECT_EQ(c->selection(), Json::array());
         EXPECT_EQ(c->editor()->selection(), Json::array());
         EXPECT_EQ(c->selected(), 0);  // the pick of slot 0 selected it; switching keeps it
-        EXPECT_EQ(c->rulerH()->isVisible(), on);
+        EXPECT_EQ(c->views().rulerH()->isVisible(), on);
         EXPECT_EQ(c->design(), before);
         EXPECT_EQ(c->undoCount(), steps);
     }
@@ -128,7 +130,7 @@ TEST(Picks, MakeAPickCurrent) {
         EXPECT_EQ(c->selection(), k.selects ? Json::array({k.pick}) : Json::array());
         EXPECT_EQ(c->selected(), k.selected);
         if (!k.pick.is_null()) {
-            EXPECT_EQ(c->pickName(k.pick), k.label);
+            EXPECT_EQ(c->arrangeCommands().pickName(k.pick), k.label);
         }
     }
     // Placing the picture of usable slot 2 goes on while its own elements are picked.
@@ -151,14 +153,14 @@ TEST(Visibility, HidingThePickedKnobMovesThePickAndEmptiesItsPlace) {
     c->setSelection(Json::array({low, high}));
     c->editor()->setPicked(low);
 
-    c->setVisible(low, false);
+    c->arrangeCommands().setVisible(low, false);
     EXPECT_EQ(c->picked(), of("module", 0));
     EXPECT_EQ(c->selection(), Json::array({high}));
     EXPECT_EQ(c->editor()->picked(), of("module", 0));
     EXPECT_EQ(c->editor()->selection(), Json::array({high}));
     EXPECT_EQ(at(*c, "/slots/0/controls/0"), (Json{{"param", "LOW CUT"}, {"hidden", true}}));
     EXPECT_DOUBLE_EQ(at(*c, "/slots/0/values/LOW CUT").get<double>(), def);  // back to its default
-    EXPECT_FALSE(c->isVisible(low));
+    EXPECT_FALSE(c->arrangeCommands().isVisible(low));
     const Json picks = c->editor()->allPicks();
     EXPECT_EQ(std::find(picks.begin(), picks.end(), low), picks.end());
 
@@ -168,19 +170,19 @@ TEST(Visibility, HidingThePickedKnobMovesThePickAndEmptiesItsPlace) {
     EXPECT_EQ(at(*c, "/slots/0/arrange/HIGH CUT/x"), 1);
 
     // Shown again at the same place; the IN section hidden makes the background the pick.
-    c->setVisible(low, true);
-    EXPECT_TRUE(c->isVisible(low));
+    c->arrangeCommands().setVisible(low, true);
+    EXPECT_TRUE(c->arrangeCommands().isVisible(low));
     c->pickElement(of("io", -1));
-    c->setVisible(of("io", -1), false);
+    c->arrangeCommands().setVisible(of("io", -1), false);
     EXPECT_EQ(c->picked(), Json({{"type", "panel"}}));
     EXPECT_EQ(at(*c, "/showInput"), false);
     // A meter set to "NONE" and shown gets the module's own meter back.
     c->change([](Json& d) { d["slots"][1]["meter"] = "NONE"; }, app::Refresh::None);
-    EXPECT_FALSE(c->isVisible(of("meter", 1)));
-    c->setVisible(of("meter", 1), true);
+    EXPECT_FALSE(c->arrangeCommands().isVisible(of("meter", 1)));
+    c->arrangeCommands().setVisible(of("meter", 1), true);
     EXPECT_FALSE(c->design()["slots"][1].contains("meter"));
     EXPECT_FALSE(c->design()["slots"][1].contains("hideMeter"));
-    EXPECT_TRUE(c->isVisible(of("meter", 1)));
+    EXPECT_TRUE(c->arrangeCommands().isVisible(of("meter", 1)));
 }
 
 TEST(Rename, TheRightModuleWithAJunkFirstEntry) {
@@ -194,7 +196,7 @@ TEST(Rename, TheRightModuleWithAJunkFirstEntry) {
         app::Refresh::None);
     h.clock += 1;
     const std::size_t steps = c->undoCount();
-    c->rename("slot.2.title", "comp");  // usable slot 2: "slots"[3]
+    c->arrangeCommands().rename("slot.2.title", "comp");  // usable slot 2: "slots"[3]
     EXPECT_EQ(c->undoCount(), steps + 1);
     EXPECT_EQ(at(*c, "/slots/0"), "junk");
     EXPECT_EQ(at(*c, "/slots/1/title"), "COMP");
@@ -206,8 +208,8 @@ TEST(Rename, TheRightModuleWithAJunkFirstEntry) {
     c->recallPreset(1);
     EXPECT_FLOAT_EQ(c->engine()->value(input), c->engine()->params()[static_cast<std::size_t>(input)].clamp(3));
 
-    c->rename("name", "my verb");
-    c->rename("brand", "Zu Zuvide ");
+    c->arrangeCommands().rename("name", "my verb");
+    c->arrangeCommands().rename("brand", "Zu Zuvide ");
     EXPECT_EQ(at(*c, "/name"), "MY VERB");
     EXPECT_EQ(at(*c, "/brand"), "Zu Zuvide ");
 }
@@ -217,10 +219,10 @@ TEST(Deltas, OneUndoStepPerCallAndNoEngineRebuild) {
     auto c = vocalChain(h);
     const auto engine = c->engine();
     const std::size_t steps = c->undoCount();
-    c->applyDeltas(Json::array(
+    c->arrangeCommands().applyDeltas(Json::array(
         {{{"pick", control(0, "LOW CUT")}, {"dx", 5}}, {{"pick", control(0, "HIGH CUT")}, {"dy", 7}, {"f", 1.4}}}));
     h.clock += 1;
-    c->applyDeltas(Json::array({{{"pick", control(0, "LOW CUT")}, {"dx", 1}}}));
+    c->arrangeCommands().applyDeltas(Json::array({{{"pick", control(0, "LOW CUT")}, {"dx", 1}}}));
     EXPECT_EQ(c->undoCount(), steps + 2);
     EXPECT_EQ(at(*c, "/slots/0/arrange/LOW CUT"), (Json{{"x", 6}, {"y", 0}}));
     EXPECT_EQ(at(*c, "/slots/0/arrange/HIGH CUT"), (Json{{"x", 0}, {"y", 7}, {"s", 1.4}}));
@@ -237,34 +239,34 @@ TEST(Deltas, SizeStepsFieldsAndPlacements) {
     c->change([](Json& d) { d["texts"] = Json::array({{{"text", "HI"}}}); }, app::Refresh::None);
     const Json knob = control(0, "THRESHOLD"), text = {{"type", "text"}, {"index", 0}},
                master = {{"type", "masterlamp"}};
-    c->presetSize(1.4, Json::array({master, knob, text}));
+    c->arrangeCommands().presetSize(1.4, Json::array({master, knob, text}));
     EXPECT_EQ(at(*c, "/stripLampScale"), 1.4);
     EXPECT_EQ(at(*c, "/slots/1/arrange/THRESHOLD"), (Json{{"s", 1.4}, {"x", 0}, {"y", 0}}));
     EXPECT_EQ(at(*c, "/texts/0/size"), 20);
-    for (const Json& p : {master, knob, text}) EXPECT_EQ(c->sizePresetOf(p), 2) << p.dump();
+    for (const Json& p : {master, knob, text}) EXPECT_EQ(c->arrangeCommands().sizePresetOf(p), 2) << p.dump();
 
     // Refused texts and scales make no edit.
     h.clock += 1;
     const Json before = c->design();
     const std::size_t steps = c->undoCount();
-    for (const char* typed : {"nan", "inf", "1e999", "-1e999"}) c->setArr(0, "THRESHOLD", "s", typed, 100);
-    c->presetSize(std::numeric_limits<double>::quiet_NaN(), Json::array({knob}));
-    c->presetSize(std::numeric_limits<double>::infinity(), Json::array({master}));
+    for (const char* typed : {"nan", "inf", "1e999", "-1e999"}) c->arrangeCommands().setArr(0, "THRESHOLD", "s", typed, 100);
+    c->arrangeCommands().presetSize(std::numeric_limits<double>::quiet_NaN(), Json::array({knob}));
+    c->arrangeCommands().presetSize(std::numeric_limits<double>::infinity(), Json::array({master}));
     EXPECT_EQ(c->design(), before);
     EXPECT_EQ(c->undoCount(), steps);
 
-    c->setArr(0, "THRESHOLD", "s", "140", 100);
+    c->arrangeCommands().setArr(0, "THRESHOLD", "s", "140", 100);
     EXPECT_EQ(at(*c, "/slots/1/arrange/THRESHOLD/s"), 1.4);
-    c->setArr(0, "THRESHOLD", "d", " 36\t", 1);
+    c->arrangeCommands().setArr(0, "THRESHOLD", "d", " 36\t", 1);
     EXPECT_EQ(at(*c, "/slots/1/arrange/THRESHOLD"), (Json{{"d", 36}, {"x", 0}, {"y", 0}}));
-    c->setArr(0, "THRESHOLD", "d", "", 1);
+    c->arrangeCommands().setArr(0, "THRESHOLD", "d", "", 1);
     EXPECT_EQ(at(*c, "/slots/1/arrange/THRESHOLD"), (Json{{"x", 0}, {"y", 0}}));
-    c->arrange(zul::kDeviceGroupSlot, "INPUT", {{"x", 12}});
+    c->arrangeCommands().arrange(zul::kDeviceGroupSlot, "INPUT", {{"x", 12}});
     EXPECT_EQ(at(*c, "/deviceArrange/INPUT"), (Json{{"x", 12}, {"y", 0}}));
-    c->arrange(2, "meter", {{"x", 3}, {"y", -4}, {"s", 1.5}});
+    c->arrangeCommands().arrange(2, "meter", {{"x", 3}, {"y", -4}, {"s", 1.5}});
     EXPECT_EQ(at(*c, "/slots/3/arrange/meter"), (Json{{"x", 3}, {"y", -4}, {"s", 1.5}}));
-    EXPECT_EQ(c->arrFor(2, "meter"), (Json{{"x", 3}, {"y", -4}, {"s", 1.5}}));
-    EXPECT_EQ(c->arrFor(3, "meter"), Json::object());
+    EXPECT_EQ(c->arrangeCommands().arrFor(2, "meter"), (Json{{"x", 3}, {"y", -4}, {"s", 1.5}}));
+    EXPECT_EQ(c->arrangeCommands().arrFor(3, "meter"), Json::object());
 }
 
 // The spacing rectangle of a pick as the panel shows it now.
@@ -329,7 +331,7 @@ TEST(MakeRoom, ADroppedKnobMovesItsNeighbour) {
     auto c = vocalChain(h);
     const Json low = control(0, "LOW CUT"), high = control(0, "HIGH CUT");
     // LOW CUT half onto HIGH CUT, whose spacing rectangle starts 82 to the right.
-    c->applyDeltas(Json::array({{{"pick", low}, {"dx", 41}}}));
+    c->arrangeCommands().applyDeltas(Json::array({{{"pick", low}, {"dx", 41}}}));
     const Rect dropped = spacing(*c, low);
     ASSERT_FALSE(dropped.intersected(spacing(*c, high)).empty());
     c->arrangeTools().makeRoomFor(Json::array({low}));
@@ -346,9 +348,9 @@ TEST(MakeRoom, HiddenNeighboursLampsAndTitlesStay) {
     ControllerHarness h;
     auto c = vocalChain(h);
     // The meter of CLEAN UP hidden; HIGH CUT dropped onto the title, the lamp and the meter's place.
-    c->setVisible(of("meter", 0), false);
+    c->arrangeCommands().setVisible(of("meter", 0), false);
     const Json high = control(0, "HIGH CUT");
-    c->applyDeltas(Json::array({{{"pick", high}, {"dx", -70}, {"dy", -130}}}));
+    c->arrangeCommands().applyDeltas(Json::array({{{"pick", high}, {"dx", -70}, {"dy", -130}}}));
     ASSERT_FALSE(spacing(*c, high).intersected(c->editor()->rectForPick(of("title", 0))).empty());
     ASSERT_FALSE(spacing(*c, high).intersected(c->editor()->rectForPick(of("lamp", 0))).empty());
     const Json before = at(*c, "/slots/0/arrange");
@@ -356,7 +358,7 @@ TEST(MakeRoom, HiddenNeighboursLampsAndTitlesStay) {
     EXPECT_EQ(at(*c, "/slots/0/arrange"), before);
 
     // Out of arrange mode nothing moves, even under a dropped knob.
-    c->applyDeltas(Json::array({{{"pick", control(0, "LOW CUT")}, {"dy", 100}}}));  // onto RESONANCE
+    c->arrangeCommands().applyDeltas(Json::array({{{"pick", control(0, "LOW CUT")}, {"dy", 100}}}));  // onto RESONANCE
     c->setArrange(false);
     const Json still = c->design();
     c->arrangeTools().makeRoomFor(Json::array({control(0, "LOW CUT")}));
@@ -378,8 +380,8 @@ TEST(MakeRoom, ADragMovesWhatIsPickedAndNothingElse) {
     d["slots"][2]["arrange"] = {{"DAMP", {{"x", -100}, {"y", 0}}}};
     c->adopt(d, app::DesignSession::Origin::Opened);
     c->setArrange(true);
-    c->setZoom(1);
-    c->fitPreview();
+    c->views().setZoom(1);
+    c->views().fitPreview();
     ASSERT_EQ(c->panel()->uiScale(), 1);
     ASSERT_EQ(c->arrangeTools().fixOverlaps(false), 3);
     h.clock += 1;
@@ -414,7 +416,7 @@ TEST(FixOverlaps, CountsWithoutEditingAndSpreadsOneRow) {
     auto c = showing(h, threeKnobs());
     EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 0);
     // Stack the three onto one row, each 20 right of the one before.
-    c->applyDeltas(Json::array({{{"pick", control(0, "OUTPUT")}, {"dx", 20}, {"dy", -100}},
+    c->arrangeCommands().applyDeltas(Json::array({{{"pick", control(0, "OUTPUT")}, {"dx", 20}, {"dy", -100}},
                                 {{"pick", control(0, "ATTACK")}, {"dx", 40}, {"dy", -200}}}));
     h.clock += 1;
     const Json before = c->design();
@@ -453,7 +455,7 @@ TEST(FixOverlaps, CountsWithoutEditingAndSpreadsOneRow) {
     two.push_back(two[0]);
     auto d = showing(h, two);
     for (int slot : {0, 1})
-        d->applyDeltas(Json::array({{{"pick", control(slot, "OUTPUT")}, {"dx", 20}, {"dy", -100}}}));
+        d->arrangeCommands().applyDeltas(Json::array({{{"pick", control(slot, "OUTPUT")}, {"dx", 20}, {"dy", -100}}}));
     EXPECT_EQ(d->arrangeTools().fixOverlaps(false), 2);
     const Json unfixed = d->design();
     EXPECT_EQ(d->arrangeTools().fixOverlaps(true), 2);
@@ -483,8 +485,8 @@ TEST(Centre, TheSelectionInItsContainer) {
 TEST(Window, ADragAndAnArrowKeyInArrangeMode) {
     ControllerHarness h;
     auto c = vocalChain(h);
-    c->setZoom(1);
-    c->fitPreview();
+    c->views().setZoom(1);
+    c->views().fitPreview();
     ASSERT_EQ(c->panel()->uiScale(), 1);
     // GRAB's AUTO GAIN stands alone in its row: the drag moves nothing else.
     const Json knob = control(1, "AUTO GAIN");
@@ -518,7 +520,7 @@ TEST(Preview, ThePanelScaledIntoTheLargestSize) {
     Json slots = Json::array({{{"key", "FILTER"}, {"title", "F"}, {"growW", 352}, {"growH", 118}}});
     auto c = showing(h, slots, false);
     ASSERT_EQ(c->panel()->baseSize(), (gfx::Size{900, 400}));
-    const std::optional<gfx::Image> image = c->previewOf(c->design(), {600, 300});
+    const std::optional<gfx::Image> image = c->arrangeCommands().previewOf(c->design(), {600, 300});
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 600);
     EXPECT_EQ(image->pixelHeight(), 267);
@@ -526,8 +528,8 @@ TEST(Preview, ThePanelScaledIntoTheLargestSize) {
 
     // Below the panel's smallest zoom (0.3) the whole panel is drawn and scaled
     // down, not cropped: it matches the 0.3 preview scaled by the same factor.
-    const std::optional<gfx::Image> small = c->previewOf(c->design(), {90, 90});
-    const std::optional<gfx::Image> third = c->previewOf(c->design(), {270, 270});
+    const std::optional<gfx::Image> small = c->arrangeCommands().previewOf(c->design(), {90, 90});
+    const std::optional<gfx::Image> third = c->arrangeCommands().previewOf(c->design(), {270, 270});
     ASSERT_TRUE(small && third);
     EXPECT_EQ(small->pixelWidth(), 90);
     EXPECT_EQ(small->pixelHeight(), 40);
@@ -544,7 +546,7 @@ TEST(Preview, ThePanelScaledIntoTheLargestSize) {
     EXPECT_LT(difference / (90 * 40), 12);
 
     // A panel under 10 points, or no room: no image.
-    EXPECT_FALSE(c->previewOf(c->design(), {0, 300}));
+    EXPECT_FALSE(c->arrangeCommands().previewOf(c->design(), {0, 300}));
 }
 
 // What the automation steps call, without the automation run: a pick moved
@@ -560,19 +562,19 @@ TEST(AutomationSteps, PickMoveAlignLayoutAndPreview) {
     EXPECT_EQ(spacing(*c, control(0, "HIGH CUT")).x, spacing(*c, control(0, "RESONANCE")).x);
 
     c->pickElement(control(0, "LOW CUT"));
-    c->applyDeltas(Json::array({{{"pick", c->picked()}, {"dx", 30}, {"dy", 0}, {"f", 1}}}));
+    c->arrangeCommands().applyDeltas(Json::array({{{"pick", c->picked()}, {"dx", 30}, {"dy", 0}, {"f", 1}}}));
     EXPECT_EQ(at(*c, "/slots/0/arrange/LOW CUT"), (Json{{"x", 30}, {"y", 0}}));
 
     const Json before = c->design();
     Json copy = c->design();
-    c->autoLayout("RACK", copy);
-    const std::optional<gfx::Image> image = c->previewOf(copy, {700, 700});
+    c->arrangeCommands().autoLayout("RACK", copy);
+    const std::optional<gfx::Image> image = c->arrangeCommands().previewOf(copy, {700, 700});
     EXPECT_EQ(c->design(), before);
     ASSERT_TRUE(image);
     EXPECT_EQ(std::max(image->pixelWidth(), image->pixelHeight()), 700);
     image->writePng(outputDir() / "arrange_preview_rack.png");
 
-    c->change([&](Json& d) { c->autoLayout("COMPACT", d); }, app::Refresh::Inspector);
+    c->change([&](Json& d) { c->arrangeCommands().autoLayout("COMPACT", d); }, app::Refresh::Inspector);
     const Json& d = c->design();
     EXPECT_EQ(d["layout"], "RACKSTRIP");
     EXPECT_EQ(d["stripRows"], 0);

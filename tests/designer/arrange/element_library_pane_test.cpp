@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/panel/arrange_rules.h"
+#include "designer/app/element_library.h"
 #include "designer/app/ZULController.h"
 #include "designer/arrange/element_catalog.h"
 #include "designer/arrange/element_tile.h"
@@ -96,7 +97,7 @@ struct LibraryPane : ::testing::Test {
     Pane build(double y = 20) {
         Pane p;
         p.doc->resize(340, 4000);
-        p.bottom = c->buildElementLibraryIn(p.doc.get(), y, 18, 324);
+        p.bottom = c->elementLibrary().buildIn(p.doc.get(), y, 18, 324);
         return p;
     }
 };
@@ -124,7 +125,7 @@ TEST_F(LibraryPane, ChipsAndTheChosenSection) {
     EXPECT_DOUBLE_EQ(knobs.bottom, 20 + 136 + 26 + 14 * 86 + 6);
 
     knobs.chip("METERS")->click();
-    EXPECT_EQ(c->libCategory(), "METER");
+    EXPECT_EQ(c->elementLibrary().category(), "METER");
     Pane meters = build();
     EXPECT_EQ(meters.tiles().size(), 67u);
     EXPECT_EQ(meters.section(), "7 \u00B7 METERS & DISPLAYS   67");
@@ -132,7 +133,7 @@ TEST_F(LibraryPane, ChipsAndTheChosenSection) {
     EXPECT_DOUBLE_EQ(meters.bottom, 20 + 136 + 26 + 23 * 86 + 6);
 
     // A category the catalogue lacks: no chip lit, no section.
-    c->setLibCategory("NOPE");
+    c->elementLibrary().setCategory("NOPE");
     Pane none = build();
     EXPECT_TRUE(none.tiles().empty());
     EXPECT_TRUE(none.activeChips().empty());
@@ -140,7 +141,7 @@ TEST_F(LibraryPane, ChipsAndTheChosenSection) {
     EXPECT_DOUBLE_EQ(none.bottom, 20 + 136);
 
     // What the inspector would show, for looking at.
-    c->setLibCategory("KNOB");
+    c->elementLibrary().setCategory("KNOB");
     Pane look = build(10);
     look.doc->resize(360, int(look.bottom) + 10);
     look.doc->setAutoFillBackground(true);
@@ -182,7 +183,7 @@ TEST_F(LibraryPane, TargetWords) {
     for (const Case& k : cases) {
         c->setSelection(k.selection);
         c->setPicked(k.picked);
-        EXPECT_EQ(c->elementTargetText(), k.text);
+        EXPECT_EQ(c->elementLibrary().targetText(), k.text);
     }
     c->setSelection(Json::array({controlPick(0, "INPUT"), controlPick(0, "OUTPUT")}));
     Pane p = build();
@@ -223,26 +224,26 @@ TEST_F(LibraryPane, TargetWordsFollowTheCategory) {
         {"PICTURE", Json::array(), Json(), "the whole panel"},
     };
     for (const Case& k : cases) {
-        c->setLibCategory(k.cat);
+        c->elementLibrary().setCategory(k.cat);
         c->setSelection(k.selection);
         c->setPicked(k.picked);
-        EXPECT_EQ(c->elementTargetText(), k.text) << k.cat << " " << k.selection.dump() << " " << k.picked.dump();
+        EXPECT_EQ(c->elementLibrary().targetText(), k.text) << k.cat << " " << k.selection.dump() << " " << k.picked.dump();
     }
 
     // With module FET picked, the LOOK page's header names the whole plugin, and a look tile restyles every module.
     c->setSelection(Json::array());
     c->setPicked(fet);
-    c->setLibCategory("SKIN");
+    c->elementLibrary().setCategory("SKIN");
     Pane p = build();
     EXPECT_EQ(p.header(),
               "Click a tile \u2192 applies to: the whole plugin.\nOr drag a tile onto any element of the panel.");
     const std::string skin = p.tiles().back()->name();
-    c->applyElement("SKIN", skin, Json());
+    c->elementLibrary().apply("SKIN", skin, Json());
     EXPECT_EQ(dstr(c->design(), "skin"), skin);
     // A faceplate with FET picked reaches FET alone, as the words say.
-    c->setLibCategory("MATERIAL");
-    EXPECT_EQ(c->elementTargetText(), "module FET");
-    c->applyElement("MATERIAL", "GUNMETAL", Json());
+    c->elementLibrary().setCategory("MATERIAL");
+    EXPECT_EQ(c->elementLibrary().targetText(), "module FET");
+    c->elementLibrary().apply("MATERIAL", "GUNMETAL", Json());
     EXPECT_EQ(dstr(c->design()["slots"][1], "material"), "GUNMETAL");
     EXPECT_NE(dstr(c->design()["slots"][2], "material"), "GUNMETAL");
 }
@@ -298,7 +299,7 @@ TEST_F(LibraryPane, TilesInUse) {
         if (k.skin) d["skin"] = k.skin;
         c->adopt(d, app::DesignSession::Origin::Opened);
         c->setPicked(k.picked);
-        c->setLibCategory(k.cat);
+        c->elementLibrary().setCategory(k.cat);
         EXPECT_EQ(build().activeTiles(), k.active);
     }
 }

@@ -16,6 +16,7 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/recipes.h"
 #include "designer/panel_editor/panel_editor.h"
@@ -184,7 +185,7 @@ TEST(LayoutFaults, FixOverlapsBringsAnElementBackIntoItsModule) {
     // Dragged as far down as the panel lets a knob go: its label and value
     // text hang below the module.
     const Json knob = {{"type", "control"}, {"slot", 0}, {"key", "AUTO GAIN"}};
-    c->applyDeltas(Json::array({{{"pick", knob}, {"dx", 0}, {"dy", 400}}}));
+    c->arrangeCommands().applyDeltas(Json::array({{{"pick", knob}, {"dx", 0}, {"dy", 400}}}));
     h.clock += 1;
     const Rect module = c->editor()->containerRectForPick(knob);
     ASSERT_GT(c->editor()->spacingRectForPick(knob).maxY(), module.maxY());

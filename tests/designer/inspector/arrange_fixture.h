@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "designer/app/element_library.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/recipes.h"
 #include "tests/designer/inspector/inspector_fixture.h"
@@ -21,7 +22,7 @@ struct ArrangeInspector : Inspector {
     void open(const Json& design) {
         c->adopt(design, app::DesignSession::Origin::Opened);
         c->setArrange(true);
-        c->setArrTab(ZULController::ArrangeTab::Selected);
+        c->elementLibrary().setTab(app::ElementLibrary::Tab::Selected);
     }
     void pick(const Json& p) { c->pickElement(p); }
     // One edit undone: the design then stands as undo restores it (values

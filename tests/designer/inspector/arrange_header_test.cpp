@@ -2,6 +2,8 @@
 // and the choice of the page below it.
 #include <gtest/gtest.h>
 
+#include "designer/app/element_library.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/view_kit.h"
 #include "designer/inspector/arrange_pages.h"
@@ -21,7 +23,7 @@ void stackControls(ArrangeInspector& in, std::initializer_list<int> slots) {
         const gfx::Rect b = in.c->editor()->rectForPick(controls[1]);
         deltas.push_back(in.c->arrangeTools().arrangeDelta(controls[1], {a.x - b.x, a.y - b.y}));
     }
-    in.c->applyDeltas(deltas);
+    in.c->arrangeCommands().applyDeltas(deltas);
 }
 
 TEST(ArrangeHeader, OverlapButtonCountsTheModulesWithOverlaps) {
@@ -116,25 +118,25 @@ TEST(ArrangeHeader, GridRowWritesTheUserDefaults) {
 TEST(ArrangeHeader, ZoomLabelFollowsTheZoomAndIsForgottenWithTheColumn) {
     ArrangeInspector in;
     in.open(vocalChain());
-    in.c->setZoom(0.62);
-    in.c->fitPreview();
+    in.c->views().setZoom(0.62);
+    in.c->views().fitPreview();
     in.c->buildInspector();
-    ASSERT_NE(in.c->zoomLabel(), nullptr);
-    EXPECT_EQ(in.c->zoomLabel()->text().toStdString(), "62%");
+    ASSERT_NE(in.c->views().zoomLabel(), nullptr);
+    EXPECT_EQ(in.c->views().zoomLabel()->text().toStdString(), "62%");
 
     in.press("+");
-    ASSERT_NE(in.c->zoomLabel(), nullptr);
-    EXPECT_EQ(in.c->zoomLabel()->text().toStdString(),
+    ASSERT_NE(in.c->views().zoomLabel(), nullptr);
+    EXPECT_EQ(in.c->views().zoomLabel()->text().toStdString(),
               std::to_string(std::lround(in.c->panel()->uiScale() * 100)) + "%");
-    EXPECT_NE(in.c->zoomLabel()->text().toStdString(), "62%");
+    EXPECT_NE(in.c->views().zoomLabel()->text().toStdString(), "62%");
 
     // Leaving arrange mode takes the label away; zooming afterwards writes to no label.
     in.c->setArrange(false);
-    EXPECT_EQ(in.c->zoomLabel(), nullptr);
+    EXPECT_EQ(in.c->views().zoomLabel(), nullptr);
     Inspector::flush();
-    in.c->zoomStep(0.8);
-    in.c->zoomInMenu();
-    EXPECT_EQ(in.c->zoomLabel(), nullptr);
+    in.c->views().zoomStep(0.8);
+    in.c->views().zoomIn();
+    EXPECT_EQ(in.c->views().zoomLabel(), nullptr);
 }
 
 TEST(ArrangeColumn, PageByPickType) {
@@ -200,7 +202,7 @@ TEST(ArrangeColumn, SubPageAndSelectionDecideWhatFollowsTheHeader) {
     ZULSegmented* tabs = in.all<ZULSegmented>().at(0);
     ASSERT_EQ(tabs->title(0), "GUI ELEMENTS");
     tabs->click(0);
-    EXPECT_EQ(in.c->arrTab(), ZULController::ArrangeTab::Library);
+    EXPECT_EQ(in.c->elementLibrary().tab(), app::ElementLibrary::Tab::Library);
     EXPECT_EQ(in.all<ZULSegmented>().at(0)->selected(), 0);
     EXPECT_EQ(in.pageTitle().rfind("Click a tile", 0), 0u) << in.pageTitle();
     EXPECT_FALSE(in.hasLabel("MULTIPLE SELECTION"));

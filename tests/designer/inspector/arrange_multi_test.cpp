@@ -2,6 +2,7 @@
 // scale and move fields, and hiding.
 #include <gtest/gtest.h>
 
+#include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "tests/designer/inspector/arrange_fixture.h"
 
@@ -67,15 +68,15 @@ TEST(MultipleSelection, MasterPopUpNamesThePicksAndForgetsAPickThatLeft) {
     ASSERT_NE(master, nullptr);
     ASSERT_EQ(master->count(), 4);
     EXPECT_EQ(master->itemText(0).toStdString(), "NONE (first \u2194 last stay)");
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(master->itemText(i + 1).toStdString(), in.c->pickName(picks[i]));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(master->itemText(i + 1).toStdString(), in.c->arrangeCommands().pickName(picks[i]));
     EXPECT_EQ(master->currentIndex(), 0);
     EXPECT_TRUE(in.hasLabel(
         "Row / column: lines them up on the first selected element's centre line, edge-to-edge gaps all equal."));
 
-    in.choose(master, in.c->pickName(picks[1]));
+    in.choose(master, in.c->arrangeCommands().pickName(picks[1]));
     EXPECT_EQ(in.c->arrangeTools().masterPick(), picks[1]);
     master = in.after<QComboBox>("\u2605 MASTER");
-    EXPECT_EQ(master->currentText().toStdString(), in.c->pickName(picks[1]));
+    EXPECT_EQ(master->currentText().toStdString(), in.c->arrangeCommands().pickName(picks[1]));
     EXPECT_TRUE(in.hasLabel("The MASTER stays put; the others line up on both sides of it with equal gaps (empty Gap "
                             "= today's average gap)."));
 
@@ -84,7 +85,7 @@ TEST(MultipleSelection, MasterPopUpNamesThePicksAndForgetsAPickThatLeft) {
     EXPECT_TRUE(in.c->arrangeTools().masterPick().is_null());
 
     // The master leaves the selection (a shift-click): the next rebuild forgets it.
-    in.choose(in.after<QComboBox>("\u2605 MASTER"), in.c->pickName(picks[1]));
+    in.choose(in.after<QComboBox>("\u2605 MASTER"), in.c->arrangeCommands().pickName(picks[1]));
     in.select(Json::array({picks[0], picks[2]}));
     EXPECT_TRUE(in.c->arrangeTools().masterPick().is_null());
     EXPECT_EQ(in.after<QComboBox>("\u2605 MASTER")->currentIndex(), 0);
@@ -129,8 +130,8 @@ TEST(MultipleSelection, ScaleAndMoveAll) {
     }
     in.after<QLineEdit>("Scale all (%)")->setText("150");
     in.press("Apply");
-    EXPECT_DOUBLE_EQ(dnum(in.c->arrFor(0, ka), "s", 0), 1.5);
-    EXPECT_DOUBLE_EQ(dnum(in.c->arrFor(1, kb), "s", 0), 1.5);
+    EXPECT_DOUBLE_EQ(dnum(in.c->arrangeCommands().arrFor(0, ka), "s", 0), 1.5);
+    EXPECT_DOUBLE_EQ(dnum(in.c->arrangeCommands().arrFor(1, kb), "s", 0), 1.5);
 
     const gfx::Rect ra = in.c->editor()->rectForPick(a), rb = in.c->editor()->rectForPick(b);
     const std::size_t undo = in.c->undoCount();
@@ -144,7 +145,7 @@ TEST(MultipleSelection, ScaleAndMoveAll) {
     // A huge scale stops at the largest the panel draws.
     in.after<QLineEdit>("Scale all (%)")->setText("1e9");
     in.press("Apply");
-    EXPECT_DOUBLE_EQ(dnum(in.c->arrFor(0, ka), "s", 0), 5);
+    EXPECT_DOUBLE_EQ(dnum(in.c->arrangeCommands().arrFor(0, ka), "s", 0), 5);
 }
 
 TEST(MultipleSelection, HideAllIsOneEditAndClearsTheSelection) {
@@ -156,14 +157,14 @@ TEST(MultipleSelection, HideAllIsOneEditAndClearsTheSelection) {
     const std::size_t undo = in.c->undoCount();
     in.press("Hide all selected");
     EXPECT_EQ(in.c->undoCount(), undo + 1);
-    for (const Json& pick : picks) EXPECT_FALSE(in.c->isVisible(pick)) << pick;
+    for (const Json& pick : picks) EXPECT_FALSE(in.c->arrangeCommands().isVisible(pick)) << pick;
     EXPECT_TRUE(in.c->selection().empty());
     EXPECT_TRUE(in.c->picked().is_null());
     EXPECT_EQ(in.pageTitle(), "");  // the hint
     EXPECT_TRUE(in.c->editor()->selection().empty());
 
     in.c->undo();
-    for (const Json& pick : picks) EXPECT_TRUE(in.c->isVisible(pick)) << pick;
+    for (const Json& pick : picks) EXPECT_TRUE(in.c->arrangeCommands().isVisible(pick)) << pick;
 
     in.select(picks);
     in.press("Clear selection");

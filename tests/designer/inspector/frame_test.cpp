@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include "tests/designer/app/controller_probe.h"
 #include "designer/inspector/pages.h"
 #include "tests/designer/inspector/inspector_fixture.h"
 
@@ -78,11 +79,11 @@ TEST(InspectorFrame, EachPageOpensWithItsHeaderOrNote) {
         for (QWidget* w : in.rows()) {
             EXPECT_GE(w->x(), 18) << t.first;
             EXPECT_LE(w->geometry().right() + 1, 342) << t.first;
-            EXPECT_LE(w->geometry().bottom() + 1 + 30, in.c->inspectorDoc()->height()) << t.first;
+            EXPECT_LE(w->geometry().bottom() + 1 + 30, in.c->views().inspectorDoc()->height()) << t.first;
         }
         const std::string png = "inspector_page_" + std::to_string(t.selected) + "_" +
                                 std::to_string(static_cast<int>(t.tab)) + ".png";
-        EXPECT_TRUE(in.c->inspectorDoc()->grab().save(QString::fromStdString((outputDir() / png).string())));
+        EXPECT_TRUE(in.c->views().inspectorDoc()->grab().save(QString::fromStdString((outputDir() / png).string())));
     }
     in.show(design, 2, InspectorTab::Edit);
     // The module page of raw slot 2 is GATE's (usable slot 1), not the junk's neighbour.
@@ -92,36 +93,36 @@ TEST(InspectorFrame, EachPageOpensWithItsHeaderOrNote) {
 TEST(InspectorFrame, TheDocumentIsNeverShorterThanItsScrollView) {
     Inspector in;
     const Json design = designOf({{"COMP_FET", "A"}});
-    const int view = in.c->inspectorScroll()->height();
+    const int view = in.c->views().inspectorScroll()->height();
     ASSERT_GT(view, 100);
     in.show(design, 0, static_cast<InspectorTab>(1));  // no rows
     EXPECT_TRUE(in.rows().empty());
-    EXPECT_EQ(in.c->inspectorDoc()->height(), view);
-    EXPECT_EQ(in.c->inspectorDoc()->width(), 360);
+    EXPECT_EQ(in.c->views().inspectorDoc()->height(), view);
+    EXPECT_EQ(in.c->views().inspectorDoc()->width(), 360);
     in.show(design, -1000, InspectorTab::Edit);  // a long page: its last row's bottom + 30
     int bottom = 0;
     for (QWidget* w : in.rows()) bottom = std::max(bottom, w->geometry().bottom() + 1);
-    EXPECT_GT(in.c->inspectorDoc()->height(), view);
-    EXPECT_GE(in.c->inspectorDoc()->height(), bottom + 30);
-    EXPECT_LE(in.c->inspectorDoc()->height(), bottom + 30 + 8);
+    EXPECT_GT(in.c->views().inspectorDoc()->height(), view);
+    EXPECT_GE(in.c->views().inspectorDoc()->height(), bottom + 30);
+    EXPECT_LE(in.c->views().inspectorDoc()->height(), bottom + 30 + 8);
 }
 
 TEST(InspectorFrame, ThePresetsSegmentOpensThePresetsPage) {
     Inspector in;
-    ZULSegmented* tabs = in.c->tabs();
+    ZULSegmented* tabs = in.c->views().tabs();
     ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->title(2), "PRESETS");
     tabs->click(2);
-    EXPECT_EQ(in.c->inspectorTab(), InspectorTab::Presets);
+    EXPECT_EQ(probe(*in.c).inspectorTab(), InspectorTab::Presets);
     EXPECT_TRUE(in.hasLabel("PRESETS IN YOUR PLUGIN"));
     tabs->click(1);
-    EXPECT_EQ(in.c->inspectorTab(), InspectorTab::Export);
+    EXPECT_EQ(probe(*in.c).inspectorTab(), InspectorTab::Export);
     EXPECT_TRUE(in.hasLabel("YOUR PLUGIN"));
     in.c->showInspectorPage(InspectorTab::Presets);
     EXPECT_EQ(tabs->selected(), 2);
     // Selecting a module keeps the page the user chose.
     in.c->select(0);
-    EXPECT_EQ(in.c->inspectorTab(), InspectorTab::Presets);
+    EXPECT_EQ(probe(*in.c).inspectorTab(), InspectorTab::Presets);
     EXPECT_EQ(tabs->selected(), 2);
     EXPECT_TRUE(in.hasLabel("PRESETS IN YOUR PLUGIN"));
 }
@@ -148,7 +149,7 @@ TEST(InspectorFrame, DriversSeeOnlyTheCurrentRowsInBuildOrderAfterARebuild) {
     QTest::mouseClick(in.button("\u25BC"), Qt::LeftButton);
     const std::vector<QWidget*> after = in.rows();
     for (QWidget* old : before) EXPECT_EQ(std::find(after.begin(), after.end(), old), after.end());
-    for (QWidget* w : after) EXPECT_TRUE(w->isVisibleTo(in.c->inspectorDoc()));
+    for (QWidget* w : after) EXPECT_TRUE(w->isVisibleTo(in.c->views().inspectorDoc()));
     const std::vector<std::string> rebuilt = describe(in);
     in.c->buildInspector();
     EXPECT_EQ(describe(in), rebuilt);  // the same rows as a fresh build of the same state
@@ -165,9 +166,9 @@ TEST(InspectorFrame, DriversSeeOnlyTheCurrentRowsInBuildOrderAfterARebuild) {
     Inspector::flush();
     // Every control has its action until the next rebuild, and none after it.
     QLineEdit* field = in.after<QLineEdit>("Module name");
-    EXPECT_NE(in.c->inspectorAction(field), nullptr);
+    EXPECT_NE(probe(*in.c).inspectorAction(field), nullptr);
     in.c->buildInspector();
-    EXPECT_EQ(in.c->inspectorAction(field), nullptr);
+    EXPECT_EQ(probe(*in.c).inspectorAction(field), nullptr);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
 #include "designer/app/segmented.h"
 #include "designer/app/view_kit.h"
 #include "tests/designer/app/controller_fixture.h"
@@ -29,12 +31,12 @@ struct Inspector {
     void show(const Json& design, int selected, app::InspectorTab tab = app::InspectorTab::Edit) {
         c->adopt(design, app::DesignSession::Origin::Opened);
         c->setSelectedOnly(selected);
-        c->setInspectorTabOnly(tab);
+        probe(*c).setInspectorTabOnly(tab);
         c->buildInspector();
     }
 
     std::vector<QWidget*> rows() const {
-        const QList<QWidget*> children = c->inspectorDoc()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        const QList<QWidget*> children = c->views().inspectorDoc()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         return {children.begin(), children.end()};
     }
     template <class T>
@@ -75,7 +77,7 @@ struct Inspector {
     }
     // Fires a control's action as the drivers do.
     void fire(QObject* control) const {
-        ZULAction* a = c->inspectorAction(control);
+        ZULAction* a = probe(*c).inspectorAction(control);
         ASSERT_NE(a, nullptr);
         a->fire(control);
     }

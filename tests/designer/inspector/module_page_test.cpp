@@ -9,6 +9,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/preset_table.h"
 #include "core/modules/factories.h"
+#include "tests/designer/app/controller_probe.h"
 #include "designer/app/preset_keys.h"
 #include "tests/designer/inspector/inspector_fixture.h"
 
@@ -192,7 +193,7 @@ TEST(ModulePage, PickFromScreenSetsThePlateColourOnTheNextTurn) {
     Inspector in;
     in.show(designOf({{"COMP_FET", "A"}}), 0);
     std::vector<int> asked;
-    in.c->setScreenColorSampler([&](int current) -> std::optional<int> {
+    probe(*in.c).setScreenColorSampler([&](int current) -> std::optional<int> {
         asked.push_back(current);
         return std::nullopt;  // cancelled: nothing happens
     });

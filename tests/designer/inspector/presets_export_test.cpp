@@ -120,7 +120,7 @@ TEST(ExportPage, ShowsTheNoteTheButtonsAndTheLastResult) {
     ASSERT_NE(how, nullptr);
     EXPECT_EQ(how->y(), log->geometry().bottom() + 1 + 10 + 10);
     EXPECT_TRUE(
-        in.c->inspectorDoc()->grab().save(QString::fromStdString((outputDir() / "inspector_export_result.png").string())));
+        in.c->views().inspectorDoc()->grab().save(QString::fromStdString((outputDir() / "inspector_export_result.png").string())));
 }
 
 TEST(ExportPage, ReturnInstallsOnlyWhileNoTextFieldHasTheFocus) {
@@ -132,24 +132,24 @@ TEST(ExportPage, ReturnInstallsOnlyWhileNoTextFieldHasTheFocus) {
     QAbstractButton* install = in.button("1.  \u2B07  INSTALL PLUGIN (LV2: Ardour, Carla, \u2026)");
     ASSERT_NE(install, nullptr);
     QSignalSpy pressed(install, &QAbstractButton::clicked);
-    in.c->rootView()->setFocus();
-    QTest::keyClick(in.c->rootView(), Qt::Key_Return);
+    in.c->views().rootView()->setFocus();
+    QTest::keyClick(in.c->views().rootView(), Qt::Key_Return);
     EXPECT_EQ(pressed.count(), 1);
     // Typing a search and pressing Return does not install.
-    in.c->searchField()->setFocus();
-    ASSERT_TRUE(in.c->searchField()->hasFocus());
-    QTest::keyClicks(in.c->searchField(), "comp");
-    QTest::keyClick(in.c->searchField(), Qt::Key_Return);
+    in.c->views().searchField()->setFocus();
+    ASSERT_TRUE(in.c->views().searchField()->hasFocus());
+    QTest::keyClicks(in.c->views().searchField(), "comp");
+    QTest::keyClick(in.c->views().searchField(), Qt::Key_Return);
     EXPECT_EQ(pressed.count(), 1);
     // While a build runs the button is disabled and Return does nothing.
     in.c->exportFront().setExporting(true);
     in.c->buildInspector();
-    in.c->rootView()->setFocus();
-    QTest::keyClick(in.c->rootView(), Qt::Key_Return);
+    in.c->views().rootView()->setFocus();
+    QTest::keyClick(in.c->views().rootView(), Qt::Key_Return);
     QAbstractButton* building = in.button("Building\u2026");
     ASSERT_NE(building, nullptr);
     QSignalSpy none(building, &QAbstractButton::clicked);
-    QTest::keyClick(in.c->rootView(), Qt::Key_Return);
+    QTest::keyClick(in.c->views().rootView(), Qt::Key_Return);
     EXPECT_EQ(none.count(), 0);
     EXPECT_EQ(pressed.count(), 1);
 }

@@ -11,6 +11,7 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/color_well.h"
 #include "designer/app/pictures.h"
+#include "designer/app/arrange_commands.h"
 #include "designer/inspector/row_kit.h"
 #include "tests/designer/inspector/inspector_fixture.h"
 
@@ -21,7 +22,7 @@ namespace {
 // tests of those rows are skipped.
 bool renameBuilt() {
     Inspector in;
-    in.c->rename("name", "probe");
+    in.c->arrangeCommands().rename("name", "probe");
     return dstr(in.design(), "name") == "PROBE";
 }
 
@@ -150,7 +151,7 @@ TEST(SettingsRows, TheSkinGridAppliesASkinAsTheLibraryTileDoes) {
     EXPECT_FALSE(in.design().contains("headerColor"));
     EXPECT_TRUE(in.hasLabel(ui::skins()[3].description));
     // Look at it.
-    const QPixmap shot = in.c->inspectorDoc()->grab();
+    const QPixmap shot = in.c->views().inspectorDoc()->grab();
     EXPECT_TRUE(shot.save(QString::fromStdString((outputDir() / "inspector_no_module_page.png").string())));
 
     // A design without a layout keeps none.

@@ -1,0 +1,39 @@
+#pragma once
+// The module close-up: a module lifted out of the panel preview, enlarged up
+// to 2.4 times, over the darkened preview; a click closes it. It is a picture
+// of the panel (its knobs are turned on the panel itself), owned here with
+// the view that shows it and the usable slot it shows. Main thread only.
+#include <QPointer>
+
+#include "platform/gfx/image.h"
+
+class ZULController;
+class ZULDrawView;
+
+namespace app {
+
+class CloseUp {
+public:
+    explicit CloseUp(ZULController& controller) : _c(controller) {}
+
+    // Lifts the module at a position of "slots"; nothing in arrange mode, on a
+    // rack strip or for a slot the panel does not show.
+    void open(int rawSlot);
+    // Takes the picture afresh from the panel; empty when the module is not shown.
+    void snap();
+    void close();
+    // At an interface tick: an open close-up shows the panel as it is now, or
+    // closes when its module is gone (removed, or the chain replaced).
+    void follow();
+    // The view showing it; null while none shows.
+    ZULDrawView* view() const;
+    const zul::gfx::Image& image() const { return _image; }
+
+private:
+    ZULController& _c;
+    QPointer<ZULDrawView> _view;
+    zul::gfx::Image _image;
+    int _slot = -1;  // the usable slot shown
+};
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#pragma once
+// What tests read and set inside a controller that nothing else needs: the
+// document's and the audio's file, the inspector page shown, the top bar's
+// buttons, the undo and redo items, the guide, the notice shown, the
+// document's label, the action behind an inspector control, and the screen
+// colour sampler. A friend of the controller.
+#include <QAction>
+#include <QLabel>
+#include <QVariant>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/panel/ZULPanel.h"
+#include "designer/app/ZULController.h"
+#include "designer/app/view_kit.h"
+#include "designer/inspector/row_kit.h"
+
+struct ControllerProbe {
+    ZULController& c;
+
+    const std::optional<std::filesystem::path>& docURL() const { return c._docURL; }
+    // The audio file the preview plays; none while a demo loop plays.
+    const std::optional<std::filesystem::path>& audioFile() const { return c._audioFile; }
+    app::InspectorTab inspectorTab() const { return c._inspectorTab; }
+    // The inspector page alone, without selecting its segment or rebuilding.
+    void setInspectorTabOnly(app::InspectorTab tab) const { c._inspectorTab = tab; }
+    const std::vector<ZULController::TopBtn>& topButtons() const { return c._topBtns; }
+    QAction* undoAction() const { return c._undoAction; }
+    QAction* redoAction() const { return c._redoAction; }
+    ZULPassView* guideView() const { return c._guide; }
+    // The notice shown under the preview; empty when none shows.
+    std::string noticeText() const {
+        return c._notice && !c._notice->isHidden() ? c._notice->text().toStdString() : std::string();
+    }
+    // The document's name with the unsaved mark while a design with a file has unsaved edits.
+    std::string documentLabel() const {
+        std::string label = c.documentName();
+        if (c._docURL && c.dirty()) label += std::string(" ") + ZULController::kEditedMark;
+        return label;
+    }
+    // The action object that a control of the current inspector page fires
+    // (the control's target); null for any other object or after a rebuild.
+    ZULAction* inspectorAction(const QObject* control) const {
+        if (!control) return nullptr;
+        const auto id = control->property(app::RowKit::kActionProperty).value<quintptr>();
+        if (!id) return nullptr;
+        for (const std::shared_ptr<ZULAction>& a : c._actions)
+            if (reinterpret_cast<quintptr>(a.get()) == id) return a.get();
+        return nullptr;
+    }
+    void setScreenColorSampler(ZULController::ColorSampler sampler) const { c._sampleScreenColor = std::move(sampler); }
+};
+
+inline ControllerProbe probe(ZULController& c) { return {c}; }
