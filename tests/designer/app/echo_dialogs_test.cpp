@@ -74,8 +74,8 @@ TEST(UnattendedDialogs, AnAutomationRunWithoutDialogsOfItsOwnGetsThem) {
     app::Services own = person.services();
     own.dialogs = nullptr;
     ZULController attended(own);
-    const app::Dialogs& standard = *app::standardDialogs();
-    EXPECT_EQ(typeid(attended.dialogs()), typeid(standard));
+    const auto standard = app::standardDialogs();  // held: a reference into the temporary would dangle
+    EXPECT_EQ(typeid(attended.dialogs()), typeid(*standard));
 }
 
 }  // namespace

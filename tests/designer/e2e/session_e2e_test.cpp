@@ -42,8 +42,9 @@ TEST(SessionE2E, AKnobTurnSurvivesAKill) {
     std::string err;
     const std::string turned = startATurn(home, process, err);
     ASSERT_FALSE(turned.empty()) << err;
-    // Killed as soon as the autosave holds the turn, and at the latest 1.5 s
-    // after it (the autosave comes within a second).
+    // Killed as soon as the autosave holds the turn, and at the latest 10 s
+    // after it (the autosave is due a second after an edit; a sanitizer build
+    // on a loaded machine takes longer to write it).
     const auto holdsTurn = [&] {
         const Json d = home.saved();
         const Json& slots = zul::darr(d, "slots");
@@ -53,7 +54,7 @@ TEST(SessionE2E, AKnobTurnSurvivesAKill) {
     };
     QElapsedTimer waited;
     waited.start();
-    while (!holdsTurn() && waited.elapsed() < 1500) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!holdsTurn() && waited.elapsed() < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGKILL), 0);
     process.waitForFinished();
     EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);

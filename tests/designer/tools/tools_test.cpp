@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 
@@ -162,7 +163,13 @@ TEST_F(ToolsTest, AnExecutableThatIsNoLoadableLibraryFails) {
 // itself ends normally and says how the plug-in ended.
 TEST_F(ToolsTest, APluginThatCrashesFailsItsRender) {
     ::setenv("ZUL_FAKE_CRASH", "1", 1);
+    // In a sanitizer build the crash is left to end the plug-in's process by
+    // its signal, as it does in any other build, instead of being reported.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string kept = asan ? asan : "";
+    ::setenv("ASAN_OPTIONS", (kept.empty() ? std::string("handle_segv=0") : kept + ":handle_segv=0").c_str(), 1);
     const ProcessResult result = validate();
+    if (asan) ::setenv("ASAN_OPTIONS", kept.c_str(), 1); else ::unsetenv("ASAN_OPTIONS");
     ::unsetenv("ZUL_FAKE_CRASH");
     EXPECT_EQ(result.status, 1) << result.output.toStdString();
     EXPECT_TRUE(result.output.contains("FAIL  render: the plug-in crashed while loading or rendering (signal 11, "))
