@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "designer/template/lv2_urids.h"
@@ -14,17 +15,29 @@
 namespace zul::plugin {
 
 // Calls f(const LV2_Atom_Event&) for each event of the sequence, in order.
+// LV2 asks hosts for atoms on 64-bit boundaries, but some hand over a
+// sequence on a 32-bit one (jalv 1.6's event buffers): an event that does not
+// lie on its type's boundary is copied into `scratch` (8-byte aligned) and
+// passed from there; one longer than `scratch` is passed over then.
 template <class F>
-void forEachEvent(const LV2_Atom_Sequence* sequence, F&& f) noexcept {
+void forEachEvent(const LV2_Atom_Sequence* sequence, std::span<std::uint8_t> scratch, F&& f) noexcept {
     if (!sequence || sequence->atom.size < sizeof(LV2_Atom_Sequence_Body)) return;
     const auto* at = reinterpret_cast<const std::uint8_t*>(sequence + 1);
     const auto* end = reinterpret_cast<const std::uint8_t*>(&sequence->body) + sequence->atom.size;
     while (end - at >= static_cast<std::ptrdiff_t>(sizeof(LV2_Atom_Event))) {
-        const auto* event = reinterpret_cast<const LV2_Atom_Event*>(at);
+        LV2_Atom_Event header;
+        std::memcpy(&header, at, sizeof header);
         const std::size_t room = static_cast<std::size_t>(end - at) - sizeof(LV2_Atom_Event);
-        if (event->body.size > room) return;
-        f(*event);
-        at += sizeof(LV2_Atom_Event) + lv2_atom_pad_size(event->body.size);
+        if (header.body.size > room) return;
+        const std::size_t whole = sizeof(LV2_Atom_Event) + header.body.size;
+        if (reinterpret_cast<std::uintptr_t>(at) % alignof(LV2_Atom_Event) == 0) {
+            f(*reinterpret_cast<const LV2_Atom_Event*>(at));
+        } else if (whole <= scratch.size() &&
+                   reinterpret_cast<std::uintptr_t>(scratch.data()) % alignof(LV2_Atom_Event) == 0) {
+            std::memcpy(scratch.data(), at, whole);
+            f(*reinterpret_cast<const LV2_Atom_Event*>(scratch.data()));
+        }
+        at += sizeof(LV2_Atom_Event) + lv2_atom_pad_size(header.body.size);
     }
 }
 

@@ -154,7 +154,7 @@ void Lv2Instance::run(unsigned frames) noexcept {
     unsigned done = 0;
     if (control_ && urids_.mapped() && control_->atom.type == urids_.atomSequence) {
         const bool inFrames = control_->body.unit != urids_.atomBeatTime;
-        forEachEvent(control_, [&](const LV2_Atom_Event& event) {
+        forEachEvent(control_, realigned_, [&](const LV2_Atom_Event& event) {
             // Events past the block take effect at its end, earlier ones
             // than the last at the point already reached.
             std::int64_t at = inFrames ? event.time.frames : 0;

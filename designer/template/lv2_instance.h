@@ -8,6 +8,8 @@
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -70,6 +72,9 @@ private:
     float* out_[2] = {nullptr, nullptr};
     float* latency_ = nullptr;
     const LV2_Atom_Sequence* control_ = nullptr;
+    // Where an event the host hands over off its 64-bit boundary is read
+    // from: room for the largest message the plug-in takes (a panel's choices).
+    alignas(8) std::array<std::uint8_t, kMaxPanelBytes + 1024> realigned_{};
     LV2_Atom_Sequence* notify_ = nullptr;
     const float* enabled_ = nullptr;
     const float* freewheel_ = nullptr;

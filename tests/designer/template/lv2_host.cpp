@@ -72,9 +72,14 @@ AtomInput::AtomInput(Lv2World& world, std::size_t bytes) : world_(world), storag
 }
 
 void AtomInput::clear() {
-    lv2_atom_forge_set_buffer(&forge_, reinterpret_cast<std::uint8_t*>(storage_.data()),
-                              storage_.size() * sizeof(std::uint64_t));
+    lv2_atom_forge_set_buffer(&forge_, reinterpret_cast<std::uint8_t*>(sequence()),
+                              storage_.size() * sizeof(std::uint64_t) - offset_);
     lv2_atom_forge_sequence_head(&forge_, &frame_, 0);
+}
+
+void AtomInput::moveOffBoundary() {
+    offset_ = 4;
+    clear();
 }
 
 // Events are appended to the open sequence: its frame stays pushed, and the
@@ -172,6 +177,11 @@ Lv2Plugin::~Lv2Plugin() {
 int Lv2Plugin::port(const std::string& symbol) const {
     const auto found = symbols_.find(symbol);
     return found == symbols_.end() ? -1 : found->second;
+}
+
+void Lv2Plugin::moveControlOffBoundary() {
+    events_->moveOffBoundary();
+    lilv_instance_connect_port(instance_, zul::plugin::kPortControl, events_->sequence());
 }
 
 void Lv2Plugin::connectAudio(float* inL, float* inR, float* outL, float* outR) {

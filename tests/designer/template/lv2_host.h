@@ -57,9 +57,14 @@ struct SongPosition {
 class AtomInput {
 public:
     explicit AtomInput(Lv2World& world, std::size_t bytes = 65536);
-    LV2_Atom_Sequence* sequence() { return reinterpret_cast<LV2_Atom_Sequence*>(storage_.data()); }
+    LV2_Atom_Sequence* sequence() {
+        return reinterpret_cast<LV2_Atom_Sequence*>(reinterpret_cast<std::uint8_t*>(storage_.data()) + offset_);
+    }
     // Empties the sequence (a host does so after every run).
     void clear();
+    // Moves the sequence 4 bytes off its 64-bit boundary, where jalv 1.6's
+    // event buffers hand theirs over, and empties it.
+    void moveOffBoundary();
     void position(std::int64_t frame, const SongPosition& song);
     // A patch:Set of `property` to an atom:String, or of any atom type.
     void set(std::int64_t frame, const char* property, std::string_view text, const char* type = nullptr);
@@ -69,6 +74,7 @@ public:
 private:
     Lv2World& world_;
     std::vector<std::uint64_t> storage_;
+    std::size_t offset_ = 0;  // bytes from the storage's start to the sequence
     LV2_Atom_Forge forge_;
     LV2_Atom_Forge_Frame frame_;
     LV2_Atom_Forge_Frame object_;  // the event's object while it is written
@@ -97,6 +103,9 @@ public:
     LilvInstance* instance() const { return instance_; }
     // The control port's events for the next run (cleared by run).
     AtomInput& events() { return *events_; }
+    // Hands the plug-in its control sequence 4 bytes off the 64-bit boundary
+    // from now on (AtomInput::moveOffBoundary).
+    void moveControlOffBoundary();
     // The patch:Set messages the last run wrote on the notify port, as
     // (property URI, text) in order.
     std::vector<std::pair<std::string, std::string>> notified() const;

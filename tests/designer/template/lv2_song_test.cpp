@@ -156,6 +156,30 @@ TEST_F(Lv2Song, TheEchoFollowsATempoChangeAtItsFrameWithinOneBlock) {
     EXPECT_NEAR(static_cast<double>(firstAbove(out, 40000, 0.1f)), 30500.0 + latency + 32000.0, 2.0);
 }
 
+// Hosts should hand atoms over on 64-bit boundaries; jalv 1.6 hands its
+// sequences over 4 bytes off one. Such a sequence's position and messages
+// take effect as any other's.
+TEST_F(Lv2Song, ASequenceOffItsBoundaryIsReadAsAnyOther) {
+    auto echo = instance("Echo");
+    echo->moveControlOffBoundary();
+    auto in = zul::test::silence(48000);
+    in[0][100] = in[1][100] = 1.0f;
+    echo->events().position(0, {.bpm = 90.0, .speed = 1.0, .bar = 0.0, .barBeat = 0.0});
+    const auto out = echo->render(in, 48000);
+    const double latency = echo->control(zul::plugin::kPortLatency);
+    EXPECT_NEAR(static_cast<double>(firstAbove(out, 1000, 0.1f)), 100.0 + latency + 32000.0, 2.0);
+
+    auto plugin = instance("Presets");
+    plugin->moveControlOffBoundary();
+    const auto quiet = zul::test::silence(64);
+    const std::string longest(zul::plugin::kMaxPanelBytes, 'p');
+    plugin->events().set(10, kPanel.c_str(), longest);
+    plugin->events().set(20, kPreset.c_str(), "Smash");
+    plugin->render(quiet, 64);
+    EXPECT_EQ(plugin->notified(),
+              (std::vector<std::pair<std::string, std::string>>{{kPanel, longest}, {kPreset, "Smash"}}));
+}
+
 TEST_F(Lv2Song, TheRhythmGateStartsItsPatternOnTheBarThePositionNames) {
     // Sixteenth steps of 6000 frames at 120 BPM; straight eighths open the
     // even steps for 85 % of their length. The position comes in the middle
