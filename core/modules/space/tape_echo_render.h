@@ -224,10 +224,16 @@ inline void TapeEchoPro::render(const float* const* in, float* const* out, unsig
             float* const slots[2] = {line[0].writeWindow(count), line[1].writeWindow(count)};
             float* const written[2] = {slots[0] && slots[1] ? slots[0] : u[0],
                                        slots[0] && slots[1] ? slots[1] : u[1]};
-            for (int s = 0; s < 2; ++s)
+            if constexpr (W == 4) {
                 for (unsigned i = 0; i < count; i += 4)
-                    block::store4(y[s] + i,
-                                  line[s].read4(block::load4(distance[s] + i), -static_cast<std::ptrdiff_t>(i)));
+                    tape_echo::readBoth(line, distance[0] + i, distance[1] + i, -static_cast<std::ptrdiff_t>(i),
+                                        y[0] + i, y[1] + i);
+            } else {
+                for (int s = 0; s < 2; ++s)
+                    for (unsigned i = 0; i < count; i += 4)
+                        block::store4(y[s] + i, line[s].read4(block::load4(distance[s] + i),
+                                                              -static_cast<std::ptrdiff_t>(i)));
+            }
             // Groups of four frames, software-pipelined: while the loop
             // filters take group g up to the saturation, group g - 1 is
             // saturated and group g - 2 de-emphasised, so that the filters'
