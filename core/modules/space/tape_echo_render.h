@@ -84,7 +84,7 @@ inline void TapeEchoPro::render(const float* const* in, float* const* out, unsig
     // themselves. Where the sub-block before took the pipelined path, its loop
     // worked out the next one's beside its filters (their chains overlap).
     struct Chains {
-        alignas(16) double delay[kSub + 1], wowSine[kSub + 1], flutterSine[kSub + 1];
+        alignas(16) double delay[kSub + 3], wowSine[kSub + 3], flutterSine[kSub + 3];
         alignas(16) float drift[kSub + 3];
     };
     Chains chains[2];
@@ -150,34 +150,42 @@ inline void TapeEchoPro::render(const float* const* in, float* const* out, unsig
         double* const flutterSine = now->flutterSine;
         float* const drift = now->drift;
 
-        // Each frame's speed and distances in a lane: the extra lane of an odd
-        // count repeats the last frame and goes nowhere.
-        delay[count] = delay[count - 1];
-        wowSine[count] = wowSine[count - 1];
-        flutterSine[count] = flutterSine[count - 1];
-        drift[count] = drift[count - 1];
+        // Each frame's speed and distances in a lane, four frames at a time,
+        // each four stored whole (a load of four from smaller stores would
+        // wait for them to reach the cache). The lanes past a ragged count
+        // repeat the last frame: they go nowhere, and they leave the shortest
+        // distance as it is.
+        for (unsigned i = count; i < (count + 3) / 4 * 4; ++i) {
+            delay[i] = delay[count - 1];
+            wowSine[i] = wowSine[count - 1];
+            flutterSine[i] = flutterSine[count - 1];
+            drift[i] = drift[count - 1];
+        }
         const double wowDepth = wow;
-        for (unsigned i = 0; i < count; i += 2) {
-            const Double2 speed =
-                1.0 + wowDepth * (0.0012 * widen(drift[i], drift[i + 1]) + 0.0035 * Double2{wowSine[i], wowSine[i + 1]} +
-                                  0.00035 * Double2{flutterSine[i], flutterSine[i + 1]});
-            const Double2 dL = Double2{delay[i], delay[i + 1]} * speed;
-            const Double2 dR = dL * 1.0021;
-            narrow(dL, distance[0][i], distance[0][i + 1]);
-            narrow(dR, distance[1][i], distance[1][i + 1]);
+        // The shortest distance (a NaN passed over, as std::min passes it over).
+        block::Float4 lowest = block::splat(std::numeric_limits<float>::infinity());
+        for (unsigned i = 0; i < count; i += 4) {
+            const auto distancesAt = [&](unsigned j, Double2& dL, Double2& dR) {
+                const Double2 speed = 1.0 + wowDepth * (0.0012 * widen(drift[j], drift[j + 1]) +
+                                                        0.0035 * Double2{wowSine[j], wowSine[j + 1]} +
+                                                        0.00035 * Double2{flutterSine[j], flutterSine[j + 1]});
+                dL = Double2{delay[j], delay[j + 1]} * speed;
+                dR = dL * 1.0021;
+            };
+            Double2 dL0, dR0, dL1, dR1;
+            distancesAt(i, dL0, dR0);
+            distancesAt(i + 2, dL1, dR1);
+            const block::Float4 left = __builtin_shufflevector(tape_echo::toFloats(dL0), tape_echo::toFloats(dL1), 0,
+                                                               1, 2, 3),
+                                right = __builtin_shufflevector(tape_echo::toFloats(dR0), tape_echo::toFloats(dR1),
+                                                                0, 1, 2, 3);
+            block::store4(distance[0] + i, left);
+            block::store4(distance[1] + i, right);
+            lowest = left < lowest ? left : lowest;
+            lowest = right < lowest ? right : lowest;
         }
         for (unsigned i = count; i < (count + 3) / 4 * 4; ++i) envelope[i] = 0.0f;
-        // The shortest distance, four frames at a time (a NaN passed over,
-        // as std::min passes it over).
-        block::Float4 lowest = block::splat(std::numeric_limits<float>::infinity());
-        unsigned whole = 0;
-        for (; whole + 4 <= count; whole += 4)
-            for (int s = 0; s < 2; ++s) {
-                const block::Float4 d = block::load4(distance[s] + whole);
-                lowest = d < lowest ? d : lowest;
-            }
-        float shortest = std::min({lowest[0], lowest[1], lowest[2], lowest[3]});
-        for (unsigned i = whole; i < count; ++i) shortest = std::min({shortest, distance[0][i], distance[1][i]});
+        const float shortest = std::min({lowest[0], lowest[1], lowest[2], lowest[3]});
         // Duck gains of the four frames from i on.
         const auto duckGainsOf = [&](unsigned i, block::Float4 env) {
             const block::Float4 scaled = 6.0f * env;
@@ -224,10 +232,16 @@ inline void TapeEchoPro::render(const float* const* in, float* const* out, unsig
             float* const slots[2] = {line[0].writeWindow(count), line[1].writeWindow(count)};
             float* const written[2] = {slots[0] && slots[1] ? slots[0] : u[0],
                                        slots[0] && slots[1] ? slots[1] : u[1]};
-            for (int s = 0; s < 2; ++s)
+            if constexpr (W == 4) {
                 for (unsigned i = 0; i < count; i += 4)
-                    block::store4(y[s] + i,
-                                  line[s].read4(block::load4(distance[s] + i), -static_cast<std::ptrdiff_t>(i)));
+                    tape_echo::readBoth(line, distance[0] + i, distance[1] + i, -static_cast<std::ptrdiff_t>(i),
+                                        y[0] + i, y[1] + i);
+            } else {
+                for (int s = 0; s < 2; ++s)
+                    for (unsigned i = 0; i < count; i += 4)
+                        block::store4(y[s] + i, line[s].read4(block::load4(distance[s] + i),
+                                                              -static_cast<std::ptrdiff_t>(i)));
+            }
             // Groups of four frames, software-pipelined: while the loop
             // filters take group g up to the saturation, group g - 1 is
             // saturated and group g - 2 de-emphasised, so that the filters'

@@ -2,7 +2,8 @@
 // has it (it fuses multiply-adds and saturates in single precision), stays
 // within -100 dB relative RMS of the baseline loop's output: every preset and
 // a hot, fast-wobbling setting past full feedback, two rates, mono and
-// stereo, even and ragged blocks, controls moved while running.
+// stereo, even and ragged blocks, controls moved while running, and a run
+// long enough that the lines' writes wrap round their rings' end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +44,7 @@ struct Setting {
     double fs;
     unsigned channels;
     bool ragged;  // blocks of 1, 17, 250, 4096, ... instead of 512
+    double seconds = 1.5;
 };
 
 Stereo render(const Setting& c, bool baseline) {
@@ -59,7 +61,7 @@ Stereo render(const Setting& c, bool baseline) {
         set(*m, "DUCK", 60);
     }
     m->reset();
-    Stereo s = burstyNoise(static_cast<std::size_t>(1.5 * c.fs), c.fs);
+    Stereo s = burstyNoise(static_cast<std::size_t>(c.seconds * c.fs), c.fs);
     static const unsigned kRagged[] = {1, 17, 250, 4096, 3, 31, 33, 64, 5};
     std::size_t start = 0;
     for (unsigned k = 0; start < s.size(); ++k) {
@@ -97,10 +99,12 @@ TEST(TapeEchoPaths, WideLoopWithinMinus100DbOfBaseline) {
     settings.push_back({-1, 96000.0, 1, true});
     settings.push_back({0, 96000.0, 2, true});
     settings.push_back({1, 44100.0, 1, false});
+    // Past the 2^18 samples of a line's ring at 44.1 kHz.
+    settings.push_back({-1, 44100.0, 2, true, 7.0});
     double worst = -400.0;
     for (const Setting& c : settings) {
         SCOPED_TRACE(testing::Message() << "preset " << c.preset << ", " << c.fs << " Hz, " << c.channels
-                                        << " channels, " << (c.ragged ? "ragged" : "512") << " blocks");
+                                        << " channels, " << (c.ragged ? "ragged" : "512") << " blocks, " << c.seconds << " s");
         const Stereo wide = render(c, false), base = render(c, true);
         const double db = relativeDb(wide, base);
         worst = std::max(worst, db);
