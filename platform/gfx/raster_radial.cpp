@@ -1,0 +1,180 @@
+// The two-circle radial gradient, painted per pixel.
+#include <QRectF>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/gfx/raster.h"
+
+namespace zul::gfx::raster {
+namespace {
+
+// The gradient's circle equation, set up once per fill. For a device point p
+// (in user space, relative to c0) the circle of t passes through p where
+//   a·t² − 2·b·t + c = 0,  a = |c1 − c0|² − (r1 − r0)²,
+//   b = p·(c1 − c0) + r0·(r1 − r0),  c = |p|² − r0².
+class RadialSolve {
+public:
+    RadialSolve(const Transform& userToDevice, Point c0, double r0, Point c1, double r1, Extend extend)
+        : inv_(userToDevice.inverted()), c0_(c0), c1_(c1), r0_(r0), r1_(r1), cdx_(c1.x - c0.x), cdy_(c1.y - c0.y),
+          dr_(r1 - r0), a_(cdx_ * cdx_ + cdy_ * cdy_ - dr_ * dr_), r0dr_(r0 * dr_), r0sq_(r0 * r0),
+          lo_(extendsBefore(extend) ? -std::numeric_limits<double>::infinity() : 0.0),
+          hi_(extendsAfter(extend) ? std::numeric_limits<double>::infinity() : 1.0),
+          linear_(std::abs(a_) < 1e-9 * std::max({cdx_ * cdx_ + cdy_ * cdy_, dr_ * dr_, 1e-12})) {}
+
+    // The largest t in the extension whose circle (of radius ≥ 0) passes
+    // through device point (x, y); false when there is none.
+    bool at(double x, double y, double& t) const {
+        const Point p = inv_.map({x, y});
+        const double px = p.x - c0_.x, py = p.y - c0_.y;
+        const double b = px * cdx_ + py * cdy_ + r0dr_;
+        const double c = px * px + py * py - r0sq_;
+        if (linear_) {
+            if (b == 0) return false;
+            t = c / (2 * b);
+            return ok(t);
+        }
+        const double disc = b * b - a_ * c;
+        if (disc < 0) return false;
+        const double s = std::sqrt(disc);
+        // (b + s)/a ≥ (b − s)/a when a > 0 and ≤ when a < 0, rounding being
+        // monotonic; the smaller root is only worked out when the larger fails.
+        // (A NaN root fails either way, so the order cannot change the result.)
+        t = (a_ > 0 ? b + s : b - s) / a_;
+        if (ok(t)) return true;
+        t = (a_ > 0 ? b - s : b + s) / a_;
+        return ok(t);
+    }
+
+    // A device box outside which no point solves, or nothing when the circles
+    // of the extension grow without bound.
+    std::optional<QRectF> reach() const {
+        double tl = lo_, th = hi_;
+        if (dr_ > 0) tl = std::max(tl, -r0_ / dr_);
+        if (dr_ < 0) th = std::min(th, r0_ / -dr_);
+        const double det = inv_.determinant();
+        if (!std::isfinite(tl) || !std::isfinite(th) || !(tl <= th) || det == 0 || !std::isfinite(det))
+            return std::nullopt;
+        // Centre and radius move linearly with t, so every circle between tl
+        // and th lies in the bounding box of those two.
+        const double ra = std::max(0.0, r0_ + tl * dr_), rb = std::max(0.0, r0_ + th * dr_);
+        const Point ca{c0_.x + tl * cdx_, c0_.y + tl * cdy_}, cb{c0_.x + th * cdx_, c0_.y + th * cdy_};
+        double x0 = std::min(ca.x - ra, cb.x - rb), x1 = std::max(ca.x + ra, cb.x + rb);
+        double y0 = std::min(ca.y - ra, cb.y - rb), y1 = std::max(ca.y + ra, cb.y + rb);
+        // A margin far beyond the solve's rounding, which loses digits when
+        // the quadratic is nearly linear.
+        const double mag = std::abs(c0_.x) + std::abs(c0_.y) + std::abs(c1_.x) + std::abs(c1_.y) + std::abs(r0_) +
+                           std::abs(r1_);
+        const double m = 1e-3 * ((x1 - x0) + (y1 - y0)) + 1e-6 * mag + 1e-6;
+        x0 -= m, x1 += m, y0 -= m, y1 += m;
+        // The device box is taken from the very map the solve inverts.
+        const Transform toDevice = inv_.inverted();
+        const Point q[4] = {toDevice.map({x0, y0}), toDevice.map({x1, y0}), toDevice.map({x0, y1}),
+                            toDevice.map({x1, y1})};
+        double dx0 = q[0].x, dx1 = q[0].x, dy0 = q[0].y, dy1 = q[0].y;
+        for (const Point& p : q) dx0 = std::min(dx0, p.x), dx1 = std::max(dx1, p.x), dy0 = std::min(dy0, p.y),
+                                 dy1 = std::max(dy1, p.y);
+        if (!std::isfinite(dx0) || !std::isfinite(dx1) || !std::isfinite(dy0) || !std::isfinite(dy1))
+            return std::nullopt;
+        return QRectF(QPointF(dx0 - 2, dy0 - 2), QPointF(dx1 + 2, dy1 + 2));
+    }
+
+private:
+    bool ok(double t) const { return t >= lo_ && t <= hi_ && r0_ + t * dr_ >= 0; }
+
+    Transform inv_;
+    Point c0_, c1_;
+    double r0_, r1_, cdx_, cdy_, dr_, a_, r0dr_, r0sq_, lo_, hi_;
+    bool linear_;
+};
+
+// Index of t's colour in a 256-entry table: t clamped to 0..1, times 255,
+// rounded half up (v − ⌊v⌋ is exact for 0 ≤ v ≤ 255).
+int tableIndex(double t) {
+    const double v = std::clamp(t, 0.0, 1.0) * 255;
+    const int i = static_cast<int>(v);
+    return v - i >= 0.5 ? i + 1 : i;
+}
+
+// The live span [from, to) of pixels along one axis of `size` pixels starting
+// at device `origin`, for the device interval lo..hi.
+std::pair<int, int> liveSpan(double lo, double hi, int origin, int size) {
+    const double from = std::floor(lo) - origin, to = std::ceil(hi) - origin;
+    const int f = static_cast<int>(std::clamp(from, 0.0, static_cast<double>(size)));
+    const int t = static_cast<int>(std::clamp(to, 0.0, static_cast<double>(size)));
+    return {f, std::max(f, t)};
+}
+
+}  // namespace
+
+void radialGradient(QImage& out, QPoint origin, const Transform& userToDevice, const Gradient& g, Point c0, double r0,
+                    Point c1, double r1, Extend extend) {
+    QRgb table[256];
+    gradientTable(g, table);
+    const RadialSolve solve(userToDevice, c0, r0, c1, r1, extend);
+    const int w = out.width(), h = out.height();
+    // Pixels outside the gradient's reach take no circle at any corner or sample: they stay clear.
+    std::pair<int, int> xs{0, w}, ys{0, h};
+    if (const std::optional<QRectF> box = solve.reach()) {
+        xs = liveSpan(box->left(), box->right(), origin.x(), w);
+        ys = liveSpan(box->top(), box->bottom(), origin.y(), h);
+    }
+    const auto [x0, x1] = xs;
+    const auto [y0, y1] = ys;
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (y < y0 || y >= y1) {
+            std::fill(row, row + w, 0u);
+            continue;
+        }
+        std::fill(row, row + x0, 0u);
+        std::fill(row + x1, row + w, 0u);
+    }
+    if (x0 >= x1 || y0 >= y1) return;
+
+    // Which pixel corners of the live span some circle passes through.
+    const int cw = x1 - x0 + 1;
+    std::vector<unsigned char> corner(static_cast<std::size_t>(cw) * (y1 - y0 + 1));
+    double t = 0;
+    for (int y = y0; y <= y1; ++y) {
+        unsigned char* c = corner.data() + static_cast<std::size_t>(y - y0) * cw;
+        const double dy = origin.y() + y;
+        for (int x = x0; x <= x1; ++x) c[x - x0] = solve.at(origin.x() + x, dy, t);
+    }
+    for (int y = y0; y < y1; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const unsigned char* above = corner.data() + static_cast<std::size_t>(y - y0) * cw;
+        const unsigned char* below = above + cw;
+        const double dy = origin.y() + y;
+        for (int x = x0; x < x1; ++x) {
+            const int i = x - x0;
+            const double dx = origin.x() + x;
+            if (above[i] + above[i + 1] + below[i] + below[i + 1] == 4) {
+                row[x] = solve.at(dx + 0.5, dy + 0.5, t) ? table[tableIndex(t)] : 0;
+                continue;
+            }
+            // Edge pixels (and pixels too small to tell) take 4 × 4 samples.
+            double acc[4] = {0, 0, 0, 0};
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy) {
+                for (int sx = 0; sx < 4; ++sx) {
+                    if (!solve.at(dx + (sx + 0.5) / 4, dy + (sy + 0.5) / 4, t)) continue;
+                    const QRgb c = table[tableIndex(t)];
+                    acc[0] += qRed(c), acc[1] += qGreen(c), acc[2] += qBlue(c), acc[3] += qAlpha(c);
+                    ++hits;
+                }
+            }
+            if (hits == 0) {
+                row[x] = 0;
+                continue;
+            }
+            auto avg = [](double v) { return static_cast<int>(std::lround(v / 16)); };
+            row[x] = qRgba(avg(acc[0]), avg(acc[1]), avg(acc[2]), avg(acc[3]));
+        }
+    }
+}
+
+}  // namespace zul::gfx::raster
