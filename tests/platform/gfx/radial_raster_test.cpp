@@ -134,6 +134,9 @@ TEST(RadialRaster, PaintsEveryPixelAsThePlainSolveDoes) {
         {"doubled", {25, 20}, 3, {27, 22}, 16, x2, {0, 0, 100, 80}},
         {"turned", {0, 0}, 2, {5, 3}, 20, turned, {20, 0, 80, 60}},
         {"squeezed", {0, 0}, 0, {0, 0}, 30, squeezed, {0, 0, 100, 80}},
+        {"thin ring", {50, 40}, 20, {50, 40}, 20.3, {}, {0, 0, 100, 80}},
+        {"zoomed in", {10, 8}, 1, {10.5, 8}, 3, Transform::scaling(8, 8), {40, 30, 80, 60}},
+        {"zoomed out", {200, 160}, 20, {210, 150}, 120, Transform::scaling(0.25, 0.25), {0, 0, 100, 80}},
         {"singular map", {50, 40}, 4, {50, 40}, 30, Transform::scaling(0, 1), {0, 0, 100, 80}},
     };
     const Gradient g{{0, rgb(0xF0C040, 0.9)}, {0.6, rgb(0x2060A0, 0.5)}, {1, rgb(0x801020, 0.2)}};
