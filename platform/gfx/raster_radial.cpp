@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -134,6 +135,19 @@ std::pair<int, int> liveSpan(double lo, double hi, int origin, int size) {
 }
 
 }  // namespace
+
+std::optional<QRect> radialReach(const Transform& userToDevice, Point c0, double r0, Point c1, double r1,
+                                 Extend extend) {
+    const RadialSolve solve(userToDevice, c0, r0, c1, r1, extend);
+    if (!solve.bounded()) return std::nullopt;
+    // The same pixels as the live span of radialGradient: those whose square meets the box.
+    const QRectF box = solve.reach();
+    auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    const int left = whole(std::floor(box.left())), right = whole(std::ceil(box.right()));
+    const int top = whole(std::floor(box.top())), bottom = whole(std::ceil(box.bottom()));
+    if (left >= right || top >= bottom) return QRect();
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
 
 void radialGradient(QImage& out, QPoint origin, const Transform& userToDevice, const Gradient& g, Point c0, double r0,
                     Point c1, double r1, Extend extend) {

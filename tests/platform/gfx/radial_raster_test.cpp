@@ -1,7 +1,8 @@
 // The radial gradient painter against a plain per-pixel reference: every
 // pixel the same, bit for bit, over gradients that exercise its shortcuts
 // (pixels beyond the gradient's reach, the smaller root worked out only when
-// the larger fails) and its edge cases.
+// the larger fails) and its edge cases; and the reach it reports, which the
+// context uses to paint less, holds every pixel the reference paints.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -146,15 +147,20 @@ TEST(RadialRaster, PaintsEveryPixelAsThePlainSolveDoes) {
             want.fill(0x12345678u), got.fill(0x87654321u);  // every pixel must be written
             radial_reference::referenceRadial(want, k.area.topLeft(), k.toDevice, g, k.c0, k.r0, k.c1, k.r1, e);
             raster::radialGradient(got, k.area.topLeft(), k.toDevice, g, k.c0, k.r0, k.c1, k.r1, e);
-            int differ = 0, firstX = -1, firstY = -1;
+            // Where the gradient claims to reach nowhere, the plain solve paints nothing either.
+            const std::optional<QRect> reach = raster::radialReach(k.toDevice, k.c0, k.r0, k.c1, k.r1, e);
+            int differ = 0, firstX = -1, firstY = -1, beyond = 0;
             for (int y = 0; y < want.height(); ++y) {
                 for (int x = 0; x < want.width(); ++x) {
+                    if (reach && !reach->contains(k.area.topLeft() + QPoint(x, y)) && want.pixel(x, y) != 0)
+                        ++beyond;
                     if (want.pixel(x, y) == got.pixel(x, y)) continue;
                     if (differ++ == 0) firstX = x, firstY = y;
                 }
             }
             EXPECT_EQ(differ, 0) << k.name << ", extend " << static_cast<int>(e) << ": first at (" << firstX
                                  << ", " << firstY << ")";
+            EXPECT_EQ(beyond, 0) << k.name << ", extend " << static_cast<int>(e) << ": painted beyond its reach";
         }
     }
 }
