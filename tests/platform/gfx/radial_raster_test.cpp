@@ -123,6 +123,8 @@ TEST(RadialRaster, PaintsEveryPixelAsThePlainSolveDoes) {
         {"focal inside, radius", {40, 45}, 3, {50, 40}, 28, {}, {0, 0, 100, 80}},
         {"focal outside", {20, 40}, 4, {65, 40}, 15, {}, {0, 0, 100, 80}},
         {"focal on the rim", {30, 40}, 0, {50, 40}, 20, {}, {0, 0, 100, 80}},
+        {"focal a hair inside the rim", {30, 40}, 0, {50, 40}, 20 + 1e-7, {}, {0, 0, 100, 80}},
+        {"focal a hair outside the rim", {30, 40}, 0, {50, 40}, 20 - 1e-7, {}, {0, 0, 100, 80}},
         {"equal radii", {30, 40}, 10, {70, 40}, 10, {}, {0, 0, 100, 80}},
         {"both radii zero", {30, 40}, 0, {70, 40}, 0, {}, {0, 0, 100, 80}},
         {"one point", {50, 40}, 0, {50, 40}, 0, {}, {0, 0, 100, 80}},
