@@ -486,7 +486,14 @@ void QtContext::drawLinearGradient(const Gradient& g, Point start, Point end, Ex
 void QtContext::drawRadialGradient(const Gradient& g, Point c0, double r0, Point c1, double r1, Extend extend) {
     Surface& s = d_->top();
     if (!s.painter || g.stops.empty()) return;
-    const QRect area = enclosing(deviceClipOf(s));
+    QRect area = enclosing(deviceClipOf(s));
+    // Beyond the gradient's reach its pixels are clear, and a clear pixel drawn
+    // source-over changes nothing: only the reach is painted. (A shadow is
+    // worked out on a grid that follows the area drawn, so it sees the whole.)
+    if (state_.blend == Blend::Normal && !(state_.shadow && state_.shadow->color.a > 0)) {
+        if (const std::optional<QRect> reach = raster::radialReach(state_.ctm, c0, r0, c1, r1, extend))
+            area &= *reach;
+    }
     if (area.isEmpty()) return;
     // Painted per pixel with exact two-circle semantics, then drawn as an image.
     QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
-#include <optional>
 #include <vector>
 
 namespace zul::gfx::raster {
@@ -204,80 +202,6 @@ void gradientTable(const Gradient& g, QRgb (&table)[256]) {
         const float a = std::clamp(c.a, 0.0f, 1.0f);
         auto ch = [a](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * a * 255)); };
         table[i] = qRgba(ch(c.r), ch(c.g), ch(c.b), static_cast<int>(std::lround(a * 255)));
-    }
-}
-
-void radialGradient(QImage& out, QPoint origin, const Transform& userToDevice, const Gradient& g, Point c0, double r0,
-                    Point c1, double r1, Extend extend) {
-    QRgb table[256];
-    gradientTable(g, table);
-    const Transform inv = userToDevice.inverted();
-    const double cdx = c1.x - c0.x, cdy = c1.y - c0.y, dr = r1 - r0;
-    const double a = cdx * cdx + cdy * cdy - dr * dr;
-    const double lo = extendsBefore(extend) ? -std::numeric_limits<double>::infinity() : 0.0;
-    const double hi = extendsAfter(extend) ? std::numeric_limits<double>::infinity() : 1.0;
-    const double scaleRef = std::max({cdx * cdx + cdy * cdy, dr * dr, 1e-12});
-    auto ok = [&](double t) { return t >= lo && t <= hi && r0 + t * dr >= 0; };
-    // The largest t in the extension whose circle passes through device point (x, y).
-    auto solve = [&](double x, double y) -> std::optional<double> {
-        const Point p = inv.map({x, y});
-        const double px = p.x - c0.x, py = p.y - c0.y;
-        const double b = px * cdx + py * cdy + r0 * dr;
-        const double c = px * px + py * py - r0 * r0;
-        if (std::abs(a) < 1e-9 * scaleRef) {
-            if (b == 0) return std::nullopt;
-            const double t = c / (2 * b);
-            return ok(t) ? std::optional<double>(t) : std::nullopt;
-        }
-        const double disc = b * b - a * c;
-        if (disc < 0) return std::nullopt;
-        const double s = std::sqrt(disc);
-        double t1 = (b + s) / a, t2 = (b - s) / a;
-        if (t1 < t2) std::swap(t1, t2);
-        if (ok(t1)) return t1;
-        if (ok(t2)) return t2;
-        return std::nullopt;
-    };
-    auto colour = [&](double t) {
-        return table[std::clamp(static_cast<int>(std::lround(std::clamp(t, 0.0, 1.0) * 255)), 0, 255)];
-    };
-
-    const int w = out.width(), h = out.height();
-    std::vector<unsigned char> corner(static_cast<std::size_t>(w + 1) * (h + 1));
-    for (int y = 0; y <= h; ++y) {
-        for (int x = 0; x <= w; ++x)
-            corner[static_cast<std::size_t>(y) * (w + 1) + x] = solve(origin.x() + x, origin.y() + y).has_value();
-    }
-    for (int y = 0; y < h; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * (w + 1) + x;
-            const int valid = corner[i] + corner[i + 1] + corner[i + w + 1] + corner[i + w + 2];
-            const double dx = origin.x() + x, dy = origin.y() + y;
-            if (valid == 4) {
-                const auto t = solve(dx + 0.5, dy + 0.5);
-                row[x] = t ? colour(*t) : 0;
-                continue;
-            }
-            // Edge pixels (and pixels too small to tell) take 4 × 4 samples.
-            double acc[4] = {0, 0, 0, 0};
-            int hits = 0;
-            for (int sy = 0; sy < 4; ++sy) {
-                for (int sx = 0; sx < 4; ++sx) {
-                    const auto t = solve(dx + (sx + 0.5) / 4, dy + (sy + 0.5) / 4);
-                    if (!t) continue;
-                    const QRgb c = colour(*t);
-                    acc[0] += qRed(c), acc[1] += qGreen(c), acc[2] += qBlue(c), acc[3] += qAlpha(c);
-                    ++hits;
-                }
-            }
-            if (hits == 0) {
-                row[x] = 0;
-                continue;
-            }
-            auto avg = [](double v) { return static_cast<int>(std::lround(v / 16)); };
-            row[x] = qRgba(avg(acc[0]), avg(acc[1]), avg(acc[2]), avg(acc[3]));
-        }
     }
 }
 

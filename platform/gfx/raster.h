@@ -3,6 +3,7 @@
 // W3C Color blend mode, and two-circle radial gradients with one-sided extension.
 #include <QImage>
 #include <QRect>
+#include <optional>
 
 #include "platform/gfx/color.h"
 #include "platform/gfx/context.h"
@@ -37,5 +38,9 @@ void gradientTable(const Gradient& g, QRgb (&table)[256]);
 // antialiased by supersampling.
 void radialGradient(QImage& out, QPoint origin, const Transform& userToDevice, const Gradient& g, Point c0, double r0,
                     Point c1, double r1, Extend extend);
+// The device pixels outside which radialGradient leaves every pixel clear, or
+// nothing when the gradient's circles grow without bound.
+std::optional<QRect> radialReach(const Transform& userToDevice, Point c0, double r0, Point c1, double r1,
+                                 Extend extend);
 
 }  // namespace zul::gfx::raster
