@@ -6,13 +6,15 @@
 // app::MainViews (the window's lasting views, layout and zoom),
 // app::PreviewWindows (the module and plug-in previews), app::ArrangeCommands
 // and app::ArrangeTools (commands on the panel's elements), app::ElementLibrary
-// (the ARRANGE column's library), app::ExportFront (the export) and
-// app::AutomationRun (a command-line run). Every change of the design goes
+// (the ARRANGE column's library), app::ExportFront (the export),
+// app::TopBar (the bar over the preview) and app::AutomationRun (a
+// command-line run). Every change of the design goes
 // through change(), which runs it through the session and refreshes the
 // views; a gesture on a panel control is an edit too (panelGesture). Commands
 // that replace the whole design push a forced undo point, replace it, rebuild
 // the engine and refresh everything. The arrange selection is held by the
-// panel, which the inspector reads through this class. Main thread only, but
+// panel, which the inspector reads through app::InspectorEdits, which this
+// class implements. Main thread only, but
 // for the export build, which runs on a worker thread and posts its result back.
 //
 // Source files by concern:
@@ -20,7 +22,7 @@
 //     (edit funnel, undo, autosave and refresh over the session), controller_autosave.cpp
 //     (what the user is told), controller_state.cpp (views held weakly, the selection),
 //     controller_engine.cpp (engine, presets, transport), controller_menu.cpp (menus),
-//     controller_window.cpp (the window), top_bar.cpp, controller_chain.cpp (chain and
+//     controller_window.cpp (the window), controller_chain.cpp (chain and
 //     document commands), and the later views, start screens and pictures in files of
 //     their own; each collaborator in a file named after it;
 //   designer/arrange: the arrange commands, tools and the element library;
@@ -89,6 +91,7 @@ class ElementLibrary;
 class ExportFront;
 class MainViews;
 class PreviewWindows;
+class TopBar;
 struct Player;
 }  // namespace app
 
@@ -206,15 +209,8 @@ public:
     // The root view's key handler: space plays, Delete removes the selected module.
     bool handleKey(QKeyEvent* event);
 
-    // --- top bar (top_bar.cpp) -----------------------------------------------------------
-
-    enum class TopButton { None, Templates, Formats, Open, Save, Play, Source, AB, Export, Arrange, Preview, Hints };
-    struct TopBtn {
-        zul::gfx::Rect rect;
-        TopButton type = TopButton::None;
-    };
-    void drawTop(zul::gfx::Context& ctx, zul::gfx::Rect bounds);
-    void topClick(zul::gfx::Point p);
+    // The top bar: its buttons, status line and the document's name.
+    app::TopBar& topBar() const { return *_topBar; }
 
     // --- chain and document commands (controller_chain.cpp) ----------------------------
 
@@ -297,9 +293,8 @@ public:
     // The document's name as the top bar shows it: the file's name, "unsaved"
     // for an edited design without a file, empty for neither.
     std::string documentName() const;
-    // The unsaved mark the top bar shows after the name of a design with a
-    // file that has unsaved edits.
-    static constexpr const char* kEditedMark = "• EDITED";
+    // Whether the design has a file (documentName() shows its name).
+    bool hasFile() const { return _docURL.has_value(); }
     // Before a design with unsaved edits is left (Quit, NEW, OPEN, a
     // template): asks Save, Don't Save or Cancel. True when it may be left;
     // after Save only when the save was made.
@@ -315,8 +310,6 @@ public:
     void restoreAutosaveState(const Json& state);
     // A new document identity.
     static std::string newIdentity();
-    // The status strip while the preview plays without an audio output.
-    static constexpr const char* kSilentStatus = "NO AUDIO OUTPUT \xC2\xB7 NOTHING CAN BE HEARD";
 
     // --- views and state (read by the pages, the views and the tests) -------------------
 
@@ -338,6 +331,7 @@ private:
     QPointer<ZULPassView> _guide;
     std::unique_ptr<app::CloseUp> _closeUp;
     std::unique_ptr<app::MainViews> _views;
+    std::unique_ptr<app::TopBar> _topBar;
     QPointer<ZULDrawView> _overlay;  // start screen: format chooser or template gallery
     std::vector<std::shared_ptr<ZULAction>> _actions;
     std::unique_ptr<app::Player> _player;
@@ -351,7 +345,6 @@ private:
     std::unique_ptr<app::ArrangeTools> _arrangeTools;
     std::unique_ptr<app::ElementLibrary> _elementLibrary;
     std::unique_ptr<app::AutomationRun> _automation;  // what the command line asks of this run
-    std::vector<TopBtn> _topBtns;
     int _selected = zul::kNoSlot;
     app::InspectorTab _inspectorTab = app::InspectorTab::Edit;
     QMainWindow* _window = nullptr;

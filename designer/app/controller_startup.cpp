@@ -15,6 +15,7 @@
 #include "designer/app/closeup.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/main_views.h"
+#include "designer/app/top_bar.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/automation_run.h"
@@ -53,6 +54,7 @@ ZULController::ZULController(app::Services services)
       _previews(std::make_unique<app::PreviewWindows>(*this)),
       _closeUp(std::make_unique<app::CloseUp>(*this)),
       _views(std::make_unique<app::MainViews>(*this)),
+      _topBar(std::make_unique<app::TopBar>(*this)),
       _session(makeSession()),
       _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
       _arrangeCommands(std::make_unique<app::ArrangeCommands>(*this)),

@@ -2,6 +2,7 @@
 // the preview's fit and chosen zoom, and its centring.
 #include "designer/app/element_library.h"
 #include "designer/app/main_views.h"
+#include "designer/app/top_bar.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -83,10 +84,10 @@ void MainViews::build(QMainWindow* window) {
 
     _top = new ZULDrawView(_root);
     _top->draw = [self](zul::gfx::Context& ctx, zul::gfx::Rect bounds) {
-        if (self) self->drawTop(ctx, bounds);
+        if (self) self->topBar().draw(ctx, bounds);
     };
     _top->click = [self](zul::gfx::Point p, QMouseEvent*) {
-        if (self) self->topClick(p);
+        if (self) self->topBar().click(p);
     };
 
     _palette = new ZULPaletteView();

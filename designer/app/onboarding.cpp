@@ -9,6 +9,7 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
+#include "designer/app/top_bar.h"
 #include "designer/app/ruler.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/color.h"
@@ -153,17 +154,17 @@ void ZULController::drawGuide(Context& ctx, Rect bounds) {
     const double L = W - 360, h = H - 100;
 
     if (hasSlots && !settings().flag("zulRefLoaded", false)) {
-        const TopBtn* source = nullptr;
+        const app::TopBtn* source = nullptr;
         double stripEnd = 0;  // right edge of the buttons in the status strip; 0 none
-        for (const TopBtn& b : _topBtns) {
-            if (b.type == TopButton::Source) source = &b;
+        for (const app::TopBtn& b : _topBar->buttons()) {
+            if (b.type == app::TopButton::Source) source = &b;
             if (b.rect.y < 36) stripEnd = std::max(stripEnd, b.rect.maxX());
         }
         // The status line says there is no audio output: the bubble leaves it readable.
         double clear = 0;
-        if (!_player->audible() && (_player->playing.load() || !canUndo())) {
+        if (_topBar->silent()) {
             const TextStyle status(fontNamed("AvenirNext-DemiBold", 10, systemFont(10)), rgb(0), 2.4);
-            clear = measureText(kSilentStatus, status).width / 2;
+            clear = measureText(app::TopBar::kSilentStatus, status).width / 2;
         }
         if (source && !source->rect.empty()) sourceCallOut(ctx, source->rect, W, stripEnd, clear);
     }

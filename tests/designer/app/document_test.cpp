@@ -15,6 +15,7 @@
 #include "core/engine/player/player.h"
 #include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/top_bar.h"
 #include "designer/app/main_views.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/view_kit.h"
@@ -32,7 +33,7 @@ std::vector<std::string> topTexts(ZULController& c) {
     gfx::Recorder rec;
     {
         gfx::Context& ctx = rec;
-        c.drawTop(ctx, {0, 0, 1180, 92});
+        c.topBar().draw(ctx, {0, 0, 1180, 92});
     }
     std::vector<std::string> out;
     for (const auto* op : rec.find("drawText")) out.push_back(op->arg("text"));
@@ -51,14 +52,14 @@ TEST(Document, AnEditAfterASaveShowsTheUnsavedMark) {
     h.dialogs->files.push_back(file);
     c->saveDoc(false);
     EXPECT_EQ(probe(*c).documentLabel(), "VELVET BUS.zul");
-    EXPECT_FALSE(drew(*c, ZULController::kEditedMark));
+    EXPECT_FALSE(drew(*c, app::TopBar::kEditedMark));
     EXPECT_FALSE(c->window()->isWindowModified());
 
     // The subtitle, then a knob: both leave the saved file behind.
     c->change([](Json& d) { d["subtitle"] = "LATE NIGHT"; }, app::Refresh::None);
-    EXPECT_EQ(probe(*c).documentLabel(), std::string("VELVET BUS.zul ") + ZULController::kEditedMark);
+    EXPECT_EQ(probe(*c).documentLabel(), std::string("VELVET BUS.zul ") + app::TopBar::kEditedMark);
     EXPECT_TRUE(drew(*c, "VELVET BUS.zul"));
-    EXPECT_TRUE(drew(*c, ZULController::kEditedMark));
+    EXPECT_TRUE(drew(*c, app::TopBar::kEditedMark));
     EXPECT_TRUE(c->window()->isWindowModified());
     EXPECT_TRUE(c->window()->windowTitle().startsWith("VELVET BUS.zul"));
     c->togglePlay();  // no audio output here: the status strip says so
@@ -66,13 +67,13 @@ TEST(Document, AnEditAfterASaveShowsTheUnsavedMark) {
     c->togglePlay();
 
     c->saveDoc(false);
-    EXPECT_FALSE(drew(*c, ZULController::kEditedMark));
+    EXPECT_FALSE(drew(*c, app::TopBar::kEditedMark));
     c->panelGesture(true);
     c->panelGesture(false);
-    EXPECT_TRUE(drew(*c, ZULController::kEditedMark));
+    EXPECT_TRUE(drew(*c, app::TopBar::kEditedMark));
     c->saveDoc(false);
     c->undo();  // what was saved is no longer what is shown
-    EXPECT_TRUE(drew(*c, ZULController::kEditedMark));
+    EXPECT_TRUE(drew(*c, app::TopBar::kEditedMark));
 }
 
 // Continue where I left off: the file's name and link, the mark and the loop.
@@ -113,7 +114,7 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
         ASSERT_TRUE(probe(*c).docURL());
         EXPECT_EQ(*probe(*c).docURL(), file);
         EXPECT_EQ(c->dirty(), !k.saved);
-        EXPECT_EQ(drew(*c, ZULController::kEditedMark), !k.saved);
+        EXPECT_EQ(drew(*c, app::TopBar::kEditedMark), !k.saved);
         EXPECT_EQ(c->currentLoopName(), loop);
         if (k.ownAudio) {
             EXPECT_EQ(probe(*c).audioFile(), wav);

@@ -18,6 +18,7 @@
 #include "core/modules/factories.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/top_bar.h"
 #include "designer/app/main_views.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/recorder.h"
@@ -110,11 +111,11 @@ std::string statusText(ZULController& c) {
     gfx::Recorder rec;
     {
         gfx::Context& ctx = rec;
-        c.drawTop(ctx, {0, 0, 1180, 92});
+        c.topBar().draw(ctx, {0, 0, 1180, 92});
     }
     const auto texts = rec.find("drawText");
     for (const auto* op : texts)
-        if (op->arg("text") == ZULController::kSilentStatus) return op->arg("text");
+        if (op->arg("text") == app::TopBar::kSilentStatus) return op->arg("text");
     return {};
 }
 
@@ -138,12 +139,12 @@ TEST(SilentPreview, TheStartHintLeavesTheNoOutputLineReadable) {
     gfx::Recorder top, guide;
     gfx::Context& topContext = top;
     gfx::Context& guideContext = guide;
-    c->drawTop(topContext, {0, 0, 1180, 92});
+    c->topBar().draw(topContext, {0, 0, 1180, 92});
     c->drawGuide(guideContext, {0, 0, 1180, 760});
     const gfx::RecordedOp* status = nullptr;
     const gfx::RecordedOp* bubble = nullptr;
     for (const auto* op : top.find("drawText"))
-        if (op->arg("text") == ZULController::kSilentStatus) status = op;
+        if (op->arg("text") == app::TopBar::kSilentStatus) status = op;
     for (const auto* op : guide.find("drawText"))
         if (op->arg("text").starts_with("\xE2\x99\xAA")) bubble = op;
     ASSERT_TRUE(status);
@@ -162,11 +163,11 @@ TEST(SilentPreview, NoOutputIsSaidAtStartAndWhilePlaying) {
     ControllerHarness h;
     auto c = h.make();  // no audio output
     ASSERT_FALSE(c->player().audible());
-    EXPECT_EQ(statusText(*c), ZULController::kSilentStatus);
+    EXPECT_EQ(statusText(*c), app::TopBar::kSilentStatus);
     c->change([](Json& d) { d["subtitle"] = "EDITED"; }, app::Refresh::None);
     EXPECT_EQ(statusText(*c), "");
     c->togglePlay();
-    EXPECT_EQ(statusText(*c), ZULController::kSilentStatus);
+    EXPECT_EQ(statusText(*c), app::TopBar::kSilentStatus);
     c->togglePlay();
     EXPECT_EQ(statusText(*c), "");
 }

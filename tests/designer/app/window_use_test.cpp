@@ -23,6 +23,7 @@
 #include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/top_bar.h"
 #include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/color_well.h"
@@ -154,7 +155,7 @@ TEST(SmallWindows, EveryControlStaysInsideAndUncovered) {
         }
         std::sort(types.begin(), types.end());
         std::vector<int> every;  // each button once
-        for (int b = static_cast<int>(ZULController::TopButton::Templates); b <= static_cast<int>(ZULController::TopButton::Hints); ++b)
+        for (int b = static_cast<int>(app::TopButton::Templates); b <= static_cast<int>(app::TopButton::Hints); ++b)
             every.push_back(b);
         EXPECT_EQ(types, every);
 
@@ -338,15 +339,15 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
     const auto previewButton = [&] {
         c->views().topBar()->repaint();
         for (const auto& b : probe(*c).topButtons())
-            if (b.type == ZULController::TopButton::Preview) return b.rect;
+            if (b.type == app::TopButton::Preview) return b.rect;
         return gfx::Rect{};
     };
     const gfx::Rect pv = previewButton();
-    c->topClick({pv.x + 4, pv.y + 4});
+    c->topBar().click({pv.x + 4, pv.y + 4});
     EXPECT_TRUE(c->previews().pluginVisible());
-    c->topClick({pv.x + 4, pv.y + 4});
+    c->topBar().click({pv.x + 4, pv.y + 4});
     EXPECT_FALSE(c->previews().pluginVisible());
-    c->topClick({pv.x + 4, pv.y + 4});
+    c->topBar().click({pv.x + 4, pv.y + 4});
     ASSERT_TRUE(c->previews().pluginVisible());
     QTest::keyClick(c->previews().pluginWindow(), Qt::Key_Escape);
     EXPECT_FALSE(c->previews().pluginVisible());
