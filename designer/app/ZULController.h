@@ -6,22 +6,22 @@
 // app::MainViews (the window's lasting views, layout and zoom),
 // app::PreviewWindows (the module and plug-in previews), app::ArrangeCommands
 // and app::ArrangeTools (commands on the panel's elements), app::ElementLibrary
-// (the ARRANGE column's library), app::ExportFront (the export),
-// app::TopBar (the bar over the preview) and app::AutomationRun (a
-// command-line run). Every change of the design goes
+// (the ARRANGE column's library), app::ExportFront (the export), app::TopBar
+// (the bar over the preview), app::Transport (play, A/B and what plays) and
+// app::AutomationRun (a command-line run). Every change of the design goes
 // through change(), which runs it through the session and refreshes the
 // views; a gesture on a panel control is an edit too (panelGesture). Commands
 // that replace the whole design push a forced undo point, replace it, rebuild
 // the engine and refresh everything. The arrange selection is held by the
-// panel, which the inspector reads through app::InspectorEdits, which this
-// class implements. Main thread only, but
-// for the export build, which runs on a worker thread and posts its result back.
+// panel; the inspector reads it, and edits, through app::InspectorEdits, which
+// this class implements. Main thread only, but for the export build, which
+// runs on a worker thread and posts its result back.
 //
 // Source files by concern:
 //   designer/app: controller_startup.cpp (start-up, files, timers), controller_edit.cpp
 //     (edit funnel, undo, autosave and refresh over the session), controller_autosave.cpp
 //     (what the user is told), controller_state.cpp (views held weakly, the selection),
-//     controller_engine.cpp (engine, presets, transport), controller_menu.cpp (menus),
+//     controller_engine.cpp (engine and presets), controller_menu.cpp (menus),
 //     controller_window.cpp (the window), controller_chain.cpp (chain and
 //     document commands), and the later views, start screens and pictures in files of
 //     their own; each collaborator in a file named after it;
@@ -92,6 +92,7 @@ class ExportFront;
 class MainViews;
 class PreviewWindows;
 class TopBar;
+class Transport;
 struct Player;
 }  // namespace app
 
@@ -185,14 +186,8 @@ public:
     void recallPreset(int row) override;
     bool savePreset(const std::string& name) override;
     void resetParamSlot(int slot, const std::string& name) override;
-    void togglePlay();
-    void toggleBypass();
-    void sourceMenu(zul::gfx::Rect buttonRect);
-    // Plays loop i of the player's built-in loops from its start.
-    void chooseLoop(std::size_t i);
-    void loadAudio();
-    // The name of the loop playing; empty without one.
-    std::string currentLoopName() const;
+    // Play, A/B and what plays.
+    app::Transport& transport() const { return *_transport; }
 
     // --- menus (controller_menu.cpp) ---------------------------------------------------
 
@@ -332,6 +327,7 @@ private:
     std::unique_ptr<app::CloseUp> _closeUp;
     std::unique_ptr<app::MainViews> _views;
     std::unique_ptr<app::TopBar> _topBar;
+    std::unique_ptr<app::Transport> _transport;
     QPointer<ZULDrawView> _overlay;  // start screen: format chooser or template gallery
     std::vector<std::shared_ptr<ZULAction>> _actions;
     std::unique_ptr<app::Player> _player;
@@ -349,7 +345,6 @@ private:
     app::InspectorTab _inspectorTab = app::InspectorTab::Edit;
     QMainWindow* _window = nullptr;
     std::optional<std::filesystem::path> _docURL;
-    std::optional<std::filesystem::path> _audioFile;  // the user's audio file playing; none: a demo loop
     bool _leaving = false;  // Quit was confirmed: closing the window asks nothing more
     QAction* _undoAction = nullptr;
     QAction* _redoAction = nullptr;

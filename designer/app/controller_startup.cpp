@@ -16,6 +16,7 @@
 #include "designer/app/preview_windows.h"
 #include "designer/app/main_views.h"
 #include "designer/app/top_bar.h"
+#include "designer/app/transport.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/automation_run.h"
@@ -55,6 +56,7 @@ ZULController::ZULController(app::Services services)
       _closeUp(std::make_unique<app::CloseUp>(*this)),
       _views(std::make_unique<app::MainViews>(*this)),
       _topBar(std::make_unique<app::TopBar>(*this)),
+      _transport(std::make_unique<app::Transport>(*this)),
       _session(makeSession()),
       _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
       _arrangeCommands(std::make_unique<app::ArrangeCommands>(*this)),

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "designer/app/ZULController.h"
+#include "designer/app/transport.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/main_views.h"
 #include "designer/app/view_kit.h"
@@ -90,7 +91,7 @@ bool ZULController::handleKey(QKeyEvent* event) {
         return true;
     }
     if (event->key() == Qt::Key_Space) {
-        togglePlay();
+        _transport->togglePlay();
         return true;
     }
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {

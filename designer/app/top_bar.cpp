@@ -15,6 +15,7 @@
 #include "designer/app/main_views.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/segmented.h"
+#include "designer/app/transport.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/context.h"
@@ -126,7 +127,7 @@ void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
     const std::string hintsTitle[] = {"? HINTS ON", "? HINTS OFF"};
     double widths[] = {92, 190, 118, 104, 96};
     double gap = 8;
-    std::string loop = shortLoopName(_c.currentLoopName());
+    std::string loop = shortLoopName(_c.transport().currentLoopName());
     if (compact) {
         // Each button as wide as its longest title, so that it keeps its
         // width as it toggles; the source button takes what is left, its loop
@@ -209,9 +210,9 @@ void TopBar::click(Point p) {
         case TopButton::Formats: _c.showFormats(); break;
         case TopButton::Open: _c.openDoc(); break;
         case TopButton::Save: _c.saveDoc(false); break;
-        case TopButton::Play: _c.togglePlay(); break;
-        case TopButton::Source: _c.sourceMenu(hit->rect); break;
-        case TopButton::AB: _c.toggleBypass(); break;
+        case TopButton::Play: _c.transport().togglePlay(); break;
+        case TopButton::Source: _c.transport().sourceMenu(hit->rect); break;
+        case TopButton::AB: _c.transport().toggleBypass(); break;
         case TopButton::Export: _c.showInspectorPage(app::InspectorTab::Export); break;
         case TopButton::Arrange: _c.setArrange(!(_c.panel() && _c.panel()->arrangeMode())); break;
         case TopButton::Preview:

@@ -15,6 +15,7 @@
 
 #include "core/panel/ZULPanel.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/transport.h"
 #include "designer/app/top_bar.h"
 #include "designer/app/view_kit.h"
 #include "designer/inspector/row_kit.h"
@@ -24,7 +25,7 @@ struct ControllerProbe {
 
     const std::optional<std::filesystem::path>& docURL() const { return c._docURL; }
     // The audio file the preview plays; none while a demo loop plays.
-    const std::optional<std::filesystem::path>& audioFile() const { return c._audioFile; }
+    const std::optional<std::filesystem::path>& audioFile() const { return c.transport().audioFile(); }
     app::InspectorTab inspectorTab() const { return c._inspectorTab; }
     // The inspector page alone, without selecting its segment or rebuilding.
     void setInspectorTabOnly(app::InspectorTab tab) const { c._inspectorTab = tab; }

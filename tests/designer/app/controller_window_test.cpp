@@ -19,6 +19,7 @@
 #include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/transport.h"
 #include "designer/app/top_bar.h"
 #include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
@@ -209,8 +210,8 @@ TEST(TopBar, ButtonsShowTheTransportAndCutLongLoopNames) {
     EXPECT_TRUE(drew(texts, "\xE2\xAC\x87  EXPORT PLUGIN"));
     EXPECT_FALSE(drew(texts, "unsaved"));  // no file, nothing changed: no name
 
-    c->togglePlay();
-    c->toggleBypass();
+    c->transport().togglePlay();
+    c->transport().toggleBypass();
     texts = topTexts(*c);
     EXPECT_TRUE(drew(texts, "\xE2\x96\xA0 STOP", "#9BF5B4"));
     EXPECT_TRUE(drew(texts, "A/B: ORIGINAL", "#EAE4D8"));

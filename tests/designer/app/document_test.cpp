@@ -15,6 +15,7 @@
 #include "core/engine/player/player.h"
 #include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/transport.h"
 #include "designer/app/top_bar.h"
 #include "designer/app/main_views.h"
 #include "designer/app/start_screens.h"
@@ -62,9 +63,9 @@ TEST(Document, AnEditAfterASaveShowsTheUnsavedMark) {
     EXPECT_TRUE(drew(*c, app::TopBar::kEditedMark));
     EXPECT_TRUE(c->window()->isWindowModified());
     EXPECT_TRUE(c->window()->windowTitle().startsWith("VELVET BUS.zul"));
-    c->togglePlay();  // no audio output here: the status strip says so
+    c->transport().togglePlay();  // no audio output here: the status strip says so
     c->views().topBar()->grab().save(QString::fromStdString((outputDir() / "designer_top_edited_silent.png").string()));
-    c->togglePlay();
+    c->transport().togglePlay();
 
     c->saveDoc(false);
     EXPECT_FALSE(drew(*c, app::TopBar::kEditedMark));
@@ -97,13 +98,13 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
             c->saveDoc(false);
             if (k.ownAudio) {
                 h.dialogs->files.push_back(wav);
-                c->loadAudio();
+                c->transport().loadAudio();
                 ASSERT_EQ(probe(*c).audioFile(), wav);
             } else {
                 ASSERT_GE(c->player().loops.size(), 2u);
-                c->chooseLoop(1);
+                c->transport().chooseLoop(1);
             }
-            loop = c->currentLoopName();
+            loop = c->transport().currentLoopName();
             c->change([](Json& d) { d["subtitle"] = "SECOND"; }, app::Refresh::None);
             if (k.saved) c->saveDoc(false);
             c->writeAutosave();
@@ -115,7 +116,7 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
         EXPECT_EQ(*probe(*c).docURL(), file);
         EXPECT_EQ(c->dirty(), !k.saved);
         EXPECT_EQ(drew(*c, app::TopBar::kEditedMark), !k.saved);
-        EXPECT_EQ(c->currentLoopName(), loop);
+        EXPECT_EQ(c->transport().currentLoopName(), loop);
         if (k.ownAudio) {
             EXPECT_EQ(probe(*c).audioFile(), wav);
         }

@@ -18,6 +18,7 @@
 #include "core/modules/factories.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/transport.h"
 #include "designer/app/top_bar.h"
 #include "designer/app/main_views.h"
 #include "designer/app/view_kit.h"
@@ -54,7 +55,7 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterEveryDialog) {
         std::function<void(ZULController&)> open;
     };
     const Case cases[] = {
-        {"audio file", [](ZULController& c) { c.loadAudio(); }},
+        {"audio file", [](ZULController& c) { c.transport().loadAudio(); }},
         {"open panel", [](ZULController& c) { c.openDoc(); }},
         {"alert", [](ZULController& c) { c.dialogs().alert(c.window(), "Hello", ""); }},
         {"question", [](ZULController& c) { c.dialogs().ask(c.window(), "Which?", "", {"A", "B"}); }},
@@ -95,7 +96,7 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterTheSourceMenu) {
     c->resetUndoTimer();
     c->change([](Json& d) { d["subtitle"] = "TO UNDO"; }, app::Refresh::None);
     c->views().searchField()->setFocus();  // last typed into
-    c->sourceMenu({400, 10, 190, 32});
+    c->transport().sourceMenu({400, 10, 190, 32});
     auto* menu = c->views().topBar()->findChild<QMenu*>();
     ASSERT_TRUE(menu);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
@@ -166,9 +167,9 @@ TEST(SilentPreview, NoOutputIsSaidAtStartAndWhilePlaying) {
     EXPECT_EQ(statusText(*c), app::TopBar::kSilentStatus);
     c->change([](Json& d) { d["subtitle"] = "EDITED"; }, app::Refresh::None);
     EXPECT_EQ(statusText(*c), "");
-    c->togglePlay();
+    c->transport().togglePlay();
     EXPECT_EQ(statusText(*c), app::TopBar::kSilentStatus);
-    c->togglePlay();
+    c->transport().togglePlay();
     EXPECT_EQ(statusText(*c), "");
 }
 
