@@ -7,7 +7,8 @@
 // app::PreviewWindows (the module and plug-in previews), app::ArrangeCommands
 // and app::ArrangeTools (commands on the panel's elements), app::ElementLibrary
 // (the ARRANGE column's library), app::ExportFront (the export), app::TopBar
-// (the bar over the preview), app::Transport (play, A/B and what plays) and
+// (the bar over the preview), app::Transport (play, A/B and what plays),
+// app::StartScreens (the format chooser and the template gallery) and
 // app::AutomationRun (a command-line run). Every change of the design goes
 // through change(), which runs it through the session and refreshes the
 // views; a gesture on a panel control is an edit too (panelGesture). Commands
@@ -23,8 +24,8 @@
 //     (what the user is told), controller_state.cpp (views held weakly, the selection),
 //     controller_engine.cpp (engine and presets), controller_menu.cpp (menus),
 //     controller_window.cpp (the window), controller_chain.cpp (chain and
-//     document commands), and the later views, start screens and pictures in files of
-//     their own; each collaborator in a file named after it;
+//     document commands), and the later views and pictures in files of their own;
+//     each collaborator in a file named after it;
 //   designer/arrange: the arrange commands, tools and the element library;
 //   designer/inspector: the inspector.
 #include <QPointer>
@@ -91,6 +92,7 @@ class ElementLibrary;
 class ExportFront;
 class MainViews;
 class PreviewWindows;
+class StartScreens;
 class TopBar;
 class Transport;
 struct Player;
@@ -237,11 +239,8 @@ public:
 
     // --- start screens, pictures, previews ----------------------------------------------
 
-    void showRecipes(bool show);
-    void loadRecipe(int index);
-    void surprise();
-    void showFormats();
-    void newStrip(int units);
+    // The format chooser and the template gallery.
+    app::StartScreens& startScreens() const { return *_startScreens; }
     void setImagePos(int code, const std::string& field, const Json& value, double dx, double dy) override;
     void keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance) override;
     void keyOutColour(int slot, const std::string& imageKey, std::optional<int> colour) override;
@@ -308,8 +307,6 @@ public:
 
     // --- views and state (read by the pages, the views and the tests) -------------------
 
-    // The start screen (format chooser or template gallery); null when none shows.
-    ZULDrawView* overlay() const;
     ZULPassView* hintView() const;
     const std::shared_ptr<ZULAction>& lastAction() const override { return _actions.back(); }
     // select() also tells the panel and rebuilds.
@@ -328,7 +325,7 @@ private:
     std::unique_ptr<app::MainViews> _views;
     std::unique_ptr<app::TopBar> _topBar;
     std::unique_ptr<app::Transport> _transport;
-    QPointer<ZULDrawView> _overlay;  // start screen: format chooser or template gallery
+    std::unique_ptr<app::StartScreens> _startScreens;
     std::vector<std::shared_ptr<ZULAction>> _actions;
     std::unique_ptr<app::Player> _player;
     std::unique_ptr<app::AutosaveClaim> _autosaveClaim;  // an attended run's own autosave, locked

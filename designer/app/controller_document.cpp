@@ -15,6 +15,7 @@
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/transport.h"
 #include "designer/app/export_lv2.h"
 #include "designer/app/view_kit.h"
@@ -121,7 +122,7 @@ void ZULController::adoptFile(const fs::path& file, const Json& loaded) {
     // A file from before identities gets one here, kept when it is saved.
     _docURL = file;
     adopt(loaded, app::DesignSession::Origin::Opened);
-    showRecipes(false);
+    _startScreens->showRecipes(false);
 }
 
 // --- saving ----------------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "designer/app/install_folder.h"
 #include "designer/app/install_migration.h"
 #include "designer/app/recipes.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/view_kit.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "platform/bundle/file_ops.h"
@@ -57,6 +58,7 @@ ZULController::ZULController(app::Services services)
       _views(std::make_unique<app::MainViews>(*this)),
       _topBar(std::make_unique<app::TopBar>(*this)),
       _transport(std::make_unique<app::Transport>(*this)),
+      _startScreens(std::make_unique<app::StartScreens>(*this)),
       _session(makeSession()),
       _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
       _arrangeCommands(std::make_unique<app::ArrangeCommands>(*this)),
@@ -98,7 +100,7 @@ void ZULController::startUp() {
     chooseFirstDesign();
     rebuildEngine();
     refreshAll();
-    showFormats();
+    _startScreens->showFormats();
 
     _uiTimer = new QTimer(this);
     _uiTimer->setInterval(50);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/transport.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/main_views.h"
@@ -86,8 +87,8 @@ void ZULController::buildWindow() {
 }
 
 bool ZULController::handleKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && _overlay) {
-        showRecipes(false);  // the format chooser or the templates close; the design stays
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && _startScreens->overlay()) {
+        _startScreens->showRecipes(false);  // the format chooser or the templates close; the design stays
         return true;
     }
     if (event->key() == Qt::Key_Space) {

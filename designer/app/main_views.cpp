@@ -2,6 +2,7 @@
 // the preview's fit and chosen zoom, and its centring.
 #include "designer/app/element_library.h"
 #include "designer/app/main_views.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/top_bar.h"
 
 #include <QLabel>
@@ -321,7 +322,7 @@ void MainViews::layout() {
     fitPreview();
     _c.updateHint();
     if (QWidget* lift = _c.closeUp().view()) lift->setGeometry(_previewScroll->geometry());
-    if (QWidget* overlay = _c.overlay()) overlay->setGeometry(_root->rect());
+    if (QWidget* overlay = _c.startScreens().overlay()) overlay->setGeometry(_root->rect());
 }
 
 void MainViews::fitPreview() {

@@ -11,6 +11,7 @@
 #include "designer/app/main_views.h"
 #include "designer/app/top_bar.h"
 #include "designer/app/ruler.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/path.h"
@@ -124,7 +125,7 @@ void drawHint(Context& c, const Rect& r) {
 }  // namespace
 
 void ZULController::updateGuide() {
-    const bool wanted = !_overlay && !(panel() && panel()->arrangeMode()) && !settings().flag("zulHintsOff", false);
+    const bool wanted = !_startScreens->overlay() && !(panel() && panel()->arrangeMode()) && !settings().flag("zulHintsOff", false);
     if (!wanted) {
         if (_guide) {
             _guide->hide();
@@ -193,7 +194,7 @@ void ZULController::drawGuide(Context& ctx, Rect bounds) {
 void ZULController::updateHint() {
     updateGuide();
     const bool wanted =
-        zul::dstr(design(), "layout", "") == "RACKSTRIP" && zul::darr(design(), "slots").empty() && !_overlay;
+        zul::dstr(design(), "layout", "") == "RACKSTRIP" && zul::darr(design(), "slots").empty() && !_startScreens->overlay();
     if (!wanted) {
         if (_hint) {
             _hint->hide();

@@ -15,6 +15,7 @@
 #include "designer/app/main_views.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/segmented.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/transport.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/color.h"
@@ -206,8 +207,8 @@ void TopBar::click(Point p) {
     const auto hit = std::find_if(_buttons.begin(), _buttons.end(), [&](const TopBtn& b) { return b.rect.contains(p); });
     if (hit == _buttons.end()) return;
     switch (hit->type) {
-        case TopButton::Templates: _c.showRecipes(true); break;
-        case TopButton::Formats: _c.showFormats(); break;
+        case TopButton::Templates: _c.startScreens().showRecipes(true); break;
+        case TopButton::Formats: _c.startScreens().showFormats(); break;
         case TopButton::Open: _c.openDoc(); break;
         case TopButton::Save: _c.saveDoc(false); break;
         case TopButton::Play: _c.transport().togglePlay(); break;

@@ -19,6 +19,7 @@
 #include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/transport.h"
 #include "designer/app/top_bar.h"
 #include "designer/app/main_views.h"
@@ -50,7 +51,7 @@ TEST(MainWindow, OpensAtTheMinimumOffscreen) {
     auto c = h.make();
     QTest::qWait(50);
     EXPECT_EQ(c->views().rootView()->size(), QSize(1180, 760));
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     c->views().paletteView()->openSet().insert("DYNAMICS");
     c->views().layout();
     const QImage shot = c->views().rootView()->grab().toImage();

@@ -137,22 +137,22 @@ TEST(Document, LeavingUnsavedEditsAsksFirst) {
         std::function<bool(ZULController&, ControllerHarness&)> leave;
     };
     const auto clickAt = [](ZULController& c, const gfx::Rect& r) {
-        ASSERT_TRUE(c.overlay());
-        c.overlay()->grab();  // a drawing pass places the cards
-        QTest::mouseClick(c.overlay(), Qt::LeftButton, {}, QPoint(int(r.x + r.w / 2), int(r.y + r.h / 2)));
+        ASSERT_TRUE(c.startScreens().overlay());
+        c.startScreens().overlay()->grab();  // a drawing pass places the cards
+        QTest::mouseClick(c.startScreens().overlay(), Qt::LeftButton, {}, QPoint(int(r.x + r.w / 2), int(r.y + r.h / 2)));
     };
     const gfx::Rect bounds{0, 0, 1180, 760};
     const Leave leaves[] = {
         {"quit", [](ZULController& c, ControllerHarness&) { return c.windowShouldClose(); }},
         {"new 1U rack",
          [&](ZULController& c, ControllerHarness&) {
-             c.showFormats();
+             c.startScreens().showFormats();
              clickAt(c, app::formatsLayout(bounds, true).cards[0]);
              return dstr(c.design(), "subtitle", "") == "1U RACK";
          }},
         {"template",
          [&](ZULController& c, ControllerHarness&) {
-             c.showRecipes(true);
+             c.startScreens().showRecipes(true);
              clickAt(c, app::galleryLayout(bounds).cards[3]);
              return dstr(c.design(), "subtitle", "") != "UNSAVED";
          }},
@@ -188,8 +188,8 @@ TEST(Document, LeavingUnsavedEditsAsksFirst) {
     // Nothing unsaved, or a design just made from a template: nobody is asked.
     ControllerHarness h;
     auto c = h.make();
-    c->loadRecipe(1);
-    c->showRecipes(true);
+    c->startScreens().loadRecipe(1);
+    c->startScreens().showRecipes(true);
     clickAt(*c, app::galleryLayout(bounds).cards[2]);
     EXPECT_EQ(dstr(c->design(), "name", ""), "CHANNEL STRIP");
     EXPECT_TRUE(h.dialogs->alerts.empty());

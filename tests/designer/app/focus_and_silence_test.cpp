@@ -18,6 +18,7 @@
 #include "core/modules/factories.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/transport.h"
 #include "designer/app/top_bar.h"
 #include "designer/app/main_views.h"
@@ -66,7 +67,7 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterEveryDialog) {
         app::Services s = h.services();
         s.dialogs = app::standardDialogs();
         ZULController c(s);
-        c.showRecipes(false);
+        c.startScreens().showRecipes(false);
         c.window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(c.window()));
         c.resetUndoTimer();
@@ -90,7 +91,7 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterEveryDialog) {
 TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterTheSourceMenu) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     c->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(c->window()));
     c->resetUndoTimer();
@@ -135,7 +136,7 @@ std::pair<double, double> textSpan(const gfx::RecordedOp& op) {
 TEST(SilentPreview, TheStartHintLeavesTheNoOutputLineReadable) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     ASSERT_FALSE(darr(c->design(), "slots").empty());  // the call-out shows for a chain with modules
     gfx::Recorder top, guide;
     gfx::Context& topContext = top;

@@ -23,6 +23,7 @@
 #include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/top_bar.h"
 #include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
@@ -108,7 +109,7 @@ void threeModules(ZULController& c) {
 // A window on the three modules, the chain strip scrolled to its start.
 std::unique_ptr<ZULController> threeModuleWindow(ControllerHarness& h) {
     auto c = h.make();
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     threeModules(*c);
     c->views().chainScroll()->horizontalScrollBar()->setValue(0);
     return c;
@@ -123,7 +124,7 @@ void hoverAt(QWidget& w, QPoint p) {
 TEST(SmallWindows, EveryControlStaysInsideAndUncovered) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     struct Size {
         int w, h;
     };
@@ -188,7 +189,7 @@ TEST(SmallWindows, EveryControlStaysInsideAndUncovered) {
 TEST(SmallWindows, TheFittedPanelKeepsClearOfTheZoomBar) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     bool reached = false;  // the panel reached into the bar's columns at least once
     // Wide windows, where the preview's height decides the fit, and a small one.
     for (const QSize size : {QSize(1920, 640), QSize(1600, 760), QSize(1366, 740), QSize(1024, 640)}) {
@@ -353,13 +354,13 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
     EXPECT_FALSE(c->previews().pluginVisible());
 
     // Template cards name their look once.
-    c->showRecipes(true);
-    ASSERT_TRUE(c->overlay());
-    const auto cards = drawnTexts([&](gfx::Context& ctx) { c->overlay()->draw(ctx, {0, 0, 1180, 760}); });
+    c->startScreens().showRecipes(true);
+    ASSERT_TRUE(c->startScreens().overlay());
+    const auto cards = drawnTexts([&](gfx::Context& ctx) { c->startScreens().overlay()->draw(ctx, {0, 0, 1180, 760}); });
     EXPECT_TRUE(std::any_of(cards.begin(), cards.end(), [](const auto& t) { return t.first == "ORIGINAL LOOK"; }));
     EXPECT_TRUE(std::none_of(cards.begin(), cards.end(),
                              [](const auto& t) { return t.first.find("LOOK LOOK") != std::string::npos; }));
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
 }
 
 TEST(SmallThings, ChainCardsAndSwatchesWearThePanelsPlate) {
@@ -404,7 +405,7 @@ TEST(SmallThings, ChainCardsAndSwatchesWearThePanelsPlate) {
 TEST(SmallThings, PaletteDescriptionsFitTheirCards) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     ZULPaletteView& palette = *c->views().paletteView();
     for (const std::string& category : categories()) palette.openSet().insert(category);
     c->views().layout();
@@ -433,7 +434,7 @@ TEST(SmallThings, PaletteDescriptionsFitTheirCards) {
 TEST(SmallThings, TheChainHeadingStaysWhileTheStripScrolls) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     c->window()->resize(1024, 640);
     QTest::qWait(20);
     c->views().layout();
