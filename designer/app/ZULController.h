@@ -6,26 +6,28 @@
 // app::MainViews (the window's lasting views, layout and zoom),
 // app::PreviewWindows (the module and plug-in previews), app::ArrangeCommands
 // and app::ArrangeTools (commands on the panel's elements), app::ElementLibrary
-// (the ARRANGE column's library), app::ExportFront (the export) and
+// (the ARRANGE column's library), app::ExportFront (the export), app::TopBar
+// (the bar over the preview), app::Transport (play, A/B and what plays),
+// app::StartScreens (the format chooser and the template gallery) and
 // app::AutomationRun (a command-line run). Every change of the design goes
 // through change(), which runs it through the session and refreshes the
 // views; a gesture on a panel control is an edit too (panelGesture). Commands
 // that replace the whole design push a forced undo point, replace it, rebuild
 // the engine and refresh everything. The arrange selection is held by the
-// panel, which the inspector reads through this class. Main thread only, but
-// for the export build, which runs on a worker thread and posts its result back.
+// panel; the inspector reads it, and edits, through app::InspectorEdits, which
+// this class implements. Main thread only, but for the export build, which
+// runs on a worker thread and posts its result back.
 //
 // Source files by concern:
 //   designer/app: controller_startup.cpp (start-up, files, timers), controller_edit.cpp
 //     (edit funnel, undo, autosave and refresh over the session), controller_autosave.cpp
 //     (what the user is told), controller_state.cpp (views held weakly, the selection),
-//     controller_engine.cpp (engine, presets, transport), controller_menu.cpp (menus),
-//     controller_window.cpp (the window), top_bar.cpp, controller_chain.cpp (chain and
-//     document commands), and the later views, start screens and pictures in files of
-//     their own; each collaborator in a file named after it;
+//     controller_engine.cpp (engine and presets), controller_menu.cpp (menus),
+//     controller_window.cpp (the window), controller_chain.cpp (chain and
+//     document commands), and the later views and pictures in files of their own;
+//     each collaborator in a file named after it;
 //   designer/arrange: the arrange commands, tools and the element library;
 //   designer/inspector: the inspector.
-#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <cstddef>
@@ -38,11 +40,11 @@
 #include <vector>
 
 #include "core/document/design.h"
-#include "core/document/design_limits.h"
 #include "core/face/guide_kind.h"
 #include "core/face/slot_codes.h"
 #include "core/panel/panel_name.h"
 #include "designer/app/edit_refresh.h"
+#include "designer/app/inspector_edits.h"
 #include "designer/app/inspector_tabs.h"
 #include "designer/app/services.h"
 #include "designer/session/design_session.h"
@@ -90,13 +92,14 @@ class ElementLibrary;
 class ExportFront;
 class MainViews;
 class PreviewWindows;
+class StartScreens;
+class TopBar;
+class Transport;
 struct Player;
 }  // namespace app
 
-class ZULController : public QObject {
+class ZULController : public app::InspectorEdits {
 public:
-    using Json = zul::Json;
-
     // The whole start-up: player, window, first design, engine, views, the
     // format chooser, the interface timer and the automation run.
     explicit ZULController(app::Services services = {});
@@ -106,10 +109,10 @@ public:
 
     // --- properties -------------------------------------------------------------------
 
-    const Json& design() const { return _session->design(); }
-    QMainWindow* window() const { return _window; }
-    const Json& picked() const;
-    const Json& selection() const;
+    const Json& design() const override { return _session->design(); }
+    QMainWindow* window() const override { return _window; }
+    const Json& picked() const override;
+    const Json& selection() const override;
     int selected() const { return _selected; }
     bool dirty() const { return _session->dirty(); }
     // The window's title and EDITED mark, from the document's name and state.
@@ -117,16 +120,15 @@ public:
     // The design being edited, with its undo and redo and its autosave.
     app::DesignSession& session() const { return *_session; }
     const app::Services& services() const { return _services; }
-    zul::Settings& settings() const { return *_services.settings; }
-    app::Dialogs& dialogs() const { return *_services.dialogs; }
-    const std::shared_ptr<zul::Engine>& engine() const { return _engine; }
+    zul::Settings& settings() const override { return *_services.settings; }
+    app::Dialogs& dialogs() const override { return *_services.dialogs; }
+    const std::shared_ptr<zul::Engine>& engine() const override { return _engine; }
     const std::shared_ptr<EngineHost>& host() const { return _host; }
     app::Player& player() const { return *_player; }
     // The main window's lasting views, their layout and the preview's zoom.
-    app::MainViews& views() const;
-    // The panel preview, and the editor attached to it (held by the views).
-    ZULPanel* panel() const;
-    zul::arrange::PanelEditor* editor() const;
+    app::MainViews& views() const override;
+    ZULPanel* panel() const override;
+    zul::arrange::PanelEditor* editor() const override;
     // Whether this run is unattended (any of the keys that pick the test autosave).
     bool unattended() const;
 
@@ -153,17 +155,11 @@ public:
 
     // --- edit funnel, undo and autosave -----------------------------------------------
 
-    using Edit = std::function<void(Json& design)>;
-    using Refresh = app::Refresh;
-    // Runs one edit of the design through the session (harvest, undo point,
-    // the edit, forced device values, dirty, autosave in 1 s), then the
-    // engine rebuild when asked or needed, panel, chain, layout, inspector when asked.
-    void change(const Edit& edit, Refresh refresh);
+    void change(const Edit& edit, Refresh refresh) override;
     // Copies the engine's live values into the design.
     void harvest();
-    // Live values set by a command, as one undo step of their own
-    // (DesignSession::editValues); the views follow as after an edit.
-    void changeValues(const std::function<void()>& set);
+    // Through DesignSession::editValues.
+    void changeValues(const std::function<void()>& set) override;
     // Forgets when the last undo point was pushed, so the next edit is never merged.
     void resetUndoTimer() { _session->resetUndoTimer(); }
     void undo() { step(false); }
@@ -189,21 +185,11 @@ public:
     // --- engine, presets and transport ------------------------------------------------
 
     void rebuildEngine();
-    void recallPreset(int row);
-    // Stores the live values as a new preset. A name in use asks whether to
-    // replace that preset or keep both, this one under a numbered name
-    // ("Bright 2"). False for an empty name, "Default" or Cancel.
-    bool savePreset(const std::string& name);
-    // Sets one parameter of a slot (a position in "slots") back to its default.
-    void resetParamSlot(int slot, const std::string& name);
-    void togglePlay();
-    void toggleBypass();
-    void sourceMenu(zul::gfx::Rect buttonRect);
-    // Plays loop i of the player's built-in loops from its start.
-    void chooseLoop(std::size_t i);
-    void loadAudio();
-    // The name of the loop playing; empty without one.
-    std::string currentLoopName() const;
+    void recallPreset(int row) override;
+    bool savePreset(const std::string& name) override;
+    void resetParamSlot(int slot, const std::string& name) override;
+    // Play, A/B and what plays.
+    app::Transport& transport() const { return *_transport; }
 
     // --- menus (controller_menu.cpp) ---------------------------------------------------
 
@@ -220,15 +206,8 @@ public:
     // The root view's key handler: space plays, Delete removes the selected module.
     bool handleKey(QKeyEvent* event);
 
-    // --- top bar (top_bar.cpp) -----------------------------------------------------------
-
-    enum class TopButton { None, Templates, Formats, Open, Save, Play, Source, AB, Export, Arrange, Preview, Hints };
-    struct TopBtn {
-        zul::gfx::Rect rect;
-        TopButton type = TopButton::None;
-    };
-    void drawTop(zul::gfx::Context& ctx, zul::gfx::Rect bounds);
-    void topClick(zul::gfx::Point p);
+    // The top bar: its buttons, status line and the document's name.
+    app::TopBar& topBar() const { return *_topBar; }
 
     // --- chain and document commands (controller_chain.cpp) ----------------------------
 
@@ -237,17 +216,16 @@ public:
     // false when the chain is full (a beep, nothing changes).
     bool addModule(const std::string& key, int index);
     void moveSlot(int from, int to);
-    void removeSlot(int index);
+    void removeSlot(int index) override;
     // Powers a usable slot's module on or off (not an edit: no undo point).
     void toggleSlot(int usableSlot);
     // Selects a position in "slots", kInputSlot, kOutputSlot, kNoSlot nothing.
     void select(int index);
-    void applyGridPrefs();
+    void applyGridPrefs() override;
     void tabChanged(int segment);
     // Shows an inspector tab and selects its segment.
     void showInspectorPage(app::InspectorTab tab);
-    // An action object for a control built in code, kept until the inspector is rebuilt.
-    ZULAction* act(std::function<void(QObject* sender)> block);
+    ZULAction* act(std::function<void(QObject* sender)> block) override;
 
     // --- palette, chain strip, rulers, guide, close-up (designer views) ----------------
 
@@ -261,24 +239,13 @@ public:
 
     // --- start screens, pictures, previews ----------------------------------------------
 
-    void showRecipes(bool show);
-    void loadRecipe(int index);
-    void surprise();
-    void showFormats();
-    void newStrip(int units);
-    // Changes a picture's placement: `code` is a position in "slots" or a
-    // picture code of slot_codes.h (kInputSlot, kOutputSlot, kStripPictureSlot,
-    // kRackPictureSlot; any other negative code the panel's background); a
-    // field set (or removed without a value), a move by dx, dy, or "reset".
-    void setImagePos(int code, const std::string& field, const Json& value, double dx, double dy);
-    // Key-out of picture key `imageKey` on a position in "slots" (negative: the design) on or off.
-    void keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance);
-    // The colour that key-out takes away (0xRRGGBB), or none for the corners'
-    // colour; a picture keyed out is keyed again with it.
-    void keyOutColour(int slot, const std::string& imageKey, std::optional<int> colour);
-    // Imports a picture file into `design` (app::importImage); when it cannot be
-    // read, the user is told why in the window. The new picture's id.
-    std::optional<std::string> importPicture(Json& design, const std::filesystem::path& file);
+    // The format chooser and the template gallery.
+    app::StartScreens& startScreens() const { return *_startScreens; }
+    void setImagePos(int code, const std::string& field, const Json& value, double dx, double dy) override;
+    void keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance) override;
+    void keyOutColour(int slot, const std::string& imageKey, std::optional<int> colour) override;
+    // Through app::importImage.
+    std::optional<std::string> importPicture(Json& design, const std::filesystem::path& file) override;
     // The library's picture actions on picks (whose slots count usable slots).
     void applyPicture(const std::string& action, const Json& targets);
     // The module preview and the plug-in preview windows.
@@ -286,24 +253,24 @@ public:
 
     // --- export and automation ------------------------------------------------------------
 
-    void doExport(bool install, const std::optional<std::filesystem::path>& overwrite = std::nullopt);
+    void doExport(bool install, const std::optional<std::filesystem::path>& overwrite = std::nullopt) override;
     // The export front end, and what the export page shows of it.
-    app::ExportFront& exportFront() const { return *_export; }
+    app::ExportFront& exportFront() const override { return *_export; }
 
     // --- arrange tools and element library (designer/arrange) --------------------------
 
     void setArrange(bool on);
     void pickElement(const Json& pick);
     // Picks, words, arrangement records and whole-design layout, each one edit.
-    app::ArrangeCommands& arrangeCommands() const { return *_arrangeCommands; }
+    app::ArrangeCommands& arrangeCommands() const override { return *_arrangeCommands; }
     // Alignment, making room, fixing overlaps and centring.
-    app::ArrangeTools& arrangeTools() const { return *_arrangeTools; }
+    app::ArrangeTools& arrangeTools() const override { return *_arrangeTools; }
     // The element library: its sub-page, category, pane, and applying elements.
-    app::ElementLibrary& elementLibrary() const { return *_elementLibrary; }
+    app::ElementLibrary& elementLibrary() const override { return *_elementLibrary; }
 
     // --- inspector (designer/inspector) -------------------------------------------------
 
-    void buildInspector();
+    void buildInspector() override;
 
     // --- the document (controller_document.cpp) ----------------------------------------
 
@@ -320,9 +287,8 @@ public:
     // The document's name as the top bar shows it: the file's name, "unsaved"
     // for an edited design without a file, empty for neither.
     std::string documentName() const;
-    // The unsaved mark the top bar shows after the name of a design with a
-    // file that has unsaved edits.
-    static constexpr const char* kEditedMark = "• EDITED";
+    // Whether the design has a file (documentName() shows its name).
+    bool hasFile() const { return _docURL.has_value(); }
     // Before a design with unsaved edits is left (Quit, NEW, OPEN, a
     // template): asks Save, Don't Save or Cancel. True when it may be left;
     // after Save only when the save was made.
@@ -331,37 +297,22 @@ public:
     void newDocument(const Json& design);
     // Quit from the menu: asks about unsaved edits first.
     void quitMenu();
-    // After a dialog or pop-up closed: the keyboard goes back to the main
-    // window's root view, so the window's shortcuts work at once (a text
-    // field that the window system would pick takes Ctrl+Z for itself).
-    void returnFocus();
+    // (A text field that the window system would pick takes Ctrl+Z for itself.)
+    void returnFocus() override;
     // What the autosave keeps beside the design, and taking it back at start-up.
     Json autosaveState() const;
     void restoreAutosaveState(const Json& state);
     // A new document identity.
     static std::string newIdentity();
-    // The status strip while the preview plays without an audio output.
-    static constexpr const char* kSilentStatus = "NO AUDIO OUTPUT \xC2\xB7 NOTHING CAN BE HEARD";
 
     // --- views and state (read by the pages, the views and the tests) -------------------
 
-    // The start screen (format chooser or template gallery); null when none shows.
-    ZULDrawView* overlay() const;
     ZULPassView* hintView() const;
-    // The module close-up and the picture it shows.
-    // The action object act() made last.
-    const std::shared_ptr<ZULAction>& lastAction() const { return _actions.back(); }
-
-    // The selected position alone, without telling the panel or rebuilding
-    // anything (select does both).
-    void setSelectedOnly(int index) { _selected = index; }
-    // The picked element and the selection of arrange mode. The panel holds
-    // them, so that it and the inspector read one selection; these set it there.
-    void setPicked(Json pick);
-    void setSelection(Json picks);
-
-    // Slots a chain holds at most.
-    static constexpr int kMaxSlots = static_cast<int>(zul::kMaxSlots);
+    const std::shared_ptr<ZULAction>& lastAction() const override { return _actions.back(); }
+    // select() also tells the panel and rebuilds.
+    void setSelectedOnly(int index) override { _selected = index; }
+    void setPicked(Json pick) override;
+    void setSelection(Json picks) override;
 
 private:
     app::Services _services;
@@ -372,7 +323,9 @@ private:
     QPointer<ZULPassView> _guide;
     std::unique_ptr<app::CloseUp> _closeUp;
     std::unique_ptr<app::MainViews> _views;
-    QPointer<ZULDrawView> _overlay;  // start screen: format chooser or template gallery
+    std::unique_ptr<app::TopBar> _topBar;
+    std::unique_ptr<app::Transport> _transport;
+    std::unique_ptr<app::StartScreens> _startScreens;
     std::vector<std::shared_ptr<ZULAction>> _actions;
     std::unique_ptr<app::Player> _player;
     std::unique_ptr<app::AutosaveClaim> _autosaveClaim;  // an attended run's own autosave, locked
@@ -385,12 +338,10 @@ private:
     std::unique_ptr<app::ArrangeTools> _arrangeTools;
     std::unique_ptr<app::ElementLibrary> _elementLibrary;
     std::unique_ptr<app::AutomationRun> _automation;  // what the command line asks of this run
-    std::vector<TopBtn> _topBtns;
     int _selected = zul::kNoSlot;
     app::InspectorTab _inspectorTab = app::InspectorTab::Edit;
     QMainWindow* _window = nullptr;
     std::optional<std::filesystem::path> _docURL;
-    std::optional<std::filesystem::path> _audioFile;  // the user's audio file playing; none: a demo loop
     bool _leaving = false;  // Quit was confirmed: closing the window asks nothing more
     QAction* _undoAction = nullptr;
     QAction* _redoAction = nullptr;
@@ -413,12 +364,7 @@ private:
     void tellSecondInstance();
 
 public:
-    // --- inspector pages (designer/inspector) ---
-    // The screen colour sampler of "Pick from screen": the colour picked, or
-    // none when the user cancelled. Empty: a modal colour dialog, whose own
-    // screen picker samples the screen.
-    using ColorSampler = std::function<std::optional<int>(int current)>;
-    const ColorSampler& screenColorSampler() const { return _sampleScreenColor; }
+    const ColorSampler& screenColorSampler() const override { return _sampleScreenColor; }
 
 private:
     ColorSampler _sampleScreenColor;

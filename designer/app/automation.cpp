@@ -27,6 +27,7 @@
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/closeup.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/arrange_commands.h"
@@ -95,9 +96,9 @@ void AutomationRun::run() {
 
     // 1-2: the starting design.
     if (keys.has("zulRecipe")) {
-        _c.loadRecipe(keys.integer("zulRecipe"));  // a number outside the table is ignored there
+        _c.startScreens().loadRecipe(keys.integer("zulRecipe"));  // a number outside the table is ignored there
     } else {
-        _c.showRecipes(false);
+        _c.startScreens().showRecipes(false);
     }
     if (keys.has("zulOpen")) {
         // A run asked to work on a file it cannot read would only act on
@@ -113,7 +114,7 @@ void AutomationRun::run() {
 
     // 3-14: the chain, arrange mode, guides, pictures, zoom and the arrange tools.
     if (keys.has("zulStripMod")) {
-        _c.newStrip(keys.has("zulStripU") ? keys.integer("zulStripU") : 1);
+        _c.startScreens().newStrip(keys.has("zulStripU") ? keys.integer("zulStripU") : 1);
         for (const std::string& key : split(keys.text("zulStripMod"), ",")) _c.addModule(key, -1);
     }
     if (keys.yes("zulArrange")) _c.setArrange(true);
@@ -209,7 +210,7 @@ void AutomationRun::run() {
             },
             app::Refresh::Inspector);
     }
-    if (keys.yes("zulFormats")) _c.showFormats();
+    if (keys.yes("zulFormats")) _c.startScreens().showFormats();
     if (keys.yes("zulPreview")) _c.previews().showPlugin();
     if (keys.has("zulLift")) {
         _c.views().layout();

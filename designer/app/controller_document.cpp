@@ -15,6 +15,8 @@
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
+#include "designer/app/start_screens.h"
+#include "designer/app/transport.h"
 #include "designer/app/export_lv2.h"
 #include "designer/app/view_kit.h"
 
@@ -120,7 +122,7 @@ void ZULController::adoptFile(const fs::path& file, const Json& loaded) {
     // A file from before identities gets one here, kept when it is saved.
     _docURL = file;
     adopt(loaded, app::DesignSession::Origin::Opened);
-    showRecipes(false);
+    _startScreens->showRecipes(false);
 }
 
 // --- saving ----------------------------------------------------------------------------------
@@ -172,9 +174,9 @@ zul::Json ZULController::autosaveState() const {
     if (_docURL)
         if (const std::optional<std::string> file = storablePath(*_docURL)) state["file"] = *file;
     state["edited"] = dirty();
-    if (_audioFile) {
-        if (const std::optional<std::string> audio = storablePath(*_audioFile)) state["audioFile"] = *audio;
-    } else if (const std::string loop = currentLoopName(); !loop.empty()) {
+    if (const std::optional<fs::path>& file = _transport->audioFile()) {
+        if (const std::optional<std::string> audio = storablePath(*file)) state["audioFile"] = *audio;
+    } else if (const std::string loop = _transport->currentLoopName(); !loop.empty()) {
         state["loop"] = loop;
     }
     return state;
@@ -184,11 +186,7 @@ void ZULController::restoreAutosaveState(const Json& state) {
     if (!state.is_object()) return;
     _docURL = storedPath(state, "file");
     if (const std::optional<fs::path> audio = storedPath(state, "audioFile")) {
-        app::Loop loop;
-        if (app::loadAudioFile(*audio, _player->sampleRate, loop)) {
-            _player->setUserLoop(std::move(loop));
-            _audioFile = audio;
-        } else {
+        if (!_transport->useFile(*audio)) {
             showNotice("The audio file " + audio->filename().string() +
                        " that you were listening to could not be read; a demo loop plays instead.");
         }

@@ -1,14 +1,11 @@
-// The live engine and its hand-over to the player, the design's presets, and
-// the preview transport.
+// The live engine and its hand-over to the player, and the design's presets.
 #include <QAction>
 #include <QMainWindow>
-#include <QMenu>
 #include <QPointer>
 
 #include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
-#include "core/engine/player/audio_file.h"
 #include "core/engine/player/player.h"
 #include "core/engine/preset_table.h"
 #include "core/modules/factories.h"
@@ -18,17 +15,6 @@
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
 #include "platform/settings/settings.h"
-
-namespace {
-
-// Flips an atomic flag in one atomic step.
-void flip(std::atomic<bool>& flag) {
-    bool v = flag.load();
-    while (!flag.compare_exchange_weak(v, !v)) {
-    }
-}
-
-}  // namespace
 
 void ZULController::rebuildEngine() {
     // A gesture of the old host that never ended ends here.
@@ -133,66 +119,4 @@ void ZULController::resetParamSlot(int slot, const std::string& name) {
         if (p.slot == usable && !p.isMeter && p.shortName == name)
             _engine->setValue(static_cast<int>(i), p.clamp(p.def));
     }
-}
-
-void ZULController::togglePlay() {
-    flip(_player->playing);
-    if (_views->topBar()) _views->topBar()->update();
-}
-
-void ZULController::toggleBypass() {
-    flip(_player->bypass);
-    if (_views->topBar()) _views->topBar()->update();
-}
-
-std::string ZULController::currentLoopName() const {
-    const app::Loop* loop = _player->current.load();
-    return loop ? loop->name : std::string();
-}
-
-void ZULController::chooseLoop(std::size_t i) {
-    if (i < _player->loops.size()) {
-        _player->current.exchange(&_player->loops[i]);
-        _player->position.exchange(0);
-        _audioFile.reset();
-        scheduleAutosave();  // the autosave remembers what plays
-    }
-    _player->playing.exchange(true);
-    if (_views->topBar()) _views->topBar()->update();
-}
-
-void ZULController::sourceMenu(zul::gfx::Rect buttonRect) {
-    auto* menu = new QMenu(_views->topBar());
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (std::size_t i = 0; i < _player->loops.size(); ++i) {
-        QAction* item = menu->addAction(QString::fromStdString("Demo: " + _player->loops[i].name));
-        connect(item, &QAction::triggered, this, [this, i] { chooseLoop(i); });
-    }
-    menu->addSeparator();
-    QAction* own = menu->addAction(QStringLiteral("Load your own audio file\u2026"));
-    connect(own, &QAction::triggered, this, [this] { loadAudio(); });
-    // Once the menu has closed (and any action it started has run), the window has the keyboard again.
-    connect(menu, &QMenu::aboutToHide, this,
-            [this] { QMetaObject::invokeMethod(this, [this] { returnFocus(); }, Qt::QueuedConnection); });
-    const QPoint at(static_cast<int>(buttonRect.x), static_cast<int>(buttonRect.y + buttonRect.h + 4));
-    menu->popup(_views->topBar() ? _views->topBar()->mapToGlobal(at) : at);
-}
-
-void ZULController::loadAudio() {
-    const std::optional<std::filesystem::path> file = dialogs().openFile(
-        _window, "Choose an audio file",
-        "Audio files (*.wav *.wave *.aif *.aiff *.flac *.ogg *.oga *.opus *.mp3);;All files (*)");
-    if (!file) return;
-    app::Loop loop;
-    if (app::loadAudioFile(*file, _player->sampleRate, loop)) {
-        _player->setUserLoop(std::move(loop));
-        _audioFile = *file;
-        scheduleAutosave();  // the autosave remembers what plays
-        _player->playing.exchange(true);
-        settings().setFlag("zulRefLoaded", true);
-        updateGuide();
-    } else {
-        dialogs().alert(_window, "Could not read this audio file.", "");
-    }
-    if (_views->topBar()) _views->topBar()->update();
 }

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/main_views.h"
 
 namespace {
@@ -52,7 +53,7 @@ void ZULController::buildMenu() {
     QAction* quit = item(appMenu, "Quit " + product, ctrl(Qt::Key_Q), [this] { quitMenu(); });
 
     QMenu* file = bar->addMenu(QStringLiteral("File"));
-    item(file, QStringLiteral("New\u2026  (1U / 2U / 12 SLOT)"), ctrl(Qt::Key_N), [this] { showFormats(); });
+    item(file, QStringLiteral("New\u2026  (1U / 2U / 12 SLOT)"), ctrl(Qt::Key_N), [this] { _startScreens->showFormats(); });
     file->addSeparator();
     item(file, QStringLiteral("Open\u2026"), ctrl(Qt::Key_O), [this] { openDoc(); });
     item(file, QStringLiteral("Save"), ctrl(Qt::Key_S), [this] { saveDoc(false); });

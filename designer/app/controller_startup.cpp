@@ -15,6 +15,8 @@
 #include "designer/app/closeup.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/main_views.h"
+#include "designer/app/top_bar.h"
+#include "designer/app/transport.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/automation_run.h"
@@ -26,6 +28,7 @@
 #include "designer/app/install_folder.h"
 #include "designer/app/install_migration.h"
 #include "designer/app/recipes.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/view_kit.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "platform/bundle/file_ops.h"
@@ -53,6 +56,9 @@ ZULController::ZULController(app::Services services)
       _previews(std::make_unique<app::PreviewWindows>(*this)),
       _closeUp(std::make_unique<app::CloseUp>(*this)),
       _views(std::make_unique<app::MainViews>(*this)),
+      _topBar(std::make_unique<app::TopBar>(*this)),
+      _transport(std::make_unique<app::Transport>(*this)),
+      _startScreens(std::make_unique<app::StartScreens>(*this)),
       _session(makeSession()),
       _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
       _arrangeCommands(std::make_unique<app::ArrangeCommands>(*this)),
@@ -94,7 +100,7 @@ void ZULController::startUp() {
     chooseFirstDesign();
     rebuildEngine();
     refreshAll();
-    showFormats();
+    _startScreens->showFormats();
 
     _uiTimer = new QTimer(this);
     _uiTimer->setInterval(50);

@@ -21,7 +21,6 @@ const zul::Json& noPick() {
 
 }  // namespace
 
-ZULDrawView* ZULController::overlay() const { return _overlay; }
 ZULPassView* ZULController::hintView() const { return _hint; }
 app::MainViews& ZULController::views() const { return *_views; }
 ZULPanel* ZULController::panel() const { return _views->panel(); }

@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
+#include "designer/app/transport.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/main_views.h"
 #include "designer/app/view_kit.h"
@@ -85,12 +87,12 @@ void ZULController::buildWindow() {
 }
 
 bool ZULController::handleKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && _overlay) {
-        showRecipes(false);  // the format chooser or the templates close; the design stays
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && _startScreens->overlay()) {
+        _startScreens->showRecipes(false);  // the format chooser or the templates close; the design stays
         return true;
     }
     if (event->key() == Qt::Key_Space) {
-        togglePlay();
+        _transport->togglePlay();
         return true;
     }
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {

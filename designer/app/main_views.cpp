@@ -2,6 +2,8 @@
 // the preview's fit and chosen zoom, and its centring.
 #include "designer/app/element_library.h"
 #include "designer/app/main_views.h"
+#include "designer/app/start_screens.h"
+#include "designer/app/top_bar.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -83,10 +85,10 @@ void MainViews::build(QMainWindow* window) {
 
     _top = new ZULDrawView(_root);
     _top->draw = [self](zul::gfx::Context& ctx, zul::gfx::Rect bounds) {
-        if (self) self->drawTop(ctx, bounds);
+        if (self) self->topBar().draw(ctx, bounds);
     };
     _top->click = [self](zul::gfx::Point p, QMouseEvent*) {
-        if (self) self->topClick(p);
+        if (self) self->topBar().click(p);
     };
 
     _palette = new ZULPaletteView();
@@ -320,7 +322,7 @@ void MainViews::layout() {
     fitPreview();
     _c.updateHint();
     if (QWidget* lift = _c.closeUp().view()) lift->setGeometry(_previewScroll->geometry());
-    if (QWidget* overlay = _c.overlay()) overlay->setGeometry(_root->rect());
+    if (QWidget* overlay = _c.startScreens().overlay()) overlay->setGeometry(_root->rect());
 }
 
 void MainViews::fitPreview() {

@@ -9,7 +9,9 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
+#include "designer/app/top_bar.h"
 #include "designer/app/ruler.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/path.h"
@@ -123,7 +125,7 @@ void drawHint(Context& c, const Rect& r) {
 }  // namespace
 
 void ZULController::updateGuide() {
-    const bool wanted = !_overlay && !(panel() && panel()->arrangeMode()) && !settings().flag("zulHintsOff", false);
+    const bool wanted = !_startScreens->overlay() && !(panel() && panel()->arrangeMode()) && !settings().flag("zulHintsOff", false);
     if (!wanted) {
         if (_guide) {
             _guide->hide();
@@ -153,17 +155,17 @@ void ZULController::drawGuide(Context& ctx, Rect bounds) {
     const double L = W - 360, h = H - 100;
 
     if (hasSlots && !settings().flag("zulRefLoaded", false)) {
-        const TopBtn* source = nullptr;
+        const app::TopBtn* source = nullptr;
         double stripEnd = 0;  // right edge of the buttons in the status strip; 0 none
-        for (const TopBtn& b : _topBtns) {
-            if (b.type == TopButton::Source) source = &b;
+        for (const app::TopBtn& b : _topBar->buttons()) {
+            if (b.type == app::TopButton::Source) source = &b;
             if (b.rect.y < 36) stripEnd = std::max(stripEnd, b.rect.maxX());
         }
         // The status line says there is no audio output: the bubble leaves it readable.
         double clear = 0;
-        if (!_player->audible() && (_player->playing.load() || !canUndo())) {
+        if (_topBar->silent()) {
             const TextStyle status(fontNamed("AvenirNext-DemiBold", 10, systemFont(10)), rgb(0), 2.4);
-            clear = measureText(kSilentStatus, status).width / 2;
+            clear = measureText(app::TopBar::kSilentStatus, status).width / 2;
         }
         if (source && !source->rect.empty()) sourceCallOut(ctx, source->rect, W, stripEnd, clear);
     }
@@ -192,7 +194,7 @@ void ZULController::drawGuide(Context& ctx, Rect bounds) {
 void ZULController::updateHint() {
     updateGuide();
     const bool wanted =
-        zul::dstr(design(), "layout", "") == "RACKSTRIP" && zul::darr(design(), "slots").empty() && !_overlay;
+        zul::dstr(design(), "layout", "") == "RACKSTRIP" && zul::darr(design(), "slots").empty() && !_startScreens->overlay();
     if (!wanted) {
         if (_hint) {
             _hint->hide();

@@ -2,12 +2,12 @@
 
 #include "core/document/catalogue.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/ZULController.h"
+#include "designer/app/inspector_edits.h"
 #include "designer/app/slot_numbers.h"
 
 namespace app {
 
-ShownPlate shownPlate(const ZULController& c, int raw) {
+ShownPlate shownPlate(const InspectorEdits& c, int raw) {
     const zul::Json& slots = zul::darr(c.design(), "slots");
     if (raw < 0 || static_cast<std::size_t>(raw) >= slots.size()) return {};
     const zul::Json& slot = slots[static_cast<std::size_t>(raw)];

@@ -5,9 +5,9 @@
 // panel instead of the catalogue's colour.
 #include "core/document/design.h"
 
-class ZULController;
-
 namespace app {
+
+class InspectorEdits;
 
 struct ShownPlate {
     int color = 0x555555;  // plate colour, 0xRRGGBB
@@ -16,6 +16,6 @@ struct ShownPlate {
 
 // The plate of the module at position `raw` of "slots": the panel's brick for
 // it when the panel draws one, else the slot's "color", else its type's colour.
-ShownPlate shownPlate(const ZULController& c, int raw);
+ShownPlate shownPlate(const InspectorEdits& c, int raw);
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // the template gallery (with its random chain) and the format chooser.
 #include <QCoreApplication>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "core/document/qt/design_new.h"
@@ -198,31 +199,36 @@ ScreenLayout formatsLayout(Rect b, bool hasSlots) {
     return s;
 }
 
-}  // namespace app
+ZULDrawView* StartScreens::overlay() const { return _overlay; }
 
-void ZULController::showRecipes(bool show) {
+void StartScreens::closeOverlay() {
     if (_overlay) {
         _overlay->hide();
         _overlay->deleteLater();
     }
     _overlay = nullptr;
-    _closeUp->close();
+}
+
+void StartScreens::showRecipes(bool show) {
+    closeOverlay();
+    _c.closeUp().close();
     if (show) {
         auto state = std::make_shared<ScreenState>();
-        auto* view = new ZULDrawView(_views->rootView());
-        view->setGeometry(_views->rootView()->rect());
+        auto* view = new ZULDrawView(_c.views().rootView());
+        view->setGeometry(_c.views().rootView()->rect());
         view->draw = [state](Context& ctx, Rect bounds) { drawGallery(ctx, *state, bounds); };
-        const QPointer<ZULController> self(this);
+        const QPointer<ZULController> self(&_c);
         view->click = [self, state](Point p, QMouseEvent*) {
             if (!self) return;
             if (state->second.contains(p)) {
-                self->showRecipes(false);
+                self->startScreens().showRecipes(false);
             } else if (state->first.contains(p)) {
-                if (self->confirmLeave("starting from a random chain")) self->surprise();
+                if (self->confirmLeave("starting from a random chain")) self->startScreens().surprise();
             } else {
                 for (std::size_t i = 0; i < state->cards.size(); ++i) {
                     if (state->cards[i].contains(p)) {
-                        if (self->confirmLeave("starting from a template")) self->loadRecipe(static_cast<int>(i));
+                        if (self->confirmLeave("starting from a template"))
+                            self->startScreens().loadRecipe(static_cast<int>(i));
                         return;
                     }
                 }
@@ -232,12 +238,12 @@ void ZULController::showRecipes(bool show) {
         view->show();
         view->raise();
     }
-    updateHint();
+    _c.updateHint();
 }
 
-void ZULController::surprise() {
-    const auto rnd = [this](std::uint32_t n) { return _services.random(n); };
-    Json design = app::blankDesign(QStringLiteral("SURPRISE"), QStringLiteral("RANDOM CHAIN"));
+void StartScreens::surprise() {
+    const auto rnd = [this](std::uint32_t n) { return _c.services().random(n); };
+    zul::Json design = app::blankDesign(QStringLiteral("SURPRISE"), QStringLiteral("RANDOM CHAIN"));
     const auto backgrounds = zul::ui::backgrounds();
     if (rnd(3) == 0 && backgrounds.size() > 2)
         design["background"] = backgrounds[1 + rnd(static_cast<std::uint32_t>(backgrounds.size() - 2))];
@@ -259,39 +265,35 @@ void ZULController::surprise() {
             if (type.category == walk[i]) types.push_back(&type);
         if (types.empty()) continue;
         const zul::ModuleType* pick = types[rnd(static_cast<std::uint32_t>(types.size()))];
-        if (std::optional<Json> slot = app::makeSlot(design, pick->key)) {
+        if (std::optional<zul::Json> slot = app::makeSlot(design, pick->key)) {
             design["slots"].push_back(std::move(*slot));
             ++added;
         }
     }
-    newDocument(design);
+    _c.newDocument(design);
     showRecipes(false);
 }
 
-void ZULController::showFormats() {
-    if (_overlay) {
-        _overlay->hide();
-        _overlay->deleteLater();
-    }
-    _overlay = nullptr;
-    const bool hasSlots = !zul::darr(design(), "slots").empty();
+void StartScreens::showFormats() {
+    closeOverlay();
+    const bool hasSlots = !zul::darr(_c.design(), "slots").empty();
     auto state = std::make_shared<ScreenState>();
-    auto* view = new ZULDrawView(_views->rootView());
-    view->setGeometry(_views->rootView()->rect());
+    auto* view = new ZULDrawView(_c.views().rootView());
+    view->setGeometry(_c.views().rootView()->rect());
     view->draw = [state, hasSlots](Context& ctx, Rect bounds) { drawFormats(ctx, *state, bounds, hasSlots); };
-    const QPointer<ZULController> self(this);
+    const QPointer<ZULController> self(&_c);
     view->click = [self, state, hasSlots](Point p, QMouseEvent*) {
         if (!self) return;
         if (hasSlots && state->first.contains(p)) {
-            self->showRecipes(false);
+            self->startScreens().showRecipes(false);
             return;
         }
         for (std::size_t i = 0; i < state->cards.size(); ++i) {
             if (!state->cards[i].contains(p)) continue;
             if (i < 2) {
-                if (self->confirmLeave("starting a new design")) self->newStrip(static_cast<int>(i) + 1);
+                if (self->confirmLeave("starting a new design")) self->startScreens().newStrip(static_cast<int>(i) + 1);
             } else {
-                self->showRecipes(true);
+                self->startScreens().showRecipes(true);
             }
             return;
         }
@@ -299,16 +301,29 @@ void ZULController::showFormats() {
     _overlay = view;
     view->show();
     view->raise();
-    updateHint();
+    _c.updateHint();
 }
 
-void ZULController::newStrip(int units) {
-    Json design = app::blankDesign(QStringLiteral("MY RACK"), units == 1 ? QStringLiteral("1U RACK") : QStringLiteral("2U RACK"));
+void StartScreens::newStrip(int units) {
+    zul::Json design = app::blankDesign(QStringLiteral("MY RACK"), units == 1 ? QStringLiteral("1U RACK") : QStringLiteral("2U RACK"));
     design["layout"] = "RACKSTRIP";
     design["stripU"] = units;
     design["showInput"] = false;
     design["showOutput"] = false;
-    newDocument(design);
+    _c.newDocument(design);
     showRecipes(false);
-    scheduleAutosave();
+    _c.scheduleAutosave();
 }
+
+void StartScreens::loadRecipe(int index) {
+    const auto table = app::recipes();
+    if (index < 0 || static_cast<std::size_t>(index) >= table.size()) {
+        if (_c.unattended()) std::fprintf(stderr, "KORVANDE: no template %d (0 to %zu)\n", index, table.size() - 1);
+        return;
+    }
+    _c.newDocument(app::designFromRecipe(table[static_cast<std::size_t>(index)]));
+    showRecipes(false);
+    _c.scheduleAutosave();
+}
+
+}  // namespace app

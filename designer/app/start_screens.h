@@ -1,8 +1,15 @@
 #pragma once
-// Where the start screens place their cards and buttons in a view's bounds.
+// The start screens over the preview: the format chooser (a 1U or 2U strip,
+// or the templates) and the template gallery (a template, a random chain, or
+// keeping the design), the new documents they start, and where they place
+// their cards and buttons in a view's bounds. Main thread only.
+#include <QPointer>
 #include <vector>
 
 #include "platform/gfx/geometry.h"
+
+class ZULController;
+class ZULDrawView;
 
 namespace app {
 
@@ -17,5 +24,29 @@ ScreenLayout galleryLayout(zul::gfx::Rect bounds);
 // The format chooser: three cards in a row, at most 360 wide; the continue
 // button only for a design that had slots when the chooser opened.
 ScreenLayout formatsLayout(zul::gfx::Rect bounds, bool hasSlots);
+
+class StartScreens {
+public:
+    explicit StartScreens(ZULController& controller) : _c(controller) {}
+
+    // Shows the template gallery, or (false) closes whichever start screen shows.
+    void showRecipes(bool show);
+    // Shows the format chooser.
+    void showFormats();
+    // Starts a new document from template `index`; a number outside the table
+    // changes nothing (an unattended run says so on standard error).
+    void loadRecipe(int index);
+    // Starts a new document from a random chain of 3 to 6 modules.
+    void surprise();
+    // Starts a new, empty rack strip of 1 or 2 units.
+    void newStrip(int units);
+    // The start screen showing; null when none shows.
+    ZULDrawView* overlay() const;
+
+private:
+    ZULController& _c;
+    QPointer<ZULDrawView> _overlay;
+    void closeOverlay();
+};
 
 }  // namespace app

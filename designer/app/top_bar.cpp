@@ -1,5 +1,5 @@
-// The top bar: status line, logo, transport and view buttons, the export
-// button and the document name.
+#include "designer/app/top_bar.h"
+
 #include <QScrollArea>
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,8 @@
 #include "designer/app/main_views.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/segmented.h"
+#include "designer/app/start_screens.h"
+#include "designer/app/transport.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/context.h"
@@ -60,16 +62,22 @@ std::pair<std::string, int> statusText(const zul::Json& design, int maxSlots) {
 
 }  // namespace
 
-void ZULController::drawTop(zul::gfx::Context& c, Rect bounds) {
+namespace app {
+
+bool TopBar::silent() const {
+    return !_c.player().audible() && (_c.player().playing.load() || !_c.canUndo());
+}
+
+void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
     const double W = bounds.w, H = bounds.h;
 
     c.fillLinearGradient(Gradient(rgb(0x222326), rgb(0x121315)), Path::rect({0, 0, W, 36}), -90);
     qor::ui::line(c, {0, 35.5}, {W, 35.5}, 1, rgb(0x000000, 0.8));
 
-    auto [status, statusColour] = statusText(design(), kMaxSlots);
+    auto [status, statusColour] = statusText(_c.design(), ZULController::kMaxSlots);
     // No output to play on: said from the start (until the design's first
     // edit) and whenever the preview plays, since nobody hears it.
-    if (!_player->audible() && (_player->playing.load() || !canUndo())) {
+    if (silent()) {
         status = kSilentStatus;
         statusColour = kWarning;
     }
@@ -85,7 +93,7 @@ void ZULController::drawTop(zul::gfx::Context& c, Rect bounds) {
                   2.5);
     app::drawText(c, "LV2 PLUG-IN MAKER", {90, 72}, app::uiFont("AvenirNext-Medium", 8.5), rgb(kGrey), 2.6);
 
-    _topBtns.clear();
+    _buttons.clear();
     // Below about 1150 points the transport row takes its compact form (see
     // below), drawn in a smaller face so that every button keeps its room.
     const bool compact = 310 + kTransportWidth > W - 208;
@@ -107,20 +115,20 @@ void ZULController::drawTop(zul::gfx::Context& c, Rect bounds) {
             app::drawTextC(c, title, centre, app::uiFont("AvenirNext-DemiBold", small ? faceSize : 10.5),
                            rgb(on ? 0x9BF5B4 : kLight), small ? kern : 1.4);
         }
-        _topBtns.push_back({r, type});
+        _buttons.push_back({r, type});
         return x + width;
     };
 
-    const bool playing = _player->playing.load();
-    const bool bypassed = _player->bypass.load();
-    const bool hintsOff = settings().flag("zulHintsOff", false);
+    const bool playing = _c.player().playing.load();
+    const bool bypassed = _c.player().bypass.load();
+    const bool hintsOff = _c.settings().flag("zulHintsOff", false);
     const std::string playTitle[] = {"\xE2\x96\xB6 PLAY", "\xE2\x96\xA0 STOP"};
     const std::string abTitle[] = {"A/B: EFFECT", "A/B: ORIGINAL"};
     const std::string previewTitle[] = {"\xE2\x97\x89 PREVIEW"};
     const std::string hintsTitle[] = {"? HINTS ON", "? HINTS OFF"};
     double widths[] = {92, 190, 118, 104, 96};
     double gap = 8;
-    std::string loop = shortLoopName(currentLoopName());
+    std::string loop = shortLoopName(_c.transport().currentLoopName());
     if (compact) {
         // Each button as wide as its longest title, so that it keeps its
         // width as it toggles; the source button takes what is left, its loop
@@ -149,7 +157,7 @@ void ZULController::drawTop(zul::gfx::Context& c, Rect bounds) {
     x = button(playTitle[playing ? 1 : 0], TopButton::Play, false, playing, x, widths[0], 50, true) + gap;
     x = button("\xE2\x99\xAA " + loop + " \xE2\x96\xBE", TopButton::Source, false, false, x, widths[1], 50, true) + gap;
     x = button(abTitle[bypassed ? 1 : 0], TopButton::AB, false, !bypassed, x, widths[2], 50, true) + gap;
-    x = button(previewTitle[0], TopButton::Preview, false, _previews->pluginVisible(), x, widths[3], 50, true) + gap;
+    x = button(previewTitle[0], TopButton::Preview, false, _c.previews().pluginVisible(), x, widths[3], 50, true) + gap;
     const double hintsRight =
         button(hintsTitle[hintsOff ? 1 : 0], TopButton::Hints, false, !hintsOff, x, widths[4], 50, true);
 
@@ -157,7 +165,7 @@ void ZULController::drawTop(zul::gfx::Context& c, Rect bounds) {
     // room for them before the export button (from a window about 1500 wide),
     // else at the left of the status strip, where this platform's windows
     // have no title-bar controls.
-    const bool arranging = panel() && panel()->arrangeMode();
+    const bool arranging = _c.panel() && _c.panel()->arrangeMode();
     struct Extra {
         const char* title;
         TopButton type;
@@ -183,45 +191,47 @@ void ZULController::drawTop(zul::gfx::Context& c, Rect bounds) {
     button("\xE2\xAC\x87  EXPORT PLUGIN", TopButton::Export, true, false, W - 200, 180);
 
     // The document's name, and after it the mark of a saved design with unsaved edits.
-    const std::string docName = documentName();
+    const std::string docName = _c.documentName();
     if (!docName.empty()) {
         const Font font = app::sysFont(10);
         app::drawText(c, docName, {W - 200, 12}, font, rgb(kGrey), 0);
-        if (_docURL && dirty()) {
+        if (_c.hasFile() && _c.dirty()) {
             const double after = W - 200 + measureText(docName, TextStyle(font, rgb(kGrey), 0)).width + 6;
             app::drawText(c, kEditedMark, {std::min(after, W - 70), 12}, font, rgb(kWarning), 0);
         }
     }
-    updateWindowTitle();
+    _c.updateWindowTitle();
 }
 
-void ZULController::topClick(Point p) {
-    const auto hit = std::find_if(_topBtns.begin(), _topBtns.end(), [&](const TopBtn& b) { return b.rect.contains(p); });
-    if (hit == _topBtns.end()) return;
+void TopBar::click(Point p) {
+    const auto hit = std::find_if(_buttons.begin(), _buttons.end(), [&](const TopBtn& b) { return b.rect.contains(p); });
+    if (hit == _buttons.end()) return;
     switch (hit->type) {
-        case TopButton::Templates: showRecipes(true); break;
-        case TopButton::Formats: showFormats(); break;
-        case TopButton::Open: openDoc(); break;
-        case TopButton::Save: saveDoc(false); break;
-        case TopButton::Play: togglePlay(); break;
-        case TopButton::Source: sourceMenu(hit->rect); break;
-        case TopButton::AB: toggleBypass(); break;
-        case TopButton::Export: showInspectorPage(app::InspectorTab::Export); break;
-        case TopButton::Arrange: setArrange(!(panel() && panel()->arrangeMode())); break;
+        case TopButton::Templates: _c.startScreens().showRecipes(true); break;
+        case TopButton::Formats: _c.startScreens().showFormats(); break;
+        case TopButton::Open: _c.openDoc(); break;
+        case TopButton::Save: _c.saveDoc(false); break;
+        case TopButton::Play: _c.transport().togglePlay(); break;
+        case TopButton::Source: _c.transport().sourceMenu(hit->rect); break;
+        case TopButton::AB: _c.transport().toggleBypass(); break;
+        case TopButton::Export: _c.showInspectorPage(app::InspectorTab::Export); break;
+        case TopButton::Arrange: _c.setArrange(!(_c.panel() && _c.panel()->arrangeMode())); break;
         case TopButton::Preview:
             // The button shows whether the preview window is open, and toggles it.
-            if (_previews->pluginVisible()) {
-                _previews->hidePlugin();
-                if (_views->topBar()) _views->topBar()->update();
+            if (_c.previews().pluginVisible()) {
+                _c.previews().hidePlugin();
+                if (_c.views().topBar()) _c.views().topBar()->update();
             } else {
-                _previews->showPlugin();
+                _c.previews().showPlugin();
             }
             break;
         case TopButton::Hints:
-            settings().setFlag("zulHintsOff", !settings().flag("zulHintsOff", false));
-            if (_views->topBar()) _views->topBar()->update();
-            updateGuide();
+            _c.settings().setFlag("zulHintsOff", !_c.settings().flag("zulHintsOff", false));
+            if (_c.views().topBar()) _c.views().topBar()->update();
+            _c.updateGuide();
             break;
         default: break;
     }
 }
+
+}  // namespace app

@@ -10,7 +10,7 @@
 #include "core/document/catalogue.h"
 #include "designer/app/element_library.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/ZULController.h"
+#include "designer/app/inspector_edits.h"
 #include "designer/app/main_views.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/slot_numbers.h"
@@ -30,7 +30,7 @@ namespace {
 constexpr double kMinGrid = 2, kMaxGrid = 200;
 
 void gridRow(RowKit& k) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     zul::arrange::PanelEditor* panel = k.ctrl.editor();
     const auto setFlag = [self](const char* key) {
         return [self, key](bool on) {
@@ -55,7 +55,7 @@ void gridRow(RowKit& k) {
 }
 
 void zoomRow(RowKit& k) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     k.smallLabel("Zoom", 18, 44, kMuted);
     k.buttonRow("\u2212", 66, 34, [self](QPushButton*) {
         if (self) self->views().zoomStep(0.8);
@@ -79,7 +79,7 @@ void zoomRow(RowKit& k) {
 }
 
 void overlapRow(RowKit& k) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     const int n = k.ctrl.panel() ? k.ctrl.arrangeTools().fixOverlaps(false) : 0;
     QPushButton* fix = k.buttonRow(overlapTitle(n), 18, 324, [self](QPushButton*) {
         if (self) self->arrangeTools().fixOverlaps(true);
@@ -89,7 +89,7 @@ void overlapRow(RowKit& k) {
 }
 
 void guidesRow(RowKit& k) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     std::size_t count = 0;
     k.smallLabel(guidesText(k.ctrl.design(), count), 18, 254, kMuted);
     if (count > 0) {
@@ -195,8 +195,8 @@ std::string guidesText(const Json& design, std::size_t& count) {
 }
 
 void arrangeColumn(RowKit& k) {
-    ZULController& c = k.ctrl;
-    const QPointer<ZULController> self = k.self;
+    app::InspectorEdits& c = k.ctrl;
+    const QPointer<app::InspectorEdits> self = k.self;
     gridRow(k);
     zoomRow(k);
     overlapRow(k);

@@ -14,7 +14,7 @@
 
 #include "core/document/design_limits.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/ZULController.h"
+#include "designer/app/inspector_edits.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/pictures.h"
@@ -149,7 +149,7 @@ QComboBox* fontPopupRow(RowKit& k, const std::string& current, double x, double 
 }
 
 void alignButtonsRow(RowKit& k, const std::array<const char*, 3>& titles, const std::array<const char*, 3>& ops) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     for (std::size_t i = 0; i < 3; ++i) {
         const std::string op = ops[i];
         smallButton(k, titles[i], frameAt(18 + static_cast<double>(i) * 332 / 3, k.y, 308.0 / 3, 26), [self, op] {
@@ -169,7 +169,7 @@ void elementHeader(RowKit& k, const std::string& title, const std::string& name,
     k.y += 58;
     const PickRef p = readPick(pick);
     if (p.type == "module" || p.type == "panel" || p.type == "headerbar") return;
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     const Json copy = pick;
 
     if (p.type != "masterlamp") showHideRow(k, "Show on the panel", copy);
@@ -202,7 +202,7 @@ void elementHeader(RowKit& k, const std::string& title, const std::string& name,
 
 void arrangeFieldRow(RowKit& k, const char* label, int slot, const std::string& key, const char* field,
                      double multiplier, const char* placeholder) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     const Json R = k.ctrl.arrangeCommands().arrFor(slot, key);
     const auto writer = [self, slot, key](std::string f, double mul) {
         return [self, slot, key, f = std::move(f), mul](const std::string& text) {
@@ -221,7 +221,7 @@ void arrangeFieldRow(RowKit& k, const char* label, int slot, const std::string& 
 }
 
 void showHideRow(RowKit& k, const std::string& title, const Json& pick) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     k.checkboxRow(title, k.ctrl.arrangeCommands().isVisible(pick), [self, pick](bool on) {
         if (self) self->arrangeCommands().setVisible(pick, on);
     });
@@ -229,7 +229,7 @@ void showHideRow(RowKit& k, const std::string& title, const Json& pick) {
 
 void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey, const Json& placement,
                  double alpha) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     const Json& design = k.ctrl.design();
     const int raw = commandCode(design, code);
     const Json* holder = raw < 0 ? &design : slotAt(design, raw);

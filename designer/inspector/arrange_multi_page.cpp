@@ -9,7 +9,7 @@
 
 #include "core/document/design_limits.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/ZULController.h"
+#include "designer/app/inspector_edits.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/slot_numbers.h"
@@ -43,7 +43,7 @@ Json deltasFor(const Json& selection, double dx, double dy, double f) {
 }
 
 // Hides every selected element in one edit, as setVisible does for one.
-void hideAll(ZULController& c) {
+void hideAll(app::InspectorEdits& c) {
     const Json picks = c.selection();
     if (!picks.is_array()) return;
     for (const Json& pick : picks) {
@@ -63,15 +63,15 @@ void hideAll(ZULController& c) {
     c.buildInspector();
 }
 
-void clearSelection(ZULController& c) {
+void clearSelection(app::InspectorEdits& c) {
     c.setSelection(Json::array());
     c.setPicked(Json());
     c.buildInspector();
 }
 
 void lineUpRows(RowKit& k, const Json& selection) {
-    ZULController& c = k.ctrl;
-    const QPointer<ZULController> self = k.self;
+    app::InspectorEdits& c = k.ctrl;
+    const QPointer<app::InspectorEdits> self = k.self;
     k.sectionHeader("LINE UP (equal gaps)");
     if (!c.arrangeTools().masterPick().is_null() && !contains(selection, c.arrangeTools().masterPick())) c.arrangeTools().setMasterPick(Json());
     std::vector<std::string> items{kNoMaster};
@@ -122,7 +122,7 @@ void lineUpRows(RowKit& k, const Json& selection) {
 }
 
 void sizeRows(RowKit& k, const Json& selection) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     k.sectionHeader("SIZE");
     k.segmentedRow("All selected", {"S", "M", "L"}, -1, [self, selection](int i) {
         if (self && i >= 0 && i < 3) self->arrangeCommands().presetSize(kSizeSteps[i], selection);
@@ -154,8 +154,8 @@ void sizeRows(RowKit& k, const Json& selection) {
 }  // namespace
 
 void multipleSelectionPage(RowKit& k) {
-    ZULController& c = k.ctrl;
-    const QPointer<ZULController> self = k.self;
+    app::InspectorEdits& c = k.ctrl;
+    const QPointer<app::InspectorEdits> self = k.self;
     const Json selection = c.selection();  // as it stands now
 
     pageTitle(k, "MULTIPLE SELECTION", std::to_string(selection.size()) + " elements");

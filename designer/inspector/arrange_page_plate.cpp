@@ -17,7 +17,9 @@
 #include "core/face/slot_codes.h"
 #include "designer/app/element_library.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/ZULController.h"
+#include "designer/app/inspector_edits.h"
+#include "platform/gfx/geometry.h"
+#include "designer/app/services.h"
 #include "designer/app/shown_plate.h"
 #include "designer/app/pictures.h"
 #include "designer/arrange/arrange_records.h"
@@ -51,7 +53,7 @@ std::optional<int> meanColour(const zul::gfx::Image& image) {
 }
 
 void colourRows(RowKit& k, const ArrangeTarget& t, int C) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     const int raw = t.raw;
     plateColourPicker(k, raw, C);
 
@@ -78,7 +80,7 @@ void colourRows(RowKit& k, const ArrangeTarget& t, int C) {
 }
 
 void lookRows(RowKit& k, const ArrangeTarget& t) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     const int raw = t.raw;
     const Json& s = *t.record;
     k.popupRow("Material", {std::begin(kMaterials), std::end(kMaterials)}, zul::dstr(s, "material", "SKIN DEFAULT"),
@@ -127,7 +129,7 @@ std::optional<double> growthFor(const std::string& text, double grow, double sho
 }
 
 void sizeRows(RowKit& k, const ArrangeTarget& t) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     const int raw = t.raw;
     const zul::gfx::Rect r =
         k.ctrl.panel() ? k.ctrl.editor()->rectForPick({{"type", "module"}, {"slot", t.slot}}) : zul::gfx::Rect{};
@@ -198,7 +200,7 @@ void showHideRows(RowKit& k, const ArrangeTarget& t) {
 }
 
 void pictureSection(RowKit& k, const ArrangeTarget& t) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     const Json& d = k.ctrl.design();
     k.sectionHeader("BACKGROUND PICTURE");
     if (zul::dstr(d, "layout") == "RACKSTRIP") {
@@ -239,7 +241,7 @@ void pictureSection(RowKit& k, const ArrangeTarget& t) {
 
 void platePage(RowKit& k, const ArrangeTarget& t) {
     if (!t.record || t.raw < 0) return;
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     const int raw = t.raw;
     const int C = shownPlate(k.ctrl, t.raw).color;  // what the panel shows under the skin
     elementHeader(k, "MODULE PLATE", zul::dstr(*t.record, "title"), t.pick);

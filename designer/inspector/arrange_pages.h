@@ -45,9 +45,9 @@ std::optional<zul::Json> pickAfterTextRemoved(const zul::Json& pick, std::size_t
 // Brings the controller's picks in step after free text `index` was deleted:
 // nothing stays picked, and the selection and the master pick name the same
 // texts as before (the deleted one leaves them).
-void forgetRemovedText(ZULController& c, std::size_t index);
+void forgetRemovedText(app::InspectorEdits& c, std::size_t index);
 // After a control left the panel: nothing stays picked, and its picks leave
 // the selection and the master pick.
-void forgetRemovedControl(ZULController& c, int slot, const std::string& key);
+void forgetRemovedControl(app::InspectorEdits& c, int slot, const std::string& key);
 
 }  // namespace app

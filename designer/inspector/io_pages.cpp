@@ -8,7 +8,8 @@
 
 #include "core/draw/controls/picture.h"
 #include "core/document/usable_slots.h"
-#include "designer/app/ZULController.h"
+#include "designer/app/inspector_edits.h"
+#include "platform/gfx/geometry.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/view_kit.h"
 #include "designer/inspector/pages.h"
@@ -65,7 +66,7 @@ QIcon thumbnail(const zul::Json& design, const std::string& id) {
 
 void pictureRows(RowKit& k, const Section& s) {
     const zul::Json& design = k.ctrl.design();
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     const std::string P = s.pictureKey, A = s.opacityKey;
     const std::string picture = zul::dstr(design, P);
 
@@ -87,7 +88,7 @@ void pictureRows(RowKit& k, const Section& s) {
     const zul::Json& slots = zul::darr(design, "slots");
     std::size_t seen = 0;
     for (const std::size_t position : zul::designSlots(design)) {
-        if (seen++ >= static_cast<std::size_t>(ZULController::kMaxSlots)) break;
+        if (seen++ >= static_cast<std::size_t>(app::InspectorEdits::kMaxSlots)) break;
         const zul::Json& slot = slots[position];
         const std::string image = zul::dstr(slot, "image");
         if (image.empty()) continue;
@@ -150,7 +151,7 @@ void pictureRows(RowKit& k, const Section& s) {
 void ioPage(RowKit& k, bool input) {
     const Section& s = section(input);
     const zul::Json& design = k.ctrl.design();
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
 
     k.sectionHeader(s.header);
     k.noteRow(s.note, 11, kText, 44);

@@ -8,7 +8,7 @@
 
 #include "core/document/style_tables.h"
 #include "designer/app/element_library.h"
-#include "designer/app/ZULController.h"
+#include "designer/app/inspector_edits.h"
 #include "designer/inspector/pages.h"
 #include "designer/app/pictures.h"
 #include "designer/app/qt_color.h"
@@ -30,7 +30,7 @@ const zul::Json* slotAt(const zul::Json& design, int raw) {
     return slot.is_object() ? &slot : nullptr;
 }
 
-void editSlot(ZULController& ctrl, int raw, const std::function<void(zul::Json& slot, zul::Json& design)>& edit,
+void editSlot(app::InspectorEdits& ctrl, int raw, const std::function<void(zul::Json& slot, zul::Json& design)>& edit,
               Refresh refresh) {
     ctrl.change(
         [&](zul::Json& d) {
@@ -39,7 +39,7 @@ void editSlot(ZULController& ctrl, int raw, const std::function<void(zul::Json& 
         refresh);
 }
 
-bool importChosenPicture(ZULController& ctrl,
+bool importChosenPicture(app::InspectorEdits& ctrl,
                          const std::function<void(zul::Json& design, const std::string& id)>& store) {
     const std::optional<std::filesystem::path> file = choosePicture(ctrl);
     if (!file) return false;
@@ -76,7 +76,7 @@ void colourRow(RowKit& k, const std::string& label, int shown, bool set, std::fu
 
 namespace {
 
-std::optional<int> sampleWithDialog(ZULController& c, int current) {
+std::optional<int> sampleWithDialog(app::InspectorEdits& c, int current) {
     const QColor picked =
         QColorDialog::getColor(qcolor(current), c.window(),
                                QStringLiteral("Pick from screen"), QColorDialog::DontUseNativeDialog);
@@ -88,7 +88,7 @@ std::optional<int> sampleWithDialog(ZULController& c, int current) {
 }  // namespace
 
 void plateColourPicker(RowKit& k, int raw, int colour) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     const std::span<const int> plates = zul::ui::plateColors();
     k.swatchRow(std::vector<int>(plates.begin(), plates.end()), colour, [self, raw](int picked) {
         if (!self) return;

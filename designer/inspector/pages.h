@@ -20,7 +20,7 @@ zul::Json* slotAt(zul::Json& design, int raw);
 const zul::Json* slotAt(const zul::Json& design, int raw);
 // One edit of the slot at `raw` through the edit funnel; the change is skipped
 // when the chain no longer has a dictionary there.
-void editSlot(ZULController& ctrl, int raw, const std::function<void(zul::Json& slot, zul::Json& design)>& edit,
+void editSlot(app::InspectorEdits& ctrl, int raw, const std::function<void(zul::Json& slot, zul::Json& design)>& edit,
               Refresh refresh);
 
 // The first n characters (code points, never half of one) of a text.
@@ -29,7 +29,7 @@ QString firstCharacters(const QString& text, int n);
 // Lets the user choose a picture file; when one is chosen, one edit
 // (refreshing the inspector) imports it and, when that succeeds, hands its id
 // to `store`. False when the user cancelled.
-bool importChosenPicture(ZULController& ctrl,
+bool importChosenPicture(app::InspectorEdits& ctrl,
                          const std::function<void(zul::Json& design, const std::string& id)>& store);
 
 // A colour row: label, colour well at x 148 and a "Reset" ("auto" while

@@ -16,7 +16,7 @@
 #include "core/document/strings.h"
 #include "core/engine/engine.h"
 #include "core/engine/preset_table.h"
-#include "designer/app/ZULController.h"
+#include "designer/app/inspector_edits.h"
 #include "designer/app/export_front.h"
 #include "designer/app/preset_keys.h"
 #include "designer/app/view_kit.h"
@@ -39,7 +39,7 @@ void presetTile(RowKit& k, double width, const std::string& name, const std::str
         drawText(c, name, {12, 9}, sysFont(12.5, Weight::Medium), rgb(kText), 0);
         drawText(c, hint, {hintX < 0 ? bounds.w + hintX : hintX, 11}, sysFont(10), rgb(kMuted), 0);
     };
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     view->click = [self, row](Point, QMouseEvent*) {
         if (self) self->recallPreset(row);
     };
@@ -83,7 +83,7 @@ std::vector<std::size_t> listedPresetPositions(const zul::Json& design) {
 
 void presetsPage(RowKit& k) {
     const zul::Json& design = k.ctrl.design();
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     k.sectionHeader("PRESETS IN YOUR PLUGIN");
     k.noteRow(
         "Set the knobs on the preview, then save the sound as a preset. Your plugin ships with all of them (DAW "
@@ -137,7 +137,7 @@ void presetsPage(RowKit& k) {
 
 void exportPage(RowKit& k) {
     const zul::Json& design = k.ctrl.design();
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     const bool exporting = k.ctrl.exportFront().exporting();
 
     k.sectionHeader("YOUR PLUGIN");

@@ -19,6 +19,7 @@
 #include "core/modules/factories.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/segmented.h"
+#include "designer/app/services.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/path.h"
 
@@ -92,7 +93,7 @@ bool isPullDown(const QWidget* widget) {
     return widget && widget->property(kPullDownProperty).toBool();
 }
 
-RowKit::RowKit(ZULController& controller, QWidget* document) : ctrl(controller), self(&controller), doc(document) {}
+RowKit::RowKit(app::InspectorEdits& controller, QWidget* document) : ctrl(controller), self(&controller), doc(document) {}
 
 QComboBox* RowKit::newPopUp() {
     auto* box = new WheelOnFocus<QComboBox>(doc);
@@ -318,7 +319,7 @@ ZULColorWell* RowKit::colorWellRow(int colour, double x, std::function<void(int)
     return well;
 }
 
-std::optional<std::filesystem::path> choosePicture(ZULController& ctrl) {
+std::optional<std::filesystem::path> choosePicture(app::InspectorEdits& ctrl) {
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);

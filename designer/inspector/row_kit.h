@@ -16,7 +16,7 @@
 
 #include "core/document/design.h"
 #include "core/document/meter_suggestions.h"
-#include "designer/app/ZULController.h"
+#include "designer/app/inspector_edits.h"
 #include "designer/app/color_well.h"
 
 class QCheckBox;
@@ -62,7 +62,7 @@ inline constexpr const char* kPullDownProperty = "zulPullsDown";
 bool isPullDown(const QWidget* widget);
 
 // The modal open panel for a picture (every image type); none when cancelled.
-std::optional<std::filesystem::path> choosePicture(ZULController& ctrl);
+std::optional<std::filesystem::path> choosePicture(app::InspectorEdits& ctrl);
 
 // The row builders of one inspector rebuild, sharing the page cursor.
 class RowKit {
@@ -70,10 +70,10 @@ public:
     static constexpr double kLeft = 18;    // x of a full-width row
     static constexpr double kWidth = 324;  // width of a full-width row
 
-    RowKit(ZULController& controller, QWidget* document);
+    RowKit(app::InspectorEdits& controller, QWidget* document);
 
-    ZULController& ctrl;
-    const QPointer<ZULController> self;  // what closures capture
+    app::InspectorEdits& ctrl;
+    const QPointer<app::InspectorEdits> self;  // what closures capture
     QWidget* const doc;
     double y = 8;  // top of the next row
 

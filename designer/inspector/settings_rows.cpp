@@ -16,7 +16,7 @@
 #include "core/document/style_tables.h"
 #include "core/face/slot_codes.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/ZULController.h"
+#include "designer/app/inspector_edits.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/view_kit.h"
@@ -36,7 +36,7 @@ constexpr int kPluginNameMax = 64;
 // A name row: label, an on/off switch for the element's visibility and a field.
 void nameRow(RowKit& k, const char* label, const zul::Json& pick, const std::string& text,
              std::function<void(const std::string&)> done) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     const bool shown = k.ctrl.arrangeCommands().isVisible(pick);
     const int top = static_cast<int>(k.y);
     k.label(label, QRect(18, top + 4, 92, 16), toQt(sysFont(10.5)), kMuted);
@@ -72,7 +72,7 @@ const DesignColour kDesignColours[] = {
 
 void pluginNameRows(RowKit& k) {
     const zul::Json& design = k.ctrl.design();
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     k.sectionHeader("PLUGIN NAME");
     nameRow(k, "Plugin name", {{"type", "header"}, {"key", "name"}}, zul::dstr(design, "name"),
             [self](const std::string& typed) {
@@ -114,7 +114,7 @@ void pluginNameRows(RowKit& k) {
 }
 
 void titleFontRow(RowKit& k) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     const std::string current = zul::dstr(k.ctrl.design(), "titleFont", "Futura-Bold");
     k.sectionHeader("TITLE FONT");
     QComboBox* box = k.newPopUp();
@@ -160,7 +160,7 @@ void drawSkinTile(Context& c, const zul::ui::SkinInfo& skin, bool current) {
 }
 
 void skinRows(RowKit& k) {
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     const std::string current = zul::dstr(k.ctrl.design(), "skin", "ORIGINAL LOOK");
     const std::span<const zul::ui::SkinInfo> skins = zul::ui::skins();
     k.sectionHeader("SKIN");
@@ -195,7 +195,7 @@ void sliderRow(RowKit& k, const char* label, double value, double minimum, doubl
 
 void rackPictureRows(RowKit& k) {
     const zul::Json& design = k.ctrl.design();
-    const QPointer<ZULController> self = k.self;
+    const QPointer<app::InspectorEdits> self = k.self;
     k.sectionHeader("BACKGROUND PICTURE");
     if (zul::dstr(design, "rackImage").empty()) {
         k.buttonRow("Put your own picture on the rack\u2026", 18, 324, [self](QPushButton*) {

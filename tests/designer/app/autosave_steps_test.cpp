@@ -8,6 +8,7 @@
 
 #include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/transport.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/designer/app/file_helpers.h"
 
@@ -51,7 +52,7 @@ const Step kSteps[] = {
     {"own audio file", {},
      [](ZULController& c, ControllerHarness& h) {
          h.dialogs->files.push_back(writeWav(h.home.path() / "take 1.wav"));
-         c.loadAudio();
+         c.transport().loadAudio();
          ASSERT_TRUE(probe(c).audioFile());
      },
      [](ZULController& c, ControllerHarness& h) {
@@ -61,10 +62,10 @@ const Step kSteps[] = {
     {"demo loop", {},
      [](ZULController& c, ControllerHarness&) {
          ASSERT_GE(c.player().loops.size(), 2u);
-         c.chooseLoop(1);
+         c.transport().chooseLoop(1);
      },
      [](ZULController& c, ControllerHarness&) {
-         EXPECT_EQ(c.currentLoopName(), c.player().loops[1].name);
+         EXPECT_EQ(c.transport().currentLoopName(), c.player().loops[1].name);
          EXPECT_FALSE(c.dirty());
      }},
 };

@@ -15,6 +15,8 @@
 
 #include "core/panel/ZULPanel.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/transport.h"
+#include "designer/app/top_bar.h"
 #include "designer/app/view_kit.h"
 #include "designer/inspector/row_kit.h"
 
@@ -23,11 +25,11 @@ struct ControllerProbe {
 
     const std::optional<std::filesystem::path>& docURL() const { return c._docURL; }
     // The audio file the preview plays; none while a demo loop plays.
-    const std::optional<std::filesystem::path>& audioFile() const { return c._audioFile; }
+    const std::optional<std::filesystem::path>& audioFile() const { return c.transport().audioFile(); }
     app::InspectorTab inspectorTab() const { return c._inspectorTab; }
     // The inspector page alone, without selecting its segment or rebuilding.
     void setInspectorTabOnly(app::InspectorTab tab) const { c._inspectorTab = tab; }
-    const std::vector<ZULController::TopBtn>& topButtons() const { return c._topBtns; }
+    const std::vector<app::TopBtn>& topButtons() const { return c.topBar().buttons(); }
     QAction* undoAction() const { return c._undoAction; }
     QAction* redoAction() const { return c._redoAction; }
     ZULPassView* guideView() const { return c._guide; }
@@ -38,7 +40,7 @@ struct ControllerProbe {
     // The document's name with the unsaved mark while a design with a file has unsaved edits.
     std::string documentLabel() const {
         std::string label = c.documentName();
-        if (c._docURL && c.dirty()) label += std::string(" ") + ZULController::kEditedMark;
+        if (c.hasFile() && c.dirty()) label += std::string(" ") + app::TopBar::kEditedMark;
         return label;
     }
     // The action object that a control of the current inspector page fires

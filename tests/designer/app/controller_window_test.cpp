@@ -19,6 +19,9 @@
 #include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
+#include "designer/app/transport.h"
+#include "designer/app/top_bar.h"
 #include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
@@ -48,7 +51,7 @@ TEST(MainWindow, OpensAtTheMinimumOffscreen) {
     auto c = h.make();
     QTest::qWait(50);
     EXPECT_EQ(c->views().rootView()->size(), QSize(1180, 760));
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     c->views().paletteView()->openSet().insert("DYNAMICS");
     c->views().layout();
     const QImage shot = c->views().rootView()->grab().toImage();
@@ -155,7 +158,7 @@ std::vector<std::pair<std::string, std::string>> topTexts(ZULController& c) {
     gfx::Recorder rec;
     {
         gfx::Context& ctx = rec;
-        c.drawTop(ctx, {0, 0, 1180, 92});
+        c.topBar().draw(ctx, {0, 0, 1180, 92});
     }
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto* op : rec.find("drawText")) out.emplace_back(op->arg("text"), op->arg("color"));
@@ -208,8 +211,8 @@ TEST(TopBar, ButtonsShowTheTransportAndCutLongLoopNames) {
     EXPECT_TRUE(drew(texts, "\xE2\xAC\x87  EXPORT PLUGIN"));
     EXPECT_FALSE(drew(texts, "unsaved"));  // no file, nothing changed: no name
 
-    c->togglePlay();
-    c->toggleBypass();
+    c->transport().togglePlay();
+    c->transport().toggleBypass();
     texts = topTexts(*c);
     EXPECT_TRUE(drew(texts, "\xE2\x96\xA0 STOP", "#9BF5B4"));
     EXPECT_TRUE(drew(texts, "A/B: ORIGINAL", "#EAE4D8"));
@@ -232,7 +235,7 @@ TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
     ControllerHarness h;
     auto c = h.make();
     topTexts(*c);
-    const auto rectOf = [&](ZULController::TopButton type) {
+    const auto rectOf = [&](app::TopButton type) {
         for (const auto& b : probe(*c).topButtons())
             if (b.type == type) return b.rect;
         return gfx::Rect{};
@@ -245,19 +248,19 @@ TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
             EXPECT_TRUE(buttons[i].rect.intersected(buttons[j].rect).empty())
                 << static_cast<int>(buttons[i].type) << " " << static_cast<int>(buttons[j].type);
 
-    const gfx::Rect play = rectOf(ZULController::TopButton::Play), source = rectOf(ZULController::TopButton::Source);
-    c->topClick({(play.maxX() + source.x) / 2, 66});  // between two buttons
+    const gfx::Rect play = rectOf(app::TopButton::Play), source = rectOf(app::TopButton::Source);
+    c->topBar().click({(play.maxX() + source.x) / 2, 66});  // between two buttons
     EXPECT_FALSE(c->player().playing.load());
-    c->topClick({play.x + 5, 66});
+    c->topBar().click({play.x + 5, 66});
     EXPECT_TRUE(c->player().playing.load());
-    const gfx::Rect exportButton = rectOf(ZULController::TopButton::Export);
-    c->topClick({exportButton.x + 10, 66});
+    const gfx::Rect exportButton = rectOf(app::TopButton::Export);
+    c->topBar().click({exportButton.x + 10, 66});
     EXPECT_EQ(probe(*c).inspectorTab(), app::InspectorTab::Export);
     EXPECT_EQ(c->views().tabs()->selected(), 1);
-    const gfx::Rect hints = rectOf(ZULController::TopButton::Hints);
-    c->topClick({hints.x + 5, 66});
+    const gfx::Rect hints = rectOf(app::TopButton::Hints);
+    c->topBar().click({hints.x + 5, 66});
     EXPECT_TRUE(h.settings.flag("zulHintsOff"));
-    c->topClick({hints.x + 5, 66});
+    c->topBar().click({hints.x + 5, 66});
     EXPECT_FALSE(h.settings.flag("zulHintsOff"));
 }
 

@@ -13,6 +13,7 @@
 #include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/main_views.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/chain_view.h"
@@ -41,7 +42,7 @@ std::vector<std::string> texts(const gfx::Recorder& rec) {
 TEST(Palette, HeadsCardsAndSearch) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);  // the format chooser opens at every start
+    c->startScreens().showRecipes(false);  // the format chooser opens at every start
     ZULPaletteView& p = *c->views().paletteView();
     EXPECT_DOUBLE_EQ(p.contentHeight(), 444);
     EXPECT_EQ(p.heads().size(), 13u);
@@ -73,7 +74,7 @@ TEST(Palette, HeadsCardsAndSearch) {
 TEST(Palette, ClicksOpenHeadsAppendAndPreview) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);  // the format chooser opens at every start
+    c->startScreens().showRecipes(false);  // the format chooser opens at every start
     ZULPaletteView& p = *c->views().paletteView();
     c->views().paletteScroll()->ensureVisible(0, 0);
     p.layoutCards();
@@ -130,7 +131,7 @@ TEST(BrickDrawing, CapsPatternAndIconsAreStable) {
 TEST(ChainStrip, DropsInsertWhereTheyLand) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);  // the format chooser opens at every start
+    c->startScreens().showRecipes(false);  // the format chooser opens at every start
     ZULChainView& strip = *c->views().chainView();
     c->change([](Json& d) { d["slots"] = Json::array(); }, app::Refresh::Rebuild);
     auto drop = [&](double x, const char* key) {
@@ -156,7 +157,7 @@ TEST(ChainStrip, DropsInsertWhereTheyLand) {
 TEST(ChainStrip, DragsReorderPastANeighboursCentre) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);  // the format chooser opens at every start
+    c->startScreens().showRecipes(false);  // the format chooser opens at every start
     ZULChainView& strip = *c->views().chainView();
     c->views().chainScroll()->horizontalScrollBar()->setValue(0);
     const std::vector<std::string> start = keys(*c);
@@ -183,7 +184,7 @@ TEST(ChainStrip, DragsReorderPastANeighboursCentre) {
 TEST(ChainStrip, DrawsOffSlotsDimmedAndTheRemoveMarkOnHover) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);  // the format chooser opens at every start
+    c->startScreens().showRecipes(false);  // the format chooser opens at every start
     ZULChainView& strip = *c->views().chainView();
     c->change([](Json& d) { d["slots"][1]["on"] = false; }, app::Refresh::Rebuild);
     gfx::Recorder rec;
@@ -222,7 +223,7 @@ TEST(Rulers, TickStepsAndGuides) {
 
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);  // the format chooser opens at every start
+    c->startScreens().showRecipes(false);  // the format chooser opens at every start
     c->panel()->setArrangeMode(true);
     c->views().layout();
     c->views().zoomActual();
@@ -258,8 +259,8 @@ TEST(Rulers, TickStepsAndGuides) {
 TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);  // the format chooser opens at every start
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);  // the format chooser opens at every start
+    c->startScreens().showRecipes(false);
     auto cards = [&] {
         gfx::Recorder rec;
         gfx::Context& ctx = rec;
@@ -294,8 +295,8 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
 TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);  // the format chooser opens at every start
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);  // the format chooser opens at every start
+    c->startScreens().showRecipes(false);
     c->views().setZoom(0.5);
     c->views().fitPreview();
     c->closeUp().open(1);

@@ -10,6 +10,7 @@
 #include "core/document/design_file.h"
 #include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
 #include "tests/designer/app/controller_fixture.h"
 
 namespace zul::test {
@@ -35,7 +36,7 @@ TEST(DocumentBoundary, UndoToTheEndStaysInTheDocumentSavedUnderItsName) {
     const fs::path earlier = saveEarlier(*c, h);
     const Json earlierOnDisk = *readDesignFile(earlier);
     ASSERT_TRUE(c->openFile(earlier));
-    c->loadRecipe(2);
+    c->startScreens().loadRecipe(2);
     const std::string templateName = dstr(c->design(), "name", "");
     ASSERT_NE(templateName, "EARLIER");
     const fs::path u29 = h.home.path() / "U_29.zul";
@@ -79,9 +80,9 @@ TEST(DocumentBoundary, EveryNewDocumentStartsWithAnEmptyHistory) {
     };
     const Start starts[] = {
         {"open", [](ZULController& c, const fs::path& earlier) { ASSERT_TRUE(c.openFile(earlier)); }},
-        {"template", [](ZULController& c, const fs::path&) { c.loadRecipe(3); }},
-        {"random chain", [](ZULController& c, const fs::path&) { c.surprise(); }},
-        {"new format", [](ZULController& c, const fs::path&) { c.newStrip(2); }},
+        {"template", [](ZULController& c, const fs::path&) { c.startScreens().loadRecipe(3); }},
+        {"random chain", [](ZULController& c, const fs::path&) { c.startScreens().surprise(); }},
+        {"new format", [](ZULController& c, const fs::path&) { c.startScreens().newStrip(2); }},
     };
     for (const Start& start : starts) {
         SCOPED_TRACE(start.what);

@@ -12,6 +12,7 @@
 #include "core/document/design_io.h"
 #include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/export_front.h"
 #include "designer/app/export_bundle.h"
 #include "designer/app/export_target.h"
@@ -62,7 +63,7 @@ TEST(DocumentIdentity, FollowsTheDocumentNotItsContents) {
     EXPECT_EQ(probe(*c).docURL(), copy);
 
     // A template is a new document.
-    c->loadRecipe(2);
+    c->startScreens().loadRecipe(2);
     EXPECT_NE(identity(*c), second);
     EXPECT_FALSE(identity(*c).empty());
 }

@@ -15,6 +15,8 @@
 #include "core/engine/player/player.h"
 #include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/transport.h"
+#include "designer/app/top_bar.h"
 #include "designer/app/main_views.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/view_kit.h"
@@ -32,7 +34,7 @@ std::vector<std::string> topTexts(ZULController& c) {
     gfx::Recorder rec;
     {
         gfx::Context& ctx = rec;
-        c.drawTop(ctx, {0, 0, 1180, 92});
+        c.topBar().draw(ctx, {0, 0, 1180, 92});
     }
     std::vector<std::string> out;
     for (const auto* op : rec.find("drawText")) out.push_back(op->arg("text"));
@@ -51,28 +53,28 @@ TEST(Document, AnEditAfterASaveShowsTheUnsavedMark) {
     h.dialogs->files.push_back(file);
     c->saveDoc(false);
     EXPECT_EQ(probe(*c).documentLabel(), "VELVET BUS.zul");
-    EXPECT_FALSE(drew(*c, ZULController::kEditedMark));
+    EXPECT_FALSE(drew(*c, app::TopBar::kEditedMark));
     EXPECT_FALSE(c->window()->isWindowModified());
 
     // The subtitle, then a knob: both leave the saved file behind.
     c->change([](Json& d) { d["subtitle"] = "LATE NIGHT"; }, app::Refresh::None);
-    EXPECT_EQ(probe(*c).documentLabel(), std::string("VELVET BUS.zul ") + ZULController::kEditedMark);
+    EXPECT_EQ(probe(*c).documentLabel(), std::string("VELVET BUS.zul ") + app::TopBar::kEditedMark);
     EXPECT_TRUE(drew(*c, "VELVET BUS.zul"));
-    EXPECT_TRUE(drew(*c, ZULController::kEditedMark));
+    EXPECT_TRUE(drew(*c, app::TopBar::kEditedMark));
     EXPECT_TRUE(c->window()->isWindowModified());
     EXPECT_TRUE(c->window()->windowTitle().startsWith("VELVET BUS.zul"));
-    c->togglePlay();  // no audio output here: the status strip says so
+    c->transport().togglePlay();  // no audio output here: the status strip says so
     c->views().topBar()->grab().save(QString::fromStdString((outputDir() / "designer_top_edited_silent.png").string()));
-    c->togglePlay();
+    c->transport().togglePlay();
 
     c->saveDoc(false);
-    EXPECT_FALSE(drew(*c, ZULController::kEditedMark));
+    EXPECT_FALSE(drew(*c, app::TopBar::kEditedMark));
     c->panelGesture(true);
     c->panelGesture(false);
-    EXPECT_TRUE(drew(*c, ZULController::kEditedMark));
+    EXPECT_TRUE(drew(*c, app::TopBar::kEditedMark));
     c->saveDoc(false);
     c->undo();  // what was saved is no longer what is shown
-    EXPECT_TRUE(drew(*c, ZULController::kEditedMark));
+    EXPECT_TRUE(drew(*c, app::TopBar::kEditedMark));
 }
 
 // Continue where I left off: the file's name and link, the mark and the loop.
@@ -96,13 +98,13 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
             c->saveDoc(false);
             if (k.ownAudio) {
                 h.dialogs->files.push_back(wav);
-                c->loadAudio();
+                c->transport().loadAudio();
                 ASSERT_EQ(probe(*c).audioFile(), wav);
             } else {
                 ASSERT_GE(c->player().loops.size(), 2u);
-                c->chooseLoop(1);
+                c->transport().chooseLoop(1);
             }
-            loop = c->currentLoopName();
+            loop = c->transport().currentLoopName();
             c->change([](Json& d) { d["subtitle"] = "SECOND"; }, app::Refresh::None);
             if (k.saved) c->saveDoc(false);
             c->writeAutosave();
@@ -113,8 +115,8 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
         ASSERT_TRUE(probe(*c).docURL());
         EXPECT_EQ(*probe(*c).docURL(), file);
         EXPECT_EQ(c->dirty(), !k.saved);
-        EXPECT_EQ(drew(*c, ZULController::kEditedMark), !k.saved);
-        EXPECT_EQ(c->currentLoopName(), loop);
+        EXPECT_EQ(drew(*c, app::TopBar::kEditedMark), !k.saved);
+        EXPECT_EQ(c->transport().currentLoopName(), loop);
         if (k.ownAudio) {
             EXPECT_EQ(probe(*c).audioFile(), wav);
         }
@@ -135,22 +137,22 @@ TEST(Document, LeavingUnsavedEditsAsksFirst) {
         std::function<bool(ZULController&, ControllerHarness&)> leave;
     };
     const auto clickAt = [](ZULController& c, const gfx::Rect& r) {
-        ASSERT_TRUE(c.overlay());
-        c.overlay()->grab();  // a drawing pass places the cards
-        QTest::mouseClick(c.overlay(), Qt::LeftButton, {}, QPoint(int(r.x + r.w / 2), int(r.y + r.h / 2)));
+        ASSERT_TRUE(c.startScreens().overlay());
+        c.startScreens().overlay()->grab();  // a drawing pass places the cards
+        QTest::mouseClick(c.startScreens().overlay(), Qt::LeftButton, {}, QPoint(int(r.x + r.w / 2), int(r.y + r.h / 2)));
     };
     const gfx::Rect bounds{0, 0, 1180, 760};
     const Leave leaves[] = {
         {"quit", [](ZULController& c, ControllerHarness&) { return c.windowShouldClose(); }},
         {"new 1U rack",
          [&](ZULController& c, ControllerHarness&) {
-             c.showFormats();
+             c.startScreens().showFormats();
              clickAt(c, app::formatsLayout(bounds, true).cards[0]);
              return dstr(c.design(), "subtitle", "") == "1U RACK";
          }},
         {"template",
          [&](ZULController& c, ControllerHarness&) {
-             c.showRecipes(true);
+             c.startScreens().showRecipes(true);
              clickAt(c, app::galleryLayout(bounds).cards[3]);
              return dstr(c.design(), "subtitle", "") != "UNSAVED";
          }},
@@ -186,8 +188,8 @@ TEST(Document, LeavingUnsavedEditsAsksFirst) {
     // Nothing unsaved, or a design just made from a template: nobody is asked.
     ControllerHarness h;
     auto c = h.make();
-    c->loadRecipe(1);
-    c->showRecipes(true);
+    c->startScreens().loadRecipe(1);
+    c->startScreens().showRecipes(true);
     clickAt(*c, app::galleryLayout(bounds).cards[2]);
     EXPECT_EQ(dstr(c->design(), "name", ""), "CHANNEL STRIP");
     EXPECT_TRUE(h.dialogs->alerts.empty());

@@ -18,6 +18,9 @@
 #include "core/modules/factories.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
+#include "designer/app/transport.h"
+#include "designer/app/top_bar.h"
 #include "designer/app/main_views.h"
 #include "designer/app/view_kit.h"
 #include "platform/gfx/recorder.h"
@@ -53,7 +56,7 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterEveryDialog) {
         std::function<void(ZULController&)> open;
     };
     const Case cases[] = {
-        {"audio file", [](ZULController& c) { c.loadAudio(); }},
+        {"audio file", [](ZULController& c) { c.transport().loadAudio(); }},
         {"open panel", [](ZULController& c) { c.openDoc(); }},
         {"alert", [](ZULController& c) { c.dialogs().alert(c.window(), "Hello", ""); }},
         {"question", [](ZULController& c) { c.dialogs().ask(c.window(), "Which?", "", {"A", "B"}); }},
@@ -64,7 +67,7 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterEveryDialog) {
         app::Services s = h.services();
         s.dialogs = app::standardDialogs();
         ZULController c(s);
-        c.showRecipes(false);
+        c.startScreens().showRecipes(false);
         c.window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(c.window()));
         c.resetUndoTimer();
@@ -88,13 +91,13 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterEveryDialog) {
 TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterTheSourceMenu) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     c->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(c->window()));
     c->resetUndoTimer();
     c->change([](Json& d) { d["subtitle"] = "TO UNDO"; }, app::Refresh::None);
     c->views().searchField()->setFocus();  // last typed into
-    c->sourceMenu({400, 10, 190, 32});
+    c->transport().sourceMenu({400, 10, 190, 32});
     auto* menu = c->views().topBar()->findChild<QMenu*>();
     ASSERT_TRUE(menu);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
@@ -110,11 +113,11 @@ std::string statusText(ZULController& c) {
     gfx::Recorder rec;
     {
         gfx::Context& ctx = rec;
-        c.drawTop(ctx, {0, 0, 1180, 92});
+        c.topBar().draw(ctx, {0, 0, 1180, 92});
     }
     const auto texts = rec.find("drawText");
     for (const auto* op : texts)
-        if (op->arg("text") == ZULController::kSilentStatus) return op->arg("text");
+        if (op->arg("text") == app::TopBar::kSilentStatus) return op->arg("text");
     return {};
 }
 
@@ -133,17 +136,17 @@ std::pair<double, double> textSpan(const gfx::RecordedOp& op) {
 TEST(SilentPreview, TheStartHintLeavesTheNoOutputLineReadable) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     ASSERT_FALSE(darr(c->design(), "slots").empty());  // the call-out shows for a chain with modules
     gfx::Recorder top, guide;
     gfx::Context& topContext = top;
     gfx::Context& guideContext = guide;
-    c->drawTop(topContext, {0, 0, 1180, 92});
+    c->topBar().draw(topContext, {0, 0, 1180, 92});
     c->drawGuide(guideContext, {0, 0, 1180, 760});
     const gfx::RecordedOp* status = nullptr;
     const gfx::RecordedOp* bubble = nullptr;
     for (const auto* op : top.find("drawText"))
-        if (op->arg("text") == ZULController::kSilentStatus) status = op;
+        if (op->arg("text") == app::TopBar::kSilentStatus) status = op;
     for (const auto* op : guide.find("drawText"))
         if (op->arg("text").starts_with("\xE2\x99\xAA")) bubble = op;
     ASSERT_TRUE(status);
@@ -162,12 +165,12 @@ TEST(SilentPreview, NoOutputIsSaidAtStartAndWhilePlaying) {
     ControllerHarness h;
     auto c = h.make();  // no audio output
     ASSERT_FALSE(c->player().audible());
-    EXPECT_EQ(statusText(*c), ZULController::kSilentStatus);
+    EXPECT_EQ(statusText(*c), app::TopBar::kSilentStatus);
     c->change([](Json& d) { d["subtitle"] = "EDITED"; }, app::Refresh::None);
     EXPECT_EQ(statusText(*c), "");
-    c->togglePlay();
-    EXPECT_EQ(statusText(*c), ZULController::kSilentStatus);
-    c->togglePlay();
+    c->transport().togglePlay();
+    EXPECT_EQ(statusText(*c), app::TopBar::kSilentStatus);
+    c->transport().togglePlay();
     EXPECT_EQ(statusText(*c), "");
 }
 

@@ -20,6 +20,7 @@
 #include "core/panel/arrange_rules.h"
 #include "core/panel/input_rules.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/main_views.h"
 #include "tests/designer/app/controller_fixture.h"
 
@@ -227,7 +228,7 @@ TEST(PanelEdits, EveryGestureIsOneUndoStepMarkedUnsavedAndAutosaved) {
 TEST(PanelEdits, TheKeyboardTurnsTheClickedKnobAndTabReachesThePanel) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     c->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(c->window()));
     Panel& v = *c->panel();

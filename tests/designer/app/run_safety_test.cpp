@@ -13,6 +13,7 @@
 #include "core/document/design_io.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/transport.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/designer/app/file_helpers.h"
 #include "tests/platform/audio/jack_server.h"
@@ -93,7 +94,7 @@ TEST(AudioLoss, TheSoundServerGoingAwayIsSaidAndThePreviewGoesOnSilent) {
     services.openAudio = true;
     auto c = std::make_unique<ZULController>(services);
     ASSERT_TRUE(c->player().unit.isRunning());
-    c->togglePlay();
+    c->transport().togglePlay();
     c->tick();
     EXPECT_TRUE(h.dialogs->alerts.empty());
 
@@ -112,7 +113,7 @@ TEST(AudioLoss, TheSoundServerGoingAwayIsSaidAndThePreviewGoesOnSilent) {
 
     // Said once; the designer goes on, and quits.
     c->tick();
-    c->togglePlay();
+    c->transport().togglePlay();
     c->change([](Json& d) { d["subtitle"] = "AFTER"; }, app::Refresh::Rebuild);
     EXPECT_EQ(h.dialogs->alerts.size(), 1u);
     c.reset();

@@ -48,11 +48,11 @@ TEST(Templates, TwelveRowsAndTheDesignsTheyMake) {
 
     ControllerHarness h;
     auto c = h.make();
-    c->loadRecipe(1);
+    c->startScreens().loadRecipe(1);
     EXPECT_EQ(dstr(c->design(), "skin", ""), "RED LASER");
     EXPECT_TRUE(c->dirty());
     const std::size_t steps = c->undoCount();
-    for (int bad : {-1, 12, 99}) c->loadRecipe(bad);
+    for (int bad : {-1, 12, 99}) c->startScreens().loadRecipe(bad);
     EXPECT_EQ(dstr(c->design(), "name", ""), "DRUM BUS");
     EXPECT_EQ(c->undoCount(), steps);
     c->undo();  // a template is another document: nothing before it comes back
@@ -67,7 +67,7 @@ TEST(Templates, ARandomChainWalksTheCategories) {
     auto c = h.make();
     for (std::uint32_t seed = 1; seed <= 300; ++seed) {
         h.seed = seed * 2654435761u | 1u;
-        c->surprise();
+        c->startScreens().surprise();
         const Json& d = c->design();
         const Json& slots = darr(d, "slots");
         ASSERT_GE(slots.size(), 3u) << seed;
@@ -94,8 +94,8 @@ TEST(Templates, ARandomChainWalksTheCategories) {
         }
     }
     // A random chain is another document: undo never brings back the one before.
-    c->loadRecipe(2);
-    c->surprise();
+    c->startScreens().loadRecipe(2);
+    c->startScreens().surprise();
     EXPECT_FALSE(c->canUndo());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "name", ""), "SURPRISE");
@@ -111,48 +111,48 @@ TEST(StartScreens, CardsFitTheWindowAndEveryButtonWorks) {
 
     ControllerHarness h;
     auto c = h.make();
-    ASSERT_TRUE(c->overlay());  // the chooser opens at every start
+    ASSERT_TRUE(c->startScreens().overlay());  // the chooser opens at every start
     auto click = [&](const gfx::Rect& r) {
-        ASSERT_TRUE(c->overlay());
-        c->overlay()->grab();  // a drawing pass places the cards
-        QTest::mouseClick(c->overlay(), Qt::LeftButton, {}, QPoint(int(r.x + r.w / 2), int(r.y + r.h / 2)));
+        ASSERT_TRUE(c->startScreens().overlay());
+        c->startScreens().overlay()->grab();  // a drawing pass places the cards
+        QTest::mouseClick(c->startScreens().overlay(), Qt::LeftButton, {}, QPoint(int(r.x + r.w / 2), int(r.y + r.h / 2)));
     };
     const gfx::Rect bounds{0, 0, 1180, 760};
     const std::size_t steps = c->undoCount();
     click(app::formatsLayout(bounds, true).first);  // continue: nothing changes
-    EXPECT_FALSE(c->overlay());
+    EXPECT_FALSE(c->startScreens().overlay());
     EXPECT_EQ(c->undoCount(), steps);
 
-    c->showFormats();
+    c->startScreens().showFormats();
     click(app::formatsLayout(bounds, true).cards[1]);
     EXPECT_EQ(dstr(c->design(), "layout", ""), "RACKSTRIP");
     EXPECT_EQ(c->design()["stripU"], 2);
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "2U RACK");
     EXPECT_EQ(dstr(c->design(), "name", ""), "MY RACK");
     EXPECT_EQ(c->design()["showInput"], false);
-    EXPECT_FALSE(c->overlay());
+    EXPECT_FALSE(c->startScreens().overlay());
 
     // On a design without slots there is no continue button to hit.
-    c->showFormats();
+    c->startScreens().showFormats();
     click(app::formatsLayout(bounds, true).first);
-    EXPECT_TRUE(c->overlay());
+    EXPECT_TRUE(c->startScreens().overlay());
     click(app::formatsLayout(bounds, false).cards[2]);  // "12 SLOT": the template gallery
-    ASSERT_TRUE(c->overlay());
+    ASSERT_TRUE(c->startScreens().overlay());
     click(app::galleryLayout(bounds).cards[2]);
     EXPECT_EQ(dstr(c->design(), "name", ""), "CHANNEL STRIP");
-    c->showRecipes(true);
+    c->startScreens().showRecipes(true);
     click(app::galleryLayout(bounds).second);  // keep
     EXPECT_EQ(dstr(c->design(), "name", ""), "CHANNEL STRIP");
-    c->showRecipes(true);
+    c->startScreens().showRecipes(true);
     click(app::galleryLayout(bounds).first);  // surprise
     EXPECT_EQ(dstr(c->design(), "name", ""), "SURPRISE");
     c->undo();  // another document
     EXPECT_EQ(dstr(c->design(), "name", ""), "SURPRISE");
 
-    c->showRecipes(true);
-    c->overlay()->grab().save(QString::fromStdString((outputDir() / "designer_gallery.png").string()));
-    c->showFormats();
-    c->overlay()->grab().save(QString::fromStdString((outputDir() / "designer_formats.png").string()));
+    c->startScreens().showRecipes(true);
+    c->startScreens().overlay()->grab().save(QString::fromStdString((outputDir() / "designer_gallery.png").string()));
+    c->startScreens().showFormats();
+    c->startScreens().overlay()->grab().save(QString::fromStdString((outputDir() / "designer_formats.png").string()));
 }
 
 fs::path writeImage(const fs::path& file, const QImage& image, const char* format) {

@@ -14,6 +14,7 @@
 #include "core/document/qt/design_new.h"
 #include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/main_views.h"
 #include "designer/app/palette_view.h"
 #include "designer/app/view_kit.h"
@@ -74,13 +75,13 @@ TEST(WindowManners, EscapeClosesTheChooser) {
     for (bool gallery : {false, true}) {
         SCOPED_TRACE(gallery ? "templates" : "formats");
         if (gallery)
-            c->showRecipes(true);
+            c->startScreens().showRecipes(true);
         else
-            c->showFormats();
-        ASSERT_TRUE(c->overlay());
+            c->startScreens().showFormats();
+        ASSERT_TRUE(c->startScreens().overlay());
         const Json before = c->design();
-        QTest::keyClick(c->overlay(), Qt::Key_Escape);
-        EXPECT_FALSE(c->overlay());
+        QTest::keyClick(c->startScreens().overlay(), Qt::Key_Escape);
+        EXPECT_FALSE(c->startScreens().overlay());
         EXPECT_EQ(c->design(), before);
     }
 }
@@ -90,7 +91,7 @@ TEST(WindowManners, EscapeClosesTheChooser) {
 TEST(WindowManners, AFullChainSaysWhyPlusAddsNothing) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     ZULPaletteView& palette = *c->views().paletteView();
     palette.openSet().insert(zul::categories().front());
     palette.layoutCards();

@@ -23,6 +23,8 @@
 #include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
+#include "designer/app/top_bar.h"
 #include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/color_well.h"
@@ -107,7 +109,7 @@ void threeModules(ZULController& c) {
 // A window on the three modules, the chain strip scrolled to its start.
 std::unique_ptr<ZULController> threeModuleWindow(ControllerHarness& h) {
     auto c = h.make();
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     threeModules(*c);
     c->views().chainScroll()->horizontalScrollBar()->setValue(0);
     return c;
@@ -122,7 +124,7 @@ void hoverAt(QWidget& w, QPoint p) {
 TEST(SmallWindows, EveryControlStaysInsideAndUncovered) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     struct Size {
         int w, h;
     };
@@ -154,7 +156,7 @@ TEST(SmallWindows, EveryControlStaysInsideAndUncovered) {
         }
         std::sort(types.begin(), types.end());
         std::vector<int> every;  // each button once
-        for (int b = static_cast<int>(ZULController::TopButton::Templates); b <= static_cast<int>(ZULController::TopButton::Hints); ++b)
+        for (int b = static_cast<int>(app::TopButton::Templates); b <= static_cast<int>(app::TopButton::Hints); ++b)
             every.push_back(b);
         EXPECT_EQ(types, every);
 
@@ -187,7 +189,7 @@ TEST(SmallWindows, EveryControlStaysInsideAndUncovered) {
 TEST(SmallWindows, TheFittedPanelKeepsClearOfTheZoomBar) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     bool reached = false;  // the panel reached into the bar's columns at least once
     // Wide windows, where the preview's height decides the fit, and a small one.
     for (const QSize size : {QSize(1920, 640), QSize(1600, 760), QSize(1366, 740), QSize(1024, 640)}) {
@@ -338,27 +340,27 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
     const auto previewButton = [&] {
         c->views().topBar()->repaint();
         for (const auto& b : probe(*c).topButtons())
-            if (b.type == ZULController::TopButton::Preview) return b.rect;
+            if (b.type == app::TopButton::Preview) return b.rect;
         return gfx::Rect{};
     };
     const gfx::Rect pv = previewButton();
-    c->topClick({pv.x + 4, pv.y + 4});
+    c->topBar().click({pv.x + 4, pv.y + 4});
     EXPECT_TRUE(c->previews().pluginVisible());
-    c->topClick({pv.x + 4, pv.y + 4});
+    c->topBar().click({pv.x + 4, pv.y + 4});
     EXPECT_FALSE(c->previews().pluginVisible());
-    c->topClick({pv.x + 4, pv.y + 4});
+    c->topBar().click({pv.x + 4, pv.y + 4});
     ASSERT_TRUE(c->previews().pluginVisible());
     QTest::keyClick(c->previews().pluginWindow(), Qt::Key_Escape);
     EXPECT_FALSE(c->previews().pluginVisible());
 
     // Template cards name their look once.
-    c->showRecipes(true);
-    ASSERT_TRUE(c->overlay());
-    const auto cards = drawnTexts([&](gfx::Context& ctx) { c->overlay()->draw(ctx, {0, 0, 1180, 760}); });
+    c->startScreens().showRecipes(true);
+    ASSERT_TRUE(c->startScreens().overlay());
+    const auto cards = drawnTexts([&](gfx::Context& ctx) { c->startScreens().overlay()->draw(ctx, {0, 0, 1180, 760}); });
     EXPECT_TRUE(std::any_of(cards.begin(), cards.end(), [](const auto& t) { return t.first == "ORIGINAL LOOK"; }));
     EXPECT_TRUE(std::none_of(cards.begin(), cards.end(),
                              [](const auto& t) { return t.first.find("LOOK LOOK") != std::string::npos; }));
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
 }
 
 TEST(SmallThings, ChainCardsAndSwatchesWearThePanelsPlate) {
@@ -403,7 +405,7 @@ TEST(SmallThings, ChainCardsAndSwatchesWearThePanelsPlate) {
 TEST(SmallThings, PaletteDescriptionsFitTheirCards) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     ZULPaletteView& palette = *c->views().paletteView();
     for (const std::string& category : categories()) palette.openSet().insert(category);
     c->views().layout();
@@ -432,7 +434,7 @@ TEST(SmallThings, PaletteDescriptionsFitTheirCards) {
 TEST(SmallThings, TheChainHeadingStaysWhileTheStripScrolls) {
     ControllerHarness h;
     auto c = h.make();
-    c->showRecipes(false);
+    c->startScreens().showRecipes(false);
     c->window()->resize(1024, 640);
     QTest::qWait(20);
     c->views().layout();

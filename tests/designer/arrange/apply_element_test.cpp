@@ -18,6 +18,7 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
 #include "designer/arrange/apply_element_rules.h"
 #include "tests/designer/app/controller_fixture.h"
 
@@ -286,7 +287,7 @@ TEST_F(Applying, PlateColour) {
 
 // What the automation run's "zulApply" does after "zulRecipe 0": the element with no target.
 TEST_F(Applying, AutomationItemsOnTheFirstTemplate) {
-    c->loadRecipe(0);
+    c->startScreens().loadRecipe(0);
     c->elementLibrary().apply("KNOB", kChrome, Json());
     EXPECT_EQ(dstr(c->design(), "knobStyle"), kChrome);
     c->elementLibrary().apply("SKIN", "CARBON", Json());
@@ -331,7 +332,7 @@ struct Dropping : Applying {
 
 TEST_F(Dropping, KnobOnAKnobSetsThatControlOrBeeps) {
     // The vocal chain: GRAB is a studio compressor that offers the knob, LEVEL a vintage one that does not.
-    c->loadRecipe(0);
+    c->startScreens().loadRecipe(0);
     struct DropCase {
         int slot;
         bool offered;
@@ -351,7 +352,7 @@ TEST_F(Dropping, KnobOnAKnobSetsThatControlOrBeeps) {
 }
 
 TEST_F(Dropping, OnTheBackgroundAppliesToTheWholeDesign) {
-    c->loadRecipe(2);  // a rack: room around the bricks
+    c->startScreens().loadRecipe(2);  // a rack: room around the bricks
     c->setSelection(Json::array({slotPick("module", 0)}));
     Panel* panel = c->panel();
     const QPointF corner((panel->layout().W - 3) * panel->uiScale(), (panel->layout().H - 3) * panel->uiScale());

@@ -15,6 +15,7 @@
 #include "core/engine/engine_host.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/main_views.h"
 #include "designer/app/arrange_tools.h"
@@ -53,7 +54,7 @@ std::unique_ptr<ZULController> showing(ControllerHarness& h, const Json& slots, 
 // stack, so that the next edit is a step of its own.
 std::unique_ptr<ZULController> vocalChain(ControllerHarness& h) {
     auto c = h.make();
-    c->loadRecipe(0);
+    c->startScreens().loadRecipe(0);
     h.clock += 1;
     c->change([](Json& d) { d["subtitle"] = "ARRANGED"; }, app::Refresh::None);
     c->setArrange(true);
@@ -78,7 +79,7 @@ const Json& at(const ZULController& c, const char* pointer) {
 TEST(ArrangeMode, SwitchingClearsThePicksAndChangesNothing) {
     ControllerHarness h;
     auto c = h.make();
-    c->loadRecipe(0);
+    c->startScreens().loadRecipe(0);
     c->select(2);
     c->editor()->setImageEditSlot(1);
     c->pickElement(control(0, "LOW CUT"));
@@ -555,7 +556,7 @@ TEST(Preview, ThePanelScaledIntoTheLargestSize) {
 TEST(AutomationSteps, PickMoveAlignLayoutAndPreview) {
     ControllerHarness h;
     auto c = h.make();
-    c->loadRecipe(0);
+    c->startScreens().loadRecipe(0);
     c->setArrange(true);
     c->setSelection(Json::array({control(0, "HIGH CUT"), control(0, "RESONANCE")}));
     c->arrangeTools().alignSelection("left");

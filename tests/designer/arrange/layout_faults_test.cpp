@@ -16,6 +16,7 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/start_screens.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/recipes.h"
@@ -112,7 +113,7 @@ TEST(LayoutFaults, EveryTemplateNormalTallAndBack) {
             const std::string name = std::string(recipes[i].name) + (asRack ? " as RACK" : "");
             SCOPED_TRACE(name);
             auto c = h.make();
-            c->loadRecipe(static_cast<int>(i));
+            c->startScreens().loadRecipe(static_cast<int>(i));
             if (asRack) c->change([](Json& d) { d["layout"] = "RACK"; }, app::Refresh::None);
             c->setArrange(true);
             auto& panel = *c->editor();

@@ -1,0 +1,48 @@
+#pragma once
+// The top bar: the status line, the logo, the transport and view buttons,
+// the file and arrange buttons, the export button and the document's name.
+// It keeps where it drew each button, so that a click finds the button under
+// it and the onboarding guide can point at one. Main thread only.
+#include <vector>
+
+#include "platform/gfx/geometry.h"
+
+class ZULController;
+namespace zul::gfx {
+class Context;
+}
+
+namespace app {
+
+enum class TopButton { None, Templates, Formats, Open, Save, Play, Source, AB, Export, Arrange, Preview, Hints };
+
+struct TopBtn {
+    zul::gfx::Rect rect;
+    TopButton type = TopButton::None;
+};
+
+class TopBar {
+public:
+    // The unsaved mark shown after the name of a design with a file that has unsaved edits.
+    static constexpr const char* kEditedMark = "• EDITED";
+    // The status line while the preview plays without an audio output.
+    static constexpr const char* kSilentStatus = "NO AUDIO OUTPUT \xC2\xB7 NOTHING CAN BE HEARD";
+
+    explicit TopBar(ZULController& controller) : _c(controller) {}
+
+    // Draws the bar into a view of `bounds` and notes where each button went.
+    void draw(zul::gfx::Context& ctx, zul::gfx::Rect bounds);
+    // Runs the command of the button under `p`, if any.
+    void click(zul::gfx::Point p);
+    // The buttons as last drawn.
+    const std::vector<TopBtn>& buttons() const { return _buttons; }
+    // Whether the status line says that nothing can be heard: there is no
+    // audio output and the preview plays, or the design is not yet edited.
+    bool silent() const;
+
+private:
+    ZULController& _c;
+    std::vector<TopBtn> _buttons;
+};
+
+}  // namespace app
