@@ -12,6 +12,7 @@
 #include "core/panel/ZULPanel.h"
 #include "core/panel/static_layer.h"
 #include "core/panel/static_items.h"
+#include "platform/gfx/pool_paint.h"
 #include "platform/settings/settings.h"
 
 using View = ZULPanel;
@@ -141,21 +142,63 @@ void View::drawPanelOver(zul::gfx::Context& c, double backingScale, bool replace
     }
     updateStatic(c, w, h, pixelScale);
     const zul::gfx::State& st = c.state();
-    if (qt && !_static.pixels().isNull() && st.ctm == zul::gfx::Transform::scaling(backingScale, backingScale) &&
-        st.alpha == 1 && st.blend == zul::gfx::Blend::Normal && !st.shadow) {
-        // The cache's pixels are what its drawing over cleared pixels leaves:
-        // the target takes them in one pass instead of a clearing and a drawing.
-        zul::gfx::SaveState saved(c);
-        qt->resetPixels(everything, _static.pixels());
-    } else {
+    const bool direct = qt && !_static.pixels().isNull() &&
+                        st.ctm == zul::gfx::Transform::scaling(backingScale, backingScale) && st.alpha == 1 &&
+                        st.blend == zul::gfx::Blend::Normal && !st.shadow;
+    if (!direct) {
         clearTarget();
         if (_static.pixels().isNull()) return;
-        // Whole cache pixels onto whole device pixels, without resampling.
-        c.drawImage(zul::gfx::fromQImage(_static.pixels(), pixelScale), {0, 0, w / backingScale, h / backingScale});
+    }
+    zul::gfx::paintOnPoolThread([&] { drawWhole(c, backingScale, direct); });
+}
+
+void View::drawWhole(zul::gfx::Context& c, double backingScale, bool direct) {
+    const std::vector<zul::ui::LiveItem> items = liveItems();
+    const zul::ui::LiveStamp stamp = liveStamp();
+    const double s = _uiScale, pixelScale = backingScale * s;
+    const QImage& cache = _static.pixels();
+    const zul::gfx::State& st = c.state();
+    bool over = false;
+    if (st.ctm == zul::gfx::Transform::scaling(backingScale, backingScale) && c.pixelScale() == backingScale) {
+        // The state the live layer's elements start from.
+        zul::gfx::State first;
+        {
+            zul::gfx::SaveState saved(c);
+            c.setStyle(&_drawStyle);
+            c.scale(s, s);
+            first = c.state();
+        }
+        over = _mergedFor == _cacheBuilds && _merged.size() == cache.size() && _live.mergedStand(items, stamp, first);
+        if (!over && _wholeFor == _cacheBuilds) {
+            // The cache held still since the last whole repaint: the sprites go into a copy of it.
+            _merged = cache.copy();
+            {
+                zul::gfx::QtContext merging(_merged, backingScale);
+                merging.setStyle(&_drawStyle);
+                merging.scale(s, s);
+                over = merging.state() == first && _live.merge(merging, items, stamp, cache);
+            }
+            _mergedFor = _cacheBuilds;
+            if (!over) _merged = QImage();
+        }
+    }
+    _wholeFor = _cacheBuilds;
+    const QImage& backdrop = over ? _merged : cache;
+    {
+        zul::gfx::SaveState saved(c);
+        if (direct) {
+            // The backdrop's pixels are what its drawing over cleared pixels
+            // leaves: the target takes them in one pass instead of a clearing and a drawing.
+            static_cast<zul::gfx::QtContext&>(c).resetPixels(QRegion(0, 0, 1 << 30, 1 << 30), backdrop);
+        } else {
+            // Whole cache pixels onto whole device pixels, without resampling.
+            c.drawImage(zul::gfx::fromQImage(backdrop, pixelScale),
+                        {0, 0, backdrop.width() / backingScale, backdrop.height() / backingScale});
+        }
     }
     zul::gfx::SaveState saved(c);
     c.scale(s, s);
-    drawLive(c);
+    drawLiveHere(c, nullptr, items, over);
 }
 
 QRegion View::updateStatic(zul::gfx::Context& ctx, int w, int h, double pixelScale) {
