@@ -397,6 +397,7 @@ private:
     // is the one it was made from (_mergedFor, both by _cacheBuilds).
     QImage _merged;
     unsigned _mergedFor = 0, _wholeFor = 0;
+    bool _mergedOpaque = false;  // and it has no pixel that is not opaque
     unsigned _tableGeneration = 0;    // changes with the flat parameter list
     mutable unsigned _vizFrames = 0;  // tells the visualisers' keys apart from one repaint to the next
 

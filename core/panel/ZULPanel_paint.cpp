@@ -41,6 +41,17 @@ QRect viewRect(const QRect& r, double scale) {
     return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
 }
 
+// Every pixel of the image is opaque.
+bool opaque(const QImage& image) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void View::paintEvent(QPaintEvent* event) {
@@ -169,8 +180,11 @@ void View::drawWhole(zul::gfx::Context& c, double backingScale, bool direct) {
             first = c.state();
         }
         over = _mergedFor == _cacheBuilds && _merged.size() == cache.size() && _live.mergedStand(items, stamp, first);
-        if (!over && _wholeFor == _cacheBuilds) {
-            // The cache held still since the last whole repaint: the sprites go into a copy of it.
+        // Merged again when the cache held still since the last whole repaint
+        // and the sprites since the last repaint, and either changed since the last merge.
+        if (!over && _wholeFor == _cacheBuilds && _live.steady() &&
+            (_mergedFor != _cacheBuilds || _live.changedSinceMerge())) {
+            _mergedOpaque = opaque(cache);
             _merged = cache.copy();
             {
                 zul::gfx::QtContext merging(_merged, backingScale);
@@ -186,10 +200,14 @@ void View::drawWhole(zul::gfx::Context& c, double backingScale, bool direct) {
     const QImage& backdrop = over ? _merged : cache;
     {
         zul::gfx::SaveState saved(c);
+        auto* qt = dynamic_cast<zul::gfx::QtContext*>(&c);
         if (direct) {
             // The backdrop's pixels are what its drawing over cleared pixels
             // leaves: the target takes them in one pass instead of a clearing and a drawing.
-            static_cast<zul::gfx::QtContext&>(c).resetPixels(QRegion(0, 0, 1 << 30, 1 << 30), backdrop);
+            qt->resetPixels(QRegion(0, 0, 1 << 30, 1 << 30), backdrop);
+        } else if (over && _mergedOpaque && qt && st.alpha == 1 && st.blend == zul::gfx::Blend::Normal && !st.shadow) {
+            // Opaque pixels drawn over the target replace its own: a copy.
+            qt->resetPixels(QRegion(backdrop.rect()), backdrop);
         } else {
             // Whole cache pixels onto whole device pixels, without resampling.
             c.drawImage(zul::gfx::fromQImage(backdrop, pixelScale),

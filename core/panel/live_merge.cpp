@@ -25,7 +25,7 @@ bool opaqueUnder(const QImage& image, const QRect& r) {
 bool LiveSprites::merge(gfx::Context& c, const std::vector<LiveItem>& items, const LiveStamp& stamp,
                         const QImage& backdrop) {
     for (Element& e : elements_) e.merged = false;
-    anyMerged_ = false;
+    anyMerged_ = changedSinceMerge_ = false;
     if (!stamped_ || !(stamp == stamp_) || items.size() != elements_.size() || !(c.state().ctm == ctm_) ||
         c.pixelScale() != pixelScale_)
         return false;

@@ -41,7 +41,8 @@ LiveKey& LiveKey::text(std::string_view s) {
 }
 
 void LiveSprites::begin(gfx::Context& c, const LiveStamp& stamp, const QRegion* only, bool overMerged) {
-    if (!stamped_ || !(stamp == stamp_)) {
+    steady_ = stamped_ && stamp == stamp_;
+    if (!steady_) {
         elements_.clear();
         anyMerged_ = false;
     }
@@ -55,7 +56,7 @@ void LiveSprites::begin(gfx::Context& c, const LiveStamp& stamp, const QRegion* 
         // The pixels noted were of another device space: every element is
         // drawn, and a partial repaint leaves the rest to the next one.
         for (Element& e : elements_) e.pixels = QRect(), e.merged = false;
-        anyMerged_ = false;
+        anyMerged_ = steady_ = false;
         if (only_) leftOut_ = QRegion(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21) - *only_;
         only_.reset();
     }
@@ -77,6 +78,7 @@ void LiveSprites::draw(const LiveItem& item) {
     Element& e = elements_[next_++];
     const bool same = e.drawn && e.key == item.key;
     if (overMerged_ && e.merged && same) return;  // in the backdrop already
+    if (!same && item.sprite) steady_ = false, changedSinceMerge_ = true;
     if (e.merged && !same) {
         // Drawn otherwise: the backdrop holding it no longer stands.
         for (Element& other : elements_) other.merged = false;
@@ -120,12 +122,14 @@ void LiveSprites::end() {
             } else if (ahead.intersects(e.pixels)) {
                 leftOut_ += ahead.intersected(e.pixels);
                 anyMerged_ = false;
+                changedSinceMerge_ = true;
             }
         }
         if (!anyMerged_)
             for (Element& e : elements_) e.merged = false;
     }
     overMerged_ = false;
+    if (!steady_ || next_ != elements_.size()) steady_ = false, changedSinceMerge_ = true;
     elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(next_), elements_.end());
     target_ = nullptr;
     qt_ = nullptr;

@@ -120,6 +120,10 @@ public:
     // Whether the sprites merged last still stand for what `items` draw under
     // `stamp`, in a context whose state is `state` at its first element.
     bool mergedStand(const std::vector<LiveItem>& items, const LiveStamp& stamp, const gfx::State& state) const;
+    // The last repaint drew every sprite as it was drawn before.
+    bool steady() const { return steady_; }
+    // A sprite was drawn otherwise (or none was merged) since the last merge.
+    bool changedSinceMerge() const { return changedSinceMerge_; }
 
 private:
     struct Element {
@@ -144,6 +148,8 @@ private:
     std::size_t next_ = 0;
     bool overMerged_ = false;
     bool anyMerged_ = false;
+    bool steady_ = false;
+    bool changedSinceMerge_ = true;
 };
 
 }  // namespace zul::ui
