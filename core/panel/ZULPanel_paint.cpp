@@ -52,6 +52,22 @@ bool opaque(const QImage& image) {
     return true;
 }
 
+// Sets the target pixels in `region` to those of `backdrop` (its top-left
+// pixel on the target's), transparent outside it, as resetPixels does; where
+// no clip or layer is in the way, by one copy of each row instead of a
+// clearing and a copy.
+void putBackdrop(zul::gfx::QtContext& qt, const QImage& backdrop, const QRegion& region) {
+    const QRect target = qt.targetPixels(), into = target & backdrop.rect() & region.boundingRect();
+    if (into.isEmpty() || !region.contains(into) || !qt.clipCovers(into) ||
+        backdrop.format() != QImage::Format_ARGB32_Premultiplied) {
+        qt.resetPixels(region, backdrop);
+        return;
+    }
+    qt.putDevicePixels(into == backdrop.rect() ? backdrop : backdrop.copy(into), into.topLeft());
+    const QRegion rest = region.intersected(target) - into;
+    if (!rest.isEmpty()) qt.resetPixels(rest, backdrop);
+}
+
 }  // namespace
 
 void View::paintEvent(QPaintEvent* event) {
@@ -204,10 +220,10 @@ void View::drawWhole(zul::gfx::Context& c, double backingScale, bool direct) {
         if (direct) {
             // The backdrop's pixels are what its drawing over cleared pixels
             // leaves: the target takes them in one pass instead of a clearing and a drawing.
-            qt->resetPixels(QRegion(0, 0, 1 << 30, 1 << 30), backdrop);
+            putBackdrop(*qt, backdrop, QRegion(0, 0, 1 << 30, 1 << 30));
         } else if (over && _mergedOpaque && qt && st.alpha == 1 && st.blend == zul::gfx::Blend::Normal && !st.shadow) {
             // Opaque pixels drawn over the target replace its own: a copy.
-            qt->resetPixels(QRegion(backdrop.rect()), backdrop);
+            putBackdrop(*qt, backdrop, QRegion(backdrop.rect()));
         } else {
             // Whole cache pixels onto whole device pixels, without resampling.
             c.drawImage(zul::gfx::fromQImage(backdrop, pixelScale),

@@ -34,8 +34,10 @@ bool LiveSprites::merge(gfx::Context& c, const std::vector<LiveItem>& items, con
     for (std::size_t i = 0; i < items.size(); ++i) {
         Element& e = elements_[i];
         const LiveItem& item = items[i];
-        // An element that drew nothing may draw anywhere: nothing after it merges.
-        if (!e.drawn || e.pixels.isEmpty()) break;
+        // An element that drew nothing draws nothing again from the same
+        // inputs, and may draw anywhere from others: nothing after it merges.
+        if (!e.drawn || (e.pixels.isEmpty() && !(e.key == item.key))) break;
+        if (e.pixels.isEmpty()) continue;
         const bool kept = item.sprite && !e.fresh && e.key == item.key && e.sprite.kept();
         if (!kept || ahead.intersects(e.pixels) || !opaqueUnder(backdrop, e.pixels)) {
             ahead += e.pixels;

@@ -32,6 +32,7 @@ std::vector<ui::LiveItem> itemsOf(const Frame& f) {
     std::vector<ui::LiveItem> items;
     items.push_back({ui::LiveKey{0, f.meter.x, f.meter.y, f.meter.w, f.meter.h}, {}, false, 1,
                      [r = f.meter](gfx::Context& c) {
+                         if (r.empty()) return;  // a meter with nothing to show
                          c.setFillColor(gfx::rgb(0x40E080, 0.6));
                          c.fillRect(r);
                      }});
@@ -90,6 +91,8 @@ TEST(LiveMerge, ARepaintOverTheMergedBackdropEqualsDrawingEveryElement) {
          {{2, 2, 14, 13}, {{10, 10}, {34, 34}}}, true, true},
         {"a sprite over a sprite that cannot merge", {}, {{2, 2, 14, 14}, {{12, 12}, {18, 16}, {36, 36}}},
          {{2, 2, 14, 14}, {{12, 12}, {18, 16}, {36, 36}}}, true, true},
+        {"after a meter that draws nothing", {}, {{2, 2, 0, 0}, {{24, 24}, {36, 10}}},
+         {{2, 2, 0, 0}, {{24, 24}, {36, 10}}}, true, true},
         {"a backdrop not opaque under a sprite", QRect(20, 20, 8, 8), {{2, 2, 6, 6}, {{24, 24}}},
          {{2, 2, 6, 6}, {{24, 24}}}, false, false},
         {"the meter grows onto a merged sprite", {}, {{2, 2, 8, 8}, {{24, 24}}}, {{2, 2, 26, 26}, {{24, 24}}}, true,
