@@ -5,6 +5,8 @@
 // composites the knobs instead of drawing them again; meters and texts are
 // drawn afresh. From the inputs a repaint would draw, the elements tell which
 // pixels change, so that a repaint can draw only those (dirty rectangles).
+// Kept sprites that hold still can be merged into the backdrop of whole
+// repaints (live_merge.cpp), which then skip them.
 // Main thread only.
 #include <QImage>
 #include <QRect>
