@@ -233,6 +233,15 @@ void View::drawWhole(zul::gfx::Context& c, double backingScale, bool direct) {
     zul::gfx::SaveState saved(c);
     c.scale(s, s);
     drawLiveHere(c, nullptr, items, over);
+    auto* qt = dynamic_cast<zul::gfx::QtContext*>(&c);
+    if (!over || !qt || _live.leftOut().isEmpty()) return;
+    // Something drawn afresh reached a merged sprite: those pixels again from
+    // the cache (opaque there), every element in its order, as a repaint of
+    // what changed draws them.
+    const QRegion left = _live.leftOut();
+    zul::gfx::SaveState again(c);
+    qt->resetPixels(left, cache);
+    drawLiveHere(c, &left, items, false);
 }
 
 QRegion View::updateStatic(zul::gfx::Context& ctx, int w, int h, double pixelScale) {
