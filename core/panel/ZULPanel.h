@@ -336,7 +336,15 @@ protected:
     // reach those pixels. Its many small fills are drawn on the paint thread
     // (gfx/pool_paint.h), on every repaint alike, whole or in part.
     void drawLive(zul::gfx::Context& ctx, const QRegion* only = nullptr);
-    void drawLiveHere(zul::gfx::Context& ctx, const QRegion* only);
+    // The live layer's `items`; with `overMerged`, over a backdrop that holds
+    // the sprites merged into it (LiveSprites::merge), which it leaves.
+    void drawLiveHere(zul::gfx::Context& ctx, const QRegion* only, const std::vector<zul::ui::LiveItem>& items,
+                      bool overMerged);
+    // A whole repaint on the paint thread, over an up-to-date static cache:
+    // the cache's pixels (by a copy when `direct`, else drawn), or those of
+    // the cache with the live layer's kept sprites merged in while they
+    // stand, then the live layer.
+    void drawWhole(zul::gfx::Context& c, double backingScale, bool direct);
     // The live layer's lamps, meters, controls and texts as a repaint would
     // draw them now, in drawing order, each with the inputs it reads.
     std::vector<zul::ui::LiveItem> liveItems();
@@ -383,6 +391,13 @@ private:
     bool _partialBefore = false;  // the last repaint's modes allowed partial repaints
     // Live-layer elements; a change of what they all read (LiveStamp) drops them.
     zul::ui::LiveSprites _live;
+    // The static cache with the live layer's kept sprites composited in, for
+    // whole repaints: made when the cache has not changed since the last
+    // whole repaint (_wholeFor), used while the sprites stand and the cache
+    // is the one it was made from (_mergedFor, both by _cacheBuilds).
+    QImage _merged;
+    unsigned _mergedFor = 0, _wholeFor = 0;
+    bool _mergedOpaque = false;  // and it has no pixel that is not opaque
     unsigned _tableGeneration = 0;    // changes with the flat parameter list
     mutable unsigned _vizFrames = 0;  // tells the visualisers' keys apart from one repaint to the next
 

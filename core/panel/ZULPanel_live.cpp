@@ -84,15 +84,15 @@ zul::gfx::Rect lampArea(const std::string& style, Point at, double scale) {
 }  // namespace
 
 void View::drawLive(zul::gfx::Context& ctx, const QRegion* only) {
-    zul::gfx::paintOnPoolThread([this, &ctx, only] { drawLiveHere(ctx, only); });
+    zul::gfx::paintOnPoolThread([this, &ctx, only] { drawLiveHere(ctx, only, liveItems(), false); });
 }
 
-void View::drawLiveHere(zul::gfx::Context& ctx, const QRegion* only) {
+void View::drawLiveHere(zul::gfx::Context& ctx, const QRegion* only, const std::vector<zul::ui::LiveItem>& items,
+                        bool overMerged) {
     const zul::gfx::StyleScope style(ctx, &_drawStyle);
     const zul::ui::Layout& L = _L;
     zul::hw::knobScaleMode(ctx) = _scaleMode;
-    const std::vector<zul::ui::LiveItem> items = liveItems();
-    _live.begin(ctx, liveStamp(), only);
+    _live.begin(ctx, liveStamp(), only, overMerged);
     for (const zul::ui::LiveItem& item : items) _live.draw(item);
     _live.end();
     // What follows is drawn under the last brick's theme, as the elements set it.

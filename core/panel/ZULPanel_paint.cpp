@@ -12,6 +12,7 @@
 #include "core/panel/ZULPanel.h"
 #include "core/panel/static_layer.h"
 #include "core/panel/static_items.h"
+#include "platform/gfx/pool_paint.h"
 #include "platform/settings/settings.h"
 
 using View = ZULPanel;
@@ -38,6 +39,33 @@ QRect viewRect(const QRect& r, double scale) {
     const int x1 = static_cast<int>(std::ceil((r.x() + r.width()) / scale));
     const int y1 = static_cast<int>(std::ceil((r.y() + r.height()) / scale));
     return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
+// Every pixel of the image is opaque.
+bool opaque(const QImage& image) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255) return false;
+    }
+    return true;
+}
+
+// Sets the target pixels in `region` to those of `backdrop` (its top-left
+// pixel on the target's), transparent outside it, as resetPixels does; where
+// no clip or layer is in the way, by one copy of each row instead of a
+// clearing and a copy.
+void putBackdrop(zul::gfx::QtContext& qt, const QImage& backdrop, const QRegion& region) {
+    const QRect target = qt.targetPixels(), into = target & backdrop.rect() & region.boundingRect();
+    if (into.isEmpty() || !region.contains(into) || !qt.clipCovers(into) ||
+        backdrop.format() != QImage::Format_ARGB32_Premultiplied) {
+        qt.resetPixels(region, backdrop);
+        return;
+    }
+    qt.putDevicePixels(into == backdrop.rect() ? backdrop : backdrop.copy(into), into.topLeft());
+    const QRegion rest = region.intersected(target) - into;
+    if (!rest.isEmpty()) qt.resetPixels(rest, backdrop);
 }
 
 }  // namespace
@@ -141,21 +169,79 @@ void View::drawPanelOver(zul::gfx::Context& c, double backingScale, bool replace
     }
     updateStatic(c, w, h, pixelScale);
     const zul::gfx::State& st = c.state();
-    if (qt && !_static.pixels().isNull() && st.ctm == zul::gfx::Transform::scaling(backingScale, backingScale) &&
-        st.alpha == 1 && st.blend == zul::gfx::Blend::Normal && !st.shadow) {
-        // The cache's pixels are what its drawing over cleared pixels leaves:
-        // the target takes them in one pass instead of a clearing and a drawing.
-        zul::gfx::SaveState saved(c);
-        qt->resetPixels(everything, _static.pixels());
-    } else {
+    const bool direct = qt && !_static.pixels().isNull() &&
+                        st.ctm == zul::gfx::Transform::scaling(backingScale, backingScale) && st.alpha == 1 &&
+                        st.blend == zul::gfx::Blend::Normal && !st.shadow;
+    if (!direct) {
         clearTarget();
         if (_static.pixels().isNull()) return;
-        // Whole cache pixels onto whole device pixels, without resampling.
-        c.drawImage(zul::gfx::fromQImage(_static.pixels(), pixelScale), {0, 0, w / backingScale, h / backingScale});
+    }
+    zul::gfx::paintOnPoolThread([&] { drawWhole(c, backingScale, direct); });
+}
+
+void View::drawWhole(zul::gfx::Context& c, double backingScale, bool direct) {
+    const std::vector<zul::ui::LiveItem> items = liveItems();
+    const zul::ui::LiveStamp stamp = liveStamp();
+    const double s = _uiScale, pixelScale = backingScale * s;
+    const QImage& cache = _static.pixels();
+    const zul::gfx::State& st = c.state();
+    bool over = false;
+    if (st.ctm == zul::gfx::Transform::scaling(backingScale, backingScale) && c.pixelScale() == backingScale) {
+        // The state the live layer's elements start from.
+        zul::gfx::State first;
+        {
+            zul::gfx::SaveState saved(c);
+            c.setStyle(&_drawStyle);
+            c.scale(s, s);
+            first = c.state();
+        }
+        over = _mergedFor == _cacheBuilds && _merged.size() == cache.size() && _live.mergedStand(items, stamp, first);
+        // Merged again when the cache held still since the last whole repaint
+        // and the sprites since the last repaint, and either changed since the last merge.
+        if (!over && _wholeFor == _cacheBuilds && _live.steady() &&
+            (_mergedFor != _cacheBuilds || _live.changedSinceMerge())) {
+            _mergedOpaque = opaque(cache);
+            _merged = cache.copy();
+            {
+                zul::gfx::QtContext merging(_merged, backingScale);
+                merging.setStyle(&_drawStyle);
+                merging.scale(s, s);
+                over = merging.state() == first && _live.merge(merging, items, stamp, cache);
+            }
+            _mergedFor = _cacheBuilds;
+            if (!over) _merged = QImage();
+        }
+    }
+    _wholeFor = _cacheBuilds;
+    const QImage& backdrop = over ? _merged : cache;
+    {
+        zul::gfx::SaveState saved(c);
+        auto* qt = dynamic_cast<zul::gfx::QtContext*>(&c);
+        if (direct) {
+            // The backdrop's pixels are what its drawing over cleared pixels
+            // leaves: the target takes them in one pass instead of a clearing and a drawing.
+            putBackdrop(*qt, backdrop, QRegion(0, 0, 1 << 30, 1 << 30));
+        } else if (over && _mergedOpaque && qt && st.alpha == 1 && st.blend == zul::gfx::Blend::Normal && !st.shadow) {
+            // Opaque pixels drawn over the target replace its own: a copy.
+            putBackdrop(*qt, backdrop, QRegion(backdrop.rect()));
+        } else {
+            // Whole cache pixels onto whole device pixels, without resampling.
+            c.drawImage(zul::gfx::fromQImage(backdrop, pixelScale),
+                        {0, 0, backdrop.width() / backingScale, backdrop.height() / backingScale});
+        }
     }
     zul::gfx::SaveState saved(c);
     c.scale(s, s);
-    drawLive(c);
+    drawLiveHere(c, nullptr, items, over);
+    auto* qt = dynamic_cast<zul::gfx::QtContext*>(&c);
+    if (!over || !qt || _live.leftOut().isEmpty()) return;
+    // Something drawn afresh reached a merged sprite: those pixels again from
+    // the cache (opaque there), every element in its order, as a repaint of
+    // what changed draws them.
+    const QRegion left = _live.leftOut();
+    zul::gfx::SaveState again(c);
+    qt->resetPixels(left, cache);
+    drawLiveHere(c, &left, items, false);
 }
 
 QRegion View::updateStatic(zul::gfx::Context& ctx, int w, int h, double pixelScale) {

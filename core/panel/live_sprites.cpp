@@ -40,8 +40,12 @@ LiveKey& LiveKey::text(std::string_view s) {
     return *this;
 }
 
-void LiveSprites::begin(gfx::Context& c, const LiveStamp& stamp, const QRegion* only) {
-    if (!stamped_ || !(stamp == stamp_)) elements_.clear();
+void LiveSprites::begin(gfx::Context& c, const LiveStamp& stamp, const QRegion* only, bool overMerged) {
+    steady_ = stamped_ && stamp == stamp_;
+    if (!steady_) {
+        elements_.clear();
+        anyMerged_ = false;
+    }
     stamp_ = stamp;
     stamped_ = true;
     target_ = &c;
@@ -51,13 +55,15 @@ void LiveSprites::begin(gfx::Context& c, const LiveStamp& stamp, const QRegion* 
     if (!(c.state().ctm == ctm_) || c.pixelScale() != pixelScale_) {
         // The pixels noted were of another device space: every element is
         // drawn, and a partial repaint leaves the rest to the next one.
-        for (Element& e : elements_) e.pixels = QRect();
+        for (Element& e : elements_) e.pixels = QRect(), e.merged = false;
+        anyMerged_ = steady_ = false;
         if (only_) leftOut_ = QRegion(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21) - *only_;
         only_.reset();
     }
     ctm_ = c.state().ctm;
     pixelScale_ = c.pixelScale();
     next_ = 0;
+    overMerged_ = overMerged && !only_ && anyMerged_;
 }
 
 QRect LiveSprites::reach(const Element& e, const LiveItem& item) const {
@@ -71,6 +77,13 @@ void LiveSprites::draw(const LiveItem& item) {
     if (next_ == elements_.size()) elements_.emplace_back();
     Element& e = elements_[next_++];
     const bool same = e.drawn && e.key == item.key;
+    if (overMerged_ && e.merged && same) return;  // in the backdrop already
+    if (!same && item.sprite) steady_ = false, changedSinceMerge_ = true;
+    if (e.merged && !same) {
+        // Drawn otherwise: the backdrop holding it no longer stands.
+        for (Element& other : elements_) other.merged = false;
+        anyMerged_ = false;
+    }
     if (only_) {
         const QRect r = reach(e, item);
         if (!only_->intersects(r)) {
@@ -98,6 +111,25 @@ void LiveSprites::draw(const LiveItem& item) {
 }
 
 void LiveSprites::end() {
+    if (overMerged_) {
+        // A sprite merged is under what was drawn before it: right only while
+        // nothing drawn before it reaches it. What did is the next repaint's.
+        QRegion ahead;
+        for (std::size_t i = 0; i < next_; ++i) {
+            const Element& e = elements_[i];
+            if (!e.merged) {
+                ahead += e.pixels;
+            } else if (ahead.intersects(e.pixels)) {
+                leftOut_ += ahead.intersected(e.pixels);
+                anyMerged_ = false;
+                changedSinceMerge_ = true;
+            }
+        }
+        if (!anyMerged_)
+            for (Element& e : elements_) e.merged = false;
+    }
+    overMerged_ = false;
+    if (!steady_ || next_ != elements_.size()) steady_ = false, changedSinceMerge_ = true;
     elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(next_), elements_.end());
     target_ = nullptr;
     qt_ = nullptr;

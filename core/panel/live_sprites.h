@@ -5,7 +5,10 @@
 // composites the knobs instead of drawing them again; meters and texts are
 // drawn afresh. From the inputs a repaint would draw, the elements tell which
 // pixels change, so that a repaint can draw only those (dirty rectangles).
+// Kept sprites that hold still can be merged into the backdrop of whole
+// repaints (live_merge.cpp), which then skip them.
 // Main thread only.
+#include <QImage>
 #include <QRect>
 #include <QRegion>
 #include <cstddef>
@@ -84,7 +87,9 @@ public:
     // from the last repaint's. With `only` (c's device pixels), the repaint
     // draws the elements that reach those pixels and leaves the others as
     // they are; c is then a QtContext clipped to them.
-    void begin(gfx::Context& c, const LiveStamp& stamp, const QRegion* only = nullptr);
+    // With `overMerged` (and no `only`), c starts with the sprites merged into
+    // it (merge) and the repaint leaves them as they are.
+    void begin(gfx::Context& c, const LiveStamp& stamp, const QRegion* only = nullptr, bool overMerged = false);
     // Draws the next element.
     void draw(const LiveItem& item);
     // Ends the repaint: drops the elements it no longer drew.
@@ -105,12 +110,30 @@ public:
 
     std::size_t bytes() const;
 
+    // --- a whole repaint's backdrop with the kept sprites in it ---
+    // Composites into c, which holds `backdrop` (its top-left pixel on c's),
+    // the kept sprites of the last repaint that `items` draw the same, each
+    // where nothing drawn before it reaches and the backdrop is opaque, so
+    // that compositing them first leaves the pixels a repaint would. c is
+    // set up as the repaint's context would be at its first element. A
+    // repaint that starts from c's pixels then skips them (begin with
+    // overMerged). Returns whether any sprite was merged.
+    bool merge(gfx::Context& c, const std::vector<LiveItem>& items, const LiveStamp& stamp, const QImage& backdrop);
+    // Whether the sprites merged last still stand for what `items` draw under
+    // `stamp`, in a context whose state is `state` at its first element.
+    bool mergedStand(const std::vector<LiveItem>& items, const LiveStamp& stamp, const gfx::State& state) const;
+    // The last repaint drew every sprite as it was drawn before.
+    bool steady() const { return steady_; }
+    // A sprite was drawn otherwise (or none was merged) since the last merge.
+    bool changedSinceMerge() const { return changedSinceMerge_; }
+
 private:
     struct Element {
         LiveKey key;
         gfx::Sprite sprite;
         bool drawn = false;
         bool fresh = false;  // drawn afresh each time: a meter, a text, a sprite not kept
+        bool merged = false; // composited into the backdrop of whole repaints (merge)
         QRect pixels;        // device pixels it may have changed when last drawn
     };
     QRect reach(const Element& e, const LiveItem& item) const;
@@ -125,6 +148,10 @@ private:
     gfx::Transform ctm_;
     double pixelScale_ = 0;
     std::size_t next_ = 0;
+    bool overMerged_ = false;
+    bool anyMerged_ = false;
+    bool steady_ = false;
+    bool changedSinceMerge_ = true;
 };
 
 }  // namespace zul::ui
