@@ -162,8 +162,9 @@ void radialGradient(QImage& out, QPoint origin, const Transform& userToDevice, c
         xs = liveSpan(box.left(), box.right(), origin.x(), w);
         ys = liveSpan(box.top(), box.bottom(), origin.y(), h);
     }
-    const auto [x0, x1] = xs;
-    const auto [y0, y1] = ys;
+    // Plain names, not a structured binding: lambdas below capture them.
+    const int x0 = xs.first, x1 = xs.second;
+    const int y0 = ys.first, y1 = ys.second;
     for (int y = 0; y < h; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         if (y < y0 || y >= y1) {
