@@ -80,6 +80,9 @@ private:
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        // Nothing else of this process's: a server that outlives it must not
+        // hold a pipe its reader waits on (a death test's, ctest's).
+        posix_spawn_file_actions_addclosefrom_np(&files, 3);
         const char* argv[] = {"jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256", nullptr};
         if (posix_spawnp(&pid_, "jackd", &files, nullptr, const_cast<char* const*>(argv), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&files);

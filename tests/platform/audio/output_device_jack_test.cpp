@@ -57,7 +57,8 @@ TEST(OutputDeviceServer, AServerThatGoesAwayIsNoticedAndTheCloseReturns) {
     if (!test::defaultOutputIsJack()) GTEST_SKIP() << "the default output is not the JACK server's";
 
     OutputDevice device;
-    ASSERT_TRUE(device.open(&counting, nullptr));
+    // Under load a new server refuses a client now and then: asked again.
+    ASSERT_TRUE(test::within(10, [&] { return device.open(&counting, nullptr); }));
     ASSERT_TRUE(device.start());
     ASSERT_TRUE(test::within(10, [] { return calls.load() > 10; }));
     EXPECT_FALSE(device.lost());
@@ -87,11 +88,17 @@ TEST(OutputDeviceServerDeathTest, AServerGoneBeforeTheStartLeavesACloseThatRetur
     EXPECT_EXIT(
         {
             test::JackServer server;
-            if (!server.ready() || !test::defaultOutputIsJack()) std::_Exit(0);  // nothing to test here
+            // Every early end stops the server first (_Exit runs no destructor).
+            const auto end = [&](int status) {
+                server.stop();
+                std::_Exit(status);
+            };
+            if (!server.ready() || !test::defaultOutputIsJack()) end(0);  // nothing to test here
             OutputDevice device;
-            if (!device.open(&counting, nullptr)) std::_Exit(3);
+            // Under load a new server refuses a client now and then: asked again.
+            if (!test::within(10, [&] { return device.open(&counting, nullptr); })) end(3);
             server.stop();
-            if (device.start()) std::_Exit(4);  // a start on a server that has gone cannot succeed
+            if (device.start()) end(4);  // a start on a server that has gone cannot succeed
             orFail("the output's close", [&] { device.close(); });
             if (device.isOpen()) std::_Exit(5);
             orFail("an open after the loss", [&] {
