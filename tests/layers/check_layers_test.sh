@@ -64,11 +64,12 @@ expect_pass "the sources as they are"
 # Cases that must fail: a lower layer reaching up, draw and modules reaching
 # sideways, what an exported plug-in's DSP links (document, engine, modules)
 # reaching Qt's layers, a relative include that climbs, production code
-# including tests, and a folder the table does not place.
+# including tests, and a folder the table does not place. The check names
+# every offending include, so all are planted in one copy (each in a file of
+# its own) and each must be named in one run's output.
+cases=()
 while IFS='|' read -r file include expected; do
-  plant "$file" "$include"
-  expect_fail "$file: $include" "$expected"
-  unplant
+  cases+=("$file|$include|$expected")
 done <<'CASES'
 core/document/planted.h|#include "core/panel/ZULPanel.h"|core/document/planted.h:3: includes core/panel/ZULPanel.h (layer core/document may not include layer core/panel)
 platform/gfx/planted.h|#include "core/document/design.h"|platform/gfx/planted.h:3: includes core/document/design.h (layer platform/gfx may not include layer core/document)
@@ -87,6 +88,34 @@ designer/template/planted.h|#include "designer/app/planted_header.h"|designer/te
 core/engine/planted.h|#include "tests/support/test_support.h"|core/engine/planted.h:3: includes tests/support/test_support.h (layer core/engine may not include layer tests/support)
 core/unplaced/planted.h|#include <vector>|core/unplaced/planted.h:1: is in no layer (add its folder to the table in scripts/check-layers)
 CASES
+expected_lines=()
+for case in "${cases[@]}"; do
+  IFS='|' read -r file include expected <<<"$case"
+  # Two cases may plant in the same place: number the later one's file.
+  n=1
+  while [[ -e "$tmp/src/$file" ]]; do
+    file="${file%.h}_$n.h"
+    n=$((n + 1))
+  done
+  plant "$file" "$include"
+  expected_lines+=("$file:${expected#*:}")
+done
+if out="$("$check" "$tmp/src" 2>&1)"; then
+  echo "FAIL: the check passed with ${#cases[@]} includes out of order planted"
+  failures=$((failures + 1))
+else
+  for expected in "${expected_lines[@]}"; do
+    if ! grep -qxF -- "$expected" <<<"$out"; then
+      echo "FAIL: expected the line"
+      echo "  $expected"
+      failures=$((failures + 1))
+    fi
+  done
+  if [ "$failures" -ne 0 ]; then
+    echo "got:"
+    echo "$out"
+  fi
+fi
 
 # Includes that keep the order pass: down the order, beside the file, and a
 # library header in quotes.
