@@ -69,14 +69,12 @@ add_library(zul_test_flags INTERFACE)
 target_link_libraries(zul_test_flags INTERFACE zul_pch_flags Qt6::Widgets GTest::gtest GTest::gmock
                       nlohmann_json::nlohmann_json Threads::Threads)
 
-# Test programs and benchmarks keep line tables and function names (enough for
-# a backtrace and for stepping by line) but not the full variable and type
-# information the libraries carry: with GoogleTest's templates expanded in
-# every test file, full debug information takes about a quarter of the test
-# programs' compile time. The precompiled header of the test programs gets the
-# same level, as GCC requires.
-set(zul_test_debug $<$<CONFIG:RelWithDebInfo>:-g1>)
-target_compile_options(zul_test_flags INTERFACE ${zul_test_debug})
+# The test programs' own code is optimised lightly: with GoogleTest's macros
+# expanded, -O2 costs half as much compile time again as -O1, and the heavy
+# work a test runs is library code, which keeps the build type's level.
+# Floating point is strict at both levels, so no result changes. Benchmarks
+# keep the full level: a header's inline DSP compiles into them.
+target_compile_options(zul_test_flags INTERFACE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
 
 if(ZUL_PCH)
   # file(CONFIGURE) writes only when the text changes, so that a new
@@ -235,7 +233,6 @@ function(zul_bench target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  target_compile_options(${target} PRIVATE ${zul_test_debug})
 endfunction()
 
 # zul_no_unity(<files...>): files of the calling folder compiled on their own,
