@@ -17,7 +17,7 @@ using zul::gfx::Point;
 using zul::test::color;
 using zul::test::pathPoints;
 
-constexpr Point kC{200, 200};
+constexpr Point kKnobC{200, 200};
 constexpr int kTick = 0x123456;  // tickInk, so scale marks are told from everything else
 
 class KnobTest : public zul::test::KitTest {
@@ -29,7 +29,7 @@ protected:
     }
     void knob(double r, float v, int ticks = 11, const std::vector<std::string>* labels = nullptr,
               double sweep = 135, int arcEnd = -1, int arc = -1, bool bipolar = false, int cap = -1) {
-        qor::ui::drawKnob(ctx, kC, r, v, labels, sweep, cap, ticks, arcEnd, arc, bipolar);
+        qor::ui::drawKnob(ctx, kKnobC, r, v, labels, sweep, cap, ticks, arcEnd, arc, bipolar);
     }
     std::vector<const zul::gfx::RecordedOp*> tickStrokes() const { return opsWith("stroke", "color", color(kTick)); }
     // Strokes drawn under a glow: the LIGHT ARC value segments.
@@ -123,14 +123,14 @@ TEST_F(KnobTest, StandardBodiesDifferInSkirtCapAndMarks) {
     knob(r, 0.5f);
     const auto chrome = opsWith("stroke", "color", color(0xD8DADD));
     ASSERT_EQ(chrome.size(), 1u);
-    EXPECT_EQ(chrome[0]->arg("path"), zul::test::circle(kC, 0.8 * r));
+    EXPECT_EQ(chrome[0]->arg("path"), zul::test::circle(kKnobC, 0.8 * r));
     EXPECT_EQ(chrome[0]->arg("width"), "2.8");
 
     // A cap colour makes the cap run from 25 % towards white to 45 % towards black.
     rec.clear();
     theme(ctx).knobStyle = 0;
     knob(r, 0.5f, 11, nullptr, 135, -1, -1, false, 0x804020);
-    const auto caps = opsWith("fillLinearGradient", "path", zul::test::circle(kC, 0.7 * r));
+    const auto caps = opsWith("fillLinearGradient", "path", zul::test::circle(kKnobC, 0.7 * r));
     ASSERT_EQ(caps.size(), 1u);
     EXPECT_EQ(caps[0]->arg("stops"), "0:" + zul::gfx::Recorder::color(qor::ui::blend(
                                                  zul::gfx::rgb(0x804020), zul::gfx::kWhite, 0.25)) +

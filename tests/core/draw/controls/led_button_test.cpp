@@ -19,7 +19,7 @@ using zul::gfx::Point;
 using zul::test::color;
 using zul::test::pathPoints;
 
-constexpr Point kC{100, 100};
+constexpr Point kButtonC{100, 100};
 
 class LedButtonTest : public zul::test::KitTest {
 protected:
@@ -30,7 +30,7 @@ protected:
     std::string button(int style, bool lit, const char* label = nullptr, double s = 1, int lamp = 0xF0B04A) {
         theme(ctx).buttonStyle = style;
         theme(ctx).lamp = lamp;
-        return logOf([&] { qor::ui::drawLedButton(ctx, kC, lit, label, s); });
+        return logOf([&] { qor::ui::drawLedButton(ctx, kButtonC, lit, label, s); });
     }
     std::size_t wedges() const {
         std::size_t n = 0;
@@ -58,7 +58,7 @@ TEST_F(LedButtonTest, SpunCapSheensHaveTheirWedgeCounts) {
     // Wedges reach one point past the cap: 0.74R + 1 and 0.66R + 1 at s = 2.
     button(1, false, nullptr, 2);
     const auto first = pathPoints(ops("fill")[0]->arg("path"));
-    EXPECT_NEAR(kC.y - first[1].y, 0.74 * 17 * 2 + 1, 0.01);
+    EXPECT_NEAR(kButtonC.y - first[1].y, 0.74 * 17 * 2 + 1, 0.01);
 }
 
 TEST_F(LedButtonTest, SquareKeysShareAnOutlineAndOnlyTheDotKeyCastsAShadow) {
@@ -107,11 +107,11 @@ TEST_F(LedButtonTest, GlowOnlyUnderTheInitialThemeNeverAfterSetTheme) {
     for (int style : {0, 1, 2}) {
         theme(ctx).buttonStyle = style;
         rec.clear();
-        qor::ui::drawLedButton(ctx, kC, true, nullptr, 1);
+        qor::ui::drawLedButton(ctx, kButtonC, true, nullptr, 1);
         for (const auto& op : rec.ops()) {
             EXPECT_FALSE(op.shadow && op.shadow->dx == 0 && op.shadow->dy == 0) << style << ": " << op.text();
         }
-        EXPECT_TRUE(opsWith("fillRadialGradient", "path", zul::test::circle(kC, 12)).empty()) << style;
+        EXPECT_TRUE(opsWith("fillRadialGradient", "path", zul::test::circle(kButtonC, 12)).empty()) << style;
     }
 }
 
@@ -135,7 +135,7 @@ TEST_F(LedButtonTest, LabelsSitBelowAndShrinkOnlyToScale09) {
             const double size = c.size;
             const zul::gfx::TextStyle style(qor::ui::font(ctx, size, true), zul::gfx::kWhite);
             const double h = zul::gfx::measureText("GATE", style).height;
-            EXPECT_NEAR(zul::test::pointArg(texts[0]->arg("at")).y + h / 2, kC.y + c.below * 0.5, 0.01) << c.style;
+            EXPECT_NEAR(zul::test::pointArg(texts[0]->arg("at")).y + h / 2, kButtonC.y + c.below * 0.5, 0.01) << c.style;
         }
         button(c.style, true, nullptr, 0.5);
         EXPECT_TRUE(ops("drawText").empty()) << c.style;
@@ -151,7 +151,7 @@ TEST_F(LedButtonTest, ImageHookReplacesTheBodyWhenItSaysSo) {
         return true;
     };
     button(1, true, "MUTE", 2);
-    EXPECT_EQ(seen, (zul::gfx::Rect{kC.x - 32, kC.y - 20, 64, 40}));
+    EXPECT_EQ(seen, (zul::gfx::Rect{kButtonC.x - 32, kButtonC.y - 20, 64, 40}));
     EXPECT_EQ(seenLabel, nullptr);
     ASSERT_EQ(rec.ops().size(), 1u) << "only the label";
     EXPECT_EQ(rec.ops()[0].arg("text"), "MUTE");

@@ -23,7 +23,7 @@ using zul::test::circle;
 using zul::test::color;
 using zul::test::pathPoints;
 
-constexpr Point kC{300, 300};
+constexpr Point kPhotoC{300, 300};
 
 struct Routine {
     int code;
@@ -66,7 +66,7 @@ protected:
     std::string draw(const Routine& k, double r, float v) {
         return logOf([&] {
             zul::gfx::SaveState s(rec);
-            k.draw(rec, kC, r, v);
+            k.draw(rec, kPhotoC, r, v);
         });
     }
     // Strokes of two-point segments: the pointers and their shadows.
@@ -92,8 +92,8 @@ TEST_F(PhotoKnobTest, PointersTurnWithTheClampedValue) {
         const auto segs = segments();
         ASSERT_FALSE(segs.empty()) << k.code;
         for (const auto& s : segs) {
-            EXPECT_NEAR(s[0].x, kC.x, 0.01) << k.code;
-            EXPECT_NEAR(s[1].x, kC.x, 0.01) << k.code;
+            EXPECT_NEAR(s[0].x, kPhotoC.x, 0.01) << k.code;
+            EXPECT_NEAR(s[1].x, kPhotoC.x, 0.01) << k.code;
             EXPECT_GT(s[0].y, s[1].y) << k.code;
         }
         // At 0 the last pointer points 135° anticlockwise from the top: lower left.
@@ -129,14 +129,14 @@ TEST_F(PhotoKnobTest, EdgeCutCountsAndTheirPlaceAgainstThePointer) {
         draw(k, r, 0.5f);
         EXPECT_EQ(opsWith("fill", "color", c.fill).size(), c.count) << c.code;
         for (double side : {1.0, -1.0}) {
-            const Point at = pointAt(kC, c.d * r, radians(side * c.firstDegrees));
+            const Point at = pointAt(kPhotoC, c.d * r, radians(side * c.firstDegrees));
             EXPECT_EQ(opsWith("fill", "path", circle(at, c.rho * r)).size(), 1u) << c.code << " side " << side;
         }
     }
     // 125 has no cuts and casts no shadow of its own: its contact disc, 2u down, is the only shade.
     draw(routine(125), r, 0.5f);
     EXPECT_EQ(ops("setShadow").size(), 0u);
-    EXPECT_EQ(opsWith("fill", "path", circle({kC.x, kC.y + 2 * r / 26}, 0.92 * r)).size(), 1u);
+    EXPECT_EQ(opsWith("fill", "path", circle({kPhotoC.x, kPhotoC.y + 2 * r / 26}, 0.92 * r)).size(), 1u);
 }
 
 TEST_F(PhotoKnobTest, LinesScaleWithTheRadiusAndCapsAreRoundExceptThePassiveKnobs) {
@@ -158,10 +158,10 @@ TEST_F(PhotoKnobTest, LinesScaleWithTheRadiusAndCapsAreRoundExceptThePassiveKnob
 }
 
 TEST_F(PhotoKnobTest, CapColoursChangeOnlyTheTopStop) {
-    ZULPhoto::britishKnob(rec, kC, 30, 0.5f, 0x000000);
+    ZULPhoto::britishKnob(rec, kPhotoC, 30, 0.5f, 0x000000);
     EXPECT_EQ(opsWith("drawLinearGradient", "stops", "0:#000000 1:#0B1220").size(), 1u);
     rec.clear();
-    ZULPhoto::studioKnob(rec, kC, 30, 0.5f, 0xFF123456);  // only the low 24 bits count
+    ZULPhoto::studioKnob(rec, kPhotoC, 30, 0.5f, 0xFF123456);  // only the low 24 bits count
     EXPECT_EQ(opsWith("drawLinearGradient", "stops", "0:#123456 1:#141414").size(), 1u);
 }
 
@@ -179,13 +179,13 @@ TEST_F(PhotoKnobTest, ConcentricKnobsShowTwoPointersOnOneLine) {
         ASSERT_EQ(red.size(), 1u) << c.code;
         ASSERT_EQ(outer.size(), 1u) << c.code;
         const auto in = pathPoints(red[0]->arg("path")), out = pathPoints(outer[0]->arg("path"));
-        EXPECT_NEAR(kC.y - in[1].y, c.innerTo * r, 0.01) << c.code;
-        EXPECT_GT(kC.y - out[1].y, 0.8 * r) << c.code;
+        EXPECT_NEAR(kPhotoC.y - in[1].y, c.innerTo * r, 0.01) << c.code;
+        EXPECT_GT(kPhotoC.y - out[1].y, 0.8 * r) << c.code;
         EXPECT_NEAR(in[1].x, out[1].x, 1e-9) << c.code;
     }
     // 123's skirt pointer lies wholly outside the inner knob.
     draw(routine(123), r, 0.5f);
-    EXPECT_NEAR(kC.y - pathPoints(opsWith("stroke", "color", color(0xFFFBEB))[0]->arg("path"))[0].y, 0.629 * r, 0.01);
+    EXPECT_NEAR(kPhotoC.y - pathPoints(opsWith("stroke", "color", color(0xFFFBEB))[0]->arg("path"))[0].y, 0.629 * r, 0.01);
 }
 
 // Whether (x, y) is inside a filled outline, read from a bitmap.
@@ -276,7 +276,7 @@ TEST_F(PhotoKnobTest, BrushedCapRingsNeverStepBelowTheirFloor) {
         std::vector<double> radii;
         for (const auto* op : opsWith("stroke", "color", colour)) {
             const auto pts = pathPoints(op->arg("path"));
-            radii.push_back(pts.front().x - kC.x);
+            radii.push_back(pts.front().x - kPhotoC.x);
         }
         return radii;
     };

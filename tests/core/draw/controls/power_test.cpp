@@ -22,7 +22,7 @@ using zul::test::circle;
 using zul::test::color;
 using zul::test::pathPoints;
 
-constexpr Point kC{200, 150};
+constexpr Point kPowerC{200, 150};
 constexpr double kScale = 1.5;
 constexpr double kR = 12 * kScale;
 constexpr int kGreen = 0x52E07A;
@@ -31,7 +31,7 @@ class PowerTest : public zul::test::KitTest {
 protected:
     std::string power(const char* style, bool on, int colour = kGreen, bool glow = false, bool user = false,
                       const char* onWord = nullptr, const char* offWord = nullptr) {
-        return logOf([&] { zul::hw::drawPower(ctx, style, kC, on, colour, kScale, glow, user, onWord, offWord); });
+        return logOf([&] { zul::hw::drawPower(ctx, style, kPowerC, on, colour, kScale, glow, user, onWord, offWord); });
     }
     // Halo gradients of the last drawing (their stops fade 0.7, 0.3, 0).
     std::vector<const zul::gfx::RecordedOp*> halos() const {
@@ -79,8 +79,8 @@ TEST_F(PowerTest, HitRectanglesFollowTheTable) {
         {nullptr, -1.05, -1.05, 2.1, 2.1},
     };
     for (const Case& c : cases) {
-        const Rect hit = zul::hw::powerHit(c.style, kC, kScale);
-        const Rect expected{kC.x + c.a * kR, kC.y + c.b * kR, c.w * kR, c.h * kR};
+        const Rect hit = zul::hw::powerHit(c.style, kPowerC, kScale);
+        const Rect expected{kPowerC.x + c.a * kR, kPowerC.y + c.b * kR, c.w * kR, c.h * kR};
         EXPECT_NEAR(hit.x, expected.x, 1e-9) << (c.style ? c.style : "null");
         EXPECT_NEAR(hit.y, expected.y, 1e-9) << (c.style ? c.style : "null");
         EXPECT_NEAR(hit.w, expected.w, 1e-9) << (c.style ? c.style : "null");
@@ -148,8 +148,8 @@ TEST_F(PowerTest, HaloIsFlatUnderButtonsAndRoundElsewhere) {
         EXPECT_EQ(h[0]->arg("extend"), "none");
         EXPECT_NEAR(h[0]->ctm.d, c.flat ? 0.7 : 1, 1e-12) << c.style;
         const Point centre = h[0]->ctm.map(zul::test::pointArg(h[0]->arg("c0")));
-        EXPECT_NEAR(centre.x, kC.x, 1e-9);
-        EXPECT_NEAR(centre.y, kC.y, 1e-9);
+        EXPECT_NEAR(centre.x, kPowerC.x, 1e-9);
+        EXPECT_NEAR(centre.y, kPowerC.y, 1e-9);
     }
 }
 
@@ -189,9 +189,9 @@ TEST_F(PowerTest, UnknownAndNullNamesDrawTheLed) {
     EXPECT_EQ(power(nullptr, true, kGreen, true), led);
     EXPECT_EQ(power("led", false), power("LED", false));
 
-    const std::string direct = logOf([this] { qor::ui::drawLed(ctx, kC, 1, kGreen, nullptr, 0.42 * kR); });
+    const std::string direct = logOf([this] { qor::ui::drawLed(ctx, kPowerC, 1, kGreen, nullptr, 0.42 * kR); });
     EXPECT_EQ(power("LED", true), direct);
-    const std::string jewel = logOf([this] { qor::ui::drawJewel(ctx, kC, 0, kGreen, nullptr, 0.75 * kR); });
+    const std::string jewel = logOf([this] { qor::ui::drawJewel(ctx, kPowerC, 0, kGreen, nullptr, 0.75 * kR); });
     EXPECT_EQ(power("JEWEL LAMP", false), jewel);
 }
 
@@ -238,7 +238,7 @@ TEST_F(PowerTest, PhotoRealAndYUpStylesAreFittedIntoTheirRectangles) {
     };
     for (const Case& c : cases) {
         power(c.style, true);
-        const Rect R{kC.x + c.a * kR, kC.y + c.b * kR, c.w * kR, c.h * kR};
+        const Rect R{kPowerC.x + c.a * kR, kPowerC.y + c.b * kR, c.w * kR, c.h * kR};
         const zul::gfx::RecordedOp* first = nullptr;
         for (const auto& op : rec.ops()) {
             if (op.name == "fill" || op.name == "fillLinearGradient" || op.name == "fillRadialGradient" ||
@@ -253,8 +253,8 @@ TEST_F(PowerTest, PhotoRealAndYUpStylesAreFittedIntoTheirRectangles) {
             const double s = std::min(R.w / c.cw, R.h / c.ch);
             EXPECT_NEAR(first->ctm.a, s, 1e-9) << c.style;
             const Point mid = first->ctm.map({c.cw / 2, c.ch / 2});
-            EXPECT_NEAR(mid.x, kC.x + (c.a + c.w / 2) * kR, 1e-9) << c.style;
-            EXPECT_NEAR(mid.y, kC.y + (c.b + c.h / 2) * kR, 1e-9) << c.style;
+            EXPECT_NEAR(mid.x, kPowerC.x + (c.a + c.w / 2) * kR, 1e-9) << c.style;
+            EXPECT_NEAR(mid.y, kPowerC.y + (c.b + c.h / 2) * kR, 1e-9) << c.style;
         } else {
             // y-up: R mirrored onto itself.
             EXPECT_FALSE(first->flipped) << c.style;
@@ -289,7 +289,7 @@ TEST_F(PowerTest, BatToggleLeverAndWords) {
     // The ball tip sits 1.3r above the centre when on, below when off.
     for (bool on : {true, false}) {
         power("BAT TOGGLE", on);
-        const Point tip{kC.x, kC.y + (on ? -1.3 : 1.3) * kR};
+        const Point tip{kPowerC.x, kPowerC.y + (on ? -1.3 : 1.3) * kR};
         EXPECT_EQ(opsWith("fillLinearGradient", "path", circle(tip, 0.26 * kR)).size(), 1u) << on;
     }
 
@@ -299,10 +299,10 @@ TEST_F(PowerTest, BatToggleLeverAndWords) {
     ASSERT_EQ(words.size(), 2u);
     const char* font = "AvenirNextCondensed-DemiBold";
     EXPECT_EQ(words[0]->arg("text"), "ON");
-    EXPECT_NEAR(textCentreX(*words[0], font), kC.x + 1.25 * kR, 0.01);
+    EXPECT_NEAR(textCentreX(*words[0], font), kPowerC.x + 1.25 * kR, 0.01);
     EXPECT_EQ(words[0]->arg("color"), color(0xE8E4D8, 0.95));
     EXPECT_EQ(words[1]->arg("text"), "OFF");
-    EXPECT_NEAR(textCentreX(*words[1], font), kC.x + 1.35 * kR, 0.01);
+    EXPECT_NEAR(textCentreX(*words[1], font), kPowerC.x + 1.35 * kR, 0.01);
     EXPECT_EQ(words[1]->arg("color"), color(0xE8E4D8, 0.45));
     EXPECT_EQ(words[0]->arg("size"), zul::gfx::Recorder::num(0.55 * kR));
 
@@ -310,7 +310,7 @@ TEST_F(PowerTest, BatToggleLeverAndWords) {
     power("BAT TOGGLE", false, kGreen, false, false, "HI", "");
     words = ops("drawText");
     ASSERT_EQ(words.size(), 2u);
-    EXPECT_NEAR(textCentreX(*words[0], font), kC.x + 1.41 * kR, 0.01);
+    EXPECT_NEAR(textCentreX(*words[0], font), kPowerC.x + 1.41 * kR, 0.01);
     EXPECT_EQ(words[0]->arg("color"), color(0xE8E4D8, 0.45));
     EXPECT_EQ(words[1]->arg("text"), "");
     EXPECT_EQ(words[1]->arg("color"), color(0xE8E4D8, 0.95));
@@ -336,7 +336,7 @@ TEST_F(PowerTest, RockerWordSizeAndPlace) {
                                  zul::gfx::fontNamed("AvenirNext-Bold", c.size * kR, zul::gfx::systemFont(c.size * kR)),
                                  zul::gfx::kWhite))
                              .height;
-        EXPECT_NEAR(zul::test::pointArg(words[0]->arg("at")).y + h / 2, kC.y + (c.on ? -0.55 : 0.55) * kR, 0.01);
+        EXPECT_NEAR(zul::test::pointArg(words[0]->arg("at")).y + h / 2, kPowerC.y + (c.on ? -0.55 : 0.55) * kR, 0.01);
     }
 }
 
@@ -362,7 +362,7 @@ TEST_F(PowerTest, LitInLabelSizeAndSquareLitHasNone) {
 TEST_F(PowerTest, SlideSwitchKnobMovesRightWhenOn) {
     for (bool on : {true, false}) {
         power("SLIDE SWITCH", on);
-        const Point knob{kC.x + (on ? 0.65 : -0.65) * kR, kC.y};
+        const Point knob{kPowerC.x + (on ? 0.65 : -0.65) * kR, kPowerC.y};
         const auto discs = opsWith("fillLinearGradient", "path", circle(knob, 0.52 * kR));
         ASSERT_EQ(discs.size(), 1u) << on;
         EXPECT_TRUE(discs[0]->shadow.has_value());

@@ -21,14 +21,14 @@ using zul::test::circle;
 using zul::test::color;
 using zul::test::pathPoints;
 
-constexpr Point kC{300, 300};
+constexpr Point kProKnobC{300, 300};
 constexpr int kTick = 0x123456;
 constexpr int kArc = 0x00C0FF;
 
 class ProKnobTest : public zul::test::KitTest {
 protected:
     void knob(int style, double r, float v, int cap = -1, int arc = -1, bool bipolar = false, int ticks = 11) {
-        zul::hw::drawProKnob(ctx, style, kC, r, v, cap, kTick, arc, bipolar, ticks);
+        zul::hw::drawProKnob(ctx, style, kProKnobC, r, v, cap, kTick, arc, bipolar, ticks);
     }
     std::size_t marks(double alpha) const { return opsWith("stroke", "color", color(kTick, alpha)).size(); }
     std::size_t blendFills() const {
@@ -242,12 +242,12 @@ TEST_F(ProKnobTest, CapTintFollowsTheStyle) {
         EXPECT_EQ(colorFill->arg("color"), "#00FF00@0.9");
         EXPECT_EQ(screenFill->blend, zul::gfx::Blend::Screen);
         EXPECT_EQ(screenFill->arg("color"), "#00FF00@0.42");
-        EXPECT_EQ(ops("clip").back()->arg("path"), circle(kC, c.radius * 30)) << c.style;
+        EXPECT_EQ(ops("clip").back()->arg("path"), circle(kProKnobC, c.radius * 30)) << c.style;
     }
 
     // The raw entry never tints.
     rec.clear();
-    zul::hw::drawProKnobRaw(ctx, 108, kC, 30, 0.5f, 0x00FF00, kTick, -1, false, 11);
+    zul::hw::drawProKnobRaw(ctx, 108, kProKnobC, 30, 0.5f, 0x00FF00, kTick, -1, false, 11);
     EXPECT_EQ(blendFills(), 0u);
 }
 
@@ -266,23 +266,23 @@ using HardwareKnobTest = zul::test::KitTest;
 
 TEST_F(HardwareKnobTest, UnknownCodesDrawTheFlutedBakeliteBody) {
     const auto draw = [&](int code) {
-        return logOf([&] { zul::hw::drawHardwareKnob(ctx, code, kC, 20, 0.4f, 0x123456); });
+        return logOf([&] { zul::hw::drawHardwareKnob(ctx, code, kProKnobC, 20, 0.4f, 0x123456); });
     };
     const std::string fluted = draw(109);
     for (int code : {113, 114, 119, 0, 999}) EXPECT_EQ(draw(code), fluted) << code;
     EXPECT_NE(draw(108), fluted);
-    EXPECT_EQ(logOf([&] { zul::hw::drawHardwareKnob(ctx, 110, kC, 20, 0.4f, 0); }), draw(110)) << "colour unused";
+    EXPECT_EQ(logOf([&] { zul::hw::drawHardwareKnob(ctx, 110, kProKnobC, 20, 0.4f, 0); }), draw(110)) << "colour unused";
 }
 
 // The outline points of a body's first filled path after the drop shadow.
 std::vector<Point> outlineOf(zul::gfx::Context& ctx, int code, float v, zul::gfx::Recorder& rec) {
     rec.clear();
-    zul::hw::drawHardwareKnob(ctx, code, kC, 20, v, -1);
+    zul::hw::drawHardwareKnob(ctx, code, kProKnobC, 20, v, -1);
     return pathPoints(rec.find("fillLinearGradient")[0]->arg("path"));
 }
 
 TEST_F(HardwareKnobTest, ScallopsTurnWithTheValueAndFlutesStayFixed) {
-    const auto radius = [](Point p) { return std::hypot(p.x - kC.x, p.y - kC.y); };
+    const auto radius = [](Point p) { return std::hypot(p.x - kProKnobC.x, p.y - kProKnobC.y); };
     const auto at0 = outlineOf(ctx, 120, 0.0f, rec);
     const auto at1 = outlineOf(ctx, 120, 1.0f, rec);
     ASSERT_EQ(at0.size(), 281u);
@@ -305,15 +305,15 @@ TEST_F(HardwareKnobTest, PrimitivesMixKnurlAndBrush) {
     EXPECT_EQ(zul::hw::mix(0x123456, 0xFEDCBA, 1), 0xFEDCBA);
     EXPECT_EQ(zul::hw::mix(0x7F123456, 0x7F123456, 0.3), 0x123456) << "top byte dropped";
 
-    zul::hw::knurl(ctx, kC, 20, 0, 3, zul::gfx::kBlack, zul::gfx::kWhite);
+    zul::hw::knurl(ctx, kProKnobC, 20, 0, 3, zul::gfx::kBlack, zul::gfx::kWhite);
     EXPECT_TRUE(rec.ops().empty());
-    zul::hw::knurl(ctx, kC, 20, 8, 3, zul::gfx::kBlack, zul::gfx::kWhite);
+    zul::hw::knurl(ctx, kProKnobC, 20, 8, 3, zul::gfx::kBlack, zul::gfx::kWhite);
     EXPECT_EQ(opsWith("stroke", "width", "0.9").size(), 8u);
     EXPECT_EQ(opsWith("stroke", "width", "0.6").size(), 8u);
 
     // Brushed disc: the brightest wedges centre nearest 45° and 225° (upper right, lower left).
     rec.clear();
-    zul::hw::brushedDisc(ctx, kC, 20, 0x404040, 0xF0F0F0);
+    zul::hw::brushedDisc(ctx, kProKnobC, 20, 0x404040, 0xF0F0F0);
     const auto wedges = ops("fill");
     ASSERT_EQ(wedges.size(), 72u);
     int best = 0;  // greys: "#RRGGBB" texts order as their levels

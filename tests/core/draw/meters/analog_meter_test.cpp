@@ -12,13 +12,14 @@
 #include "core/draw/meters/round_dials.h"
 #include "core/draw/meters/vu_dial.h"
 #include "tests/core/draw/meters/meter_test.h"
+#include "tests/core/draw/meters/fake_panel.h"
 
 namespace {
 
 using zul::gfx::Rect;
 using zul::ui::analogInput;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using zul::test::kNaN;
 
 TEST(NeedleMaps, ScalePosOnTheBrassLevels) {
     const auto brass = ZULPhoto::brassLevels();

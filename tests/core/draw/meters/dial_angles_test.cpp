@@ -9,6 +9,7 @@
 #include "core/draw/meters/round_dials.h"
 #include "core/draw/meters/vu_dial.h"
 #include "tests/core/draw/meters/meter_test.h"
+#include "tests/core/draw/meters/fake_panel.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using zul::gfx::Point;
 using zul::gfx::Rect;
 using zul::test::color;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using zul::test::kNaN;
 
 class DialTest : public zul::test::MeterTest {
 protected:

@@ -8,13 +8,14 @@
 
 #include "core/draw/meters/led_ladder.h"
 #include "tests/core/draw/meters/meter_test.h"
+#include "tests/core/draw/meters/fake_panel.h"
 
 namespace {
 
 using zul::gfx::Rect;
 using zul::test::color;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using zul::test::kNaN;
 
 class DigitalMeterTest : public zul::test::MeterTest {
 protected:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/core/draw/meters/meter_test.h"
+#include "tests/core/draw/meters/fake_panel.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using zul::gfx::Point;
 using zul::gfx::Rect;
 using zul::test::color;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using zul::test::kNaN;
 
 class LedLadderTest : public zul::test::MeterTest {
 protected:

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/text.h"
 #include "tests/core/draw/meters/meter_test.h"
+#include "tests/core/draw/meters/fake_panel.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using zul::test::color;
 using zul::test::pathPoints;
 using zul::test::pointArg;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using zul::test::kNaN;
 
 struct FaceCase {
     const char* name;

@@ -17,7 +17,7 @@ using namespace ZULViz;
 using zul::test::color;
 using zul::test::vizInput;
 
-constexpr zul::gfx::Rect kMeter{0, 0, 122, 68};
+constexpr zul::gfx::Rect kReadoutMeter{0, 0, 122, 68};
 
 TEST(Tuner, NoteNames) {
     EXPECT_EQ(noteName(60), "C4");
@@ -67,17 +67,17 @@ TEST(Tuner, HarmonyMode) {
 class ReadoutTest : public zul::test::VizViewTest {};
 
 TEST_F(ReadoutTest, TunerNeedleColours) {
-    tuner(ctx, kMeter, vizInput({{"PITCH", 69.2f}}), state);
+    tuner(ctx, kReadoutMeter, vizInput({{"PITCH", 69.2f}}), state);
     EXPECT_EQ(rectFills(0xFF9B3D, 1).size(), 1u);
     EXPECT_EQ(textColor("A4"), color(0x7FE9FF));
     EXPECT_TRUE(drew("TARGET"));
     rec.clear();
-    tuner(ctx, kMeter, vizInput({{"PITCH", 69.05f}}), state);
+    tuner(ctx, kReadoutMeter, vizInput({{"PITCH", 69.05f}}), state);
     const auto stem = rectFills(0x6DFFA8, 1);
     ASSERT_EQ(stem.size(), 1u);
     EXPECT_NEAR(stem[0].midX(), 57 + 0.1 * 49, 0.01);  // +5 cents of ±50 over the half scale
     rec.clear();
-    tuner(ctx, kMeter, vizInput({{"PITCH", 69}}, -12, 1, false), state);
+    tuner(ctx, kReadoutMeter, vizInput({{"PITCH", 69}}, -12, 1, false), state);
     EXPECT_TRUE(rectFills(0x6DFFA8, 1).empty());
     EXPECT_EQ(opsWith("fill", "color", color(0x0D1418)).size(), 1u);
     EXPECT_EQ(texts().front(), "--");

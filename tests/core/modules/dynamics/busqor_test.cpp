@@ -7,10 +7,9 @@
 #include "core/engine/hosted.h"
 #include "tests/core/modules/dynamics/module_runner.h"
 #include "tests/core/modules/dynamics/signal_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
-
-constexpr double kFs = 48000.0;
 
 dyntest::ModuleRunner bus(unsigned block = 256) {
     dyntest::ModuleRunner r(zul::hosted<zulm_busqor::Busqor>(), kFs, 2, block);

@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "tests/core/modules/dynamics/signal_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 using namespace qor::dyn;
 
 namespace {
-
-constexpr double kFs = 48000.0;
 
 TEST(CompKit, SoftClipCurve) {
     EXPECT_FLOAT_EQ(softClip(0.0f), 0.0f);

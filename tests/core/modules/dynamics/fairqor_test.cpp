@@ -9,10 +9,9 @@
 #include "tests/core/modules/dynamics/meter_trace.h"
 #include "tests/core/modules/dynamics/module_runner.h"
 #include "tests/core/modules/dynamics/signal_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
-
-constexpr double kFs = 48000.0;
 
 dyntest::ModuleRunner limiter(unsigned block = 256) {
     dyntest::ModuleRunner r(zul::hosted<zulm_fairqor::Fairqor>(), kFs, 2, block);

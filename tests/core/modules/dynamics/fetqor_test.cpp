@@ -10,10 +10,9 @@
 #include "core/engine/hosted.h"
 #include "tests/core/modules/dynamics/module_runner.h"
 #include "tests/core/modules/dynamics/signal_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
-
-constexpr double kFs = 48000.0;
 
 dyntest::ModuleRunner fet(unsigned block = 256) {
     dyntest::ModuleRunner r(zul::hosted<zulm_fetqor::Fetqor>(), kFs, 2, block);
@@ -23,9 +22,7 @@ dyntest::ModuleRunner fet(unsigned block = 256) {
 }
 
 // A 1 kHz square wave of the given peak level has a constant peak envelope.
-std::vector<float> squareDb(double peakDb, double seconds) {
-    return dyntest::square(48, std::pow(10.0, peakDb / 20.0), std::size_t(seconds * kFs));
-}
+using dyntest::squareDb;
 
 // Static curve: gain reduction after settling, and the output level it gives.
 TEST(Fetqor, StaticCurve) {

@@ -7,10 +7,9 @@
 
 #include "tests/core/modules/dynamics/module_runner.h"
 #include "tests/core/modules/dynamics/signal_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
-
-constexpr double kFs = 48000.0;
 
 dyntest::ModuleRunner gate() {
     return dyntest::ModuleRunner(std::make_unique<zul::nat::Gate>(), kFs, 2, 256);

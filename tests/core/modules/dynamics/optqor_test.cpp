@@ -9,10 +9,9 @@
 #include "core/engine/hosted.h"
 #include "tests/core/modules/dynamics/module_runner.h"
 #include "tests/core/modules/dynamics/signal_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
-
-constexpr double kFs = 48000.0;
 
 dyntest::ModuleRunner opto(unsigned block = 256) {
     dyntest::ModuleRunner r(zul::hosted<zulm_optqor::Optqor>(), kFs, 2, block);
@@ -39,9 +38,7 @@ double steadyCellGain(double drive, double level, bool limit) {
     return 0.5 * (lo + hi);
 }
 
-std::vector<float> squareDb(double peakDb, double seconds) {
-    return dyntest::square(48, std::pow(10.0, peakDb / 20.0), std::size_t(seconds * kFs));
-}
+using dyntest::squareDb;
 
 // Static curve: the cell settles where G = 1/(1 + L) for the light its own
 // output produces.

@@ -6,10 +6,9 @@
 #include <memory>
 
 #include "tests/core/modules/dynamics/module_runner.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
-
-constexpr double kFs = 48000.0;
 
 dyntest::ModuleRunner pump() {
     return dyntest::ModuleRunner(std::make_unique<zul::nat::SidechainPump>(), kFs, 2, 256);

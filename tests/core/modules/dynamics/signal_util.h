@@ -29,6 +29,12 @@ inline std::vector<float> square(std::size_t period, double amplitude, std::size
     return v;
 }
 
+// A square wave of 48-sample period whose peak is `peakDb` dBFS, `seconds`
+// long at 48 kHz: the compressors' attack and release probe.
+inline std::vector<float> squareDb(double peakDb, double seconds) {
+    return square(48, std::pow(10.0, peakDb / 20.0), std::size_t(seconds * 48000.0));
+}
+
 inline double rms(const float* x, std::size_t n) {
     double s = 0.0;
     for (std::size_t i = 0; i < n; ++i) s += double(x[i]) * x[i];

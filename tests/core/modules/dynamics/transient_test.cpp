@@ -8,10 +8,9 @@
 
 #include "tests/core/modules/dynamics/module_runner.h"
 #include "tests/core/modules/dynamics/signal_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
-
-constexpr double kFs = 48000.0;
 const double kCap = std::pow(10.0, 18.0 / 20.0);  // the ±18 dB limit of the shaping gain
 
 dyntest::ModuleRunner shaper() {

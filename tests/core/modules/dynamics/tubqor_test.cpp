@@ -8,10 +8,9 @@
 #include "tests/core/modules/dynamics/meter_trace.h"
 #include "tests/core/modules/dynamics/module_runner.h"
 #include "tests/core/modules/dynamics/signal_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
-
-constexpr double kFs = 48000.0;
 
 enum Mode { kFixed, kManual, kFixedManual };
 

@@ -7,10 +7,9 @@
 #include "core/engine/hosted.h"
 #include "tests/core/modules/dynamics/module_runner.h"
 #include "tests/core/modules/dynamics/signal_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
-
-constexpr double kFs = 48000.0;
 
 // ANALOG 0 bypasses the analog section, so gains can be read off the output exactly.
 dyntest::ModuleRunner varimu(unsigned block = 256) {

@@ -12,13 +12,12 @@
 #include "core/modules/space/stutter.h"
 #include "core/modules/space/tape_stop.h"
 #include "time_test_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test::timefx;
 using zul::test::space::run;
-
-constexpr double kFs = 48000.0;
 
 std::uint32_t lcg(std::uint32_t x) { return x * 1664525u + 1013904223u; }
 

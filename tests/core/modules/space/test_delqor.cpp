@@ -9,14 +9,13 @@
 #include "core/engine/hosted.h"
 #include "core/modules/space/delqor.h"
 #include "time_test_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test::timefx;
 using zul::test::space::run;
 using D = zulm_delqor::Delqor;
-
-constexpr double kFs = 48000.0;
 
 // A clean, unmodulated, unducked line: free TIME, both cut filters at their widest.
 std::unique_ptr<zul::Module> cleanDelay(float timeMs, float feedback, float mode, unsigned channels = 2) {

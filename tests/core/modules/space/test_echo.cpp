@@ -9,6 +9,7 @@
 
 #include "core/engine/flush_to_zero.h"
 #include "time_test_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ using namespace zul::test::timefx;
 using zul::test::space::allFinite;
 using zul::test::space::peak;
 using zul::test::space::run;
-
-constexpr double kFs = 48000.0;
 
 // A type with MIX 100 and its modulation off, reset.
 std::unique_ptr<zul::Module> dry(const char* key) {

@@ -7,13 +7,12 @@
 #include "core/modules/space/mid_side.h"
 #include "core/modules/space/utility.h"
 #include "space_test_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test::space;
 using zul::nat::MidSide;
-
-constexpr double kFs = 48000.0;
 
 template <class T>
 std::unique_ptr<zul::Module> prepared(std::unique_ptr<T> m, unsigned channels = 2) {

@@ -9,13 +9,12 @@
 #include <numbers>
 
 #include "time_test_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test::timefx;
 using zul::test::space::run;
-
-constexpr double kFs = 48000.0;
 constexpr double kPi = std::numbers::pi;
 
 TEST(Modulation, ControlsAndPresets) {

@@ -23,7 +23,7 @@ std::unique_ptr<PitchCorrect> makeCorrect(double fs, unsigned channels = 2) {
 
 float meter(const PitchCorrect& m, const char* name) { return m.param(space::paramIndex(m, name)); }
 
-void set(PitchCorrect& m, const char* name, float v) { m.setParam(space::paramIndex(m, name), v); }
+void setControl(PitchCorrect& m, const char* name, float v) { m.setParam(space::paramIndex(m, name), v); }
 
 TEST(PitchCorrect, ControlsMetersAndPresets) {
     PitchCorrect m;
@@ -108,11 +108,11 @@ TEST(PitchCorrect, PullsNotesToTheScale) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto m = makeCorrect(fs);
-        set(*m, "KEY", c.key);
-        set(*m, "SCALE", c.scale);
-        set(*m, "RETUNE", c.retune);
-        set(*m, "AMOUNT", c.amount);
-        set(*m, "TRANSPOSE", c.transpose);
+        setControl(*m, "KEY", c.key);
+        setControl(*m, "SCALE", c.scale);
+        setControl(*m, "RETUNE", c.retune);
+        setControl(*m, "AMOUNT", c.amount);
+        setControl(*m, "TRANSPOSE", c.transpose);
         const auto n = static_cast<std::size_t>(0.6 * fs);
         Stereo s = harmonicTone(c.inHz, fs, n);
         space::run(*m, s);
@@ -131,7 +131,7 @@ TEST(PitchCorrect, RetuneSetsTheGlide) {
     for (const float retune : {0.0f, 400.0f}) {
         SCOPED_TRACE(retune);
         auto m = makeCorrect(fs);
-        set(*m, "RETUNE", retune);
+        setControl(*m, "RETUNE", retune);
         Stereo s = harmonicTone(452.0, fs, static_cast<std::size_t>(0.6 * fs));
         std::size_t firstValid = 0;
         float atFirst = 0.0f, afterTau = 0.0f;
@@ -162,7 +162,7 @@ TEST(PitchCorrect, KeepsANoteWithinTheHysteresis) {
     for (const double depth : {0.3, 0.5}) {
         SCOPED_TRACE(depth);
         auto m = makeCorrect(fs);
-        set(*m, "RETUNE", 0.0f);
+        setControl(*m, "RETUNE", 0.0f);
         const auto n = static_cast<std::size_t>(1.2 * fs);
         Stereo s(n);
         double phase = 0.0;
@@ -211,7 +211,7 @@ TEST(PitchCorrect, MonoMatchesTheLeftChannel) {
     const double fs = 48000;
     auto mono = makeCorrect(fs, 1);
     auto stereo = makeCorrect(fs, 2);
-    for (auto* m : {mono.get(), stereo.get()}) set(*m, "RETUNE", 0.0f);
+    for (auto* m : {mono.get(), stereo.get()}) setControl(*m, "RETUNE", 0.0f);
     Stereo a = harmonicTone(452.0, fs, 24000, 3);
     Stereo b = a;
     space::run(*mono, a, 512, 1);

@@ -9,13 +9,12 @@
 #include "core/engine/hosted.h"
 #include "core/modules/space/revqor.h"
 #include "space_test_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test::space;
 using zulm_revqor::Revqor;
-
-constexpr double kFs = 48000.0;
 
 std::unique_ptr<zul::Module> makePlate(double tempo = 0.0) {
     auto m = zul::hosted<Revqor>();

@@ -8,14 +8,13 @@
 #include "core/modules/space/revqor_dsp.h"
 #include "space_test_util.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using zulm_revqor::qor::RevqorDSP;
 using zulm_revqor::qor::RevqorParams;
 using namespace zul::test::space;
-
-constexpr double kFs = 48000.0;
 
 void runCore(RevqorDSP& core, Stereo& s, const RevqorParams& p, unsigned channels = 2, std::size_t block = 256) {
     for (std::size_t start = 0; start < s.size(); start += block) {

@@ -8,13 +8,12 @@
 
 #include "core/modules/space/rotary.h"
 #include "time_test_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test::timefx;
 using zul::test::space::run;
-
-constexpr double kFs = 48000.0;
 
 Stereo constant(std::size_t n, float v) {
     Stereo s(n);

@@ -8,14 +8,13 @@
 #include "core/engine/flush_to_zero.h"
 #include "core/modules/space/verb.h"
 #include "space_test_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test::space;
 using zul::nat::Verb;
 using M = Verb::Model;
-
-constexpr double kFs = 48000.0;
 constexpr M kModels[] = {M::Chamber, M::Cathedral, M::Ambience, M::Spring, M::Shimmer, M::Gated};
 
 std::unique_ptr<Verb> makeVerb(M model, double fs = kFs) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "module_harness.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
@@ -10,7 +11,6 @@ using namespace zul::test;
 using zul::nat::BT;
 using zul::nat::Co;
 using zul::nat::design;
-constexpr double kFs = 48000;
 
 std::unique_ptr<zul::Module> eq(const char* key, const char* preset = nullptr, double fs = kFs) {
     auto m = makeTone(key);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "module_harness.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test;
-constexpr double kFs = 48000;
 
 struct Setting {
     float lowCut, highCut, slope, resonance;

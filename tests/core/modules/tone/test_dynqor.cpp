@@ -10,19 +10,19 @@
 #include "core/engine/hosted.h"
 #include "core/modules/tone/dynqor.h"
 #include "hosted_eq_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test;
-constexpr double kFs = 48000;
-constexpr const char* kKey = "EQ_CHANNEL";
+constexpr const char* kChannelEqKey = "EQ_CHANNEL";
 
 // Everything that colours the signal off: EQ flat (no air), no compression,
 // no makeup. AUTO GAIN goes first so that OUTPUT is not held by the lock.
 const std::initializer_list<Knob> kFlat = {{"AUTO GAIN", 0}, {"AIR GAIN", 0}, {"COMP", 0}};
 
 std::unique_ptr<zul::Module> strip(std::initializer_list<Knob> knobs, double fs = kFs, unsigned channels = 2) {
-    auto m = make(kKey, kFlat, fs, channels);
+    auto m = make(kChannelEqKey, kFlat, fs, channels);
     for (const auto& k : knobs) set(*m, k.name, k.value);
     m->prepare(fs, 512, channels);
     return m;
@@ -36,7 +36,7 @@ double eqDb(std::initializer_list<Knob> knobs, double freq, double fs = kFs) {
 }
 
 TEST(ChannelStrip, DeclaresItsParametersLockPairAndPresetTable) {
-    auto m = makeTone(kKey);
+    auto m = makeTone(kChannelEqKey);
     ASSERT_TRUE(m);
     const std::vector<std::string> set = {"HPF",          "LOW GAIN",      "LOW FREQ",      "LOW MID GAIN",
                                           "LOW MID FREQ", "HIGH MID GAIN", "HIGH MID FREQ", "HIGH GAIN",
@@ -361,7 +361,7 @@ TEST(ChannelStrip, SaturationFollowsTheVoice) {
 // SAT and EDIT are panel values: the sound does not change with them.
 TEST(ChannelStrip, SatAndEditLeaveTheSoundAlone) {
     auto render = [](float sat, float edit) {
-        auto m = makeTone(kKey);
+        auto m = makeTone(kChannelEqKey);
         applyPreset(*m, "M/S Master Width");
         set(*m, "SAT", sat);
         set(*m, "EDIT", edit);
@@ -376,7 +376,7 @@ TEST(ChannelStrip, SatAndEditLeaveTheSoundAlone) {
 }
 
 TEST(ChannelStrip, EveryPresetRendersInPlaceLikeApartWithoutAllocating) {
-    expectEveryPresetRendersInPlace(kKey);
+    expectEveryPresetRendersInPlace(kChannelEqKey);
 }
 
 }  // namespace

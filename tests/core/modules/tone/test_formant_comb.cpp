@@ -4,13 +4,13 @@
 #include <complex>
 
 #include "module_harness.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test;
 using zul::nat::BT;
 using zul::nat::design;
-constexpr double kFs = 48000;
 
 // Gain in dB of the three parallel band-passes at formants f1..f3.
 double formantDb(double f1, double f2, double f3, float q, double freq) {

@@ -4,11 +4,11 @@
 #include <complex>
 
 #include "module_harness.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test;
-constexpr double kFs = 48000;
 
 // Small-signal gain in dB of the ladder at four times the rate: four one-pole
 // stages s += G (in - s), G = 1 - exp(-2 pi fc / fo), fed back by k times the

@@ -7,15 +7,15 @@
 #include <numbers>
 
 #include "hosted_eq_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test;
-constexpr double kFs = 48000;
-constexpr const char* kKey = "EQ_MASTER";
+constexpr const char* kMasterEqKey = "EQ_MASTER";
 
 TEST(MasteringEq, DeclaresItsParametersPresetsLockPairAndLatency) {
-    auto m = makeTone(kKey);
+    auto m = makeTone(kMasterEqKey);
     ASSERT_TRUE(m);
     EXPECT_EQ(paramNames(*m),
               (std::vector<std::string>{"LOW SHELF", "LOW GAIN", "LOW FREQ", "LOW Q", "MID GAIN", "MID FREQ", "MID Q",
@@ -56,7 +56,7 @@ TEST(MasteringEq, DeclaresItsParametersPresetsLockPairAndLatency) {
 TEST(MasteringEq, FlatSettingsDelayTheInputBy96Samples) {
     for (double fs : {44100.0, 48000.0, 96000.0}) {
         SCOPED_TRACE(fs);
-        auto m = make(kKey, {}, fs);
+        auto m = make(kMasterEqKey, {}, fs);
         std::vector<std::vector<float>> impulse(2, std::vector<float>(512, 0.0f));
         impulse[0][0] = impulse[1][0] = 1.0f;
         processInPlace(*m, impulse);
@@ -100,7 +100,7 @@ TEST(MasteringEq, BellsReachTheirTableGainsAtTheirFrequencies) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.knobs.size() ? c.knobs.begin()->name : "flat") << " at " << c.freq);
-        auto m = make(kKey, c.knobs, kFs);
+        auto m = make(kMasterEqKey, c.knobs, kFs);
         EXPECT_NEAR(steadyGainDb(*m, c.freq, kFs, 0.25), c.wantDb, c.tol);
     }
 }
@@ -108,7 +108,7 @@ TEST(MasteringEq, BellsReachTheirTableGainsAtTheirFrequencies) {
 // "25 kHz" at 44.1 kHz: the band sits at 0.477·fs instead, under Nyquist.
 TEST(MasteringEq, HighBandIsHeldBelowNyquist) {
     const double fs = 44100, centre = 0.477 * fs;
-    const double shift = relativeGainDb(kKey, {{"HIGH FREQ", 23}}, {{"HIGH GAIN", 12}}, centre, fs);
+    const double shift = relativeGainDb(kMasterEqKey, {{"HIGH FREQ", 23}}, {{"HIGH GAIN", 12}}, centre, fs);
     EXPECT_NEAR(shift, 12 * 1.014, 0.05);
 }
 
@@ -138,7 +138,7 @@ TEST(MasteringEq, ShelvesAndBellResiduesFollowTheirPrototypes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.knobs.begin()->name << " " << c.knobs.begin()->value << " at " << c.freq);
-        auto m = make(kKey, c.knobs, kFs);
+        auto m = make(kMasterEqKey, c.knobs, kFs);
         EXPECT_NEAR(steadyGainDb(*m, c.freq, kFs, 0.25), c.wantDb, c.tol);
     }
     // DC: the low shelf's full gain, scaled by RANGE; the mid and high bells'
@@ -164,7 +164,7 @@ TEST(MasteringEq, ShelvesAndBellResiduesFollowTheirPrototypes) {
     };
     for (const auto& c : dc) {
         SCOPED_TRACE(testing::Message() << "DC, " << c.knobs.begin()->name << " " << c.knobs.begin()->value);
-        auto m = make(kKey, c.knobs, kFs);
+        auto m = make(kMasterEqKey, c.knobs, kFs);
         std::vector<std::vector<float>> x(2, std::vector<float>(24000, 0.1f));
         processInPlace(*m, x);
         EXPECT_NEAR(db(x[0].back() / 0.1), c.wantDb, 0.01);
@@ -172,11 +172,11 @@ TEST(MasteringEq, ShelvesAndBellResiduesFollowTheirPrototypes) {
 }
 
 TEST(MasteringEq, AutoGainCancelsABoostAndFadesOutWhenOff) {
-    expectAutoGainCancels(kKey, {{"MID GAIN", 12}}, 1025, 12 * 1.014);
+    expectAutoGainCancels(kMasterEqKey, {{"MID GAIN", 12}}, 1025, 12 * 1.014);
 }
 
 TEST(MasteringEq, EveryPresetRendersInPlaceLikeApartWithoutAllocating) {
-    expectEveryPresetRendersInPlace(kKey);
+    expectEveryPresetRendersInPlace(kMasterEqKey);
 }
 
 }  // namespace

@@ -6,15 +6,15 @@
 #include <numbers>
 
 #include "hosted_eq_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test;
-constexpr double kFs = 48000;
-constexpr const char* kKey = "EQ_PROGRAM";
+constexpr const char* kProgramEqKey = "EQ_PROGRAM";
 
 TEST(ProgramEq, DeclaresItsParametersPresetsLockPairAndLatency) {
-    auto m = makeTone(kKey);
+    auto m = makeTone(kProgramEqKey);
     ASSERT_TRUE(m);
     EXPECT_EQ(paramNames(*m), (std::vector<std::string>{"LOW BOOST",     "LOW ATTEN",
                                                         "LOW FREQ",      "HIGH BOOST",
@@ -71,7 +71,7 @@ TEST(ProgramEq, FlatSettingsDelayTheInputBy96SamplesExactly) {
     for (const Case c : {Case{48000, 0, false}, Case{44100, 0, false}, Case{96000, -6, false}, Case{48000, 0, true},
                          Case{48000, 4.5f, true}}) {
         SCOPED_TRACE(testing::Message() << c.fs << " Hz, OUTPUT " << c.output << ", band was on " << c.bandWasOn);
-        auto m = make(kKey, {{"OUTPUT", c.output}, {"MID PEAK LOW", c.bandWasOn ? 10.0f : 0.0f}}, c.fs);
+        auto m = make(kProgramEqKey, {{"OUTPUT", c.output}, {"MID PEAK LOW", c.bandWasOn ? 10.0f : 0.0f}}, c.fs);
         const int frames = static_cast<int>(0.8 * c.fs), off = frames / 4;
         const std::vector<float> in[2] = {noise(frames, 0.5f, 11u), noise(frames, 0.5f, 13u)};
         std::vector<std::vector<float>> head, tail;
@@ -129,7 +129,7 @@ TEST(ProgramEq, BandsReachTheirCurveGainsAtTheirFrequencies) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.knobs.begin()->name << " " << c.knobs.begin()->value << " at " << c.freq
                                         << " Hz");
-        auto m = make(kKey, c.knobs, kFs);
+        auto m = make(kProgramEqKey, c.knobs, kFs);
         EXPECT_NEAR(steadyGainDb(*m, c.freq, kFs), c.wantDb, c.tol);
     }
 }
@@ -140,7 +140,7 @@ TEST(ProgramEq, BandwidthWidensTheHighPeak) {
     const double f0 = 8000 * 1.059, a = std::pow(10.0, 12 / 40.0), w = 2 * std::numbers::pi * f0;
     for (float bw : {0.0f, 5.0f, 10.0f}) {
         const double q = 2.5 * std::pow(0.12, bw / 10.0);
-        auto m = make(kKey, {{"HIGH BOOST", 10}, {"HIGH FREQ", 3}, {"BANDWIDTH", bw}}, kFs);
+        auto m = make(kProgramEqKey, {{"HIGH BOOST", 10}, {"HIGH FREQ", 3}, {"BANDWIDTH", bw}}, kFs);
         EXPECT_NEAR(steadyGainDb(*m, f0 / 2, kFs), analogDb({1, a * w / q, w * w}, {1, w / (a * q), w * w}, f0 / 2),
                     0.1)
             << "BANDWIDTH " << bw;
@@ -148,7 +148,7 @@ TEST(ProgramEq, BandwidthWidensTheHighPeak) {
 }
 
 TEST(ProgramEq, TelephonePresetIsABandPassAndLeavesTheViewSelectorsAlone) {
-    auto m = makeTone(kKey);
+    auto m = makeTone(kProgramEqKey);
     set(*m, "PAGE", 2);
     set(*m, "VU COLOUR", 0);
     applyPreset(*m, "Telephone");
@@ -168,7 +168,7 @@ TEST(ProgramEq, TelephonePresetIsABandPassAndLeavesTheViewSelectorsAlone) {
 // AUTO GAIN matches the K-weighted output loudness to the input's; switched
 // off, the makeup glides back to 0 with 80 ms and OUTPUT applies again.
 TEST(ProgramEq, AutoGainCancelsABoostAndFadesOutWhenOff) {
-    expectAutoGainCancels(kKey, {{"MID PEAK LOW", 10}, {"MID LOW FREQ", 4}}, 1000, 10.0);
+    expectAutoGainCancels(kProgramEqKey, {{"MID PEAK LOW", 10}, {"MID LOW FREQ", 4}}, 1000, 10.0);
 }
 
 TEST(ProgramEq, VuReadsTheRectifiedOutputLevel) {
@@ -189,7 +189,7 @@ TEST(ProgramEq, VuReadsTheRectifiedOutputLevel) {
         {1.0, 0, 2, 3, 0},  // pinned at the top
     };
     for (const auto& c : cases) {
-        auto m = make(kKey, {{"OUTPUT", c.output}}, kFs, c.channels);
+        auto m = make(kProgramEqKey, {{"OUTPUT", c.output}}, kFs, c.channels);
         std::vector<std::vector<float>> x(c.channels, sine(1000, kFs, 48000, c.amp));
         processInPlace(*m, x);
         EXPECT_NEAR(meter(*m, "VU"), c.wantVu, c.tol) << c.amp << " " << c.channels;
@@ -199,7 +199,7 @@ TEST(ProgramEq, VuReadsTheRectifiedOutputLevel) {
 // ANALOG is a biased rational tanh normalised to unit small-signal gain.
 TEST(ProgramEq, AnalogAddsHarmonicsToLoudSignalsOnly) {
     auto run = [](float analog, double amp) {
-        auto m = make(kKey, {{"ANALOG", analog}}, kFs);
+        auto m = make(kProgramEqKey, {{"ANALOG", analog}}, kFs);
         std::vector<std::vector<float>> x(2, sine(100, kFs, 48000, amp));
         processInPlace(*m, x);
         struct {
@@ -220,7 +220,7 @@ TEST(ProgramEq, AnalogAddsHarmonicsToLoudSignalsOnly) {
 }
 
 TEST(ProgramEq, EveryPresetRendersInPlaceLikeApartWithoutAllocating) {
-    expectEveryPresetRendersInPlace(kKey);
+    expectEveryPresetRendersInPlace(kProgramEqKey);
 }
 
 }  // namespace

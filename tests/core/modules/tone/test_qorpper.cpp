@@ -4,11 +4,11 @@
 
 #include "module_harness.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test;
-constexpr double kFs = 48000;
 
 std::unique_ptr<zul::Module> clipper(std::initializer_list<Knob> knobs, double fs = kFs, unsigned channels = 2) {
     return make("SAT_CLIPPER", knobs, fs, channels);

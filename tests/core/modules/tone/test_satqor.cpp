@@ -8,24 +8,24 @@
 #include "core/modules/tone/loudness_match.h"
 #include "channel_checks.h"
 #include "hosted_eq_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test;
-constexpr double kFs = 48000;
-constexpr const char* kKey = "ENH_EXCITER";
+constexpr const char* kExciterKey = "ENH_EXCITER";
 
 const std::initializer_list<Knob> kNoDrive = {{"LOW DRIVE", 0}, {"MID DRIVE", 0}, {"HIGH DRIVE", 0}};
 
 std::unique_ptr<zul::Module> exciter(std::initializer_list<Knob> knobs, double fs = kFs, unsigned channels = 2) {
-    auto m = makeTone(kKey);
+    auto m = makeTone(kExciterKey);
     for (const auto& k : knobs) set(*m, k.name, k.value);
     m->prepare(fs, 512, channels);
     return m;
 }
 
 TEST(HarmonicExciter, DeclaresItsParametersPresetsAndLockPair) {
-    auto m = makeTone(kKey);
+    auto m = makeTone(kExciterKey);
     ASSERT_TRUE(m);
     EXPECT_EQ(paramNames(*m),
               (std::vector<std::string>{"LOW DRIVE", "MID DRIVE", "HIGH DRIVE", "LOW FREQ", "MID FREQ", "HIGH FREQ",
@@ -208,7 +208,7 @@ TEST(HarmonicExciter, ChannelsStayApart) {
 }
 
 TEST(HarmonicExciter, EveryPresetRendersInPlaceLikeApartWithoutAllocating) {
-    expectEveryPresetRendersInPlace(kKey);
+    expectEveryPresetRendersInPlace(kExciterKey);
 }
 
 }  // namespace

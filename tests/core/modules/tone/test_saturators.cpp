@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "module_harness.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test;
 using zul::nat::BT;
 using zul::nat::design;
-constexpr double kFs = 48000;
 
 
 // Output of a mono sine through m on both channels; channel 0 returned.

@@ -6,20 +6,20 @@
 #include <cmath>
 
 #include "module_harness.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test;
 using zul::nat::BT;
 using zul::nat::design;
-constexpr double kFs = 48000;
-constexpr const char* kKey = "ENH_SONIC";
+constexpr const char* kSonicKey = "ENH_SONIC";
 
 const std::initializer_list<Knob> kZero = {{"LO CONTOUR", 0}, {"HI PROCESS", 0}, {"GLUE", 0}};
 
 // Controls at 0 except `knobs`, all set before prepare so nothing glides.
 std::unique_ptr<zul::Module> enhancer(std::initializer_list<Knob> knobs) {
-    auto m = makeTone(kKey);
+    auto m = makeTone(kSonicKey);
     for (const auto& k : kZero) set(*m, k.name, k.value);
     for (const auto& k : knobs) set(*m, k.name, k.value);
     m->prepare(kFs, 512, 2);
@@ -27,7 +27,7 @@ std::unique_ptr<zul::Module> enhancer(std::initializer_list<Knob> knobs) {
 }
 
 TEST(SonicEnhancer, DeclaresItsParametersAndPresets) {
-    auto m = makeTone(kKey);
+    auto m = makeTone(kSonicKey);
     ASSERT_TRUE(m);
     const auto& ps = m->params();
     ASSERT_EQ(ps.size(), 6u);
@@ -143,8 +143,8 @@ TEST(SonicEnhancer, LowContourAddsHarmonicsOfTheLowBand) {
 // channel is silent (the detector then sees the left only).
 TEST(SonicEnhancer, MonoRunsLikeTheLeftOfStereo) {
     const auto in = noise(4096, 0.8f);
-    auto mono = make(kKey, {}, kFs, 1);
-    auto stereo = make(kKey, {}, kFs, 2);
+    auto mono = make(kSonicKey, {}, kFs, 1);
+    auto stereo = make(kSonicKey, {}, kFs, 2);
     std::vector<std::vector<float>> m(1, in);
     std::vector<std::vector<float>> s = {in, std::vector<float>(4096, 0.0f)};
     processInPlace(*mono, m);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "module_harness.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
@@ -12,7 +13,6 @@ using namespace zul::test;
 using zul::nat::BT;
 using zul::nat::design;
 using zul::nat::SpectrumEQ;
-constexpr double kFs = 48000;
 
 std::unique_ptr<zul::Module> spectrum(double fs = kFs, unsigned channels = 2) {
     auto m = makeTone("EQ_SPECTRUM");

@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "module_harness.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test;
 using zul::nat::Svf;
-constexpr double kFs = 48000;
 
 // Gain in dB of the trapezoidal filter: the analog low, band and high pass
 // 1/D, s/D, s^2/D with D = s^2 + s/Q + 1 at the pre-warped frequency.

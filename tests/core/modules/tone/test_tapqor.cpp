@@ -9,18 +9,18 @@
 
 #include "channel_checks.h"
 #include "hosted_eq_util.h"
+#include "tests/core/modules/module_test_rate.h"
 
 namespace {
 
 using namespace zul::test;
-constexpr double kFs = 48000;
-constexpr const char* kKey = "SAT_TAPE";
+constexpr const char* kTapeKey = "SAT_TAPE";
 
 // Knobs that keep the tape free of random components: no hiss, no wow.
 const std::initializer_list<Knob> kQuiet = {{"NOISE", 0}, {"WOW & FLUTTER", 0}};
 
 std::unique_ptr<zul::Module> tape(std::initializer_list<Knob> knobs, double fs = kFs, unsigned channels = 2) {
-    auto m = make(kKey, kQuiet, fs, channels);
+    auto m = make(kTapeKey, kQuiet, fs, channels);
     for (const auto& k : knobs) set(*m, k.name, k.value);
     return m;
 }
@@ -37,7 +37,7 @@ bool allZero(const std::vector<std::vector<float>>& x) {
 }
 
 TEST(TapeMachine, DeclaresItsParametersPresetsAndLockPair) {
-    auto m = makeTone(kKey);
+    auto m = makeTone(kTapeKey);
     ASSERT_TRUE(m);
     EXPECT_EQ(paramNames(*m), (std::vector<std::string>{"REC LEVEL", "SPEED", "MACHINE", "WOW & FLUTTER", "NOISE",
                                                         "BIAS", "HEAD BUMP", "CAL", "REPRO LF", "REPRO HF", "MIX",
@@ -330,7 +330,7 @@ TEST(TapeMachine, ListsRoundAndChannelsStayApart) {
 }
 
 TEST(TapeMachine, EveryPresetRendersInPlaceLikeApartWithoutAllocating) {
-    expectEveryPresetRendersInPlace(kKey);
+    expectEveryPresetRendersInPlace(kTapeKey);
 }
 
 }  // namespace
