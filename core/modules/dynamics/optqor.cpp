@@ -296,16 +296,18 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             const auto frame = [&](int i, float o0, float o1) __attribute__((always_inline)) {
                 if (fixedOut) autoGainStep(*pass, i);
                 needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
-                if ((Avx2 || (i & 1)) && cursor < nextLen) cellStep(*next, cursor++, plain);
+                if (!Avx2 && (i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
             };
             // The cell's serial loop of the next pass runs beside the paired
             // path's loops: in the baseline build a frame every other step of
             // its two loops; in the AVX2 build, whose paired path has a loop
-            // for each half-band chain and one for the tail stages, a frame
-            // every step of the tail's loop (beside a chain's loop, the
-            // cell's chain and the filter's hold each other up).
+            // for each half-band chain and three for the tail stages, a frame
+            // every step of the tail's first loop, whose recursions are short
+            // (beside a chain's loop, the cell's chain and the filter's hold
+            // each other up; beside the saturation or the last loop, their
+            // bodies fill the processor's window with too few frames).
             const auto up = [&](int i) __attribute__((always_inline)) {
-                if (!Avx2 && !(i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
+                if ((Avx2 || !(i & 1)) && cursor < nextLen) cellStep(*next, cursor++, plain);
             };
             if (Avx2 && n > 0)
                 dyn::CompPairKernel<OptqorDSP>::process(pair_, vs, io.raw, io.dst, pass->track[smLowDrive],
