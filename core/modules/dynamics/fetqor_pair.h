@@ -50,44 +50,8 @@ struct CompPairKernel<::zulm_fetqor::qor::FetqorDSP> {
         p.wetHeld_ = low(held);
         p.dryHeld_ = high(held);
 
-        // The tail stages (CompPair::Tail::step<true>, operation for
-        // operation) in three loops: the 5 Hz blocker and the output stages'
-        // split low-pass, whose recursions are short; the saturation of the
-        // low band, which has none; then the 7 Hz blocker, anti-alias
-        // low-pass and mix beside frame().
-        using Mask = CompPair::Tail::Mask;
-        CompPair::Tail tail(p);
-        Float4* z = wetOut;  // each frame's half sums after the 5 Hz blocker
-        Float4* lp = dryOut;  // the split low-pass of its wet lanes, then the saturated lanes
-        for (int i = 0; i < frames; ++i) {
-            const Float4 w = wetOut[i], d = dryOut[i];
-            Float4 h = (__builtin_shufflevector(w, d, 1, 3, 5, 7) + __builtin_shufflevector(w, d, 0, 2, 4, 6)) * 0.5f;
-            h = tail.tailDc.tick(h);
-            const Float4 u = __builtin_shufflevector(h, h, 0, 1, 0, 1);
-            const Float4 sv = (u - tail.split) * p.splitGain_;
-            const Float4 l = tail.split + sv;
-            tail.split = l + sv;
-            z[i] = h;
-            lp[i] = l;
-        }
-        for (int i = 0; i < frames; ++i) {
-            const Float4 u = __builtin_shufflevector(z[i], z[i], 0, 1, 0, 1);
-            const Float4 saturated = u - lp[i] + softClip4(g[i] * lp[i]) / g[i];
-            lp[i] = reinterpret_cast<Float4>((reinterpret_cast<Mask>(saturated) & CompPair::Tail::kWet) |
-                                             (reinterpret_cast<Mask>(z[i]) & ~CompPair::Tail::kWet));
-        }
-        for (int i = 0; i < frames; ++i) {
-            Float4 y = tail.outDc.tick(lp[i]);
-            if (p.outLpOn_) y = tail.outLp.lp(y);
-            const Float4 s = reinterpret_cast<Float4>((reinterpret_cast<Mask>(y) & tail.staged) |
-                                                      (reinterpret_cast<Mask>(z[i]) & ~tail.staged));
-            const Float4 dryPart = __builtin_shufflevector(s, s, 2, 3, 2, 3);
-            const Float4 o = dryPart + (s - dryPart) * mix[i];
-            dst[0][i] = o[0];
-            if (stereo) dst[1][i] = o[1];
-            frame(i, o[0], stereo ? o[1] : 0.0f);
-        }
-        tail.store(p);
+        CompPairKernel<HalfBandLanes8>::tail(p, wetOut, dryOut, dst, g, mix, stereo, frames,
+                                             [](int) __attribute__((always_inline)) {}, frame);
     }
 };
 
