@@ -107,38 +107,58 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
     // In passes of up to kChunk frames, each stage over the whole pass: the
     // decibel conversions run four frames at a time between the recursions.
     // The serial loops keep their states in locals over the block (stores
-    // to the pass arrays could alias members), stored back at the end.
+    // to the pass arrays could alias members), stored back at the end. The
+    // input stages of the next pass step inside this pass's ballistics loop,
+    // so that their chains overlap.
     const float attackStep = 1.0f - attackE, releaseStep = 1.0f - releaseE;
     float gainDb = gainDb_;
     dyn::VuNeedle needle = needle_;
-    alignas(16) float track[kSmoothers][dyn::kChunk] = {};
-    alignas(16) float x[2][dyn::kChunk] = {}, v[2][dyn::kChunk] = {};
-    alignas(16) float inGain[dyn::kChunk] = {}, level[dyn::kChunk] = {}, inPow[dyn::kChunk] = {}, k[dyn::kChunk] = {};
+    // The smoothers, input gain and input stages of a pass.
+    struct Pass {
+        int start = 0, len = 0;
+        alignas(16) float track[kSmoothers][dyn::kChunk] = {};
+        alignas(16) float inGain[dyn::kChunk] = {};
+        alignas(16) float x[2][dyn::kChunk] = {};
+    };
+    Pass passes[2];
+    alignas(16) float v[2][dyn::kChunk] = {};
+    alignas(16) float level[dyn::kChunk] = {}, inPow[dyn::kChunk] = {}, k[dyn::kChunk] = {};
     alignas(16) float outPow[dyn::kChunk] = {}, makeup[dyn::kChunk] = {}, outGain[dyn::kChunk];
     using ::zul::block::load4;
     using ::zul::block::max4;
     using ::zul::block::splat;
     using ::zul::block::store4;
-    for (int start = 0; start < frames; start += dyn::kChunk) {
-        const int len = std::min(dyn::kChunk, frames - start);
-        smooth_.run(target, len, steady, track);
-        dyn::gainPass<Avx2>(track[smInDb], nullptr, steady, fixedInGain, len, inGain);
+    const auto begin = [&](Pass& pass, int start) {
+        pass.start = start;
+        pass.len = std::min(dyn::kChunk, frames - start);
+        smooth_.run(target, pass.len, steady, pass.track);
+        dyn::gainPass<Avx2>(pass.track[smInDb], nullptr, steady, fixedInGain, pass.len, pass.inGain);
+    };
+    // Input stages, both channels on vector lanes (a missing channel runs on
+    // silence and is dropped); their states in a local over the block.
+    dyn::StageLanes stages(pair_.in);
+    const auto stageStep = [&](Pass& pass, int i) __attribute__((always_inline)) {
+        const int f = pass.start + i;
+        const float x1 = n > 1 ? in[1][f] * pass.inGain[i] : 0.0f;
+        const dyn::Float4 y = stages.tick(dyn::Float4{in[0][f] * pass.inGain[i], x1, 0.0f, 0.0f},
+                                          pass.track[smLowDrive][i]);
+        pass.x[0][i] = y[0];
+        pass.x[1][i] = y[1];
+    };
+    Pass* pass = &passes[0];
+    begin(*pass, 0);
+    if (n > 0)
+        for (int i = 0; i < pass->len; ++i) stageStep(*pass, i);
+    for (;;) {
+        const int start = pass->start, len = pass->len;
+        const auto& track = pass->track;
+        const auto& x = pass->x;
+        // The next pass reads frames this one has not written (in may be out).
+        Pass* next = start + len < frames ? &passes[pass == &passes[0] ? 1 : 0] : nullptr;
+        if (next) begin(*next, start + len);
+        const int nextLen = next && n > 0 ? next->len : 0;
+        int cursor = 0;
 
-        // Input stages, both channels on vector lanes (a missing channel runs
-        // on silence and is dropped).
-        if (n > 0) {
-            dyn::StageLanes stages(pair_.in);
-            const float* in0 = in[0] + start;
-            const float* in1 = n > 1 ? in[1] + start : nullptr;
-            for (int i = 0; i < len; ++i) {
-                const float x1 = in1 ? in1[i] * inGain[i] : 0.0f;
-                const dyn::Float4 y =
-                    stages.tick(dyn::Float4{in0[i] * inGain[i], x1, 0.0f, 0.0f}, track[smLowDrive][i]);
-                x[0][i] = y[0];
-                x[1][i] = y[1];
-            }
-            stages.store(pair_.in, n);
-        }
         // Peak detector, stereo-linked; the input power for AUTO GAIN (the
         // input ends with the pass: its last frames one at a time).
         const int whole = len & ~3;
@@ -163,7 +183,8 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
             inPow[i] = p2;
         }
 
-        // Soft-knee gain computer on the level in dB; dB ballistics.
+        // Soft-knee gain computer on the level in dB; dB ballistics, with the
+        // next pass's input stages beside them.
         dyn::overPass<Avx2>(level, 20.0f, track[smThreshold], len);
         for (int i = 0; i < len; i += 4) {
             const dyn::Float4 t =
@@ -174,6 +195,7 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
             const float t = level[i];
             gainDb += (gainDb > t ? attackStep : releaseStep) * (t - gainDb);
             k[i] = gainDb;
+            if (cursor < nextLen) stageStep(*next, cursor++);
         }
         dyn::dbToGainPass<Avx2>(k, len);
 
@@ -207,7 +229,11 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
                                                          shape_, n, len, frame);
         else
             pair_.processSplit<true>(vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n, len, frame);
+        if (!next) break;
+        for (; cursor < nextLen; ++cursor) stageStep(*next, cursor);
+        pass = next;
     }
+    stages.store(pair_.in, n);
     gainDb_ = gainDb;
     needle_ = needle;
     return needle_.pos;

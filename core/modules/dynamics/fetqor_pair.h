@@ -5,7 +5,8 @@
 // a time, and the down-sampling chains run side by side as the up-sampling
 // ones did, each lane with the operations of HalfBandLanes::run in the same
 // order; the chains' states are independent, so every value is the one
-// processSplit gives. The tail is CompPair's as it stands.
+// processSplit gives. The tail stages run in three loops of their own, each
+// with CompPair::Tail's operations in the same order.
 #include "core/modules/dynamics/comp_kit.h"
 #include "core/modules/dynamics/half_band_lanes8.h"
 
@@ -49,14 +50,8 @@ struct CompPairKernel<::zulm_fetqor::qor::FetqorDSP> {
         p.wetHeld_ = low(held);
         p.dryHeld_ = high(held);
 
-        CompPair::Tail tail(p);
-        for (int i = 0; i < frames; ++i) {
-            const Float4 o = tail.step<true>(wetOut[i], dryOut[i], g[i], mix[i]);
-            dst[0][i] = o[0];
-            if (stereo) dst[1][i] = o[1];
-            frame(i, o[0], stereo ? o[1] : 0.0f);
-        }
-        tail.store(p);
+        CompPairKernel<HalfBandLanes8>::tail(p, wetOut, dryOut, dst, g, mix, stereo, frames,
+                                             [](int) __attribute__((always_inline)) {}, frame);
     }
 };
 

@@ -3,7 +3,7 @@
 // of one register, wet in lanes 0–3 and dry in 4–7, each lane with the
 // operations of HalfBandLanes::run in the same order: for the compressors'
 // AVX2 builds, where a 32-byte vector is one register. Also the up-sampling
-// pass those builds share.
+// pass and the tail stages those builds share.
 #include "core/modules/dynamics/comp_kit.h"
 
 namespace qor::dyn {
@@ -104,6 +104,53 @@ struct CompPairKernel<HalfBandLanes8> {
         lanes.store(p.wetUp_, p.dryUp_);
         p.dryInDc_ = dryInDc;
         p.dryInLp_ = dryInLp;
+    }
+
+    // The tail stages of CompPair::process<true> and processSplit<true> on
+    // the down-sampled lanes wet[i] and dry[i] (CompPair::Tail::step<true>,
+    // operation for operation), in three loops: the 5 Hz blocker and the
+    // output stages' split low-pass, whose recursions are short, with
+    // beside(i) in step i; the saturation of the low band, which has none;
+    // then the 7 Hz blocker, anti-alias low-pass and mix, with frame(i, out0,
+    // out1). wet and dry are overwritten.
+    template <class Beside, class Frame>
+    __attribute__((always_inline)) static void tail(CompPair& p, Float4* wet, Float4* dry, float* const* dst,
+                                                    const float* g, const float* mix, bool stereo, int frames,
+                                                    Beside&& beside, Frame&& frame) {
+        using Mask = CompPair::Tail::Mask;
+        CompPair::Tail tail(p);
+        Float4* z = wet;  // each frame's half sums after the 5 Hz blocker
+        Float4* lp = dry;  // the split low-pass of its wet lanes, then the saturated lanes
+        for (int i = 0; i < frames; ++i) {
+            const Float4 w = wet[i], d = dry[i];
+            Float4 h = (__builtin_shufflevector(w, d, 1, 3, 5, 7) + __builtin_shufflevector(w, d, 0, 2, 4, 6)) * 0.5f;
+            h = tail.tailDc.tick(h);
+            const Float4 u = __builtin_shufflevector(h, h, 0, 1, 0, 1);
+            const Float4 sv = (u - tail.split) * p.splitGain_;
+            const Float4 l = tail.split + sv;
+            tail.split = l + sv;
+            z[i] = h;
+            lp[i] = l;
+            beside(i);
+        }
+        for (int i = 0; i < frames; ++i) {
+            const Float4 u = __builtin_shufflevector(z[i], z[i], 0, 1, 0, 1);
+            const Float4 saturated = u - lp[i] + softClip4(g[i] * lp[i]) / g[i];
+            lp[i] = reinterpret_cast<Float4>((reinterpret_cast<Mask>(saturated) & CompPair::Tail::kWet) |
+                                             (reinterpret_cast<Mask>(z[i]) & ~CompPair::Tail::kWet));
+        }
+        for (int i = 0; i < frames; ++i) {
+            Float4 y = tail.outDc.tick(lp[i]);
+            if (p.outLpOn_) y = tail.outLp.lp(y);
+            const Float4 s = reinterpret_cast<Float4>((reinterpret_cast<Mask>(y) & tail.staged) |
+                                                      (reinterpret_cast<Mask>(z[i]) & ~tail.staged));
+            const Float4 dryPart = __builtin_shufflevector(s, s, 2, 3, 2, 3);
+            const Float4 o = dryPart + (s - dryPart) * mix[i];
+            dst[0][i] = o[0];
+            if (stereo) dst[1][i] = o[1];
+            frame(i, o[0], stereo ? o[1] : 0.0f);
+        }
+        tail.store(p);
     }
 };
 

@@ -22,6 +22,7 @@ constexpr float kBias = 0.15f;
 constexpr float kNorm = 1.0201629f;
 constexpr float kMakeupFactor = 1.034f;
 constexpr float kMaxLight = 10000.0f;
+constexpr float kReleaseOffset = 0.109375f;  // 0.35/3.2, exact in binary
 // Frames per pass (at most kChunk). The first pass's cell loop and the last
 // pass's paired path run with nothing beside them, which short passes keep
 // short; but every pass starts and drains each half-band chain's loop anew,
@@ -75,6 +76,7 @@ void OptqorDSP::reset() {
     for (auto& f : hfLp_) f.clear();
     q_ = fast_ = slow_ = memory_ = 0.0f;
     g_ = 1.0f;
+    divisor_ = 1.0f;
     autoGain_.clear();
     w0_ = w1_ = avgReductionDb_ = 0.0f;
     needle_.clear();
@@ -119,7 +121,6 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
 
     const int n = std::clamp(channels, 0, 2);
     const float avgCoef = static_cast<float>(autoGain_.avgCoef);
-    const double fs = fs_;
 
     // Smoothers at rest hold their values for the whole block, and so does
     // the output gain while the makeup rests too.
@@ -176,7 +177,11 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     };
     // The cell's and the AUTO GAIN estimator's states, in locals for the
     // block so that the serial loops keep them in registers.
-    float q = q_, fast = fast_, slow = slow_, memory = memory_, gain = g_;
+    float q = q_, fast = fast_, slow = slow_, memory = memory_, gain = g_, divisor = divisor_;
+    // The slow part's release 1/((3.2·memory + 0.35)·fs), in floats as
+    // (1/(3.2·fs))/(memory + 7/64); formed from the memory before each step.
+    const float releaseScale = static_cast<float>(1.0 / (3.2 * fs_));
+    float release = releaseScale / (memory + kReleaseOffset);
     const float qRise = qRise_, qFall = qFall_, fastRise = fastRise_, fastFall = fastFall_, slowRise = slowRise_,
                 memRise = memRise_, memFall = memFall_;
     dyn::OnePole hfLp[2] = {hfLp_[0], hfLp_[1]};
@@ -188,9 +193,10 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     // Limit rest at exactly 0: then v + 0·(v − lp) is v and q² + 0·(q⁷ − q²)
     // is q² for every finite signal, so the long feedback chain skips both
     // terms (same results, a shorter chain); the emphasis low-pass still runs.
-    // With `plain` the detector's level max_c |y_c·g| is max_c |y_c| · g:
-    // the gain is positive and rounding is monotonic and sign-symmetric, so
-    // the product of the pass's peak is the same number, one step shorter.
+    // With `plain` the detector's level max_c |y_c·g| is max_c |y_c| · g, and
+    // the light drive·peak/divisor, where divisor = 1/g: one division on the
+    // chain instead of a division and two products (rounding differs from
+    // drive·(peak·g) by an ulp or so).
     const auto cellStep = [&](Pass& pass, int i, auto plain) __attribute__((always_inline)) {
         float level = 0.0f;
         for (int c = 0; c < n; ++c) {
@@ -200,10 +206,12 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             if constexpr (!decltype(plain)::value)
                 level = std::max(level, std::abs(v + pass.track[smHf][i] * (v - lp)));
         }
-        if constexpr (decltype(plain)::value) level = pass.peak[i] * gain;
-
         // Light: square law (Compress) crossfaded to a seventh power (Limit).
-        const float light = pass.track[smDrive][i] * level;
+        float light;
+        if constexpr (decltype(plain)::value)
+            light = pass.track[smDrive][i] * pass.peak[i] / divisor;
+        else
+            light = pass.track[smDrive][i] * level;
         const float dq = q - light;
         q = dq * (light > q ? qRise : qFall) + light;
         const float qc = std::min(q, 1e4f);  // beyond this the light is capped anyway
@@ -217,7 +225,11 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         }
 
         // Photo-resistor: fast part, history memory, slow part with a release
-        // between 0.35 s and 3.55 s depending on the memory.
+        // between 0.35 s and 3.55 s depending on the memory. The release is
+        // formed from the memory before this step: the memory moves by at
+        // most 1/(2.5·fs) of its range a sample, so the release differs from
+        // the current memory's by a few parts in a million, and its division
+        // leaves the chain from one light to the next.
         // Each follower's step is (target − state) times the rising or the
         // falling coefficient. The fast part and the memory go either way on
         // a noisy signal: both products are formed, then one is picked. The
@@ -229,8 +241,10 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         const float dMem = memTarget - memory;
         memory += pickAbove<Avx2>(memTarget, memory, dMem * memRise, dMem * memFall);
         const float dSlow = lum - slow;
-        slow += dSlow * (lum > slow ? slowRise : static_cast<float>(1.0 / ((3.2 * double(memory) + 0.35) * fs)));
-        gain = 1.0f / (1.0f + 0.65f * fast + 0.35f * slow);
+        slow += dSlow * (lum > slow ? slowRise : release);
+        release = releaseScale / (memory + kReleaseOffset);
+        divisor = 1.0f + 0.65f * fast + 0.35f * slow;
+        gain = 1.0f / divisor;
         pass.cell[i] = gain;
     };
     // AUTO GAIN: the cell's reduction averaged with the output power as
@@ -282,16 +296,18 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             const auto frame = [&](int i, float o0, float o1) __attribute__((always_inline)) {
                 if (fixedOut) autoGainStep(*pass, i);
                 needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
-                if ((Avx2 || (i & 1)) && cursor < nextLen) cellStep(*next, cursor++, plain);
+                if (!Avx2 && (i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
             };
             // The cell's serial loop of the next pass runs beside the paired
             // path's loops: in the baseline build a frame every other step of
             // its two loops; in the AVX2 build, whose paired path has a loop
-            // for each half-band chain and one for the tail stages, a frame
-            // every step of the tail's loop (beside a chain's loop, the
-            // cell's chain and the filter's hold each other up).
+            // for each half-band chain and three for the tail stages, a frame
+            // every step of the tail's first loop, whose recursions are short
+            // (beside a chain's loop, the cell's chain and the filter's hold
+            // each other up; beside the saturation or the last loop, their
+            // bodies fill the processor's window with too few frames).
             const auto up = [&](int i) __attribute__((always_inline)) {
-                if (!Avx2 && !(i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
+                if ((Avx2 || !(i & 1)) && cursor < nextLen) cellStep(*next, cursor++, plain);
             };
             if (Avx2 && n > 0)
                 dyn::CompPairKernel<OptqorDSP>::process(pair_, vs, io.raw, io.dst, pass->track[smLowDrive],
@@ -313,6 +329,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     slow_ = slow;
     memory_ = memory;
     g_ = gain;
+    divisor_ = divisor;
     hfLp_[0] = hfLp[0];
     hfLp_[1] = hfLp[1];
     autoGain_ = autoGain;

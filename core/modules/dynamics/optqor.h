@@ -55,8 +55,9 @@ private:
     ::qor::dyn::SmootherBank<kSmoothers> smooth_;
     // Cell coefficients: light envelope (decay form), followers (step form).
     float qRise_ = 0, qFall_ = 0, fastRise_ = 0, fastFall_ = 0, slowRise_ = 0, memRise_ = 0, memFall_ = 0;
-    // Cell state: light envelope, fast and slow photo-resistor parts, memory, cell gain.
-    float q_ = 0, fast_ = 0, slow_ = 0, memory_ = 0, g_ = 1;
+    // Cell state: light envelope, fast and slow photo-resistor parts, memory,
+    // cell gain and its divisor 1 + 0.65·fast + 0.35·slow.
+    float q_ = 0, fast_ = 0, slow_ = 0, memory_ = 0, g_ = 1, divisor_ = 1;
     // AUTO GAIN, weighted form: gain-reduction average weighted by output power.
     ::qor::dyn::AutoGain autoGain_;
     float w0_ = 0, w1_ = 0, avgReductionDb_ = 0;

@@ -4,10 +4,10 @@
 // eight lanes of one register (wet in lanes 0–3, dry in 4–7), each lane with
 // the operations of HalfBandLanes::run in the same order. The up-sampling
 // chains, the saturator (two frames at a time), the down-sampling chains and
-// the tail stages each run as a loop of their own over the pass: a loop that
-// holds one chain's recursion and little else lets the processor overlap
-// many frames of it, where one loop of everything fills its window with a
-// frame or two. The values are CompPair::process's.
+// the tail stages (in three loops) each run as a loop of their own over the
+// pass: a loop that holds one chain's recursion and little else lets the
+// processor overlap many frames of it, where one loop of everything fills
+// its window with a frame or two. The values are CompPair::process's.
 #include "core/modules/dynamics/comp_kit.h"
 #include "core/modules/dynamics/half_band_lanes8.h"
 
@@ -21,7 +21,9 @@ template <>
 struct CompPairKernel<::zulm_optqor::qor::OptqorDSP> {
     using Lanes8 = HalfBandLanes8;
 
-    // CompPair::process<true>(v, raw, dst, g, mix, shape, n, frames, frame, up) for n ≥ 1.
+    // CompPair::process<true>(v, raw, dst, g, mix, shape, n, frames, frame, up) for n ≥ 1,
+    // but with up(i) run in step i of the tail's first loop, whose
+    // recursions are short, instead of the up-sampling loop.
     template <class Frame, class Up>
     __attribute__((always_inline)) static void process(CompPair& p, const float* const* v, const float* const* raw,
                                                        float* const* dst, const float* g, const float* mix,
@@ -31,7 +33,8 @@ struct CompPairKernel<::zulm_optqor::qor::OptqorDSP> {
         Float4 wetSub[kChunk], drySub[kChunk];
 
         const auto later = [](Float4 s) __attribute__((always_inline)) { return s; };
-        CompPairKernel<HalfBandLanes8>::up(p, v, raw, stereo, later, frames, wetSub, drySub, up);
+        const auto none = [](int) __attribute__((always_inline)) {};
+        CompPairKernel<HalfBandLanes8>::up(p, v, raw, stereo, later, frames, wetSub, drySub, none);
         shapeTwoFrames(shape, wetSub, frames);
 
         Lanes8 down(p.wetDown_, p.dryDown_);
@@ -49,14 +52,7 @@ struct CompPairKernel<::zulm_optqor::qor::OptqorDSP> {
         down.store(p.wetDown_, p.dryDown_);
         p.wetHeld_ = low(held);
         p.dryHeld_ = high(held);
-        CompPair::Tail tail(p);
-        for (int i = 0; i < frames; ++i) {
-            const Float4 o = tail.step<true>(wetSub[i], drySub[i], g[i], mix[i]);
-            dst[0][i] = o[0];
-            if (stereo) dst[1][i] = o[1];
-            frame(i, o[0], stereo ? o[1] : 0.0f);
-        }
-        tail.store(p);
+        CompPairKernel<HalfBandLanes8>::tail(p, wetSub, drySub, dst, g, mix, stereo, frames, up, frame);
     }
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/modules/dynamics/decibels4.h"
+
 namespace zul::nat {
 
 void LoudnessMatch::prepare(double rate) {
@@ -48,6 +50,46 @@ float LoudnessMatch::gainDb(bool autoGain, float outputDb) {
     }
     makeup_ *= glide_;
     return makeup_ + outputDb;
+}
+
+void LoudnessMatch::run(const float* level, const float* wet, const float* dry, int frames, bool autoGain,
+                        float outputDb, float* gainDb) {
+    frames = std::min(frames, kMaxRun);
+    // A local copy steps, whose states stay in registers (a store to gainDb
+    // could alias the members); it is copied back at the end.
+    LoudnessMatch s = *this;
+    if (!autoGain) {
+        for (int i = 0; i < frames; ++i) {
+            s.measure(level[i], wet[i], dry[i]);
+            gainDb[i] = s.gainDb(false, outputDb);
+        }
+        *this = s;
+        return;
+    }
+    // The ratios where gainDb would form a difference; their logarithms in
+    // pairs (log10x2 is within 1e-15 of log10, far inside the float the
+    // difference is rounded to); then the makeup's glide.
+    alignas(16) double ratio[kMaxRun + 1];
+    bool formed[kMaxRun];
+    for (int i = 0; i < frames; ++i) {
+        s.measure(level[i], wet[i], dry[i]);
+        formed[i] = s.differenceStale_;
+        ratio[i] = formed[i] ? s.wetAtDifference_ / s.dryAtDifference_ : 1.0;
+        s.differenceStale_ = false;
+    }
+    ratio[frames] = 1.0;
+    for (int i = 0; i < frames; i += 2) {
+        const ::zul::block::Double2 db = 10.0 * ::qor::dyn::log10x2(::zul::block::Double2{ratio[i], ratio[i + 1]});
+        ratio[i] = db[0];
+        ratio[i + 1] = db[1];
+    }
+    for (int i = 0; i < frames; ++i) {
+        if (formed[i]) s.difference_ = static_cast<float>(ratio[i]);
+        const float target = std::clamp(-s.difference_, -40.0f, 40.0f);
+        s.makeup_ = target + (s.makeup_ - target) * s.glide_;
+        gainDb[i] = s.makeup_;
+    }
+    *this = s;
 }
 
 }  // namespace zul::nat

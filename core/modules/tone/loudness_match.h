@@ -28,6 +28,12 @@ public:
     // Advances the makeup one step; returns the gain to apply in dB: the
     // makeup alone with automatic gain on, else makeup + outputDb.
     float gainDb(bool autoGain, float outputDb);
+    // `frames` steps (at most kMaxRun) at once: gainDb[i] is what
+    // measure(level[i], wet[i], dry[i]) then gainDb(autoGain, outputDb)
+    // return; the differences' logarithms are taken two at a time.
+    static constexpr int kMaxRun = 64;
+    void run(const float* level, const float* wet, const float* dry, int frames, bool autoGain, float outputDb,
+             float* gainDb);
 
     float makeupDb() const { return makeup_; }
     float differenceDb() const;

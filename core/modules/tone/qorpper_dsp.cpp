@@ -66,7 +66,10 @@ void QorpperDSP::process(const float* const* in, float* const* out, unsigned cha
         first_ = false;
     }
 
-    float sub[2][8];  // [channel][high-rate sample]; the two channels run through paired FIRs
+    // [channel][high-rate sample] of up to four frames; the two channels run
+    // through paired FIRs, four frames at a time where a step has four left
+    // (up4/down4 give the sums of up/down, added in the same order).
+    float sub[2][32];
     for (unsigned start = 0; start < frames; start += kStep) {
         drive_ += (driveTarget - drive_) * knobStep_;
         output_ += (outputTarget - output_) * knobStep_;
@@ -77,26 +80,28 @@ void QorpperDSP::process(const float* const* in, float* const* out, unsigned cha
         const float threshold = 1.0f - knee;  // T
         const unsigned end = std::min(frames, start + kStep);
 
-        for (unsigned i = start; i < end; ++i) {
-            float largestIn = 0.0f, largestOut = 0.0f;
-            if (n == 2) Oversampler::upPair(os_[0][index], os_[1][index], in[0][i] * gi, in[1][i] * gi, sub[0], sub[1]);
-            else os_[0][index].up(in[0][i] * gi, sub[0]);
+        // The clip of frame j's high-rate samples; its largest magnitudes in and out.
+        const auto clip = [&](int j, float& largestIn, float& largestOut) __attribute__((always_inline)) {
+            largestIn = 0.0f;
+            largestOut = 0.0f;
             for (unsigned c = 0; c < n; ++c) {
-                for (int j = 0; j < factor; ++j) {
-                    const float v = sub[c][j];
+                float* frame = sub[c] + j * factor;
+                for (int k = 0; k < factor; ++k) {
+                    const float v = frame[k];
                     const float a = std::fabs(v);
                     largestIn = std::max(largestIn, a);
                     if (a > threshold) {
                         // Maps (T, inf) smoothly onto (T, 1).
                         const float s = knee < 0.0001f ? 1.0f : threshold + knee * std::tanh((a - threshold) / knee);
-                        sub[c][j] = std::copysign(std::min(s, 1.0f), v);
+                        frame[k] = std::copysign(std::min(s, 1.0f), v);
                     }
-                    largestOut = std::max(largestOut, std::fabs(sub[c][j]));
+                    largestOut = std::max(largestOut, std::fabs(frame[k]));
                 }
             }
-            float wet[2];
-            if (n == 2) Oversampler::downPair(os_[0][index], os_[1][index], sub[0], sub[1], wet[0], wet[1]);
-            else wet[0] = os_[0][index].down(sub[0]);
+        };
+        // Output gain, guard and meters of frame i.
+        const auto finish = [&](unsigned i, const float* wet, float largestIn, float largestOut)
+                                __attribute__((always_inline)) {
             for (unsigned c = 0; c < n; ++c) {
                 float y = wet[c] * go;
                 if (params.clipGuard) y = std::clamp(y, -1.0f, 1.0f);
@@ -108,6 +113,32 @@ void QorpperDSP::process(const float* const* in, float* const* out, unsigned cha
             const float r =
                 largestIn > 1e-6f ? std::min(0.0f, 20.0f * std::log10(std::max(1e-9f, largestOut) / largestIn)) : 0.0f;
             gainReduction = r < gainReduction ? r : r + (gainReduction - r) * grRelease_;
+        };
+
+        unsigned i = start;
+        for (; i + 4 <= end; i += 4) {
+            float x[2][4] = {}, wet[2][4] = {}, largestIn[4], largestOut[4];
+            for (unsigned c = 0; c < n; ++c)
+                for (int j = 0; j < 4; ++j) x[c][j] = in[c][i + static_cast<unsigned>(j)] * gi;
+            if (n == 2) Oversampler::up4Pair(os_[0][index], os_[1][index], x[0], x[1], sub[0], sub[1]);
+            else os_[0][index].up4(x[0], sub[0]);
+            for (int j = 0; j < 4; ++j) clip(j, largestIn[j], largestOut[j]);
+            if (n == 2) Oversampler::down4Pair(os_[0][index], os_[1][index], sub[0], sub[1], wet[0], wet[1]);
+            else os_[0][index].down4(sub[0], wet[0]);
+            for (int j = 0; j < 4; ++j) {
+                const float w[2] = {wet[0][j], wet[1][j]};
+                finish(i + static_cast<unsigned>(j), w, largestIn[j], largestOut[j]);
+            }
+        }
+        for (; i < end; ++i) {
+            float largestIn = 0.0f, largestOut = 0.0f;
+            if (n == 2) Oversampler::upPair(os_[0][index], os_[1][index], in[0][i] * gi, in[1][i] * gi, sub[0], sub[1]);
+            else os_[0][index].up(in[0][i] * gi, sub[0]);
+            clip(0, largestIn, largestOut);
+            float wet[2];
+            if (n == 2) Oversampler::downPair(os_[0][index], os_[1][index], sub[0], sub[1], wet[0], wet[1]);
+            else wet[0] = os_[0][index].down(sub[0]);
+            finish(i, wet, largestIn, largestOut);
         }
     }
     if (n == 1) {

@@ -252,6 +252,7 @@ float SatqorDSP::process(const float* const* in, float* const* out, int channels
 
         alignas(16) float gainDb[64 + 3] = {};
         float energies[32][2];  // harmonic and clean energy at each frame's end
+        float levels[64], wet[64], dry[64];  // the loudness match's steps, taken after the loop
         for (int s = 0; s < n; ++s) {
             float eH = 0.0f, eC = 0.0f, eo = 0.0f, ei = 0.0f;
             for (int c = 0; c < nch; ++c) {
@@ -272,10 +273,13 @@ float SatqorDSP::process(const float* const* in, float* const* out, int channels
                 energies[s / 2][1] = cleanEnergy_;
             }
 
-            loudness_.measure(std::sqrt(ei), eo, ei);
-            gainDb[s] = loudness_.gainDb(autoGain, levelOut_);
-            if (autoGain) gainDb[s] -= levelIn_;  // the input gain is taken back out
+            levels[s] = std::sqrt(ei);
+            wet[s] = eo;
+            dry[s] = ei;
         }
+        loudness_.run(levels, wet, dry, n, autoGain, levelOut_, gainDb);
+        if (autoGain)
+            for (int s = 0; s < n; ++s) gainDb[s] -= levelIn_;  // the input gain is taken back out
         for (int s = 0; s < n; s += 4) {
             for (int j = 0; j < 4 && s + j < n; ++j) {
                 const float g = std::pow(10.0f, gainDb[s + j] / 20.0f);

@@ -431,7 +431,7 @@ void TapqorDSP::runFrames(const float* const* in, float* const* out, int start, 
     }
     for (int j = 0; j < count; ++j) playback<N>(j, k);
     finish<N>(count, k);
-    for (int j = 0; j < count; ++j) level<N>(j, k);
+    levels<N>(count, k);
     for (int i = 0; i < frames; ++i) {
         float base[2] = {};
         if constexpr (N == 2)
@@ -612,16 +612,27 @@ void TapqorDSP::finish(int count, const Chunk& k) {
 }
 
 template <int N>
-void TapqorDSP::level(int j, const Chunk& k) {
+void TapqorDSP::levels(int count, const Chunk& k) {
+    static_assert(kChunkSubSamples <= zul::nat::LoudnessMatch::kMaxRun);
     Work& w = work_;
-    const float energyIn = w.energyIn[j];
-    loudness_.measure(std::sqrt(energyIn), w.energyOut[j], energyIn);
-    float gainDb = loudness_.gainDb(k.autoGain, ctl_.level);
-    if (k.autoGain) gainDb -= ctl_.recDb;  // the record gain is taken off again
-    alignas(16) double gainLanes[2];
-    _mm_store_pd(gainLanes, lanes::exp(_mm_set1_pd(static_cast<double>(gainDb) * (std::numbers::ln10 / 20.0))));
-    const float gain = static_cast<float>(gainLanes[0]);
-    for (int c = 0; c < N; ++c) w.v[j][c] = w.noise[j][c] * ctl_.mix + w.v[j][c] * gain;
+    // The loudness match over the chunk at once, then the gains two
+    // sub-samples to a call of the exponential (lane for lane the same).
+    alignas(16) float gate[kChunkSubSamples] = {}, gainDb[kChunkSubSamples + 1] = {};
+    for (int j = 0; j < count; ++j) gate[j] = std::sqrt(w.energyIn[j]);
+    loudness_.run(gate, w.energyOut, w.energyIn, count, k.autoGain, ctl_.level, gainDb);
+    if (k.autoGain)
+        for (int j = 0; j < count; ++j) gainDb[j] -= ctl_.recDb;  // the record gain is taken off again
+    gainDb[count] = 0.0f;
+    constexpr double kScale = std::numbers::ln10 / 20.0;
+    for (int j = 0; j < count; j += 2) {
+        alignas(16) double gainLanes[2];
+        _mm_store_pd(gainLanes, lanes::exp(_mm_set_pd(static_cast<double>(gainDb[j + 1]) * kScale,
+                                                      static_cast<double>(gainDb[j]) * kScale)));
+        for (int h = 0; h < 2 && j + h < count; ++h) {
+            const float gain = static_cast<float>(gainLanes[h]);
+            for (int c = 0; c < N; ++c) w.v[j + h][c] = w.noise[j + h][c] * ctl_.mix + w.v[j + h][c] * gain;
+        }
+    }
 }
 
 }  // namespace zulm_tapqor::qor

@@ -257,8 +257,8 @@ private:
     // widening stage.
     template <int N>
     void runFrames(const float* const* in, float* const* out, int start, int end, const Chunk& k, bool stereo);
-    // The stages of sub-sample j of the chunk in work_ (finish: of its first
-    // count sub-samples), in signal order:
+    // The stages of sub-sample j of the chunk in work_ (finish and levels:
+    // of its first count sub-samples), in signal order:
     // the transport (wow and flutter, dropouts, the delay) with the hiss and
     // crackle, the record path up to the field, the playback sections, the
     // sheen, saturation, mix and loudness weighting, and the output level.
@@ -271,7 +271,7 @@ private:
     template <int N>
     void finish(int count, const Chunk& k);
     template <int N>
-    void level(int j, const Chunk& k);
+    void levels(int count, const Chunk& k);
     void runStereo(float& left, float& right, float hot);
 
     float sr_ = 48000.0f;

@@ -2,7 +2,9 @@
 // hosted tone cores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <complex>
 #include <numbers>
 #include <vector>
@@ -70,6 +72,42 @@ TEST(LoudnessMatch, GatesGlidesAndDecays) {
     m.measure(1.0f, 1.0, 1.0);
     for (int i = 0; i < static_cast<int>(0.3 * rate * std::log(1.0 / 0.00316)) - 100; ++i) m.measure(0.0f, 0.0, 1.0);
     EXPECT_LT(m.differenceDb(), -30.0f);  // still gated open: the wet power fell
+}
+
+// A chunk at a time gives the steps' gains bit for bit: AUTO GAIN on and
+// off, chunks of odd and even lengths (up to the longest), through a loud
+// stretch, one that closes the gate and one that opens it again.
+TEST(LoudnessMatch, RunGivesTheStepsGains) {
+    std::vector<float> level, wet, dry;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 40000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float u = static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+        const float loud = i < 15000 ? 0.5f : (i < 30000 ? 1e-4f : 0.2f);
+        level.push_back(loud * (0.5f + u));
+        wet.push_back(loud * loud * (0.2f + 3.0f * u));
+        dry.push_back(loud * loud * (1.2f - u));
+    }
+    for (const bool autoGain : {true, false}) {
+        for (const int chunk : {1, 7, 64}) {
+            zul::nat::LoudnessMatch steps, chunks;
+            steps.prepare(96000);
+            chunks.prepare(96000);
+            float gains[zul::nat::LoudnessMatch::kMaxRun];
+            for (std::size_t at = 0; at < level.size(); at += static_cast<std::size_t>(chunk)) {
+                const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(chunk), level.size() - at));
+                chunks.run(&level[at], &wet[at], &dry[at], n, autoGain, 3.0f, gains);
+                for (int i = 0; i < n; ++i) {
+                    steps.measure(level[at + static_cast<std::size_t>(i)], wet[at + static_cast<std::size_t>(i)],
+                                  dry[at + static_cast<std::size_t>(i)]);
+                    const float want = steps.gainDb(autoGain, 3.0f);
+                    ASSERT_EQ(want, gains[i]) << "frame " << at + static_cast<std::size_t>(i) << ", chunks of " << chunk
+                                              << (autoGain ? ", auto gain" : "");
+                }
+            }
+            EXPECT_EQ(steps.differenceDb(), chunks.differenceDb());
+        }
+    }
 }
 
 TEST(Needle, SettlesOnItsTargetWithSmallOvershoot) {
