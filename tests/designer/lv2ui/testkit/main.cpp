@@ -10,8 +10,8 @@
 //                                        (window pixels)
 //   same A.png B.png TOLERANCE           share of pixels that match, on standard output
 //   corner A.png B.png W H               the same for the top-left W x H of both (exact)
-//   fit DESIGN.json W H                  the zoom the exported UI opens the design at on a
-//                                        screen of W x H: "zoom Z"
+//   fit DESIGN.json W H [W H ...]        the zoom the exported UI opens the design at on a
+//                                        screen of W x H: "zoom Z", a line per screen
 #include <QApplication>
 #include <QImage>
 #include <cstdio>
@@ -30,7 +30,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: zul-lv2ui-testkit design OUT NAME SUBTYPE SCALE | design12 OUT NAME SUBTYPE LAYOUT |"
                  " preview DESIGN OUT.png [ZOOM] |"
-                 " same A.png B.png TOLERANCE | corner A.png B.png W H | fit DESIGN W H\n");
+                 " same A.png B.png TOLERANCE | corner A.png B.png W H | fit DESIGN W H [W H ...]\n");
     return 2;
 }
 
@@ -73,13 +73,15 @@ int main(int argc, char** argv) {
         std::printf("%.5f\n", inside ? zul::test::sameShare(a.copy(corner), b.copy(corner), 0) : 0.0);
         return 0;
     }
-    if (command == "fit" && args.size() == 5) {
+    if (command == "fit" && args.size() >= 5 && args.size() % 2 == 1) {
         const auto design = zul::loadDesign(args[2].toStdString());
         if (!design) return 1;
         const QImage base = zul::test::previewOf(*design, 1.0).image;
-        const zul::ui::Pixels room = zul::ui::roomOnScreen({args[3].toInt(), args[4].toInt()});
-        std::printf("zoom %.2f\n", zul::ui::fittedZoom({double(base.width()), double(base.height())}, room,
-                                                        zul::previewScaleOf(*design)));
+        for (qsizetype i = 3; i + 1 < args.size(); i += 2) {
+            const zul::ui::Pixels room = zul::ui::roomOnScreen({args[i].toInt(), args[i + 1].toInt()});
+            std::printf("zoom %.2f\n", zul::ui::fittedZoom({double(base.width()), double(base.height())}, room,
+                                                            zul::previewScaleOf(*design)));
+        }
         return 0;
     }
     if (command == "same" && args.size() == 5) {

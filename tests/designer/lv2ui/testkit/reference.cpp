@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "core/document/design_keys.h"
 #include "core/document/qt/design_new.h"
@@ -58,7 +60,9 @@ std::vector<FlatParam> flatParamsOf(const Json& design) {
     return engine.params();
 }
 
-PreviewProbe previewOf(const Json& design, double zoom, int preset) {
+namespace {
+
+PreviewProbe renderPreview(const Json& design, double zoom, int preset) {
     using Panel = ZULPanel;
     auto shared = std::make_shared<const Json>(design);
     auto engine = std::make_shared<Engine>();
@@ -116,6 +120,17 @@ PreviewProbe previewOf(const Json& design, double zoom, int preset) {
         if (brick.slot >= 0) probe.titles.push_back(pixels(panel->titleBox(brick)));
     window.hide();
     return probe;
+}
+
+}  // namespace
+
+PreviewProbe previewOf(const Json& design, double zoom, int preset) {
+    // The tests compare many UIs against a few previews; each is drawn once.
+    static std::map<std::tuple<std::string, double, int>, PreviewProbe> drawn;
+    auto key = std::make_tuple(design.dump(), zoom, preset);
+    const auto found = drawn.find(key);
+    if (found != drawn.end()) return found->second;
+    return drawn.emplace(std::move(key), renderPreview(design, zoom, preset)).first->second;
 }
 
 double sameShare(const QImage& a0, const QImage& b0, int tolerance) {

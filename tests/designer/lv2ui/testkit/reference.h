@@ -50,7 +50,8 @@ struct PreviewProbe {
 // The designer's plug-in preview of the design, shown as the designer shows
 // it (its window, panel, zoom and engine host with the design's preset
 // table), grabbed; at `zoom` instead of the design's when it is given, and
-// with preset row `preset` in effect. Needs a QApplication.
+// with preset row `preset` in effect. Needs a QApplication. Drawn once per
+// design, zoom and preset in a process; later calls return that drawing.
 PreviewProbe previewOf(const Json& design, double zoom = 0, int preset = 0);
 
 // Share of pixels of two images of one size whose channels differ by at most
