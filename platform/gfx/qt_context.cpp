@@ -412,6 +412,44 @@ void QtContext::fill(const Path& path, FillRule rule) {
             [&](QPainter& p) { p.fillPath(qp, brush); });
 }
 
+// Rectangles whose device pixels (with a pixel round them for the
+// antialiased edge) meet none of the others' in a run are filled as one path:
+// each pixel then takes the coverage of one rectangle alone, as it would from
+// its own fill, and the runs keep the order. Under a shadow or a blend mode
+// each is its own fill, as a shadow or blend of the run would differ.
+void QtContext::fillRects(std::span<const Rect> rects) {
+    if ((state_.shadow && state_.shadow->color.a > 0) || state_.blend != Blend::Normal) {
+        Context::fillRects(rects);
+        return;
+    }
+    const QTransform t = toQt(state_.ctm);
+    std::vector<QRect> run;
+    Path batch;
+    const auto flush = [&] {
+        if (!batch.empty()) fill(batch);
+        batch = Path();
+        run.clear();
+    };
+    for (const Rect& r : rects) {
+        const QRectF device = t.mapRect(toQt(r).normalized());
+        if (!(std::isfinite(device.x()) && std::isfinite(device.y()) && std::isfinite(device.right()) &&
+              std::isfinite(device.bottom()) && device.width() < 1e6 && device.height() < 1e6)) {
+            flush();
+            fillRect(r);
+            continue;
+        }
+        const QRect pixels = device.toAlignedRect().adjusted(-1, -1, 1, 1);
+        for (const QRect& other : run)
+            if (other.intersects(pixels)) {
+                flush();
+                break;
+            }
+        run.push_back(pixels);
+        batch.addRect(r);
+    }
+    flush();
+}
+
 void QtContext::stroke(const Path& path) {
     if (path.empty()) return;
     const QPainterPath qp = toQt(path);
