@@ -46,13 +46,14 @@ bool isRectangle(const Path& path) {
 // pixels are found line by line in the rasteriser's span list, by a search
 // that starts at the list's top for every batch of spans: under a tall clip
 // far down the target each hairline pays for every row above it. So, where
-// the transform keeps rows level, the hairlines go in bands a few dozen rows
-// high, each under the clip cut to a band round it: over a band's rows the
-// cut clip is the path's, pixel for pixel (coverage times a full 255), so the
-// pixels are those of the one clip. The band's foot is slanted: the cut clip
-// then has rows of partial coverage (rows no hairline reaches) and stays a
-// general one, as the path's own is, instead of becoming a rectangle (whose
-// hairlines the rasteriser draws by another route).
+// the transform keeps rows level, the hairlines go in bands about a dozen
+// device rows high (the search still walks a band's rows, and each band
+// costs a clip), each under the clip cut to a band round it: over a band's
+// rows the cut clip is the path's, pixel for pixel (coverage times a full
+// 255), so the pixels are those of the one clip. The band's foot is slanted:
+// the cut clip then has rows of partial coverage (rows no hairline reaches)
+// and stays a general one, as the path's own is, instead of becoming a
+// rectangle (whose hairlines the rasteriser draws by another route).
 void strokeHairlines(zul::gfx::Context& c, const Path& path, const Rect& rect, const std::vector<Hairline>& lines) {
     const zul::gfx::Transform& m = c.ctm();
     const auto draw = [&](std::size_t from, std::size_t to) {
@@ -66,7 +67,7 @@ void strokeHairlines(zul::gfx::Context& c, const Path& path, const Rect& rect, c
         draw(0, lines.size());
         return;
     }
-    constexpr double kBandRows = 48;
+    constexpr double kBandRows = 12;
     const double reach = hairlineReach(sy) / sy;  // in user units
     const Rect across = path.bounds().united(rect);
     const double left = across.x - 8 / std::abs(m.a), right = across.maxX() + 8 / std::abs(m.a);
