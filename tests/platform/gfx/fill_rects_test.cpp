@@ -44,6 +44,7 @@ const DrawState kSetups[] = {
     {"turned", 1, [](Context& c) { c.translate(40, 0), c.rotate(0.4); }},
     {"rounded clip", 2,
      [](Context& c) { c.clip(Path::roundedRect({18.5, 14.25, 48, 38}, 5)), c.scale(1.3, 1.3); }},
+    {"alpha", 2, [](Context& c) { c.setAlpha(0.6); }},
     {"alpha and a shadow", 1, [](Context& c) { c.setAlpha(0.6), c.setShadow(1, -1, 2, rgb(0x000000, 0.5)); }},
     {"multiply", 2, [](Context& c) { c.setBlendMode(Blend::Multiply); }},
 };
