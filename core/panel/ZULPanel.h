@@ -398,6 +398,10 @@ private:
     QImage _merged;
     unsigned _mergedFor = 0, _wholeFor = 0;
     bool _mergedOpaque = false;  // and it has no pixel that is not opaque
+    // The static cache has no pixel that is not opaque, as of its build
+    // _opaqueFor (by _cacheBuilds): an edit checks only the pixels it changed.
+    bool _cacheOpaque = false;
+    unsigned _opaqueFor = 0;
     unsigned _tableGeneration = 0;    // changes with the flat parameter list
     mutable unsigned _vizFrames = 0;  // tells the visualisers' keys apart from one repaint to the next
 

@@ -41,15 +41,20 @@ QRect viewRect(const QRect& r, double scale) {
     return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
 }
 
-// Every pixel of the image is opaque.
-bool opaque(const QImage& image) {
-    if (image.format() != QImage::Format_ARGB32_Premultiplied) return false;
-    for (int y = 0; y < image.height(); ++y) {
+// Every pixel of r in the image is opaque.
+bool opaqueIn(const QImage& image, const QRect& r) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || !image.rect().contains(r)) return false;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = r.left(); x <= r.right(); ++x)
             if (qAlpha(line[x]) != 255) return false;
     }
     return true;
+}
+
+// Every pixel of the image is opaque.
+bool opaque(const QImage& image) {
+    return !image.isNull() && opaqueIn(image, image.rect());
 }
 
 // Sets the target pixels in `region` to those of `backdrop` (its top-left
@@ -221,7 +226,10 @@ void View::drawWhole(zul::gfx::Context& c, double backingScale, bool direct) {
             // The backdrop's pixels are what its drawing over cleared pixels
             // leaves: the target takes them in one pass instead of a clearing and a drawing.
             putBackdrop(*qt, backdrop, QRegion(0, 0, 1 << 30, 1 << 30));
-        } else if (over && _mergedOpaque && qt && st.alpha == 1 && st.blend == zul::gfx::Blend::Normal && !st.shadow) {
+        } else if (qt && st.alpha == 1 && st.blend == zul::gfx::Blend::Normal && !st.shadow &&
+                   (over ? _mergedOpaque
+                         : _cacheOpaque && _opaqueFor == _cacheBuilds && c.pixelScale() == backingScale &&
+                               st.ctm == zul::gfx::Transform::scaling(backingScale, backingScale))) {
             // Opaque pixels drawn over the target replace its own: a copy.
             putBackdrop(*qt, backdrop, QRegion(backdrop.rect()));
         } else {
@@ -247,9 +255,18 @@ void View::drawWhole(zul::gfx::Context& c, double backingScale, bool direct) {
 QRegion View::updateStatic(zul::gfx::Context& ctx, int w, int h, double pixelScale) {
     if (!_staticStale && _static.pixelScale() == pixelScale && _static.pixels().size() == QSize(w, h)) return {};
     const zul::ui::StaticScene scene{design(), *_skin, _L, zul::ui::fontMeasurer(), deviceDrag()};
+    const uchar* const was = _static.pixels().constBits();
+    const QSize wasSize = _static.pixels().size();
+    const bool wasOpaque = _cacheOpaque && _opaqueFor == _cacheBuilds;
     const QRegion changed = _static.update(ctx, zul::ui::staticItems(ctx, scene, true), QSize(w, h), pixelScale);
+    const QImage& now = _static.pixels();
+    if (wasOpaque && !now.isNull() && now.constBits() == was && now.size() == wasSize) {
+        for (const QRect& r : changed) _cacheOpaque = _cacheOpaque && opaqueIn(now, r);
+    } else {
+        _cacheOpaque = opaque(now);
+    }
     _staticStale = false;
-    ++_cacheBuilds;
+    _opaqueFor = ++_cacheBuilds;
     return changed;
 }
 

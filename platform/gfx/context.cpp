@@ -68,6 +68,9 @@ void Context::setLineDash(std::span<const double> lengths, double phase) {
     state_.line.dashes.assign(lengths.begin(), lengths.end());
     state_.line.dashPhase = phase;
 }
+void Context::fillRects(std::span<const Rect> rects) {
+    for (const Rect& r : rects) fillRect(r);
+}
 void Context::setAlpha(double alpha) {
     state_.alpha = std::clamp(alpha, 0.0, 1.0);
 }

@@ -128,6 +128,9 @@ public:
     virtual void fill(const Path& path, FillRule rule = FillRule::NonZero) = 0;
     virtual void stroke(const Path& path) = 0;  // with the state's StrokeStyle
     void fillRect(const Rect& r) { fill(Path::rect(r)); }
+    // Fills the rectangles one after the other, as that many fillRect calls
+    // do, pixel for pixel; a backend may draw several in one pass.
+    virtual void fillRects(std::span<const Rect> rects);
     void strokeRect(const Rect& r) { stroke(Path::rect(r)); }
     void fillEllipse(const Rect& r) { fill(Path::ellipse(r)); }
     void strokeEllipse(const Rect& r) { stroke(Path::ellipse(r)); }

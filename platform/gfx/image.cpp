@@ -104,7 +104,8 @@ std::vector<std::uint8_t> Image::encodePng() const {
 }
 
 bool Image::writePng(const std::filesystem::path& file) const {
-    return data_ && data_->image.save(QString::fromStdString(file.string()), "PNG");
+    constexpr int kFastest = 80;  // Qt's quality for zlib level 1
+    return data_ && data_->image.save(QString::fromStdString(file.string()), "PNG", kFastest);
 }
 
 Bitmap::Bitmap(int pixelWidth, int pixelHeight, double scale) : d_(std::make_unique<BitmapData>()) {

@@ -47,6 +47,8 @@ public:
     std::vector<std::uint8_t> rgba() const;
     // PNG file bytes; empty for a null image.
     std::vector<std::uint8_t> encodePng() const;
+    // A PNG file at the fastest compression (the same pixels, a larger file):
+    // these are pictures to look at, written many at a time.
     bool writePng(const std::filesystem::path& file) const;
 
     const std::shared_ptr<const ImageData>& data() const { return data_; }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/gfx/pixel_copy.h"
 #include "platform/gfx/qt_private.h"
 #include "platform/gfx/raster.h"
 
@@ -194,6 +195,14 @@ QRectF painterClipBounds(Surface& s) {
         s.clipKnown = true;
     }
     return s.clipBounds;
+}
+
+// Whether the painter's clip lets every pixel of `local` (surface pixels) through.
+bool clipLetsThrough(Surface& s, const QRect& local) {
+    if (!s.painter->hasClipping()) return true;
+    if (s.pathClipAt >= 0) return false;
+    s.painter->resetTransform();
+    return (QRegion(local) - s.painter->clipRegion()).isEmpty();
 }
 
 // Device-space bounds of the surface's clip, in target coordinates.
@@ -410,6 +419,44 @@ void QtContext::fill(const Path& path, FillRule rule) {
     const QBrush brush(toQt(state_.fill));
     paintOp(*d_, state_, pixelScale(), userToDevice(state_, qp.boundingRect()),
             [&](QPainter& p) { p.fillPath(qp, brush); });
+}
+
+// Rectangles whose device pixels (with a pixel round them for the
+// antialiased edge) meet none of the others' in a run are filled as one path:
+// each pixel then takes the coverage of one rectangle alone, as it would from
+// its own fill, and the runs keep the order. Under a shadow or a blend mode
+// each is its own fill, as a shadow or blend of the run would differ.
+void QtContext::fillRects(std::span<const Rect> rects) {
+    if ((state_.shadow && state_.shadow->color.a > 0) || state_.blend != Blend::Normal) {
+        Context::fillRects(rects);
+        return;
+    }
+    const QTransform t = toQt(state_.ctm);
+    std::vector<QRect> run;
+    Path batch;
+    const auto flush = [&] {
+        if (!batch.empty()) fill(batch);
+        batch = Path();
+        run.clear();
+    };
+    for (const Rect& r : rects) {
+        const QRectF device = t.mapRect(toQt(r).normalized());
+        if (!(std::isfinite(device.x()) && std::isfinite(device.y()) && std::isfinite(device.right()) &&
+              std::isfinite(device.bottom()) && device.width() < 1e6 && device.height() < 1e6)) {
+            flush();
+            fillRect(r);
+            continue;
+        }
+        const QRect pixels = device.toAlignedRect().adjusted(-1, -1, 1, 1);
+        for (const QRect& other : run)
+            if (other.intersects(pixels)) {
+                flush();
+                break;
+            }
+        run.push_back(pixels);
+        batch.addRect(r);
+    }
+    flush();
 }
 
 void QtContext::stroke(const Path& path) {
@@ -643,18 +690,31 @@ void QtContext::resetPixels(const QRegion& pixels, const QImage& backdrop) {
     p.setClipRegion(local, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     s.clipKnown = false;
     // Row by row into the surface's memory: the painter holds no copy of it.
+    // Pixels the backdrop covers are copied, the others cleared.
     const bool copy = backdrop.format() == QImage::Format_ARGB32_Premultiplied &&
                       s.image->format() == QImage::Format_ARGB32_Premultiplied;
+    const auto clear = [&](int y, int x0, int x1) {
+        if (x1 < x0) return;
+        QRgb* row = reinterpret_cast<QRgb*>(const_cast<uchar*>(s.image->constScanLine(y)));
+        std::fill(row + x0, row + x1 + 1, QRgb(0));
+    };
     for (const QRect& r : local) {
-        const QRect from = copy ? r.translated(s.origin) & backdrop.rect() : QRect();
+        const QRect from = copy ? (r.translated(s.origin) & backdrop.rect()).translated(-s.origin) : QRect();
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(const_cast<uchar*>(s.image->constScanLine(y)));
-            std::fill(row + r.left(), row + r.right() + 1, QRgb(0));
-            const int by = y + s.origin.y();
-            if (from.isEmpty() || by < from.top() || by > from.bottom()) continue;
-            const QRgb* src = reinterpret_cast<const QRgb*>(backdrop.constScanLine(by)) + from.left();
-            std::copy(src, src + from.width(), row + (from.left() - s.origin.x()));
+            if (from.isEmpty() || y < from.top() || y > from.bottom()) {
+                clear(y, r.left(), r.right());
+            } else {
+                clear(y, r.left(), from.left() - 1);
+                clear(y, from.right() + 1, r.right());
+            }
         }
+        if (from.isEmpty()) continue;
+        const QPoint at = from.topLeft() + s.origin;
+        copyPixelRows(reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(s.image->constScanLine(from.top()))) +
+                          from.left(),
+                      s.image->bytesPerLine(),
+                      reinterpret_cast<const std::uint32_t*>(backdrop.constScanLine(at.y())) + at.x(),
+                      backdrop.bytesPerLine(), from.width(), from.height());
     }
 }
 
@@ -682,10 +742,7 @@ bool QtContext::clipCovers(const QRect& pixels) const {
     if (d_->surfaces.size() != 1) return false;
     Surface& s = d_->top();
     if (!s.painter || !QRect(s.origin, s.image->size()).contains(pixels)) return false;
-    if (!s.painter->hasClipping()) return true;
-    if (s.pathClipAt >= 0) return false;
-    s.painter->resetTransform();
-    return (QRegion(pixels.translated(-s.origin)) - s.painter->clipRegion()).isEmpty();
+    return clipLetsThrough(s, pixels.translated(-s.origin));
 }
 
 QRect QtContext::targetPixels() const {
@@ -704,6 +761,19 @@ void QtContext::putDevicePixels(const QImage& pixels, QPoint at) {
     Surface& s = d_->top();
     if (!s.painter || pixels.isNull()) return;
     if (d_->capturing) noteChange(s, QRectF(at, pixels.size()));
+    const QRect into = QRect(at - s.origin, pixels.size()) & s.image->rect();
+    if (into.isEmpty()) return;
+    if (pixels.format() == QImage::Format_ARGB32_Premultiplied &&
+        s.image->format() == QImage::Format_ARGB32_Premultiplied && clipLetsThrough(s, into)) {
+        // What the painter would do, without its per-row dispatch: a copy.
+        const QPoint src = into.topLeft() - (at - s.origin);
+        copyPixelRows(reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(s.image->constScanLine(into.top()))) +
+                          into.left(),
+                      s.image->bytesPerLine(),
+                      reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(src.y())) + src.x(),
+                      pixels.bytesPerLine(), into.width(), into.height());
+        return;
+    }
     QPainter& p = *s.painter;
     p.save();
     p.resetTransform();

@@ -30,6 +30,7 @@ public:
     void save() override;
     void restore() override;
     void fill(const Path& path, FillRule rule = FillRule::NonZero) override;
+    void fillRects(std::span<const Rect> rects) override;
     void stroke(const Path& path) override;
     void clip(const Path& path, FillRule rule = FillRule::NonZero) override;
     void clipToStroke(const Path& path) override;

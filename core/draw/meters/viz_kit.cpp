@@ -63,6 +63,11 @@ void fillRect(Context& ctx, const Rect& r, int color, double alpha) {
     fillPath(ctx, Path::rect(r), color, alpha);
 }
 
+void fillRects(Context& ctx, std::span<const Rect> rects, int color, double alpha) {
+    ctx.setFillColor(rgb(color, alpha));
+    ctx.fillRects(rects);
+}
+
 void fillDisc(Context& ctx, Point c, double r, int color, double alpha) {
     fillPath(ctx, Path::circle(c, r), color, alpha);
 }

@@ -62,6 +62,8 @@ void strokeLine(zul::gfx::Context& ctx, zul::gfx::Point a, zul::gfx::Point b, in
 void strokePath(zul::gfx::Context& ctx, const zul::gfx::Path& path, int color, double alpha, double width);
 void fillPath(zul::gfx::Context& ctx, const zul::gfx::Path& path, int color, double alpha);
 void fillRect(zul::gfx::Context& ctx, const zul::gfx::Rect& r, int color, double alpha);
+// Each rectangle filled in turn, as fillRect on each would.
+void fillRects(zul::gfx::Context& ctx, std::span<const zul::gfx::Rect> rects, int color, double alpha);
 // The disc of radius r round c.
 void fillDisc(zul::gfx::Context& ctx, zul::gfx::Point c, double r, int color, double alpha);
 // An open polyline through the points; empty for no points.

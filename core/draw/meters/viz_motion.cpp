@@ -3,6 +3,7 @@
 #include "core/draw/meters/viz_motion.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/draw/faceplates/random.h"
@@ -15,6 +16,7 @@ namespace ZULViz {
 using zul::gfx::LineCap;
 using zul::gfx::Path;
 using zul::gfx::Point;
+using zul::gfx::Rect;
 
 // --- TRANSIENT SCOPE ----------------------------------------------------------
 
@@ -167,10 +169,12 @@ void gonio(Context& ctx, double w, double h, const In& in, VizState& state) {
         const int monitor = roundInt(valueOr(in, "MONITOR", 0));
         const double S = A * 0.9 * R / (0.55 * std::max(W, 1.0));
         const double across = W * (monitor == 1 ? 0.05 : 1) * S, up = (monitor == 2 ? -0.05 : -1) * S;
-        for (int n = 0; n < 420; ++n) {
+        std::array<Rect, 420> dots;
+        for (Rect& dot : dots) {
             const double q1 = draw(), q2 = draw(), q3 = draw(), q4 = draw(), q5 = draw(), q6 = draw();
-            fillRect(ctx, {cx + (q4 + q5 + q6) / 3 * across, cy + (q1 + q2 + q3) / 3 * up, 1.1, 1.1}, kDots, 0.75);
+            dot = {cx + (q4 + q5 + q6) / 3 * across, cy + (q1 + q2 + q3) / 3 * up, 1.1, 1.1};
         }
+        fillRects(ctx, dots, kDots, 0.75);
     }
     const double c = followCorrelation(state, W);
 

@@ -3,6 +3,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/gfx/gfx.h"
@@ -69,6 +72,13 @@ TEST(Image, PngRoundTripAndJpegDecoding) {
     const Image back = Image::decode(png);
     ASSERT_FALSE(back.isNull());
     EXPECT_EQ(back.rgba(), a.rgba());
+    // The file written keeps the pixels too, at whatever compression.
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "zul_image_round_trip.png";
+    ASSERT_TRUE(a.image().writePng(file));
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(file);
+    EXPECT_EQ(Image::decode(written).rgba(), a.rgba());
 
     QImage q(16, 8, QImage::Format_RGB32);
     q.fill(QColor(200, 40, 40));
