@@ -88,6 +88,7 @@ class ArrangeTools;
 class AutomationRun;
 class AutosaveClaim;
 class CloseUp;
+class DocumentCommands;
 class ElementLibrary;
 class ExportFront;
 class MainViews;
@@ -115,8 +116,6 @@ public:
     const Json& selection() const override;
     int selected() const { return _selected; }
     bool dirty() const { return _session->dirty(); }
-    // The window's title and EDITED mark, from the document's name and state.
-    void updateWindowTitle();
     // The design being edited, with its undo and redo and its autosave.
     app::DesignSession& session() const { return *_session; }
     const app::Services& services() const { return _services; }
@@ -272,38 +271,12 @@ public:
 
     void buildInspector() override;
 
-    // --- the document (controller_document.cpp) ----------------------------------------
+    // --- the document -----------------------------------------------------------------
 
-    // OPEN: a file from the open panel, read, then (unsaved edits) the
-    // question whether to save them first.
-    void openDoc();
-    // Opens a design file; false (with the alert) when it is none.
-    bool openFile(const std::filesystem::path& file);
-    // Save, or Save As when asked. A design that has a file and is saved
-    // under another name becomes a new document with an identity of its own.
-    void saveDoc(bool ask);
-    // Writes the design to a file; false (alert, line on standard error) on failure.
-    bool saveTo(const std::filesystem::path& file);
-    // The document's name as the top bar shows it: the file's name, "unsaved"
-    // for an edited design without a file, empty for neither.
-    std::string documentName() const;
-    // Whether the design has a file (documentName() shows its name).
-    bool hasFile() const { return _docURL.has_value(); }
-    // Before a design with unsaved edits is left (Quit, NEW, OPEN, a
-    // template): asks Save, Don't Save or Cancel. True when it may be left;
-    // after Save only when the save was made.
-    bool confirmLeave(const std::string& action);
-    // Starts a new document (no file) from a template, a format or a random chain.
-    void newDocument(const Json& design);
-    // Quit from the menu: asks about unsaved edits first.
-    void quitMenu();
+    // Its file, opening and saving it, and leaving it.
+    app::DocumentCommands& document() const { return *_document; }
     // (A text field that the window system would pick takes Ctrl+Z for itself.)
     void returnFocus() override;
-    // What the autosave keeps beside the design, and taking it back at start-up.
-    Json autosaveState() const;
-    void restoreAutosaveState(const Json& state);
-    // A new document identity.
-    static std::string newIdentity();
 
     // --- views and state (read by the pages, the views and the tests) -------------------
 
@@ -331,6 +304,7 @@ private:
     std::unique_ptr<app::AutosaveClaim> _autosaveClaim;  // an attended run's own autosave, locked
     std::shared_ptr<zul::Engine> _engine;
     std::shared_ptr<EngineHost> _host;
+    std::unique_ptr<app::DocumentCommands> _document;
     std::unique_ptr<app::DesignSession> _session;
     QTimer* _uiTimer = nullptr;
     std::unique_ptr<app::ExportFront> _export;
@@ -341,8 +315,6 @@ private:
     int _selected = zul::kNoSlot;
     app::InspectorTab _inspectorTab = app::InspectorTab::Edit;
     QMainWindow* _window = nullptr;
-    std::optional<std::filesystem::path> _docURL;
-    bool _leaving = false;  // Quit was confirmed: closing the window asks nothing more
     QAction* _undoAction = nullptr;
     QAction* _redoAction = nullptr;
     std::vector<QAction*> _menuActions;  // every item of the main menu, for key equivalents
@@ -358,8 +330,6 @@ private:
     std::optional<Json> offerBackup(const std::filesystem::path& file, const app::DesignSession::Restored& restored);
     void startUp();
     void chooseFirstDesign();
-    // Makes a design read from `file` the document.
-    void adoptFile(const std::filesystem::path& file, const Json& loaded);
     // Says that another instance holds the usual autosave, and which this one uses.
     void tellSecondInstance();
 

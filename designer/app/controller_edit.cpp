@@ -9,6 +9,7 @@
 #include "core/face/slot_codes.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/document_commands.h"
 #include "designer/app/closeup.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/main_views.h"
@@ -26,8 +27,8 @@ std::unique_ptr<app::DesignSession> ZULController::makeSession() {
     s.prune = app::pruneImages;
     s.autosaveFile = [this] { return autosaveURL(); };
     s.notice = [this](const std::string& message) { showNotice(message); };
-    s.autosaveState = [this] { return autosaveState(); };
-    s.newIdentity = [] { return newIdentity(); };
+    s.autosaveState = [this] { return _document->autosaveState(); };
+    s.newIdentity = [] { return app::DocumentCommands::newIdentity(); };
     return std::make_unique<app::DesignSession>(std::move(s));
 }
 
@@ -38,7 +39,7 @@ void ZULController::changeValues(const std::function<void()>& set) {
 }
 
 void ZULController::afterEdit(bool changed, Refresh refresh) {
-    updateWindowTitle();
+    _document->updateWindowTitle();
     if (changed || (refresh & Refresh::Rebuild)) {
         // The preset last recalled stays named on the panel's box across an
         // edit, while the design still lists it.
@@ -71,7 +72,7 @@ void ZULController::panelGesture(bool begin) {
 
 void ZULController::step(bool forward) {
     if (forward ? _session->redo() : _session->undo()) {
-        updateWindowTitle();
+        _document->updateWindowTitle();
         rebuildEngine();
         refreshAll();
     }
@@ -110,7 +111,7 @@ void ZULController::refreshAll() {
 void ZULController::adopt(const Json& next, app::DesignSession::Origin origin) {
     _session->adopt(next, origin);
     updateUndoActions();
-    updateWindowTitle();
+    _document->updateWindowTitle();
     _selected = zul::kNoSlot;
     rebuildEngine();
     refreshAll();

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 
 #include "designer/app/ZULController.h"
+#include "designer/app/document_commands.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/main_views.h"
 
@@ -50,14 +51,14 @@ void ZULController::buildMenu() {
             if (w->isVisible() && w->isWindow()) w->showMinimized();
     });
     // One action in two menus, so Ctrl+Q stays one unambiguous shortcut.
-    QAction* quit = item(appMenu, "Quit " + product, ctrl(Qt::Key_Q), [this] { quitMenu(); });
+    QAction* quit = item(appMenu, "Quit " + product, ctrl(Qt::Key_Q), [this] { _document->quit(); });
 
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     item(file, QStringLiteral("New\u2026  (1U / 2U / 12 SLOT)"), ctrl(Qt::Key_N), [this] { _startScreens->showFormats(); });
     file->addSeparator();
-    item(file, QStringLiteral("Open\u2026"), ctrl(Qt::Key_O), [this] { openDoc(); });
-    item(file, QStringLiteral("Save"), ctrl(Qt::Key_S), [this] { saveDoc(false); });
-    item(file, QStringLiteral("Save As\u2026"), ctrlShift(Qt::Key_S), [this] { saveDoc(true); });
+    item(file, QStringLiteral("Open\u2026"), ctrl(Qt::Key_O), [this] { _document->open(); });
+    item(file, QStringLiteral("Save"), ctrl(Qt::Key_S), [this] { _document->save(false); });
+    item(file, QStringLiteral("Save As\u2026"), ctrlShift(Qt::Key_S), [this] { _document->save(true); });
     file->addSeparator();
     item(file, QStringLiteral("Export Plugin\u2026"), ctrl(Qt::Key_E), [this] { exportMenu(); });
     file->addSeparator();

@@ -13,6 +13,7 @@
 #include "core/face/slot_codes.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/closeup.h"
+#include "designer/app/document_commands.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/main_views.h"
 #include "designer/app/top_bar.h"
@@ -59,6 +60,7 @@ ZULController::ZULController(app::Services services)
       _topBar(std::make_unique<app::TopBar>(*this)),
       _transport(std::make_unique<app::Transport>(*this)),
       _startScreens(std::make_unique<app::StartScreens>(*this)),
+      _document(std::make_unique<app::DocumentCommands>(*this)),
       _session(makeSession()),
       _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
       _arrangeCommands(std::make_unique<app::ArrangeCommands>(*this)),
@@ -163,7 +165,7 @@ void ZULController::chooseFirstDesign() {
         const bool edited = r.state.is_object() && zul::dbool(r.state, "edited", true);
         _session->adopt(*r.design, app::DesignSession::Origin::Restored, edited);
         // The document's file and the audio source, as they were.
-        restoreAutosaveState(r.state);
+        _document->restoreAutosaveState(r.state);
         return;
     }
     _session->adopt(app::designFromRecipe(app::recipes().front()), app::DesignSession::Origin::Restored);
@@ -202,7 +204,7 @@ float ZULController::slotGR(int slot) const {
 void ZULController::saveOnQuit() { _session->writeAutosave(); }
 
 bool ZULController::windowShouldClose() {
-    if (!_leaving && !confirmLeave("closing the window")) return false;
+    if (!_document->leaving() && !_document->confirmLeave("closing the window")) return false;
     saveOnQuit();
     QCoreApplication::quit();
     return true;

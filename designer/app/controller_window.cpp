@@ -104,3 +104,9 @@ bool ZULController::handleKey(QKeyEvent* event) {
     }
     return false;
 }
+
+void ZULController::returnFocus() {
+    if (!_window || !_views->rootView() || !_window->isVisible()) return;
+    _window->activateWindow();
+    _views->rootView()->setFocus(Qt::OtherFocusReason);
+}

@@ -14,6 +14,7 @@
 #include "core/document/design_io.h"
 #include "core/document/strings.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/document_commands.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/main_views.h"
 #include "designer/app/export_bundle.h"
@@ -183,7 +184,7 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
         app::ensureCodes(d);
     });
     if (saved && zul::designText(design()) == *saved) _c.session().markSaved();
-    _c.updateWindowTitle();
+    _c.document().updateWindowTitle();
     if (_c.views().topBar()) _c.views().topBar()->update();
 
     // Saving to a folder over a bundle that is there already asks first.

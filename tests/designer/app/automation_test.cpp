@@ -109,7 +109,7 @@ TEST(AutomationRun, LoadsATemplateThenTheFileAndEditsIt) {
     const Json& d = c->design();
     EXPECT_EQ(dstr(d, "name"), "OTHER");
     EXPECT_EQ(dstr(d, "brand"), "KORVANDE");  // migrated
-    EXPECT_FALSE(probe(*c).docURL());                // opened for the run only
+    EXPECT_FALSE(c->document().file());                // opened for the run only
     for (std::size_t i : {0u, 1u}) {
         SCOPED_TRACE(i);
         const Json& slot = d["slots"][i];

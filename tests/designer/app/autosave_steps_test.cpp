@@ -80,7 +80,7 @@ TEST(AutosaveSteps, AKillASecondAfterTheStepRelaunchesWithIt) {
             auto c = h.make();
             if (step.prepare) step.prepare(*c, h);
             h.dialogs->files.push_back(h.home.path() / "BUS.zul");
-            c->saveDoc(false);
+            c->document().save(false);
             h.clock += 1.2;
             c->tick();
             ASSERT_FALSE(c->autosavePending());
@@ -96,7 +96,7 @@ TEST(AutosaveSteps, AKillASecondAfterTheStepRelaunchesWithIt) {
         }
         writeFile(autosave, written);  // killed: nothing written at the end
         auto relaunched = h.make();
-        ASSERT_TRUE(probe(*relaunched).docURL());
+        ASSERT_TRUE(relaunched->document().file());
         step.check(*relaunched, h);
     }
 }

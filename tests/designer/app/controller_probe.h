@@ -1,9 +1,9 @@
 #pragma once
 // What tests read and set inside a controller that nothing else needs: the
-// document's and the audio's file, the inspector page shown, the top bar's
-// buttons, the undo and redo items, the guide, the notice shown, the
-// document's label, the action behind an inspector control, and the screen
-// colour sampler. A friend of the controller.
+// audio's file, the inspector page shown, the top bar's buttons, the undo and
+// redo items, the guide, the notice shown, the document's label, the action
+// behind an inspector control, and the screen colour sampler. A friend of the
+// controller.
 #include <QAction>
 #include <QLabel>
 #include <QVariant>
@@ -15,6 +15,7 @@
 
 #include "core/panel/ZULPanel.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/document_commands.h"
 #include "designer/app/transport.h"
 #include "designer/app/top_bar.h"
 #include "designer/app/view_kit.h"
@@ -23,7 +24,6 @@
 struct ControllerProbe {
     ZULController& c;
 
-    const std::optional<std::filesystem::path>& docURL() const { return c._docURL; }
     // The audio file the preview plays; none while a demo loop plays.
     const std::optional<std::filesystem::path>& audioFile() const { return c.transport().audioFile(); }
     app::InspectorTab inspectorTab() const { return c._inspectorTab; }
@@ -39,8 +39,8 @@ struct ControllerProbe {
     }
     // The document's name with the unsaved mark while a design with a file has unsaved edits.
     std::string documentLabel() const {
-        std::string label = c.documentName();
-        if (c.hasFile() && c.dirty()) label += std::string(" ") + app::TopBar::kEditedMark;
+        std::string label = c.document().name();
+        if (c.document().file() && c.dirty()) label += std::string(" ") + app::TopBar::kEditedMark;
         return label;
     }
     // The action object that a control of the current inspector page fires

@@ -359,23 +359,23 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     fs::create_directories(folder);
     c->change([](Json& d) { d["name"] = "A/B: TEST"; }, app::Refresh::None);
     h.dialogs->files.push_back(folder / "typed");  // the user typed no extension
-    c->saveDoc(false);
+    c->document().save(false);
     ASSERT_EQ(h.dialogs->saveNames.size(), 1u);
     EXPECT_EQ(h.dialogs->saveNames[0], "A-B- TEST.zul");
-    EXPECT_EQ(probe(*c).docURL(), folder / "typed.zul");
+    EXPECT_EQ(c->document().file(), folder / "typed.zul");
     EXPECT_FALSE(c->dirty());
     EXPECT_TRUE(drew(topTexts(*c), "typed.zul"));
-    c->saveDoc(false);  // to the same file without asking
+    c->document().save(false);  // to the same file without asking
     EXPECT_EQ(h.dialogs->saveNames.size(), 1u);
 
     // Open another design: another document, so undo never brings the one before back under its name.
     Json other = {{"name", "OTHER"}, {"brand", "ZU ZUVIDE"}, {"slots", Json::array({{{"key", "GATE"}, {"title", "G"}}})}};
     ASSERT_TRUE(writeDesignFile(folder / "other.zul", other));
     h.dialogs->files.push_back(folder / "other.zul");
-    c->openDoc();
+    c->document().open();
     EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
     EXPECT_EQ(dstr(c->design(), "brand", ""), "KORVANDE");
-    EXPECT_EQ(probe(*c).docURL(), folder / "other.zul");
+    EXPECT_EQ(c->document().file(), folder / "other.zul");
     EXPECT_FALSE(c->canUndo());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
@@ -384,17 +384,17 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     // A file that is no design.
     std::ofstream(folder / "bad.zul") << "[1, 2]";
     h.dialogs->files.push_back(folder / "bad.zul");
-    c->openDoc();
+    c->document().open();
     ASSERT_EQ(h.dialogs->alerts.size(), 1u);
     EXPECT_EQ(h.dialogs->alerts[0], "This is not a KORVANDE file.");
     EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
 
     // A failed write says so and keeps the document dirty and its file.
     c->change([](Json& d) { d["subtitle"] = "CHANGED"; }, app::Refresh::None);
-    const auto before = probe(*c).docURL();
-    EXPECT_FALSE(c->saveTo(h.home.path() / "no-such-folder" / "x.zul"));
+    const auto before = c->document().file();
+    EXPECT_FALSE(c->document().saveTo(h.home.path() / "no-such-folder" / "x.zul"));
     EXPECT_TRUE(c->dirty());
-    EXPECT_EQ(probe(*c).docURL(), before);
+    EXPECT_EQ(c->document().file(), before);
     EXPECT_EQ(h.dialogs->alerts.size(), 2u);
 }
 

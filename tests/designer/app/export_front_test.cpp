@@ -242,7 +242,7 @@ TEST(ExportFront, TheDesignKeepsTheCodesItWasExportedWith) {
     const Json mine = {{"name", "MINE"}, {"slots", Json::array({{{"key", "COMP_FET"}, {"title", "A"}}})}};
     ASSERT_TRUE(writeDesignFile(file, mine));
     auto c = h.make();
-    ASSERT_TRUE(c->openFile(file));
+    ASSERT_TRUE(c->document().openFile(file));
     ASSERT_FALSE(c->dirty());
     c->doExport(true);
     waitForExport(*c);
@@ -258,7 +258,7 @@ TEST(ExportFront, TheDesignKeepsTheCodesItWasExportedWith) {
     EXPECT_EQ(dstr(c->design(), "subtype"), subtype);
     EXPECT_EQ(entries(h.install), std::vector<std::string>{"MINE.lv2"});
 
-    c->saveDoc(false);
+    c->document().save(false);
     EXPECT_FALSE(c->dirty());
     EXPECT_EQ(dstr(*zul::loadDesign(file), "subtype"), subtype);
 

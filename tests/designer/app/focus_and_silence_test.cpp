@@ -57,7 +57,7 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterEveryDialog) {
     };
     const Case cases[] = {
         {"audio file", [](ZULController& c) { c.transport().loadAudio(); }},
-        {"open panel", [](ZULController& c) { c.openDoc(); }},
+        {"open panel", [](ZULController& c) { c.document().open(); }},
         {"alert", [](ZULController& c) { c.dialogs().alert(c.window(), "Hello", ""); }},
         {"question", [](ZULController& c) { c.dialogs().ask(c.window(), "Which?", "", {"A", "B"}); }},
     };
