@@ -91,6 +91,7 @@ class CloseUp;
 class DocumentCommands;
 class ElementLibrary;
 class ExportFront;
+class MainMenu;
 class MainViews;
 class PreviewWindows;
 class StartScreens;
@@ -190,14 +191,8 @@ public:
     // Play, A/B and what plays.
     app::Transport& transport() const { return *_transport; }
 
-    // --- menus (controller_menu.cpp) ---------------------------------------------------
-
-    void buildMenu();
-    // Enables Undo and Redo exactly when their stacks hold a snapshot.
-    void updateUndoActions();
-    // Runs the enabled menu item whose shortcut is `keys`; false when none.
-    bool performKeyEquivalent(const QKeySequence& keys);
-    void exportMenu();
+    // The main menu: its items, Undo and Redo, key equivalents.
+    app::MainMenu& menu() const { return *_menu; }
 
     // --- window and panel wiring (controller_window.cpp) --------------------------------
 
@@ -297,6 +292,7 @@ private:
     std::unique_ptr<app::CloseUp> _closeUp;
     std::unique_ptr<app::MainViews> _views;
     std::unique_ptr<app::TopBar> _topBar;
+    std::unique_ptr<app::MainMenu> _menu;
     std::unique_ptr<app::Transport> _transport;
     std::unique_ptr<app::StartScreens> _startScreens;
     std::vector<std::shared_ptr<ZULAction>> _actions;
@@ -315,9 +311,6 @@ private:
     int _selected = zul::kNoSlot;
     app::InspectorTab _inspectorTab = app::InspectorTab::Edit;
     QMainWindow* _window = nullptr;
-    QAction* _undoAction = nullptr;
-    QAction* _redoAction = nullptr;
-    std::vector<QAction*> _menuActions;  // every item of the main menu, for key equivalents
 
 
     std::unique_ptr<app::DesignSession> makeSession();

@@ -27,6 +27,7 @@
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_menu.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/closeup.h"
 #include "designer/app/preview_windows.h"
@@ -246,7 +247,7 @@ void AutomationRun::run() {
         QMetaObject::invokeMethod(
             this,
             [this] {
-                const bool handled = _c.performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z));
+                const bool handled = _c.menu().performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z));
                 std::fprintf(stderr, "ZULKEYUNDO handled=%d skin=%s\n", handled ? 1 : 0,
                              zul::dstr(_c.design(), "skin", "").c_str());
             },

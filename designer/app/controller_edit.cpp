@@ -9,6 +9,7 @@
 #include "core/face/slot_codes.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_menu.h"
 #include "designer/app/document_commands.h"
 #include "designer/app/closeup.h"
 #include "designer/app/preview_windows.h"
@@ -50,7 +51,7 @@ void ZULController::afterEdit(bool changed, Refresh refresh) {
     refreshPanel();
     if (_views->chainView()) _views->chainView()->update();
     if (_views->topBar()) _views->topBar()->update();
-    updateUndoActions();
+    _menu->updateUndoActions();
     _views->layout();
     if (refresh & Refresh::Inspector) buildInspector();
 }
@@ -66,7 +67,7 @@ void ZULController::panelGesture(bool begin) {
         if (_session->inGesture()) return;
         if (_views->chainView()) _views->chainView()->update();  // a power lamp shows on the strip too
     }
-    updateUndoActions();
+    _menu->updateUndoActions();
     if (_views->topBar()) _views->topBar()->update();
 }
 
@@ -76,7 +77,7 @@ void ZULController::step(bool forward) {
         rebuildEngine();
         refreshAll();
     }
-    updateUndoActions();
+    _menu->updateUndoActions();
     if (_views->topBar()) _views->topBar()->update();
 }
 
@@ -110,7 +111,7 @@ void ZULController::refreshAll() {
 
 void ZULController::adopt(const Json& next, app::DesignSession::Origin origin) {
     _session->adopt(next, origin);
-    updateUndoActions();
+    _menu->updateUndoActions();
     _document->updateWindowTitle();
     _selected = zul::kNoSlot;
     rebuildEngine();

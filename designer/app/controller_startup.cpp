@@ -15,6 +15,7 @@
 #include "designer/app/closeup.h"
 #include "designer/app/document_commands.h"
 #include "designer/app/preview_windows.h"
+#include "designer/app/main_menu.h"
 #include "designer/app/main_views.h"
 #include "designer/app/top_bar.h"
 #include "designer/app/transport.h"
@@ -58,6 +59,7 @@ ZULController::ZULController(app::Services services)
       _closeUp(std::make_unique<app::CloseUp>(*this)),
       _views(std::make_unique<app::MainViews>(*this)),
       _topBar(std::make_unique<app::TopBar>(*this)),
+      _menu(std::make_unique<app::MainMenu>(*this)),
       _transport(std::make_unique<app::Transport>(*this)),
       _startScreens(std::make_unique<app::StartScreens>(*this)),
       _document(std::make_unique<app::DocumentCommands>(*this)),

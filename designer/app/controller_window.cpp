@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "designer/app/ZULController.h"
+#include "designer/app/main_menu.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/transport.h"
 #include "designer/app/arrange_tools.h"
@@ -69,7 +70,7 @@ void ZULController::buildWindow() {
     _views->build(window);
     _arrangeTools->setFixedGap(-1);
 
-    buildMenu();
+    _menu->build();
     applyGridPrefs();
 
     // The frame of the last session, unless this run is unattended (its snapshots keep their size).

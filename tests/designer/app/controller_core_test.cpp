@@ -48,8 +48,8 @@ TEST(ControllerStartUp, FirstLaunchShowsTheVocalChainWithNothingToUndo) {
     EXPECT_EQ(d["slots"][5]["values"], Json({{"MIX", 18}}));
     EXPECT_FALSE(c->canUndo());
     EXPECT_FALSE(c->canRedo());
-    EXPECT_FALSE(probe(*c).undoAction()->isEnabled());
-    EXPECT_FALSE(probe(*c).redoAction()->isEnabled());
+    EXPECT_FALSE(c->menu().undoAction()->isEnabled());
+    EXPECT_FALSE(c->menu().redoAction()->isEnabled());
     EXPECT_FALSE(c->dirty());
     EXPECT_FALSE(fs::exists(h.data / "autosave-previous.zul"));
     EXPECT_EQ(c->window()->windowTitle().toStdString(), "KORVANDE | LV2 Plug-in Maker");
@@ -130,10 +130,10 @@ TEST(ControllerUndo, MergesEditsCloserThanAThirdOfASecond) {
     edit("B", 0.2);    // merged into A's step
     edit("C", 0.5);    // a step of its own
     EXPECT_EQ(c->undoCount(), 2u);
-    EXPECT_TRUE(probe(*c).undoAction()->isEnabled());
+    EXPECT_TRUE(c->menu().undoAction()->isEnabled());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "B");
-    EXPECT_TRUE(probe(*c).redoAction()->isEnabled());
+    EXPECT_TRUE(c->menu().redoAction()->isEnabled());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "EFFECT CHAIN");
     EXPECT_EQ(c->redoCount(), 2u);
@@ -141,7 +141,7 @@ TEST(ControllerUndo, MergesEditsCloserThanAThirdOfASecond) {
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "B");
     edit("D", 1);  // an edit after an undo empties redo
     EXPECT_FALSE(c->canRedo());
-    EXPECT_FALSE(probe(*c).redoAction()->isEnabled());
+    EXPECT_FALSE(c->menu().redoAction()->isEnabled());
 }
 
 TEST(ControllerUndo, KeepsFiftyStepsAndSkipsEmptyOnes) {
@@ -319,11 +319,11 @@ TEST(ControllerMenu, UndoAndRedoAnswerTheirKeys) {
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "EFFECT CHAIN");
     QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "KEYED");
-    EXPECT_TRUE(c->performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+    EXPECT_TRUE(c->menu().performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z)));
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "EFFECT CHAIN");
     // Undo is disabled with an empty stack, so its key does nothing.
     while (c->canUndo()) c->undo();
-    EXPECT_FALSE(c->performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+    EXPECT_FALSE(c->menu().performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z)));
 }
 
 }  // namespace

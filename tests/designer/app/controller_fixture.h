@@ -15,6 +15,7 @@
 #include "core/engine/engine.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/document_commands.h"
+#include "designer/app/main_menu.h"
 #include "designer/app/services.h"
 #include "platform/settings/settings.h"
 #include "tests/support/test_support.h"

@@ -1,9 +1,8 @@
 #pragma once
 // What tests read and set inside a controller that nothing else needs: the
-// audio's file, the inspector page shown, the top bar's buttons, the undo and
-// redo items, the guide, the notice shown, the document's label, the action
-// behind an inspector control, and the screen colour sampler. A friend of the
-// controller.
+// audio's file, the inspector page shown, the top bar's buttons, the guide,
+// the notice shown, the document's label, the action behind an inspector
+// control, and the screen colour sampler. A friend of the controller.
 #include <QAction>
 #include <QLabel>
 #include <QVariant>
@@ -30,8 +29,6 @@ struct ControllerProbe {
     // The inspector page alone, without selecting its segment or rebuilding.
     void setInspectorTabOnly(app::InspectorTab tab) const { c._inspectorTab = tab; }
     const std::vector<app::TopBtn>& topButtons() const { return c.topBar().buttons(); }
-    QAction* undoAction() const { return c._undoAction; }
-    QAction* redoAction() const { return c._redoAction; }
     ZULPassView* guideView() const { return c._guide; }
     // The notice shown under the preview; empty when none shows.
     std::string noticeText() const {

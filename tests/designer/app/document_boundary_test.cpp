@@ -62,7 +62,7 @@ TEST(DocumentBoundary, UndoToTheEndStaysInTheDocumentSavedUnderItsName) {
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), dstr(*readDesignFile(u29), "subtitle", ""));  // as saved
 
     c->redo();
-    ASSERT_TRUE(c->performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_S)));
+    ASSERT_TRUE(c->menu().performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_S)));
     const std::optional<Json> written = readDesignFile(u29);
     ASSERT_TRUE(written);
     EXPECT_EQ(dstr(*written, "name", ""), templateName);

@@ -36,7 +36,7 @@ TEST(WindowManners, QuitAsksOnce) {
     QMetaObject::invokeMethod(
         c.get(),
         [&] {
-            EXPECT_TRUE(c->performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+            EXPECT_TRUE(c->menu().performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Q)));
             // After whatever the quit posted: the loop ends here at the latest.
             QMetaObject::invokeMethod(c.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         },
