@@ -93,6 +93,7 @@ class ElementLibrary;
 class ExportFront;
 class MainMenu;
 class MainViews;
+class PictureCommands;
 class PreviewWindows;
 class StartScreens;
 class TopBar;
@@ -235,13 +236,8 @@ public:
 
     // The format chooser and the template gallery.
     app::StartScreens& startScreens() const { return *_startScreens; }
-    void setImagePos(int code, const std::string& field, const Json& value, double dx, double dy) override;
-    void keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance) override;
-    void keyOutColour(int slot, const std::string& imageKey, std::optional<int> colour) override;
-    // Through app::importImage.
-    std::optional<std::string> importPicture(Json& design, const std::filesystem::path& file) override;
-    // The library's picture actions on picks (whose slots count usable slots).
-    void applyPicture(const std::string& action, const Json& targets);
+    // Placement, key-out and import of the user's pictures.
+    app::PictureCommands& pictures() const override { return *_pictures; }
     // The module preview and the plug-in preview windows.
     app::PreviewWindows& previews() const { return *_previews; }
 
@@ -303,6 +299,7 @@ private:
     std::unique_ptr<app::DocumentCommands> _document;
     std::unique_ptr<app::DesignSession> _session;
     QTimer* _uiTimer = nullptr;
+    std::unique_ptr<app::PictureCommands> _pictures;
     std::unique_ptr<app::ExportFront> _export;
     std::unique_ptr<app::ArrangeCommands> _arrangeCommands;
     std::unique_ptr<app::ArrangeTools> _arrangeTools;

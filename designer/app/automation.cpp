@@ -1,5 +1,6 @@
 // The automation run: the keys in their fixed order, the snapshot, and the
 // panel probes.
+#include "designer/app/picture_commands.h"
 #include "designer/app/element_library.h"
 #include "designer/app/automation_run.h"
 
@@ -123,7 +124,7 @@ void AutomationRun::run() {
         const Json guides = guidesFrom(keys.text("zulGuides"));
         _c.change([&](Json& d) { d["guides"] = guides; }, app::Refresh::Inspector);
     }
-    if (keys.has("zulKeyOut")) _c.keyOutPicture(0, "image", true, keys.number("zulKeyOut"));
+    if (keys.has("zulKeyOut")) _c.pictures().keyOutPicture(0, "image", true, keys.number("zulKeyOut"));
     if (keys.has("zulZoom")) {
         // 0 (or less) fits; other factors within the zoom tools' range.
         const double zoom = keys.number("zulZoom");
@@ -204,7 +205,7 @@ void AutomationRun::run() {
         const double alpha = keys.number("zulStripAlpha");
         _c.change(
             [&](Json& d) {
-                const std::optional<std::string> id = _c.importPicture(d, file);
+                const std::optional<std::string> id = _c.pictures().importPicture(d, file);
                 if (!id) return;
                 d["stripImage"] = *id;
                 d["stripImageAlpha"] = alpha != 0 ? alpha : 1.0;
@@ -269,7 +270,7 @@ void AutomationRun::run() {
         const std::string pos = keys.has("zulRackPos") ? keys.text("zulRackPos") : std::string("HEIGHT,1,0,0");
         _c.change(
             [&](Json& d) {
-                const std::optional<std::string> id = _c.importPicture(d, file);
+                const std::optional<std::string> id = _c.pictures().importPicture(d, file);
                 if (!id) return;
                 d["rackImage"] = *id;
                 const std::vector<std::string> parts = split(pos, ",");

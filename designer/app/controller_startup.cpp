@@ -14,6 +14,7 @@
 #include "designer/app/ZULController.h"
 #include "designer/app/closeup.h"
 #include "designer/app/document_commands.h"
+#include "designer/app/picture_commands.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/main_menu.h"
 #include "designer/app/main_views.h"
@@ -64,6 +65,7 @@ ZULController::ZULController(app::Services services)
       _startScreens(std::make_unique<app::StartScreens>(*this)),
       _document(std::make_unique<app::DocumentCommands>(*this)),
       _session(makeSession()),
+      _pictures(std::make_unique<app::PictureCommands>(*this)),
       _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
       _arrangeCommands(std::make_unique<app::ArrangeCommands>(*this)),
       _arrangeTools(std::make_unique<app::ArrangeTools>(*this)),

@@ -1,5 +1,6 @@
 // The main window's lasting views: building and wiring them, their layout,
 // the preview's fit and chosen zoom, and its centring.
+#include "designer/app/picture_commands.h"
 #include "designer/app/element_library.h"
 #include "designer/app/main_views.h"
 #include "designer/app/start_screens.h"
@@ -166,7 +167,7 @@ void MainViews::buildPreview() {
         // The panel counts usable slots; a module's picture is kept in its entry of "slots".
         const int code = slot >= 0 ? app::rawFromUsable(self->design(), slot) : slot;
         if (slot >= 0 && code < 0) return;
-        self->setImagePos(code, std::string(), Json(), dx, dy);
+        self->pictures().setImagePos(code, std::string(), Json(), dx, dy);
     };
     _editor->onSelectionChanged = [self](Json picks) {
         if (!self) return;

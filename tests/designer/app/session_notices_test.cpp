@@ -7,6 +7,7 @@
 
 #include "core/document/design_file.h"
 #include "tests/designer/app/controller_probe.h"
+#include "designer/app/picture_commands.h"
 #include "designer/app/ZULController.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/designer/app/file_helpers.h"
@@ -43,7 +44,7 @@ TEST(SessionNotices, APictureThatCannotBeReadIsTold) {
     auto c = h.make();
     writeFile(h.home.path() / "notes.png", "not a picture at all");
     Json d = c->design();
-    EXPECT_FALSE(c->importPicture(d, h.home.path() / "notes.png"));
+    EXPECT_FALSE(c->pictures().importPicture(d, h.home.path() / "notes.png"));
     EXPECT_NE(probe(*c).noticeText().find("notes.png could not be read"), std::string::npos) << probe(*c).noticeText();
 }
 
