@@ -93,6 +93,7 @@ class ElementLibrary;
 class ExportFront;
 class MainMenu;
 class MainViews;
+class Overlays;
 class PictureCommands;
 class PreviewWindows;
 class StartScreens;
@@ -150,9 +151,6 @@ public:
     // The main window's close: asks about unsaved edits, then writes the
     // autosave and quits. False when the user cancelled.
     bool windowShouldClose();
-    // Tells the user something in the window (a line under the preview until
-    // clicked) and writes it to standard error.
-    void showNotice(const std::string& message);
 
     // --- edit funnel, undo and autosave -----------------------------------------------
 
@@ -220,15 +218,13 @@ public:
     void tabChanged(int segment);
     // Shows an inspector tab and selects its segment.
     void showInspectorPage(app::InspectorTab tab);
+    app::InspectorTab inspectorTab() const { return _inspectorTab; }
     ZULAction* act(std::function<void(QObject* sender)> block) override;
 
-    // --- palette, chain strip, rulers, guide, close-up (designer views) ----------------
+    // --- overlays and the close-up --------------------------------------------------------
 
-    void rulerGuide(zul::GuideKind kind, double pos, bool done);
-    void updateGuide();
-    // The guide's picture into the given context, for a root view of that size.
-    void drawGuide(zul::gfx::Context& ctx, zul::gfx::Rect bounds);
-    void updateHint();
+    // The onboarding guide, the empty strip's hint and the notice line.
+    app::Overlays& overlays() const { return *_overlays; }
     // The module close-up over the preview.
     app::CloseUp& closeUp() const { return *_closeUp; }
 
@@ -271,7 +267,6 @@ public:
 
     // --- views and state (read by the pages, the views and the tests) -------------------
 
-    ZULPassView* hintView() const;
     const std::shared_ptr<ZULAction>& lastAction() const override { return _actions.back(); }
     // select() also tells the panel and rebuilds.
     void setSelectedOnly(int index) override { _selected = index; }
@@ -282,9 +277,7 @@ private:
     app::Services _services;
 
     std::unique_ptr<app::PreviewWindows> _previews;
-    QPointer<ZULPassView> _hint;
-    QPointer<QLabel> _notice;
-    QPointer<ZULPassView> _guide;
+    std::unique_ptr<app::Overlays> _overlays;
     std::unique_ptr<app::CloseUp> _closeUp;
     std::unique_ptr<app::MainViews> _views;
     std::unique_ptr<app::TopBar> _topBar;

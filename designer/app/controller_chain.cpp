@@ -15,6 +15,7 @@
 #include "core/face/slot_codes.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "designer/app/closeup.h"
 #include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
@@ -37,7 +38,7 @@ bool ZULController::addModule(const std::string& key, int index) {
     if (!zul::findModuleType(key)) return false;
     if (static_cast<int>(zul::designSlots(design()).size()) >= kMaxSlots) {
         dialogs().beep();
-        showNotice(ZULPaletteView::kChainFull);
+        _overlays->showNotice(ZULPaletteView::kChainFull);
         return false;
     }
     change(
@@ -122,7 +123,7 @@ void ZULController::applyGridPrefs() {
 void ZULController::tabChanged(int segment) {
     _inspectorTab = app::tabOfSegment(segment);
     buildInspector();
-    updateGuide();
+    _overlays->updateGuide();
 }
 
 void ZULController::showInspectorPage(app::InspectorTab tab) {

@@ -9,6 +9,7 @@
 #include "core/face/slot_codes.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "designer/app/main_menu.h"
 #include "designer/app/document_commands.h"
 #include "designer/app/closeup.h"
@@ -27,7 +28,7 @@ std::unique_ptr<app::DesignSession> ZULController::makeSession() {
     };
     s.prune = app::pruneImages;
     s.autosaveFile = [this] { return autosaveURL(); };
-    s.notice = [this](const std::string& message) { showNotice(message); };
+    s.notice = [this](const std::string& message) { _overlays->showNotice(message); };
     s.autosaveState = [this] { return _document->autosaveState(); };
     s.newIdentity = [] { return app::DocumentCommands::newIdentity(); };
     return std::make_unique<app::DesignSession>(std::move(s));

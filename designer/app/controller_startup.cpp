@@ -12,6 +12,7 @@
 #include "core/engine/player/player.h"
 #include "core/face/slot_codes.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "designer/app/closeup.h"
 #include "designer/app/document_commands.h"
 #include "designer/app/picture_commands.h"
@@ -57,6 +58,7 @@ bool automationRun(const zul::Settings& settings) {
 ZULController::ZULController(app::Services services)
     : _services(services.completed()),
       _previews(std::make_unique<app::PreviewWindows>(*this)),
+      _overlays(std::make_unique<app::Overlays>(*this)),
       _closeUp(std::make_unique<app::CloseUp>(*this)),
       _views(std::make_unique<app::MainViews>(*this)),
       _topBar(std::make_unique<app::TopBar>(*this)),
@@ -116,7 +118,7 @@ void ZULController::startUp() {
     // Plug-ins an earlier version installed elsewhere (with a link in ~/.lv2) move in once, found here.
     if (!unattended()) {
         const std::string moved = app::moveEarlierInstalls(_services.installFolder, app::earlierInstallFolder());
-        if (!moved.empty()) showNotice("Plugins installed by an earlier version now lie where LV2 hosts look:\n" + moved);
+        if (!moved.empty()) _overlays->showNotice("Plugins installed by an earlier version now lie where LV2 hosts look:\n" + moved);
     }
 
     if (unattended()) _services.dialogs = app::echoedDialogs(_services.dialogs);

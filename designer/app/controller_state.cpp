@@ -1,6 +1,5 @@
 // The controller's views held weakly, and the arrange selection, which the
 // panel holds for itself and the inspector.
-#include <QLabel>
 
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
@@ -21,7 +20,6 @@ const zul::Json& noPick() {
 
 }  // namespace
 
-ZULPassView* ZULController::hintView() const { return _hint; }
 app::MainViews& ZULController::views() const { return *_views; }
 ZULPanel* ZULController::panel() const { return _views->panel(); }
 zul::arrange::PanelEditor* ZULController::editor() const { return _views->editor(); }

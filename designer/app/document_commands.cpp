@@ -16,6 +16,7 @@
 #include "core/engine/player/audio_file.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "designer/app/export_lv2.h"
 #include "designer/app/main_views.h"
 #include "designer/app/start_screens.h"
@@ -188,7 +189,7 @@ void DocumentCommands::restoreAutosaveState(const Json& state) {
     _file = storedPath(state, "file");
     if (const std::optional<fs::path> audio = storedPath(state, "audioFile")) {
         if (!_c.transport().useFile(*audio)) {
-            _c.showNotice("The audio file " + audio->filename().string() +
+            _c.overlays().showNotice("The audio file " + audio->filename().string() +
                           " that you were listening to could not be read; a demo loop plays instead.");
         }
     } else if (const std::string* name = zul::dstrPtr(state, "loop")) {

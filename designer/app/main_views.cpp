@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "designer/app/closeup.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
@@ -218,7 +219,7 @@ void MainViews::buildPreview() {
         ruler->panel = _panel;
         ruler->hide();
         ruler->onGuide = [self](zul::GuideKind kind, bool done, double pos) {
-            if (self) self->rulerGuide(kind, pos, done);
+            if (self) self->arrangeCommands().rulerGuide(kind, pos, done);
         };
         (vertical ? _rulerV : _rulerH) = ruler;
     }
@@ -321,7 +322,7 @@ void MainViews::layout() {
     _zoomBar->raise();
 
     fitPreview();
-    _c.updateHint();
+    _c.overlays().updateHint();
     if (QWidget* lift = _c.closeUp().view()) lift->setGeometry(_previewScroll->geometry());
     if (QWidget* overlay = _c.startScreens().overlay()) overlay->setGeometry(_root->rect());
 }
@@ -351,7 +352,7 @@ void MainViews::centerPreview() {
     _panel->move(static_cast<int>(std::lround((docW - size.width()) / 2.0)),
                  static_cast<int>(std::lround((docH - size.height()) / 2.0)));
     updateZoomLabel();
-    if (_c.hintView() || zul::darr(_c.design(), "slots").empty()) _c.updateHint();
+    if (_c.overlays().hintView() || zul::darr(_c.design(), "slots").empty()) _c.overlays().updateHint();
 }
 
 void MainViews::zoomBy(double factor, zul::gfx::Point at) {

@@ -6,6 +6,7 @@
 
 #include "core/face/slot_codes.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "designer/app/pictures.h"
 #include "designer/app/slot_numbers.h"
 
@@ -206,7 +207,7 @@ std::optional<std::string> PictureCommands::importPicture(Json& design, const st
     std::optional<std::string> id = app::importImage(design, file, _c.services().random, &why);
     if (!id) {
         const std::string name = file.filename().string();
-        _c.showNotice(why == app::ImportFailure::TooLarge
+        _c.overlays().showNotice(why == app::ImportFailure::TooLarge
                           ? "The picture " + name +
                                 " is too large to read. Save it smaller (at most 1400 pixels wide is enough)."
                       : why == app::ImportFailure::NotAPicture

@@ -9,6 +9,7 @@
 #include "core/document/skins.h"
 #include "core/document/style_tables.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "designer/app/document_commands.h"
 #include "designer/app/closeup.h"
 #include "designer/app/main_views.h"
@@ -239,7 +240,7 @@ void StartScreens::showRecipes(bool show) {
         view->show();
         view->raise();
     }
-    _c.updateHint();
+    _c.overlays().updateHint();
 }
 
 void StartScreens::surprise() {
@@ -302,7 +303,7 @@ void StartScreens::showFormats() {
     _overlay = view;
     view->show();
     view->raise();
-    _c.updateHint();
+    _c.overlays().updateHint();
 }
 
 void StartScreens::newStrip(int units) {

@@ -11,6 +11,7 @@
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "designer/app/document_commands.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/main_views.h"
@@ -229,7 +230,7 @@ void TopBar::click(Point p) {
         case TopButton::Hints:
             _c.settings().setFlag("zulHintsOff", !_c.settings().flag("zulHintsOff", false));
             if (_c.views().topBar()) _c.views().topBar()->update();
-            _c.updateGuide();
+            _c.overlays().updateGuide();
             break;
         default: break;
     }

@@ -9,6 +9,7 @@
 #include "core/engine/player/audio_file.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "designer/app/main_views.h"
 #include "designer/app/services.h"
 #include "designer/app/view_kit.h"
@@ -95,7 +96,7 @@ void Transport::loadAudio() {
         _c.scheduleAutosave();  // the autosave remembers what plays
         _c.player().playing.exchange(true);
         _c.settings().setFlag("zulRefLoaded", true);
-        _c.updateGuide();
+        _c.overlays().updateGuide();
     } else {
         _c.dialogs().alert(_c.window(), "Could not read this audio file.", "");
     }

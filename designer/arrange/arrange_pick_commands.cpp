@@ -6,6 +6,7 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "designer/app/closeup.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/main_views.h"
@@ -27,7 +28,7 @@ void ZULController::setArrange(bool on) {
     setSelection(Json::array());
     if (_views->tabs()) _views->tabs()->setVisible(true);
     if (_views->topBar()) _views->topBar()->update();
-    updateGuide();  // the onboarding guide stays away in arrange mode
+    _overlays->updateGuide();  // the onboarding guide stays away in arrange mode
     buildInspector();
 }
 

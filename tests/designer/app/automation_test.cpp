@@ -229,14 +229,14 @@ TEST(AutomationRun, SelectsPicksAndTabs) {
     EXPECT_TRUE(c->picked().is_null());
     EXPECT_EQ(c->arrangeTools().masterPick(), c->selection()[1]);
     EXPECT_EQ(c->selected(), 2);
-    EXPECT_EQ(probe(*c).inspectorTab(), app::InspectorTab::Export);
+    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Export);
 
     for (const auto& [tab, page] : {std::pair{"1", app::InspectorTab::Edit}, std::pair{"2", app::InspectorTab::Export},
                                     std::pair{"-4", app::InspectorTab::Edit}}) {
         ControllerHarness k;
         k.arguments({"zulRecipe", "0", "zulTab", tab, "zulMulti", "meter", "zulMaster", "1"});
         auto t = k.make();
-        EXPECT_EQ(probe(*t).inspectorTab(), page) << tab;
+        EXPECT_EQ(t->inspectorTab(), page) << tab;
         EXPECT_TRUE(t->arrangeTools().masterPick().is_null());  // beyond the selection
     }
 }

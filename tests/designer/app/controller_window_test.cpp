@@ -255,7 +255,7 @@ TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
     EXPECT_TRUE(c->player().playing.load());
     const gfx::Rect exportButton = rectOf(app::TopButton::Export);
     c->topBar().click({exportButton.x + 10, 66});
-    EXPECT_EQ(probe(*c).inspectorTab(), app::InspectorTab::Export);
+    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Export);
     EXPECT_EQ(c->views().tabs()->selected(), 1);
     const gfx::Rect hints = rectOf(app::TopButton::Hints);
     c->topBar().click({hints.x + 5, 66});

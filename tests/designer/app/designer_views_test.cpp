@@ -13,6 +13,8 @@
 #include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_commands.h"
+#include "designer/app/overlays.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/main_views.h"
 #include "designer/app/brick_drawing.h"
@@ -237,16 +239,16 @@ TEST(Rulers, TickStepsAndGuides) {
     }
     const gfx::Size base = c->panel()->baseSize();
     const std::size_t steps = c->undoCount();
-    c->rulerGuide(GuideKind::Vertical, 123, false);
-    c->rulerGuide(GuideKind::Vertical, 123, true);
+    c->arrangeCommands().rulerGuide(GuideKind::Vertical, 123, false);
+    c->arrangeCommands().rulerGuide(GuideKind::Vertical, 123, true);
     EXPECT_EQ(c->design()["guides"]["v"], Json::array({123}));
     EXPECT_EQ(c->undoCount(), steps + 1);
     h.clock += 1;
-    c->rulerGuide(GuideKind::Vertical, -1, true);  // released over the ruler: cancelled
-    c->rulerGuide(GuideKind::Horizontal, 0, true);
-    c->rulerGuide(GuideKind::Horizontal, base.h, true);
-    c->rulerGuide(GuideKind::Horizontal, base.h + 1, true);
-    c->rulerGuide(GuideKind::Vertical, base.w + 1, true);
+    c->arrangeCommands().rulerGuide(GuideKind::Vertical, -1, true);  // released over the ruler: cancelled
+    c->arrangeCommands().rulerGuide(GuideKind::Horizontal, 0, true);
+    c->arrangeCommands().rulerGuide(GuideKind::Horizontal, base.h, true);
+    c->arrangeCommands().rulerGuide(GuideKind::Horizontal, base.h + 1, true);
+    c->arrangeCommands().rulerGuide(GuideKind::Vertical, base.w + 1, true);
     EXPECT_EQ(c->design()["guides"]["v"], Json::array({123}));
     EXPECT_EQ(c->design()["guides"]["h"], Json::array({0, base.h}));
 
@@ -264,13 +266,13 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
     auto cards = [&] {
         gfx::Recorder rec;
         gfx::Context& ctx = rec;
-        c->drawGuide(ctx, {0, 0, 1180, 760});
+        c->overlays().drawGuide(ctx, {0, 0, 1180, 760});
         std::vector<std::string> titles;
         for (const auto& t : texts(rec))
             if (t == "CHOOSE A MODULE" || t == "CUSTOMISE IT" || t == "EXPORT") titles.push_back(t);
         return titles;
     };
-    c->updateGuide();
+    c->overlays().updateGuide();
     ASSERT_TRUE(probe(*c).guideView());
     EXPECT_EQ(cards(), (std::vector<std::string>{"CUSTOMISE IT", "EXPORT"}));
     c->showInspectorPage(app::InspectorTab::Export);
@@ -283,13 +285,13 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
     EXPECT_NE(c->views().rootView()->childAt(inPalette), static_cast<QWidget*>(probe(*c).guideView()));
 
     h.settings.setFlag("zulHintsOff", true);
-    c->updateGuide();
+    c->overlays().updateGuide();
     EXPECT_FALSE(probe(*c).guideView());
 
     // The empty rack strip's hint, above or below the panel.
     c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, app::Refresh::Rebuild);
-    ASSERT_TRUE(c->hintView());
-    EXPECT_GE(c->hintView()->height(), 70);
+    ASSERT_TRUE(c->overlays().hintView());
+    EXPECT_GE(c->overlays().hintView()->height(), 70);
 }
 
 TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {

@@ -18,6 +18,7 @@
 #include "core/modules/factories.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/transport.h"
 #include "designer/app/top_bar.h"
@@ -142,7 +143,7 @@ TEST(SilentPreview, TheStartHintLeavesTheNoOutputLineReadable) {
     gfx::Context& topContext = top;
     gfx::Context& guideContext = guide;
     c->topBar().draw(topContext, {0, 0, 1180, 92});
-    c->drawGuide(guideContext, {0, 0, 1180, 760});
+    c->overlays().drawGuide(guideContext, {0, 0, 1180, 760});
     const gfx::RecordedOp* status = nullptr;
     const gfx::RecordedOp* bubble = nullptr;
     for (const auto* op : top.find("drawText"))

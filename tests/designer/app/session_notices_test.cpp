@@ -9,6 +9,7 @@
 #include "tests/designer/app/controller_probe.h"
 #include "designer/app/picture_commands.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/designer/app/file_helpers.h"
 
@@ -29,7 +30,7 @@ TEST(SessionNotices, AnAutosaveThatCannotBeWrittenIsToldOnceInTheWindow) {
     EXPECT_EQ(told.rfind("The autosave could not be written.", 0), 0u) << told;
     EXPECT_TRUE(h.dialogs->alerts.empty());  // no modal alert for it
     // Dismissed, then failing again: not told again until a write succeeds.
-    c->showNotice("something else");
+    c->overlays().showNotice("something else");
     c->change([](Json& d) { d["subtitle"] = "B"; }, app::Refresh::None);
     h.clock += 1.2;
     c->tick();

@@ -285,7 +285,7 @@ TEST(PanelClicks, AClickOnAnotherModulesControlActsSelectsAndKeepsTheTab) {
     EXPECT_EQ(c->selected(), 2);
     EXPECT_EQ(c->panel()->selectedSlot(), 1);
     EXPECT_FLOAT_EQ(c->host()->get(knob.pid), def);
-    EXPECT_EQ(probe(*c).inspectorTab(), app::InspectorTab::Presets);
+    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Presets);
     EXPECT_EQ(c->views().tabs()->selected(), 2);
 
     // A drag on a knob of E while F is selected turns it in the same gesture.
@@ -297,7 +297,7 @@ TEST(PanelClicks, AClickOnAnotherModulesControlActsSelectsAndKeepsTheTab) {
     QTest::mouseRelease(c->panel(), Qt::LeftButton, {}, other.at - QPoint(0, 30));
     EXPECT_EQ(c->selected(), 3);
     EXPECT_NE(c->host()->get(other.pid), before);
-    EXPECT_EQ(probe(*c).inspectorTab(), app::InspectorTab::Presets);
+    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Presets);
 }
 
 TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
