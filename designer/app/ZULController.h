@@ -118,7 +118,6 @@ public:
     const Json& picked() const override;
     const Json& selection() const override;
     int selected() const { return _selected; }
-    bool dirty() const { return _session->dirty(); }
     // The design being edited, with its undo and redo and its autosave.
     app::DesignSession& session() const { return *_session; }
     const app::Services& services() const { return _services; }
@@ -146,8 +145,6 @@ public:
     void tick();
     // The live gain-reduction reading of an engine (usable) slot; 0 when none.
     float slotGR(int slot) const;
-    // Harvests the live values and writes the autosave now (quitting, closing).
-    void saveOnQuit();
     // The main window's close: asks about unsaved edits, then writes the
     // autosave and quits. False when the user cancelled.
     bool windowShouldClose();
@@ -155,26 +152,13 @@ public:
     // --- edit funnel, undo and autosave -----------------------------------------------
 
     void change(const Edit& edit, Refresh refresh) override;
-    // Copies the engine's live values into the design.
-    void harvest();
     // Through DesignSession::editValues.
     void changeValues(const std::function<void()>& set) override;
-    // Forgets when the last undo point was pushed, so the next edit is never merged.
-    void resetUndoTimer() { _session->resetUndoTimer(); }
     void undo() { step(false); }
     void redo() { step(true); }
-    bool canUndo() const { return _session->canUndo(); }
-    bool canRedo() const { return _session->canRedo(); }
-    std::size_t undoCount() const { return _session->undoCount(); }
-    std::size_t redoCount() const { return _session->redoCount(); }
     // A gesture on a control of the panel (a drag, a reset, a switch, a lamp,
     // an EQ dot, a wheel step) began or ended: it is an edit of the design.
     void panelGesture(bool begin);
-    // (Re)starts the autosave's delay: written 1.0 s from now, at an interface tick.
-    void scheduleAutosave();
-    bool autosavePending() const;
-    // Writes the autosave at once (what the pending timer does when it fires).
-    void writeAutosave();
     void refreshPanel();
     void refreshAll();
     // Makes a deep copy of `next` the design as the session adopts it from

@@ -109,7 +109,7 @@ void AutomationRun::run() {
         const std::optional<Json> loaded = zul::loadDesign(file);
         if (!loaded) return failRun("could not read the design " + file);
         // Unsaved as the design it takes the place of; not a step to undo.
-        _c.session().adopt(*loaded, app::DesignSession::Origin::Restored, _c.dirty());
+        _c.session().adopt(*loaded, app::DesignSession::Origin::Restored, _c.session().dirty());
         _c.rebuildEngine();
         _c.refreshAll();
     }
@@ -236,7 +236,7 @@ void AutomationRun::run() {
         }
     }
     const auto neonNight = [this] {
-        _c.resetUndoTimer();  // the next edit is an undo step of its own
+        _c.session().resetUndoTimer();  // the next edit is an undo step of its own
         _c.change([](Json& d) { d["skin"] = "NEON NIGHT"; }, app::Refresh::None);
     };
     if (keys.has("zulSkin")) {
@@ -259,7 +259,7 @@ void AutomationRun::run() {
     if (keys.has("zulUndo")) {
         const int n = keys.integer("zulUndo");
         neonNight();
-        for (int i = 0; i < n && _c.canUndo(); ++i) _c.undo();
+        for (int i = 0; i < n && _c.session().canUndo(); ++i) _c.undo();
     }
     if (keys.has("zulMeterPlace")) {
         const std::string place = keys.text("zulMeterPlace");

@@ -57,9 +57,6 @@ void ZULController::afterEdit(bool changed, Refresh refresh) {
     if (refresh & Refresh::Inspector) buildInspector();
 }
 
-void ZULController::harvest() { _session->harvest(); }
-
-
 void ZULController::panelGesture(bool begin) {
     if (begin) {
         _session->beginGesture();
@@ -81,12 +78,6 @@ void ZULController::step(bool forward) {
     _menu->updateUndoActions();
     if (_views->topBar()) _views->topBar()->update();
 }
-
-void ZULController::scheduleAutosave() { _session->scheduleAutosave(); }
-
-bool ZULController::autosavePending() const { return _session->autosavePending(); }
-
-void ZULController::writeAutosave() { _session->writeAutosave(); }
 
 void ZULController::refreshPanel() {
     if (!_engine) return;

@@ -85,7 +85,7 @@ bool ZULController::savePreset(const std::string& name) {
         replace = answer == 0;
         if (replace) kept = name;
     }
-    harvest();
+    _session->harvest();
     Json values = Json::object();
     const std::vector<zul::FlatParam>& params = _engine->params();
     for (std::size_t i = 0; i < params.size(); ++i)

@@ -101,7 +101,8 @@ void ZULController::startUp() {
     }
 
     if (QCoreApplication::instance())
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { saveOnQuit(); });
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                [this] { _session->writeAutosave(); });
 
     buildWindow();
     if (_autosaveClaim && _autosaveClaim->second()) tellSecondInstance();
@@ -207,11 +208,9 @@ float ZULController::slotGR(int slot) const {
     return 0;
 }
 
-void ZULController::saveOnQuit() { _session->writeAutosave(); }
-
 bool ZULController::windowShouldClose() {
     if (!_document->leaving() && !_document->confirmLeave("closing the window")) return false;
-    saveOnQuit();
+    _session->writeAutosave();
     QCoreApplication::quit();
     return true;
 }

@@ -54,7 +54,7 @@ std::string DocumentCommands::newIdentity() {
 
 std::string DocumentCommands::name() const {
     if (_file) return _file->filename().string();
-    return _c.dirty() ? "unsaved" : std::string();
+    return _c.session().dirty() ? "unsaved" : std::string();
 }
 
 void DocumentCommands::updateWindowTitle() {
@@ -64,7 +64,7 @@ void DocumentCommands::updateWindowTitle() {
     QString title = QStringLiteral("KORVANDE | LV2 Plug-in Maker");
     if (_file) title = QString::fromStdString(_file->filename().string()) + QStringLiteral("[*] \u2014 ") + title;
     if (window->windowTitle() != title) window->setWindowTitle(title);
-    const bool modified = _file && _c.dirty();
+    const bool modified = _file && _c.session().dirty();
     if (window->isWindowModified() != modified) window->setWindowModified(modified);
 }
 
@@ -72,14 +72,14 @@ void DocumentCommands::updateWindowTitle() {
 
 bool DocumentCommands::confirmLeave(const std::string& action) {
     // A design just made from a template or a format has nothing to lose.
-    if (!_c.dirty() || _c.session().untouched()) return true;
+    if (!_c.session().dirty() || _c.session().untouched()) return true;
     const std::string name = _file ? "\u201C" + _file->filename().string() + "\u201D" : "this design";
     const int answer = _c.dialogs().ask(_c.window(), "Save the changes to " + name + " before " + action + "?",
                                         "If you don\u2019t save them, they are lost once you go on.",
                                         {"Save", "Don\u2019t Save", "Cancel"});
     if (answer == 0) {
         save(false);
-        return !_c.dirty();  // a save panel cancelled, or a write that failed, keeps the design
+        return !_c.session().dirty();  // a save panel cancelled, or a write that failed, keeps the design
     }
     return answer == 1;
 }
@@ -130,7 +130,7 @@ void DocumentCommands::adoptFile(const fs::path& file, const Json& loaded) {
 // --- saving ----------------------------------------------------------------------------------
 
 void DocumentCommands::save(bool ask) {
-    _c.harvest();
+    _c.session().harvest();
     std::optional<fs::path> file = _file;
     if (ask || !file) {
         const QString name =
@@ -154,7 +154,7 @@ void DocumentCommands::save(bool ask) {
 }
 
 bool DocumentCommands::saveTo(const fs::path& file) {
-    _c.harvest();
+    _c.session().harvest();
     if (const std::optional<std::string> failure = _c.session().writeDesign(file, _c.design())) {
         std::fprintf(stderr, "KORVANDE: could not save the design to %s\n", file.c_str());
         _c.dialogs().alert(_c.window(), "The design could not be saved.", *failure);
@@ -163,7 +163,7 @@ bool DocumentCommands::saveTo(const fs::path& file) {
     _file = file;
     _c.session().markSaved();
     // The autosave follows, so that it remembers the file and the saved state.
-    _c.scheduleAutosave();
+    _c.session().scheduleAutosave();
     updateWindowTitle();
     if (_c.views().topBar()) _c.views().topBar()->update();
     return true;
@@ -175,7 +175,7 @@ zul::Json DocumentCommands::autosaveState() const {
     Json state = Json::object();
     if (_file)
         if (const std::optional<std::string> file = storablePath(*_file)) state["file"] = *file;
-    state["edited"] = _c.dirty();
+    state["edited"] = _c.session().dirty();
     if (const std::optional<fs::path>& file = _c.transport().audioFile()) {
         if (const std::optional<std::string> audio = storablePath(*file)) state["audioFile"] = *audio;
     } else if (const std::string loop = _c.transport().currentLoopName(); !loop.empty()) {

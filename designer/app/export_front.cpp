@@ -86,7 +86,7 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
 
     std::optional<fs::path> target = overwrite;
     if (install && !overwrite && !zul::darr(design(), "slots").empty()) {
-        _c.harvest();
+        _c.session().harvest();
         const std::optional<fs::path> clash = app::installNameClash(design(), _c.services().installFolder);
         if (clash) {
             const std::string name = zul::dstr(design(), "name", "MY EFFECT");
@@ -174,8 +174,9 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
     }
 
     // A saved design that the export leaves as it was stays saved (no EDITED mark).
-    _c.harvest();
-    const std::optional<std::string> saved = _c.dirty() ? std::nullopt : std::optional(zul::designText(design()));
+    _c.session().harvest();
+    const std::optional<std::string> saved =
+        _c.session().dirty() ? std::nullopt : std::optional(zul::designText(design()));
     _c.change([](Json&) {}, Refresh::None);  // an undo point before the export
 
     // New codes are the plug-in's identity: the document must be saved to keep them.

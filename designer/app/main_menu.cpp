@@ -94,8 +94,8 @@ void MainMenu::build() {
 }
 
 void MainMenu::updateUndoActions() {
-    if (_undo) _undo->setEnabled(_c.canUndo());
-    if (_redo) _redo->setEnabled(_c.canRedo());
+    if (_undo) _undo->setEnabled(_c.session().canUndo());
+    if (_redo) _redo->setEnabled(_c.session().canRedo());
 }
 
 bool MainMenu::performKeyEquivalent(const QKeySequence& keys) {

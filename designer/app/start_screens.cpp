@@ -314,7 +314,7 @@ void StartScreens::newStrip(int units) {
     design["showOutput"] = false;
     _c.document().newDocument(design);
     showRecipes(false);
-    _c.scheduleAutosave();
+    _c.session().scheduleAutosave();
 }
 
 void StartScreens::loadRecipe(int index) {
@@ -325,7 +325,7 @@ void StartScreens::loadRecipe(int index) {
     }
     _c.document().newDocument(app::designFromRecipe(table[static_cast<std::size_t>(index)]));
     showRecipes(false);
-    _c.scheduleAutosave();
+    _c.session().scheduleAutosave();
 }
 
 }  // namespace app

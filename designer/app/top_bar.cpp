@@ -67,7 +67,7 @@ std::pair<std::string, int> statusText(const zul::Json& design, int maxSlots) {
 namespace app {
 
 bool TopBar::silent() const {
-    return !_c.player().audible() && (_c.player().playing.load() || !_c.canUndo());
+    return !_c.player().audible() && (_c.player().playing.load() || !_c.session().canUndo());
 }
 
 void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
@@ -197,7 +197,7 @@ void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
     if (!docName.empty()) {
         const Font font = app::sysFont(10);
         app::drawText(c, docName, {W - 200, 12}, font, rgb(kGrey), 0);
-        if (_c.document().file() && _c.dirty()) {
+        if (_c.document().file() && _c.session().dirty()) {
             const double after = W - 200 + measureText(docName, TextStyle(font, rgb(kGrey), 0)).width + 6;
             app::drawText(c, kEditedMark, {std::min(after, W - 70), 12}, font, rgb(kWarning), 0);
         }

@@ -53,7 +53,7 @@ void Transport::chooseLoop(std::size_t i) {
         player.current.exchange(&player.loops[i]);
         player.position.exchange(0);
         _audioFile.reset();
-        _c.scheduleAutosave();  // the autosave remembers what plays
+        _c.session().scheduleAutosave();  // the autosave remembers what plays
     }
     player.playing.exchange(true);
     updateTopBar();
@@ -93,7 +93,7 @@ void Transport::loadAudio() {
         "Audio files (*.wav *.wave *.aif *.aiff *.flac *.ogg *.oga *.opus *.mp3);;All files (*)");
     if (!file) return;
     if (useFile(*file)) {
-        _c.scheduleAutosave();  // the autosave remembers what plays
+        _c.session().scheduleAutosave();  // the autosave remembers what plays
         _c.player().playing.exchange(true);
         _c.settings().setFlag("zulRefLoaded", true);
         _c.overlays().updateGuide();

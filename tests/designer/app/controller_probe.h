@@ -38,7 +38,7 @@ struct ControllerProbe {
     // The document's name with the unsaved mark while a design with a file has unsaved edits.
     std::string documentLabel() const {
         std::string label = c.document().name();
-        if (c.document().file() && c.dirty()) label += std::string(" ") + app::TopBar::kEditedMark;
+        if (c.document().file() && c.session().dirty()) label += std::string(" ") + app::TopBar::kEditedMark;
         return label;
     }
     // The action object that a control of the current inspector page fires

@@ -284,25 +284,25 @@ TEST(ChainCommands, EditTheChainAsATable) {
     c->moveSlot(0, 9);  // past the end: last
     EXPECT_EQ(keys(), (std::vector<std::string>{"DEESSER", "COMP_FET", "GATE", "GATE"}));
     EXPECT_EQ(c->selected(), 3);
-    const std::size_t steps = c->undoCount();
+    const std::size_t steps = c->session().undoCount();
     h.clock += 1;
     c->moveSlot(4, 0);  // from out of range: nothing moves
     EXPECT_EQ(keys(), (std::vector<std::string>{"DEESSER", "COMP_FET", "GATE", "GATE"}));
     c->removeSlot(7);  // out of range: nothing removed, selection cleared
     EXPECT_EQ(keys().size(), 4u);
     EXPECT_EQ(c->selected(), zul::kNoSlot);
-    EXPECT_GE(c->undoCount(), steps);
+    EXPECT_GE(c->session().undoCount(), steps);
 
     // Powering a slot twice is no edit.
     h.clock += 1;
-    const std::size_t before = c->undoCount();
+    const std::size_t before = c->session().undoCount();
     c->session().markSaved();
     c->toggleSlot(1);
     EXPECT_EQ(c->design()["slots"][1]["on"], false);
     c->toggleSlot(1);
     EXPECT_EQ(c->design()["slots"][1]["on"], true);
-    EXPECT_EQ(c->undoCount(), before);
-    EXPECT_FALSE(c->dirty());
+    EXPECT_EQ(c->session().undoCount(), before);
+    EXPECT_FALSE(c->session().dirty());
     c->toggleSlot(-1);
     c->toggleSlot(4);
 
@@ -315,11 +315,11 @@ TEST(ChainCommands, EditTheChainAsATable) {
         app::Refresh::Rebuild);
     h.clock += 1;
     c->session().markSaved();
-    const std::size_t full = c->undoCount();
+    const std::size_t full = c->session().undoCount();
     EXPECT_FALSE(c->addModule("GATE", -1));
     EXPECT_EQ(h.dialogs->beeps, 1);
-    EXPECT_EQ(c->undoCount(), full);
-    EXPECT_FALSE(c->dirty());
+    EXPECT_EQ(c->session().undoCount(), full);
+    EXPECT_FALSE(c->session().dirty());
     EXPECT_EQ(darr(c->design(), "slots").size(), 12u);
     EXPECT_FALSE(c->addModule("NO_SUCH_MODULE", -1));
 }
@@ -363,7 +363,7 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     ASSERT_EQ(h.dialogs->saveNames.size(), 1u);
     EXPECT_EQ(h.dialogs->saveNames[0], "A-B- TEST.zul");
     EXPECT_EQ(c->document().file(), folder / "typed.zul");
-    EXPECT_FALSE(c->dirty());
+    EXPECT_FALSE(c->session().dirty());
     EXPECT_TRUE(drew(topTexts(*c), "typed.zul"));
     c->document().save(false);  // to the same file without asking
     EXPECT_EQ(h.dialogs->saveNames.size(), 1u);
@@ -376,7 +376,7 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
     EXPECT_EQ(dstr(c->design(), "brand", ""), "KORVANDE");
     EXPECT_EQ(c->document().file(), folder / "other.zul");
-    EXPECT_FALSE(c->canUndo());
+    EXPECT_FALSE(c->session().canUndo());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
     EXPECT_TRUE(drew(topTexts(*c), "other.zul"));
@@ -393,7 +393,7 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     c->change([](Json& d) { d["subtitle"] = "CHANGED"; }, app::Refresh::None);
     const auto before = c->document().file();
     EXPECT_FALSE(c->document().saveTo(h.home.path() / "no-such-folder" / "x.zul"));
-    EXPECT_TRUE(c->dirty());
+    EXPECT_TRUE(c->session().dirty());
     EXPECT_EQ(c->document().file(), before);
     EXPECT_EQ(h.dialogs->alerts.size(), 2u);
 }

@@ -53,7 +53,7 @@ TEST(PresetNames, ANameInUseAsksToReplaceOrKeepBoth) {
         EXPECT_TRUE(h.dialogs->alerts.empty());  // free names ask nothing
         c->host()->set(mix, 5);
         h.clock += 1;
-        const std::size_t steps = c->undoCount();
+        const std::size_t steps = c->session().undoCount();
 
         h.dialogs->answers.push_back(k.answer);
         EXPECT_EQ(c->savePreset("Bright"), k.saved);
@@ -64,7 +64,7 @@ TEST(PresetNames, ANameInUseAsksToReplaceOrKeepBoth) {
         if (k.answer == 1) {
             EXPECT_EQ(storedMix(c->design(), "Bright 2"), 5);
         }
-        EXPECT_EQ(c->undoCount(), steps + (k.saved ? 1 : 0));
+        EXPECT_EQ(c->session().undoCount(), steps + (k.saved ? 1 : 0));
 
         // What the plug-in and the panel list: every name once.
         Names listed;

@@ -30,7 +30,7 @@ TEST(WindowManners, QuitAsksOnce) {
     auto c = h.make();
     c->window()->show();
     c->change([](Json& d) { d["subtitle"] = "UNSAVED"; }, app::Refresh::None);
-    ASSERT_TRUE(c->dirty());
+    ASSERT_TRUE(c->session().dirty());
     h.dialogs->answers.push_back(1);  // Don't Save
     h.dialogs->answers.push_back(2);  // Cancel, should a second question come
     QMetaObject::invokeMethod(
