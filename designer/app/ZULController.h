@@ -86,7 +86,7 @@ namespace app {
 class ArrangeCommands;
 class ArrangeTools;
 class AutomationRun;
-class AutosaveClaim;
+class AutosaveFiles;
 class CloseUp;
 class DocumentCommands;
 class ElementLibrary;
@@ -120,6 +120,8 @@ public:
     int selected() const { return _selected; }
     // The design being edited, with its undo and redo and its autosave.
     app::DesignSession& session() const { return *_session; }
+    // Which autosave file this run writes, and its backup.
+    app::AutosaveFiles& autosave() const { return *_autosave; }
     const app::Services& services() const { return _services; }
     zul::Settings& settings() const override { return *_services.settings; }
     app::Dialogs& dialogs() const override { return *_services.dialogs; }
@@ -135,12 +137,6 @@ public:
 
     // --- start-up, files and timers ---------------------------------------------------
 
-    // The autosave file in the application's folder (created when missing):
-    // "automation-test.zul" during an unattended run, else "autosave.zul", or
-    // "autosave-2.zul" and so on while another instance holds that one.
-    std::filesystem::path autosaveURL() const;
-    // Its one-generation backup, made at start-up.
-    std::filesystem::path autosaveBackupURL() const;
     // The interface tick, every 0.05 s.
     void tick();
     // The live gain-reduction reading of an engine (usable) slot; 0 when none.
@@ -270,10 +266,10 @@ private:
     std::unique_ptr<app::StartScreens> _startScreens;
     std::vector<std::shared_ptr<ZULAction>> _actions;
     std::unique_ptr<app::Player> _player;
-    std::unique_ptr<app::AutosaveClaim> _autosaveClaim;  // an attended run's own autosave, locked
     std::shared_ptr<zul::Engine> _engine;
     std::shared_ptr<EngineHost> _host;
     std::unique_ptr<app::DocumentCommands> _document;
+    std::unique_ptr<app::AutosaveFiles> _autosave;
     std::unique_ptr<app::DesignSession> _session;
     QTimer* _uiTimer = nullptr;
     std::unique_ptr<app::PictureCommands> _pictures;
@@ -293,12 +289,7 @@ private:
     // What follows every edit: the engine rebuilt when asked or when the
     // forced values `changed` the design, then the views.
     void afterEdit(bool changed, Refresh refresh);
-    // The autosave could not be read: the earlier one, when the user takes it.
-    std::optional<Json> offerBackup(const std::filesystem::path& file, const app::DesignSession::Restored& restored);
     void startUp();
-    void chooseFirstDesign();
-    // Says that another instance holds the usual autosave, and which this one uses.
-    void tellSecondInstance();
 
 public:
     const ColorSampler& screenColorSampler() const override { return _sampleScreenColor; }

@@ -11,6 +11,7 @@
 #include "designer/app/ZULController.h"
 #include "designer/app/overlays.h"
 #include "designer/app/main_menu.h"
+#include "designer/app/autosave_files.h"
 #include "designer/app/document_commands.h"
 #include "designer/app/closeup.h"
 #include "designer/app/preview_windows.h"
@@ -27,7 +28,7 @@ std::unique_ptr<app::DesignSession> ZULController::makeSession() {
         if (_engine) zul::harvestValues(design, *_engine);
     };
     s.prune = app::pruneImages;
-    s.autosaveFile = [this] { return autosaveURL(); };
+    s.autosaveFile = [this] { return _autosave->file(); };
     s.notice = [this](const std::string& message) { _overlays->showNotice(message); };
     s.autosaveState = [this] { return _document->autosaveState(); };
     s.newIdentity = [] { return app::DocumentCommands::newIdentity(); };

@@ -24,7 +24,7 @@
 #include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
 #include "designer/app/automation_run.h"
-#include "designer/app/autosave_claim.h"
+#include "designer/app/autosave_files.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/echo_dialogs.h"
 #include "designer/app/element_library.h"
@@ -66,6 +66,7 @@ ZULController::ZULController(app::Services services)
       _transport(std::make_unique<app::Transport>(*this)),
       _startScreens(std::make_unique<app::StartScreens>(*this)),
       _document(std::make_unique<app::DocumentCommands>(*this)),
+      _autosave(std::make_unique<app::AutosaveFiles>(*this)),
       _session(makeSession()),
       _pictures(std::make_unique<app::PictureCommands>(*this)),
       _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
@@ -88,11 +89,7 @@ ZULController::~ZULController() {
 
 void ZULController::startUp() {
     _selected = zul::kNoSlot;
-    if (!unattended()) {
-        std::error_code ec;
-        fs::create_directories(_services.dataFolder, ec);  // a failure shows when the write fails
-        _autosaveClaim = std::make_unique<app::AutosaveClaim>(_services.dataFolder);
-    }
+    _autosave->claim();
     _player = std::make_unique<app::Player>();
     if (_services.openAudio) {
         _player->open();  // without an output the designer starts silent
@@ -105,8 +102,7 @@ void ZULController::startUp() {
                 [this] { _session->writeAutosave(); });
 
     buildWindow();
-    if (_autosaveClaim && _autosaveClaim->second()) tellSecondInstance();
-    chooseFirstDesign();
+    _autosave->restoreFirstDesign();
     rebuildEngine();
     refreshAll();
     _startScreens->showFormats();
@@ -130,52 +126,6 @@ bool ZULController::unattended() const {
     for (const char* key : kUnattendedKeys)
         if (settings().has(key, zul::Settings::Scope::CommandLine)) return true;
     return false;
-}
-
-fs::path ZULController::autosaveURL() const {
-    std::error_code ec;
-    fs::create_directories(_services.dataFolder, ec);  // a failure shows when the write fails
-    if (unattended()) return _services.dataFolder / "automation-test.zul";
-    const std::string stem = _autosaveClaim ? _autosaveClaim->stem() : app::AutosaveClaim::kFirst;
-    return _services.dataFolder / (stem + ".zul");
-}
-
-void ZULController::tellSecondInstance() {
-    const std::string file = autosaveURL().filename().string();
-    std::fprintf(stderr, "KORVANDE: another KORVANDE is running with this data folder; this one autosaves to %s\n",
-                 file.c_str());
-    // Once the window is up, over it.
-    QMetaObject::invokeMethod(
-        this,
-        [this, file] {
-            dialogs().alert(_window, "KORVANDE is already running",
-                            "This window keeps its work in " + file +
-                                ", so neither window overwrites the other\u2019s autosave.");
-        },
-        Qt::QueuedConnection);
-}
-
-fs::path ZULController::autosaveBackupURL() const {
-    // Each autosave file has its own backup, so an unattended run never
-    // replaces the backup of the user's autosave.
-    const fs::path file = autosaveURL();
-    return file.parent_path() / (file.stem().string() + "-previous.zul");
-}
-
-void ZULController::chooseFirstDesign() {
-    const fs::path file = autosaveURL();
-    const fs::path aside = file.parent_path() / (file.stem().string() + "-unreadable.zul");
-    app::DesignSession::Restored r = _session->restore(file, autosaveBackupURL(), aside);
-    if (r.unreadable) r.design = offerBackup(file, r);
-    if (r.design && !zul::darr(*r.design, "slots").empty()) {
-        // Unsaved as it was; an autosave from before its state was kept is.
-        const bool edited = r.state.is_object() && zul::dbool(r.state, "edited", true);
-        _session->adopt(*r.design, app::DesignSession::Origin::Restored, edited);
-        // The document's file and the audio source, as they were.
-        _document->restoreAutosaveState(r.state);
-        return;
-    }
-    _session->adopt(app::designFromRecipe(app::recipes().front()), app::DesignSession::Origin::Restored);
 }
 
 void ZULController::tick() {
