@@ -85,6 +85,7 @@ class Context;
 namespace app {
 class ArrangeCommands;
 class ArrangeTools;
+class ChainCommands;
 class AutomationRun;
 class AutosaveFiles;
 class CloseUp;
@@ -184,17 +185,10 @@ public:
 
     // --- chain and document commands (controller_chain.cpp) ----------------------------
 
-    void filterPalette(const std::string& text);
-    // Inserts a new module at a position of "slots" (-1 or past the end appends);
-    // false when the chain is full (a beep, nothing changes).
-    bool addModule(const std::string& key, int index);
-    void moveSlot(int from, int to);
-    void removeSlot(int index) override;
-    // Powers a usable slot's module on or off (not an edit: no undo point).
-    void toggleSlot(int usableSlot);
+    // Adding, moving, removing and powering the chain's modules.
+    app::ChainCommands& chain() const override { return *_chain; }
     // Selects a position in "slots", kInputSlot, kOutputSlot, kNoSlot nothing.
     void select(int index);
-    void applyGridPrefs() override;
     void tabChanged(int segment);
     // Shows an inspector tab and selects its segment.
     void showInspectorPage(app::InspectorTab tab);
@@ -273,6 +267,7 @@ private:
     std::unique_ptr<app::DesignSession> _session;
     QTimer* _uiTimer = nullptr;
     std::unique_ptr<app::PictureCommands> _pictures;
+    std::unique_ptr<app::ChainCommands> _chain;
     std::unique_ptr<app::ExportFront> _export;
     std::unique_ptr<app::ArrangeCommands> _arrangeCommands;
     std::unique_ptr<app::ArrangeTools> _arrangeTools;

@@ -1,5 +1,6 @@
 // The automation run: the keys in their fixed order, the snapshot, and the
 // panel probes.
+#include "designer/app/chain_commands.h"
 #include "designer/app/picture_commands.h"
 #include "designer/app/element_library.h"
 #include "designer/app/automation_run.h"
@@ -117,7 +118,7 @@ void AutomationRun::run() {
     // 3-14: the chain, arrange mode, guides, pictures, zoom and the arrange tools.
     if (keys.has("zulStripMod")) {
         _c.startScreens().newStrip(keys.has("zulStripU") ? keys.integer("zulStripU") : 1);
-        for (const std::string& key : split(keys.text("zulStripMod"), ",")) _c.addModule(key, -1);
+        for (const std::string& key : split(keys.text("zulStripMod"), ",")) _c.chain().addModule(key, -1);
     }
     if (keys.yes("zulArrange")) _c.setArrange(true);
     if (keys.has("zulGuides")) {

@@ -25,6 +25,7 @@
 #include "designer/app/arrange_tools.h"
 #include "designer/app/automation_run.h"
 #include "designer/app/autosave_files.h"
+#include "designer/app/chain_commands.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/echo_dialogs.h"
 #include "designer/app/element_library.h"
@@ -69,6 +70,7 @@ ZULController::ZULController(app::Services services)
       _autosave(std::make_unique<app::AutosaveFiles>(*this)),
       _session(makeSession()),
       _pictures(std::make_unique<app::PictureCommands>(*this)),
+      _chain(std::make_unique<app::ChainCommands>(*this)),
       _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
       _arrangeCommands(std::make_unique<app::ArrangeCommands>(*this)),
       _arrangeTools(std::make_unique<app::ArrangeTools>(*this)),

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "designer/app/chain_commands.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/main_menu.h"
 #include "designer/app/start_screens.h"
@@ -71,7 +72,7 @@ void ZULController::buildWindow() {
     _arrangeTools->setFixedGap(-1);
 
     _menu->build();
-    applyGridPrefs();
+    _views->applyGridPrefs();
 
     // The frame of the last session, unless this run is unattended (its snapshots keep their size).
     const std::string geometry = unattended() ? std::string() : settings().text("ZULMakerMain");
@@ -98,7 +99,7 @@ bool ZULController::handleKey(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
         if (_selected >= 0) {
-            removeSlot(_selected);
+            _chain->removeSlot(_selected);
             return true;
         }
         return false;

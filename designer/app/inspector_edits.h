@@ -33,6 +33,7 @@ namespace app {
 
 class ArrangeCommands;
 class ArrangeTools;
+class ChainCommands;
 class Dialogs;
 class ElementLibrary;
 class ExportFront;
@@ -83,6 +84,8 @@ public:
     virtual app::MainViews& views() const = 0;
     // Placement, key-out and import of the user's pictures.
     virtual app::PictureCommands& pictures() const = 0;
+    // Adding, moving, removing and powering the chain's modules.
+    virtual app::ChainCommands& chain() const = 0;
     // The panel preview, and the editor attached to it.
     virtual ZULPanel* panel() const = 0;
     virtual zul::arrange::PanelEditor* editor() const = 0;
@@ -100,8 +103,6 @@ public:
     virtual bool savePreset(const std::string& name) = 0;
     // Sets one parameter of a slot (a position in "slots") back to its default.
     virtual void resetParamSlot(int slot, const std::string& name) = 0;
-    virtual void removeSlot(int index) = 0;
-    virtual void applyGridPrefs() = 0;
     virtual void doExport(bool install, const std::optional<std::filesystem::path>& overwrite = std::nullopt) = 0;
     // After a dialog or pop-up closed: the keyboard goes back to the main
     // window's root view, so the window's shortcuts work at once.

@@ -1,5 +1,6 @@
 // The main window's lasting views: building and wiring them, their layout,
 // the preview's fit and chosen zoom, and its centring.
+#include "designer/app/chain_commands.h"
 #include "designer/app/picture_commands.h"
 #include "designer/app/element_library.h"
 #include "designer/app/main_views.h"
@@ -104,7 +105,7 @@ void MainViews::build(QMainWindow* window) {
     _search->setPlaceholderText(QStringLiteral("Search modules (comp, fuzz, reverb\u2026)"));
     _searchAct = std::make_unique<ZULAction>([self](QObject* sender) {
         if (auto* field = qobject_cast<QLineEdit*>(sender); self && field)
-            self->filterPalette(field->text().toStdString());
+            self->views().filterPalette(field->text().toStdString());
     });
     connect(_search, &QLineEdit::textChanged, this, [this] { _searchAct->fire(_search); });
 

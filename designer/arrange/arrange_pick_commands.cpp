@@ -20,7 +20,7 @@ using app::Refresh;
 
 void ZULController::setArrange(bool on) {
     _closeUp->close();
-    applyGridPrefs();
+    _views->applyGridPrefs();
     panel()->setArrangeMode(on);
     editor()->setImageEditSlot(zul::kNoSlot);  // any picture placing stops
     _views->layout();

@@ -17,6 +17,7 @@
 #include "core/engine/engine_host.h"
 #include "core/engine/player/player.h"
 #include "tests/designer/app/controller_probe.h"
+#include "designer/app/chain_commands.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/start_screens.h"
@@ -273,22 +274,22 @@ TEST(ChainCommands, EditTheChainAsATable) {
         return out;
     };
     c->change([](Json& d) { d["slots"] = Json::array(); }, app::Refresh::Rebuild);
-    EXPECT_TRUE(c->addModule("GATE", -1));
-    EXPECT_TRUE(c->addModule("COMP_FET", 99));
-    EXPECT_TRUE(c->addModule("DEESSER", 1));
+    EXPECT_TRUE(c->chain().addModule("GATE", -1));
+    EXPECT_TRUE(c->chain().addModule("COMP_FET", 99));
+    EXPECT_TRUE(c->chain().addModule("DEESSER", 1));
     EXPECT_EQ(keys(), (std::vector<std::string>{"GATE", "DEESSER", "COMP_FET"}));
     EXPECT_EQ(c->selected(), 1);
-    EXPECT_TRUE(c->addModule("GATE", -1));
+    EXPECT_TRUE(c->chain().addModule("GATE", -1));
     EXPECT_EQ(c->design()["slots"][3]["title"], "NOISE GATE 2");
 
-    c->moveSlot(0, 9);  // past the end: last
+    c->chain().moveSlot(0, 9);  // past the end: last
     EXPECT_EQ(keys(), (std::vector<std::string>{"DEESSER", "COMP_FET", "GATE", "GATE"}));
     EXPECT_EQ(c->selected(), 3);
     const std::size_t steps = c->session().undoCount();
     h.clock += 1;
-    c->moveSlot(4, 0);  // from out of range: nothing moves
+    c->chain().moveSlot(4, 0);  // from out of range: nothing moves
     EXPECT_EQ(keys(), (std::vector<std::string>{"DEESSER", "COMP_FET", "GATE", "GATE"}));
-    c->removeSlot(7);  // out of range: nothing removed, selection cleared
+    c->chain().removeSlot(7);  // out of range: nothing removed, selection cleared
     EXPECT_EQ(keys().size(), 4u);
     EXPECT_EQ(c->selected(), zul::kNoSlot);
     EXPECT_GE(c->session().undoCount(), steps);
@@ -297,14 +298,14 @@ TEST(ChainCommands, EditTheChainAsATable) {
     h.clock += 1;
     const std::size_t before = c->session().undoCount();
     c->session().markSaved();
-    c->toggleSlot(1);
+    c->chain().toggleSlot(1);
     EXPECT_EQ(c->design()["slots"][1]["on"], false);
-    c->toggleSlot(1);
+    c->chain().toggleSlot(1);
     EXPECT_EQ(c->design()["slots"][1]["on"], true);
     EXPECT_EQ(c->session().undoCount(), before);
     EXPECT_FALSE(c->session().dirty());
-    c->toggleSlot(-1);
-    c->toggleSlot(4);
+    c->chain().toggleSlot(-1);
+    c->chain().toggleSlot(4);
 
     // A 13th module is refused before any edit.
     c->change(
@@ -316,12 +317,12 @@ TEST(ChainCommands, EditTheChainAsATable) {
     h.clock += 1;
     c->session().markSaved();
     const std::size_t full = c->session().undoCount();
-    EXPECT_FALSE(c->addModule("GATE", -1));
+    EXPECT_FALSE(c->chain().addModule("GATE", -1));
     EXPECT_EQ(h.dialogs->beeps, 1);
     EXPECT_EQ(c->session().undoCount(), full);
     EXPECT_FALSE(c->session().dirty());
     EXPECT_EQ(darr(c->design(), "slots").size(), 12u);
-    EXPECT_FALSE(c->addModule("NO_SUCH_MODULE", -1));
+    EXPECT_FALSE(c->chain().addModule("NO_SUCH_MODULE", -1));
 }
 
 TEST(ChainCommands, KeysPlayAndRemove) {

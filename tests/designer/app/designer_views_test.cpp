@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/draw/controls/pro_knob.h"
+#include "designer/app/chain_commands.h"
 #include "designer/app/closeup.h"
 #include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
@@ -51,7 +52,7 @@ TEST(Palette, HeadsCardsAndSearch) {
     EXPECT_TRUE(p.cards().empty());
 
     p.openSet().insert("REVERB");
-    c->filterPalette("comp");
+    c->views().filterPalette("comp");
     ASSERT_FALSE(p.cards().empty());
     std::set<std::string> shown;
     for (const auto& head : p.heads()) shown.insert(head.category);
@@ -64,11 +65,11 @@ TEST(Palette, HeadsCardsAndSearch) {
     EXPECT_TRUE(shown.count("DYNAMICS"));
     EXPECT_LT(shown.size(), 13u);
 
-    c->filterPalette("");  // the user's open set again
+    c->views().filterPalette("");  // the user's open set again
     p.layoutCards();
     EXPECT_EQ(p.heads().size(), 13u);
     for (const auto& card : p.cards()) EXPECT_EQ(findModuleType(card.key)->category, "REVERB");
-    c->filterPalette("no such module anywhere");
+    c->views().filterPalette("no such module anywhere");
     EXPECT_DOUBLE_EQ(p.contentHeight(), 28);
     EXPECT_TRUE(p.heads().empty());
 }
@@ -315,7 +316,7 @@ TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {
     c->closeUp().view()->grab().toImage().save(QString::fromStdString((outputDir() / "designer_closeup.png").string()));
 
     // Removing the lifted module closes it at the next tick.
-    c->removeSlot(1);
+    c->chain().removeSlot(1);
     c->closeUp().open(darr(c->design(), "slots").size() - 1);
     ASSERT_TRUE(c->closeUp().view());
     c->change([](Json& d) { d["slots"].erase(d["slots"].size() - 1); }, app::Refresh::Rebuild);

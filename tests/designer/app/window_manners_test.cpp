@@ -13,6 +13,7 @@
 
 #include "core/document/qt/design_new.h"
 #include "tests/designer/app/controller_probe.h"
+#include "designer/app/chain_commands.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/main_views.h"
@@ -113,7 +114,7 @@ TEST(WindowManners, AFullChainSaysWhyPlusAddsNothing) {
         app::Refresh::Rebuild);
     EXPECT_FALSE(palette.chainFull());
     EXPECT_EQ(tooltip(), "");
-    ASSERT_TRUE(c->addModule("GATE", -1));  // the twelfth
+    ASSERT_TRUE(c->chain().addModule("GATE", -1));  // the twelfth
     EXPECT_TRUE(palette.chainFull());
     EXPECT_EQ(tooltip(), ZULPaletteView::kChainFull);
 
