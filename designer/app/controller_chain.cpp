@@ -34,7 +34,7 @@ void ZULController::select(int index) {
         shown = usable >= 0 ? usable : zul::kNoSlot;
     }
     panel()->setSelectedSlot(shown);
-    if (_views->chainView()) _views->chainView()->update();
+    if (views().chainView()) views().chainView()->update();
     // The inspector keeps the page the user chose; it shows the new selection there.
     buildInspector();
 }
@@ -42,12 +42,12 @@ void ZULController::select(int index) {
 void ZULController::tabChanged(int segment) {
     _inspectorTab = app::tabOfSegment(segment);
     buildInspector();
-    _overlays->updateGuide();
+    overlays().updateGuide();
 }
 
 void ZULController::showInspectorPage(app::InspectorTab tab) {
     _inspectorTab = tab;
-    _views->tabs()->setSelected(app::segmentOfTab(tab));
+    views().tabs()->setSelected(app::segmentOfTab(tab));
     buildInspector();
 }
 

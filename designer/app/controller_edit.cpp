@@ -28,9 +28,9 @@ std::unique_ptr<app::DesignSession> ZULController::makeSession() {
         if (_engine) zul::harvestValues(design, *_engine);
     };
     s.prune = app::pruneImages;
-    s.autosaveFile = [this] { return _autosave->file(); };
-    s.notice = [this](const std::string& message) { _overlays->showNotice(message); };
-    s.autosaveState = [this] { return _document->autosaveState(); };
+    s.autosaveFile = [this] { return autosave().file(); };
+    s.notice = [this](const std::string& message) { overlays().showNotice(message); };
+    s.autosaveState = [this] { return document().autosaveState(); };
     s.newIdentity = [] { return app::DocumentCommands::newIdentity(); };
     return std::make_unique<app::DesignSession>(std::move(s));
 }
@@ -42,7 +42,7 @@ void ZULController::changeValues(const std::function<void()>& set) {
 }
 
 void ZULController::afterEdit(bool changed, Refresh refresh) {
-    _document->updateWindowTitle();
+    document().updateWindowTitle();
     if (changed || (refresh & Refresh::Rebuild)) {
         // The preset last recalled stays named on the panel's box across an
         // edit, while the design still lists it.
@@ -51,10 +51,10 @@ void ZULController::afterEdit(bool changed, Refresh refresh) {
         if (_host && preset > 0 && preset < _host->countFn()) _host->presetIndex = preset;
     }
     refreshPanel();
-    if (_views->chainView()) _views->chainView()->update();
-    if (_views->topBar()) _views->topBar()->update();
-    _menu->updateUndoActions();
-    _views->layout();
+    if (views().chainView()) views().chainView()->update();
+    if (views().topBar()) views().topBar()->update();
+    menu().updateUndoActions();
+    views().layout();
     if (refresh & Refresh::Inspector) buildInspector();
 }
 
@@ -64,48 +64,48 @@ void ZULController::panelGesture(bool begin) {
     } else {
         _session->endGesture();
         if (_session->inGesture()) return;
-        if (_views->chainView()) _views->chainView()->update();  // a power lamp shows on the strip too
+        if (views().chainView()) views().chainView()->update();  // a power lamp shows on the strip too
     }
-    _menu->updateUndoActions();
-    if (_views->topBar()) _views->topBar()->update();
+    menu().updateUndoActions();
+    if (views().topBar()) views().topBar()->update();
 }
 
 void ZULController::step(bool forward) {
     if (forward ? _session->redo() : _session->undo()) {
-        _document->updateWindowTitle();
+        document().updateWindowTitle();
         rebuildEngine();
         refreshAll();
     }
-    _menu->updateUndoActions();
-    if (_views->topBar()) _views->topBar()->update();
+    menu().updateUndoActions();
+    if (views().topBar()) views().topBar()->update();
 }
 
 void ZULController::refreshPanel() {
     if (!_engine) return;
     panel()->setDesign(_session->designPtr(), &_engine->params(), _host);
-    _previews->followEngine();
+    previews().followEngine();
     int shown = _selected;
     if (_selected >= 0) {
         const int usable = app::usableFromRaw(design(), _selected);
         shown = usable >= 0 ? usable : zul::kNoSlot;
     }
     panel()->setSelectedSlot(shown);
-    _views->fitPreview();
+    views().fitPreview();
 }
 
 void ZULController::refreshAll() {
-    _closeUp->close();
+    closeUp().close();
     refreshPanel();
-    if (_views->chainView()) _views->chainView()->update();
-    if (_views->topBar()) _views->topBar()->update();
-    _views->layout();
+    if (views().chainView()) views().chainView()->update();
+    if (views().topBar()) views().topBar()->update();
+    views().layout();
     buildInspector();
 }
 
 void ZULController::adopt(const Json& next, app::DesignSession::Origin origin) {
     _session->adopt(next, origin);
-    _menu->updateUndoActions();
-    _document->updateWindowTitle();
+    menu().updateUndoActions();
+    document().updateWindowTitle();
     _selected = zul::kNoSlot;
     rebuildEngine();
     refreshAll();

@@ -66,7 +66,7 @@ void ZULController::recallPreset(int row) {
     if (_host) _host->presetIndex = row;
     // No undo step, as for any recall; the design and the autosave follow.
     _session->valuesChanged();
-    if (_views->topBar()) _views->topBar()->update();
+    if (views().topBar()) views().topBar()->update();
 }
 
 bool ZULController::savePreset(const std::string& name) {

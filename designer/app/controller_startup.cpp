@@ -11,7 +11,7 @@
 #include "core/engine/engine_host.h"
 #include "core/engine/player/player.h"
 #include "core/face/slot_codes.h"
-#include "designer/app/ZULController.h"
+#include "designer/app/controller_parts.h"
 #include "designer/app/overlays.h"
 #include "designer/app/closeup.h"
 #include "designer/app/document_commands.h"
@@ -58,40 +58,24 @@ bool automationRun(const zul::Settings& settings) {
 
 ZULController::ZULController(app::Services services)
     : _services(services.completed()),
-      _previews(std::make_unique<app::PreviewWindows>(*this)),
-      _overlays(std::make_unique<app::Overlays>(*this)),
-      _closeUp(std::make_unique<app::CloseUp>(*this)),
-      _views(std::make_unique<app::MainViews>(*this)),
-      _topBar(std::make_unique<app::TopBar>(*this)),
-      _menu(std::make_unique<app::MainMenu>(*this)),
-      _transport(std::make_unique<app::Transport>(*this)),
-      _startScreens(std::make_unique<app::StartScreens>(*this)),
-      _document(std::make_unique<app::DocumentCommands>(*this)),
-      _autosave(std::make_unique<app::AutosaveFiles>(*this)),
-      _session(makeSession()),
-      _pictures(std::make_unique<app::PictureCommands>(*this)),
-      _chain(std::make_unique<app::ChainCommands>(*this)),
-      _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
-      _arrangeCommands(std::make_unique<app::ArrangeCommands>(*this)),
-      _arrangeTools(std::make_unique<app::ArrangeTools>(*this)),
-      _elementLibrary(std::make_unique<app::ElementLibrary>(*this)),
-      _automation(std::make_unique<app::AutomationRun>(*this)) {
+      _parts(std::make_unique<Parts>(*this)),
+      _session(makeSession()) {
     // Nobody is at the screen of an automation run: a question it meets is
     // cancelled, said, and fails the run, instead of waiting for ever.
     if (!services.dialogs && automationRun(settings()))
-        _services.dialogs = app::unattendedDialogs([this] { _automation->markFailed(); });
+        _services.dialogs = app::unattendedDialogs([this] { _parts->automation.markFailed(); });
     startUp();
 }
 
 ZULController::~ZULController() {
     // The views go before the player and the engines they show.
-    _previews->closeAll();
+    previews().closeAll();
     delete _window;
 }
 
 void ZULController::startUp() {
     _selected = zul::kNoSlot;
-    _autosave->claim();
+    autosave().claim();
     _player = std::make_unique<app::Player>();
     if (_services.openAudio) {
         _player->open();  // without an output the designer starts silent
@@ -104,10 +88,10 @@ void ZULController::startUp() {
                 [this] { _session->writeAutosave(); });
 
     buildWindow();
-    _autosave->restoreFirstDesign();
+    autosave().restoreFirstDesign();
     rebuildEngine();
     refreshAll();
-    _startScreens->showFormats();
+    startScreens().showFormats();
 
     _uiTimer = new QTimer(this);
     _uiTimer->setInterval(50);
@@ -117,11 +101,11 @@ void ZULController::startUp() {
     // Plug-ins an earlier version installed elsewhere (with a link in ~/.lv2) move in once, found here.
     if (!unattended()) {
         const std::string moved = app::moveEarlierInstalls(_services.installFolder, app::earlierInstallFolder());
-        if (!moved.empty()) _overlays->showNotice("Plugins installed by an earlier version now lie where LV2 hosts look:\n" + moved);
+        if (!moved.empty()) overlays().showNotice("Plugins installed by an earlier version now lie where LV2 hosts look:\n" + moved);
     }
 
     if (unattended()) _services.dialogs = app::echoedDialogs(_services.dialogs);
-    _automation->run();
+    _parts->automation.run();
 }
 
 bool ZULController::unattended() const {
@@ -143,9 +127,9 @@ void ZULController::tick() {
                         "hear the preview.");
     }
     _session->pollAutosave();
-    _closeUp->follow();
-    if (_views->topBar()) _views->topBar()->update();
-    if (_views->chainView()) _views->chainView()->update();
+    closeUp().follow();
+    if (views().topBar()) views().topBar()->update();
+    if (views().chainView()) views().chainView()->update();
 }
 
 float ZULController::slotGR(int slot) const {
@@ -161,7 +145,7 @@ float ZULController::slotGR(int slot) const {
 }
 
 bool ZULController::windowShouldClose() {
-    if (!_document->leaving() && !_document->confirmLeave("closing the window")) return false;
+    if (!document().leaving() && !document().confirmLeave("closing the window")) return false;
     _session->writeAutosave();
     QCoreApplication::quit();
     return true;

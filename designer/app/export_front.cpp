@@ -61,7 +61,7 @@ const char* headline(const app::ExportResult& result, bool install) {
 }  // namespace
 
 void ZULController::doExport(bool install, const std::optional<fs::path>& overwrite) {
-    _export->start(install, overwrite);
+    exportFront().start(install, overwrite);
 }
 
 namespace app {

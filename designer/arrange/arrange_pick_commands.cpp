@@ -19,16 +19,16 @@
 using app::Refresh;
 
 void ZULController::setArrange(bool on) {
-    _closeUp->close();
-    _views->applyGridPrefs();
+    closeUp().close();
+    views().applyGridPrefs();
     panel()->setArrangeMode(on);
     editor()->setImageEditSlot(zul::kNoSlot);  // any picture placing stops
-    _views->layout();
+    views().layout();
     setPicked(nullptr);
     setSelection(Json::array());
-    if (_views->tabs()) _views->tabs()->setVisible(true);
-    if (_views->topBar()) _views->topBar()->update();
-    _overlays->updateGuide();  // the onboarding guide stays away in arrange mode
+    if (views().tabs()) views().tabs()->setVisible(true);
+    if (views().topBar()) views().topBar()->update();
+    overlays().updateGuide();  // the onboarding guide stays away in arrange mode
     buildInspector();
 }
 
@@ -46,7 +46,7 @@ void ZULController::pickElement(const Json& pick) {
         } else {
             _selected = p.slot;
         }
-        if (_views->chainView()) _views->chainView()->update();
+        if (views().chainView()) views().chainView()->update();
     }
     buildInspector();
 }
