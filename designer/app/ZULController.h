@@ -42,9 +42,6 @@ public:
     void changeValues(const std::function<void()>& set) override;
     void undo() { step(false); }
     void redo() { step(true); }
-    // A gesture on a control of the panel (a drag, a reset, a switch, a lamp,
-    // an EQ dot, a wheel step) began or ended: it is an edit of the design.
-    void panelGesture(bool begin);
     // Makes a deep copy of `next` the design as the session adopts it from
     // `origin`; clears the selection and rebuilds the engine and every view.
     void adopt(const Json& next, app::DesignSession::Origin origin);
@@ -102,7 +99,6 @@ public:
     ZULPanel* panel() const override;
     zul::arrange::PanelEditor* editor() const override;
     app::DocumentCommands& document() const;
-    app::AutosaveFiles& autosave() const;
     app::MainMenu& menu() const;
     app::TopBar& topBar() const;
     app::Overlays& overlays() const;
@@ -142,6 +138,10 @@ private:
     // forced values `changed` the design, then the views.
     void afterEdit(bool changed, Refresh refresh);
     void refreshPanel();
+    // A gesture on a control of the panel (a drag, a reset, a switch, a lamp,
+    // an EQ dot, a wheel step) began or ended: it is an edit of the design.
+    void panelGesture(bool begin);
+    app::AutosaveFiles& autosave() const;
 
     // Tests read and set what no user of the controller needs through it.
     friend struct ControllerProbe;

@@ -104,7 +104,7 @@ TEST(ControllerStartUp, AnUnattendedRunNeverTouchesTheUsersAutosave) {
     writeFile(h.data / "autosave-previous.zul", "previous");
     h.arguments({"zulOpen", (h.home.path() / "nothing.zul").string()});
     auto c = h.make();
-    EXPECT_EQ(c->autosave().file().filename(), "automation-test.zul");
+    EXPECT_EQ(probe(*c).autosave().file().filename(), "automation-test.zul");
     EXPECT_EQ(titles(c->design()).front(), "CLEAN UP");  // "autosave.zul" was not read
     c->change([](Json& d) { d["subtitle"] = "EDITED"; }, app::Refresh::None);
     c->session().writeAutosave();

@@ -69,8 +69,8 @@ TEST(Document, AnEditAfterASaveShowsTheUnsavedMark) {
 
     c->document().save(false);
     EXPECT_FALSE(drew(*c, app::TopBar::kEditedMark));
-    c->panelGesture(true);
-    c->panelGesture(false);
+    probe(*c).panelGesture(true);
+    probe(*c).panelGesture(false);
     EXPECT_TRUE(drew(*c, app::TopBar::kEditedMark));
     c->document().save(false);
     c->undo();  // what was saved is no longer what is shown
