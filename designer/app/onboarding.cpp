@@ -122,6 +122,15 @@ void drawHint(Context& c, const Rect& r) {
                    {centre.x, o.y + 24}, app::sysFont(12), rgb(kGrey), 0);
 }
 
+// Takes an overlay off the root view.
+void takeAway(QPointer<ZULPassView>& view) {
+    if (view) {
+        view->hide();
+        view->deleteLater();
+    }
+    view = nullptr;
+}
+
 }  // namespace
 
 namespace app {
@@ -131,11 +140,7 @@ void Overlays::updateGuide() {
     const bool wanted =
         !_c.startScreens().overlay() && !(panel && panel->arrangeMode()) && !_c.settings().flag("zulHintsOff", false);
     if (!wanted) {
-        if (_guide) {
-            _guide->hide();
-            _guide->deleteLater();
-        }
-        _guide = nullptr;
+        takeAway(_guide);
         return;
     }
     if (!_guide) {
@@ -198,11 +203,7 @@ void Overlays::updateHint() {
     const bool wanted = zul::dstr(design, "layout", "") == "RACKSTRIP" && zul::darr(design, "slots").empty() &&
                         !_c.startScreens().overlay();
     if (!wanted) {
-        if (_hint) {
-            _hint->hide();
-            _hint->deleteLater();
-        }
-        _hint = nullptr;
+        takeAway(_hint);
         return;
     }
     if (!_hint) {
