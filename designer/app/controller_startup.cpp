@@ -1,45 +1,21 @@
-// Start-up, the application's files and the interface timer.
+// Start-up, the interface tick and the main window's close.
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QTimer>
 #include <cstdio>
-#include <system_error>
 
-#include "core/document/design_file.h"
-#include "core/document/design_io.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/engine/player/player.h"
 #include "core/face/slot_codes.h"
 #include "designer/app/controller_parts.h"
-#include "designer/app/overlays.h"
-#include "designer/app/closeup.h"
-#include "designer/app/document_commands.h"
-#include "designer/app/picture_commands.h"
-#include "designer/app/preview_windows.h"
-#include "designer/app/main_menu.h"
-#include "designer/app/main_views.h"
-#include "designer/app/top_bar.h"
-#include "designer/app/transport.h"
-#include "designer/app/arrange_commands.h"
-#include "designer/app/arrange_tools.h"
-#include "designer/app/automation_run.h"
-#include "designer/app/autosave_files.h"
-#include "designer/app/chain_commands.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/echo_dialogs.h"
-#include "designer/app/element_library.h"
-#include "designer/app/export_front.h"
 #include "designer/app/install_folder.h"
 #include "designer/app/install_migration.h"
-#include "designer/app/recipes.h"
-#include "designer/app/start_screens.h"
 #include "designer/app/view_kit.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "platform/bundle/file_ops.h"
 #include "platform/settings/settings.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
