@@ -52,9 +52,6 @@ public:
     app::Player& player() const { return *_player; }
     // The live gain-reduction reading of an engine (usable) slot; 0 when none.
     float slotGR(int slot) const;
-    void recallPreset(int row) override;
-    bool savePreset(const std::string& name) override;
-    void resetParamSlot(int slot, const std::string& name) override;
 
     // --- the run and the window ---
     const app::Services& services() const { return _services; }
@@ -108,6 +105,7 @@ public:
     app::CloseUp& closeUp() const;
     app::ChainCommands& chain() const override;
     app::PictureCommands& pictures() const override;
+    app::PresetCommands& presets() const override;
     app::ExportFront& exportFront() const override;
     app::ArrangeCommands& arrangeCommands() const override;
     app::ArrangeTools& arrangeTools() const override;

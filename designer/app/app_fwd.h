@@ -16,6 +16,7 @@ class MainMenu;
 class MainViews;
 class Overlays;
 class PictureCommands;
+class PresetCommands;
 class PreviewWindows;
 class StartScreens;
 class TopBar;

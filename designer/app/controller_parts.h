@@ -16,6 +16,7 @@
 #include "designer/app/main_views.h"
 #include "designer/app/overlays.h"
 #include "designer/app/picture_commands.h"
+#include "designer/app/preset_commands.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/top_bar.h"
@@ -35,6 +36,7 @@ struct ZULController::Parts {
           autosave(c),
           pictures(c),
           chain(c),
+          presets(c),
           exportFront(c, [this] { automation.markFailed(); }),
           arrangeCommands(c),
           arrangeTools(c),
@@ -53,6 +55,7 @@ struct ZULController::Parts {
     app::AutosaveFiles autosave;
     app::PictureCommands pictures;
     app::ChainCommands chain;
+    app::PresetCommands presets;
     app::ExportFront exportFront;
     app::ArrangeCommands arrangeCommands;
     app::ArrangeTools arrangeTools;

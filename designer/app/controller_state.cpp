@@ -30,6 +30,7 @@ app::PreviewWindows& ZULController::previews() const { return _parts->previews; 
 app::CloseUp& ZULController::closeUp() const { return _parts->closeUp; }
 app::ChainCommands& ZULController::chain() const { return _parts->chain; }
 app::PictureCommands& ZULController::pictures() const { return _parts->pictures; }
+app::PresetCommands& ZULController::presets() const { return _parts->presets; }
 app::ExportFront& ZULController::exportFront() const { return _parts->exportFront; }
 app::ArrangeCommands& ZULController::arrangeCommands() const { return _parts->arrangeCommands; }
 app::ArrangeTools& ZULController::arrangeTools() const { return _parts->arrangeTools; }

@@ -2,7 +2,7 @@
 // What the inspector reads and edits through: the design and its edit
 // funnel, the arrange selection, the panel and its editor, the collaborators
 // its pages drive (arrange commands and tools, the element library, the
-// export front end, the main views, the pictures), presets and the action objects
+// export front end, the main views, the pictures, the presets) and the action objects
 // its controls report through. The controller implements it; the inspector's
 // pages see nothing else of it. A QObject, so that closures hold it weakly
 // (QPointer). Main thread only.
@@ -39,6 +39,7 @@ class ElementLibrary;
 class ExportFront;
 class MainViews;
 class PictureCommands;
+class PresetCommands;
 
 class InspectorEdits : public QObject {
 public:
@@ -86,6 +87,8 @@ public:
     virtual app::PictureCommands& pictures() const = 0;
     // Adding, moving, removing and powering the chain's modules.
     virtual app::ChainCommands& chain() const = 0;
+    // Recalling and storing presets, and resetting one parameter.
+    virtual app::PresetCommands& presets() const = 0;
     // The panel preview, and the editor attached to it.
     virtual ZULPanel* panel() const = 0;
     virtual zul::arrange::PanelEditor* editor() const = 0;
@@ -96,13 +99,6 @@ public:
     virtual const ColorSampler& screenColorSampler() const = 0;
 
     // --- commands ---
-    virtual void recallPreset(int row) = 0;
-    // Stores the live values as a new preset. A name in use asks whether to
-    // replace that preset or keep both, this one under a numbered name
-    // ("Bright 2"). False for an empty name, "Default" or Cancel.
-    virtual bool savePreset(const std::string& name) = 0;
-    // Sets one parameter of a slot (a position in "slots") back to its default.
-    virtual void resetParamSlot(int slot, const std::string& name) = 0;
     virtual void doExport(bool install, const std::optional<std::filesystem::path>& overwrite = std::nullopt) = 0;
     // After a dialog or pop-up closed: the keyboard goes back to the main
     // window's root view, so the window's shortcuts work at once.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/face/slot_codes.h"
+#include "designer/app/preset_commands.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
@@ -64,7 +65,7 @@ void app::ArrangeCommands::setVisible(const Json& pick, bool on) {
     if (!on && p.type == "control") {
         // The control leaves the panel at its default; the edit harvests that value.
         const int raw = app::rawFromUsable(_c.design(), p.slot);
-        if (raw >= 0) _c.resetParamSlot(raw, p.key);
+        if (raw >= 0) _c.presets().resetParamSlot(raw, p.key);
     }
     _c.change([&](Json& d) { app::showPick(d, pick, on); }, Refresh::None);
     if (!on) {

@@ -12,6 +12,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "tests/designer/app/controller_probe.h"
+#include "designer/app/preset_commands.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/slot_numbers.h"
 #include "tests/designer/app/controller_fixture.h"
@@ -246,9 +247,9 @@ TEST(ControllerPresets, SaveRecallAndTheListAgree) {
     auto c = h.make();
     const int mix = flatIndex(*c, "PLATE \xC2\xB7 MIX");
     c->host()->set(mix, 60);
-    EXPECT_FALSE(c->savePreset(""));
-    EXPECT_FALSE(c->savePreset("Default"));
-    ASSERT_TRUE(c->savePreset("Warm"));
+    EXPECT_FALSE(c->presets().savePreset(""));
+    EXPECT_FALSE(c->presets().savePreset("Default"));
+    ASSERT_TRUE(c->presets().savePreset("Warm"));
     EXPECT_EQ(c->host()->presetCount(), 2);
     EXPECT_EQ(c->host()->presetName(1), "Warm");
     const Json& stored = c->design()["presets"][0]["values"];
@@ -264,11 +265,11 @@ TEST(ControllerPresets, SaveRecallAndTheListAgree) {
     c->host()->selectPreset(1);
     EXPECT_FLOAT_EQ(c->host()->get(mix), 60);
     EXPECT_EQ(c->host()->currentPresetName(), "Warm");
-    c->recallPreset(0);  // "Default": the design as the engine was built
+    c->presets().recallPreset(0);  // "Default": the design as the engine was built
     EXPECT_FLOAT_EQ(c->host()->get(mix), 18);
     EXPECT_EQ(c->session().undoCount(), steps);
     EXPECT_FALSE(c->session().dirty());
-    c->recallPreset(7);  // outside the table: nothing
+    c->presets().recallPreset(7);  // outside the table: nothing
     EXPECT_FLOAT_EQ(c->host()->get(mix), 18);
 
     // Entries that recall skips are not listed either.
@@ -299,9 +300,9 @@ TEST(ControllerSlots, ConvertsBetweenRawAndUsableNumbers) {
     ASSERT_GE(input, 0);
     const float def = c->engine()->params()[input].def;
     c->host()->set(input, def + 5);
-    c->resetParamSlot(1, "INPUT");  // raw 1 is the gate: the FET keeps its value
+    c->presets().resetParamSlot(1, "INPUT");  // raw 1 is the gate: the FET keeps its value
     EXPECT_FLOAT_EQ(c->host()->get(input), def + 5);
-    c->resetParamSlot(2, "INPUT");
+    c->presets().resetParamSlot(2, "INPUT");
     EXPECT_FLOAT_EQ(c->host()->get(input), def);
 
     EXPECT_EQ(c->slotGR(-1), 0);

@@ -16,6 +16,7 @@
 #include "core/document/qt/design_new.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
+#include "designer/app/preset_commands.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "core/panel/input_rules.h"
@@ -290,7 +291,7 @@ TEST(PanelEdits, APresetRecalledReachesTheAutosaveWithoutAnUndoStep) {
     const int mix = flatIndex(*c, "PLATE \xC2\xB7 MIX");
     ASSERT_GE(mix, 0);
     c->host()->set(mix, 61);
-    ASSERT_TRUE(c->savePreset("WET"));
+    ASSERT_TRUE(c->presets().savePreset("WET"));
     c->host()->set(mix, 5);
     h.clock += 1.2;
     c->tick();

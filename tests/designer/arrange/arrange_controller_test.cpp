@@ -13,6 +13,7 @@
 #include "core/document/qt/design_new.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
+#include "designer/app/preset_commands.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/start_screens.h"
@@ -206,7 +207,7 @@ TEST(Rename, TheRightModuleWithAJunkFirstEntry) {
     // The engine was rebuilt with the new names, and the preset still recalls the value.
     const int input = flatIndex(*c, "COMP 2" + kDot + "INPUT");
     ASSERT_GE(input, 0);
-    c->recallPreset(1);
+    c->presets().recallPreset(1);
     EXPECT_FLOAT_EQ(c->engine()->value(input), c->engine()->params()[static_cast<std::size_t>(input)].clamp(3));
 
     c->arrangeCommands().rename("name", "my verb");
