@@ -29,11 +29,11 @@ bool ChainCommands::addModule(const std::string& key, int index) {
         return false;
     }
     _c.change(
-        [&](Json& d) {
-            std::optional<Json> slot = makeSlot(d, key);
+        [&](zul::Json& d) {
+            std::optional<zul::Json> slot = makeSlot(d, key);
             if (!slot) return;
-            if (!d["slots"].is_array()) d["slots"] = Json::array();
-            Json& slots = d["slots"];
+            if (!d["slots"].is_array()) d["slots"] = zul::Json::array();
+            zul::Json& slots = d["slots"];
             const int n = static_cast<int>(slots.size());
             const int i = index < 0 || index > n ? n : index;
             slots.insert(slots.begin() + i, std::move(*slot));
@@ -50,10 +50,10 @@ void ChainCommands::moveSlot(int from, int to) {
     // A close-up showing during the move shows the moved module after it.
     const bool lifted = _c.closeUp().view();
     _c.change(
-        [&](Json& d) {
-            Json& slots = d["slots"];
+        [&](zul::Json& d) {
+            zul::Json& slots = d["slots"];
             if (!slots.is_array() || from < 0 || from >= static_cast<int>(slots.size())) return;
-            Json moved = std::move(slots[static_cast<std::size_t>(from)]);
+            zul::Json moved = std::move(slots[static_cast<std::size_t>(from)]);
             slots.erase(slots.begin() + from);
             const int at = std::clamp(to, 0, static_cast<int>(slots.size()));
             slots.insert(slots.begin() + at, std::move(moved));
@@ -65,8 +65,8 @@ void ChainCommands::moveSlot(int from, int to) {
 
 void ChainCommands::removeSlot(int index) {
     _c.change(
-        [&](Json& d) {
-            Json& slots = d["slots"];
+        [&](zul::Json& d) {
+            zul::Json& slots = d["slots"];
             if (slots.is_array() && index >= 0 && index < static_cast<int>(slots.size()))
                 slots.erase(slots.begin() + index);
             _c.setSelectedOnly(zul::kNoSlot);

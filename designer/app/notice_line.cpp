@@ -7,6 +7,7 @@
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
 #include "designer/app/overlays.h"
+#include "designer/app/view_kit.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ protected:
 }  // namespace
 
 namespace app {
+
+const QLabel* Overlays::notice() const { return _notice; }
 
 void Overlays::showNotice(const std::string& message) {
     std::fprintf(stderr, "KORVANDE: %s\n", message.c_str());

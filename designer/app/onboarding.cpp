@@ -135,6 +135,9 @@ void takeAway(QPointer<ZULPassView>& view) {
 
 namespace app {
 
+ZULPassView* Overlays::guideView() const { return _guide; }
+ZULPassView* Overlays::hintView() const { return _hint; }
+
 void Overlays::updateGuide() {
     ZULPanel* const panel = _c.panel();
     const bool wanted =

@@ -33,10 +33,10 @@ public:
     // clicked) and writes it to standard error.
     void showNotice(const std::string& message);
 
-    ZULPassView* guideView() const { return _guide; }
-    ZULPassView* hintView() const { return _hint; }
+    ZULPassView* guideView() const;
+    ZULPassView* hintView() const;
     // The notice line; null until the first notice.
-    const QLabel* notice() const { return _notice; }
+    const QLabel* notice() const;
 
 private:
     ZULController& _c;

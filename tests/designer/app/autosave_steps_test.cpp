@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "core/engine/player/player.h"
 #include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/transport.h"

@@ -10,6 +10,7 @@
 #include "core/engine/engine_host.h"
 #include "core/modules/factories.h"
 #include "core/panel/input_rules.h"
+#include "core/panel/ZULPanel.h"
 #include "core/panel/panel_name.h"
 #include "designer/app/ZULController.h"
 #include "tests/designer/app/controller_fixture.h"
