@@ -1,9 +1,9 @@
 #pragma once
 // What the inspector reads and edits through: the design and its edit
 // funnel, the arrange selection, the panel and its editor, the collaborators
-// its pages drive (arrange commands and tools, the element library, the
-// export front end, the main views, the pictures, the presets) and the action objects
-// its controls report through. The controller implements it; the inspector's
+// its pages drive (arrange commands and tools, the element library, the export
+// front end, the main views, the chain, pictures and presets) and the action
+// objects its controls report through. The controller implements it; the inspector's
 // pages see nothing else of it. A QObject, so that closures hold it weakly
 // (QPointer). Main thread only.
 #include <QObject>
