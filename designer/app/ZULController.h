@@ -1,102 +1,30 @@
 #pragma once
-// The designer's one controller. It owns the design session (the design
-// document, its edit funnel, undo and redo and the autosave; designer/session),
-// the preview player, the live engine and its panel host, the main window and
-// the timers, and coordinates collaborators that own their own state:
-// app::MainViews (the window's lasting views, layout and zoom),
-// app::PreviewWindows (the module and plug-in previews), app::ArrangeCommands
-// and app::ArrangeTools (commands on the panel's elements), app::ElementLibrary
-// (the ARRANGE column's library), app::ExportFront (the export), app::TopBar
-// (the bar over the preview), app::Transport (play, A/B and what plays),
-// app::StartScreens (the format chooser and the template gallery) and
-// app::AutomationRun (a command-line run). Every change of the design goes
-// through change(), which runs it through the session and refreshes the
-// views; a gesture on a panel control is an edit too (panelGesture). Commands
-// that replace the whole design push a forced undo point, replace it, rebuild
-// the engine and refresh everything. The arrange selection is held by the
-// panel; the inspector reads it, and edits, through app::InspectorEdits, which
+// The designer's controller. It owns the design session (designer/session),
+// the preview player, the live engine and its panel host, the main window
+// and the interface timer, and the collaborators that own everything else,
+// each described in its own header (controller_parts.h lists them). Every
+// change of the design goes through change(), which runs it through the
+// session and refreshes the views; a gesture on a panel control is an edit
+// too (panelGesture). The inspector edits through app::InspectorEdits, which
 // this class implements. Main thread only, but for the export build, which
 // runs on a worker thread and posts its result back.
-//
-// Source files by concern:
-//   designer/app: controller_startup.cpp (start-up, files, timers), controller_edit.cpp
-//     (edit funnel, undo, autosave and refresh over the session), controller_autosave.cpp
-//     (what the user is told), controller_state.cpp (views held weakly, the selection),
-//     controller_engine.cpp (engine and presets), controller_menu.cpp (menus),
-//     controller_window.cpp (the window), controller_chain.cpp (chain and
-//     document commands), and the later views and pictures in files of their own;
-//     each collaborator in a file named after it;
-//   designer/arrange: the arrange commands, tools and the element library;
-//   designer/inspector: the inspector.
-#include <QPointer>
-#include <QString>
-#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "core/document/design.h"
-#include "core/face/guide_kind.h"
 #include "core/face/slot_codes.h"
-#include "core/panel/panel_name.h"
-#include "designer/app/edit_refresh.h"
+#include "designer/app/app_fwd.h"
 #include "designer/app/inspector_edits.h"
 #include "designer/app/inspector_tabs.h"
 #include "designer/app/services.h"
 #include "designer/session/design_session.h"
-#include "platform/gfx/geometry.h"
-#include "platform/gfx/image.h"
 
-class QAction;
-class QKeyEvent;
-class QKeySequence;
-class QLabel;
-class QLineEdit;
-class QMainWindow;
-class QMenu;
-class QScrollArea;
-class QTimer;
-class QWidget;
 class EngineHost;
-class ZULAction;
-class ZULChainView;
-class ZULDrawView;
-class ZULFlipView;
-class ZULPaletteView;
-class ZULPassView;
-class ZULRootView;
-class ZULRuler;
-class ZULSegmented;
-
-namespace zul::arrange {
-class PanelEditor;
-}
-namespace zul {
-class Engine;
-class Settings;
-}  // namespace zul
-namespace zul::gfx {
-class Context;
-}
-namespace app {
-class ArrangeCommands;
-class ArrangeTools;
-class AutomationRun;
-class AutosaveClaim;
-class CloseUp;
-class ElementLibrary;
-class ExportFront;
-class MainViews;
-class PreviewWindows;
-class StartScreens;
-class TopBar;
-class Transport;
-struct Player;
-}  // namespace app
+class QKeyEvent;
+class QTimer;
 
 class ZULController : public app::InspectorEdits {
 public:
@@ -107,267 +35,111 @@ public:
     ZULController(const ZULController&) = delete;
     ZULController& operator=(const ZULController&) = delete;
 
-    // --- properties -------------------------------------------------------------------
-
+    // --- the design, its edits and the engine ---
     const Json& design() const override { return _session->design(); }
-    QMainWindow* window() const override { return _window; }
-    const Json& picked() const override;
-    const Json& selection() const override;
-    int selected() const { return _selected; }
-    bool dirty() const { return _session->dirty(); }
-    // The window's title and EDITED mark, from the document's name and state.
-    void updateWindowTitle();
-    // The design being edited, with its undo and redo and its autosave.
     app::DesignSession& session() const { return *_session; }
-    const app::Services& services() const { return _services; }
-    zul::Settings& settings() const override { return *_services.settings; }
-    app::Dialogs& dialogs() const override { return *_services.dialogs; }
-    const std::shared_ptr<zul::Engine>& engine() const override { return _engine; }
-    const std::shared_ptr<EngineHost>& host() const { return _host; }
-    app::Player& player() const { return *_player; }
-    // The main window's lasting views, their layout and the preview's zoom.
-    app::MainViews& views() const override;
-    ZULPanel* panel() const override;
-    zul::arrange::PanelEditor* editor() const override;
-    // Whether this run is unattended (any of the keys that pick the test autosave).
-    bool unattended() const;
-
-    // --- start-up, files and timers ---------------------------------------------------
-
-    // The autosave file in the application's folder (created when missing):
-    // "automation-test.zul" during an unattended run, else "autosave.zul", or
-    // "autosave-2.zul" and so on while another instance holds that one.
-    std::filesystem::path autosaveURL() const;
-    // Its one-generation backup, made at start-up.
-    std::filesystem::path autosaveBackupURL() const;
-    // The interface tick, every 0.05 s.
-    void tick();
-    // The live gain-reduction reading of an engine (usable) slot; 0 when none.
-    float slotGR(int slot) const;
-    // Harvests the live values and writes the autosave now (quitting, closing).
-    void saveOnQuit();
-    // The main window's close: asks about unsaved edits, then writes the
-    // autosave and quits. False when the user cancelled.
-    bool windowShouldClose();
-    // Tells the user something in the window (a line under the preview until
-    // clicked) and writes it to standard error.
-    void showNotice(const std::string& message);
-
-    // --- edit funnel, undo and autosave -----------------------------------------------
-
     void change(const Edit& edit, Refresh refresh) override;
-    // Copies the engine's live values into the design.
-    void harvest();
-    // Through DesignSession::editValues.
     void changeValues(const std::function<void()>& set) override;
-    // Forgets when the last undo point was pushed, so the next edit is never merged.
-    void resetUndoTimer() { _session->resetUndoTimer(); }
     void undo() { step(false); }
     void redo() { step(true); }
-    bool canUndo() const { return _session->canUndo(); }
-    bool canRedo() const { return _session->canRedo(); }
-    std::size_t undoCount() const { return _session->undoCount(); }
-    std::size_t redoCount() const { return _session->redoCount(); }
-    // A gesture on a control of the panel (a drag, a reset, a switch, a lamp,
-    // an EQ dot, a wheel step) began or ended: it is an edit of the design.
-    void panelGesture(bool begin);
-    // (Re)starts the autosave's delay: written 1.0 s from now, at an interface tick.
-    void scheduleAutosave();
-    bool autosavePending() const;
-    // Writes the autosave at once (what the pending timer does when it fires).
-    void writeAutosave();
-    void refreshPanel();
-    void refreshAll();
     // Makes a deep copy of `next` the design as the session adopts it from
     // `origin`; clears the selection and rebuilds the engine and every view.
     void adopt(const Json& next, app::DesignSession::Origin origin);
-
-    // --- engine, presets and transport ------------------------------------------------
-
+    void refreshAll();
     void rebuildEngine();
-    void recallPreset(int row) override;
-    bool savePreset(const std::string& name) override;
-    void resetParamSlot(int slot, const std::string& name) override;
-    // Play, A/B and what plays.
-    app::Transport& transport() const { return *_transport; }
+    const std::shared_ptr<zul::Engine>& engine() const override { return _engine; }
+    const std::shared_ptr<EngineHost>& host() const { return _host; }
+    app::Player& player() const { return *_player; }
+    // The live gain-reduction reading of an engine (usable) slot; 0 when none.
+    float slotGR(int slot) const;
 
-    // --- menus (controller_menu.cpp) ---------------------------------------------------
-
-    void buildMenu();
-    // Enables Undo and Redo exactly when their stacks hold a snapshot.
-    void updateUndoActions();
-    // Runs the enabled menu item whose shortcut is `keys`; false when none.
-    bool performKeyEquivalent(const QKeySequence& keys);
-    void exportMenu();
-
-    // --- window and panel wiring (controller_window.cpp) --------------------------------
-
-    void buildWindow();
+    // --- the run and the window ---
+    const app::Services& services() const { return _services; }
+    zul::Settings& settings() const override { return *_services.settings; }
+    app::Dialogs& dialogs() const override { return *_services.dialogs; }
+    // Whether this run is unattended (any of the keys that pick the test autosave).
+    bool unattended() const;
+    // The interface tick, every 0.05 s.
+    void tick();
+    QMainWindow* window() const override { return _window; }
+    // The main window's close: asks about unsaved edits, then writes the
+    // autosave and quits. False when the user cancelled.
+    bool windowShouldClose();
     // The root view's key handler: space plays, Delete removes the selected module.
     bool handleKey(QKeyEvent* event);
+    // (A text field that the window system would pick takes Ctrl+Z for itself.)
+    void returnFocus() override;
 
-    // The top bar: its buttons, status line and the document's name.
-    app::TopBar& topBar() const { return *_topBar; }
-
-    // --- chain and document commands (controller_chain.cpp) ----------------------------
-
-    void filterPalette(const std::string& text);
-    // Inserts a new module at a position of "slots" (-1 or past the end appends);
-    // false when the chain is full (a beep, nothing changes).
-    bool addModule(const std::string& key, int index);
-    void moveSlot(int from, int to);
-    void removeSlot(int index) override;
-    // Powers a usable slot's module on or off (not an edit: no undo point).
-    void toggleSlot(int usableSlot);
+    // --- selection, arrange mode and the inspector ---
+    int selected() const { return _selected; }
     // Selects a position in "slots", kInputSlot, kOutputSlot, kNoSlot nothing.
     void select(int index);
-    void applyGridPrefs() override;
+    void setSelectedOnly(int index) override { _selected = index; }
+    const Json& picked() const override;
+    const Json& selection() const override;
+    void setPicked(Json pick) override;
+    void setSelection(Json picks) override;
+    void setArrange(bool on);
+    void pickElement(const Json& pick);
+    void buildInspector() override;
     void tabChanged(int segment);
     // Shows an inspector tab and selects its segment.
     void showInspectorPage(app::InspectorTab tab);
+    app::InspectorTab inspectorTab() const { return _inspectorTab; }
     ZULAction* act(std::function<void(QObject* sender)> block) override;
-
-    // --- palette, chain strip, rulers, guide, close-up (designer views) ----------------
-
-    void rulerGuide(zul::GuideKind kind, double pos, bool done);
-    void updateGuide();
-    // The guide's picture into the given context, for a root view of that size.
-    void drawGuide(zul::gfx::Context& ctx, zul::gfx::Rect bounds);
-    void updateHint();
-    // The module close-up over the preview.
-    app::CloseUp& closeUp() const { return *_closeUp; }
-
-    // --- start screens, pictures, previews ----------------------------------------------
-
-    // The format chooser and the template gallery.
-    app::StartScreens& startScreens() const { return *_startScreens; }
-    void setImagePos(int code, const std::string& field, const Json& value, double dx, double dy) override;
-    void keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance) override;
-    void keyOutColour(int slot, const std::string& imageKey, std::optional<int> colour) override;
-    // Through app::importImage.
-    std::optional<std::string> importPicture(Json& design, const std::filesystem::path& file) override;
-    // The library's picture actions on picks (whose slots count usable slots).
-    void applyPicture(const std::string& action, const Json& targets);
-    // The module preview and the plug-in preview windows.
-    app::PreviewWindows& previews() const { return *_previews; }
-
-    // --- export and automation ------------------------------------------------------------
-
-    void doExport(bool install, const std::optional<std::filesystem::path>& overwrite = std::nullopt) override;
-    // The export front end, and what the export page shows of it.
-    app::ExportFront& exportFront() const override { return *_export; }
-
-    // --- arrange tools and element library (designer/arrange) --------------------------
-
-    void setArrange(bool on);
-    void pickElement(const Json& pick);
-    // Picks, words, arrangement records and whole-design layout, each one edit.
-    app::ArrangeCommands& arrangeCommands() const override { return *_arrangeCommands; }
-    // Alignment, making room, fixing overlaps and centring.
-    app::ArrangeTools& arrangeTools() const override { return *_arrangeTools; }
-    // The element library: its sub-page, category, pane, and applying elements.
-    app::ElementLibrary& elementLibrary() const override { return *_elementLibrary; }
-
-    // --- inspector (designer/inspector) -------------------------------------------------
-
-    void buildInspector() override;
-
-    // --- the document (controller_document.cpp) ----------------------------------------
-
-    // OPEN: a file from the open panel, read, then (unsaved edits) the
-    // question whether to save them first.
-    void openDoc();
-    // Opens a design file; false (with the alert) when it is none.
-    bool openFile(const std::filesystem::path& file);
-    // Save, or Save As when asked. A design that has a file and is saved
-    // under another name becomes a new document with an identity of its own.
-    void saveDoc(bool ask);
-    // Writes the design to a file; false (alert, line on standard error) on failure.
-    bool saveTo(const std::filesystem::path& file);
-    // The document's name as the top bar shows it: the file's name, "unsaved"
-    // for an edited design without a file, empty for neither.
-    std::string documentName() const;
-    // Whether the design has a file (documentName() shows its name).
-    bool hasFile() const { return _docURL.has_value(); }
-    // Before a design with unsaved edits is left (Quit, NEW, OPEN, a
-    // template): asks Save, Don't Save or Cancel. True when it may be left;
-    // after Save only when the save was made.
-    bool confirmLeave(const std::string& action);
-    // Starts a new document (no file) from a template, a format or a random chain.
-    void newDocument(const Json& design);
-    // Quit from the menu: asks about unsaved edits first.
-    void quitMenu();
-    // (A text field that the window system would pick takes Ctrl+Z for itself.)
-    void returnFocus() override;
-    // What the autosave keeps beside the design, and taking it back at start-up.
-    Json autosaveState() const;
-    void restoreAutosaveState(const Json& state);
-    // A new document identity.
-    static std::string newIdentity();
-
-    // --- views and state (read by the pages, the views and the tests) -------------------
-
-    ZULPassView* hintView() const;
     const std::shared_ptr<ZULAction>& lastAction() const override { return _actions.back(); }
-    // select() also tells the panel and rebuilds.
-    void setSelectedOnly(int index) override { _selected = index; }
-    void setPicked(Json pick) override;
-    void setSelection(Json picks) override;
+    const ColorSampler& screenColorSampler() const override { return _sampleScreenColor; }
+    void doExport(bool install, const std::optional<std::filesystem::path>& overwrite = std::nullopt) override;
+
+    // --- the collaborators ---
+    app::MainViews& views() const override;
+    ZULPanel* panel() const override;
+    zul::arrange::PanelEditor* editor() const override;
+    app::DocumentCommands& document() const;
+    app::MainMenu& menu() const;
+    app::TopBar& topBar() const;
+    app::Overlays& overlays() const;
+    app::Transport& transport() const;
+    app::StartScreens& startScreens() const;
+    app::PreviewWindows& previews() const;
+    app::CloseUp& closeUp() const;
+    app::ChainCommands& chain() const override;
+    app::PictureCommands& pictures() const override;
+    app::PresetCommands& presets() const override;
+    app::ExportFront& exportFront() const override;
+    app::ArrangeCommands& arrangeCommands() const override;
+    app::ArrangeTools& arrangeTools() const override;
+    app::ElementLibrary& elementLibrary() const override;
 
 private:
-    app::Services _services;
+    struct Parts;
 
-    std::unique_ptr<app::PreviewWindows> _previews;
-    QPointer<ZULPassView> _hint;
-    QPointer<QLabel> _notice;
-    QPointer<ZULPassView> _guide;
-    std::unique_ptr<app::CloseUp> _closeUp;
-    std::unique_ptr<app::MainViews> _views;
-    std::unique_ptr<app::TopBar> _topBar;
-    std::unique_ptr<app::Transport> _transport;
-    std::unique_ptr<app::StartScreens> _startScreens;
+    app::Services _services;
+    std::unique_ptr<Parts> _parts;  // the collaborators (controller_parts.h)
     std::vector<std::shared_ptr<ZULAction>> _actions;
     std::unique_ptr<app::Player> _player;
-    std::unique_ptr<app::AutosaveClaim> _autosaveClaim;  // an attended run's own autosave, locked
     std::shared_ptr<zul::Engine> _engine;
     std::shared_ptr<EngineHost> _host;
     std::unique_ptr<app::DesignSession> _session;
     QTimer* _uiTimer = nullptr;
-    std::unique_ptr<app::ExportFront> _export;
-    std::unique_ptr<app::ArrangeCommands> _arrangeCommands;
-    std::unique_ptr<app::ArrangeTools> _arrangeTools;
-    std::unique_ptr<app::ElementLibrary> _elementLibrary;
-    std::unique_ptr<app::AutomationRun> _automation;  // what the command line asks of this run
     int _selected = zul::kNoSlot;
     app::InspectorTab _inspectorTab = app::InspectorTab::Edit;
     QMainWindow* _window = nullptr;
-    std::optional<std::filesystem::path> _docURL;
-    bool _leaving = false;  // Quit was confirmed: closing the window asks nothing more
-    QAction* _undoAction = nullptr;
-    QAction* _redoAction = nullptr;
-    std::vector<QAction*> _menuActions;  // every item of the main menu, for key equivalents
-
+    ColorSampler _sampleScreenColor;
 
     std::unique_ptr<app::DesignSession> makeSession();
+    void startUp();
+    void buildWindow();
     // One undo (or, forward, redo) step, and the views after it.
     void step(bool forward);
     // What follows every edit: the engine rebuilt when asked or when the
     // forced values `changed` the design, then the views.
     void afterEdit(bool changed, Refresh refresh);
-    // The autosave could not be read: the earlier one, when the user takes it.
-    std::optional<Json> offerBackup(const std::filesystem::path& file, const app::DesignSession::Restored& restored);
-    void startUp();
-    void chooseFirstDesign();
-    // Makes a design read from `file` the document.
-    void adoptFile(const std::filesystem::path& file, const Json& loaded);
-    // Says that another instance holds the usual autosave, and which this one uses.
-    void tellSecondInstance();
-
-public:
-    const ColorSampler& screenColorSampler() const override { return _sampleScreenColor; }
-
-private:
-    ColorSampler _sampleScreenColor;
+    void refreshPanel();
+    // A gesture on a control of the panel (a drag, a reset, a switch, a lamp,
+    // an EQ dot, a wheel step) began or ended: it is an edit of the design.
+    void panelGesture(bool begin);
+    app::AutosaveFiles& autosave() const;
 
     // Tests read and set what no user of the controller needs through it.
     friend struct ControllerProbe;

@@ -2,12 +2,14 @@
 // The arrange commands on the panel's elements, each one edit through the
 // controller's edit funnel: a pick's label and whether it is shown, the words
 // on the panel, arrangement records (read, a field typed into the inspector,
-// the panel's placement reports, deltas and size steps), auto layout and a
-// design drawn off screen. Defined in designer/arrange. Main thread only.
+// the panel's placement reports, deltas and size steps), the guides dragged
+// out of the rulers, auto layout and a design drawn off screen. Defined in
+// designer/arrange. Main thread only.
 #include <optional>
 #include <string>
 
 #include "core/document/design.h"
+#include "core/face/guide_kind.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
 
@@ -41,6 +43,11 @@ public:
     // The size step `scale` for picks; the master lamp's scale for its pick.
     void presetSize(double scale, const Json& picks);
     int sizePresetOf(const Json& pick) const;
+
+    // --- guides ---
+    // A guide dragged out of a ruler to `pos` on the panel: shown pending
+    // while dragged; added to the design when `done` inside the panel.
+    void rulerGuide(zul::GuideKind kind, double pos, bool done);
 
     // --- whole designs ---
     void autoLayout(const std::string& style, Json& design);

@@ -1,5 +1,7 @@
 // The automation run: the keys in their fixed order, the snapshot, and the
 // panel probes.
+#include "designer/app/chain_commands.h"
+#include "designer/app/picture_commands.h"
 #include "designer/app/element_library.h"
 #include "designer/app/automation_run.h"
 
@@ -27,6 +29,7 @@
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_menu.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/closeup.h"
 #include "designer/app/preview_windows.h"
@@ -107,7 +110,7 @@ void AutomationRun::run() {
         const std::optional<Json> loaded = zul::loadDesign(file);
         if (!loaded) return failRun("could not read the design " + file);
         // Unsaved as the design it takes the place of; not a step to undo.
-        _c.session().adopt(*loaded, app::DesignSession::Origin::Restored, _c.dirty());
+        _c.session().adopt(*loaded, app::DesignSession::Origin::Restored, _c.session().dirty());
         _c.rebuildEngine();
         _c.refreshAll();
     }
@@ -115,14 +118,14 @@ void AutomationRun::run() {
     // 3-14: the chain, arrange mode, guides, pictures, zoom and the arrange tools.
     if (keys.has("zulStripMod")) {
         _c.startScreens().newStrip(keys.has("zulStripU") ? keys.integer("zulStripU") : 1);
-        for (const std::string& key : split(keys.text("zulStripMod"), ",")) _c.addModule(key, -1);
+        for (const std::string& key : split(keys.text("zulStripMod"), ",")) _c.chain().addModule(key, -1);
     }
     if (keys.yes("zulArrange")) _c.setArrange(true);
     if (keys.has("zulGuides")) {
         const Json guides = guidesFrom(keys.text("zulGuides"));
         _c.change([&](Json& d) { d["guides"] = guides; }, app::Refresh::Inspector);
     }
-    if (keys.has("zulKeyOut")) _c.keyOutPicture(0, "image", true, keys.number("zulKeyOut"));
+    if (keys.has("zulKeyOut")) _c.pictures().keyOutPicture(0, "image", true, keys.number("zulKeyOut"));
     if (keys.has("zulZoom")) {
         // 0 (or less) fits; other factors within the zoom tools' range.
         const double zoom = keys.number("zulZoom");
@@ -203,7 +206,7 @@ void AutomationRun::run() {
         const double alpha = keys.number("zulStripAlpha");
         _c.change(
             [&](Json& d) {
-                const std::optional<std::string> id = _c.importPicture(d, file);
+                const std::optional<std::string> id = _c.pictures().importPicture(d, file);
                 if (!id) return;
                 d["stripImage"] = *id;
                 d["stripImageAlpha"] = alpha != 0 ? alpha : 1.0;
@@ -234,7 +237,7 @@ void AutomationRun::run() {
         }
     }
     const auto neonNight = [this] {
-        _c.resetUndoTimer();  // the next edit is an undo step of its own
+        _c.session().resetUndoTimer();  // the next edit is an undo step of its own
         _c.change([](Json& d) { d["skin"] = "NEON NIGHT"; }, app::Refresh::None);
     };
     if (keys.has("zulSkin")) {
@@ -246,7 +249,7 @@ void AutomationRun::run() {
         QMetaObject::invokeMethod(
             this,
             [this] {
-                const bool handled = _c.performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z));
+                const bool handled = _c.menu().performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z));
                 std::fprintf(stderr, "ZULKEYUNDO handled=%d skin=%s\n", handled ? 1 : 0,
                              zul::dstr(_c.design(), "skin", "").c_str());
             },
@@ -257,7 +260,7 @@ void AutomationRun::run() {
     if (keys.has("zulUndo")) {
         const int n = keys.integer("zulUndo");
         neonNight();
-        for (int i = 0; i < n && _c.canUndo(); ++i) _c.undo();
+        for (int i = 0; i < n && _c.session().canUndo(); ++i) _c.undo();
     }
     if (keys.has("zulMeterPlace")) {
         const std::string place = keys.text("zulMeterPlace");
@@ -268,7 +271,7 @@ void AutomationRun::run() {
         const std::string pos = keys.has("zulRackPos") ? keys.text("zulRackPos") : std::string("HEIGHT,1,0,0");
         _c.change(
             [&](Json& d) {
-                const std::optional<std::string> id = _c.importPicture(d, file);
+                const std::optional<std::string> id = _c.pictures().importPicture(d, file);
                 if (!id) return;
                 d["rackImage"] = *id;
                 const std::vector<std::string> parts = split(pos, ",");

@@ -1,3 +1,4 @@
+#include "designer/app/chain_commands.h"
 #include "designer/app/chain_view.h"
 
 #include <QDragEnterEvent>
@@ -195,11 +196,11 @@ void ZULChainView::mousePressEvent(QMouseEvent* event) {
         if (brick.remove.inset(-3, -3).contains(down_) && brick.slot == hover_) {
             // The card that moves into its place shows its × only once the pointer moves over it.
             hover_ = -1;
-            c->removeSlot(brick.slot);
+            c->chain().removeSlot(brick.slot);
             return;
         }
         if (brick.lamp.inset(-4, -4).contains(down_)) {
-            c->toggleSlot(app::usableFromRaw(c->design(), brick.slot));
+            c->chain().toggleSlot(app::usableFromRaw(c->design(), brick.slot));
             return;
         }
         if (brick.rect.contains(down_)) {
@@ -243,7 +244,7 @@ void ZULChainView::mouseReleaseEvent(QMouseEvent*) {
         if (from < to) --to;
         dragging_ = false;
         press_ = dragFrom_ = insertAt_ = -1;
-        if (to != from) ctrl->moveSlot(from, to);
+        if (to != from) ctrl->chain().moveSlot(from, to);
     }
     dragging_ = false;
     press_ = dragFrom_ = insertAt_ = -1;
@@ -276,5 +277,5 @@ void ZULChainView::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     // A key the catalogue does not know makes no edit at all.
-    ctrl->addModule(key.toStdString(), index);
+    ctrl->chain().addModule(key.toStdString(), index);
 }

@@ -9,6 +9,10 @@
 #include "core/face/slot_codes.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
+#include "designer/app/main_menu.h"
+#include "designer/app/autosave_files.h"
+#include "designer/app/document_commands.h"
 #include "designer/app/closeup.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/main_views.h"
@@ -24,10 +28,10 @@ std::unique_ptr<app::DesignSession> ZULController::makeSession() {
         if (_engine) zul::harvestValues(design, *_engine);
     };
     s.prune = app::pruneImages;
-    s.autosaveFile = [this] { return autosaveURL(); };
-    s.notice = [this](const std::string& message) { showNotice(message); };
-    s.autosaveState = [this] { return autosaveState(); };
-    s.newIdentity = [] { return newIdentity(); };
+    s.autosaveFile = [this] { return autosave().file(); };
+    s.notice = [this](const std::string& message) { overlays().showNotice(message); };
+    s.autosaveState = [this] { return document().autosaveState(); };
+    s.newIdentity = [] { return app::DocumentCommands::newIdentity(); };
     return std::make_unique<app::DesignSession>(std::move(s));
 }
 
@@ -38,7 +42,7 @@ void ZULController::changeValues(const std::function<void()>& set) {
 }
 
 void ZULController::afterEdit(bool changed, Refresh refresh) {
-    updateWindowTitle();
+    document().updateWindowTitle();
     if (changed || (refresh & Refresh::Rebuild)) {
         // The preset last recalled stays named on the panel's box across an
         // edit, while the design still lists it.
@@ -47,15 +51,12 @@ void ZULController::afterEdit(bool changed, Refresh refresh) {
         if (_host && preset > 0 && preset < _host->countFn()) _host->presetIndex = preset;
     }
     refreshPanel();
-    if (_views->chainView()) _views->chainView()->update();
-    if (_views->topBar()) _views->topBar()->update();
-    updateUndoActions();
-    _views->layout();
+    if (views().chainView()) views().chainView()->update();
+    if (views().topBar()) views().topBar()->update();
+    menu().updateUndoActions();
+    views().layout();
     if (refresh & Refresh::Inspector) buildInspector();
 }
-
-void ZULController::harvest() { _session->harvest(); }
-
 
 void ZULController::panelGesture(bool begin) {
     if (begin) {
@@ -63,54 +64,48 @@ void ZULController::panelGesture(bool begin) {
     } else {
         _session->endGesture();
         if (_session->inGesture()) return;
-        if (_views->chainView()) _views->chainView()->update();  // a power lamp shows on the strip too
+        if (views().chainView()) views().chainView()->update();  // a power lamp shows on the strip too
     }
-    updateUndoActions();
-    if (_views->topBar()) _views->topBar()->update();
+    menu().updateUndoActions();
+    if (views().topBar()) views().topBar()->update();
 }
 
 void ZULController::step(bool forward) {
     if (forward ? _session->redo() : _session->undo()) {
-        updateWindowTitle();
+        document().updateWindowTitle();
         rebuildEngine();
         refreshAll();
     }
-    updateUndoActions();
-    if (_views->topBar()) _views->topBar()->update();
+    menu().updateUndoActions();
+    if (views().topBar()) views().topBar()->update();
 }
-
-void ZULController::scheduleAutosave() { _session->scheduleAutosave(); }
-
-bool ZULController::autosavePending() const { return _session->autosavePending(); }
-
-void ZULController::writeAutosave() { _session->writeAutosave(); }
 
 void ZULController::refreshPanel() {
     if (!_engine) return;
     panel()->setDesign(_session->designPtr(), &_engine->params(), _host);
-    _previews->followEngine();
+    previews().followEngine();
     int shown = _selected;
     if (_selected >= 0) {
         const int usable = app::usableFromRaw(design(), _selected);
         shown = usable >= 0 ? usable : zul::kNoSlot;
     }
     panel()->setSelectedSlot(shown);
-    _views->fitPreview();
+    views().fitPreview();
 }
 
 void ZULController::refreshAll() {
-    _closeUp->close();
+    closeUp().close();
     refreshPanel();
-    if (_views->chainView()) _views->chainView()->update();
-    if (_views->topBar()) _views->topBar()->update();
-    _views->layout();
+    if (views().chainView()) views().chainView()->update();
+    if (views().topBar()) views().topBar()->update();
+    views().layout();
     buildInspector();
 }
 
 void ZULController::adopt(const Json& next, app::DesignSession::Origin origin) {
     _session->adopt(next, origin);
-    updateUndoActions();
-    updateWindowTitle();
+    menu().updateUndoActions();
+    document().updateWindowTitle();
     _selected = zul::kNoSlot;
     rebuildEngine();
     refreshAll();

@@ -1,40 +1,21 @@
-// Start-up, the application's files and the interface timer.
+// Start-up, the interface tick and the main window's close.
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QTimer>
 #include <cstdio>
-#include <system_error>
 
-#include "core/document/design_file.h"
-#include "core/document/design_io.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/engine/player/player.h"
 #include "core/face/slot_codes.h"
-#include "designer/app/ZULController.h"
-#include "designer/app/closeup.h"
-#include "designer/app/preview_windows.h"
-#include "designer/app/main_views.h"
-#include "designer/app/top_bar.h"
-#include "designer/app/transport.h"
-#include "designer/app/arrange_commands.h"
-#include "designer/app/arrange_tools.h"
-#include "designer/app/automation_run.h"
-#include "designer/app/autosave_claim.h"
+#include "designer/app/controller_parts.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/echo_dialogs.h"
-#include "designer/app/element_library.h"
-#include "designer/app/export_front.h"
 #include "designer/app/install_folder.h"
 #include "designer/app/install_migration.h"
-#include "designer/app/recipes.h"
-#include "designer/app/start_screens.h"
 #include "designer/app/view_kit.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "platform/bundle/file_ops.h"
 #include "platform/settings/settings.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -53,38 +34,24 @@ bool automationRun(const zul::Settings& settings) {
 
 ZULController::ZULController(app::Services services)
     : _services(services.completed()),
-      _previews(std::make_unique<app::PreviewWindows>(*this)),
-      _closeUp(std::make_unique<app::CloseUp>(*this)),
-      _views(std::make_unique<app::MainViews>(*this)),
-      _topBar(std::make_unique<app::TopBar>(*this)),
-      _transport(std::make_unique<app::Transport>(*this)),
-      _startScreens(std::make_unique<app::StartScreens>(*this)),
-      _session(makeSession()),
-      _export(std::make_unique<app::ExportFront>(*this, [this] { _automation->markFailed(); })),
-      _arrangeCommands(std::make_unique<app::ArrangeCommands>(*this)),
-      _arrangeTools(std::make_unique<app::ArrangeTools>(*this)),
-      _elementLibrary(std::make_unique<app::ElementLibrary>(*this)),
-      _automation(std::make_unique<app::AutomationRun>(*this)) {
+      _parts(std::make_unique<Parts>(*this)),
+      _session(makeSession()) {
     // Nobody is at the screen of an automation run: a question it meets is
     // cancelled, said, and fails the run, instead of waiting for ever.
     if (!services.dialogs && automationRun(settings()))
-        _services.dialogs = app::unattendedDialogs([this] { _automation->markFailed(); });
+        _services.dialogs = app::unattendedDialogs([this] { _parts->automation.markFailed(); });
     startUp();
 }
 
 ZULController::~ZULController() {
     // The views go before the player and the engines they show.
-    _previews->closeAll();
+    previews().closeAll();
     delete _window;
 }
 
 void ZULController::startUp() {
     _selected = zul::kNoSlot;
-    if (!unattended()) {
-        std::error_code ec;
-        fs::create_directories(_services.dataFolder, ec);  // a failure shows when the write fails
-        _autosaveClaim = std::make_unique<app::AutosaveClaim>(_services.dataFolder);
-    }
+    autosave().claim();
     _player = std::make_unique<app::Player>();
     if (_services.openAudio) {
         _player->open();  // without an output the designer starts silent
@@ -93,14 +60,14 @@ void ZULController::startUp() {
     }
 
     if (QCoreApplication::instance())
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { saveOnQuit(); });
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                [this] { _session->writeAutosave(); });
 
     buildWindow();
-    if (_autosaveClaim && _autosaveClaim->second()) tellSecondInstance();
-    chooseFirstDesign();
+    autosave().restoreFirstDesign();
     rebuildEngine();
     refreshAll();
-    _startScreens->showFormats();
+    startScreens().showFormats();
 
     _uiTimer = new QTimer(this);
     _uiTimer->setInterval(50);
@@ -110,63 +77,17 @@ void ZULController::startUp() {
     // Plug-ins an earlier version installed elsewhere (with a link in ~/.lv2) move in once, found here.
     if (!unattended()) {
         const std::string moved = app::moveEarlierInstalls(_services.installFolder, app::earlierInstallFolder());
-        if (!moved.empty()) showNotice("Plugins installed by an earlier version now lie where LV2 hosts look:\n" + moved);
+        if (!moved.empty()) overlays().showNotice("Plugins installed by an earlier version now lie where LV2 hosts look:\n" + moved);
     }
 
     if (unattended()) _services.dialogs = app::echoedDialogs(_services.dialogs);
-    _automation->run();
+    _parts->automation.run();
 }
 
 bool ZULController::unattended() const {
     for (const char* key : kUnattendedKeys)
         if (settings().has(key, zul::Settings::Scope::CommandLine)) return true;
     return false;
-}
-
-fs::path ZULController::autosaveURL() const {
-    std::error_code ec;
-    fs::create_directories(_services.dataFolder, ec);  // a failure shows when the write fails
-    if (unattended()) return _services.dataFolder / "automation-test.zul";
-    const std::string stem = _autosaveClaim ? _autosaveClaim->stem() : app::AutosaveClaim::kFirst;
-    return _services.dataFolder / (stem + ".zul");
-}
-
-void ZULController::tellSecondInstance() {
-    const std::string file = autosaveURL().filename().string();
-    std::fprintf(stderr, "KORVANDE: another KORVANDE is running with this data folder; this one autosaves to %s\n",
-                 file.c_str());
-    // Once the window is up, over it.
-    QMetaObject::invokeMethod(
-        this,
-        [this, file] {
-            dialogs().alert(_window, "KORVANDE is already running",
-                            "This window keeps its work in " + file +
-                                ", so neither window overwrites the other\u2019s autosave.");
-        },
-        Qt::QueuedConnection);
-}
-
-fs::path ZULController::autosaveBackupURL() const {
-    // Each autosave file has its own backup, so an unattended run never
-    // replaces the backup of the user's autosave.
-    const fs::path file = autosaveURL();
-    return file.parent_path() / (file.stem().string() + "-previous.zul");
-}
-
-void ZULController::chooseFirstDesign() {
-    const fs::path file = autosaveURL();
-    const fs::path aside = file.parent_path() / (file.stem().string() + "-unreadable.zul");
-    app::DesignSession::Restored r = _session->restore(file, autosaveBackupURL(), aside);
-    if (r.unreadable) r.design = offerBackup(file, r);
-    if (r.design && !zul::darr(*r.design, "slots").empty()) {
-        // Unsaved as it was; an autosave from before its state was kept is.
-        const bool edited = r.state.is_object() && zul::dbool(r.state, "edited", true);
-        _session->adopt(*r.design, app::DesignSession::Origin::Restored, edited);
-        // The document's file and the audio source, as they were.
-        restoreAutosaveState(r.state);
-        return;
-    }
-    _session->adopt(app::designFromRecipe(app::recipes().front()), app::DesignSession::Origin::Restored);
 }
 
 void ZULController::tick() {
@@ -182,9 +103,9 @@ void ZULController::tick() {
                         "hear the preview.");
     }
     _session->pollAutosave();
-    _closeUp->follow();
-    if (_views->topBar()) _views->topBar()->update();
-    if (_views->chainView()) _views->chainView()->update();
+    closeUp().follow();
+    if (views().topBar()) views().topBar()->update();
+    if (views().chainView()) views().chainView()->update();
 }
 
 float ZULController::slotGR(int slot) const {
@@ -199,11 +120,9 @@ float ZULController::slotGR(int slot) const {
     return 0;
 }
 
-void ZULController::saveOnQuit() { _session->writeAutosave(); }
-
 bool ZULController::windowShouldClose() {
-    if (!_leaving && !confirmLeave("closing the window")) return false;
-    saveOnQuit();
+    if (!document().leaving() && !document().confirmLeave("closing the window")) return false;
+    _session->writeAutosave();
     QCoreApplication::quit();
     return true;
 }

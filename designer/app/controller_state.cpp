@@ -1,11 +1,8 @@
-// The controller's views held weakly, and the arrange selection, which the
-// panel holds for itself and the inspector.
-#include <QLabel>
-
-#include "designer/panel_editor/panel_editor.h"
-#include "designer/app/ZULController.h"
-#include "designer/app/main_views.h"
+// The controller's collaborators, and the arrange selection, which the panel
+// holds for itself and the inspector.
+#include "designer/app/controller_parts.h"
 #include "designer/app/view_kit.h"
+#include "designer/panel_editor/panel_editor.h"
 
 namespace {
 
@@ -21,10 +18,25 @@ const zul::Json& noPick() {
 
 }  // namespace
 
-ZULPassView* ZULController::hintView() const { return _hint; }
-app::MainViews& ZULController::views() const { return *_views; }
-ZULPanel* ZULController::panel() const { return _views->panel(); }
-zul::arrange::PanelEditor* ZULController::editor() const { return _views->editor(); }
+app::MainViews& ZULController::views() const { return _parts->views; }
+app::DocumentCommands& ZULController::document() const { return _parts->document; }
+app::AutosaveFiles& ZULController::autosave() const { return _parts->autosave; }
+app::MainMenu& ZULController::menu() const { return _parts->menu; }
+app::TopBar& ZULController::topBar() const { return _parts->topBar; }
+app::Overlays& ZULController::overlays() const { return _parts->overlays; }
+app::Transport& ZULController::transport() const { return _parts->transport; }
+app::StartScreens& ZULController::startScreens() const { return _parts->startScreens; }
+app::PreviewWindows& ZULController::previews() const { return _parts->previews; }
+app::CloseUp& ZULController::closeUp() const { return _parts->closeUp; }
+app::ChainCommands& ZULController::chain() const { return _parts->chain; }
+app::PictureCommands& ZULController::pictures() const { return _parts->pictures; }
+app::PresetCommands& ZULController::presets() const { return _parts->presets; }
+app::ExportFront& ZULController::exportFront() const { return _parts->exportFront; }
+app::ArrangeCommands& ZULController::arrangeCommands() const { return _parts->arrangeCommands; }
+app::ArrangeTools& ZULController::arrangeTools() const { return _parts->arrangeTools; }
+app::ElementLibrary& ZULController::elementLibrary() const { return _parts->elementLibrary; }
+ZULPanel* ZULController::panel() const { return views().panel(); }
+zul::arrange::PanelEditor* ZULController::editor() const { return views().editor(); }
 
 const zul::Json& ZULController::picked() const { return panel() ? editor()->picked() : noPick(); }
 

@@ -7,7 +7,9 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "designer/app/chain_commands.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/main_menu.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/transport.h"
 #include "designer/app/arrange_tools.h"
@@ -66,11 +68,11 @@ void ZULController::buildWindow() {
 
     // 2. The window opens at least 1180 × 760 (below), where every number of
     // the layout holds; its root view may be made smaller (app::MainViews).
-    _views->build(window);
-    _arrangeTools->setFixedGap(-1);
+    views().build(window);
+    arrangeTools().setFixedGap(-1);
 
-    buildMenu();
-    applyGridPrefs();
+    menu().build();
+    views().applyGridPrefs();
 
     // The frame of the last session, unless this run is unattended (its snapshots keep their size).
     const std::string geometry = unattended() ? std::string() : settings().text("ZULMakerMain");
@@ -82,25 +84,31 @@ void ZULController::buildWindow() {
     }
     window->show();
     window->activateWindow();
-    _views->rootView()->setFocus();
-    _views->layout();
+    views().rootView()->setFocus();
+    views().layout();
 }
 
 bool ZULController::handleKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && _startScreens->overlay()) {
-        _startScreens->showRecipes(false);  // the format chooser or the templates close; the design stays
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && startScreens().overlay()) {
+        startScreens().showRecipes(false);  // the format chooser or the templates close; the design stays
         return true;
     }
     if (event->key() == Qt::Key_Space) {
-        _transport->togglePlay();
+        transport().togglePlay();
         return true;
     }
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
         if (_selected >= 0) {
-            removeSlot(_selected);
+            chain().removeSlot(_selected);
             return true;
         }
         return false;
     }
     return false;
+}
+
+void ZULController::returnFocus() {
+    if (!_window || !views().rootView() || !_window->isVisible()) return;
+    _window->activateWindow();
+    views().rootView()->setFocus(Qt::OtherFocusReason);
 }

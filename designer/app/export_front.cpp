@@ -14,6 +14,7 @@
 #include "core/document/design_io.h"
 #include "core/document/strings.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/document_commands.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/main_views.h"
 #include "designer/app/export_bundle.h"
@@ -60,7 +61,7 @@ const char* headline(const app::ExportResult& result, bool install) {
 }  // namespace
 
 void ZULController::doExport(bool install, const std::optional<fs::path>& overwrite) {
-    _export->start(install, overwrite);
+    exportFront().start(install, overwrite);
 }
 
 namespace app {
@@ -85,7 +86,7 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
 
     std::optional<fs::path> target = overwrite;
     if (install && !overwrite && !zul::darr(design(), "slots").empty()) {
-        _c.harvest();
+        _c.session().harvest();
         const std::optional<fs::path> clash = app::installNameClash(design(), _c.services().installFolder);
         if (clash) {
             const std::string name = zul::dstr(design(), "name", "MY EFFECT");
@@ -173,8 +174,9 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
     }
 
     // A saved design that the export leaves as it was stays saved (no EDITED mark).
-    _c.harvest();
-    const std::optional<std::string> saved = _c.dirty() ? std::nullopt : std::optional(zul::designText(design()));
+    _c.session().harvest();
+    const std::optional<std::string> saved =
+        _c.session().dirty() ? std::nullopt : std::optional(zul::designText(design()));
     _c.change([](Json&) {}, Refresh::None);  // an undo point before the export
 
     // New codes are the plug-in's identity: the document must be saved to keep them.
@@ -183,7 +185,7 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
         app::ensureCodes(d);
     });
     if (saved && zul::designText(design()) == *saved) _c.session().markSaved();
-    _c.updateWindowTitle();
+    _c.document().updateWindowTitle();
     if (_c.views().topBar()) _c.views().topBar()->update();
 
     // Saving to a folder over a bundle that is there already asks first.

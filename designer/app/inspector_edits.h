@@ -1,9 +1,9 @@
 #pragma once
 // What the inspector reads and edits through: the design and its edit
 // funnel, the arrange selection, the panel and its editor, the collaborators
-// its pages drive (arrange commands and tools, the element library, the
-// export front end, the main views), pictures, presets and the action objects
-// its controls report through. The controller implements it; the inspector's
+// its pages drive (arrange commands and tools, the element library, the export
+// front end, the main views, the chain, pictures and presets) and the action
+// objects its controls report through. The controller implements it; the inspector's
 // pages see nothing else of it. A QObject, so that closures hold it weakly
 // (QPointer). Main thread only.
 #include <QObject>
@@ -33,10 +33,13 @@ namespace app {
 
 class ArrangeCommands;
 class ArrangeTools;
+class ChainCommands;
 class Dialogs;
 class ElementLibrary;
 class ExportFront;
 class MainViews;
+class PictureCommands;
+class PresetCommands;
 
 class InspectorEdits : public QObject {
 public:
@@ -80,6 +83,12 @@ public:
     virtual app::ElementLibrary& elementLibrary() const = 0;
     virtual app::ExportFront& exportFront() const = 0;
     virtual app::MainViews& views() const = 0;
+    // Placement, key-out and import of the user's pictures.
+    virtual app::PictureCommands& pictures() const = 0;
+    // Adding, moving, removing and powering the chain's modules.
+    virtual app::ChainCommands& chain() const = 0;
+    // Recalling and storing presets, and resetting one parameter.
+    virtual app::PresetCommands& presets() const = 0;
     // The panel preview, and the editor attached to it.
     virtual ZULPanel* panel() const = 0;
     virtual zul::arrange::PanelEditor* editor() const = 0;
@@ -90,28 +99,6 @@ public:
     virtual const ColorSampler& screenColorSampler() const = 0;
 
     // --- commands ---
-    // Changes a picture's placement: `code` is a position in "slots" or a
-    // picture code of slot_codes.h (kInputSlot, kOutputSlot, kStripPictureSlot,
-    // kRackPictureSlot; any other negative code the panel's background); a
-    // field set (or removed without a value), a move by dx, dy, or "reset".
-    virtual void setImagePos(int code, const std::string& field, const Json& value, double dx, double dy) = 0;
-    // Key-out of picture key `imageKey` on a position in "slots" (negative: the design) on or off.
-    virtual void keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance) = 0;
-    // The colour that key-out takes away (0xRRGGBB), or none for the corners'
-    // colour; a picture keyed out is keyed again with it.
-    virtual void keyOutColour(int slot, const std::string& imageKey, std::optional<int> colour) = 0;
-    // Imports a picture file into `design`; when it cannot be read, the user
-    // is told why in the window. The new picture's id.
-    virtual std::optional<std::string> importPicture(Json& design, const std::filesystem::path& file) = 0;
-    virtual void recallPreset(int row) = 0;
-    // Stores the live values as a new preset. A name in use asks whether to
-    // replace that preset or keep both, this one under a numbered name
-    // ("Bright 2"). False for an empty name, "Default" or Cancel.
-    virtual bool savePreset(const std::string& name) = 0;
-    // Sets one parameter of a slot (a position in "slots") back to its default.
-    virtual void resetParamSlot(int slot, const std::string& name) = 0;
-    virtual void removeSlot(int index) = 0;
-    virtual void applyGridPrefs() = 0;
     virtual void doExport(bool install, const std::optional<std::filesystem::path>& overwrite = std::nullopt) = 0;
     // After a dialog or pop-up closed: the keyboard goes back to the main
     // window's root view, so the window's shortcuts work at once.

@@ -1,5 +1,7 @@
 // The main window's lasting views: building and wiring them, their layout,
 // the preview's fit and chosen zoom, and its centring.
+#include "designer/app/chain_commands.h"
+#include "designer/app/picture_commands.h"
 #include "designer/app/element_library.h"
 #include "designer/app/main_views.h"
 #include "designer/app/start_screens.h"
@@ -15,6 +17,7 @@
 #include <cmath>
 
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "designer/app/closeup.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
@@ -102,7 +105,7 @@ void MainViews::build(QMainWindow* window) {
     _search->setPlaceholderText(QStringLiteral("Search modules (comp, fuzz, reverb\u2026)"));
     _searchAct = std::make_unique<ZULAction>([self](QObject* sender) {
         if (auto* field = qobject_cast<QLineEdit*>(sender); self && field)
-            self->filterPalette(field->text().toStdString());
+            self->views().filterPalette(field->text().toStdString());
     });
     connect(_search, &QLineEdit::textChanged, this, [this] { _searchAct->fire(_search); });
 
@@ -166,7 +169,7 @@ void MainViews::buildPreview() {
         // The panel counts usable slots; a module's picture is kept in its entry of "slots".
         const int code = slot >= 0 ? app::rawFromUsable(self->design(), slot) : slot;
         if (slot >= 0 && code < 0) return;
-        self->setImagePos(code, std::string(), Json(), dx, dy);
+        self->pictures().setImagePos(code, std::string(), Json(), dx, dy);
     };
     _editor->onSelectionChanged = [self](Json picks) {
         if (!self) return;
@@ -217,7 +220,7 @@ void MainViews::buildPreview() {
         ruler->panel = _panel;
         ruler->hide();
         ruler->onGuide = [self](zul::GuideKind kind, bool done, double pos) {
-            if (self) self->rulerGuide(kind, pos, done);
+            if (self) self->arrangeCommands().rulerGuide(kind, pos, done);
         };
         (vertical ? _rulerV : _rulerH) = ruler;
     }
@@ -320,7 +323,7 @@ void MainViews::layout() {
     _zoomBar->raise();
 
     fitPreview();
-    _c.updateHint();
+    _c.overlays().updateHint();
     if (QWidget* lift = _c.closeUp().view()) lift->setGeometry(_previewScroll->geometry());
     if (QWidget* overlay = _c.startScreens().overlay()) overlay->setGeometry(_root->rect());
 }
@@ -350,7 +353,7 @@ void MainViews::centerPreview() {
     _panel->move(static_cast<int>(std::lround((docW - size.width()) / 2.0)),
                  static_cast<int>(std::lround((docH - size.height()) / 2.0)));
     updateZoomLabel();
-    if (_c.hintView() || zul::darr(_c.design(), "slots").empty()) _c.updateHint();
+    if (_c.overlays().hintView() || zul::darr(_c.design(), "slots").empty()) _c.overlays().updateHint();
 }
 
 void MainViews::zoomBy(double factor, zul::gfx::Point at) {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <string>
 
 #include "core/panel/panel_name.h"
 #include "platform/gfx/geometry.h"
@@ -44,6 +45,11 @@ public:
     // Makes the views inside `window` (the root view its central widget) and
     // connects them to the controller.
     void build(QMainWindow* window);
+
+    // Shows the palette's modules whose names hold `text`.
+    void filterPalette(const std::string& text);
+    // The panel's grid (shown, snapping, size) as the settings hold it.
+    void applyGridPrefs();
 
     // --- layout and zoom ---
     // Places every view for the root view's size, then fits the preview.

@@ -1,18 +1,18 @@
-// The onboarding guide (rings, step cards and arrows pointing at the area to
-// use next, and a call-out at the audio source button) and the empty rack
-// strip's hint. Both are overlays that never take a click.
+// The onboarding guide and the empty rack strip's hint.
 #include <QScrollArea>
 #include <algorithm>
 #include <cmath>
 
 #include "core/engine/player/player.h"
-#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/inspector_tabs.h"
 #include "designer/app/main_views.h"
-#include "designer/app/top_bar.h"
+#include "designer/app/overlays.h"
 #include "designer/app/ruler.h"
 #include "designer/app/start_screens.h"
+#include "designer/app/top_bar.h"
 #include "designer/app/view_kit.h"
+#include "designer/panel_editor/panel_editor.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/path.h"
 #include "platform/gfx/text.h"
@@ -22,8 +22,8 @@ using namespace zul::gfx;
 
 namespace {
 
-constexpr int kYellow = 0xFFD23F, kPink = 0xFF2E9A, kCardFill = 0x101114, kCallOutFill = 0x2A0A1C,
-              kCardText = 0xE8E4D8, kAmber = 0xF0B04A, kTitle = 0xEAE4D8, kGrey = 0x8E897F;
+constexpr int kYellow = 0xFFD23F, kPink = 0xFF2E9A, kCardFill = 0x101114, kCallOutFill = 0x2A0A1C, kCardText = 0xE8E4D8,
+              kAmber = 0xF0B04A, kTitle = 0xEAE4D8, kGrey = 0x8E897F;
 
 void ring(Context& c, const Rect& r, double alpha) {
     c.setStrokeColor(rgb(kYellow, alpha));
@@ -122,48 +122,57 @@ void drawHint(Context& c, const Rect& r) {
                    {centre.x, o.y + 24}, app::sysFont(12), rgb(kGrey), 0);
 }
 
+// Takes an overlay off the root view.
+void takeAway(QPointer<ZULPassView>& view) {
+    if (view) {
+        view->hide();
+        view->deleteLater();
+    }
+    view = nullptr;
+}
+
 }  // namespace
 
-void ZULController::updateGuide() {
-    const bool wanted = !_startScreens->overlay() && !(panel() && panel()->arrangeMode()) && !settings().flag("zulHintsOff", false);
+namespace app {
+
+ZULPassView* Overlays::guideView() const { return _guide; }
+ZULPassView* Overlays::hintView() const { return _hint; }
+
+void Overlays::updateGuide() {
+    ZULPanel* const panel = _c.panel();
+    const bool wanted =
+        !_c.startScreens().overlay() && !(panel && panel->arrangeMode()) && !_c.settings().flag("zulHintsOff", false);
     if (!wanted) {
-        if (_guide) {
-            _guide->hide();
-            _guide->deleteLater();
-        }
-        _guide = nullptr;
+        takeAway(_guide);
         return;
     }
     if (!_guide) {
-        auto* guide = new ZULPassView(_views->rootView());
-        const QPointer<ZULController> self(this);
-        guide->draw = [self](Context& ctx, Rect bounds) {
-            if (self) self->drawGuide(ctx, bounds);
-        };
+        auto* guide = new ZULPassView(_c.views().rootView());
+        guide->draw = [this](Context& ctx, Rect bounds) { drawGuide(ctx, bounds); };
         _guide = guide;
         guide->show();
     }
     _guide->raise();
-    _guide->setGeometry(_views->rootView()->rect());
+    _guide->setGeometry(_c.views().rootView()->rect());
     _guide->update();
 }
 
-void ZULController::drawGuide(Context& ctx, Rect bounds) {
+void Overlays::drawGuide(Context& ctx, Rect bounds) {
     const double W = bounds.w, H = bounds.h;
-    const bool hasSlots = !zul::darr(design(), "slots").empty();
-    const int step = !hasSlots ? 1 : _inspectorTab == app::InspectorTab::Export ? 3 : 2;
+    const bool hasSlots = !zul::darr(_c.design(), "slots").empty();
+    const int step = !hasSlots ? 1 : _c.inspectorTab() == InspectorTab::Export ? 3 : 2;
     const double L = W - 360, h = H - 100;
 
-    if (hasSlots && !settings().flag("zulRefLoaded", false)) {
+    if (hasSlots && !_c.settings().flag("zulRefLoaded", false)) {
         const app::TopBtn* source = nullptr;
         double stripEnd = 0;  // right edge of the buttons in the status strip; 0 none
-        for (const app::TopBtn& b : _topBar->buttons()) {
+        for (const app::TopBtn& b : _c.topBar().buttons()) {
             if (b.type == app::TopButton::Source) source = &b;
             if (b.rect.y < 36) stripEnd = std::max(stripEnd, b.rect.maxX());
         }
         // The status line says there is no audio output: the bubble leaves it readable.
         double clear = 0;
-        if (_topBar->silent()) {
+        if (_c.topBar().silent()) {
             const TextStyle status(fontNamed("AvenirNext-DemiBold", 10, systemFont(10)), rgb(0), 2.4);
             clear = measureText(app::TopBar::kSilentStatus, status).width / 2;
         }
@@ -191,27 +200,25 @@ void ZULController::drawGuide(Context& ctx, Rect bounds) {
     }
 }
 
-void ZULController::updateHint() {
+void Overlays::updateHint() {
     updateGuide();
-    const bool wanted =
-        zul::dstr(design(), "layout", "") == "RACKSTRIP" && zul::darr(design(), "slots").empty() && !_startScreens->overlay();
+    const zul::Json& design = _c.design();
+    const bool wanted = zul::dstr(design, "layout", "") == "RACKSTRIP" && zul::darr(design, "slots").empty() &&
+                        !_c.startScreens().overlay();
     if (!wanted) {
-        if (_hint) {
-            _hint->hide();
-            _hint->deleteLater();
-        }
-        _hint = nullptr;
+        takeAway(_hint);
         return;
     }
     if (!_hint) {
-        auto* hint = new ZULPassView(_views->rootView());
+        auto* hint = new ZULPassView(_c.views().rootView());
         hint->draw = [](Context& ctx, Rect bounds) { drawHint(ctx, bounds); };
-        hint->stackUnder(_views->rulerH());  // directly above the preview
+        hint->stackUnder(_c.views().rulerH());  // directly above the preview
         hint->show();
         _hint = hint;
     }
-    const QRect S = _views->previewScroll()->geometry();
-    const QRect P(panel()->mapTo(_views->rootView(), QPoint(0, 0)), panel()->size());
+    const QRect S = _c.views().previewScroll()->geometry();
+    ZULPanel* const panel = _c.panel();
+    const QRect P(panel->mapTo(_c.views().rootView(), QPoint(0, 0)), panel->size());
     const int gapTop = P.y() - S.y(), gapBottom = (S.y() + S.height()) - (P.y() + P.height());
     if (gapTop >= 90 || gapTop >= gapBottom) {
         _hint->setGeometry(S.x(), S.y(), S.width(), std::max(gapTop, 70));
@@ -220,3 +227,5 @@ void ZULController::updateHint() {
     }
     _hint->update();
 }
+
+}  // namespace app

@@ -1,3 +1,5 @@
+#include "designer/app/main_views.h"
+#include "designer/app/chain_commands.h"
 #include "designer/app/palette_view.h"
 
 #include <QDrag>
@@ -219,6 +221,6 @@ void ZULPaletteView::mouseReleaseEvent(QMouseEvent*) {
     if (eye.contains(down_)) {
         ctrl->previews().showModule(card.key);
     } else {
-        ctrl->addModule(card.key, -1);
+        ctrl->chain().addModule(card.key, -1);
     }
 }

@@ -9,6 +9,8 @@
 #include "core/document/skins.h"
 #include "core/document/style_tables.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
+#include "designer/app/document_commands.h"
 #include "designer/app/closeup.h"
 #include "designer/app/main_views.h"
 #include "designer/app/brick_drawing.h"
@@ -223,11 +225,11 @@ void StartScreens::showRecipes(bool show) {
             if (state->second.contains(p)) {
                 self->startScreens().showRecipes(false);
             } else if (state->first.contains(p)) {
-                if (self->confirmLeave("starting from a random chain")) self->startScreens().surprise();
+                if (self->document().confirmLeave("starting from a random chain")) self->startScreens().surprise();
             } else {
                 for (std::size_t i = 0; i < state->cards.size(); ++i) {
                     if (state->cards[i].contains(p)) {
-                        if (self->confirmLeave("starting from a template"))
+                        if (self->document().confirmLeave("starting from a template"))
                             self->startScreens().loadRecipe(static_cast<int>(i));
                         return;
                     }
@@ -238,7 +240,7 @@ void StartScreens::showRecipes(bool show) {
         view->show();
         view->raise();
     }
-    _c.updateHint();
+    _c.overlays().updateHint();
 }
 
 void StartScreens::surprise() {
@@ -270,7 +272,7 @@ void StartScreens::surprise() {
             ++added;
         }
     }
-    _c.newDocument(design);
+    _c.document().newDocument(design);
     showRecipes(false);
 }
 
@@ -291,7 +293,7 @@ void StartScreens::showFormats() {
         for (std::size_t i = 0; i < state->cards.size(); ++i) {
             if (!state->cards[i].contains(p)) continue;
             if (i < 2) {
-                if (self->confirmLeave("starting a new design")) self->startScreens().newStrip(static_cast<int>(i) + 1);
+                if (self->document().confirmLeave("starting a new design")) self->startScreens().newStrip(static_cast<int>(i) + 1);
             } else {
                 self->startScreens().showRecipes(true);
             }
@@ -301,7 +303,7 @@ void StartScreens::showFormats() {
     _overlay = view;
     view->show();
     view->raise();
-    _c.updateHint();
+    _c.overlays().updateHint();
 }
 
 void StartScreens::newStrip(int units) {
@@ -310,9 +312,9 @@ void StartScreens::newStrip(int units) {
     design["stripU"] = units;
     design["showInput"] = false;
     design["showOutput"] = false;
-    _c.newDocument(design);
+    _c.document().newDocument(design);
     showRecipes(false);
-    _c.scheduleAutosave();
+    _c.session().scheduleAutosave();
 }
 
 void StartScreens::loadRecipe(int index) {
@@ -321,9 +323,9 @@ void StartScreens::loadRecipe(int index) {
         if (_c.unattended()) std::fprintf(stderr, "KORVANDE: no template %d (0 to %zu)\n", index, table.size() - 1);
         return;
     }
-    _c.newDocument(app::designFromRecipe(table[static_cast<std::size_t>(index)]));
+    _c.document().newDocument(app::designFromRecipe(table[static_cast<std::size_t>(index)]));
     showRecipes(false);
-    _c.scheduleAutosave();
+    _c.session().scheduleAutosave();
 }
 
 }  // namespace app

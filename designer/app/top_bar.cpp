@@ -11,6 +11,8 @@
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
+#include "designer/app/document_commands.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/main_views.h"
 #include "designer/app/brick_drawing.h"
@@ -65,7 +67,7 @@ std::pair<std::string, int> statusText(const zul::Json& design, int maxSlots) {
 namespace app {
 
 bool TopBar::silent() const {
-    return !_c.player().audible() && (_c.player().playing.load() || !_c.canUndo());
+    return !_c.player().audible() && (_c.player().playing.load() || !_c.session().canUndo());
 }
 
 void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
@@ -191,16 +193,16 @@ void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
     button("\xE2\xAC\x87  EXPORT PLUGIN", TopButton::Export, true, false, W - 200, 180);
 
     // The document's name, and after it the mark of a saved design with unsaved edits.
-    const std::string docName = _c.documentName();
+    const std::string docName = _c.document().name();
     if (!docName.empty()) {
         const Font font = app::sysFont(10);
         app::drawText(c, docName, {W - 200, 12}, font, rgb(kGrey), 0);
-        if (_c.hasFile() && _c.dirty()) {
+        if (_c.document().file() && _c.session().dirty()) {
             const double after = W - 200 + measureText(docName, TextStyle(font, rgb(kGrey), 0)).width + 6;
             app::drawText(c, kEditedMark, {std::min(after, W - 70), 12}, font, rgb(kWarning), 0);
         }
     }
-    _c.updateWindowTitle();
+    _c.document().updateWindowTitle();
 }
 
 void TopBar::click(Point p) {
@@ -209,8 +211,8 @@ void TopBar::click(Point p) {
     switch (hit->type) {
         case TopButton::Templates: _c.startScreens().showRecipes(true); break;
         case TopButton::Formats: _c.startScreens().showFormats(); break;
-        case TopButton::Open: _c.openDoc(); break;
-        case TopButton::Save: _c.saveDoc(false); break;
+        case TopButton::Open: _c.document().open(); break;
+        case TopButton::Save: _c.document().save(false); break;
         case TopButton::Play: _c.transport().togglePlay(); break;
         case TopButton::Source: _c.transport().sourceMenu(hit->rect); break;
         case TopButton::AB: _c.transport().toggleBypass(); break;
@@ -228,7 +230,7 @@ void TopBar::click(Point p) {
         case TopButton::Hints:
             _c.settings().setFlag("zulHintsOff", !_c.settings().flag("zulHintsOff", false));
             if (_c.views().topBar()) _c.views().topBar()->update();
-            _c.updateGuide();
+            _c.overlays().updateGuide();
             break;
         default: break;
     }

@@ -9,6 +9,7 @@
 #include "core/engine/player/audio_file.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "designer/app/main_views.h"
 #include "designer/app/services.h"
 #include "designer/app/view_kit.h"
@@ -52,7 +53,7 @@ void Transport::chooseLoop(std::size_t i) {
         player.current.exchange(&player.loops[i]);
         player.position.exchange(0);
         _audioFile.reset();
-        _c.scheduleAutosave();  // the autosave remembers what plays
+        _c.session().scheduleAutosave();  // the autosave remembers what plays
     }
     player.playing.exchange(true);
     updateTopBar();
@@ -92,10 +93,10 @@ void Transport::loadAudio() {
         "Audio files (*.wav *.wave *.aif *.aiff *.flac *.ogg *.oga *.opus *.mp3);;All files (*)");
     if (!file) return;
     if (useFile(*file)) {
-        _c.scheduleAutosave();  // the autosave remembers what plays
+        _c.session().scheduleAutosave();  // the autosave remembers what plays
         _c.player().playing.exchange(true);
         _c.settings().setFlag("zulRefLoaded", true);
-        _c.updateGuide();
+        _c.overlays().updateGuide();
     } else {
         _c.dialogs().alert(_c.window(), "Could not read this audio file.", "");
     }

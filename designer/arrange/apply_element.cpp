@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include "designer/app/picture_commands.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/element_library.h"
 #include "designer/arrange/apply_element_rules.h"
@@ -12,7 +13,7 @@ void app::ElementLibrary::apply(const std::string& category, const std::string& 
     const Json targets = app::element::targetList(target, _c.selection(), _c.picked());
     if (category == "PICTURE") {
         if (target.is_null()) {
-            _c.applyPicture(name, targets);
+            _c.pictures().applyPicture(name, targets);
             return;
         }
         // Only a drop names a target: the picture actions open dialogs, which
@@ -21,7 +22,7 @@ void app::ElementLibrary::apply(const std::string& category, const std::string& 
         QMetaObject::invokeMethod(
             &_c,
             [self, name, targets] {
-                if (self) self->applyPicture(name, targets);
+                if (self) self->pictures().applyPicture(name, targets);
             },
             Qt::QueuedConnection);
         return;

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "core/face/slot_codes.h"
+#include "designer/app/preset_commands.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "designer/app/closeup.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/main_views.h"
@@ -18,16 +20,16 @@
 using app::Refresh;
 
 void ZULController::setArrange(bool on) {
-    _closeUp->close();
-    applyGridPrefs();
+    closeUp().close();
+    views().applyGridPrefs();
     panel()->setArrangeMode(on);
     editor()->setImageEditSlot(zul::kNoSlot);  // any picture placing stops
-    _views->layout();
+    views().layout();
     setPicked(nullptr);
     setSelection(Json::array());
-    if (_views->tabs()) _views->tabs()->setVisible(true);
-    if (_views->topBar()) _views->topBar()->update();
-    updateGuide();  // the onboarding guide stays away in arrange mode
+    if (views().tabs()) views().tabs()->setVisible(true);
+    if (views().topBar()) views().topBar()->update();
+    overlays().updateGuide();  // the onboarding guide stays away in arrange mode
     buildInspector();
 }
 
@@ -45,7 +47,7 @@ void ZULController::pickElement(const Json& pick) {
         } else {
             _selected = p.slot;
         }
-        if (_views->chainView()) _views->chainView()->update();
+        if (views().chainView()) views().chainView()->update();
     }
     buildInspector();
 }
@@ -63,7 +65,7 @@ void app::ArrangeCommands::setVisible(const Json& pick, bool on) {
     if (!on && p.type == "control") {
         // The control leaves the panel at its default; the edit harvests that value.
         const int raw = app::rawFromUsable(_c.design(), p.slot);
-        if (raw >= 0) _c.resetParamSlot(raw, p.key);
+        if (raw >= 0) _c.presets().resetParamSlot(raw, p.key);
     }
     _c.change([&](Json& d) { app::showPick(d, pick, on); }, Refresh::None);
     if (!on) {

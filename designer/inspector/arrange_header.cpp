@@ -36,7 +36,7 @@ void gridRow(RowKit& k) {
         return [self, key](bool on) {
             if (!self) return;
             self->settings().setFlag(key, on);
-            self->applyGridPrefs();
+            self->views().applyGridPrefs();
         };
     };
     checkBoxAt(k, "Grid", frameAt(18, k.y + 2, 60, 20), panel && panel->gridShow(), setFlag("gridShow"));
@@ -48,7 +48,7 @@ void gridRow(RowKit& k) {
         const std::optional<double> v = typedValue(text);
         if (!self || !v || !(*v >= kMinGrid)) return;  // a smaller step (or no number) is ignored
         self->settings().setNumber("gridSize", std::min(*v, kMaxGrid));
-        self->applyGridPrefs();
+        self->views().applyGridPrefs();
     });
     k.smallLabel("pt", 294, 30, kMuted);
     k.y += 30;

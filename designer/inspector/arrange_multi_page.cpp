@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/document/design_limits.h"
+#include "designer/app/preset_commands.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/inspector_edits.h"
 #include "designer/app/arrange_commands.h"
@@ -51,7 +52,7 @@ void hideAll(app::InspectorEdits& c) {
         if (p.type != "control") continue;
         // A control leaves the panel at its default; the edit harvests that value.
         const int raw = rawFromUsable(c.design(), p.slot);
-        if (raw >= 0) c.resetParamSlot(raw, p.key);
+        if (raw >= 0) c.presets().resetParamSlot(raw, p.key);
     }
     c.change(
         [&](Json& d) {

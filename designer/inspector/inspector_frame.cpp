@@ -47,17 +47,17 @@ void noModulePage(RowKit& k) {
 }  // namespace app
 
 void ZULController::buildInspector() {
-    if (!_views->inspectorDoc()) return;
+    if (!views().inspectorDoc()) return;
 
     // 1. The old rows leave the document at once, so whoever walks its children
     // sees only the new ones. A row's own handler may be running this rebuild,
     // so the widgets are deleted later, never here; with their signals blocked
     // a field that loses its focus now does not commit a second time.
-    const QList<QWidget*> old = _views->inspectorDoc()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const QList<QWidget*> old = views().inspectorDoc()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* w : old) w->blockSignals(true);
-    if (QWidget* focus = QApplication::focusWidget(); focus && _views->inspectorDoc()->isAncestorOf(focus)) {
-        if (_views->rootView())
-            _views->rootView()->setFocus(Qt::OtherFocusReason);
+    if (QWidget* focus = QApplication::focusWidget(); focus && views().inspectorDoc()->isAncestorOf(focus)) {
+        if (views().rootView())
+            views().rootView()->setFocus(Qt::OtherFocusReason);
         else
             focus->clearFocus();
     }
@@ -69,10 +69,10 @@ void ZULController::buildInspector() {
 
     // 2. The old page's actions go; a running one is kept alive by its caller.
     _actions.clear();
-    _views->setZoomLabel(nullptr);  // the ARRANGE header makes a new one
+    views().setZoomLabel(nullptr);  // the ARRANGE header makes a new one
 
     // 3.-5. The page.
-    app::RowKit k(*this, _views->inspectorDoc());
+    app::RowKit k(*this, views().inspectorDoc());
     const bool arrange = panel() && panel()->arrangeMode();
     const std::size_t engineSlots = _engine ? _engine->slots().size() : 0;
     switch (app::choosePage(arrange, _inspectorTab, _selected, design(), engineSlots)) {
@@ -102,6 +102,6 @@ void ZULController::buildInspector() {
     }
 
     // 6. Never shorter than the scroll view, so a short page still fills it.
-    const double viewHeight = _views->inspectorScroll() ? _views->inspectorScroll()->height() : 0;
-    _views->inspectorDoc()->resize(360, static_cast<int>(std::max(viewHeight, k.y + 30)));
+    const double viewHeight = views().inspectorScroll() ? views().inspectorScroll()->height() : 0;
+    views().inspectorDoc()->resize(360, static_cast<int>(std::max(viewHeight, k.y + 30)));
 }

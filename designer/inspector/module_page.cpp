@@ -13,6 +13,7 @@
 #include "core/document/style_tables.h"
 #include "core/document/usable_slots.h"
 #include "core/engine/engine.h"
+#include "designer/app/chain_commands.h"
 #include "designer/app/inspector_edits.h"
 #include "designer/app/services.h"
 #include "designer/app/shown_plate.h"
@@ -166,7 +167,7 @@ void modulePage(RowKit& k, int raw, int usable) {
         if (self) duplicateModule(*self, raw);
     });
     QPushButton* remove = k.buttonRow("Remove", 184, 158, [self, raw](QPushButton*) {
-        if (self) self->removeSlot(raw);
+        if (self) self->chain().removeSlot(raw);
     });
     QPalette pal = remove->palette();
     pal.setColor(QPalette::ButtonText, toQt(rgb(kDestructive)));

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "core/document/style_tables.h"
+#include "designer/app/picture_commands.h"
 #include "designer/app/element_library.h"
 #include "designer/app/inspector_edits.h"
 #include "designer/inspector/pages.h"
@@ -45,7 +46,7 @@ bool importChosenPicture(app::InspectorEdits& ctrl,
     if (!file) return false;
     ctrl.change(
         [&](zul::Json& d) {
-            if (const std::optional<std::string> id = ctrl.importPicture(d, *file)) store(d, *id);
+            if (const std::optional<std::string> id = ctrl.pictures().importPicture(d, *file)) store(d, *id);
         },
         Refresh::Inspector);
     return true;

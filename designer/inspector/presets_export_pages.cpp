@@ -16,6 +16,7 @@
 #include "core/document/strings.h"
 #include "core/engine/engine.h"
 #include "core/engine/preset_table.h"
+#include "designer/app/preset_commands.h"
 #include "designer/app/inspector_edits.h"
 #include "designer/app/export_front.h"
 #include "designer/app/preset_keys.h"
@@ -41,7 +42,7 @@ void presetTile(RowKit& k, double width, const std::string& name, const std::str
     };
     const QPointer<app::InspectorEdits> self = k.self;
     view->click = [self, row](Point, QMouseEvent*) {
-        if (self) self->recallPreset(row);
+        if (self) self->presets().recallPreset(row);
     };
 }
 
@@ -103,7 +104,7 @@ void presetsPage(RowKit& k) {
             text = zul::ns(zul::freePresetName(
                 numbered, [&design](const std::string& n) { return app::presetNameTaken(design, n); }));
         }
-        self->savePreset(zul::str(text));
+        self->presets().savePreset(zul::str(text));
     });
     // Return in the name field saves, as the button does (its loss of focus does not).
     QObject::connect(field, &QLineEdit::returnPressed, save, [save] { save->click(); });

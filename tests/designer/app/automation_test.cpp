@@ -83,7 +83,7 @@ TEST(AutomationRun, DoesNothingWithoutATriggerKey) {
     EXPECT_EQ(dstr(c->design(), "name"), "VOCAL CHAIN");
     EXPECT_NE(dstr(c->design(), "skin"), "NEON NIGHT");
     EXPECT_FALSE(c->player().playing);
-    EXPECT_FALSE(c->dirty());
+    EXPECT_FALSE(c->session().dirty());
 }
 
 TEST(AutomationRun, KeysInTheStoredSettingsNeverRun) {
@@ -109,7 +109,7 @@ TEST(AutomationRun, LoadsATemplateThenTheFileAndEditsIt) {
     const Json& d = c->design();
     EXPECT_EQ(dstr(d, "name"), "OTHER");
     EXPECT_EQ(dstr(d, "brand"), "KORVANDE");  // migrated
-    EXPECT_FALSE(probe(*c).docURL());                // opened for the run only
+    EXPECT_FALSE(c->document().file());                // opened for the run only
     for (std::size_t i : {0u, 1u}) {
         SCOPED_TRACE(i);
         const Json& slot = d["slots"][i];
@@ -126,7 +126,7 @@ TEST(AutomationRun, LoadsATemplateThenTheFileAndEditsIt) {
     EXPECT_EQ(dstr(d, "layout"), "RACK");
     EXPECT_TRUE(dbool(d, "tallRack", false));
     EXPECT_TRUE(c->player().playing);
-    EXPECT_TRUE(c->dirty());
+    EXPECT_TRUE(c->session().dirty());
 }
 
 TEST(AutomationRun, AFileThatCannotBeReadEndsTheRunWithStatusOne) {
@@ -161,7 +161,7 @@ TEST(AutomationRun, ATemplateOutsideTheTableIsIgnored) {
     h.arguments({"zulRecipe", "99"});
     auto c = h.make();
     EXPECT_EQ(dstr(c->design(), "name"), "VOCAL CHAIN");
-    EXPECT_FALSE(c->canUndo());
+    EXPECT_FALSE(c->session().canUndo());
 }
 
 TEST(AutomationRun, UndoStopsWhenNothingIsLeft) {
@@ -229,14 +229,14 @@ TEST(AutomationRun, SelectsPicksAndTabs) {
     EXPECT_TRUE(c->picked().is_null());
     EXPECT_EQ(c->arrangeTools().masterPick(), c->selection()[1]);
     EXPECT_EQ(c->selected(), 2);
-    EXPECT_EQ(probe(*c).inspectorTab(), app::InspectorTab::Export);
+    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Export);
 
     for (const auto& [tab, page] : {std::pair{"1", app::InspectorTab::Edit}, std::pair{"2", app::InspectorTab::Export},
                                     std::pair{"-4", app::InspectorTab::Edit}}) {
         ControllerHarness k;
         k.arguments({"zulRecipe", "0", "zulTab", tab, "zulMulti", "meter", "zulMaster", "1"});
         auto t = k.make();
-        EXPECT_EQ(probe(*t).inspectorTab(), page) << tab;
+        EXPECT_EQ(t->inspectorTab(), page) << tab;
         EXPECT_TRUE(t->arrangeTools().masterPick().is_null());  // beyond the selection
     }
 }

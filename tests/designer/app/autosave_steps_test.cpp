@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "core/engine/player/player.h"
 #include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/transport.h"
@@ -37,7 +38,7 @@ const Step kSteps[] = {
     {"undo", twoEdits, [](ZULController& c, ControllerHarness&) { c.undo(); },
      [](ZULController& c, ControllerHarness&) {
          EXPECT_EQ(dstr(c.design(), "subtitle", ""), "KEPT");
-         EXPECT_TRUE(c.dirty());
+         EXPECT_TRUE(c.session().dirty());
      }},
     {"redo",
      [](ZULController& c, ControllerHarness& h) {
@@ -47,7 +48,7 @@ const Step kSteps[] = {
      [](ZULController& c, ControllerHarness&) { c.redo(); },
      [](ZULController& c, ControllerHarness&) {
          EXPECT_EQ(dstr(c.design(), "subtitle", ""), "UNDONE");
-         EXPECT_TRUE(c.dirty());
+         EXPECT_TRUE(c.session().dirty());
      }},
     {"own audio file", {},
      [](ZULController& c, ControllerHarness& h) {
@@ -57,7 +58,7 @@ const Step kSteps[] = {
      },
      [](ZULController& c, ControllerHarness& h) {
          EXPECT_EQ(probe(c).audioFile(), h.home.path() / "take 1.wav");
-         EXPECT_FALSE(c.dirty());
+         EXPECT_FALSE(c.session().dirty());
      }},
     {"demo loop", {},
      [](ZULController& c, ControllerHarness&) {
@@ -66,7 +67,7 @@ const Step kSteps[] = {
      },
      [](ZULController& c, ControllerHarness&) {
          EXPECT_EQ(c.transport().currentLoopName(), c.player().loops[1].name);
-         EXPECT_FALSE(c.dirty());
+         EXPECT_FALSE(c.session().dirty());
      }},
 };
 
@@ -80,15 +81,15 @@ TEST(AutosaveSteps, AKillASecondAfterTheStepRelaunchesWithIt) {
             auto c = h.make();
             if (step.prepare) step.prepare(*c, h);
             h.dialogs->files.push_back(h.home.path() / "BUS.zul");
-            c->saveDoc(false);
+            c->document().save(false);
             h.clock += 1.2;
             c->tick();
-            ASSERT_FALSE(c->autosavePending());
+            ASSERT_FALSE(c->session().autosavePending());
             const std::string before = readFile(autosave);
             ASSERT_FALSE(before.empty());
 
             step.act(*c, h);
-            EXPECT_TRUE(c->autosavePending());
+            EXPECT_TRUE(c->session().autosavePending());
             h.clock += 1.2;
             c->tick();  // no edit after the step
             written = readFile(autosave);
@@ -96,7 +97,7 @@ TEST(AutosaveSteps, AKillASecondAfterTheStepRelaunchesWithIt) {
         }
         writeFile(autosave, written);  // killed: nothing written at the end
         auto relaunched = h.make();
-        ASSERT_TRUE(probe(*relaunched).docURL());
+        ASSERT_TRUE(relaunched->document().file());
         step.check(*relaunched, h);
     }
 }

@@ -12,6 +12,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "tests/designer/app/controller_probe.h"
+#include "designer/app/preset_commands.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/slot_numbers.h"
 #include "tests/designer/app/controller_fixture.h"
@@ -46,11 +47,11 @@ TEST(ControllerStartUp, FirstLaunchShowsTheVocalChainWithNothingToUndo) {
     EXPECT_EQ(d["slots"][0]["values"], Json({{"LOW CUT", 90}}));
     EXPECT_EQ(d["slots"][1]["values"], Json({{"INPUT", 14}}));
     EXPECT_EQ(d["slots"][5]["values"], Json({{"MIX", 18}}));
-    EXPECT_FALSE(c->canUndo());
-    EXPECT_FALSE(c->canRedo());
-    EXPECT_FALSE(probe(*c).undoAction()->isEnabled());
-    EXPECT_FALSE(probe(*c).redoAction()->isEnabled());
-    EXPECT_FALSE(c->dirty());
+    EXPECT_FALSE(c->session().canUndo());
+    EXPECT_FALSE(c->session().canRedo());
+    EXPECT_FALSE(c->menu().undoAction()->isEnabled());
+    EXPECT_FALSE(c->menu().redoAction()->isEnabled());
+    EXPECT_FALSE(c->session().dirty());
     EXPECT_FALSE(fs::exists(h.data / "autosave-previous.zul"));
     EXPECT_EQ(c->window()->windowTitle().toStdString(), "KORVANDE | LV2 Plug-in Maker");
     ASSERT_TRUE(c->engine());
@@ -79,7 +80,7 @@ TEST(ControllerStartUp, ChoosesTheFirstDesignFromTheAutosave) {
         writeFile(h.data / "autosave.zul", k.bytes);
         auto c = h.make();
         EXPECT_EQ(titles(c->design()), k.titles);
-        EXPECT_FALSE(c->dirty());
+        EXPECT_FALSE(c->session().dirty());
         if (k.backup) {
             EXPECT_EQ(readFile(h.data / "autosave-previous.zul"), k.bytes);
         } else {
@@ -87,7 +88,7 @@ TEST(ControllerStartUp, ChoosesTheFirstDesignFromTheAutosave) {
             EXPECT_EQ(readFile(h.data / "autosave-unreadable.zul"), k.bytes);
             // The next autosave writes over the unreadable file; the copy aside stays.
             c->change([](Json& d) { d["subtitle"] = "X"; }, app::Refresh::None);
-            c->writeAutosave();
+            c->session().writeAutosave();
             EXPECT_EQ(readFile(h.data / "autosave-unreadable.zul"), k.bytes);
         }
     }
@@ -104,11 +105,11 @@ TEST(ControllerStartUp, AnUnattendedRunNeverTouchesTheUsersAutosave) {
     writeFile(h.data / "autosave-previous.zul", "previous");
     h.arguments({"zulOpen", (h.home.path() / "nothing.zul").string()});
     auto c = h.make();
-    EXPECT_EQ(c->autosaveURL().filename(), "automation-test.zul");
+    EXPECT_EQ(probe(*c).autosave().file().filename(), "automation-test.zul");
     EXPECT_EQ(titles(c->design()).front(), "CLEAN UP");  // "autosave.zul" was not read
     c->change([](Json& d) { d["subtitle"] = "EDITED"; }, app::Refresh::None);
-    c->writeAutosave();
-    c->saveOnQuit();
+    c->session().writeAutosave();
+    c->session().writeAutosave();
     EXPECT_EQ(readFile(h.data / "autosave.zul"), users);
     EXPECT_EQ(readFile(h.data / "autosave-previous.zul"), "previous");
     EXPECT_TRUE(fs::exists(h.data / "automation-test.zul"));
@@ -129,19 +130,19 @@ TEST(ControllerUndo, MergesEditsCloserThanAThirdOfASecond) {
     edit("A", 0);      // the first edit of a run always snapshots
     edit("B", 0.2);    // merged into A's step
     edit("C", 0.5);    // a step of its own
-    EXPECT_EQ(c->undoCount(), 2u);
-    EXPECT_TRUE(probe(*c).undoAction()->isEnabled());
+    EXPECT_EQ(c->session().undoCount(), 2u);
+    EXPECT_TRUE(c->menu().undoAction()->isEnabled());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "B");
-    EXPECT_TRUE(probe(*c).redoAction()->isEnabled());
+    EXPECT_TRUE(c->menu().redoAction()->isEnabled());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "EFFECT CHAIN");
-    EXPECT_EQ(c->redoCount(), 2u);
+    EXPECT_EQ(c->session().redoCount(), 2u);
     c->redo();
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "B");
     edit("D", 1);  // an edit after an undo empties redo
-    EXPECT_FALSE(c->canRedo());
-    EXPECT_FALSE(probe(*c).redoAction()->isEnabled());
+    EXPECT_FALSE(c->session().canRedo());
+    EXPECT_FALSE(c->menu().redoAction()->isEnabled());
 }
 
 TEST(ControllerUndo, KeepsFiftyStepsAndSkipsEmptyOnes) {
@@ -151,9 +152,9 @@ TEST(ControllerUndo, KeepsFiftyStepsAndSkipsEmptyOnes) {
         h.clock += 1;
         c->change([&](Json& d) { d["subtitle"] = "S" + std::to_string(i); }, app::Refresh::None);
     }
-    EXPECT_EQ(c->undoCount(), 50u);
+    EXPECT_EQ(c->session().undoCount(), 50u);
     int undone = 0;
-    while (c->canUndo()) {
+    while (c->session().canUndo()) {
         c->undo();
         ++undone;
     }
@@ -198,17 +199,17 @@ TEST(ControllerAutosave, WritesOnceASecondAfterTheLastOfABurst) {
         c->tick();
     }
     EXPECT_FALSE(fs::exists(file));  // the delay restarted with every edit
-    EXPECT_TRUE(c->autosavePending());
+    EXPECT_TRUE(c->session().autosavePending());
     h.clock += 1.15;
     c->tick();
-    EXPECT_FALSE(c->autosavePending());
+    EXPECT_FALSE(c->session().autosavePending());
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(dstr(*readDesignFile(file), "subtitle", ""), "T9");
 
     // A knob moved through the host reaches the autosave and the file written on quitting.
     const int mix = flatIndex(*c, "PLATE \xC2\xB7 MIX");
     c->host()->set(mix, 33);
-    c->writeAutosave();
+    c->session().writeAutosave();
     EXPECT_EQ((*readDesignFile(file))["slots"][5]["values"]["MIX"], 33.0);
     c->host()->set(mix, 44);
     h.dialogs->answers.push_back(1);  // the design has unsaved edits: "Don't Save"
@@ -246,9 +247,9 @@ TEST(ControllerPresets, SaveRecallAndTheListAgree) {
     auto c = h.make();
     const int mix = flatIndex(*c, "PLATE \xC2\xB7 MIX");
     c->host()->set(mix, 60);
-    EXPECT_FALSE(c->savePreset(""));
-    EXPECT_FALSE(c->savePreset("Default"));
-    ASSERT_TRUE(c->savePreset("Warm"));
+    EXPECT_FALSE(c->presets().savePreset(""));
+    EXPECT_FALSE(c->presets().savePreset("Default"));
+    ASSERT_TRUE(c->presets().savePreset("Warm"));
     EXPECT_EQ(c->host()->presetCount(), 2);
     EXPECT_EQ(c->host()->presetName(1), "Warm");
     const Json& stored = c->design()["presets"][0]["values"];
@@ -259,16 +260,16 @@ TEST(ControllerPresets, SaveRecallAndTheListAgree) {
 
     // Recalling is no edit: no undo step, not dirty.
     c->session().markSaved();
-    const std::size_t steps = c->undoCount();
+    const std::size_t steps = c->session().undoCount();
     c->host()->set(mix, 10);
     c->host()->selectPreset(1);
     EXPECT_FLOAT_EQ(c->host()->get(mix), 60);
     EXPECT_EQ(c->host()->currentPresetName(), "Warm");
-    c->recallPreset(0);  // "Default": the design as the engine was built
+    c->presets().recallPreset(0);  // "Default": the design as the engine was built
     EXPECT_FLOAT_EQ(c->host()->get(mix), 18);
-    EXPECT_EQ(c->undoCount(), steps);
-    EXPECT_FALSE(c->dirty());
-    c->recallPreset(7);  // outside the table: nothing
+    EXPECT_EQ(c->session().undoCount(), steps);
+    EXPECT_FALSE(c->session().dirty());
+    c->presets().recallPreset(7);  // outside the table: nothing
     EXPECT_FLOAT_EQ(c->host()->get(mix), 18);
 
     // Entries that recall skips are not listed either.
@@ -299,9 +300,9 @@ TEST(ControllerSlots, ConvertsBetweenRawAndUsableNumbers) {
     ASSERT_GE(input, 0);
     const float def = c->engine()->params()[input].def;
     c->host()->set(input, def + 5);
-    c->resetParamSlot(1, "INPUT");  // raw 1 is the gate: the FET keeps its value
+    c->presets().resetParamSlot(1, "INPUT");  // raw 1 is the gate: the FET keeps its value
     EXPECT_FLOAT_EQ(c->host()->get(input), def + 5);
-    c->resetParamSlot(2, "INPUT");
+    c->presets().resetParamSlot(2, "INPUT");
     EXPECT_FLOAT_EQ(c->host()->get(input), def);
 
     EXPECT_EQ(c->slotGR(-1), 0);
@@ -319,11 +320,11 @@ TEST(ControllerMenu, UndoAndRedoAnswerTheirKeys) {
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "EFFECT CHAIN");
     QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "KEYED");
-    EXPECT_TRUE(c->performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+    EXPECT_TRUE(c->menu().performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z)));
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "EFFECT CHAIN");
     // Undo is disabled with an empty stack, so its key does nothing.
-    while (c->canUndo()) c->undo();
-    EXPECT_FALSE(c->performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+    while (c->session().canUndo()) c->undo();
+    EXPECT_FALSE(c->menu().performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z)));
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 
 #include "core/engine/engine.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/autosave_files.h"
+#include "designer/app/document_commands.h"
+#include "designer/app/main_menu.h"
 #include "designer/app/services.h"
 #include "platform/settings/settings.h"
 #include "tests/support/test_support.h"

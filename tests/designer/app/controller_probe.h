@@ -1,7 +1,7 @@
 #pragma once
 // What tests read and set inside a controller that nothing else needs: the
-// document's and the audio's file, the inspector page shown, the top bar's
-// buttons, the undo and redo items, the guide, the notice shown, the
+// audio's file, the autosave's files, a panel gesture, setting the inspector
+// page alone, the top bar's buttons, the guide, the notice shown, the
 // document's label, the action behind an inspector control, and the screen
 // colour sampler. A friend of the controller.
 #include <QAction>
@@ -15,6 +15,9 @@
 
 #include "core/panel/ZULPanel.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/autosave_files.h"
+#include "designer/app/document_commands.h"
+#include "designer/app/overlays.h"
 #include "designer/app/transport.h"
 #include "designer/app/top_bar.h"
 #include "designer/app/view_kit.h"
@@ -23,24 +26,25 @@
 struct ControllerProbe {
     ZULController& c;
 
-    const std::optional<std::filesystem::path>& docURL() const { return c._docURL; }
     // The audio file the preview plays; none while a demo loop plays.
     const std::optional<std::filesystem::path>& audioFile() const { return c.transport().audioFile(); }
-    app::InspectorTab inspectorTab() const { return c._inspectorTab; }
     // The inspector page alone, without selecting its segment or rebuilding.
     void setInspectorTabOnly(app::InspectorTab tab) const { c._inspectorTab = tab; }
     const std::vector<app::TopBtn>& topButtons() const { return c.topBar().buttons(); }
-    QAction* undoAction() const { return c._undoAction; }
-    QAction* redoAction() const { return c._redoAction; }
-    ZULPassView* guideView() const { return c._guide; }
+    // Which autosave file the controller writes, and its backup.
+    app::AutosaveFiles& autosave() const { return c.autosave(); }
+    // What the panel reports when a gesture on one of its controls begins or ends.
+    void panelGesture(bool begin) const { c.panelGesture(begin); }
+    ZULPassView* guideView() const { return c.overlays().guideView(); }
     // The notice shown under the preview; empty when none shows.
     std::string noticeText() const {
-        return c._notice && !c._notice->isHidden() ? c._notice->text().toStdString() : std::string();
+        const QLabel* notice = c.overlays().notice();
+        return notice && !notice->isHidden() ? notice->text().toStdString() : std::string();
     }
     // The document's name with the unsaved mark while a design with a file has unsaved edits.
     std::string documentLabel() const {
-        std::string label = c.documentName();
-        if (c.hasFile() && c.dirty()) label += std::string(" ") + app::TopBar::kEditedMark;
+        std::string label = c.document().name();
+        if (c.document().file() && c.session().dirty()) label += std::string(" ") + app::TopBar::kEditedMark;
         return label;
     }
     // The action object that a control of the current inspector page fires

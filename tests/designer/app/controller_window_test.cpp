@@ -17,6 +17,7 @@
 #include "core/engine/engine_host.h"
 #include "core/engine/player/player.h"
 #include "tests/designer/app/controller_probe.h"
+#include "designer/app/chain_commands.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/start_screens.h"
@@ -255,7 +256,7 @@ TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
     EXPECT_TRUE(c->player().playing.load());
     const gfx::Rect exportButton = rectOf(app::TopButton::Export);
     c->topBar().click({exportButton.x + 10, 66});
-    EXPECT_EQ(probe(*c).inspectorTab(), app::InspectorTab::Export);
+    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Export);
     EXPECT_EQ(c->views().tabs()->selected(), 1);
     const gfx::Rect hints = rectOf(app::TopButton::Hints);
     c->topBar().click({hints.x + 5, 66});
@@ -273,38 +274,38 @@ TEST(ChainCommands, EditTheChainAsATable) {
         return out;
     };
     c->change([](Json& d) { d["slots"] = Json::array(); }, app::Refresh::Rebuild);
-    EXPECT_TRUE(c->addModule("GATE", -1));
-    EXPECT_TRUE(c->addModule("COMP_FET", 99));
-    EXPECT_TRUE(c->addModule("DEESSER", 1));
+    EXPECT_TRUE(c->chain().addModule("GATE", -1));
+    EXPECT_TRUE(c->chain().addModule("COMP_FET", 99));
+    EXPECT_TRUE(c->chain().addModule("DEESSER", 1));
     EXPECT_EQ(keys(), (std::vector<std::string>{"GATE", "DEESSER", "COMP_FET"}));
     EXPECT_EQ(c->selected(), 1);
-    EXPECT_TRUE(c->addModule("GATE", -1));
+    EXPECT_TRUE(c->chain().addModule("GATE", -1));
     EXPECT_EQ(c->design()["slots"][3]["title"], "NOISE GATE 2");
 
-    c->moveSlot(0, 9);  // past the end: last
+    c->chain().moveSlot(0, 9);  // past the end: last
     EXPECT_EQ(keys(), (std::vector<std::string>{"DEESSER", "COMP_FET", "GATE", "GATE"}));
     EXPECT_EQ(c->selected(), 3);
-    const std::size_t steps = c->undoCount();
+    const std::size_t steps = c->session().undoCount();
     h.clock += 1;
-    c->moveSlot(4, 0);  // from out of range: nothing moves
+    c->chain().moveSlot(4, 0);  // from out of range: nothing moves
     EXPECT_EQ(keys(), (std::vector<std::string>{"DEESSER", "COMP_FET", "GATE", "GATE"}));
-    c->removeSlot(7);  // out of range: nothing removed, selection cleared
+    c->chain().removeSlot(7);  // out of range: nothing removed, selection cleared
     EXPECT_EQ(keys().size(), 4u);
     EXPECT_EQ(c->selected(), zul::kNoSlot);
-    EXPECT_GE(c->undoCount(), steps);
+    EXPECT_GE(c->session().undoCount(), steps);
 
     // Powering a slot twice is no edit.
     h.clock += 1;
-    const std::size_t before = c->undoCount();
+    const std::size_t before = c->session().undoCount();
     c->session().markSaved();
-    c->toggleSlot(1);
+    c->chain().toggleSlot(1);
     EXPECT_EQ(c->design()["slots"][1]["on"], false);
-    c->toggleSlot(1);
+    c->chain().toggleSlot(1);
     EXPECT_EQ(c->design()["slots"][1]["on"], true);
-    EXPECT_EQ(c->undoCount(), before);
-    EXPECT_FALSE(c->dirty());
-    c->toggleSlot(-1);
-    c->toggleSlot(4);
+    EXPECT_EQ(c->session().undoCount(), before);
+    EXPECT_FALSE(c->session().dirty());
+    c->chain().toggleSlot(-1);
+    c->chain().toggleSlot(4);
 
     // A 13th module is refused before any edit.
     c->change(
@@ -315,13 +316,13 @@ TEST(ChainCommands, EditTheChainAsATable) {
         app::Refresh::Rebuild);
     h.clock += 1;
     c->session().markSaved();
-    const std::size_t full = c->undoCount();
-    EXPECT_FALSE(c->addModule("GATE", -1));
+    const std::size_t full = c->session().undoCount();
+    EXPECT_FALSE(c->chain().addModule("GATE", -1));
     EXPECT_EQ(h.dialogs->beeps, 1);
-    EXPECT_EQ(c->undoCount(), full);
-    EXPECT_FALSE(c->dirty());
+    EXPECT_EQ(c->session().undoCount(), full);
+    EXPECT_FALSE(c->session().dirty());
     EXPECT_EQ(darr(c->design(), "slots").size(), 12u);
-    EXPECT_FALSE(c->addModule("NO_SUCH_MODULE", -1));
+    EXPECT_FALSE(c->chain().addModule("NO_SUCH_MODULE", -1));
 }
 
 TEST(ChainCommands, KeysPlayAndRemove) {
@@ -359,24 +360,24 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     fs::create_directories(folder);
     c->change([](Json& d) { d["name"] = "A/B: TEST"; }, app::Refresh::None);
     h.dialogs->files.push_back(folder / "typed");  // the user typed no extension
-    c->saveDoc(false);
+    c->document().save(false);
     ASSERT_EQ(h.dialogs->saveNames.size(), 1u);
     EXPECT_EQ(h.dialogs->saveNames[0], "A-B- TEST.zul");
-    EXPECT_EQ(probe(*c).docURL(), folder / "typed.zul");
-    EXPECT_FALSE(c->dirty());
+    EXPECT_EQ(c->document().file(), folder / "typed.zul");
+    EXPECT_FALSE(c->session().dirty());
     EXPECT_TRUE(drew(topTexts(*c), "typed.zul"));
-    c->saveDoc(false);  // to the same file without asking
+    c->document().save(false);  // to the same file without asking
     EXPECT_EQ(h.dialogs->saveNames.size(), 1u);
 
     // Open another design: another document, so undo never brings the one before back under its name.
     Json other = {{"name", "OTHER"}, {"brand", "ZU ZUVIDE"}, {"slots", Json::array({{{"key", "GATE"}, {"title", "G"}}})}};
     ASSERT_TRUE(writeDesignFile(folder / "other.zul", other));
     h.dialogs->files.push_back(folder / "other.zul");
-    c->openDoc();
+    c->document().open();
     EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
     EXPECT_EQ(dstr(c->design(), "brand", ""), "KORVANDE");
-    EXPECT_EQ(probe(*c).docURL(), folder / "other.zul");
-    EXPECT_FALSE(c->canUndo());
+    EXPECT_EQ(c->document().file(), folder / "other.zul");
+    EXPECT_FALSE(c->session().canUndo());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
     EXPECT_TRUE(drew(topTexts(*c), "other.zul"));
@@ -384,17 +385,17 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     // A file that is no design.
     std::ofstream(folder / "bad.zul") << "[1, 2]";
     h.dialogs->files.push_back(folder / "bad.zul");
-    c->openDoc();
+    c->document().open();
     ASSERT_EQ(h.dialogs->alerts.size(), 1u);
     EXPECT_EQ(h.dialogs->alerts[0], "This is not a KORVANDE file.");
     EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
 
     // A failed write says so and keeps the document dirty and its file.
     c->change([](Json& d) { d["subtitle"] = "CHANGED"; }, app::Refresh::None);
-    const auto before = probe(*c).docURL();
-    EXPECT_FALSE(c->saveTo(h.home.path() / "no-such-folder" / "x.zul"));
-    EXPECT_TRUE(c->dirty());
-    EXPECT_EQ(probe(*c).docURL(), before);
+    const auto before = c->document().file();
+    EXPECT_FALSE(c->document().saveTo(h.home.path() / "no-such-folder" / "x.zul"));
+    EXPECT_TRUE(c->session().dirty());
+    EXPECT_EQ(c->document().file(), before);
     EXPECT_EQ(h.dialogs->alerts.size(), 2u);
 }
 

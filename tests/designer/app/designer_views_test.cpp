@@ -9,10 +9,13 @@
 #include <QTest>
 
 #include "core/draw/controls/pro_knob.h"
+#include "designer/app/chain_commands.h"
 #include "designer/app/closeup.h"
 #include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/arrange_commands.h"
+#include "designer/app/overlays.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/main_views.h"
 #include "designer/app/brick_drawing.h"
@@ -49,7 +52,7 @@ TEST(Palette, HeadsCardsAndSearch) {
     EXPECT_TRUE(p.cards().empty());
 
     p.openSet().insert("REVERB");
-    c->filterPalette("comp");
+    c->views().filterPalette("comp");
     ASSERT_FALSE(p.cards().empty());
     std::set<std::string> shown;
     for (const auto& head : p.heads()) shown.insert(head.category);
@@ -62,11 +65,11 @@ TEST(Palette, HeadsCardsAndSearch) {
     EXPECT_TRUE(shown.count("DYNAMICS"));
     EXPECT_LT(shown.size(), 13u);
 
-    c->filterPalette("");  // the user's open set again
+    c->views().filterPalette("");  // the user's open set again
     p.layoutCards();
     EXPECT_EQ(p.heads().size(), 13u);
     for (const auto& card : p.cards()) EXPECT_EQ(findModuleType(card.key)->category, "REVERB");
-    c->filterPalette("no such module anywhere");
+    c->views().filterPalette("no such module anywhere");
     EXPECT_DOUBLE_EQ(p.contentHeight(), 28);
     EXPECT_TRUE(p.heads().empty());
 }
@@ -147,11 +150,11 @@ TEST(ChainStrip, DropsInsertWhereTheyLand) {
     drop(120, "COMP_FET");  // left of the first brick's centre
     drop(900, "DEESSER");   // right of the last
     EXPECT_EQ(keys(*c), (std::vector<std::string>{"COMP_FET", "GATE", "DEESSER"}));
-    const std::size_t steps = c->undoCount();
+    const std::size_t steps = c->session().undoCount();
     h.clock += 1;
     drop(300, "NO_SUCH_MODULE");
     EXPECT_EQ(keys(*c).size(), 3u);
-    EXPECT_EQ(c->undoCount(), steps);
+    EXPECT_EQ(c->session().undoCount(), steps);
 }
 
 TEST(ChainStrip, DragsReorderPastANeighboursCentre) {
@@ -172,13 +175,13 @@ TEST(ChainStrip, DragsReorderPastANeighboursCentre) {
     EXPECT_EQ(c->selected(), 1);
     // Dropped back on its own place: no move, no step.
     h.clock += 1;
-    const std::size_t steps = c->undoCount();
+    const std::size_t steps = c->session().undoCount();
     QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(150, 80));
     QTest::mouseMove(&strip, QPoint(170, 80));
     QTest::mouseMove(&strip, QPoint(175, 80));
     QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(175, 80));
     EXPECT_EQ(keys(*c), moved);
-    EXPECT_EQ(c->undoCount(), steps);
+    EXPECT_EQ(c->session().undoCount(), steps);
 }
 
 TEST(ChainStrip, DrawsOffSlotsDimmedAndTheRemoveMarkOnHover) {
@@ -236,17 +239,17 @@ TEST(Rulers, TickStepsAndGuides) {
         EXPECT_EQ(std::stol(labels[1]) - std::stol(labels[0]), 100);  // labels every ten ticks of 10
     }
     const gfx::Size base = c->panel()->baseSize();
-    const std::size_t steps = c->undoCount();
-    c->rulerGuide(GuideKind::Vertical, 123, false);
-    c->rulerGuide(GuideKind::Vertical, 123, true);
+    const std::size_t steps = c->session().undoCount();
+    c->arrangeCommands().rulerGuide(GuideKind::Vertical, 123, false);
+    c->arrangeCommands().rulerGuide(GuideKind::Vertical, 123, true);
     EXPECT_EQ(c->design()["guides"]["v"], Json::array({123}));
-    EXPECT_EQ(c->undoCount(), steps + 1);
+    EXPECT_EQ(c->session().undoCount(), steps + 1);
     h.clock += 1;
-    c->rulerGuide(GuideKind::Vertical, -1, true);  // released over the ruler: cancelled
-    c->rulerGuide(GuideKind::Horizontal, 0, true);
-    c->rulerGuide(GuideKind::Horizontal, base.h, true);
-    c->rulerGuide(GuideKind::Horizontal, base.h + 1, true);
-    c->rulerGuide(GuideKind::Vertical, base.w + 1, true);
+    c->arrangeCommands().rulerGuide(GuideKind::Vertical, -1, true);  // released over the ruler: cancelled
+    c->arrangeCommands().rulerGuide(GuideKind::Horizontal, 0, true);
+    c->arrangeCommands().rulerGuide(GuideKind::Horizontal, base.h, true);
+    c->arrangeCommands().rulerGuide(GuideKind::Horizontal, base.h + 1, true);
+    c->arrangeCommands().rulerGuide(GuideKind::Vertical, base.w + 1, true);
     EXPECT_EQ(c->design()["guides"]["v"], Json::array({123}));
     EXPECT_EQ(c->design()["guides"]["h"], Json::array({0, base.h}));
 
@@ -264,13 +267,13 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
     auto cards = [&] {
         gfx::Recorder rec;
         gfx::Context& ctx = rec;
-        c->drawGuide(ctx, {0, 0, 1180, 760});
+        c->overlays().drawGuide(ctx, {0, 0, 1180, 760});
         std::vector<std::string> titles;
         for (const auto& t : texts(rec))
             if (t == "CHOOSE A MODULE" || t == "CUSTOMISE IT" || t == "EXPORT") titles.push_back(t);
         return titles;
     };
-    c->updateGuide();
+    c->overlays().updateGuide();
     ASSERT_TRUE(probe(*c).guideView());
     EXPECT_EQ(cards(), (std::vector<std::string>{"CUSTOMISE IT", "EXPORT"}));
     c->showInspectorPage(app::InspectorTab::Export);
@@ -283,13 +286,13 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
     EXPECT_NE(c->views().rootView()->childAt(inPalette), static_cast<QWidget*>(probe(*c).guideView()));
 
     h.settings.setFlag("zulHintsOff", true);
-    c->updateGuide();
+    c->overlays().updateGuide();
     EXPECT_FALSE(probe(*c).guideView());
 
     // The empty rack strip's hint, above or below the panel.
     c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, app::Refresh::Rebuild);
-    ASSERT_TRUE(c->hintView());
-    EXPECT_GE(c->hintView()->height(), 70);
+    ASSERT_TRUE(c->overlays().hintView());
+    EXPECT_GE(c->overlays().hintView()->height(), 70);
 }
 
 TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {
@@ -313,7 +316,7 @@ TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {
     c->closeUp().view()->grab().toImage().save(QString::fromStdString((outputDir() / "designer_closeup.png").string()));
 
     // Removing the lifted module closes it at the next tick.
-    c->removeSlot(1);
+    c->chain().removeSlot(1);
     c->closeUp().open(darr(c->design(), "slots").size() - 1);
     ASSERT_TRUE(c->closeUp().view());
     c->change([](Json& d) { d["slots"].erase(d["slots"].size() - 1); }, app::Refresh::Rebuild);

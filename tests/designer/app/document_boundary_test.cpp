@@ -23,7 +23,7 @@ fs::path saveEarlier(ZULController& c, ControllerHarness& h) {
     c.change([](Json& d) { d["name"] = "EARLIER"; }, app::Refresh::None);
     const fs::path file = h.home.path() / "earlier.zul";
     h.dialogs->files.push_back(file);
-    c.saveDoc(true);
+    c.document().save(true);
     return file;
 }
 
@@ -35,34 +35,34 @@ TEST(DocumentBoundary, UndoToTheEndStaysInTheDocumentSavedUnderItsName) {
     auto c = h.make();
     const fs::path earlier = saveEarlier(*c, h);
     const Json earlierOnDisk = *readDesignFile(earlier);
-    ASSERT_TRUE(c->openFile(earlier));
+    ASSERT_TRUE(c->document().openFile(earlier));
     c->startScreens().loadRecipe(2);
     const std::string templateName = dstr(c->design(), "name", "");
     ASSERT_NE(templateName, "EARLIER");
     const fs::path u29 = h.home.path() / "U_29.zul";
     h.dialogs->files.push_back(u29);
-    c->saveDoc(true);
-    ASSERT_EQ(probe(*c).docURL(), u29);
+    c->document().save(true);
+    ASSERT_EQ(c->document().file(), u29);
     const std::string identity = c->session().identity();
     for (int i = 1; i <= 28; ++i) {
         h.clock += 1;  // each its own step
         c->change([i](Json& d) { d["subtitle"] = "EDIT " + std::to_string(i); }, app::Refresh::None);
     }
-    ASSERT_EQ(c->undoCount(), 28u);
+    ASSERT_EQ(c->session().undoCount(), 28u);
 
     for (int i = 0; i < 40; ++i) {
         SCOPED_TRACE(i);
         c->undo();
         EXPECT_EQ(dstr(c->design(), "name", ""), templateName);
         EXPECT_EQ(c->session().identity(), identity);
-        EXPECT_EQ(probe(*c).docURL(), u29);
+        EXPECT_EQ(c->document().file(), u29);
         EXPECT_TRUE(c->window()->windowTitle().startsWith("U_29.zul"));
     }
-    EXPECT_FALSE(c->canUndo());
+    EXPECT_FALSE(c->session().canUndo());
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), dstr(*readDesignFile(u29), "subtitle", ""));  // as saved
 
     c->redo();
-    ASSERT_TRUE(c->performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_S)));
+    ASSERT_TRUE(c->menu().performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_S)));
     const std::optional<Json> written = readDesignFile(u29);
     ASSERT_TRUE(written);
     EXPECT_EQ(dstr(*written, "name", ""), templateName);
@@ -79,7 +79,7 @@ TEST(DocumentBoundary, EveryNewDocumentStartsWithAnEmptyHistory) {
         std::function<void(ZULController& c, const fs::path& earlier)> begin;
     };
     const Start starts[] = {
-        {"open", [](ZULController& c, const fs::path& earlier) { ASSERT_TRUE(c.openFile(earlier)); }},
+        {"open", [](ZULController& c, const fs::path& earlier) { ASSERT_TRUE(c.document().openFile(earlier)); }},
         {"template", [](ZULController& c, const fs::path&) { c.startScreens().loadRecipe(3); }},
         {"random chain", [](ZULController& c, const fs::path&) { c.startScreens().surprise(); }},
         {"new format", [](ZULController& c, const fs::path&) { c.startScreens().newStrip(2); }},
@@ -94,20 +94,20 @@ TEST(DocumentBoundary, EveryNewDocumentStartsWithAnEmptyHistory) {
         h.clock += 1;
         c->change([](Json& d) { d["subtitle"] = "BEFORE 2"; }, app::Refresh::None);
         c->undo();
-        ASSERT_TRUE(c->canUndo());
-        ASSERT_TRUE(c->canRedo());
+        ASSERT_TRUE(c->session().canUndo());
+        ASSERT_TRUE(c->session().canRedo());
         h.dialogs->answers.push_back(1);  // Don't Save, should anything ask
 
         start.begin(*c, earlier);
-        c->harvest();  // the live values stand in the design
+        c->session().harvest();  // the live values stand in the design
         const Json started = c->design();
-        const std::optional<fs::path> file = probe(*c).docURL();
-        EXPECT_FALSE(c->canUndo());
-        EXPECT_FALSE(c->canRedo());
+        const std::optional<fs::path> file = c->document().file();
+        EXPECT_FALSE(c->session().canUndo());
+        EXPECT_FALSE(c->session().canRedo());
         c->undo();
         c->redo();
         EXPECT_EQ(c->design(), started);
-        EXPECT_EQ(probe(*c).docURL(), file);
+        EXPECT_EQ(c->document().file(), file);
         EXPECT_NE(dstr(c->design(), "subtitle", ""), "BEFORE 2");
 
         // Its own edits undo as usual, back to where it started and no further.
@@ -115,7 +115,7 @@ TEST(DocumentBoundary, EveryNewDocumentStartsWithAnEmptyHistory) {
         c->change([](Json& d) { d["subtitle"] = "AFTER"; }, app::Refresh::None);
         c->undo();
         EXPECT_EQ(c->design(), started);
-        EXPECT_FALSE(c->canUndo());
+        EXPECT_FALSE(c->session().canUndo());
     }
 }
 

@@ -40,14 +40,14 @@ TEST(DocumentIdentity, FollowsTheDocumentNotItsContents) {
     c->redo();
     const fs::path file = h.home.path() / "one.zul";
     h.dialogs->files.push_back(file);
-    c->saveDoc(true);  // the first save, even through Save As, keeps it
+    c->document().save(true);  // the first save, even through Save As, keeps it
     EXPECT_EQ(identity(*c), first);
     EXPECT_EQ(dstr(*readDesignFile(file), kId, ""), first);
 
     // Save As under another name: another document, which draws its own subtype at its next export.
     const fs::path copy = h.home.path() / "two.zul";
     h.dialogs->files.push_back(copy);
-    c->saveDoc(true);
+    c->document().save(true);
     const std::string second = identity(*c);
     EXPECT_NE(second, first);
     EXPECT_FALSE(c->design().contains("subtype"));
@@ -58,9 +58,9 @@ TEST(DocumentIdentity, FollowsTheDocumentNotItsContents) {
 
     // A Save As that fails keeps the document as it was.
     h.dialogs->files.push_back(h.home.path() / "missing" / "three.zul");
-    c->saveDoc(true);
+    c->document().save(true);
     EXPECT_EQ(identity(*c), second);
-    EXPECT_EQ(probe(*c).docURL(), copy);
+    EXPECT_EQ(c->document().file(), copy);
 
     // A template is a new document.
     c->startScreens().loadRecipe(2);
@@ -74,14 +74,14 @@ TEST(DocumentIdentity, AFileFromBeforeIdentitiesGetsOneAndKeepsItWhenSaved) {
     const fs::path old = h.home.path() / "old.zul";
     ASSERT_TRUE(writeDesignFile(old, {{"name", "OLD"}, {"subtype", "Ab2c"},
                                       {"slots", Json::array({{{"key", "GATE"}}})}}));
-    ASSERT_TRUE(c->openFile(old));
+    ASSERT_TRUE(c->document().openFile(old));
     const std::string given = identity(*c);
     EXPECT_FALSE(given.empty());
-    EXPECT_FALSE(c->dirty());
+    EXPECT_FALSE(c->session().dirty());
     EXPECT_EQ(dstr(c->design(), "subtype", ""), "Ab2c");  // its plug-in keeps its codes
-    c->saveDoc(false);
+    c->document().save(false);
     EXPECT_EQ(dstr(*readDesignFile(old), kId, ""), given);
-    ASSERT_TRUE(c->openFile(old));
+    ASSERT_TRUE(c->document().openFile(old));
     EXPECT_EQ(identity(*c), given);
 }
 
@@ -163,7 +163,7 @@ TEST(DocumentIdentity, TwoDesignsFromOneFileNeverReplaceEachOthersPlugins) {
     ASSERT_TRUE(writeDesignFile(a, old));
     ASSERT_TRUE(writeDesignFile(b, old));
 
-    ASSERT_TRUE(c->openFile(a));
+    ASSERT_TRUE(c->document().openFile(a));
     exportAndWait(*c, true);
     ASSERT_TRUE(fs::exists(h.install / "VOCAL CHAIN.lv2")) << c->exportFront().log();
     const std::string firstId = app::bundleIdentityOf(h.install / "VOCAL CHAIN.lv2");
@@ -171,7 +171,7 @@ TEST(DocumentIdentity, TwoDesignsFromOneFileNeverReplaceEachOthersPlugins) {
     exportAndWait(*c, true);  // its own earlier export: replaced without a word
     EXPECT_TRUE(h.dialogs->alerts.empty());
 
-    ASSERT_TRUE(c->openFile(b));
+    ASSERT_TRUE(c->document().openFile(b));
     EXPECT_NE(identity(*c), firstId);
     h.dialogs->answers = {2};  // Cancel
     exportAndWait(*c, true);

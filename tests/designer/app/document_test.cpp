@@ -51,7 +51,7 @@ TEST(Document, AnEditAfterASaveShowsTheUnsavedMark) {
     auto c = h.make();
     const fs::path file = h.home.path() / "VELVET BUS.zul";
     h.dialogs->files.push_back(file);
-    c->saveDoc(false);
+    c->document().save(false);
     EXPECT_EQ(probe(*c).documentLabel(), "VELVET BUS.zul");
     EXPECT_FALSE(drew(*c, app::TopBar::kEditedMark));
     EXPECT_FALSE(c->window()->isWindowModified());
@@ -67,12 +67,12 @@ TEST(Document, AnEditAfterASaveShowsTheUnsavedMark) {
     c->views().topBar()->grab().save(QString::fromStdString((outputDir() / "designer_top_edited_silent.png").string()));
     c->transport().togglePlay();
 
-    c->saveDoc(false);
+    c->document().save(false);
     EXPECT_FALSE(drew(*c, app::TopBar::kEditedMark));
-    c->panelGesture(true);
-    c->panelGesture(false);
+    probe(*c).panelGesture(true);
+    probe(*c).panelGesture(false);
     EXPECT_TRUE(drew(*c, app::TopBar::kEditedMark));
-    c->saveDoc(false);
+    c->document().save(false);
     c->undo();  // what was saved is no longer what is shown
     EXPECT_TRUE(drew(*c, app::TopBar::kEditedMark));
 }
@@ -95,7 +95,7 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
             auto c = h.make();
             c->change([](Json& d) { d["subtitle"] = "FIRST"; }, app::Refresh::None);
             h.dialogs->files.push_back(file);
-            c->saveDoc(false);
+            c->document().save(false);
             if (k.ownAudio) {
                 h.dialogs->files.push_back(wav);
                 c->transport().loadAudio();
@@ -106,15 +106,15 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
             }
             loop = c->transport().currentLoopName();
             c->change([](Json& d) { d["subtitle"] = "SECOND"; }, app::Refresh::None);
-            if (k.saved) c->saveDoc(false);
-            c->writeAutosave();
+            if (k.saved) c->document().save(false);
+            c->session().writeAutosave();
         }
         auto c = h.make();
         EXPECT_EQ(dstr(c->design(), "subtitle", ""), "SECOND");
         EXPECT_FALSE(c->design().contains(app::DesignSession::kStateKey));
-        ASSERT_TRUE(probe(*c).docURL());
-        EXPECT_EQ(*probe(*c).docURL(), file);
-        EXPECT_EQ(c->dirty(), !k.saved);
+        ASSERT_TRUE(c->document().file());
+        EXPECT_EQ(*c->document().file(), file);
+        EXPECT_EQ(c->session().dirty(), !k.saved);
         EXPECT_EQ(drew(*c, app::TopBar::kEditedMark), !k.saved);
         EXPECT_EQ(c->transport().currentLoopName(), loop);
         if (k.ownAudio) {
@@ -122,7 +122,7 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
         }
         // Save goes to the remembered file without asking.
         h.dialogs->saveNames.clear();
-        c->saveDoc(false);
+        c->document().save(false);
         EXPECT_TRUE(h.dialogs->saveNames.empty());
         EXPECT_EQ(dstr(*readDesignFile(file), "subtitle", ""), "SECOND");
     }
@@ -161,7 +161,7 @@ TEST(Document, LeavingUnsavedEditsAsksFirst) {
              const fs::path other = h.home.path() / "other.zul";
              EXPECT_TRUE(writeDesignFile(other, {{"name", "OTHER"}, {"slots", Json::array({{{"key", "GATE"}}})}}));
              h.dialogs->files.push_back(other);
-             c.openDoc();
+             c.document().open();
              return dstr(c.design(), "name", "") == "OTHER";
          }},
     };
@@ -172,7 +172,7 @@ TEST(Document, LeavingUnsavedEditsAsksFirst) {
             auto c = h.make();
             const fs::path file = h.home.path() / "mine.zul";
             h.dialogs->files.push_back(file);
-            c->saveDoc(false);
+            c->document().save(false);
             c->change([](Json& d) { d["subtitle"] = "UNSAVED"; }, app::Refresh::None);
             h.dialogs->alerts.clear();
             h.dialogs->answers.push_back(answer);

@@ -30,7 +30,7 @@ TEST(EchoDialogs, AnUnattendedRunEchoesItsAlerts) {
     h.arguments({"zulOpen", (h.home.path() / "none.zul").string()});
     auto c = h.make();
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(c->openFile(h.home.path() / "none.zul"));
+    EXPECT_FALSE(c->document().openFile(h.home.path() / "none.zul"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "ALERT: This is not a KORVANDE file.\n");
     EXPECT_EQ(h.dialogs->alerts.size(), 1u);
 }

@@ -71,10 +71,10 @@ TEST(ExportFront, RunsOneBuildAtATime) {
     c->doExport(true);
     EXPECT_TRUE(c->exportFront().exporting());
     EXPECT_EQ(c->exportFront().log(), "Building your plugin\u2026");
-    const std::size_t undoSteps = c->undoCount();
+    const std::size_t undoSteps = c->session().undoCount();
     c->doExport(true);  // returns at once
     c->doExport(false);
-    EXPECT_EQ(c->undoCount(), undoSteps);
+    EXPECT_EQ(c->session().undoCount(), undoSteps);
     EXPECT_TRUE(h.dialogs->alerts.empty());
     waitForExport(*c);
     EXPECT_EQ(h.builds(), 1);
@@ -242,14 +242,14 @@ TEST(ExportFront, TheDesignKeepsTheCodesItWasExportedWith) {
     const Json mine = {{"name", "MINE"}, {"slots", Json::array({{{"key", "COMP_FET"}, {"title", "A"}}})}};
     ASSERT_TRUE(writeDesignFile(file, mine));
     auto c = h.make();
-    ASSERT_TRUE(c->openFile(file));
-    ASSERT_FALSE(c->dirty());
+    ASSERT_TRUE(c->document().openFile(file));
+    ASSERT_FALSE(c->session().dirty());
     c->doExport(true);
     waitForExport(*c);
     const std::string subtype = dstr(c->design(), "subtype");
     EXPECT_EQ(subtype.size(), 4u);
     EXPECT_EQ(dstr(c->design(), "manufacturer"), "Kvnd");
-    EXPECT_TRUE(c->dirty());  // the file does not hold the codes yet
+    EXPECT_TRUE(c->session().dirty());  // the file does not hold the codes yet
 
     // The next export is the same plug-in: no clash with its own bundle, which it replaces.
     c->doExport(true);
@@ -258,14 +258,14 @@ TEST(ExportFront, TheDesignKeepsTheCodesItWasExportedWith) {
     EXPECT_EQ(dstr(c->design(), "subtype"), subtype);
     EXPECT_EQ(entries(h.install), std::vector<std::string>{"MINE.lv2"});
 
-    c->saveDoc(false);
-    EXPECT_FALSE(c->dirty());
+    c->document().save(false);
+    EXPECT_FALSE(c->session().dirty());
     EXPECT_EQ(dstr(*zul::loadDesign(file), "subtype"), subtype);
 
     // Installing again changes nothing in the saved design: it stays saved, with no EDITED mark.
     c->doExport(true);
     waitForExport(*c);
-    EXPECT_FALSE(c->dirty());
+    EXPECT_FALSE(c->session().dirty());
     EXPECT_EQ(probe(*c).documentLabel(), "mine.zul");
     EXPECT_EQ(dstr(c->design(), "subtype"), subtype);
 }

@@ -18,6 +18,7 @@
 #include "core/modules/factories.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/transport.h"
 #include "designer/app/top_bar.h"
@@ -57,7 +58,7 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterEveryDialog) {
     };
     const Case cases[] = {
         {"audio file", [](ZULController& c) { c.transport().loadAudio(); }},
-        {"open panel", [](ZULController& c) { c.openDoc(); }},
+        {"open panel", [](ZULController& c) { c.document().open(); }},
         {"alert", [](ZULController& c) { c.dialogs().alert(c.window(), "Hello", ""); }},
         {"question", [](ZULController& c) { c.dialogs().ask(c.window(), "Which?", "", {"A", "B"}); }},
     };
@@ -70,7 +71,7 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterEveryDialog) {
         c.startScreens().showRecipes(false);
         c.window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(c.window()));
-        c.resetUndoTimer();
+        c.session().resetUndoTimer();
         c.change([](Json& d) { d["subtitle"] = "TO UNDO"; }, app::Refresh::None);
         // The user typed a search before: the field the window system gives the keyboard back to.
         c.views().searchField()->setFocus();
@@ -94,7 +95,7 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterTheSourceMenu) {
     c->startScreens().showRecipes(false);
     c->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(c->window()));
-    c->resetUndoTimer();
+    c->session().resetUndoTimer();
     c->change([](Json& d) { d["subtitle"] = "TO UNDO"; }, app::Refresh::None);
     c->views().searchField()->setFocus();  // last typed into
     c->transport().sourceMenu({400, 10, 190, 32});
@@ -142,7 +143,7 @@ TEST(SilentPreview, TheStartHintLeavesTheNoOutputLineReadable) {
     gfx::Context& topContext = top;
     gfx::Context& guideContext = guide;
     c->topBar().draw(topContext, {0, 0, 1180, 92});
-    c->drawGuide(guideContext, {0, 0, 1180, 760});
+    c->overlays().drawGuide(guideContext, {0, 0, 1180, 760});
     const gfx::RecordedOp* status = nullptr;
     const gfx::RecordedOp* bubble = nullptr;
     for (const auto* op : top.find("drawText"))

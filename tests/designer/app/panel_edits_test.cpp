@@ -16,6 +16,7 @@
 #include "core/document/qt/design_new.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
+#include "designer/app/preset_commands.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "core/panel/input_rules.h"
@@ -195,15 +196,15 @@ TEST(PanelEdits, EveryGestureIsOneUndoStepMarkedUnsavedAndAutosaved) {
         c->tick();
         c->session().markSaved();
         h.clock += 1;
-        c->harvest();
+        c->session().harvest();
         const Json before = c->design();
-        const std::size_t steps = c->undoCount();
+        const std::size_t steps = c->session().undoCount();
         g.perform(*c, v, h);
         const Json after = c->design();  // the gesture's end harvested it
         EXPECT_NE(after, before);
-        EXPECT_EQ(c->undoCount(), steps + 1);
-        EXPECT_TRUE(c->dirty());
-        EXPECT_TRUE(c->canUndo());
+        EXPECT_EQ(c->session().undoCount(), steps + 1);
+        EXPECT_TRUE(c->session().dirty());
+        EXPECT_TRUE(c->session().canUndo());
 
         // 1.2 s later the autosave holds the new value.
         h.clock += 1.2;
@@ -290,13 +291,13 @@ TEST(PanelEdits, APresetRecalledReachesTheAutosaveWithoutAnUndoStep) {
     const int mix = flatIndex(*c, "PLATE \xC2\xB7 MIX");
     ASSERT_GE(mix, 0);
     c->host()->set(mix, 61);
-    ASSERT_TRUE(c->savePreset("WET"));
+    ASSERT_TRUE(c->presets().savePreset("WET"));
     c->host()->set(mix, 5);
     h.clock += 1.2;
     c->tick();
-    const std::size_t steps = c->undoCount();
+    const std::size_t steps = c->session().undoCount();
     c->host()->selectPreset(1);  // through the panel's preset menu
-    EXPECT_EQ(c->undoCount(), steps);
+    EXPECT_EQ(c->session().undoCount(), steps);
     h.clock += 1.2;
     c->tick();
     EXPECT_EQ((*readDesignFile(h.data / "autosave.zul"))["slots"][5]["values"]["MIX"], 61.0);

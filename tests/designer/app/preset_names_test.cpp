@@ -9,6 +9,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/engine/preset_table.h"
+#include "designer/app/preset_commands.h"
 #include "designer/app/ZULController.h"
 #include "tests/designer/app/controller_fixture.h"
 
@@ -48,15 +49,15 @@ TEST(PresetNames, ANameInUseAsksToReplaceOrKeepBoth) {
         const int mix = flatIndex(*c, "PLATE \xC2\xB7 MIX");
         ASSERT_GE(mix, 0);
         c->host()->set(mix, 61);
-        ASSERT_TRUE(c->savePreset("Bright"));
-        ASSERT_TRUE(c->savePreset("Dark"));
+        ASSERT_TRUE(c->presets().savePreset("Bright"));
+        ASSERT_TRUE(c->presets().savePreset("Dark"));
         EXPECT_TRUE(h.dialogs->alerts.empty());  // free names ask nothing
         c->host()->set(mix, 5);
         h.clock += 1;
-        const std::size_t steps = c->undoCount();
+        const std::size_t steps = c->session().undoCount();
 
         h.dialogs->answers.push_back(k.answer);
-        EXPECT_EQ(c->savePreset("Bright"), k.saved);
+        EXPECT_EQ(c->presets().savePreset("Bright"), k.saved);
         ASSERT_EQ(h.dialogs->alerts.size(), 1u);
         EXPECT_NE(h.dialogs->alerts[0].find("\u201C" "Bright" "\u201D"), std::string::npos) << h.dialogs->alerts[0];
         EXPECT_EQ(storedNames(c->design()), k.names);
@@ -64,7 +65,7 @@ TEST(PresetNames, ANameInUseAsksToReplaceOrKeepBoth) {
         if (k.answer == 1) {
             EXPECT_EQ(storedMix(c->design(), "Bright 2"), 5);
         }
-        EXPECT_EQ(c->undoCount(), steps + (k.saved ? 1 : 0));
+        EXPECT_EQ(c->session().undoCount(), steps + (k.saved ? 1 : 0));
 
         // What the plug-in and the panel list: every name once.
         Names listed;

@@ -15,6 +15,7 @@
 #include "designer/app/ZULController.h"
 #include "designer/app/transport.h"
 #include "tests/designer/app/controller_fixture.h"
+#include "tests/designer/app/controller_probe.h"
 #include "tests/designer/app/file_helpers.h"
 #include "tests/platform/audio/jack_server.h"
 
@@ -31,13 +32,13 @@ std::string subtitleIn(const fs::path& file) {
 TEST(SecondInstance, KeepsAnAutosaveOfItsOwnAndSaysSo) {
     ControllerHarness h;
     auto first = h.make();
-    EXPECT_EQ(first->autosaveURL().filename(), "autosave.zul");
+    EXPECT_EQ(probe(*first).autosave().file().filename(), "autosave.zul");
     testing::internal::CaptureStderr();
     auto second = h.make();
     QCoreApplication::processEvents();  // the notice comes once the window is up
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(second->autosaveURL().filename(), "autosave-2.zul");
-    EXPECT_EQ(second->autosaveBackupURL().filename(), "autosave-2-previous.zul");
+    EXPECT_EQ(probe(*second).autosave().file().filename(), "autosave-2.zul");
+    EXPECT_EQ(probe(*second).autosave().backupFile().filename(), "autosave-2-previous.zul");
     EXPECT_NE(err.find("another KORVANDE is running with this data folder; this one autosaves to autosave-2.zul"),
               std::string::npos)
         << err;
@@ -46,16 +47,16 @@ TEST(SecondInstance, KeepsAnAutosaveOfItsOwnAndSaysSo) {
 
     first->change([](Json& d) { d["subtitle"] = "FIRST"; }, app::Refresh::None);
     second->change([](Json& d) { d["subtitle"] = "SECOND"; }, app::Refresh::None);
-    first->writeAutosave();
-    second->writeAutosave();
-    second->saveOnQuit();
+    first->session().writeAutosave();
+    second->session().writeAutosave();
+    second->session().writeAutosave();
     EXPECT_EQ(subtitleIn(h.data / "autosave.zul"), "FIRST");
     EXPECT_EQ(subtitleIn(h.data / "autosave-2.zul"), "SECOND");
 
     // Once the first has ended, the next instance takes the usual autosave, and its work.
     first.reset();
     auto third = h.make();
-    EXPECT_EQ(third->autosaveURL().filename(), "autosave.zul");
+    EXPECT_EQ(probe(*third).autosave().file().filename(), "autosave.zul");
     EXPECT_EQ(dstr(third->design(), "subtitle", ""), "FIRST");
     EXPECT_EQ(h.dialogs->alerts.size(), 1u);
 }
@@ -68,7 +69,7 @@ TEST(SecondInstance, ALockLeftByAnEndedInstanceIsTakenOver) {
                                             QSysInfo::machineHostName().toStdString() + "\n");
     auto c = h.make();
     QCoreApplication::processEvents();
-    EXPECT_EQ(c->autosaveURL().filename(), "autosave.zul");
+    EXPECT_EQ(probe(*c).autosave().file().filename(), "autosave.zul");
     EXPECT_TRUE(h.dialogs->alerts.empty());
 }
 
@@ -77,7 +78,7 @@ TEST(SecondInstance, UnattendedRunsKeepTheirTestAutosave) {
     auto user = h.make();
     h.arguments({"zulOpen", (h.home.path() / "none.zul").string()});
     auto run = h.make();
-    EXPECT_EQ(run->autosaveURL().filename(), "automation-test.zul");
+    EXPECT_EQ(probe(*run).autosave().file().filename(), "automation-test.zul");
     QCoreApplication::processEvents();
     EXPECT_TRUE(h.dialogs->alerts.empty());
 }

@@ -7,7 +7,9 @@
 
 #include "core/document/design_file.h"
 #include "tests/designer/app/controller_probe.h"
+#include "designer/app/picture_commands.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/designer/app/file_helpers.h"
 
@@ -28,13 +30,13 @@ TEST(SessionNotices, AnAutosaveThatCannotBeWrittenIsToldOnceInTheWindow) {
     EXPECT_EQ(told.rfind("The autosave could not be written.", 0), 0u) << told;
     EXPECT_TRUE(h.dialogs->alerts.empty());  // no modal alert for it
     // Dismissed, then failing again: not told again until a write succeeds.
-    c->showNotice("something else");
+    c->overlays().showNotice("something else");
     c->change([](Json& d) { d["subtitle"] = "B"; }, app::Refresh::None);
     h.clock += 1.2;
     c->tick();
     EXPECT_EQ(probe(*c).noticeText(), "something else");
     fs::remove_all(h.data / "autosave.zul");
-    c->writeAutosave();
+    c->session().writeAutosave();
     EXPECT_EQ(dstr(*readDesignFile(h.data / "autosave.zul"), "subtitle", ""), "B");
 }
 
@@ -43,7 +45,7 @@ TEST(SessionNotices, APictureThatCannotBeReadIsTold) {
     auto c = h.make();
     writeFile(h.home.path() / "notes.png", "not a picture at all");
     Json d = c->design();
-    EXPECT_FALSE(c->importPicture(d, h.home.path() / "notes.png"));
+    EXPECT_FALSE(c->pictures().importPicture(d, h.home.path() / "notes.png"));
     EXPECT_NE(probe(*c).noticeText().find("notes.png could not be read"), std::string::npos) << probe(*c).noticeText();
 }
 

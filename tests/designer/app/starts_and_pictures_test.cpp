@@ -10,6 +10,7 @@
 
 #include "core/document/catalogue.h"
 #include "core/document/style_tables.h"
+#include "designer/app/picture_commands.h"
 #include "designer/app/preview_windows.h"
 #include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
@@ -50,11 +51,11 @@ TEST(Templates, TwelveRowsAndTheDesignsTheyMake) {
     auto c = h.make();
     c->startScreens().loadRecipe(1);
     EXPECT_EQ(dstr(c->design(), "skin", ""), "RED LASER");
-    EXPECT_TRUE(c->dirty());
-    const std::size_t steps = c->undoCount();
+    EXPECT_TRUE(c->session().dirty());
+    const std::size_t steps = c->session().undoCount();
     for (int bad : {-1, 12, 99}) c->startScreens().loadRecipe(bad);
     EXPECT_EQ(dstr(c->design(), "name", ""), "DRUM BUS");
-    EXPECT_EQ(c->undoCount(), steps);
+    EXPECT_EQ(c->session().undoCount(), steps);
     c->undo();  // a template is another document: nothing before it comes back
     EXPECT_EQ(dstr(c->design(), "name", ""), "DRUM BUS");
 }
@@ -96,7 +97,7 @@ TEST(Templates, ARandomChainWalksTheCategories) {
     // A random chain is another document: undo never brings back the one before.
     c->startScreens().loadRecipe(2);
     c->startScreens().surprise();
-    EXPECT_FALSE(c->canUndo());
+    EXPECT_FALSE(c->session().canUndo());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "name", ""), "SURPRISE");
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "RANDOM CHAIN");
@@ -118,10 +119,10 @@ TEST(StartScreens, CardsFitTheWindowAndEveryButtonWorks) {
         QTest::mouseClick(c->startScreens().overlay(), Qt::LeftButton, {}, QPoint(int(r.x + r.w / 2), int(r.y + r.h / 2)));
     };
     const gfx::Rect bounds{0, 0, 1180, 760};
-    const std::size_t steps = c->undoCount();
+    const std::size_t steps = c->session().undoCount();
     click(app::formatsLayout(bounds, true).first);  // continue: nothing changes
     EXPECT_FALSE(c->startScreens().overlay());
-    EXPECT_EQ(c->undoCount(), steps);
+    EXPECT_EQ(c->session().undoCount(), steps);
 
     c->startScreens().showFormats();
     click(app::formatsLayout(bounds, true).cards[1]);
@@ -236,11 +237,11 @@ TEST(Pictures, KeyOutRekeysFromTheSourceAndPrunes) {
 
     // A module picture through the library's action (picks count usable slots).
     h.dialogs->files.push_back(file);
-    c->applyPicture("ON MODULE", Json::array({{{"type", "module"}, {"slot", 1}}}));
+    c->pictures().applyPicture("ON MODULE", Json::array({{{"type", "module"}, {"slot", 1}}}));
     const std::string source = dstr(c->design()["slots"][1], "image", "");
     ASSERT_EQ(source.size(), 8u);
 
-    c->keyOutPicture(1, "image", true, std::nan(""));  // a non-finite tolerance reads 0.12
+    c->pictures().keyOutPicture(1, "image", true, std::nan(""));  // a non-finite tolerance reads 0.12
     const Json& slot = c->design()["slots"][1];
     EXPECT_EQ(dstr(slot, "imageSource", ""), source);
     EXPECT_DOUBLE_EQ(dnum(slot, "imageKeyTol", 0), 0.12);
@@ -250,40 +251,40 @@ TEST(Pictures, KeyOutRekeysFromTheSourceAndPrunes) {
     EXPECT_EQ(qAlpha(cut.pixel(39, 29)), 0);
     EXPECT_EQ(qAlpha(cut.pixel(15, 15)), 255);
 
-    c->keyOutPicture(1, "image", true, 0.2);  // re-keyed from the source
+    c->pictures().keyOutPicture(1, "image", true, 0.2);  // re-keyed from the source
     const std::string rekeyed = dstr(c->design()["slots"][1], "image", "");
     EXPECT_NE(rekeyed, keyed);
     EXPECT_FALSE(ddict(c->design(), "images").contains(keyed));
     EXPECT_EQ(dstr(c->design()["slots"][1], "imageSource", ""), source);
 
-    c->keyOutPicture(1, "image", false, 0.2);
+    c->pictures().keyOutPicture(1, "image", false, 0.2);
     EXPECT_EQ(dstr(c->design()["slots"][1], "image", ""), source);
     EXPECT_FALSE(c->design()["slots"][1].contains("imageSource"));
     EXPECT_EQ(ddict(c->design(), "images").size(), 1u);
 
-    c->applyPicture("KEY OUT BACKGROUND", Json::array({{{"type", "module"}, {"slot", 1}}}));
+    c->pictures().applyPicture("KEY OUT BACKGROUND", Json::array({{{"type", "module"}, {"slot", 1}}}));
     EXPECT_TRUE(c->design()["slots"][1].contains("imageSource"));
     EXPECT_EQ(ddict(c->design(), "images").size(), 2u);
-    c->applyPicture("REMOVE PICTURE", Json::array({{{"type", "module"}, {"slot", 1}}}));
+    c->pictures().applyPicture("REMOVE PICTURE", Json::array({{{"type", "module"}, {"slot", 1}}}));
     EXPECT_FALSE(c->design()["slots"][1].contains("image"));
     EXPECT_TRUE(ddict(c->design(), "images").empty());
 
     // Without a module to put it on: the alert, nothing else.
-    c->applyPicture("ON MODULE", Json::array());
+    c->pictures().applyPicture("ON MODULE", Json::array());
     EXPECT_EQ(h.dialogs->alerts.back(), "Pick a module first");
 
     // The whole panel on a rack layout, and its placement.
     h.dialogs->files.push_back(file);
-    c->applyPicture("WHOLE PANEL", Json::array());
+    c->pictures().applyPicture("WHOLE PANEL", Json::array());
     EXPECT_EQ(dstr(c->design(), "background", ""), "YOUR IMAGE");
     c->change([](Json& d) { d["backgroundImagePos"] = {{"x", 10}}; }, app::Refresh::None);
-    c->setImagePos(zul::kPanelPictureSlot, "", Json(), 3, -2);
+    c->pictures().setImagePos(zul::kPanelPictureSlot, "", Json(), 3, -2);
     EXPECT_EQ(c->design()["backgroundImagePos"], Json({{"x", 13}, {"y", -2}}));
-    c->setImagePos(zul::kPanelPictureSlot, "fit", "FIT", 0, 0);
+    c->pictures().setImagePos(zul::kPanelPictureSlot, "fit", "FIT", 0, 0);
     EXPECT_EQ(c->design()["backgroundImagePos"]["fit"], "FIT");
-    c->setImagePos(zul::kPanelPictureSlot, "reset", Json(), 0, 0);
+    c->pictures().setImagePos(zul::kPanelPictureSlot, "reset", Json(), 0, 0);
     EXPECT_EQ(c->design()["backgroundImagePos"], Json::object());
-    c->applyPicture("REMOVE PICTURE", Json::array());
+    c->pictures().applyPicture("REMOVE PICTURE", Json::array());
     EXPECT_FALSE(c->design().contains("background"));
 }
 
@@ -301,7 +302,7 @@ TEST(Pictures, KeyOutTakesAChosenColour) {
         for (int x = 25; x < 35; ++x) logo.setPixel(x, y, qRgb(20, 40, 200));
     }
     h.dialogs->files.push_back(writeImage(dir.path() / "logo.png", logo, "PNG"));
-    c->applyPicture("ON MODULE", Json::array({{{"type", "module"}, {"slot", 1}}}));
+    c->pictures().applyPicture("ON MODULE", Json::array({{{"type", "module"}, {"slot", 1}}}));
     const Json& slot = c->design()["slots"][1];
     const std::string source = dstr(slot, "image", "");
     EXPECT_EQ(app::cornerColour(c->design(), source), 0xFFFFFF);
@@ -312,37 +313,37 @@ TEST(Pictures, KeyOutTakesAChosenColour) {
     };
 
     // Chosen before key-out: only stored, then used.
-    c->keyOutColour(1, "image", 0xC81414);
+    c->pictures().keyOutColour(1, "image", 0xC81414);
     EXPECT_EQ(dstr(slot, "imageKeyColor", ""), "#C81414");
     EXPECT_EQ(dstr(slot, "image", ""), source);
-    c->keyOutPicture(1, "image", true, 0.12);
+    c->pictures().keyOutPicture(1, "image", true, 0.12);
     EXPECT_EQ(alphaAt(8, 15), 0);     // red gone
     EXPECT_EQ(alphaAt(0, 0), 255);    // white stays
     EXPECT_EQ(alphaAt(30, 15), 255);  // blue stays
 
     // Another colour re-keys from the source, in one step; a tolerance change keeps the colour.
     h.clock += 1;
-    const std::size_t steps = c->undoCount();
-    c->keyOutColour(1, "image", 0x1428C8);
-    EXPECT_EQ(c->undoCount(), steps + 1);
+    const std::size_t steps = c->session().undoCount();
+    c->pictures().keyOutColour(1, "image", 0x1428C8);
+    EXPECT_EQ(c->session().undoCount(), steps + 1);
     EXPECT_EQ(dstr(c->design()["slots"][1], "imageSource", ""), source);
     EXPECT_EQ(alphaAt(8, 15), 255);
     EXPECT_EQ(alphaAt(30, 15), 0);
-    c->keyOutPicture(1, "image", true, 0.2);
+    c->pictures().keyOutPicture(1, "image", true, 0.2);
     EXPECT_EQ(alphaAt(30, 15), 0);
     EXPECT_EQ(alphaAt(0, 0), 255);
     EXPECT_EQ(ddict(c->design(), "images").size(), 2u);  // the source and one keyed picture
 
     // Back to the corners' colour.
-    c->keyOutColour(1, "image", std::nullopt);
+    c->pictures().keyOutColour(1, "image", std::nullopt);
     EXPECT_FALSE(c->design()["slots"][1].contains("imageKeyColor"));
     EXPECT_EQ(alphaAt(0, 0), 0);
     EXPECT_EQ(alphaAt(30, 15), 255);
 
     // A new picture forgets the whole key-out, colour included.
-    c->keyOutColour(1, "image", 0x1428C8);
+    c->pictures().keyOutColour(1, "image", 0x1428C8);
     h.dialogs->files.push_back(writeImage(dir.path() / "other.png", logo, "PNG"));
-    c->applyPicture("ON MODULE", Json::array({{{"type", "module"}, {"slot", 1}}}));
+    c->pictures().applyPicture("ON MODULE", Json::array({{{"type", "module"}, {"slot", 1}}}));
     for (const char* key : {"imageSource", "imageKeyTol", "imageKeyColor"})
         EXPECT_FALSE(c->design()["slots"][1].contains(key)) << key;
 }

@@ -13,6 +13,7 @@
 
 #include "core/document/qt/design_new.h"
 #include "tests/designer/app/controller_probe.h"
+#include "designer/app/chain_commands.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/main_views.h"
@@ -30,13 +31,13 @@ TEST(WindowManners, QuitAsksOnce) {
     auto c = h.make();
     c->window()->show();
     c->change([](Json& d) { d["subtitle"] = "UNSAVED"; }, app::Refresh::None);
-    ASSERT_TRUE(c->dirty());
+    ASSERT_TRUE(c->session().dirty());
     h.dialogs->answers.push_back(1);  // Don't Save
     h.dialogs->answers.push_back(2);  // Cancel, should a second question come
     QMetaObject::invokeMethod(
         c.get(),
         [&] {
-            EXPECT_TRUE(c->performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+            EXPECT_TRUE(c->menu().performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Q)));
             // After whatever the quit posted: the loop ends here at the latest.
             QMetaObject::invokeMethod(c.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         },
@@ -113,7 +114,7 @@ TEST(WindowManners, AFullChainSaysWhyPlusAddsNothing) {
         app::Refresh::Rebuild);
     EXPECT_FALSE(palette.chainFull());
     EXPECT_EQ(tooltip(), "");
-    ASSERT_TRUE(c->addModule("GATE", -1));  // the twelfth
+    ASSERT_TRUE(c->chain().addModule("GATE", -1));  // the twelfth
     EXPECT_TRUE(palette.chainFull());
     EXPECT_EQ(tooltip(), ZULPaletteView::kChainFull);
 

@@ -18,6 +18,7 @@
 #include "core/document/skins.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
+#include "designer/app/chain_commands.h"
 #include "designer/app/closeup.h"
 #include "designer/app/preview_windows.h"
 #include "tests/designer/app/controller_probe.h"
@@ -95,7 +96,7 @@ ControlSpot knobOf(ZULController& c, int slot) {
 // Usable slot 0 GATE "G", 1 COMP_FET "F", 2 EQ_3BAND "E"; raw positions run one ahead.
 void threeModules(ZULController& c) {
     c.adopt({{"name", "T"}, {"layout", "RACK"}, {"slots", Json::array({"junk"})}}, app::DesignSession::Origin::Opened);
-    for (const char* key : {"GATE", "COMP_FET", "EQ_3BAND"}) ASSERT_TRUE(c.addModule(key, -1));
+    for (const char* key : {"GATE", "COMP_FET", "EQ_3BAND"}) ASSERT_TRUE(c.chain().addModule(key, -1));
     c.change(
         [](Json& d) {
             d["slots"][1]["title"] = "G";
@@ -243,7 +244,7 @@ TEST(ChainStrip, ADragNeverOpensTheCloseUpAndEveryViewShowsTheMovedModule) {
     c->closeUp().open(1);
     ASSERT_TRUE(c->closeUp().view());
     const gfx::Size shown = c->closeUp().image().size();
-    c->moveSlot(1, 3);
+    c->chain().moveSlot(1, 3);
     ASSERT_TRUE(c->closeUp().view());
     EXPECT_EQ(c->panel()->selectedSlot(), 2);
     EXPECT_NEAR(c->closeUp().image().size().w, shown.w, 1);
@@ -285,7 +286,7 @@ TEST(PanelClicks, AClickOnAnotherModulesControlActsSelectsAndKeepsTheTab) {
     EXPECT_EQ(c->selected(), 2);
     EXPECT_EQ(c->panel()->selectedSlot(), 1);
     EXPECT_FLOAT_EQ(c->host()->get(knob.pid), def);
-    EXPECT_EQ(probe(*c).inspectorTab(), app::InspectorTab::Presets);
+    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Presets);
     EXPECT_EQ(c->views().tabs()->selected(), 2);
 
     // A drag on a knob of E while F is selected turns it in the same gesture.
@@ -297,7 +298,7 @@ TEST(PanelClicks, AClickOnAnotherModulesControlActsSelectsAndKeepsTheTab) {
     QTest::mouseRelease(c->panel(), Qt::LeftButton, {}, other.at - QPoint(0, 30));
     EXPECT_EQ(c->selected(), 3);
     EXPECT_NE(c->host()->get(other.pid), before);
-    EXPECT_EQ(probe(*c).inspectorTab(), app::InspectorTab::Presets);
+    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Presets);
 }
 
 TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {

@@ -191,7 +191,7 @@ struct Applying : ::testing::Test {
     Json load(const Json& design) {
         h.clock += 10;
         c->adopt(design, app::DesignSession::Origin::Opened);
-        c->harvest();
+        c->session().harvest();
         c->session().clearHistory();
         return c->design();
     }
@@ -204,28 +204,28 @@ TEST_F(Applying, EachCategoryWritesItsKeys) {
         c->setSelection(k.selection);
         c->setPicked(k.picked);
         const int beeps = h.dialogs->beeps;
-        const std::size_t undo = c->undoCount();
+        const std::size_t undo = c->session().undoCount();
         h.clock += 10;
         c->elementLibrary().apply(k.cat, k.item, k.target);
         const Json expected = changed(before, k.expected);
         EXPECT_EQ(c->design(), expected) << Json::diff(expected, c->design()).dump();
         EXPECT_EQ(h.dialogs->beeps - beeps, k.beeps);
         if (k.undoSteps >= 0) {
-            EXPECT_EQ(c->undoCount() - undo, static_cast<std::size_t>(k.undoSteps));
+            EXPECT_EQ(c->session().undoCount() - undo, static_cast<std::size_t>(k.undoSteps));
         }
     }
 }
 
 TEST_F(Applying, RefusedElementLeavesTheDocumentClean) {
     load(baseDesign());
-    c->writeAutosave();
+    c->session().writeAutosave();
     c->session().markSaved();
     h.clock += 10;
     c->elementLibrary().apply("KNOB", kChrome, controlPick(1, "GAIN"));
     EXPECT_EQ(h.dialogs->beeps, 1);
-    EXPECT_FALSE(c->dirty());
-    EXPECT_FALSE(c->autosavePending());
-    EXPECT_FALSE(c->canUndo());
+    EXPECT_FALSE(c->session().dirty());
+    EXPECT_FALSE(c->session().autosavePending());
+    EXPECT_FALSE(c->session().canUndo());
 }
 
 TEST_F(Applying, GlowAndWearToggleWhatThePanelShows) {
@@ -276,12 +276,12 @@ TEST_F(Applying, PlateColour) {
     for (const PlateCase& k : plateCases) {
         SCOPED_TRACE(k.what);
         const Json before = load(changed(baseDesign(), k.design));
-        const std::size_t undo = c->undoCount();
+        const std::size_t undo = c->session().undoCount();
         h.clock += 10;
         c->elementLibrary().setPlateColor(k.color, k.slot, k.all);
         const Json expected = changed(before, k.expected);
         EXPECT_EQ(c->design(), expected) << Json::diff(expected, c->design()).dump();
-        EXPECT_EQ(c->undoCount() - undo, 1u);
+        EXPECT_EQ(c->session().undoCount() - undo, 1u);
     }
 }
 

@@ -324,12 +324,12 @@ TEST_F(LibraryPane, ClickAppliesDragCarriesTheElement) {
     ZULElementTile* tile = p.tile("CHROME SILVER");
     ASSERT_TRUE(tile);
 
-    const std::size_t undo = c->undoCount();
+    const std::size_t undo = c->session().undoCount();
     h.clock += 10;
     pressMoveRelease(tile, 3);
     EXPECT_FALSE(tile->dragging());
     EXPECT_EQ(dstr(c->design(), "knobStyle"), "CHROME SILVER");
-    EXPECT_EQ(c->undoCount(), undo + 1);
+    EXPECT_EQ(c->session().undoCount(), undo + 1);
 
     c->adopt(twoModules(), app::DesignSession::Origin::Opened);
     p = build();

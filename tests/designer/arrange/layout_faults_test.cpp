@@ -123,9 +123,9 @@ TEST(LayoutFaults, EveryTemplateNormalTallAndBack) {
             setTall(*c, true);
             EXPECT_EQ(joined(layoutFaults(panel)), "") << "tall";
             EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 0) << "tall";
-            const std::size_t steps = c->undoCount();
+            const std::size_t steps = c->session().undoCount();
             c->arrangeTools().fixOverlaps(true);
-            EXPECT_EQ(c->undoCount(), steps) << "the fix found nothing to do";
+            EXPECT_EQ(c->session().undoCount(), steps) << "the fix found nothing to do";
             if (asRack || recipes[i].layout == "RACK") snapshot(panel, "template " + name + " tall");
 
             setTall(*c, false);
@@ -190,11 +190,11 @@ TEST(LayoutFaults, FixOverlapsBringsAnElementBackIntoItsModule) {
     h.clock += 1;
     const Rect module = c->editor()->containerRectForPick(knob);
     ASSERT_GT(c->editor()->spacingRectForPick(knob).maxY(), module.maxY());
-    const std::size_t steps = c->undoCount();
+    const std::size_t steps = c->session().undoCount();
     EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 1);
-    EXPECT_EQ(c->undoCount(), steps);
+    EXPECT_EQ(c->session().undoCount(), steps);
     EXPECT_EQ(c->arrangeTools().fixOverlaps(true), 1);
-    EXPECT_EQ(c->undoCount(), steps + 1);
+    EXPECT_EQ(c->session().undoCount(), steps + 1);
     EXPECT_TRUE(within(c->editor()->spacingRectForPick(knob), module));
     EXPECT_EQ(joined(layoutFaults(*c->editor())), "");
     EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 0);

@@ -113,16 +113,16 @@ TEST(InspectorFrame, ThePresetsSegmentOpensThePresetsPage) {
     ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->title(2), "PRESETS");
     tabs->click(2);
-    EXPECT_EQ(probe(*in.c).inspectorTab(), InspectorTab::Presets);
+    EXPECT_EQ(in.c->inspectorTab(), InspectorTab::Presets);
     EXPECT_TRUE(in.hasLabel("PRESETS IN YOUR PLUGIN"));
     tabs->click(1);
-    EXPECT_EQ(probe(*in.c).inspectorTab(), InspectorTab::Export);
+    EXPECT_EQ(in.c->inspectorTab(), InspectorTab::Export);
     EXPECT_TRUE(in.hasLabel("YOUR PLUGIN"));
     in.c->showInspectorPage(InspectorTab::Presets);
     EXPECT_EQ(tabs->selected(), 2);
     // Selecting a module keeps the page the user chose.
     in.c->select(0);
-    EXPECT_EQ(probe(*in.c).inspectorTab(), InspectorTab::Presets);
+    EXPECT_EQ(in.c->inspectorTab(), InspectorTab::Presets);
     EXPECT_EQ(tabs->selected(), 2);
     EXPECT_TRUE(in.hasLabel("PRESETS IN YOUR PLUGIN"));
 }

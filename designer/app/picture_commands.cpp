@@ -1,11 +1,12 @@
-// Picture commands of the controller: placement, key-out and the library's picture actions.
+#include "designer/app/picture_commands.h"
+
+#include <QMainWindow>
 #include <algorithm>
 #include <cmath>
 
-#include <QMainWindow>
-
 #include "core/face/slot_codes.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
 #include "designer/app/pictures.h"
 #include "designer/app/slot_numbers.h"
 
@@ -15,11 +16,16 @@ namespace {
 const char* placementKey(int code) {
     if (code >= 0) return "imagePos";
     switch (code) {
-        case zul::kInputSlot: return "inImagePos";
-        case zul::kOutputSlot: return "outImagePos";
-        case zul::kStripPictureSlot: return "stripImagePos";
-        case zul::kRackPictureSlot: return "rackImagePos";
-        default: return "backgroundImagePos";
+        case zul::kInputSlot:
+            return "inImagePos";
+        case zul::kOutputSlot:
+            return "outImagePos";
+        case zul::kStripPictureSlot:
+            return "stripImagePos";
+        case zul::kRackPictureSlot:
+            return "rackImagePos";
+        default:
+            return "backgroundImagePos";
     }
 }
 
@@ -37,8 +43,10 @@ J* pictureTarget(J& design, int slot) {
 
 }  // namespace
 
-void ZULController::setImagePos(int code, const std::string& field, const Json& value, double dx, double dy) {
-    change(
+namespace app {
+
+void PictureCommands::setImagePos(int code, const std::string& field, const Json& value, double dx, double dy) {
+    _c.change(
         [&](Json& d) {
             Json* target = pictureTarget(d, code);
             if (!target) return;
@@ -61,9 +69,9 @@ void ZULController::setImagePos(int code, const std::string& field, const Json& 
         Refresh::Inspector);
 }
 
-void ZULController::keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance) {
+void PictureCommands::keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance) {
     tolerance = app::keyTolerance(tolerance);
-    change(
+    _c.change(
         [&](Json& d) {
             Json* target = pictureTarget(d, slot < 0 ? -1 : slot);
             if (!target) return;
@@ -73,8 +81,8 @@ void ZULController::keyOutPicture(int slot, const std::string& imageKey, bool on
             if (!stored) return;
             const std::string source = *stored;
             if (on) {
-                const std::optional<std::string> keyed =
-                    app::keyOutImage(d, source, tolerance, _services.random, app::chosenKeyColour(*target, imageKey));
+                const std::optional<std::string> keyed = app::keyOutImage(d, source, tolerance, _c.services().random,
+                                                                          app::chosenKeyColour(*target, imageKey));
                 if (!keyed) return;
                 target = pictureTarget(d, slot < 0 ? -1 : slot);  // "images" may have grown: look again
                 (*target)[sourceKey] = source;
@@ -90,9 +98,9 @@ void ZULController::keyOutPicture(int slot, const std::string& imageKey, bool on
         Refresh::Inspector);
 }
 
-void ZULController::keyOutColour(int slot, const std::string& imageKey, std::optional<int> colour) {
+void PictureCommands::keyOutColour(int slot, const std::string& imageKey, std::optional<int> colour) {
     const std::string colourKey = imageKey + "KeyColor";
-    change(
+    _c.change(
         [&](Json& d) {
             Json* target = pictureTarget(d, slot < 0 ? -1 : slot);
             if (!target) return;
@@ -103,8 +111,9 @@ void ZULController::keyOutColour(int slot, const std::string& imageKey, std::opt
             const std::string* source = zul::dstrPtr(*target, imageKey + "Source");
             if (!source) return;  // keyed out later, with this colour
             const std::string from = *source;
-            const double tolerance = app::keyTolerance(zul::dnum(*target, imageKey + "KeyTol", app::kDefaultKeyTolerance));
-            const std::optional<std::string> keyed = app::keyOutImage(d, from, tolerance, _services.random, colour);
+            const double tolerance =
+                app::keyTolerance(zul::dnum(*target, imageKey + "KeyTol", app::kDefaultKeyTolerance));
+            const std::optional<std::string> keyed = app::keyOutImage(d, from, tolerance, _c.services().random, colour);
             if (!keyed) return;
             target = pictureTarget(d, slot < 0 ? -1 : slot);  // "images" may have grown: look again
             (*target)[imageKey] = *keyed;
@@ -113,8 +122,8 @@ void ZULController::keyOutColour(int slot, const std::string& imageKey, std::opt
         colour ? Refresh::None : Refresh::Inspector);
 }
 
-void ZULController::applyPicture(const std::string& action, const Json& targets) {
-    const bool strip = zul::dstr(design(), "layout", "") == "RACKSTRIP";
+void PictureCommands::applyPicture(const std::string& action, const Json& targets) {
+    const bool strip = zul::dstr(_c.design(), "layout", "") == "RACKSTRIP";
     const std::string panelKey = strip ? "stripImage" : "backgroundImage";
     std::vector<int> slots;
     if (targets.is_array()) {
@@ -122,7 +131,7 @@ void ZULController::applyPicture(const std::string& action, const Json& targets)
             const Json* slot = pick.is_object() && pick.contains("slot") ? &pick["slot"] : nullptr;
             if (!slot || !slot->is_number()) continue;
             // Picks count usable slots; the pictures live in the entries of "slots".
-            const int n = app::rawFromUsable(design(), zul::dint(pick, "slot", -1));
+            const int n = app::rawFromUsable(_c.design(), zul::dint(pick, "slot", -1));
             if (n >= 0 && std::find(slots.begin(), slots.end(), n) == slots.end()) slots.push_back(n);
         }
     }
@@ -130,16 +139,17 @@ void ZULController::applyPicture(const std::string& action, const Json& targets)
     if (action == "ON MODULE" || action == "WHOLE PANEL") {
         const bool whole = strip || action == "WHOLE PANEL";
         if (!whole && slots.empty()) {
-            dialogs().alert(_window, "Pick a module first",
-                            "Click a module on the panel (or drag this tile onto it). For one picture behind everything "
-                            "use WHOLE PANEL.");
+            _c.dialogs().alert(
+                _c.window(), "Pick a module first",
+                "Click a module on the panel (or drag this tile onto it). For one picture behind everything "
+                "use WHOLE PANEL.");
             return;
         }
-        const std::optional<std::filesystem::path> file = dialogs().openFile(
-            _window, "Choose a picture (photo, texture, logo\xE2\x80\xA6). It is stored inside your plugin.",
+        const std::optional<std::filesystem::path> file = _c.dialogs().openFile(
+            _c.window(), "Choose a picture (photo, texture, logo\xE2\x80\xA6). It is stored inside your plugin.",
             "Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.webp);;All files (*)");
         if (!file) return;
-        change(
+        _c.change(
             [&](Json& d) {
                 const std::optional<std::string> id = importPicture(d, *file);
                 if (!id) return;
@@ -166,13 +176,13 @@ void ZULController::applyPicture(const std::string& action, const Json& targets)
             keyOutPicture(slot, key, on, tolerance);
         };
         if (slots.empty() || strip) {
-            toggle(-1, design(), panelKey);
+            toggle(-1, _c.design(), panelKey);
         } else {
             for (int n : slots)
-                if (const Json* slot = pictureTarget(design(), n)) toggle(n, Json(*slot), "image");
+                if (const Json* slot = pictureTarget(_c.design(), n)) toggle(n, Json(*slot), "image");
         }
     } else if (action == "REMOVE PICTURE") {
-        change(
+        _c.change(
             [&](Json& d) {
                 if (slots.empty() || strip) {
                     d.erase(panelKey);
@@ -192,16 +202,19 @@ void ZULController::applyPicture(const std::string& action, const Json& targets)
     }
 }
 
-std::optional<std::string> ZULController::importPicture(Json& design, const std::filesystem::path& file) {
+std::optional<std::string> PictureCommands::importPicture(Json& design, const std::filesystem::path& file) {
     app::ImportFailure why = app::ImportFailure::None;
-    std::optional<std::string> id = app::importImage(design, file, _services.random, &why);
+    std::optional<std::string> id = app::importImage(design, file, _c.services().random, &why);
     if (!id) {
         const std::string name = file.filename().string();
-        showNotice(why == app::ImportFailure::TooLarge
-                       ? "The picture " + name + " is too large to read. Save it smaller (at most 1400 pixels wide is enough)."
-                   : why == app::ImportFailure::NotAPicture
-                       ? "The picture " + name + " could not be read: it is not a picture this program reads."
-                       : "The picture " + name + " could not be stored.");
+        _c.overlays().showNotice(why == app::ImportFailure::TooLarge
+                          ? "The picture " + name +
+                                " is too large to read. Save it smaller (at most 1400 pixels wide is enough)."
+                      : why == app::ImportFailure::NotAPicture
+                          ? "The picture " + name + " could not be read: it is not a picture this program reads."
+                          : "The picture " + name + " could not be stored.");
     }
     return id;
 }
+
+}  // namespace app

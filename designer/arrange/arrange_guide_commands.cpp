@@ -1,18 +1,20 @@
 // Guides dragged out of the rulers.
-#include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
-#include "designer/app/ruler.h"
+#include "designer/app/arrange_commands.h"
+#include "designer/panel_editor/panel_editor.h"
 
-void ZULController::rulerGuide(zul::GuideKind kind, double pos, bool done) {
+namespace app {
+
+void ArrangeCommands::rulerGuide(zul::GuideKind kind, double pos, bool done) {
     if (!done) {
-        editor()->setPendingGuide(kind, pos);
+        _c.editor()->setPendingGuide(kind, pos);
         return;
     }
-    editor()->setPendingGuide(zul::GuideKind::None, 0);
-    const zul::gfx::Size base = panel()->baseSize();
+    _c.editor()->setPendingGuide(zul::GuideKind::None, 0);
+    const zul::gfx::Size base = _c.panel()->baseSize();
     const bool vertical = kind == zul::GuideKind::Vertical;
     if (!(pos >= 0) || kind == zul::GuideKind::None || pos > (vertical ? base.w : base.h)) return;
-    change(
+    _c.change(
         [&](Json& d) {
             Json guides = d.contains("guides") && d["guides"].is_object() ? d["guides"] : Json::object();
             const char* key = zul::guidesKey(kind);
@@ -24,3 +26,4 @@ void ZULController::rulerGuide(zul::GuideKind kind, double pos, bool done) {
         Refresh::Inspector);
 }
 
+}  // namespace app

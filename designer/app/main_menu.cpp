@@ -1,4 +1,5 @@
-// The main menu, built in code on the main window's menu bar.
+#include "designer/app/main_menu.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -8,8 +9,10 @@
 #include <QMessageBox>
 
 #include "designer/app/ZULController.h"
-#include "designer/app/start_screens.h"
+#include "designer/app/document_commands.h"
+#include "designer/app/inspector_tabs.h"
 #include "designer/app/main_views.h"
+#include "designer/app/start_screens.h"
 
 namespace {
 
@@ -23,26 +26,28 @@ void editorCommand(const char* command) {
 
 }  // namespace
 
-void ZULController::buildMenu() {
-    QMenuBar* bar = _window->menuBar();
+namespace app {
+
+void MainMenu::build() {
+    QMainWindow* const window = _c.window();
+    QMenuBar* bar = window->menuBar();
     bar->clear();
-    _menuActions.clear();
+    _items.clear();
     const QString product = QString::fromLatin1(kProductName);
 
     auto item = [this](QMenu* menu, const QString& title, const QKeySequence& keys, auto&& run) {
         QAction* action = menu->addAction(title);
         action->setShortcut(keys);
-        connect(action, &QAction::triggered, this, run);
-        _menuActions.push_back(action);
+        QObject::connect(action, &QAction::triggered, &_c, run);
+        _items.push_back(action);
         return action;
     };
     const auto ctrl = [](int key) { return QKeySequence(Qt::CTRL | key); };
     const auto ctrlShift = [](int key) { return QKeySequence(Qt::CTRL | Qt::SHIFT | key); };
 
     QMenu* appMenu = bar->addMenu(product);
-    item(appMenu, "About " + product, QKeySequence(), [this, product] {
-        QMessageBox::about(_window, "About " + product, product + " | LV2 Plug-in Maker");
-    });
+    item(appMenu, "About " + product, QKeySequence(),
+         [window, product] { QMessageBox::about(window, "About " + product, product + " | LV2 Plug-in Maker"); });
     appMenu->addSeparator();
     // There may be no dock to bring hidden windows back: hiding minimises them.
     item(appMenu, "Hide " + product, ctrl(Qt::Key_H), [] {
@@ -50,22 +55,24 @@ void ZULController::buildMenu() {
             if (w->isVisible() && w->isWindow()) w->showMinimized();
     });
     // One action in two menus, so Ctrl+Q stays one unambiguous shortcut.
-    QAction* quit = item(appMenu, "Quit " + product, ctrl(Qt::Key_Q), [this] { quitMenu(); });
+    QAction* quit = item(appMenu, "Quit " + product, ctrl(Qt::Key_Q), [this] { _c.document().quit(); });
 
     QMenu* file = bar->addMenu(QStringLiteral("File"));
-    item(file, QStringLiteral("New\u2026  (1U / 2U / 12 SLOT)"), ctrl(Qt::Key_N), [this] { _startScreens->showFormats(); });
+    item(file, QStringLiteral("New\u2026  (1U / 2U / 12 SLOT)"), ctrl(Qt::Key_N),
+         [this] { _c.startScreens().showFormats(); });
     file->addSeparator();
-    item(file, QStringLiteral("Open\u2026"), ctrl(Qt::Key_O), [this] { openDoc(); });
-    item(file, QStringLiteral("Save"), ctrl(Qt::Key_S), [this] { saveDoc(false); });
-    item(file, QStringLiteral("Save As\u2026"), ctrlShift(Qt::Key_S), [this] { saveDoc(true); });
+    item(file, QStringLiteral("Open\u2026"), ctrl(Qt::Key_O), [this] { _c.document().open(); });
+    item(file, QStringLiteral("Save"), ctrl(Qt::Key_S), [this] { _c.document().save(false); });
+    item(file, QStringLiteral("Save As\u2026"), ctrlShift(Qt::Key_S), [this] { _c.document().save(true); });
     file->addSeparator();
-    item(file, QStringLiteral("Export Plugin\u2026"), ctrl(Qt::Key_E), [this] { exportMenu(); });
+    item(file, QStringLiteral("Export Plugin\u2026"), ctrl(Qt::Key_E),
+         [this] { _c.showInspectorPage(InspectorTab::Export); });
     file->addSeparator();
     file->addAction(quit);
 
     QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
-    _undoAction = item(edit, QStringLiteral("Undo"), ctrl(Qt::Key_Z), [this] { undo(); });
-    _redoAction = item(edit, QStringLiteral("Redo"), ctrlShift(Qt::Key_Z), [this] { redo(); });
+    _undo = item(edit, QStringLiteral("Undo"), ctrl(Qt::Key_Z), [this] { _c.undo(); });
+    _redo = item(edit, QStringLiteral("Redo"), ctrlShift(Qt::Key_Z), [this] { _c.redo(); });
     edit->addSeparator();
     item(edit, QStringLiteral("Cut"), ctrl(Qt::Key_X), [] { editorCommand("cut"); });
     item(edit, QStringLiteral("Copy"), ctrl(Qt::Key_C), [] { editorCommand("copy"); });
@@ -73,26 +80,26 @@ void ZULController::buildMenu() {
     item(edit, QStringLiteral("Select All"), ctrl(Qt::Key_A), [] { editorCommand("selectAll"); });
 
     QMenu* view = bar->addMenu(QStringLiteral("View"));
-    item(view, QStringLiteral("Zoom In"), ctrl(Qt::Key_Equal), [this] { _views->zoomIn(); });
-    item(view, QStringLiteral("Zoom Out"), ctrl(Qt::Key_Minus), [this] { _views->zoomOut(); });
-    item(view, QStringLiteral("Actual Size (as in the DAW)"), ctrl(Qt::Key_1), [this] { _views->zoomActual(); });
-    item(view, QStringLiteral("Fit to Window"), ctrl(Qt::Key_0), [this] { _views->zoomFit(); });
+    item(view, QStringLiteral("Zoom In"), ctrl(Qt::Key_Equal), [this] { _c.views().zoomIn(); });
+    item(view, QStringLiteral("Zoom Out"), ctrl(Qt::Key_Minus), [this] { _c.views().zoomOut(); });
+    item(view, QStringLiteral("Actual Size (as in the DAW)"), ctrl(Qt::Key_1), [this] { _c.views().zoomActual(); });
+    item(view, QStringLiteral("Fit to Window"), ctrl(Qt::Key_0), [this] { _c.views().zoomFit(); });
 
-    QMenu* window = bar->addMenu(QStringLiteral("Window"));
-    item(window, QStringLiteral("Minimize"), ctrl(Qt::Key_M), [] {
+    QMenu* windowMenu = bar->addMenu(QStringLiteral("Window"));
+    item(windowMenu, QStringLiteral("Minimize"), ctrl(Qt::Key_M), [] {
         if (QWidget* w = QApplication::activeWindow()) w->showMinimized();
     });
 
     updateUndoActions();
 }
 
-void ZULController::updateUndoActions() {
-    if (_undoAction) _undoAction->setEnabled(canUndo());
-    if (_redoAction) _redoAction->setEnabled(canRedo());
+void MainMenu::updateUndoActions() {
+    if (_undo) _undo->setEnabled(_c.session().canUndo());
+    if (_redo) _redo->setEnabled(_c.session().canRedo());
 }
 
-bool ZULController::performKeyEquivalent(const QKeySequence& keys) {
-    for (QAction* action : _menuActions) {
+bool MainMenu::performKeyEquivalent(const QKeySequence& keys) {
+    for (QAction* action : _items) {
         if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == keys) {
             action->trigger();
             return true;
@@ -101,5 +108,4 @@ bool ZULController::performKeyEquivalent(const QKeySequence& keys) {
     return false;
 }
 
-void ZULController::exportMenu() { showInspectorPage(app::InspectorTab::Export); }
-
+}  // namespace app

@@ -2,6 +2,8 @@
 // unsaved mark the window shows, the question before a design with unsaved
 // edits is left, the document's identity, and what the autosave remembers
 // beside the design (its file, its unsaved edits, the audio source).
+#include "designer/app/document_commands.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QUuid>
@@ -14,10 +16,11 @@
 #include "core/engine/player/audio_file.h"
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/overlays.h"
+#include "designer/app/export_lv2.h"
 #include "designer/app/main_views.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/transport.h"
-#include "designer/app/export_lv2.h"
 #include "designer/app/view_kit.h"
 
 namespace fs = std::filesystem;
@@ -41,53 +44,52 @@ std::optional<fs::path> storedPath(const zul::Json& state, const char* key) {
 
 }  // namespace
 
-std::string ZULController::newIdentity() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
+namespace app {
+
+std::string DocumentCommands::newIdentity() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
 
 // --- the name and the mark -------------------------------------------------------------------
 
-std::string ZULController::documentName() const {
-    if (_docURL) return _docURL->filename().string();
-    return dirty() ? "unsaved" : std::string();
+std::string DocumentCommands::name() const {
+    if (_file) return _file->filename().string();
+    return _c.session().dirty() ? "unsaved" : std::string();
 }
 
-void ZULController::updateWindowTitle() {
-    if (!_window) return;
+void DocumentCommands::updateWindowTitle() {
+    QMainWindow* window = _c.window();
+    if (!window) return;
     // Qt shows "*" in place of "[*]" while the window is modified.
     QString title = QStringLiteral("KORVANDE | LV2 Plug-in Maker");
-    if (_docURL) title = QString::fromStdString(_docURL->filename().string()) + QStringLiteral("[*] \u2014 ") + title;
-    if (_window->windowTitle() != title) _window->setWindowTitle(title);
-    const bool modified = _docURL && dirty();
-    if (_window->isWindowModified() != modified) _window->setWindowModified(modified);
+    if (_file) title = QString::fromStdString(_file->filename().string()) + QStringLiteral("[*] \u2014 ") + title;
+    if (window->windowTitle() != title) window->setWindowTitle(title);
+    const bool modified = _file && _c.session().dirty();
+    if (window->isWindowModified() != modified) window->setWindowModified(modified);
 }
 
 // --- leaving a design ----------------------------------------------------------------------------
 
-bool ZULController::confirmLeave(const std::string& action) {
+bool DocumentCommands::confirmLeave(const std::string& action) {
     // A design just made from a template or a format has nothing to lose.
-    if (!dirty() || _session->untouched()) return true;
-    const std::string name = _docURL ? "\u201C" + _docURL->filename().string() + "\u201D" : "this design";
-    const int answer = dialogs().ask(_window, "Save the changes to " + name + " before " + action + "?",
-                                     "If you don\u2019t save them, they are lost once you go on.",
-                                     {"Save", "Don\u2019t Save", "Cancel"});
+    if (!_c.session().dirty() || _c.session().untouched()) return true;
+    const std::string name = _file ? "\u201C" + _file->filename().string() + "\u201D" : "this design";
+    const int answer = _c.dialogs().ask(_c.window(), "Save the changes to " + name + " before " + action + "?",
+                                        "If you don\u2019t save them, they are lost once you go on.",
+                                        {"Save", "Don\u2019t Save", "Cancel"});
     if (answer == 0) {
-        saveDoc(false);
-        return !dirty();  // a save panel cancelled, or a write that failed, keeps the design
+        save(false);
+        return !_c.session().dirty();  // a save panel cancelled, or a write that failed, keeps the design
     }
     return answer == 1;
 }
 
-void ZULController::newDocument(const Json& design) {
-    _docURL.reset();
-    adopt(design, app::DesignSession::Origin::Template);
+void DocumentCommands::newDocument(const Json& design) {
+    _file.reset();
+    _c.adopt(design, app::DesignSession::Origin::Template);
 }
 
-void ZULController::returnFocus() {
-    if (!_window || !_views->rootView() || !_window->isVisible()) return;
-    _window->activateWindow();
-    _views->rootView()->setFocus(Qt::OtherFocusReason);
-}
-
-void ZULController::quitMenu() {
+void DocumentCommands::quit() {
     if (!confirmLeave("quitting")) return;
     // Quitting closes the window, which must not ask a second time.
     _leaving = true;
@@ -96,44 +98,44 @@ void ZULController::quitMenu() {
 
 // --- opening ---------------------------------------------------------------------------------
 
-void ZULController::openDoc() {
-    const std::optional<fs::path> file = dialogs().openFile(_window, "Open a design", kDesignFilter);
+void DocumentCommands::open() {
+    const std::optional<fs::path> file = _c.dialogs().openFile(_c.window(), "Open a design", kDesignFilter);
     if (!file) return;
     const std::optional<Json> loaded = zul::loadDesign(*file);
     if (!loaded) {
-        dialogs().alert(_window, "This is not a KORVANDE file.", "");
+        _c.dialogs().alert(_c.window(), "This is not a KORVANDE file.", "");
         return;
     }
     if (!confirmLeave("opening \u201C" + file->filename().string() + "\u201D")) return;
     adoptFile(*file, *loaded);
 }
 
-bool ZULController::openFile(const fs::path& file) {
+bool DocumentCommands::openFile(const fs::path& file) {
     const std::optional<Json> loaded = zul::loadDesign(file);
     if (!loaded) {
-        dialogs().alert(_window, "This is not a KORVANDE file.", "");
+        _c.dialogs().alert(_c.window(), "This is not a KORVANDE file.", "");
         return false;
     }
     adoptFile(file, *loaded);
     return true;
 }
 
-void ZULController::adoptFile(const fs::path& file, const Json& loaded) {
+void DocumentCommands::adoptFile(const fs::path& file, const Json& loaded) {
     // A file from before identities gets one here, kept when it is saved.
-    _docURL = file;
-    adopt(loaded, app::DesignSession::Origin::Opened);
-    _startScreens->showRecipes(false);
+    _file = file;
+    _c.adopt(loaded, app::DesignSession::Origin::Opened);
+    _c.startScreens().showRecipes(false);
 }
 
 // --- saving ----------------------------------------------------------------------------------
 
-void ZULController::saveDoc(bool ask) {
-    harvest();
-    std::optional<fs::path> file = _docURL;
+void DocumentCommands::save(bool ask) {
+    _c.session().harvest();
+    std::optional<fs::path> file = _file;
     if (ask || !file) {
         const QString name =
-            app::safeFileName(QString::fromStdString(zul::dstr(design(), "name", "MY EFFECT"))) + ".zul";
-        file = dialogs().saveFile(_window, "Save the design", name.toStdString(), "KORVANDE designs (*.zul)");
+            app::safeFileName(QString::fromStdString(zul::dstr(_c.design(), "name", "MY EFFECT"))) + ".zul";
+        file = _c.dialogs().saveFile(_c.window(), "Save the design", name.toStdString(), "KORVANDE designs (*.zul)");
         if (!file) return;
         if (file->extension() != ".zul") *file += ".zul";
     }
@@ -141,61 +143,63 @@ void ZULController::saveDoc(bool ask) {
     // document of its own, which exports as another plug-in. The first save
     // of a design keeps its identity, so its earlier exports stay its own.
     std::error_code ec;
-    const bool copy = _docURL && *file != *_docURL && !fs::equivalent(*file, *_docURL, ec);
+    const bool copy = _file && *file != *_file && !fs::equivalent(*file, *_file, ec);
     if (!copy) {
         saveTo(*file);
         return;
     }
-    const app::DesignSession::Identity was = _session->renewIdentity();
+    const app::DesignSession::Identity was = _c.session().renewIdentity();
     // Nothing saved: the design stays the document it was.
-    if (!saveTo(*file)) _session->restoreIdentity(was);
+    if (!saveTo(*file)) _c.session().restoreIdentity(was);
 }
 
-bool ZULController::saveTo(const fs::path& file) {
-    harvest();
-    if (const std::optional<std::string> failure = _session->writeDesign(file, design())) {
+bool DocumentCommands::saveTo(const fs::path& file) {
+    _c.session().harvest();
+    if (const std::optional<std::string> failure = _c.session().writeDesign(file, _c.design())) {
         std::fprintf(stderr, "KORVANDE: could not save the design to %s\n", file.c_str());
-        dialogs().alert(_window, "The design could not be saved.", *failure);
+        _c.dialogs().alert(_c.window(), "The design could not be saved.", *failure);
         return false;
     }
-    _docURL = file;
-    _session->markSaved();
+    _file = file;
+    _c.session().markSaved();
     // The autosave follows, so that it remembers the file and the saved state.
-    scheduleAutosave();
+    _c.session().scheduleAutosave();
     updateWindowTitle();
-    if (_views->topBar()) _views->topBar()->update();
+    if (_c.views().topBar()) _c.views().topBar()->update();
     return true;
 }
 
 // --- what the autosave remembers ------------------------------------------------------------
 
-zul::Json ZULController::autosaveState() const {
+zul::Json DocumentCommands::autosaveState() const {
     Json state = Json::object();
-    if (_docURL)
-        if (const std::optional<std::string> file = storablePath(*_docURL)) state["file"] = *file;
-    state["edited"] = dirty();
-    if (const std::optional<fs::path>& file = _transport->audioFile()) {
+    if (_file)
+        if (const std::optional<std::string> file = storablePath(*_file)) state["file"] = *file;
+    state["edited"] = _c.session().dirty();
+    if (const std::optional<fs::path>& file = _c.transport().audioFile()) {
         if (const std::optional<std::string> audio = storablePath(*file)) state["audioFile"] = *audio;
-    } else if (const std::string loop = _transport->currentLoopName(); !loop.empty()) {
+    } else if (const std::string loop = _c.transport().currentLoopName(); !loop.empty()) {
         state["loop"] = loop;
     }
     return state;
 }
 
-void ZULController::restoreAutosaveState(const Json& state) {
+void DocumentCommands::restoreAutosaveState(const Json& state) {
     if (!state.is_object()) return;
-    _docURL = storedPath(state, "file");
+    _file = storedPath(state, "file");
     if (const std::optional<fs::path> audio = storedPath(state, "audioFile")) {
-        if (!_transport->useFile(*audio)) {
-            showNotice("The audio file " + audio->filename().string() +
-                       " that you were listening to could not be read; a demo loop plays instead.");
+        if (!_c.transport().useFile(*audio)) {
+            _c.overlays().showNotice("The audio file " + audio->filename().string() +
+                          " that you were listening to could not be read; a demo loop plays instead.");
         }
     } else if (const std::string* name = zul::dstrPtr(state, "loop")) {
-        for (const app::Loop& loop : _player->loops)
+        for (const app::Loop& loop : _c.player().loops)
             if (loop.name == *name) {
-                _player->current.exchange(&loop);
+                _c.player().current.exchange(&loop);
                 break;
             }
     }
     updateWindowTitle();
 }
+
+}  // namespace app

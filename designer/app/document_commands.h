@@ -1,0 +1,65 @@
+#pragma once
+// The design as a document: opening and saving its file, the name and the
+// unsaved mark the window shows, the question before a design with unsaved
+// edits is left, the document's identity, and what the autosave remembers
+// beside the design (its file, its unsaved edits, the audio source). It keeps
+// the document's file. Main thread only.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/document/design.h"
+
+class ZULController;
+
+namespace app {
+
+class DocumentCommands {
+public:
+    using Json = zul::Json;
+
+    explicit DocumentCommands(ZULController& controller) : _c(controller) {}
+
+    // OPEN: a file from the open panel, read, then (unsaved edits) the
+    // question whether to save them first.
+    void open();
+    // Opens a design file; false (with the alert) when it is none.
+    bool openFile(const std::filesystem::path& file);
+    // Save, or Save As when asked. A design that has a file and is saved
+    // under another name becomes a new document with an identity of its own.
+    void save(bool ask);
+    // Writes the design to a file; false (alert, line on standard error) on failure.
+    bool saveTo(const std::filesystem::path& file);
+    // The document's name as the top bar shows it: the file's name, "unsaved"
+    // for an edited design without a file, empty for neither.
+    std::string name() const;
+    // The document's file; none for a design never saved or opened.
+    const std::optional<std::filesystem::path>& file() const { return _file; }
+    // The window's title and EDITED mark, from the document's name and state.
+    void updateWindowTitle();
+    // Before a design with unsaved edits is left (Quit, NEW, OPEN, a
+    // template): asks Save, Don't Save or Cancel. True when it may be left;
+    // after Save only when the save was made.
+    bool confirmLeave(const std::string& action);
+    // Starts a new document (no file) from a template, a format or a random chain.
+    void newDocument(const Json& design);
+    // Quit from the menu: asks about unsaved edits first.
+    void quit();
+    // Quit was confirmed: closing the window asks nothing more.
+    bool leaving() const { return _leaving; }
+    // What the autosave keeps beside the design, and taking it back at start-up.
+    Json autosaveState() const;
+    void restoreAutosaveState(const Json& state);
+    // A new document identity.
+    static std::string newIdentity();
+
+private:
+    ZULController& _c;
+    std::optional<std::filesystem::path> _file;
+    bool _leaving = false;
+
+    // Makes a design read from `file` the document.
+    void adoptFile(const std::filesystem::path& file, const Json& loaded);
+};
+
+}  // namespace app

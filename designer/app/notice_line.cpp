@@ -1,0 +1,50 @@
+// The notice line under the preview.
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <cstdio>
+
+#include "designer/app/ZULController.h"
+#include "designer/app/main_views.h"
+#include "designer/app/overlays.h"
+#include "designer/app/view_kit.h"
+
+namespace {
+
+// A line of text under the preview, gone when clicked.
+class NoticeLabel final : public QLabel {
+public:
+    explicit NoticeLabel(QWidget* parent) : QLabel(parent) {
+        setWordWrap(true);
+        setMargin(8);
+        setCursor(Qt::PointingHandCursor);
+        setStyleSheet(QStringLiteral("background: #3a2a1e; color: #f2e6d8; border: 1px solid #8a6a4a;"));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        event->accept();
+        hide();
+    }
+};
+
+}  // namespace
+
+namespace app {
+
+const QLabel* Overlays::notice() const { return _notice; }
+
+void Overlays::showNotice(const std::string& message) {
+    std::fprintf(stderr, "KORVANDE: %s\n", message.c_str());
+    if (!_c.views().rootView() || !_c.views().previewScroll()) return;
+    if (!_notice) _notice = new NoticeLabel(_c.views().rootView());
+    _notice->setText(QString::fromStdString(message));
+    const QRect preview = _c.views().previewScroll()->geometry();
+    const int width = preview.width() - 24;
+    const int height = _notice->heightForWidth(width);
+    _notice->setGeometry(preview.x() + 12, preview.bottom() - 12 - height, width, height);
+    _notice->show();
+    _notice->raise();
+}
+
+}  // namespace app

@@ -1,0 +1,48 @@
+#pragma once
+// The views laid over the main window's root view: the onboarding guide
+// (rings, step cards and arrows pointing at the area to use next, and a
+// call-out at the audio source button), the empty rack strip's hint, and the
+// notice line under the preview. The guide and the hint never take a click;
+// the notice goes when clicked. Main thread only.
+#include <QPointer>
+#include <string>
+
+#include "platform/gfx/geometry.h"
+
+class QLabel;
+class ZULController;
+class ZULPassView;
+namespace zul::gfx {
+class Context;
+}
+
+namespace app {
+
+class Overlays {
+public:
+    explicit Overlays(ZULController& controller) : _c(controller) {}
+
+    // Shows the guide while it is wanted (no start screen, not arrange mode,
+    // hints on), else removes it.
+    void updateGuide();
+    // The guide's picture into the given context, for a root view of that size.
+    void drawGuide(zul::gfx::Context& ctx, zul::gfx::Rect bounds);
+    // The guide, then the hint over an empty rack strip.
+    void updateHint();
+    // Tells the user something in the window (a line under the preview until
+    // clicked) and writes it to standard error.
+    void showNotice(const std::string& message);
+
+    ZULPassView* guideView() const;
+    ZULPassView* hintView() const;
+    // The notice line; null until the first notice.
+    const QLabel* notice() const;
+
+private:
+    ZULController& _c;
+    QPointer<ZULPassView> _guide;
+    QPointer<ZULPassView> _hint;
+    QPointer<QLabel> _notice;
+};
+
+}  // namespace app

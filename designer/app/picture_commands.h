@@ -1,0 +1,41 @@
+#pragma once
+// Commands on the user's pictures in the design: their placement, key-out and
+// its colour, importing a picture file, and the element library's picture
+// actions. Each command is one edit of the design. Main thread only.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/document/design.h"
+
+class ZULController;
+
+namespace app {
+
+class PictureCommands {
+public:
+    using Json = zul::Json;
+
+    explicit PictureCommands(ZULController& controller) : _c(controller) {}
+
+    // Changes a picture's placement: `code` is a position in "slots" or a
+    // picture code of slot_codes.h (kInputSlot, kOutputSlot, kStripPictureSlot,
+    // kRackPictureSlot; any other negative code the panel's background); a
+    // field set (or removed without a value), a move by dx, dy, or "reset".
+    void setImagePos(int code, const std::string& field, const Json& value, double dx, double dy);
+    // Key-out of picture key `imageKey` on a position in "slots" (negative: the design) on or off.
+    void keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance);
+    // The colour that key-out takes away (0xRRGGBB), or none for the corners'
+    // colour; a picture keyed out is keyed again with it.
+    void keyOutColour(int slot, const std::string& imageKey, std::optional<int> colour);
+    // Imports a picture file into `design` (through app::importImage); when it
+    // cannot be read, the user is told why in the window. The new picture's id.
+    std::optional<std::string> importPicture(Json& design, const std::filesystem::path& file);
+    // The library's picture actions on picks (whose slots count usable slots).
+    void applyPicture(const std::string& action, const Json& targets);
+
+private:
+    ZULController& _c;
+};
+
+}  // namespace app
