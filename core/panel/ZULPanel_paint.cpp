@@ -10,12 +10,14 @@
 #include "core/draw/controls/primitives.h"
 #include "core/draw/meters/meter_dispatch.h"
 #include "core/panel/ZULPanel.h"
+#include "core/panel/image_opaque.h"
 #include "core/panel/static_layer.h"
 #include "core/panel/static_items.h"
 #include "platform/gfx/pool_paint.h"
 #include "platform/settings/settings.h"
 
 using View = ZULPanel;
+using zul::ui::opaqueIn;
 
 namespace {
 
@@ -39,17 +41,6 @@ QRect viewRect(const QRect& r, double scale) {
     const int x1 = static_cast<int>(std::ceil((r.x() + r.width()) / scale));
     const int y1 = static_cast<int>(std::ceil((r.y() + r.height()) / scale));
     return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
-}
-
-// Every pixel of r in the image is opaque.
-bool opaqueIn(const QImage& image, const QRect& r) {
-    if (image.format() != QImage::Format_ARGB32_Premultiplied || !image.rect().contains(r)) return false;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (qAlpha(line[x]) != 255) return false;
-    }
-    return true;
 }
 
 // Every pixel of the image is opaque.

@@ -3,24 +3,10 @@
 // copy of that backdrop plus the elements drawn afresh (meters, texts).
 #include <QRegion>
 
+#include "core/panel/image_opaque.h"
 #include "core/panel/live_sprites.h"
 
 namespace zul::ui {
-
-namespace {
-
-// Every pixel of r in the image (its top-left pixel at device pixel 0, 0) is opaque.
-bool opaqueUnder(const QImage& image, const QRect& r) {
-    if (image.format() != QImage::Format_ARGB32_Premultiplied || !image.rect().contains(r)) return false;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (qAlpha(line[x]) != 255) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 bool LiveSprites::merge(gfx::Context& c, const std::vector<LiveItem>& items, const LiveStamp& stamp,
                         const QImage& backdrop) {
@@ -39,7 +25,7 @@ bool LiveSprites::merge(gfx::Context& c, const std::vector<LiveItem>& items, con
         if (!e.drawn || (e.pixels.isEmpty() && !(e.key == item.key))) break;
         if (e.pixels.isEmpty()) continue;
         const bool kept = item.sprite && !e.fresh && e.key == item.key && e.sprite.kept();
-        if (!kept || ahead.intersects(e.pixels) || !opaqueUnder(backdrop, e.pixels)) {
+        if (!kept || ahead.intersects(e.pixels) || !opaqueIn(backdrop, e.pixels)) {
             ahead += e.pixels;
             continue;
         }
