@@ -43,8 +43,9 @@ public:
     void undo() { step(false); }
     void redo() { step(true); }
     // Makes a deep copy of `next` the design as the session adopts it from
-    // `origin`; clears the selection and rebuilds the engine and every view.
-    void adopt(const Json& next, app::DesignSession::Origin origin);
+    // `origin` (marked unsaved when asked); clears the selection and rebuilds
+    // the engine and every view.
+    void adopt(const Json& next, app::DesignSession::Origin origin, bool unsaved = false);
     void refreshAll();
     void rebuildEngine();
     const std::shared_ptr<zul::Engine>& engine() const override { return _engine; }

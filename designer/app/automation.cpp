@@ -110,9 +110,7 @@ void AutomationRun::run() {
         const std::optional<Json> loaded = zul::loadDesign(file);
         if (!loaded) return failRun("could not read the design " + file);
         // Unsaved as the design it takes the place of; not a step to undo.
-        _c.session().adopt(*loaded, app::DesignSession::Origin::Restored, _c.session().dirty());
-        _c.rebuildEngine();
-        _c.refreshAll();
+        _c.adopt(*loaded, app::DesignSession::Origin::Restored, _c.session().dirty());
     }
 
     // 3-14: the chain, arrange mode, guides, pictures, zoom and the arrange tools.

@@ -102,8 +102,8 @@ void ZULController::refreshAll() {
     buildInspector();
 }
 
-void ZULController::adopt(const Json& next, app::DesignSession::Origin origin) {
-    _session->adopt(next, origin);
+void ZULController::adopt(const Json& next, app::DesignSession::Origin origin, bool unsaved) {
+    _session->adopt(next, origin, unsaved);
     menu().updateUndoActions();
     document().updateWindowTitle();
     _selected = zul::kNoSlot;
