@@ -219,7 +219,7 @@ void checkPairMatchesSingles(int factor, int skew) {
     SCOPED_TRACE(::testing::Message() << "T=" << O::kTapsPerPhase << " factor=" << factor << " skew=" << skew);
     O a, b, pa, pb;
     for (O* o : {&a, &b, &pa, &pb}) o->design(factor);
-    float h[8];
+    float h[8] = {};  // silence: the skew steps only move the rings
     for (int i = 0; i < skew; ++i) {  // b and pb one step ahead of a and pa
         b.down(h);
         pb.down(h);
