@@ -421,10 +421,13 @@ void QtContext::fill(const Path& path, FillRule rule) {
             [&](QPainter& p) { p.fillPath(qp, brush); });
 }
 
-// Rectangles whose device pixels (with a pixel round them for the
-// antialiased edge) meet none of the others' in a run are filled as one path:
-// each pixel then takes the coverage of one rectangle alone, as it would from
-// its own fill, and the runs keep the order. Under a shadow or a blend mode
+// Rectangles whose device pixels (every pixel an antialiased edge touches)
+// meet none of the others' in a run are filled as one path: the rasteriser
+// sums each pixel's coverage over the edges crossing it or to its left, and
+// a rectangle's edges cancel outside its own pixels, so each pixel then takes
+// the coverage of one rectangle alone, as it would from its own fill. Pixels
+// that merely touch stay apart, so dots a pixel apart batch. The runs keep
+// the order. Under a shadow or a blend mode
 // each is its own fill, as a shadow or blend of the run would differ.
 void QtContext::fillRects(std::span<const Rect> rects) {
     if ((state_.shadow && state_.shadow->color.a > 0) || state_.blend != Blend::Normal) {
@@ -447,7 +450,7 @@ void QtContext::fillRects(std::span<const Rect> rects) {
             fillRect(r);
             continue;
         }
-        const QRect pixels = device.toAlignedRect().adjusted(-1, -1, 1, 1);
+        const QRect pixels = device.toAlignedRect();
         for (const QRect& other : run)
             if (other.intersects(pixels)) {
                 flush();
