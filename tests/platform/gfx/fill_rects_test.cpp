@@ -47,6 +47,7 @@ const DrawState kSetups[] = {
     {"alpha", 2, [](Context& c) { c.setAlpha(0.6); }},
     {"alpha and a shadow", 1, [](Context& c) { c.setAlpha(0.6), c.setShadow(1, -1, 2, rgb(0x000000, 0.5)); }},
     {"multiply", 2, [](Context& c) { c.setBlendMode(Blend::Multiply); }},
+    {"magnified past the pixel map", 1, [](Context& c) { c.scale(16, 16), c.translate(-40, -30); }},
 };
 
 QImage draw(const DrawState& s, const std::vector<Rect>& rects, bool together) {
