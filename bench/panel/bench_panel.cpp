@@ -3,12 +3,13 @@
 // poll, and a repaint of the pixels whose elements changed), one
 // rebuild of the static layer (what a zoom or screen change pays), and one
 // edit (a control moved by a point, then the frame drawn: what every step of
-// an arrange drag pays). At 1× and 2× backing scale. The live layer is drawn
+// an arrange drag pays); and, apart, a goniometer's dot cloud. At 1× and 2× backing scale. The live layer is drawn
 // on a paint thread, so the CPU column counts every thread of the process.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/engine/engine_host.h"
 #include "core/modules/factories.h"
 #include "core/panel/ZULPanel.h"
+#include "platform/gfx/gfx.h"
 #include "platform/gfx/image.h"
 
 namespace {
@@ -153,6 +155,33 @@ void EditOneControl(benchmark::State& state) {
     p.view.setDesign(p.design, &p.engine->params(), p.host);
 }
 BENCHMARK(EditOneControl)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// A goniometer's cloud of 420 translucent dots filled at once under its
+// screen's rounded clip: the batching of many small fills, apart from the
+// rest of the repaint.
+void DotCloud(benchmark::State& state) {
+    using namespace zul::gfx;
+    const double b = static_cast<double>(state.range(0));
+    Bitmap target(static_cast<int>(120 * b), static_cast<int>(100 * b), b);
+    std::vector<Rect> dots;
+    std::uint32_t g = 2463534242u;
+    const auto draw = [&g] {
+        g ^= g << 13, g ^= g >> 17, g ^= g << 5;
+        return (g % 20001) / 10000.0 - 1;
+    };
+    for (int n = 0; n < 420; ++n) {
+        const double x = draw() + draw() + draw(), y = draw() + draw() + draw();
+        dots.push_back({60 + x / 3 * 30, 48 + y / 3 * 30, 1.1, 1.1});
+    }
+    Context& c = target.context();
+    c.clip(Path::roundedRect({6, 4, 108, 88}, 3));
+    c.setFillColor(rgb(0x8CFFB4, 0.75));
+    for (auto _ : state) {
+        c.fillRects(dots);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(DotCloud)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

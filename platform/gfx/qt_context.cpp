@@ -3,11 +3,13 @@
 #include <QLinearGradient>
 #include <QPainterPathStroker>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
 #include <vector>
 
+#include "platform/gfx/fill_layers.h"
 #include "platform/gfx/pixel_copy.h"
 #include "platform/gfx/qt_private.h"
 #include "platform/gfx/raster.h"
@@ -421,42 +423,93 @@ void QtContext::fill(const Path& path, FillRule rule) {
             [&](QPainter& p) { p.fillPath(qp, brush); });
 }
 
-// Rectangles whose device pixels (with a pixel round them for the
-// antialiased edge) meet none of the others' in a run are filled as one path:
-// each pixel then takes the coverage of one rectangle alone, as it would from
-// its own fill, and the runs keep the order. Under a shadow or a blend mode
-// each is its own fill, as a shadow or blend of the run would differ.
+namespace {
+
+// Rectangles too spread out for fillLayers: runs whose pixels do not meet,
+// each filled as one path, in order.
+void fillInRuns(Context& ctx, std::span<const Rect> rects, std::span<const PixelBox> boxes) {
+    std::vector<PixelBox> run;
+    Path batch;
+    const auto meet = [](const PixelBox& a, const PixelBox& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        if (std::any_of(run.begin(), run.end(), [&](const PixelBox& o) { return meet(o, boxes[i]); })) {
+            ctx.fill(batch);
+            batch = Path();
+            run.clear();
+        }
+        run.push_back(boxes[i]);
+        batch.addRect(rects[i]);
+    }
+    if (!batch.empty()) ctx.fill(batch);
+}
+
+}  // namespace
+
+// The most device pixels of rectangles filled as one path. Past about twice
+// this the raster engine's scanline store overflows and a path costs several
+// times its share (a goniometer's 420 dots at 2x: 0.8 ms in paths of 200
+// pixels, 0.34 ms in paths of 64).
+constexpr int kPixelsPerFill = 64;
+
+// Rectangles are filled as few paths, each holding rectangles whose device
+// pixels (every pixel an antialiased edge touches) do not meet: the
+// rasteriser sums each pixel's coverage over the edges crossing it or to its
+// left, and a rectangle's edges cancel outside its own pixels, so each pixel
+// of a path takes the coverage of one rectangle alone, as from its own fill.
+// Rectangles sharing a pixel go into later paths in their order, so each
+// pixel blends its rectangles as filling each in turn would; the rest go into
+// paths of at most kPixelsPerFill pixels. Under a shadow or
+// a blend mode each is its own fill, as a shadow or blend of many would differ.
 void QtContext::fillRects(std::span<const Rect> rects) {
     if ((state_.shadow && state_.shadow->color.a > 0) || state_.blend != Blend::Normal) {
         Context::fillRects(rects);
         return;
     }
     const QTransform t = toQt(state_.ctm);
-    std::vector<QRect> run;
-    Path batch;
-    const auto flush = [&] {
-        if (!batch.empty()) fill(batch);
-        batch = Path();
-        run.clear();
+    std::vector<PixelBox> boxes;
+    std::vector<int> layerOf;
+    std::size_t from = 0;
+    const auto fillUpTo = [&](std::size_t end) {
+        const std::span<const Rect> some = rects.subspan(from, end - from);
+        const int layers = fillLayers(boxes, layerOf);
+        if (layers == 0) {
+            fillInRuns(*this, some, boxes);
+        } else {
+            for (int layer = 0; layer < layers; ++layer) {
+                Path batch;
+                int pixels = 0;
+                for (std::size_t i = 0; i < some.size(); ++i) {
+                    if (layerOf[i] != layer) continue;
+                    const int area = (boxes[i].x1 - boxes[i].x0) * (boxes[i].y1 - boxes[i].y0);
+                    if (pixels > 0 && pixels + area > kPixelsPerFill) {
+                        fill(batch);
+                        batch = Path();
+                        pixels = 0;
+                    }
+                    batch.addRect(some[i]);
+                    pixels += area;
+                }
+                if (!batch.empty()) fill(batch);
+            }
+        }
+        boxes.clear();
+        from = end;
     };
-    for (const Rect& r : rects) {
-        const QRectF device = t.mapRect(toQt(r).normalized());
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const QRectF device = t.mapRect(toQt(rects[i]).normalized());
         if (!(std::isfinite(device.x()) && std::isfinite(device.y()) && std::isfinite(device.right()) &&
               std::isfinite(device.bottom()) && device.width() < 1e6 && device.height() < 1e6)) {
-            flush();
-            fillRect(r);
+            fillUpTo(i);
+            fillRect(rects[i]);
+            from = i + 1;
             continue;
         }
-        const QRect pixels = device.toAlignedRect().adjusted(-1, -1, 1, 1);
-        for (const QRect& other : run)
-            if (other.intersects(pixels)) {
-                flush();
-                break;
-            }
-        run.push_back(pixels);
-        batch.addRect(r);
+        const QRect pixels = device.toAlignedRect();
+        boxes.push_back({pixels.left(), pixels.top(), pixels.left() + pixels.width(), pixels.top() + pixels.height()});
     }
-    flush();
+    fillUpTo(rects.size());
 }
 
 void QtContext::stroke(const Path& path) {

@@ -47,6 +47,7 @@ const DrawState kSetups[] = {
     {"alpha", 2, [](Context& c) { c.setAlpha(0.6); }},
     {"alpha and a shadow", 1, [](Context& c) { c.setAlpha(0.6), c.setShadow(1, -1, 2, rgb(0x000000, 0.5)); }},
     {"multiply", 2, [](Context& c) { c.setBlendMode(Blend::Multiply); }},
+    {"magnified past the pixel map", 1, [](Context& c) { c.scale(16, 16), c.translate(-40, -30); }},
 };
 
 QImage draw(const DrawState& s, const std::vector<Rect>& rects, bool together) {
@@ -64,6 +65,40 @@ QImage draw(const DrawState& s, const std::vector<Rect>& rects, bool together) {
     return toQImage(bmp.image());
 }
 
+int differingPixels(const QImage& got, const QImage& want) {
+    int differing = 0;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) differing += got.pixel(x, y) != want.pixel(x, y);
+    return differing;
+}
+
+// Rows of dots spaced so that neighbours' edge pixels are shared, touch or
+// stand apart: the spacings where a run must break and where it may go on.
+TEST(FillRects, NeighboursAtThePixelBoundaryLeaveWhatEachLeaves) {
+    struct Row {
+        const char* name;
+        double step, size;
+    };
+    const Row rows[] = {
+        {"abutting on whole pixels", 2, 2},       {"abutting mid-pixel", 1.1, 1.1},
+        {"a sliver apart in one pixel", 1.2, 1.1}, {"one pixel apart", 2.2, 1.1},
+        {"just touching pixels", 2.0, 1.1},        {"overlapping", 0.7, 1.1},
+    };
+    for (const DrawState& s : kSetups)
+        for (const Row& row : rows) {
+            SCOPED_TRACE(s.name + ", " + row.name);
+            std::vector<Rect> rects;
+            for (int i = 0; i < 24; ++i) {
+                const double x = 5.3 + i * row.step, y = 10.6 + (i % 3) * row.step;
+                rects.push_back({x, y, row.size, row.size});
+                rects.push_back({x, 40 + i * 0.05, row.size, row.size});  // drifting across a pixel
+            }
+            const QImage want = draw(s, rects, false), got = draw(s, rects, true);
+            ASSERT_EQ(got.size(), want.size());
+            EXPECT_EQ(differingPixels(got, want), 0);
+        }
+}
+
 TEST(FillRects, LeavesWhatFillingEachInTurnLeaves) {
     for (const DrawState& s : kSetups)
         for (const std::uint32_t seed : {7u, 1234567u, 99u}) {
@@ -71,10 +106,7 @@ TEST(FillRects, LeavesWhatFillingEachInTurnLeaves) {
             const std::vector<Rect> rects = cloud(seed, 420);
             const QImage want = draw(s, rects, false), got = draw(s, rects, true);
             ASSERT_EQ(got.size(), want.size());
-            int differing = 0;
-            for (int y = 0; y < got.height(); ++y)
-                for (int x = 0; x < got.width(); ++x) differing += got.pixel(x, y) != want.pixel(x, y);
-            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(differingPixels(got, want), 0);
         }
 }
 
