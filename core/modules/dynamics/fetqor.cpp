@@ -113,6 +113,9 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
     const float attackStep = 1.0f - attackE, releaseStep = 1.0f - releaseE;
     float gainDb = gainDb_;
     dyn::VuNeedle needle = needle_;
+    // While the output gain rests AUTO GAIN is off, and the estimator's
+    // running states step in a local beside the output stages.
+    dyn::AutoGain::Running resting = autoGain_.running();
     // The smoothers, input gain and input stages of a pass.
     struct Pass {
         int start = 0, len = 0;
@@ -221,7 +224,7 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
         const float* vs[2] = {v[0], v[1]};
         const dyn::PassIo io(in, out, n, start);
         const auto frame = [&](int i, float o0, float o1) __attribute__((always_inline)) {
-            if (fixedOut) autoGain_.tick(inPow[i], outPow[i], autoOn);
+            if (fixedOut) autoGain_.tickResting(inPow[i], outPow[i], resting);
             needle.step(meter == 0 ? k[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
         };
         if (Avx2 && n > 0)
@@ -236,6 +239,10 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
     stages.store(pair_.in, n);
     gainDb_ = gainDb;
     needle_ = needle;
+    if (fixedOut) {
+        autoGain_.setRunning(resting);
+        autoGain_.follow(0.0f);
+    }
     return needle_.pos;
 }
 
