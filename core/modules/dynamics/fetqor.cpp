@@ -114,8 +114,11 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
     float gainDb = gainDb_;
     dyn::VuNeedle needle = needle_;
     // While the output gain rests AUTO GAIN is off, and the estimator's
-    // running states step in a local beside the output stages.
-    dyn::AutoGain::Running resting = autoGain_.running();
+    // running states step in scalar locals beside the output stages (as
+    // scalars the loop holds them in registers; a record it kept in memory).
+    const dyn::AutoGain::Running resting = autoGain_.running();
+    float restingEnv = resting.env;
+    double restingOut = resting.outAvg, restingIn = resting.inAvg;
     // The smoothers, input gain and input stages of a pass.
     struct Pass {
         int start = 0, len = 0;
@@ -224,7 +227,13 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
         const float* vs[2] = {v[0], v[1]};
         const dyn::PassIo io(in, out, n, start);
         const auto frame = [&](int i, float o0, float o1) __attribute__((always_inline)) {
-            if (fixedOut) autoGain_.tickResting(inPow[i], outPow[i], resting);
+            if (fixedOut) {
+                dyn::AutoGain::Running r{restingEnv, restingOut, restingIn};
+                autoGain_.tickResting(inPow[i], outPow[i], r);
+                restingEnv = r.env;
+                restingOut = r.outAvg;
+                restingIn = r.inAvg;
+            }
             needle.step(meter == 0 ? k[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
         };
         if (Avx2 && n > 0)
@@ -240,7 +249,7 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
     gainDb_ = gainDb;
     needle_ = needle;
     if (fixedOut) {
-        autoGain_.setRunning(resting);
+        autoGain_.setRunning({restingEnv, restingOut, restingIn});
         autoGain_.follow(0.0f);
     }
     return needle_.pos;
