@@ -319,6 +319,35 @@ struct AutoGain {
         }
         return follow(std::clamp(-ratioDb, -40.0f, 40.0f));
     }
+    // The gate's and the averages' states, for a serial loop to hold in
+    // locals (and so in registers where stores could alias the members).
+    struct Running {
+        float env;
+        double outAvg, inAvg;
+    };
+    Running running() const { return {env, outAvg, inAvg}; }
+    void setRunning(const Running& r) {
+        env = r.env;
+        outAvg = r.outAvg;
+        inAvg = r.inAvg;
+    }
+    // tick(inPow, outPow, false) on the states in r (from running()), all
+    // but its step of the makeup, for callers where resting(false) held:
+    // then every such step after the first leaves the makeup as it is, so
+    // one follow(0.0f) stands for all of a block's (at least one).
+    void tickResting(float inPow, float outPow, Running& r) {
+        const float root = std::sqrt(inPow);
+        r.env = root > r.env ? root : root + (r.env - root) * envRelease;
+        if (r.env > 0.00316f) {
+            r.outAvg += avgCoef * (outPow - r.outAvg);
+            r.inAvg += avgCoef * (inPow - r.inAvg);
+            if (r.outAvg > 1e-12 && r.inAvg > 1e-12) {
+                heldOut = r.outAvg;
+                heldIn = r.inAvg;
+                fresh = true;
+            }
+        }
+    }
     // `frames` samples (at most kChunk) at once: makeup[i] is what tick
     // returns for inPow[i] and outPow[i]; the logarithms run two at a time.
     void run(const float* inPow, const float* outPow, bool on, int frames, float* makeupDb);

@@ -113,6 +113,12 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
     const float attackStep = 1.0f - attackE, releaseStep = 1.0f - releaseE;
     float gainDb = gainDb_;
     dyn::VuNeedle needle = needle_;
+    // While the output gain rests AUTO GAIN is off, and the estimator's
+    // running states step in scalar locals (as scalars a loop holds them in
+    // registers; a record it kept in memory).
+    const dyn::AutoGain::Running resting = autoGain_.running();
+    float restingEnv = resting.env;
+    double restingOut = resting.outAvg, restingIn = resting.inAvg;
     // The smoothers, input gain and input stages of a pass.
     struct Pass {
         int start = 0, len = 0;
@@ -220,15 +226,31 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
 
         const float* vs[2] = {v[0], v[1]};
         const dyn::PassIo io(in, out, n, start);
-        const auto frame = [&](int i, float o0, float o1) __attribute__((always_inline)) {
-            if (fixedOut) autoGain_.tick(inPow[i], outPow[i], autoOn);
+        const auto restingStep = [&](int i) __attribute__((always_inline)) {
+            if (fixedOut) {
+                dyn::AutoGain::Running r{restingEnv, restingOut, restingIn};
+                autoGain_.tickResting(inPow[i], outPow[i], r);
+                restingEnv = r.env;
+                restingOut = r.outAvg;
+                restingIn = r.inAvg;
+            }
+        };
+        const auto needleStep = [&](int i, float o0, float o1) __attribute__((always_inline)) {
             needle.step(meter == 0 ? k[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
         };
-        if (Avx2 && n > 0)
+        if (Avx2 && n > 0) {
+            // The estimator steps beside the tail's first stages, where
+            // registers are free for its states (beside the output stages its
+            // averages went through memory and set that loop's pace).
             dyn::CompPairKernel<FetqorDSP>::processSplit(pair_, vs, io.raw, io.dst, track[smLowDrive], track[smMix],
-                                                         shape_, n, len, frame);
-        else
-            pair_.processSplit<true>(vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n, len, frame);
+                                                         shape_, n, len, restingStep, needleStep);
+        } else {
+            pair_.processSplit<true>(vs, io.raw, io.dst, track[smLowDrive], track[smMix], shape_, n, len,
+                                     [&](int i, float o0, float o1) __attribute__((always_inline)) {
+                                         restingStep(i);
+                                         needleStep(i, o0, o1);
+                                     });
+        }
         if (!next) break;
         for (; cursor < nextLen; ++cursor) stageStep(*next, cursor);
         pass = next;
@@ -236,6 +258,10 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
     stages.store(pair_.in, n);
     gainDb_ = gainDb;
     needle_ = needle;
+    if (fixedOut) {
+        autoGain_.setRunning({restingEnv, restingOut, restingIn});
+        autoGain_.follow(0.0f);
+    }
     return needle_.pos;
 }
 

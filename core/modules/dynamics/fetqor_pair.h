@@ -18,13 +18,14 @@ namespace qor::dyn {
 
 template <>
 struct CompPairKernel<::zulm_fetqor::qor::FetqorDSP> {
-    // CompPair::processSplit<true>(v, raw, dst, g, mix, shape, n, frames, frame) for n ≥ 1.
-    template <class Frame>
+    // CompPair::processSplit<true>(v, raw, dst, g, mix, shape, n, frames, frame) for n ≥ 1,
+    // with beside(i) in step i of the tail's first loop.
+    template <class Beside, class Frame>
     __attribute__((always_inline)) static void processSplit(CompPair& p, const float* const* v,
                                                             const float* const* raw, float* const* dst,
                                                             const float* g, const float* mix,
                                                             const SaturatorShape& shape, int n, int frames,
-                                                            Frame&& frame) {
+                                                            Beside&& beside, Frame&& frame) {
         const bool stereo = n > 1;
         Float4 wetOut[kChunk], dryOut[kChunk];
 
@@ -50,8 +51,7 @@ struct CompPairKernel<::zulm_fetqor::qor::FetqorDSP> {
         p.wetHeld_ = low(held);
         p.dryHeld_ = high(held);
 
-        CompPairKernel<HalfBandLanes8>::tail(p, wetOut, dryOut, dst, g, mix, stereo, frames,
-                                             [](int) __attribute__((always_inline)) {}, frame);
+        CompPairKernel<HalfBandLanes8>::tail(p, wetOut, dryOut, dst, g, mix, stereo, frames, beside, frame);
     }
 };
 
