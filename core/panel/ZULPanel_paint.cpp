@@ -192,6 +192,22 @@ void View::drawWhole(zul::gfx::Context& c, double backingScale, bool direct) {
             first = c.state();
         }
         over = _mergedFor == _cacheBuilds && _merged.size() == cache.size() && _live.mergedStand(items, stamp, first);
+        if (!over && !_merged.isNull() && _merged.size() == cache.size()) {
+            // The merged copy brought up to date where the cache or the sprites changed.
+            zul::gfx::QtContext merging(_merged, backingScale);
+            merging.setStyle(&_drawStyle);
+            merging.scale(s, s);
+            const std::optional<bool> any =
+                merging.state() == first ? _live.remerge(merging, items, stamp, cache, _changedSinceMerge)
+                                         : std::nullopt;
+            if (any) {
+                over = *any;
+                _mergedFor = _cacheBuilds;
+                _changedSinceMerge = QRegion();
+                // A sprite merges only over opaque pixels: the copy is opaque where the cache is.
+                _mergedOpaque = _cacheOpaque && _opaqueFor == _cacheBuilds;
+            }
+        }
         // Merged again when the cache held still since the last whole repaint
         // and the sprites since the last repaint, and either changed since the last merge.
         if (!over && _wholeFor == _cacheBuilds && _live.steady() &&
@@ -205,6 +221,7 @@ void View::drawWhole(zul::gfx::Context& c, double backingScale, bool direct) {
                 over = merging.state() == first && _live.merge(merging, items, stamp, cache);
             }
             _mergedFor = _cacheBuilds;
+            _changedSinceMerge = QRegion();
             if (!over) _merged = QImage();
         }
     }
@@ -251,6 +268,7 @@ QRegion View::updateStatic(zul::gfx::Context& ctx, int w, int h, double pixelSca
     const bool wasOpaque = _cacheOpaque && _opaqueFor == _cacheBuilds;
     const QRegion changed = _static.update(ctx, zul::ui::staticItems(ctx, scene, true), QSize(w, h), pixelScale);
     const QImage& now = _static.pixels();
+    if (!_merged.isNull()) _changedSinceMerge += changed;
     if (wasOpaque && !now.isNull() && now.constBits() == was && now.size() == wasSize) {
         for (const QRect& r : changed) _cacheOpaque = _cacheOpaque && opaqueIn(now, r);
     } else {

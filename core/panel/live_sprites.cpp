@@ -44,6 +44,7 @@ void LiveSprites::begin(gfx::Context& c, const LiveStamp& stamp, const QRegion* 
     steady_ = stamped_ && stamp == stamp_;
     if (!steady_) {
         elements_.clear();
+        held_.clear();
         anyMerged_ = false;
     }
     stamp_ = stamp;
@@ -56,6 +57,7 @@ void LiveSprites::begin(gfx::Context& c, const LiveStamp& stamp, const QRegion* 
         // The pixels noted were of another device space: every element is
         // drawn, and a partial repaint leaves the rest to the next one.
         for (Element& e : elements_) e.pixels = QRect(), e.merged = false;
+        held_.clear();
         anyMerged_ = steady_ = false;
         if (only_) leftOut_ = QRegion(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21) - *only_;
         only_.reset();
@@ -130,6 +132,7 @@ void LiveSprites::end() {
     }
     overMerged_ = false;
     if (!steady_ || next_ != elements_.size()) steady_ = false, changedSinceMerge_ = true;
+    if (next_ != elements_.size()) held_.clear();
     elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(next_), elements_.end());
     target_ = nullptr;
     qt_ = nullptr;

@@ -119,6 +119,16 @@ public:
     // repaint that starts from c's pixels then skips them (begin with
     // overMerged). Returns whether any sprite was merged.
     bool merge(gfx::Context& c, const std::vector<LiveItem>& items, const LiveStamp& stamp, const QImage& backdrop);
+    // Brings c's pixels, which held the backdrop with the sprites of the last
+    // merge (or remerge) in them, to what merge would leave over `backdrop`,
+    // whose pixels changed only in `changed` since: the pixels whose sprites
+    // or backdrop differ are set from `backdrop` again and the sprites of the
+    // new merge that reach them composited there in order; every other pixel
+    // stays. Returns whether any sprite is merged, as merge does; none when
+    // only a whole merge can tell (none made, or made for other elements, in
+    // another device space).
+    std::optional<bool> remerge(gfx::QtContext& c, const std::vector<LiveItem>& items, const LiveStamp& stamp,
+                                const QImage& backdrop, const QRegion& changed);
     // Whether the sprites merged last still stand for what `items` draw under
     // `stamp`, in a context whose state is `state` at its first element.
     bool mergedStand(const std::vector<LiveItem>& items, const LiveStamp& stamp, const gfx::State& state) const;
@@ -136,9 +146,25 @@ private:
         bool merged = false; // composited into the backdrop of whole repaints (merge)
         QRect pixels;        // device pixels it may have changed when last drawn
     };
+    // What the backdrop of the last merge holds of one element: its sprite,
+    // drawn from `key` over `pixels`, when `in`; and whether the backdrop is
+    // opaque over `opaqueFor`, as last checked.
+    struct Held {
+        bool in = false;
+        LiveKey key;
+        QRect pixels;
+        QRect opaqueFor;
+        bool opaque = false;
+    };
     QRect reach(const Element& e, const LiveItem& item) const;
+    bool mergeFits(const gfx::Context& c, const std::vector<LiveItem>& items, const LiveStamp& stamp) const;
+    // Which elements a merge over `backdrop` composites, in order; the
+    // backdrop's opaqueness under an element is checked again when `changed`
+    // (all of it when null) reached the pixels last checked or they moved.
+    std::vector<char> mergeable(const std::vector<LiveItem>& items, const QImage& backdrop, const QRegion* changed);
 
     std::vector<Element> elements_;
+    std::vector<Held> held_;  // one per element; empty when no merge stands behind a backdrop
     LiveStamp stamp_;
     bool stamped_ = false;
     gfx::Context* target_ = nullptr;

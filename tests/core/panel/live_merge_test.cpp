@@ -2,7 +2,9 @@
 // a repaint from the merged backdrop leaves, pixel for pixel, what a repaint
 // drawing every element over the plain backdrop leaves, whatever lies under
 // or before a sprite; what a later frame draws over a merged sprite is left
-// to the next repaint, and a sprite drawn otherwise ends the merge.
+// to the next repaint, and a sprite drawn otherwise ends the merge. After an
+// edit, the merge brought up to date where the edit reached leaves what a
+// whole merge leaves.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -139,6 +141,142 @@ TEST(LiveMerge, ARepaintOverTheMergedBackdropEqualsDrawingEveryElement) {
             }
             EXPECT_EQ(difference(fixed, expected), "");
         }
+    }
+}
+
+// An opaque backdrop of varied pixels, repainted in `changed` with other
+// pixels (transparent ones in `hole`).
+QImage editedBackdrop(const QRect& changed, const QRect& hole) {
+    QImage image = backdrop(hole);
+    for (int y = changed.top(); y <= changed.bottom(); ++y)
+        for (int x = changed.left(); x <= changed.right(); ++x)
+            if (!hole.contains(x, y)) image.setPixel(x, y, qRgba(220 - 5 * y, 30 + 3 * x, 90, 255));
+    return image;
+}
+
+TEST(LiveMerge, MergingAgainWhereAnEditReachedEqualsAWholeMerge) {
+    // Discs overlap in a row, so that each composites over the one before;
+    // after the edit, the merged backdrop is brought up to date twice: in the
+    // frame of the edit (the edited discs drawn otherwise stay out) and in
+    // the next one (they join again where they may).
+    const std::vector<gfx::Point> row = {{10, 12}, {16, 14}, {22, 16}, {28, 18}, {38, 38}};
+    const struct Case {
+        const char* what;
+        Frame next;     // the frame after the edit
+        QRect changed;  // backdrop pixels the edit repainted
+        QRect hole;     // of those, pixels left transparent
+    } cases[] = {
+        {"nothing changed", {{2, 40, 6, 6}, row}, {}, {}},
+        {"a disc moved a pixel among the others",
+         {{2, 40, 6, 6}, {{10, 12}, {17, 14}, {22, 16}, {28, 18}, {38, 38}}},
+         {},
+         {}},
+        {"a disc and the backdrop under it moved",
+         {{2, 40, 6, 6}, {{10, 12}, {16, 14}, {22, 17}, {28, 18}, {38, 38}}},
+         {18, 10, 10, 14},
+         {}},
+        {"a disc moved away from under the next one",
+         {{2, 40, 6, 6}, {{10, 12}, {16, 14}, {22, 16}, {28, 18}, {8, 34}}},
+         {},
+         {}},
+        {"a disc moved onto the meter", {{2, 40, 6, 6}, {{10, 12}, {16, 14}, {22, 16}, {28, 18}, {6, 40}}}, {}, {}},
+        {"the backdrop turned transparent under a disc", {{2, 40, 6, 6}, row}, {30, 30, 16, 16}, {34, 34, 8, 8}},
+        {"the backdrop changed under every disc", {{2, 40, 6, 6}, row}, {0, 0, 48, 30}, {}},
+        {"every disc drawn otherwise", {{2, 40, 6, 6}, row, 0x4080F0}, {}, {}},
+    };
+    const std::vector<ui::LiveItem> drawn = itemsOf({{2, 40, 6, 6}, row});
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        const QImage before = backdrop(), after = editedBackdrop(t.changed, t.hole);
+        const std::vector<ui::LiveItem> next = itemsOf(t.next);
+        // The same frames in both; one merges once and then again where the
+        // edit reached, the other merges whole every time.
+        ui::LiveSprites partial, whole;
+        for (int i = 0; i < 2; ++i) {
+            repaint(partial, drawn, before, false);
+            repaint(whole, drawn, before, false);
+        }
+        QImage merged = before.copy();
+        {
+            gfx::QtContext c(merged, 1);
+            ASSERT_TRUE(partial.merge(c, drawn, {}, before));
+        }
+        QRegion changed = t.changed;
+        for (int frame = 0; frame < 2; ++frame) {
+            SCOPED_TRACE(frame == 0 ? "the frame of the edit" : "the next frame");
+            std::optional<bool> again;
+            {
+                gfx::QtContext c(merged, 1);
+                again = partial.remerge(c, next, {}, after, changed);
+            }
+            QImage expected = after.copy();
+            bool any = false;
+            {
+                gfx::QtContext c(expected, 1);
+                any = whole.merge(c, next, {}, after);
+            }
+            ASSERT_TRUE(again.has_value());
+            EXPECT_EQ(*again, any);
+            EXPECT_EQ(difference(merged, expected), "");
+            EXPECT_EQ(partial.mergedStand(next, {}, gfx::State{}), whole.mergedStand(next, {}, gfx::State{}));
+            repaint(partial, next, after, false);
+            repaint(whole, next, after, false);
+            changed = QRegion();
+        }
+    }
+}
+
+TEST(LiveMerge, OnlyAWholeMergeTellsAfterTheElementsOrTheirSpaceChanged) {
+    const Frame f{{2, 2, 6, 6}, {{24, 24}, {36, 10}}};
+    const std::vector<ui::LiveItem> items = itemsOf(f);
+    std::vector<ui::LiveItem> fewer = itemsOf({f.meter, {{24, 24}}});
+    const QImage plain = backdrop();
+    const struct Case {
+        const char* what;
+        void (*after)(ui::LiveSprites&, const std::vector<ui::LiveItem>&, const QImage&);
+        bool held;  // a merge still stands behind the backdrop
+    } cases[] = {
+        {"no merge made", nullptr, false},
+        {"another stamp", [](ui::LiveSprites& live, const std::vector<ui::LiveItem>& items,
+                             const QImage& from) {
+             QImage target = from.copy();
+             gfx::QtContext c(target, 1);
+             ui::LiveStamp other;
+             other.scaleMode = 3;
+             live.begin(c, other);
+             for (const ui::LiveItem& item : items) live.draw(item);
+             live.end();
+         },
+         false},
+        {"another device space", [](ui::LiveSprites& live, const std::vector<ui::LiveItem>& items,
+                                    const QImage& from) {
+             QImage target = from.copy();
+             gfx::QtContext c(target, 1);
+             c.translate(3, 0);
+             live.begin(c, {});
+             for (const ui::LiveItem& item : items) live.draw(item);
+             live.end();
+         },
+         false},
+        {"a repaint over the merged backdrop", [](ui::LiveSprites& live, const std::vector<ui::LiveItem>& items,
+                                                  const QImage& from) { repaint(live, items, from, true); },
+         true},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        ui::LiveSprites live;
+        for (int i = 0; i < 2; ++i) repaint(live, items, plain, false);
+        QImage merged = plain.copy();
+        if (t.after) {
+            gfx::QtContext c(merged, 1);
+            ASSERT_TRUE(live.merge(c, items, {}, plain));
+        }
+        if (t.after) t.after(live, items, merged);
+        for (int i = 0; t.after && !t.held && i < 2; ++i) repaint(live, items, plain, false);  // back as they were
+        gfx::QtContext c(merged, 1);
+        EXPECT_EQ(live.remerge(c, items, {}, plain, {}).has_value(), t.held);
+        // Other elements than the merge was made for: only a whole merge tells.
+        EXPECT_FALSE(live.remerge(c, fewer, {}, plain, {}).has_value());
     }
 }
 

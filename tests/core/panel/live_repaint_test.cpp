@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,64 @@ TEST(LiveRepaint, ChangedPixelsOnlyEqualAWholeRepaint) {
                 const std::string base = (outputDir() / "live_repaint_").string() + panel.name[0] + change.what[0];
                 gfx::toQImage(kept).save(QString::fromStdString(base + "_kept.png"));
                 gfx::toQImage(whole).save(QString::fromStdString(base + "_whole.png"));
+            }
+        }
+    }
+}
+
+TEST(LiveRepaint, AfterAnEditAWholeRepaintEqualsAPanelDrawnAfresh) {
+    // A panel shown for a few frames holds its kept knobs and lamps merged
+    // into its backdrop; an edit changes part of the static layer and moves
+    // a control among its neighbours, so that the merge is brought up to
+    // date where the edit reached. Each frame after it shows what a panel
+    // made from the edited design shows.
+    const std::vector<std::string> all = oneKeyPerCategory();
+    const Json design = designWith({all[0], all[1], all[2], all[3]});
+    const struct Edit {
+        const char* what;
+        Json (*arrange)(double x);  // the control's placement
+    } edits[] = {
+        {"moved a point",
+         [](double x) {
+             return Json{{"x", x + 1}};
+         }},
+        {"moved onto its neighbour",
+         [](double x) {
+             return Json{{"x", x + 26}};
+         }},
+        {"grown over its neighbours",
+         [](double x) {
+             return Json{{"x", x + 26}, {"s", 1.6}};
+         }},
+        {"back where it was",
+         [](double x) {
+             return Json{{"x", x}};
+         }},
+    };
+    for (const double b : {1.0, 2.0}) {
+        PanelRig rig(design);
+        const ui::Brick* module = firstModule(rig.view->layout());
+        ASSERT_NE(module, nullptr);
+        const std::size_t slot = static_cast<std::size_t>(module->slot);
+        const std::string akey = module->ctls.front().akey;
+        const Json& was = (*rig.design)["slots"][slot]["arrange"][akey];
+        const double x = was.is_object() ? was.value("x", 0.0) : 0.0;
+        const QSize size = rig.view->size();
+        gfx::Bitmap frame(static_cast<int>(std::ceil(size.width() * b)), static_cast<int>(std::ceil(size.height() * b)),
+                          b);
+        for (int i = 0; i < 3; ++i) rig.view->drawPanel(frame.context(), b);
+        Json edited = *rig.design;
+        for (const Edit& edit : edits) {
+            edited["slots"][slot]["arrange"][akey] = edit.arrange(x);
+            rig.view->setDesign(std::make_shared<const Json>(edited), &rig.engine->params(), rig.host);
+            PanelRig afresh(edited);
+            const gfx::Image expected = afresh.render(b);
+            for (const char* when : {"the frame of the edit", "the next frame"}) {
+                SCOPED_TRACE(std::string(edit.what) + " at " + std::to_string(int(b)) + "x, " + when);
+                rig.view->drawPanel(frame.context(), b);
+                QRect where;
+                EXPECT_EQ(differences(frame.image(), expected, rig.view->layout(), b, where), 0)
+                    << "in x " << where.x() << ".." << where.right() << ", y " << where.y() << ".." << where.bottom();
             }
         }
     }
