@@ -194,18 +194,23 @@ void View::drawWhole(zul::gfx::Context& c, double backingScale, bool direct) {
         over = _mergedFor == _cacheBuilds && _merged.size() == cache.size() && _live.mergedStand(items, stamp, first);
         if (!over && !_merged.isNull() && _merged.size() == cache.size()) {
             // The merged copy brought up to date where the cache or the sprites changed.
-            zul::gfx::QtContext merging(_merged, backingScale);
-            merging.setStyle(&_drawStyle);
-            merging.scale(s, s);
-            const std::optional<bool> any =
-                merging.state() == first ? _live.remerge(merging, items, stamp, cache, _changedSinceMerge)
-                                         : std::nullopt;
+            std::optional<bool> any;
+            {
+                zul::gfx::QtContext merging(_merged, backingScale);
+                merging.setStyle(&_drawStyle);
+                merging.scale(s, s);
+                if (merging.state() == first) any = _live.remerge(merging, items, stamp, cache, _changedSinceMerge);
+            }
             if (any) {
                 over = *any;
                 _mergedFor = _cacheBuilds;
                 _changedSinceMerge = QRegion();
                 // A sprite merges only over opaque pixels: the copy is opaque where the cache is.
                 _mergedOpaque = _cacheOpaque && _opaqueFor == _cacheBuilds;
+            } else {
+                // Only a whole merge tells now, which starts from a new copy.
+                _merged = QImage();
+                _changedSinceMerge = QRegion();
             }
         }
         // Merged again when the cache held still since the last whole repaint

@@ -164,7 +164,8 @@ TEST(LiveRepaint, AfterAnEditAWholeRepaintEqualsAPanelDrawnAfresh) {
     const Json design = designWith({all[0], all[1], all[2], all[3]});
     const struct Edit {
         const char* what;
-        Json (*arrange)(double x);  // the control's placement
+        Json (*arrange)(double x);   // the control's placement
+        Json look = Json::object();  // design values set besides
     } edits[] = {
         {"moved a point",
          [](double x) {
@@ -182,6 +183,12 @@ TEST(LiveRepaint, AfterAnEditAWholeRepaintEqualsAPanelDrawnAfresh) {
          [](double x) {
              return Json{{"x", x}};
          }},
+        // Every element of the live layer drawn otherwise: only a whole merge tells.
+        {"moved with every value text larger",
+         [](double x) {
+             return Json{{"x", x + 1}};
+         },
+         {{"valueSize", 11}}},
     };
     for (const double b : {1.0, 2.0}) {
         PanelRig rig(design);
@@ -198,6 +205,7 @@ TEST(LiveRepaint, AfterAnEditAWholeRepaintEqualsAPanelDrawnAfresh) {
         Json edited = *rig.design;
         for (const Edit& edit : edits) {
             edited["slots"][slot]["arrange"][akey] = edit.arrange(x);
+            edited.update(edit.look);
             rig.view->setDesign(std::make_shared<const Json>(edited), &rig.engine->params(), rig.host);
             PanelRig afresh(edited);
             const gfx::Image expected = afresh.render(b);
