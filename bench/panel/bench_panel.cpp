@@ -141,9 +141,7 @@ void EditOneControl(benchmark::State& state) {
     zul::Json design = *p.design;
     zul::Json& at = design["slots"][slot]["arrange"][akey];
     const double x = at.is_object() ? at.value("x", 0.0) : 0.0;
-    // The panel as a drag finds it: shown for a few frames, so that its
-    // idle repaints have merged the kept sprites into the backdrop.
-    for (int frame = 0; frame < 3; ++frame) p.view.drawPanel(target.context(), b);
+    p.view.drawPanel(target.context(), b);
     const unsigned items = p.view.staticItemsDrawn();
     bool moved = false;
     for (auto _ : state) {

@@ -400,6 +400,7 @@ private:
     // The cache's pixels that changed since the build _merged was made from:
     // after an edit, only those and the sprites that changed are merged again.
     QRegion _changedSinceMerge;
+    bool _mergeTook = true;  // the last whole merge took sprites
     bool _mergedOpaque = false;  // and it has no pixel that is not opaque
     // The static cache has no pixel that is not opaque, as of its build
     // _opaqueFor (by _cacheBuilds): an edit checks only the pixels it changed.

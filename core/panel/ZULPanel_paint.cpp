@@ -192,10 +192,10 @@ void View::drawWhole(zul::gfx::Context& c, double backingScale, bool direct) {
             first = c.state();
         }
         over = _mergedFor == _cacheBuilds && _merged.size() == cache.size() && _live.mergedStand(items, stamp, first);
-        if (!over && !_merged.isNull() && _merged.size() == cache.size()) {
+        if (!over && !_merged.isNull()) {
             // The merged copy brought up to date where the cache or the sprites changed.
             std::optional<bool> any;
-            {
+            if (_merged.size() == cache.size()) {
                 zul::gfx::QtContext merging(_merged, backingScale);
                 merging.setStyle(&_drawStyle);
                 merging.scale(s, s);
@@ -214,9 +214,15 @@ void View::drawWhole(zul::gfx::Context& c, double backingScale, bool direct) {
             }
         }
         // Merged again when the cache held still since the last whole repaint
-        // and the sprites since the last repaint, and either changed since the last merge.
-        if (!over && _wholeFor == _cacheBuilds && _live.steady() &&
-            (_mergedFor != _cacheBuilds || _live.changedSinceMerge())) {
+        // and the sprites since the last repaint, and either changed since the
+        // last merge; or in the first repaint of an edit, when no merged copy
+        // is held and the last merge took sprites: each later edit brings the
+        // copy up to date where it reaches.
+        const bool still = _wholeFor == _cacheBuilds && _live.steady() &&
+                           (_mergedFor != _cacheBuilds || _live.changedSinceMerge());
+        const bool edited = _wholeFor != _cacheBuilds && _merged.isNull() && _mergeTook &&
+                            _live.mergeFits(items, stamp, first, backingScale);
+        if (!over && (still || edited)) {
             _mergedOpaque = opaque(cache);
             _merged = cache.copy();
             {
@@ -227,6 +233,7 @@ void View::drawWhole(zul::gfx::Context& c, double backingScale, bool direct) {
             }
             _mergedFor = _cacheBuilds;
             _changedSinceMerge = QRegion();
+            _mergeTook = over;
             if (!over) _merged = QImage();
         }
     }

@@ -10,9 +10,10 @@
 
 namespace zul::ui {
 
-bool LiveSprites::mergeFits(const gfx::Context& c, const std::vector<LiveItem>& items, const LiveStamp& stamp) const {
-    return stamped_ && stamp == stamp_ && items.size() == elements_.size() && c.state().ctm == ctm_ &&
-           c.pixelScale() == pixelScale_;
+bool LiveSprites::mergeFits(const std::vector<LiveItem>& items, const LiveStamp& stamp, const gfx::State& state,
+                            double pixelScale) const {
+    return stamped_ && stamp == stamp_ && items.size() == elements_.size() && state.ctm == ctm_ &&
+           pixelScale == pixelScale_;
 }
 
 std::vector<char> LiveSprites::mergeable(const std::vector<LiveItem>& items, const QImage& backdrop,
@@ -55,7 +56,7 @@ bool LiveSprites::merge(gfx::Context& c, const std::vector<LiveItem>& items, con
     for (Element& e : elements_) e.merged = false;
     anyMerged_ = changedSinceMerge_ = false;
     held_.clear();
-    if (!mergeFits(c, items, stamp)) return false;
+    if (!mergeFits(items, stamp, c.state(), c.pixelScale())) return false;
     const std::vector<char> take = mergeable(items, backdrop, nullptr);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (!take[i]) continue;
@@ -72,7 +73,7 @@ bool LiveSprites::merge(gfx::Context& c, const std::vector<LiveItem>& items, con
 
 std::optional<bool> LiveSprites::remerge(gfx::QtContext& c, const std::vector<LiveItem>& items, const LiveStamp& stamp,
                                          const QImage& backdrop, const QRegion& changed) {
-    if (held_.size() != items.size() || !mergeFits(c, items, stamp)) return std::nullopt;
+    if (held_.size() != items.size() || !mergeFits(items, stamp, c.state(), c.pixelScale())) return std::nullopt;
     for (Element& e : elements_) e.merged = false;
     anyMerged_ = changedSinceMerge_ = false;
     const std::vector<char> take = mergeable(items, backdrop, &changed);

@@ -129,6 +129,11 @@ public:
     // another device space).
     std::optional<bool> remerge(gfx::QtContext& c, const std::vector<LiveItem>& items, const LiveStamp& stamp,
                                 const QImage& backdrop, const QRegion& changed);
+    // Whether a merge into a context whose state is `state` at its first
+    // element, at pixelScale, could take sprites of the last repaint: the
+    // same elements under the same stamp in the same device space.
+    bool mergeFits(const std::vector<LiveItem>& items, const LiveStamp& stamp, const gfx::State& state,
+                   double pixelScale) const;
     // Whether the sprites merged last still stand for what `items` draw under
     // `stamp`, in a context whose state is `state` at its first element.
     bool mergedStand(const std::vector<LiveItem>& items, const LiveStamp& stamp, const gfx::State& state) const;
@@ -157,7 +162,6 @@ private:
         bool opaque = false;
     };
     QRect reach(const Element& e, const LiveItem& item) const;
-    bool mergeFits(const gfx::Context& c, const std::vector<LiveItem>& items, const LiveStamp& stamp) const;
     // Which elements a merge over `backdrop` composites, in order; the
     // backdrop's opaqueness under an element is checked again when `changed`
     // (all of it when null) reached the pixels last checked or they moved.

@@ -155,11 +155,11 @@ TEST(LiveRepaint, ChangedPixelsOnlyEqualAWholeRepaint) {
 }
 
 TEST(LiveRepaint, AfterAnEditAWholeRepaintEqualsAPanelDrawnAfresh) {
-    // A panel shown for a few frames holds its kept knobs and lamps merged
-    // into its backdrop; an edit changes part of the static layer and moves
-    // a control among its neighbours, so that the merge is brought up to
-    // date where the edit reached. Each frame after it shows what a panel
-    // made from the edited design shows.
+    // A panel holds its kept knobs and lamps merged into its backdrop; an
+    // edit changes part of the static layer and moves a control among its
+    // neighbours, so that the merge is brought up to date where the edit
+    // reached. Each frame after it shows what a panel made from the edited
+    // design shows.
     const std::vector<std::string> all = oneKeyPerCategory();
     const Json design = designWith({all[0], all[1], all[2], all[3]});
     const struct Edit {
@@ -190,7 +190,13 @@ TEST(LiveRepaint, AfterAnEditAWholeRepaintEqualsAPanelDrawnAfresh) {
          },
          {{"valueSize", 11}}},
     };
-    for (const double b : {1.0, 2.0}) {
+    // Shown for a few frames, the panel has merged its sprites before the
+    // first edit; shown once, it merges them in the frame of the first edit.
+    const struct Shown {
+        double backing;
+        int frames;
+    } shown[] = {{1, 3}, {2, 1}};
+    for (const auto [b, frames] : shown) {
         PanelRig rig(design);
         const ui::Brick* module = firstModule(rig.view->layout());
         ASSERT_NE(module, nullptr);
@@ -201,7 +207,7 @@ TEST(LiveRepaint, AfterAnEditAWholeRepaintEqualsAPanelDrawnAfresh) {
         const QSize size = rig.view->size();
         gfx::Bitmap frame(static_cast<int>(std::ceil(size.width() * b)), static_cast<int>(std::ceil(size.height() * b)),
                           b);
-        for (int i = 0; i < 3; ++i) rig.view->drawPanel(frame.context(), b);
+        for (int i = 0; i < frames; ++i) rig.view->drawPanel(frame.context(), b);
         Json edited = *rig.design;
         for (const Edit& edit : edits) {
             edited["slots"][slot]["arrange"][akey] = edit.arrange(x);
