@@ -84,19 +84,26 @@ std::vector<Point> filterCurvePoints(const In& in, double w, double h) {
     return pts;
 }
 
-void filterCurve(Context& ctx, double w, double h, const In& in) {
-    static constexpr double kGridHz[] = {100, 1000, 10000};
-    static constexpr const char* kGridText[] = {"100", "1k", "10k"};
+namespace {
+constexpr double kFilterGridHz[] = {100, 1000, 10000};
+}  // namespace
+
+void filterCurveGrid(Context& ctx, double w, double h) {
     ctx.setLineCap(zul::gfx::LineCap::Butt);
-    for (double f : kGridHz) gridLine(ctx, axisX(f, w), 0, h, kWhite, 0.10);
+    for (double f : kFilterGridHz) gridLine(ctx, axisX(f, w), 0, h, kWhite, 0.10);
     // -24 and -12 dB, then 0 dB.
     for (auto [k, alpha] : {std::pair{0.75, 0.10}, {0.5, 0.10}, {0.25, 0.28}}) {
         const double y = k * (h - 2) + 1.5;
         strokeLine(ctx, {0, y}, {w, y}, kWhite, alpha, 1);
     }
+}
+
+void filterCurve(Context& ctx, double w, double h, const In& in) {
+    static constexpr const char* kGridText[] = {"100", "1k", "10k"};
+    ctx.setLineCap(zul::gfx::LineCap::Butt);
     const std::vector<Point> pts = filterCurvePoints(in, w, h);
     curvePath(ctx, pts, h, 0xFF963C, 0.22, 0xFF9A3C, 1.6);
-    for (int i = 0; i < 3; ++i) gridLabel(ctx, kGridText[i], axisX(kGridHz[i], w), h - 2, w, kWhite, 0.45, 6);
+    for (int i = 0; i < 3; ++i) gridLabel(ctx, kGridText[i], axisX(kFilterGridHz[i], w), h - 2, w, kWhite, 0.45, 6);
 }
 
 // --- EQ CURVE ------------------------------------------------------------------
@@ -336,12 +343,9 @@ std::vector<Point> airCurvePoints(double air, double freq, double w, double h) {
     return pts;
 }
 
-void airCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
+void airCurveGrid(Context& ctx, double w, double h) {
     constexpr int kInk = 0x9BE8FF;
-    const double air = valueOr(in, "AIR", 40), freq = valueOr(in, "FREQ", 12000), silk = valueOr(in, "SILK", 30);
-    const double a = air / 100, z = silk / 100;
     ctx.setLineCap(zul::gfx::LineCap::Butt);
-
     static constexpr double kGridHz[] = {1000, 2000, 5000, 10000};
     static constexpr const char* kGridText[] = {"1k", nullptr, "5k", "10k"};
     for (double f : kGridHz) gridLine(ctx, airX(f, w), 12, h, kInk, 0.10);
@@ -353,6 +357,13 @@ void airCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
         const double y = k * (h - 24) + 14.5;
         strokeLine(ctx, {0, y}, {w, y}, kInk, alpha, 1);
     }
+}
+
+void airCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
+    constexpr int kInk = 0x9BE8FF;
+    const double air = valueOr(in, "AIR", 40), freq = valueOr(in, "FREQ", 12000), silk = valueOr(in, "SILK", 30);
+    const double a = air / 100, z = silk / 100;
+    ctx.setLineCap(zul::gfx::LineCap::Butt);
     const std::vector<Point> pts = airCurvePoints(air, freq, w, h);
     const double g = followLoudness(in, state, 4, 0.25);
     curvePath(ctx, pts, h, 0x16C7E8, 0.16 + 0.15 * g, 0x6FE3FF, 1.6);
