@@ -261,19 +261,23 @@ int ladderDriveColor(double d) {
     return zul::ui::mixc(0xFFE45C, 0xFF7A2A, 2 * (d - 0.5));
 }
 
-void ladderCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
+void ladderCurveGrid(Context& ctx, double w, double h) {
     constexpr int kInk = 0x9CFFC8;
-    const double cutoff = valueOr(in, "CUTOFF", 3000);
-    const double resonance = valueOr(in, "RESONANCE", 30);
-    const double drive = valueOr(in, "DRIVE", 3);
     ctx.setLineCap(zul::gfx::LineCap::Butt);
-
     freqGrid(ctx, w, h, kInk);
     // -24, +12 and 0 dB.
     for (auto [k, alpha] : {std::pair{0.7, 0.08}, {0.1, 0.08}, {0.3, 0.25}}) {
         const double y = k * (h - kLadderTop - 10) + kLadderTop + 0.5;
         strokeLine(ctx, {0, y}, {w, y}, kInk, alpha, 1);
     }
+}
+
+void ladderCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
+    constexpr int kInk = 0x9CFFC8;
+    const double cutoff = valueOr(in, "CUTOFF", 3000);
+    const double resonance = valueOr(in, "RESONANCE", 30);
+    const double drive = valueOr(in, "DRIVE", 3);
+    ctx.setLineCap(zul::gfx::LineCap::Butt);
     const std::vector<Point> pts = ladderCurvePoints(cutoff, resonance, w, h);
     const double g = followLoudness(in, state, 4, 0.25);
     const double d = std::clamp(drive / 24, 0.0, 1.0);

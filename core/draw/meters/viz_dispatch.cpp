@@ -112,6 +112,14 @@ Still stillOf(StepKind kind) {
             return {[](Context& c, double w, double h) { driveViewAxis(c, w, h, false); }, 4};
         case StepKind::Dist:
             return {[](Context& c, double w, double h) { driveViewAxis(c, w, h, true); }, 5};
+        case StepKind::Ladder:
+            return {ladderCurveGrid, 6};
+        case StepKind::PingPong:
+            return {pingPongGrid, 7};
+        case StepKind::Flanger:
+            return {flangerGrid, 8};
+        case StepKind::Phaser:
+            return {phaserGrid, 9};
         default:
             return {};
     }

@@ -64,6 +64,10 @@ void driveView(Context& ctx, double w, double h, const In& in, VizState& state, 
 void filterCurveGrid(Context& ctx, double w, double h);
 void gonioGrid(Context& ctx, double w, double h);
 void airCurveGrid(Context& ctx, double w, double h);
+void ladderCurveGrid(Context& ctx, double w, double h);
+void pingPongGrid(Context& ctx, double w, double h);
+void flangerGrid(Context& ctx, double w, double h);
+void phaserGrid(Context& ctx, double w, double h);
 void driveViewAxis(Context& ctx, double w, double h, bool distortion);
 
 }  // namespace ZULViz

@@ -98,6 +98,22 @@ TEST(VizFrameKept, ViewsWithAStillPartDrawWhatTheyDrewWholeInThePicture) {
          [](auto& c, double w, double h, const In& in, VizState& st) {
              ZULViz::driveViewAxis(c, w, h, true), ZULViz::driveView(c, w, h, in, st, true);
          }},
+        {"LADDER CURVE", 114, 62, 0x07120D,
+         [](auto& c, double w, double h, const In& in, VizState& st) {
+             ZULViz::ladderCurveGrid(c, w, h), ZULViz::ladderCurve(c, w, h, in, st);
+         }},
+        {"PINGPONG VIEW", 114, 62, 0x060E16,
+         [](auto& c, double w, double h, const In& in, VizState& st) {
+             ZULViz::pingPongGrid(c, w, h), ZULViz::pingPongView(c, w, h, in, st);
+         }},
+        {"FLANGER VIEW", 114, 62, 0x120A1C,
+         [](auto& c, double w, double h, const In& in, VizState& st) {
+             ZULViz::flangerGrid(c, w, h), ZULViz::flangerView(c, w, h, in, st);
+         }},
+        {"PHASER VIEW", 114, 62, 0x1A0E06,
+         [](auto& c, double w, double h, const In& in, VizState& st) {
+             ZULViz::phaserGrid(c, w, h), ZULViz::phaserView(c, w, h, in, st);
+         }},
     };
     const Rect rects[] = {{30.3, 20.6, 150, 104}, {30.3, 20.6, 150, 104}, {12, 8, 96, 60}, {12, 8, 96, 60}};
     for (const View& view : views) {
@@ -110,7 +126,12 @@ TEST(VizFrameKept, ViewsWithAStillPartDrawWhatTheyDrewWholeInThePicture) {
             for (std::size_t i = 0; i < std::size(rects); ++i) {
                 const float level = -30 + 8 * float(i);
                 const In in = zul::test::vizInput(
-                    {{"AIR", 20 + 20 * float(i)}, {"DRIVE", 30 + 15 * float(i)}, {"LOW CUT", 80 * float(i + 1)}},
+                    {{"AIR", 20 + 20 * float(i)},
+                     {"DRIVE", 30 + 15 * float(i)},
+                     {"LOW CUT", 80 * float(i + 1)},
+                     {"CUTOFF", 900 + 700 * float(i)},
+                     {"FEEDBACK", 20 + 15 * float(i)},
+                     {"RATE", 0.3f + 0.2f * float(i)}},
                     level, 1 + 0.033 * double(i));
                 backdrop(kept.context());
                 ZULViz::draw(kept.context(), view.name, rects[i], in, split);
