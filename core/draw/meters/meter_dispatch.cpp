@@ -129,9 +129,7 @@ void drawAnalog(gfx::Context& ctx, const Brick& b, const ZULPanelHost& host, flo
 // as the same meter does lying down. Kept in faces (when there are any) while its reading holds still.
 void drawDigital(gfx::Context& ctx, const Brick& b, const ZULPanelHost& host, float v, MeterFaces* faces) {
     const float value = pairedValue(b, host, v);
-    const auto meter = [&] {
-        drawDigitalMeter(ctx, b.meterRect, b.meterStyle, value, b.gr, b.vertical, b.accent);
-    };
+    const auto meter = [&] { drawDigitalMeter(ctx, b.meterRect, b.meterStyle, value, b.gr, b.vertical, b.accent); };
     if (!faces) return meter();
     std::string key = "digital:" + std::to_string(b.meterStyle.size()) + ':' + b.meterStyle;
     appendBytes(key, {b.meterRect.x, b.meterRect.y, b.meterRect.w, b.meterRect.h, double(b.gr), double(b.vertical),

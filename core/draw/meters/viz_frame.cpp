@@ -66,8 +66,8 @@ void framed(Context& ctx, const Rect& rect, double dw, double dh, int screenColo
         }
     };
     if (keep) {
-        const std::array<double, 8> inputs{rect.x, rect.y, rect.w, rect.h, double(screenColor), dw, dh,
-                                           still.step && step ? double(still.id) : 0.0};
+        const std::array<double, 8> inputs{
+            rect.x, rect.y, rect.w, rect.h, double(screenColor), dw, dh, still.step && step ? double(still.id) : 0.0};
         keep->frame.draw(ctx, inputs == keep->frameInputs, bezelAndScreen);
         keep->frameInputs = inputs;
     } else {
