@@ -46,18 +46,27 @@ void boxColumns(const float* src, float* dst, int width, int height, int r, std:
     }
 }
 
+// One Gaussian pass along `count` lines of n values. A value whose taps all
+// fall on zeros is zero, as their sum would be (the values are never
+// negative): only the span within r of a line's non-zero values is summed.
 void kernelPass(const float* src, float* dst, int n, int count, int stride, int step,
                 const std::vector<float>& kernel) {
     const int r = static_cast<int>(kernel.size() / 2);
     for (int k = 0; k < count; ++k) {
         const float* s = src + static_cast<std::ptrdiff_t>(k) * stride;
         float* d = dst + static_cast<std::ptrdiff_t>(k) * stride;
-        for (int i = 0; i < n; ++i) {
+        int first = 0, last = n - 1;
+        while (first < n && s[first * step] == 0) ++first;
+        while (last > first && s[last * step] == 0) --last;
+        const int from = std::max(first - r, 0), to = first < n ? std::min(last + r, n - 1) : -1;
+        for (int i = 0; i < from; ++i) d[i * step] = 0;
+        for (int i = from; i <= to; ++i) {
             float acc = 0;
             const int lo = std::max(-r, -i), hi = std::min(r, n - 1 - i);
             for (int j = lo; j <= hi; ++j) acc += s[(i + j) * step] * kernel[static_cast<std::size_t>(j + r)];
             d[i * step] = acc;
         }
+        for (int i = std::max(to + 1, from); i < n; ++i) d[i * step] = 0;
     }
 }
 
@@ -142,6 +151,10 @@ QImage shadowOf(const QImage& layer, Color color, double sigma, Point shift, int
         QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         const float* m = mask.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
+            if (m[x] == 0) {
+                row[x] = 0;  // clear, as the sum below gives
+                continue;
+            }
             // Premultiplied colour × coverage; every term is ≥ 0, so +0.5 and truncation round.
             const float alpha = std::clamp(m[x], 0.0f, 1.0f) * a * 255;
             row[x] = qRgba(static_cast<int>(r * alpha + 0.5f), static_cast<int>(g * alpha + 0.5f),

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "core/document/meter_types.h"
@@ -81,6 +82,15 @@ void drawVisualiser(gfx::Context& ctx, const Brick& b, const std::shared_ptr<ZUL
     ZULViz::draw(ctx, b.meterStyle, b.meterRect, in, state, targetLabels(table, b.slot));
 }
 
+// The bytes of values, appended to key.
+void appendBytes(std::string& key, std::initializer_list<double> values) {
+    for (const double v : values) {
+        char raw[sizeof v];
+        std::memcpy(raw, &v, sizeof v);
+        key.append(raw, sizeof raw);
+    }
+}
+
 // What an analog meter's face is drawn from: its style, rectangle and scale,
 // whether it glows, and the theme (the fonts of its lettering).
 std::string faceKey(gfx::Context& ctx, const Brick& b, bool glow) {
@@ -93,13 +103,8 @@ std::string faceKey(gfx::Context& ctx, const Brick& b, bool glow) {
     text(b.meterStyle);
     text(t.fontName);
     text(t.boldFontName);
-    for (const double v : {b.meterRect.x, b.meterRect.y, b.meterRect.w, b.meterRect.h, double(glow), double(b.gr),
-                           double(t.ink), double(t.accent), double(t.tickInk), double(t.minorTicks),
-                           double(t.dotTicks)}) {
-        char raw[sizeof v];
-        std::memcpy(raw, &v, sizeof v);
-        key.append(raw, sizeof raw);
-    }
+    appendBytes(key, {b.meterRect.x, b.meterRect.y, b.meterRect.w, b.meterRect.h, double(glow), double(b.gr),
+                      double(t.ink), double(t.accent), double(t.tickInk), double(t.minorTicks), double(t.dotTicks)});
     return key;
 }
 
@@ -121,9 +126,17 @@ void drawAnalog(gfx::Context& ctx, const Brick& b, const ZULPanelHost& host, flo
 }
 
 // An upright meter reads a reduction as a reduction too: it fills from the top and lights nothing at 0 dB,
-// as the same meter does lying down.
-void drawDigital(gfx::Context& ctx, const Brick& b, const ZULPanelHost& host, float v) {
-    drawDigitalMeter(ctx, b.meterRect, b.meterStyle, pairedValue(b, host, v), b.gr, b.vertical, b.accent);
+// as the same meter does lying down. Kept in faces (when there are any) while its reading holds still.
+void drawDigital(gfx::Context& ctx, const Brick& b, const ZULPanelHost& host, float v, MeterFaces* faces) {
+    const float value = pairedValue(b, host, v);
+    const auto meter = [&] { drawDigitalMeter(ctx, b.meterRect, b.meterStyle, value, b.gr, b.vertical, b.accent); };
+    if (!faces) return meter();
+    std::string key = "digital:" + std::to_string(b.meterStyle.size()) + ':' + b.meterStyle;
+    appendBytes(key, {b.meterRect.x, b.meterRect.y, b.meterRect.w, b.meterRect.h, double(b.gr), double(b.vertical),
+                      double(b.accent)});
+    std::string reading;
+    appendBytes(reading, {double(value)});
+    faces->draw(ctx, key, reading, meter);
 }
 
 }  // namespace
@@ -192,7 +205,7 @@ void drawMeter(gfx::Context& ctx, const Brick& b, const std::shared_ptr<ZULPanel
     if (ZULViz::isViz(b.meterStyle))
         return drawVisualiser(ctx, b, host, table, viz, uptime ? uptime() : systemUptime());
     if (b.analog) return drawAnalog(ctx, b, *host, v, faces);
-    drawDigital(ctx, b, *host, v);
+    drawDigital(ctx, b, *host, v, faces);
 }
 
 }  // namespace zul::ui

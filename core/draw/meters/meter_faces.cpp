@@ -3,6 +3,11 @@
 namespace zul::ui {
 
 void MeterFaces::draw(gfx::Context& c, const std::string& key, const std::function<void()>& face) {
+    draw(c, key, {}, face);
+}
+
+void MeterFaces::draw(gfx::Context& c, const std::string& key, std::string_view inputs,
+                      const std::function<void()>& drawing) {
     const gfx::Transform& m = c.state().ctm;
     if (c.pixelScale() != pixelScale_ || m.a != scaleX_ || m.d != scaleY_) {
         clear();
@@ -16,7 +21,10 @@ void MeterFaces::draw(gfx::Context& c, const std::string& key, const std::functi
         if (faces_.size() >= kMaxFaces || pixels() > kMaxPixels) faces_.clear();
         at = faces_.try_emplace(key).first;
     }
-    at->second.draw(c, true, face);
+    Kept& kept = at->second;
+    const bool same = kept.inputs == inputs;
+    if (!same) kept.inputs = inputs;
+    kept.drawing.draw(c, same, drawing);
 }
 
 void MeterFaces::clear() {
@@ -25,7 +33,7 @@ void MeterFaces::clear() {
 
 std::size_t MeterFaces::pixels() const {
     std::size_t n = 0;
-    for (const auto& [key, kept] : faces_) n += kept.pixels();
+    for (const auto& [key, kept] : faces_) n += kept.drawing.pixels();
     return n;
 }
 

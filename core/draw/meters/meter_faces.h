@@ -2,12 +2,14 @@
 // The faces of a panel's analog meters kept between repaints: what a meter
 // draws under its needle does not move with the value, so while audio plays
 // the face is put back as the pixels it left (gfx::KeptDrawing, exact) and only
-// the needle and what lies over it are drawn. Bounded in pixels; dropped when
+// the needle and what lies over it are drawn. A digital meter is kept whole,
+// and put back while its reading holds still. Bounded in pixels; dropped when
 // the device transform's scale or the pixel scale changes (zoom, screen).
 // Main thread, one per panel view.
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/gfx/context.h"
@@ -24,11 +26,18 @@ public:
 
     // Draws `face`, the face of the meter drawn from the inputs `key`, into c.
     void draw(gfx::Context& c, const std::string& key, const std::function<void()>& face);
+    // Draws `drawing`, what the meter `key` draws from `inputs`, into c: the
+    // pixels it left last time when those were drawn from the same inputs.
+    void draw(gfx::Context& c, const std::string& key, std::string_view inputs, const std::function<void()>& drawing);
     void clear();
     std::size_t pixels() const;
 
 private:
-    std::unordered_map<std::string, gfx::KeptDrawing> faces_;
+    struct Kept {
+        gfx::KeptDrawing drawing;
+        std::string inputs;
+    };
+    std::unordered_map<std::string, Kept> faces_;
     double pixelScale_ = 0, scaleX_ = 0, scaleY_ = 0;
 };
 

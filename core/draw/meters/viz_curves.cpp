@@ -84,19 +84,26 @@ std::vector<Point> filterCurvePoints(const In& in, double w, double h) {
     return pts;
 }
 
-void filterCurve(Context& ctx, double w, double h, const In& in) {
-    static constexpr double kGridHz[] = {100, 1000, 10000};
-    static constexpr const char* kGridText[] = {"100", "1k", "10k"};
+namespace {
+constexpr double kFilterGridHz[] = {100, 1000, 10000};
+}  // namespace
+
+void filterCurveGrid(Context& ctx, double w, double h) {
     ctx.setLineCap(zul::gfx::LineCap::Butt);
-    for (double f : kGridHz) gridLine(ctx, axisX(f, w), 0, h, kWhite, 0.10);
+    for (double f : kFilterGridHz) gridLine(ctx, axisX(f, w), 0, h, kWhite, 0.10);
     // -24 and -12 dB, then 0 dB.
     for (auto [k, alpha] : {std::pair{0.75, 0.10}, {0.5, 0.10}, {0.25, 0.28}}) {
         const double y = k * (h - 2) + 1.5;
         strokeLine(ctx, {0, y}, {w, y}, kWhite, alpha, 1);
     }
+}
+
+void filterCurve(Context& ctx, double w, double h, const In& in) {
+    static constexpr const char* kGridText[] = {"100", "1k", "10k"};
+    ctx.setLineCap(zul::gfx::LineCap::Butt);
     const std::vector<Point> pts = filterCurvePoints(in, w, h);
     curvePath(ctx, pts, h, 0xFF963C, 0.22, 0xFF9A3C, 1.6);
-    for (int i = 0; i < 3; ++i) gridLabel(ctx, kGridText[i], axisX(kGridHz[i], w), h - 2, w, kWhite, 0.45, 6);
+    for (int i = 0; i < 3; ++i) gridLabel(ctx, kGridText[i], axisX(kFilterGridHz[i], w), h - 2, w, kWhite, 0.45, 6);
 }
 
 // --- EQ CURVE ------------------------------------------------------------------
@@ -254,19 +261,23 @@ int ladderDriveColor(double d) {
     return zul::ui::mixc(0xFFE45C, 0xFF7A2A, 2 * (d - 0.5));
 }
 
-void ladderCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
+void ladderCurveGrid(Context& ctx, double w, double h) {
     constexpr int kInk = 0x9CFFC8;
-    const double cutoff = valueOr(in, "CUTOFF", 3000);
-    const double resonance = valueOr(in, "RESONANCE", 30);
-    const double drive = valueOr(in, "DRIVE", 3);
     ctx.setLineCap(zul::gfx::LineCap::Butt);
-
     freqGrid(ctx, w, h, kInk);
     // -24, +12 and 0 dB.
     for (auto [k, alpha] : {std::pair{0.7, 0.08}, {0.1, 0.08}, {0.3, 0.25}}) {
         const double y = k * (h - kLadderTop - 10) + kLadderTop + 0.5;
         strokeLine(ctx, {0, y}, {w, y}, kInk, alpha, 1);
     }
+}
+
+void ladderCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
+    constexpr int kInk = 0x9CFFC8;
+    const double cutoff = valueOr(in, "CUTOFF", 3000);
+    const double resonance = valueOr(in, "RESONANCE", 30);
+    const double drive = valueOr(in, "DRIVE", 3);
+    ctx.setLineCap(zul::gfx::LineCap::Butt);
     const std::vector<Point> pts = ladderCurvePoints(cutoff, resonance, w, h);
     const double g = followLoudness(in, state, 4, 0.25);
     const double d = std::clamp(drive / 24, 0.0, 1.0);
@@ -336,12 +347,9 @@ std::vector<Point> airCurvePoints(double air, double freq, double w, double h) {
     return pts;
 }
 
-void airCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
+void airCurveGrid(Context& ctx, double w, double h) {
     constexpr int kInk = 0x9BE8FF;
-    const double air = valueOr(in, "AIR", 40), freq = valueOr(in, "FREQ", 12000), silk = valueOr(in, "SILK", 30);
-    const double a = air / 100, z = silk / 100;
     ctx.setLineCap(zul::gfx::LineCap::Butt);
-
     static constexpr double kGridHz[] = {1000, 2000, 5000, 10000};
     static constexpr const char* kGridText[] = {"1k", nullptr, "5k", "10k"};
     for (double f : kGridHz) gridLine(ctx, airX(f, w), 12, h, kInk, 0.10);
@@ -353,6 +361,13 @@ void airCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
         const double y = k * (h - 24) + 14.5;
         strokeLine(ctx, {0, y}, {w, y}, kInk, alpha, 1);
     }
+}
+
+void airCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
+    constexpr int kInk = 0x9BE8FF;
+    const double air = valueOr(in, "AIR", 40), freq = valueOr(in, "FREQ", 12000), silk = valueOr(in, "SILK", 30);
+    const double a = air / 100, z = silk / 100;
+    ctx.setLineCap(zul::gfx::LineCap::Butt);
     const std::vector<Point> pts = airCurvePoints(air, freq, w, h);
     const double g = followLoudness(in, state, 4, 0.25);
     curvePath(ctx, pts, h, 0x16C7E8, 0.16 + 0.15 * g, 0x6FE3FF, 1.6);

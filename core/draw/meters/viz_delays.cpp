@@ -156,6 +156,17 @@ void echoView(Context& ctx, double w, double h, const In& in, VizState& state) {
     if (wow > 0.02) small(ctx, "WOW " + whole(roundInt(wowPercent)) + "%", w - 4, h - 1, kInk, 0.55, kAlignRight, 6);
 }
 
+void pingPongGrid(Context& ctx, double w, double h) {
+    constexpr int kLeft = 0x3DDCFF, kRight = 0xFF5AC8;
+    const double yR = h - 15, ym = (17 + yR) / 2;
+    ctx.setLineCap(LineCap::Butt);
+    strokeLine(ctx, {12, 17.5}, {w - 5, 17.5}, kLeft, 0.14, 1);
+    strokeLine(ctx, {12, yR + 0.5}, {w - 5, yR + 0.5}, kLeft, 0.14, 1);
+    strokeLine(ctx, {12, ym + 0.5}, {w - 5, ym + 0.5}, kLeft, 0.06, 1);
+    small(ctx, "L", 3, 20, kLeft, 0.75, kAlignLeft, 6);
+    small(ctx, "R", 3, yR + 3, kRight, 0.75, kAlignLeft, 6);
+}
+
 void pingPongView(Context& ctx, double w, double h, const In& in, VizState& state) {
     constexpr int kLeft = 0x3DDCFF, kRight = 0xFF5AC8;
     const DelayTiming tm = pingPongTiming(in);
@@ -165,12 +176,6 @@ void pingPongView(Context& ctx, double w, double h, const In& in, VizState& stat
     const double q = (0.9 + 0.1 * tone) * std::min(feedback / 100, 1.1);
     const int cL = mixc(0x2A7AA8, 0x9BF0FF, tone), cR = mixc(0xA8326E, 0xFFA8E6, tone);
     ctx.setLineCap(LineCap::Butt);
-
-    strokeLine(ctx, {12, 17.5}, {w - 5, 17.5}, kLeft, 0.14, 1);
-    strokeLine(ctx, {12, yR + 0.5}, {w - 5, yR + 0.5}, kLeft, 0.14, 1);
-    strokeLine(ctx, {12, ym + 0.5}, {w - 5, ym + 0.5}, kLeft, 0.06, 1);
-    small(ctx, "L", 3, 20, kLeft, 0.75, kAlignLeft, 6);
-    small(ctx, "R", 3, yR + 3, kRight, 0.75, kAlignLeft, 6);
 
     const double age = detectOnset(in, state);
     const bool seen = state.lastTime > 0;

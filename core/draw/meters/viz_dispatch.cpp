@@ -99,6 +99,32 @@ void runStep(StepKind kind, Context& c, double w, double h, const In& in, VizSta
     }
 }
 
+// The still part drawn before a step, kept with its frame; none for most steps.
+Still stillOf(StepKind kind) {
+    switch (kind) {
+        case StepKind::Filter:
+            return {filterCurveGrid, 1};
+        case StepKind::Gonio:
+            return {gonioGrid, 2};
+        case StepKind::Air:
+            return {airCurveGrid, 3};
+        case StepKind::Drive:
+            return {[](Context& c, double w, double h) { driveViewAxis(c, w, h, false); }, 4};
+        case StepKind::Dist:
+            return {[](Context& c, double w, double h) { driveViewAxis(c, w, h, true); }, 5};
+        case StepKind::Ladder:
+            return {ladderCurveGrid, 6};
+        case StepKind::PingPong:
+            return {pingPongGrid, 7};
+        case StepKind::Flanger:
+            return {flangerGrid, 8};
+        case StepKind::Phaser:
+            return {phaserGrid, 9};
+        default:
+            return {};
+    }
+}
+
 // The views that draw their own frame; false when the name is none of them.
 bool drawFramedView(Context& ctx, std::string_view name, const Rect& rect, const In& in, VizState& st,
                     std::span<const std::string> labels) {
@@ -158,7 +184,7 @@ void draw(Context& ctx, std::string_view name, const Rect& rect, const In& in, V
     const StepKind kind = step->kind;
     framed(
         ctx, rect, w, h, step->screen, [&](Context& c, double cw, double ch) { runStep(kind, c, cw, ch, in, state); },
-        &state);
+        &state, stillOf(kind));
 }
 
 }  // namespace ZULViz

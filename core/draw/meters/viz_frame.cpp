@@ -35,40 +35,53 @@ double canvasScale(const Rect& screen, double dw, double dh) {
     return std::min(screen.w / dw, screen.h / dh);
 }
 
-void framed(Context& ctx, const Rect& rect, double dw, double dh, int screenColor, const Step& step, VizState* keep) {
+void framed(Context& ctx, const Rect& rect, double dw, double dh, int screenColor, const Step& step, VizState* keep,
+            const Still& still) {
     const Rect s = screenOf(rect);
     const Path screen = roundedBox(s, 3);
+    const bool canvas = dw > 0 && dh > 0;
+    // Into the canvas fitted and centred in the screen.
+    const auto toCanvas = [&] {
+        const double k = canvasScale(s, dw, dh);
+        ctx.translate(s.midX() - dw * k / 2, s.midY() - dh * k / 2);
+        ctx.scale(k, k);
+    };
     const auto bezelAndScreen = [&] {
-        SaveState bezel(ctx);
-        ctx.setFillColor(rgb(0x08090B));
-        ctx.fill(roundedBox(rect, 5));
-        ctx.setStrokeColor(rgb(0xFFFFFF, 0.16));
-        ctx.setLineWidth(1);
-        ctx.stroke(roundedBox(rect.inset(0.5, 0.5), 5));
+        SaveState frame(ctx);
+        {
+            SaveState bezel(ctx);
+            ctx.setFillColor(rgb(0x08090B));
+            ctx.fill(roundedBox(rect, 5));
+            ctx.setStrokeColor(rgb(0xFFFFFF, 0.16));
+            ctx.setLineWidth(1);
+            ctx.stroke(roundedBox(rect.inset(0.5, 0.5), 5));
+        }
         ctx.clip(screen);
         ctx.setFillColor(rgb(screenColor));
         ctx.fillRect(s);
+        // The picture's still part, in the state the picture starts from.
+        if (still.step && step && canvas) {
+            toCanvas();
+            still.step(ctx, dw, dh);
+        }
     };
     if (keep) {
-        const std::array<double, 5> inputs{rect.x, rect.y, rect.w, rect.h, double(screenColor)};
+        const std::array<double, 8> inputs{
+            rect.x, rect.y, rect.w, rect.h, double(screenColor), dw, dh, still.step && step ? double(still.id) : 0.0};
         keep->frame.draw(ctx, inputs == keep->frameInputs, bezelAndScreen);
         keep->frameInputs = inputs;
     } else {
         bezelAndScreen();
     }
-    {
-        SaveState picture(ctx);
-        ctx.clip(screen);
-        ctx.setFillColor(rgb(screenColor));  // as the screen left it, for the step
-        if (step && dw > 0 && dh > 0) {
-            const double k = canvasScale(s, dw, dh);
-            ctx.translate(s.midX() - dw * k / 2, s.midY() - dh * k / 2);
-            ctx.scale(k, k);
-            step(ctx, dw, dh);
-        }
-    }
-    SaveState glass(ctx);
+    // One clip to the screen for the picture and the glass over it.
+    SaveState inScreen(ctx);
     ctx.clip(screen);
+    if (step && canvas) {
+        SaveState picture(ctx);
+        ctx.setFillColor(rgb(screenColor));  // as the screen left it, for the step
+        toCanvas();
+        step(ctx, dw, dh);
+    }
     ctx.clipToRect(s);
     const Gradient sheen{{0, rgb(0xFFFFFF, 0.07)}, {0.5, rgb(0xFFFFFF, 0)}, {1, rgb(0xFFFFFF, 0)}};
     ctx.drawLinearGradient(sheen, {s.x, s.y}, {s.x + 0.6 * s.w, s.y + s.h}, Extend::Both);

@@ -18,14 +18,25 @@ enum Align : int { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };
 // A view's drawing step: called once with the context and the canvas width and height, in canvas units.
 using Step = std::function<void(zul::gfx::Context&, double w, double h)>;
 
+// The part of a view's picture that its canvas size alone decides (grid
+// lines, fixed captions), drawn before the rest of it; `id` tells one view's
+// still part from another's (0: none).
+struct Still {
+    Step step;
+    int id = 0;
+};
+
 // Bezel (rect rounded min(min(w, h)/2, 5) in 0x08090B, a white rim at alpha 0.16),
 // the screen (rect inset by 4, rounded min(min(w, h)/2, 3), filled in screenColor),
 // the step's canvas dw × dh fitted uniformly and centred into the screen and
-// clipped to it (no picture when the canvas is not positive), and a faint glass
-// sheen from the screen's top left corner. With keep, the bezel and screen are
-// put back as the pixels they left last time when nothing they read has changed.
+// clipped to it (no picture when the canvas is not positive or there is no
+// step), and a faint glass sheen from the screen's top left corner. The still
+// part, when given, is drawn in the canvas right before the step, from the
+// state the step starts from; the step then sets every colour, width and cap
+// it uses. With keep, the bezel, screen and still part are put back as the
+// pixels they left last time when nothing they read has changed.
 void framed(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, double dw, double dh, int screenColor, const Step& step,
-            VizState* keep = nullptr);
+            VizState* keep = nullptr, const Still& still = {});
 
 // The screen of framed for rect: rect inset by 4 on every side.
 zul::gfx::Rect screenOf(const zul::gfx::Rect& rect);

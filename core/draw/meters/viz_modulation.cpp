@@ -92,16 +92,20 @@ double flangerDb(double f, double tauMs, double feedback, double mix) {
     return loopDb(std::polar(1.0, -2 * kPi * f * tauMs / 1000), feedback, 1 - mix, 0.7 * mix, 1);
 }
 
+void flangerGrid(Context& ctx, double w, double h) {
+    constexpr int kInk = 0xD6A8FF;
+    ctx.setLineCap(LineCap::Butt);
+    for (int j = 1; j <= 5; ++j) strokeLine(ctx, {j * w / 6 + 0.5, 12}, {j * w / 6 + 0.5, h - 12}, kInk, 0.08, 1);
+    const double zero = 12 + (2.0 / 7) * (h - 24) + 0.5;
+    strokeLine(ctx, {0, zero}, {w, zero}, kInk, 0.25, 1);
+}
+
 void flangerView(Context& ctx, double w, double h, const In& in, VizState& state) {
     constexpr int kInk = 0xD6A8FF;
     const double rate = valueOr(in, "RATE", 0.25), feedback = valueOr(in, "FEEDBACK", 60);
     const double mix = valueOr(in, "MIX", 50) / 100;
     const FlangerSweep sweep = flangerSweep(in);
     ctx.setLineCap(LineCap::Butt);
-
-    for (int j = 1; j <= 5; ++j) strokeLine(ctx, {j * w / 6 + 0.5, 12}, {j * w / 6 + 0.5, h - 12}, kInk, 0.08, 1);
-    const double zero = 12 + (2.0 / 7) * (h - 24) + 0.5;
-    strokeLine(ctx, {0, zero}, {w, zero}, kInk, 0.25, 1);
 
     // A linear axis to 12 kHz, two points per canvas unit.
     std::vector<Point> pts;
@@ -142,6 +146,15 @@ double phaserDb(double f, double fc, int stages, double feedback, double mix) {
     return loopDb(std::polar(1.0, -2.0 * stages * std::atan(f / fc)), feedback, 1 - mix, mix, 0);
 }
 
+void phaserGrid(Context& ctx, double w, double h) {
+    constexpr int kInk = 0xFFB46A;
+    ctx.setLineCap(LineCap::Butt);
+    for (double k : {0.23299, 0.56632, 0.89966})
+        strokeLine(ctx, {k * w + 0.5, 12}, {k * w + 0.5, h - 12}, kInk, 0.1, 1);
+    const double zero = 12 + (3.0 / 13) * (h - 24) + 0.5;
+    strokeLine(ctx, {0, zero}, {w, zero}, kInk, 0.25, 1);
+}
+
 void phaserView(Context& ctx, double w, double h, const In& in, VizState& state) {
     constexpr int kInk = 0xFFB46A;
     const double rate = valueOr(in, "RATE", 0.4), feedback = valueOr(in, "FEEDBACK", 40);
@@ -150,11 +163,6 @@ void phaserView(Context& ctx, double w, double h, const In& in, VizState& state)
     const double fc = phaserCentre(in);
     const double decades = std::log(1000.0);
     ctx.setLineCap(LineCap::Butt);
-
-    for (double k : {0.23299, 0.56632, 0.89966})
-        strokeLine(ctx, {k * w + 0.5, 12}, {k * w + 0.5, h - 12}, kInk, 0.1, 1);
-    const double zero = 12 + (3.0 / 13) * (h - 24) + 0.5;
-    strokeLine(ctx, {0, zero}, {w, zero}, kInk, 0.25, 1);
 
     std::vector<Point> pts;
     const int n = truncInt(2 * w);

@@ -147,8 +147,12 @@ std::uint32_t gonioStart(int seed, double time) {
     return static_cast<std::uint32_t>(seed) + ticks;
 }
 
-void gonio(Context& ctx, double w, double h, const In& in, VizState& state) {
-    constexpr int kGrid = 0x78FFAA, kDots = 0x8CFFB4;
+namespace {
+constexpr int kGonioGrid = 0x78FFAA;
+}  // namespace
+
+void gonioGrid(Context& ctx, double w, double h) {
+    constexpr int kGrid = kGonioGrid;
     const double cx = w / 2, cy = (h - 12) / 2 + 2, R = std::min((h - 12) / 2, w / 2) - 4;
     ctx.setLineCap(LineCap::Butt);
 
@@ -161,6 +165,12 @@ void gonio(Context& ctx, double w, double h, const In& in, VizState& state) {
     small(ctx, "M", cx, cy - R + 8, kGrid, 0.35, kAlignCentre, 5.5);
     small(ctx, "L", cx - 0.74 * R, cy - 0.58 * R, kGrid, 0.35, kAlignCentre, 5.5);
     small(ctx, "R", cx + 0.74 * R, cy - 0.58 * R, kGrid, 0.35, kAlignCentre, 5.5);
+}
+
+void gonio(Context& ctx, double w, double h, const In& in, VizState& state) {
+    constexpr int kGrid = kGonioGrid, kDots = 0x8CFFB4;
+    const double cx = w / 2, cy = (h - 12) / 2 + 2, R = std::min((h - 12) / 2, w / 2) - 4;
+    ctx.setLineCap(LineCap::Butt);
 
     const double W = gonioWidth(in), A = loudness(in, 2.2);
     if (A > 0.01) {

@@ -143,6 +143,13 @@ double driveShape(double u, double gain, double dn, bool hardClip) {
     return (std::tanh(u + 0.18 * dn) - std::tanh(0.18 * dn)) / std::max(std::tanh(gain), 0.2);
 }
 
+void driveViewAxis(Context& ctx, double w, double h, bool distortion) {
+    const int A = distortion ? 0xFF9A3C : 0x6CFF8A;
+    const double yc = h / 2 + 3;
+    ctx.setLineCap(LineCap::Butt);
+    strokeLine(ctx, {5, yc + 0.5}, {0.64 * w, yc + 0.5}, A, 0.15, 1);
+}
+
 void driveView(Context& ctx, double w, double h, const In& in, VizState& state, bool distortion) {
     const int A = distortion ? 0xFF9A3C : 0x6CFF8A, dim = distortion ? 0x8A4A1A : 0x2E7A44;
     const double drive = valueOr(in, "DRIVE", 50), dn = drive / 100, tn = valueOr(in, "TONE", 50) / 100;
@@ -156,7 +163,6 @@ void driveView(Context& ctx, double w, double h, const In& in, VizState& state, 
     const double k = 0.35 + 0.65 * tn;
     ctx.setLineCap(LineCap::Butt);
 
-    strokeLine(ctx, {5, yc + 0.5}, {0.64 * w, yc + 0.5}, A, 0.15, 1);
     Path clean, driven;
     double y = 0;
     for (int j = 0; j <= 80; ++j) {

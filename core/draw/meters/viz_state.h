@@ -43,10 +43,11 @@ struct VizState {
     int seed = 12345;            // seed of the views' pseudo-random scatter
     float transientLevel = -60;  // TRANSIENT SCOPE: the level at this display's previous draw, dB
 
-    // The bezel and screen the last frame drew (framed), kept as the pixels
-    // they left, and the rectangle and screen colour they were drawn from.
+    // The bezel, screen and still picture the last frame drew (framed), kept
+    // as the pixels they left, and what they were drawn from: the rectangle,
+    // the screen colour, the canvas and the still part.
     zul::gfx::KeptDrawing frame;
-    std::array<double, 5> frameInputs{};
+    std::array<double, 8> frameInputs{};
 };
 
 // The panel's states, by slot number.

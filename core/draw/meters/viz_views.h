@@ -8,7 +8,9 @@
 // - Canvas steps are called by ZULViz::draw inside the frame it draws for them,
 //   with the context and their canvas w × h in canvas units (origin top left,
 //   y down). ZULViz::draw also runs TRANSIENT SCOPE's history push
-//   (ZULViz::pushTransient) before its frame.
+//   (ZULViz::pushTransient) before its frame. A few steps leave what their
+//   canvas size alone decides (grid lines, fixed captions) to a still part
+//   drawn right before them (see the end of this header).
 //
 // Every view reads its values through in.value (NaN when missing, each view
 // supplying its own idle value) and keeps frame-to-frame state only in state.
@@ -55,5 +57,17 @@ void flangerView(Context& ctx, double w, double h, const In& in, VizState& state
 void phaserView(Context& ctx, double w, double h, const In& in, VizState& state);
 // distortion: false for DRIVE VIEW, true for DIST VIEW.
 void driveView(Context& ctx, double w, double h, const In& in, VizState& state, bool distortion);
+
+// --- still parts -------------------------------------------------------------
+// What some steps draw first from their canvas size alone: ZULViz::draw has
+// framed keep it with the frame (a Still), and the step draws the rest.
+void filterCurveGrid(Context& ctx, double w, double h);
+void gonioGrid(Context& ctx, double w, double h);
+void airCurveGrid(Context& ctx, double w, double h);
+void ladderCurveGrid(Context& ctx, double w, double h);
+void pingPongGrid(Context& ctx, double w, double h);
+void flangerGrid(Context& ctx, double w, double h);
+void phaserGrid(Context& ctx, double w, double h);
+void driveViewAxis(Context& ctx, double w, double h, bool distortion);
 
 }  // namespace ZULViz

@@ -1,12 +1,14 @@
 // Kept meter faces: a meter drawn with its face kept, frame after frame while
 // its value moves, equals the same meter drawn afresh pixel for pixel, at 1×
-// and 2×, and the face is in fact put back rather than drawn.
+// and 2×, and the face is in fact put back rather than drawn; so does a
+// digital meter kept whole while its value holds and moves.
 #include "core/draw/meters/meter_faces.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "core/draw/meters/analog_meter.h"
@@ -25,6 +27,22 @@ using zul::gfx::Context;
 void backdrop(Context& c) {
     c.fillLinearGradient(zul::gfx::Gradient(zul::gfx::rgb(0x2A2622), zul::gfx::rgb(0x8A7A66)),
                          zul::gfx::Path::rect({0, 0, 260, 200}), 60);
+}
+
+// Draws the meter at each of the values over the backdrop twice: afresh, and
+// into `kept` with faces; the two must agree pixel for pixel every time.
+void expectKeptEqualsFresh(const zul::ui::Brick& brick, zul::test::FakePanel& panel, std::span<const float> values,
+                           zul::ui::MeterFaces& faces, Bitmap& kept) {
+    ZULViz::VizStates viz;
+    for (const float v : values) {
+        panel.setValue(brick.meterPid, v);
+        Bitmap fresh(kept.pixelWidth(), kept.pixelHeight(), kept.scale());
+        for (Bitmap* b : {&fresh, &kept}) {
+            backdrop(b->context());
+            zul::ui::drawMeter(b->context(), brick, panel.host, panel.table, viz, b == &kept ? &faces : nullptr);
+        }
+        ASSERT_EQ(fresh.rgba(), kept.rgba()) << "at " << v << " dB";
+    }
 }
 
 }  // namespace
@@ -55,26 +73,47 @@ TEST(MeterFaces, KeptFacesEqualFreshDrawingsAsTheValueMoves) {
             brick.lampGlow = k.glow;
             brick.meterRect = {40.3, 30.6, 170, 122};
             ASSERT_TRUE(k.glow || zul::ui::analogHasFace(k.style));
-            ZULViz::VizStates viz;
             zul::ui::MeterFaces faces;
             Bitmap kept(static_cast<int>(260 * scale), static_cast<int>(200 * scale), scale);
-            for (const float v : values) {
-                panel.setValue(brick.meterPid, v);
-                Bitmap fresh(kept.pixelWidth(), kept.pixelHeight(), scale);
-                for (Bitmap* b : {&fresh, &kept}) {
-                    Context& c = b->context();
-                    zul::gfx::Context& ctx = c;
-                    backdrop(c);
-                    zul::ui::drawMeter(ctx, brick, panel.host, panel.table, viz, b == &kept ? &faces : nullptr);
-                }
-                ASSERT_EQ(fresh.rgba(), kept.rgba()) << "at " << v << " dB";
-            }
+            expectKeptEqualsFresh(brick, panel, values, faces, kept);
             EXPECT_GT(faces.pixels(), 0u) << "the face was kept";
             if (scale == 2) {
                 std::string name = std::string("meter_faces_kept_") + k.style + (k.glow ? "_glow" : "") + ".png";
                 for (char& ch : name) ch = ch == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
                 EXPECT_TRUE(kept.image().writePng(zul::test::outputDir() / name));
             }
+        }
+    }
+}
+
+TEST(MeterFaces, KeptDigitalMetersEqualFreshDrawingsAsTheValueHoldsAndMoves) {
+    struct Case {
+        const char* style;
+        bool vertical, gr;
+    };
+    const Case cases[] = {
+        {"LED GREEN", false, false}, {"LED RAINBOW", true, false}, {"LED AMBER", false, true},
+        {"LED DOTS", true, true},    {"PLASMA", false, false},     {"LCD", false, false},
+        {"NIXIE", true, true},       {"LED LADDER", false, false},
+    };
+    const float values[] = {-12, -12, -3, -3, -40, 2, 2, -12};
+    const float reductions[] = {-4, -4, -1, -1, -13.3f, 0, 0, -4};
+    for (const Case& k : cases) {
+        for (const double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(std::string(k.style) + (k.vertical ? " upright" : "") + " at " + std::to_string(scale));
+            zul::test::FakePanel panel;
+            zul::ui::Brick brick;
+            brick.slot = 0;
+            brick.meterPid = panel.add(0, k.gr ? "GAIN REDUCTION" : "OUTPUT VU", 0);
+            brick.meterStyle = k.style;
+            brick.gr = k.gr;
+            brick.vertical = k.vertical;
+            brick.accent = 0x4FD1FF;
+            brick.meterRect = k.vertical ? zul::gfx::Rect{100.3, 20.6, 22, 150} : zul::gfx::Rect{30.3, 80.6, 180, 22};
+            zul::ui::MeterFaces faces;
+            Bitmap kept(static_cast<int>(260 * scale), static_cast<int>(200 * scale), scale);
+            expectKeptEqualsFresh(brick, panel, k.gr ? reductions : values, faces, kept);
+            EXPECT_GT(faces.pixels(), 0u) << "the meter was kept";
         }
     }
 }

@@ -1,13 +1,17 @@
 // Kept visualiser frames: a display whose bezel and screen are put back from
 // the pixels they left equals, frame after frame as its picture moves, the
 // same display drawn afresh, pixel for pixel; the frame is in fact put back,
-// and drawn again when its rectangle or screen colour changes.
+// and drawn again when its rectangle or screen colour changes. A view whose
+// grid is kept with its frame draws what it drew whole in the picture.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/draw/meters/viz_dispatch.h"
+#include "core/draw/meters/viz_frame.h"
 #include "core/draw/meters/viz_state.h"
+#include "core/draw/meters/viz_views.h"
 #include "platform/gfx/gfx.h"
 #include "tests/core/draw/meters/viz_test.h"
 
@@ -59,6 +63,86 @@ TEST(VizFrameKept, KeptFramesEqualFreshDrawingsAsThePictureMoves) {
                 putBack += sameFrame && keeping.frame.kept();
             }
             EXPECT_GE(putBack, 3);
+        }
+    }
+}
+
+TEST(VizFrameKept, ViewsWithAStillPartDrawWhatTheyDrewWholeInThePicture) {
+    using ZULViz::In;
+    using ZULViz::VizState;
+    using Whole = std::function<void(zul::gfx::Context&, double, double, const In&, VizState&)>;
+    struct View {
+        const char* name;
+        double w, h;
+        int screen;
+        Whole whole;  // the still part and the step, in one picture
+    };
+    const View views[] = {
+        {"FILTER CURVE", 114, 62, 0x120D08,
+         [](auto& c, double w, double h, const In& in, VizState&) {
+             ZULViz::filterCurveGrid(c, w, h), ZULViz::filterCurve(c, w, h, in);
+         }},
+        {"GONIOMETER", 114, 100, 0x040C08,
+         [](auto& c, double w, double h, const In& in, VizState& st) {
+             ZULViz::gonioGrid(c, w, h), ZULViz::gonio(c, w, h, in, st);
+         }},
+        {"AIR CURVE", 114, 62, 0x081016,
+         [](auto& c, double w, double h, const In& in, VizState& st) {
+             ZULViz::airCurveGrid(c, w, h), ZULViz::airCurve(c, w, h, in, st);
+         }},
+        {"DRIVE VIEW", 114, 62, 0x07120A,
+         [](auto& c, double w, double h, const In& in, VizState& st) {
+             ZULViz::driveViewAxis(c, w, h, false), ZULViz::driveView(c, w, h, in, st, false);
+         }},
+        {"DIST VIEW", 114, 62, 0x160A04,
+         [](auto& c, double w, double h, const In& in, VizState& st) {
+             ZULViz::driveViewAxis(c, w, h, true), ZULViz::driveView(c, w, h, in, st, true);
+         }},
+        {"LADDER CURVE", 114, 62, 0x07120D,
+         [](auto& c, double w, double h, const In& in, VizState& st) {
+             ZULViz::ladderCurveGrid(c, w, h), ZULViz::ladderCurve(c, w, h, in, st);
+         }},
+        {"PINGPONG VIEW", 114, 62, 0x060E16,
+         [](auto& c, double w, double h, const In& in, VizState& st) {
+             ZULViz::pingPongGrid(c, w, h), ZULViz::pingPongView(c, w, h, in, st);
+         }},
+        {"FLANGER VIEW", 114, 62, 0x120A1C,
+         [](auto& c, double w, double h, const In& in, VizState& st) {
+             ZULViz::flangerGrid(c, w, h), ZULViz::flangerView(c, w, h, in, st);
+         }},
+        {"PHASER VIEW", 114, 62, 0x1A0E06,
+         [](auto& c, double w, double h, const In& in, VizState& st) {
+             ZULViz::phaserGrid(c, w, h), ZULViz::phaserView(c, w, h, in, st);
+         }},
+    };
+    const Rect rects[] = {{30.3, 20.6, 150, 104}, {30.3, 20.6, 150, 104}, {12, 8, 96, 60}, {12, 8, 96, 60}};
+    for (const View& view : views) {
+        for (const double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(std::string(view.name) + " at " + std::to_string(scale));
+            VizState split, whole;
+            Bitmap kept(static_cast<int>(220 * scale), static_cast<int>(160 * scale), scale);
+            Bitmap drawn(static_cast<int>(220 * scale), static_cast<int>(160 * scale), scale);
+            int putBack = 0;
+            for (std::size_t i = 0; i < std::size(rects); ++i) {
+                const float level = -30 + 8 * float(i);
+                const In in = zul::test::vizInput(
+                    {{"AIR", 20 + 20 * float(i)},
+                     {"DRIVE", 30 + 15 * float(i)},
+                     {"LOW CUT", 80 * float(i + 1)},
+                     {"CUTOFF", 900 + 700 * float(i)},
+                     {"FEEDBACK", 20 + 15 * float(i)},
+                     {"RATE", 0.3f + 0.2f * float(i)}},
+                    level, 1 + 0.033 * double(i));
+                backdrop(kept.context());
+                ZULViz::draw(kept.context(), view.name, rects[i], in, split);
+                backdrop(drawn.context());
+                ZULViz::framed(
+                    drawn.context(), rects[i], view.w, view.h, view.screen,
+                    [&](zul::gfx::Context& c, double w, double h) { view.whole(c, w, h, in, whole); });
+                ASSERT_EQ(kept.rgba(), drawn.rgba()) << "frame " << i;
+                putBack += i % 2 == 1 && split.frame.kept();
+            }
+            EXPECT_EQ(putBack, 2);
         }
     }
 }
