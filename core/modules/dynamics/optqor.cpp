@@ -187,6 +187,12 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     dyn::OnePole hfLp[2] = {hfLp_[0], hfLp_[1]};
     dyn::AutoGain autoGain = autoGain_;
     float w0 = w0_, w1 = w1_, avgReductionDb = avgReductionDb_;
+    // The needle reads the cell gain (METER on gain reduction) or the output.
+    // On the cell gain it steps in the cell's loop, where its recursion runs
+    // beside the cell's longer one, rather than in the paired path's last
+    // loop, where it would be the longest; its steps keep their order.
+    dyn::VuNeedle needle = needle_;
+    const bool needleOnCell = meter == 0;
     // Gain cell on the input stage's output; the detector hears the
     // compressed signal (feedback), with the cell gain of the previous sample.
     // `plain` (a std::bool_constant) is true for a block whose HF emphasis and
@@ -246,6 +252,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         divisor = 1.0f + 0.65f * fast + 0.35f * slow;
         gain = 1.0f / divisor;
         pass.cell[i] = gain;
+        if (needleOnCell) needle.step(gain);
     };
     // AUTO GAIN: the cell's reduction averaged with the output power as
     // weight. Returns the makeup in dB.
@@ -295,7 +302,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             const dyn::PassIo io(in, out, n, pass->start);
             const auto frame = [&](int i, float o0, float o1) __attribute__((always_inline)) {
                 if (fixedOut) autoGainStep(*pass, i);
-                needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
+                if (!needleOnCell) needle.step(dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
                 if (!Avx2 && (i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
             };
             // The cell's serial loop of the next pass runs beside the paired
@@ -336,6 +343,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     w0_ = w0;
     w1_ = w1;
     avgReductionDb_ = avgReductionDb;
+    needle_ = needle;
     return needle_.pos;
 }
 
