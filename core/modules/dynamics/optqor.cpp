@@ -54,7 +54,7 @@ __attribute__((always_inline)) inline float pickAbove(float x, float y, float a,
 }  // namespace
 
 void OptqorDSP::prepare(float sampleRate) {
-    avx2_ = !forceBaseline && zul::cpu::hasAvx2();
+    avx2_ = !forceBaseline && zul::cpu::hasAvx2Fma();
     fs_ = sampleRate;
     pair_.design(fs_, {90.0, 40000.0}, {90.0, 30000.0}, true, true);
     for (auto& f : hfLp_) f.design(1800.0, fs_);
@@ -93,8 +93,9 @@ __attribute__((flatten)) float OptqorDSP::runBase(const float* const* in, float*
 }
 
 // Everything the block calls is inlined here (flatten), so the kit's filters
-// and the cell's loops take the AVX2 encodings too.
-__attribute__((target("avx2"), flatten)) float OptqorDSP::runAvx2(const float* const* in, float* const* out,
+// and the cell's loops take the AVX2 encodings too. Multiply-adds are fused
+// only where written so (the half-band chains).
+__attribute__((target("avx2,fma"), flatten)) float OptqorDSP::runAvx2(const float* const* in, float* const* out,
                                                                    int channels, int frames, const OptqorParams& p) {
     return run<true>(in, out, channels, frames, p);
 }
@@ -316,10 +317,15 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             const auto up = [&](int i) __attribute__((always_inline)) {
                 if ((Avx2 || !(i & 1)) && cursor < nextLen) cellStep(*next, cursor++, plain);
             };
-            if (Avx2 && n > 0)
-                dyn::CompPairKernel<OptqorDSP>::process(pair_, vs, io.raw, io.dst, pass->track[smLowDrive],
-                                                        pass->track[smMix], shape_, n, pass->len, frame, up);
-            else
+            bool kernel = false;
+            if constexpr (Avx2) {  // the kernel fuses multiply-adds: AVX2 build only
+                if (n > 0) {
+                    dyn::CompPairKernel<OptqorDSP>::process(pair_, vs, io.raw, io.dst, pass->track[smLowDrive],
+                                                            pass->track[smMix], shape_, n, pass->len, frame, up);
+                    kernel = true;
+                }
+            }
+            if (!kernel)
                 pair_.process<true>(vs, io.raw, io.dst, pass->track[smLowDrive], pass->track[smMix], shape_, n,
                                     pass->len, frame, up);
             if (!next) break;
