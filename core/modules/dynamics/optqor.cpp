@@ -51,6 +51,12 @@ __attribute__((always_inline)) inline float pickAbove(float x, float y, float a,
     return m;
 }
 
+// a·b + c rounded once, for the AVX2 build (chosen only where the processor
+// has FMA, whose target makes this one instruction where it is inlined).
+__attribute__((always_inline)) inline float mulAdd(float a, float b, float c) {
+    return __builtin_fmaf(a, b, c);
+}
+
 }  // namespace
 
 void OptqorDSP::prepare(float sampleRate) {
@@ -204,6 +210,29 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     // the light drive·peak/divisor, where divisor = 1/g: one division on the
     // chain instead of a division and two products (rounding differs from
     // drive·(peak·g) by an ulp or so).
+    // The steps below from the light to the divisor in the AVX2 build with
+    // `plain`, multiply-adds fused and the divisor's sum regrouped: the fast
+    // part's step enters it as 0.65·c·(lum − fast) on 1 + 0.65·fast, formed
+    // beside the part's own step, so that the path from the light through the
+    // envelope, the square law and both parts to the divisor is a
+    // multiply-add shorter (the divisor may differ by an ulp or so; no state
+    // follows from it but the next light). q is not clamped first: beyond
+    // 1e4 the light is capped either way.
+    const float fastRise65 = 0.65f * fastRise, fastFall65 = 0.65f * fastFall;
+    const auto fusedPlainStep = [&](float light) __attribute__((always_inline)) {
+        q = mulAdd(q - light, light > q ? qRise : qFall, light);
+        const float lum = std::min(0.122f * (q * q), kMaxLight);
+        const float dFast = lum - fast;
+        const float dSlow = lum - slow;
+        const float base = mulAdd(0.65f, fast, 1.0f);
+        const float withFast = mulAdd(pickAbove<true>(lum, fast, fastRise65, fastFall65), dFast, base);
+        fast = mulAdd(dFast, pickAbove<true>(lum, fast, fastRise, fastFall), fast);
+        slow = mulAdd(dSlow, lum > slow ? slowRise : release, slow);
+        divisor = mulAdd(0.35f, slow, withFast);
+        const float memTarget = lum / (1.0f + lum);
+        memory = mulAdd(memTarget - memory, pickAbove<true>(memTarget, memory, memRise, memFall), memory);
+        release = releaseScale / (memory + kReleaseOffset);
+    };
     const auto cellStep = [&](Pass& pass, int i, auto plain) __attribute__((always_inline)) {
         float level = 0.0f;
         for (int c = 0; c < n; ++c) {
@@ -219,6 +248,9 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             light = pass.track[smDrive][i] * pass.peak[i] / divisor;
         else
             light = pass.track[smDrive][i] * level;
+        if constexpr (Avx2 && decltype(plain)::value) {
+            fusedPlainStep(light);
+        } else {
         const float dq = q - light;
         q = dq * (light > q ? qRise : qFall) + light;
         const float qc = std::min(q, 1e4f);  // beyond this the light is capped anyway
@@ -251,6 +283,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         slow += dSlow * (lum > slow ? slowRise : release);
         release = releaseScale / (memory + kReleaseOffset);
         divisor = 1.0f + 0.65f * fast + 0.35f * slow;
+        }
         gain = 1.0f / divisor;
         pass.cell[i] = gain;
         if (needleOnCell) needle.step(gain);
