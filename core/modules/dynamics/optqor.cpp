@@ -335,7 +335,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             const float* vs[2] = {pass->y[0], pass->y[1]};
             const dyn::PassIo io(in, out, n, pass->start);
             const auto frame = [&](int i, float o0, float o1) __attribute__((always_inline)) {
-                if (fixedOut) autoGainStep(*pass, i);
+                if (!Avx2 && fixedOut) autoGainStep(*pass, i);
                 if (!needleOnCell) needle.step(dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
                 if (!Avx2 && (i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
             };
@@ -347,7 +347,11 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             // (beside a chain's loop, the cell's chain and the filter's hold
             // each other up; beside the saturation or the last loop, their
             // bodies fill the processor's window with too few frames).
+            // There, too, the AVX2 build steps the estimator when its makeup
+            // rests: its recursions are independent of the cell's, which is
+            // long enough to hide them.
             const auto up = [&](int i) __attribute__((always_inline)) {
+                if (Avx2 && fixedOut) autoGainStep(*pass, i);
                 if ((Avx2 || !(i & 1)) && cursor < nextLen) cellStep(*next, cursor++, plain);
             };
             bool kernel = false;
