@@ -233,9 +233,23 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         memory = mulAdd(memTarget - memory, pickAbove<true>(memTarget, memory, memRise, memFall), memory);
         release = releaseScale / (memory + kReleaseOffset);
     };
+    // In the AVX2 build with `plain`, the two channels' emphasis low-passes
+    // step together on vector lanes 0 and 1 (each lane as OnePole::lp; a
+    // missing channel's lane runs on silence and is dropped), with no loop
+    // over channels in the cell's loop.
+    dyn::Float4 hfState = {hfLp[0].s, hfLp[1].s, 0.0f, 0.0f};
+    const float hfGain = hfLp[0].g;  // both low-passes share their corner
+    const bool plainBlock = steady && smooth_.s[smHf].s == 0.0f && smooth_.s[smLimit].s == 0.0f;
     const auto cellStep = [&](Pass& pass, int i, auto plain) __attribute__((always_inline)) {
         float level = 0.0f;
-        for (int c = 0; c < n; ++c) {
+        if constexpr (Avx2 && decltype(plain)::value) {
+            const dyn::Float4 v = dyn::Float4{pass.y[0][i], pass.y[1][i], 0.0f, 0.0f} * gain;
+            pass.y[0][i] = v[0];
+            pass.y[1][i] = v[1];
+            const dyn::Float4 t = (v - hfState) * hfGain;
+            hfState = (hfState + t) + t;
+        }
+        for (int c = 0; c < (Avx2 && decltype(plain)::value ? 0 : n); ++c) {
             const float v = pass.y[c][i] * gain;
             pass.y[c][i] = v;
             const float lp = hfLp[c].lp(v);
@@ -370,10 +384,12 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             pass = next;
         }
     };
-    if (steady && smooth_.s[smHf].s == 0.0f && smooth_.s[smLimit].s == 0.0f)
+    if (plainBlock)
         runPasses(std::true_type{});
     else
         runPasses(std::false_type{});
+    if (Avx2 && plainBlock)
+        for (int c = 0; c < n; ++c) hfLp[c].s = hfState[c];
     q_ = q;
     fast_ = fast;
     slow_ = slow;
