@@ -180,4 +180,23 @@ __attribute__((always_inline)) inline Float4 log10x4Wide(Float4 x) {
     return (reinterpret_cast<Int4>(x) & 0x7f800000) == 0x7f800000 ? x : r;
 }
 
+// log10(x) per lane for positive normal x, in floats throughout: the same
+// split and series as log10x4, to s^11, with no conversion to doubles.
+// Within a few units in the last place of the result (of its magnitude
+// where the result is near 0, such as for x near 1) rather than nearly
+// always the nearest float: for estimators that average many of them.
+// +inf and NaN pass through.
+inline Float4 log10x4Float(Float4 x) {
+    constexpr float kLog10Of2 = 0.30102999566f;
+    constexpr float kTwoLog10OfE = 0.86858896381f;
+    Float4 m;
+    Int4 e;
+    detail::split(x, m, e);
+    const Float4 s = (m - 1.0f) / (m + 1.0f);
+    const Float4 z = s * s;
+    const Float4 p = 1.0f + z * (1.0f / 3.0f + z * (1.0f / 5.0f + z * (1.0f / 7.0f + z * (1.0f / 9.0f + z * (1.0f / 11.0f)))));
+    const Float4 r = __builtin_convertvector(e, Float4) * kLog10Of2 + s * p * kTwoLog10OfE;
+    return (reinterpret_cast<Int4>(x) & 0x7f800000) == 0x7f800000 ? x : r;
+}
+
 }  // namespace qor::dyn

@@ -326,7 +326,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             for (int i = 0; i < pass->len; i += 4) {
                 const dyn::Float4 g = zul::block::load4(pass->cell + i);
                 const dyn::Float4 gf = g < 1e-9f ? zul::block::splat(1e-9f) : g;
-                const dyn::Float4 db = 20.0f * (Avx2 ? dyn::log10x4Wide(gf) : dyn::log10x4(gf));
+                const dyn::Float4 db = 20.0f * (Avx2 ? dyn::log10x4Float(gf) : dyn::log10x4(gf));
                 const dyn::Float4 w = zul::block::load4(pass->inPow + i) * g * g;
                 zul::block::store4(pass->w + i, w);
                 zul::block::store4(pass->wDb + i, db * w);
