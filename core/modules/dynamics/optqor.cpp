@@ -209,7 +209,9 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     // With `plain` the detector's level max_c |y_c·g| is max_c |y_c| · g, and
     // the light drive·peak/divisor, where divisor = 1/g: one division on the
     // chain instead of a division and two products (rounding differs from
-    // drive·(peak·g) by an ulp or so).
+    // drive·(peak·g) by an ulp or so). The AVX2 build forms (drive·peak)·g
+    // instead: a product longer on the chain, but a division fewer for the
+    // divider, which its cell loop keeps busy; it measured the cheaper.
     // The steps below from the light to the divisor in the AVX2 build with
     // `plain`, multiply-adds fused and the divisor's sum regrouped: the fast
     // part's step enters it as 0.65·c·(lum − fast) on 1 + 0.65·fast, formed
@@ -259,7 +261,8 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         // Light: square law (Compress) crossfaded to a seventh power (Limit).
         float light;
         if constexpr (decltype(plain)::value)
-            light = pass.track[smDrive][i] * pass.peak[i] / divisor;
+            light = Avx2 ? pass.track[smDrive][i] * pass.peak[i] * gain
+                         : pass.track[smDrive][i] * pass.peak[i] / divisor;
         else
             light = pass.track[smDrive][i] * level;
         if constexpr (Avx2 && decltype(plain)::value) {
