@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace zulm_optqor {
@@ -326,13 +327,29 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             cellStep(*pass, i, plain);
         }
         for (;;) {
-            for (int i = 0; i < pass->len; i += 4) {
-                const dyn::Float4 g = zul::block::load4(pass->cell + i);
-                const dyn::Float4 gf = g < 1e-9f ? zul::block::splat(1e-9f) : g;
-                const dyn::Float4 db = 20.0f * (Avx2 ? dyn::log10x4Float(gf) : dyn::log10x4(gf));
-                const dyn::Float4 w = zul::block::load4(pass->inPow + i) * g * g;
-                zul::block::store4(pass->w + i, w);
-                zul::block::store4(pass->wDb + i, db * w);
+            // The estimator's weights; in the AVX2 build eight frames at a
+            // time (the lanes up to the next multiple of eight are formed too).
+            if constexpr (Avx2) {
+                for (int i = 0; i < pass->len; i += 8) {
+                    dyn::Float8 g, power;
+                    std::memcpy(&g, pass->cell + i, sizeof g);
+                    std::memcpy(&power, pass->inPow + i, sizeof power);
+                    dyn::Float8 db = g < 1e-9f ? dyn::Float8{} + 1e-9f : g;
+                    dyn::detail::log10FloatLanes(db);
+                    const dyn::Float8 w = power * g * g;
+                    const dyn::Float8 wDb = 20.0f * db * w;
+                    std::memcpy(pass->w + i, &w, sizeof w);
+                    std::memcpy(pass->wDb + i, &wDb, sizeof wDb);
+                }
+            } else {
+                for (int i = 0; i < pass->len; i += 4) {
+                    const dyn::Float4 g = zul::block::load4(pass->cell + i);
+                    const dyn::Float4 gf = g < 1e-9f ? zul::block::splat(1e-9f) : g;
+                    const dyn::Float4 db = 20.0f * dyn::log10x4(gf);
+                    const dyn::Float4 w = zul::block::load4(pass->inPow + i) * g * g;
+                    zul::block::store4(pass->w + i, w);
+                    zul::block::store4(pass->wDb + i, db * w);
+                }
             }
             if (fixedOut) {
                 // The estimator steps beside the filters below; its makeup rests.
