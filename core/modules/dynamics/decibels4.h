@@ -180,4 +180,39 @@ __attribute__((always_inline)) inline Float4 log10x4Wide(Float4 x) {
     return (reinterpret_cast<Int4>(x) & 0x7f800000) == 0x7f800000 ? x : r;
 }
 
+namespace detail {
+
+// log10x4Float's steps on a vector of floats (four lanes, or eight where the
+// caller is compiled for AVX), in place: lane for lane the same numbers.
+template <class V>
+__attribute__((always_inline)) inline void log10FloatLanes(V& x) {
+    using I = decltype(x < x);  // the integer lanes of the same width
+    constexpr float kLog10Of2 = 0.30102999566f;
+    constexpr float kTwoLog10OfE = 0.86858896381f;
+    const I bits = reinterpret_cast<I>(x);
+    I e = (bits >> 23) - 127;
+    V m = reinterpret_cast<V>((bits & 0x007fffff) | 0x3f800000);
+    const I big = m > 1.41421356f;
+    m = big ? m * 0.5f : m;
+    e -= big;
+    const V s = (m - 1.0f) / (m + 1.0f);
+    const V z = s * s;
+    const V p = 1.0f + z * (1.0f / 3.0f + z * (1.0f / 5.0f + z * (1.0f / 7.0f + z * (1.0f / 9.0f + z * (1.0f / 11.0f)))));
+    const V r = __builtin_convertvector(e, V) * kLog10Of2 + s * p * kTwoLog10OfE;
+    x = (bits & 0x7f800000) == 0x7f800000 ? x : r;
+}
+
+}  // namespace detail
+
+// log10(x) per lane for positive normal x, in floats throughout: the same
+// split and series as log10x4, to s^11, with no conversion to doubles.
+// Within a few units in the last place of the result (of its magnitude
+// where the result is near 0, such as for x near 1) rather than nearly
+// always the nearest float: for estimators that average many of them.
+// +inf and NaN pass through.
+inline Float4 log10x4Float(Float4 x) {
+    detail::log10FloatLanes(x);
+    return x;
+}
+
 }  // namespace qor::dyn

@@ -37,7 +37,15 @@ struct HalfBandLanes8 {
             dry.y1[k] = high(y1[k]);
         }
     }
-    // u → the chain's output, in place.
+    // u → the chain's output, in place. Fused: each section's step as
+    // y = c·u + (x₁ − c·y₁), where x₁ and y₁ (the section's previous input
+    // and output) are known a frame ahead, so that a frame's path through
+    // the six sections is one multiply-add a section, not three operations;
+    // it rounds differently (an ulp or so a section). The multiply-adds are
+    // the instructions themselves, so that the shared passes below need no
+    // FMA target of their own: only for callers that run where the
+    // processor has AVX2 and FMA.
+    template <bool Fused = false>
     __attribute__((always_inline)) void run(Float8& u) {
         Float8 previousIn = x1;
         x1 = u;
@@ -46,11 +54,24 @@ struct HalfBandLanes8 {
             Float8 c;
             join(c, HalfBandLanes::kCoef[k], HalfBandLanes::kCoef[k]);
             const Float8 previousOut = y1[k];
-            u = (u - previousOut) * c + previousIn;
+            if constexpr (Fused) {
+                Float8 y = previousIn;  // x₁ − c·y₁, then + c·u
+                asm("vfnmadd231ps %[c], %[y1], %[y]" : [y] "+x"(y) : [y1] "x"(previousOut), [c] "xm"(c));
+                asm("vfmadd231ps %[c], %[u], %[y]" : [y] "+x"(y) : [u] "x"(u), [c] "xm"(c));
+                u = y;
+            } else {
+                u = (u - previousOut) * c + previousIn;
+            }
             y1[k] = u;
             previousIn = previousOut;
         }
     }
+};
+
+// HalfBandLanes8 stepping with run<true>, for the passes below.
+struct HalfBandLanes8Fused : HalfBandLanes8 {
+    using HalfBandLanes8::HalfBandLanes8;
+    __attribute__((always_inline)) void run(Float8& u) { HalfBandLanes8::run<true>(u); }
 };
 
 // w[i] = shape(w[i]) for i < frames, two frames in the eight lanes of one
@@ -75,15 +96,16 @@ __attribute__((always_inline)) inline void shapeTwoFrames(const SaturatorShape& 
 // The up-sampling pass of CompPair::process and processSplit with the wet and
 // dry chains side by side: per frame the wet sub-samples through shape (a
 // SaturatorShape, or one that leaves them for a later pass) into wetSub, the dry ones (after the dry input stage) into
-// drySub, then each(i). The chains' states are independent, so every value
-// is the one CompPair gives.
+// drySub, then each(i). The chains' states are independent, so with Lanes
+// HalfBandLanes8 every value is the one CompPair gives (with
+// HalfBandLanes8Fused, within its rounding).
 template <>
 struct CompPairKernel<HalfBandLanes8> {
-    template <class Shape, class Each>
+    template <class Lanes = HalfBandLanes8, class Shape, class Each>
     __attribute__((always_inline)) static void up(CompPair& p, const float* const* v, const float* const* raw,
                                                   bool stereo, const Shape& shape, int frames,
                                                   Float4* wetSub, Float4* drySub, Each&& each) {
-        HalfBandLanes8 lanes(p.wetUp_, p.dryUp_);
+        Lanes lanes(p.wetUp_, p.dryUp_);
         DcLanes dryInDc = p.dryInDc_;
         LowPassLanes dryInLp = p.dryInLp_;
         for (int i = 0; i < frames; ++i) {

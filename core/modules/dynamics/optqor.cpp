@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace zulm_optqor {
@@ -51,10 +52,16 @@ __attribute__((always_inline)) inline float pickAbove(float x, float y, float a,
     return m;
 }
 
+// a·b + c rounded once, for the AVX2 build (chosen only where the processor
+// has FMA, whose target makes this one instruction where it is inlined).
+__attribute__((always_inline)) inline float mulAdd(float a, float b, float c) {
+    return __builtin_fmaf(a, b, c);
+}
+
 }  // namespace
 
 void OptqorDSP::prepare(float sampleRate) {
-    avx2_ = !forceBaseline && zul::cpu::hasAvx2();
+    avx2_ = !forceBaseline && zul::cpu::hasAvx2Fma();
     fs_ = sampleRate;
     pair_.design(fs_, {90.0, 40000.0}, {90.0, 30000.0}, true, true);
     for (auto& f : hfLp_) f.design(1800.0, fs_);
@@ -93,8 +100,9 @@ __attribute__((flatten)) float OptqorDSP::runBase(const float* const* in, float*
 }
 
 // Everything the block calls is inlined here (flatten), so the kit's filters
-// and the cell's loops take the AVX2 encodings too.
-__attribute__((target("avx2"), flatten)) float OptqorDSP::runAvx2(const float* const* in, float* const* out,
+// and the cell's loops take the AVX2 encodings too. Multiply-adds are fused
+// only where written so (the half-band chains).
+__attribute__((target("avx2,fma"), flatten)) float OptqorDSP::runAvx2(const float* const* in, float* const* out,
                                                                    int channels, int frames, const OptqorParams& p) {
     return run<true>(in, out, channels, frames, p);
 }
@@ -187,6 +195,12 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     dyn::OnePole hfLp[2] = {hfLp_[0], hfLp_[1]};
     dyn::AutoGain autoGain = autoGain_;
     float w0 = w0_, w1 = w1_, avgReductionDb = avgReductionDb_;
+    // The needle reads the cell gain (METER on gain reduction) or the output.
+    // On the cell gain it steps in the cell's loop, where its recursion runs
+    // beside the cell's longer one, rather than in the paired path's last
+    // loop, where it would be the longest; its steps keep their order.
+    dyn::VuNeedle needle = needle_;
+    const bool needleOnCell = meter == 0;
     // Gain cell on the input stage's output; the detector hears the
     // compressed signal (feedback), with the cell gain of the previous sample.
     // `plain` (a std::bool_constant) is true for a block whose HF emphasis and
@@ -196,10 +210,49 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     // With `plain` the detector's level max_c |y_c·g| is max_c |y_c| · g, and
     // the light drive·peak/divisor, where divisor = 1/g: one division on the
     // chain instead of a division and two products (rounding differs from
-    // drive·(peak·g) by an ulp or so).
+    // drive·(peak·g) by an ulp or so). The AVX2 build forms (drive·peak)·g
+    // instead: a product longer on the chain, but a division fewer for the
+    // divider, which its cell loop keeps busy; it measured the cheaper.
+    // The steps below from the light to the divisor in the AVX2 build with
+    // `plain`, multiply-adds fused and the divisor's sum regrouped: the fast
+    // part's step enters it as 0.65·c·(lum − fast) on 1 + 0.65·fast, formed
+    // beside the part's own step, so that the path from the light through the
+    // envelope, the square law and both parts to the divisor is a
+    // multiply-add shorter (the divisor may differ by an ulp or so; no state
+    // follows from it but the next light). q is not clamped first: beyond
+    // 1e4 the light is capped either way.
+    const float fastRise65 = 0.65f * fastRise, fastFall65 = 0.65f * fastFall;
+    const auto fusedPlainStep = [&](float light) __attribute__((always_inline)) {
+        q = mulAdd(q - light, light > q ? qRise : qFall, light);
+        const float lum = std::min(0.122f * (q * q), kMaxLight);
+        const float dFast = lum - fast;
+        const float dSlow = lum - slow;
+        const float base = mulAdd(0.65f, fast, 1.0f);
+        const float withFast = mulAdd(pickAbove<true>(lum, fast, fastRise65, fastFall65), dFast, base);
+        fast = mulAdd(dFast, pickAbove<true>(lum, fast, fastRise, fastFall), fast);
+        slow = mulAdd(dSlow, lum > slow ? slowRise : release, slow);
+        divisor = mulAdd(0.35f, slow, withFast);
+        const float memTarget = lum / (1.0f + lum);
+        memory = mulAdd(memTarget - memory, pickAbove<true>(memTarget, memory, memRise, memFall), memory);
+        release = releaseScale / (memory + kReleaseOffset);
+    };
+    // In the AVX2 build with `plain`, the two channels' emphasis low-passes
+    // step together on vector lanes 0 and 1 (each lane as OnePole::lp; a
+    // missing channel's lane runs on silence and is dropped), with no loop
+    // over channels in the cell's loop.
+    dyn::Float4 hfState = {hfLp[0].s, hfLp[1].s, 0.0f, 0.0f};
+    const float hfGain = hfLp[0].g;  // both low-passes share their corner
+    const bool plainBlock = steady && smooth_.s[smHf].s == 0.0f && smooth_.s[smLimit].s == 0.0f;
     const auto cellStep = [&](Pass& pass, int i, auto plain) __attribute__((always_inline)) {
         float level = 0.0f;
-        for (int c = 0; c < n; ++c) {
+        if constexpr (Avx2 && decltype(plain)::value) {
+            const dyn::Float4 v = dyn::Float4{pass.y[0][i], pass.y[1][i], 0.0f, 0.0f} * gain;
+            pass.y[0][i] = v[0];
+            pass.y[1][i] = v[1];
+            const dyn::Float4 t = (v - hfState) * hfGain;
+            hfState = (hfState + t) + t;
+        }
+        for (int c = 0; c < (Avx2 && decltype(plain)::value ? 0 : n); ++c) {
             const float v = pass.y[c][i] * gain;
             pass.y[c][i] = v;
             const float lp = hfLp[c].lp(v);
@@ -209,9 +262,13 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         // Light: square law (Compress) crossfaded to a seventh power (Limit).
         float light;
         if constexpr (decltype(plain)::value)
-            light = pass.track[smDrive][i] * pass.peak[i] / divisor;
+            light = Avx2 ? pass.track[smDrive][i] * pass.peak[i] * gain
+                         : pass.track[smDrive][i] * pass.peak[i] / divisor;
         else
             light = pass.track[smDrive][i] * level;
+        if constexpr (Avx2 && decltype(plain)::value) {
+            fusedPlainStep(light);
+        } else {
         const float dq = q - light;
         q = dq * (light > q ? qRise : qFall) + light;
         const float qc = std::min(q, 1e4f);  // beyond this the light is capped anyway
@@ -244,8 +301,10 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         slow += dSlow * (lum > slow ? slowRise : release);
         release = releaseScale / (memory + kReleaseOffset);
         divisor = 1.0f + 0.65f * fast + 0.35f * slow;
+        }
         gain = 1.0f / divisor;
         pass.cell[i] = gain;
+        if (needleOnCell) needle.step(gain);
     };
     // AUTO GAIN: the cell's reduction averaged with the output power as
     // weight. Returns the makeup in dB.
@@ -268,13 +327,29 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             cellStep(*pass, i, plain);
         }
         for (;;) {
-            for (int i = 0; i < pass->len; i += 4) {
-                const dyn::Float4 g = zul::block::load4(pass->cell + i);
-                const dyn::Float4 gf = g < 1e-9f ? zul::block::splat(1e-9f) : g;
-                const dyn::Float4 db = 20.0f * (Avx2 ? dyn::log10x4Wide(gf) : dyn::log10x4(gf));
-                const dyn::Float4 w = zul::block::load4(pass->inPow + i) * g * g;
-                zul::block::store4(pass->w + i, w);
-                zul::block::store4(pass->wDb + i, db * w);
+            // The estimator's weights; in the AVX2 build eight frames at a
+            // time (the lanes up to the next multiple of eight are formed too).
+            if constexpr (Avx2) {
+                for (int i = 0; i < pass->len; i += 8) {
+                    dyn::Float8 g, power;
+                    std::memcpy(&g, pass->cell + i, sizeof g);
+                    std::memcpy(&power, pass->inPow + i, sizeof power);
+                    dyn::Float8 db = g < 1e-9f ? dyn::Float8{} + 1e-9f : g;
+                    dyn::detail::log10FloatLanes(db);
+                    const dyn::Float8 w = power * g * g;
+                    const dyn::Float8 wDb = 20.0f * db * w;
+                    std::memcpy(pass->w + i, &w, sizeof w);
+                    std::memcpy(pass->wDb + i, &wDb, sizeof wDb);
+                }
+            } else {
+                for (int i = 0; i < pass->len; i += 4) {
+                    const dyn::Float4 g = zul::block::load4(pass->cell + i);
+                    const dyn::Float4 gf = g < 1e-9f ? zul::block::splat(1e-9f) : g;
+                    const dyn::Float4 db = 20.0f * dyn::log10x4(gf);
+                    const dyn::Float4 w = zul::block::load4(pass->inPow + i) * g * g;
+                    zul::block::store4(pass->w + i, w);
+                    zul::block::store4(pass->wDb + i, db * w);
+                }
             }
             if (fixedOut) {
                 // The estimator steps beside the filters below; its makeup rests.
@@ -294,8 +369,8 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             const float* vs[2] = {pass->y[0], pass->y[1]};
             const dyn::PassIo io(in, out, n, pass->start);
             const auto frame = [&](int i, float o0, float o1) __attribute__((always_inline)) {
-                if (fixedOut) autoGainStep(*pass, i);
-                needle_.step(meter == 0 ? pass->cell[i] : dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
+                if (!Avx2 && fixedOut) autoGainStep(*pass, i);
+                if (!needleOnCell) needle.step(dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
                 if (!Avx2 && (i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
             };
             // The cell's serial loop of the next pass runs beside the paired
@@ -306,13 +381,22 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             // (beside a chain's loop, the cell's chain and the filter's hold
             // each other up; beside the saturation or the last loop, their
             // bodies fill the processor's window with too few frames).
+            // There, too, the AVX2 build steps the estimator when its makeup
+            // rests: its recursions are independent of the cell's, which is
+            // long enough to hide them.
             const auto up = [&](int i) __attribute__((always_inline)) {
+                if (Avx2 && fixedOut) autoGainStep(*pass, i);
                 if ((Avx2 || !(i & 1)) && cursor < nextLen) cellStep(*next, cursor++, plain);
             };
-            if (Avx2 && n > 0)
-                dyn::CompPairKernel<OptqorDSP>::process(pair_, vs, io.raw, io.dst, pass->track[smLowDrive],
-                                                        pass->track[smMix], shape_, n, pass->len, frame, up);
-            else
+            bool kernel = false;
+            if constexpr (Avx2) {  // the kernel fuses multiply-adds: AVX2 build only
+                if (n > 0) {
+                    dyn::CompPairKernel<OptqorDSP>::process(pair_, vs, io.raw, io.dst, pass->track[smLowDrive],
+                                                            pass->track[smMix], shape_, n, pass->len, frame, up);
+                    kernel = true;
+                }
+            }
+            if (!kernel)
                 pair_.process<true>(vs, io.raw, io.dst, pass->track[smLowDrive], pass->track[smMix], shape_, n,
                                     pass->len, frame, up);
             if (!next) break;
@@ -320,10 +404,12 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             pass = next;
         }
     };
-    if (steady && smooth_.s[smHf].s == 0.0f && smooth_.s[smLimit].s == 0.0f)
+    if (plainBlock)
         runPasses(std::true_type{});
     else
         runPasses(std::false_type{});
+    if (Avx2 && plainBlock)
+        for (int c = 0; c < n; ++c) hfLp[c].s = hfState[c];
     q_ = q;
     fast_ = fast;
     slow_ = slow;
@@ -336,6 +422,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     w0_ = w0;
     w1_ = w1;
     avgReductionDb_ = avgReductionDb;
+    needle_ = needle;
     return needle_.pos;
 }
 

@@ -30,7 +30,8 @@ public:
     float process(const float* const* in, float* const* out, int channels, int frames, const OptqorParams& p);
 
     // Set only by tests before prepare(): the baseline path even where the
-    // processor has AVX2 (both give the same numbers).
+    // processor has AVX2 and FMA (the two differ by the rounding of the
+    // fused half-band chains).
     static inline bool forceBaseline = false;
     bool usesAvx2() const { return avx2_; }
 
@@ -40,7 +41,8 @@ public:
 
 private:
     // The block's work, compiled once for the baseline target and once with
-    // AVX2 encodings (same operations in the same order, no FMA).
+    // AVX2 encodings (same operations in the same order but for the fused
+    // half-band chains).
     template <bool Avx2>
     float run(const float* const* in, float* const* out, int channels, int frames, const OptqorParams& p);
     float runBase(const float* const* in, float* const* out, int channels, int frames, const OptqorParams& p);

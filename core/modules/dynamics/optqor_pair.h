@@ -7,7 +7,10 @@
 // the tail stages (in three loops) each run as a loop of their own over the
 // pass: a loop that holds one chain's recursion and little else lets the
 // processor overlap many frames of it, where one loop of everything fills
-// its window with a frame or two. The values are CompPair::process's.
+// its window with a frame or two. The chains' sections are fused
+// (HalfBandLanes8Fused), so the values are CompPair::process's within the
+// rounding of a multiply-add; the rest is CompPair::process's, operation for
+// operation.
 #include "core/modules/dynamics/comp_kit.h"
 #include "core/modules/dynamics/half_band_lanes8.h"
 
@@ -19,7 +22,7 @@ namespace qor::dyn {
 
 template <>
 struct CompPairKernel<::zulm_optqor::qor::OptqorDSP> {
-    using Lanes8 = HalfBandLanes8;
+    using Lanes8 = HalfBandLanes8Fused;
 
     // CompPair::process<true>(v, raw, dst, g, mix, shape, n, frames, frame, up) for n ≥ 1,
     // but with up(i) run in step i of the tail's first loop, whose
@@ -34,7 +37,7 @@ struct CompPairKernel<::zulm_optqor::qor::OptqorDSP> {
 
         const auto later = [](Float4 s) __attribute__((always_inline)) { return s; };
         const auto none = [](int) __attribute__((always_inline)) {};
-        CompPairKernel<HalfBandLanes8>::up(p, v, raw, stereo, later, frames, wetSub, drySub, none);
+        CompPairKernel<HalfBandLanes8>::up<Lanes8>(p, v, raw, stereo, later, frames, wetSub, drySub, none);
         shapeTwoFrames(shape, wetSub, frames);
 
         Lanes8 down(p.wetDown_, p.dryDown_);

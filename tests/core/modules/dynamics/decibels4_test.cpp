@@ -38,6 +38,33 @@ TEST(Decibels4, CorrectlyRoundedOverTheWorkingRange) {
     }
 }
 
+// The float-only logarithm: within an ulp of the larger of its terms (the
+// exponent's and the mantissa's) over the working range, and within a few
+// ulps of the result itself near 1, where the result is small.
+TEST(Decibels4, FloatFormWithinAnUlpOrTwo) {
+    for (int i = 0; i < 20000; ++i) {
+        const float y = -9.0f + 12.0f * static_cast<float>(i) / 20000.0f + 1.37e-5f * static_cast<float>(i % 7);
+        const float x = std::pow(10.0f, y);
+        const float nearOne = 1.0f + 1e-6f * static_cast<float>(i);
+        const float xs[4] = {x, x * 1.4142f, x * 1.4143f, nearOne};
+        const Float4 logs = log10x4Float(four(xs[0], xs[1], xs[2], xs[3]));
+        for (int k = 0; k < 4; ++k) {
+            const double exact = std::log10(static_cast<double>(xs[k]));
+            const double terms = std::abs(exact) + 0.30103 * (std::abs(std::ilogb(xs[k])) + 1);
+            EXPECT_LE(std::abs(logs[k] - exact), std::ldexp(terms, -23)) << xs[k];
+        }
+        EXPECT_LE(std::abs(logs[3] - std::log10(static_cast<double>(nearOne))),
+                  std::ldexp(std::log10(static_cast<double>(nearOne)), -21))
+            << nearOne;
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    const Float4 special = log10x4Float(four(std::numeric_limits<float>::quiet_NaN(), inf, 1.0f, 1e-9f));
+    EXPECT_TRUE(std::isnan(special[0]));
+    EXPECT_EQ(special[1], inf);
+    EXPECT_EQ(special[2], 0.0f);
+    EXPECT_NEAR(special[3], -9.0f, 2e-6f);
+}
+
 TEST(Decibels4, SpecialValues) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();

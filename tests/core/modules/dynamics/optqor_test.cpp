@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "core/engine/hosted.h"
 #include "tests/core/modules/dynamics/module_runner.h"
@@ -122,10 +122,11 @@ TEST(Optqor, AutoGainMakeup) {
     }
 }
 
-// The AVX2 build of the block and the baseline one give the same bits, at
-// every preset, in mono and stereo, through a parameter change mid-run.
-TEST(Optqor, Avx2PathEqualsBaseline) {
-    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+// The AVX2 build of the block (whose half-band chains fuse multiply-adds)
+// stays within -100 dB relative RMS of the baseline one, at every preset, in
+// mono and stereo, through a parameter change mid-run.
+TEST(Optqor, Avx2PathMatchesBaseline) {
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 with FMA here";
     using Dsp = zulm_optqor::qor::OptqorDSP;
     const auto make = [](bool baseline, unsigned channels) {
         Dsp::forceBaseline = baseline;
@@ -165,9 +166,17 @@ TEST(Optqor, Avx2PathEqualsBaseline) {
                 outs[base][0] = a;
                 outs[base][1] = b;
             }
-            for (unsigned c = 0; c < channels; ++c)
-                EXPECT_EQ(0, std::memcmp(outs[0][c].data(), outs[1][c].data(), outs[0][c].size() * sizeof(float)))
+            for (unsigned c = 0; c < channels; ++c) {
+                double diff = 0.0, energy = 0.0;
+                for (std::size_t i = 0; i < outs[1][c].size(); ++i) {
+                    const double d = double(outs[0][c][i]) - outs[1][c][i];
+                    diff += d * d;
+                    energy += double(outs[1][c][i]) * outs[1][c][i];
+                }
+                ASSERT_GT(energy, 0.0);
+                EXPECT_LE(10.0 * std::log10(std::max(diff, 1e-300) / energy), -100.0)
                     << "preset " << k << ", channel " << c << " of " << channels;
+            }
         }
     }
     Dsp dsp;
