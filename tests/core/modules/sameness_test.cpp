@@ -7,6 +7,11 @@
 // than 1e-5. Speed work on a module must pass it unchanged; a change that is
 // meant to change the sound records that module's fixture again.
 //
+// A fixture is recorded on a processor with AVX2 and FMA. The few modules
+// whose AVX2 kernels fuse multiply-adds (fixtures/tolerances.txt) give other
+// bits in their plain build: on a processor without those, they are held to
+// the -100 dB those builds may differ by instead.
+//
 // A fixture keeps, per case and channel, the energy of the whole output in
 // four stretches of the input (held to what the RMS bound allows) and 128
 // samples spread over the run (held to both bounds).
@@ -31,6 +36,7 @@
 #include <vector>
 
 #include "core/document/catalogue.h"
+#include "core/engine/cpu_features.h"
 #include "core/engine/flush_to_zero.h"
 #include "core/modules/factories.h"
 
@@ -46,6 +52,22 @@ constexpr unsigned kStretches = 4;
 constexpr unsigned kKept = 128;  // samples kept per case and channel
 constexpr double kRmsBound = 1e-6;
 constexpr double kSampleBound = 1e-5;
+// A plain build of a module that fuses multiply-adds with AVX2, against a
+// recording made with them: -100 dB of the output's RMS.
+constexpr double kFusedRmsBound = 1e-5;
+constexpr double kFusedSampleBound = 1e-4;
+// The modules whose AVX2 kernels fuse multiply-adds.
+const std::vector<std::string> kFusedWithAvx2 = {"COMP_OPTO"};
+
+struct Bounds {
+    double rms, sample;
+};
+
+Bounds boundsFor(const std::string& key) {
+    const bool fused = std::find(kFusedWithAvx2.begin(), kFusedWithAvx2.end(), key) != kFusedWithAvx2.end();
+    if (fused && !cpu::hasAvx2Fma()) return {kFusedRmsBound, kFusedSampleBound};
+    return {kRmsBound, kSampleBound};
+}
 constexpr std::uint32_t kMagic = 0x46534D5A;  // "ZMSF"
 constexpr std::uint32_t kVersion = 2;
 constexpr unsigned kThreads = 4;
@@ -273,7 +295,7 @@ struct Offsets {
 
 // Empty when `now` matches `then` within the bounds; else what differs.
 // `offsets` takes the larger of its values and this case's.
-std::string compare(const Digest& then, const Digest& now, Offsets& offsets) {
+std::string compare(const Digest& then, const Digest& now, const Bounds& bounds, Offsets& offsets) {
     std::ostringstream why;
     why.precision(9);
     if (then.setting != now.setting || then.rate != now.rate || then.channels != now.channels ||
@@ -284,7 +306,8 @@ std::string compare(const Digest& then, const Digest& now, Offsets& offsets) {
     // An RMS difference of at most kRmsBound of the whole output lets a
     // stretch's energy E move by at most 2 sqrt(E * total) kRmsBound + total kRmsBound^2.
     for (std::size_t k = 0; k < then.energy.size(); ++k) {
-        const double bound = 2.0 * std::sqrt(then.energy[k] * total) * kRmsBound + total * kRmsBound * kRmsBound;
+        const double bound =
+            2.0 * std::sqrt(then.energy[k] * total) * bounds.rms + total * bounds.rms * bounds.rms;
         if (!(std::fabs(now.energy[k] - then.energy[k]) <= bound * 1.0001 + 1e-30))
             why << "channel " << k / kStretches << " stretch " << k % kStretches << " energy " << then.energy[k]
                 << " -> " << now.energy[k] << "; ";
@@ -303,9 +326,9 @@ std::string compare(const Digest& then, const Digest& now, Offsets& offsets) {
     }
     offsets.sample = std::max(offsets.sample, worst);
     offsets.rmsRatio = std::max(offsets.rmsRatio, sum > 0.0 ? std::sqrt(diff / sum) : diff > 0.0 ? INFINITY : 0.0);
-    if (!(worst <= kSampleBound))
+    if (!(worst <= bounds.sample))
         why << "sample " << worstAt % kKept << " of channel " << worstAt / kKept << " off by " << worst << "; ";
-    if (!(std::sqrt(diff) <= kRmsBound * std::sqrt(sum) + 1e-12))
+    if (!(std::sqrt(diff) <= bounds.rms * std::sqrt(sum) + 1e-12))
         why << "RMS difference " << std::sqrt(diff / then.kept.size()) << " against RMS "
             << std::sqrt(sum / then.kept.size()) << "; ";
     return why.str();
@@ -333,8 +356,9 @@ TEST_P(Sameness, OutputMatchesRecording) {
     ASSERT_EQ(then.size(), now.size()) << "presets were added or removed: record the fixture again";
     int failures = 0;
     Offsets offsets;
+    const Bounds bounds = boundsFor(key);
     for (std::size_t i = 0; i < now.size() && failures < 8; ++i)
-        if (const std::string why = compare(then[i], now[i], offsets); !why.empty()) {
+        if (const std::string why = compare(then[i], now[i], bounds, offsets); !why.empty()) {
             ADD_FAILURE() << then[i].setting << ", " << then[i].rate << " Hz, " << then[i].channels << " ch: " << why;
             ++failures;
         }
