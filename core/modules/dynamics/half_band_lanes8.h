@@ -56,8 +56,16 @@ struct HalfBandLanes8 {
             const Float8 previousOut = y1[k];
             if constexpr (Fused) {
                 Float8 y = previousIn;  // x₁ − c·y₁, then + c·u
+#if defined(__clang__)
+                // Clang sizes an asm operand by the target of the function
+                // it is written in, which has no 32-byte registers here: a
+                // fused multiply-add a lane, the same roundings.
+                for (int j = 0; j < 8; ++j) y[j] = __builtin_fmaf(-previousOut[j], c[j], y[j]);
+                for (int j = 0; j < 8; ++j) y[j] = __builtin_fmaf(u[j], c[j], y[j]);
+#else
                 asm("vfnmadd231ps %[c], %[y1], %[y]" : [y] "+x"(y) : [y1] "x"(previousOut), [c] "xm"(c));
                 asm("vfmadd231ps %[c], %[u], %[y]" : [y] "+x"(y) : [u] "x"(u), [c] "xm"(c));
+#endif
                 u = y;
             } else {
                 u = (u - previousOut) * c + previousIn;
