@@ -210,11 +210,16 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     // With `plain` the detector's level max_c |y_c·g| is max_c |y_c| · g, and
     // the light drive·peak/divisor, where divisor = 1/g: one division on the
     // chain instead of a division and two products (rounding differs from
-    // drive·(peak·g) by an ulp or so). The AVX2 build forms (drive·peak)·g
-    // instead: a product longer on the chain, but a division fewer for the
-    // divider, which its cell loop keeps busy; it measured the cheaper.
+    // drive·(peak·g) by an ulp or so). The AVX2 build divides inside the
+    // envelope's step instead (below).
     // The steps below from the light to the divisor in the AVX2 build with
-    // `plain`, multiply-adds fused and the divisor's sum regrouped: the fast
+    // `plain`, multiply-adds fused and the divisor's sum regrouped. The light
+    // is dp·g (dp = drive·peak, g = 1/divisor), and the envelope's step
+    // (q − light)·c + light is formed as (q·c·divisor + (1 − c)·dp)·g, both
+    // candidates of c formed while the division runs, so that from one
+    // divisor to the next envelope the chain holds the division and a
+    // product (not also a difference and a multiply-add); the rising test
+    // light > q is dp > q·divisor. The fast
     // part's step enters it as 0.65·c·(lum − fast) on 1 + 0.65·fast, formed
     // beside the part's own step, so that the path from the light through the
     // envelope, the square law and both parts to the divisor is a
@@ -222,8 +227,11 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     // follows from it but the next light). q is not clamped first: beyond
     // 1e4 the light is capped either way.
     const float fastRise65 = 0.65f * fastRise, fastFall65 = 0.65f * fastFall;
-    const auto fusedPlainStep = [&](float light) __attribute__((always_inline)) {
-        q = mulAdd(q - light, light > q ? qRise : qFall, light);
+    const float qRiseRest = 1.0f - qRise, qFallRest = 1.0f - qFall;
+    const auto fusedPlainStep = [&](float dp) __attribute__((always_inline)) {
+        const float byRise = mulAdd(q * qRise, divisor, qRiseRest * dp);
+        const float byFall = mulAdd(q * qFall, divisor, qFallRest * dp);
+        q = pickAbove<true>(dp, q * divisor, byRise, byFall) * gain;
         const float lum = std::min(0.122f * (q * q), kMaxLight);
         const float dFast = lum - fast;
         const float dSlow = lum - slow;
@@ -262,12 +270,11 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         // Light: square law (Compress) crossfaded to a seventh power (Limit).
         float light;
         if constexpr (decltype(plain)::value)
-            light = Avx2 ? pass.track[smDrive][i] * pass.peak[i] * gain
-                         : pass.track[smDrive][i] * pass.peak[i] / divisor;
+            light = Avx2 ? pass.track[smDrive][i] * pass.peak[i] : pass.track[smDrive][i] * pass.peak[i] / divisor;
         else
             light = pass.track[smDrive][i] * level;
         if constexpr (Avx2 && decltype(plain)::value) {
-            fusedPlainStep(light);
+            fusedPlainStep(light);  // drive·peak, before the division
         } else {
         const float dq = q - light;
         q = dq * (light > q ? qRise : qFall) + light;
