@@ -24,6 +24,7 @@ constexpr float kNorm = 1.0201629f;
 constexpr float kMakeupFactor = 1.034f;
 constexpr float kMaxLight = 10000.0f;
 constexpr float kReleaseOffset = 0.109375f;  // 0.35/3.2, exact in binary
+constexpr float kLumRoot = 0.34928498f;       // √0.122, the square law's scale
 // Frames per pass (at most kChunk). The first pass's cell loop and the last
 // pass's paired path run with nothing beside them, which short passes keep
 // short; but every pass starts and drains each half-band chain's loop anew,
@@ -225,14 +226,15 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     // envelope, the square law and both parts to the divisor is a
     // multiply-add shorter (the divisor may differ by an ulp or so; no state
     // follows from it but the next light). q is not clamped first: beyond
-    // 1e4 the light is capped either way.
+    // 1e4 the light is capped either way. Over such a block q is held
+    // scaled by √0.122 (and so dp), so that the square law is one product.
     const float fastRise65 = 0.65f * fastRise, fastFall65 = 0.65f * fastFall;
     const float qRiseRest = 1.0f - qRise, qFallRest = 1.0f - qFall;
     const auto fusedPlainStep = [&](float dp) __attribute__((always_inline)) {
         const float byRise = mulAdd(q * qRise, divisor, qRiseRest * dp);
         const float byFall = mulAdd(q * qFall, divisor, qFallRest * dp);
         q = pickAbove<true>(dp, q * divisor, byRise, byFall) * gain;
-        const float lum = std::min(0.122f * (q * q), kMaxLight);
+        const float lum = std::min(q * q, kMaxLight);
         const float dFast = lum - fast;
         const float dSlow = lum - slow;
         const float base = mulAdd(0.65f, fast, 1.0f);
@@ -270,11 +272,12 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         // Light: square law (Compress) crossfaded to a seventh power (Limit).
         float light;
         if constexpr (decltype(plain)::value)
-            light = Avx2 ? pass.track[smDrive][i] * pass.peak[i] : pass.track[smDrive][i] * pass.peak[i] / divisor;
+            light = Avx2 ? kLumRoot * pass.track[smDrive][i] * pass.peak[i]
+                         : pass.track[smDrive][i] * pass.peak[i] / divisor;
         else
             light = pass.track[smDrive][i] * level;
         if constexpr (Avx2 && decltype(plain)::value) {
-            fusedPlainStep(light);  // drive·peak, before the division
+            fusedPlainStep(light);  // √0.122·drive·peak, before the division
         } else {
         const float dq = q - light;
         q = dq * (light > q ? qRise : qFall) + light;
@@ -411,12 +414,15 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             pass = next;
         }
     };
+    if (Avx2 && plainBlock) q *= kLumRoot;
     if (plainBlock)
         runPasses(std::true_type{});
     else
         runPasses(std::false_type{});
-    if (Avx2 && plainBlock)
+    if (Avx2 && plainBlock) {
+        q /= kLumRoot;
         for (int c = 0; c < n; ++c) hfLp[c].s = hfState[c];
+    }
     q_ = q;
     fast_ = fast;
     slow_ = slow;
