@@ -329,6 +329,22 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         }
         return autoGain.follow(autoOn ? std::clamp(-kMakeupFactor * avgReductionDb, -40.0f, 40.0f) : 0.0f);
     };
+    // autoGainStep where the makeup rests (AUTO GAIN off): every step leaves
+    // the makeup as it is, and nothing reads the average reduction before
+    // the block ends, when it is formed from the weights of the last gated
+    // step with w1 above 1e-12, held until then (heldW1 stays 0 while there
+    // is none). The same states as autoGainStep's.
+    float heldW0 = 0.0f, heldW1 = 0.0f;
+    const auto restingStep = [&](Pass& pass, int i) __attribute__((always_inline)) {
+        const float r = pass.inAmp[i];
+        autoGain.env = r > autoGain.env ? r : r + (autoGain.env - r) * autoGain.envRelease;
+        if (autoGain.env > 0.00316f) {
+            w0 += avgCoef * (pass.wDb[i] - w0);
+            w1 += avgCoef * (pass.w[i] - w1);
+            heldW0 = pickAbove<Avx2>(w1, 1e-12f, w0, heldW0);
+            heldW1 = pickAbove<Avx2>(w1, 1e-12f, w1, heldW1);
+        }
+    };
 
     const auto runPasses = [&](auto plain) {
         Pass* pass = &passes[0];
@@ -379,7 +395,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             const float* vs[2] = {pass->y[0], pass->y[1]};
             const dyn::PassIo io(in, out, n, pass->start);
             const auto frame = [&](int i, float o0, float o1) __attribute__((always_inline)) {
-                if (!Avx2 && fixedOut) autoGainStep(*pass, i);
+                if (!Avx2 && fixedOut) restingStep(*pass, i);
                 if (!needleOnCell) needle.step(dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
                 if (!Avx2 && (i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
             };
@@ -395,7 +411,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             // rests: its recursions are independent of the cell's, which is
             // long enough to hide them.
             const auto up = [&](int i) __attribute__((always_inline)) {
-                if (Avx2 && fixedOut) autoGainStep(*pass, i);
+                if (Avx2 && fixedOut) restingStep(*pass, i);
                 if ((Avx2 || !(i & 1)) && cursor < nextLen) cellStep(*next, cursor++, plain);
             };
             bool kernel = false;
@@ -419,6 +435,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         runPasses(std::true_type{});
     else
         runPasses(std::false_type{});
+    if (heldW1 > 1e-12f) avgReductionDb = heldW0 / heldW1;
     if (Avx2 && plainBlock) {
         q /= kLumRoot;
         for (int c = 0; c < n; ++c) hfLp[c].s = hfState[c];
