@@ -253,6 +253,8 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     dyn::Float4 hfState = {hfLp[0].s, hfLp[1].s, 0.0f, 0.0f};
     const float hfGain = hfLp[0].g;  // both low-passes share their corner
     const bool plainBlock = steady && smooth_.s[smHf].s == 0.0f && smooth_.s[smLimit].s == 0.0f;
+    // √0.122 times the drive, which holds over such a block (steady).
+    const float lightScale = kLumRoot * smooth_.s[smDrive].s;
     const auto cellStep = [&](Pass& pass, int i, auto plain) __attribute__((always_inline)) {
         float level = 0.0f;
         if constexpr (Avx2 && decltype(plain)::value) {
@@ -272,8 +274,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         // Light: square law (Compress) crossfaded to a seventh power (Limit).
         float light;
         if constexpr (decltype(plain)::value)
-            light = Avx2 ? kLumRoot * pass.track[smDrive][i] * pass.peak[i]
-                         : pass.track[smDrive][i] * pass.peak[i] / divisor;
+            light = Avx2 ? lightScale * pass.peak[i] : pass.track[smDrive][i] * pass.peak[i] / divisor;
         else
             light = pass.track[smDrive][i] * level;
         if constexpr (Avx2 && decltype(plain)::value) {
