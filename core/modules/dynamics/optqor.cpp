@@ -53,6 +53,13 @@ __attribute__((always_inline)) inline float pickAbove(float x, float y, float a,
     return m;
 }
 
+// a·b + c on four lanes, each rounded once: for the AVX2 build only (an
+// FMA instruction, whatever the target of the code around it).
+__attribute__((always_inline)) inline dyn::Float4 mulAdd4(dyn::Float4 a, dyn::Float4 b, dyn::Float4 c) {
+    asm("vfmadd231ps %[b], %[a], %[c]" : [c] "+x"(c) : [a] "x"(a), [b] "x"(b));
+    return c;
+}
+
 // a·b + c rounded once, for the AVX2 build (chosen only where the processor
 // has FMA, whose target makes this one instruction where it is inlined).
 __attribute__((always_inline)) inline float mulAdd(float a, float b, float c) {
@@ -165,11 +172,45 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         dyn::StageLanes stages(pair_.in);
         const float* in0 = in[0] + start;
         const float* in1 = n > 1 ? in[1] + start : nullptr;
-        for (int i = 0; i < pass.len; ++i) {
-            const float x1 = in1 ? in1[i] : 0.0f;
-            const dyn::Float4 y = stages.tick(dyn::Float4{in0[i], x1, 0.0f, 0.0f}, pass.track[smLowDrive][i]);
-            pass.y[0][i] = y[0];
-            pass.y[1][i] = y[1];
+        const auto ticks = [&] {
+            for (int i = 0; i < pass.len; ++i) {
+                const float x1 = in1 ? in1[i] : 0.0f;
+                const dyn::Float4 y = stages.tick(dyn::Float4{in0[i], x1, 0.0f, 0.0f}, pass.track[smLowDrive][i]);
+                pass.y[0][i] = y[0];
+                pass.y[1][i] = y[1];
+            }
+        };
+        if constexpr (!Avx2) {
+            ticks();
+        } else if (!steady) {
+            ticks();
+        } else {
+            // StageLanes::tick with its recursions fused: the split low-pass
+            // and its state from one difference by multiply-adds, the DC
+            // blocker's feedback as a multiply-add, and the low band's
+            // division by the drive (the same at every frame of a steady
+            // block) as a product by its inverse. The split's and the
+            // blocker's chains are each a step shorter and the divider has
+            // one division a frame to do, not two (values within rounding).
+            const float g = smooth_.s[smLowDrive].s, inverse = 1.0f / g;
+            const dyn::Float4 splitGain2 = stages.splitGain * 2.0f;
+            for (int i = 0; i < pass.len; ++i) {
+                const dyn::Float4 x = {in0[i], in1 ? in1[i] : 0.0f, 0.0f, 0.0f};
+                const dyn::Float4 d = x - stages.split;
+                const dyn::Float4 lp = mulAdd4(d, stages.splitGain, stages.split);
+                stages.split = mulAdd4(d, splitGain2, stages.split);
+                const dyn::Float4 u = x - lp + dyn::softClip4(g * lp) * inverse;
+                dyn::Float4 y = mulAdd4(stages.dcR, stages.dcY1, u - stages.dcX1);
+                stages.dcX1 = u;
+                stages.dcY1 = y;
+                if (stages.lpOn) {
+                    const dyn::Float4 w = (y - stages.lpState) * stages.lpGain;
+                    y = stages.lpState + w;
+                    stages.lpState = y + w;
+                }
+                pass.y[0][i] = y[0];
+                pass.y[1][i] = y[1];
+            }
         }
         stages.store(pair_.in, n);
         for (int i = 0; i < pass.len; ++i) {
