@@ -56,7 +56,13 @@ __attribute__((always_inline)) inline float pickAbove(float x, float y, float a,
 // a·b + c on four lanes, each rounded once: for the AVX2 build only (an
 // FMA instruction, whatever the target of the code around it).
 __attribute__((always_inline)) inline dyn::Float4 mulAdd4(dyn::Float4 a, dyn::Float4 b, dyn::Float4 c) {
+#if defined(__clang__)
+    // As the half-band step does under clang: a fused multiply-add a lane,
+    // the same roundings.
+    for (int j = 0; j < 4; ++j) c[j] = __builtin_fmaf(a[j], b[j], c[j]);
+#else
     asm("vfmadd231ps %[b], %[a], %[c]" : [c] "+x"(c) : [a] "x"(a), [b] "x"(b));
+#endif
     return c;
 }
 
