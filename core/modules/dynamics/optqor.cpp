@@ -24,6 +24,7 @@ constexpr float kNorm = 1.0201629f;
 constexpr float kMakeupFactor = 1.034f;
 constexpr float kMaxLight = 10000.0f;
 constexpr float kReleaseOffset = 0.109375f;  // 0.35/3.2, exact in binary
+constexpr float kLumRoot = 0.34928498f;       // √0.122, the square law's scale
 // Frames per pass (at most kChunk). The first pass's cell loop and the last
 // pass's paired path run with nothing beside them, which short passes keep
 // short; but every pass starts and drains each half-band chain's loop anew,
@@ -50,6 +51,19 @@ __attribute__((always_inline)) inline float pickAbove(float x, float y, float a,
             : [x] "x"(x), [a] "x"(a), [b] "x"(b));
     }
     return m;
+}
+
+// a·b + c on four lanes, each rounded once: for the AVX2 build only (an
+// FMA instruction, whatever the target of the code around it).
+__attribute__((always_inline)) inline dyn::Float4 mulAdd4(dyn::Float4 a, dyn::Float4 b, dyn::Float4 c) {
+#if defined(__clang__)
+    // As the half-band step does under clang: a fused multiply-add a lane,
+    // the same roundings.
+    for (int j = 0; j < 4; ++j) c[j] = __builtin_fmaf(a[j], b[j], c[j]);
+#else
+    asm("vfmadd231ps %[b], %[a], %[c]" : [c] "+x"(c) : [a] "x"(a), [b] "x"(b));
+#endif
+    return c;
 }
 
 // a·b + c rounded once, for the AVX2 build (chosen only where the processor
@@ -164,11 +178,45 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         dyn::StageLanes stages(pair_.in);
         const float* in0 = in[0] + start;
         const float* in1 = n > 1 ? in[1] + start : nullptr;
-        for (int i = 0; i < pass.len; ++i) {
-            const float x1 = in1 ? in1[i] : 0.0f;
-            const dyn::Float4 y = stages.tick(dyn::Float4{in0[i], x1, 0.0f, 0.0f}, pass.track[smLowDrive][i]);
-            pass.y[0][i] = y[0];
-            pass.y[1][i] = y[1];
+        const auto ticks = [&] {
+            for (int i = 0; i < pass.len; ++i) {
+                const float x1 = in1 ? in1[i] : 0.0f;
+                const dyn::Float4 y = stages.tick(dyn::Float4{in0[i], x1, 0.0f, 0.0f}, pass.track[smLowDrive][i]);
+                pass.y[0][i] = y[0];
+                pass.y[1][i] = y[1];
+            }
+        };
+        if constexpr (!Avx2) {
+            ticks();
+        } else if (!steady) {
+            ticks();
+        } else {
+            // StageLanes::tick with its recursions fused: the split low-pass
+            // and its state from one difference by multiply-adds, the DC
+            // blocker's feedback as a multiply-add, and the low band's
+            // division by the drive (the same at every frame of a steady
+            // block) as a product by its inverse. The split's and the
+            // blocker's chains are each a step shorter and the divider has
+            // one division a frame to do, not two (values within rounding).
+            const float g = smooth_.s[smLowDrive].s, inverse = 1.0f / g;
+            const dyn::Float4 splitGain2 = stages.splitGain * 2.0f;
+            for (int i = 0; i < pass.len; ++i) {
+                const dyn::Float4 x = {in0[i], in1 ? in1[i] : 0.0f, 0.0f, 0.0f};
+                const dyn::Float4 d = x - stages.split;
+                const dyn::Float4 lp = mulAdd4(d, stages.splitGain, stages.split);
+                stages.split = mulAdd4(d, splitGain2, stages.split);
+                const dyn::Float4 u = x - lp + dyn::softClip4(g * lp) * inverse;
+                dyn::Float4 y = mulAdd4(stages.dcR, stages.dcY1, u - stages.dcX1);
+                stages.dcX1 = u;
+                stages.dcY1 = y;
+                if (stages.lpOn) {
+                    const dyn::Float4 w = (y - stages.lpState) * stages.lpGain;
+                    y = stages.lpState + w;
+                    stages.lpState = y + w;
+                }
+                pass.y[0][i] = y[0];
+                pass.y[1][i] = y[1];
+            }
         }
         stages.store(pair_.in, n);
         for (int i = 0; i < pass.len; ++i) {
@@ -210,21 +258,30 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     // With `plain` the detector's level max_c |y_c·g| is max_c |y_c| · g, and
     // the light drive·peak/divisor, where divisor = 1/g: one division on the
     // chain instead of a division and two products (rounding differs from
-    // drive·(peak·g) by an ulp or so). The AVX2 build forms (drive·peak)·g
-    // instead: a product longer on the chain, but a division fewer for the
-    // divider, which its cell loop keeps busy; it measured the cheaper.
+    // drive·(peak·g) by an ulp or so). The AVX2 build divides inside the
+    // envelope's step instead (below).
     // The steps below from the light to the divisor in the AVX2 build with
-    // `plain`, multiply-adds fused and the divisor's sum regrouped: the fast
+    // `plain`, multiply-adds fused and the divisor's sum regrouped. The light
+    // is dp·g (dp = drive·peak, g = 1/divisor), and the envelope's step
+    // (q − light)·c + light is formed as (q·c·divisor + (1 − c)·dp)·g, both
+    // candidates of c formed while the division runs, so that from one
+    // divisor to the next envelope the chain holds the division and a
+    // product (not also a difference and a multiply-add); the rising test
+    // light > q is dp > q·divisor. The fast
     // part's step enters it as 0.65·c·(lum − fast) on 1 + 0.65·fast, formed
     // beside the part's own step, so that the path from the light through the
     // envelope, the square law and both parts to the divisor is a
     // multiply-add shorter (the divisor may differ by an ulp or so; no state
     // follows from it but the next light). q is not clamped first: beyond
-    // 1e4 the light is capped either way.
+    // 1e4 the light is capped either way. Over such a block q is held
+    // scaled by √0.122 (and so dp), so that the square law is one product.
     const float fastRise65 = 0.65f * fastRise, fastFall65 = 0.65f * fastFall;
-    const auto fusedPlainStep = [&](float light) __attribute__((always_inline)) {
-        q = mulAdd(q - light, light > q ? qRise : qFall, light);
-        const float lum = std::min(0.122f * (q * q), kMaxLight);
+    const float qRiseRest = 1.0f - qRise, qFallRest = 1.0f - qFall;
+    const auto fusedPlainStep = [&](float dp) __attribute__((always_inline)) {
+        const float byRise = mulAdd(q * qRise, divisor, qRiseRest * dp);
+        const float byFall = mulAdd(q * qFall, divisor, qFallRest * dp);
+        q = pickAbove<true>(dp, q * divisor, byRise, byFall) * gain;
+        const float lum = std::min(q * q, kMaxLight);
         const float dFast = lum - fast;
         const float dSlow = lum - slow;
         const float base = mulAdd(0.65f, fast, 1.0f);
@@ -243,6 +300,8 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     dyn::Float4 hfState = {hfLp[0].s, hfLp[1].s, 0.0f, 0.0f};
     const float hfGain = hfLp[0].g;  // both low-passes share their corner
     const bool plainBlock = steady && smooth_.s[smHf].s == 0.0f && smooth_.s[smLimit].s == 0.0f;
+    // √0.122 times the drive, which holds over such a block (steady).
+    const float lightScale = kLumRoot * smooth_.s[smDrive].s;
     const auto cellStep = [&](Pass& pass, int i, auto plain) __attribute__((always_inline)) {
         float level = 0.0f;
         if constexpr (Avx2 && decltype(plain)::value) {
@@ -262,12 +321,11 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         // Light: square law (Compress) crossfaded to a seventh power (Limit).
         float light;
         if constexpr (decltype(plain)::value)
-            light = Avx2 ? pass.track[smDrive][i] * pass.peak[i] * gain
-                         : pass.track[smDrive][i] * pass.peak[i] / divisor;
+            light = Avx2 ? lightScale * pass.peak[i] : pass.track[smDrive][i] * pass.peak[i] / divisor;
         else
             light = pass.track[smDrive][i] * level;
         if constexpr (Avx2 && decltype(plain)::value) {
-            fusedPlainStep(light);
+            fusedPlainStep(light);  // √0.122·drive·peak, before the division
         } else {
         const float dq = q - light;
         q = dq * (light > q ? qRise : qFall) + light;
@@ -319,6 +377,22 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
         }
         return autoGain.follow(autoOn ? std::clamp(-kMakeupFactor * avgReductionDb, -40.0f, 40.0f) : 0.0f);
     };
+    // autoGainStep where the makeup rests (AUTO GAIN off): every step leaves
+    // the makeup as it is, and nothing reads the average reduction before
+    // the block ends, when it is formed from the weights of the last gated
+    // step with w1 above 1e-12, held until then (heldW1 stays 0 while there
+    // is none). The same states as autoGainStep's.
+    float heldW0 = 0.0f, heldW1 = 0.0f;
+    const auto restingStep = [&](Pass& pass, int i) __attribute__((always_inline)) {
+        const float r = pass.inAmp[i];
+        autoGain.env = r > autoGain.env ? r : r + (autoGain.env - r) * autoGain.envRelease;
+        if (autoGain.env > 0.00316f) {
+            w0 += avgCoef * (pass.wDb[i] - w0);
+            w1 += avgCoef * (pass.w[i] - w1);
+            heldW0 = pickAbove<Avx2>(w1, 1e-12f, w0, heldW0);
+            heldW1 = pickAbove<Avx2>(w1, 1e-12f, w1, heldW1);
+        }
+    };
 
     const auto runPasses = [&](auto plain) {
         Pass* pass = &passes[0];
@@ -369,7 +443,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             const float* vs[2] = {pass->y[0], pass->y[1]};
             const dyn::PassIo io(in, out, n, pass->start);
             const auto frame = [&](int i, float o0, float o1) __attribute__((always_inline)) {
-                if (!Avx2 && fixedOut) autoGainStep(*pass, i);
+                if (!Avx2 && fixedOut) restingStep(*pass, i);
                 if (!needleOnCell) needle.step(dyn::kVuRectified * dyn::outputPeak(o0, o1) * scale);
                 if (!Avx2 && (i & 1) && cursor < nextLen) cellStep(*next, cursor++, plain);
             };
@@ -385,7 +459,7 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             // rests: its recursions are independent of the cell's, which is
             // long enough to hide them.
             const auto up = [&](int i) __attribute__((always_inline)) {
-                if (Avx2 && fixedOut) autoGainStep(*pass, i);
+                if (Avx2 && fixedOut) restingStep(*pass, i);
                 if ((Avx2 || !(i & 1)) && cursor < nextLen) cellStep(*next, cursor++, plain);
             };
             bool kernel = false;
@@ -404,12 +478,16 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
             pass = next;
         }
     };
+    if (Avx2 && plainBlock) q *= kLumRoot;
     if (plainBlock)
         runPasses(std::true_type{});
     else
         runPasses(std::false_type{});
-    if (Avx2 && plainBlock)
+    if (heldW1 > 1e-12f) avgReductionDb = heldW0 / heldW1;
+    if (Avx2 && plainBlock) {
+        q /= kLumRoot;
         for (int c = 0; c < n; ++c) hfLp[c].s = hfState[c];
+    }
     q_ = q;
     fast_ = fast;
     slow_ = slow;
