@@ -41,7 +41,7 @@ void KeptDrawing::drawThrough(Context& c, bool same, void (*call)(const void*), 
         return;
     }
     const bool sameState = d_ && d_->state == c.state() && d_->pixelScale == c.pixelScale();
-    if (same && sameState && !d_->over.isNull() && qt->clipCovers(d_->area) && qt->copyDevicePixels(d_->area) == d_->under) {
+    if (same && sameState && !d_->over.isNull() && qt->clipCovers(d_->area) && qt->devicePixelsEqual(d_->area, d_->under)) {
         qt->putDevicePixels(d_->over, d_->area.topLeft());
         return;
     }

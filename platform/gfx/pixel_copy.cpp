@@ -16,6 +16,19 @@ constexpr std::size_t kStreamFrom = std::size_t(4) << 20;
 void streamRow(std::uint32_t* dst, const std::uint32_t* src, int width) {
     int x = 0;
     for (; x < width && (reinterpret_cast<std::uintptr_t>(dst + x) & 15) != 0; ++x) dst[x] = src[x];
+    // Four blocks a step, the source asked for a kilobyte ahead (and kept out
+    // of the caches), so that its reads from memory overlap.
+    for (; x + 16 <= width; x += 16) {
+        _mm_prefetch(reinterpret_cast<const char*>(src + x) + 1024, _MM_HINT_NTA);
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + 4));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + 8));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + 12));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x + 4), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x + 8), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x + 12), d);
+    }
     for (; x + 4 <= width; x += 4)
         _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x),
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)));

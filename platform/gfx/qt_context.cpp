@@ -1,10 +1,12 @@
 #include "platform/gfx/qt_context.h"
 
+#include <QColorSpace>
 #include <QLinearGradient>
 #include <QPainterPathStroker>
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -808,6 +810,24 @@ QImage QtContext::copyDevicePixels(const QRect& r) const {
     const QRect local = r.translated(-s.origin);
     if (!s.image || !s.image->rect().contains(local)) return {};
     return s.image->copy(local);
+}
+
+bool QtContext::devicePixelsEqual(const QRect& r, const QImage& pixels) const {
+    if (d_->surfaces.size() != 1) return false;
+    const Surface& s = d_->top();
+    const QRect local = r.translated(-s.origin);
+    if (!s.image || !s.image->rect().contains(local) || pixels.isNull()) return false;
+    if (s.image->format() != QImage::Format_ARGB32_Premultiplied ||
+        pixels.format() != QImage::Format_ARGB32_Premultiplied)
+        return copyDevicePixels(r) == pixels;
+    if (pixels.size() != local.size() || pixels.colorSpace() != s.image->colorSpace()) return false;
+    // Row by row where they lie, without a copy of the target's pixels.
+    const std::size_t rowBytes = static_cast<std::size_t>(local.width()) * sizeof(QRgb);
+    for (int y = 0; y < local.height(); ++y)
+        if (std::memcmp(s.image->constScanLine(local.y() + y) + static_cast<std::size_t>(local.x()) * sizeof(QRgb),
+                        pixels.constScanLine(y), rowBytes) != 0)
+            return false;
+    return true;
 }
 
 void QtContext::putDevicePixels(const QImage& pixels, QPoint at) {

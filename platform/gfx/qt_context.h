@@ -93,6 +93,8 @@ public:
     // A copy of the target's pixels in r; null when r leaves the target or a
     // layer is open.
     QImage copyDevicePixels(const QRect& r) const;
+    // Whether copyDevicePixels(r) would equal `pixels`, read where they lie.
+    bool devicePixelsEqual(const QRect& r, const QImage& pixels) const;
     // Sets the target pixels from `pixels` (premultiplied), their top-left
     // pixel at `at`, through the clip, replacing what was there.
     void putDevicePixels(const QImage& pixels, QPoint at);

@@ -462,3 +462,49 @@ TEST(Clip, ResetPixelsRepaintsOnlyThosePixels) {
         EXPECT_EQ(bmp.pixel(7, 6), (Rgba8{0, 255, 0, 255})) << scale;
     }
 }
+
+// Pixels compared where they lie answer as a copy of them compared would: one
+// pixel off at any corner of the area tells, one just past it does not; an
+// area past the target's edge, of another size or under an open layer never
+// equals.
+TEST(DevicePixels, ComparedWhereTheyLieAsACopyWouldBe) {
+    struct Case {
+        const char* what;
+        QPoint changed;  // target pixel changed after the copy; (-1, -1): none
+        QRect compared;  // the area compared with the copy of `area`
+        bool layer;
+        bool equal;
+    };
+    const QRect area(7, 5, 21, 11);
+    const Case cases[] = {
+        {"unchanged", {-1, -1}, area, false, true},
+        {"top left", area.topLeft(), area, false, false},
+        {"top right", area.topRight(), area, false, false},
+        {"bottom left", area.bottomLeft(), area, false, false},
+        {"bottom right", area.bottomRight(), area, false, false},
+        {"just past the right edge", area.topRight() + QPoint(1, 0), area, false, true},
+        {"just below", area.bottomLeft() + QPoint(0, 1), area, false, true},
+        {"one pixel to the right", {-1, -1}, area.translated(1, 0), false, false},
+        {"one pixel narrower", {-1, -1}, area.adjusted(0, 0, -1, 0), false, false},
+        {"past the target's edge", {-1, -1}, area.translated(40, 0), false, false},
+        {"under an open layer", {-1, -1}, area, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Bitmap bmp(50, 30, 1);
+        auto& c = dynamic_cast<QtContext&>(bmp.context());
+        c.fillLinearGradient(Gradient(rgb(0x102030), rgb(0xE0C0A0)), Path::rect({0, 0, 50, 30}), 20);
+        c.setFillColor(rgb(0x44FF88, 0.5));
+        c.fill(Path::ellipse({11, 4, 12, 12}));
+        const QImage copy = c.copyDevicePixels(area);
+        ASSERT_FALSE(copy.isNull());
+        if (k.changed.x() >= 0) {
+            c.setFillColor(rgb(0x000001));
+            c.fillRect({double(k.changed.x()), double(k.changed.y()), 1, 1});
+        }
+        if (k.layer) c.beginLayer();
+        EXPECT_EQ(c.devicePixelsEqual(k.compared, copy), k.equal);
+        EXPECT_EQ(c.devicePixelsEqual(k.compared, copy), c.copyDevicePixels(k.compared) == copy);
+        if (k.layer) c.endLayer();
+    }
+}
