@@ -5,9 +5,9 @@
 // driven 12 dB into its ceiling), at 44.1, 48 and 96 kHz, in stereo and mono, in
 // several schedules of block lengths and with a setting recalled while
 // running, on noise at -12 dBFS RMS, a quiet stretch, a hot one and silence.
-// Each runs in both builds, the plain one and the one for processors with
-// AVX2 (which may use fused multiply-adds), against the frozen copy's plain
-// build.
+// Each runs in the plain build and, where the processor has AVX2 and FMA, in
+// the build for such processors (which may use fused multiply-adds), against
+// the frozen copy's plain build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -196,10 +196,16 @@ double worstOf(const Case& c, bool livePlain) {
     return worst;
 }
 
-TEST(Tolerance, WithinMinus100DbOfTheFrozenVersionsInBothBuilds) {
-    for (const Case& c : kCases)
-        for (const bool plain : {true, false})
-            std::printf("%-12s %-6s build: worst %7.1f dB\n", c.key, plain ? "plain" : "AVX2", worstOf(c, plain));
+TEST(Tolerance, PlainBuildWithinMinus100DbOfTheFrozenVersions) {
+    for (const Case& c : kCases) std::printf("%-12s plain  build: worst %7.1f dB\n", c.key, worstOf(c, true));
+}
+
+// Left to itself each module picks its AVX2 build only where the processor
+// has AVX2 and FMA; elsewhere this would run the plain build a second time.
+TEST(Tolerance, Avx2BuildWithinMinus100DbOfTheFrozenVersions) {
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+        GTEST_SKIP() << "no AVX2 with FMA on this processor: only the plain build can run";
+    for (const Case& c : kCases) std::printf("%-12s AVX2   build: worst %7.1f dB\n", c.key, worstOf(c, false));
 }
 
 }  // namespace

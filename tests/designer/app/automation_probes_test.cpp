@@ -177,8 +177,7 @@ TEST(InspectorDrivers, PressTheIndexthButtonOfATitleAfreshEachTime) {
     in.run.pressInspectorButton("B", 0);
     in.run.pressInspectorButton("NOBODY", 3);
     in.run.pressInspectorButton("A", 1, 5);
-    settle(40);
-    EXPECT_EQ(a1, 0);  // the first press comes 50 ms later
+    EXPECT_EQ(a1, 0);  // the presses come later, each on a timer of its own
     ASSERT_TRUE(QTest::qWaitFor([&] { return a1 == 2; }, 2000));
     settle(150);
     EXPECT_EQ(a0, 0);

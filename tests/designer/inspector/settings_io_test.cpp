@@ -20,12 +20,6 @@ namespace {
 
 // Some rows call commands that other features provide; until they do, the
 // tests of those rows are skipped.
-bool renameBuilt() {
-    Inspector in;
-    in.c->arrangeCommands().rename("name", "probe");
-    return dstr(in.design(), "name") == "PROBE";
-}
-
 // A small picture file.
 std::filesystem::path pictureFile(const TempDir& dir, const std::string& name, QColor colour = Qt::red) {
     QImage image(40, 30, QImage::Format_ARGB32);
@@ -75,7 +69,6 @@ TEST(SettingsRows, NameAndSubtitleFields) {
 }
 
 TEST(SettingsRows, ThePluginNameIsStoredThroughRenameAndBounded) {
-    if (!renameBuilt()) GTEST_SKIP() << "rename is not built yet";
     Inspector in;
     in.show(designOf({}), -1000);
     in.type(dynamic_cast<QLineEdit*>(rowOf(in, "Plugin name").at(1)), " my verb ");
@@ -280,7 +273,6 @@ TEST(IoPages, PicturesAreChosenSharedAndRemoved) {
 }
 
 TEST(IoPages, ClearingALabelStoresTheKeyItself) {
-    if (!renameBuilt()) GTEST_SKIP() << "rename is not built yet";
     Inspector in;
     in.show(designOf({}), -2);
     in.type(in.after<QLineEdit>("MIX"), "blend");

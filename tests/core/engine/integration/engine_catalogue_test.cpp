@@ -108,7 +108,7 @@ TEST(EngineCatalogue, MasteringLimiterLastReplacesTheSafetyLimiter) {
     const Json design = Json::parse(R"({"slots": [{"key": "ENH_AIR"}, {"key": "MST_LIMITER"}]})");
     zul::Engine engine;
     engine.build(zul::chainFromDesign(design), zul::makeModule);
-    if (engine.slots().size() < 2) GTEST_SKIP() << "MST_LIMITER is not in the catalogue's factories yet";
+    ASSERT_EQ(engine.slots().size(), 2u) << "MST_LIMITER must be in the catalogue's factories";
     engine.prepare(48000.0, 4096, 2);
     EXPECT_EQ(engine.limiterDelay(), 0);
 }
