@@ -9,10 +9,10 @@ namespace qor::dyn {
 
 class KWeightingPair {
 public:
-    // Matched design at `rate` for both channels (allocates nothing; states stay).
+    // The loudness fit at `rate` for both channels (allocates nothing; states stay).
     void design(double rate) {
         KWeighting k;
-        k.design(rate);
+        k.design(rate, KWeighting::Fit::Loudness);
         shelf_.set(k.shelf);
         highPass_.set(k.highPass);
     }

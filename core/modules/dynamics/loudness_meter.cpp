@@ -14,13 +14,6 @@ double loudnessOf(double meanSquare) {
     return meanSquare > 0.0 ? 10.0 * std::log10(meanSquare) - 0.691 : -1e9;
 }
 
-double filter(const LoudnessMeter::Section& s, double x, double& z1, double& z2) {
-    const double y = s.b0 * x + z1;
-    z1 = s.b1 * x - s.a1 * y + z2;
-    z2 = s.b2 * x - s.a2 * y;
-    return y;
-}
-
 }  // namespace
 
 LoudnessMeter::LoudnessMeter() {
@@ -45,32 +38,14 @@ LoudnessMeter::LoudnessMeter() {
     preset("EBU R128 -23", {3, 0, 0, 0});
 }
 
-LoudnessMeter::Section LoudnessMeter::preFilter(double rate) {
-    // High shelf of +4 dB around 1.68 kHz (Vh, Vb, Q of the standard's fit).
-    const double k = std::tan(5284.078578647628 / rate);
-    const double vh = 1.5848647011308556, vb = 1.2587209302325617, q = 0.7071752369554196;
-    const double a0 = 1.0 + k / q + k * k;
-    return {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
-            2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
-}
-
-LoudnessMeter::Section LoudnessMeter::rlbHighPass(double rate) {
-    // Second-order high-pass at 38.135 Hz; the standard leaves its numerator unnormalised.
-    const double k = std::tan(119.8061151453059 / rate);
-    const double q = 0.5003270373238773;
-    const double a0 = 1.0 + k / q + k * k;
-    return {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
-}
-
 void LoudnessMeter::init() {
-    stage1_ = preFilter(sampleRate);
-    stage2_ = rlbHighPass(sampleRate);
+    for (::qor::KWeighting& k : weighting_) k.design(sampleRate, ::qor::KWeighting::Fit::Loudness);
     blockLength_ = std::max(1L, std::lround(0.1 * sampleRate));
     history_.assign(kHistory, 0.0);
 }
 
 void LoudnessMeter::clear() {
-    for (auto& s : state_) s.fill(0.0);
+    for (::qor::KWeighting& k : weighting_) k.clear();
     smoothGain_ = std::pow(10.0f, valueList[std::size_t(gain_)] / 20.0f);
     peakAcc_ = 0.0f;
     restart();
@@ -175,10 +150,8 @@ void LoudnessMeter::run(const float* const* in, float* const* out, unsigned chan
             const float y = in[ch][i] * smoothGain_;
             out[ch][i] = y;
             peakAcc_ = std::max(peakAcc_, std::abs(y));
-            auto& z = state_[ch];
-            const double z1 = filter(stage1_, y, z[0], z[1]);
-            const double z2 = filter(stage2_, z1, z[2], z[3]);
-            blockSum_ += z2 * z2;
+            const double z = weighting_[ch].run(y);
+            blockSum_ += z * z;
         }
         if (++blockCount_ >= blockLength_) {
             pushBlock(blockSum_ / blockLength_);

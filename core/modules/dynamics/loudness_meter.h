@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "core/engine/dsp/k_weighting.h"
 #include "core/engine/native.h"
 
 namespace zul::nat {
@@ -22,14 +23,6 @@ public:
 
     // Delivery targets in LUFS by TARGET index.
     static constexpr std::array<float, 4> kTargets = {-9.0f, -14.0f, -16.0f, -23.0f};
-    // Second-order section of the K-weighting, transposed direct form II.
-    struct Section {
-        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    };
-    // BS.1770 pre-filter (stage 1) and RLB high-pass (stage 2) at `rate`, by
-    // the bilinear transform with prewarping.
-    static Section preFilter(double rate);
-    static Section rlbHighPass(double rate);
 
     // Frames per 100 ms block and the one-hour history of 400 ms blocks.
     static constexpr int kRingBlocks = 30;
@@ -44,8 +37,8 @@ private:
     int target_, gain_, match_, reset_;
     int momentaryMeter_, shortTermMeter_, integratedMeter_, peakMeter_, diffMeter_;
 
-    Section stage1_, stage2_;
-    std::array<std::array<double, 4>, 2> state_{};  // per channel: stage 1 z1, z2, stage 2 z1, z2
+    // BS.1770's weighting, as the limiters' loudness meters read it.
+    std::array<::qor::KWeighting, 2> weighting_;
     int blockLength_ = 4800;
     int blockCount_ = 0;
     double blockSum_ = 0.0;

@@ -239,8 +239,8 @@ TEST(LimiterLanes, KWeightingPairEqualsOneWeightingPerChannel) {
         qor::dyn::KWeightingPair pair;
         qor::KWeighting left, right;
         pair.design(rate);
-        left.design(rate);
-        right.design(rate);
+        left.design(rate, qor::KWeighting::Fit::Loudness);
+        right.design(rate, qor::KWeighting::Fit::Loudness);
         Material material;
         for (std::size_t i = 0; i < 6000; ++i) {
             const float x0 = material.next(i, 0), x1 = material.next(i, 1);

@@ -28,7 +28,7 @@ double kWeightPower(double hz) {
         return (nr * nr + ni * ni) / (dr * dr + di * di);
     };
     const double w = 2 * M_PI * hz;
-    return mag2(qor::dyn::KWeighting::kShelf, w) * mag2(qor::dyn::KWeighting::kHighPass, w);
+    return mag2(qor::KWeighting::kLoudnessShelf, w) * mag2(qor::KWeighting::kLoudnessHighPass, w);
 }
 
 // LUFS of a steady sine of `peak` on `channels` channels, K-weighted as above.
@@ -182,12 +182,12 @@ TEST(Limqor, MetersAndLoudness) {
     EXPECT_NEAR(r.get("LUFS"), -60.691f, 0.01f);
     EXPECT_EQ(r.get("OUT L"), -60.0f);
 
-    // A 1 kHz sine at −20 dBFS on both channels, once the 1 s mean settles. The
-    // matched prototype weights 1 kHz by +0.44 dB where BS.1770 has +0.69 dB, so
-    // it reads about −20.26 LUFS.
+    // A 1 kHz sine at −20 dBFS on both channels, once the 1 s mean settles:
+    // BS.1770's −0.691 offset takes back its weighting of 997 Hz, so 1 kHz
+    // reads −19.99 LUFS.
     auto trace = dyntest::meterTrace(r, dyntest::sineDb(1000.0, -20.0, 48000, 6.0), "LUFS", 4800);
     EXPECT_NEAR(trace.back(), sineLufs(1000.0, 0.1, 2), 0.03);
-    EXPECT_NEAR(sineLufs(1000.0, 0.1, 2), -20.26, 0.01);
+    EXPECT_NEAR(sineLufs(1000.0, 0.1, 2), -19.99, 0.01);
     EXPECT_NEAR(r.get("OUT L"), -20.0f, 0.05f);
     EXPECT_NEAR(r.get("PEAK R"), -20.0f, 0.05f);
     // The peak hold falls with a 1.5 s time constant: 17.4 dB in 3 s.

@@ -61,22 +61,6 @@ TEST(LoudnessMeter, Definitions) {
     EXPECT_EQ(m.latencySeconds(), 0.0);
 }
 
-// ITU-R BS.1770-4, Tables 1 and 2: the coefficients at 48 kHz.
-TEST(LoudnessMeter, KWeightingMatchesTheStandardAt48k) {
-    const auto pre = LoudnessMeter::preFilter(48000.0);
-    EXPECT_NEAR(pre.b0, 1.53512485958697, 1e-12);
-    EXPECT_NEAR(pre.b1, -2.69169618940638, 1e-12);
-    EXPECT_NEAR(pre.b2, 1.19839281085285, 1e-12);
-    EXPECT_NEAR(pre.a1, -1.69065929318241, 1e-12);
-    EXPECT_NEAR(pre.a2, 0.73248077421585, 1e-12);
-    const auto rlb = LoudnessMeter::rlbHighPass(48000.0);
-    EXPECT_EQ(rlb.b0, 1.0);
-    EXPECT_EQ(rlb.b1, -2.0);
-    EXPECT_EQ(rlb.b2, 1.0);
-    EXPECT_NEAR(rlb.a1, -1.99004745483398, 1e-12);
-    EXPECT_NEAR(rlb.a2, 0.99007225036621, 1e-12);
-}
-
 // A steady 1 kHz sine at −20 dBFS reads −20.0 LUFS on two channels and −23.0
 // on one, on all three meters once their windows are full.
 TEST(LoudnessMeter, SteadySineReadings) {
