@@ -7,9 +7,6 @@ namespace zul::nat {
 
 namespace {
 
-// Mean square of −70 LUFS: the absolute gate of BS.1770.
-constexpr double kAbsoluteGate = 1.1724653045822981e-7;
-
 double loudnessOf(double meanSquare) {
     return meanSquare > 0.0 ? 10.0 * std::log10(meanSquare) - 0.691 : -1e9;
 }
@@ -42,6 +39,7 @@ void LoudnessMeter::init() {
     for (::qor::KWeighting& k : weighting_) k.design(sampleRate, ::qor::KWeighting::Fit::Loudness);
     blockLength_ = std::max(1L, std::lround(0.1 * sampleRate));
     history_.assign(kHistory, 0.0);
+    gate_.allocate();
 }
 
 void LoudnessMeter::clear() {
@@ -61,6 +59,7 @@ void LoudnessMeter::restart() {
     blockSum_ = 0.0;
     ringPos_ = ringCount_ = 0;
     historyPos_ = historyCount_ = 0;
+    gate_.clear();
     momentary_ = shortTerm_ = integrated_ = peakHold_ = -1e9;
     peakAcc_ = 0.0f;
     for (const int m : {momentaryMeter_, shortTermMeter_, integratedMeter_, peakMeter_})
@@ -88,25 +87,15 @@ void LoudnessMeter::pushBlock(double meanSquare) {
     // Gated integration over 400 ms blocks with 75 % overlap: an absolute gate
     // at −70 LUFS, then a relative gate 10 LU below the absolute-gated mean.
     if (before >= 3) {
+        if (historyCount_ == kHistory) gate_.add(history_[std::size_t(historyPos_)], -1);  // the oldest leaves
         history_[std::size_t(historyPos_)] = momentaryMs;
+        gate_.add(momentaryMs, 1);
         historyPos_ = (historyPos_ + 1) % kHistory;
         historyCount_ = std::min(historyCount_ + 1, kHistory);
     }
-    // Mean of the history entries strictly above `gate`; 0 entries give a mean of 0.
-    const auto meanAbove = [this](double gate, int& count) {
-        double sum = 0.0;
-        count = 0;
-        for (int i = 0; i < historyCount_; ++i)
-            if (const double v = history_[std::size_t(i)]; v > gate) {
-                sum += v;
-                ++count;
-            }
-        return count > 0 ? sum / count : 0.0;
-    };
-    int passed = 0, kept = 0;
-    const double absoluteMean = meanAbove(kAbsoluteGate, passed);
-    if (passed > 0) {
-        const double gated = meanAbove(std::max(0.1 * absoluteMean, kAbsoluteGate), kept);
+    if (gate_.passed() > 0) {
+        int kept = 0;
+        const double gated = gate_.meanAbove(std::max(0.1 * gate_.passedMean(), LoudnessGate::kAbsoluteGate), kept);
         integrated_ = kept > 0 ? loudnessOf(gated) : -1e9;
     }
 

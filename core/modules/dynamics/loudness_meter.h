@@ -10,6 +10,7 @@
 
 #include "core/engine/dsp/k_weighting.h"
 #include "core/engine/native.h"
+#include "core/modules/dynamics/loudness_gate.h"
 
 namespace zul::nat {
 
@@ -45,7 +46,8 @@ private:
     std::array<double, kRingBlocks> ring_{};
     int ringPos_ = 0;
     int ringCount_ = 0;
-    std::vector<double> history_;
+    std::vector<double> history_;  // the gated blocks' mean squares, to know which one leaves
+    LoudnessGate gate_;
     int historyPos_ = 0;
     int historyCount_ = 0;
     double momentary_ = -1e9;
