@@ -11,6 +11,10 @@
 # -DZUL_PCH=OFF -DCMAKE_UNITY_BUILD=OFF builds every file on its own, which
 # shows a file that does not include what it uses.
 option(ZUL_PCH "Reuse precompiled library headers across targets" ON)
+# Compiles each library's files on their own, without unity batches or the
+# precompiled header, while test programs keep both: the cheap way to show a
+# library file that does not include what it uses (scripts/sanitize-dsp).
+option(ZUL_LIBRARIES_ALONE "Compile library files one by one, without the precompiled header" OFF)
 
 # The headers nearly every file includes, directly or through
 # core/document/design.h. Libraries built NO_QT (what an exported plug-in's DSP
@@ -107,7 +111,7 @@ function(zul_use_pch target kind)
   elseif(kind STREQUAL "lib_no_qt")
     target_link_libraries(${target} PRIVATE zul_pch_no_qt_flags)
   endif()
-  if(ZUL_PCH)
+  if(ZUL_PCH AND NOT (ZUL_LIBRARIES_ALONE AND kind MATCHES "^lib"))
     target_precompile_headers(${target} REUSE_FROM zul_pch_${kind})
   endif()
 endfunction()
@@ -137,7 +141,7 @@ function(zul_library target)
     else()
       zul_use_pch(${target} lib)
     endif()
-    if(ARG_NO_UNITY)
+    if(ARG_NO_UNITY OR ZUL_LIBRARIES_ALONE)
       set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
     endif()
   else()

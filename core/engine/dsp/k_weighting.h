@@ -32,8 +32,7 @@ struct KWeighting {
     // ω = 2π·38.13547087602444.
     static constexpr Analog2 kLoudnessShelf{1.5848647011308556, 18810.557712887185, 111685945.70129095, 1.0,
                                             14944.184418552362, 111685945.70129095};
-    static constexpr Analog2 kLoudnessHighPass{1.0049948987146884, 0.0, 0.0, 1.0, 478.9112168957268,
-                                               57414.02090484118};
+    static constexpr Analog2 kLoudnessHighPass{1.0049948987146884, 0.0, 0.0, 1.0, 478.9112168957268, 57414.02090484118};
 
     Biquad shelf;
     Biquad highPass;

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <vector>
+
+#include "tests/core/engine/dsp/sine_fit.h"
 
 namespace {
 
@@ -46,6 +49,42 @@ TEST(KWeighting, LoudnessFitFollowsTheStandardsFilter) {
             EXPECT_NEAR(magDb(k, 2.0 * std::numbers::pi * hz / c.rate), standardDb(hz), c.toleranceDb)
                 << hz << " Hz at " << c.rate << " Hz";
     }
+}
+
+double analogDb(const qor::Analog2& p, double hz) {
+    const cplx s(0.0, 2.0 * std::numbers::pi * hz);
+    return 20.0 * std::log10(std::abs((p.num2 * s * s + p.num1 * s + p.num0) / (p.den2 * s * s + p.den1 * s + p.den0)));
+}
+
+// Each fit, run sample by sample, follows its analog prototypes: the +4 dB
+// shelf above a few kHz, the high-pass near 38 Hz (-6 dB there).
+TEST(KWeighting, EachFitFollowsItsAnalogPrototypes) {
+    using Fit = qor::KWeighting::Fit;
+    struct Case {
+        double fs, hz, toleranceDb;
+    };
+    const Case cases[] = {
+        {48000, 1000, 0.01}, {48000, 10000, 0.1}, {96000, 1000, 0.01}, {96000, 15000, 0.1},
+        {48000, 38, 0.05},   {48000, 10, 0.1},    {44100, 100, 0.01},
+    };
+    for (const Fit fit : {Fit::Makeup, Fit::Loudness})
+        for (const Case& c : cases) {
+            qor::KWeighting k;
+            k.design(c.fs, fit);
+            const double w = 2.0 * std::numbers::pi * c.hz / c.fs;
+            const std::vector<float> in = zul::test::cosine(std::size_t(c.fs), w);
+            std::vector<float> out(in.size());
+            for (std::size_t i = 0; i < in.size(); ++i) out[i] = k.run(in[i]);
+            // Whole periods of the second half, after the high-pass has settled.
+            const std::size_t count = std::size_t(std::floor(c.fs / 2.0 / (c.fs / c.hz)) * (c.fs / c.hz));
+            const double got = zul::test::toDb(zul::test::fitSine(out, in.size() - count, count, w).amplitude);
+            const bool loudness = fit == Fit::Loudness;
+            const double want =
+                analogDb(loudness ? qor::KWeighting::kLoudnessShelf : qor::KWeighting::kShelf, c.hz) +
+                analogDb(loudness ? qor::KWeighting::kLoudnessHighPass : qor::KWeighting::kHighPass, c.hz);
+            EXPECT_NEAR(got, want, c.toleranceDb)
+                << (loudness ? "loudness" : "makeup") << " fit, " << c.hz << " Hz at " << c.fs;
+        }
 }
 
 }  // namespace

@@ -10,8 +10,12 @@ namespace {
 
 using zul::nat::LoudnessGate;
 
-double lufs(double meanSquare) { return 10.0 * std::log10(meanSquare) - 0.691; }
-double meanSquareOf(double lufs) { return std::pow(10.0, (lufs + 0.691) / 10.0); }
+double lufs(double meanSquare) {
+    return 10.0 * std::log10(meanSquare) - 0.691;
+}
+double meanSquareOf(double lufs) {
+    return std::pow(10.0, (lufs + 0.691) / 10.0);
+}
 
 // The gated mean the straightforward way: every block above the absolute
 // gate, then every block above the relative gate.

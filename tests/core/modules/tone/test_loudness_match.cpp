@@ -1,5 +1,5 @@
-// K-weighting, the gated loudness match and the meter needle shared by the
-// hosted tone cores.
+// The gated loudness match and the meter needle shared by the hosted tone
+// cores (their K-weighting is tested with the other DSP primitives).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,34 +15,6 @@
 namespace {
 
 using namespace zul::test;
-
-// dB of an analog prototype at f.
-double analog2Db(const qor::Analog2& p, double f) {
-    const std::complex<double> s(0.0, 2.0 * std::numbers::pi * f);
-    return db(std::abs((p.num2 * s * s + p.num1 * s + p.num0) / (p.den2 * s * s + p.den1 * s + p.den0)));
-}
-
-// The matched pair follows the BS.1770 prototypes: the +4 dB shelf above a
-// few kHz, the 38 Hz Q 0.5 high-pass below (-6 dB at 38 Hz).
-TEST(KWeighting, FollowsItsAnalogPrototypes) {
-    struct Case {
-        double fs, freq, tol;
-    };
-    const Case cases[] = {
-        {48000, 1000, 0.01}, {48000, 10000, 0.1}, {96000, 1000, 0.01}, {96000, 15000, 0.1},
-        {48000, 38, 0.05},   {48000, 10, 0.1},    {44100, 100, 0.01},
-    };
-    for (const auto& c : cases) {
-        zul::nat::KWeighting k;
-        k.design(c.fs);
-        const int frames = static_cast<int>(c.fs);
-        const auto in = sine(c.freq, c.fs, frames);
-        std::vector<float> out(in.size());
-        for (size_t i = 0; i < in.size(); ++i) out[i] = k.run(in[i]);
-        const double want = analog2Db(zul::nat::kKShelf, c.freq) + analog2Db(zul::nat::kKHighPass, c.freq);
-        EXPECT_NEAR(db(toneAmplitude(out, frames / 2, c.freq, c.fs)), want, c.tol) << c.fs << " " << c.freq;
-    }
-}
 
 TEST(LoudnessMatch, GatesGlidesAndDecays) {
     const double rate = 48000;
