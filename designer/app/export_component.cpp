@@ -21,6 +21,7 @@
 #include "platform/bundle/registry.h"
 #include "platform/bundle/signature.h"
 #include "platform/paths/paths.h"
+#include "designer/template/lv2_ports.h"
 #include "designer/template/lv2_uri.h"
 
 namespace app {
@@ -147,6 +148,18 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
 
     std::string log = "• Building " + fileName + " (" + brand + " / " + manufacturer + " " + subtype + ")\n";
 
+    // Port indices keep their meaning under the plug-in's URI: the table
+    // comes from the design and from the bundle of this plug-in the export
+    // replaces, and goes into the bundle's design (which its DSP and UI read).
+    const fs::path finalURL = destinationURL / target.name;
+    std::optional<fs::path> earlier;
+    if (target.replacesTarget) earlier = finalURL;
+    for (const fs::path& old : target.replace)
+        if (!earlier && bundleCodeOf(old) == code) earlier = old;
+    const std::string portLine = applyLv2PortTable(design, earlier.value_or(fs::path()), &error);
+    if (portLine.empty()) return failure(log + error);
+    log += portLine;
+
     // A bundle without its design is no plug-in: failing to write it fails the export.
     const fs::path resources = bundle / "Contents" / "Resources";
     fs::create_directories(resources, ec);
@@ -176,23 +189,10 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
     zul::bundle::removeTree(zul::bundle::signatureFolder(bundle));
 
     const ToolRun signing = runBounded(tools.sign, {"--force", "--sign", "-", "--timestamp=none", bundle.string()}, tools, log);
-    if (signing.status != 0) return failure(log + "Code signing failed:\n" + signing.output);
-    log += "• Signed (ad-hoc)\n";
+    if (signing.status != 0) return failure(log + "Writing the bundle's checksum file failed:\n" + signing.output);
+    log += "• Checksums written (SHA-256 of every file)\n";
 
     fs::create_directories(destinationURL, ec);
-    const fs::path finalURL = destinationURL / target.name;
-    // Hosts restore a plug-in's settings by port symbol; the URI stays with
-    // the codes, so a changed list is said rather than hidden.
-    std::optional<fs::path> earlier;
-    if (target.replacesTarget) earlier = finalURL;
-    for (const fs::path& old : target.replace)
-        if (!earlier && !(overwriteURL && old == *overwriteURL)) earlier = old;
-    if (earlier) {
-        const std::vector<std::string> before = lv2SymbolsOf(*earlier);
-        if (!before.empty() && before != lv2SymbolsOf(bundle))
-            log += "• The plugin's controls changed since its last export: hosts keep the settings of the controls "
-                   "that remain.\n";
-    }
     for (const fs::path& old : target.replace) {
         zul::bundle::removeTree(old);
         log += (overwriteURL && old == *overwriteURL ? "• Overwrote the other plugin: "
@@ -208,6 +208,8 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
     ExportResult result;
     result.ok = true;
     result.bundleURL = finalURL;
+    for (const char* key : {"manufacturer", "subtype", "version", zul::plugin::kPortTableKey})
+        result.completed[key] = design[key];
     if (install) {
         // In place of restarting the platform's registry service: rescan the install folder.
         zul::bundle::rescanComponents(destinationURL, zul::bundle::componentRegistryFile());

@@ -6,6 +6,11 @@
 #include <QProcess>
 #include <sys/stat.h>
 
+#include <functional>
+#include <map>
+#include <regex>
+
+#include "designer/template/lv2_ports.h"
 #include "designer/template/lv2_uri.h"
 #include "platform/bundle/file_ops.h"
 #include "tests/designer/e2e/e2e_harness.h"
@@ -92,6 +97,84 @@ TEST(Lv2E2E, HostileBundlesInTheLv2FolderDoNotHoldTheExport) {
               (std::vector<std::string>{"VOCAL CHAIN.lv2", "pipe.lv2", "zero.lv2"}));
     EXPECT_EQ(fs::status(home.plugins() / "pipe.lv2" / "manifest.ttl").type(), fs::file_type::fifo);
     EXPECT_EQ(fs::read_symlink(home.plugins() / "zero.lv2" / "manifest.ttl"), "/dev/zero");
+}
+
+// The installed description's ports, index -> symbol, as a host reads them
+// from the Turtle (each port's lv2:index and lv2:symbol).
+std::map<int, std::string> installedPorts(const Home& home) {
+    const std::string ttl = readFile(home.plugins() / "VOCAL CHAIN.lv2" / "Contents" / "Resources" / "plugin.ttl");
+    static const std::regex port(R"re(lv2:index (\d+) ;\s*lv2:symbol "([^"]*)")re");
+    std::map<int, std::string> ports;
+    for (auto it = std::sregex_iterator(ttl.begin(), ttl.end(), port); it != std::sregex_iterator(); ++it)
+        ports[std::stoi((*it)[1].str())] = (*it)[2].str();
+    return ports;
+}
+
+// The design the designer keeps (its test autosave), changed as a user would
+// change it between two exports.
+void changeSaved(const Home& home, const std::function<void(Json& slots)>& change) {
+    const fs::path file = home.data() / "automation-test.zul";
+    Json design = Json::parse(readFile(file));
+    change(design["slots"]);
+    writeFile(file, design.dump());
+}
+
+// A host that holds the plug-in's old description keeps driving its controls
+// by port index: after each change of the design (a module renamed, two
+// swapped, one removed and another added) the designer's next export keeps
+// every index it described before at its old symbol, and the table goes with
+// the design the designer keeps and with the bundle, whose DSP reads it.
+TEST(Lv2E2E, ReExportsKeepEveryPortAtItsIndex) {
+    Home home;
+    const Outcome first = install(home, "a.png");
+    ASSERT_TRUE(first.finished) << first.err;
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    std::map<int, std::string> before = installedPorts(home);
+    ASSERT_GT(before.size(), 40u);
+
+    struct Change {
+        const char* what;
+        std::function<void(Json& slots)> edit;
+        bool grows;  // new controls appear
+    };
+    const Change changes[] = {
+        {"a module renamed", [](Json& slots) { slots[1]["title"] = "GRABBER"; }, true},
+        {"two modules swapped", [](Json& slots) { std::swap(slots[0], slots[2]); }, false},
+        {"one removed, another added",
+         [](Json& slots) {
+             slots.erase(3);
+             slots.push_back({{"key", "REV_HALL"}, {"title", "HALL"}});
+         },
+         true},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        changeSaved(home, change.edit);
+        const Outcome again = install(home, "b.png", true);
+        ASSERT_TRUE(again.finished) << again.err;
+        EXPECT_EQ(again.exitCode, 0) << again.err;
+        EXPECT_TRUE(hasLine(again.err, "\u2022 Validation (lilv load and run): PASS \u2713")) << again.err;
+        const std::map<int, std::string> after = installedPorts(home);
+        for (const auto& [index, symbol] : before) {
+            ASSERT_TRUE(after.contains(index)) << index;
+            EXPECT_EQ(after.at(index), symbol) << "port " << index;
+        }
+        EXPECT_EQ(after.size() > before.size(), change.grows) << before.size() << " -> " << after.size();
+        EXPECT_EQ(countLinesStarting(again.err, "\u2022 The plugin's ports changed since its last export"),
+                  change.grows ? 1 : 0)
+            << again.err;
+
+        // The parameter ports in order are the table the designer keeps and
+        // the bundle's design holds (which the DSP and the UI read).
+        std::vector<std::string> table;
+        for (const auto& [index, symbol] : after)
+            if (index >= static_cast<int>(zul::plugin::kFirstParamPort)) table.push_back(symbol);
+        EXPECT_EQ(home.saved()[zul::plugin::kPortTableKey].get<std::vector<std::string>>(), table);
+        const Json inBundle =
+            Json::parse(readFile(home.plugins() / "VOCAL CHAIN.lv2" / "Contents" / "Resources" / "design.json"));
+        EXPECT_EQ(inBundle[zul::plugin::kPortTableKey].get<std::vector<std::string>>(), table);
+        before = after;
+    }
 }
 
 }  // namespace
