@@ -1,5 +1,7 @@
 #include "designer/app/export_component.h"
 
+#include <unistd.h>
+
 #include <QUuid>
 #include <system_error>
 #include <vector>
@@ -192,14 +194,20 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
     if (signing.status != 0) return failure(log + "Writing the bundle's checksum file failed:\n" + signing.output);
     log += "• Checksums written (SHA-256 of every file)\n";
 
-    fs::create_directories(destinationURL, ec);
+    // A folder that takes no new bundle (a read-only file system, no
+    // permission) is said as such, before anything in it is removed.
+    std::error_code made;
+    fs::create_directories(destinationURL, made);
+    if (!made && ::access(destinationURL.c_str(), W_OK) != 0) made.assign(errno, std::generic_category());
+    if (made) return failure(log + "Could not write into " + destinationURL.string() + ": " + made.message());
     for (const fs::path& old : target.replace) {
-        zul::bundle::removeTree(old);
+        if (!zul::bundle::removeTree(old, &error)) return failure(log + "Could not remove the earlier version: " + error);
         log += (overwriteURL && old == *overwriteURL ? "• Overwrote the other plugin: "
                                                      : "• Replaced the earlier version: ") +
                old.filename().string() + "\n";
     }
-    if (target.replacesTarget) zul::bundle::removeTree(finalURL);
+    if (target.replacesTarget && !zul::bundle::removeTree(finalURL, &error))
+        return failure(log + "Could not remove the earlier version: " + error);
     if (!zul::bundle::moveTree(bundle, finalURL, &error)) {
         return failure(log + "Could not write " + finalURL.string() + ": " + error);
     }

@@ -177,4 +177,58 @@ TEST(Lv2E2E, ReExportsKeepEveryPortAtItsIndex) {
     }
 }
 
+// Runs the designer with the keys while ~/.lv2 is a read-only file system:
+// in a mount namespace of its own, with the folder bound read-only onto itself.
+Outcome runWithReadOnlyPlugins(const Home& home, const QStringList& keys) {
+    QProcess process;
+    home.start(process, "/usr/bin/unshare",
+               QStringList{"-m", "/bin/sh", "-c",
+                           "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && shift && exec \"$@\"", "sh",
+                           QString::fromStdString(home.plugins().string()), ZUL_DESIGNER} +
+                   keys);
+    process.waitForStarted();
+    return Home::outcome(process, process.waitForFinished(kExportLimit));
+}
+
+// Whether this machine lets a test mount a folder read-only in a mount
+// namespace of its own (it takes root, or the capability).
+bool canMountReadOnly(const fs::path& folder) {
+    QProcess probe;
+    probe.start("/usr/bin/unshare",
+                {"-m", "/bin/sh", "-c",
+                 "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && ! touch \"$1/.probe\" 2>/dev/null",
+                 "sh", QString::fromStdString(folder.string())});
+    return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+// An export into a read-only ~/.lv2 fails and says why, whether it would have
+// been the plug-in's first or replaced its installed bundle (which then
+// stays); the failed first one gives the design no codes.
+TEST(Lv2E2E, AReadOnlyPluginFolderFailsTheExportWithItsCause) {
+    Home home;
+    fs::create_directories(home.plugins());
+    if (!canMountReadOnly(home.plugins())) GTEST_SKIP() << "this machine does not let the test mount a folder read-only";
+    const std::string cause = "Could not write into " + home.plugins().string() + ": Read-only file system";
+
+    const Outcome first = runWithReadOnlyPlugins(home, args({"-zulRecipe", "0", "-zulExport", "YES", "-zulSnapshot", "a.png"}));
+    ASSERT_TRUE(first.finished) << first.err;
+    EXPECT_EQ(first.exitCode, 1) << first.err;
+    EXPECT_TRUE(hasLine(first.err, cause)) << first.err;
+    EXPECT_EQ(first.err.find("File exists"), std::string::npos) << first.err;
+    EXPECT_FALSE(home.saved().contains("subtype"));
+
+    const Outcome installed = install(home, "b.png", true);
+    ASSERT_TRUE(installed.finished) << installed.err;
+    ASSERT_EQ(installed.exitCode, 0) << installed.err;
+    const std::string subtype = zul::dstr(home.saved(), "subtype");
+
+    const Outcome again = runWithReadOnlyPlugins(home, args({"-zulExport", "YES", "-zulSnapshot", "c.png"}));
+    ASSERT_TRUE(again.finished) << again.err;
+    EXPECT_EQ(again.exitCode, 1) << again.err;
+    EXPECT_TRUE(hasLine(again.err, cause)) << again.err;
+    EXPECT_EQ(again.err.find("File exists"), std::string::npos) << again.err;
+    EXPECT_TRUE(fs::is_regular_file(home.plugins() / "VOCAL CHAIN.lv2" / "Contents" / "MacOS" / "ZUL-DSP"));
+    EXPECT_EQ(zul::dstr(home.saved(), "subtype"), subtype);
+}
+
 }  // namespace
