@@ -316,14 +316,14 @@ TEST_F(ToolsTest, MalformedCommandLinesAreRefused) {
 TEST_F(ToolsTest, SigningNeedsForceToReplaceASignature) {
     const ProcessResult again = runTool("zul-sign", {"--sign", "-", qpath(bundle)});
     EXPECT_EQ(again.status, 1);
-    EXPECT_TRUE(again.output.contains("already signed"));
+    EXPECT_TRUE(again.output.contains("already has a checksum file; --force replaces it"));
     fs::remove_all(zul::bundle::signatureFolder(bundle));
     EXPECT_EQ(runTool("zul-sign", {"--sign", "-", qpath(bundle)}).status, 0);
     EXPECT_TRUE(zul::bundle::signatureProblems(bundle).empty());
 
     const ProcessResult notABundle = runTool("zul-sign", {"--force", "--sign", "-", qpath(dir.path() / "nothing")});
     EXPECT_EQ(notABundle.status, 1);
-    EXPECT_TRUE(notABundle.output.contains("bundle format unrecognized"));
+    EXPECT_TRUE(notABundle.output.contains("no bundle (it has no Contents folder)"));
 }
 
 // The code that runs must be the code that was signed: a folder of the bundle
