@@ -198,6 +198,8 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
     // permission) is said as such, before anything in it is removed.
     std::error_code made;
     fs::create_directories(destinationURL, made);
+    if (made && zul::bundle::pathExists(destinationURL) && !fs::is_directory(destinationURL, ec))
+        made = std::make_error_code(std::errc::not_a_directory);
     if (!made && ::access(destinationURL.c_str(), W_OK) != 0) made.assign(errno, std::generic_category());
     if (made) return failure(log + "Could not write into " + destinationURL.string() + ": " + made.message());
     for (const fs::path& old : target.replace) {

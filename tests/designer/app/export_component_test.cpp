@@ -354,8 +354,8 @@ TEST_F(ExportTest, MoveFailureIsReported) {
     std::ofstream(dest.string()) << "a file where the folder should be";
     const ExportResult result = run(design());
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.message.find("• Checksums written (SHA-256 of every file)\nCould not write " + (dest / "Vox Box.lv2").string() + ": "),
-              std::string::npos)
+    EXPECT_TRUE(result.message.ends_with("• Checksums written (SHA-256 of every file)\nCould not write into " +
+                                         dest.string() + ": Not a directory"))
         << result.message;
 }
 
