@@ -1,5 +1,7 @@
 #include "designer/app/export_component.h"
 
+#include <unistd.h>
+
 #include <QUuid>
 #include <system_error>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "platform/bundle/registry.h"
 #include "platform/bundle/signature.h"
 #include "platform/paths/paths.h"
+#include "designer/template/lv2_ports.h"
 #include "designer/template/lv2_uri.h"
 
 namespace app {
@@ -147,6 +150,18 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
 
     std::string log = "• Building " + fileName + " (" + brand + " / " + manufacturer + " " + subtype + ")\n";
 
+    // Port indices keep their meaning under the plug-in's URI: the table
+    // comes from the design and from the bundle of this plug-in the export
+    // replaces, and goes into the bundle's design (which its DSP and UI read).
+    const fs::path finalURL = destinationURL / target.name;
+    std::optional<fs::path> earlier;
+    if (target.replacesTarget) earlier = finalURL;
+    for (const fs::path& old : target.replace)
+        if (!earlier && bundleCodeOf(old) == code) earlier = old;
+    const std::string portLine = applyLv2PortTable(design, earlier.value_or(fs::path()), &error);
+    if (portLine.empty()) return failure(log + error);
+    log += portLine;
+
     // A bundle without its design is no plug-in: failing to write it fails the export.
     const fs::path resources = bundle / "Contents" / "Resources";
     fs::create_directories(resources, ec);
@@ -176,30 +191,25 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
     zul::bundle::removeTree(zul::bundle::signatureFolder(bundle));
 
     const ToolRun signing = runBounded(tools.sign, {"--force", "--sign", "-", "--timestamp=none", bundle.string()}, tools, log);
-    if (signing.status != 0) return failure(log + "Code signing failed:\n" + signing.output);
-    log += "• Signed (ad-hoc)\n";
+    if (signing.status != 0) return failure(log + "Writing the bundle's checksum file failed:\n" + signing.output);
+    log += "• Checksums written (SHA-256 of every file)\n";
 
-    fs::create_directories(destinationURL, ec);
-    const fs::path finalURL = destinationURL / target.name;
-    // Hosts restore a plug-in's settings by port symbol; the URI stays with
-    // the codes, so a changed list is said rather than hidden.
-    std::optional<fs::path> earlier;
-    if (target.replacesTarget) earlier = finalURL;
-    for (const fs::path& old : target.replace)
-        if (!earlier && !(overwriteURL && old == *overwriteURL)) earlier = old;
-    if (earlier) {
-        const std::vector<std::string> before = lv2SymbolsOf(*earlier);
-        if (!before.empty() && before != lv2SymbolsOf(bundle))
-            log += "• The plugin's controls changed since its last export: hosts keep the settings of the controls "
-                   "that remain.\n";
-    }
+    // A folder that takes no new bundle (a read-only file system, no
+    // permission) is said as such, before anything in it is removed.
+    std::error_code made;
+    fs::create_directories(destinationURL, made);
+    if (made && zul::bundle::pathExists(destinationURL) && !fs::is_directory(destinationURL, ec))
+        made = std::make_error_code(std::errc::not_a_directory);
+    if (!made && ::access(destinationURL.c_str(), W_OK) != 0) made.assign(errno, std::generic_category());
+    if (made) return failure(log + "Could not write into " + destinationURL.string() + ": " + made.message());
     for (const fs::path& old : target.replace) {
-        zul::bundle::removeTree(old);
+        if (!zul::bundle::removeTree(old, &error)) return failure(log + "Could not remove the earlier version: " + error);
         log += (overwriteURL && old == *overwriteURL ? "• Overwrote the other plugin: "
                                                      : "• Replaced the earlier version: ") +
                old.filename().string() + "\n";
     }
-    if (target.replacesTarget) zul::bundle::removeTree(finalURL);
+    if (target.replacesTarget && !zul::bundle::removeTree(finalURL, &error))
+        return failure(log + "Could not remove the earlier version: " + error);
     if (!zul::bundle::moveTree(bundle, finalURL, &error)) {
         return failure(log + "Could not write " + finalURL.string() + ": " + error);
     }
@@ -208,6 +218,8 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
     ExportResult result;
     result.ok = true;
     result.bundleURL = finalURL;
+    for (const char* key : {"manufacturer", "subtype", "version", zul::plugin::kPortTableKey})
+        result.completed[key] = design[key];
     if (install) {
         // In place of restarting the platform's registry service: rescan the install folder.
         zul::bundle::rescanComponents(destinationURL, zul::bundle::componentRegistryFile());

@@ -19,6 +19,9 @@ struct ExportResult {
     std::optional<std::filesystem::path> bundleURL;  // the finished bundle (only when ok)
     std::string message;                             // the log, the log and the error, or the error alone
     bool validated = false;                          // installing only: the validator passed
+    // What the export completed in the design and the document keeps (only
+    // when ok): "manufacturer", "subtype", "version" and the port table.
+    zul::Json completed = zul::Json::object();
 };
 
 // The programs an export runs on the bundle. Each runs under `timeLimit`: one

@@ -173,23 +173,17 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
         destination = *folder;
     }
 
-    // A saved design that the export leaves as it was stays saved (no EDITED mark).
+    // The build works on a completed copy: codes and pictures as the bundle
+    // carries them. The document takes the codes and the port table only
+    // from an export that succeeded (finished), so a failed one leaves it
+    // as it was: no undo step, no EDITED mark.
     _c.session().harvest();
-    const std::optional<std::string> saved =
-        _c.session().dirty() ? std::nullopt : std::optional(zul::designText(design()));
-    _c.change([](Json&) {}, Refresh::None);  // an undo point before the export
-
-    // New codes are the plug-in's identity: the document must be saved to keep them.
-    _c.session().amend([](Json& d) {
-        app::pruneImages(d);
-        app::ensureCodes(d);
-    });
-    if (saved && zul::designText(design()) == *saved) _c.session().markSaved();
-    _c.document().updateWindowTitle();
-    if (_c.views().topBar()) _c.views().topBar()->update();
+    Json copy = app::deepMutable(design());
+    app::pruneImages(copy);
+    app::ensureCodes(copy);
 
     // Saving to a folder over a bundle that is there already asks first.
-    if (!install && !overwrite && !confirmReplaceInFolder(destination)) return;
+    if (!install && !overwrite && !confirmReplaceInFolder(destination, copy)) return;
 
     std::error_code ec;
     if (!fs::exists(_c.services().templateBundle, ec)) {
@@ -197,12 +191,12 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
         return;
     }
 
-    Json copy = app::deepMutable(design());
     _exporting = true;
     showLog("Building your plugin\u2026");
 
     const QPointer<ExportFront> self(this);
-    QThreadPool::globalInstance()->start([self, copy = std::move(copy), templ = _c.services().templateBundle,
+    const std::string identity = zul::dstr(copy, app::DesignSession::kIdentityKey);
+    QThreadPool::globalInstance()->start([self, copy = std::move(copy), identity, templ = _c.services().templateBundle,
                                           destination, install, target, tools = _c.services().exportTools, moved] {
         app::ExportResult result;
         try {
@@ -214,15 +208,15 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
         result.message.insert(0, moved);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, result, install] {
-                if (self) self->finished(result, install);
+            [self, result, install, identity] {
+                if (self) self->finished(result, install, identity);
             },
             Qt::QueuedConnection);
     });
 }
 
-bool ExportFront::confirmReplaceInFolder(const fs::path& folder) {
-    const std::string code = zul::dstr(design(), "manufacturer") + "/" + zul::dstr(design(), "subtype");
+bool ExportFront::confirmReplaceInFolder(const fs::path& folder, const Json& completed) {
+    const std::string code = zul::dstr(completed, "manufacturer") + "/" + zul::dstr(completed, "subtype");
     const app::ExportTarget target = app::chooseExportTarget(
         folder, app::exportFileStem(zul::dstr(design(), "name", "MY EFFECT")), code,
         zul::dstr(design(), app::DesignSession::kIdentityKey), std::nullopt);
@@ -242,11 +236,30 @@ bool ExportFront::confirmReplaceInFolder(const fs::path& folder) {
                          {"Replace", "Cancel"}) == 0;
 }
 
-void ExportFront::finished(const ExportResult& result, bool install) {
+void ExportFront::finished(const ExportResult& result, bool install, const std::string& identity) {
     _exporting = false;
+    if (result.ok) keepCompleted(result.completed, identity);
     if ((!result.ok || (install && !result.validated)) && _failed) _failed();  // an unattended run then exits with 1
     showLog(headline(result, install) + result.message);
     if (result.ok && !install && result.bundleURL) dialogs().reveal(*result.bundleURL);
+}
+
+void ExportFront::keepCompleted(const Json& completed, const std::string& identity) {
+    // Only into the document that was exported (another may have been opened meanwhile).
+    if (_c.session().identity() != identity || !completed.is_object()) return;
+    Json kept = Json::object();
+    for (auto it = completed.begin(); it != completed.end(); ++it) {
+        // A version typed meanwhile stays.
+        if (it.key() == "version" && !zul::dstr(design(), "version").empty()) continue;
+        if (!design().contains(it.key()) || design()[it.key()] != it.value()) kept[it.key()] = it.value();
+    }
+    if (kept.empty()) return;  // a saved design that the export leaves as it was stays saved
+    // The plug-in's identity, not an edit: no undo step, and undo keeps it.
+    _c.session().amend([&kept](Json& d) {
+        for (auto it = kept.begin(); it != kept.end(); ++it) d[it.key()] = it.value();
+    });
+    _c.document().updateWindowTitle();
+    if (_c.views().topBar()) _c.views().topBar()->update();
 }
 
 void ExportFront::showLog(std::string text) {

@@ -56,9 +56,13 @@ private:
     // Saving to `folder`: when the export would replace bundles there, asks
     // first (unattended: "zulClashAnswer" "overwrite" replaces, anything else
     // cancels). True when the export may go on.
-    bool confirmReplaceInFolder(const std::filesystem::path& folder);
-    // The build's outcome, on the main thread.
-    void finished(const ExportResult& result, bool install);
+    // `completed`: the design with the codes it is exported under.
+    bool confirmReplaceInFolder(const std::filesystem::path& folder, const Json& completed);
+    // The build's outcome, on the main thread; `identity`: of the document exported.
+    void finished(const ExportResult& result, bool install, const std::string& identity);
+    // Keeps what a successful export completed (its codes and port table) in
+    // the document it was made from, which must be saved to keep them.
+    void keepCompleted(const Json& completed, const std::string& identity);
     // Sets what the export page shows and rebuilds the inspector; an
     // unattended run also writes it to standard error.
     void showLog(std::string text);

@@ -44,22 +44,30 @@ std::string writeLv2Files(const fs::path& bundle, const zul::Json& design, std::
 
 std::string applyLv2PortTable(zul::Json& design, const fs::path& earlier, std::string* error) {
     std::vector<std::string> base = zul::plugin::storedPortTable(design);
-    if (base.empty() && !earlier.empty()) {
-        // A design that has not kept its table: the bundle it replaces says
-        // what hosts know, from its design, else from its Turtle.
-        if (const auto old = zul::loadDesign(earlier / "Contents" / "Resources" / "design.json")) base = zul::plugin::storedPortTable(*old);
-        if (base.empty()) {
+    if (!earlier.empty()) {
+        // The bundle it replaces says what hosts know, from its design, else
+        // from its Turtle. A design whose table fell behind it (an undo, an
+        // older copy of the document) takes the bundle's; a table that went
+        // its own way keeps its order, the bundle's other symbols after it.
+        std::vector<std::string> known;
+        if (const auto old = zul::loadDesign(earlier / "Contents" / "Resources" / "design.json"))
+            known = zul::plugin::storedPortTable(*old);
+        if (known.empty()) {
             for (std::string& symbol : lv2SymbolsOf(earlier))
                 if (zul::plugin::isPortSymbol(symbol) && !zul::plugin::isFixedPortSymbol(symbol) &&
-                    std::find(base.begin(), base.end(), symbol) == base.end())
-                    base.push_back(std::move(symbol));
+                    std::find(known.begin(), known.end(), symbol) == known.end())
+                    known.push_back(std::move(symbol));
         }
+        if (known.size() >= base.size() && std::equal(base.begin(), base.end(), known.begin()))
+            base = std::move(known);
+        else
+            base = zul::plugin::extendedPortTable(std::move(base), known);
     }
     zul::Json withBase = design;
     withBase[zul::plugin::kPortTableKey] = base;
     const Lv2Description plugin = lv2Description(withBase);
     const std::vector<std::string>& table = plugin.ports.table;
-    if (table.size() > zul::plugin::kMaxPortTable) {
+    if (base.size() > zul::plugin::kMaxPortTable || table.size() > zul::plugin::kMaxPortTable) {
         if (error)
             *error = "The plugin has had more than " + std::to_string(zul::plugin::kMaxPortTable) +
                      " different controls under its codes. Give it new codes (a new plugin) to export it.";

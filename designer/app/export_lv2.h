@@ -15,14 +15,15 @@ namespace app {
 std::string writeLv2Files(const std::filesystem::path& bundle, const zul::Json& design, std::string* error);
 
 // Gives the design the port table its export describes (its
-// zul::plugin::kPortTableKey): the table the design keeps — else that of
-// `earlier` (the bundle the export replaces; empty for none), from its design
-// or its Turtle — with the symbols of new controls added at the end, and
-// those of removed controls kept, so that a port index never changes meaning
-// under one URI. Call it before the design is written into the bundle, and
-// keep the table in the document afterwards. Returns the log line (which says
-// when the ports changed); on a table longer than kMaxPortTable returns ""
-// and sets *error, the design unchanged.
+// zul::plugin::kPortTableKey): the table the design keeps, brought up to that
+// of `earlier` (the bundle of the same plug-in the export replaces; empty for
+// none, read from its design or its Turtle) when the design's falls behind
+// it, with the symbols of new controls added at the end and those of removed
+// controls kept, so that a port index never changes meaning under one URI.
+// Call it before the design is written into the bundle, and keep the table in
+// the document afterwards. Returns the log line (which says when the ports
+// changed); on a table longer than kMaxPortTable returns "" and sets *error,
+// the design unchanged.
 std::string applyLv2PortTable(zul::Json& design, const std::filesystem::path& earlier, std::string* error);
 
 // The port symbols the plug-in description of a bundle lists, in order;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/document/numeric.h"
+#include "designer/template/lv2_ports.h"
 #include "platform/bundle/component.h"
 
 namespace app {
@@ -57,7 +58,11 @@ void ensureCodes(zul::Json& design) {
     const bool keep = zul::dbool(design, "manufacturerCustom", false) && zul::bundle::isFourCharCode(manufacturer);
     if (!keep) design["manufacturer"] = brandCode(zul::dstr(design, "brand", "KORVANDE"));
 
-    if (!zul::bundle::isFourCharCode(zul::dstr(design, "subtype"))) design["subtype"] = randomSubtype();
+    if (!zul::bundle::isFourCharCode(zul::dstr(design, "subtype"))) {
+        design["subtype"] = randomSubtype();
+        // A new plug-in: its ports start from the design's controls alone.
+        design.erase(zul::plugin::kPortTableKey);
+    }
 
     if (zul::dstr(design, "version").empty()) design["version"] = "1.0.0";
 }

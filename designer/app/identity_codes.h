@@ -29,7 +29,7 @@ std::string randomSubtype();
 // stored manufacturer stays only when "manufacturerCustom" is true (a number
 // or boolean) and it is a valid four-character code; otherwise it follows the
 // brand. A subtype that is not a valid four-character code gets a fresh one
-// (once set, it stays). An empty or non-text version becomes "1.0.0". A design
+// (once set, it stays), and the port table of the plug-in it was is dropped. An empty or non-text version becomes "1.0.0". A design
 // that is no object (nor null) is left alone.
 void ensureCodes(zul::Json& design);
 

@@ -230,7 +230,14 @@ bool DesignSession::step(std::vector<std::string>& from, std::vector<std::string
     drop(from);
     if (!other) return false;
     push(to, std::move(current));
+    // What exports gave the plug-in (its subtype, its port table) is what
+    // hosts know it by, not a state of the design: a step keeps it.
+    Json exported = Json::object();
+    for (const char* key : kExportKeys)
+        if (_design->is_object() && _design->contains(key)) exported[key] = (*_design)[key];
     *_design = deepMutable(*other);
+    if (_design->is_object())
+        for (auto it = exported.begin(); it != exported.end(); ++it) (*_design)[it.key()] = it.value();
     stampIdentity();
     _dirty = true;
     scheduleAutosave();  // like an edit: a kill a second later keeps the step

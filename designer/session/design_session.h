@@ -59,6 +59,10 @@ public:
     // same document.
     static constexpr const char* kIdentityKey = "designId";
 
+    // The design keys an export completes that undo and redo keep as they
+    // are (the document holding them): the subtype and the port table.
+    static constexpr const char* kExportKeys[] = {"subtype", "lv2Ports"};
+
     // Undo stack limits: 50 snapshots, and the oldest dropped past this many bytes.
     static constexpr std::size_t kUndoDepth = 50;
     static constexpr std::size_t kUndoBytes = 256u << 20;

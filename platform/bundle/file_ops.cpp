@@ -71,9 +71,15 @@ bool moveTree(const std::filesystem::path& from, const std::filesystem::path& to
 }
 
 bool removeTree(const std::filesystem::path& path) {
+    return removeTree(path, nullptr);
+}
+
+bool removeTree(const std::filesystem::path& path, std::string* error) {
     std::error_code code;
     std::filesystem::remove_all(path, code);
-    return !pathExists(path);
+    if (!pathExists(path)) return true;
+    describe(error, code ? code : std::make_error_code(std::errc::directory_not_empty), path);
+    return false;
 }
 
 namespace {

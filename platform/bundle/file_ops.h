@@ -24,6 +24,8 @@ bool moveTree(const std::filesystem::path& from, const std::filesystem::path& to
 // Removes a file, link or folder with everything in it; true when nothing is
 // left at the path (also when nothing was there).
 bool removeTree(const std::filesystem::path& path);
+// removeTree that says why something is left: "<cause>: <path>".
+bool removeTree(const std::filesystem::path& path, std::string* error);
 
 // Something (a file, a folder, a link, even a dangling one) is at the path.
 bool pathExists(const std::filesystem::path& path);

@@ -29,10 +29,11 @@ struct ProcessResult {
 };
 
 // Runs the program with the arguments, in a process group of its own, and
-// waits for it to end, at most `limit`: then the whole group is killed. A
-// program named without a '/' is looked up in PATH. When the program has
-// ended, whatever it started and left running is ended too. Blocking; safe on
-// any thread.
+// waits for it to end, at most `limit`. A program named without a '/' is
+// looked up in PATH. The program runs under a keeper process that becomes
+// the parent of everything the program leaves behind (a process it detached
+// into a session of its own too): when the program has ended, or at the
+// limit, all of that is ended with it. Blocking; safe on any thread.
 ProcessResult runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                          std::chrono::milliseconds limit = kNoTimeLimit);
 
@@ -52,8 +53,19 @@ struct ChildEnd {
 };
 ChildEnd runForked(const std::function<int()>& work, std::chrono::milliseconds limit);
 
-// Ends every program runProgram is running now (their process groups), and
-// refuses to start any more in this process: for a program that quits.
+// runForked for code that must say it finished: `work` adds what it found to
+// its report, which reaches the caller with a mark of completion only when
+// `work` returned. A child that ended any other way (a library that calls
+// exit() while it is loaded, a crash, the limit) reports no completion.
+struct ChildReport {
+    ChildEnd end;
+    bool finished = false;  // `work` returned and its report arrived whole
+    std::string text;       // the report (what arrived, when not finished)
+};
+ChildReport runForkedReporting(const std::function<int(std::string& report)>& work, std::chrono::milliseconds limit);
+
+// Ends every program runProgram is running now (with whatever each started),
+// and refuses to start any more in this process: for a program that quits.
 void endRunningPrograms();
 
 }  // namespace zul::bundle

@@ -114,6 +114,7 @@ std::optional<QVariantMap> bundleManifest(const fs::path& bundle, std::string* e
     const fs::path skipped = signatureFolder(bundle);
     QVariantMap files;
     QVariantMap links;
+    std::uintmax_t total = 0;
     fs::recursive_directory_iterator it(bundle, code);
     for (const fs::recursive_directory_iterator end; !code && it != end; it.increment(code)) {
         const fs::path& path = it->path();
@@ -123,6 +124,11 @@ std::optional<QVariantMap> bundleManifest(const fs::path& bundle, std::string* e
                 if (path == skipped) it.disable_recursion_pending();
                 break;
             case fs::file_type::regular: {
+                // Checked before any byte is read: a huge (or sparse) file
+                // would keep the signer and the validator reading for minutes.
+                total += it->file_size(code);
+                if (code) return refuse(relative.generic_string() + ": cannot be read");
+                if (total > kMaxBundleBytes) return refuse("the bundle holds more than 1 GiB, more than any plug-in");
                 const auto hash = sha256(bundle, relative);
                 if (!hash) return refuse(relative.generic_string() + ": cannot be read");
                 files.insert(relativeName(path, bundle), *hash);

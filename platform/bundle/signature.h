@@ -9,6 +9,7 @@
 // under its own name, so nothing that the bundle's paths reach changes unseen.
 // Files are read through no link.
 #include <QVariantMap>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,8 +22,12 @@ std::filesystem::path signatureFolder(const std::filesystem::path& bundle);
 // "Contents/_CodeSignature/CodeResources" of the bundle.
 std::filesystem::path signatureFile(const std::filesystem::path& bundle);
 
+// The most bytes the files of a bundle may hold together: far more than any
+// plug-in's.
+inline constexpr std::uintmax_t kMaxBundleBytes = std::uintmax_t{1} << 30;
+
 // The manifest of the bundle as it is now; nullopt when it is no folder or
-// holds something that cannot be read, is neither file, folder nor link, or is
+// holds something that cannot be read, more than kMaxBundleBytes, is neither file, folder nor link, or is
 // a link that leads out of the bundle; *error (when given) then says which.
 std::optional<QVariantMap> bundleManifest(const std::filesystem::path& bundle, std::string* error = nullptr);
 

@@ -1,11 +1,10 @@
-// zul-sign: signs a bundle ad hoc, writing the SHA-256 of every file into
-// "Contents/_CodeSignature/CodeResources".
+// zul-sign: writes a bundle's checksum file: the SHA-256 of every file into
+// "Contents/_CodeSignature/CodeResources", which the validator compares.
 //
 //   zul-sign [--force] --sign - [--timestamp=none] <bundle>
 //
-// Only ad-hoc signing ("-") exists; there are no identities and no
-// timestamps. Without --force an existing signature is kept and the call
-// fails. Exit status 0 when the bundle was signed, 1 when it could not be,
+// There are no keys, identities or timestamps: "--sign -" is the only form.
+// Without --force an existing checksum file is kept and the call fails. Exit status 0 when the bundle was signed, 1 when it could not be,
 // 2 for a malformed command line.
 #include <cstdio>
 #include <filesystem>
@@ -34,7 +33,7 @@ int main(int argc, char** argv) {
             force = true;
         } else if (arg == "--sign" || arg == "-s") {
             if (++i == argc) return usage("--sign needs an identity");
-            if (std::string_view(argv[i]) != "-") return usage("only ad-hoc signing (identity \"-\") is available");
+            if (std::string_view(argv[i]) != "-") return usage("there are no signing keys: give --sign -");
             adHoc = true;
         } else if (arg == "--timestamp=none") {
         } else if (arg.starts_with('-')) {
@@ -50,11 +49,11 @@ int main(int argc, char** argv) {
 
     std::error_code code;
     if (!std::filesystem::is_directory(bundle / "Contents", code)) {
-        std::fprintf(stderr, "%s: bundle format unrecognized\n", bundle.c_str());
+        std::fprintf(stderr, "%s: no bundle (it has no Contents folder)\n", bundle.c_str());
         return 1;
     }
     if (!force && std::filesystem::exists(zul::bundle::signatureFile(bundle), code)) {
-        std::fprintf(stderr, "%s: is already signed\n", bundle.c_str());
+        std::fprintf(stderr, "%s: already has a checksum file; --force replaces it\n", bundle.c_str());
         return 1;
     }
     std::string error;

@@ -112,7 +112,7 @@ Problems checkInfo(const std::filesystem::path& bundle, const bundle::ComponentI
     const auto identifier = textEntry(*info, "CFBundleIdentifier", where, problems);
     if (identifier && !isBundleIdentifier(*identifier, id)) {
         problems.push_back("Info.plist: CFBundleIdentifier \"" + identifier->toStdString() +
-                           "\" does not name the component's codes");
+                           "\" does not name the plug-in's codes");
     }
     const QVariant components = info->value("AudioComponents");
     if (components.typeId() != QMetaType::QVariantList || components.toList().size() != 1) {

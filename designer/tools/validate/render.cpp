@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <numbers>
@@ -110,41 +111,39 @@ Problems renderHere(const std::filesystem::path& bundle) {
 }  // namespace
 
 Problems checkRender(const std::filesystem::path& bundle, std::chrono::milliseconds limit) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return {"no pipe for the render's child process"};
-    std::fflush(nullptr);
-    const bundle::ChildEnd end = bundle::runForked(
-        [&] {
-            ::close(fds[0]);
+    const bundle::ChildReport report = bundle::runForkedReporting(
+        [&](std::string& text) {
             const Problems problems = renderHere(bundle);
-            std::string text;
             for (const std::string& problem : problems) text += problem + "\n";
-            for (std::size_t at = 0; at < text.size();) {
-                const ssize_t n = ::write(fds[1], text.data() + at, text.size() - at);
-                if (n <= 0) break;
-                at += static_cast<std::size_t>(n);
-            }
             return problems.empty() ? 0 : 1;
         },
         limit);
-    ::close(fds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-
+    const bundle::ChildEnd& end = report.end;
     if (end.timedOut) {
-        return {"the plug-in did not finish rendering within " + std::to_string(limit.count() / 1000) + " s"};
+        return {"the plug-in did not finish loading and rendering within " + seconds(limit) + " s"};
     }
     if (!end.exited) {
         return {"the plug-in crashed while loading or rendering (signal " + std::to_string(end.signal) + ", " +
                 std::string(end.signal > 0 ? ::strsignal(end.signal) : "unknown") + ")"};
     }
+    // Only a child that says it finished has loaded, made, rendered and
+    // destroyed the effect: one that exited (with any status) did not.
+    if (!report.finished) {
+        return {"the plug-in ended the process while loading or rendering (exit status " + std::to_string(end.status) +
+                ")"};
+    }
     Problems problems;
+    const std::string& text = report.text;
     for (std::size_t start = 0, stop; (stop = text.find('\n', start)) != std::string::npos; start = stop + 1)
         problems.push_back(text.substr(start, stop - start));
     if (end.status != 0 && problems.empty()) problems.push_back("the render failed");
     return problems;
+}
+
+std::string seconds(std::chrono::milliseconds limit) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(limit.count()) / 1000.0);
+    return text;
 }
 
 }  // namespace zul::validate

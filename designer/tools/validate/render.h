@@ -6,6 +6,7 @@
 // validator's end.
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "designer/tools/validate/checks.h"
 
@@ -15,7 +16,10 @@ namespace zul::validate {
 inline constexpr std::chrono::milliseconds kRenderTimeLimit{30000};
 
 // Renders through "Contents/MacOS/ZUL" of the bundle, which checkExecutable
-// has passed, in a child process.
+// has passed, in a child process, which must report that it finished.
 Problems checkRender(const std::filesystem::path& bundle, std::chrono::milliseconds limit = kRenderTimeLimit);
+
+// A limit as the reports say it: "30", "1.5".
+std::string seconds(std::chrono::milliseconds limit);
 
 }  // namespace zul::validate

@@ -54,7 +54,8 @@ protected:
         ASSERT_EQ(templateBinary().count(kPlaceholder), 3);
         ASSERT_TRUE(zul::bundle::writeFileAtomic(templ / "Contents" / "MacOS" / "ZUL", templateBinary()));
         fs::permissions(templ / "Contents" / "MacOS" / "ZUL", fs::perms::owner_all | fs::perms::group_read);
-        fs::copy_file(ZUL_FAKE_ZUL_DSP, templ / "Contents" / "MacOS" / "ZUL-DSP");
+        // The real DSP: validation loads and runs it as LV2 hosts do.
+        fs::copy_file(ZUL_TEMPLATE_BUNDLE "/Contents/MacOS/ZUL-DSP", templ / "Contents" / "MacOS" / "ZUL-DSP");
         std::ofstream(templ / "Contents" / "Resources" / "panel.dat") << "resource";
         std::ofstream(templ / "Contents" / "_CodeSignature" / "CodeResources") << "old signature";
         dest = dir.path() / "Components";
@@ -165,9 +166,10 @@ TEST_F(ExportTest, InstallBuildsSignsPlacesAndValidates) {
     EXPECT_EQ(
         logLines(result.message),
         (std::vector<std::string>{"• Building Vox Box.lv2 (KORVANDE / Kvnd Qk7m)",
+                                  "• Ports: " + std::to_string(zul::plugin::kFirstParamPort + lv2Description(d).params.size()),
                                   "• LV2 plug-in urn:zul:Kvnd:Qk7m: " +
                                       std::to_string(zul::plugin::kFirstParamPort + lv2Description(d).params.size()) + " ports, 1 presets",
-                                  "• Unique panel classes: " + tag.toStdString() + " (3 places)", "• Signed (ad-hoc)",
+                                  "• Unique panel classes: " + tag.toStdString() + " (3 places)", "• Checksums written (SHA-256 of every file)",
                                   "• Saved: " + bundle.string(), "• Validation (zul-validate): PASS ✓"}));
 
     // Tampering with the installed bundle makes the validator fail.
@@ -341,19 +343,19 @@ TEST_F(ExportTest, SigningFailureKeepsTheEarlierVersion) {
     const ExportResult result = run(design());
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.message.find("• Unique panel classes: "), std::string::npos);
-    EXPECT_TRUE(result.message.ends_with("Code signing failed:\n")) << result.message;
+    EXPECT_TRUE(result.message.ends_with("Writing the bundle's checksum file failed:\n")) << result.message;
     EXPECT_TRUE(zul::bundle::signatureProblems(dest / "Vox Box.lv2").empty());
 
     tools.sign = dir.path() / "no-such-tool";
-    EXPECT_NE(run(design()).message.find("Code signing failed:\n"), std::string::npos);
+    EXPECT_NE(run(design()).message.find("Writing the bundle's checksum file failed:\n"), std::string::npos);
 }
 
 TEST_F(ExportTest, MoveFailureIsReported) {
     std::ofstream(dest.string()) << "a file where the folder should be";
     const ExportResult result = run(design());
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.message.find("• Signed (ad-hoc)\nCould not write " + (dest / "Vox Box.lv2").string() + ": "),
-              std::string::npos)
+    EXPECT_TRUE(result.message.ends_with("• Checksums written (SHA-256 of every file)\nCould not write into " +
+                                         dest.string() + ": Not a directory"))
         << result.message;
 }
 
@@ -413,7 +415,7 @@ TEST_F(ExportTest, ABundleWithOurCodesThatIsNotOursIsLeftAlone) {
 // Hosts restore settings by port symbol: a re-export whose controls differ
 // from the bundle it replaces says so; one with the same controls does not.
 TEST_F(ExportTest, AChangedControlListIsSaidOnReExport) {
-    constexpr const char* kChanged = "• The plugin's controls changed since its last export";
+    constexpr const char* kChanged = "• The plugin's ports changed since its last export";
     ASSERT_TRUE(run(design()).ok);
     const ExportResult same = run(design());
     ASSERT_TRUE(same.ok) << same.message;
@@ -518,7 +520,7 @@ TEST_F(ExportTest, AToolThatHangsIsStoppedAndTheExportEnds) {
     tools.sign = hang;
     const ExportResult signing = run(design("Other"), true);
     EXPECT_FALSE(signing.ok);
-    EXPECT_NE(signing.message.find(stopped + "\nCode signing failed:\nhangs did not finish within 0.25 s and was stopped."),
+    EXPECT_NE(signing.message.find(stopped + "\nWriting the bundle's checksum file failed:\nhangs did not finish within 0.25 s and was stopped."),
               std::string::npos)
         << signing.message;
     EXPECT_FALSE(fs::exists(dest / "Other.lv2"));

@@ -12,6 +12,7 @@
 #include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/export_front.h"
+#include "designer/template/lv2_ports.h"
 #include "platform/bundle/plist.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/designer/app/file_helpers.h"
@@ -93,8 +94,8 @@ TEST(ExportFront, SaysHowEachBuildWent) {
     const Case cases[] = {
         {"installed and validated", true, true, true, kInstalled, "\u2022 Validation (zul-validate): PASS \u2713"},
         {"validation failed", true, true, false, kProblem, "FAIL  render: silence"},
-        {"saved into a folder", false, true, true, kSaved, "\u2022 Signed (ad-hoc)"},
-        {"signing failed", true, false, true, kFailed, "Code signing failed:"},
+        {"saved into a folder", false, true, true, kSaved, "\u2022 Checksums written (SHA-256 of every file)"},
+        {"signing failed", true, false, true, kFailed, "Writing the bundle's checksum file failed:"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -148,7 +149,7 @@ TEST(ExportFront, StopsBeforeBuildingWhenItCannot) {
         c.doExport(true);
         EXPECT_FALSE(c.exportFront().exporting());
         EXPECT_EQ(c.exportFront().log(), "The plugin template is missing from the designer's resources folder.");
-        EXPECT_EQ(dstr(c.design(), "subtype").size(), 4u);  // the codes were completed first
+        EXPECT_EQ(dstr(c.design(), "subtype"), "");  // an export that did not happen gives the design no codes
     }
     ExportHarness h;
     EXPECT_EQ(h.builds(), 0);
@@ -268,6 +269,50 @@ TEST(ExportFront, TheDesignKeepsTheCodesItWasExportedWith) {
     EXPECT_FALSE(c->session().dirty());
     EXPECT_EQ(probe(*c).documentLabel(), "mine.zul");
     EXPECT_EQ(dstr(c->design(), "subtype"), subtype);
+}
+
+// An export completes the plug-in's codes and port table only when it
+// succeeds, and as no step of its own: a failed first export leaves the
+// design as it was (no codes, no undo step, no EDITED mark), so one Ctrl+Z
+// undoes the user's last edit; after a successful one, undoing that edit
+// keeps the codes and the table the installed plug-in carries.
+TEST(ExportFront, OnlyASuccessfulExportCompletesTheDesignAndUndoKeepsIt) {
+    for (const bool succeeds : {false, true}) {
+        SCOPED_TRACE(succeeds ? "export succeeds" : "export fails");
+        ExportHarness h;
+        const fs::path file = h.home.path() / "mine.zul";
+        ASSERT_TRUE(writeDesignFile(file, Json{{"name", "MINE"},
+                                               {"slots", Json::array({{{"key", "COMP_FET"}, {"title", "A"}}})}}));
+        auto c = h.make(succeeds);
+        ASSERT_TRUE(c->document().openFile(file));
+
+        c->doExport(true);
+        waitForExport(*c);
+        EXPECT_EQ(c->exportFront().log().starts_with(kFailed), !succeeds) << c->exportFront().log();
+        EXPECT_EQ(c->session().undoCount(), 0u);
+        EXPECT_EQ(c->session().dirty(), succeeds);  // the file does not hold the codes yet
+        EXPECT_EQ(probe(*c).documentLabel(), succeeds ? "mine.zul " + std::string(app::TopBar::kEditedMark) : "mine.zul");
+
+        h.clock += 10;
+        c->change([](Json& d) { d["name"] = "MINE TWO"; }, app::Refresh::None);
+        ASSERT_EQ(c->session().undoCount(), 1u);
+        c->doExport(true);
+        waitForExport(*c);
+        EXPECT_EQ(c->session().undoCount(), 1u);
+        const Json exported = c->design();
+
+        c->undo();
+        EXPECT_EQ(dstr(c->design(), "name"), "MINE");
+        EXPECT_FALSE(c->session().canUndo());
+        EXPECT_EQ(c->design().contains("subtype"), succeeds);
+        for (const char* key : {"subtype", zul::plugin::kPortTableKey})
+            EXPECT_EQ(c->design().value(key, Json()), exported.value(key, Json())) << key;
+        if (succeeds) {
+            const Json table = c->design()[zul::plugin::kPortTableKey];
+            EXPECT_EQ(table, Json::parse(readFile(h.install / "MINE TWO.lv2" / "Contents" / "Resources" /
+                                                  "design.json"))[zul::plugin::kPortTableKey]);
+        }
+    }
 }
 
 }  // namespace

@@ -205,11 +205,12 @@ TEST_F(TemplateExport, InstallMeetsEveryPromise) {
     EXPECT_EQ(
         logLines(result.message),
         (std::vector<std::string>{"• Building Vox Box.lv2 (KORVANDE / Kvnd Qk7m)",
+                                  "• Ports: " + std::to_string(zul::plugin::kFirstParamPort + lv2Description(design()).params.size()),
                                   "• LV2 plug-in urn:zul:Kvnd:Qk7m: " +
                                       std::to_string(zul::plugin::kFirstParamPort + lv2Description(design()).params.size()) + " ports, 1 presets",
                                   "• Unique panel classes: " + tag.toStdString() + " (" +
                                       std::to_string(before.count(kPlaceholder)) + " places)",
-                                  "• Signed (ad-hoc)", "• Saved: " + bundle.string(), "• Validation (zul-validate): PASS ✓"}));
+                                  "• Checksums written (SHA-256 of every file)", "• Saved: " + bundle.string(), "• Validation (zul-validate): PASS ✓"}));
 
     // The validator loaded the executable and rendered through it.
     const auto passed = validate("Qk7m");

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <functional>
 #include <fstream>
 
 #include "designer/app/export_component.h"
@@ -45,9 +47,9 @@ protected:
         ASSERT_TRUE(zul::bundle::copyTree(exported->path() / "Vox Box.lv2", bundle));
     }
 
-    ProcessResult check() const {
+    ProcessResult check(const QStringList& options = {}) const {
         return zul::bundle::runProcess(ZUL_TOOLS_DIR "/zul-lv2check",
-                                       {QFile::decodeName(bundle.c_str()), "urn:zul:Kvnd:Qk7m"});
+                                       options + QStringList{QFile::decodeName(bundle.c_str()), "urn:zul:Kvnd:Qk7m"});
     }
     void expectFailure(const std::string& line) const {
         const ProcessResult result = check();
@@ -67,7 +69,7 @@ TEST_F(Lv2Check, TheExportedPluginPasses) {
     const ProcessResult result = check();
     EXPECT_EQ(result.status, 0) << result.output.toStdString();
     for (const char* line : {"PASS  lilv find: urn:zul:Kvnd:Qk7m\n", "PASS  plug-in executable: Contents/MacOS/ZUL-DSP\n",
-                             "PASS  UI executable: Contents/MacOS/ZUL\n", "PASS  lilv run\n"}) {
+                             "PASS  UI executable: Contents/MacOS/ZUL\n", "PASS  lilv run: loaded, instantiated, ran and freed\n"}) {
         EXPECT_TRUE(result.output.contains(line)) << line << result.output.toStdString();
     }
     EXPECT_TRUE(result.output.endsWith("\nLV2 CHECK SUCCEEDED\n"));
@@ -128,6 +130,81 @@ TEST_F(Lv2Check, TurtleThatIsNoRegularFileFails) {
     fs::remove(description);
     fs::create_symlink("/dev/zero", description);
     expectFailure("FAIL  lilv files: Contents/Resources/plugin.ttl is no regular file of the bundle");
+}
+
+// A plug-in that ends the check's process while it is loaded (exit status 0
+// passed when success was taken from the child's status), crashes or hangs,
+// and descriptions that lead lilv out of the bundle, list no ports or would
+// keep it reading: each fails within the limit, never "SUCCEEDED".
+TEST_F(Lv2Check, BrokenPluginsFailWithinTheLimit) {
+    const fs::path dsp = bundle / "Contents" / "MacOS" / "ZUL-DSP";
+    const fs::path manifest = bundle / "manifest.ttl";
+    const fs::path description = bundle / "Contents" / "Resources" / "plugin.ttl";
+    const fs::path outside = dir.path() / "outside";
+    const auto pointOutside = [&](const std::string& inside, const fs::path& file) {
+        fs::create_directories(outside);
+        fs::copy_file(bundle / inside, outside / file.filename(), fs::copy_options::overwrite_existing);
+        std::string text = zul::test::readFile(manifest);
+        const std::size_t at = text.find("<" + inside + ">");
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, inside.size() + 2, "<file://" + (outside / file.filename()).string() + ">");
+        zul::test::writeFile(manifest, text);
+    };
+    struct Case {
+        const char* what;
+        const char* trap;  // ZUL_TRAP for the run; null: none
+        std::function<void()> change;
+        const char* line;
+    };
+    const std::function<void()> trapDsp = [&] { fs::copy_file(ZUL_TRAP_DSP, dsp, fs::copy_options::overwrite_existing); };
+    const Case cases[] = {
+        {"exits", "exit", trapDsp, "FAIL  lilv: the plug-in ended the process while it was loaded or run (exit status 0)"},
+        {"aborts", "abort", trapDsp, "FAIL  lilv: the plug-in crashed (signal 6, "},
+        {"sleeps", "sleep", trapDsp, "FAIL  lilv: the check did not finish within 2 s"},
+        {"description outside", nullptr, [&] { pointOutside("Contents/Resources/plugin.ttl", "plugin.ttl"); },
+         "FAIL  lilv files: file://"},
+        {"DSP outside", nullptr, [&] { pointOutside("Contents/MacOS/ZUL-DSP", "ZUL-DSP"); },
+         "FAIL  plug-in executable: file://"},
+        {"manifest outside", nullptr,
+         [&] {
+             fs::create_directories(outside);
+             fs::rename(manifest, outside / "manifest.ttl");
+             fs::create_symlink(outside / "manifest.ttl", manifest);
+         },
+         "FAIL  lilv find: manifest.ttl is no regular file of "},
+        {"no ports", nullptr,
+         [&] {
+             zul::test::writeFile(description,
+                                  "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n<urn:zul:Kvnd:Qk7m> a lv2:Plugin .\n");
+         },
+         "FAIL  lilv ports: lilv sees 0 ports where the design gives "},
+        {"sparse description", nullptr,
+         [&] {
+             fs::remove(description);
+             std::ofstream sparse(description);
+             sparse.seekp((std::streamoff{3} << 30) - 1);
+             sparse.put('\0');
+         },
+         "FAIL  lilv files: Contents/Resources/plugin.ttl is larger than any plug-in's description"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(bundle);
+        fs::remove_all(outside);
+        ASSERT_TRUE(zul::bundle::copyTree(exported->path() / "Vox Box.lv2", bundle));
+        c.change();
+        if (c.trap) ::setenv("ZUL_TRAP", c.trap, 1);
+        QElapsedTimer clock;
+        clock.start();
+        const ProcessResult result = check({"--limit", "2"});
+        const qint64 took = clock.elapsed();
+        ::unsetenv("ZUL_TRAP");
+        EXPECT_EQ(result.status, 1) << result.output.toStdString();
+        EXPECT_FALSE(result.output.contains("SUCCEEDED")) << result.output.toStdString();
+        EXPECT_TRUE(result.output.contains(c.line)) << result.output.toStdString();
+        EXPECT_TRUE(result.output.endsWith("LV2 CHECK FAILED\n")) << result.output.toStdString();
+        EXPECT_LT(took, 2000 + 2000) << "the limit is 2 s";
+    }
 }
 
 }  // namespace

@@ -1,17 +1,21 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 
+#include "designer/app/export_component.h"
 #include "platform/bundle/file_ops.h"
 #include "platform/bundle/plist.h"
 #include "platform/bundle/process.h"
 #include "platform/bundle/registry.h"
 #include "platform/bundle/signature.h"
+#include "tests/designer/app/file_helpers.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/test_support.h"
 
@@ -56,19 +60,34 @@ QByteArray panelLibrary() {
     return bytes.replace("QQZULUIDQQ000000", "UAbCdEfGhIjKlMnO");
 }
 
-// An installed, signed and registered bundle of the component aufx Qk7m Kvnd.
+// An installed, signed and registered plug-in with the codes Kvnd Qk7m, as
+// the export makes it from the template the project builds (one export for
+// the whole suite; each test changes a copy of it).
 class ToolsTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        exported = new zul::test::TempDir;
+        const zul::Json design = {{"name", "Vox Box"},
+                                  {"brand", "KORVANDE"},
+                                  {"manufacturer", "Kvnd"},
+                                  {"subtype", "Qk7m"},
+                                  {"version", "1.0.0"},
+                                  {"slots", zul::Json::array({{{"key", "COMP_FET"}}})}};
+        const app::ExportTools tools{ZUL_TOOLS_DIR "/zul-sign", ZUL_TOOLS_DIR "/zul-validate"};
+        const app::ExportResult result =
+            app::exportComponent(design, ZUL_TEMPLATE_BUNDLE, exported->path(), false, std::nullopt, tools);
+        ASSERT_TRUE(result.ok) << result.message;
+    }
+    static void TearDownTestSuite() {
+        delete exported;
+        exported = nullptr;
+    }
+
     void SetUp() override {
         folder = dir.path() / ".lv2";
         bundle = folder / "Vox Box.lv2";
-        fs::create_directories(bundle / "Contents" / "MacOS");
-        fs::create_directories(bundle / "Contents" / "Resources");
-        writeInfo(validInfo());
-        ASSERT_TRUE(zul::bundle::writeFileAtomic(bundle / "Contents" / "MacOS" / "ZUL", panelLibrary()));
-        fs::copy_file(ZUL_FAKE_ZUL_DSP, bundle / "Contents" / "MacOS" / "ZUL-DSP");
-        writeDesign(R"({"manufacturer": "Kvnd", "name": "Vox Box", "subtype": "Qk7m"})");
-        ASSERT_EQ(sign().status, 0);
+        fs::create_directories(folder);
+        ASSERT_TRUE(zul::bundle::copyTree(exported->path() / "Vox Box.lv2", bundle));
         ASSERT_TRUE(zul::bundle::rescanComponents(folder, zul::bundle::componentRegistryFile()));
     }
 
@@ -77,8 +96,8 @@ protected:
     }
     void writeDesign(const char* json) { std::ofstream(bundle / "Contents" / "Resources" / "design.json") << json; }
     ProcessResult sign() { return runTool("zul-sign", {"--force", "--sign", "-", "--timestamp=none", qpath(bundle)}); }
-    ProcessResult validate(const char* subtype = "Qk7m") {
-        return runTool("zul-validate", {"-v", "aufx", subtype, "Kvnd"});
+    ProcessResult validate(const char* subtype = "Qk7m", const QStringList& options = {}) {
+        return runTool("zul-validate", options + QStringList{"-v", "aufx", subtype, "Kvnd"});
     }
     // Validation fails, and the output names the failing check.
     void expectFailure(const char* line) {
@@ -89,17 +108,22 @@ protected:
         EXPECT_TRUE(result.output.endsWith("VALIDATION FAILED\n")) << result.output.toStdString();
     }
 
+    static zul::test::TempDir* exported;
     zul::test::TempDir dir;
     fs::path folder;
     fs::path bundle;
 };
 
+zul::test::TempDir* ToolsTest::exported = nullptr;
+
 TEST_F(ToolsTest, AValidBundlePasses) {
     const ProcessResult result = validate();
     EXPECT_EQ(result.status, 0) << result.output.toStdString();
     EXPECT_TRUE(result.output.endsWith("\nVALIDATION SUCCEEDED\n"));
-    for (const char* check :
-         {"PASS  property list", "PASS  signature", "PASS  executable", "PASS  design", "PASS  render"}) {
+    for (const char* check : {"PASS  property list", "PASS  signature", "PASS  executable", "PASS  design",
+                              "PASS  render", "PASS  lilv find: urn:zul:Kvnd:Qk7m", "PASS  lilv ports: ",
+                              "PASS  plug-in executable: Contents/MacOS/ZUL-DSP",
+                              "PASS  lilv run: loaded, instantiated, ran and freed"}) {
         EXPECT_TRUE(result.output.contains(check)) << check;
     }
 }
@@ -162,6 +186,8 @@ TEST_F(ToolsTest, AnExecutableThatIsNoLoadableLibraryFails) {
 // A plug-in that crashes while it is made fails its render; the validator
 // itself ends normally and says how the plug-in ended.
 TEST_F(ToolsTest, APluginThatCrashesFailsItsRender) {
+    ASSERT_TRUE(zul::bundle::writeFileAtomic(bundle / "Contents" / "MacOS" / "ZUL", panelLibrary()));
+    ASSERT_EQ(sign().status, 0);
     ::setenv("ZUL_FAKE_CRASH", "1", 1);
     // In a sanitizer build the crash is left to end the plug-in's process by
     // its signal, as it does in any other build, instead of being reported.
@@ -269,12 +295,12 @@ TEST_F(ToolsTest, ExecutableAndDesignAreChecked) {
 TEST_F(ToolsTest, ComponentsAreFoundOnlyThroughTheRegistry) {
     const ProcessResult unknown = validate("Zzzz");
     EXPECT_EQ(unknown.status, 1);
-    EXPECT_TRUE(unknown.output.contains("FAIL  the component is not registered"));
+    EXPECT_TRUE(unknown.output.contains("FAIL  no installed plug-in bundle has these codes"));
 
     fs::remove_all(bundle);
     expectFailure("FAIL  property list");  // registered, but gone since
     ASSERT_TRUE(zul::bundle::rescanComponents(folder, zul::bundle::componentRegistryFile()));
-    expectFailure("FAIL  the component is not registered");
+    expectFailure("FAIL  no installed plug-in bundle has these codes");
 }
 
 TEST_F(ToolsTest, MalformedCommandLinesAreRefused) {
@@ -290,14 +316,14 @@ TEST_F(ToolsTest, MalformedCommandLinesAreRefused) {
 TEST_F(ToolsTest, SigningNeedsForceToReplaceASignature) {
     const ProcessResult again = runTool("zul-sign", {"--sign", "-", qpath(bundle)});
     EXPECT_EQ(again.status, 1);
-    EXPECT_TRUE(again.output.contains("already signed"));
+    EXPECT_TRUE(again.output.contains("already has a checksum file; --force replaces it"));
     fs::remove_all(zul::bundle::signatureFolder(bundle));
     EXPECT_EQ(runTool("zul-sign", {"--sign", "-", qpath(bundle)}).status, 0);
     EXPECT_TRUE(zul::bundle::signatureProblems(bundle).empty());
 
     const ProcessResult notABundle = runTool("zul-sign", {"--force", "--sign", "-", qpath(dir.path() / "nothing")});
     EXPECT_EQ(notABundle.status, 1);
-    EXPECT_TRUE(notABundle.output.contains("bundle format unrecognized"));
+    EXPECT_TRUE(notABundle.output.contains("no bundle (it has no Contents folder)"));
 }
 
 // The code that runs must be the code that was signed: a folder of the bundle
@@ -357,6 +383,88 @@ TEST_F(ToolsTest, ACutShortLibraryFailsWithoutCrashing) {
         EXPECT_TRUE(result.output.contains("FAIL  executable: Contents/MacOS/ZUL cannot be loaded: "))
             << result.output.toStdString();
         EXPECT_TRUE(result.output.endsWith("VALIDATION FAILED\n"));
+    }
+}
+
+// Libraries and descriptions that must never pass: each fails its check, and
+// the validator ends within its limit (a sparse 3 GB file took it 40 s to
+// read), never with "VALIDATION SUCCEEDED". A library that ends the process
+// with status 0 while it is loaded passed when success was taken from the
+// child's exit status.
+TEST_F(ToolsTest, BrokenPluginsFailWithinTheLimit) {
+    const fs::path macos = bundle / "Contents" / "MacOS";
+    const fs::path manifest = bundle / "manifest.ttl";
+    const fs::path outside = dir.path() / "outside";
+    fs::create_directories(outside);
+    fs::copy_file(bundle / "Contents" / "Resources" / "plugin.ttl", outside / "plugin.ttl");
+    fs::copy_file(macos / "ZUL-DSP", outside / "ZUL-DSP");
+    const std::string manifestText = zul::test::readFile(manifest);
+    const auto pointOutside = [&](const std::string& inside, const fs::path& file) {
+        std::string text = manifestText;
+        const std::size_t at = text.find("<" + inside + ">");
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, inside.size() + 2, "<file://" + file.string() + ">");
+        zul::test::writeFile(manifest, text);
+    };
+    QByteArray trapUi = *zul::bundle::readWholeFile(ZUL_TRAP_UI);
+    trapUi.replace("QQZULUIDQQ000000", "UAbCdEfGhIjKlMnO");
+    struct Case {
+        const char* what;
+        const char* trap;  // ZUL_TRAP for the run; null: none
+        std::function<void()> change;
+        const char* line;
+    };
+    const std::function<void()> trapDsp = [&] { fs::copy_file(ZUL_TRAP_DSP, macos / "ZUL-DSP", fs::copy_options::overwrite_existing); };
+    const std::function<void()> trapPanel = [&] { ASSERT_TRUE(zul::bundle::writeFileAtomic(macos / "ZUL", trapUi)); };
+    const Case cases[] = {
+        {"DSP exits", "exit", trapDsp, "FAIL  lilv: the plug-in ended the process while it was loaded or run (exit status 0)"},
+        {"DSP aborts", "abort", trapDsp, "FAIL  lilv: the plug-in crashed (signal 6, "},
+        {"DSP sleeps", "sleep", trapDsp, "FAIL  lilv: the check did not finish within "},
+        {"panel exits", "exit", trapPanel, "FAIL  render: the plug-in ended the process while loading or rendering (exit status 0)"},
+        {"panel aborts", "abort", trapPanel, "FAIL  render: the plug-in crashed while loading or rendering (signal 6, "},
+        {"panel sleeps", "sleep", trapPanel, "FAIL  render: the plug-in did not finish loading and rendering within "},
+        {"description outside", nullptr, [&] { pointOutside("Contents/Resources/plugin.ttl", outside / "plugin.ttl"); },
+         "FAIL  lilv files: file://"},
+        {"DSP outside", nullptr, [&] { pointOutside("Contents/MacOS/ZUL-DSP", outside / "ZUL-DSP"); },
+         "FAIL  plug-in executable: file://"},
+        {"manifest outside", nullptr,
+         [&] {
+             fs::rename(manifest, outside / "manifest.ttl");
+             fs::create_symlink(outside / "manifest.ttl", manifest);
+         },
+         "FAIL  signature: manifest.ttl: a symbolic link that leads out of the bundle"},
+        {"no ports", nullptr,
+         [&] {
+             zul::test::writeFile(bundle / "Contents" / "Resources" / "plugin.ttl",
+                                  "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n<urn:zul:Kvnd:Qk7m> a lv2:Plugin .\n");
+         },
+         "FAIL  lilv ports: lilv sees 0 ports where the design gives "},
+        {"sparse file", nullptr,
+         [&] {
+             std::ofstream sparse(bundle / "Contents" / "Resources" / "sparse.bin");
+             sparse.seekp((std::streamoff{3} << 30) - 1);
+             sparse.put('\0');
+         },
+         "the bundle holds more than 1 GiB, more than any plug-in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(bundle);
+        fs::remove(outside / "manifest.ttl");
+        ASSERT_TRUE(zul::bundle::copyTree(exported->path() / "Vox Box.lv2", bundle));
+        c.change();
+        sign();  // signed as it is, as whoever changed it could (a link out of the bundle is refused)
+        if (c.trap) ::setenv("ZUL_TRAP", c.trap, 1);
+        QElapsedTimer clock;
+        clock.start();
+        const ProcessResult result = validate("Qk7m", {"--limit", "3"});
+        const qint64 took = clock.elapsed();
+        ::unsetenv("ZUL_TRAP");
+        EXPECT_EQ(result.status, 1) << result.output.toStdString();
+        EXPECT_FALSE(result.output.contains("SUCCEEDED")) << result.output.toStdString();
+        EXPECT_TRUE(result.output.contains(c.line)) << result.output.toStdString();
+        EXPECT_TRUE(result.output.endsWith("VALIDATION FAILED\n")) << result.output.toStdString();
+        EXPECT_LT(took, 3000 + 2000) << "the limit is 3 s";
     }
 }
 
