@@ -202,13 +202,15 @@ TEST(CrowdedDrag, WithoutRoomTheDropMovesNotTheNeighbours) {
     const std::map<std::string, Rect> at = places(e);
     const Rect a = e.rectForPick(tilt), b = e.rectForPick(center);
     drag(*c, tilt, QPointF(b.midX() - a.midX(), b.midY() - a.midY()).toPoint());
-    // CENTER, OUTPUT and the meter stay; TILT is wherever it fits, in its module.
+    // CENTER and the rest stay; TILT lands where it fits in its module (here
+    // the one free place is where it came from), over nothing.
     for (const auto& [pick, r] : places(e))
         if (pick != tilt.dump()) {
             EXPECT_EQ(r, at.at(pick)) << pick;
         }
     EXPECT_EQ(joined(outsiders(e)), "");
-    EXPECT_EQ(c->arrangeTools().fixOverlaps(false), crowdedModules(e));
+    EXPECT_EQ(crowdedModules(e), 0);
+    EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 0);
 }
 
 // A switch moved over its module's name: "Nothing overlaps" must not be said,

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMainWindow>
+#include <QPixmap>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -101,6 +103,7 @@ TEST_F(TileOnSelection, AMixedSelectionTakesWhatFitsAndIsToldTheRest) {
     EXPECT_TRUE(tile(none)->dimmed());
     EXPECT_NE(tile(none)->toolTip().toStdString().find("changes nothing here"), std::string::npos);
 
+    c->window()->grab().save(QString::fromStdString((outputDir() / "tiles_on_six_knobs.png").string()));
     std::vector<int> styles;
     for (const Json& k : knobs) styles.push_back(styleOf(k));
     const std::size_t steps = c->session().undoCount();
@@ -127,6 +130,7 @@ TEST_F(TileOnSelection, AMixedSelectionTakesWhatFitsAndIsToldTheRest) {
             EXPECT_NE(told.find(own), std::string::npos) << told;
         }
     }
+    c->window()->grab().save(QString::fromStdString((outputDir() / "tiles_after_a_mixed_click.png").string()));
     EXPECT_EQ(told.rfind(mixed + " went on " + std::to_string(took) + " of 6 elements.", 0), 0u) << told;
 
     // A tile no knob takes: nothing changes, no undo step, and it says so.

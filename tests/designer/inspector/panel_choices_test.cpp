@@ -3,9 +3,12 @@
 // the rack height offered only where it changes the panel.
 #include <gtest/gtest.h>
 
+#include <QMainWindow>
+#include <QPixmap>
 #include <QTest>
 
 #include "core/face/slot_codes.h"
+#include "designer/app/start_screens.h"
 #include "core/panel/arrange_rules.h"
 #include "tests/designer/inspector/arrange_fixture.h"
 
@@ -45,6 +48,10 @@ TEST(WholePanelPage, ReachableFromEveryPageOfARack) {
         EXPECT_EQ(in.c->picked(), ui::pickOf("panel"));
         EXPECT_EQ(in.c->selection(), Json::array());
         EXPECT_EQ(in.pageTitle(), "BACKGROUND");
+        if (f.pick.is_null()) {
+            in.c->startScreens().showRecipes(false);
+            in.c->window()->grab().save(QString::fromStdString((outputDir() / "whole_panel_page_in_a_rack.png").string()));
+        }
         EXPECT_NE(in.after<QComboBox>("Background"), nullptr);
         EXPECT_EQ(in.design(), before);  // finding the page edits nothing
         // The page itself offers no way to itself.
