@@ -22,6 +22,7 @@
 #include "designer/arrange/element_catalog.h"
 #include "designer/arrange/element_tile.h"
 #include "designer/panel_editor/panel_editor.h"
+#include "platform/gfx/qt_context.h"
 #include "tests/designer/app/controller_fixture.h"
 
 namespace zul::test {
@@ -154,11 +155,33 @@ TEST_F(TileOnSelection, KeyingOutWithoutAPictureSaysSo) {
     EXPECT_EQ(c->design(), before);
     EXPECT_NE(notice().find("no picture to key out"), std::string::npos) << notice();
 
-    // With a picture behind the panel, a module's key-out reaches that picture.
-    c->change([](Json& d) { d["backgroundImage"] = "pic"; }, app::Refresh::Inspector);
+    // A whole-panel picture on a white ground: with a unit picked that has no
+    // picture of its own, the key-out reaches the panel's picture, and the
+    // panel shows it.
+    TempDir dir;
+    QImage picture(120, 80, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    for (int y = 20; y < 60; ++y)
+        for (int x = 30; x < 90; ++x) picture.setPixel(x, y, qRgb(200, 20, 20));
+    const std::filesystem::path file = dir.path() / "ground.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG"));
+    h.dialogs->files.push_back(file);
+    c->setSelection(Json::array());
+    c->elementLibrary().apply("PICTURE", "WHOLE PANEL", Json());
+    ASSERT_FALSE(dstr(c->design(), "backgroundImage").empty());
+    c->setArrange(false);
+    const gfx::Size size = c->panel()->baseSize();
+    const gfx::Image shown = c->panel()->renderRegion({0, 0, size.w, size.h}, 1);
+    c->setArrange(true);
     c->setSelection(Json::array({ui::slotPick("module", 1)}));
     c->buildInspector();
-    EXPECT_FALSE(tile("KEY OUT BACKGROUND")->dimmed());
+    ASSERT_FALSE(tile("KEY OUT BACKGROUND")->dimmed());
+    QTest::mouseClick(tile("KEY OUT BACKGROUND"), Qt::LeftButton);
+    EXPECT_FALSE(dstr(c->design(), "backgroundImageSource").empty());
+    c->setArrange(false);
+    const gfx::Image keyed = c->panel()->renderRegion({0, 0, size.w, size.h}, 1);
+    EXPECT_TRUE(keyed.writePng(outputDir() / "key_out_whole_panel.png"));
+    EXPECT_NE(toQImage(keyed), toQImage(shown)) << "the key-out shows on the panel";
 }
 
 }  // namespace
