@@ -8,6 +8,7 @@
 
 #include "core/panel/layout_pass.h"
 #include "core/panel/panel_header.h"
+#include "core/panel/text_measure.h"
 
 namespace zul::ui::pass {
 
@@ -58,6 +59,20 @@ double meterRoom(double d, const gfx::Rect& meter, const std::vector<Ctl>& ctls,
     return roomBefore(d, meter, title);
 }
 
+// A control as the arrange tools space it: its footprint, with the label as
+// wide as its words are set (a label wider than its box overhangs it).
+gfx::Rect spacedReach(const Pass& p, const Ctl& c) {
+    const gfx::Rect f = footprint(c);
+    if (c.labelRect.h <= 0) return f;
+    const double size = num(p.design, "labelSize", 8.5);
+    const gfx::TextStyle style(
+        panelFont(dstr(p.design, "labelFont", p.skin.boldFont ? p.skin.boldFont : ""), size, gfx::Weight::Bold),
+        gfx::kBlack, 0);
+    const double w = p.text.measure(upper(c.label), style).w + 6;
+    const gfx::Rect& l = c.labelRect;
+    return w > l.w ? f.united({l.midX() - w / 2, l.y, w, l.h + 13}) : f;
+}
+
 // Where the module's title is drawn; empty when it shows none.
 gfx::Rect titleOf(const Pass& p, const Brick& b) {
     if (b.titleHidden || b.title.empty() || b.titleRect.w <= 0) return {};
@@ -96,7 +111,7 @@ void applyShifts(Pass& p) {
             gfx::Rect all;
             for (const Ctl& c : b.ctls) all = all.united(footprint(c));
             elem = limitMove(elem, all.y, all.maxY(), plate.y, plate.maxY());
-            for (const Ctl& c : b.ctls) elem = roomBefore(elem, footprint(c), title);
+            for (const Ctl& c : b.ctls) elem = roomBefore(elem, spacedReach(p, c), title);
             with = meterShown ? meterRoom(elem, b.meterRect, {}, title) : elem;
             if (with != elem)
                 for (const Ctl& c : b.ctls) elem = roomBefore(elem, drawnReach(c), b.meterRect.offset(0, with));
@@ -120,7 +135,7 @@ void applyShifts(Pass& p) {
                 for (const Ctl& c : b.ctls) {
                     const gfx::Rect f = footprint(c);
                     limitFactor(c.c.x - cx, f.x, f.maxX(), plate.x, plate.maxX(), kLo, kHi);
-                    limitByTitle(c.c.x - cx, f, title, kLo, kHi);
+                    limitByTitle(c.c.x - cx, spacedReach(p, c), title, kLo, kHi);
                 }
                 if (meterMoves) {
                     limitFactor(b.meterRect.midX() - cx, b.meterRect.x, b.meterRect.maxX(), plate.x, plate.maxX(),
