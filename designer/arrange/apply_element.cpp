@@ -4,14 +4,24 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include "designer/app/overlays.h"
 #include "designer/app/picture_commands.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/element_library.h"
 #include "designer/arrange/apply_element_rules.h"
 
 void app::ElementLibrary::apply(const std::string& category, const std::string& name, const Json& target) {
-    const Json targets = app::element::targetList(target, _c.selection(), _c.picked());
+    Json targets = app::element::targetList(target, _c.selection(), _c.picked());
+    // A tile that would change nothing says why instead.
+    if (const std::string why = app::element::tileRefusal(_c.design(), category, name, targets); !why.empty()) {
+        _c.dialogs().beep();
+        const app::element::Fit fit = app::element::fitTargets(_c.design(), category, name, targets);
+        const std::string text = app::element::refusalText(_c.design(), category, name, fit);
+        _c.overlays().showNotice(text.empty() ? name + ": " + why + "." : text);
+        return;
+    }
     if (category == "PICTURE") {
+        if (name == "KEY OUT BACKGROUND") targets = app::element::keyOutTargets(_c.design(), targets);
         if (target.is_null()) {
             _c.pictures().applyPicture(name, targets);
             return;
@@ -28,7 +38,10 @@ void app::ElementLibrary::apply(const std::string& category, const std::string& 
         return;
     }
     const app::element::Fit fit = app::element::fitTargets(_c.design(), category, name, targets);
-    if (fit.beep) _c.dialogs().beep();
+    if (fit.beep) {
+        _c.dialogs().beep();
+        _c.overlays().showNotice(app::element::refusalText(_c.design(), category, name, fit));
+    }
     // Nothing the modules offer: the design, its undo history and its saved state stay as they are.
     if (fit.refused) return;
     _c.change([&](Json& design) { app::element::writeElement(design, category, name, fit.targets); },

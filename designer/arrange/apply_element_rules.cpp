@@ -1,6 +1,7 @@
 #include "designer/arrange/apply_element_rules.h"
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -288,13 +289,107 @@ Fit fitTargets(const Json& design, std::string_view cat, std::string_view item, 
             else
                 accepted = offers(parts.power, item);
         }
-        if (accepted)
+        if (accepted) {
             fit.targets.push_back(target);
-        else
+        } else {
+            fit.refusedTargets.push_back(target);
             fit.beep = true;
+        }
     }
     fit.refused = !targets.empty() && fit.targets.empty();
     return fit;
+}
+
+namespace {
+
+// The styles a module offers for a target of this category, and what they are called.
+const zul::parts::Triple* offered(const zul::parts::Parts& parts, std::string_view cat, const std::string& type) {
+    if (cat == "KNOB") return &parts.knob;
+    if (cat == "METER") return &parts.meter;
+    if (type == "control") return &parts.sw;
+    return &parts.power;
+}
+
+std::string joinedWords(const std::vector<std::string>& words) {
+    std::string out;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) out += i + 1 == words.size() ? " and " : ", ";
+        out += words[i];
+    }
+    return out;
+}
+
+// A target in words: a control by its parameter, anything else by what it is.
+std::string elementWord(const Json& pick) {
+    const std::string type = zul::ui::pickType(pick);
+    if (type == "control") return zul::ui::pickKey(pick);
+    if (type == "lamp" || type == "module") return "on-switch";
+    return type;
+}
+
+}  // namespace
+
+std::string refusalText(const Json& design, std::string_view cat, std::string_view item, const Fit& fit) {
+    if (fit.refusedTargets.empty()) return {};
+    const std::size_t total = fit.targets.size() + fit.refusedTargets.size();
+    const std::string kind = cat == "KNOB" ? "knobs" : cat == "METER" ? "meters" : "switches";
+    std::string text = std::string(item) + (fit.targets.empty()
+                                                ? " fits none of the " + std::to_string(total) +
+                                                      " elements it was applied to, so nothing changed."
+                                                : " went on " + std::to_string(fit.targets.size()) + " of " +
+                                                      std::to_string(total) + " elements.");
+    // Module by module, in the order of the refused targets.
+    std::vector<std::size_t> modules;
+    for (const Json& pick : fit.refusedTargets)
+        if (const std::optional<std::size_t> raw = slotOfPick(design, pick);
+            raw && std::find(modules.begin(), modules.end(), *raw) == modules.end())
+            modules.push_back(*raw);
+    for (const std::size_t raw : modules) {
+        const Json& slot = design["slots"][raw];
+        std::vector<std::string> elements;
+        std::vector<std::string> styles;
+        const zul::parts::Parts& parts = zul::parts::of(zul::dstr(slot, "key"));
+        for (const Json& pick : fit.refusedTargets) {
+            if (slotOfPick(design, pick) != raw) continue;
+            elements.push_back(elementWord(pick));
+            for (const char* style : *offered(parts, cat, zul::ui::pickType(pick)))
+                if (style && std::find(styles.begin(), styles.end(), style) == styles.end()) styles.emplace_back(style);
+            if (cat == "SWITCH" && zul::ui::pickType(pick) == "control")
+                for (const char* style : parts.push)
+                    if (style && std::find(styles.begin(), styles.end(), style) == styles.end())
+                        styles.emplace_back(style);
+        }
+        std::string title = zul::dstr(slot, "title");
+        if (title.empty()) title = zul::dstr(slot, "key");
+        text += "\n" + title + " (" + joinedWords(elements) + ") takes only the " + kind + " " +
+                (styles.empty() ? std::string("of its own") : joinedWords(styles)) + ".";
+    }
+    return text;
+}
+
+Json keyOutTargets(const Json& design, const Json& targets) {
+    if (isRackStrip(design)) return Json::array();
+    for (const Json& pick : targets)
+        if (const std::optional<std::size_t> raw = slotOfPick(design, pick); raw && zul::dstrPtr(design["slots"][*raw], "image"))
+            return targets;
+    return Json::array();
+}
+
+std::string tileRefusal(const Json& design, std::string_view cat, std::string_view item, const Json& targets) {
+    if (cat == "PICTURE" && item == "KEY OUT BACKGROUND") {
+        const bool strip = isRackStrip(design);
+        const std::string panelKey = strip ? "stripImage" : "backgroundImage";
+        if (zul::dstrPtr(design, panelKey)) return {};
+        for (const Json& pick : targets)
+            if (const std::optional<std::size_t> raw = slotOfPick(design, pick);
+                raw && !strip && zul::dstrPtr(design["slots"][*raw], "image"))
+                return {};
+        return "there is no picture to key out: put one on with ON MODULE or WHOLE PANEL first";
+    }
+    const Fit fit = fitTargets(design, cat, item, targets);
+    if (!fit.refused) return {};
+    const std::string kind = cat == "KNOB" ? "knob" : cat == "METER" ? "meter" : "switch";
+    return "the module of what is picked offers other " + kind + " styles";
 }
 
 std::optional<std::string_view> materialColor(std::string_view material) {

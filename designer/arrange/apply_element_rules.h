@@ -9,6 +9,7 @@
 // whose slot is no usable slot (IN and OUT included) has no slot.
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,12 +35,28 @@ zul::Json targetList(const zul::Json& target, const zul::Json& selection, const 
 // The targets that the modules' parts accept for a knob, switch or meter style.
 struct Fit {
     zul::Json targets = zul::Json::array();  // the accepted targets, in order
+    zul::Json refusedTargets = zul::Json::array();  // the refused ones, in order
     bool beep = false;                       // at least one target was refused
     bool refused = false;                    // there were targets and none was accepted: write nothing
 };
 // Only "KNOB", "SWITCH" and "METER" (other than "NONE") are fitted; every
 // other element keeps its targets.
 Fit fitTargets(const zul::Json& design, std::string_view cat, std::string_view item, const zul::Json& targets);
+
+// What the user is told when a knob, switch or meter style was refused by
+// some targets: how many took it (or that nothing changed) and, module by
+// module, which elements could not take it and the styles that module
+// offers instead. Empty when nothing was refused.
+std::string refusalText(const zul::Json& design, std::string_view cat, std::string_view item, const Fit& fit);
+
+// Why a tile would change nothing for these targets, in a few words; empty
+// when its click would change something. Knob, switch and meter styles that
+// no target takes, and a key-out with no picture to key out.
+std::string tileRefusal(const zul::Json& design, std::string_view cat, std::string_view item, const zul::Json& targets);
+
+// What a key-out reaches: the targets when one of their modules has a
+// picture of its own, else (the empty list) the panel's picture.
+zul::Json keyOutTargets(const zul::Json& design, const zul::Json& targets);
 
 // The colour text an applied material gives a plate or the strip; none for
 // "FLAT COLOUR" and names outside the table.

@@ -71,27 +71,68 @@ bool meetShrunk(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-std::vector<std::optional<Point>> makeRoom(std::vector<Rect> occupied, std::span<const RoomCandidate> candidates) {
-    std::erase_if(occupied, [](const Rect& r) { return r.empty(); });
+RoomPlan makeRoom(std::span<const RoomCandidate> dropped, std::span<const RoomCandidate> candidates) {
+    RoomPlan plan;
+    plan.candidates.resize(candidates.size());
+    plan.dropped.resize(dropped.size());
+    // A drop lands wholly inside its container, label and all.
+    std::vector<Rect> drops(dropped.size());
+    std::vector<Point> into(dropped.size());
+    for (std::size_t i = 0; i < dropped.size(); ++i) {
+        if (dropped[i].r.empty()) continue;
+        into[i] = intoBox(dropped[i].r, dropped[i].container);
+        drops[i] = dropped[i].r.offset(into[i].x, into[i].y);
+        if (into[i].x != 0 || into[i].y != 0) plan.dropped[i] = into[i];
+    }
+    std::vector<Rect> occupied;
+    for (const Rect& r : drops)
+        if (!r.empty()) occupied.push_back(r);
     // Only what the dropped elements cover moves: elements that overlapped one
     // another before stay as they were (the overlap fixing is for them).
-    const std::vector<Rect> dropped = occupied;
-    std::vector<std::optional<Point>> out(candidates.size());
+    const std::vector<Rect> covering = occupied;
     std::vector<std::size_t> movers;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const Rect& r = candidates[i].r;
         if (r.empty()) continue;
-        if (clashesAny(r, dropped))
+        if (clashesAny(r, covering))
             movers.push_back(i);
         else
             occupied.push_back(r);  // an element that stays is in the way of those that move
     }
+    bool allFit = true;
     for (const std::size_t i : movers) {
         const Rect& r = candidates[i].r;
-        out[i] = freePlace(r, candidates[i].container.inset(4, 4), occupied);
-        occupied.push_back(out[i] ? r.offset(out[i]->x, out[i]->y) : r);
+        plan.candidates[i] = freePlace(r, candidates[i].container.inset(4, 4), occupied);
+        allFit = allFit && plan.candidates[i].has_value();
+        occupied.push_back(plan.candidates[i] ? r.offset(plan.candidates[i]->x, plan.candidates[i]->y) : r);
     }
-    return out;
+    if (allFit) return plan;
+
+    // No room in some module: the others stay, and the drop moves instead.
+    std::ranges::fill(plan.candidates, std::nullopt);
+    std::vector<Rect> standing;
+    for (const RoomCandidate& c : candidates)
+        if (!c.r.empty()) standing.push_back(c.r);
+    for (std::size_t i = 0; i < dropped.size(); ++i) {
+        Rect r = drops[i];
+        if (r.empty()) continue;
+        if (clashesAny(r, standing)) {
+            if (const std::optional<Point> place = freePlace(r, dropped[i].container.inset(4, 4), standing)) {
+                plan.dropped[i] = Point{into[i].x + place->x, into[i].y + place->y};
+                r = r.offset(place->x, place->y);
+            }
+        }
+        standing.push_back(r);
+    }
+    return plan;
+}
+
+std::optional<Point> nearestFreePlace(const Rect& r, const Rect& container, const std::vector<Rect>& obstacles) {
+    return freePlace(r, container, obstacles);
+}
+
+bool meetsAny(const Rect& r, std::span<const Rect> others) {
+    return std::ranges::any_of(others, [&](const Rect& o) { return meetShrunk(r, o); });
 }
 
 bool anyOverlap(std::span<const Rect> R) {

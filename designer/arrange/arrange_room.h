@@ -20,16 +20,32 @@ struct RoomCandidate {
 
 // Where each candidate moves, in order: none when it clears the dropped
 // elements (it then is an obstacle for those that move, even where it
-// overlapped another candidate before) or when no free place exists; else the
-// offset of the nearest free place, searched in 4-point steps on square rings
-// around it, inside its container shrunk by 4 and at least 4 points clear of
-// every obstacle and of where the candidates before it went. `occupied` holds
-// the dropped elements' rectangles. Empty candidate rectangles take no part.
-std::vector<std::optional<zul::gfx::Point>> makeRoom(std::vector<zul::gfx::Rect> occupied,
-                                                     std::span<const RoomCandidate> candidates);
+// overlapped another candidate before); else the offset of the nearest free
+// place, searched in 4-point steps on square rings around it, inside its
+// container shrunk by 4 and at least 4 points clear of every obstacle and of
+// where the candidates before it went. Empty rectangles take no part.
+//
+// A dropped element first moves wholly into its container where it hangs
+// out. Room is made for a drop only when every covered element finds a place in
+// its own container: where one cannot, no other element moves and the
+// dropped elements themselves go to the nearest place inside their own
+// containers that clears everything else; a dropped element for which no
+// such place exists stays where it was dropped.
+struct RoomPlan {
+    std::vector<std::optional<zul::gfx::Point>> candidates;  // one per candidate
+    std::vector<std::optional<zul::gfx::Point>> dropped;     // one per dropped element
+};
+RoomPlan makeRoom(std::span<const RoomCandidate> dropped, std::span<const RoomCandidate> candidates);
+
+// The nearest offset, as making room searches it, that puts r inside
+// `container` at least 4 points clear of every obstacle; none when there is none.
+std::optional<zul::gfx::Point> nearestFreePlace(const zul::gfx::Rect& r, const zul::gfx::Rect& container,
+                                                const std::vector<zul::gfx::Rect>& obstacles);
 
 // Whether some two of the rectangles, each shrunk by 1, intersect.
 bool anyOverlap(std::span<const zul::gfx::Rect> R);
+// Whether r meets one of the others, each shrunk by 1.
+bool meetsAny(const zul::gfx::Rect& r, std::span<const zul::gfx::Rect> others);
 
 // The move, in whole points, that brings r inside box (to the box's near
 // edge where r is the larger); zero when r lies inside.

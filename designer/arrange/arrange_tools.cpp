@@ -30,6 +30,18 @@ bool holds(const zul::Json& list, const zul::Json& pick) {
     return std::find(list.begin(), list.end(), pick) != list.end();
 }
 
+// The area an element of a module may be moved in by the tools: its own
+// module, also on a strip, whose modules share one plate; any other element's
+// container.
+Rect homeRect(const zul::arrange::PanelEditor& editor, const zul::Json& pick) {
+    const app::PickRef p = app::readPick(pick);
+    if (p.type == "control" || p.type == "meter" || p.type == "lamp") {
+        const Rect module = editor.rectForPick(zul::ui::slotPick("module", p.slot));
+        if (!module.empty()) return module;
+    }
+    return editor.containerRectForPick(pick);
+}
+
 }  // namespace
 
 namespace app {
@@ -95,34 +107,48 @@ void ArrangeTools::alignSelection(const std::string& op) {
 
 void ArrangeTools::makeRoomFor(const Json& picks) {
     if (!picks.is_array() || picks.empty() || !_c.panel()->arrangeMode()) return;
-    std::vector<Rect> occupied;
-    for (const Json& pick : picks)
-        if (makesRoom(readPick(pick).type)) occupied.push_back(_c.editor()->spacingRectForPick(pick));
-    if (occupied.empty()) return;
+    const zul::arrange::PanelEditor& editor = *_c.editor();
+    std::vector<Json> dropped;
+    std::vector<RoomCandidate> drops;
+    for (const Json& pick : picks) {
+        if (!makesRoom(readPick(pick).type)) continue;
+        dropped.push_back(pick);
+        drops.push_back({editor.spacingRectForPick(pick), homeRect(editor, pick)});
+    }
+    if (dropped.empty()) return;
 
     std::vector<Json> candidates;
     std::vector<RoomCandidate> places;
-    for (const Json& pick : _c.editor()->allPicks()) {
+    for (const Json& pick : editor.allPicks()) {
         if (!makesRoom(readPick(pick).type) || holds(picks, pick) || !_c.arrangeCommands().isVisible(pick)) continue;
         candidates.push_back(pick);
-        places.push_back({_c.editor()->spacingRectForPick(pick), _c.editor()->containerRectForPick(pick)});
+        places.push_back({editor.spacingRectForPick(pick), homeRect(editor, pick)});
     }
-    const std::vector<std::optional<Point>> offsets = makeRoom(std::move(occupied), places);
+    const RoomPlan plan = makeRoom(drops, places);
     Json deltas = Json::array();
-    for (std::size_t i = 0; i < offsets.size(); ++i) {
-        if (!offsets[i]) continue;
-        Json delta = arrangeDelta(candidates[i], *offsets[i]);
+    const auto add = [&](const Json& pick, const std::optional<Point>& offset) {
+        if (!offset) return;
+        Json delta = arrangeDelta(pick, *offset);
         if (!delta.is_null()) deltas.push_back(std::move(delta));
-    }
+    };
+    for (std::size_t i = 0; i < candidates.size(); ++i) add(candidates[i], plan.candidates[i]);
+    for (std::size_t i = 0; i < dropped.size(); ++i) add(dropped[i], plan.dropped[i]);
     if (!deltas.empty()) _c.arrangeCommands().applyDeltas(deltas);
 }
 
 int ArrangeTools::fixOverlaps(bool apply) {
-    // The controls and meters of each module (IN and OUT count as modules), in the panel's order.
+    // The controls and meters of each module (IN and OUT count as modules), in
+    // the panel's order, and the module's name on its plate (title or logo).
     std::vector<int> order;
     std::map<int, std::vector<std::pair<Json, Rect>>> groups;
+    std::map<int, std::vector<Rect>> names;
     for (const Json& pick : _c.editor()->allPicks()) {
         const PickRef p = readPick(pick);
+        if (p.type == "title" || p.type == "logo") {
+            const Rect r = _c.editor()->rectForPick(pick);
+            if (!r.empty()) names[p.slot].push_back(r);
+            continue;
+        }
         if (p.type != "control" && p.type != "meter") continue;
         const Rect r = _c.editor()->spacingRectForPick(pick);
         if (r.empty()) continue;
@@ -133,28 +159,45 @@ int ArrangeTools::fixOverlaps(bool apply) {
     Json deltas = Json::array();
     for (const int slot : order) {
         const auto& group = groups[slot];
-        // A module counts when two of its elements overlap or one lies outside it.
-        const Rect box = _c.editor()->containerRectForPick(group.front().first);
+        const std::vector<Rect>& name = names[slot];
+        // A module counts when two of its elements overlap, one lies outside
+        // it or one covers the module's name.
+        const Rect box = homeRect(*_c.editor(), group.front().first);
         std::vector<Rect> R;
         std::vector<Point> in;
-        bool outside = false;
+        bool outside = false, overName = false;
         for (const auto& member : group) {
             R.push_back(member.second);
             in.push_back(intoBox(member.second, box));
             outside = outside || in.back().x != 0 || in.back().y != 0;
+            overName = overName || meetsAny(member.second, name);
         }
-        if (!outside && !anyOverlap(R)) continue;
+        if (!outside && !overName && !anyOverlap(R)) continue;
         ++count;
         if (!apply) continue;
-        // Back inside first, then spread apart where they still overlap.
+        // Back inside first, then spread apart where they still overlap, then
+        // off the name to the nearest free place in the module.
         std::vector<Rect> moved;
         for (std::size_t i = 0; i < R.size(); ++i) moved.push_back(R[i].offset(in[i].x, in[i].y));
         const Rect M = _c.editor()->rectForPick(zul::ui::slotPick("module", slot));
         std::vector<double> X;
         for (const Rect& r : moved) X.push_back(r.x);
         if (anyOverlap(moved)) X = spreadApart(moved, M.x + 16, M.maxX() - 16);
+        std::vector<Point> off(R.size());
+        for (std::size_t i = 0; i < R.size(); ++i) moved[i].x = X[i];
         for (std::size_t i = 0; i < R.size(); ++i) {
-            const Point d{std::abs(X[i] - R[i].x) <= 0.5 ? 0 : std::round(X[i] - R[i].x), in[i].y};
+            if (!meetsAny(moved[i], name)) continue;
+            std::vector<Rect> obstacles = name;
+            for (std::size_t j = 0; j < R.size(); ++j)
+                if (j != i) obstacles.push_back(moved[j]);
+            if (const std::optional<Point> p = nearestFreePlace(moved[i], box, obstacles)) {
+                off[i] = *p;
+                moved[i] = moved[i].offset(p->x, p->y);
+            }
+        }
+        for (std::size_t i = 0; i < R.size(); ++i) {
+            const double dx = X[i] + off[i].x - R[i].x;
+            const Point d{std::abs(dx) <= 0.5 ? 0 : std::round(dx), in[i].y + off[i].y};
             if (d.x == 0 && d.y == 0) continue;
             Json delta = arrangeDelta(group[i].first, d);
             if (!delta.is_null()) deltas.push_back(std::move(delta));

@@ -13,6 +13,7 @@
 #include "designer/app/element_library.h"
 #include "designer/app/main_views.h"
 #include "designer/app/view_kit.h"
+#include "designer/arrange/apply_element_rules.h"
 #include "designer/arrange/element_catalog.h"
 #include "designer/arrange/element_library_rules.h"
 #include "designer/arrange/element_preview.h"
@@ -71,6 +72,7 @@ double ElementLibrary::buildIn(QWidget* doc, double y, double x, double w) {
     if (_category.empty()) _category = "KNOB";
     // The words follow the category shown, since the categories reach differently far.
     const std::string target = targetText();
+    const Json targets = app::element::targetList(Json(), _c.selection(), _c.picked());
     QLabel* header =
         label(doc, "Click a tile \u2192 applies to: " + target + ".\nOr drag a tile onto any element of the panel.",
               qfont(app::sysFont(10.5), 0), 0x8E897F);
@@ -116,8 +118,11 @@ double ElementLibrary::buildIn(QWidget* doc, double y, double x, double w) {
             tile->setActive(app::element::isActive(_c.design(), entry.cat, item, slot));
             // WHOLE PANEL reaches the panel whatever is picked.
             const std::string reach = item == "WHOLE PANEL" ? std::string("the whole panel") : target;
-            tile->setToolTip(
-                QString::fromStdString(item + " \u2014 click: apply to " + reach + ", or drag onto an element"));
+            const std::string refusal = app::element::tileRefusal(_c.design(), entry.cat, item, targets);
+            tile->setDimmed(!refusal.empty());
+            tile->setToolTip(QString::fromStdString(
+                refusal.empty() ? item + " \u2014 click: apply to " + reach + ", or drag onto an element"
+                                : item + " \u2014 changes nothing here: " + refusal + "."));
             tile->setOnClick([self](const std::string& cat, const std::string& name) {
                 if (self) self->elementLibrary().apply(cat, name, Json());
             });

@@ -20,7 +20,8 @@ using namespace zul::gfx;
 
 namespace {
 
-constexpr int kBody = 0x202228, kBodyHover = 0x262930, kActive = 0x4FD1FF, kHoverEdge = 0x5A606A, kName = 0xEAE4D8;
+constexpr int kBody = 0x202228, kBodyHover = 0x262930, kActive = 0x4FD1FF, kHoverEdge = 0x5A606A, kName = 0xEAE4D8,
+              kDimmedName = 0x6A6E76;
 // A press that moves this far (points) drags the tile instead of clicking it.
 constexpr double kDragDistance = 4;
 
@@ -66,6 +67,11 @@ void ZULElementTile::setActive(bool active) {
     update();
 }
 
+void ZULElementTile::setDimmed(bool dimmed) {
+    dimmed_ = dimmed;
+    update();
+}
+
 QByteArray ZULElementTile::payload(const std::string& cat, const std::string& name) {
     return QByteArray::fromStdString(cat + "\t" + name);
 }
@@ -79,11 +85,11 @@ void ZULElementTile::draw(Context& c) {
     const Path body = Path::roundedRect(Rect{0, 0, bw, double(height())}.inset(0.5, 0.5), 6);
     c.setFillColor(rgb(hover_ ? kBodyHover : kBody));
     c.fill(body);
-    if (image_) c.drawImage(image_, pictureRect());
+    if (image_) c.drawImage(image_, pictureRect(), dimmed_ ? 0.3 : 1);
 
     // The name in one line; a long one in a smaller face, in two lines if it
     // must, and only a name longer than two lines is cut with "…".
-    const int ink = active_ ? kActive : kName;
+    const int ink = active_ ? kActive : dimmed_ ? kDimmedName : kName;
     const TextStyle style(app::sysFont(8.5, Weight::Semibold), rgb(ink));
     const Rect line{3, 66, bw - 6, 13};
     const TextStyle small(app::sysFont(7.5, Weight::Semibold), rgb(ink));

@@ -3,7 +3,8 @@
 // highlighted while the pointer is over it and outlined when the element is
 // the one in use. A click runs onClick; a press that moves 4 points or more
 // drags the element ("com.korvande.element": category key, tab, item name)
-// onto the panel instead, and its release applies nothing.
+// onto the panel instead, and its release applies nothing. A dimmed tile is
+// drawn faded and still clicks, so that its click can say why it does nothing.
 #include <QByteArray>
 #include <QWidget>
 #include <functional>
@@ -27,6 +28,9 @@ public:
     void setImage(zul::gfx::Image image);
     bool active() const { return active_; }
     void setActive(bool active);
+    // A tile whose click would change nothing for what is picked: drawn faded.
+    bool dimmed() const { return dimmed_; }
+    void setDimmed(bool dimmed);
     const Click& onClick() const { return onClick_; }
     void setOnClick(Click click) { onClick_ = std::move(click); }
 
@@ -58,6 +62,7 @@ private:
     std::string name_;
     zul::gfx::Image image_;
     bool active_ = false;
+    bool dimmed_ = false;
     Click onClick_;
     bool hover_ = false;
     bool pressed_ = false;

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/document/catalogue.h"
+#include "core/panel/arrange_rules.h"
 #include "designer/app/element_library.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/inspector_edits.h"
@@ -127,6 +128,20 @@ void hint(RowKit& k) {
     k.y += 290;
 }
 
+// The page of the whole panel (its background picture, texts and what it
+// shows), which no click reaches where units cover the panel, as in a rack.
+void backgroundLink(RowKit& k) {
+    const QPointer<app::InspectorEdits> self = k.self;
+    k.y += 6;
+    k.buttonRow("Whole panel: background, texts, show / hide \u203A", 18, 324, [self](QPushButton*) {
+        if (!self) return;
+        self->setSelection(Json::array());
+        self->setPicked(zul::ui::pickOf("panel"));
+        self->buildInspector();
+    });
+    k.y += 34;
+}
+
 // What the dispatch hands a page: the pick read leniently, its slot record and module type.
 ArrangeTarget targetOf(const Json& design, const Json& pick) {
     ArrangeTarget t;
@@ -218,9 +233,12 @@ void arrangeColumn(RowKit& k) {
     }
     if (!c.picked().is_object()) {
         hint(k);
+        backgroundLink(k);
         return;
     }
-    singlePage(k, targetOf(c.design(), c.picked()));
+    const ArrangeTarget target = targetOf(c.design(), c.picked());
+    singlePage(k, target);
+    if (arrangePageFor(target.type, target.record != nullptr) != ArrangePage::Background) backgroundLink(k);
 }
 
 }  // namespace app

@@ -99,6 +99,8 @@ void pluginNameRows(RowKit& k) {
                 if (self) self->change([&](zul::Json& d) { d.erase(key); }, Refresh::Inspector);
             });
     }
+    // Only a rack's units grow taller; the other layouts have no such choice.
+    if (zul::dstr(design, "layout") != "RACK") return;
     k.segmentedRow("Rack height", {"NORMAL", "TALL \u00D71.5"}, zul::dbool(design, "tallRack", false) ? 1 : 0,
                    [self](int segment) {
                        if (!self) return;

@@ -233,7 +233,10 @@ zul::Json Editor::targetFor(const Json& pick, Rect final) const {
     if (type != "control" && type != "meter" && type != "lamp" && type != "title" && type != "logo") return nullptr;
     const Brick* b = brickWithSlot(layout(), zul::ui::pickSlot(pick));
     if (!b) return nullptr;
-    const Rect f = clampOrigin(final, (layout().stripOn ? layout().stripR : b->rect).inset(2, 2));
+    // An element of a module stays in its module, on a strip too, whose
+    // modules share one plate; only the big name may run across the strip.
+    const bool acrossStrip = layout().stripOn && type == "logo";
+    const Rect f = clampOrigin(final, (acrossStrip ? layout().stripR : b->rect).inset(2, 2));
     const double cx = f.x + f.w / 2, cy = f.y + f.h / 2;
     if (type == "control") {
         const Ctl* k = ctlWithKey(*b, zul::ui::pickKey(pick));

@@ -1,6 +1,7 @@
 // The lunchbox arrangement and the per-slot element shifts.
 #include <gtest/gtest.h>
 
+#include "core/panel/panel_header.h"
 #include "tests/core/panel/panel_fixture.h"
 
 namespace zul::test {
@@ -166,9 +167,7 @@ TEST(LayoutLunchbox, ElementShifts) {
         double elem, meter, spread;  // stored
         double dy, meterDy, outer;   // expected: control and meter moves, outer control's distance from the centre
     } cases[] = {{20, 10, 0, 20, 30, 41},  {100, 0, 0, 60, 60, 41}, {0, 0, 500, 0, 0, 341},
-                 {0, 0, -50, 0, 0, -9},    {0, 0, -500, 0, 0, -79},
-                 // The meter, 38 below the module's top, stops 2 below it.
-                 {-100, -100, 0, -40, -36, 41}};
+                 {0, 0, -50, 0, 0, -9},    {0, 0, -500, 0, 0, -79}};
     for (const auto& c : cases) {
         Json d = base;
         d["slots"][0].update({{"elemShiftY", c.elem}, {"meterShiftY", c.meter}, {"elemSpread", c.spread}});
@@ -181,6 +180,20 @@ TEST(LayoutLunchbox, ElementShifts) {
         EXPECT_DOUBLE_EQ(b.ctls[0].labelRect.midX(), b.ctls[0].c.x);
         EXPECT_EQ(b.meterRect.midX(), cx);  // the bar meter is centred
     }
+
+    // Moved up as far as they go, the meter stops at the module's title
+    // instead of covering it, and the controls stop at the meter's scale.
+    Json up = base;
+    up["slots"][0].update({{"elemShiftY", -100}, {"meterShiftY", -100}});
+    const Brick b = brickOf(lay(up, t).layout, 0);
+    const gfx::Rect title = ui::titleBox(up, ui::skinNamed("ORIGINAL LOOK"), FixedAdvance(), b);
+    ASSERT_FALSE(title.empty());
+    ASSERT_GT(plain.meterRect.y, title.maxY());
+    EXPECT_LT(b.meterRect.y, plain.meterRect.y);
+    EXPECT_DOUBLE_EQ(b.meterRect.y, title.maxY());
+    const Ctl& k = b.ctls[0];
+    EXPECT_LT(k.c.y, plain.ctls[0].c.y);
+    EXPECT_NEAR(k.c.y - (1.16 * k.r + 4), b.meterRect.maxY(), 1e-9);
 }
 
 // However far the shifts are asked to go, the controls stop where they (with

@@ -152,6 +152,13 @@ TEST(AlignMoves, DistributeMirrorAndFewElements) {
     }
 }
 
+// The candidates' moves for one dropped element in the container box.
+std::vector<std::optional<Point>> roomFor(Rect dropped, std::span<const app::RoomCandidate> candidates,
+                                          Rect box = {0, 0, 400, 300}) {
+    const app::RoomCandidate drop{dropped, box};
+    return app::makeRoom(std::span(&drop, 1), candidates).candidates;
+}
+
 TEST(MakeRoom, TheNearestFreePlaceInFourPointSteps) {
     const Rect box{0, 0, 400, 300};
     const Rect dropped{100, 100, 40, 40};
@@ -172,7 +179,7 @@ TEST(MakeRoom, TheNearestFreePlaceInFourPointSteps) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const app::RoomCandidate candidate{c.r, box};
-        const auto out = app::makeRoom({dropped}, std::span(&candidate, 1));
+        const auto out = roomFor(dropped, std::span(&candidate, 1));
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0], c.offset);
     }
@@ -187,14 +194,14 @@ TEST(MakeRoom, ObstaclesContainersAndOrder) {
         {{100, 100, 40, 40}, {0, 0, 400, 300}},  // under the dropped knob
         {{}, {0, 0, 400, 300}},                  // empty: takes no part
     };
-    auto out = app::makeRoom({dropped}, list);
+    auto out = roomFor(dropped, list);
     EXPECT_EQ(out[0], std::nullopt);
     EXPECT_EQ(out[1], (Point{0, 44}));
     EXPECT_EQ(out[2], std::nullopt);
 
     // Two candidates under the dropped knob: the second avoids where the first went.
     const app::RoomCandidate both[] = {{{100, 100, 40, 40}, {0, 0, 400, 300}}, {{100, 100, 40, 40}, {0, 0, 400, 300}}};
-    out = app::makeRoom({dropped}, both);
+    out = roomFor(dropped, both);
     EXPECT_EQ(out[0], (Point{0, -44}));
     EXPECT_EQ(out[1], (Point{0, 44}));
 
@@ -203,7 +210,7 @@ TEST(MakeRoom, ObstaclesContainersAndOrder) {
     const app::RoomCandidate crowded[] = {{{300, 100, 40, 40}, {0, 0, 400, 300}},
                                           {{310, 100, 40, 40}, {0, 0, 400, 300}},
                                           {{100, 100, 40, 40}, {0, 0, 400, 300}}};
-    out = app::makeRoom({dropped}, crowded);
+    out = roomFor(dropped, crowded);
     EXPECT_EQ(out[0], std::nullopt);
     EXPECT_EQ(out[1], std::nullopt);
     EXPECT_EQ(out[2], (Point{0, -44}));
@@ -211,11 +218,45 @@ TEST(MakeRoom, ObstaclesContainersAndOrder) {
     // The only place is at the container's far edge, 160 to the right: the
     // last ring that can fit is still searched.
     const app::RoomCandidate edge{{4, 9, 40, 40}, {0, 0, 208, 58}};
-    out = app::makeRoom({{4, 4, 153, 50}}, std::span(&edge, 1));
+    out = roomFor({4, 4, 153, 50}, std::span(&edge, 1), edge.container);
     EXPECT_EQ(out[0], (Point{160, 0}));
     // Blocked everywhere inside the container: stays.
-    out = app::makeRoom({{4, 4, 200, 50}}, std::span(&edge, 1));
+    out = roomFor({4, 4, 200, 50}, std::span(&edge, 1), edge.container);
     EXPECT_EQ(out[0], std::nullopt);
+}
+
+// A module with no room for what the drop covers: nothing is shoved, the
+// dropped knob goes to the nearest place clear of everything in its own
+// module, or stays where it was dropped when there is none.
+TEST(MakeRoom, NoRoomMovesTheDropInstead) {
+    const Rect module{0, 0, 200, 60};
+    // Three knobs in the module's row, room for one more at most.
+    const app::RoomCandidate full[] = {
+        {{12, 8, 40, 40}, module}, {{104, 8, 40, 40}, module}, {{150, 8, 40, 40}, module}};
+    const struct {
+        const char* what;
+        Rect dropped;
+        std::optional<Point> drop;
+    } cases[] = {
+        // Onto the two on the right: the middle one could give way, the right
+        // one cannot; both stay and the drop goes into the gap on the left.
+        {"onto the full end", {140, 8, 40, 40}, Point{-80, 0}},
+        // Covering the whole row: nothing fits anywhere, all stay.
+        {"no place anywhere", {8, 8, 184, 40}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const app::RoomCandidate drop{c.dropped, module};
+        const app::RoomPlan plan = app::makeRoom(std::span(&drop, 1), full);
+        EXPECT_EQ(plan.candidates, (std::vector<std::optional<Point>>(3)));
+        EXPECT_EQ(plan.dropped, (std::vector<std::optional<Point>>{c.drop}));
+    }
+    // When every covered knob finds room the drop stays where it was put.
+    const app::RoomCandidate roomy{{60, 8, 40, 40}, {0, 0, 400, 60}};
+    const app::RoomCandidate drop{{40, 8, 40, 40}, {0, 0, 400, 60}};
+    const app::RoomPlan plan = app::makeRoom(std::span(&drop, 1), std::span(&roomy, 1));
+    EXPECT_EQ(plan.candidates[0], (Point{24, 0}));
+    EXPECT_EQ(plan.dropped[0], std::nullopt);
 }
 
 TEST(OverlapSpread, OneRowAndSeveralRows) {

@@ -46,12 +46,15 @@ bool within(const Rect& r, const Rect& box) {
 
 // What is wrong with the panel's controls and meters, one line each: pairs of
 // one module that overlap (each shrunk by 1, as "Fix overlaps" tells them),
-// elements not wholly inside their module, and knobs or switches whose hit
-// box (the knob with its scale) the module's edge cuts.
+// elements over their module's title, elements not wholly inside their
+// module, and knobs or switches whose hit box (the knob with its scale) the
+// module's edge cuts.
 std::vector<std::string> layoutFaults(const arrange::PanelEditor& panel) {
     std::map<int, std::vector<Element>> modules;
+    std::map<int, Rect> titles;
     for (const Json& pick : panel.allPicks()) {
         const std::string type = ui::pickType(pick);
+        if (type == "title") titles[ui::pickSlot(pick)] = panel.rectForPick(pick);
         if (type != "control" && type != "meter") continue;
         const Rect r = panel.spacingRectForPick(pick);
         if (!r.empty()) modules[ui::pickSlot(pick)].push_back({pick, r});
@@ -63,6 +66,9 @@ std::vector<std::string> layoutFaults(const arrange::PanelEditor& panel) {
             const Rect& a = elements[i].r;
             if (!within(a, box))
                 faults.push_back(describe(elements[i].pick.dump(), a) + " outside " + describe("its module", box));
+            if (const auto t = titles.find(slot);
+                t != titles.end() && !a.inset(1, 1).intersected(t->second.inset(1, 1)).empty())
+                faults.push_back(describe(elements[i].pick.dump(), a) + " over " + describe("its title", t->second));
             for (std::size_t j = i + 1; j < elements.size(); ++j)
                 if (!a.inset(1, 1).intersected(elements[j].r.inset(1, 1)).empty())
                     faults.push_back(describe(elements[i].pick.dump(), a) + " overlaps " +

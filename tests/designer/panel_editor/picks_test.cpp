@@ -113,11 +113,16 @@ TEST_F(Picks, Containers) {
     EXPECT_EQ(s.containerRectForPick(slotPick("lamp", 0)), L.stripR);
     EXPECT_EQ(s.containerRectForPick(slotPick("title", 0)), brickOf(L, 0).rect);
     EXPECT_EQ(s.containerRectForPick(pickOf("panel")), L.stripR);
-    // Every brick element is clamped into the strip inset by 2.
+    // A module's element is clamped into its own module inset by 2, also on
+    // the strip: a drag never puts it onto a neighbour.
+    const Rect module1 = brickOf(L, 1).rect;
+    ASSERT_GT(module1.x, L.stripR.x + 20);
     const Json t0 = s.targetFor(controlPick(1, "C"), {-500, -500, 20, 20});
     const Ctl& c = brickOf(L, 1).ctls[0];
-    EXPECT_EQ(t0, (Json{{"x", std::round(L.stripR.x + 2 + 10 - c.base.x)},
-                        {"y", std::round(L.stripR.y + 2 + 10 - c.base.y)}}));
+    EXPECT_EQ(t0, (Json{{"x", std::round(module1.x + 2 + 10 - c.base.x)}, {"y", std::round(module1.y + 2 + 10 - c.base.y)}}));
+    const Json t1 = s.targetFor(controlPick(0, "A"), {L.stripR.maxX() + 100, module1.y + 10, 20, 20});
+    const Ctl& a = brickOf(L, 0).ctls[0];
+    EXPECT_EQ(dnum(t1, "x", 0), std::round(brickOf(L, 0).rect.maxX() - 2 - 10 - a.base.x));
 }
 
 TEST_F(Picks, SpacingIncludesTheMeasuredLabel) {
