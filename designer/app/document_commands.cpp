@@ -70,12 +70,19 @@ void DocumentCommands::updateWindowTitle() {
 
 // --- leaving a design ----------------------------------------------------------------------------
 
-bool DocumentCommands::confirmLeave(const std::string& action) {
+bool DocumentCommands::confirmLeave(const std::string& action, bool quitting) {
     // A design just made from a template or a format has nothing to lose.
     if (!_c.session().dirty() || _c.session().untouched()) return true;
     const std::string name = _file ? "\u201C" + _file->filename().string() + "\u201D" : "this design";
-    const int answer = _c.dialogs().ask(_c.window(), "Save the changes to " + name + " before " + action + "?",
-                                        "If you don\u2019t save them, they are lost once you go on.",
+    // Quitting writes the autosave, which the next start offers to continue;
+    // another design takes its place.
+    const std::string what =
+        !quitting ? "If you don\u2019t save them, they are lost once you go on."
+        : _file   ? "If you don\u2019t save them, " + name +
+                      " keeps what you saved last; the next start still offers them under CONTINUE WHERE I LEFT OFF."
+                  : "If you don\u2019t save them, they are kept only until the next start, which offers them under "
+                    "CONTINUE WHERE I LEFT OFF.";
+    const int answer = _c.dialogs().ask(_c.window(), "Save the changes to " + name + " before " + action + "?", what,
                                         {"Save", "Don\u2019t Save", "Cancel"});
     if (answer == 0) {
         save(false);
@@ -90,7 +97,7 @@ void DocumentCommands::newDocument(const Json& design) {
 }
 
 void DocumentCommands::quit() {
-    if (!confirmLeave("quitting")) return;
+    if (!confirmLeave("quitting", true)) return;
     // Quitting closes the window, which must not ask a second time.
     _leaving = true;
     QApplication::quit();

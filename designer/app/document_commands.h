@@ -39,8 +39,9 @@ public:
     void updateWindowTitle();
     // Before a design with unsaved edits is left (Quit, NEW, OPEN, a
     // template): asks Save, Don't Save or Cancel. True when it may be left;
-    // after Save only when the save was made.
-    bool confirmLeave(const std::string& action);
+    // after Save only when the save was made. `quitting`: the program ends,
+    // and the autosave keeps the edits for the next start.
+    bool confirmLeave(const std::string& action, bool quitting = false);
     // Starts a new document (no file) from a template, a format or a random chain.
     void newDocument(const Json& design);
     // Quit from the menu: asks about unsaved edits first.
