@@ -22,12 +22,15 @@
 #include "designer/app/start_screens.h"
 #include "designer/app/transport.h"
 #include "designer/app/view_kit.h"
+#include "platform/settings/settings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kDesignFilter = "KORVANDE designs (*.zul *.json);;All files (*)";
+// The folder where the user last opened or saved a design.
+constexpr const char* kDesignFolderKey = "zulDesignFolder";
 
 // A path as the autosave can keep it: JSON text holds UTF-8 only, and a path
 // that is not would come back as another path.
@@ -105,9 +108,23 @@ void DocumentCommands::quit() {
 
 // --- opening ---------------------------------------------------------------------------------
 
+fs::path DocumentCommands::designFolder() const {
+    const std::string last = _c.settings().text(kDesignFolderKey);
+    std::error_code ec;
+    if (!last.empty() && fs::is_directory(last, ec)) return last;
+    return _c.services().designsFolder;
+}
+
+void DocumentCommands::rememberFolder(const fs::path& file) {
+    if (file.has_parent_path() && isUtf8Path(file.parent_path()))
+        _c.settings().setText(kDesignFolderKey, file.parent_path().string());
+}
+
 void DocumentCommands::open() {
-    const std::optional<fs::path> file = _c.dialogs().openFile(_c.window(), "Open a design", kDesignFilter);
+    const std::optional<fs::path> file =
+        _c.dialogs().openFile(_c.window(), "Open a design", kDesignFilter, designFolder());
     if (!file) return;
+    rememberFolder(*file);
     const std::optional<Json> loaded = zul::loadDesign(*file);
     if (!loaded) {
         _c.dialogs().alert(_c.window(), "This is not a KORVANDE file.", "");
@@ -142,8 +159,12 @@ void DocumentCommands::save(bool ask) {
     if (ask || !file) {
         const QString name =
             app::safeFileName(QString::fromStdString(zul::dstr(_c.design(), "name", "MY EFFECT"))) + ".zul";
-        file = _c.dialogs().saveFile(_c.window(), "Save the design", name.toStdString(), "KORVANDE designs (*.zul)");
+        // A design with a file is saved beside it; a new one where designs were last opened or saved.
+        const fs::path folder = _file && _file->has_parent_path() ? _file->parent_path() : designFolder();
+        file = _c.dialogs().saveFile(_c.window(), "Save the design", name.toStdString(), "KORVANDE designs (*.zul)",
+                                     folder);
         if (!file) return;
+        rememberFolder(*file);
         if (file->extension() != ".zul") *file += ".zul";
     }
     // A design that has a file and is saved under another name is a copy: a

@@ -53,6 +53,9 @@ public:
     void restoreAutosaveState(const Json& state);
     // A new document identity.
     static std::string newIdentity();
+    // Where the Open and Save panels start: the folder of the design last
+    // opened or saved through them, else the designs folder of the services.
+    std::filesystem::path designFolder() const;
 
 private:
     ZULController& _c;
@@ -61,6 +64,8 @@ private:
 
     // Makes a design read from `file` the document.
     void adoptFile(const std::filesystem::path& file, const Json& loaded);
+    // Remembers the folder of a file chosen in the Open or Save panel.
+    void rememberFolder(const std::filesystem::path& file);
 };
 
 }  // namespace app

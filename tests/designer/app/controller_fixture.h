@@ -31,14 +31,18 @@ public:
     std::vector<std::string> alerts;
     std::vector<std::string> infos;  // the informative texts of alerts and questions
     std::vector<std::string> saveNames;  // the names the save panels proposed
+    std::vector<std::filesystem::path> folders;  // where each open and save panel started
     std::vector<std::filesystem::path> revealed;
     int beeps = 0;
 
-    std::optional<std::filesystem::path> openFile(QWidget*, const std::string&, const std::string&) override {
+    std::optional<std::filesystem::path> openFile(QWidget*, const std::string&, const std::string&,
+                                                  const std::filesystem::path& folder) override {
+        folders.push_back(folder);
         return next(files);
     }
     std::optional<std::filesystem::path> saveFile(QWidget*, const std::string&, const std::string& suggested,
-                                                  const std::string&) override {
+                                                  const std::string&, const std::filesystem::path& folder) override {
+        folders.push_back(folder);
         saveNames.push_back(suggested);
         return next(files);
     }
@@ -98,6 +102,7 @@ struct ControllerHarness {
         s.settings = &settings;
         s.dataFolder = data;
         s.installFolder = home.path() / "Components";
+        s.designsFolder = home.path() / "Documents";
         s.uptime = [this] { return clock; };
         s.random = [this](std::uint32_t n) -> std::uint32_t {
             seed ^= seed << 13;
