@@ -67,7 +67,8 @@ void arrow(Context& c, Point from, Point to, double alpha) {
 // of the status line in the middle, in its first words alone when the whole
 // line does not fit before the document's name, so that it covers no button.
 // It keeps `clear` points either side of the middle free for the status line,
-// and leaves the bubble out (the ring stays) where even its first words do not fit.
+// and leaves a bubble left of it out (the ring stays) where even its first
+// words do not fit.
 void sourceCallOut(Context& c, const Rect& R, double W, double stripEnd, double clear) {
     c.setStrokeColor(rgb(kPink));
     c.setLineWidth(3);
@@ -83,7 +84,8 @@ void sourceCallOut(Context& c, const Rect& R, double W, double stripEnd, double 
         text = "\xE2\x99\xAA  HEAR IT ON YOUR OWN SOUND";
         m = measureText(text, style);
     }
-    if (!fits()) return;  // no room beside the status line: the ring alone points at the button
+    // No room left of the status line: the ring alone points at the button.
+    if (!aside && !fits()) return;
     const double b = m.width + 28, centre = R.x + R.w / 2;
     const double x = aside ? asideX : std::max(8.0, std::min(leftEnd - b, centre - b / 2));
     const Path bubble = Path::roundedRect({x, 4, b, 26}, 8);

@@ -213,17 +213,19 @@ TEST(GettingAround, TheGuidesBubblesLeaveTheChainAndTheModuleCountReadable) {
             const QRect card(int(at.x - 50), int(at.y - 11), 250, 70);
             EXPECT_FALSE(card.intersects(chain)) << title;
         }
-        // The call-out's bubble ends left of the status line, or is not drawn.
+        // The call-out's bubble stands beside the status line, or is not drawn.
         const auto [status, colour] = c->topBar().statusLine();
         const gfx::TextStyle statusStyle(gfx::fontNamed("AvenirNext-DemiBold", 10, gfx::systemFont(10)), gfx::rgb(0), 2.4);
-        const double statusLeft = root.width() / 2.0 - gfx::measureText(status, statusStyle).width / 2;
+        const double statusHalf = gfx::measureText(status, statusStyle).width / 2;
+        const double statusLeft = root.width() / 2.0 - statusHalf, statusRight = root.width() / 2.0 + statusHalf;
         const gfx::Point bubble = textAt(rec, "\xE2\x99\xAA  HEAR IT ON YOUR OWN SOUND");
         if (bubble.x >= 0) {
             const gfx::TextStyle style(app::uiFont("AvenirNext-DemiBold", 11), gfx::rgb(0xFFFFFF), 0.8);
             std::string drawn;
             for (const auto* op : rec.find("drawText"))
                 if (op->arg("text").rfind("\xE2\x99\xAA", 0) == 0) drawn = op->arg("text");
-            EXPECT_LT(bubble.x + gfx::measureText(drawn, style).width + 14, statusLeft) << drawn;
+            const double left = bubble.x - 14, right = bubble.x + gfx::measureText(drawn, style).width + 14;
+            EXPECT_TRUE(right < statusLeft || left > statusRight) << drawn << " " << left << ".." << right;
         }
     }
 }
