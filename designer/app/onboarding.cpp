@@ -192,8 +192,8 @@ void Overlays::drawGuide(Context& ctx, Rect bounds) {
         arrow(ctx, {L - 46, 323}, {L - 2, 323}, 1);
         // Below the CUSTOMISE card, off the chain strip (92 to 248), pointing up at the export button.
         ring(ctx, {W - 206, 44, 192, 44}, 0.6);
-        card(ctx, 3, "EXPORT", "When it looks and sounds right: export your plugin.", false, {L - 300, 378, 250, 70});
-        arrow(ctx, {L - 48, 382}, {W - 212, 70}, 0.6);
+        card(ctx, 3, "EXPORT", "When it looks and sounds right: export your plugin.", false, {L - 300, 366, 250, 70});
+        arrow(ctx, {L - 48, 370}, {W - 212, 70}, 0.6);
     } else {
         ring(ctx, {W - 206, 44, 192, 44}, 1);
         ring(ctx, {L + 4, 96, 352, h}, 1);
