@@ -2,7 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <utility>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "core/document/design_file.h"
