@@ -59,7 +59,7 @@ void View::setDesign(std::shared_ptr<const Json> design,
 }
 
 void View::setUiScale(double scale) {
-    if (!std::isnan(scale)) _uiScale = std::clamp(scale, 0.3, 4.0);  // no zoom comes of NaN
+    if (!std::isnan(scale)) _uiScale = std::clamp(scale, _smallestUiScale, 4.0);  // no zoom comes of NaN
     applySize();
 }
 

@@ -22,6 +22,7 @@
 // steps), ZULPanel_focus.cpp (keyboard focus, Tab and the focus ring).
 #include <QString>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,9 +76,12 @@ public:
     // static layer; nothing for an index of no brick.
     void adjustBrick(std::size_t index, const std::function<void(zul::ui::Brick& brick)>& change);
 
-    // Zoom factor, clamped to 0.3..4; the frame follows.
+    // Zoom factor, clamped to the smallest zoom (0.3 unless set)..4; the frame follows.
     void setUiScale(double scale);
     double uiScale() const { return _uiScale; }
+    // The smallest zoom setUiScale takes (0.3 unless set; at most 0.3): a
+    // designer shows a long strip whole below it.
+    void setSmallestUiScale(double scale) { _smallestUiScale = std::clamp(scale, 0.05, 0.3); }
     // The layout's size in panel units, before zoom.
     zul::gfx::Size baseSize() const { return {_L.W, _L.H}; }
     // Sizes the frame to the layout times the zoom (rounded), reports a change
@@ -447,6 +451,7 @@ private:
     bool _arrangeMode = false;
     int _selectedSlot = zul::kNoBrickSlot;
     double _uiScale = 1;
+    double _smallestUiScale = 0.3;
     std::string _scaleKey;
     ZULPanelChoices* _choices = nullptr;
     std::unique_ptr<zul::ui::SettingsChoices> _settingsChoices;  // setSettings's, when in use

@@ -133,6 +133,9 @@ private:
     void buildWindow();
     // One undo (or, forward, redo) step, and the views after it.
     void step(bool forward);
+    // After an undo or redo: forgets a selected module and element picks
+    // that the design no longer holds.
+    void forgetGoneSelection();
     // What follows every edit: the engine rebuilt when asked or when the
     // forced values `changed` the design, then the views.
     void afterEdit(bool changed, Refresh refresh);

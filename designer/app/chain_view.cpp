@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <utility>
 #include <algorithm>
 #include <cmath>
 
@@ -204,8 +205,10 @@ void ZULChainView::mousePressEvent(QMouseEvent* event) {
             return;
         }
         if (brick.rect.contains(down_)) {
-            // The close-up opens on the release of a click, never during a drag.
+            // The close-up opens on the release of a second click, never
+            // during a drag: a first click only selects the module.
             press_ = brick.slot;
+            pressOnSelected_ = c->selected() == brick.slot;
             c->select(brick.slot);
             return;
         }
@@ -235,7 +238,7 @@ void ZULChainView::mouseReleaseEvent(QMouseEvent*) {
     if (!dragging_ && press_ >= 0 && ctrl) {
         const int slot = press_;
         press_ = -1;
-        ctrl->closeUp().open(slot);
+        if (std::exchange(pressOnSelected_, false)) ctrl->closeUp().open(slot);
         return;
     }
     if (dragging_ && dragFrom_ >= 0 && ctrl) {

@@ -1,8 +1,10 @@
 #pragma once
 // The signal chain strip: an IN pill, one brick per module slot in chain
-// order and an OUT pill, joined by arrows. A press selects a slot and its
-// release opens the slot's close-up unless the press became a drag; the lamp powers it, the × shown over a hovered brick removes
-// it, a drag reorders, and modules dragged from the palette drop in between.
+// order and an OUT pill, joined by arrows. A press selects a slot; a click on
+// the slot that was selected already (a second click) opens its close-up,
+// unless the press became a drag. The lamp powers it, the × shown over a
+// hovered brick removes it, a drag reorders, and modules dragged from the
+// palette drop in between.
 // Every draw and hit test reads the design through the controller.
 #include <QPointer>
 #include <QWidget>
@@ -63,6 +65,7 @@ private:
     int dragFrom_ = -1;
     int insertAt_ = -1;
     bool dragging_ = false;
+    bool pressOnSelected_ = false;  // the press was on the slot selected before it
     zul::gfx::Point down_, dragPt_;
     zul::gfx::WidgetSurface surface_;
 };

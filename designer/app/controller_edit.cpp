@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <cstdio>
 
+#include "core/document/usable_slots.h"
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "core/engine/harvest.h"
@@ -13,6 +14,7 @@
 #include "designer/app/main_menu.h"
 #include "designer/app/autosave_files.h"
 #include "designer/app/document_commands.h"
+#include "designer/app/export_front.h"
 #include "designer/app/closeup.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/main_views.h"
@@ -55,6 +57,7 @@ void ZULController::afterEdit(bool changed, Refresh refresh) {
     if (views().topBar()) views().topBar()->update();
     menu().updateUndoActions();
     views().layout();
+    overlays().withdrawChainFull();
     if (refresh & Refresh::Inspector) buildInspector();
 }
 
@@ -73,6 +76,7 @@ void ZULController::panelGesture(bool begin) {
 void ZULController::step(bool forward) {
     if (forward ? _session->redo() : _session->undo()) {
         document().updateWindowTitle();
+        forgetGoneSelection();
         rebuildEngine();
         refreshAll();
     }
@@ -93,12 +97,30 @@ void ZULController::refreshPanel() {
     views().fitPreview();
 }
 
+void ZULController::forgetGoneSelection() {
+    // A raw position past the end of "slots", or no module any more.
+    if (_selected >= 0 && app::usableFromRaw(design(), _selected) < 0) _selected = zul::kNoSlot;
+    if (!panel()) return;
+    // Picks of elements whose module is gone (picks count usable slots).
+    const long long usable = static_cast<long long>(zul::designSlots(design()).size());
+    const auto gone = [usable](const Json& pick) {
+        const Json* slot = pick.is_object() && pick.contains("slot") ? &pick["slot"] : nullptr;
+        return slot && slot->is_number() && slot->get<double>() >= 0 && slot->get<double>() >= usable;
+    };
+    if (gone(picked())) setPicked(Json());
+    Json kept = Json::array();
+    for (const Json& pick : selection())
+        if (!gone(pick)) kept.push_back(pick);
+    if (kept.size() != selection().size()) setSelection(std::move(kept));
+}
+
 void ZULController::refreshAll() {
     closeUp().close();
     refreshPanel();
     if (views().chainView()) views().chainView()->update();
     if (views().topBar()) views().topBar()->update();
     views().layout();
+    overlays().withdrawChainFull();
     buildInspector();
 }
 
@@ -107,6 +129,11 @@ void ZULController::adopt(const Json& next, app::DesignSession::Origin origin, b
     menu().updateUndoActions();
     document().updateWindowTitle();
     _selected = zul::kNoSlot;
+    setPicked(Json());
+    setSelection(Json::array());
+    // What the export page said belongs to the design before (a build still
+    // running reports when it is done).
+    if (!exportFront().exporting()) exportFront().setLog(std::string());
     rebuildEngine();
     refreshAll();
 }

@@ -121,7 +121,7 @@ float ZULController::slotGR(int slot) const {
 }
 
 bool ZULController::windowShouldClose() {
-    if (!document().leaving() && !document().confirmLeave("closing the window")) return false;
+    if (!document().leaving() && !document().confirmLeave("closing the window", true)) return false;
     _session->writeAutosave();
     QCoreApplication::quit();
     return true;

@@ -22,12 +22,15 @@
 #include "designer/app/start_screens.h"
 #include "designer/app/transport.h"
 #include "designer/app/view_kit.h"
+#include "platform/settings/settings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kDesignFilter = "KORVANDE designs (*.zul *.json);;All files (*)";
+// The folder where the user last opened or saved a design.
+constexpr const char* kDesignFolderKey = "zulDesignFolder";
 
 // A path as the autosave can keep it: JSON text holds UTF-8 only, and a path
 // that is not would come back as another path.
@@ -70,12 +73,19 @@ void DocumentCommands::updateWindowTitle() {
 
 // --- leaving a design ----------------------------------------------------------------------------
 
-bool DocumentCommands::confirmLeave(const std::string& action) {
+bool DocumentCommands::confirmLeave(const std::string& action, bool quitting) {
     // A design just made from a template or a format has nothing to lose.
     if (!_c.session().dirty() || _c.session().untouched()) return true;
     const std::string name = _file ? "\u201C" + _file->filename().string() + "\u201D" : "this design";
-    const int answer = _c.dialogs().ask(_c.window(), "Save the changes to " + name + " before " + action + "?",
-                                        "If you don\u2019t save them, they are lost once you go on.",
+    // Quitting writes the autosave, which the next start offers to continue;
+    // another design takes its place.
+    const std::string what =
+        !quitting ? "If you don\u2019t save them, they are lost once you go on."
+        : _file   ? "If you don\u2019t save them, " + name +
+                      " keeps what you saved last; the next start still offers them under CONTINUE WHERE I LEFT OFF."
+                  : "If you don\u2019t save them, they are kept only until the next start, which offers them under "
+                    "CONTINUE WHERE I LEFT OFF.";
+    const int answer = _c.dialogs().ask(_c.window(), "Save the changes to " + name + " before " + action + "?", what,
                                         {"Save", "Don\u2019t Save", "Cancel"});
     if (answer == 0) {
         save(false);
@@ -90,7 +100,7 @@ void DocumentCommands::newDocument(const Json& design) {
 }
 
 void DocumentCommands::quit() {
-    if (!confirmLeave("quitting")) return;
+    if (!confirmLeave("quitting", true)) return;
     // Quitting closes the window, which must not ask a second time.
     _leaving = true;
     QApplication::quit();
@@ -98,9 +108,23 @@ void DocumentCommands::quit() {
 
 // --- opening ---------------------------------------------------------------------------------
 
+fs::path DocumentCommands::designFolder() const {
+    const std::string last = _c.settings().text(kDesignFolderKey);
+    std::error_code ec;
+    if (!last.empty() && fs::is_directory(last, ec)) return last;
+    return _c.services().designsFolder;
+}
+
+void DocumentCommands::rememberFolder(const fs::path& file) {
+    if (file.has_parent_path() && isUtf8Path(file.parent_path()))
+        _c.settings().setText(kDesignFolderKey, file.parent_path().string());
+}
+
 void DocumentCommands::open() {
-    const std::optional<fs::path> file = _c.dialogs().openFile(_c.window(), "Open a design", kDesignFilter);
+    const std::optional<fs::path> file =
+        _c.dialogs().openFile(_c.window(), "Open a design", kDesignFilter, designFolder());
     if (!file) return;
+    rememberFolder(*file);
     const std::optional<Json> loaded = zul::loadDesign(*file);
     if (!loaded) {
         _c.dialogs().alert(_c.window(), "This is not a KORVANDE file.", "");
@@ -135,8 +159,12 @@ void DocumentCommands::save(bool ask) {
     if (ask || !file) {
         const QString name =
             app::safeFileName(QString::fromStdString(zul::dstr(_c.design(), "name", "MY EFFECT"))) + ".zul";
-        file = _c.dialogs().saveFile(_c.window(), "Save the design", name.toStdString(), "KORVANDE designs (*.zul)");
+        // A design with a file is saved beside it; a new one where designs were last opened or saved.
+        const fs::path folder = _file && _file->has_parent_path() ? _file->parent_path() : designFolder();
+        file = _c.dialogs().saveFile(_c.window(), "Save the design", name.toStdString(), "KORVANDE designs (*.zul)",
+                                     folder);
         if (!file) return;
+        rememberFolder(*file);
         if (file->extension() != ".zul") *file += ".zul";
     }
     // A design that has a file and is saved under another name is a copy: a

@@ -39,8 +39,9 @@ public:
     void updateWindowTitle();
     // Before a design with unsaved edits is left (Quit, NEW, OPEN, a
     // template): asks Save, Don't Save or Cancel. True when it may be left;
-    // after Save only when the save was made.
-    bool confirmLeave(const std::string& action);
+    // after Save only when the save was made. `quitting`: the program ends,
+    // and the autosave keeps the edits for the next start.
+    bool confirmLeave(const std::string& action, bool quitting = false);
     // Starts a new document (no file) from a template, a format or a random chain.
     void newDocument(const Json& design);
     // Quit from the menu: asks about unsaved edits first.
@@ -52,6 +53,9 @@ public:
     void restoreAutosaveState(const Json& state);
     // A new document identity.
     static std::string newIdentity();
+    // Where the Open and Save panels start: the folder of the design last
+    // opened or saved through them, else the designs folder of the services.
+    std::filesystem::path designFolder() const;
 
 private:
     ZULController& _c;
@@ -60,6 +64,8 @@ private:
 
     // Makes a design read from `file` the document.
     void adoptFile(const std::filesystem::path& file, const Json& loaded);
+    // Remembers the folder of a file chosen in the Open or Save panel.
+    void rememberFolder(const std::filesystem::path& file);
 };
 
 }  // namespace app

@@ -15,13 +15,14 @@ public:
     explicit EchoDialogs(std::shared_ptr<Dialogs> inner) : inner_(std::move(inner)) {}
 
     std::optional<std::filesystem::path> openFile(QWidget* parent, const std::string& title,
-                                                  const std::string& nameFilters) override {
-        return inner_->openFile(parent, title, nameFilters);
+                                                  const std::string& nameFilters,
+                                                  const std::filesystem::path& folder) override {
+        return inner_->openFile(parent, title, nameFilters, folder);
     }
     std::optional<std::filesystem::path> saveFile(QWidget* parent, const std::string& title,
-                                                  const std::string& suggestedName,
-                                                  const std::string& nameFilters) override {
-        return inner_->saveFile(parent, title, suggestedName, nameFilters);
+                                                  const std::string& suggestedName, const std::string& nameFilters,
+                                                  const std::filesystem::path& folder) override {
+        return inner_->saveFile(parent, title, suggestedName, nameFilters, folder);
     }
     std::optional<std::filesystem::path> chooseFolder(QWidget* parent, const std::string& title) override {
         return inner_->chooseFolder(parent, title);
@@ -51,11 +52,12 @@ class UnattendedDialogs final : public Dialogs {
 public:
     explicit UnattendedDialogs(std::function<void()> unanswered) : unanswered_(std::move(unanswered)) {}
 
-    std::optional<std::filesystem::path> openFile(QWidget*, const std::string& title, const std::string&) override {
+    std::optional<std::filesystem::path> openFile(QWidget*, const std::string& title, const std::string&,
+                                                  const std::filesystem::path&) override {
         return none(title);
     }
     std::optional<std::filesystem::path> saveFile(QWidget*, const std::string& title, const std::string&,
-                                                  const std::string&) override {
+                                                  const std::string&, const std::filesystem::path&) override {
         return none(title);
     }
     std::optional<std::filesystem::path> chooseFolder(QWidget*, const std::string& title) override {

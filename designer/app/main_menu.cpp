@@ -19,9 +19,14 @@ namespace {
 constexpr const char* kProductName = "KORVANDE";
 
 // The text field (or other editor) with the keyboard focus runs one of its
-// standard editing commands.
+// standard editing commands; a widget without it (the chain, the panel's
+// scroll view) is left alone rather than asked for a method it lacks.
 void editorCommand(const char* command) {
-    if (QWidget* focus = QApplication::focusWidget()) QMetaObject::invokeMethod(focus, command);
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return;
+    const QByteArray signature = QMetaObject::normalizedSignature((QByteArray(command) + "()").constData());
+    if (focus->metaObject()->indexOfMethod(signature.constData()) < 0) return;
+    QMetaObject::invokeMethod(focus, command);
 }
 
 }  // namespace

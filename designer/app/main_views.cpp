@@ -28,6 +28,7 @@
 #include "designer/app/segmented.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
+#include "designer/app/wheel_routes.h"
 #include "designer/panel_editor/panel_editor.h"
 
 namespace app {
@@ -121,6 +122,7 @@ void MainViews::build(QMainWindow* window) {
     buildPreview();
     buildZoomBar();
     buildInspectorColumn();
+    new WheelRoutes(*this);
 }
 
 void MainViews::buildPreview() {
@@ -131,6 +133,7 @@ void MainViews::buildPreview() {
     _panel = new ZULPanel(_previewDoc);
     _editor = std::make_unique<zul::arrange::PanelEditor>(*_panel);
     _panel->setSettings(&_c.settings());
+    _panel->setSmallestUiScale(kSmallestFit);
     _panel->resize(900, 400);
     _panel->setEditMode(true);
     _editor->onSelectSlot = [self](int slot) {
@@ -328,17 +331,25 @@ void MainViews::layout() {
     if (QWidget* overlay = _c.startScreens().overlay()) overlay->setGeometry(_root->rect());
 }
 
-void MainViews::fitPreview() {
-    if (!_panel) return;
+double MainViews::fittedScale() const {
+    if (!_panel) return 1;
     const zul::gfx::Size base = _panel->baseSize();
     const QSize visible = _previewScroll->viewport()->size();
-    if (base.w < 10) return;
+    if (!(base.w >= 10) || !(base.h >= 1)) return 1;
     // Fitted, the panel keeps clear of the zoom bar floating over the bottom
     // of the preview: its margins are 20 above and below, plus the bar's 52.
-    const double target =
-        _zoom > 0 ? _zoom
-                  : std::max(0.35, std::min({1.0, (visible.width() - 40) / base.w,
-                                             (visible.height() - 40 - kZoomBarBand) / base.h}));
+    // A panel wider than 0.35 allows (a long strip) goes smaller, so that FIT
+    // shows all of it.
+    const double fit = std::min({1.0, (visible.width() - 40) / base.w, (visible.height() - 40 - kZoomBarBand) / base.h});
+    return std::max(kSmallestFit, std::isfinite(fit) ? fit : 1.0);
+}
+
+double MainViews::minimumZoom() const { return std::min(kMinimumZoom, fittedScale()); }
+
+void MainViews::fitPreview() {
+    if (!_panel) return;
+    if (_panel->baseSize().w < 10) return;
+    const double target = _zoom > 0 ? _zoom : fittedScale();
     if (std::fabs(_panel->uiScale() - target) > 0.001) _panel->setUiScale(target);
     centerPreview();
 }
@@ -360,7 +371,9 @@ void MainViews::zoomBy(double factor, zul::gfx::Point at) {
     if (!_panel || !std::isfinite(factor) || factor <= 0) return;
     const double s0 = _panel->uiScale();
     double s1 = factor * s0;
-    s1 = s1 < 0.35 ? 0.35 : std::min(s1, 4.0);
+    // Down to 35 %, or to what shows the whole panel when that is smaller.
+    const double least = std::min(minimumZoom(), s0);
+    s1 = s1 < least ? least : std::min(s1, kMaximumZoom);
     if (std::fabs(s1 - s0) < 0.001) return;
     QScrollBar* hbar = _previewScroll->horizontalScrollBar();
     QScrollBar* vbar = _previewScroll->verticalScrollBar();

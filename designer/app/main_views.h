@@ -58,8 +58,14 @@ public:
     void fitPreview();
     // The panel in the middle of the preview's document.
     void centerPreview();
-    // Zooms by `factor` (0.35 to 4 in all) and keeps the panel's point `at` in place.
+    // Zooms by `factor` (minimumZoom() to 4 in all) and keeps the panel's point `at` in place.
     void zoomBy(double factor, zul::gfx::Point at);
+    // The scale that shows the whole panel in the preview: never above 1, and
+    // below 0.35 only for a panel that needs it (down to 0.1).
+    double fittedScale() const;
+    // The smallest zoom: 0.35, or the fitted scale when that is smaller.
+    double minimumZoom() const;
+    static constexpr double kMinimumZoom = 0.35, kMaximumZoom = 4.0, kSmallestFit = 0.1;
     // Zooms by `factor` about the middle of what the preview shows.
     void zoomStep(double factor);
     void zoomIn() { zoomStep(1.25); }

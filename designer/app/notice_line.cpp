@@ -4,9 +4,12 @@
 #include <QScrollArea>
 #include <cstdio>
 
+#include "core/document/usable_slots.h"
+
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
 #include "designer/app/overlays.h"
+#include "designer/app/palette_view.h"
 #include "designer/app/view_kit.h"
 
 namespace {
@@ -45,6 +48,11 @@ void Overlays::showNotice(const std::string& message) {
     _notice->setGeometry(preview.x() + 12, preview.bottom() - 12 - height, width, height);
     _notice->show();
     _notice->raise();
+}
+
+void Overlays::withdrawChainFull() {
+    if (!_notice || _notice->isHidden() || _notice->text() != QString::fromUtf8(ZULPaletteView::kChainFull)) return;
+    if (zul::designSlots(_c.design()).size() < zul::kMaxSlots) _notice->hide();
 }
 
 }  // namespace app

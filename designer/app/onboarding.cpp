@@ -66,7 +66,9 @@ void arrow(Context& c, Point from, Point to, double alpha) {
 // move there in a narrower window, up to `stripEnd`), the bubble stands right
 // of the status line in the middle, in its first words alone when the whole
 // line does not fit before the document's name, so that it covers no button.
-// It keeps `clear` points either side of the middle free for the status line.
+// It keeps `clear` points either side of the middle free for the status line,
+// and leaves a bubble left of it out (the ring stays) where even its first
+// words do not fit.
 void sourceCallOut(Context& c, const Rect& R, double W, double stripEnd, double clear) {
     c.setStrokeColor(rgb(kPink));
     c.setLineWidth(3);
@@ -77,10 +79,13 @@ void sourceCallOut(Context& c, const Rect& R, double W, double stripEnd, double 
     const bool aside = stripEnd > 0;
     const double asideX = std::max(stripEnd + 8, W / 2 + std::max(70.0, clear + 8));
     const double leftEnd = W / 2 - std::max(80.0, clear + 8);  // where a bubble left of the middle ends
-    if (aside ? asideX + m.width + 28 > W - 208 : leftEnd - m.width - 28 < 8) {
+    const auto fits = [&] { return aside ? asideX + m.width + 28 <= W - 208 : leftEnd - m.width - 28 >= 8; };
+    if (!fits()) {
         text = "\xE2\x99\xAA  HEAR IT ON YOUR OWN SOUND";
         m = measureText(text, style);
     }
+    // No room left of the status line: the ring alone points at the button.
+    if (!aside && !fits()) return;
     const double b = m.width + 28, centre = R.x + R.w / 2;
     const double x = aside ? asideX : std::max(8.0, std::min(leftEnd - b, centre - b / 2));
     const Path bubble = Path::roundedRect({x, 4, b, 26}, 8);
@@ -170,12 +175,9 @@ void Overlays::drawGuide(Context& ctx, Rect bounds) {
             if (b.type == app::TopButton::Source) source = &b;
             if (b.rect.y < 36) stripEnd = std::max(stripEnd, b.rect.maxX());
         }
-        // The status line says there is no audio output: the bubble leaves it readable.
-        double clear = 0;
-        if (_c.topBar().silent()) {
-            const TextStyle status(fontNamed("AvenirNext-DemiBold", 10, systemFont(10)), rgb(0), 2.4);
-            clear = measureText(app::TopBar::kSilentStatus, status).width / 2;
-        }
+        // The bubble leaves the status line (the module count) readable.
+        const TextStyle status(fontNamed("AvenirNext-DemiBold", 10, systemFont(10)), rgb(0), 2.4);
+        const double clear = measureText(_c.topBar().statusLine().first, status).width / 2;
         if (source && !source->rect.empty()) sourceCallOut(ctx, source->rect, W, stripEnd, clear);
     }
     if (step == 1) {
@@ -188,9 +190,10 @@ void Overlays::drawGuide(Context& ctx, Rect bounds) {
         card(ctx, 2, "CUSTOMISE IT", "Colours, knobs, meter, skin and your own picture: the EDIT panel.", true,
              {L - 300, 288, 250, 70});
         arrow(ctx, {L - 46, 323}, {L - 2, 323}, 1);
+        // Below the CUSTOMISE card, off the chain strip (92 to 248), pointing up at the export button.
         ring(ctx, {W - 206, 44, 192, 44}, 0.6);
-        card(ctx, 3, "EXPORT", "When it looks and sounds right: export your plugin.", false, {L - 300, 98, 250, 70});
-        arrow(ctx, {L - 48, 102}, {W - 212, 70}, 0.6);
+        card(ctx, 3, "EXPORT", "When it looks and sounds right: export your plugin.", false, {L - 300, 366, 250, 70});
+        arrow(ctx, {L - 48, 370}, {W - 212, 70}, 0.6);
     } else {
         ring(ctx, {W - 206, 44, 192, 44}, 1);
         ring(ctx, {L + 4, 96, 352, h}, 1);

@@ -32,6 +32,8 @@ public:
     // Tells the user something in the window (a line under the preview until
     // clicked) and writes it to standard error.
     void showNotice(const std::string& message);
+    // Takes the notice that the chain is full away once it has room again.
+    void withdrawChainFull();
 
     ZULPassView* guideView() const;
     ZULPassView* hintView() const;

@@ -147,7 +147,7 @@ void PictureCommands::applyPicture(const std::string& action, const Json& target
         }
         const std::optional<std::filesystem::path> file = _c.dialogs().openFile(
             _c.window(), "Choose a picture (photo, texture, logo\xE2\x80\xA6). It is stored inside your plugin.",
-            "Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.webp);;All files (*)");
+            "Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.webp);;All files (*)", {});
         if (!file) return;
         _c.change(
             [&](Json& d) {

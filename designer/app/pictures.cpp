@@ -17,8 +17,13 @@ namespace {
 std::optional<std::string> storeEncoded(zul::Json& design, const QByteArray& bytes, const RandomSource& random) {
     if (bytes.isEmpty()) return std::nullopt;
     if (!design.contains("images") || !design["images"].is_object()) design["images"] = zul::Json::object();
+    std::string text = bytes.toBase64().toStdString();
+    // The same picture chosen again (for another place, or after a try that
+    // seemed to do nothing) is stored once: its id is used again.
+    for (const auto& [id, stored] : design["images"].items())
+        if (stored.is_string() && stored.get_ref<const std::string&>() == text) return id;
     const std::string id = newPictureId(design, random);
-    design["images"][id] = bytes.toBase64().toStdString();
+    design["images"][id] = std::move(text);
     return id;
 }
 

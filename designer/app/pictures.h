@@ -29,7 +29,8 @@ std::string newPictureId(const zul::Json& design, const RandomSource& random);
 // Reads a picture file, scales it so its longer side is at most 1400 pixels,
 // encodes it (PNG for a ".png" file in any letter case, else JPEG at quality
 // 82, without transparency) and stores it in "images" under a new id, which it
-// returns; none when the file is no picture or encoding fails. Sets no picture key.
+// returns (the id of the same picture when "images" holds it already); none
+// when the file is no picture or encoding fails. Sets no picture key.
 // A picture larger than the image decoder's memory limit is decoded at the
 // reduced size it is stored at anyway, or, by a decoder that cannot scale
 // while reading, whole within kMaxDecodeMegabytes. `failure`, when given,
@@ -39,9 +40,10 @@ inline constexpr int kMaxDecodeMegabytes = 1024;
 std::optional<std::string> importImage(zul::Json& design, const std::filesystem::path& file,
                                        const RandomSource& random, ImportFailure* failure = nullptr);
 
-// Stores a copy of picture `id` whose background is made transparent: pixels
-// within `tolerance` (0..1 of full scale; non-finite reads 0.12) of the key
-// colour vanish, those up to 0.06 beyond fade in. The key colour is `key`
+// Stores a copy of picture `id` whose background is made transparent (once,
+// as importImage stores a picture): pixels within `tolerance` (0..1 of full
+// scale; non-finite reads 0.12) of the key colour vanish, those up to 0.06
+// beyond fade in. The key colour is `key`
 // (0xRRGGBB) when given, else the mean colour of the picture's four corners.
 // The new id, or none when the picture is missing, undecodable or smaller
 // than 2 × 2 pixels.

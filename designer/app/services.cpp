@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -46,18 +47,23 @@ std::filesystem::path fromQt(const QString& path) { return std::filesystem::path
 class QtDialogs final : public Dialogs {
 public:
     std::optional<std::filesystem::path> openFile(QWidget* parent, const std::string& title,
-                                                  const std::string& nameFilters) override {
+                                                  const std::string& nameFilters,
+                                                  const std::filesystem::path& folder) override {
         const FocusBack back{parent};
-        const QString file = QFileDialog::getOpenFileName(parent, q(title), QString(), q(nameFilters));
+        const QString file =
+            QFileDialog::getOpenFileName(parent, q(title), QFile::decodeName(folder.c_str()), q(nameFilters));
         if (file.isEmpty()) return std::nullopt;
         return fromQt(file);
     }
 
     std::optional<std::filesystem::path> saveFile(QWidget* parent, const std::string& title,
                                                   const std::string& suggestedName,
-                                                  const std::string& nameFilters) override {
+                                                  const std::string& nameFilters,
+                                                  const std::filesystem::path& folder) override {
         const FocusBack back{parent};
-        const QString file = QFileDialog::getSaveFileName(parent, q(title), q(suggestedName), q(nameFilters));
+        const QString start = folder.empty() ? q(suggestedName)
+                                             : QFile::decodeName((folder / suggestedName).c_str());
+        const QString file = QFileDialog::getSaveFileName(parent, q(title), start, q(nameFilters));
         if (file.isEmpty()) return std::nullopt;
         return fromQt(file);
     }
@@ -124,6 +130,13 @@ Services Services::completed() const {
         if (!resources.empty()) s.templateBundle = resources / "Template.component";
     }
     if (s.installFolder.empty()) s.installFolder = app::installFolder(*s.settings);
+    if (s.designsFolder.empty()) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        std::error_code ec;
+        s.designsFolder = !documents.isEmpty() && std::filesystem::is_directory(fromQt(documents), ec)
+                              ? fromQt(documents)
+                              : zul::paths::homeFolder();
+    }
     if (s.exportTools.sign.empty() && s.exportTools.validate.empty()) s.exportTools = standardExportTools();
     if (!s.uptime) {
         s.uptime = [] {

@@ -28,12 +28,15 @@ public:
     virtual ~Dialogs() = default;
 
     // A file to open; nameFilters as Qt writes them ("Designs (*.zul *.json)").
+    // The panel starts in `folder` (empty: wherever the toolkit starts).
     virtual std::optional<std::filesystem::path> openFile(QWidget* parent, const std::string& title,
-                                                          const std::string& nameFilters) = 0;
-    // A file to save to, proposing `suggestedName` in the name field.
+                                                          const std::string& nameFilters,
+                                                          const std::filesystem::path& folder) = 0;
+    // A file to save to, proposing `suggestedName` in the name field, in `folder`.
     virtual std::optional<std::filesystem::path> saveFile(QWidget* parent, const std::string& title,
                                                           const std::string& suggestedName,
-                                                          const std::string& nameFilters) = 0;
+                                                          const std::string& nameFilters,
+                                                          const std::filesystem::path& folder) = 0;
     // A folder.
     virtual std::optional<std::filesystem::path> chooseFolder(QWidget* parent, const std::string& title) = 0;
     // A message with an OK button.
@@ -57,6 +60,9 @@ struct Services {
     std::filesystem::path dataFolder;         // the application's folder; empty: the user's data folder + "KORVANDE"
     std::filesystem::path templateBundle;     // the template bundle; empty: resources/Template.component
     std::filesystem::path installFolder;      // where exports install; empty: the standard plug-in folder
+    // Where Open and Save start until the user has chosen a folder of designs;
+    // empty: the user's documents folder (home when there is none).
+    std::filesystem::path designsFolder;
     ExportTools exportTools;                  // empty paths: standardExportTools()
     std::function<double()> uptime;           // monotonic seconds; empty: the steady clock
     std::function<std::uint32_t(std::uint32_t n)> random;  // uniform in 0..n-1 (0 for n 0); empty: a seeded engine

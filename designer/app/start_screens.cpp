@@ -137,7 +137,8 @@ struct FormatCard {
 // The "12 SLOT" card starts from the template gallery, as its text says.
 constexpr FormatCard kFormats[] = {
     {"1U RACK", "One module = one 1U rack unit. Your plugin is a single 1U device.", "NEW \xC2\xB7 EMPTY STRIP"},
-    {"2U RACK", "Two modules, each a 1U rack unit, stacked: your plugin is a 2U device.", "NEW \xC2\xB7 EMPTY STRIP"},
+    {"2U RACK", "Modules side by side, each 2U tall with two rows of controls: your plugin is a 2U device.",
+     "NEW \xC2\xB7 EMPTY STRIP"},
     {"12 SLOT",
      "Up to 12 separate modules, each with its own faceplate (rack units or side by side). Start from a template.",
      "FROM A TEMPLATE"},
@@ -146,7 +147,7 @@ constexpr FormatCard kFormats[] = {
 void drawFormats(Context& c, ScreenState& s, const Rect& b, bool hasSlots) {
     const double top = formatsTop(b.h);
     screenHead(c, b, 0.94, top, "CHOOSE YOUR FORMAT",
-               "1U = one module, 2U = two modules stacked. You can add or remove modules later.");
+               "1U or 2U is the strip's height; its modules sit side by side. You can add or remove modules later.");
     s = app::formatsLayout(b, hasSlots);
     const double cw = s.cards.front().w;
     for (int i = 0; i < 3; ++i) {

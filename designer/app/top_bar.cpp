@@ -51,9 +51,13 @@ std::pair<std::string, int> statusText(const zul::Json& design, int maxSlots) {
         const int rows = zul::dint(design, "stripRows", 1);
         const char* plural = n == 1 ? "" : "S";
         if (rows == 1) {
-            std::snprintf(buffer, sizeof buffer, "%lld MODULE%s \xC2\xB7 %dU STRIP: %s", n, plural, u,
-                          u == 1 ? "1 MODULE RECOMMENDED" : "UP TO 3 MODULES RECOMMENDED");
-            return {buffer, n > (u == 1 ? 1 : 3) ? kWarning : kGrey};
+            // Past the recommendation the line says why: the modules of a
+            // one-row strip stand side by side, so each one more widens it.
+            const bool over = n > (u == 1 ? 1 : 3);
+            std::snprintf(buffer, sizeof buffer, "%lld MODULE%s \xC2\xB7 %dU STRIP: %s%s", n, plural, u,
+                          u == 1 ? "1 MODULE RECOMMENDED" : "UP TO 3 MODULES RECOMMENDED",
+                          over ? " \xC2\xB7 EACH ONE MORE WIDENS THE PANEL" : "");
+            return {buffer, over ? kWarning : kGrey};
         }
         std::snprintf(buffer, sizeof buffer, "%lld MODULE%s \xC2\xB7 %dU STRIP \xC2\xB7 MULTI-ROW", n, plural, u);
         return {buffer, kGrey};
@@ -66,6 +70,13 @@ std::pair<std::string, int> statusText(const zul::Json& design, int maxSlots) {
 
 namespace app {
 
+std::pair<std::string, int> TopBar::statusLine() const {
+    // No output to play on: said from the start (until the design's first
+    // edit) and whenever the preview plays, since nobody hears it.
+    if (silent()) return {kSilentStatus, kWarning};
+    return statusText(_c.design(), ZULController::kMaxSlots);
+}
+
 bool TopBar::silent() const {
     return !_c.player().audible() && (_c.player().playing.load() || !_c.session().canUndo());
 }
@@ -76,13 +87,7 @@ void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
     c.fillLinearGradient(Gradient(rgb(0x222326), rgb(0x121315)), Path::rect({0, 0, W, 36}), -90);
     qor::ui::line(c, {0, 35.5}, {W, 35.5}, 1, rgb(0x000000, 0.8));
 
-    auto [status, statusColour] = statusText(_c.design(), ZULController::kMaxSlots);
-    // No output to play on: said from the start (until the design's first
-    // edit) and whenever the preview plays, since nobody hears it.
-    if (silent()) {
-        status = kSilentStatus;
-        statusColour = kWarning;
-    }
+    const auto [status, statusColour] = statusLine();
     qor::ui::textFont(c, status, "AvenirNext-DemiBold", {W / 2, 18}, 10, rgb(statusColour), 2.4);
 
     c.fillLinearGradient(Gradient(rgb(0x1C1D21), rgb(0x141518)), Path::rect({0, 36, W, H - 36}), -90);

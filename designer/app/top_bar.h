@@ -3,6 +3,8 @@
 // the file and arrange buttons, the export button and the document's name.
 // It keeps where it drew each button, so that a click finds the button under
 // it and the onboarding guide can point at one. Main thread only.
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/geometry.h"
@@ -39,6 +41,8 @@ public:
     // Whether the status line says that nothing can be heard: there is no
     // audio output and the preview plays, or the design is not yet edited.
     bool silent() const;
+    // The status line's text and colour (0xRRGGBB), centred in the strip at the top.
+    std::pair<std::string, int> statusLine() const;
 
 private:
     ZULController& _c;

@@ -90,7 +90,7 @@ bool Transport::useFile(const std::filesystem::path& file) {
 void Transport::loadAudio() {
     const std::optional<std::filesystem::path> file = _c.dialogs().openFile(
         _c.window(), "Choose an audio file",
-        "Audio files (*.wav *.wave *.aif *.aiff *.flac *.ogg *.oga *.opus *.mp3);;All files (*)");
+        "Audio files (*.wav *.wave *.aif *.aiff *.flac *.ogg *.oga *.opus *.mp3);;All files (*)", {});
     if (!file) return;
     if (useFile(*file)) {
         _c.session().scheduleAutosave();  // the autosave remembers what plays

@@ -142,8 +142,14 @@ void exportPage(RowKit& k) {
     const bool exporting = k.ctrl.exportFront().exporting();
 
     k.sectionHeader("YOUR PLUGIN");
-    k.noteRow("In your DAW: " + zul::dstr(design, "brand", "KORVANDE") + " \u2192 " + zul::dstr(design, "name"), 11,
-              kText, 18);
+    // A long name takes the lines it needs, above the buttons.
+    const double dawTop = k.y;
+    QLabel* daw = k.noteRow(
+        "In your DAW: " + zul::dstr(design, "brand", "KORVANDE") + " \u2192 " + zul::dstr(design, "name"), 11, kText, 18);
+    if (const int needed = daw->heightForWidth(daw->width()); needed > 18) {
+        daw->resize(daw->width(), needed);
+        k.y = dawTop + needed + 4;
+    }
     k.y += 6;
     QPushButton* install =
         k.buttonRow(exporting ? "Building\u2026" : "1.  \u2B07  INSTALL PLUGIN (LV2: Ardour, Carla, \u2026)", 18, 324,

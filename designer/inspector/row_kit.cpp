@@ -325,7 +325,7 @@ std::optional<std::filesystem::path> choosePicture(app::InspectorEdits& ctrl) {
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     const std::string filter = "Pictures (" + patterns.join(QLatin1Char(' ')).toStdString() + ")";
     return ctrl.dialogs().openFile(
-        ctrl.window(), "Choose a picture (photo, texture, logo\u2026). It is stored inside your plugin.", filter);
+        ctrl.window(), "Choose a picture (photo, texture, logo\u2026). It is stored inside your plugin.", filter, {});
 }
 
 QPushButton* RowKit::resetButton(bool set, const QRect& frame, std::function<void()> pressed) {

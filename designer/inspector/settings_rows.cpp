@@ -21,6 +21,7 @@
 #include "designer/app/arrange_commands.h"
 #include "designer/app/brick_drawing.h"
 #include "designer/app/view_kit.h"
+#include "designer/inspector/arrange_kit.h"
 #include "designer/inspector/pages.h"
 #include "designer/app/pictures.h"
 #include "platform/gfx/path.h"
@@ -36,7 +37,7 @@ constexpr int kPluginNameMax = 64;
 
 // A name row: label, an on/off switch for the element's visibility and a field.
 void nameRow(RowKit& k, const char* label, const zul::Json& pick, const std::string& text,
-             std::function<void(const std::string&)> done) {
+             std::function<void(const std::string&)> done, int maxLength = 0) {
     const QPointer<app::InspectorEdits> self = k.self;
     const bool shown = k.ctrl.arrangeCommands().isVisible(pick);
     const int top = static_cast<int>(k.y);
@@ -52,6 +53,11 @@ void nameRow(RowKit& k, const char* label, const zul::Json& pick, const std::str
     });
     QObject::connect(toggle, &QCheckBox::clicked, toggle, [toggle, action] { RowKit::fire(action, toggle); });
     QLineEdit* field = k.textField(text, QRect(150, top, 192, 24), std::move(done));
+    if (maxLength > 0) {
+        // Typing stops at the limit, rather than the name being cut when it is stored.
+        field->setMaxLength(maxLength);
+        field->setToolTip(QStringLiteral("At most %1 characters").arg(maxLength));
+    }
     if (!shown) {
         auto* dim = new QGraphicsOpacityEffect(field);
         dim->setOpacity(0.45);
@@ -80,7 +86,8 @@ void pluginNameRows(RowKit& k) {
                 const QString text =
                     firstCharacters(QString::fromStdString(zul::trimBlanks(typed)).toUpper(), kPluginNameMax);
                 if (self && !text.isEmpty()) self->arrangeCommands().rename("name", zul::str(text));
-            });
+            },
+            kPluginNameMax);
     nameRow(k, "Subtitle", {{"type", "header"}, {"key", "subtitle"}}, zul::dstr(design, "subtitle"),
             [self](const std::string& typed) {
                 if (!self) return;
@@ -196,10 +203,34 @@ void sliderRow(RowKit& k, const char* label, double value, double minimum, doubl
     k.y += 30;
 }
 
+// A strip has no rack behind it: its picture goes on the strip's faceplate,
+// where the panel draws it (the picture that the ARRANGE plate page places).
+void stripPictureRows(RowKit& k) {
+    const zul::Json& design = k.ctrl.design();
+    const QPointer<app::InspectorEdits> self = k.self;
+    const bool set = !zul::dstr(design, "stripImage").empty();
+    k.buttonRow(set ? "Change picture\u2026" : "Put your own picture on the strip\u2026", 18, 324, [self](QPushButton*) {
+        if (!self) return;
+        importChosenPicture(*self, [](zul::Json& d, const std::string& id) {
+            d["stripImage"] = id;
+            clearKeyOut(d, "stripImage");
+            pruneImages(d);
+        });
+    });
+    k.y += 36;
+    if (set)
+        pictureRows(k, zul::kStripPictureSlot, "stripImage", "stripImageAlpha", zul::ddict(design, "stripImagePos"),
+                    zul::dnum(design, "stripImageAlpha", 1));
+}
+
 void rackPictureRows(RowKit& k) {
     const zul::Json& design = k.ctrl.design();
     const QPointer<app::InspectorEdits> self = k.self;
     k.sectionHeader("BACKGROUND PICTURE");
+    if (zul::dstr(design, "layout") == "RACKSTRIP") {
+        stripPictureRows(k);
+        return;
+    }
     if (zul::dstr(design, "rackImage").empty()) {
         k.buttonRow("Put your own picture on the rack\u2026", 18, 324, [self](QPushButton*) {
             if (!self) return;

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "core/document/design_file.h"
 #include "core/document/qt/design_write.h"
@@ -41,35 +43,47 @@ void DesignSession::tell(const std::string& message) const {
 // --- the edit funnel ---------------------------------------------------------------------
 
 bool DesignSession::edit(const Edit& edit) {
-    _untouched = false;
     harvest();
-    pushUndo(false);
+    keepGestureStep();
+    const std::optional<double> lastBefore = _undoLast;
+    std::optional<std::string> before = undoPoint();
     if (edit) edit(*_design);
     stampIdentity();
     const bool changed = zul::applyForcedValues(*_design);
-    _dirty = true;
-    scheduleAutosave();
+    settle(std::move(before), lastBefore);
     return changed;
 }
 
 void DesignSession::beginGesture() {
-    _untouched = false;
     if (_gestureDepth++ > 0) return;
     harvest();
-    pushUndo(false);
+    keepGestureStep();
+    _gestureLastBefore = _undoLast;
+    _gestureBefore = undoPoint();
 }
 
 void DesignSession::endGesture() {
     if (_gestureDepth == 0 || --_gestureDepth > 0) return;
     harvest();
-    _dirty = true;
-    scheduleAutosave();
+    // No snapshot left: the gesture merged into the step before, or an edit
+    // during it pushed the step already.
+    settle(std::exchange(_gestureBefore, std::nullopt), _gestureLastBefore);
 }
 
 void DesignSession::endGestures() {
     // No harvest: the engine may no longer be the design's; the next one takes the values.
-    if (_gestureDepth > 0) scheduleAutosave();
+    if (_gestureDepth > 0) {
+        keepGestureStep();
+        scheduleAutosave();
+    }
     _gestureDepth = 0;
+}
+
+void DesignSession::keepGestureStep() {
+    if (!_gestureBefore) return;
+    _redo.clear();
+    std::string before = std::exchange(_gestureBefore, std::nullopt).value();
+    if (_undo.empty() || _undo.back() != before) push(_undo, std::move(before));
 }
 
 void DesignSession::valuesChanged() {
@@ -83,11 +97,16 @@ void DesignSession::harvest() {
 }
 
 bool DesignSession::editValues(const std::function<void()>& set) {
-    _untouched = false;
     harvest();
-    pushUndo(false);
+    keepGestureStep();
+    const std::optional<double> lastBefore = _undoLast;
+    std::optional<std::string> before = undoPoint();  // the step holds the values before
     if (set) set();
-    return edit({});  // merged into the step just pushed
+    harvest();
+    stampIdentity();
+    const bool changed = zul::applyForcedValues(*_design);
+    settle(std::move(before), lastBefore);
+    return changed;
 }
 
 void DesignSession::amend(const Edit& fix) {
@@ -122,6 +141,12 @@ void DesignSession::adopt(const Json& next, Origin origin, bool unsaved) {
         _untouched = true;
         break;
     }
+    // What its file holds, as far as the session knows: an edit or an undo
+    // that comes back to it leaves no unsaved mark. It is taken at the first
+    // harvest, once the engine built for this design has added the values the
+    // file leaves to their defaults.
+    _saved.reset();
+    _savedAtHarvest = !_dirty;
 }
 
 // --- identity -------------------------------------------------------------------------------
@@ -180,6 +205,13 @@ void DesignSession::clearHistory() {
     _redo.clear();
     _undoBytes = 0;
     _undoLast.reset();
+    _gestureBefore.reset();
+}
+
+void DesignSession::markSaved() {
+    _dirty = false;
+    _savedAtHarvest = false;
+    _saved = zul::designText(*_design);
 }
 
 void DesignSession::push(std::vector<std::string>& stack, std::string snapshot) {
@@ -200,26 +232,43 @@ void DesignSession::trimUndo() {
     }
 }
 
-bool DesignSession::pushUndo(bool force) {
+std::optional<std::string> DesignSession::undoPoint() {
     const double now = _services.uptime();
-    _redo.clear();
-    if (force) {
-        _undoLast.reset();
-    } else if (_undo.empty()) {
-        _undoLast = now;
-    } else {
-        const double dt = _undoLast ? now - *_undoLast : std::numeric_limits<double>::infinity();
-        _undoLast = now;
-        if (dt < kUndoMerge) return false;  // merged into the step the burst began with
+    const std::optional<double> last = _undoLast;
+    _undoLast = now;
+    // Within 0.35 s of the previous change: merged into the step the burst began with.
+    if (!_undo.empty() && last && now - *last < kUndoMerge) return std::nullopt;
+    std::string text = zul::designText(*_design);
+    if (std::exchange(_savedAtHarvest, false)) _saved = text;
+    return text;
+}
+
+void DesignSession::settle(std::optional<std::string> before, std::optional<double> lastBefore) {
+    if (!before) {
+        // Merged into the step before: the design has changed since its snapshot.
+        _redo.clear();
+        _untouched = false;
+        _dirty = true;
+        scheduleAutosave();
+        return;
     }
-    std::string snapshot = zul::designText(*_design);
-    if (!_undo.empty() && _undo.back() == snapshot) return false;
-    push(_undo, std::move(snapshot));
-    return true;
+    std::string after = zul::designText(*_design);
+    if (after == *before) {
+        // Nothing changed (the segment that was chosen already, a name typed
+        // again): no step, no mark, and the redo steps stay.
+        _undoLast = lastBefore;
+        return;
+    }
+    _redo.clear();
+    _untouched = false;
+    if (_undo.empty() || _undo.back() != *before) push(_undo, std::move(*before));
+    _dirty = !_saved || after != *_saved;
+    scheduleAutosave();
 }
 
 bool DesignSession::step(std::vector<std::string>& from, std::vector<std::string>& to) {
     harvest();
+    keepGestureStep();
     std::string current = zul::designText(*_design);
     // A snapshot equal to the design would be a step that changes nothing.
     while (!from.empty() && from.back() == current) drop(from);
@@ -239,7 +288,8 @@ bool DesignSession::step(std::vector<std::string>& from, std::vector<std::string
     if (_design->is_object())
         for (auto it = exported.begin(); it != exported.end(); ++it) (*_design)[it.key()] = it.value();
     stampIdentity();
-    _dirty = true;
+    // Back at what the file holds, the design has no unsaved edits.
+    _dirty = !_saved || zul::designText(*_design) != *_saved;
     scheduleAutosave();  // like an edit: a kill a second later keeps the step
     return true;
 }

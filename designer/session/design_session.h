@@ -100,6 +100,8 @@ public:
 
     // One edit of the design: harvest, undo point (merged by the 0.35 s rule),
     // the edit, the device layout's forced values, dirty, autosave due in 1 s.
+    // An edit that leaves the design as it was (not merged into a burst) is
+    // no edit: no step, no unsaved mark, the redo steps kept.
     // True when the forced values changed the design (the engine must follow).
     bool edit(const Edit& edit);
     // Live values set by a command (a factory sound, a preset applied from a
@@ -113,8 +115,9 @@ public:
     // autosave is due in 1 s.
     void amend(const Edit& fix);
     // A gesture on a control began: harvest and an undo point, so the step
-    // holds the values before it. Nested gestures (a dot moving two values)
-    // count as one.
+    // holds the values before it; the step is pushed when the gesture ends
+    // having changed something (a click that moves nothing is no step).
+    // Nested gestures (a dot moving two values) count as one.
     void beginGesture();
     // The gesture ended: the live values stand in the design, which is dirty,
     // and the autosave is due in 1 s.
@@ -136,8 +139,8 @@ public:
     // Forgets every undo and redo step.
     void clearHistory();
     // True when the design was replaced by the previous (next) snapshot; it
-    // then has unsaved edits (or what was saved is back, which nobody checks),
-    // and the autosave is due in 1 s, as after an edit.
+    // then has unsaved edits unless it is what was last saved or opened, and
+    // the autosave is due in 1 s, as after an edit.
     bool undo() { return step(_undo, _redo); }
     bool redo() { return step(_redo, _undo); }
     bool canUndo() const { return !_undo.empty(); }
@@ -171,9 +174,11 @@ public:
 
     // --- dirty ----------------------------------------------------------------------------
 
+    // The design differs from what its file holds: an edit, gesture or undo
+    // that comes back to the saved design clears the mark again.
     bool dirty() const { return _dirty; }
     // The design is what its file holds now (it was just saved).
-    void markSaved() { _dirty = false; }
+    void markSaved();
     // Nothing was changed since the design was started from a template: no
     // edit, gesture, live value, undo or redo (it has nothing to lose).
     bool untouched() const { return _untouched; }
@@ -219,9 +224,15 @@ public:
     static bool copyWhole(const std::filesystem::path& from, const std::filesystem::path& to);
 
 private:
-    // Records an undo point; one less than 0.35 s after the previous unforced
-    // one merges into its step unless forced. True when a snapshot was added.
-    bool pushUndo(bool force);
+    // The design's text before a change, or none when the change merges into
+    // the step before (less than 0.35 s after the previous change).
+    std::optional<std::string> undoPoint();
+    // After a change begun with undoPoint: pushes `before` as a step when the
+    // design differs from it (else puts the merge clock back to
+    // `lastBefore`), and sets the unsaved mark by what was saved.
+    void settle(std::optional<std::string> before, std::optional<double> lastBefore);
+    // Pushes the step an open gesture holds, before another change.
+    void keepGestureStep();
     // One step back or forward: the snapshot on top of `from` that differs
     // from the design becomes the design, whose snapshot goes onto `to`.
     bool step(std::vector<std::string>& from, std::vector<std::string>& to);
@@ -245,6 +256,10 @@ private:
     std::optional<double> _undoLast;  // uptime of the last unforced push; none: the next push snapshots
     std::optional<double> _autosaveDue;
     int _gestureDepth = 0;
+    std::optional<std::string> _gestureBefore;    // the open gesture's step, not pushed yet
+    std::optional<double> _gestureLastBefore;     // the merge clock before the gesture began
+    std::optional<std::string> _saved;            // the design as saved or opened; none: unsaved
+    bool _savedAtHarvest = false;                 // _saved is the design at the next undo point
     bool _dirty = false;
     bool _untouched = false;
     bool _autosaveFailed = false;  // the last autosave failed, and the user was told

@@ -179,7 +179,7 @@ TEST(ControllerUndo, HarvestStoresControlsButNeverMeters) {
     const int grab = flatIndex(*c, "GRAB \xC2\xB7 INPUT");
     ASSERT_GE(grab, 0);
     c->host()->set(grab, 20);
-    c->change([](Json&) {}, app::Refresh::None);
+    c->change([](Json& d) { d["subtitle"] = "AFTER"; }, app::Refresh::None);
     const Json& d = c->design();
     EXPECT_EQ(d["slots"][1]["values"]["INPUT"], 20.0);
     for (const char* meter : {"IN LEVEL", "OUT LEVEL", "AUTO GAIN DB"}) EXPECT_FALSE(d["global"].contains(meter));

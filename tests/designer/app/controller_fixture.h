@@ -29,22 +29,32 @@ public:
     std::deque<int> answers;                                 // answers to ask()
     std::deque<std::optional<std::string>> texts;            // answers to askText()
     std::vector<std::string> alerts;
+    std::vector<std::string> infos;  // the informative texts of alerts and questions
     std::vector<std::string> saveNames;  // the names the save panels proposed
+    std::vector<std::filesystem::path> folders;  // where each open and save panel started
     std::vector<std::filesystem::path> revealed;
     int beeps = 0;
 
-    std::optional<std::filesystem::path> openFile(QWidget*, const std::string&, const std::string&) override {
+    std::optional<std::filesystem::path> openFile(QWidget*, const std::string&, const std::string&,
+                                                  const std::filesystem::path& folder) override {
+        folders.push_back(folder);
         return next(files);
     }
     std::optional<std::filesystem::path> saveFile(QWidget*, const std::string&, const std::string& suggested,
-                                                  const std::string&) override {
+                                                  const std::string&, const std::filesystem::path& folder) override {
+        folders.push_back(folder);
         saveNames.push_back(suggested);
         return next(files);
     }
     std::optional<std::filesystem::path> chooseFolder(QWidget*, const std::string&) override { return next(files); }
-    void alert(QWidget*, const std::string& message, const std::string&) override { alerts.push_back(message); }
-    int ask(QWidget*, const std::string& message, const std::string&, const std::vector<std::string>& buttons) override {
+    void alert(QWidget*, const std::string& message, const std::string& info) override {
         alerts.push_back(message);
+        infos.push_back(info);
+    }
+    int ask(QWidget*, const std::string& message, const std::string& info,
+            const std::vector<std::string>& buttons) override {
+        alerts.push_back(message);
+        infos.push_back(info);
         if (answers.empty()) return static_cast<int>(buttons.size()) - 1;
         const int a = answers.front();
         answers.pop_front();
@@ -92,6 +102,7 @@ struct ControllerHarness {
         s.settings = &settings;
         s.dataFolder = data;
         s.installFolder = home.path() / "Components";
+        s.designsFolder = home.path() / "Documents";
         s.uptime = [this] { return clock; };
         s.random = [this](std::uint32_t n) -> std::uint32_t {
             seed ^= seed << 13;

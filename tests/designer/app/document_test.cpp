@@ -128,13 +128,16 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
     }
 }
 
-// Every way of leaving a design with unsaved edits asks Save, Don't Save or Cancel.
+// Every way of leaving a design with unsaved edits asks Save, Don't Save or
+// Cancel, and says what becomes of the edits not saved: quitting keeps them
+// for the next start, another design loses them. The next start shows it.
 TEST(Document, LeavingUnsavedEditsAsksFirst) {
     enum Answer { kSave, kDontSave, kCancel };
     struct Leave {
         const char* what;
         // Leaves the design; true when it was left.
         std::function<bool(ZULController&, ControllerHarness&)> leave;
+        bool keptForNextStart = false;
     };
     const auto clickAt = [](ZULController& c, const gfx::Rect& r) {
         ASSERT_TRUE(c.startScreens().overlay());
@@ -143,7 +146,13 @@ TEST(Document, LeavingUnsavedEditsAsksFirst) {
     };
     const gfx::Rect bounds{0, 0, 1180, 760};
     const Leave leaves[] = {
-        {"quit", [](ZULController& c, ControllerHarness&) { return c.windowShouldClose(); }},
+        {"quit", [](ZULController& c, ControllerHarness&) { return c.windowShouldClose(); }, true},
+        {"quit from the menu",
+         [](ZULController& c, ControllerHarness&) {
+             c.document().quit();
+             return c.document().leaving();
+         },
+         true},
         {"new 1U rack",
          [&](ZULController& c, ControllerHarness&) {
              c.startScreens().showFormats();
@@ -182,6 +191,15 @@ TEST(Document, LeavingUnsavedEditsAsksFirst) {
                 << h.dialogs->alerts[0];
             EXPECT_EQ(left, answer != kCancel);
             EXPECT_EQ(dstr(*readDesignFile(file), "subtitle", "") == "UNSAVED", answer == kSave);
+            const std::string& info = h.dialogs->infos.at(0);
+            EXPECT_EQ(info.find("CONTINUE WHERE I LEFT OFF") != std::string::npos, l.keptForNextStart) << info;
+            EXPECT_EQ(info.find("lost") != std::string::npos, !l.keptForNextStart) << info;
+            if (answer != kDontSave) continue;
+            // What the question said holds at the next start.
+            c->windowShouldClose();  // nothing left to ask; writes the autosave
+            c.reset();
+            auto next = h.make();
+            EXPECT_EQ(dstr(next->design(), "subtitle", "") == "UNSAVED", l.keptForNextStart);
         }
     }
 

@@ -45,8 +45,8 @@ TEST(UnattendedDialogs, ShowNothingCancelEveryQuestionAndSaySo) {
     EXPECT_EQ(unanswered, 0);
     EXPECT_EQ(dialogs->ask(nullptr, "Which?", "", {"Rename", "Overwrite", "Cancel"}), 2);
     EXPECT_EQ(dialogs->askText(nullptr, "Name", "", "OLD"), std::nullopt);
-    EXPECT_EQ(dialogs->openFile(nullptr, "Open a design", "*.zul"), std::nullopt);
-    EXPECT_EQ(dialogs->saveFile(nullptr, "Save the design", "x.zul", "*.zul"), std::nullopt);
+    EXPECT_EQ(dialogs->openFile(nullptr, "Open a design", "*.zul", {}), std::nullopt);
+    EXPECT_EQ(dialogs->saveFile(nullptr, "Save the design", "x.zul", "*.zul", {}), std::nullopt);
     EXPECT_EQ(dialogs->chooseFolder(nullptr, "Save here"), std::nullopt);
     EXPECT_EQ(unanswered, 5);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

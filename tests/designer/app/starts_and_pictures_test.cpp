@@ -233,6 +233,9 @@ TEST(Pictures, KeyOutRekeysFromTheSourceAndPrunes) {
     logo.fill(Qt::white);
     for (int y = 10; y < 20; ++y)
         for (int x = 10; x < 30; ++x) logo.setPixel(x, y, qRgb(200, 20, 20));
+    // A pale rim that the default tolerance only fades and 0.2 takes away, so
+    // that the two keyed pictures differ.
+    for (int x = 5; x < 35; ++x) logo.setPixel(x, 5, qRgb(220, 220, 220));
     const fs::path file = writeImage(dir.path() / "logo.png", logo, "PNG");
 
     // A module picture through the library's action (picks count usable slots).

@@ -229,7 +229,11 @@ TEST(ChainStrip, ADragNeverOpensTheCloseUpAndEveryViewShowsTheMovedModule) {
     EXPECT_EQ(c->panel()->selectedSlot(), 2);
     EXPECT_EQ(moduleNameField(*c), "G");
 
-    // A click (no drag) opens the close-up on its release.
+    // A click (no drag) on another module selects it and opens nothing; a
+    // second click on it opens the close-up on its release.
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(300, 80));
+    EXPECT_EQ(c->selected(), 1);
+    EXPECT_FALSE(c->closeUp().view());
     QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(300, 80));
     EXPECT_FALSE(c->closeUp().view());
     QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(300, 80));

@@ -281,7 +281,8 @@ TEST_F(Applying, PlateColour) {
         c->elementLibrary().setPlateColor(k.color, k.slot, k.all);
         const Json expected = changed(before, k.expected);
         EXPECT_EQ(c->design(), expected) << Json::diff(expected, c->design()).dump();
-        EXPECT_EQ(c->session().undoCount() - undo, 1u);
+        // A colour that changes nothing is no undo step.
+        EXPECT_EQ(c->session().undoCount() - undo, k.expected.empty() ? 0u : 1u);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -239,6 +240,131 @@ TEST(DesignSessionAdopt, EachOriginSetsHistoryIdentityAndTheUnsavedMark) {
         EXPECT_EQ(session.design()["name"], "NEXT");
         EXPECT_EQ(session.dirty(), k.dirty);
     }
+}
+
+// The unsaved mark follows the content: every way back to what the file
+// holds (undo, redo, an edit or a gesture that puts a value back) clears it,
+// every way away from it sets it. A design that was never saved keeps it.
+TEST(DesignSessionDirty, TheMarkFollowsWhatTheFileHolds) {
+    Rig r;
+    r.session.adopt({{"name", "SAVED"}}, DesignSession::Origin::Opened);
+    const auto step = [&](auto&& what) {
+        r.clock += 1;
+        what();
+    };
+    const auto rename = [&](const char* name) { return [&r, name] { r.session.edit([&](Json& d) { d["name"] = name; }); }; };
+    step(rename("A"));
+    EXPECT_TRUE(r.session.dirty());
+    step(rename("B"));
+    step([&] { ASSERT_TRUE(r.session.undo()); });
+    EXPECT_TRUE(r.session.dirty());  // at A
+    step([&] { ASSERT_TRUE(r.session.undo()); });
+    EXPECT_EQ(r.session.design()["name"], "SAVED");
+    EXPECT_FALSE(r.session.dirty()) << "undone back to the opened design";
+    step([&] { ASSERT_TRUE(r.session.redo()); });
+    EXPECT_TRUE(r.session.dirty());
+    step(rename("SAVED"));  // typed back by hand
+    EXPECT_FALSE(r.session.dirty());
+
+    // A gesture that moves a value and one that moves it back.
+    step([&] {
+        r.session.beginGesture();
+        r.live["X"] = 9.0;
+        r.session.endGesture();
+    });
+    EXPECT_TRUE(r.session.dirty());
+    step([&] {
+        r.session.beginGesture();
+        r.live["X"] = 1.0;
+        r.session.endGesture();
+    });
+    EXPECT_FALSE(r.session.dirty());
+
+    // Saved at B: B is now the clean state, SAVED is not.
+    step(rename("B"));
+    r.session.markSaved();
+    step([&] { ASSERT_TRUE(r.session.undo()); });
+    EXPECT_TRUE(r.session.dirty());
+    step([&] { ASSERT_TRUE(r.session.redo()); });
+    EXPECT_FALSE(r.session.dirty());
+
+    // A design from a template was never saved: undo all the way keeps the mark.
+    r.session.adopt({{"name", "NEW"}}, DesignSession::Origin::Template);
+    step(rename("C"));
+    step([&] { ASSERT_TRUE(r.session.undo()); });
+    EXPECT_TRUE(r.session.dirty());
+}
+
+// A change that changes nothing (the segment that is chosen already, a name
+// typed again, a click on a knob that does not turn it) is no edit: no step,
+// no unsaved mark, the redo steps and the merge clock as they were.
+TEST(DesignSessionDirty, AChangeThatChangesNothingIsNoStep) {
+    const struct {
+        const char* what;
+        std::function<void(Rig&)> noOp;
+    } cases[] = {
+        {"an edit writing what is there", [](Rig& r) { r.session.edit([](Json& d) { d["name"] = "A"; }); }},
+        {"an empty edit", [](Rig& r) { r.session.edit({}); }},
+        {"a gesture that moves nothing",
+         [](Rig& r) {
+             r.session.beginGesture();
+             r.session.endGesture();
+         }},
+        {"live values set to what they are", [](Rig& r) { r.session.editValues([&] { r.live["X"] = 1.0; }); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Rig r;
+        r.session.adopt({{"name", "SAVED"}}, DesignSession::Origin::Opened);
+        r.session.edit([](Json& d) { d["name"] = "A"; });
+        r.clock += 1;
+        r.session.edit([](Json& d) { d["name"] = "B"; });
+        r.clock += 1;
+        ASSERT_TRUE(r.session.undo());  // at A, with B to redo
+        r.session.markSaved();
+        ASSERT_TRUE(r.after(1.5));
+        const std::size_t undo = r.session.undoCount();
+
+        r.clock += 1;
+        k.noOp(r);
+        EXPECT_EQ(r.session.undoCount(), undo);
+        EXPECT_TRUE(r.session.canRedo());
+        EXPECT_FALSE(r.session.dirty());
+        EXPECT_FALSE(r.session.autosavePending());
+        // The merge clock did not move: a real edit 0.3 s later is a step of its own.
+        r.clock += 0.3;
+        r.session.edit([](Json& d) { d["name"] = "C"; });
+        EXPECT_EQ(r.session.undoCount(), undo + 1);
+        EXPECT_FALSE(r.session.canRedo());
+        EXPECT_TRUE(r.session.dirty());
+        ASSERT_TRUE(r.session.undo());
+        EXPECT_EQ(r.session.design()["name"], "A");
+    }
+
+    // A template design that only got a no-op stays untouched (nothing to lose).
+    Rig r;
+    r.session.adopt({{"name", "NEW"}}, DesignSession::Origin::Template);
+    r.session.edit([](Json& d) { d["name"] = "NEW"; });
+    EXPECT_TRUE(r.session.untouched());
+    EXPECT_FALSE(r.session.canUndo());
+}
+
+// An edit while a gesture is open (a command during a drag) keeps the order
+// of the steps: one undo brings back the design before both.
+TEST(DesignSessionDirty, AnEditDuringAGestureJoinsItsStep) {
+    Rig r;
+    r.session.edit([](Json& d) { d["name"] = "A"; });
+    r.clock += 1;
+    r.session.beginGesture();
+    r.live["X"] = 5.0;
+    r.session.edit([](Json& d) { d["name"] = "B"; });
+    r.clock += 2;
+    r.live["X"] = 6.0;
+    r.session.endGesture();
+    EXPECT_EQ(r.session.undoCount(), 2u);
+    ASSERT_TRUE(r.session.undo());
+    EXPECT_EQ(r.session.design()["name"], "A");
+    EXPECT_EQ(r.global("X"), 1.0);
 }
 
 TEST(DesignSessionAutosave, WrittenOneSecondAfterTheLastChangeOfABurst) {

@@ -40,7 +40,10 @@ TEST(DocumentState, TheIdentityStaysThroughEditsUndoAndRedo) {
     StateRig r;
     r.session.adopt({{"name", "A"}, {"subtype", "Qk7m"}}, DesignSession::Origin::Restored);
     EXPECT_EQ(r.session.identity(), "id-1");
-    r.session.edit([](Json& d) { d[DesignSession::kIdentityKey] = "typed over"; });
+    r.session.edit([](Json& d) {
+        d["name"] = "A2";
+        d[DesignSession::kIdentityKey] = "typed over";
+    });
     EXPECT_EQ(dstr(r.session.design(), DesignSession::kIdentityKey), "id-1");
 
     r.session.renewIdentity();  // saved under a new name
