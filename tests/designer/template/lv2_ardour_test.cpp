@@ -35,8 +35,8 @@ constexpr int kBlock = 1024;          // the host's cycle, in frames
 constexpr double kRenderSeconds = 12.0;  // each export: the song's first twelve seconds
 
 // The module with latency in front of each beat-synced one: the master
-// limiter's look-ahead, which passes the test signals (well below its
-// ceiling) unchanged.
+// limiter, whose look-ahead delays the test signals (well below its
+// ceiling) and leaves their level steady.
 constexpr const char* kLatentModule = "MST_LIMITER";
 
 // One song setting the session is exported at.
