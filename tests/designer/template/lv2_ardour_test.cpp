@@ -290,6 +290,13 @@ protected:
              "LV2_PATH=" + lv2.string() + ":/usr/lib/lv2", lua.string(), script.string()},
             std::chrono::minutes(5));
         log = run.output;
+        // The exports and Ardour's log kept for a look after the run.
+        const fs::path kept = zul::test::outputDir() / "lv2_ardour";
+        std::error_code ec;
+        fs::remove_all(kept, ec);
+        fs::create_directories(kept, ec);
+        fs::copy(out, kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        write(kept / "ardour7-lua.log", log);
         for (const Setting& s : kSettings)
             for (const Track& t : tracks())
                 for (int pass = 1; pass <= 2; ++pass) {
