@@ -10,6 +10,7 @@
 #include "core/engine/engine.h"
 #include "core/face/param_norm.h"
 #include "core/modules/factories.h"
+#include "designer/app/lv2_port_names.h"
 #include "designer/template/lv2_ports.h"
 #include "designer/template/lv2_uri.h"
 #include "designer/template/lv2ui_turtle.h"
@@ -97,12 +98,12 @@ std::string uriRef(std::string_view uri) {
     return "<" + std::string(uri) + ">";
 }
 
-std::string controlPort(const FlatParam& p, unsigned index, const std::string& symbol) {
+std::string controlPort(const FlatParam& p, unsigned index, const std::string& symbol, const std::string& name) {
     std::string t = "    [\n";
     t += std::string("        a lv2:") + (p.isMeter ? "OutputPort" : "InputPort") + " , lv2:ControlPort ;\n";
     t += "        lv2:index " + std::to_string(index) + " ;\n";
     t += "        lv2:symbol " + turtleString(symbol) + " ;\n";
-    t += "        lv2:name " + turtleString(p.name) + " ;\n";
+    t += "        lv2:name " + turtleString(name) + " ;\n";
     const float lo = std::min(p.min, p.max);
     const float hi = std::max(p.min, p.max);
     t += "        lv2:default " + number(std::clamp(p.def, lo, hi)) + " ;\n";
@@ -126,10 +127,10 @@ std::string controlPort(const FlatParam& p, unsigned index, const std::string& s
 // A port whose control is gone from the chain: it keeps its index and symbol
 // so that hosts that knew it read the ports after it as before, and drives
 // nothing.
-std::string inertPort(unsigned index, const std::string& symbol) {
+std::string inertPort(unsigned index, const std::string& symbol, const std::string& name) {
     return "    [\n        a lv2:InputPort , lv2:ControlPort ;\n        lv2:index " + std::to_string(index) +
            " ;\n        lv2:symbol " + turtleString(symbol) +
-           " ;\n        lv2:name \"(unused)\" ;\n"
+           " ;\n        lv2:name " + turtleString(name) + " ;\n"
            "        lv2:default 0.0 ;\n        lv2:minimum 0.0 ;\n        lv2:maximum 1.0 ;\n"
            "        lv2:portProperty lv2:connectionOptional , pprop:notOnGUI\n    ]";
 }
@@ -181,6 +182,10 @@ Lv2Description lv2Description(const zul::Json& design) {
     return d;
 }
 
+std::string projectUri(const Lv2Description& plugin) {
+    return plugin.uri + "#project";
+}
+
 std::string presetUri(const Lv2Description& plugin, std::size_t row) {
     return plugin.uri + "#preset" + std::to_string(row + 1);
 }
@@ -201,15 +206,16 @@ std::string manifestTtl(const Lv2Description& plugin) {
 
 std::string pluginTtl(const Lv2Description& plugin) {
     std::string t = kPrefixes;
-    // A doap:Project too, the domain of doap:maintainer below.
+    // lv2:Plugin and at most one of its subclasses: hosts file the plug-in
+    // under the first class they know among its types, so a second type
+    // (doap:Project) would be shown as the class of a chain with none.
     t += uriRef(plugin.uri) + "\n    a lv2:Plugin";
     if (plugin.pluginClass != "Plugin") t += " , lv2:" + plugin.pluginClass;
-    t += " , doap:Project";
     t += " ;\n    doap:name " + turtleString(plugin.name) + " ;\n";
-    // The maker as the plug-in's own maintainer, which hosts show as its
-    // author. No lv2:project: hosts that show a project show its node, which
-    // for an unnamed one is an internal code.
-    t += "    doap:maintainer [ a foaf:Person ; foaf:name " + turtleString(plugin.maker) + " ] ;\n";
+    // The maker as the maintainer of the plug-in's project, which hosts show
+    // as its author; the project is named, as hosts that show it show its
+    // name or else its node.
+    t += "    lv2:project " + uriRef(projectUri(plugin)) + " ;\n";
     t += "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n";
     t += "    lv2:extensionData state:interface ;\n";
     t += "    opts:supportedOption bufsz:maxBlockLength ;\n";
@@ -249,14 +255,24 @@ std::string pluginTtl(const Lv2Description& plugin) {
          " ;\n        lv2:symbol \"freewheel\" ;\n        lv2:name \"Freewheel\" ;\n"
          "        lv2:designation lv2:freeWheeling ;\n        lv2:portProperty lv2:toggled , pprop:notOnGUI ;\n"
          "        lv2:default 0 ;\n        lv2:minimum 0 ;\n        lv2:maximum 1\n    ]";
+    // Every port's name unique, the fixed ports' taken first.
+    PortNamer names;
+    for (const char* fixed : {"In L", "In R", "Out L", "Out R", "Latency", "Control", "Notify", "Enabled", "Freewheel"})
+        names.name(fixed);
     for (std::size_t k = 0; k < plugin.ports.table.size(); ++k) {
         const unsigned index = zul::plugin::kFirstParamPort + static_cast<unsigned>(k);
         const int entry = plugin.ports.entryOfPort[k];
-        t += " ,\n" + (entry >= 0 ? controlPort(plugin.params[static_cast<std::size_t>(entry)], index,
-                                                plugin.ports.table[k])
-                                   : inertPort(index, plugin.ports.table[k]));
+        const std::string& symbol = plugin.ports.table[k];
+        if (entry >= 0) {
+            const FlatParam& p = plugin.params[static_cast<std::size_t>(entry)];
+            t += " ,\n" + controlPort(p, index, symbol, names.name(flatPortName(p)));
+        } else {
+            t += " ,\n" + inertPort(index, symbol, names.name("Unused: " + symbol));
+        }
     }
     t += " .\n";
+    t += "\n" + uriRef(projectUri(plugin)) + "\n    a doap:Project ;\n    doap:name " + turtleString(plugin.name) +
+         " ;\n    doap:maintainer [ a foaf:Person ; foaf:name " + turtleString(plugin.maker) + " ] .\n";
     // The properties the plug-in keeps in the host's session (presets name
     // the one in effect).
     t += "\n" + uriRef(zul::plugin::kStatePanel) +

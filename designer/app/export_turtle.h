@@ -43,6 +43,10 @@ Lv2Description lv2Description(const zul::Json& design);
 // than half of its modules share; "Plugin" when none does.
 std::string pluginClassOf(const std::vector<std::string>& moduleKeys);
 
+// The URI of the plug-in's project, which names its maintainer: the
+// plug-in's URI and "#project".
+std::string projectUri(const Lv2Description& plugin);
+
 // The preset's URI: the plug-in's URI and "#preset<n>", n counting from 1.
 std::string presetUri(const Lv2Description& plugin, std::size_t row);
 

@@ -192,8 +192,9 @@ void Lv2PanelUi::choicesReported() {
     const std::optional<double> zoom = choices_.number(kZoomChoice);
     if (zoom != zoomChoice_) {
         zoomChoice_ = zoom;
-        if (zoom && *zoom >= ui::kSmallestZoom && *zoom <= kLargestZoomChoice)
-            setZoom(ui::fittedZoom(panel_->baseSize(), room(), *zoom));
+        // The size the user picked, as picked: where the screen holds less
+        // of the panel at it, the frame scrolls the rest.
+        if (zoom && *zoom >= ui::kSmallestZoom && *zoom <= kLargestZoomChoice) setZoom(*zoom);
     }
     panel_->choicesChanged();
 }

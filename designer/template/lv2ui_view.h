@@ -6,12 +6,13 @@
 //
 // The panel sits in a frame, the widget the host embeds, that is never larger
 // than the room the screen leaves: the panel opens at the largest zoom at
-// which it fits there (never above the zoom the user picked, else the
-// design's), and where it does not fit even at the smallest zoom the frame
-// scrolls it. A size picked in the size box asks the host for a window of
-// the new size (ui:resize); a host that does not follow keeps the frame at
-// its window's size, the panel's top-left corner, with its header, in view
-// and the rest a scroll away.
+// which it fits there (never above the design's), and where it does not fit
+// even at the smallest zoom the frame scrolls it. A zoom the user picked for
+// this instance, kept in the host's session, comes back as picked, the frame
+// scrolling what the room does not hold. A size picked in the size box asks
+// the host for a window of the new size (ui:resize); a host that does not
+// follow keeps the frame at its window's size, the panel's top-left corner,
+// with its header, in view and the rest a scroll away.
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -90,7 +91,7 @@ private:
     // host has had its chance to follow, at the window's top-left corner.
     void keepInsideHost();
     // The plug-in reported the panel's choices: a zoom picked in another
-    // session (or another UI of this instance) is taken, fitted to the room.
+    // session (or another UI of this instance) is taken as it was picked.
     void choicesReported();
 
     std::shared_ptr<Lv2PanelHost> host_;

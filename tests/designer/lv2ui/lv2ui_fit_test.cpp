@@ -111,4 +111,41 @@ TEST_F(Lv2UiFit, ASmallPanelOpensWholeAtTheLargestZoomThatFits) {
     checkOpensInside(*small, "small");
 }
 
+// A zoom the plug-in kept in the host's session (picked in the size box in an
+// earlier session) comes back as picked, not fitted down to the screen: the
+// rack at 75 % and 100 %, and the small panel at 150 %, are the size picked,
+// in a frame inside the room that scrolls the rest.
+TEST_F(Lv2UiFit, AZoomKeptInTheSessionComesBackAsPicked) {
+    struct Case {
+        const Plugin* plugin;
+        double kept;
+    };
+    for (const Case& c : {Case{rack, 0.75}, Case{rack, 1.0}, Case{small, 1.5}}) {
+        SCOPED_TRACE(c.plugin->design["name"].get<std::string>() + " kept at " + std::to_string(c.kept));
+        FakeHost host;
+        host.offerMap();
+        host.plugin.panel = R"({"zoom": )" + std::to_string(c.kept) + "}";
+        OpenUi ui(*c.plugin, host);  // the first UI makes the application
+        ASSERT_NE(ui.view(), nullptr);
+        ui.pump();
+        const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+        const zul::ui::Pixels room = zul::ui::roomOnScreen({available.width(), available.height()});
+        ASSERT_EQ(host.plugin.gets, 1);
+        const QImage base = zul::test::previewOf(c.plugin->design, 1.0).image;
+        const QSize panel = ui.view()->size();
+        EXPECT_NEAR(panel.width(), base.width() * c.kept, 1.0);
+        EXPECT_NEAR(panel.height(), base.height() * c.kept, 1.0);
+
+        const QSize frame = ui.frame()->size();
+        EXPECT_EQ(QSize(host.width, host.height), frame);
+        EXPECT_LE(frame.width(), room.w);
+        EXPECT_LE(frame.height(), room.h);
+        auto* scroll = qobject_cast<QScrollArea*>(ui.frame());
+        ASSERT_NE(scroll, nullptr);
+        const QSize shown = scroll->viewport()->size();
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), std::max(0, panel.height() - shown.height()));
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), std::max(0, panel.width() - shown.width()));
+    }
+}
+
 }  // namespace

@@ -61,6 +61,12 @@ std::vector<Json> suiteDesigns() {
     designs.push_back(presets);
     designs.push_back(designOf("Limiter Last", "LimL", {"COMP_FET", "MST_LIMITER"}));
     designs.push_back(designOf("Limiter First", "LimF", {"MST_LIMITER", "EQ_PROGRAM"}));
+    // Titles a user may type: outside ASCII, repeated, nothing but an emoji.
+    Json odd = designOf("Odd Titles", "Oddt", {"COMP_FET", "COMP_FET", "EQ_PROGRAM", "CR_REVERSE"});
+    const char* titles[] = {"Cr\xC3\xA8me \xC2\xB7 Br\xC3\xBBl\xC3\xA9\x65", "Cr\xC3\xA8me \xC2\xB7 Br\xC3\xBBl\xC3\xA9\x65",
+                            "\xF0\x9F\x8E\x9B\xEF\xB8\x8F", "Latency"};
+    for (std::size_t i = 0; i < 4; ++i) odd["slots"][i]["title"] = titles[i];
+    designs.push_back(odd);
     return designs;
 }
 
@@ -199,6 +205,87 @@ TEST_F(Lv2Face, EveryModuleTypeIsInAListedPluginWhosePortsDescribeTheFlatList) {
     }
     for (const auto& type : zul::moduleTypes()) EXPECT_TRUE(covered.contains(type.key)) << type.key;
     EXPECT_EQ(covered.size(), 92u);
+}
+
+// Some hosts save a control's value under its port name and write what is
+// not ASCII as "?": every port of every plug-in has a name of printable ASCII
+// that no other port of it has, whatever the titles hold.
+TEST_F(Lv2Face, PortNamesArePrintableAsciiAndUnique) {
+    for (const Json& d : designs) {
+        SCOPED_TRACE(d["name"].get<std::string>());
+        const LilvPlugin* plugin = world->plugin(uriOf(d));
+        ASSERT_NE(plugin, nullptr);
+        std::set<std::string> names;
+        for (uint32_t i = 0; i < lilv_plugin_get_num_ports(plugin); ++i) {
+            LilvNode* node = lilv_port_get_name(plugin, lilv_plugin_get_port_by_index(plugin, i));
+            ASSERT_NE(node, nullptr) << "port " << i;
+            const std::string name = lilv_node_as_string(node);
+            lilv_node_free(node);
+            EXPECT_FALSE(name.empty()) << "port " << i;
+            EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+                << "port " << i << ": " << name;
+            EXPECT_TRUE(names.insert(name).second) << "port " << i << ": " << name;
+        }
+    }
+    // The odd titles folded, the repeat numbered, the emoji's slot by number,
+    // and a title that makes a fixed port's name leaves it to that port.
+    const LilvPlugin* odd = world->plugin(uriOf(design("Odd Titles")));
+    ASSERT_NE(odd, nullptr);
+    std::set<std::string> names;
+    for (uint32_t i = zul::plugin::kFirstParamPort; i < lilv_plugin_get_num_ports(odd); ++i) {
+        LilvNode* node = lilv_port_get_name(odd, lilv_plugin_get_port_by_index(odd, i));
+        names.insert(lilv_node_as_string(node));
+        lilv_node_free(node);
+    }
+    for (const char* name : {"Creme Brulee: ON", "Creme Brulee: INPUT", "Creme Brulee: ON (2)",
+                             "Creme Brulee: INPUT (2)", "Module 3: ON", "Latency: ON", "INPUT"})
+        EXPECT_TRUE(names.contains(name)) << name;
+}
+
+// A chain that no one class fits is a plain plug-in (not also a doap:Project,
+// whose label lilv would show as its class), twelve-module chains among
+// them; one whose modules mostly share a class has that class and no other;
+// either way the maker is still its author. Seen as hosts see it: a world
+// that has loaded every vocabulary on the system too.
+TEST_F(Lv2Face, PluginIsOfOneClassThatHostsShow) {
+    LilvWorld* full = lilv_world_new();
+    LilvNode* path = lilv_new_string(full, (dir->path().string() + ":/usr/lib/lv2").c_str());
+    lilv_world_set_option(full, LILV_OPTION_LV2_PATH, path);
+    lilv_node_free(path);
+    lilv_world_load_all(full);
+    LilvNode* rdfType = lilv_new_uri(full, LILV_NS_RDF "type");
+    std::size_t plainTwelves = 0, classed = 0;
+    for (const Json& d : designs) {
+        SCOPED_TRACE(d["name"].get<std::string>());
+        std::vector<std::string> keys;
+        for (const Json& slot : d["slots"]) keys.push_back(slot["key"].get<std::string>());
+        const std::string expectedClass = LV2_CORE_PREFIX + app::pluginClassOf(keys);
+        const bool plain = expectedClass == LV2_CORE__Plugin;
+        if (plain && keys.size() == zul::kMaxSlots) ++plainTwelves;
+        if (!plain) ++classed;
+
+        LilvNode* uri = lilv_new_uri(full, uriOf(d).c_str());
+        const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(full), uri);
+        lilv_node_free(uri);
+        ASSERT_NE(plugin, nullptr);
+        const LilvPluginClass* pluginClass = lilv_plugin_get_class(plugin);
+        EXPECT_EQ(lilv_node_as_uri(lilv_plugin_class_get_uri(pluginClass)), expectedClass);
+        if (plain) {
+            EXPECT_STREQ(lilv_node_as_string(lilv_plugin_class_get_label(pluginClass)), "Plugin");
+        }
+        LilvNodes* types = lilv_plugin_get_value(plugin, rdfType);
+        std::set<std::string> typed;
+        LILV_FOREACH (nodes, it, types) typed.insert(lilv_node_as_uri(lilv_nodes_get(types, it)));
+        lilv_nodes_free(types);
+        EXPECT_EQ(typed, (std::set<std::string>{LV2_CORE__Plugin, expectedClass}));
+        LilvNode* author = lilv_plugin_get_author_name(plugin);
+        EXPECT_STREQ(author ? lilv_node_as_string(author) : "", "KORVANDE");
+        lilv_node_free(author);
+    }
+    EXPECT_GE(plainTwelves, 2u);
+    EXPECT_GE(classed, 1u);
+    lilv_node_free(rdfType);
+    lilv_world_free(full);
 }
 
 TEST_F(Lv2Face, Lv2ValidateAcceptsTheTurtle) {
