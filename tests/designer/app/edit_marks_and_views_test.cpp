@@ -58,10 +58,12 @@ bool edited(ZULController& c) {
     return probe(c).documentLabel().find(app::TopBar::kEditedMark) != std::string::npos;
 }
 
-// A saved design with a file; the clock moved on so that the next edit is a step of its own.
+// A saved rack design with a file; the clock moved on so that the next edit is a step of its own.
 std::unique_ptr<ZULController> savedDesign(ControllerHarness& h) {
     auto c = h.make();
     c->startScreens().showRecipes(false);
+    // The Rack height row is offered where the units grow: in a rack.
+    c->change([](Json& d) { d["layout"] = "RACK"; }, app::Refresh::Rebuild | app::Refresh::Inspector);
     h.dialogs->files.push_back(h.home.path() / "mine.zul");
     c->document().save(false);
     h.clock += 5;
