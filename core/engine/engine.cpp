@@ -159,10 +159,12 @@ bool Engine::prepare(double sampleRate, unsigned maxFrames, unsigned channelCoun
         slot.module->setTempo(tempo);
         slot.module->setOffline(offline);
         slot.module->prepare(rate, blockMax, width);
-        if (!slot.dryRing) slot.dryRing = std::make_unique_for_overwrite<float[]>(2 * std::size_t{kSlotRingLength});
+        // Written here, so that the render thread never takes a page of it
+        // into memory; what it held is read as silence up to the fill count.
+        if (!slot.dryRing) slot.dryRing = std::make_unique<float[]>(2 * std::size_t{kSlotRingLength});
         slot.aligned.assign(2 * std::size_t{blockMax}, 0.0f);
     }
-    if (!dryRing) dryRing = std::make_unique_for_overwrite<float[]>(2 * std::size_t{kDryRingLength});
+    if (!dryRing) dryRing = std::make_unique<float[]>(2 * std::size_t{kDryRingLength});
     silence.assign(blockMax, 0.0f);
     work.assign(2 * std::size_t{blockMax}, 0.0f);
     gains.assign(blockMax, 0.0f);

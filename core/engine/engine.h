@@ -81,7 +81,7 @@ public:
         int onIndex = -1;              // flat index of the on-switch
         int paramCount = 0;            // module parameter j is flat entry onIndex + 1 + j
         std::vector<float> lastPushed; // last value handed to the module per parameter (NaN: none)
-        std::unique_ptr<float[]> dryRing;  // 2 × kSlotRingLength input history, left unwritten by prepare
+        std::unique_ptr<float[]> dryRing;  // 2 × kSlotRingLength input history, zeroed by its first prepare
         std::vector<float> aligned;    // 2 × maxFrames: the input delayed by the module's latency
         std::uint32_t ringPos = 0;
         std::uint64_t ringFill = 0;    // frames written into dryRing since the last reset
@@ -200,7 +200,7 @@ private:
     std::vector<Slot> chain;
     std::vector<FlatParam> flat;
     std::unique_ptr<std::atomic<float>[]> values;
-    std::unique_ptr<float[]> dryRing;  // 2 × kDryRingLength, unscaled input, left unwritten by prepare
+    std::unique_ptr<float[]> dryRing;  // 2 × kDryRingLength, unscaled input, zeroed by its first prepare
     std::vector<float> silence;  // maxFrames zeros: what history from before the last reset reads as
     std::vector<float> work;     // 2 × maxFrames, the block being processed
     std::vector<float> gains;    // maxFrames, per-frame gains of a gliding block
