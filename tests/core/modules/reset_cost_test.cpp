@@ -3,13 +3,15 @@
 // catalogue module's reset() writes about as much memory at 192 kHz as at
 // 48 kHz, so it does not grow with the length of its delay lines. The cost is
 // counted in pages written, which does not depend on the machine's speed;
-// bench_modules times the same calls.
+// bench_modules times the same calls. And a reset that leaves the memory as
+// it was sounds exactly as one that cleared it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -159,10 +161,65 @@ TEST_P(ResetCost, WritesNoMoreAtHighRatesThanAtLowOnes) {
     // A few pages of state whose length follows the rate (a look-ahead of a
     // few milliseconds) may grow with it; delay lines and tables may not.
     EXPECT_LE(high, 2 * low + 4) << "pages written: " << low << " at 48 kHz, " << high << " at 192 kHz";
-    std::printf("%s %ld %ld\n", GetParam().c_str(), low, high);
+}
+
+// Stereo noise from `seed` over both channels.
+void noise(std::vector<float>& left, std::vector<float>& right, std::uint32_t seed) {
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        left[i] = 0.5f * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
+        right[i] = i % 3 == 0 ? -left[i] : 0.25f * left[i];
+    }
+}
+
+void render(Module& m, std::vector<float>& left, std::vector<float>& right) {
+    constexpr unsigned kBlock = 512;
+    for (std::size_t at = 0; at < left.size(); at += kBlock) {
+        const auto n = static_cast<unsigned>(std::min<std::size_t>(kBlock, left.size() - at));
+        float* io[2] = {left.data() + at, right.data() + at};
+        m.process(io, io, 2, n);
+    }
+}
+
+class ResetSound : public testing::TestWithParam<std::string> {};
+
+// Where the memory stays as it was and reads stop short of it instead, the
+// reset must still sound as a cleared one: at the lowest rate, after more
+// input than the longest delay line holds (17 s, so every line has wrapped
+// and holds loud history everywhere), a reset module renders a second input
+// to the same bits as a fresh one.
+TEST_P(ResetSound, IsAFreshModulesAfterEveryLineHasWrapped) {
+    const FlushToZeroScope ftz;
+    constexpr double kRate = 8000.0;
+    const auto prepared = [&] {
+        auto m = makeModule(GetParam());
+        m->setTempo(120.0);
+        m->prepare(kRate, 512, 2);
+        m->reset();
+        return m;
+    };
+    const auto used = prepared();
+    std::vector<float> left(static_cast<std::size_t>(17.0 * kRate)), right(left.size());
+    noise(left, right, 0xBADC0DEu);
+    render(*used, left, right);
+    used->reset();
+
+    std::vector<float> againL(static_cast<std::size_t>(2.0 * kRate)), againR(againL.size());
+    noise(againL, againR, 0x1234567u);
+    std::vector<float> freshL = againL, freshR = againR;
+    render(*used, againL, againR);
+    const auto fresh = prepared();
+    render(*fresh, freshL, freshR);
+    for (std::size_t i = 0; i < freshL.size(); ++i) {
+        ASSERT_EQ(againL[i], freshL[i]) << "left differs from frame " << i << " on";
+        ASSERT_EQ(againR[i], freshR[i]) << "right differs from frame " << i << " on";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, ResetCost, testing::ValuesIn(keysWithModules()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ResetSound, testing::ValuesIn(keysWithModules()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The counter itself: a write to fresh heap memory counts once per page, and

@@ -68,7 +68,8 @@ TEST(DelayMemory, DistancesAreClampedToTheRing) {
 }
 
 // A window is the run of back() values oldest first wherever it lies in one
-// piece, and null exactly where it would cross the end of the ring.
+// piece, and null exactly where it would cross the end of the ring or reach
+// back before the first write.
 TEST(DelayMemory, WindowMatchesBackOrIsNullAcrossTheWrap) {
     DelayRing r;
     r.allocate(16);
@@ -79,7 +80,8 @@ TEST(DelayMemory, WindowMatchesBackOrIsNullAcrossTheWrap) {
         const float* w = r.window(k, n);
         // The write position is i % 16; the window starts k slots before it.
         const std::size_t first = (static_cast<std::size_t>(i) + 16 - k) % 16;
-        EXPECT_EQ(w == nullptr, first + n > 16) << i;
+        // Null too while the window reaches back before the first write.
+        EXPECT_EQ(w == nullptr, first + n > 16 || static_cast<std::size_t>(i) < k) << i;
         if (!w) {
             ++wrapped;
             continue;
