@@ -90,10 +90,13 @@ public:
     float read(Tap p) const {
         const std::size_t k1 = p.k1;
         const float t = p.t;
-        const float x0 = back(k1 + 1);
-        const float x1 = back(k1);
-        const float x2 = back(std::max<std::size_t>(k1 - 1, 1));
-        const float x3 = back(k1 > 2 ? k1 - 2 : 1);
+        // The oldest neighbour written since the clear: so are the others.
+        const bool written = static_cast<std::ptrdiff_t>(k1 + 1) <= fill_;
+        const auto at = [&](std::size_t k) { return written ? buf_[(pos_ - k) & mask_] : back(k); };
+        const float x0 = at(k1 + 1);
+        const float x1 = at(k1);
+        const float x2 = at(std::max<std::size_t>(k1 - 1, 1));
+        const float x3 = at(k1 > 2 ? k1 - 2 : 1);
         return ((((x3 - x0) * 0.5f + (x1 - x2) * 1.5f) * t + (x0 + 2.0f * x2 - 2.5f * x1 - 0.5f * x3)) * t +
                 (x2 - x0) * 0.5f) *
                    t +

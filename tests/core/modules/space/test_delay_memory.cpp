@@ -151,7 +151,9 @@ TEST(DelayMemory, ClearedRingReadsAsAFreshOne) {
         for (const std::size_t k : {3u, 10u, 41u, 60u}) {
             const float* w = cleared.window(k, 3);
             const float* f = fresh.window(k, 3);
-            if (static_cast<int>(k) > written) EXPECT_EQ(w, nullptr) << "window " << k;
+            if (static_cast<int>(k) > written) {
+                EXPECT_EQ(w, nullptr) << "window " << k;
+            }
             if (!w) continue;
             ASSERT_NE(f, nullptr);
             for (int j = 0; j < 3; ++j) EXPECT_EQ(w[j], f[j]) << "window " << k;
