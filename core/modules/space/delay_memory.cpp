@@ -11,8 +11,7 @@ std::size_t ringSizeFor(std::size_t n) {
 }
 
 void DelayRing::allocate(std::size_t minSize) {
-    std::vector<float> fresh(ringSizeFor(minSize), 0.0f);
-    buf_.swap(fresh);
+    buf_ = zul::dsp::ResidentFloats(ringSizeFor(minSize));
     pos_ = 0;
     mask_ = buf_.size() - 1;
     fill_ = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/engine/block_math.h"
+#include "core/engine/dsp/resident_floats.h"
 
 namespace zul::nat {
 
@@ -203,7 +204,7 @@ private:
                x1;
     }
 
-    std::vector<float> buf_;
+    zul::dsp::ResidentFloats buf_;
     std::size_t pos_ = 0;
     std::size_t mask_ = 0;
     // Samples written since the last clear (or allocate).
