@@ -21,12 +21,13 @@ ResidentFloats::ResidentFloats(std::size_t n) {
     if (n > (static_cast<std::size_t>(-1) - kHugePage) / sizeof(float)) throw std::bad_alloc();
     const std::size_t bytes = n * sizeof(float);
     void* p = nullptr;
+    const std::size_t whole = roundUp(bytes, kHugePage);
     if (bytes >= kHugePage) {
-        const std::size_t whole = roundUp(bytes, kHugePage);
         p = std::aligned_alloc(kHugePage, whole);
         // A hint: where huge pages are off, small ones come as before.
         if (p) madvise(p, whole, MADV_HUGEPAGE);
     }
+    const bool huge = p != nullptr;
     if (!p) p = std::aligned_alloc(kLine, roundUp(bytes, kLine));
     if (!p) throw std::bad_alloc();
     // Written, not left as fresh zero pages: the point is to take every page
@@ -34,6 +35,11 @@ ResidentFloats::ResidentFloats(std::size_t n) {
     // calloc, which may skip the writing.
     __asm__ volatile("" : : "r"(p) : "memory");
     std::memset(p, 0, bytes);
+    // Whatever came in small stays so: left marked, the range would be
+    // gathered into huge pages later by the kernel's background scan, which
+    // unmaps the small ones while it copies them, and the render thread would
+    // fault on them then.
+    if (huge) madvise(p, whole, MADV_NOHUGEPAGE);
     data_ = static_cast<float*>(p);
     size_ = n;
 }
