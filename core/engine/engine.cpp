@@ -159,10 +159,16 @@ bool Engine::prepare(double sampleRate, unsigned maxFrames, unsigned channelCoun
         slot.module->setTempo(tempo);
         slot.module->setOffline(offline);
         slot.module->prepare(rate, blockMax, width);
-        if (!slot.dryRing) slot.dryRing = std::make_unique_for_overwrite<float[]>(2 * std::size_t{kSlotRingLength});
         slot.aligned.assign(2 * std::size_t{blockMax}, 0.0f);
     }
-    if (!dryRing) dryRing = std::make_unique_for_overwrite<float[]>(2 * std::size_t{kDryRingLength});
+    // Written here, so that the render thread never takes a page of them into
+    // memory; what they held before a reset is read as silence (the fill
+    // counts).
+    const std::size_t ringFloats = 2 * (std::size_t{kDryRingLength} + chain.size() * std::size_t{kSlotRingLength});
+    if (rings.size() != ringFloats) rings = dsp::ResidentFloats(ringFloats);
+    dryRing = rings.data();
+    for (std::size_t k = 0; k < chain.size(); ++k)
+        chain[k].dryRing = rings.data() + 2 * (std::size_t{kDryRingLength} + k * std::size_t{kSlotRingLength});
     silence.assign(blockMax, 0.0f);
     work.assign(2 * std::size_t{blockMax}, 0.0f);
     gains.assign(blockMax, 0.0f);

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "core/engine/chain_setup.h"
+#include "core/engine/dsp/resident_floats.h"
 #include "core/face/flat_param.h"
 #include "core/engine/module.h"
 #include "core/engine/safety_limiter.h"
@@ -81,7 +82,7 @@ public:
         int onIndex = -1;              // flat index of the on-switch
         int paramCount = 0;            // module parameter j is flat entry onIndex + 1 + j
         std::vector<float> lastPushed; // last value handed to the module per parameter (NaN: none)
-        std::unique_ptr<float[]> dryRing;  // 2 × kSlotRingLength input history, left unwritten by prepare
+        float* dryRing = nullptr;  // 2 × kSlotRingLength input history, in the engine's `rings`
         std::vector<float> aligned;    // 2 × maxFrames: the input delayed by the module's latency
         std::uint32_t ringPos = 0;
         std::uint64_t ringFill = 0;    // frames written into dryRing since the last reset
@@ -200,7 +201,10 @@ private:
     std::vector<Slot> chain;
     std::vector<FlatParam> flat;
     std::unique_ptr<std::atomic<float>[]> values;
-    std::unique_ptr<float[]> dryRing;  // 2 × kDryRingLength, unscaled input, left unwritten by prepare
+    // The dry ring, then every slot's, in one piece written by prepare, so that
+    // it comes into memory in as few pages as the system allows.
+    dsp::ResidentFloats rings;
+    float* dryRing = nullptr;  // 2 × kDryRingLength, unscaled input
     std::vector<float> silence;  // maxFrames zeros: what history from before the last reset reads as
     std::vector<float> work;     // 2 × maxFrames, the block being processed
     std::vector<float> gains;    // maxFrames, per-frame gains of a gliding block

@@ -69,7 +69,7 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
 
     // Input the chain may take (signal_guard.h): from here on `work` holds it.
     for (unsigned c = 0; c < w; ++c) guard::admit(wk[c], in[c], n, guard::kInputLimit);
-    for (unsigned c = 0; c < w; ++c) block::ringWrite(dryRing.get() + c * kDryRingLength, kDryMask, dryPos, wk[c], n);
+    for (unsigned c = 0; c < w; ++c) block::ringWrite(dryRing + c * kDryRingLength, kDryMask, dryPos, wk[c], n);
     // The dry read must stay behind the block just written, so the chain
     // latency is also kept below the ring length minus the largest block.
     const unsigned chainLatency = latencySamples(latency, rate, std::min(kMaxChainLatency, kDryRingLength - blockMax));
@@ -174,7 +174,7 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
         // before the last reset.
         const unsigned lead = silentLead(dryFill, chainLatency, n);
         block::blend(o, silence.data(), lead, wetShare);
-        const float* ring = dryRing.get() + c * kDryRingLength;
+        const float* ring = dryRing + c * kDryRingLength;
         for (unsigned done = lead; done < n;) {
             const unsigned at = (dryPos - chainLatency + done) & kDryMask;
             const unsigned run = std::min(n - done, kDryRingLength - at);
@@ -214,7 +214,7 @@ float Engine::applyBypass(float* const* out, unsigned w, unsigned n, unsigned de
     peak = 0.0f;
     const unsigned lead = silentLead(dryFill, delay, n);
     for (unsigned c = 0; c < w; ++c) {
-        const float* ring = dryRing.get() + c * kDryRingLength;
+        const float* ring = dryRing + c * kDryRingLength;
         float* o = out[c];
         int fade = fadeStart;
         for (unsigned i = 0; i < n; ++i) {
@@ -270,7 +270,7 @@ void Engine::runSlot(Slot& slot, float* const* wk, unsigned w, unsigned n, const
     const bool fading = slot.fadeLeft > 0;
     const unsigned lead = silentLead(slot.ringFill, lag, n);
     for (unsigned c = 0; c < w; ++c) {
-        float* ring = slot.dryRing.get() + c * kSlotRingLength;
+        float* ring = slot.dryRing + c * kSlotRingLength;
         float* delayed = fading ? slot.aligned.data() + c * blockMax : wk[c];
         if (!slot.on || fading) {
             block::ringDelay(ring, kSlotMask, slot.ringPos, wk[c], delayed, n, lag);

@@ -4,6 +4,7 @@
 #include "designer/template/bundle_design.h"
 #include "designer/template/lv2_atoms.h"
 #include "designer/template/lv2_song.h"
+#include "designer/template/resident_code.h"
 
 namespace zul::plugin {
 namespace {
@@ -85,6 +86,9 @@ void Lv2Instance::activate() noexcept {
     // The bypass the host asks for holds from the first frame, without a fade.
     readSwitches();
     effect_->reset();
+    // The engine's memory was written when it was prepared; the code that
+    // runs it comes in now.
+    makeCodeResident();
 }
 
 void Lv2Instance::readControls() noexcept {

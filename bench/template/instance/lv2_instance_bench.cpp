@@ -3,7 +3,23 @@
 // plug-in instantiated and activated at 48 kHz with a maximum block of 1024
 // frames announced. The first instance also loads the DSP face with every
 // library it needs and runs their initialisers; the second (the first still
-// alive) builds one more engine only.
+// alive) builds one more engine only. Instantiating writes every page of
+// the plug-in's history and delay memory, and activating brings its code
+// into memory, so that run() takes no page fault: the cost grows with the
+// delay lines of the chain.
+//   instance/First, instance/Second              the designer's vocal chain
+//   instance/LongFirst, instance/LongSecond      twelve modules with the longest
+//                                                delay lines (reverse, tape stop,
+//                                                stutter, delays, reverbs)
+//   instance/DplFirst, instance/DplSecond        x42 dpl (stereo) on the same
+//                                                machine, for comparison (needs
+//                                                x42-plugins; skipped without)
+//   firstRun/Long                                the twelve-module chain's first
+//                                                run() of 64 frames after
+//                                                activate; steady_us, the median
+//                                                of the 200 calls after it;
+//                                                faults, the minor page faults
+//                                                of all of them
 //
 // Each measurement runs in a process of its own (forked before anything is
 // loaded), so the first instance's loading is measured every time rather
@@ -13,22 +29,25 @@
 // spent meanwhile, which other work on the machine inflates less.
 //
 // The bundle is the template's DSP face (ZUL_TEMPLATE_BUNDLE, or
-// ZUL_BENCH_TEMPLATE to compare another build's) beside the designer's vocal
-// chain and the few lines of Turtle lilv needs to find the plug-in.
+// ZUL_BENCH_TEMPLATE to compare another build's) beside the design and the
+// few lines of Turtle lilv needs to find the plug-in.
 #include <benchmark/benchmark.h>
 #include <lilv/lilv.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,21 +59,28 @@ namespace fs = std::filesystem;
 namespace bench = zul::bench;
 
 constexpr const char* kUri = "urn:zul:Kvnd:Bnch";
-constexpr const char* kDesign =
+constexpr const char* kVocal =
     R"({"name":"Vocal","manufacturer":"Kvnd","subtype":"Bnch","slots":[)"
     R"({"key":"FILTER","values":{"LOW CUT":90}},{"key":"COMP_FET","values":{"INPUT":14}},{"key":"COMP_OPTO"},)"
     R"({"key":"DEESSER"},{"key":"ENH_AIR"},{"key":"REV_PLATE","values":{"MIX":18}}]})";
+constexpr const char* kLong =
+    R"({"name":"Long","manufacturer":"Kvnd","subtype":"Bnch","slots":[)"
+    R"({"key":"FILTER"},{"key":"COMP_FET"},{"key":"SAT_TAPE"},{"key":"CR_REVERSE"},{"key":"CR_TAPESTOP"},)"
+    R"({"key":"CR_STUTTER"},{"key":"DLY_PINGPONG"},{"key":"DLY_TAPE"},{"key":"REV_HALL"},)"
+    R"({"key":"CR_PITCHCORRECT"},{"key":"MOD_CHORUS"},{"key":"MST_LIMITER"}]})";
+constexpr const char* kDplBundle = "/usr/lib/lv2/dpl.lv2/";
+constexpr const char* kDplUri = "http://gareus.org/oss/lv2/dpl#stereo";
 
 struct Bundle {
     fs::path top = fs::temp_directory_path() / ("zul-bench-lv2-instance-" + std::to_string(::getpid()));
-    Bundle() {
+    explicit Bundle(const char* design) {
         const char* other = std::getenv("ZUL_BENCH_TEMPLATE");
         const fs::path from = fs::path(other ? other : ZUL_TEMPLATE_BUNDLE) / "Contents" / "MacOS" / "ZUL-DSP";
         fs::remove_all(top);
         fs::create_directories(top / "Contents" / "MacOS");
         fs::create_directories(top / "Contents" / "Resources");
         fs::copy_file(from, top / "Contents" / "MacOS" / "ZUL-DSP");
-        std::ofstream(top / "Contents" / "Resources" / "design.json") << kDesign;
+        std::ofstream(top / "Contents" / "Resources" / "design.json") << design;
         std::ofstream(top / "manifest.ttl") << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                                                "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                                             << "<" << kUri << "> a lv2:Plugin ;\n"
@@ -105,12 +131,18 @@ struct Clock {
     }
 };
 
+// What a plug-in to measure is: its bundle folder (ending in '/') and URI.
+struct Subject {
+    std::string folder;
+    std::string uri;
+};
+
 // In this (forked) process: what the instance measured costs.
-Cost measure(const fs::path& bundle, Which which) {
+Cost measure(const Subject& subject, Which which) {
     Features features;
     LilvWorld* world = lilv_world_new();
-    LilvNode* uri = lilv_new_uri(world, kUri);
-    LilvNode* folder = lilv_new_file_uri(world, nullptr, (bundle.string() + "/").c_str());
+    LilvNode* uri = lilv_new_uri(world, subject.uri.c_str());
+    LilvNode* folder = lilv_new_file_uri(world, nullptr, subject.folder.c_str());
     const auto instance = [&]() -> LilvInstance* {
         const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
         LilvInstance* made = plugin ? lilv_plugin_instantiate(plugin, 48000.0, features.list) : nullptr;
@@ -140,28 +172,39 @@ Cost measure(const fs::path& bundle, Which which) {
     return cost;
 }
 
-void instance(benchmark::State& state, Which which) {
-    const Bundle bundle;
+// Runs `child` in a forked process and hands back what it wrote, or false.
+template <class Result, class Child>
+bool inChild(Result& result, Child&& child) {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const Result r = child();
+        const bool written = ::write(fds[1], &r, sizeof r) == sizeof r;
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(fds[1]);
+    const bool read = pid > 0 && ::read(fds[0], &result, sizeof result) == sizeof result;
+    ::close(fds[0]);
+    if (pid > 0) ::waitpid(pid, nullptr, 0);
+    return read;
+}
+
+void instance(benchmark::State& state, const char* design, Which which) {
+    std::unique_ptr<Bundle> bundle;
+    Subject subject{kDplBundle, kDplUri};
+    if (design) {
+        bundle = std::make_unique<Bundle>(design);
+        subject = {bundle->top.string() + "/", kUri};
+    } else if (!fs::exists(fs::path(kDplBundle) / "manifest.ttl")) {
+        state.SkipWithError("x42 dpl is not installed (apt-get install x42-plugins)");
+        return;
+    }
     double cpu = 0;
     for (auto _ : state) {
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(fds[0]);
-            const Cost cost = measure(bundle.top, which);
-            const bool written = ::write(fds[1], &cost, sizeof cost) == sizeof cost;
-            ::_exit(written ? 0 : 1);
-        }
-        ::close(fds[1]);
         Cost cost;
-        const bool read = child > 0 && ::read(fds[0], &cost, sizeof cost) == sizeof cost;
-        ::close(fds[0]);
-        if (child > 0) ::waitpid(child, nullptr, 0);
-        if (!read || cost.wall < 0) {
+        if (!inChild(cost, [&] { return measure(subject, which); }) || cost.wall < 0) {
             state.SkipWithError("the plug-in does not load");
             return;
         }
@@ -171,7 +214,96 @@ void instance(benchmark::State& state, Which which) {
     state.counters["cpu_ms"] = benchmark::Counter(1e3 * cpu / static_cast<double>(state.iterations()));
 }
 
-BENCHMARK_CAPTURE(instance, First, Which::First)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK_CAPTURE(instance, Second, Which::Second)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+struct RunCost {
+    double first = -1, steady = -1;  // seconds
+    long faults = 0;
+};
+
+long minorFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Writes 256 KiB of this thread's stack below the caller, as an audio
+// thread that has run before has: a forked child's stack pages are its
+// parent's until written, and would fault in the first run() instead.
+[[gnu::noinline]] void warmStack() {
+    volatile char deep[256 * 1024];
+    for (std::size_t i = 0; i < sizeof deep; i += 512) deep[i] = 0;
+}
+
+// In this (forked) process: a fresh instance's first run() of 64 frames
+// after activate, and the median of the 200 after it.
+RunCost measureRun(const Subject& subject) {
+    constexpr unsigned kFrames = 64;
+    constexpr int kLater = 200;
+    Features features;
+    LilvWorld* world = lilv_world_new();
+    LilvNode* uri = lilv_new_uri(world, subject.uri.c_str());
+    LilvNode* folder = lilv_new_file_uri(world, nullptr, subject.folder.c_str());
+    lilv_world_load_bundle(world, folder);
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
+    LilvInstance* made = plugin ? lilv_plugin_instantiate(plugin, 48000.0, features.list) : nullptr;
+    RunCost cost;
+    if (made) {
+        std::vector<float> buffers(4 * kFrames);
+        std::uint32_t seed = 0x1234567u;
+        for (float& x : buffers) x = 0.25f * (static_cast<float>((seed = seed * 1664525u + 1013904223u) >> 8) / 8388608.0f - 1.0f);
+        for (unsigned port = 0; port < 4; ++port) lilv_instance_connect_port(made, port, buffers.data() + port * kFrames);
+        lilv_instance_activate(made);
+        std::vector<double> later;
+        later.reserve(kLater);
+        warmStack();
+        (void)std::chrono::steady_clock::now();
+        const long before = minorFaults();
+        for (int call = 0; call <= kLater; ++call) {
+            const auto start = std::chrono::steady_clock::now();
+            lilv_instance_run(made, kFrames);
+            const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (call == 0)
+                cost.first = spent;
+            else
+                later.push_back(spent);
+        }
+        cost.faults = minorFaults() - before;
+        std::nth_element(later.begin(), later.begin() + kLater / 2, later.end());
+        cost.steady = later[kLater / 2];
+        lilv_instance_deactivate(made);
+        lilv_instance_free(made);
+    }
+    lilv_node_free(folder);
+    lilv_node_free(uri);
+    lilv_world_free(world);
+    return cost;
+}
+
+void firstRun(benchmark::State& state, const char* design) {
+    const Bundle bundle(design);
+    const Subject subject{bundle.top.string() + "/", kUri};
+    double steady = 0;
+    long faults = 0;
+    for (auto _ : state) {
+        RunCost cost;
+        if (!inChild(cost, [&] { return measureRun(subject); }) || cost.first < 0) {
+            state.SkipWithError("the plug-in does not load");
+            return;
+        }
+        state.SetIterationTime(cost.first);
+        steady += cost.steady;
+        faults += cost.faults;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["steady_us"] = benchmark::Counter(1e6 * steady / n);
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(faults) / n);
+}
+
+BENCHMARK_CAPTURE(instance, First, kVocal, Which::First)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(instance, Second, kVocal, Which::Second)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(instance, LongFirst, kLong, Which::First)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(instance, LongSecond, kLong, Which::Second)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(instance, DplFirst, nullptr, Which::First)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(instance, DplSecond, nullptr, Which::Second)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(firstRun, Long, kLong)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 }  // namespace

@@ -11,14 +11,11 @@ std::size_t ringSizeFor(std::size_t n) {
 }
 
 void DelayRing::allocate(std::size_t minSize) {
-    std::vector<float, ZeroedAllocator<float>> fresh;
-    fresh.resize(ringSizeFor(minSize));
-    buf_.swap(fresh);
+    buf_ = zul::dsp::ResidentFloats(ringSizeFor(minSize));
     pos_ = 0;
     mask_ = buf_.size() - 1;
+    fill_ = 0;
 }
-
-void DelayRing::clear() { std::fill(buf_.begin(), buf_.end(), 0.0f); }
 
 void AllPassStage::setup(int length, float gain) {
     ring_.allocate(static_cast<std::size_t>(std::max(length, 0)) + 6);

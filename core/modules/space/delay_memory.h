@@ -1,7 +1,9 @@
 #pragma once
 // Delay memories shared by the space, time and modulation modules: float rings
-// whose size is a power of two, indexed with a mask, sized and zeroed on the
-// main thread (init/prepare) and never allocated while processing.
+// whose size is a power of two, indexed with a mask, sized and written on the
+// main thread (init/prepare) and never allocated while processing. Clearing
+// one takes constant time: a ring counts what it has been written since, and
+// reads silence further back.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,43 +14,25 @@
 #include <vector>
 
 #include "core/engine/block_math.h"
+#include "core/engine/dsp/resident_floats.h"
 
 namespace zul::nat {
 
 // Smallest power of two not below n (1 for n <= 1).
 std::size_t ringSizeFor(std::size_t n);
 
-// Float storage whose new elements are left as calloc gives them: zeros,
-// written by no one, so a fresh ring's pages are first touched when the
-// ring is written rather than when it is sized.
-template <class T>
-struct ZeroedAllocator {
-    using value_type = T;
-    ZeroedAllocator() = default;
-    template <class U>
-    ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n) {
-        if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
-        throw std::bad_alloc();
-    }
-    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
-    // Default construction leaves the calloc zeros in place.
-    template <class U>
-    void construct(U*) noexcept {}
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-    friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
-};
-
 class DelayRing {
 public:
     // Sizes the ring to ringSizeFor(minSize) zeroed samples, position 0.
-    // Allocates fresh storage, which it does not write.
+    // Allocates, and writes every sample, so that the memory is in place
+    // before the render thread first writes it.
     void allocate(std::size_t minSize);
-    // Zeroes the contents in place.
-    void clear();
+    // Empties the ring, position 0, in constant time: what it held reads as
+    // silence from then on.
+    void clear() {
+        pos_ = 0;
+        fill_ = 0;
+    }
 
     std::size_t size() const { return buf_.size(); }
     bool empty() const { return buf_.empty(); }
@@ -57,22 +41,32 @@ public:
     void write(float x) {
         buf_[pos_] = x;
         pos_ = (pos_ + 1) & mask_;
+        ++fill_;
     }
-    // The k-th most recent sample (k = 1: the one written last).
-    float back(std::size_t k) const { return buf_[(pos_ - k) & mask_]; }
+    // The k-th most recent sample (k = 1: the one written last); silence
+    // before the first write since the last clear. A k that wrapped below 1
+    // names a slot past the write position, filled through writeWindow and
+    // not yet advanced over.
+    float back(std::size_t k) const {
+        return static_cast<std::ptrdiff_t>(k) <= fill_ ? buf_[(pos_ - k) & mask_] : 0.0f;
+    }
     // The n samples from the k-th most recent on, oldest first, where they lie
     // in one piece of memory (window[j] == back(k - j)); null where they wrap
-    // round the end of the ring. Valid until the next write, allocate or clear.
+    // round the end of the ring or reach back before the last clear. Valid
+    // until the next write, allocate or clear.
     const float* window(std::size_t k, std::size_t n) const {
         const std::size_t first = (pos_ - k) & mask_;
-        return first + n <= buf_.size() ? buf_.data() + first : nullptr;
+        return first + n <= buf_.size() && static_cast<std::ptrdiff_t>(k) <= fill_ ? buf_.data() + first : nullptr;
     }
 
     // The n slots from the write position on where they lie in one piece,
     // else null: fill them in order, then advance(n), the same as n writes.
     float* writeWindow(std::size_t n) { return pos_ + n <= buf_.size() ? buf_.data() + pos_ : nullptr; }
     // Moves the write position n samples on, over slots already filled.
-    void advance(std::size_t n) { pos_ = (pos_ + n) & mask_; }
+    void advance(std::size_t n) {
+        pos_ = (pos_ + n) & mask_;
+        fill_ += static_cast<std::ptrdiff_t>(n);
+    }
 
     // Where a read `distance` samples behind the write position falls: the
     // neighbour x1 lies k1 samples back and the point t past it.
@@ -97,10 +91,13 @@ public:
     float read(Tap p) const {
         const std::size_t k1 = p.k1;
         const float t = p.t;
-        const float x0 = back(k1 + 1);
-        const float x1 = back(k1);
-        const float x2 = back(std::max<std::size_t>(k1 - 1, 1));
-        const float x3 = back(k1 > 2 ? k1 - 2 : 1);
+        // The oldest neighbour written since the clear: so are the others.
+        const bool written = static_cast<std::ptrdiff_t>(k1 + 1) <= fill_;
+        const auto at = [&](std::size_t k) { return written ? buf_[(pos_ - k) & mask_] : back(k); };
+        const float x0 = at(k1 + 1);
+        const float x1 = at(k1);
+        const float x2 = at(std::max<std::size_t>(k1 - 1, 1));
+        const float x3 = at(k1 > 2 ? k1 - 2 : 1);
         return ((((x3 - x0) * 0.5f + (x1 - x2) * 1.5f) * t + (x0 + 2.0f * x2 - 2.5f * x1 - 0.5f * x3)) * t +
                 (x2 - x0) * 0.5f) *
                    t +
@@ -135,10 +132,13 @@ public:
         // Where every lane's point lies the same whole number of samples back
         // (the usual case for a slowly moving distance), the four frames'
         // neighbours are consecutive: four loads of four, where none wraps.
+        // Lane q's frame has fill_ - older + q samples since the last clear
+        // behind it; the ring is full once that is more than it holds.
+        const bool full = fill_ >= static_cast<std::ptrdiff_t>(buf_.size()) + older;
         const std::int32_t k = k1[0];
         const std::int32_t lo = first - k - 1;
         if (k > 2 && k1[1] == k && k1[2] == k && k1[3] == k && lo >= 0 &&
-            static_cast<std::size_t>(lo) + 7 <= buf_.size()) {
+            static_cast<std::size_t>(lo) + 7 <= buf_.size() && (full || k + 1 <= fill_ - older)) {
             x0 = block::load4(b + lo);
             x1 = block::load4(b + lo + 1);
             x2 = block::load4(b + lo + 2);
@@ -156,6 +156,16 @@ public:
             x1 = Float4{b[i[1][0]], b[i[1][1]], b[i[1][2]], b[i[1][3]]};
             x2 = Float4{b[i[2][0]], b[i[2][1]], b[i[2][2]], b[i[2][3]]};
             x3 = Float4{b[i[3][0]], b[i[3][1]], b[i[3][2]], b[i[3][3]]};
+            if (!full) {
+                // Neighbours from before the last clear read as silence.
+                const auto since = static_cast<std::int32_t>(std::min<std::ptrdiff_t>(
+                    std::max<std::ptrdiff_t>(fill_ - older, -8), static_cast<std::ptrdiff_t>(buf_.size())));
+                const Int4 behind = since + Int4{0, 1, 2, 3};
+                x0 = reinterpret_cast<Float4>(reinterpret_cast<Int4>(x0) & (k1 + 1 <= behind));
+                x1 = reinterpret_cast<Float4>(reinterpret_cast<Int4>(x1) & (k1 <= behind));
+                x2 = reinterpret_cast<Float4>(reinterpret_cast<Int4>(x2) & (k2 <= behind));
+                x3 = reinterpret_cast<Float4>(reinterpret_cast<Int4>(x3) & (k3 <= behind));
+            }
         }
         return ((((x3 - x0) * 0.5f + (x1 - x2) * 1.5f) * t + (x0 + 2.0f * x2 - 2.5f * x1 - 0.5f * x3)) * t +
                 (x2 - x0) * 0.5f) *
@@ -194,9 +204,11 @@ private:
                x1;
     }
 
-    std::vector<float, ZeroedAllocator<float>> buf_;
+    zul::dsp::ResidentFloats buf_;
     std::size_t pos_ = 0;
     std::size_t mask_ = 0;
+    // Samples written since the last clear (or allocate).
+    std::ptrdiff_t fill_ = 0;
 };
 
 // Schroeder all-pass on a delay ring: d = ring[position - delay];

@@ -113,8 +113,11 @@ void Engine::init(double fs) {
 }
 
 void Engine::clear() {
-    for (auto* ring : {&inL_, &inR_, &mono_, &accL_, &accR_, &analysis_}) std::fill(ring->begin(), ring->end(), 0.0f);
+    // The rings keep what they held: the input before sample 0 reads as
+    // silence, and the accumulators are zeroed ahead of the first grain or
+    // output that reaches a slot (accClean_).
     n_ = 0;
+    accClean_ = 0;
     nextDetection_ = kFirstDetection;
     due_ = -1;
     activeVoices_ = -1;
@@ -165,16 +168,16 @@ double Engine::snapMark(double last, double next, double period) {
     // c0 - r - h on that the candidates read (split into even and odd
     // positions when every second sample is taken).
     float* reference = snapReference_.data();
-    for (int k = 0; k < count; ++k) reference[k] = mono_[at(from - h + k * step)];
+    for (int k = 0; k < count; ++k) reference[k] = input(mono_, from - h + k * step);
     const long long base = c0 - r - h;
     float* candidates = snapCandidates_.data();
     const long long half = r + h;
     if (step == 1) {
-        for (long long i = 0; i < 2 * half; ++i) candidates[i] = mono_[at(base + i)];
+        for (long long i = 0; i < 2 * half; ++i) candidates[i] = input(mono_, base + i);
     } else {
         for (long long m = 0; m < half; ++m) {
-            candidates[m] = mono_[at(base + 2 * m)];
-            candidates[half + m] = mono_[at(base + 2 * m + 1)];
+            candidates[m] = input(mono_, base + 2 * m);
+            candidates[half + m] = input(mono_, base + 2 * m + 1);
         }
     }
     // Correlation of the reference with the period around candidate c.
@@ -263,7 +266,7 @@ double Engine::refine(double period, long long now) {
     // and its copy p samples later.
     const long long first = now - length - hi - 1;
     float* x = refineSpan_.data();
-    for (std::size_t k = 0; k < span; ++k) x[k] = mono_[at(first + static_cast<long long>(k))];
+    for (std::size_t k = 0; k < span; ++k) x[k] = input(mono_, first + static_cast<long long>(k));
     constexpr int kMaxCandidates = 64;
     double e[kMaxCandidates];
     int count = 0;
@@ -388,12 +391,14 @@ void Engine::take(const float* inL, const float* inR, int m) {
 void Engine::emit(float* outL, float* outR, int m, float lead) {
     for (int i = 0; i < m; ++i) {
         const std::size_t j = at(n_ + i);
-        const std::size_t k = at(n_ + i - latency_);
-        outL[i] = inL_[k] * lead + accL_[j];
-        if (outR) outR[i] = inR_[k] * lead + accR_[j];
+        const long long k = n_ + i - latency_;
+        const bool laid = n_ + i < accClean_;  // else no grain has reached it since the clear
+        outL[i] = input(inL_, k) * lead + (laid ? accL_[j] : 0.0f);
+        if (outR) outR[i] = input(inR_, k) * lead + (laid ? accR_[j] : 0.0f);
         accL_[j] = 0.0f;
         accR_[j] = 0.0f;
     }
+    accClean_ = std::max(accClean_, n_ + m);
 }
 
 long long Engine::nextDue() const {
@@ -545,8 +550,16 @@ void Engine::runVoice(int index, long long start, long long now, const Prm& prm,
             const float w1 = t * (0.5f + t * (2.0f - 1.5f * t));
             const float w2 = t * t * (-0.5f + 0.5f * t);
             const auto tap = [&](const std::vector<float>& ring, long long i) {
+                if (i < 1)
+                    return wm * input(ring, i - 1) + w0 * input(ring, i) + w1 * input(ring, i + 1) +
+                           w2 * input(ring, i + 2);
                 return wm * ring[at(i - 1)] + w0 * ring[at(i)] + w1 * ring[at(i + 1)] + w2 * ring[at(i + 2)];
             };
+            // Accumulator slots the grain reaches first since the clear start from zero.
+            for (; accClean_ <= last; ++accClean_) {
+                accL_[at(accClean_)] = 0.0f;
+                accR_[at(accClean_)] = 0.0f;
+            }
             // cos(pi (j - centre) / c) by rotation from the first tap.
             const double step = std::numbers::pi / c;
             const double cosStep = std::cos(step), sinStep = std::sin(step);

@@ -119,6 +119,8 @@ private:
     double snapMark(double last, double next, double period);
     void runVoice(int index, long long start, long long now, const Prm& prm, bool stereo);
     std::size_t at(long long i) const { return static_cast<std::size_t>(static_cast<std::uint64_t>(i) & mask_); }
+    // Input sample i of an input ring; silence before the first since clear.
+    float input(const std::vector<float>& ring, long long i) const { return i >= 0 ? ring[at(i)] : 0.0f; }
 
     double fs_ = 48000.0;
     int latency_ = 0;
@@ -138,6 +140,7 @@ private:
     int decimationCount_ = 0;
     long long decimated_ = 0;
     long long n_ = 0;  // input samples consumed
+    long long accClean_ = 0;  // accumulator slots from n_ up to this sample count hold this run's sums
     long long nextDetection_ = kFirstDetection;  // sample count of the next detection
     long long due_ = -1;     // nextDue() while the state it reads stands; -1: to be found
     int activeVoices_ = -1;  // bit v: voice v runs under the current controls

@@ -35,8 +35,8 @@ void Stutter::init() {
 }
 
 void Stutter::clear() {
-    for (auto& b : capture_) std::fill(b.begin(), b.end(), 0.0f);
     write_ = 0;
+    wrapped_ = false;
     sliceStart_ = 0;
     position_ = 0;
     repeats_ = 0;
@@ -122,8 +122,10 @@ void Stutter::run(const float* const* in, float* const* out, unsigned channels, 
             const float ramp = std::clamp(static_cast<float>(std::min(F - c0, c0)) / 64.0f, 0.0f, 1.0f);
             const float decay = std::pow(decayBase, static_cast<float>(repeats_));
             const std::size_t at = (sliceStart_ + static_cast<std::size_t>(c0)) % L;
+            // Slots not written since the last clear hold silence.
+            const bool held = wrapped_ || at <= write_;
             for (unsigned c = 0; c < channels; ++c)
-                out[c][n] = in[c][n] * (1.0f - env_) + decay * gate * capture_[c][at] * ramp * env_;
+                out[c][n] = in[c][n] * (1.0f - env_) + decay * gate * (held ? capture_[c][at] : 0.0f) * ramp * env_;
         } else {
             for (unsigned c = 0; c < channels; ++c) out[c][n] = in[c][n];
         }
@@ -132,6 +134,7 @@ void Stutter::run(const float* const* in, float* const* out, unsigned channels, 
             ++repeats_;
         }
         write_ = (write_ + 1) % L;
+        wrapped_ = wrapped_ || write_ == 0;
     }
 }
 

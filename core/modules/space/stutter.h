@@ -32,6 +32,7 @@ private:
     int iTrigger_, iSlice_, iDecay_, iGate_;
     std::vector<float> capture_[2];  // 4.5 s each, wrapping by modulo
     std::size_t write_ = 0, sliceStart_ = 0;
+    bool wrapped_ = false;  // every slot written since the last clear (else those up to write_)
     int position_ = 0, repeats_ = 0, beat_ = 0;
     double beatPhase_ = 0.0;  // samples since the last beat
     std::int64_t beats_ = 0;  // beats since clear (or since the song's start when locked)

@@ -98,14 +98,15 @@ void Comb::init() {
         l.buf.assign(static_cast<std::size_t>(size), 0.0f);
         l.mask = size - 1;
         l.write = 0;
+        l.full = false;
     }
 }
 
 void Comb::clear() {
     for (Line& l : line_) {
-        std::fill(l.buf.begin(), l.buf.end(), 0.0f);
         l.damp = 0.0f;
         l.write = 0;
+        l.full = false;
     }
 }
 
@@ -123,16 +124,21 @@ void Comb::run(const float* const* in, float* const* out, unsigned channels, uns
         // Four interpolation points stay inside the line.
         const float d = delay < 1.0f ? 1.0f : std::min(delay, static_cast<float>(l.mask - 3));
         const float* buf = l.buf.data();
+        // A slot not written since the last clear reads as silence.
+        const auto held = [&l, buf](int k) {
+            k &= l.mask;
+            return l.full || k < l.write ? buf[k] : 0.0f;
+        };
         for (unsigned n = 0; n < frames; ++n) {
             const float x = in[c][n];
             const float r = static_cast<float>(l.write) - d;
             const float fi = std::floor(r);
             const float t = r - fi;
             const int i = static_cast<int>(fi);
-            const float ym1 = buf[(i - 1) & l.mask];
-            const float y0 = buf[i & l.mask];
-            const float y1 = buf[(i + 1) & l.mask];
-            const float y2 = buf[(i + 2) & l.mask];
+            const float ym1 = held(i - 1);
+            const float y0 = held(i);
+            const float y1 = held(i + 1);
+            const float y2 = held(i + 2);
             // Catmull-Rom cubic through y0 (t = 0) and y1 (t = 1).
             const float y = (((0.5f * (y2 - ym1) + 1.5f * (y0 - y1)) * t + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)) * t +
                              0.5f * (y1 - ym1)) *
@@ -142,6 +148,7 @@ void Comb::run(const float* const* in, float* const* out, unsigned channels, uns
             l.buf[static_cast<std::size_t>(l.write)] = fb * l.damp + x;
             out[c][n] = (y + x) / 2.0f;
             l.write = (l.write + 1) & l.mask;
+            l.full = l.full || l.write == 0;
         }
     }
 }

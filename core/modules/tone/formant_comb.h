@@ -34,7 +34,8 @@ public:
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     // Sizes both lines for 1/30 s and more at the current rate. Allocates.
     void init() override;
-    // Zeroes both lines and damping states and rewinds the write positions.
+    // Empties both lines (in constant time), zeroes the damping states and
+    // rewinds the write positions.
     void clear() override;
 
 private:
@@ -42,6 +43,7 @@ private:
         std::vector<float> buf;
         int mask = 0;
         int write = 0;
+        bool full = false;  // every slot written since the last clear, else those below `write`
         float damp = 0.0f;  // one-pole state of the feedback path
     };
 

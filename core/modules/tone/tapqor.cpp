@@ -54,7 +54,12 @@ double Tapqor::latencySeconds() const {
     return core_.centreDelay() / static_cast<double>(core_.doubledRate());
 }
 
-void Tapqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
+void Tapqor::prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) {
+    HostedFrame::prepare(sampleRate, maxFrames, channels);
+    core_.designFor(current());
+}
+
+qor::TapqorParams Tapqor::current() const {
     qor::TapqorParams p;
     p.recLevel = value(kRecLevel);
     p.speed = listIndex(kSpeed);
@@ -69,7 +74,11 @@ void Tapqor::process(const float* const* in, float* const* out, std::uint32_t ch
     p.mix = value(kMix);
     p.levelOut = value(kLevelOut);
     p.autoGain = value(kAutoGain);
-    core_.process(in, out, count(channels), count(frames), p);
+    return p;
+}
+
+void Tapqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
+    core_.process(in, out, count(channels), count(frames), current());
 
     writeMeter(kTapeLevelMeter, zul::hosting::meterDb(core_.needle(), -20.0f, 3.0f));
     writeMeter(kAutoMakeupMeter, std::clamp(core_.makeupDb(), -40.0f, 40.0f));

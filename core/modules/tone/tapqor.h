@@ -33,9 +33,14 @@ public:
 
     Tapqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
 
+    // Also designs the tape curves for the current values, off the render thread.
+    void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override;
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
     // The centre delay D (whole samples at twice the rate) over twice the rate.
     double latencySeconds() const override;
+
+private:
+    qor::TapqorParams current() const;
 };
 
 }  // namespace zulm_tapqor

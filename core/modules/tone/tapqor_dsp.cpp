@@ -301,15 +301,8 @@ void TapqorDSP::runStereo(float& left, float& right, float hot) {
     right = mid - wide;
 }
 
-void TapqorDSP::process(const float* const* in, float* const* out, int channels, int frames, const TapqorParams& p) {
-    const int nch = std::min(channels, 2);
-    if (frames <= 0 || nch <= 0) return;
-    if (ch_[0].ring.empty()) {  // not prepared
-        for (int c = 0; c < nch; ++c)
-            if (out[c] != in[c]) std::memmove(out[c], in[c], static_cast<std::size_t>(frames) * sizeof(float));
-        return;
-    }
-
+void TapqorDSP::designFor(const TapqorParams& p) {
+    if (ch_[0].ring.empty()) return;  // not prepared
     const int speed = std::clamp(p.speed, 0, 2);
     const int machine = std::clamp(p.machine, 0, 2);
     const int bias = std::clamp(p.bias, 0, 2);
@@ -320,6 +313,28 @@ void TapqorDSP::process(const float* const* in, float* const* out, int channels,
         cacheBias_ = bias;
         cacheBump_ = -1.0f;
     }
+    const float lf = clampTo(p.reproLf, -4.0f, 4.0f);
+    const float hf = clampTo(p.reproHf, -8.0f, 8.0f) + 6.0f;
+    if (std::fabs(lf - cacheLf_) > 0.01f || std::fabs(hf - cacheHf_) > 0.01f) {
+        designRepro(lf, hf);
+        cacheLf_ = lf;
+        cacheHf_ = hf;
+    }
+}
+
+void TapqorDSP::process(const float* const* in, float* const* out, int channels, int frames, const TapqorParams& p) {
+    const int nch = std::min(channels, 2);
+    if (frames <= 0 || nch <= 0) return;
+    if (ch_[0].ring.empty()) {  // not prepared
+        for (int c = 0; c < nch; ++c)
+            if (out[c] != in[c]) std::memmove(out[c], in[c], static_cast<std::size_t>(frames) * sizeof(float));
+        return;
+    }
+
+    designFor(p);
+    const int speed = std::clamp(p.speed, 0, 2);
+    const int machine = std::clamp(p.machine, 0, 2);
+    const int bias = std::clamp(p.bias, 0, 2);
     const Machine& m = kMachines[machine];
     const int cal = std::clamp(p.cal, 0, 2);
     const float calDb = cal == 0 ? -6.0f : cal == 1 ? -3.0f : 0.0f;
@@ -332,15 +347,8 @@ void TapqorDSP::process(const float* const* in, float* const* out, int channels,
     target.bump = 0.4f + clampTo(p.headBump, 0.0f, 10.0f) / 10.0f;
     target.mix = clampTo(p.mix, 0.0f, 100.0f) / 100.0f;
     target.level = clampTo(p.levelOut, -12.0f, 12.0f);
-    const float lf = clampTo(p.reproLf, -4.0f, 4.0f);
-    const float hf = clampTo(p.reproHf, -8.0f, 8.0f) + 6.0f;
     const bool autoGain = p.autoGain >= 0.5f;
 
-    if (std::fabs(lf - cacheLf_) > 0.01f || std::fabs(hf - cacheHf_) > 0.01f) {
-        designRepro(lf, hf);
-        cacheLf_ = lf;
-        cacheHf_ = hf;
-    }
     if (!primed_) {
         ctl_ = target;
         primed_ = true;

@@ -80,6 +80,11 @@ public:
     // Allocates nothing. Passes the input through before the first prepare.
     void process(const float* const* in, float* const* out, int channels, int frames, const TapqorParams& p);
 
+    // The tape curves and repro EQ process() designs for `p` when they
+    // differ from the last ones designed; process() calls it first. Called
+    // after prepare with the current values, so that the first block does
+    // not pay for the calibration below.
+    void designFor(const TapqorParams& p);
     // Tape curves for a speed, machine and bias (runs the hysteresis
     // calibration: 0.05 s of signal at twice the rate).
     void design(int speed, int machine, int bias);

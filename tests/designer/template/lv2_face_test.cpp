@@ -2,9 +2,10 @@
 // that lilv lists, whose Turtle lv2_validate accepts and whose ports describe
 // the engine's flat list; audio through lilv equal to the engine's own
 // render; the latency port; instances side by side; a run() that allocates
-// nothing.
+// nothing and takes no page fault.
 #include <gtest/gtest.h>
 #include <lv2/presets/presets.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <numbers>
@@ -452,6 +453,45 @@ TEST_F(Lv2Face, RunAllocatesNothingInPlaceOrAliased) {
         EXPECT_EQ(allocations, 0u);
         for (const auto& c : buffers)
             for (const float x : c) ASSERT_TRUE(std::isfinite(x));
+    }
+}
+
+// Minor page faults this thread has taken so far.
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// Every page run() writes is in memory by the end of activate: over 11 s of
+// input at 48 kHz (longer than the longest delay line, so that every line
+// and the engine's histories have wrapped), with every module type in the
+// chains, run() takes no page fault. The input and output buffers are the
+// host's and are written before.
+TEST_F(Lv2Face, RunTakesNoPageFaultAfterActivate) {
+    constexpr unsigned kBlock = 256;
+    const auto in = testSignal(kBlock * 64, 9);
+    std::vector<std::vector<float>> out(2, std::vector<float>(kBlock, 0.0f));
+    for (const Json& d : designs) {
+        const std::string name = d["name"].get<std::string>();
+        if (name.rfind("All ", 0) != 0) continue;
+        SCOPED_TRACE(name);
+        Lv2Plugin plugin(*world, world->plugin(uriOf(d)));
+        ASSERT_TRUE(plugin.ok());
+        long faults = 0;
+        std::size_t firstFaulting = 0;
+        const auto blocks = static_cast<std::size_t>(11.0 * kRate) / kBlock;
+        for (std::size_t b = 0; b < blocks; ++b) {
+            const std::size_t at = (b % 64) * kBlock;
+            plugin.connectAudio(const_cast<float*>(in[0].data() + at), const_cast<float*>(in[1].data() + at),
+                                out[0].data(), out[1].data());
+            const long before = minorFaults();
+            plugin.run(kBlock);
+            const long taken = minorFaults() - before;
+            if (taken > 0 && faults == 0) firstFaulting = b;
+            faults += taken;
+        }
+        EXPECT_EQ(faults, 0) << "the first in block " << firstFaulting << " of " << blocks;
     }
 }
 

@@ -68,7 +68,8 @@ TEST(DelayMemory, DistancesAreClampedToTheRing) {
 }
 
 // A window is the run of back() values oldest first wherever it lies in one
-// piece, and null exactly where it would cross the end of the ring.
+// piece, and null exactly where it would cross the end of the ring or reach
+// back before the first write.
 TEST(DelayMemory, WindowMatchesBackOrIsNullAcrossTheWrap) {
     DelayRing r;
     r.allocate(16);
@@ -79,7 +80,8 @@ TEST(DelayMemory, WindowMatchesBackOrIsNullAcrossTheWrap) {
         const float* w = r.window(k, n);
         // The write position is i % 16; the window starts k slots before it.
         const std::size_t first = (static_cast<std::size_t>(i) + 16 - k) % 16;
-        EXPECT_EQ(w == nullptr, first + n > 16) << i;
+        // Null too while the window reaches back before the first write.
+        EXPECT_EQ(w == nullptr, first + n > 16 || static_cast<std::size_t>(i) < k) << i;
         if (!w) {
             ++wrapped;
             continue;
@@ -122,12 +124,58 @@ TEST(DelayMemory, WriteWindowThenAdvanceEqualsWrites) {
     EXPECT_GT(wrapped, 0);
 }
 
-TEST(DelayMemory, ClearZeroesContents) {
-    DelayRing r;
-    r.allocate(8);
-    for (int i = 0; i < 8; ++i) r.write(1.0f);
-    r.clear();
-    for (std::size_t k = 1; k <= 8; ++k) EXPECT_EQ(r.back(k), 0.0f);
+// A cleared ring holds what it held before, but every way of reading it
+// gives what a fresh ring given the same writes since gives: silence before
+// them, whether nothing, a few samples or more than the ring holds were
+// written since. A window reaching back before the clear is null (its
+// callers then read sample by sample).
+TEST(DelayMemory, ClearedRingReadsAsAFreshOne) {
+    using zul::block::Float4;
+    for (const int written : {0, 1, 2, 3, 9, 40, 59, 63, 64, 65, 100}) {
+        SCOPED_TRACE(testing::Message() << written << " written since the clear");
+        DelayRing cleared, fresh;
+        cleared.allocate(64);
+        fresh.allocate(64);
+        float x = 0.37f;
+        const auto next = [&x] { return x = x * 3.7f - static_cast<float>(static_cast<int>(x * 3.7f)) - 0.5f; };
+        for (int i = 0; i < 150; ++i) cleared.write(100.0f + next());  // loud history, wrapped more than once
+        cleared.clear();
+        for (int i = 0; i < written; ++i) {
+            const float v = next();
+            cleared.write(v);
+            fresh.write(v);
+        }
+        for (std::size_t k = 1; k <= 64; ++k) ASSERT_EQ(cleared.back(k), fresh.back(k)) << "back " << k;
+        for (const float d : {1.0f, 1.5f, 2.0f, 3.25f, 8.5f, 39.0f, 41.75f, 59.0f, 60.0f})
+            EXPECT_EQ(cleared.read(d), fresh.read(d)) << "read " << d;
+        for (const std::size_t k : {3u, 10u, 41u, 60u}) {
+            const float* w = cleared.window(k, 3);
+            const float* f = fresh.window(k, 3);
+            if (static_cast<int>(k) > written) {
+                EXPECT_EQ(w, nullptr) << "window " << k;
+            }
+            if (!w) continue;
+            ASSERT_NE(f, nullptr);
+            for (int j = 0; j < 3; ++j) EXPECT_EQ(w[j], f[j]) << "window " << k;
+        }
+        const Float4 distances[] = {{7.25f, 7.5f, 7.75f, 8.0f}, {30.5f, 30.5f, 30.5f, 30.5f}, {3.0f, 55.0f, 12.9f, 40.0f}};
+        for (const Float4& d : distances)
+            for (const std::ptrdiff_t older : {0, 2}) {
+                const Float4 a = cleared.read4(d, older), b = fresh.read4(d, older);
+                for (int q = 0; q < 4; ++q) EXPECT_EQ(a[q], b[q]) << "read4 " << d[q] << " older " << older;
+            }
+        // Frames still to be written, with the feedback loop's distances.
+        for (const Float4& d : {Float4{9.0f, 9.5f, 10.25f, 11.0f}, Float4{40.0f, 40.0f, 40.0f, 40.0f}}) {
+            const Float4 a = cleared.read4(d, -4), b = fresh.read4(d, -4);
+            for (int q = 0; q < 4; ++q) EXPECT_EQ(a[q], b[q]) << "read4 ahead " << d[q];
+        }
+        for (const float d : {12.0f, 36.5f, 58.0f}) {
+            float a[8], b[8];
+            if (!cleared.readRun(d, 8, a)) continue;
+            ASSERT_TRUE(fresh.readRun(d, 8, b));
+            for (int i = 0; i < 8; ++i) EXPECT_EQ(a[i], b[i]) << "readRun " << d;
+        }
+    }
 }
 
 // Impulse response of the all-pass: -g now, then (1 - g^2) g^(n-1) every
