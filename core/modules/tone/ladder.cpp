@@ -88,6 +88,12 @@ double criticalGain(double hz, double fo) {
 
 }  // namespace
 
+float ladderResonanceScale(float cutoffHz, float stageRate) {
+    const double tuned = static_cast<double>(kFactor) * qor::kTuningRate;
+    if (stageRate == static_cast<float>(tuned)) return 1.0f;
+    return static_cast<float>(criticalGain(cutoffHz, stageRate) / criticalGain(cutoffHz, tuned));
+}
+
 LadderPro::LadderPro() {
     cutoff_ = addKnob("CUTOFF", 40.0f, 20000.0f, 3000.0f, Unit::Hertz);
     resonance_ = addKnob("RESONANCE", 0.0f, 100.0f, 30.0f, Unit::Percent);
@@ -139,10 +145,7 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
     if (cutoffHz != resonanceCutoff_ || fo != resonanceRate_) {
         resonanceCutoff_ = cutoffHz;
         resonanceRate_ = fo;
-        const double tuned = static_cast<double>(kFactor) * qor::kTuningRate;
-        resonanceScale_ = fo == static_cast<float>(tuned)
-                              ? 1.0f
-                              : static_cast<float>(criticalGain(cutoffHz, fo) / criticalGain(cutoffHz, tuned));
+        resonanceScale_ = ladderResonanceScale(cutoffHz, fo);
     }
     const float halfK = k * resonanceScale_ / 2.0f;
     // Four frames at a time through the oversampler; the ladders keep their

@@ -11,6 +11,11 @@
 
 namespace zul::nat {
 
+// The factor on the ladder's feedback gain that leaves it as far from
+// self-oscillation at cutoff `cutoffHz` and stage rate `stageRate` (four
+// times the host's) as at 48 kHz: 1 there.
+float ladderResonanceScale(float cutoffHz, float stageRate);
+
 class LadderPro final : public Native {
 public:
     LadderPro();
