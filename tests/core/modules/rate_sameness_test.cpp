@@ -7,10 +7,12 @@
 // 18 kHz, so every rate samples the same sound: drum-like hits, a held
 // chord-like tone, pink noise, a 1 kHz burst, then silence for the tails.
 //
-// A window or band far below the loudest (40 dB and more) is not compared:
-// there the rate's own rounding and a module's noise floor speak. The few
-// settings that may differ further, and why, are in kAllowed below; each is
-// held to the bound named there, never left unchecked.
+// A window or band far below the loudest (40 dB and more) counts as that
+// floor: there the rate's own rounding and a module's noise floor speak. A
+// window may also match the 48 kHz envelope taken half a millisecond earlier
+// or later (see kSlack). The few settings that may differ further, and why,
+// are in kAllowed below; each is held to the bound named there, never left
+// unchecked.
 //
 // ZUL_RATE_REPORT=1 prints every case's largest differences.
 #include <gtest/gtest.h>
@@ -157,10 +159,15 @@ const std::vector<float>& musicAt(double rate) {
 
 // What one run gives: the envelope in dB per window and the octave bands'
 // mean power in dB, both channels summed.
+// The envelope is also taken with the windows moved kSlack earlier and
+// later, so that a delay that small, which no module reports (a filter's or
+// an oversampler's group delay, different in time at each rate), does not
+// count where the level changes steeply.
 struct Measure {
-    std::vector<double> envelope;
+    std::vector<double> envelope, early, late;
     std::vector<double> bands;
 };
+constexpr double kSlack = 0.0005;  // seconds
 
 const std::array<double, 9> kBandCentres = {62.5, 125.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0, 16000.0};
 constexpr double kBandTop = 20000.0;  // the 16 kHz band stops here at every rate
@@ -190,13 +197,25 @@ void fft(std::vector<std::complex<double>>& a) {
 
 Measure measure(const std::vector<std::vector<float>>& y, double rate, std::size_t frames) {
     Measure m;
-    const auto edge = [rate](std::size_t k) { return static_cast<std::size_t>(std::lround(k * kWindow * rate)); };
-    for (std::size_t k = 0; edge(k + 1) <= frames; ++k) {
-        double e = 0.0;
-        for (const auto& ch : y)
-            for (std::size_t i = edge(k); i < edge(k + 1); ++i) e += static_cast<double>(ch[i]) * ch[i];
-        m.envelope.push_back(toDb(e / static_cast<double>(edge(k + 1) - edge(k))));
-    }
+    const auto slack = static_cast<std::ptrdiff_t>(std::lround(kSlack * rate));
+    const auto envelope = [&](std::ptrdiff_t shift) {
+        const auto edge = [&](std::size_t k) {
+            const std::ptrdiff_t at = std::lround(static_cast<double>(k) * kWindow * rate) + shift;
+            return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(at, 0, static_cast<std::ptrdiff_t>(frames)));
+        };
+        std::vector<double> levels;
+        for (std::size_t k = 0; std::lround(static_cast<double>(k + 1) * kWindow * rate) <= static_cast<long>(frames);
+             ++k) {
+            double e = 0.0;
+            for (const auto& ch : y)
+                for (std::size_t i = edge(k); i < edge(k + 1); ++i) e += static_cast<double>(ch[i]) * ch[i];
+            levels.push_back(toDb(e / std::max(1.0, static_cast<double>(edge(k + 1) - edge(k)))));
+        }
+        return levels;
+    };
+    m.envelope = envelope(0);
+    m.early = envelope(-slack);
+    m.late = envelope(slack);
     std::size_t n = 1;
     while (n < frames) n <<= 1;
     std::vector<double> spectrum(n / 2 + 1, 0.0);
@@ -273,46 +292,82 @@ struct Allowed {
     bool coarse;  // the envelope in 50 ms windows: its fine structure may differ
     const char* reason;
 };
+// Reasons shared by several rows.
+constexpr const char* kNearNyquist =
+    "bilinear sections fall to nothing at half the rate: at 44.1 and 48 kHz their response in the 16 kHz "
+    "octave (11 - 20 kHz), or in the 8 kHz one far above a low cutoff, is squeezed against 22 - 24 kHz";
+constexpr const char* kAliasing =
+    "a shaper run at twice the rate: its harmonics above that rate's band fold back into the top octaves at "
+    "44.1 and 48 kHz and not at 192 kHz";
+constexpr const char* kTails =
+    "the tail of a steady tone beats between the network's modes, which lie where line lengths in whole "
+    "samples put them; compared in 50 ms windows, as a decay";
 const std::vector<Allowed> kAllowed = {
-    {"REV_AMBIENCE", "*", 0.0, 99.0, 99.0, true, "TODO"},
-    {"REV_ROOM", "*", 0.0, 99.0, 99.0, true, "TODO"},
-    {"REV_SPRING", "*", 0.0, 99.0, 99.0, true, "TODO"},
-    {"REV_CHAMBER", "*", 0.0, 99.0, 99.0, true, "TODO"},
-    {"REV_PLATE", "*", 0.0, 99.0, 99.0, true, "TODO"},
-    {"REV_HALL", "*", 0.0, 99.0, 99.0, true, "TODO"},
-    {"REV_GATED", "*", 0.0, 99.0, 99.0, true, "TODO"},
-    {"REV_CATHEDRAL", "*", 0.0, 99.0, 99.0, true, "TODO"},
-    {"REV_SHIMMER", "*", 0.0, 99.0, 99.0, true, "TODO"},
-    {"CR_PITCHCORRECT", "*", 0.0, 99.0, 99.0, true, "TODO"},
-    {"CR_HARMONY", "*", 0.0, 99.0, 99.0, true, "TODO"},
-    {"COMP_OPTO", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"COMP_FET", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"LIMIT_TUBE", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"EQ_1BAND", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"EQ_5BAND", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"EQ_8BAND", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"FILTER", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"FILTER_MULTI", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"FILTER_WAH", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"FILTER_AUTO", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"FILTER_COMB", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"FILTER_FORMANT", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"PRE_FET", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"PRE_IRON", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"SAT_HARMONICS", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"SAT_LOFI", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"SAT_TAPE", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"DRV_BLUES", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"DRV_SIFUZZ", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"DRV_GEFUZZ", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"DRV_METAL", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"DRV_FOLD", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"ENH_EXCITER", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"ST_WIDE", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"ST_SURROUND", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"MOD_FLANGER", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"MOD_PHASER", "*", 0.0, 99.0, 99.0, false, "TODO"},
-    {"MOD_ROTARY", "*", 0.0, 99.0, 99.0, false, "TODO"},
+    {"COMP_OPTO", "*", 0.0, kBoundDb, 1.5, false, kAliasing},
+    {"COMP_FET", "*", 0.0, kBoundDb, 1.5, false, kAliasing},
+    {"LIMIT_TUBE", "*", 0.0, kBoundDb, 2.0, false, kAliasing},
+    {"PRE_IRON", "*", 0.0, kBoundDb, 3.0, false, kAliasing},
+    {"SAT_TAPE", "*", 0.0, kBoundDb, 1.5, false, kAliasing},
+    {"SAT_HARMONICS", "Edge", 0.0, 5.0, 1.5, false,
+     "at 24 dB of drive into a 10 kHz focus, the harmonics folded back at 44.1 and 48 kHz add to the level, "
+     "most where a tone ends"},
+    {"DRV_CRUNCH", "Full Tilt", 0.0, 3.0, kBoundDb, false,
+     "at full drive what the clipper folds back differs by rate, and with it the level its low cut releases "
+     "when the noise stops"},
+    {"DRV_SIFUZZ", "Full Tilt", 0.0, 1.5, kBoundDb, false,
+     "at full drive what the clipper folds back differs by rate, and with it the level its low cut releases "
+     "when a sound stops"},
+    {"DRV_GEFUZZ", "*", 192000.0, 2.5, kBoundDb, false,
+     "its 100 Hz low cut and 12 Hz blocker, designed in single precision, ring a little differently at "
+     "192 kHz when the noise stops (as do clipped tails)"},
+    {"DRV_METAL", "*", 0.0, kBoundDb, 5.0, false, kAliasing},
+    {"DRV_FOLD", "*", 0.0, 3.0, 3.5, false, kAliasing},
+    {"EQ_1BAND", "Hum Notch", 192000.0, 2.5, kBoundDb, false,
+     "the 60 Hz notch is designed in single precision: at 192 kHz its ringing after the noise decays a little "
+     "differently"},
+    {"EQ_8BAND", "*", 0.0, kBoundDb, 4.5, false, kNearNyquist},
+    {"FILTER", "*", 0.0, kBoundDb, 5.0, false, kNearNyquist},
+    {"FILTER_MULTI", "*", 0.0, kBoundDb, 1.5, false, kNearNyquist},
+    {"FILTER_WAH", "*", 0.0, kBoundDb, 3.5, false, kNearNyquist},
+    {"FILTER_AUTO", "*", 0.0, kBoundDb, 1.5, false, kNearNyquist},
+    {"FILTER_AUTO", "Chop", 0.0, 3.0, kBoundDb, false,
+     "the square sweep's cutoff jumps at the next 16-frame step after each edge: up to 16 frames late, a "
+     "different time at each rate"},
+    {"FILTER_FORMANT", "*", 0.0, kBoundDb, 3.5, false, kNearNyquist},
+    {"FILTER_FORMANT", "Talking", 0.0, 5.0, 3.5, false,
+     "the vowel sweep steps once per host block, to where it is at the block's end: a block of 512 frames "
+     "lasts 11.6 ms at 44.1 kHz and 2.7 ms at 192 kHz"},
+    {"FILTER_FORMANT", "Robot", 0.0, 11.0, 3.5, false,
+     "the vowel sweep steps once per host block, to where it is at the block's end: a block of 512 frames "
+     "lasts 11.6 ms at 44.1 kHz and 2.7 ms at 192 kHz"},
+    {"SAT_LOFI", "*", 0.0, 2.0, 2.0, false,
+     "the hold takes the input at the host's samples nearest its own clock, which jitter by up to a sample: "
+     "the held steps and their images above BANDWIDTH differ by rate"},
+    {"SAT_LOFI", "Destroyed", 0.0, 11.5, 2.0, false,
+     "at 3 bits a decaying hit rounds to a step or to nothing depending on which samples the hold takes"},
+    {"ST_WIDE", "Haas Spread", 44100.0, 1.5, kBoundDb, false,
+     "15 ms is 661.5 samples at 44.1 kHz: the delay's interpolated read loses some highs there"},
+    {"ST_SURROUND", "*", 44100.0, 2.0, kBoundDb, false,
+     "its delays, set in samples at 48 kHz and scaled, round to other fractions at 44.1 kHz"},
+    {"MOD_FLANGER", "Jet", 0.0, 2.5, kBoundDb, false,
+     "the feedback takes one sample beyond the swept delay, 21 us at 48 kHz and 5 us at 192 kHz, which moves "
+     "the comb's peaks by a percent at JET's short delays"},
+    {"MOD_PHASER", "*", 0.0, 2.0, 3.0, false,
+     "the feedback around the all-pass chain takes one sample, whose phase at 8 - 16 kHz differs by rate, and "
+     "the all-passes' own phase near half the rate is bilinear"},
+    {"MOD_ROTARY", "*", 0.0, kBoundDb, 1.5, false, kNearNyquist},
+    {"REV_AMBIENCE", "*", 0.0, 2.0, kBoundDb, true, kTails},
+    {"REV_ROOM", "*", 0.0, 3.0, 1.5, true, kTails},
+    {"REV_SPRING", "*", 0.0, kBoundDb, kBoundDb, true, kTails},
+    {"REV_PLATE", "*", 0.0, kBoundDb, kBoundDb, true, kTails},
+    {"REV_HALL", "*", 0.0, kBoundDb, 1.5, true, kTails},
+    {"REV_GATED", "*", 0.0, kBoundDb, 1.5, false, kNearNyquist},
+    {"CR_PITCHCORRECT", "*", 0.0, kBoundDb, kBoundDb, true,
+     "voicing is decided once per 5.3 ms of analysis: where a note starts or stops falls in one analysis or "
+     "the next; compared in 50 ms windows"},
+    {"CR_HARMONY", "*", 0.0, 2.5, 3.0, true,
+     "voicing is decided once per 5.3 ms of analysis and each voice's grains start from the marks it finds: "
+     "where a harmony enters, and the octave voice's body, differ by rate; compared in 50 ms windows"},
 };
 
 struct Bound {
@@ -352,8 +407,8 @@ std::vector<double> coarser(const std::vector<double>& envelope, std::size_t gro
 Difference compare(Measure ref, Measure now, bool coarse) {
     constexpr std::size_t kGroup = 10;  // 50 ms
     if (coarse) {
-        ref.envelope = coarser(ref.envelope, kGroup);
-        now.envelope = coarser(now.envelope, kGroup);
+        for (std::vector<double>* e : {&ref.envelope, &ref.early, &ref.late, &now.envelope})
+            *e = coarser(*e, kGroup);
     }
     const double window = coarse ? kWindow * kGroup : kWindow;
     Difference d;
@@ -361,8 +416,10 @@ Difference compare(Measure ref, Measure now, bool coarse) {
     // Levels under the floor count as the floor.
     const double floor = loudest - kFloorDb;
     for (std::size_t k = 0; k < std::min(ref.envelope.size(), now.envelope.size()); ++k) {
-        if (ref.envelope[k] < floor && now.envelope[k] < floor) continue;
-        const double off = std::max(now.envelope[k], floor) - std::max(ref.envelope[k], floor);
+        const double lo = std::max(std::min({ref.envelope[k], ref.early[k], ref.late[k]}), floor);
+        const double hi = std::max(std::max({ref.envelope[k], ref.early[k], ref.late[k]}), floor);
+        const double level = std::max(now.envelope[k], floor);
+        const double off = level > hi ? level - hi : level < lo ? level - lo : 0.0;
         if (std::fabs(off) > std::fabs(d.envelope) || std::isnan(off)) {
             d.envelope = off;
             d.envelopeAt = static_cast<double>(k) * window;
@@ -436,13 +493,6 @@ TEST_P(RateSameness, EnvelopeAndBandsMatch48kHz) {
         const std::string setting = c.preset < 0 ? "new slot" : probe->presets()[static_cast<std::size_t>(c.preset)].name;
         const Bound b = boundFor(key, setting, c.rate);
         const Difference d = compare(*ref, c.result, b.coarse);
-        if (const char* at = std::getenv("ZUL_RATE_DUMP")) {
-            const auto k0 = static_cast<std::size_t>(std::atof(at) / kWindow);
-            std::printf("DUMP %s %s %g:", key.c_str(), setting.c_str(), c.rate);
-            for (std::size_t k = k0 >= 6 ? k0 - 6 : 0; k < k0 + 6 && k < ref->envelope.size(); ++k)
-                std::printf(" %.1f/%+.1f", ref->envelope[k], c.result.envelope[k] - ref->envelope[k]);
-            std::printf("\n");
-        }
         if (report)
             std::printf("RATE %-18s %-22s %6.0f  envelope %+7.2f dB at %.3f s  bands %+6.2f dB at %g Hz\n",
                         key.c_str(), setting.c_str(), c.rate, d.envelope, d.envelopeAt, d.bands, d.bandsAt);
