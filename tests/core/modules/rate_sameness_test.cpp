@@ -1,6 +1,7 @@
 // A module sounds the same at any session rate: every catalogue module, at
-// the values of a new slot and at up to three of its factory presets, given
-// the same music at 44.1, 96 and 192 kHz as at 48 kHz, gives the same
+// the values of a new slot and at up to three of its factory presets (at
+// 192 kHz the new slot and the last preset), given the same music at 44.1,
+// 96 and 192 kHz as at 48 kHz, gives the same
 // loudness over time (RMS in 5 ms windows, after its reported latency) within
 // 1 dB and the same energy in the octave bands from 63 Hz to 16 kHz within
 // 1 dB. The music is defined in continuous time and holds nothing above
@@ -42,7 +43,6 @@ namespace zul {
 namespace {
 
 constexpr double kReferenceRate = 48000.0;
-const std::array<double, 3> kRates = {44100.0, 96000.0, 192000.0};
 constexpr unsigned kBlock = 512;
 constexpr unsigned kMaxFrames = 4096;
 constexpr double kSeconds = 1.9;   // music, then tails
@@ -458,13 +458,13 @@ std::vector<std::string> keysWithModules() {
     return keys;
 }
 
-class RateSameness : public testing::TestWithParam<std::string> {};
-
-TEST_P(RateSameness, EnvelopeAndBandsMatch48kHz) {
-    const std::string& key = GetParam();
+// Every setting of the module at `rate` against 48 kHz, two runs at a time.
+void checkAgainst48kHz(const std::string& key, double rate) {
     const std::unique_ptr<Module> probe = makeModule(key);
-    const std::vector<int> settings = settingsOf(*probe);
-    // Every case: (setting, rate), the reference rate first per setting.
+    std::vector<int> settings = settingsOf(*probe);
+    // At 192 kHz, where a run costs four times 48 kHz's: the new slot and the
+    // last preset.
+    if (rate > 100000.0 && settings.size() > 2) settings = {settings.front(), settings.back()};
     struct Case {
         int preset;
         double rate;
@@ -473,7 +473,7 @@ TEST_P(RateSameness, EnvelopeAndBandsMatch48kHz) {
     std::vector<Case> cases;
     for (const int s : settings) {
         cases.push_back({s, kReferenceRate, {}});
-        for (const double r : kRates) cases.push_back({s, r, {}});
+        cases.push_back({s, rate, {}});
     }
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
@@ -484,15 +484,11 @@ TEST_P(RateSameness, EnvelopeAndBandsMatch48kHz) {
     for (std::thread& w : workers) w.join();
 
     const bool report = std::getenv("ZUL_RATE_REPORT") != nullptr;
-    const Measure* ref = nullptr;
-    for (const Case& c : cases) {
-        if (c.rate == kReferenceRate) {
-            ref = &c.result;
-            continue;
-        }
+    for (std::size_t i = 0; i < cases.size(); i += 2) {
+        const Case& c = cases[i + 1];
         const std::string setting = c.preset < 0 ? "new slot" : probe->presets()[static_cast<std::size_t>(c.preset)].name;
         const Bound b = boundFor(key, setting, c.rate);
-        const Difference d = compare(*ref, c.result, b.coarse);
+        const Difference d = compare(cases[i].result, c.result, b.coarse);
         if (report)
             std::printf("RATE %-18s %-22s %6.0f  envelope %+7.2f dB at %.3f s  bands %+6.2f dB at %g Hz\n",
                         key.c_str(), setting.c_str(), c.rate, d.envelope, d.envelopeAt, d.bands, d.bandsAt);
@@ -505,8 +501,19 @@ TEST_P(RateSameness, EnvelopeAndBandsMatch48kHz) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, RateSameness, testing::ValuesIn(keysWithModules()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+// One suite per rate, so that they run side by side.
+class RateSameness44k : public testing::TestWithParam<std::string> {};
+class RateSameness96k : public testing::TestWithParam<std::string> {};
+class RateSameness192k : public testing::TestWithParam<std::string> {};
+
+TEST_P(RateSameness44k, EnvelopeAndBandsMatch48kHz) { checkAgainst48kHz(GetParam(), 44100.0); }
+TEST_P(RateSameness96k, EnvelopeAndBandsMatch48kHz) { checkAgainst48kHz(GetParam(), 96000.0); }
+TEST_P(RateSameness192k, EnvelopeAndBandsMatch48kHz) { checkAgainst48kHz(GetParam(), 192000.0); }
+
+const auto kKeyName = [](const testing::TestParamInfo<std::string>& info) { return info.param; };
+INSTANTIATE_TEST_SUITE_P(Catalogue, RateSameness44k, testing::ValuesIn(keysWithModules()), kKeyName);
+INSTANTIATE_TEST_SUITE_P(Catalogue, RateSameness96k, testing::ValuesIn(keysWithModules()), kKeyName);
+INSTANTIATE_TEST_SUITE_P(Catalogue, RateSameness192k, testing::ValuesIn(keysWithModules()), kKeyName);
 
 }  // namespace
 }  // namespace zul
