@@ -330,9 +330,9 @@ const std::vector<Allowed> kAllowed = {
     {"FILTER_MULTI", "*", 0.0, kBoundDb, 1.5, false, kNearNyquist},
     {"FILTER_WAH", "*", 0.0, kBoundDb, 3.5, false, kNearNyquist},
     {"FILTER_AUTO", "*", 0.0, kBoundDb, 1.5, false, kNearNyquist},
-    {"FILTER_AUTO", "Chop", 0.0, 3.0, kBoundDb, false,
-     "the square sweep's cutoff jumps at the next 16-frame step after each edge: up to 16 frames late, a "
-     "different time at each rate"},
+    {"FILTER_AUTO", "Chop", 0.0, 1.5, kBoundDb, false,
+     "the square sweep's cutoff jumps at the next step after each edge (a third of a millisecond apart), "
+     "which falls differently against the edge at each rate"},
     {"FILTER_FORMANT", "*", 0.0, kBoundDb, 3.5, false, kNearNyquist},
     {"FILTER_FORMANT", "Talking", 0.0, 5.0, 3.5, false,
      "the vowel sweep steps once per host block, to where it is at the block's end: a block of 512 frames "
