@@ -352,9 +352,6 @@ const std::vector<Allowed> kAllowed = {
     {"MOD_FLANGER", "Jet", 0.0, 2.5, kBoundDb, false,
      "the feedback takes one sample beyond the swept delay, 21 us at 48 kHz and 5 us at 192 kHz, which moves "
      "the comb's peaks by a percent at JET's short delays"},
-    {"MOD_PHASER", "*", 0.0, 2.0, 3.0, false,
-     "the feedback around the all-pass chain takes one sample, whose phase at 8 - 16 kHz differs by rate, and "
-     "the all-passes' own phase near half the rate is bilinear"},
     {"MOD_ROTARY", "*", 0.0, kBoundDb, 1.5, false, kNearNyquist},
     {"REV_AMBIENCE", "*", 0.0, 2.0, kBoundDb, true, kTails},
     {"REV_ROOM", "*", 0.0, 3.0, 1.5, true, kTails},
