@@ -349,9 +349,6 @@ const std::vector<Allowed> kAllowed = {
      "15 ms is 661.5 samples at 44.1 kHz: the delay's interpolated read loses some highs there"},
     {"ST_SURROUND", "*", 44100.0, 2.0, kBoundDb, false,
      "its delays, set in samples at 48 kHz and scaled, round to other fractions at 44.1 kHz"},
-    {"MOD_FLANGER", "Jet", 0.0, 2.5, kBoundDb, false,
-     "the feedback takes one sample beyond the swept delay, 21 us at 48 kHz and 5 us at 192 kHz, which moves "
-     "the comb's peaks by a percent at JET's short delays"},
     {"MOD_ROTARY", "*", 0.0, kBoundDb, 1.5, false, kNearNyquist},
     {"REV_AMBIENCE", "*", 0.0, 2.0, kBoundDb, true, kTails},
     {"REV_ROOM", "*", 0.0, 3.0, 1.5, true, kTails},
