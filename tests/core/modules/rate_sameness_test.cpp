@@ -308,20 +308,17 @@ const std::vector<Allowed> kAllowed = {
     {"LIMIT_TUBE", "*", 0.0, kBoundDb, 2.0, false, kAliasing},
     {"PRE_IRON", "*", 0.0, kBoundDb, 3.0, false, kAliasing},
     {"SAT_TAPE", "*", 0.0, kBoundDb, 1.5, false, kAliasing},
-    {"SAT_HARMONICS", "Edge", 0.0, 5.0, 1.5, false,
-     "at 24 dB of drive into a 10 kHz focus, the harmonics folded back at 44.1 and 48 kHz add to the level, "
-     "most where a tone ends"},
+    {"SAT_HARMONICS", "Edge", 0.0, 3.0, kBoundDb, false,
+     "at ODD 60 % into a 10 kHz focus, the high odd harmonics folded back at 44.1 and 48 kHz add to the "
+     "level, most where a tone ends"},
     {"DRV_CRUNCH", "Full Tilt", 0.0, 3.0, kBoundDb, false,
      "at full drive what the clipper folds back differs by rate, and with it the level its low cut releases "
      "when the noise stops"},
-    {"DRV_SIFUZZ", "Full Tilt", 0.0, 1.5, kBoundDb, false,
-     "at full drive what the clipper folds back differs by rate, and with it the level its low cut releases "
-     "when a sound stops"},
     {"DRV_GEFUZZ", "*", 192000.0, 2.5, kBoundDb, false,
-     "its 100 Hz low cut and 12 Hz blocker, designed in single precision, ring a little differently at "
-     "192 kHz when the noise stops (as do clipped tails)"},
+     "its 40 Hz low cut, designed in single precision, rings a little differently at 192 kHz when the noise "
+     "stops"},
     {"DRV_METAL", "*", 0.0, kBoundDb, 5.0, false, kAliasing},
-    {"DRV_FOLD", "*", 0.0, 3.0, 3.5, false, kAliasing},
+    {"DRV_FOLD", "*", 0.0, 2.0, 3.5, false, kAliasing},
     {"EQ_1BAND", "Hum Notch", 192000.0, 2.5, kBoundDb, false,
      "the 60 Hz notch is designed in single precision: at 192 kHz its ringing after the noise decays a little "
      "differently"},
@@ -334,21 +331,22 @@ const std::vector<Allowed> kAllowed = {
      "the square sweep's cutoff jumps at the next step after each edge (a third of a millisecond apart), "
      "which falls differently against the edge at each rate"},
     {"FILTER_FORMANT", "*", 0.0, kBoundDb, 3.5, false, kNearNyquist},
-    {"FILTER_FORMANT", "Talking", 0.0, 5.0, 3.5, false,
+    {"FILTER_FORMANT", "Talking", 0.0, 4.5, 3.5, false,
      "the vowel sweep steps once per host block, to where it is at the block's end: a block of 512 frames "
      "lasts 11.6 ms at 44.1 kHz and 2.7 ms at 192 kHz"},
     {"FILTER_FORMANT", "Robot", 0.0, 11.0, 3.5, false,
      "the vowel sweep steps once per host block, to where it is at the block's end: a block of 512 frames "
      "lasts 11.6 ms at 44.1 kHz and 2.7 ms at 192 kHz"},
     {"SAT_LOFI", "*", 0.0, 2.0, 2.0, false,
-     "the hold takes the input at the host's samples nearest its own clock, which jitter by up to a sample: "
-     "the held steps and their images above BANDWIDTH differ by rate"},
+     "the hold takes the input at the first host sample after each tick of its own clock, up to a sample "
+     "late: the held steps and their images above BANDWIDTH differ by rate"},
     {"SAT_LOFI", "Destroyed", 0.0, 11.5, 2.0, false,
      "at 3 bits a decaying hit rounds to a step or to nothing depending on which samples the hold takes"},
     {"ST_WIDE", "Haas Spread", 44100.0, 1.5, kBoundDb, false,
      "15 ms is 661.5 samples at 44.1 kHz: the delay's interpolated read loses some highs there"},
     {"ST_SURROUND", "*", 44100.0, 2.0, kBoundDb, false,
-     "its delays, set in samples at 48 kHz and scaled, round to other fractions at 44.1 kHz"},
+     "its taps at 11, 23 and 37 ms fall between samples at 44.1 kHz, where the interpolated reads lose some "
+     "highs"},
     {"MOD_ROTARY", "*", 0.0, kBoundDb, 1.5, false, kNearNyquist},
     {"REV_AMBIENCE", "*", 0.0, 2.0, kBoundDb, true, kTails},
     {"REV_ROOM", "*", 0.0, 3.0, 1.5, true, kTails},
