@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "core/engine/dsp/rate_scale.h"
 #include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
@@ -35,12 +36,18 @@ ModDelay::ModDelay(Model model) : model_(model == Model::Vibrato ? Model::Vibrat
 
 void ModDelay::init() {
     for (DelayRing& l : line_) l.allocate(static_cast<std::size_t>(sampleRate * 0.06) + 4);
+    // The feedback comes back one frame after the swept delay at 48 kHz: as
+    // late in time at other rates, to the nearest whole frame.
+    feedbackFrames_ =
+        std::clamp(static_cast<unsigned>(std::lround(qor::samplesAtRate(1.0, sampleRate))), 1u, kWets - 1);
 }
 
 void ModDelay::clear() {
     for (DelayRing& l : line_) l.clear();
     phase_ = 0.0;
     lastWet_[0] = lastWet_[1] = 0.0f;
+    for (auto& ch : wets_) std::fill(std::begin(ch), std::end(ch), 0.0f);
+    wetAt_ = 0;
 }
 
 void ModDelay::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
@@ -54,6 +61,7 @@ void ModDelay::run(const float* const* in, float* const* out, unsigned channels,
     const float feedback = flanger ? valueList[iFeedback_] / 100.0f : 0.0f;
     const double spread = 0.25 * valueList[iWidth_] / 100.0;
     const double inc = valueList[iRate_] / fs;
+    const bool delayed = feedbackFrames_ > 1;
 
     // The flanger in stereo: the two channels' sweeps in the lanes of a
     // vector, their taps and reads side by side, each with the operations of
@@ -70,10 +78,13 @@ void ModDelay::run(const float* const* in, float* const* out, unsigned channels,
                 flanger ? 1.0 - 4.0 * std::fabs(frac(z) - 0.5) : std::sin(2.0 * std::numbers::pi * z);
             const float x = in[c][n];
             const float wet = line_[c].read(static_cast<float>(lfo) * depth + centre);
-            line_[c].write(x + feedback * lastWet_[c]);
+            const float back = delayed ? wets_[c][(wetAt_ + kWets - feedbackFrames_) % kWets] : lastWet_[c];
+            line_[c].write(x + feedback * back);
             lastWet_[c] = wet;
+            wets_[c][wetAt_] = wet;
             out[c][n] = flanger ? 0.7f * (x + wet) : wet;
         }
+        wetAt_ = (wetAt_ + 1) % kWets;
     }
 }
 
@@ -92,6 +103,7 @@ void ModDelay::runFlangerStereo(const float* const* in, float* const* out, unsig
     // z = c spread + phase lies in [0, 1.25): its fractional part is z, or z - 1 from 1 on.
     const Double2 offset = {0.0, spread};
     const Float2 depth2 = {depth, depth}, centre2 = {centre, centre};
+    const bool delayed = feedbackFrames_ > 1;
     DelayRing& left = line_[0];
     DelayRing& right = line_[1];
     float lastL = lastWet_[0], lastR = lastWet_[1];
@@ -123,8 +135,17 @@ void ModDelay::runFlangerStereo(const float* const* in, float* const* out, unsig
                                t +
                            x1;
         const float wetL = wet[0], wetR = wet[1];
-        left.write(xL + feedback * lastL);
-        right.write(xR + feedback * lastR);
+        if (delayed) {
+            const unsigned back = (wetAt_ + kWets - feedbackFrames_) % kWets;
+            left.write(xL + feedback * wets_[0][back]);
+            right.write(xR + feedback * wets_[1][back]);
+            wets_[0][wetAt_] = wetL;
+            wets_[1][wetAt_] = wetR;
+            wetAt_ = (wetAt_ + 1) % kWets;
+        } else {
+            left.write(xL + feedback * lastL);
+            right.write(xR + feedback * lastR);
+        }
         lastL = wetL;
         lastR = wetR;
         out[0][n] = 0.7f * (xL + wetL);

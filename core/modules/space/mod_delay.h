@@ -30,6 +30,13 @@ private:
     DelayRing line_[2];
     double phase_ = 0.0;          // cycles
     float lastWet_[2] = {0, 0};  // feedback state per channel
+    // Where one frame at 48 kHz makes two or more at the rate, the feedback
+    // reads the wet output that many frames back from these latest outputs
+    // (newest at wetAt_ - 1); elsewhere it is lastWet_.
+    static constexpr unsigned kWets = 8;
+    float wets_[2][kWets] = {};
+    unsigned wetAt_ = 0;
+    unsigned feedbackFrames_ = 1;
 };
 
 }  // namespace zul::nat

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/dsp/rate_scale.h"
 #include "core/modules/dynamics/decibels4.h"
 #include "core/modules/space/residue.h"
 #include "core/modules/space/sine2.h"
@@ -15,6 +16,7 @@ namespace {
 
 using block::Double2;
 using block::Float4;
+using Loop = Phaser::Loop;
 
 // The all-pass coefficient of channel c at oscillator phase `phase`: the C
 // library's sine, power of two and tangent in double precision.
@@ -63,12 +65,15 @@ inline double advanceShort(double phase, double inc) {
 
 // Both channels' stages in lanes 0 and 1, with the operations of the
 // one-channel loop in Phaser::run.
-template <int Stages>
-void runStereo(const float* const* in, float* const* out, unsigned frames, float (&state)[2][12], float (&fb)[2],
+// `loop` holds the latest outputs, newest at loop.at - 1; the feedback
+// takes the one `loop.delay` frames back (the last one at 48 kHz).
+template <int Stages, bool Delayed>
+void runStereo(const float* const* in, float* const* out, unsigned frames, float (&state)[2][12], Loop& loop,
                double& phase, double inc, double octaves, double center, double fs, float feedback) {
     Float4 s[Stages];
     for (int k = 0; k < Stages; ++k) s[k] = Float4{state[0][k], state[1][k], 0.0f, 0.0f};
-    Float4 last = {fb[0], fb[1], 0.0f, 0.0f};
+    const unsigned newest = (loop.at + Loop::kSize - 1) % Loop::kSize;
+    Float4 last = {loop.y[0][newest], loop.y[1][newest], 0.0f, 0.0f};
     const double turnSin = std::sin(2.0 * std::numbers::pi * inc), turnCos = std::cos(2.0 * std::numbers::pi * inc);
     // The coefficients run kAhead frames ahead of the stages in the same
     // loop, so that their long chains overlap the stages' feedback loop.
@@ -98,6 +103,10 @@ void runStereo(const float* const* in, float* const* out, unsigned frames, float
         const unsigned slot = n % kAhead;
         const Float4 a = {aL[slot], aR[slot], aL[slot], aR[slot]};
         if (made < frames) make();
+        if constexpr (Delayed) {
+            const unsigned back = (loop.at + Loop::kSize - loop.delay) % Loop::kSize;
+            last = Float4{loop.y[0][back], loop.y[1][back], 0.0f, 0.0f};
+        }
         Float4 x = Float4{in[0][n], in[1][n], 0.0f, 0.0f} + feedback * last;
         for (int k = 0; k < Stages; ++k) {
             const Float4 y = a * x + s[k];
@@ -105,6 +114,11 @@ void runStereo(const float* const* in, float* const* out, unsigned frames, float
             x = y;
         }
         last = x;
+        if constexpr (Delayed) {
+            loop.y[0][loop.at] = x[0];
+            loop.y[1][loop.at] = x[1];
+            loop.at = (loop.at + 1) % Loop::kSize;
+        }
         out[0][n] = x[0];
         out[1][n] = x[1];
     }
@@ -112,8 +126,11 @@ void runStereo(const float* const* in, float* const* out, unsigned frames, float
         state[0][k] = s[k][0];
         state[1][k] = s[k][1];
     }
-    fb[0] = last[0];
-    fb[1] = last[1];
+    if constexpr (!Delayed) {
+        loop.y[0][loop.at] = last[0];
+        loop.y[1][loop.at] = last[1];
+        loop.at = (loop.at + 1) % Loop::kSize;
+    }
 }
 
 }  // namespace
@@ -132,9 +149,17 @@ Phaser::Phaser() {
     preset("Deep 12", {0.3f, 100, 3, 75, 600, 50});
 }
 
+void Phaser::init() {
+    // The feedback comes back one frame late at 48 kHz: as late in time at
+    // other rates, to the nearest whole frame (never sooner than the next).
+    loop_.delay = std::clamp(static_cast<unsigned>(std::lround(qor::samplesAtRate(1.0, sampleRate))), 1u,
+                             Loop::kSize - 1);
+}
+
 void Phaser::clear() {
     for (auto& ch : state_) std::fill(std::begin(ch), std::end(ch), 0.0f);
-    feedback_[0] = feedback_[1] = 0.0f;
+    for (auto& ch : loop_.y) std::fill(std::begin(ch), std::end(ch), 0.0f);
+    loop_.at = 0;
     phase_ = 0.0;
 }
 
@@ -149,29 +174,34 @@ void Phaser::run(const float* const* in, float* const* out, unsigned channels, u
 
     for (unsigned c = 0; c < channels; ++c) {
         for (float& s : state_[c]) dropResidue(s);
-        dropResidue(feedback_[c]);
+        for (float& y : loop_.y[c]) dropResidue(y);
     }
     if (channels == 2) {
-        using Run = void (*)(const float* const*, float* const*, unsigned, float(&)[2][12], float(&)[2], double&,
-                             double, double, double, double, float);
-        const Run run = stages == 4 ? runStereo<4> : stages == 6 ? runStereo<6> : stages == 8 ? runStereo<8>
-                                                                                               : runStereo<12>;
-        run(in, out, frames, state_, feedback_, phase_, inc, octaves, center, fs, feedback);
+        using Run = void (*)(const float* const*, float* const*, unsigned, float(&)[2][12], Loop&, double&, double,
+                             double, double, double, float);
+        const bool delayed = loop_.delay > 1;
+        const Run run = stages == 4   ? (delayed ? runStereo<4, true> : runStereo<4, false>)
+                        : stages == 6 ? (delayed ? runStereo<6, true> : runStereo<6, false>)
+                        : stages == 8 ? (delayed ? runStereo<8, true> : runStereo<8, false>)
+                                      : (delayed ? runStereo<12, true> : runStereo<12, false>);
+        run(in, out, frames, state_, loop_, phase_, inc, octaves, center, fs, feedback);
         return;
     }
     for (unsigned n = 0; n < frames; ++n) {
         phase_ = advancePhase(phase_, inc);
+        const unsigned back = (loop_.at + Loop::kSize - loop_.delay) % Loop::kSize;
         for (unsigned c = 0; c < channels; ++c) {
             const float a = coefficient(phase_, c, octaves, center, fs);
-            float x = in[c][n] + feedback * feedback_[c];
+            float x = in[c][n] + feedback * loop_.y[c][back];
             for (int k = 0; k < stages; ++k) {
                 const float y = a * x + state_[c][k];
                 state_[c][k] = x - a * y;
                 x = y;
             }
-            feedback_[c] = x;
+            loop_.y[c][loop_.at] = x;
             out[c][n] = x;
         }
+        loop_.at = (loop_.at + 1) % Loop::kSize;
     }
 }
 

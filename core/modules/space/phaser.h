@@ -11,14 +11,23 @@ public:
     Phaser();
 
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
+    void init() override;
     void clear() override;
+
+    // The latest outputs of each channel, which the feedback reads back.
+    struct Loop {
+        static constexpr unsigned kSize = 8;
+        float y[2][kSize] = {};
+        unsigned at = 0;     // where the next output goes
+        unsigned delay = 1;  // frames back the feedback reads
+    };
 
 private:
     static constexpr int kMaxStages = 12;
 
     int iRate_, iDepth_, iStages_, iFeedback_, iCenter_;
     float state_[2][kMaxStages] = {};
-    float feedback_[2] = {0, 0};
+    Loop loop_;
     double phase_ = 0.0;  // cycles
 };
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "core/engine/dsp/rate_scale.h"
 #include "core/modules/space/delay_memory.h"
 
 namespace zul::nat::dwp {
@@ -92,6 +93,9 @@ void Engine::init(double fs) {
     minLag_ = static_cast<int>(std::floor(fd / 1000.0));
     if (minLag_ < 3) minLag_ = 2;
     defaultPeriod_ = std::max(1, static_cast<int>(std::floor(0.005 * fs_ + 0.5)));
+    hop_ = std::max(2LL, std::llround(qor::samplesAtRate(static_cast<double>(kDetectionHop), fs_)));
+    refineShortest_ = std::max(16, static_cast<int>(std::lround(qor::samplesAtRate(256.0, fs_))));
+    refineLongest_ = std::max(refineShortest_, static_cast<int>(std::lround(qor::samplesAtRate(2048.0, fs_))));
 
     for (auto* ring : {&inL_, &inR_, &mono_, &accL_, &accR_}) ring->assign(size, 0.0f);
     analysis_.assign(kAnalysisSize, 0.0f);
@@ -104,7 +108,7 @@ void Engine::init(double fs) {
     const auto r = static_cast<std::size_t>(0.15 * longest + 0.5) + 1;
     snapReference_.assign(2 * h, 0.0f);
     snapCandidates_.assign(2 * (r + h), 0.0f);
-    refineSpan_.assign(2048 + longest + 1, 0.0f);
+    refineSpan_.assign(static_cast<std::size_t>(refineLongest_) + longest + 1, 0.0f);
     cmnd_.assign(static_cast<std::size_t>(maxLag_ + 2), 0.0);
     // One past the limits: each list is appended before it is trimmed.
     history_.reserve(kMaxHistory + 1);
@@ -118,7 +122,7 @@ void Engine::clear() {
     // output that reaches a slot (accClean_).
     n_ = 0;
     accClean_ = 0;
-    nextDetection_ = kFirstDetection;
+    nextDetection_ = hop_ / 2;
     due_ = -1;
     activeVoices_ = -1;
     decimated_ = 0;
@@ -255,7 +259,7 @@ bool Engine::detect(double& period, int& voiced) {
 }
 
 double Engine::refine(double period, long long now) {
-    const int length = std::clamp(static_cast<int>(std::floor(2.5 * period + 0.5)), 256, 2048);
+    const int length = std::clamp(static_cast<int>(std::floor(2.5 * period + 0.5)), refineShortest_, refineLongest_);
     long long lo = static_cast<long long>(std::floor(period)) - decimation_ - 1;
     if (lo < 3) lo = 2;
     const long long hi = static_cast<long long>(std::ceil(period)) + decimation_ + 1;
@@ -424,7 +428,7 @@ long long Engine::nextDue() const {
 
 void Engine::tick(long long now, const Prm& prm, bool stereo) {
     if (now >= nextDetection_) {
-        nextDetection_ += kDetectionHop;
+        nextDetection_ += hop_;
         double period = 0.0;
         int voiced = 0;
         if (detect(period, voiced)) {

@@ -68,9 +68,8 @@ public:
     // Consumes n input frames and produces n output frames delayed by the
     // latency; in place allowed. Mono: inR == inL and outR null. Outputs
     // silence before init. The result does not depend on how the input is
-    // split into calls: detection runs every kDetectionHop input samples
-    // counted from clear (where calls of 128 frames had it, every second
-    // call), and marks and grains are laid at the first sample
+    // split into calls: detection runs every hop_ input samples (256 at
+    // 48 kHz, as long in time at other rates) counted from clear, and marks and grains are laid at the first sample
     // at which the input they need has arrived, as if every call took one
     // frame; the controls apply from the first frame of the call.
     void process(const float* inL, const float* inR, float* outL, float* outR, int n, const Prm& prm);
@@ -101,9 +100,9 @@ private:
     static constexpr std::size_t kMaxHistory = 64;
     static constexpr std::size_t kMaxMarks = 48;
     static constexpr std::size_t kAnalysisSize = 4096;  // decimated samples
-    // Detection runs at input sample counts 128, 384, 640, ... from clear.
-    static constexpr long long kDetectionHop = 256;
-    static constexpr long long kFirstDetection = 128;
+    // Detection runs at input sample counts 128, 384, 640, ... from clear
+    // at 48 kHz, at the same times at other rates.
+    static constexpr long long kDetectionHop = 256;  // at 48 kHz
 
     // Stores m input frames at n_, n_ + 1, ... and decimates them.
     void take(const float* inL, const float* inR, int m);
@@ -141,7 +140,9 @@ private:
     long long decimated_ = 0;
     long long n_ = 0;  // input samples consumed
     long long accClean_ = 0;  // accumulator slots from n_ up to this sample count hold this run's sums
-    long long nextDetection_ = kFirstDetection;  // sample count of the next detection
+    long long hop_ = kDetectionHop;            // detection hop at the rate
+    int refineShortest_ = 256, refineLongest_ = 2048;  // refine's span, samples
+    long long nextDetection_ = kDetectionHop / 2;  // sample count of the next detection
     long long due_ = -1;     // nextDue() while the state it reads stands; -1: to be found
     int activeVoices_ = -1;  // bit v: voice v runs under the current controls
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/engine/beat_sync.h"
+#include "core/engine/dsp/rate_scale.h"
 #include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
@@ -29,7 +30,8 @@ void Reverse::clear() {
 
 float Reverse::chunkSamples() const {
     const auto L = static_cast<float>(noteSeconds(valueList[iSize_], tempo) * sampleRate);
-    return L < 2000.0f ? 2000.0f : std::min(L, static_cast<float>(4.0 * sampleRate));
+    const auto shortest = static_cast<float>(qor::samplesAtRate(2000.0, sampleRate));
+    return L < shortest ? shortest : std::min(L, static_cast<float>(4.0 * sampleRate));
 }
 
 void Reverse::setTransport(const Transport& t) noexcept {
@@ -44,16 +46,19 @@ void Reverse::setTransport(const Transport& t) noexcept {
 
 void Reverse::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     const float L = chunkSamples();
-    const float inc = 1.0f / L;
+    // In double: a float phase near 1 would round a step of a few
+    // millionths (long chunks at high rates) by a percent.
+    const double inc = 1.0 / L;
     const float feedback = valueList[iFeedback_] / 100.0f;
 
     for (unsigned n = 0; n < frames; ++n) {
         phase_ += inc;
         phase_ -= std::floor(phase_);
-        const TwoTaps t = twoTaps(phase_);
+        const auto phase = static_cast<float>(phase_);
+        const TwoTaps t = twoTaps(phase);
         for (unsigned c = 0; c < channels; ++c) {
             // Each tap's distance grows by two samples per sample: the chunk plays backwards.
-            const float y = line_[c].read(phase_ * 2.0f * L + 1.0f) * t.gainA +
+            const float y = line_[c].read(phase * 2.0f * L + 1.0f) * t.gainA +
                             line_[c].read(t.phaseB * 2.0f * L + 1.0f) * t.gainB;
             // The two windows sum to as much as sqrt 2; loopLimit bounds the loop at high feedback.
             line_[c].write(in[c][n] + loopLimit(feedback * y));

@@ -26,7 +26,7 @@ public:
 private:
     int iSize_, iFeedback_;
     DelayRing line_[2];
-    float phase_ = 0.0f;  // 0..1 through the chunk
+    double phase_ = 0.0;  // 0..1 through the chunk
 };
 
 }  // namespace zul::nat

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/engine/beat_sync.h"
+#include "core/engine/dsp/rate_scale.h"
 #include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
@@ -78,8 +79,14 @@ void Stutter::run(const float* const* in, float* const* out, unsigned channels, 
     const std::size_t L = capture_[0].size();
     if (L == 0) return;
     const double fs = sampleRate;
-    const int g = std::max(32, static_cast<int>(noteSeconds(valueList[iSlice_], tempo) * fs));
-    const int F = std::max(16, static_cast<int>(static_cast<float>(g) * valueList[iGate_] / 100.0f));
+    // The shortest slice and gate, the slice's edge ramps and the fade in
+    // and out: 32, 16 and 64 samples and a step of 0.01 at 48 kHz, as long
+    // in time at other rates.
+    const auto samples = [fs](double at48k) { return static_cast<int>(std::lround(qor::samplesAtRate(at48k, fs))); };
+    const int g = std::max(samples(32.0), static_cast<int>(noteSeconds(valueList[iSlice_], tempo) * fs));
+    const int F = std::max(samples(16.0), static_cast<int>(static_cast<float>(g) * valueList[iGate_] / 100.0f));
+    const auto rampLength = static_cast<float>(samples(64.0));
+    const float fade = qor::stepAtRate(0.01f, fs);
     const double E = 60.0 / tempo * fs;
     const int mode = listIndex(valueList[iTrigger_], 4);
     const float decayBase = 1.0f - valueList[iDecay_] / 100.0f;
@@ -115,11 +122,11 @@ void Stutter::run(const float* const* in, float* const* out, unsigned channels, 
             beatPhase_ += 1.0;
         }
 
-        env_ += ((active_ ? 1.0f : 0.0f) - env_) * 0.01f;
+        env_ += ((active_ ? 1.0f : 0.0f) - env_) * fade;
         if (env_ > 0.001f) {
             const int c0 = position_;
             const float gate = c0 < F ? 1.0f : 0.0f;
-            const float ramp = std::clamp(static_cast<float>(std::min(F - c0, c0)) / 64.0f, 0.0f, 1.0f);
+            const float ramp = std::clamp(static_cast<float>(std::min(F - c0, c0)) / rampLength, 0.0f, 1.0f);
             const float decay = std::pow(decayBase, static_cast<float>(repeats_));
             const std::size_t at = (sliceStart_ + static_cast<std::size_t>(c0)) % L;
             // Slots not written since the last clear hold silence.

@@ -12,6 +12,7 @@
 
 #include "core/engine/block_tanh.h"
 #include "core/engine/dsp/biquad_lanes.h"
+#include "core/engine/dsp/rate_scale.h"
 #include "core/modules/space/cookbook.h"
 #include "core/modules/space/sine2.h"
 #include "core/modules/space/tape_echo.h"
@@ -50,6 +51,8 @@ inline void TapeEchoPro::render(const float* const* in, float* const* out, unsig
     const double target = delayTarget();
     const double glide = 1.0 - std::exp(-1.0 / (0.25 * fs));
     const int holdLength = static_cast<int>(0.05 * fs);
+    // The drift glides toward each held value with a 42 ms time constant.
+    const float driftStep = ::qor::stepAtRate(0.0005f, fs);
     const float wow = valueList[iKnob5] / 100.0f;
     const float feedback = valueList[iFeedback] / 100.0f;
 
@@ -121,7 +124,7 @@ inline void TapeEchoPro::render(const float* const* in, float* const* out, unsig
             held = static_cast<float>(seed >> 9) * (1.0f / 4194304.0f) - 1.0f;
             holdCount = holdLength;
         }
-        driftNow += (held - driftNow) * 0.0005f;
+        driftNow += (held - driftNow) * driftStep;
         c.drift[i] = driftNow;
 
         if (i == 0) {

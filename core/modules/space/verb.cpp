@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/dsp/rate_scale.h"
 #include "core/modules/space/cookbook.h"
 
 namespace zul::nat {
@@ -65,6 +66,9 @@ void Verb::init() {
     for (int i = 0; i < 6; ++i) spring_[i].setup(static_cast<int>(static_cast<float>(kSpringStage[i]) * o), 0.62f);
     gateAttack_ = 1.0f - std::exp(-1.0f / (0.001f * fs));
     gateRelease_ = 1.0f - std::exp(-1.0f / (0.03f * fs));
+    gateOpen_ = qor::stepAtRate(0.01f, sampleRate);
+    gateClose_ = qor::stepAtRate(0.004f, sampleRate);
+    modDepth_ = static_cast<float>(qor::samplesAtRate(12.0, sampleRate));
 }
 
 void Verb::clear() {
@@ -124,7 +128,7 @@ void Verb::run(const float* const* in, float* const* out, unsigned channels, uns
 
         modPhase_ += 0.7 / fsD;
         if (modPhase_ >= 1.0) modPhase_ -= 1.0;
-        const float m = static_cast<float>(std::sin(kTwoPi * modPhase_)) * depth * 12.0f;
+        const float m = static_cast<float>(std::sin(kTwoPi * modPhase_)) * depth * modDepth_;
 
         float o[8];
         float sum = 0.0f;
@@ -171,7 +175,7 @@ void Verb::run(const float* const* in, float* const* out, unsigned channels, uns
             const long k = gateHold_;
             if (k > 0) --gateHold_;
             const float target = k > 0 ? 1.0f : 0.0f;
-            gateLevel_ += (target - gateLevel_) * (target > gateLevel_ ? 0.01f : 0.004f);
+            gateLevel_ += (target - gateLevel_) * (target > gateLevel_ ? gateOpen_ : gateClose_);
             yL *= 1.6f * gateLevel_;
             yR *= 1.6f * gateLevel_;
         }

@@ -38,6 +38,8 @@ private:
     float gateEnv_ = 0.0f, gateLevel_ = 0.0f;
     long gateHold_ = 0;  // samples
     float gateAttack_ = 0.0f, gateRelease_ = 0.0f;
+    float gateOpen_ = 0.01f, gateClose_ = 0.004f;  // the gain's glide steps per sample
+    float modDepth_ = 12.0f;                        // line modulation depth, samples
 };
 
 }  // namespace zul::nat

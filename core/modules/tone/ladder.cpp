@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "core/engine/dsp/fir_reassociated.h"
+#include "core/engine/dsp/rate_scale.h"
 
 namespace zul::nat {
 
@@ -68,7 +69,30 @@ inline __m128 addScaled(__m128 r, __m128 x, const Tanh& h, const Scale& m) {
 
 constexpr int kFactor = 4;
 
+// The feedback gain at which the linear ladder rings for ever, at cutoff
+// `hz` and stage rate `fo`: four one-poles G / (1 - (1 - G) z^-1) in a loop
+// with the feedback (z^-1 + z^-2) / 2; found where the loop's phase is -pi.
+double criticalGain(double hz, double fo) {
+    const double g = 1.0 - std::exp(-2.0 * std::numbers::pi * hz / fo);
+    const double a = 1.0 - g;
+    const auto phase = [a](double w) { return -4.0 * std::atan2(a * std::sin(w), 1.0 - a * std::cos(w)) - 1.5 * w; };
+    double lo = 0.0, hi = std::numbers::pi;  // phase falls from 0 to below -pi
+    for (int i = 0; i < 48; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (phase(mid) > -std::numbers::pi ? lo : hi) = mid;
+    }
+    const double w = 0.5 * (lo + hi);
+    const double magnitude = g / std::hypot(1.0 - a * std::cos(w), a * std::sin(w));
+    return 1.0 / (std::pow(magnitude, 4.0) * std::cos(0.5 * w));
+}
+
 }  // namespace
+
+float ladderResonanceScale(float cutoffHz, float stageRate) {
+    const double tuned = static_cast<double>(kFactor) * qor::kTuningRate;
+    if (stageRate == static_cast<float>(tuned)) return 1.0f;
+    return static_cast<float>(criticalGain(cutoffHz, stageRate) / criticalGain(cutoffHz, tuned));
+}
 
 LadderPro::LadderPro() {
     cutoff_ = addKnob("CUTOFF", 40.0f, 20000.0f, 3000.0f, Unit::Hertz);
@@ -114,7 +138,16 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
     const float toRad = 2.0f * std::numbers::pi_v<float> / fo;
 
     const unsigned nch = std::min(channels, 2u);
-    const float halfK = k / 2.0f;
+    // The loop's delay costs phase in proportion to the cutoff over the
+    // stage rate, which moves the point of self-oscillation: the resonance
+    // is scaled so that it stands as far from that point as at 48 kHz.
+    const float cutoffHz = std::exp2(cutoffTarget);
+    if (cutoffHz != resonanceCutoff_ || fo != resonanceRate_) {
+        resonanceCutoff_ = cutoffHz;
+        resonanceRate_ = fo;
+        resonanceScale_ = ladderResonanceScale(cutoffHz, fo);
+    }
+    const float halfK = k * resonanceScale_ / 2.0f;
     // Four frames at a time through the oversampler; the ladders keep their
     // order, frame by frame. Each update s += g·(in − t) is formed as
     // (s − g·t) + g·in, and the feedback as (u·inGain − k/2·previous) −

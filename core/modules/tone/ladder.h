@@ -11,6 +11,11 @@
 
 namespace zul::nat {
 
+// The factor on the ladder's feedback gain that leaves it as far from
+// self-oscillation at cutoff `cutoffHz` and stage rate `stageRate` (four
+// times the host's) as at 48 kHz: 1 there.
+float ladderResonanceScale(float cutoffHz, float stageRate);
+
 class LadderPro final : public Native {
 public:
     LadderPro();
@@ -40,6 +45,8 @@ private:
     float wetShare_ = -1.0f;    // smoothed MIX / 100; -1 = not set
     float gCutoffLog2_ = -1.0f;  // the smoothed cutoff that g_ belongs to; -1 = none
     float g_ = 0.0f;             // one-pole coefficient G at the oversampled rate
+    float resonanceCutoff_ = -1.0f, resonanceRate_ = -1.0f;  // what resonanceScale_ was found for
+    float resonanceScale_ = 1.0f;  // the loop gain's factor for the rate
 };
 
 }  // namespace zul::nat

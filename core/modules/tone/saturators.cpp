@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/dsp/rate_scale.h"
+
 namespace zul::nat {
 
 // ---- WarmSat ----
@@ -119,7 +121,10 @@ LoFi::LoFi() {
 void LoFi::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     const float steps = std::pow(2.0f, valueList[bits_] - 1.0f);  // fractional depths allowed
     const float inc = valueList[rate_] / static_cast<float>(sampleRate);
-    const float noiseAmp = valueList[noise_] / 100.0f * 0.02f;
+    // White noise spreads its power up to half the rate: as loud below
+    // BANDWIDTH at every rate as at 48 kHz.
+    const auto noiseAmp = static_cast<float>(valueList[noise_] / 100.0f * 0.02f *
+                                             std::sqrt(qor::samplesAtRate(1.0, sampleRate)));
     const Co lowPass = design(BT::LowPass, valueList[bandwidth_], 0.7f, 0.0f, sampleRate);
     if (channels == 0) {
         phase_ += static_cast<float>(frames) * inc;

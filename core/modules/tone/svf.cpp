@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/engine/beat_sync.h"
+#include "core/engine/dsp/rate_scale.h"
 
 namespace zul::nat {
 
@@ -12,9 +13,12 @@ namespace {
 
 float rateOf(double sampleRate) { return static_cast<float>(sampleRate); }
 
-// Coefficients move on every 16th frame counted from clear, whatever the
-// lengths of the blocks.
-constexpr unsigned kUpdateEvery = 16;
+// Coefficients move on every 16th frame at 48 kHz (every third of a
+// millisecond, as often in time at other rates) counted from clear,
+// whatever the lengths of the blocks.
+unsigned updateEvery(double sampleRate) {
+    return std::max(1u, static_cast<unsigned>(std::lround(qor::samplesAtRate(16.0, sampleRate))));
+}
 
 }  // namespace
 
@@ -91,12 +95,13 @@ void AutoFilter::run(const float* const* in, float* const* out, unsigned channel
     const float cutoff = valueList[cutoff_];
     const float octaves = valueList[depth_] / 100.0f * 3.0f;
     const float q = valueList[resonance_];
+    const unsigned every = updateEvery(sampleRate);
 
     for (unsigned i = 0; i < frames; ++i) {
         phase_ += increment;
         phase_ -= std::floor(phase_);
         if (tuneIn_ == 0) {
-            tuneIn_ = kUpdateEvery;
+            tuneIn_ = every;
             const double p = phase_;
             double u;
             switch (shape) {
@@ -123,7 +128,7 @@ void AutoFilter::setTransport(const Transport& t) noexcept {
     // run() advances the phase before reading it.
     const double p = sync::beatsIntoCycle(t, beats) / beats - increment;
     phase_ = p - std::floor(p);
-    tuneIn_ = 0;  // the cutoff follows at once, and from here every 16 frames
+    tuneIn_ = 0;  // the cutoff follows at once, and from here on its steps
 }
 
 void AutoFilter::clear() {
@@ -161,6 +166,7 @@ void AutoWah::run(const float* const* in, float* const* out, unsigned channels, 
     const float freq = valueList[freq_];
     const float octaves = valueList[range_] / 100.0f * 4.0f;
     const float q = valueList[q_];
+    const unsigned every = updateEvery(sampleRate);
 
     for (unsigned i = 0; i < frames; ++i) {
         if (channels > 0) {
@@ -169,7 +175,7 @@ void AutoWah::run(const float* const* in, float* const* out, unsigned channels, 
             env_ += (d - env_) * (d > env_ ? attack_ : release_);
         }
         if (tuneIn_ == 0) {
-            tuneIn_ = kUpdateEvery;
+            tuneIn_ = every;
             float e = std::min(env_ * sensitivity, 1.0f);
             if (down) e = 1.0f - e;
             svf_.tune(freq * std::exp2(e * octaves), q, fs);

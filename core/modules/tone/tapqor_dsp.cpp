@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/engine/dsp/cookbook.h"
+#include "core/engine/dsp/rate_scale.h"
 #include "core/modules/tone/tape_math.h"
 
 namespace zulm_tapqor::qor {
@@ -112,6 +113,10 @@ void TapqorDSP::prepare(float sampleRate) {
 
     kCtl_ = static_cast<float>(1.0 - std::exp(-1.0 / (sr_ / 32.0 * 0.03)));
     dcR_ = 1.0f - 10.0f * std::numbers::pi_v<float> / sr_;
+    // The drift's walk and the hiss draw a number per sub-sample: as slow a
+    // walk and as much noise below 20 kHz as at 48 kHz at every rate.
+    driftStep_ = ::qor::stepAtRate(1e-5f, sr_);
+    noiseScale_ = static_cast<float>(std::sqrt(::qor::samplesAtRate(1.0, sr_)));
     const bool topOn = 0.4f * fs2_ > 30000.0f;
     for (Channel& c : ch_) {
         c.hissHigh.tune(300.0f, fs2_);
@@ -181,7 +186,7 @@ void TapqorDSP::reset() {
     for (Section& b : weightIn_) b.clear();
     for (Section& b : weightOut_) b.clear();
     write_ = 0;
-    phase_.fill(0.0f);
+    phase_.fill(0.0);
     drift_ = 0.0f;
     random_ = {};
     dropGain_ = dropTarget_ = 1.0f;
@@ -390,7 +395,8 @@ void TapqorDSP::process(const float* const* in, float* const* out, int channels,
                 playback_[static_cast<std::size_t>(playbackCount_++)] = &wet_[static_cast<std::size_t>(sec)];
         k.recGain = dbToGain(c.recDb);
         k.hissLevel =
-            c.hiss > 1e-4f ? dbToGain(30.0f * std::log10(c.hiss) + m.noiseDb - calDb + hissOffsetDb) : 0.0f;
+            c.hiss > 1e-4f ? dbToGain(30.0f * std::log10(c.hiss) + m.noiseDb - calDb + hissOffsetDb) * noiseScale_
+                           : 0.0f;
         k.wowShape = std::pow(c.wow, 1.3f);
         k.wear = std::pow(clampTo((c.wow - 0.3f) / 0.7f, 0.0f, 1.0f), 1.3f);
         k.clickRate = 7.0f * k.wear / fs2_;
@@ -465,14 +471,17 @@ void TapqorDSP::transport(int j, const Chunk& k) {
     // Wow (two slow sines and a random drift) and flutter.
     static constexpr float kRateHz[4] = {0.73f, 1.13f, 7.3f, 11.9f};
     for (int q = 0; q < 4; ++q) {
-        phase_[q] += kRateHz[q] / fs2_;
-        if (phase_[q] >= 1.0f) phase_[q] -= 1.0f;
+        // In double: a float phase rounds steps of a millionth by percents.
+        phase_[q] += static_cast<double>(kRateHz[q] / fs2_);
+        if (phase_[q] >= 1.0) phase_[q] -= 1.0;
     }
-    drift_ += (random_.u11() - drift_) * 1e-5f;
+    drift_ += (random_.u11() * noiseScale_ - drift_) * driftStep_;
     float delay = centreDelay_;
     if (k.wowShape > 0.0f) {
-        const float wow = 0.6f * std::sin(kTwoPi * phase_[0]) + 0.4f * std::sin(kTwoPi * phase_[1]) + drift_;
-        const float flutter = 0.7f * std::sin(kTwoPi * phase_[2]) + 0.3f * std::sin(kTwoPi * phase_[3]);
+        const float wow = 0.6f * std::sin(kTwoPi * static_cast<float>(phase_[0])) +
+                          0.4f * std::sin(kTwoPi * static_cast<float>(phase_[1])) + drift_;
+        const float flutter = 0.7f * std::sin(kTwoPi * static_cast<float>(phase_[2])) +
+                              0.3f * std::sin(kTwoPi * static_cast<float>(phase_[3]));
         delay += k.wowShape * (k.wowDepth * wow + k.flutterDepth * flutter);
     }
 

@@ -301,8 +301,10 @@ private:
     int playbackCount_ = 0;
     int write_ = 0;
     float centreDelay_ = 64.0f;
-    std::array<float, 4> phase_{};
+    std::array<double, 4> phase_{};  // wow and flutter, cycles
     float drift_ = 0.0f;
+    float driftStep_ = 1e-5f;  // the drift's walk, per sub-sample
+    float noiseScale_ = 1.0f;  // the hiss's and the walk's spread for the rate
     MinStd random_;
     float dropGain_ = 1.0f, dropTarget_ = 1.0f;
     int dropCounter_ = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/modules/tone/ladder.h"
+
 namespace zul::nat::frozen {
 
 namespace {
@@ -60,6 +62,8 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
     const float drive = std::pow(10.0f, valueList[drive_] / 20.0f);
     const float k = std::min(valueList[resonance_] / 100.0f * 1.05f, 1.05f) * 4.2f;
     const float inGain = 2.4f * (1.0f + k / 2.0f);  // feedback loss compensated at the input
+    // The live module's correction of the resonance for the rate.
+    const float kLoop = k * ladderResonanceScale(std::exp2(cutoffTarget), fo);
     const float outGain = 1.0f / std::sqrt(drive);
     const float cutoffStep = 1.0f - std::exp(-1.0f / (0.012f * fs));  // 12 ms glide
     const float mixStep = 1.0f - std::exp(-1.0f / (0.02f * fs));      // 20 ms glide
@@ -76,7 +80,7 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
                 for (unsigned c = 0; c < nch; ++c) {
                     Stages& st = stages_[c];
                     // Feedback from the mean of the two latest stage-4 values.
-                    const float v = u[c][j] * inGain - k * (st.s[3] + st.previousS4) / 2.0f;
+                    const float v = u[c][j] * inGain - kLoop * (st.s[3] + st.previousS4) / 2.0f;
                     st.s[0] += g[f] * (saturate(v) - st.t[0]);
                     st.t[0] = saturate(st.s[0]);
                     st.s[1] += g[f] * (st.t[0] - st.t[1]);

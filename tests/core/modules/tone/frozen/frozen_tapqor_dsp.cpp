@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/engine/dsp/cookbook.h"
+#include "core/engine/dsp/rate_scale.h"
 #include "core/modules/tone/fast_tanh.h"
 
 namespace zulm_tapqor_frozen::qor {
@@ -91,6 +92,9 @@ void TapqorDSP::prepare(float sampleRate) {
 
     kCtl_ = static_cast<float>(1.0 - std::exp(-1.0 / (sr_ / 32.0 * 0.03)));
     dcR_ = 1.0f - 10.0f * std::numbers::pi_v<float> / sr_;
+    // As the live machine: the drift's walk and the hiss kept alike at every rate.
+    driftStep_ = ::qor::stepAtRate(1e-5f, sr_);
+    noiseScale_ = static_cast<float>(std::sqrt(::qor::samplesAtRate(1.0, sr_)));
     const bool topOn = 0.4f * fs2_ > 30000.0f;
     for (Channel& c : ch_) {
         c.kIn.design(fs2);
@@ -156,7 +160,7 @@ void TapqorDSP::reset() {
     for (Section& b : wet_) b.clear();
     for (Section& b : sheen_) b.clear();
     write_ = 0;
-    phase_.fill(0.0f);
+    phase_.fill(0.0);
     drift_ = 0.0f;
     dropGain_ = dropTarget_ = 1.0f;
     dropCounter_ = 0;
@@ -353,7 +357,8 @@ void TapqorDSP::process(const float* const* in, float* const* out, int channels,
         }
         k.recGain = dbToGain(c.recDb);
         k.hissLevel =
-            c.hiss > 1e-4f ? dbToGain(30.0f * std::log10(c.hiss) + m.noiseDb - calDb + hissOffsetDb) : 0.0f;
+            c.hiss > 1e-4f ? dbToGain(30.0f * std::log10(c.hiss) + m.noiseDb - calDb + hissOffsetDb) * noiseScale_
+                           : 0.0f;
         k.wowShape = std::pow(c.wow, 1.3f);
         k.wear = std::pow(clampTo((c.wow - 0.3f) / 0.7f, 0.0f, 1.0f), 1.3f);
         k.clickRate = 7.0f * k.wear / fs2_;
@@ -393,14 +398,16 @@ void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
     // Wow (two slow sines and a random drift) and flutter.
     static constexpr float kRateHz[4] = {0.73f, 1.13f, 7.3f, 11.9f};
     for (int j = 0; j < 4; ++j) {
-        phase_[j] += kRateHz[j] / fs2_;
-        if (phase_[j] >= 1.0f) phase_[j] -= 1.0f;
+        phase_[j] += static_cast<double>(kRateHz[j] / fs2_);
+        if (phase_[j] >= 1.0) phase_[j] -= 1.0;
     }
-    drift_ += (random_.u11() - drift_) * 1e-5f;
+    drift_ += (random_.u11() * noiseScale_ - drift_) * driftStep_;
     float delay = centreDelay_;
     if (k.wowShape > 0.0f) {
-        const float wow = 0.6f * std::sin(kTwoPi * phase_[0]) + 0.4f * std::sin(kTwoPi * phase_[1]) + drift_;
-        const float flutter = 0.7f * std::sin(kTwoPi * phase_[2]) + 0.3f * std::sin(kTwoPi * phase_[3]);
+        const float wow = 0.6f * std::sin(kTwoPi * static_cast<float>(phase_[0])) +
+                          0.4f * std::sin(kTwoPi * static_cast<float>(phase_[1])) + drift_;
+        const float flutter = 0.7f * std::sin(kTwoPi * static_cast<float>(phase_[2])) +
+                              0.3f * std::sin(kTwoPi * static_cast<float>(phase_[3]));
         delay += k.wowShape * (k.wowDepth * wow + k.flutterDepth * flutter);
     }
 

@@ -248,8 +248,10 @@ private:
     std::array<Section, 2> sheen_;  // 9 kHz high-passes in series
     int write_ = 0;
     float centreDelay_ = 64.0f;
-    std::array<float, 4> phase_{};
+    std::array<double, 4> phase_{};
     float drift_ = 0.0f;
+    float driftStep_ = 1e-5f;
+    float noiseScale_ = 1.0f;
     MinStd random_;
     float dropGain_ = 1.0f, dropTarget_ = 1.0f;
     int dropCounter_ = 0;
