@@ -48,10 +48,18 @@ double Tremolo::rateHz() const {
 }
 
 void Tremolo::setTransport(const Transport& t) noexcept {
-    if (!followsSong(t) || valueList[iSync_] < 0.5f) return;
+    if (valueList[iSync_] < 0.5f) {
+        Native::setTransport(t);  // a rate in Hz follows the song's time
+        return;
+    }
+    if (!followsSong(t)) return;
     const double beats = noteBeats(listIndex(valueList[iNote_], 14));
     // run() advances the phase before reading it.
-    phase_ = frac(sync::beatsIntoCycle(t, beats) / beats - rateHz() / sampleRate);
+    phase_ = frac(sync::beatsIntoPattern(t, beats) / beats - rateHz() / sampleRate);
+}
+
+void Tremolo::followSong(double seconds) {
+    phase_ = frac(valueList[iRate_] * seconds);
 }
 
 void Tremolo::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {

@@ -17,6 +17,8 @@ public:
 
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void clear() override;
+    // Without SYNC, the LFO's phase where a run from the song's start would have it.
+    void followSong(double seconds) override;
     // With SYNC on and the song rolling, the LFO starts a cycle on every
     // NOTE of the song's beat grid (counted from its start).
     void setTransport(const Transport& t) noexcept override;
