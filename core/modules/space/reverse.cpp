@@ -68,9 +68,12 @@ void Reverse::run(const float* const* in, float* const* out, unsigned channels, 
     const float inc = 1.0f / L;
     const float feedback = valueList[iFeedback_] / 100.0f;
 
-    // A tap reaching back before the song started reads silence.
+    // A tap reaching back before the song started reads silence, faded over
+    // 64 samples so that a tap crossing into it makes no step.
     const auto tap = [&](const DelayRing& line, float distance) {
-        return static_cast<double>(distance) <= static_cast<double>(fresh_) ? line.read(distance) : 0.0f;
+        const double over = static_cast<double>(distance) - static_cast<double>(fresh_);
+        if (over <= 0.0) return line.read(distance);
+        return over < 64.0 ? line.read(distance) * static_cast<float>(1.0 - over / 64.0) : 0.0f;
     };
     const auto taps = [&](const DelayRing& line, float phase, const TwoTaps& t) {
         // Each tap's distance grows by two samples per sample: the chunk plays backwards.

@@ -33,6 +33,7 @@ RhythmGate::RhythmGate() {
 void RhythmGate::clear() {
     phase_ = 0.0;
     bar_ = 4.0;
+    rolled_ = snap_ = false;
     gain_ = 1.0f;
     seed_ = kSeed;
 }
@@ -44,7 +45,10 @@ void RhythmGate::setTempo(double bpm) {
 }
 
 void RhythmGate::setTransport(const Transport& t) noexcept {
-    if (!followsSong(t)) return;
+    const bool rolled = rolled_;
+    rolled_ = followsSong(t);
+    if (!rolled_) return;
+    snap_ = snap_ || !rolled;  // a new start takes the song's step at once
     const double cycle = 16.0 * kStepBeats[listIndex(valueList[iStep_], 2)];
     bar_ = sync::barBeats(t);
     // run() steps the phase before reading it: the next sample lands on the song's position.
@@ -79,7 +83,8 @@ void RhythmGate::run(const float* const* in, float* const* out, unsigned channel
         const int k = std::min(15, static_cast<int>(into / d));
         const unsigned mask = pattern < 9 ? P[pattern] : seed_ >> 16;
         const bool open = std::fmod(into, d) / d < 0.85 && ((mask >> (15 - k)) & 1u);
-        gain_ += ((open ? 1.0f : closed) - gain_) * (1.0f - a);
+        gain_ += ((open ? 1.0f : closed) - gain_) * (snap_ ? 1.0f : 1.0f - a);
+        snap_ = false;
         for (unsigned c = 0; c < channels; ++c) out[c][n] = in[c][n] * gain_;
     }
 }

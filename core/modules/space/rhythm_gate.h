@@ -31,6 +31,8 @@ private:
     int iPattern_, iStep_, iDepth_, iSmooth_;
     double phase_ = 0.0;  // samples into the group of bars the pattern starts on
     double bar_ = 4.0;    // beats in a bar of the song's metre
+    bool rolled_ = false; // the song rolled at the last position
+    bool snap_ = false;   // the gain starts at its target: the song has just started
     float gain_ = 1.0f;
     static constexpr std::uint32_t kSeed = 99u;
     std::uint32_t seed_ = kSeed;  // random pattern, one step per bar

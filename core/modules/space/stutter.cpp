@@ -49,7 +49,7 @@ void Stutter::clear() {
     beat_ = 0;
     perBar_ = 4;
     fresh_ = SIZE_MAX;
-    sliceValid_ = 0;
+    sliceValid_ = -64;
     rolled_ = false;
     env_ = 0.0f;
 }
@@ -123,7 +123,7 @@ void Stutter::run(const float* const* in, float* const* out, unsigned channels, 
             if (trigger && fits) {
                 active_ = true;
                 sliceStart_ = (write_ + L - static_cast<std::size_t>(g)) % L;
-                sliceValid_ = fresh_ < static_cast<std::size_t>(g) ? g - static_cast<int>(fresh_) : 0;
+                sliceValid_ = fresh_ < static_cast<std::size_t>(g) ? g - static_cast<int>(fresh_) : -64;
                 position_ = 0;
                 repeats_ = 0;
             } else if (!(trigger && mode == kAlways)) {
@@ -141,7 +141,8 @@ void Stutter::run(const float* const* in, float* const* out, unsigned channels, 
             const float ramp = std::clamp(static_cast<float>(std::min(F - c0, c0)) / 64.0f, 0.0f, 1.0f);
             const float decay = std::pow(decayBase, static_cast<float>(repeats_));
             const std::size_t at = (sliceStart_ + static_cast<std::size_t>(c0)) % L;
-            const float heard = c0 < sliceValid_ ? 0.0f : 1.0f;
+            // Faded in over 64 samples from the first one captured in this song.
+            const float heard = std::clamp(static_cast<float>(c0 - sliceValid_ + 1) / 64.0f, 0.0f, 1.0f);
             for (unsigned c = 0; c < channels; ++c)
                 out[c][n] = in[c][n] * (1.0f - env_) + decay * gate * heard * capture_[c][at] * ramp * env_;
         } else {

@@ -37,7 +37,7 @@ private:
     int position_ = 0, repeats_ = 0, beat_ = 0;
     int perBar_ = 4;            // beats in a bar
     std::size_t fresh_ = 0;     // samples captured since the song started (saturating)
-    int sliceValid_ = 0;        // the slice's first samples, captured before that, play as silence
+    int sliceValid_ = -64;      // the slice's samples before this one were captured before the song started: silence
     bool rolled_ = false;       // the song rolled at the last position
     double beatPhase_ = 0.0;  // samples since the last beat
     std::int64_t beats_ = 0;  // beats since clear (or since the song's start when locked)

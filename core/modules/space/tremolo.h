@@ -29,6 +29,8 @@ public:
 private:
     bool autoPan_;
     int iSync_, iNote_, iRate_, iDepth_, iShape_, iStereo_ = -1;
+    bool rolled_ = false;  // the song rolled at the last position
+    bool snap_ = false;    // the gains start at their targets: the song has just started
     double phase_ = 0.0;  // cycles
     float gain_[2] = {1.0f, 1.0f};
 };

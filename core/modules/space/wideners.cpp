@@ -204,4 +204,10 @@ void StereoDoubler::run(const float* const* in, float* const* out, unsigned chan
     }
 }
 
+void StereoDoubler::followSong(double seconds) {
+    const auto at = [](double x) { return x - std::floor(x); };
+    phaseA_ = at(0.61 * seconds);
+    phaseB_ = at(0.43 * seconds);
+}
+
 }  // namespace zul::nat
