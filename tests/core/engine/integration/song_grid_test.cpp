@@ -307,4 +307,27 @@ TEST(SongGrid, RendersFromOnePlaceInTheSongAreTheSame) {
     }
 }
 
+// A tempo no host uses is held to the range they do: the digital delay's
+// TEMPO meter reads 999, not +inf, for 1.7e308 BPM, and 20 for 1e-300.
+TEST(SongGrid, TempiBeyondWhatHostsUseAreHeldToTheirRange) {
+    Engine engine;
+    engine.build(chainOf({{"DLY_DIGITAL", {{"SYNC", 1}}}}), zul::makeModule);
+    engine.prepare(kRate, 256, 2);
+    int tempoMeter = -1;
+    for (std::size_t i = 0; i < engine.params().size(); ++i)
+        if (engine.params()[i].shortName == "TEMPO") tempoMeter = static_cast<int>(i);
+    ASSERT_GE(tempoMeter, 0);
+    for (const auto& [bpm, held] : {std::pair{1.7e308, 999.0f}, std::pair{1e-300, 20.0f}}) {
+        Song song;
+        Transport t = song.at(0.0);
+        t.bpm = bpm;
+        engine.setTransport(t);
+        std::vector<float> l(256, 0.1f), r(256, 0.1f);
+        float* io[2] = {l.data(), r.data()};
+        engine.process(io, io, 2, 2, 256);
+        EXPECT_EQ(engine.value(tempoMeter), held) << bpm;
+        for (float y : l) ASSERT_TRUE(std::isfinite(y));
+    }
+}
+
 }  // namespace song_grid
