@@ -87,6 +87,11 @@ void Lv2Instance::activate() noexcept {
     readControls();
     readSwitches();
     effect_->reset(values_.data());
+    // The engine has forgotten the song: the next position, even one the
+    // host sent before, tells it again (the tempo stays).
+    const double bpm = song_.bpm;
+    song_ = Transport{};
+    song_.bpm = bpm;
 }
 
 void Lv2Instance::readControls() noexcept {

@@ -270,6 +270,21 @@ TEST_F(Lv2Song, TheFirstRenderAfterInstantiateIsTheOneEveryActivateGives) {
     EXPECT_EQ(largest, 0.0f);
 }
 
+// After a host activates the instance again, the position it sent before
+// (the same place, the transport unmoved) still tells the new run where the
+// song is: the gate starts on the step it names both times.
+TEST_F(Lv2Song, APositionSentAgainAfterActivateStillCounts) {
+    auto plugin = instance("Gate");
+    const std::vector<std::vector<float>> in(2, std::vector<float>(12000, 0.5f));
+    std::vector<std::vector<float>> renders[2];
+    for (auto& out : renders) {
+        plugin->reactivate();
+        plugin->events().position(0, {.bpm = 120.0, .speed = 1.0, .bar = 2.0, .barBeat = 1.25});
+        out = plugin->render(in, 512);
+    }
+    EXPECT_EQ(renders[0], renders[1]);
+}
+
 // Messages that change no sample (a patch:Get, a position that repeats the
 // last one) are taken in the block without changing what it renders.
 TEST_F(Lv2Song, MessagesThatChangeNoSampleLeaveTheRenderAlone) {
