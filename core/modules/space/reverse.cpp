@@ -25,7 +25,7 @@ void Reverse::init() {
 
 void Reverse::clear() {
     for (DelayRing& l : line_) l.clear();
-    phase_ = 0.0f;
+    phase_ = 0.0;
     fadeLeft_ = 0;
     rolled_ = false;
     fresh_ = SIZE_MAX;
@@ -47,8 +47,8 @@ void Reverse::setTransport(const Transport& t) noexcept {
     const float L = chunkSamples();
     if (L != exact) return;  // held to a limit: no longer a whole note
     // run() steps the phase before reading it.
-    const auto target = static_cast<float>(frac(sync::beatsIntoPattern(t, beats) / beats - 1.0 / L));
-    double off = static_cast<double>(target) - phase_;
+    const double target = frac(sync::beatsIntoPattern(t, beats) / beats - 1.0 / L);
+    double off = target - phase_;
     off -= std::round(off);
     if (rolled && std::fabs(off) * beats <= 1.0 / 240.0) {
         slew_.start(off, static_cast<unsigned>(0.04 * sampleRate));
@@ -65,7 +65,7 @@ void Reverse::setTransport(const Transport& t) noexcept {
 
 void Reverse::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     const float L = chunkSamples();
-    const float inc = 1.0f / L;
+    const double inc = 1.0 / static_cast<double>(L);
     const float feedback = valueList[iFeedback_] / 100.0f;
 
     // A tap reaching back before the song started reads silence, faded over
@@ -80,20 +80,24 @@ void Reverse::run(const float* const* in, float* const* out, unsigned channels, 
         return tap(line, phase * 2.0f * L + 1.0f) * t.gainA + tap(line, t.phaseB * 2.0f * L + 1.0f) * t.gainB;
     };
     for (unsigned n = 0; n < frames; ++n) {
-        phase_ += inc + static_cast<float>(slew_.next());
+        phase_ += inc + slew_.next();
         phase_ -= std::floor(phase_);
-        const TwoTaps t = twoTaps(phase_);
+        const auto phase = static_cast<float>(phase_);
+        const TwoTaps t = twoTaps(phase);
         TwoTaps old{};
         float fade = 1.0f;
         if (fadeLeft_ > 0) {
             oldPhase_ += inc;
             oldPhase_ -= std::floor(oldPhase_);
-            old = twoTaps(oldPhase_);
+            old = twoTaps(static_cast<float>(oldPhase_));
             fade = 1.0f - static_cast<float>(fadeLeft_--) / static_cast<float>(fadeFrames_);
         }
         for (unsigned c = 0; c < channels; ++c) {
-            float y = taps(line_[c], phase_, t);
-            if (fade < 1.0f) y = taps(line_[c], oldPhase_, old) + (y - taps(line_[c], oldPhase_, old)) * fade;
+            float y = taps(line_[c], phase, t);
+            if (fade < 1.0f) {
+                const float before = taps(line_[c], static_cast<float>(oldPhase_), old);
+                y = before + (y - before) * fade;
+            }
             // The two windows sum to as much as sqrt 2; loopLimit bounds the loop at high feedback.
             line_[c].write(in[c][n] + loopLimit(feedback * y));
             out[c][n] = y;

@@ -30,8 +30,10 @@ public:
 private:
     int iSize_, iFeedback_;
     DelayRing line_[2];
-    float phase_ = 0.0f;  // 0..1 through the chunk
-    float oldPhase_ = 0.0f;     // the place before a jump, faded out over fadeLeft_ frames
+    // 0..1 through the chunk, counted in double precision: a float's steps of
+    // 1/L would drift hundreds of samples a bar off the song's grid.
+    double phase_ = 0.0;
+    double oldPhase_ = 0.0;     // the place before a jump, faded out over fadeLeft_ frames
     int fadeLeft_ = 0;
     int fadeFrames_ = 1;
     bool rolled_ = false;       // the song rolled at the last position

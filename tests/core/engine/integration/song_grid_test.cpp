@@ -90,45 +90,63 @@ std::vector<float> renderInSong(Engine& engine, const Song& song, double start, 
     return left;
 }
 
-// The first frame from `from` on where the output turns: falls (or rises)
-// by more than 1e-4 from one frame to the next.
-std::size_t turnFrom(const std::vector<float>& y, std::size_t from, bool falls) {
+// How a pattern's start shows in the output of a constant input.
+enum class Turn { Falls, Rises, Lowest };
+
+// The first frame from `from` on where the output falls (or rises) by more
+// than 1e-4 from one frame to the next; for Lowest, the lowest frame
+// before `to`.
+std::size_t turnFrom(const std::vector<float>& y, std::size_t from, std::size_t to, Turn turn) {
+    if (turn == Turn::Lowest)
+        return static_cast<std::size_t>(std::min_element(y.begin() + static_cast<std::ptrdiff_t>(from),
+                                                         y.begin() + static_cast<std::ptrdiff_t>(std::min(to, y.size()))) -
+                                        y.begin());
     for (std::size_t i = std::max<std::size_t>(from, 1); i < y.size(); ++i)
-        if (falls ? y[i] < y[i - 1] - 1e-4f : y[i] > y[i - 1] + 1e-4f) return i;
+        if (turn == Turn::Falls ? y[i] < y[i - 1] - 1e-4f : y[i] > y[i - 1] + 1e-4f) return i;
     return y.size();
 }
 
 // Patterns that start on every bar, each turning the output of a constant
 // input at the bar's first frame: the pump's duck falls, the rhythm gate's
-// first step and a synced square tremolo rise.
+// first step and a synced square tremolo rise, and the reverse's chunk of a
+// bar starts again (its two windows' sum, which the constant fills, is
+// lowest where a tap starts over, and rises from there at once).
 struct BarPattern {
     const char* name;
     std::string key;
     Values values;
-    bool falls;
+    Turn turn;
 };
 
 const std::vector<BarPattern>& barPatterns() {
     static const std::vector<BarPattern> patterns = {
-        {"pump 1/1", "DYN_PUMP", {{"RATE", 0}, {"CURVE", 0}, {"DEPTH", 100}}, true},
-        {"pump 1/4", "DYN_PUMP", {{"RATE", 2}, {"CURVE", 0}, {"DEPTH", 100}}, true},
+        {"pump 1/1", "DYN_PUMP", {{"RATE", 0}, {"CURVE", 0}, {"DEPTH", 100}}, Turn::Falls},
+        {"pump 1/4", "DYN_PUMP", {{"RATE", 2}, {"CURVE", 0}, {"DEPTH", 100}}, Turn::Falls},
         // "Straight 8ths": the bar's last 1/16 step is shut, its first open.
-        {"rhythm gate", "CR_GATE", {{"PATTERN", 0}, {"STEP", 1}, {"DEPTH", 100}, {"SMOOTH", 0}, {"MIX", 100}}, false},
+        {"rhythm gate", "CR_GATE", {{"PATTERN", 0}, {"STEP", 1}, {"DEPTH", 100}, {"SMOOTH", 0}, {"MIX", 100}},
+         Turn::Rises},
         // A whole-note square in 4/4: low for the bar's second half, high from its start.
-        {"tremolo 1/1", "MOD_TREMOLO", {{"SYNC", 1}, {"NOTE", 0}, {"DEPTH", 100}, {"SHAPE", 2}, {"STEREO", 0}}, false},
+        {"tremolo 1/1", "MOD_TREMOLO", {{"SYNC", 1}, {"NOTE", 0}, {"DEPTH", 100}, {"SHAPE", 2}, {"STEREO", 0}},
+         Turn::Rises},
+        // Whole-note chunks in 4/4.
+        {"reverse 1/1", "CR_REVERSE", {{"SIZE", 0}, {"FEEDBACK", 0}, {"MIX", 100}}, Turn::Lowest},
     };
     return patterns;
 }
 
-// Onsets of every bar in the heard output, from the second second on (the
-// first position is rounded, and the clock takes in what later positions
-// show of it), against the bar's place; the largest miss in frames.
-double largestMiss(const std::vector<float>& y, const Song& song, double start, bool falls) {
+// Onsets of every bar in the heard output, from the second second and the
+// third bar on (the first position is rounded, and the clock takes in what
+// later positions show of it; the reverse's first two chunks reach back
+// before the start, which it hears as silence), against the bar's place;
+// the largest miss in frames.
+double largestMiss(const std::vector<float>& y, const Song& song, double start, Turn turn) {
     double miss = 0.0;
     const double bar = song.barFrames();
-    for (double b = std::ceil((start + kRate) / bar); (b + 1) * bar < start + static_cast<double>(y.size()); ++b) {
+    for (double b = std::ceil((start + std::max(kRate, 2.5 * bar)) / bar);
+         (b + 1) * bar < start + static_cast<double>(y.size()); ++b) {
         const double at = b * bar - start;  // the bar's place in the heard output
-        const auto onset = turnFrom(y, static_cast<std::size_t>(at - 0.01 * bar), falls);
+        const auto onset =
+            turnFrom(y, static_cast<std::size_t>(at - 0.01 * bar), static_cast<std::size_t>(at + 0.01 * bar), turn);
         miss = std::max(miss, std::fabs(static_cast<double>(onset) - std::ceil(at)));
     }
     return miss;
@@ -153,9 +171,9 @@ TEST(SongGrid, PatternsLandOnTheBarInTheHeardOutputWhateverTheLatency) {
                 song.bpm = bpm;
                 // Starting mid-bar, so that the first position is rounded.
                 const double start = 2.37 * song.barFrames();
-                const auto y = renderInSong(engine, song, start, static_cast<std::size_t>(5.2 * song.barFrames()), 1024,
+                const auto y = renderInSong(engine, song, start, static_cast<std::size_t>(6.2 * song.barFrames()), 1024,
                                             [](double) { return 0.5f; });
-                EXPECT_LE(largestMiss(y, song, start, p.falls), 1.0)
+                EXPECT_LE(largestMiss(y, song, start, p.turn), 1.0)
                     << p.name << " between " << chain[0].first << " and " << chain[1].first << " at " << bpm << " BPM";
             }
         }
@@ -175,14 +193,14 @@ TEST(SongGrid, BarsOfAnyMetreStartEveryPattern) {
         song.beatsPerBar = m.beatsPerBar;
         song.beatUnit = m.beatUnit;
         for (const BarPattern& p : barPatterns()) {
-            if (p.key == "MOD_TREMOLO") continue;  // a note value, not a bar
+            if (p.key == "MOD_TREMOLO" || p.key == "CR_REVERSE") continue;  // note values, not bars
             Engine engine;
             engine.build(chainOf({{p.key, p.values}}), zul::makeModule);
             engine.prepare(kRate, 512, 2);
             const double start = 0.6 * song.barFrames();
             const auto y = renderInSong(engine, song, start, static_cast<std::size_t>(6.5 * song.barFrames()), 480,
                                         [](double) { return 0.5f; });
-            EXPECT_LE(largestMiss(y, song, start, p.falls), 1.0) << p.name << " in " << m.beatsPerBar << "/" << m.beatUnit;
+            EXPECT_LE(largestMiss(y, song, start, p.turn), 1.0) << p.name << " in " << m.beatsPerBar << "/" << m.beatUnit;
         }
 
         // "Last Beat": the repeat runs through the bar's last beat only.
