@@ -195,6 +195,7 @@ void Engine::reset(const float* controls) {
             changed = changed || !(slot.module->param(j) == before);
         }
         if (!modulesAtRest || changed) slot.module->reset();
+        slot.settleDue = true;
         slot.ringPos = 0;
         slot.ringFill = 0;
         slot.fadeLeft = -1;

@@ -87,6 +87,7 @@ public:
         std::uint64_t ringFill = 0;    // frames written into dryRing since the last reset
         bool on = true;       // on state as processed
         bool seen = false;    // the first block has taken the on state over
+        bool settleDue = false;  // no block since the last reset: changed controls settle the module
         int fadeLeft = -1;    // samples left in the crossfade; -1 when none
         bool fadingIn = true; // direction of the running crossfade
     };

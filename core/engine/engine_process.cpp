@@ -240,7 +240,9 @@ void Engine::runSlot(std::size_t index, float* const* wk, unsigned w, unsigned n
     const int first = slot.onIndex + 1;
 
     // Hand the module only the controls that changed since the last push
-    // (reset() hands each one over itself).
+    // (reset() hands each one over itself). Controls that changed between
+    // a reset and the first block after it settle the module there.
+    bool pushed = false;
     for (int j = 0; j < slot.paramCount; ++j) {
         if (flat[static_cast<std::size_t>(first + j)].isMeter) continue;
         const float v = io.read(first + j);
@@ -248,7 +250,12 @@ void Engine::runSlot(std::size_t index, float* const* wk, unsigned w, unsigned n
         if (!(v == last)) {
             module.setParam(j, v);
             last = v;
+            pushed = true;
         }
+    }
+    if (slot.settleDue) {
+        if (pushed) module.settle();
+        slot.settleDue = false;
     }
 
     const bool wantOn = io.read(slot.onIndex) >= 0.5f;

@@ -119,10 +119,14 @@ void Native::setTransport(const Transport& t) noexcept {
     if (song_.moved(t, tempo, seconds)) followSong(seconds);
 }
 
-void Native::reset() {
-    song_.clear();
+void Native::settle() noexcept {
     gainSmooth = outputIndex >= 0 ? std::pow(10.0f, 0.05f * valueList[static_cast<std::size_t>(outputIndex)]) : 1.0f;
     mixSmooth = mixIndex >= 0 ? valueList[static_cast<std::size_t>(mixIndex)] / 100.0f : 1.0f;
+}
+
+void Native::reset() {
+    song_.clear();
+    settle();
     levelHold = 0.0f;
     clear();
 }

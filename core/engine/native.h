@@ -35,6 +35,8 @@ public:
     double tailSeconds() const override { return tail; }
     void setTempo(double bpm) override;
     void setOffline(bool) override {}
+    // The MIX and OUTPUT smoothers jump to their controls.
+    void settle() noexcept override;
     // Calls followSong when the song starts rolling or jumps.
     void setTransport(const Transport& t) noexcept override;
     int lockTarget() const override { return -1; }

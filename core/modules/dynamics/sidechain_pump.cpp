@@ -110,4 +110,9 @@ void SidechainPump::run(const float* const* in, float* const* out, unsigned chan
     valueList[std::size_t(grIndex)] = std::clamp(20.0f * std::log10(std::max(0.001f, g)), -30.0f, 0.0f);
 }
 
+void SidechainPump::settle() noexcept {
+    Native::settle();
+    depthSmooth_ = valueList[std::size_t(depth_)] / 100.0f;
+}
+
 }  // namespace zul::nat

@@ -14,6 +14,8 @@ public:
 
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void clear() override;
+    // The control smoothers, its own with the base's, jump to their controls.
+    void settle() noexcept override;
     // While the song rolls, the duck falls on the song's beats: the bar the
     // phase runs through (of the song's metre; "1/1" is one such bar, the
     // shorter values start again on every bar) starts with the song's. A

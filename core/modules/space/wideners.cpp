@@ -210,4 +210,11 @@ void StereoDoubler::followSong(double seconds) {
     phaseB_ = at(0.43 * seconds);
 }
 
+void StereoDoubler::settle() noexcept {
+    Native::settle();
+    timeSmooth_ = valueList[static_cast<std::size_t>(time_)];
+    detuneSmooth_ = valueList[static_cast<std::size_t>(detune_)];
+    widthSmooth_ = valueList[static_cast<std::size_t>(width_)];
+}
+
 }  // namespace zul::nat

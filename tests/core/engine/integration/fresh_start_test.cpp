@@ -80,28 +80,31 @@ std::vector<float> hostValues(const Engine& engine) {
 }
 
 // A host instantiates (the engine is built from the design and prepared),
-// sets its ports, activates (reset with the ports' values) and renders;
-// later it activates again and renders the same input. Both renders are
-// the same for every catalogue module: no smoother glides from the
-// design's values on the first.
+// sets its ports before activating (a reset with the ports' values) or
+// after it (the first block brings them), and renders; later it activates
+// again and renders the same input. Both renders are the same for every
+// catalogue module either way: no smoother glides from the design's values
+// on the first.
 TEST(FreshStart, FirstRenderAfterInstantiateIsTheOneEveryActivateGives) {
     const std::vector<float> in = signal(static_cast<std::size_t>(0.5 * kRate));
-    int compared = 0;
-    for (const zul::ModuleType& type : zul::moduleTypes()) {
-        Engine engine;
-        if (built(engine, type.key).slots().empty()) continue;
-        engine.prepare(kRate, 256, 2);
-        std::vector<float> values = hostValues(engine);
-        engine.reset(values.data());
-        const std::vector<float> first = render(engine, in, values);
-        engine.reset(values.data());
-        const std::vector<float> later = render(engine, in, values);
-        float largest = 0.0f;
-        for (std::size_t i = 0; i < in.size(); ++i) largest = std::max(largest, std::fabs(first[i] - later[i]));
-        EXPECT_EQ(largest, 0.0f) << type.key;
-        ++compared;
+    for (const bool portsFirst : {true, false}) {
+        int compared = 0;
+        for (const zul::ModuleType& type : zul::moduleTypes()) {
+            Engine engine;
+            if (built(engine, type.key).slots().empty()) continue;
+            engine.prepare(kRate, 256, 2);
+            std::vector<float> values = hostValues(engine);
+            engine.reset(portsFirst ? values.data() : nullptr);
+            const std::vector<float> first = render(engine, in, values);
+            engine.reset(values.data());
+            const std::vector<float> later = render(engine, in, values);
+            float largest = 0.0f;
+            for (std::size_t i = 0; i < in.size(); ++i) largest = std::max(largest, std::fabs(first[i] - later[i]));
+            EXPECT_EQ(largest, 0.0f) << type.key << (portsFirst ? ", ports set before activate" : ", ports set after");
+            ++compared;
+        }
+        EXPECT_EQ(compared, 92);
     }
-    EXPECT_EQ(compared, 92);
 }
 
 // Silence into a fresh instance at its defaults gives silence: nothing
