@@ -3,7 +3,9 @@
 // its stored values (the parameter ports left unconnected, so that any
 // build's port layout runs it alike), with no atom port (as hosts that send
 // no song run it) and with a time:Position in every block (as hosts do while
-// the song rolls), at the block's start or in its middle.
+// the song rolls), at the block's start or in its middle, and with a
+// thousand messages that change no sample beside it (patch:Get, the same
+// position again) spread over the block.
 //
 // The DSP face is the template's (ZUL_TEMPLATE_BUNDLE) unless
 // ZUL_BENCH_TEMPLATE names another template bundle, such as an earlier
@@ -12,6 +14,7 @@
 #include <dlfcn.h>
 #include <lv2/atom/forge.h>
 #include <lv2/core/lv2.h>
+#include <lv2/patch/patch.h>
 #include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 
@@ -50,7 +53,7 @@ struct Bundle {
 
 using UridMap = zul::bench::UridMap;
 
-enum class Song { Plain, AtStart, InMiddle };
+enum class Song { Plain, AtStart, InMiddle, Busy };
 
 void run(benchmark::State& state, Song song) {
     const Bundle bundle;
@@ -76,7 +79,7 @@ void run(benchmark::State& state, Song song) {
         d->connect_port(instance, 7, &enabled);
         d->connect_port(instance, 8, &freewheel);
     }
-    std::vector<std::uint64_t> control(512), notify(512);
+    std::vector<std::uint64_t> control(16384), notify(512);
     LV2_Atom_Forge forge;
     LV2_Atom_Forge_Frame sequence, object;
     lv2_atom_forge_init(&forge, &urids.map);
@@ -86,6 +89,7 @@ void run(benchmark::State& state, Song song) {
     const LV2_URID bar = urids.map.map(&urids, LV2_TIME__bar);
     const LV2_URID barBeat = urids.map.map(&urids, LV2_TIME__barBeat);
     const LV2_URID chunk = urids.map.map(&urids, LV2_ATOM__Chunk);
+    const LV2_URID get = urids.map.map(&urids, LV2_PATCH__Get);
     if (song != Song::Plain) {
         d->connect_port(instance, 5, control.data());
         d->connect_port(instance, 6, notify.data());
@@ -97,17 +101,33 @@ void run(benchmark::State& state, Song song) {
             // As a host fills the ports before each run.
             lv2_atom_forge_set_buffer(&forge, reinterpret_cast<std::uint8_t*>(control.data()), control.size() * 8);
             lv2_atom_forge_sequence_head(&forge, &sequence, 0);
-            lv2_atom_forge_frame_time(&forge, song == Song::AtStart ? 0 : kBlock / 2);
-            lv2_atom_forge_object(&forge, &object, 0, position);
-            lv2_atom_forge_key(&forge, speed);
-            lv2_atom_forge_float(&forge, 1.0f);
-            lv2_atom_forge_key(&forge, bar);
-            lv2_atom_forge_long(&forge, static_cast<std::int64_t>(beats / 4.0));
-            lv2_atom_forge_key(&forge, barBeat);
-            lv2_atom_forge_float(&forge, static_cast<float>(beats - 4.0 * static_cast<double>(static_cast<long>(beats / 4.0))));
-            lv2_atom_forge_key(&forge, bpm);
-            lv2_atom_forge_float(&forge, 120.0f);
-            lv2_atom_forge_pop(&forge, &object);
+            const auto songAt = [&](std::int64_t frame) {
+                lv2_atom_forge_frame_time(&forge, frame);
+                lv2_atom_forge_object(&forge, &object, 0, position);
+                lv2_atom_forge_key(&forge, speed);
+                lv2_atom_forge_float(&forge, 1.0f);
+                lv2_atom_forge_key(&forge, bar);
+                lv2_atom_forge_long(&forge, static_cast<std::int64_t>(beats / 4.0));
+                lv2_atom_forge_key(&forge, barBeat);
+                lv2_atom_forge_float(&forge,
+                                     static_cast<float>(beats - 4.0 * static_cast<double>(static_cast<long>(beats / 4.0))));
+                lv2_atom_forge_key(&forge, bpm);
+                lv2_atom_forge_float(&forge, 120.0f);
+                lv2_atom_forge_pop(&forge, &object);
+            };
+            songAt(song == Song::InMiddle ? kBlock / 2 : 0);
+            if (song == Song::Busy) {
+                for (unsigned k = 0; k < 1000; ++k) {
+                    const std::int64_t frame = k * kBlock / 1000;
+                    if (k % 10 == 0) {
+                        songAt(frame);
+                        continue;
+                    }
+                    lv2_atom_forge_frame_time(&forge, frame);
+                    lv2_atom_forge_object(&forge, &object, 0, get);
+                    lv2_atom_forge_pop(&forge, &object);
+                }
+            }
             lv2_atom_forge_pop(&forge, &sequence);
             auto* out = reinterpret_cast<LV2_Atom*>(notify.data());
             out->size = static_cast<uint32_t>(notify.size() * 8 - sizeof(LV2_Atom));
@@ -127,5 +147,6 @@ void run(benchmark::State& state, Song song) {
 BENCHMARK_CAPTURE(run, Plain, Song::Plain)->MinTime(2.0);
 BENCHMARK_CAPTURE(run, PositionAtBlockStart, Song::AtStart)->MinTime(2.0);
 BENCHMARK_CAPTURE(run, PositionInMidBlock, Song::InMiddle)->MinTime(2.0);
+BENCHMARK_CAPTURE(run, ThousandMessagesPerBlock, Song::Busy)->MinTime(2.0);
 
 }  // namespace

@@ -184,15 +184,27 @@ bool Engine::prepare(double sampleRate, unsigned maxFrames, unsigned channelCoun
     return true;
 }
 
-void Engine::reset() {
+void Engine::reset(const float* controls) {
     // Before prepare there is no audio history, and modules are reset by prepare.
     if (!prepared) return;
     for (Slot& slot : chain) {
-        if (!modulesAtRest) slot.module->reset();
+        // The controls reach the module before its reset, so that its
+        // smoothers start where the controls are, not where they were.
+        bool changed = false;
+        for (int j = 0; j < slot.paramCount; ++j) {
+            const auto entry = static_cast<std::size_t>(slot.onIndex + 1 + j);
+            if (flat[entry].isMeter) continue;
+            const float v = controls ? controls[entry] : values[entry].load(std::memory_order_relaxed);
+            const float before = slot.module->param(j);
+            slot.module->setParam(j, v);
+            slot.lastPushed[static_cast<std::size_t>(j)] = v;
+            changed = changed || !(slot.module->param(j) == before);
+        }
+        if (!modulesAtRest || changed) slot.module->reset();
+        slot.settleDue = true;
         slot.ringPos = 0;
         slot.ringFill = 0;
         slot.fadeLeft = -1;
-        std::fill(slot.lastPushed.begin(), slot.lastPushed.end(), kNaN);
     }
     dryPos = 0;
     dryFill = 0;
@@ -209,12 +221,14 @@ void Engine::reset() {
     outGain = -1.0f;
     bypassFade = bypassOn ? kFadeLength : 0;
     songKnown = false;
-    songFrames = 0;
+    songClock = 0.0;
     modulesAtRest = true;
 }
 
 void Engine::setTempo(double bpm) noexcept {
-    if (!(bpm > 0.0) || !std::isfinite(bpm) || bpm == tempo) return;
+    if (!(bpm > 0.0) || !std::isfinite(bpm)) return;
+    bpm = std::clamp(bpm, kMinTempo, kMaxTempo);
+    if (bpm == tempo) return;
     tempo = bpm;
     if (!prepared) return;
     for (Slot& slot : chain) slot.module->setTempo(bpm);
@@ -227,22 +241,55 @@ void Engine::setOffline(bool flag) noexcept {
     for (Slot& slot : chain) slot.module->setOffline(flag);
 }
 
-void Engine::setTransport(const Transport& transport) noexcept {
-    setTempo(transport.bpm);
+void Engine::setTransport(const Transport& given) noexcept {
+    setTempo(given.bpm);
     if (!prepared) return;
-    song = transport;
+    Transport t = given;
+    t.bpm = tempo;
+    if (!t.hasPosition && songKnown && song.hasPosition) {
+        // A tempo or speed alone: the song is where the clock says.
+        const double perBar = song.beatsPerBar > 0.0 ? song.beatsPerBar : 4.0;
+        t.bar = std::floor(songClock / perBar);
+        t.barBeat = songClock - t.bar * perBar;
+        t.hasPosition = followsSong(song);
+        if (!t.hasPosition) return;
+    }
+    const bool rolls = followsSong(t);
+    const bool fresh = !songKnown || rolls != followsSong(song) || t.beatsPerBar != song.beatsPerBar ||
+                       t.beatUnit != song.beatUnit;
+    if (!fresh) {
+        // Stopped, the modules run on by themselves and nothing is told.
+        if (!rolls) return;
+        const double ahead = songBeats(t) - songClock;
+        if (ahead <= 0.0 && ahead >= -kAgreeBeats) return;  // where the clock is, within the rounding
+    }
+    song = t;
     songKnown = true;
-    songFrames = 0;
+    if (rolls) songClock = songBeats(t);
     modulesAtRest = false;
-    for (Slot& slot : chain) slot.module->setTransport(transport);
+    for (std::size_t i = 0; i < chain.size(); ++i) tellSong(i);
 }
 
-void Engine::resumeSong(Module& module) const noexcept {
-    if (!songKnown || !followsSong(song)) return;
+unsigned Engine::latencyAfter(std::size_t index) const noexcept {
+    double seconds = 0.0;
+    for (std::size_t j = index + 1; j < chain.size(); ++j) seconds += chain[j].module->latencySeconds();
+    const double frames = seconds * rate;
+    const double limit = std::min(kMaxChainLatency, kDryRingLength - blockMax);
+    const unsigned slots = frames > 0.0 ? static_cast<unsigned>(std::lround(std::min(frames, limit))) : 0u;
+    return slots + static_cast<unsigned>(std::max(0, limiterDelay()));
+}
+
+void Engine::tellSong(std::size_t index) const noexcept {
+    if (!songKnown) return;
+    Module& module = *chain[index].module;
+    if (!followsSong(song)) {
+        module.setTransport(song);
+        return;
+    }
     Transport now = song;
     const double perBar = song.beatsPerBar > 0.0 ? song.beatsPerBar : 4.0;
     const double bpm = tempo > 0.0 ? tempo : 120.0;  // the modules' own tempo when the host gives none
-    const double beats = songBeats(song) + static_cast<double>(songFrames) * bpm / 60.0 / rate;
+    const double beats = songClock + static_cast<double>(latencyAfter(index)) * bpm / 60.0 / rate;
     now.bar = std::floor(beats / perBar);
     now.barBeat = beats - now.bar * perBar;
     now.beatsPerBar = perBar;

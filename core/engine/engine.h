@@ -88,6 +88,7 @@ public:
         std::uint64_t ringFill = 0;    // frames written into dryRing since the last reset
         bool on = true;       // on state as processed
         bool seen = false;    // the first block has taken the on state over
+        bool settleDue = false;  // no block since the last reset: changed controls settle the module
         int fadeLeft = -1;    // samples left in the crossfade; -1 when none
         bool fadingIn = true; // direction of the running crossfade
     };
@@ -108,11 +109,14 @@ public:
     // A rate outside supportsRate leaves the engine unprepared: false.
     bool prepare(double sampleRate, unsigned maxFrames, unsigned channels);
     // Clears all audio history and smoothing state; values and on states stay.
-    // Does nothing before prepare. The modules are reset only when something
-    // has reached them since they were last prepared or reset (a block, a
-    // song position): a host's activate right after instantiate clears
-    // nothing twice.
-    void reset();
+    // Does nothing before prepare. The controls (`controls` when given, as
+    // process takes them, else the live values) reach the modules first, so
+    // their smoothers start at them: the first render after a reset sounds
+    // as every later one does. The modules are reset only when something has
+    // reached them since they were last prepared or reset (a block, a song
+    // position, a changed control): a host's activate right after
+    // instantiate clears nothing twice.
+    void reset(const float* controls = nullptr);
 
     // Processes one block. Output channel c reads input channel
     // min(c, inChannels - 1); width is 2 when outChannels >= 2, else 1 (an
@@ -140,18 +144,36 @@ public:
 
     // The host's tempo in beats per minute. Before prepare it is kept and
     // handed to the modules by prepare; once prepared, a changed tempo reaches
-    // every module at once. A value not above 0 or not finite changes nothing.
+    // every module at once. A value not above 0 or not finite changes nothing;
+    // one outside kMinTempo..kMaxTempo is held to that range.
     // Like the three setters below, it may be called on the render thread
     // between two process calls: constant time per module, no allocation.
     void setTempo(double bpm) noexcept;
     // The host renders offline (faster than real time) or not; handed to the
     // modules by prepare, and at once to every module once prepared.
     void setOffline(bool flag) noexcept;
-    // The host's song position for the block that follows: its tempo as
-    // setTempo, then the position to every module (Module::setTransport).
-    // The engine keeps it and counts the frames since, so that a slot switched
-    // on (and so reset) picks the song up where it is now; reset() forgets it.
+    // The host's song position for the block that follows, as a host that
+    // compensates latency gives it: the position of what the engine's output
+    // is heard at. Its tempo goes to setTempo. The engine keeps a song clock
+    // that runs on by itself between positions; the modules are told where
+    // the song is (Module::setTransport) only when the clock must move: the
+    // first position after a reset, a start or stop, a new metre, or a
+    // position more than kAgreeBeats away from the clock (a relocation, a
+    // loop). A position up to kAgreeBeats ahead of the clock, which a host
+    // that rounds its positions down shows to be running early, moves the
+    // clock and the modules forward by that much; one that agrees otherwise
+    // moves nothing. Each slot is told the position of its own output: the
+    // clock plus the latency between that slot and the engine's output (the
+    // slots after it and the safety limiter), so its pattern lands on the
+    // beat in what is heard. A slot switched on (and so reset) picks the
+    // clock up where it is now; reset() forgets it.
     void setTransport(const Transport& transport) noexcept;
+    // Positions this close to the song clock (in beats) agree with it: twice
+    // the finest rounding hosts give positions with (1/1,920 of a beat).
+    static constexpr double kAgreeBeats = 1.0 / 960.0;
+    // Tempi hosts use, beats per minute; a host's tempo beyond them is held to them.
+    static constexpr double kMinTempo = 20.0;
+    static constexpr double kMaxTempo = 999.0;
     // The master bypass: the output crossfades linearly over kFadeLength
     // samples between the processed signal and the input delayed by the
     // engine's whole latency (the chain's plus the safety limiter's), so the
@@ -188,10 +210,12 @@ private:
     bool endsInLimiter() const;
     void processBlock(const float* const* in, float* const* out, unsigned blockWidth, unsigned frames,
                       const ValueIo& io);
-    void runSlot(Slot& slot, float* const* work, unsigned blockWidth, unsigned frames, const ValueIo& io);
-    // Hands a module that was just reset the song position as it stands now,
-    // extrapolated at the tempo from the last one the host gave.
-    void resumeSong(Module& module) const noexcept;
+    void runSlot(std::size_t index, float* const* work, unsigned blockWidth, unsigned frames, const ValueIo& io);
+    // Tells the module of slot `index` where the song clock stands, shifted
+    // by the latency between that slot and the engine's output.
+    void tellSong(std::size_t index) const noexcept;
+    // Frames of latency between the output of slot `index` and the engine's.
+    unsigned latencyAfter(std::size_t index) const noexcept;
     // Crossfades the finished block toward the delayed input as the master
     // bypass asks; returns the block's output peak (`peak` when untouched).
     float applyBypass(float* const* out, unsigned blockWidth, unsigned frames, unsigned delay, float peak);
@@ -237,9 +261,9 @@ private:
     float gainCoeff = 0.0f;  // 20 ms one-pole step
     bool bypassOn = false;   // master bypass as asked
     int bypassFade = 0;      // 0 processed .. kFadeLength fully bypassed
-    Transport song;                // the host's last song position
+    Transport song;                // the song as the modules were last told it (bpm: the tempo in effect)
     bool songKnown = false;        // song holds one given since the last reset
-    std::uint64_t songFrames = 0;  // frames processed since it came
+    double songClock = 0.0;        // beats at the engine's output at the next block, while the song rolls
     SafetyLimiter limiter;
 
     // Values derived from the controls and the block length, recomputed only

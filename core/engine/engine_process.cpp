@@ -104,7 +104,7 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
     };
     runSquares(inRuns.data());
 
-    for (Slot& slot : chain) runSlot(slot, wk, w, n, io);
+    for (std::size_t i = 0; i < chain.size(); ++i) runSlot(i, wk, w, n, io);
 
     const float outTarget = outTargetOf.of(io.read(kGlobalOutput));
     if (outGain < 0.0f) outGain = outTarget;
@@ -196,7 +196,8 @@ void Engine::processBlock(const float* const* in, float* const* out, unsigned w,
 
     dryPos = (dryPos + n) & kDryMask;
     dryFill += n;
-    songFrames += n;
+    if (songKnown && followsSong(song))
+        songClock += static_cast<double>(n) * (tempo > 0.0 ? tempo : 120.0) * song.speed / 60.0 / rate;
 
     // Peak meters held with a 300 ms exponential fall per block.
     inPeak = std::max(inPeak * meterFall, blockInPeak);
@@ -233,12 +234,15 @@ float Engine::applyBypass(float* const* out, unsigned w, unsigned n, unsigned de
     return peak;
 }
 
-void Engine::runSlot(Slot& slot, float* const* wk, unsigned w, unsigned n, const ValueIo& io) {
+void Engine::runSlot(std::size_t index, float* const* wk, unsigned w, unsigned n, const ValueIo& io) {
+    Slot& slot = chain[index];
     Module& module = *slot.module;
     const int first = slot.onIndex + 1;
 
     // Hand the module only the controls that changed since the last push
-    // (NaN in lastPushed after a reset forces every one through).
+    // (reset() hands each one over itself). Controls that changed between
+    // a reset and the first block after it settle the module there.
+    bool pushed = false;
     for (int j = 0; j < slot.paramCount; ++j) {
         if (flat[static_cast<std::size_t>(first + j)].isMeter) continue;
         const float v = io.read(first + j);
@@ -246,7 +250,12 @@ void Engine::runSlot(Slot& slot, float* const* wk, unsigned w, unsigned n, const
         if (!(v == last)) {
             module.setParam(j, v);
             last = v;
+            pushed = true;
         }
+    }
+    if (slot.settleDue) {
+        if (pushed) module.settle();
+        slot.settleDue = false;
     }
 
     const bool wantOn = io.read(slot.onIndex) >= 0.5f;
@@ -256,7 +265,7 @@ void Engine::runSlot(Slot& slot, float* const* wk, unsigned w, unsigned n, const
     } else if (wantOn != slot.on) {
         if (wantOn) {
             module.reset();
-            resumeSong(module);
+            tellSong(index);
         }
         slot.on = wantOn;
         slot.fadingIn = wantOn;

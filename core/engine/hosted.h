@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/engine/audio_unit_base.h"
+#include "core/engine/beat_sync.h"
 #include "core/engine/module.h"
 
 namespace zul {
@@ -62,9 +63,21 @@ public:
     void prepare(double sampleRate, unsigned maxFrames, unsigned channels) override {
         hosting::prepare(*module, sampleRate, maxFrames, channels, tempo, offline);
     }
-    void reset() override { module->reset(); }
+    void reset() override {
+        song_.clear();
+        module->reset();
+    }
     void process(const float* const* in, float* const* out, unsigned channels, unsigned frames) override {
+        song_.advance(frames, module->sampleRate);
         module->process(in, out, channels, frames);
+    }
+    // A module with a free-running modulation (a followSong(seconds) member)
+    // puts its phases where the song says when it starts rolling or jumps.
+    void setTransport(const Transport& t) noexcept override {
+        if constexpr (requires(T& m) { m.followSong(0.0); }) {
+            double seconds = 0.0;
+            if (song_.moved(t, tempo, seconds)) module->followSong(seconds);
+        }
     }
     double latencySeconds() const override { return module->latencySeconds(); }
     double tailSeconds() const override { return module->tailTime(); }
@@ -89,6 +102,7 @@ private:
     std::vector<PresetInfo> presets_;
     double tempo = 0.0;
     bool offline = false;
+    sync::SongFollower song_;
 };
 
 // Catalogue factory of hosted class T; store &hosted<T> in a factory row.

@@ -75,6 +75,12 @@ public:
     // tempo comes separately, through setTempo, before this call.
     virtual void setTransport(const Transport&) noexcept {}
 
+    // Called once after a reset, when the first block's controls are in and
+    // some differ from those the module was reset with (a host that sets
+    // its ports after activating): the smoothers of controls jump to them,
+    // as a reset with them would have left them. Constant time.
+    virtual void settle() noexcept {}
+
     // Index of the parameter another one can lock, or -1.
     virtual int lockTarget() const = 0;
     // Index of the switch that holds the target at 0 while >= 0.5, or -1.

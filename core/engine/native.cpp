@@ -114,9 +114,19 @@ void Native::prepare(double rate, unsigned maxFrames, unsigned channelCount) {
     reset();
 }
 
-void Native::reset() {
+void Native::setTransport(const Transport& t) noexcept {
+    double seconds = 0.0;
+    if (song_.moved(t, tempo, seconds)) followSong(seconds);
+}
+
+void Native::settle() noexcept {
     gainSmooth = outputIndex >= 0 ? std::pow(10.0f, 0.05f * valueList[static_cast<std::size_t>(outputIndex)]) : 1.0f;
     mixSmooth = mixIndex >= 0 ? valueList[static_cast<std::size_t>(mixIndex)] / 100.0f : 1.0f;
+}
+
+void Native::reset() {
+    song_.clear();
+    settle();
     levelHold = 0.0f;
     clear();
 }
@@ -125,6 +135,7 @@ void Native::process(const float* const* in, float* const* out, unsigned channel
     // Unprepared (no dry buffers): process must not run; leave the buffers alone.
     if (frames == 0 || dry[0].size() < blockSize) return;
     FlushToZeroScope ftz;
+    song_.advance(frames, sampleRate);
     const unsigned n = std::min(channelCount, 2u);
     const float* inPtr[2] = {nullptr, nullptr};
     float* outPtr[2] = {nullptr, nullptr};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/engine/beat_sync.h"
 #include "core/engine/module.h"
 
 namespace zul::nat {
@@ -34,6 +35,10 @@ public:
     double tailSeconds() const override { return tail; }
     void setTempo(double bpm) override;
     void setOffline(bool) override {}
+    // The MIX and OUTPUT smoothers jump to their controls.
+    void settle() noexcept override;
+    // Calls followSong when the song starts rolling or jumps.
+    void setTransport(const Transport& t) noexcept override;
     int lockTarget() const override { return -1; }
     int lockSwitch() const override { return -1; }
 
@@ -46,6 +51,11 @@ public:
     virtual void init() {}
     // Called at the end of reset: clear the subclass's signal state in place.
     virtual void clear() {}
+    // Called when the song starts rolling or jumps, with its time in seconds
+    // from its start: a module whose modulation runs free puts its phases
+    // (and random state) where a run from the song's start would have them,
+    // so that a render from a place in the song is always the same.
+    virtual void followSong(double /*seconds*/) {}
 
 protected:
     Native() = default;
@@ -79,6 +89,7 @@ protected:
 
 private:
     float smoothCoeff = 0.0f;  // 20 ms one-pole step, set by prepare
+    sync::SongFollower song_;
     float gainDb = std::numeric_limits<float>::quiet_NaN();  // OUTPUT of gainTarget (NaN: none yet)
     float gainTarget = 1.0f;   // 10^(OUTPUT/20)
 

@@ -31,7 +31,7 @@ public:
     // Returns every module to its state after prepare (audio history,
     // modulation phases, random generators); values, tempo and bypass stay.
     // Nothing before a successful prepare. Allocates nothing.
-    void reset() noexcept { engine_.reset(); }
+    void reset(const float* values = nullptr) noexcept { engine_.reset(values); }
 
     // The host's song, master bypass and offline rendering, handed to the
     // engine between two process calls on the audio thread (constant time,

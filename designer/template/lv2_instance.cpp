@@ -83,9 +83,16 @@ void Lv2Instance::connect(unsigned port, void* data) noexcept {
 }
 
 void Lv2Instance::activate() noexcept {
-    // The bypass the host asks for holds from the first frame, without a fade.
+    // The bypass the host asks for holds from the first frame, without a
+    // fade, and the modules start at the values on the control ports.
+    readControls();
     readSwitches();
-    effect_->reset();
+    effect_->reset(values_.data());
+    // The engine has forgotten the song: the next position, even one the
+    // host sent before, tells it again (the tempo stays).
+    const double bpm = song_.bpm;
+    song_ = Transport{};
+    song_.bpm = bpm;
     // The engine's memory was written when it was prepared; the code that
     // runs it comes in now.
     makeCodeResident();
@@ -121,15 +128,18 @@ void Lv2Instance::process(unsigned from, unsigned to) noexcept {
     effect_->process(in, out, to - from, values_.data());
 }
 
+bool Lv2Instance::newPosition(const LV2_Atom_Event& event, Transport& song) const noexcept {
+    const LV2_Atom_Object* object = asObject(&event.body, urids_);
+    if (!object || !readPosition(object, urids_, song_, song)) return false;
+    if (song.bpm == 0.0) song.bpm = song_.bpm;  // no tempo named: the last one holds
+    return !samePosition(song, song_);
+}
+
 void Lv2Instance::handle(const LV2_Atom_Event& event) noexcept {
     const LV2_Atom_Object* object = asObject(&event.body, urids_);
     if (!object) return;
     Transport song;
-    if (readPosition(object, urids_, song_, song)) {
-        song_ = song;
-        effect_->setTransport(song);
-        return;
-    }
+    if (readPosition(object, urids_, song_, song)) return;  // taken by run() when it says something new
     session_->receive(object);
 }
 
@@ -159,15 +169,23 @@ void Lv2Instance::run(unsigned frames) noexcept {
     if (control_ && urids_.mapped() && control_->atom.type == urids_.atomSequence) {
         const bool inFrames = control_->body.unit != urids_.atomBeatTime;
         forEachEvent(control_, realigned_, [&](const LV2_Atom_Event& event) {
-            // Events past the block take effect at its end, earlier ones
-            // than the last at the point already reached.
+            // Only a position that says something new splits the block:
+            // events past the block take effect at its end, earlier ones
+            // than the last at the point already reached. The rest (the
+            // panel's messages, a position repeated) change no sample.
+            Transport song;
+            if (!newPosition(event, song)) {
+                handle(event);
+                return;
+            }
             std::int64_t at = inFrames ? event.time.frames : 0;
             if (at > static_cast<std::int64_t>(frames)) at = frames;
             if (at > static_cast<std::int64_t>(done)) {
                 if (audio) process(done, static_cast<unsigned>(at));
                 done = static_cast<unsigned>(at);
             }
-            handle(event);
+            song_ = song;
+            effect_->setTransport(song);
         });
     }
     if (audio) {

@@ -59,7 +59,11 @@ private:
     void readControls() noexcept;
     void readSwitches() noexcept;
     void process(unsigned from, unsigned to) noexcept;
+    // An event other than a new song position: the panel's messages.
     void handle(const LV2_Atom_Event& event) noexcept;
+    // True, with `song` set, when the event is a position that says
+    // something the last one did not.
+    bool newPosition(const LV2_Atom_Event& event, Transport& song) const noexcept;
     void beginNotify() noexcept;
     void endNotify() noexcept;
 

@@ -40,4 +40,10 @@ bool readPosition(const LV2_Atom_Object* object, const Lv2Urids& u, const Transp
     return true;
 }
 
+bool samePosition(const Transport& a, const Transport& b) noexcept {
+    return a.bpm == b.bpm && a.speed == b.speed && a.hasPosition == b.hasPosition &&
+           (!a.hasPosition || (a.bar == b.bar && a.barBeat == b.barBeat)) && a.beatsPerBar == b.beatsPerBar &&
+           a.beatUnit == b.beatUnit;
+}
+
 }  // namespace zul::plugin

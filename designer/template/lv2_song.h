@@ -16,4 +16,8 @@ namespace zul::plugin {
 bool readPosition(const LV2_Atom_Object* object, const Lv2Urids& u, const Transport& last,
                   Transport& out) noexcept;
 
+// True when `a` tells nothing `b` did not: the same tempo, speed, bar, beat
+// and metre.
+bool samePosition(const Transport& a, const Transport& b) noexcept;
+
 }  // namespace zul::plugin

@@ -151,4 +151,9 @@ void LoudnessMeter::run(const float* const* in, float* const* out, unsigned chan
     writeMeters();
 }
 
+void LoudnessMeter::settle() noexcept {
+    Native::settle();
+    smoothGain_ = std::pow(10.0f, valueList[std::size_t(gain_)] / 20.0f);
+}
+
 }  // namespace zul::nat

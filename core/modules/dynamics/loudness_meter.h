@@ -21,6 +21,8 @@ public:
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void init() override;
     void clear() override;
+    // The control smoothers, its own with the base's, jump to their controls.
+    void settle() noexcept override;
 
     // Delivery targets in LUFS by TARGET index.
     static constexpr std::array<float, 4> kTargets = {-9.0f, -14.0f, -16.0f, -23.0f};

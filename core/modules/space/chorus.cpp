@@ -162,4 +162,9 @@ void ChorusPro::run(const float* const* in, float* const* out, unsigned channels
     post.store(post_[0], post_[1], stereo);
 }
 
+void ChorusPro::followSong(double seconds) {
+    rate_ = valueList[iRate_];
+    phase_ = frac(rate_ * seconds);
+}
+
 }  // namespace zul::nat

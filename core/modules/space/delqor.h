@@ -14,6 +14,8 @@ extern const float kNoteBeats[17];
 
 class Delqor : public zul::HostedFrame<qor::DelqorDSP> {
 public:
+    // The modulation where a run from the song's start would have it.
+    void followSong(double seconds) { core_.followSong(seconds); }
     // Parameter indices in declaration order.
     enum Param : int {
         kTime = 0,

@@ -438,4 +438,9 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         if (out[c] != in[c]) std::copy(in[c], in[c] + frames, out[c]);
 }
 
+void DelqorDSP::followSong(double seconds) {
+    const double at = kTwoPi * 0.45 * seconds;
+    phase_ = at - std::floor(at / kTwoPi) * kTwoPi;
+}
+
 }  // namespace zulm_delqor::qor

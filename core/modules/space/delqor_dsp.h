@@ -40,6 +40,9 @@ public:
     // Zeroes both lines and clears the signal state without reallocating; the
     // next call starts at its targets.
     void reset();
+    // Puts the modulation where a run from the song's start would have it
+    // `seconds` into the song.
+    void followSong(double seconds);
     // Finished output (dry and wet mixed, gain applied), in place allowed.
     // Does nothing before prepare.
     void process(const float* const* in, float* const* out, unsigned channels, unsigned frames,

@@ -47,6 +47,12 @@ void Echo::clear() {
     phase_ = 0.0;
 }
 
+void Echo::setTempo(double bpm) {
+    const double before = tempo;
+    EchoCommon::setTempo(bpm);
+    if (tempo != before && valueList[iSync] >= 0.5f) snapDelay();
+}
+
 void Echo::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     if (frames == 0) return;
     const double fs = sampleRate;
@@ -104,6 +110,10 @@ void Echo::run(const float* const* in, float* const* out, unsigned channels, uns
         }
         emit(out, channels, n, gd, y[0], y[1]);
     }
+}
+
+void Echo::followSong(double seconds) {
+    phase_ = frac(0.35 * seconds);
 }
 
 }  // namespace zul::nat

@@ -20,6 +20,11 @@ public:
 
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void clear() override;
+    // The modulation's phases where a run from the song's start would have them.
+    void followSong(double seconds) override;
+    // A synced echo takes a new tempo at once, as a switch: its delay does
+    // not glide there.
+    void setTempo(double bpm) override;
 
 private:
     Model model_;

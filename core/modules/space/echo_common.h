@@ -37,6 +37,8 @@ protected:
         delay_ += (target - delay_) * glide;
         return delay_;
     }
+    // The next glideDelay jumps to its target.
+    void snapDelay() { delay_ = -1.0; }
     // True when glideDelay(target, glide) would give back the delay it holds
     // (the glide has come to rest), and so would every call after it.
     bool glideAtRest(double target, double glide) const {

@@ -155,4 +155,8 @@ void ModDelay::runFlangerStereo(const float* const* in, float* const* out, unsig
     lastWet_[1] = lastR;
 }
 
+void ModDelay::followSong(double seconds) {
+    phase_ = frac(valueList[iRate_] * seconds);
+}
+
 }  // namespace zul::nat

@@ -205,4 +205,8 @@ void Phaser::run(const float* const* in, float* const* out, unsigned channels, u
     }
 }
 
+void Phaser::followSong(double seconds) {
+    phase_ = frac(valueList[iRate_] * seconds);
+}
+
 }  // namespace zul::nat

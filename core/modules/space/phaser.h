@@ -13,6 +13,8 @@ public:
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void init() override;
     void clear() override;
+    // The modulation's phases where a run from the song's start would have them.
+    void followSong(double seconds) override;
 
     // The latest outputs of each channel, which the feedback reads back.
     struct Loop {

@@ -44,4 +44,10 @@ void PitchShift::run(const float* const* in, float* const* out, unsigned channel
     }
 }
 
+void PitchShift::followSong(double seconds) {
+    const float ratio = std::exp2((valueList[iFine_] / 100.0f + valueList[iPitch_]) / 12.0f);
+    const double grain = sampleRate * valueList[iGrain_] * 0.001;
+    phase_ = static_cast<float>(frac((1.0 - ratio) / grain * std::round(seconds * sampleRate)));
+}
+
 }  // namespace zul::nat

@@ -15,6 +15,8 @@ public:
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void init() override;
     void clear() override;
+    // The modulation's phases where a run from the song's start would have them.
+    void followSong(double seconds) override;
 
 private:
     int iPitch_, iFine_, iGrain_;

@@ -3,6 +3,7 @@
 // backwards at normal speed, half a chunk apart, under half-sine windows that
 // hide their jumps; FEEDBACK sends the result back into the line.
 // MIX blends by the base.
+#include "core/engine/beat_sync.h"
 #include "core/engine/native.h"
 #include "core/modules/space/delay_memory.h"
 
@@ -16,8 +17,11 @@ public:
     void init() override;
     void clear() override;
     // While the song rolls, chunks start on the song's beat grid (a chunk
-    // of SIZE beats from the song's start), unless the chunk is held to
-    // its shortest or longest length.
+    // of SIZE beats, starting again on every bar or group of bars it
+    // spans), unless the chunk is held to its shortest or longest length.
+    // A correction of a few samples is taken in over the next 40 ms; a jump
+    // while the song rolled crossfades from the old place over 10 ms; when
+    // the song starts rolling, what came before is heard as silence.
     void setTransport(const Transport& t) noexcept override;
 
     // Chunk length in samples at the current settings, tempo and rate.
@@ -26,7 +30,15 @@ public:
 private:
     int iSize_, iFeedback_;
     DelayRing line_[2];
-    double phase_ = 0.0;  // 0..1 through the chunk
+    // 0..1 through the chunk, counted in double precision: a float's steps of
+    // 1/L would drift hundreds of samples a bar off the song's grid.
+    double phase_ = 0.0;
+    double oldPhase_ = 0.0;     // the place before a jump, faded out over fadeLeft_ frames
+    int fadeLeft_ = 0;
+    int fadeFrames_ = 1;
+    bool rolled_ = false;       // the song rolled at the last position
+    std::size_t fresh_ = 0;     // samples written since the song started (saturating)
+    sync::PhaseSlew slew_;
 };
 
 }  // namespace zul::nat

@@ -13,6 +13,8 @@ extern const float kNoteBeats[14];
 
 class Revqor : public zul::HostedFrame<qor::RevqorDSP> {
 public:
+    // The modulation where a run from the song's start would have it.
+    void followSong(double seconds) { core_.followSong(seconds); }
     // Parameter indices in declaration order.
     enum Param : int {
         kPreDelay = 0,

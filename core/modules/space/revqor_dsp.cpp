@@ -464,4 +464,10 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
         if (out[c] != in[c]) std::copy(in[c], in[c] + frames, out[c]);
 }
 
+void RevqorDSP::followSong(double seconds) {
+    const double wrap = 20.0 * std::numbers::pi;  // as process wraps it
+    const double at = 2.0 * std::numbers::pi * seconds;
+    phase_ = at - std::floor(at / wrap) * wrap;
+}
+
 }  // namespace zulm_revqor::qor

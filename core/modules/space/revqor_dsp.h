@@ -33,6 +33,9 @@ public:
     void prepare(float sampleRate);
     // Clears the signal state and re-arms the jump of the smoothed controls.
     void reset();
+    // Puts the modulation where a run from the song's start would have it
+    // `seconds` into the song.
+    void followSong(double seconds);
     // Finished output (dry and wet mixed, gain applied), in place allowed.
     // Does nothing before prepare.
     void process(const float* const* in, float* const* out, unsigned channels, unsigned frames,

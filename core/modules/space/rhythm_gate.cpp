@@ -32,6 +32,8 @@ RhythmGate::RhythmGate() {
 
 void RhythmGate::clear() {
     phase_ = 0.0;
+    bar_ = 4.0;
+    rolled_ = snap_ = false;
     gain_ = 1.0f;
     seed_ = kSeed;
 }
@@ -43,11 +45,15 @@ void RhythmGate::setTempo(double bpm) {
 }
 
 void RhythmGate::setTransport(const Transport& t) noexcept {
-    if (!followsSong(t)) return;
+    const bool rolled = rolled_;
+    rolled_ = followsSong(t);
+    if (!rolled_) return;
+    snap_ = snap_ || !rolled;  // a new start takes the song's step at once
     const double cycle = 16.0 * kStepBeats[listIndex(valueList[iStep_], 2)];
+    bar_ = sync::barBeats(t);
     // run() steps the phase before reading it: the next sample lands on the song's position.
-    phase_ = sync::beatsIntoCycle(t, cycle) * 60.0 / tempo * sampleRate - 1.0;
-    seed_ = sync::lcgAfter(kSeed, static_cast<std::uint64_t>(sync::cycleIndex(t, cycle)));
+    phase_ = sync::beatsIntoCycle(t, sync::groupBeats(cycle, bar_)) * 60.0 / tempo * sampleRate - 1.0;
+    seed_ = sync::lcgAfter(kSeed, static_cast<std::uint64_t>(sync::patternIndex(t, cycle)));
 }
 
 void RhythmGate::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
@@ -55,23 +61,30 @@ void RhythmGate::run(const float* const* in, float* const* out, unsigned channel
     static const std::uint16_t P[9] = {0xAAAA, 0xFFFF, 0x5555, 0xB6DB, 0xEEB6, 0x9249, 0xDB6D, 0xF0F0, 0x8888};
     const double fs = sampleRate;
     const double d = kStepBeats[listIndex(valueList[iStep_], 2)] * 60.0 / tempo * fs;
-    const double bar = 16.0 * d;
+    const double bar = 16.0 * d;  // one pattern
+    const double cycleBeats = 16.0 * kStepBeats[listIndex(valueList[iStep_], 2)];
+    const double group = sync::groupBeats(cycleBeats, bar_) / cycleBeats * bar;  // samples
     const float a = static_cast<float>(std::exp(-1.0 / (fs * (valueList[iSmooth_] / 100.0 * 0.03 + 0.0005))));
     const float closed = 1.0f - valueList[iDepth_] / 100.0f;
     const int pattern = listIndex(valueList[iPattern_], 9);
 
     for (unsigned n = 0; n < frames; ++n) {
+        const double before = phase_;
         phase_ += 1.0;
-        if (phase_ >= bar) {
+        if (phase_ >= group) {
             seed_ = seed_ * 1664525u + 1013904223u;
-            phase_ -= bar;
-            // A tempo change can leave more than a bar behind; keep within one bar.
-            if (phase_ >= bar) phase_ = std::fmod(phase_, bar);
+            phase_ -= group;
+            // A tempo change can leave more than a group behind; keep within one.
+            if (phase_ >= group) phase_ = std::fmod(phase_, group);
+        } else if (std::floor(phase_ / bar) != std::floor(before / bar)) {
+            seed_ = seed_ * 1664525u + 1013904223u;  // the next pattern within the group
         }
-        const int k = std::min(15, static_cast<int>(phase_ / d));
+        const double into = phase_ - std::floor(phase_ / bar) * bar;
+        const int k = std::min(15, static_cast<int>(into / d));
         const unsigned mask = pattern < 9 ? P[pattern] : seed_ >> 16;
-        const bool open = std::fmod(phase_, d) / d < 0.85 && ((mask >> (15 - k)) & 1u);
-        gain_ += ((open ? 1.0f : closed) - gain_) * (1.0f - a);
+        const bool open = std::fmod(into, d) / d < 0.85 && ((mask >> (15 - k)) & 1u);
+        gain_ += ((open ? 1.0f : closed) - gain_) * (snap_ ? 1.0f : 1.0f - a);
+        snap_ = false;
         for (unsigned c = 0; c < channels; ++c) out[c][n] = in[c][n] * gain_;
     }
 }

@@ -36,4 +36,9 @@ void RingMod::run(const float* const* in, float* const* out, unsigned channels, 
     }
 }
 
+void RingMod::followSong(double seconds) {
+    lfo_ = frac(valueList[iLfoRate_] * seconds);
+    carrier_ = frac(valueList[iFreq_] * seconds);
+}
+
 }  // namespace zul::nat

@@ -87,4 +87,13 @@ void Rotary::run(const float* const* in, float* const* out, unsigned channels, u
     }
 }
 
+void Rotary::followSong(double seconds) {
+    // The rotors at the speed they settle at for SPEED.
+    const bool fast = listIndex(valueList[iSpeed_], 1) == 1;
+    hornSpeed_ = fast ? 6.7 : 0.8;
+    drumSpeed_ = fast ? 5.8 : 0.66;
+    hornPhase_ = frac(hornSpeed_ * seconds);
+    drumPhase_ = frac(drumSpeed_ * seconds);
+}
+
 }  // namespace zul::nat

@@ -16,6 +16,8 @@ public:
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void init() override;
     void clear() override;
+    // The modulation's phases where a run from the song's start would have them.
+    void followSong(double seconds) override;
 
     double hornSpeed() const { return hornSpeed_; }  // Hz
     double drumSpeed() const { return drumSpeed_; }  // Hz

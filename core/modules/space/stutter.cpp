@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "core/engine/beat_sync.h"
 #include "core/engine/dsp/rate_scale.h"
@@ -46,6 +48,10 @@ void Stutter::clear() {
     beatPhase_ = 0.0;
     beats_ = 0;
     beat_ = 0;
+    perBar_ = 4;
+    fresh_ = SIZE_MAX;
+    sliceValid_ = -64;
+    rolled_ = false;
     env_ = 0.0f;
 }
 
@@ -56,7 +62,19 @@ void Stutter::setTempo(double bpm) {
 }
 
 void Stutter::setTransport(const Transport& t) noexcept {
-    if (!followsSong(t)) return;
+    const bool rolled = rolled_;
+    rolled_ = followsSong(t);
+    if (!rolled_) return;
+    const int perBar = static_cast<int>(std::max(1L, std::lround(sync::barBeats(t))));
+    if (!rolled || perBar != perBar_) {
+        // A new start: the song takes over from the first sample on.
+        if (!rolled) {
+            fresh_ = 0;
+            env_ = 0.0f;
+        }
+        perBar_ = perBar;
+        beats_ = std::numeric_limits<std::int64_t>::min() / 2;  // no small correction from here
+    }
     const double E = 60.0 / tempo * sampleRate;
     // Where the state must stand so that the next sample lands on the song's position.
     const double target = songBeats(t) - 1.0 / E;
@@ -70,7 +88,7 @@ void Stutter::setTransport(const Transport& t) noexcept {
     const double whole = std::floor(target);
     beats_ = static_cast<std::int64_t>(whole);
     beatPhase_ = (target - whole) * E;
-    beat_ = static_cast<int>(((beats_ % 4) + 4) % 4);
+    beat_ = static_cast<int>(((beats_ % perBar_) + perBar_) % perBar_);
     seed_ = sync::lcgAfter(kSeed, static_cast<std::uint64_t>(beats_));
     active_ = false;
 }
@@ -97,7 +115,7 @@ void Stutter::run(const float* const* in, float* const* out, unsigned channels, 
 
         if (beatPhase_ + 1.0 >= E) {
             const int H = beat_;
-            beat_ = (H + 1) % 4;
+            beat_ = (H + 1) % perBar_;
             ++beats_;
             seed_ = seed_ * 1664525u + 1013904223u;
             beatPhase_ = beatPhase_ + 1.0 - E;
@@ -105,13 +123,14 @@ void Stutter::run(const float* const* in, float* const* out, unsigned channels, 
             switch (mode) {
                 case kAlways: trigger = true; break;
                 case kEvery2nd: trigger = H % 2 == 0; break;
-                case kLastBeat: trigger = H == 2; break;
+                case kLastBeat: trigger = beat_ == perBar_ - 1; break;
                 case kRandom: trigger = seed_ <= 1509949439u; break;
                 default: break;
             }
             if (trigger && fits) {
                 active_ = true;
                 sliceStart_ = (write_ + L - static_cast<std::size_t>(g)) % L;
+                sliceValid_ = fresh_ < static_cast<std::size_t>(g) ? g - static_cast<int>(fresh_) : -64;
                 position_ = 0;
                 repeats_ = 0;
             } else if (!(trigger && mode == kAlways)) {
@@ -129,10 +148,13 @@ void Stutter::run(const float* const* in, float* const* out, unsigned channels, 
             const float ramp = std::clamp(static_cast<float>(std::min(F - c0, c0)) / rampLength, 0.0f, 1.0f);
             const float decay = std::pow(decayBase, static_cast<float>(repeats_));
             const std::size_t at = (sliceStart_ + static_cast<std::size_t>(c0)) % L;
-            // Slots not written since the last clear hold silence.
+            // Slots not written since the last clear hold silence; what was
+            // captured in this song fades in from its first sample.
             const bool held = wrapped_ || at <= write_;
+            const float heard = std::clamp(static_cast<float>(c0 - sliceValid_ + 1) / rampLength, 0.0f, 1.0f);
             for (unsigned c = 0; c < channels; ++c)
-                out[c][n] = in[c][n] * (1.0f - env_) + decay * gate * (held ? capture_[c][at] : 0.0f) * ramp * env_;
+                out[c][n] = in[c][n] * (1.0f - env_) +
+                            decay * gate * heard * (held ? capture_[c][at] : 0.0f) * ramp * env_;
         } else {
             for (unsigned c = 0; c < channels; ++c) out[c][n] = in[c][n];
         }
@@ -142,6 +164,7 @@ void Stutter::run(const float* const* in, float* const* out, unsigned channels, 
         }
         write_ = (write_ + 1) % L;
         wrapped_ = wrapped_ || write_ == 0;
+        if (fresh_ < L) ++fresh_;
     }
 }
 

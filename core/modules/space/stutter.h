@@ -20,10 +20,12 @@ public:
     // A new tempo keeps the place within the beat (the time since the last
     // beat is scaled), so a faster tempo never fires beats in a burst.
     void setTempo(double bpm) override;
-    // While the song rolls, beats fall where the song's beats do (counted in
-    // fours from its start); a small correction never fires a beat twice or
-    // skips one, a jump stops the repeat and takes the beat count, beat in
-    // the group and random state that a run from the song's start would have.
+    // While the song rolls, beats fall where the song's beats do, counted in
+    // the song's bars (fours without a song); a small correction never fires
+    // a beat twice or skips one, a jump stops the repeat and takes the beat
+    // count, beat in the bar and random state that a run from the song's
+    // start would have. When the song starts rolling, nothing captured
+    // before is heard again.
     void setTransport(const Transport& t) noexcept override;
 
     bool active() const { return active_; }
@@ -34,6 +36,10 @@ private:
     std::size_t write_ = 0, sliceStart_ = 0;
     bool wrapped_ = false;  // every slot written since the last clear (else those up to write_)
     int position_ = 0, repeats_ = 0, beat_ = 0;
+    int perBar_ = 4;            // beats in a bar
+    std::size_t fresh_ = 0;     // samples captured since the song started (saturating)
+    int sliceValid_ = -64;      // the slice's samples before this one were captured before the song started: silence
+    bool rolled_ = false;       // the song rolled at the last position
     double beatPhase_ = 0.0;  // samples since the last beat
     std::int64_t beats_ = 0;  // beats since clear (or since the song's start when locked)
     bool active_ = false;

@@ -17,6 +17,8 @@ public:
 
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void clear() override;
+    // The modulation's phases where a run from the song's start would have them.
+    void followSong(double seconds) override;
 
     // Runs the baseline (SSE2) path even where the CPU has AVX2; both give
     // the same bits. For tests.

@@ -40,6 +40,7 @@ Tremolo::Tremolo(bool autoPan) : autoPan_(autoPan) {
 
 void Tremolo::clear() {
     phase_ = 0.0;
+    rolled_ = snap_ = false;
     gain_[0] = gain_[1] = 1.0f;
 }
 
@@ -48,10 +49,22 @@ double Tremolo::rateHz() const {
 }
 
 void Tremolo::setTransport(const Transport& t) noexcept {
-    if (!followsSong(t) || valueList[iSync_] < 0.5f) return;
+    const bool rolled = rolled_;
+    rolled_ = followsSong(t);
+    // A new start takes the song's place at once, the gains with it.
+    if (rolled_ && !rolled) snap_ = true;
+    if (valueList[iSync_] < 0.5f) {
+        Native::setTransport(t);  // a rate in Hz follows the song's time
+        return;
+    }
+    if (!rolled_) return;
     const double beats = noteBeats(listIndex(valueList[iNote_], 14));
     // run() advances the phase before reading it.
-    phase_ = frac(sync::beatsIntoCycle(t, beats) / beats - rateHz() / sampleRate);
+    phase_ = frac(sync::beatsIntoPattern(t, beats) / beats - rateHz() / sampleRate);
+}
+
+void Tremolo::followSong(double seconds) {
+    phase_ = frac(valueList[iRate_] * seconds);
 }
 
 void Tremolo::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
@@ -61,12 +74,15 @@ void Tremolo::run(const float* const* in, float* const* out, unsigned channels, 
     const int shape = listIndex(valueList[iShape_], 4);
     const double offset = autoPan_ ? 0.0 : valueList[iStereo_] / 100.0 * 0.5;
 
+    const float firstGlide = snap_ ? 1.0f : glide;
+    snap_ = false;
     for (unsigned n = 0; n < frames; ++n) {
+        const float step = n == 0 ? firstGlide : glide;
         phase_ = advancePhase(phase_, inc);
         if (autoPan_) {
             const float x = lfoShape(shape, phase_) * depth;
-            gain_[0] += (std::sqrt((1.0f - x) * 0.5f) - gain_[0]) * glide;
-            gain_[1] += (std::sqrt((1.0f + x) * 0.5f) - gain_[1]) * glide;
+            gain_[0] += (std::sqrt((1.0f - x) * 0.5f) - gain_[0]) * step;
+            gain_[1] += (std::sqrt((1.0f + x) * 0.5f) - gain_[1]) * step;
             if (channels >= 2) {
                 out[0][n] = in[0][n] * gain_[0] * 1.414f;
                 out[1][n] = in[1][n] * gain_[1] * 1.414f;
@@ -78,7 +94,7 @@ void Tremolo::run(const float* const* in, float* const* out, unsigned channels, 
         for (unsigned c = 0; c < channels; ++c) {
             // 1 at the LFO top, 1 - DEPTH at its bottom.
             const float target = 1.0f - depth * 0.5f * (1.0f - lfoShape(shape, frac(phase_ + offset * c)));
-            gain_[c] += (target - gain_[c]) * glide;
+            gain_[c] += (target - gain_[c]) * step;
             out[c][n] = gain_[c] * in[c][n];
         }
     }

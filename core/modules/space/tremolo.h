@@ -17,6 +17,8 @@ public:
 
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void clear() override;
+    // Without SYNC, the LFO's phase where a run from the song's start would have it.
+    void followSong(double seconds) override;
     // With SYNC on and the song rolling, the LFO starts a cycle on every
     // NOTE of the song's beat grid (counted from its start).
     void setTransport(const Transport& t) noexcept override;
@@ -27,6 +29,8 @@ public:
 private:
     bool autoPan_;
     int iSync_, iNote_, iRate_, iDepth_, iShape_, iStereo_ = -1;
+    bool rolled_ = false;  // the song rolled at the last position
+    bool snap_ = false;    // the gains start at their targets: the song has just started
     double phase_ = 0.0;  // cycles
     float gain_[2] = {1.0f, 1.0f};
 };

@@ -24,7 +24,9 @@ public:
     }
 
     // Starts at the current GAIN and WIDTH (MONO is not consulted).
-    void clear() override {
+    void clear() override { settle(); }
+    void settle() noexcept override {
+        Native::settle();
         gainSmooth_ = std::pow(10.0f, value(gain_) / 20.0f);
         widthSmooth_ = value(width_) / 100.0f;
     }

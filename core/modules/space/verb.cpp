@@ -6,6 +6,7 @@
 
 #include "core/engine/dsp/rate_scale.h"
 #include "core/modules/space/cookbook.h"
+#include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
 namespace {
@@ -182,6 +183,11 @@ void Verb::run(const float* const* in, float* const* out, unsigned channels, uns
 
         writeWidth(yL, yR, width, out, channels, n);
     }
+}
+
+void Verb::followSong(double seconds) {
+    modPhase_ = frac(0.7 * seconds);
+    shimmerPhase_ = frac(seconds / 0.08);
 }
 
 }  // namespace zul::nat

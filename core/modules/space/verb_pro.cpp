@@ -7,6 +7,7 @@
 
 #include "core/modules/space/cookbook.h"
 #include "core/modules/space/sine2.h"
+#include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
 namespace {
@@ -184,6 +185,10 @@ void VerbPro::run(const float* const* in, float* const* out, unsigned channels, 
         }
     }
     for (int j = 0; j < 8; ++j) phase_[j] = phase[j / 2][j % 2];
+}
+
+void VerbPro::followSong(double seconds) {
+    for (int j = 0; j < 8; ++j) phase_[j] = frac((0.13 + 0.07 * j) * seconds);
 }
 
 }  // namespace zul::nat

@@ -204,4 +204,17 @@ void StereoDoubler::run(const float* const* in, float* const* out, unsigned chan
     }
 }
 
+void StereoDoubler::followSong(double seconds) {
+    const auto at = [](double x) { return x - std::floor(x); };
+    phaseA_ = at(0.61 * seconds);
+    phaseB_ = at(0.43 * seconds);
+}
+
+void StereoDoubler::settle() noexcept {
+    Native::settle();
+    timeSmooth_ = valueList[static_cast<std::size_t>(time_)];
+    detuneSmooth_ = valueList[static_cast<std::size_t>(detune_)];
+    widthSmooth_ = valueList[static_cast<std::size_t>(width_)];
+}
+
 }  // namespace zul::nat

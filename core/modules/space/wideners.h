@@ -44,6 +44,10 @@ public:
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void init() override;
     void clear() override;
+    // The control smoothers, its own with the base's, jump to their controls.
+    void settle() noexcept override;
+    // The modulation's phases where a run from the song's start would have them.
+    void followSong(double seconds) override;
 
 private:
     int time_, detune_, width_;

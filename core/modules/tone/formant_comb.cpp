@@ -66,7 +66,7 @@ void Formant::setTransport(const Transport& t) noexcept {
     const long move = std::min(std::lround(valueList[move_]), 4L);
     if (!followsSong(t) || move <= 0) return;
     // The sweep steps once per chunk, to the position at the chunk's end.
-    phase_ = sync::beatsIntoCycle(t, kMoveBeats[move]) / kMoveBeats[move];
+    phase_ = sync::beatsIntoPattern(t, kMoveBeats[move]) / kMoveBeats[move];
 }
 
 void Formant::clear() {

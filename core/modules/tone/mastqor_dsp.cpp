@@ -60,7 +60,7 @@ void MastqorDSP::prepare(float sampleRate) {
 }
 
 void MastqorDSP::reset() {
-    frame_.clear(false);  // the dry reference keeps its content
+    frame_.clear(true);  // the dry reference too: nothing of the last render is heard again
     for (Filters& c : ch_) {
         c.lowShelf.clear();
         c.highShelf.clear();

@@ -122,11 +122,16 @@ void Pedal::run(const float* const* in, float* const* out, unsigned channels, un
 
 template <class Shaper>
 void Pedal::process(const float* const* in, float* const* out, unsigned channels, unsigned frames, Shaper&& shaper) {
+    // The curve's value at rest is taken off before the oversampler, so that
+    // silence gives silence from the first frame (the DC blocker would take
+    // a fraction of a second to learn it, a thump on a fresh instance).
+    const float rest = shaper(0.0f);
+    const auto centred = [&shaper, rest](float u) { return shaper(u) - rest; };
     for (unsigned c = 0; c < channels; ++c) {
         Channel& ch = ch_[c];
         for (unsigned j = 0; j < frames; ++j) {
             float v = ch.mid(midCo_, ch.lowCut(lowCutCo_, in[c][j])) * gain_;
-            v = os_.run(static_cast<int>(c), v, shaper);
+            v = os_.run(static_cast<int>(c), v, centred);
             ch.dc += (v - ch.dc) * dcCoef_;
             v = static_cast<float>(v - ch.dc);
             out[c][j] = ch.closing(finalCo_, ch.scoop(scoopCo_, ch.tone(toneCo_, v))) * wetGain_;

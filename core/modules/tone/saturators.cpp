@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
+#include "core/engine/beat_sync.h"
 #include "core/engine/dsp/rate_scale.h"
 
 namespace zul::nat {
@@ -73,15 +75,16 @@ void Harmonics::run(const float* const* in, float* const* out, unsigned channels
     const float o = valueList[odd_] / 100.0f;
     const Co focus = design(BT::LowPass, 4.0f * valueList[focus_], 0.6f, 0.0f, sampleRate);
     const float k = 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * 10.0f / static_cast<float>(sampleRate));
-    // Chebyshev polynomials of tanh(s): T2, T4 give even and T3 odd harmonics;
-    // their constant parts (-0.35 e at rest) are removed by the DC tracker.
+    // Chebyshev polynomials of tanh(s): T2, T4 give even and T3 odd harmonics.
+    // Their value at rest (-0.35 e) is taken off here, so that silence gives
+    // silence from the first frame; what DC the signal adds goes to the tracker.
     const auto shaper = [&](float s) {
         const float t = std::tanh(s);
         const float t2 = t * t;
         const float T2 = 2.0f * t2 - 1.0f;
         const float T3 = (4.0f * t2 - 3.0f) * t;
         const float T4 = 8.0f * t2 * t2 - 8.0f * t2 + 1.0f;
-        return e * (0.6f * T2 + 0.25f * T4) + o * 0.7f * T3;
+        return e * (0.6f * T2 + 0.25f * T4 + 0.35f) + o * 0.7f * T3;
     };
     for (unsigned c = 0; c < channels; ++c) {
         float& dc = dc_[c];
@@ -153,6 +156,13 @@ void LoFi::clear() {
     phase_ = 0.0f;
     random_ = kSeed;
     lowPass_[0] = lowPass_[1] = {};
+}
+
+void LoFi::followSong(double seconds) {
+    const double frames = std::round(seconds * sampleRate);
+    const double held = valueList[rate_] / sampleRate * frames;
+    phase_ = static_cast<float>(held - std::floor(held));
+    random_ = sync::lcgAfter(kSeed, static_cast<std::uint64_t>(static_cast<std::int64_t>(frames)) * channels);
 }
 
 }  // namespace zul::nat

@@ -45,6 +45,8 @@ public:
     LoFi();
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void clear() override;
+    // The modulation's phases where a run from the song's start would have them.
+    void followSong(double seconds) override;
 
 private:
     static constexpr std::uint32_t kSeed = 12345;

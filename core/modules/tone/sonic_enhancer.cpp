@@ -93,4 +93,11 @@ void SonicEnhancer::clear() {
     valueList[grIndex] = 0.0f;
 }
 
+void SonicEnhancer::settle() noexcept {
+    Native::settle();
+    lo = valueList[lo_];
+    hi = valueList[hi_];
+    gl = valueList[glue_];
+}
+
 }  // namespace zul::nat

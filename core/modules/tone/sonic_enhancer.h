@@ -15,6 +15,8 @@ public:
     SonicEnhancer();
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void clear() override;
+    // The control smoothers, its own with the base's, jump to their controls.
+    void settle() noexcept override;
 
 private:
     enum Section { kLowShelf, kBandLow, kHarmonicsHigh, kLowMidCut, kPresence, kAir, kSections };

@@ -123,4 +123,14 @@ void SpectrumEQ::clear() {
     }
 }
 
+void SpectrumEQ::settle() noexcept {
+    Native::settle();
+    for (Band& band : bands_) {
+        band.freq = valueList[band.freqParam];
+        band.gain = valueList[band.gainParam];
+        band.q = band.qParam >= 0 ? valueList[band.qParam] : 1.0f;
+        designBand(band);
+    }
+}
+
 }  // namespace zul::nat

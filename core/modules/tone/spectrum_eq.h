@@ -19,6 +19,8 @@ public:
     void init() override;
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
     void clear() override;
+    // The control smoothers, its own with the base's, jump to their controls.
+    void settle() noexcept override;
 
     // Centre of analyser band j (0..31): 20 x 1000^((j + 0.5) / 32) Hz.
     static float analyserCentre(int j);

@@ -126,7 +126,7 @@ void AutoFilter::setTransport(const Transport& t) noexcept {
     const double beats = noteBeats(static_cast<int>(std::lround(valueList[rate_])));
     const double increment = static_cast<float>(1.0 / (beats * 60.0 / tempo)) / sampleRate;
     // run() advances the phase before reading it.
-    const double p = sync::beatsIntoCycle(t, beats) / beats - increment;
+    const double p = sync::beatsIntoPattern(t, beats) / beats - increment;
     phase_ = p - std::floor(p);
     tuneIn_ = 0;  // the cutoff follows at once, and from here on its steps
 }

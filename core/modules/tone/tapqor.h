@@ -11,6 +11,8 @@ namespace zulm_tapqor {
 
 class Tapqor : public zul::HostedFrame<qor::TapqorDSP> {
 public:
+    // The modulation where a run from the song's start would have it.
+    void followSong(double seconds) { core_.followSong(seconds); }
     // Parameter indices in declaration order.
     enum Param : int {
         kRecLevel = 0,

@@ -652,4 +652,15 @@ void TapqorDSP::levels(int count, const Chunk& k) {
     }
 }
 
+void TapqorDSP::followSong(double seconds) {
+    static constexpr double kRateHz[4] = {0.73, 1.13, 7.3, 11.9};
+    for (int q = 0; q < 4; ++q) {
+        const double at = kRateHz[q] * seconds;
+        phase_[static_cast<std::size_t>(q)] = static_cast<float>(at - std::floor(at));
+    }
+    const auto frames = static_cast<std::uint64_t>(std::max(0.0, std::round(seconds * static_cast<double>(fs2_))));
+    random_.state = static_cast<std::int32_t>((frames * 2654435761u) % 0x7ffffffeu) + 1;
+    drift_ = 0.0f;
+}
+
 }  // namespace zulm_tapqor::qor

@@ -76,6 +76,10 @@ public:
     // Clears the running state and restarts the random generator; keeps
     // coefficients, design caches, the centre delay and the calibration.
     void reset();
+    // Puts wow and flutter where a run from the song's start would have
+    // them `seconds` into the song, and the random state at one that
+    // depends on that place only.
+    void followSong(double seconds);
     // Processes the first min(channels, 2) channels; in and out may alias.
     // Allocates nothing. Passes the input through before the first prepare.
     void process(const float* const* in, float* const* out, int channels, int frames, const TapqorParams& p);

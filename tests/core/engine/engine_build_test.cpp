@@ -227,7 +227,15 @@ TEST(EngineBuild, ResetClearsHistoryButKeepsValuesAndOnStates) {
     EXPECT_FALSE(slot.on);
     EXPECT_TRUE(slot.seen);
     EXPECT_EQ(slot.ringPos, 0u);
-    for (float v : slot.lastPushed) EXPECT_TRUE(std::isnan(v));
+    // The controls reach the module with the reset (meters never do).
+    for (int j = 0; j < slot.paramCount; ++j) {
+        const auto entry = static_cast<std::size_t>(slot.onIndex + 1 + j);
+        const float pushed = slot.lastPushed[static_cast<std::size_t>(j)];
+        if (engine.params()[entry].isMeter)
+            EXPECT_TRUE(std::isnan(pushed)) << j;
+        else
+            EXPECT_EQ(pushed, engine.value(static_cast<int>(entry))) << j;
+    }
     EXPECT_EQ(slot.ringFill, 0u);  // its history reads as silence from here on
     EXPECT_EQ(probeAt(engine, 0).resets, resetsBefore + 1);
     EXPECT_EQ(engine.value(0), 6.0f);

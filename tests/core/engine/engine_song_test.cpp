@@ -85,17 +85,27 @@ TEST(EngineSong, TempoOfflineAndPositionReachEveryModuleOnceThePreparedEngineRun
     t.barBeat = 1.5;
     t.hasPosition = true;
     engine.setTransport(t);
+    // Each slot hears where its own output will be heard: both are followed
+    // by the safety limiter's 71 frames (the first slot's own 40 come before
+    // its output).
+    const double limiterBeats = kLimiterDelay48k * 140.0 / 60.0 / 48000.0;
     for (std::size_t s : {0u, 1u}) {
         EXPECT_EQ(probeAt(engine, s).tempo, 140.0);
         EXPECT_EQ(probeAt(engine, s).transports, 1);
         EXPECT_EQ(probeAt(engine, s).transport.bar, 3.0);
-        EXPECT_EQ(probeAt(engine, s).transport.barBeat, 1.5);
+        EXPECT_NEAR(probeAt(engine, s).transport.barBeat, 1.5 + limiterBeats, 1e-12);
     }
-    // A position without a tempo keeps the tempo.
+    // The same place again without a tempo keeps the tempo, and tells the
+    // modules nothing: they are there already.
     t.bpm = 0.0;
     engine.setTransport(t);
     EXPECT_EQ(probeAt(engine, 0).tempo, 140.0);
-    EXPECT_EQ(probeAt(engine, 0).transports, 2);
+    EXPECT_EQ(probeAt(engine, 0).transports, 1);
+    // Tempi beyond what hosts use are held to their range.
+    engine.setTempo(1.7e308);
+    EXPECT_EQ(probeAt(engine, 0).tempo, Engine::kMaxTempo);
+    engine.setTempo(1e-300);
+    EXPECT_EQ(probeAt(engine, 0).tempo, Engine::kMinTempo);
 }
 
 TEST(EngineSong, SongCallsBetweenBlocksAllocateNothing) {

@@ -144,7 +144,7 @@ void AtomInput::get(std::int64_t frame, const char* property) {
 }
 
 Lv2Plugin::Lv2Plugin(Lv2World& world, const LilvPlugin* plugin, double rate, bool features, bool atoms)
-    : world_(world), plugin_(plugin) {
+    : world_(world), plugin_(plugin), rate_(rate) {
     if (!plugin) return;
     const uint32_t count = lilv_plugin_get_num_ports(plugin);
     controls_.assign(count, 0.0f);
@@ -235,6 +235,31 @@ std::vector<std::vector<float>> Lv2Plugin::render(const std::vector<std::vector<
         run(n);
     }
     return out;
+}
+
+std::vector<std::vector<float>> Lv2Plugin::renderInSong(const HostSong& song, double start, std::size_t frames,
+                                                        unsigned block, const std::function<float(double)>& input) {
+    render(std::vector<std::vector<float>>(2, std::vector<float>(64, 0.0f)), 64);
+    const double latency = control(zul::plugin::kPortLatency);
+    std::vector<std::vector<float>> in(2, std::vector<float>(frames));
+    for (std::size_t i = 0; i < frames; ++i) in[0][i] = in[1][i] = input(start + static_cast<double>(i) + latency);
+    std::vector<std::vector<float>> out(2, std::vector<float>(frames, 0.0f));
+    for (std::size_t at = 0; at < frames; at += block) {
+        const double beats = (start + static_cast<double>(at)) * song.bpm / 60.0 / rate_;
+        const double bar = std::floor(beats / song.beatsPerBar);
+        const double barBeat = std::floor((beats - bar * song.beatsPerBar) * 1920.0) / 1920.0;
+        events().position(0, {.bpm = song.bpm, .speed = 1.0, .bar = bar, .barBeat = barBeat,
+                              .beatsPerBar = song.beatsPerBar, .beatUnit = song.beatUnit});
+        const unsigned n = static_cast<unsigned>(std::min<std::size_t>(block, frames - at));
+        connectAudio(in[0].data() + at, in[1].data() + at, out[0].data() + at, out[1].data() + at);
+        run(n);
+    }
+    return out;
+}
+
+void Lv2Plugin::reactivate() {
+    lilv_instance_deactivate(instance_);
+    lilv_instance_activate(instance_);
 }
 
 }  // namespace zul::test

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,6 +51,13 @@ private:
 // What a time:Position says; fields left empty are not sent.
 struct SongPosition {
     std::optional<double> bpm{}, speed{}, bar{}, barBeat{}, beatsPerBar{}, beatUnit{};
+};
+
+// A song as a DAW plays it to a plug-in.
+struct HostSong {
+    double bpm = 120.0;
+    double beatsPerBar = 4.0;
+    double beatUnit = 4.0;
 };
 
 // An atom:Sequence the test writes events into, as a host fills a plug-in's
@@ -112,6 +120,17 @@ public:
     // Renders the stereo input in blocks of `block` frames into own buffers
     // (connected for the call); returns left then right, each frames long.
     std::vector<std::vector<float>> render(const std::vector<std::vector<float>>& in, unsigned block);
+    // Renders as a DAW that compensates latency plays a rolling song: a
+    // position before every block, its beat in the bar rounded down to
+    // 1/1,920 of a beat, naming the place where the block's output is heard
+    // (the input is read ahead by the latency the plug-in reports, learnt
+    // from a first silent block). Output frame i (both channels returned)
+    // is heard at song frame start + i; input(f) is the song's signal at
+    // song frame f, on both channels.
+    std::vector<std::vector<float>> renderInSong(const HostSong& song, double start, std::size_t frames,
+                                                 unsigned block, const std::function<float(double)>& input);
+    // Deactivates and activates the instance, as a host does between renders.
+    void reactivate();
 
 private:
     Lv2World& world_;
@@ -121,6 +140,7 @@ private:
     std::vector<std::uint64_t> notify_;
     std::vector<float> controls_;
     std::map<std::string, int> symbols_;
+    double rate_ = 48000.0;
 };
 
 }  // namespace zul::test

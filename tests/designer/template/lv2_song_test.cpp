@@ -56,6 +56,16 @@ std::vector<Json> songDesigns() {
     Json loud = zul::test::lv2Design("Loud", "Loud", Json::array());
     loud["global"] = {{"OUTPUT", 12.0}};
     designs.push_back(loud);
+    // The pump at 1/1 between 2,400 frames of latency and 96 more (and the
+    // safety limiter's 71).
+    designs.push_back(zul::test::lv2Design(
+        "Pump", "Pump",
+        Json::array({slot("CR_PITCHCORRECT"), slot("DYN_PUMP", {{"RATE", 0}, {"CURVE", 0}, {"DEPTH", 100}}),
+                     slot("EQ_PROGRAM")})));
+    // Modules whose first render after instantiate once glided to the
+    // host's values.
+    designs.push_back(zul::test::lv2Design(
+        "Fresh", "Frsh", Json::array({slot("PRE_FET"), slot("TRANSIENT"), slot("DLY_DIGITAL"), slot("MOD_CHORUS")})));
     Json presets = zul::test::lv2Design("Presets", "Prst", Json::array({slot("COMP_FET"), slot("EQ_PROGRAM")}));
     presets["presets"] = Json::array({{{"name", "Smash"}, {"values", {{"MIX", 50.0}}}}});
     designs.push_back(presets);
@@ -206,6 +216,92 @@ TEST_F(Lv2Song, TheRhythmGateStartsItsPatternOnTheBarThePositionNames) {
         EXPECT_NEAR(at(kAt + kStep + 500), c.openAfter ? 0.0f : 0.5f, 0.01f);
         EXPECT_NEAR(at(kAt + 2 * kStep + 500), c.openAfter ? 0.5f : 0.0f, 0.01f);
     }
+}
+
+// As a DAW that compensates latency plays it (a rounded position every
+// block, naming where the output is heard), the pump's duck starts on every
+// bar of the heard output within a frame, in 4/4, 3/4 and 7/8.
+TEST_F(Lv2Song, ThePumpDucksOnEveryBarOfTheOutputADawAligns) {
+    const zul::test::HostSong songs[] = {{140.0, 4.0, 4.0}, {90.0, 3.0, 4.0}, {120.0, 7.0, 8.0}};
+    for (const auto& song : songs) {
+        SCOPED_TRACE(song.bpm);
+        SCOPED_TRACE(song.beatsPerBar);
+        auto plugin = instance("Pump");
+        const double bar = song.beatsPerBar * 60.0 / song.bpm * kRate;
+        const double start = 2.37 * bar;
+        const auto out = plugin->renderInSong(song, start, static_cast<std::size_t>(5.2 * bar), 1024,
+                                              [](double) { return 0.5f; });
+        int bars = 0;
+        for (double b = std::ceil((start + kRate) / bar); (b + 1) * bar < start + static_cast<double>(out[0].size());
+             ++b, ++bars) {
+            const double at = b * bar - start;  // the bar in the heard output
+            auto i = static_cast<std::size_t>(at - 0.01 * bar);
+            while (i < out[0].size() && !(out[0][i] < out[0][i - 1] - 1e-4f)) ++i;
+            EXPECT_NEAR(static_cast<double>(i), std::ceil(at), 1.0) << "bar " << b;
+        }
+        EXPECT_GE(bars, 3);
+    }
+}
+
+// A host sets its ports (a session's values, none of them the design's)
+// before the first activate: that first render is the one every later
+// activate gives, with no smoother gliding from the design's values.
+TEST_F(Lv2Song, TheFirstRenderAfterInstantiateIsTheOneEveryActivateGives) {
+    auto plugin = instance("Fresh");
+    const LilvPlugin* lilv = world->plugin(uris.at("Fresh"));
+    const uint32_t count = lilv_plugin_get_num_ports(lilv);
+    std::vector<float> lo(count), hi(count), def(count);
+    lilv_plugin_get_port_ranges_float(lilv, lo.data(), hi.data(), def.data());
+    for (uint32_t i = zul::plugin::kFirstParamPort; i < count; ++i) {
+        if (std::isnan(lo[i]) || std::isnan(hi[i])) continue;
+        float v = lo[i] + 0.7f * (hi[i] - lo[i]);
+        if (std::fabs(v - def[i]) < 0.05f * (hi[i] - lo[i])) v = lo[i] + 0.3f * (hi[i] - lo[i]);
+        plugin->control(i) = v;
+    }
+    const auto in = zul::test::noise(24000, 7);
+    plugin->reactivate();
+    const auto first = plugin->render(in, 256);
+    plugin->reactivate();
+    const auto later = plugin->render(in, 256);
+    float largest = 0.0f;
+    for (int c = 0; c < 2; ++c)
+        for (std::size_t i = 0; i < first[0].size(); ++i)
+            largest = std::max(largest, std::fabs(first[c][i] - later[c][i]));
+    EXPECT_EQ(largest, 0.0f);
+}
+
+// After a host activates the instance again, the position it sent before
+// (the same place, the transport unmoved) still tells the new run where the
+// song is: the gate starts on the step it names both times.
+TEST_F(Lv2Song, APositionSentAgainAfterActivateStillCounts) {
+    auto plugin = instance("Gate");
+    const std::vector<std::vector<float>> in(2, std::vector<float>(12000, 0.5f));
+    std::vector<std::vector<float>> renders[2];
+    for (auto& out : renders) {
+        plugin->reactivate();
+        plugin->events().position(0, {.bpm = 120.0, .speed = 1.0, .bar = 2.0, .barBeat = 1.25});
+        out = plugin->render(in, 512);
+    }
+    EXPECT_EQ(renders[0], renders[1]);
+}
+
+// Messages that change no sample (a patch:Get, a position that repeats the
+// last one) are taken in the block without changing what it renders.
+TEST_F(Lv2Song, MessagesThatChangeNoSampleLeaveTheRenderAlone) {
+    const auto in = zul::test::noise(4096, 3);
+    auto plain = instance("Fresh");
+    auto busy = instance("Fresh");
+    for (Lv2Plugin* p : {plain.get(), busy.get()}) {
+        p->events().position(0, {.bpm = 100.0, .speed = 1.0, .bar = 3.0, .barBeat = 0.0});
+        p->render(zul::test::silence(64), 64);
+    }
+    const auto expected = plain->render(in, 4096);
+    for (int k = 0; k < 400; ++k) {
+        busy->events().get(k * 10, nullptr);
+        if (k % 2) busy->events().position(k * 10 + 5, {.bpm = 100.0, .speed = 1.0, .bar = 3.0, .barBeat = 0.0});
+    }
+    const auto got = busy->render(in, 4096);
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(Lv2Song, TheEnabledPortCrossfadesToTheDrySignalWithoutAStep) {

@@ -139,10 +139,12 @@ TEST(EngineSong, EchoFollowsATempoChangeWithinABlock) {
     }
 }
 
-// Gain of a constant input through a gate or ducker, per frame (the input is 0.5).
-std::vector<float> gainOf(const std::vector<float>& out, std::size_t lag) {
-    std::vector<float> g(out.size() - lag);
-    for (std::size_t i = 0; i < g.size(); ++i) g[i] = out[i + lag] / 0.5f;
+// Gain of a constant input through a gate or ducker, per output frame (the
+// input is 0.5). A position names where the output is heard, as hosts that
+// compensate latency give it, so the gain is read where it leaves the engine.
+std::vector<float> gainOf(const std::vector<float>& out) {
+    std::vector<float> g(out.size());
+    for (std::size_t i = 0; i < g.size(); ++i) g[i] = out[i] / 0.5f;
     return g;
 }
 
@@ -163,7 +165,7 @@ TEST(EngineSong, RhythmGatePatternStartsOnTheBar) {
         const auto out = song.render(std::vector<float>(lockAt + 48000 * 2, 0.5f), 100, [&](std::size_t f) {
             if (f == lockAt) song.engine.setTransport(rolling(120, c.bar, c.barBeat));
         });
-        const auto g = gainOf(out, static_cast<std::size_t>(song.engine.limiterDelay()));
+        const auto g = gainOf(out);
         const double step = 0.25 * 60.0 / 120.0 * kRate;  // 6000 frames
         for (int k = 0; k < 16; ++k) {
             const int s = (c.firstStep + k) % 16;
@@ -225,7 +227,7 @@ TEST(EngineSong, PumpLocksToTheBeatAndRunsOnAfterStop) {
         allocations += scope.count();
     });
     EXPECT_EQ(allocations, 0u);
-    const auto g = gainOf(out, static_cast<std::size_t>(song.engine.limiterDelay()));
+    const auto g = gainOf(out);
     // Song beat 10 comes 0.75 beat after the lock, then one every beat.
     const double first = static_cast<double>(lockAt) + 0.75 * beat;
     const auto onsets = duckOnsets(g, first, beat, 11);

@@ -219,6 +219,27 @@ TEST(Echo, TimeChangesGlide) {
     }
 }
 
+// A synced echo takes a new tempo at once, as a switch, where a turned TIME
+// glides: an impulse right after 120 -> 140 BPM echoes a quarter note of
+// the new tempo later (428.6 ms, not on the way from 500 ms).
+TEST(Echo, SyncedTimesSwitchWithTheTempo) {
+    for (const char* key : {"DLY_ANALOG", "DLY_PINGPONG", "DLY_SLAP", "DLY_MULTI"}) {
+        SCOPED_TRACE(key);
+        auto m = dry(key);
+        set(*m, "SYNC", 1);
+        set(*m, "NOTE", 4);  // "1/4"
+        set(*m, "FEEDBACK", 0);
+        m->setTempo(120.0);
+        Stereo before = impulse(48000, 0.0f, 0.0f);
+        run(*m, before);
+        m->setTempo(140.0);
+        Stereo after = impulse(48000, 1.0f, 1.0f);
+        run(*m, after);
+        const double due = 60.0 / 140.0 * kFs;  // 20,571.4 frames
+        EXPECT_NEAR(static_cast<double>(argmaxAbs(after.l, 1000, after.size())), due, 2.0);
+    }
+}
+
 TEST(Echo, UnboundedLoopsStayBounded) {
     struct Row {
         const char* key;

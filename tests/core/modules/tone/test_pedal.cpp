@@ -11,12 +11,12 @@ using namespace zul::test;
 using zul::nat::BT;
 using zul::nat::design;
 
-TEST(Pedal, SilenceInGivesSilenceOutOnceTheOffsetIsBlocked) {
+TEST(Pedal, SilenceInGivesSilenceOutFromTheFirstSample) {
     struct Case {
         const char* key;
         const char* own;
         float value;
-        bool throughZero;  // the curve passes through 0: silent from the first sample
+        bool throughZero;  // the curve passes through 0 by itself (the rest take their value at 0 off)
     };
     const Case cases[] = {
         {"DRV_BLUES", "BODY", 0, true},    {"DRV_CRUNCH", "BODY", 100, true},  {"DRV_BRIT", "BODY", 50, true},
@@ -32,11 +32,9 @@ TEST(Pedal, SilenceInGivesSilenceOutOnceTheOffsetIsBlocked) {
         for (int i = 0; i < 480; ++i) start = std::max(start, std::fabs(x[0][i]));
         for (int i = 43200; i < 48000; ++i) tail = std::max(tail, std::fabs(x[0][i]));
         EXPECT_LT(tail, 1e-6f) << c.key << " " << c.own << " " << c.value;
-        if (c.throughZero) {  // within the rounding of the subtracted offset
-            EXPECT_LT(start, 1e-6f) << c.key << " " << c.own << " " << c.value;
-        } else {
-            EXPECT_GT(start, 1e-2f) << c.key << " " << c.own << " " << c.value;
-        }
+        // Silent from the first sample, within the rounding of the subtracted
+        // offset: a fresh instance makes no thump while its DC blocker settles.
+        EXPECT_LT(start, 1e-6f) << c.key << " " << c.own << " " << c.value << (c.throughZero ? "" : " (offset taken off)");
     }
 }
 

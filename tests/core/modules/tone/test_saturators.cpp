@@ -89,7 +89,7 @@ TEST(Harmonics, EvenAndOddKnobsPickTheirHarmonics) {
     }
 }
 
-TEST(Harmonics, SilenceSettlesOnceTheOffsetIsTracked) {
+TEST(Harmonics, SilenceInGivesSilenceOutFromTheFirstSample) {
     auto m = make("SAT_HARMONICS", {{"EVEN", 100}});
     std::vector<std::vector<float>> x(2, std::vector<float>(48000, 0.0f));
     processInPlace(*m, x);
@@ -98,7 +98,7 @@ TEST(Harmonics, SilenceSettlesOnceTheOffsetIsTracked) {
     EXPECT_LT(tail, 1e-5f);
     float start = 0;
     for (int i = 0; i < 480; ++i) start = std::max(start, std::abs(x[0][i]));
-    EXPECT_GT(start, 1e-3f);  // the static -0.35 x EVEN offset shows before it is absorbed
+    EXPECT_LT(start, 1e-5f);  // the static -0.35 x EVEN offset is taken off: no thump before the tracker settles
 }
 
 TEST(LoFi, QuantisesToTheNearestStep) {
