@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/engine/beat_sync.h"
+#include "core/engine/dsp/rate_scale.h"
 
 namespace zul::nat {
 namespace {
@@ -31,33 +32,59 @@ Formant::Formant() {
 }
 
 void Formant::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
+    const long move = std::min(std::lround(valueList[move_]), 4L);
+    if (move <= 0) {
+        designBands(valueList[vowel_]);
+        filter(in, out, channels, 0, frames);
+        return;
+    }
+    // A triangle from A to U and back once per period. The bands follow it in
+    // steps of 32 frames at 48 kHz (as long at other rates), each designed for
+    // where the sweep is at its step's end; the steps run on across calls, so
+    // neither the rate nor the host's block length changes the sweep.
+    const double inc = tempo / 60.0 / kMoveBeats[move] / sampleRate;
+    const int step = stepFrames();
+    unsigned done = 0;
+    while (done < frames) {
+        if (stepLeft_ <= 0 || stepLeft_ > step) {
+            stepLeft_ = step;
+            double end = phase_ + step * inc;
+            end -= std::floor(end);
+            designBands(static_cast<float>((1.0 - std::fabs(2.0 * end - 1.0)) * 4.0));
+        }
+        const unsigned n = std::min(frames - done, static_cast<unsigned>(stepLeft_));
+        filter(in, out, channels, done, n);
+        stepLeft_ -= static_cast<int>(n);
+        phase_ += n * inc;
+        phase_ -= std::floor(phase_);
+        done += n;
+    }
+}
+
+int Formant::stepFrames() const {
+    return std::max(1, static_cast<int>(std::lround(qor::samplesAtRate(32.0, sampleRate))));
+}
+
+void Formant::designBands(float v) {
     // Formants F1..F3 in Hz of A, E, I, O, U.
     static const float F[5][3] = {
         {800, 1150, 2900}, {400, 1600, 2700}, {350, 2000, 2800}, {450, 800, 2830}, {325, 700, 2530},
     };
-    const float fs = static_cast<float>(sampleRate);
-    float v = valueList[vowel_];
-    const long move = std::min(std::lround(valueList[move_]), 4L);
-    if (move > 0) {
-        // A triangle from A to U and back once per period, stepped per chunk.
-        phase_ += frames * (tempo / 60.0 / kMoveBeats[move]) / fs;
-        phase_ -= std::floor(phase_);
-        v = static_cast<float>((1.0 - std::fabs(2.0 * phase_ - 1.0)) * 4.0);
-    }
     const int lo = std::clamp(static_cast<int>(v), 0, 4);
     const int hi = std::min(lo, 3) + 1;
     const float t = std::clamp(v - static_cast<float>(lo), 0.0f, 1.0f);
     const float shift = std::exp2(valueList[shift_] / 12.0f);
     const float q = std::max(valueList[resonance_], 0.1f);
-    Co co[3];
     for (int i = 0; i < 3; ++i)
-        co[i] = design(BT::BandPass, shift * (F[lo][i] + t * (F[hi][i] - F[lo][i])), q, 0.0f, sampleRate);
+        co_[i] = design(BT::BandPass, shift * (F[lo][i] + t * (F[hi][i] - F[lo][i])), q, 0.0f, sampleRate);
+}
 
+void Formant::filter(const float* const* in, float* const* out, unsigned channels, unsigned from, unsigned n) {
     for (unsigned c = 0; c < channels; ++c) {
         Tdf2* b = band_[c];
-        for (unsigned i = 0; i < frames; ++i) {
+        for (unsigned i = from; i < from + n; ++i) {
             const float x = in[c][i];
-            out[c][i] = (b[0](co[0], x) + 0.6f * b[1](co[1], x) + 0.35f * b[2](co[2], x)) * 2.2f;
+            out[c][i] = (b[0](co_[0], x) + 0.6f * b[1](co_[1], x) + 0.35f * b[2](co_[2], x)) * 2.2f;
         }
     }
 }
@@ -65,14 +92,20 @@ void Formant::run(const float* const* in, float* const* out, unsigned channels, 
 void Formant::setTransport(const Transport& t) noexcept {
     const long move = std::min(std::lround(valueList[move_]), 4L);
     if (!followsSong(t) || move <= 0) return;
-    // The sweep steps once per chunk, to the position at the chunk's end.
-    phase_ = sync::beatsIntoPattern(t, kMoveBeats[move]) / kMoveBeats[move];
+    // The position at the chunk's start, and the bands' steps laid from the
+    // sweep's start, so that where they fall follows from the song alone.
+    const double beats = sync::beatsIntoPattern(t, kMoveBeats[move]);
+    phase_ = beats / kMoveBeats[move];
+    const int step = stepFrames();
+    const double frames = beats * 60.0 / std::max(tempo, 1.0) * sampleRate;
+    stepLeft_ = step - static_cast<int>(static_cast<long long>(std::floor(frames)) % step);
 }
 
 void Formant::clear() {
     for (auto& channel : band_)
         for (auto& s : channel) s = {};
     phase_ = 0.0;
+    stepLeft_ = 0;
 }
 
 // ---- Comb ----
@@ -140,10 +173,11 @@ void Comb::run(const float* const* in, float* const* out, unsigned channels, uns
             const float y1 = held(i + 1);
             const float y2 = held(i + 2);
             // Catmull-Rom cubic through y0 (t = 0) and y1 (t = 1).
-            const float y = (((0.5f * (y2 - ym1) + 1.5f * (y0 - y1)) * t + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)) * t +
-                             0.5f * (y1 - ym1)) *
-                                t +
-                            y0;
+            const float y =
+                (((0.5f * (y2 - ym1) + 1.5f * (y0 - y1)) * t + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)) * t +
+                 0.5f * (y1 - ym1)) *
+                    t +
+                y0;
             l.damp += (y - l.damp) * damp;
             l.buf[static_cast<std::size_t>(l.write)] = fb * l.damp + x;
             out[c][n] = (y + x) / 2.0f;

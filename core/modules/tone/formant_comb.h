@@ -21,8 +21,17 @@ public:
     void setTransport(const Transport& t) noexcept override;
 
 private:
+    // Frames between the bands' steps along the sweep: 32 at 48 kHz.
+    int stepFrames() const;
+    // The three bands at vowel position v (0 A .. 4 U).
+    void designBands(float v);
+    // Frames [from, from + n) of every channel through the bands.
+    void filter(const float* const* in, float* const* out, unsigned channels, unsigned from, unsigned n);
+
     int vowel_, shift_, resonance_, move_;
-    double phase_ = 0.0;  // 0..1, the vowel sweep
+    double phase_ = 0.0;  // 0..1, the vowel sweep at the next frame
+    int stepLeft_ = 0;    // frames until the bands follow the sweep again
+    Co co_[3];
     Tdf2 band_[2][3];
 };
 

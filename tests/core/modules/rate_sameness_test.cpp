@@ -331,12 +331,6 @@ const std::vector<Allowed> kAllowed = {
      "the square sweep's cutoff jumps at the next step after each edge (a third of a millisecond apart), "
      "which falls differently against the edge at each rate"},
     {"FILTER_FORMANT", "*", 0.0, kBoundDb, 3.5, false, kNearNyquist},
-    {"FILTER_FORMANT", "Talking", 0.0, 4.5, 3.5, false,
-     "the vowel sweep steps once per host block, to where it is at the block's end: a block of 512 frames "
-     "lasts 11.6 ms at 44.1 kHz and 2.7 ms at 192 kHz"},
-    {"FILTER_FORMANT", "Robot", 0.0, 11.0, 3.5, false,
-     "the vowel sweep steps once per host block, to where it is at the block's end: a block of 512 frames "
-     "lasts 11.6 ms at 44.1 kHz and 2.7 ms at 192 kHz"},
     {"SAT_LOFI", "*", 0.0, 2.0, 2.0, false,
      "the hold takes the input at the first host sample after each tick of its own clock, up to a sample "
      "late: the held steps and their images above BANDWIDTH differ by rate"},

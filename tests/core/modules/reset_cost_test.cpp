@@ -6,16 +6,18 @@
 // bench_modules times the same calls. And a reset that leaves the memory as
 // it was sounds exactly as one that cleared it.
 #include <gtest/gtest.h>
-
+#include <malloc.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +39,9 @@ public:
     // be read or protected.
     template <class Call>
     static long count(Call&& call) {
+        // The heap keeps what is freed from here on, so that the ranges read
+        // below stay mapped while they are protected.
+        mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
         auto ranges = writableRanges();
         if (ranges.empty()) return -1;
         const std::size_t bytes = sizeof(State) + ranges.size() * sizeof(Range);
@@ -63,14 +68,23 @@ public:
         sigemptyset(&action.sa_mask);
         sigaction(SIGSEGV, &action, &previous);
         bool ok = true;
-        for (std::size_t i = 0; i < state->count; ++i) {
-            const Range& r = state->ranges[i];
-            ok = ok && mprotect(reinterpret_cast<void*>(r.begin), r.end - r.begin, PROT_READ) == 0;
+        for (std::size_t i = 0; ok && i < state->count; ++i) {
+            Range& r = state->ranges[i];
+            if (mprotect(reinterpret_cast<void*>(r.begin), r.end - r.begin, PROT_READ) == 0) continue;
+            // A range that is no longer whole (memory given back since the
+            // maps were read) gets its mapped part back as it was, and is
+            // left out.
+            if (errno == ENOMEM) {
+                mprotect(reinterpret_cast<void*>(r.begin), r.end - r.begin, r.prot);
+                r.end = r.begin;
+            } else {
+                ok = false;
+            }
         }
         if (ok) call();
         for (std::size_t i = 0; i < state->count; ++i) {
             const Range& r = state->ranges[i];
-            mprotect(reinterpret_cast<void*>(r.begin), r.end - r.begin, r.prot);
+            if (r.end > r.begin) mprotect(reinterpret_cast<void*>(r.begin), r.end - r.begin, r.prot);
         }
         sigaction(SIGSEGV, &previous, nullptr);
         const long pages = ok ? static_cast<long>(state->pages) : -1;
