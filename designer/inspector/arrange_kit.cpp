@@ -1,5 +1,3 @@
-#include "core/face/slot_codes.h"
-#include "designer/app/picture_commands.h"
 #include "designer/inspector/arrange_kit.h"
 
 #include <QCheckBox>
@@ -14,16 +12,18 @@
 #include <cstdio>
 
 #include "core/document/design_limits.h"
-#include "designer/panel_editor/panel_editor.h"
-#include "designer/app/inspector_edits.h"
+#include "core/face/slot_codes.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
+#include "designer/app/inspector_edits.h"
+#include "designer/app/picture_commands.h"
 #include "designer/app/pictures.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
 #include "designer/arrange/arrange_picks.h"
 #include "designer/arrange/arrange_records.h"
 #include "designer/inspector/pages.h"
+#include "designer/panel_editor/panel_editor.h"
 
 namespace app {
 
@@ -33,12 +33,24 @@ using zul::gfx::toQt;
 namespace {
 
 const char* const kFonts[] = {
-    "AvenirNextCondensed-DemiBold", "AvenirNextCondensed-Medium", "AvenirNextCondensed-Bold",
-    "AvenirNext-DemiBold",          "AvenirNext-Medium",          "HelveticaNeue-Bold",
-    "HelveticaNeue-CondensedBold",  "Futura-Medium",              "Futura-Bold",
-    "GillSans-SemiBold",            "Optima-Bold",                "Didot-Bold",
-    "Copperplate-Bold",             "AmericanTypewriter-Bold",    "Menlo-Bold",
-    "Rockwell-Bold",                "Impact",                     "MarkerFelt-Wide",
+    "AvenirNextCondensed-DemiBold",
+    "AvenirNextCondensed-Medium",
+    "AvenirNextCondensed-Bold",
+    "AvenirNext-DemiBold",
+    "AvenirNext-Medium",
+    "HelveticaNeue-Bold",
+    "HelveticaNeue-CondensedBold",
+    "Futura-Medium",
+    "Futura-Bold",
+    "GillSans-SemiBold",
+    "Optima-Bold",
+    "Didot-Bold",
+    "Copperplate-Bold",
+    "AmericanTypewriter-Bold",
+    "Menlo-Bold",
+    "Rockwell-Bold",
+    "Impact",
+    "MarkerFelt-Wide",
 };
 
 const char* const kFitNames[] = {"FILL", "FIT", "STRETCH"};
@@ -186,8 +198,8 @@ void elementHeader(RowKit& k, const std::string& title, const std::string& name,
         });
     }
 
-    const char* centre = headerWords         ? "Centre in top bar"
-                         : p.type == "title" ? "Centre in module"
+    const char* centre = headerWords                            ? "Centre in top bar"
+                         : p.type == "title"                    ? "Centre in module"
                          : p.type == "text" || p.type == "logo" ? "Centre on faceplate"
                                                                 : nullptr;
     if (!centre) return;
@@ -228,8 +240,7 @@ void showHideRow(RowKit& k, const std::string& title, const Json& pick) {
     });
 }
 
-void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey, const Json& placement,
-                 double alpha) {
+void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey, const Json& placement, double alpha) {
     const QPointer<app::InspectorEdits> self = k.self;
     const Json& design = k.ctrl.design();
     const int raw = commandCode(design, code);
@@ -329,6 +340,24 @@ void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey
     pal.setColor(QPalette::ButtonText, toQt(zul::gfx::rgb(kDestructive)));
     remove->setPalette(pal);
     k.y += 38;
+}
+
+void stripPictureRows(RowKit& k, const char* emptyTitle) {
+    const Json& design = k.ctrl.design();
+    const QPointer<app::InspectorEdits> self = k.self;
+    const bool set = !zul::dstr(design, "stripImage").empty();
+    k.buttonRow(set ? "Change picture\u2026" : emptyTitle, 18, 324, [self](QPushButton*) {
+        if (!self) return;
+        importChosenPicture(*self, [](Json& d, const std::string& id) {
+            d["stripImage"] = id;
+            clearKeyOut(d, "stripImage");
+            pruneImages(d);
+        });
+    });
+    k.y += 36;
+    if (set)
+        pictureRows(k, zul::kStripPictureSlot, "stripImage", "stripImageAlpha", zul::ddict(design, "stripImagePos"),
+                    zul::dnum(design, "stripImageAlpha", 1));
 }
 
 }  // namespace app

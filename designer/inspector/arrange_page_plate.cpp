@@ -204,19 +204,7 @@ void pictureSection(RowKit& k, const ArrangeTarget& t) {
     const Json& d = k.ctrl.design();
     k.sectionHeader("BACKGROUND PICTURE");
     if (zul::dstr(d, "layout") == "RACKSTRIP") {
-        const bool set = !zul::dstr(d, "stripImage").empty();
-        k.buttonRow(set ? "Change picture\u2026" : "Put a picture on the faceplate\u2026", 18, 324, [self](QPushButton*) {
-            if (!self) return;
-            importChosenPicture(*self, [](Json& design, const std::string& id) {
-                design["stripImage"] = id;
-                clearKeyOut(design, "stripImage");
-                pruneImages(design);
-            });
-        });
-        k.y += 36;
-        if (set)
-            pictureRows(k, zul::kStripPictureSlot, "stripImage", "stripImageAlpha", zul::ddict(d, "stripImagePos"),
-                        zul::dnum(d, "stripImageAlpha", 1));
+        stripPictureRows(k, "Put a picture on the faceplate\u2026");
         return;
     }
     const int raw = t.raw;

@@ -203,32 +203,14 @@ void sliderRow(RowKit& k, const char* label, double value, double minimum, doubl
     k.y += 30;
 }
 
-// A strip has no rack behind it: its picture goes on the strip's faceplate,
-// where the panel draws it (the picture that the ARRANGE plate page places).
-void stripPictureRows(RowKit& k) {
-    const zul::Json& design = k.ctrl.design();
-    const QPointer<app::InspectorEdits> self = k.self;
-    const bool set = !zul::dstr(design, "stripImage").empty();
-    k.buttonRow(set ? "Change picture\u2026" : "Put your own picture on the strip\u2026", 18, 324, [self](QPushButton*) {
-        if (!self) return;
-        importChosenPicture(*self, [](zul::Json& d, const std::string& id) {
-            d["stripImage"] = id;
-            clearKeyOut(d, "stripImage");
-            pruneImages(d);
-        });
-    });
-    k.y += 36;
-    if (set)
-        pictureRows(k, zul::kStripPictureSlot, "stripImage", "stripImageAlpha", zul::ddict(design, "stripImagePos"),
-                    zul::dnum(design, "stripImageAlpha", 1));
-}
-
 void rackPictureRows(RowKit& k) {
     const zul::Json& design = k.ctrl.design();
     const QPointer<app::InspectorEdits> self = k.self;
     k.sectionHeader("BACKGROUND PICTURE");
     if (zul::dstr(design, "layout") == "RACKSTRIP") {
-        stripPictureRows(k);
+        // A strip has no rack behind it: its picture goes on the strip's
+        // faceplate, where the panel draws it.
+        stripPictureRows(k, "Put your own picture on the strip\u2026");
         return;
     }
     if (zul::dstr(design, "rackImage").empty()) {
