@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <algorithm>
@@ -107,7 +108,9 @@ void ZULChainView::drawSlot(Context& c, const B& brick, bool overlay) {
     }
     qor::ui::drawLed(c, {brick.lamp.x + 8, brick.lamp.y + 8}, on ? 1 : 0, 0x52E07A, nullptr, 4);
 
-    const double v = grBarWidth(ctrl->slotGR(app::usableFromRaw(ctrl->design(), brick.slot)), r.w);
+    const double v = barWidth(brick);
+    if (!overlay && brick.slot >= 0 && static_cast<std::size_t>(brick.slot) < barsShown_.size())
+        barsShown_[static_cast<std::size_t>(brick.slot)] = v;
     if (v > 0) {
         c.setFillColor(rgb(0xFF6A3A, 0.9));
         c.fillRect({r.x + r.w - 12 - v, r.y + 14, v, 4});
@@ -125,10 +128,37 @@ void ZULChainView::drawSlot(Context& c, const B& brick, bool overlay) {
     }
 }
 
+double ZULChainView::barWidth(const B& brick) const {
+    return grBarWidth(ctrl->slotGR(app::usableFromRaw(ctrl->design(), brick.slot)), brick.rect.w);
+}
+
+Rect ZULChainView::barArea(const B& brick) {
+    const Rect& r = brick.rect;
+    return {r.x + 10, r.y + 12, r.w - 20, 8};
+}
+
+void ZULChainView::followMeters() {
+    if (!ctrl) return;
+    layoutBricks();
+    if (barsShown_.size() != b_.size()) {
+        update();
+        return;
+    }
+    for (const B& brick : b_) {
+        // A brick dragged away draws its bar nowhere it stands.
+        if (dragging_ && brick.slot == dragFrom_) continue;
+        if (barWidth(brick) == barsShown_[static_cast<std::size_t>(brick.slot)]) continue;
+        const Rect a = barArea(brick);
+        update(QRect(static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
+                     static_cast<int>(std::ceil(a.w)) + 1, static_cast<int>(std::ceil(a.h)) + 1));
+    }
+}
+
 void ZULChainView::draw(Context& c) {
     c.setFillColor(rgb(0x121316));
     c.fillRect({0, 0, double(width()), double(height())});
     layoutBricks();
+    barsShown_.assign(b_.size(), 0.0);
     if (!ctrl) return;
     // The heading stays at the visible left edge while the strip scrolls under it.
     const double left = std::max(0, -x());
@@ -159,9 +189,18 @@ void ZULChainView::draw(Context& c) {
         drawSlot(c, b_[static_cast<std::size_t>(dragFrom_)], true);
 }
 
-void ZULChainView::paintEvent(QPaintEvent*) {
+void ZULChainView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    surface_.paint(painter, QSizeF(size()), devicePixelRatioF(), [this](Context& ctx) { draw(ctx); });
+    surface_.paintKept(painter, QSizeF(size()), devicePixelRatioF(), [this, event](Context& ctx, bool kept) {
+        // A kept picture is drawn again only where the event asks (a bar that
+        // moved): everything drawn is cut to it, over the opaque background.
+        if (kept && !event->region().contains(rect())) {
+            Path region;
+            for (const QRect& r : event->region()) region.addRect({double(r.x()), double(r.y()), double(r.width()), double(r.height())});
+            ctx.clip(region);
+        }
+        draw(ctx);
+    });
 }
 
 void ZULChainView::mouseMoveEvent(QMouseEvent* event) {

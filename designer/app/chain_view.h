@@ -40,6 +40,12 @@ public:
     // none down to -0.3 dB, full (w - 44) at 18 dB of reduction.
     static double grBarWidth(double g, double w);
 
+    // Marks for repaint the gain-reduction bars that would draw otherwise
+    // than they show now; nothing when none would. What the interface tick
+    // calls: the rest of the strip changes only on edits and pointer events,
+    // which repaint it themselves.
+    void followMeters();
+
     static constexpr const char* kModuleMime = "com.korvande.app.module";
 
 protected:
@@ -55,6 +61,10 @@ protected:
 
 private:
     void drawSlot(zul::gfx::Context& ctx, const B& brick, bool overlay);
+    // The bar's width of brick `index` as the engine reads now.
+    double barWidth(const B& brick) const;
+    // Where brick's bar may draw, in view points.
+    static zul::gfx::Rect barArea(const B& brick);
     void drag(zul::gfx::Point p);
 
     std::vector<B> b_;
@@ -65,4 +75,5 @@ private:
     bool dragging_ = false;
     zul::gfx::Point down_, dragPt_;
     zul::gfx::WidgetSurface surface_;
+    std::vector<double> barsShown_;  // the bar widths the last paint drew, by brick
 };

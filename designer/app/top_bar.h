@@ -3,6 +3,7 @@
 // the file and arrange buttons, the export button and the document's name.
 // It keeps where it drew each button, so that a click finds the button under
 // it and the onboarding guide can point at one. Main thread only.
+#include <string>
 #include <vector>
 
 #include "platform/gfx/geometry.h"
@@ -36,13 +37,20 @@ public:
     void click(zul::gfx::Point p);
     // The buttons as last drawn.
     const std::vector<TopBtn>& buttons() const { return _buttons; }
+    // Whether what the bar would draw now (at the size it was last drawn)
+    // differs from what it drew last: the interface tick's test.
+    bool changed() const { return look() != _drawn; }
     // Whether the status line says that nothing can be heard: there is no
     // audio output and the preview plays, or the design is not yet edited.
     bool silent() const;
 
 private:
+    // Everything the bar reads but its size, as one text.
+    std::string look() const;
+
     ZULController& _c;
     std::vector<TopBtn> _buttons;
+    std::string _drawn;  // look() at the last draw
 };
 
 }  // namespace app

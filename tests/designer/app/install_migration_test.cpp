@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/document/design_file.h"
+#include "core/document/qt/design_write.h"
 #include "designer/app/install_name_clash.h"
 #include "platform/bundle/plist.h"
 #include "tests/designer/app/file_helpers.h"
