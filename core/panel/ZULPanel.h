@@ -178,7 +178,8 @@ public:
     // A repaint into c, at backingScale, holding the last repaint's pixels: the
     // pixels the last tick() found changed (elements whose inputs changed, and
     // the meters and texts they reach), or the whole panel after the static
-    // layer was dropped, in arrange and device modes, or on a first repaint. What the view's paint event draws, for the region Qt gives it.
+    // layer was dropped, in arrange and device modes, or on a first repaint.
+    // What the view's paint event draws, for the region Qt gives it.
     void repaintInto(zul::gfx::Context& c, double backingScale);
     // The backing scale of the view's window; 2 when the view is in none.
     double backingScale() const;

@@ -190,8 +190,8 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
         // measure that follows its state: the area it may draw in is
         // repainted whole whenever it is drawn again, never cut.
         const bool viz = _host && b.meterPid >= 0 && ZULViz::isViz(b.meterStyle);
-        items.push_back({meterKey(bi, items.size()), viz ? b.meterRect.inset(-kVizMargin, -kVizMargin) : zul::gfx::Rect{},
-                         false, 1,
+        const zul::gfx::Rect vizArea = viz ? b.meterRect.inset(-kVizMargin, -kVizMargin) : zul::gfx::Rect{};
+        items.push_back({meterKey(bi, items.size()), vizArea, false, 1,
                          [this, &b, buttonStyle](zul::gfx::Context& ctx) {
                              qor::ui::setTheme(ctx, *_skin, b, buttonStyle);
                              drawMeter(ctx, b);

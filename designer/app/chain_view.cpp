@@ -196,7 +196,8 @@ void ZULChainView::paintEvent(QPaintEvent* event) {
         // moved): everything drawn is cut to it, over the opaque background.
         if (kept && !event->region().contains(rect())) {
             Path region;
-            for (const QRect& r : event->region()) region.addRect({double(r.x()), double(r.y()), double(r.width()), double(r.height())});
+            for (const QRect& r : event->region())
+                region.addRect({double(r.x()), double(r.y()), double(r.width()), double(r.height())});
             ctx.clip(region);
         }
         draw(ctx);

@@ -81,8 +81,8 @@ TEST(IdleRepaints, APanelWhoseValuesHoldStillRepaintsNothing) {
         double zoom;
     } panels[] = {
         // De-esser and plate views, a filter's curve, meters and needles.
-        {"vocal chain", designWith({"FILTER", "COMP_FET", "COMP_OPTO", "DEESSER", "REV_PLATE"}, {{"layout", "LUNCHBOX"}}),
-         1},
+        {"vocal chain",
+         designWith({"FILTER", "COMP_FET", "COMP_OPTO", "DEESSER", "REV_PLATE"}, {{"layout", "LUNCHBOX"}}), 1},
         {"mastering rack at 150 %", designWith({"EQ_MASTER", "COMP_VARIMU", "MST_LIMITER"}), 1.5},
         // With an air curve and a drive view, whose animations go on: only they are repainted.
         {"one module of each category", designWith(std::vector<std::string>(all.begin(), all.begin() + 12)), 0.5},
@@ -121,7 +121,8 @@ TEST(IdleRepaints, APanelWhoseValuesHoldStillRepaintsNothing) {
         const ZULPanel::Repaints moved = over(rig, clock, 1);
         EXPECT_GE(moved.count, 1u);
         EXPECT_GT(moved.pixels, 0);
-        EXPECT_LT(double(moved.pixels), animated + panelPixels / 8) << "a meter of " << meter.w << " x " << meter.h << " points";
+        EXPECT_LT(double(moved.pixels), animated + panelPixels / 8)
+            << "a meter of " << meter.w << " x " << meter.h << " points";
         run(rig, clock, 30);
         expectIdle(over(rig, clock, 30));
     }

@@ -94,7 +94,8 @@ TEST(DesignerAtRest, NothingIsRepaintedOverASimulatedSecond) {
         counter.watch(c->previews().pluginPanel(), "plug-in preview");
         const unsigned panelRepaints = c->panel()->repaints().count;
         for (int i = 0; i < 20; ++i) frame(h, *c);
-        for (const auto& [name, n] : counter.paints) ADD_FAILURE() << name << ": " << n << " paints, " << counter.pixels[name] << " pixels";
+        for (const auto& [name, n] : counter.paints)
+            ADD_FAILURE() << name << ": " << n << " paints, " << counter.pixels[name] << " pixels";
         EXPECT_EQ(c->panel()->repaints().count, panelRepaints);
 
         // What the bar shows changes: it alone is repainted, at the next tick.
