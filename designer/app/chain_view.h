@@ -4,7 +4,9 @@
 // release opens the slot's close-up unless the press became a drag; the lamp powers it, the × shown over a hovered brick removes
 // it, a drag reorders, and modules dragged from the palette drop in between.
 // Every draw and hit test reads the design through the controller.
+#include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <vector>
 
@@ -40,11 +42,19 @@ public:
     // none down to -0.3 dB, full (w - 44) at 18 dB of reduction.
     static double grBarWidth(double g, double w);
 
+    // One paint into c (view points at c's pixel scale), which holds the
+    // pixels of the last paint when `kept`: `region` (view points) is drawn
+    // again. Where only moved bars are asked for, their pixels are set from
+    // the strip as drawn without bars and the bars drawn over them.
+    void paintInto(zul::gfx::Context& c, const QRegion& region, bool kept);
+
     // Marks for repaint the gain-reduction bars that would draw otherwise
     // than they show now; nothing when none would. What the interface tick
     // calls: the rest of the strip changes only on edits and pointer events,
     // which repaint it themselves.
     void followMeters();
+    // The bar areas followMeters marked for repaint since the last paint.
+    const QRegion& barsAsked() const { return barsAsked_; }
 
     static constexpr const char* kModuleMime = "com.korvande.app.module";
 
@@ -75,5 +85,10 @@ private:
     bool dragging_ = false;
     zul::gfx::Point down_, dragPt_;
     zul::gfx::WidgetSurface surface_;
-    std::vector<double> barsShown_;  // the bar widths the last paint drew, by brick
+    std::vector<double> barsShown_;  // the bar widths on screen, by brick
+    std::vector<double> barsDrawn_;  // the bar widths the last draw drew, by brick
+    bool barsHidden_ = false;        // draw leaves the bars out
+    QRegion barsAsked_;              // the bar areas followMeters marked since the last paint
+    QImage base_;                    // the strip drawn without its bars, at the last paint's scale
+    bool baseValid_ = false;
 };

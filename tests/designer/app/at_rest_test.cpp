@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "designer/app/preview_windows.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/view_kit.h"
+#include "platform/gfx/image.h"
 #include "tests/designer/app/controller_fixture.h"
 
 namespace zul::test {
@@ -174,6 +176,50 @@ TEST(DesignerAtRest, TheEngineStopsWithThePreviewOnceItsMetersHoldStill) {
     // A rebuilt engine runs until it too has settled.
     c->change([](Json& d) { d["slots"].erase(0); }, app::Refresh::Rebuild);
     EXPECT_FALSE(player.engineResting.load());
+}
+
+// The pixels where two bitmaps of one size differ.
+QRect differing(const gfx::Bitmap& a, const gfx::Bitmap& b) {
+    const std::vector<std::uint8_t> p = a.rgba(), q = b.rgba();
+    QRect where;
+    const int w = a.pixelWidth();
+    for (std::size_t i = 0; i + 3 < p.size() && i + 3 < q.size(); i += 4)
+        if (std::memcmp(&p[i], &q[i], 4) != 0)
+            where |= QRect(static_cast<int>(i / 4 % w), static_cast<int>(i / 4 / w), 1, 1);
+    return where;
+}
+
+TEST(DesignerAtRest, MovedGainReductionBarsRepaintAsAWholePaintWould) {
+    ControllerHarness h;
+    auto c = h.make();
+    c->change([](Json& d) { d["slots"] = vocalChain(); }, app::Refresh::Rebuild);
+    ZULChainView* chain = c->views().chainView();
+    ASSERT_TRUE(chain);
+    app::Player& player = c->player();
+    player.playing.store(true);
+    const QSize size = chain->size();
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        gfx::Bitmap kept(static_cast<int>(size.width() * scale), static_cast<int>(size.height() * scale), scale);
+        chain->paintInto(kept.context(), QRegion(chain->rect()), false);
+        int moved = 0;
+        for (int step = 0; step < 12; ++step) {
+            render(player, 20);  // the compressors reduce, then let go
+            chain->followMeters();
+            const QRegion asked = chain->barsAsked();
+            if (asked.isEmpty()) continue;
+            ++moved;
+            EXPECT_LT(asked.boundingRect().height(), size.height() / 4);
+            chain->paintInto(kept.context(), asked, true);
+            gfx::Bitmap whole(static_cast<int>(size.width() * scale), static_cast<int>(size.height() * scale), scale);
+            chain->paintInto(whole.context(), QRegion(chain->rect()), false);
+            ASSERT_EQ(differing(kept, whole), QRect()) << "after step " << step;
+            chain->followMeters();
+            EXPECT_TRUE(chain->barsAsked().isEmpty());  // what shows is what the engine reads
+            chain->paintInto(kept.context(), chain->barsAsked(), true);
+        }
+        EXPECT_GT(moved, 0) << "no bar moved";
+    }
 }
 
 }  // namespace
