@@ -18,7 +18,9 @@
 #include "core/engine/player/player.h"
 #include "core/panel/ZULPanel.h"
 #include "designer/app/chain_view.h"
+#include "designer/app/inspector_tabs.h"
 #include "designer/app/main_views.h"
+#include "designer/app/overlays.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/view_kit.h"
@@ -220,6 +222,54 @@ TEST(DesignerAtRest, MovedGainReductionBarsRepaintAsAWholePaintWould) {
         }
         EXPECT_GT(moved, 0) << "no bar moved";
     }
+}
+
+// The first-launch guide lies over the preview: a view under it that repaints
+// (a meter, the chain view) does not draw the guide again, and what the window
+// shows with the kept guide is what it shows with the guide drawn afresh. A
+// change of what the guide shows (the next step) draws it again.
+TEST(DesignerAtRest, TheGuideIsDrawnOnlyWhenWhatItShowsChanges) {
+    ControllerHarness h;
+    auto c = h.make();
+    c->startScreens().showRecipes(false);
+    c->startScreens().showRecipes(false);
+    c->change([](Json& d) { d["slots"] = vocalChain(); }, app::Refresh::Rebuild);
+    c->window()->show();
+    for (int i = 0; i < 10; ++i) frame(h, *c);
+    ZULPassView* guide = c->overlays().guideView();
+    ASSERT_TRUE(guide) << "hints are on in a fresh home";
+    QWidget* root = c->views().rootView();
+
+    // The window as it shows with the guide drawn whole at every paint, without a kept picture.
+    const auto freshly = [&] {
+        const auto inputs = guide->inputs;
+        guide->inputs = nullptr;
+        const QImage fresh = root->grab().toImage();
+        guide->inputs = inputs;
+        return fresh;
+    };
+
+    for (const app::InspectorTab tab : {app::InspectorTab::Edit, app::InspectorTab::Export}) {
+        c->showInspectorPage(tab);
+        frame(h, *c);
+        const QImage first = root->grab().toImage();
+        const unsigned draws = guide->pictureDraws();
+        ASSERT_GE(draws, 1u);
+        // Views under the guide repaint, whole: the guide's picture is put back.
+        for (int i = 0; i < 5; ++i) {
+            c->panel()->repaint();
+            c->views().chainView()->repaint();
+            root->repaint();
+            frame(h, *c);
+        }
+        EXPECT_EQ(guide->pictureDraws(), draws) << "the guide was drawn again for a repaint under it";
+        const QImage kept = root->grab().toImage();
+        EXPECT_EQ(guide->pictureDraws(), draws);
+        EXPECT_TRUE(kept == first);
+        EXPECT_TRUE(kept == freshly()) << "the kept guide differs from the guide drawn afresh";
+    }
+    // The step changed between the two tabs (2, then 3): drawn again for it.
+    EXPECT_GE(guide->pictureDraws(), 2u);
 }
 
 }  // namespace
