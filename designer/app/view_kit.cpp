@@ -96,7 +96,10 @@ void KeptPicture::paint(QWidget* w, const QRegion& region, const Draw& draw, con
 
 ZULDrawView::ZULDrawView(QWidget* parent) : QWidget(parent) {}
 
-void ZULDrawView::paintEvent(QPaintEvent*) { paintWith(this, surface_, draw); }
+void ZULDrawView::paintEvent(QPaintEvent* event) {
+    if (!inputs) return paintWith(this, surface_, draw);
+    if (draw) picture_.paint(this, event->region(), draw, inputs());
+}
 
 void ZULDrawView::mousePressEvent(QMouseEvent* event) {
     if (!click) {

@@ -95,6 +95,10 @@ public:
     explicit ZULDrawView(QWidget* parent = nullptr);
     std::function<void(zul::gfx::Context& ctx, zul::gfx::Rect bounds)> draw;
     std::function<void(zul::gfx::Point at, QMouseEvent* event)> click;
+    // With inputs, the picture is kept while they return the same (KeptPicture).
+    std::function<std::vector<double>()> inputs;
+    // Times the kept picture was drawn.
+    unsigned pictureDraws() const { return picture_.draws(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -102,6 +106,7 @@ protected:
 
 private:
     zul::gfx::WidgetSurface surface_;
+    KeptPicture picture_;
 };
 
 // A plain view: the document of the preview and inspector scroll areas.

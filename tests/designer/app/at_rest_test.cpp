@@ -224,52 +224,60 @@ TEST(DesignerAtRest, MovedGainReductionBarsRepaintAsAWholePaintWould) {
     }
 }
 
-// The first-launch guide lies over the preview: a view under it that repaints
-// (a meter, the chain view) does not draw the guide again, and what the window
-// shows with the kept guide is what it shows with the guide drawn afresh. A
-// change of what the guide shows (the next step) draws it again.
-TEST(DesignerAtRest, TheGuideIsDrawnOnlyWhenWhatItShowsChanges) {
+// An overlay with a kept picture (the guide, the format chooser) over views
+// that repaint whole, five times: its picture is not drawn again, and the
+// window shows what it shows with the overlay drawn afresh at every paint.
+template <class View>
+void expectKeptOver(ControllerHarness& h, ZULController& c, View* view) {
+    QWidget* root = c.views().rootView();
+    const QImage first = root->grab().toImage();
+    const unsigned draws = view->pictureDraws();
+    ASSERT_GE(draws, 1u);
+    for (int i = 0; i < 5; ++i) {
+        c.panel()->repaint();
+        c.views().chainView()->repaint();
+        root->repaint();
+        frame(h, c);
+    }
+    EXPECT_EQ(view->pictureDraws(), draws) << "drawn again for a repaint under it";
+    const QImage kept = root->grab().toImage();
+    EXPECT_TRUE(kept == first);
+    const auto inputs = view->inputs;
+    view->inputs = nullptr;  // drawn whole at every paint, without a kept picture
+    const QImage fresh = root->grab().toImage();
+    view->inputs = inputs;
+    EXPECT_TRUE(kept == fresh) << "the kept picture differs from the one drawn afresh";
+}
+
+// The format chooser at start, then the first-launch guide, lie over the
+// preview and the chain view; a change of what the guide shows (the next
+// step) draws it again.
+TEST(DesignerAtRest, OverlaysAreDrawnOnlyWhenWhatTheyShowChanges) {
     ControllerHarness h;
     auto c = h.make();
-    c->startScreens().showRecipes(false);
-    c->startScreens().showRecipes(false);
     c->change([](Json& d) { d["slots"] = vocalChain(); }, app::Refresh::Rebuild);
+    c->startScreens().showFormats();
     c->window()->show();
     for (int i = 0; i < 10; ++i) frame(h, *c);
+    ZULDrawView* chooser = c->startScreens().overlay();
+    ASSERT_TRUE(chooser);
+    {
+        SCOPED_TRACE("the format chooser");
+        expectKeptOver(h, *c, chooser);
+    }
+    c->startScreens().showRecipes(false);
+    frame(h, *c);
     ZULPassView* guide = c->overlays().guideView();
     ASSERT_TRUE(guide) << "hints are on in a fresh home";
-    QWidget* root = c->views().rootView();
-
-    // The window as it shows with the guide drawn whole at every paint, without a kept picture.
-    const auto freshly = [&] {
-        const auto inputs = guide->inputs;
-        guide->inputs = nullptr;
-        const QImage fresh = root->grab().toImage();
-        guide->inputs = inputs;
-        return fresh;
-    };
-
+    unsigned draws = 0;
     for (const app::InspectorTab tab : {app::InspectorTab::Edit, app::InspectorTab::Export}) {
+        SCOPED_TRACE(tab == app::InspectorTab::Edit ? "the guide's second step" : "the guide's third step");
         c->showInspectorPage(tab);
         frame(h, *c);
-        const QImage first = root->grab().toImage();
-        const unsigned draws = guide->pictureDraws();
-        ASSERT_GE(draws, 1u);
-        // Views under the guide repaint, whole: the guide's picture is put back.
-        for (int i = 0; i < 5; ++i) {
-            c->panel()->repaint();
-            c->views().chainView()->repaint();
-            root->repaint();
-            frame(h, *c);
-        }
-        EXPECT_EQ(guide->pictureDraws(), draws) << "the guide was drawn again for a repaint under it";
-        const QImage kept = root->grab().toImage();
-        EXPECT_EQ(guide->pictureDraws(), draws);
-        EXPECT_TRUE(kept == first);
-        EXPECT_TRUE(kept == freshly()) << "the kept guide differs from the guide drawn afresh";
+        EXPECT_GT(guide->pictureDraws(), draws) << "not drawn for its step";
+        draws = guide->pictureDraws();
+        expectKeptOver(h, *c, guide);
     }
-    // The step changed between the two tabs (2, then 3): drawn again for it.
-    EXPECT_GE(guide->pictureDraws(), 2u);
 }
 
 }  // namespace
