@@ -1,6 +1,8 @@
-// The panel's repaint cost on a 12-module panel: one live-layer repaint over
-// a valid static cache, one frame of the 30 Hz refresh while audio plays (the
-// poll, and a repaint of the pixels whose elements changed), one
+// The panel's repaint cost on a 12-module panel, beside one copy of its
+// pixels: one whole repaint over a valid static cache, one repaint of the
+// pixels that changed when every meter moved, one frame of the 30 Hz refresh
+// with one meter moving and with audio playing (the poll, and a repaint of
+// the pixels whose elements changed), one
 // rebuild of the static layer (what a zoom or screen change pays), and one
 // edit (a control moved by a point, then the frame drawn: what every step of
 // an arrange drag pays); and, apart, a goniometer's dot cloud. At 1× and 2× backing scale. The live layer is drawn
@@ -10,10 +12,12 @@
 #include <QApplication>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "core/document/catalogue.h"
+#include "core/document/meter_types.h"
 #include "core/document/qt/design_new.h"
 #include "core/engine/chain_setup.h"
 #include "core/engine/engine.h"
@@ -22,8 +26,21 @@
 #include "core/panel/ZULPanel.h"
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/image.h"
+#include "platform/gfx/qt_context.h"
 
 namespace {
+
+// The engine's host with meter readings the benchmark sets: a meter moves
+// without the engine playing.
+class ReadingHost : public EngineHost {
+public:
+    using EngineHost::EngineHost;
+    float get(int index) const override {
+        const auto it = readings.find(index);
+        return it != readings.end() ? it->second : EngineHost::get(index);
+    }
+    std::map<int, float> readings;
+};
 
 // A blank design with the first module of each of the first 12 categories, on
 // an engine that has played a tone so that meters and visualisers show levels.
@@ -62,7 +79,7 @@ struct Panel {
 
     std::shared_ptr<zul::Json> design;
     std::shared_ptr<zul::Engine> engine = std::make_shared<zul::Engine>();
-    std::shared_ptr<EngineHost> host = std::make_shared<EngineHost>(engine);
+    std::shared_ptr<ReadingHost> host = std::make_shared<ReadingHost>(engine);
     ZULPanel view;
 };
 
@@ -71,7 +88,30 @@ Panel& panel() {
     return p;
 }
 
-void LiveRepaint(benchmark::State& state) {
+// One copy of the panel's pixels: the static layer's backing store put into
+// the target once, as a whole repaint starts. The row the live rows below are
+// measured against.
+void CopyPanel(benchmark::State& state) {
+    Panel& p = panel();
+    const double b = static_cast<double>(state.range(0));
+    zul::gfx::Bitmap target(static_cast<int>(p.view.width() * b), static_cast<int>(p.view.height() * b), b);
+    p.view.drawPanel(target.context(), b);  // the cache is built here, once
+    const QImage cache = zul::gfx::toQImage(p.view.staticLayer());
+    auto* qt = dynamic_cast<zul::gfx::QtContext*>(&target.context());
+    if (!qt || cache.isNull()) {
+        state.SkipWithError("no backing store to copy");
+        return;
+    }
+    for (auto _ : state) {
+        qt->putDevicePixels(cache, {0, 0});
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::to_string(cache.width()) + "x" + std::to_string(cache.height()) + " pixels");
+}
+BENCHMARK(CopyPanel)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// A whole repaint over a valid static cache: the backdrop copied, the live layer over it.
+void WholeRepaint(benchmark::State& state) {
     Panel& p = panel();
     const double b = static_cast<double>(state.range(0));
     zul::gfx::Bitmap target(static_cast<int>(p.view.width() * b), static_cast<int>(p.view.height() * b), b);
@@ -81,31 +121,88 @@ void LiveRepaint(benchmark::State& state) {
         p.view.drawPanel(target.context(), b);
         benchmark::ClobberMemory();
     }
-    if (p.view.cacheBuilds() != builds) state.SkipWithError("the static layer was rebuilt during live repaints");
+    if (p.view.cacheBuilds() != builds) state.SkipWithError("the static layer was rebuilt during whole repaints");
     state.SetLabel(std::to_string(p.view.width()) + "x" + std::to_string(p.view.height()) + " points");
 }
-BENCHMARK(LiveRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(WholeRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// One frame of the 30 Hz refresh while audio plays: the tone's next 1600
-// samples (not timed), the poll, and the repaint of what it found changed.
-void LiveFrame(benchmark::State& state) {
+// Every meter of the panel set to another reading (not timed), as a frame
+// while audio plays finds them, and the poll that notes it (not timed); then
+// the repaint of the pixels that changed.
+void LiveRepaint(benchmark::State& state) {
     Panel& p = panel();
     const double b = static_cast<double>(state.range(0));
     zul::gfx::Bitmap target(static_cast<int>(p.view.width() * b), static_cast<int>(p.view.height() * b), b);
     p.view.tick();
     p.view.repaintInto(target.context(), b);
     const unsigned builds = p.view.cacheBuilds();
+    bool high = false;
     for (auto _ : state) {
         state.PauseTiming();
-        p.play(3);
+        high = !high;
+        for (const zul::ui::Brick& brick : p.view.layout().bricks)
+            for (const int pid : {brick.meterPid, brick.meterPid2})
+                if (pid >= 0) p.host->readings[pid] = high ? 0.7f : 0.3f;
+        p.view.tick();
+        state.ResumeTiming();
+        p.view.repaintInto(target.context(), b);
+        benchmark::ClobberMemory();
+    }
+    p.host->readings.clear();
+    if (p.view.cacheBuilds() != builds) state.SkipWithError("the static layer was rebuilt during live repaints");
+}
+BENCHMARK(LiveRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// One frame of the 30 Hz refresh: the poll, and the repaint of what it found
+// changed. Second argument 1: audio plays (the tone's next 1600 samples, not
+// timed), so that every meter moves; 0: the panel is silent but for one
+// meter that moves.
+void LiveFrame(benchmark::State& state) {
+    Panel& p = panel();
+    const double b = static_cast<double>(state.range(0));
+    const bool all = state.range(1) != 0;
+    zul::gfx::Bitmap target(static_cast<int>(p.view.width() * b), static_cast<int>(p.view.height() * b), b);
+    int one = -1;
+    for (const zul::ui::Brick& brick : p.view.layout().bricks)
+        if (one < 0 && brick.meterPid >= 0 && !ZULViz::isViz(brick.meterStyle)) one = brick.meterPid;
+    if (!all && one < 0) {
+        state.SkipWithError("no meter");
+        return;
+    }
+    // Silent: the poll and repaints until the visualisers hold still.
+    for (int i = 0; i < (all ? 1 : 60); ++i) {
+        p.view.tick();
+        p.view.repaintInto(target.context(), b);
+    }
+    const unsigned builds = p.view.cacheBuilds();
+    const ZULPanel::Repaints before = p.view.repaints();
+    bool high = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (all) {
+            p.play(3);
+        } else {
+            high = !high;
+            p.host->readings[one] = high ? 0.7f : 0.3f;
+        }
         state.ResumeTiming();
         p.view.tick();
         p.view.repaintInto(target.context(), b);
         benchmark::ClobberMemory();
     }
+    p.host->readings.clear();
     if (p.view.cacheBuilds() != builds) state.SkipWithError("the static layer was rebuilt during live frames");
+    const ZULPanel::Repaints after = p.view.repaints();
+    if (after.count > before.count)
+        state.counters["pixels"] = double(after.pixels - before.pixels) / double(after.count - before.count);
 }
-BENCHMARK(LiveFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(LiveFrame)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 void StaticRebuild(benchmark::State& state) {
     Panel& p = panel();

@@ -34,6 +34,7 @@
 #include "core/document/skins.h"
 #include "core/draw/controls/style.h"
 #include "core/draw/faceplates/device_panel.h"
+#include "core/draw/meters/meter_dispatch.h"
 #include "core/draw/meters/meter_faces.h"
 #include "core/draw/meters/viz_state.h"
 #include "core/face/flat_param.h"
@@ -134,6 +135,16 @@ public:
     bool tick();
     // The refresh timer is running (the view is shown).
     bool polling() const;
+    // The clock the visualisers' animations follow; the system's monotonic
+    // clock unless set (an empty clock sets it back).
+    void setClock(zul::ui::UptimeClock clock);
+    // Repaints drawn (paint events and repaintInto) and the device pixels they
+    // drew, counted from the view's construction.
+    struct Repaints {
+        unsigned count = 0;
+        long long pixels = 0;
+    };
+    Repaints repaints() const { return _repaints; }
     // The flat entry at this index, or null; valid until the next setDesign.
     const zul::FlatParam* param(int index) const;
     // Some brick of the layout is a module brick.
@@ -171,8 +182,8 @@ public:
     // A repaint into c, at backingScale, holding the last repaint's pixels: the
     // pixels the last tick() found changed (elements whose inputs changed, and
     // the meters and texts they reach), or the whole panel after the static
-    // layer was dropped, in edit, arrange and device modes, or on a first
-    // repaint. What the view's paint event draws, for the region Qt gives it.
+    // layer was dropped, in arrange and device modes, or on a first repaint.
+    // What the view's paint event draws, for the region Qt gives it.
     void repaintInto(zul::gfx::Context& c, double backingScale);
     // The backing scale of the view's window; 2 when the view is in none.
     double backingScale() const;
@@ -324,8 +335,10 @@ protected:
     // Brings the static layer's cache to w × h pixels at pixelScale and up to
     // date; returns its pixels that changed.
     QRegion updateStatic(zul::gfx::Context& ctx, int w, int h, double pixelScale);
-    // Whether a repaint may draw only what changed: not in edit, arrange or
-    // device modes nor during a drop, whose overlays follow no values.
+    // Whether a repaint may draw only what changed: not in arrange or device
+    // modes nor during a drop, whose overlays follow no values. Edit mode's
+    // highlight of the selected brick is drawn over every repaint, whole or in
+    // part, and a new selection drops the static layer.
     bool partialRepaints() const;
     // A repaint of `pixels` (device pixels of c at backingScale), or of the
     // whole panel when only that is right.
@@ -358,8 +371,10 @@ protected:
     zul::ui::LiveStamp liveStamp() const;
     // A brick's colours and styles that its lamp and controls are drawn in, added to key.
     static zul::ui::LiveKey& brickLook(const zul::ui::Brick& brick, zul::ui::LiveKey& key);
-    // The inputs of brick `index`'s meter: the values it reads.
-    zul::ui::LiveKey meterKey(std::size_t index) const;
+    // The inputs of brick `index`'s meter, the live layer's element `item`:
+    // the values it reads, and for a visualiser that does not hold still a
+    // number that differs from one call to the next.
+    zul::ui::LiveKey meterKey(std::size_t index, std::size_t item) const;
     // One control of a brick, drawn at the brick's alpha with its value text;
     // `at` is its brick's and its own index.
     void addControl(std::vector<zul::ui::LiveItem>& items, const zul::ui::Brick& brick, const zul::ui::Ctl& ctl,
@@ -413,6 +428,8 @@ private:
     unsigned _tableGeneration = 0;    // changes with the flat parameter list
     mutable unsigned _vizFrames = 0;  // tells the visualisers' keys apart from one repaint to the next
 
+    zul::ui::UptimeClock _clock;  // the visualisers' clock; empty: the system's
+    Repaints _repaints;
     // Visualiser state per module slot, kept for the panel's life.
     ZULViz::VizStates _viz;
     // The analog meters' faces under their needles, kept between repaints.

@@ -35,6 +35,8 @@ namespace {
 constexpr int kHighlight = 0x4FD1FF;
 constexpr int kRedLamps = 0xFF4A2E;  // lamps of skins with red pointers (light mode 2)
 constexpr int kInputOutputLamp = 0x52E07A;
+// How far a visualiser may draw past its meter rectangle (its bezel's shadow), in points.
+constexpr double kVizMargin = 12;
 
 // The first input of an element's key: what kind of element it draws.
 constexpr double kStripLamp = 0, kLamp = 1, kControl = 2, kMeter = 3, kPresetText = 4, kZoomText = 5,
@@ -184,10 +186,17 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
                                                     b.lampGlow, own, nullptr, nullptr);
                              }});
         }
-        items.push_back({meterKey(bi), {}, false, 1, [this, &b, buttonStyle](zul::gfx::Context& ctx) {
+        // A visualiser's bezel and glow reach past its rectangle, by a
+        // measure that follows its state: the area it may draw in is
+        // repainted whole whenever it is drawn again, never cut.
+        const bool viz = _host && b.meterPid >= 0 && ZULViz::isViz(b.meterStyle);
+        const zul::gfx::Rect vizArea = viz ? b.meterRect.inset(-kVizMargin, -kVizMargin) : zul::gfx::Rect{};
+        items.push_back({meterKey(bi, items.size()), vizArea, false, 1,
+                         [this, &b, buttonStyle](zul::gfx::Context& ctx) {
                              qor::ui::setTheme(ctx, *_skin, b, buttonStyle);
                              drawMeter(ctx, b);
-                         }});
+                         },
+                         viz});
         const bool off = b.powerPid >= 0 && host && host->get(b.powerPid) < 0.5f;
         for (std::size_t ci = 0; ci < b.ctls.size(); ++ci)
             addControl(items, b, b.ctls[ci], off ? 0.45 : 1.0, {bi, ci}, look);
@@ -212,17 +221,17 @@ zul::ui::LiveKey& View::brickLook(const Brick& b, zul::ui::LiveKey& key) {
     return key;
 }
 
-zul::ui::LiveKey View::meterKey(std::size_t bi) const {
+zul::ui::LiveKey View::meterKey(std::size_t bi, std::size_t item) const {
     const Brick& b = _L.bricks[bi];
     zul::ui::LiveKey key{kMeter, double(bi)};
     if (!_host || b.meterPid < 0) return key;
-    // A visualiser follows the clock (and keeps state from one drawing to the
-    // next): it is drawn on every repaint, as when the whole layer was.
-    if (ZULViz::isViz(b.meterStyle)) return key.num(double(++_vizFrames));
     // What a meter reads: its sources, its power and the other values of its slot.
     for (const int pid : {b.meterPid, b.meterPid2, b.powerPid}) key.num(pid >= 0 ? _host->get(pid) : 0.0f);
     for (std::size_t i = 0; i < _table.size(); ++i)
         if (_table[i].slot == b.slot) key.num(_host->get(static_cast<int>(i)));
+    // A visualiser follows the clock besides (and keeps state from one drawing
+    // to the next): it is drawn on every repaint until its pixels hold still.
+    if (ZULViz::isViz(b.meterStyle)) key.num(_live.stillAt(item) ? -1.0 : double(++_vizFrames));
     return key;
 }
 

@@ -83,7 +83,7 @@ void View::repaintInto(zul::gfx::Context& c, double backingScale) {
 }
 
 bool View::partialRepaints() const {
-    return _design && !_editMode && !_arrangeMode && !editShown().dropping && _L.device == 0;
+    return _design && !_arrangeMode && !editShown().dropping && _L.device == 0;
 }
 
 void View::paintFrame(zul::gfx::Context& c, double backingScale, const QRegion& pixels) {
@@ -96,9 +96,12 @@ void View::paintFrame(zul::gfx::Context& c, double backingScale, const QRegion& 
     _pending = QRegion();
     _pendingAll = false;
     _partialBefore = partialRepaints();
+    ++_repaints.count;
     if (!partial) {
+        _repaints.pixels += static_cast<long long>(w) * h;
         drawPanelOver(c, backingScale, true);
     } else if (!pixels.isEmpty()) {
+        for (const QRect& r : pixels) _repaints.pixels += static_cast<long long>(r.width()) * r.height();
         zul::gfx::SaveState saved(c);
         // The cache's pixels lie one for one on the target's (see drawPanel).
         qt->resetPixels(pixels, _static.pixels());
@@ -313,7 +316,7 @@ int View::buttonStyleIndex() const {
 }
 
 void View::drawMeter(zul::gfx::Context& ctx, const zul::ui::Brick& brick) {
-    zul::ui::drawMeter(ctx, brick, _host, _table, _viz, &_meterFaces);
+    zul::ui::drawMeter(ctx, brick, _host, _table, _viz, &_meterFaces, _clock);
 }
 
 ZULDev::DevicePanel View::devicePanel() {

@@ -72,6 +72,12 @@ bool View::tick() {
         dirty = true;
     }
     if (_L.device != 0 && _dev.settling) dirty = true;
+    // A visualiser whose pixels still change is drawn again.
+    if (_live.anyMoving()) dirty = true;
     if (dirty) repaintChanges();
     return dirty;
+}
+
+void View::setClock(zul::ui::UptimeClock clock) {
+    _clock = std::move(clock);
 }

@@ -91,9 +91,11 @@ void LiveSprites::draw(const LiveItem& item) {
         if (!only_->intersects(r)) {
             // Left as it is; a change unforeseen is drawn by the next repaint.
             if (!same) leftOut_ += r;
+            if (same) leftOut_ += e.missing;
             return;
         }
     }
+    const QRect was = e.pixels;
     gfx::SaveState saved(*target_);
     if (item.alpha != 1) target_->setAlpha(item.alpha);
     if (qt_) qt_->beginCapture();
@@ -109,7 +111,38 @@ void LiveSprites::draw(const LiveItem& item) {
     e.key = item.key;
     e.drawn = true;
     e.fresh = !item.sprite || !e.sprite.kept();
-    if (only_ && !covers(*only_, e.pixels)) leftOut_ += QRegion(e.pixels) - *only_;
+    if (only_) {
+        // Drawn again from the same inputs, it left its pixels outside those
+        // repainted as they were; only what it never drew whole is missing.
+        const QRegion missing = same ? e.missing + (QRegion(e.pixels) - was) : QRegion(e.pixels);
+        e.missing = missing - *only_;
+        leftOut_ += e.missing;
+    } else {
+        e.missing = QRegion();
+    }
+    e.clocked = item.clocked;
+    if (!item.clocked || !qt_) {
+        e.look = QImage(), e.lookAt = QRect(), e.still = 0;
+        return;
+    }
+    const QRect shown = e.pixels & qt_->targetPixels();
+    if (shown == e.lookAt && (shown.isEmpty() || qt_->devicePixelsEqual(shown, e.look))) {
+        if (e.still < kStillDrawings) ++e.still;
+    } else {
+        e.look = shown.isEmpty() ? QImage() : qt_->copyDevicePixels(shown);
+        e.lookAt = shown;
+        e.still = 0;
+    }
+}
+
+bool LiveSprites::stillAt(std::size_t index) const {
+    return index < elements_.size() && elements_[index].clocked && elements_[index].still >= kStillDrawings;
+}
+
+bool LiveSprites::anyMoving() const {
+    for (const Element& e : elements_)
+        if (e.clocked && e.still < kStillDrawings) return true;
+    return false;
 }
 
 void LiveSprites::end() {

@@ -72,13 +72,17 @@ struct LiveStamp {
 // (user space), or an element drawn afresh each time it is drawn (meters,
 // texts), under the opacity `alpha`. An element drawn afresh with an `area`
 // (a text in its box) has that area repainted at once when it changes; what
-// it draws past it is the next repaint's.
+// it draws past it is the next repaint's. A `clocked` element (a visualiser)
+// follows a clock and a state of its own besides its key: the pixels it leaves
+// are compared from one drawing to the next, so that its owner can tell when it
+// holds still (stillAt) and stop drawing it until its inputs change.
 struct LiveItem {
     LiveKey key;
     gfx::Rect area;
     bool sprite = false;
     double alpha = 1;
     std::function<void(gfx::Context&)> paint;
+    bool clocked = false;
 };
 
 class LiveSprites {
@@ -104,6 +108,14 @@ public:
     // Pixels the last repaint could not draw (an element drawn past the
     // pixels it was given, or one that changed unforeseen): the next repaint's.
     const QRegion& leftOut() const { return leftOut_; }
+    // Drawings in a row after which a clocked element that left the same
+    // pixels each time counts as holding still.
+    static constexpr int kStillDrawings = 8;
+    // Whether the element at this place in drawing order is clocked and its
+    // last kStillDrawings drawings left the same pixels.
+    bool stillAt(std::size_t index) const;
+    // Some clocked element does not hold still: its pixels changed lately.
+    bool anyMoving() const;
     // The device transform and pixel scale of the last repaint.
     const gfx::Transform& ctm() const { return ctm_; }
     double pixelScale() const { return pixelScale_; }
@@ -150,6 +162,15 @@ private:
         bool fresh = false;  // drawn afresh each time: a meter, a text, a sprite not kept
         bool merged = false; // composited into the backdrop of whole repaints (merge)
         QRect pixels;        // device pixels it may have changed when last drawn
+        // Its pixels that the repaints since its key last changed cut off:
+        // what it drew there before is not what it draws now.
+        QRegion missing;
+        // A clocked element: the pixels it left when last drawn, where, and
+        // how many drawings in a row left the same.
+        bool clocked = false;
+        QImage look;
+        QRect lookAt;
+        int still = 0;
     };
     // What the backdrop of the last merge holds of one element: its sprite,
     // drawn from `key` over `pixels`, when `in`; and whether the backdrop is

@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <utility>
@@ -108,7 +109,9 @@ void ZULChainView::drawSlot(Context& c, const B& brick, bool overlay) {
     }
     qor::ui::drawLed(c, {brick.lamp.x + 8, brick.lamp.y + 8}, on ? 1 : 0, 0x52E07A, nullptr, 4);
 
-    const double v = grBarWidth(ctrl->slotGR(app::usableFromRaw(ctrl->design(), brick.slot)), r.w);
+    const double v = barsHidden_ ? 0 : barWidth(brick);
+    if (!overlay && brick.slot >= 0 && static_cast<std::size_t>(brick.slot) < barsDrawn_.size())
+        barsDrawn_[static_cast<std::size_t>(brick.slot)] = v;
     if (v > 0) {
         c.setFillColor(rgb(0xFF6A3A, 0.9));
         c.fillRect({r.x + r.w - 12 - v, r.y + 14, v, 4});
@@ -126,10 +129,39 @@ void ZULChainView::drawSlot(Context& c, const B& brick, bool overlay) {
     }
 }
 
+double ZULChainView::barWidth(const B& brick) const {
+    return grBarWidth(ctrl->slotGR(app::usableFromRaw(ctrl->design(), brick.slot)), brick.rect.w);
+}
+
+Rect ZULChainView::barArea(const B& brick) {
+    const Rect& r = brick.rect;
+    return {r.x + 10, r.y + 12, r.w - 20, 8};
+}
+
+void ZULChainView::followMeters() {
+    if (!ctrl) return;
+    layoutBricks();
+    if (barsShown_.size() != b_.size()) {
+        update();
+        return;
+    }
+    for (const B& brick : b_) {
+        // A brick dragged away draws its bar nowhere it stands.
+        if (dragging_ && brick.slot == dragFrom_) continue;
+        if (barWidth(brick) == barsShown_[static_cast<std::size_t>(brick.slot)]) continue;
+        const Rect a = barArea(brick);
+        const QRect r(static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
+                      static_cast<int>(std::ceil(a.w)) + 1, static_cast<int>(std::ceil(a.h)) + 1);
+        barsAsked_ += r;
+        update(r);
+    }
+}
+
 void ZULChainView::draw(Context& c) {
     c.setFillColor(rgb(0x121316));
     c.fillRect({0, 0, double(width()), double(height())});
     layoutBricks();
+    barsDrawn_.assign(b_.size(), 0.0);
     if (!ctrl) return;
     // The heading stays at the visible left edge while the strip scrolls under it.
     const double left = std::max(0, -x());
@@ -160,9 +192,83 @@ void ZULChainView::draw(Context& c) {
         drawSlot(c, b_[static_cast<std::size_t>(dragFrom_)], true);
 }
 
-void ZULChainView::paintEvent(QPaintEvent*) {
+void ZULChainView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    surface_.paint(painter, QSizeF(size()), devicePixelRatioF(), [this](Context& ctx) { draw(ctx); });
+    surface_.paintKept(painter, QSizeF(size()), devicePixelRatioF(),
+                       [this, event](Context& ctx, bool kept) { paintInto(ctx, event->region(), kept); });
+}
+
+void ZULChainView::paintInto(Context& c, const QRegion& region, bool kept) {
+    auto* qt = dynamic_cast<QtContext*>(&c);
+    const double scale = c.pixelScale();
+    const QRegion asked = barsAsked_;
+    barsAsked_ = QRegion();
+    layoutBricks();
+    // The bars alone moved, and nothing is drawn over them: they are drawn
+    // again over the strip as it is without them.
+    if (kept && qt && ctrl && !asked.isEmpty() && (region - asked).isEmpty() && hover_ < 0 && !dragging_ &&
+        insertAt_ < 0 && barsShown_.size() == b_.size()) {
+        const QSize pixels = qt->targetPixels().size();
+        if (!baseValid_ || base_.size() != pixels) {
+            base_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            base_.fill(Qt::transparent);
+            {
+                QtContext bare(base_, scale);
+                barsHidden_ = true;
+                draw(bare);
+                barsHidden_ = false;
+            }
+            baseValid_ = true;
+        }
+        QRegion devicePixels;
+        for (const QRect& r : region) {
+            const int x0 = static_cast<int>(std::floor(r.x() * scale));
+            const int y0 = static_cast<int>(std::floor(r.y() * scale));
+            const int x1 = static_cast<int>(std::ceil((r.x() + r.width()) * scale));
+            const int y1 = static_cast<int>(std::ceil((r.y() + r.height()) * scale));
+            devicePixels += QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+        }
+        SaveState saved(c);
+        qt->resetPixels(devicePixels, base_);
+        for (const B& brick : b_) {
+            const Rect a = barArea(brick);
+            if (!region.contains(QRect(static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
+                                       static_cast<int>(std::ceil(a.w)), static_cast<int>(std::ceil(a.h)))))
+                continue;
+            const double v = barWidth(brick);
+            barsShown_[static_cast<std::size_t>(brick.slot)] = v;
+            if (!(v > 0)) continue;
+            const Rect& r = brick.rect;
+            c.setFillColor(rgb(0xFF6A3A, 0.9));
+            c.fillRect({r.x + r.w - 12 - v, r.y + 14, v, 4});
+        }
+        return;
+    }
+    baseValid_ = false;
+    // A kept picture is drawn again only where the event asks: everything
+    // drawn is cut to it, over the opaque background.
+    const bool whole = !kept || region.contains(rect());
+    {
+        SaveState saved(c);
+        if (!whole) {
+            Path cut;
+            for (const QRect& r : region)
+                cut.addRect({double(r.x()), double(r.y()), double(r.width()), double(r.height())});
+            c.clip(cut);
+        }
+        draw(c);
+    }
+    // What the bars now show: all of them, or those the paint reached whole.
+    if (whole || barsShown_.size() != barsDrawn_.size()) {
+        barsShown_ = barsDrawn_;
+        return;
+    }
+    for (std::size_t i = 0; i < b_.size() && i < barsShown_.size(); ++i) {
+        const Rect a = barArea(b_[i]);
+        if (region.contains(QRect(static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
+                                  static_cast<int>(std::ceil(a.w)), static_cast<int>(std::ceil(a.h)))))
+            barsShown_[i] = barsDrawn_[i];
+    }
 }
 
 void ZULChainView::mouseMoveEvent(QMouseEvent* event) {

@@ -6,7 +6,9 @@
 // hovered brick removes it, a drag reorders, and modules dragged from the
 // palette drop in between.
 // Every draw and hit test reads the design through the controller.
+#include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <vector>
 
@@ -42,6 +44,20 @@ public:
     // none down to -0.3 dB, full (w - 44) at 18 dB of reduction.
     static double grBarWidth(double g, double w);
 
+    // One paint into c (view points at c's pixel scale), which holds the
+    // pixels of the last paint when `kept`: `region` (view points) is drawn
+    // again. Where only moved bars are asked for, their pixels are set from
+    // the strip as drawn without bars and the bars drawn over them.
+    void paintInto(zul::gfx::Context& c, const QRegion& region, bool kept);
+
+    // Marks for repaint the gain-reduction bars that would draw otherwise
+    // than they show now; nothing when none would. What the interface tick
+    // calls: the rest of the strip changes only on edits and pointer events,
+    // which repaint it themselves.
+    void followMeters();
+    // The bar areas followMeters marked for repaint since the last paint.
+    const QRegion& barsAsked() const { return barsAsked_; }
+
     static constexpr const char* kModuleMime = "com.korvande.app.module";
 
 protected:
@@ -57,6 +73,10 @@ protected:
 
 private:
     void drawSlot(zul::gfx::Context& ctx, const B& brick, bool overlay);
+    // The bar's width of brick `index` as the engine reads now.
+    double barWidth(const B& brick) const;
+    // Where brick's bar may draw, in view points.
+    static zul::gfx::Rect barArea(const B& brick);
     void drag(zul::gfx::Point p);
 
     std::vector<B> b_;
@@ -68,4 +88,10 @@ private:
     bool pressOnSelected_ = false;  // the press was on the slot selected before it
     zul::gfx::Point down_, dragPt_;
     zul::gfx::WidgetSurface surface_;
+    std::vector<double> barsShown_;  // the bar widths on screen, by brick
+    std::vector<double> barsDrawn_;  // the bar widths the last draw drew, by brick
+    bool barsHidden_ = false;        // draw leaves the bars out
+    QRegion barsAsked_;              // the bar areas followMeters marked since the last paint
+    QImage base_;                    // the strip drawn without its bars, at the last paint's scale
+    bool baseValid_ = false;
 };

@@ -103,9 +103,12 @@ void ZULController::tick() {
                         "hear the preview.");
     }
     _session->pollAutosave();
+    // With the preview stopped, the engine stops once its tails and meters have.
+    _player->followEngineRest();
     closeUp().follow();
-    if (views().topBar()) views().topBar()->update();
-    if (views().chainView()) views().chainView()->update();
+    // Repainted only where something shown changed: at rest, nothing is drawn.
+    if (views().topBar() && topBar().changed()) views().topBar()->update();
+    if (views().chainView()) views().chainView()->followMeters();
 }
 
 float ZULController::slotGR(int slot) const {

@@ -134,6 +134,7 @@ void MainViews::buildPreview() {
     _editor = std::make_unique<zul::arrange::PanelEditor>(*_panel);
     _panel->setSettings(&_c.settings());
     _panel->setSmallestUiScale(kSmallestFit);
+    _panel->setClock(_c.services().uptime);
     _panel->resize(900, 400);
     _panel->setEditMode(true);
     _editor->onSelectSlot = [self](int slot) {

@@ -153,7 +153,9 @@ void Overlays::updateGuide() {
     }
     if (!_guide) {
         auto* guide = new ZULPassView(_c.views().rootView());
+        // Drawn again only when what it shows changes, not when a view under it repaints.
         guide->draw = [this](Context& ctx, Rect bounds) { drawGuide(ctx, bounds); };
+        guide->inputs = [this] { return guideInputs().list(); };
         _guide = guide;
         guide->show();
     }
@@ -162,24 +164,38 @@ void Overlays::updateGuide() {
     _guide->update();
 }
 
-void Overlays::drawGuide(Context& ctx, Rect bounds) {
-    const double W = bounds.w, H = bounds.h;
+Overlays::GuideInputs Overlays::guideInputs() const {
+    GuideInputs in;
     const bool hasSlots = !zul::darr(_c.design(), "slots").empty();
-    const int step = !hasSlots ? 1 : _c.inspectorTab() == InspectorTab::Export ? 3 : 2;
-    const double L = W - 360, h = H - 100;
-
+    in.step = !hasSlots ? 1 : _c.inspectorTab() == InspectorTab::Export ? 3 : 2;
     if (hasSlots && !_c.settings().flag("zulRefLoaded", false)) {
         const app::TopBtn* source = nullptr;
-        double stripEnd = 0;  // right edge of the buttons in the status strip; 0 none
         for (const app::TopBtn& b : _c.topBar().buttons()) {
             if (b.type == app::TopButton::Source) source = &b;
-            if (b.rect.y < 36) stripEnd = std::max(stripEnd, b.rect.maxX());
+            if (b.rect.y < 36) in.stripEnd = std::max(in.stripEnd, b.rect.maxX());
         }
         // The bubble leaves the status line (the module count) readable.
         const TextStyle status(fontNamed("AvenirNext-DemiBold", 10, systemFont(10)), rgb(0), 2.4);
-        const double clear = measureText(_c.topBar().statusLine().first, status).width / 2;
-        if (source && !source->rect.empty()) sourceCallOut(ctx, source->rect, W, stripEnd, clear);
+        in.clear = measureText(_c.topBar().statusLine().first, status).width / 2;
+        if (source && !source->rect.empty()) in.source = source->rect;
     }
+    return in;
+}
+
+std::vector<double> Overlays::GuideInputs::list() const {
+    return {double(step), source.x, source.y, source.w, source.h, stripEnd, clear};
+}
+
+void Overlays::drawGuide(Context& ctx, Rect bounds) {
+    drawGuide(ctx, bounds, guideInputs());
+}
+
+void Overlays::drawGuide(Context& ctx, Rect bounds, const GuideInputs& in) {
+    const double W = bounds.w, H = bounds.h;
+    const int step = in.step;
+    const double L = W - 360, h = H - 100;
+
+    if (!in.source.empty()) sourceCallOut(ctx, in.source, W, in.stripEnd, in.clear);
     if (step == 1) {
         ring(ctx, {4, 96, 292, h}, 1);
         card(ctx, 1, "CHOOSE A MODULE", "Click a module on the left or drag it into the chain.", true,

@@ -6,6 +6,7 @@
 // the notice goes when clicked. Main thread only.
 #include <QPointer>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/geometry.h"
 
@@ -41,6 +42,18 @@ public:
     const QLabel* notice() const;
 
 private:
+    // What the guide's picture is drawn from besides its size: the step it
+    // shows and the source button's call-out (an empty rect: none).
+    struct GuideInputs {
+        int step = 1;
+        zul::gfx::Rect source{};
+        double stripEnd = 0;  // right edge of the buttons in the status strip; 0 none
+        double clear = 0;     // half the status line's width
+        std::vector<double> list() const;
+    };
+    GuideInputs guideInputs() const;
+    void drawGuide(zul::gfx::Context& ctx, zul::gfx::Rect bounds, const GuideInputs& in);
+
     ZULController& _c;
     QPointer<ZULPassView> _guide;
     QPointer<ZULPassView> _hint;

@@ -143,6 +143,7 @@ void PreviewWindows::showPlugin() {
         window->resize(900, 500);
         auto* panel = new ZULPanel(window);
         panel->setSettings(&_c.settings());
+        panel->setClock(_c.services().uptime);
         panel->setGeometry(0, 0, 900, 400);
         panel->setEditMode(false);
         const QPointer<PreviewWindows> self(this);

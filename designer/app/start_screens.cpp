@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "core/document/qt/design_new.h"
 #include "core/document/skins.h"
@@ -220,6 +221,7 @@ void StartScreens::showRecipes(bool show) {
         auto* view = new ZULDrawView(_c.views().rootView());
         view->setGeometry(_c.views().rootView()->rect());
         view->draw = [state](Context& ctx, Rect bounds) { drawGallery(ctx, *state, bounds); };
+        view->inputs = [] { return std::vector<double>{}; };  // its size alone
         const QPointer<ZULController> self(&_c);
         view->click = [self, state](Point p, QMouseEvent*) {
             if (!self) return;
@@ -284,6 +286,8 @@ void StartScreens::showFormats() {
     auto* view = new ZULDrawView(_c.views().rootView());
     view->setGeometry(_c.views().rootView()->rect());
     view->draw = [state, hasSlots](Context& ctx, Rect bounds) { drawFormats(ctx, *state, bounds, hasSlots); };
+    // Drawn again for a new size alone, not when a view under it repaints.
+    view->inputs = [] { return std::vector<double>{}; };
     const QPointer<ZULController> self(&_c);
     view->click = [self, state, hasSlots](Point p, QMouseEvent*) {
         if (!self) return;

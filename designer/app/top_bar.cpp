@@ -81,8 +81,25 @@ bool TopBar::silent() const {
     return !_c.player().audible() && (_c.player().playing.load() || !_c.session().canUndo());
 }
 
+std::string TopBar::look() const {
+    const auto [status, colour] = statusText(_c.design(), ZULController::kMaxSlots);
+    std::string look = status;
+    const auto flag = [&look](bool on) { look += on ? '1' : '0'; };
+    look += '\n' + std::to_string(colour) + '\n';
+    flag(silent());
+    flag(_c.player().playing.load());
+    flag(_c.player().bypass.load());
+    flag(_c.settings().flag("zulHintsOff", false));
+    flag(_c.previews().pluginVisible());
+    flag(_c.panel() && _c.panel()->arrangeMode());
+    flag(_c.document().file() && _c.session().dirty());
+    look += '\n' + _c.transport().currentLoopName() + '\n' + _c.document().name();
+    return look;
+}
+
 void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
     const double W = bounds.w, H = bounds.h;
+    _drawn = look();
 
     c.fillLinearGradient(Gradient(rgb(0x222326), rgb(0x121315)), Path::rect({0, 0, W, 36}), -90);
     qor::ui::line(c, {0, 35.5}, {W, 35.5}, 1, rgb(0x000000, 0.8));

@@ -38,6 +38,9 @@ public:
     void click(zul::gfx::Point p);
     // The buttons as last drawn.
     const std::vector<TopBtn>& buttons() const { return _buttons; }
+    // Whether what the bar would draw now (at the size it was last drawn)
+    // differs from what it drew last: the interface tick's test.
+    bool changed() const { return look() != _drawn; }
     // Whether the status line says that nothing can be heard: there is no
     // audio output and the preview plays, or the design is not yet edited.
     bool silent() const;
@@ -45,8 +48,12 @@ public:
     std::pair<std::string, int> statusLine() const;
 
 private:
+    // Everything the bar reads but its size, as one text.
+    std::string look() const;
+
     ZULController& _c;
     std::vector<TopBtn> _buttons;
+    std::string _drawn;  // look() at the last draw
 };
 
 }  // namespace app

@@ -6,7 +6,10 @@
 #include <QPalette>
 #include <QStyleFactory>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/gfx/color.h"
 
@@ -30,11 +33,73 @@ ZULPassView::ZULPassView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void ZULPassView::paintEvent(QPaintEvent*) { paintWith(this, surface_, draw); }
+void ZULPassView::paintEvent(QPaintEvent* event) {
+    if (!inputs) return paintWith(this, surface_, draw);
+    if (draw) picture_.paint(this, event->region(), draw, inputs());
+}
+
+namespace {
+
+// The tiles of the layer (kTile device pixels square) that hold a pixel not
+// wholly transparent, in the view's points, rounded out.
+QRegion inkOf(const QImage& layer, double ratio) {
+    constexpr int kTile = 32;
+    QRegion ink;
+    for (int ty = 0; ty < layer.height(); ty += kTile) {
+        const int th = std::min(kTile, layer.height() - ty);
+        for (int tx = 0; tx < layer.width(); tx += kTile) {
+            const int tw = std::min(kTile, layer.width() - tx);
+            bool any = false;
+            for (int y = ty; y < ty + th && !any; ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y)) + tx;
+                for (int x = 0; x < tw && !any; ++x) any = qAlpha(row[x]) != 0;
+            }
+            if (!any) continue;
+            const int x0 = static_cast<int>(std::floor(tx / ratio)), y0 = static_cast<int>(std::floor(ty / ratio));
+            const int x1 = static_cast<int>(std::ceil((tx + tw) / ratio)),
+                      y1 = static_cast<int>(std::ceil((ty + th) / ratio));
+            ink += QRect(x0, y0, x1 - x0, y1 - y0);
+        }
+    }
+    return ink;
+}
+
+}  // namespace
+
+void KeptPicture::paint(QWidget* w, const QRegion& region, const Draw& draw, const std::vector<double>& inputs) {
+    const double ratio = w->devicePixelRatioF() > 0 ? w->devicePixelRatioF() : 1;
+    const QSize pixels(static_cast<int>(std::ceil(w->width() * ratio)), static_cast<int>(std::ceil(w->height() * ratio)));
+    if (pixels.isEmpty()) return;
+    if (!valid_ || inputs != inputs_ || layer_.size() != pixels || layer_.devicePixelRatio() != ratio) {
+        // As WidgetSurface draws a picture: a transparent layer of the view's pixels.
+        layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        if (layer_.isNull()) return;
+        layer_.setDevicePixelRatio(1);
+        layer_.fill(Qt::transparent);
+        {
+            zul::gfx::QtContext context(layer_, ratio);
+            draw(context, {0, 0, double(w->width()), double(w->height())});
+        }
+        layer_.setDevicePixelRatio(ratio);
+        ink_ = inkOf(layer_, ratio);
+        inputs_ = inputs;
+        valid_ = true;
+        ++draws_;
+    }
+    // Where the layer is transparent it leaves the pixels under it as they are.
+    const QRegion over = region & ink_;
+    if (over.isEmpty()) return;
+    QPainter painter(w);
+    painter.setClipRegion(over);
+    painter.drawImage(QPointF(0, 0), layer_);
+}
 
 ZULDrawView::ZULDrawView(QWidget* parent) : QWidget(parent) {}
 
-void ZULDrawView::paintEvent(QPaintEvent*) { paintWith(this, surface_, draw); }
+void ZULDrawView::paintEvent(QPaintEvent* event) {
+    if (!inputs) return paintWith(this, surface_, draw);
+    if (draw) picture_.paint(this, event->region(), draw, inputs());
+}
 
 void ZULDrawView::mousePressEvent(QMouseEvent* event) {
     if (!click) {

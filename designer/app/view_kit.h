@@ -5,12 +5,15 @@
 // reports presses, a plain view, and the window's root view. Also the three
 // text routines every custom-drawn view of the designer uses. All of it is
 // main thread only; every view's coordinates are y-down points.
+#include <QImage>
 #include <QObject>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
@@ -41,18 +44,48 @@ private:
     Block block_;
 };
 
+// The picture of a view drawn by a closure, kept while what it is drawn from
+// holds: the closure's picture on a transparent layer the view's size, put
+// over what lies under the view only where it has ink. A repaint of the view
+// for what lies under it draws nothing again; one that touches none of its
+// ink does not touch the window's pixels.
+class KeptPicture {
+public:
+    using Draw = std::function<void(zul::gfx::Context& ctx, zul::gfx::Rect bounds)>;
+    // Paints the picture of `draw` into w for the event's region; drawn again
+    // when `inputs` (what the picture is drawn from), the size or the pixel
+    // ratio differ from the last time, or when forgotten.
+    void paint(QWidget* w, const QRegion& region, const Draw& draw, const std::vector<double>& inputs);
+    void forget() { valid_ = false; }
+    // Times the picture was drawn.
+    unsigned draws() const { return draws_; }
+
+private:
+    QImage layer_;
+    QRegion ink_;
+    std::vector<double> inputs_;
+    bool valid_ = false;
+    unsigned draws_ = 0;
+};
+
 // An overlay drawn by a closure; every press, move and scroll goes through to
-// the views beneath it.
+// the views beneath it. With
+// `inputs`, its picture is kept (KeptPicture) while they return the same;
+// without, it is drawn at every repaint.
 class ZULPassView : public QWidget {
 public:
     explicit ZULPassView(QWidget* parent = nullptr);
     std::function<void(zul::gfx::Context& ctx, zul::gfx::Rect bounds)> draw;
+    std::function<std::vector<double>()> inputs;
+    // Times the kept picture was drawn.
+    unsigned pictureDraws() const { return picture_.draws(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     zul::gfx::WidgetSurface surface_;
+    KeptPicture picture_;
 };
 
 // A view drawn by one closure that reports each press (not drags or releases)
@@ -62,6 +95,10 @@ public:
     explicit ZULDrawView(QWidget* parent = nullptr);
     std::function<void(zul::gfx::Context& ctx, zul::gfx::Rect bounds)> draw;
     std::function<void(zul::gfx::Point at, QMouseEvent* event)> click;
+    // With inputs, the picture is kept while they return the same (KeptPicture).
+    std::function<std::vector<double>()> inputs;
+    // Times the kept picture was drawn.
+    unsigned pictureDraws() const { return picture_.draws(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,6 +106,7 @@ protected:
 
 private:
     zul::gfx::WidgetSurface surface_;
+    KeptPicture picture_;
 };
 
 // A plain view: the document of the preview and inspector scroll areas.

@@ -175,9 +175,13 @@ void Lv2PanelUi::keepInsideHost() {
         // Asking the X server costs a few round trips: a few times a second will do.
         if (++idlesSinceLooked_ < kIdlesBetweenLooks) return;
         idlesSinceLooked_ = 0;
+        // The frame takes the host's window whole: cut where the window is
+        // smaller, and where it is larger the frame's background covers what
+        // the panel does not, which would keep the pixels of an earlier, larger
+        // panel otherwise.
         if (const std::optional<ui::Pixels> shown = lv2ui::shownSize(parentWindow_)) {
-            size.w = std::min(size.w, std::max(shown->w, 1));
-            size.h = std::min(size.h, std::max(shown->h, 1));
+            size.w = std::max(shown->w, 1);
+            size.h = std::max(shown->h, 1);
         }
     }
     if (frame_->size() != QSize(size.w, size.h)) frame_->resize(size.w, size.h);

@@ -87,8 +87,9 @@ private:
     // The panel's size changed: the frame takes the size that shows it
     // within the room, and the host is asked for it.
     void panelResized();
-    // Sizes the frame to what it wants, cut to the host's window once the
-    // host has had its chance to follow, at the window's top-left corner.
+    // Sizes the frame to what it wants, and to the host's window once the
+    // host has had its chance to follow (cut where the window is smaller, its
+    // background round the panel where larger), at the window's top-left corner.
     void keepInsideHost();
     // The plug-in reported the panel's choices: a zoom picked in another
     // session (or another UI of this instance) is taken as it was picked.

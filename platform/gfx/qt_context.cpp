@@ -1,6 +1,9 @@
 #include "platform/gfx/qt_context.h"
 
 #include <QColorSpace>
+#include <QGlyphRun>
+#include <QHash>
+#include <QTextLayout>
 #include <QLinearGradient>
 #include <QPainterPathStroker>
 #include <QRadialGradient>
@@ -865,6 +868,43 @@ void QtContext::drawDevicePixels(const QImage& pixels, QPoint at) {
 
 // --- text and images -------------------------------------------------------
 
+namespace {
+
+// One line of text shaped in a font for a device's resolution, as glyphs
+// placed round a baseline at y = 0. Shaping is most of what drawing a short
+// text costs, and a panel draws the same texts frame after frame: a thread's
+// shapings are kept (dropped all at once past a bound).
+const QList<QGlyphRun>& shapedLine(const QString& text, const QFont& font, QPaintDevice* device) {
+    constexpr std::size_t kShapingsKept = 2048;
+    thread_local QHash<QString, QList<QGlyphRun>> kept;
+    const int dpiX = device ? device->logicalDpiX() : 0, dpiY = device ? device->logicalDpiY() : 0;
+    const QString key = font.key() + QChar(u'\n') + QString::number(dpiX) + QChar(u'x') + QString::number(dpiY) +
+                        QChar(u'\n') + text;
+    if (const auto at = kept.constFind(key); at != kept.cend()) return *at;
+    if (static_cast<std::size_t>(kept.size()) >= kShapingsKept) kept.clear();
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    QList<QGlyphRun> runs;
+    if (line.isValid()) {
+        const double ascent = line.ascent();
+        for (QGlyphRun run : layout.glyphRuns()) {
+            QList<QPointF> at = run.positions();
+            for (QPointF& q : at) q.ry() -= ascent;
+            run.setPositions(at);
+            runs.push_back(run);
+        }
+    }
+    return *kept.insert(key, runs);
+}
+
+}  // namespace
+
 void QtContext::drawTextAtBaseline(std::string_view utf8, Point p, const TextStyle& style) {
     if (utf8.empty()) return;
     const QString text = toQString(utf8);
@@ -885,7 +925,7 @@ void QtContext::drawTextAtBaseline(std::string_view utf8, Point p, const TextSty
         if (!flipped) qp.scale(1, -1);
         qp.setFont(font);
         qp.setPen(color);
-        qp.drawText(QPointF(0, 0), text);
+        for (const QGlyphRun& run : shapedLine(text, font, qp.device())) qp.drawGlyphRun(QPointF(0, 0), run);
     });
 }
 

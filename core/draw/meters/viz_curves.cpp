@@ -363,14 +363,17 @@ void airCurveGrid(Context& ctx, double w, double h) {
     }
 }
 
-void airCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
+void airCurveLine(Context& ctx, double w, double h, const In& in, double g) {
+    const double air = valueOr(in, "AIR", 40), freq = valueOr(in, "FREQ", 12000);
+    ctx.setLineCap(zul::gfx::LineCap::Butt);
+    curvePath(ctx, airCurvePoints(air, freq, w, h), h, 0x16C7E8, 0.16 + 0.15 * g, 0x6FE3FF, 1.6);
+}
+
+void airSparkles(Context& ctx, double w, double h, const In& in, double g) {
     constexpr int kInk = 0x9BE8FF;
     const double air = valueOr(in, "AIR", 40), freq = valueOr(in, "FREQ", 12000), silk = valueOr(in, "SILK", 30);
     const double a = air / 100, z = silk / 100;
-    ctx.setLineCap(zul::gfx::LineCap::Butt);
     const std::vector<Point> pts = airCurvePoints(air, freq, w, h);
-    const double g = followLoudness(in, state, 4, 0.25);
-    curvePath(ctx, pts, h, 0x16C7E8, 0.16 + 0.15 * g, 0x6FE3FF, 1.6);
 
     // Sparkles rise 14·(0.4 + a) above the curve and fade, each on its own period.
     const double x0 = std::fmax(0.0, w * std::log(0.6 * freq / 500) / kAirSpan);
@@ -389,6 +392,12 @@ void airCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
     small(ctx, "+" + fixed(10 * a, 1) + " dB", 4, 9, 0xE6FAFF, 0.9, kAlignLeft, 6);
     small(ctx, hertzText(freq), w - 4, 9, kInk, 0.8, kAlignRight, 6);
     small(ctx, "SILK " + whole(roundInt(100 * z)) + "%", w / 2, 9, kInk, 0.6, kAlignCentre, 6);
+}
+
+void airCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
+    const double g = followLoudness(in, state, 4, 0.25);
+    airCurveLine(ctx, w, h, in, g);
+    airSparkles(ctx, w, h, in, g);
 }
 
 }  // namespace ZULViz

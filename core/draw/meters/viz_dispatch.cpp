@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/draw/meters/viz_frame.h"
+#include "core/draw/meters/viz_kit.h"
 #include "core/draw/meters/viz_views.h"
 
 namespace ZULViz {
@@ -182,6 +183,28 @@ void draw(Context& ctx, std::string_view name, const Rect& rect, const In& in, V
     const Rect screen = screenOf(rect);
     const double w = step->w > 0 ? step->w : screen.w, h = step->h > 0 ? step->h : screen.h;
     const StepKind kind = step->kind;
+    // The air curve and the drive views move only their sparkles and waves with the clock.
+    if (kind == StepKind::Air) {
+        const double g = followLoudness(in, state, 4, 0.25);
+        const Steady line{[&](Context& c, double cw, double ch) { airCurveLine(c, cw, ch, in, g); },
+                          {valueOr(in, "AIR", 40), valueOr(in, "FREQ", 12000), g, 0},
+                          1};
+        framed(
+            ctx, rect, w, h, step->screen, [&](Context& c, double cw, double ch) { airSparkles(c, cw, ch, in, g); },
+            &state, stillOf(kind), line);
+        return;
+    }
+    if (kind == StepKind::Drive || kind == StepKind::Dist) {
+        const bool dist = kind == StepKind::Dist;
+        const Steady box{[&](Context& c, double cw, double ch) { driveViewBox(c, cw, ch, in, dist); },
+                         {valueOr(in, "DRIVE", 50), valueOr(in, "BODY", 50), 0, 0},
+                         dist ? 3 : 2};
+        framed(
+            ctx, rect, w, h, step->screen,
+            [&](Context& c, double cw, double ch) { driveViewWaves(c, cw, ch, in, state, dist); }, &state,
+            stillOf(kind), box);
+        return;
+    }
     framed(
         ctx, rect, w, h, step->screen, [&](Context& c, double cw, double ch) { runStep(kind, c, cw, ch, in, state); },
         &state, stillOf(kind));

@@ -36,7 +36,7 @@ double canvasScale(const Rect& screen, double dw, double dh) {
 }
 
 void framed(Context& ctx, const Rect& rect, double dw, double dh, int screenColor, const Step& step, VizState* keep,
-            const Still& still) {
+            const Still& still, const Steady& steady) {
     const Rect s = screenOf(rect);
     const Path screen = roundedBox(s, 3);
     const bool canvas = dw > 0 && dh > 0;
@@ -72,6 +72,35 @@ void framed(Context& ctx, const Rect& rect, double dw, double dh, int screenColo
         keep->frameInputs = inputs;
     } else {
         bezelAndScreen();
+    }
+    // The steady part under the same clip and in the same state as the step, which follows it.
+    if (steady.step && step && canvas) {
+        const auto steadyPart = [&] {
+            SaveState part(ctx);
+            ctx.clip(screen);
+            ctx.setFillColor(rgb(screenColor));
+            toCanvas();
+            steady.step(ctx, dw, dh);
+        };
+        if (keep) {
+            const std::array<double, 13> inputs{rect.x,
+                                                rect.y,
+                                                rect.w,
+                                                rect.h,
+                                                double(screenColor),
+                                                dw,
+                                                dh,
+                                                double(still.step ? still.id : 0),
+                                                double(steady.id),
+                                                steady.inputs[0],
+                                                steady.inputs[1],
+                                                steady.inputs[2],
+                                                steady.inputs[3]};
+            keep->steady.draw(ctx, inputs == keep->steadyInputs, steadyPart);
+            keep->steadyInputs = inputs;
+        } else {
+            steadyPart();
+        }
     }
     // One clip to the screen for the picture and the glass over it.
     SaveState inScreen(ctx);

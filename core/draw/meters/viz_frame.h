@@ -2,6 +2,7 @@
 // The screen every visualiser is drawn in, and the small text and curve helpers
 // the views use inside their design canvas. Everything draws into the current
 // context (ctx) in the caller's y-down space.
+#include <array>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -26,6 +27,18 @@ struct Still {
     int id = 0;
 };
 
+// The part of a view's picture that its inputs decide while its clock moves
+// the rest (a curve under sparkles, a transfer box beside a wave), drawn in the
+// canvas before the step; `inputs` are all it reads besides the canvas size,
+// `id` tells one view's steady part from another's (0: none). A view splits so
+// only where the two parts cross no pixel in common, or where the steady part
+// was drawn first anyway.
+struct Steady {
+    Step step;
+    std::array<double, 4> inputs{};
+    int id = 0;
+};
+
 // Bezel (rect rounded min(min(w, h)/2, 5) in 0x08090B, a white rim at alpha 0.16),
 // the screen (rect inset by 4, rounded min(min(w, h)/2, 3), filled in screenColor),
 // the step's canvas dw × dh fitted uniformly and centred into the screen and
@@ -34,9 +47,11 @@ struct Still {
 // part, when given, is drawn in the canvas right before the step, from the
 // state the step starts from; the step then sets every colour, width and cap
 // it uses. With keep, the bezel, screen and still part are put back as the
-// pixels they left last time when nothing they read has changed.
+// pixels they left last time when nothing they read has changed. The steady
+// part, when given, is drawn in the clipped canvas from the state the step
+// starts from, right before the step, and kept alike.
 void framed(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, double dw, double dh, int screenColor, const Step& step,
-            VizState* keep = nullptr, const Still& still = {});
+            VizState* keep = nullptr, const Still& still = {}, const Steady& steady = {});
 
 // The screen of framed for rect: rect inset by 4 on every side.
 zul::gfx::Rect screenOf(const zul::gfx::Rect& rect);

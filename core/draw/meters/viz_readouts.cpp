@@ -150,15 +150,16 @@ void driveViewAxis(Context& ctx, double w, double h, bool distortion) {
     strokeLine(ctx, {5, yc + 0.5}, {0.64 * w, yc + 0.5}, A, 0.15, 1);
 }
 
-void driveView(Context& ctx, double w, double h, const In& in, VizState& state, bool distortion) {
-    const int A = distortion ? 0xFF9A3C : 0x6CFF8A, dim = distortion ? 0x8A4A1A : 0x2E7A44;
+void driveViewWaves(Context& ctx, double w, double h, const In& in, VizState& state, bool distortion) {
+    const int A = distortion ? 0xFF9A3C : 0x6CFF8A;
     const double drive = valueOr(in, "DRIVE", 50), dn = drive / 100, tn = valueOr(in, "TONE", 50) / 100;
     const double G = 1 + (distortion ? 60 : 14) * dn * dn;
 
     followLoudness(in, state, 3, 0.25);
     // A bypassed module shows a large demonstration wave; a running one follows its signal.
     const double a = 0.35 + 0.65 * std::max(in.active ? 0.0 : 0.8, static_cast<double>(state.energy));
-    // The waves keep clear of the captions above and below them, at their 1.1 overshoot too.
+    // The waves keep clear of the captions above and below them, at their 1.1
+    // overshoot too, and of the transfer box right of them.
     const double yc = h / 2 + 3, H = (h - 26) / 2, xs = 0.64 * w - 5, ph = 1.3 * in.time;
     const double k = 0.35 + 0.65 * tn;
     ctx.setLineCap(LineCap::Butt);
@@ -175,6 +176,13 @@ void driveView(Context& ctx, double w, double h, const In& in, VizState& state, 
     }
     strokePath(ctx, clean, A, 0.28, 1);
     strokePath(ctx, driven, A, 1, 1.5);
+}
+
+void driveViewBox(Context& ctx, double w, double h, const In& in, bool distortion) {
+    const int A = distortion ? 0xFF9A3C : 0x6CFF8A, dim = distortion ? 0x8A4A1A : 0x2E7A44;
+    const double drive = valueOr(in, "DRIVE", 50), dn = drive / 100;
+    const double G = 1 + (distortion ? 60 : 14) * dn * dn;
+    ctx.setLineCap(LineCap::Butt);
 
     const double bx = 0.7 * w, sz = std::min(h - 20, w - 0.7 * w - 5), by = (h - sz) / 2 + 3;
     strokePath(ctx, Path::rect({bx, by, sz, sz}), A, 0.3, 0.7);
@@ -192,6 +200,11 @@ void driveView(Context& ctx, double w, double h, const In& in, VizState& state, 
     small(ctx, distortion ? "HARD CLIP" : "SOFT DRIVE", 4, 9, A, 0.85, kAlignLeft, 6);
     small(ctx, "DRIVE " + whole(roundInt(drive)) + "%", w - 4, 9, A, 0.7, kAlignRight, 6);
     small(ctx, "BODY " + whole(roundInt(valueOr(in, "BODY", 50))) + "%", 4, h - 1, A, 0.5, kAlignLeft, 6);
+}
+
+void driveView(Context& ctx, double w, double h, const In& in, VizState& state, bool distortion) {
+    driveViewWaves(ctx, w, h, in, state, distortion);
+    driveViewBox(ctx, w, h, in, distortion);
 }
 
 }  // namespace ZULViz

@@ -48,6 +48,10 @@ struct VizState {
     // the screen colour, the canvas and the still part.
     zul::gfx::KeptDrawing frame;
     std::array<double, 8> frameInputs{};
+    // The picture's steady part (framed's Steady) as the pixels it left, and
+    // what it was drawn from: the frame's inputs, the part and its own inputs.
+    zul::gfx::KeptDrawing steady;
+    std::array<double, 13> steadyInputs{};
 };
 
 // The panel's states, by slot number.

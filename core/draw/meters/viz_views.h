@@ -70,4 +70,15 @@ void flangerGrid(Context& ctx, double w, double h);
 void phaserGrid(Context& ctx, double w, double h);
 void driveViewAxis(Context& ctx, double w, double h, bool distortion);
 
+// --- steady and moving parts -------------------------------------------------
+// Views whose clock moves only part of their picture draw in two parts:
+// ZULViz::draw has framed keep the steady part, and the step draws the rest.
+// airCurve is airCurveLine then airSparkles with the loudness it follows (g);
+// driveView is driveViewWaves then driveViewBox, which cross no pixel in
+// common, so the box may be drawn first.
+void airCurveLine(Context& ctx, double w, double h, const In& in, double g);
+void airSparkles(Context& ctx, double w, double h, const In& in, double g);
+void driveViewWaves(Context& ctx, double w, double h, const In& in, VizState& state, bool distortion);
+void driveViewBox(Context& ctx, double w, double h, const In& in, bool distortion);
+
 }  // namespace ZULViz

@@ -86,6 +86,10 @@ int Player::render(void* context, float* const* channels, int channelCount, std:
 
     const Loop* loop = self->current.load();
     const bool play = self->playing.load();
+    if (play) {
+        self->playedBlocks.fetch_add(1);
+        if (self->engineResting.load()) self->engineResting.exchange(false);
+    }
     // A loop whose right channel were shorter than its left is not played
     // rather than read past its end.
     if (play && loop && frames <= kMaxFrames && !loop->left.empty() && loop->right.size() >= loop->left.size()) {
@@ -113,9 +117,10 @@ int Player::render(void* context, float* const* channels, int channelCount, std:
     }
 
     // The engine runs while play is off as well, so tails decay and meters
-    // fall. It processes blocks longer than it was prepared for in slices.
+    // fall, until they have (followEngineRest). It processes blocks longer
+    // than it was prepared for in slices.
     zul::Engine* live = self->engine.load();
-    if (live && !self->bypass.load()) {
+    if (live && !self->bypass.load() && (play || !self->engineResting.load())) {
         const zul::FlushToZeroScope ftz;
         const float* in[2] = {L, R};
         float* out[2] = {L, R};
@@ -146,9 +151,39 @@ void Player::setUserLoop(Loop&& loop) {
 }
 
 void Player::setEngine(std::shared_ptr<zul::Engine> next) {
+    engineResting.exchange(false);
+    restStill_ = 0;
+    restMeters_.clear();
     engine.exchange(next.get());
     waitForRender();
     engineRef = std::move(next);
+}
+
+void Player::followEngineRest() {
+    if (!engineRef || playing.load()) {
+        restStill_ = 0;
+        return;
+    }
+    if (engineResting.load()) return;
+    const std::vector<zul::FlatParam>& params = engineRef->params();
+    std::vector<float> meters;
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (params[i].isMeter) meters.push_back(engineRef->value(static_cast<int>(i)));
+    const std::uint64_t played = playedBlocks.load();
+    // Read the same bytes (a meter reading NaN holds still too).
+    const bool same = played == restPlayed_ && meters.size() == restMeters_.size() &&
+                      (meters.empty() ||
+                       std::memcmp(meters.data(), restMeters_.data(), meters.size() * sizeof(float)) == 0);
+    restStill_ = same ? restStill_ + 1 : 0;
+    restMeters_ = std::move(meters);
+    restPlayed_ = played;
+    if (restStill_ < kRestTicks) return;
+    engineResting.exchange(true);
+    // A block that played meanwhile wants the engine's tail after it.
+    if (playedBlocks.load() != played) {
+        engineResting.exchange(false);
+        restStill_ = 0;
+    }
 }
 
 }  // namespace app

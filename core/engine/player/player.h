@@ -5,7 +5,7 @@
 //
 // Threads: everything but `render` runs on the main thread. The render
 // callback touches only current, position, restart, playing, bypass,
-// inRender, engine and peak; every access to them is sequentially consistent
+// inRender, engine, peak, engineResting and playedBlocks; every access to them is sequentially consistent
 // and every write an exchange (a compare-exchange for restart). No lock is
 // taken.
 //
@@ -88,6 +88,20 @@ struct Player {
     // Bounded by one render callback.
     void waitForRender() const;
 
+    // Main thread, from the interface tick: while play is off, once no block
+    // has played and the engine's meters have read the same for kRestTicks
+    // calls in a row (its tails have died away and its meters fallen), the
+    // render callback leaves the engine alone (engineResting) until a block
+    // plays again or another engine is handed over.
+    void followEngineRest();
+    static constexpr int kRestTicks = 20;
+
+    // Whether the render callback leaves the engine alone while play is off.
+    // Set by followEngineRest, cleared by the first render that plays and by setEngine.
+    std::atomic<bool> engineResting{false};
+    // Blocks played (with play on) so far.
+    std::atomic<std::uint64_t> playedBlocks{0};
+
     zul::audio::OutputDevice unit;                     // the default output, opened by open()
     double sampleRate = 48000.0;                       // Hz: the stream, every loop and every engine
     std::vector<Loop> loops;                           // stored loops; filled once by open()
@@ -103,6 +117,12 @@ struct Player {
     std::atomic<float> peak{0.0f};                     // largest |L| of the last played block
 
 private:
+    // followEngineRest's watch: the meters as last read, the blocks played
+    // then, and how many calls in a row found both unchanged.
+    std::vector<float> restMeters_;
+    std::uint64_t restPlayed_ = 0;
+    int restStill_ = 0;
+
     std::thread silentClock_;
     std::atomic<bool> silentStop_{false};
     std::atomic<std::uint64_t> silentBlocks_{0};

@@ -110,16 +110,24 @@ TEST(LiveRepaint, ChangedPixelsOnlyEqualAWholeRepaint) {
         const char* name;
         Json design;
         double backing, zoom;
+        bool edit = false;  // in edit mode, a module selected (the designer's panel)
     } panels[] = {
         {"rack", designWith({all[0], all[1], all[2], all[3], all[4], all[5]}), 1, 1},
         {"rack at 2x", designWith({all[6], all[7], all[8], all[9], all[10], all[11]}), 2, 1},
         {"strip off the grid", designWith({all[0], all[1], all[2], all[3]}, {{"layout", "RACKSTRIP"}, {"stripU", 1}}),
          1, 0.83},
         {"values shown", designWith({"COMP_VCA", "EQ_TILT"}, {{"knobScale", "VALUES"}, {"skin", "SILVER"}}), 2, 1},
+        {"edit mode", designWith({all[0], all[1], all[2], all[3]}), 1, 1, true},
     };
     for (const Panel& panel : panels) {
         PanelRig rig(panel.design);
         rig.view->setUiScale(panel.zoom);
+        if (panel.edit) {
+            rig.view->setEditMode(true);
+            const ui::Brick* selected = firstModule(rig.view->layout());
+            ASSERT_NE(selected, nullptr);
+            rig.view->setSelectedSlot(selected->slot);
+        }
         const double b = panel.backing, pixelsPerPoint = b * panel.zoom;
         const QSize size = rig.view->size();
         gfx::Bitmap frame(static_cast<int>(std::ceil(size.width() * b)), static_cast<int>(std::ceil(size.height() * b)),

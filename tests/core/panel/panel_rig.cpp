@@ -55,10 +55,23 @@ std::vector<std::pair<std::string, Json>> pictureDesigns() {
             {"look_classic", classic}};
 }
 
+float RigHost::get(int index) const {
+    const auto it = readings_.find(index);
+    return it != readings_.end() ? it->second : EngineHost::get(index);
+}
+
+void RigHost::set(int index, float value) {
+    const auto i = static_cast<std::size_t>(index);
+    if (engine && index >= 0 && i < engine->params().size() && engine->params()[i].isMeter)
+        readings_[index] = value;
+    else
+        EngineHost::set(index, value);
+}
+
 PanelRig::PanelRig(Json d)
     : design(std::make_shared<Json>(std::move(d))),
       engine(std::make_shared<Engine>()),
-      host(std::make_shared<EngineHost>(engine)),
+      host(std::make_shared<RigHost>(engine)),
       view(std::make_unique<ZULPanel>()) {
     engine->build(chainFromDesign(*design), makeModule);
     // An eighth of a second of a 220 Hz tone at -12 dBFS, so that meters show a level.

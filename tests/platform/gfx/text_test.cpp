@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
 
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/qt_context.h"
+#include "platform/gfx/qt_private.h"
 #include "tests/platform/gfx/font_names.h"
 #include "tests/platform/gfx/pixels.h"
 
@@ -130,4 +132,50 @@ TEST(Text, ShadowFromTheStyle) {
     EXPECT_EQ(b.pixel(x, yInk).r, 255);
     EXPECT_EQ(b.pixel(x, static_cast<int>(10 + m.ink.maxY()) + 15), (Rgba8{0, 0, 0, 255}));
     EXPECT_FALSE(b.context().state().shadow);  // the context's own shadow is untouched
+}
+
+// A context keeps each line's shaping and draws its glyphs again from it:
+// pixel for pixel what QPainter draws when it shapes the line itself, the
+// first time and every time after, in every face, size, spacing and scale.
+TEST(Text, KeptShapingsDrawWhatQtDraws) {
+    const struct Case {
+        const char* text;
+        Font font;
+        double kern, scale;
+    } cases[] = {
+        {"-12.5 dB", systemFont(9), 0, 1},
+        {"GAIN REDUCTION", fontNamed("AvenirNext-DemiBold", 10, systemFont(10)), 2.4, 2},
+        {"SILK 30%", fontNamed("AvenirNext-Medium", 6, systemFont(6)), 0.6, 1.5},
+        {"Tré ♪ fi", systemFont(13, Weight::Bold), 0, 1},
+        {"1k   10k", systemFont(7), -0.3, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        const TextStyle style(k.font, rgb(0xE6FAFF, 0.9), k.kern);
+        const int w = static_cast<int>(160 * k.scale), h = static_cast<int>(40 * k.scale);
+        QImage expected(w, h, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QImage resolved = expected;  // the resolution a context sets on its target
+            QtContext probe(resolved, k.scale);
+            expected.setDotsPerMeterX(resolved.dotsPerMeterX());
+            expected.setDotsPerMeterY(resolved.dotsPerMeterY());
+            QPainter p(&expected);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+            p.scale(k.scale, k.scale);
+            p.translate(8, 24);
+            p.setFont(qtFont(k.font, k.kern));
+            p.setPen(toQt(style.color));
+            p.drawText(QPointF(0, 0), QString::fromUtf8(k.text));
+        }
+        for (int round = 0; round < 2; ++round) {
+            QImage drawn(w, h, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            {
+                QtContext c(drawn, k.scale);
+                c.drawTextAtBaseline(k.text, {8, 24}, style);
+            }
+            EXPECT_TRUE(drawn == expected) << (round ? "drawn again" : "drawn first");
+        }
+    }
 }

@@ -146,3 +146,38 @@ TEST(VizFrameKept, ViewsWithAStillPartDrawWhatTheyDrewWholeInThePicture) {
         }
     }
 }
+
+// The air curve's sparkles and the drive views' waves move with the clock
+// alone: frame after frame their steady part (the curve, the transfer box and
+// captions) is put back, and the display equals one drawn afresh, pixel for
+// pixel; a changed input draws the steady part again.
+TEST(VizFrameKept, ClockedViewsPutTheirSteadyPartBack) {
+    const Rect at{30.3, 20.6, 150, 104};
+    for (const char* view : {"AIR CURVE", "DRIVE VIEW", "DIST VIEW"}) {
+        for (const double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(std::string(view) + " at " + std::to_string(scale));
+            ZULViz::VizState keeping, fresh;
+            Bitmap kept(static_cast<int>(220 * scale), static_cast<int>(160 * scale), scale);
+            Bitmap drawn(static_cast<int>(220 * scale), static_cast<int>(160 * scale), scale);
+            int putBack = 0;
+            for (int i = 0; i < 8; ++i) {
+                // A bypassed module: its loudness holds at nothing while the clock runs; the
+                // drive and air settings change once, at frame 5.
+                const float setting = i < 5 ? 40.f : 70.f;
+                const ZULViz::In in =
+                    zul::test::vizInput({{"AIR", setting}, {"DRIVE", setting}}, -12, 1 + 0.033 * i, false);
+                for (Bitmap* b : {&kept, &drawn}) {
+                    backdrop(b->context());
+                    ZULViz::VizState& st = b == &kept ? keeping : fresh;
+                    if (b == &drawn) st.frame.clear(), st.steady.clear();
+                    ZULViz::draw(b->context(), view, at, in, st);
+                }
+                ASSERT_EQ(kept.rgba(), drawn.rgba()) << "frame " << i;
+                // Noted at the first frame, kept from the second; a changed setting
+                // shows in the pixels compared above.
+                putBack += i >= 2 && i != 5 && keeping.steady.kept();
+            }
+            EXPECT_GE(putBack, 4);
+        }
+    }
+}
