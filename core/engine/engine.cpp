@@ -222,6 +222,7 @@ void Engine::reset(const float* controls) {
     bypassFade = bypassOn ? kFadeLength : 0;
     songKnown = false;
     songClock = 0.0;
+    aheadMost = behindMost = 0.0;
     modulesAtRest = true;
 }
 
@@ -261,10 +262,26 @@ void Engine::setTransport(const Transport& given) noexcept {
         // Stopped, the modules run on by themselves and nothing is told.
         if (!rolls) return;
         const double ahead = songBeats(t) - songClock;
-        if (ahead <= 0.0 && ahead >= -kAgreeBeats) return;  // where the clock is, within the rounding
+        if (std::fabs(ahead) <= kAgreeBeats) {
+            // Where the clock is, within the rounding: the clock goes midway
+            // between the extremes seen, and moves the modules only when
+            // this position is a new extreme.
+            aheadMost = std::max(aheadMost, ahead);
+            behindMost = std::min(behindMost, ahead);
+            const double shift = 0.5 * (aheadMost + behindMost);
+            if (shift == 0.0) return;
+            song = t;
+            songClock += shift;
+            aheadMost -= shift;
+            behindMost -= shift;
+            modulesAtRest = false;
+            for (std::size_t i = 0; i < chain.size(); ++i) tellSong(i);
+            return;
+        }
     }
     song = t;
     songKnown = true;
+    aheadMost = behindMost = 0.0;
     if (rolls) songClock = songBeats(t);
     modulesAtRest = false;
     for (std::size_t i = 0; i < chain.size(); ++i) tellSong(i);

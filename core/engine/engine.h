@@ -159,10 +159,15 @@ public:
     // the song is (Module::setTransport) only when the clock must move: the
     // first position after a reset, a start or stop, a new metre, or a
     // position more than kAgreeBeats away from the clock (a relocation, a
-    // loop). A position up to kAgreeBeats ahead of the clock, which a host
-    // that rounds its positions down shows to be running early, moves the
-    // clock and the modules forward by that much; one that agrees otherwise
-    // moves nothing. Each slot is told the position of its own output: the
+    // loop). Positions within kAgreeBeats agree with the clock: a host that
+    // rounds them leaves them scattered about where the song truly is, so
+    // the clock is put midway between the farthest ahead and the farthest
+    // behind seen since it was last set, and the modules are moved with it
+    // only when that midpoint moves (a position that is no new extreme
+    // moves nothing). A host that rounds to the nearest tick (as one that
+    // compensates latency was measured to) so brings a rounded first
+    // position to within about a frame; one that gives exact positions
+    // never moves it. Each slot is told the position of its own output: the
     // clock plus the latency between that slot and the engine's output (the
     // slots after it and the safety limiter), so its pattern lands on the
     // beat in what is heard. A slot switched on (and so reset) picks the
@@ -264,6 +269,8 @@ private:
     Transport song;                // the song as the modules were last told it (bpm: the tempo in effect)
     bool songKnown = false;        // song holds one given since the last reset
     double songClock = 0.0;        // beats at the engine's output at the next block, while the song rolls
+    double aheadMost = 0.0;        // the farthest ahead of the clock (beats) an agreeing position was since it was set
+    double behindMost = 0.0;       // the farthest behind (negative), likewise
     SafetyLimiter limiter;
 
     // Values derived from the controls and the block length, recomputed only

@@ -247,7 +247,7 @@ std::vector<std::vector<float>> Lv2Plugin::renderInSong(const HostSong& song, do
     for (std::size_t at = 0; at < frames; at += block) {
         const double beats = (start + static_cast<double>(at)) * song.bpm / 60.0 / rate_;
         const double bar = std::floor(beats / song.beatsPerBar);
-        const double barBeat = std::floor((beats - bar * song.beatsPerBar) * 1920.0) / 1920.0;
+        const double barBeat = std::round((beats - bar * song.beatsPerBar) * 1920.0) / 1920.0;
         events().position(0, {.bpm = song.bpm, .speed = 1.0, .bar = bar, .barBeat = barBeat,
                               .beatsPerBar = song.beatsPerBar, .beatUnit = song.beatUnit});
         const unsigned n = static_cast<unsigned>(std::min<std::size_t>(block, frames - at));

@@ -121,8 +121,8 @@ public:
     // (connected for the call); returns left then right, each frames long.
     std::vector<std::vector<float>> render(const std::vector<std::vector<float>>& in, unsigned block);
     // Renders as a DAW that compensates latency plays a rolling song: a
-    // position before every block, its beat in the bar rounded down to
-    // 1/1,920 of a beat, naming the place where the block's output is heard
+    // position before every block, its beat in the bar rounded to the
+    // nearest 1/1,920 of a beat, naming the place where the block's output is heard
     // (the input is read ahead by the latency the plug-in reports, learnt
     // from a first silent block). Output frame i (both channels returned)
     // is heard at song frame start + i; input(f) is the song's signal at

@@ -1,6 +1,6 @@
 // The engine over real modules under a host that behaves as a DAW does: it
-// sends a position every block, rounds the beat in the bar down to 1/1,920
-// of a beat, and, compensating latency, names the place in the song where
+// sends a position every block, rounds the beat in the bar to the nearest
+// 1/1,920 of a beat, and, compensating latency, names the place in the song where
 // the block's output is heard (its input is read ahead by the latency).
 // Patterns land on the bar in that output whatever latency comes before or
 // after the module and whatever the metre; positions that only repeat where
@@ -52,7 +52,7 @@ struct Song {
     double bpm = 120.0;
     double beatsPerBar = 4.0;
     double beatUnit = 4.0;
-    bool rounded = true;  // barBeat rounded down to 1/1,920 beat
+    bool rounded = true;  // barBeat rounded to the nearest 1/1,920 beat
 
     double barFrames() const { return beatsPerBar * 60.0 / bpm * kRate; }
     Transport at(double frame, double speed = 1.0) const {
@@ -64,7 +64,7 @@ struct Song {
         t.beatUnit = beatUnit;
         t.bar = std::floor(beats / beatsPerBar);
         t.barBeat = beats - t.bar * beatsPerBar;
-        if (rounded) t.barBeat = std::floor(t.barBeat * 1920.0) / 1920.0;
+        if (rounded) t.barBeat = std::round(t.barBeat * 1920.0) / 1920.0;
         t.hasPosition = true;
         return t;
     }
@@ -243,7 +243,7 @@ std::pair<float, float> edgeAndInnerBend(const std::vector<float>& y, std::size_
     return {edge, inner};
 }
 
-// Positions before every block, rounded down, make no step at the blocks'
+// Positions before every block, rounded, make no step at the blocks'
 // edges: the reverse (which reads its chunk from a place the position sets),
 // the pump and the gate bend the signal no more there than anywhere else.
 TEST(SongGrid, RoundedPositionsEveryBlockMakeNoStepAtTheEdges) {
