@@ -41,7 +41,9 @@ TEST(Formant, VowelPositionAndShiftPlaceTheFormants) {
 }
 
 TEST(Formant, MoveSweepsFromAToUAndBackInTempo) {
-    // Chunks of 480 samples (10 ms); the vowel is stepped once per chunk.
+    // Chunks of 480 samples (10 ms); the vowel follows the sweep in steps of
+    // 32 frames, so the level is read over 10 ms centred on the turning point
+    // at the end of chunk `chunk`.
     const double probe = 800;  // A's first formant; U passes little of it
     const auto staticLevel = [&](float vowel) {
         auto m = make("FILTER_FORMANT", {{"VOWEL", vowel}});
@@ -67,10 +69,11 @@ TEST(Formant, MoveSweepsFromAToUAndBackInTempo) {
         set(*m, "MOVE", c.move);
         m->setTempo(c.bpm);
         m->prepare(kFs, 480, 2);
-        const int frames = (c.chunk + 1) * 480;
+        const int turn = (c.chunk + 1) * 480;
+        const int frames = turn + 480;
         std::vector<std::vector<float>> x(2, sine(probe, kFs, frames, 0.1));
         processInPlace(*m, x, 480);
-        const double level = db(toneAmplitude(x[0].data(), frames - 480, frames, probe, kFs) / 0.1);
+        const double level = db(toneAmplitude(x[0].data(), turn - 240, turn + 240, probe, kFs) / 0.1);
         // Near the turning point the filters still settle from the last steps.
         const double middle = (levelA + levelU) / 2;
         if (c.atA) {
