@@ -1,3 +1,5 @@
+#include "core/face/slot_codes.h"
+#include "designer/app/picture_commands.h"
 #include "designer/inspector/arrange_kit.h"
 
 #include <QCheckBox>
@@ -12,18 +14,16 @@
 #include <cstdio>
 
 #include "core/document/design_limits.h"
-#include "core/face/slot_codes.h"
+#include "designer/panel_editor/panel_editor.h"
+#include "designer/app/inspector_edits.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
-#include "designer/app/inspector_edits.h"
-#include "designer/app/picture_commands.h"
 #include "designer/app/pictures.h"
 #include "designer/app/slot_numbers.h"
 #include "designer/app/view_kit.h"
 #include "designer/arrange/arrange_picks.h"
 #include "designer/arrange/arrange_records.h"
 #include "designer/inspector/pages.h"
-#include "designer/panel_editor/panel_editor.h"
 
 namespace app {
 
@@ -33,24 +33,12 @@ using zul::gfx::toQt;
 namespace {
 
 const char* const kFonts[] = {
-    "AvenirNextCondensed-DemiBold",
-    "AvenirNextCondensed-Medium",
-    "AvenirNextCondensed-Bold",
-    "AvenirNext-DemiBold",
-    "AvenirNext-Medium",
-    "HelveticaNeue-Bold",
-    "HelveticaNeue-CondensedBold",
-    "Futura-Medium",
-    "Futura-Bold",
-    "GillSans-SemiBold",
-    "Optima-Bold",
-    "Didot-Bold",
-    "Copperplate-Bold",
-    "AmericanTypewriter-Bold",
-    "Menlo-Bold",
-    "Rockwell-Bold",
-    "Impact",
-    "MarkerFelt-Wide",
+    "AvenirNextCondensed-DemiBold", "AvenirNextCondensed-Medium", "AvenirNextCondensed-Bold",
+    "AvenirNext-DemiBold",          "AvenirNext-Medium",          "HelveticaNeue-Bold",
+    "HelveticaNeue-CondensedBold",  "Futura-Medium",              "Futura-Bold",
+    "GillSans-SemiBold",            "Optima-Bold",                "Didot-Bold",
+    "Copperplate-Bold",             "AmericanTypewriter-Bold",    "Menlo-Bold",
+    "Rockwell-Bold",                "Impact",                     "MarkerFelt-Wide",
 };
 
 const char* const kFitNames[] = {"FILL", "FIT", "STRETCH"};
@@ -198,8 +186,8 @@ void elementHeader(RowKit& k, const std::string& title, const std::string& name,
         });
     }
 
-    const char* centre = headerWords                            ? "Centre in top bar"
-                         : p.type == "title"                    ? "Centre in module"
+    const char* centre = headerWords         ? "Centre in top bar"
+                         : p.type == "title" ? "Centre in module"
                          : p.type == "text" || p.type == "logo" ? "Centre on faceplate"
                                                                 : nullptr;
     if (!centre) return;
@@ -240,7 +228,8 @@ void showHideRow(RowKit& k, const std::string& title, const Json& pick) {
     });
 }
 
-void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey, const Json& placement, double alpha) {
+void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey, const Json& placement,
+                 double alpha) {
     const QPointer<app::InspectorEdits> self = k.self;
     const Json& design = k.ctrl.design();
     const int raw = commandCode(design, code);

@@ -31,13 +31,13 @@ namespace app {
 // counts usable slots as picks do (kInputSlot, kOutputSlot, kNoSlot none); `raw` is that
 // slot's position in "slots". The pointers are valid while the page is built.
 struct ArrangeTarget {
-    zul::Json pick;                           // a copy of the pick
-    std::string type;                         // its "type", "" when missing
-    int slot = zul::kNoSlot;                  // its "slot"
-    std::string key;                          // its "key", "" when missing
-    int raw = -1;                             // position in "slots"; -1 without a slot record
-    const zul::Json* record = nullptr;        // the slot record, or null
-    const zul::ModuleType* module = nullptr;  // the catalogue row of the slot's "key", or null
+    zul::Json pick;                          // a copy of the pick
+    std::string type;                        // its "type", "" when missing
+    int slot = zul::kNoSlot;                 // its "slot"
+    std::string key;                         // its "key", "" when missing
+    int raw = -1;                            // position in "slots"; -1 without a slot record
+    const zul::Json* record = nullptr;       // the slot record, or null
+    const zul::ModuleType* module = nullptr; // the catalogue row of the slot's "key", or null
 };
 
 // The frame of a control at (x, y, w, h), rounded to whole points.
