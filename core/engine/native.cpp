@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/engine/block_math.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/engine/flush_to_zero.h"
 
 namespace zul::nat {
@@ -109,7 +110,7 @@ void Native::prepare(double rate, unsigned maxFrames, unsigned channelCount) {
     blockSize = maxFrames >= 65 ? maxFrames : 64;
     channels = channelCount < 2 ? 1 : 2;
     for (auto& buffer : dry) buffer.assign(blockSize, 0.0f);
-    smoothCoeff = 1.0f - std::exp(-1.0f / (0.02f * static_cast<float>(sampleRate)));
+    smoothCoeff = ::qor::onePoleCoefficient(0.02f, static_cast<float>(sampleRate));
     init();
     reset();
 }

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "core/engine/block_math.h"
+#include "core/engine/dsp/one_pole.h"
 
 namespace zul {
 
 void SafetyLimiter::prepare(double sampleRate) {
     n = static_cast<int>(std::clamp<long>(std::lround(0.0015 * sampleRate), 8, kLength - 1));
     attack = std::exp(-5.0f / static_cast<float>(n));
-    release = static_cast<float>(std::exp(-1.0 / (0.08 * sampleRate)));
+    release = static_cast<float>(::qor::onePoleDecay(0.08, sampleRate));
     reset();
 }
 

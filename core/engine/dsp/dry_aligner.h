@@ -8,16 +8,9 @@
 // No prepare or reset of its own: the owner writes the coefficients and
 // switches in its prepare and clears the state there and in its reset.
 #include "core/engine/dsp/halfband.h"
+#include "core/engine/dsp/one_pole.h"
 
 namespace qor {
-
-// One-pole DC blocker step y = u − x1 + r·y1 (r = 1 − 2π·fc/fs).
-inline float dcBlock(float u, float& x1, float& y1, float r) {
-    const float y = u - x1 + r * y1;
-    x1 = u;
-    y1 = y;
-    return y;
-}
 
 // Conditioning record shared with the owner's wet path: a DC blocker
 // y = u − dcX1 + dcR·dcY1, then (when lpOn) a trapezoidal one-pole low-pass
@@ -59,7 +52,7 @@ public:
         const float de = downEven.run(e, kHalfBandEven);
         const float dOdd = downOdd.run(heldOdd, kHalfBandOdd);
         heldOdd = o;
-        float z = dcBlock((de + dOdd) * 0.5f, tailDc.dcX1, tailDc.dcY1, tailDc.dcR);
+        float z = tailDc.tick((de + dOdd) * 0.5f);
         if (outOn) z = outStage.condition(z);
         return z;
     }
@@ -74,15 +67,8 @@ public:
         downEven.clear();
         downOdd.clear();
         heldOdd = 0.0f;
-        tailDc.dcX1 = 0.0f;
-        tailDc.dcY1 = 0.0f;
+        tailDc.clear();
     }
-
-    struct DcBlocker {
-        float dcX1 = 0.0f;
-        float dcY1 = 0.0f;
-        float dcR = 0.9995f;  // pole, 1 − 2π·fc/fs
-    };
 
     ChannelStage inStage;
     ChannelStage outStage;

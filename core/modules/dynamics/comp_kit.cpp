@@ -2,16 +2,9 @@
 
 #include <numbers>
 
+#include "core/engine/dsp/one_pole.h"
+
 namespace qor::dyn {
-
-void OnePole::design(double cornerHz, double sampleRate) {
-    const double t = std::tan(std::numbers::pi * std::min(cornerHz, 0.49 * sampleRate) / sampleRate);
-    g = static_cast<float>(t / (1.0 + t));
-}
-
-void DcBlocker::design(double cornerHz, double sampleRate) {
-    r = static_cast<float>(1.0 - 2.0 * std::numbers::pi * cornerHz / sampleRate);
-}
 
 void designStage(::qor::ChannelStage& s, StageCorners corners, double sampleRate) {
     OnePole split, antiAlias;
@@ -92,7 +85,7 @@ void CompPair::stepDry(const float* const* raw, int n, int frames) {
 
 void AutoGain::design(double sampleRate) {
     envRelease = decayCoef(0.3, sampleRate);
-    avgCoef = 1.0 - std::exp(-1.0 / (1.2 * sampleRate));
+    avgCoef = ::qor::onePoleCoefficient(1.2, sampleRate);
     makeupCoef = decayCoef(0.08, sampleRate);
 }
 

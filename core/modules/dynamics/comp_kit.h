@@ -9,6 +9,7 @@
 #include "core/engine/block_math.h"
 #include "core/engine/dsp/dry_aligner.h"
 #include "core/engine/dsp/halfband.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/decibels4.h"
 
 namespace qor::dyn {
@@ -60,12 +61,12 @@ inline Float4 kneeReduction4(Float4 over, Float4 slope, Float4 width) {
 // Per-sample coefficient of a one-pole follower step y += (x − y)·c with time
 // constant `seconds`: c = 1 − exp(−1/(τ·fs)).
 inline float stepCoef(double seconds, double sampleRate) {
-    return static_cast<float>(1.0 - std::exp(-1.0 / (seconds * sampleRate)));
+    return static_cast<float>(::qor::onePoleCoefficient(seconds, sampleRate));
 }
 
 // Decay factor of the form y = (y − x)·d + x: d = exp(−1/(τ·fs)).
 inline float decayCoef(double seconds, double sampleRate) {
-    return static_cast<float>(std::exp(-1.0 / (seconds * sampleRate)));
+    return static_cast<float>(::qor::onePoleDecay(seconds, sampleRate));
 }
 
 // One conversion at a time: the C library's, whose latency is short; the
@@ -74,33 +75,10 @@ inline float dbToGain(float db) {
     return std::pow(10.0f, db * 0.05f);
 }
 
-// One-pole low-pass in topology-preserving (trapezoidal) form,
-// G = t/(1 + t) with t = tan(π·min(fc, 0.49·fs)/fs); the high-pass is x − lp(x).
-struct OnePole {
-    float g = 0.0f;
-    float s = 0.0f;
-
-    void design(double cornerHz, double sampleRate);
-    float lp(float x) {
-        const float v = (x - s) * g;
-        const float y = s + v;
-        s = y + v;
-        return y;
-    }
-    float hp(float x) { return x - lp(x); }
-    void clear() { s = 0.0f; }
-};
-
-// First-order DC blocker y = x − x₁ + R·y₁ with R = 1 − 2π·fc/fs.
-struct DcBlocker {
-    float r = 0.9995f;
-    float x1 = 0.0f;
-    float y1 = 0.0f;
-
-    void design(double cornerHz, double sampleRate);
-    float tick(float x) { return ::qor::dcBlock(x, x1, y1, r); }
-    void clear() { x1 = y1 = 0.0f; }
-};
+// The kit's one-pole filters and DC blockers are the engine's (one_pole.h):
+// designed in double precision, stored as floats.
+using ::qor::DcBlocker;
+using ::qor::OnePole;
 
 // Channel stage, on the record the dry aligner shares (::qor::ChannelStage):
 // the split low-pass (splitState, splitGain) for the low-band saturation, a

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/decibels4.h"
 
 namespace zul::nat {
@@ -27,7 +28,7 @@ DeEsserPro::DeEsserPro() {
 }
 
 void DeEsserPro::init() {
-    const auto step = [this](double seconds) { return float(1.0 - std::exp(-1.0 / (seconds * sampleRate))); };
+    const auto step = [this](double seconds) { return float(::qor::onePoleCoefficient(seconds, sampleRate)); };
     bandRise_ = step(0.0004);
     bandFall_ = step(0.045);
     fullRise_ = step(0.002);

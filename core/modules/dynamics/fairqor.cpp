@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/dsp/one_pole.h"
+
 namespace zulm_fairqor {
 namespace qor {
 
@@ -18,7 +20,7 @@ constexpr float kNorm = 1.0043607f;
 // Step coefficient 1 − exp(−1/(τ·fs)) in single precision: a 10^9 s attack
 // then gives exactly 0, so stage B of programs 1 to 4 stays at 0 dB.
 float programCoef(double seconds, double sampleRate) {
-    return 1.0f - std::exp(-1.0f / (static_cast<float>(std::max(seconds, 1e-6)) * static_cast<float>(sampleRate)));
+    return ::qor::onePoleCoefficient(static_cast<float>(std::max(seconds, 1e-6)), static_cast<float>(sampleRate));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "core/modules/dynamics/fetqor.h"
 
-#include "core/modules/dynamics/fetqor_pair.h"
-
-#include "core/engine/cpu_features.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "core/engine/cpu_features.h"
+#include "core/engine/dsp/one_pole.h"
+#include "core/modules/dynamics/fetqor_pair.h"
 
 namespace zulm_fetqor {
 namespace qor {
@@ -91,9 +91,9 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
     if (frames < 1) return needle_.pos;
 
     const float k2 = distortionMul * (0.12f * a + 0.03f);
-    const float attackE = static_cast<float>(std::exp(-1.0 / (std::max(attackSeconds(p.attack), 1e-6) * fs_)));
+    const float attackE = static_cast<float>(::qor::onePoleDecay(std::max(attackSeconds(p.attack), 1e-6), fs_));
     const float releaseE =
-        static_cast<float>(std::exp(-1.0 / (std::max(releaseMul * releaseSeconds(p.release) / 2.3, 1e-6) * fs_)));
+        static_cast<float>(::qor::onePoleDecay(std::max(releaseMul * releaseSeconds(p.release) / 2.3, 1e-6), fs_));
     const int n = std::clamp(channels, 0, 2);
     const float scale = meter == 1 ? dyn::kScale18dB : dyn::kScale10dB;
 

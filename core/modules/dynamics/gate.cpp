@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/dsp/one_pole.h"
+
 namespace zul::nat {
 
 Gate::Gate() {
@@ -28,7 +30,7 @@ void Gate::clear() {
 
 void Gate::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     const double fs = sampleRate;
-    const auto step = [fs](double seconds) { return float(1.0 - std::exp(-1.0 / (seconds * fs))); };
+    const auto step = [fs](double seconds) { return float(::qor::onePoleCoefficient(seconds, fs)); };
     // Peak detector: 0.2 ms rising, 30 ms falling.
     const float rise = step(0.0002);
     const float fall = step(0.03);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "core/engine/dsp/one_pole.h"
+
 namespace zulm_limqor {
 namespace qor {
 
@@ -69,9 +71,9 @@ void LimqorDSP::prepare(float sampleRate) {
     kw_.design(sampleRate);
     unityGain_ = dyn::exp10x4(dyn::Float4{} * 0.05f)[0];
     const double fs = sampleRate;
-    c20_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.02 * fs)));
-    c1_ = 1.0 - std::exp(-1.0 / fs);
-    peakDecay_ = static_cast<float>(std::exp(-1.0 / (1.5 * fs)));
+    c20_ = static_cast<float>(::qor::onePoleCoefficient(0.02, fs));
+    c1_ = ::qor::onePoleCoefficient(1.0, fs);
+    peakDecay_ = static_cast<float>(::qor::onePoleDecay(1.5, fs));
     reset();
 }
 
@@ -131,10 +133,10 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
     // Density release: 90 % of T for the first 50 ms, then T.
     const double fs = fs_;
     const double release = std::clamp(p.densityRelease, 0.5f, 2.0f) * (p.densityMode == 1 ? 0.06 : 0.228);
-    const float releaseE = static_cast<float>(std::exp(-1.0 / (std::max(release, 1e-6) * fs)));
-    const float earlyE = static_cast<float>(std::exp(-1.0 / (std::max(0.9 * release, 1e-6) * fs)));
+    const float releaseE = static_cast<float>(::qor::onePoleDecay(std::max(release, 1e-6), fs));
+    const float earlyE = static_cast<float>(::qor::onePoleDecay(std::max(0.9 * release, 1e-6), fs));
     const int earlyWindow = static_cast<int>(0.05 * fs);
-    const float attackStep = static_cast<float>(1.0 - std::exp(-1.0 / (0.0002 * fs)));
+    const float attackStep = static_cast<float>(::qor::onePoleCoefficient(0.0002, fs));
     const bool autoActive = p.cleanOn >= 0.5f && autoOn;
     const int n = std::clamp(channels, 0, 2);
     const bool truePeak = p.truePeak >= 0.5f;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/dsp/one_pole.h"
+
 namespace zul::nat {
 
 namespace {
@@ -132,7 +134,7 @@ void LoudnessMeter::run(const float* const* in, float* const* out, unsigned chan
     }
 
     const float g = std::pow(10.0f, valueList[std::size_t(gain_)] / 20.0f);
-    const float c = float(1.0 - std::exp(-1.0 / (0.02 * sampleRate)));
+    const float c = float(::qor::onePoleCoefficient(0.02, sampleRate));
     for (unsigned i = 0; i < frames; ++i) {
         smoothGain_ += (g - smoothGain_) * c;
         for (unsigned ch = 0; ch < channels; ++ch) {

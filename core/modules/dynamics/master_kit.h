@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/engine/dsp/k_weighting.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/comp_frame.h"
 
 namespace qor::dyn {
@@ -80,7 +81,8 @@ struct GrDisplay {
         if (blockMin < value)
             value = blockMin;
         else
-            value += (blockMin - value) * static_cast<float>(1.0 - std::exp(-std::max(frames, 0) / (0.3 * sampleRate)));
+            value += (blockMin - value) *
+                     static_cast<float>(::qor::onePoleCoefficientOver(std::max(frames, 0), 0.3, sampleRate));
         return std::clamp(value, -40.0f, 0.0f);
     }
 };

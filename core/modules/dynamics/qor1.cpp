@@ -8,6 +8,7 @@
 
 #include "core/engine/dsp/biquad_lanes.h"
 #include "core/engine/dsp/cookbook.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/qor1_tone_fir.h"
 
 namespace zulm_qor1 {
@@ -31,10 +32,10 @@ void Qor1DSP::prepare(float sampleRate) {
     kw_.design(sampleRate);
 
     const double fs = sampleRate;
-    chunkStep_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.03 * fs / kChunk)));
-    followerDecay_ = static_cast<float>(std::exp(-1.0 / (0.06 * fs)));
-    fastAttack_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.0001 * fs)));
-    loudStep_ = 1.0 - std::exp(-1.0 / fs);
+    chunkStep_ = static_cast<float>(::qor::onePoleCoefficient(0.03, fs / kChunk));
+    followerDecay_ = static_cast<float>(::qor::onePoleDecay(0.06, fs));
+    fastAttack_ = static_cast<float>(::qor::onePoleCoefficient(0.0001, fs));
+    loudStep_ = ::qor::onePoleCoefficient(1.0, fs);
 
     density_.prepare(sampleRate);
     density_.skipIdleCleanLimiter(true);  // its clean stage stays off: it only delays
@@ -253,8 +254,8 @@ float Qor1DSP::process(const float* const* in, float* const* out, int channels, 
     const double fs = fs_;
     const double attack = std::max(std::clamp(p.trAttack, 1.0f, 30.0f) / 1000.0, 1e-6);
     const double release = std::max(std::clamp(p.trRelease, 5.0f, 300.0f) / 1000.0, 1e-6);
-    const float slowAttack = static_cast<float>(1.0 - std::exp(-1.0 / (attack * fs)));
-    const float releaseStep = static_cast<float>(1.0 - std::exp(-1.0 / (release * fs)));
+    const float slowAttack = static_cast<float>(::qor::onePoleCoefficient(attack, fs));
+    const float releaseStep = static_cast<float>(::qor::onePoleCoefficient(release, fs));
     const int n = std::clamp(channels, 0, 2);
 
     for (int start = 0; start < frames; start += kChunk) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/dsp/one_pole.h"
 
 namespace zul::nat {
 
@@ -92,7 +93,7 @@ void SidechainPump::run(const float* const* in, float* const* out, unsigned chan
     const double cycle = rate == 0 ? bar_ : std::min(kBeats[rate], bar_);
     const int curve = choiceIndex(valueList[std::size_t(curve_)], 3);
     const float depth = valueList[std::size_t(depth_)] / 100.0f;
-    const float c = float(1.0 - std::exp(-1.0 / (0.02 * sampleRate)));
+    const float c = float(::qor::onePoleCoefficient(0.02, sampleRate));
     const double increment = tempo / 60.0 / sampleRate;
     const double ramp = std::min(kRampSeconds / (cycle * 60.0 / tempo), kMaxRamp);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/decibels4.h"
 
 namespace zul::nat {
@@ -28,7 +29,7 @@ Transient::Transient() {
 
 void Transient::init() {
     const double fs = sampleRate;
-    const auto step = [fs](double seconds) { return float(1.0 - std::exp(-1.0 / (seconds * fs))); };
+    const auto step = [fs](double seconds) { return float(::qor::onePoleCoefficient(seconds, fs)); };
     // (rising, falling) times in seconds.
     fast_.rise = step(0.0005);
     fast_.fall = step(0.06);

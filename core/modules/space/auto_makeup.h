@@ -7,14 +7,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/dsp/one_pole.h"
+
 namespace zul::nat {
 
 class AutoMakeup {
 public:
     void prepare(float fs) {
-        cM_ = 1.0 - std::exp(-1.0 / (3.0 * fs));
-        rM_ = std::exp(-1.0 / (0.3 * fs));
-        kG_ = std::exp(-1.0f / (0.08f * fs));
+        cM_ = ::qor::onePoleCoefficient(3.0, fs);
+        rM_ = ::qor::onePoleDecay(0.3, fs);
+        kG_ = ::qor::onePoleDecay(0.08f, fs);
     }
     void clear() {
         env_ = 0.0f;

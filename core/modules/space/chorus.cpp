@@ -8,6 +8,7 @@
 
 #include "core/engine/block_tanh.h"
 #include "core/engine/dsp/biquad_lanes.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/space/cookbook.h"
 #include "core/modules/space/sine2.h"
 #include "core/modules/space/time_fx.h"
@@ -58,7 +59,7 @@ void ChorusPro::run(const float* const* in, float* const* out, unsigned channels
     }
     const float target = valueList[iRate_];
     if (rate_ < 0.0f) rate_ = target;
-    const float smooth = 1.0f - static_cast<float>(std::exp(-1.0 / (0.05 * fs)));
+    const float smooth = 1.0f - static_cast<float>(::qor::onePoleDecay(0.05, fs));
     const int voices = listIndex(valueList[iVoices_], 2) + 1;
     const float norm = 1.0f / std::sqrt(static_cast<float>(voices));
     const float ms = static_cast<float>(fs * 0.001);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/decibels4.h"
 #include "core/modules/space/residue.h"
 #include "core/modules/space/sine2.h"
@@ -25,8 +26,6 @@ Float4 softSat(Float4 x) {
     const Float4 x2 = x * x;
     return x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
 }
-
-float onePole(float seconds, float fs) { return 1.0f - std::exp(-1.0f / (seconds * fs)); }
 
 // Per lane std::sqrt (both round the exact root once).
 Float4 sqrt4(Float4 x) {
@@ -61,12 +60,12 @@ struct SvfLanes : zul::nat::BasicTptSvf<Float4> {
 
 void DelqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
-    cB_ = 1.0f - std::exp(-1.0f / ((fs_ / static_cast<float>(kSubBlock)) * 0.03f));
+    cB_ = ::qor::onePoleCoefficient(0.03f, fs_ / static_cast<float>(kSubBlock));
     fadeStep_ = 1.0f / (0.03f * fs_);
-    c80_ = onePole(0.08f, fs_);
-    c30_ = onePole(0.03f, fs_);
-    cAttack_ = onePole(0.004f, fs_);
-    cRelease_ = onePole(0.25f, fs_);
+    c80_ = ::qor::onePoleCoefficient(0.08f, fs_);
+    c30_ = ::qor::onePoleCoefficient(0.03f, fs_);
+    cAttack_ = ::qor::onePoleCoefficient(0.004f, fs_);
+    cRelease_ = ::qor::onePoleCoefficient(0.25f, fs_);
     lfoStep_ = kTwoPi * 0.45 / fs_;
     turnSin_ = std::sin(lfoStep_);
     turnCos_ = std::cos(lfoStep_);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/space/cookbook.h"
 #include "core/modules/space/time_fx.h"
 
@@ -63,7 +64,7 @@ void Echo::run(const float* const* in, float* const* out, unsigned channels, uns
         cookbookHighPass(highPass_[s], 60.0, fs, 2.0 * 0.6);
     }
     const double target = delayTarget();
-    const double glide = 1.0 - std::exp(-1.0 / (0.15 * fs));
+    const double glide = ::qor::onePoleCoefficient(0.15, fs);
     const float g = valueList[iFeedback] / 100.0f * (model_ == Model::Slap ? 0.5f : 1.0f);
     const float mod = valueList[iKnob5];
     const double depth = mod / 100.0 * 0.002 * fs;

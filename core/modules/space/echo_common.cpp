@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
@@ -28,8 +29,8 @@ EchoCommon::EchoCommon(const Layout& l) : ringSeconds_(l.ringSeconds) {
 void EchoCommon::init() {
     const double fs = sampleRate;
     for (DelayRing& r : line) r.allocate(static_cast<std::size_t>(fs * ringSeconds_) + 4);
-    duckAttack_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.005 * fs)));
-    duckRelease_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.25 * fs)));
+    duckAttack_ = static_cast<float>(::qor::onePoleCoefficient(0.005, fs));
+    duckRelease_ = static_cast<float>(::qor::onePoleCoefficient(0.25, fs));
 }
 
 void EchoCommon::clear() {

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/engine/block_math.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/space/residue.h"
 
 namespace zulm_revqor::qor {
@@ -35,8 +36,6 @@ float softSat(float x) {
     const float x2 = x * x;
     return x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
 }
-
-float onePole(float seconds, float fs) { return 1.0f - std::exp(-1.0f / (seconds * fs)); }
 
 // Plate all-pass (coefficient g): d is `len` back; w = x - g d written; y = d + g w.
 float plateAllPass(zul::nat::DelayRing& ring, int len, float g, float x) {
@@ -106,9 +105,9 @@ int RevqorDSP::lengthOf(int nominal) const {
 void RevqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
     scale_ = fs_ / kRefRate;
-    cB_ = 1.0f - std::exp(-1.0f / ((fs_ / static_cast<float>(kSubBlock)) * 0.03f));
-    c60_ = onePole(0.06f, fs_);
-    c30_ = onePole(0.03f, fs_);
+    cB_ = ::qor::onePoleCoefficient(0.03f, fs_ / static_cast<float>(kSubBlock));
+    c60_ = ::qor::onePoleCoefficient(0.06f, fs_);
+    c30_ = ::qor::onePoleCoefficient(0.03f, fs_);
     makeup_.prepare(fs_);
     const double phaseStep = 2.0 * std::numbers::pi / fs_;
     cosStepA_ = std::cos(0.9 * phaseStep);

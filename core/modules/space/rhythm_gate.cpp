@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/engine/beat_sync.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
@@ -64,7 +65,7 @@ void RhythmGate::run(const float* const* in, float* const* out, unsigned channel
     const double bar = 16.0 * d;  // one pattern
     const double cycleBeats = 16.0 * kStepBeats[listIndex(valueList[iStep_], 2)];
     const double group = sync::groupBeats(cycleBeats, bar_) / cycleBeats * bar;  // samples
-    const float a = static_cast<float>(std::exp(-1.0 / (fs * (valueList[iSmooth_] / 100.0 * 0.03 + 0.0005))));
+    const float a = static_cast<float>(::qor::onePoleDecay(valueList[iSmooth_] / 100.0 * 0.03 + 0.0005, fs));
     const float closed = 1.0f - valueList[iDepth_] / 100.0f;
     const int pattern = listIndex(valueList[iPattern_], 9);
 

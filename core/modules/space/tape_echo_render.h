@@ -12,6 +12,7 @@
 
 #include "core/engine/block_tanh.h"
 #include "core/engine/dsp/biquad_lanes.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/engine/dsp/rate_scale.h"
 #include "core/modules/space/cookbook.h"
 #include "core/modules/space/sine2.h"
@@ -49,7 +50,7 @@ inline void TapeEchoPro::render(const float* const* in, float* const* out, unsig
         designedRate_ = fs;
     }
     const double target = delayTarget();
-    const double glide = 1.0 - std::exp(-1.0 / (0.25 * fs));
+    const double glide = ::qor::onePoleCoefficient(0.25, fs);
     const int holdLength = static_cast<int>(0.05 * fs);
     // The drift glides toward each held value with a 42 ms time constant.
     const float driftStep = ::qor::stepAtRate(0.0005f, fs);

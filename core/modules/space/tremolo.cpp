@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "core/engine/beat_sync.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/space/time_fx.h"
 
 namespace zul::nat {
@@ -69,7 +70,7 @@ void Tremolo::followSong(double seconds) {
 
 void Tremolo::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     const double inc = rateHz() / sampleRate;
-    const float glide = 1.0f - static_cast<float>(std::exp(-1.0 / (0.002 * sampleRate)));
+    const float glide = 1.0f - static_cast<float>(::qor::onePoleDecay(0.002, sampleRate));
     const float depth = valueList[iDepth_] / 100.0f;
     const int shape = listIndex(valueList[iShape_], 4);
     const double offset = autoPan_ ? 0.0 : valueList[iStereo_] / 100.0 * 0.5;

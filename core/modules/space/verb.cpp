@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/dsp/one_pole.h"
 #include "core/engine/dsp/rate_scale.h"
 #include "core/modules/space/cookbook.h"
 #include "core/modules/space/time_fx.h"
@@ -65,8 +66,8 @@ void Verb::init() {
         diffR_[i].setup(static_cast<int>(static_cast<float>(kDiffuser[i]) * o * 1.07f), g);
     }
     for (int i = 0; i < 6; ++i) spring_[i].setup(static_cast<int>(static_cast<float>(kSpringStage[i]) * o), 0.62f);
-    gateAttack_ = 1.0f - std::exp(-1.0f / (0.001f * fs));
-    gateRelease_ = 1.0f - std::exp(-1.0f / (0.03f * fs));
+    gateAttack_ = ::qor::onePoleCoefficient(0.001f, fs);
+    gateRelease_ = ::qor::onePoleCoefficient(0.03f, fs);
     gateOpen_ = qor::stepAtRate(0.01f, sampleRate);
     gateClose_ = qor::stepAtRate(0.004f, sampleRate);
     modDepth_ = static_cast<float>(qor::samplesAtRate(12.0, sampleRate));
@@ -103,7 +104,7 @@ void Verb::run(const float* const* in, float* const* out, unsigned channels, uns
     float cutoff = (1.0f - value(dampIdx_) / 100.0f) * 16000.0f + 1500.0f;
     if (model_ == Model::Spring) cutoff = std::min(cutoff, 5000.0f);
     cutoff = std::max(5.0f, std::min(cutoff, 0.49f * fs));
-    const float c = 1.0f - std::exp(-static_cast<float>(kTwoPi) * cutoff / fs);
+    const float c = ::qor::onePoleCoefficientAtHz(cutoff, fs);
     designLowCut(lowCutSection_);
     const bool modModel = model_ == Model::Chamber || model_ == Model::Cathedral || model_ == Model::Ambience;
     const float depth = modModel ? value(controlIdx_) / 100.0f : 0.15f;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/space/cookbook.h"
 #include "core/modules/space/sine2.h"
 #include "core/modules/space/time_fx.h"
@@ -88,10 +89,10 @@ void VerbPro::run(const float* const* in, float* const* out, unsigned channels, 
 
     const float target = r.sizeBase + r.sizeSpan * value(sizeIdx_) / 100.0f;
     if (glidedSize_ < 0.0f) glidedSize_ = target;
-    const float c = 1.0f - std::exp(-static_cast<float>(kTwoPi) * std::min(0.49f * fs, r.crossover) / fs);
+    const float c = ::qor::onePoleCoefficientAtHz(std::min(0.49f * fs, r.crossover), fs);
     designLowCut(lowCutSection_);
     for (auto& s : shelf_) cookbookLowShelf(s, std::min(250.0, 0.45 * fsD), fsD, 1.4, r.shelfA);
-    const float glide = 1.0f - std::exp(-1.0f / (0.3f * fs));
+    const float glide = ::qor::onePoleCoefficient(0.3f, fs);
     const float decay = value(decayIdx_);
     const float tLow = decay * fs;
     const float tHigh = std::max(0.08f, (1.0f - 0.75f * value(dampIdx_) / 100.0f) * decay) * fs;

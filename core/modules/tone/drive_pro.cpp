@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "core/engine/dsp/fir_reassociated.h"
+#include "core/engine/dsp/one_pole.h"
 
 namespace zul::nat {
 
@@ -217,16 +218,14 @@ void DrivePro::run(const float* const* in, float* const* out, unsigned channels,
         stageGain_ = 2.0f + 1500.0f * std::pow(d, 2.2f);
         limitHz = std::clamp(1.2e6f / stageGain_, 3000.0f, 40000.0f);
     }
-    const auto onePole = [fo](float f) {
-        return 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * std::min(f, 0.49f * fo) / fo);
-    };
+    const auto onePole = [fo](float f) { return ::qor::onePoleCoefficientAtHz(std::min(f, 0.49f * fo), fo); };
     preCoef_ = onePole(green ? 720.0f : 60.0f);
     limitCoef_ = onePole(std::max(limitHz, 1.0f));
-    dcCoef_ = 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * std::min(15.0f, 0.49f * fs) / fs);
+    dcCoef_ = ::qor::onePoleCoefficientAtHz(std::min(15.0f, 0.49f * fs), fs);
     wetGain_ = std::pow(10.0f, valueList[level_] / 20.0f);
     mixTarget_ = valueList[mix_] / 100.0f;
     if (wetShare_ == -1.0f) wetShare_ = mixTarget_;
-    mixStep_ = 1.0f - std::exp(-1.0f / (0.02f * fs));
+    mixStep_ = ::qor::onePoleCoefficient(0.02f, fs);
 
     if (green) {
         // Soft-clipped, high-passed, band-limited gain stage; the clean path

@@ -7,6 +7,7 @@
 
 #include "core/engine/dsp/biquad_lanes.h"
 #include "core/engine/dsp/cookbook.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/tone/fir_eq_frame.h"
 
 namespace zulm_dynqor::qor {
@@ -54,7 +55,7 @@ void DynqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
     fs2_ = 2.0f * sampleRate;
     const double fs2 = fs2_;
-    auto coef = [fs2](double seconds) { return static_cast<float>(1.0 - std::exp(-1.0 / (seconds * fs2))); };
+    auto coef = [fs2](double seconds) { return static_cast<float>(::qor::onePoleCoefficient(seconds, fs2)); };
     auto lowPassGain = [fs2](double hz) {
         const double t = std::tan(kPi * std::min(hz, 0.49 * fs2) / fs2);
         return static_cast<float>(t / (1.0 + t));
@@ -79,7 +80,7 @@ void DynqorDSP::prepare(float sampleRate) {
     kA_.design(fs2);
     kB_.design(fs2);
     needle_.step = 1.0f / fs_;
-    blockK_ = static_cast<float>(1.0 - std::exp(-1.0 / (fs_ * 0.03125 * 0.03)));
+    blockK_ = static_cast<float>(::qor::onePoleCoefficient(0.03, fs_ * 0.03125));
     reset();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/engine/block_tanh.h"
+#include "core/engine/dsp/one_pole.h"
 
 namespace zul::nat {
 
@@ -167,8 +168,8 @@ void Pusher::run(const float* const* in, float* const* out, unsigned channels, u
     const float fs = static_cast<float>(sampleRate);
     const float p = valueList[push_] / 100.0f;
     const float attackMs = std::max(0.01f, 2.0f + 30.0f * valueList[punch_] / 100.0f);
-    attack_ = 1.0f - std::exp(-1.0f / (attackMs * 0.001f * fs));
-    release_ = 1.0f - std::exp(-1.0f / (0.12f * fs));
+    attack_ = ::qor::onePoleCoefficient(attackMs * 0.001f, fs);
+    release_ = ::qor::onePoleCoefficient(0.12f, fs);
     const float drive = std::pow(10.0f, 4.0f * p / 20.0f);
     const float makeupDb = 18.0f * p;
 

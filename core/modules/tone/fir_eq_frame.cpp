@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/tone/fir_pair.h"
 
 namespace zul::nat {
@@ -15,7 +16,7 @@ void FirEqFrame::prepare(float sampleRate) {
         c.kDry.design(fs);
         c.kWet.design(fs);
     }
-    knobK = static_cast<float>(1.0 - std::exp(-1.0 / (fs / 32.0 * 0.03)));
+    knobK = static_cast<float>(::qor::onePoleCoefficient(0.03, fs / 32.0));
     loudness.prepare(fs);
     clear(true);
 }

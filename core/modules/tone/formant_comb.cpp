@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/engine/beat_sync.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/engine/dsp/rate_scale.h"
 
 namespace zul::nat {
@@ -147,7 +148,7 @@ void Comb::run(const float* const* in, float* const* out, unsigned channels, uns
     const float fs = static_cast<float>(sampleRate);
     float fd = 20000.0f * std::pow(0.05f, valueList[dampParam_] / 100.0f);
     fd = fd < 5.0f ? 5.0f : std::min(fd, 0.49f * fs);
-    const float damp = 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * fd / fs);
+    const float damp = ::qor::onePoleCoefficientAtHz(fd, fs);
     const float fb = valueList[feedback_] / 100.0f;
     const float delay = fs / valueList[freq_];
 

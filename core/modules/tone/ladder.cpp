@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "core/engine/dsp/fir_reassociated.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/engine/dsp/rate_scale.h"
 
 namespace zul::nat {
@@ -73,7 +74,7 @@ constexpr int kFactor = 4;
 // `hz` and stage rate `fo`: four one-poles G / (1 - (1 - G) z^-1) in a loop
 // with the feedback (z^-1 + z^-2) / 2; found where the loop's phase is -pi.
 double criticalGain(double hz, double fo) {
-    const double g = 1.0 - std::exp(-2.0 * std::numbers::pi * hz / fo);
+    const double g = ::qor::onePoleCoefficientAtHz(hz, fo);
     const double a = 1.0 - g;
     const auto phase = [a](double w) { return -4.0 * std::atan2(a * std::sin(w), 1.0 - a * std::cos(w)) - 1.5 * w; };
     double lo = 0.0, hi = std::numbers::pi;  // phase falls from 0 to below -pi
@@ -133,8 +134,8 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
     const float k = std::min(valueList[resonance_] / 100.0f * 1.05f, 1.05f) * 4.2f;
     const float inGain = 2.4f * (1.0f + k / 2.0f);  // feedback loss compensated at the input
     const float outGain = 1.0f / std::sqrt(drive);
-    const float cutoffStep = 1.0f - std::exp(-1.0f / (0.012f * fs));  // 12 ms glide
-    const float mixStep = 1.0f - std::exp(-1.0f / (0.02f * fs));      // 20 ms glide
+    const float cutoffStep = ::qor::onePoleCoefficient(0.012f, fs);  // 12 ms glide
+    const float mixStep = ::qor::onePoleCoefficient(0.02f, fs);      // 20 ms glide
     const float toRad = 2.0f * std::numbers::pi_v<float> / fo;
 
     const unsigned nch = std::min(channels, 2u);

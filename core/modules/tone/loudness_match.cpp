@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/decibels4.h"
 
 namespace zul::nat {
 
 void LoudnessMatch::prepare(double rate) {
-    power_ = 1.0 - std::exp(-1.0 / (1.2 * rate));
-    release_ = static_cast<float>(std::exp(-1.0 / (0.3 * rate)));
-    glide_ = static_cast<float>(std::exp(-1.0 / (0.08 * rate)));
+    power_ = ::qor::onePoleCoefficient(1.2, rate);
+    release_ = static_cast<float>(::qor::onePoleDecay(0.3, rate));
+    glide_ = static_cast<float>(::qor::onePoleDecay(0.08, rate));
     clear();
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/dsp/one_pole.h"
+
 namespace zul::nat {
 
 namespace {
@@ -53,7 +55,7 @@ void Preamp::run(const float* const* in, float* const* out, unsigned channels, u
     const long step = std::clamp(std::lround(valueList[hpf_]), 0L, 3L);
     highPassCo_ = design(BT::HighPass, std::min(0.45f * fs, std::max(20.0f, hz[step])), kQ, 0.0f, sampleRate);
     highPassOn_ = step > 0;
-    dcCoef_ = 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * 8.0f / fs);
+    dcCoef_ = ::qor::onePoleCoefficientAtHz(8.0f, fs);
 
     switch (model_) {
         case Model::Tube: {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/tone/fir_pair.h"
 
 namespace zulm_qorpper::qor {
@@ -16,9 +17,9 @@ constexpr unsigned kStep = 32;  // knob smoothing step in samples
 
 void QorpperDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
-    knobStep_ = 1.0f - std::exp(-1.0f / (fs_ / 32.0f * 0.03f));
-    grRelease_ = std::exp(-1.0f / (0.3f * fs_));
-    peakRelease_ = std::exp(-1.0f / (1.5f * fs_));
+    knobStep_ = ::qor::onePoleCoefficient(0.03f, fs_ / 32.0f);
+    grRelease_ = ::qor::onePoleDecay(0.3f, fs_);
+    peakRelease_ = ::qor::onePoleDecay(1.5f, fs_);
     // All three factors are designed here, so a change of OVERSAMPLING only
     // switches tables on the render thread.
     for (auto& channel : os_)

@@ -5,8 +5,9 @@
 #include <numbers>
 #include <utility>
 
-#include "core/engine/dsp/cookbook.h"
 #include "core/engine/block_tanh.h"
+#include "core/engine/dsp/cookbook.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/decibels4.h"
 
 namespace zulm_satqor::qor {
@@ -161,13 +162,13 @@ void SatqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
     fs2_ = 2.0f * sampleRate;
     const double fs2 = fs2_;
-    c32_ = static_cast<float>(1.0 - std::exp(-1.0 / (fs_ / 32.0 * 0.03)));
-    dcR_ = 1.0f - 2.0f * std::numbers::pi_v<float> * 5.0f / fs_;
+    c32_ = static_cast<float>(::qor::onePoleCoefficient(0.03, fs_ / 32.0));
+    for (::qor::DcBlocker& d : dc_) d.design(5.0, fs_, ::qor::DesignArithmetic::Single);
     for (auto* bank : {&kClean_, &kMixed_})
         for (zul::nat::KWeighting& k : *bank) k.design(fs2);
-    msK_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.3 * fs2)));
-    attack_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.0015 * fs2)));
-    release_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.08 * fs2)));
+    msK_ = static_cast<float>(::qor::onePoleCoefficient(0.3, fs2));
+    attack_ = static_cast<float>(::qor::onePoleCoefficient(0.0015, fs2));
+    release_ = static_cast<float>(::qor::onePoleCoefficient(0.08, fs2));
     loudness_.prepare(fs2);
     needle_.step = 1.0f / fs_;
     unitIndex_.fill(-1);
@@ -176,7 +177,7 @@ void SatqorDSP::prepare(float sampleRate) {
 
 void SatqorDSP::reset() {
     os_ = {};
-    dc_ = {};
+    for (::qor::DcBlocker& d : dc_) d.clear();
     for (auto* bank : {&kClean_, &kMixed_})
         for (zul::nat::KWeighting& k : *bank) k.clear();
     for (Unit& u : units_) u.clear();
@@ -292,11 +293,7 @@ float SatqorDSP::process(const float* const* in, float* const* out, int channels
             if (nch > 1) os_.downPair(x[2 * i], x[2 * i + 1], v);
             else v[0] = os_.down(0, x[2 * i][0], x[2 * i + 1][0]);
             for (int c = 0; c < nch; ++c) {
-                DcBlocker& d = dc_[static_cast<std::size_t>(c)];
-                const float y = dcR_ * d.out + v[c] - d.in;
-                d.in = v[c];
-                d.out = y;
-                out[c][start + i] = y;
+                out[c][start + i] = dc_[static_cast<std::size_t>(c)].tick(v[c]);
             }
         }
 

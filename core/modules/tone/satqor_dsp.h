@@ -11,6 +11,7 @@
 #include <array>
 
 #include "core/engine/dsp/biquad.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/tone/loudness_match.h"
 #include "core/modules/tone/os2.h"
 
@@ -114,14 +115,10 @@ private:
     float fs_ = 48000.0f;
     float fs2_ = 96000.0f;
     float c32_ = 0.0f;
-    float dcR_ = 0.0f;
     float msK_ = 0.0f, attack_ = 0.0f, release_ = 0.0f;
 
     zul::nat::OS2 os_;
-    struct DcBlocker {
-        float in = 0.0f, out = 0.0f;
-    };
-    std::array<DcBlocker, 2> dc_{};
+    std::array<::qor::DcBlocker, 2> dc_{};
     std::array<zul::nat::KWeighting, 2> kClean_, kMixed_;
     std::array<Unit, 3> units_;
     std::array<int, 3> unitIndex_ = {-1, -1, -1};

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/engine/beat_sync.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/engine/dsp/rate_scale.h"
 
 namespace zul::nat {
@@ -74,7 +75,7 @@ void Harmonics::run(const float* const* in, float* const* out, unsigned channels
     const float e = valueList[even_] / 100.0f;
     const float o = valueList[odd_] / 100.0f;
     const Co focus = design(BT::LowPass, 4.0f * valueList[focus_], 0.6f, 0.0f, sampleRate);
-    const float k = 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * 10.0f / static_cast<float>(sampleRate));
+    const float k = ::qor::onePoleCoefficientAtHz(10.0f, static_cast<float>(sampleRate));
     // Chebyshev polynomials of tanh(s): T2, T4 give even and T3 odd harmonics.
     // Their value at rest (-0.35 e) is taken off here, so that silence gives
     // silence from the first frame; what DC the signal adds goes to the tracker.

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/engine/beat_sync.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/engine/dsp/rate_scale.h"
 
 namespace zul::nat {
@@ -155,8 +156,8 @@ AutoWah::AutoWah() {
 
 void AutoWah::init() {
     const float fs = rateOf(sampleRate);
-    attack_ = 1.0f - std::exp(-1.0f / (0.004f * fs));
-    release_ = 1.0f - std::exp(-1.0f / (0.12f * fs));
+    attack_ = ::qor::onePoleCoefficient(0.004f, fs);
+    release_ = ::qor::onePoleCoefficient(0.12f, fs);
 }
 
 void AutoWah::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/engine/dsp/cookbook.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/engine/dsp/rate_scale.h"
 #include "core/modules/tone/tape_math.h"
 
@@ -91,11 +92,6 @@ float readCubic(const float* ring, float pos) {
 
 }  // namespace
 
-void TapqorDSP::OnePole::tune(float hz, float rate) {
-    const float t = std::tan(std::numbers::pi_v<float> * std::min(hz, 0.49f * rate) / rate);
-    g = t / (1.0f + t);
-}
-
 void TapqorDSP::Stereo::clear() {
     sideHigh.clear();
     midHigh.clear();
@@ -108,26 +104,26 @@ void TapqorDSP::prepare(float sampleRate) {
     sr_ = sampleRate;
     fs2_ = 2.0f * sampleRate;
     const double fs2 = fs2_;
-    const auto onePoleK = [fs2](double tau) { return static_cast<float>(1.0 - std::exp(-1.0 / (tau * fs2))); };
-    const auto decayK = [fs2](double tau) { return static_cast<float>(std::exp(-1.0 / (tau * fs2))); };
+    const auto onePoleK = [fs2](double tau) { return static_cast<float>(::qor::onePoleCoefficient(tau, fs2)); };
+    const auto decayK = [fs2](double tau) { return static_cast<float>(::qor::onePoleDecay(tau, fs2)); };
 
-    kCtl_ = static_cast<float>(1.0 - std::exp(-1.0 / (sr_ / 32.0 * 0.03)));
-    dcR_ = 1.0f - 10.0f * std::numbers::pi_v<float> / sr_;
+    kCtl_ = static_cast<float>(::qor::onePoleCoefficient(0.03, sr_ / 32.0));
+    dcR_ = ::qor::dcBlockerPole(5.0f, sr_);
     // The drift's walk and the hiss draw a number per sub-sample: as slow a
     // walk and as much noise below 20 kHz as at 48 kHz at every rate.
     driftStep_ = ::qor::stepAtRate(1e-5f, sr_);
     noiseScale_ = static_cast<float>(std::sqrt(::qor::samplesAtRate(1.0, sr_)));
     const bool topOn = 0.4f * fs2_ > 30000.0f;
     for (Channel& c : ch_) {
-        c.hissHigh.tune(300.0f, fs2_);
-        c.split.tune(2500.0f, fs2_);
-        c.crackleLow.tune(900.0f, fs2_);
-        c.crackleHigh.tune(7000.0f, fs2_);
+        c.hissHigh.design(300.0f, fs2_, kSingle);
+        c.split.design(2500.0f, fs2_, kSingle);
+        c.crackleLow.design(900.0f, fs2_, kSingle);
+        c.crackleHigh.design(7000.0f, fs2_, kSingle);
         for (OutputStage* s : {&c.wetStage, &c.dryStage}) {
-            s->low.tune(80.0f, fs2_);
+            s->low.design(80.0f, fs2_, kSingle);
             s->topOn = topOn;
-            if (topOn) s->top.tune(30000.0f, fs2_);
-            s->r7 = 1.0f - 14.0f * std::numbers::pi_v<float> / fs2_;
+            if (topOn) s->top.design(30000.0f, fs2_, kSingle);
+            s->dc.design(7.0, fs2_, kSingle);
         }
         c.ring.assign(kRingSize, 0.0f);
     }
@@ -153,7 +149,7 @@ void TapqorDSP::prepare(float sampleRate) {
     designCookbook(stereo_.midHigh, Cookbook::HighPass, 200.0, sr, 1.4142);
     const double allpassHz[3] = {650.0, 2100.0, 5800.0};
     for (int i = 0; i < 3; ++i) designCookbook(stereo_.midAllpass[i], Cookbook::AllPass, allpassHz[i], sr, 1.2);
-    stereo_.k = static_cast<float>(1.0 - std::exp(-1.0 / (0.25 * sr)));
+    stereo_.k = static_cast<float>(::qor::onePoleCoefficient(0.25, sr));
     needle_.step = 1.0f / sr_;
 
     cacheSpeed_ = cacheMachine_ = cacheBias_ = -1;
@@ -172,7 +168,7 @@ void TapqorDSP::reset() {
     os_ = {};
     for (Channel& c : ch_) {
         c.hysteresis.M = c.hysteresis.Hprev = 0.0;
-        for (OnePole* p : {&c.split, &c.hissHigh, &c.hissLow, &c.crackleLow, &c.crackleHigh}) p->s = 0.0f;
+        for (OnePole* p : {&c.split, &c.hissHigh, &c.hissLow, &c.crackleLow, &c.crackleHigh}) p->clear();
         c.wetStage.clear();
         c.dryStage.clear();
         c.dcIn = c.dcOut = 0.0f;
@@ -231,7 +227,7 @@ void TapqorDSP::design(int speed, int machine, int bias) {
 
     const float bw = std::min(0.45f * fs2_, kBandwidthHz[speed] * m.bandwidthScale);
     matchedPeak(wet_[kMachineBell].k, kBellHz[machine], kBellDb[machine], 0.7, fs2);
-    for (Channel& ch : ch_) ch.hissLow.tune(std::max(1.0f, std::min(16000.0f, bw)), fs2_);
+    for (Channel& ch : ch_) ch.hissLow.design(std::max(1.0f, std::min(16000.0f, bw)), fs2_, kSingle);
 
     // Record pre-emphasis and its exact inverse for playback.
     const double recA = std::pow(10.0, (m.recShelfDb + kRecShelfOffsetDb[speed]) / 40.0);
@@ -455,10 +451,7 @@ void TapqorDSP::runFrames(const float* const* in, float* const* out, int start, 
         for (int c = 0; c < N; ++c) {
             Channel& s = ch_[static_cast<std::size_t>(c)];
             const float v = base[c];
-            const float y = v - s.dcIn + dcR_ * s.dcOut;
-            s.dcIn = v;
-            s.dcOut = y;
-            out[c][start + i] = y;
+            out[c][start + i] = ::qor::dcBlock(v, s.dcIn, s.dcOut, dcR_);
         }
         if (stereo) runStereo(out[0][start + i], out[1][start + i], k.hot);
         needle_.tick(std::sqrt(std::max(0.0f, w.vu[i])) * 5.623413f);
@@ -518,8 +511,8 @@ void TapqorDSP::transport(int j, const Chunk& k) {
             float e = random_.u11();
             e += random_.u11();
             e += random_.u11();
-            e -= s.hissHigh.run(e);
-            n = k.hissLevel * s.hissLow.run(e);
+            e -= s.hissHigh.lp(e);
+            n = k.hissLevel * s.hissLow.lp(e);
         }
         if (k.wear > 0.0f) {
             if (random_.u01() < k.clickRate) {
@@ -528,8 +521,8 @@ void TapqorDSP::transport(int j, const Chunk& k) {
             }
             if (s.crackle != 0.0f) {
                 float b = s.crackle * (0.6f + 0.4f * random_.u11());
-                b -= s.crackleLow.run(b);
-                n += s.crackleHigh.run(b);
+                b -= s.crackleLow.lp(b);
+                n += s.crackleHigh.lp(b);
                 s.crackle *= crackleDecay_;
                 if (std::fabs(s.crackle) < 1e-6f) s.crackle = 0.0f;
             }
@@ -545,7 +538,7 @@ void TapqorDSP::record(int j, const Chunk& k) {
     wet_[kRecShelf].run<N>(y);
     float lp[2] = {}, arg[2] = {};
     for (int c = 0; c < N; ++c) {
-        lp[c] = ch_[static_cast<std::size_t>(c)].split.run(y[c]);
+        lp[c] = ch_[static_cast<std::size_t>(c)].split.lp(y[c]);
         arg[c] = (y[c] - lp[c]) * k.gCal / 0.4f;
     }
     const FloatPair soft = tanhPair(arg);
@@ -611,7 +604,7 @@ void TapqorDSP::finish(int count, const Chunk& k) {
             Channel& s = ch_[static_cast<std::size_t>(c)];
             float u = w.y[j][c] * w.drop[j];
             // Soft saturation of the lows: q(27 + q²)/(27 + 9q²) on 2.6x the band below 80 Hz.
-            const float l = s.wetStage.low.run(u);
+            const float l = s.wetStage.low.lp(u);
             const float q = clampTo(2.6f * l, -3.0f, 3.0f);
             u = u - l + q * (27.0f + q * q) / (27.0f + 9.0f * q * q) / 2.6f;
             u = s.wetStage.blockDc(u);

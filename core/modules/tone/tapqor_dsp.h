@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/engine/dsp/biquad.h"
+#include "core/engine/dsp/one_pole.h"
 #include "core/modules/tone/hysteresis.h"
 #include "core/modules/tone/loudness_match.h"
 #include "core/modules/tone/os2.h"
@@ -101,35 +102,24 @@ public:
     float doubledRate() const { return fs2_; }
 
 private:
-    // Topology-preserving one-pole low-pass.
-    struct OnePole {
-        float g = 0.0f;
-        float s = 0.0f;
-        void tune(float hz, float rate);
-        float run(float x) {
-            const float v = (x - s) * g;
-            const float y = s + v;
-            s = y + v;
-            return y;
-        }
-    };
+    // The one-poles are designed in single precision, as this core was tuned.
+    using OnePole = ::qor::OnePole;
+    static constexpr ::qor::DesignArithmetic kSingle = ::qor::DesignArithmetic::Single;
     // Closing stage of the wet or the dry path: (wet only) a soft saturation
     // of the band below 80 Hz, a 7 Hz DC blocker and, when on, a 30 kHz low-pass.
     struct OutputStage {
         OnePole low;  // 80 Hz
         OnePole top;  // 30 kHz
-        float dcIn = 0.0f, dcOut = 0.0f;
-        float r7 = 0.0f;
+        ::qor::DcBlocker dc;
         bool topOn = false;
         float blockDc(float y) {
-            const float o = y - dcIn + r7 * dcOut;
-            dcIn = y;
-            dcOut = o;
-            return topOn ? top.run(o) : o;
+            const float o = dc.tick(y);
+            return topOn ? top.lp(o) : o;
         }
         void clear() {
-            low.s = top.s = 0.0f;
-            dcIn = dcOut = 0.0f;
+            low.clear();
+            top.clear();
+            dc.clear();
         }
     };
     // One second-order section for both channels: one set of coefficients

@@ -22,7 +22,7 @@ qor::DryAligner bare(double tailHz) {
     qor::DryAligner a;
     a.inOn = false;
     a.outOn = false;
-    a.tailDc.dcR = tailHz > 0 ? dcPole(tailHz) : 1.0f;
+    a.tailDc.r = tailHz > 0 ? dcPole(tailHz) : 1.0f;
     return a;
 }
 
@@ -112,7 +112,7 @@ TEST(DryAligner, ClearRestoresTheFreshResponseAndKeepsCoefficients) {
         a.outStage.dcR = dcPole(7.0);
         a.outStage.lpOn = true;
         a.outStage.lpGain = 0.4f;
-        a.tailDc.dcR = dcPole(5.0);
+        a.tailDc.r = dcPole(5.0);
         return a;
     };
     auto fresh = configure();

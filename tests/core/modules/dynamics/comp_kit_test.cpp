@@ -208,7 +208,7 @@ struct ReferenceChannel {
         dc.design(5.0, fs);
         dry.inStage = in;
         dry.outStage = out;
-        dry.tailDc.dcR = dc.r;
+        dry.tailDc.r = dc.r;
         dry.inOn = dryIn;
         dry.outOn = dryOut;
     }
