@@ -28,10 +28,7 @@ struct ChannelStage {
     float condition(float u) {
         const float y = dcBlock(u, dcX1, dcY1, dcR);
         if (!lpOn) return y;
-        const float v = (y - lpState) * lpGain;
-        const float out = lpState + v;
-        lpState = out + v;
-        return out;
+        return tptLowPass(y, lpState, lpGain);
     }
     // Clears lpState and the DC blocker's memory; coefficients stay.
     void clear() {

@@ -70,47 +70,61 @@ inline OnePoleReal<H, R> dcBlockerPole(H hz, R rate) {
 // float either way; Single rounds at every step, as some cores were tuned.
 enum class DesignArithmetic { Double, Single };
 
-// One-pole low-pass in topology-preserving (trapezoidal) form with gain g
-// (tptOnePoleGain); the high-pass is x − lp(x). Starts closed (g = 0) until
-// designed.
-struct OnePole {
-    float g = 0.0f;
-    float s = 0.0f;
+// One step of the trapezoidal one-pole low-pass with gain g on the caller's
+// state s: v = (x − s)·g, y = s + v, s = y + v. T is a float or a vector of
+// floats (the cores' lanes); g a float or a vector like T.
+template <class T, class G>
+inline T tptLowPass(T x, T& s, G g) {
+    const T v = (x - s) * g;
+    const T y = s + v;
+    s = y + v;
+    return y;
+}
 
-    void design(double hz, double rate, DesignArithmetic a = DesignArithmetic::Double) {
-        g = a == DesignArithmetic::Double ? static_cast<float>(tptOnePoleGain(hz, rate))
-                                          : tptOnePoleGain(static_cast<float>(hz), static_cast<float>(rate));
-    }
-    float lp(float x) {
-        const float v = (x - s) * g;
-        const float y = s + v;
-        s = y + v;
-        return y;
-    }
-    float hp(float x) { return x - lp(x); }
-    void clear() { s = 0.0f; }
-};
-
-// One step of the DC blocker y = u − x1 + r·y1 on the caller's state.
-inline float dcBlock(float u, float& x1, float& y1, float r) {
-    const float y = u - x1 + r * y1;
+// One step of the DC blocker y = u − x1 + r·y1 on the caller's state; T and
+// r as for tptLowPass.
+template <class T, class R>
+inline T dcBlock(T u, T& x1, T& y1, R r) {
+    const T y = u - x1 + r * y1;
     x1 = u;
     y1 = y;
     return y;
 }
 
-// First-order DC blocker y = x − x₁ + R·y₁ (dcBlockerPole).
-struct DcBlocker {
+// One-pole low-pass in topology-preserving (trapezoidal) form with gain g
+// (tptOnePoleGain); the high-pass is x − lp(x). T is the sample: a float, or
+// a vector of floats filtered lane by lane with one gain. Starts closed
+// (g = 0) until designed.
+template <class T>
+struct BasicOnePole {
+    float g = 0.0f;
+    T s{};
+
+    void design(double hz, double rate, DesignArithmetic a = DesignArithmetic::Double) {
+        g = a == DesignArithmetic::Double ? static_cast<float>(tptOnePoleGain(hz, rate))
+                                          : tptOnePoleGain(static_cast<float>(hz), static_cast<float>(rate));
+    }
+    T lp(T x) { return tptLowPass(x, s, g); }
+    T hp(T x) { return x - lp(x); }
+    void clear() { s = T{}; }
+};
+using OnePole = BasicOnePole<float>;
+
+// First-order DC blocker y = x − x₁ + R·y₁ (dcBlockerPole); T as for
+// BasicOnePole.
+template <class T>
+struct BasicDcBlocker {
     float r = 0.9995f;
-    float x1 = 0.0f;
-    float y1 = 0.0f;
+    T x1{};
+    T y1{};
 
     void design(double hz, double rate, DesignArithmetic a = DesignArithmetic::Double) {
         r = a == DesignArithmetic::Double ? static_cast<float>(dcBlockerPole(hz, rate))
                                           : dcBlockerPole(static_cast<float>(hz), static_cast<float>(rate));
     }
-    float tick(float x) { return dcBlock(x, x1, y1, r); }
-    void clear() { x1 = y1 = 0.0f; }
+    T tick(T x) { return dcBlock(x, x1, y1, r); }
+    void clear() { x1 = y1 = T{}; }
 };
+using DcBlocker = BasicDcBlocker<float>;
 
 }  // namespace qor

@@ -96,9 +96,7 @@ inline void clearStage(::qor::ChannelStage& s) {
 // Low-band saturation x − lp + P(clamp(g·lp, −3, 3))/g on the split low-pass
 // lp of x, with low drive g > 0; then the DC blocker and anti-alias low-pass.
 inline float stageTick(::qor::ChannelStage& s, float x, float lowDrive) {
-    const float v = (x - s.splitState) * s.splitGain;
-    const float lp = s.splitState + v;
-    s.splitState = lp + v;
+    const float lp = ::qor::tptLowPass(x, s.splitState, s.splitGain);
     return s.condition(x - lp + softClip(lowDrive * lp) / lowDrive);
 }
 
@@ -123,13 +121,9 @@ struct StageLanes {
 
     // One step of both channels, channel c's sample in lane c.
     Float4 tick(Float4 x, float lowDrive) {
-        const Float4 v = (x - split) * splitGain;
-        const Float4 lp = split + v;
-        split = lp + v;
+        const Float4 lp = ::qor::tptLowPass(x, split, splitGain);
         const Float4 u = x - lp + softClip4(lowDrive * lp) / lowDrive;
-        const Float4 y = u - dcX1 + dcR * dcY1;
-        dcX1 = u;
-        dcY1 = y;
+        const Float4 y = ::qor::dcBlock(u, dcX1, dcY1, dcR);
         if (!lpOn) return y;
         const Float4 w = (y - lpState) * lpGain;
         const Float4 out = lpState + w;
@@ -431,33 +425,10 @@ struct HalfBandPairLanes {
 };
 
 // First-order DC blocker on four lanes, y = x − x₁ + R·y₁, one pole for all.
-struct DcLanes {
-    float r = 0.9995f;
-    Float4 x1 = {};
-    Float4 y1 = {};
-
-    Float4 tick(Float4 u) {
-        const Float4 y = u - x1 + r * y1;
-        x1 = u;
-        y1 = y;
-        return y;
-    }
-    void clear() { x1 = y1 = Float4{}; }
-};
+using DcLanes = ::qor::BasicDcBlocker<Float4>;
 
 // The anti-alias one-pole low-pass of a channel stage on four lanes.
-struct LowPassLanes {
-    float g = 0.0f;
-    Float4 s = {};
-
-    Float4 lp(Float4 x) {
-        const Float4 v = (x - s) * g;
-        const Float4 y = s + v;
-        s = y + v;
-        return y;
-    }
-    void clear() { s = Float4{}; }
-};
+using LowPassLanes = ::qor::BasicOnePole<Float4>;
 
 // A core's own rendering of CompPair::process (wider lanes, say), with
 // access to the pair's states; specialised by the core that needs one.
@@ -684,9 +655,7 @@ __attribute__((always_inline)) inline Float4 CompPair::Tail::step(Float4 w, Floa
     if constexpr (OutStage) {
         // Low-band saturation of the wet lanes: x − lp + P(g·lp)/g on the split low-pass lp.
         const Float4 u = __builtin_shufflevector(z, z, 0, 1, 0, 1);
-        const Float4 sv = (u - split) * pair.splitGain_;
-        const Float4 lp = split + sv;
-        split = lp + sv;
+        const Float4 lp = ::qor::tptLowPass(u, split, pair.splitGain_);
         const Float4 saturated = u - lp + softClip4(g * lp) / g;
         Float4 y =
             reinterpret_cast<Float4>((reinterpret_cast<Mask>(saturated) & kWet) | (reinterpret_cast<Mask>(z) & ~kWet));

@@ -218,9 +218,7 @@ template <class Lines>
 
     const float delayed = lines.first(y, j);
     // One-pole trapezoidal low-pass; freeze bypasses it.
-    const float v = (delayed - st.damp) * k.dampG;
-    const float low = st.damp + v;
-    st.damp = low + v;
+    const float low = ::qor::tptLowPass(delayed, st.damp, k.dampG);
     const float damped = (low + k.freeze * (delayed - low)) * k.J;
 
     return lines.second(lines.diffuse(k.d2, damped, j), j);

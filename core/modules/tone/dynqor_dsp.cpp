@@ -64,8 +64,8 @@ void DynqorDSP::prepare(float sampleRate) {
     g90_ = lowPassGain(90.0);
     lp60On_ = 0.4 * fs2 > 60000.0;
     g60_ = lp60On_ ? lowPassGain(60000.0) : 0.0f;
-    r7_ = static_cast<float>(1.0 - 43.9823 / fs2);    // 2π·7 Hz at the high rate
-    r3_ = static_cast<float>(1.0 - 18.849556 / fs_);  // 2π·3 Hz at the base rate
+    r7_ = static_cast<float>(::qor::dcBlockerPole(7.0, fs2));
+    r3_ = static_cast<float>(::qor::dcBlockerPole(3.0, fs_));
 
     envK_ = coef(0.005);
     ring_.assign(static_cast<std::size_t>(std::max(1L, std::lroundf(0.025f * fs2_))), 0.0f);
@@ -189,19 +189,11 @@ float DynqorDSP::compensationDb(const Bank& a, const Bank* b) const {
 
 float DynqorDSP::britSaturate(Brit& s, float y, float drive) const {
     // Only the part below 90 Hz is shaped.
-    const float v = (y - s.lp90) * g90_;
-    const float low = s.lp90 + v;
-    s.lp90 = low + v;
+    const float low = ::qor::tptLowPass(y, s.lp90, g90_);
     const float t = std::clamp(drive * low, -3.0f, 3.0f);
     const float z = y - low + softClip(t) / drive;
-    float w = z - s.dcX + r7_ * s.dcY;
-    s.dcX = z;
-    s.dcY = w;
-    if (lp60On_) {
-        const float u = (w - s.lp60) * g60_;
-        w = s.lp60 + u;
-        s.lp60 = w + u;
-    }
+    float w = ::qor::dcBlock(z, s.dcX, s.dcY, r7_);
+    if (lp60On_) w = ::qor::tptLowPass(w, s.lp60, g60_);
     return w;
 }
 
@@ -398,11 +390,8 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
             if (ch2 > 1) os_.downPair(x[2 * i], x[2 * i + 1], down);
             else down[0] = os_.down(0, x[2 * i][0], x[2 * i + 1][0]);
             for (int c = 0; c < ch2; ++c) {
-                const float y = down[c];
-                const float o = y - dcX_[static_cast<std::size_t>(c)] + r3_ * dcY_[static_cast<std::size_t>(c)];
-                dcX_[static_cast<std::size_t>(c)] = y;
-                dcY_[static_cast<std::size_t>(c)] = o;
-                out[c][start + i] = o;
+                const auto k = static_cast<std::size_t>(c);
+                out[c][start + i] = ::qor::dcBlock(down[c], dcX_[k], dcY_[k], r3_);
             }
             gain_ = gain[2 * i + 1];
             needle_.tick(gain_);
