@@ -1,16 +1,92 @@
 #pragma once
-// Double-precision second-order sections after the Audio EQ Cookbook
-// (R. Bristow-Johnson), written into a Biquad without touching its state: the
-// digital sections (bilinear transform pre-warped at f0, alpha = sin w0 /
-// alphaDivisor with alphaDivisor = 2Q, normalised by a0), the pass-through,
-// and the analog peaking and shelf prototypes for Biquad::designMatched.
+// Second-order sections after the Audio EQ Cookbook (R. Bristow-Johnson):
+// the digital sections (bilinear transform pre-warped at f0, alpha = sin w0 /
+// alphaDivisor with alphaDivisor = 2Q, normalised by a0) in single or double
+// precision, written into a double Biquad without touching its state or
+// returned as coefficients; the pass-through; and the analog peaking and
+// shelf prototypes for Biquad::designMatched.
+#include <cmath>
+
 #include "core/engine/dsp/biquad.h"
 
 namespace qor {
 
-enum class Cookbook { LowPass, HighPass, AllPass, LowShelf, HighShelf, Peaking };
+// BandPass has 0 dB at its centre.
+enum class Cookbook { LowPass, HighPass, AllPass, LowShelf, HighShelf, Peaking, BandPass, Notch };
 
-// f0 and fs in Hz; the caller keeps f0 below fs/2. `a` is the cookbook's A
+// Coefficients normalised by a0:
+// y = b0·x + b1·x[n−1] + b2·x[n−2] − a1·y[n−1] − a2·y[n−2].
+template <class T>
+struct CookbookSection {
+    T b0, b1, b2, a1, a2;
+};
+
+// The section of `shape` at w0 = 2π·f0/fs (radians a sample, below π), computed
+// in T: float where the cores were tuned in single precision, double
+// otherwise. `a` is the cookbook's A, read by the shelves and the peak only.
+template <class T>
+CookbookSection<T> cookbookSection(Cookbook shape, T w0, T alphaDivisor, T a = T(1)) {
+    const T c = std::cos(w0);
+    const T alpha = std::sin(w0) / alphaDivisor;
+    // Low-pass, high-pass, band-pass, notch and all-pass share the denominator.
+    T n0, n1, n2, d0 = T(1) + alpha, d1 = T(-2) * c, d2 = T(1) - alpha;
+    switch (shape) {
+        case Cookbook::LowPass:
+            n0 = n2 = (T(1) - c) / T(2);
+            n1 = T(1) - c;
+            break;
+        case Cookbook::HighPass:
+            n0 = n2 = (T(1) + c) / T(2);
+            n1 = -(T(1) + c);
+            break;
+        case Cookbook::BandPass:
+            n0 = alpha;
+            n1 = T(0);
+            n2 = -alpha;
+            break;
+        case Cookbook::Notch:
+            n0 = n2 = T(1);
+            n1 = T(-2) * c;
+            break;
+        case Cookbook::LowShelf: {
+            const T k = T(2) * std::sqrt(a) * alpha;
+            n0 = a * ((a + T(1)) - (a - T(1)) * c + k);
+            n1 = T(2) * a * ((a - T(1)) - (a + T(1)) * c);
+            n2 = a * ((a + T(1)) - (a - T(1)) * c - k);
+            d0 = (a + T(1)) + (a - T(1)) * c + k;
+            d1 = T(-2) * ((a - T(1)) + (a + T(1)) * c);
+            d2 = (a + T(1)) + (a - T(1)) * c - k;
+            break;
+        }
+        case Cookbook::HighShelf: {
+            const T k = T(2) * std::sqrt(a) * alpha;
+            n0 = a * ((a + T(1)) + (a - T(1)) * c + k);
+            n1 = T(-2) * a * ((a - T(1)) + (a + T(1)) * c);
+            n2 = a * ((a + T(1)) + (a - T(1)) * c - k);
+            d0 = (a + T(1)) - (a - T(1)) * c + k;
+            d1 = T(2) * ((a - T(1)) - (a + T(1)) * c);
+            d2 = (a + T(1)) - (a - T(1)) * c - k;
+            break;
+        }
+        case Cookbook::Peaking:
+            n0 = T(1) + alpha * a;
+            n1 = T(-2) * c;
+            n2 = T(1) - alpha * a;
+            d0 = T(1) + alpha / a;
+            d2 = T(1) - alpha / a;
+            break;
+        case Cookbook::AllPass:
+        default:
+            n0 = T(1) - alpha;
+            n1 = T(-2) * c;
+            n2 = T(1) + alpha;
+            break;
+    }
+    return {n0 / d0, n1 / d0, n2 / d0, d1 / d0, d2 / d0};
+}
+
+// The double-precision section into b. f0 and fs in Hz; the caller keeps f0
+// below fs/2. `a` is the cookbook's A
 // (square root of the linear shelf or peak gain), read by the shelves and the
 // peak only.
 void designCookbook(Biquad& b, Cookbook shape, double f0, double fs, double alphaDivisor, double a = 1.0);

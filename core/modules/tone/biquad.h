@@ -1,8 +1,7 @@
 #pragma once
-// Single-precision second-order section designer after the Audio EQ Cookbook
-// (bilinear transform of the analog prototypes, pre-warped at the design
-// frequency). Shared by the native tone modules: band EQs, spectrum EQ, cut
-// filter, enhancers, saturators and drive pedals.
+// The tone modules' front end to the engine's cookbook sections, designed in
+// single precision: band EQs, spectrum EQ, cut filter, enhancers, saturators
+// and drive pedals name their shapes by BT and run them with Tdf2.
 #include <cstdint>
 
 namespace zul::nat {

@@ -37,6 +37,8 @@ TEST(Cookbook, DigitalSectionGains) {
         {"low shelf", qor::Cookbook::LowShelf, 250.0, a * a, 1.0, a},
         {"high shelf", qor::Cookbook::HighShelf, 9000.0, 1.0, a * a, a},
         {"peaking", qor::Cookbook::Peaking, 2000.0, 1.0, 1.0, a * a},
+        {"band-pass", qor::Cookbook::BandPass, 3000.0, 0.0, 0.0, 1.0},
+        {"notch", qor::Cookbook::Notch, 50.0, 1.0, 1.0, 0.0},
     };
     for (const Case& c : cases) {
         qor::Biquad b;
