@@ -17,6 +17,29 @@ struct Analog2 {
     double den0 = 0.0;
 };
 
+// Coefficients of a second-order section normalised by a0,
+// y = b0·x + b1·x[n−1] + b2·x[n−2] − a1·y[n−1] − a2·y[n−2], in T. Starts as
+// the pass-through.
+template <class T>
+struct SectionCoefficients {
+    T b0 = T(1);
+    T b1 = T(0);
+    T b2 = T(0);
+    T a1 = T(0);
+    T a2 = T(0);
+};
+
+// One step of a section in transposed direct form II on the caller's state:
+// `k` is any record with b0, b1, b2, a1, a2 (a section's coefficients may
+// serve several channels, each with its own z1, z2); T is the arithmetic.
+template <class T, class C>
+inline T tdf2Step(const C& k, T x, T& z1, T& z2) {
+    const T y = k.b0 * x + z1;
+    z1 = k.b1 * x - k.a1 * y + z2;
+    z2 = k.b2 * x - k.a2 * y;
+    return y;
+}
+
 // H(z) = (b0 + b1·z⁻¹ + b2·z⁻²) / (1 + a1·z⁻¹ + a2·z⁻²), transposed direct
 // form II in double precision. Starts as a pass-through.
 struct Biquad {
@@ -40,13 +63,24 @@ struct Biquad {
         a2 = from.a2;
     }
 
-    double tick(double x) {
-        const double y = b0 * x + z1;
-        z1 = b1 * x - a1 * y + z2;
-        z2 = b2 * x - a2 * y;
-        return y;
-    }
+    double tick(double x) { return tdf2Step(*this, x, z1, z2); }
     void clear() { z1 = z2 = 0.0; }
+};
+
+// The same section in single precision: coefficients, state and arithmetic
+// in floats, for cores tuned with them.
+struct BiquadF {
+    SectionCoefficients<float> k;
+    float z1 = 0.0f;
+    float z2 = 0.0f;
+
+    // The coefficients of a double design, each rounded to float.
+    void setCoefficients(const SectionCoefficients<double>& d) {
+        k = {static_cast<float>(d.b0), static_cast<float>(d.b1), static_cast<float>(d.b2), static_cast<float>(d.a1),
+             static_cast<float>(d.a2)};
+    }
+    float tick(float x) { return tdf2Step(k, x, z1, z2); }
+    void clear() { z1 = z2 = 0.0f; }
 };
 
 }  // namespace qor

@@ -6,7 +6,7 @@
 namespace qor {
 
 void designCookbook(Biquad& b, Cookbook shape, double f0, double fs, double alphaDivisor, double a) {
-    const CookbookSection<double> k = cookbookSection(shape, 2.0 * std::numbers::pi * f0 / fs, alphaDivisor, a);
+    const SectionCoefficients<double> k = cookbookSection(shape, 2.0 * std::numbers::pi * f0 / fs, alphaDivisor, a);
     b.b0 = k.b0;
     b.b1 = k.b1;
     b.b2 = k.b2;

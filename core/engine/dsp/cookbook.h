@@ -14,18 +14,11 @@ namespace qor {
 // BandPass has 0 dB at its centre.
 enum class Cookbook { LowPass, HighPass, AllPass, LowShelf, HighShelf, Peaking, BandPass, Notch };
 
-// Coefficients normalised by a0:
-// y = b0·x + b1·x[n−1] + b2·x[n−2] − a1·y[n−1] − a2·y[n−2].
-template <class T>
-struct CookbookSection {
-    T b0, b1, b2, a1, a2;
-};
-
 // The section of `shape` at w0 = 2π·f0/fs (radians a sample, below π), computed
 // in T: float where the cores were tuned in single precision, double
 // otherwise. `a` is the cookbook's A, read by the shelves and the peak only.
 template <class T>
-CookbookSection<T> cookbookSection(Cookbook shape, T w0, T alphaDivisor, T a = T(1)) {
+SectionCoefficients<T> cookbookSection(Cookbook shape, T w0, T alphaDivisor, T a = T(1)) {
     const T c = std::cos(w0);
     const T alpha = std::sin(w0) / alphaDivisor;
     // Low-pass, high-pass, band-pass, notch and all-pass share the denominator.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/engine/dsp/cookbook.h"
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/decibels4.h"
 
@@ -51,28 +52,13 @@ void DeEsserPro::design(float freq) {
     const double fd = limitFreq(freq);
     const double fsplit = limitFreq(0.8 * freq);
     // Cookbook band-pass (0 dB peak, Q 1.4) for the detector.
-    {
-        const double w = 2.0 * std::numbers::pi * fd / fs;
-        const double alpha = std::sin(w) / 2.8, a0 = 1.0 + alpha;
-        detector_.b0 = float(alpha / a0);
-        detector_.b1 = 0.0f;
-        detector_.b2 = float(-alpha / a0);
-        detector_.a1 = float(-2.0 * std::cos(w) / a0);
-        detector_.a2 = float((1.0 - alpha) / a0);
-    }
+    const auto w = [fs](double f) { return 2.0 * std::numbers::pi * f / fs; };
+    detector_.setCoefficients(::qor::cookbookSection(::qor::Cookbook::BandPass, w(fd), 2.8));
     // Split: two cookbook Butterworth low-pass sections (Q 1/√2), a
     // fourth-order Linkwitz-Riley low-pass; the upper band is its complement.
-    {
-        const double w = 2.0 * std::numbers::pi * fsplit / fs;
-        const double alpha = std::sin(w) / 1.4142, a0 = 1.0 + alpha, cw = std::cos(w);
-        for (auto& ch : split_)
-            for (auto& s : ch) {
-                s.b0 = s.b2 = float((1.0 - cw) / 2.0 / a0);
-                s.b1 = float((1.0 - cw) / a0);
-                s.a1 = float(-2.0 * cw / a0);
-                s.a2 = float((1.0 - alpha) / a0);
-            }
-    }
+    const ::qor::SectionCoefficients<double> split = ::qor::cookbookSection(::qor::Cookbook::LowPass, w(fsplit), 1.4142);
+    for (auto& ch : split_)
+        for (auto& section : ch) section.setCoefficients(split);
     designedFreq_ = freq;
 }
 

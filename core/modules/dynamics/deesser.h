@@ -4,6 +4,7 @@
 // only on the band above 0.8 × FREQ: the input minus its fourth-order
 // Linkwitz-Riley low-pass, so the bands always sum to the input. LISTEN plays
 // that upper band alone.
+#include "core/engine/dsp/biquad.h"
 #include "core/engine/native.h"
 
 namespace zul::nat {
@@ -17,17 +18,8 @@ public:
     void clear() override;
 
 private:
-    // Second-order section in transposed direct form II.
-    struct Section {
-        float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-        float z1 = 0, z2 = 0;
-        float tick(float x) {
-            const float y = b0 * x + z1;
-            z1 = b1 * x - a1 * y + z2;
-            z2 = b2 * x - a2 * y;
-            return y;
-        }
-    };
+    // Sections run in single precision, designed in double.
+    using Section = ::qor::BiquadF;
 
     // Designs the detector and split sections for FREQ at the current rate.
     void design(float freq);

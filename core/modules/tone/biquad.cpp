@@ -21,8 +21,7 @@ Co design(BT type, float freq, float q, float gainDb, double sampleRate) {
     const float A = std::pow(10.0f, gainDb / 40.0f);
     const float f = freq < 10.0f ? 10.0f : std::min(freq, 0.45f * fs);
     const float w0 = 2.0f * std::numbers::pi_v<float> * f / fs;
-    const ::qor::CookbookSection<float> k = ::qor::cookbookSection(kShapes[index], w0, 2.0f * std::max(q, 0.1f), A);
-    return Co{k.b0, k.b1, k.b2, k.a1, k.a2};
+    return ::qor::cookbookSection(kShapes[index], w0, 2.0f * std::max(q, 0.1f), A);
 }
 
 }  // namespace zul::nat

@@ -4,6 +4,8 @@
 // and drive pedals name their shapes by BT and run them with Tdf2.
 #include <cstdint>
 
+#include "core/engine/dsp/biquad.h"
+
 namespace zul::nat {
 
 // Section shape; the numeric values are stored as floats by some callers.
@@ -18,15 +20,8 @@ enum class BT : std::uint32_t {
     AllPass = 7,
 };
 
-// Coefficients normalised by a0:
-// y = b0 x + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2].
-struct Co {
-    float b0 = 1.0f;
-    float b1 = 0.0f;
-    float b2 = 0.0f;
-    float a1 = 0.0f;
-    float a2 = 0.0f;
-};
+// Coefficients normalised by a0, in single precision.
+using Co = ::qor::SectionCoefficients<float>;
 
 // freq in Hz (held within 10 Hz .. 0.45 fs), q floored at 0.1, gainDb used by
 // the peak and the shelves only (for shelves q is the cookbook's shelf Q).
@@ -38,12 +33,7 @@ struct Tdf2 {
     float s1 = 0.0f;
     float s2 = 0.0f;
 
-    float operator()(const Co& c, float x) {
-        const float y = c.b0 * x + s1;
-        s1 = c.b1 * x - c.a1 * y + s2;
-        s2 = c.b2 * x - c.a2 * y;
-        return y;
-    }
+    float operator()(const Co& c, float x) { return ::qor::tdf2Step(c, x, s1, s2); }
 };
 
 }  // namespace zul::nat

@@ -129,12 +129,7 @@ private:
     struct Section {
         ::qor::Biquad k;
         alignas(16) double z1[2] = {}, z2[2] = {};
-        float tick(int c, float x) {
-            const double y = k.b0 * x + z1[c];
-            z1[c] = k.b1 * x - k.a1 * y + z2[c];
-            z2[c] = k.b2 * x - k.a2 * y;
-            return static_cast<float>(y);
-        }
+        float tick(int c, float x) { return static_cast<float>(::qor::tdf2Step(k, double(x), z1[c], z2[c])); }
         // The first N channels of v in place; two channels run in the two
         // lanes of an SSE2 register, each lane with tick()'s operations.
         template <int N>

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -64,6 +65,46 @@ TEST(Cookbook, DesignKeepsStateAndIdentityPassesThrough) {
     b.clear();
     EXPECT_EQ(qor::tickf(b, 0.375f), 0.375f);
     EXPECT_EQ(qor::tickf(b, -1.0f), -1.0f);
+}
+
+TEST(Cookbook, SinglePrecisionSectionFollowsTheDoubleOne) {
+    // A design run as BiquadF, with its double coefficients rounded or with
+    // the whole design in float, stays within -70 dB of the double section
+    // on noise (float coefficients of low corners cost the most).
+    const double a = std::pow(10.0, 9.0 / 40.0);
+    struct Case {
+        const char* name;
+        qor::Cookbook shape;
+        double f0;
+    };
+    const Case cases[] = {{"low-pass", qor::Cookbook::LowPass, 200.0},
+                          {"high shelf", qor::Cookbook::HighShelf, 6000.0},
+                          {"peaking", qor::Cookbook::Peaking, 1000.0},
+                          {"notch", qor::Cookbook::Notch, 50.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double w0 = 2.0 * kPi * c.f0 / kFs;
+        qor::Biquad d;
+        qor::designCookbook(d, c.shape, c.f0, kFs, 1.4, a);
+        qor::BiquadF rounded, single;
+        rounded.setCoefficients(qor::cookbookSection(c.shape, w0, 1.4, a));
+        single.k = qor::cookbookSection(c.shape, static_cast<float>(w0), 1.4f, static_cast<float>(a));
+        EXPECT_EQ(rounded.k.b1, static_cast<float>(d.b1));
+        EXPECT_EQ(rounded.k.a2, static_cast<float>(d.a2));
+
+        std::uint32_t seed = 1;
+        double sum = 0.0, offRounded = 0.0, offSingle = 0.0;
+        for (int n = 0; n < 48000; ++n) {
+            seed = seed * 1664525u + 1013904223u;
+            const float x = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+            const double y = d.tick(x);
+            sum += y * y;
+            offRounded += std::pow(rounded.tick(x) - y, 2);
+            offSingle += std::pow(single.tick(x) - y, 2);
+        }
+        EXPECT_LT(10.0 * std::log10(offRounded / sum), -70.0);
+        EXPECT_LT(10.0 * std::log10(offSingle / sum), -70.0);
+    }
 }
 
 TEST(Cookbook, AnalogPrototypes) {
