@@ -40,15 +40,15 @@ bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std:
 
 // The two sides' filters in lanes 0 and 1 of vectors, each lane with the
 // operations of TptSvf, so the results are bit for bit the same.
-struct SvfLanes : zul::nat::BasicTptSvf<Float4> {
-    SvfLanes(const zul::nat::TptSvf& l, const zul::nat::TptSvf& r) {
+struct SvfLanes : ::qor::BasicTptSvf<Float4> {
+    SvfLanes(const ::qor::TptSvf& l, const ::qor::TptSvf& r) {
         ic1 = Float4{l.ic1, r.ic1, 0.0f, 0.0f};
         ic2 = Float4{l.ic2, r.ic2, 0.0f, 0.0f};
         a1 = Float4{l.a1, r.a1, 0.0f, 0.0f};
         a2 = Float4{l.a2, r.a2, 0.0f, 0.0f};
         a3 = Float4{l.a3, r.a3, 0.0f, 0.0f};
     }
-    void store(zul::nat::TptSvf& l, zul::nat::TptSvf& r) const {
+    void store(::qor::TptSvf& l, ::qor::TptSvf& r) const {
         l.ic1 = ic1[0];
         l.ic2 = ic2[0];
         r.ic1 = ic1[1];

@@ -8,7 +8,7 @@
 #include "core/modules/tone/db_gain.h"
 #include "core/modules/space/delay_memory.h"
 #include "core/modules/space/staged_makeup.h"
-#include "core/modules/space/tpt_svf.h"
+#include "core/engine/dsp/tpt_svf.h"
 
 namespace zulm_delqor::qor {
 
@@ -56,7 +56,7 @@ public:
 private:
     struct Side {
         zul::nat::DelayRing ring;
-        zul::nat::TptSvf highPass, lowPass;
+        ::qor::TptSvf highPass, lowPass;
         float delay = 1.0f;   // samples
         float target = 1.0f;  // crossfade target, samples
         float progress = 0.0f;

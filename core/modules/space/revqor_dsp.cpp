@@ -160,7 +160,7 @@ void RevqorDSP::reset() {
         h->dPrev = 0.0f;
         h->damp = 0.0f;
     }
-    for (zul::nat::TptSvf* s : {&hp1_, &hp2_, &lpL_, &lpR_}) s->clear();
+    for (::qor::TptSvf* s : {&hp1_, &hp2_, &lpL_, &lpR_}) s->clear();
     phase_ = 0.0;
     feedback_ = 0.0f;
     wetPow_ = inPow_ = 0.0f;
@@ -295,7 +295,7 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
         const float J = tankGain_ + freeze_ * (1.0f - tankGain_);
         const float d2 = std::clamp(J + 0.15f, 0.25f, 0.5f);
         const float inputGain = 1.0f - freeze_;
-        for (zul::nat::TptSvf* f : {&hp1_, &hp2_, &lpL_, &lpR_}) {
+        for (::qor::TptSvf* f : {&hp1_, &hp2_, &lpL_, &lpR_}) {
             zul::nat::dropResidue(f->ic1);
             zul::nat::dropResidue(f->ic2);
         }
@@ -307,7 +307,7 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
         // in registers: a store to a ring or to out could alias a member).
         const Block k{modDepth_ > 0.0f, freeze_, J, d2, dampG};
         const float modDepth = modDepth_, width = width_, outputDb = outputDb_;
-        zul::nat::TptSvf hp1 = hp1_, hp2 = hp2_, lpL = lpL_, lpR = lpR_;
+        ::qor::TptSvf hp1 = hp1_, hp2 = hp2_, lpL = lpL_, lpR = lpR_;
         HalfState stA{a_.dPrev, a_.damp}, stB{b_.dPrev, b_.damp};
         float preDelay = preDelay_, feedback = feedback_, wetPow = wetPow_, inPow = inPow_;
         double phase = phase_;

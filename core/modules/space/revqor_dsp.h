@@ -8,7 +8,7 @@
 
 #include "core/modules/space/auto_makeup.h"
 #include "core/modules/space/delay_memory.h"
-#include "core/modules/space/tpt_svf.h"
+#include "core/engine/dsp/tpt_svf.h"
 
 namespace zulm_revqor::qor {
 
@@ -108,7 +108,7 @@ private:
     int diffLen_[4] = {1, 1, 1, 1};
     Half a_, b_;
     int tapsL_[7] = {}, tapsR_[7] = {};
-    zul::nat::TptSvf hp1_, hp2_, lpL_, lpR_;
+    ::qor::TptSvf hp1_, hp2_, lpL_, lpR_;
 
     double phase_ = 0.0;
     bool initialised_ = false;

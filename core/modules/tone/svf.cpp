@@ -25,11 +25,9 @@ unsigned updateEvery(double sampleRate) {
 
 void Svf::tune(float fc, float q, float fs) {
     fc = std::min(std::max(fc, 16.0f), 0.45f * fs);
-    const float g = std::tan(std::numbers::pi_v<float> * fc / fs);
-    k = 1.0f / std::max(q, 0.5f);
-    a1 = 1.0f / (1.0f + g * (g + k));
-    a2 = g * a1;
-    a3 = g * a2;
+    const float t = std::tan(std::numbers::pi_v<float> * fc / fs);
+    const float k = 1.0f / std::max(q, 0.5f);
+    for (::qor::TptSvf& f : ch) f.design(t, k);
 }
 
 // ---- Multimode ----

@@ -3,12 +3,13 @@
 // (tempo-synced LFO on the cutoff) and "FILTER_WAH" (envelope-followed
 // cutoff). All three run one resonant filter and register "MIX" with the
 // base; the multimode filter also registers "OUTPUT".
+#include "core/engine/dsp/tpt_svf.h"
 #include "core/engine/native.h"
 
 namespace zul::nat {
 
-// Topology-preserving trapezoidal state-variable filter (Zavalishin), one
-// coefficient set shared by two channels.
+// The engine's trapezoidal state-variable filter on two channels, one
+// coefficient set for both.
 struct Svf {
     struct Out {
         float low, band, high;
@@ -17,17 +18,16 @@ struct Svf {
     // fc held within 16 Hz .. 0.45 fs, Q floored at 0.5.
     void tune(float fc, float q, float fs);
     Out tick(int channel, float x) {
-        const float d = x - ic2[channel];
-        const float bp = a1 * ic1[channel] + a2 * d;
-        const float lp = ic2[channel] + a2 * ic1[channel] + a3 * d;
-        ic1[channel] = 2.0f * bp - ic1[channel];
-        ic2[channel] = 2.0f * lp - ic2[channel];
-        return {lp, bp, x - k * bp - lp};
+        ::qor::TptSvf& f = ch[channel];
+        float band, low;
+        f.step(x, band, low);
+        return {low, band, x - f.k * band - low};
     }
-    void clear() { ic1[0] = ic1[1] = ic2[0] = ic2[1] = 0.0f; }
+    void clear() {
+        for (::qor::TptSvf& f : ch) f.clear();
+    }
 
-    float k = 1.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
-    float ic1[2] = {}, ic2[2] = {};
+    ::qor::TptSvf ch[2];
 };
 
 // Low, band, high, notch (low + high) or peak (low - high) at CUTOFF.
