@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/engine/engine.h"
+#include "core/panel/ZULPanel.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
 #include "designer/inspector/pages.h"
