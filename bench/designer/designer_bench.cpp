@@ -12,10 +12,10 @@
 
 #include "designer/app/ZULController.h"
 #include "core/panel/ZULPanel.h"
-#include "designer/app/edit_refresh.h"
+#include "designer/kit/edit_refresh.h"
 #include "designer/app/overlays.h"
 #include "designer/app/start_screens.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "platform/settings/settings.h"
 
 namespace {

@@ -5,8 +5,9 @@
 // each described in its own header (controller_parts.h lists them). Every
 // change of the design goes through change(), which runs it through the
 // session and refreshes the views; a gesture on a panel control is an edit
-// too (panelGesture). The inspector edits through app::InspectorEdits, which
-// this class implements. Main thread only, but for the export build, which
+// too (panelGesture). The inspector edits, and the arrange collaborators
+// work, through app::InspectorEdits and app::ArrangeHost, which this class
+// implements. Main thread only, but for the export build, which
 // runs on a worker thread and posts its result back.
 #include <filesystem>
 #include <functional>
@@ -17,13 +18,14 @@
 
 #include "core/face/slot_codes.h"
 #include "designer/app/app_fwd.h"
-#include "designer/app/inspector_edits.h"
-#include "designer/app/inspector_tabs.h"
 #include "designer/app/services.h"
+#include "designer/inspector/inspector_edits.h"
+#include "designer/inspector/inspector_tabs.h"
 #include "designer/session/design_session.h"
 
 class EngineHost;
 class QKeyEvent;
+class QLabel;
 class QTimer;
 
 class ZULController : public app::InspectorEdits {
@@ -49,7 +51,7 @@ public:
     void refreshAll();
     void rebuildEngine();
     const std::shared_ptr<zul::Engine>& engine() const override { return _engine; }
-    const std::shared_ptr<EngineHost>& host() const { return _host; }
+    const std::shared_ptr<EngineHost>& host() const override { return _host; }
     app::Player& player() const { return *_player; }
     // The live gain-reduction reading of an engine (usable) slot; 0 when none.
     float slotGR(int slot) const;
@@ -93,7 +95,7 @@ public:
     void doExport(bool install, const std::optional<std::filesystem::path>& overwrite = std::nullopt) override;
 
     // --- the collaborators ---
-    app::MainViews& views() const override;
+    app::MainViews& views() const;
     ZULPanel* panel() const override;
     zul::arrange::PanelEditor* editor() const override;
     app::DocumentCommands& document() const;
@@ -104,10 +106,10 @@ public:
     app::StartScreens& startScreens() const;
     app::PreviewWindows& previews() const;
     app::CloseUp& closeUp() const;
-    app::ChainCommands& chain() const override;
-    app::PictureCommands& pictures() const override;
-    app::PresetCommands& presets() const override;
-    app::ExportFront& exportFront() const override;
+    app::ChainCommands& chain() const;
+    app::PictureCommands& pictures() const;
+    app::PresetCommands& presets() const;
+    app::ExportFront& exportFront() const;
     app::ArrangeCommands& arrangeCommands() const override;
     app::ArrangeTools& arrangeTools() const override;
     app::ElementLibrary& elementLibrary() const override;
@@ -144,6 +146,26 @@ private:
     // an EQ dot, a wheel step) began or ended: it is an edit of the design.
     void panelGesture(bool begin);
     app::AutosaveFiles& autosave() const;
+
+    // What the inspector and the arrange collaborators ask for, handed on to
+    // the collaborators that do it (controller_requests.cpp).
+    QWidget* inspectorDocument() const override;
+    void resetParam(int raw, const std::string& key) override;
+    void applyPicture(const std::string& name, const Json& targets) override;
+    void showNotice(const std::string& text) override;
+    void setImagePos(int code, const std::string& field, const Json& value, double dx, double dy) override;
+    void keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance) override;
+    void keyOutColour(int slot, const std::string& imageKey, std::optional<int> colour) override;
+    std::optional<std::string> importPicture(Json& design, const std::filesystem::path& file) override;
+    void recallPreset(int row) override;
+    bool savePreset(const std::string& name) override;
+    void removeSlot(int raw) override;
+    void applyGridPrefs() override;
+    void zoomStep(double factor) override;
+    void zoomFit() override;
+    void setZoomLabel(QLabel* label) override;
+    bool exporting() const override;
+    const std::string& exportLog() const override;
 
     // Tests read and set what no user of the controller needs through it.
     friend struct ControllerProbe;

@@ -2,7 +2,7 @@
 // panel probes.
 #include "designer/app/chain_commands.h"
 #include "designer/app/picture_commands.h"
-#include "designer/app/element_library.h"
+#include "designer/arrange/element_library.h"
 #include "designer/app/automation_run.h"
 
 #include <QApplication>
@@ -33,14 +33,14 @@
 #include "designer/app/start_screens.h"
 #include "designer/app/closeup.h"
 #include "designer/app/preview_windows.h"
-#include "designer/app/arrange_commands.h"
+#include "designer/arrange/arrange_commands.h"
 #include "designer/app/main_views.h"
-#include "designer/app/arrange_tools.h"
-#include "designer/app/pictures.h"
+#include "designer/arrange/arrange_tools.h"
+#include "designer/kit/pictures.h"
 #include "designer/app/automation_values.h"
 #include "designer/app/echo_dialogs.h"
 #include "designer/app/export_front.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "platform/bundle/file_ops.h"
 #include "platform/settings/settings.h"
 

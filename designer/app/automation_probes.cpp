@@ -16,9 +16,9 @@
 #include "core/engine/player/player.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
-#include "designer/app/color_well.h"
+#include "designer/kit/color_well.h"
 #include "designer/app/module_catalogue.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 
 namespace {
 

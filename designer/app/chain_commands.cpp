@@ -16,7 +16,7 @@
 #include "designer/app/overlays.h"
 #include "designer/app/palette_view.h"
 #include "designer/app/top_bar.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 
 namespace app {
 

@@ -14,8 +14,8 @@
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
 #include "designer/app/ruler.h"
-#include "designer/app/slot_numbers.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/slot_numbers.h"
+#include "designer/kit/view_kit.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/path.h"
 

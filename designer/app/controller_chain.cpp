@@ -19,9 +19,9 @@
 #include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
-#include "designer/app/segmented.h"
-#include "designer/app/slot_numbers.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/segmented.h"
+#include "designer/kit/slot_numbers.h"
+#include "designer/kit/view_kit.h"
 #include "platform/settings/settings.h"
 
 namespace fs = std::filesystem;

@@ -19,9 +19,9 @@
 #include "designer/app/preview_windows.h"
 #include "designer/app/main_views.h"
 #include "designer/app/chain_view.h"
-#include "designer/app/pictures.h"
-#include "designer/app/slot_numbers.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/pictures.h"
+#include "designer/kit/slot_numbers.h"
+#include "designer/kit/view_kit.h"
 
 std::unique_ptr<app::DesignSession> ZULController::makeSession() {
     app::DesignSession::Services s;

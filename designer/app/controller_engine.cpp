@@ -12,9 +12,9 @@
 #include "designer/app/ZULController.h"
 #include "designer/app/preset_commands.h"
 #include "designer/app/main_views.h"
-#include "designer/app/preset_keys.h"
-#include "designer/app/slot_numbers.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/preset_keys.h"
+#include "designer/kit/slot_numbers.h"
+#include "designer/kit/view_kit.h"
 #include "platform/settings/settings.h"
 
 void ZULController::rebuildEngine() {

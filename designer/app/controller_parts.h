@@ -3,14 +3,14 @@
 // controller is made (before its design session) and ended, in the reverse
 // order, after it. Included by the controller's own source files alone.
 #include "designer/app/ZULController.h"
-#include "designer/app/arrange_commands.h"
-#include "designer/app/arrange_tools.h"
+#include "designer/arrange/arrange_commands.h"
+#include "designer/arrange/arrange_tools.h"
 #include "designer/app/automation_run.h"
 #include "designer/app/autosave_files.h"
 #include "designer/app/chain_commands.h"
 #include "designer/app/closeup.h"
 #include "designer/app/document_commands.h"
-#include "designer/app/element_library.h"
+#include "designer/arrange/element_library.h"
 #include "designer/app/export_front.h"
 #include "designer/app/main_menu.h"
 #include "designer/app/main_views.h"
@@ -39,7 +39,7 @@ struct ZULController::Parts {
           presets(c),
           exportFront(c, [this] { automation.markFailed(); }),
           arrangeCommands(c),
-          arrangeTools(c),
+          arrangeTools(c, arrangeCommands),
           elementLibrary(c),
           automation(c) {}
 

@@ -13,7 +13,7 @@
 #include "designer/app/echo_dialogs.h"
 #include "designer/app/install_folder.h"
 #include "designer/app/install_migration.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "platform/settings/settings.h"
 

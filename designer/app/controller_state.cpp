@@ -1,7 +1,7 @@
 // The controller's collaborators, and the arrange selection, which the panel
 // holds for itself and the inspector.
 #include "designer/app/controller_parts.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "designer/panel_editor/panel_editor.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "designer/app/main_menu.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/transport.h"
-#include "designer/app/arrange_tools.h"
+#include "designer/arrange/arrange_tools.h"
 #include "designer/app/main_views.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "platform/settings/settings.h"
 
 namespace {

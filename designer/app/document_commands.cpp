@@ -21,7 +21,7 @@
 #include "designer/app/main_views.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/transport.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "platform/settings/settings.h"
 
 namespace fs = std::filesystem;

@@ -15,7 +15,7 @@
 #include "core/document/strings.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/document_commands.h"
-#include "designer/app/arrange_commands.h"
+#include "designer/arrange/arrange_commands.h"
 #include "designer/app/main_views.h"
 #include "designer/app/export_bundle.h"
 #include "designer/app/export_component.h"
@@ -24,8 +24,8 @@
 #include "designer/app/install_folder.h"
 #include "designer/app/install_migration.h"
 #include "designer/app/install_name_clash.h"
-#include "designer/app/pictures.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/pictures.h"
+#include "designer/kit/view_kit.h"
 #include "platform/settings/settings.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 
 #include "designer/app/ZULController.h"
 #include "designer/app/document_commands.h"
-#include "designer/app/inspector_tabs.h"
+#include "designer/inspector/inspector_tabs.h"
 #include "designer/app/main_views.h"
 #include "designer/app/start_screens.h"
 

@@ -10,7 +10,7 @@
 #include "designer/app/main_views.h"
 #include "designer/app/overlays.h"
 #include "designer/app/palette_view.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 
 namespace {
 

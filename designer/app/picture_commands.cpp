@@ -7,8 +7,8 @@
 #include "core/face/slot_codes.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/overlays.h"
-#include "designer/app/pictures.h"
-#include "designer/app/slot_numbers.h"
+#include "designer/kit/pictures.h"
+#include "designer/kit/slot_numbers.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "designer/app/main_views.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/palette_view.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "platform/bundle/file_ops.h"
 #include "platform/settings/settings.h"
 

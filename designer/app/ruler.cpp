@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "platform/gfx/color.h"
 
 using namespace zul::gfx;

@@ -14,10 +14,10 @@
 #include "designer/app/document_commands.h"
 #include "designer/app/closeup.h"
 #include "designer/app/main_views.h"
-#include "designer/app/brick_drawing.h"
+#include "designer/kit/brick_drawing.h"
 #include "designer/app/recipes.h"
 #include "designer/app/start_screens.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/path.h"
 

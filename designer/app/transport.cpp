@@ -12,7 +12,7 @@
 #include "designer/app/overlays.h"
 #include "designer/app/main_views.h"
 #include "designer/app/services.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "platform/settings/settings.h"
 
 namespace app {

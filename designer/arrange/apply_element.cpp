@@ -4,11 +4,10 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include "designer/app/overlays.h"
-#include "designer/app/picture_commands.h"
-#include "designer/app/ZULController.h"
-#include "designer/app/element_library.h"
 #include "designer/arrange/apply_element_rules.h"
+#include "designer/arrange/arrange_host.h"
+#include "designer/arrange/element_library.h"
+#include "designer/kit/dialogs.h"
 
 void app::ElementLibrary::apply(const std::string& category, const std::string& name, const Json& target) {
     Json targets = app::element::targetList(target, _c.selection(), _c.picked());
@@ -17,22 +16,22 @@ void app::ElementLibrary::apply(const std::string& category, const std::string& 
         _c.dialogs().beep();
         const app::element::Fit fit = app::element::fitTargets(_c.design(), category, name, targets);
         const std::string text = app::element::refusalText(_c.design(), category, name, fit);
-        _c.overlays().showNotice(text.empty() ? name + ": " + why + "." : text);
+        _c.showNotice(text.empty() ? name + ": " + why + "." : text);
         return;
     }
     if (category == "PICTURE") {
         if (name == "KEY OUT BACKGROUND") targets = app::element::keyOutTargets(_c.design(), targets);
         if (target.is_null()) {
-            _c.pictures().applyPicture(name, targets);
+            _c.applyPicture(name, targets);
             return;
         }
         // Only a drop names a target: the picture actions open dialogs, which
         // must not run inside the drop event, so they run once it has ended.
-        const QPointer<ZULController> self(&_c);
+        const QPointer<ArrangeHost> self(&_c);
         QMetaObject::invokeMethod(
             &_c,
             [self, name, targets] {
-                if (self) self->pictures().applyPicture(name, targets);
+                if (self) self->applyPicture(name, targets);
             },
             Qt::QueuedConnection);
         return;
@@ -40,7 +39,7 @@ void app::ElementLibrary::apply(const std::string& category, const std::string& 
     const app::element::Fit fit = app::element::fitTargets(_c.design(), category, name, targets);
     if (fit.beep) {
         _c.dialogs().beep();
-        _c.overlays().showNotice(app::element::refusalText(_c.design(), category, name, fit));
+        _c.showNotice(app::element::refusalText(_c.design(), category, name, fit));
     }
     // Nothing the modules offer: the design, its undo history and its saved state stay as they are.
     if (fit.refused) return;
@@ -49,6 +48,5 @@ void app::ElementLibrary::apply(const std::string& category, const std::string& 
 }
 
 void app::ElementLibrary::setPlateColor(int color, int slot, bool all) {
-    _c.change([&](Json& design) { app::element::writePlateColor(design, color, slot, all); },
-              app::Refresh::Inspector);
+    _c.change([&](Json& design) { app::element::writePlateColor(design, color, slot, all); }, app::Refresh::Inspector);
 }

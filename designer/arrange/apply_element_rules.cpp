@@ -6,13 +6,13 @@
 #include <limits>
 #include <string>
 
+#include "core/document/design_limits.h"
 #include "core/document/design_look.h"
 #include "core/document/numeric.h"
 #include "core/document/parts.h"
 #include "core/document/skins.h"
 #include "core/document/usable_slots.h"
 #include "core/panel/arrange_rules.h"
-#include "designer/app/ZULController.h"
 
 namespace app::element {
 namespace {
@@ -238,7 +238,7 @@ std::optional<std::size_t> slotOfPick(const Json& design, const Json& pick) {
     const double slot = zul::dnum(pick, "slot", std::numeric_limits<double>::quiet_NaN());
     if (std::isnan(slot)) return std::nullopt;
     const int usable = zul::truncSat<int>(slot);
-    if (usable < 0 || usable >= ZULController::kMaxSlots) return std::nullopt;
+    if (usable < 0 || usable >= static_cast<int>(zul::kMaxSlots)) return std::nullopt;
     const std::vector<std::size_t> slots = zul::designSlots(design);
     if (static_cast<std::size_t>(usable) >= slots.size()) return std::nullopt;
     return slots[static_cast<std::size_t>(usable)];
@@ -246,7 +246,7 @@ std::optional<std::size_t> slotOfPick(const Json& design, const Json& pick) {
 
 std::vector<std::size_t> moduleSlots(const Json& design) {
     std::vector<std::size_t> slots = zul::designSlots(design);
-    if (slots.size() > static_cast<std::size_t>(ZULController::kMaxSlots)) slots.resize(ZULController::kMaxSlots);
+    if (slots.size() > zul::kMaxSlots) slots.resize(zul::kMaxSlots);
     return slots;
 }
 

@@ -1,6 +1,6 @@
 // Guides dragged out of the rulers.
-#include "designer/app/ZULController.h"
-#include "designer/app/arrange_commands.h"
+#include "designer/arrange/arrange_host.h"
+#include "designer/arrange/arrange_commands.h"
 #include "designer/panel_editor/panel_editor.h"
 
 namespace app {

@@ -10,8 +10,8 @@
 #include "core/document/usable_slots.h"
 #include "core/face/flat_param.h"
 #include "core/face/slot_codes.h"
-#include "designer/app/preset_keys.h"
-#include "designer/app/slot_numbers.h"
+#include "designer/kit/preset_keys.h"
+#include "designer/kit/slot_numbers.h"
 
 namespace app {
 

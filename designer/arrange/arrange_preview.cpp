@@ -6,8 +6,8 @@
 #include "core/engine/engine.h"
 #include "core/engine/engine_host.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/ZULController.h"
-#include "designer/app/arrange_commands.h"
+#include "designer/arrange/arrange_host.h"
+#include "designer/arrange/arrange_commands.h"
 #include "designer/arrange/arrange_layout.h"
 
 void app::ArrangeCommands::autoLayout(const std::string& style, Json& design) {

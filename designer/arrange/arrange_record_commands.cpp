@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/ZULController.h"
-#include "designer/app/arrange_commands.h"
+#include "designer/arrange/arrange_host.h"
+#include "designer/arrange/arrange_commands.h"
 #include "designer/arrange/arrange_picks.h"
 
 using app::Refresh;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/panel/arrange_rules.h"
-#include "designer/app/ZULController.h"
-#include "designer/app/arrange_commands.h"
-#include "designer/app/arrange_tools.h"
+#include "designer/arrange/arrange_host.h"
+#include "designer/arrange/arrange_commands.h"
+#include "designer/arrange/arrange_tools.h"
 #include "designer/arrange/arrange_align.h"
 #include "designer/arrange/arrange_picks.h"
 #include "designer/arrange/arrange_room.h"
@@ -102,7 +102,7 @@ void ArrangeTools::alignSelection(const std::string& op) {
         if (op == "sameH" && readPick(picks[i]).type == "meter") delta["fh"] = moves[i].f;
         deltas.push_back(std::move(delta));
     }
-    if (!deltas.empty()) _c.arrangeCommands().applyDeltas(deltas);
+    if (!deltas.empty()) _commands.applyDeltas(deltas);
 }
 
 void ArrangeTools::makeRoomFor(const Json& picks) {
@@ -120,7 +120,7 @@ void ArrangeTools::makeRoomFor(const Json& picks) {
     std::vector<Json> candidates;
     std::vector<RoomCandidate> places;
     for (const Json& pick : editor.allPicks()) {
-        if (!makesRoom(readPick(pick).type) || holds(picks, pick) || !_c.arrangeCommands().isVisible(pick)) continue;
+        if (!makesRoom(readPick(pick).type) || holds(picks, pick) || !_commands.isVisible(pick)) continue;
         candidates.push_back(pick);
         places.push_back({editor.spacingRectForPick(pick), homeRect(editor, pick)});
     }
@@ -133,7 +133,7 @@ void ArrangeTools::makeRoomFor(const Json& picks) {
     };
     for (std::size_t i = 0; i < candidates.size(); ++i) add(candidates[i], plan.candidates[i]);
     for (std::size_t i = 0; i < dropped.size(); ++i) add(dropped[i], plan.dropped[i]);
-    if (!deltas.empty()) _c.arrangeCommands().applyDeltas(deltas);
+    if (!deltas.empty()) _commands.applyDeltas(deltas);
 }
 
 int ArrangeTools::fixOverlaps(bool apply) {
@@ -203,7 +203,7 @@ int ArrangeTools::fixOverlaps(bool apply) {
             if (!delta.is_null()) deltas.push_back(std::move(delta));
         }
     }
-    if (apply && !deltas.empty()) _c.arrangeCommands().applyDeltas(deltas);
+    if (apply && !deltas.empty()) _commands.applyDeltas(deltas);
     return count;
 }
 
@@ -222,7 +222,7 @@ void ArrangeTools::centerInContainer(bool horizontal) {
         Json delta = arrangeDelta(pick, d);
         if (!delta.is_null()) deltas.push_back(std::move(delta));
     }
-    if (!deltas.empty()) _c.arrangeCommands().applyDeltas(deltas);
+    if (!deltas.empty()) _commands.applyDeltas(deltas);
 }
 
 }  // namespace app

@@ -9,15 +9,14 @@
 #include <cmath>
 #include <memory>
 
-#include "designer/app/ZULController.h"
-#include "designer/app/element_library.h"
-#include "designer/app/main_views.h"
-#include "designer/app/view_kit.h"
 #include "designer/arrange/apply_element_rules.h"
+#include "designer/arrange/arrange_host.h"
 #include "designer/arrange/element_catalog.h"
+#include "designer/arrange/element_library.h"
 #include "designer/arrange/element_library_rules.h"
 #include "designer/arrange/element_preview.h"
 #include "designer/arrange/element_tile.h"
+#include "designer/kit/view_kit.h"
 #include "platform/gfx/qt_context.h"
 #include "platform/settings/settings.h"
 
@@ -59,7 +58,7 @@ std::string ElementLibrary::targetText() const {
 }
 
 double ElementLibrary::buildAt(double y, double x, double width) {
-    QWidget* doc = _c.views().inspectorDoc();
+    QWidget* doc = _c.inspectorDocument();
     return doc ? buildIn(doc, y, x, width) : y;
 }
 
@@ -79,7 +78,9 @@ double ElementLibrary::buildIn(QWidget* doc, double y, double x, double w) {
     header->setWordWrap(true);
     place(header, x, y, w, 30);
     const double c = std::floor((w - 8) / 3), step = c + 4;
-    const QPointer<ZULController> self(&_c);
+    // The library lives as long as its host: while the host does, so does it.
+    const QPointer<ArrangeHost> self(&_c);
+    ElementLibrary* const library = this;
     for (std::size_t i = 0; i < catalog.size(); ++i) {
         const std::string cat = catalog[i].cat;
         const bool active = _category == cat;
@@ -90,9 +91,9 @@ double ElementLibrary::buildIn(QWidget* doc, double y, double x, double w) {
             QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; "
                            "padding: 0; }")
                 .arg(active ? hex(0x4FD1FF) : QStringLiteral("palette(button)"), hex(active ? 0x0B0D10 : 0xEAE4D8)));
-        _c.act([self, cat](QObject*) {
+        _c.act([self, library, cat](QObject*) {
             if (!self) return;
-            self->elementLibrary().setCategory(cat);
+            library->setCategory(cat);
             self->buildInspector();
         });
         const std::weak_ptr<ZULAction> action = _c.lastAction();
@@ -123,8 +124,8 @@ double ElementLibrary::buildIn(QWidget* doc, double y, double x, double w) {
             tile->setToolTip(QString::fromStdString(
                 refusal.empty() ? item + " \u2014 click: apply to " + reach + ", or drag onto an element"
                                 : item + " \u2014 changes nothing here: " + refusal + "."));
-            tile->setOnClick([self](const std::string& cat, const std::string& name) {
-                if (self) self->elementLibrary().apply(cat, name, Json());
+            tile->setOnClick([self, library](const std::string& cat, const std::string& name) {
+                if (self) library->apply(cat, name, Json());
             });
             place(tile, x + double(j % 3) * step, y + double(j / 3) * 86, c, 82);
         }

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/path.h"

@@ -9,13 +9,12 @@
 
 #include "core/document/catalogue.h"
 #include "core/panel/arrange_rules.h"
-#include "designer/app/element_library.h"
+#include "designer/arrange/element_library.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/inspector_edits.h"
-#include "designer/app/main_views.h"
-#include "designer/app/arrange_tools.h"
-#include "designer/app/slot_numbers.h"
-#include "designer/app/view_kit.h"
+#include "designer/inspector/inspector_edits.h"
+#include "designer/arrange/arrange_tools.h"
+#include "designer/kit/slot_numbers.h"
+#include "designer/kit/view_kit.h"
 #include "designer/arrange/arrange_picks.h"
 #include "designer/inspector/arrange_pages.h"
 #include "platform/settings/settings.h"
@@ -37,7 +36,7 @@ void gridRow(RowKit& k) {
         return [self, key](bool on) {
             if (!self) return;
             self->settings().setFlag(key, on);
-            self->views().applyGridPrefs();
+            self->applyGridPrefs();
         };
     };
     checkBoxAt(k, "Grid", frameAt(18, k.y + 2, 60, 20), panel && panel->gridShow(), setFlag("gridShow"));
@@ -49,7 +48,7 @@ void gridRow(RowKit& k) {
         const std::optional<double> v = typedValue(text);
         if (!self || !v || !(*v >= kMinGrid)) return;  // a smaller step (or no number) is ignored
         self->settings().setNumber("gridSize", std::min(*v, kMaxGrid));
-        self->views().applyGridPrefs();
+        self->applyGridPrefs();
     });
     k.smallLabel("pt", 294, 30, kMuted);
     k.y += 30;
@@ -59,19 +58,19 @@ void zoomRow(RowKit& k) {
     const QPointer<app::InspectorEdits> self = k.self;
     k.smallLabel("Zoom", 18, 44, kMuted);
     k.buttonRow("\u2212", 66, 34, [self](QPushButton*) {
-        if (self) self->views().zoomStep(0.8);
+        if (self) self->zoomStep(0.8);
     })->setGeometry(frameAt(66, k.y - 2, 34, 26));
     const double scale = k.ctrl.panel() ? k.ctrl.panel()->uiScale() : 1;
     QLabel* label = k.label(std::to_string(std::lround(scale * 100)) + "%", frameAt(104, k.y + 3, 56, 18),
                             toQt(uiFont("AvenirNext-DemiBold", 12)), kText);
     label->setAlignment(Qt::AlignCenter);
     // Held weakly: the label goes with the next rebuild, the zoom commands stay.
-    k.ctrl.views().setZoomLabel(label);
+    k.ctrl.setZoomLabel(label);
     k.buttonRow("+", 164, 34, [self](QPushButton*) {
-        if (self) self->views().zoomStep(1.25);
+        if (self) self->zoomStep(1.25);
     })->setGeometry(frameAt(164, k.y - 2, 34, 26));
     k.buttonRow("Fit", 206, 56, [self](QPushButton*) {
-        if (self) self->views().zoomFit();
+        if (self) self->zoomFit();
     })->setGeometry(frameAt(206, k.y - 2, 56, 26));
     // "pinch / Ctrl-scroll" runs past the column's edge at 268; the key alone
     // fits (the zoom bar's tool tip names the pinch too).

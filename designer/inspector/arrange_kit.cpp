@@ -1,5 +1,4 @@
 #include "core/face/slot_codes.h"
-#include "designer/app/picture_commands.h"
 #include "designer/inspector/arrange_kit.h"
 
 #include <QCheckBox>
@@ -15,12 +14,12 @@
 
 #include "core/document/design_limits.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/inspector_edits.h"
-#include "designer/app/arrange_commands.h"
-#include "designer/app/arrange_tools.h"
-#include "designer/app/pictures.h"
-#include "designer/app/slot_numbers.h"
-#include "designer/app/view_kit.h"
+#include "designer/inspector/inspector_edits.h"
+#include "designer/arrange/arrange_commands.h"
+#include "designer/arrange/arrange_tools.h"
+#include "designer/kit/pictures.h"
+#include "designer/kit/slot_numbers.h"
+#include "designer/kit/view_kit.h"
 #include "designer/arrange/arrange_picks.h"
 #include "designer/arrange/arrange_records.h"
 #include "designer/inspector/pages.h"
@@ -247,14 +246,14 @@ void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey
     const auto* at = std::find(std::begin(kFitNames), std::end(kFitNames), fit);
     k.segmentedRow("Fit", {"FILL", "FIT", "STRETCH"}, at == std::end(kFitNames) ? 0 : int(at - std::begin(kFitNames)),
                    [self, raw](int i) {
-                       if (self && i >= 0 && i < 3) self->pictures().setImagePos(raw, "fit", kFitNames[i], 0, 0);
+                       if (self && i >= 0 && i < 3) self->setImagePos(raw, "fit", kFitNames[i], 0, 0);
                    });
 
     k.smallLabel("Zoom (%)", 18, 120, kText);
     fieldRow(k, numberText(zul::dnum(placement, "s", 1), 100), "100", 148, 80, [self, raw](const std::string& text) {
         const std::optional<double> v = typedValue(text);
         if (!self || !v || !(*v > 0)) return;
-        self->pictures().setImagePos(raw, "s", std::clamp(*v / 100, kMinPictureZoom, kMaxPictureZoom), 0, 0);
+        self->setImagePos(raw, "s", std::clamp(*v / 100, kMinPictureZoom, kMaxPictureZoom), 0, 0);
     });
     k.y += 30;
 
@@ -264,7 +263,7 @@ void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey
         fieldRow(k, numberText(zul::dnum(placement, field, 0), 1), "0", f == "x" ? 148 : 238, 80,
                  [self, raw, f](const std::string& text) {
                      const std::optional<double> v = typedValue(text);
-                     if (self && v) self->pictures().setImagePos(raw, f, zul::panelNumber(*v, 0), 0, 0);
+                     if (self && v) self->setImagePos(raw, f, zul::panelNumber(*v, 0), 0, 0);
                  });
     }
     k.y += 30;
@@ -288,12 +287,12 @@ void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey
     const std::optional<double> stored = numberIn(*holder, K + "KeyTol");
     const double tolerance = stored ? *stored : kDefaultKeyTolerance;
     k.checkboxRow("Remove the picture's background colour", keyed, [self, raw, K, tolerance](bool on) {
-        if (self) self->pictures().keyOutPicture(raw, K, on, tolerance);
+        if (self) self->keyOutPicture(raw, K, on, tolerance);
     });
     if (keyed) {
         k.smallLabel("Tolerance", 18, 120, kText);
         k.slider(frameAt(148, k.y, 194, 22), tolerance, 0.01, 0.5, [self, raw, K](double value) {
-            if (self) self->pictures().keyOutPicture(raw, K, true, value);
+            if (self) self->keyOutPicture(raw, K, true, value);
         });
         k.y += 30;
         // The colour taken away: the corners' unless one is chosen (the well's
@@ -302,15 +301,15 @@ void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey
         colourRow(
             k, "Key colour", chosen ? *chosen : cornerColour(design, *source).value_or(0xFFFFFF), chosen.has_value(),
             [self, raw, K](int colour) {
-                if (self) self->pictures().keyOutColour(raw, K, colour);
+                if (self) self->keyOutColour(raw, K, colour);
             },
             [self, raw, K] {
-                if (self) self->pictures().keyOutColour(raw, K, std::nullopt);
+                if (self) self->keyOutColour(raw, K, std::nullopt);
             });
     }
 
     k.buttonRow("Reset position", 18, 158, [self, raw](QPushButton*) {
-        if (self) self->pictures().setImagePos(raw, "reset", Json(), 0, 0);
+        if (self) self->setImagePos(raw, "reset", Json(), 0, 0);
     });
     QPushButton* remove = k.buttonRow("Remove picture", 184, 158, [self, raw, code, K](QPushButton*) {
         if (!self) return;

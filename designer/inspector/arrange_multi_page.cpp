@@ -8,12 +8,11 @@
 #include <cstdio>
 
 #include "core/document/design_limits.h"
-#include "designer/app/preset_commands.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/inspector_edits.h"
-#include "designer/app/arrange_commands.h"
-#include "designer/app/arrange_tools.h"
-#include "designer/app/slot_numbers.h"
+#include "designer/inspector/inspector_edits.h"
+#include "designer/arrange/arrange_commands.h"
+#include "designer/arrange/arrange_tools.h"
+#include "designer/kit/slot_numbers.h"
 #include "designer/arrange/arrange_picks.h"
 #include "designer/arrange/arrange_records.h"
 #include "designer/inspector/arrange_pages.h"
@@ -52,7 +51,7 @@ void hideAll(app::InspectorEdits& c) {
         if (p.type != "control") continue;
         // A control leaves the panel at its default; the edit harvests that value.
         const int raw = rawFromUsable(c.design(), p.slot);
-        if (raw >= 0) c.presets().resetParamSlot(raw, p.key);
+        if (raw >= 0) c.resetParam(raw, p.key);
     }
     c.change(
         [&](Json& d) {

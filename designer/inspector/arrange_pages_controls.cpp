@@ -13,10 +13,9 @@
 #include "core/document/style_tables.h"
 #include "core/face/slot_codes.h"
 #include "core/panel/text_measure.h"
-#include "designer/app/preset_commands.h"
-#include "designer/app/inspector_edits.h"
-#include "designer/app/arrange_commands.h"
-#include "designer/app/view_kit.h"
+#include "designer/inspector/inspector_edits.h"
+#include "designer/arrange/arrange_commands.h"
+#include "designer/kit/view_kit.h"
 #include "designer/inspector/arrange_pages.h"
 #include "designer/inspector/pages.h"
 
@@ -159,7 +158,7 @@ void ownKnobRows(RowKit& k, const ArrangeTarget& t, int i) {
 }
 
 void removeKnob(app::InspectorEdits& c, int raw, int slot, int i, const std::string& key) {
-    c.presets().resetParamSlot(raw, key);
+    c.resetParam(raw, key);
     editSlot(
         c, raw,
         [&](Json& s, Json&) {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/document/numeric.h"
-#include "designer/app/inspector_edits.h"
-#include "designer/app/arrange_tools.h"
+#include "designer/inspector/inspector_edits.h"
+#include "designer/arrange/arrange_tools.h"
 #include "designer/arrange/arrange_picks.h"
 #include "designer/inspector/arrange_pages.h"
 

@@ -13,9 +13,9 @@
 #include "core/document/meter_types.h"
 #include "core/document/numeric.h"
 #include "core/document/parts.h"
-#include "designer/app/inspector_edits.h"
-#include "designer/app/segmented.h"
-#include "designer/app/view_kit.h"
+#include "designer/inspector/inspector_edits.h"
+#include "designer/kit/segmented.h"
+#include "designer/kit/view_kit.h"
 #include "designer/inspector/pages.h"
 
 namespace app {

@@ -1,20 +1,8 @@
-// The inspector column's frame: teardown of the old rows, the choice of page
-// and the document's height.
-#include <QApplication>
-#include <QLabel>
-#include <QScrollArea>
-#include <QWidget>
-#include <algorithm>
-
-#include "core/engine/engine.h"
-#include "designer/panel_editor/panel_editor.h"
-#include "designer/app/ZULController.h"
-#include "designer/app/main_views.h"
-#include "designer/app/slot_numbers.h"
-#include "designer/app/view_kit.h"
+// The inspector column's choice of page, and the page built into the column.
 #include "designer/inspector/arrange_pages.h"
 #include "designer/inspector/pages.h"
 #include "designer/inspector/row_kit.h"
+#include "designer/kit/slot_numbers.h"
 
 namespace app {
 
@@ -44,64 +32,32 @@ void noModulePage(RowKit& k) {
     pluginSettingsRows(k);
 }
 
-}  // namespace app
-
-void ZULController::buildInspector() {
-    if (!views().inspectorDoc()) return;
-
-    // 1. The old rows leave the document at once, so whoever walks its children
-    // sees only the new ones. A row's own handler may be running this rebuild,
-    // so the widgets are deleted later, never here; with their signals blocked
-    // a field that loses its focus now does not commit a second time.
-    const QList<QWidget*> old = views().inspectorDoc()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* w : old) w->blockSignals(true);
-    if (QWidget* focus = QApplication::focusWidget(); focus && views().inspectorDoc()->isAncestorOf(focus)) {
-        if (views().rootView())
-            views().rootView()->setFocus(Qt::OtherFocusReason);
-        else
-            focus->clearFocus();
-    }
-    for (QWidget* w : old) {
-        w->hide();
-        w->setParent(nullptr);
-        w->deleteLater();
-    }
-
-    // 2. The old page's actions go; a running one is kept alive by its caller.
-    _actions.clear();
-    views().setZoomLabel(nullptr);  // the ARRANGE header makes a new one
-
-    // 3.-5. The page.
-    app::RowKit k(*this, views().inspectorDoc());
-    const bool arrange = panel() && panel()->arrangeMode();
-    const std::size_t engineSlots = _engine ? _engine->slots().size() : 0;
-    switch (app::choosePage(arrange, _inspectorTab, _selected, design(), engineSlots)) {
-        case app::InspectorPage::Input:
-            app::ioPage(k, true);
+void buildPage(RowKit& k, InspectorPage page, int selected) {
+    switch (page) {
+        case InspectorPage::Input:
+            ioPage(k, true);
             break;
-        case app::InspectorPage::Output:
-            app::ioPage(k, false);
+        case InspectorPage::Output:
+            ioPage(k, false);
             break;
-        case app::InspectorPage::Module:
-            app::modulePage(k, _selected, app::usableFromRaw(design(), _selected));
+        case InspectorPage::Module:
+            modulePage(k, selected, usableFromRaw(k.ctrl.design(), selected));
             break;
-        case app::InspectorPage::NoModule:
-            app::noModulePage(k);
+        case InspectorPage::NoModule:
+            noModulePage(k);
             break;
-        case app::InspectorPage::Presets:
-            app::presetsPage(k);
+        case InspectorPage::Presets:
+            presetsPage(k);
             break;
-        case app::InspectorPage::Export:
-            app::exportPage(k);
+        case InspectorPage::Export:
+            exportPage(k);
             break;
-        case app::InspectorPage::Arrange:
-            app::arrangeColumn(k);
+        case InspectorPage::Arrange:
+            arrangeColumn(k);
             break;
-        case app::InspectorPage::Nothing:
+        case InspectorPage::Nothing:
             break;
     }
-
-    // 6. Never shorter than the scroll view, so a short page still fills it.
-    const double viewHeight = views().inspectorScroll() ? views().inspectorScroll()->height() : 0;
-    views().inspectorDoc()->resize(360, static_cast<int>(std::max(viewHeight, k.y + 30)));
 }
+
+}  // namespace app

@@ -8,12 +8,12 @@
 
 #include "core/draw/controls/picture.h"
 #include "core/document/usable_slots.h"
-#include "designer/app/inspector_edits.h"
+#include "designer/inspector/inspector_edits.h"
 #include "platform/gfx/geometry.h"
-#include "designer/app/arrange_commands.h"
-#include "designer/app/view_kit.h"
+#include "designer/arrange/arrange_commands.h"
+#include "designer/kit/view_kit.h"
 #include "designer/inspector/pages.h"
-#include "designer/app/pictures.h"
+#include "designer/kit/pictures.h"
 
 namespace app {
 

@@ -13,13 +13,12 @@
 #include "core/document/style_tables.h"
 #include "core/document/usable_slots.h"
 #include "core/engine/engine.h"
-#include "designer/app/chain_commands.h"
-#include "designer/app/inspector_edits.h"
-#include "designer/app/services.h"
-#include "designer/app/shown_plate.h"
-#include "designer/app/brick_drawing.h"
-#include "designer/app/preset_keys.h"
-#include "designer/app/view_kit.h"
+#include "designer/inspector/inspector_edits.h"
+#include "designer/kit/dialogs.h"
+#include "designer/inspector/shown_plate.h"
+#include "designer/kit/brick_drawing.h"
+#include "designer/kit/preset_keys.h"
+#include "designer/kit/view_kit.h"
 #include "designer/inspector/pages.h"
 
 namespace app {
@@ -167,7 +166,7 @@ void modulePage(RowKit& k, int raw, int usable) {
         if (self) duplicateModule(*self, raw);
     });
     QPushButton* remove = k.buttonRow("Remove", 184, 158, [self, raw](QPushButton*) {
-        if (self) self->chain().removeSlot(raw);
+        if (self) self->removeSlot(raw);
     });
     QPalette pal = remove->palette();
     pal.setColor(QPalette::ButtonText, toQt(rgb(kDestructive)));

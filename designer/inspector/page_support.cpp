@@ -7,12 +7,11 @@
 #include <span>
 
 #include "core/document/style_tables.h"
-#include "designer/app/picture_commands.h"
-#include "designer/app/element_library.h"
-#include "designer/app/inspector_edits.h"
+#include "designer/arrange/element_library.h"
+#include "designer/inspector/inspector_edits.h"
 #include "designer/inspector/pages.h"
-#include "designer/app/pictures.h"
-#include "designer/app/qt_color.h"
+#include "designer/kit/pictures.h"
+#include "designer/kit/qt_color.h"
 
 namespace app {
 
@@ -46,7 +45,7 @@ bool importChosenPicture(app::InspectorEdits& ctrl,
     if (!file) return false;
     ctrl.change(
         [&](zul::Json& d) {
-            if (const std::optional<std::string> id = ctrl.pictures().importPicture(d, *file)) store(d, *id);
+            if (const std::optional<std::string> id = ctrl.importPicture(d, *file)) store(d, *id);
         },
         Refresh::Inspector);
     return true;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/document/design.h"
-#include "designer/app/edit_refresh.h"
-#include "designer/app/inspector_tabs.h"
+#include "designer/inspector/inspector_tabs.h"
 #include "designer/inspector/row_kit.h"
+#include "designer/kit/edit_refresh.h"
 
 namespace app {
 
@@ -52,6 +52,10 @@ enum class InspectorPage { Nothing, Arrange, Input, Output, Module, NoModule, Pr
 // no-module page.
 InspectorPage choosePage(bool arrange, InspectorTab tab, int selected, const zul::Json& design,
                          std::size_t engineSlots);
+
+// Builds the page `page` into the kit's document from its cursor down;
+// `selected` is the selected position in "slots" (for the module page).
+void buildPage(RowKit& k, InspectorPage page, int selected);
 
 // EDIT with nothing selected: the hint and the plug-in settings rows.
 void noModulePage(RowKit& k);

@@ -16,11 +16,9 @@
 #include "core/document/strings.h"
 #include "core/engine/engine.h"
 #include "core/engine/preset_table.h"
-#include "designer/app/preset_commands.h"
-#include "designer/app/inspector_edits.h"
-#include "designer/app/export_front.h"
-#include "designer/app/preset_keys.h"
-#include "designer/app/view_kit.h"
+#include "designer/inspector/inspector_edits.h"
+#include "designer/kit/preset_keys.h"
+#include "designer/kit/view_kit.h"
 #include "designer/inspector/pages.h"
 #include "platform/gfx/path.h"
 
@@ -42,7 +40,7 @@ void presetTile(RowKit& k, double width, const std::string& name, const std::str
     };
     const QPointer<app::InspectorEdits> self = k.self;
     view->click = [self, row](Point, QMouseEvent*) {
-        if (self) self->presets().recallPreset(row);
+        if (self) self->recallPreset(row);
     };
 }
 
@@ -104,7 +102,7 @@ void presetsPage(RowKit& k) {
             text = zul::ns(zul::freePresetName(
                 numbered, [&design](const std::string& n) { return app::presetNameTaken(design, n); }));
         }
-        self->presets().savePreset(zul::str(text));
+        self->savePreset(zul::str(text));
     });
     // Return in the name field saves, as the button does (its loss of focus does not).
     QObject::connect(field, &QLineEdit::returnPressed, save, [save] { save->click(); });
@@ -139,7 +137,7 @@ void presetsPage(RowKit& k) {
 void exportPage(RowKit& k) {
     const zul::Json& design = k.ctrl.design();
     const QPointer<app::InspectorEdits> self = k.self;
-    const bool exporting = k.ctrl.exportFront().exporting();
+    const bool exporting = k.ctrl.exporting();
 
     k.sectionHeader("YOUR PLUGIN");
     // A long name takes the lines it needs, above the buttons.
@@ -164,7 +162,7 @@ void exportPage(RowKit& k) {
     });
     k.y += 36 + 8;
 
-    if (const std::string& log = k.ctrl.exportFront().log(); !log.empty()) {
+    if (const std::string& log = k.ctrl.exportLog(); !log.empty()) {
         k.sectionHeader("RESULT");
         const double top = k.y;
         QLabel* text = k.noteRow(log, 11, kText, 160);

@@ -17,10 +17,10 @@
 #include <utility>
 
 #include "core/modules/factories.h"
-#include "designer/app/brick_drawing.h"
-#include "designer/app/segmented.h"
-#include "designer/app/services.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/brick_drawing.h"
+#include "designer/kit/segmented.h"
+#include "designer/kit/dialogs.h"
+#include "designer/kit/view_kit.h"
 #include "platform/gfx/path.h"
 
 namespace app {

@@ -16,8 +16,8 @@
 
 #include "core/document/design.h"
 #include "core/document/meter_suggestions.h"
-#include "designer/app/inspector_edits.h"
-#include "designer/app/color_well.h"
+#include "designer/inspector/inspector_edits.h"
+#include "designer/kit/color_well.h"
 
 class QCheckBox;
 class QComboBox;

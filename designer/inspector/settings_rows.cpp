@@ -15,15 +15,14 @@
 #include "core/document/strings.h"
 #include "core/document/style_tables.h"
 #include "core/face/slot_codes.h"
-#include "designer/app/picture_commands.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/inspector_edits.h"
-#include "designer/app/arrange_commands.h"
-#include "designer/app/brick_drawing.h"
-#include "designer/app/view_kit.h"
+#include "designer/inspector/inspector_edits.h"
+#include "designer/arrange/arrange_commands.h"
+#include "designer/kit/brick_drawing.h"
+#include "designer/kit/view_kit.h"
 #include "designer/inspector/arrange_kit.h"
 #include "designer/inspector/pages.h"
-#include "designer/app/pictures.h"
+#include "designer/kit/pictures.h"
 #include "platform/gfx/path.h"
 
 namespace app {
@@ -228,10 +227,10 @@ void rackPictureRows(RowKit& k) {
     const int fitSegment = zul::dstr(pos, "fit", "HEIGHT") == "WIDTH" ? 1 : 0;
     const std::string fitShown = fitSegment == 1 ? "WIDTH" : "HEIGHT";
     k.segmentedRow("Fit", {"FULL HEIGHT", "FULL WIDTH"}, fitSegment, [self](int segment) {
-        if (self) self->pictures().setImagePos(zul::kRackPictureSlot, "fit", segment == 1 ? "WIDTH" : "HEIGHT", 0, 0);
+        if (self) self->setImagePos(zul::kRackPictureSlot, "fit", segment == 1 ? "WIDTH" : "HEIGHT", 0, 0);
     });
     sliderRow(k, "Zoom", zul::dnum(pos, "s", 1), 1, 4, [self](double v) {
-        if (self) self->pictures().setImagePos(zul::kRackPictureSlot, "s", v, 0, 0);
+        if (self) self->setImagePos(zul::kRackPictureSlot, "s", v, 0, 0);
     });
     sliderRow(k, "Opacity", zul::dnum(design, "rackImageAlpha", 1), 0.1, 1, [self](double v) {
         if (self) self->change([&](zul::Json& d) { d["rackImageAlpha"] = v; }, Refresh::None);
@@ -243,8 +242,8 @@ void rackPictureRows(RowKit& k) {
     k.y += 2;
     k.buttonRow("Reset position", 18, 158, [self, fitShown](QPushButton*) {
         if (!self) return;
-        self->pictures().setImagePos(zul::kRackPictureSlot, "reset", zul::Json(), 0, 0);
-        self->pictures().setImagePos(zul::kRackPictureSlot, "fit", fitShown, 0, 0);
+        self->setImagePos(zul::kRackPictureSlot, "reset", zul::Json(), 0, 0);
+        self->setImagePos(zul::kRackPictureSlot, "fit", fitShown, 0, 0);
     });
     QPushButton* remove = k.buttonRow("Remove picture", 184, 158, [self](QPushButton*) {
         if (!self) return;

@@ -18,7 +18,7 @@
 
 #include "designer/app/ZULController.h"
 #include "designer/app/run_tool.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "platform/settings/settings.h"
 
 namespace {

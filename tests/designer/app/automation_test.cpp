@@ -14,7 +14,7 @@
 #include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
-#include "designer/app/arrange_tools.h"
+#include "designer/arrange/arrange_tools.h"
 #include "designer/app/export_front.h"
 #include "designer/app/automation_values.h"
 #include "tests/designer/app/controller_fixture.h"

@@ -14,7 +14,7 @@
 #include "tests/designer/app/controller_probe.h"
 #include "designer/app/preset_commands.h"
 #include "designer/app/ZULController.h"
-#include "designer/app/slot_numbers.h"
+#include "designer/kit/slot_numbers.h"
 #include "tests/designer/app/controller_fixture.h"
 
 namespace zul::test {

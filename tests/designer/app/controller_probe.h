@@ -20,7 +20,7 @@
 #include "designer/app/overlays.h"
 #include "designer/app/transport.h"
 #include "designer/app/top_bar.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "designer/inspector/row_kit.h"
 
 struct ControllerProbe {

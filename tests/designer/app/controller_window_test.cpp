@@ -27,8 +27,8 @@
 #include "designer/app/chain_view.h"
 #include "designer/app/palette_view.h"
 #include "designer/app/ruler.h"
-#include "designer/app/segmented.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/segmented.h"
+#include "designer/kit/view_kit.h"
 #include "platform/gfx/recorder.h"
 #include "tests/designer/app/controller_fixture.h"
 

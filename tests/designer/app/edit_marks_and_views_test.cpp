@@ -15,9 +15,9 @@
 #include "designer/app/export_front.h"
 #include "designer/app/main_views.h"
 #include "designer/app/palette_view.h"
-#include "designer/app/segmented.h"
+#include "designer/kit/segmented.h"
 #include "designer/app/start_screens.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/designer/app/controller_probe.h"
 

@@ -23,7 +23,7 @@
 #include "designer/app/transport.h"
 #include "designer/app/top_bar.h"
 #include "designer/app/main_views.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "platform/gfx/recorder.h"
 #include "platform/gfx/text.h"
 #include "tests/designer/app/controller_fixture.h"

@@ -22,7 +22,7 @@
 #include "designer/app/overlays.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/top_bar.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "platform/gfx/recorder.h"
 #include "platform/gfx/text.h"
 #include "tests/designer/app/controller_fixture.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "tests/support/test_support.h"
 
 int main(int argc, char** argv) {

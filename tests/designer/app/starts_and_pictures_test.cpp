@@ -15,10 +15,10 @@
 #include "tests/designer/app/controller_probe.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
-#include "designer/app/pictures.h"
+#include "designer/kit/pictures.h"
 #include "designer/app/recipes.h"
 #include "designer/app/start_screens.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/designer/app/file_helpers.h"
 

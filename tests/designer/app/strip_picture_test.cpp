@@ -17,7 +17,7 @@
 #include "designer/app/main_views.h"
 #include "designer/app/picture_commands.h"
 #include "designer/app/start_screens.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/designer/app/file_helpers.h"
 

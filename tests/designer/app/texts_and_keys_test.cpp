@@ -17,7 +17,7 @@
 #include "designer/app/main_menu.h"
 #include "designer/app/main_views.h"
 #include "designer/app/start_screens.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "platform/gfx/recorder.h"
 #include "tests/designer/app/controller_fixture.h"
 

@@ -18,7 +18,7 @@
 #include "designer/app/start_screens.h"
 #include "designer/app/main_views.h"
 #include "designer/app/palette_view.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 #include "tests/designer/app/controller_fixture.h"
 
 namespace zul::test {

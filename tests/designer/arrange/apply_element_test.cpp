@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/document/skins.h"
-#include "designer/app/element_library.h"
+#include "designer/arrange/element_library.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 #include "designer/app/ZULController.h"

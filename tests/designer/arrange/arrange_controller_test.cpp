@@ -17,9 +17,9 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/start_screens.h"
-#include "designer/app/arrange_commands.h"
+#include "designer/arrange/arrange_commands.h"
 #include "designer/app/main_views.h"
-#include "designer/app/arrange_tools.h"
+#include "designer/arrange/arrange_tools.h"
 #include "designer/app/ruler.h"
 #include "tests/designer/app/controller_fixture.h"
 

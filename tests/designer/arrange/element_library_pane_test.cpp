@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/panel/arrange_rules.h"
-#include "designer/app/element_library.h"
+#include "designer/arrange/element_library.h"
 #include "designer/app/ZULController.h"
 #include "designer/arrange/element_catalog.h"
 #include "designer/arrange/element_tile.h"

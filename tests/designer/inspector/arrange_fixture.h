@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "designer/app/element_library.h"
+#include "designer/arrange/element_library.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "designer/app/recipes.h"
 #include "tests/designer/inspector/inspector_fixture.h"

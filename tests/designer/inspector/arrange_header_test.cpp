@@ -2,10 +2,10 @@
 // and the choice of the page below it.
 #include <gtest/gtest.h>
 
-#include "designer/app/element_library.h"
-#include "designer/app/arrange_commands.h"
-#include "designer/app/arrange_tools.h"
-#include "designer/app/view_kit.h"
+#include "designer/arrange/element_library.h"
+#include "designer/arrange/arrange_commands.h"
+#include "designer/arrange/arrange_tools.h"
+#include "designer/kit/view_kit.h"
 #include "designer/inspector/arrange_pages.h"
 #include "platform/settings/settings.h"
 #include "tests/designer/inspector/arrange_fixture.h"

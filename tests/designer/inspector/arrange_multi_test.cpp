@@ -2,8 +2,8 @@
 // scale and move fields, and hiding.
 #include <gtest/gtest.h>
 
-#include "designer/app/arrange_commands.h"
-#include "designer/app/arrange_tools.h"
+#include "designer/arrange/arrange_commands.h"
+#include "designer/arrange/arrange_tools.h"
 #include "tests/designer/inspector/arrange_fixture.h"
 
 namespace zul::test {

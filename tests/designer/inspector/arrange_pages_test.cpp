@@ -9,9 +9,9 @@
 #include "core/document/catalogue.h"
 #include "core/document/design_limits.h"
 #include "core/engine/engine.h"
-#include "designer/app/arrange_tools.h"
-#include "designer/app/color_well.h"
-#include "designer/app/view_kit.h"
+#include "designer/arrange/arrange_tools.h"
+#include "designer/kit/color_well.h"
+#include "designer/kit/view_kit.h"
 #include "designer/inspector/arrange_pages.h"
 #include "tests/designer/inspector/arrange_fixture.h"
 

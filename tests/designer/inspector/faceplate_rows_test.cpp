@@ -9,7 +9,7 @@
 #include "core/document/catalogue.h"
 #include "core/document/parts.h"
 #include "core/modules/factories.h"
-#include "designer/app/color_well.h"
+#include "designer/kit/color_well.h"
 #include "designer/inspector/pages.h"
 #include "tests/designer/inspector/inspector_fixture.h"
 

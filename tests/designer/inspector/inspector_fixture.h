@@ -17,8 +17,8 @@
 #include "tests/designer/app/controller_probe.h"
 #include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
-#include "designer/app/segmented.h"
-#include "designer/app/view_kit.h"
+#include "designer/kit/segmented.h"
+#include "designer/kit/view_kit.h"
 #include "tests/designer/app/controller_fixture.h"
 
 namespace zul::test {

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

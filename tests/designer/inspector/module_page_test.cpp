@@ -10,7 +10,7 @@
 #include "core/engine/preset_table.h"
 #include "core/modules/factories.h"
 #include "tests/designer/app/controller_probe.h"
-#include "designer/app/preset_keys.h"
+#include "designer/kit/preset_keys.h"
 #include "tests/designer/inspector/inspector_fixture.h"
 
 namespace zul::test {

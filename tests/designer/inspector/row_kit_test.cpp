@@ -11,7 +11,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 
-#include "designer/app/color_well.h"
+#include "designer/kit/color_well.h"
 #include "platform/gfx/recorder.h"
 #include "tests/designer/inspector/inspector_fixture.h"
 

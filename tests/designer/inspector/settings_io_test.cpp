@@ -9,9 +9,9 @@
 
 #include "core/document/skins.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/color_well.h"
-#include "designer/app/pictures.h"
-#include "designer/app/arrange_commands.h"
+#include "designer/kit/color_well.h"
+#include "designer/kit/pictures.h"
+#include "designer/arrange/arrange_commands.h"
 #include "designer/inspector/row_kit.h"
 #include "tests/designer/inspector/inspector_fixture.h"
 

@@ -3,16 +3,17 @@
 // (the library or the selected element), the category of tiles chosen, the
 // pane built into a document, and applying an element (a tile's click, a tile
 // dropped on the panel, the automation run) or a plate colour to the design in
-// one edit through the controller. Defined in designer/arrange. Main thread only.
+// one edit through the host. Main thread only.
 #include <string>
 #include <utility>
 
 #include "core/document/design.h"
 
 class QWidget;
-class ZULController;
 
 namespace app {
+
+class ArrangeHost;
 
 class ElementLibrary {
 public:
@@ -20,7 +21,7 @@ public:
     // The ARRANGE sub-pages.
     enum class Tab { Library, Selected };
 
-    explicit ElementLibrary(ZULController& controller) : _c(controller) {}
+    explicit ElementLibrary(ArrangeHost& host) : _c(host) {}
 
     // Applies element `name` of `category` to `target` (null: the picks); a
     // picture action on a drop runs once the drop has ended.
@@ -42,7 +43,7 @@ public:
     double buildAt(double y, double x, double width);
 
 private:
-    ZULController& _c;
+    ArrangeHost& _c;
     std::string _category;
     Tab _tab = Tab::Selected;
 };

@@ -1,10 +1,10 @@
 #pragma once
 // The arrange commands on the panel's elements, each one edit through the
-// controller's edit funnel: a pick's label and whether it is shown, the words
+// host's edit funnel: a pick's label and whether it is shown, the words
 // on the panel, arrangement records (read, a field typed into the inspector,
 // the panel's placement reports, deltas and size steps), the guides dragged
-// out of the rulers, auto layout and a design drawn off screen. Defined in
-// designer/arrange. Main thread only.
+// out of the rulers, auto layout and a design drawn off screen. Main thread
+// only.
 #include <optional>
 #include <string>
 
@@ -13,15 +13,15 @@
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
 
-class ZULController;
-
 namespace app {
+
+class ArrangeHost;
 
 class ArrangeCommands {
 public:
     using Json = zul::Json;
 
-    explicit ArrangeCommands(ZULController& controller) : _c(controller) {}
+    explicit ArrangeCommands(ArrangeHost& host) : _c(host) {}
 
     // --- picks and words ---
     std::string pickName(const Json& pick) const;
@@ -55,7 +55,7 @@ public:
     std::optional<zul::gfx::Image> previewOf(const Json& design, zul::gfx::Size maxSize);
 
 private:
-    ZULController& _c;
+    ArrangeHost& _c;
 };
 
 }  // namespace app

@@ -1,4 +1,4 @@
-#include "designer/app/preset_keys.h"
+#include "designer/kit/preset_keys.h"
 
 #include <utility>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "designer/app/color_well.h"
+#include "designer/kit/color_well.h"
 
 #include <QColorDialog>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <cmath>
 
-#include "designer/app/qt_color.h"
+#include "designer/kit/qt_color.h"
 
 ZULColorWell::ZULColorWell(QWidget* parent) : QPushButton(parent) {
     connect(this, &QPushButton::clicked, this, [this] { openDialog(); });

@@ -1,4 +1,4 @@
-#include "designer/app/brick_drawing.h"
+#include "designer/kit/brick_drawing.h"
 
 #include <cmath>
 #include <cstdint>

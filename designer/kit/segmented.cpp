@@ -1,4 +1,4 @@
-#include "designer/app/segmented.h"
+#include "designer/kit/segmented.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

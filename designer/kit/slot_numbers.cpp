@@ -1,4 +1,4 @@
-#include "designer/app/slot_numbers.h"
+#include "designer/kit/slot_numbers.h"
 
 #include "core/document/usable_slots.h"
 

@@ -2,22 +2,22 @@
 // The arrange tools on the panel's elements: alignment, making room, fixing
 // overlaps (and elements outside their module) and centring, with what the
 // alignment tools keep between uses (the reference pick and the line-up gap).
-// Each measures the elements through the controller's panel editor and applies
-// all resulting deltas in one edit through the controller that holds it.
-// Defined in designer/arrange. Main thread only.
+// Each measures the elements through the host's panel editor and applies all
+// resulting deltas in one edit through the arrange commands. Main thread only.
 #include <string>
 #include <utility>
 
 #include "core/document/design.h"
 #include "platform/gfx/geometry.h"
 
-class ZULController;
-
 namespace app {
+
+class ArrangeCommands;
+class ArrangeHost;
 
 class ArrangeTools {
 public:
-    explicit ArrangeTools(ZULController& controller) : _c(controller) {}
+    ArrangeTools(ArrangeHost& host, ArrangeCommands& commands) : _c(host), _commands(commands) {}
 
     // The delta that moves a pick's element by d and scales it by f. A move of
     // an element with arrangement offsets is sent as the whole offsets that
@@ -40,7 +40,8 @@ public:
     void setFixedGap(double gap) { _fixedGap = gap; }
 
 private:
-    ZULController& _c;
+    ArrangeHost& _c;
+    ArrangeCommands& _commands;
     double _fixedGap = -1;
     zul::Json _masterPick;
 };

@@ -1,9 +1,9 @@
-#include "designer/app/shown_plate.h"
+#include "designer/inspector/shown_plate.h"
 
 #include "core/document/catalogue.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/inspector_edits.h"
-#include "designer/app/slot_numbers.h"
+#include "designer/inspector/inspector_edits.h"
+#include "designer/kit/slot_numbers.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "designer/app/view_kit.h"
+#include "designer/kit/view_kit.h"
 
 #include <QApplication>
 #include <QCloseEvent>

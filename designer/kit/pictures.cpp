@@ -1,4 +1,4 @@
-#include "designer/app/pictures.h"
+#include "designer/kit/pictures.h"
 
 #include <QBuffer>
 #include <QByteArray>
