@@ -19,6 +19,10 @@
 #include "designer/app/app_fwd.h"
 #include "designer/app/inspector_edits.h"
 #include "designer/app/inspector_tabs.h"
+#include "designer/app/closeup.h"
+#include "designer/app/main_views.h"
+#include "designer/app/overlays.h"
+#include "designer/app/preview_windows.h"
 #include "designer/app/services.h"
 #include "designer/session/design_session.h"
 
@@ -26,7 +30,11 @@ class EngineHost;
 class QKeyEvent;
 class QTimer;
 
-class ZULController : public app::InspectorEdits {
+class ZULController : public app::InspectorEdits,
+                      public app::MainViews::Requests,
+                      public app::PreviewWindows::Requests,
+                      public app::CloseUp::Requests,
+                      public app::Overlays::Requests {
 public:
     // The whole start-up: player, window, first design, engine, views, the
     // format chooser, the interface timer and the automation run.
@@ -49,7 +57,7 @@ public:
     void refreshAll();
     void rebuildEngine();
     const std::shared_ptr<zul::Engine>& engine() const override { return _engine; }
-    const std::shared_ptr<EngineHost>& host() const { return _host; }
+    const std::shared_ptr<EngineHost>& host() const override { return _host; }
     app::Player& player() const { return *_player; }
     // The live gain-reduction reading of an engine (usable) slot; 0 when none.
     float slotGR(int slot) const;
@@ -67,26 +75,26 @@ public:
     // autosave and quits. False when the user cancelled.
     bool windowShouldClose();
     // The root view's key handler: space plays, Delete removes the selected module.
-    bool handleKey(QKeyEvent* event);
+    bool handleKey(QKeyEvent* event) override;
     // (A text field that the window system would pick takes Ctrl+Z for itself.)
     void returnFocus() override;
 
     // --- selection, arrange mode and the inspector ---
     int selected() const { return _selected; }
     // Selects a position in "slots", kInputSlot, kOutputSlot, kNoSlot nothing.
-    void select(int index);
+    void select(int index) override;
     void setSelectedOnly(int index) override { _selected = index; }
     const Json& picked() const override;
     const Json& selection() const override;
     void setPicked(Json pick) override;
     void setSelection(Json picks) override;
     void setArrange(bool on);
-    void pickElement(const Json& pick);
+    void pickElement(const Json& pick) override;
     void buildInspector() override;
-    void tabChanged(int segment);
+    void tabChanged(int segment) override;
     // Shows an inspector tab and selects its segment.
     void showInspectorPage(app::InspectorTab tab);
-    app::InspectorTab inspectorTab() const { return _inspectorTab; }
+    app::InspectorTab inspectorTab() const override { return _inspectorTab; }
     ZULAction* act(std::function<void(QObject* sender)> block) override;
     const std::shared_ptr<ZULAction>& lastAction() const override { return _actions.back(); }
     const ColorSampler& screenColorSampler() const override { return _sampleScreenColor; }
@@ -98,12 +106,12 @@ public:
     zul::arrange::PanelEditor* editor() const override;
     app::DocumentCommands& document() const;
     app::MainMenu& menu() const;
-    app::TopBar& topBar() const;
-    app::Overlays& overlays() const;
+    app::TopBar& topBar() const override;
+    app::Overlays& overlays() const override;
     app::Transport& transport() const;
-    app::StartScreens& startScreens() const;
+    app::StartScreens& startScreens() const override;
     app::PreviewWindows& previews() const;
-    app::CloseUp& closeUp() const;
+    app::CloseUp& closeUp() const override;
     app::ChainCommands& chain() const override;
     app::PictureCommands& pictures() const override;
     app::PresetCommands& presets() const override;
@@ -115,13 +123,15 @@ public:
 private:
     struct Parts;
 
+    // Made in this order, ended in the reverse: the collaborators after the
+    // player and the design session they work on, and before them at the end.
     app::Services _services;
-    std::unique_ptr<Parts> _parts;  // the collaborators (controller_parts.h)
     std::vector<std::shared_ptr<ZULAction>> _actions;
     std::unique_ptr<app::Player> _player;
     std::shared_ptr<zul::Engine> _engine;
     std::shared_ptr<EngineHost> _host;
     std::unique_ptr<app::DesignSession> _session;
+    std::unique_ptr<Parts> _parts;  // the collaborators (controller_parts.h)
     QTimer* _uiTimer = nullptr;
     int _selected = zul::kNoSlot;
     app::InspectorTab _inspectorTab = app::InspectorTab::Edit;

@@ -1,7 +1,10 @@
 #pragma once
-// The collaborators a controller owns, made in this order when the
-// controller is made (before its design session) and ended, in the reverse
-// order, after it. Included by the controller's own source files alone.
+// The collaborators a controller owns, made in this order once the player
+// and the design session are, and ended in the reverse order before them.
+// Each is given what it works with (the session, the services, the
+// collaborators made before it) and, for what it asks of the controller, an
+// interface of just those requests that the controller implements. Included
+// by the controller's own source files alone.
 #include "designer/app/ZULController.h"
 #include "designer/app/arrange_commands.h"
 #include "designer/app/arrange_tools.h"
@@ -23,11 +26,11 @@
 #include "designer/app/transport.h"
 
 struct ZULController::Parts {
-    explicit Parts(ZULController& c)
-        : previews(c),
-          overlays(c),
-          closeUp(c),
-          views(c),
+    Parts(ZULController& c, app::DesignSession& session, app::Player& player, const app::Services& services)
+        : views((static_cast<void>(player), c), session, services),
+          previews(c, session, views, services),
+          closeUp(c, session, views),
+          overlays(c, session, views, services),
           topBar(c),
           menu(c),
           transport(c),
@@ -43,10 +46,10 @@ struct ZULController::Parts {
           elementLibrary(c),
           automation(c) {}
 
-    app::PreviewWindows previews;
-    app::Overlays overlays;
-    app::CloseUp closeUp;
     app::MainViews views;
+    app::PreviewWindows previews;
+    app::CloseUp closeUp;
+    app::Overlays overlays;
     app::TopBar topBar;
     app::MainMenu menu;
     app::Transport transport;
