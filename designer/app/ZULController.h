@@ -20,9 +20,14 @@
 #include "designer/app/inspector_edits.h"
 #include "designer/app/inspector_tabs.h"
 #include "designer/app/closeup.h"
+#include "designer/app/document_commands.h"
+#include "designer/app/main_menu.h"
 #include "designer/app/main_views.h"
 #include "designer/app/overlays.h"
 #include "designer/app/preview_windows.h"
+#include "designer/app/start_screens.h"
+#include "designer/app/top_bar.h"
+#include "designer/app/transport.h"
 #include "designer/app/services.h"
 #include "designer/session/design_session.h"
 
@@ -34,7 +39,12 @@ class ZULController : public app::InspectorEdits,
                       public app::MainViews::Requests,
                       public app::PreviewWindows::Requests,
                       public app::CloseUp::Requests,
-                      public app::Overlays::Requests {
+                      public app::Overlays::Requests,
+                      public app::Transport::Requests,
+                      public app::DocumentCommands::Requests,
+                      public app::StartScreens::Requests,
+                      public app::TopBar::Requests,
+                      public app::MainMenu::Requests {
 public:
     // The whole start-up: player, window, first design, engine, views, the
     // format chooser, the interface timer and the automation run.
@@ -48,12 +58,12 @@ public:
     app::DesignSession& session() const { return *_session; }
     void change(const Edit& edit, Refresh refresh) override;
     void changeValues(const std::function<void()>& set) override;
-    void undo() { step(false); }
-    void redo() { step(true); }
+    void undo() override { step(false); }
+    void redo() override { step(true); }
     // Makes a deep copy of `next` the design as the session adopts it from
     // `origin` (marked unsaved when asked); clears the selection and rebuilds
     // the engine and every view.
-    void adopt(const Json& next, app::DesignSession::Origin origin, bool unsaved = false);
+    void adopt(const Json& next, app::DesignSession::Origin origin, bool unsaved = false) override;
     void refreshAll();
     void rebuildEngine();
     const std::shared_ptr<zul::Engine>& engine() const override { return _engine; }
@@ -67,7 +77,7 @@ public:
     zul::Settings& settings() const override { return *_services.settings; }
     app::Dialogs& dialogs() const override { return *_services.dialogs; }
     // Whether this run is unattended (any of the keys that pick the test autosave).
-    bool unattended() const;
+    bool unattended() const override;
     // The interface tick, every 0.05 s.
     void tick();
     QMainWindow* window() const override { return _window; }
@@ -88,12 +98,12 @@ public:
     const Json& selection() const override;
     void setPicked(Json pick) override;
     void setSelection(Json picks) override;
-    void setArrange(bool on);
+    void setArrange(bool on) override;
     void pickElement(const Json& pick) override;
     void buildInspector() override;
     void tabChanged(int segment) override;
     // Shows an inspector tab and selects its segment.
-    void showInspectorPage(app::InspectorTab tab);
+    void showInspectorPage(app::InspectorTab tab) override;
     app::InspectorTab inspectorTab() const override { return _inspectorTab; }
     ZULAction* act(std::function<void(QObject* sender)> block) override;
     const std::shared_ptr<ZULAction>& lastAction() const override { return _actions.back(); }

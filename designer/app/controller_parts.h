@@ -27,15 +27,15 @@
 
 struct ZULController::Parts {
     Parts(ZULController& c, app::DesignSession& session, app::Player& player, const app::Services& services)
-        : views((static_cast<void>(player), c), session, services),
+        : views(c, session, services),
           previews(c, session, views, services),
           closeUp(c, session, views),
           overlays(c, session, views, services),
-          topBar(c),
-          menu(c),
-          transport(c),
-          startScreens(c),
-          document(c),
+          transport(c, session, player, views, overlays, services),
+          document(c, session, player, views, overlays, transport, services),
+          startScreens(c, session, views, closeUp, overlays, document, services),
+          topBar(c, {session, player, services, views, previews, overlays, transport, document, startScreens}),
+          menu(c, session, views, document, startScreens),
           autosave(c),
           pictures(c),
           chain(c),
@@ -50,11 +50,11 @@ struct ZULController::Parts {
     app::PreviewWindows previews;
     app::CloseUp closeUp;
     app::Overlays overlays;
+    app::Transport transport;
+    app::DocumentCommands document;
+    app::StartScreens startScreens;
     app::TopBar topBar;
     app::MainMenu menu;
-    app::Transport transport;
-    app::StartScreens startScreens;
-    app::DocumentCommands document;
     app::AutosaveFiles autosave;
     app::PictureCommands pictures;
     app::ChainCommands chain;
