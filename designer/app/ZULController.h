@@ -19,11 +19,15 @@
 #include "designer/app/app_fwd.h"
 #include "designer/app/inspector_edits.h"
 #include "designer/app/inspector_tabs.h"
+#include "designer/app/autosave_files.h"
+#include "designer/app/chain_commands.h"
 #include "designer/app/closeup.h"
 #include "designer/app/document_commands.h"
 #include "designer/app/main_menu.h"
 #include "designer/app/main_views.h"
 #include "designer/app/overlays.h"
+#include "designer/app/picture_commands.h"
+#include "designer/app/preset_commands.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/top_bar.h"
@@ -44,7 +48,11 @@ class ZULController : public app::InspectorEdits,
                       public app::DocumentCommands::Requests,
                       public app::StartScreens::Requests,
                       public app::TopBar::Requests,
-                      public app::MainMenu::Requests {
+                      public app::MainMenu::Requests,
+                      public app::AutosaveFiles::Requests,
+                      public app::PictureCommands::Requests,
+                      public app::ChainCommands::Requests,
+                      public app::PresetCommands::Requests {
 public:
     // The whole start-up: player, window, first design, engine, views, the
     // format chooser, the interface timer and the automation run.
@@ -90,7 +98,7 @@ public:
     void returnFocus() override;
 
     // --- selection, arrange mode and the inspector ---
-    int selected() const { return _selected; }
+    int selected() const override { return _selected; }
     // Selects a position in "slots", kInputSlot, kOutputSlot, kNoSlot nothing.
     void select(int index) override;
     void setSelectedOnly(int index) override { _selected = index; }

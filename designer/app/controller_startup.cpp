@@ -64,9 +64,7 @@ void ZULController::startUp() {
                 [this] { _session->writeAutosave(); });
 
     buildWindow();
-    autosave().restoreFirstDesign();
-    rebuildEngine();
-    refreshAll();
+    autosave().restoreFirstDesign();  // adopted: the engine and every view are built for it
     startScreens().showFormats();
 
     _uiTimer = new QTimer(this);
