@@ -19,10 +19,12 @@
 #include "designer/app/app_fwd.h"
 #include "designer/app/inspector_edits.h"
 #include "designer/app/inspector_tabs.h"
+#include "designer/app/automation_run.h"
 #include "designer/app/autosave_files.h"
 #include "designer/app/chain_commands.h"
 #include "designer/app/closeup.h"
 #include "designer/app/document_commands.h"
+#include "designer/app/export_front.h"
 #include "designer/app/main_menu.h"
 #include "designer/app/main_views.h"
 #include "designer/app/overlays.h"
@@ -52,7 +54,9 @@ class ZULController : public app::InspectorEdits,
                       public app::AutosaveFiles::Requests,
                       public app::PictureCommands::Requests,
                       public app::ChainCommands::Requests,
-                      public app::PresetCommands::Requests {
+                      public app::PresetCommands::Requests,
+                      public app::ExportFront::Requests,
+                      public app::AutomationRun::Requests {
 public:
     // The whole start-up: player, window, first design, engine, views, the
     // format chooser, the interface timer and the automation run.
@@ -172,6 +176,7 @@ private:
     // an EQ dot, a wheel step) began or ended: it is an edit of the design.
     void panelGesture(bool begin);
     app::AutosaveFiles& autosave() const;
+    app::AutomationRun& automation() const;
 
     // Tests read and set what no user of the controller needs through it.
     friend struct ControllerProbe;

@@ -40,11 +40,12 @@ struct ZULController::Parts {
           pictures(c, session, overlays, services),
           chain(c, session, views, closeUp, overlays, services),
           presets(c, session, views, services),
-          exportFront(c, [this] { automation.markFailed(); }),
+          exportFront(c, session, views, document, services, [this] { automation.markFailed(); }),
           arrangeCommands(c),
           arrangeTools(c),
           elementLibrary(c),
-          automation(c) {}
+          automation(c, {session, player, services, views, previews, closeUp, startScreens, menu, chain, pictures,
+                         exportFront, arrangeCommands, arrangeTools, elementLibrary}) {}
 
     app::MainViews views;
     app::PreviewWindows previews;
