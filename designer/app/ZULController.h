@@ -67,7 +67,6 @@ public:
 
     // --- the design, its edits and the engine ---
     const Json& design() const override { return _session->design(); }
-    app::DesignSession& session() const { return *_session; }
     void change(const Edit& edit, Refresh refresh) override;
     void changeValues(const std::function<void()>& set) override;
     void undo() override { step(false); }
@@ -175,6 +174,9 @@ private:
     // A gesture on a control of the panel (a drag, a reset, a switch, a lamp,
     // an EQ dot, a wheel step) began or ended: it is an edit of the design.
     void panelGesture(bool begin);
+    // The design session. Its collaborators are given it; everyone else
+    // changes the design through change(), changeValues() and adopt().
+    app::DesignSession& session() const { return *_session; }
     app::AutosaveFiles& autosave() const;
     app::AutomationRun& automation() const;
 

@@ -1,6 +1,6 @@
 #pragma once
 // What tests read and set inside a controller that nothing else needs: the
-// audio's file, the autosave's files, the automation run, a panel gesture,
+// design session, the audio's file, the autosave's files, the automation run, a panel gesture,
 // setting the inspector page alone, the top bar's buttons, the guide, the
 // notice shown, the document's label, the action behind an inspector
 // control, and the screen colour sampler. A friend of the controller.
@@ -34,6 +34,8 @@ struct ControllerProbe {
     const std::vector<app::TopBtn>& topButtons() const { return c.topBar().buttons(); }
     // Which autosave file the controller writes, and its backup.
     app::AutosaveFiles& autosave() const { return c.autosave(); }
+    // The design session, for what tests set up or read of it (undo steps, the dirty flag, the autosave).
+    app::DesignSession& session() const { return c.session(); }
     // The automation run the controller owns, whose drivers tests call directly.
     app::AutomationRun& automation() const { return c.automation(); }
     // What the panel reports when a gesture on one of its controls begins or ends.
