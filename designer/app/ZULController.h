@@ -2,11 +2,14 @@
 // The designer's controller. It owns the design session (designer/session),
 // the preview player, the live engine and its panel host, the main window
 // and the interface timer, and the collaborators that own everything else,
-// each described in its own header (controller_parts.h lists them). Every
-// change of the design goes through change(), which runs it through the
-// session and refreshes the views; a gesture on a panel control is an edit
-// too (panelGesture). The inspector edits through app::InspectorEdits, which
-// this class implements. Main thread only, but for the export build, which
+// each described in its own header (controller_parts.h lists them). Each
+// collaborator is given the session and the collaborators it works with, and
+// asks this class for the rest through the small Requests interface declared
+// beside it, which this class implements. Every change of the design goes
+// through change(), which runs it through the session and refreshes the
+// views, or adopt(); a gesture on a panel control is an edit too
+// (panelGesture). The inspector edits through app::InspectorEdits, which
+// this class implements too. Main thread only, but for the export build, which
 // runs on a worker thread and posts its result back.
 #include <filesystem>
 #include <functional>
@@ -17,24 +20,24 @@
 
 #include "core/face/slot_codes.h"
 #include "designer/app/app_fwd.h"
-#include "designer/app/inspector_edits.h"
-#include "designer/app/inspector_tabs.h"
 #include "designer/app/automation_run.h"
 #include "designer/app/autosave_files.h"
 #include "designer/app/chain_commands.h"
 #include "designer/app/closeup.h"
 #include "designer/app/document_commands.h"
 #include "designer/app/export_front.h"
+#include "designer/app/inspector_edits.h"
+#include "designer/app/inspector_tabs.h"
 #include "designer/app/main_menu.h"
 #include "designer/app/main_views.h"
 #include "designer/app/overlays.h"
 #include "designer/app/picture_commands.h"
 #include "designer/app/preset_commands.h"
 #include "designer/app/preview_windows.h"
+#include "designer/app/services.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/top_bar.h"
 #include "designer/app/transport.h"
-#include "designer/app/services.h"
 #include "designer/session/design_session.h"
 
 class EngineHost;
