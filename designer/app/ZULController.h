@@ -2,12 +2,15 @@
 // The designer's controller. It owns the design session (designer/session),
 // the preview player, the live engine and its panel host, the main window
 // and the interface timer, and the collaborators that own everything else,
-// each described in its own header (controller_parts.h lists them). Every
-// change of the design goes through change(), which runs it through the
-// session and refreshes the views; a gesture on a panel control is an edit
-// too (panelGesture). The inspector edits, and the arrange collaborators
-// work, through app::InspectorEdits and app::ArrangeHost, which this class
-// implements. Main thread only, but for the export build, which
+// each described in its own header (controller_parts.h lists them). Each
+// collaborator is given the session and the collaborators it works with, and
+// asks this class for the rest through the small Requests interface declared
+// beside it, which this class implements. Every change of the design goes
+// through change(), which runs it through the session and refreshes the
+// views, or adopt(); a gesture on a panel control is an edit too
+// (panelGesture). The inspector edits, and the arrange collaborators work,
+// through app::InspectorEdits and app::ArrangeHost, which this class
+// implements too. Main thread only, but for the export build, which
 // runs on a worker thread and posts its result back.
 #include <filesystem>
 #include <functional>
@@ -18,7 +21,22 @@
 
 #include "core/face/slot_codes.h"
 #include "designer/app/app_fwd.h"
+#include "designer/app/automation_run.h"
+#include "designer/app/autosave_files.h"
+#include "designer/app/chain_commands.h"
+#include "designer/app/closeup.h"
+#include "designer/app/document_commands.h"
+#include "designer/app/export_front.h"
+#include "designer/app/main_menu.h"
+#include "designer/app/main_views.h"
+#include "designer/app/overlays.h"
+#include "designer/app/picture_commands.h"
+#include "designer/app/preset_commands.h"
+#include "designer/app/preview_windows.h"
 #include "designer/app/services.h"
+#include "designer/app/start_screens.h"
+#include "designer/app/top_bar.h"
+#include "designer/app/transport.h"
 #include "designer/inspector/inspector_edits.h"
 #include "designer/inspector/inspector_tabs.h"
 #include "designer/session/design_session.h"
@@ -28,7 +46,22 @@ class QKeyEvent;
 class QLabel;
 class QTimer;
 
-class ZULController : public app::InspectorEdits {
+class ZULController : public app::InspectorEdits,
+                      public app::MainViews::Requests,
+                      public app::PreviewWindows::Requests,
+                      public app::CloseUp::Requests,
+                      public app::Overlays::Requests,
+                      public app::Transport::Requests,
+                      public app::DocumentCommands::Requests,
+                      public app::StartScreens::Requests,
+                      public app::TopBar::Requests,
+                      public app::MainMenu::Requests,
+                      public app::AutosaveFiles::Requests,
+                      public app::PictureCommands::Requests,
+                      public app::ChainCommands::Requests,
+                      public app::PresetCommands::Requests,
+                      public app::ExportFront::Requests,
+                      public app::AutomationRun::Requests {
 public:
     // The whole start-up: player, window, first design, engine, views, the
     // format chooser, the interface timer and the automation run.
@@ -39,15 +72,14 @@ public:
 
     // --- the design, its edits and the engine ---
     const Json& design() const override { return _session->design(); }
-    app::DesignSession& session() const { return *_session; }
     void change(const Edit& edit, Refresh refresh) override;
     void changeValues(const std::function<void()>& set) override;
-    void undo() { step(false); }
-    void redo() { step(true); }
+    void undo() override { step(false); }
+    void redo() override { step(true); }
     // Makes a deep copy of `next` the design as the session adopts it from
     // `origin` (marked unsaved when asked); clears the selection and rebuilds
     // the engine and every view.
-    void adopt(const Json& next, app::DesignSession::Origin origin, bool unsaved = false);
+    void adopt(const Json& next, app::DesignSession::Origin origin, bool unsaved = false) override;
     void refreshAll();
     void rebuildEngine();
     const std::shared_ptr<zul::Engine>& engine() const override { return _engine; }
@@ -61,7 +93,7 @@ public:
     zul::Settings& settings() const override { return *_services.settings; }
     app::Dialogs& dialogs() const override { return *_services.dialogs; }
     // Whether this run is unattended (any of the keys that pick the test autosave).
-    bool unattended() const;
+    bool unattended() const override;
     // The interface tick, every 0.05 s.
     void tick();
     QMainWindow* window() const override { return _window; }
@@ -69,26 +101,26 @@ public:
     // autosave and quits. False when the user cancelled.
     bool windowShouldClose();
     // The root view's key handler: space plays, Delete removes the selected module.
-    bool handleKey(QKeyEvent* event);
+    bool handleKey(QKeyEvent* event) override;
     // (A text field that the window system would pick takes Ctrl+Z for itself.)
     void returnFocus() override;
 
     // --- selection, arrange mode and the inspector ---
-    int selected() const { return _selected; }
+    int selected() const override { return _selected; }
     // Selects a position in "slots", kInputSlot, kOutputSlot, kNoSlot nothing.
-    void select(int index);
+    void select(int index) override;
     void setSelectedOnly(int index) override { _selected = index; }
     const Json& picked() const override;
     const Json& selection() const override;
     void setPicked(Json pick) override;
     void setSelection(Json picks) override;
-    void setArrange(bool on);
-    void pickElement(const Json& pick);
+    void setArrange(bool on) override;
+    void pickElement(const Json& pick) override;
     void buildInspector() override;
-    void tabChanged(int segment);
+    void tabChanged(int segment) override;
     // Shows an inspector tab and selects its segment.
-    void showInspectorPage(app::InspectorTab tab);
-    app::InspectorTab inspectorTab() const { return _inspectorTab; }
+    void showInspectorPage(app::InspectorTab tab) override;
+    app::InspectorTab inspectorTab() const override { return _inspectorTab; }
     ZULAction* act(std::function<void(QObject* sender)> block) override;
     const std::shared_ptr<ZULAction>& lastAction() const override { return _actions.back(); }
     const ColorSampler& screenColorSampler() const override { return _sampleScreenColor; }
@@ -100,14 +132,14 @@ public:
     zul::arrange::PanelEditor* editor() const override;
     app::DocumentCommands& document() const;
     app::MainMenu& menu() const;
-    app::TopBar& topBar() const;
-    app::Overlays& overlays() const;
+    app::TopBar& topBar() const override;
+    app::Overlays& overlays() const override;
     app::Transport& transport() const;
-    app::StartScreens& startScreens() const;
+    app::StartScreens& startScreens() const override;
     app::PreviewWindows& previews() const;
-    app::CloseUp& closeUp() const;
+    app::CloseUp& closeUp() const override;
     app::ChainCommands& chain() const;
-    app::PictureCommands& pictures() const;
+    app::PictureCommands& pictures() const override;
     app::PresetCommands& presets() const;
     app::ExportFront& exportFront() const;
     app::ArrangeCommands& arrangeCommands() const override;
@@ -117,13 +149,15 @@ public:
 private:
     struct Parts;
 
+    // Made in this order, ended in the reverse: the collaborators after the
+    // player and the design session they work on, and before them at the end.
     app::Services _services;
-    std::unique_ptr<Parts> _parts;  // the collaborators (controller_parts.h)
     std::vector<std::shared_ptr<ZULAction>> _actions;
     std::unique_ptr<app::Player> _player;
     std::shared_ptr<zul::Engine> _engine;
     std::shared_ptr<EngineHost> _host;
     std::unique_ptr<app::DesignSession> _session;
+    std::unique_ptr<Parts> _parts;  // the collaborators (controller_parts.h)
     QTimer* _uiTimer = nullptr;
     int _selected = zul::kNoSlot;
     app::InspectorTab _inspectorTab = app::InspectorTab::Edit;
@@ -145,7 +179,11 @@ private:
     // A gesture on a control of the panel (a drag, a reset, a switch, a lamp,
     // an EQ dot, a wheel step) began or ended: it is an edit of the design.
     void panelGesture(bool begin);
+    // The design session. Its collaborators are given it; everyone else
+    // changes the design through change(), changeValues() and adopt().
+    app::DesignSession& session() const { return *_session; }
     app::AutosaveFiles& autosave() const;
+    app::AutomationRun& automation() const;
 
     // What the inspector and the arrange collaborators ask for, handed on to
     // the collaborators that do it (controller_requests.cpp).

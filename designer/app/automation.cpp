@@ -28,7 +28,6 @@
 #include "core/engine/engine_host.h"
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/ZULController.h"
 #include "designer/app/main_menu.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/closeup.h"
@@ -41,6 +40,7 @@
 #include "designer/app/echo_dialogs.h"
 #include "designer/app/export_front.h"
 #include "designer/kit/view_kit.h"
+#include "designer/app/services.h"
 #include "platform/bundle/file_ops.h"
 #include "platform/settings/settings.h"
 
@@ -91,17 +91,17 @@ bool writePngAtomically(const fs::path& file, const QImage& image) {
 
 namespace app {
 
-AutomationRun::AutomationRun(ZULController& controller) : _c(controller) {}
+AutomationRun::AutomationRun(Requests& requests, const Uses& uses) : _r(requests), _u(uses) {}
 
 void AutomationRun::run() {
-    const Keys keys(_c.settings());
+    const Keys keys(*_u.services.settings);
     if (!keys.has("zulSnapshot") && !keys.has("zulRecipe") && !keys.has("zulExport")) return;
 
     // 1-2: the starting design.
     if (keys.has("zulRecipe")) {
-        _c.startScreens().loadRecipe(keys.integer("zulRecipe"));  // a number outside the table is ignored there
+        _u.startScreens.loadRecipe(keys.integer("zulRecipe"));  // a number outside the table is ignored there
     } else {
-        _c.startScreens().showRecipes(false);
+        _u.startScreens.showRecipes(false);
     }
     if (keys.has("zulOpen")) {
         // A run asked to work on a file it cannot read would only act on
@@ -110,56 +110,56 @@ void AutomationRun::run() {
         const std::optional<Json> loaded = zul::loadDesign(file);
         if (!loaded) return failRun("could not read the design " + file);
         // Unsaved as the design it takes the place of; not a step to undo.
-        _c.adopt(*loaded, app::DesignSession::Origin::Restored, _c.session().dirty());
+        _r.adopt(*loaded, app::DesignSession::Origin::Restored, _u.session.dirty());
     }
 
     // 3-14: the chain, arrange mode, guides, pictures, zoom and the arrange tools.
     if (keys.has("zulStripMod")) {
-        _c.startScreens().newStrip(keys.has("zulStripU") ? keys.integer("zulStripU") : 1);
-        for (const std::string& key : split(keys.text("zulStripMod"), ",")) _c.chain().addModule(key, -1);
+        _u.startScreens.newStrip(keys.has("zulStripU") ? keys.integer("zulStripU") : 1);
+        for (const std::string& key : split(keys.text("zulStripMod"), ",")) _u.chain.addModule(key, -1);
     }
-    if (keys.yes("zulArrange")) _c.setArrange(true);
+    if (keys.yes("zulArrange")) _r.setArrange(true);
     if (keys.has("zulGuides")) {
         const Json guides = guidesFrom(keys.text("zulGuides"));
-        _c.change([&](Json& d) { d["guides"] = guides; }, app::Refresh::Inspector);
+        _r.change([&](Json& d) { d["guides"] = guides; }, app::Refresh::Inspector);
     }
-    if (keys.has("zulKeyOut")) _c.pictures().keyOutPicture(0, "image", true, keys.number("zulKeyOut"));
+    if (keys.has("zulKeyOut")) _u.pictures.keyOutPicture(0, "image", true, keys.number("zulKeyOut"));
     if (keys.has("zulZoom")) {
         // 0 (or less) fits; other factors within the zoom tools' range.
         const double zoom = keys.number("zulZoom");
-        _c.views().setZoom(zoom > 0 ? std::clamp(zoom, 0.35, 4.0) : 0);
-        _c.views().fitPreview();
-        _c.views().updateZoomLabel();
+        _u.views.setZoom(zoom > 0 ? std::clamp(zoom, 0.35, 4.0) : 0);
+        _u.views.fitPreview();
+        _u.views.updateZoomLabel();
     }
     if (keys.has("zulMulti")) {
         Json picks = Json::array();
         for (const std::string& group : split(keys.text("zulMulti"), ";")) picks.push_back(pickFrom(group));
-        _c.setSelection(std::move(picks));
-        _c.setPicked(Json());
-        _c.buildInspector();
+        _r.setSelection(std::move(picks));
+        _r.setPicked(Json());
+        _r.buildInspector();
     }
     if (keys.has("zulMaster")) {
         const int i = keys.integer("zulMaster");
-        if (i >= 0 && static_cast<std::size_t>(i) < _c.selection().size()) {
-            _c.arrangeTools().setMasterPick(_c.selection()[static_cast<std::size_t>(i)]);
-            _c.buildInspector();
+        if (i >= 0 && static_cast<std::size_t>(i) < _r.selection().size()) {
+            _u.arrangeTools.setMasterPick(_r.selection()[static_cast<std::size_t>(i)]);
+            _r.buildInspector();
         }
     }
     if (keys.has("zulCenter")) {
         const std::vector<std::string> parts = split(keys.text("zulCenter"), ",");
         if (parts.size() == 2) {
-            _c.setPicked({{"type", "header"}, {"key", parts[0]}});
-            _c.arrangeTools().centerInContainer(parts[1] == "H");
+            _r.setPicked({{"type", "header"}, {"key", parts[0]}});
+            _u.arrangeTools.centerInContainer(parts[1] == "H");
         }
     }
     if (keys.has("zulAlign"))
-        for (const std::string& op : split(keys.text("zulAlign"), ",")) _c.arrangeTools().alignSelection(op);
-    if (keys.has("zulPick")) _c.pickElement(pickFrom(keys.text("zulPick")));
-    if (keys.has("zulSize") && !_c.picked().is_null()) {
+        for (const std::string& op : split(keys.text("zulAlign"), ",")) _u.arrangeTools.alignSelection(op);
+    if (keys.has("zulPick")) _r.pickElement(pickFrom(keys.text("zulPick")));
+    if (keys.has("zulSize") && !_r.picked().is_null()) {
         const int size = keys.integer("zulSize");
-        _c.arrangeCommands().presetSize(size == 0 ? 0.75 : size == 2 ? 1.4 : 1.0, Json::array({_c.picked()}));
+        _u.arrangeCommands.presetSize(size == 0 ? 0.75 : size == 2 ? 1.4 : 1.0, Json::array({_r.picked()}));
     }
-    if (keys.yes("zulFixOverlaps")) _c.arrangeTools().fixOverlaps(true);
+    if (keys.yes("zulFixOverlaps")) _u.arrangeTools.fixOverlaps(true);
 
     // 15: the catalogue dump ends the process here.
     if (keys.has("zulDumpModules")) dumpModulesAndExit(keys.text("zulDumpModules"));
@@ -169,25 +169,25 @@ void AutomationRun::run() {
         const int times = keys.has("zulModPreviewTimes") ? keys.integer("zulModPreviewTimes") : 1;
         const std::vector<std::string> list = split(keys.text("zulModPreview"), ",");
         for (int i = 0; i < times; ++i)
-            for (const std::string& key : list) _c.previews().showModule(key);
+            for (const std::string& key : list) _u.previews.showModule(key);
         if (times > 1) {
             int windows = 0;
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w != _c.window()) ++windows;
-            const std::string open = _c.previews().openModuleKey();
+                if (w->isVisible() && w != _r.window()) ++windows;
+            const std::string open = _u.previews.openModuleKey();
             std::fprintf(stderr, "MODPREVIEW open=%s windows=%d\n", open.empty() ? "none" : open.c_str(), windows);
         }
     }
     if (keys.has("zulInspY")) {
         const double y = keys.number("zulInspY");
         QTimer::singleShot(1000, this, [this, y] {
-            _c.views().inspectorScroll()->verticalScrollBar()->setValue(zul::truncSat<int>(std::round(y)));
+            _u.views.inspectorScroll()->verticalScrollBar()->setValue(zul::truncSat<int>(std::round(y)));
         });
     }
     if (keys.has("zulPreviewPng")) {
-        Json copy = app::deepMutable(_c.design());
-        _c.arrangeCommands().autoLayout("RACK", copy);
-        const std::optional<zul::gfx::Image> image = _c.arrangeCommands().previewOf(copy, {700, 700});
+        Json copy = app::deepMutable(_u.session.design());
+        _u.arrangeCommands.autoLayout("RACK", copy);
+        const std::optional<zul::gfx::Image> image = _u.arrangeCommands.previewOf(copy, {700, 700});
         if (image && *image) {
             const std::vector<std::uint8_t> png = image->encodePng();
             const QByteArray bytes(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
@@ -197,29 +197,29 @@ void AutomationRun::run() {
     }
     if (keys.has("zulAutoLayout")) {
         const std::string style = keys.text("zulAutoLayout");
-        _c.change([&](Json& d) { _c.arrangeCommands().autoLayout(style, d); }, app::Refresh::Inspector);
+        _r.change([&](Json& d) { _u.arrangeCommands.autoLayout(style, d); }, app::Refresh::Inspector);
     }
     if (keys.has("zulStripImage")) {
         const std::string file = keys.text("zulStripImage");
         const double alpha = keys.number("zulStripAlpha");
-        _c.change(
+        _r.change(
             [&](Json& d) {
-                const std::optional<std::string> id = _c.pictures().importPicture(d, file);
+                const std::optional<std::string> id = _u.pictures.importPicture(d, file);
                 if (!id) return;
                 d["stripImage"] = *id;
                 d["stripImageAlpha"] = alpha != 0 ? alpha : 1.0;
             },
             app::Refresh::Inspector);
     }
-    if (keys.yes("zulFormats")) _c.startScreens().showFormats();
-    if (keys.yes("zulPreview")) _c.previews().showPlugin();
+    if (keys.yes("zulFormats")) _u.startScreens.showFormats();
+    if (keys.yes("zulPreview")) _u.previews.showPlugin();
     if (keys.has("zulLift")) {
-        _c.views().layout();
-        _c.closeUp().open(keys.integer("zulLift"));
+        _u.views.layout();
+        _u.closeUp.open(keys.integer("zulLift"));
     }
     if (keys.has("zulApply")) {
         for (const auto& [category, name] : assignments(keys.text("zulApply"), ";", "|"))
-            _c.elementLibrary().apply(category, name, Json());
+            _u.elementLibrary.apply(category, name, Json());
     }
 
     // 25-27: key events.
@@ -230,26 +230,26 @@ void AutomationRun::run() {
         if (const std::optional<int> key = arrowKey(code)) {
             for (int i = 0; i < count; ++i) {
                 QKeyEvent down(QEvent::KeyPress, *key, Qt::NoModifier);
-                QCoreApplication::sendEvent(_c.panel(), &down);
+                QCoreApplication::sendEvent(_u.views.panel(), &down);
             }
         }
     }
     const auto neonNight = [this] {
-        _c.session().resetUndoTimer();  // the next edit is an undo step of its own
-        _c.change([](Json& d) { d["skin"] = "NEON NIGHT"; }, app::Refresh::None);
+        _u.session.resetUndoTimer();  // the next edit is an undo step of its own
+        _r.change([](Json& d) { d["skin"] = "NEON NIGHT"; }, app::Refresh::None);
     };
     if (keys.has("zulSkin")) {
         const std::string skin = keys.text("zulSkin");
-        _c.change([&](Json& d) { d["skin"] = skin; }, app::Refresh::None);
+        _r.change([&](Json& d) { d["skin"] = skin; }, app::Refresh::None);
     }
     if (keys.yes("zulKeyUndo")) {
         neonNight();
         QMetaObject::invokeMethod(
             this,
             [this] {
-                const bool handled = _c.menu().performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z));
+                const bool handled = _u.menu.performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z));
                 std::fprintf(stderr, "ZULKEYUNDO handled=%d skin=%s\n", handled ? 1 : 0,
-                             zul::dstr(_c.design(), "skin", "").c_str());
+                             zul::dstr(_u.session.design(), "skin", "").c_str());
             },
             Qt::QueuedConnection);
     }
@@ -258,18 +258,18 @@ void AutomationRun::run() {
     if (keys.has("zulUndo")) {
         const int n = keys.integer("zulUndo");
         neonNight();
-        for (int i = 0; i < n && _c.session().canUndo(); ++i) _c.undo();
+        for (int i = 0; i < n && _u.session.canUndo(); ++i) _r.undo();
     }
     if (keys.has("zulMeterPlace")) {
         const std::string place = keys.text("zulMeterPlace");
-        _c.change([&](Json& d) { forEachSlot(d, [&](Json& slot) { slot["meterPlace"] = place; }); }, app::Refresh::None);
+        _r.change([&](Json& d) { forEachSlot(d, [&](Json& slot) { slot["meterPlace"] = place; }); }, app::Refresh::None);
     }
     if (keys.has("zulRackImage")) {
         const std::string file = keys.text("zulRackImage");
         const std::string pos = keys.has("zulRackPos") ? keys.text("zulRackPos") : std::string("HEIGHT,1,0,0");
-        _c.change(
+        _r.change(
             [&](Json& d) {
-                const std::optional<std::string> id = _c.pictures().importPicture(d, file);
+                const std::optional<std::string> id = _u.pictures.importPicture(d, file);
                 if (!id) return;
                 d["rackImage"] = *id;
                 const std::vector<std::string> parts = split(pos, ",");
@@ -281,10 +281,10 @@ void AutomationRun::run() {
             },
             app::Refresh::Inspector);
     }
-    if (keys.yes("zulTall")) _c.change([](Json& d) { d["tallRack"] = true; }, app::Refresh::Inspector);
+    if (keys.yes("zulTall")) _r.change([](Json& d) { d["tallRack"] = true; }, app::Refresh::Inspector);
     if (keys.has("zulSlotKeys")) {
         const auto pairs = assignments(keys.text("zulSlotKeys"), ";", "=");
-        _c.change(
+        _r.change(
             [&](Json& d) {
                 for (const auto& [key, value] : pairs) forEachSlot(d, [&key = key, &value = value](Json& slot) { slot[key] = value; });
             },
@@ -292,7 +292,7 @@ void AutomationRun::run() {
     }
     if (keys.has("zulSlotVal")) {
         const auto pairs = assignments(keys.text("zulSlotVal"), ";", "=");
-        _c.change(
+        _r.change(
             [&](Json& d) {
                 for (const auto& [name, value] : pairs) {
                     const double number = leadingNumber(value);
@@ -306,7 +306,7 @@ void AutomationRun::run() {
     }
     if (keys.has("zulSet")) {
         const auto pairs = assignments(keys.text("zulSet"), ";", "=");
-        _c.change(
+        _r.change(
             [&](Json& d) {
                 for (const auto& [key, value] : pairs) d[key] = value;
             },
@@ -314,24 +314,24 @@ void AutomationRun::run() {
     }
     if (keys.has("zulKnobColor")) {
         const std::string color = keys.text("zulKnobColor");
-        _c.change([&](Json& d) { d["knobColor"] = color; }, app::Refresh::None);
+        _r.change([&](Json& d) { d["knobColor"] = color; }, app::Refresh::None);
     }
     if (keys.has("zulLayout")) {
         const std::string layout = keys.text("zulLayout");
-        _c.change([&](Json& d) { d["layout"] = layout; }, app::Refresh::None);
+        _r.change([&](Json& d) { d["layout"] = layout; }, app::Refresh::None);
     }
-    _c.player().playing = keys.yes("zulPlay");  // always: without the key the loop stays still
-    if (_c.views().topBar()) _c.views().topBar()->update();
-    if (keys.has("zulSelect")) _c.select(keys.integer("zulSelect"));
-    if (keys.has("zulMoveX") && !_c.picked().is_null())
-        _c.arrangeCommands().applyDeltas(Json::array({{{"pick", _c.picked()}, {"dx", keys.number("zulMoveX")}, {"dy", 0}, {"f", 1}}}));
+    _u.player.playing = keys.yes("zulPlay");  // always: without the key the loop stays still
+    if (_u.views.topBar()) _u.views.topBar()->update();
+    if (keys.has("zulSelect")) _r.select(keys.integer("zulSelect"));
+    if (keys.has("zulMoveX") && !_r.picked().is_null())
+        _u.arrangeCommands.applyDeltas(Json::array({{{"pick", _r.picked()}, {"dx", keys.number("zulMoveX")}, {"dy", 0}, {"f", 1}}}));
     if (keys.yes("zulMakeRoom")) {
-        _c.arrangeTools().makeRoomFor(!_c.selection().empty()  ? _c.selection()
-                    : !_c.picked().is_null() ? Json::array({_c.picked()})
+        _u.arrangeTools.makeRoomFor(!_r.selection().empty()  ? _r.selection()
+                    : !_r.picked().is_null() ? Json::array({_r.picked()})
                                           : Json::array());
     }
     if (keys.has("zulTab"))
-        _c.showInspectorPage(keys.integer("zulTab") >= 2 ? app::InspectorTab::Export : app::InspectorTab::Edit);
+        _r.showInspectorPage(keys.integer("zulTab") >= 2 ? app::InspectorTab::Export : app::InspectorTab::Edit);
 
     // A knob turned on the panel as a user turns it, and a control's value as
     // the panel reads it ("SLOT,CONTROL[,DY]", slots counted over usable ones).
@@ -352,7 +352,7 @@ void AutomationRun::run() {
     }
 
     // 42-46: export, then the inspector drivers (each a chain of 50 ms steps).
-    if (keys.yes("zulExport")) _c.doExport(true);
+    if (keys.yes("zulExport")) _u.exportFront.start(true);
     if (keys.yes("zulFireAll")) fireInspectorControl(0);
     if (keys.has("zulModName")) typeModuleName(keys.text("zulModName"));
     if (keys.has("zulPressDown")) pressInspectorButton("\u25BC", keys.integer("zulPressDown"));
@@ -367,7 +367,7 @@ void AutomationRun::run() {
         const fs::path file = keys.text("zulSnapshot");
         const bool preview = keys.yes("zulPreview");
         QTimer::singleShot(static_cast<int>(kSnapshotDelay * 1000), this, [this, file, preview] {
-            snapshotWhenIdle(file, preview, _c.services().uptime());
+            snapshotWhenIdle(file, preview, _u.services.uptime());
         });
     }
 }
@@ -375,16 +375,16 @@ void AutomationRun::run() {
 void AutomationRun::snapshotWhenIdle(const fs::path& file, bool preview, double since) {
     // A slow machine can still be pressing or firing the inspector's rows at
     // the snapshot's time; their lines and edits belong to the run.
-    if (_c.exportFront().exporting() || _driverSteps > 0) {
-        if (_c.services().uptime() - since < kExportBound) {
+    if (_u.exportFront.exporting() || _driverSteps > 0) {
+        if (_u.services.uptime() - since < kExportBound) {
             QTimer::singleShot(kExportPoll, this, [this, file, preview, since] { snapshotWhenIdle(file, preview, since); });
             return;
         }
         std::fprintf(stderr, "KORVANDE: the %s did not end within %.0f s; taking the snapshot now\n",
-                     _c.exportFront().exporting() ? "export" : "inspector driver", kExportBound);
+                     _u.exportFront.exporting() ? "export" : "inspector driver", kExportBound);
     }
-    QWidget* view = _c.window()->centralWidget();
-    if (QWidget* pvWin = _c.previews().pluginWindow(); preview && pvWin) {
+    QWidget* view = _r.window()->centralWidget();
+    if (QWidget* pvWin = _u.previews.pluginWindow(); preview && pvWin) {
         auto* main = qobject_cast<QMainWindow*>(pvWin);
         view = main && main->centralWidget() ? main->centralWidget() : pvWin;
     }
@@ -402,35 +402,35 @@ void AutomationRun::failRun(const std::string& reason) {
 
 bool AutomationRun::dragPanelKnob(int slot, const std::string& control, double dy) {
     std::optional<zul::gfx::Point> centre;
-    for (const zul::ui::Brick& b : _c.panel()->layout().bricks) {
+    for (const zul::ui::Brick& b : _u.views.panel()->layout().bricks) {
         if (b.slot != slot) continue;
         for (const zul::ui::Ctl& c : b.ctls) {
-            const zul::FlatParam* p = _c.panel()->param(c.pid);
+            const zul::FlatParam* p = _u.views.panel()->param(c.pid);
             if (c.kind != 2 && p && p->shortName == control) centre = c.c;
         }
     }
     if (!centre) return false;
-    const double s = _c.panel()->uiScale();
+    const double s = _u.views.panel()->uiScale();
     const QPointF at(centre->x * s, centre->y * s), to(centre->x * s, (centre->y - dy) * s);
-    QMouseEvent press(QEvent::MouseButtonPress, at, _c.panel()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+    QMouseEvent press(QEvent::MouseButtonPress, at, _u.views.panel()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QApplication::sendEvent(_c.panel(), &press);
-    QMouseEvent move(QEvent::MouseMove, to, _c.panel()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(_c.panel(), &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, _c.panel()->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+    QApplication::sendEvent(_u.views.panel(), &press);
+    QMouseEvent move(QEvent::MouseMove, to, _u.views.panel()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(_u.views.panel(), &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, _u.views.panel()->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
-    QApplication::sendEvent(_c.panel(), &release);
+    QApplication::sendEvent(_u.views.panel(), &release);
     if (const std::optional<float> v = panelValue(slot, control))
         std::fprintf(stderr, "PANELTURN %d %s %.6g\n", slot, control.c_str(), *v);
     return true;
 }
 
 std::optional<float> AutomationRun::panelValue(int slot, const std::string& control) const {
-    if (!_c.engine() || !_c.host()) return std::nullopt;
-    const std::vector<zul::FlatParam>& params = _c.engine()->params();
+    if (!_r.engine() || !_r.host()) return std::nullopt;
+    const std::vector<zul::FlatParam>& params = _r.engine()->params();
     for (std::size_t i = 0; i < params.size(); ++i)
         if (params[i].slot == slot && !params[i].isMeter && params[i].shortName == control)
-            return _c.host()->get(static_cast<int>(i));
+            return _r.host()->get(static_cast<int>(i));
     return std::nullopt;
 }
 

@@ -14,7 +14,6 @@
 #include <cstdlib>
 
 #include "core/engine/player/player.h"
-#include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
 #include "designer/kit/color_well.h"
 #include "designer/app/module_catalogue.h"
@@ -35,7 +34,7 @@ void AutomationRun::dumpModulesAndExit(const std::filesystem::path& file) {
     const bool written = app::writeModuleCatalogue(file);
     if (!written) std::fprintf(stderr, "KORVANDE: could not write the module catalogue to %s\n", file.c_str());
     // Ends at once, without saving; the output stops first so that no render runs on.
-    _c.player().unit.close();
+    _u.player.unit.close();
     std::fflush(nullptr);
     std::_Exit(written ? 0 : 1);
 }
@@ -47,7 +46,7 @@ void AutomationRun::pressInspectorButton(const std::string& title, int times, in
         --_driverSteps;
         const QString wanted = QString::fromStdString(title);
         int n = 0;
-        for (QObject* child : _c.views().inspectorDoc()->children()) {
+        for (QObject* child : _u.views.inspectorDoc()->children()) {
             auto* button = qobject_cast<QAbstractButton*>(child);
             if (!button || button->text() != wanted) continue;
             if (n++ == index) {
@@ -65,7 +64,7 @@ void AutomationRun::fireInspectorControl(int n) {
         --_driverSteps;
         // Pop-ups (combo boxes), pull-downs (push buttons with a menu) and colour wells.
         std::vector<QWidget*> controls;
-        for (QObject* child : _c.views().inspectorDoc()->children()) {
+        for (QObject* child : _u.views.inspectorDoc()->children()) {
             if (auto* well = dynamic_cast<ZULColorWell*>(child)) {
                 controls.push_back(well);
             } else if (auto* combo = qobject_cast<QComboBox*>(child)) {
@@ -96,7 +95,7 @@ void AutomationRun::fireInspectorControl(int n) {
 
 void AutomationRun::typeModuleName(const std::string& text) {
     bool afterLabel = false;
-    for (QObject* child : _c.views().inspectorDoc()->children()) {
+    for (QObject* child : _u.views.inspectorDoc()->children()) {
         QString labelText;
         bool isLabel = false;
         if (auto* label = qobject_cast<QLabel*>(child)) {

@@ -2,21 +2,92 @@
 // The automation run: keys given on the command line name a starting design,
 // edits, tool calls and probes, performed in a fixed order by the same
 // commands the user's gestures call, optionally ending with a PNG snapshot of
-// the window. It works through the controller it is given and owns what only
+// the window. It works through the collaborators it is given and owns what only
 // the run needs: the inspector drivers still scheduled and whether the run
 // failed (its exit status is then 1). Main thread only.
 #include <QObject>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
-class ZULController;
+#include "core/document/design.h"
+#include "designer/kit/edit_refresh.h"
+#include "designer/inspector/inspector_tabs.h"
+#include "designer/session/design_session.h"
+
+class EngineHost;
+class QMainWindow;
+namespace zul {
+class Engine;
+}
 
 namespace app {
 
+class ArrangeCommands;
+class ArrangeTools;
+class ChainCommands;
+class CloseUp;
+class ElementLibrary;
+class ExportFront;
+class MainMenu;
+class MainViews;
+class PictureCommands;
+class PreviewWindows;
+class StartScreens;
+struct Player;
+struct Services;
+
 class AutomationRun : public QObject {
 public:
-    explicit AutomationRun(ZULController& controller);
+    using Json = zul::Json;
+
+    // What the run asks of its owner, as a user's gestures would: a design
+    // adopted, edits, undo, the selection and the arrange picks, arrange
+    // mode, an inspector page; and what it reads: the window, the live
+    // engine and host.
+    class Requests {
+    public:
+        virtual void adopt(const Json& next, DesignSession::Origin origin, bool unsaved = false) = 0;
+        virtual void change(const std::function<void(Json& design)>& edit, Refresh refresh) = 0;
+        virtual void undo() = 0;
+        virtual void select(int index) = 0;
+        virtual void setArrange(bool on) = 0;
+        virtual void pickElement(const Json& pick) = 0;
+        virtual const Json& picked() const = 0;
+        virtual const Json& selection() const = 0;
+        virtual void setPicked(Json pick) = 0;
+        virtual void setSelection(Json picks) = 0;
+        virtual void buildInspector() = 0;
+        virtual void showInspectorPage(InspectorTab tab) = 0;
+        virtual QMainWindow* window() const = 0;
+        virtual const std::shared_ptr<zul::Engine>& engine() const = 0;
+        virtual const std::shared_ptr<EngineHost>& host() const = 0;
+
+    protected:
+        ~Requests() = default;
+    };
+
+    // The commands and views the run drives.
+    struct Uses {
+        DesignSession& session;
+        Player& player;
+        const Services& services;
+        MainViews& views;
+        PreviewWindows& previews;
+        CloseUp& closeUp;
+        StartScreens& startScreens;
+        MainMenu& menu;
+        ChainCommands& chain;
+        PictureCommands& pictures;
+        ExportFront& exportFront;
+        ArrangeCommands& arrangeCommands;
+        ArrangeTools& arrangeTools;
+        ElementLibrary& elementLibrary;
+    };
+
+    AutomationRun(Requests& requests, const Uses& uses);
 
     // Performs what this run's command line asks; nothing unless
     // "zulSnapshot", "zulRecipe" or "zulExport" is given.
@@ -41,7 +112,8 @@ public:
     std::optional<float> panelValue(int slot, const std::string& control) const;
 
 private:
-    ZULController& _c;
+    Requests& _r;
+    Uses _u;
     int _driverSteps = 0;  // inspector driver steps scheduled and not yet run
     bool _failed = false;  // the run could not do what it was asked (its exit status is 1)
 

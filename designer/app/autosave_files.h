@@ -3,18 +3,41 @@
 // the test autosave of an unattended run), its one-generation backup, and the
 // design to start from, read back from them at start-up, with the earlier
 // autosave offered when the autosave cannot be read. Main thread only.
+#include <QObject>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
-class ZULController;
+#include "core/document/design.h"
+#include "designer/session/design_session.h"
+
+class QMainWindow;
 
 namespace app {
 
 class AutosaveClaim;
+class DocumentCommands;
+class Overlays;
+struct Services;
 
-class AutosaveFiles {
+// A QObject: the second instance is told once its window is up.
+class AutosaveFiles : public QObject {
 public:
-    explicit AutosaveFiles(ZULController& controller);
+    // What the autosave asks of its owner: whether nobody is at the screen,
+    // the main window its questions stand over, and making the design read
+    // back the design.
+    class Requests {
+    public:
+        virtual bool unattended() const = 0;
+        virtual QMainWindow* window() const = 0;
+        virtual void adopt(const zul::Json& next, DesignSession::Origin origin, bool unsaved = false) = 0;
+
+    protected:
+        ~Requests() = default;
+    };
+
+    AutosaveFiles(Requests& requests, DesignSession& session, Overlays& overlays, DocumentCommands& document,
+                  const Services& services);
     ~AutosaveFiles();
     AutosaveFiles(const AutosaveFiles&) = delete;
     AutosaveFiles& operator=(const AutosaveFiles&) = delete;
@@ -36,10 +59,17 @@ public:
     void restoreFirstDesign();
 
 private:
-    ZULController& _c;
+    Requests& _r;
+    DesignSession& _session;
+    Overlays& _overlays;
+    DocumentCommands& _document;
+    const Services& _services;
     std::unique_ptr<AutosaveClaim> _claim;  // an attended run's own autosave, locked
 
     void tellSecondInstance();
+    // The autosave could not be read: the earlier one, when the user takes it.
+    std::optional<zul::Json> offerBackup(const std::filesystem::path& file, const std::filesystem::path& backup,
+                                         const DesignSession::Restored& r);
 };
 
 }  // namespace app

@@ -11,11 +11,11 @@
 
 #include "designer/panel_editor/panel_editor.h"
 
-#include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
 #include "designer/app/ruler.h"
 #include "designer/kit/slot_numbers.h"
 #include "designer/kit/view_kit.h"
+#include "designer/session/design_session.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/path.h"
 
@@ -61,17 +61,17 @@ namespace app {
 void CloseUp::open(int rawSlot) {
     close();
     // The chain strip counts positions in "slots"; the panel counts usable slots.
-    const int usable = app::usableFromRaw(_c.design(), rawSlot);
-    if (usable < 0 || _c.panel()->arrangeMode() || zul::dstr(_c.design(), "layout", "") == "RACKSTRIP") return;
+    const int usable = app::usableFromRaw(_session.design(), rawSlot);
+    if (usable < 0 || _views.panel()->arrangeMode() || zul::dstr(_session.design(), "layout", "") == "RACKSTRIP") return;
     _slot = usable;
-    auto* lift = new ZULDrawView(_c.views().rootView());
-    lift->setGeometry(_c.views().previewScroll() ? _c.views().previewScroll()->geometry() : QRect());
-    const QPointer<ZULController> self(&_c);
+    auto* lift = new ZULDrawView(_views.rootView());
+    lift->setGeometry(_views.previewScroll() ? _views.previewScroll()->geometry() : QRect());
+    const QPointer<CloseUp> self(this);
     lift->draw = [self](Context& ctx, Rect bounds) {
-        if (self && self->closeUp().image()) drawCloseUp(ctx, self->closeUp().image(), bounds);
+        if (self && self->image()) drawCloseUp(ctx, self->image(), bounds);
     };
     lift->click = [self](Point, QMouseEvent*) {
-        if (self) self->closeUp().close();
+        if (self) self->close();
     };
     _view = lift;
     snap();
@@ -79,25 +79,25 @@ void CloseUp::open(int rawSlot) {
         close();
         return;
     }
-    lift->stackUnder(_c.views().rulerH());  // directly above the preview, below what was added after it
+    lift->stackUnder(_views.rulerH());  // directly above the preview, below what was added after it
     lift->show();
 }
 
 void CloseUp::snap() {
-    const Rect R = _c.editor()->rectForPick({{"type", "module"}, {"slot", _slot}});
+    const Rect R = _views.editor()->rectForPick({{"type", "module"}, {"slot", _slot}});
     if (R.empty()) {
         _image = {};
         return;
     }
     // What the view shows of it, in base units.
-    ZULPanel* panel = _c.panel();
+    ZULPanel* panel = _views.panel();
     const double s = panel->uiScale();
     const Rect shown = Rect{R.x * s, R.y * s, R.w * s, R.h * s}.intersected({0, 0, double(panel->width()), double(panel->height())});
     if (shown.empty()) {
         _image = {};
         return;
     }
-    const QWindow* handle = _c.window() ? _c.window()->windowHandle() : nullptr;
+    const QWindow* handle = _r.window() ? _r.window()->windowHandle() : nullptr;
     const double backing = handle ? handle->devicePixelRatio() : 2.0;
     _image = panel->renderRegion({shown.x / s, shown.y / s, shown.w / s, shown.h / s}, kLift * backing);
 }

@@ -3,18 +3,33 @@
 // to 2.4 times, over the darkened preview; a click closes it. It is a picture
 // of the panel (its knobs are turned on the panel itself), owned here with
 // the view that shows it and the usable slot it shows. Main thread only.
+#include <QObject>
 #include <QPointer>
 
 #include "platform/gfx/image.h"
 
-class ZULController;
+class QMainWindow;
 class ZULDrawView;
 
 namespace app {
 
-class CloseUp {
+class DesignSession;
+class MainViews;
+
+// A QObject, so that its view's closures hold it weakly (QPointer).
+class CloseUp : public QObject {
 public:
-    explicit CloseUp(ZULController& controller) : _c(controller) {}
+    // What the close-up asks of its owner: the main window it is shown in.
+    class Requests {
+    public:
+        virtual QMainWindow* window() const = 0;
+
+    protected:
+        ~Requests() = default;
+    };
+
+    CloseUp(Requests& requests, const DesignSession& session, MainViews& views)
+        : _r(requests), _session(session), _views(views) {}
 
     // Lifts the module at a position of "slots"; nothing in arrange mode, on a
     // rack strip or for a slot the panel does not show.
@@ -30,7 +45,9 @@ public:
     const zul::gfx::Image& image() const { return _image; }
 
 private:
-    ZULController& _c;
+    Requests& _r;
+    const DesignSession& _session;
+    MainViews& _views;
     QPointer<ZULDrawView> _view;
     zul::gfx::Image _image;
     int _slot = -1;  // the usable slot shown

@@ -1,7 +1,10 @@
 #pragma once
-// The collaborators a controller owns, made in this order when the
-// controller is made (before its design session) and ended, in the reverse
-// order, after it. Included by the controller's own source files alone.
+// The collaborators a controller owns, made in this order once the player
+// and the design session are, and ended in the reverse order before them.
+// Each is given what it works with (the session, the services, the
+// collaborators made before it) and, for what it asks of the controller, an
+// interface of just those requests that the controller implements. Included
+// by the controller's own source files alone.
 #include "designer/app/ZULController.h"
 #include "designer/arrange/arrange_commands.h"
 #include "designer/arrange/arrange_tools.h"
@@ -23,35 +26,36 @@
 #include "designer/app/transport.h"
 
 struct ZULController::Parts {
-    explicit Parts(ZULController& c)
-        : previews(c),
-          overlays(c),
-          closeUp(c),
-          views(c),
-          topBar(c),
-          menu(c),
-          transport(c),
-          startScreens(c),
-          document(c),
-          autosave(c),
-          pictures(c),
-          chain(c),
-          presets(c),
-          exportFront(c, [this] { automation.markFailed(); }),
+    Parts(ZULController& c, app::DesignSession& session, app::Player& player, const app::Services& services)
+        : views(c, session, services),
+          previews(c, session, views, services),
+          closeUp(c, session, views),
+          overlays(c, session, views, services),
+          transport(c, session, player, views, overlays, services),
+          document(c, session, player, views, overlays, transport, services),
+          startScreens(c, session, views, closeUp, overlays, document, services),
+          topBar(c, {session, player, services, views, previews, overlays, transport, document, startScreens}),
+          menu(c, session, views, document, startScreens),
+          autosave(c, session, overlays, document, services),
+          pictures(c, session, overlays, services),
+          chain(c, session, views, closeUp, overlays, services),
+          presets(c, session, views, services),
+          exportFront(c, session, views, document, services, [this] { automation.markFailed(); }),
           arrangeCommands(c),
           arrangeTools(c, arrangeCommands),
           elementLibrary(c),
-          automation(c) {}
+          automation(c, {session, player, services, views, previews, closeUp, startScreens, menu, chain, pictures,
+                         exportFront, arrangeCommands, arrangeTools, elementLibrary}) {}
 
-    app::PreviewWindows previews;
-    app::Overlays overlays;
-    app::CloseUp closeUp;
     app::MainViews views;
+    app::PreviewWindows previews;
+    app::CloseUp closeUp;
+    app::Overlays overlays;
+    app::Transport transport;
+    app::DocumentCommands document;
+    app::StartScreens startScreens;
     app::TopBar topBar;
     app::MainMenu menu;
-    app::Transport transport;
-    app::StartScreens startScreens;
-    app::DocumentCommands document;
     app::AutosaveFiles autosave;
     app::PictureCommands pictures;
     app::ChainCommands chain;

@@ -34,8 +34,9 @@ bool automationRun(const zul::Settings& settings) {
 
 ZULController::ZULController(app::Services services)
     : _services(services.completed()),
-      _parts(std::make_unique<Parts>(*this)),
-      _session(makeSession()) {
+      _player(std::make_unique<app::Player>()),
+      _session(makeSession()),
+      _parts(std::make_unique<Parts>(*this, *_session, *_player, _services)) {
     // Nobody is at the screen of an automation run: a question it meets is
     // cancelled, said, and fails the run, instead of waiting for ever.
     if (!services.dialogs && automationRun(settings()))
@@ -52,7 +53,6 @@ ZULController::~ZULController() {
 void ZULController::startUp() {
     _selected = zul::kNoSlot;
     autosave().claim();
-    _player = std::make_unique<app::Player>();
     if (_services.openAudio) {
         _player->open();  // without an output the designer starts silent
     } else {
@@ -64,9 +64,7 @@ void ZULController::startUp() {
                 [this] { _session->writeAutosave(); });
 
     buildWindow();
-    autosave().restoreFirstDesign();
-    rebuildEngine();
-    refreshAll();
+    autosave().restoreFirstDesign();  // adopted: the engine and every view are built for it
     startScreens().showFormats();
 
     _uiTimer = new QTimer(this);

@@ -18,9 +18,14 @@ const zul::Json& noPick() {
 
 }  // namespace
 
+void ZULController::doExport(bool install, const std::optional<std::filesystem::path>& overwrite) {
+    exportFront().start(install, overwrite);
+}
+
 app::MainViews& ZULController::views() const { return _parts->views; }
 app::DocumentCommands& ZULController::document() const { return _parts->document; }
 app::AutosaveFiles& ZULController::autosave() const { return _parts->autosave; }
+app::AutomationRun& ZULController::automation() const { return _parts->automation; }
 app::MainMenu& ZULController::menu() const { return _parts->menu; }
 app::TopBar& ZULController::topBar() const { return _parts->topBar; }
 app::Overlays& ZULController::overlays() const { return _parts->overlays; }

@@ -14,6 +14,8 @@
 #include "designer/app/transport.h"
 #include "designer/arrange/arrange_tools.h"
 #include "designer/app/main_views.h"
+#include "designer/app/chain_view.h"
+#include "designer/app/palette_view.h"
 #include "designer/kit/view_kit.h"
 #include "platform/settings/settings.h"
 
@@ -69,6 +71,9 @@ void ZULController::buildWindow() {
     // 2. The window opens at least 1180 × 760 (below), where every number of
     // the layout holds; its root view may be made smaller (app::MainViews).
     views().build(window);
+    // The palette and the chain strip drive the controller's commands themselves.
+    views().paletteView()->ctrl = this;
+    views().chainView()->ctrl = this;
     arrangeTools().setFixedGap(-1);
 
     menu().build();

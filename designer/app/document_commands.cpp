@@ -15,13 +15,13 @@
 #include "core/document/qt/file_name.h"
 #include "core/engine/player/audio_file.h"
 #include "core/engine/player/player.h"
-#include "designer/app/ZULController.h"
 #include "designer/app/overlays.h"
 #include "designer/app/export_lv2.h"
 #include "designer/app/main_views.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/transport.h"
 #include "designer/kit/view_kit.h"
+#include "designer/app/services.h"
 #include "platform/settings/settings.h"
 
 namespace fs = std::filesystem;
@@ -57,17 +57,17 @@ std::string DocumentCommands::newIdentity() {
 
 std::string DocumentCommands::name() const {
     if (_file) return _file->filename().string();
-    return _c.session().dirty() ? "unsaved" : std::string();
+    return _session.dirty() ? "unsaved" : std::string();
 }
 
 void DocumentCommands::updateWindowTitle() {
-    QMainWindow* window = _c.window();
+    QMainWindow* window = _r.window();
     if (!window) return;
     // Qt shows "*" in place of "[*]" while the window is modified.
     QString title = QStringLiteral("KORVANDE | LV2 Plug-in Maker");
     if (_file) title = QString::fromStdString(_file->filename().string()) + QStringLiteral("[*] \u2014 ") + title;
     if (window->windowTitle() != title) window->setWindowTitle(title);
-    const bool modified = _file && _c.session().dirty();
+    const bool modified = _file && _session.dirty();
     if (window->isWindowModified() != modified) window->setWindowModified(modified);
 }
 
@@ -75,7 +75,7 @@ void DocumentCommands::updateWindowTitle() {
 
 bool DocumentCommands::confirmLeave(const std::string& action, bool quitting) {
     // A design just made from a template or a format has nothing to lose.
-    if (!_c.session().dirty() || _c.session().untouched()) return true;
+    if (!_session.dirty() || _session.untouched()) return true;
     const std::string name = _file ? "\u201C" + _file->filename().string() + "\u201D" : "this design";
     // Quitting writes the autosave, which the next start offers to continue;
     // another design takes its place.
@@ -85,18 +85,18 @@ bool DocumentCommands::confirmLeave(const std::string& action, bool quitting) {
                       " keeps what you saved last; the next start still offers them under CONTINUE WHERE I LEFT OFF."
                   : "If you don\u2019t save them, they are kept only until the next start, which offers them under "
                     "CONTINUE WHERE I LEFT OFF.";
-    const int answer = _c.dialogs().ask(_c.window(), "Save the changes to " + name + " before " + action + "?", what,
+    const int answer = _services.dialogs->ask(_r.window(), "Save the changes to " + name + " before " + action + "?", what,
                                         {"Save", "Don\u2019t Save", "Cancel"});
     if (answer == 0) {
         save(false);
-        return !_c.session().dirty();  // a save panel cancelled, or a write that failed, keeps the design
+        return !_session.dirty();  // a save panel cancelled, or a write that failed, keeps the design
     }
     return answer == 1;
 }
 
 void DocumentCommands::newDocument(const Json& design) {
     _file.reset();
-    _c.adopt(design, app::DesignSession::Origin::Template);
+    _r.adopt(design, app::DesignSession::Origin::Template);
 }
 
 void DocumentCommands::quit() {
@@ -109,25 +109,25 @@ void DocumentCommands::quit() {
 // --- opening ---------------------------------------------------------------------------------
 
 fs::path DocumentCommands::designFolder() const {
-    const std::string last = _c.settings().text(kDesignFolderKey);
+    const std::string last = _services.settings->text(kDesignFolderKey);
     std::error_code ec;
     if (!last.empty() && fs::is_directory(last, ec)) return last;
-    return _c.services().designsFolder;
+    return _services.designsFolder;
 }
 
 void DocumentCommands::rememberFolder(const fs::path& file) {
     if (file.has_parent_path() && isUtf8Path(file.parent_path()))
-        _c.settings().setText(kDesignFolderKey, file.parent_path().string());
+        _services.settings->setText(kDesignFolderKey, file.parent_path().string());
 }
 
 void DocumentCommands::open() {
     const std::optional<fs::path> file =
-        _c.dialogs().openFile(_c.window(), "Open a design", kDesignFilter, designFolder());
+        _services.dialogs->openFile(_r.window(), "Open a design", kDesignFilter, designFolder());
     if (!file) return;
     rememberFolder(*file);
     const std::optional<Json> loaded = zul::loadDesign(*file);
     if (!loaded) {
-        _c.dialogs().alert(_c.window(), "This is not a KORVANDE file.", "");
+        _services.dialogs->alert(_r.window(), "This is not a KORVANDE file.", "");
         return;
     }
     if (!confirmLeave("opening \u201C" + file->filename().string() + "\u201D")) return;
@@ -137,7 +137,7 @@ void DocumentCommands::open() {
 bool DocumentCommands::openFile(const fs::path& file) {
     const std::optional<Json> loaded = zul::loadDesign(file);
     if (!loaded) {
-        _c.dialogs().alert(_c.window(), "This is not a KORVANDE file.", "");
+        _services.dialogs->alert(_r.window(), "This is not a KORVANDE file.", "");
         return false;
     }
     adoptFile(file, *loaded);
@@ -147,21 +147,21 @@ bool DocumentCommands::openFile(const fs::path& file) {
 void DocumentCommands::adoptFile(const fs::path& file, const Json& loaded) {
     // A file from before identities gets one here, kept when it is saved.
     _file = file;
-    _c.adopt(loaded, app::DesignSession::Origin::Opened);
-    _c.startScreens().showRecipes(false);
+    _r.adopt(loaded, app::DesignSession::Origin::Opened);
+    _r.startScreens().showRecipes(false);
 }
 
 // --- saving ----------------------------------------------------------------------------------
 
 void DocumentCommands::save(bool ask) {
-    _c.session().harvest();
+    _session.harvest();
     std::optional<fs::path> file = _file;
     if (ask || !file) {
         const QString name =
-            app::safeFileName(QString::fromStdString(zul::dstr(_c.design(), "name", "MY EFFECT"))) + ".zul";
+            app::safeFileName(QString::fromStdString(zul::dstr(_session.design(), "name", "MY EFFECT"))) + ".zul";
         // A design with a file is saved beside it; a new one where designs were last opened or saved.
         const fs::path folder = _file && _file->has_parent_path() ? _file->parent_path() : designFolder();
-        file = _c.dialogs().saveFile(_c.window(), "Save the design", name.toStdString(), "KORVANDE designs (*.zul)",
+        file = _services.dialogs->saveFile(_r.window(), "Save the design", name.toStdString(), "KORVANDE designs (*.zul)",
                                      folder);
         if (!file) return;
         rememberFolder(*file);
@@ -176,24 +176,24 @@ void DocumentCommands::save(bool ask) {
         saveTo(*file);
         return;
     }
-    const app::DesignSession::Identity was = _c.session().renewIdentity();
+    const app::DesignSession::Identity was = _session.renewIdentity();
     // Nothing saved: the design stays the document it was.
-    if (!saveTo(*file)) _c.session().restoreIdentity(was);
+    if (!saveTo(*file)) _session.restoreIdentity(was);
 }
 
 bool DocumentCommands::saveTo(const fs::path& file) {
-    _c.session().harvest();
-    if (const std::optional<std::string> failure = _c.session().writeDesign(file, _c.design())) {
+    _session.harvest();
+    if (const std::optional<std::string> failure = _session.writeDesign(file, _session.design())) {
         std::fprintf(stderr, "KORVANDE: could not save the design to %s\n", file.c_str());
-        _c.dialogs().alert(_c.window(), "The design could not be saved.", *failure);
+        _services.dialogs->alert(_r.window(), "The design could not be saved.", *failure);
         return false;
     }
     _file = file;
-    _c.session().markSaved();
+    _session.markSaved();
     // The autosave follows, so that it remembers the file and the saved state.
-    _c.session().scheduleAutosave();
+    _session.scheduleAutosave();
     updateWindowTitle();
-    if (_c.views().topBar()) _c.views().topBar()->update();
+    if (_views.topBar()) _views.topBar()->update();
     return true;
 }
 
@@ -203,10 +203,10 @@ zul::Json DocumentCommands::autosaveState() const {
     Json state = Json::object();
     if (_file)
         if (const std::optional<std::string> file = storablePath(*_file)) state["file"] = *file;
-    state["edited"] = _c.session().dirty();
-    if (const std::optional<fs::path>& file = _c.transport().audioFile()) {
+    state["edited"] = _session.dirty();
+    if (const std::optional<fs::path>& file = _transport.audioFile()) {
         if (const std::optional<std::string> audio = storablePath(*file)) state["audioFile"] = *audio;
-    } else if (const std::string loop = _c.transport().currentLoopName(); !loop.empty()) {
+    } else if (const std::string loop = _transport.currentLoopName(); !loop.empty()) {
         state["loop"] = loop;
     }
     return state;
@@ -216,14 +216,14 @@ void DocumentCommands::restoreAutosaveState(const Json& state) {
     if (!state.is_object()) return;
     _file = storedPath(state, "file");
     if (const std::optional<fs::path> audio = storedPath(state, "audioFile")) {
-        if (!_c.transport().useFile(*audio)) {
-            _c.overlays().showNotice("The audio file " + audio->filename().string() +
+        if (!_transport.useFile(*audio)) {
+            _overlays.showNotice("The audio file " + audio->filename().string() +
                           " that you were listening to could not be read; a demo loop plays instead.");
         }
     } else if (const std::string* name = zul::dstrPtr(state, "loop")) {
-        for (const app::Loop& loop : _c.player().loops)
+        for (const app::Loop& loop : _player.loops)
             if (loop.name == *name) {
-                _c.player().current.exchange(&loop);
+                _player.current.exchange(&loop);
                 break;
             }
     }

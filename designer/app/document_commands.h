@@ -9,16 +9,45 @@
 #include <string>
 
 #include "core/document/design.h"
+#include "designer/session/design_session.h"
 
-class ZULController;
+class QMainWindow;
 
 namespace app {
+
+class MainViews;
+class Overlays;
+class StartScreens;
+class Transport;
+struct Player;
+struct Services;
 
 class DocumentCommands {
 public:
     using Json = zul::Json;
 
-    explicit DocumentCommands(ZULController& controller) : _c(controller) {}
+    // What the document asks of its owner: the main window its dialogs stand
+    // over, making a design read or started the design, and the start
+    // screens (made after it) that give way to an opened design.
+    class Requests {
+    public:
+        virtual QMainWindow* window() const = 0;
+        virtual void adopt(const Json& next, DesignSession::Origin origin, bool unsaved = false) = 0;
+        virtual StartScreens& startScreens() const = 0;
+
+    protected:
+        ~Requests() = default;
+    };
+
+    DocumentCommands(Requests& requests, DesignSession& session, Player& player, MainViews& views,
+                     Overlays& overlays, Transport& transport, const Services& services)
+        : _r(requests),
+          _session(session),
+          _player(player),
+          _views(views),
+          _overlays(overlays),
+          _transport(transport),
+          _services(services) {}
 
     // OPEN: a file from the open panel, read, then (unsaved edits) the
     // question whether to save them first.
@@ -58,7 +87,13 @@ public:
     std::filesystem::path designFolder() const;
 
 private:
-    ZULController& _c;
+    Requests& _r;
+    DesignSession& _session;
+    Player& _player;
+    MainViews& _views;
+    Overlays& _overlays;
+    Transport& _transport;
+    const Services& _services;
     std::optional<std::filesystem::path> _file;
     bool _leaving = false;
 

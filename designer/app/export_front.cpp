@@ -13,7 +13,6 @@
 #include "core/document/design_file.h"
 #include "core/document/design_io.h"
 #include "core/document/strings.h"
-#include "designer/app/ZULController.h"
 #include "designer/app/document_commands.h"
 #include "designer/arrange/arrange_commands.h"
 #include "designer/app/main_views.h"
@@ -26,6 +25,8 @@
 #include "designer/app/install_name_clash.h"
 #include "designer/kit/pictures.h"
 #include "designer/kit/view_kit.h"
+#include "designer/app/services.h"
+#include "designer/session/design_session.h"
 #include "platform/settings/settings.h"
 
 namespace fs = std::filesystem;
@@ -60,19 +61,21 @@ const char* headline(const app::ExportResult& result, bool install) {
 
 }  // namespace
 
-void ZULController::doExport(bool install, const std::optional<fs::path>& overwrite) {
-    exportFront().start(install, overwrite);
-}
-
 namespace app {
 
-ExportFront::ExportFront(ZULController& controller, std::function<void()> failed)
-    : _c(controller), _failed(std::move(failed)) {}
+ExportFront::ExportFront(Requests& requests, DesignSession& session, MainViews& views, DocumentCommands& document,
+                         const Services& services, std::function<void()> failed)
+    : _r(requests),
+      _session(session),
+      _views(views),
+      _document(document),
+      _services(services),
+      _failed(std::move(failed)) {}
 
-const zul::Json& ExportFront::design() const { return _c.design(); }
-zul::Settings& ExportFront::settings() const { return _c.settings(); }
-Dialogs& ExportFront::dialogs() const { return _c.dialogs(); }
-QMainWindow* ExportFront::window() const { return _c.window(); }
+const zul::Json& ExportFront::design() const { return _session.design(); }
+zul::Settings& ExportFront::settings() const { return *_services.settings; }
+Dialogs& ExportFront::dialogs() const { return *_services.dialogs; }
+QMainWindow* ExportFront::window() const { return _r.window(); }
 
 void ExportFront::start(bool install, const std::optional<fs::path>& overwrite) {
     pass(install, overwrite, false);
@@ -82,12 +85,12 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
     if (_exporting) return;
     // Plug-ins that earlier versions installed elsewhere are moved in first, so the clash checks see them.
     const std::string moved =
-        install ? app::moveEarlierInstalls(_c.services().installFolder, app::earlierInstallFolder()) : std::string();
+        install ? app::moveEarlierInstalls(_services.installFolder, app::earlierInstallFolder()) : std::string();
 
     std::optional<fs::path> target = overwrite;
     if (install && !overwrite && !zul::darr(design(), "slots").empty()) {
-        _c.session().harvest();
-        const std::optional<fs::path> clash = app::installNameClash(design(), _c.services().installFolder);
+        _session.harvest();
+        const std::optional<fs::path> clash = app::installNameClash(design(), _services.installFolder);
         if (clash) {
             const std::string name = zul::dstr(design(), "name", "MY EFFECT");
             const std::string clashName = clash->filename().string();
@@ -140,15 +143,15 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
             case ClashChoice::Rename: {
                 const std::string newName = zul::trimBlanks(answer.name);
                 if (!newName.empty()) {
-                    _c.arrangeCommands().rename("name", newName);
-                    if (codeClash) _c.change([](Json& d) { d.erase("subtype"); }, Refresh::None);
+                    _r.arrangeCommands().rename("name", newName);
+                    if (codeClash) _r.change([](Json& d) { d.erase("subtype"); }, Refresh::None);
                     pass(true, std::nullopt, clashAnswerUsed || stored);
                 }
                 return;
             }
             case ClashChoice::NewCodes:
                 // The next export draws a subtype of its own.
-                _c.change([](Json& d) { d.erase("subtype"); }, Refresh::None);
+                _r.change([](Json& d) { d.erase("subtype"); }, Refresh::None);
                 pass(true, std::nullopt, clashAnswerUsed || stored);
                 return;
             case ClashChoice::Overwrite:
@@ -165,7 +168,7 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
         return;
     }
 
-    fs::path destination = _c.services().installFolder;
+    fs::path destination = _services.installFolder;
     if (!install) {
         const std::optional<fs::path> folder =
             overwrite ? std::optional<fs::path>(overwrite->parent_path()) : dialogs().chooseFolder(window(), "Save here");
@@ -177,7 +180,7 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
     // carries them. The document takes the codes and the port table only
     // from an export that succeeded (finished), so a failed one leaves it
     // as it was: no undo step, no EDITED mark.
-    _c.session().harvest();
+    _session.harvest();
     Json copy = app::deepMutable(design());
     app::pruneImages(copy);
     app::ensureCodes(copy);
@@ -186,7 +189,7 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
     if (!install && !overwrite && !confirmReplaceInFolder(destination, copy)) return;
 
     std::error_code ec;
-    if (!fs::exists(_c.services().templateBundle, ec)) {
+    if (!fs::exists(_services.templateBundle, ec)) {
         showLog("The plugin template is missing from the designer's resources folder.");
         return;
     }
@@ -196,8 +199,8 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
 
     const QPointer<ExportFront> self(this);
     const std::string identity = zul::dstr(copy, app::DesignSession::kIdentityKey);
-    QThreadPool::globalInstance()->start([self, copy = std::move(copy), identity, templ = _c.services().templateBundle,
-                                          destination, install, target, tools = _c.services().exportTools, moved] {
+    QThreadPool::globalInstance()->start([self, copy = std::move(copy), identity, templ = _services.templateBundle,
+                                          destination, install, target, tools = _services.exportTools, moved] {
         app::ExportResult result;
         try {
             result = app::exportComponent(copy, templ, destination, install, target, tools);
@@ -246,7 +249,7 @@ void ExportFront::finished(const ExportResult& result, bool install, const std::
 
 void ExportFront::keepCompleted(const Json& completed, const std::string& identity) {
     // Only into the document that was exported (another may have been opened meanwhile).
-    if (_c.session().identity() != identity || !completed.is_object()) return;
+    if (_session.identity() != identity || !completed.is_object()) return;
     Json kept = Json::object();
     for (auto it = completed.begin(); it != completed.end(); ++it) {
         // A version typed meanwhile stays.
@@ -255,17 +258,17 @@ void ExportFront::keepCompleted(const Json& completed, const std::string& identi
     }
     if (kept.empty()) return;  // a saved design that the export leaves as it was stays saved
     // The plug-in's identity, not an edit: no undo step, and undo keeps it.
-    _c.session().amend([&kept](Json& d) {
+    _session.amend([&kept](Json& d) {
         for (auto it = kept.begin(); it != kept.end(); ++it) d[it.key()] = it.value();
     });
-    _c.document().updateWindowTitle();
-    if (_c.views().topBar()) _c.views().topBar()->update();
+    _document.updateWindowTitle();
+    if (_views.topBar()) _views.topBar()->update();
 }
 
 void ExportFront::showLog(std::string text) {
     _log = std::move(text);
-    _c.buildInspector();
-    if (_c.unattended()) {
+    _r.buildInspector();
+    if (_r.unattended()) {
         std::fputs(_log.c_str(), stderr);
         if (!_log.ends_with('\n')) std::fputc('\n', stderr);
     }

@@ -2,7 +2,7 @@
 // The export front end: the guard against a second export, the name-clash
 // question, completing the design, the build on a worker thread and its
 // outcome, and what the export page shows of it (whether a build runs, the
-// log). It works on the design through the controller that holds it; the
+// log). It works on the design through the session it is given; the
 // build's result comes back on the main thread. Main thread only.
 #include <QObject>
 #include <filesystem>
@@ -11,9 +11,9 @@
 #include <string>
 
 #include "core/document/design.h"
+#include "designer/kit/edit_refresh.h"
 
 class QMainWindow;
-class ZULController;
 
 namespace zul {
 class Settings;
@@ -21,14 +21,36 @@ class Settings;
 
 namespace app {
 
+class ArrangeCommands;
+class DesignSession;
 class Dialogs;
+class DocumentCommands;
+class MainViews;
 struct ExportResult;
+struct Services;
 
 class ExportFront : public QObject {
 public:
+    // What the export asks of its owner: the main window its questions stand
+    // over, an edit of the design, the arrange commands (made after it) that
+    // rename the plug-in, the inspector rebuilt to show the log, and whether
+    // nobody is at the screen.
+    class Requests {
+    public:
+        virtual QMainWindow* window() const = 0;
+        virtual void change(const std::function<void(zul::Json& design)>& edit, Refresh refresh) = 0;
+        virtual ArrangeCommands& arrangeCommands() const = 0;
+        virtual void buildInspector() = 0;
+        virtual bool unattended() const = 0;
+
+    protected:
+        ~Requests() = default;
+    };
+
     // `failed` is told when an export failed or did not validate (an
     // unattended run then exits with 1).
-    ExportFront(ZULController& controller, std::function<void()> failed);
+    ExportFront(Requests& requests, DesignSession& session, MainViews& views, DocumentCommands& document,
+                const Services& services, std::function<void()> failed);
 
     // Installs the design as a plug-in, or saves its bundle to a folder the
     // user picks (`overwrite`: over that bundle, without asking). Does nothing
@@ -44,7 +66,11 @@ public:
 private:
     using Json = zul::Json;
 
-    ZULController& _c;
+    Requests& _r;
+    DesignSession& _session;
+    MainViews& _views;
+    DocumentCommands& _document;
+    const Services& _services;
     std::function<void()> _failed;
     std::string _log;
     bool _exporting = false;

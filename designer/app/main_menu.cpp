@@ -8,11 +8,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
-#include "designer/app/ZULController.h"
 #include "designer/app/document_commands.h"
 #include "designer/inspector/inspector_tabs.h"
 #include "designer/app/main_views.h"
 #include "designer/app/start_screens.h"
+#include "designer/session/design_session.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void editorCommand(const char* command) {
 namespace app {
 
 void MainMenu::build() {
-    QMainWindow* const window = _c.window();
+    QMainWindow* const window = _r.window();
     QMenuBar* bar = window->menuBar();
     bar->clear();
     _items.clear();
@@ -43,7 +43,7 @@ void MainMenu::build() {
     auto item = [this](QMenu* menu, const QString& title, const QKeySequence& keys, auto&& run) {
         QAction* action = menu->addAction(title);
         action->setShortcut(keys);
-        QObject::connect(action, &QAction::triggered, &_c, run);
+        QObject::connect(action, &QAction::triggered, this, run);
         _items.push_back(action);
         return action;
     };
@@ -60,24 +60,24 @@ void MainMenu::build() {
             if (w->isVisible() && w->isWindow()) w->showMinimized();
     });
     // One action in two menus, so Ctrl+Q stays one unambiguous shortcut.
-    QAction* quit = item(appMenu, "Quit " + product, ctrl(Qt::Key_Q), [this] { _c.document().quit(); });
+    QAction* quit = item(appMenu, "Quit " + product, ctrl(Qt::Key_Q), [this] { _document.quit(); });
 
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     item(file, QStringLiteral("New\u2026  (1U / 2U / 12 SLOT)"), ctrl(Qt::Key_N),
-         [this] { _c.startScreens().showFormats(); });
+         [this] { _startScreens.showFormats(); });
     file->addSeparator();
-    item(file, QStringLiteral("Open\u2026"), ctrl(Qt::Key_O), [this] { _c.document().open(); });
-    item(file, QStringLiteral("Save"), ctrl(Qt::Key_S), [this] { _c.document().save(false); });
-    item(file, QStringLiteral("Save As\u2026"), ctrlShift(Qt::Key_S), [this] { _c.document().save(true); });
+    item(file, QStringLiteral("Open\u2026"), ctrl(Qt::Key_O), [this] { _document.open(); });
+    item(file, QStringLiteral("Save"), ctrl(Qt::Key_S), [this] { _document.save(false); });
+    item(file, QStringLiteral("Save As\u2026"), ctrlShift(Qt::Key_S), [this] { _document.save(true); });
     file->addSeparator();
     item(file, QStringLiteral("Export Plugin\u2026"), ctrl(Qt::Key_E),
-         [this] { _c.showInspectorPage(InspectorTab::Export); });
+         [this] { _r.showInspectorPage(InspectorTab::Export); });
     file->addSeparator();
     file->addAction(quit);
 
     QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
-    _undo = item(edit, QStringLiteral("Undo"), ctrl(Qt::Key_Z), [this] { _c.undo(); });
-    _redo = item(edit, QStringLiteral("Redo"), ctrlShift(Qt::Key_Z), [this] { _c.redo(); });
+    _undo = item(edit, QStringLiteral("Undo"), ctrl(Qt::Key_Z), [this] { _r.undo(); });
+    _redo = item(edit, QStringLiteral("Redo"), ctrlShift(Qt::Key_Z), [this] { _r.redo(); });
     edit->addSeparator();
     item(edit, QStringLiteral("Cut"), ctrl(Qt::Key_X), [] { editorCommand("cut"); });
     item(edit, QStringLiteral("Copy"), ctrl(Qt::Key_C), [] { editorCommand("copy"); });
@@ -85,10 +85,10 @@ void MainMenu::build() {
     item(edit, QStringLiteral("Select All"), ctrl(Qt::Key_A), [] { editorCommand("selectAll"); });
 
     QMenu* view = bar->addMenu(QStringLiteral("View"));
-    item(view, QStringLiteral("Zoom In"), ctrl(Qt::Key_Equal), [this] { _c.views().zoomIn(); });
-    item(view, QStringLiteral("Zoom Out"), ctrl(Qt::Key_Minus), [this] { _c.views().zoomOut(); });
-    item(view, QStringLiteral("Actual Size (as in the DAW)"), ctrl(Qt::Key_1), [this] { _c.views().zoomActual(); });
-    item(view, QStringLiteral("Fit to Window"), ctrl(Qt::Key_0), [this] { _c.views().zoomFit(); });
+    item(view, QStringLiteral("Zoom In"), ctrl(Qt::Key_Equal), [this] { _views.zoomIn(); });
+    item(view, QStringLiteral("Zoom Out"), ctrl(Qt::Key_Minus), [this] { _views.zoomOut(); });
+    item(view, QStringLiteral("Actual Size (as in the DAW)"), ctrl(Qt::Key_1), [this] { _views.zoomActual(); });
+    item(view, QStringLiteral("Fit to Window"), ctrl(Qt::Key_0), [this] { _views.zoomFit(); });
 
     QMenu* windowMenu = bar->addMenu(QStringLiteral("Window"));
     item(windowMenu, QStringLiteral("Minimize"), ctrl(Qt::Key_M), [] {
@@ -99,8 +99,8 @@ void MainMenu::build() {
 }
 
 void MainMenu::updateUndoActions() {
-    if (_undo) _undo->setEnabled(_c.session().canUndo());
-    if (_redo) _redo->setEnabled(_c.session().canRedo());
+    if (_undo) _undo->setEnabled(_session.canUndo());
+    if (_redo) _redo->setEnabled(_session.canRedo());
 }
 
 bool MainMenu::performKeyEquivalent(const QKeySequence& keys) {

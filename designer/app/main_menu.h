@@ -3,17 +3,41 @@
 // application, File, Edit, View and Window menus. It keeps its items, so that
 // Undo and Redo follow the undo stacks and a key equivalent finds the item it
 // runs. Main thread only.
+#include <QObject>
 #include <vector>
+
+#include "designer/inspector/inspector_tabs.h"
 
 class QAction;
 class QKeySequence;
-class ZULController;
+class QMainWindow;
 
 namespace app {
 
-class MainMenu {
+class DesignSession;
+class DocumentCommands;
+class MainViews;
+class StartScreens;
+
+// A QObject: its items' closures run in its lifetime.
+class MainMenu : public QObject {
 public:
-    explicit MainMenu(ZULController& controller) : _c(controller) {}
+    // What the menu asks of its owner: the window whose menu bar it fills,
+    // undo and redo, and an inspector page.
+    class Requests {
+    public:
+        virtual QMainWindow* window() const = 0;
+        virtual void undo() = 0;
+        virtual void redo() = 0;
+        virtual void showInspectorPage(InspectorTab tab) = 0;
+
+    protected:
+        ~Requests() = default;
+    };
+
+    MainMenu(Requests& requests, const DesignSession& session, MainViews& views, DocumentCommands& document,
+             StartScreens& startScreens)
+        : _r(requests), _session(session), _views(views), _document(document), _startScreens(startScreens) {}
 
     // Builds the menus anew on the controller's window.
     void build();
@@ -25,7 +49,11 @@ public:
     QAction* redoAction() const { return _redo; }
 
 private:
-    ZULController& _c;
+    Requests& _r;
+    const DesignSession& _session;
+    MainViews& _views;
+    DocumentCommands& _document;
+    StartScreens& _startScreens;
     QAction* _undo = nullptr;
     QAction* _redo = nullptr;
     std::vector<QAction*> _items;  // every item, for key equivalents

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "designer/app/ZULController.h"
 #include "designer/app/overlays.h"
 #include "designer/app/closeup.h"
 #include "designer/arrange/arrange_commands.h"
@@ -27,7 +26,9 @@
 #include "designer/app/ruler.h"
 #include "designer/kit/segmented.h"
 #include "designer/kit/slot_numbers.h"
+#include "designer/app/services.h"
 #include "designer/kit/view_kit.h"
+#include "designer/session/design_session.h"
 #include "designer/app/wheel_routes.h"
 #include "designer/panel_editor/panel_editor.h"
 
@@ -70,7 +71,8 @@ QScrollArea* scrollArea(QWidget* parent, QWidget* document, int background, bool
 
 }  // namespace
 
-MainViews::MainViews(ZULController& controller) : _c(controller) {}
+MainViews::MainViews(Requests& requests, const DesignSession& session, const Services& services)
+    : _r(requests), _session(session), _services(services) {}
 
 MainViews::~MainViews() = default;
 
@@ -81,32 +83,31 @@ void MainViews::build(QMainWindow* window) {
     _root = new ZULRootView(window);
     _root->setMinimumSize(kMinRootWidth, kMinRootHeight);
     window->setCentralWidget(_root);
-    const QPointer<ZULController> self(&_c);
+    const QPointer<MainViews> self(this);
     _root->onLayout = [this, self] {
         if (self) layout();
     };
-    _root->onKey = [self](QKeyEvent* e) { return self && self->handleKey(e); };
+    _root->onKey = [this, self](QKeyEvent* e) { return self && _r.handleKey(e); };
 
     _top = new ZULDrawView(_root);
-    _top->draw = [self](zul::gfx::Context& ctx, zul::gfx::Rect bounds) {
-        if (self) self->topBar().draw(ctx, bounds);
+    _top->draw = [this, self](zul::gfx::Context& ctx, zul::gfx::Rect bounds) {
+        if (self) _r.topBar().draw(ctx, bounds);
     };
-    _top->click = [self](zul::gfx::Point p, QMouseEvent*) {
-        if (self) self->topBar().click(p);
+    _top->click = [this, self](zul::gfx::Point p, QMouseEvent*) {
+        if (self) _r.topBar().click(p);
     };
 
     _palette = new ZULPaletteView();
     _palette->resize(290, 800);
-    _palette->ctrl = &_c;
     _palette->onResize = [this, self] {
         if (self) layout();
     };
 
     _search = new QLineEdit(_root);
     _search->setPlaceholderText(QStringLiteral("Search modules (comp, fuzz, reverb\u2026)"));
-    _searchAct = std::make_unique<ZULAction>([self](QObject* sender) {
+    _searchAct = std::make_unique<ZULAction>([this, self](QObject* sender) {
         if (auto* field = qobject_cast<QLineEdit*>(sender); self && field)
-            self->views().filterPalette(field->text().toStdString());
+            self->filterPalette(field->text().toStdString());
     });
     connect(_search, &QLineEdit::textChanged, this, [this] { _searchAct->fire(_search); });
 
@@ -114,7 +115,6 @@ void MainViews::build(QMainWindow* window) {
 
     _chain = new ZULChainView();
     _chain->resize(1000, 150);
-    _chain->ctrl = &_c;
     _chainScroll = scrollArea(_root, _chain, 0x121316, false, true);
     // The strip's heading is drawn at the visible left edge: a scroll repaints all of it.
     connect(_chainScroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { _chain->update(); });
@@ -126,73 +126,73 @@ void MainViews::build(QMainWindow* window) {
 }
 
 void MainViews::buildPreview() {
-    const QPointer<ZULController> self(&_c);
+    const QPointer<MainViews> self(this);
     _previewDoc = new ZULFlipView();
     _previewDoc->resize(800, 600);
 
     _panel = new ZULPanel(_previewDoc);
     _editor = std::make_unique<zul::arrange::PanelEditor>(*_panel);
-    _panel->setSettings(&_c.settings());
+    _panel->setSettings(_services.settings);
     _panel->setSmallestUiScale(kSmallestFit);
-    _panel->setClock(_c.services().uptime);
+    _panel->setClock(_services.uptime);
     _panel->resize(900, 400);
     _panel->setEditMode(true);
-    _editor->onSelectSlot = [self](int slot) {
+    _editor->onSelectSlot = [this, self](int slot) {
         if (!self) return;
-        self->select(slot >= 0 ? app::rawFromUsable(self->design(), slot) : slot);
+        _r.select(slot >= 0 ? app::rawFromUsable(_session.design(), slot) : slot);
     };
-    _editor->onRename = [self](std::string path, std::string text) {
-        if (self) self->arrangeCommands().rename(path, text);
+    _editor->onRename = [this, self](std::string path, std::string text) {
+        if (self) _r.arrangeCommands().rename(path, text);
     };
     _panel->onResize = [this, self](zul::gfx::Size) {
         if (self) centerPreview();
     };
-    _editor->onArrange = [self](int slot, std::string key, Json value) {
-        if (self) self->arrangeCommands().arrange(slot, key, value);
+    _editor->onArrange = [this, self](int slot, std::string key, Json value) {
+        if (self) _r.arrangeCommands().arrange(slot, key, value);
     };
-    _editor->onPickElement = [self](Json pick) {
-        if (self) self->pickElement(pick);
+    _editor->onPickElement = [this, self](Json pick) {
+        if (self) _r.pickElement(pick);
     };
-    _editor->onDropElement = [self](std::string category, std::string name, Json pick) {
-        if (self) self->elementLibrary().apply(category, name, pick);
+    _editor->onDropElement = [this, self](std::string category, std::string name, Json pick) {
+        if (self) _r.elementLibrary().apply(category, name, pick);
     };
-    _editor->onMoveMaster = [self](double x, double y) {
-        if (self) self->change([&](Json& d) { d["stripLampPos"] = {{"x", x}, {"y", y}}; }, Refresh::None);
+    _editor->onMoveMaster = [this, self](double x, double y) {
+        if (self) _r.change([&](Json& d) { d["stripLampPos"] = {{"x", x}, {"y", y}}; }, Refresh::None);
     };
     _panel->onZoomBy = [this, self](double factor, zul::gfx::Point at) {
         if (self) zoomBy(factor, at);
     };
-    _editor->onMasterScale = [self](double scale) {
-        if (self) self->change([&](Json& d) { d["stripLampScale"] = scale; }, Refresh::Inspector);
+    _editor->onMasterScale = [this, self](double scale) {
+        if (self) _r.change([&](Json& d) { d["stripLampScale"] = scale; }, Refresh::Inspector);
     };
-    _editor->onGuidesChanged = [self](Json guides) {
-        if (self) self->change([&](Json& d) { d["guides"] = guides; }, Refresh::None);
+    _editor->onGuidesChanged = [this, self](Json guides) {
+        if (self) _r.change([&](Json& d) { d["guides"] = guides; }, Refresh::None);
     };
-    _editor->onImageMove = [self](int slot, double dx, double dy) {
+    _editor->onImageMove = [this, self](int slot, double dx, double dy) {
         if (!self) return;
         // The panel counts usable slots; a module's picture is kept in its entry of "slots".
-        const int code = slot >= 0 ? app::rawFromUsable(self->design(), slot) : slot;
+        const int code = slot >= 0 ? app::rawFromUsable(_session.design(), slot) : slot;
         if (slot >= 0 && code < 0) return;
-        self->pictures().setImagePos(code, std::string(), Json(), dx, dy);
+        _r.pictures().setImagePos(code, std::string(), Json(), dx, dy);
     };
-    _editor->onSelectionChanged = [self](Json picks) {
+    _editor->onSelectionChanged = [this, self](Json picks) {
         if (!self) return;
         // The panel holds the selection and has set it already; a caller other
         // than the panel's own picking hands it over here.
         const Json sel = picks.is_array() ? picks : Json::array();
-        self->setPicked(sel.size() == 1 ? sel[0] : Json());
-        self->setSelection(sel);
-        self->buildInspector();
+        _r.setPicked(sel.size() == 1 ? sel[0] : Json());
+        _r.setSelection(sel);
+        _r.buildInspector();
     };
-    _editor->onGroupChange = [self](Json deltas) {
-        if (self) self->arrangeCommands().applyDeltas(deltas);
+    _editor->onGroupChange = [this, self](Json deltas) {
+        if (self) _r.arrangeCommands().applyDeltas(deltas);
     };
-    _editor->onDragDone = [self](Json picks) {
-        if (self) self->arrangeTools().makeRoomFor(picks);
+    _editor->onDragDone = [this, self](Json picks) {
+        if (self) _r.arrangeTools().makeRoomFor(picks);
     };
-    _editor->onMoveText = [self](int index, double x, double y) {
+    _editor->onMoveText = [this, self](int index, double x, double y) {
         if (!self) return;
-        self->change(
+        _r.change(
             [&](Json& d) {
                 if (!d.contains("texts") || !d["texts"].is_array()) return;
                 Json& texts = d["texts"];
@@ -202,11 +202,11 @@ void MainViews::buildPreview() {
             },
             Refresh::Inspector);
     };
-    _editor->onGrow = [self](int slot, double growW, double growH) {
+    _editor->onGrow = [this, self](int slot, double growW, double growH) {
         if (!self) return;
-        const int raw = app::rawFromUsable(self->design(), slot);
+        const int raw = app::rawFromUsable(_session.design(), slot);
         if (raw < 0 || !std::isfinite(growW) || !std::isfinite(growH)) return;
-        self->change(
+        _r.change(
             [&](Json& d) {
                 Json& entry = d["slots"][static_cast<std::size_t>(raw)];
                 entry["growW"] = std::round(growW);
@@ -223,8 +223,8 @@ void MainViews::buildPreview() {
         auto* ruler = new ZULRuler(vertical, _root);
         ruler->panel = _panel;
         ruler->hide();
-        ruler->onGuide = [self](zul::GuideKind kind, bool done, double pos) {
-            if (self) self->arrangeCommands().rulerGuide(kind, pos, done);
+        ruler->onGuide = [this, self](zul::GuideKind kind, bool done, double pos) {
+            if (self) _r.arrangeCommands().rulerGuide(kind, pos, done);
         };
         (vertical ? _rulerV : _rulerH) = ruler;
     }
@@ -270,15 +270,15 @@ void MainViews::buildZoomBar() {
 }
 
 void MainViews::buildInspectorColumn() {
-    const QPointer<ZULController> self(&_c);
+    const QPointer<MainViews> self(this);
     _inspector = new ZULFlipView(_root);
     _inspector->setAutoFillBackground(true);
     QPalette pal = _inspector->palette();
     pal.setColor(QPalette::Window, qcolor(0x1A1B1F));
     _inspector->setPalette(pal);
     _tabs = new ZULSegmented({"EDIT", "EXPORT", "PRESETS"}, _inspector);
-    _tabs->onChange = [self](int segment) {
-        if (self) self->tabChanged(segment);
+    _tabs->onChange = [this, self](int segment) {
+        if (self) _r.tabChanged(segment);
     };
     _inspDoc = new ZULFlipView();
     _inspDoc->resize(340, 800);
@@ -327,9 +327,9 @@ void MainViews::layout() {
     _zoomBar->raise();
 
     fitPreview();
-    _c.overlays().updateHint();
-    if (QWidget* lift = _c.closeUp().view()) lift->setGeometry(_previewScroll->geometry());
-    if (QWidget* overlay = _c.startScreens().overlay()) overlay->setGeometry(_root->rect());
+    _r.overlays().updateHint();
+    if (QWidget* lift = _r.closeUp().view()) lift->setGeometry(_previewScroll->geometry());
+    if (QWidget* overlay = _r.startScreens().overlay()) overlay->setGeometry(_root->rect());
 }
 
 double MainViews::fittedScale() const {
@@ -365,7 +365,7 @@ void MainViews::centerPreview() {
     _panel->move(static_cast<int>(std::lround((docW - size.width()) / 2.0)),
                  static_cast<int>(std::lround((docH - size.height()) / 2.0)));
     updateZoomLabel();
-    if (_c.overlays().hintView() || zul::darr(_c.design(), "slots").empty()) _c.overlays().updateHint();
+    if (_r.overlays().hintView() || zul::darr(_session.design(), "slots").empty()) _r.overlays().updateHint();
 }
 
 void MainViews::zoomBy(double factor, zul::gfx::Point at) {

@@ -8,10 +8,13 @@
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "core/document/design.h"
 #include "core/panel/panel_name.h"
+#include "designer/kit/edit_refresh.h"
 #include "platform/gfx/geometry.h"
 
 class QLineEdit;
@@ -19,8 +22,8 @@ class QMainWindow;
 class QScrollArea;
 class QWidget;
 class ZULAction;
+class QKeyEvent;
 class ZULChainView;
-class ZULController;
 class ZULDrawView;
 class ZULFlipView;
 class ZULPaletteView;
@@ -34,9 +37,50 @@ class PanelEditor;
 
 namespace app {
 
+class ArrangeCommands;
+class ArrangeTools;
+class CloseUp;
+class DesignSession;
+class ElementLibrary;
+class Overlays;
+class PictureCommands;
+class StartScreens;
+class TopBar;
+struct Services;
+
 class MainViews : public QObject {
 public:
-    explicit MainViews(ZULController& controller);
+    using Json = zul::Json;
+    using Edit = std::function<void(Json& design)>;
+
+    // What the views hand on to their owner: the keys, clicks and gestures
+    // they take, the edits the panel editor makes, and, as they are laid
+    // out, the views laid over them. The collaborators named here are made
+    // after the views.
+    class Requests {
+    public:
+        virtual bool handleKey(QKeyEvent* event) = 0;
+        virtual void select(int index) = 0;
+        virtual void change(const Edit& edit, Refresh refresh) = 0;
+        virtual void pickElement(const Json& pick) = 0;
+        virtual void setPicked(Json pick) = 0;
+        virtual void setSelection(Json picks) = 0;
+        virtual void buildInspector() = 0;
+        virtual void tabChanged(int segment) = 0;
+        virtual TopBar& topBar() const = 0;
+        virtual Overlays& overlays() const = 0;
+        virtual CloseUp& closeUp() const = 0;
+        virtual StartScreens& startScreens() const = 0;
+        virtual PictureCommands& pictures() const = 0;
+        virtual ArrangeCommands& arrangeCommands() const = 0;
+        virtual ArrangeTools& arrangeTools() const = 0;
+        virtual ElementLibrary& elementLibrary() const = 0;
+
+    protected:
+        ~Requests() = default;
+    };
+
+    MainViews(Requests& requests, const DesignSession& session, const Services& services);
     ~MainViews() override;
 
     // The smallest root view: a 1024 × 640 window less the menu bar inside it.
@@ -105,7 +149,9 @@ public:
     void setZoomLabel(QLabel* label) { _zoomLabel = label; }
 
 private:
-    ZULController& _c;
+    Requests& _r;
+    const DesignSession& _session;
+    const Services& _services;
     double _zoom = 0;  // 0: fit to window
     ZULRootView* _root = nullptr;
     ZULDrawView* _top = nullptr;

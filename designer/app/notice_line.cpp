@@ -6,11 +6,12 @@
 
 #include "core/document/usable_slots.h"
 
-#include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
 #include "designer/app/overlays.h"
 #include "designer/app/palette_view.h"
+#include "designer/app/services.h"
 #include "designer/kit/view_kit.h"
+#include "designer/session/design_session.h"
 
 namespace {
 
@@ -39,10 +40,10 @@ const QLabel* Overlays::notice() const { return _notice; }
 
 void Overlays::showNotice(const std::string& message) {
     std::fprintf(stderr, "KORVANDE: %s\n", message.c_str());
-    if (!_c.views().rootView() || !_c.views().previewScroll()) return;
-    if (!_notice) _notice = new NoticeLabel(_c.views().rootView());
+    if (!_views.rootView() || !_views.previewScroll()) return;
+    if (!_notice) _notice = new NoticeLabel(_views.rootView());
     _notice->setText(QString::fromStdString(message));
-    const QRect preview = _c.views().previewScroll()->geometry();
+    const QRect preview = _views.previewScroll()->geometry();
     const int width = preview.width() - 24;
     const int height = _notice->heightForWidth(width);
     _notice->setGeometry(preview.x() + 12, preview.bottom() - 12 - height, width, height);
@@ -52,7 +53,7 @@ void Overlays::showNotice(const std::string& message) {
 
 void Overlays::withdrawChainFull() {
     if (!_notice || _notice->isHidden() || _notice->text() != QString::fromUtf8(ZULPaletteView::kChainFull)) return;
-    if (zul::designSlots(_c.design()).size() < zul::kMaxSlots) _notice->hide();
+    if (zul::designSlots(_session.design()).size() < zul::kMaxSlots) _notice->hide();
 }
 
 }  // namespace app

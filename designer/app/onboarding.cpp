@@ -4,14 +4,16 @@
 #include <cmath>
 
 #include "core/engine/player/player.h"
-#include "designer/app/ZULController.h"
 #include "designer/inspector/inspector_tabs.h"
+#include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
 #include "designer/app/overlays.h"
 #include "designer/app/ruler.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/top_bar.h"
+#include "designer/app/services.h"
 #include "designer/kit/view_kit.h"
+#include "designer/session/design_session.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/path.h"
@@ -144,15 +146,15 @@ ZULPassView* Overlays::guideView() const { return _guide; }
 ZULPassView* Overlays::hintView() const { return _hint; }
 
 void Overlays::updateGuide() {
-    ZULPanel* const panel = _c.panel();
+    ZULPanel* const panel = _views.panel();
     const bool wanted =
-        !_c.startScreens().overlay() && !(panel && panel->arrangeMode()) && !_c.settings().flag("zulHintsOff", false);
+        !_r.startScreens().overlay() && !(panel && panel->arrangeMode()) && !_services.settings->flag("zulHintsOff", false);
     if (!wanted) {
         takeAway(_guide);
         return;
     }
     if (!_guide) {
-        auto* guide = new ZULPassView(_c.views().rootView());
+        auto* guide = new ZULPassView(_views.rootView());
         // Drawn again only when what it shows changes, not when a view under it repaints.
         guide->draw = [this](Context& ctx, Rect bounds) { drawGuide(ctx, bounds); };
         guide->inputs = [this] { return guideInputs().list(); };
@@ -160,23 +162,23 @@ void Overlays::updateGuide() {
         guide->show();
     }
     _guide->raise();
-    _guide->setGeometry(_c.views().rootView()->rect());
+    _guide->setGeometry(_views.rootView()->rect());
     _guide->update();
 }
 
 Overlays::GuideInputs Overlays::guideInputs() const {
     GuideInputs in;
-    const bool hasSlots = !zul::darr(_c.design(), "slots").empty();
-    in.step = !hasSlots ? 1 : _c.inspectorTab() == InspectorTab::Export ? 3 : 2;
-    if (hasSlots && !_c.settings().flag("zulRefLoaded", false)) {
+    const bool hasSlots = !zul::darr(_session.design(), "slots").empty();
+    in.step = !hasSlots ? 1 : _r.inspectorTab() == InspectorTab::Export ? 3 : 2;
+    if (hasSlots && !_services.settings->flag("zulRefLoaded", false)) {
         const app::TopBtn* source = nullptr;
-        for (const app::TopBtn& b : _c.topBar().buttons()) {
+        for (const app::TopBtn& b : _r.topBar().buttons()) {
             if (b.type == app::TopButton::Source) source = &b;
             if (b.rect.y < 36) in.stripEnd = std::max(in.stripEnd, b.rect.maxX());
         }
         // The bubble leaves the status line (the module count) readable.
         const TextStyle status(fontNamed("AvenirNext-DemiBold", 10, systemFont(10)), rgb(0), 2.4);
-        in.clear = measureText(_c.topBar().statusLine().first, status).width / 2;
+        in.clear = measureText(_r.topBar().statusLine().first, status).width / 2;
         if (source && !source->rect.empty()) in.source = source->rect;
     }
     return in;
@@ -221,23 +223,23 @@ void Overlays::drawGuide(Context& ctx, Rect bounds, const GuideInputs& in) {
 
 void Overlays::updateHint() {
     updateGuide();
-    const zul::Json& design = _c.design();
+    const zul::Json& design = _session.design();
     const bool wanted = zul::dstr(design, "layout", "") == "RACKSTRIP" && zul::darr(design, "slots").empty() &&
-                        !_c.startScreens().overlay();
+                        !_r.startScreens().overlay();
     if (!wanted) {
         takeAway(_hint);
         return;
     }
     if (!_hint) {
-        auto* hint = new ZULPassView(_c.views().rootView());
+        auto* hint = new ZULPassView(_views.rootView());
         hint->draw = [](Context& ctx, Rect bounds) { drawHint(ctx, bounds); };
-        hint->stackUnder(_c.views().rulerH());  // directly above the preview
+        hint->stackUnder(_views.rulerH());  // directly above the preview
         hint->show();
         _hint = hint;
     }
-    const QRect S = _c.views().previewScroll()->geometry();
-    ZULPanel* const panel = _c.panel();
-    const QRect P(panel->mapTo(_c.views().rootView(), QPoint(0, 0)), panel->size());
+    const QRect S = _views.previewScroll()->geometry();
+    ZULPanel* const panel = _views.panel();
+    const QRect P(panel->mapTo(_views.rootView(), QPoint(0, 0)), panel->size());
     const int gapTop = P.y() - S.y(), gapBottom = (S.y() + S.height()) - (P.y() + P.height());
     if (gapTop >= 90 || gapTop >= gapBottom) {
         _hint->setGeometry(S.x(), S.y(), S.width(), std::max(gapTop, 70));

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "designer/inspector/inspector_tabs.h"
 #include "platform/gfx/geometry.h"
 
 class QLabel;
-class ZULController;
 class ZULPassView;
 namespace zul::gfx {
 class Context;
@@ -19,9 +19,28 @@ class Context;
 
 namespace app {
 
+class DesignSession;
+class MainViews;
+class StartScreens;
+class TopBar;
+struct Services;
+
 class Overlays {
 public:
-    explicit Overlays(ZULController& controller) : _c(controller) {}
+    // What the guide asks of its owner: the inspector's page, and the top
+    // bar and start screens it points at or gives way to (made after it).
+    class Requests {
+    public:
+        virtual InspectorTab inspectorTab() const = 0;
+        virtual TopBar& topBar() const = 0;
+        virtual StartScreens& startScreens() const = 0;
+
+    protected:
+        ~Requests() = default;
+    };
+
+    Overlays(Requests& requests, const DesignSession& session, MainViews& views, const Services& services)
+        : _r(requests), _session(session), _views(views), _services(services) {}
 
     // Shows the guide while it is wanted (no start screen, not arrange mode,
     // hints on), else removes it.
@@ -54,7 +73,10 @@ private:
     GuideInputs guideInputs() const;
     void drawGuide(zul::gfx::Context& ctx, zul::gfx::Rect bounds, const GuideInputs& in);
 
-    ZULController& _c;
+    Requests& _r;
+    const DesignSession& _session;
+    MainViews& _views;
+    const Services& _services;
     QPointer<ZULPassView> _guide;
     QPointer<ZULPassView> _hint;
     QPointer<QLabel> _notice;

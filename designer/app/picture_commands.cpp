@@ -5,10 +5,11 @@
 #include <cmath>
 
 #include "core/face/slot_codes.h"
-#include "designer/app/ZULController.h"
 #include "designer/app/overlays.h"
 #include "designer/kit/pictures.h"
 #include "designer/kit/slot_numbers.h"
+#include "designer/app/services.h"
+#include "designer/session/design_session.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ J* pictureTarget(J& design, int slot) {
 namespace app {
 
 void PictureCommands::setImagePos(int code, const std::string& field, const Json& value, double dx, double dy) {
-    _c.change(
+    _r.change(
         [&](Json& d) {
             Json* target = pictureTarget(d, code);
             if (!target) return;
@@ -71,7 +72,7 @@ void PictureCommands::setImagePos(int code, const std::string& field, const Json
 
 void PictureCommands::keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance) {
     tolerance = app::keyTolerance(tolerance);
-    _c.change(
+    _r.change(
         [&](Json& d) {
             Json* target = pictureTarget(d, slot < 0 ? -1 : slot);
             if (!target) return;
@@ -81,7 +82,7 @@ void PictureCommands::keyOutPicture(int slot, const std::string& imageKey, bool 
             if (!stored) return;
             const std::string source = *stored;
             if (on) {
-                const std::optional<std::string> keyed = app::keyOutImage(d, source, tolerance, _c.services().random,
+                const std::optional<std::string> keyed = app::keyOutImage(d, source, tolerance, _services.random,
                                                                           app::chosenKeyColour(*target, imageKey));
                 if (!keyed) return;
                 target = pictureTarget(d, slot < 0 ? -1 : slot);  // "images" may have grown: look again
@@ -100,7 +101,7 @@ void PictureCommands::keyOutPicture(int slot, const std::string& imageKey, bool 
 
 void PictureCommands::keyOutColour(int slot, const std::string& imageKey, std::optional<int> colour) {
     const std::string colourKey = imageKey + "KeyColor";
-    _c.change(
+    _r.change(
         [&](Json& d) {
             Json* target = pictureTarget(d, slot < 0 ? -1 : slot);
             if (!target) return;
@@ -113,7 +114,7 @@ void PictureCommands::keyOutColour(int slot, const std::string& imageKey, std::o
             const std::string from = *source;
             const double tolerance =
                 app::keyTolerance(zul::dnum(*target, imageKey + "KeyTol", app::kDefaultKeyTolerance));
-            const std::optional<std::string> keyed = app::keyOutImage(d, from, tolerance, _c.services().random, colour);
+            const std::optional<std::string> keyed = app::keyOutImage(d, from, tolerance, _services.random, colour);
             if (!keyed) return;
             target = pictureTarget(d, slot < 0 ? -1 : slot);  // "images" may have grown: look again
             (*target)[imageKey] = *keyed;
@@ -123,7 +124,7 @@ void PictureCommands::keyOutColour(int slot, const std::string& imageKey, std::o
 }
 
 void PictureCommands::applyPicture(const std::string& action, const Json& targets) {
-    const bool strip = zul::dstr(_c.design(), "layout", "") == "RACKSTRIP";
+    const bool strip = zul::dstr(_session.design(), "layout", "") == "RACKSTRIP";
     const std::string panelKey = strip ? "stripImage" : "backgroundImage";
     std::vector<int> slots;
     if (targets.is_array()) {
@@ -131,7 +132,7 @@ void PictureCommands::applyPicture(const std::string& action, const Json& target
             const Json* slot = pick.is_object() && pick.contains("slot") ? &pick["slot"] : nullptr;
             if (!slot || !slot->is_number()) continue;
             // Picks count usable slots; the pictures live in the entries of "slots".
-            const int n = app::rawFromUsable(_c.design(), zul::dint(pick, "slot", -1));
+            const int n = app::rawFromUsable(_session.design(), zul::dint(pick, "slot", -1));
             if (n >= 0 && std::find(slots.begin(), slots.end(), n) == slots.end()) slots.push_back(n);
         }
     }
@@ -139,17 +140,17 @@ void PictureCommands::applyPicture(const std::string& action, const Json& target
     if (action == "ON MODULE" || action == "WHOLE PANEL") {
         const bool whole = strip || action == "WHOLE PANEL";
         if (!whole && slots.empty()) {
-            _c.dialogs().alert(
-                _c.window(), "Pick a module first",
+            _services.dialogs->alert(
+                _r.window(), "Pick a module first",
                 "Click a module on the panel (or drag this tile onto it). For one picture behind everything "
                 "use WHOLE PANEL.");
             return;
         }
-        const std::optional<std::filesystem::path> file = _c.dialogs().openFile(
-            _c.window(), "Choose a picture (photo, texture, logo\xE2\x80\xA6). It is stored inside your plugin.",
+        const std::optional<std::filesystem::path> file = _services.dialogs->openFile(
+            _r.window(), "Choose a picture (photo, texture, logo\xE2\x80\xA6). It is stored inside your plugin.",
             "Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.webp);;All files (*)", {});
         if (!file) return;
-        _c.change(
+        _r.change(
             [&](Json& d) {
                 const std::optional<std::string> id = importPicture(d, *file);
                 if (!id) return;
@@ -176,13 +177,13 @@ void PictureCommands::applyPicture(const std::string& action, const Json& target
             keyOutPicture(slot, key, on, tolerance);
         };
         if (slots.empty() || strip) {
-            toggle(-1, _c.design(), panelKey);
+            toggle(-1, _session.design(), panelKey);
         } else {
             for (int n : slots)
-                if (const Json* slot = pictureTarget(_c.design(), n)) toggle(n, Json(*slot), "image");
+                if (const Json* slot = pictureTarget(_session.design(), n)) toggle(n, Json(*slot), "image");
         }
     } else if (action == "REMOVE PICTURE") {
-        _c.change(
+        _r.change(
             [&](Json& d) {
                 if (slots.empty() || strip) {
                     d.erase(panelKey);
@@ -204,10 +205,10 @@ void PictureCommands::applyPicture(const std::string& action, const Json& target
 
 std::optional<std::string> PictureCommands::importPicture(Json& design, const std::filesystem::path& file) {
     app::ImportFailure why = app::ImportFailure::None;
-    std::optional<std::string> id = app::importImage(design, file, _c.services().random, &why);
+    std::optional<std::string> id = app::importImage(design, file, _services.random, &why);
     if (!id) {
         const std::string name = file.filename().string();
-        _c.overlays().showNotice(why == app::ImportFailure::TooLarge
+        _overlays.showNotice(why == app::ImportFailure::TooLarge
                           ? "The picture " + name +
                                 " is too large to read. Save it smaller (at most 1400 pixels wide is enough)."
                       : why == app::ImportFailure::NotAPicture

@@ -3,20 +3,38 @@
 // its colour, importing a picture file, and the element library's picture
 // actions. Each command is one edit of the design. Main thread only.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "core/document/design.h"
+#include "designer/kit/edit_refresh.h"
 
-class ZULController;
+class QMainWindow;
 
 namespace app {
+
+class DesignSession;
+class Overlays;
+struct Services;
 
 class PictureCommands {
 public:
     using Json = zul::Json;
 
-    explicit PictureCommands(ZULController& controller) : _c(controller) {}
+    // What the picture commands ask of their owner: an edit of the design,
+    // and the main window the file panel stands over.
+    class Requests {
+    public:
+        virtual void change(const std::function<void(Json& design)>& edit, Refresh refresh) = 0;
+        virtual QMainWindow* window() const = 0;
+
+    protected:
+        ~Requests() = default;
+    };
+
+    PictureCommands(Requests& requests, const DesignSession& session, Overlays& overlays, const Services& services)
+        : _r(requests), _session(session), _overlays(overlays), _services(services) {}
 
     // Changes a picture's placement: `code` is a position in "slots" or a
     // picture code of slot_codes.h (kInputSlot, kOutputSlot, kStripPictureSlot,
@@ -35,7 +53,10 @@ public:
     void applyPicture(const std::string& action, const Json& targets);
 
 private:
-    ZULController& _c;
+    Requests& _r;
+    const DesignSession& _session;
+    Overlays& _overlays;
+    const Services& _services;
 };
 
 }  // namespace app

@@ -16,11 +16,12 @@
 #include "core/engine/engine_host.h"
 #include "core/modules/factories.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/ZULController.h"
 #include "designer/app/main_views.h"
 #include "designer/app/preview_windows.h"
 #include "designer/app/palette_view.h"
+#include "designer/app/services.h"
 #include "designer/kit/view_kit.h"
+#include "designer/session/design_session.h"
 #include "platform/bundle/file_ops.h"
 #include "platform/settings/settings.h"
 
@@ -37,7 +38,9 @@ int rounded(double v) { return static_cast<int>(std::lround(v)); }
 
 namespace app {
 
-PreviewWindows::PreviewWindows(ZULController& controller) : _c(controller) {}
+PreviewWindows::PreviewWindows(Requests& requests, const DesignSession& session, MainViews& views,
+                               const Services& services)
+    : _r(requests), _session(session), _views(views), _services(services) {}
 
 PreviewWindows::~PreviewWindows() = default;
 
@@ -49,7 +52,7 @@ void PreviewWindows::showModule(const std::string& key) {
     if (same) return;
 
     // The user's design in every look key, with this one module in it.
-    auto preview = std::make_shared<zul::Json>(app::deepMutable(_c.design()));
+    auto preview = std::make_shared<zul::Json>(app::deepMutable(_session.design()));
     (*preview)["slots"] = zul::Json::array();
     if (std::optional<zul::Json> slot = app::makeSlot(*preview, key)) (*preview)["slots"].push_back(std::move(*slot));
     if (zul::dstr(*preview, "layout", "") == "DEVICE") (*preview)["layout"] = "RACK";
@@ -60,9 +63,9 @@ void PreviewWindows::showModule(const std::string& key) {
     engine->build(zul::chainFromDesign(*preview), zul::makeModule);
     auto host = std::make_shared<EngineHost>(engine);
 
-    auto* window = new ZULToolWindow(_c.window());
+    auto* window = new ZULToolWindow(_r.window());
     auto* panel = new ZULPanel(window);
-    panel->setSettings(&_c.settings());
+    panel->setSettings(_services.settings);
     panel->setGeometry(0, 0, 400, 200);
     panel->setEditMode(false);
     panel->setDesign(preview, &engine->params(), host);
@@ -71,7 +74,7 @@ void PreviewWindows::showModule(const std::string& key) {
         delete window;
         return;
     }
-    const QRect area = screenArea(_c.window());
+    const QRect area = screenArea(_r.window());
     const double scale = std::min({(area.width() - 80) / base.w, (area.height() - 120) / base.h, 1.0});
     panel->setUiScale(scale);
     panel->setGeometry(0, 0, rounded(base.w * panel->uiScale()), rounded(base.h * panel->uiScale()));
@@ -96,7 +99,7 @@ void PreviewWindows::showModule(const std::string& key) {
             Qt::QueuedConnection);
     };
 
-    const std::string png = _c.settings().text("zulModPreviewPng", zul::Settings::Scope::CommandLine);
+    const std::string png = _services.settings->text("zulModPreviewPng", zul::Settings::Scope::CommandLine);
     if (!png.empty()) {
         // Encoded whole first: the file is replaced only once every byte is on disk.
         QByteArray bytes;
@@ -110,7 +113,7 @@ void PreviewWindows::showModule(const std::string& key) {
     window->show();
     window->raise();
     window->activateWindow();
-    if (_c.views().paletteView()) _c.views().paletteView()->update();
+    if (_views.paletteView()) _views.paletteView()->update();
 }
 
 std::string PreviewWindows::openModuleKey() const {
@@ -129,40 +132,40 @@ void PreviewWindows::closeModule() {
     _moduleHost.reset();
     _moduleEngine.reset();
     _moduleKey.clear();
-    if (_c.views().paletteView()) _c.views().paletteView()->update();
+    if (_views.paletteView()) _views.paletteView()->update();
 }
 
 void PreviewWindows::showPlugin() {
-    if (!_c.engine()) return;
+    if (!_r.engine()) return;
     if (!_pluginWin) {
-        auto* window = new ZULToolWindow(_c.window());
+        auto* window = new ZULToolWindow(_r.window());
         window->setAutoFillBackground(true);
         QPalette pal = window->palette();
         pal.setColor(QPalette::Window, QColor(30, 30, 32));
         window->setPalette(pal);
         window->resize(900, 500);
         auto* panel = new ZULPanel(window);
-        panel->setSettings(&_c.settings());
-        panel->setClock(_c.services().uptime);
+        panel->setSettings(_services.settings);
+        panel->setClock(_services.uptime);
         panel->setGeometry(0, 0, 900, 400);
         panel->setEditMode(false);
         const QPointer<PreviewWindows> self(this);
         panel->onResize = [self](zul::gfx::Size) {
             if (self) self->fitPlugin();
         };
-        panel->setDesign(_c.session().designPtr(), &_c.engine()->params(), _c.host());
+        panel->setDesign(_session.designPtr(), &_r.engine()->params(), _r.host());
         _pluginWin = window;
         _pluginPanel = panel;
     }
-    double scale = zul::dnum(_c.design(), "scale", 1);
+    double scale = zul::dnum(_session.design(), "scale", 1);
     if (!std::isfinite(scale)) scale = 1;
     _pluginPanel->setUiScale(std::clamp(scale, 0.6, 2.0));
     fitPlugin();
-    _pluginWin->move(screenArea(_c.window()).center() - _pluginWin->rect().center());
+    _pluginWin->move(screenArea(_r.window()).center() - _pluginWin->rect().center());
     _pluginWin->show();
     _pluginWin->raise();
     _pluginWin->activateWindow();
-    if (_c.views().topBar()) _c.views().topBar()->update();
+    if (_views.topBar()) _views.topBar()->update();
 }
 
 void PreviewWindows::fitPlugin() {
@@ -172,7 +175,7 @@ void PreviewWindows::fitPlugin() {
     const QRect area = screenArea(_pluginWin);
     const double fit = std::min((area.width() - 40) / base.w, (area.height() - 120) / base.h);
     if (_pluginPanel->uiScale() > fit) _pluginPanel->setUiScale(std::max(fit, 0.3));
-    const zul::Json& design = _c.design();
+    const zul::Json& design = _session.design();
     _pluginWin->setWindowTitle(QString::fromStdString(zul::dstr(design, "brand", "KORVANDE")) + QStringLiteral(" \u2014 ") +
                                QString::fromStdString(zul::dstr(design, "name", "MY EFFECT")));
     const QSize size(rounded(base.w * _pluginPanel->uiScale()), rounded(base.h * _pluginPanel->uiScale()));
@@ -191,7 +194,7 @@ ZULPanel* PreviewWindows::pluginPanel() const { return _pluginPanel; }
 
 void PreviewWindows::followEngine() {
     if (!_pluginPanel) return;
-    _pluginPanel->setDesign(_c.session().designPtr(), &_c.engine()->params(), _c.host());
+    _pluginPanel->setDesign(_session.designPtr(), &_r.engine()->params(), _r.host());
     fitPlugin();
 }
 

@@ -12,8 +12,8 @@
 #include "core/panel/panel_name.h"
 
 class EngineHost;
+class QMainWindow;
 class QWidget;
-class ZULController;
 
 namespace zul {
 class Engine;
@@ -21,9 +21,25 @@ class Engine;
 
 namespace app {
 
+class DesignSession;
+class MainViews;
+struct Services;
+
 class PreviewWindows : public QObject {
 public:
-    explicit PreviewWindows(ZULController& controller);
+    // What the preview windows ask of their owner: the main window they
+    // stand over, and the live engine and host the plug-in preview shows.
+    class Requests {
+    public:
+        virtual QMainWindow* window() const = 0;
+        virtual const std::shared_ptr<zul::Engine>& engine() const = 0;
+        virtual const std::shared_ptr<EngineHost>& host() const = 0;
+
+    protected:
+        ~Requests() = default;
+    };
+
+    PreviewWindows(Requests& requests, const DesignSession& session, MainViews& views, const Services& services);
     ~PreviewWindows() override;
 
     // Opens the module preview of `key`; a second call with the key shown closes it.
@@ -49,7 +65,10 @@ public:
     void closeAll();
 
 private:
-    ZULController& _c;
+    Requests& _r;
+    const DesignSession& _session;
+    MainViews& _views;
+    const Services& _services;
     std::shared_ptr<EngineHost> _moduleHost;
     std::shared_ptr<zul::Engine> _moduleEngine;
     QPointer<QWidget> _moduleWin;

@@ -9,7 +9,6 @@
 #include "core/document/qt/design_new.h"
 #include "core/document/skins.h"
 #include "core/document/style_tables.h"
-#include "designer/app/ZULController.h"
 #include "designer/app/overlays.h"
 #include "designer/app/document_commands.h"
 #include "designer/app/closeup.h"
@@ -18,6 +17,8 @@
 #include "designer/app/recipes.h"
 #include "designer/app/start_screens.h"
 #include "designer/kit/view_kit.h"
+#include "designer/app/services.h"
+#include "designer/session/design_session.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/path.h"
 
@@ -215,25 +216,25 @@ void StartScreens::closeOverlay() {
 
 void StartScreens::showRecipes(bool show) {
     closeOverlay();
-    _c.closeUp().close();
+    _closeUp.close();
     if (show) {
         auto state = std::make_shared<ScreenState>();
-        auto* view = new ZULDrawView(_c.views().rootView());
-        view->setGeometry(_c.views().rootView()->rect());
+        auto* view = new ZULDrawView(_views.rootView());
+        view->setGeometry(_views.rootView()->rect());
         view->draw = [state](Context& ctx, Rect bounds) { drawGallery(ctx, *state, bounds); };
         view->inputs = [] { return std::vector<double>{}; };  // its size alone
-        const QPointer<ZULController> self(&_c);
+        const QPointer<StartScreens> self(this);
         view->click = [self, state](Point p, QMouseEvent*) {
             if (!self) return;
             if (state->second.contains(p)) {
-                self->startScreens().showRecipes(false);
+                self->showRecipes(false);
             } else if (state->first.contains(p)) {
-                if (self->document().confirmLeave("starting from a random chain")) self->startScreens().surprise();
+                if (self->_document.confirmLeave("starting from a random chain")) self->surprise();
             } else {
                 for (std::size_t i = 0; i < state->cards.size(); ++i) {
                     if (state->cards[i].contains(p)) {
-                        if (self->document().confirmLeave("starting from a template"))
-                            self->startScreens().loadRecipe(static_cast<int>(i));
+                        if (self->_document.confirmLeave("starting from a template"))
+                            self->loadRecipe(static_cast<int>(i));
                         return;
                     }
                 }
@@ -243,11 +244,11 @@ void StartScreens::showRecipes(bool show) {
         view->show();
         view->raise();
     }
-    _c.overlays().updateHint();
+    _overlays.updateHint();
 }
 
 void StartScreens::surprise() {
-    const auto rnd = [this](std::uint32_t n) { return _c.services().random(n); };
+    const auto rnd = [this](std::uint32_t n) { return _services.random(n); };
     zul::Json design = app::blankDesign(QStringLiteral("SURPRISE"), QStringLiteral("RANDOM CHAIN"));
     const auto backgrounds = zul::ui::backgrounds();
     if (rnd(3) == 0 && backgrounds.size() > 2)
@@ -275,32 +276,32 @@ void StartScreens::surprise() {
             ++added;
         }
     }
-    _c.document().newDocument(design);
+    _document.newDocument(design);
     showRecipes(false);
 }
 
 void StartScreens::showFormats() {
     closeOverlay();
-    const bool hasSlots = !zul::darr(_c.design(), "slots").empty();
+    const bool hasSlots = !zul::darr(_session.design(), "slots").empty();
     auto state = std::make_shared<ScreenState>();
-    auto* view = new ZULDrawView(_c.views().rootView());
-    view->setGeometry(_c.views().rootView()->rect());
+    auto* view = new ZULDrawView(_views.rootView());
+    view->setGeometry(_views.rootView()->rect());
     view->draw = [state, hasSlots](Context& ctx, Rect bounds) { drawFormats(ctx, *state, bounds, hasSlots); };
     // Drawn again for a new size alone, not when a view under it repaints.
     view->inputs = [] { return std::vector<double>{}; };
-    const QPointer<ZULController> self(&_c);
+    const QPointer<StartScreens> self(this);
     view->click = [self, state, hasSlots](Point p, QMouseEvent*) {
         if (!self) return;
         if (hasSlots && state->first.contains(p)) {
-            self->startScreens().showRecipes(false);
+            self->showRecipes(false);
             return;
         }
         for (std::size_t i = 0; i < state->cards.size(); ++i) {
             if (!state->cards[i].contains(p)) continue;
             if (i < 2) {
-                if (self->document().confirmLeave("starting a new design")) self->startScreens().newStrip(static_cast<int>(i) + 1);
+                if (self->_document.confirmLeave("starting a new design")) self->newStrip(static_cast<int>(i) + 1);
             } else {
-                self->startScreens().showRecipes(true);
+                self->showRecipes(true);
             }
             return;
         }
@@ -308,7 +309,7 @@ void StartScreens::showFormats() {
     _overlay = view;
     view->show();
     view->raise();
-    _c.overlays().updateHint();
+    _overlays.updateHint();
 }
 
 void StartScreens::newStrip(int units) {
@@ -317,20 +318,20 @@ void StartScreens::newStrip(int units) {
     design["stripU"] = units;
     design["showInput"] = false;
     design["showOutput"] = false;
-    _c.document().newDocument(design);
+    _document.newDocument(design);
     showRecipes(false);
-    _c.session().scheduleAutosave();
+    _session.scheduleAutosave();
 }
 
 void StartScreens::loadRecipe(int index) {
     const auto table = app::recipes();
     if (index < 0 || static_cast<std::size_t>(index) >= table.size()) {
-        if (_c.unattended()) std::fprintf(stderr, "KORVANDE: no template %d (0 to %zu)\n", index, table.size() - 1);
+        if (_r.unattended()) std::fprintf(stderr, "KORVANDE: no template %d (0 to %zu)\n", index, table.size() - 1);
         return;
     }
-    _c.document().newDocument(app::designFromRecipe(table[static_cast<std::size_t>(index)]));
+    _document.newDocument(app::designFromRecipe(table[static_cast<std::size_t>(index)]));
     showRecipes(false);
-    _c.session().scheduleAutosave();
+    _session.scheduleAutosave();
 }
 
 }  // namespace app

@@ -3,15 +3,22 @@
 // or the templates) and the template gallery (a template, a random chain, or
 // keeping the design), the new documents they start, and where they place
 // their cards and buttons in a view's bounds. Main thread only.
+#include <QObject>
 #include <QPointer>
 #include <vector>
 
 #include "platform/gfx/geometry.h"
 
-class ZULController;
 class ZULDrawView;
 
 namespace app {
+
+class CloseUp;
+class DesignSession;
+class DocumentCommands;
+class MainViews;
+class Overlays;
+struct Services;
 
 struct ScreenLayout {
     std::vector<zul::gfx::Rect> cards;  // by card index (template index, or format card 0..2)
@@ -25,9 +32,28 @@ ScreenLayout galleryLayout(zul::gfx::Rect bounds);
 // button only for a design that had slots when the chooser opened.
 ScreenLayout formatsLayout(zul::gfx::Rect bounds, bool hasSlots);
 
-class StartScreens {
+// A QObject, so that the screens' closures hold it weakly (QPointer).
+class StartScreens : public QObject {
 public:
-    explicit StartScreens(ZULController& controller) : _c(controller) {}
+    // What the start screens ask of their owner: whether nobody is at the
+    // screen (a template number out of range is then said).
+    class Requests {
+    public:
+        virtual bool unattended() const = 0;
+
+    protected:
+        ~Requests() = default;
+    };
+
+    StartScreens(Requests& requests, DesignSession& session, MainViews& views, CloseUp& closeUp, Overlays& overlays,
+                 DocumentCommands& document, const Services& services)
+        : _r(requests),
+          _session(session),
+          _views(views),
+          _closeUp(closeUp),
+          _overlays(overlays),
+          _document(document),
+          _services(services) {}
 
     // Shows the template gallery, or (false) closes whichever start screen shows.
     void showRecipes(bool show);
@@ -44,7 +70,13 @@ public:
     ZULDrawView* overlay() const;
 
 private:
-    ZULController& _c;
+    Requests& _r;
+    DesignSession& _session;
+    MainViews& _views;
+    CloseUp& _closeUp;
+    Overlays& _overlays;
+    DocumentCommands& _document;
+    const Services& _services;
     QPointer<ZULDrawView> _overlay;
     void closeOverlay();
 };

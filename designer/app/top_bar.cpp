@@ -7,10 +7,10 @@
 #include <span>
 #include <cstdio>
 
+#include "core/document/design_limits.h"
 #include "core/draw/controls/primitives.h"
 #include "core/engine/player/player.h"
 #include "designer/panel_editor/panel_editor.h"
-#include "designer/app/ZULController.h"
 #include "designer/app/overlays.h"
 #include "designer/app/document_commands.h"
 #include "designer/app/preview_windows.h"
@@ -20,6 +20,8 @@
 #include "designer/app/start_screens.h"
 #include "designer/app/transport.h"
 #include "designer/kit/view_kit.h"
+#include "designer/app/services.h"
+#include "designer/session/design_session.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/path.h"
@@ -74,26 +76,26 @@ std::pair<std::string, int> TopBar::statusLine() const {
     // No output to play on: said from the start (until the design's first
     // edit) and whenever the preview plays, since nobody hears it.
     if (silent()) return {kSilentStatus, kWarning};
-    return statusText(_c.design(), ZULController::kMaxSlots);
+    return statusText(_u.session.design(), static_cast<int>(zul::kMaxSlots));
 }
 
 bool TopBar::silent() const {
-    return !_c.player().audible() && (_c.player().playing.load() || !_c.session().canUndo());
+    return !_u.player.audible() && (_u.player.playing.load() || !_u.session.canUndo());
 }
 
 std::string TopBar::look() const {
-    const auto [status, colour] = statusText(_c.design(), ZULController::kMaxSlots);
+    const auto [status, colour] = statusText(_u.session.design(), static_cast<int>(zul::kMaxSlots));
     std::string look = status;
     const auto flag = [&look](bool on) { look += on ? '1' : '0'; };
     look += '\n' + std::to_string(colour) + '\n';
     flag(silent());
-    flag(_c.player().playing.load());
-    flag(_c.player().bypass.load());
-    flag(_c.settings().flag("zulHintsOff", false));
-    flag(_c.previews().pluginVisible());
-    flag(_c.panel() && _c.panel()->arrangeMode());
-    flag(_c.document().file() && _c.session().dirty());
-    look += '\n' + _c.transport().currentLoopName() + '\n' + _c.document().name();
+    flag(_u.player.playing.load());
+    flag(_u.player.bypass.load());
+    flag(_u.services.settings->flag("zulHintsOff", false));
+    flag(_u.previews.pluginVisible());
+    flag(_u.views.panel() && _u.views.panel()->arrangeMode());
+    flag(_u.document.file() && _u.session.dirty());
+    look += '\n' + _u.transport.currentLoopName() + '\n' + _u.document.name();
     return look;
 }
 
@@ -143,16 +145,16 @@ void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
         return x + width;
     };
 
-    const bool playing = _c.player().playing.load();
-    const bool bypassed = _c.player().bypass.load();
-    const bool hintsOff = _c.settings().flag("zulHintsOff", false);
+    const bool playing = _u.player.playing.load();
+    const bool bypassed = _u.player.bypass.load();
+    const bool hintsOff = _u.services.settings->flag("zulHintsOff", false);
     const std::string playTitle[] = {"\xE2\x96\xB6 PLAY", "\xE2\x96\xA0 STOP"};
     const std::string abTitle[] = {"A/B: EFFECT", "A/B: ORIGINAL"};
     const std::string previewTitle[] = {"\xE2\x97\x89 PREVIEW"};
     const std::string hintsTitle[] = {"? HINTS ON", "? HINTS OFF"};
     double widths[] = {92, 190, 118, 104, 96};
     double gap = 8;
-    std::string loop = shortLoopName(_c.transport().currentLoopName());
+    std::string loop = shortLoopName(_u.transport.currentLoopName());
     if (compact) {
         // Each button as wide as its longest title, so that it keeps its
         // width as it toggles; the source button takes what is left, its loop
@@ -181,7 +183,7 @@ void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
     x = button(playTitle[playing ? 1 : 0], TopButton::Play, false, playing, x, widths[0], 50, true) + gap;
     x = button("\xE2\x99\xAA " + loop + " \xE2\x96\xBE", TopButton::Source, false, false, x, widths[1], 50, true) + gap;
     x = button(abTitle[bypassed ? 1 : 0], TopButton::AB, false, !bypassed, x, widths[2], 50, true) + gap;
-    x = button(previewTitle[0], TopButton::Preview, false, _c.previews().pluginVisible(), x, widths[3], 50, true) + gap;
+    x = button(previewTitle[0], TopButton::Preview, false, _u.previews.pluginVisible(), x, widths[3], 50, true) + gap;
     const double hintsRight =
         button(hintsTitle[hintsOff ? 1 : 0], TopButton::Hints, false, !hintsOff, x, widths[4], 50, true);
 
@@ -189,7 +191,7 @@ void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
     // room for them before the export button (from a window about 1500 wide),
     // else at the left of the status strip, where this platform's windows
     // have no title-bar controls.
-    const bool arranging = _c.panel() && _c.panel()->arrangeMode();
+    const bool arranging = _u.views.panel() && _u.views.panel()->arrangeMode();
     struct Extra {
         const char* title;
         TopButton type;
@@ -215,44 +217,44 @@ void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
     button("\xE2\xAC\x87  EXPORT PLUGIN", TopButton::Export, true, false, W - 200, 180);
 
     // The document's name, and after it the mark of a saved design with unsaved edits.
-    const std::string docName = _c.document().name();
+    const std::string docName = _u.document.name();
     if (!docName.empty()) {
         const Font font = app::sysFont(10);
         app::drawText(c, docName, {W - 200, 12}, font, rgb(kGrey), 0);
-        if (_c.document().file() && _c.session().dirty()) {
+        if (_u.document.file() && _u.session.dirty()) {
             const double after = W - 200 + measureText(docName, TextStyle(font, rgb(kGrey), 0)).width + 6;
             app::drawText(c, kEditedMark, {std::min(after, W - 70), 12}, font, rgb(kWarning), 0);
         }
     }
-    _c.document().updateWindowTitle();
+    _u.document.updateWindowTitle();
 }
 
 void TopBar::click(Point p) {
     const auto hit = std::find_if(_buttons.begin(), _buttons.end(), [&](const TopBtn& b) { return b.rect.contains(p); });
     if (hit == _buttons.end()) return;
     switch (hit->type) {
-        case TopButton::Templates: _c.startScreens().showRecipes(true); break;
-        case TopButton::Formats: _c.startScreens().showFormats(); break;
-        case TopButton::Open: _c.document().open(); break;
-        case TopButton::Save: _c.document().save(false); break;
-        case TopButton::Play: _c.transport().togglePlay(); break;
-        case TopButton::Source: _c.transport().sourceMenu(hit->rect); break;
-        case TopButton::AB: _c.transport().toggleBypass(); break;
-        case TopButton::Export: _c.showInspectorPage(app::InspectorTab::Export); break;
-        case TopButton::Arrange: _c.setArrange(!(_c.panel() && _c.panel()->arrangeMode())); break;
+        case TopButton::Templates: _u.startScreens.showRecipes(true); break;
+        case TopButton::Formats: _u.startScreens.showFormats(); break;
+        case TopButton::Open: _u.document.open(); break;
+        case TopButton::Save: _u.document.save(false); break;
+        case TopButton::Play: _u.transport.togglePlay(); break;
+        case TopButton::Source: _u.transport.sourceMenu(hit->rect); break;
+        case TopButton::AB: _u.transport.toggleBypass(); break;
+        case TopButton::Export: _r.showInspectorPage(app::InspectorTab::Export); break;
+        case TopButton::Arrange: _r.setArrange(!(_u.views.panel() && _u.views.panel()->arrangeMode())); break;
         case TopButton::Preview:
             // The button shows whether the preview window is open, and toggles it.
-            if (_c.previews().pluginVisible()) {
-                _c.previews().hidePlugin();
-                if (_c.views().topBar()) _c.views().topBar()->update();
+            if (_u.previews.pluginVisible()) {
+                _u.previews.hidePlugin();
+                if (_u.views.topBar()) _u.views.topBar()->update();
             } else {
-                _c.previews().showPlugin();
+                _u.previews.showPlugin();
             }
             break;
         case TopButton::Hints:
-            _c.settings().setFlag("zulHintsOff", !_c.settings().flag("zulHintsOff", false));
-            if (_c.views().topBar()) _c.views().topBar()->update();
-            _c.overlays().updateGuide();
+            _u.services.settings->setFlag("zulHintsOff", !_u.services.settings->flag("zulHintsOff", false));
+            if (_u.views.topBar()) _u.views.topBar()->update();
+            _u.overlays.updateGuide();
             break;
         default: break;
     }

@@ -7,14 +7,24 @@
 #include <utility>
 #include <vector>
 
+#include "designer/inspector/inspector_tabs.h"
 #include "platform/gfx/geometry.h"
 
-class ZULController;
 namespace zul::gfx {
 class Context;
 }
 
 namespace app {
+
+class DesignSession;
+class DocumentCommands;
+class MainViews;
+class Overlays;
+class PreviewWindows;
+class StartScreens;
+class Transport;
+struct Player;
+struct Services;
 
 enum class TopButton { None, Templates, Formats, Open, Save, Play, Source, AB, Export, Arrange, Preview, Hints };
 
@@ -30,7 +40,30 @@ public:
     // The status line while the preview plays without an audio output.
     static constexpr const char* kSilentStatus = "NO AUDIO OUTPUT \xC2\xB7 NOTHING CAN BE HEARD";
 
-    explicit TopBar(ZULController& controller) : _c(controller) {}
+    // What the bar's buttons ask of its owner: an inspector page, and arrange mode.
+    class Requests {
+    public:
+        virtual void showInspectorPage(InspectorTab tab) = 0;
+        virtual void setArrange(bool on) = 0;
+
+    protected:
+        ~Requests() = default;
+    };
+
+    // Everything the bar shows and drives.
+    struct Uses {
+        const DesignSession& session;
+        Player& player;
+        const Services& services;
+        MainViews& views;
+        PreviewWindows& previews;
+        Overlays& overlays;
+        Transport& transport;
+        DocumentCommands& document;
+        StartScreens& startScreens;
+    };
+
+    TopBar(Requests& requests, const Uses& uses) : _r(requests), _u(uses) {}
 
     // Draws the bar into a view of `bounds` and notes where each button went.
     void draw(zul::gfx::Context& ctx, zul::gfx::Rect bounds);
@@ -51,7 +84,8 @@ private:
     // Everything the bar reads but its size, as one text.
     std::string look() const;
 
-    ZULController& _c;
+    Requests& _r;
+    Uses _u;
     std::vector<TopBtn> _buttons;
     std::string _drawn;  // look() at the last draw
 };

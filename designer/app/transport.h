@@ -3,6 +3,7 @@
 // of the player's demo loops or the user's own audio file). It keeps which
 // file plays, so that the autosave can remember it. Main thread only; the
 // player's flags it flips are atomics the audio thread reads.
+#include <QObject>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -10,13 +11,33 @@
 
 #include "platform/gfx/geometry.h"
 
-class ZULController;
+class QMainWindow;
 
 namespace app {
 
-class Transport {
+class DesignSession;
+class MainViews;
+class Overlays;
+struct Player;
+struct Services;
+
+// A QObject: the source menu's closures run in its lifetime.
+class Transport : public QObject {
 public:
-    explicit Transport(ZULController& controller) : _c(controller) {}
+    // What the transport asks of its owner: the main window its dialogs
+    // stand over, and the keyboard back to it after the source menu.
+    class Requests {
+    public:
+        virtual QMainWindow* window() const = 0;
+        virtual void returnFocus() = 0;
+
+    protected:
+        ~Requests() = default;
+    };
+
+    Transport(Requests& requests, DesignSession& session, Player& player, MainViews& views, Overlays& overlays,
+              const Services& services)
+        : _r(requests), _session(session), _player(player), _views(views), _overlays(overlays), _services(services) {}
 
     void togglePlay();
     // The A/B switch: the effect, or the original signal.
@@ -36,7 +57,12 @@ public:
     const std::optional<std::filesystem::path>& audioFile() const { return _audioFile; }
 
 private:
-    ZULController& _c;
+    Requests& _r;
+    DesignSession& _session;
+    Player& _player;
+    MainViews& _views;
+    Overlays& _overlays;
+    const Services& _services;
     std::optional<std::filesystem::path> _audioFile;
     void updateTopBar();
 };

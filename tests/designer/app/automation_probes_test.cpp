@@ -23,6 +23,7 @@
 #include "designer/app/module_catalogue.h"
 #include "designer/kit/view_kit.h"
 #include "tests/designer/app/controller_fixture.h"
+#include "tests/designer/app/controller_probe.h"
 #include "tests/designer/app/file_helpers.h"
 #include "tests/designer/app/log_lines.h"
 
@@ -92,7 +93,7 @@ struct Inspector {
 
     ControllerHarness h;
     std::unique_ptr<ZULController> c = h.make();
-    app::AutomationRun run{*c};
+    app::AutomationRun& run = probe(*c).automation();
 
     template <class W, class... A>
     W* row(A&&... args) {

@@ -83,7 +83,7 @@ TEST(AutomationRun, DoesNothingWithoutATriggerKey) {
     EXPECT_EQ(dstr(c->design(), "name"), "VOCAL CHAIN");
     EXPECT_NE(dstr(c->design(), "skin"), "NEON NIGHT");
     EXPECT_FALSE(c->player().playing);
-    EXPECT_FALSE(c->session().dirty());
+    EXPECT_FALSE(probe(*c).session().dirty());
 }
 
 TEST(AutomationRun, KeysInTheStoredSettingsNeverRun) {
@@ -126,7 +126,7 @@ TEST(AutomationRun, LoadsATemplateThenTheFileAndEditsIt) {
     EXPECT_EQ(dstr(d, "layout"), "RACK");
     EXPECT_TRUE(dbool(d, "tallRack", false));
     EXPECT_TRUE(c->player().playing);
-    EXPECT_TRUE(c->session().dirty());
+    EXPECT_TRUE(probe(*c).session().dirty());
 }
 
 TEST(AutomationRun, AFileThatCannotBeReadEndsTheRunWithStatusOne) {
@@ -161,7 +161,7 @@ TEST(AutomationRun, ATemplateOutsideTheTableIsIgnored) {
     h.arguments({"zulRecipe", "99"});
     auto c = h.make();
     EXPECT_EQ(dstr(c->design(), "name"), "VOCAL CHAIN");
-    EXPECT_FALSE(c->session().canUndo());
+    EXPECT_FALSE(probe(*c).session().canUndo());
 }
 
 TEST(AutomationRun, UndoStopsWhenNothingIsLeft) {

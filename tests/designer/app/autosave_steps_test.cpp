@@ -38,7 +38,7 @@ const Step kSteps[] = {
     {"undo", twoEdits, [](ZULController& c, ControllerHarness&) { c.undo(); },
      [](ZULController& c, ControllerHarness&) {
          EXPECT_EQ(dstr(c.design(), "subtitle", ""), "KEPT");
-         EXPECT_TRUE(c.session().dirty());
+         EXPECT_TRUE(probe(c).session().dirty());
      }},
     {"redo",
      [](ZULController& c, ControllerHarness& h) {
@@ -48,7 +48,7 @@ const Step kSteps[] = {
      [](ZULController& c, ControllerHarness&) { c.redo(); },
      [](ZULController& c, ControllerHarness&) {
          EXPECT_EQ(dstr(c.design(), "subtitle", ""), "UNDONE");
-         EXPECT_TRUE(c.session().dirty());
+         EXPECT_TRUE(probe(c).session().dirty());
      }},
     {"own audio file", {},
      [](ZULController& c, ControllerHarness& h) {
@@ -58,7 +58,7 @@ const Step kSteps[] = {
      },
      [](ZULController& c, ControllerHarness& h) {
          EXPECT_EQ(probe(c).audioFile(), h.home.path() / "take 1.wav");
-         EXPECT_FALSE(c.session().dirty());
+         EXPECT_FALSE(probe(c).session().dirty());
      }},
     {"demo loop", {},
      [](ZULController& c, ControllerHarness&) {
@@ -67,7 +67,7 @@ const Step kSteps[] = {
      },
      [](ZULController& c, ControllerHarness&) {
          EXPECT_EQ(c.transport().currentLoopName(), c.player().loops[1].name);
-         EXPECT_FALSE(c.session().dirty());
+         EXPECT_FALSE(probe(c).session().dirty());
      }},
 };
 
@@ -84,12 +84,12 @@ TEST(AutosaveSteps, AKillASecondAfterTheStepRelaunchesWithIt) {
             c->document().save(false);
             h.clock += 1.2;
             c->tick();
-            ASSERT_FALSE(c->session().autosavePending());
+            ASSERT_FALSE(probe(*c).session().autosavePending());
             const std::string before = readFile(autosave);
             ASSERT_FALSE(before.empty());
 
             step.act(*c, h);
-            EXPECT_TRUE(c->session().autosavePending());
+            EXPECT_TRUE(probe(*c).session().autosavePending());
             h.clock += 1.2;
             c->tick();  // no edit after the step
             written = readFile(autosave);

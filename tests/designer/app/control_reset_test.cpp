@@ -14,6 +14,7 @@
 #include "core/panel/panel_name.h"
 #include "designer/app/ZULController.h"
 #include "tests/designer/app/controller_fixture.h"
+#include "tests/designer/app/controller_probe.h"
 
 namespace zul::test {
 namespace {
@@ -81,13 +82,13 @@ TEST(ControlReset, ReturnsToTheModulesDefaultNotTheValueStoredAtOpen) {
             const float def = moduleDefault("COMP_PUNCH", param);
             ASSERT_NE(c->host()->get(pid), def);
             h.clock += 1;
-            const std::size_t steps = c->session().undoCount();
+            const std::size_t steps = probe(*c).session().undoCount();
 
             reset.perform(v, *k);
             EXPECT_FLOAT_EQ(c->host()->get(pid), def);
-            c->session().harvest();
+            probe(*c).session().harvest();
             EXPECT_FLOAT_EQ(c->design()["slots"][0]["values"][param].get<float>(), def);
-            EXPECT_EQ(c->session().undoCount(), steps + 1);  // one step, undone as any other edit
+            EXPECT_EQ(probe(*c).session().undoCount(), steps + 1);  // one step, undone as any other edit
             c->undo();
             EXPECT_NEAR(c->host()->get(pid), stored[param].get<float>(), 1e-4);
         }

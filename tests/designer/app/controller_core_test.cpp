@@ -47,11 +47,11 @@ TEST(ControllerStartUp, FirstLaunchShowsTheVocalChainWithNothingToUndo) {
     EXPECT_EQ(d["slots"][0]["values"], Json({{"LOW CUT", 90}}));
     EXPECT_EQ(d["slots"][1]["values"], Json({{"INPUT", 14}}));
     EXPECT_EQ(d["slots"][5]["values"], Json({{"MIX", 18}}));
-    EXPECT_FALSE(c->session().canUndo());
-    EXPECT_FALSE(c->session().canRedo());
+    EXPECT_FALSE(probe(*c).session().canUndo());
+    EXPECT_FALSE(probe(*c).session().canRedo());
     EXPECT_FALSE(c->menu().undoAction()->isEnabled());
     EXPECT_FALSE(c->menu().redoAction()->isEnabled());
-    EXPECT_FALSE(c->session().dirty());
+    EXPECT_FALSE(probe(*c).session().dirty());
     EXPECT_FALSE(fs::exists(h.data / "autosave-previous.zul"));
     EXPECT_EQ(c->window()->windowTitle().toStdString(), "KORVANDE | LV2 Plug-in Maker");
     ASSERT_TRUE(c->engine());
@@ -80,7 +80,7 @@ TEST(ControllerStartUp, ChoosesTheFirstDesignFromTheAutosave) {
         writeFile(h.data / "autosave.zul", k.bytes);
         auto c = h.make();
         EXPECT_EQ(titles(c->design()), k.titles);
-        EXPECT_FALSE(c->session().dirty());
+        EXPECT_FALSE(probe(*c).session().dirty());
         if (k.backup) {
             EXPECT_EQ(readFile(h.data / "autosave-previous.zul"), k.bytes);
         } else {
@@ -88,7 +88,7 @@ TEST(ControllerStartUp, ChoosesTheFirstDesignFromTheAutosave) {
             EXPECT_EQ(readFile(h.data / "autosave-unreadable.zul"), k.bytes);
             // The next autosave writes over the unreadable file; the copy aside stays.
             c->change([](Json& d) { d["subtitle"] = "X"; }, app::Refresh::None);
-            c->session().writeAutosave();
+            probe(*c).session().writeAutosave();
             EXPECT_EQ(readFile(h.data / "autosave-unreadable.zul"), k.bytes);
         }
     }
@@ -108,8 +108,8 @@ TEST(ControllerStartUp, AnUnattendedRunNeverTouchesTheUsersAutosave) {
     EXPECT_EQ(probe(*c).autosave().file().filename(), "automation-test.zul");
     EXPECT_EQ(titles(c->design()).front(), "CLEAN UP");  // "autosave.zul" was not read
     c->change([](Json& d) { d["subtitle"] = "EDITED"; }, app::Refresh::None);
-    c->session().writeAutosave();
-    c->session().writeAutosave();
+    probe(*c).session().writeAutosave();
+    probe(*c).session().writeAutosave();
     EXPECT_EQ(readFile(h.data / "autosave.zul"), users);
     EXPECT_EQ(readFile(h.data / "autosave-previous.zul"), "previous");
     EXPECT_TRUE(fs::exists(h.data / "automation-test.zul"));
@@ -130,18 +130,18 @@ TEST(ControllerUndo, MergesEditsCloserThanAThirdOfASecond) {
     edit("A", 0);      // the first edit of a run always snapshots
     edit("B", 0.2);    // merged into A's step
     edit("C", 0.5);    // a step of its own
-    EXPECT_EQ(c->session().undoCount(), 2u);
+    EXPECT_EQ(probe(*c).session().undoCount(), 2u);
     EXPECT_TRUE(c->menu().undoAction()->isEnabled());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "B");
     EXPECT_TRUE(c->menu().redoAction()->isEnabled());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "EFFECT CHAIN");
-    EXPECT_EQ(c->session().redoCount(), 2u);
+    EXPECT_EQ(probe(*c).session().redoCount(), 2u);
     c->redo();
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "B");
     edit("D", 1);  // an edit after an undo empties redo
-    EXPECT_FALSE(c->session().canRedo());
+    EXPECT_FALSE(probe(*c).session().canRedo());
     EXPECT_FALSE(c->menu().redoAction()->isEnabled());
 }
 
@@ -152,9 +152,9 @@ TEST(ControllerUndo, KeepsFiftyStepsAndSkipsEmptyOnes) {
         h.clock += 1;
         c->change([&](Json& d) { d["subtitle"] = "S" + std::to_string(i); }, app::Refresh::None);
     }
-    EXPECT_EQ(c->session().undoCount(), 50u);
+    EXPECT_EQ(probe(*c).session().undoCount(), 50u);
     int undone = 0;
-    while (c->session().canUndo()) {
+    while (probe(*c).session().canUndo()) {
         c->undo();
         ++undone;
     }
@@ -185,7 +185,7 @@ TEST(ControllerUndo, HarvestStoresControlsButNeverMeters) {
     for (const char* meter : {"IN LEVEL", "OUT LEVEL", "AUTO GAIN DB"}) EXPECT_FALSE(d["global"].contains(meter));
     EXPECT_FALSE(d["slots"][1]["values"].contains("GAIN REDUCTION"));
     // The knob turn is in the undo step the edit took, too.
-    EXPECT_NE(c->session().lastUndoSnapshot().find("\"INPUT\": 20"), std::string::npos);
+    EXPECT_NE(probe(*c).session().lastUndoSnapshot().find("\"INPUT\": 20"), std::string::npos);
 }
 
 TEST(ControllerAutosave, WritesOnceASecondAfterTheLastOfABurst) {
@@ -199,17 +199,17 @@ TEST(ControllerAutosave, WritesOnceASecondAfterTheLastOfABurst) {
         c->tick();
     }
     EXPECT_FALSE(fs::exists(file));  // the delay restarted with every edit
-    EXPECT_TRUE(c->session().autosavePending());
+    EXPECT_TRUE(probe(*c).session().autosavePending());
     h.clock += 1.15;
     c->tick();
-    EXPECT_FALSE(c->session().autosavePending());
+    EXPECT_FALSE(probe(*c).session().autosavePending());
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(dstr(*readDesignFile(file), "subtitle", ""), "T9");
 
     // A knob moved through the host reaches the autosave and the file written on quitting.
     const int mix = flatIndex(*c, "PLATE \xC2\xB7 MIX");
     c->host()->set(mix, 33);
-    c->session().writeAutosave();
+    probe(*c).session().writeAutosave();
     EXPECT_EQ((*readDesignFile(file))["slots"][5]["values"]["MIX"], 33.0);
     c->host()->set(mix, 44);
     h.dialogs->answers.push_back(1);  // the design has unsaved edits: "Don't Save"
@@ -259,16 +259,16 @@ TEST(ControllerPresets, SaveRecallAndTheListAgree) {
     EXPECT_FALSE(stored.contains("IN LEVEL"));
 
     // Recalling is no edit: no undo step, not dirty.
-    c->session().markSaved();
-    const std::size_t steps = c->session().undoCount();
+    probe(*c).session().markSaved();
+    const std::size_t steps = probe(*c).session().undoCount();
     c->host()->set(mix, 10);
     c->host()->selectPreset(1);
     EXPECT_FLOAT_EQ(c->host()->get(mix), 60);
     EXPECT_EQ(c->host()->currentPresetName(), "Warm");
     c->presets().recallPreset(0);  // "Default": the design as the engine was built
     EXPECT_FLOAT_EQ(c->host()->get(mix), 18);
-    EXPECT_EQ(c->session().undoCount(), steps);
-    EXPECT_FALSE(c->session().dirty());
+    EXPECT_EQ(probe(*c).session().undoCount(), steps);
+    EXPECT_FALSE(probe(*c).session().dirty());
     c->presets().recallPreset(7);  // outside the table: nothing
     EXPECT_FLOAT_EQ(c->host()->get(mix), 18);
 
@@ -323,7 +323,7 @@ TEST(ControllerMenu, UndoAndRedoAnswerTheirKeys) {
     EXPECT_TRUE(c->menu().performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z)));
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "EFFECT CHAIN");
     // Undo is disabled with an empty stack, so its key does nothing.
-    while (c->session().canUndo()) c->undo();
+    while (probe(*c).session().canUndo()) c->undo();
     EXPECT_FALSE(c->menu().performKeyEquivalent(QKeySequence(Qt::CTRL | Qt::Key_Z)));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // What tests read and set inside a controller that nothing else needs: the
-// audio's file, the autosave's files, a panel gesture, setting the inspector
-// page alone, the top bar's buttons, the guide, the notice shown, the
-// document's label, the action behind an inspector control, and the screen
-// colour sampler. A friend of the controller.
+// design session, the audio's file, the autosave's files, the automation run, a panel gesture,
+// setting the inspector page alone, the top bar's buttons, the guide, the
+// notice shown, the document's label, the action behind an inspector
+// control, and the screen colour sampler. A friend of the controller.
 #include <QAction>
 #include <QLabel>
 #include <QVariant>
@@ -15,6 +15,7 @@
 
 #include "core/panel/ZULPanel.h"
 #include "designer/app/ZULController.h"
+#include "designer/app/automation_run.h"
 #include "designer/app/autosave_files.h"
 #include "designer/app/document_commands.h"
 #include "designer/app/overlays.h"
@@ -33,6 +34,10 @@ struct ControllerProbe {
     const std::vector<app::TopBtn>& topButtons() const { return c.topBar().buttons(); }
     // Which autosave file the controller writes, and its backup.
     app::AutosaveFiles& autosave() const { return c.autosave(); }
+    // The design session, for what tests set up or read of it (undo steps, the dirty flag, the autosave).
+    app::DesignSession& session() const { return c.session(); }
+    // The automation run the controller owns, whose drivers tests call directly.
+    app::AutomationRun& automation() const { return c.automation(); }
     // What the panel reports when a gesture on one of its controls begins or ends.
     void panelGesture(bool begin) const { c.panelGesture(begin); }
     ZULPassView* guideView() const { return c.overlays().guideView(); }

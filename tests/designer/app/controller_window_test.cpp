@@ -289,25 +289,25 @@ TEST(ChainCommands, EditTheChainAsATable) {
     c->chain().moveSlot(0, 9);  // past the end: last
     EXPECT_EQ(keys(), (std::vector<std::string>{"DEESSER", "COMP_FET", "GATE", "GATE"}));
     EXPECT_EQ(c->selected(), 3);
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
     h.clock += 1;
     c->chain().moveSlot(4, 0);  // from out of range: nothing moves
     EXPECT_EQ(keys(), (std::vector<std::string>{"DEESSER", "COMP_FET", "GATE", "GATE"}));
     c->chain().removeSlot(7);  // out of range: nothing removed, selection cleared
     EXPECT_EQ(keys().size(), 4u);
     EXPECT_EQ(c->selected(), zul::kNoSlot);
-    EXPECT_GE(c->session().undoCount(), steps);
+    EXPECT_GE(probe(*c).session().undoCount(), steps);
 
     // Powering a slot twice is no edit.
     h.clock += 1;
-    const std::size_t before = c->session().undoCount();
-    c->session().markSaved();
+    const std::size_t before = probe(*c).session().undoCount();
+    probe(*c).session().markSaved();
     c->chain().toggleSlot(1);
     EXPECT_EQ(c->design()["slots"][1]["on"], false);
     c->chain().toggleSlot(1);
     EXPECT_EQ(c->design()["slots"][1]["on"], true);
-    EXPECT_EQ(c->session().undoCount(), before);
-    EXPECT_FALSE(c->session().dirty());
+    EXPECT_EQ(probe(*c).session().undoCount(), before);
+    EXPECT_FALSE(probe(*c).session().dirty());
     c->chain().toggleSlot(-1);
     c->chain().toggleSlot(4);
 
@@ -319,12 +319,12 @@ TEST(ChainCommands, EditTheChainAsATable) {
         },
         app::Refresh::Rebuild);
     h.clock += 1;
-    c->session().markSaved();
-    const std::size_t full = c->session().undoCount();
+    probe(*c).session().markSaved();
+    const std::size_t full = probe(*c).session().undoCount();
     EXPECT_FALSE(c->chain().addModule("GATE", -1));
     EXPECT_EQ(h.dialogs->beeps, 1);
-    EXPECT_EQ(c->session().undoCount(), full);
-    EXPECT_FALSE(c->session().dirty());
+    EXPECT_EQ(probe(*c).session().undoCount(), full);
+    EXPECT_FALSE(probe(*c).session().dirty());
     EXPECT_EQ(darr(c->design(), "slots").size(), 12u);
     EXPECT_FALSE(c->chain().addModule("NO_SUCH_MODULE", -1));
 }
@@ -368,7 +368,7 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     ASSERT_EQ(h.dialogs->saveNames.size(), 1u);
     EXPECT_EQ(h.dialogs->saveNames[0], "A-B- TEST.zul");
     EXPECT_EQ(c->document().file(), folder / "typed.zul");
-    EXPECT_FALSE(c->session().dirty());
+    EXPECT_FALSE(probe(*c).session().dirty());
     EXPECT_TRUE(drew(topTexts(*c), "typed.zul"));
     c->document().save(false);  // to the same file without asking
     EXPECT_EQ(h.dialogs->saveNames.size(), 1u);
@@ -381,7 +381,7 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
     EXPECT_EQ(dstr(c->design(), "brand", ""), "KORVANDE");
     EXPECT_EQ(c->document().file(), folder / "other.zul");
-    EXPECT_FALSE(c->session().canUndo());
+    EXPECT_FALSE(probe(*c).session().canUndo());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
     EXPECT_TRUE(drew(topTexts(*c), "other.zul"));
@@ -398,7 +398,7 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     c->change([](Json& d) { d["subtitle"] = "CHANGED"; }, app::Refresh::None);
     const auto before = c->document().file();
     EXPECT_FALSE(c->document().saveTo(h.home.path() / "no-such-folder" / "x.zul"));
-    EXPECT_TRUE(c->session().dirty());
+    EXPECT_TRUE(probe(*c).session().dirty());
     EXPECT_EQ(c->document().file(), before);
     EXPECT_EQ(h.dialogs->alerts.size(), 2u);
 }

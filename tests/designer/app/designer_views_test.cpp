@@ -150,11 +150,11 @@ TEST(ChainStrip, DropsInsertWhereTheyLand) {
     drop(120, "COMP_FET");  // left of the first brick's centre
     drop(900, "DEESSER");   // right of the last
     EXPECT_EQ(keys(*c), (std::vector<std::string>{"COMP_FET", "GATE", "DEESSER"}));
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
     h.clock += 1;
     drop(300, "NO_SUCH_MODULE");
     EXPECT_EQ(keys(*c).size(), 3u);
-    EXPECT_EQ(c->session().undoCount(), steps);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps);
 }
 
 TEST(ChainStrip, DragsReorderPastANeighboursCentre) {
@@ -175,13 +175,13 @@ TEST(ChainStrip, DragsReorderPastANeighboursCentre) {
     EXPECT_EQ(c->selected(), 1);
     // Dropped back on its own place: no move, no step.
     h.clock += 1;
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
     QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(150, 80));
     QTest::mouseMove(&strip, QPoint(170, 80));
     QTest::mouseMove(&strip, QPoint(175, 80));
     QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(175, 80));
     EXPECT_EQ(keys(*c), moved);
-    EXPECT_EQ(c->session().undoCount(), steps);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps);
 }
 
 TEST(ChainStrip, DrawsOffSlotsDimmedAndTheRemoveMarkOnHover) {
@@ -239,11 +239,11 @@ TEST(Rulers, TickStepsAndGuides) {
         EXPECT_EQ(std::stol(labels[1]) - std::stol(labels[0]), 100);  // labels every ten ticks of 10
     }
     const gfx::Size base = c->panel()->baseSize();
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
     c->arrangeCommands().rulerGuide(GuideKind::Vertical, 123, false);
     c->arrangeCommands().rulerGuide(GuideKind::Vertical, 123, true);
     EXPECT_EQ(c->design()["guides"]["v"], Json::array({123}));
-    EXPECT_EQ(c->session().undoCount(), steps + 1);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps + 1);
     h.clock += 1;
     c->arrangeCommands().rulerGuide(GuideKind::Vertical, -1, true);  // released over the ruler: cancelled
     c->arrangeCommands().rulerGuide(GuideKind::Horizontal, 0, true);

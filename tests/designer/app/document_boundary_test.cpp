@@ -43,22 +43,22 @@ TEST(DocumentBoundary, UndoToTheEndStaysInTheDocumentSavedUnderItsName) {
     h.dialogs->files.push_back(u29);
     c->document().save(true);
     ASSERT_EQ(c->document().file(), u29);
-    const std::string identity = c->session().identity();
+    const std::string identity = probe(*c).session().identity();
     for (int i = 1; i <= 28; ++i) {
         h.clock += 1;  // each its own step
         c->change([i](Json& d) { d["subtitle"] = "EDIT " + std::to_string(i); }, app::Refresh::None);
     }
-    ASSERT_EQ(c->session().undoCount(), 28u);
+    ASSERT_EQ(probe(*c).session().undoCount(), 28u);
 
     for (int i = 0; i < 40; ++i) {
         SCOPED_TRACE(i);
         c->undo();
         EXPECT_EQ(dstr(c->design(), "name", ""), templateName);
-        EXPECT_EQ(c->session().identity(), identity);
+        EXPECT_EQ(probe(*c).session().identity(), identity);
         EXPECT_EQ(c->document().file(), u29);
         EXPECT_TRUE(c->window()->windowTitle().startsWith("U_29.zul"));
     }
-    EXPECT_FALSE(c->session().canUndo());
+    EXPECT_FALSE(probe(*c).session().canUndo());
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), dstr(*readDesignFile(u29), "subtitle", ""));  // as saved
 
     c->redo();
@@ -94,16 +94,16 @@ TEST(DocumentBoundary, EveryNewDocumentStartsWithAnEmptyHistory) {
         h.clock += 1;
         c->change([](Json& d) { d["subtitle"] = "BEFORE 2"; }, app::Refresh::None);
         c->undo();
-        ASSERT_TRUE(c->session().canUndo());
-        ASSERT_TRUE(c->session().canRedo());
+        ASSERT_TRUE(probe(*c).session().canUndo());
+        ASSERT_TRUE(probe(*c).session().canRedo());
         h.dialogs->answers.push_back(1);  // Don't Save, should anything ask
 
         start.begin(*c, earlier);
-        c->session().harvest();  // the live values stand in the design
+        probe(*c).session().harvest();  // the live values stand in the design
         const Json started = c->design();
         const std::optional<fs::path> file = c->document().file();
-        EXPECT_FALSE(c->session().canUndo());
-        EXPECT_FALSE(c->session().canRedo());
+        EXPECT_FALSE(probe(*c).session().canUndo());
+        EXPECT_FALSE(probe(*c).session().canRedo());
         c->undo();
         c->redo();
         EXPECT_EQ(c->design(), started);
@@ -115,7 +115,7 @@ TEST(DocumentBoundary, EveryNewDocumentStartsWithAnEmptyHistory) {
         c->change([](Json& d) { d["subtitle"] = "AFTER"; }, app::Refresh::None);
         c->undo();
         EXPECT_EQ(c->design(), started);
-        EXPECT_FALSE(c->session().canUndo());
+        EXPECT_FALSE(probe(*c).session().canUndo());
     }
 }
 

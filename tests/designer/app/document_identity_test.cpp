@@ -77,7 +77,7 @@ TEST(DocumentIdentity, AFileFromBeforeIdentitiesGetsOneAndKeepsItWhenSaved) {
     ASSERT_TRUE(c->document().openFile(old));
     const std::string given = identity(*c);
     EXPECT_FALSE(given.empty());
-    EXPECT_FALSE(c->session().dirty());
+    EXPECT_FALSE(probe(*c).session().dirty());
     EXPECT_EQ(dstr(c->design(), "subtype", ""), "Ab2c");  // its plug-in keeps its codes
     c->document().save(false);
     EXPECT_EQ(dstr(*readDesignFile(old), kId, ""), given);

@@ -107,14 +107,14 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
             loop = c->transport().currentLoopName();
             c->change([](Json& d) { d["subtitle"] = "SECOND"; }, app::Refresh::None);
             if (k.saved) c->document().save(false);
-            c->session().writeAutosave();
+            probe(*c).session().writeAutosave();
         }
         auto c = h.make();
         EXPECT_EQ(dstr(c->design(), "subtitle", ""), "SECOND");
         EXPECT_FALSE(c->design().contains(app::DesignSession::kStateKey));
         ASSERT_TRUE(c->document().file());
         EXPECT_EQ(*c->document().file(), file);
-        EXPECT_EQ(c->session().dirty(), !k.saved);
+        EXPECT_EQ(probe(*c).session().dirty(), !k.saved);
         EXPECT_EQ(drew(*c, app::TopBar::kEditedMark), !k.saved);
         EXPECT_EQ(c->transport().currentLoopName(), loop);
         if (k.ownAudio) {

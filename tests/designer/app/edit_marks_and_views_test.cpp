@@ -78,18 +78,18 @@ TEST(EditMarks, NoStepForTheChosenSegmentAndNoMarkBackAtTheSavedDesign) {
     auto c = savedDesign(h);
     c->select(zul::kNoSlot);
     ASSERT_FALSE(edited(*c));
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
 
     ZULSegmented* height = segmentsAfter(*c, "Rack height");
     ASSERT_NE(height, nullptr);
     ASSERT_EQ(height->selected(), 0);
     height->click(0);  // NORMAL, chosen already
-    EXPECT_EQ(c->session().undoCount(), steps);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps);
     EXPECT_FALSE(edited(*c));
     EXPECT_FALSE(c->window()->isWindowModified());
 
     height->click(1);  // TALL: an edit
-    EXPECT_EQ(c->session().undoCount(), steps + 1);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps + 1);
     EXPECT_TRUE(edited(*c));
     h.clock += 1;
     c->change([](Json& d) { d["subtitle"] = "SECOND"; }, app::Refresh::Inspector);

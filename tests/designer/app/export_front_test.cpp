@@ -72,10 +72,10 @@ TEST(ExportFront, RunsOneBuildAtATime) {
     c->doExport(true);
     EXPECT_TRUE(c->exportFront().exporting());
     EXPECT_EQ(c->exportFront().log(), "Building your plugin\u2026");
-    const std::size_t undoSteps = c->session().undoCount();
+    const std::size_t undoSteps = probe(*c).session().undoCount();
     c->doExport(true);  // returns at once
     c->doExport(false);
-    EXPECT_EQ(c->session().undoCount(), undoSteps);
+    EXPECT_EQ(probe(*c).session().undoCount(), undoSteps);
     EXPECT_TRUE(h.dialogs->alerts.empty());
     waitForExport(*c);
     EXPECT_EQ(h.builds(), 1);
@@ -244,13 +244,13 @@ TEST(ExportFront, TheDesignKeepsTheCodesItWasExportedWith) {
     ASSERT_TRUE(writeDesignFile(file, mine));
     auto c = h.make();
     ASSERT_TRUE(c->document().openFile(file));
-    ASSERT_FALSE(c->session().dirty());
+    ASSERT_FALSE(probe(*c).session().dirty());
     c->doExport(true);
     waitForExport(*c);
     const std::string subtype = dstr(c->design(), "subtype");
     EXPECT_EQ(subtype.size(), 4u);
     EXPECT_EQ(dstr(c->design(), "manufacturer"), "Kvnd");
-    EXPECT_TRUE(c->session().dirty());  // the file does not hold the codes yet
+    EXPECT_TRUE(probe(*c).session().dirty());  // the file does not hold the codes yet
 
     // The next export is the same plug-in: no clash with its own bundle, which it replaces.
     c->doExport(true);
@@ -260,13 +260,13 @@ TEST(ExportFront, TheDesignKeepsTheCodesItWasExportedWith) {
     EXPECT_EQ(entries(h.install), std::vector<std::string>{"MINE.lv2"});
 
     c->document().save(false);
-    EXPECT_FALSE(c->session().dirty());
+    EXPECT_FALSE(probe(*c).session().dirty());
     EXPECT_EQ(dstr(*zul::loadDesign(file), "subtype"), subtype);
 
     // Installing again changes nothing in the saved design: it stays saved, with no EDITED mark.
     c->doExport(true);
     waitForExport(*c);
-    EXPECT_FALSE(c->session().dirty());
+    EXPECT_FALSE(probe(*c).session().dirty());
     EXPECT_EQ(probe(*c).documentLabel(), "mine.zul");
     EXPECT_EQ(dstr(c->design(), "subtype"), subtype);
 }
@@ -289,21 +289,21 @@ TEST(ExportFront, OnlyASuccessfulExportCompletesTheDesignAndUndoKeepsIt) {
         c->doExport(true);
         waitForExport(*c);
         EXPECT_EQ(c->exportFront().log().starts_with(kFailed), !succeeds) << c->exportFront().log();
-        EXPECT_EQ(c->session().undoCount(), 0u);
-        EXPECT_EQ(c->session().dirty(), succeeds);  // the file does not hold the codes yet
+        EXPECT_EQ(probe(*c).session().undoCount(), 0u);
+        EXPECT_EQ(probe(*c).session().dirty(), succeeds);  // the file does not hold the codes yet
         EXPECT_EQ(probe(*c).documentLabel(), succeeds ? "mine.zul " + std::string(app::TopBar::kEditedMark) : "mine.zul");
 
         h.clock += 10;
         c->change([](Json& d) { d["name"] = "MINE TWO"; }, app::Refresh::None);
-        ASSERT_EQ(c->session().undoCount(), 1u);
+        ASSERT_EQ(probe(*c).session().undoCount(), 1u);
         c->doExport(true);
         waitForExport(*c);
-        EXPECT_EQ(c->session().undoCount(), 1u);
+        EXPECT_EQ(probe(*c).session().undoCount(), 1u);
         const Json exported = c->design();
 
         c->undo();
         EXPECT_EQ(dstr(c->design(), "name"), "MINE");
-        EXPECT_FALSE(c->session().canUndo());
+        EXPECT_FALSE(probe(*c).session().canUndo());
         EXPECT_EQ(c->design().contains("subtype"), succeeds);
         for (const char* key : {"subtype", zul::plugin::kPortTableKey})
             EXPECT_EQ(c->design().value(key, Json()), exported.value(key, Json())) << key;

@@ -27,6 +27,7 @@
 #include "platform/gfx/recorder.h"
 #include "platform/gfx/text.h"
 #include "tests/designer/app/controller_fixture.h"
+#include "tests/designer/app/controller_probe.h"
 
 namespace zul::test {
 namespace {
@@ -71,7 +72,7 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterEveryDialog) {
         c.startScreens().showRecipes(false);
         c.window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(c.window()));
-        c.session().resetUndoTimer();
+        probe(c).session().resetUndoTimer();
         c.change([](Json& d) { d["subtitle"] = "TO UNDO"; }, app::Refresh::None);
         // The user typed a search before: the field the window system gives the keyboard back to.
         c.views().searchField()->setFocus();
@@ -95,7 +96,7 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterTheSourceMenu) {
     c->startScreens().showRecipes(false);
     c->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(c->window()));
-    c->session().resetUndoTimer();
+    probe(*c).session().resetUndoTimer();
     c->change([](Json& d) { d["subtitle"] = "TO UNDO"; }, app::Refresh::None);
     c->views().searchField()->setFocus();  // last typed into
     c->transport().sourceMenu({400, 10, 190, 32});

@@ -24,6 +24,7 @@
 #include "designer/app/start_screens.h"
 #include "designer/app/main_views.h"
 #include "tests/designer/app/controller_fixture.h"
+#include "tests/designer/app/controller_probe.h"
 
 namespace zul::test {
 namespace {
@@ -194,17 +195,17 @@ TEST(PanelEdits, EveryGestureIsOneUndoStepMarkedUnsavedAndAutosaved) {
         c->change([](Json& d) { d["subtitle"] = "EDIT A"; }, app::Refresh::None);  // an edit just before
         h.clock += 1.2;
         c->tick();
-        c->session().markSaved();
+        probe(*c).session().markSaved();
         h.clock += 1;
-        c->session().harvest();
+        probe(*c).session().harvest();
         const Json before = c->design();
-        const std::size_t steps = c->session().undoCount();
+        const std::size_t steps = probe(*c).session().undoCount();
         g.perform(*c, v, h);
         const Json after = c->design();  // the gesture's end harvested it
         EXPECT_NE(after, before);
-        EXPECT_EQ(c->session().undoCount(), steps + 1);
-        EXPECT_TRUE(c->session().dirty());
-        EXPECT_TRUE(c->session().canUndo());
+        EXPECT_EQ(probe(*c).session().undoCount(), steps + 1);
+        EXPECT_TRUE(probe(*c).session().dirty());
+        EXPECT_TRUE(probe(*c).session().canUndo());
 
         // 1.2 s later the autosave holds the new value.
         h.clock += 1.2;
@@ -295,9 +296,9 @@ TEST(PanelEdits, APresetRecalledReachesTheAutosaveWithoutAnUndoStep) {
     c->host()->set(mix, 5);
     h.clock += 1.2;
     c->tick();
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
     c->host()->selectPreset(1);  // through the panel's preset menu
-    EXPECT_EQ(c->session().undoCount(), steps);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps);
     h.clock += 1.2;
     c->tick();
     EXPECT_EQ((*readDesignFile(h.data / "autosave.zul"))["slots"][5]["values"]["MIX"], 61.0);

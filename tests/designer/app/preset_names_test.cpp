@@ -12,6 +12,7 @@
 #include "designer/app/preset_commands.h"
 #include "designer/app/ZULController.h"
 #include "tests/designer/app/controller_fixture.h"
+#include "tests/designer/app/controller_probe.h"
 
 namespace zul::test {
 namespace {
@@ -54,7 +55,7 @@ TEST(PresetNames, ANameInUseAsksToReplaceOrKeepBoth) {
         EXPECT_TRUE(h.dialogs->alerts.empty());  // free names ask nothing
         c->host()->set(mix, 5);
         h.clock += 1;
-        const std::size_t steps = c->session().undoCount();
+        const std::size_t steps = probe(*c).session().undoCount();
 
         h.dialogs->answers.push_back(k.answer);
         EXPECT_EQ(c->presets().savePreset("Bright"), k.saved);
@@ -65,7 +66,7 @@ TEST(PresetNames, ANameInUseAsksToReplaceOrKeepBoth) {
         if (k.answer == 1) {
             EXPECT_EQ(storedMix(c->design(), "Bright 2"), 5);
         }
-        EXPECT_EQ(c->session().undoCount(), steps + (k.saved ? 1 : 0));
+        EXPECT_EQ(probe(*c).session().undoCount(), steps + (k.saved ? 1 : 0));
 
         // What the plug-in and the panel list: every name once.
         Names listed;

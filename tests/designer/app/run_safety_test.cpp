@@ -47,9 +47,9 @@ TEST(SecondInstance, KeepsAnAutosaveOfItsOwnAndSaysSo) {
 
     first->change([](Json& d) { d["subtitle"] = "FIRST"; }, app::Refresh::None);
     second->change([](Json& d) { d["subtitle"] = "SECOND"; }, app::Refresh::None);
-    first->session().writeAutosave();
-    second->session().writeAutosave();
-    second->session().writeAutosave();
+    probe(*first).session().writeAutosave();
+    probe(*second).session().writeAutosave();
+    probe(*second).session().writeAutosave();
     EXPECT_EQ(subtitleIn(h.data / "autosave.zul"), "FIRST");
     EXPECT_EQ(subtitleIn(h.data / "autosave-2.zul"), "SECOND");
 

@@ -36,7 +36,7 @@ TEST(SessionNotices, AnAutosaveThatCannotBeWrittenIsToldOnceInTheWindow) {
     c->tick();
     EXPECT_EQ(probe(*c).noticeText(), "something else");
     fs::remove_all(h.data / "autosave.zul");
-    c->session().writeAutosave();
+    probe(*c).session().writeAutosave();
     EXPECT_EQ(dstr(*readDesignFile(h.data / "autosave.zul"), "subtitle", ""), "B");
 }
 

@@ -51,11 +51,11 @@ TEST(Templates, TwelveRowsAndTheDesignsTheyMake) {
     auto c = h.make();
     c->startScreens().loadRecipe(1);
     EXPECT_EQ(dstr(c->design(), "skin", ""), "RED LASER");
-    EXPECT_TRUE(c->session().dirty());
-    const std::size_t steps = c->session().undoCount();
+    EXPECT_TRUE(probe(*c).session().dirty());
+    const std::size_t steps = probe(*c).session().undoCount();
     for (int bad : {-1, 12, 99}) c->startScreens().loadRecipe(bad);
     EXPECT_EQ(dstr(c->design(), "name", ""), "DRUM BUS");
-    EXPECT_EQ(c->session().undoCount(), steps);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps);
     c->undo();  // a template is another document: nothing before it comes back
     EXPECT_EQ(dstr(c->design(), "name", ""), "DRUM BUS");
 }
@@ -97,7 +97,7 @@ TEST(Templates, ARandomChainWalksTheCategories) {
     // A random chain is another document: undo never brings back the one before.
     c->startScreens().loadRecipe(2);
     c->startScreens().surprise();
-    EXPECT_FALSE(c->session().canUndo());
+    EXPECT_FALSE(probe(*c).session().canUndo());
     c->undo();
     EXPECT_EQ(dstr(c->design(), "name", ""), "SURPRISE");
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "RANDOM CHAIN");
@@ -119,10 +119,10 @@ TEST(StartScreens, CardsFitTheWindowAndEveryButtonWorks) {
         QTest::mouseClick(c->startScreens().overlay(), Qt::LeftButton, {}, QPoint(int(r.x + r.w / 2), int(r.y + r.h / 2)));
     };
     const gfx::Rect bounds{0, 0, 1180, 760};
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
     click(app::formatsLayout(bounds, true).first);  // continue: nothing changes
     EXPECT_FALSE(c->startScreens().overlay());
-    EXPECT_EQ(c->session().undoCount(), steps);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps);
 
     c->startScreens().showFormats();
     click(app::formatsLayout(bounds, true).cards[1]);
@@ -326,9 +326,9 @@ TEST(Pictures, KeyOutTakesAChosenColour) {
 
     // Another colour re-keys from the source, in one step; a tolerance change keeps the colour.
     h.clock += 1;
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
     c->pictures().keyOutColour(1, "image", 0x1428C8);
-    EXPECT_EQ(c->session().undoCount(), steps + 1);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps + 1);
     EXPECT_EQ(dstr(c->design()["slots"][1], "imageSource", ""), source);
     EXPECT_EQ(alphaAt(8, 15), 255);
     EXPECT_EQ(alphaAt(30, 15), 0);

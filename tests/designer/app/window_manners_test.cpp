@@ -31,7 +31,7 @@ TEST(WindowManners, QuitAsksOnce) {
     auto c = h.make();
     c->window()->show();
     c->change([](Json& d) { d["subtitle"] = "UNSAVED"; }, app::Refresh::None);
-    ASSERT_TRUE(c->session().dirty());
+    ASSERT_TRUE(probe(*c).session().dirty());
     h.dialogs->answers.push_back(1);  // Don't Save
     h.dialogs->answers.push_back(2);  // Cancel, should a second question come
     QMetaObject::invokeMethod(

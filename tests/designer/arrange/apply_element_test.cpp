@@ -21,6 +21,7 @@
 #include "designer/app/start_screens.h"
 #include "designer/arrange/apply_element_rules.h"
 #include "tests/designer/app/controller_fixture.h"
+#include "tests/designer/app/controller_probe.h"
 
 namespace zul::test {
 namespace {
@@ -191,8 +192,8 @@ struct Applying : ::testing::Test {
     Json load(const Json& design) {
         h.clock += 10;
         c->adopt(design, app::DesignSession::Origin::Opened);
-        c->session().harvest();
-        c->session().clearHistory();
+        probe(*c).session().harvest();
+        probe(*c).session().clearHistory();
         return c->design();
     }
 };
@@ -204,28 +205,28 @@ TEST_F(Applying, EachCategoryWritesItsKeys) {
         c->setSelection(k.selection);
         c->setPicked(k.picked);
         const int beeps = h.dialogs->beeps;
-        const std::size_t undo = c->session().undoCount();
+        const std::size_t undo = probe(*c).session().undoCount();
         h.clock += 10;
         c->elementLibrary().apply(k.cat, k.item, k.target);
         const Json expected = changed(before, k.expected);
         EXPECT_EQ(c->design(), expected) << Json::diff(expected, c->design()).dump();
         EXPECT_EQ(h.dialogs->beeps - beeps, k.beeps);
         if (k.undoSteps >= 0) {
-            EXPECT_EQ(c->session().undoCount() - undo, static_cast<std::size_t>(k.undoSteps));
+            EXPECT_EQ(probe(*c).session().undoCount() - undo, static_cast<std::size_t>(k.undoSteps));
         }
     }
 }
 
 TEST_F(Applying, RefusedElementLeavesTheDocumentClean) {
     load(baseDesign());
-    c->session().writeAutosave();
-    c->session().markSaved();
+    probe(*c).session().writeAutosave();
+    probe(*c).session().markSaved();
     h.clock += 10;
     c->elementLibrary().apply("KNOB", kChrome, controlPick(1, "GAIN"));
     EXPECT_EQ(h.dialogs->beeps, 1);
-    EXPECT_FALSE(c->session().dirty());
-    EXPECT_FALSE(c->session().autosavePending());
-    EXPECT_FALSE(c->session().canUndo());
+    EXPECT_FALSE(probe(*c).session().dirty());
+    EXPECT_FALSE(probe(*c).session().autosavePending());
+    EXPECT_FALSE(probe(*c).session().canUndo());
 }
 
 TEST_F(Applying, GlowAndWearToggleWhatThePanelShows) {
@@ -276,13 +277,13 @@ TEST_F(Applying, PlateColour) {
     for (const PlateCase& k : plateCases) {
         SCOPED_TRACE(k.what);
         const Json before = load(changed(baseDesign(), k.design));
-        const std::size_t undo = c->session().undoCount();
+        const std::size_t undo = probe(*c).session().undoCount();
         h.clock += 10;
         c->elementLibrary().setPlateColor(k.color, k.slot, k.all);
         const Json expected = changed(before, k.expected);
         EXPECT_EQ(c->design(), expected) << Json::diff(expected, c->design()).dump();
         // A colour that changes nothing is no undo step.
-        EXPECT_EQ(c->session().undoCount() - undo, k.expected.empty() ? 0u : 1u);
+        EXPECT_EQ(probe(*c).session().undoCount() - undo, k.expected.empty() ? 0u : 1u);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "designer/arrange/arrange_tools.h"
 #include "designer/app/ruler.h"
 #include "tests/designer/app/controller_fixture.h"
+#include "tests/designer/app/controller_probe.h"
 
 namespace zul::test {
 namespace {
@@ -87,7 +88,7 @@ TEST(ArrangeMode, SwitchingClearsThePicksAndChangesNothing) {
     c->editor()->setPicked(control(0, "LOW CUT"));
     c->editor()->setSelection(Json::array({control(0, "LOW CUT")}));
     const Json before = c->design();
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
         c->setArrange(on);
@@ -100,7 +101,7 @@ TEST(ArrangeMode, SwitchingClearsThePicksAndChangesNothing) {
         EXPECT_EQ(c->selected(), 0);  // the pick of slot 0 selected it; switching keeps it
         EXPECT_EQ(c->views().rulerH()->isVisible(), on);
         EXPECT_EQ(c->design(), before);
-        EXPECT_EQ(c->session().undoCount(), steps);
+        EXPECT_EQ(probe(*c).session().undoCount(), steps);
     }
 }
 
@@ -197,9 +198,9 @@ TEST(Rename, TheRightModuleWithAJunkFirstEntry) {
         },
         app::Refresh::None);
     h.clock += 1;
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
     c->arrangeCommands().rename("slot.2.title", "comp");  // usable slot 2: "slots"[3]
-    EXPECT_EQ(c->session().undoCount(), steps + 1);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps + 1);
     EXPECT_EQ(at(*c, "/slots/0"), "junk");
     EXPECT_EQ(at(*c, "/slots/1/title"), "COMP");
     EXPECT_EQ(at(*c, "/slots/3/title"), "COMP 2");
@@ -220,12 +221,12 @@ TEST(Deltas, OneUndoStepPerCallAndNoEngineRebuild) {
     ControllerHarness h;
     auto c = vocalChain(h);
     const auto engine = c->engine();
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
     c->arrangeCommands().applyDeltas(Json::array(
         {{{"pick", control(0, "LOW CUT")}, {"dx", 5}}, {{"pick", control(0, "HIGH CUT")}, {"dy", 7}, {"f", 1.4}}}));
     h.clock += 1;
     c->arrangeCommands().applyDeltas(Json::array({{{"pick", control(0, "LOW CUT")}, {"dx", 1}}}));
-    EXPECT_EQ(c->session().undoCount(), steps + 2);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps + 2);
     EXPECT_EQ(at(*c, "/slots/0/arrange/LOW CUT"), (Json{{"x", 6}, {"y", 0}}));
     EXPECT_EQ(at(*c, "/slots/0/arrange/HIGH CUT"), (Json{{"x", 0}, {"y", 7}, {"s", 1.4}}));
     EXPECT_EQ(c->engine(), engine);
@@ -250,12 +251,12 @@ TEST(Deltas, SizeStepsFieldsAndPlacements) {
     // Refused texts and scales make no edit.
     h.clock += 1;
     const Json before = c->design();
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
     for (const char* typed : {"nan", "inf", "1e999", "-1e999"}) c->arrangeCommands().setArr(0, "THRESHOLD", "s", typed, 100);
     c->arrangeCommands().presetSize(std::numeric_limits<double>::quiet_NaN(), Json::array({knob}));
     c->arrangeCommands().presetSize(std::numeric_limits<double>::infinity(), Json::array({master}));
     EXPECT_EQ(c->design(), before);
-    EXPECT_EQ(c->session().undoCount(), steps);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps);
 
     c->arrangeCommands().setArr(0, "THRESHOLD", "s", "140", 100);
     EXPECT_EQ(at(*c, "/slots/1/arrange/THRESHOLD/s"), 1.4);
@@ -280,23 +281,23 @@ TEST(Align, SelectedElementsAndOnePick) {
     ControllerHarness h;
     auto c = vocalChain(h);
     const Json high = control(0, "HIGH CUT"), resonance = control(0, "RESONANCE");
-    std::size_t steps = c->session().undoCount();
+    std::size_t steps = probe(*c).session().undoCount();
     c->setSelection(Json::array({high, resonance}));
     c->arrangeTools().alignSelection("left");
-    EXPECT_EQ(c->session().undoCount(), steps + 1);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps + 1);
     EXPECT_EQ(spacing(*c, high).x, spacing(*c, resonance).x);
     EXPECT_EQ(spacing(*c, high).y, 184);  // only across
 
     // One pick, or a size copied from an element the panel cannot place: no edit.
     h.clock += 1;
     const Json before = c->design();
-    steps = c->session().undoCount();
+    steps = probe(*c).session().undoCount();
     c->setSelection(Json::array({high}));
     for (const char* op : {"left", "row", "spin"}) c->arrangeTools().alignSelection(op);
     c->setSelection(Json::array({control(0, "NOPE"), high, resonance}));
     c->arrangeTools().alignSelection("sameSize");
     EXPECT_EQ(c->design(), before);
-    EXPECT_EQ(c->session().undoCount(), steps);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps);
 
     // An element the panel cannot place gets no delta; the others line up
     // around the master with the fixed gap: INPUT, OUTPUT and ATTACK of GRAB.
@@ -422,10 +423,10 @@ TEST(FixOverlaps, CountsWithoutEditingAndSpreadsOneRow) {
                                 {{"pick", control(0, "ATTACK")}, {"dx", 40}, {"dy", -200}}}));
     h.clock += 1;
     const Json before = c->design();
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
     EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 1);
     EXPECT_EQ(c->design(), before);
-    EXPECT_EQ(c->session().undoCount(), steps);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps);
 
     // The spacing rectangles as measured before (each its width w and its knob
     // o in from its left) are spread with equal gaps between 16 inside either
@@ -437,7 +438,7 @@ TEST(FixOverlaps, CountsWithoutEditingAndSpreadsOneRow) {
         o[i] = c->editor()->rectForPick(control(0, keys[i])).x - spacing(*c, control(0, keys[i])).x;
     }
     EXPECT_EQ(c->arrangeTools().fixOverlaps(true), 1);
-    EXPECT_EQ(c->session().undoCount(), steps + 1);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps + 1);
     EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 0);
     const Rect brick = c->editor()->rectForPick(of("module", 0));
     double edge = brick.x + 16;  // the right edge of the one before
@@ -494,12 +495,12 @@ TEST(Window, ADragAndAnArrowKeyInArrangeMode) {
     const Json knob = control(1, "AUTO GAIN");
     const QPoint from(353, 405);
     ASSERT_EQ(c->editor()->rectForPick(knob), (Rect{332, 384, 42, 42}));
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
     QTest::mousePress(c->panel(), Qt::LeftButton, Qt::AltModifier, from);
     QTest::mouseEvent(QTest::MouseMove, c->panel(), Qt::NoButton, Qt::AltModifier, from + QPoint(30, 0));
     QTest::mouseRelease(c->panel(), Qt::LeftButton, Qt::AltModifier, from + QPoint(30, 0));
     EXPECT_EQ(at(*c, "/slots/1/arrange/AUTO GAIN"), (Json{{"x", 30}, {"y", 0}}));
-    EXPECT_EQ(c->session().undoCount(), steps + 1);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps + 1);
     EXPECT_EQ(c->picked(), knob);
     h.clock += 1;
     QTest::keyClick(c->panel(), Qt::Key_Right);
@@ -511,10 +512,10 @@ TEST(Window, ADragAndAnArrowKeyInArrangeMode) {
 
     // A click that moves nothing makes no edit.
     h.clock += 1;
-    const std::size_t clicked = c->session().undoCount();
+    const std::size_t clicked = probe(*c).session().undoCount();
     QTest::mouseClick(c->panel(), Qt::LeftButton, Qt::NoModifier, QPoint(173, 205));  // LOW CUT
     EXPECT_EQ(c->picked(), control(0, "LOW CUT"));
-    EXPECT_EQ(c->session().undoCount(), clicked);
+    EXPECT_EQ(probe(*c).session().undoCount(), clicked);
 }
 
 TEST(Preview, ThePanelScaledIntoTheLargestSize) {

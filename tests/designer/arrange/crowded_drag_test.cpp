@@ -19,6 +19,7 @@
 #include "designer/app/start_screens.h"
 #include "designer/panel_editor/panel_editor.h"
 #include "tests/designer/app/controller_fixture.h"
+#include "tests/designer/app/controller_probe.h"
 
 namespace zul::test {
 namespace {
@@ -164,9 +165,9 @@ TEST(CrowdedDrag, NoElementLeavesItsModuleAndOneUndoRestoresAll) {
 
         for (const auto& [what, by] : moves) {
             SCOPED_TRACE(std::string(layout) + ": THRESHOLD " + what);
-            const std::size_t steps = c->session().undoCount();
+            const std::size_t steps = probe(*c).session().undoCount();
             drag(*c, threshold, by);
-            EXPECT_EQ(c->session().undoCount(), steps + 1) << "the drag and the room made for it are one step";
+            EXPECT_EQ(probe(*c).session().undoCount(), steps + 1) << "the drag and the room made for it are one step";
             EXPECT_EQ(joined(outsiders(e)), "");
             // Nothing of another module moved.
             for (const auto& [pick, r] : places(e))
@@ -237,9 +238,9 @@ TEST(OverlapCheck, ASwitchOverTheModulesNameCounts) {
     EXPECT_EQ(c->arrangeTools().fixOverlaps(false), crowdedModules(e));
     EXPECT_GE(c->arrangeTools().fixOverlaps(false), 1);
 
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
     c->arrangeTools().fixOverlaps(true);
-    EXPECT_EQ(c->session().undoCount(), steps + 1);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps + 1);
     EXPECT_TRUE(e.spacingRectForPick(overeasy).inset(1, 1).intersected(name.inset(1, 1)).empty());
     EXPECT_EQ(joined(outsiders(e)), "");
     EXPECT_EQ(c->arrangeTools().fixOverlaps(false), crowdedModules(e));

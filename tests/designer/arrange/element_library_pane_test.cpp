@@ -21,6 +21,7 @@
 #include "platform/gfx/recorder.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/designer/app/controller_probe.h"
 
 namespace zul::test {
 namespace {
@@ -324,12 +325,12 @@ TEST_F(LibraryPane, ClickAppliesDragCarriesTheElement) {
     ZULElementTile* tile = p.tile("CHROME SILVER");
     ASSERT_TRUE(tile);
 
-    const std::size_t undo = c->session().undoCount();
+    const std::size_t undo = probe(*c).session().undoCount();
     h.clock += 10;
     pressMoveRelease(tile, 3);
     EXPECT_FALSE(tile->dragging());
     EXPECT_EQ(dstr(c->design(), "knobStyle"), "CHROME SILVER");
-    EXPECT_EQ(c->session().undoCount(), undo + 1);
+    EXPECT_EQ(probe(*c).session().undoCount(), undo + 1);
 
     c->adopt(twoModules(), app::DesignSession::Origin::Opened);
     p = build();

@@ -23,6 +23,7 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "tests/designer/app/controller_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/designer/app/controller_probe.h"
 
 namespace zul::test {
 namespace {
@@ -129,9 +130,9 @@ TEST(LayoutFaults, EveryTemplateNormalTallAndBack) {
             setTall(*c, true);
             EXPECT_EQ(joined(layoutFaults(panel)), "") << "tall";
             EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 0) << "tall";
-            const std::size_t steps = c->session().undoCount();
+            const std::size_t steps = probe(*c).session().undoCount();
             c->arrangeTools().fixOverlaps(true);
-            EXPECT_EQ(c->session().undoCount(), steps) << "the fix found nothing to do";
+            EXPECT_EQ(probe(*c).session().undoCount(), steps) << "the fix found nothing to do";
             if (asRack || recipes[i].layout == "RACK") snapshot(panel, "template " + name + " tall");
 
             setTall(*c, false);
@@ -196,11 +197,11 @@ TEST(LayoutFaults, FixOverlapsBringsAnElementBackIntoItsModule) {
     h.clock += 1;
     const Rect module = c->editor()->containerRectForPick(knob);
     ASSERT_GT(c->editor()->spacingRectForPick(knob).maxY(), module.maxY());
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
     EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 1);
-    EXPECT_EQ(c->session().undoCount(), steps);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps);
     EXPECT_EQ(c->arrangeTools().fixOverlaps(true), 1);
-    EXPECT_EQ(c->session().undoCount(), steps + 1);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps + 1);
     EXPECT_TRUE(within(c->editor()->spacingRectForPick(knob), module));
     EXPECT_EQ(joined(layoutFaults(*c->editor())), "");
     EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 0);

@@ -24,6 +24,7 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "platform/gfx/qt_context.h"
 #include "tests/designer/app/controller_fixture.h"
+#include "tests/designer/app/controller_probe.h"
 
 namespace zul::test {
 namespace {
@@ -107,9 +108,9 @@ TEST_F(TileOnSelection, AMixedSelectionTakesWhatFitsAndIsToldTheRest) {
     c->window()->grab().save(QString::fromStdString((outputDir() / "tiles_on_six_knobs.png").string()));
     std::vector<int> styles;
     for (const Json& k : knobs) styles.push_back(styleOf(k));
-    const std::size_t steps = c->session().undoCount();
+    const std::size_t steps = probe(*c).session().undoCount();
     QTest::mouseClick(tile(mixed), Qt::LeftButton);
-    EXPECT_EQ(c->session().undoCount(), steps + 1);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps + 1);
     EXPECT_EQ(h.dialogs->beeps, 1);
     std::size_t took = 0;
     const std::string told = notice();
@@ -138,7 +139,7 @@ TEST_F(TileOnSelection, AMixedSelectionTakesWhatFitsAndIsToldTheRest) {
     const Json before = c->design();
     QTest::mouseClick(tile(none), Qt::LeftButton);
     EXPECT_EQ(c->design(), before);
-    EXPECT_EQ(c->session().undoCount(), steps + 1);
+    EXPECT_EQ(probe(*c).session().undoCount(), steps + 1);
     EXPECT_EQ(h.dialogs->beeps, 2);
     EXPECT_EQ(notice().rfind(none + " fits none of the 6 elements it was applied to, so nothing changed.", 0), 0u)
         << notice();

@@ -9,6 +9,7 @@
 #include "designer/inspector/arrange_pages.h"
 #include "platform/settings/settings.h"
 #include "tests/designer/inspector/arrange_fixture.h"
+#include "tests/designer/app/controller_probe.h"
 
 namespace zul::test {
 namespace {
@@ -40,9 +41,9 @@ TEST(ArrangeHeader, OverlapButtonCountsTheModulesWithOverlaps) {
 
     stackControls(in, {1, 2});
     ASSERT_NE(in.button("\u26A0\uFE0E  Fix overlaps (3 modules)"), nullptr);
-    const std::size_t undo = in.c->session().undoCount();
+    const std::size_t undo = probe(*in.c).session().undoCount();
     in.press("\u26A0\uFE0E  Fix overlaps (3 modules)");
-    EXPECT_EQ(in.c->session().undoCount(), undo + 1);
+    EXPECT_EQ(probe(*in.c).session().undoCount(), undo + 1);
     EXPECT_LT(in.c->arrangeTools().fixOverlaps(false), 3);
 }
 
@@ -71,10 +72,10 @@ TEST(ArrangeHeader, GuidesRowCountsBothDirectionsAndClears) {
     in.open(design);
     EXPECT_EQ(guidesRow(in).full, "Guides: 3  (drag back onto the ruler to remove one)");
     EXPECT_EQ(guidesRow(in).shown.rfind("Guides: 3  (drag", 0), 0u) << guidesRow(in).shown;
-    const std::size_t undo = in.c->session().undoCount();
+    const std::size_t undo = probe(*in.c).session().undoCount();
     in.press("Clear");
     EXPECT_FALSE(in.design().contains("guides"));
-    EXPECT_EQ(in.c->session().undoCount(), undo + 1);
+    EXPECT_EQ(probe(*in.c).session().undoCount(), undo + 1);
     EXPECT_EQ(guidesRow(in).shown, "Guides: drag them out of the rulers (top / left)");
     EXPECT_EQ(in.button("Clear"), nullptr);
 

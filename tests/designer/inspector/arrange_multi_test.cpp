@@ -5,6 +5,7 @@
 #include "designer/arrange/arrange_commands.h"
 #include "designer/arrange/arrange_tools.h"
 #include "tests/designer/inspector/arrange_fixture.h"
+#include "tests/designer/app/controller_probe.h"
 
 namespace zul::test {
 namespace {
@@ -41,11 +42,11 @@ TEST(MultipleSelection, EachAlignButtonIsItsOperationInOneUndoStep) {
     for (const auto& [title, op] : buttons) {
         SCOPED_TRACE(title);
         in.select(selection);
-        const std::size_t undo = in.c->session().undoCount();
+        const std::size_t undo = probe(*in.c).session().undoCount();
         in.press(title);
         const Json pressed = in.design();
         EXPECT_NE(pressed, before);
-        EXPECT_EQ(in.c->session().undoCount(), undo + 1);
+        EXPECT_EQ(probe(*in.c).session().undoCount(), undo + 1);
 
         // The operation itself gives the same design.
         in.c->undo();
@@ -122,11 +123,11 @@ TEST(MultipleSelection, ScaleAndMoveAll) {
     for (const char* typed : {"0", "-5", "", "abc", "inf"}) {
         SCOPED_TRACE(typed);
         const Json before = in.design();
-        const std::size_t undo = in.c->session().undoCount();
+        const std::size_t undo = probe(*in.c).session().undoCount();
         in.after<QLineEdit>("Scale all (%)")->setText(QString::fromUtf8(typed));
         in.press("Apply");
         EXPECT_EQ(in.design(), before);
-        EXPECT_EQ(in.c->session().undoCount(), undo);
+        EXPECT_EQ(probe(*in.c).session().undoCount(), undo);
     }
     in.after<QLineEdit>("Scale all (%)")->setText("150");
     in.press("Apply");
@@ -134,10 +135,10 @@ TEST(MultipleSelection, ScaleAndMoveAll) {
     EXPECT_DOUBLE_EQ(dnum(in.c->arrangeCommands().arrFor(1, kb), "s", 0), 1.5);
 
     const gfx::Rect ra = in.c->editor()->rectForPick(a), rb = in.c->editor()->rectForPick(b);
-    const std::size_t undo = in.c->session().undoCount();
+    const std::size_t undo = probe(*in.c).session().undoCount();
     in.after<QLineEdit>("Move all X / Y (pt)")->setText("-4");
     in.press("Move");
-    EXPECT_EQ(in.c->session().undoCount(), undo + 1);
+    EXPECT_EQ(probe(*in.c).session().undoCount(), undo + 1);
     EXPECT_DOUBLE_EQ(in.c->editor()->rectForPick(a).x, ra.x - 4);
     EXPECT_DOUBLE_EQ(in.c->editor()->rectForPick(b).x, rb.x - 4);
     EXPECT_DOUBLE_EQ(in.c->editor()->rectForPick(a).y, ra.y);
@@ -154,9 +155,9 @@ TEST(MultipleSelection, HideAllIsOneEditAndClearsTheSelection) {
     const Json picks = threePicks(in);
     in.settle();
     in.select(picks);
-    const std::size_t undo = in.c->session().undoCount();
+    const std::size_t undo = probe(*in.c).session().undoCount();
     in.press("Hide all selected");
-    EXPECT_EQ(in.c->session().undoCount(), undo + 1);
+    EXPECT_EQ(probe(*in.c).session().undoCount(), undo + 1);
     for (const Json& pick : picks) EXPECT_FALSE(in.c->arrangeCommands().isVisible(pick)) << pick;
     EXPECT_TRUE(in.c->selection().empty());
     EXPECT_TRUE(in.c->picked().is_null());

@@ -12,6 +12,7 @@
 #include "designer/kit/color_well.h"
 #include "designer/inspector/pages.h"
 #include "tests/designer/inspector/inspector_fixture.h"
+#include "tests/designer/app/controller_probe.h"
 
 namespace zul::test {
 namespace {
@@ -79,14 +80,14 @@ TEST(FaceplateRows, MeterPlaceSelectsStoresAndStripsPositions) {
         ASSERT_NE(place, nullptr) << t.layout;
         EXPECT_EQ(place->selected(), t.shown) << t.place;
         for (int i = 0; i < 3; ++i) EXPECT_EQ(place->title(i), t.titles[static_cast<std::size_t>(i)]) << t.layout;
-        const std::size_t undo = in.c->session().undoCount();
+        const std::size_t undo = probe(*in.c).session().undoCount();
         in.h.clock += 10;
         place->click(t.choose);
         const Json& slot = in.design()["slots"][0];
         EXPECT_EQ(dstr(slot, "meterPlace"), t.stored) << t.place;
         EXPECT_EQ(slot["arrange"],
                   Json({{"GAIN", {{"s", 1.2}, {"d", 40}}}, {"meter", {{"w", 90}, {"hk", 1.5}}}, {"odd", 5}}));
-        EXPECT_EQ(in.c->session().undoCount(), undo + 1);
+        EXPECT_EQ(probe(*in.c).session().undoCount(), undo + 1);
     }
 }
 

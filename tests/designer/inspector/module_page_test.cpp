@@ -45,11 +45,11 @@ TEST(ModulePage, ModuleNameIsTrimmedUpperCasedCutAndUnique) {
         Inspector in;
         in.show(designOf({{"GATE", "OTHER ONE"}, {"COMP_FET", "GRAB"}}), 1);
         in.h.clock += 10;  // no merging with the design's own undo point
-        const std::size_t undo = in.c->session().undoCount();
+        const std::size_t undo = probe(*in.c).session().undoCount();
         in.type(in.after<QLineEdit>("Module name"), t.typed);
         EXPECT_EQ(titles(in.design()).at(1), t.title) << t.what;
         EXPECT_EQ(titles(in.design()).at(0), "OTHER ONE") << t.what;
-        EXPECT_EQ(in.c->session().undoCount(), undo + (t.undoStep ? 1 : 0)) << t.what;
+        EXPECT_EQ(probe(*in.c).session().undoCount(), undo + (t.undoStep ? 1 : 0)) << t.what;
         // The page is rebuilt either way and shows the stored title.
         EXPECT_EQ(in.after<QLineEdit>("Module name")->text().toStdString(), t.title) << t.what;
     }
@@ -104,11 +104,11 @@ TEST(ModulePage, DuplicateInsertsACopyAfterTheSlotAndSelectsIt) {
     std::vector<std::pair<std::string, std::string>> twelve;
     for (int i = 0; i < 12; ++i) twelve.emplace_back("GATE", "G" + std::to_string(i));
     in.show(designOf(twelve), 0);
-    const std::size_t undo = in.c->session().undoCount();
+    const std::size_t undo = probe(*in.c).session().undoCount();
     QTest::mouseClick(in.button("Duplicate"), Qt::LeftButton);
     EXPECT_EQ(in.h.dialogs->beeps, 1);
     EXPECT_EQ(darr(in.design(), "slots").size(), 12u);
-    EXPECT_EQ(in.c->session().undoCount(), undo);
+    EXPECT_EQ(probe(*in.c).session().undoCount(), undo);
 }
 
 TEST(ModulePage, RemoveTakesTheModuleOut) {
@@ -143,7 +143,7 @@ TEST(ModulePage, AFactorySoundSetsTheLiveValuesInOneUndoStep) {
     const std::vector<ParamInfo>& params = slot.module->params();
     std::vector<float> before;
     for (int i = 0; i < engine->paramCount(); ++i) before.push_back(engine->value(i));
-    const std::size_t undo = in.c->session().undoCount();
+    const std::size_t undo = probe(*in.c).session().undoCount();
 
     in.choose(sounds, preset.name);
     EXPECT_EQ(sounds->currentIndex(), 0);  // keeps showing its title
@@ -160,7 +160,7 @@ TEST(ModulePage, AFactorySoundSetsTheLiveValuesInOneUndoStep) {
                         p.sanitize(preset.values[j]))
             << params[j].name;
     }
-    EXPECT_EQ(in.c->session().undoCount(), undo + 1);
+    EXPECT_EQ(probe(*in.c).session().undoCount(), undo + 1);
     in.c->undo();
     for (int i = 0; i < in.c->engine()->paramCount(); ++i) {
         if (!in.c->engine()->params()[static_cast<std::size_t>(i)].isMeter) {
@@ -197,11 +197,11 @@ TEST(ModulePage, PickFromScreenSetsThePlateColourOnTheNextTurn) {
         asked.push_back(current);
         return std::nullopt;  // cancelled: nothing happens
     });
-    const std::size_t undo = in.c->session().undoCount();
+    const std::size_t undo = probe(*in.c).session().undoCount();
     QTest::mouseClick(in.button("Pick from screen"), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(asked.size(), 1u);
-    EXPECT_EQ(in.c->session().undoCount(), undo);
+    EXPECT_EQ(probe(*in.c).session().undoCount(), undo);
 }
 
 }  // namespace

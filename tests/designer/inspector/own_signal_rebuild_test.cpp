@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "tests/designer/inspector/inspector_fixture.h"
+#include "tests/designer/app/controller_probe.h"
 
 namespace zul::test {
 namespace {
@@ -59,7 +60,7 @@ TEST(OwnSignalRebuild, ReturnInAField) {
     ASSERT_TRUE(field->hasFocus());
     field->selectAll();
     QTest::keyClicks(field, "new name");
-    const std::size_t undo = in.c->session().undoCount();
+    const std::size_t undo = probe(*in.c).session().undoCount();
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(dstr(in.design()["slots"][0], "title"), "NEW NAME");
     ASSERT_TRUE(field);  // left the document, not yet deleted
@@ -68,7 +69,7 @@ TEST(OwnSignalRebuild, ReturnInAField) {
     Inspector::flush();
     EXPECT_FALSE(field);
     QCoreApplication::processEvents();
-    EXPECT_EQ(in.c->session().undoCount(), undo + 1);  // committed once, though the field lost its focus
+    EXPECT_EQ(probe(*in.c).session().undoCount(), undo + 1);  // committed once, though the field lost its focus
     EXPECT_EQ(in.after<QLineEdit>("Module name")->text(), "NEW NAME");
 }
 

@@ -14,6 +14,7 @@
 #include "designer/arrange/arrange_commands.h"
 #include "designer/inspector/row_kit.h"
 #include "tests/designer/inspector/inspector_fixture.h"
+#include "tests/designer/app/controller_probe.h"
 
 namespace zul::test {
 namespace {
@@ -53,10 +54,10 @@ TEST(SettingsRows, NameAndSubtitleFields) {
     ASSERT_EQ(name.size(), 2u);  // switch, field
     EXPECT_EQ(name[0]->geometry(), QRect(112, name[1]->y() + 2, 34, 20));
     EXPECT_EQ(name[1]->geometry().x(), 150);
-    const std::size_t undo = in.c->session().undoCount();
+    const std::size_t undo = probe(*in.c).session().undoCount();
     in.type(dynamic_cast<QLineEdit*>(name[1]), "  ");
     EXPECT_EQ(dstr(in.design(), "name"), "TEST");  // clearing keeps the old name
-    EXPECT_EQ(in.c->session().undoCount(), undo);
+    EXPECT_EQ(probe(*in.c).session().undoCount(), undo);
 
     in.type(dynamic_cast<QLineEdit*>(rowOf(in, "Subtitle").at(1)), "");
     EXPECT_EQ(in.design().at("subtitle"), "");
@@ -133,10 +134,10 @@ TEST(SettingsRows, TheSkinGridAppliesASkinAsTheLibraryTileDoes) {
     // The current skin's description follows the grid.
     EXPECT_TRUE(in.hasLabel(ui::skins()[0].description));
 
-    const std::size_t undo = in.c->session().undoCount();
+    const std::size_t undo = probe(*in.c).session().undoCount();
     grid->click({300, 66 * 11 + 10}, nullptr);  // right half of the last row: no tile
     grid->click({10, 66 * 12 + 1}, nullptr);    // below the grid
-    EXPECT_EQ(in.c->session().undoCount(), undo);
+    EXPECT_EQ(probe(*in.c).session().undoCount(), undo);
     grid->click({170, 66 + 5}, nullptr);  // tile 3
     EXPECT_EQ(dstr(in.design(), "skin"), ui::skins()[3].name);
     EXPECT_EQ(dstr(in.design(), "layout"), "RACK");
@@ -159,10 +160,10 @@ TEST(SettingsRows, TheSkinGridAppliesASkinAsTheLibraryTileDoes) {
 TEST(SettingsRows, ARackPictureFromTheChooserStoresExactlyFullHeight) {
     Inspector in;
     in.show(designOf({}), -1000);
-    const std::size_t undo = in.c->session().undoCount();
+    const std::size_t undo = probe(*in.c).session().undoCount();
     in.h.dialogs->files.push_back(std::nullopt);  // cancelled: nothing happens
     QTest::mouseClick(in.button("Put your own picture on the rack\u2026"), Qt::LeftButton);
-    EXPECT_EQ(in.c->session().undoCount(), undo);
+    EXPECT_EQ(probe(*in.c).session().undoCount(), undo);
     EXPECT_FALSE(in.design().contains("rackImage"));
 
     in.h.dialogs->files.push_back(pictureFile(in.h.home, "rack.png"));
