@@ -3,21 +3,21 @@
 #include <vector>
 
 #include "core/engine/hosted.h"
-#include "core/modules/dynamics/apqor.h"
-#include "core/modules/dynamics/busqor.h"
-#include "core/modules/dynamics/dbqor.h"
+#include "core/modules/dynamics/comp_punch.h"
+#include "core/modules/dynamics/comp_bus.h"
+#include "core/modules/dynamics/comp_vca.h"
 #include "core/modules/dynamics/deesser.h"
-#include "core/modules/dynamics/fairqor.h"
-#include "core/modules/dynamics/fetqor.h"
+#include "core/modules/dynamics/limit_tube.h"
+#include "core/modules/dynamics/comp_fet.h"
 #include "core/modules/dynamics/gate.h"
-#include "core/modules/dynamics/limqor.h"
+#include "core/modules/dynamics/mst_limiter.h"
 #include "core/modules/dynamics/loudness_meter.h"
-#include "core/modules/dynamics/optqor.h"
-#include "core/modules/dynamics/qor1.h"
+#include "core/modules/dynamics/comp_opto.h"
+#include "core/modules/dynamics/mst_oneknob.h"
 #include "core/modules/dynamics/sidechain_pump.h"
 #include "core/modules/dynamics/transient.h"
-#include "core/modules/dynamics/tubqor.h"
-#include "core/modules/dynamics/variqor.h"
+#include "core/modules/dynamics/comp_tube.h"
+#include "core/modules/dynamics/comp_varimu.h"
 
 namespace zul {
 

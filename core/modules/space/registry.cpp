@@ -4,7 +4,7 @@
 
 #include "core/engine/hosted.h"
 #include "core/modules/space/chorus.h"
-#include "core/modules/space/delqor.h"
+#include "core/modules/space/dly_digital.h"
 #include "core/modules/space/echo.h"
 #include "core/modules/space/mid_side.h"
 #include "core/modules/space/mod_delay.h"
@@ -12,7 +12,7 @@
 #include "core/modules/space/pitch_correct.h"
 #include "core/modules/space/pitch_shift.h"
 #include "core/modules/space/reverse.h"
-#include "core/modules/space/revqor.h"
+#include "core/modules/space/rev_plate.h"
 #include "core/modules/space/rhythm_gate.h"
 #include "core/modules/space/ring_mod.h"
 #include "core/modules/space/rotary.h"

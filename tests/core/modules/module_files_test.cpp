@@ -2,6 +2,7 @@
 // each row names a file that declares its class.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -43,6 +44,23 @@ TEST(ModuleFiles, EachFileDeclaresItsClass) {
             const std::regex opened("namespace\\s+(\\w+::)*" + space.substr(space.rfind(':') + 1) + "\\b");
             EXPECT_TRUE(std::regex_search(text.str(), opened)) << row.file << " opens no namespace " << space;
         }
+    }
+}
+
+// A file that holds a single module type carries its key's own word, so
+// COMP_FET is found as comp_fet.h without this table; a file holding several
+// types is named after their family and is not checked here.
+TEST(ModuleFiles, AFileOfOneModuleTypeIsNamedAfterItsKey) {
+    std::map<std::string, int> keysInFile;
+    for (const ModuleFile& row : kModuleFiles) ++keysInFile[std::string(row.file)];
+    for (const ModuleFile& row : kModuleFiles) {
+        const std::string file(row.file);
+        if (keysInFile[file] != 1) continue;
+        std::string stem = std::filesystem::path(file).stem().string();
+        std::erase(stem, '_');
+        std::string word(row.key.substr(row.key.rfind('_') == std::string_view::npos ? 0 : row.key.rfind('_') + 1));
+        for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_NE(stem.find(word), std::string::npos) << row.key << " lives in " << file;
     }
 }
 

@@ -25,11 +25,11 @@
 #include "core/engine/hosted.h"
 #include "core/engine/native.h"
 #include "core/modules/dynamics/clean_limiter.h"
-#include "core/modules/dynamics/optqor.h"
+#include "core/modules/dynamics/comp_opto.h"
 #include "core/modules/factories.h"
 #include "core/modules/space/tape_echo.h"
-#include "frozen/frozen_limqor.h"
-#include "frozen/frozen_optqor.h"
+#include "frozen/frozen_mst_limiter.h"
+#include "frozen/frozen_comp_opto.h"
 #include "frozen/frozen_tape_echo.h"
 
 namespace zul {

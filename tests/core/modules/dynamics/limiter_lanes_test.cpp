@@ -20,7 +20,7 @@
 #include "core/modules/dynamics/block_delay.h"
 #include "core/modules/dynamics/clean_limiter.h"
 #include "core/modules/dynamics/k_weighting_pair.h"
-#include "core/modules/dynamics/limqor.h"
+#include "core/modules/dynamics/mst_limiter.h"
 #include "core/modules/dynamics/master_kit.h"
 
 namespace {

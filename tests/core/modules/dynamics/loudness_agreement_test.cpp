@@ -11,7 +11,7 @@
 
 #include "core/engine/flush_to_zero.h"
 #include "core/engine/hosted.h"
-#include "core/modules/dynamics/limqor.h"
+#include "core/modules/dynamics/mst_limiter.h"
 #include "core/modules/registry.h"
 #include "tests/core/modules/dynamics/module_runner.h"
 

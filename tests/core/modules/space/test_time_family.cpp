@@ -2,7 +2,7 @@
 // latency, tail, lock pair, meters at rest and in use.
 #include <gtest/gtest.h>
 
-#include "core/modules/space/delqor.h"
+#include "core/modules/space/dly_digital.h"
 #include "core/modules/space/time_fx.h"
 #include "time_test_util.h"
 

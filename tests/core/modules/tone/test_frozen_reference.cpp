@@ -26,7 +26,7 @@
 #include "core/engine/hosted.h"
 #include "frozen/frozen_drive_pro.h"
 #include "frozen/frozen_ladder.h"
-#include "frozen/frozen_tapqor.h"
+#include "frozen/frozen_sat_tape.h"
 #include "module_harness.h"
 
 namespace {

@@ -1,0 +1,273 @@
+#pragma once
+// Core of the tape machine: a two-channel analog tape recorder run at twice
+// the host rate between the two halves of the half-band IIR oversampler.
+// Record level and pre-emphasis, a high-frequency soft limit, Jiles-Atherton
+// tape hysteresis, de-emphasis, head bump, low cut and bandwidth, bias and
+// reproduce equalisation, presence bells, wow and flutter on a modulated
+// delay with dropouts and crackle, hiss, a high-frequency sheen, a soft
+// low-frequency saturation, dry/wet mix and K-weighted loudness makeup; at
+// the host rate a 5 Hz DC blocker, a widening stage at hot record levels and
+// a VU needle on the record level.
+#include <emmintrin.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/engine/dsp/biquad.h"
+#include "frozen/frozen_sat_tape_hysteresis.h"
+#include "core/modules/tone/loudness_match.h"
+#include "core/modules/tone/os2.h"
+
+namespace zulm_tapqor_frozen::qor {
+
+// Per-block snapshot of the module's controls; lists arrive as integers.
+struct TapqorParams {
+    float recLevel = 4.7f;    // 0..10
+    int speed = 2;            // 0 "7.5 ips", 1 "15 ips", 2 "30 ips"
+    int machine = 0;          // 0 "Studio", 1 "Master", 2 "Cassette"
+    float wowFlutter = 0.0f;  // 0..10
+    float noise = 1.0f;       // 0..10
+    int bias = 0;             // 0 "Under", 1 "Norm", 2 "Over"
+    float headBump = 0.0f;    // 0..10
+    int cal = 0;              // 0 "+3", 1 "+6", 2 "+9"
+    float reproLf = 0.0f;     // dB, -4..4
+    float reproHf = 0.0f;     // dB, -8..8
+    float mix = 100.0f;       // percent
+    float levelOut = 0.0f;    // dB, -12..12
+    float autoGain = 0.0f;    // on when >= 0.5
+};
+
+// Constants of one machine model.
+struct Machine {
+    float hystA;           // hysteresis field scale a
+    float hystK;           // hysteresis pinning k
+    float hystC;           // reversibility c before the bias offset
+    float tapeDriveDb;     // drive into the tape
+    float recShelfDb;      // record pre-emphasis gain before the speed offset
+    float recShelfHz;      // record pre-emphasis frequency
+    float bandwidthScale;  // factor on the speed's bandwidth
+    float bumpDb;          // head-bump gain per unit of bump amount
+    float bumpHzScale;     // factor on the bump and low-cut frequencies
+    float wowPercent;      // wow speed deviation
+    float flutterPercent;  // flutter speed deviation
+    float sheenDb;         // sheen gain
+    float noiseDb;         // hiss level
+};
+
+// "Studio", "Master", "Cassette".
+inline constexpr Machine kMachines[3] = {
+    {0.5f, 0.2f, 0.9f, 7.0f, 6.0f, 3200.0f, 1.2f, 5.0f, 1.0f, 1.8f, 0.25f, 4.0f, -38.0f},
+    {0.6f, 0.25f, 0.92f, 5.0f, 5.0f, 3800.0f, 1.25f, 3.0f, 1.1f, 1.0f, 0.15f, 5.0f, -44.0f},
+    {0.45f, 0.3f, 0.82f, 10.0f, 9.0f, 2400.0f, 0.6f, 2.5f, 0.8f, 2.4f, 0.4f, 3.0f, -32.0f},
+};
+
+// Tape speed in inches per second, by speed index.
+inline constexpr float kSpeedIps[3] = {7.5f, 15.0f, 30.0f};
+
+class TapqorDSP {
+public:
+    static constexpr int kRingSize = 8192;  // delay ring per channel, samples at twice the rate
+    static constexpr int kMaxCentreDelay = kRingSize - 8;
+
+    // Rate-dependent constants, the delay rings (allocates), the centre delay;
+    // invalidates every design, then resets.
+    void prepare(float sampleRate);
+    // Clears the running state; keeps coefficients, design caches, the centre
+    // delay, the calibration and the random state.
+    void reset();
+    // Processes the first min(channels, 2) channels; in and out may alias.
+    // Allocates nothing. Passes the input through before the first prepare.
+    void process(const float* const* in, float* const* out, int channels, int frames, const TapqorParams& p);
+
+    // Tape curves for a speed, machine and bias (runs the hysteresis
+    // calibration: 0.05 s of signal at twice the rate).
+    void design(int speed, int machine, int bias);
+    // Head-bump bell and dip for a bump amount (0.4..1.4).
+    void designBump(int speed, int machine, float amount);
+    // Hysteresis::substepFactor of both channels and of the calibration.
+    void setSubstepFactor(int factor) {
+        for (Channel& c : ch_) c.hysteresis.substepFactor = factor;
+    }
+
+    float needle() const { return needle_.position; }  // VU needle, linear (1 = 0 VU)
+    float makeupDb() const { return loudness_.makeupDb(); }
+    int centreDelay() const { return static_cast<int>(centreDelay_); }  // samples at twice the rate
+    float doubledRate() const { return fs2_; }
+
+private:
+    // Topology-preserving one-pole low-pass.
+    struct OnePole {
+        float g = 0.0f;
+        float s = 0.0f;
+        void tune(float hz, float rate);
+        float run(float x) {
+            const float v = (x - s) * g;
+            const float y = s + v;
+            s = y + v;
+            return y;
+        }
+    };
+    // Closing stage of the wet or the dry path: (wet only) a soft saturation
+    // of the band below 80 Hz, a 7 Hz DC blocker and, when on, a 30 kHz low-pass.
+    struct OutputStage {
+        OnePole low;  // 80 Hz
+        OnePole top;  // 30 kHz
+        float dcIn = 0.0f, dcOut = 0.0f;
+        float r7 = 0.0f;
+        bool topOn = false;
+        float blockDc(float y) {
+            const float o = y - dcIn + r7 * dcOut;
+            dcIn = y;
+            dcOut = o;
+            return topOn ? top.run(o) : o;
+        }
+        void clear() {
+            low.s = top.s = 0.0f;
+            dcIn = dcOut = 0.0f;
+        }
+    };
+    // One second-order section for both channels: one set of coefficients
+    // (a qor::Biquad whose own state is unused) and a state pair per channel;
+    // transposed direct form II in double precision, the result rounded to
+    // single precision.
+    struct Section {
+        ::qor::Biquad k;
+        alignas(16) double z1[2] = {}, z2[2] = {};
+        float tick(int c, float x) {
+            const double y = k.b0 * x + z1[c];
+            z1[c] = k.b1 * x - k.a1 * y + z2[c];
+            z2[c] = k.b2 * x - k.a2 * y;
+            return static_cast<float>(y);
+        }
+        // The first N channels of v in place; two channels run in the two
+        // lanes of an SSE2 register, each lane with tick()'s operations.
+        template <int N>
+        void run(float (&v)[2]) {
+            if constexpr (N == 2) {
+                // The pair of floats moves through the may-alias 64-bit load and store.
+                const __m128d x = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v))));
+                const __m128d y = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(k.b0), x), _mm_load_pd(z1));
+                _mm_store_pd(z1,
+                             _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_set1_pd(k.b1), x), _mm_mul_pd(_mm_set1_pd(k.a1), y)),
+                                        _mm_load_pd(z2)));
+                _mm_store_pd(z2, _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(k.b2), x), _mm_mul_pd(_mm_set1_pd(k.a2), y)));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(v), _mm_castps_si128(_mm_cvtpd_ps(y)));
+            } else {
+                v[0] = tick(0, v[0]);
+            }
+        }
+        void clear() { z1[0] = z1[1] = z2[0] = z2[1] = 0.0; }
+    };
+    // Wet-chain sections in signal order; the record shelf runs before the
+    // tape, the rest after it.
+    enum SectionIndex {
+        kRecShelf,
+        kDeEmphasis,
+        kBumpBell,
+        kBumpDip,
+        kLowCut,
+        kBandwidth1,
+        kBandwidth2,
+        kBiasShelf,
+        kReproLf,
+        kReproHf,
+        kMachineBell,
+        kRecBell,
+        kSections
+    };
+    struct Channel {
+        zul::nat::KWeighting kIn, kOut;
+        Hysteresis hysteresis;
+        OnePole split;                    // 2500 Hz
+        OnePole hissHigh, hissLow;        // 300 Hz, bandwidth
+        OnePole crackleLow, crackleHigh;  // 900 Hz, 7000 Hz
+        OutputStage wetStage, dryStage;
+        float dcIn = 0.0f, dcOut = 0.0f;  // final 5 Hz blocker at the host rate
+        float sheenEnv = 0.0f;
+        float msOut = 1e-6f;
+        float crackle = 0.0f;
+        std::vector<float> ring;
+    };
+    // Park-Miller minimal standard generator (multiplier 48271, Schrage).
+    struct MinStd {
+        std::int32_t state = 12345;
+        std::int32_t next() {
+            const std::int32_t hi = state / 44488, lo = state % 44488;
+            const std::int32_t t = 48271 * lo - 3399 * hi;
+            state = t > 0 ? t : t + 2147483647;
+            return state;
+        }
+        float u01() { return static_cast<float>(next()) * 0x1p-31f; }
+        float u11() { return 2.0f * u01() - 1.0f; }
+    };
+    // Widening of hot record levels at the host rate.
+    struct Stereo {
+        ::qor::Biquad sideHigh, midHigh;
+        std::array<::qor::Biquad, 3> midAllpass;
+        float msMid = 0.0f, msSide = 0.0f;
+        float k = 0.0f;
+        void clear();
+    };
+    // Smoothed controls (30 ms, once per 32 frames).
+    struct Controls {
+        float rec = 0.0f, recDb = 0.0f, wow = 0.0f, hiss = 0.0f, bump = 0.0f, mix = 0.0f, level = 0.0f;
+    };
+    // What the frames of one 32-frame chunk share.
+    struct Chunk {
+        float recGain, gCal;
+        double norm;  // 1 / (calibration gain x gCal)
+        float hissLevel, wowShape, wear, clickRate, dropRate, clickScale, hot;
+        float wowDepth, flutterDepth, sheenGain;  // depths in samples at twice the rate
+        bool autoGain;
+    };
+
+    void designRepro(float lf, float hfPlus6);
+    void designPresence(float recLevel);
+    // Frames [start, end) of N channels (1 or 2); stereo: run the widening stage.
+    template <int N>
+    void runFrames(const float* const* in, float* const* out, int start, int end, const Chunk& k, bool stereo);
+    // One sub-sample of every channel through the tape; v: the channels'
+    // sub-samples, replaced by the outputs.
+    template <int N>
+    void runSubSample(float (&v)[2], const Chunk& k);
+    void runStereo(float& left, float& right, float hot);
+
+    float sr_ = 48000.0f;
+    float fs2_ = 96000.0f;
+    float kCtl_ = 0.0f;
+    float kVu_ = 0.0f, kOut_ = 0.0f;
+    float sheenAttack_ = 0.0f, sheenRelease_ = 0.0f;
+    float dropK_ = 0.0f;
+    float crackleDecay_ = 0.0f;
+    float dcR_ = 0.0f;  // final blocker pole, 5 Hz at the host rate
+
+    zul::nat::OS2 os_;
+    std::array<Channel, 2> ch_;
+    std::array<Section, kSections> wet_;
+    std::array<Section, 2> sheen_;  // 9 kHz high-passes in series
+    int write_ = 0;
+    float centreDelay_ = 64.0f;
+    std::array<double, 4> phase_{};
+    float drift_ = 0.0f;
+    float driftStep_ = 1e-5f;
+    float noiseScale_ = 1.0f;
+    MinStd random_;
+    float dropGain_ = 1.0f, dropTarget_ = 1.0f;
+    int dropCounter_ = 0;
+    float vuMs_ = 0.0f;
+    zul::nat::Needle needle_;
+    zul::nat::LoudnessMatch loudness_;
+    Stereo stereo_;
+
+    Controls ctl_;
+    bool primed_ = false;
+
+    int cacheSpeed_ = -1, cacheMachine_ = -1, cacheBias_ = -1;
+    float cacheBump_ = -1.0f;
+    float cachePresence_ = -1.0f;
+    float cacheLf_ = 1e9f, cacheHf_ = 1e9f;
+    double hystGain_ = 0.6;
+};
+
+}  // namespace zulm_tapqor_frozen::qor
