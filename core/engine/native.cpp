@@ -8,7 +8,7 @@
 #include "core/engine/block_math.h"
 #include "core/engine/flush_to_zero.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 const std::vector<std::string>& noteNames() {
     static const std::vector<std::string> names = {
@@ -236,4 +236,4 @@ void Native::block(const float* const* in, float* const* out, unsigned n, unsign
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -6,7 +6,7 @@
 // and the analog peaking and shelf prototypes for Biquad::designMatched.
 #include "core/engine/dsp/biquad.h"
 
-namespace qor {
+namespace zul::dsp {
 
 enum class Cookbook { LowPass, HighPass, AllPass, LowShelf, HighShelf, Peaking };
 
@@ -30,4 +30,4 @@ inline float tickf(Biquad& b, float x) {
     return static_cast<float>(b.tick(x));
 }
 
-}  // namespace qor
+}  // namespace zul::dsp

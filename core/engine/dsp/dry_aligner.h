@@ -9,7 +9,7 @@
 // switches in its prepare and clears the state there and in its reset.
 #include "core/engine/dsp/halfband.h"
 
-namespace qor {
+namespace zul::dsp {
 
 // One-pole DC blocker step y = u − x1 + r·y1 (r = 1 − 2π·fc/fs).
 inline float dcBlock(float u, float& x1, float& y1, float r) {
@@ -94,4 +94,4 @@ public:
     bool outOn = true;
 };
 
-}  // namespace qor
+}  // namespace zul::dsp

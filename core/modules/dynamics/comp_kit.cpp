@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-namespace qor::dyn {
+namespace zul::modules::dyn {
 
 void OnePole::design(double cornerHz, double sampleRate) {
     const double t = std::tan(std::numbers::pi * std::min(cornerHz, 0.49 * sampleRate) / sampleRate);
@@ -13,7 +13,7 @@ void DcBlocker::design(double cornerHz, double sampleRate) {
     r = static_cast<float>(1.0 - 2.0 * std::numbers::pi * cornerHz / sampleRate);
 }
 
-void designStage(::qor::ChannelStage& s, StageCorners corners, double sampleRate) {
+void designStage(dsp::ChannelStage& s, StageCorners corners, double sampleRate) {
     OnePole split, antiAlias;
     split.design(corners.splitHz, sampleRate);
     antiAlias.design(corners.antiAliasHz, sampleRate);
@@ -27,9 +27,9 @@ void designStage(::qor::ChannelStage& s, StageCorners corners, double sampleRate
 
 void CompPair::design(double sampleRate, StageCorners inCorners, StageCorners outCorners, bool dryInStage,
                       bool dryOutStage) {
-    for (::qor::ChannelStage& s : in) designStage(s, inCorners, sampleRate);
-    const ::qor::ChannelStage& inStage = in[0];
-    ::qor::ChannelStage outStage;
+    for (dsp::ChannelStage& s : in) designStage(s, inCorners, sampleRate);
+    const dsp::ChannelStage& inStage = in[0];
+    dsp::ChannelStage outStage;
     designStage(outStage, outCorners, sampleRate);
     DcBlocker dc5;
     dc5.design(5.0, sampleRate);
@@ -47,7 +47,7 @@ void CompPair::design(double sampleRate, StageCorners inCorners, StageCorners ou
 }
 
 void CompPair::clear() {
-    for (::qor::ChannelStage& s : in) clearStage(s);
+    for (dsp::ChannelStage& s : in) clearStage(s);
     wetUp_.clear();
     wetDown_.clear();
     dryUp_.clear();
@@ -135,4 +135,4 @@ void AutoGain::run(const float* inPow, const float* outPow, bool on, int frames,
     *this = s;
 }
 
-}  // namespace qor::dyn
+}  // namespace zul::modules::dyn

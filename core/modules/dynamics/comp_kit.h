@@ -11,7 +11,7 @@
 #include "core/engine/dsp/halfband.h"
 #include "core/modules/dynamics/decibels4.h"
 
-namespace qor::dyn {
+namespace zul::modules::dyn {
 
 // Frames per pass of the cores' render loops (a multiple of four).
 inline constexpr int kChunk = 64;
@@ -98,11 +98,11 @@ struct DcBlocker {
     float y1 = 0.0f;
 
     void design(double cornerHz, double sampleRate);
-    float tick(float x) { return ::qor::dcBlock(x, x1, y1, r); }
+    float tick(float x) { return dsp::dcBlock(x, x1, y1, r); }
     void clear() { x1 = y1 = 0.0f; }
 };
 
-// Channel stage, on the record the dry aligner shares (::qor::ChannelStage):
+// Channel stage, on the record the dry aligner shares (zul::dsp::ChannelStage):
 // the split low-pass (splitState, splitGain) for the low-band saturation, a
 // 7 Hz DC blocker and an anti-alias one-pole that is on only when 0.4·fs
 // exceeds its corner.
@@ -110,14 +110,14 @@ struct StageCorners {
     double splitHz = 60.0;
     double antiAliasHz = 40000.0;
 };
-void designStage(::qor::ChannelStage& s, StageCorners corners, double sampleRate);
-inline void clearStage(::qor::ChannelStage& s) {
+void designStage(dsp::ChannelStage& s, StageCorners corners, double sampleRate);
+inline void clearStage(dsp::ChannelStage& s) {
     s.clear();
     s.splitState = 0.0f;
 }
 // Low-band saturation x − lp + P(clamp(g·lp, −3, 3))/g on the split low-pass
 // lp of x, with low drive g > 0; then the DC blocker and anti-alias low-pass.
-inline float stageTick(::qor::ChannelStage& s, float x, float lowDrive) {
+inline float stageTick(dsp::ChannelStage& s, float x, float lowDrive) {
     const float v = (x - s.splitState) * s.splitGain;
     const float lp = s.splitState + v;
     s.splitState = lp + v;
@@ -133,7 +133,7 @@ struct StageLanes {
     Float4 split, splitGain, lpState, lpGain, dcX1, dcY1, dcR;
     bool lpOn;
 
-    explicit StageLanes(const ::qor::ChannelStage (&s)[2])
+    explicit StageLanes(const dsp::ChannelStage (&s)[2])
         : split{s[0].splitState, s[1].splitState, s[0].splitState, s[1].splitState},
           splitGain{s[0].splitGain, s[1].splitGain, s[0].splitGain, s[1].splitGain},
           lpState{s[0].lpState, s[1].lpState, s[0].lpState, s[1].lpState},
@@ -159,7 +159,7 @@ struct StageLanes {
         return out;
     }
     // Back into the records of the first n channels (0..2).
-    void store(::qor::ChannelStage (&s)[2], int n) const {
+    void store(dsp::ChannelStage (&s)[2], int n) const {
         for (int c = 0; c < n; ++c) {
             s[c].splitState = split[c];
             s[c].lpState = lpState[c];
@@ -252,14 +252,14 @@ struct SaturatorShape {
 // paths (A: odd coefficients, B: even); down-sampling pairs this step's B
 // sub-sample with the previous step's A sub-sample and averages them.
 struct HalfBandPair {
-    ::qor::AllpassChain6 upA, upB, downA, downB;
+    dsp::AllpassChain6 upA, upB, downA, downB;
     float heldA = 0.0f;
 
     template <class Shape>
     float tick(float x, const Shape& shape) {
-        const float a = shape(upA.run(x, ::qor::kHalfBandOdd));
-        const float b = shape(upB.run(x, ::qor::kHalfBandEven));
-        const float y = 0.5f * (downB.run(b, ::qor::kHalfBandEven) + downA.run(heldA, ::qor::kHalfBandOdd));
+        const float a = shape(upA.run(x, dsp::kHalfBandOdd));
+        const float b = shape(upB.run(x, dsp::kHalfBandEven));
+        const float y = 0.5f * (downB.run(b, dsp::kHalfBandEven) + downA.run(heldA, dsp::kHalfBandOdd));
         heldA = a;
         return y;
     }
@@ -403,7 +403,7 @@ struct VuNeedle {
 // is the previous output of the section before it, so only the chain's
 // previous input and the six previous outputs are kept.
 inline constexpr Float4 halfBandLanes(int k) {
-    return Float4{::qor::kHalfBandOdd[k], ::qor::kHalfBandEven[k], ::qor::kHalfBandOdd[k], ::qor::kHalfBandEven[k]};
+    return Float4{dsp::kHalfBandOdd[k], dsp::kHalfBandEven[k], dsp::kHalfBandOdd[k], dsp::kHalfBandEven[k]};
 }
 struct HalfBandLanes {
     static constexpr Float4 kCoef[6] = {halfBandLanes(0), halfBandLanes(1), halfBandLanes(2),
@@ -489,7 +489,7 @@ struct CompPairKernel;
 // The wet paths of both channels beside their aligned dry paths, stepped side
 // by side on vector lanes. Per channel, sample for sample: the input stage
 // (run by the core), the ANALOG saturator between a HalfBandPair, a 5 Hz
-// DcBlocker, the output stage (stageTick); and a ::qor::DryAligner with the
+// DcBlocker, the output stage (stageTick); and a zul::dsp::DryAligner with the
 // same coefficients, mixed as dry + (wet − dry)·mix. The half-band chains hold the A
 // and B paths of both channels (lanes A0 B0 A1 B1); after down-sampling the
 // lanes are wet 0, wet 1, dry 0, dry 1, which share the 5 Hz blocker and the
@@ -500,7 +500,7 @@ struct CompPair {
     template <class Core>
     friend struct CompPairKernel;
 
-    ::qor::ChannelStage in[2];  // wet input stages; the core runs them where its module puts them
+    dsp::ChannelStage in[2];  // wet input stages; the core runs them where its module puts them
 
     void design(double sampleRate, StageCorners inCorners, StageCorners outCorners, bool dryInStage, bool dryOutStage);
     void clear();
@@ -831,4 +831,4 @@ inline float meterReading(int meter, float gain, float outPeak) {
     return kVuRectified * outPeak * (meter == 2 ? kScale8dB : kScale18dB);
 }
 
-}  // namespace qor::dyn
+}  // namespace zul::modules::dyn

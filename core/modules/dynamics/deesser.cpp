@@ -6,7 +6,7 @@
 
 #include "core/modules/dynamics/decibels4.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -121,8 +121,8 @@ void DeEsserPro::run(const float* const* in, float* const* out, unsigned channel
 
         for (unsigned i = 0; i < n; i += 4) {
             // Band level against the threshold, raised when the band dominates the full level.
-            const Float4 bandDb = 20.0f * qor::dyn::log10x4(load4(pass.bandEnv + i) + 1e-7f);
-            const Float4 fullDb = 20.0f * qor::dyn::log10x4(load4(pass.fullEnv + i) + 1e-7f);
+            const Float4 bandDb = 20.0f * dyn::log10x4(load4(pass.bandEnv + i) + 1e-7f);
+            const Float4 fullDb = 20.0f * dyn::log10x4(load4(pass.fullEnv + i) + 1e-7f);
             const Float4 dominance = bandDb - fullDb + 6.0f;
             const Float4 over = bandDb - threshold + (dominance < 0.0f ? splat(0.0f) : dominance) / 2.0f;
             // Soft knee 6 dB wide, slope 0.8.
@@ -130,7 +130,7 @@ void DeEsserPro::run(const float* const* in, float* const* out, unsigned channel
             Float4 r = over < 3.0f ? knee : 0.8f * over;
             r = over <= -3.0f ? splat(0.0f) : r;
             r = range < r ? splat(range) : r;
-            ::zul::block::store4(pass.target + i, qor::dyn::exp10x4(-r / 20.0f));
+            ::zul::block::store4(pass.target + i, dyn::exp10x4(-r / 20.0f));
         }
 
         // Upper band h = input − low band, so the two always sum to the input:
@@ -166,4 +166,4 @@ void DeEsserPro::run(const float* const* in, float* const* out, unsigned channel
     valueList[grIndex] = std::clamp(20.0f * std::log10(std::max(1e-9f, minGain)), -30.0f, 0.0f);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

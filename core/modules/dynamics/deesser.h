@@ -6,7 +6,7 @@
 // that upper band alone.
 #include "core/engine/native.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class DeEsserPro final : public Native {
 public:
@@ -41,4 +41,4 @@ private:
     float gain_ = 1;  // applied to the upper band, linear
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zul::nat {
+namespace zul::modules {
 
 Gate::Gate() {
     threshold_ = addKnob("THRESHOLD", -80, 0, -45, Unit::Decibels);
@@ -66,4 +66,4 @@ void Gate::run(const float* const* in, float* const* out, unsigned channels, uns
     valueList[std::size_t(inputLevel_)] = std::clamp(20.0f * std::log10(std::max(1e-9f, inputHold_)), -80.0f, 6.0f);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -6,7 +6,7 @@
 // pass and the tail stages those builds share.
 #include "core/modules/dynamics/comp_kit.h"
 
-namespace qor::dyn {
+namespace zul::modules::dyn {
 
 using Float8 = float __attribute__((vector_size(32)));
 
@@ -184,4 +184,4 @@ struct CompPairKernel<HalfBandLanes8> {
     }
 };
 
-}  // namespace qor::dyn
+}  // namespace zul::modules::dyn

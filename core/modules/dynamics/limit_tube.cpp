@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zulm_fairqor {
-namespace qor {
-
-namespace dyn = ::qor::dyn;
+namespace zul::modules::limit_tube {
+namespace dsp {
 
 namespace {
 
@@ -189,7 +187,7 @@ float FairqorDSP::process(const float* const* in, float* const* out, int channel
     return needles_[0].pos;
 }
 
-}  // namespace qor
+}  // namespace dsp
 
 namespace {
 
@@ -211,12 +209,12 @@ enum Param {
     kMeterRight
 };
 
-constexpr ::qor::dyn::MeterRest kRests[] = {
+constexpr dyn::MeterRest kRests[] = {
     {kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}, {kMeterLeft, 0.0f}, {kMeterRight, 0.0f}};
 
-std::vector<zulstub::ParamDef> definitions() {
+std::vector<stub::ParamDef> definitions() {
     using namespace ::zul::hosting;
-    using ::qor::dyn::meterChoice;
+    using dyn::meterChoice;
     return {
         knob("INPUT GAIN", -10, 20, 0, unit::kDecibels),
         knob("THRESHOLD", -40, 0, -8, unit::kDecibels),
@@ -237,7 +235,7 @@ std::vector<zulstub::ParamDef> definitions() {
     };
 }
 
-std::vector<zulstub::PresetDef> presets() {
+std::vector<stub::PresetDef> presets() {
     // INPUT GAIN, THRESHOLD, TIME CONSTANT, AGC, AGC FILTER, OUTPUT, AUTO GAIN, ANALOG, DRY/WET, METER
     return {
         {"Default", {0, -8, 1, 1, 0, 0, 1, 60, 100, 0}},
@@ -253,11 +251,11 @@ std::vector<zulstub::PresetDef> presets() {
 
 }  // namespace
 
-Fairqor::Fairqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Fairqor::Fairqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : CompressorFrame(instance, description, definitions(), presets(), kOutput, kAutoGain, kRests) {}
 
 void Fairqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    const qor::FairqorParams p{value(kInput),         value(kThreshold), listIndex(kTimeConstant), listIndex(kAgc),
+    const dsp::FairqorParams p{value(kInput),         value(kThreshold), listIndex(kTimeConstant), listIndex(kAgc),
                                listIndex(kAgcFilter), value(kOutput),    value(kAutoGain),         value(kAnalog),
                                value(kDryWet),        listIndex(kMeter)};
     core_.process(in, out, count(channels), count(frames), p);
@@ -274,4 +272,4 @@ void Fairqor::process(const float* const* in, float* const* out, std::uint32_t c
     writeMeter(kMeterRight, core_.needleDb(1, -20.0f, 3.0f));
 }
 
-}  // namespace zulm_fairqor
+}  // namespace zul::modules::limit_tube

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -36,14 +36,14 @@ LoudnessMeter::LoudnessMeter() {
 }
 
 void LoudnessMeter::init() {
-    for (::qor::KWeighting& k : weighting_) k.design(sampleRate, ::qor::KWeighting::Fit::Loudness);
+    for (dsp::KWeighting& k : weighting_) k.design(sampleRate, dsp::KWeighting::Fit::Loudness);
     blockLength_ = std::max(1L, std::lround(0.1 * sampleRate));
     history_.assign(kHistory, 0.0);
     gate_.allocate();
 }
 
 void LoudnessMeter::clear() {
-    for (::qor::KWeighting& k : weighting_) k.clear();
+    for (dsp::KWeighting& k : weighting_) k.clear();
     smoothGain_ = std::pow(10.0f, valueList[std::size_t(gain_)] / 20.0f);
     peakAcc_ = 0.0f;
     restart();
@@ -156,4 +156,4 @@ void LoudnessMeter::settle() noexcept {
     smoothGain_ = std::pow(10.0f, valueList[std::size_t(gain_)] / 20.0f);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

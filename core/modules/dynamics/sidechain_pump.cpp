@@ -4,7 +4,7 @@
 #include <cmath>
 
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -115,4 +115,4 @@ void SidechainPump::settle() noexcept {
     depthSmooth_ = valueList[std::size_t(depth_)] / 100.0f;
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

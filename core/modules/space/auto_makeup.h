@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zul::nat {
+namespace zul::modules {
 
 class AutoMakeup {
 public:
@@ -64,4 +64,4 @@ private:
     bool ratioPending_ = false;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

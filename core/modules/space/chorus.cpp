@@ -12,11 +12,11 @@
 #include "core/modules/space/sine2.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
-using qor::BiquadLanes;
-using qor::narrow;
-using qor::widen;
+using dsp::BiquadLanes;
+using dsp::narrow;
+using dsp::widen;
 
 namespace {
 
@@ -167,4 +167,4 @@ void ChorusPro::followSong(double seconds) {
     phase_ = frac(rate_ * seconds);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

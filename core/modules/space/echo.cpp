@@ -6,7 +6,7 @@
 #include "core/modules/space/cookbook.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -116,4 +116,4 @@ void Echo::followSong(double seconds) {
     phase_ = frac(0.35 * seconds);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -5,7 +5,7 @@
 
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 EchoCommon::EchoCommon(const Layout& l) : ringSeconds_(l.ringSeconds) {
     iSync = addSwitch("SYNC", l.sync);
@@ -61,4 +61,4 @@ void EchoCommon::emitRun(float* const* out, unsigned channels, unsigned start, u
     for (; i < count; ++i) emit(out, channels, start + i, gd[i], yL[i], yR[i]);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -6,7 +6,7 @@
 #include "core/engine/beat_sync.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 namespace {
 
 // Step length in beats by STEP ("1/8", "1/16", "1/32"); a pattern is 16 steps.
@@ -89,4 +89,4 @@ void RhythmGate::run(const float* const* in, float* const* out, unsigned channel
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

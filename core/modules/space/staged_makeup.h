@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zul::nat {
+namespace zul::modules {
 
 class StagedMakeup {
 public:
@@ -72,4 +72,4 @@ private:
     bool ratioPending_ = false;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

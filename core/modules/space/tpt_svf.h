@@ -3,7 +3,7 @@
 // the hosted space cores run it: t = tan(pi f / fs), k = 1/Q,
 // a1 = 1/(1 + t(t + k)), a2 = t a1, a3 = t a2 (Zavalishin, "The Art of VA
 // Filter Design", ch. 4).
-namespace zul::nat {
+namespace zul::modules {
 
 // T is float, or a vector of floats whose every lane runs the same
 // operations as a float filter (the channels of a module side by side).
@@ -43,4 +43,4 @@ struct BasicTptSvf {
 
 using TptSvf = BasicTptSvf<float>;
 
-}  // namespace zul::nat
+}  // namespace zul::modules

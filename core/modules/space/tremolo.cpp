@@ -6,7 +6,7 @@
 #include "core/engine/beat_sync.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 float lfoShape(int shape, double p) {
     switch (shape) {
@@ -100,4 +100,4 @@ void Tremolo::run(const float* const* in, float* const* out, unsigned channels, 
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

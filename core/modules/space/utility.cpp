@@ -7,7 +7,7 @@
 namespace zul {
 namespace {
 
-class Utility : public nat::Native {
+class Utility : public modules::Native {
 public:
     Utility() {
         gain_ = addKnob("GAIN", -24, 24, 0, Unit::Decibels);

@@ -8,7 +8,7 @@
 #include "core/modules/space/cookbook.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -67,9 +67,9 @@ void Verb::init() {
     for (int i = 0; i < 6; ++i) spring_[i].setup(static_cast<int>(static_cast<float>(kSpringStage[i]) * o), 0.62f);
     gateAttack_ = 1.0f - std::exp(-1.0f / (0.001f * fs));
     gateRelease_ = 1.0f - std::exp(-1.0f / (0.03f * fs));
-    gateOpen_ = qor::stepAtRate(0.01f, sampleRate);
-    gateClose_ = qor::stepAtRate(0.004f, sampleRate);
-    modDepth_ = static_cast<float>(qor::samplesAtRate(12.0, sampleRate));
+    gateOpen_ = dsp::stepAtRate(0.01f, sampleRate);
+    gateClose_ = dsp::stepAtRate(0.004f, sampleRate);
+    modDepth_ = static_cast<float>(dsp::samplesAtRate(12.0, sampleRate));
 }
 
 void Verb::clear() {
@@ -190,4 +190,4 @@ void Verb::followSong(double seconds) {
     shimmerPhase_ = frac(seconds / 0.08);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

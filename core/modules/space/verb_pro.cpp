@@ -9,7 +9,7 @@
 #include "core/modules/space/sine2.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -191,4 +191,4 @@ void VerbPro::followSong(double seconds) {
     for (int j = 0; j < 8; ++j) phase_[j] = frac((0.13 + 0.07 * j) * seconds);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

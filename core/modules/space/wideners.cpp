@@ -7,7 +7,7 @@
 
 #include "core/modules/space/cookbook.h"
 
-namespace zul::nat {
+namespace zul::modules {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -217,4 +217,4 @@ void StereoDoubler::settle() noexcept {
     widthSmooth_ = valueList[static_cast<std::size_t>(width_)];
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace zul::nat {
+namespace zul::modules {
 
 Co design(BT type, float freq, float q, float gainDb, double sampleRate) {
     const float fs = static_cast<float>(sampleRate);
@@ -91,4 +91,4 @@ Co design(BT type, float freq, float q, float gainDb, double sampleRate) {
     return Co{b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -5,7 +5,7 @@
 // filter, enhancers, saturators and drive pedals.
 #include <cstdint>
 
-namespace zul::nat {
+namespace zul::modules {
 
 // Section shape; the numeric values are stored as floats by some callers.
 enum class BT : std::uint32_t {
@@ -47,4 +47,4 @@ struct Tdf2 {
     }
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

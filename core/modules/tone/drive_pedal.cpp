@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -144,4 +144,4 @@ void Pedal::clear() {
     ch_[0] = ch_[1] = {};
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -8,7 +8,7 @@
 
 #include "core/engine/dsp/fir_reassociated.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 double ExactLogCosh::logCosh(double x) {
     const double a = std::fabs(x);
@@ -295,8 +295,8 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
                 for (unsigned j = g; j < g + four; ++j) {
                     const float x[2] = {b[0][j], b[1][j]};
                     float* o[2] = {sub[0] + kFactor * j, sub[1] + kFactor * j};
-                    if (nch == 2) qor::fir::reassociatedUp8<2>(os, x, o);
-                    else qor::fir::reassociatedUp8<1>(os, x, o);
+                    if (nch == 2) dsp::fir::reassociatedUp8<2>(os, x, o);
+                    else dsp::fir::reassociatedUp8<1>(os, x, o);
                 }
             } else if (four == 4) {
                 if (nch == 2) Oversampler::up4Pair(ch_[0].os, ch_[1].os, b[0] + g, b[1] + g, sub0, sub1);
@@ -318,8 +318,8 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
             if (four == 4 && !green) {
                 const float* in4[2] = {sub0, sub1};
                 float* y4[2] = {w[0] + g, w[1] + g};
-                if (nch == 2) qor::fir::reassociatedDown4<2>(os, in4, y4);
-                else qor::fir::reassociatedDown4<1>(os, in4, y4);
+                if (nch == 2) dsp::fir::reassociatedDown4<2>(os, in4, y4);
+                else dsp::fir::reassociatedDown4<1>(os, in4, y4);
             } else if (four == 4) {
                 if (nch == 2) Oversampler::down4Pair(ch_[0].os, ch_[1].os, sub0, sub1, w[0] + g, w[1] + g);
                 else ch_[0].os.down4(sub0, w[0] + g);
@@ -343,4 +343,4 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

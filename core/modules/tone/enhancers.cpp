@@ -5,7 +5,7 @@
 
 #include "core/engine/block_tanh.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -264,4 +264,4 @@ void Focus::clear() {
     for (auto& channel : state_) zero(channel);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

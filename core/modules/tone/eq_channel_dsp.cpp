@@ -9,16 +9,16 @@
 #include "core/engine/dsp/cookbook.h"
 #include "core/modules/tone/fir_eq_frame.h"
 
-namespace zulm_dynqor::qor {
+namespace zul::modules::eq_channel::dsp {
 
 namespace {
 
-using ::qor::Analog2;
-using ::qor::Biquad;
-using ::qor::highShelfPrototype;
-using ::qor::lowShelfPrototype;
-using ::qor::peakingPrototype;
-using ::qor::setIdentity;
+using zul::dsp::Analog2;
+using zul::dsp::Biquad;
+using zul::dsp::highShelfPrototype;
+using zul::dsp::lowShelfPrototype;
+using zul::dsp::peakingPrototype;
+using zul::dsp::setIdentity;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -47,7 +47,7 @@ double bankPower(const DynqorDSP::Bank& bank, double theta) {
 
 double DynqorDSP::kWeight(double hz) {
     const double w = 2.0 * kPi * hz;
-    return analogPower(zul::nat::kKShelf, w) * analogPower(zul::nat::kKHighPass, w);
+    return analogPower(modules::kKShelf, w) * analogPower(modules::kKHighPass, w);
 }
 
 void DynqorDSP::prepare(float sampleRate) {
@@ -84,7 +84,7 @@ void DynqorDSP::prepare(float sampleRate) {
 }
 
 void DynqorDSP::reset() {
-    os_ = zul::nat::OS2{};
+    os_ = modules::OS2{};
     dcX_.fill(0.0f);
     dcY_.fill(0.0f);
     for (Bank& bank : bank_)
@@ -208,7 +208,7 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
     const int ch2 = std::min(channels, 2);
     if (ch2 < 1) return;
     if (ring_.empty()) {  // not prepared
-        zul::nat::passThrough(in, out, ch2, static_cast<unsigned>(frames));
+        modules::passThrough(in, out, ch2, static_cast<unsigned>(frames));
         return;
     }
     const bool midSide = channels >= 2 && p.mode == 1;
@@ -280,12 +280,12 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
         // Both channels' banks in the two lanes of one vector; sections at
         // rest as the identity (bands at 0 dB, filter off) in both pass the
         // signal through unchanged and are passed over.
-        std::array<::qor::BiquadLanes, kSections> lanes;
+        std::array<zul::dsp::BiquadLanes, kSections> lanes;
         std::array<int, kSections> laneAt;
         int nLanes = 0;
         for (int k = 0; k < kSections; ++k)
-            if (!::qor::passesThrough(bank_[0][k]) || (ch2 > 1 && !::qor::passesThrough(bank_[1][k]))) {
-                lanes[nLanes] = ::qor::BiquadLanes(bank_[0][k], bank_[1][k]);
+            if (!zul::dsp::passesThrough(bank_[0][k]) || (ch2 > 1 && !zul::dsp::passesThrough(bank_[1][k]))) {
+                lanes[nLanes] = zul::dsp::BiquadLanes(bank_[0][k], bank_[1][k]);
                 laneAt[nLanes++] = k;
             }
 
@@ -318,10 +318,10 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
                 v[1] = sd;
             }
             {
-                zul::block::Double2 e2 = ::qor::widen(v[0], v[1]);
-                for (int k = 0; k < nLanes; ++k) e2 = ::qor::roundToFloat(lanes[k].tick(e2));
+                zul::block::Double2 e2 = zul::dsp::widen(v[0], v[1]);
+                for (int k = 0; k < nLanes; ++k) e2 = zul::dsp::roundToFloat(lanes[k].tick(e2));
                 float e[2];
-                ::qor::narrow(e2, e[0], e[1]);
+                zul::dsp::narrow(e2, e[0], e[1]);
                 for (int c = 0; c < ch2; ++c) v[c] = autoGain ? e[c] * staticGain_ : e[c];
             }
             if (midSide) {
@@ -410,4 +410,4 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
     }
 }
 
-}  // namespace zulm_dynqor::qor
+}  // namespace zul::modules::eq_channel::dsp

@@ -7,7 +7,7 @@
 #include "core/engine/beat_sync.h"
 #include "core/engine/dsp/rate_scale.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -17,7 +17,7 @@ float rateOf(double sampleRate) { return static_cast<float>(sampleRate); }
 // millisecond, as often in time at other rates) counted from clear,
 // whatever the lengths of the blocks.
 unsigned updateEvery(double sampleRate) {
-    return std::max(1u, static_cast<unsigned>(std::lround(qor::samplesAtRate(16.0, sampleRate))));
+    return std::max(1u, static_cast<unsigned>(std::lround(dsp::samplesAtRate(16.0, sampleRate))));
 }
 
 }  // namespace
@@ -194,4 +194,4 @@ void AutoWah::clear() {
     tuneIn_ = 0;
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -5,7 +5,7 @@
 // base; the multimode filter also registers "OUTPUT".
 #include "core/engine/native.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 // Topology-preserving trapezoidal state-variable filter (Zavalishin), one
 // coefficient set shared by two channels.
@@ -77,4 +77,4 @@ private:
     Svf svf_;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -5,7 +5,7 @@
 
 #include "core/modules/tone/fir_pair.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 void FirEqFrame::prepare(float sampleRate) {
     fs = sampleRate;
@@ -44,4 +44,4 @@ void passThrough(const float* const* in, float* const* out, int channels, unsign
         if (out[c] != in[c]) std::memmove(out[c], in[c], frames * sizeof(float));
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

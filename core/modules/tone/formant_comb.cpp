@@ -7,7 +7,7 @@
 #include "core/engine/beat_sync.h"
 #include "core/engine/dsp/rate_scale.h"
 
-namespace zul::nat {
+namespace zul::modules {
 namespace {
 
 // Sweep period in beats per MOVE item ("Off" is never read).
@@ -62,7 +62,7 @@ void Formant::run(const float* const* in, float* const* out, unsigned channels, 
 }
 
 int Formant::stepFrames() const {
-    return std::max(1, static_cast<int>(std::lround(qor::samplesAtRate(32.0, sampleRate))));
+    return std::max(1, static_cast<int>(std::lround(dsp::samplesAtRate(32.0, sampleRate))));
 }
 
 void Formant::designBands(float v) {
@@ -187,4 +187,4 @@ void Comb::run(const float* const* in, float* const* out, unsigned channels, uns
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

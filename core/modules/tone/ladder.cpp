@@ -9,7 +9,7 @@
 #include "core/engine/dsp/fir_reassociated.h"
 #include "core/engine/dsp/rate_scale.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -89,7 +89,7 @@ double criticalGain(double hz, double fo) {
 }  // namespace
 
 float ladderResonanceScale(float cutoffHz, float stageRate) {
-    const double tuned = static_cast<double>(kFactor) * qor::kTuningRate;
+    const double tuned = static_cast<double>(kFactor) * dsp::kTuningRate;
     if (stageRate == static_cast<float>(tuned)) return 1.0f;
     return static_cast<float>(criticalGain(cutoffHz, stageRate) / criticalGain(cutoffHz, tuned));
 }
@@ -274,8 +274,8 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
             Oversampler* os[2] = {&os_[0], &os_[1]};
             const float* in4[2] = {b.y[0], b.y[1]};
             float* out4[2] = {wet[0], wet[1]};
-            if (nch == 2) qor::fir::reassociatedDown4<2>(os, in4, out4);
-            else qor::fir::reassociatedDown4<1>(os, in4, out4);
+            if (nch == 2) dsp::fir::reassociatedDown4<2>(os, in4, out4);
+            else dsp::fir::reassociatedDown4<1>(os, in4, out4);
         } else {
             for (unsigned f = 0; f < b.count; ++f) {
                 if (nch == 2)
@@ -308,4 +308,4 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
     finish(blocks[((frames - 1) / 4) % 3]);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -5,7 +5,7 @@
 
 #include "core/modules/dynamics/decibels4.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 void LoudnessMatch::prepare(double rate) {
     power_ = 1.0 - std::exp(-1.0 / (1.2 * rate));
@@ -79,7 +79,7 @@ void LoudnessMatch::run(const float* level, const float* wet, const float* dry, 
     }
     ratio[frames] = 1.0;
     for (int i = 0; i < frames; i += 2) {
-        const ::zul::block::Double2 db = 10.0 * ::qor::dyn::log10x2(::zul::block::Double2{ratio[i], ratio[i + 1]});
+        const ::zul::block::Double2 db = 10.0 * dyn::log10x2(::zul::block::Double2{ratio[i], ratio[i + 1]});
         ratio[i] = db[0];
         ratio[i + 1] = db[1];
     }
@@ -92,4 +92,4 @@ void LoudnessMatch::run(const float* level, const float* wet, const float* dry, 
     *this = s;
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -6,7 +6,7 @@
 
 #include "core/modules/tone/fir_pair.h"
 
-namespace zulm_qorpper::qor {
+namespace zul::modules::sat_clipper::dsp {
 
 namespace {
 
@@ -32,7 +32,7 @@ void QorpperDSP::reset() { clear(); }
 
 void QorpperDSP::clear() {
     for (auto& channel : os_)
-        for (auto& os : channel) zul::nat::restart(os);
+        for (auto& os : channel) modules::restart(os);
     blockPeak[0] = blockPeak[1] = 0.0f;
     peakLevel[0] = peakLevel[1] = 0.0f;
     gainReduction = 0.0f;
@@ -51,7 +51,7 @@ void QorpperDSP::process(const float* const* in, float* const* out, unsigned cha
     const int index = std::clamp(params.oversampling, 0, kFactors - 1);
     if (index != selected_) {
         // The switched-to filters start from silence, as after a new design.
-        for (auto& channel : os_) zul::nat::restart(channel[index]);
+        for (auto& channel : os_) modules::restart(channel[index]);
         selected_ = index;
     }
     const int factor = 2 << index;
@@ -147,4 +147,4 @@ void QorpperDSP::process(const float* const* in, float* const* out, unsigned cha
     }
 }
 
-}  // namespace zulm_qorpper::qor
+}  // namespace zul::modules::sat_clipper::dsp

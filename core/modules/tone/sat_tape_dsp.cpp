@@ -9,15 +9,15 @@
 #include "core/engine/dsp/rate_scale.h"
 #include "core/modules/tone/sat_tape_math.h"
 
-namespace zulm_tapqor::qor {
+namespace zul::modules::sat_tape::dsp {
 
 namespace {
 
-using ::qor::Biquad;
-using ::qor::Cookbook;
-using ::qor::designCookbook;
-using ::qor::setIdentity;
-using ::qor::tickf;
+using zul::dsp::Biquad;
+using zul::dsp::Cookbook;
+using zul::dsp::designCookbook;
+using zul::dsp::setIdentity;
+using zul::dsp::tickf;
 
 constexpr double kPi = std::numbers::pi;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
@@ -50,11 +50,11 @@ float dbToGain(float db) { return std::pow(10.0f, db / 20.0f); }
 double angular(double hz) { return 2.0 * kPi * hz; }
 
 void matchedPeak(Biquad& b, double hz, double gainDb, double q, double rate) {
-    b.designMatched(::qor::peakingPrototype(std::pow(10.0, gainDb / 40.0), angular(hz), q), rate, hz);
+    b.designMatched(zul::dsp::peakingPrototype(std::pow(10.0, gainDb / 40.0), angular(hz), q), rate, hz);
 }
 
 void matchedHighShelf(Biquad& b, double hz, double a, double q, double rate) {
-    b.designMatched(::qor::highShelfPrototype(a, angular(hz), q), rate, hz);
+    b.designMatched(zul::dsp::highShelfPrototype(a, angular(hz), q), rate, hz);
 }
 
 // Two floats through a function of the double lanes, rounded back.
@@ -115,8 +115,8 @@ void TapqorDSP::prepare(float sampleRate) {
     dcR_ = 1.0f - 10.0f * std::numbers::pi_v<float> / sr_;
     // The drift's walk and the hiss draw a number per sub-sample: as slow a
     // walk and as much noise below 20 kHz as at 48 kHz at every rate.
-    driftStep_ = ::qor::stepAtRate(1e-5f, sr_);
-    noiseScale_ = static_cast<float>(std::sqrt(::qor::samplesAtRate(1.0, sr_)));
+    driftStep_ = zul::dsp::stepAtRate(1e-5f, sr_);
+    noiseScale_ = static_cast<float>(std::sqrt(zul::dsp::samplesAtRate(1.0, sr_)));
     const bool topOn = 0.4f * fs2_ > 30000.0f;
     for (Channel& c : ch_) {
         c.hissHigh.tune(300.0f, fs2_);
@@ -133,7 +133,7 @@ void TapqorDSP::prepare(float sampleRate) {
     }
 
     for (Section& b : sheen_) designCookbook(b.k, Cookbook::HighPass, 9000.0, fs2, 1.4142);
-    zul::nat::KWeighting weighting;
+    modules::KWeighting weighting;
     weighting.design(fs2);
     for (std::array<Section, 2>* k : {&weightIn_, &weightOut_}) {
         (*k)[0].k = weighting.shelf;
@@ -273,7 +273,7 @@ void TapqorDSP::designRepro(float lf, float hfPlus6) {
     if (std::fabs(lf) < 0.01f)
         setIdentity(wet_[kReproLf].k);
     else
-        wet_[kReproLf].k.designMatched(::qor::lowShelfPrototype(std::pow(10.0, lf / 40.0), angular(100.0), 0.7),
+        wet_[kReproLf].k.designMatched(zul::dsp::lowShelfPrototype(std::pow(10.0, lf / 40.0), angular(100.0), 0.7),
                                        fs2_, 100.0);
     if (std::fabs(hfPlus6) < 0.01f)
         setIdentity(wet_[kReproHf].k);
@@ -630,7 +630,7 @@ void TapqorDSP::finish(int count, const Chunk& k) {
 
 template <int N>
 void TapqorDSP::levels(int count, const Chunk& k) {
-    static_assert(kChunkSubSamples <= zul::nat::LoudnessMatch::kMaxRun);
+    static_assert(kChunkSubSamples <= modules::LoudnessMatch::kMaxRun);
     Work& w = work_;
     // The loudness match over the chunk at once, then the gains two
     // sub-samples to a call of the exponential (lane for lane the same).
@@ -663,4 +663,4 @@ void TapqorDSP::followSong(double seconds) {
     drift_ = 0.0f;
 }
 
-}  // namespace zulm_tapqor::qor
+}  // namespace zul::modules::sat_tape::dsp

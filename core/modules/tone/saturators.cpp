@@ -8,7 +8,7 @@
 #include "core/engine/beat_sync.h"
 #include "core/engine/dsp/rate_scale.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 // ---- WarmSat ----
 
@@ -127,7 +127,7 @@ void LoFi::run(const float* const* in, float* const* out, unsigned channels, uns
     // White noise spreads its power up to half the rate: as loud below
     // BANDWIDTH at every rate as at 48 kHz.
     const auto noiseAmp = static_cast<float>(valueList[noise_] / 100.0f * 0.02f *
-                                             std::sqrt(qor::samplesAtRate(1.0, sampleRate)));
+                                             std::sqrt(dsp::samplesAtRate(1.0, sampleRate)));
     const Co lowPass = design(BT::LowPass, valueList[bandwidth_], 0.7f, 0.0f, sampleRate);
     if (channels == 0) {
         phase_ += static_cast<float>(frames) * inc;
@@ -165,4 +165,4 @@ void LoFi::followSong(double seconds) {
     random_ = sync::lcgAfter(kSeed, static_cast<std::uint64_t>(static_cast<std::int64_t>(frames)) * channels);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -5,7 +5,7 @@
 
 #include "core/modules/tone/fast_tanh.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -100,4 +100,4 @@ void SonicEnhancer::settle() noexcept {
     gl = valueList[glue_];
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

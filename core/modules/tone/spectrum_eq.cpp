@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -133,4 +133,4 @@ void SpectrumEQ::settle() noexcept {
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules
