@@ -13,7 +13,7 @@
 #include "core/engine/hosted.h"
 #include "core/modules/dynamics/mst_oneknob.h"
 
-namespace qor1_tone_fir_test {
+namespace mst_oneknob_tone_fir_test {
 
 using Os = zul::dsp::FirOversamplerT<96, 945, 900>;
 
@@ -116,4 +116,4 @@ TEST(Qor1ToneFir, ModuleOutputIsTheSameOnEitherPath) {
             ASSERT_TRUE(sameBits(outputs[0][c][i], outputs[1][c][i])) << "channel " << c << " frame " << i;
 }
 
-}  // namespace qor1_tone_fir_test
+}  // namespace mst_oneknob_tone_fir_test
