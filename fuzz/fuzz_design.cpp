@@ -19,7 +19,7 @@ using zul::fuzz::require;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::optional<zul::Json> loaded = zul::loadDesign(zul::fuzz::asFile(data, size));
     if (!loaded) return 0;
-    zul::Json design = app::deepMutable(*loaded);
+    zul::Json design = zul::deepMutable(*loaded);
     migrateBrand(design);
 
     // Whatever was read is written so that it reads back, and unchanged.

@@ -45,9 +45,9 @@ void BM_FirOversampler(benchmark::State& state) {
     }
     perInputSample(state);
 }
-BENCHMARK_TEMPLATE(BM_FirOversampler, qor::FirOversamplerT<96, 945, 900>)->Arg(2);
-BENCHMARK_TEMPLATE(BM_FirOversampler, qor::FirOversamplerT<32, 920, 900>)->Arg(4)->Arg(8);
-BENCHMARK_TEMPLATE(BM_FirOversampler, qor::FirOversamplerT<32, 1005, 700>)->Arg(2)->Arg(4)->Arg(8);
+BENCHMARK_TEMPLATE(BM_FirOversampler, zul::dsp::FirOversamplerT<96, 945, 900>)->Arg(2);
+BENCHMARK_TEMPLATE(BM_FirOversampler, zul::dsp::FirOversamplerT<32, 920, 900>)->Arg(4)->Arg(8);
+BENCHMARK_TEMPLATE(BM_FirOversampler, zul::dsp::FirOversamplerT<32, 1005, 700>)->Arg(2)->Arg(4)->Arg(8);
 
 // Two channels per frame, as a stereo module runs them: range(1) = 0 calls
 // up/down per channel in turn, 1 uses upPair/downPair. Time per frame.
@@ -89,15 +89,15 @@ void BM_FirOversamplerStereo(benchmark::State& state) {
     }
     perInputSample(state);
 }
-BENCHMARK_TEMPLATE(BM_FirOversamplerStereo, qor::FirOversamplerT<96, 945, 900>)->Args({2, 0})->Args({2, 1});
-BENCHMARK_TEMPLATE(BM_FirOversamplerStereo, qor::FirOversamplerT<32, 920, 900>)
+BENCHMARK_TEMPLATE(BM_FirOversamplerStereo, zul::dsp::FirOversamplerT<96, 945, 900>)->Args({2, 0})->Args({2, 1});
+BENCHMARK_TEMPLATE(BM_FirOversamplerStereo, zul::dsp::FirOversamplerT<32, 920, 900>)
     ->Args({4, 0})
     ->Args({4, 1})
     ->Args({8, 0})
     ->Args({8, 1});
 
 void BM_DryAligner(benchmark::State& state) {
-    qor::DryAligner a;
+    zul::dsp::DryAligner a;
     a.outStage.lpOn = true;
     a.outStage.lpGain = 0.4f;
     const auto x = testSignal();
@@ -112,8 +112,8 @@ BENCHMARK(BM_DryAligner);
 
 void BM_DesignMatched(benchmark::State& state) {
     const double w0 = 2.0 * std::numbers::pi * 1000.0;
-    const qor::Analog2 proto = {1, 2.0 * w0, w0 * w0, 1, w0 / 2.0, w0 * w0};
-    qor::Biquad b;
+    const zul::dsp::Analog2 proto = {1, 2.0 * w0, w0 * w0, 1, w0 / 2.0, w0 * w0};
+    zul::dsp::Biquad b;
     double f = 1000.0;
     for (auto _ : state) {
         b.designMatched(proto, 48000.0, f);

@@ -39,7 +39,7 @@ constexpr unsigned kBlock = 512;
 // The first template as the designer makes it: a blank design, its look,
 // then one new slot per module with the template's title and starting values.
 zul::Json defaultDesign() {
-    zul::Json design = app::blankDesign("VOCAL CHAIN", "EFFECT CHAIN");
+    zul::Json design = zul::blankDesign("VOCAL CHAIN", "EFFECT CHAIN");
     design["skin"] = "ORIGINAL LOOK";
     design["layout"] = "LUNCHBOX";
     const struct {
@@ -52,7 +52,7 @@ zul::Json defaultDesign() {
         {"ENH_AIR", "AIR", zul::Json::object()},     {"REV_PLATE", "PLATE", {{"MIX", 18}}},
     };
     for (const auto& s : slots)
-        if (std::optional<zul::Json> slot = app::makeSlot(design, s.key, s.values, s.title))
+        if (std::optional<zul::Json> slot = zul::makeSlot(design, s.key, s.values, s.title))
             design["slots"].push_back(std::move(*slot));
     return design;
 }
@@ -142,7 +142,7 @@ void runDesignSlot(benchmark::State& state, std::size_t slotIndex) {
 }
 
 void BM_DesignBlank(benchmark::State& state) {
-    runDesign(state, app::blankDesign("MY EFFECT", "1U RACK"));
+    runDesign(state, zul::blankDesign("MY EFFECT", "1U RACK"));
 }
 BENCHMARK(BM_DesignBlank)->Name("BM_Design/blank");
 

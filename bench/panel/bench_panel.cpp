@@ -46,12 +46,12 @@ public:
 // an engine that has played a tone so that meters and visualisers show levels.
 struct Panel {
     Panel() {
-        zul::Json d = app::blankDesign("BENCH", "TWELVE MODULES");
+        zul::Json d = zul::blankDesign("BENCH", "TWELVE MODULES");
         const std::vector<std::string>& cats = zul::categories();
         for (std::size_t c = 0; c < 12 && c < cats.size(); ++c)
             for (const zul::ModuleType& t : zul::moduleTypes())
                 if (t.category == cats[c]) {
-                    if (auto s = app::makeSlot(d, t.key)) d["slots"].push_back(*s);
+                    if (auto s = zul::makeSlot(d, t.key)) d["slots"].push_back(*s);
                     break;
                 }
         design = std::make_shared<zul::Json>(std::move(d));
@@ -164,7 +164,7 @@ void LiveFrame(benchmark::State& state) {
     zul::gfx::Bitmap target(static_cast<int>(p.view.width() * b), static_cast<int>(p.view.height() * b), b);
     int one = -1;
     for (const zul::ui::Brick& brick : p.view.layout().bricks)
-        if (one < 0 && brick.meterPid >= 0 && !ZULViz::isViz(brick.meterStyle)) one = brick.meterPid;
+        if (one < 0 && brick.meterPid >= 0 && !zul::ui::isViz(brick.meterStyle)) one = brick.meterPid;
     if (!all && one < 0) {
         state.SkipWithError("no meter");
         return;

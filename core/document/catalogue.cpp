@@ -499,7 +499,7 @@ std::string resolveKey(std::string_view key) {
 
 }  // namespace zul
 
-namespace app {
+namespace zul {
 
 std::string shortTitle(const zul::ModuleType& type) {
     for (const auto& [key, title] : zul::kShortTitles)
@@ -507,4 +507,4 @@ std::string shortTitle(const zul::ModuleType& type) {
     return type.name;
 }
 
-}  // namespace app
+}  // namespace zul

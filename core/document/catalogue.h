@@ -63,10 +63,15 @@ std::vector<ModuleType> displayOrder(std::span<const ModuleType> rows);
 
 }  // namespace zul
 
-namespace app {
+namespace zul {
 
 // Default title of a new slot of this type: its short title where it has one
 // ("FET COMP" for "COMP_FET"), else its name.
 std::string shortTitle(const zul::ModuleType& type);
 
+}  // namespace zul
+
+// The names designer/app, arrange and inspector still use, until they move too.
+namespace app {
+using zul::shortTitle;
 }  // namespace app

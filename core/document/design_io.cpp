@@ -8,7 +8,7 @@ std::optional<Json> loadDesign(const std::filesystem::path& path) noexcept {
 
 }  // namespace zul
 
-namespace app {
+namespace zul {
 
 zul::Json deepMutable(const zul::Json& dict) {
     if (!dict.is_object()) return zul::Json::object();
@@ -16,7 +16,7 @@ zul::Json deepMutable(const zul::Json& dict) {
     return copy ? std::move(*copy) : zul::Json::object();
 }
 
-}  // namespace app
+}  // namespace zul
 
 void migrateBrand(zul::Json& design) {
     if (!design.is_object()) return;

@@ -19,16 +19,21 @@ std::optional<Json> loadDesign(const std::filesystem::path& path) noexcept;
 
 }  // namespace zul
 
-namespace app {
+namespace zul {
 
 // An independent copy of a design, exactly as writing it to a file and reading
 // it back gives it (non-finite numbers left out, invalid UTF-8 replaced). Any
 // value that is not a dictionary gives an empty dictionary. Never fails.
 zul::Json deepMutable(const zul::Json& dict);
 
-}  // namespace app
+}  // namespace zul
 
 // Upgrades the old default identity in place: "brand" "ZU ZUVIDE" becomes
 // "KORVANDE" and "manufacturer" "Zeri" becomes "Kvnd" (exact, case-sensitive).
 // Nothing else changes; a design that is no dictionary is left alone.
 void migrateBrand(zul::Json& design);
+
+// The names designer/app, arrange and inspector still use, until they move too.
+namespace app {
+using zul::deepMutable;
+}  // namespace app

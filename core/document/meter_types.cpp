@@ -121,7 +121,7 @@ bool meterIsUser(std::string_view name) {
         "TESSIVO GR METER",
         "VERTICAL 12-SEGMENT LED METER",
     };
-    return ZULViz::isViz(name) || contains(ownRenderers, name);
+    return ui::isViz(name) || contains(ownRenderers, name);
 }
 
 bool meterIsRound(std::string_view name) {
@@ -130,7 +130,7 @@ bool meterIsRound(std::string_view name) {
 
 }  // namespace zul::ui
 
-namespace ZULViz {
+namespace zul::ui {
 
 std::span<const char* const> vizNames() {
     static constexpr const char* names[] = {
@@ -147,4 +147,4 @@ bool isViz(std::string_view name) {
     return contains(vizNames(), name);
 }
 
-}  // namespace ZULViz
+}  // namespace zul::ui

@@ -28,10 +28,16 @@ bool meterIsRound(std::string_view name);
 
 }  // namespace zul::ui
 
-namespace ZULViz {
+namespace zul::ui {
 
 // The 30 animated visualiser views (the meter table's rows 7-36, in an order of their own).
 std::span<const char* const> vizNames();
 bool isViz(std::string_view name);
 
+}  // namespace zul::ui
+
+// The names core/draw/meters still use, until they move too.
+namespace ZULViz {
+using zul::ui::vizNames;
+using zul::ui::isViz;
 }  // namespace ZULViz

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace zulstub {
+namespace zul::stub {
 
 AudioUnitBase::AudioUnitBase(ComponentInstanceRecord* inst, const AudioComponentDescription& desc,
                              std::vector<ParamDef> defs, std::vector<PresetDef> presets,
@@ -12,4 +12,4 @@ AudioUnitBase::AudioUnitBase(ComponentInstanceRecord* inst, const AudioComponent
     for (std::size_t i = 0; i < paramDefs.size(); ++i) values[i].store(paramDefs[i].def);
 }
 
-}  // namespace zulstub
+}  // namespace zul::stub

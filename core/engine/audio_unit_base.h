@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zulstub {
+namespace zul::stub {
 
 // Stand-ins for the platform records a hosted module is made with; carried as
 // plain data, never interpreted.
@@ -108,4 +108,4 @@ public:
     std::int32_t lockSwitch = -1;
 };
 
-}  // namespace zulstub
+}  // namespace zul::stub

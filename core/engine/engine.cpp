@@ -178,7 +178,7 @@ bool Engine::prepare(double sampleRate, unsigned maxFrames, unsigned channelCoun
     outRuns.assign(blockMax / kPowerStep + 2, 0.0);
     decayFrames = 0;
     powerDecay = std::exp(-static_cast<double>(kPowerStep) / (3.0 * rate));
-    gainCoeff = ::qor::onePoleCoefficient(0.02f, static_cast<float>(rate));
+    gainCoeff = dsp::onePoleCoefficient(0.02f, static_cast<float>(rate));
     limiter.prepare(rate);
     prepared = true;
     modulesAtRest = false;

@@ -8,18 +8,18 @@ namespace {
 
 std::string text(const char* s) { return s ? std::string(s) : std::string(); }
 
-bool inside(int index, const zulstub::AudioUnitBase& unit) {
+bool inside(int index, const stub::AudioUnitBase& unit) {
     return index >= 0 && static_cast<std::size_t>(index) < unit.values.size();
 }
 
-bool lockPairValid(const zulstub::AudioUnitBase& unit) {
+bool lockPairValid(const stub::AudioUnitBase& unit) {
     return inside(unit.lockTarget, unit) && inside(unit.lockSwitch, unit);
 }
 
 }  // namespace
 
-zulstub::AudioComponentDescription effectDescription() {
-    zulstub::AudioComponentDescription d;
+stub::AudioComponentDescription effectDescription() {
+    stub::AudioComponentDescription d;
     d.componentType = (std::uint32_t{'a'} << 24) | (std::uint32_t{'u'} << 16) | (std::uint32_t{'f'} << 8) |
                       std::uint32_t{'x'};
     return d;
@@ -27,20 +27,20 @@ zulstub::AudioComponentDescription effectDescription() {
 
 Unit unitFromAudioUnit(std::uint32_t code) {
     switch (code) {
-        case zulstub::kAudioUnitParameterUnit_Generic: return Unit::Generic;
-        case zulstub::kAudioUnitParameterUnit_Indexed:
-        case zulstub::kAudioUnitParameterUnit_Boolean: return Unit::List;
-        case zulstub::kAudioUnitParameterUnit_Percent: return Unit::Percent;
-        case zulstub::kAudioUnitParameterUnit_Seconds: return Unit::Seconds;
-        case zulstub::kAudioUnitParameterUnit_Hertz: return Unit::Hertz;
-        case zulstub::kAudioUnitParameterUnit_Decibels: return Unit::Decibels;
-        case zulstub::kAudioUnitParameterUnit_Milliseconds: return Unit::Milliseconds;
-        case zulstub::kAudioUnitParameterUnit_Ratio: return Unit::Ratio;
+        case stub::kAudioUnitParameterUnit_Generic: return Unit::Generic;
+        case stub::kAudioUnitParameterUnit_Indexed:
+        case stub::kAudioUnitParameterUnit_Boolean: return Unit::List;
+        case stub::kAudioUnitParameterUnit_Percent: return Unit::Percent;
+        case stub::kAudioUnitParameterUnit_Seconds: return Unit::Seconds;
+        case stub::kAudioUnitParameterUnit_Hertz: return Unit::Hertz;
+        case stub::kAudioUnitParameterUnit_Decibels: return Unit::Decibels;
+        case stub::kAudioUnitParameterUnit_Milliseconds: return Unit::Milliseconds;
+        case stub::kAudioUnitParameterUnit_Ratio: return Unit::Ratio;
         default: return Unit::Other;
     }
 }
 
-ParamInfo paramInfo(const zulstub::ParamDef& def) {
+ParamInfo paramInfo(const stub::ParamDef& def) {
     ParamInfo p;
     p.name = text(def.name);
     p.min = def.min;
@@ -51,14 +51,14 @@ ParamInfo paramInfo(const zulstub::ParamDef& def) {
     p.unit = unitFromAudioUnit(def.unit);
     p.labels.reserve(def.labels.size());
     for (const char* label : def.labels) p.labels.push_back(text(label));
-    if (def.unit == zulstub::kAudioUnitParameterUnit_Boolean && p.labels.empty()) p.labels = {"Off", "On"};
+    if (def.unit == stub::kAudioUnitParameterUnit_Boolean && p.labels.empty()) p.labels = {"Off", "On"};
     p.isMeter = def.isMeter;
     p.noPreset = def.noPreset;
     p.noKnob = def.noKnob;
     return p;
 }
 
-PresetInfo presetInfo(const zulstub::PresetDef& def) {
+PresetInfo presetInfo(const stub::PresetDef& def) {
     PresetInfo p;
     p.name = text(def.name);
     static constexpr std::string_view kBrand = "QOR ";
@@ -67,9 +67,9 @@ PresetInfo presetInfo(const zulstub::PresetDef& def) {
     return p;
 }
 
-void setParam(zulstub::AudioUnitBase& unit, int index, float value) {
+void setParam(stub::AudioUnitBase& unit, int index, float value) {
     if (index < 0 || static_cast<std::size_t>(index) >= unit.paramDefs.size() || !inside(index, unit)) return;
-    const zulstub::ParamDef& def = unit.paramDefs[static_cast<std::size_t>(index)];
+    const stub::ParamDef& def = unit.paramDefs[static_cast<std::size_t>(index)];
     if (def.isMeter) return;
     if (!std::isfinite(value)) value = def.def;
     const bool locked = lockPairValid(unit);
@@ -84,15 +84,15 @@ void setParam(zulstub::AudioUnitBase& unit, int index, float value) {
         unit.values[static_cast<std::size_t>(unit.lockTarget)].store(0.0f, std::memory_order_relaxed);
 }
 
-float param(const zulstub::AudioUnitBase& unit, int index) {
+float param(const stub::AudioUnitBase& unit, int index) {
     if (!inside(index, unit)) return 0.0f;
     return unit.values[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
 }
 
-int lockTarget(const zulstub::AudioUnitBase& unit) { return lockPairValid(unit) ? unit.lockTarget : -1; }
-int lockSwitch(const zulstub::AudioUnitBase& unit) { return lockPairValid(unit) ? unit.lockSwitch : -1; }
+int lockTarget(const stub::AudioUnitBase& unit) { return lockPairValid(unit) ? unit.lockTarget : -1; }
+int lockSwitch(const stub::AudioUnitBase& unit) { return lockPairValid(unit) ? unit.lockSwitch : -1; }
 
-void prepare(zulstub::AudioUnitBase& unit, double sampleRate, unsigned maxFrames, unsigned channels, double tempo,
+void prepare(stub::AudioUnitBase& unit, double sampleRate, unsigned maxFrames, unsigned channels, double tempo,
              bool offline) {
     unit.sampleRate = sampleRate;
     unit.channels = channels;

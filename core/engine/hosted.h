@@ -1,5 +1,5 @@
 #pragma once
-// Presents a hosted module (written against zulstub::AudioUnitBase) as a
+// Presents a hosted module (written against zul::stub::AudioUnitBase) as a
 // zul::Module. hosted<T> is the catalogue factory of hosted class T; Hosted<T>
 // forwards every operation to the module, fills its context before preparing
 // it and enforces the lock rule between a gain and its "AUTO GAIN" switch.
@@ -17,29 +17,29 @@ namespace zul {
 // A hosted module class: derived from the base and constructible from
 // (instance pointer, component description).
 template <class T>
-concept HostedModuleClass = std::derived_from<T, zulstub::AudioUnitBase> &&
-                            std::constructible_from<T, zulstub::ComponentInstanceRecord*,
-                                                    const zulstub::AudioComponentDescription&>;
+concept HostedModuleClass = std::derived_from<T, stub::AudioUnitBase> &&
+                            std::constructible_from<T, stub::ComponentInstanceRecord*,
+                                                    const stub::AudioComponentDescription&>;
 
 namespace hosting {
 
 // The description every hosted module is made with: type "aufx", the rest 0.
-zulstub::AudioComponentDescription effectDescription();
+stub::AudioComponentDescription effectDescription();
 // Audio Unit parameter unit code -> zul::Unit (unknown codes give Other).
 Unit unitFromAudioUnit(std::uint32_t code);
 // One definition as the engine sees it ("AUTO GAIN" listed with its minimum as
 // default; a Boolean without names gets "Off"/"On").
-ParamInfo paramInfo(const zulstub::ParamDef& def);
+ParamInfo paramInfo(const stub::ParamDef& def);
 // One preset as the engine sees it ("QOR " prefix listed as "Console ").
-PresetInfo presetInfo(const zulstub::PresetDef& def);
+PresetInfo presetInfo(const stub::PresetDef& def);
 // setParam with the lock rule; see Hosted<T>::setParam.
-void setParam(zulstub::AudioUnitBase& unit, int index, float value);
-float param(const zulstub::AudioUnitBase& unit, int index);
+void setParam(stub::AudioUnitBase& unit, int index, float value);
+float param(const stub::AudioUnitBase& unit, int index);
 // The lock pair, or -1/-1 unless both indices name parameters of the module.
-int lockTarget(const zulstub::AudioUnitBase& unit);
-int lockSwitch(const zulstub::AudioUnitBase& unit);
+int lockTarget(const stub::AudioUnitBase& unit);
+int lockSwitch(const stub::AudioUnitBase& unit);
 // Writes the context, then runs the module's prepare and reset.
-void prepare(zulstub::AudioUnitBase& unit, double sampleRate, unsigned maxFrames, unsigned channels, double tempo,
+void prepare(stub::AudioUnitBase& unit, double sampleRate, unsigned maxFrames, unsigned channels, double tempo,
              bool offline);
 
 }  // namespace hosting

@@ -26,7 +26,7 @@
 
 extern "C" {
 #define ZUL_DECLARE_ENTRY_POINT(Name) \
-    __attribute__((visibility("default"))) void* Name##Factory(const zulstub::AudioComponentDescription* description);
+    __attribute__((visibility("default"))) void* Name##Factory(const zul::stub::AudioComponentDescription* description);
 ZUL_HOSTED_ENTRY_POINTS(ZUL_DECLARE_ENTRY_POINT)
 #undef ZUL_DECLARE_ENTRY_POINT
 }

@@ -4,8 +4,8 @@
 
 namespace zul::hosting {
 
-zulstub::ParamDef knob(const char* name, float min, float max, float def, std::uint32_t unit) {
-    zulstub::ParamDef d;
+stub::ParamDef knob(const char* name, float min, float max, float def, std::uint32_t unit) {
+    stub::ParamDef d;
     d.name = name;
     d.min = min;
     d.max = max;
@@ -14,29 +14,29 @@ zulstub::ParamDef knob(const char* name, float min, float max, float def, std::u
     return d;
 }
 
-zulstub::ParamDef choice(const char* name, std::vector<const char*> labels, float def) {
-    zulstub::ParamDef d = knob(name, 0.0f, float(labels.size()) - 1.0f, def, unit::kIndexed);
+stub::ParamDef choice(const char* name, std::vector<const char*> labels, float def) {
+    stub::ParamDef d = knob(name, 0.0f, float(labels.size()) - 1.0f, def, unit::kIndexed);
     d.labels = std::move(labels);
     return d;
 }
 
-zulstub::ParamDef meter(const char* name, float min, float max, float def, std::uint32_t unit) {
-    zulstub::ParamDef d = knob(name, min, max, def, unit);
+stub::ParamDef meter(const char* name, float min, float max, float def, std::uint32_t unit) {
+    stub::ParamDef d = knob(name, min, max, def, unit);
     d.isMeter = true;
     return d;
 }
 
-zulstub::ParamDef noPreset(zulstub::ParamDef def) {
+stub::ParamDef noPreset(stub::ParamDef def) {
     def.noPreset = true;
     return def;
 }
 
-zulstub::ParamDef noKnob(zulstub::ParamDef def) {
+stub::ParamDef noKnob(stub::ParamDef def) {
     def.noKnob = true;
     return def;
 }
 
-std::vector<zulstub::AUChannelInfo> monoAndStereo() {
+std::vector<stub::AUChannelInfo> monoAndStereo() {
     return {{1, 1}, {2, 2}};
 }
 

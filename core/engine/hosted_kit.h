@@ -19,30 +19,30 @@ namespace hosting {
 
 // Short names of the Audio Unit parameter unit codes.
 namespace unit {
-inline constexpr std::uint32_t kGeneric = zulstub::kAudioUnitParameterUnit_Generic;
-inline constexpr std::uint32_t kIndexed = zulstub::kAudioUnitParameterUnit_Indexed;
-inline constexpr std::uint32_t kBoolean = zulstub::kAudioUnitParameterUnit_Boolean;
-inline constexpr std::uint32_t kPercent = zulstub::kAudioUnitParameterUnit_Percent;
-inline constexpr std::uint32_t kSeconds = zulstub::kAudioUnitParameterUnit_Seconds;
-inline constexpr std::uint32_t kHertz = zulstub::kAudioUnitParameterUnit_Hertz;
-inline constexpr std::uint32_t kDecibels = zulstub::kAudioUnitParameterUnit_Decibels;
-inline constexpr std::uint32_t kBpm = zulstub::kAudioUnitParameterUnit_BPM;
-inline constexpr std::uint32_t kMilliseconds = zulstub::kAudioUnitParameterUnit_Milliseconds;
-inline constexpr std::uint32_t kRatio = zulstub::kAudioUnitParameterUnit_Ratio;
+inline constexpr std::uint32_t kGeneric = stub::kAudioUnitParameterUnit_Generic;
+inline constexpr std::uint32_t kIndexed = stub::kAudioUnitParameterUnit_Indexed;
+inline constexpr std::uint32_t kBoolean = stub::kAudioUnitParameterUnit_Boolean;
+inline constexpr std::uint32_t kPercent = stub::kAudioUnitParameterUnit_Percent;
+inline constexpr std::uint32_t kSeconds = stub::kAudioUnitParameterUnit_Seconds;
+inline constexpr std::uint32_t kHertz = stub::kAudioUnitParameterUnit_Hertz;
+inline constexpr std::uint32_t kDecibels = stub::kAudioUnitParameterUnit_Decibels;
+inline constexpr std::uint32_t kBpm = stub::kAudioUnitParameterUnit_BPM;
+inline constexpr std::uint32_t kMilliseconds = stub::kAudioUnitParameterUnit_Milliseconds;
+inline constexpr std::uint32_t kRatio = stub::kAudioUnitParameterUnit_Ratio;
 }  // namespace unit
 
 // Continuous parameter with an Audio Unit unit code.
-zulstub::ParamDef knob(const char* name, float min, float max, float def, std::uint32_t unit);
+stub::ParamDef knob(const char* name, float min, float max, float def, std::uint32_t unit);
 // Indexed list parameter 0..labels−1.
-zulstub::ParamDef choice(const char* name, std::vector<const char*> labels, float def);
+stub::ParamDef choice(const char* name, std::vector<const char*> labels, float def);
 // Read-only meter the module writes (decibels unless told).
-zulstub::ParamDef meter(const char* name, float min, float max, float def, std::uint32_t unit = unit::kDecibels);
+stub::ParamDef meter(const char* name, float min, float max, float def, std::uint32_t unit = unit::kDecibels);
 // The definition with its noPreset flag set: preset recall leaves it alone.
-zulstub::ParamDef noPreset(zulstub::ParamDef def);
+stub::ParamDef noPreset(stub::ParamDef def);
 // The definition with its noKnob flag set: never offered as a knob.
-zulstub::ParamDef noKnob(zulstub::ParamDef def);
+stub::ParamDef noKnob(stub::ParamDef def);
 // The channel configurations every hosted module declares: 1 → 1 and 2 → 2.
-std::vector<zulstub::AUChannelInfo> monoAndStereo();
+std::vector<stub::AUChannelInfo> monoAndStereo();
 
 // Meter reading in dB of a linear level: 20·log10(max(floor, level)), held to lo..hi.
 inline float meterDb(float level, float lo, float hi, float floor = 1e-6f) {
@@ -61,7 +61,7 @@ struct MeterRest {
 // core; reset clears the core and rests the listed meters. The module class
 // adds its constructor and process (snapshot, core, meter write-back).
 template <class Core>
-class HostedFrame : public zulstub::AudioUnitBase {
+class HostedFrame : public stub::AudioUnitBase {
 public:
     void prepare(double sampleRate, std::uint32_t, std::uint32_t) override {
         core_.prepare(static_cast<float>(sampleRate));
@@ -74,8 +74,8 @@ public:
 protected:
     // `target`/`switchIndex` are the lock pair (-1 for none); `rests` is a
     // static table of the module.
-    HostedFrame(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description,
-                std::vector<zulstub::ParamDef> defs, std::vector<zulstub::PresetDef> presets, int target,
+    HostedFrame(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description,
+                std::vector<stub::ParamDef> defs, std::vector<stub::PresetDef> presets, int target,
                 int switchIndex, std::span<const hosting::MeterRest> rests = {})
         : AudioUnitBase(instance, description, std::move(defs), std::move(presets), hosting::monoAndStereo()),
           rests_(rests) {

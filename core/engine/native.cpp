@@ -9,7 +9,7 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/engine/flush_to_zero.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 const std::vector<std::string>& noteNames() {
     static const std::vector<std::string> names = {
@@ -110,7 +110,7 @@ void Native::prepare(double rate, unsigned maxFrames, unsigned channelCount) {
     blockSize = maxFrames >= 65 ? maxFrames : 64;
     channels = channelCount < 2 ? 1 : 2;
     for (auto& buffer : dry) buffer.assign(blockSize, 0.0f);
-    smoothCoeff = ::qor::onePoleCoefficient(0.02f, static_cast<float>(sampleRate));
+    smoothCoeff = dsp::onePoleCoefficient(0.02f, static_cast<float>(sampleRate));
     init();
     reset();
 }
@@ -237,4 +237,4 @@ void Native::block(const float* const* in, float* const* out, unsigned n, unsign
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -11,7 +11,7 @@
 #include "core/engine/beat_sync.h"
 #include "core/engine/module.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 // The 15 tempo-sync note labels ("1/1" ... "1/64"), built once on first call.
 const std::vector<std::string>& noteNames();
@@ -97,4 +97,4 @@ private:
     void block(const float* const* in, float* const* out, unsigned n, unsigned count);
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

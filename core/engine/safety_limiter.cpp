@@ -11,7 +11,7 @@ namespace zul {
 void SafetyLimiter::prepare(double sampleRate) {
     n = static_cast<int>(std::clamp<long>(std::lround(0.0015 * sampleRate), 8, kLength - 1));
     attack = std::exp(-5.0f / static_cast<float>(n));
-    release = static_cast<float>(::qor::onePoleDecay(0.08, sampleRate));
+    release = static_cast<float>(dsp::onePoleDecay(0.08, sampleRate));
     reset();
 }
 

@@ -79,7 +79,7 @@ public:
     // Makes a deep copy of `next` the design as the session adopts it from
     // `origin` (marked unsaved when asked); clears the selection and rebuilds
     // the engine and every view.
-    void adopt(const Json& next, app::DesignSession::Origin origin, bool unsaved = false) override;
+    void adopt(const Json& next, zul::designer::DesignSession::Origin origin, bool unsaved = false) override;
     void refreshAll();
     void rebuildEngine();
     const std::shared_ptr<zul::Engine>& engine() const override { return _engine; }
@@ -156,7 +156,7 @@ private:
     std::unique_ptr<app::Player> _player;
     std::shared_ptr<zul::Engine> _engine;
     std::shared_ptr<EngineHost> _host;
-    std::unique_ptr<app::DesignSession> _session;
+    std::unique_ptr<zul::designer::DesignSession> _session;
     std::unique_ptr<Parts> _parts;  // the collaborators (controller_parts.h)
     QTimer* _uiTimer = nullptr;
     int _selected = zul::kNoSlot;
@@ -164,7 +164,7 @@ private:
     QMainWindow* _window = nullptr;
     ColorSampler _sampleScreenColor;
 
-    std::unique_ptr<app::DesignSession> makeSession();
+    std::unique_ptr<zul::designer::DesignSession> makeSession();
     void startUp();
     void buildWindow();
     // One undo (or, forward, redo) step, and the views after it.
@@ -181,7 +181,7 @@ private:
     void panelGesture(bool begin);
     // The design session. Its collaborators are given it; everyone else
     // changes the design through change(), changeValues() and adopt().
-    app::DesignSession& session() const { return *_session; }
+    zul::designer::DesignSession& session() const { return *_session; }
     app::AutosaveFiles& autosave() const;
     app::AutomationRun& automation() const;
 

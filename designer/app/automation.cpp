@@ -110,7 +110,7 @@ void AutomationRun::run() {
         const std::optional<Json> loaded = zul::loadDesign(file);
         if (!loaded) return failRun("could not read the design " + file);
         // Unsaved as the design it takes the place of; not a step to undo.
-        _r.adopt(*loaded, app::DesignSession::Origin::Restored, _u.session.dirty());
+        _r.adopt(*loaded, zul::designer::DesignSession::Origin::Restored, _u.session.dirty());
     }
 
     // 3-14: the chain, arrange mode, guides, pictures, zoom and the arrange tools.
@@ -185,7 +185,7 @@ void AutomationRun::run() {
         });
     }
     if (keys.has("zulPreviewPng")) {
-        Json copy = app::deepMutable(_u.session.design());
+        Json copy = zul::deepMutable(_u.session.design());
         _u.arrangeCommands.autoLayout("RACK", copy);
         const std::optional<zul::gfx::Image> image = _u.arrangeCommands.previewOf(copy, {700, 700});
         if (image && *image) {

@@ -23,8 +23,8 @@
 #include "designer/kit/slot_numbers.h"
 #include "designer/kit/view_kit.h"
 
-std::unique_ptr<app::DesignSession> ZULController::makeSession() {
-    app::DesignSession::Services s;
+std::unique_ptr<zul::designer::DesignSession> ZULController::makeSession() {
+    zul::designer::DesignSession::Services s;
     s.uptime = _services.uptime;
     s.harvest = [this](Json& design) {
         if (_engine) zul::harvestValues(design, *_engine);
@@ -34,7 +34,7 @@ std::unique_ptr<app::DesignSession> ZULController::makeSession() {
     s.notice = [this](const std::string& message) { overlays().showNotice(message); };
     s.autosaveState = [this] { return document().autosaveState(); };
     s.newIdentity = [] { return app::DocumentCommands::newIdentity(); };
-    return std::make_unique<app::DesignSession>(std::move(s));
+    return std::make_unique<zul::designer::DesignSession>(std::move(s));
 }
 
 void ZULController::change(const Edit& edit, Refresh refresh) { afterEdit(_session->edit(edit), refresh); }
@@ -124,7 +124,7 @@ void ZULController::refreshAll() {
     buildInspector();
 }
 
-void ZULController::adopt(const Json& next, app::DesignSession::Origin origin, bool unsaved) {
+void ZULController::adopt(const Json& next, zul::designer::DesignSession::Origin origin, bool unsaved) {
     _session->adopt(next, origin, unsaved);
     menu().updateUndoActions();
     document().updateWindowTitle();

@@ -26,7 +26,7 @@
 #include "designer/app/transport.h"
 
 struct ZULController::Parts {
-    Parts(ZULController& c, app::DesignSession& session, app::Player& player, const app::Services& services)
+    Parts(ZULController& c, zul::designer::DesignSession& session, app::Player& player, const app::Services& services)
         : views(c, session, services),
           previews(c, session, views, services),
           closeUp(c, session, views),

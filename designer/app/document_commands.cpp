@@ -96,7 +96,7 @@ bool DocumentCommands::confirmLeave(const std::string& action, bool quitting) {
 
 void DocumentCommands::newDocument(const Json& design) {
     _file.reset();
-    _r.adopt(design, app::DesignSession::Origin::Template);
+    _r.adopt(design, zul::designer::DesignSession::Origin::Template);
 }
 
 void DocumentCommands::quit() {
@@ -147,7 +147,7 @@ bool DocumentCommands::openFile(const fs::path& file) {
 void DocumentCommands::adoptFile(const fs::path& file, const Json& loaded) {
     // A file from before identities gets one here, kept when it is saved.
     _file = file;
-    _r.adopt(loaded, app::DesignSession::Origin::Opened);
+    _r.adopt(loaded, zul::designer::DesignSession::Origin::Opened);
     _r.startScreens().showRecipes(false);
 }
 
@@ -158,7 +158,7 @@ void DocumentCommands::save(bool ask) {
     std::optional<fs::path> file = _file;
     if (ask || !file) {
         const QString name =
-            app::safeFileName(QString::fromStdString(zul::dstr(_session.design(), "name", "MY EFFECT"))) + ".zul";
+            zul::safeFileName(QString::fromStdString(zul::dstr(_session.design(), "name", "MY EFFECT"))) + ".zul";
         // A design with a file is saved beside it; a new one where designs were last opened or saved.
         const fs::path folder = _file && _file->has_parent_path() ? _file->parent_path() : designFolder();
         file = _services.dialogs->saveFile(_r.window(), "Save the design", name.toStdString(), "KORVANDE designs (*.zul)",
@@ -176,7 +176,7 @@ void DocumentCommands::save(bool ask) {
         saveTo(*file);
         return;
     }
-    const app::DesignSession::Identity was = _session.renewIdentity();
+    const zul::designer::DesignSession::Identity was = _session.renewIdentity();
     // Nothing saved: the design stays the document it was.
     if (!saveTo(*file)) _session.restoreIdentity(was);
 }

@@ -96,7 +96,7 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
             const std::string clashName = clash->filename().string();
             // A bundle with this plug-in's codes (another design's, or not
             // this designer's) is a clash of codes: a new name cannot end it.
-            Json completed = app::deepMutable(design());
+            Json completed = zul::deepMutable(design());
             app::ensureCodes(completed);
             const std::string code = zul::dstr(completed, "manufacturer") + "/" + zul::dstr(completed, "subtype");
             const bool codeClash = app::bundleCodeOf(*clash) == code;
@@ -181,7 +181,7 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
     // from an export that succeeded (finished), so a failed one leaves it
     // as it was: no undo step, no EDITED mark.
     _session.harvest();
-    Json copy = app::deepMutable(design());
+    Json copy = zul::deepMutable(design());
     app::pruneImages(copy);
     app::ensureCodes(copy);
 
@@ -198,7 +198,7 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
     showLog("Building your plugin\u2026");
 
     const QPointer<ExportFront> self(this);
-    const std::string identity = zul::dstr(copy, app::DesignSession::kIdentityKey);
+    const std::string identity = zul::dstr(copy, zul::designer::DesignSession::kIdentityKey);
     QThreadPool::globalInstance()->start([self, copy = std::move(copy), identity, templ = _services.templateBundle,
                                           destination, install, target, tools = _services.exportTools, moved] {
         app::ExportResult result;
@@ -222,7 +222,7 @@ bool ExportFront::confirmReplaceInFolder(const fs::path& folder, const Json& com
     const std::string code = zul::dstr(completed, "manufacturer") + "/" + zul::dstr(completed, "subtype");
     const app::ExportTarget target = app::chooseExportTarget(
         folder, app::exportFileStem(zul::dstr(design(), "name", "MY EFFECT")), code,
-        zul::dstr(design(), app::DesignSession::kIdentityKey), std::nullopt);
+        zul::dstr(design(), zul::designer::DesignSession::kIdentityKey), std::nullopt);
     std::vector<fs::path> replaced = target.replace;
     if (target.error.empty() && target.replacesTarget) replaced.push_back(folder / target.name);
     if (replaced.empty()) return true;  // nothing is replaced (or the build says why it cannot save there)

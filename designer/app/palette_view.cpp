@@ -168,7 +168,7 @@ void ZULPaletteView::drawDragImage(Context& ctx, const std::string& key) {
     const zul::ModuleType* type = zul::findModuleType(key);
     const int colour = type ? type->color : 0x555555;
     app::drawBrick(ctx, {4, 8, 122, 58}, colour, true, 7);
-    const std::string title = type ? app::shortTitle(*type) : std::string();
+    const std::string title = type ? zul::shortTitle(*type) : std::string();
     app::drawTextC(ctx, title, {65, 37}, app::uiFont("AvenirNext-DemiBold", 11), rgb(app::brickInk(colour)), 1.2);
 }
 

@@ -52,9 +52,9 @@ void PreviewWindows::showModule(const std::string& key) {
     if (same) return;
 
     // The user's design in every look key, with this one module in it.
-    auto preview = std::make_shared<zul::Json>(app::deepMutable(_session.design()));
+    auto preview = std::make_shared<zul::Json>(zul::deepMutable(_session.design()));
     (*preview)["slots"] = zul::Json::array();
-    if (std::optional<zul::Json> slot = app::makeSlot(*preview, key)) (*preview)["slots"].push_back(std::move(*slot));
+    if (std::optional<zul::Json> slot = zul::makeSlot(*preview, key)) (*preview)["slots"].push_back(std::move(*slot));
     if (zul::dstr(*preview, "layout", "") == "DEVICE") (*preview)["layout"] = "RACK";
     (*preview)["name"] = type->name;
 

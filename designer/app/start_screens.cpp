@@ -249,7 +249,7 @@ void StartScreens::showRecipes(bool show) {
 
 void StartScreens::surprise() {
     const auto rnd = [this](std::uint32_t n) { return _services.random(n); };
-    zul::Json design = app::blankDesign(QStringLiteral("SURPRISE"), QStringLiteral("RANDOM CHAIN"));
+    zul::Json design = zul::blankDesign(QStringLiteral("SURPRISE"), QStringLiteral("RANDOM CHAIN"));
     const auto backgrounds = zul::ui::backgrounds();
     if (rnd(3) == 0 && backgrounds.size() > 2)
         design["background"] = backgrounds[1 + rnd(static_cast<std::uint32_t>(backgrounds.size() - 2))];
@@ -271,7 +271,7 @@ void StartScreens::surprise() {
             if (type.category == walk[i]) types.push_back(&type);
         if (types.empty()) continue;
         const zul::ModuleType* pick = types[rnd(static_cast<std::uint32_t>(types.size()))];
-        if (std::optional<zul::Json> slot = app::makeSlot(design, pick->key)) {
+        if (std::optional<zul::Json> slot = zul::makeSlot(design, pick->key)) {
             design["slots"].push_back(std::move(*slot));
             ++added;
         }
@@ -313,7 +313,7 @@ void StartScreens::showFormats() {
 }
 
 void StartScreens::newStrip(int units) {
-    zul::Json design = app::blankDesign(QStringLiteral("MY RACK"), units == 1 ? QStringLiteral("1U RACK") : QStringLiteral("2U RACK"));
+    zul::Json design = zul::blankDesign(QStringLiteral("MY RACK"), units == 1 ? QStringLiteral("1U RACK") : QStringLiteral("2U RACK"));
     design["layout"] = "RACKSTRIP";
     design["stripU"] = units;
     design["showInput"] = false;

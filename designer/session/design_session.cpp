@@ -11,7 +11,7 @@
 #include "core/document/design_io.h"
 #include "core/document/device_forced.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 double steadySeconds() {
@@ -352,4 +352,4 @@ std::optional<std::string> DesignSession::writeDesign(const std::filesystem::pat
     return std::nullopt;
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -21,7 +21,7 @@
 
 #include "core/document/design.h"
 
-namespace app {
+namespace zul::designer {
 
 class DesignSession {
 public:
@@ -268,4 +268,9 @@ private:
     std::filesystem::path _guard, _guardAside;
 };
 
+}  // namespace zul::designer
+
+// The names designer/app, arrange and inspector still use, until they move too.
+namespace app {
+using zul::designer::DesignSession;
 }  // namespace app

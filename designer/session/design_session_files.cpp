@@ -10,7 +10,7 @@
 #include "core/document/design_io.h"
 #include "designer/session/design_session.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -99,4 +99,4 @@ bool DesignSession::keepGuardedAside() {
     return false;
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -5,7 +5,7 @@
 #include "core/document/catalogue.h"
 #include "core/document/qt/strings.h"
 
-namespace app {
+namespace zul {
 
 using zul::Json;
 
@@ -64,4 +64,4 @@ QString uniqueTitle(const Json& design, const QString& title, long long skip) {
     return candidate;
 }
 
-}  // namespace app
+}  // namespace zul

@@ -7,7 +7,7 @@
 
 #include "core/document/design.h"
 
-namespace app {
+namespace zul {
 
 // A new design holding exactly the 20 top-level defaults, with name and
 // subtitle under "name" and "subtitle". "slots" and "presets" are empty arrays.
@@ -26,4 +26,11 @@ std::optional<zul::Json> makeSlot(const zul::Json& design, std::string_view key,
 // that title in any letter case.
 QString uniqueTitle(const zul::Json& design, const QString& title, long long skip);
 
+}  // namespace zul
+
+// The names designer/app, arrange and inspector still use, until they move too.
+namespace app {
+using zul::blankDesign;
+using zul::makeSlot;
+using zul::uniqueTitle;
 }  // namespace app

@@ -1,6 +1,6 @@
 #include "core/document/qt/file_name.h"
 
-namespace app {
+namespace zul {
 
 QString safeFileName(const QString& name) {
     QString out;
@@ -19,4 +19,4 @@ QString safeFileName(const QString& name) {
 }
 
 
-}  // namespace app
+}  // namespace zul

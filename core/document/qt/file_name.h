@@ -2,11 +2,16 @@
 // The file name made from a plug-in name.
 #include <QString>
 
-namespace app {
+namespace zul {
 
 // A file name stem for a plug-in name: every UTF-16 unit below 0x20 and every
 // "/", ":" and "\" becomes "-", space separators are trimmed from both ends,
 // and an empty result becomes "MyEffect". Callers append ".zul" or ".component".
 QString safeFileName(const QString& name);
 
+}  // namespace zul
+
+// The names designer/app, arrange and inspector still use, until they move too.
+namespace app {
+using zul::safeFileName;
 }  // namespace app

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace qor {
+namespace zul::dsp {
 namespace {
 
 // Squared magnitude of the analog prototype at angular frequency w (rad/s).
@@ -68,4 +68,4 @@ void Biquad::designMatched(const Analog2& proto, double fs, double fm) {
     b2 = b0 > 1e-30 ? -q / (4.0 * b0) : 0.0;
 }
 
-}  // namespace qor
+}  // namespace zul::dsp

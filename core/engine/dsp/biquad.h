@@ -4,7 +4,7 @@
 // equals the analog one at DC, at Nyquist and at one chosen frequency
 // (after M. Vicanek, "Matched Second Order Digital Filters", 2016).
 
-namespace qor {
+namespace zul::dsp {
 
 // Analog prototype H(s) = (num2·s² + num1·s + num0) / (den2·s² + den1·s + den0),
 // s in rad/s. Needs den2 != 0 and den0/den2 > 0 (stable prototypes).

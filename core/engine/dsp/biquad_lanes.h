@@ -6,7 +6,7 @@
 #include "core/engine/dsp/biquad.h"
 #include "core/engine/dsp/shelf1.h"
 
-namespace qor {
+namespace zul::dsp {
 
 using zul::block::Double2;
 
@@ -82,4 +82,4 @@ struct Shelf1Lanes {
     }
 };
 
-}  // namespace qor
+}  // namespace zul::dsp

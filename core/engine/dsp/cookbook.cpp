@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace qor {
+namespace zul::dsp {
 
 void designCookbook(Biquad& b, Cookbook shape, double f0, double fs, double alphaDivisor, double a) {
     const SectionCoefficients<double> k = cookbookSection(shape, 2.0 * std::numbers::pi * f0 / fs, alphaDivisor, a);
@@ -33,4 +33,4 @@ Analog2 lowShelfPrototype(double a, double w, double q) {
     return {a, a * r * w / q, a * a * w * w, a, r * w / q, w * w};
 }
 
-}  // namespace qor
+}  // namespace zul::dsp

@@ -9,7 +9,7 @@
 
 #include "core/engine/dsp/biquad.h"
 
-namespace qor {
+namespace zul::dsp {
 
 // BandPass has 0 dB at its centre.
 enum class Cookbook { LowPass, HighPass, AllPass, LowShelf, HighShelf, Peaking, BandPass, Notch };
@@ -99,4 +99,4 @@ inline float tickf(Biquad& b, float x) {
     return static_cast<float>(b.tick(x));
 }
 
-}  // namespace qor
+}  // namespace zul::dsp

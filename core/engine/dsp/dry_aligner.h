@@ -10,7 +10,7 @@
 #include "core/engine/dsp/halfband.h"
 #include "core/engine/dsp/one_pole.h"
 
-namespace qor {
+namespace zul::dsp {
 
 // Conditioning record shared with the owner's wet path: a DC blocker
 // y = u − dcX1 + dcR·dcY1, then (when lpOn) a trapezoidal one-pole low-pass
@@ -77,4 +77,4 @@ public:
     bool outOn = true;
 };
 
-}  // namespace qor
+}  // namespace zul::dsp

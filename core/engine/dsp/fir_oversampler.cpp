@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace qor::fir {
+namespace zul::dsp::fir {
 
 double besselI0(double z) {
     // Sum over k = 0..29 of ((z/2)^k / k!)^2.
@@ -53,4 +53,4 @@ int designKaiserSinc(int factor, int tapsPerPhase, double cutoff, double beta, s
     return n;
 }
 
-}  // namespace qor::fir
+}  // namespace zul::dsp::fir

@@ -28,7 +28,7 @@
 #include <cstring>
 #include <vector>
 
-namespace qor {
+namespace zul::dsp {
 
 namespace fir {
 // Fills `coef` with factor·(T+1) entries: the factor·T+1 normalised taps of the
@@ -444,4 +444,4 @@ void runInFours(O& a, O& b, int n, const float* const* in, unsigned start, unsig
     }
 }
 
-}  // namespace qor
+}  // namespace zul::dsp

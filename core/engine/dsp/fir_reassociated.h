@@ -1,5 +1,5 @@
 #pragma once
-// Faster sums for qor::FirOversamplerT, for modules whose output is held to a
+// Faster sums for zul::dsp::FirOversamplerT, for modules whose output is held to a
 // tolerance rather than to the oversampler's own fixed order of adds: the same
 // taps and the same state, each sum split over several accumulators, so the
 // results differ from up()/down() by float rounding only (relative 1e-6 at
@@ -12,7 +12,7 @@
 
 #include "core/engine/dsp/fir_oversampler.h"
 
-namespace qor::fir {
+namespace zul::dsp::fir {
 
 // Four consecutive down() calls of each channel: in[c] holds 4·factor
 // high-rate samples in time order; y[c] receives the four results. The 4·Ch
@@ -133,4 +133,4 @@ void reassociatedUp8(FirOversamplerT<T, C, B>* const* os, const float* x, float*
     }
 }
 
-}  // namespace qor::fir
+}  // namespace zul::dsp::fir

@@ -5,7 +5,7 @@
 // "even" and the "odd" path.
 #include <array>
 
-namespace qor {
+namespace zul::dsp {
 
 inline constexpr std::array<float, 6> kHalfBandEven = {0.036681503f, 0.27463177f, 0.561099f,
                                                        0.76974183f,  0.8922608f,  0.96209455f};
@@ -33,4 +33,4 @@ struct AllpassChain6 {
     }
 };
 
-}  // namespace qor
+}  // namespace zul::dsp

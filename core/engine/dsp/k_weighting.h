@@ -16,7 +16,7 @@
 //   signals weighted alike, are tuned with it.
 #include "core/engine/dsp/biquad.h"
 
-namespace qor {
+namespace zul::dsp {
 
 // Shelf then high-pass in double precision, the signal rounded to single
 // precision between and after the stages.
@@ -53,4 +53,4 @@ struct KWeighting {
     }
 };
 
-}  // namespace qor
+}  // namespace zul::dsp

@@ -12,7 +12,7 @@
 #include <numbers>
 #include <type_traits>
 
-namespace qor {
+namespace zul::dsp {
 
 template <class A, class B>
 using OnePoleReal = std::common_type_t<A, B, float>;
@@ -127,4 +127,4 @@ struct BasicDcBlocker {
 };
 using DcBlocker = BasicDcBlocker<float>;
 
-}  // namespace qor
+}  // namespace zul::dsp

@@ -3,7 +3,7 @@
 // mean the same per second: at 48 kHz each returns its argument unchanged.
 #include <cmath>
 
-namespace qor {
+namespace zul::dsp {
 
 inline constexpr double kTuningRate = 48000.0;
 
@@ -26,4 +26,4 @@ inline double samplesAtRate(double samples, double rate) {
     return rate == kTuningRate ? samples : samples * rate / kTuningRate;
 }
 
-}  // namespace qor
+}  // namespace zul::dsp

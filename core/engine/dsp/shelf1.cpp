@@ -5,7 +5,7 @@
 #include <complex>
 #include <numbers>
 
-namespace qor {
+namespace zul::dsp {
 
 void Shelf1::design(bool low, double fc, double gainDb, double leak, double fs) {
     using cplx = std::complex<double>;
@@ -36,4 +36,4 @@ void Shelf1::design(bool low, double fc, double gainDb, double leak, double fs) 
     a1 = static_cast<float>(-p);
 }
 
-}  // namespace qor
+}  // namespace zul::dsp

@@ -3,7 +3,7 @@
 // impulse invariance, the numerator fitted to the analog magnitude at DC and
 // at Nyquist. Cuts are the mirror image of boosts.
 
-namespace qor {
+namespace zul::dsp {
 
 // H(z) = (b0 + b1·z⁻¹) / (1 + a1·z⁻¹) in single precision. Starts as a pass-through.
 struct Shelf1 {
@@ -31,4 +31,4 @@ struct Shelf1 {
     void clear() { s = 0.0f; }
 };
 
-}  // namespace qor
+}  // namespace zul::dsp

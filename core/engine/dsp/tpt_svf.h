@@ -3,7 +3,7 @@
 // Art of VA Filter Design", ch. 4): with t = tan(π·fc/fs) and damping
 // k = 1/Q, a1 = 1/(1 + t(t + k)), a2 = t·a1, a3 = t·a2; low, band and high
 // outputs from one step.
-namespace qor {
+namespace zul::dsp {
 
 // k for Q 0.7071, the flattest low and high pass.
 inline constexpr float kSvfButterworthDamping = 1.4142271f;
@@ -48,4 +48,4 @@ struct BasicTptSvf {
 
 using TptSvf = BasicTptSvf<float>;
 
-}  // namespace qor
+}  // namespace zul::dsp

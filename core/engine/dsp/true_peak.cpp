@@ -6,7 +6,7 @@
 
 #include "core/engine/dsp/fir_oversampler.h"
 
-namespace qor {
+namespace zul::dsp {
 
 const std::array<std::array<float, TruePeakInterpolator::kTaps>, 3>& TruePeakInterpolator::phases() {
     static const std::array<std::array<float, kTaps>, 3> table = [] {
@@ -64,4 +64,4 @@ void ShortInterpolation::design(double sampleRate) {
             columns[static_cast<std::size_t>(t)][p] = static_cast<float>(weight(lo + t, p));
 }
 
-}  // namespace qor
+}  // namespace zul::dsp

@@ -14,7 +14,7 @@
 #include <array>
 #include <cstring>
 
-namespace qor {
+namespace zul::dsp {
 
 // The phases that a shorter interpolator reads in the same interval: a
 // 49-tap Hann-windowed sinc at four times the rate below 96 kHz and at twice
@@ -157,4 +157,4 @@ private:
     float peak_ = 0.0f;
 };
 
-}  // namespace qor
+}  // namespace zul::dsp

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace qor::dyn {
+namespace zul::modules::dyn {
 
 // Fixed delay of `length` samples (≥ 1), sized in prepare; clear keeps the size.
 class BlockDelay {
@@ -76,4 +76,4 @@ private:
     double sum_ = 0.0;
 };
 
-}  // namespace qor::dyn
+}  // namespace zul::modules::dyn

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <numbers>
 
-namespace qor {
+namespace zul::modules::dyn {
 
 const std::array<std::array<float, 8>, 4>& QorCleanLimiter::interpolationTable() {
     // sinc(x)·cos²(x·(π/2)/4.5) at x = (j − 3) − p/4, each row normalised to unit sum.
@@ -515,4 +515,4 @@ void QorCleanLimiter::tick4(float (*x)[4], int channels, const float* ceilingDb,
     emit<4>(x, lanes, xd, residue, ceiling);
 }
 
-}  // namespace qor
+}  // namespace zul::modules::dyn

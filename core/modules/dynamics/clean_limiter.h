@@ -27,7 +27,10 @@
 #include "core/modules/dynamics/comp_kit.h"
 #include "core/modules/dynamics/master_kit.h"
 
-namespace qor {
+namespace zul::modules::dyn {
+
+// Built of the engine's DSP primitives, named as this namespace's own.
+using namespace zul::dsp;
 
 class QorCleanLimiter {
 public:
@@ -244,4 +247,4 @@ private:
     int alignPos_ = 0;
 };
 
-}  // namespace qor
+}  // namespace zul::modules::dyn

@@ -11,7 +11,7 @@
 
 #include "core/modules/dynamics/clean_limiter.h"
 
-namespace qor {
+namespace zul::modules::dyn {
 
 namespace {
 
@@ -227,4 +227,4 @@ template void QorCleanLimiter::wideUp8<true>(Oversampler&, Oversampler&, const f
 template void QorCleanLimiter::wideDown16<false>(Oversampler&, Oversampler&, const float (*)[2][16], float (*)[16]);
 template void QorCleanLimiter::wideDown16<true>(Oversampler&, Oversampler&, const float (*)[2][16], float (*)[16]);
 
-}  // namespace qor
+}  // namespace zul::modules::dyn

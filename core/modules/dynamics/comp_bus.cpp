@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zulm_busqor {
-namespace qor {
-
-namespace dyn = ::qor::dyn;
+namespace zul::modules::comp_bus {
+namespace dsp {
 
 namespace {
 
@@ -135,7 +133,7 @@ float BusqorDSP::process(const float* const* in, float* const* out, int channels
     return needle_.pos;
 }
 
-}  // namespace qor
+}  // namespace dsp
 
 namespace {
 
@@ -155,11 +153,11 @@ enum Param {
     kMakeup
 };
 
-constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
+constexpr dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
 
-std::vector<zulstub::ParamDef> definitions() {
+std::vector<stub::ParamDef> definitions() {
     using namespace ::zul::hosting;
-    using ::qor::dyn::meterChoice;
+    using dyn::meterChoice;
     return {
         knob("THRESHOLD", -40, 0, -18, unit::kDecibels),
         knob("MAKEUP", -10, 20, 0, unit::kDecibels),
@@ -177,7 +175,7 @@ std::vector<zulstub::ParamDef> definitions() {
     };
 }
 
-std::vector<zulstub::PresetDef> presets() {
+std::vector<stub::PresetDef> presets() {
     // THRESHOLD, MAKEUP, RATIO, ATTACK, RELEASE, SC HPF, AUTO GAIN, ANALOG, MIX, METER
     return {
         {"Default", {-18, 0, 1, 5, 4, 0, 1, 30, 100, 0}},
@@ -192,15 +190,15 @@ std::vector<zulstub::PresetDef> presets() {
 
 }  // namespace
 
-Busqor::Busqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Busqor::Busqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : CompressorFrame(instance, description, definitions(), presets(), kMakeupDb, kAutoGain, kRests) {}
 
 void Busqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    const qor::BusqorParams p{value(kThreshold), listIndex(kRatio), listIndex(kAttack), listIndex(kRelease),
+    const dsp::BusqorParams p{value(kThreshold), listIndex(kRatio), listIndex(kAttack), listIndex(kRelease),
                               listIndex(kScHpf), value(kMakeupDb),  value(kAutoGain),   value(kAnalog),
                               value(kMix),       listIndex(kMeter)};
     core_.process(in, out, count(channels), count(frames), p);
     writeCoreMeters(kVu, kGr, kMakeup, -40.0f);
 }
 
-}  // namespace zulm_busqor
+}  // namespace zul::modules::comp_bus

@@ -6,8 +6,8 @@
 #include "core/modules/dynamics/comp_frame.h"
 #include "core/modules/dynamics/comp_kit.h"
 
-namespace zulm_busqor {
-namespace qor {
+namespace zul::modules::comp_bus {
+namespace dsp {
 
 // Per-block snapshot of the control parameters.
 struct BusqorParams {
@@ -38,28 +38,28 @@ public:
 
 private:
     double fs_ = 48000.0;
-    ::qor::dyn::CompPair pair_;     // oversampled saturator and dry path only
-    ::qor::dyn::OnePole sc_[2][2];  // two cascaded sidechain low-passes per channel
-    ::qor::dyn::SaturatorShape shape_;
+    dyn::CompPair pair_;     // oversampled saturator and dry path only
+    dyn::OnePole sc_[2][2];  // two cascaded sidechain low-passes per channel
+    dyn::SaturatorShape shape_;
     enum { smThreshold, smSlope, smMakeupDb, smMix, kSmoothers };
-    ::qor::dyn::SmootherBank<kSmoothers> smooth_;
+    dyn::SmootherBank<kSmoothers> smooth_;
     bool scOn_ = false;
     float detCoef_ = 0.0f, ms_ = 0.0f;
     // Fast and slow gain states (dB) with attack, fast release, slow attack, slow release.
     float fastDb_ = 0.0f, slowDb_ = 0.0f;
     float ca_ = 0.0f, cr1_ = 0.0f, cs_ = 0.0f, cr2_ = 0.0f;
     float gainDb_ = 0.0f;
-    ::qor::dyn::AutoGain autoGain_;
-    ::qor::dyn::VuNeedle needle_;
+    dyn::AutoGain autoGain_;
+    dyn::VuNeedle needle_;
     int attackIndex_ = -1, releaseIndex_ = -1, scIndex_ = -1;
 };
 
-}  // namespace qor
+}  // namespace dsp
 
-class Busqor final : public ::qor::dyn::CompressorFrame<qor::BusqorDSP> {
+class Busqor final : public dyn::CompressorFrame<dsp::BusqorDSP> {
 public:
-    Busqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Busqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
 };
 
-}  // namespace zulm_busqor
+}  // namespace zul::modules::comp_bus

@@ -7,10 +7,10 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/comp_fet_pair.h"
 
-namespace zulm_fetqor {
-namespace qor {
+namespace zul::modules::comp_fet {
+namespace dsp {
 
-namespace dyn = ::qor::dyn;
+namespace dyn = modules::dyn;
 
 namespace {
 
@@ -91,9 +91,9 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
     if (frames < 1) return needle_.pos;
 
     const float k2 = distortionMul * (0.12f * a + 0.03f);
-    const float attackE = static_cast<float>(::qor::onePoleDecay(std::max(attackSeconds(p.attack), 1e-6), fs_));
+    const float attackE = static_cast<float>(zul::dsp::onePoleDecay(std::max(attackSeconds(p.attack), 1e-6), fs_));
     const float releaseE =
-        static_cast<float>(::qor::onePoleDecay(std::max(releaseMul * releaseSeconds(p.release) / 2.3, 1e-6), fs_));
+        static_cast<float>(zul::dsp::onePoleDecay(std::max(releaseMul * releaseSeconds(p.release) / 2.3, 1e-6), fs_));
     const int n = std::clamp(channels, 0, 2);
     const float scale = meter == 1 ? dyn::kScale18dB : dyn::kScale10dB;
 
@@ -265,17 +265,17 @@ float FetqorDSP::run(const float* const* in, float* const* out, int channels, in
     return needle_.pos;
 }
 
-}  // namespace qor
+}  // namespace dsp
 
 namespace {
 
 enum Param { kInput, kOutput, kAttack, kRelease, kRatio, kAutoGain, kAnalog, kMix, kMeter, kVu, kGr, kMakeup };
 
-constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
+constexpr dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
 
-std::vector<zulstub::ParamDef> definitions() {
+std::vector<stub::ParamDef> definitions() {
     using namespace ::zul::hosting;
-    using ::qor::dyn::meterChoice;
+    using dyn::meterChoice;
     return {
         knob("INPUT", -10, 40, 0, unit::kDecibels),
         knob("OUTPUT", -20, 20, 0, unit::kDecibels),
@@ -292,7 +292,7 @@ std::vector<zulstub::ParamDef> definitions() {
     };
 }
 
-std::vector<zulstub::PresetDef> presets() {
+std::vector<stub::PresetDef> presets() {
     // INPUT, OUTPUT, ATTACK, RELEASE, RATIO, AUTO GAIN, ANALOG, MIX, METER
     return {
         {"Default", {0, 0, 3, 5, 0, 1, 50, 100, 0}},      {"Vocal Grab", {12, 5.5f, 3, 6, 0, 0, 50, 100, 0}},
@@ -304,14 +304,14 @@ std::vector<zulstub::PresetDef> presets() {
 
 }  // namespace
 
-Fetqor::Fetqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Fetqor::Fetqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : CompressorFrame(instance, description, definitions(), presets(), kOutput, kAutoGain, kRests) {}
 
 void Fetqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    const qor::FetqorParams p{value(kInput),    value(kOutput), value(kAttack), value(kRelease),  listIndex(kRatio),
+    const dsp::FetqorParams p{value(kInput),    value(kOutput), value(kAttack), value(kRelease),  listIndex(kRatio),
                               value(kAutoGain), value(kAnalog), value(kMix),    listIndex(kMeter)};
     core_.process(in, out, count(channels), count(frames), p);
     writeCoreMeters(kVu, kGr, kMakeup, -40.0f);
 }
 
-}  // namespace zulm_fetqor
+}  // namespace zul::modules::comp_fet

@@ -5,8 +5,8 @@
 #include "core/modules/dynamics/comp_frame.h"
 #include "core/modules/dynamics/comp_kit.h"
 
-namespace zulm_fetqor {
-namespace qor {
+namespace zul::modules::comp_fet {
+namespace dsp {
 
 // Per-block snapshot of the control parameters.
 struct FetqorParams {
@@ -51,21 +51,21 @@ private:
 
     bool avx2_ = false;
     double fs_ = 48000.0;
-    ::qor::dyn::CompPair pair_;
-    ::qor::dyn::SaturatorShape shape_;
+    dyn::CompPair pair_;
+    dyn::SaturatorShape shape_;
     enum { smInDb, smOutDb, smMix, smThreshold, smSlope, smKnee, smLowDrive, kSmoothers };
-    ::qor::dyn::SmootherBank<kSmoothers> smooth_;
+    dyn::SmootherBank<kSmoothers> smooth_;
     float gainDb_ = 0.0f;
-    ::qor::dyn::AutoGain autoGain_;
-    ::qor::dyn::VuNeedle needle_;
+    dyn::AutoGain autoGain_;
+    dyn::VuNeedle needle_;
 };
 
-}  // namespace qor
+}  // namespace dsp
 
-class Fetqor final : public ::qor::dyn::CompressorFrame<qor::FetqorDSP> {
+class Fetqor final : public dyn::CompressorFrame<dsp::FetqorDSP> {
 public:
-    Fetqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Fetqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
 };
 
-}  // namespace zulm_fetqor
+}  // namespace zul::modules::comp_fet

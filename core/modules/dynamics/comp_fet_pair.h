@@ -10,14 +10,14 @@
 #include "core/modules/dynamics/comp_kit.h"
 #include "core/modules/dynamics/half_band_lanes8.h"
 
-namespace zulm_fetqor::qor {
+namespace zul::modules::comp_fet::dsp {
 class FetqorDSP;
 }
 
-namespace qor::dyn {
+namespace zul::modules::dyn {
 
 template <>
-struct CompPairKernel<::zulm_fetqor::qor::FetqorDSP> {
+struct CompPairKernel<comp_fet::dsp::FetqorDSP> {
     // CompPair::processSplit<true>(v, raw, dst, g, mix, shape, n, frames, frame) for n ≥ 1,
     // with beside(i) in step i of the tail's first loop.
     template <class Beside, class Frame>
@@ -55,4 +55,4 @@ struct CompPairKernel<::zulm_fetqor::qor::FetqorDSP> {
     }
 };
 
-}  // namespace qor::dyn
+}  // namespace zul::modules::dyn

@@ -9,12 +9,12 @@
 
 #include "core/engine/hosted_kit.h"
 
-namespace qor::dyn {
+namespace zul::modules::dyn {
 
 using ::zul::hosting::MeterRest;
 
 // The METER choice: a view selector that factory presets leave alone.
-inline zulstub::ParamDef meterChoice(std::vector<const char*> labels) {
+inline stub::ParamDef meterChoice(std::vector<const char*> labels) {
     return ::zul::hosting::noPreset(::zul::hosting::choice("METER", std::move(labels), 0.0f));
 }
 
@@ -23,8 +23,8 @@ template <class Core>
 class CompressorFrame : public ::zul::HostedFrame<Core> {
 protected:
     // `rests` is a static table of the module.
-    CompressorFrame(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description,
-                    std::vector<zulstub::ParamDef> defs, std::vector<zulstub::PresetDef> presets, int target,
+    CompressorFrame(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description,
+                    std::vector<stub::ParamDef> defs, std::vector<stub::PresetDef> presets, int target,
                     int lockSwitchIndex, std::span<const MeterRest> rests)
         : ::zul::HostedFrame<Core>(instance, description, std::move(defs), std::move(presets), target, lockSwitchIndex,
                                    rests) {}
@@ -38,4 +38,4 @@ protected:
     }
 };
 
-}  // namespace qor::dyn
+}  // namespace zul::modules::dyn

@@ -4,9 +4,9 @@
 
 #include "core/engine/dsp/one_pole.h"
 
-namespace qor::dyn {
+namespace zul::modules::dyn {
 
-void designStage(::qor::ChannelStage& s, StageCorners corners, double sampleRate) {
+void designStage(dsp::ChannelStage& s, StageCorners corners, double sampleRate) {
     OnePole split, antiAlias;
     split.design(corners.splitHz, sampleRate);
     antiAlias.design(corners.antiAliasHz, sampleRate);
@@ -20,9 +20,9 @@ void designStage(::qor::ChannelStage& s, StageCorners corners, double sampleRate
 
 void CompPair::design(double sampleRate, StageCorners inCorners, StageCorners outCorners, bool dryInStage,
                       bool dryOutStage) {
-    for (::qor::ChannelStage& s : in) designStage(s, inCorners, sampleRate);
-    const ::qor::ChannelStage& inStage = in[0];
-    ::qor::ChannelStage outStage;
+    for (dsp::ChannelStage& s : in) designStage(s, inCorners, sampleRate);
+    const dsp::ChannelStage& inStage = in[0];
+    dsp::ChannelStage outStage;
     designStage(outStage, outCorners, sampleRate);
     DcBlocker dc5;
     dc5.design(5.0, sampleRate);
@@ -40,7 +40,7 @@ void CompPair::design(double sampleRate, StageCorners inCorners, StageCorners ou
 }
 
 void CompPair::clear() {
-    for (::qor::ChannelStage& s : in) clearStage(s);
+    for (dsp::ChannelStage& s : in) clearStage(s);
     wetUp_.clear();
     wetDown_.clear();
     dryUp_.clear();
@@ -85,7 +85,7 @@ void CompPair::stepDry(const float* const* raw, int n, int frames) {
 
 void AutoGain::design(double sampleRate) {
     envRelease = decayCoef(0.3, sampleRate);
-    avgCoef = ::qor::onePoleCoefficient(1.2, sampleRate);
+    avgCoef = dsp::onePoleCoefficient(1.2, sampleRate);
     makeupCoef = decayCoef(0.08, sampleRate);
 }
 
@@ -128,4 +128,4 @@ void AutoGain::run(const float* inPow, const float* outPow, bool on, int frames,
     *this = s;
 }
 
-}  // namespace qor::dyn
+}  // namespace zul::modules::dyn

@@ -12,7 +12,7 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/decibels4.h"
 
-namespace qor::dyn {
+namespace zul::modules::dyn {
 
 // Frames per pass of the cores' render loops (a multiple of four).
 inline constexpr int kChunk = 64;
@@ -61,12 +61,12 @@ inline Float4 kneeReduction4(Float4 over, Float4 slope, Float4 width) {
 // Per-sample coefficient of a one-pole follower step y += (x − y)·c with time
 // constant `seconds`: c = 1 − exp(−1/(τ·fs)).
 inline float stepCoef(double seconds, double sampleRate) {
-    return static_cast<float>(::qor::onePoleCoefficient(seconds, sampleRate));
+    return static_cast<float>(dsp::onePoleCoefficient(seconds, sampleRate));
 }
 
 // Decay factor of the form y = (y − x)·d + x: d = exp(−1/(τ·fs)).
 inline float decayCoef(double seconds, double sampleRate) {
-    return static_cast<float>(::qor::onePoleDecay(seconds, sampleRate));
+    return static_cast<float>(dsp::onePoleDecay(seconds, sampleRate));
 }
 
 // One conversion at a time: the C library's, whose latency is short; the
@@ -77,10 +77,10 @@ inline float dbToGain(float db) {
 
 // The kit's one-pole filters and DC blockers are the engine's (one_pole.h):
 // designed in double precision, stored as floats.
-using ::qor::DcBlocker;
-using ::qor::OnePole;
+using dsp::DcBlocker;
+using dsp::OnePole;
 
-// Channel stage, on the record the dry aligner shares (::qor::ChannelStage):
+// Channel stage, on the record the dry aligner shares (zul::dsp::ChannelStage):
 // the split low-pass (splitState, splitGain) for the low-band saturation, a
 // 7 Hz DC blocker and an anti-alias one-pole that is on only when 0.4·fs
 // exceeds its corner.
@@ -88,15 +88,15 @@ struct StageCorners {
     double splitHz = 60.0;
     double antiAliasHz = 40000.0;
 };
-void designStage(::qor::ChannelStage& s, StageCorners corners, double sampleRate);
-inline void clearStage(::qor::ChannelStage& s) {
+void designStage(dsp::ChannelStage& s, StageCorners corners, double sampleRate);
+inline void clearStage(dsp::ChannelStage& s) {
     s.clear();
     s.splitState = 0.0f;
 }
 // Low-band saturation x − lp + P(clamp(g·lp, −3, 3))/g on the split low-pass
 // lp of x, with low drive g > 0; then the DC blocker and anti-alias low-pass.
-inline float stageTick(::qor::ChannelStage& s, float x, float lowDrive) {
-    const float lp = ::qor::tptLowPass(x, s.splitState, s.splitGain);
+inline float stageTick(dsp::ChannelStage& s, float x, float lowDrive) {
+    const float lp = dsp::tptLowPass(x, s.splitState, s.splitGain);
     return s.condition(x - lp + softClip(lowDrive * lp) / lowDrive);
 }
 
@@ -109,7 +109,7 @@ struct StageLanes {
     Float4 split, splitGain, lpState, lpGain, dcX1, dcY1, dcR;
     bool lpOn;
 
-    explicit StageLanes(const ::qor::ChannelStage (&s)[2])
+    explicit StageLanes(const dsp::ChannelStage (&s)[2])
         : split{s[0].splitState, s[1].splitState, s[0].splitState, s[1].splitState},
           splitGain{s[0].splitGain, s[1].splitGain, s[0].splitGain, s[1].splitGain},
           lpState{s[0].lpState, s[1].lpState, s[0].lpState, s[1].lpState},
@@ -121,9 +121,9 @@ struct StageLanes {
 
     // One step of both channels, channel c's sample in lane c.
     Float4 tick(Float4 x, float lowDrive) {
-        const Float4 lp = ::qor::tptLowPass(x, split, splitGain);
+        const Float4 lp = dsp::tptLowPass(x, split, splitGain);
         const Float4 u = x - lp + softClip4(lowDrive * lp) / lowDrive;
-        const Float4 y = ::qor::dcBlock(u, dcX1, dcY1, dcR);
+        const Float4 y = dsp::dcBlock(u, dcX1, dcY1, dcR);
         if (!lpOn) return y;
         const Float4 w = (y - lpState) * lpGain;
         const Float4 out = lpState + w;
@@ -131,7 +131,7 @@ struct StageLanes {
         return out;
     }
     // Back into the records of the first n channels (0..2).
-    void store(::qor::ChannelStage (&s)[2], int n) const {
+    void store(dsp::ChannelStage (&s)[2], int n) const {
         for (int c = 0; c < n; ++c) {
             s[c].splitState = split[c];
             s[c].lpState = lpState[c];
@@ -224,14 +224,14 @@ struct SaturatorShape {
 // paths (A: odd coefficients, B: even); down-sampling pairs this step's B
 // sub-sample with the previous step's A sub-sample and averages them.
 struct HalfBandPair {
-    ::qor::AllpassChain6 upA, upB, downA, downB;
+    dsp::AllpassChain6 upA, upB, downA, downB;
     float heldA = 0.0f;
 
     template <class Shape>
     float tick(float x, const Shape& shape) {
-        const float a = shape(upA.run(x, ::qor::kHalfBandOdd));
-        const float b = shape(upB.run(x, ::qor::kHalfBandEven));
-        const float y = 0.5f * (downB.run(b, ::qor::kHalfBandEven) + downA.run(heldA, ::qor::kHalfBandOdd));
+        const float a = shape(upA.run(x, dsp::kHalfBandOdd));
+        const float b = shape(upB.run(x, dsp::kHalfBandEven));
+        const float y = 0.5f * (downB.run(b, dsp::kHalfBandEven) + downA.run(heldA, dsp::kHalfBandOdd));
         heldA = a;
         return y;
     }
@@ -375,7 +375,7 @@ struct VuNeedle {
 // is the previous output of the section before it, so only the chain's
 // previous input and the six previous outputs are kept.
 inline constexpr Float4 halfBandLanes(int k) {
-    return Float4{::qor::kHalfBandOdd[k], ::qor::kHalfBandEven[k], ::qor::kHalfBandOdd[k], ::qor::kHalfBandEven[k]};
+    return Float4{dsp::kHalfBandOdd[k], dsp::kHalfBandEven[k], dsp::kHalfBandOdd[k], dsp::kHalfBandEven[k]};
 }
 struct HalfBandLanes {
     static constexpr Float4 kCoef[6] = {halfBandLanes(0), halfBandLanes(1), halfBandLanes(2),
@@ -425,10 +425,10 @@ struct HalfBandPairLanes {
 };
 
 // First-order DC blocker on four lanes, y = x − x₁ + R·y₁, one pole for all.
-using DcLanes = ::qor::BasicDcBlocker<Float4>;
+using DcLanes = dsp::BasicDcBlocker<Float4>;
 
 // The anti-alias one-pole low-pass of a channel stage on four lanes.
-using LowPassLanes = ::qor::BasicOnePole<Float4>;
+using LowPassLanes = dsp::BasicOnePole<Float4>;
 
 // A core's own rendering of CompPair::process (wider lanes, say), with
 // access to the pair's states; specialised by the core that needs one.
@@ -438,7 +438,7 @@ struct CompPairKernel;
 // The wet paths of both channels beside their aligned dry paths, stepped side
 // by side on vector lanes. Per channel, sample for sample: the input stage
 // (run by the core), the ANALOG saturator between a HalfBandPair, a 5 Hz
-// DcBlocker, the output stage (stageTick); and a ::qor::DryAligner with the
+// DcBlocker, the output stage (stageTick); and a zul::dsp::DryAligner with the
 // same coefficients, mixed as dry + (wet − dry)·mix. The half-band chains hold the A
 // and B paths of both channels (lanes A0 B0 A1 B1); after down-sampling the
 // lanes are wet 0, wet 1, dry 0, dry 1, which share the 5 Hz blocker and the
@@ -449,7 +449,7 @@ struct CompPair {
     template <class Core>
     friend struct CompPairKernel;
 
-    ::qor::ChannelStage in[2];  // wet input stages; the core runs them where its module puts them
+    dsp::ChannelStage in[2];  // wet input stages; the core runs them where its module puts them
 
     void design(double sampleRate, StageCorners inCorners, StageCorners outCorners, bool dryInStage, bool dryOutStage);
     void clear();
@@ -655,7 +655,7 @@ __attribute__((always_inline)) inline Float4 CompPair::Tail::step(Float4 w, Floa
     if constexpr (OutStage) {
         // Low-band saturation of the wet lanes: x − lp + P(g·lp)/g on the split low-pass lp.
         const Float4 u = __builtin_shufflevector(z, z, 0, 1, 0, 1);
-        const Float4 lp = ::qor::tptLowPass(u, split, pair.splitGain_);
+        const Float4 lp = dsp::tptLowPass(u, split, pair.splitGain_);
         const Float4 saturated = u - lp + softClip4(g * lp) / g;
         Float4 y =
             reinterpret_cast<Float4>((reinterpret_cast<Mask>(saturated) & kWet) | (reinterpret_cast<Mask>(z) & ~kWet));
@@ -778,4 +778,4 @@ inline float meterReading(int meter, float gain, float outPeak) {
     return kVuRectified * outPeak * (meter == 2 ? kScale8dB : kScale18dB);
 }
 
-}  // namespace qor::dyn
+}  // namespace zul::modules::dyn

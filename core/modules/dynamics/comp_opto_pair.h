@@ -14,14 +14,14 @@
 #include "core/modules/dynamics/comp_kit.h"
 #include "core/modules/dynamics/half_band_lanes8.h"
 
-namespace zulm_optqor::qor {
+namespace zul::modules::comp_opto::dsp {
 class OptqorDSP;
 }
 
-namespace qor::dyn {
+namespace zul::modules::dyn {
 
 template <>
-struct CompPairKernel<::zulm_optqor::qor::OptqorDSP> {
+struct CompPairKernel<comp_opto::dsp::OptqorDSP> {
     using Lanes8 = HalfBandLanes8Fused;
 
     // CompPair::process<true>(v, raw, dst, g, mix, shape, n, frames, frame, up) for n ≥ 1,
@@ -59,4 +59,4 @@ struct CompPairKernel<::zulm_optqor::qor::OptqorDSP> {
     }
 };
 
-}  // namespace qor::dyn
+}  // namespace zul::modules::dyn

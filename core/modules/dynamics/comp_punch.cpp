@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zulm_apqor {
-namespace qor {
-
-namespace dyn = ::qor::dyn;
+namespace zul::modules::comp_punch {
+namespace dsp {
 
 namespace {
 
@@ -187,7 +185,7 @@ float ApqorDSP::process(const float* const* in, float* const* out, int channels,
     return needle_.pos;
 }
 
-}  // namespace qor
+}  // namespace dsp
 
 namespace {
 
@@ -210,11 +208,11 @@ enum Param {
     kMakeup
 };
 
-constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
+constexpr dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
 
-std::vector<zulstub::ParamDef> definitions() {
+std::vector<stub::ParamDef> definitions() {
     using namespace ::zul::hosting;
-    using ::qor::dyn::meterChoice;
+    using dyn::meterChoice;
     return {
         knob("THRESHOLD", -40, 0, -16, unit::kDecibels),
         choice("RATIO", {"1.5:1", "2:1", "3:1", "4:1", "6:1", "10:1", "Inf:1"}, 3),
@@ -235,7 +233,7 @@ std::vector<zulstub::ParamDef> definitions() {
     };
 }
 
-std::vector<zulstub::PresetDef> presets() {
+std::vector<stub::PresetDef> presets() {
     // THRESHOLD, RATIO, ATTACK, RELEASE, KNEE, THRUST, TYPE, OUTPUT, AUTO GAIN, L/R LINK, ANALOG, MIX, METER
     return {
         {"Default", {-16, 3, 5, 2, 1, 1, 0, 0, 1, 100, 50, 100, 0}},
@@ -251,11 +249,11 @@ std::vector<zulstub::PresetDef> presets() {
 
 }  // namespace
 
-Apqor::Apqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Apqor::Apqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : CompressorFrame(instance, description, definitions(), presets(), kOutput, kAutoGain, kRests) {}
 
 void Apqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    const qor::ApqorParams p{value(kThreshold), listIndex(kRatio),  listIndex(kAttack), listIndex(kRelease),
+    const dsp::ApqorParams p{value(kThreshold), listIndex(kRatio),  listIndex(kAttack), listIndex(kRelease),
                              listIndex(kKnee),  listIndex(kThrust), listIndex(kType),   value(kOutput),
                              value(kAutoGain),  value(kLink),       value(kAnalog),     value(kMix),
                              listIndex(kMeter)};
@@ -263,4 +261,4 @@ void Apqor::process(const float* const* in, float* const* out, std::uint32_t cha
     writeCoreMeters(kVu, kGr, kMakeup, -40.0f);
 }
 
-}  // namespace zulm_apqor
+}  // namespace zul::modules::comp_punch

@@ -6,8 +6,8 @@
 #include "core/modules/dynamics/comp_frame.h"
 #include "core/modules/dynamics/comp_kit.h"
 
-namespace zulm_apqor {
-namespace qor {
+namespace zul::modules::comp_punch {
+namespace dsp {
 
 // Per-block snapshot of the control parameters.
 struct ApqorParams {
@@ -42,7 +42,7 @@ public:
 
 private:
     struct Channel {
-        ::qor::dyn::OnePole thrust[3];  // 90 Hz, 220 Hz, 3 kHz
+        dyn::OnePole thrust[3];  // 90 Hz, 220 Hz, 3 kHz
         float ms = 0.0f;                // detector mean square
         float gainDb = 0.0f;            // ≤ 0
         float gain = 1.0f;              // linear
@@ -51,24 +51,24 @@ private:
 
     double fs_ = 48000.0;
     Channel ch_[2];
-    ::qor::dyn::CompPair pair_;  // output stages, saturator, dry paths
-    ::qor::dyn::SaturatorShape shape_;
+    dyn::CompPair pair_;  // output stages, saturator, dry paths
+    dyn::SaturatorShape shape_;
     enum { smThreshold, smSlope, smKnee, smOutDb, smMix, smLink, smThrust, kSmoothers };
-    ::qor::dyn::SmootherBank<kSmoothers> smooth_;
+    dyn::SmootherBank<kSmoothers> smooth_;
     float msCoef_ = 0.0f;
     float attackCoef_ = 0.0f, releaseCoef_ = 0.0f;
     int attackIndex_ = -1, releaseIndex_ = -1;
     int meter_ = 0;
-    ::qor::dyn::AutoGain autoGain_;
-    ::qor::dyn::VuNeedle needle_;
+    dyn::AutoGain autoGain_;
+    dyn::VuNeedle needle_;
 };
 
-}  // namespace qor
+}  // namespace dsp
 
-class Apqor final : public ::qor::dyn::CompressorFrame<qor::ApqorDSP> {
+class Apqor final : public dyn::CompressorFrame<dsp::ApqorDSP> {
 public:
-    Apqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Apqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
 };
 
-}  // namespace zulm_apqor
+}  // namespace zul::modules::comp_punch

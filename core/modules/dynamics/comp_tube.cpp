@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zulm_tubqor {
-namespace qor {
-
-namespace dyn = ::qor::dyn;
+namespace zul::modules::comp_tube {
+namespace dsp {
 
 namespace {
 
@@ -148,17 +146,17 @@ float TubqorDSP::process(const float* const* in, float* const* out, int channels
     return needle_.pos;
 }
 
-}  // namespace qor
+}  // namespace dsp
 
 namespace {
 
 enum Param { kThreshold, kRatio, kAttack, kRelease, kMode, kGain, kAutoGain, kAnalog, kMix, kMeter, kVu, kGr, kMakeup };
 
-constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
+constexpr dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
 
-std::vector<zulstub::ParamDef> definitions() {
+std::vector<stub::ParamDef> definitions() {
     using namespace ::zul::hosting;
-    using ::qor::dyn::meterChoice;
+    using dyn::meterChoice;
     return {
         knob("THRESHOLD", -40, 0, -20, unit::kDecibels),
         knob("RATIO", 2, 10, 3, unit::kRatio),
@@ -176,7 +174,7 @@ std::vector<zulstub::ParamDef> definitions() {
     };
 }
 
-std::vector<zulstub::PresetDef> presets() {
+std::vector<stub::PresetDef> presets() {
     // THRESHOLD, RATIO, ATTACK, RELEASE, ATTACK/RELEASE, GAIN, AUTO GAIN, ANALOG, MIX, METER
     return {
         {"Default", {-20, 3, 30, 0.8f, 0, 0, 1, 50, 100, 0}},
@@ -192,14 +190,14 @@ std::vector<zulstub::PresetDef> presets() {
 
 }  // namespace
 
-Tubqor::Tubqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Tubqor::Tubqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : CompressorFrame(instance, description, definitions(), presets(), kGain, kAutoGain, kRests) {}
 
 void Tubqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    const qor::TubqorParams p{value(kThreshold), value(kRatio),    value(kAttack), value(kRelease), listIndex(kMode),
+    const dsp::TubqorParams p{value(kThreshold), value(kRatio),    value(kAttack), value(kRelease), listIndex(kMode),
                               value(kGain),      value(kAutoGain), value(kAnalog), value(kMix),     listIndex(kMeter)};
     core_.process(in, out, count(channels), count(frames), p);
     writeCoreMeters(kVu, kGr, kMakeup, -40.0f);
 }
 
-}  // namespace zulm_tubqor
+}  // namespace zul::modules::comp_tube

@@ -8,8 +8,8 @@
 #include "core/modules/dynamics/comp_frame.h"
 #include "core/modules/dynamics/comp_kit.h"
 
-namespace zulm_tubqor {
-namespace qor {
+namespace zul::modules::comp_tube {
+namespace dsp {
 
 // Per-block snapshot of the control parameters.
 struct TubqorParams {
@@ -41,10 +41,10 @@ private:
     void configure(double attack, double release);
 
     double fs_ = 48000.0;
-    ::qor::dyn::CompPair pair_;
-    ::qor::dyn::SaturatorShape shape_;
+    dyn::CompPair pair_;
+    dyn::SaturatorShape shape_;
     enum { smThreshold, smSlope, smGainDb, smMix, smLowDrive, kSmoothers };
-    ::qor::dyn::SmootherBank<kSmoothers> smooth_;
+    dyn::SmootherBank<kSmoothers> smooth_;
     float msCoef_ = 0.0f;
     float fastAttack_ = 0.0f, fastRelease_ = 0.0f, slowAttack_ = 0.0f;
     float programRise_ = 0.0f, programFall_ = 0.0f;
@@ -55,16 +55,16 @@ private:
     float fastDb_ = 0.0f, slowDb_ = 0.0f, manualDb_ = 0.0f, combinedDb_ = 0.0f;
     float program_ = 0.0f;  // 0..1, grows with sustained reduction
     int meter_ = 0;
-    ::qor::dyn::AutoGain autoGain_;
-    ::qor::dyn::VuNeedle needle_;
+    dyn::AutoGain autoGain_;
+    dyn::VuNeedle needle_;
 };
 
-}  // namespace qor
+}  // namespace dsp
 
-class Tubqor final : public ::qor::dyn::CompressorFrame<qor::TubqorDSP> {
+class Tubqor final : public dyn::CompressorFrame<dsp::TubqorDSP> {
 public:
-    Tubqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Tubqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
 };
 
-}  // namespace zulm_tubqor
+}  // namespace zul::modules::comp_tube

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zulm_variqor {
-namespace qor {
-
-namespace dyn = ::qor::dyn;
+namespace zul::modules::comp_varimu {
+namespace dsp {
 
 namespace {
 
@@ -214,7 +212,7 @@ float VariqorDSP::process(const float* const* in, float* const* out, int channel
     return needles_[0].pos;
 }
 
-}  // namespace qor
+}  // namespace dsp
 
 namespace {
 
@@ -240,12 +238,12 @@ enum Param {
     kOutputVu
 };
 
-constexpr ::qor::dyn::MeterRest kRests[] = {
+constexpr dyn::MeterRest kRests[] = {
     {kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}, {kGrMeter, 0.0f}, {kOutputVu, -20.0f}};
 
-std::vector<zulstub::ParamDef> definitions() {
+std::vector<stub::ParamDef> definitions() {
     using namespace ::zul::hosting;
-    using ::qor::dyn::meterChoice;
+    using dyn::meterChoice;
     return {
         knob("THRESHOLD", -40, 0, -24, unit::kDecibels),
         knob("PEAK CREST", 0, 20, 6, unit::kDecibels),
@@ -269,7 +267,7 @@ std::vector<zulstub::ParamDef> definitions() {
     };
 }
 
-std::vector<zulstub::PresetDef> presets() {
+std::vector<stub::PresetDef> presets() {
     // THRESHOLD, PEAK CREST, RATIO, SOFT KNEE, ATTACK, RELEASE PEAK, RELEASE RMS, STEREO SENS, SC LOW CUT,
     // MAKEUP, AUTO GAIN, ANALOG, MIX, METER
     return {
@@ -286,11 +284,11 @@ std::vector<zulstub::PresetDef> presets() {
 
 }  // namespace
 
-Variqor::Variqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Variqor::Variqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : CompressorFrame(instance, description, definitions(), presets(), kMakeupDb, kAutoGain, kRests) {}
 
 void Variqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    const qor::VariqorParams p{value(kThreshold),    value(kCrest),       value(kRatio),      value(kKnee),
+    const dsp::VariqorParams p{value(kThreshold),    value(kCrest),       value(kRatio),      value(kKnee),
                                value(kAttack),       value(kReleasePeak), value(kReleaseRms), value(kStereoSens),
                                listIndex(kScLowCut), value(kMakeupDb),    value(kAutoGain),   value(kAnalog),
                                value(kMix),          listIndex(kMeter)};
@@ -300,4 +298,4 @@ void Variqor::process(const float* const* in, float* const* out, std::uint32_t c
     writeMeter(kOutputVu, core_.outputVuDb());
 }
 
-}  // namespace zulm_variqor
+}  // namespace zul::modules::comp_varimu

@@ -8,8 +8,8 @@
 #include "core/modules/dynamics/comp_frame.h"
 #include "core/modules/dynamics/comp_kit.h"
 
-namespace zulm_variqor {
-namespace qor {
+namespace zul::modules::comp_varimu {
+namespace dsp {
 
 // Per-block snapshot of the control parameters, in parameter order.
 struct VariqorParams {
@@ -46,34 +46,34 @@ public:
 
 private:
     struct Channel {
-        ::qor::dyn::OnePole sc[2];  // cascaded sidechain low-passes
+        dyn::OnePole sc[2];  // cascaded sidechain low-passes
         float ms = 0.0f;
         float peakDb = 0.0f, rmsADb = 0.0f, rmsBDb = 0.0f;
     };
 
     double fs_ = 48000.0;
     Channel ch_[2];
-    ::qor::dyn::CompPair pair_;  // analog section and dry paths
-    ::qor::dyn::SaturatorShape shape_;
+    dyn::CompPair pair_;  // analog section and dry paths
+    dyn::SaturatorShape shape_;
     enum { smThreshold, smCrest, smSlope, smKnee, smMakeupDb, smMix, smStereo, smAnalog, kSmoothers };
-    ::qor::dyn::SmootherBank<kSmoothers> smooth_;
+    dyn::SmootherBank<kSmoothers> smooth_;
     double attackS_ = -1, releasePeakS_ = -1, releaseRmsS_ = -1;
     int scIndex_ = -1;
     bool scOn_ = false;
     float msCoef_ = 0.0f;
     float peakAtk_ = 0, peakRel_ = 0, rmsAAtk_ = 0, rmsARel_ = 0, rmsBAtk_ = 0, rmsBRel_ = 0;
     float readingDb_ = 0.0f;
-    ::qor::dyn::AutoGain autoGain_;
+    dyn::AutoGain autoGain_;
     // VU on the METER selector, gain-reduction needle, output needle.
-    ::qor::dyn::VuNeedle needles_[3];
+    dyn::VuNeedle needles_[3];
 };
 
-}  // namespace qor
+}  // namespace dsp
 
-class Variqor final : public ::qor::dyn::CompressorFrame<qor::VariqorDSP> {
+class Variqor final : public dyn::CompressorFrame<dsp::VariqorDSP> {
 public:
-    Variqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Variqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
 };
 
-}  // namespace zulm_variqor
+}  // namespace zul::modules::comp_varimu

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zulm_dbqor {
-namespace qor {
-
-namespace dyn = ::qor::dyn;
+namespace zul::modules::comp_vca {
+namespace dsp {
 
 namespace {
 
@@ -123,7 +121,7 @@ float DbqorDSP::process(const float* const* in, float* const* out, int channels,
     return needles_[showInput_ ? 1 : 0].pos;
 }
 
-}  // namespace qor
+}  // namespace dsp
 
 namespace {
 
@@ -142,11 +140,11 @@ enum Param {
     kAbove
 };
 
-constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}, {kAbove, -30.0f}};
+constexpr dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}, {kAbove, -30.0f}};
 
-std::vector<zulstub::ParamDef> definitions() {
+std::vector<stub::ParamDef> definitions() {
     using namespace ::zul::hosting;
-    using ::qor::dyn::meterChoice;
+    using dyn::meterChoice;
     return {
         knob("THRESHOLD", -40, 0, -16, unit::kDecibels),
         knob("COMPRESSION", 1, 60, 4, unit::kRatio),
@@ -163,7 +161,7 @@ std::vector<zulstub::ParamDef> definitions() {
     };
 }
 
-std::vector<zulstub::PresetDef> presets() {
+std::vector<stub::PresetDef> presets() {
     // THRESHOLD, COMPRESSION, OUTPUT GAIN, OVEREASY, AUTO GAIN, ANALOG, MIX, METER
     return {
         {"Default", {-16, 4, 0, 1, 1, 40, 100, 0}},           {"Kick Snap", {-22, 4, 7, 0, 0, 45, 100, 0}},
@@ -175,15 +173,15 @@ std::vector<zulstub::PresetDef> presets() {
 
 }  // namespace
 
-Dbqor::Dbqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Dbqor::Dbqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : CompressorFrame(instance, description, definitions(), presets(), kOutput, kAutoGain, kRests) {}
 
 void Dbqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    const qor::DbqorParams p{value(kThreshold), value(kCompression), value(kOutput), value(kOverEasy),
+    const dsp::DbqorParams p{value(kThreshold), value(kCompression), value(kOutput), value(kOverEasy),
                              value(kAutoGain),  value(kAnalog),      value(kMix),    listIndex(kMeter)};
     core_.process(in, out, count(channels), count(frames), p);
     writeCoreMeters(kVu, kGr, kMakeup, -50.0f);
     writeMeter(kAbove, std::clamp(core_.overshootDb(), -30.0f, 30.0f));
 }
 
-}  // namespace zulm_dbqor
+}  // namespace zul::modules::comp_vca

@@ -7,8 +7,8 @@
 #include "core/modules/dynamics/comp_frame.h"
 #include "core/modules/dynamics/comp_kit.h"
 
-namespace zulm_dbqor {
-namespace qor {
+namespace zul::modules::comp_vca {
+namespace dsp {
 
 // Per-block snapshot of the control parameters.
 struct DbqorParams {
@@ -37,28 +37,28 @@ public:
 
 private:
     double fs_ = 48000.0;
-    ::qor::dyn::CompPair pair_;  // oversampled saturator and dry path only
-    ::qor::dyn::SaturatorShape shape_;
+    dyn::CompPair pair_;  // oversampled saturator and dry path only
+    dyn::SaturatorShape shape_;
     enum { smThreshold, smSlope, smKnee, smOutDb, smMix, kSmoothers };
-    ::qor::dyn::SmootherBank<kSmoothers> smooth_;
+    dyn::SmootherBank<kSmoothers> smooth_;
     float detFast_ = 0.0f, detSlow_ = 0.0f;  // 4 ms and 12 ms mean-square coefficients
     float overEasyRelease_ = 0.0f;           // 150 ms
     float slew_ = 0.0f;                      // linear recovery, dB per sample
     float ms_ = 0.0f;
     float gainDb_ = 0.0f;
     float overDb_ = -40.0f;
-    ::qor::dyn::AutoGain autoGain_;
+    dyn::AutoGain autoGain_;
     // Needle 0 follows the METER choice (gain change or output); needle 1 always reads the input.
-    ::qor::dyn::VuNeedle needles_[2];
+    dyn::VuNeedle needles_[2];
     bool showInput_ = false;
 };
 
-}  // namespace qor
+}  // namespace dsp
 
-class Dbqor final : public ::qor::dyn::CompressorFrame<qor::DbqorDSP> {
+class Dbqor final : public dyn::CompressorFrame<dsp::DbqorDSP> {
 public:
-    Dbqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Dbqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
 };
 
-}  // namespace zulm_dbqor
+}  // namespace zul::modules::comp_vca

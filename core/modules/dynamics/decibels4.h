@@ -14,7 +14,7 @@
 
 #include "core/engine/block_math.h"
 
-namespace qor::dyn {
+namespace zul::modules::dyn {
 
 using ::zul::block::Double2;
 using ::zul::block::Float4;
@@ -215,4 +215,4 @@ inline Float4 log10x4Float(Float4 x) {
     return x;
 }
 
-}  // namespace qor::dyn
+}  // namespace zul::modules::dyn

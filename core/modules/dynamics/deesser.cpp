@@ -8,7 +8,7 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/decibels4.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -29,7 +29,7 @@ DeEsserPro::DeEsserPro() {
 }
 
 void DeEsserPro::init() {
-    const auto step = [this](double seconds) { return float(::qor::onePoleCoefficient(seconds, sampleRate)); };
+    const auto step = [this](double seconds) { return float(dsp::onePoleCoefficient(seconds, sampleRate)); };
     bandRise_ = step(0.0004);
     bandFall_ = step(0.045);
     fullRise_ = step(0.002);
@@ -53,10 +53,10 @@ void DeEsserPro::design(float freq) {
     const double fsplit = limitFreq(0.8 * freq);
     // Cookbook band-pass (0 dB peak, Q 1.4) for the detector.
     const auto w = [fs](double f) { return 2.0 * std::numbers::pi * f / fs; };
-    detector_.setCoefficients(::qor::cookbookSection(::qor::Cookbook::BandPass, w(fd), 2.8));
+    detector_.setCoefficients(dsp::cookbookSection(dsp::Cookbook::BandPass, w(fd), 2.8));
     // Split: two cookbook Butterworth low-pass sections (Q 1/√2), a
     // fourth-order Linkwitz-Riley low-pass; the upper band is its complement.
-    const ::qor::SectionCoefficients<double> split = ::qor::cookbookSection(::qor::Cookbook::LowPass, w(fsplit), 1.4142);
+    const dsp::SectionCoefficients<double> split = dsp::cookbookSection(dsp::Cookbook::LowPass, w(fsplit), 1.4142);
     for (auto& ch : split_)
         for (auto& section : ch) section.setCoefficients(split);
     designedFreq_ = freq;
@@ -108,8 +108,8 @@ void DeEsserPro::run(const float* const* in, float* const* out, unsigned channel
 
         for (unsigned i = 0; i < n; i += 4) {
             // Band level against the threshold, raised when the band dominates the full level.
-            const Float4 bandDb = 20.0f * qor::dyn::log10x4(load4(pass.bandEnv + i) + 1e-7f);
-            const Float4 fullDb = 20.0f * qor::dyn::log10x4(load4(pass.fullEnv + i) + 1e-7f);
+            const Float4 bandDb = 20.0f * dyn::log10x4(load4(pass.bandEnv + i) + 1e-7f);
+            const Float4 fullDb = 20.0f * dyn::log10x4(load4(pass.fullEnv + i) + 1e-7f);
             const Float4 dominance = bandDb - fullDb + 6.0f;
             const Float4 over = bandDb - threshold + (dominance < 0.0f ? splat(0.0f) : dominance) / 2.0f;
             // Soft knee 6 dB wide, slope 0.8.
@@ -117,7 +117,7 @@ void DeEsserPro::run(const float* const* in, float* const* out, unsigned channel
             Float4 r = over < 3.0f ? knee : 0.8f * over;
             r = over <= -3.0f ? splat(0.0f) : r;
             r = range < r ? splat(range) : r;
-            ::zul::block::store4(pass.target + i, qor::dyn::exp10x4(-r / 20.0f));
+            ::zul::block::store4(pass.target + i, dyn::exp10x4(-r / 20.0f));
         }
 
         // Upper band h = input − low band, so the two always sum to the input:
@@ -153,4 +153,4 @@ void DeEsserPro::run(const float* const* in, float* const* out, unsigned channel
     valueList[grIndex] = std::clamp(20.0f * std::log10(std::max(1e-9f, minGain)), -30.0f, 0.0f);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

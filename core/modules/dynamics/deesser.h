@@ -7,7 +7,7 @@
 #include "core/engine/dsp/biquad.h"
 #include "core/engine/native.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class DeEsserPro final : public Native {
 public:
@@ -19,7 +19,7 @@ public:
 
 private:
     // Sections run in single precision, designed in double.
-    using Section = ::qor::BiquadF;
+    using Section = dsp::BiquadF;
 
     // Designs the detector and split sections for FREQ at the current rate.
     void design(float freq);
@@ -33,4 +33,4 @@ private:
     float gain_ = 1;  // applied to the upper band, linear
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

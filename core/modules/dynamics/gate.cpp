@@ -5,7 +5,7 @@
 
 #include "core/engine/dsp/one_pole.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 Gate::Gate() {
     threshold_ = addKnob("THRESHOLD", -80, 0, -45, Unit::Decibels);
@@ -30,7 +30,7 @@ void Gate::clear() {
 
 void Gate::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     const double fs = sampleRate;
-    const auto step = [fs](double seconds) { return float(::qor::onePoleCoefficient(seconds, fs)); };
+    const auto step = [fs](double seconds) { return float(dsp::onePoleCoefficient(seconds, fs)); };
     // Peak detector: 0.2 ms rising, 30 ms falling.
     const float rise = step(0.0002);
     const float fall = step(0.03);
@@ -68,4 +68,4 @@ void Gate::run(const float* const* in, float* const* out, unsigned channels, uns
     valueList[std::size_t(inputLevel_)] = std::clamp(20.0f * std::log10(std::max(1e-9f, inputHold_)), -80.0f, 6.0f);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -5,7 +5,7 @@
 // fast the gain opens and closes.
 #include "core/engine/native.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class Gate final : public Native {
 public:
@@ -22,4 +22,4 @@ private:
     float inputHold_ = 0.0f;  // INPUT LEVEL peak hold, linear
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

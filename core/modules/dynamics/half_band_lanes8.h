@@ -6,7 +6,7 @@
 // pass and the tail stages those builds share.
 #include "core/modules/dynamics/comp_kit.h"
 
-namespace qor::dyn {
+namespace zul::modules::dyn {
 
 using Float8 = float __attribute__((vector_size(32)));
 
@@ -156,7 +156,7 @@ struct CompPairKernel<HalfBandLanes8> {
             Float4 h = (__builtin_shufflevector(w, d, 1, 3, 5, 7) + __builtin_shufflevector(w, d, 0, 2, 4, 6)) * 0.5f;
             h = tail.tailDc.tick(h);
             const Float4 u = __builtin_shufflevector(h, h, 0, 1, 0, 1);
-            const Float4 l = ::qor::tptLowPass(u, tail.split, p.splitGain_);
+            const Float4 l = dsp::tptLowPass(u, tail.split, p.splitGain_);
             z[i] = h;
             lp[i] = l;
             beside(i);
@@ -182,4 +182,4 @@ struct CompPairKernel<HalfBandLanes8> {
     }
 };
 
-}  // namespace qor::dyn
+}  // namespace zul::modules::dyn

@@ -5,7 +5,10 @@
 // the same roundings to single precision between and after the stages).
 #include "core/engine/dsp/k_weighting.h"
 
-namespace qor::dyn {
+namespace zul::modules::dyn {
+
+// Built of the engine's DSP primitives, named as this namespace's own.
+using namespace zul::dsp;
 
 class KWeightingPair {
 public:
@@ -71,4 +74,4 @@ private:
     Stage shelf_, highPass_;
 };
 
-}  // namespace qor::dyn
+}  // namespace zul::modules::dyn

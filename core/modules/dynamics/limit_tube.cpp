@@ -5,10 +5,10 @@
 
 #include "core/engine/dsp/one_pole.h"
 
-namespace zulm_fairqor {
-namespace qor {
+namespace zul::modules::limit_tube {
+namespace dsp {
 
-namespace dyn = ::qor::dyn;
+namespace dyn = modules::dyn;
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr float kNorm = 1.0043607f;
 // Step coefficient 1 − exp(−1/(τ·fs)) in single precision: a 10^9 s attack
 // then gives exactly 0, so stage B of programs 1 to 4 stays at 0 dB.
 float programCoef(double seconds, double sampleRate) {
-    return ::qor::onePoleCoefficient(static_cast<float>(std::max(seconds, 1e-6)), static_cast<float>(sampleRate));
+    return zul::dsp::onePoleCoefficient(static_cast<float>(std::max(seconds, 1e-6)), static_cast<float>(sampleRate));
 }
 
 }  // namespace
@@ -191,7 +191,7 @@ float FairqorDSP::process(const float* const* in, float* const* out, int channel
     return needles_[0].pos;
 }
 
-}  // namespace qor
+}  // namespace dsp
 
 namespace {
 
@@ -213,12 +213,12 @@ enum Param {
     kMeterRight
 };
 
-constexpr ::qor::dyn::MeterRest kRests[] = {
+constexpr dyn::MeterRest kRests[] = {
     {kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}, {kMeterLeft, 0.0f}, {kMeterRight, 0.0f}};
 
-std::vector<zulstub::ParamDef> definitions() {
+std::vector<stub::ParamDef> definitions() {
     using namespace ::zul::hosting;
-    using ::qor::dyn::meterChoice;
+    using dyn::meterChoice;
     return {
         knob("INPUT GAIN", -10, 20, 0, unit::kDecibels),
         knob("THRESHOLD", -40, 0, -8, unit::kDecibels),
@@ -239,7 +239,7 @@ std::vector<zulstub::ParamDef> definitions() {
     };
 }
 
-std::vector<zulstub::PresetDef> presets() {
+std::vector<stub::PresetDef> presets() {
     // INPUT GAIN, THRESHOLD, TIME CONSTANT, AGC, AGC FILTER, OUTPUT, AUTO GAIN, ANALOG, DRY/WET, METER
     return {
         {"Default", {0, -8, 1, 1, 0, 0, 1, 60, 100, 0}},
@@ -255,11 +255,11 @@ std::vector<zulstub::PresetDef> presets() {
 
 }  // namespace
 
-Fairqor::Fairqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Fairqor::Fairqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : CompressorFrame(instance, description, definitions(), presets(), kOutput, kAutoGain, kRests) {}
 
 void Fairqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    const qor::FairqorParams p{value(kInput),         value(kThreshold), listIndex(kTimeConstant), listIndex(kAgc),
+    const dsp::FairqorParams p{value(kInput),         value(kThreshold), listIndex(kTimeConstant), listIndex(kAgc),
                                listIndex(kAgcFilter), value(kOutput),    value(kAutoGain),         value(kAnalog),
                                value(kDryWet),        listIndex(kMeter)};
     core_.process(in, out, count(channels), count(frames), p);
@@ -276,4 +276,4 @@ void Fairqor::process(const float* const* in, float* const* out, std::uint32_t c
     writeMeter(kMeterRight, core_.needleDb(1, -20.0f, 3.0f));
 }
 
-}  // namespace zulm_fairqor
+}  // namespace zul::modules::limit_tube

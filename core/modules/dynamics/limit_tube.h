@@ -8,8 +8,8 @@
 #include "core/modules/dynamics/comp_frame.h"
 #include "core/modules/dynamics/comp_kit.h"
 
-namespace zulm_fairqor {
-namespace qor {
+namespace zul::modules::limit_tube {
+namespace dsp {
 
 // Per-block snapshot of the control parameters.
 struct FairqorParams {
@@ -48,7 +48,7 @@ private:
         float aDb = 0.0f, bDb = 0.0f;  // stage A and stage B reduction, ≤ 0
         float gain = 1.0f;
         float amount = 0.0f;        // reduction / −6 dB, drives the colour
-        ::qor::dyn::OnePole hp[2];  // AGC filter: two cascaded high-passes
+        dyn::OnePole hp[2];  // AGC filter: two cascaded high-passes
         float coef[4] = {};         // stage A attack, A release, B attack, B release
         // Steps both stages toward `targetDb`; returns the reduction (dB).
         float step(float targetDb) {
@@ -64,25 +64,25 @@ private:
     };
 
     double fs_ = 48000.0;
-    ::qor::dyn::CompPair pair_;
+    dyn::CompPair pair_;
     Control ctl_[2];
-    ::qor::dyn::SaturatorShape shape_;
+    dyn::SaturatorShape shape_;
     enum { smInDb, smOutDb, smThreshold, smDryWet, smLowDrive, kSmoothers };
-    ::qor::dyn::SmootherBank<kSmoothers> smooth_;
+    dyn::SmootherBank<kSmoothers> smooth_;
     int timeConstant_ = -1, agcFilter_ = -1;
     bool filterOn_ = false;
     bool readOutput_ = false;
     int channels_ = 2;
-    ::qor::dyn::AutoGain autoGain_;
-    ::qor::dyn::VuNeedle needles_[2];  // one per control channel
+    dyn::AutoGain autoGain_;
+    dyn::VuNeedle needles_[2];  // one per control channel
 };
 
-}  // namespace qor
+}  // namespace dsp
 
-class Fairqor final : public ::qor::dyn::CompressorFrame<qor::FairqorDSP> {
+class Fairqor final : public dyn::CompressorFrame<dsp::FairqorDSP> {
 public:
-    Fairqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Fairqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
 };
 
-}  // namespace zulm_fairqor
+}  // namespace zul::modules::limit_tube

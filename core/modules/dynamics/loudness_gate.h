@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace zul::nat {
+namespace zul::modules {
 
 class LoudnessGate {
 public:
@@ -81,4 +81,4 @@ private:
     double totalSum_ = 0.0;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

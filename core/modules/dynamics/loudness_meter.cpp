@@ -5,7 +5,7 @@
 
 #include "core/engine/dsp/one_pole.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -38,14 +38,14 @@ LoudnessMeter::LoudnessMeter() {
 }
 
 void LoudnessMeter::init() {
-    for (::qor::KWeighting& k : weighting_) k.design(sampleRate, ::qor::KWeighting::Fit::Loudness);
+    for (dsp::KWeighting& k : weighting_) k.design(sampleRate, dsp::KWeighting::Fit::Loudness);
     blockLength_ = std::max(1L, std::lround(0.1 * sampleRate));
     history_.assign(kHistory, 0.0);
     gate_.allocate();
 }
 
 void LoudnessMeter::clear() {
-    for (::qor::KWeighting& k : weighting_) k.clear();
+    for (dsp::KWeighting& k : weighting_) k.clear();
     smoothGain_ = std::pow(10.0f, valueList[std::size_t(gain_)] / 20.0f);
     peakAcc_ = 0.0f;
     restart();
@@ -134,7 +134,7 @@ void LoudnessMeter::run(const float* const* in, float* const* out, unsigned chan
     }
 
     const float g = std::pow(10.0f, valueList[std::size_t(gain_)] / 20.0f);
-    const float c = float(::qor::onePoleCoefficient(0.02, sampleRate));
+    const float c = float(dsp::onePoleCoefficient(0.02, sampleRate));
     for (unsigned i = 0; i < frames; ++i) {
         smoothGain_ += (g - smoothGain_) * c;
         for (unsigned ch = 0; ch < channels; ++ch) {
@@ -158,4 +158,4 @@ void LoudnessMeter::settle() noexcept {
     smoothGain_ = std::pow(10.0f, valueList[std::size_t(gain_)] / 20.0f);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

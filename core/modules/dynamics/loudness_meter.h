@@ -12,7 +12,7 @@
 #include "core/engine/native.h"
 #include "core/modules/dynamics/loudness_gate.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class LoudnessMeter final : public Native {
 public:
@@ -41,7 +41,7 @@ private:
     int momentaryMeter_, shortTermMeter_, integratedMeter_, peakMeter_, diffMeter_;
 
     // BS.1770's weighting, as the limiters' loudness meters read it.
-    std::array<::qor::KWeighting, 2> weighting_;
+    std::array<dsp::KWeighting, 2> weighting_;
     int blockLength_ = 4800;
     int blockCount_ = 0;
     double blockSum_ = 0.0;
@@ -60,4 +60,4 @@ private:
     float smoothGain_ = 1.0f;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

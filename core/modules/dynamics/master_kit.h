@@ -13,10 +13,10 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/comp_frame.h"
 
-namespace qor::dyn {
+namespace zul::modules::dyn {
 
 // The matched BS.1770 K-weighting pair of the mastering cores.
-using ::qor::KWeighting;
+using dsp::KWeighting;
 
 // Loudness in LUFS of a K-weighted mean square (channels summed).
 inline double lufs(double meanSquare) {
@@ -82,7 +82,7 @@ struct GrDisplay {
             value = blockMin;
         else
             value += (blockMin - value) *
-                     static_cast<float>(::qor::onePoleCoefficientOver(std::max(frames, 0), 0.3, sampleRate));
+                     static_cast<float>(dsp::onePoleCoefficientOver(std::max(frames, 0), 0.3, sampleRate));
         return std::clamp(value, -40.0f, 0.0f);
     }
 };
@@ -100,11 +100,11 @@ public:
     double latencySeconds() const override { return this->core_.latencySamples() / rate_; }
 
 protected:
-    LatentFrame(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description,
-                std::vector<zulstub::ParamDef> defs, std::vector<zulstub::PresetDef> presets)
+    LatentFrame(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description,
+                std::vector<stub::ParamDef> defs, std::vector<stub::PresetDef> presets)
         : CompressorFrame<Core>(instance, description, std::move(defs), std::move(presets), -1, -1, {}) {}
 
     double rate_ = 48000.0;
 };
 
-}  // namespace qor::dyn
+}  // namespace zul::modules::dyn

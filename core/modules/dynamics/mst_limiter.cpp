@@ -8,10 +8,10 @@
 
 #include "core/engine/dsp/one_pole.h"
 
-namespace zulm_limqor {
-namespace qor {
+namespace zul::modules::mst_limiter {
+namespace dsp {
 
-namespace dyn = ::qor::dyn;
+namespace dyn = modules::dyn;
 
 namespace {
 
@@ -23,7 +23,7 @@ float densityClip(float v) {
 }
 
 // densityClip on four sub-samples; lanes on the shoulder (rare) one at a time.
-::qor::dyn::Float4 densityClip4(::qor::dyn::Float4 v) {
+dyn::Float4 densityClip4(dyn::Float4 v) {
     const auto below = zul::block::abs4(v) < 0.875f;
     if (below[0] && below[1] && below[2] && below[3]) return v;
     for (int k = 0; k < 4; ++k) v[k] = densityClip(v[k]);
@@ -37,8 +37,8 @@ float overClip(float s) {
 }
 
 // The rest of HalfBandPairLanes::tick once its up-sampled (and shaped) sub-samples are known.
-::qor::dyn::Float4 downStep(::qor::dyn::HalfBandPairLanes& pair, ::qor::dyn::Float4 sub) {
-    const ::qor::dyn::Float4 y = pair.down.run(__builtin_shufflevector(pair.held, sub, 0, 5, 2, 7));
+dyn::Float4 downStep(dyn::HalfBandPairLanes& pair, dyn::Float4 sub) {
+    const dyn::Float4 y = pair.down.run(__builtin_shufflevector(pair.held, sub, 0, 5, 2, 7));
     pair.held = sub;
     return (__builtin_shufflevector(y, y, 1, 0, 3, 2) + y) * 0.5f;
 }
@@ -71,9 +71,9 @@ void LimqorDSP::prepare(float sampleRate) {
     kw_.design(sampleRate);
     unityGain_ = dyn::exp10x4(dyn::Float4{} * 0.05f)[0];
     const double fs = sampleRate;
-    c20_ = static_cast<float>(::qor::onePoleCoefficient(0.02, fs));
-    c1_ = ::qor::onePoleCoefficient(1.0, fs);
-    peakDecay_ = static_cast<float>(::qor::onePoleDecay(1.5, fs));
+    c20_ = static_cast<float>(zul::dsp::onePoleCoefficient(0.02, fs));
+    c1_ = zul::dsp::onePoleCoefficient(1.0, fs);
+    peakDecay_ = static_cast<float>(zul::dsp::onePoleDecay(1.5, fs));
     reset();
 }
 
@@ -133,10 +133,10 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
     // Density release: 90 % of T for the first 50 ms, then T.
     const double fs = fs_;
     const double release = std::clamp(p.densityRelease, 0.5f, 2.0f) * (p.densityMode == 1 ? 0.06 : 0.228);
-    const float releaseE = static_cast<float>(::qor::onePoleDecay(std::max(release, 1e-6), fs));
-    const float earlyE = static_cast<float>(::qor::onePoleDecay(std::max(0.9 * release, 1e-6), fs));
+    const float releaseE = static_cast<float>(zul::dsp::onePoleDecay(std::max(release, 1e-6), fs));
+    const float earlyE = static_cast<float>(zul::dsp::onePoleDecay(std::max(0.9 * release, 1e-6), fs));
     const int earlyWindow = static_cast<int>(0.05 * fs);
-    const float attackStep = static_cast<float>(::qor::onePoleCoefficient(0.0002, fs));
+    const float attackStep = static_cast<float>(zul::dsp::onePoleCoefficient(0.0002, fs));
     const bool autoActive = p.cleanOn >= 0.5f && autoOn;
     const int n = std::clamp(channels, 0, 2);
     const bool truePeak = p.truePeak >= 0.5f;
@@ -426,7 +426,7 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
     return limiter_.outputGain();
 }
 
-}  // namespace qor
+}  // namespace dsp
 
 namespace {
 
@@ -456,7 +456,7 @@ enum Param {
     kPushApplied,
 };
 
-std::vector<zulstub::ParamDef> definitions() {
+std::vector<stub::ParamDef> definitions() {
     using namespace ::zul::hosting;
     // The four noKnob controls are declared, stored and carried in presets;
     // of them only TRUE PEAK has a role in processing.
@@ -487,7 +487,7 @@ std::vector<zulstub::ParamDef> definitions() {
     };
 }
 
-std::vector<zulstub::PresetDef> presets() {
+std::vector<stub::PresetDef> presets() {
     // THRESHOLD, D.CEILING, D.RELEASE, LINK, MODE, D.ON, PUSH, CEILING, RELEASE,
     // TRUE PEAK, CLEAN ON, CLEAN LINK, LOOK-AHEAD, D.MIX, AUTO
     return {
@@ -508,11 +508,11 @@ float outDb(float linear) {
 
 }  // namespace
 
-Limqor::Limqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Limqor::Limqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : LatentFrame(instance, description, definitions(), presets()) {}
 
 void Limqor::process(const float* const* in, float* const* out, std::uint32_t channelCount, std::uint32_t frames) {
-    const qor::LimqorParams p{
+    const dsp::LimqorParams p{
         -value(kThreshold),      value(kDensityCeiling), value(kDensityRelease), listIndex(kLink),
         listIndex(kDensityMode), value(kDensityOn),      value(kDensityMix),     value(kPush),
         value(kCeiling),         value(kCleanOn),        value(kAuto),           value(kTruePeak)};
@@ -529,7 +529,7 @@ void Limqor::process(const float* const* in, float* const* out, std::uint32_t ch
     writeMeter(kOutR, outDb(right ? outR : outL));
     writeMeter(kPeakL, outDb(core_.peakHold(0)));
     writeMeter(kPeakR, outDb(core_.peakHold(right)));
-    writeMeter(kLufs, static_cast<float>(std::clamp(::qor::dyn::lufs(core_.meanSquare()), -70.0, 0.0)));
+    writeMeter(kLufs, static_cast<float>(std::clamp(dyn::lufs(core_.meanSquare()), -70.0, 0.0)));
     writeMeter(kPushApplied, core_.autoPush());
 }
 
@@ -537,4 +537,4 @@ double Limqor::latencySeconds() const {
     return core_.latencySamples(value(kTruePeak) >= 0.5f) / rate_;
 }
 
-}  // namespace zulm_limqor
+}  // namespace zul::modules::mst_limiter

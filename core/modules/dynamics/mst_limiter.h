@@ -15,8 +15,8 @@
 #include "core/modules/dynamics/k_weighting_pair.h"
 #include "core/modules/dynamics/master_kit.h"
 
-namespace zulm_limqor {
-namespace qor {
+namespace zul::modules::mst_limiter {
+namespace dsp {
 
 // Per-block snapshot of the control parameters.
 struct LimqorParams {
@@ -51,7 +51,7 @@ public:
 
     // Density delay N, clean delay M = L + 35 and their sum (samples); with
     // true peak on, the clean stage adds kTruePeakDelay.
-    static constexpr int kTruePeakDelay = ::qor::QorCleanLimiter::kTruePeakDelay;
+    static constexpr int kTruePeakDelay = dyn::QorCleanLimiter::kTruePeakDelay;
     int densityDelay() const { return densityDelay_; }
     int cleanDelay() const { return limiter_.audioDelay(); }
     int latencySamples(bool truePeak = false) const {
@@ -69,8 +69,8 @@ public:
 private:
     struct Lane {
         // `late` follows `clean` and makes up the true-peak stage's extra delay.
-        ::qor::dyn::BlockDelay driven, raw, clean, late;
-        ::qor::dyn::BlockMean grMean;
+        dyn::BlockDelay driven, raw, clean, late;
+        dyn::BlockMean grMean;
         float envelope = -120.0f;
         int releaseCount = 0;
         float outputPeak = 0.0f;
@@ -85,14 +85,14 @@ private:
     std::array<Lane, 2> lanes_;
     // Both lanes' density saturator in its half-band pair, and the pair alone
     // for the phase-aligned driven signal.
-    ::qor::dyn::HalfBandPairLanes saturated_, aligned_;
+    dyn::HalfBandPairLanes saturated_, aligned_;
     // saturated_ is in the state of aligned_ (and not stepped): as long as
     // both get the same input and the saturator leaves its sub-samples as
     // they are, only aligned_ runs.
     bool mirrored_ = true;
     float unityGain_ = 1.0f;  // the decibel pass's gain for 0 dB
-    ::qor::dyn::KWeightingPair kw_;  // the output's loudness weighting, one lane a channel
-    ::qor::QorCleanLimiter limiter_;
+    dyn::KWeightingPair kw_;  // the output's loudness weighting, one lane a channel
+    dyn::QorCleanLimiter limiter_;
 
     enum { smDrive, smDensityCeiling, smDensityOn, smCleanOn, smMix, smCeiling, smPush, kSmoothed };
     float smooth_[kSmoothed] = {};
@@ -106,19 +106,19 @@ private:
     float cleanGrMin_ = 0.0f;
 };
 
-}  // namespace qor
+}  // namespace dsp
 
 // Latency (N + M)/rate, more with TRUE PEAK on. reset clears the core only: the meters keep their
 // values and the DENSITY GR display its position.
-class Limqor final : public ::qor::dyn::LatentFrame<qor::LimqorDSP> {
+class Limqor final : public dyn::LatentFrame<dsp::LimqorDSP> {
 public:
-    Limqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Limqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
     // (N + M)/rate, plus the true-peak stage's delay while TRUE PEAK is on.
     double latencySeconds() const override;
 
 private:
-    ::qor::dyn::GrDisplay densityDisplay_;
+    dyn::GrDisplay densityDisplay_;
 };
 
-}  // namespace zulm_limqor
+}  // namespace zul::modules::mst_limiter

@@ -11,17 +11,15 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/mst_oneknob_tone_fir.h"
 
-namespace zulm_qor1 {
-namespace qor {
-
-namespace dyn = ::qor::dyn;
+namespace zul::modules::mst_oneknob {
+namespace dsp {
 
 namespace {
 
 constexpr float kLimitCeilingDb = -0.1f;
 
-using ::qor::peakingPrototype;
-using ::qor::setIdentity;
+using zul::dsp::peakingPrototype;
+using zul::dsp::setIdentity;
 
 }  // namespace
 
@@ -32,10 +30,10 @@ void Qor1DSP::prepare(float sampleRate) {
     kw_.design(sampleRate);
 
     const double fs = sampleRate;
-    chunkStep_ = static_cast<float>(::qor::onePoleCoefficient(0.03, fs / kChunk));
-    followerDecay_ = static_cast<float>(::qor::onePoleDecay(0.06, fs));
-    fastAttack_ = static_cast<float>(::qor::onePoleCoefficient(0.0001, fs));
-    loudStep_ = ::qor::onePoleCoefficient(1.0, fs);
+    chunkStep_ = static_cast<float>(zul::dsp::onePoleCoefficient(0.03, fs / kChunk));
+    followerDecay_ = static_cast<float>(zul::dsp::onePoleDecay(0.06, fs));
+    fastAttack_ = static_cast<float>(zul::dsp::onePoleCoefficient(0.0001, fs));
+    loudStep_ = zul::dsp::onePoleCoefficient(1.0, fs);
 
     density_.prepare(sampleRate);
     density_.skipIdleCleanLimiter(true);  // its clean stage stays off: it only delays
@@ -130,18 +128,18 @@ void Qor1DSP::designEq() {
 }
 
 void Qor1DSP::toneStage(const float* const* in, int n, int offset, int frames) {
-    using ::qor::BiquadLanes;
-    using ::qor::Float2;
+    using zul::dsp::BiquadLanes;
+    using zul::dsp::Float2;
     using zul::block::Double2;
     // Both channels' filters in the two lanes of one vector; peaks at rest
     // as the identity (no gain) pass the signal through and are passed over.
-    ::qor::Shelf1Lanes low(tone_[0].low, tone_[1].low), high(tone_[0].high, tone_[1].high);
-    ::qor::Biquad ToneFilters::*const peaks[2] = {&ToneFilters::presence, &ToneFilters::companion};
+    zul::dsp::Shelf1Lanes low(tone_[0].low, tone_[1].low), high(tone_[0].high, tone_[1].high);
+    zul::dsp::Biquad ToneFilters::*const peaks[2] = {&ToneFilters::presence, &ToneFilters::companion};
     BiquadLanes active[2];
     int activeAt[2], nActive = 0;
     for (int k = 0; k < 2; ++k) {
-        const ::qor::Biquad &l = tone_[0].*peaks[k], &r = tone_[1].*peaks[k];
-        if (!::qor::passesThrough(l) || (n > 1 && !::qor::passesThrough(r))) {
+        const zul::dsp::Biquad &l = tone_[0].*peaks[k], &r = tone_[1].*peaks[k];
+        if (!zul::dsp::passesThrough(l) || (n > 1 && !zul::dsp::passesThrough(r))) {
             active[nActive] = BiquadLanes(l, r);
             activeAt[nActive++] = k;
         }
@@ -149,7 +147,7 @@ void Qor1DSP::toneStage(const float* const* in, int n, int offset, int frames) {
     const auto shape = [&](float* left, float* right, int count) {
         for (int k = 0; k < count; ++k) {
             Double2 v = __builtin_convertvector(low.tick(Float2{left[k], right[k]}), Double2);
-            for (int a = 0; a < nActive; ++a) v = ::qor::roundToFloat(active[a].tick(v));
+            for (int a = 0; a < nActive; ++a) v = zul::dsp::roundToFloat(active[a].tick(v));
             const Float2 y = high.tick(__builtin_convertvector(v, Float2));
             left[k] = y[0];
             right[k] = y[1];
@@ -254,8 +252,8 @@ float Qor1DSP::process(const float* const* in, float* const* out, int channels, 
     const double fs = fs_;
     const double attack = std::max(std::clamp(p.trAttack, 1.0f, 30.0f) / 1000.0, 1e-6);
     const double release = std::max(std::clamp(p.trRelease, 5.0f, 300.0f) / 1000.0, 1e-6);
-    const float slowAttack = static_cast<float>(::qor::onePoleCoefficient(attack, fs));
-    const float releaseStep = static_cast<float>(::qor::onePoleCoefficient(release, fs));
+    const float slowAttack = static_cast<float>(zul::dsp::onePoleCoefficient(attack, fs));
+    const float releaseStep = static_cast<float>(zul::dsp::onePoleCoefficient(release, fs));
     const int n = std::clamp(channels, 0, 2);
 
     for (int start = 0; start < frames; start += kChunk) {
@@ -264,7 +262,7 @@ float Qor1DSP::process(const float* const* in, float* const* out, int channels, 
         designEq();  // with the focus frequency of the previous chunk
 
         // The embedded core runs its density stage only; its clean stage just delays.
-        ::zulm_limqor::qor::LimqorParams dp;
+        mst_limiter::dsp::LimqorParams dp;
         dp.threshold = -smooth_[smPush];
         dp.densityCeiling = 0.0f;
         dp.densityRelease = 2.0f;
@@ -360,7 +358,7 @@ float Qor1DSP::process(const float* const* in, float* const* out, int channels, 
     return needlePos_;
 }
 
-}  // namespace qor
+}  // namespace dsp
 
 namespace {
 
@@ -384,7 +382,7 @@ enum Param {
     kVu,
 };
 
-std::vector<zulstub::ParamDef> definitions() {
+std::vector<stub::ParamDef> definitions() {
     using namespace ::zul::hosting;
     return {
         knob("AIR", -12, 12, 0, unit::kDecibels),
@@ -407,7 +405,7 @@ std::vector<zulstub::ParamDef> definitions() {
     };
 }
 
-std::vector<zulstub::PresetDef> presets() {
+std::vector<stub::PresetDef> presets() {
     // AIR, FOCUS, BASS PUNCH, PUSH, VOLUME, WIDTH, TRANSIENT, OUTPUT, then
     // AUTO -14 LUFS, RELEASE MAX, TR ATTACK, TR RELEASE, FOCUS FREQ.
     return {
@@ -424,7 +422,7 @@ std::vector<zulstub::PresetDef> presets() {
 
 }  // namespace
 
-Qor1::Qor1(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Qor1::Qor1(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : LatentFrame(instance, description, definitions(), presets()) {}
 
 void Qor1::reset() {
@@ -433,7 +431,7 @@ void Qor1::reset() {
 }
 
 void Qor1::process(const float* const* in, float* const* out, std::uint32_t channelCount, std::uint32_t frames) {
-    const qor::Qor1Params p{value(kAir),    value(kFocus),    value(kBassPunch), value(kPush),
+    const dsp::Qor1Params p{value(kAir),    value(kFocus),    value(kBassPunch), value(kPush),
                             value(kVolume), value(kWidth),    value(kTransient), value(kOutput),
                             value(kAuto),   value(kTrAttack), value(kTrRelease), value(kFocusFreq)};
     const int frameCount = count(frames);
@@ -446,4 +444,4 @@ void Qor1::process(const float* const* in, float* const* out, std::uint32_t chan
     writeMeter(kVu, std::clamp(vu, -20.0f, 0.0f));
 }
 
-}  // namespace zulm_qor1
+}  // namespace zul::modules::mst_oneknob

@@ -16,8 +16,8 @@
 #include "core/modules/dynamics/mst_limiter.h"
 #include "core/modules/dynamics/master_kit.h"
 
-namespace zulm_qor1 {
-namespace qor {
+namespace zul::modules::mst_oneknob {
+namespace dsp {
 
 // Per-block snapshot of the control parameters (RELEASE MAX is not taken).
 struct Qor1Params {
@@ -70,13 +70,13 @@ private:
     float limitReading(float gainDb);
 
     struct ToneFilters {
-        ::qor::Shelf1 low, high;
-        ::qor::Biquad presence, companion;
+        zul::dsp::Shelf1 low, high;
+        zul::dsp::Biquad presence, companion;
     };
 
     float fs_ = 48000.0f;
     float fs2_ = 96000.0f;
-    std::array<::qor::FirOversamplerT<96, 945, 900>, 2> os_;
+    std::array<zul::dsp::FirOversamplerT<96, 945, 900>, 2> os_;
     std::array<ToneFilters, 2> tone_;
     std::array<std::array<float, kToneDelay>, 2> dry_{};
     int dryPos_ = 0;
@@ -85,8 +85,8 @@ private:
     std::array<std::array<float, kChunk>, 2> toneOut_{};
     std::array<std::array<float, kChunk>, 2> densityOut_{};
 
-    ::zulm_limqor::qor::LimqorDSP density_;
-    ::qor::Biquad widthLp_;
+    mst_limiter::dsp::LimqorDSP density_;
+    zul::dsp::Biquad widthLp_;
 
     enum { smAir, smFocus, smBass, smPush, smVolume, smWidth, smTransient, smOutput, smFocusFreq, kSmoothed };
     float smooth_[kSmoothed] = {};
@@ -99,8 +99,8 @@ private:
     float followerDecay_ = 0.0f;
     float fastAttack_ = 0.0f;
 
-    ::qor::QorCleanLimiter limiter_;
-    ::qor::dyn::KWeightingPair kw_;
+    dyn::QorCleanLimiter limiter_;
+    dyn::KWeightingPair kw_;
     double meanSquare_ = 1e-6;
     double loudStep_ = 0.0;
     float autoVolume_ = 0.0f;
@@ -113,18 +113,18 @@ private:
     int latency_ = 0;
 };
 
-}  // namespace qor
+}  // namespace dsp
 
 // Latency: the core's total delay over the rate. reset clears the core and
 // both gain-reduction displays; the meters keep their values.
-class Qor1 final : public ::qor::dyn::LatentFrame<qor::Qor1DSP> {
+class Qor1 final : public dyn::LatentFrame<dsp::Qor1DSP> {
 public:
-    Qor1(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Qor1(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
     void reset() override;
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
 
 private:
-    ::qor::dyn::GrDisplay pushDisplay_, limitDisplay_;
+    dyn::GrDisplay pushDisplay_, limitDisplay_;
 };
 
-}  // namespace zulm_qor1
+}  // namespace zul::modules::mst_oneknob

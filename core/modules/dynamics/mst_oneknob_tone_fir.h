@@ -15,7 +15,7 @@
 #include "core/engine/cpu_features.h"
 #include "core/engine/dsp/fir_oversampler.h"
 
-namespace zulm_qor1::qor::tonefir {
+namespace zul::modules::mst_oneknob::dsp::tonefir {
 
 using V4 = float __attribute__((vector_size(16)));
 using I4 = std::int32_t __attribute__((vector_size(16)));
@@ -302,7 +302,7 @@ void run(O& a, O& b, int n, const float* const* in, unsigned start, unsigned end
             }
             i += 4 * static_cast<unsigned>(g);
         }
-    ::qor::runInFours(a, b, n, in, i, end, shape, finish);
+    zul::dsp::runInFours(a, b, n, in, i, end, shape, finish);
 }
 
-}  // namespace zulm_qor1::qor::tonefir
+}  // namespace zul::modules::mst_oneknob::dsp::tonefir

@@ -24,21 +24,21 @@ namespace zul {
 // One row per module type of this family, in the catalogue's table order.
 std::span<const FactoryRow> dynamicsFactories() {
     static const std::vector<FactoryRow> rows = {
-        {"COMP_FET", hosted<zulm_fetqor::Fetqor>},
-        {"COMP_OPTO", hosted<zulm_optqor::Optqor>},
-        {"COMP_BUS", hosted<zulm_busqor::Busqor>},
-        {"COMP_VARIMU", hosted<zulm_variqor::Variqor>},
-        {"COMP_PUNCH", hosted<zulm_apqor::Apqor>},
-        {"COMP_VCA", hosted<zulm_dbqor::Dbqor>},
-        {"COMP_TUBE", hosted<zulm_tubqor::Tubqor>},
-        {"LIMIT_TUBE", hosted<zulm_fairqor::Fairqor>},
-        {"GATE", mk<nat::Gate>()},
-        {"TRANSIENT", mk<nat::Transient>()},
-        {"DYN_PUMP", mk<nat::SidechainPump>()},
-        {"DEESSER", mk<nat::DeEsserPro>()},
-        {"MST_LIMITER", hosted<zulm_limqor::Limqor>},
-        {"MST_LOUDNESS", mk<nat::LoudnessMeter>()},
-        {"MST_ONEKNOB", hosted<zulm_qor1::Qor1>},
+        {"COMP_FET", hosted<modules::comp_fet::Fetqor>},
+        {"COMP_OPTO", hosted<modules::comp_opto::Optqor>},
+        {"COMP_BUS", hosted<modules::comp_bus::Busqor>},
+        {"COMP_VARIMU", hosted<modules::comp_varimu::Variqor>},
+        {"COMP_PUNCH", hosted<modules::comp_punch::Apqor>},
+        {"COMP_VCA", hosted<modules::comp_vca::Dbqor>},
+        {"COMP_TUBE", hosted<modules::comp_tube::Tubqor>},
+        {"LIMIT_TUBE", hosted<modules::limit_tube::Fairqor>},
+        {"GATE", mk<modules::Gate>()},
+        {"TRANSIENT", mk<modules::Transient>()},
+        {"DYN_PUMP", mk<modules::SidechainPump>()},
+        {"DEESSER", mk<modules::DeEsserPro>()},
+        {"MST_LIMITER", hosted<modules::mst_limiter::Limqor>},
+        {"MST_LOUDNESS", mk<modules::LoudnessMeter>()},
+        {"MST_ONEKNOB", hosted<modules::mst_oneknob::Qor1>},
     };
     return rows;
 }

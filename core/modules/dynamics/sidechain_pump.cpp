@@ -5,7 +5,7 @@
 
 #include "core/engine/dsp/one_pole.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -93,7 +93,7 @@ void SidechainPump::run(const float* const* in, float* const* out, unsigned chan
     const double cycle = rate == 0 ? bar_ : std::min(kBeats[rate], bar_);
     const int curve = choiceIndex(valueList[std::size_t(curve_)], 3);
     const float depth = valueList[std::size_t(depth_)] / 100.0f;
-    const float c = float(::qor::onePoleCoefficient(0.02, sampleRate));
+    const float c = float(dsp::onePoleCoefficient(0.02, sampleRate));
     const double increment = tempo / 60.0 / sampleRate;
     const double ramp = std::min(kRampSeconds / (cycle * 60.0 / tempo), kMaxRamp);
 
@@ -116,4 +116,4 @@ void SidechainPump::settle() noexcept {
     depthSmooth_ = valueList[std::size_t(depth_)] / 100.0f;
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

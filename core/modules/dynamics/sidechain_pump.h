@@ -6,7 +6,7 @@
 #include "core/engine/beat_sync.h"
 #include "core/engine/native.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class SidechainPump final : public Native {
 public:
@@ -40,4 +40,4 @@ private:
     sync::PhaseSlew slew_;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

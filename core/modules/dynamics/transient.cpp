@@ -6,7 +6,7 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/decibels4.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -29,7 +29,7 @@ Transient::Transient() {
 
 void Transient::init() {
     const double fs = sampleRate;
-    const auto step = [fs](double seconds) { return float(::qor::onePoleCoefficient(seconds, fs)); };
+    const auto step = [fs](double seconds) { return float(dsp::onePoleCoefficient(seconds, fs)); };
     // (rising, falling) times in seconds.
     fast_.rise = step(0.0005);
     fast_.fall = step(0.06);
@@ -52,7 +52,7 @@ void Transient::run(const float* const* in, float* const* out, unsigned channels
     const float attack = valueList[std::size_t(attack_)] / 100.0f;
     const float sustain = valueList[std::size_t(sustain_)] / 100.0f;
     constexpr float kFloorGain = 0.12589253f;  // −18 dB
-    const auto dB = [](Float4 v) { return 20.0f * qor::dyn::log10x4(v + 1e-6f); };
+    const auto dB = [](Float4 v) { return 20.0f * dyn::log10x4(v + 1e-6f); };
     const auto clamp = [](Float4 v) { return v < 0.0f ? splat(0.0f) : 24.0f < v ? splat(24.0f) : v; };
 
     // In passes of up to kChunk frames: the four followers, then the gains
@@ -73,7 +73,7 @@ void Transient::run(const float* const* in, float* const* out, unsigned channels
             const Float4 lead = dB(load4(fast + i)) - dB(load4(slow + i));
             const Float4 tail = dB(load4(longEnv + i)) - dB(load4(shortEnv + i));
             const Float4 g = attack * clamp(lead) + sustain * clamp(tail);
-            const Float4 gain = qor::dyn::exp10x4((kLimitDb < g ? splat(kLimitDb) : g) / 20.0f);
+            const Float4 gain = dyn::exp10x4((kLimitDb < g ? splat(kLimitDb) : g) / 20.0f);
             ::zul::block::store4(fast + i, g < -kLimitDb ? splat(kFloorGain) : gain);
         }
         for (unsigned c = 0; c < channels; ++c)
@@ -81,4 +81,4 @@ void Transient::run(const float* const* in, float* const* out, unsigned channels
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -5,7 +5,7 @@
 // the two differences into a per-sample gain of at most ±18 dB.
 #include "core/engine/native.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class Transient final : public Native {
 public:
@@ -34,4 +34,4 @@ private:
     Follower fast_, slow_, short_, long_;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

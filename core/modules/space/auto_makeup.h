@@ -9,14 +9,14 @@
 
 #include "core/engine/dsp/one_pole.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class AutoMakeup {
 public:
     void prepare(float fs) {
-        cM_ = ::qor::onePoleCoefficient(3.0, fs);
-        rM_ = ::qor::onePoleDecay(0.3, fs);
-        kG_ = ::qor::onePoleDecay(0.08f, fs);
+        cM_ = dsp::onePoleCoefficient(3.0, fs);
+        rM_ = dsp::onePoleDecay(0.3, fs);
+        kG_ = dsp::onePoleDecay(0.08f, fs);
     }
     void clear() {
         env_ = 0.0f;
@@ -66,4 +66,4 @@ private:
     bool ratioPending_ = false;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

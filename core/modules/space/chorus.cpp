@@ -13,11 +13,11 @@
 #include "core/modules/space/sine2.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
-using qor::BiquadLanes;
-using qor::narrow;
-using qor::widen;
+using dsp::BiquadLanes;
+using dsp::narrow;
+using dsp::widen;
 
 namespace {
 
@@ -59,7 +59,7 @@ void ChorusPro::run(const float* const* in, float* const* out, unsigned channels
     }
     const float target = valueList[iRate_];
     if (rate_ < 0.0f) rate_ = target;
-    const float smooth = 1.0f - static_cast<float>(::qor::onePoleDecay(0.05, fs));
+    const float smooth = 1.0f - static_cast<float>(dsp::onePoleDecay(0.05, fs));
     const int voices = listIndex(valueList[iVoices_], 2) + 1;
     const float norm = 1.0f / std::sqrt(static_cast<float>(voices));
     const float ms = static_cast<float>(fs * 0.001);
@@ -168,4 +168,4 @@ void ChorusPro::followSong(double seconds) {
     phase_ = frac(rate_ * seconds);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -7,7 +7,7 @@
 #include "core/engine/native.h"
 #include "core/modules/space/delay_memory.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class ChorusPro : public Native {
 public:
@@ -22,9 +22,9 @@ public:
 private:
     int iRate_, iDepth_, iVoices_, iWidth_;
     DelayRing line_[2];
-    qor::Biquad pre_[2], post_[2];
+    dsp::Biquad pre_[2], post_[2];
     double phase_ = 0.0;  // cycles
     float rate_ = -1.0f;  // smoothed rate in Hz; < 0 until the first run after clear()
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zul::nat {
+namespace zul::modules {
 
 std::size_t ringSizeFor(std::size_t n) {
     std::size_t size = 1;
@@ -23,4 +23,4 @@ void AllPassStage::setup(int length, float gain) {
     gain_ = gain;
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

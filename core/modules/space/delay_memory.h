@@ -16,7 +16,7 @@
 #include "core/engine/block_math.h"
 #include "core/engine/dsp/resident_floats.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 // Smallest power of two not below n (1 for n <= 1).
 std::size_t ringSizeFor(std::size_t n);
@@ -233,4 +233,4 @@ private:
     float gain_ = 0.0f;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zulm_delqor {
+namespace zul::modules::dly_digital {
 
 const float kNoteBeats[17] = {1.0f / 16.0f, 1.0f / 12.0f, 1.0f / 8.0f, 1.0f / 6.0f, 3.0f / 16.0f, 1.0f / 4.0f,
                               1.0f / 3.0f,  3.0f / 8.0f,  1.0f / 2.0f, 2.0f / 3.0f, 3.0f / 4.0f,  1.0f,
@@ -11,7 +11,7 @@ const float kNoteBeats[17] = {1.0f / 16.0f, 1.0f / 12.0f, 1.0f / 8.0f, 1.0f / 6.
 
 namespace {
 
-std::vector<zulstub::ParamDef> delayParams() {
+std::vector<stub::ParamDef> delayParams() {
     using namespace zul::hosting;
     const std::vector<const char*> offOn = {"Off", "On"};
     return {
@@ -44,7 +44,7 @@ std::vector<zulstub::ParamDef> delayParams() {
 }
 
 // Values for TIME .. MOD (parameters 0 to 13); FREEZE is never part of a preset.
-std::vector<zulstub::PresetDef> delayPresets() {
+std::vector<stub::PresetDef> delayPresets() {
     return {
         {"Default", {375, 1, 10, 75, 1, 0, 20, 200, 3500, 120, 35, 0, 0, 20}},
         {"Quarter Stereo", {500, 1, 11, 35, 0, 0, 0, 120, 8000, 100, 25, 0, 0, 0}},
@@ -64,7 +64,7 @@ float levelDb(float power) { return zul::hosting::meterDb(std::sqrt(power) * 1.4
 
 }  // namespace
 
-Delqor::Delqor(zulstub::ComponentInstanceRecord* inst, const zulstub::AudioComponentDescription& desc)
+Delqor::Delqor(stub::ComponentInstanceRecord* inst, const stub::AudioComponentDescription& desc)
     : HostedFrame(inst, desc, delayParams(), delayPresets(), kOutput, kAutoGain) {}
 
 double Delqor::leftTimeMs() const {
@@ -93,7 +93,7 @@ double Delqor::tailTime() const {
 void Delqor::process(const float* const* in, float* const* out, std::uint32_t channelCount, std::uint32_t frames) {
     const auto left = static_cast<float>(leftTimeMs());
     const auto right = static_cast<float>(rightTimeMs());
-    qor::DelqorParams p;
+    dsp::DelqorParams p;
     p.leftMs = left;
     p.rightMs = right;
     p.feedback = value(kFeedback);
@@ -118,4 +118,4 @@ void Delqor::process(const float* const* in, float* const* out, std::uint32_t ch
     writeMeter(kTempoMeter, static_cast<float>(effectiveTempo()));
 }
 
-}  // namespace zulm_delqor
+}  // namespace zul::modules::dly_digital

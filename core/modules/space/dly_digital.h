@@ -7,12 +7,12 @@
 #include "core/engine/hosted_kit.h"
 #include "core/modules/space/dly_digital_dsp.h"
 
-namespace zulm_delqor {
+namespace zul::modules::dly_digital {
 
 // Length in beats of each "NOTE" index ("1/64" ... "1/1").
 extern const float kNoteBeats[17];
 
-class Delqor : public zul::HostedFrame<qor::DelqorDSP> {
+class Delqor : public zul::HostedFrame<dsp::DelqorDSP> {
 public:
     // The modulation where a run from the song's start would have it.
     void followSong(double seconds) { core_.followSong(seconds); }
@@ -43,7 +43,7 @@ public:
         kParamCount
     };
 
-    Delqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Delqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
 
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
     // Echoes until the feedback has lowered them by 60 dB (at most 200, plus
@@ -60,4 +60,4 @@ public:
 
 };
 
-}  // namespace zulm_delqor
+}  // namespace zul::modules::dly_digital

@@ -12,7 +12,7 @@
 #include "core/modules/space/residue.h"
 #include "core/modules/space/sine2.h"
 
-namespace zulm_delqor::qor {
+namespace zul::modules::dly_digital::dsp {
 namespace {
 
 constexpr unsigned kSubBlock = DelqorDSP::kSubBlock;
@@ -40,15 +40,15 @@ bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std:
 
 // The two sides' filters in lanes 0 and 1 of vectors, each lane with the
 // operations of TptSvf, so the results are bit for bit the same.
-struct SvfLanes : ::qor::BasicTptSvf<Float4> {
-    SvfLanes(const ::qor::TptSvf& l, const ::qor::TptSvf& r) {
+struct SvfLanes : zul::dsp::BasicTptSvf<Float4> {
+    SvfLanes(const zul::dsp::TptSvf& l, const zul::dsp::TptSvf& r) {
         ic1 = Float4{l.ic1, r.ic1, 0.0f, 0.0f};
         ic2 = Float4{l.ic2, r.ic2, 0.0f, 0.0f};
         a1 = Float4{l.a1, r.a1, 0.0f, 0.0f};
         a2 = Float4{l.a2, r.a2, 0.0f, 0.0f};
         a3 = Float4{l.a3, r.a3, 0.0f, 0.0f};
     }
-    void store(::qor::TptSvf& l, ::qor::TptSvf& r) const {
+    void store(zul::dsp::TptSvf& l, zul::dsp::TptSvf& r) const {
         l.ic1 = ic1[0];
         l.ic2 = ic2[0];
         r.ic1 = ic1[1];
@@ -60,12 +60,12 @@ struct SvfLanes : ::qor::BasicTptSvf<Float4> {
 
 void DelqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
-    cB_ = ::qor::onePoleCoefficient(0.03f, fs_ / static_cast<float>(kSubBlock));
+    cB_ = zul::dsp::onePoleCoefficient(0.03f, fs_ / static_cast<float>(kSubBlock));
     fadeStep_ = 1.0f / (0.03f * fs_);
-    c80_ = ::qor::onePoleCoefficient(0.08f, fs_);
-    c30_ = ::qor::onePoleCoefficient(0.03f, fs_);
-    cAttack_ = ::qor::onePoleCoefficient(0.004f, fs_);
-    cRelease_ = ::qor::onePoleCoefficient(0.25f, fs_);
+    c80_ = zul::dsp::onePoleCoefficient(0.08f, fs_);
+    c30_ = zul::dsp::onePoleCoefficient(0.03f, fs_);
+    cAttack_ = zul::dsp::onePoleCoefficient(0.004f, fs_);
+    cRelease_ = zul::dsp::onePoleCoefficient(0.25f, fs_);
     lfoStep_ = kTwoPi * 0.45 / fs_;
     turnSin_ = std::sin(lfoStep_);
     turnCos_ = std::cos(lfoStep_);
@@ -133,7 +133,7 @@ void DelqorDSP::mixAhead(const float* const* in, float* const* out, unsigned sta
     SvfLanes highPass(side_[0].highPass, side_[1].highPass), lowPass(side_[0].lowPass, side_[1].lowPass);
     const float freeze = freeze_;
     float duckEnv = duckEnv_;
-    zul::nat::StagedMakeup makeup = makeup_;
+    modules::StagedMakeup makeup = makeup_;
     bool open[kSubBlock];
     for (unsigned i = 0; i < count; ++i) {
         open[i] = makeup.gate(level[i]);
@@ -183,7 +183,7 @@ void DelqorDSP::mixAhead(const float* const* in, float* const* out, unsigned sta
         }
     }
     for (int k = 0; k < 2; ++k) {
-        zul::nat::DelayRing& ring = side_[k].ring;
+        modules::DelayRing& ring = side_[k].ring;
         if (float* slots = ring.writeWindow(count)) {
             std::copy(sends[k], sends[k] + count, slots);
             ring.advance(count);
@@ -197,7 +197,7 @@ void DelqorDSP::mixAhead(const float* const* in, float* const* out, unsigned sta
     Float4 powers = {echoPow_, inPow_, 0.0f, 0.0f};
     const Float4 powerCoefs = {c80_, c30_, 0.0f, 0.0f};
     const float outputDb = outputDb_;
-    zul::nat::DbGainMemo gain = gain_;
+    modules::DbGainMemo gain = gain_;
     // A settled makeup gives the same gain every frame.
     const bool settled = makeup.settled(autoGain);
     const float settledGain = settled ? gain(makeup.gainDb(autoGain, outputDb)) : 1.0f;
@@ -285,7 +285,7 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
                 s.lowPass.design(tHigh);
             }
             for (float* state : {&s.highPass.ic1, &s.highPass.ic2, &s.lowPass.ic1, &s.lowPass.ic2})
-                zul::nat::dropResidue(*state);
+                modules::dropResidue(*state);
             // A change arriving during a crossfade waits for its end.
             if (!s.fading && std::fabs(t.delay[i] - s.delay) > 0.5f) {
                 s.fading = true;
@@ -317,7 +317,7 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             if (still) continue;  // the offsets stay at their 0
             if (i == 0) {
                 Double2 sine, cosine;
-                zul::nat::sinCos2(Double2{phase_, phase_}, sine, cosine);
+                modules::sinCos2(Double2{phase_, phase_}, sine, cosine);
                 sin_ = sine[0];
                 cos_ = cosine[0];
             } else {
@@ -346,10 +346,10 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
             zul::block::store4(wet + i, zul::block::splat(wetGain));
         }
         for (unsigned i = 0; i < count && !duckLater; i += 4) {
-            const Float4 envDb = 20.0f * ::qor::dyn::log10x4(zul::block::load4(duckDb + i));
+            const Float4 envDb = 20.0f * dyn::log10x4(zul::block::load4(duckDb + i));
             for (unsigned j = 0; j < 4; ++j)
                 duckDb[i + j] = -std::min(24.0f, 0.4f * duck_ * std::clamp(envDb[j] + 50.0f, 0.0f, 50.0f));
-            zul::block::store4(wet + i, wetGain * ::qor::dyn::exp10x4(zul::block::load4(duckDb + i) / 20.0f));
+            zul::block::store4(wet + i, wetGain * dyn::exp10x4(zul::block::load4(duckDb + i) / 20.0f));
         }
         duckDb_ = duckDb[count - 1];
 
@@ -383,8 +383,8 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         Float4 powers = {echoPow_, inPow_, 0.0f, 0.0f};
         const Float4 powerCoefs = {c80_, c30_, 0.0f, 0.0f};
         const float width = width_, outputDb = outputDb_;
-        zul::nat::StagedMakeup makeup = makeup_;
-        zul::nat::DbGainMemo gain = gain_;
+        modules::StagedMakeup makeup = makeup_;
+        modules::DbGainMemo gain = gain_;
         for (unsigned i = 0; i < count; ++i) {
             const unsigned n = start + i;
             const float xL = in[0][n];
@@ -442,4 +442,4 @@ void DelqorDSP::followSong(double seconds) {
     phase_ = at - std::floor(at / kTwoPi) * kTwoPi;
 }
 
-}  // namespace zulm_delqor::qor
+}  // namespace zul::modules::dly_digital::dsp

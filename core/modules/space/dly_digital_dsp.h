@@ -10,7 +10,7 @@
 #include "core/modules/space/staged_makeup.h"
 #include "core/engine/dsp/tpt_svf.h"
 
-namespace zulm_delqor::qor {
+namespace zul::modules::dly_digital::dsp {
 
 // One value per control, in this order; the core clamps each again.
 struct DelqorParams {
@@ -55,8 +55,8 @@ public:
 
 private:
     struct Side {
-        zul::nat::DelayRing ring;
-        ::qor::TptSvf highPass, lowPass;
+        modules::DelayRing ring;
+        zul::dsp::TptSvf highPass, lowPass;
         float delay = 1.0f;   // samples
         float target = 1.0f;  // crossfade target, samples
         float progress = 0.0f;
@@ -85,7 +85,7 @@ private:
     float cB_ = 0.0f, fadeStep_ = 0.0f;
     float c80_ = 0.0f, c30_ = 0.0f, cAttack_ = 0.0f, cRelease_ = 0.0f;
     double lfoStep_ = 0.0;
-    zul::nat::StagedMakeup makeup_;
+    modules::StagedMakeup makeup_;
 
     Side side_[2];
     double phase_ = 0.0;  // LFO, radians
@@ -98,7 +98,7 @@ private:
     float echoPow_ = 0.0f, inPow_ = 0.0f, duckEnv_ = 0.0f, duckDb_ = 0.0f;
     // The cut frequencies the filters were last designed for; NaN = none.
     float designedLow_ = 0.0f, designedHigh_ = 0.0f;
-    zul::nat::DbGainMemo gain_;  // the output gain from its dB, which often sits still
+    modules::DbGainMemo gain_;  // the output gain from its dB, which often sits still
 };
 
-}  // namespace zulm_delqor::qor
+}  // namespace zul::modules::dly_digital::dsp

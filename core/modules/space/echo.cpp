@@ -7,7 +7,7 @@
 #include "core/modules/space/cookbook.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -64,7 +64,7 @@ void Echo::run(const float* const* in, float* const* out, unsigned channels, uns
         cookbookHighPass(highPass_[s], 60.0, fs, 2.0 * 0.6);
     }
     const double target = delayTarget();
-    const double glide = ::qor::onePoleCoefficient(0.15, fs);
+    const double glide = dsp::onePoleCoefficient(0.15, fs);
     const float g = valueList[iFeedback] / 100.0f * (model_ == Model::Slap ? 0.5f : 1.0f);
     const float mod = valueList[iKnob5];
     const double depth = mod / 100.0 * 0.002 * fs;
@@ -117,4 +117,4 @@ void Echo::followSong(double seconds) {
     phase_ = frac(0.35 * seconds);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

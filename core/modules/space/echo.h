@@ -9,7 +9,7 @@
 #include "core/engine/dsp/biquad.h"
 #include "core/modules/space/echo_common.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class Echo : public EchoCommon {
 public:
@@ -28,8 +28,8 @@ public:
 
 private:
     Model model_;
-    qor::Biquad tone_[2], highPass_[2];
+    dsp::Biquad tone_[2], highPass_[2];
     double phase_ = 0.0;  // modulation, cycles
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -6,7 +6,7 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 EchoCommon::EchoCommon(const Layout& l) : ringSeconds_(l.ringSeconds) {
     iSync = addSwitch("SYNC", l.sync);
@@ -29,8 +29,8 @@ EchoCommon::EchoCommon(const Layout& l) : ringSeconds_(l.ringSeconds) {
 void EchoCommon::init() {
     const double fs = sampleRate;
     for (DelayRing& r : line) r.allocate(static_cast<std::size_t>(fs * ringSeconds_) + 4);
-    duckAttack_ = static_cast<float>(::qor::onePoleCoefficient(0.005, fs));
-    duckRelease_ = static_cast<float>(::qor::onePoleCoefficient(0.25, fs));
+    duckAttack_ = static_cast<float>(dsp::onePoleCoefficient(0.005, fs));
+    duckRelease_ = static_cast<float>(dsp::onePoleCoefficient(0.25, fs));
 }
 
 void EchoCommon::clear() {
@@ -62,4 +62,4 @@ void EchoCommon::emitRun(float* const* out, unsigned channels, unsigned start, u
     for (; i < count; ++i) emit(out, channels, start + i, gd[i], yL[i], yR[i]);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -9,7 +9,7 @@
 #include "core/engine/native.h"
 #include "core/modules/space/delay_memory.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class EchoCommon : public Native {
 public:
@@ -82,4 +82,4 @@ private:
     float duckEnv_ = 0.0f, duckAttack_ = 0.0f, duckRelease_ = 0.0f;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

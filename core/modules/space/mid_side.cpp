@@ -5,7 +5,7 @@
 
 #include "core/modules/space/cookbook.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 MidSide::MidSide() {
     mid_ = addKnob("MID", -18, 12, 0, Unit::Decibels);
@@ -59,4 +59,4 @@ void MidSide::run(const float* const* in, float* const* out, unsigned channels, 
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

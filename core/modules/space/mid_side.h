@@ -4,7 +4,7 @@
 #include "core/engine/dsp/biquad.h"
 #include "core/engine/native.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class MidSide : public Native {
 public:
@@ -15,7 +15,7 @@ public:
 
 private:
     int mid_, side_, lowCut_, air_, monitor_;
-    qor::Biquad lowCutSection_, airSection_;
+    dsp::Biquad lowCutSection_, airSection_;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

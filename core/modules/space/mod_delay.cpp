@@ -8,7 +8,7 @@
 #include "core/engine/dsp/rate_scale.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 ModDelay::ModDelay(Model model) : model_(model == Model::Vibrato ? Model::Vibrato : Model::Flanger) {
     if (model_ == Model::Flanger) {
@@ -39,7 +39,7 @@ void ModDelay::init() {
     // The feedback comes back one frame after the swept delay at 48 kHz: as
     // late in time at other rates, to the nearest whole frame.
     feedbackFrames_ =
-        std::clamp(static_cast<unsigned>(std::lround(qor::samplesAtRate(1.0, sampleRate))), 1u, kWets - 1);
+        std::clamp(static_cast<unsigned>(std::lround(dsp::samplesAtRate(1.0, sampleRate))), 1u, kWets - 1);
 }
 
 void ModDelay::clear() {
@@ -159,4 +159,4 @@ void ModDelay::followSong(double seconds) {
     phase_ = frac(valueList[iRate_] * seconds);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

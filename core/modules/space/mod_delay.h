@@ -8,7 +8,7 @@
 #include "core/engine/native.h"
 #include "core/modules/space/delay_memory.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class ModDelay : public Native {
 public:
@@ -41,4 +41,4 @@ private:
     unsigned feedbackFrames_ = 1;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -10,7 +10,7 @@
 #include "core/modules/space/sine2.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -42,7 +42,7 @@ constexpr double kQuickBound = 4e-12;
 // `sweep` holds the sines of the two channels' sweep angles (within 1e-14).
 inline __attribute__((always_inline)) void coefficients(Double2 sweep, double phase, double octaves, double center,
                                                         double fs, float& left, float& right) {
-    const Double2 e = ::qor::dyn::detail::exp10x2(octaves * sweep * 0.30102999566398119521);
+    const Double2 e = dyn::detail::exp10x2(octaves * sweep * 0.30102999566398119521);
     Double2 fc = e * center;
     fc = fc < 0.45 * fs ? fc : Double2{0.45 * fs, 0.45 * fs};
     Double2 sine, cosine;
@@ -152,7 +152,7 @@ Phaser::Phaser() {
 void Phaser::init() {
     // The feedback comes back one frame late at 48 kHz: as late in time at
     // other rates, to the nearest whole frame (never sooner than the next).
-    loop_.delay = std::clamp(static_cast<unsigned>(std::lround(qor::samplesAtRate(1.0, sampleRate))), 1u,
+    loop_.delay = std::clamp(static_cast<unsigned>(std::lround(dsp::samplesAtRate(1.0, sampleRate))), 1u,
                              Loop::kSize - 1);
 }
 
@@ -209,4 +209,4 @@ void Phaser::followSong(double seconds) {
     phase_ = frac(valueList[iRate_] * seconds);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -4,7 +4,7 @@
 // appear when the base blends the wet signal with the dry one by MIX.
 #include "core/engine/native.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class Phaser : public Native {
 public:
@@ -33,4 +33,4 @@ private:
     double phase_ = 0.0;  // cycles
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace zul::nat {
+namespace zul::modules {
 
 PitchCorrect::PitchCorrect() {
     key_ = addList("KEY", dwp::keyNames(), 0);
@@ -35,4 +35,4 @@ void PitchCorrect::run(const float* const* in, float* const* out, unsigned chann
     setMeter(correction_, valid ? (engine_.voice(0).shift - prm.transpose) * 100.0 : 0.0);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

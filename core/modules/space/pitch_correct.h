@@ -5,7 +5,7 @@
 // "PITCH", "TARGET" (MIDI note numbers) and "CORRECTION" (cents applied).
 #include "core/modules/space/pitch_module.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class PitchCorrect : public PitchModule {
 public:
@@ -18,4 +18,4 @@ private:
     int pitch_, target_, correction_;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -8,7 +8,7 @@
 #include "core/engine/dsp/rate_scale.h"
 #include "core/modules/space/delay_memory.h"
 
-namespace zul::nat::dwp {
+namespace zul::modules::dwp {
 
 namespace {
 
@@ -93,9 +93,9 @@ void Engine::init(double fs) {
     minLag_ = static_cast<int>(std::floor(fd / 1000.0));
     if (minLag_ < 3) minLag_ = 2;
     defaultPeriod_ = std::max(1, static_cast<int>(std::floor(0.005 * fs_ + 0.5)));
-    hop_ = std::max(2LL, std::llround(qor::samplesAtRate(static_cast<double>(kDetectionHop), fs_)));
-    refineShortest_ = std::max(16, static_cast<int>(std::lround(qor::samplesAtRate(256.0, fs_))));
-    refineLongest_ = std::max(refineShortest_, static_cast<int>(std::lround(qor::samplesAtRate(2048.0, fs_))));
+    hop_ = std::max(2LL, std::llround(dsp::samplesAtRate(static_cast<double>(kDetectionHop), fs_)));
+    refineShortest_ = std::max(16, static_cast<int>(std::lround(dsp::samplesAtRate(256.0, fs_))));
+    refineLongest_ = std::max(refineShortest_, static_cast<int>(std::lround(dsp::samplesAtRate(2048.0, fs_))));
 
     for (auto* ring : {&inL_, &inR_, &mono_, &accL_, &accR_}) ring->assign(size, 0.0f);
     analysis_.assign(kAnalysisSize, 0.0f);
@@ -592,4 +592,4 @@ void Engine::runVoice(int index, long long start, long long now, const Prm& prm,
     }
 }
 
-}  // namespace zul::nat::dwp
+}  // namespace zul::modules::dwp

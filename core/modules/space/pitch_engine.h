@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace zul::nat::dwp {
+namespace zul::modules::dwp {
 
 // Scale degrees in semitones above the key: 0 chromatic, 1 major, 2 natural
 // minor, 3 major pentatonic, 4 minor pentatonic; any other index gives list 0.
@@ -158,4 +158,4 @@ private:
     double target_ = 0.0;
 };
 
-}  // namespace zul::nat::dwp
+}  // namespace zul::modules::dwp

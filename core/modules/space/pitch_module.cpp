@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zul::nat {
+namespace zul::modules {
 
 PitchModule::PitchModule() { tail = 0.1; }
 
@@ -44,4 +44,4 @@ void PitchModule::render(const float* const* in, float* const* out, unsigned cha
         engine_.process(in[0], in[1], out[0], out[1], n, prm);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -5,7 +5,7 @@
 #include "core/engine/native.h"
 #include "core/modules/space/pitch_engine.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class PitchModule : public Native {
 public:
@@ -32,4 +32,4 @@ protected:
     dwp::Engine engine_;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

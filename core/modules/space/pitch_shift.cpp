@@ -4,7 +4,7 @@
 
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 PitchShift::PitchShift() {
     iPitch_ = addKnob("PITCH", -24, 24, 12, Unit::Generic);
@@ -50,4 +50,4 @@ void PitchShift::followSong(double seconds) {
     phase_ = static_cast<float>(frac((1.0 - ratio) / grain * std::round(seconds * sampleRate)));
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

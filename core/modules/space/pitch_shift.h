@@ -6,7 +6,7 @@
 #include "core/engine/native.h"
 #include "core/modules/space/delay_memory.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class PitchShift : public Native {
 public:
@@ -24,4 +24,4 @@ private:
     float phase_ = 0.0f;  // 0..1 through the grain
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -5,10 +5,10 @@
 // at a constant value for ever instead of letting it decay to silence.
 #include <cmath>
 
-namespace zul::nat {
+namespace zul::modules {
 
 inline void dropResidue(float& state) {
     if (std::fabs(state) < 1e-30f) state = 0.0f;
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zulm_revqor {
+namespace zul::modules::rev_plate {
 
 const float kNoteBeats[14] = {1.0f / 16.0f, 1.0f / 12.0f, 1.0f / 8.0f, 1.0f / 6.0f, 3.0f / 16.0f,
                               1.0f / 4.0f,  1.0f / 3.0f,  3.0f / 8.0f, 1.0f / 2.0f, 2.0f / 3.0f,
@@ -11,7 +11,7 @@ const float kNoteBeats[14] = {1.0f / 16.0f, 1.0f / 12.0f, 1.0f / 8.0f, 1.0f / 6.
 
 namespace {
 
-std::vector<zulstub::ParamDef> plateParams() {
+std::vector<stub::ParamDef> plateParams() {
     using namespace zul::hosting;
     const std::vector<const char*> offOn = {"Off", "On"};
     const std::vector<const char*> freeSync = {"Free", "Sync"};
@@ -73,8 +73,8 @@ const PlatePreset kPresets[] = {
     {"Gothic Dome", 90, 14, 65, 140, 6000, 140, 40, 0, 75, 0, 5},
 };
 
-std::vector<zulstub::PresetDef> platePresets() {
-    std::vector<zulstub::PresetDef> out;
+std::vector<stub::PresetDef> platePresets() {
+    std::vector<stub::PresetDef> out;
     out.reserve(std::size(kPresets));
     for (const PlatePreset& p : kPresets)
         out.push_back({p.name,
@@ -88,7 +88,7 @@ float levelDb(float power) { return zul::hosting::meterDb(std::sqrt(power) * 1.4
 
 }  // namespace
 
-Revqor::Revqor(zulstub::ComponentInstanceRecord* inst, const zulstub::AudioComponentDescription& desc)
+Revqor::Revqor(stub::ComponentInstanceRecord* inst, const stub::AudioComponentDescription& desc)
     : HostedFrame(inst, desc, plateParams(), platePresets(), kOutput, kAutoGain) {}
 
 double Revqor::effectivePreDelayMs() const {
@@ -102,7 +102,7 @@ double Revqor::tailTime() const { return effectivePreDelayMs() * 0.001 + 1.2 * v
 
 void Revqor::process(const float* const* in, float* const* out, std::uint32_t channelCount, std::uint32_t frames) {
     const double preDelayMs = effectivePreDelayMs();
-    qor::RevqorParams p;
+    dsp::RevqorParams p;
     p.preDelayMs = static_cast<float>(preDelayMs);
     p.decay = value(kDecay);
     p.damping = value(kDamp);
@@ -122,4 +122,4 @@ void Revqor::process(const float* const* in, float* const* out, std::uint32_t ch
     writeMeter(kPreDelayTimeMeter, static_cast<float>(preDelayMs));
 }
 
-}  // namespace zulm_revqor
+}  // namespace zul::modules::rev_plate

@@ -6,12 +6,12 @@
 #include "core/engine/hosted_kit.h"
 #include "core/modules/space/rev_plate_dsp.h"
 
-namespace zulm_revqor {
+namespace zul::modules::rev_plate {
 
 // Length in beats of each "PRE-DELAY NOTE" index ("1/64" ... "1/2").
 extern const float kNoteBeats[14];
 
-class Revqor : public zul::HostedFrame<qor::RevqorDSP> {
+class Revqor : public zul::HostedFrame<dsp::RevqorDSP> {
 public:
     // The modulation where a run from the song's start would have it.
     void followSong(double seconds) { core_.followSong(seconds); }
@@ -43,7 +43,7 @@ public:
         kParamCount
     };
 
-    Revqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Revqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
 
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
     // Effective pre-delay + 1.2 x DECAY + 0.2 s (FREEZE not counted).
@@ -55,4 +55,4 @@ public:
 
 };
 
-}  // namespace zulm_revqor
+}  // namespace zul::modules::rev_plate

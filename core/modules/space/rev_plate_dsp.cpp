@@ -8,7 +8,7 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/space/residue.h"
 
-namespace zulm_revqor::qor {
+namespace zul::modules::rev_plate::dsp {
 namespace {
 
 constexpr float kRefRate = 29761.0f;
@@ -38,7 +38,7 @@ float softSat(float x) {
 }
 
 // Plate all-pass (coefficient g): d is `len` back; w = x - g d written; y = d + g w.
-float plateAllPass(zul::nat::DelayRing& ring, int len, float g, float x) {
+float plateAllPass(modules::DelayRing& ring, int len, float g, float x) {
     const float d = ring.back(static_cast<std::size_t>(len));
     const float w = x - g * d;
     ring.write(w);
@@ -46,14 +46,14 @@ float plateAllPass(zul::nat::DelayRing& ring, int len, float g, float x) {
 }
 
 // Plain delay of `len` samples: written, then read len before the written element.
-float plateDelay(zul::nat::DelayRing& ring, int len, float x) {
+float plateDelay(modules::DelayRing& ring, int len, float x) {
     ring.write(x);
     return ring.back(static_cast<std::size_t>(len) + 1);
 }
 
 // A tank half's delay1, ap2 and delay2 through their rings, one sample at a time.
 struct RingLines {
-    zul::nat::DelayRing &delay1, &ap2, &delay2;
+    modules::DelayRing &delay1, &ap2, &delay2;
     int len1, ap2Len, len2;
 
     float first(float x, unsigned) { return plateDelay(delay1, len1, x); }
@@ -105,9 +105,9 @@ int RevqorDSP::lengthOf(int nominal) const {
 void RevqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
     scale_ = fs_ / kRefRate;
-    cB_ = ::qor::onePoleCoefficient(0.03f, fs_ / static_cast<float>(kSubBlock));
-    c60_ = ::qor::onePoleCoefficient(0.06f, fs_);
-    c30_ = ::qor::onePoleCoefficient(0.03f, fs_);
+    cB_ = zul::dsp::onePoleCoefficient(0.03f, fs_ / static_cast<float>(kSubBlock));
+    c60_ = zul::dsp::onePoleCoefficient(0.06f, fs_);
+    c30_ = zul::dsp::onePoleCoefficient(0.03f, fs_);
     makeup_.prepare(fs_);
     const double phaseStep = 2.0 * std::numbers::pi / fs_;
     cosStepA_ = std::cos(0.9 * phaseStep);
@@ -160,7 +160,7 @@ void RevqorDSP::reset() {
         h->dPrev = 0.0f;
         h->damp = 0.0f;
     }
-    for (::qor::TptSvf* s : {&hp1_, &hp2_, &lpL_, &lpR_}) s->clear();
+    for (zul::dsp::TptSvf* s : {&hp1_, &hp2_, &lpL_, &lpR_}) s->clear();
     phase_ = 0.0;
     feedback_ = 0.0f;
     wetPow_ = inPow_ = 0.0f;
@@ -218,7 +218,7 @@ template <class Lines>
 
     const float delayed = lines.first(y, j);
     // One-pole trapezoidal low-pass; freeze bypasses it.
-    const float low = ::qor::tptLowPass(delayed, st.damp, k.dampG);
+    const float low = zul::dsp::tptLowPass(delayed, st.damp, k.dampG);
     const float damped = (low + k.freeze * (delayed - low)) * k.J;
 
     return lines.second(lines.diffuse(k.d2, damped, j), j);
@@ -251,7 +251,7 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
     const double phaseWrap = 20.0 * std::numbers::pi;
 
     // The ring each output tap reads.
-    const auto lineRing = [this](Line l) -> const zul::nat::DelayRing* {
+    const auto lineRing = [this](Line l) -> const modules::DelayRing* {
         switch (l) {
             case ADelay1: return &a_.delay1;
             case AAp2: return &a_.ap2;
@@ -262,8 +262,8 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
         }
         return &b_.delay2;
     };
-    const zul::nat::DelayRing* tapL[7];
-    const zul::nat::DelayRing* tapR[7];
+    const modules::DelayRing* tapL[7];
+    const modules::DelayRing* tapR[7];
     for (int i = 0; i < 7; ++i) {
         tapL[i] = lineRing(kTapsL[i].line);
         tapR[i] = lineRing(kTapsR[i].line);
@@ -295,19 +295,19 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
         const float J = tankGain_ + freeze_ * (1.0f - tankGain_);
         const float d2 = std::clamp(J + 0.15f, 0.25f, 0.5f);
         const float inputGain = 1.0f - freeze_;
-        for (::qor::TptSvf* f : {&hp1_, &hp2_, &lpL_, &lpR_}) {
-            zul::nat::dropResidue(f->ic1);
-            zul::nat::dropResidue(f->ic2);
+        for (zul::dsp::TptSvf* f : {&hp1_, &hp2_, &lpL_, &lpR_}) {
+            modules::dropResidue(f->ic1);
+            modules::dropResidue(f->ic2);
         }
         for (Half* h : {&a_, &b_}) {
-            zul::nat::dropResidue(h->damp);
-            zul::nat::dropResidue(h->dPrev);
+            modules::dropResidue(h->damp);
+            modules::dropResidue(h->dPrev);
         }
         // The sub-block works on local copies of the per-sample states (kept
         // in registers: a store to a ring or to out could alias a member).
         const Block k{modDepth_ > 0.0f, freeze_, J, d2, dampG};
         const float modDepth = modDepth_, width = width_, outputDb = outputDb_;
-        ::qor::TptSvf hp1 = hp1_, hp2 = hp2_, lpL = lpL_, lpR = lpR_;
+        zul::dsp::TptSvf hp1 = hp1_, hp2 = hp2_, lpL = lpL_, lpR = lpR_;
         HalfState stA{a_.dPrev, a_.damp}, stB{b_.dPrev, b_.damp};
         float preDelay = preDelay_, feedback = feedback_, wetPow = wetPow_, inPow = inPow_;
         double phase = phase_;
@@ -368,7 +368,7 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
         if (WindowLines wA, wB; WindowLines::open(a_, end - start, wA) && WindowLines::open(b_, end - start, wB)) {
             tank(wA, wB);
             for (Half* h : {&a_, &b_})
-                for (zul::nat::DelayRing* r : {&h->delay1, &h->ap2, &h->delay2}) r->advance(end - start);
+                for (modules::DelayRing* r : {&h->delay1, &h->ap2, &h->delay2}) r->advance(end - start);
         } else {
             RingLines rA{a_.delay1, a_.ap2, a_.delay2, a_.len1, a_.ap2Len, a_.len2};
             RingLines rB{b_.delay1, b_.ap2, b_.delay2, b_.len1, b_.ap2Len, b_.len2};
@@ -405,8 +405,8 @@ void RevqorDSP::process(const float* const* in, float* const* out, unsigned chan
         std::fill(tapSumL + done, tapSumL + len, 0.0f);
         std::fill(tapSumR + done, tapSumR + len, 0.0f);
         for (int i = 0; i < 7; ++i) {
-            const zul::nat::DelayRing& ringL = *tapL[i];
-            const zul::nat::DelayRing& ringR = *tapR[i];
+            const modules::DelayRing& ringL = *tapL[i];
+            const modules::DelayRing& ringR = *tapR[i];
             const std::size_t backL = static_cast<std::size_t>(tapsL_[i]) + len;
             const std::size_t backR = static_cast<std::size_t>(tapsR_[i]) + len;
             for (unsigned j = done; j < len; ++j) {
@@ -467,4 +467,4 @@ void RevqorDSP::followSong(double seconds) {
     phase_ = at - std::floor(at / wrap) * wrap;
 }
 
-}  // namespace zulm_revqor::qor
+}  // namespace zul::modules::rev_plate::dsp

@@ -10,7 +10,7 @@
 #include "core/modules/space/delay_memory.h"
 #include "core/engine/dsp/tpt_svf.h"
 
-namespace zulm_revqor::qor {
+namespace zul::modules::rev_plate::dsp {
 
 // One value per control, in this order; the core clamps each again.
 struct RevqorParams {
@@ -52,7 +52,7 @@ public:
 private:
     // One tank half: modulated all-pass, delay, damping, all-pass, delay.
     struct Half {
-        zul::nat::DelayRing modAp, delay1, ap2, delay2;
+        modules::DelayRing modAp, delay1, ap2, delay2;
         int modLen = 1, len1 = 1, ap2Len = 1, len2 = 1;
         float dPrev = 0.0f;   // all-pass interpolator state
         float damp = 0.0f;    // damping low-pass state
@@ -103,12 +103,12 @@ private:
     float scale_ = 48000.0f / 29761.0f;
     float cB_ = 0.0f, c60_ = 0.0f, c30_ = 0.0f;
 
-    zul::nat::DelayRing pre_;
-    zul::nat::DelayRing diff_[4];
+    modules::DelayRing pre_;
+    modules::DelayRing diff_[4];
     int diffLen_[4] = {1, 1, 1, 1};
     Half a_, b_;
     int tapsL_[7] = {}, tapsR_[7] = {};
-    ::qor::TptSvf hp1_, hp2_, lpL_, lpR_;
+    zul::dsp::TptSvf hp1_, hp2_, lpL_, lpR_;
 
     double phase_ = 0.0;
     bool initialised_ = false;
@@ -120,11 +120,11 @@ private:
           highCut_ = 9000.0f, width_ = 1.0f, mix_ = 0.3f, outputDb_ = 0.0f, modDepth_ = 0.0f;
     float feedback_ = 0.0f;  // half B output x J, fed to half A
     float wetPow_ = 0.0f, inPow_ = 0.0f;
-    zul::nat::AutoMakeup makeup_;
+    modules::AutoMakeup makeup_;
 
     // LFO steps: cos and sin of 0.9 and 1.1 times the phase increment.
     double cosStepA_ = 1.0, sinStepA_ = 0.0, cosStepB_ = 1.0, sinStepB_ = 0.0;
     Memo dampingGlide_, lowCutGlide_, highCutGlide_, dampingCoeff_, lowCutTan_, highCutTan_, dryOf_, wetOf_, gainOf_;
 };
 
-}  // namespace zulm_revqor::qor
+}  // namespace zul::modules::rev_plate::dsp

@@ -8,7 +8,7 @@
 #include "core/engine/dsp/rate_scale.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 Reverse::Reverse() {
     iSize_ = addList("SIZE", noteNames(), 4);
@@ -35,7 +35,7 @@ void Reverse::clear() {
 
 float Reverse::chunkSamples() const {
     const auto L = static_cast<float>(noteSeconds(valueList[iSize_], tempo) * sampleRate);
-    const auto shortest = static_cast<float>(qor::samplesAtRate(2000.0, sampleRate));
+    const auto shortest = static_cast<float>(dsp::samplesAtRate(2000.0, sampleRate));
     return L < shortest ? shortest : std::min(L, static_cast<float>(4.0 * sampleRate));
 }
 
@@ -110,4 +110,4 @@ void Reverse::run(const float* const* in, float* const* out, unsigned channels, 
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

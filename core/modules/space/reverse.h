@@ -7,7 +7,7 @@
 #include "core/engine/native.h"
 #include "core/modules/space/delay_memory.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class Reverse : public Native {
 public:
@@ -41,4 +41,4 @@ private:
     sync::PhaseSlew slew_;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -7,7 +7,7 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 namespace {
 
 // Step length in beats by STEP ("1/8", "1/16", "1/32"); a pattern is 16 steps.
@@ -65,7 +65,7 @@ void RhythmGate::run(const float* const* in, float* const* out, unsigned channel
     const double bar = 16.0 * d;  // one pattern
     const double cycleBeats = 16.0 * kStepBeats[listIndex(valueList[iStep_], 2)];
     const double group = sync::groupBeats(cycleBeats, bar_) / cycleBeats * bar;  // samples
-    const float a = static_cast<float>(::qor::onePoleDecay(valueList[iSmooth_] / 100.0 * 0.03 + 0.0005, fs));
+    const float a = static_cast<float>(dsp::onePoleDecay(valueList[iSmooth_] / 100.0 * 0.03 + 0.0005, fs));
     const float closed = 1.0f - valueList[iDepth_] / 100.0f;
     const int pattern = listIndex(valueList[iPattern_], 9);
 
@@ -90,4 +90,4 @@ void RhythmGate::run(const float* const* in, float* const* out, unsigned channel
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

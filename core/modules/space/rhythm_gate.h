@@ -7,7 +7,7 @@
 
 #include "core/engine/native.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class RhythmGate : public Native {
 public:
@@ -38,4 +38,4 @@ private:
     std::uint32_t seed_ = kSeed;  // random pattern, one step per bar
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

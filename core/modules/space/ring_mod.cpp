@@ -5,7 +5,7 @@
 
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 RingMod::RingMod() {
     iFreq_ = addKnob("FREQ", 1, 4000, 220, Unit::Hertz);
@@ -41,4 +41,4 @@ void RingMod::followSong(double seconds) {
     carrier_ = frac(valueList[iFreq_] * seconds);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -4,7 +4,7 @@
 // MIX blends by the base.
 #include "core/engine/native.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class RingMod : public Native {
 public:
@@ -20,4 +20,4 @@ private:
     double carrier_ = 0.0, lfo_ = 0.0;  // phases, cycles
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

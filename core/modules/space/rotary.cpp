@@ -7,7 +7,7 @@
 #include "core/modules/space/cookbook.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -96,4 +96,4 @@ void Rotary::followSong(double seconds) {
     drumPhase_ = frac(drumSpeed_ * seconds);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

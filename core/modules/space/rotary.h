@@ -7,7 +7,7 @@
 #include "core/engine/native.h"
 #include "core/modules/space/delay_memory.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class Rotary : public Native {
 public:
@@ -25,9 +25,9 @@ public:
 private:
     int iSpeed_, iDrive_, iSpread_;
     DelayRing horn_, drum_;
-    qor::Biquad crossover_;
+    dsp::Biquad crossover_;
     double hornSpeed_ = 0.8, drumSpeed_ = 0.66;  // rotor speeds, Hz
     double hornPhase_ = 0.0, drumPhase_ = 0.0;   // cycles
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

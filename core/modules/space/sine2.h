@@ -7,7 +7,7 @@
 
 #include "core/engine/block_math.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 using block::Double2;
 
@@ -55,4 +55,4 @@ inline Double2 sin2(Double2 x) {
     return s;
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -9,7 +9,7 @@
 #include "core/engine/dsp/rate_scale.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 namespace {
 
 enum Trigger { kOff = 0, kAlways, kEvery2nd, kLastBeat, kRandom };
@@ -100,11 +100,11 @@ void Stutter::run(const float* const* in, float* const* out, unsigned channels, 
     // The shortest slice and gate, the slice's edge ramps and the fade in
     // and out: 32, 16 and 64 samples and a step of 0.01 at 48 kHz, as long
     // in time at other rates.
-    const auto samples = [fs](double at48k) { return static_cast<int>(std::lround(qor::samplesAtRate(at48k, fs))); };
+    const auto samples = [fs](double at48k) { return static_cast<int>(std::lround(dsp::samplesAtRate(at48k, fs))); };
     const int g = std::max(samples(32.0), static_cast<int>(noteSeconds(valueList[iSlice_], tempo) * fs));
     const int F = std::max(samples(16.0), static_cast<int>(static_cast<float>(g) * valueList[iGate_] / 100.0f));
     const auto rampLength = static_cast<float>(samples(64.0));
-    const float fade = qor::stepAtRate(0.01f, fs);
+    const float fade = dsp::stepAtRate(0.01f, fs);
     const double E = 60.0 / tempo * fs;
     const int mode = listIndex(valueList[iTrigger_], 4);
     const float decayBase = 1.0f - valueList[iDecay_] / 100.0f;
@@ -168,4 +168,4 @@ void Stutter::run(const float* const* in, float* const* out, unsigned channels, 
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -8,7 +8,7 @@
 
 #include "core/engine/native.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class Stutter : public Native {
 public:
@@ -48,4 +48,4 @@ private:
     std::uint32_t seed_ = kSeed;  // random trigger, one step per beat
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

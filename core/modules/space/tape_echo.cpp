@@ -9,14 +9,14 @@
 #include "core/modules/space/tape_echo_render.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 TapeEchoPro::TapeEchoPro() : EchoCommon({true, 7, 350, 45, 45, "WOW", 35, 28, 4.3, 12.0}) {}
 
 void TapeEchoPro::clear() {
     EchoCommon::clear();
     for (Loop& l : loop_)
-        for (qor::Biquad* b : {&l.tone, &l.highPass, &l.bump, &l.preEmphasis, &l.deEmphasis}) b->clear();
+        for (dsp::Biquad* b : {&l.tone, &l.highPass, &l.bump, &l.preEmphasis, &l.deEmphasis}) b->clear();
     seed_ = 12345u;
     holdCount_ = 0;
     held_ = drift_ = 0.0f;
@@ -51,4 +51,4 @@ void TapeEchoPro::followSong(double seconds) {
     holdCount_ = draws > 0 ? static_cast<int>(hold - frames % hold) : 0;
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -9,7 +9,7 @@
 #include "core/engine/dsp/biquad.h"
 #include "core/modules/space/echo_common.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class TapeEchoPro : public EchoCommon {
 public:
@@ -32,7 +32,7 @@ private:
     void runAvx2(const float* const* in, float* const* out, unsigned channels, unsigned frames);
     // Loop filters of one side, in signal order.
     struct Loop {
-        qor::Biquad tone, highPass, bump, preEmphasis, deEmphasis;
+        dsp::Biquad tone, highPass, bump, preEmphasis, deEmphasis;
     };
 
     Loop loop_[2];
@@ -45,4 +45,4 @@ private:
     float held_ = 0.0f, drift_ = 0.0f;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -22,13 +22,13 @@
 #endif
 #include "core/modules/space/tape_echo_render.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 void TapeEchoPro::runAvx2(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     render<4>(in, out, channels, frames);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules
 #if defined(__clang__)
 #pragma clang attribute pop
 #else

@@ -12,10 +12,10 @@
 #include <immintrin.h>
 #endif
 
-namespace zul::nat::tape_echo {
+namespace zul::modules::tape_echo {
 
 using block::Double2;
-using qor::Float2;
+using dsp::Float2;
 
 // Each lane rounded to the nearest float, as floats.
 [[gnu::always_inline]] inline Float2 toFloats(Double2 v) {
@@ -31,7 +31,7 @@ using qor::Float2;
 #if defined(__SSE2__)
     return _mm_cvtps_pd(_mm_cvtpd_ps(v));
 #else
-    return qor::roundToFloat(v);
+    return dsp::roundToFloat(v);
 #endif
 }
 [[gnu::always_inline]] inline void narrow(Double2 v, float& a, float& b) {
@@ -43,7 +43,7 @@ using qor::Float2;
 #if defined(__x86_64__)
 // BiquadLanes::tick with each product and its sum rounded once, for code
 // compiled for FMA.
-[[gnu::always_inline, gnu::target("avx2,fma")]] inline Double2 fusedTick(qor::BiquadLanes& s, Double2 x) {
+[[gnu::always_inline, gnu::target("avx2,fma")]] inline Double2 fusedTick(dsp::BiquadLanes& s, Double2 x) {
     const Double2 y = _mm_fmadd_pd(s.b0, x, s.z1);
     s.z1 = _mm_fnmadd_pd(s.a1, y, _mm_fmadd_pd(s.b1, x, s.z2));
     s.z2 = _mm_fnmadd_pd(s.a2, y, _mm_mul_pd(s.b2, x));
@@ -109,4 +109,4 @@ using qor::Float2;
 }
 #endif
 
-}  // namespace zul::nat::tape_echo
+}  // namespace zul::modules::tape_echo

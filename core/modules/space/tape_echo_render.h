@@ -21,14 +21,14 @@
 #include "core/modules/space/tape_echo_tanh.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 template <int W>
 inline void TapeEchoPro::render(const float* const* in, float* const* out, unsigned channels,
                                                         unsigned frames) {
-    using qor::BiquadLanes;
-    using qor::Float2;
-    using qor::widen;
+    using dsp::BiquadLanes;
+    using dsp::Float2;
+    using dsp::widen;
     using tape_echo::narrow;
     using tape_echo::roundToFloat;
     constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -50,10 +50,10 @@ inline void TapeEchoPro::render(const float* const* in, float* const* out, unsig
         designedRate_ = fs;
     }
     const double target = delayTarget();
-    const double glide = ::qor::onePoleCoefficient(0.25, fs);
+    const double glide = dsp::onePoleCoefficient(0.25, fs);
     const int holdLength = static_cast<int>(0.05 * fs);
     // The drift glides toward each held value with a 42 ms time constant.
-    const float driftStep = ::qor::stepAtRate(0.0005f, fs);
+    const float driftStep = dsp::stepAtRate(0.0005f, fs);
     const float wow = valueList[iKnob5] / 100.0f;
     const float feedback = valueList[iFeedback] / 100.0f;
 
@@ -365,4 +365,4 @@ inline void TapeEchoPro::render(const float* const* in, float* const* out, unsig
     deEmphasis.store(loop_[0].deEmphasis, loop_[1].deEmphasis, true);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

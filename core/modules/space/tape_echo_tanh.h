@@ -11,7 +11,7 @@
 
 #include "core/engine/block_math.h"
 
-namespace zul::nat::tape_echo {
+namespace zul::modules::tape_echo {
 
 using Float4 = block::Float4;
 
@@ -55,4 +55,4 @@ template <int N>
     }
 }
 
-}  // namespace zul::nat::tape_echo
+}  // namespace zul::modules::tape_echo

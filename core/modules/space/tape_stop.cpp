@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zul::nat {
+namespace zul::modules {
 
 TapeStop::TapeStop() {
     iStop_ = addSwitch("STOP", false);
@@ -53,4 +53,4 @@ void TapeStop::run(const float* const* in, float* const* out, unsigned channels,
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

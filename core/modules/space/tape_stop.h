@@ -6,7 +6,7 @@
 #include "core/engine/native.h"
 #include "core/modules/space/delay_memory.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class TapeStop : public Native {
 public:
@@ -24,4 +24,4 @@ private:
     float ramp_ = 1.0f, speed_ = 1.0f, lag_ = 0.0f;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -8,7 +8,7 @@
 
 #include "core/engine/native.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 // Nearest whole index to a list value (halves away from zero), clamped to 0..last.
 inline int listIndex(float value, int last) {
@@ -50,4 +50,4 @@ inline float loopLimit(float v) {
     return std::copysign(1.0f + std::tanh(a - 1.0f), v);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

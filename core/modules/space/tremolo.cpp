@@ -7,7 +7,7 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 float lfoShape(int shape, double p) {
     switch (shape) {
@@ -70,7 +70,7 @@ void Tremolo::followSong(double seconds) {
 
 void Tremolo::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     const double inc = rateHz() / sampleRate;
-    const float glide = 1.0f - static_cast<float>(::qor::onePoleDecay(0.002, sampleRate));
+    const float glide = 1.0f - static_cast<float>(dsp::onePoleDecay(0.002, sampleRate));
     const float depth = valueList[iDepth_] / 100.0f;
     const int shape = listIndex(valueList[iShape_], 4);
     const double offset = autoPan_ ? 0.0 : valueList[iStereo_] / 100.0 * 0.5;
@@ -101,4 +101,4 @@ void Tremolo::run(const float* const* in, float* const* out, unsigned channels, 
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

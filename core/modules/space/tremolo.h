@@ -6,7 +6,7 @@
 // with 2 ms.
 #include "core/engine/native.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 // LFO shapes at phase p in [0, 1): "Sine", "Triangle", "Square", "Saw Up", "Saw Down"; -1..1.
 float lfoShape(int shape, double p);
@@ -35,4 +35,4 @@ private:
     float gain_[2] = {1.0f, 1.0f};
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -8,7 +8,7 @@
 namespace zul {
 namespace {
 
-class Utility : public nat::Native {
+class Utility : public modules::Native {
 public:
     Utility() {
         gain_ = addKnob("GAIN", -24, 24, 0, Unit::Decibels);
@@ -35,7 +35,7 @@ public:
     void run(const float* const* in, float* const* out, unsigned channels, unsigned frames) override {
         const float gainTarget = std::pow(10.0f, value(gain_) / 20.0f);
         const float widthTarget = value(mono_) >= 0.5f ? 0.0f : value(width_) / 100.0f;
-        const float k = ::qor::onePoleCoefficient(0.02f, static_cast<float>(sampleRate));
+        const float k = dsp::onePoleCoefficient(0.02f, static_cast<float>(sampleRate));
         const long mode = std::lround(value(phase_));
         if (channels < 2) {
             const float sign = mode != 0 ? -1.0f : 1.0f;

@@ -9,7 +9,7 @@
 #include "core/modules/space/cookbook.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -66,11 +66,11 @@ void Verb::init() {
         diffR_[i].setup(static_cast<int>(static_cast<float>(kDiffuser[i]) * o * 1.07f), g);
     }
     for (int i = 0; i < 6; ++i) spring_[i].setup(static_cast<int>(static_cast<float>(kSpringStage[i]) * o), 0.62f);
-    gateAttack_ = ::qor::onePoleCoefficient(0.001f, fs);
-    gateRelease_ = ::qor::onePoleCoefficient(0.03f, fs);
-    gateOpen_ = qor::stepAtRate(0.01f, sampleRate);
-    gateClose_ = qor::stepAtRate(0.004f, sampleRate);
-    modDepth_ = static_cast<float>(qor::samplesAtRate(12.0, sampleRate));
+    gateAttack_ = dsp::onePoleCoefficient(0.001f, fs);
+    gateRelease_ = dsp::onePoleCoefficient(0.03f, fs);
+    gateOpen_ = dsp::stepAtRate(0.01f, sampleRate);
+    gateClose_ = dsp::stepAtRate(0.004f, sampleRate);
+    modDepth_ = static_cast<float>(dsp::samplesAtRate(12.0, sampleRate));
 }
 
 void Verb::clear() {
@@ -104,7 +104,7 @@ void Verb::run(const float* const* in, float* const* out, unsigned channels, uns
     float cutoff = (1.0f - value(dampIdx_) / 100.0f) * 16000.0f + 1500.0f;
     if (model_ == Model::Spring) cutoff = std::min(cutoff, 5000.0f);
     cutoff = std::max(5.0f, std::min(cutoff, 0.49f * fs));
-    const float c = ::qor::onePoleCoefficientAtHz(cutoff, fs);
+    const float c = dsp::onePoleCoefficientAtHz(cutoff, fs);
     designLowCut(lowCutSection_);
     const bool modModel = model_ == Model::Chamber || model_ == Model::Cathedral || model_ == Model::Ambience;
     const float depth = modModel ? value(controlIdx_) / 100.0f : 0.15f;
@@ -191,4 +191,4 @@ void Verb::followSong(double seconds) {
     shimmerPhase_ = frac(seconds / 0.08);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

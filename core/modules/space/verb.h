@@ -10,7 +10,7 @@
 #include "core/modules/space/delay_memory.h"
 #include "core/modules/space/verb_common.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class Verb : public VerbCommon {
 public:
@@ -34,7 +34,7 @@ private:
     DelayRing shimmer_;
     AllPassStage diffL_[4], diffR_[4], spring_[6];
     float q_[8] = {};  // damping memories
-    qor::Biquad lowCutSection_;
+    dsp::Biquad lowCutSection_;
     double modPhase_ = 0.0;      // cycles
     double shimmerPhase_ = 0.0;  // cycles
     float gateEnv_ = 0.0f, gateLevel_ = 0.0f;
@@ -44,4 +44,4 @@ private:
     float modDepth_ = 12.0f;                        // line modulation depth, samples
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -5,7 +5,7 @@
 
 #include "core/modules/space/cookbook.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 VerbCommon::VerbCommon(const Controls& c) {
     preDelayIdx_ = addKnob("PRE-DELAY", 0, 200, c.preDelay, Unit::Milliseconds);
@@ -38,7 +38,7 @@ VerbCommon::VerbCommon(const Controls& c) {
     preset("Wash", with({{2, std::min(1.6f * c.decay, c.decayMax)}, {5, 130.0f}, {7, 50.0f}}));
 }
 
-void VerbCommon::designLowCut(qor::Biquad& section) const {
+void VerbCommon::designLowCut(dsp::Biquad& section) const {
     cookbookHighPass(section, value(lowCutIdx_), sampleRate, 1.4);
 }
 
@@ -46,4 +46,4 @@ float VerbCommon::preDelaySamples() const {
     return std::max(1.0f, value(preDelayIdx_) * 0.001f * static_cast<float>(sampleRate));
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

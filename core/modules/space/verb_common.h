@@ -8,7 +8,7 @@
 #include "core/engine/dsp/biquad.h"
 #include "core/engine/native.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class VerbCommon : public Native {
 public:
@@ -26,7 +26,7 @@ protected:
 
     float value(int index) const { return valueList[static_cast<std::size_t>(index)]; }
     // Audio Eq Cookbook high-pass at LOW CUT, Q 0.7, into `section`.
-    void designLowCut(qor::Biquad& section) const;
+    void designLowCut(dsp::Biquad& section) const;
     // Pre-delay distance in samples, at least 1.
     float preDelaySamples() const;
     // Mid/side width: out[0] = mid + side x WIDTH, out[1] = mid - side x WIDTH;
@@ -45,4 +45,4 @@ protected:
     int preDelayIdx_, sizeIdx_, decayIdx_, dampIdx_, lowCutIdx_, widthIdx_, controlIdx_, mixIdx_;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

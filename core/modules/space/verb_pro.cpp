@@ -10,7 +10,7 @@
 #include "core/modules/space/sine2.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat {
+namespace zul::modules {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -89,10 +89,10 @@ void VerbPro::run(const float* const* in, float* const* out, unsigned channels, 
 
     const float target = r.sizeBase + r.sizeSpan * value(sizeIdx_) / 100.0f;
     if (glidedSize_ < 0.0f) glidedSize_ = target;
-    const float c = ::qor::onePoleCoefficientAtHz(std::min(0.49f * fs, r.crossover), fs);
+    const float c = dsp::onePoleCoefficientAtHz(std::min(0.49f * fs, r.crossover), fs);
     designLowCut(lowCutSection_);
     for (auto& s : shelf_) cookbookLowShelf(s, std::min(250.0, 0.45 * fsD), fsD, 1.4, r.shelfA);
-    const float glide = ::qor::onePoleCoefficient(0.3f, fs);
+    const float glide = dsp::onePoleCoefficient(0.3f, fs);
     const float decay = value(decayIdx_);
     const float tLow = decay * fs;
     const float tHigh = std::max(0.08f, (1.0f - 0.75f * value(dampIdx_) / 100.0f) * decay) * fs;
@@ -192,4 +192,4 @@ void VerbPro::followSong(double seconds) {
     for (int j = 0; j < 8; ++j) phase_[j] = frac((0.13 + 0.07 * j) * seconds);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -10,7 +10,7 @@
 #include "core/modules/space/delay_memory.h"
 #include "core/modules/space/verb_common.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class VerbPro : public VerbCommon {
 public:
@@ -33,9 +33,9 @@ private:
     AllPassStage diffL_[4], diffR_[4];
     float glidedSize_ = -1.0f;  // negative until the first chunk sets it
     float q_[8] = {};     // damping memories
-    qor::Biquad lowCutSection_;
-    qor::Biquad shelf_[2];
+    dsp::Biquad lowCutSection_;
+    dsp::Biquad shelf_[2];
     double phase_[8] = {};  // oscillator phases, cycles
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 constexpr float kGlideMs = 15.0f;
@@ -51,4 +51,4 @@ void VoiceHarmony::run(const float* const* in, float* const* out, unsigned chann
     setMeter(note2_, note(2, prm.voice2));
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -5,7 +5,7 @@
 // "PITCH", "NOTE 1" and "NOTE 2" as MIDI note numbers.
 #include "core/modules/space/pitch_module.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class VoiceHarmony : public PitchModule {
 public:
@@ -18,4 +18,4 @@ private:
     int pitch_, note1_, note2_;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -8,7 +8,7 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/space/cookbook.h"
 
-namespace zul::nat {
+namespace zul::modules {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -60,7 +60,7 @@ void WidenerPro::run(const float* const* in, float* const* out, unsigned channel
     const float widthTarget = value(width_) / 100.0f;
     const float monoTarget = value(mono_) >= 0.5f ? 1.0f : 0.0f;
     if (widthSmooth_ < 0.0f) widthSmooth_ = widthTarget;
-    const float k = ::qor::onePoleCoefficient(0.03f, static_cast<float>(sampleRate));
+    const float k = dsp::onePoleCoefficient(0.03f, static_cast<float>(sampleRate));
     const float haasMs = value(haas_);
     const float distance = std::max(1.0f, haasMs * 0.001f * static_cast<float>(sampleRate));
     const float amount = haasMs / 25.0f;
@@ -170,7 +170,7 @@ void StereoDoubler::clear() {
 void StereoDoubler::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     const auto value = [this](int i) { return valueList[static_cast<std::size_t>(i)]; };
     cookbookLowPass(lowPass_, std::min(0.45 * sampleRate, 9000.0), sampleRate, 2.1430385);
-    const float k = ::qor::onePoleCoefficient(0.02f, static_cast<float>(sampleRate));
+    const float k = dsp::onePoleCoefficient(0.02f, static_cast<float>(sampleRate));
     const float fs = static_cast<float>(sampleRate);
     const float time = value(time_), detune = value(detune_), width = value(width_);
     constexpr float kQuarterPi = std::numbers::pi_v<float> / 4.0f;
@@ -216,4 +216,4 @@ void StereoDoubler::settle() noexcept {
     widthSmooth_ = valueList[static_cast<std::size_t>(width_)];
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

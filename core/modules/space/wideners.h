@@ -7,7 +7,7 @@
 #include "core/engine/native.h"
 #include "core/modules/space/delay_memory.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class WidenerPro : public Native {
 public:
@@ -20,7 +20,7 @@ private:
     int width_, haas_, monoBass_, mono_;
     AllPassStage decorrelate_[6];
     DelayRing haasRing_;
-    qor::Biquad sideHighPass_[2];
+    dsp::Biquad sideHighPass_[2];
     float widthSmooth_ = -1.0f;  // negative until the first chunk sets it
     float monoSmooth_ = 0.0f;
 };
@@ -52,9 +52,9 @@ public:
 private:
     int time_, detune_, width_;
     DelayRing ring_;
-    qor::Biquad lowPass_;
+    dsp::Biquad lowPass_;
     double phaseA_ = 0.0, phaseB_ = 0.0;  // cycles
     float timeSmooth_ = 18.0f, detuneSmooth_ = 0.5f, widthSmooth_ = 0.8f;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -7,7 +7,7 @@
 
 #include "core/engine/block_math.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -243,4 +243,4 @@ void EQ::clear() {
     for (auto& d : designed_) d.fill(kStale);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

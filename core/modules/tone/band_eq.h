@@ -9,7 +9,7 @@
 #include "core/engine/native.h"
 #include "core/modules/tone/biquad.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class EQ final : public Native {
 public:
@@ -46,4 +46,4 @@ private:
     Tdf2 state_[2][kMaxBands];
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

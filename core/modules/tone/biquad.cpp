@@ -7,10 +7,10 @@
 
 #include "core/engine/dsp/cookbook.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 Co design(BT type, float freq, float q, float gainDb, double sampleRate) {
-    using ::qor::Cookbook;
+    using dsp::Cookbook;
     static constexpr Cookbook kShapes[] = {Cookbook::Peaking, Cookbook::LowShelf, Cookbook::HighShelf,
                                            Cookbook::LowPass, Cookbook::HighPass, Cookbook::BandPass,
                                            Cookbook::Notch,   Cookbook::AllPass};
@@ -21,7 +21,7 @@ Co design(BT type, float freq, float q, float gainDb, double sampleRate) {
     const float A = std::pow(10.0f, gainDb / 40.0f);
     const float f = freq < 10.0f ? 10.0f : std::min(freq, 0.45f * fs);
     const float w0 = 2.0f * std::numbers::pi_v<float> * f / fs;
-    return ::qor::cookbookSection(kShapes[index], w0, 2.0f * std::max(q, 0.1f), A);
+    return dsp::cookbookSection(kShapes[index], w0, 2.0f * std::max(q, 0.1f), A);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -6,7 +6,7 @@
 
 #include "core/engine/dsp/biquad.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 // Section shape; the numeric values are stored as floats by some callers.
 enum class BT : std::uint32_t {
@@ -21,7 +21,7 @@ enum class BT : std::uint32_t {
 };
 
 // Coefficients normalised by a0, in single precision.
-using Co = ::qor::SectionCoefficients<float>;
+using Co = dsp::SectionCoefficients<float>;
 
 // freq in Hz (held within 10 Hz .. 0.45 fs), q floored at 0.1, gainDb used by
 // the peak and the shelves only (for shelves q is the cookbook's shelf Q).
@@ -33,7 +33,7 @@ struct Tdf2 {
     float s1 = 0.0f;
     float s2 = 0.0f;
 
-    float operator()(const Co& c, float x) { return ::qor::tdf2Step(c, x, s1, s2); }
+    float operator()(const Co& c, float x) { return dsp::tdf2Step(c, x, s1, s2); }
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-namespace zul::detail {
+namespace zul::modules::detail {
 
-using nat::BT;
+using modules::BT;
 
 Filter::Filter() {
     lowCut_ = addKnob("LOW CUT", 20.0f, 1000.0f, 20.0f, Unit::Hertz);
@@ -26,10 +26,10 @@ Filter::Filter() {
 void Filter::redesign(float lowCut, float highCut, float q, bool steep) {
     const float q1 = steep ? 0.541f : q;
     const float q2 = steep ? 1.307f * q / 0.707f : q;
-    co_[0] = nat::design(BT::HighPass, lowCut, q1, 0.0f, sampleRate);
-    co_[1] = nat::design(BT::HighPass, lowCut, q2, 0.0f, sampleRate);
-    co_[2] = nat::design(BT::LowPass, highCut, q1, 0.0f, sampleRate);
-    co_[3] = nat::design(BT::LowPass, highCut, q2, 0.0f, sampleRate);
+    co_[0] = modules::design(BT::HighPass, lowCut, q1, 0.0f, sampleRate);
+    co_[1] = modules::design(BT::HighPass, lowCut, q2, 0.0f, sampleRate);
+    co_[2] = modules::design(BT::LowPass, highCut, q1, 0.0f, sampleRate);
+    co_[3] = modules::design(BT::LowPass, highCut, q2, 0.0f, sampleRate);
     lastLow_ = lowCut;
     lastHigh_ = highCut;
     lastQ_ = q;
@@ -79,4 +79,4 @@ void Filter::clear() {
     lastHigh_ = -1.0f;
 }
 
-}  // namespace zul::detail
+}  // namespace zul::modules::detail

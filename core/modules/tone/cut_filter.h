@@ -5,9 +5,9 @@
 #include "core/engine/native.h"
 #include "core/modules/tone/biquad.h"
 
-namespace zul::detail {
+namespace zul::modules::detail {
 
-class Filter final : public nat::Native {
+class Filter final : public modules::Native {
 public:
     Filter();
 
@@ -22,11 +22,11 @@ private:
 
     int lowCut_, highCut_, slope_, resonance_;
     // Sections in signal order: low cut 1, low cut 2, high cut 1, high cut 2.
-    nat::Co co_[4];
-    nat::Tdf2 state_[2][4];
+    modules::Co co_[4];
+    modules::Tdf2 state_[2][4];
     // Inputs of the last design; -1 forces the first design.
     float lastLow_ = -1.0f, lastHigh_ = -1.0f, lastQ_ = -1.0f;
     bool lastSteep_ = false;
 };
 
-}  // namespace zul::detail
+}  // namespace zul::modules::detail

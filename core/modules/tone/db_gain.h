@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace zul::nat {
+namespace zul::modules {
 
 class DbGainMemo {
 public:
@@ -23,4 +23,4 @@ private:
     float gain_ = 1.0f;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -7,7 +7,7 @@
 
 #include "core/modules/tone/drive_pro.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 void DistPathCo::OnePole::set(float coef) {
     const double keep = 1.0 - static_cast<double>(coef);
@@ -191,4 +191,4 @@ void DistPath::run(const DistPathCo& co, float* v, int n) {
     stage2 = s;
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

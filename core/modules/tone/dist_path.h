@@ -18,7 +18,7 @@
 
 #include <numbers>
 
-namespace zul::nat {
+namespace zul::modules {
 
 // The coefficients of both channels' paths for one block.
 struct DistPathCo {
@@ -58,4 +58,4 @@ public:
     Stage stage1, stage2;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -6,7 +6,7 @@
 
 #include "core/engine/dsp/one_pole.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -73,7 +73,7 @@ void Pedal::run(const float* const* in, float* const* out, unsigned channels, un
     scoopCo_ = design(BT::Peak, std::min(650.0f, 0.45f * fs), 0.7f, model_ == Model::Metal ? -12.0f * q : 0.0f,
                       sampleRate);
     finalCo_ = design(BT::LowPass, std::min(row.finalHz, 0.45f * fs), 0.6f, 0.0f, sampleRate);
-    dcCoef_ = ::qor::onePoleCoefficientAtHz(12.0f, fs);
+    dcCoef_ = dsp::onePoleCoefficientAtHz(12.0f, fs);
     wetGain_ = std::pow(10.0f, valueList[level_] / 20.0f);
 
     const float b = 0.6f * (q - 0.5f);  // bias of the fuzz models
@@ -146,4 +146,4 @@ void Pedal::clear() {
     ch_[0] = ch_[1] = {};
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -10,7 +10,7 @@
 #include "core/modules/tone/biquad.h"
 #include "core/modules/tone/os2.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class Pedal final : public Native {
 public:
@@ -48,4 +48,4 @@ private:
     float gain_ = 1.0f, dcCoef_ = 0.0f, wetGain_ = 1.0f;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -9,7 +9,7 @@
 #include "core/engine/dsp/fir_reassociated.h"
 #include "core/engine/dsp/one_pole.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 double ExactLogCosh::logCosh(double x) {
     const double a = std::fabs(x);
@@ -218,14 +218,14 @@ void DrivePro::run(const float* const* in, float* const* out, unsigned channels,
         stageGain_ = 2.0f + 1500.0f * std::pow(d, 2.2f);
         limitHz = std::clamp(1.2e6f / stageGain_, 3000.0f, 40000.0f);
     }
-    const auto onePole = [fo](float f) { return ::qor::onePoleCoefficientAtHz(std::min(f, 0.49f * fo), fo); };
+    const auto onePole = [fo](float f) { return dsp::onePoleCoefficientAtHz(std::min(f, 0.49f * fo), fo); };
     preCoef_ = onePole(green ? 720.0f : 60.0f);
     limitCoef_ = onePole(std::max(limitHz, 1.0f));
-    dcCoef_ = ::qor::onePoleCoefficientAtHz(std::min(15.0f, 0.49f * fs), fs);
+    dcCoef_ = dsp::onePoleCoefficientAtHz(std::min(15.0f, 0.49f * fs), fs);
     wetGain_ = std::pow(10.0f, valueList[level_] / 20.0f);
     mixTarget_ = valueList[mix_] / 100.0f;
     if (wetShare_ == -1.0f) wetShare_ = mixTarget_;
-    mixStep_ = ::qor::onePoleCoefficient(0.02f, fs);
+    mixStep_ = dsp::onePoleCoefficient(0.02f, fs);
 
     if (green) {
         // Soft-clipped, high-passed, band-limited gain stage; the clean path
@@ -294,8 +294,8 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
                 for (unsigned j = g; j < g + four; ++j) {
                     const float x[2] = {b[0][j], b[1][j]};
                     float* o[2] = {sub[0] + kFactor * j, sub[1] + kFactor * j};
-                    if (nch == 2) qor::fir::reassociatedUp8<2>(os, x, o);
-                    else qor::fir::reassociatedUp8<1>(os, x, o);
+                    if (nch == 2) dsp::fir::reassociatedUp8<2>(os, x, o);
+                    else dsp::fir::reassociatedUp8<1>(os, x, o);
                 }
             } else if (four == 4) {
                 if (nch == 2) Oversampler::up4Pair(ch_[0].os, ch_[1].os, b[0] + g, b[1] + g, sub0, sub1);
@@ -317,8 +317,8 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
             if (four == 4 && !green) {
                 const float* in4[2] = {sub0, sub1};
                 float* y4[2] = {w[0] + g, w[1] + g};
-                if (nch == 2) qor::fir::reassociatedDown4<2>(os, in4, y4);
-                else qor::fir::reassociatedDown4<1>(os, in4, y4);
+                if (nch == 2) dsp::fir::reassociatedDown4<2>(os, in4, y4);
+                else dsp::fir::reassociatedDown4<1>(os, in4, y4);
             } else if (four == 4) {
                 if (nch == 2) Oversampler::down4Pair(ch_[0].os, ch_[1].os, sub0, sub1, w[0] + g, w[1] + g);
                 else ch_[0].os.down4(sub0, w[0] + g);
@@ -342,4 +342,4 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

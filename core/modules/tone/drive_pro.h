@@ -18,7 +18,7 @@
 #include "core/modules/tone/dist_path.h"
 #include "core/modules/tone/fir_pair.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 // log cosh and tanh by the library's functions (the Green stage).
 struct ExactLogCosh {
@@ -171,7 +171,7 @@ private:
     // Frames through Dist's stages at once (Green's take four, the channels
     // frame by frame side by side).
     static constexpr unsigned kDistChunk = 16;
-    using Oversampler = qor::FirOversamplerT<32, 920, 900>;
+    using Oversampler = dsp::FirOversamplerT<32, 920, 900>;
 
     struct Channel {
         Oversampler os;
@@ -198,4 +198,4 @@ private:
     float wetShare_ = -1.0f;  // smoothed MIX / 100; -1 = not set
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

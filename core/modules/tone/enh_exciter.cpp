@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-namespace zulm_satqor {
+namespace zul::modules::enh_exciter {
 
 namespace {
 
-std::vector<zulstub::ParamDef> exciterParams() {
+std::vector<stub::ParamDef> exciterParams() {
     using namespace zul::hosting;
     return {
         knob("LOW DRIVE", 0, 10, 5, unit::kGeneric),
@@ -27,7 +27,7 @@ std::vector<zulstub::ParamDef> exciterParams() {
 }
 
 // Values for LOW DRIVE .. AUTO GAIN.
-std::vector<zulstub::PresetDef> exciterPresets() {
+std::vector<stub::PresetDef> exciterPresets() {
     return {
         {"Default", {5, 5, 5, 1, 1, 3, 12, 0, 60, 1}},        {"Silk Air", {0, 3, 4, 2, 1, 1, 0, 0, 100, 1}},
         {"Vocal Presence", {4, 3, 2, 2, 1, 1, 0, 0, 100, 1}}, {"Upper Sheen", {6, 4, 0, 1, 1, 1, 0, 0, 100, 1}},
@@ -40,11 +40,11 @@ constexpr zul::hosting::MeterRest kRests[] = {{Satqor::kSaturationMeter, -20.0f}
 
 }  // namespace
 
-Satqor::Satqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Satqor::Satqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : HostedFrame(instance, description, exciterParams(), exciterPresets(), kLevelOut, kAutoGain, kRests) {}
 
 void Satqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    qor::SatqorParams p;
+    dsp::SatqorParams p;
     p.lowDrive = value(kLowDrive);
     p.midDrive = value(kMidDrive);
     p.highDrive = value(kHighDrive);
@@ -60,4 +60,4 @@ void Satqor::process(const float* const* in, float* const* out, std::uint32_t ch
     writeMeter(kAutoMakeupMeter, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
 }
 
-}  // namespace zulm_satqor
+}  // namespace zul::modules::enh_exciter

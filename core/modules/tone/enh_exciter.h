@@ -7,9 +7,9 @@
 #include "core/engine/hosted_kit.h"
 #include "core/modules/tone/enh_exciter_dsp.h"
 
-namespace zulm_satqor {
+namespace zul::modules::enh_exciter {
 
-class Satqor : public zul::HostedFrame<qor::SatqorDSP> {
+class Satqor : public zul::HostedFrame<dsp::SatqorDSP> {
 public:
     // Parameter indices in declaration order.
     enum Param : int {
@@ -28,9 +28,9 @@ public:
         kParamCount
     };
 
-    Satqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Satqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
 
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
 };
 
-}  // namespace zulm_satqor
+}  // namespace zul::modules::enh_exciter

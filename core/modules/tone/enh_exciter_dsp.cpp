@@ -10,12 +10,12 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/decibels4.h"
 
-namespace zulm_satqor::qor {
+namespace zul::modules::enh_exciter::dsp {
 
 namespace {
 
-using ::qor::Biquad;
-using ::qor::tickf;
+using zul::dsp::Biquad;
+using zul::dsp::tickf;
 
 // Gain ceiling (dB), threshold below the clean RMS (dB) and clip scale, by band.
 constexpr float kCeilingDb[3] = {13.0f, 14.0f, 15.0f};
@@ -39,8 +39,8 @@ void SatqorDSP::Unit::design(double freq, double rate, int band) {
     // its slope reaches of the top of the base band.
     freq = std::min(freq, kHighestCrossover * rate);
     Biquad lp, hp;
-    ::qor::designCookbook(lp, ::qor::Cookbook::LowPass, freq, rate, 1.4142);
-    ::qor::designCookbook(hp, ::qor::Cookbook::HighPass, freq, rate, 1.4142);
+    zul::dsp::designCookbook(lp, zul::dsp::Cookbook::LowPass, freq, rate, 1.4142);
+    zul::dsp::designCookbook(hp, zul::dsp::Cookbook::HighPass, freq, rate, 1.4142);
     for (auto [k, b] : {std::pair{&lp_, &lp}, std::pair{&hp_, &hp}})
         *k = {_mm_set1_pd(b->b0), _mm_set1_pd(b->b1), _mm_set1_pd(b->b2), _mm_set1_pd(b->a1), _mm_set1_pd(b->a2)};
 }
@@ -52,7 +52,7 @@ void SatqorDSP::Unit::setDrive(float drive) {
 
 SatqorDSP::Unit::Bands SatqorDSP::Unit::runSections(__m128d x, __m128d a) {
     // Every section's output is rounded to single precision, as one channel
-    // at a time through qor::tickf would.
+    // at a time through zul::dsp::tickf would.
     const auto round = [](__m128d v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); };
     Bands b;
     b.low = _mm_cvtpd_ps(x_[kLow2].tick(lp_, round(x_[kLow1].tick(lp_, x))));
@@ -162,13 +162,13 @@ void SatqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
     fs2_ = 2.0f * sampleRate;
     const double fs2 = fs2_;
-    c32_ = static_cast<float>(::qor::onePoleCoefficient(0.03, fs_ / 32.0));
-    for (::qor::DcBlocker& d : dc_) d.design(5.0, fs_, ::qor::DesignArithmetic::Single);
+    c32_ = static_cast<float>(zul::dsp::onePoleCoefficient(0.03, fs_ / 32.0));
+    for (zul::dsp::DcBlocker& d : dc_) d.design(5.0, fs_, zul::dsp::DesignArithmetic::Single);
     for (auto* bank : {&kClean_, &kMixed_})
-        for (zul::nat::KWeighting& k : *bank) k.design(fs2);
-    msK_ = static_cast<float>(::qor::onePoleCoefficient(0.3, fs2));
-    attack_ = static_cast<float>(::qor::onePoleCoefficient(0.0015, fs2));
-    release_ = static_cast<float>(::qor::onePoleCoefficient(0.08, fs2));
+        for (modules::KWeighting& k : *bank) k.design(fs2);
+    msK_ = static_cast<float>(zul::dsp::onePoleCoefficient(0.3, fs2));
+    attack_ = static_cast<float>(zul::dsp::onePoleCoefficient(0.0015, fs2));
+    release_ = static_cast<float>(zul::dsp::onePoleCoefficient(0.08, fs2));
     loudness_.prepare(fs2);
     needle_.step = 1.0f / fs_;
     unitIndex_.fill(-1);
@@ -177,9 +177,9 @@ void SatqorDSP::prepare(float sampleRate) {
 
 void SatqorDSP::reset() {
     os_ = {};
-    for (::qor::DcBlocker& d : dc_) d.clear();
+    for (zul::dsp::DcBlocker& d : dc_) d.clear();
     for (auto* bank : {&kClean_, &kMixed_})
-        for (zul::nat::KWeighting& k : *bank) k.clear();
+        for (modules::KWeighting& k : *bank) k.clear();
     for (Unit& u : units_) u.clear();
     loudness_.clear();
     needle_.clear();
@@ -301,14 +301,14 @@ float SatqorDSP::process(const float* const* in, float* const* out, int channels
             alignas(16) float ratio[4] = {1.0f, 1.0f, 1.0f, 1.0f};
             for (int j = 0; j < 4 && i + j < count; ++j)
                 ratio[j] = std::max(1e-14f, energies[i + j][0]) / std::max(1e-12f, energies[i + j][1]);
-            const zul::block::Float4 ratioDb = 10.0f * ::qor::dyn::log10x4(zul::block::load4(ratio)) + 11.0f;
+            const zul::block::Float4 ratioDb = 10.0f * dyn::log10x4(zul::block::load4(ratio)) + 11.0f;
             zul::block::Float4 held;
             for (int j = 0; j < 4; ++j) held[j] = clampTo(ratioDb[j], -30.0f, 6.0f);
-            const zul::block::Float4 level = ::qor::dyn::exp10x4(held / 20.0f);
+            const zul::block::Float4 level = dyn::exp10x4(held / 20.0f);
             for (int j = 0; j < 4 && i + j < count; ++j) needle_.tick(level[j]);
         }
     }
     return needle_.position;
 }
 
-}  // namespace zulm_satqor::qor
+}  // namespace zul::modules::enh_exciter::dsp

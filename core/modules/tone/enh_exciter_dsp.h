@@ -15,7 +15,7 @@
 #include "core/modules/tone/loudness_match.h"
 #include "core/modules/tone/os2.h"
 
-namespace zulm_satqor::qor {
+namespace zul::modules::enh_exciter::dsp {
 
 // Per-block snapshot of the module's controls.
 struct SatqorParams {
@@ -72,7 +72,7 @@ public:
         };
         // State of one section for both channels, one per lane: transposed
         // direct form II in double precision, the same operations per lane as
-        // qor::Biquad::tick.
+        // zul::dsp::Biquad::tick.
         struct Lanes {
             __m128d z1 = _mm_setzero_pd(), z2 = _mm_setzero_pd();
             __m128d tick(const Coefficients& k, __m128d x) {
@@ -117,9 +117,9 @@ private:
     float c32_ = 0.0f;
     float msK_ = 0.0f, attack_ = 0.0f, release_ = 0.0f;
 
-    zul::nat::OS2 os_;
-    std::array<::qor::DcBlocker, 2> dc_{};
-    std::array<zul::nat::KWeighting, 2> kClean_, kMixed_;
+    modules::OS2 os_;
+    std::array<zul::dsp::DcBlocker, 2> dc_{};
+    std::array<modules::KWeighting, 2> kClean_, kMixed_;
     std::array<Unit, 3> units_;
     std::array<int, 3> unitIndex_ = {-1, -1, -1};
 
@@ -129,8 +129,8 @@ private:
     bool primed_ = false;
 
     float harmonicEnergy_ = 1e-14f, cleanEnergy_ = 1e-9f;
-    zul::nat::LoudnessMatch loudness_;
-    zul::nat::Needle needle_;
+    modules::LoudnessMatch loudness_;
+    modules::Needle needle_;
 };
 
-}  // namespace zulm_satqor::qor
+}  // namespace zul::modules::enh_exciter::dsp

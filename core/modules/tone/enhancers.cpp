@@ -6,7 +6,7 @@
 #include "core/engine/block_tanh.h"
 #include "core/engine/dsp/one_pole.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -168,8 +168,8 @@ void Pusher::run(const float* const* in, float* const* out, unsigned channels, u
     const float fs = static_cast<float>(sampleRate);
     const float p = valueList[push_] / 100.0f;
     const float attackMs = std::max(0.01f, 2.0f + 30.0f * valueList[punch_] / 100.0f);
-    attack_ = ::qor::onePoleCoefficient(attackMs * 0.001f, fs);
-    release_ = ::qor::onePoleCoefficient(0.12f, fs);
+    attack_ = dsp::onePoleCoefficient(attackMs * 0.001f, fs);
+    release_ = dsp::onePoleCoefficient(0.12f, fs);
     const float drive = std::pow(10.0f, 4.0f * p / 20.0f);
     const float makeupDb = 18.0f * p;
 
@@ -265,4 +265,4 @@ void Focus::clear() {
     for (auto& channel : state_) zero(channel);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -6,7 +6,7 @@
 #include "core/engine/native.h"
 #include "core/modules/tone/biquad.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 // High shelf of the top octaves plus odd harmonics of the band above
 // 0.6 x FREQ ("SILK"), both scaled by AIR.
@@ -60,4 +60,4 @@ private:
     Tdf2 state_[2][2];
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

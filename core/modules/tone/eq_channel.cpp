@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace zulm_dynqor {
+namespace zul::modules::eq_channel {
 
 namespace {
 
@@ -31,7 +31,7 @@ const char* setName(bool main, int i) {
 
 // The eleven definitions of the main set (AIR GAIN 5 dB by default) or of
 // the side set (prefixed names, AIR GAIN 0 dB).
-std::vector<zulstub::ParamDef> eqSetParams(bool main) {
+std::vector<stub::ParamDef> eqSetParams(bool main) {
     using namespace zul::hosting;
     auto n = [main](int i) { return setName(main, i); };
     return {
@@ -49,11 +49,11 @@ std::vector<zulstub::ParamDef> eqSetParams(bool main) {
     };
 }
 
-std::vector<zulstub::ParamDef> stripParams() {
+std::vector<stub::ParamDef> stripParams() {
     using namespace zul::hosting;
     const std::vector<const char*> q = {"Auto", "0.5", "1.0", "2.0", "4.0"};
-    std::vector<zulstub::ParamDef> defs = eqSetParams(true);
-    const std::vector<zulstub::ParamDef> strip = {
+    std::vector<stub::ParamDef> defs = eqSetParams(true);
+    const std::vector<stub::ParamDef> strip = {
         choice("VOICE", {"Brit", "Punch"}, 1),
         choice("MODE", {"L/R", "M/S"}, 0),
         noKnob(knob("SAT", 0, 10, 0, unit::kGeneric)),
@@ -66,7 +66,7 @@ std::vector<zulstub::ParamDef> stripParams() {
         knob("MIX", 0, 100, 100, unit::kPercent),
     };
     defs.insert(defs.end(), strip.begin(), strip.end());
-    const std::vector<zulstub::ParamDef> side = eqSetParams(false);
+    const std::vector<stub::ParamDef> side = eqSetParams(false);
     defs.insert(defs.end(), side.begin(), side.end());
     defs.push_back(noPreset(choice("EDIT", {"Mid", "Side"}, 0)));
     defs.push_back(meter("VU", -20, 3, 0));
@@ -80,16 +80,16 @@ constexpr SetValues kFlat = {0, 0, 2, 0, 1, 0, 2, 0, 2, 0, 3};
 
 // 32 values: main set, VOICE, MODE, SAT, COMP, OUTPUT 0, AUTO GAIN on,
 // ANALOG, both Q steps automatic, MIX 100 %, side set.
-zulstub::PresetDef preset(const char* name, const SetValues& main, float voice, float mode, float sat, float comp,
+stub::PresetDef preset(const char* name, const SetValues& main, float voice, float mode, float sat, float comp,
                  const SetValues& side, float analog) {
-    zulstub::PresetDef p{name, {}};
+    stub::PresetDef p{name, {}};
     p.values.assign(main.begin(), main.end());
     for (float v : {voice, mode, sat, comp, 0.0f, 1.0f, analog, 0.0f, 0.0f, 100.0f}) p.values.push_back(v);
     p.values.insert(p.values.end(), side.begin(), side.end());
     return p;
 }
 
-std::vector<zulstub::PresetDef> stripPresets() {
+std::vector<stub::PresetDef> stripPresets() {
     return {
         preset("Default", {0, 0, 2, 0, 1, 0, 2, 0, 2, 5, 3}, 1, 0, 0, 3, kFlat, 0),
         preset("QOR Classic", {0, 6, 2, 0, 1, 0, 2, 2, 0, 5, 3}, 1, 0, 0, 5, kFlat, 60),
@@ -111,11 +111,11 @@ constexpr zul::hosting::MeterRest kRests[] = {
 
 }  // namespace
 
-Dynqor::Dynqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Dynqor::Dynqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : HostedFrame(instance, description, stripParams(), stripPresets(), kOutput, kAutoGain, kRests) {}
 
-qor::EqSet Dynqor::bandSet(int first) const {
-    qor::EqSet s;
+dsp::EqSet Dynqor::bandSet(int first) const {
+    dsp::EqSet s;
     s.hpf = listIndex(first);
     for (int b = 0; b < 5; ++b) {
         s.gain[static_cast<std::size_t>(b)] = value(first + 1 + 2 * b);
@@ -125,7 +125,7 @@ qor::EqSet Dynqor::bandSet(int first) const {
 }
 
 void Dynqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    qor::DynqorParams p;
+    dsp::DynqorParams p;
     p.main = bandSet(kMainSet);
     p.side = bandSet(kSideSet);
     p.voice = listIndex(kVoice);
@@ -145,4 +145,4 @@ void Dynqor::process(const float* const* in, float* const* out, std::uint32_t ch
     writeMeter(kAutoMakeupMeter, std::clamp(core_.staticMakeupDb() + core_.dynamicMakeupDb(), -40.0f, 40.0f));
 }
 
-}  // namespace zulm_dynqor
+}  // namespace zul::modules::eq_channel

@@ -7,9 +7,9 @@
 #include "core/engine/hosted_kit.h"
 #include "core/modules/tone/eq_channel_dsp.h"
 
-namespace zulm_dynqor {
+namespace zul::modules::eq_channel {
 
-class Dynqor : public zul::HostedFrame<qor::DynqorDSP> {
+class Dynqor : public zul::HostedFrame<dsp::DynqorDSP> {
 public:
     // Parameter indices in declaration order. Each band set is HPF, LOW GAIN,
     // LOW FREQ, LOW MID GAIN, LOW MID FREQ, HIGH MID GAIN, HIGH MID FREQ,
@@ -34,12 +34,12 @@ public:
         kParamCount
     };
 
-    Dynqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Dynqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
 
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
 
 private:
-    qor::EqSet bandSet(int first) const;
+    dsp::EqSet bandSet(int first) const;
 };
 
-}  // namespace zulm_dynqor
+}  // namespace zul::modules::eq_channel

@@ -10,16 +10,16 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/tone/fir_eq_frame.h"
 
-namespace zulm_dynqor::qor {
+namespace zul::modules::eq_channel::dsp {
 
 namespace {
 
-using ::qor::Analog2;
-using ::qor::Biquad;
-using ::qor::highShelfPrototype;
-using ::qor::lowShelfPrototype;
-using ::qor::peakingPrototype;
-using ::qor::setIdentity;
+using zul::dsp::Analog2;
+using zul::dsp::Biquad;
+using zul::dsp::highShelfPrototype;
+using zul::dsp::lowShelfPrototype;
+using zul::dsp::peakingPrototype;
+using zul::dsp::setIdentity;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -48,14 +48,14 @@ double bankPower(const DynqorDSP::Bank& bank, double theta) {
 
 double DynqorDSP::kWeight(double hz) {
     const double w = 2.0 * kPi * hz;
-    return analogPower(zul::nat::kKShelf, w) * analogPower(zul::nat::kKHighPass, w);
+    return analogPower(modules::kKShelf, w) * analogPower(modules::kKHighPass, w);
 }
 
 void DynqorDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
     fs2_ = 2.0f * sampleRate;
     const double fs2 = fs2_;
-    auto coef = [fs2](double seconds) { return static_cast<float>(::qor::onePoleCoefficient(seconds, fs2)); };
+    auto coef = [fs2](double seconds) { return static_cast<float>(zul::dsp::onePoleCoefficient(seconds, fs2)); };
     auto lowPassGain = [fs2](double hz) {
         const double t = std::tan(kPi * std::min(hz, 0.49 * fs2) / fs2);
         return static_cast<float>(t / (1.0 + t));
@@ -64,8 +64,8 @@ void DynqorDSP::prepare(float sampleRate) {
     g90_ = lowPassGain(90.0);
     lp60On_ = 0.4 * fs2 > 60000.0;
     g60_ = lp60On_ ? lowPassGain(60000.0) : 0.0f;
-    r7_ = static_cast<float>(::qor::dcBlockerPole(7.0, fs2));
-    r3_ = static_cast<float>(::qor::dcBlockerPole(3.0, fs_));
+    r7_ = static_cast<float>(zul::dsp::dcBlockerPole(7.0, fs2));
+    r3_ = static_cast<float>(zul::dsp::dcBlockerPole(3.0, fs_));
 
     envK_ = coef(0.005);
     ring_.assign(static_cast<std::size_t>(std::max(1L, std::lroundf(0.025f * fs2_))), 0.0f);
@@ -80,12 +80,12 @@ void DynqorDSP::prepare(float sampleRate) {
     kA_.design(fs2);
     kB_.design(fs2);
     needle_.step = 1.0f / fs_;
-    blockK_ = static_cast<float>(::qor::onePoleCoefficient(0.03, fs_ * 0.03125));
+    blockK_ = static_cast<float>(zul::dsp::onePoleCoefficient(0.03, fs_ * 0.03125));
     reset();
 }
 
 void DynqorDSP::reset() {
-    os_ = zul::nat::OS2{};
+    os_ = modules::OS2{};
     dcX_.fill(0.0f);
     dcY_.fill(0.0f);
     for (Bank& bank : bank_)
@@ -189,11 +189,11 @@ float DynqorDSP::compensationDb(const Bank& a, const Bank* b) const {
 
 float DynqorDSP::britSaturate(Brit& s, float y, float drive) const {
     // Only the part below 90 Hz is shaped.
-    const float low = ::qor::tptLowPass(y, s.lp90, g90_);
+    const float low = zul::dsp::tptLowPass(y, s.lp90, g90_);
     const float t = std::clamp(drive * low, -3.0f, 3.0f);
     const float z = y - low + softClip(t) / drive;
-    float w = ::qor::dcBlock(z, s.dcX, s.dcY, r7_);
-    if (lp60On_) w = ::qor::tptLowPass(w, s.lp60, g60_);
+    float w = zul::dsp::dcBlock(z, s.dcX, s.dcY, r7_);
+    if (lp60On_) w = zul::dsp::tptLowPass(w, s.lp60, g60_);
     return w;
 }
 
@@ -201,7 +201,7 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
     const int ch2 = std::min(channels, 2);
     if (ch2 < 1) return;
     if (ring_.empty()) {  // not prepared
-        zul::nat::passThrough(in, out, ch2, static_cast<unsigned>(frames));
+        modules::passThrough(in, out, ch2, static_cast<unsigned>(frames));
         return;
     }
     const bool midSide = channels >= 2 && p.mode == 1;
@@ -273,12 +273,12 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
         // Both channels' banks in the two lanes of one vector; sections at
         // rest as the identity (bands at 0 dB, filter off) in both pass the
         // signal through unchanged and are passed over.
-        std::array<::qor::BiquadLanes, kSections> lanes;
+        std::array<zul::dsp::BiquadLanes, kSections> lanes;
         std::array<int, kSections> laneAt;
         int nLanes = 0;
         for (int k = 0; k < kSections; ++k)
-            if (!::qor::passesThrough(bank_[0][k]) || (ch2 > 1 && !::qor::passesThrough(bank_[1][k]))) {
-                lanes[nLanes] = ::qor::BiquadLanes(bank_[0][k], bank_[1][k]);
+            if (!zul::dsp::passesThrough(bank_[0][k]) || (ch2 > 1 && !zul::dsp::passesThrough(bank_[1][k]))) {
+                lanes[nLanes] = zul::dsp::BiquadLanes(bank_[0][k], bank_[1][k]);
                 laneAt[nLanes++] = k;
             }
 
@@ -311,10 +311,10 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
                 v[1] = sd;
             }
             {
-                zul::block::Double2 e2 = ::qor::widen(v[0], v[1]);
-                for (int k = 0; k < nLanes; ++k) e2 = ::qor::roundToFloat(lanes[k].tick(e2));
+                zul::block::Double2 e2 = zul::dsp::widen(v[0], v[1]);
+                for (int k = 0; k < nLanes; ++k) e2 = zul::dsp::roundToFloat(lanes[k].tick(e2));
                 float e[2];
-                ::qor::narrow(e2, e[0], e[1]);
+                zul::dsp::narrow(e2, e[0], e[1]);
                 for (int c = 0; c < ch2; ++c) v[c] = autoGain ? e[c] * staticGain_ : e[c];
             }
             if (midSide) {
@@ -391,7 +391,7 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
             else down[0] = os_.down(0, x[2 * i][0], x[2 * i + 1][0]);
             for (int c = 0; c < ch2; ++c) {
                 const auto k = static_cast<std::size_t>(c);
-                out[c][start + i] = ::qor::dcBlock(down[c], dcX_[k], dcY_[k], r3_);
+                out[c][start + i] = zul::dsp::dcBlock(down[c], dcX_[k], dcY_[k], r3_);
             }
             gain_ = gain[2 * i + 1];
             needle_.tick(gain_);
@@ -400,4 +400,4 @@ void DynqorDSP::process(const float* const* in, float* const* out, int channels,
     }
 }
 
-}  // namespace zulm_dynqor::qor
+}  // namespace zul::modules::eq_channel::dsp

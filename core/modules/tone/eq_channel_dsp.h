@@ -13,7 +13,7 @@
 #include "core/modules/tone/loudness_match.h"
 #include "core/modules/tone/os2.h"
 
-namespace zulm_dynqor::qor {
+namespace zul::modules::eq_channel::dsp {
 
 // One band set; indices already rounded.
 struct EqSet {
@@ -48,7 +48,7 @@ inline constexpr float kQTable[] = {0, 0.5f, 1, 2, 4};  // step 0 means automati
 class DynqorDSP {
 public:
     static constexpr int kSections = 7;  // HPF 1st order, HPF 2nd order, low shelf, two bells, high shelf, air
-    using Bank = std::array<::qor::Biquad, kSections>;
+    using Bank = std::array<zul::dsp::Biquad, kSections>;
 
     // Derives every coefficient, sizes the detector ring (allocates) and
     // clears. The equaliser is designed by the next process.
@@ -91,7 +91,7 @@ private:
 
     float fs_ = 48000.0f;
     float fs2_ = 96000.0f;
-    zul::nat::OS2 os_;
+    modules::OS2 os_;
     std::array<Bank, 2> bank_{};
 
     // Block-rate smoothing.
@@ -121,14 +121,14 @@ private:
     std::array<Brit, 2> brit_{};
 
     // Loudness loop on the processed (a) and equalised (b) sums.
-    zul::nat::KWeighting kA_, kB_;
-    zul::nat::LoudnessMatch loudness_;
+    modules::KWeighting kA_, kB_;
+    modules::LoudnessMatch loudness_;
 
     // Output DC blockers at the base rate.
     float r3_ = 0.0f;
     std::array<float, 2> dcX_{}, dcY_{};
 
-    zul::nat::Needle needle_;
+    modules::Needle needle_;
 };
 
-}  // namespace zulm_dynqor::qor
+}  // namespace zul::modules::eq_channel::dsp

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-namespace zulm_mastqor {
+namespace zul::modules::eq_master {
 
 namespace {
 
 // clang-format off
-std::vector<zulstub::ParamDef> masteringParams() {
+std::vector<stub::ParamDef> masteringParams() {
     using namespace zul::hosting;
     static const std::vector<const char*> q = {"1", "2", "3", "4", "5"};
     return {
@@ -43,7 +43,7 @@ std::vector<zulstub::ParamDef> masteringParams() {
     };
 }
 
-std::vector<zulstub::PresetDef> masteringPresets() {
+std::vector<stub::PresetDef> masteringPresets() {
     return {
         {"Default", {0, 0, 12, 1, 0, 12, 1, 0, 12, 1, 0, 0, 2, 0, 0}},
         {"Air & Weight", {2, 0, 12, 1, 0, 12, 1, 0, 12, 1, 3, 0, 2, 0, 0}},
@@ -60,15 +60,15 @@ std::vector<zulstub::PresetDef> masteringPresets() {
 
 }  // namespace
 
-Mastqor::Mastqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Mastqor::Mastqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : HostedFrame(instance, description, masteringParams(), masteringPresets(), kOutput, kAutoGain) {}
 
 double Mastqor::latencySeconds() const {
-    return qor::MastqorDSP::kLatency / static_cast<double>(core_.sampleRate());
+    return dsp::MastqorDSP::kLatency / static_cast<double>(core_.sampleRate());
 }
 
 void Mastqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    qor::MastqorParams p;
+    dsp::MastqorParams p;
     p.lowShelf = value(kLowShelf);
     p.highShelf = value(kHighShelf);
     p.lowGain = value(kLowGain);
@@ -88,4 +88,4 @@ void Mastqor::process(const float* const* in, float* const* out, std::uint32_t c
     writeMeter(kAutoMakeupMeter, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
 }
 
-}  // namespace zulm_mastqor
+}  // namespace zul::modules::eq_master

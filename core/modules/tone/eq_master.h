@@ -7,9 +7,9 @@
 #include "core/engine/hosted_kit.h"
 #include "core/modules/tone/eq_master_dsp.h"
 
-namespace zulm_mastqor {
+namespace zul::modules::eq_master {
 
-class Mastqor : public zul::HostedFrame<qor::MastqorDSP> {
+class Mastqor : public zul::HostedFrame<dsp::MastqorDSP> {
 public:
     // Parameter indices in declaration order.
     enum Param : int {
@@ -32,11 +32,11 @@ public:
         kParamCount
     };
 
-    Mastqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Mastqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
 
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
     // 96 samples of oversampling delay.
     double latencySeconds() const override;
 };
 
-}  // namespace zulm_mastqor
+}  // namespace zul::modules::eq_master

@@ -7,16 +7,16 @@
 #include "core/engine/dsp/biquad_lanes.h"
 #include "core/engine/dsp/cookbook.h"
 
-namespace zulm_mastqor::qor {
+namespace zul::modules::eq_master::dsp {
 
 namespace {
 
-using ::qor::Analog2;
-using ::qor::Biquad;
-using ::qor::BiquadLanes;
-using ::qor::Float2;
-using ::qor::Shelf1Lanes;
-using ::qor::roundToFloat;
+using zul::dsp::Analog2;
+using zul::dsp::Biquad;
+using zul::dsp::BiquadLanes;
+using zul::dsp::Float2;
+using zul::dsp::Shelf1Lanes;
+using zul::dsp::roundToFloat;
 using zul::block::Double2;
 
 
@@ -29,7 +29,7 @@ void bell(Biquad& b, BandKind kind, double g, double f, int q, double fs2) {
     const bool boost = g >= 0.0;
     const double p = (boost ? kBoostG[q] : kCutG[q]) * g;
     if (std::fabs(p) < 0.0001) {
-        ::qor::setIdentity(b);
+        zul::dsp::setIdentity(b);
         return;
     }
     const double bq = boost ? kBoostQ[q] : kCutQ[q];
@@ -106,7 +106,7 @@ void MastqorDSP::process(const float* const* in, float* const* out, unsigned cha
     const int nch = static_cast<int>(std::min(channels, 2u));
     if (nch == 0) return;
     if (!frame_.prepared()) {
-        zul::nat::passThrough(in, out, nch, frames);
+        modules::passThrough(in, out, nch, frames);
         return;
     }
 
@@ -137,7 +137,7 @@ void MastqorDSP::process(const float* const* in, float* const* out, unsigned cha
         std::array<int, 3> bandAt;
         int nBands = 0;
         for (int b = 0; b < 3; ++b)
-            if (!::qor::passesThrough(ch_[0].band[b]) || (nch > 1 && !::qor::passesThrough(ch_[1].band[b]))) {
+            if (!zul::dsp::passesThrough(ch_[0].band[b]) || (nch > 1 && !zul::dsp::passesThrough(ch_[1].band[b]))) {
                 bands[nBands] = BiquadLanes(ch_[0].band[b], ch_[1].band[b]);
                 bandAt[nBands++] = b;
             }
@@ -164,4 +164,4 @@ void MastqorDSP::process(const float* const* in, float* const* out, unsigned cha
     }
 }
 
-}  // namespace zulm_mastqor::qor
+}  // namespace zul::modules::eq_master::dsp

@@ -9,7 +9,7 @@
 #include "core/engine/dsp/shelf1.h"
 #include "core/modules/tone/fir_eq_frame.h"
 
-namespace zulm_mastqor::qor {
+namespace zul::modules::eq_master::dsp {
 
 // Per-block snapshot; list indices already rounded.
 struct MastqorParams {
@@ -45,7 +45,7 @@ inline constexpr float kCutG[] = {1.16f, 1.065f, 0.994f, 0.982f, 0.96f};
 
 class MastqorDSP {
 public:
-    static constexpr int kLatency = zul::nat::FirEqFrame::kLatency;  // samples at the base rate
+    static constexpr int kLatency = modules::FirEqFrame::kLatency;  // samples at the base rate
 
     // Designs both oversamplers (allocates) and the K-weighting, derives the
     // rate-dependent coefficients, then clears as reset does.
@@ -65,10 +65,10 @@ private:
 
     void design(const MastqorParams& p, bool lowShift);
 
-    zul::nat::FirEqFrame frame_;  // its dry delays feed only the loudness comparison
+    modules::FirEqFrame frame_;  // its dry delays feed only the loudness comparison
     struct Filters {
-        ::qor::Shelf1 lowShelf, highShelf;
-        std::array<::qor::Biquad, 3> band;  // low, mid, high
+        zul::dsp::Shelf1 lowShelf, highShelf;
+        std::array<zul::dsp::Biquad, 3> band;  // low, mid, high
     };
     std::array<Filters, 2> ch_;
     std::array<float, kGains> gain_{};  // smoothed, dB after range scaling
@@ -80,4 +80,4 @@ private:
     bool first_ = true;
 };
 
-}  // namespace zulm_mastqor::qor
+}  // namespace zul::modules::eq_master::dsp

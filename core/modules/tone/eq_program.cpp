@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-namespace zulm_pultqor {
+namespace zul::modules::eq_program {
 
 namespace {
 
 // clang-format off
-std::vector<zulstub::ParamDef> programParams() {
+std::vector<stub::ParamDef> programParams() {
     using namespace zul::hosting;
     return {
         knob("LOW BOOST", 0, 10, 0, unit::kGeneric),
@@ -47,7 +47,7 @@ std::vector<zulstub::ParamDef> programParams() {
     };
 }
 
-std::vector<zulstub::PresetDef> programPresets() {
+std::vector<stub::PresetDef> programPresets() {
     return {
         {"Default", {0, 0, 1, 0, 5, 4, 0, 1, 1, 0, 2, 0, 4, 0, 2, 1, 0, 10, 1, 0, 0, 0}},
         {"Kick Trick", {6, 4, 2, 0, 5, 4, 0, 1, 1, 0, 2, 0, 4, 0, 2, 1, 0, 10, 1, 0, 0, 0}},
@@ -64,15 +64,15 @@ std::vector<zulstub::PresetDef> programPresets() {
 
 }  // namespace
 
-Pultqor::Pultqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Pultqor::Pultqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : HostedFrame(instance, description, programParams(), programPresets(), kOutput, kAutoGain) {}
 
 double Pultqor::latencySeconds() const {
-    return qor::PultqorDSP::kLatency / static_cast<double>(core_.sampleRate());
+    return dsp::PultqorDSP::kLatency / static_cast<double>(core_.sampleRate());
 }
 
 void Pultqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    qor::PultqorParams p;
+    dsp::PultqorParams p;
     p.lowBoost = value(kLowBoost);
     p.lowAtten = value(kLowAtten);
     p.highBoost = value(kHighBoost);
@@ -103,4 +103,4 @@ void Pultqor::process(const float* const* in, float* const* out, std::uint32_t c
     writeMeter(kVuMeter, std::clamp(vu, -20.0f, 3.0f));
 }
 
-}  // namespace zulm_pultqor
+}  // namespace zul::modules::eq_program

@@ -7,9 +7,9 @@
 #include "core/engine/hosted_kit.h"
 #include "core/modules/tone/eq_program_dsp.h"
 
-namespace zulm_pultqor {
+namespace zul::modules::eq_program {
 
-class Pultqor : public zul::HostedFrame<qor::PultqorDSP> {
+class Pultqor : public zul::HostedFrame<dsp::PultqorDSP> {
 public:
     // Parameter indices in declaration order.
     enum Param : int {
@@ -42,11 +42,11 @@ public:
         kParamCount
     };
 
-    Pultqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Pultqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
 
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
     // 96 samples of oversampling delay.
     double latencySeconds() const override;
 };
 
-}  // namespace zulm_pultqor
+}  // namespace zul::modules::eq_program

@@ -7,22 +7,22 @@
 #include "core/engine/dsp/biquad_lanes.h"
 #include "core/engine/dsp/cookbook.h"
 
-namespace zulm_pultqor::qor {
+namespace zul::modules::eq_program::dsp {
 
 namespace {
 
-using ::qor::Analog2;
-using ::qor::Biquad;
-using ::qor::BiquadLanes;
-using ::qor::narrow;
-using ::qor::roundToFloat;
-using ::qor::widen;
+using zul::dsp::Analog2;
+using zul::dsp::Biquad;
+using zul::dsp::BiquadLanes;
+using zul::dsp::narrow;
+using zul::dsp::roundToFloat;
+using zul::dsp::widen;
 using zul::block::Double2;
-using ::qor::highShelfPrototype;
-using ::qor::lowShelfPrototype;
-using zul::nat::passThrough;
-using ::qor::peakingPrototype;
-using ::qor::setIdentity;
+using zul::dsp::highShelfPrototype;
+using zul::dsp::lowShelfPrototype;
+using modules::passThrough;
+using zul::dsp::peakingPrototype;
+using zul::dsp::setIdentity;
 
 // Knob-to-curve tables at knob positions 0, 2.5, 5, 7.5 and 10.
 constexpr float lbG[5] = {0.0f, 0.75f, 6.0f, 12.0f, 18.75f};       // low boost, dB
@@ -215,7 +215,7 @@ void PultqorDSP::process(const float* const* in, float* const* out, unsigned cha
         std::array<int, kCuts> cutAt;
         int nBands = 0, nCuts = 0;
         const auto resting = [nch](const Biquad& l, const Biquad& r) {
-            return ::qor::passesThrough(l) && (nch < 2 || ::qor::passesThrough(r));
+            return zul::dsp::passesThrough(l) && (nch < 2 || zul::dsp::passesThrough(r));
         };
         for (int b = 0; b < kBands; ++b)
             if (!resting(band_[0][b], band_[1][b])) {
@@ -270,4 +270,4 @@ void PultqorDSP::process(const float* const* in, float* const* out, unsigned cha
     }
 }
 
-}  // namespace zulm_pultqor::qor
+}  // namespace zul::modules::eq_program::dsp

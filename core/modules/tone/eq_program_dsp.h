@@ -11,7 +11,7 @@
 #include "core/modules/tone/fir_eq_frame.h"
 #include "core/modules/tone/loudness_match.h"
 
-namespace zulm_pultqor::qor {
+namespace zul::modules::eq_program::dsp {
 
 // Per-block snapshot; list indices already rounded.
 struct PultqorParams {
@@ -50,7 +50,7 @@ inline constexpr float kPtHighCutHz[] = {1500, 2000, 3000, 4000, 5000, 6000, 800
 
 class PultqorDSP {
 public:
-    static constexpr int kLatency = zul::nat::FirEqFrame::kLatency;  // samples at the base rate
+    static constexpr int kLatency = modules::FirEqFrame::kLatency;  // samples at the base rate
 
     // Designs both oversamplers (allocates) and the K-weighting, derives the
     // rate-dependent coefficients, then clears as reset does.
@@ -76,10 +76,10 @@ private:
 
     void design(const PultqorParams& p, bool lowCutOn, bool highCutOn);
 
-    zul::nat::FirEqFrame frame_;
-    std::array<std::array<::qor::Biquad, kBands>, 2> band_;  // per channel
-    std::array<std::array<::qor::Biquad, kCuts>, 2> cut_;    // per channel
-    zul::nat::Needle vu_;
+    modules::FirEqFrame frame_;
+    std::array<std::array<zul::dsp::Biquad, kBands>, 2> band_;  // per channel
+    std::array<std::array<zul::dsp::Biquad, kCuts>, 2> cut_;    // per channel
+    modules::Needle vu_;
 
     std::array<float, kKnobs> knob_{};  // smoothed
     float output_ = 0.0f;               // dB, smoothed
@@ -93,4 +93,4 @@ private:
     bool first_ = true;
 };
 
-}  // namespace zulm_pultqor::qor
+}  // namespace zul::modules::eq_program::dsp

@@ -4,7 +4,7 @@
 // third of its cost. For the shapers that run it per sample.
 #include <cmath>
 
-namespace zul::nat {
+namespace zul::modules {
 
 inline float tanhFast(float x) {
     if (std::fabs(x) < 0x1p-12f) return x;  // x − x³/3 rounds to x
@@ -13,4 +13,4 @@ inline float tanhFast(float x) {
     return static_cast<float>((e - 1.0) / (e + 1.0));
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

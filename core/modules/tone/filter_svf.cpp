@@ -8,7 +8,7 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/engine/dsp/rate_scale.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -18,7 +18,7 @@ float rateOf(double sampleRate) { return static_cast<float>(sampleRate); }
 // millisecond, as often in time at other rates) counted from clear,
 // whatever the lengths of the blocks.
 unsigned updateEvery(double sampleRate) {
-    return std::max(1u, static_cast<unsigned>(std::lround(qor::samplesAtRate(16.0, sampleRate))));
+    return std::max(1u, static_cast<unsigned>(std::lround(dsp::samplesAtRate(16.0, sampleRate))));
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ void Svf::tune(float fc, float q, float fs) {
     fc = std::min(std::max(fc, 16.0f), 0.45f * fs);
     const float t = std::tan(std::numbers::pi_v<float> * fc / fs);
     const float k = 1.0f / std::max(q, 0.5f);
-    for (::qor::TptSvf& f : ch) f.design(t, k);
+    for (dsp::TptSvf& f : ch) f.design(t, k);
 }
 
 // ---- Multimode ----
@@ -154,8 +154,8 @@ AutoWah::AutoWah() {
 
 void AutoWah::init() {
     const float fs = rateOf(sampleRate);
-    attack_ = ::qor::onePoleCoefficient(0.004f, fs);
-    release_ = ::qor::onePoleCoefficient(0.12f, fs);
+    attack_ = dsp::onePoleCoefficient(0.004f, fs);
+    release_ = dsp::onePoleCoefficient(0.12f, fs);
 }
 
 void AutoWah::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
@@ -193,4 +193,4 @@ void AutoWah::clear() {
     tuneIn_ = 0;
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

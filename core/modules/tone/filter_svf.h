@@ -6,7 +6,7 @@
 #include "core/engine/dsp/tpt_svf.h"
 #include "core/engine/native.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 // The engine's trapezoidal state-variable filter on two channels, one
 // coefficient set for both.
@@ -18,16 +18,16 @@ struct Svf {
     // fc held within 16 Hz .. 0.45 fs, Q floored at 0.5.
     void tune(float fc, float q, float fs);
     Out tick(int channel, float x) {
-        ::qor::TptSvf& f = ch[channel];
+        dsp::TptSvf& f = ch[channel];
         float band, low;
         f.step(x, band, low);
         return {low, band, x - f.k * band - low};
     }
     void clear() {
-        for (::qor::TptSvf& f : ch) f.clear();
+        for (dsp::TptSvf& f : ch) f.clear();
     }
 
-    ::qor::TptSvf ch[2];
+    dsp::TptSvf ch[2];
 };
 
 // Low, band, high, notch (low + high) or peak (low - high) at CUTOFF.
@@ -77,4 +77,4 @@ private:
     Svf svf_;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

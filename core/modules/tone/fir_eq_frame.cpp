@@ -6,7 +6,7 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/tone/fir_pair.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 void FirEqFrame::prepare(float sampleRate) {
     fs = sampleRate;
@@ -16,7 +16,7 @@ void FirEqFrame::prepare(float sampleRate) {
         c.kDry.design(fs);
         c.kWet.design(fs);
     }
-    knobK = static_cast<float>(::qor::onePoleCoefficient(0.03, fs / 32.0));
+    knobK = static_cast<float>(dsp::onePoleCoefficient(0.03, fs / 32.0));
     loudness.prepare(fs);
     clear(true);
 }
@@ -45,4 +45,4 @@ void passThrough(const float* const* in, float* const* out, int channels, unsign
         if (out[c] != in[c]) std::memmove(out[c], in[c], frames * sizeof(float));
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

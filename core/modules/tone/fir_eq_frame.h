@@ -10,12 +10,12 @@
 #include "core/modules/tone/db_gain.h"
 #include "core/modules/tone/loudness_match.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class FirEqFrame {
 public:
     static constexpr int kLatency = 96;  // samples at the base rate: 48 up, 48 down
-    using Oversampler = qor::FirOversamplerT<96, 945, 900>;
+    using Oversampler = dsp::FirOversamplerT<96, 945, 900>;
 
     struct Channel {
         Oversampler os;
@@ -33,10 +33,10 @@ public:
     bool prepared() const { return ch[0].os.taps > 0; }
 
     // Frames [start, end) of the n channels of `in` through the pair, four
-    // at a time where they can be: see qor::runInFours.
+    // at a time where they can be: see zul::dsp::runInFours.
     template <class Equalise, class Finish>
     void run(const float* const* in, int n, unsigned start, unsigned end, Equalise&& equalise, Finish&& finish) {
-        qor::runInFours(ch[0].os, ch[1].os, n, in, start, end, equalise, finish);
+        dsp::runInFours(ch[0].os, ch[1].os, n, in, start, end, equalise, finish);
     }
 
     // Stores x in channel c's dry delay; returns the sample of 96 frames ago.
@@ -76,4 +76,4 @@ private:
 // Copies in to out for the first `channels` channels unless they alias.
 void passThrough(const float* const* in, float* const* out, int channels, unsigned frames);
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -1,18 +1,18 @@
 #pragma once
 // Helpers of the modules that run a stage between the up and down halves of a
-// qor::FirOversamplerT<32, ...>: clearing an oversampler's signal memory
+// zul::dsp::FirOversamplerT<32, ...>: clearing an oversampler's signal memory
 // without redesigning it, and the dry path delayed like the pair.
 #include <algorithm>
 #include <array>
 
 #include "core/engine/dsp/fir_oversampler.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 // Zeroes the interpolation history and the decimation ring, as a fresh design
 // would, keeping the coefficients. Allocates nothing.
 template <int T, int C, int B>
-void restart(qor::FirOversamplerT<T, C, B>& os) {
+void restart(dsp::FirOversamplerT<T, C, B>& os) {
     os.hist.fill(0.0f);
     std::fill(os.ring.begin(), os.ring.end(), 0.0f);
     os.ringPos = 0;
@@ -37,4 +37,4 @@ struct DryDelay32 {
     int pos = 0;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

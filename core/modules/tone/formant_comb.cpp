@@ -8,7 +8,7 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/engine/dsp/rate_scale.h"
 
-namespace zul::nat {
+namespace zul::modules {
 namespace {
 
 // Sweep period in beats per MOVE item ("Off" is never read).
@@ -63,7 +63,7 @@ void Formant::run(const float* const* in, float* const* out, unsigned channels, 
 }
 
 int Formant::stepFrames() const {
-    return std::max(1, static_cast<int>(std::lround(qor::samplesAtRate(32.0, sampleRate))));
+    return std::max(1, static_cast<int>(std::lround(dsp::samplesAtRate(32.0, sampleRate))));
 }
 
 void Formant::designBands(float v) {
@@ -148,7 +148,7 @@ void Comb::run(const float* const* in, float* const* out, unsigned channels, uns
     const float fs = static_cast<float>(sampleRate);
     float fd = 20000.0f * std::pow(0.05f, valueList[dampParam_] / 100.0f);
     fd = fd < 5.0f ? 5.0f : std::min(fd, 0.49f * fs);
-    const float damp = ::qor::onePoleCoefficientAtHz(fd, fs);
+    const float damp = dsp::onePoleCoefficientAtHz(fd, fs);
     const float fb = valueList[feedback_] / 100.0f;
     const float delay = fs / valueList[freq_];
 
@@ -188,4 +188,4 @@ void Comb::run(const float* const* in, float* const* out, unsigned channels, uns
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

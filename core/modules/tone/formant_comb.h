@@ -6,7 +6,7 @@
 #include "core/engine/native.h"
 #include "core/modules/tone/biquad.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 // Three parallel band-passes at the formants of the vowels A, E, I, O, U,
 // morphed by hand (VOWEL) or by a tempo-synced triangle sweep (MOVE).
@@ -60,4 +60,4 @@ private:
     Line line_[2];  // two, whatever the channel count
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -10,7 +10,7 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/engine/dsp/rate_scale.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -74,7 +74,7 @@ constexpr int kFactor = 4;
 // `hz` and stage rate `fo`: four one-poles G / (1 - (1 - G) z^-1) in a loop
 // with the feedback (z^-1 + z^-2) / 2; found where the loop's phase is -pi.
 double criticalGain(double hz, double fo) {
-    const double g = ::qor::onePoleCoefficientAtHz(hz, fo);
+    const double g = dsp::onePoleCoefficientAtHz(hz, fo);
     const double a = 1.0 - g;
     const auto phase = [a](double w) { return -4.0 * std::atan2(a * std::sin(w), 1.0 - a * std::cos(w)) - 1.5 * w; };
     double lo = 0.0, hi = std::numbers::pi;  // phase falls from 0 to below -pi
@@ -90,7 +90,7 @@ double criticalGain(double hz, double fo) {
 }  // namespace
 
 float ladderResonanceScale(float cutoffHz, float stageRate) {
-    const double tuned = static_cast<double>(kFactor) * qor::kTuningRate;
+    const double tuned = static_cast<double>(kFactor) * dsp::kTuningRate;
     if (stageRate == static_cast<float>(tuned)) return 1.0f;
     return static_cast<float>(criticalGain(cutoffHz, stageRate) / criticalGain(cutoffHz, tuned));
 }
@@ -134,8 +134,8 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
     const float k = std::min(valueList[resonance_] / 100.0f * 1.05f, 1.05f) * 4.2f;
     const float inGain = 2.4f * (1.0f + k / 2.0f);  // feedback loss compensated at the input
     const float outGain = 1.0f / std::sqrt(drive);
-    const float cutoffStep = ::qor::onePoleCoefficient(0.012f, fs);  // 12 ms glide
-    const float mixStep = ::qor::onePoleCoefficient(0.02f, fs);      // 20 ms glide
+    const float cutoffStep = dsp::onePoleCoefficient(0.012f, fs);  // 12 ms glide
+    const float mixStep = dsp::onePoleCoefficient(0.02f, fs);      // 20 ms glide
     const float toRad = 2.0f * std::numbers::pi_v<float> / fo;
 
     const unsigned nch = std::min(channels, 2u);
@@ -275,8 +275,8 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
             Oversampler* os[2] = {&os_[0], &os_[1]};
             const float* in4[2] = {b.y[0], b.y[1]};
             float* out4[2] = {wet[0], wet[1]};
-            if (nch == 2) qor::fir::reassociatedDown4<2>(os, in4, out4);
-            else qor::fir::reassociatedDown4<1>(os, in4, out4);
+            if (nch == 2) dsp::fir::reassociatedDown4<2>(os, in4, out4);
+            else dsp::fir::reassociatedDown4<1>(os, in4, out4);
         } else {
             for (unsigned f = 0; f < b.count; ++f) {
                 if (nch == 2)
@@ -309,4 +309,4 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
     finish(blocks[((frames - 1) / 4) % 3]);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

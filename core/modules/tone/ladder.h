@@ -9,7 +9,7 @@
 #include "core/engine/native.h"
 #include "core/modules/tone/fir_pair.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 // The factor on the ladder's feedback gain that leaves it as far from
 // self-oscillation at cutoff `cutoffHz` and stage rate `stageRate` (four
@@ -27,7 +27,7 @@ public:
     double latencySeconds() const override { return 32.0 / sampleRate; }
 
 private:
-    using Oversampler = qor::FirOversamplerT<32, 920, 900>;
+    using Oversampler = dsp::FirOversamplerT<32, 920, 900>;
 
     struct Stages {
         std::array<float, 4> s{};  // stage states s1..s4
@@ -49,4 +49,4 @@ private:
     float resonanceScale_ = 1.0f;  // the loop gain's factor for the rate
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

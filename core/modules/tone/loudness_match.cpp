@@ -6,12 +6,12 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/dynamics/decibels4.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 void LoudnessMatch::prepare(double rate) {
-    power_ = ::qor::onePoleCoefficient(1.2, rate);
-    release_ = static_cast<float>(::qor::onePoleDecay(0.3, rate));
-    glide_ = static_cast<float>(::qor::onePoleDecay(0.08, rate));
+    power_ = dsp::onePoleCoefficient(1.2, rate);
+    release_ = static_cast<float>(dsp::onePoleDecay(0.3, rate));
+    glide_ = static_cast<float>(dsp::onePoleDecay(0.08, rate));
     clear();
 }
 
@@ -80,7 +80,7 @@ void LoudnessMatch::run(const float* level, const float* wet, const float* dry, 
     }
     ratio[frames] = 1.0;
     for (int i = 0; i < frames; i += 2) {
-        const ::zul::block::Double2 db = 10.0 * ::qor::dyn::log10x2(::zul::block::Double2{ratio[i], ratio[i + 1]});
+        const ::zul::block::Double2 db = 10.0 * dyn::log10x2(::zul::block::Double2{ratio[i], ratio[i + 1]});
         ratio[i] = db[0];
         ratio[i + 1] = db[1];
     }
@@ -93,4 +93,4 @@ void LoudnessMatch::run(const float* level, const float* wet, const float* dry, 
     *this = s;
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

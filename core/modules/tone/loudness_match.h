@@ -5,12 +5,12 @@
 // VU-type meters.
 #include "core/engine/dsp/k_weighting.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 // The matched BS.1770 pair and its two analog stages.
-using KWeighting = ::qor::KWeighting;
-inline constexpr qor::Analog2 kKShelf = KWeighting::kShelf;
-inline constexpr qor::Analog2 kKHighPass = KWeighting::kHighPass;
+using KWeighting = dsp::KWeighting;
+inline constexpr dsp::Analog2 kKShelf = KWeighting::kShelf;
+inline constexpr dsp::Analog2 kKHighPass = KWeighting::kHighPass;
 
 // Automatic makeup: while a gate level (instant rise, 0.3 s fall) is above
 // -50 dBFS, the K-weighted wet and dry powers are averaged over 1.2 s and
@@ -67,4 +67,4 @@ struct Needle {
     void clear() { position = velocity = 0.0f; }
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -13,22 +13,22 @@
 #include "core/engine/block_math.h"
 #include "core/engine/dsp/halfband.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class OS2 {
 public:
     // Splits one base-rate sample of channel 0 or 1 into its two high-rate
     // sub-samples.
     void up(int channel, float x, float& first, float& second) {
-        first = runLane(upChain, 2 * channel, x, qor::kHalfBandEven);
-        second = runLane(upChain, 2 * channel + 1, x, qor::kHalfBandOdd);
+        first = runLane(upChain, 2 * channel, x, dsp::kHalfBandEven);
+        second = runLane(upChain, 2 * channel + 1, x, dsp::kHalfBandOdd);
     }
 
     // Recombines two processed sub-samples into one base-rate sample; the
     // second sub-sample enters one call later.
     float down(int channel, float first, float second) {
-        const float a = runLane(downChain, 2 * channel, first, qor::kHalfBandEven);
-        const float b = runLane(downChain, 2 * channel + 1, held[channel], qor::kHalfBandOdd);
+        const float a = runLane(downChain, 2 * channel, first, dsp::kHalfBandEven);
+        const float b = runLane(downChain, 2 * channel + 1, held[channel], dsp::kHalfBandOdd);
         held[channel] = second;
         return 0.5f * (a + b);
     }
@@ -84,8 +84,8 @@ private:
     }
 
     static block::Float4 runLanes(Chains& s, block::Float4 u) {
-        using qor::kHalfBandEven;
-        using qor::kHalfBandOdd;
+        using dsp::kHalfBandEven;
+        using dsp::kHalfBandOdd;
         for (int k = 0; k < 6; ++k) {
             const block::Float4 c = {kHalfBandEven[k], kHalfBandOdd[k], kHalfBandEven[k], kHalfBandOdd[k]};
             const block::Float4 y = (u - block::load4(s.yp[k])) * c + block::load4(s.xp[k]);
@@ -97,4 +97,4 @@ private:
     }
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

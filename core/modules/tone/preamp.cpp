@@ -6,7 +6,7 @@
 
 #include "core/engine/dsp/one_pole.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -55,7 +55,7 @@ void Preamp::run(const float* const* in, float* const* out, unsigned channels, u
     const long step = std::clamp(std::lround(valueList[hpf_]), 0L, 3L);
     highPassCo_ = design(BT::HighPass, std::min(0.45f * fs, std::max(20.0f, hz[step])), kQ, 0.0f, sampleRate);
     highPassOn_ = step > 0;
-    dcCoef_ = ::qor::onePoleCoefficientAtHz(8.0f, fs);
+    dcCoef_ = dsp::onePoleCoefficientAtHz(8.0f, fs);
 
     switch (model_) {
         case Model::Tube: {
@@ -110,4 +110,4 @@ void Preamp::clear() {
     ch_[0] = ch_[1] = {};
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -9,7 +9,7 @@
 #include "core/modules/tone/biquad.h"
 #include "core/modules/tone/os2.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class Preamp final : public Native {
 public:
@@ -40,4 +40,4 @@ private:
     bool highPassOn_ = false;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

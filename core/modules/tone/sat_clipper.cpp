@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-namespace zulm_qorpper {
+namespace zul::modules::sat_clipper {
 
 namespace {
 
-std::vector<zulstub::ParamDef> clipperParams() {
+std::vector<stub::ParamDef> clipperParams() {
     using namespace zul::hosting;
     return {
         knob("DRIVE", 0, 20, 0, unit::kDecibels),
@@ -25,11 +25,11 @@ std::vector<zulstub::ParamDef> clipperParams() {
 }
 
 // DRIVE, OUTPUT, OVERSAMPLING, five meter places (0, never applied), SOFTEN, CLIP GUARD.
-zulstub::PresetDef clipperPreset(const char* name, float drive, float oversampling, float soften) {
+stub::PresetDef clipperPreset(const char* name, float drive, float oversampling, float soften) {
     return {name, {drive, 0, oversampling, 0, 0, 0, 0, 0, soften, 1}};
 }
 
-std::vector<zulstub::PresetDef> clipperPresets() {
+std::vector<stub::PresetDef> clipperPresets() {
     return {
         clipperPreset("Default", 0, 0, 0),       clipperPreset("Gentle Shave", 3, 1, 30),
         clipperPreset("Warm Push", 9, 1, 50),    clipperPreset("Loud & Soft", 12, 1, 70),
@@ -42,7 +42,7 @@ float levelDb(float linear) { return zul::hosting::meterDb(linear, -60.0f, 6.0f)
 
 }  // namespace
 
-Qorpper::Qorpper(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Qorpper::Qorpper(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : HostedFrame(instance, description, clipperParams(), clipperPresets(), -1, -1) {}
 
 double Qorpper::latencySeconds() const {
@@ -50,7 +50,7 @@ double Qorpper::latencySeconds() const {
 }
 
 void Qorpper::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    qor::QorpperParams p;
+    dsp::QorpperParams p;
     p.drive = value(kDrive);
     p.output = value(kOutput);
     p.oversampling = listIndex(kOversampling);
@@ -66,4 +66,4 @@ void Qorpper::process(const float* const* in, float* const* out, std::uint32_t c
     writeMeter(kPeakRMeter, levelDb(core_.peakLevel[1]));
 }
 
-}  // namespace zulm_qorpper
+}  // namespace zul::modules::sat_clipper

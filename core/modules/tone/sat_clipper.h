@@ -6,9 +6,9 @@
 #include "core/engine/hosted_kit.h"
 #include "core/modules/tone/sat_clipper_dsp.h"
 
-namespace zulm_qorpper {
+namespace zul::modules::sat_clipper {
 
-class Qorpper : public zul::HostedFrame<qor::QorpperDSP> {
+class Qorpper : public zul::HostedFrame<dsp::QorpperDSP> {
 public:
     // Parameter indices in declaration order.
     enum Param : int {
@@ -25,11 +25,11 @@ public:
         kParamCount
     };
 
-    Qorpper(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Qorpper(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
 
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
     // 32 samples at every oversampling factor.
     double latencySeconds() const override;
 };
 
-}  // namespace zulm_qorpper
+}  // namespace zul::modules::sat_clipper

@@ -7,7 +7,7 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/tone/fir_pair.h"
 
-namespace zulm_qorpper::qor {
+namespace zul::modules::sat_clipper::dsp {
 
 namespace {
 
@@ -17,9 +17,9 @@ constexpr unsigned kStep = 32;  // knob smoothing step in samples
 
 void QorpperDSP::prepare(float sampleRate) {
     fs_ = sampleRate;
-    knobStep_ = ::qor::onePoleCoefficient(0.03f, fs_ / 32.0f);
-    grRelease_ = ::qor::onePoleDecay(0.3f, fs_);
-    peakRelease_ = ::qor::onePoleDecay(1.5f, fs_);
+    knobStep_ = zul::dsp::onePoleCoefficient(0.03f, fs_ / 32.0f);
+    grRelease_ = zul::dsp::onePoleDecay(0.3f, fs_);
+    peakRelease_ = zul::dsp::onePoleDecay(1.5f, fs_);
     // All three factors are designed here, so a change of OVERSAMPLING only
     // switches tables on the render thread.
     for (auto& channel : os_)
@@ -33,7 +33,7 @@ void QorpperDSP::reset() { clear(); }
 
 void QorpperDSP::clear() {
     for (auto& channel : os_)
-        for (auto& os : channel) zul::nat::restart(os);
+        for (auto& os : channel) modules::restart(os);
     blockPeak[0] = blockPeak[1] = 0.0f;
     peakLevel[0] = peakLevel[1] = 0.0f;
     gainReduction = 0.0f;
@@ -52,7 +52,7 @@ void QorpperDSP::process(const float* const* in, float* const* out, unsigned cha
     const int index = std::clamp(params.oversampling, 0, kFactors - 1);
     if (index != selected_) {
         // The switched-to filters start from silence, as after a new design.
-        for (auto& channel : os_) zul::nat::restart(channel[index]);
+        for (auto& channel : os_) modules::restart(channel[index]);
         selected_ = index;
     }
     const int factor = 2 << index;
@@ -148,4 +148,4 @@ void QorpperDSP::process(const float* const* in, float* const* out, unsigned cha
     }
 }
 
-}  // namespace zulm_qorpper::qor
+}  // namespace zul::modules::sat_clipper::dsp

@@ -5,7 +5,7 @@
 // released peaks).
 #include "core/engine/dsp/fir_oversampler.h"
 
-namespace zulm_qorpper::qor {
+namespace zul::modules::sat_clipper::dsp {
 
 // Per-block parameter snapshot.
 struct QorpperParams {
@@ -35,7 +35,7 @@ public:
     float gainReduction = 0.0f;  // dB, at most 0; released with 0.3 s
 
 private:
-    using Oversampler = ::qor::FirOversamplerT<32, 1005, 700>;
+    using Oversampler = zul::dsp::FirOversamplerT<32, 1005, 700>;
     static constexpr int kFactors = 3;  // 2, 4, 8
 
     void clear();
@@ -51,4 +51,4 @@ private:
     float drive_ = 0.0f, output_ = 0.0f, soften_ = 0.0f;
 };
 
-}  // namespace zulm_qorpper::qor
+}  // namespace zul::modules::sat_clipper::dsp

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-namespace zulm_tapqor {
+namespace zul::modules::sat_tape {
 
 namespace {
 
-std::vector<zulstub::ParamDef> tapeParams() {
+std::vector<stub::ParamDef> tapeParams() {
     using namespace zul::hosting;
     return {
         knob("REC LEVEL", 0, 10, 4.7f, unit::kGeneric),
@@ -30,7 +30,7 @@ std::vector<zulstub::ParamDef> tapeParams() {
 }
 
 // Values for REC LEVEL .. AUTO GAIN.
-std::vector<zulstub::PresetDef> tapePresets() {
+std::vector<stub::PresetDef> tapePresets() {
     return {
         {"Default", {4.7f, 2, 0, 0, 1, 0, 0, 0, 0, 0, 100, 0, 0}},
         {"Warm Drums", {6.5f, 1, 0, 1, 1, 0, 6, 1, 1, -4, 100, 0, 1}},
@@ -47,7 +47,7 @@ constexpr zul::hosting::MeterRest kRests[] = {{Tapqor::kTapeLevelMeter, -20.0f},
 
 }  // namespace
 
-Tapqor::Tapqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Tapqor::Tapqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : HostedFrame(instance, description, tapeParams(), tapePresets(), kLevelOut, kAutoGain, kRests) {}
 
 double Tapqor::latencySeconds() const {
@@ -59,8 +59,8 @@ void Tapqor::prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t c
     core_.designFor(current());
 }
 
-qor::TapqorParams Tapqor::current() const {
-    qor::TapqorParams p;
+dsp::TapqorParams Tapqor::current() const {
+    dsp::TapqorParams p;
     p.recLevel = value(kRecLevel);
     p.speed = listIndex(kSpeed);
     p.machine = listIndex(kMachine);
@@ -84,4 +84,4 @@ void Tapqor::process(const float* const* in, float* const* out, std::uint32_t ch
     writeMeter(kAutoMakeupMeter, std::clamp(core_.makeupDb(), -40.0f, 40.0f));
 }
 
-}  // namespace zulm_tapqor
+}  // namespace zul::modules::sat_tape

@@ -7,9 +7,9 @@
 #include "core/engine/hosted_kit.h"
 #include "core/modules/tone/sat_tape_dsp.h"
 
-namespace zulm_tapqor {
+namespace zul::modules::sat_tape {
 
-class Tapqor : public zul::HostedFrame<qor::TapqorDSP> {
+class Tapqor : public zul::HostedFrame<dsp::TapqorDSP> {
 public:
     // The modulation where a run from the song's start would have it.
     void followSong(double seconds) { core_.followSong(seconds); }
@@ -33,7 +33,7 @@ public:
         kParamCount
     };
 
-    Tapqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Tapqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
 
     // Also designs the tape curves for the current values, off the render thread.
     void prepare(double sampleRate, std::uint32_t maxFrames, std::uint32_t channels) override;
@@ -42,7 +42,7 @@ public:
     double latencySeconds() const override;
 
 private:
-    qor::TapqorParams current() const;
+    dsp::TapqorParams current() const;
 };
 
-}  // namespace zulm_tapqor
+}  // namespace zul::modules::sat_tape

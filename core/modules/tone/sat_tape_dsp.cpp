@@ -10,15 +10,15 @@
 #include "core/engine/dsp/rate_scale.h"
 #include "core/modules/tone/sat_tape_math.h"
 
-namespace zulm_tapqor::qor {
+namespace zul::modules::sat_tape::dsp {
 
 namespace {
 
-using ::qor::Biquad;
-using ::qor::Cookbook;
-using ::qor::designCookbook;
-using ::qor::setIdentity;
-using ::qor::tickf;
+using zul::dsp::Biquad;
+using zul::dsp::Cookbook;
+using zul::dsp::designCookbook;
+using zul::dsp::setIdentity;
+using zul::dsp::tickf;
 
 constexpr double kPi = std::numbers::pi;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
@@ -51,11 +51,11 @@ float dbToGain(float db) { return std::pow(10.0f, db / 20.0f); }
 double angular(double hz) { return 2.0 * kPi * hz; }
 
 void matchedPeak(Biquad& b, double hz, double gainDb, double q, double rate) {
-    b.designMatched(::qor::peakingPrototype(std::pow(10.0, gainDb / 40.0), angular(hz), q), rate, hz);
+    b.designMatched(zul::dsp::peakingPrototype(std::pow(10.0, gainDb / 40.0), angular(hz), q), rate, hz);
 }
 
 void matchedHighShelf(Biquad& b, double hz, double a, double q, double rate) {
-    b.designMatched(::qor::highShelfPrototype(a, angular(hz), q), rate, hz);
+    b.designMatched(zul::dsp::highShelfPrototype(a, angular(hz), q), rate, hz);
 }
 
 // Two floats through a function of the double lanes, rounded back.
@@ -104,15 +104,15 @@ void TapqorDSP::prepare(float sampleRate) {
     sr_ = sampleRate;
     fs2_ = 2.0f * sampleRate;
     const double fs2 = fs2_;
-    const auto onePoleK = [fs2](double tau) { return static_cast<float>(::qor::onePoleCoefficient(tau, fs2)); };
-    const auto decayK = [fs2](double tau) { return static_cast<float>(::qor::onePoleDecay(tau, fs2)); };
+    const auto onePoleK = [fs2](double tau) { return static_cast<float>(zul::dsp::onePoleCoefficient(tau, fs2)); };
+    const auto decayK = [fs2](double tau) { return static_cast<float>(zul::dsp::onePoleDecay(tau, fs2)); };
 
-    kCtl_ = static_cast<float>(::qor::onePoleCoefficient(0.03, sr_ / 32.0));
-    dcR_ = ::qor::dcBlockerPole(5.0f, sr_);
+    kCtl_ = static_cast<float>(zul::dsp::onePoleCoefficient(0.03, sr_ / 32.0));
+    dcR_ = zul::dsp::dcBlockerPole(5.0f, sr_);
     // The drift's walk and the hiss draw a number per sub-sample: as slow a
     // walk and as much noise below 20 kHz as at 48 kHz at every rate.
-    driftStep_ = ::qor::stepAtRate(1e-5f, sr_);
-    noiseScale_ = static_cast<float>(std::sqrt(::qor::samplesAtRate(1.0, sr_)));
+    driftStep_ = zul::dsp::stepAtRate(1e-5f, sr_);
+    noiseScale_ = static_cast<float>(std::sqrt(zul::dsp::samplesAtRate(1.0, sr_)));
     const bool topOn = 0.4f * fs2_ > 30000.0f;
     for (Channel& c : ch_) {
         c.hissHigh.design(300.0f, fs2_, kSingle);
@@ -129,7 +129,7 @@ void TapqorDSP::prepare(float sampleRate) {
     }
 
     for (Section& b : sheen_) designCookbook(b.k, Cookbook::HighPass, 9000.0, fs2, 1.4142);
-    zul::nat::KWeighting weighting;
+    modules::KWeighting weighting;
     weighting.design(fs2);
     for (std::array<Section, 2>* k : {&weightIn_, &weightOut_}) {
         (*k)[0].k = weighting.shelf;
@@ -149,7 +149,7 @@ void TapqorDSP::prepare(float sampleRate) {
     designCookbook(stereo_.midHigh, Cookbook::HighPass, 200.0, sr, 1.4142);
     const double allpassHz[3] = {650.0, 2100.0, 5800.0};
     for (int i = 0; i < 3; ++i) designCookbook(stereo_.midAllpass[i], Cookbook::AllPass, allpassHz[i], sr, 1.2);
-    stereo_.k = static_cast<float>(::qor::onePoleCoefficient(0.25, sr));
+    stereo_.k = static_cast<float>(zul::dsp::onePoleCoefficient(0.25, sr));
     needle_.step = 1.0f / sr_;
 
     cacheSpeed_ = cacheMachine_ = cacheBias_ = -1;
@@ -269,7 +269,7 @@ void TapqorDSP::designRepro(float lf, float hfPlus6) {
     if (std::fabs(lf) < 0.01f)
         setIdentity(wet_[kReproLf].k);
     else
-        wet_[kReproLf].k.designMatched(::qor::lowShelfPrototype(std::pow(10.0, lf / 40.0), angular(100.0), 0.7),
+        wet_[kReproLf].k.designMatched(zul::dsp::lowShelfPrototype(std::pow(10.0, lf / 40.0), angular(100.0), 0.7),
                                        fs2_, 100.0);
     if (std::fabs(hfPlus6) < 0.01f)
         setIdentity(wet_[kReproHf].k);
@@ -451,7 +451,7 @@ void TapqorDSP::runFrames(const float* const* in, float* const* out, int start, 
         for (int c = 0; c < N; ++c) {
             Channel& s = ch_[static_cast<std::size_t>(c)];
             const float v = base[c];
-            out[c][start + i] = ::qor::dcBlock(v, s.dcIn, s.dcOut, dcR_);
+            out[c][start + i] = zul::dsp::dcBlock(v, s.dcIn, s.dcOut, dcR_);
         }
         if (stereo) runStereo(out[0][start + i], out[1][start + i], k.hot);
         needle_.tick(std::sqrt(std::max(0.0f, w.vu[i])) * 5.623413f);
@@ -623,7 +623,7 @@ void TapqorDSP::finish(int count, const Chunk& k) {
 
 template <int N>
 void TapqorDSP::levels(int count, const Chunk& k) {
-    static_assert(kChunkSubSamples <= zul::nat::LoudnessMatch::kMaxRun);
+    static_assert(kChunkSubSamples <= modules::LoudnessMatch::kMaxRun);
     Work& w = work_;
     // The loudness match over the chunk at once, then the gains two
     // sub-samples to a call of the exponential (lane for lane the same).
@@ -656,4 +656,4 @@ void TapqorDSP::followSong(double seconds) {
     drift_ = 0.0f;
 }
 
-}  // namespace zulm_tapqor::qor
+}  // namespace zul::modules::sat_tape::dsp

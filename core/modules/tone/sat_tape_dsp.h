@@ -20,7 +20,7 @@
 #include "core/modules/tone/loudness_match.h"
 #include "core/modules/tone/os2.h"
 
-namespace zulm_tapqor::qor {
+namespace zul::modules::sat_tape::dsp {
 
 // Per-block snapshot of the module's controls; lists arrive as integers.
 struct TapqorParams {
@@ -103,14 +103,14 @@ public:
 
 private:
     // The one-poles are designed in single precision, as this core was tuned.
-    using OnePole = ::qor::OnePole;
-    static constexpr ::qor::DesignArithmetic kSingle = ::qor::DesignArithmetic::Single;
+    using OnePole = zul::dsp::OnePole;
+    static constexpr zul::dsp::DesignArithmetic kSingle = zul::dsp::DesignArithmetic::Single;
     // Closing stage of the wet or the dry path: (wet only) a soft saturation
     // of the band below 80 Hz, a 7 Hz DC blocker and, when on, a 30 kHz low-pass.
     struct OutputStage {
         OnePole low;  // 80 Hz
         OnePole top;  // 30 kHz
-        ::qor::DcBlocker dc;
+        zul::dsp::DcBlocker dc;
         bool topOn = false;
         float blockDc(float y) {
             const float o = dc.tick(y);
@@ -123,13 +123,13 @@ private:
         }
     };
     // One second-order section for both channels: one set of coefficients
-    // (a qor::Biquad whose own state is unused) and a state pair per channel;
+    // (a zul::dsp::Biquad whose own state is unused) and a state pair per channel;
     // transposed direct form II in double precision, the result rounded to
     // single precision.
     struct Section {
-        ::qor::Biquad k;
+        zul::dsp::Biquad k;
         alignas(16) double z1[2] = {}, z2[2] = {};
-        float tick(int c, float x) { return static_cast<float>(::qor::tdf2Step(k, double(x), z1[c], z2[c])); }
+        float tick(int c, float x) { return static_cast<float>(zul::dsp::tdf2Step(k, double(x), z1[c], z2[c])); }
         // The first N channels of v in place; two channels run in the two
         // lanes of an SSE2 register, each lane with tick()'s operations.
         template <int N>
@@ -211,8 +211,8 @@ private:
     };
     // Widening of hot record levels at the host rate.
     struct Stereo {
-        ::qor::Biquad sideHigh, midHigh;
-        std::array<::qor::Biquad, 3> midAllpass;
+        zul::dsp::Biquad sideHigh, midHigh;
+        std::array<zul::dsp::Biquad, 3> midAllpass;
         float msMid = 0.0f, msSide = 0.0f;
         float k = 0.0f;
         void clear();
@@ -277,7 +277,7 @@ private:
     float crackleDecay_ = 0.0f;
     float dcR_ = 0.0f;  // final blocker pole, 5 Hz at the host rate
 
-    zul::nat::OS2 os_;
+    modules::OS2 os_;
     std::array<Channel, 2> ch_;
     std::array<Section, kSections> wet_;
     std::array<Section, 2> sheen_;  // 9 kHz high-passes in series
@@ -298,8 +298,8 @@ private:
     float dropGain_ = 1.0f, dropTarget_ = 1.0f;
     int dropCounter_ = 0;
     float vuMs_ = 0.0f;
-    zul::nat::Needle needle_;
-    zul::nat::LoudnessMatch loudness_;
+    modules::Needle needle_;
+    modules::LoudnessMatch loudness_;
     Stereo stereo_;
 
     Controls ctl_;
@@ -313,4 +313,4 @@ private:
     double hystGain_ = 0.6;
 };
 
-}  // namespace zulm_tapqor::qor
+}  // namespace zul::modules::sat_tape::dsp

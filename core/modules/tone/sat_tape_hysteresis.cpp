@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zulm_tapqor::qor {
+namespace zul::modules::sat_tape::dsp {
 
 namespace {
 
@@ -441,4 +441,4 @@ void Hysteresis::runPair(Hysteresis& a, Hysteresis& b, double (*field)[2], int c
     b.Hprev = last[1];
 }
 
-}  // namespace zulm_tapqor::qor
+}  // namespace zul::modules::sat_tape::dsp

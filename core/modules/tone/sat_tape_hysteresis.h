@@ -8,7 +8,7 @@
 // M formed ahead of the step, so the chain from one M to the next is short;
 // two models run side by side in the two lanes of an SSE2 register.
 
-namespace zulm_tapqor::qor {
+namespace zul::modules::sat_tape::dsp {
 
 class Hysteresis {
 public:
@@ -38,4 +38,4 @@ public:
     double Hprev = 0.0;
 };
 
-}  // namespace zulm_tapqor::qor
+}  // namespace zul::modules::sat_tape::dsp

@@ -5,7 +5,7 @@
 // the gains the core works out per sub-sample.
 #include <emmintrin.h>
 
-namespace zulm_tapqor::qor::lanes {
+namespace zul::modules::sat_tape::dsp::lanes {
 
 inline __m128d splat(double v) {
     return _mm_set1_pd(v);
@@ -69,4 +69,4 @@ inline __m128d tanh(__m128d x) {
     return _mm_or_pd(_mm_and_pd(small, x), _mm_andnot_pd(small, t));
 }
 
-}  // namespace zulm_tapqor::qor::lanes
+}  // namespace zul::modules::sat_tape::dsp::lanes

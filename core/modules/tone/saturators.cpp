@@ -9,7 +9,7 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/engine/dsp/rate_scale.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 // ---- WarmSat ----
 
@@ -75,7 +75,7 @@ void Harmonics::run(const float* const* in, float* const* out, unsigned channels
     const float e = valueList[even_] / 100.0f;
     const float o = valueList[odd_] / 100.0f;
     const Co focus = design(BT::LowPass, 4.0f * valueList[focus_], 0.6f, 0.0f, sampleRate);
-    const float k = ::qor::onePoleCoefficientAtHz(10.0f, static_cast<float>(sampleRate));
+    const float k = dsp::onePoleCoefficientAtHz(10.0f, static_cast<float>(sampleRate));
     // Chebyshev polynomials of tanh(s): T2, T4 give even and T3 odd harmonics.
     // Their value at rest (-0.35 e) is taken off here, so that silence gives
     // silence from the first frame; what DC the signal adds goes to the tracker.
@@ -128,7 +128,7 @@ void LoFi::run(const float* const* in, float* const* out, unsigned channels, uns
     // White noise spreads its power up to half the rate: as loud below
     // BANDWIDTH at every rate as at 48 kHz.
     const auto noiseAmp = static_cast<float>(valueList[noise_] / 100.0f * 0.02f *
-                                             std::sqrt(qor::samplesAtRate(1.0, sampleRate)));
+                                             std::sqrt(dsp::samplesAtRate(1.0, sampleRate)));
     const Co lowPass = design(BT::LowPass, valueList[bandwidth_], 0.7f, 0.0f, sampleRate);
     if (channels == 0) {
         phase_ += static_cast<float>(frames) * inc;
@@ -166,4 +166,4 @@ void LoFi::followSong(double seconds) {
     random_ = sync::lcgAfter(kSeed, static_cast<std::uint64_t>(static_cast<std::int64_t>(frames)) * channels);
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

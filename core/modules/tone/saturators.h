@@ -8,7 +8,7 @@
 #include "core/modules/tone/biquad.h"
 #include "core/modules/tone/os2.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 // Asymmetric tanh at twice the rate, then a warmth low shelf and a tone shelf.
 class WarmSat final : public Native {
@@ -57,4 +57,4 @@ private:
     Tdf2 lowPass_[2];
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -6,7 +6,7 @@
 #include "core/engine/dsp/one_pole.h"
 #include "core/modules/tone/fast_tanh.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -38,7 +38,7 @@ SonicEnhancer::SonicEnhancer() {
 
 void SonicEnhancer::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     const float fs = static_cast<float>(sampleRate);
-    const float k = ::qor::onePoleCoefficientOver(frames, 0.02f, fs);
+    const float k = dsp::onePoleCoefficientOver(frames, 0.02f, fs);
     lo += (valueList[lo_] - lo) * k;
     hi += (valueList[hi_] - hi) * k;
     gl += (valueList[glue_] - gl) * k;
@@ -55,8 +55,8 @@ void SonicEnhancer::run(const float* const* in, float* const* out, unsigned chan
     const float ratio = 1.0f + 4.0f * gl;
     // 60 % of the reduction a 0 dBFS level receives, plus 2·GLUE dB.
     const float makeup = std::pow(10.0f, (-0.6f * curveDb(0.0f, threshold, ratio) + 2.0f * gl) / 20.0f);
-    const float attack = ::qor::onePoleCoefficient(0.012f, fs);
-    const float release = ::qor::onePoleCoefficient(0.28f, fs);
+    const float attack = dsp::onePoleCoefficient(0.012f, fs);
+    const float release = dsp::onePoleCoefficient(0.28f, fs);
     const float harmonics = 0.6f * lo;
     auto shaper = [](float u) { return tanhFast(8.0f * std::clamp(u, -1.0f, 1.0f)); };
 
@@ -101,4 +101,4 @@ void SonicEnhancer::settle() noexcept {
     gl = valueList[glue_];
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

@@ -8,7 +8,7 @@
 #include "core/modules/tone/biquad.h"
 #include "core/modules/tone/os2.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class SonicEnhancer final : public Native {
 public:
@@ -29,4 +29,4 @@ private:
     float lo = 0.3f, hi = 0.3f, gl = 0.3f;
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

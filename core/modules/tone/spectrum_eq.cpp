@@ -6,7 +6,7 @@
 
 #include "core/engine/dsp/one_pole.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 namespace {
 
@@ -65,14 +65,14 @@ void SpectrumEQ::init() {
     // Band-passes of Q 4.3 with 0 dB at their centres; 60 ms power average.
     for (int j = 0; j < kAnalyserBands; ++j)
         analyserCo_[j] = design(BT::BandPass, analyserCentre(j), 4.3f, 0.0f, sampleRate);
-    powerCoeff_ = ::qor::onePoleCoefficient(0.06f, static_cast<float>(sampleRate));
+    powerCoeff_ = dsp::onePoleCoefficient(0.06f, static_cast<float>(sampleRate));
 }
 
 void SpectrumEQ::run(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     const float fs = static_cast<float>(sampleRate);
     for (unsigned start = 0; start < frames; start += 32) {
         const unsigned n = std::min(32u, frames - start);
-        const float k = ::qor::onePoleCoefficientOver(n, 0.02f, fs);
+        const float k = dsp::onePoleCoefficientOver(n, 0.02f, fs);
         for (Band& band : bands_) {
             const float freq = valueList[band.freqParam];
             const float gain = valueList[band.gainParam];
@@ -135,4 +135,4 @@ void SpectrumEQ::settle() noexcept {
     }
 }
 
-}  // namespace zul::nat
+}  // namespace zul::modules

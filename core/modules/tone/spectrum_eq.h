@@ -7,7 +7,7 @@
 #include "core/engine/native.h"
 #include "core/modules/tone/biquad.h"
 
-namespace zul::nat {
+namespace zul::modules {
 
 class SpectrumEQ final : public Native {
 public:
@@ -43,4 +43,4 @@ private:
     std::array<int, kAnalyserBands> specParam_{};
 };
 
-}  // namespace zul::nat
+}  // namespace zul::modules

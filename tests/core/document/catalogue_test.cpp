@@ -141,11 +141,11 @@ TEST(Catalogue, ShortTitles) {
         {"COMP_FET", "FET COMP"},  {"FILTER", "FILTER"},          {"EQ_1BAND", "1-BAND EQ"},
         {"MST_ONEKNOB", "MASTER"}, {"GATE", "NOISE GATE"},        {"ST_WIDE", "WIDENER"},
         {"REV_ROOM", "ROOM"},      {"DLY_PINGPONG", "PING-PONG"}, {"TRANSIENT", "TRANSIENT"}};
-    for (const auto& [key, title] : expected) EXPECT_EQ(app::shortTitle(*findModuleType(key)), title) << key;
+    for (const auto& [key, title] : expected) EXPECT_EQ(zul::shortTitle(*findModuleType(key)), title) << key;
     ModuleType unlisted;
     unlisted.key = "NOT_A_KEY";
     unlisted.name = "SOMETHING";
-    EXPECT_EQ(app::shortTitle(unlisted), "SOMETHING");
+    EXPECT_EQ(zul::shortTitle(unlisted), "SOMETHING");
 }
 
 ModuleType row(std::string key, std::string category) {

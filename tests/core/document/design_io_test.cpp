@@ -95,7 +95,7 @@ TEST(LoadDesign, RefusesPipesAndDevicesWithoutWaiting) {
 
 TEST(DeepMutable, IndependentCopyAsSavedAndReloaded) {
     Json src = {{"slots", {{{"key", "GATE"}, {"values", {{"RANGE", 1.5}}}}}}, {"n", 3}};
-    Json copy = app::deepMutable(src);
+    Json copy = zul::deepMutable(src);
     EXPECT_EQ(copy, src);
     copy["slots"].push_back({{"key", "COMP_FET"}});
     copy["slots"][0]["values"]["RANGE"] = 2;
@@ -104,7 +104,7 @@ TEST(DeepMutable, IndependentCopyAsSavedAndReloaded) {
 
     src["bad"] = std::numeric_limits<double>::quiet_NaN();
     src["slots"][0]["values"]["INF"] = std::numeric_limits<double>::infinity();
-    const Json clean = app::deepMutable(src);
+    const Json clean = zul::deepMutable(src);
     EXPECT_FALSE(clean.contains("bad"));
     EXPECT_FALSE(clean["slots"][0]["values"].contains("INF"));
     EXPECT_EQ(clean["n"], 3);
@@ -112,7 +112,7 @@ TEST(DeepMutable, IndependentCopyAsSavedAndReloaded) {
 
 TEST(DeepMutable, AnythingButADictionaryGivesAnEmptyOne) {
     for (const Json& v : {Json(), Json::array({1}), Json(3), Json("x")}) {
-        const Json copy = app::deepMutable(v);
+        const Json copy = zul::deepMutable(v);
         EXPECT_TRUE(copy.is_object());
         EXPECT_TRUE(copy.empty());
     }
@@ -153,7 +153,7 @@ TEST(SafeFileName, ReplacesRejectedCharactersAndTrims) {
         {QString(), "MyEffect"},
         {QString::fromUtf8("caf\u00e9 \U0001F3B8"), QString::fromUtf8("caf\u00e9 \U0001F3B8")},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(app::safeFileName(in), out) << in.toStdString();
+    for (const auto& [in, out] : cases) EXPECT_EQ(zul::safeFileName(in), out) << in.toStdString();
 }
 
 }  // namespace

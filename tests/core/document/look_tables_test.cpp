@@ -42,11 +42,11 @@ TEST(MeterTypes, TableShapeAndClasses) {
         SCOPED_TRACE(rows[i].name);
         names.insert(rows[i].name);
         EXPECT_EQ(rows[i].analog, i >= 1 && i <= 56);
-        EXPECT_EQ(ZULViz::isViz(rows[i].name), i >= 7 && i <= 36);
+        EXPECT_EQ(ui::isViz(rows[i].name), i >= 7 && i <= 36);
     }
     EXPECT_EQ(names.size(), rows.size());
-    ASSERT_EQ(ZULViz::vizNames().size(), 30u);
-    EXPECT_EQ(ZULViz::vizNames().back(), "PINGPONG VIEW"s);
+    ASSERT_EQ(ui::vizNames().size(), 30u);
+    EXPECT_EQ(ui::vizNames().back(), "PINGPONG VIEW"s);
 }
 
 TEST(MeterTypes, Predicates) {

@@ -13,37 +13,37 @@ namespace {
 using namespace zul::hosting;
 
 TEST(HostedKit, DefinitionBuilders) {
-    const zulstub::ParamDef k = knob("DECAY", 0.4f, 60.0f, 2.2f, unit::kSeconds);
+    const zul::stub::ParamDef k = knob("DECAY", 0.4f, 60.0f, 2.2f, unit::kSeconds);
     EXPECT_STREQ(k.name, "DECAY");
     EXPECT_FLOAT_EQ(k.min, 0.4f);
     EXPECT_FLOAT_EQ(k.max, 60.0f);
     EXPECT_FLOAT_EQ(k.def, 2.2f);
-    EXPECT_EQ(k.unit, zulstub::kAudioUnitParameterUnit_Seconds);
+    EXPECT_EQ(k.unit, zul::stub::kAudioUnitParameterUnit_Seconds);
     EXPECT_TRUE(k.labels.empty());
     EXPECT_FALSE(k.isMeter || k.noPreset || k.noKnob);
 
     // A list spans its labels: 0 .. labels − 1.
-    const zulstub::ParamDef c = choice("SPEED", {"7.5 ips", "15 ips", "30 ips"}, 2);
-    EXPECT_EQ(c.unit, zulstub::kAudioUnitParameterUnit_Indexed);
+    const zul::stub::ParamDef c = choice("SPEED", {"7.5 ips", "15 ips", "30 ips"}, 2);
+    EXPECT_EQ(c.unit, zul::stub::kAudioUnitParameterUnit_Indexed);
     EXPECT_FLOAT_EQ(c.min, 0.0f);
     EXPECT_FLOAT_EQ(c.max, 2.0f);
     EXPECT_FLOAT_EQ(c.def, 2.0f);
     ASSERT_EQ(c.labels.size(), 3u);
     EXPECT_STREQ(c.labels[2], "30 ips");
 
-    const zulstub::ParamDef m = meter("VU", -20, 3, -20);
+    const zul::stub::ParamDef m = meter("VU", -20, 3, -20);
     EXPECT_TRUE(m.isMeter);
-    EXPECT_EQ(m.unit, zulstub::kAudioUnitParameterUnit_Decibels);
-    EXPECT_EQ(meter("TEMPO", 0, 999, 120, unit::kBpm).unit, zulstub::kAudioUnitParameterUnit_BPM);
+    EXPECT_EQ(m.unit, zul::stub::kAudioUnitParameterUnit_Decibels);
+    EXPECT_EQ(meter("TEMPO", 0, 999, 120, unit::kBpm).unit, zul::stub::kAudioUnitParameterUnit_BPM);
 
-    const zulstub::ParamDef page = noPreset(choice("PAGE", {"A", "B"}, 0));
+    const zul::stub::ParamDef page = noPreset(choice("PAGE", {"A", "B"}, 0));
     EXPECT_TRUE(page.noPreset);
     EXPECT_FALSE(page.noKnob);
-    const zulstub::ParamDef spare = noKnob(knob("SURROUND", 0, 6, 0, unit::kGeneric));
+    const zul::stub::ParamDef spare = noKnob(knob("SURROUND", 0, 6, 0, unit::kGeneric));
     EXPECT_TRUE(spare.noKnob);
     EXPECT_FALSE(spare.noPreset);
 
-    const std::vector<zulstub::AUChannelInfo> ch = monoAndStereo();
+    const std::vector<zul::stub::AUChannelInfo> ch = monoAndStereo();
     ASSERT_EQ(ch.size(), 2u);
     EXPECT_EQ(ch[0].inChannels, 1);
     EXPECT_EQ(ch[0].outChannels, 1);
@@ -71,7 +71,7 @@ const MeterRest kRests[] = {{kLevel, -20.0f}, {kMakeup, 0.0f}};
 
 class FrameProbe final : public zul::HostedFrame<CountingCore> {
 public:
-    FrameProbe(zulstub::ComponentInstanceRecord* inst, const zulstub::AudioComponentDescription& desc)
+    FrameProbe(zul::stub::ComponentInstanceRecord* inst, const zul::stub::AudioComponentDescription& desc)
         : HostedFrame(inst, desc,
                       {knob("GAIN", -12, 12, 0, unit::kDecibels), choice("MODE", {"A", "B", "C"}, 1),
                        choice("AUTO GAIN", {"Off", "On"}, 0), meter("LEVEL", -20, 3, -20), meter("MAKEUP", -40, 40, 0)},

@@ -13,7 +13,7 @@
 namespace {
 
 using zul::Unit;
-using namespace zulstub;
+using namespace zul::stub;
 
 int gDestroyed = 0;
 

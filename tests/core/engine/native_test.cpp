@@ -25,7 +25,7 @@ struct ProbeOptions {
     bool level = true;
 };
 
-class Probe : public zul::nat::Native {
+class Probe : public zul::modules::Native {
 public:
     explicit Probe(ProbeOptions o = {}) {
         gainIndex = addKnob("WET GAIN", 0.0f, 4.0f, 1.0f, Unit::Generic);
@@ -71,11 +71,11 @@ public:
 };
 
 // A module that exercises every declaration operation.
-class Declared : public zul::nat::Native {
+class Declared : public zul::modules::Native {
 public:
     Declared() {
         knob = addKnob("FREQ", 20.0f, 20000.0f, 1000.0f, Unit::Hertz);
-        list = addList("NOTE", zul::nat::noteNames(), 4);
+        list = addList("NOTE", zul::modules::noteNames(), 4);
         sw = addSwitch("SYNC", true);
         level = addLevelMeter();
         gr = addGRMeter();
@@ -126,7 +126,7 @@ TEST(NativeDeclarations, RecordsIndicesAndPresets) {
     EXPECT_EQ(p[1].min, 0.0f);
     EXPECT_EQ(p[1].max, 14.0f);
     EXPECT_EQ(p[1].def, 4.0f);
-    EXPECT_EQ(p[1].labels, zul::nat::noteNames());
+    EXPECT_EQ(p[1].labels, zul::modules::noteNames());
 
     EXPECT_EQ(p[2].labels, (std::vector<std::string>{"Off", "On"}));
     EXPECT_EQ(p[2].max, 1.0f);
@@ -150,9 +150,9 @@ TEST(NativeDeclarations, RecordsIndicesAndPresets) {
 }
 
 TEST(NativeDeclarations, NoteTable) {
-    const auto& names = zul::nat::noteNames();
+    const auto& names = zul::modules::noteNames();
     ASSERT_EQ(names.size(), 15u);
-    EXPECT_EQ(&names, &zul::nat::noteNames());
+    EXPECT_EQ(&names, &zul::modules::noteNames());
     struct Row {
         int index;
         const char* label;
@@ -162,10 +162,10 @@ TEST(NativeDeclarations, NoteTable) {
                         {9, "1/8 T", 1.0 / 3}, {11, "1/16 D", 0.375}, {12, "1/16 T", 1.0 / 6}, {14, "1/64", 0.0625}};
     for (const auto& r : rows) {
         EXPECT_EQ(names[static_cast<std::size_t>(r.index)], r.label);
-        EXPECT_DOUBLE_EQ(zul::nat::noteBeats(r.index), r.beats) << r.label;
+        EXPECT_DOUBLE_EQ(zul::modules::noteBeats(r.index), r.beats) << r.label;
     }
-    EXPECT_DOUBLE_EQ(zul::nat::noteBeats(-3), 4.0);
-    EXPECT_DOUBLE_EQ(zul::nat::noteBeats(20), 0.0625);
+    EXPECT_DOUBLE_EQ(zul::modules::noteBeats(-3), 4.0);
+    EXPECT_DOUBLE_EQ(zul::modules::noteBeats(20), 0.0625);
 }
 
 TEST(NativeParams, WritesAreCheckedClampedAndDefaulted) {

@@ -34,7 +34,7 @@ TEST(ModuleFiles, EachFileDeclaresItsClass) {
         ASSERT_TRUE(in) << row.file;
         std::stringstream text;
         text << in.rdbuf();
-        // "nat::EQ (kind 0)": the class EQ in namespace nat.
+        // "modules::EQ (kind 0)": the class EQ in namespace modules.
         const std::string cls(row.cls.substr(0, row.cls.find(' ')));
         const std::string name = cls.substr(cls.rfind(':') == std::string::npos ? 0 : cls.rfind(':') + 1);
         const std::regex declared("\\b(class|struct)\\s+" + name + "\\b\\s*(final\\s*)?[:{]");

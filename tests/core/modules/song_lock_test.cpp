@@ -122,7 +122,7 @@ TEST(SongLock, APositionErasesHowLongTheModuleRanBefore) {
 // a jitter of +-1/1000 beat, then the song jumps, then it stops.
 TEST(SongLock, StutterKeepsTheBeatsThroughJitterJumpsAndStops) {
     auto m = made("CR_STUTTER", {{"TRIGGER", 2}, {"SLICE", 10}});
-    auto& stutter = static_cast<nat::Stutter&>(*m);
+    auto& stutter = static_cast<modules::Stutter&>(*m);
     std::vector<float> l(kBlock, 0.25f), r(kBlock, 0.25f);
     const double perFrame = 2.0 / kRate;  // beats per frame at 120 bpm
     double beats = 13.6;                  // the song's position at the next block
@@ -167,7 +167,7 @@ TEST(SongLock, ATempoChangeKeepsThePlaceInTheCycle) {
         return l.back();
     };
     auto m = made("CR_STUTTER", {{"TRIGGER", 2}, {"SLICE", 10}});
-    auto& stutter = static_cast<nat::Stutter&>(*m);
+    auto& stutter = static_cast<modules::Stutter&>(*m);
     m->setTempo(60.0);
     run(*m, 43200);
     m->setTempo(300.0);

@@ -48,12 +48,12 @@ public:
 
 private:
     static void set(bool livePlain, bool frozenPlain) {
-        ::qor::QorCleanLimiter::forceBaselineKernels(livePlain);
-        zulm_optqor::qor::OptqorDSP::forceBaseline = livePlain;
-        nat::TapeEchoPro::forceBaseline = livePlain;
-        ::qor::frozen::QorCleanLimiter::forceBaselineKernels(frozenPlain);
-        zulm_optqor_frozen::qor::OptqorDSP::forceBaseline = frozenPlain;
-        nat::frozen::TapeEchoPro::forceBaseline = frozenPlain;
+        modules::dyn::QorCleanLimiter::forceBaselineKernels(livePlain);
+        modules::comp_opto::dsp::OptqorDSP::forceBaseline = livePlain;
+        modules::TapeEchoPro::forceBaseline = livePlain;
+        modules::frozen::QorCleanLimiter::forceBaselineKernels(frozenPlain);
+        modules::frozen::comp_opto::dsp::OptqorDSP::forceBaseline = frozenPlain;
+        modules::frozen::TapeEchoPro::forceBaseline = frozenPlain;
     }
 };
 
@@ -69,10 +69,10 @@ struct Case {
 const Case kCases[] = {
     // Also driven 12 dB into the ceiling, true peak off and on.
     {"MST_LIMITER",
-     [] { return hosted<zulm_limqor_frozen::Limqor>(); },
+     [] { return hosted<modules::frozen::mst_limiter::Limqor>(); },
      {{{"PUSH", 12.0f}, {"TRUE PEAK", 0.0f}}, {{"PUSH", 12.0f}, {"TRUE PEAK", 1.0f}}}},
-    {"COMP_OPTO", [] { return hosted<zulm_optqor_frozen::Optqor>(); }, {}},
-    {"DLY_TAPE", []() -> std::unique_ptr<Module> { return std::make_unique<nat::frozen::TapeEchoPro>(); }, {}},
+    {"COMP_OPTO", [] { return hosted<modules::frozen::comp_opto::Optqor>(); }, {}},
+    {"DLY_TAPE", []() -> std::unique_ptr<Module> { return std::make_unique<modules::frozen::TapeEchoPro>(); }, {}},
 };
 
 struct Config {

@@ -71,7 +71,7 @@ TEST(ControlReset, ReturnsToTheModulesDefaultNotTheValueStoredAtOpen) {
             c->change(
                 [&](Json& d) {
                     d["slots"] = Json::array();
-                    d["slots"].push_back(*app::makeSlot(d, "COMP_PUNCH", stored, QStringLiteral("PUNCH")));
+                    d["slots"].push_back(*zul::makeSlot(d, "COMP_PUNCH", stored, QStringLiteral("PUNCH")));
                 },
                 app::Refresh::Rebuild);
             const int pid = flatIndex(*c, std::string("PUNCH \xC2\xB7 ") + param);

@@ -35,7 +35,7 @@ struct ControllerProbe {
     // Which autosave file the controller writes, and its backup.
     app::AutosaveFiles& autosave() const { return c.autosave(); }
     // The design session, for what tests set up or read of it (undo steps, the dirty flag, the autosave).
-    app::DesignSession& session() const { return c.session(); }
+    zul::designer::DesignSession& session() const { return c.session(); }
     // The automation run the controller owns, whose drivers tests call directly.
     app::AutomationRun& automation() const { return c.automation(); }
     // What the panel reports when a gesture on one of its controls begins or ends.

@@ -67,7 +67,7 @@ TEST(DocumentBoundary, UndoToTheEndStaysInTheDocumentSavedUnderItsName) {
     ASSERT_TRUE(written);
     EXPECT_EQ(dstr(*written, "name", ""), templateName);
     EXPECT_EQ(dstr(*written, "subtitle", ""), "EDIT 1");
-    EXPECT_EQ(dstr(*written, app::DesignSession::kIdentityKey, ""), identity);
+    EXPECT_EQ(dstr(*written, designer::DesignSession::kIdentityKey, ""), identity);
     EXPECT_EQ(*readDesignFile(earlier), earlierOnDisk);  // the earlier file untouched
 }
 

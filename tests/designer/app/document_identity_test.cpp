@@ -24,7 +24,7 @@ namespace zul::test {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr const char* kId = app::DesignSession::kIdentityKey;
+constexpr const char* kId = designer::DesignSession::kIdentityKey;
 
 std::string identity(const ZULController& c) { return dstr(c.design(), kId, ""); }
 

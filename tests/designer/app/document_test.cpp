@@ -111,7 +111,7 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
         }
         auto c = h.make();
         EXPECT_EQ(dstr(c->design(), "subtitle", ""), "SECOND");
-        EXPECT_FALSE(c->design().contains(app::DesignSession::kStateKey));
+        EXPECT_FALSE(c->design().contains(designer::DesignSession::kStateKey));
         ASSERT_TRUE(c->document().file());
         EXPECT_EQ(*c->document().file(), file);
         EXPECT_EQ(probe(*c).session().dirty(), !k.saved);

@@ -125,7 +125,7 @@ TEST(ExportFront, StopsBeforeBuildingWhenItCannot) {
         SCOPED_TRACE("no modules");
         ExportHarness h;
         auto c = h.make();
-        c->adopt(Json{{"name", "EMPTY"}, {"slots", Json::array()}}, app::DesignSession::Origin::Opened);
+        c->adopt(Json{{"name", "EMPTY"}, {"slots", Json::array()}}, designer::DesignSession::Origin::Opened);
         c->doExport(true);
         EXPECT_FALSE(c->exportFront().exporting());
         EXPECT_EQ(c->exportFront().log(), "Add at least one module first.");

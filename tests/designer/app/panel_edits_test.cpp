@@ -184,8 +184,8 @@ TEST(PanelEdits, EveryGestureIsOneUndoStepMarkedUnsavedAndAutosaved) {
             [&](Json& d) {
                 // Slots as the palette makes them, with their controls on the panel.
                 d["slots"] = Json::array();
-                d["slots"].push_back(*app::makeSlot(d, "COMP_OPTO", {}, QStringLiteral("OPTO")));
-                d["slots"].push_back(*app::makeSlot(d, "EQ_SPECTRUM", {}, QStringLiteral("EQ")));
+                d["slots"].push_back(*zul::makeSlot(d, "COMP_OPTO", {}, QStringLiteral("OPTO")));
+                d["slots"].push_back(*zul::makeSlot(d, "EQ_SPECTRUM", {}, QStringLiteral("EQ")));
                 if (g.strip) d["layout"] = "RACKSTRIP";
             },
             app::Refresh::Rebuild);
@@ -212,7 +212,7 @@ TEST(PanelEdits, EveryGestureIsOneUndoStepMarkedUnsavedAndAutosaved) {
         c->tick();
         std::optional<Json> saved = readDesignFile(h.data / "autosave.zul");
         ASSERT_TRUE(saved);
-        saved->erase(app::DesignSession::kStateKey);  // the session's state beside the design
+        saved->erase(designer::DesignSession::kStateKey);  // the session's state beside the design
         EXPECT_EQ(*saved, after);
 
         // One undo brings back the design before the gesture, and only that: edit A stands.

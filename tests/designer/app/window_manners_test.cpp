@@ -109,7 +109,7 @@ TEST(WindowManners, AFullChainSaysWhyPlusAddsNothing) {
     c->change(
         [](Json& d) {
             d["slots"] = Json::array();
-            for (int i = 0; i < 11; ++i) d["slots"].push_back(*app::makeSlot(d, "GATE"));
+            for (int i = 0; i < 11; ++i) d["slots"].push_back(*zul::makeSlot(d, "GATE"));
         },
         app::Refresh::Rebuild);
     EXPECT_FALSE(palette.chainFull());

@@ -95,7 +95,7 @@ ControlSpot knobOf(ZULController& c, int slot) {
 
 // Usable slot 0 GATE "G", 1 COMP_FET "F", 2 EQ_3BAND "E"; raw positions run one ahead.
 void threeModules(ZULController& c) {
-    c.adopt({{"name", "T"}, {"layout", "RACK"}, {"slots", Json::array({"junk"})}}, app::DesignSession::Origin::Opened);
+    c.adopt({{"name", "T"}, {"layout", "RACK"}, {"slots", Json::array({"junk"})}}, designer::DesignSession::Origin::Opened);
     for (const char* key : {"GATE", "COMP_FET", "EQ_3BAND"}) ASSERT_TRUE(c.chain().addModule(key, -1));
     c.change(
         [](Json& d) {

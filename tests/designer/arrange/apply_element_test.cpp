@@ -191,7 +191,7 @@ struct Applying : ::testing::Test {
     // undo history starts empty, so every step counts (the stack holds 50).
     Json load(const Json& design) {
         h.clock += 10;
-        c->adopt(design, app::DesignSession::Origin::Opened);
+        c->adopt(design, designer::DesignSession::Origin::Opened);
         probe(*c).session().harvest();
         probe(*c).session().clearHistory();
         return c->design();

@@ -42,10 +42,10 @@ Json of(const char* type, int slot) {
 // second after that change, so that the next edit is an undo step of its own.
 std::unique_ptr<ZULController> showing(ControllerHarness& h, const Json& slots, bool arrange = true) {
     auto c = h.make();
-    Json d = app::blankDesign("TEST", "ARRANGE");
+    Json d = zul::blankDesign("TEST", "ARRANGE");
     d["layout"] = "LUNCHBOX";
     d["slots"] = slots;
-    c->adopt(d, app::DesignSession::Origin::Opened);
+    c->adopt(d, designer::DesignSession::Origin::Opened);
     if (arrange) c->setArrange(true);
     h.clock += 1;
     return c;
@@ -374,14 +374,14 @@ TEST(MakeRoom, HiddenNeighboursLampsAndTitlesStay) {
 TEST(MakeRoom, ADragMovesWhatIsPickedAndNothingElse) {
     ControllerHarness h;
     auto c = h.make();
-    Json d = app::blankDesign("DRAG", "EFFECT CHAIN");
+    Json d = zul::blankDesign("DRAG", "EFFECT CHAIN");
     d["layout"] = "RACK";
-    for (const char* key : {"COMP_TUBE", "EQ_CHANNEL", "REV_PLATE"}) d["slots"].push_back(*app::makeSlot(d, key));
+    for (const char* key : {"COMP_TUBE", "EQ_CHANNEL", "REV_PLATE"}) d["slots"].push_back(*zul::makeSlot(d, key));
     // Overlaps from before: RATIO onto THRESHOLD, LOW MID GAIN onto LOW GAIN, DAMP onto DECAY.
     d["slots"][0]["arrange"] = {{"RATIO", {{"x", -120}, {"y", 0}}}};
     d["slots"][1]["arrange"] = {{"LOW MID GAIN", {{"x", -50}, {"y", 0}}}};
     d["slots"][2]["arrange"] = {{"DAMP", {{"x", -100}, {"y", 0}}}};
-    c->adopt(d, app::DesignSession::Origin::Opened);
+    c->adopt(d, designer::DesignSession::Origin::Opened);
     c->setArrange(true);
     c->views().setZoom(1);
     c->views().fitPreview();

@@ -100,7 +100,7 @@ std::string joined(const std::vector<std::string>& lines) {
 // A master chain crowded into a 2U strip, BUS COMP (slot 5) between an EQ and
 // the MASTERING EQ and TILT EQ; or the same modules in another layout.
 Json masterChain(const char* layout) {
-    Json d = app::blankDesign("MASTER", "STRIP");
+    Json d = zul::blankDesign("MASTER", "STRIP");
     d["layout"] = layout;
     d["stripU"] = 2;
     const std::pair<const char*, const char*> modules[] = {
@@ -109,7 +109,7 @@ Json masterChain(const char* layout) {
         {"ENH_AIR", "AIR"},       {"ST_WIDE", "WIDTH"},       {"COMP_VARIMU", "GLUE"},      {"MST_LIMITER", "LIMIT"},
     };
     for (const auto& [key, title] : modules) {
-        Json slot = *app::makeSlot(d, key);
+        Json slot = *zul::makeSlot(d, key);
         slot["title"] = title;
         d["slots"].push_back(slot);
     }
@@ -138,7 +138,7 @@ TEST(CrowdedDrag, NoElementLeavesItsModuleAndOneUndoRestoresAll) {
     for (const char* layout : {"RACKSTRIP", "RACK", "LUNCHBOX"}) {
         ControllerHarness h;
         auto c = h.make();
-        c->adopt(masterChain(layout), app::DesignSession::Origin::Opened);
+        c->adopt(masterChain(layout), designer::DesignSession::Origin::Opened);
         c->setArrange(true);
         c->views().setZoom(1);
         c->views().fitPreview();
@@ -188,7 +188,7 @@ TEST(CrowdedDrag, NoElementLeavesItsModuleAndOneUndoRestoresAll) {
 TEST(CrowdedDrag, WithoutRoomTheDropMovesNotTheNeighbours) {
     ControllerHarness h;
     auto c = h.make();
-    c->adopt(masterChain("RACKSTRIP"), app::DesignSession::Origin::Opened);
+    c->adopt(masterChain("RACKSTRIP"), designer::DesignSession::Origin::Opened);
     c->setArrange(true);
     h.clock += 1;
     auto& e = *c->editor();

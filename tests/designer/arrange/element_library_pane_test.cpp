@@ -93,7 +93,7 @@ struct LibraryPane : ::testing::Test {
     void start(const std::vector<std::string>& arguments = {}) {
         h.arguments(arguments);
         c = h.make();
-        c->adopt(twoModules(), app::DesignSession::Origin::Opened);
+        c->adopt(twoModules(), designer::DesignSession::Origin::Opened);
     }
     Pane build(double y = 20) {
         Pane p;
@@ -298,7 +298,7 @@ TEST_F(LibraryPane, TilesInUse) {
         SCOPED_TRACE(k.cat);
         Json d = twoModules();
         if (k.skin) d["skin"] = k.skin;
-        c->adopt(d, app::DesignSession::Origin::Opened);
+        c->adopt(d, designer::DesignSession::Origin::Opened);
         c->setPicked(k.picked);
         c->elementLibrary().setCategory(k.cat);
         EXPECT_EQ(build().activeTiles(), k.active);
@@ -332,7 +332,7 @@ TEST_F(LibraryPane, ClickAppliesDragCarriesTheElement) {
     EXPECT_EQ(dstr(c->design(), "knobStyle"), "CHROME SILVER");
     EXPECT_EQ(probe(*c).session().undoCount(), undo + 1);
 
-    c->adopt(twoModules(), app::DesignSession::Origin::Opened);
+    c->adopt(twoModules(), designer::DesignSession::Origin::Opened);
     p = build();
     p.doc->show();
     tile = p.tile("CHROME SILVER");

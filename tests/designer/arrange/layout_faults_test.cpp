@@ -161,12 +161,12 @@ TEST(LayoutFaults, ShiftsAndSpreadKeepEveryControlInItsModule) {
              << k.spread;
         SCOPED_TRACE(name.str());
         auto c = h.make();
-        Json d = app::blankDesign("SHIFTS", "EFFECT CHAIN");
+        Json d = zul::blankDesign("SHIFTS", "EFFECT CHAIN");
         d["layout"] = k.layout;
         if (k.tall) d["tallRack"] = true;
-        for (const char* key : {"COMP_TUBE", "EQ_CHANNEL", "REV_PLATE"}) d["slots"].push_back(*app::makeSlot(d, key));
+        for (const char* key : {"COMP_TUBE", "EQ_CHANNEL", "REV_PLATE"}) d["slots"].push_back(*zul::makeSlot(d, key));
         d["slots"][0].update({{"elemShiftY", k.elem}, {"meterShiftY", k.meter}, {"elemSpread", k.spread}});
-        c->adopt(d, app::DesignSession::Origin::Opened);
+        c->adopt(d, designer::DesignSession::Origin::Opened);
         c->setArrange(true);
         EXPECT_EQ(joined(layoutFaults(*c->editor())), "");
         EXPECT_EQ(c->arrangeTools().fixOverlaps(false), 0);
@@ -183,10 +183,10 @@ TEST(LayoutFaults, ShiftsAndSpreadKeepEveryControlInItsModule) {
 TEST(LayoutFaults, FixOverlapsBringsAnElementBackIntoItsModule) {
     ControllerHarness h;
     auto c = h.make();
-    Json d = app::blankDesign("OUTSIDE", "EFFECT CHAIN");
+    Json d = zul::blankDesign("OUTSIDE", "EFFECT CHAIN");
     d["layout"] = "LUNCHBOX";
-    d["slots"].push_back(*app::makeSlot(d, "COMP_TUBE"));
-    c->adopt(d, app::DesignSession::Origin::Opened);
+    d["slots"].push_back(*zul::makeSlot(d, "COMP_TUBE"));
+    c->adopt(d, designer::DesignSession::Origin::Opened);
     c->setArrange(true);
     h.clock += 1;
     ASSERT_EQ(c->arrangeTools().fixOverlaps(false), 0);

@@ -20,7 +20,7 @@ inline Json vocalChain() {
 struct ArrangeInspector : Inspector {
     // Shows the design in arrange mode, on the selected-element sub-page.
     void open(const Json& design) {
-        c->adopt(design, app::DesignSession::Origin::Opened);
+        c->adopt(design, designer::DesignSession::Origin::Opened);
         c->setArrange(true);
         c->elementLibrary().setTab(app::ElementLibrary::Tab::Selected);
     }

@@ -29,7 +29,7 @@ struct Inspector {
 
     // Replaces the design (one undo point) and shows a page: tab and selection.
     void show(const Json& design, int selected, app::InspectorTab tab = app::InspectorTab::Edit) {
-        c->adopt(design, app::DesignSession::Origin::Opened);
+        c->adopt(design, designer::DesignSession::Origin::Opened);
         c->setSelectedOnly(selected);
         probe(*c).setInspectorTabOnly(tab);
         c->buildInspector();

@@ -19,7 +19,7 @@ namespace zul::test {
 namespace {
 
 namespace fs = std::filesystem;
-using app::DesignSession;
+using designer::DesignSession;
 
 // A session over live values "X" and "Y", harvested into "global".
 struct Rig {

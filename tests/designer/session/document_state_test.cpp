@@ -16,7 +16,7 @@ namespace zul::test {
 namespace {
 
 namespace fs = std::filesystem;
-using app::DesignSession;
+using designer::DesignSession;
 
 struct StateRig {
     TempDir home;

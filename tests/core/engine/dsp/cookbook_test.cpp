@@ -14,12 +14,12 @@ using cplx = std::complex<double>;
 constexpr double kPi = std::numbers::pi;
 constexpr double kFs = 48000.0;
 
-cplx response(const qor::Biquad& b, double hz) {
+cplx response(const zul::dsp::Biquad& b, double hz) {
     const cplx z1 = std::polar(1.0, -2.0 * kPi * hz / kFs);
     return (b.b0 + b.b1 * z1 + b.b2 * z1 * z1) / (1.0 + b.a1 * z1 + b.a2 * z1 * z1);
 }
 
-double analogMag(const qor::Analog2& p, double w) {
+double analogMag(const zul::dsp::Analog2& p, double w) {
     const cplx s(0.0, w);
     return std::abs((p.num2 * s * s + p.num1 * s + p.num0) / (p.den2 * s * s + p.den1 * s + p.den0));
 }
@@ -28,43 +28,43 @@ TEST(Cookbook, DigitalSectionGains) {
     const double a = std::pow(10.0, 6.0 / 40.0);  // 6 dB
     struct Case {
         const char* name;
-        qor::Cookbook shape;
+        zul::dsp::Cookbook shape;
         double f0, dc, nyquist, centre;
     };
     const Case cases[] = {
-        {"low-pass", qor::Cookbook::LowPass, 1000.0, 1.0, 0.0, std::sqrt(0.5)},
-        {"high-pass", qor::Cookbook::HighPass, 1000.0, 0.0, 1.0, std::sqrt(0.5)},
-        {"all-pass", qor::Cookbook::AllPass, 1000.0, 1.0, 1.0, 1.0},
-        {"low shelf", qor::Cookbook::LowShelf, 250.0, a * a, 1.0, a},
-        {"high shelf", qor::Cookbook::HighShelf, 9000.0, 1.0, a * a, a},
-        {"peaking", qor::Cookbook::Peaking, 2000.0, 1.0, 1.0, a * a},
-        {"band-pass", qor::Cookbook::BandPass, 3000.0, 0.0, 0.0, 1.0},
-        {"notch", qor::Cookbook::Notch, 50.0, 1.0, 1.0, 0.0},
+        {"low-pass", zul::dsp::Cookbook::LowPass, 1000.0, 1.0, 0.0, std::sqrt(0.5)},
+        {"high-pass", zul::dsp::Cookbook::HighPass, 1000.0, 0.0, 1.0, std::sqrt(0.5)},
+        {"all-pass", zul::dsp::Cookbook::AllPass, 1000.0, 1.0, 1.0, 1.0},
+        {"low shelf", zul::dsp::Cookbook::LowShelf, 250.0, a * a, 1.0, a},
+        {"high shelf", zul::dsp::Cookbook::HighShelf, 9000.0, 1.0, a * a, a},
+        {"peaking", zul::dsp::Cookbook::Peaking, 2000.0, 1.0, 1.0, a * a},
+        {"band-pass", zul::dsp::Cookbook::BandPass, 3000.0, 0.0, 0.0, 1.0},
+        {"notch", zul::dsp::Cookbook::Notch, 50.0, 1.0, 1.0, 0.0},
     };
     for (const Case& c : cases) {
-        qor::Biquad b;
-        qor::designCookbook(b, c.shape, c.f0, kFs, 1.4142, a);
+        zul::dsp::Biquad b;
+        zul::dsp::designCookbook(b, c.shape, c.f0, kFs, 1.4142, a);
         EXPECT_NEAR(std::abs(response(b, 0.0)), c.dc, 1e-9) << c.name;
         EXPECT_NEAR(std::abs(response(b, kFs / 2)), c.nyquist, 1e-9) << c.name;
         EXPECT_NEAR(std::abs(response(b, c.f0)), c.centre, 1e-3) << c.name;
     }
     // The all-pass turns half a cycle at its centre.
-    qor::Biquad ap;
-    qor::designCookbook(ap, qor::Cookbook::AllPass, 1000.0, kFs, 1.2);
+    zul::dsp::Biquad ap;
+    zul::dsp::designCookbook(ap, zul::dsp::Cookbook::AllPass, 1000.0, kFs, 1.2);
     EXPECT_NEAR(std::abs(std::arg(response(ap, 1000.0))), kPi, 1e-9);
 }
 
 TEST(Cookbook, DesignKeepsStateAndIdentityPassesThrough) {
-    qor::Biquad b;
+    zul::dsp::Biquad b;
     b.z1 = 0.25;
     b.z2 = -0.5;
-    qor::designCookbook(b, qor::Cookbook::HighPass, 100.0, kFs, 1.4);
+    zul::dsp::designCookbook(b, zul::dsp::Cookbook::HighPass, 100.0, kFs, 1.4);
     EXPECT_EQ(b.z1, 0.25);
     EXPECT_EQ(b.z2, -0.5);
-    qor::setIdentity(b);
+    zul::dsp::setIdentity(b);
     b.clear();
-    EXPECT_EQ(qor::tickf(b, 0.375f), 0.375f);
-    EXPECT_EQ(qor::tickf(b, -1.0f), -1.0f);
+    EXPECT_EQ(zul::dsp::tickf(b, 0.375f), 0.375f);
+    EXPECT_EQ(zul::dsp::tickf(b, -1.0f), -1.0f);
 }
 
 TEST(Cookbook, SinglePrecisionSectionFollowsTheDoubleOne) {
@@ -74,21 +74,21 @@ TEST(Cookbook, SinglePrecisionSectionFollowsTheDoubleOne) {
     const double a = std::pow(10.0, 9.0 / 40.0);
     struct Case {
         const char* name;
-        qor::Cookbook shape;
+        zul::dsp::Cookbook shape;
         double f0;
     };
-    const Case cases[] = {{"low-pass", qor::Cookbook::LowPass, 200.0},
-                          {"high shelf", qor::Cookbook::HighShelf, 6000.0},
-                          {"peaking", qor::Cookbook::Peaking, 1000.0},
-                          {"notch", qor::Cookbook::Notch, 50.0}};
+    const Case cases[] = {{"low-pass", zul::dsp::Cookbook::LowPass, 200.0},
+                          {"high shelf", zul::dsp::Cookbook::HighShelf, 6000.0},
+                          {"peaking", zul::dsp::Cookbook::Peaking, 1000.0},
+                          {"notch", zul::dsp::Cookbook::Notch, 50.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double w0 = 2.0 * kPi * c.f0 / kFs;
-        qor::Biquad d;
-        qor::designCookbook(d, c.shape, c.f0, kFs, 1.4, a);
-        qor::BiquadF rounded, single;
-        rounded.setCoefficients(qor::cookbookSection(c.shape, w0, 1.4, a));
-        single.k = qor::cookbookSection(c.shape, static_cast<float>(w0), 1.4f, static_cast<float>(a));
+        zul::dsp::Biquad d;
+        zul::dsp::designCookbook(d, c.shape, c.f0, kFs, 1.4, a);
+        zul::dsp::BiquadF rounded, single;
+        rounded.setCoefficients(zul::dsp::cookbookSection(c.shape, w0, 1.4, a));
+        single.k = zul::dsp::cookbookSection(c.shape, static_cast<float>(w0), 1.4f, static_cast<float>(a));
         EXPECT_EQ(rounded.k.b1, static_cast<float>(d.b1));
         EXPECT_EQ(rounded.k.a2, static_cast<float>(d.a2));
 
@@ -111,15 +111,15 @@ TEST(Cookbook, AnalogPrototypes) {
     const double a = std::pow(10.0, 9.0 / 40.0);
     const double w = 2.0 * kPi * 1000.0;
     // Peak: a² at the centre, flat far away.
-    EXPECT_NEAR(analogMag(qor::peakingPrototype(a, w, 0.7), w), a * a, 1e-9);
-    EXPECT_NEAR(analogMag(qor::peakingPrototype(a, w, 0.7), w * 1e-4), 1.0, 1e-6);
+    EXPECT_NEAR(analogMag(zul::dsp::peakingPrototype(a, w, 0.7), w), a * a, 1e-9);
+    EXPECT_NEAR(analogMag(zul::dsp::peakingPrototype(a, w, 0.7), w * 1e-4), 1.0, 1e-6);
     // Shelves: a² on their side, 1 on the other, a at the corner.
-    EXPECT_NEAR(analogMag(qor::highShelfPrototype(a, w, 0.7), w * 1e4), a * a, 1e-6);
-    EXPECT_NEAR(analogMag(qor::highShelfPrototype(a, w, 0.7), w * 1e-4), 1.0, 1e-6);
-    EXPECT_NEAR(analogMag(qor::highShelfPrototype(a, w, 0.7), w), a, 1e-9);
-    EXPECT_NEAR(analogMag(qor::lowShelfPrototype(a, w, 0.7), w * 1e-4), a * a, 1e-6);
-    EXPECT_NEAR(analogMag(qor::lowShelfPrototype(a, w, 0.7), w * 1e4), 1.0, 1e-6);
-    EXPECT_NEAR(analogMag(qor::lowShelfPrototype(a, w, 0.7), w), a, 1e-9);
+    EXPECT_NEAR(analogMag(zul::dsp::highShelfPrototype(a, w, 0.7), w * 1e4), a * a, 1e-6);
+    EXPECT_NEAR(analogMag(zul::dsp::highShelfPrototype(a, w, 0.7), w * 1e-4), 1.0, 1e-6);
+    EXPECT_NEAR(analogMag(zul::dsp::highShelfPrototype(a, w, 0.7), w), a, 1e-9);
+    EXPECT_NEAR(analogMag(zul::dsp::lowShelfPrototype(a, w, 0.7), w * 1e-4), a * a, 1e-6);
+    EXPECT_NEAR(analogMag(zul::dsp::lowShelfPrototype(a, w, 0.7), w * 1e4), 1.0, 1e-6);
+    EXPECT_NEAR(analogMag(zul::dsp::lowShelfPrototype(a, w, 0.7), w), a, 1e-9);
 }
 
 }  // namespace

@@ -18,15 +18,15 @@ float dcPole(double hz) { return static_cast<float>(1.0 - 2.0 * kPi * hz / kRate
 
 // Aligner with both conditioning stages off and the tail blocker at `tailHz`
 // (0 gives R = 1, which passes everything).
-qor::DryAligner bare(double tailHz) {
-    qor::DryAligner a;
+zul::dsp::DryAligner bare(double tailHz) {
+    zul::dsp::DryAligner a;
     a.inOn = false;
     a.outOn = false;
     a.tailDc.r = tailHz > 0 ? dcPole(tailHz) : 1.0f;
     return a;
 }
 
-std::vector<float> run(qor::DryAligner& a, const std::vector<float>& x) {
+std::vector<float> run(zul::dsp::DryAligner& a, const std::vector<float>& x) {
     std::vector<float> y(x.size());
     for (std::size_t i = 0; i < x.size(); ++i) y[i] = a.tick(x[i]);
     return y;
@@ -37,8 +37,8 @@ std::vector<float> run(qor::DryAligner& a, const std::vector<float>& x) {
 // (c + z⁻¹)/(1 + c·z⁻¹) delays DC by (1 − c)/(1 + c).
 double halfBandPairDelay() {
     double even = 0.0, odd = 0.0;
-    for (float c : qor::kHalfBandEven) even += (1.0 - c) / (1.0 + c);
-    for (float c : qor::kHalfBandOdd) odd += (1.0 - c) / (1.0 + c);
+    for (float c : zul::dsp::kHalfBandEven) even += (1.0 - c) / (1.0 + c);
+    for (float c : zul::dsp::kHalfBandOdd) odd += (1.0 - c) / (1.0 + c);
     return ((2.0 * even) + (2.0 * odd + 1.0)) / 2.0;
 }
 
@@ -107,7 +107,7 @@ TEST(DryAligner, ConditioningStagesFilter) {
 
 TEST(DryAligner, ClearRestoresTheFreshResponseAndKeepsCoefficients) {
     auto configure = [] {
-        qor::DryAligner a;
+        zul::dsp::DryAligner a;
         a.inStage.dcR = dcPole(7.0);
         a.outStage.dcR = dcPole(7.0);
         a.outStage.lpOn = true;

@@ -16,9 +16,9 @@
 
 namespace {
 
-using Os96 = qor::FirOversamplerT<96, 945, 900>;
-using Os32 = qor::FirOversamplerT<32, 920, 900>;
-using Os32Clip = qor::FirOversamplerT<32, 1005, 700>;
+using Os96 = zul::dsp::FirOversamplerT<96, 945, 900>;
+using Os32 = zul::dsp::FirOversamplerT<32, 920, 900>;
+using Os32Clip = zul::dsp::FirOversamplerT<32, 1005, 700>;
 
 // Magnitude in dB of the designed low-pass at x times the base-rate Nyquist
 // frequency (x runs up to the factor, the high-rate Nyquist frequency).
@@ -146,9 +146,9 @@ TEST(FirOversampler, SineRoundTripIsUnityAndDelayedByT) {
 }
 
 TEST(FirOversampler, BesselSeriesMatchesTheConstants) {
-    EXPECT_NEAR(qor::fir::besselI0(9.0), 1093.5883545113745, 1e-9);
-    EXPECT_NEAR(qor::fir::besselI0(7.0), 168.59390851028974, 1e-10);
-    EXPECT_DOUBLE_EQ(qor::fir::besselI0(0.0), 1.0);
+    EXPECT_NEAR(zul::dsp::fir::besselI0(9.0), 1093.5883545113745, 1e-9);
+    EXPECT_NEAR(zul::dsp::fir::besselI0(7.0), 168.59390851028974, 1e-10);
+    EXPECT_DOUBLE_EQ(zul::dsp::fir::besselI0(0.0), 1.0);
 }
 
 TEST(FirOversampler, FactorBelowOneIsInert) {

@@ -27,7 +27,7 @@ double magDb(const Section& s, double w) {
     return 20.0 * std::log10(std::abs((s.b0 + s.b1 * z + s.b2 * z * z) / (1.0 + s.a1 * z + s.a2 * z * z)));
 }
 
-double magDb(const qor::KWeighting& k, double w) {
+double magDb(const zul::dsp::KWeighting& k, double w) {
     return magDb(Section{k.shelf.b0, k.shelf.b1, k.shelf.b2, k.shelf.a1, k.shelf.a2}, w) +
            magDb(Section{k.highPass.b0, k.highPass.b1, k.highPass.b2, k.highPass.a1, k.highPass.a2}, w);
 }
@@ -43,15 +43,15 @@ TEST(KWeighting, LoudnessFitFollowsTheStandardsFilter) {
         double rate, toleranceDb;
     };
     for (const Case c : {Case{48000.0, 0.01}, Case{44100.0, 0.02}, Case{96000.0, 0.03}, Case{192000.0, 0.04}}) {
-        qor::KWeighting k;
-        k.design(c.rate, qor::KWeighting::Fit::Loudness);
+        zul::dsp::KWeighting k;
+        k.design(c.rate, zul::dsp::KWeighting::Fit::Loudness);
         for (double hz = 20.0; hz <= 20000.0; hz *= 1.05)
             EXPECT_NEAR(magDb(k, 2.0 * std::numbers::pi * hz / c.rate), standardDb(hz), c.toleranceDb)
                 << hz << " Hz at " << c.rate << " Hz";
     }
 }
 
-double analogDb(const qor::Analog2& p, double hz) {
+double analogDb(const zul::dsp::Analog2& p, double hz) {
     const cplx s(0.0, 2.0 * std::numbers::pi * hz);
     return 20.0 * std::log10(std::abs((p.num2 * s * s + p.num1 * s + p.num0) / (p.den2 * s * s + p.den1 * s + p.den0)));
 }
@@ -59,7 +59,7 @@ double analogDb(const qor::Analog2& p, double hz) {
 // Each fit, run sample by sample, follows its analog prototypes: the +4 dB
 // shelf above a few kHz, the high-pass near 38 Hz (-6 dB there).
 TEST(KWeighting, EachFitFollowsItsAnalogPrototypes) {
-    using Fit = qor::KWeighting::Fit;
+    using Fit = zul::dsp::KWeighting::Fit;
     struct Case {
         double fs, hz, toleranceDb;
     };
@@ -69,7 +69,7 @@ TEST(KWeighting, EachFitFollowsItsAnalogPrototypes) {
     };
     for (const Fit fit : {Fit::Makeup, Fit::Loudness})
         for (const Case& c : cases) {
-            qor::KWeighting k;
+            zul::dsp::KWeighting k;
             k.design(c.fs, fit);
             const double w = 2.0 * std::numbers::pi * c.hz / c.fs;
             const std::vector<float> in = zul::test::cosine(std::size_t(c.fs), w);
@@ -80,8 +80,8 @@ TEST(KWeighting, EachFitFollowsItsAnalogPrototypes) {
             const double got = zul::test::toDb(zul::test::fitSine(out, in.size() - count, count, w).amplitude);
             const bool loudness = fit == Fit::Loudness;
             const double want =
-                analogDb(loudness ? qor::KWeighting::kLoudnessShelf : qor::KWeighting::kShelf, c.hz) +
-                analogDb(loudness ? qor::KWeighting::kLoudnessHighPass : qor::KWeighting::kHighPass, c.hz);
+                analogDb(loudness ? zul::dsp::KWeighting::kLoudnessShelf : zul::dsp::KWeighting::kShelf, c.hz) +
+                analogDb(loudness ? zul::dsp::KWeighting::kLoudnessHighPass : zul::dsp::KWeighting::kHighPass, c.hz);
             EXPECT_NEAR(got, want, c.toleranceDb)
                 << (loudness ? "loudness" : "makeup") << " fit, " << c.hz << " Hz at " << c.fs;
         }

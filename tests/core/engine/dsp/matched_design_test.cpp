@@ -14,26 +14,26 @@ namespace {
 using cplx = std::complex<double>;
 constexpr double kPi = std::numbers::pi;
 
-double analogMag(const qor::Analog2& p, double w) {
+double analogMag(const zul::dsp::Analog2& p, double w) {
     const cplx s(0.0, w);
     return std::abs((p.num2 * s * s + p.num1 * s + p.num0) / (p.den2 * s * s + p.den1 * s + p.den0));
 }
 
-double digitalMag(const qor::Biquad& b, double w) {  // w in rad/sample
+double digitalMag(const zul::dsp::Biquad& b, double w) {  // w in rad/sample
     const cplx z1 = std::polar(1.0, -w);
     return std::abs((b.b0 + b.b1 * z1 + b.b2 * z1 * z1) / (1.0 + b.a1 * z1 + b.a2 * z1 * z1));
 }
 
-double digitalMag(const qor::Shelf1& f, double w) {
+double digitalMag(const zul::dsp::Shelf1& f, double w) {
     const cplx z1 = std::polar(1.0, -w);
     return std::abs((double(f.b0) + double(f.b1) * z1) / (1.0 + double(f.a1) * z1));
 }
 
 // Standard second-order prototypes with corner w0 (rad/s) and quality q.
-qor::Analog2 lowPass(double w0, double q) { return {0, 0, w0 * w0, 1, w0 / q, w0 * w0}; }
-qor::Analog2 highPass(double w0, double q) { return {1, 0, 0, 1, w0 / q, w0 * w0}; }
-qor::Analog2 bandPass(double w0, double q) { return {0, w0 / q, 0, 1, w0 / q, w0 * w0}; }
-qor::Analog2 peak(double w0, double q, double gainDb) {
+zul::dsp::Analog2 lowPass(double w0, double q) { return {0, 0, w0 * w0, 1, w0 / q, w0 * w0}; }
+zul::dsp::Analog2 highPass(double w0, double q) { return {1, 0, 0, 1, w0 / q, w0 * w0}; }
+zul::dsp::Analog2 bandPass(double w0, double q) { return {0, w0 / q, 0, 1, w0 / q, w0 * w0}; }
+zul::dsp::Analog2 peak(double w0, double q, double gainDb) {
     const double a = std::pow(10.0, gainDb / 40.0);
     return {1, a * w0 / q, w0 * w0, 1, w0 / (a * q), w0 * w0};
 }
@@ -42,7 +42,7 @@ TEST(DesignMatched, MatchesTheAnalogMagnitudeAtDcNyquistAndMatchFrequency) {
     constexpr double fs = 48000.0;
     struct Case {
         const char* what;
-        qor::Analog2 proto;
+        zul::dsp::Analog2 proto;
         double matchHz;
     };
     const double w = 2.0 * kPi;
@@ -58,7 +58,7 @@ TEST(DesignMatched, MatchesTheAnalogMagnitudeAtDcNyquistAndMatchFrequency) {
         {"peak matched off its centre", peak(w * 2000, 0.5, 9.0), 7000},
     };
     for (const auto& c : cases) {
-        qor::Biquad b;
+        zul::dsp::Biquad b;
         b.designMatched(c.proto, fs, c.matchHz);
         const double wm = 2.0 * kPi * c.matchHz / fs;
         EXPECT_NEAR(digitalMag(b, 0.0), analogMag(c.proto, 0.0), 1e-9) << c.what;
@@ -72,8 +72,8 @@ TEST(DesignMatched, MatchesTheAnalogMagnitudeAtDcNyquistAndMatchFrequency) {
 
 TEST(DesignMatched, RunningFilterGivesTheAnalogGainAtTheMatchFrequency) {
     constexpr double fs = 44100.0;
-    const qor::Analog2 proto = peak(2.0 * kPi * 2500.0, 1.5, 8.0);
-    qor::Biquad b;
+    const zul::dsp::Analog2 proto = peak(2.0 * kPi * 2500.0, 1.5, 8.0);
+    zul::dsp::Biquad b;
     b.designMatched(proto, fs, 2500.0);
     const double w = 2.0 * kPi * 2500.0 / fs;
     const auto x = zul::test::cosine(8820, w);
@@ -84,8 +84,8 @@ TEST(DesignMatched, RunningFilterGivesTheAnalogGainAtTheMatchFrequency) {
 }
 
 TEST(DesignMatched, PrototypeEqualToItsDenominatorIsUnityAtDcAndNyquist) {
-    const qor::Analog2 den = {1, 2000, 4e8, 1, 2000, 4e8};
-    qor::Biquad b;
+    const zul::dsp::Analog2 den = {1, 2000, 4e8, 1, 2000, 4e8};
+    zul::dsp::Biquad b;
     b.designMatched(den, 48000.0, 3000.0);
     EXPECT_NEAR(b.b0 + b.b1 + b.b2, 1.0 + b.a1 + b.a2, 1e-12);
     EXPECT_NEAR(b.b0 - b.b1 + b.b2, 1.0 - b.a1 + b.a2, 1e-12);
@@ -105,8 +105,8 @@ TEST(DesignMatched, PolePlacement) {
         {"above 0.95 of Nyquist", 2.0 * kPi * 30000.0, 0.5, capped},
     };
     for (const auto& c : cases) {
-        const qor::Analog2 proto = {0, 0, 1, 1, 2.0 * c.zeta * c.w0, c.w0 * c.w0};
-        qor::Biquad b;
+        const zul::dsp::Analog2 proto = {0, 0, 1, 1, 2.0 * c.zeta * c.w0, c.w0 * c.w0};
+        zul::dsp::Biquad b;
         b.designMatched(proto, fs, 1000.0);
         // Expected poles of the s-plane pair at poleW with damping zeta, mapped by z = e^(sT).
         const cplx root = std::sqrt(cplx(c.zeta * c.zeta - 1.0, 0.0));
@@ -119,9 +119,9 @@ TEST(DesignMatched, PolePlacement) {
 
 TEST(DesignMatched, MatchFrequencyIsClamped) {
     constexpr double fs = 48000.0;
-    const qor::Analog2 proto = peak(2.0 * kPi * 4000.0, 1.0, 6.0);
+    const zul::dsp::Analog2 proto = peak(2.0 * kPi * 4000.0, 1.0, 6.0);
     auto coefficients = [&](double matchHz) {
-        qor::Biquad b;
+        zul::dsp::Biquad b;
         b.designMatched(proto, fs, matchHz);
         return std::array<double, 5>{b.b0, b.b1, b.b2, b.a1, b.a2};
     };
@@ -132,7 +132,7 @@ TEST(DesignMatched, MatchFrequencyIsClamped) {
 }
 
 TEST(DesignMatched, ZeroNumeratorAndRedesignKeepsState) {
-    qor::Biquad b;
+    zul::dsp::Biquad b;
     b.z1 = 0.25;
     b.z2 = -0.5;
     b.designMatched({0, 0, 0, 1, 1000, 1e8}, 48000.0, 1000.0);
@@ -158,7 +158,7 @@ TEST(Shelf1Design, MatchesTheAnalogShelfAtDcAndNyquist) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.low ? "low " : "high ") << c.fc << " Hz " << c.gainDb << " dB");
-        qor::Shelf1 f;
+        zul::dsp::Shelf1 f;
         f.design(c.low, c.fc, c.gainDb, c.leak, c.fs);
         const double a = std::pow(10.0, c.gainDb / 20.0);
         const double wc = 2.0 * kPi * c.fc;
@@ -174,7 +174,7 @@ TEST(Shelf1Design, MatchesTheAnalogShelfAtDcAndNyquist) {
 }
 
 TEST(Shelf1Design, ZeroGainIsAPassThroughAndCutMirrorsBoost) {
-    qor::Shelf1 flat;
+    zul::dsp::Shelf1 flat;
     flat.s = 0.5f;
     flat.design(true, 100.0, 0.0, 0.02, 48000.0);
     const float p = static_cast<float>(std::exp(-2.0 * kPi * 100.0 / 48000.0));
@@ -184,7 +184,7 @@ TEST(Shelf1Design, ZeroGainIsAPassThroughAndCutMirrorsBoost) {
     EXPECT_EQ(flat.s, 0.5f);  // state left alone
 
     for (bool low : {true, false}) {
-        qor::Shelf1 boost, cut;
+        zul::dsp::Shelf1 boost, cut;
         boost.design(low, 300.0, 6.0, 0.0, 48000.0);
         cut.design(low, 300.0, -6.0, 0.0, 48000.0);
         EXPECT_NEAR(digitalMag(boost, 0.0) * digitalMag(cut, 0.0), 1.0, 1e-5);
@@ -193,8 +193,8 @@ TEST(Shelf1Design, ZeroGainIsAPassThroughAndCutMirrorsBoost) {
 }
 
 TEST(Shelf1Design, TickRunsTheSectionAndDesignsAllocateNothing) {
-    qor::Shelf1 f;
-    qor::Biquad b;
+    zul::dsp::Shelf1 f;
+    zul::dsp::Biquad b;
     zul::test::AllocationScope scope;
     f.design(true, 100.0, 6.0, 0.0, 48000.0);
     b.designMatched(peak(2.0 * kPi * 1000.0, 1.0, 3.0), 48000.0, 1000.0);

@@ -39,9 +39,9 @@ TEST(OnePoleCoefficient, StepsReachTheirTimeConstant) {
     const double target = 1.0 - std::exp(-1.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.seconds << " s at " << c.rate << " Hz, every " << c.frames);
-        const double step = qor::onePoleCoefficient(c.seconds, c.rate / c.frames);
-        const double over = qor::onePoleCoefficientOver(c.frames, c.seconds, c.rate);
-        const double keep = qor::onePoleDecay(c.seconds, c.rate / c.frames);
+        const double step = zul::dsp::onePoleCoefficient(c.seconds, c.rate / c.frames);
+        const double over = zul::dsp::onePoleCoefficientOver(c.frames, c.seconds, c.rate);
+        const double keep = zul::dsp::onePoleDecay(c.seconds, c.rate / c.frames);
         EXPECT_NEAR(step, over, 1e-12);
         EXPECT_NEAR(step + keep, 1.0, 1e-15);
 
@@ -64,14 +64,14 @@ TEST(OnePoleCoefficient, SinglePrecisionArgumentsStayInSinglePrecision) {
     const float fs = 44100.0f;
     for (float seconds : {0.001f, 0.02f, 0.3f, 1.5f}) {
         SCOPED_TRACE(seconds);
-        EXPECT_EQ(qor::onePoleCoefficient(seconds, fs), 1.0f - std::exp(-1.0f / (seconds * fs)));
-        EXPECT_EQ(qor::onePoleCoefficient(double(seconds), fs), 1.0 - std::exp(-1.0 / (double(seconds) * fs)));
-        EXPECT_EQ(qor::onePoleDecay(seconds, fs), std::exp(-1.0f / (seconds * fs)));
+        EXPECT_EQ(zul::dsp::onePoleCoefficient(seconds, fs), 1.0f - std::exp(-1.0f / (seconds * fs)));
+        EXPECT_EQ(zul::dsp::onePoleCoefficient(double(seconds), fs), 1.0 - std::exp(-1.0 / (double(seconds) * fs)));
+        EXPECT_EQ(zul::dsp::onePoleDecay(seconds, fs), std::exp(-1.0f / (seconds * fs)));
     }
     for (float hz : {5.0f, 300.0f, 9000.0f}) {
         SCOPED_TRACE(hz);
-        EXPECT_EQ(qor::onePoleCoefficientAtHz(hz, fs), 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * hz / fs));
-        EXPECT_EQ(qor::dcBlockerPole(hz, fs), 1.0f - 2.0f * std::numbers::pi_v<float> * hz / fs);
+        EXPECT_EQ(zul::dsp::onePoleCoefficientAtHz(hz, fs), 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * hz / fs));
+        EXPECT_EQ(zul::dsp::dcBlockerPole(hz, fs), 1.0f - 2.0f * std::numbers::pi_v<float> * hz / fs);
     }
 }
 
@@ -80,7 +80,7 @@ TEST(OnePoleCoefficient, CornerFormHasItsCornerWhereAsked) {
     // while fc is small against the rate.
     for (double hz : {10.0, 100.0, 1000.0}) {
         SCOPED_TRACE(hz);
-        const float c = qor::onePoleCoefficientAtHz(static_cast<float>(hz), 48000.0f);
+        const float c = zul::dsp::onePoleCoefficientAtHz(static_cast<float>(hz), 48000.0f);
         float y = 0.0f;
         const double db = firstOrderGainDb(hz, 48000.0, [&](float x) { return y += (x - y) * c; });
         EXPECT_NEAR(db, -3.0103, hz < 500.0 ? 0.02 : 0.1);
@@ -93,15 +93,15 @@ TEST(OnePole, LowAndHighPassSplitAtTheCorner) {
     // 0.49·fs is held there and the filter stays stable.
     struct Case {
         double hz, rate;
-        qor::DesignArithmetic arithmetic;
+        zul::dsp::DesignArithmetic arithmetic;
     };
-    const Case cases[] = {{7.0, 44100.0, qor::DesignArithmetic::Double},
-                          {1800.0, 48000.0, qor::DesignArithmetic::Double},
-                          {2500.0, 96000.0, qor::DesignArithmetic::Single},
-                          {30000.0, 192000.0, qor::DesignArithmetic::Single}};
+    const Case cases[] = {{7.0, 44100.0, zul::dsp::DesignArithmetic::Double},
+                          {1800.0, 48000.0, zul::dsp::DesignArithmetic::Double},
+                          {2500.0, 96000.0, zul::dsp::DesignArithmetic::Single},
+                          {30000.0, 192000.0, zul::dsp::DesignArithmetic::Single}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hz << " Hz at " << c.rate);
-        qor::OnePole lp, hp;
+        zul::dsp::OnePole lp, hp;
         lp.design(c.hz, c.rate, c.arithmetic);
         hp.design(c.hz, c.rate, c.arithmetic);
         EXPECT_NEAR(firstOrderGainDb(c.hz, c.rate, [&](float x) { return lp.lp(x); }), -3.0103, 0.01);
@@ -115,13 +115,13 @@ TEST(OnePole, LowAndHighPassSplitAtTheCorner) {
     }
 
     // Either arithmetic gives the same filter to float rounding.
-    qor::OnePole d, s;
-    d.design(2500.0, 96000.0, qor::DesignArithmetic::Double);
-    s.design(2500.0, 96000.0, qor::DesignArithmetic::Single);
+    zul::dsp::OnePole d, s;
+    d.design(2500.0, 96000.0, zul::dsp::DesignArithmetic::Double);
+    s.design(2500.0, 96000.0, zul::dsp::DesignArithmetic::Single);
     EXPECT_NEAR(d.g, s.g, 4.0f * std::numeric_limits<float>::epsilon() * d.g);
 
     // Past 0.49·fs: the gain of a corner at 0.49·fs, and the output settles.
-    qor::OnePole high, held;
+    zul::dsp::OnePole high, held;
     high.design(40000.0, 48000.0);
     held.design(0.49 * 48000.0, 48000.0);
     EXPECT_EQ(high.g, held.g);
@@ -139,7 +139,7 @@ TEST(DcBlocker, RemovesDcAndPassesTheBandAbove) {
     for (double rate : {44100.0, 96000.0}) {
         for (double hz : {5.0, 7.0, 20.0}) {
             SCOPED_TRACE(testing::Message() << hz << " Hz at " << rate);
-            qor::DcBlocker dc;
+            zul::dsp::DcBlocker dc;
             dc.design(hz, rate);
             EXPECT_FLOAT_EQ(dc.r, static_cast<float>(1.0 - 2.0 * std::numbers::pi * hz / rate));
             float y = 1.0f;
@@ -159,12 +159,12 @@ TEST(DcBlocker, RemovesDcAndPassesTheBandAbove) {
 TEST(DcBlocker, StepOnTheCallersStateMatchesTheBlocker) {
     // dcBlock, the step cores run on state they keep elsewhere, is the
     // blocker's own step bit for bit.
-    qor::DcBlocker dc;
-    dc.design(5.0, 48000.0, qor::DesignArithmetic::Single);
+    zul::dsp::DcBlocker dc;
+    dc.design(5.0, 48000.0, zul::dsp::DesignArithmetic::Single);
     float x1 = 0.0f, y1 = 0.0f;
     for (int i = 0; i < 1000; ++i) {
         const float x = std::sin(0.01f * static_cast<float>(i)) + 0.25f;
-        ASSERT_EQ(dc.tick(x), qor::dcBlock(x, x1, y1, dc.r)) << i;
+        ASSERT_EQ(dc.tick(x), zul::dsp::dcBlock(x, x1, y1, dc.r)) << i;
     }
 }
 

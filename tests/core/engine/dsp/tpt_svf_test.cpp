@@ -20,7 +20,7 @@ struct SvfOutputs {
 };
 
 // Gains of the three outputs for a cosine at `hz`, after a second of settling.
-SvfOutputs svfGainsAt(qor::TptSvf f, double hz, double rate) {
+SvfOutputs svfGainsAt(zul::dsp::TptSvf f, double hz, double rate) {
     const double w = 2.0 * std::numbers::pi * hz / rate;
     const std::size_t settle = static_cast<std::size_t>(rate);
     const std::size_t window = static_cast<std::size_t>(std::llround(std::floor(hz) * rate / hz));
@@ -47,7 +47,7 @@ TEST(TptSvf, OutputsAtTheCornerFollowTheAnalogPrototype) {
                           {15000.0, 0.5, 48000.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hz << " Hz, Q " << c.q << " at " << c.rate);
-        qor::TptSvf f;
+        zul::dsp::TptSvf f;
         const float k = static_cast<float>(1.0 / c.q);
         f.design(static_cast<float>(std::tan(std::numbers::pi * c.hz / c.rate)), k);
         const double atCorner = zul::test::toDb(c.q);
@@ -69,17 +69,17 @@ TEST(TptSvf, OutputsAtTheCornerFollowTheAnalogPrototype) {
 
 TEST(TptSvf, DefaultDampingIsButterworthAndLanesMatchTheScalarFilter) {
     // design(t) without a damping gives Q 0.7071: -3.01 dB at the corner.
-    qor::TptSvf f;
+    zul::dsp::TptSvf f;
     f.design(static_cast<float>(std::tan(std::numbers::pi * 2000.0 / 48000.0)));
     EXPECT_NEAR(svfGainsAt(f, 2000.0, 48000.0).lowDb, -3.0103, 0.01);
 
     // Each lane of a vector filter runs the float filter's operations: the
     // same bits, lane by lane, for two channels with different corners.
     using zul::block::Float4;
-    qor::TptSvf l, r;
+    zul::dsp::TptSvf l, r;
     l.design(0.05f);
     r.design(0.7f, 0.3f);
-    qor::BasicTptSvf<Float4> lanes;
+    zul::dsp::BasicTptSvf<Float4> lanes;
     lanes.a1 = Float4{l.a1, r.a1, l.a1, r.a1};
     lanes.a2 = Float4{l.a2, r.a2, l.a2, r.a2};
     lanes.a3 = Float4{l.a3, r.a3, l.a3, r.a3};

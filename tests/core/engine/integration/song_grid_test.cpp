@@ -207,7 +207,7 @@ TEST(SongGrid, BarsOfAnyMetreStartEveryPattern) {
         Engine engine;
         engine.build(chainOf({{"CR_STUTTER", {{"TRIGGER", 3}, {"SLICE", 10}, {"MIX", 100}}}}), zul::makeModule);
         engine.prepare(kRate, 512, 2);
-        const auto& stutter = static_cast<const zul::nat::Stutter&>(*engine.slots()[0].module);
+        const auto& stutter = static_cast<const zul::modules::Stutter&>(*engine.slots()[0].module);
         const double beat = 60.0 / song.bpm * kRate;
         std::vector<float> l(96, 0.25f), r(96, 0.25f);
         int checked = 0;

@@ -17,7 +17,7 @@
 
 namespace {
 
-using qor::QorCleanLimiter;
+using zul::modules::dyn::QorCleanLimiter;
 
 // Two channels of test material, frame by frame.
 using Material = std::function<std::array<float, 2>(std::size_t i, double fs)>;
@@ -37,7 +37,7 @@ std::array<std::vector<float>, 2> runLimiter(QorCleanLimiter& lim, std::size_t f
 
 // Largest 4×-interpolated magnitude (band-limited Kaiser-sinc interpolation).
 double interpolatedPeak(const std::vector<float>& x) {
-    qor::FirOversamplerT<32, 920, 900> os;
+    zul::dsp::FirOversamplerT<32, 920, 900> os;
     os.design(4);
     double peak = 0.0;
     for (float v : x) {
@@ -220,7 +220,7 @@ TEST(CleanLimiter, HotMaterialStaysUnderTheCeiling) {
                             EXPECT_LE(dyntest::db(interpolatedPeak(ch) / ceiling), c.interpolatedOverDb);
                             continue;
                         }
-                        qor::TruePeakMeter meter;
+                        zul::dsp::TruePeakMeter meter;
                         for (const float v : ch) meter.push(v);
                         EXPECT_LE(meter.peak(), ceiling);
                     }

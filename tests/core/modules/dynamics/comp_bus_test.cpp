@@ -12,7 +12,7 @@
 namespace {
 
 dyntest::ModuleRunner bus(unsigned block = 256) {
-    dyntest::ModuleRunner r(zul::hosted<zulm_busqor::Busqor>(), kFs, 2, block);
+    dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_bus::Busqor>(), kFs, 2, block);
     r.set("AUTO GAIN", 0);
     r.set("ANALOG", 0);
     return r;

@@ -15,7 +15,7 @@
 namespace {
 
 dyntest::ModuleRunner fet(unsigned block = 256) {
-    dyntest::ModuleRunner r(zul::hosted<zulm_fetqor::Fetqor>(), kFs, 2, block);
+    dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_fet::Fetqor>(), kFs, 2, block);
     r.set("AUTO GAIN", 0);
     r.set("ANALOG", 0);
     return r;
@@ -59,10 +59,10 @@ TEST(Fetqor, KnobTimes) {
     const Case cases[] = {
         {1, 0.025, 1.1}, {3, 0.0023, 0.393}, {4, 0.00071, 0.235}, {5, 0.000215, 0.140}, {7, 20e-6, 0.05}};
     for (const Case& c : cases) {
-        EXPECT_NEAR(zulm_fetqor::qor::FetqorDSP::attackSeconds(c.knob), c.attack, 0.02 * c.attack) << c.knob;
-        EXPECT_NEAR(zulm_fetqor::qor::FetqorDSP::releaseSeconds(c.knob), c.release, 0.01 * c.release) << c.knob;
+        EXPECT_NEAR(zul::modules::comp_fet::dsp::FetqorDSP::attackSeconds(c.knob), c.attack, 0.02 * c.attack) << c.knob;
+        EXPECT_NEAR(zul::modules::comp_fet::dsp::FetqorDSP::releaseSeconds(c.knob), c.release, 0.01 * c.release) << c.knob;
     }
-    EXPECT_DOUBLE_EQ(zulm_fetqor::qor::FetqorDSP::attackSeconds(0), 0.025);  // clamped to knob 1
+    EXPECT_DOUBLE_EQ(zul::modules::comp_fet::dsp::FetqorDSP::attackSeconds(0), 0.025);  // clamped to knob 1
 }
 
 // Milliseconds until the GAIN REDUCTION meter, read every millisecond, falls
@@ -173,7 +173,7 @@ TEST(Fetqor, ParameterSmoothing) {
 // every preset, in mono and stereo, through parameter changes mid-run.
 TEST(Fetqor, Avx2PathEqualsBaseline) {
     if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
-    using Dsp = zulm_fetqor::qor::FetqorDSP;
+    using Dsp = zul::modules::comp_fet::dsp::FetqorDSP;
     // Noise in bursts of three levels over a sine, a gap in the right channel.
     std::vector<float> left(24000), right(24000);
     std::uint32_t seed = 7;
@@ -186,13 +186,13 @@ TEST(Fetqor, Avx2PathEqualsBaseline) {
         left[i] = level * noise() + 0.2f * float(std::sin(0.01 * double(i)));
         right[i] = i > 15000 && i < 18000 ? 0.0f : level * noise();
     }
-    const std::size_t presets = zul::hosted<zulm_fetqor::Fetqor>()->presets().size();
+    const std::size_t presets = zul::hosted<zul::modules::comp_fet::Fetqor>()->presets().size();
     for (unsigned channels : {1u, 2u})
         for (std::size_t k = 0; k < presets; ++k) {
             std::vector<float> outs[2][2];
             for (int base = 0; base < 2; ++base) {
                 Dsp::forceBaseline = base == 1;
-                dyntest::ModuleRunner r(zul::hosted<zulm_fetqor::Fetqor>(), kFs, channels, 300);
+                dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_fet::Fetqor>(), kFs, channels, 300);
                 Dsp::forceBaseline = false;
                 const auto& values = r.m->presets()[k].values;
                 for (std::size_t j = 0; j < values.size(); ++j)

@@ -9,7 +9,7 @@
 #include "tests/core/modules/dynamics/signal_util.h"
 #include "tests/core/modules/module_test_rate.h"
 
-using namespace qor::dyn;
+using namespace zul::modules::dyn;
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST(CompKit, KneeReduction4IsTheScalarPerLane) {
 // the scalar ones do, and a mono store leaves the second record alone.
 TEST(CompKit, StageLanesMatchStageTick) {
     for (double fs : {48000.0, 192000.0}) {
-        ::qor::ChannelStage lanesRec[2], scalar[2];
+        zul::dsp::ChannelStage lanesRec[2], scalar[2];
         for (int c = 0; c < 2; ++c) {
             designStage(lanesRec[c], {60.0 + 20.0 * c, 40000.0}, fs);
             scalar[c] = lanesRec[c];
@@ -116,7 +116,7 @@ TEST(CompKit, StageLanesMatchStageTick) {
             }
             lanes.store(lanesRec, 2);
         }
-        const ::qor::ChannelStage kept = lanesRec[1];
+        const zul::dsp::ChannelStage kept = lanesRec[1];
         StageLanes mono(lanesRec);
         mono.tick(Float4{1.0f, 1.0f, 0.0f, 0.0f}, 0.5f);
         mono.store(lanesRec, 1);
@@ -159,7 +159,7 @@ TEST(CompKit, AntiAliasOnlyWhenCornerBelowFortyPercentOfRate) {
     const Case cases[] = {{44100, 40000, false}, {48000, 30000, false}, {96000, 40000, false},
                           {96000, 32000, true},  {96000, 30000, true},  {192000, 40000, true}};
     for (const Case& c : cases) {
-        ::qor::ChannelStage s;
+        zul::dsp::ChannelStage s;
         designStage(s, {60.0, c.corner}, c.fs);
         EXPECT_EQ(s.lpOn, c.on) << c.fs << " " << c.corner;
     }
@@ -196,13 +196,13 @@ TEST(CompKit, HalfbandPairIsTransparent) {
 // saturator between a half-band pair, the 5 Hz blocker, the output stage, and
 // the aligned dry path mixed in.
 struct ReferenceChannel {
-    ::qor::ChannelStage out;
+    zul::dsp::ChannelStage out;
     HalfBandPair pair;
     DcBlocker dc;
-    ::qor::DryAligner dry;
+    zul::dsp::DryAligner dry;
 
     ReferenceChannel(double fs, StageCorners inCorners, StageCorners outCorners, bool dryIn, bool dryOut) {
-        ::qor::ChannelStage in;
+        zul::dsp::ChannelStage in;
         designStage(in, inCorners, fs);
         designStage(out, outCorners, fs);
         dc.design(5.0, fs);

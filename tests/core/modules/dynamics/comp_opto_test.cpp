@@ -14,7 +14,7 @@
 namespace {
 
 dyntest::ModuleRunner opto(unsigned block = 256) {
-    dyntest::ModuleRunner r(zul::hosted<zulm_optqor::Optqor>(), kFs, 2, block);
+    dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_opto::Optqor>(), kFs, 2, block);
     r.set("AUTO GAIN", 0);
     r.set("ANALOG", 0);
     return r;
@@ -127,10 +127,10 @@ TEST(Optqor, AutoGainMakeup) {
 // mono and stereo, through a parameter change mid-run.
 TEST(Optqor, Avx2PathMatchesBaseline) {
     if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 with FMA here";
-    using Dsp = zulm_optqor::qor::OptqorDSP;
+    using Dsp = zul::modules::comp_opto::dsp::OptqorDSP;
     const auto make = [](bool baseline, unsigned channels) {
         Dsp::forceBaseline = baseline;
-        dyntest::ModuleRunner r(zul::hosted<zulm_optqor::Optqor>(), kFs, channels, 300);
+        dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_opto::Optqor>(), kFs, channels, 300);
         Dsp::forceBaseline = false;
         return r;
     };

@@ -14,7 +14,7 @@ namespace {
 
 // THRUST "Norm" detects the signal itself; no auto gain, gentlest saturation.
 dyntest::ModuleRunner punch(unsigned block = 256) {
-    dyntest::ModuleRunner r(zul::hosted<zulm_apqor::Apqor>(), kFs, 2, block);
+    dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_punch::Apqor>(), kFs, 2, block);
     r.set("AUTO GAIN", 0);
     r.set("ANALOG", 0);
     r.set("THRUST", 0);

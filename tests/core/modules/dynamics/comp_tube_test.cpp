@@ -15,7 +15,7 @@ namespace {
 enum Mode { kFixed, kManual, kFixedManual };
 
 dyntest::ModuleRunner tube(unsigned block = 256) {
-    dyntest::ModuleRunner r(zul::hosted<zulm_tubqor::Tubqor>(), kFs, 2, block);
+    dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_tube::Tubqor>(), kFs, 2, block);
     r.set("AUTO GAIN", 0);
     r.set("ANALOG", 0);
     return r;

@@ -13,7 +13,7 @@ namespace {
 
 // ANALOG 0 bypasses the analog section, so gains can be read off the output exactly.
 dyntest::ModuleRunner varimu(unsigned block = 256) {
-    dyntest::ModuleRunner r(zul::hosted<zulm_variqor::Variqor>(), kFs, 2, block);
+    dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_varimu::Variqor>(), kFs, 2, block);
     r.set("AUTO GAIN", 0);
     r.set("ANALOG", 0);
     r.set("SC LOW CUT", 0);

@@ -13,7 +13,7 @@
 namespace {
 
 dyntest::ModuleRunner vca(unsigned block = 256) {
-    dyntest::ModuleRunner r(zul::hosted<zulm_dbqor::Dbqor>(), kFs, 2, block);
+    dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_vca::Dbqor>(), kFs, 2, block);
     r.set("AUTO GAIN", 0);
     r.set("ANALOG", 0);
     return r;

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-using namespace qor::dyn;
+using namespace zul::modules::dyn;
 
 namespace {
 

@@ -17,7 +17,7 @@ dyntest::ModuleRunner deesser(double fs = 48000.0, unsigned block = 256) {
     for (const auto& row : zul::dynamicsFactories())
         if (row.key == "DEESSER") return dyntest::ModuleRunner(row.make(), fs, 2, block);
     ADD_FAILURE() << "DEESSER is not in the dynamics factory table";
-    return dyntest::ModuleRunner(std::make_unique<zul::nat::DeEsserPro>(), fs, 2, block);
+    return dyntest::ModuleRunner(std::make_unique<zul::modules::DeEsserPro>(), fs, 2, block);
 }
 
 std::vector<float> mix(std::vector<float> a, const std::vector<float>& b) {
@@ -26,7 +26,7 @@ std::vector<float> mix(std::vector<float> a, const std::vector<float>& b) {
 }
 
 TEST(DeEsser, Definitions) {
-    zul::nat::DeEsserPro m;
+    zul::modules::DeEsserPro m;
     const auto& ps = m.params();
     ASSERT_EQ(ps.size(), 5u);
     const char* names[] = {"FREQ", "THRESHOLD", "RANGE", "LISTEN", "GAIN REDUCTION"};

@@ -12,11 +12,11 @@
 namespace {
 
 dyntest::ModuleRunner gate() {
-    return dyntest::ModuleRunner(std::make_unique<zul::nat::Gate>(), kFs, 2, 256);
+    return dyntest::ModuleRunner(std::make_unique<zul::modules::Gate>(), kFs, 2, 256);
 }
 
 TEST(Gate, Definitions) {
-    zul::nat::Gate g;
+    zul::modules::Gate g;
     const auto& ps = g.params();
     ASSERT_EQ(ps.size(), 7u);
     struct Row {

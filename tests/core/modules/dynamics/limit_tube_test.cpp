@@ -14,7 +14,7 @@
 namespace {
 
 dyntest::ModuleRunner limiter(unsigned block = 256) {
-    dyntest::ModuleRunner r(zul::hosted<zulm_fairqor::Fairqor>(), kFs, 2, block);
+    dyntest::ModuleRunner r(zul::hosted<zul::modules::limit_tube::Fairqor>(), kFs, 2, block);
     r.set("AUTO GAIN", 0);
     r.set("ANALOG", 0);  // no colour, gentlest saturation
     r.set("AGC", 0);

@@ -56,8 +56,8 @@ TEST(LimiterLanes, CleanLimiterFoursAndEightsEqualSingleFrames) {
     const Case cases[] = {{2, true, 48000.0f}, {2, false, 48000.0f}, {1, true, 44100.0f}, {2, true, 96000.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << " channels, true peak " << c.truePeak << ", " << c.rate);
-        qor::QorCleanLimiter one, four, eight;
-        for (qor::QorCleanLimiter* lim : {&one, &four, &eight}) {
+        zul::modules::dyn::QorCleanLimiter one, four, eight;
+        for (zul::modules::dyn::QorCleanLimiter* lim : {&one, &four, &eight}) {
             lim->prepare(c.rate, 0.0015f);
             lim->setTruePeak(c.truePeak);
         }
@@ -104,8 +104,8 @@ TEST(LimiterLanes, CleanLimiterFoursAndEightsEqualSingleFrames) {
 
 // Kernels chosen by prepare() while the baseline ones are forced or not.
 struct BaselineKernels {
-    explicit BaselineKernels(bool on) { qor::QorCleanLimiter::forceBaselineKernels(on); }
-    ~BaselineKernels() { qor::QorCleanLimiter::forceBaselineKernels(false); }
+    explicit BaselineKernels(bool on) { zul::modules::dyn::QorCleanLimiter::forceBaselineKernels(on); }
+    ~BaselineKernels() { zul::modules::dyn::QorCleanLimiter::forceBaselineKernels(false); }
 };
 
 TEST(LimiterLanes, WideKernelsEqualBaselineKernels) {
@@ -121,7 +121,7 @@ TEST(LimiterLanes, WideKernelsEqualBaselineKernels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << " channels, true peak " << c.truePeak << ", " << c.rate
                                         << " Hz, " << c.frames << " frames a call");
-        qor::QorCleanLimiter base, wide;
+        zul::modules::dyn::QorCleanLimiter base, wide;
         {
             const BaselineKernels force(true);
             base.prepare(c.rate, 0.0015f);
@@ -138,7 +138,7 @@ TEST(LimiterLanes, WideKernelsEqualBaselineKernels) {
             ceiling[i] = i < 3000 ? -0.1f : i < 3600 ? -0.1f - 0.004f * static_cast<float>(i - 3000) : -1.0f;
             factor[i] = i % 1000 < 500 ? 1.0f : 0.8f;
         }
-        const auto run = [&](qor::QorCleanLimiter& lim, int at, float (*x)[16], float* gainDb) {
+        const auto run = [&](zul::modules::dyn::QorCleanLimiter& lim, int at, float (*x)[16], float* gainDb) {
             if (at == kFrames / 2) lim.setTruePeak(!c.truePeak);  // a switch while running
             if (c.frames == 16) return lim.tick16(x, c.channels, &ceiling[at], &factor[at], gainDb);
             for (int j = 0; j < 16; j += c.frames) {
@@ -179,7 +179,7 @@ TEST(LimiterLanes, ModuleWithWideKernelsWithinMinus100DbOfBaseline) {
     // Every preset, stereo and mono, blocks of 512 and of odd lengths, with
     // TRUE PEAK, AUTO -14 LUFS and CEILING moved while running.
     const auto render = [](bool baseline, int preset, unsigned rate, unsigned channels, bool oddBlocks) {
-        auto m = zul::hosted<zulm_limqor::Limqor>();
+        auto m = zul::hosted<zul::modules::mst_limiter::Limqor>();
         const auto& params = m->params();
         const auto index = [&](const char* name) {
             for (std::size_t i = 0; i < params.size(); ++i)
@@ -215,7 +215,7 @@ TEST(LimiterLanes, ModuleWithWideKernelsWithinMinus100DbOfBaseline) {
         }
         return x;
     };
-    const int presets = static_cast<int>(zul::hosted<zulm_limqor::Limqor>()->presets().size());
+    const int presets = static_cast<int>(zul::hosted<zul::modules::mst_limiter::Limqor>()->presets().size());
     for (int p = -1; p < presets; ++p)
         for (const auto& [rate, channels, odd] : {std::tuple{48000u, 2u, false}, std::tuple{96000u, 2u, true},
                                                   std::tuple{44100u, 1u, true}}) {
@@ -236,11 +236,11 @@ TEST(LimiterLanes, ModuleWithWideKernelsWithinMinus100DbOfBaseline) {
 
 TEST(LimiterLanes, KWeightingPairEqualsOneWeightingPerChannel) {
     for (double rate : {44100.0, 48000.0, 96000.0}) {
-        qor::dyn::KWeightingPair pair;
-        qor::KWeighting left, right;
+        zul::modules::dyn::KWeightingPair pair;
+        zul::dsp::KWeighting left, right;
         pair.design(rate);
-        left.design(rate, qor::KWeighting::Fit::Loudness);
-        right.design(rate, qor::KWeighting::Fit::Loudness);
+        left.design(rate, zul::dsp::KWeighting::Fit::Loudness);
+        right.design(rate, zul::dsp::KWeighting::Fit::Loudness);
         Material material;
         for (std::size_t i = 0; i < 6000; ++i) {
             const float x0 = material.next(i, 0), x1 = material.next(i, 1);
@@ -259,10 +259,10 @@ TEST(LimiterLanes, KWeightingPairEqualsOneWeightingPerChannel) {
 
 TEST(LimiterLanes, ChunkedDelayAndMeanEqualSampleBySample) {
     for (int length : {1, 3, 24, 158}) {
-        qor::dyn::BlockDelay delay;
-        qor::dyn::BlockMean mean;
-        qor::dyn::DelayLine referenceDelay;
-        qor::dyn::RunningMean referenceMean;
+        zul::modules::dyn::BlockDelay delay;
+        zul::modules::dyn::BlockMean mean;
+        zul::modules::dyn::DelayLine referenceDelay;
+        zul::modules::dyn::RunningMean referenceMean;
         delay.resize(length);
         mean.resize(length);
         referenceDelay.resize(length);

@@ -80,7 +80,7 @@ TEST(LoudnessAgreement, MeterAndLimiterReadTheSameLoudness) {
             // The meter's short-term window is 3 s, the limiter's mean about 1 s;
             // at its defaults the limiter passes these levels unchanged.
             const float meter = reading(loudnessMeter(), s, rate, "SHORT TERM", 6.0);
-            const float limiter = reading(zul::hosted<zulm_limqor::Limqor>(), s, rate, "LUFS", 6.0);
+            const float limiter = reading(zul::hosted<zul::modules::mst_limiter::Limqor>(), s, rate, "LUFS", 6.0);
             EXPECT_NEAR(limiter, meter, 0.05);
         }
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-using zul::nat::LoudnessGate;
+using zul::modules::LoudnessGate;
 
 double lufs(double meanSquare) {
     return 10.0 * std::log10(meanSquare) - 0.691;

@@ -15,7 +15,7 @@
 
 namespace {
 
-using zul::nat::LoudnessMeter;
+using zul::modules::LoudnessMeter;
 
 dyntest::ModuleRunner meter(double fs = 48000.0, unsigned channels = 2, unsigned block = 480) {
     for (const auto& row : zul::dynamicsFactories())

@@ -16,19 +16,19 @@
 namespace {
 
 dyntest::ModuleRunner limiter(double fs = 48000.0, unsigned channels = 2, unsigned block = 256) {
-    return dyntest::ModuleRunner(zul::hosted<zulm_limqor::Limqor>(), fs, channels, block);
+    return dyntest::ModuleRunner(zul::hosted<zul::modules::mst_limiter::Limqor>(), fs, channels, block);
 }
 
 // Power gain of the analog K-weighting prototypes at hz; the matched pair
 // follows them closely below a few kHz.
 double kWeightPower(double hz) {
-    const auto mag2 = [](const qor::Analog2& p, double w) {
+    const auto mag2 = [](const zul::dsp::Analog2& p, double w) {
         const double nr = p.num0 - p.num2 * w * w, ni = p.num1 * w;
         const double dr = p.den0 - p.den2 * w * w, di = p.den1 * w;
         return (nr * nr + ni * ni) / (dr * dr + di * di);
     };
     const double w = 2 * M_PI * hz;
-    return mag2(qor::KWeighting::kLoudnessShelf, w) * mag2(qor::KWeighting::kLoudnessHighPass, w);
+    return mag2(zul::dsp::KWeighting::kLoudnessShelf, w) * mag2(zul::dsp::KWeighting::kLoudnessHighPass, w);
 }
 
 // LUFS of a steady sine of `peak` on `channels` channels, K-weighted as above.
@@ -45,7 +45,7 @@ std::size_t argPeak(const std::vector<float>& v) {
 }
 
 TEST(Limqor, Definitions) {
-    auto m = zul::hosted<zulm_limqor::Limqor>();
+    auto m = zul::hosted<zul::modules::mst_limiter::Limqor>();
     const auto& ps = m->params();
     ASSERT_EQ(ps.size(), 23u);
     const char* names[] = {
@@ -91,7 +91,7 @@ TEST(Limqor, LatencyAtEachRate) {
     };
     const Case cases[] = {{48000, 158, 107, 265}, {44100, 146, 101, 247}, {96000, 317, 179, 496}};
     for (const Case& c : cases) {
-        zulm_limqor::qor::LimqorDSP core;
+        zul::modules::mst_limiter::dsp::LimqorDSP core;
         core.prepare(float(c.rate));
         EXPECT_EQ(core.densityDelay(), c.density) << c.rate;
         EXPECT_EQ(core.cleanDelay(), c.clean) << c.rate;
@@ -154,7 +154,7 @@ TEST(Limqor, StagesOnSteadyTones) {
 // Hot noise through every preset: no sample above CEILING while the clean
 // stage is on, and (TRUE PEAK being on in all of them) no 4×-interpolated peak.
 TEST(Limqor, PresetsHoldTheCeilingOnHotNoise) {
-    auto probe = zul::hosted<zulm_limqor::Limqor>();
+    auto probe = zul::hosted<zul::modules::mst_limiter::Limqor>();
     for (const auto& preset : probe->presets()) {
         auto r = limiter(44100.0);
         for (std::size_t i = 0; i < preset.values.size(); ++i) r.m->setParam(int(i), preset.values[i]);
@@ -165,7 +165,7 @@ TEST(Limqor, PresetsHoldTheCeilingOnHotNoise) {
         });
         const float ceiling = std::pow(10.0f, r.get("CEILING") / 20.0f);
         EXPECT_LE(dyntest::peak(out.data(), out.size()), ceiling) << preset.name;
-        qor::TruePeakMeter meter;
+        zul::dsp::TruePeakMeter meter;
         for (const float v : out) meter.push(v);
         EXPECT_LE(meter.peak(), ceiling) << preset.name;
         EXPECT_LT(r.get("CLEAN GR"), 0.0f) << preset.name;
@@ -236,15 +236,15 @@ TEST(Limqor, AutomaticPushTowardMinus14) {
 }
 
 TEST(Limqor, InPlaceMonoAndWithoutAllocation) {
-    auto a = zul::hosted<zulm_limqor::Limqor>();
-    auto b = zul::hosted<zulm_limqor::Limqor>();
+    auto a = zul::hosted<zul::modules::mst_limiter::Limqor>();
+    auto b = zul::hosted<zul::modules::mst_limiter::Limqor>();
     for (auto* m : {a.get(), b.get()}) {
         m->prepare(48000, 512, 2);
         m->setParam(0, 18);  // THRESHOLD
         m->setParam(6, 6);   // PUSH
     }
     dyntest::expectInPlaceWithoutAllocation(*a, *b, 512, 6);
-    dyntest::expectMonoTouchesOnlyChannelZero(*zul::hosted<zulm_limqor::Limqor>());
+    dyntest::expectMonoTouchesOnlyChannelZero(*zul::hosted<zul::modules::mst_limiter::Limqor>());
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ std::array<std::vector<float>, 2> programme(Material m, double fs, double second
 double truePeakDb(const std::array<std::vector<float>, 2>& x) {
     double peak = 0.0;
     for (const auto& channel : x) {
-        qor::TruePeakMeter meter;
+        zul::dsp::TruePeakMeter meter;
         for (const float v : channel) meter.push(v);
         meter.flush();  // the programme ends in silence, so the flush adds no edge
         peak = std::max(peak, double(meter.peak()));
@@ -164,11 +164,11 @@ double referenceTruePeakDb(const std::array<std::vector<float>, 2>& x, double fs
 // Largest interpolated magnitude of x past its first 2·kTaps samples (a tone
 // switched on at once rings at its start).
 double steadyTruePeak(const std::vector<float>& x) {
-    qor::TruePeakInterpolator interp;
+    zul::dsp::TruePeakInterpolator interp;
     double peak = 0.0;
     for (std::size_t i = 0; i < x.size(); ++i) {
         const float p = interp.pushPeak(x[i]);
-        if (i >= std::size_t(2 * qor::TruePeakInterpolator::kTaps)) peak = std::max(peak, double(p));
+        if (i >= std::size_t(2 * zul::dsp::TruePeakInterpolator::kTaps)) peak = std::max(peak, double(p));
     }
     return peak;
 }
@@ -192,7 +192,7 @@ TEST(TruePeakMeter, ReadsInterSamplePeaks) {
         }
 
     // The meter reads everything pushed, the last samples once flushed.
-    qor::TruePeakMeter meter;
+    zul::dsp::TruePeakMeter meter;
     for (const float v : quarter) meter.push(v * 0.25f);
     meter.push(0.9f);
     EXPECT_LT(meter.peak(), 0.5f);
@@ -218,7 +218,7 @@ TEST(LimqorTruePeak, OnHoldsTheCeilingOffPassesIt) {
         for (const double rate : {44100.0, 48000.0, 96000.0}) {
             SCOPED_TRACE(testing::Message() << c.name << " at " << rate << " Hz");
             for (const float truePeak : {0.0f, 1.0f}) {
-                dyntest::ModuleRunner r(zul::hosted<zulm_limqor::Limqor>(), rate, 2, 512);
+                dyntest::ModuleRunner r(zul::hosted<zul::modules::mst_limiter::Limqor>(), rate, 2, 512);
                 r.set("PUSH", 12);
                 r.set("TRUE PEAK", truePeak);
                 auto x = programme(c.material, rate, 2.0);

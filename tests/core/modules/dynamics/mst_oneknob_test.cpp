@@ -19,7 +19,7 @@ namespace {
 using Settings = std::vector<std::pair<const char*, float>>;
 
 dyntest::ModuleRunner master(double fs = 48000.0, unsigned channels = 2, unsigned block = 256) {
-    return dyntest::ModuleRunner(zul::hosted<zulm_qor1::Qor1>(), fs, channels, block);
+    return dyntest::ModuleRunner(zul::hosted<zul::modules::mst_oneknob::Qor1>(), fs, channels, block);
 }
 
 // Runs left/right through a one-knob master with the given settings, as the engine does.
@@ -29,7 +29,7 @@ void runMaster(dyntest::ModuleRunner& r, std::vector<float>& left, std::vector<f
 }
 
 TEST(Qor1, Definitions) {
-    auto m = zul::hosted<zulm_qor1::Qor1>();
+    auto m = zul::hosted<zul::modules::mst_oneknob::Qor1>();
     const auto& ps = m->params();
     ASSERT_EQ(ps.size(), 17u);
     const char* names[] = {"AIR",        "FOCUS",   "BASS PUNCH",    "PUSH",        "VOLUME",    "WIDTH",
@@ -79,9 +79,9 @@ TEST(Qor1, LatencyAndFlatPath) {
         EXPECT_EQ(std::lround(r.m->latencySeconds() * c.rate), c.latency);
 
         // What is left after the two limiter cores is the tone stage's 96 frames.
-        zulm_limqor::qor::LimqorDSP density;
+        zul::modules::mst_limiter::dsp::LimqorDSP density;
         density.prepare(float(c.rate));
-        qor::QorCleanLimiter clean;
+        zul::modules::dyn::QorCleanLimiter clean;
         clean.prepare(float(c.rate), 0.0015f);
         EXPECT_EQ(c.latency - density.latencySamples() - clean.audioDelay(), 96);
 
@@ -214,7 +214,7 @@ TEST(Qor1, TransientShapesOnsetsOnly) {
 // Whatever the controls, no output sample exceeds −0.1 dBFS at OUTPUT 0, and
 // the VU never shows more than 0.
 TEST(Qor1, OutputStaysUnderTheCeiling) {
-    auto probe = zul::hosted<zulm_qor1::Qor1>();
+    auto probe = zul::hosted<zul::modules::mst_oneknob::Qor1>();
     std::vector<Settings> settings;
     for (const auto& preset : probe->presets()) {
         Settings s;
@@ -287,15 +287,15 @@ TEST(Qor1, AutomaticVolume) {
 }
 
 TEST(Qor1, InPlaceMonoAndWithoutAllocation) {
-    auto a = zul::hosted<zulm_qor1::Qor1>();
-    auto b = zul::hosted<zulm_qor1::Qor1>();
+    auto a = zul::hosted<zul::modules::mst_oneknob::Qor1>();
+    auto b = zul::hosted<zul::modules::mst_oneknob::Qor1>();
     for (auto* m : {a.get(), b.get()}) {
         m->prepare(48000, 512, 2);
         for (const auto& [i, v] : std::vector<std::pair<int, float>>{{0, 3}, {1, -2}, {3, 12}, {5, 2}, {6, 5}})
             m->setParam(i, v);
     }
     dyntest::expectInPlaceWithoutAllocation(*a, *b, 500, 6);  // chunks of 32 with a short last one
-    dyntest::expectMonoTouchesOnlyChannelZero(*zul::hosted<zulm_qor1::Qor1>());
+    dyntest::expectMonoTouchesOnlyChannelZero(*zul::hosted<zul::modules::mst_oneknob::Qor1>());
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 #include "core/engine/hosted.h"
 #include "core/modules/dynamics/mst_oneknob.h"
 
-namespace qor1_tone_fir_test {
+namespace mst_oneknob_tone_fir_test {
 
-using Os = ::qor::FirOversamplerT<96, 945, 900>;
+using Os = zul::dsp::FirOversamplerT<96, 945, 900>;
 
 bool sameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -23,8 +23,8 @@ bool sameBits(float a, float b) {
 
 // Restores the kernel choice however a test ends.
 struct KernelChoice {
-    explicit KernelChoice(bool baseline) { zulm_qor1::qor::tonefir::forceBaseline = baseline; }
-    ~KernelChoice() { zulm_qor1::qor::tonefir::forceBaseline = false; }
+    explicit KernelChoice(bool baseline) { zul::modules::mst_oneknob::dsp::tonefir::forceBaseline = baseline; }
+    ~KernelChoice() { zul::modules::mst_oneknob::dsp::tonefir::forceBaseline = false; }
 };
 
 template <int G>
@@ -39,8 +39,8 @@ void compareFours(std::mt19937& rng, Os (&ref)[2], Os (&pair)[2], int rounds) {
             for (auto& ch : four)
                 for (float& v : ch) v = u(rng);
         float up[G][2][8], down[G][2][4];
-        zulm_qor1::qor::tonefir::up<G>(pair[0], pair[1], x, up);
-        zulm_qor1::qor::tonefir::down<G>(pair[0], pair[1], sub, down);
+        zul::modules::mst_oneknob::dsp::tonefir::up<G>(pair[0], pair[1], x, up);
+        zul::modules::mst_oneknob::dsp::tonefir::down<G>(pair[0], pair[1], sub, down);
         for (int g = 0; g < G; ++g) {
             float refUp[2][8], refDown[2][4];
             Os::up4Pair(ref[0], ref[1], x[g][0], x[g][1], refUp[0], refUp[1]);
@@ -62,7 +62,7 @@ TEST(Qor1ToneFir, BatchedFoursMatchTheFourFrameKernelsOnEitherPath) {
         KernelChoice choice(baseline);
         Os ref[2], pair[2];
         for (Os* o : {&ref[0], &ref[1], &pair[0], &pair[1]}) o->design(2);
-        ASSERT_TRUE(zulm_qor1::qor::tonefir::batches(pair[0], pair[1], 4));
+        ASSERT_TRUE(zul::modules::mst_oneknob::dsp::tonefir::batches(pair[0], pair[1], 4));
         std::mt19937 rng(7);
         // Enough rounds for the histories and rings to wrap several times, with
         // each batch size following the others.
@@ -80,7 +80,7 @@ TEST(Qor1ToneFir, ModuleOutputIsTheSameOnEitherPath) {
     std::vector<float> outputs[2][2];
     for (int path = 0; path < 2; ++path) {
         KernelChoice choice(path == 1);
-        auto m = zul::hosted<zulm_qor1::Qor1>();
+        auto m = zul::hosted<zul::modules::mst_oneknob::Qor1>();
         const auto& ps = m->params();
         const auto set = [&](const char* name, float v) {
             for (std::size_t i = 0; i < ps.size(); ++i)
@@ -116,4 +116,4 @@ TEST(Qor1ToneFir, ModuleOutputIsTheSameOnEitherPath) {
             ASSERT_TRUE(sameBits(outputs[0][c][i], outputs[1][c][i])) << "channel " << c << " frame " << i;
 }
 
-}  // namespace qor1_tone_fir_test
+}  // namespace mst_oneknob_tone_fir_test

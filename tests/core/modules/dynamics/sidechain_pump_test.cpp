@@ -11,11 +11,11 @@
 namespace {
 
 dyntest::ModuleRunner pump() {
-    return dyntest::ModuleRunner(std::make_unique<zul::nat::SidechainPump>(), kFs, 2, 256);
+    return dyntest::ModuleRunner(std::make_unique<zul::modules::SidechainPump>(), kFs, 2, 256);
 }
 
 TEST(SidechainPump, Definitions) {
-    zul::nat::SidechainPump p;
+    zul::modules::SidechainPump p;
     const auto& ps = p.params();
     ASSERT_EQ(ps.size(), 5u);
     EXPECT_EQ(ps[0].name, "RATE");

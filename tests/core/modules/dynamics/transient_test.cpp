@@ -14,11 +14,11 @@ namespace {
 const double kCap = std::pow(10.0, 18.0 / 20.0);  // the ±18 dB limit of the shaping gain
 
 dyntest::ModuleRunner shaper() {
-    return dyntest::ModuleRunner(std::make_unique<zul::nat::Transient>(), kFs, 2, 256);
+    return dyntest::ModuleRunner(std::make_unique<zul::modules::Transient>(), kFs, 2, 256);
 }
 
 TEST(Transient, Definitions) {
-    zul::nat::Transient t;
+    zul::modules::Transient t;
     const auto& ps = t.params();
     ASSERT_EQ(ps.size(), 5u);
     const char* names[] = {"ATTACK", "SUSTAIN", "OUTPUT", "MIX", "LEVEL"};

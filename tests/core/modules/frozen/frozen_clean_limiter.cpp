@@ -7,7 +7,7 @@
 #include <cstring>
 #include <numbers>
 
-namespace qor::frozen {
+namespace zul::modules::frozen {
 
 const std::array<std::array<float, 8>, 4>& QorCleanLimiter::interpolationTable() {
     // sinc(x)·cos²(x·(π/2)/4.5) at x = (j − 3) − p/4, each row normalised to unit sum.
@@ -437,4 +437,4 @@ void QorCleanLimiter::tick4(float (*x)[4], int channels, const float* ceilingDb,
     emit<4>(x, lanes, xd, residue, ceiling);
 }
 
-}  // namespace qor::frozen
+}  // namespace zul::modules::frozen

@@ -9,7 +9,7 @@
 
 #include "frozen/frozen_clean_limiter.h"
 
-namespace qor::frozen {
+namespace zul::modules::frozen {
 
 namespace {
 
@@ -190,4 +190,4 @@ void QorCleanLimiter::wideDown16(Oversampler& a, Oversampler& b, const float (*u
         for (int c = 0; c < 2; ++c) std::memcpy(y[c] + 8 * pair, &acc[pair][c], sizeof(V8));
 }
 
-}  // namespace qor::frozen
+}  // namespace zul::modules::frozen

@@ -10,10 +10,8 @@
 #include <cmath>
 #include <type_traits>
 
-namespace zulm_optqor_frozen {
-namespace qor {
-
-namespace dyn = ::qor::dyn;
+namespace zul::modules::frozen::comp_opto {
+namespace dsp {
 
 namespace {
 
@@ -26,7 +24,7 @@ constexpr float kMaxLight = 10000.0f;
 // pass's paired path run with nothing beside them; short passes keep those
 // short. The split does not change any value.
 constexpr int kPass = 16;
-static_assert(kPass <= ::qor::dyn::kChunk);
+static_assert(kPass <= dyn::kChunk);
 
 // x > y ? a : b without a branch (the compiler otherwise branches, and on a
 // noisy signal these comparisons at the end of the cell's feedback chain go
@@ -315,17 +313,17 @@ float OptqorDSP::run(const float* const* in, float* const* out, int channels, in
     return needle_.pos;
 }
 
-}  // namespace qor
+}  // namespace dsp
 
 namespace {
 
 enum Param { kPeakReduction, kGain, kCompressLimit, kHfEmphasis, kAnalog, kMix, kMeter, kVu, kGr, kAutoGain, kMakeup };
 
-constexpr ::qor::dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
+constexpr dyn::MeterRest kRests[] = {{kVu, -20.0f}, {kGr, 0.0f}, {kMakeup, 0.0f}};
 
-std::vector<zulstub::ParamDef> definitions() {
+std::vector<stub::ParamDef> definitions() {
     using namespace ::zul::hosting;
-    using ::qor::dyn::meterChoice;
+    using dyn::meterChoice;
     return {
         knob("PEAK REDUCTION", 0, 100, 40, unit::kGeneric),
         knob("GAIN", -20, 30, 0, unit::kDecibels),
@@ -341,7 +339,7 @@ std::vector<zulstub::ParamDef> definitions() {
     };
 }
 
-std::vector<zulstub::PresetDef> presets() {
+std::vector<stub::PresetDef> presets() {
     // PEAK REDUCTION, GAIN, COMPRESS / LIMIT, HF EMPHASIS, ANALOG, MIX, METER, (VU), (GAIN REDUCTION), AUTO GAIN
     return {
         {"Default", {40, 0, 0, 0, 50, 100, 0, 0, 0, 1}},
@@ -357,11 +355,11 @@ std::vector<zulstub::PresetDef> presets() {
 
 }  // namespace
 
-Optqor::Optqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Optqor::Optqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : CompressorFrame(instance, description, definitions(), presets(), kGain, kAutoGain, kRests) {}
 
 void Optqor::process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) {
-    const qor::OptqorParams p{value(kPeakReduction), value(kGain), value(kCompressLimit), value(kHfEmphasis),
+    const dsp::OptqorParams p{value(kPeakReduction), value(kGain), value(kCompressLimit), value(kHfEmphasis),
                               value(kAnalog),        value(kMix),  listIndex(kMeter),     value(kAutoGain)};
     core_.process(in, out, count(channels), count(frames), p);
     writeMeter(kVu, core_.vuDb());
@@ -369,4 +367,4 @@ void Optqor::process(const float* const* in, float* const* out, std::uint32_t ch
     writeMeter(kMakeup, std::clamp(core_.makeupDb(), 0.0f, 30.0f));
 }
 
-}  // namespace zulm_optqor_frozen
+}  // namespace zul::modules::frozen::comp_opto

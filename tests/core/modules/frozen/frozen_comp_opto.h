@@ -7,8 +7,8 @@
 #include "core/modules/dynamics/comp_frame.h"
 #include "core/modules/dynamics/comp_kit.h"
 
-namespace zulm_optqor_frozen {
-namespace qor {
+namespace zul::modules::frozen::comp_opto {
+namespace dsp {
 
 // Per-block snapshot of the control parameters.
 struct OptqorParams {
@@ -48,27 +48,27 @@ private:
 
     bool avx2_ = false;
     double fs_ = 48000.0;
-    ::qor::dyn::CompPair pair_;
-    ::qor::dyn::OnePole hfLp_[2];  // 1.8 kHz, for the detector's HF emphasis
-    ::qor::dyn::SaturatorShape shape_;
+    dyn::CompPair pair_;
+    dyn::OnePole hfLp_[2];  // 1.8 kHz, for the detector's HF emphasis
+    dyn::SaturatorShape shape_;
     enum { smGainDb, smMix, smLimit, smDrive, smHf, smLowDrive, kSmoothers };
-    ::qor::dyn::SmootherBank<kSmoothers> smooth_;
+    dyn::SmootherBank<kSmoothers> smooth_;
     // Cell coefficients: light envelope (decay form), followers (step form).
     float qRise_ = 0, qFall_ = 0, fastRise_ = 0, fastFall_ = 0, slowRise_ = 0, memRise_ = 0, memFall_ = 0;
     // Cell state: light envelope, fast and slow photo-resistor parts, memory, cell gain.
     float q_ = 0, fast_ = 0, slow_ = 0, memory_ = 0, g_ = 1;
     // AUTO GAIN, weighted form: gain-reduction average weighted by output power.
-    ::qor::dyn::AutoGain autoGain_;
+    dyn::AutoGain autoGain_;
     float w0_ = 0, w1_ = 0, avgReductionDb_ = 0;
-    ::qor::dyn::VuNeedle needle_;
+    dyn::VuNeedle needle_;
 };
 
-}  // namespace qor
+}  // namespace dsp
 
-class Optqor final : public ::qor::dyn::CompressorFrame<qor::OptqorDSP> {
+class Optqor final : public dyn::CompressorFrame<dsp::OptqorDSP> {
 public:
-    Optqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Optqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
 };
 
-}  // namespace zulm_optqor_frozen
+}  // namespace zul::modules::frozen::comp_opto

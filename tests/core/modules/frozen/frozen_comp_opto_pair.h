@@ -6,14 +6,14 @@
 // CompPair::process as it stands.
 #include "core/modules/dynamics/comp_kit.h"
 
-namespace zulm_optqor_frozen::qor {
+namespace zul::modules::frozen::comp_opto::dsp {
 class OptqorDSP;
 }
 
-namespace qor::dyn {
+namespace zul::modules::dyn {
 
 template <>
-struct CompPairKernel<::zulm_optqor_frozen::qor::OptqorDSP> {
+struct CompPairKernel<frozen::comp_opto::dsp::OptqorDSP> {
     using Float8 = float __attribute__((vector_size(32)));
 
     // Eight-lane values pass by reference only: no call carries one in a
@@ -113,4 +113,4 @@ struct CompPairKernel<::zulm_optqor_frozen::qor::OptqorDSP> {
     }
 };
 
-}  // namespace qor::dyn
+}  // namespace zul::modules::dyn

@@ -6,10 +6,8 @@
 #include <cstring>
 #include <utility>
 
-namespace zulm_limqor_frozen {
-namespace qor {
-
-namespace dyn = ::qor::dyn;
+namespace zul::modules::frozen::mst_limiter {
+namespace dsp {
 
 namespace {
 
@@ -21,7 +19,7 @@ float densityClip(float v) {
 }
 
 // densityClip on four sub-samples; lanes on the shoulder (rare) one at a time.
-::qor::dyn::Float4 densityClip4(::qor::dyn::Float4 v) {
+dyn::Float4 densityClip4(dyn::Float4 v) {
     const auto below = zul::block::abs4(v) < 0.875f;
     if (below[0] && below[1] && below[2] && below[3]) return v;
     for (int k = 0; k < 4; ++k) v[k] = densityClip(v[k]);
@@ -35,8 +33,8 @@ float overClip(float s) {
 }
 
 // The rest of HalfBandPairLanes::tick once its up-sampled (and shaped) sub-samples are known.
-::qor::dyn::Float4 downStep(::qor::dyn::HalfBandPairLanes& pair, ::qor::dyn::Float4 sub) {
-    const ::qor::dyn::Float4 y = pair.down.run(__builtin_shufflevector(pair.held, sub, 0, 5, 2, 7));
+dyn::Float4 downStep(dyn::HalfBandPairLanes& pair, dyn::Float4 sub) {
+    const dyn::Float4 y = pair.down.run(__builtin_shufflevector(pair.held, sub, 0, 5, 2, 7));
     pair.held = sub;
     return (__builtin_shufflevector(y, y, 1, 0, 3, 2) + y) * 0.5f;
 }
@@ -422,7 +420,7 @@ float LimqorDSP::process(const float* const* in, float* const* out, int channels
     return limiter_.outputGain();
 }
 
-}  // namespace qor
+}  // namespace dsp
 
 namespace {
 
@@ -452,7 +450,7 @@ enum Param {
     kPushApplied,
 };
 
-std::vector<zulstub::ParamDef> definitions() {
+std::vector<stub::ParamDef> definitions() {
     using namespace ::zul::hosting;
     // The four noKnob controls are declared, stored and carried in presets;
     // of them only TRUE PEAK has a role in processing.
@@ -483,7 +481,7 @@ std::vector<zulstub::ParamDef> definitions() {
     };
 }
 
-std::vector<zulstub::PresetDef> presets() {
+std::vector<stub::PresetDef> presets() {
     // THRESHOLD, D.CEILING, D.RELEASE, LINK, MODE, D.ON, PUSH, CEILING, RELEASE,
     // TRUE PEAK, CLEAN ON, CLEAN LINK, LOOK-AHEAD, D.MIX, AUTO
     return {
@@ -504,11 +502,11 @@ float outDb(float linear) {
 
 }  // namespace
 
-Limqor::Limqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+Limqor::Limqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description)
     : LatentFrame(instance, description, definitions(), presets()) {}
 
 void Limqor::process(const float* const* in, float* const* out, std::uint32_t channelCount, std::uint32_t frames) {
-    const qor::LimqorParams p{
+    const dsp::LimqorParams p{
         -value(kThreshold),      value(kDensityCeiling), value(kDensityRelease), listIndex(kLink),
         listIndex(kDensityMode), value(kDensityOn),      value(kDensityMix),     value(kPush),
         value(kCeiling),         value(kCleanOn),        value(kAuto),           value(kTruePeak)};
@@ -525,7 +523,7 @@ void Limqor::process(const float* const* in, float* const* out, std::uint32_t ch
     writeMeter(kOutR, outDb(right ? outR : outL));
     writeMeter(kPeakL, outDb(core_.peakHold(0)));
     writeMeter(kPeakR, outDb(core_.peakHold(right)));
-    writeMeter(kLufs, static_cast<float>(std::clamp(::qor::dyn::lufs(core_.meanSquare()), -70.0, 0.0)));
+    writeMeter(kLufs, static_cast<float>(std::clamp(dyn::lufs(core_.meanSquare()), -70.0, 0.0)));
     writeMeter(kPushApplied, core_.autoPush());
 }
 
@@ -533,4 +531,4 @@ double Limqor::latencySeconds() const {
     return core_.latencySamples(value(kTruePeak) >= 0.5f) / rate_;
 }
 
-}  // namespace zulm_limqor_frozen
+}  // namespace zul::modules::frozen::mst_limiter

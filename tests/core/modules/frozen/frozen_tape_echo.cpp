@@ -17,13 +17,13 @@
 #include "frozen/frozen_tape_echo_tanh.h"
 #include "core/modules/space/time_fx.h"
 
-namespace zul::nat::frozen {
+namespace zul::modules::frozen {
 
-using qor::BiquadLanes;
-using qor::Float2;
+using dsp::BiquadLanes;
+using dsp::Float2;
 using tape_echo::narrow;
 using tape_echo::roundToFloat;
-using qor::widen;
+using dsp::widen;
 
 namespace {
 
@@ -36,7 +36,7 @@ TapeEchoPro::TapeEchoPro() : EchoCommon({true, 7, 350, 45, 45, "WOW", 35, 28, 4.
 void TapeEchoPro::clear() {
     EchoCommon::clear();
     for (Loop& l : loop_)
-        for (qor::Biquad* b : {&l.tone, &l.highPass, &l.bump, &l.preEmphasis, &l.deEmphasis}) b->clear();
+        for (dsp::Biquad* b : {&l.tone, &l.highPass, &l.bump, &l.preEmphasis, &l.deEmphasis}) b->clear();
     seed_ = 12345u;
     holdCount_ = 0;
     held_ = drift_ = 0.0f;
@@ -68,7 +68,7 @@ template <int W>
     const double glide = 1.0 - std::exp(-1.0 / (0.25 * fs));
     const int holdLength = static_cast<int>(0.05 * fs);
     // The drift glides toward each held value with a 42 ms time constant.
-    const float driftStep = ::qor::stepAtRate(0.0005f, fs);
+    const float driftStep = dsp::stepAtRate(0.0005f, fs);
     const float wow = valueList[iKnob5] / 100.0f;
     const float feedback = valueList[iFeedback] / 100.0f;
 
@@ -366,4 +366,4 @@ __attribute__((target("avx2"))) void TapeEchoPro::runAvx2(const float* const* in
 }
 #endif
 
-}  // namespace zul::nat::frozen
+}  // namespace zul::modules::frozen

@@ -9,7 +9,7 @@
 #include "core/engine/dsp/biquad.h"
 #include "core/modules/space/echo_common.h"
 
-namespace zul::nat::frozen {
+namespace zul::modules::frozen {
 
 class TapeEchoPro : public EchoCommon {
 public:
@@ -30,7 +30,7 @@ private:
     void runAvx2(const float* const* in, float* const* out, unsigned channels, unsigned frames);
     // Loop filters of one side, in signal order.
     struct Loop {
-        qor::Biquad tone, highPass, bump, preEmphasis, deEmphasis;
+        dsp::Biquad tone, highPass, bump, preEmphasis, deEmphasis;
     };
 
     Loop loop_[2];
@@ -43,4 +43,4 @@ private:
     float held_ = 0.0f, drift_ = 0.0f;
 };
 
-}  // namespace zul::nat::frozen
+}  // namespace zul::modules::frozen

@@ -10,10 +10,10 @@
 #include <emmintrin.h>
 #endif
 
-namespace zul::nat::frozen::tape_echo {
+namespace zul::modules::frozen::tape_echo {
 
 using block::Double2;
-using qor::Float2;
+using dsp::Float2;
 
 // Each lane rounded to the nearest float, as floats.
 [[gnu::always_inline]] inline Float2 toFloats(Double2 v) {
@@ -29,7 +29,7 @@ using qor::Float2;
 #if defined(__SSE2__)
     return _mm_cvtps_pd(_mm_cvtpd_ps(v));
 #else
-    return qor::roundToFloat(v);
+    return dsp::roundToFloat(v);
 #endif
 }
 [[gnu::always_inline]] inline void narrow(Double2 v, float& a, float& b) {
@@ -38,4 +38,4 @@ using qor::Float2;
     b = f[1];
 }
 
-}  // namespace zul::nat::frozen::tape_echo
+}  // namespace zul::modules::frozen::tape_echo

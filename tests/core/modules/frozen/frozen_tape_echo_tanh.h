@@ -7,7 +7,7 @@
 #include "core/engine/block_math.h"
 #include "core/engine/block_tanh.h"
 
-namespace zul::nat::frozen::tape_echo {
+namespace zul::modules::frozen::tape_echo {
 
 using Double4 = double __attribute__((vector_size(32)));
 using Float4 = block::Float4;
@@ -23,4 +23,4 @@ template <int N>
     for (int j = 0; j < N; ++j) x[j] = __builtin_convertvector(d[j], Float4);
 }
 
-}  // namespace zul::nat::frozen::tape_echo
+}  // namespace zul::modules::frozen::tape_echo

@@ -56,7 +56,7 @@ TEST(BufferFx, StutterTriggers) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.trigger);
-        zul::nat::Stutter m;
+        zul::modules::Stutter m;
         m.prepare(kFs, 4096, 2);
         m.setParam(0, r.trigger);
         std::string seen;
@@ -170,7 +170,7 @@ TEST(BufferFx, TapeStopAndRestart) {
     const Row rows[] = {{0, std::pow(0.5, 0.5)}, {50, std::pow(0.5, 1.5)}, {100, std::pow(0.5, 2.5)}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.curve);
-        zul::nat::TapeStop m;
+        zul::modules::TapeStop m;
         m.prepare(kFs, 4096, 2);
         m.setParam(1, 2000);  // STOP TIME
         m.setParam(2, 100);   // START TIME
@@ -209,7 +209,7 @@ TEST(BufferFx, ReverseChunks) {
         {7, 90, 16000},     // "1/8" at 90 bpm
     };
     for (const Row& r : rows) {
-        zul::nat::Reverse m;
+        zul::modules::Reverse m;
         m.setTempo(r.tempo);
         m.prepare(kFs, 4096, 2);
         m.setParam(0, r.size);

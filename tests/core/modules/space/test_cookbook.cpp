@@ -9,7 +9,7 @@
 
 namespace {
 
-double magnitude(const qor::Biquad& s, double freq, double fs) {
+double magnitude(const zul::dsp::Biquad& s, double freq, double fs) {
     const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * freq / fs);
     return std::abs((s.b0 + s.b1 * z1 + s.b2 * z1 * z1) / (1.0 + s.a1 * z1 + s.a2 * z1 * z1));
 }
@@ -19,15 +19,15 @@ TEST(Cookbook, SectionGains) {
     const double a = std::pow(10.0, 6.0 / 40.0);  // a 6 dB shelf
     struct Case {
         const char* name;
-        qor::Biquad s;
+        zul::dsp::Biquad s;
         double dc, nyquist, corner, cornerHz;
     };
-    qor::Biquad hp, lp, ls, hs, flat;
-    zul::nat::cookbookHighPass(hp, 1000.0, fs, 1.4142);
-    zul::nat::cookbookLowPass(lp, 1000.0, fs, 1.4142);
-    zul::nat::cookbookLowShelf(ls, 250.0, fs, 1.4, a);
-    zul::nat::cookbookHighShelf(hs, 9000.0, fs, 1.4, a);
-    zul::nat::cookbookLowShelf(flat, 250.0, fs, 1.4, 1.0);
+    zul::dsp::Biquad hp, lp, ls, hs, flat;
+    zul::modules::cookbookHighPass(hp, 1000.0, fs, 1.4142);
+    zul::modules::cookbookLowPass(lp, 1000.0, fs, 1.4142);
+    zul::modules::cookbookLowShelf(ls, 250.0, fs, 1.4, a);
+    zul::modules::cookbookHighShelf(hs, 9000.0, fs, 1.4, a);
+    zul::modules::cookbookLowShelf(flat, 250.0, fs, 1.4, 1.0);
     const Case cases[] = {
         {"high-pass", hp, 0.0, 1.0, std::sqrt(0.5), 1000.0},
         {"low-pass", lp, 1.0, 0.0, std::sqrt(0.5), 1000.0},
@@ -45,17 +45,17 @@ TEST(Cookbook, SectionGains) {
 // Corners are held within 10 Hz .. 0.45 fs; the state is left alone.
 TEST(Cookbook, CornerClampAndStateKept) {
     constexpr double fs = 44100.0;
-    qor::Biquad low, ten, high, edge;
-    zul::nat::cookbookHighPass(low, 2.0, fs, 1.4);
-    zul::nat::cookbookHighPass(ten, 10.0, fs, 1.4);
-    zul::nat::cookbookLowPass(high, 30000.0, fs, 1.4);
-    zul::nat::cookbookLowPass(edge, 0.45 * fs, fs, 1.4);
+    zul::dsp::Biquad low, ten, high, edge;
+    zul::modules::cookbookHighPass(low, 2.0, fs, 1.4);
+    zul::modules::cookbookHighPass(ten, 10.0, fs, 1.4);
+    zul::modules::cookbookLowPass(high, 30000.0, fs, 1.4);
+    zul::modules::cookbookLowPass(edge, 0.45 * fs, fs, 1.4);
     EXPECT_DOUBLE_EQ(low.a1, ten.a1);
     EXPECT_DOUBLE_EQ(high.b0, edge.b0);
-    qor::Biquad s;
+    zul::dsp::Biquad s;
     s.z1 = 0.25;
     s.z2 = -0.5;
-    zul::nat::cookbookHighPass(s, 100.0, fs, 1.4);
+    zul::modules::cookbookHighPass(s, 100.0, fs, 1.4);
     EXPECT_EQ(s.z1, 0.25);
     EXPECT_EQ(s.z2, -0.5);
 }

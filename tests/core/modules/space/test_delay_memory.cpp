@@ -7,8 +7,8 @@
 
 namespace {
 
-using zul::nat::AllPassStage;
-using zul::nat::DelayRing;
+using zul::modules::AllPassStage;
+using zul::modules::DelayRing;
 
 TEST(DelayMemory, RingSizeIsSmallestPowerOfTwoNotBelow) {
     struct Case {
@@ -16,7 +16,7 @@ TEST(DelayMemory, RingSizeIsSmallestPowerOfTwoNotBelow) {
     };
     for (const Case c :
          {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{3, 4}, Case{1024, 1024}, Case{1025, 2048}, Case{12004, 16384}}) {
-        EXPECT_EQ(zul::nat::ringSizeFor(c.n), c.size) << c.n;
+        EXPECT_EQ(zul::modules::ringSizeFor(c.n), c.size) << c.n;
         DelayRing r;
         r.allocate(c.n);
         EXPECT_EQ(r.size(), c.size);

@@ -15,7 +15,7 @@ namespace {
 
 using namespace zul::test::timefx;
 using zul::test::space::run;
-using D = zulm_delqor::Delqor;
+using D = zul::modules::dly_digital::Delqor;
 
 // A clean, unmodulated, unducked line: free TIME, both cut filters at their widest.
 std::unique_ptr<zul::Module> cleanDelay(float timeMs, float feedback, float mode, unsigned channels = 2) {

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace zul::test::space;
-using zul::nat::MidSide;
+using zul::modules::MidSide;
 
 template <class T>
 std::unique_ptr<zul::Module> prepared(std::unique_ptr<T> m, unsigned channels = 2) {

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace zul::test::pitch;
-using zul::nat::PitchCorrect;
+using zul::modules::PitchCorrect;
 namespace space = zul::test::space;
 
 std::unique_ptr<PitchCorrect> makeCorrect(double fs, unsigned channels = 2) {

@@ -17,8 +17,8 @@
 namespace {
 
 using namespace zul::test::pitch;
-using zul::nat::dwp::Engine;
-namespace dwp = zul::nat::dwp;
+using zul::modules::dwp::Engine;
+namespace dwp = zul::modules::dwp;
 namespace space = zul::test::space;
 
 // Runs the engine over `s` in place in chunks of 128 frames (mono: left only).

@@ -14,7 +14,7 @@
 namespace {
 
 using namespace zul::test::space;
-using zulm_revqor::Revqor;
+using zul::modules::rev_plate::Revqor;
 
 std::unique_ptr<zul::Module> makePlate(double tempo = 0.0) {
     auto m = zul::hosted<Revqor>();

@@ -12,8 +12,8 @@
 
 namespace {
 
-using zulm_revqor::qor::RevqorDSP;
-using zulm_revqor::qor::RevqorParams;
+using zul::modules::rev_plate::dsp::RevqorDSP;
+using zul::modules::rev_plate::dsp::RevqorParams;
 using namespace zul::test::space;
 
 void runCore(RevqorDSP& core, Stereo& s, const RevqorParams& p, unsigned channels = 2, std::size_t block = 256) {

@@ -11,8 +11,8 @@
 
 namespace {
 
-using zul::nat::Double2;
-using zul::nat::sin2;
+using zul::modules::Double2;
+using zul::modules::sin2;
 
 // Error in units of the last place of the C library's result (at least 2^-1074).
 double ulps(double got, double want) {
@@ -35,7 +35,7 @@ TEST(Sine2, WithinAnUlpAndTheSameFloatAlmostEverywhere) {
         const double a = i % 2 ? kTwoPi * uniform() : 2000.0 * uniform() - 1000.0;
         const double b = -a;
         Double2 s, c;
-        zul::nat::sinCos2(Double2{a, b}, s, c);
+        zul::modules::sinCos2(Double2{a, b}, s, c);
         EXPECT_EQ(sin2(Double2{a, b})[0], s[0]);
         for (int lane = 0; lane < 2; ++lane)
             for (const auto& [got, want] :
@@ -55,7 +55,7 @@ TEST(Sine2, QuadrantPointsSignsAndNaN) {
     EXPECT_EQ(s[0], 1.0);
     EXPECT_EQ(s[1], -1.0);
     Double2 sine, cosine;
-    zul::nat::sinCos2(Double2{0.0, kPi}, sine, cosine);
+    zul::modules::sinCos2(Double2{0.0, kPi}, sine, cosine);
     EXPECT_EQ(cosine[0], 1.0);
     EXPECT_EQ(cosine[1], -1.0);
     const Double2 z = sin2(Double2{0.0, -0.0});

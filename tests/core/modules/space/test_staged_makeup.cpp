@@ -19,8 +19,8 @@ std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
 TEST(StagedMakeup, StagesGiveTheOneStepGainBitForBit) {
     for (const float fs : {44100.0f, 96000.0f}) {
-        zul::nat::AutoMakeup whole;
-        zul::nat::StagedMakeup staged;
+        zul::modules::AutoMakeup whole;
+        zul::modules::StagedMakeup staged;
         whole.prepare(fs);
         staged.prepare(fs);
         whole.clear();

@@ -48,7 +48,7 @@ struct Setting {
 };
 
 Stereo render(const Setting& c, bool baseline) {
-    zul::nat::TapeEchoPro::forceBaseline = baseline;
+    zul::modules::TapeEchoPro::forceBaseline = baseline;
     auto m = make("DLY_TAPE", c.fs, c.channels);
     if (c.preset >= 0) {
         applyPreset(*m, m->presets()[static_cast<std::size_t>(c.preset)]);
@@ -74,7 +74,7 @@ Stereo render(const Setting& c, bool baseline) {
         m->process(ch, ch, c.channels, n);
         start += n;
     }
-    zul::nat::TapeEchoPro::forceBaseline = false;
+    zul::modules::TapeEchoPro::forceBaseline = false;
     return s;
 }
 

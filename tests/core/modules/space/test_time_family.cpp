@@ -28,8 +28,8 @@ TEST(TimeFamily, LatencyTailLockAndMeters) {
         const bool hosted = std::string_view(r.key) == "DLY_DIGITAL";
         EXPECT_EQ(m->latencySeconds(), 0.0);
         EXPECT_NEAR(m->tailSeconds(), r.tail, 1e-9);
-        EXPECT_EQ(m->lockTarget(), hosted ? zulm_delqor::Delqor::kOutput : -1);
-        EXPECT_EQ(m->lockSwitch(), hosted ? zulm_delqor::Delqor::kAutoGain : -1);
+        EXPECT_EQ(m->lockTarget(), hosted ? zul::modules::dly_digital::Delqor::kOutput : -1);
+        EXPECT_EQ(m->lockSwitch(), hosted ? zul::modules::dly_digital::Delqor::kAutoGain : -1);
         const auto& ps = m->params();
         const auto expectAtRest = [&] {
             for (std::size_t i = 0; i < ps.size(); ++i) {
@@ -62,9 +62,9 @@ TEST(TimeFamily, LatencyTailLockAndMeters) {
 
 TEST(TimeFamily, DelayAutoGainPublishesItsMakeup) {
     auto m = make("DLY_DIGITAL", 48000.0);
-    m->setParam(zulm_delqor::Delqor::kAutoGain, 1);
-    m->setParam(zulm_delqor::Delqor::kMix, 100);
-    m->setParam(zulm_delqor::Delqor::kFeedback, 0);
+    m->setParam(zul::modules::dly_digital::Delqor::kAutoGain, 1);
+    m->setParam(zul::modules::dly_digital::Delqor::kMix, 100);
+    m->setParam(zul::modules::dly_digital::Delqor::kFeedback, 0);
     m->reset();
     // Wet only, one echo through the filters: quieter than the input, so the
     // makeup rises.
@@ -75,7 +75,7 @@ TEST(TimeFamily, DelayAutoGainPublishesItsMakeup) {
 }
 
 TEST(TimeFamily, LoopLimitIsTransparentUpToFullScale) {
-    using zul::nat::loopLimit;
+    using zul::modules::loopLimit;
     struct Row {
         float in, out, tolerance;
     };

@@ -131,7 +131,7 @@ TEST(TremoloRotaryRing, RotorInertia) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.fs << " Hz, " << r.from << " -> " << r.to);
-        zul::nat::Rotary m;
+        zul::modules::Rotary m;
         m.prepare(r.fs, 4096, 2);
         m.setParam(0, r.from);
         Stereo settle(static_cast<std::size_t>(3 * r.fs));

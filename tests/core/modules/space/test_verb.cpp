@@ -13,7 +13,7 @@
 namespace {
 
 using namespace zul::test::space;
-using zul::nat::Verb;
+using zul::modules::Verb;
 using M = Verb::Model;
 constexpr M kModels[] = {M::Chamber, M::Cathedral, M::Ambience, M::Spring, M::Shimmer, M::Gated};
 

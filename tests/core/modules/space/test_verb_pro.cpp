@@ -9,7 +9,7 @@
 namespace {
 
 using namespace zul::test::space;
-using zul::nat::VerbPro;
+using zul::modules::VerbPro;
 using M = VerbPro::Model;
 
 constexpr double kFs = 48000.0;

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace zul::test::pitch;
-using zul::nat::VoiceHarmony;
+using zul::modules::VoiceHarmony;
 namespace space = zul::test::space;
 
 constexpr double kFs = 48000.0;

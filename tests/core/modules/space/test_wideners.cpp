@@ -10,9 +10,9 @@
 namespace {
 
 using namespace zul::test::space;
-using zul::nat::StereoDoubler;
-using zul::nat::Surround;
-using zul::nat::WidenerPro;
+using zul::modules::StereoDoubler;
+using zul::modules::Surround;
+using zul::modules::WidenerPro;
 
 constexpr double kFs = 48000.0;
 

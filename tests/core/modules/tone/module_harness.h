@@ -89,13 +89,13 @@ inline double sineGainDb(Module& m, double freq, double fs, double amp = 0.25, d
     return db(toneAmplitude(chans[0].data(), from, std::min(to, frames), freq, fs) / amp);
 }
 
-inline std::complex<double> response(const nat::Co& c, double freq, double fs) {
+inline std::complex<double> response(const modules::Co& c, double freq, double fs) {
     const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * freq / fs);
     return (double(c.b0) + double(c.b1) * z1 + double(c.b2) * z1 * z1) / (1.0 + double(c.a1) * z1 + double(c.a2) * z1 * z1);
 }
 
 // Gain in dB of a chain of sections at freq.
-inline double chainDb(std::initializer_list<nat::Co> sections, double freq, double fs) {
+inline double chainDb(std::initializer_list<modules::Co> sections, double freq, double fs) {
     std::complex<double> h = 1.0;
     for (const auto& c : sections) h *= response(c, freq, fs);
     return db(std::abs(h));

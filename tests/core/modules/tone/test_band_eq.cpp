@@ -8,9 +8,9 @@
 namespace {
 
 using namespace zul::test;
-using zul::nat::BT;
-using zul::nat::Co;
-using zul::nat::design;
+using zul::modules::BT;
+using zul::modules::Co;
+using zul::modules::design;
 
 std::unique_ptr<zul::Module> eq(const char* key, const char* preset = nullptr, double fs = kFs) {
     auto m = makeTone(key);

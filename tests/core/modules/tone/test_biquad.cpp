@@ -10,9 +10,9 @@
 
 namespace {
 
-using zul::nat::BT;
-using zul::nat::Co;
-using zul::nat::design;
+using zul::modules::BT;
+using zul::modules::Co;
+using zul::modules::design;
 using cd = std::complex<double>;
 
 // The analog prototype of each shape at s = jW, W normalised to the
@@ -75,7 +75,7 @@ TEST(BiquadDesign, SixDecibelBellGivesSixDecibelsAtItsCentreOnASignal) {
     const double fs = 48000;
     const Co c = design(BT::Peak, 1000.0f, 1.0f, 6.0f, fs);
     auto x = zul::test::sine(1000, fs, 9600);
-    zul::nat::Tdf2 st;
+    zul::modules::Tdf2 st;
     for (float& v : x) v = st(c, v);
     EXPECT_NEAR(zul::test::db(zul::test::toneAmplitude(x, 4800, 1000, fs)), 6.0, 0.01);
 }

@@ -8,8 +8,8 @@
 namespace {
 
 using namespace zul::test;
-using zul::nat::BT;
-using zul::nat::design;
+using zul::modules::BT;
+using zul::modules::design;
 
 TEST(Pedal, SilenceInGivesSilenceOutFromTheFirstSample) {
     struct Case {

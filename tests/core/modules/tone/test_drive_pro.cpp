@@ -15,8 +15,8 @@
 namespace {
 
 using namespace zul::test;
-using zul::nat::BT;
-using zul::nat::design;
+using zul::modules::BT;
+using zul::modules::design;
 
 double logCosh(double x) { return std::log(std::cosh(x)); }
 
@@ -35,7 +35,7 @@ TEST(AdaaTanh, MeanOfTanhOverTheStepOrTheMidpointForTinySteps) {
         {5.0, 5.001, (logCosh(5.001) - logCosh(5.0)) / 0.001},
     };
     for (const auto& c : cases) {
-        zul::nat::AdaaTanh t;
+        zul::modules::AdaaTanh t;
         t(static_cast<float>(c.previous));
         const float y = t(static_cast<float>(c.x));
         EXPECT_NEAR(y, c.want, 2e-5) << c.previous << " -> " << c.x;
@@ -58,7 +58,7 @@ TEST(AdaaTanh, TabledBlockEqualsItsStepsOneByOne) {
         }
     }
     for (int block : {1, 2, 3, 7, 8, 32, 128}) {
-        zul::nat::TabledAdaaTanh byBlock, bySteps;
+        zul::modules::TabledAdaaTanh byBlock, bySteps;
         std::vector<float> got = xs;
         for (std::size_t at = 0; at < got.size(); at += static_cast<std::size_t>(block)) {
             const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), got.size() - at));
@@ -78,19 +78,19 @@ TEST(TabledLogCosh, MatchesTheLibraryWithinItsStatedError) {
     for (int i = -26000; i <= 26000; ++i) xs.push_back(static_cast<float>(i * 0.001 + 0.0001 * (i % 7)));
     for (float x : {19.0f, -19.0f, std::nextafter(19.0f, 20.0f), 0.0f, 1.0f / 64, 1e-7f}) xs.push_back(x);
     std::vector<double> batch(xs.size());
-    zul::nat::TabledLogCosh::logCosh(xs.data(), batch.data(), static_cast<int>(xs.size()));
+    zul::modules::TabledLogCosh::logCosh(xs.data(), batch.data(), static_cast<int>(xs.size()));
     for (std::size_t i = 0; i < xs.size(); ++i) {
         const double x = xs[i];
-        const double want = zul::nat::ExactLogCosh::logCosh(x);
-        const double got = zul::nat::TabledLogCosh::logCosh(x);
+        const double want = zul::modules::ExactLogCosh::logCosh(x);
+        const double got = zul::modules::TabledLogCosh::logCosh(x);
         ASSERT_EQ(got, batch[i]) << x;
         worstF = std::max(worstF, std::fabs(got - want));
-        worstTanh = std::max(worstTanh, std::fabs(zul::nat::TabledLogCosh::tanh(x) - std::tanh(x)));
+        worstTanh = std::max(worstTanh, std::fabs(zul::modules::TabledLogCosh::tanh(x) - std::tanh(x)));
         const double other = xs[xs.size() - 1 - i];
         double lanes[2];
-        _mm_storeu_pd(lanes, zul::nat::TabledLogCosh::tanh(_mm_set_pd(other, x)));
-        ASSERT_EQ(lanes[0], zul::nat::TabledLogCosh::tanh(x)) << x;
-        ASSERT_EQ(lanes[1], zul::nat::TabledLogCosh::tanh(other)) << other;
+        _mm_storeu_pd(lanes, zul::modules::TabledLogCosh::tanh(_mm_set_pd(other, x)));
+        ASSERT_EQ(lanes[0], zul::modules::TabledLogCosh::tanh(x)) << x;
+        ASSERT_EQ(lanes[1], zul::modules::TabledLogCosh::tanh(other)) << other;
         if (std::fabs(x) > 19.0) {
             ASSERT_EQ(got, want) << x;  // the exact |x| − ln 2 of a saturated stage
         }
@@ -98,8 +98,8 @@ TEST(TabledLogCosh, MatchesTheLibraryWithinItsStatedError) {
     EXPECT_LT(worstF, 4e-11);
     // A NaN argument reads no entry outside the table.
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_TRUE(std::isnan(zul::nat::TabledLogCosh::logCosh(nan)));
-    EXPECT_EQ(std::fabs(zul::nat::TabledLogCosh::tanh(nan)), 1.0);
+    EXPECT_TRUE(std::isnan(zul::modules::TabledLogCosh::logCosh(nan)));
+    EXPECT_EQ(std::fabs(zul::modules::TabledLogCosh::tanh(nan)), 1.0);
     EXPECT_LT(worstTanh, 2e-10);
 }
 
@@ -262,9 +262,9 @@ const DistSetting kDistSettings[] = {
 TEST(DistPath, FollowsTheExactModelAcrossSettingsAndSignals) {
     const std::vector<float> x = distSignal();
     for (const DistSetting& s : kDistSettings) {
-        zul::nat::DistPathCo co;
+        zul::modules::DistPathCo co;
         co.set(s.preCoef, s.limitCoef, s.gain);
-        zul::nat::DistPath path;
+        zul::modules::DistPath path;
         DistModel model{s.preCoef, s.limitCoef, s.gain, 0.0L, 0.0L, {}, {}};
         std::vector<float> y = x;
         path.run(co, y.data(), static_cast<int>(y.size()));
@@ -285,13 +285,13 @@ TEST(DistPath, FollowsTheExactModelAcrossSettingsAndSignals) {
 // Four samples or any multiple of four at a time: the same output bit for bit.
 TEST(DistPath, RunsInPiecesAsInOne) {
     const std::vector<float> x = distSignal();
-    zul::nat::DistPathCo co;
+    zul::modules::DistPathCo co;
     co.set(kDistSettings[2].preCoef, kDistSettings[2].limitCoef, kDistSettings[2].gain);
-    zul::nat::DistPath whole;
+    zul::modules::DistPath whole;
     std::vector<float> want = x;
     whole.run(co, want.data(), static_cast<int>(want.size()));
     for (int piece : {4, 8, 12, 128}) {
-        zul::nat::DistPath path;
+        zul::modules::DistPath path;
         std::vector<float> got = x;
         for (std::size_t at = 0; at < got.size(); at += static_cast<std::size_t>(piece))
             path.run(co, got.data() + at, static_cast<int>(std::min<std::size_t>(piece, got.size() - at)));

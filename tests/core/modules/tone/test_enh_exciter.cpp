@@ -123,7 +123,7 @@ TEST(HarmonicExciter, DrivenBandGainsHarmonicsAndTheMeterShowsThem) {
 
 // K-weighted loudness of x[from..) in dB (BS.1770 filters at fs).
 double kLoudnessDb(const std::vector<float>& x, size_t from, double fs) {
-    zul::nat::KWeighting k;
+    zul::modules::KWeighting k;
     k.design(fs);
     double sum = 0.0;
     for (size_t i = 0; i < x.size(); ++i) {

@@ -8,8 +8,8 @@
 namespace {
 
 using namespace zul::test;
-using zul::nat::BT;
-using zul::nat::design;
+using zul::modules::BT;
+using zul::modules::design;
 
 
 TEST(Enhancers, NeutralSettingsPassTheInputBitExactly) {
@@ -37,7 +37,7 @@ TEST(Enhancers, LinearResponsesFollowTheirSections) {
     struct Case {
         const char* key;
         std::initializer_list<Knob> knobs;
-        std::initializer_list<zul::nat::Co> sections;
+        std::initializer_list<zul::modules::Co> sections;
         double freq;
     };
     const auto airShelf = design(BT::HighShelf, 12000, 0.6f, 10, fs);

@@ -87,7 +87,7 @@ TEST(ChannelStrip, DeclaresItsParametersLockPairAndPresetTable) {
     EXPECT_EQ(presetNames(*m),
               (std::vector<std::string>{"Default", "Console Classic", "Vocal Presence", "Drum Bus Punch", "Mix Bus Air",
                                         "Bass Weight", "Acoustic Sparkle", "M/S Master Width", "Lo-Fi Dirt"}));
-    const auto* hosted = dynamic_cast<const zul::Hosted<zulm_dynqor::Dynqor>*>(m.get());
+    const auto* hosted = dynamic_cast<const zul::Hosted<zul::modules::eq_channel::Dynqor>*>(m.get());
     ASSERT_TRUE(hosted);
     EXPECT_STREQ(hosted->hostedModule().presetDefs[1].name, "QOR Classic");
 

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace zul::test;
-using zul::nat::Svf;
+using zul::modules::Svf;
 
 // Gain in dB of the trapezoidal filter: the analog low, band and high pass
 // 1/D, s/D, s^2/D with D = s^2 + s/Q + 1 at the pre-warped frequency.

@@ -9,8 +9,8 @@
 namespace {
 
 using namespace zul::test;
-using zul::nat::BT;
-using zul::nat::design;
+using zul::modules::BT;
+using zul::modules::design;
 
 // Gain in dB of the three parallel band-passes at formants f1..f3.
 double formantDb(double f1, double f2, double f3, float q, double freq) {

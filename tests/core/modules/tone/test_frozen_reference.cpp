@@ -43,9 +43,9 @@ struct Case {
 const Case kCases[] = {
     {"DRV_DIST",
      []() -> std::unique_ptr<zul::Module> {
-         return std::make_unique<zul::nat::frozen::DrivePro>(zul::nat::frozen::DrivePro::Model::Dist);
+         return std::make_unique<zul::modules::frozen::DrivePro>(zul::modules::frozen::DrivePro::Model::Dist);
      }},
-    {"FILTER_LADDER", []() -> std::unique_ptr<zul::Module> { return std::make_unique<zul::nat::frozen::LadderPro>(); }},
+    {"FILTER_LADDER", []() -> std::unique_ptr<zul::Module> { return std::make_unique<zul::modules::frozen::LadderPro>(); }},
 };
 
 struct Config {
@@ -138,9 +138,9 @@ TEST(FrozenReference, EveryPresetWithinMinus90DbOfTheFrozenVersion) {
 }
 
 // The frozen tape machine with its hysteresis at eight times the substeps.
-class ConvergedTapqor : public zulm_tapqor_frozen::Tapqor {
+class ConvergedTapqor : public zul::modules::frozen::sat_tape::Tapqor {
 public:
-    ConvergedTapqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description)
+    ConvergedTapqor(zul::stub::ComponentInstanceRecord* instance, const zul::stub::AudioComponentDescription& description)
         : Tapqor(instance, description) {
         core_.setSubstepFactor(8);
     }

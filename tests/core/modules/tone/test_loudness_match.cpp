@@ -18,7 +18,7 @@ using namespace zul::test;
 
 TEST(LoudnessMatch, GatesGlidesAndDecays) {
     const double rate = 48000;
-    zul::nat::LoudnessMatch m;
+    zul::modules::LoudnessMatch m;
     m.prepare(rate);
     // Wet 6 dB louder than dry, above the gate: difference +6 dB after the 1.2 s average.
     for (int i = 0; i < 6 * 48000; ++i) m.measure(0.1f, 4 * 0.01, 0.01);
@@ -62,10 +62,10 @@ TEST(LoudnessMatch, RunGivesTheStepsGains) {
     }
     for (const bool autoGain : {true, false}) {
         for (const int chunk : {1, 7, 64}) {
-            zul::nat::LoudnessMatch steps, chunks;
+            zul::modules::LoudnessMatch steps, chunks;
             steps.prepare(96000);
             chunks.prepare(96000);
-            float gains[zul::nat::LoudnessMatch::kMaxRun];
+            float gains[zul::modules::LoudnessMatch::kMaxRun];
             for (std::size_t at = 0; at < level.size(); at += static_cast<std::size_t>(chunk)) {
                 const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(chunk), level.size() - at));
                 chunks.run(&level[at], &wet[at], &dry[at], n, autoGain, 3.0f, gains);
@@ -83,7 +83,7 @@ TEST(LoudnessMatch, RunGivesTheStepsGains) {
 }
 
 TEST(Needle, SettlesOnItsTargetWithSmallOvershoot) {
-    zul::nat::Needle n;
+    zul::modules::Needle n;
     n.step = 1.0f / 48000.0f;
     float top = 0.0f;
     for (int i = 0; i < 48000; ++i) {

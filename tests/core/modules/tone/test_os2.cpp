@@ -8,7 +8,7 @@
 
 namespace {
 
-using zul::nat::OS2;
+using zul::modules::OS2;
 
 const auto identity = [](float s) { return s; };
 

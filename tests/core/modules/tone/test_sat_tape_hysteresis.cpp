@@ -8,7 +8,7 @@
 
 namespace {
 
-using zulm_tapqor::qor::Hysteresis;
+using zul::modules::sat_tape::dsp::Hysteresis;
 
 // Drives the model with a sine of amplitude amp at freq for the given number
 // of periods at its own step T; returns M per tick.

@@ -6,7 +6,7 @@
 
 namespace {
 
-namespace lanes = zulm_tapqor::qor::lanes;
+namespace lanes = zul::modules::sat_tape::dsp::lanes;
 
 // Both lanes of f at a and b.
 template <class F>

@@ -8,8 +8,8 @@
 namespace {
 
 using namespace zul::test;
-using zul::nat::BT;
-using zul::nat::design;
+using zul::modules::BT;
+using zul::modules::design;
 
 
 // Output of a mono sine through m on both channels; channel 0 returned.

@@ -11,8 +11,8 @@
 namespace {
 
 using namespace zul::test;
-using zul::nat::BT;
-using zul::nat::design;
+using zul::modules::BT;
+using zul::modules::design;
 constexpr const char* kSonicKey = "ENH_SONIC";
 
 const std::initializer_list<Knob> kZero = {{"LO CONTOUR", 0}, {"HI PROCESS", 0}, {"GLUE", 0}};

@@ -10,9 +10,9 @@
 namespace {
 
 using namespace zul::test;
-using zul::nat::BT;
-using zul::nat::design;
-using zul::nat::SpectrumEQ;
+using zul::modules::BT;
+using zul::modules::design;
+using zul::modules::SpectrumEQ;
 
 std::unique_ptr<zul::Module> spectrum(double fs = kFs, unsigned channels = 2) {
     auto m = makeTone("EQ_SPECTRUM");

@@ -39,7 +39,7 @@ inline double rms(const float* x, int from, int to) {
 }
 
 // |H(e^jw)| of a section at freq, evaluated in double precision.
-inline double magnitude(const nat::Co& c, double freq, double fs) {
+inline double magnitude(const modules::Co& c, double freq, double fs) {
     const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * freq / fs);
     const std::complex<double> num = double(c.b0) + double(c.b1) * z1 + double(c.b2) * z1 * z1;
     const std::complex<double> den = 1.0 + double(c.a1) * z1 + double(c.a2) * z1 * z1;

@@ -21,13 +21,13 @@
 namespace zul::test {
 
 Json lv2uiDesign(const std::string& name, const std::string& subtype, double scale) {
-    Json design = app::blankDesign(QString::fromStdString(name), QStringLiteral("LV2 UI"));
+    Json design = zul::blankDesign(QString::fromStdString(name), QStringLiteral("LV2 UI"));
     design["manufacturer"] = "Kvnd";
     design["subtype"] = subtype;
     design["version"] = "1.0.0";
     design["scale"] = scale;
     for (const char* key : {"COMP_FET", "EQ_3BAND"}) {
-        if (std::optional<Json> slot = app::makeSlot(design, key)) design["slots"].push_back(std::move(*slot));
+        if (std::optional<Json> slot = zul::makeSlot(design, key)) design["slots"].push_back(std::move(*slot));
     }
     // "Bright": every control of the first module a quarter of its range
     // from its default.
@@ -43,13 +43,13 @@ Json lv2uiDesign(const std::string& name, const std::string& subtype, double sca
 }
 
 Json twelveModuleDesign(const std::string& name, const std::string& subtype, const std::string& layout) {
-    Json design = app::blankDesign(QString::fromStdString(name), QStringLiteral("TWELVE"));
+    Json design = zul::blankDesign(QString::fromStdString(name), QStringLiteral("TWELVE"));
     design["manufacturer"] = "Kvnd";
     design["subtype"] = subtype;
     design["layout"] = layout;
     for (const char* key : {"COMP_OPTO", "COMP_BUS", "GATE", "DEESSER", "EQ_3BAND", "EQ_8BAND", "SAT_TAPE",
                             "ENH_EXCITER", "MOD_CHORUS", "DLY_DIGITAL", "REV_PLATE", "MST_LIMITER"}) {
-        if (std::optional<Json> slot = app::makeSlot(design, key)) design["slots"].push_back(std::move(*slot));
+        if (std::optional<Json> slot = zul::makeSlot(design, key)) design["slots"].push_back(std::move(*slot));
     }
     return design;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace zul::nat::frozen {
+namespace zul::modules::frozen {
 
 double AdaaTanh::logCosh(double x) {
     const double a = std::fabs(x);
@@ -216,4 +216,4 @@ void DrivePro::process(const float* const* in, float* const* out, unsigned chann
     }
 }
 
-}  // namespace zul::nat::frozen
+}  // namespace zul::modules::frozen

@@ -12,7 +12,7 @@
 #include "core/modules/tone/biquad.h"
 #include "core/modules/tone/fir_pair.h"
 
-namespace zul::nat::frozen {
+namespace zul::modules::frozen {
 
 // tanh with first-order anti-derivative anti-aliasing: the mean of tanh over
 // the step from the previous input, (F(x) - F(x_prev)) / (x - x_prev) with
@@ -51,7 +51,7 @@ public:
 
 private:
     static constexpr int kFactor = 8;
-    using Oversampler = qor::FirOversamplerT<32, 920, 900>;
+    using Oversampler = dsp::FirOversamplerT<32, 920, 900>;
 
     struct Channel {
         Oversampler os;
@@ -76,4 +76,4 @@ private:
     float wetShare_ = -1.0f;  // smoothed MIX / 100; -1 = not set
 };
 
-}  // namespace zul::nat::frozen
+}  // namespace zul::modules::frozen

@@ -6,7 +6,7 @@
 
 #include "core/modules/tone/ladder.h"
 
-namespace zul::nat::frozen {
+namespace zul::modules::frozen {
 
 namespace {
 
@@ -139,4 +139,4 @@ void LadderPro::run(const float* const* in, float* const* out, unsigned channels
     }
 }
 
-}  // namespace zul::nat::frozen
+}  // namespace zul::modules::frozen

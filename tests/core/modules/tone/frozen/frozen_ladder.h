@@ -9,7 +9,7 @@
 #include "core/engine/native.h"
 #include "core/modules/tone/fir_pair.h"
 
-namespace zul::nat::frozen {
+namespace zul::modules::frozen {
 
 class LadderPro final : public Native {
 public:
@@ -22,7 +22,7 @@ public:
     double latencySeconds() const override { return 32.0 / sampleRate; }
 
 private:
-    using Oversampler = qor::FirOversamplerT<32, 920, 900>;
+    using Oversampler = dsp::FirOversamplerT<32, 920, 900>;
 
     struct Stages {
         std::array<float, 4> s{};  // stage states s1..s4
@@ -40,4 +40,4 @@ private:
     float g_ = 0.0f;             // one-pole coefficient G at the oversampled rate
 };
 
-}  // namespace zul::nat::frozen
+}  // namespace zul::modules::frozen

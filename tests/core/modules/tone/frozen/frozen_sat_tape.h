@@ -7,9 +7,9 @@
 #include "core/engine/hosted_kit.h"
 #include "frozen/frozen_sat_tape_dsp.h"
 
-namespace zulm_tapqor_frozen {
+namespace zul::modules::frozen::sat_tape {
 
-class Tapqor : public zul::HostedFrame<qor::TapqorDSP> {
+class Tapqor : public zul::HostedFrame<dsp::TapqorDSP> {
 public:
     // Parameter indices in declaration order.
     enum Param : int {
@@ -31,11 +31,11 @@ public:
         kParamCount
     };
 
-    Tapqor(zulstub::ComponentInstanceRecord* instance, const zulstub::AudioComponentDescription& description);
+    Tapqor(stub::ComponentInstanceRecord* instance, const stub::AudioComponentDescription& description);
 
     void process(const float* const* in, float* const* out, std::uint32_t channels, std::uint32_t frames) override;
     // The centre delay D (whole samples at twice the rate) over twice the rate.
     double latencySeconds() const override;
 };
 
-}  // namespace zulm_tapqor_frozen
+}  // namespace zul::modules::frozen::sat_tape

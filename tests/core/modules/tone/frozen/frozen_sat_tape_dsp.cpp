@@ -9,15 +9,15 @@
 #include "core/engine/dsp/rate_scale.h"
 #include "core/modules/tone/fast_tanh.h"
 
-namespace zulm_tapqor_frozen::qor {
+namespace zul::modules::frozen::sat_tape::dsp {
 
 namespace {
 
-using ::qor::Biquad;
-using ::qor::Cookbook;
-using ::qor::designCookbook;
-using ::qor::setIdentity;
-using ::qor::tickf;
+using zul::dsp::Biquad;
+using zul::dsp::Cookbook;
+using zul::dsp::designCookbook;
+using zul::dsp::setIdentity;
+using zul::dsp::tickf;
 
 constexpr double kPi = std::numbers::pi;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
@@ -50,11 +50,11 @@ float dbToGain(float db) { return std::pow(10.0f, db / 20.0f); }
 double angular(double hz) { return 2.0 * kPi * hz; }
 
 void matchedPeak(Biquad& b, double hz, double gainDb, double q, double rate) {
-    b.designMatched(::qor::peakingPrototype(std::pow(10.0, gainDb / 40.0), angular(hz), q), rate, hz);
+    b.designMatched(zul::dsp::peakingPrototype(std::pow(10.0, gainDb / 40.0), angular(hz), q), rate, hz);
 }
 
 void matchedHighShelf(Biquad& b, double hz, double a, double q, double rate) {
-    b.designMatched(::qor::highShelfPrototype(a, angular(hz), q), rate, hz);
+    b.designMatched(zul::dsp::highShelfPrototype(a, angular(hz), q), rate, hz);
 }
 
 // Cubic (Catmull-Rom) read of the ring at pos, 0 <= pos < ring size.
@@ -93,8 +93,8 @@ void TapqorDSP::prepare(float sampleRate) {
     kCtl_ = static_cast<float>(1.0 - std::exp(-1.0 / (sr_ / 32.0 * 0.03)));
     dcR_ = 1.0f - 10.0f * std::numbers::pi_v<float> / sr_;
     // As the live machine: the drift's walk and the hiss kept alike at every rate.
-    driftStep_ = ::qor::stepAtRate(1e-5f, sr_);
-    noiseScale_ = static_cast<float>(std::sqrt(::qor::samplesAtRate(1.0, sr_)));
+    driftStep_ = zul::dsp::stepAtRate(1e-5f, sr_);
+    noiseScale_ = static_cast<float>(std::sqrt(zul::dsp::samplesAtRate(1.0, sr_)));
     const bool topOn = 0.4f * fs2_ > 30000.0f;
     for (Channel& c : ch_) {
         c.kIn.design(fs2);
@@ -247,7 +247,7 @@ void TapqorDSP::designRepro(float lf, float hfPlus6) {
     if (std::fabs(lf) < 0.01f)
         setIdentity(wet_[kReproLf].k);
     else
-        wet_[kReproLf].k.designMatched(::qor::lowShelfPrototype(std::pow(10.0, lf / 40.0), angular(100.0), 0.7),
+        wet_[kReproLf].k.designMatched(zul::dsp::lowShelfPrototype(std::pow(10.0, lf / 40.0), angular(100.0), 0.7),
                                        fs2_, 100.0);
     if (std::fabs(hfPlus6) < 0.01f)
         setIdentity(wet_[kReproHf].k);
@@ -441,7 +441,7 @@ void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
         Channel& s = ch_[static_cast<std::size_t>(c)];
         const float e = y[c];
         const float lp = s.split.run(e);
-        const float limited = lp + 0.4f * zul::nat::tanhFast((e - lp) * k.gCal / 0.4f) / k.gCal;
+        const float limited = lp + 0.4f * modules::tanhFast((e - lp) * k.gCal / 0.4f) / k.gCal;
         field[c] = static_cast<double>(limited) * k.gCal;
     }
     if constexpr (N == 2)
@@ -467,7 +467,7 @@ void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
         const float thr = std::max(3e-5f, 0.2f * std::sqrt(s.msOut));
         const float z = h * k.sheenGain / (1.0f + std::pow(s.sheenEnv / thr, 0.7f));
         const float lim = 1.4f * k.sheenGain * thr + 1e-9f;
-        u += lim * zul::nat::tanhFast(z / lim);
+        u += lim * modules::tanhFast(z / lim);
 
         u *= dropGain_;
         // Soft saturation of the lows: q(27 + q²)/(27 + 9q²) on 2.6x the band below 80 Hz.
@@ -517,4 +517,4 @@ void TapqorDSP::runSubSample(float (&v)[2], const Chunk& k) {
     }
 }
 
-}  // namespace zulm_tapqor_frozen::qor
+}  // namespace zul::modules::frozen::sat_tape::dsp

@@ -19,7 +19,7 @@
 #include "core/modules/tone/loudness_match.h"
 #include "core/modules/tone/os2.h"
 
-namespace zulm_tapqor_frozen::qor {
+namespace zul::modules::frozen::sat_tape::dsp {
 
 // Per-block snapshot of the module's controls; lists arrive as integers.
 struct TapqorParams {
@@ -128,11 +128,11 @@ private:
         }
     };
     // One second-order section for both channels: one set of coefficients
-    // (a qor::Biquad whose own state is unused) and a state pair per channel;
+    // (a zul::dsp::Biquad whose own state is unused) and a state pair per channel;
     // transposed direct form II in double precision, the result rounded to
     // single precision.
     struct Section {
-        ::qor::Biquad k;
+        zul::dsp::Biquad k;
         alignas(16) double z1[2] = {}, z2[2] = {};
         float tick(int c, float x) {
             const double y = k.b0 * x + z1[c];
@@ -177,7 +177,7 @@ private:
         kSections
     };
     struct Channel {
-        zul::nat::KWeighting kIn, kOut;
+        modules::KWeighting kIn, kOut;
         Hysteresis hysteresis;
         OnePole split;                    // 2500 Hz
         OnePole hissHigh, hissLow;        // 300 Hz, bandwidth
@@ -203,8 +203,8 @@ private:
     };
     // Widening of hot record levels at the host rate.
     struct Stereo {
-        ::qor::Biquad sideHigh, midHigh;
-        std::array<::qor::Biquad, 3> midAllpass;
+        zul::dsp::Biquad sideHigh, midHigh;
+        std::array<zul::dsp::Biquad, 3> midAllpass;
         float msMid = 0.0f, msSide = 0.0f;
         float k = 0.0f;
         void clear();
@@ -242,7 +242,7 @@ private:
     float crackleDecay_ = 0.0f;
     float dcR_ = 0.0f;  // final blocker pole, 5 Hz at the host rate
 
-    zul::nat::OS2 os_;
+    modules::OS2 os_;
     std::array<Channel, 2> ch_;
     std::array<Section, kSections> wet_;
     std::array<Section, 2> sheen_;  // 9 kHz high-passes in series
@@ -256,8 +256,8 @@ private:
     float dropGain_ = 1.0f, dropTarget_ = 1.0f;
     int dropCounter_ = 0;
     float vuMs_ = 0.0f;
-    zul::nat::Needle needle_;
-    zul::nat::LoudnessMatch loudness_;
+    modules::Needle needle_;
+    modules::LoudnessMatch loudness_;
     Stereo stereo_;
 
     Controls ctl_;
@@ -270,4 +270,4 @@ private:
     double hystGain_ = 0.6;
 };
 
-}  // namespace zulm_tapqor_frozen::qor
+}  // namespace zul::modules::frozen::sat_tape::dsp

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zulm_tapqor_frozen::qor {
+namespace zul::modules::frozen::sat_tape::dsp {
 
 namespace {
 
@@ -147,4 +147,4 @@ void Hysteresis::tickPair(Hysteresis& a, Hysteresis& b, double& Ha, double& Hb) 
     Hb = finish(b, out[1], Hb);
 }
 
-}  // namespace zulm_tapqor_frozen::qor
+}  // namespace zul::modules::frozen::sat_tape::dsp

@@ -5,7 +5,7 @@
 // The Langevin terms of one evaluation share a single exponential; two
 // models run side by side in the two lanes of an SSE2 register.
 
-namespace zulm_tapqor_frozen::qor {
+namespace zul::modules::frozen::sat_tape::dsp {
 
 class Hysteresis {
 public:
@@ -32,4 +32,4 @@ public:
     double Hprev = 0.0;
 };
 
-}  // namespace zulm_tapqor_frozen::qor
+}  // namespace zul::modules::frozen::sat_tape::dsp
