@@ -14,10 +14,14 @@ namespace zul {
 class Engine;
 }
 
+namespace zul::designer {
+class DesignSession;
+}  // namespace zul::designer
+
 namespace app {
 
 class CloseUp;
-class DesignSession;
+using zul::designer::DesignSession;
 class MainViews;
 class Overlays;
 struct Services;

@@ -11,9 +11,13 @@
 class QMainWindow;
 class ZULDrawView;
 
+namespace zul::designer {
+class DesignSession;
+}  // namespace zul::designer
+
 namespace app {
 
-class DesignSession;
+using zul::designer::DesignSession;
 class MainViews;
 
 // A QObject, so that its view's closures hold it weakly (QPointer).

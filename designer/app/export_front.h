@@ -19,10 +19,14 @@ namespace zul {
 class Settings;
 }
 
+namespace zul::designer {
+class DesignSession;
+}  // namespace zul::designer
+
 namespace app {
 
 class ArrangeCommands;
-class DesignSession;
+using zul::designer::DesignSession;
 class Dialogs;
 class DocumentCommands;
 class MainViews;

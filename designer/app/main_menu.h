@@ -12,9 +12,13 @@ class QAction;
 class QKeySequence;
 class QMainWindow;
 
+namespace zul::designer {
+class DesignSession;
+}  // namespace zul::designer
+
 namespace app {
 
-class DesignSession;
+using zul::designer::DesignSession;
 class DocumentCommands;
 class MainViews;
 class StartScreens;

@@ -35,12 +35,16 @@ namespace zul::arrange {
 class PanelEditor;
 }
 
+namespace zul::designer {
+class DesignSession;
+}  // namespace zul::designer
+
 namespace app {
 
 class ArrangeCommands;
 class ArrangeTools;
 class CloseUp;
-class DesignSession;
+using zul::designer::DesignSession;
 class ElementLibrary;
 class Overlays;
 class PictureCommands;

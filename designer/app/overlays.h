@@ -17,9 +17,13 @@ namespace zul::gfx {
 class Context;
 }
 
+namespace zul::designer {
+class DesignSession;
+}  // namespace zul::designer
+
 namespace app {
 
-class DesignSession;
+using zul::designer::DesignSession;
 class MainViews;
 class StartScreens;
 class TopBar;

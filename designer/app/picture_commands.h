@@ -12,9 +12,13 @@
 
 class QMainWindow;
 
+namespace zul::designer {
+class DesignSession;
+}  // namespace zul::designer
+
 namespace app {
 
-class DesignSession;
+using zul::designer::DesignSession;
 class Overlays;
 struct Services;
 

@@ -19,9 +19,13 @@ namespace zul {
 class Engine;
 }
 
+namespace zul::designer {
+class DesignSession;
+}  // namespace zul::designer
+
 namespace app {
 
-class DesignSession;
+using zul::designer::DesignSession;
 class MainViews;
 struct Services;
 

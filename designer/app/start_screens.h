@@ -11,10 +11,14 @@
 
 class ZULDrawView;
 
+namespace zul::designer {
+class DesignSession;
+}  // namespace zul::designer
+
 namespace app {
 
 class CloseUp;
-class DesignSession;
+using zul::designer::DesignSession;
 class DocumentCommands;
 class MainViews;
 class Overlays;

@@ -14,9 +14,13 @@ namespace zul::gfx {
 class Context;
 }
 
+namespace zul::designer {
+class DesignSession;
+}  // namespace zul::designer
+
 namespace app {
 
-class DesignSession;
+using zul::designer::DesignSession;
 class DocumentCommands;
 class MainViews;
 class Overlays;

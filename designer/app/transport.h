@@ -13,9 +13,13 @@
 
 class QMainWindow;
 
+namespace zul::designer {
+class DesignSession;
+}  // namespace zul::designer
+
 namespace app {
 
-class DesignSession;
+using zul::designer::DesignSession;
 class MainViews;
 class Overlays;
 struct Player;
