@@ -25,20 +25,24 @@ public:
         ratioPending_ = false;
     }
 
-    // One sample: inSq = (xL^2 + xR^2)/2 of the input, (oL, oR) the output
-    // before gain. Returns the gain to apply in dB.
-    float step(float inSq, float oL, float oR, bool autoGain, float outputDb) {
-        const float level = std::sqrt(inSq);
+    // The gate envelope (instant rise, 300 ms fall) over the input's level,
+    // sqrt(inSq); true while it is above -50 dBFS.
+    bool gate(float level) {
         env_ = level > env_ ? level : static_cast<float>(level + (env_ - level) * rM_);
-        if (env_ > 0.00316f) {
-            outPow_ += cM_ * ((static_cast<double>(oL) * oL + static_cast<double>(oR) * oR) * 0.5 - outPow_);
-            inPow_ += cM_ * (static_cast<double>(inSq) - inPow_);
-            if (outPow_ > 1e-12 && inPow_ > 1e-12) {
-                ratioOut_ = outPow_;
-                ratioIn_ = inPow_;
-                ratioPending_ = true;
-            }
+        return env_ > 0.00316f;
+    }
+    // The 3 s power averages, for a frame whose gate is open.
+    void average(float inSq, float oL, float oR) {
+        outPow_ += cM_ * ((static_cast<double>(oL) * oL + static_cast<double>(oR) * oR) * 0.5 - outPow_);
+        inPow_ += cM_ * (static_cast<double>(inSq) - inPow_);
+        if (outPow_ > 1e-12 && inPow_ > 1e-12) {
+            ratioOut_ = outPow_;
+            ratioIn_ = inPow_;
+            ratioPending_ = true;
         }
+    }
+    // The gain to apply in dB.
+    float gainDb(bool autoGain, float outputDb) {
         if (autoGain) {
             // The ratio is only read here, so it is formed in dB only when read.
             if (ratioPending_) {
@@ -51,6 +55,20 @@ public:
         }
         makeupDb_ *= kG_;
         return makeupDb_ + outputDb;
+    }
+    // With auto gain off and the correction decayed to 0 dB, gainDb gives
+    // makeupDb_ + outputDb, the same every frame, and changes nothing.
+    bool settled(bool autoGain) const { return !autoGain && makeupDb_ == 0.0f; }
+
+    // One sample: inSq = (xL^2 + xR^2)/2 of the input, (oL, oR) the output
+    // before gain. Returns the gain to apply in dB. A block loop may instead run
+    // the stages where they overlap other work (the gate envelope waits only on
+    // the input, the power averages on the output, the gain in dB on neither):
+    //   if (gate(sqrt(inSq))) average(inSq, oL, oR); db = gainDb(autoGain, outputDb);
+    // is this, operation for operation.
+    float step(float inSq, float oL, float oR, bool autoGain, float outputDb) {
+        if (gate(std::sqrt(inSq))) average(inSq, oL, oR);
+        return gainDb(autoGain, outputDb);
     }
 
     float makeupDb() const { return makeupDb_; }

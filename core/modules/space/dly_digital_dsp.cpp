@@ -133,7 +133,7 @@ void DelqorDSP::mixAhead(const float* const* in, float* const* out, unsigned sta
     SvfLanes highPass(side_[0].highPass, side_[1].highPass), lowPass(side_[0].lowPass, side_[1].lowPass);
     const float freeze = freeze_;
     float duckEnv = duckEnv_;
-    modules::StagedMakeup makeup = makeup_;
+    modules::AutoMakeup makeup = makeup_;
     bool open[kSubBlock];
     for (unsigned i = 0; i < count; ++i) {
         open[i] = makeup.gate(level[i]);
@@ -383,7 +383,7 @@ void DelqorDSP::process(const float* const* in, float* const* out, unsigned chan
         Float4 powers = {echoPow_, inPow_, 0.0f, 0.0f};
         const Float4 powerCoefs = {c80_, c30_, 0.0f, 0.0f};
         const float width = width_, outputDb = outputDb_;
-        modules::StagedMakeup makeup = makeup_;
+        modules::AutoMakeup makeup = makeup_;
         modules::DbGainMemo gain = gain_;
         for (unsigned i = 0; i < count; ++i) {
             const unsigned n = start + i;

@@ -7,7 +7,7 @@
 // automatic makeup gain.
 #include "core/modules/tone/db_gain.h"
 #include "core/modules/space/delay_memory.h"
-#include "core/modules/space/staged_makeup.h"
+#include "core/modules/space/auto_makeup.h"
 #include "core/engine/dsp/tpt_svf.h"
 
 namespace zul::modules::dly_digital::dsp {
@@ -85,7 +85,7 @@ private:
     float cB_ = 0.0f, fadeStep_ = 0.0f;
     float c80_ = 0.0f, c30_ = 0.0f, cAttack_ = 0.0f, cRelease_ = 0.0f;
     double lfoStep_ = 0.0;
-    modules::StagedMakeup makeup_;
+    modules::AutoMakeup makeup_;
 
     Side side_[2];
     double phase_ = 0.0;  // LFO, radians

@@ -1,7 +1,8 @@
-// The staged makeup gain against the one-step original: over loud passages,
-// silences that close the gate, auto gain switched on and off and the output
-// level moved, gate + average + gainDb give AutoMakeup::step's dB bit for
-// bit, frame after frame, and a settled makeup's gain does not move.
+// The makeup gain run stage by stage, as a block loop runs it, against its
+// one-step form: over loud passages, silences that close the gate, auto gain
+// switched on and off and the output level moved, gate + average + gainDb
+// give step's dB bit for bit, frame after frame, and a settled makeup's gain
+// does not move.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,7 +10,6 @@
 #include <cstdint>
 
 #include "core/modules/space/auto_makeup.h"
-#include "core/modules/space/staged_makeup.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 TEST(StagedMakeup, StagesGiveTheOneStepGainBitForBit) {
     for (const float fs : {44100.0f, 96000.0f}) {
         zul::modules::AutoMakeup whole;
-        zul::modules::StagedMakeup staged;
+        zul::modules::AutoMakeup staged;
         whole.prepare(fs);
         staged.prepare(fs);
         whole.clear();
