@@ -202,6 +202,18 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
         made = std::make_error_code(std::errc::not_a_directory);
     if (!made && ::access(destinationURL.c_str(), W_OK) != 0) made.assign(errno, std::generic_category());
     if (made) return failure(log + "Could not write into " + destinationURL.string() + ": " + made.message());
+    // The new bundle goes beside the earlier versions first, under a hidden
+    // name: from a work folder on another file system that is a copy, which
+    // may fail (a full disk) while they are still installed. What follows are
+    // removals and a rename within the destination folder.
+    const fs::path staged =
+        destinationURL / (".zul-new-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+    if (!zul::bundle::moveTree(bundle, staged, &error))
+        return failure(log + "Could not write " + finalURL.string() + ": " + error);
+    struct RemoveStaged {
+        fs::path folder;
+        ~RemoveStaged() { zul::bundle::removeTree(folder); }
+    } const removeStaged{staged};  // nothing left there once it was moved in
     for (const fs::path& old : target.replace) {
         if (!zul::bundle::removeTree(old, &error)) return failure(log + "Could not remove the earlier version: " + error);
         log += (overwriteURL && old == *overwriteURL ? "• Overwrote the other plugin: "
@@ -210,7 +222,7 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
     }
     if (target.replacesTarget && !zul::bundle::removeTree(finalURL, &error))
         return failure(log + "Could not remove the earlier version: " + error);
-    if (!zul::bundle::moveTree(bundle, finalURL, &error)) {
+    if (!zul::bundle::moveTree(staged, finalURL, &error)) {
         return failure(log + "Could not write " + finalURL.string() + ": " + error);
     }
     log += "• Saved: " + finalURL.string() + "\n";

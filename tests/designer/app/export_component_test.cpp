@@ -359,6 +359,39 @@ TEST_F(ExportTest, MoveFailureIsReported) {
         << result.message;
 }
 
+// The work folder on another file system than the destination: the new
+// bundle reaches the destination by a copy, which fails here (a pipe cannot
+// be copied, as a full disk would fail it). The earlier version stays
+// installed and nothing half-copied is left beside it.
+TEST_F(ExportTest, ACopyThatFailsKeepsTheEarlierVersionInstalled) {
+    ASSERT_TRUE(run(design()).ok);
+    const fs::path installed = dest / "Vox Box.lv2";
+    const auto before = entries(dest);
+    const fs::path elsewhere = "/dev/shm";
+    struct stat destInfo {}, otherInfo {};
+    if (::stat(dest.c_str(), &destInfo) != 0 || ::stat(elsewhere.c_str(), &otherInfo) != 0 ||
+        destInfo.st_dev == otherInfo.st_dev || ::access(elsewhere.c_str(), W_OK) != 0)
+        GTEST_SKIP() << "this machine has no second writable file system (/dev/shm) for the work folder";
+    // The work folder goes to /dev/shm while this test runs.
+    struct WorkFolderIn {
+        std::string before = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+        explicit WorkFolderIn(const fs::path& p) { ::setenv("TMPDIR", p.c_str(), 1); }
+        ~WorkFolderIn() { before.empty() ? ::unsetenv("TMPDIR") : ::setenv("TMPDIR", before.c_str(), 1); }
+    } const workFolder(elsewhere);
+    const fs::path signer = dir.path() / "sign-then-pipe";
+    std::ofstream(signer) << "#!/bin/sh\n\"" ZUL_TOOLS_DIR "/zul-sign\" \"$@\" || exit $?\n"
+                             "for last; do :; done\nmkfifo \"$last/Contents/Resources/pipe\"\n";
+    fs::permissions(signer, fs::perms::owner_all);
+    tools.sign = signer;
+
+    const ExportResult result = run(design());
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find("Could not write " + installed.string() + ": "), std::string::npos) << result.message;
+    EXPECT_EQ(entries(dest), before);
+    EXPECT_TRUE(zul::bundle::signatureProblems(installed).empty());
+    EXPECT_FALSE(workFoldersLeft());
+}
+
 TEST_F(ExportTest, FailedValidationAppendsTheValidatorsLastLines) {
     const fs::path validator = dir.path() / "validator.sh";
     std::ofstream(validator) << "#!/bin/sh\necho \"args $*\"\nfor i in $(seq 1 30); do echo line $i; done\nexit 1\n";
