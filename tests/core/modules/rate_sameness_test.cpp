@@ -174,22 +174,52 @@ constexpr double kBandTop = 20000.0;  // the 16 kHz band stops here at every rat
 
 double toDb(double power) { return 10.0 * std::log10(power + 1e-30); }
 
+// In-place radix-2 transform of a power-of-two length. The twiddle factors
+// come from a table (each exact to rounding, not a running product) that
+// holds each pass's factors side by side, and the complex products are
+// written out: std::complex's operator* checks every product for NaN, which
+// made this transform most of the test's time.
 void fft(std::vector<std::complex<double>>& a) {
     const std::size_t n = a.size();
+    if (n < 2) return;
     for (std::size_t i = 1, j = 0; i < n; ++i) {
         std::size_t bit = n >> 1;
         for (; j & bit; bit >>= 1) j ^= bit;
         j ^= bit;
         if (i < j) std::swap(a[i], a[j]);
     }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2.0 * std::numbers::pi / static_cast<double>(len));
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> z = 1.0;
-            for (std::size_t k = 0; k < len / 2; ++k, z *= w) {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * z;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
+    // The pass over blocks of `len` uses w[len / 2 + k] = e^(-2 pi i k / len),
+    // k < len / 2; the last pass's factors are computed, the others' are
+    // every second one of the pass after. Each thread keeps the tables of the
+    // lengths it has used.
+    thread_local std::map<std::size_t, std::vector<double>> tables;
+    std::vector<double>& w = tables[n];
+    if (w.empty()) {
+        w.resize(2 * n);
+        for (std::size_t k = 0; k < n / 2; ++k) {
+            const double angle = -2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(n);
+            w[2 * (n / 2 + k)] = std::cos(angle);
+            w[2 * (n / 2 + k) + 1] = std::sin(angle);
+        }
+        for (std::size_t half = n / 4; half >= 1; half /= 2)
+            for (std::size_t k = 0; k < half; ++k) {
+                w[2 * (half + k)] = w[2 * (2 * half + 2 * k)];
+                w[2 * (half + k) + 1] = w[2 * (2 * half + 2 * k) + 1];
+            }
+    }
+    double* x = reinterpret_cast<double*>(a.data());  // re, im, re, im, ...
+    for (std::size_t half = 1; half < n; half *= 2) {
+        const double* t = w.data() + 2 * half;
+        for (std::size_t i = 0; i < n; i += 2 * half) {
+            double* u = x + 2 * i;
+            double* v = x + 2 * (i + half);
+            for (std::size_t k = 0; k < half; ++k) {
+                const double wr = t[2 * k], wi = t[2 * k + 1];
+                const double vr = v[2 * k] * wr - v[2 * k + 1] * wi, vi = v[2 * k] * wi + v[2 * k + 1] * wr;
+                v[2 * k] = u[2 * k] - vr;
+                v[2 * k + 1] = u[2 * k + 1] - vi;
+                u[2 * k] += vr;
+                u[2 * k + 1] += vi;
             }
         }
     }
@@ -206,10 +236,11 @@ Measure measure(const std::vector<std::vector<float>>& y, double rate, std::size
         std::vector<double> levels;
         for (std::size_t k = 0; std::lround(static_cast<double>(k + 1) * kWindow * rate) <= static_cast<long>(frames);
              ++k) {
+            const std::size_t from = edge(k), to = edge(k + 1);
             double e = 0.0;
             for (const auto& ch : y)
-                for (std::size_t i = edge(k); i < edge(k + 1); ++i) e += static_cast<double>(ch[i]) * ch[i];
-            levels.push_back(toDb(e / std::max(1.0, static_cast<double>(edge(k + 1) - edge(k)))));
+                for (std::size_t i = from; i < to; ++i) e += static_cast<double>(ch[i]) * ch[i];
+            levels.push_back(toDb(e / std::max(1.0, static_cast<double>(to - from))));
         }
         return levels;
     };
@@ -218,12 +249,16 @@ Measure measure(const std::vector<std::vector<float>>& y, double rate, std::size
     m.late = envelope(slack);
     std::size_t n = 1;
     while (n < frames) n <<= 1;
+    // Two channels share one transform, one as the real part and one as the
+    // imaginary: with A = FFT(p + i q), |P[k]|^2 + |Q[k]|^2 is
+    // (|A[k]|^2 + |A[n-k]|^2) / 2.
     std::vector<double> spectrum(n / 2 + 1, 0.0);
-    for (const auto& ch : y) {
+    for (std::size_t c = 0; c < y.size(); c += 2) {
         std::vector<std::complex<double>> a(n);
-        for (std::size_t i = 0; i < frames; ++i) a[i] = ch[i];
+        for (std::size_t i = 0; i < frames; ++i)
+            a[i] = {y[c][i], c + 1 < y.size() ? static_cast<double>(y[c + 1][i]) : 0.0};
         fft(a);
-        for (std::size_t k = 0; k <= n / 2; ++k) spectrum[k] += std::norm(a[k]);
+        for (std::size_t k = 0; k <= n / 2; ++k) spectrum[k] += 0.5 * (std::norm(a[k]) + std::norm(a[(n - k) % n]));
     }
     // Mean power over the run: sum x^2 / frames = sum |X|^2 / (n frames).
     for (const double centre : kBandCentres) {
@@ -461,9 +496,18 @@ void checkAgainst48kHz(const std::string& key, double rate) {
         cases.push_back({s, kReferenceRate, {}});
         cases.push_back({s, rate, {}});
     }
+    // The runs at the higher rate, the longer ones, are taken first, so
+    // that neither thread is left with a long run at the end.
+    std::vector<std::size_t> order(cases.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return cases[a].rate > cases[b].rate; });
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t i; (i = next++) < cases.size();) cases[i].result = run(key, cases[i].preset, cases[i].rate);
+        for (std::size_t i; (i = next++) < cases.size();) {
+            Case& c = cases[order[i]];
+            c.result = run(key, c.preset, c.rate);
+        }
     };
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < kThreads; ++t) workers.emplace_back(work);
