@@ -23,6 +23,7 @@
 #include <QString>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -205,6 +206,13 @@ public:
     // layer over it, with sprites and visualiser states of its own so the
     // view's repaints are not disturbed. A null image for an empty region.
     zul::gfx::Image renderRegion(zul::gfx::Rect region, double pixelScale);
+    // Whether renderRegion(region, pixelScale) would now draw other pixels
+    // than its last render, which was of that region at that scale: the static
+    // layer or the live layer's elements there changed since (a visualiser
+    // there that moves always does). True when it cannot tell.
+    bool regionChanged(zul::gfx::Rect region, double pixelScale);
+    // Renders of renderRegion so far.
+    unsigned regionRenders() const { return _regionRenders; }
 
     // --- device layouts -------------------------------------------------------------
 
@@ -480,4 +488,8 @@ private:
     unsigned _regionGeneration = 0;
     zul::ui::LiveSprites _regionLive;
     ZULViz::VizStates _regionViz;
+    // What the last render drew besides the live layer's elements: the edit-mode highlight.
+    std::array<double, 7> _regionExtras{};
+    unsigned _regionRenders = 0;
+    std::array<double, 7> regionExtras() const;
 };

@@ -196,7 +196,7 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
                              qor::ui::setTheme(ctx, *_skin, b, buttonStyle);
                              drawMeter(ctx, b);
                          },
-                         viz});
+                         viz, b.rect.united(b.meterRect).inset(-kVizMargin, -kVizMargin)});
         const bool off = b.powerPid >= 0 && host && host->get(b.powerPid) < 0.5f;
         for (std::size_t ci = 0; ci < b.ctls.size(); ++ci)
             addControl(items, b, b.ctls[ci], off ? 0.45 : 1.0, {bi, ci}, look);
