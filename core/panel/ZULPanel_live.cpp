@@ -85,8 +85,14 @@ zul::gfx::Rect lampArea(const std::string& style, Point at, double scale) {
 
 }  // namespace
 
-void View::drawLive(zul::gfx::Context& ctx, const QRegion* only) {
-    zul::gfx::paintOnPoolThread([this, &ctx, only] { drawLiveHere(ctx, only, liveItems(), false); });
+void View::drawLive(zul::gfx::Context& ctx, const QRegion* only, const std::vector<zul::ui::LiveItem>* items) {
+    zul::gfx::paintOnPoolThread([this, &ctx, only, items] {
+        if (items) {
+            drawLiveHere(ctx, only, *items, false);
+        } else {
+            drawLiveHere(ctx, only, liveItems(), false);
+        }
+    });
 }
 
 void View::drawLiveHere(zul::gfx::Context& ctx, const QRegion* only, const std::vector<zul::ui::LiveItem>& items,
