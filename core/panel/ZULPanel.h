@@ -499,7 +499,7 @@ private:
     zul::ui::LiveSprites _regionLive;
     ZULViz::VizStates _regionViz;
     // What the last render drew besides the live layer's elements: the edit-mode highlight.
-    std::array<double, 7> _regionExtras{};
+    std::array<double, 4> _regionExtras{};
     unsigned _regionRenders = 0;
-    std::array<double, 7> regionExtras() const;
+    std::array<double, 4> regionExtras() const;
 };

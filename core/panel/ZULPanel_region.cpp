@@ -1,10 +1,9 @@
 // A part of the panel rendered on its own, at a pixel density of its own (the
 // designer's module close-up).
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <utility>
-
-#include <QRegion>
 
 #include "core/panel/ZULPanel.h"
 #include "platform/gfx/image.h"
@@ -49,10 +48,8 @@ zul::gfx::Image View::renderRegion(zul::gfx::Rect region, double pixelScale) {
     return out.image();
 }
 
-std::array<double, 7> View::regionExtras() const {
-    const zul::ui::EditShown shown = editShown();
-    return {double(_editMode),      double(_arrangeMode),  double(_selectedSlot), double(shown.dropping),
-            shown.dropTarget.x + shown.dropTarget.w, shown.dropTarget.y + shown.dropTarget.h, double(_L.device)};
+std::array<double, 4> View::regionExtras() const {
+    return {double(_editMode), double(_arrangeMode), double(_selectedSlot), double(_L.device)};
 }
 
 bool View::regionChanged(zul::gfx::Rect region, double pixelScale) {
