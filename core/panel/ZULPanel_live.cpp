@@ -100,6 +100,7 @@ void View::drawLiveHere(zul::gfx::Context& ctx, const QRegion* only, const std::
     const zul::gfx::StyleScope style(ctx, &_drawStyle);
     const zul::ui::Layout& L = _L;
     zul::hw::knobScaleMode(ctx) = _scaleMode;
+    _live.setPolled(polling());
     _live.begin(ctx, liveStamp(), only, overMerged);
     for (const zul::ui::LiveItem& item : items) _live.draw(item);
     _live.end();

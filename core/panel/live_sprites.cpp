@@ -91,8 +91,9 @@ void LiveSprites::draw(const LiveItem& item) {
     if (only_) {
         const QRect r = reach(e, item);
         if (!only_->intersects(r)) {
-            // Left as it is; a change unforeseen is drawn by the next repaint.
-            if (!same) leftOut_ += r;
+            // Left as it is; a change unforeseen is drawn by the next repaint,
+            // or found by the next poll (its key stays the one it was drawn from).
+            if (!same && !polled_) leftOut_ += r;
             if (same) leftOut_ += e.missing;
             return;
         }

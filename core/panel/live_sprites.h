@@ -100,6 +100,11 @@ public:
     void begin(gfx::Context& c, const LiveStamp& stamp, const QRegion* only = nullptr, bool overMerged = false);
     // Draws the next element.
     void draw(const LiveItem& item);
+    // Whether a poll follows every repaint (the owner's refresh runs): an
+    // element whose inputs changed outside the pixels a repaint was given is
+    // then left to it, which finds the change, rather than asked for at once
+    // (leftOut) in a repaint that would find other such elements in turn.
+    void setPolled(bool polled) { polled_ = polled; }
     // Ends the repaint: drops the elements it no longer drew.
     void end();
 
@@ -210,6 +215,7 @@ private:
     double pixelScale_ = 0;
     std::size_t next_ = 0;
     bool overMerged_ = false;
+    bool polled_ = false;
     bool anyMerged_ = false;
     bool steady_ = false;
     bool changedSinceMerge_ = true;
