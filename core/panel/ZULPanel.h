@@ -23,6 +23,7 @@
 #include <QString>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -205,6 +206,13 @@ public:
     // layer over it, with sprites and visualiser states of its own so the
     // view's repaints are not disturbed. A null image for an empty region.
     zul::gfx::Image renderRegion(zul::gfx::Rect region, double pixelScale);
+    // Whether renderRegion(region, pixelScale) would now draw other pixels
+    // than its last render, which was of that region at that scale: the static
+    // layer or the live layer's elements there changed since (a visualiser
+    // there that moves always does). True when it cannot tell.
+    bool regionChanged(zul::gfx::Rect region, double pixelScale);
+    // Renders of renderRegion so far.
+    unsigned regionRenders() const { return _regionRenders; }
 
     // --- device layouts -------------------------------------------------------------
 
@@ -352,7 +360,9 @@ protected:
     // (device pixels of the context, clipped to them), just the elements that
     // reach those pixels. Its many small fills are drawn on the paint thread
     // (gfx/pool_paint.h), on every repaint alike, whole or in part.
-    void drawLive(zul::gfx::Context& ctx, const QRegion* only = nullptr);
+    // With `items`, those instead of the items built now.
+    void drawLive(zul::gfx::Context& ctx, const QRegion* only = nullptr,
+                  const std::vector<zul::ui::LiveItem>* items = nullptr);
     // The live layer's `items`; with `overMerged`, over a backdrop that holds
     // the sprites merged into it (LiveSprites::merge), which it leaves.
     void drawLiveHere(zul::gfx::Context& ctx, const QRegion* only, const std::vector<zul::ui::LiveItem>& items,
@@ -408,6 +418,14 @@ private:
     QRegion _pending;
     bool _pendingAll = true;
     bool _partialBefore = false;  // the last repaint's modes allowed partial repaints
+    // The items the last poll compared (repaintChanges), kept for the repaint
+    // it asked for: used when that repaint draws no pixel past the ones
+    // asked for since (as update() rounds them), under the same cache
+    // generation, stamp and scale. Any repaint drops them.
+    std::vector<zul::ui::LiveItem> _polled;
+    QRegion _polledPixels;
+    unsigned _polledFor = 0;
+    double _polledScale = 0;
     // Live-layer elements; a change of what they all read (LiveStamp) drops them.
     zul::ui::LiveSprites _live;
     // The static cache with the live layer's kept sprites composited in, for
@@ -480,4 +498,8 @@ private:
     unsigned _regionGeneration = 0;
     zul::ui::LiveSprites _regionLive;
     ZULViz::VizStates _regionViz;
+    // What the last render drew besides the live layer's elements: the edit-mode highlight.
+    std::array<double, 4> _regionExtras{};
+    unsigned _regionRenders = 0;
+    std::array<double, 4> regionExtras() const;
 };

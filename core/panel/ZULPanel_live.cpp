@@ -85,8 +85,14 @@ zul::gfx::Rect lampArea(const std::string& style, Point at, double scale) {
 
 }  // namespace
 
-void View::drawLive(zul::gfx::Context& ctx, const QRegion* only) {
-    zul::gfx::paintOnPoolThread([this, &ctx, only] { drawLiveHere(ctx, only, liveItems(), false); });
+void View::drawLive(zul::gfx::Context& ctx, const QRegion* only, const std::vector<zul::ui::LiveItem>* items) {
+    zul::gfx::paintOnPoolThread([this, &ctx, only, items] {
+        if (items) {
+            drawLiveHere(ctx, only, *items, false);
+        } else {
+            drawLiveHere(ctx, only, liveItems(), false);
+        }
+    });
 }
 
 void View::drawLiveHere(zul::gfx::Context& ctx, const QRegion* only, const std::vector<zul::ui::LiveItem>& items,
@@ -94,6 +100,7 @@ void View::drawLiveHere(zul::gfx::Context& ctx, const QRegion* only, const std::
     const zul::gfx::StyleScope style(ctx, &_drawStyle);
     const zul::ui::Layout& L = _L;
     zul::hw::knobScaleMode(ctx) = _scaleMode;
+    _live.setPolled(polling());
     _live.begin(ctx, liveStamp(), only, overMerged);
     for (const zul::ui::LiveItem& item : items) _live.draw(item);
     _live.end();
@@ -196,7 +203,7 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
                              qor::ui::setTheme(ctx, *_skin, b, buttonStyle);
                              drawMeter(ctx, b);
                          },
-                         viz});
+                         viz, b.rect.united(b.meterRect).inset(-kVizMargin, -kVizMargin)});
         const bool off = b.powerPid >= 0 && host && host->get(b.powerPid) < 0.5f;
         for (std::size_t ci = 0; ci < b.ctls.size(); ++ci)
             addControl(items, b, b.ctls[ci], off ? 0.45 : 1.0, {bi, ci}, look);

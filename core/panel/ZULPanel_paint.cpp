@@ -97,6 +97,13 @@ void View::paintFrame(zul::gfx::Context& c, double backingScale, const QRegion& 
     _pendingAll = false;
     _partialBefore = partialRepaints();
     ++_repaints.count;
+    // The poll's items stand for this repaint when nothing asked for pixels
+    // past the poll's since: a control changed from the panel asks for more.
+    std::vector<zul::ui::LiveItem> polled = std::move(_polled);
+    const bool usePolled = partial && !polled.empty() && _polledFor == _cacheGeneration &&
+                           _polledScale == backingScale && (pixels - _polledPixels).isEmpty();
+    _polled.clear();
+    _polledPixels = QRegion();
     if (!partial) {
         _repaints.pixels += static_cast<long long>(w) * h;
         drawPanelOver(c, backingScale, true);
@@ -106,7 +113,7 @@ void View::paintFrame(zul::gfx::Context& c, double backingScale, const QRegion& 
         // The cache's pixels lie one for one on the target's (see drawPanel).
         qt->resetPixels(pixels, _static.pixels());
         c.scale(s, s);
-        drawLive(c, &pixels);
+        drawLive(c, &pixels, usePolled ? &polled : nullptr);
     }
     // What the repaint could not draw goes to the next one.
     const QRegion left = _live.leftOut();
@@ -121,14 +128,23 @@ void View::repaintChanges() {
         update();
         return;
     }
-    const std::optional<QRegion> changed = _live.changes(liveItems(), liveStamp());
+    std::vector<zul::ui::LiveItem> items = liveItems();
+    const std::optional<QRegion> changed = _live.changes(items, liveStamp());
     if (!changed) {
         _pendingAll = true;
         update();
         return;
     }
     _pending += *changed;
-    for (const QRect& r : *changed) update(viewRect(r, _live.pixelScale()));
+    const double scale = _live.pixelScale();
+    for (const QRect& r : *changed) {
+        const QRect view = viewRect(r, scale);
+        update(view);
+        _polledPixels += devicePixels(view, scale);
+    }
+    _polled = std::move(items);
+    _polledFor = _cacheGeneration;
+    _polledScale = scale;
 }
 
 double View::backingScale() const {

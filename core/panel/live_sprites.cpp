@@ -28,6 +28,8 @@ bool covers(const QRegion& region, const QRect& r) {
 }  // namespace
 
 LiveKey& LiveKey::num(double v) {
+    // A control's key takes some 40 inputs: room for them at once, not by doubling.
+    if (bytes_.empty()) bytes_.reserve(kTypicalBytes);
     char raw[sizeof v];
     std::memcpy(raw, &v, sizeof v);
     bytes_.append(raw, sizeof raw);
@@ -89,8 +91,9 @@ void LiveSprites::draw(const LiveItem& item) {
     if (only_) {
         const QRect r = reach(e, item);
         if (!only_->intersects(r)) {
-            // Left as it is; a change unforeseen is drawn by the next repaint.
-            if (!same) leftOut_ += r;
+            // Left as it is; a change unforeseen is drawn by the next repaint,
+            // or found by the next poll (its key stays the one it was drawn from).
+            if (!same && !polled_) leftOut_ += r;
             if (same) leftOut_ += e.missing;
             return;
         }
@@ -194,6 +197,20 @@ std::optional<QRegion> LiveSprites::changes(const std::vector<LiveItem>& items, 
         }
     }
     return dirty;
+}
+
+bool LiveSprites::changesIn(const std::vector<LiveItem>& items, const LiveStamp& stamp, const QRect& pixels) const {
+    if (!stamped_ || !(stamp == stamp_) || items.size() != elements_.size() || !(pixelScale_ > 0)) return true;
+    if (leftOut_.intersects(pixels)) return true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Element& e = elements_[i];
+        if (!e.drawn) return true;
+        if (e.key == items[i].key) continue;
+        if (!items[i].bounds.empty() && !spriteReach(ctm_, items[i].bounds).intersects(pixels)) continue;
+        const QRect r = reach(e, items[i]);
+        if (r.isEmpty() || (e.fresh && e.pixels.isEmpty()) || r.intersects(pixels)) return true;
+    }
+    return false;
 }
 
 std::size_t LiveSprites::bytes() const {

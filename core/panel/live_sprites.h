@@ -42,6 +42,7 @@ public:
     friend bool operator==(const LiveKey&, const LiveKey&) = default;
 
 private:
+    static constexpr std::size_t kTypicalBytes = 384;
     std::string bytes_;
 };
 
@@ -83,6 +84,9 @@ struct LiveItem {
     double alpha = 1;
     std::function<void(gfx::Context&)> paint;
     bool clocked = false;
+    // Where it may draw at most (user space), when known besides `area`: a
+    // meter within its module. Empty: anywhere.
+    gfx::Rect bounds{};
 };
 
 class LiveSprites {
@@ -96,6 +100,11 @@ public:
     void begin(gfx::Context& c, const LiveStamp& stamp, const QRegion* only = nullptr, bool overMerged = false);
     // Draws the next element.
     void draw(const LiveItem& item);
+    // Whether a poll follows every repaint (the owner's refresh runs): an
+    // element whose inputs changed outside the pixels a repaint was given is
+    // then left to it, which finds the change, rather than asked for at once
+    // (leftOut) in a repaint that would find other such elements in turn.
+    void setPolled(bool polled) { polled_ = polled; }
     // Ends the repaint: drops the elements it no longer drew.
     void end();
 
@@ -105,6 +114,12 @@ public:
     // pixels of an element drawn afresh that such pixels reach are added, so
     // that it is drawn whole.
     std::optional<QRegion> changes(const std::vector<LiveItem>& items, const LiveStamp& stamp) const;
+    // Whether a repaint drawing `items` would change any of `pixels` (device
+    // pixels), the last repaint having drawn every element whole; true when
+    // only a repaint can tell. An element that left no pixel there changes
+    // none while its inputs hold, nor when they change if its bounds lie
+    // elsewhere.
+    bool changesIn(const std::vector<LiveItem>& items, const LiveStamp& stamp, const QRect& pixels) const;
     // Pixels the last repaint could not draw (an element drawn past the
     // pixels it was given, or one that changed unforeseen): the next repaint's.
     const QRegion& leftOut() const { return leftOut_; }
@@ -200,6 +215,7 @@ private:
     double pixelScale_ = 0;
     std::size_t next_ = 0;
     bool overMerged_ = false;
+    bool polled_ = false;
     bool anyMerged_ = false;
     bool steady_ = false;
     bool changedSinceMerge_ = true;

@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "designer/panel_editor/panel_editor.h"
 
@@ -83,23 +84,22 @@ void CloseUp::open(int rawSlot) {
     lift->show();
 }
 
-void CloseUp::snap() {
+std::optional<CloseUp::Shown> CloseUp::shown() const {
     const Rect R = _views.editor()->rectForPick({{"type", "module"}, {"slot", _slot}});
-    if (R.empty()) {
-        _image = {};
-        return;
-    }
+    if (R.empty()) return std::nullopt;
     // What the view shows of it, in base units.
     ZULPanel* panel = _views.panel();
     const double s = panel->uiScale();
     const Rect shown = Rect{R.x * s, R.y * s, R.w * s, R.h * s}.intersected({0, 0, double(panel->width()), double(panel->height())});
-    if (shown.empty()) {
-        _image = {};
-        return;
-    }
+    if (shown.empty()) return std::nullopt;
     const QWindow* handle = _r.window() ? _r.window()->windowHandle() : nullptr;
     const double backing = handle ? handle->devicePixelRatio() : 2.0;
-    _image = panel->renderRegion({shown.x / s, shown.y / s, shown.w / s, shown.h / s}, kLift * backing);
+    return Shown{{shown.x / s, shown.y / s, shown.w / s, shown.h / s}, kLift * backing};
+}
+
+void CloseUp::snap() {
+    const std::optional<Shown> at = shown();
+    _image = at ? _views.panel()->renderRegion(at->region, at->pixelScale) : Image();
 }
 
 void CloseUp::close() {
@@ -113,7 +113,10 @@ void CloseUp::close() {
 
 void CloseUp::follow() {
     if (!_view) return;
-    snap();
+    // Rendered again only when a pixel of what it shows would change.
+    const std::optional<Shown> at = shown();
+    if (at && _image && !_views.panel()->regionChanged(at->region, at->pixelScale)) return;
+    _image = at ? _views.panel()->renderRegion(at->region, at->pixelScale) : Image();
     if (!_image) {
         close();
     } else {

@@ -5,6 +5,7 @@
 // the view that shows it and the usable slot it shows. Main thread only.
 #include <QObject>
 #include <QPointer>
+#include <optional>
 
 #include "platform/gfx/image.h"
 
@@ -41,14 +42,23 @@ public:
     // Takes the picture afresh from the panel; empty when the module is not shown.
     void snap();
     void close();
-    // At an interface tick: an open close-up shows the panel as it is now, or
-    // closes when its module is gone (removed, or the chain replaced).
+    // At an interface tick: an open close-up shows the panel as it is now
+    // (rendered again only when what it shows changed), or closes when its
+    // module is gone (removed, or the chain replaced).
     void follow();
     // The view showing it; null while none shows.
     ZULDrawView* view() const;
     const zul::gfx::Image& image() const { return _image; }
 
 private:
+    // The part of the panel shown (layout points) and its pixels a point.
+    struct Shown {
+        zul::gfx::Rect region;
+        double pixelScale = 0;
+    };
+    // None when the module is not shown.
+    std::optional<Shown> shown() const;
+
     Requests& _r;
     const DesignSession& _session;
     MainViews& _views;

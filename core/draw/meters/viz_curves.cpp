@@ -369,8 +369,21 @@ void airCurveLine(Context& ctx, double w, double h, const In& in, double g) {
     curvePath(ctx, airCurvePoints(air, freq, w, h), h, 0x16C7E8, 0.16 + 0.15 * g, 0x6FE3FF, 1.6);
 }
 
-void airSparkles(Context& ctx, double w, double h, const In& in, double g) {
+void airCaptions(Context& ctx, double w, const In& in) {
     constexpr int kInk = 0x9BE8FF;
+    const double a = valueOr(in, "AIR", 40) / 100, freq = valueOr(in, "FREQ", 12000), z = valueOr(in, "SILK", 30) / 100;
+    small(ctx, "+" + fixed(10 * a, 1) + " dB", 4, 9, 0xE6FAFF, 0.9, kAlignLeft, 6);
+    small(ctx, hertzText(freq), w - 4, 9, kInk, 0.8, kAlignRight, 6);
+    small(ctx, "SILK " + whole(roundInt(100 * z)) + "%", w / 2, 9, kInk, 0.6, kAlignCentre, 6);
+}
+
+double airFillLoudness(double g) {
+    // The fill's opacity moves 0.15 over the whole range of g: steps of 1/40
+    // move it by less than one level of eight bits.
+    return std::round(std::clamp(g, 0.0, 1.0) * 40) / 40;
+}
+
+void airSparkles(Context& ctx, double w, double h, const In& in, double g) {
     const double air = valueOr(in, "AIR", 40), freq = valueOr(in, "FREQ", 12000), silk = valueOr(in, "SILK", 30);
     const double a = air / 100, z = silk / 100;
     const std::vector<Point> pts = airCurvePoints(air, freq, w, h);
@@ -388,15 +401,12 @@ void airSparkles(Context& ctx, double w, double h, const In& in, double g) {
         const double alpha = std::min(1.0, (0.75 * std::max(0.25, g) + 0.25) * (1 - r) * (0.3 + z));
         fillRect(ctx, {x, y, 1.3, 1.3}, kWhite, alpha);
     }
-
-    small(ctx, "+" + fixed(10 * a, 1) + " dB", 4, 9, 0xE6FAFF, 0.9, kAlignLeft, 6);
-    small(ctx, hertzText(freq), w - 4, 9, kInk, 0.8, kAlignRight, 6);
-    small(ctx, "SILK " + whole(roundInt(100 * z)) + "%", w / 2, 9, kInk, 0.6, kAlignCentre, 6);
 }
 
 void airCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
     const double g = followLoudness(in, state, 4, 0.25);
-    airCurveLine(ctx, w, h, in, g);
+    airCurveLine(ctx, w, h, in, airFillLoudness(g));
+    airCaptions(ctx, w, in);
     airSparkles(ctx, w, h, in, g);
 }
 

@@ -183,11 +183,15 @@ void draw(Context& ctx, std::string_view name, const Rect& rect, const In& in, V
     const Rect screen = screenOf(rect);
     const double w = step->w > 0 ? step->w : screen.w, h = step->h > 0 ? step->h : screen.h;
     const StepKind kind = step->kind;
-    // The air curve and the drive views move only their sparkles and waves with the clock.
+    // The air curve and the drive views move only their sparkles and waves with the clock;
+    // the air curve's steady part follows the loudness only in the steps its fill shows.
     if (kind == StepKind::Air) {
-        const double g = followLoudness(in, state, 4, 0.25);
-        const Steady line{[&](Context& c, double cw, double ch) { airCurveLine(c, cw, ch, in, g); },
-                          {valueOr(in, "AIR", 40), valueOr(in, "FREQ", 12000), g, 0},
+        const double g = followLoudness(in, state, 4, 0.25), fill = airFillLoudness(g);
+        const Steady line{[&](Context& c, double cw, double ch) {
+                              airCurveLine(c, cw, ch, in, fill);
+                              airCaptions(c, cw, in);
+                          },
+                          {valueOr(in, "AIR", 40), valueOr(in, "FREQ", 12000), fill, valueOr(in, "SILK", 30)},
                           1};
         framed(
             ctx, rect, w, h, step->screen, [&](Context& c, double cw, double ch) { airSparkles(c, cw, ch, in, g); },

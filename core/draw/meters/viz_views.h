@@ -73,10 +73,14 @@ void driveViewAxis(Context& ctx, double w, double h, bool distortion);
 // --- steady and moving parts -------------------------------------------------
 // Views whose clock moves only part of their picture draw in two parts:
 // ZULViz::draw has framed keep the steady part, and the step draws the rest.
-// airCurve is airCurveLine then airSparkles with the loudness it follows (g);
+// airCurve is airCurveLine (its fill following the loudness g in the steps of
+// airFillLoudness), airCaptions, then airSparkles with g itself;
 // driveView is driveViewWaves then driveViewBox, which cross no pixel in
 // common, so the box may be drawn first.
 void airCurveLine(Context& ctx, double w, double h, const In& in, double g);
+void airCaptions(Context& ctx, double w, const In& in);
+// The loudness the curve's fill shows: g in the steps that change its pixels.
+double airFillLoudness(double g);
 void airSparkles(Context& ctx, double w, double h, const In& in, double g);
 void driveViewWaves(Context& ctx, double w, double h, const In& in, VizState& state, bool distortion);
 void driveViewBox(Context& ctx, double w, double h, const In& in, bool distortion);

@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "core/engine/engine_host.h"
 #include "core/engine/player/player.h"
 #include "core/panel/ZULPanel.h"
 #include "designer/app/chain_view.h"
+#include "designer/app/closeup.h"
 #include "designer/inspector/inspector_tabs.h"
 #include "designer/app/main_views.h"
 #include "designer/app/overlays.h"
@@ -25,6 +27,7 @@
 #include "designer/app/start_screens.h"
 #include "designer/kit/view_kit.h"
 #include "platform/gfx/image.h"
+#include "platform/gfx/qt_context.h"
 #include "tests/designer/app/controller_fixture.h"
 
 namespace zul::test {
@@ -278,6 +281,49 @@ TEST(DesignerAtRest, OverlaysAreDrawnOnlyWhenWhatTheyShowChanges) {
         draws = guide->pictureDraws();
         expectKeptOver(h, *c, guide);
     }
+}
+
+// The on-switch of a usable slot, which its lamp shows.
+int onSwitchOf(const ZULController& c, int slot) {
+    const std::vector<FlatParam>& params = c.engine()->params();
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (params[i].slot == slot && params[i].shortName == "ON") return static_cast<int>(i);
+    return -1;
+}
+
+TEST(DesignerAtRest, AnOpenCloseUpIsRenderedOnlyWhenWhatItShowsChanges) {
+    ControllerHarness h;
+    auto c = h.make();
+    c->startScreens().showRecipes(false);
+    c->startScreens().showRecipes(false);
+    c->change([](Json& d) { d["slots"] = vocalChain(); }, app::Refresh::Rebuild);
+    c->window()->show();
+    for (int i = 0; i < 10; ++i) frame(h, *c);
+    c->closeUp().open(1);
+    ASSERT_TRUE(c->closeUp().view());
+    for (int i = 0; i < 20; ++i) frame(h, *c);  // its visualisers, if any, settle
+
+    const unsigned renders = c->panel()->regionRenders();
+    for (int i = 0; i < 20; ++i) frame(h, *c);
+    EXPECT_EQ(c->panel()->regionRenders(), renders) << "rendered again at rest";
+
+    // Another module is switched off: nothing the close-up shows changed.
+    const int elsewhere = onSwitchOf(*c, 3), own = onSwitchOf(*c, 1);
+    ASSERT_GE(elsewhere, 0);
+    ASSERT_GE(own, 0);
+    c->host()->set(elsewhere, 0);
+    frame(h, *c);
+    EXPECT_EQ(c->panel()->regionRenders(), renders) << "rendered for another module";
+
+    // Its own: rendered once, and shown.
+    const QImage before = gfx::toQImage(c->closeUp().image());
+    c->host()->set(own, 0);
+    frame(h, *c);
+    EXPECT_EQ(c->panel()->regionRenders(), renders + 1);
+    const QImage after = gfx::toQImage(c->closeUp().image());
+    EXPECT_NE(after, before);
+    frame(h, *c);
+    EXPECT_EQ(c->panel()->regionRenders(), renders + 1);
 }
 
 }  // namespace

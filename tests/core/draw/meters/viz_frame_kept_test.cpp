@@ -181,3 +181,31 @@ TEST(VizFrameKept, ClockedViewsPutTheirSteadyPartBack) {
         }
     }
 }
+
+// The air curve's fill follows the loudness in the steps its pixels show:
+// while a loud signal falls silent, the steady part is drawn again only while
+// its fill visibly changes, then put back, every frame equal to one drawn
+// afresh.
+TEST(VizFrameKept, AirCurveFallingSilentSettlesOnItsFill) {
+    const Rect at{30.3, 20.6, 150, 104};
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        ZULViz::VizState keeping, fresh;
+        Bitmap kept(static_cast<int>(220 * scale), static_cast<int>(160 * scale), scale);
+        Bitmap drawn(static_cast<int>(220 * scale), static_cast<int>(160 * scale), scale);
+        int held = 0;
+        for (int i = 0; i < 36; ++i) {
+            const ZULViz::In in = zul::test::vizInput({{"AIR", 60}}, i < 4 ? -3.f : -90.f, 1 + 0.033 * i);
+            const auto before = keeping.steadyInputs;
+            for (Bitmap* b : {&kept, &drawn}) {
+                backdrop(b->context());
+                ZULViz::VizState& st = b == &kept ? keeping : fresh;
+                if (b == &drawn) st.frame.clear(), st.steady.clear();
+                ZULViz::draw(b->context(), "AIR CURVE", at, in, st);
+            }
+            ASSERT_EQ(kept.rgba(), drawn.rgba()) << "frame " << i;
+            if (i >= 24) held += keeping.steadyInputs == before && keeping.steady.kept();
+        }
+        EXPECT_EQ(held, 12) << "the steady part is drawn again while the loudness decays";
+    }
+}
