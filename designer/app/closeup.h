@@ -12,12 +12,8 @@ class QMainWindow;
 class ZULDrawView;
 
 namespace zul::designer {
+
 class DesignSession;
-}  // namespace zul::designer
-
-namespace app {
-
-using zul::designer::DesignSession;
 class MainViews;
 
 // A QObject, so that its view's closures hold it weakly (QPointer).
@@ -57,4 +53,4 @@ private:
     int _slot = -1;  // the usable slot shown
 };
 
-}  // namespace app
+}  // namespace zul::designer

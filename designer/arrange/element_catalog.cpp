@@ -7,7 +7,7 @@
 #include "core/document/style_tables.h"
 #include "core/draw/faceplates/rack_ears.h"
 
-namespace app {
+namespace zul::designer {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::vector<ElementCategory> elementCatalog() {
     };
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -12,7 +12,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/text.h"
 
-namespace app::preview {
+namespace zul::designer::preview {
 
 using zul::gfx::Size;
 
@@ -25,7 +25,7 @@ constexpr int kInk = 0xEDE3CF;
 
 void drawMeterPreview(zul::gfx::Context& ctx, std::string_view item, const Size& canvas) {
     drawCard(ctx, canvas);
-    if (ZULViz::isViz(item)) {
+    if (ui::isViz(item)) {
         drawVizPreview(ctx, item);
     } else if (zul::ui::meterIsAnalog(item)) {
         const zul::gfx::Rect r =
@@ -66,4 +66,4 @@ void drawFontPreview(zul::gfx::Context& ctx, std::string_view item, const Size& 
     ctx.drawText("GAIN", {130 - m.width / 2, 80 - m.height / 2}, style);
 }
 
-}  // namespace app::preview
+}  // namespace zul::designer::preview

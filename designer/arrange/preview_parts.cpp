@@ -12,7 +12,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/path.h"
 
-namespace app::preview {
+namespace zul::designer::preview {
 
 using zul::gfx::Path;
 using zul::gfx::Point;
@@ -77,4 +77,4 @@ WearScope::~WearScope() {
     zul::ui::gDesignForWear = saved_;
 }
 
-}  // namespace app::preview
+}  // namespace zul::designer::preview

@@ -13,7 +13,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/path.h"
 
-namespace app::preview {
+namespace zul::designer::preview {
 
 using qor::ui::rgb;
 using zul::gfx::Path;
@@ -159,4 +159,4 @@ void drawPicturePreview(zul::gfx::Context& c, std::string_view item, const Size&
     }
 }
 
-}  // namespace app::preview
+}  // namespace zul::designer::preview

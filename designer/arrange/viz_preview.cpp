@@ -7,7 +7,7 @@
 #include "core/document/numeric.h"
 #include "core/draw/meters/viz_dispatch.h"
 
-namespace app {
+namespace zul::designer {
 
 namespace {
 
@@ -177,4 +177,4 @@ void drawVizPreview(zul::gfx::Context& ctx, std::string_view item) {
     ZULViz::draw(ctx, item, vizPreviewRect(item), vizPreviewInput(item), state, kTargetLabels);
 }
 
-}  // namespace app
+}  // namespace zul::designer

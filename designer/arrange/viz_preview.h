@@ -7,7 +7,7 @@
 #include "core/draw/meters/viz_state.h"
 #include "platform/gfx/geometry.h"
 
-namespace app {
+namespace zul::designer {
 
 // The value a module would publish under name, for the visualiser item:
 // "SPEC n" the spectrum's band n, "TARGET" 69 for "TUNER" and 1 for
@@ -25,4 +25,4 @@ zul::gfx::Rect vizPreviewRect(std::string_view item);
 // Draws the item's visualiser into the given context on the 260 × 160 canvas.
 void drawVizPreview(zul::gfx::Context& ctx, std::string_view item);
 
-}  // namespace app
+}  // namespace zul::designer

@@ -14,7 +14,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/path.h"
 
-namespace app {
+namespace zul::designer {
 
 using namespace zul::gfx;
 
@@ -107,4 +107,4 @@ void drawModuleIcon(Context& ctx, Rect r, const zul::ModuleType* type) {
     qor::ui::drawLed(ctx, {r.x + 0.5 * r.w, r.y + 0.25 * r.h}, 1, type->light, nullptr, std::max(0.35 * rho, 1.6));
 }
 
-}  // namespace app
+}  // namespace zul::designer

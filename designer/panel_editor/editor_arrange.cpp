@@ -15,7 +15,7 @@
 #include "core/panel/arrange_rules.h"
 #include "core/face/slot_codes.h"
 
-using Editor = zul::arrange::PanelEditor;
+using Editor = zul::designer::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 using zul::ui::Brick;

@@ -12,7 +12,7 @@
 #include "core/face/wear.h"
 #include "core/face/slot_codes.h"
 
-using Editor = zul::arrange::PanelEditor;
+using Editor = zul::designer::PanelEditor;
 using zul::GuideKind;
 using zul::gfx::Point;
 using zul::gfx::Rect;

@@ -14,7 +14,7 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 
-using Editor = zul::arrange::PanelEditor;
+using Editor = zul::designer::PanelEditor;
 using zul::GuideKind;
 using qor::ui::rgb;
 using zul::gfx::Color;

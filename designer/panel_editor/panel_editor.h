@@ -35,7 +35,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class QLineEdit;
 
-namespace zul::arrange {
+namespace zul::designer {
 
 class PanelEditor : public QObject, public zul::ui::PanelEditHooks {
 public:
@@ -277,4 +277,4 @@ protected:
     zul::gfx::Point _imgStart;
 };
 
-}  // namespace zul::arrange
+}  // namespace zul::designer

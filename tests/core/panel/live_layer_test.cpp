@@ -71,7 +71,7 @@ TEST(PanelCache, RebuiltOnlyWhenDroppedOrThePixelScaleChanges) {
     const int a = (t.on(0), t.param(0, "A", -24, 24, Unit::Decibels));
     auto host = std::make_shared<FakeHost>(t.list().size());
     View v;
-    arrange::PanelEditor editor(v);  // the designer's, for the pick below
+    designer::PanelEditor editor(v);  // the designer's, for the pick below
     EXPECT_EQ(v.backingScale(), 2);  // in no window
     const Json design = {{"slots", {slot("EQ_TILT", {"A"})}}};
     v.setDesign(shared(design), &t.list(), host);

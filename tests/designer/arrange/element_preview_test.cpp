@@ -25,7 +25,7 @@ struct Pair {
 
 std::vector<Pair> everyPair() {
     std::vector<Pair> pairs;
-    for (const auto& c : app::elementCatalog()) {
+    for (const auto& c : zul::designer::elementCatalog()) {
         for (const auto& item : c.items) pairs.push_back({c.cat, item});
     }
     return pairs;
@@ -34,7 +34,7 @@ std::vector<Pair> everyPair() {
 // What the preview of a pair draws, one operation a line.
 std::string record(Recorder& rec, const std::string& cat, const std::string& name) {
     rec.clear();
-    app::drawElementPreview(rec, cat, name);
+    zul::designer::drawElementPreview(rec, cat, name);
     EXPECT_EQ(rec.saveDepth(), 0) << cat << " " << name;
     return rec.log();
 }
@@ -55,8 +55,8 @@ protected:
 };
 
 TEST_F(ElementPreview, SamePairGivesTheSameImageAtTwicePointSize) {
-    const auto a = app::elementPreview("KNOB", "CHROME RING");
-    const auto b = app::elementPreview("KNOB", "CHROME RING");
+    const auto a = zul::designer::elementPreview("KNOB", "CHROME RING");
+    const auto b = zul::designer::elementPreview("KNOB", "CHROME RING");
     ASSERT_FALSE(a.isNull());
     EXPECT_EQ(a.identity(), b.identity());
     EXPECT_EQ(a.pixelWidth(), 208);
@@ -64,17 +64,17 @@ TEST_F(ElementPreview, SamePairGivesTheSameImageAtTwicePointSize) {
     EXPECT_DOUBLE_EQ(a.size().w, 104);
     EXPECT_DOUBLE_EQ(a.size().h, 64);
     EXPECT_DOUBLE_EQ(a.scale(), 2);
-    EXPECT_NE(app::elementPreview("KNOB", "RING").identity(), a.identity());
-    EXPECT_NE(app::elementPreview("SWITCH", "CHROME RING").identity(), a.identity()) << "the key holds the category";
+    EXPECT_NE(zul::designer::elementPreview("KNOB", "RING").identity(), a.identity());
+    EXPECT_NE(zul::designer::elementPreview("SWITCH", "CHROME RING").identity(), a.identity()) << "the key holds the category";
 }
 
 TEST_F(ElementPreview, UnknownCategoryGivesATransparentPicture) {
-    const auto image = app::elementPreview("GADGET", "KNOB");
+    const auto image = zul::designer::elementPreview("GADGET", "KNOB");
     ASSERT_EQ(image.pixelWidth(), 208);
     for (int y = 0; y < image.pixelHeight(); y += 3) {
         for (int x = 0; x < image.pixelWidth(); x += 3) ASSERT_EQ(image.pixel(x, y).a, 0) << x << "," << y;
     }
-    EXPECT_EQ(app::elementPreview("GADGET", "KNOB").identity(), image.identity());
+    EXPECT_EQ(zul::designer::elementPreview("GADGET", "KNOB").identity(), image.identity());
 }
 
 TEST_F(ElementPreview, EachKindDrawsOnItsCanvasScaledToThePicture) {
@@ -82,13 +82,13 @@ TEST_F(ElementPreview, EachKindDrawsOnItsCanvasScaledToThePicture) {
         {"SKIN", 0.4},   {"MATERIAL", 0.4}, {"EAR", 0.4},  {"PICTURE", 0.4}, {"KNOB", 0.4},
         {"SWITCH", 0.4}, {"METER", 0.4},    {"FONT", 0.4}, {"EXTRA", 0.8},
     };
-    const auto catalog = app::elementCatalog();
+    const auto catalog = zul::designer::elementCatalog();
     for (const auto& [cat, scale] : kinds) {
         const auto first = std::find_if(catalog.begin(), catalog.end(), [&cat = cat](const auto& c) { return c.cat == cat; });
         Recorder rec;
         {
             zul::gfx::Context& ctx = rec;
-            app::drawElementPreview(ctx, cat, first->items.front());
+            zul::designer::drawElementPreview(ctx, cat, first->items.front());
         }
         ASSERT_GE(rec.ops().size(), 3u) << cat;
         EXPECT_EQ(rec.ops()[0].name, "save") << cat;

@@ -30,7 +30,7 @@ bool readsReduction(std::string_view style) {
 // The meter rectangle a layout would give the style inside a cell.
 Rect meterRectIn(const Rect& cell, std::string_view style) {
     const zul::gfx::Point c{cell.midX(), cell.y + kTitleH + (kCellH - kTitleH) / 2};
-    if (ZULViz::isViz(style)) return Rect::centeredOn(c, 140, 92);
+    if (zul::ui::isViz(style)) return Rect::centeredOn(c, 140, 92);
     if (style == "VERTICAL 12-SEGMENT LED METER") return Rect::centeredOn(c, 60, 112);
     if (zul::ui::meterIsRound(style)) return Rect::centeredOn(c, 112, 112);
     return Rect::centeredOn(c, 164, 108);
@@ -61,7 +61,7 @@ struct Sheet {
         panel.setValue(source, value);
         panel.setValue(level, value);
         panel.setValue(power, powered ? 1.0f : 0.0f);
-        if (b.analog || ZULViz::isViz(style)) {
+        if (b.analog || zul::ui::isViz(style)) {
             b.meterRect = meterRectIn(cell, style);
             zul::ui::drawMeter(ctx, b, panel.host, panel.table, viz, [] { return 12.3; });
             return;
