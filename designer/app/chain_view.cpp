@@ -43,7 +43,7 @@ void pill(Context& c, const Rect& r, const char* label, bool selected) {
 }
 
 void connector(Context& c, double a, double b) {
-    qor::ui::line(c, {a + 4, 83}, {b - 6, 83}, 2, rgb(kAmber, 0.7));
+    zul::ui::kit::line(c, {a + 4, 83}, {b - 6, 83}, 2, rgb(kAmber, 0.7));
     c.setFillColor(rgb(kAmber, 0.85));
     c.fill(Path().moveTo({b - 4, 83}).lineTo({b - 11, 78}).lineTo({b - 11, 88}).close());
 }
@@ -107,7 +107,7 @@ void ZULChainView::drawSlot(Context& c, const B& brick, bool overlay) {
         c.setFillColor(rgb(zul::ui::categoryAccent(type ? type->category : std::string())));
         c.fillRect({r.x + 10, r.y + r.h - 9, r.w - 20, 3});
     }
-    qor::ui::drawLed(c, {brick.lamp.x + 8, brick.lamp.y + 8}, on ? 1 : 0, 0x52E07A, nullptr, 4);
+    zul::ui::kit::drawLed(c, {brick.lamp.x + 8, brick.lamp.y + 8}, on ? 1 : 0, 0x52E07A, nullptr, 4);
 
     const double v = barsHidden_ ? 0 : barWidth(brick);
     if (!overlay && brick.slot >= 0 && static_cast<std::size_t>(brick.slot) < barsDrawn_.size())

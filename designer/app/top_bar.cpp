@@ -104,13 +104,13 @@ void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
     _drawn = look();
 
     c.fillLinearGradient(Gradient(rgb(0x222326), rgb(0x121315)), Path::rect({0, 0, W, 36}), -90);
-    qor::ui::line(c, {0, 35.5}, {W, 35.5}, 1, rgb(0x000000, 0.8));
+    ui::kit::line(c, {0, 35.5}, {W, 35.5}, 1, rgb(0x000000, 0.8));
 
     const auto [status, statusColour] = statusLine();
-    qor::ui::textFont(c, status, "AvenirNext-DemiBold", {W / 2, 18}, 10, rgb(statusColour), 2.4);
+    ui::kit::textFont(c, status, "AvenirNext-DemiBold", {W / 2, 18}, 10, rgb(statusColour), 2.4);
 
     c.fillLinearGradient(Gradient(rgb(0x1C1D21), rgb(0x141518)), Path::rect({0, 36, W, H - 36}), -90);
-    qor::ui::line(c, {0, H - 0.5}, {W, H - 0.5}, 1, rgb(0x2B2E34));
+    ui::kit::line(c, {0, H - 0.5}, {W, H - 0.5}, 1, rgb(0x2B2E34));
 
     designer::drawBrick(c, {22, 54, 16, 22}, 0xF0B04A, false, 3);
     designer::drawBrick(c, {41, 54, 16, 22}, 0x3DDCFF, false, 3);

@@ -54,7 +54,7 @@ std::vector<std::string> skinItems() {
 // "NONE" first, then every other ear style in table order.
 std::vector<std::string> earItems() {
     std::vector<std::string> items{"NONE"};
-    for (const char* name : zul::hw::rackEarStyles()) {
+    for (const char* name : ui::hw::rackEarStyles()) {
         if (std::string_view(name) != "NONE") items.emplace_back(name);
     }
     return items;
@@ -73,7 +73,7 @@ std::vector<std::string> knobItems() {
 
 std::vector<std::string> switchItems() {
     std::vector<std::string> items{"LED BUTTON"};
-    for (const char* name : zul::hw::powerStyles()) items.emplace_back(name);
+    for (const char* name : ui::hw::powerStyles()) items.emplace_back(name);
     return items;
 }
 

@@ -39,10 +39,10 @@ void drawMeterPreview(zul::gfx::Context& ctx, std::string_view item, const Size&
 void drawSwitchPreview(zul::gfx::Context& ctx, std::string_view item, const Size& canvas) {
     drawCard(ctx, canvas);
     if (item == "LED BUTTON") {
-        qor::ui::drawLedButton(ctx, {130, 80}, true, nullptr, 2.6);
+        ui::kit::drawLedButton(ctx, {130, 80}, true, nullptr, 2.6);
     } else {
         const std::string style(item);
-        zul::hw::drawPower(ctx, style.c_str(), {130, 80}, true, kAccent, 3.4, false, false, nullptr, nullptr);
+        ui::hw::drawPower(ctx, style.c_str(), {130, 80}, true, kAccent, 3.4, false, false, nullptr, nullptr);
     }
 }
 
@@ -61,7 +61,7 @@ void drawKnobPreview(zul::gfx::Context& ctx, std::string_view item, const Size& 
 void drawFontPreview(zul::gfx::Context& ctx, std::string_view item, const Size& canvas) {
     drawCard(ctx, canvas);
     const zul::gfx::Font font = zul::gfx::fontNamed(item, 44, zul::gfx::systemFont(44, zul::gfx::Weight::Bold));
-    const zul::gfx::TextStyle style(font, qor::ui::rgb(kInk, 1), 1.5);
+    const zul::gfx::TextStyle style(font, ui::kit::rgb(kInk, 1), 1.5);
     const auto m = zul::gfx::measureText("GAIN", style);
     ctx.drawText("GAIN", {130 - m.width / 2, 80 - m.height / 2}, style);
 }

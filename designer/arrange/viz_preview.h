@@ -15,10 +15,10 @@ namespace zul::designer {
 float previewValue(std::string_view item, std::string_view name);
 
 // The display input of the item's tile: previewValue, level −8 dB, time 12.3 s, active.
-ZULViz::In vizPreviewInput(std::string_view item);
+ui::viz::In vizPreviewInput(std::string_view item);
 // The display state of the item's tile: a fresh state, with history and rings
 // filled for the views that show a past.
-ZULViz::VizState vizPreviewState(std::string_view item);
+ui::viz::VizState vizPreviewState(std::string_view item);
 // The rectangle of the item's tile on the 260 × 160 canvas.
 zul::gfx::Rect vizPreviewRect(std::string_view item);
 

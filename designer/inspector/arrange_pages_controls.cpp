@@ -185,7 +185,7 @@ std::vector<std::string> meterItems() {
 
 std::vector<std::string> switchItems() {
     std::vector<std::string> items{"SAME AS PLUGIN"};
-    for (const char* name : zul::hw::powerStyles()) items.emplace_back(name);
+    for (const char* name : ui::hw::powerStyles()) items.emplace_back(name);
     return items;
 }
 

@@ -131,7 +131,7 @@ bool Editor::arrangeDown(Point p) {
             }
         }
         if (B.powerPid >= 0 && !B.powerHidden) {
-            const Rect R = grown(zul::hw::powerHit(B.powerStyle.c_str(), B.powerPt, B.powerScale), 2);
+            const Rect R = grown(zul::ui::hw::powerHit(B.powerStyle.c_str(), B.powerPt, B.powerScale), 2);
             const DragKind kind = distance(p, farCorner(R)) <= 7 ? DragKind::LampScale
                                   : R.contains(p)                   ? DragKind::LampMove
                                                                     : DragKind::None;

@@ -30,7 +30,7 @@ const Ctl* ctlWithKey(const Brick& b, std::string_view key) {
 }
 
 Rect lampRect(const Brick& b) {
-    return zul::hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale);
+    return zul::ui::hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale);
 }
 
 }  // namespace
@@ -146,7 +146,7 @@ Rect Editor::rectForPick(const Json& pick) const {
     }
     if (type == "masterlamp") {
         if (!layout().stripOn) return {};
-        return zul::hw::powerHit(layout().stripPower.c_str(), layout().stripLamp, layout().stripLampScale * _mlS).offset(_mlD.x, _mlD.y);
+        return zul::ui::hw::powerHit(layout().stripPower.c_str(), layout().stripLamp, layout().stripLampScale * _mlS).offset(_mlD.x, _mlD.y);
     }
     const int slot = zul::ui::pickSlot(pick);
     const Brick* b = brickWithSlot(layout(), slot);

@@ -121,10 +121,10 @@ TEST(BrickDrawing, CapsPatternAndIconsAreStable) {
     const ModuleType* fet = findModuleType("COMP_FET");
     const auto icon = [&](gfx::Context& c) { designer::drawModuleIcon(c, {0, 0, 46, 36}, fet); };
     const std::string first = log(icon);
-    hw::knobScaleMode(rec) = 2;  // as a panel drawn in between may leave it
+    ui::hw::knobScaleMode(rec) = 2;  // as a panel drawn in between may leave it
     EXPECT_EQ(log(icon), first);
-    EXPECT_EQ(hw::knobScaleMode(rec), 2);  // put back as found
-    hw::knobScaleMode(rec) = 0;
+    EXPECT_EQ(ui::hw::knobScaleMode(rec), 2);  // put back as found
+    ui::hw::knobScaleMode(rec) = 0;
     EXPECT_NE(log([](gfx::Context& c) {
                   designer::drawModuleIcon(c, {0, 0, 46, 36}, nullptr);
               }).find("#555555"),

@@ -73,7 +73,7 @@ TEST(ElementCatalog, FixedListsAndTableOrder) {
     EXPECT_EQ(category(catalog, "EXTRA").items,
               (std::vector<std::string>{"SCRATCHES", "CHIPPED EDGES", "FINGER PATINA", "WORN PAINT", "LAMP GLOW"}));
 
-    auto switches = strings(zul::hw::powerStyles());
+    auto switches = strings(zul::ui::hw::powerStyles());
     switches.insert(switches.begin(), "LED BUTTON");
     EXPECT_EQ(category(catalog, "SWITCH").items, switches);
 }
@@ -84,7 +84,7 @@ TEST(ElementCatalog, EarsStartWithNoneAndHoldItOnce) {
     ASSERT_FALSE(ears.empty());
     EXPECT_EQ(ears.front(), "NONE");
     EXPECT_EQ(std::count(ears.begin(), ears.end(), "NONE"), 1);
-    auto styles = strings(zul::hw::rackEarStyles());
+    auto styles = strings(zul::ui::hw::rackEarStyles());
     std::erase(styles, "NONE");
     EXPECT_EQ(std::vector<std::string>(ears.begin() + 1, ears.end()), styles);
 }

@@ -114,7 +114,7 @@ TEST_F(ElementPreview, NoPreviewShowsThePanelsRackPicture) {
         module.rect = {2, 4, 256, 152};
         Recorder rec;
         zul::gfx::Context& ctx = rec;
-        zul::hw::drawPlate(ctx, zul::ui::skinNamed("HARDWARE BLACK"), module, 0x5EED, {});
+        zul::ui::hw::drawPlate(ctx, zul::ui::skinNamed("HARDWARE BLACK"), module, 0x5EED, {});
         ASSERT_NE(rec.log().find(rackSize), std::string::npos);
     }
     for (const auto& [cat, name] : everyPair()) {
@@ -149,31 +149,31 @@ TEST_F(ElementPreview, WearDesignIsTheSameAfterwardsAndDoesNotLeakIn) {
 
 TEST_F(ElementPreview, KnobStyleAndScaleModeAreAsFoundAfterwards) {
     Recorder rec;
-    auto& theme = qor::ui::theme(rec);
-    const int savedStyle = theme.knobStyle, savedMode = zul::hw::knobScaleMode(rec);
+    auto& theme = zul::ui::kit::theme(rec);
+    const int savedStyle = theme.knobStyle, savedMode = zul::ui::hw::knobScaleMode(rec);
     theme.knobStyle = 7;
-    zul::hw::knobScaleMode(rec) = 2;
+    zul::ui::hw::knobScaleMode(rec) = 2;
     for (const auto& [cat, name] : everyPair()) {
         if (cat != "KNOB" && cat != "SKIN" && cat != "EXTRA") continue;
         record(rec, cat, name);
         ASSERT_EQ(theme.knobStyle, 7) << cat << " " << name;
-        ASSERT_EQ(zul::hw::knobScaleMode(rec), 2) << cat << " " << name;
+        ASSERT_EQ(zul::ui::hw::knobScaleMode(rec), 2) << cat << " " << name;
     }
     theme.knobStyle = savedStyle;
-    zul::hw::knobScaleMode(rec) = savedMode;
+    zul::ui::hw::knobScaleMode(rec) = savedMode;
 }
 
 TEST_F(ElementPreview, EveryKnobDrawsItsOwnStyleAndTheLightArcStudioKnobAsStudioBlack) {
     // The scale mode in force must not matter: every knob draws ticks.
     Recorder rec;
-    const int savedMode = zul::hw::knobScaleMode(rec);
+    const int savedMode = zul::ui::hw::knobScaleMode(rec);
     std::vector<std::pair<std::string, std::string>> logs;
     for (const auto& [cat, name] : everyPair()) {
         if (cat != "KNOB") continue;
-        zul::hw::knobScaleMode(rec) = static_cast<int>(logs.size() % 3);
+        zul::ui::hw::knobScaleMode(rec) = static_cast<int>(logs.size() % 3);
         logs.emplace_back(name, record(rec, cat, name));
     }
-    zul::hw::knobScaleMode(rec) = savedMode;
+    zul::ui::hw::knobScaleMode(rec) = savedMode;
     ASSERT_EQ(logs.size(), 41u);
     for (std::size_t i = 0; i < logs.size(); ++i) {
         for (std::size_t j = i + 1; j < logs.size(); ++j) {

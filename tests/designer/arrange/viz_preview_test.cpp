@@ -76,7 +76,7 @@ TEST(VizPreviewValue, TunerTileDrawsWithItsTarget) {
                                                  : zul::designer::previewValue("TUNER", name);
         };
         auto state = zul::designer::vizPreviewState("TUNER");
-        ZULViz::draw(ctx, "TUNER", zul::designer::vizPreviewRect("TUNER"), in, state);
+        zul::ui::viz::draw(ctx, "TUNER", zul::designer::vizPreviewRect("TUNER"), in, state);
     }
     EXPECT_GT(preview.ops().size(), 10u);
     EXPECT_NE(preview.log(), without.log());

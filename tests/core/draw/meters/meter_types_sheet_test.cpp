@@ -41,10 +41,10 @@ struct Sheet {
     int source = panel.add(0, "GAIN REDUCTION", 0);
     int level = panel.add(0, "LEVEL", 0);
     int power = panel.add(0, "ON", 1, false);
-    ZULViz::VizStates viz;
+    zul::ui::viz::VizStates viz;
 
     void caption(zul::gfx::Context& ctx, const std::string& s, zul::gfx::Point at) {
-        qor::ui::textFont(ctx, s, "Futura-Medium", at, 10, qor::ui::rgb(0xEDE3CF, 1), 0.4);
+        zul::ui::kit::textFont(ctx, s, "Futura-Medium", at, 10, zul::ui::kit::rgb(0xEDE3CF, 1), 0.4);
     }
 
     void meter(zul::gfx::Context& ctx, const Rect& cell, const char* style, float value, bool gr, int tint = -1,
