@@ -12,8 +12,8 @@ using zul::fuzz::require;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static constexpr double kRates[] = {8000.0, 11025.0, 22050.0};
     const double rate = kRates[size % 3];
-    app::Loop loop;
-    if (!app::loadAudioFile(zul::fuzz::asFile(data, size), rate, loop)) {
+    zul::Loop loop;
+    if (!zul::loadAudioFile(zul::fuzz::asFile(data, size), rate, loop)) {
         require(loop.left.empty() && loop.right.empty());
         return 0;
     }

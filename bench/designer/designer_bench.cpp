@@ -26,7 +26,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     const fs::path home = fs::temp_directory_path() / "zul-bench-designer";
     fs::create_directories(home);
     zul::Settings settings(home / "settings.conf");
-    app::Services services;
+    zul::designer::Services services;
     services.settings = &settings;
     services.dataFolder = home / "data";
     services.openAudio = false;
@@ -54,7 +54,7 @@ void BM_PanelRepaintUnderGuide(benchmark::State& state) {
     {
         zul::Settings settings(home / "settings.conf");
         if (state.range(0) == 0) settings.setFlag("zulHintsOff", true);
-        app::Services services;
+        zul::designer::Services services;
         services.settings = &settings;
         services.dataFolder = home / "data";
         services.openAudio = false;
@@ -67,7 +67,7 @@ void BM_PanelRepaintUnderGuide(benchmark::State& state) {
                 for (const char* key : {"FILTER", "COMP_FET", "COMP_OPTO", "DEESSER", "REV_PLATE"})
                     d["slots"].push_back({{"key", key}, {"title", key}});
             },
-            app::Refresh::Rebuild);
+            zul::designer::Refresh::Rebuild);
         c.window()->show();
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         ZULPassView* guide = c.overlays().guideView();
@@ -87,7 +87,7 @@ BENCHMARK(BM_PanelRepaintUnderGuide)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kM
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
-    app::applyAppearance(application);
+    zul::designer::applyAppearance(application);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -70,8 +70,3 @@ namespace zul {
 std::string shortTitle(const zul::ModuleType& type);
 
 }  // namespace zul
-
-// The names designer/app, arrange and inspector still use, until they move too.
-namespace app {
-using zul::shortTitle;
-}  // namespace app

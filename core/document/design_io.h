@@ -32,8 +32,3 @@ zul::Json deepMutable(const zul::Json& dict);
 // "KORVANDE" and "manufacturer" "Zeri" becomes "Kvnd" (exact, case-sensitive).
 // Nothing else changes; a design that is no dictionary is left alone.
 void migrateBrand(zul::Json& design);
-
-// The names designer/app, arrange and inspector still use, until they move too.
-namespace app {
-using zul::deepMutable;
-}  // namespace app

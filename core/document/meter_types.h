@@ -35,9 +35,3 @@ std::span<const char* const> vizNames();
 bool isViz(std::string_view name);
 
 }  // namespace zul::ui
-
-// The names core/draw/meters still use, until they move too.
-namespace ZULViz {
-using zul::ui::vizNames;
-using zul::ui::isViz;
-}  // namespace ZULViz

@@ -157,7 +157,7 @@ int materialCode(std::string_view name, int fallback) {
 
 }  // namespace zul::ui
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 std::span<const char* const> powerStyles() {
     static constexpr const char* names[] = {
@@ -192,4 +192,4 @@ std::span<const char* const> powerStyles() {
     return names;
 }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -52,9 +52,9 @@ int materialCode(std::string_view name, int fallback);
 
 }  // namespace zul::ui
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 // 27 on-switch and lamp styles, "LED" first: the names the drawing kit draws.
 std::span<const char* const> powerStyles();
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -10,7 +10,7 @@
 #include "core/face/ctl.h"
 #include "platform/gfx/geometry.h"
 
-namespace ZULDev {
+namespace zul::ui::device {
 struct Device;
 }
 
@@ -53,7 +53,7 @@ struct Layout {
     double stripLampScale = 1;
     int stripRows = 1;
     int device = 0;          // device layout: 0 none, 1 FET limiter, 2 device kit
-    const ZULDev::Device* kit = nullptr;
+    const device::Device* kit = nullptr;
     std::vector<KitSwitch> kitSwitches;
     std::array<int, 2> kitMeter{-1, -1};  // flat indexes of the kit's two meter values
     gfx::Point devO;         // origin of the device face

@@ -334,11 +334,11 @@ protected:
     void eqUp();
 
     // The device group drag of an attached editor; none without one.
-    ZULDev::ArrangeDrag deviceDrag() const { return _edit ? _edit->deviceDrag() : ZULDev::ArrangeDrag{}; }
+    zul::ui::device::ArrangeDrag deviceDrag() const { return _edit ? _edit->deviceDrag() : zul::ui::device::ArrangeDrag{}; }
     // What an attached editor's edit in progress shows; nothing without one.
     zul::ui::EditShown editShown() const { return _edit ? _edit->shown() : zul::ui::EditShown{}; }
     // What the device routines read of the panel.
-    ZULDev::DevicePanel devicePanel();
+    zul::ui::device::DevicePanel devicePanel();
 
     // Brings the static layer's cache to w × h pixels at pixelScale and up to
     // date; returns its pixels that changed.
@@ -406,7 +406,7 @@ private:
     zul::ui::Layout _L;
     int _scaleMode = 0;
     // What the panel's controls are drawn with, set on every context it draws into.
-    qor::ui::Style _drawStyle;
+    zul::ui::kit::Style _drawStyle;
 
     // Static-layer cache.
     zul::ui::StaticCache _static;
@@ -449,7 +449,7 @@ private:
     zul::ui::UptimeClock _clock;  // the visualisers' clock; empty: the system's
     Repaints _repaints;
     // Visualiser state per module slot, kept for the panel's life.
-    ZULViz::VizStates _viz;
+    zul::ui::viz::VizStates _viz;
     // The analog meters' faces under their needles, kept between repaints.
     zul::ui::MeterFaces _meterFaces;
 
@@ -479,7 +479,7 @@ private:
     zul::ui::PanelEditHooks* _edit = nullptr;
 
     // Device state (needles, meter switch, ratio memory, settling).
-    mutable ZULDev::DevLive _dev;
+    mutable zul::ui::device::DevLive _dev;
 
     // Modes and designer settings.
     bool _editMode = false;
@@ -497,7 +497,7 @@ private:
     double _regionScale = 0;
     unsigned _regionGeneration = 0;
     zul::ui::LiveSprites _regionLive;
-    ZULViz::VizStates _regionViz;
+    zul::ui::viz::VizStates _regionViz;
     // What the last render drew besides the live layer's elements: the edit-mode highlight.
     std::array<double, 4> _regionExtras{};
     unsigned _regionRenders = 0;

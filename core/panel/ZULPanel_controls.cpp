@@ -78,14 +78,14 @@ int View::slotAt(Point p) const {
 
 bool View::masterLampHit(Point p, double grow) const {
     if (!_L.stripOn || !stripHasModules()) return false;
-    const zul::gfx::Rect lamp = zul::hw::powerHit(_L.stripPower.c_str(), _L.stripLamp, _L.stripLampScale * editShown().lampScale);
+    const zul::gfx::Rect lamp = zul::ui::hw::powerHit(_L.stripPower.c_str(), _L.stripLamp, _L.stripLampScale * editShown().lampScale);
     return zul::ui::grown(lamp, grow).contains(p);
 }
 
 bool View::deviceMouseDown(Point p) {
     if (_L.device == 0 || !_host) return false;
-    ZULDev::DevicePanel panel = devicePanel();
-    if (!ZULDev::deviceMouseDown(panel, p)) return false;
+    zul::ui::device::DevicePanel panel = devicePanel();
+    if (!zul::ui::device::deviceMouseDown(panel, p)) return false;
     update();
     return true;
 }

@@ -11,7 +11,7 @@
 #include "core/panel/ZULPanel.h"
 
 using View = ZULPanel;
-using qor::ui::rgb;
+using zul::ui::kit::rgb;
 using zul::gfx::Path;
 using zul::ui::Brick;
 using zul::ui::Ctl;
@@ -53,7 +53,7 @@ bool View::focusRingShown() const {
 void View::drawFocusRing(zul::gfx::Context& ctx, const Ctl& c) const {
     // Round the knob just outside its scale ticks (about a sixth of the radius
     // and 3 points out), clear of the label below; a switch alike.
-    qor::ui::strokePath(ctx, Path::ellipse(zul::gfx::Rect::around(c.c, 1.16 * c.r + 5)), 2, rgb(kRing, 0.95));
+    zul::ui::kit::strokePath(ctx, Path::ellipse(zul::gfx::Rect::around(c.c, 1.16 * c.r + 5)), 2, rgb(kRing, 0.95));
 }
 
 void View::revealFocused() {

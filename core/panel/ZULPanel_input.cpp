@@ -93,7 +93,7 @@ void View::mouseDown(Point p, int clicks, Qt::KeyboardModifiers mods) {
     if (_host && masterLampHit(p, 3)) return masterToggle();
     for (const Brick& b : _L.bricks) {
         if (b.powerPid >= 0 && !b.powerHidden &&
-            zul::hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale).contains(p))
+            zul::ui::hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale).contains(p))
             return powerToggle(b.powerPid);
     }
     if (!_arrangeMode && deviceMouseDown(p)) return;

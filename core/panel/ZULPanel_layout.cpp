@@ -50,25 +50,25 @@ std::vector<std::pair<std::string, zul::gfx::Rect>> View::headerItems() const {
 }
 
 int View::devGroupCount() const {
-    return ZULDev::devGroupCount(_L);
+    return zul::ui::device::devGroupCount(_L);
 }
 
 std::string View::devGroupKey(int i) const {
-    return ZULDev::devGroupKey(_L, i);
+    return zul::ui::device::devGroupKey(_L, i);
 }
 
 zul::gfx::Rect View::devGroupRect0(int i) const {
-    return ZULDev::devGroupRect0(_L, i);
+    return zul::ui::device::devGroupRect0(_L, i);
 }
 
 zul::gfx::Point View::devOffset(int i) const {
-    return ZULDev::devOffset(_L, deviceDrag(), i);
+    return zul::ui::device::devOffset(_L, deviceDrag(), i);
 }
 
 zul::gfx::Rect View::devGroupRect(int i) const {
-    return ZULDev::devGroupRect(_L, deviceDrag(), i);
+    return zul::ui::device::devGroupRect(_L, deviceDrag(), i);
 }
 
 zul::gfx::Rect View::devFaceRect() const {
-    return ZULDev::devFaceRect(_L);
+    return zul::ui::device::devFaceRect(_L);
 }

@@ -24,7 +24,7 @@
 #include "platform/gfx/pool_paint.h"
 
 using View = ZULPanel;
-using qor::ui::rgb;
+using zul::ui::kit::rgb;
 using zul::gfx::Path;
 using zul::gfx::Point;
 using zul::ui::Brick;
@@ -75,12 +75,12 @@ double valueRingFactor(int style) {
 
 void strokeRounded(zul::gfx::Context& ctx, const zul::gfx::Rect& r, double radius, double width,
                    zul::gfx::Color colour) {
-    qor::ui::strokePath(ctx, Path::roundedRect(r, radius), width, colour);
+    zul::ui::kit::strokePath(ctx, Path::roundedRect(r, radius), width, colour);
 }
 
 // Where a lamp of that style may draw: its hit box and the halo round it.
 zul::gfx::Rect lampArea(const std::string& style, Point at, double scale) {
-    return zul::hw::powerHit(style.c_str(), at, scale).united(zul::gfx::Rect::around(at, 2.6 * 12 * scale));
+    return zul::ui::hw::powerHit(style.c_str(), at, scale).united(zul::gfx::Rect::around(at, 2.6 * 12 * scale));
 }
 
 }  // namespace
@@ -99,13 +99,13 @@ void View::drawLiveHere(zul::gfx::Context& ctx, const QRegion* only, const std::
                         bool overMerged) {
     const zul::gfx::StyleScope style(ctx, &_drawStyle);
     const zul::ui::Layout& L = _L;
-    zul::hw::knobScaleMode(ctx) = _scaleMode;
+    zul::ui::hw::knobScaleMode(ctx) = _scaleMode;
     _live.setPolled(polling());
     _live.begin(ctx, liveStamp(), only, overMerged);
     for (const zul::ui::LiveItem& item : items) _live.draw(item);
     _live.end();
     // What follows is drawn under the last brick's theme, as the elements set it.
-    if (!L.bricks.empty()) qor::ui::setTheme(ctx, *_skin, L.bricks.back(), buttonStyleIndex());
+    if (!L.bricks.empty()) zul::ui::kit::setTheme(ctx, *_skin, L.bricks.back(), buttonStyleIndex());
 
     if (_editMode && !_arrangeMode && L.device == 0) {
         for (const Brick& b : L.bricks) {
@@ -121,8 +121,8 @@ void View::drawLiveHere(zul::gfx::Context& ctx, const QRegion* only, const std::
     if (_arrangeMode && _edit) _edit->drawOverlay(ctx);
     if (const zul::ui::EditShown shown = editShown(); shown.dropping && !shown.dropTarget.empty()) {
         const Path drop = Path::roundedRect(shown.dropTarget.inset(-4, -4), 6);
-        qor::ui::fillPath(ctx, drop, rgb(kHighlight, 0.16));
-        qor::ui::strokePath(ctx, drop, 2.5, rgb(kHighlight, 1));
+        zul::ui::kit::fillPath(ctx, drop, rgb(kHighlight, 0.16));
+        zul::ui::kit::strokePath(ctx, drop, 2.5, rgb(kHighlight, 1));
     }
 }
 
@@ -140,7 +140,7 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
         key.text(name);
         // A name of another width changes the pixels of the box it is centred in.
         items.push_back({std::move(key), L.presetBox, false, 1, [this, name](zul::gfx::Context& ctx) {
-                             qor::ui::textFont(ctx, name, "AvenirNext-Medium", _L.presetBox.center(), 10.5,
+                             zul::ui::kit::textFont(ctx, name, "AvenirNext-Medium", _L.presetBox.center(), 10.5,
                                                rgb(0xEDE3CF, 1), 0.6);
                          }});
     }
@@ -149,7 +149,7 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
         zul::ui::LiveKey key{kZoomText};
         key.text(zoom);
         items.push_back({std::move(key), {}, false, 1, [this, zoom](zul::gfx::Context& ctx) {
-                             qor::ui::textFont(ctx, zoom, "AvenirNext-Medium", _L.sizeBox.center(), 9,
+                             zul::ui::kit::textFont(ctx, zoom, "AvenirNext-Medium", _L.sizeBox.center(), 9,
                                                rgb(0xEDE3CF, 0.7), 0.4);
                          }});
     }
@@ -169,8 +169,8 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
         brickLook(first, key).text(L.stripPower);
         items.push_back({std::move(key), lampArea(L.stripPower, at, scale), true, 1,
                          [this, &first, at, on, colour, scale, own, buttonStyle](zul::gfx::Context& ctx) {
-                             qor::ui::setTheme(ctx, *_skin, first, buttonStyle);
-                             zul::hw::drawPower(ctx, _L.stripPower.c_str(), at, on, colour, scale, first.lampGlow,
+                             zul::ui::kit::setTheme(ctx, *_skin, first, buttonStyle);
+                             zul::ui::hw::drawPower(ctx, _L.stripPower.c_str(), at, on, colour, scale, first.lampGlow,
                                                 own >= 0, nullptr, nullptr);
                          }});
     }
@@ -188,19 +188,19 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
             brickLook(b, key).text(b.powerStyle);
             items.push_back({std::move(key), lampArea(b.powerStyle, b.powerPt, b.powerScale), true, 1,
                              [this, &b, on, colour, own, buttonStyle](zul::gfx::Context& ctx) {
-                                 qor::ui::setTheme(ctx, *_skin, b, buttonStyle);
-                                 zul::hw::drawPower(ctx, b.powerStyle.c_str(), b.powerPt, on, colour, b.powerScale,
+                                 zul::ui::kit::setTheme(ctx, *_skin, b, buttonStyle);
+                                 zul::ui::hw::drawPower(ctx, b.powerStyle.c_str(), b.powerPt, on, colour, b.powerScale,
                                                     b.lampGlow, own, nullptr, nullptr);
                              }});
         }
         // A visualiser's bezel and glow reach past its rectangle, by a
         // measure that follows its state: the area it may draw in is
         // repainted whole whenever it is drawn again, never cut.
-        const bool viz = _host && b.meterPid >= 0 && ZULViz::isViz(b.meterStyle);
+        const bool viz = _host && b.meterPid >= 0 && zul::ui::isViz(b.meterStyle);
         const zul::gfx::Rect vizArea = viz ? b.meterRect.inset(-kVizMargin, -kVizMargin) : zul::gfx::Rect{};
         items.push_back({meterKey(bi, items.size()), vizArea, false, 1,
                          [this, &b, buttonStyle](zul::gfx::Context& ctx) {
-                             qor::ui::setTheme(ctx, *_skin, b, buttonStyle);
+                             zul::ui::kit::setTheme(ctx, *_skin, b, buttonStyle);
                              drawMeter(ctx, b);
                          },
                          viz, b.rect.united(b.meterRect).inset(-kVizMargin, -kVizMargin)});
@@ -238,7 +238,7 @@ zul::ui::LiveKey View::meterKey(std::size_t bi, std::size_t item) const {
         if (_table[i].slot == b.slot) key.num(_host->get(static_cast<int>(i)));
     // A visualiser follows the clock besides (and keeps state from one drawing
     // to the next): it is drawn on every repaint until its pixels hold still.
-    if (ZULViz::isViz(b.meterStyle)) key.num(_live.stillAt(item) ? -1.0 : double(++_vizFrames));
+    if (zul::ui::isViz(b.meterStyle)) key.num(_live.stillAt(item) ? -1.0 : double(++_vizFrames));
     return key;
 }
 
@@ -288,7 +288,7 @@ void View::addControl(std::vector<zul::ui::LiveItem>& items, const Brick& b, con
     const int buttonStyle = look.buttonStyle;
     items.push_back({std::move(key), area, true, (locked ? 0.35 : 1.0) * brickAlpha * tempoDim,
                      [this, &b, &c, p, v, locked, buttonStyle, hide = look.hideValues, look](zul::gfx::Context& ctx) {
-                         qor::ui::setTheme(ctx, *_skin, b, buttonStyle);
+                         zul::ui::kit::setTheme(ctx, *_skin, b, buttonStyle);
                          paintControl(ctx, b, c, *p, v);
                          if (!hide) paintValueText(ctx, b, c, *p, v, locked, look);
                      }});
@@ -299,17 +299,17 @@ void View::paintControl(zul::gfx::Context& ctx, const Brick& b, const Ctl& c, co
         const bool on = v >= p.min + 0.5f;
         if (!c.sw.empty()) {
             const SwitchWords words = switchWords(p);
-            zul::hw::drawPower(ctx, c.sw.c_str(), c.c, on, b.lampColor >= 0 ? b.lampColor : b.accent,
+            zul::ui::hw::drawPower(ctx, c.sw.c_str(), c.c, on, b.lampColor >= 0 ? b.lampColor : b.accent,
                                std::clamp(c.r / 15, 0.5, 4.0), b.lampGlow, b.lampColor >= 0,
                                words.any ? words.on.c_str() : nullptr, words.any ? words.off.c_str() : nullptr);
         } else {
-            qor::ui::drawLedButton(ctx, {c.c.x, c.c.y - 2}, on, nullptr, std::clamp(c.r / 21, 0.5, 3.0));
+            zul::ui::kit::drawLedButton(ctx, {c.c.x, c.c.y - 2}, on, nullptr, std::clamp(c.r / 21, 0.5, 3.0));
         }
         return;
     }
     const bool stepped = c.kind == 1;
     const int scaleMode = c.scale >= 0 ? c.scale : _scaleMode;
-    zul::hw::knobScaleMode(ctx) = scaleMode == 4 ? 0 : scaleMode;  // VALUES writes its own legend below
+    zul::ui::hw::knobScaleMode(ctx) = scaleMode == 4 ? 0 : scaleMode;  // VALUES writes its own legend below
     const int style0 = c.knobStyle >= 0 ? c.knobStyle : b.knobStyle;
     const int style = style0 == 8 ? 0 : style0;
     const int arc = b.knobColor >= 0 ? b.knobColor : b.accent;
@@ -320,16 +320,16 @@ void View::paintControl(zul::gfx::Context& ctx, const Brick& b, const Ctl& c, co
         int arcColour = style == 1105 ? arc : -1;
         if (!stepped && c.knobStyle < 0 && style != 1105)
             arcColour = b.arcColor < 0 || b.knobColor < 0 ? b.arcColor : b.knobColor;
-        zul::hw::drawProKnob(ctx, style == 1105 ? 105 : style, c.c, c.r, n, c.capColor, b.ink, arcColour, bipolar,
+        zul::ui::hw::drawProKnob(ctx, style == 1105 ? 105 : style, c.c, c.r, n, c.capColor, b.ink, arcColour, bipolar,
                              ticks);
     } else {
-        qor::ui::theme(ctx).knobStyle = style;
-        qor::ui::drawKnob(ctx, c.c, c.r, n, nullptr, 135, c.capColor, ticks, -1, style == 9 ? arc : -1, bipolar);
+        zul::ui::kit::theme(ctx).knobStyle = style;
+        zul::ui::kit::drawKnob(ctx, c.c, c.r, n, nullptr, 135, c.capColor, ticks, -1, style == 9 ? arc : -1, bipolar);
     }
     if (scaleMode == 4)
         zul::ui::drawValueScale(ctx, p, c.c, c.r, b.scaleColor >= 0 ? b.scaleColor : b.ink, stepped,
                                 valueRingFactor(style0));
-    zul::hw::knobScaleMode(ctx) = _scaleMode;
+    zul::ui::hw::knobScaleMode(ctx) = _scaleMode;
 }
 
 void View::paintValueText(zul::gfx::Context& ctx, const Brick& b, const Ctl& c, const zul::FlatParam& p, float v,

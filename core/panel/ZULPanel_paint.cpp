@@ -167,8 +167,8 @@ void View::drawPanelOver(zul::gfx::Context& c, double backingScale, bool replace
     const zul::gfx::StyleScope style(c, &_drawStyle);
     if (!_design) {
         clearTarget();
-        qor::ui::fillPath(c, zul::gfx::Path::rect({0, 0, double(width()), double(height())}),
-                          qor::ui::rgb(0x111214, 1));
+        zul::ui::kit::fillPath(c, zul::gfx::Path::rect({0, 0, double(width()), double(height())}),
+                          zul::ui::kit::rgb(0x111214, 1));
         return;
     }
     const double s = _uiScale, pixelScale = backingScale * s;
@@ -335,16 +335,16 @@ void View::drawMeter(zul::gfx::Context& ctx, const zul::ui::Brick& brick) {
     zul::ui::drawMeter(ctx, brick, _host, _table, _viz, &_meterFaces, _clock);
 }
 
-ZULDev::DevicePanel View::devicePanel() {
+zul::ui::device::DevicePanel View::devicePanel() {
     return {_L, _table, _host.get(), design(), _dev, _choices, deviceDrag(), _dragPid};
 }
 
 void View::drawDeviceFET(zul::gfx::Context& ctx) {
-    ZULDev::DevicePanel panel = devicePanel();
-    ZULDev::drawDeviceFET(ctx, panel);
+    zul::ui::device::DevicePanel panel = devicePanel();
+    zul::ui::device::drawDeviceFET(ctx, panel);
 }
 
 void View::drawDeviceKit(zul::gfx::Context& ctx) {
-    ZULDev::DevicePanel panel = devicePanel();
-    ZULDev::drawDeviceKit(ctx, panel);
+    zul::ui::device::DevicePanel panel = devicePanel();
+    zul::ui::device::drawDeviceKit(ctx, panel);
 }

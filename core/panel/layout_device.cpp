@@ -54,18 +54,18 @@ bool layoutFet(Pass& p) {
     const int s = firstSlotWithKey(p, "COMP_FET");
     if (s < 0) return false;
     Layout& L = p.L;
-    startDevice(p, 1, ZULDev::kFetWidth, ZULDev::kFetHeight);
+    startDevice(p, 1, device::kFetWidth, device::kFetHeight);
     L.devRatio = p.paramOf(s, "RATIO");
     L.devMeterSel = p.paramOf(s, "METER");
     L.devVU = p.paramOf(s, "VU");
     L.devGR = p.paramOf(s, "GAIN REDUCTION");
     L.devOn = p.onSwitchOf(s);
     const Json& arrange = ddict(d, "deviceArrange");
-    for (int i = 0; i < ZULDev::kFetGroups; ++i)
-        L.devOff[static_cast<std::size_t>(i)] = groupOffset(arrange, ZULDev::fetGroupKey[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < device::kFetGroups; ++i)
+        L.devOff[static_cast<std::size_t>(i)] = groupOffset(arrange, device::fetGroupKey[static_cast<std::size_t>(i)]);
 
     // The knobs stand where the device art draws them.
-    const ZULDev::FetGeo geo;
+    const device::FetGeo geo;
     struct FetKnob {
         const char* name;
         gfx::Point c;
@@ -84,7 +84,7 @@ bool layoutFet(Pass& p) {
 }
 
 bool layoutKit(Pass& p) {
-    const ZULDev::Device* kit = ZULDev::kitDevice(dstr(p.design, "device"));
+    const device::Device* kit = device::kitDevice(dstr(p.design, "device"));
     if (!kit) return false;
     const int s = firstSlotWithKey(p, kit->moduleKey);
     if (s < 0) return false;
@@ -97,16 +97,16 @@ bool layoutKit(Pass& p) {
     const std::size_t groups = std::min<std::size_t>(kit->groups.size(), L.devOff.size());
     for (std::size_t i = 0; i < groups; ++i) L.devOff[i] = groupOffset(arrange, kit->groups[i].id);
 
-    for (const ZULDev::DevCtl& c : kit->controls) {
+    for (const device::DevCtl& c : kit->controls) {
         // Every kit control names one of its kit's groups; an index outside the
         // offsets would be a broken record, which moves with group 0.
         const int g = c.group >= 0 && c.group < static_cast<int>(groups) ? c.group : 0;
-        if (c.kind == ZULDev::kKnob) {
+        if (c.kind == device::kKnob) {
             const int pid = c.param ? p.paramOf(s, c.param) : -1;
             if (pid >= 0) L.devKnobs.push_back(deviceKnob(L, pid, c.param, {c.x, c.y}, c.size, g, 6));
         } else {
             Layout::KitSwitch sw;
-            sw.pid = c.kind == ZULDev::kPower ? L.devOn : c.param ? p.paramOf(s, c.param) : -1;
+            sw.pid = c.kind == device::kPower ? L.devOn : c.param ? p.paramOf(s, c.param) : -1;
             sw.kind = c.kind;
             sw.x = c.x;
             sw.y = c.y;

@@ -177,7 +177,7 @@ void placeOverrides(Brick& b, const gfx::Rect& box, double kd, double mw, double
         if (b.analog) b.meterRect.h = std::min(b.meterRect.h * mw / std::max(oldW, 1.0), kMaxPanelSide);
     }
 
-    if (b.ctls.empty() && hasMeter(b) && ZULViz::isViz(b.meterStyle)) {
+    if (b.ctls.empty() && hasMeter(b) && ui::isViz(b.meterStyle)) {
         const double m = b.ears ? 26 : 0;
         b.meterRect = {b.rect.x + m + 12, b.rect.y + 34, b.rect.w - 2 * m - 24, b.rect.h - 44};
     }

@@ -19,7 +19,7 @@ struct Rack {
 
 int autoUnits(const Brick& b) {
     const int n = static_cast<int>(b.ctls.size());
-    if (n == 0 && ZULViz::isViz(b.meterStyle)) return 2;
+    if (n == 0 && ui::isViz(b.meterStyle)) return 2;
     if (n > 8) return n <= 16 ? 2 : 3;
     return n >= 6 && b.analog ? 2 : 1;
 }

@@ -110,7 +110,7 @@ void arrangeStrip(Pass& p, std::vector<Brick> list) {
         const double limit = std::min(p.r, (rh - 50 - (p.numberScales ? 22 : 0)) / 2 + 4);
 
         double mw = 0, mh = 0;
-        const bool visual = n == 0 && hasMeter(b) && ZULViz::isViz(b.meterStyle);
+        const bool visual = n == 0 && hasMeter(b) && ui::isViz(b.meterStyle);
         if (visual) {
             mh = innerH;
             mw = std::max(2.8 * innerH, 240.0);

@@ -40,7 +40,7 @@ public:
     // Drawn over the live layer in arrange mode, in layout points.
     virtual void drawOverlay(gfx::Context& ctx) = 0;
     // The device group drag in progress, as the device routines read it.
-    virtual ZULDev::ArrangeDrag deviceDrag() const = 0;
+    virtual device::ArrangeDrag deviceDrag() const = 0;
     virtual EditShown shown() const = 0;
 };
 

@@ -113,7 +113,7 @@ void lookSettingsKey(const Json& design, ItemKey& key) {
     }
 }
 
-void themeKey(const qor::ui::Theme& t, ItemKey& key) {
+void themeKey(const kit::Theme& t, ItemKey& key) {
     for (const int v :
          {t.ink, t.accent, t.lamp, t.bodyLight, t.bodyDark, t.capLight, t.capDark, t.pointer, t.buttonLight,
           t.buttonDark, t.lightText, t.knobStyle, t.tickInk, t.minorTicks, t.buttonStyle, t.arcColor})
@@ -250,10 +250,10 @@ std::vector<StaticItem> staticItems(gfx::Context& ctx, const StaticScene& sc, bo
     // The header boxes' arrows and the device art are drawn under the theme
     // the layer ends with: the last brick's (the skin's fonts for any brick).
     const int buttonStyle = buttonStyleIndex(sc.design);
-    const qor::ui::Theme before = qor::ui::theme(ctx);
-    qor::ui::setTheme(ctx, sc.skin, L.bricks.empty() ? Brick{} : L.bricks.back(), buttonStyle);
-    const qor::ui::Theme last = qor::ui::theme(ctx);
-    qor::ui::theme(ctx) = before;
+    const kit::Theme before = kit::theme(ctx);
+    kit::setTheme(ctx, sc.skin, L.bricks.empty() ? Brick{} : L.bricks.back(), buttonStyle);
+    const kit::Theme last = kit::theme(ctx);
+    kit::theme(ctx) = before;
 
     add(
         ItemKind::Backdrop, 0,
@@ -262,7 +262,7 @@ std::vector<StaticItem> staticItems(gfx::Context& ctx, const StaticScene& sc, bo
             themeKey(last, k);
         },
         [&sc, last](gfx::Context& ctx) {
-            qor::ui::theme(ctx) = last;
+            kit::theme(ctx) = last;
             drawBackdrop(ctx, sc);
         });
     if (L.stripOn && !L.bricks.empty())
@@ -289,7 +289,7 @@ std::vector<StaticItem> staticItems(gfx::Context& ctx, const StaticScene& sc, bo
             themeKey(last, k);
         },
         [&sc, last](gfx::Context& ctx) {
-            qor::ui::theme(ctx) = last;
+            kit::theme(ctx) = last;
             drawDeviceArt(ctx, sc);
         });
     add(

@@ -29,7 +29,7 @@ namespace zul::ui {
 using gfx::Path;
 using gfx::Point;
 using gfx::Rect;
-using qor::ui::rgb;
+using kit::rgb;
 
 namespace {
 
@@ -46,8 +46,8 @@ void carbonWeave(gfx::Context& ctx, double W, double H) {
                 light.addRect({x, y, 6, 3});
         }
     }
-    qor::ui::fillPath(ctx, dark, rgb(0x050505, 0.55));
-    qor::ui::fillPath(ctx, light, rgb(0x2A2A2A, 0.55));
+    kit::fillPath(ctx, dark, rgb(0x050505, 0.55));
+    kit::fillPath(ctx, light, rgb(0x2A2A2A, 0.55));
 }
 
 void walnutGrain(gfx::Context& ctx, double W, double H) {
@@ -58,7 +58,7 @@ void walnutGrain(gfx::Context& ctx, double W, double H) {
         s = u ^ (u << 5);
         const int colour = (u & 3u) == 0 ? 0x8A5A30 : 0x1E0C02;
         const double yy = y + 2 * std::sin(0.03 * y + static_cast<double>(s % 7));
-        qor::ui::fillPath(ctx, Path::rect({0, yy, W, 0.9}), rgb(colour, (s % 100) / 1200.0 + 0.1));
+        kit::fillPath(ctx, Path::rect({0, yy, W, 0.9}), rgb(colour, (s % 100) / 1200.0 + 0.1));
     }
 }
 
@@ -69,7 +69,7 @@ void nightStars(gfx::Context& ctx, double W, double H) {
         hw::xorshift32(s);
         const double d = (s % 3) * 0.5 + 0.8;
         const Point at{W * (s % 10000) / 10000.0, H * ((s >> 13) % 10000) / 10000.0};
-        qor::ui::fillPath(ctx, Path::ellipse({at.x, at.y, d, d}), rgb(0xFFFFFF, (s % 60) / 100.0 + 0.2));
+        kit::fillPath(ctx, Path::ellipse({at.x, at.y, d, d}), rgb(0xFFFFFF, (s % 60) / 100.0 + 0.2));
     }
 }
 
@@ -104,10 +104,10 @@ void drawBackground(gfx::Context& ctx, const Json& d, const Skin& skin, double W
     } else if (name == "DEEP RED") {
         fillVertical(ctx, area, 0x4A0E10, 0x1A0405);
     } else if (name == "PURE BLACK") {
-        qor::ui::fillPath(ctx, area, rgb(0x000000, 1));
+        kit::fillPath(ctx, area, rgb(0x000000, 1));
     } else if (const gfx::Image picture =
                    name == "YOUR IMAGE" ? designImage(d, dstr(d, "backgroundImage")) : gfx::Image()) {
-        qor::ui::fillPath(ctx, area, rgb(0x000000, 1));
+        kit::fillPath(ctx, area, rgb(0x000000, 1));
         const Point shift = gImgDragSlot == kPanelPictureSlot ? gImgDragD : Point{};
         drawImagePlaced(ctx, picture, R, 1, ddict(d, "backgroundImagePos"), shift);
     } else {
@@ -138,13 +138,13 @@ void drawHeaderBand(gfx::Context& ctx, const StaticScene& sc) {
     const int hc = headerColorOf(d);
     if (L.bar) {
         fillVertical(ctx, Path::rect({0, 0, L.W, L.headerH}), shadeOf(hc, 0.93, 17.85), shadeOf(hc, 0.72, 0));
-        qor::ui::line(ctx, {0, L.headerH - 0.5}, {L.W, L.headerH - 0.5}, 1, rgb(0x000000, 0.85));
-        qor::ui::line(ctx, {0, 0.5}, {L.W, 0.5}, 1, rgb(0xFFFFFF, 0.06));
+        kit::line(ctx, {0, L.headerH - 0.5}, {L.W, L.headerH - 0.5}, 1, rgb(0x000000, 0.85));
+        kit::line(ctx, {0, 0.5}, {L.W, 0.5}, 1, rgb(0xFFFFFF, 0.06));
         return;
     }
     if (!(L.strip > 0)) return;
     fillVertical(ctx, Path::rect({0, 0, L.W, 36}), shadeOf(hc, 0.94, 15.3), shadeOf(hc, 0.75, 0));
-    qor::ui::line(ctx, {0, 35.5}, {L.W, 35.5}, 1, rgb(0x000000, 0.8));
+    kit::line(ctx, {0, 35.5}, {L.W, 35.5}, 1, rgb(0x000000, 0.8));
     const int tc = headerInk(hc);
 
     const gfx::TextStyle brand(panelFont(dstr(d, "brandFont", "AvenirNext-DemiBold"), 12.5, gfx::Weight::Bold),
@@ -164,12 +164,12 @@ void drawHeaderBoxes(gfx::Context& ctx, const Layout& L) {
         if (!(r->w > 0)) continue;
         const Path box = Path::roundedRect(*r, 5);
         fillVertical(ctx, box, gfx::Gradient(rgb(0x0B0B0C, 0.85), rgb(0x17181B, 0.85)));
-        qor::ui::strokePath(ctx, box, 0.8, rgb(0xFFFFFF, 0.1));
+        kit::strokePath(ctx, box, 0.8, rgb(0xFFFFFF, 0.1));
     }
     if (L.hidePreset) return;
     const gfx::Color arrow = rgb(0xEDE3CF, 0.8);
-    qor::ui::text(ctx, "\xE2\x97\x80", L.presetPrev.center(), 9, arrow, false, 0.6);
-    qor::ui::text(ctx, "\xE2\x96\xB6", L.presetNext.center(), 9, arrow, false, 0.6);
+    kit::text(ctx, "\xE2\x97\x80", L.presetPrev.center(), 9, arrow, false, 0.6);
+    kit::text(ctx, "\xE2\x96\xB6", L.presetNext.center(), 9, arrow, false, 0.6);
 }
 
 void drawSides(gfx::Context& ctx, const StaticScene& sc) {
@@ -202,7 +202,7 @@ void drawBarTexts(gfx::Context& ctx, const StaticScene& sc) {
         hw::drawCenteredText(ctx, pass::upper(dstr(d, "brand", "KORVANDE")), brand, L.brandRect);
         if (dbool(d, "showName", true) && ddict(d, "headerArrange").empty()) {
             const double x = L.nameRect.x - 11;
-            qor::ui::line(ctx, {x, L.brandRect.y + 4}, {x, L.brandRect.maxY() - 4}, 1, rgb(tc, 0.25));
+            kit::line(ctx, {x, L.brandRect.y + 4}, {x, L.brandRect.maxY() - 4}, 1, rgb(tc, 0.25));
         }
     }
     const int nc = dcolor(d, "titleColor", tc);
@@ -291,7 +291,7 @@ int buttonStyleIndex(const Json& design) {
 void drawStaticLayer(gfx::Context& ctx, const StaticScene& sc) {
     // The header boxes' arrows are drawn under the theme the layer ends with,
     // as every repaint after the first one found it: the last brick's.
-    if (!sc.L.bricks.empty()) qor::ui::setTheme(ctx, sc.skin, sc.L.bricks.back(), buttonStyleIndex(sc.design));
+    if (!sc.L.bricks.empty()) kit::setTheme(ctx, sc.skin, sc.L.bricks.back(), buttonStyleIndex(sc.design));
     drawBackdrop(ctx, sc);
     drawPlatesAndLabels(ctx, sc);
     drawDeviceArt(ctx, sc);
@@ -324,7 +324,7 @@ void backdropKey(const StaticScene& sc, ItemKey& key) {
 }
 
 void drawDeviceArt(gfx::Context& ctx, const StaticScene& sc) {
-    ZULDev::drawDeviceStatic(ctx, sc.L, sc.drag);
+    device::drawDeviceStatic(ctx, sc.L, sc.drag);
 }
 
 void deviceArtKey(const StaticScene& sc, ItemKey& key) {

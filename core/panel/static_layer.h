@@ -22,7 +22,7 @@ struct StaticScene {
     const Skin& skin;
     const Layout& L;
     const TextMeasurer& text;    // measures titles, labels and header texts
-    ZULDev::ArrangeDrag drag{};  // the device group drag in progress
+    device::ArrangeDrag drag{};  // the device group drag in progress
 };
 
 // Draws the whole static layer. Sets the faceplate values of

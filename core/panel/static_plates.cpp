@@ -25,7 +25,7 @@ namespace zul::ui {
 
 using gfx::Point;
 using gfx::Rect;
-using qor::ui::rgb;
+using kit::rgb;
 
 namespace {
 
@@ -93,13 +93,13 @@ void drawStripDividers(gfx::Context& ctx, const Layout& L, std::size_t i) {
     const gfx::Color dark = rgb(0x000000, 0.55), light = rgb(0xFFFFFF, 0.1);
     if (i > 0 && r.y - 1 > L.bricks[i - 1].rect.y) {
         const double x0 = L.stripR.x + 6, x1 = L.stripR.maxX() - 6;
-        qor::ui::line(ctx, {x0, r.y - 0.5}, {x1, r.y - 0.5}, 1, dark);
-        qor::ui::line(ctx, {x0, r.y + 0.5}, {x1, r.y + 0.5}, 1, light);
+        kit::line(ctx, {x0, r.y - 0.5}, {x1, r.y - 0.5}, 1, dark);
+        kit::line(ctx, {x0, r.y + 0.5}, {x1, r.y + 0.5}, 1, light);
     }
     if (i + 1 < L.bricks.size() && std::abs(L.bricks[i + 1].rect.y - r.y) < 1) {
         const double y0 = r.y + 6, y1 = r.maxY() - 6;
-        qor::ui::line(ctx, {r.maxX() - 0.5, y0}, {r.maxX() - 0.5, y1}, 1, dark);
-        qor::ui::line(ctx, {r.maxX() + 0.5, y0}, {r.maxX() + 0.5, y1}, 1, light);
+        kit::line(ctx, {r.maxX() - 0.5, y0}, {r.maxX() - 0.5, y1}, 1, dark);
+        kit::line(ctx, {r.maxX() + 0.5, y0}, {r.maxX() + 0.5, y1}, 1, light);
     }
 }
 
@@ -289,7 +289,7 @@ void brickPlateKey(const StaticScene& sc, std::size_t i, std::uint32_t seed, Ite
 
 void drawBrickMarks(gfx::Context& ctx, const StaticScene& sc, std::size_t i, const LabelFit& fit, int buttonStyle) {
     const Brick& b = sc.L.bricks[i];
-    qor::ui::setTheme(ctx, sc.skin, b, buttonStyle);
+    kit::setTheme(ctx, sc.skin, b, buttonStyle);
     if (logoOn(sc.design, b))
         drawLogo(ctx, sc, b);
     else if (!b.titleHidden)

@@ -101,13 +101,13 @@ double contrastRatio(int a, int b) {
 }
 
 gfx::Color valueTextColor(const Brick& b, const LiveLook& look) {
-    if (b.valueColor >= 0) return qor::ui::rgb(b.valueColor, 1);
-    if (look.valueColor != -2) return qor::ui::rgb(look.valueColor, 1);
+    if (b.valueColor >= 0) return kit::rgb(b.valueColor, 1);
+    if (look.valueColor != -2) return kit::rgb(look.valueColor, 1);
     const bool painted = b.material == hw::kPainted || b.material == hw::kEnamel;
     const int colour = painted ? b.ink : luminance(b.color) > 0.55 ? mixc(b.accent, 0x000000, 0.35) : b.accent;
     const double alpha = painted ? 0.75 : 0.95;
-    if (contrastRatio(over(colour, alpha, b.color), b.color) < 3) return qor::ui::rgb(b.ink, 1);
-    return qor::ui::rgb(colour, alpha);
+    if (contrastRatio(over(colour, alpha, b.color), b.color) < 3) return kit::rgb(b.ink, 1);
+    return kit::rgb(colour, alpha);
 }
 
 std::string valueScaleText(const FlatParam& p, double f) {
@@ -150,13 +150,13 @@ void drawValueScale(gfx::Context& c, const FlatParam& p, gfx::Point centre, doub
     }
     const double size = std::clamp(0.3 * radius, 6.0, 12.0);
     const gfx::TextStyle style(panelFont("AvenirNextCondensed-DemiBold", size, gfx::Weight::Bold),
-                               qor::ui::rgb(colour, 0.85), 0);
+                               kit::rgb(colour, 0.85), 0);
     const double ring = radius * (radiusFactor + 0.3);
     for (const double f : stops) {
         const std::string text = valueScaleText(p, f);
         const gfx::TextMetrics m = gfx::measureText(text, style);
         const double rr = ring + 0.55 * std::max(m.width, m.height);
-        const double a = qor::ui::radians(std::clamp(f, 0.0, 1.0) * 270 - 135);
+        const double a = kit::radians(std::clamp(f, 0.0, 1.0) * 270 - 135);
         c.drawText(text, {centre.x + std::sin(a) * rr - m.width / 2, centre.y - std::cos(a) * rr - m.height / 2},
                    style);
     }

@@ -9,7 +9,7 @@
 // through change(), which runs it through the session and refreshes the
 // views, or adopt(); a gesture on a panel control is an edit too
 // (panelGesture). The inspector edits, and the arrange collaborators work,
-// through app::InspectorEdits and app::ArrangeHost, which this class
+// through zul::designer::InspectorEdits and ArrangeHost, which this class
 // implements too. Main thread only, but for the export build, which
 // runs on a worker thread and posts its result back.
 #include <filesystem>
@@ -46,26 +46,26 @@ class QKeyEvent;
 class QLabel;
 class QTimer;
 
-class ZULController : public app::InspectorEdits,
-                      public app::MainViews::Requests,
-                      public app::PreviewWindows::Requests,
-                      public app::CloseUp::Requests,
-                      public app::Overlays::Requests,
-                      public app::Transport::Requests,
-                      public app::DocumentCommands::Requests,
-                      public app::StartScreens::Requests,
-                      public app::TopBar::Requests,
-                      public app::MainMenu::Requests,
-                      public app::AutosaveFiles::Requests,
-                      public app::PictureCommands::Requests,
-                      public app::ChainCommands::Requests,
-                      public app::PresetCommands::Requests,
-                      public app::ExportFront::Requests,
-                      public app::AutomationRun::Requests {
+class ZULController : public zul::designer::InspectorEdits,
+                      public zul::designer::MainViews::Requests,
+                      public zul::designer::PreviewWindows::Requests,
+                      public zul::designer::CloseUp::Requests,
+                      public zul::designer::Overlays::Requests,
+                      public zul::designer::Transport::Requests,
+                      public zul::designer::DocumentCommands::Requests,
+                      public zul::designer::StartScreens::Requests,
+                      public zul::designer::TopBar::Requests,
+                      public zul::designer::MainMenu::Requests,
+                      public zul::designer::AutosaveFiles::Requests,
+                      public zul::designer::PictureCommands::Requests,
+                      public zul::designer::ChainCommands::Requests,
+                      public zul::designer::PresetCommands::Requests,
+                      public zul::designer::ExportFront::Requests,
+                      public zul::designer::AutomationRun::Requests {
 public:
     // The whole start-up: player, window, first design, engine, views, the
     // format chooser, the interface timer and the automation run.
-    explicit ZULController(app::Services services = {});
+    explicit ZULController(zul::designer::Services services = {});
     ~ZULController() override;
     ZULController(const ZULController&) = delete;
     ZULController& operator=(const ZULController&) = delete;
@@ -84,14 +84,14 @@ public:
     void rebuildEngine();
     const std::shared_ptr<zul::Engine>& engine() const override { return _engine; }
     const std::shared_ptr<EngineHost>& host() const override { return _host; }
-    app::Player& player() const { return *_player; }
+    zul::Player& player() const { return *_player; }
     // The live gain-reduction reading of an engine (usable) slot; 0 when none.
     float slotGR(int slot) const;
 
     // --- the run and the window ---
-    const app::Services& services() const { return _services; }
+    const zul::designer::Services& services() const { return _services; }
     zul::Settings& settings() const override { return *_services.settings; }
-    app::Dialogs& dialogs() const override { return *_services.dialogs; }
+    zul::designer::Dialogs& dialogs() const override { return *_services.dialogs; }
     // Whether this run is unattended (any of the keys that pick the test autosave).
     bool unattended() const override;
     // The interface tick, every 0.05 s.
@@ -119,48 +119,48 @@ public:
     void buildInspector() override;
     void tabChanged(int segment) override;
     // Shows an inspector tab and selects its segment.
-    void showInspectorPage(app::InspectorTab tab) override;
-    app::InspectorTab inspectorTab() const override { return _inspectorTab; }
+    void showInspectorPage(zul::designer::InspectorTab tab) override;
+    zul::designer::InspectorTab inspectorTab() const override { return _inspectorTab; }
     ZULAction* act(std::function<void(QObject* sender)> block) override;
     const std::shared_ptr<ZULAction>& lastAction() const override { return _actions.back(); }
     const ColorSampler& screenColorSampler() const override { return _sampleScreenColor; }
     void doExport(bool install, const std::optional<std::filesystem::path>& overwrite = std::nullopt) override;
 
     // --- the collaborators ---
-    app::MainViews& views() const;
+    zul::designer::MainViews& views() const;
     ZULPanel* panel() const override;
-    zul::arrange::PanelEditor* editor() const override;
-    app::DocumentCommands& document() const;
-    app::MainMenu& menu() const;
-    app::TopBar& topBar() const override;
-    app::Overlays& overlays() const override;
-    app::Transport& transport() const;
-    app::StartScreens& startScreens() const override;
-    app::PreviewWindows& previews() const;
-    app::CloseUp& closeUp() const override;
-    app::ChainCommands& chain() const;
-    app::PictureCommands& pictures() const override;
-    app::PresetCommands& presets() const;
-    app::ExportFront& exportFront() const;
-    app::ArrangeCommands& arrangeCommands() const override;
-    app::ArrangeTools& arrangeTools() const override;
-    app::ElementLibrary& elementLibrary() const override;
+    zul::designer::PanelEditor* editor() const override;
+    zul::designer::DocumentCommands& document() const;
+    zul::designer::MainMenu& menu() const;
+    zul::designer::TopBar& topBar() const override;
+    zul::designer::Overlays& overlays() const override;
+    zul::designer::Transport& transport() const;
+    zul::designer::StartScreens& startScreens() const override;
+    zul::designer::PreviewWindows& previews() const;
+    zul::designer::CloseUp& closeUp() const override;
+    zul::designer::ChainCommands& chain() const;
+    zul::designer::PictureCommands& pictures() const override;
+    zul::designer::PresetCommands& presets() const;
+    zul::designer::ExportFront& exportFront() const;
+    zul::designer::ArrangeCommands& arrangeCommands() const override;
+    zul::designer::ArrangeTools& arrangeTools() const override;
+    zul::designer::ElementLibrary& elementLibrary() const override;
 
 private:
     struct Parts;
 
     // Made in this order, ended in the reverse: the collaborators after the
     // player and the design session they work on, and before them at the end.
-    app::Services _services;
+    zul::designer::Services _services;
     std::vector<std::shared_ptr<ZULAction>> _actions;
-    std::unique_ptr<app::Player> _player;
+    std::unique_ptr<zul::Player> _player;
     std::shared_ptr<zul::Engine> _engine;
     std::shared_ptr<EngineHost> _host;
     std::unique_ptr<zul::designer::DesignSession> _session;
     std::unique_ptr<Parts> _parts;  // the collaborators (controller_parts.h)
     QTimer* _uiTimer = nullptr;
     int _selected = zul::kNoSlot;
-    app::InspectorTab _inspectorTab = app::InspectorTab::Edit;
+    zul::designer::InspectorTab _inspectorTab = zul::designer::InspectorTab::Edit;
     QMainWindow* _window = nullptr;
     ColorSampler _sampleScreenColor;
 
@@ -182,8 +182,8 @@ private:
     // The design session. Its collaborators are given it; everyone else
     // changes the design through change(), changeValues() and adopt().
     zul::designer::DesignSession& session() const { return *_session; }
-    app::AutosaveFiles& autosave() const;
-    app::AutomationRun& automation() const;
+    zul::designer::AutosaveFiles& autosave() const;
+    zul::designer::AutomationRun& automation() const;
 
     // What the inspector and the arrange collaborators ask for, handed on to
     // the collaborators that do it (controller_requests.cpp).

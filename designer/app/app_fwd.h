@@ -2,7 +2,11 @@
 // Forward declarations of the designer application's collaborators and the
 // preview player, for headers that name them without using them.
 
-namespace app {
+namespace zul {
+struct Player;
+}  // namespace zul
+
+namespace zul::designer {
 class ArrangeCommands;
 class ArrangeTools;
 class AutomationRun;
@@ -21,5 +25,4 @@ class PreviewWindows;
 class StartScreens;
 class TopBar;
 class Transport;
-struct Player;
-}  // namespace app
+}  // namespace zul::designer

@@ -45,7 +45,7 @@
 #include "platform/settings/settings.h"
 
 namespace fs = std::filesystem;
-using namespace app::automation;
+using namespace zul::designer::automation;
 using Json = zul::Json;
 
 namespace {
@@ -89,7 +89,7 @@ bool writePngAtomically(const fs::path& file, const QImage& image) {
 
 }  // namespace
 
-namespace app {
+namespace zul::designer {
 
 AutomationRun::AutomationRun(Requests& requests, const Uses& uses) : _r(requests), _u(uses) {}
 
@@ -121,7 +121,7 @@ void AutomationRun::run() {
     if (keys.yes("zulArrange")) _r.setArrange(true);
     if (keys.has("zulGuides")) {
         const Json guides = guidesFrom(keys.text("zulGuides"));
-        _r.change([&](Json& d) { d["guides"] = guides; }, app::Refresh::Inspector);
+        _r.change([&](Json& d) { d["guides"] = guides; }, designer::Refresh::Inspector);
     }
     if (keys.has("zulKeyOut")) _u.pictures.keyOutPicture(0, "image", true, keys.number("zulKeyOut"));
     if (keys.has("zulZoom")) {
@@ -197,7 +197,7 @@ void AutomationRun::run() {
     }
     if (keys.has("zulAutoLayout")) {
         const std::string style = keys.text("zulAutoLayout");
-        _r.change([&](Json& d) { _u.arrangeCommands.autoLayout(style, d); }, app::Refresh::Inspector);
+        _r.change([&](Json& d) { _u.arrangeCommands.autoLayout(style, d); }, designer::Refresh::Inspector);
     }
     if (keys.has("zulStripImage")) {
         const std::string file = keys.text("zulStripImage");
@@ -209,7 +209,7 @@ void AutomationRun::run() {
                 d["stripImage"] = *id;
                 d["stripImageAlpha"] = alpha != 0 ? alpha : 1.0;
             },
-            app::Refresh::Inspector);
+            designer::Refresh::Inspector);
     }
     if (keys.yes("zulFormats")) _u.startScreens.showFormats();
     if (keys.yes("zulPreview")) _u.previews.showPlugin();
@@ -236,11 +236,11 @@ void AutomationRun::run() {
     }
     const auto neonNight = [this] {
         _u.session.resetUndoTimer();  // the next edit is an undo step of its own
-        _r.change([](Json& d) { d["skin"] = "NEON NIGHT"; }, app::Refresh::None);
+        _r.change([](Json& d) { d["skin"] = "NEON NIGHT"; }, designer::Refresh::None);
     };
     if (keys.has("zulSkin")) {
         const std::string skin = keys.text("zulSkin");
-        _r.change([&](Json& d) { d["skin"] = skin; }, app::Refresh::None);
+        _r.change([&](Json& d) { d["skin"] = skin; }, designer::Refresh::None);
     }
     if (keys.yes("zulKeyUndo")) {
         neonNight();
@@ -262,7 +262,7 @@ void AutomationRun::run() {
     }
     if (keys.has("zulMeterPlace")) {
         const std::string place = keys.text("zulMeterPlace");
-        _r.change([&](Json& d) { forEachSlot(d, [&](Json& slot) { slot["meterPlace"] = place; }); }, app::Refresh::None);
+        _r.change([&](Json& d) { forEachSlot(d, [&](Json& slot) { slot["meterPlace"] = place; }); }, designer::Refresh::None);
     }
     if (keys.has("zulRackImage")) {
         const std::string file = keys.text("zulRackImage");
@@ -279,16 +279,16 @@ void AutomationRun::run() {
                                          {"x", leadingNumber(parts[2])},
                                          {"y", leadingNumber(parts[3])}};
             },
-            app::Refresh::Inspector);
+            designer::Refresh::Inspector);
     }
-    if (keys.yes("zulTall")) _r.change([](Json& d) { d["tallRack"] = true; }, app::Refresh::Inspector);
+    if (keys.yes("zulTall")) _r.change([](Json& d) { d["tallRack"] = true; }, designer::Refresh::Inspector);
     if (keys.has("zulSlotKeys")) {
         const auto pairs = assignments(keys.text("zulSlotKeys"), ";", "=");
         _r.change(
             [&](Json& d) {
                 for (const auto& [key, value] : pairs) forEachSlot(d, [&key = key, &value = value](Json& slot) { slot[key] = value; });
             },
-            app::Refresh::Rebuild | app::Refresh::Inspector);
+            designer::Refresh::Rebuild | designer::Refresh::Inspector);
     }
     if (keys.has("zulSlotVal")) {
         const auto pairs = assignments(keys.text("zulSlotVal"), ";", "=");
@@ -302,7 +302,7 @@ void AutomationRun::run() {
                     });
                 }
             },
-            app::Refresh::Rebuild);
+            designer::Refresh::Rebuild);
     }
     if (keys.has("zulSet")) {
         const auto pairs = assignments(keys.text("zulSet"), ";", "=");
@@ -310,15 +310,15 @@ void AutomationRun::run() {
             [&](Json& d) {
                 for (const auto& [key, value] : pairs) d[key] = value;
             },
-            app::Refresh::None);
+            designer::Refresh::None);
     }
     if (keys.has("zulKnobColor")) {
         const std::string color = keys.text("zulKnobColor");
-        _r.change([&](Json& d) { d["knobColor"] = color; }, app::Refresh::None);
+        _r.change([&](Json& d) { d["knobColor"] = color; }, designer::Refresh::None);
     }
     if (keys.has("zulLayout")) {
         const std::string layout = keys.text("zulLayout");
-        _r.change([&](Json& d) { d["layout"] = layout; }, app::Refresh::None);
+        _r.change([&](Json& d) { d["layout"] = layout; }, designer::Refresh::None);
     }
     _u.player.playing = keys.yes("zulPlay");  // always: without the key the loop stays still
     if (_u.views.topBar()) _u.views.topBar()->update();
@@ -331,7 +331,7 @@ void AutomationRun::run() {
                                           : Json::array());
     }
     if (keys.has("zulTab"))
-        _r.showInspectorPage(keys.integer("zulTab") >= 2 ? app::InspectorTab::Export : app::InspectorTab::Edit);
+        _r.showInspectorPage(keys.integer("zulTab") >= 2 ? designer::InspectorTab::Export : designer::InspectorTab::Edit);
 
     // A knob turned on the panel as a user turns it, and a control's value as
     // the panel reads it ("SLOT,CONTROL[,DY]", slots counted over usable ones).
@@ -434,4 +434,4 @@ std::optional<float> AutomationRun::panelValue(int slot, const std::string& cont
     return std::nullopt;
 }
 
-}  // namespace app
+}  // namespace zul::designer

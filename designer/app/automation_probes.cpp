@@ -28,10 +28,10 @@ constexpr int kFirePink = 0xFFC0CB;
 
 }  // namespace
 
-namespace app {
+namespace zul::designer {
 
 void AutomationRun::dumpModulesAndExit(const std::filesystem::path& file) {
-    const bool written = app::writeModuleCatalogue(file);
+    const bool written = designer::writeModuleCatalogue(file);
     if (!written) std::fprintf(stderr, "KORVANDE: could not write the module catalogue to %s\n", file.c_str());
     // Ends at once, without saving; the output stops first so that no render runs on.
     _u.player.unit.close();
@@ -117,4 +117,4 @@ void AutomationRun::typeModuleName(const std::string& text) {
     }
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -21,9 +21,10 @@ class EngineHost;
 class QMainWindow;
 namespace zul {
 class Engine;
-}
+struct Player;
+}  // namespace zul
 
-namespace app {
+namespace zul::designer {
 
 class ArrangeCommands;
 class ArrangeTools;
@@ -36,7 +37,6 @@ class MainViews;
 class PictureCommands;
 class PreviewWindows;
 class StartScreens;
-struct Player;
 struct Services;
 
 class AutomationRun : public QObject {
@@ -129,4 +129,4 @@ private:
     [[noreturn]] void dumpModulesAndExit(const std::filesystem::path& file);
 };
 
-}  // namespace app
+}  // namespace zul::designer

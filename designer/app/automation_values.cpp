@@ -6,7 +6,7 @@
 
 #include "core/document/numeric.h"
 
-namespace app::automation {
+namespace zul::designer::automation {
 
 std::vector<std::string> split(std::string_view text, std::string_view separator) {
     std::vector<std::string> pieces;
@@ -64,4 +64,4 @@ std::optional<int> arrowKey(int virtualKeyCode) {
     }
 }
 
-}  // namespace app::automation
+}  // namespace zul::designer::automation

@@ -10,7 +10,7 @@
 
 #include "core/document/design.h"
 
-namespace app::automation {
+namespace zul::designer::automation {
 
 // The pieces of `text` between the occurrences of `separator`; a text without
 // it is one piece ("" too), "a,,b," gives "a", "", "b", "".
@@ -37,4 +37,4 @@ zul::Json guidesFrom(std::string_view text);
 // right, down, up); none for other codes.
 std::optional<int> arrowKey(int virtualKeyCode);
 
-}  // namespace app::automation
+}  // namespace zul::designer::automation

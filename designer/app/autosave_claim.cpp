@@ -5,7 +5,7 @@
 
 #include "platform/paths/paths.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 // More instances than anyone runs; past them the usual autosave is taken, unlocked.
@@ -37,4 +37,4 @@ AutosaveClaim::AutosaveClaim(const std::filesystem::path& folder) {
 
 AutosaveClaim::~AutosaveClaim() = default;
 
-}  // namespace app
+}  // namespace zul::designer

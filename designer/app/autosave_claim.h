@@ -10,7 +10,7 @@
 
 class QLockFile;
 
-namespace app {
+namespace zul::designer {
 
 class AutosaveClaim {
 public:
@@ -34,4 +34,4 @@ private:
     std::string stem_ = kFirst;
 };
 
-}  // namespace app
+}  // namespace zul::designer

@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace app {
+namespace zul::designer {
 
 AutosaveFiles::AutosaveFiles(Requests& requests, DesignSession& session, Overlays& overlays,
                              DocumentCommands& document, const Services& services)
@@ -94,4 +94,4 @@ void AutosaveFiles::restoreFirstDesign() {
     _r.adopt(designFromRecipe(recipes().front()), DesignSession::Origin::Restored);
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -13,7 +13,7 @@
 
 class QMainWindow;
 
-namespace app {
+namespace zul::designer {
 
 class AutosaveClaim;
 class DocumentCommands;
@@ -72,4 +72,4 @@ private:
                                          const DesignSession::Restored& r);
 };
 
-}  // namespace app
+}  // namespace zul::designer

@@ -20,7 +20,7 @@
 #include "designer/app/services.h"
 #include "designer/session/design_session.h"
 
-namespace app {
+namespace zul::designer {
 
 bool ChainCommands::addModule(const std::string& key, int index) {
     // Refused before any edit: a key the catalogue does not know, or a full chain.
@@ -88,4 +88,4 @@ void ChainCommands::toggleSlot(int usableSlot) {
     if (_views.chainView()) _views.chainView()->update();
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -15,13 +15,9 @@ class Engine;
 }
 
 namespace zul::designer {
-class DesignSession;
-}  // namespace zul::designer
-
-namespace app {
 
 class CloseUp;
-using zul::designer::DesignSession;
+class DesignSession;
 class MainViews;
 class Overlays;
 struct Services;
@@ -65,4 +61,4 @@ private:
     const Services& _services;
 };
 
-}  // namespace app
+}  // namespace zul::designer

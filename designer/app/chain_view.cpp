@@ -39,11 +39,11 @@ void pill(Context& c, const Rect& r, const char* label, bool selected) {
     c.setStrokeColor(rgb(selected ? kCyan : 0x2B2E34));
     c.setLineWidth(selected ? 2 : 1);
     c.stroke(shape);
-    app::drawTextC(c, label, {r.x + r.w / 2, r.y + r.h / 2}, app::uiFont("AvenirNext-DemiBold", 11), rgb(0xEAE4D8), 2);
+    zul::designer::drawTextC(c, label, {r.x + r.w / 2, r.y + r.h / 2}, zul::designer::uiFont("AvenirNext-DemiBold", 11), rgb(0xEAE4D8), 2);
 }
 
 void connector(Context& c, double a, double b) {
-    qor::ui::line(c, {a + 4, 83}, {b - 6, 83}, 2, rgb(kAmber, 0.7));
+    zul::ui::kit::line(c, {a + 4, 83}, {b - 6, 83}, 2, rgb(kAmber, 0.7));
     c.setFillColor(rgb(kAmber, 0.85));
     c.fill(Path().moveTo({b - 4, 83}).lineTo({b - 11, 78}).lineTo({b - 11, 88}).close());
 }
@@ -89,25 +89,25 @@ void ZULChainView::drawSlot(Context& c, const B& brick, bool overlay) {
     const std::string key = zul::dstr(slot, "key", "");
     const zul::ModuleType* type = zul::findModuleType(key);
     // The card wears the plate the panel draws under the skin.
-    const app::ShownPlate plate = app::shownPlate(*ctrl, brick.slot);
+    const zul::designer::ShownPlate plate = zul::designer::shownPlate(*ctrl, brick.slot);
     const int colour = plate.color;
     const bool on = zul::dbool(slot, "on", true);
     const Rect r = overlay ? Rect{brick.rect.x + dragPt_.x - down_.x, brick.rect.y + 0.3 * (dragPt_.y - down_.y),
                                   brick.rect.w, brick.rect.h}
                            : brick.rect;
-    const int ink = plate.ink >= 0 ? plate.ink : app::brickInk(colour);
+    const int ink = plate.ink >= 0 ? plate.ink : zul::designer::brickInk(colour);
     const std::string title = zul::dstr(slot, "title", "");
     {
         SaveState s(c);
         if (!on && !overlay) c.setAlpha(0.45);
-        app::drawBrick(c, r, colour, true, 7);
-        app::drawTextC(c, title, {r.x + r.w / 2, r.y + 42}, app::uiFont("AvenirNext-DemiBold", 12), rgb(ink), 1.4);
+        zul::designer::drawBrick(c, r, colour, true, 7);
+        zul::designer::drawTextC(c, title, {r.x + r.w / 2, r.y + 42}, zul::designer::uiFont("AvenirNext-DemiBold", 12), rgb(ink), 1.4);
         if (overlay) return;
-        app::drawTextC(c, type ? type->name : "?", {r.x + r.w / 2, r.y + 60}, app::sysFont(8.5), rgb(ink, 0.65), 1);
+        zul::designer::drawTextC(c, type ? type->name : "?", {r.x + r.w / 2, r.y + 60}, zul::designer::sysFont(8.5), rgb(ink, 0.65), 1);
         c.setFillColor(rgb(zul::ui::categoryAccent(type ? type->category : std::string())));
         c.fillRect({r.x + 10, r.y + r.h - 9, r.w - 20, 3});
     }
-    qor::ui::drawLed(c, {brick.lamp.x + 8, brick.lamp.y + 8}, on ? 1 : 0, 0x52E07A, nullptr, 4);
+    zul::ui::kit::drawLed(c, {brick.lamp.x + 8, brick.lamp.y + 8}, on ? 1 : 0, 0x52E07A, nullptr, 4);
 
     const double v = barsHidden_ ? 0 : barWidth(brick);
     if (!overlay && brick.slot >= 0 && static_cast<std::size_t>(brick.slot) < barsDrawn_.size())
@@ -119,7 +119,7 @@ void ZULChainView::drawSlot(Context& c, const B& brick, bool overlay) {
     if (brick.slot == hover_) {
         c.setFillColor(rgb(0x000000, 0.45));
         c.fillEllipse(brick.remove);
-        app::drawTextC(c, "\xC3\x97", {brick.remove.x + 8, brick.remove.y + 8 - 1}, app::sysFont(13, Weight::Bold),
+        zul::designer::drawTextC(c, "\xC3\x97", {brick.remove.x + 8, brick.remove.y + 8 - 1}, zul::designer::sysFont(13, Weight::Bold),
                        rgb(0xFFFFFF), 0);
     }
     if (ctrl->selected() == brick.slot) {
@@ -130,7 +130,7 @@ void ZULChainView::drawSlot(Context& c, const B& brick, bool overlay) {
 }
 
 double ZULChainView::barWidth(const B& brick) const {
-    return grBarWidth(ctrl->slotGR(app::usableFromRaw(ctrl->design(), brick.slot)), brick.rect.w);
+    return grBarWidth(ctrl->slotGR(zul::designer::usableFromRaw(ctrl->design(), brick.slot)), brick.rect.w);
 }
 
 Rect ZULChainView::barArea(const B& brick) {
@@ -165,9 +165,9 @@ void ZULChainView::draw(Context& c) {
     if (!ctrl) return;
     // The heading stays at the visible left edge while the strip scrolls under it.
     const double left = std::max(0, -x());
-    app::drawText(c, "SIGNAL CHAIN", {left + 24, 12}, app::uiFont("AvenirNext-DemiBold", 10), rgb(kMuted), 2.4);
-    app::drawText(c, "drag modules here \xC2\xB7 drag to reorder \xC2\xB7 click to edit", {left + 140, 13},
-                  app::sysFont(10), rgb(kMuted, 0.7), 0);
+    zul::designer::drawText(c, "SIGNAL CHAIN", {left + 24, 12}, zul::designer::uiFont("AvenirNext-DemiBold", 10), rgb(kMuted), 2.4);
+    zul::designer::drawText(c, "drag modules here \xC2\xB7 drag to reorder \xC2\xB7 click to edit", {left + 140, 13},
+                  zul::designer::sysFont(10), rgb(kMuted, 0.7), 0);
     pill(c, {24, 65, 64, 36}, "IN", ctrl->selected() == zul::kInputSlot);
     double p = 88;
     for (const B& brick : b_) {
@@ -178,8 +178,8 @@ void ZULChainView::draw(Context& c) {
     connector(c, p, p + 24);
     pill(c, {p + 24, 65, 64, 36}, "OUT", ctrl->selected() == zul::kOutputSlot);
     if (b_.empty())
-        app::drawText(c, "\xE2\x86\x90 click a module on the left (or drag it here) to start your chain", {208, 75},
-                      app::sysFont(12), rgb(kMuted), 0);
+        zul::designer::drawText(c, "\xE2\x86\x90 click a module on the left (or drag it here) to start your chain", {208, 75},
+                      zul::designer::sysFont(12), rgb(kMuted), 0);
     if (insertAt_ >= 0) {
         double m = 100;
         if (!b_.empty())
@@ -307,7 +307,7 @@ void ZULChainView::mousePressEvent(QMouseEvent* event) {
             return;
         }
         if (brick.lamp.inset(-4, -4).contains(down_)) {
-            c->chain().toggleSlot(app::usableFromRaw(c->design(), brick.slot));
+            c->chain().toggleSlot(zul::designer::usableFromRaw(c->design(), brick.slot));
             return;
         }
         if (brick.rect.contains(down_)) {

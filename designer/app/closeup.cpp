@@ -51,18 +51,18 @@ void drawCloseUp(Context& c, const Image& image, Rect bounds) {
     c.stroke(Path::roundedRect(at.inset(-3, -3), 6));
     // The close-up is a picture: it says so, since its knobs look turnable.
     for (int i = 0; i < 2; ++i)
-        app::drawTextC(c, kCloseUpCaption[i], {bounds.x + bounds.w / 2, bounds.y + 14 + 16.0 * i}, app::sysFont(11.5),
+        zul::designer::drawTextC(c, kCloseUpCaption[i], {bounds.x + bounds.w / 2, bounds.y + 14 + 16.0 * i}, zul::designer::sysFont(11.5),
                        rgb(i == 0 ? 0xEAE4D8 : 0x8E897F), 0);
 }
 
 }  // namespace
 
-namespace app {
+namespace zul::designer {
 
 void CloseUp::open(int rawSlot) {
     close();
     // The chain strip counts positions in "slots"; the panel counts usable slots.
-    const int usable = app::usableFromRaw(_session.design(), rawSlot);
+    const int usable = designer::usableFromRaw(_session.design(), rawSlot);
     if (usable < 0 || _views.panel()->arrangeMode() || zul::dstr(_session.design(), "layout", "") == "RACKSTRIP") return;
     _slot = usable;
     auto* lift = new ZULDrawView(_views.rootView());
@@ -126,4 +126,4 @@ void CloseUp::follow() {
 
 ZULDrawView* CloseUp::view() const { return _view; }
 
-}  // namespace app
+}  // namespace zul::designer

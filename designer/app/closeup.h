@@ -13,12 +13,8 @@ class QMainWindow;
 class ZULDrawView;
 
 namespace zul::designer {
+
 class DesignSession;
-}  // namespace zul::designer
-
-namespace app {
-
-using zul::designer::DesignSession;
 class MainViews;
 
 // A QObject, so that its view's closures hold it weakly (QPointer).
@@ -67,4 +63,4 @@ private:
     int _slot = -1;  // the usable slot shown
 };
 
-}  // namespace app
+}  // namespace zul::designer

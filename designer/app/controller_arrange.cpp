@@ -28,7 +28,7 @@ void ZULController::setArrange(bool on) {
 }
 
 void ZULController::pickElement(const Json& pick) {
-    const app::PickRef p = app::readPick(pick);
+    const zul::designer::PickRef p = zul::designer::readPick(pick);
     if (editor()->imageEditSlot() != p.slot) editor()->setImageEditSlot(zul::kNoSlot);
     setPicked(pick.is_object() ? pick : Json());
     const bool alone = p.type == "module" || p.type == "panel" || p.type == "headerbar" || p.type == "io";
@@ -36,7 +36,7 @@ void ZULController::pickElement(const Json& pick) {
     if (p.slot >= zul::kOutputSlot) {
         // Picks count usable slots; the selection is a position in "slots".
         if (p.slot >= 0) {
-            const int raw = app::rawFromUsable(design(), p.slot);
+            const int raw = zul::designer::rawFromUsable(design(), p.slot);
             _selected = raw >= 0 ? raw : zul::kNoSlot;
         } else {
             _selected = p.slot;

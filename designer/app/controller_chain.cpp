@@ -30,7 +30,7 @@ void ZULController::select(int index) {
     _selected = index;
     int shown = index;
     if (index >= 0) {
-        const int usable = app::usableFromRaw(design(), index);
+        const int usable = zul::designer::usableFromRaw(design(), index);
         shown = usable >= 0 ? usable : zul::kNoSlot;
     }
     panel()->setSelectedSlot(shown);
@@ -40,14 +40,14 @@ void ZULController::select(int index) {
 }
 
 void ZULController::tabChanged(int segment) {
-    _inspectorTab = app::tabOfSegment(segment);
+    _inspectorTab = zul::designer::tabOfSegment(segment);
     buildInspector();
     overlays().updateGuide();
 }
 
-void ZULController::showInspectorPage(app::InspectorTab tab) {
+void ZULController::showInspectorPage(zul::designer::InspectorTab tab) {
     _inspectorTab = tab;
-    views().tabs()->setSelected(app::segmentOfTab(tab));
+    views().tabs()->setSelected(zul::designer::segmentOfTab(tab));
     buildInspector();
 }
 

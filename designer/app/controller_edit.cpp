@@ -29,11 +29,11 @@ std::unique_ptr<zul::designer::DesignSession> ZULController::makeSession() {
     s.harvest = [this](Json& design) {
         if (_engine) zul::harvestValues(design, *_engine);
     };
-    s.prune = app::pruneImages;
+    s.prune = zul::designer::pruneImages;
     s.autosaveFile = [this] { return autosave().file(); };
     s.notice = [this](const std::string& message) { overlays().showNotice(message); };
     s.autosaveState = [this] { return document().autosaveState(); };
-    s.newIdentity = [] { return app::DocumentCommands::newIdentity(); };
+    s.newIdentity = [] { return zul::designer::DocumentCommands::newIdentity(); };
     return std::make_unique<zul::designer::DesignSession>(std::move(s));
 }
 
@@ -90,7 +90,7 @@ void ZULController::refreshPanel() {
     previews().followEngine();
     int shown = _selected;
     if (_selected >= 0) {
-        const int usable = app::usableFromRaw(design(), _selected);
+        const int usable = zul::designer::usableFromRaw(design(), _selected);
         shown = usable >= 0 ? usable : zul::kNoSlot;
     }
     panel()->setSelectedSlot(shown);
@@ -99,7 +99,7 @@ void ZULController::refreshPanel() {
 
 void ZULController::forgetGoneSelection() {
     // A raw position past the end of "slots", or no module any more.
-    if (_selected >= 0 && app::usableFromRaw(design(), _selected) < 0) _selected = zul::kNoSlot;
+    if (_selected >= 0 && zul::designer::usableFromRaw(design(), _selected) < 0) _selected = zul::kNoSlot;
     if (!panel()) return;
     // Picks of elements whose module is gone (picks count usable slots).
     const long long usable = static_cast<long long>(zul::designSlots(design()).size());

@@ -22,7 +22,7 @@ void ZULController::rebuildEngine() {
     _session->endGestures();
     auto engine = std::make_shared<zul::Engine>();
     engine->build(zul::chainFromDesign(design()), zul::makeModule);
-    engine->prepare(_player->sampleRate, app::Player::kMaxFrames, 2);
+    engine->prepare(_player->sampleRate, zul::Player::kMaxFrames, 2);
     // The player publishes the new engine, waits until no render uses the old
     // one and releases its reference here, on the main thread.
     _player->setEngine(engine);

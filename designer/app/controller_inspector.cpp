@@ -40,11 +40,11 @@ void ZULController::buildInspector() {
     views().setZoomLabel(nullptr);  // the ARRANGE header makes a new one
 
     // 3.-5. The page.
-    app::RowKit k(*this, views().inspectorDoc());
+    zul::designer::RowKit k(*this, views().inspectorDoc());
     const bool arrange = panel() && panel()->arrangeMode();
     const std::size_t engineSlots = _engine ? _engine->slots().size() : 0;
-    const app::InspectorPage page = app::choosePage(arrange, _inspectorTab, _selected, design(), engineSlots);
-    app::buildPage(k, page, _selected);
+    const zul::designer::InspectorPage page = zul::designer::choosePage(arrange, _inspectorTab, _selected, design(), engineSlots);
+    zul::designer::buildPage(k, page, _selected);
 
     // 6. Never shorter than the scroll view, so a short page still fills it.
     const double viewHeight = views().inspectorScroll() ? views().inspectorScroll()->height() : 0;

@@ -26,7 +26,7 @@
 #include "designer/app/transport.h"
 
 struct ZULController::Parts {
-    Parts(ZULController& c, zul::designer::DesignSession& session, app::Player& player, const app::Services& services)
+    Parts(ZULController& c, zul::designer::DesignSession& session, zul::Player& player, const zul::designer::Services& services)
         : views(c, session, services),
           previews(c, session, views, services),
           closeUp(c, session, views),
@@ -47,22 +47,22 @@ struct ZULController::Parts {
           automation(c, {session, player, services, views, previews, closeUp, startScreens, menu, chain, pictures,
                          exportFront, arrangeCommands, arrangeTools, elementLibrary}) {}
 
-    app::MainViews views;
-    app::PreviewWindows previews;
-    app::CloseUp closeUp;
-    app::Overlays overlays;
-    app::Transport transport;
-    app::DocumentCommands document;
-    app::StartScreens startScreens;
-    app::TopBar topBar;
-    app::MainMenu menu;
-    app::AutosaveFiles autosave;
-    app::PictureCommands pictures;
-    app::ChainCommands chain;
-    app::PresetCommands presets;
-    app::ExportFront exportFront;
-    app::ArrangeCommands arrangeCommands;
-    app::ArrangeTools arrangeTools;
-    app::ElementLibrary elementLibrary;
-    app::AutomationRun automation;  // what the command line asks of this run
+    zul::designer::MainViews views;
+    zul::designer::PreviewWindows previews;
+    zul::designer::CloseUp closeUp;
+    zul::designer::Overlays overlays;
+    zul::designer::Transport transport;
+    zul::designer::DocumentCommands document;
+    zul::designer::StartScreens startScreens;
+    zul::designer::TopBar topBar;
+    zul::designer::MainMenu menu;
+    zul::designer::AutosaveFiles autosave;
+    zul::designer::PictureCommands pictures;
+    zul::designer::ChainCommands chain;
+    zul::designer::PresetCommands presets;
+    zul::designer::ExportFront exportFront;
+    zul::designer::ArrangeCommands arrangeCommands;
+    zul::designer::ArrangeTools arrangeTools;
+    zul::designer::ElementLibrary elementLibrary;
+    zul::designer::AutomationRun automation;  // what the command line asks of this run
 };

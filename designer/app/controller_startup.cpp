@@ -32,15 +32,15 @@ bool automationRun(const zul::Settings& settings) {
 
 }  // namespace
 
-ZULController::ZULController(app::Services services)
+ZULController::ZULController(zul::designer::Services services)
     : _services(services.completed()),
-      _player(std::make_unique<app::Player>()),
+      _player(std::make_unique<zul::Player>()),
       _session(makeSession()),
       _parts(std::make_unique<Parts>(*this, *_session, *_player, _services)) {
     // Nobody is at the screen of an automation run: a question it meets is
     // cancelled, said, and fails the run, instead of waiting for ever.
     if (!services.dialogs && automationRun(settings()))
-        _services.dialogs = app::unattendedDialogs([this] { _parts->automation.markFailed(); });
+        _services.dialogs = zul::designer::unattendedDialogs([this] { _parts->automation.markFailed(); });
     startUp();
 }
 
@@ -74,11 +74,11 @@ void ZULController::startUp() {
 
     // Plug-ins an earlier version installed elsewhere (with a link in ~/.lv2) move in once, found here.
     if (!unattended()) {
-        const std::string moved = app::moveEarlierInstalls(_services.installFolder, app::earlierInstallFolder());
+        const std::string moved = zul::designer::moveEarlierInstalls(_services.installFolder, zul::designer::earlierInstallFolder());
         if (!moved.empty()) overlays().showNotice("Plugins installed by an earlier version now lie where LV2 hosts look:\n" + moved);
     }
 
-    if (unattended()) _services.dialogs = app::echoedDialogs(_services.dialogs);
+    if (unattended()) _services.dialogs = zul::designer::echoedDialogs(_services.dialogs);
     _parts->automation.run();
 }
 

@@ -22,26 +22,26 @@ void ZULController::doExport(bool install, const std::optional<std::filesystem::
     exportFront().start(install, overwrite);
 }
 
-app::MainViews& ZULController::views() const { return _parts->views; }
-app::DocumentCommands& ZULController::document() const { return _parts->document; }
-app::AutosaveFiles& ZULController::autosave() const { return _parts->autosave; }
-app::AutomationRun& ZULController::automation() const { return _parts->automation; }
-app::MainMenu& ZULController::menu() const { return _parts->menu; }
-app::TopBar& ZULController::topBar() const { return _parts->topBar; }
-app::Overlays& ZULController::overlays() const { return _parts->overlays; }
-app::Transport& ZULController::transport() const { return _parts->transport; }
-app::StartScreens& ZULController::startScreens() const { return _parts->startScreens; }
-app::PreviewWindows& ZULController::previews() const { return _parts->previews; }
-app::CloseUp& ZULController::closeUp() const { return _parts->closeUp; }
-app::ChainCommands& ZULController::chain() const { return _parts->chain; }
-app::PictureCommands& ZULController::pictures() const { return _parts->pictures; }
-app::PresetCommands& ZULController::presets() const { return _parts->presets; }
-app::ExportFront& ZULController::exportFront() const { return _parts->exportFront; }
-app::ArrangeCommands& ZULController::arrangeCommands() const { return _parts->arrangeCommands; }
-app::ArrangeTools& ZULController::arrangeTools() const { return _parts->arrangeTools; }
-app::ElementLibrary& ZULController::elementLibrary() const { return _parts->elementLibrary; }
+zul::designer::MainViews& ZULController::views() const { return _parts->views; }
+zul::designer::DocumentCommands& ZULController::document() const { return _parts->document; }
+zul::designer::AutosaveFiles& ZULController::autosave() const { return _parts->autosave; }
+zul::designer::AutomationRun& ZULController::automation() const { return _parts->automation; }
+zul::designer::MainMenu& ZULController::menu() const { return _parts->menu; }
+zul::designer::TopBar& ZULController::topBar() const { return _parts->topBar; }
+zul::designer::Overlays& ZULController::overlays() const { return _parts->overlays; }
+zul::designer::Transport& ZULController::transport() const { return _parts->transport; }
+zul::designer::StartScreens& ZULController::startScreens() const { return _parts->startScreens; }
+zul::designer::PreviewWindows& ZULController::previews() const { return _parts->previews; }
+zul::designer::CloseUp& ZULController::closeUp() const { return _parts->closeUp; }
+zul::designer::ChainCommands& ZULController::chain() const { return _parts->chain; }
+zul::designer::PictureCommands& ZULController::pictures() const { return _parts->pictures; }
+zul::designer::PresetCommands& ZULController::presets() const { return _parts->presets; }
+zul::designer::ExportFront& ZULController::exportFront() const { return _parts->exportFront; }
+zul::designer::ArrangeCommands& ZULController::arrangeCommands() const { return _parts->arrangeCommands; }
+zul::designer::ArrangeTools& ZULController::arrangeTools() const { return _parts->arrangeTools; }
+zul::designer::ElementLibrary& ZULController::elementLibrary() const { return _parts->elementLibrary; }
 ZULPanel* ZULController::panel() const { return views().panel(); }
-zul::arrange::PanelEditor* ZULController::editor() const { return views().editor(); }
+zul::designer::PanelEditor* ZULController::editor() const { return views().editor(); }
 
 const zul::Json& ZULController::picked() const { return panel() ? editor()->picked() : noPick(); }
 

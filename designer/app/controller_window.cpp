@@ -1,4 +1,4 @@
-// The main window, its size and frame, and the key handler; the views in it are app::MainViews.
+// The main window, its size and frame, and the key handler; the views in it are zul::designer::MainViews.
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -43,7 +43,7 @@ private:
     QPointer<ZULController> ctrl_;
 };
 
-constexpr int kMinRootWidth = app::MainViews::kMinRootWidth, kMinRootHeight = app::MainViews::kMinRootHeight;
+constexpr int kMinRootWidth = zul::designer::MainViews::kMinRootWidth, kMinRootHeight = zul::designer::MainViews::kMinRootHeight;
 
 }  // namespace
 
@@ -69,7 +69,7 @@ void ZULController::buildWindow() {
     window->setWindowTitle(QStringLiteral("KORVANDE | LV2 Plug-in Maker"));
 
     // 2. The window opens at least 1180 × 760 (below), where every number of
-    // the layout holds; its root view may be made smaller (app::MainViews).
+    // the layout holds; its root view may be made smaller (MainViews).
     views().build(window);
     // The palette and the chain strip drive the controller's commands themselves.
     views().paletteView()->ctrl = this;

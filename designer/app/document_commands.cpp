@@ -35,7 +35,7 @@ constexpr const char* kDesignFolderKey = "zulDesignFolder";
 // A path as the autosave can keep it: JSON text holds UTF-8 only, and a path
 // that is not would come back as another path.
 std::optional<std::string> storablePath(const fs::path& path) {
-    if (path.empty() || !app::isUtf8Path(path)) return std::nullopt;
+    if (path.empty() || !zul::designer::isUtf8Path(path)) return std::nullopt;
     return path.string();
 }
 
@@ -47,7 +47,7 @@ std::optional<fs::path> storedPath(const zul::Json& state, const char* key) {
 
 }  // namespace
 
-namespace app {
+namespace zul::designer {
 
 std::string DocumentCommands::newIdentity() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
@@ -221,7 +221,7 @@ void DocumentCommands::restoreAutosaveState(const Json& state) {
                           " that you were listening to could not be read; a demo loop plays instead.");
         }
     } else if (const std::string* name = zul::dstrPtr(state, "loop")) {
-        for (const app::Loop& loop : _player.loops)
+        for (const zul::Loop& loop : _player.loops)
             if (loop.name == *name) {
                 _player.current.exchange(&loop);
                 break;
@@ -230,4 +230,4 @@ void DocumentCommands::restoreAutosaveState(const Json& state) {
     updateWindowTitle();
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -13,13 +13,16 @@
 
 class QMainWindow;
 
-namespace app {
+namespace zul {
+struct Player;
+}  // namespace zul
+
+namespace zul::designer {
 
 class MainViews;
 class Overlays;
 class StartScreens;
 class Transport;
-struct Player;
 struct Services;
 
 class DocumentCommands {
@@ -103,4 +106,4 @@ private:
     void rememberFolder(const std::filesystem::path& file);
 };
 
-}  // namespace app
+}  // namespace zul::designer

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 void echo(const std::string& message, const std::string& info) {
@@ -101,4 +101,4 @@ std::shared_ptr<Dialogs> echoedDialogs(std::shared_ptr<Dialogs> inner) {
     return std::make_shared<EchoDialogs>(std::move(inner));
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -6,7 +6,7 @@
 
 #include "designer/app/services.h"
 
-namespace app {
+namespace zul::designer {
 
 // `inner` with every alert, question and text prompt echoed to standard error
 // before it is shown.
@@ -19,4 +19,4 @@ std::shared_ptr<Dialogs> echoedDialogs(std::shared_ptr<Dialogs> inner);
 // calls `unanswered`, since the run then cannot do what it was asked.
 std::shared_ptr<Dialogs> unattendedDialogs(std::function<void()> unanswered);
 
-}  // namespace app
+}  // namespace zul::designer

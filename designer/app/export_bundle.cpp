@@ -8,7 +8,7 @@
 #include "core/document/qt/strings.h"
 #include "designer/app/identity_codes.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 QString q(const std::string& s) {
@@ -109,4 +109,4 @@ std::string exportFileStem(std::string_view name) {
     return fittingFileStem(safe.isEmpty() ? std::string("MyEffect") : zul::str(safe));
 }
 
-}  // namespace app
+}  // namespace zul::designer

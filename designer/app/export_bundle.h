@@ -10,7 +10,7 @@
 #include "core/document/design.h"
 #include "designer/template/class_placeholder.h"
 
-namespace app {
+namespace zul::designer {
 
 // The template executable's class-name placeholder (16 bytes).
 inline constexpr std::string_view kClassPlaceholder = zul::plugin::kClassPlaceholder;
@@ -43,4 +43,4 @@ std::string fittingFileStem(std::string_view stem);
 // (fittingFileStem); "MyEffect" when nothing remains.
 std::string exportFileStem(std::string_view name);
 
-}  // namespace app
+}  // namespace zul::designer

@@ -26,7 +26,7 @@
 #include "designer/template/lv2_ports.h"
 #include "designer/template/lv2_uri.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 namespace fs = std::filesystem;
@@ -246,4 +246,4 @@ ExportResult exportComponent(const zul::Json& original, const fs::path& template
     return result;
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -11,7 +11,7 @@
 #include "core/document/design.h"
 #include "designer/app/run_tool.h"
 
-namespace app {
+namespace zul::designer {
 
 // The outcome of one bundle build.
 struct ExportResult {
@@ -53,4 +53,4 @@ ExportResult exportComponent(const zul::Json& design, const std::filesystem::pat
                              const std::optional<std::filesystem::path>& overwriteURL,
                              const ExportTools& tools = standardExportTools());
 
-}  // namespace app
+}  // namespace zul::designer

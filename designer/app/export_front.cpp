@@ -52,7 +52,7 @@ ClashAnswer parseStoredAnswer(const std::string& answer) {
     return {};
 }
 
-const char* headline(const app::ExportResult& result, bool install) {
+const char* headline(const zul::designer::ExportResult& result, bool install) {
     if (!result.ok) return "\u2717 Export failed\n";
     if (!install) return "\u2713 Saved\n";
     return result.validated ? "\u2713 Installed and validated \u2014 open your DAW!\n"
@@ -61,7 +61,7 @@ const char* headline(const app::ExportResult& result, bool install) {
 
 }  // namespace
 
-namespace app {
+namespace zul::designer {
 
 ExportFront::ExportFront(Requests& requests, DesignSession& session, MainViews& views, DocumentCommands& document,
                          const Services& services, std::function<void()> failed)
@@ -85,21 +85,21 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
     if (_exporting) return;
     // Plug-ins that earlier versions installed elsewhere are moved in first, so the clash checks see them.
     const std::string moved =
-        install ? app::moveEarlierInstalls(_services.installFolder, app::earlierInstallFolder()) : std::string();
+        install ? designer::moveEarlierInstalls(_services.installFolder, designer::earlierInstallFolder()) : std::string();
 
     std::optional<fs::path> target = overwrite;
     if (install && !overwrite && !zul::darr(design(), "slots").empty()) {
         _session.harvest();
-        const std::optional<fs::path> clash = app::installNameClash(design(), _services.installFolder);
+        const std::optional<fs::path> clash = designer::installNameClash(design(), _services.installFolder);
         if (clash) {
             const std::string name = zul::dstr(design(), "name", "MY EFFECT");
             const std::string clashName = clash->filename().string();
             // A bundle with this plug-in's codes (another design's, or not
             // this designer's) is a clash of codes: a new name cannot end it.
             Json completed = zul::deepMutable(design());
-            app::ensureCodes(completed);
+            designer::ensureCodes(completed);
             const std::string code = zul::dstr(completed, "manufacturer") + "/" + zul::dstr(completed, "subtype");
-            const bool codeClash = app::bundleCodeOf(*clash) == code;
+            const bool codeClash = designer::bundleCodeOf(*clash) == code;
             constexpr auto scope = zul::Settings::Scope::CommandLine;
             ClashAnswer answer;
             bool stored = false;
@@ -182,8 +182,8 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
     // as it was: no undo step, no EDITED mark.
     _session.harvest();
     Json copy = zul::deepMutable(design());
-    app::pruneImages(copy);
-    app::ensureCodes(copy);
+    designer::pruneImages(copy);
+    designer::ensureCodes(copy);
 
     // Saving to a folder over a bundle that is there already asks first.
     if (!install && !overwrite && !confirmReplaceInFolder(destination, copy)) return;
@@ -201,9 +201,9 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
     const std::string identity = zul::dstr(copy, zul::designer::DesignSession::kIdentityKey);
     QThreadPool::globalInstance()->start([self, copy = std::move(copy), identity, templ = _services.templateBundle,
                                           destination, install, target, tools = _services.exportTools, moved] {
-        app::ExportResult result;
+        designer::ExportResult result;
         try {
-            result = app::exportComponent(copy, templ, destination, install, target, tools);
+            result = designer::exportComponent(copy, templ, destination, install, target, tools);
         } catch (const std::exception& e) {
             result = {};
             result.message = std::string("Internal error: ") + e.what();
@@ -220,8 +220,8 @@ void ExportFront::pass(bool install, const std::optional<fs::path>& overwrite, b
 
 bool ExportFront::confirmReplaceInFolder(const fs::path& folder, const Json& completed) {
     const std::string code = zul::dstr(completed, "manufacturer") + "/" + zul::dstr(completed, "subtype");
-    const app::ExportTarget target = app::chooseExportTarget(
-        folder, app::exportFileStem(zul::dstr(design(), "name", "MY EFFECT")), code,
+    const designer::ExportTarget target = designer::chooseExportTarget(
+        folder, designer::exportFileStem(zul::dstr(design(), "name", "MY EFFECT")), code,
         zul::dstr(design(), zul::designer::DesignSession::kIdentityKey), std::nullopt);
     std::vector<fs::path> replaced = target.replace;
     if (target.error.empty() && target.replacesTarget) replaced.push_back(folder / target.name);
@@ -274,4 +274,4 @@ void ExportFront::showLog(std::string text) {
     }
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -20,13 +20,9 @@ class Settings;
 }
 
 namespace zul::designer {
-class DesignSession;
-}  // namespace zul::designer
-
-namespace app {
 
 class ArrangeCommands;
-using zul::designer::DesignSession;
+class DesignSession;
 class Dialogs;
 class DocumentCommands;
 class MainViews;
@@ -103,4 +99,4 @@ private:
     QMainWindow* window() const;
 };
 
-}  // namespace app
+}  // namespace zul::designer

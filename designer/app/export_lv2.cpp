@@ -11,7 +11,7 @@
 #include "designer/template/lv2_uri.h"
 #include "platform/bundle/file_ops.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 namespace fs = std::filesystem;
@@ -105,4 +105,4 @@ bool isUtf8Path(const fs::path& path) {
     return !utf8.hasError();
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -7,7 +7,7 @@
 
 #include "core/document/design.h"
 
-namespace app {
+namespace zul::designer {
 
 // Writes manifest.ttl and the plug-in's and presets' Turtle into the bundle
 // for a design whose codes are complete. On success returns the log line
@@ -33,4 +33,4 @@ std::vector<std::string> lv2SymbolsOf(const std::filesystem::path& bundle);
 // Whether the path's bytes are valid UTF-8 (what a JSON text can keep).
 bool isUtf8Path(const std::filesystem::path& path);
 
-}  // namespace app
+}  // namespace zul::designer

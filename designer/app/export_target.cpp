@@ -9,7 +9,7 @@
 #include "platform/bundle/component.h"
 #include "platform/bundle/file_ops.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 constexpr int kLastNumber = 98;
@@ -130,4 +130,4 @@ ExportTarget chooseExportTarget(const std::filesystem::path& destination, const 
     return target;
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace zul::designer {
 
 // The code of a bundle, "manufacturer/subtype" of the first "AudioComponents"
 // entry of its property list; "" when it has no such entry; nullopt when the
@@ -49,4 +49,4 @@ ExportTarget chooseExportTarget(const std::filesystem::path& destination, const 
                                 const std::string& code, const std::string& identity,
                                 const std::optional<std::filesystem::path>& overwrite);
 
-}  // namespace app
+}  // namespace zul::designer

@@ -15,7 +15,7 @@
 #include "designer/template/lv2_uri.h"
 #include "designer/template/lv2ui_turtle.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 using zul::FlatParam;
@@ -306,4 +306,4 @@ std::string presetsTtl(const Lv2Description& plugin) {
     return t;
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -11,7 +11,7 @@
 #include "core/engine/preset_table.h"
 #include "designer/template/lv2_ports.h"
 
-namespace app {
+namespace zul::designer {
 
 // Where the documents lie inside the bundle, relative to its top.
 inline constexpr const char* kLv2Manifest = "manifest.ttl";
@@ -54,4 +54,4 @@ std::string manifestTtl(const Lv2Description& plugin);
 std::string pluginTtl(const Lv2Description& plugin);
 std::string presetsTtl(const Lv2Description& plugin);
 
-}  // namespace app
+}  // namespace zul::designer

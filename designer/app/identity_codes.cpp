@@ -7,7 +7,7 @@
 #include "designer/template/lv2_ports.h"
 #include "platform/bundle/component.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 bool isAsciiAlnum(char c) {
@@ -78,4 +78,4 @@ std::uint32_t versionInt(std::string_view version) {
     return parts[0] << 16 | parts[1] << 8 | parts[2];
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -9,7 +9,7 @@
 
 #include "core/document/design.h"
 
-namespace app {
+namespace zul::designer {
 
 // Four-character code of a name: its first four ASCII letters and digits,
 // padded with "x", first upper-case and the rest lower-case
@@ -38,4 +38,4 @@ void ensureCodes(zul::Json& design);
 // patch ("1.300" -> 130816, "-1.2.3" -> 515, "" -> 0).
 std::uint32_t versionInt(std::string_view version);
 
-}  // namespace app
+}  // namespace zul::designer

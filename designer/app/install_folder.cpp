@@ -2,7 +2,7 @@
 
 #include "platform/paths/paths.h"
 
-namespace app {
+namespace zul::designer {
 
 std::filesystem::path homeFolder() { return zul::paths::homeFolder(); }
 
@@ -24,4 +24,4 @@ bool isBundleName(const std::filesystem::path& name) {
     return !text.starts_with('.') && (extension == kBundleExtension || extension == kEarlierBundleExtension);
 }
 
-}  // namespace app
+}  // namespace zul::designer

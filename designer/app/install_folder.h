@@ -6,7 +6,7 @@
 
 #include "platform/settings/settings.h"
 
-namespace app {
+namespace zul::designer {
 
 // Setting that moves the install folder (a path; relative to the home folder
 // unless absolute). A seam for tests and unattended runs.
@@ -34,4 +34,4 @@ std::filesystem::path earlierInstallFolder();
 // exported: not hidden, ending in kBundleExtension or kEarlierBundleExtension.
 bool isBundleName(const std::filesystem::path& name);
 
-}  // namespace app
+}  // namespace zul::designer

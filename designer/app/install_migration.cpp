@@ -13,7 +13,7 @@
 #include "platform/bundle/elf.h"
 #include "platform/bundle/file_ops.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 namespace fs = std::filesystem;
@@ -169,4 +169,4 @@ std::string moveEarlierInstalls(const fs::path& lv2Folder, const fs::path& earli
     return log;
 }
 
-}  // namespace app
+}  // namespace zul::designer

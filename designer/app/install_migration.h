@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-namespace app {
+namespace zul::designer {
 
 // Whether `bundle` is a folder (not a link) that this designer exported: its
 // property list names a component, its "Contents/Resources/design.json" is a
@@ -31,4 +31,4 @@ bool isExportedBundle(const std::filesystem::path& bundle);
 // nothing to do.
 std::string moveEarlierInstalls(const std::filesystem::path& lv2Folder, const std::filesystem::path& earlierFolder);
 
-}  // namespace app
+}  // namespace zul::designer

@@ -14,7 +14,7 @@
 #include "platform/bundle/component.h"
 #include "platform/bundle/plist.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 namespace fs = std::filesystem;
@@ -67,4 +67,4 @@ std::optional<fs::path> installNameClash(const zul::Json& design, const fs::path
     return std::nullopt;
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -7,7 +7,7 @@
 
 #include "core/document/design.h"
 
-namespace app {
+namespace zul::designer {
 
 // The first clashing bundle among the top-level bundle entries of `folder`
 // ("*.lv2", and "*.component" of earlier versions; hidden entries skipped, in
@@ -19,4 +19,4 @@ namespace app {
 // is not changed.
 std::optional<std::filesystem::path> installNameClash(const zul::Json& design, const std::filesystem::path& folder);
 
-}  // namespace app
+}  // namespace zul::designer

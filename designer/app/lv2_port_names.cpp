@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 // ASCII for the Latin-1 letters U+00C0..U+00FF, "" where there is none
@@ -106,4 +106,4 @@ std::string PortNamer::name(std::string_view wanted) {
     return candidate;
 }
 
-}  // namespace app
+}  // namespace zul::designer

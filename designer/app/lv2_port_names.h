@@ -10,7 +10,7 @@
 
 #include "core/face/flat_param.h"
 
-namespace app {
+namespace zul::designer {
 
 // `text` in printable ASCII: accented Latin letters lose their accents
 // ("Crème" -> "Creme", "ß" -> "ss"), other characters outside ASCII and
@@ -34,4 +34,4 @@ private:
     std::set<std::string, std::less<>> taken;
 };
 
-}  // namespace app
+}  // namespace zul::designer

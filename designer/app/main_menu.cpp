@@ -31,7 +31,7 @@ void editorCommand(const char* command) {
 
 }  // namespace
 
-namespace app {
+namespace zul::designer {
 
 void MainMenu::build() {
     QMainWindow* const window = _r.window();
@@ -113,4 +113,4 @@ bool MainMenu::performKeyEquivalent(const QKeySequence& keys) {
     return false;
 }
 
-}  // namespace app
+}  // namespace zul::designer

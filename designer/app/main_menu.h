@@ -13,12 +13,8 @@ class QKeySequence;
 class QMainWindow;
 
 namespace zul::designer {
+
 class DesignSession;
-}  // namespace zul::designer
-
-namespace app {
-
-using zul::designer::DesignSession;
 class DocumentCommands;
 class MainViews;
 class StartScreens;
@@ -63,4 +59,4 @@ private:
     std::vector<QAction*> _items;  // every item, for key equivalents
 };
 
-}  // namespace app
+}  // namespace zul::designer

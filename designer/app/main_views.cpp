@@ -32,7 +32,7 @@
 #include "designer/app/wheel_routes.h"
 #include "designer/panel_editor/panel_editor.h"
 
-namespace app {
+namespace zul::designer {
 
 namespace {
 
@@ -131,7 +131,7 @@ void MainViews::buildPreview() {
     _previewDoc->resize(800, 600);
 
     _panel = new ZULPanel(_previewDoc);
-    _editor = std::make_unique<zul::arrange::PanelEditor>(*_panel);
+    _editor = std::make_unique<designer::PanelEditor>(*_panel);
     _panel->setSettings(_services.settings);
     _panel->setSmallestUiScale(kSmallestFit);
     _panel->setClock(_services.uptime);
@@ -139,7 +139,7 @@ void MainViews::buildPreview() {
     _panel->setEditMode(true);
     _editor->onSelectSlot = [this, self](int slot) {
         if (!self) return;
-        _r.select(slot >= 0 ? app::rawFromUsable(_session.design(), slot) : slot);
+        _r.select(slot >= 0 ? designer::rawFromUsable(_session.design(), slot) : slot);
     };
     _editor->onRename = [this, self](std::string path, std::string text) {
         if (self) _r.arrangeCommands().rename(path, text);
@@ -171,7 +171,7 @@ void MainViews::buildPreview() {
     _editor->onImageMove = [this, self](int slot, double dx, double dy) {
         if (!self) return;
         // The panel counts usable slots; a module's picture is kept in its entry of "slots".
-        const int code = slot >= 0 ? app::rawFromUsable(_session.design(), slot) : slot;
+        const int code = slot >= 0 ? designer::rawFromUsable(_session.design(), slot) : slot;
         if (slot >= 0 && code < 0) return;
         _r.pictures().setImagePos(code, std::string(), Json(), dx, dy);
     };
@@ -204,7 +204,7 @@ void MainViews::buildPreview() {
     };
     _editor->onGrow = [this, self](int slot, double growW, double growH) {
         if (!self) return;
-        const int raw = app::rawFromUsable(_session.design(), slot);
+        const int raw = designer::rawFromUsable(_session.design(), slot);
         if (raw < 0 || !std::isfinite(growW) || !std::isfinite(growH)) return;
         _r.change(
             [&](Json& d) {
@@ -250,7 +250,7 @@ void MainViews::buildZoomBar() {
         button->setFlat(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setGeometry(x, 2, width, 24);
-        button->setFont(zul::gfx::toQt(app::uiFont("AvenirNext-DemiBold", title.size() == 1 ? 15 : 10.5)));
+        button->setFont(zul::gfx::toQt(designer::uiFont("AvenirNext-DemiBold", title.size() == 1 ? 15 : 10.5)));
         button->setStyleSheet(QStringLiteral("QPushButton { color: #EAE4D8; border: none; background: transparent; }"));
         button->setToolTip(action == &MainViews::zoomFit
                                ? QStringLiteral("Fit to window")
@@ -295,7 +295,7 @@ void MainViews::layout() {
     _top->setGeometry(rect(0, 0, W, 92));
     if (!_palTitle) {
         auto* title = new QLabel(QStringLiteral("DSP MODULES"), _root);
-        QFont font = zul::gfx::toQt(app::uiFont("AvenirNext-DemiBold", 11));
+        QFont font = zul::gfx::toQt(designer::uiFont("AvenirNext-DemiBold", 11));
         font.setLetterSpacing(QFont::AbsoluteSpacing, 3);
         title->setFont(font);
         title->setStyleSheet(QStringLiteral("color: #F0B04A;"));
@@ -425,4 +425,4 @@ void MainViews::updateRulers() {
     _rulerV->update();
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -31,26 +31,19 @@ class ZULRootView;
 class ZULRuler;
 class ZULSegmented;
 
-namespace zul::arrange {
-class PanelEditor;
-}
-
 namespace zul::designer {
-class DesignSession;
-}  // namespace zul::designer
-
-namespace app {
 
 class ArrangeCommands;
 class ArrangeTools;
 class CloseUp;
-using zul::designer::DesignSession;
+class DesignSession;
 class ElementLibrary;
 class Overlays;
+class PanelEditor;
 class PictureCommands;
+struct Services;
 class StartScreens;
 class TopBar;
-struct Services;
 
 class MainViews : public QObject {
 public:
@@ -138,7 +131,7 @@ public:
     QScrollArea* previewScroll() const { return _previewScroll; }
     ZULFlipView* previewDoc() const { return _previewDoc; }
     ZULPanel* panel() const { return _panel; }
-    zul::arrange::PanelEditor* editor() const { return _editor.get(); }
+    designer::PanelEditor* editor() const { return _editor.get(); }
     ZULFlipView* inspectorView() const { return _inspector; }
     ZULSegmented* tabs() const { return _tabs; }
     QScrollArea* inspectorScroll() const { return _inspScroll; }
@@ -169,7 +162,7 @@ private:
     QScrollArea* _previewScroll = nullptr;
     ZULFlipView* _previewDoc = nullptr;
     ZULPanel* _panel = nullptr;
-    std::unique_ptr<zul::arrange::PanelEditor> _editor;
+    std::unique_ptr<designer::PanelEditor> _editor;
     ZULFlipView* _inspector = nullptr;
     ZULSegmented* _tabs = nullptr;
     QScrollArea* _inspScroll = nullptr;
@@ -186,4 +179,4 @@ private:
     void buildInspectorColumn();
 };
 
-}  // namespace app
+}  // namespace zul::designer

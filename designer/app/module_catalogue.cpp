@@ -5,7 +5,7 @@
 #include "core/modules/factories.h"
 #include "platform/bundle/file_ops.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 using Ordered = nlohmann::ordered_json;
@@ -56,4 +56,4 @@ bool writeModuleCatalogue(const std::filesystem::path& file) {
     return zul::bundle::writeFileAtomic(file, QByteArray::fromStdString(text));
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace app {
+namespace zul::designer {
 
 // One object per module type, in display order, with the members "parts",
 // "key", "title", "cat", "knob", "face", "meter", "color", "front", "two" and
@@ -17,4 +17,4 @@ nlohmann::ordered_json moduleCatalogue();
 // could not be written.
 bool writeModuleCatalogue(const std::filesystem::path& file);
 
-}  // namespace app
+}  // namespace zul::designer

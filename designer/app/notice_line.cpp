@@ -34,7 +34,7 @@ protected:
 
 }  // namespace
 
-namespace app {
+namespace zul::designer {
 
 const QLabel* Overlays::notice() const { return _notice; }
 
@@ -56,4 +56,4 @@ void Overlays::withdrawChainFull() {
     if (zul::designSlots(_session.design()).size() < zul::kMaxSlots) _notice->hide();
 }
 
-}  // namespace app
+}  // namespace zul::designer

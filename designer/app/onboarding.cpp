@@ -43,10 +43,10 @@ void card(Context& c, int step, const char* title, const char* text, bool active
     c.stroke(shape);
     c.setFillColor(rgb(kYellow, a));
     c.fillEllipse({r.x + 12, r.y + 12, 28, 28});
-    app::drawTextC(c, std::to_string(step), {r.x + 26, r.y + 26}, app::uiFont("AvenirNext-DemiBold", 15), rgb(0x141414),
+    zul::designer::drawTextC(c, std::to_string(step), {r.x + 26, r.y + 26}, zul::designer::uiFont("AvenirNext-DemiBold", 15), rgb(0x141414),
                    0);
-    app::drawText(c, title, {r.x + 50, r.y + 11}, app::uiFont("AvenirNext-DemiBold", 12.5), rgb(kYellow, a), 1.6);
-    app::drawTextIn(c, text, {r.x + 50, r.y + 30, r.w - 60, 36}, app::sysFont(11), rgb(kCardText, a));
+    zul::designer::drawText(c, title, {r.x + 50, r.y + 11}, zul::designer::uiFont("AvenirNext-DemiBold", 12.5), rgb(kYellow, a), 1.6);
+    zul::designer::drawTextIn(c, text, {r.x + 50, r.y + 30, r.w - 60, 36}, zul::designer::sysFont(11), rgb(kCardText, a));
 }
 
 void arrow(Context& c, Point from, Point to, double alpha) {
@@ -75,7 +75,7 @@ void sourceCallOut(Context& c, const Rect& R, double W, double stripEnd, double 
     c.setStrokeColor(rgb(kPink));
     c.setLineWidth(3);
     c.stroke(Path::roundedRect(R.inset(-5, -5), 11));
-    const TextStyle style(app::uiFont("AvenirNext-DemiBold", 11), rgb(0xFFFFFF), 0.8);
+    const TextStyle style(zul::designer::uiFont("AvenirNext-DemiBold", 11), rgb(0xFFFFFF), 0.8);
     const char* text = "\xE2\x99\xAA  HEAR IT ON YOUR OWN SOUND: load a reference file here";
     TextMetrics m = measureText(text, style);
     const bool aside = stripEnd > 0;
@@ -111,7 +111,7 @@ void sourceCallOut(Context& c, const Rect& R, double W, double stripEnd, double 
 }
 
 void drawHint(Context& c, const Rect& r) {
-    const TextStyle title(app::uiFont("Futura-Medium", 17), rgb(kTitle), 3.2);
+    const TextStyle title(zul::designer::uiFont("Futura-Medium", 17), rgb(kTitle), 3.2);
     const char* text = "CHOOSE FROM THE DSP MODULES";
     const TextMetrics m = measureText(text, title);
     const Point centre{r.x + r.w / 2, r.y + r.h / 2};
@@ -123,10 +123,10 @@ void drawHint(Context& c, const Rect& r) {
     c.setLineJoin(LineJoin::Round);
     c.stroke(Path().moveTo({o.x + 11, o.y - 7}).lineTo({o.x + 1, o.y}).lineTo({o.x + 11, o.y + 7}));
     c.drawText(text, {o.x + 114, o.y - m.height / 2}, title);
-    app::drawTextC(c,
+    zul::designer::drawTextC(c,
                    "Click a module on the left, or drag it into the chain \xE2\x80\x94 each one becomes a section of "
                    "your rack strip.",
-                   {centre.x, o.y + 24}, app::sysFont(12), rgb(kGrey), 0);
+                   {centre.x, o.y + 24}, zul::designer::sysFont(12), rgb(kGrey), 0);
 }
 
 // Takes an overlay off the root view.
@@ -140,7 +140,7 @@ void takeAway(QPointer<ZULPassView>& view) {
 
 }  // namespace
 
-namespace app {
+namespace zul::designer {
 
 ZULPassView* Overlays::guideView() const { return _guide; }
 ZULPassView* Overlays::hintView() const { return _hint; }
@@ -171,9 +171,9 @@ Overlays::GuideInputs Overlays::guideInputs() const {
     const bool hasSlots = !zul::darr(_session.design(), "slots").empty();
     in.step = !hasSlots ? 1 : _r.inspectorTab() == InspectorTab::Export ? 3 : 2;
     if (hasSlots && !_services.settings->flag("zulRefLoaded", false)) {
-        const app::TopBtn* source = nullptr;
-        for (const app::TopBtn& b : _r.topBar().buttons()) {
-            if (b.type == app::TopButton::Source) source = &b;
+        const designer::TopBtn* source = nullptr;
+        for (const designer::TopBtn& b : _r.topBar().buttons()) {
+            if (b.type == designer::TopButton::Source) source = &b;
             if (b.rect.y < 36) in.stripEnd = std::max(in.stripEnd, b.rect.maxX());
         }
         // The bubble leaves the status line (the module count) readable.
@@ -249,4 +249,4 @@ void Overlays::updateHint() {
     _hint->update();
 }
 
-}  // namespace app
+}  // namespace zul::designer

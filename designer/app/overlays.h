@@ -18,12 +18,8 @@ class Context;
 }
 
 namespace zul::designer {
+
 class DesignSession;
-}  // namespace zul::designer
-
-namespace app {
-
-using zul::designer::DesignSession;
 class MainViews;
 class StartScreens;
 class TopBar;
@@ -86,4 +82,4 @@ private:
     QPointer<QLabel> _notice;
 };
 
-}  // namespace app
+}  // namespace zul::designer

@@ -50,10 +50,10 @@ bool ZULPaletteView::matches(const zul::ModuleType& type) const {
 namespace {
 
 // The style of a card's description, and how many lines it takes in a card `width` wide.
-TextStyle blurbStyle() { return TextStyle(app::sysFont(9.5), rgb(kMuted), 0); }
+TextStyle blurbStyle() { return TextStyle(zul::designer::sysFont(9.5), rgb(kMuted), 0); }
 
 double blurbLines(const zul::ModuleType& type, double width) {
-    return static_cast<double>(app::wrapLines(type.blurb, width - 122, blurbStyle()).size());
+    return static_cast<double>(zul::designer::wrapLines(type.blurb, width - 122, blurbStyle()).size());
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ void ZULPaletteView::draw(Context& c) {
     c.fillRect({0, 0, double(width()), double(height())});
     layoutCards();
 
-    const Font headFont = app::uiFont("AvenirNext-DemiBold", 10.5);
+    const Font headFont = zul::designer::uiFont("AvenirNext-DemiBold", 10.5);
     for (const Head& head : heads_) {
         const Rect r = head.rect;
         const bool open = !filter.empty() || open_.count(head.category);
@@ -102,12 +102,12 @@ void ZULPaletteView::draw(Context& c) {
         c.fill(Path::roundedRect(r, 7));
         c.setFillColor(rgb(zul::ui::categoryAccent(head.category)));
         c.fillRect({r.x + 10, r.y + r.h / 2 - 4, 8, 8});
-        app::drawText(c, head.category, {r.x + 26, r.y + 8}, headFont, rgb(open ? kLight : kMuted), 2.4);
+        zul::designer::drawText(c, head.category, {r.x + 26, r.y + 8}, headFont, rgb(open ? kLight : kMuted), 2.4);
         int count = 0;
         for (const zul::ModuleType& type : zul::moduleTypes())
             if (type.category == head.category && matches(type)) ++count;
-        app::drawText(c, std::to_string(count), {r.x + r.w - 44, r.y + 8}, headFont, rgb(kMuted), 1);
-        app::drawTextC(c, open ? "\xE2\x96\xBE" : "\xE2\x96\xB8", {r.x + r.w - 14, r.y + r.h / 2}, app::sysFont(11),
+        zul::designer::drawText(c, std::to_string(count), {r.x + r.w - 44, r.y + 8}, headFont, rgb(kMuted), 1);
+        zul::designer::drawTextC(c, open ? "\xE2\x96\xBE" : "\xE2\x96\xB8", {r.x + r.w - 14, r.y + r.h / 2}, zul::designer::sysFont(11),
                        rgb(kMuted), 0);
     }
 
@@ -122,21 +122,21 @@ void ZULPaletteView::draw(Context& c) {
         c.setStrokeColor(rgb(kOutline));
         c.setLineWidth(1);
         c.stroke(Path::roundedRect(r.inset(0.5, 0.5), 8));
-        app::drawModuleIcon(c, {r.x + 8, r.y + 10, 46, 36}, type);
-        app::drawText(c, type->name, {r.x + 64, r.y + 7}, app::uiFont("AvenirNext-DemiBold", 11), rgb(kLight), 0.8);
-        app::drawTextIn(c, type->blurb, {r.x + 64, r.y + 23, r.w - 122, r.h - 24}, blurbStyle().font, rgb(kMuted));
+        zul::designer::drawModuleIcon(c, {r.x + 8, r.y + 10, 46, 36}, type);
+        zul::designer::drawText(c, type->name, {r.x + 64, r.y + 7}, zul::designer::uiFont("AvenirNext-DemiBold", 11), rgb(kLight), 0.8);
+        zul::designer::drawTextIn(c, type->blurb, {r.x + 64, r.y + 23, r.w - 122, r.h - 24}, blurbStyle().font, rgb(kMuted));
 
         const Rect add = addRect(r);
         c.setFillColor(full ? rgb(kMuted, 0.10) : rgb(0xF0B04A, 0.16));
         c.fillEllipse(add);
-        app::drawTextC(c, "+", {add.x + 10, add.y + 10 - 1}, app::sysFont(15, Weight::Medium),
+        zul::designer::drawTextC(c, "+", {add.x + 10, add.y + 10 - 1}, zul::designer::sysFont(15, Weight::Medium),
                        full ? rgb(kMuted, 0.45) : rgb(0xF0B04A), 0);
 
         const bool lit = previewed == card.key;
         const Rect eye = eyeRect(r);
         c.setFillColor(rgb(0x4FD1FF, lit ? 0.9 : 0.14));
         c.fillEllipse(eye);
-        app::drawTextC(c, "\xE2\x97\x89", {eye.x + 10, eye.y + 10 - 0.5}, app::sysFont(11),
+        zul::designer::drawTextC(c, "\xE2\x97\x89", {eye.x + 10, eye.y + 10 - 0.5}, zul::designer::sysFont(11),
                        rgb(lit ? 0x0A1A22 : 0x4FD1FF), 0);
     }
 }
@@ -167,9 +167,9 @@ void ZULPaletteView::paintEvent(QPaintEvent*) {
 void ZULPaletteView::drawDragImage(Context& ctx, const std::string& key) {
     const zul::ModuleType* type = zul::findModuleType(key);
     const int colour = type ? type->color : 0x555555;
-    app::drawBrick(ctx, {4, 8, 122, 58}, colour, true, 7);
+    zul::designer::drawBrick(ctx, {4, 8, 122, 58}, colour, true, 7);
     const std::string title = type ? zul::shortTitle(*type) : std::string();
-    app::drawTextC(ctx, title, {65, 37}, app::uiFont("AvenirNext-DemiBold", 11), rgb(app::brickInk(colour)), 1.2);
+    zul::designer::drawTextC(ctx, title, {65, 37}, zul::designer::uiFont("AvenirNext-DemiBold", 11), rgb(zul::designer::brickInk(colour)), 1.2);
 }
 
 void ZULPaletteView::mousePressEvent(QMouseEvent* event) {

@@ -44,7 +44,7 @@ J* pictureTarget(J& design, int slot) {
 
 }  // namespace
 
-namespace app {
+namespace zul::designer {
 
 void PictureCommands::setImagePos(int code, const std::string& field, const Json& value, double dx, double dy) {
     _r.change(
@@ -71,7 +71,7 @@ void PictureCommands::setImagePos(int code, const std::string& field, const Json
 }
 
 void PictureCommands::keyOutPicture(int slot, const std::string& imageKey, bool on, double tolerance) {
-    tolerance = app::keyTolerance(tolerance);
+    tolerance = designer::keyTolerance(tolerance);
     _r.change(
         [&](Json& d) {
             Json* target = pictureTarget(d, slot < 0 ? -1 : slot);
@@ -82,8 +82,8 @@ void PictureCommands::keyOutPicture(int slot, const std::string& imageKey, bool 
             if (!stored) return;
             const std::string source = *stored;
             if (on) {
-                const std::optional<std::string> keyed = app::keyOutImage(d, source, tolerance, _services.random,
-                                                                          app::chosenKeyColour(*target, imageKey));
+                const std::optional<std::string> keyed = designer::keyOutImage(d, source, tolerance, _services.random,
+                                                                          designer::chosenKeyColour(*target, imageKey));
                 if (!keyed) return;
                 target = pictureTarget(d, slot < 0 ? -1 : slot);  // "images" may have grown: look again
                 (*target)[sourceKey] = source;
@@ -94,7 +94,7 @@ void PictureCommands::keyOutPicture(int slot, const std::string& imageKey, bool 
                 target->erase(sourceKey);
                 target->erase(tolKey);
             }
-            app::pruneImages(d);
+            designer::pruneImages(d);
         },
         Refresh::Inspector);
 }
@@ -113,12 +113,12 @@ void PictureCommands::keyOutColour(int slot, const std::string& imageKey, std::o
             if (!source) return;  // keyed out later, with this colour
             const std::string from = *source;
             const double tolerance =
-                app::keyTolerance(zul::dnum(*target, imageKey + "KeyTol", app::kDefaultKeyTolerance));
-            const std::optional<std::string> keyed = app::keyOutImage(d, from, tolerance, _services.random, colour);
+                designer::keyTolerance(zul::dnum(*target, imageKey + "KeyTol", designer::kDefaultKeyTolerance));
+            const std::optional<std::string> keyed = designer::keyOutImage(d, from, tolerance, _services.random, colour);
             if (!keyed) return;
             target = pictureTarget(d, slot < 0 ? -1 : slot);  // "images" may have grown: look again
             (*target)[imageKey] = *keyed;
-            app::pruneImages(d);
+            designer::pruneImages(d);
         },
         colour ? Refresh::None : Refresh::Inspector);
 }
@@ -132,7 +132,7 @@ void PictureCommands::applyPicture(const std::string& action, const Json& target
             const Json* slot = pick.is_object() && pick.contains("slot") ? &pick["slot"] : nullptr;
             if (!slot || !slot->is_number()) continue;
             // Picks count usable slots; the pictures live in the entries of "slots".
-            const int n = app::rawFromUsable(_session.design(), zul::dint(pick, "slot", -1));
+            const int n = designer::rawFromUsable(_session.design(), zul::dint(pick, "slot", -1));
             if (n >= 0 && std::find(slots.begin(), slots.end(), n) == slots.end()) slots.push_back(n);
         }
     }
@@ -156,24 +156,24 @@ void PictureCommands::applyPicture(const std::string& action, const Json& target
                 if (!id) return;
                 if (whole) {
                     d[panelKey] = *id;
-                    app::clearKeyOut(d, panelKey);
+                    designer::clearKeyOut(d, panelKey);
                     if (!strip) d["background"] = "YOUR IMAGE";
                 } else {
                     for (int n : slots) {
                         if (Json* slot = pictureTarget(d, n)) {
                             (*slot)["image"] = *id;
-                            app::clearKeyOut(*slot, "image");
+                            designer::clearKeyOut(*slot, "image");
                         }
                     }
                 }
-                app::pruneImages(d);
+                designer::pruneImages(d);
             },
             Refresh::Inspector);
     } else if (action == "KEY OUT BACKGROUND") {
         const auto toggle = [&](int slot, const Json& holder, const std::string& key) {
             if (!zul::dstrPtr(holder, key)) return;
             const bool on = !holder.contains(key + "Source");
-            const double tolerance = zul::dnum(holder, key + "KeyTol", app::kDefaultKeyTolerance);
+            const double tolerance = zul::dnum(holder, key + "KeyTol", designer::kDefaultKeyTolerance);
             keyOutPicture(slot, key, on, tolerance);
         };
         if (slots.empty() || strip) {
@@ -187,35 +187,35 @@ void PictureCommands::applyPicture(const std::string& action, const Json& target
             [&](Json& d) {
                 if (slots.empty() || strip) {
                     d.erase(panelKey);
-                    app::clearKeyOut(d, panelKey);
+                    designer::clearKeyOut(d, panelKey);
                     if (!strip && zul::dstr(d, "background", "") == "YOUR IMAGE") d.erase("background");
                 } else {
                     for (int n : slots) {
                         if (Json* slot = pictureTarget(d, n)) {
                             slot->erase("image");
-                            app::clearKeyOut(*slot, "image");
+                            designer::clearKeyOut(*slot, "image");
                         }
                     }
                 }
-                app::pruneImages(d);
+                designer::pruneImages(d);
             },
             Refresh::Inspector);
     }
 }
 
 std::optional<std::string> PictureCommands::importPicture(Json& design, const std::filesystem::path& file) {
-    app::ImportFailure why = app::ImportFailure::None;
-    std::optional<std::string> id = app::importImage(design, file, _services.random, &why);
+    designer::ImportFailure why = designer::ImportFailure::None;
+    std::optional<std::string> id = designer::importImage(design, file, _services.random, &why);
     if (!id) {
         const std::string name = file.filename().string();
-        _overlays.showNotice(why == app::ImportFailure::TooLarge
+        _overlays.showNotice(why == designer::ImportFailure::TooLarge
                           ? "The picture " + name +
                                 " is too large to read. Save it smaller (at most 1400 pixels wide is enough)."
-                      : why == app::ImportFailure::NotAPicture
+                      : why == designer::ImportFailure::NotAPicture
                           ? "The picture " + name + " could not be read: it is not a picture this program reads."
                           : "The picture " + name + " could not be stored.");
     }
     return id;
 }
 
-}  // namespace app
+}  // namespace zul::designer

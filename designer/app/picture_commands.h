@@ -13,12 +13,8 @@
 class QMainWindow;
 
 namespace zul::designer {
+
 class DesignSession;
-}  // namespace zul::designer
-
-namespace app {
-
-using zul::designer::DesignSession;
 class Overlays;
 struct Services;
 
@@ -50,7 +46,7 @@ public:
     // The colour that key-out takes away (0xRRGGBB), or none for the corners'
     // colour; a picture keyed out is keyed again with it.
     void keyOutColour(int slot, const std::string& imageKey, std::optional<int> colour);
-    // Imports a picture file into `design` (through app::importImage); when it
+    // Imports a picture file into `design` (through importImage); when it
     // cannot be read, the user is told why in the window. The new picture's id.
     std::optional<std::string> importPicture(Json& design, const std::filesystem::path& file);
     // The library's picture actions on picks (whose slots count usable slots).
@@ -63,4 +59,4 @@ private:
     const Services& _services;
 };
 
-}  // namespace app
+}  // namespace zul::designer

@@ -13,7 +13,7 @@
 #include "designer/app/services.h"
 #include "designer/session/design_session.h"
 
-namespace app {
+namespace zul::designer {
 
 void PresetCommands::recallPreset(int row) {
     zul::Engine* const engine = _r.engine().get();
@@ -85,4 +85,4 @@ void PresetCommands::resetParamSlot(int slot, const std::string& name) {
     }
 }
 
-}  // namespace app
+}  // namespace zul::designer

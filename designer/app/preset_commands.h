@@ -16,12 +16,8 @@ class Engine;
 }
 
 namespace zul::designer {
+
 class DesignSession;
-}  // namespace zul::designer
-
-namespace app {
-
-using zul::designer::DesignSession;
 class MainViews;
 struct Services;
 
@@ -62,4 +58,4 @@ private:
     const Services& _services;
 };
 
-}  // namespace app
+}  // namespace zul::designer

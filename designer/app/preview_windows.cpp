@@ -36,7 +36,7 @@ int rounded(double v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
 
-namespace app {
+namespace zul::designer {
 
 PreviewWindows::PreviewWindows(Requests& requests, const DesignSession& session, MainViews& views,
                                const Services& services)
@@ -203,4 +203,4 @@ void PreviewWindows::closeAll() {
     delete _pluginWin.data();
 }
 
-}  // namespace app
+}  // namespace zul::designer

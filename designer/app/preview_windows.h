@@ -20,12 +20,8 @@ class Engine;
 }
 
 namespace zul::designer {
+
 class DesignSession;
-}  // namespace zul::designer
-
-namespace app {
-
-using zul::designer::DesignSession;
 class MainViews;
 struct Services;
 
@@ -81,4 +77,4 @@ private:
     QPointer<ZULPanel> _pluginPanel;
 };
 
-}  // namespace app
+}  // namespace zul::designer

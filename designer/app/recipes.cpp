@@ -4,7 +4,7 @@
 
 #include "core/document/qt/design_new.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 constexpr RecipeValue kCleanUp[] = {{"LOW CUT", 90}};
@@ -116,4 +116,4 @@ zul::Json designFromRecipe(const Recipe& recipe) {
     return design;
 }
 
-}  // namespace app
+}  // namespace zul::designer

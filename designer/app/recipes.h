@@ -6,7 +6,7 @@
 
 #include "core/document/design.h"
 
-namespace app {
+namespace zul::designer {
 
 struct RecipeValue {
     std::string_view param;
@@ -36,4 +36,4 @@ std::span<const Recipe> recipes();
 // values copied); a module the catalogue does not know is skipped.
 zul::Json designFromRecipe(const Recipe& recipe);
 
-}  // namespace app
+}  // namespace zul::designer

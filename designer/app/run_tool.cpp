@@ -5,7 +5,7 @@
 
 #include "platform/bundle/process.h"
 
-namespace app {
+namespace zul::designer {
 
 ToolRun runToolWithin(const std::filesystem::path& path, const std::vector<std::string>& arguments,
                       std::chrono::milliseconds limit) {
@@ -43,4 +43,4 @@ std::string toolTimeoutLine(const std::filesystem::path& path, std::chrono::mill
 
 void stopRunningTools() { zul::bundle::endRunningPrograms(); }
 
-}  // namespace app
+}  // namespace zul::designer

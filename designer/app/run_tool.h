@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace zul::designer {
 
 // How long one tool may run before it is ended.
 inline constexpr std::chrono::milliseconds kToolTimeLimit{60000};
@@ -40,4 +40,4 @@ std::string toolTimeoutLine(const std::filesystem::path& path, std::chrono::mill
 // Ends every tool running now and starts no more: for the designer as it quits.
 void stopRunningTools();
 
-}  // namespace app
+}  // namespace zul::designer

@@ -17,7 +17,7 @@
 #include "platform/paths/paths.h"
 #include "platform/settings/settings.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -129,7 +129,7 @@ Services Services::completed() const {
         const std::filesystem::path resources = zul::paths::resourcesFolder();
         if (!resources.empty()) s.templateBundle = resources / "Template.component";
     }
-    if (s.installFolder.empty()) s.installFolder = app::installFolder(*s.settings);
+    if (s.installFolder.empty()) s.installFolder = designer::installFolder(*s.settings);
     if (s.designsFolder.empty()) {
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         std::error_code ec;
@@ -155,4 +155,4 @@ Services Services::completed() const {
     return s;
 }
 
-}  // namespace app
+}  // namespace zul::designer

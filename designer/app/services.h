@@ -20,7 +20,7 @@ namespace zul {
 class Settings;
 }
 
-namespace app {
+namespace zul::designer {
 
 // Qt's dialogs and the desktop's services.
 std::shared_ptr<Dialogs> standardDialogs();
@@ -43,4 +43,4 @@ struct Services {
     Services completed() const;
 };
 
-}  // namespace app
+}  // namespace zul::designer

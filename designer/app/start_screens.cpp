@@ -29,7 +29,7 @@ namespace {
 constexpr int kCardFill = 0x202228, kCardLine = 0x2B2E34, kLight = 0xEAE4D8, kMuted = 0x8E897F, kAmber = 0xF0B04A;
 
 // What the last drawing pass of a start screen placed.
-using ScreenState = app::ScreenLayout;
+using ScreenState = zul::designer::ScreenLayout;
 
 double galleryTop(double h) { return std::max(std::round((h - 486) / 2) + 10, 120.0); }
 double formatsTop(double h) { return std::max(std::round((h - 300) / 2) - 20, 150.0); }
@@ -45,7 +45,7 @@ void cardShape(Context& c, const Rect& r, double radius) {
 
 void plainButton(Context& ctx, const Rect& r, const char* label, double size, double kern) {
     cardShape(ctx, r, 8);
-    app::drawTextC(ctx, label, {r.x + r.w / 2, r.y + r.h / 2}, app::uiFont("AvenirNext-DemiBold", size), rgb(kLight),
+    zul::designer::drawTextC(ctx, label, {r.x + r.w / 2, r.y + r.h / 2}, zul::designer::uiFont("AvenirNext-DemiBold", size), rgb(kLight),
                    kern);
 }
 
@@ -54,8 +54,8 @@ void screenHead(Context& c, const Rect& b, double opacity, double top, const cha
     c.setFillColor(rgbf(8 / 255.0, 9 / 255.0, 10 / 255.0, opacity));
     c.fillRect(b);
     const double cx = b.x + b.w / 2;
-    app::drawTextC(c, title, {cx, top - 70}, app::uiFont("Futura-Bold", 26), rgb(kLight), 3);
-    app::drawTextC(c, subtitle, {cx, top - 36}, app::sysFont(13), rgb(kMuted), 0);
+    zul::designer::drawTextC(c, title, {cx, top - 70}, zul::designer::uiFont("Futura-Bold", 26), rgb(kLight), 3);
+    zul::designer::drawTextC(c, subtitle, {cx, top - 36}, zul::designer::sysFont(13), rgb(kMuted), 0);
 }
 
 void drawGallery(Context& c, ScreenState& s, const Rect& b) {
@@ -64,11 +64,11 @@ void drawGallery(Context& c, ScreenState& s, const Rect& b) {
         c, b, 0.92, top, "WHAT DO YOU WANT TO BUILD?",
         "Pick a template to start \xE2\x80\x94 then make it yours: up to 12 modules, any look, your name on it.");
 
-    s = app::galleryLayout(b);
+    s = zul::designer::galleryLayout(b);
     const double cw = s.cards.empty() ? 0 : s.cards.front().w;
-    const auto table = app::recipes();
+    const auto table = zul::designer::recipes();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const app::Recipe& recipe = table[i];
+        const zul::designer::Recipe& recipe = table[i];
         const Rect r = s.cards[i];
         cardShape(c, r, 12);
         const double X = r.x, Y = r.y;
@@ -76,7 +76,7 @@ void drawGallery(Context& c, ScreenState& s, const Rect& b) {
         if (n > 0) {
             const double size = std::min((cw - 36 - 6 * (n - 1.0)) / n, 52.0);
             for (std::size_t k = 0; k < n; ++k)
-                app::drawModuleIcon(c, {X + 18 + k * (size + 6), Y + 26, size, 40},
+                zul::designer::drawModuleIcon(c, {X + 18 + k * (size + 6), Y + 26, size, 40},
                                     zul::findModuleType(recipe.slots[k].key));
         } else {
             c.setStrokeColor(rgb(kMuted));
@@ -85,19 +85,19 @@ void drawGallery(Context& c, ScreenState& s, const Rect& b) {
             c.setLineDash(dash, 0);
             c.stroke(Path::roundedRect({X + 18, Y + 26, 56, 40}, 6));
             c.clearLineDash();
-            app::drawTextC(c, "+", {X + 46, Y + 45}, app::sysFont(18), rgb(kMuted), 0);
+            zul::designer::drawTextC(c, "+", {X + 46, Y + 45}, zul::designer::sysFont(18), rgb(kMuted), 0);
         }
-        app::drawText(c, recipe.name, {X + 18, Y + 78}, app::uiFont("AvenirNext-DemiBold", 14), rgb(kLight), 1.6);
-        app::drawTextIn(c, recipe.description, {X + 18, Y + 100, cw - 36, 36}, app::sysFont(11), rgb(kMuted));
+        zul::designer::drawText(c, recipe.name, {X + 18, Y + 78}, zul::designer::uiFont("AvenirNext-DemiBold", 14), rgb(kLight), 1.6);
+        zul::designer::drawTextIn(c, recipe.description, {X + 18, Y + 100, cw - 36, 36}, zul::designer::sysFont(11), rgb(kMuted));
         // A skin whose name ends in "LOOK" is not named "… LOOK LOOK".
         std::string look(recipe.skin);
         if (!look.ends_with(" LOOK")) look += " LOOK";
-        app::drawText(c, look, {X + 18, Y + 128}, app::uiFont("AvenirNext-DemiBold", 8.5), rgb(kAmber, 0.8), 1.8);
+        zul::designer::drawText(c, look, {X + 18, Y + 128}, zul::designer::uiFont("AvenirNext-DemiBold", 8.5), rgb(kAmber, 0.8), 1.8);
     }
 
     c.fillLinearGradient(Gradient(rgb(0xF6C266), rgb(0xD9962C)), Path::roundedRect(s.first, 8), -90);
-    app::drawTextC(c, "\xF0\x9F\x8E\xB2  SURPRISE ME", {s.first.x + 110, s.first.y + 19},
-                   app::uiFont("AvenirNext-DemiBold", 12), rgb(0x1A1206), 1.6);
+    zul::designer::drawTextC(c, "\xF0\x9F\x8E\xB2  SURPRISE ME", {s.first.x + 110, s.first.y + 19},
+                   zul::designer::uiFont("AvenirNext-DemiBold", 12), rgb(0x1A1206), 1.6);
     plainButton(c, s.second, "KEEP MY CURRENT PLUGIN", 11, 1.4);
 }
 
@@ -150,7 +150,7 @@ void drawFormats(Context& c, ScreenState& s, const Rect& b, bool hasSlots) {
     const double top = formatsTop(b.h);
     screenHead(c, b, 0.94, top, "CHOOSE YOUR FORMAT",
                "1U or 2U is the strip's height; its modules sit side by side. You can add or remove modules later.");
-    s = app::formatsLayout(b, hasSlots);
+    s = zul::designer::formatsLayout(b, hasSlots);
     const double cw = s.cards.front().w;
     for (int i = 0; i < 3; ++i) {
         const Rect r = s.cards[static_cast<std::size_t>(i)];
@@ -167,12 +167,12 @@ void drawFormats(Context& c, ScreenState& s, const Rect& b, bool hasSlots) {
             const double bw = (cw - 64 - 3 * 8) / 4;
             const int colours[] = {0xF0B04A, 0x3DDCFF, 0xFF4F7B, 0x9BF5B4};
             for (int k = 0; k < 4; ++k)
-                app::drawBrick(c, {X + 32 + k * (bw + 8), top + 60, bw, 62}, colours[k], true, 5);
+                zul::designer::drawBrick(c, {X + 32 + k * (bw + 8), top + 60, bw, 62}, colours[k], true, 5);
         }
-        app::drawText(c, kFormats[i].title, {X + 22, top + 178}, app::uiFont("AvenirNext-DemiBold", 17), rgb(kLight),
+        zul::designer::drawText(c, kFormats[i].title, {X + 22, top + 178}, zul::designer::uiFont("AvenirNext-DemiBold", 17), rgb(kLight),
                       2);
-        app::drawTextIn(c, kFormats[i].description, {X + 22, top + 206, cw - 44, 60}, app::sysFont(12), rgb(kMuted));
-        app::drawText(c, kFormats[i].badge, {X + 22, top + 276}, app::uiFont("AvenirNext-DemiBold", 9),
+        zul::designer::drawTextIn(c, kFormats[i].description, {X + 22, top + 206, cw - 44, 60}, zul::designer::sysFont(12), rgb(kMuted));
+        zul::designer::drawText(c, kFormats[i].badge, {X + 22, top + 276}, zul::designer::uiFont("AvenirNext-DemiBold", 9),
                       rgb(kAmber, 0.85), 1.8);
     }
     if (hasSlots) plainButton(c, s.first, "CONTINUE WHERE I LEFT OFF", 11, 1.4);
@@ -180,7 +180,7 @@ void drawFormats(Context& c, ScreenState& s, const Rect& b, bool hasSlots) {
 
 }  // namespace
 
-namespace app {
+namespace zul::designer {
 
 ScreenLayout galleryLayout(Rect b) {
     ScreenLayout s;
@@ -324,14 +324,14 @@ void StartScreens::newStrip(int units) {
 }
 
 void StartScreens::loadRecipe(int index) {
-    const auto table = app::recipes();
+    const auto table = designer::recipes();
     if (index < 0 || static_cast<std::size_t>(index) >= table.size()) {
         if (_r.unattended()) std::fprintf(stderr, "KORVANDE: no template %d (0 to %zu)\n", index, table.size() - 1);
         return;
     }
-    _document.newDocument(app::designFromRecipe(table[static_cast<std::size_t>(index)]));
+    _document.newDocument(designer::designFromRecipe(table[static_cast<std::size_t>(index)]));
     showRecipes(false);
     _session.scheduleAutosave();
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -12,13 +12,9 @@
 class ZULDrawView;
 
 namespace zul::designer {
-class DesignSession;
-}  // namespace zul::designer
-
-namespace app {
 
 class CloseUp;
-using zul::designer::DesignSession;
+class DesignSession;
 class DocumentCommands;
 class MainViews;
 class Overlays;
@@ -85,4 +81,4 @@ private:
     void closeOverlay();
 };
 
-}  // namespace app
+}  // namespace zul::designer

@@ -70,7 +70,7 @@ std::pair<std::string, int> statusText(const zul::Json& design, int maxSlots) {
 
 }  // namespace
 
-namespace app {
+namespace zul::designer {
 
 std::pair<std::string, int> TopBar::statusLine() const {
     // No output to play on: said from the start (until the design's first
@@ -104,20 +104,20 @@ void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
     _drawn = look();
 
     c.fillLinearGradient(Gradient(rgb(0x222326), rgb(0x121315)), Path::rect({0, 0, W, 36}), -90);
-    qor::ui::line(c, {0, 35.5}, {W, 35.5}, 1, rgb(0x000000, 0.8));
+    ui::kit::line(c, {0, 35.5}, {W, 35.5}, 1, rgb(0x000000, 0.8));
 
     const auto [status, statusColour] = statusLine();
-    qor::ui::textFont(c, status, "AvenirNext-DemiBold", {W / 2, 18}, 10, rgb(statusColour), 2.4);
+    ui::kit::textFont(c, status, "AvenirNext-DemiBold", {W / 2, 18}, 10, rgb(statusColour), 2.4);
 
     c.fillLinearGradient(Gradient(rgb(0x1C1D21), rgb(0x141518)), Path::rect({0, 36, W, H - 36}), -90);
-    qor::ui::line(c, {0, H - 0.5}, {W, H - 0.5}, 1, rgb(0x2B2E34));
+    ui::kit::line(c, {0, H - 0.5}, {W, H - 0.5}, 1, rgb(0x2B2E34));
 
-    app::drawBrick(c, {22, 54, 16, 22}, 0xF0B04A, false, 3);
-    app::drawBrick(c, {41, 54, 16, 22}, 0x3DDCFF, false, 3);
-    app::drawBrick(c, {60, 54, 16, 22}, 0xFF4F7B, false, 3);
-    app::drawText(c, "KORVANDE", {88, 47}, fontNamed("Futura-Bold", 21, systemFont(21, Weight::Bold)), rgb(kLight),
+    designer::drawBrick(c, {22, 54, 16, 22}, 0xF0B04A, false, 3);
+    designer::drawBrick(c, {41, 54, 16, 22}, 0x3DDCFF, false, 3);
+    designer::drawBrick(c, {60, 54, 16, 22}, 0xFF4F7B, false, 3);
+    designer::drawText(c, "KORVANDE", {88, 47}, fontNamed("Futura-Bold", 21, systemFont(21, Weight::Bold)), rgb(kLight),
                   2.5);
-    app::drawText(c, "LV2 PLUG-IN MAKER", {90, 72}, app::uiFont("AvenirNext-Medium", 8.5), rgb(kGrey), 2.6);
+    designer::drawText(c, "LV2 PLUG-IN MAKER", {90, 72}, designer::uiFont("AvenirNext-Medium", 8.5), rgb(kGrey), 2.6);
 
     _buttons.clear();
     // Below about 1150 points the transport row takes its compact form (see
@@ -131,14 +131,14 @@ void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
         const Point centre{x + width / 2, y + 16};
         if (accent) {
             c.fillLinearGradient(Gradient(rgb(0xF6C266), rgb(0xD9962C)), shape, -90);
-            app::drawTextC(c, title, centre, app::uiFont("AvenirNext-DemiBold", 11.5), rgb(0x1A1206), 1.6);
+            designer::drawTextC(c, title, centre, designer::uiFont("AvenirNext-DemiBold", 11.5), rgb(0x1A1206), 1.6);
         } else {
             c.setFillColor(rgb(on ? 0x2F3A2F : 0x202228));
             c.fill(shape);
             c.setStrokeColor(rgb(on ? 0x52E07A : 0x2B2E34));
             c.setLineWidth(1);
             c.stroke(Path::roundedRect(r.inset(0.5, 0.5), 7));
-            app::drawTextC(c, title, centre, app::uiFont("AvenirNext-DemiBold", small ? faceSize : 10.5),
+            designer::drawTextC(c, title, centre, designer::uiFont("AvenirNext-DemiBold", small ? faceSize : 10.5),
                            rgb(on ? 0x9BF5B4 : kLight), small ? kern : 1.4);
         }
         _buttons.push_back({r, type});
@@ -159,7 +159,7 @@ void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
         // Each button as wide as its longest title, so that it keeps its
         // width as it toggles; the source button takes what is left, its loop
         // name cut with "…" when it must be.
-        const TextStyle small(app::uiFont("AvenirNext-DemiBold", faceSize), rgb(kLight), kern);
+        const TextStyle small(designer::uiFont("AvenirNext-DemiBold", faceSize), rgb(kLight), kern);
         const auto fit = [&](std::span<const std::string> titles) {
             double w = 0;
             for (const std::string& t : titles) w = std::max(w, std::ceil(measureText(t, small).width) + 16);
@@ -202,7 +202,7 @@ void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
                             {"OPEN", TopButton::Open, false},
                             {"SAVE", TopButton::Save, false},
                             {"ARRANGE", TopButton::Arrange, arranging}};
-    const TextStyle label(app::uiFont("AvenirNext-DemiBold", 10.5), rgb(kLight), 1.4);
+    const TextStyle label(designer::uiFont("AvenirNext-DemiBold", 10.5), rgb(kLight), 1.4);
     double extraWidths[std::size(extras)], total = 0;
     for (std::size_t i = 0; i < std::size(extras); ++i) {
         extraWidths[i] = std::ceil(measureText(extras[i].title, label).width) + 14;
@@ -219,11 +219,11 @@ void TopBar::draw(zul::gfx::Context& c, Rect bounds) {
     // The document's name, and after it the mark of a saved design with unsaved edits.
     const std::string docName = _u.document.name();
     if (!docName.empty()) {
-        const Font font = app::sysFont(10);
-        app::drawText(c, docName, {W - 200, 12}, font, rgb(kGrey), 0);
+        const Font font = designer::sysFont(10);
+        designer::drawText(c, docName, {W - 200, 12}, font, rgb(kGrey), 0);
         if (_u.document.file() && _u.session.dirty()) {
             const double after = W - 200 + measureText(docName, TextStyle(font, rgb(kGrey), 0)).width + 6;
-            app::drawText(c, kEditedMark, {std::min(after, W - 70), 12}, font, rgb(kWarning), 0);
+            designer::drawText(c, kEditedMark, {std::min(after, W - 70), 12}, font, rgb(kWarning), 0);
         }
     }
     _u.document.updateWindowTitle();
@@ -240,7 +240,7 @@ void TopBar::click(Point p) {
         case TopButton::Play: _u.transport.togglePlay(); break;
         case TopButton::Source: _u.transport.sourceMenu(hit->rect); break;
         case TopButton::AB: _u.transport.toggleBypass(); break;
-        case TopButton::Export: _r.showInspectorPage(app::InspectorTab::Export); break;
+        case TopButton::Export: _r.showInspectorPage(designer::InspectorTab::Export); break;
         case TopButton::Arrange: _r.setArrange(!(_u.views.panel() && _u.views.panel()->arrangeMode())); break;
         case TopButton::Preview:
             // The button shows whether the preview window is open, and toggles it.
@@ -260,4 +260,4 @@ void TopBar::click(Point p) {
     }
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -14,20 +14,19 @@ namespace zul::gfx {
 class Context;
 }
 
+namespace zul {
+struct Player;
+}  // namespace zul
+
 namespace zul::designer {
+
 class DesignSession;
-}  // namespace zul::designer
-
-namespace app {
-
-using zul::designer::DesignSession;
 class DocumentCommands;
 class MainViews;
 class Overlays;
 class PreviewWindows;
 class StartScreens;
 class Transport;
-struct Player;
 struct Services;
 
 enum class TopButton { None, Templates, Formats, Open, Save, Play, Source, AB, Export, Arrange, Preview, Hints };
@@ -94,4 +93,4 @@ private:
     std::string _drawn;  // look() at the last draw
 };
 
-}  // namespace app
+}  // namespace zul::designer

@@ -15,7 +15,7 @@
 #include "designer/session/design_session.h"
 #include "platform/settings/settings.h"
 
-namespace app {
+namespace zul::designer {
 
 namespace {
 
@@ -103,4 +103,4 @@ void Transport::loadAudio() {
     updateTopBar();
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -13,16 +13,15 @@
 
 class QMainWindow;
 
+namespace zul {
+struct Player;
+}  // namespace zul
+
 namespace zul::designer {
+
 class DesignSession;
-}  // namespace zul::designer
-
-namespace app {
-
-using zul::designer::DesignSession;
 class MainViews;
 class Overlays;
-struct Player;
 struct Services;
 
 // A QObject: the source menu's closures run in its lifetime.
@@ -71,4 +70,4 @@ private:
     void updateTopBar();
 };
 
-}  // namespace app
+}  // namespace zul::designer

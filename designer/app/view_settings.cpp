@@ -7,7 +7,7 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "platform/settings/settings.h"
 
-namespace app {
+namespace zul::designer {
 
 void MainViews::filterPalette(const std::string& text) {
     _palette->filter = text;
@@ -25,4 +25,4 @@ void MainViews::applyGridPrefs() {
     _panel->update();
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -10,7 +10,7 @@
 #include "core/panel/input_rules.h"
 #include "designer/app/main_views.h"
 
-namespace app {
+namespace zul::designer {
 
 WheelRoutes::WheelRoutes(MainViews& views) : QObject(&views), _views(views) {
     for (QWidget* w : {static_cast<QWidget*>(views.panel()), views.previewScroll()->viewport(),
@@ -64,4 +64,4 @@ bool WheelRoutes::sideways(QWidget* scroll, QWheelEvent& event) {
     return true;
 }
 
-}  // namespace app
+}  // namespace zul::designer

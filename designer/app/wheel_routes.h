@@ -10,7 +10,7 @@ class QEvent;
 class QWheelEvent;
 class QWidget;
 
-namespace app {
+namespace zul::designer {
 
 class MainViews;
 
@@ -33,4 +33,4 @@ private:
     bool sideways(QWidget* scroll, QWheelEvent& event);
 };
 
-}  // namespace app
+}  // namespace zul::designer

@@ -9,18 +9,18 @@
 #include "designer/arrange/element_library.h"
 #include "designer/kit/dialogs.h"
 
-void app::ElementLibrary::apply(const std::string& category, const std::string& name, const Json& target) {
-    Json targets = app::element::targetList(target, _c.selection(), _c.picked());
+void zul::designer::ElementLibrary::apply(const std::string& category, const std::string& name, const Json& target) {
+    Json targets = zul::designer::element::targetList(target, _c.selection(), _c.picked());
     // A tile that would change nothing says why instead.
-    if (const std::string why = app::element::tileRefusal(_c.design(), category, name, targets); !why.empty()) {
+    if (const std::string why = zul::designer::element::tileRefusal(_c.design(), category, name, targets); !why.empty()) {
         _c.dialogs().beep();
-        const app::element::Fit fit = app::element::fitTargets(_c.design(), category, name, targets);
-        const std::string text = app::element::refusalText(_c.design(), category, name, fit);
+        const zul::designer::element::Fit fit = zul::designer::element::fitTargets(_c.design(), category, name, targets);
+        const std::string text = zul::designer::element::refusalText(_c.design(), category, name, fit);
         _c.showNotice(text.empty() ? name + ": " + why + "." : text);
         return;
     }
     if (category == "PICTURE") {
-        if (name == "KEY OUT BACKGROUND") targets = app::element::keyOutTargets(_c.design(), targets);
+        if (name == "KEY OUT BACKGROUND") targets = zul::designer::element::keyOutTargets(_c.design(), targets);
         if (target.is_null()) {
             _c.applyPicture(name, targets);
             return;
@@ -36,17 +36,17 @@ void app::ElementLibrary::apply(const std::string& category, const std::string& 
             Qt::QueuedConnection);
         return;
     }
-    const app::element::Fit fit = app::element::fitTargets(_c.design(), category, name, targets);
+    const zul::designer::element::Fit fit = zul::designer::element::fitTargets(_c.design(), category, name, targets);
     if (fit.beep) {
         _c.dialogs().beep();
-        _c.showNotice(app::element::refusalText(_c.design(), category, name, fit));
+        _c.showNotice(zul::designer::element::refusalText(_c.design(), category, name, fit));
     }
     // Nothing the modules offer: the design, its undo history and its saved state stay as they are.
     if (fit.refused) return;
-    _c.change([&](Json& design) { app::element::writeElement(design, category, name, fit.targets); },
-              app::Refresh::Inspector);
+    _c.change([&](Json& design) { zul::designer::element::writeElement(design, category, name, fit.targets); },
+              zul::designer::Refresh::Inspector);
 }
 
-void app::ElementLibrary::setPlateColor(int color, int slot, bool all) {
-    _c.change([&](Json& design) { app::element::writePlateColor(design, color, slot, all); }, app::Refresh::Inspector);
+void zul::designer::ElementLibrary::setPlateColor(int color, int slot, bool all) {
+    _c.change([&](Json& design) { zul::designer::element::writePlateColor(design, color, slot, all); }, zul::designer::Refresh::Inspector);
 }

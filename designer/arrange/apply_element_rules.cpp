@@ -14,7 +14,7 @@
 #include "core/document/usable_slots.h"
 #include "core/panel/arrange_rules.h"
 
-namespace app::element {
+namespace zul::designer::element {
 namespace {
 
 using zul::Json;
@@ -430,4 +430,4 @@ void writePlateColor(Json& design, int color, int slot, bool all) {
     if (isRackStrip(design)) design["stripColor"] = text;
 }
 
-}  // namespace app::element
+}  // namespace zul::designer::element

@@ -15,7 +15,7 @@
 
 #include "core/document/design.h"
 
-namespace app::element {
+namespace zul::designer::element {
 
 // The position in "slots" of the module a pick names: its "slot" when that is
 // a number (truncated toward zero) naming one of the design's first 12 usable
@@ -71,4 +71,4 @@ void writeElement(zul::Json& design, std::string_view cat, std::string_view item
 // strip in the "RACKSTRIP" layout whatever slot and all are.
 void writePlateColor(zul::Json& design, int color, int slot, bool all);
 
-}  // namespace app::element
+}  // namespace zul::designer::element

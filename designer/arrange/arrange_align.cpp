@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numeric>
 
-namespace app {
+namespace zul::designer {
 
 using zul::gfx::Rect;
 
@@ -175,4 +175,4 @@ std::vector<AlignMove> alignMoves(std::string_view op, const AlignInput& in) {
     return out;
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -11,7 +11,7 @@
 
 #include "platform/gfx/geometry.h"
 
-namespace app {
+namespace zul::designer {
 
 // One element's change: a move by whole points and a size factor. `moved`
 // is false for an element that gets no delta (a line-up master).
@@ -39,4 +39,4 @@ bool isAlignOp(std::string_view op);
 // Fewer than two rectangles give no moves at all.
 std::vector<AlignMove> alignMoves(std::string_view op, const AlignInput& in);
 
-}  // namespace app
+}  // namespace zul::designer

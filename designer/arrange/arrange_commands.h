@@ -13,7 +13,7 @@
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
 
-namespace app {
+namespace zul::designer {
 
 class ArrangeHost;
 
@@ -58,4 +58,4 @@ private:
     ArrangeHost& _c;
 };
 
-}  // namespace app
+}  // namespace zul::designer

@@ -3,7 +3,7 @@
 #include "designer/arrange/arrange_commands.h"
 #include "designer/panel_editor/panel_editor.h"
 
-namespace app {
+namespace zul::designer {
 
 void ArrangeCommands::rulerGuide(zul::GuideKind kind, double pos, bool done) {
     if (!done) {
@@ -26,4 +26,4 @@ void ArrangeCommands::rulerGuide(zul::GuideKind kind, double pos, bool done) {
         Refresh::Inspector);
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -24,19 +24,16 @@ namespace zul {
 class Engine;
 class Settings;
 }  // namespace zul
-namespace zul::arrange {
-class PanelEditor;
-}
-
-namespace app {
+namespace zul::designer {
 
 class Dialogs;
+class PanelEditor;
 
 class ArrangeHost : public QObject {
 public:
     using Json = zul::Json;
     using Edit = std::function<void(Json& design)>;
-    using Refresh = app::Refresh;
+    using Refresh = designer::Refresh;
 
     // Slots a chain holds at most.
     static constexpr int kMaxSlots = static_cast<int>(zul::kMaxSlots);
@@ -61,12 +58,12 @@ public:
     // --- what the tools read ---
     // The panel preview, and the editor attached to it.
     virtual ZULPanel* panel() const = 0;
-    virtual zul::arrange::PanelEditor* editor() const = 0;
+    virtual designer::PanelEditor* editor() const = 0;
     virtual const std::shared_ptr<zul::Engine>& engine() const = 0;
     // The live engine's host of the panel's meters and lamps.
     virtual const std::shared_ptr<EngineHost>& host() const = 0;
     virtual zul::Settings& settings() const = 0;
-    virtual app::Dialogs& dialogs() const = 0;
+    virtual designer::Dialogs& dialogs() const = 0;
     // The inspector column's document; null before the window is built.
     virtual QWidget* inspectorDocument() const = 0;
 
@@ -90,4 +87,4 @@ protected:
     ~ArrangeHost() override = default;
 };
 
-}  // namespace app
+}  // namespace zul::designer

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace app {
+namespace zul::designer {
 
 using zul::Json;
 
@@ -53,4 +53,4 @@ zul::gfx::Size previewPixels(zul::gfx::Size base, zul::gfx::Size max) {
     return {std::round(base.w * s), std::round(base.h * s)};
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -7,7 +7,7 @@
 #include "core/document/design.h"
 #include "platform/gfx/geometry.h"
 
-namespace app {
+namespace zul::designer {
 
 // "layout" "RACKSTRIP" with hierarchy, a shared output, the OUT section and
 // dividers; every slot loses "arrange", "growW" and "growH" and every
@@ -23,4 +23,4 @@ void autoLayoutDesign(std::string_view style, zul::Json& design);
 // rounded. Zero for a panel smaller than 10 × 10 points.
 zul::gfx::Size previewPixels(zul::gfx::Size base, zul::gfx::Size max);
 
-}  // namespace app
+}  // namespace zul::designer

@@ -8,24 +8,24 @@
 #include "designer/arrange/arrange_picks.h"
 #include "designer/kit/slot_numbers.h"
 
-using app::Refresh;
+using zul::designer::Refresh;
 
-std::string app::ArrangeCommands::pickName(const Json& pick) const {
-    return app::pickLabel(_c.design(), pick);
+std::string zul::designer::ArrangeCommands::pickName(const Json& pick) const {
+    return zul::designer::pickLabel(_c.design(), pick);
 }
 
-bool app::ArrangeCommands::isVisible(const Json& pick) const {
-    return app::pickShown(_c.design(), pick);
+bool zul::designer::ArrangeCommands::isVisible(const Json& pick) const {
+    return zul::designer::pickShown(_c.design(), pick);
 }
 
-void app::ArrangeCommands::setVisible(const Json& pick, bool on) {
-    const app::PickRef p = app::readPick(pick);
+void zul::designer::ArrangeCommands::setVisible(const Json& pick, bool on) {
+    const zul::designer::PickRef p = zul::designer::readPick(pick);
     if (!on && p.type == "control") {
         // The control leaves the panel at its default; the edit harvests that value.
-        const int raw = app::rawFromUsable(_c.design(), p.slot);
+        const int raw = zul::designer::rawFromUsable(_c.design(), p.slot);
         if (raw >= 0) _c.resetParam(raw, p.key);
     }
-    _c.change([&](Json& d) { app::showPick(d, pick, on); }, Refresh::None);
+    _c.change([&](Json& d) { zul::designer::showPick(d, pick, on); }, Refresh::None);
     if (!on) {
         if (_c.picked() == pick)
             _c.setPicked(p.slot < 0 || p.type == "text" ? zul::ui::pickOf("panel") : zul::ui::slotPick("module", p.slot));
@@ -38,13 +38,13 @@ void app::ArrangeCommands::setVisible(const Json& pick, bool on) {
     _c.buildInspector();
 }
 
-void app::ArrangeCommands::rename(const std::string& path, const std::string& text) {
+void zul::designer::ArrangeCommands::rename(const std::string& path, const std::string& text) {
     if (path == "brand") return setBrand(text);
-    _c.change([&](Json& d) { app::renameAt(d, path, text); },
-              refreshIf(app::renameNeedsEngine(path), Refresh::Rebuild) | Refresh::Inspector);
+    _c.change([&](Json& d) { zul::designer::renameAt(d, path, text); },
+              refreshIf(zul::designer::renameNeedsEngine(path), Refresh::Rebuild) | Refresh::Inspector);
 }
 
-void app::ArrangeCommands::setBrand(const std::string& text) {
+void zul::designer::ArrangeCommands::setBrand(const std::string& text) {
     // Stored as typed: its readers (top bar, maker code, name-clash check) take it as it is.
     _c.change([&](Json& d) { d["brand"] = text; }, Refresh::Inspector);
 }

@@ -13,7 +13,7 @@
 #include "designer/kit/preset_keys.h"
 #include "designer/kit/slot_numbers.h"
 
-namespace app {
+namespace zul::designer {
 
 using zul::Json;
 
@@ -227,7 +227,7 @@ void renameAt(Json& design, std::string_view path, std::string_view text) {
             Json& record = design["slots"][static_cast<std::size_t>(raw)];
             const std::string before = flatTitle(record);
             record["title"] = zul::str(uniqueTitle(design, zul::ns(text), raw));
-            app::renamePresetKeys(design, before, flatTitle(record));
+            designer::renamePresetKeys(design, before, flatTitle(record));
         }
         return;
     }
@@ -241,4 +241,4 @@ void renameAt(Json& design, std::string_view path, std::string_view text) {
     }
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -13,7 +13,7 @@
 #include "core/document/design.h"
 #include "core/face/slot_codes.h"
 
-namespace app {
+namespace zul::designer {
 
 // A pick dictionary read leniently: missing or wrong-typed keys give "" for
 // type and key, kNoSlot for slot (a number is truncated toward zero) and 0 for index.
@@ -52,4 +52,4 @@ bool renameNeedsEngine(std::string_view path);
 // Text upper-cased (Unicode).
 std::string upperText(std::string_view utf8);
 
-}  // namespace app
+}  // namespace zul::designer

@@ -10,18 +10,18 @@
 #include "designer/arrange/arrange_commands.h"
 #include "designer/arrange/arrange_layout.h"
 
-void app::ArrangeCommands::autoLayout(const std::string& style, Json& design) {
-    app::autoLayoutDesign(style, design);
+void zul::designer::ArrangeCommands::autoLayout(const std::string& style, Json& design) {
+    zul::designer::autoLayoutDesign(style, design);
 }
 
-std::optional<zul::gfx::Image> app::ArrangeCommands::previewOf(const Json& design, zul::gfx::Size maxSize) {
+std::optional<zul::gfx::Image> zul::designer::ArrangeCommands::previewOf(const Json& design, zul::gfx::Size maxSize) {
     if (!_c.engine()) return std::nullopt;
     ZULPanel panel;  // never shown; discarded with this call
     panel.resize(400, 200);
     panel.setEditMode(false);
     panel.setDesign(std::make_shared<const Json>(design), &_c.engine()->params(), _c.host());
     const zul::gfx::Size base = panel.baseSize();
-    const zul::gfx::Size size = app::previewPixels(base, maxSize);
+    const zul::gfx::Size size = zul::designer::previewPixels(base, maxSize);
     if (size.w < 1 || size.h < 1) return std::nullopt;
 
     // The panel draws at its own zoom, which stops at 0.3: a smaller preview

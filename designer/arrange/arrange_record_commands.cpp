@@ -7,40 +7,40 @@
 #include "designer/arrange/arrange_commands.h"
 #include "designer/arrange/arrange_picks.h"
 
-using app::Refresh;
+using zul::designer::Refresh;
 #include "designer/arrange/arrange_records.h"
 
-zul::Json app::ArrangeCommands::arrFor(int slot, const std::string& key) const {
-    return app::arrangeRecord(_c.design(), slot, key);
+zul::Json zul::designer::ArrangeCommands::arrFor(int slot, const std::string& key) const {
+    return zul::designer::arrangeRecord(_c.design(), slot, key);
 }
 
-void app::ArrangeCommands::setArr(int slot, const std::string& key, const std::string& field, const std::string& text,
+void zul::designer::ArrangeCommands::setArr(int slot, const std::string& key, const std::string& field, const std::string& text,
                            double mul) {
-    const app::TypedField typed = app::typedField(text, mul);
+    const zul::designer::TypedField typed = zul::designer::typedField(text, mul);
     if (typed.refused) return;  // "nan", "inf" or "1e999": nothing is stored
-    _c.change([&](Json& d) { app::setRecordField(d, slot, key, field, typed.value); }, Refresh::Inspector);
+    _c.change([&](Json& d) { zul::designer::setRecordField(d, slot, key, field, typed.value); }, Refresh::Inspector);
 }
 
-void app::ArrangeCommands::arrange(int slot, const std::string& key, const Json& value) {
-    _c.change([&](Json& d) { app::placeRecord(d, slot, key, value); },
+void zul::designer::ArrangeCommands::arrange(int slot, const std::string& key, const Json& value) {
+    _c.change([&](Json& d) { zul::designer::placeRecord(d, slot, key, value); },
              refreshIf(_c.panel()->arrangeMode(), Refresh::Inspector));
 }
 
-void app::ArrangeCommands::applyDeltas(const Json& deltas) {
+void zul::designer::ArrangeCommands::applyDeltas(const Json& deltas) {
     if (!deltas.is_array()) return;
     _c.change(
         [&](Json& d) {
-            for (const Json& delta : deltas) app::applyDelta(d, delta);
+            for (const Json& delta : deltas) zul::designer::applyDelta(d, delta);
         },
         Refresh::Inspector);
 }
 
-void app::ArrangeCommands::presetSize(double scale, const Json& picks) {
+void zul::designer::ArrangeCommands::presetSize(double scale, const Json& picks) {
     if (!std::isfinite(scale) || !picks.is_array()) return;
     Json deltas = Json::array();
     for (const Json& pick : picks) {
-        if (app::readPick(pick).type == "masterlamp") {
-            _c.change([&](Json& d) { d["stripLampScale"] = app::clampField("stripLampScale", scale); },
+        if (zul::designer::readPick(pick).type == "masterlamp") {
+            _c.change([&](Json& d) { d["stripLampScale"] = zul::designer::clampField("stripLampScale", scale); },
                      Refresh::Inspector);
             continue;
         }
@@ -49,6 +49,6 @@ void app::ArrangeCommands::presetSize(double scale, const Json& picks) {
     if (!deltas.empty()) applyDeltas(deltas);
 }
 
-int app::ArrangeCommands::sizePresetOf(const Json& pick) const {
-    return app::sizeStepOf(_c.design(), pick);
+int zul::designer::ArrangeCommands::sizePresetOf(const Json& pick) const {
+    return zul::designer::sizeStepOf(_c.design(), pick);
 }

@@ -10,7 +10,7 @@
 #include "core/document/numeric.h"
 #include "designer/arrange/arrange_picks.h"
 
-namespace app {
+namespace zul::designer {
 
 using zul::Json;
 
@@ -245,4 +245,4 @@ void placeRecord(Json& design, int slot, std::string_view key, const Json& value
     (*holder)[k] = std::move(r);
 }
 
-}  // namespace app
+}  // namespace zul::designer

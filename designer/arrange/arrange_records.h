@@ -17,7 +17,7 @@
 #include "core/document/design.h"
 #include "core/face/slot_codes.h"
 
-namespace app {
+namespace zul::designer {
 
 // v held to the range the panel draws for a record field ("x", "y", "lg":
 // offsets; "s", "d", "w", "hk": sizes), a free text's "size" or the design's
@@ -64,4 +64,4 @@ void setRecordField(zul::Json& design, int slot, std::string_view key, std::stri
 // slot's container, where a scale "s" drops "d" and "w".
 void placeRecord(zul::Json& design, int slot, std::string_view key, const zul::Json& value);
 
-}  // namespace app
+}  // namespace zul::designer

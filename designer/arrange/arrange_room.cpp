@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numeric>
 
-namespace app {
+namespace zul::designer {
 
 using zul::gfx::Point;
 using zul::gfx::Rect;
@@ -195,4 +195,4 @@ std::vector<double> spreadApart(std::span<const Rect> R, double lo, double hi) {
     return X;
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -9,7 +9,7 @@
 
 #include "platform/gfx/geometry.h"
 
-namespace app {
+namespace zul::designer {
 
 // An element that may have to make room: its spacing rectangle and the
 // rectangle of its container.
@@ -57,4 +57,4 @@ zul::gfx::Point intoBox(const zul::gfx::Rect& r, const zul::gfx::Rect& box);
 // are compressed toward the leftmost when they pass hi.
 std::vector<double> spreadApart(std::span<const zul::gfx::Rect> R, double lo, double hi);
 
-}  // namespace app
+}  // namespace zul::designer

@@ -33,8 +33,8 @@ bool holds(const zul::Json& list, const zul::Json& pick) {
 // The area an element of a module may be moved in by the tools: its own
 // module, also on a strip, whose modules share one plate; any other element's
 // container.
-Rect homeRect(const zul::arrange::PanelEditor& editor, const zul::Json& pick) {
-    const app::PickRef p = app::readPick(pick);
+Rect homeRect(const zul::designer::PanelEditor& editor, const zul::Json& pick) {
+    const zul::designer::PickRef p = zul::designer::readPick(pick);
     if (p.type == "control" || p.type == "meter" || p.type == "lamp") {
         const Rect module = editor.rectForPick(zul::ui::slotPick("module", p.slot));
         if (!module.empty()) return module;
@@ -44,7 +44,7 @@ Rect homeRect(const zul::arrange::PanelEditor& editor, const zul::Json& pick) {
 
 }  // namespace
 
-namespace app {
+namespace zul::designer {
 
 using Json = zul::Json;
 
@@ -107,7 +107,7 @@ void ArrangeTools::alignSelection(const std::string& op) {
 
 void ArrangeTools::makeRoomFor(const Json& picks) {
     if (!picks.is_array() || picks.empty() || !_c.panel()->arrangeMode()) return;
-    const zul::arrange::PanelEditor& editor = *_c.editor();
+    const designer::PanelEditor& editor = *_c.editor();
     std::vector<Json> dropped;
     std::vector<RoomCandidate> drops;
     for (const Json& pick : picks) {
@@ -225,4 +225,4 @@ void ArrangeTools::centerInContainer(bool horizontal) {
     if (!deltas.empty()) _commands.applyDeltas(deltas);
 }
 
-}  // namespace app
+}  // namespace zul::designer

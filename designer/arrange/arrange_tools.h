@@ -10,7 +10,7 @@
 #include "core/document/design.h"
 #include "platform/gfx/geometry.h"
 
-namespace app {
+namespace zul::designer {
 
 class ArrangeCommands;
 class ArrangeHost;
@@ -46,4 +46,4 @@ private:
     zul::Json _masterPick;
 };
 
-}  // namespace app
+}  // namespace zul::designer

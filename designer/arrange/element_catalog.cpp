@@ -7,7 +7,7 @@
 #include "core/document/style_tables.h"
 #include "core/draw/faceplates/rack_ears.h"
 
-namespace app {
+namespace zul::designer {
 
 namespace {
 
@@ -54,7 +54,7 @@ std::vector<std::string> skinItems() {
 // "NONE" first, then every other ear style in table order.
 std::vector<std::string> earItems() {
     std::vector<std::string> items{"NONE"};
-    for (const char* name : zul::hw::rackEarStyles()) {
+    for (const char* name : ui::hw::rackEarStyles()) {
         if (std::string_view(name) != "NONE") items.emplace_back(name);
     }
     return items;
@@ -73,7 +73,7 @@ std::vector<std::string> knobItems() {
 
 std::vector<std::string> switchItems() {
     std::vector<std::string> items{"LED BUTTON"};
-    for (const char* name : zul::hw::powerStyles()) items.emplace_back(name);
+    for (const char* name : ui::hw::powerStyles()) items.emplace_back(name);
     return items;
 }
 
@@ -104,4 +104,4 @@ std::vector<ElementCategory> elementCatalog() {
     };
 }
 
-}  // namespace app
+}  // namespace zul::designer

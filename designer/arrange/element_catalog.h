@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace zul::designer {
 
 struct ElementCategory {
     std::string cat;                 // category key: "SKIN", "MATERIAL", "EAR", ...
@@ -16,4 +16,4 @@ struct ElementCategory {
 // The nine categories, built anew from the look tables on every call.
 std::vector<ElementCategory> elementCatalog();
 
-}  // namespace app
+}  // namespace zul::designer

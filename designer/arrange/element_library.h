@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace app {
+namespace zul::designer {
 
 class ArrangeHost;
 
@@ -48,4 +48,4 @@ private:
     Tab _tab = Tab::Selected;
 };
 
-}  // namespace app
+}  // namespace zul::designer

@@ -46,7 +46,7 @@ QLabel* label(QWidget* doc, const std::string& text, const QFont& font, int colo
 
 }  // namespace
 
-namespace app {
+namespace zul::designer {
 
 void ElementLibrary::setTab(Tab tab) {
     _tab = tab;
@@ -63,18 +63,18 @@ double ElementLibrary::buildAt(double y, double x, double width) {
 }
 
 double ElementLibrary::buildIn(QWidget* doc, double y, double x, double w) {
-    const Json* slot = app::element::activeSlot(_c.design(), _c.selection(), _c.picked());
-    const std::vector<app::ElementCategory> catalog = app::elementCatalog();
+    const Json* slot = element::activeSlot(_c.design(), _c.selection(), _c.picked());
+    const std::vector<designer::ElementCategory> catalog = designer::elementCatalog();
     // Only an unattended run may pin the category (a value left in the settings never does).
     const std::string only = _c.settings().text("zulLibOnly", zul::Settings::Scope::CommandLine);
     if (!only.empty()) _category = only;
     if (_category.empty()) _category = "KNOB";
     // The words follow the category shown, since the categories reach differently far.
     const std::string target = targetText();
-    const Json targets = app::element::targetList(Json(), _c.selection(), _c.picked());
+    const Json targets = element::targetList(Json(), _c.selection(), _c.picked());
     QLabel* header =
         label(doc, "Click a tile \u2192 applies to: " + target + ".\nOr drag a tile onto any element of the panel.",
-              qfont(app::sysFont(10.5), 0), 0x8E897F);
+              qfont(designer::sysFont(10.5), 0), 0x8E897F);
     header->setWordWrap(true);
     place(header, x, y, w, 30);
     const double c = std::floor((w - 8) / 3), step = c + 4;
@@ -84,8 +84,8 @@ double ElementLibrary::buildIn(QWidget* doc, double y, double x, double w) {
     for (std::size_t i = 0; i < catalog.size(); ++i) {
         const std::string cat = catalog[i].cat;
         const bool active = _category == cat;
-        auto* chip = new QPushButton(QString::fromStdString(app::element::chipName(catalog[i])), doc);
-        chip->setFont(qfont(app::uiFont("AvenirNext-DemiBold", 9.5), 0.8));
+        auto* chip = new QPushButton(QString::fromStdString(element::chipName(catalog[i])), doc);
+        chip->setFont(qfont(designer::uiFont("AvenirNext-DemiBold", 9.5), 0.8));
         chip->setFocusPolicy(Qt::NoFocus);
         chip->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; "
@@ -104,10 +104,10 @@ double ElementLibrary::buildIn(QWidget* doc, double y, double x, double w) {
     }
     y += 36 + double((catalog.size() + 2) / 3) * 30 + 10;
 
-    for (const app::ElementCategory& entry : catalog) {
+    for (const designer::ElementCategory& entry : catalog) {
         if (entry.cat != _category) continue;
         QLabel* section = label(doc, entry.title + "   " + std::to_string(entry.items.size()),
-                                qfont(app::uiFont("AvenirNext-DemiBold", 10.5), 1.6), 0xF0B04A);
+                                qfont(designer::uiFont("AvenirNext-DemiBold", 10.5), 1.6), 0xF0B04A);
         place(section, x, y + 2, w, 18);
         y += 26;
         for (std::size_t j = 0; j < entry.items.size(); ++j) {
@@ -115,11 +115,11 @@ double ElementLibrary::buildIn(QWidget* doc, double y, double x, double w) {
             auto* tile = new ZULElementTile(doc);
             tile->setCat(entry.cat);
             tile->setName(item);
-            tile->setImage(app::elementPreview(entry.cat, item));
-            tile->setActive(app::element::isActive(_c.design(), entry.cat, item, slot));
+            tile->setImage(designer::elementPreview(entry.cat, item));
+            tile->setActive(element::isActive(_c.design(), entry.cat, item, slot));
             // WHOLE PANEL reaches the panel whatever is picked.
             const std::string reach = item == "WHOLE PANEL" ? std::string("the whole panel") : target;
-            const std::string refusal = app::element::tileRefusal(_c.design(), entry.cat, item, targets);
+            const std::string refusal = element::tileRefusal(_c.design(), entry.cat, item, targets);
             tile->setDimmed(!refusal.empty());
             tile->setToolTip(QString::fromStdString(
                 refusal.empty() ? item + " \u2014 click: apply to " + reach + ", or drag onto an element"
@@ -135,4 +135,4 @@ double ElementLibrary::buildIn(QWidget* doc, double y, double x, double w) {
     return y;
 }
 
-}  // namespace app
+}  // namespace zul::designer

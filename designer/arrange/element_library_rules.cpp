@@ -9,7 +9,7 @@
 #include "core/panel/arrange_rules.h"
 #include "designer/arrange/apply_element_rules.h"
 
-namespace app::element {
+namespace zul::designer::element {
 namespace {
 
 using zul::Json;
@@ -109,4 +109,4 @@ bool isActive(const Json& design, std::string_view cat, std::string_view item, c
     return false;
 }
 
-}  // namespace app::element
+}  // namespace zul::designer::element

@@ -10,7 +10,7 @@
 #include "core/document/design.h"
 #include "designer/arrange/element_catalog.h"
 
-namespace app::element {
+namespace zul::designer::element {
 
 // What a tile of category `cat` changes, in words. A look, the sides and the
 // extras always change the whole plugin. A faceplate or a meter changes the
@@ -33,4 +33,4 @@ const zul::Json* activeSlot(const zul::Json& design, const zul::Json& selection,
 // Whether a tile shows the element the design uses now; slot is activeSlot's answer.
 bool isActive(const zul::Json& design, std::string_view cat, std::string_view item, const zul::Json* slot);
 
-}  // namespace app::element
+}  // namespace zul::designer::element

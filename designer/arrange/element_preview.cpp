@@ -6,7 +6,7 @@
 #include "designer/arrange/preview_parts.h"
 #include "platform/gfx/context.h"
 
-namespace app {
+namespace zul::designer {
 
 void drawElementPreview(zul::gfx::Context& c, std::string_view cat, std::string_view name) {
     using namespace preview;
@@ -50,4 +50,4 @@ zul::gfx::Image elementPreview(std::string_view cat, std::string_view name) {
     return cache.emplace(std::move(key), bitmap.image()).first->second;
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -6,7 +6,7 @@
 
 #include "platform/gfx/image.h"
 
-namespace app {
+namespace zul::designer {
 
 // A preview is 104 × 64 points, rendered at 2 pixels a point (208 × 128).
 inline constexpr double kPreviewWidth = 104;
@@ -23,4 +23,4 @@ zul::gfx::Image elementPreview(std::string_view cat, std::string_view name);
 // design, the knob scale mode and the theme's knob style as it found them.
 void drawElementPreview(zul::gfx::Context& ctx, std::string_view cat, std::string_view name);
 
-}  // namespace app
+}  // namespace zul::designer

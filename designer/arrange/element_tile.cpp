@@ -90,15 +90,15 @@ void ZULElementTile::draw(Context& c) {
     // The name in one line; a long one in a smaller face, in two lines if it
     // must, and only a name longer than two lines is cut with "…".
     const int ink = active_ ? kActive : dimmed_ ? kDimmedName : kName;
-    const TextStyle style(app::sysFont(8.5, Weight::Semibold), rgb(ink));
+    const TextStyle style(zul::designer::sysFont(8.5, Weight::Semibold), rgb(ink));
     const Rect line{3, 66, bw - 6, 13};
-    const TextStyle small(app::sysFont(7.5, Weight::Semibold), rgb(ink));
+    const TextStyle small(zul::designer::sysFont(7.5, Weight::Semibold), rgb(ink));
     if (measureText(name_, style).width <= line.w) {
-        app::drawTextC(c, name_, {line.midX(), line.midY()}, style.font, style.color, 0);
+        zul::designer::drawTextC(c, name_, {line.midX(), line.midY()}, style.font, style.color, 0);
     } else if (measureText(name_, small).width <= line.w) {
-        app::drawTextC(c, name_, {line.midX(), line.midY()}, small.font, small.color, 0);
+        zul::designer::drawTextC(c, name_, {line.midX(), line.midY()}, small.font, small.color, 0);
     } else {
-        std::vector<std::string> lines = app::wrapLines(name_, line.w, small);
+        std::vector<std::string> lines = zul::designer::wrapLines(name_, line.w, small);
         if (measureText(lines[0], small).width > line.w) lines = splitWord(name_, small, line.w);
         if (lines.size() > 2) {
             std::string rest = lines[1];
@@ -107,7 +107,7 @@ void ZULElementTile::draw(Context& c) {
             lines[1] = rest;
         }
         for (std::size_t i = 0; i < lines.size(); ++i)
-            app::drawTextC(c, truncatedTail(lines[i], small, line.w), {line.midX(), 66.5 + 9.0 * double(i)}, small.font,
+            zul::designer::drawTextC(c, truncatedTail(lines[i], small, line.w), {line.midX(), 66.5 + 9.0 * double(i)}, small.font,
                            small.color, 0);
     }
 

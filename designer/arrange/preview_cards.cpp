@@ -12,7 +12,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/text.h"
 
-namespace app::preview {
+namespace zul::designer::preview {
 
 using zul::gfx::Size;
 
@@ -25,7 +25,7 @@ constexpr int kInk = 0xEDE3CF;
 
 void drawMeterPreview(zul::gfx::Context& ctx, std::string_view item, const Size& canvas) {
     drawCard(ctx, canvas);
-    if (ZULViz::isViz(item)) {
+    if (ui::isViz(item)) {
         drawVizPreview(ctx, item);
     } else if (zul::ui::meterIsAnalog(item)) {
         const zul::gfx::Rect r =
@@ -39,10 +39,10 @@ void drawMeterPreview(zul::gfx::Context& ctx, std::string_view item, const Size&
 void drawSwitchPreview(zul::gfx::Context& ctx, std::string_view item, const Size& canvas) {
     drawCard(ctx, canvas);
     if (item == "LED BUTTON") {
-        qor::ui::drawLedButton(ctx, {130, 80}, true, nullptr, 2.6);
+        ui::kit::drawLedButton(ctx, {130, 80}, true, nullptr, 2.6);
     } else {
         const std::string style(item);
-        zul::hw::drawPower(ctx, style.c_str(), {130, 80}, true, kAccent, 3.4, false, false, nullptr, nullptr);
+        ui::hw::drawPower(ctx, style.c_str(), {130, 80}, true, kAccent, 3.4, false, false, nullptr, nullptr);
     }
 }
 
@@ -61,9 +61,9 @@ void drawKnobPreview(zul::gfx::Context& ctx, std::string_view item, const Size& 
 void drawFontPreview(zul::gfx::Context& ctx, std::string_view item, const Size& canvas) {
     drawCard(ctx, canvas);
     const zul::gfx::Font font = zul::gfx::fontNamed(item, 44, zul::gfx::systemFont(44, zul::gfx::Weight::Bold));
-    const zul::gfx::TextStyle style(font, qor::ui::rgb(kInk, 1), 1.5);
+    const zul::gfx::TextStyle style(font, ui::kit::rgb(kInk, 1), 1.5);
     const auto m = zul::gfx::measureText("GAIN", style);
     ctx.drawText("GAIN", {130 - m.width / 2, 80 - m.height / 2}, style);
 }
 
-}  // namespace app::preview
+}  // namespace zul::designer::preview

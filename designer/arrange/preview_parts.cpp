@@ -12,7 +12,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/path.h"
 
-namespace app::preview {
+namespace zul::designer::preview {
 
 using zul::gfx::Path;
 using zul::gfx::Point;
@@ -45,26 +45,26 @@ zul::ui::Brick plateBrick(const Size& canvas) {
 }
 
 void drawPreviewPlate(zul::gfx::Context& ctx, const zul::ui::Skin& skin, const zul::ui::Brick& brick) {
-    zul::hw::drawPlate(ctx, skin, brick, kPlateSeed, {});
+    ui::hw::drawPlate(ctx, skin, brick, kPlateSeed, {});
 }
 
 void drawCard(zul::gfx::Context& ctx, const Size& canvas) {
     const auto card = Path::roundedRect(zul::gfx::Rect{0, 0, canvas.w, canvas.h}.inset(2, 2), 10);
     // At 90 degrees in the y-down space the first colour lies on the top edge.
-    ctx.fillLinearGradient({qor::ui::rgb(0x2E3138, 1), qor::ui::rgb(0x17191D, 1)}, card, 90);
+    ctx.fillLinearGradient({ui::kit::rgb(0x2E3138, 1), ui::kit::rgb(0x17191D, 1)}, card, 90);
 }
 
 void previewKnob(zul::gfx::Context& c, int style, Point centre, double radius, int capColor, int scaleColor) {
     // The knob is drawn with ticks and its own body style, whatever the context had.
-    qor::ui::Style knob = qor::ui::style(c);
+    ui::kit::Style knob = ui::kit::style(c);
     knob.knobScaleMode = 0;
     if (style < 100) knob.theme.knobStyle = style;
     const zul::gfx::StyleScope styled(c, &knob);
     if (style >= 100) {
-        zul::hw::drawProKnob(c, style == 1105 ? 105 : style, centre, radius, kKnobValue, capColor, scaleColor, -1,
+        ui::hw::drawProKnob(c, style == 1105 ? 105 : style, centre, radius, kKnobValue, capColor, scaleColor, -1,
                              false, kKnobTicks);
     } else {
-        qor::ui::drawKnob(c, centre, radius, kKnobValue, nullptr, kLibraryKnobSweep, capColor, kKnobTicks, -1, -1,
+        ui::kit::drawKnob(c, centre, radius, kKnobValue, nullptr, kLibraryKnobSweep, capColor, kKnobTicks, -1, -1,
                           false);
     }
 }
@@ -77,4 +77,4 @@ WearScope::~WearScope() {
     zul::ui::gDesignForWear = saved_;
 }
 
-}  // namespace app::preview
+}  // namespace zul::designer::preview

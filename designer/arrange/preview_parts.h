@@ -17,7 +17,7 @@ namespace zul::ui {
 struct Skin;
 }
 
-namespace app::preview {
+namespace zul::designer::preview {
 
 // The design canvas of a category: 130 × 80 for "EXTRA", 260 × 160 for every other.
 zul::gfx::Size canvasSize(std::string_view cat);
@@ -67,4 +67,4 @@ void drawSwitchPreview(zul::gfx::Context& ctx, std::string_view item, const zul:
 void drawKnobPreview(zul::gfx::Context& ctx, std::string_view item, const zul::gfx::Size& canvas);
 void drawFontPreview(zul::gfx::Context& ctx, std::string_view item, const zul::gfx::Size& canvas);
 
-}  // namespace app::preview
+}  // namespace zul::designer::preview

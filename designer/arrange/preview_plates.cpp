@@ -13,9 +13,9 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/path.h"
 
-namespace app::preview {
+namespace zul::designer::preview {
 
-using qor::ui::rgb;
+using ui::kit::rgb;
 using zul::gfx::Path;
 using zul::gfx::Point;
 using zul::gfx::Rect;
@@ -104,13 +104,13 @@ void drawPlatePreview(zul::gfx::Context& c, std::string_view cat, std::string_vi
         drawPreviewPlate(c, hwSkin(), brick);
     }
     if (patina) {
-        qor::ui::Style ticks = qor::ui::style(c);
+        ui::kit::Style ticks = ui::kit::style(c);
         ticks.knobScaleMode = 0;
         const zul::gfx::StyleScope styled(c, &ticks);
-        zul::hw::drawProKnobRaw(c, 108, knobCentre, kKnobRadius, 0.64f, -1, 0xE6E6E2, -1, false, 11);
+        ui::hw::drawProKnobRaw(c, 108, knobCentre, kKnobRadius, 0.64f, -1, 0xE6E6E2, -1, false, 11);
     }
     if (cat == "EXTRA" && item == "LAMP GLOW") {
-        zul::hw::drawPower(c, "JEWEL LAMP", knobCentre, true, 0xFF4A3A, 1.1, true, false, nullptr, nullptr);
+        ui::hw::drawPower(c, "JEWEL LAMP", knobCentre, true, 0xFF4A3A, 1.1, true, false, nullptr, nullptr);
     }
 }
 
@@ -159,4 +159,4 @@ void drawPicturePreview(zul::gfx::Context& c, std::string_view item, const Size&
     }
 }
 
-}  // namespace app::preview
+}  // namespace zul::designer::preview

@@ -7,7 +7,7 @@
 #include "core/document/numeric.h"
 #include "core/draw/meters/viz_dispatch.h"
 
-namespace app {
+namespace zul::designer {
 
 namespace {
 
@@ -98,8 +98,8 @@ std::vector<float> series(int n, Fn fn) {
 }
 
 template <class Fn>
-std::vector<ZULViz::VizState::Ring> ringSeries(int n, Fn fn) {
-    std::vector<ZULViz::VizState::Ring> out(static_cast<std::size_t>(n));
+std::vector<ui::viz::VizState::Ring> ringSeries(int n, Fn fn) {
+    std::vector<ui::viz::VizState::Ring> out(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i)] = {static_cast<float>(fn(i)), 0};
     return out;
 }
@@ -122,8 +122,8 @@ float previewValue(std::string_view item, std::string_view name) {
     return kNaN;
 }
 
-ZULViz::In vizPreviewInput(std::string_view item) {
-    ZULViz::In in;
+ui::viz::In vizPreviewInput(std::string_view item) {
+    ui::viz::In in;
     in.value = [item = std::string(item)](const char* name) { return previewValue(item, name ? name : ""); };
     in.level = -8;
     in.time = kTime;
@@ -131,11 +131,11 @@ ZULViz::In vizPreviewInput(std::string_view item) {
     return in;
 }
 
-ZULViz::VizState vizPreviewState(std::string_view item) {
+ui::viz::VizState vizPreviewState(std::string_view item) {
     // A fresh state is zero everywhere but its seed (12345) and the transient
     // scope's previous level (-60, "no level yet").
-    ZULViz::VizState s;
-    using Ring = ZULViz::VizState::Ring;
+    ui::viz::VizState s;
+    using Ring = ui::viz::VizState::Ring;
     if (item == "ROOM VIEW") {
         s.rings = {Ring{0.9f, 10}, Ring{0.6f, 24}, Ring{0.35f, 40}};
     } else if (item == "HALL VIEW") {
@@ -158,7 +158,7 @@ ZULViz::VizState vizPreviewState(std::string_view item) {
     } else if (item == "PUMP CURVE") {
         s.history = series(96, [](int i) { return -30 * std::exp(-6 * ((i % 24) / 24.0)); });
     } else if (item == "TRANSIENT SCOPE") {
-        s.history = series(ZULViz::kTransientHistory, [](int i) {
+        s.history = series(ui::viz::kTransientHistory, [](int i) {
             const int k = i % 9;
             return k == 0 ? 14.0 : k <= 3 ? -4.0 : 0.0;
         });
@@ -173,8 +173,8 @@ zul::gfx::Rect vizPreviewRect(std::string_view item) {
 }
 
 void drawVizPreview(zul::gfx::Context& ctx, std::string_view item) {
-    ZULViz::VizState state = vizPreviewState(item);
-    ZULViz::draw(ctx, item, vizPreviewRect(item), vizPreviewInput(item), state, kTargetLabels);
+    ui::viz::VizState state = vizPreviewState(item);
+    ui::viz::draw(ctx, item, vizPreviewRect(item), vizPreviewInput(item), state, kTargetLabels);
 }
 
-}  // namespace app
+}  // namespace zul::designer

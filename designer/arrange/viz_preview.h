@@ -7,7 +7,7 @@
 #include "core/draw/meters/viz_state.h"
 #include "platform/gfx/geometry.h"
 
-namespace app {
+namespace zul::designer {
 
 // The value a module would publish under name, for the visualiser item:
 // "SPEC n" the spectrum's band n, "TARGET" 69 for "TUNER" and 1 for
@@ -15,14 +15,14 @@ namespace app {
 float previewValue(std::string_view item, std::string_view name);
 
 // The display input of the item's tile: previewValue, level −8 dB, time 12.3 s, active.
-ZULViz::In vizPreviewInput(std::string_view item);
+ui::viz::In vizPreviewInput(std::string_view item);
 // The display state of the item's tile: a fresh state, with history and rings
 // filled for the views that show a past.
-ZULViz::VizState vizPreviewState(std::string_view item);
+ui::viz::VizState vizPreviewState(std::string_view item);
 // The rectangle of the item's tile on the 260 × 160 canvas.
 zul::gfx::Rect vizPreviewRect(std::string_view item);
 
 // Draws the item's visualiser into the given context on the 260 × 160 canvas.
 void drawVizPreview(zul::gfx::Context& ctx, std::string_view item);
 
-}  // namespace app
+}  // namespace zul::designer

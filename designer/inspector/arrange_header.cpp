@@ -19,7 +19,7 @@
 #include "designer/inspector/arrange_pages.h"
 #include "platform/settings/settings.h"
 
-namespace app {
+namespace zul::designer {
 
 using zul::Json;
 using namespace zul::gfx;
@@ -30,8 +30,8 @@ namespace {
 constexpr double kMinGrid = 2, kMaxGrid = 200;
 
 void gridRow(RowKit& k) {
-    const QPointer<app::InspectorEdits> self = k.self;
-    zul::arrange::PanelEditor* panel = k.ctrl.editor();
+    const QPointer<designer::InspectorEdits> self = k.self;
+    designer::PanelEditor* panel = k.ctrl.editor();
     const auto setFlag = [self](const char* key) {
         return [self, key](bool on) {
             if (!self) return;
@@ -55,7 +55,7 @@ void gridRow(RowKit& k) {
 }
 
 void zoomRow(RowKit& k) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     k.smallLabel("Zoom", 18, 44, kMuted);
     k.buttonRow("\u2212", 66, 34, [self](QPushButton*) {
         if (self) self->zoomStep(0.8);
@@ -79,7 +79,7 @@ void zoomRow(RowKit& k) {
 }
 
 void overlapRow(RowKit& k) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const int n = k.ctrl.panel() ? k.ctrl.arrangeTools().fixOverlaps(false) : 0;
     QPushButton* fix = k.buttonRow(overlapTitle(n), 18, 324, [self](QPushButton*) {
         if (self) self->arrangeTools().fixOverlaps(true);
@@ -89,7 +89,7 @@ void overlapRow(RowKit& k) {
 }
 
 void guidesRow(RowKit& k) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     std::size_t count = 0;
     k.smallLabel(guidesText(k.ctrl.design(), count), 18, 254, kMuted);
     if (count > 0) {
@@ -130,7 +130,7 @@ void hint(RowKit& k) {
 // The page of the whole panel (its background picture, texts and what it
 // shows), which no click reaches where units cover the panel, as in a rack.
 void backgroundLink(RowKit& k) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     k.y += 6;
     k.buttonRow("Whole panel: background, texts, show / hide \u203A", 18, 324, [self](QPushButton*) {
         if (!self) return;
@@ -209,14 +209,14 @@ std::string guidesText(const Json& design, std::size_t& count) {
 }
 
 void arrangeColumn(RowKit& k) {
-    app::InspectorEdits& c = k.ctrl;
-    const QPointer<app::InspectorEdits> self = k.self;
+    designer::InspectorEdits& c = k.ctrl;
+    const QPointer<designer::InspectorEdits> self = k.self;
     gridRow(k);
     zoomRow(k);
     overlapRow(k);
     guidesRow(k);
     separator(k);
-    using Tab = app::ElementLibrary::Tab;
+    using Tab = designer::ElementLibrary::Tab;
     k.segmentedRow(nullptr, {"GUI ELEMENTS", "SELECTED ELEMENT"}, c.elementLibrary().tab() == Tab::Library ? 0 : 1,
                    [self](int segment) {
                        if (self) self->elementLibrary().setTab(segment == 0 ? Tab::Library : Tab::Selected);
@@ -240,4 +240,4 @@ void arrangeColumn(RowKit& k) {
     if (arrangePageFor(target.type, target.record != nullptr) != ArrangePage::Background) backgroundLink(k);
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -24,7 +24,7 @@
 #include "designer/arrange/arrange_records.h"
 #include "designer/inspector/pages.h"
 
-namespace app {
+namespace zul::designer {
 
 using zul::Json;
 using zul::gfx::toQt;
@@ -149,7 +149,7 @@ QComboBox* fontPopupRow(RowKit& k, const std::string& current, double x, double 
 }
 
 void alignButtonsRow(RowKit& k, const std::array<const char*, 3>& titles, const std::array<const char*, 3>& ops) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     for (std::size_t i = 0; i < 3; ++i) {
         const std::string op = ops[i];
         smallButton(k, titles[i], frameAt(18 + static_cast<double>(i) * 332 / 3, k.y, 308.0 / 3, 26), [self, op] {
@@ -169,7 +169,7 @@ void elementHeader(RowKit& k, const std::string& title, const std::string& name,
     k.y += 58;
     const PickRef p = readPick(pick);
     if (p.type == "module" || p.type == "panel" || p.type == "headerbar") return;
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const Json copy = pick;
 
     if (p.type != "masterlamp") showHideRow(k, "Show on the panel", copy);
@@ -202,7 +202,7 @@ void elementHeader(RowKit& k, const std::string& title, const std::string& name,
 
 void arrangeFieldRow(RowKit& k, const char* label, int slot, const std::string& key, const char* field,
                      double multiplier, const char* placeholder) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const Json R = k.ctrl.arrangeCommands().arrFor(slot, key);
     const auto writer = [self, slot, key](std::string f, double mul) {
         return [self, slot, key, f = std::move(f), mul](const std::string& text) {
@@ -221,7 +221,7 @@ void arrangeFieldRow(RowKit& k, const char* label, int slot, const std::string& 
 }
 
 void showHideRow(RowKit& k, const std::string& title, const Json& pick) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     k.checkboxRow(title, k.ctrl.arrangeCommands().isVisible(pick), [self, pick](bool on) {
         if (self) self->arrangeCommands().setVisible(pick, on);
     });
@@ -229,13 +229,13 @@ void showHideRow(RowKit& k, const std::string& title, const Json& pick) {
 
 void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey, const Json& placement,
                  double alpha) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const Json& design = k.ctrl.design();
     const int raw = commandCode(design, code);
     const Json* holder = raw < 0 ? &design : slotAt(design, raw);
     if (!holder) return;
 
-    zul::arrange::PanelEditor* panel = k.ctrl.editor();
+    designer::PanelEditor* panel = k.ctrl.editor();
     k.checkboxRow("Move the picture with the mouse (drag on the plate)", panel && panel->imageEditSlot() == code,
                   [self, code](bool on) {
                       if (self && self->editor()) self->editor()->setImageEditSlot(on ? code : zul::kNoSlot);
@@ -332,7 +332,7 @@ void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey
 
 void stripPictureRows(RowKit& k, const char* emptyTitle) {
     const Json& design = k.ctrl.design();
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const bool set = !zul::dstr(design, "stripImage").empty();
     k.buttonRow(set ? "Change picture\u2026" : emptyTitle, 18, 324, [self](QPushButton*) {
         if (!self) return;
@@ -348,4 +348,4 @@ void stripPictureRows(RowKit& k, const char* emptyTitle) {
                     zul::dnum(design, "stripImageAlpha", 1));
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -25,7 +25,7 @@ namespace zul {
 struct ModuleType;
 }
 
-namespace app {
+namespace zul::designer {
 
 // What the ARRANGE column's dispatch hands a single-element page. `slot`
 // counts usable slots as picks do (kInputSlot, kOutputSlot, kNoSlot none); `raw` is that
@@ -96,4 +96,4 @@ void pictureRows(RowKit& k, int code, const std::string& K, const char* alphaKey
 // `emptyTitle` while there is none) or changes it, then its placing rows.
 void stripPictureRows(RowKit& k, const char* emptyTitle);
 
-}  // namespace app
+}  // namespace zul::designer

@@ -17,7 +17,7 @@
 #include "designer/arrange/arrange_records.h"
 #include "designer/inspector/arrange_pages.h"
 
-namespace app {
+namespace zul::designer {
 
 using zul::Json;
 
@@ -43,7 +43,7 @@ Json deltasFor(const Json& selection, double dx, double dy, double f) {
 }
 
 // Hides every selected element in one edit, as setVisible does for one.
-void hideAll(app::InspectorEdits& c) {
+void hideAll(designer::InspectorEdits& c) {
     const Json picks = c.selection();
     if (!picks.is_array()) return;
     for (const Json& pick : picks) {
@@ -63,15 +63,15 @@ void hideAll(app::InspectorEdits& c) {
     c.buildInspector();
 }
 
-void clearSelection(app::InspectorEdits& c) {
+void clearSelection(designer::InspectorEdits& c) {
     c.setSelection(Json::array());
     c.setPicked(Json());
     c.buildInspector();
 }
 
 void lineUpRows(RowKit& k, const Json& selection) {
-    app::InspectorEdits& c = k.ctrl;
-    const QPointer<app::InspectorEdits> self = k.self;
+    designer::InspectorEdits& c = k.ctrl;
+    const QPointer<designer::InspectorEdits> self = k.self;
     k.sectionHeader("LINE UP (equal gaps)");
     if (!c.arrangeTools().masterPick().is_null() && !contains(selection, c.arrangeTools().masterPick())) c.arrangeTools().setMasterPick(Json());
     std::vector<std::string> items{kNoMaster};
@@ -122,7 +122,7 @@ void lineUpRows(RowKit& k, const Json& selection) {
 }
 
 void sizeRows(RowKit& k, const Json& selection) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     k.sectionHeader("SIZE");
     k.segmentedRow("All selected", {"S", "M", "L"}, -1, [self, selection](int i) {
         if (self && i >= 0 && i < 3) self->arrangeCommands().presetSize(kSizeSteps[i], selection);
@@ -154,8 +154,8 @@ void sizeRows(RowKit& k, const Json& selection) {
 }  // namespace
 
 void multipleSelectionPage(RowKit& k) {
-    app::InspectorEdits& c = k.ctrl;
-    const QPointer<app::InspectorEdits> self = k.self;
+    designer::InspectorEdits& c = k.ctrl;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const Json selection = c.selection();  // as it stands now
 
     pageTitle(k, "MULTIPLE SELECTION", std::to_string(selection.size()) + " elements");
@@ -196,4 +196,4 @@ void multipleSelectionPage(RowKit& k) {
     k.y += 36;
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -26,7 +26,7 @@
 #include "designer/inspector/arrange_pages.h"
 #include "designer/inspector/pages.h"
 
-namespace app {
+namespace zul::designer {
 
 using zul::Json;
 
@@ -53,7 +53,7 @@ std::optional<int> meanColour(const zul::gfx::Image& image) {
 }
 
 void colourRows(RowKit& k, const ArrangeTarget& t, int C) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const int raw = t.raw;
     plateColourPicker(k, raw, C);
 
@@ -80,7 +80,7 @@ void colourRows(RowKit& k, const ArrangeTarget& t, int C) {
 }
 
 void lookRows(RowKit& k, const ArrangeTarget& t) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const int raw = t.raw;
     const Json& s = *t.record;
     k.popupRow("Material", {std::begin(kMaterials), std::end(kMaterials)}, zul::dstr(s, "material", "SKIN DEFAULT"),
@@ -129,7 +129,7 @@ std::optional<double> growthFor(const std::string& text, double grow, double sho
 }
 
 void sizeRows(RowKit& k, const ArrangeTarget& t) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const int raw = t.raw;
     const zul::gfx::Rect r =
         k.ctrl.panel() ? k.ctrl.editor()->rectForPick({{"type", "module"}, {"slot", t.slot}}) : zul::gfx::Rect{};
@@ -200,7 +200,7 @@ void showHideRows(RowKit& k, const ArrangeTarget& t) {
 }
 
 void pictureSection(RowKit& k, const ArrangeTarget& t) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const Json& d = k.ctrl.design();
     k.sectionHeader("BACKGROUND PICTURE");
     if (zul::dstr(d, "layout") == "RACKSTRIP") {
@@ -229,7 +229,7 @@ void pictureSection(RowKit& k, const ArrangeTarget& t) {
 
 void platePage(RowKit& k, const ArrangeTarget& t) {
     if (!t.record || t.raw < 0) return;
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const int raw = t.raw;
     const int C = shownPlate(k.ctrl, t.raw).color;  // what the panel shows under the skin
     elementHeader(k, "MODULE PLATE", zul::dstr(*t.record, "title"), t.pick);
@@ -251,4 +251,4 @@ void platePage(RowKit& k, const ArrangeTarget& t) {
     k.y += 36;
 }
 
-}  // namespace app
+}  // namespace zul::designer

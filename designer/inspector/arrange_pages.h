@@ -9,7 +9,7 @@
 #include "designer/inspector/arrange_kit.h"
 #include "designer/inspector/row_kit.h"
 
-namespace app {
+namespace zul::designer {
 
 // The whole column: header, then the library, the MULTIPLE SELECTION page,
 // the page of the picked element or the nothing-picked hint.
@@ -45,9 +45,9 @@ std::optional<zul::Json> pickAfterTextRemoved(const zul::Json& pick, std::size_t
 // Brings the controller's picks in step after free text `index` was deleted:
 // nothing stays picked, and the selection and the master pick name the same
 // texts as before (the deleted one leaves them).
-void forgetRemovedText(app::InspectorEdits& c, std::size_t index);
+void forgetRemovedText(designer::InspectorEdits& c, std::size_t index);
 // After a control left the panel: nothing stays picked, and its picks leave
 // the selection and the master pick.
-void forgetRemovedControl(app::InspectorEdits& c, int slot, const std::string& key);
+void forgetRemovedControl(designer::InspectorEdits& c, int slot, const std::string& key);
 
-}  // namespace app
+}  // namespace zul::designer

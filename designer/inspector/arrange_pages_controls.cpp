@@ -19,7 +19,7 @@
 #include "designer/inspector/arrange_pages.h"
 #include "designer/inspector/pages.h"
 
-namespace app {
+namespace zul::designer {
 
 using zul::Json;
 
@@ -42,13 +42,13 @@ void setUnlessDefault(Json& dict, const char* key, const std::string& value, con
 }
 
 // One edit (no refresh unless asked) of the design's top-level keys.
-void editDesign(const QPointer<app::InspectorEdits>& self, const std::function<void(Json&)>& edit,
+void editDesign(const QPointer<designer::InspectorEdits>& self, const std::function<void(Json&)>& edit,
                 Refresh refresh = Refresh::None) {
     if (self) self->change(edit, refresh);
 }
 
 // One edit of entry i of the slot's "controls", when it is still a dictionary.
-void editControl(const QPointer<app::InspectorEdits>& self, int raw, int i, const std::function<void(Json&)>& edit,
+void editControl(const QPointer<designer::InspectorEdits>& self, int raw, int i, const std::function<void(Json&)>& edit,
                  Refresh refresh) {
     if (!self) return;
     editSlot(
@@ -71,7 +71,7 @@ std::optional<double> fontSize(const std::string& text) {
 
 // A text row of the shared knob label or value: font, size and colour.
 void knobTextRow(RowKit& k, const char* label, const char* prefix, const char* defFont, int defColour) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const Json& d = k.ctrl.design();
     const std::string font = std::string(prefix) + "Font", size = std::string(prefix) + "Size",
                       colour = std::string(prefix) + "Color";
@@ -89,7 +89,7 @@ void knobTextRow(RowKit& k, const char* label, const char* prefix, const char* d
 }
 
 void sharedKnobTextRows(RowKit& k) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const Json& d = k.ctrl.design();
     k.sectionHeader("LABEL & VALUE TEXT (ALL KNOBS)");
     const std::string fit = zul::dstr(d, "labelFit", "UNIFORM");
@@ -132,7 +132,7 @@ int controlIndex(const Json* record, const std::string& key) {
 
 // The knob's own rows: its knob style, scale and cap colour.
 void ownKnobRows(RowKit& k, const ArrangeTarget& t, int i) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const int raw = t.raw;
     const Json& control = zul::darr(*t.record, "controls")[static_cast<std::size_t>(i)];
     const zul::parts::Parts& parts = zul::parts::of(zul::dstr(*t.record, "key"));
@@ -157,7 +157,7 @@ void ownKnobRows(RowKit& k, const ArrangeTarget& t, int i) {
     k.y += 30;
 }
 
-void removeKnob(app::InspectorEdits& c, int raw, int slot, int i, const std::string& key) {
+void removeKnob(designer::InspectorEdits& c, int raw, int slot, int i, const std::string& key) {
     c.resetParam(raw, key);
     editSlot(
         c, raw,
@@ -185,7 +185,7 @@ std::vector<std::string> meterItems() {
 
 std::vector<std::string> switchItems() {
     std::vector<std::string> items{"SAME AS PLUGIN"};
-    for (const char* name : zul::hw::powerStyles()) items.emplace_back(name);
+    for (const char* name : ui::hw::powerStyles()) items.emplace_back(name);
     return items;
 }
 
@@ -196,7 +196,7 @@ std::string slotTitle(const ArrangeTarget& t) {
 }  // namespace
 
 void knobPage(RowKit& k, const ArrangeTarget& t) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const Json& d = k.ctrl.design();
     const int i = controlIndex(t.record, t.key);
     const int slot = t.slot, raw = t.raw;
@@ -240,7 +240,7 @@ void knobPage(RowKit& k, const ArrangeTarget& t) {
 }
 
 void meterPage(RowKit& k, const ArrangeTarget& t) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const std::string name = t.record ? slotTitle(t) : t.slot == zul::kInputSlot ? "IN" : "OUT";
     elementHeader(k, "METER", name, t.pick);
     if (t.record) {
@@ -266,7 +266,7 @@ void meterPage(RowKit& k, const ArrangeTarget& t) {
 }
 
 void masterLampPage(RowKit& k, const ArrangeTarget& t) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const Json& d = k.ctrl.design();
     elementHeader(k, "MASTER ON SWITCH", zul::dstr(d, "name"), t.pick);
     k.noteRow(
@@ -290,7 +290,7 @@ void masterLampPage(RowKit& k, const ArrangeTarget& t) {
 }
 
 void lampPage(RowKit& k, const ArrangeTarget& t) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     elementHeader(k, "ON SWITCH", slotTitle(t), t.pick);
     if (t.record) {
         const int raw = t.raw;
@@ -317,7 +317,7 @@ void lampPage(RowKit& k, const ArrangeTarget& t) {
 }
 
 void titlePage(RowKit& k, const ArrangeTarget& t) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const Json& d = k.ctrl.design();
     elementHeader(k, "MODULE TITLE", slotTitle(t), t.pick);
     if (t.record) {
@@ -343,7 +343,7 @@ void titlePage(RowKit& k, const ArrangeTarget& t) {
 }
 
 void logoPage(RowKit& k, const ArrangeTarget& t) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const Json& d = k.ctrl.design();
     elementHeader(k, "BIG NAME ON THE FACEPLATE", zul::dstr(d, "name"), t.pick);
     k.noteRow("The text is the plugin name and subtitle (EDIT \u203A PLUGIN NAME, with ARRANGE off).", 10, kMuted, 16);
@@ -361,4 +361,4 @@ void logoPage(RowKit& k, const ArrangeTarget& t) {
     arrangeFieldRow(k, "Size (%)", t.slot, "logo", "s", 100, "100");
 }
 
-}  // namespace app
+}  // namespace zul::designer

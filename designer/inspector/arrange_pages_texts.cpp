@@ -16,7 +16,7 @@
 #include "designer/inspector/arrange_pages.h"
 #include "designer/inspector/pages.h"
 
-namespace app {
+namespace zul::designer {
 
 using zul::Json;
 
@@ -26,7 +26,7 @@ namespace {
 const int kBarColours[] = {0x1A1B1E, 0x0A0A0A, 0x2B2F36, 0x34465A, 0x1C396A,
                            0x2E4A3E, 0x6A1E22, 0x8A6A2E, 0xC8C5BC, 0xF2F2F2};
 
-void editDesign(const QPointer<app::InspectorEdits>& self, const std::function<void(Json&)>& edit, Refresh refresh) {
+void editDesign(const QPointer<designer::InspectorEdits>& self, const std::function<void(Json&)>& edit, Refresh refresh) {
     if (self) self->change(edit, refresh);
 }
 
@@ -41,7 +41,7 @@ std::string headerItemName(const std::string& key) {
 
 // The font and colour row of a top-bar word.
 void fontColourRow(RowKit& k, const char* fontKey, const char* defFont, const char* colourKey, int defColour) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const Json& d = k.ctrl.design();
     const std::string font = fontKey, colour = colourKey;
     k.smallLabel("Font / colour", 18, 120, kText);
@@ -54,7 +54,7 @@ void fontColourRow(RowKit& k, const char* fontKey, const char* defFont, const ch
     k.y += 32;
 }
 
-void addText(app::InspectorEdits& c) {
+void addText(designer::InspectorEdits& c) {
     std::size_t count = 0;
     c.change(
         [&](Json& d) {
@@ -75,7 +75,7 @@ void addText(app::InspectorEdits& c) {
     c.buildInspector();
 }
 
-void chooseBackground(app::InspectorEdits& c, const std::string& item) {
+void chooseBackground(designer::InspectorEdits& c, const std::string& item) {
     if (item != "YOUR IMAGE") {
         c.change([&](Json& d) { d["background"] = item; }, Refresh::Inspector);
         return;
@@ -92,7 +92,7 @@ void chooseBackground(app::InspectorEdits& c, const std::string& item) {
 }  // namespace
 
 void textPage(RowKit& k, const ArrangeTarget& t) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const double index = readPick(t.pick).index;
     const Json* T = textEntry(k.ctrl.design(), index);
     if (!T) return;
@@ -154,7 +154,7 @@ void textPage(RowKit& k, const ArrangeTarget& t) {
 }
 
 void topBarItemPage(RowKit& k, const ArrangeTarget& t) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const Json& d = k.ctrl.design();
     const std::string key = t.key;
     elementHeader(k, "TOP BAR", headerItemName(key), t.pick);
@@ -193,7 +193,7 @@ void inOutPage(RowKit& k, const ArrangeTarget& t) {
 }
 
 void topBarPage(RowKit& k, const ArrangeTarget& t) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const Json& d = k.ctrl.design();
     elementHeader(k, "TOP BAR", "", t.pick);
     k.segmentedRow(nullptr, {"ONE BAR", "CLASSIC"}, zul::dstr(d, "headerStyle", "BAR") == "CLASSIC" ? 1 : 0,
@@ -218,7 +218,7 @@ void topBarPage(RowKit& k, const ArrangeTarget& t) {
 }
 
 void backgroundPage(RowKit& k, const ArrangeTarget& t) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const Json& d = k.ctrl.design();
     elementHeader(k, "BACKGROUND", "", t.pick);
     std::vector<std::string> names;
@@ -251,4 +251,4 @@ void backgroundPage(RowKit& k, const ArrangeTarget& t) {
     k.noteRow("Hidden things on a module (title, switch, meter, knobs): click the module plate.", 10, kMuted, 28);
 }
 
-}  // namespace app
+}  // namespace zul::designer

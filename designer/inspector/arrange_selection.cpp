@@ -8,7 +8,7 @@
 #include "designer/arrange/arrange_picks.h"
 #include "designer/inspector/arrange_pages.h"
 
-namespace app {
+namespace zul::designer {
 
 using zul::Json;
 
@@ -25,7 +25,7 @@ Json keptPicks(const Json& picks, After after) {
 }
 
 template <class After>
-void applyToPicks(app::InspectorEdits& c, After after) {
+void applyToPicks(designer::InspectorEdits& c, After after) {
     c.setPicked(Json());
     c.setSelection(keptPicks(c.selection(), after));
     if (!c.arrangeTools().masterPick().is_null())
@@ -46,11 +46,11 @@ std::optional<Json> pickAfterTextRemoved(const Json& pick, std::size_t index) {
     return moved;
 }
 
-void forgetRemovedText(app::InspectorEdits& c, std::size_t index) {
+void forgetRemovedText(designer::InspectorEdits& c, std::size_t index) {
     applyToPicks(c, [index](const Json& pick) { return pickAfterTextRemoved(pick, index); });
 }
 
-void forgetRemovedControl(app::InspectorEdits& c, int slot, const std::string& key) {
+void forgetRemovedControl(designer::InspectorEdits& c, int slot, const std::string& key) {
     applyToPicks(c, [slot, &key](const Json& pick) -> std::optional<Json> {
         const PickRef p = readPick(pick);
         if (p.type == "control" && p.slot == slot && p.key == key) return std::nullopt;
@@ -58,4 +58,4 @@ void forgetRemovedControl(app::InspectorEdits& c, int slot, const std::string& k
     });
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -18,7 +18,7 @@
 #include "designer/kit/view_kit.h"
 #include "designer/inspector/pages.h"
 
-namespace app {
+namespace zul::designer {
 
 using zul::gfx::toQt;
 
@@ -44,7 +44,7 @@ using Format = std::string (*)(int);
 
 void stepperRow(RowKit& k, int raw, const zul::Json& slot, const char* label, const char* key, const char* up,
                 const char* down, int minimum, int maximum, Format format) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const int current = stepValue(slot, key);
     const auto step = [self, raw, key, minimum, maximum](int by) {
         if (!self) return;
@@ -83,7 +83,7 @@ void styleOverridePopup(RowKit& k, int raw, const zul::Json& slot, const char* l
     std::vector<std::string> items = partItems(offers, plain ? nullptr : "SKIN DEFAULT");
     const std::string current = zul::dstr(slot, key, plain && offers[0] ? offers[0] : "SKIN DEFAULT");
     appendMissing(items, current);
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     k.popupRow(label, items, current, [self, raw, key](const std::string& choice) {
         if (!self) return;
         editSlot(
@@ -133,7 +133,7 @@ void faceplateRows(RowKit& k, int raw) {
     const bool orig = originalSkin(design);
     const std::string layout = zul::dstr(design, "layout");
     const bool strip = layout == "RACKSTRIP";
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
 
     k.sectionHeader("FACEPLATE");
 
@@ -267,4 +267,4 @@ void faceplateRows(RowKit& k, int raw) {
     }
 }
 
-}  // namespace app
+}  // namespace zul::designer

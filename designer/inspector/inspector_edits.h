@@ -17,7 +17,7 @@
 class QLabel;
 class QMainWindow;
 
-namespace app {
+namespace zul::designer {
 
 class ArrangeCommands;
 class ArrangeTools;
@@ -39,9 +39,9 @@ public:
     virtual void setSelectedOnly(int index) = 0;
 
     // --- what the pages drive ---
-    virtual app::ArrangeCommands& arrangeCommands() const = 0;
-    virtual app::ArrangeTools& arrangeTools() const = 0;
-    virtual app::ElementLibrary& elementLibrary() const = 0;
+    virtual designer::ArrangeCommands& arrangeCommands() const = 0;
+    virtual designer::ArrangeTools& arrangeTools() const = 0;
+    virtual designer::ElementLibrary& elementLibrary() const = 0;
     virtual QMainWindow* window() const = 0;
     virtual const ColorSampler& screenColorSampler() const = 0;
 
@@ -90,4 +90,4 @@ protected:
     ~InspectorEdits() override = default;
 };
 
-}  // namespace app
+}  // namespace zul::designer

@@ -4,7 +4,7 @@
 #include "designer/inspector/row_kit.h"
 #include "designer/kit/slot_numbers.h"
 
-namespace app {
+namespace zul::designer {
 
 InspectorPage choosePage(bool arrange, InspectorTab tab, int selected, const zul::Json& design,
                          std::size_t engineSlots) {
@@ -60,4 +60,4 @@ void buildPage(RowKit& k, InspectorPage page, int selected) {
     }
 }
 
-}  // namespace app
+}  // namespace zul::designer

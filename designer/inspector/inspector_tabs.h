@@ -3,7 +3,7 @@
 // The control's segments read EDIT, EXPORT, PRESETS from the left, while the
 // tabs keep their own numbers: the second segment is the EXPORT tab.
 
-namespace app {
+namespace zul::designer {
 
 enum class InspectorTab { Edit = 0, Presets = 2, Export = 3 };
 
@@ -17,4 +17,4 @@ constexpr InspectorTab tabOfSegment(int segment) {
 // (1); any other tab is the segment of its own number.
 constexpr int segmentOfTab(InspectorTab tab) { return tab == InspectorTab::Export ? 1 : static_cast<int>(tab); }
 
-}  // namespace app
+}  // namespace zul::designer

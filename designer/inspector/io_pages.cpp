@@ -15,7 +15,7 @@
 #include "designer/inspector/pages.h"
 #include "designer/kit/pictures.h"
 
-namespace app {
+namespace zul::designer {
 
 using zul::gfx::toQt;
 
@@ -66,7 +66,7 @@ QIcon thumbnail(const zul::Json& design, const std::string& id) {
 
 void pictureRows(RowKit& k, const Section& s) {
     const zul::Json& design = k.ctrl.design();
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const std::string P = s.pictureKey, A = s.opacityKey;
     const std::string picture = zul::dstr(design, P);
 
@@ -88,7 +88,7 @@ void pictureRows(RowKit& k, const Section& s) {
     const zul::Json& slots = zul::darr(design, "slots");
     std::size_t seen = 0;
     for (const std::size_t position : zul::designSlots(design)) {
-        if (seen++ >= static_cast<std::size_t>(app::InspectorEdits::kMaxSlots)) break;
+        if (seen++ >= static_cast<std::size_t>(designer::InspectorEdits::kMaxSlots)) break;
         const zul::Json& slot = slots[position];
         const std::string image = zul::dstr(slot, "image");
         if (image.empty()) continue;
@@ -151,7 +151,7 @@ void pictureRows(RowKit& k, const Section& s) {
 void ioPage(RowKit& k, bool input) {
     const Section& s = section(input);
     const zul::Json& design = k.ctrl.design();
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
 
     k.sectionHeader(s.header);
     k.noteRow(s.note, 11, kText, 44);
@@ -172,4 +172,4 @@ void ioPage(RowKit& k, bool input) {
     }
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -21,7 +21,7 @@
 #include "designer/kit/view_kit.h"
 #include "designer/inspector/pages.h"
 
-namespace app {
+namespace zul::designer {
 
 using namespace zul::gfx;
 
@@ -52,7 +52,7 @@ void headerTile(RowKit& k, int colour, const zul::ModuleType* type) {
 // Stores a typed module name: trimmed, never empty, at most 24 characters,
 // upper case and unique. The flat names of the module's values, and so its
 // keys in every preset, change with it.
-void renameModule(app::InspectorEdits& c, int raw, const std::string& typed) {
+void renameModule(designer::InspectorEdits& c, int raw, const std::string& typed) {
     const zul::Json* slot = slotAt(c.design(), raw);
     if (!slot) return;  // the chain shrank meanwhile
     QString text = QString::fromStdString(zul::trimBlanks(typed));
@@ -79,7 +79,7 @@ void renameModule(app::InspectorEdits& c, int raw, const std::string& typed) {
 
 // Writes a factory preset of engine slot `usable` into the live values, then
 // lets the funnel harvest them: one undo step that returns to the sound before.
-void applyFactorySound(app::InspectorEdits& c, int usable, int preset) {
+void applyFactorySound(designer::InspectorEdits& c, int usable, int preset) {
     const std::shared_ptr<zul::Engine> engine = c.engine();
     if (!engine || usable < 0 || static_cast<std::size_t>(usable) >= engine->slots().size()) return;
     const zul::Engine::Slot& slot = engine->slots()[static_cast<std::size_t>(usable)];
@@ -101,8 +101,8 @@ void applyFactorySound(app::InspectorEdits& c, int usable, int preset) {
     });
 }
 
-void duplicateModule(app::InspectorEdits& c, int raw) {
-    if (static_cast<int>(zul::designSlots(c.design()).size()) >= app::InspectorEdits::kMaxSlots) {
+void duplicateModule(designer::InspectorEdits& c, int raw) {
+    if (static_cast<int>(zul::designSlots(c.design()).size()) >= designer::InspectorEdits::kMaxSlots) {
         c.dialogs().beep();
         return;
     }
@@ -120,7 +120,7 @@ void duplicateModule(app::InspectorEdits& c, int raw) {
 }
 
 void plateColourRows(RowKit& k, int raw, int colour) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     k.sectionHeader("PLATE COLOUR");
     plateColourPicker(k, raw, colour);
     k.noteRow("A colour you pick here is used in every skin.", 10, kMuted, 16);
@@ -134,7 +134,7 @@ void factorySounds(RowKit& k, int usable) {
     std::vector<std::string> names;
     for (const zul::PresetInfo& p : module->presets()) names.push_back(p.name);
     k.sectionHeader("STARTING POINT (FACTORY SOUNDS)");
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     k.pullDown(QRect(18, static_cast<int>(k.y), 324, 26), "Choose a sound\u2026", names, [self, usable](int preset) {
         if (self) applyFactorySound(*self, usable, preset);
     });
@@ -149,7 +149,7 @@ void modulePage(RowKit& k, int raw, int usable) {
     const zul::ModuleType* type = zul::findModuleType(zul::dstr(*slot, "key"));
     // The swatches mark the plate colour the panel shows under the skin.
     const int colour = shownPlate(k.ctrl, raw).color;
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
 
     headerTile(k, colour, type);
     k.labelFieldRow("Module name", zul::dstr(*slot, "title"), [self, raw](const std::string& text) {
@@ -174,4 +174,4 @@ void modulePage(RowKit& k, int raw, int usable) {
     k.y += 40;
 }
 
-}  // namespace app
+}  // namespace zul::designer

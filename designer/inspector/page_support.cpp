@@ -13,7 +13,7 @@
 #include "designer/kit/pictures.h"
 #include "designer/kit/qt_color.h"
 
-namespace app {
+namespace zul::designer {
 
 zul::Json* slotAt(zul::Json& design, int raw) {
     if (raw < 0 || !design.is_object() || !design.contains("slots")) return nullptr;
@@ -30,7 +30,7 @@ const zul::Json* slotAt(const zul::Json& design, int raw) {
     return slot.is_object() ? &slot : nullptr;
 }
 
-void editSlot(app::InspectorEdits& ctrl, int raw, const std::function<void(zul::Json& slot, zul::Json& design)>& edit,
+void editSlot(designer::InspectorEdits& ctrl, int raw, const std::function<void(zul::Json& slot, zul::Json& design)>& edit,
               Refresh refresh) {
     ctrl.change(
         [&](zul::Json& d) {
@@ -39,7 +39,7 @@ void editSlot(app::InspectorEdits& ctrl, int raw, const std::function<void(zul::
         refresh);
 }
 
-bool importChosenPicture(app::InspectorEdits& ctrl,
+bool importChosenPicture(designer::InspectorEdits& ctrl,
                          const std::function<void(zul::Json& design, const std::string& id)>& store) {
     const std::optional<std::filesystem::path> file = choosePicture(ctrl);
     if (!file) return false;
@@ -76,7 +76,7 @@ void colourRow(RowKit& k, const std::string& label, int shown, bool set, std::fu
 
 namespace {
 
-std::optional<int> sampleWithDialog(app::InspectorEdits& c, int current) {
+std::optional<int> sampleWithDialog(designer::InspectorEdits& c, int current) {
     const QColor picked =
         QColorDialog::getColor(qcolor(current), c.window(),
                                QStringLiteral("Pick from screen"), QColorDialog::DontUseNativeDialog);
@@ -88,7 +88,7 @@ std::optional<int> sampleWithDialog(app::InspectorEdits& c, int current) {
 }  // namespace
 
 void plateColourPicker(RowKit& k, int raw, int colour) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const std::span<const int> plates = zul::ui::plateColors();
     k.swatchRow(std::vector<int>(plates.begin(), plates.end()), colour, [self, raw](int picked) {
         if (!self) return;
@@ -123,4 +123,4 @@ void plateColourPicker(RowKit& k, int raw, int colour) {
     k.y += 32;
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -13,14 +13,14 @@
 #include "designer/inspector/row_kit.h"
 #include "designer/kit/edit_refresh.h"
 
-namespace app {
+namespace zul::designer {
 
 // The dictionary at position `raw` of the design's "slots"; null when there is none.
 zul::Json* slotAt(zul::Json& design, int raw);
 const zul::Json* slotAt(const zul::Json& design, int raw);
 // One edit of the slot at `raw` through the edit funnel; the change is skipped
 // when the chain no longer has a dictionary there.
-void editSlot(app::InspectorEdits& ctrl, int raw, const std::function<void(zul::Json& slot, zul::Json& design)>& edit,
+void editSlot(designer::InspectorEdits& ctrl, int raw, const std::function<void(zul::Json& slot, zul::Json& design)>& edit,
               Refresh refresh);
 
 // The first n characters (code points, never half of one) of a text.
@@ -29,7 +29,7 @@ QString firstCharacters(const QString& text, int n);
 // Lets the user choose a picture file; when one is chosen, one edit
 // (refreshing the inspector) imports it and, when that succeeds, hands its id
 // to `store`. False when the user cancelled.
-bool importChosenPicture(app::InspectorEdits& ctrl,
+bool importChosenPicture(designer::InspectorEdits& ctrl,
                          const std::function<void(zul::Json& design, const std::string& id)>& store);
 
 // A colour row: label, colour well at x 148 and a "Reset" ("auto" while
@@ -84,4 +84,4 @@ void applySkin(zul::Json& design, std::string_view name);
 std::string verticalText(int value);
 std::string spreadText(int value);
 
-}  // namespace app
+}  // namespace zul::designer

@@ -22,7 +22,7 @@
 #include "designer/inspector/pages.h"
 #include "platform/gfx/path.h"
 
-namespace app {
+namespace zul::designer {
 
 using namespace zul::gfx;
 
@@ -38,7 +38,7 @@ void presetTile(RowKit& k, double width, const std::string& name, const std::str
         drawText(c, name, {12, 9}, sysFont(12.5, Weight::Medium), rgb(kText), 0);
         drawText(c, hint, {hintX < 0 ? bounds.w + hintX : hintX, 11}, sysFont(10), rgb(kMuted), 0);
     };
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     view->click = [self, row](Point, QMouseEvent*) {
         if (self) self->recallPreset(row);
     };
@@ -82,7 +82,7 @@ std::vector<std::size_t> listedPresetPositions(const zul::Json& design) {
 
 void presetsPage(RowKit& k) {
     const zul::Json& design = k.ctrl.design();
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     k.sectionHeader("PRESETS IN YOUR PLUGIN");
     k.noteRow(
         "Set the knobs on the preview, then save the sound as a preset. Your plugin ships with all of them (DAW "
@@ -100,7 +100,7 @@ void presetsPage(RowKit& k) {
                 zul::str(QStringLiteral("Preset %1").arg(listedPresetPositions(self->design()).size() + 1));
             const zul::Json& design = self->design();
             text = zul::ns(zul::freePresetName(
-                numbered, [&design](const std::string& n) { return app::presetNameTaken(design, n); }));
+                numbered, [&design](const std::string& n) { return designer::presetNameTaken(design, n); }));
         }
         self->savePreset(zul::str(text));
     });
@@ -136,7 +136,7 @@ void presetsPage(RowKit& k) {
 
 void exportPage(RowKit& k) {
     const zul::Json& design = k.ctrl.design();
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const bool exporting = k.ctrl.exporting();
 
     k.sectionHeader("YOUR PLUGIN");
@@ -189,4 +189,4 @@ void exportPage(RowKit& k) {
     k.y = top + height + 4;
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -23,7 +23,7 @@
 #include "designer/kit/view_kit.h"
 #include "platform/gfx/path.h"
 
-namespace app {
+namespace zul::designer {
 
 using namespace zul::gfx;
 
@@ -93,7 +93,7 @@ bool isPullDown(const QWidget* widget) {
     return widget && widget->property(kPullDownProperty).toBool();
 }
 
-RowKit::RowKit(app::InspectorEdits& controller, QWidget* document) : ctrl(controller), self(&controller), doc(document) {}
+RowKit::RowKit(designer::InspectorEdits& controller, QWidget* document) : ctrl(controller), self(&controller), doc(document) {}
 
 QComboBox* RowKit::newPopUp() {
     auto* box = new WheelOnFocus<QComboBox>(doc);
@@ -319,7 +319,7 @@ ZULColorWell* RowKit::colorWellRow(int colour, double x, std::function<void(int)
     return well;
 }
 
-std::optional<std::filesystem::path> choosePicture(app::InspectorEdits& ctrl) {
+std::optional<std::filesystem::path> choosePicture(designer::InspectorEdits& ctrl) {
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
@@ -357,4 +357,4 @@ QComboBox* RowKit::pullDown(const QRect& frame, const std::string& title, const 
     return box;
 }
 
-}  // namespace app
+}  // namespace zul::designer

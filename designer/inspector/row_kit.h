@@ -32,7 +32,7 @@ class ZULAction;
 class ZULDrawView;
 class ZULSegmented;
 
-namespace app {
+namespace zul::designer {
 
 // Interface colours of the inspector.
 inline constexpr int kMuted = 0x8E897F;  // row labels, hints
@@ -62,7 +62,7 @@ inline constexpr const char* kPullDownProperty = "zulPullsDown";
 bool isPullDown(const QWidget* widget);
 
 // The modal open panel for a picture (every image type); none when cancelled.
-std::optional<std::filesystem::path> choosePicture(app::InspectorEdits& ctrl);
+std::optional<std::filesystem::path> choosePicture(designer::InspectorEdits& ctrl);
 
 // The row builders of one inspector rebuild, sharing the page cursor.
 class RowKit {
@@ -70,10 +70,10 @@ public:
     static constexpr double kLeft = 18;    // x of a full-width row
     static constexpr double kWidth = 324;  // width of a full-width row
 
-    RowKit(app::InspectorEdits& controller, QWidget* document);
+    RowKit(designer::InspectorEdits& controller, QWidget* document);
 
-    app::InspectorEdits& ctrl;
-    const QPointer<app::InspectorEdits> self;  // what closures capture
+    designer::InspectorEdits& ctrl;
+    const QPointer<designer::InspectorEdits> self;  // what closures capture
     QWidget* const doc;
     double y = 8;  // top of the next row
 
@@ -104,7 +104,7 @@ public:
     // A colour well at (x, y, 44, 22) reporting each change; no advance.
     ZULColorWell* colorWellRow(int colour, double x, std::function<void(int)> changed);
     // The modal open panel for a picture; none when cancelled.
-    std::optional<std::filesystem::path> choosePicture() { return app::choosePicture(ctrl); }
+    std::optional<std::filesystem::path> choosePicture() { return designer::choosePicture(ctrl); }
 
     // Shared pieces of the builders and pages.
     // An editable text field at frame (12-point font) that reports its text
@@ -138,4 +138,4 @@ private:
     QLabel* rowLabel(const char* label, double dy);
 };
 
-}  // namespace app
+}  // namespace zul::designer

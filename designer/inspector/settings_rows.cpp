@@ -25,7 +25,7 @@
 #include "designer/kit/pictures.h"
 #include "platform/gfx/path.h"
 
-namespace app {
+namespace zul::designer {
 
 using namespace zul::gfx;
 
@@ -37,7 +37,7 @@ constexpr int kPluginNameMax = 64;
 // A name row: label, an on/off switch for the element's visibility and a field.
 void nameRow(RowKit& k, const char* label, const zul::Json& pick, const std::string& text,
              std::function<void(const std::string&)> done, int maxLength = 0) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const bool shown = k.ctrl.arrangeCommands().isVisible(pick);
     const int top = static_cast<int>(k.y);
     k.label(label, QRect(18, top + 4, 92, 16), toQt(sysFont(10.5)), kMuted);
@@ -78,7 +78,7 @@ const DesignColour kDesignColours[] = {
 
 void pluginNameRows(RowKit& k) {
     const zul::Json& design = k.ctrl.design();
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     k.sectionHeader("PLUGIN NAME");
     nameRow(k, "Plugin name", {{"type", "header"}, {"key", "name"}}, zul::dstr(design, "name"),
             [self](const std::string& typed) {
@@ -123,7 +123,7 @@ void pluginNameRows(RowKit& k) {
 }
 
 void titleFontRow(RowKit& k) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const std::string current = zul::dstr(k.ctrl.design(), "titleFont", "Futura-Bold");
     k.sectionHeader("TITLE FONT");
     QComboBox* box = k.newPopUp();
@@ -169,7 +169,7 @@ void drawSkinTile(Context& c, const zul::ui::SkinInfo& skin, bool current) {
 }
 
 void skinRows(RowKit& k) {
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     const std::string current = zul::dstr(k.ctrl.design(), "skin", "ORIGINAL LOOK");
     const std::span<const zul::ui::SkinInfo> skins = zul::ui::skins();
     k.sectionHeader("SKIN");
@@ -204,7 +204,7 @@ void sliderRow(RowKit& k, const char* label, double value, double minimum, doubl
 
 void rackPictureRows(RowKit& k) {
     const zul::Json& design = k.ctrl.design();
-    const QPointer<app::InspectorEdits> self = k.self;
+    const QPointer<designer::InspectorEdits> self = k.self;
     k.sectionHeader("BACKGROUND PICTURE");
     if (zul::dstr(design, "layout") == "RACKSTRIP") {
         // A strip has no rack behind it: its picture goes on the strip's
@@ -277,4 +277,4 @@ void pluginSettingsRows(RowKit& k) {
     rackPictureRows(k);
 }
 
-}  // namespace app
+}  // namespace zul::designer

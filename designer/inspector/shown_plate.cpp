@@ -5,7 +5,7 @@
 #include "designer/inspector/inspector_edits.h"
 #include "designer/kit/slot_numbers.h"
 
-namespace app {
+namespace zul::designer {
 
 ShownPlate shownPlate(const InspectorEdits& c, int raw) {
     const zul::Json& slots = zul::darr(c.design(), "slots");
@@ -19,4 +19,4 @@ ShownPlate shownPlate(const InspectorEdits& c, int raw) {
     return {zul::dcolor(slot, "color", type ? type->color : 0x555555), -1};
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -5,7 +5,7 @@
 // panel instead of the catalogue's colour.
 #include "core/document/design.h"
 
-namespace app {
+namespace zul::designer {
 
 class InspectorEdits;
 
@@ -18,4 +18,4 @@ struct ShownPlate {
 // it when the panel draws one, else the slot's "color", else its type's colour.
 ShownPlate shownPlate(const InspectorEdits& c, int raw);
 
-}  // namespace app
+}  // namespace zul::designer

@@ -14,7 +14,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/path.h"
 
-namespace app {
+namespace zul::designer {
 
 using namespace zul::gfx;
 
@@ -32,7 +32,7 @@ int towardWhite(int color, double t) {
 
 void drawBrick(Context& c, Rect r, int color, bool caps, double radius) {
     const Path shape = Path::roundedRect(r, radius);
-    qor::ui::shadowed(c, 2, 6, 0.6, [&] {
+    ui::kit::shadowed(c, 2, 6, 0.6, [&] {
         c.setFillColor(rgb(color));
         c.fill(shape);
     });
@@ -81,8 +81,8 @@ void drawModuleIcon(Context& ctx, Rect r, const zul::ModuleType* type) {
 
     // A style of the icon's own, so icons never depend on what was drawn before.
     // Its knobs carry no scale marks; the mode is set for them all the same.
-    qor::ui::Style icon;
-    qor::ui::Theme& theme = icon.theme;
+    ui::kit::Style icon;
+    ui::kit::Theme& theme = icon.theme;
     theme.knobStyle = type->knobStyle;
     theme.accent = type->light;
     theme.lamp = type->light;
@@ -98,13 +98,13 @@ void drawModuleIcon(Context& ctx, Rect r, const zul::ModuleType* type) {
     const float values[2] = {0.35f, 0.7f};
     for (int k = 0; k < 2; ++k) {
         if (style < 100) {
-            qor::ui::drawKnob(ctx, knobs[k], rho, values[k], nullptr, 135, type->knobColor, 0, -1, -1, false);
+            ui::kit::drawKnob(ctx, knobs[k], rho, values[k], nullptr, 135, type->knobColor, 0, -1, -1, false);
         } else {
-            zul::hw::drawProKnob(ctx, style, knobs[k], rho, values[k], type->knobColor, 0, -1, false, 0);
+            ui::hw::drawProKnob(ctx, style, knobs[k], rho, values[k], type->knobColor, 0, -1, false, 0);
         }
     }
 
-    qor::ui::drawLed(ctx, {r.x + 0.5 * r.w, r.y + 0.25 * r.h}, 1, type->light, nullptr, std::max(0.35 * rho, 1.6));
+    ui::kit::drawLed(ctx, {r.x + 0.5 * r.w, r.y + 0.25 * r.h}, 1, type->light, nullptr, std::max(0.35 * rho, 1.6));
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -9,7 +9,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace app {
+namespace zul::designer {
 
 // Ink on a coloured brick: dark on light colours (luminance above 0.55), else light.
 inline constexpr int kInkDark = 0x1E1E1E;
@@ -26,4 +26,4 @@ void drawBrick(zul::gfx::Context& ctx, zul::gfx::Rect r, int color, bool caps, d
 // theme set for the type, and the hardware knobs' scale mode as it found it.
 void drawModuleIcon(zul::gfx::Context& ctx, zul::gfx::Rect r, const zul::ModuleType* type);
 
-}  // namespace app
+}  // namespace zul::designer

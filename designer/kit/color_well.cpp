@@ -25,7 +25,7 @@ void ZULColorWell::openDialog() {
         dialog_->setOption(QColorDialog::NoButtons);
         dialog_->setModal(false);
         connect(dialog_, &QColorDialog::currentColorChanged, this, [this](const QColor& c) {
-            const int rgb = app::colorToInt(c);
+            const int rgb = zul::designer::colorToInt(c);
             if (rgb == color_) return;
             setColor(rgb);
             if (onChange) {
@@ -53,7 +53,7 @@ void ZULColorWell::paintEvent(QPaintEvent*) {
     p.drawRect(swatch.adjusted(0, 0, -1, -1));
 }
 
-namespace app {
+namespace zul::designer {
 
 int colorToInt(const QColor& color) {
     const QColor c = color.toRgb();
@@ -61,4 +61,4 @@ int colorToInt(const QColor& color) {
     return part(c.redF()) << 16 | part(c.greenF()) << 8 | part(c.blueF());
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -30,9 +30,9 @@ private:
     QColorDialog* dialog_ = nullptr;
 };
 
-namespace app {
+namespace zul::designer {
 
 // A colour as 0xRRGGBB in sRGB: each component round(c · 255).
 int colorToInt(const QColor& color);
 
-}  // namespace app
+}  // namespace zul::designer

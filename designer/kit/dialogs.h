@@ -1,6 +1,6 @@
 #pragma once
 // The modal dialogs and desktop services the designer asks for, as an
-// interface: the application gives Qt's (app::standardDialogs, services.h),
+// interface: the application gives Qt's (standardDialogs, services.h),
 // tests give their own, so no test waits on a modal dialog.
 #include <filesystem>
 #include <optional>
@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace app {
+namespace zul::designer {
 
 // Modal dialogs and desktop services. Every call blocks until the user
 // answers; an unattended run makes none that what it runs does not need.
@@ -42,4 +42,4 @@ public:
     virtual void reveal(const std::filesystem::path& file) = 0;
 };
 
-}  // namespace app
+}  // namespace zul::designer

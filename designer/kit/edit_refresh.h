@@ -3,7 +3,7 @@
 // refreshes (the panel, the chain strip, the top bar and the layout): a set
 // of flags, so that every edit says what it needs by name.
 
-namespace app {
+namespace zul::designer {
 
 enum class Refresh : unsigned {
     None = 0,
@@ -23,4 +23,4 @@ constexpr bool operator&(Refresh set, Refresh flags) {
 // `flags` when `on`, else nothing.
 constexpr Refresh refreshIf(bool on, Refresh flags) { return on ? flags : Refresh::None; }
 
-}  // namespace app
+}  // namespace zul::designer

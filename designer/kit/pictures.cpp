@@ -11,7 +11,7 @@
 #include <cmath>
 #include <set>
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 std::optional<std::string> storeEncoded(zul::Json& design, const QByteArray& bytes, const RandomSource& random) {
@@ -202,4 +202,4 @@ void clearKeyOut(zul::Json& dictionary, std::string_view key) {
     dictionary.erase(std::string(key) + "KeyColor");
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -12,7 +12,7 @@
 
 #include "core/document/design.h"
 
-namespace app {
+namespace zul::designer {
 
 // Uniform in 0..n-1: the controller's random source.
 using RandomSource = std::function<std::uint32_t(std::uint32_t n)>;
@@ -68,4 +68,4 @@ void clearKeyOut(zul::Json& dictionary, std::string_view key);
 // A tolerance as stored or typed: non-finite reads as the default, then 0..1.
 double keyTolerance(double tolerance);
 
-}  // namespace app
+}  // namespace zul::designer

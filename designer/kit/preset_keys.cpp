@@ -5,7 +5,7 @@
 
 #include "core/face/flat_param.h"
 
-namespace app {
+namespace zul::designer {
 
 void renamePresetKeys(zul::Json& design, const std::string& oldTitle, const std::string& newTitle) {
     if (oldTitle == newTitle || !design.is_object() || !design.contains("presets")) return;
@@ -35,4 +35,4 @@ bool presetNameTaken(const zul::Json& design, const std::string& name) {
     return false;
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -5,7 +5,7 @@
 
 #include "core/document/design.h"
 
-namespace app {
+namespace zul::designer {
 
 // Rewrites, in every preset of the design's "presets", the keys that belong to
 // the module titled oldTitle ("oldTitle · …") to newTitle, so a renamed module
@@ -17,4 +17,4 @@ void renamePresetKeys(zul::Json& design, const std::string& oldTitle, const std:
 // name reads "Preset").
 bool presetNameTaken(const zul::Json& design, const std::string& name);
 
-}  // namespace app
+}  // namespace zul::designer

@@ -2,7 +2,7 @@
 
 #include "core/document/usable_slots.h"
 
-namespace app {
+namespace zul::designer {
 
 int usableFromRaw(const zul::Json& design, int raw) {
     if (raw < 0) return -1;
@@ -18,4 +18,4 @@ int rawFromUsable(const zul::Json& design, int usable) {
     return static_cast<std::size_t>(usable) < slots.size() ? static_cast<int>(slots[usable]) : -1;
 }
 
-}  // namespace app
+}  // namespace zul::designer

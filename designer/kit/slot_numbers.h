@@ -6,7 +6,7 @@
 // Every hand-over between the two converts here.
 #include "core/document/design.h"
 
-namespace app {
+namespace zul::designer {
 
 // The usable-slot number of the entry at position `raw` of "slots"; -1 when
 // that entry is out of range or not usable.
@@ -14,4 +14,4 @@ int usableFromRaw(const zul::Json& design, int raw);
 // The position in "slots" of usable slot `usable`; -1 when there is none.
 int rawFromUsable(const zul::Json& design, int usable);
 
-}  // namespace app
+}  // namespace zul::designer

@@ -155,7 +155,7 @@ void ZULToolWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-namespace app {
+namespace zul::designer {
 
 using namespace zul::gfx;
 
@@ -247,4 +247,4 @@ void drawTextIn(zul::gfx::Context& ctx, std::string_view text, Rect r, const Fon
     }
 }
 
-}  // namespace app
+}  // namespace zul::designer

@@ -144,7 +144,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-namespace app {
+namespace zul::designer {
 
 // The designer's dark appearance: a dark palette in the Fusion style and the
 // system font at 13 points, for every standard control.
@@ -172,4 +172,4 @@ void drawTextIn(zul::gfx::Context& ctx, std::string_view text, zul::gfx::Rect r,
 // a word wider than the width stands alone on its line).
 std::vector<std::string> wrapLines(std::string_view text, double width, const zul::gfx::TextStyle& style);
 
-}  // namespace app
+}  // namespace zul::designer

@@ -15,7 +15,7 @@
 #include "core/panel/arrange_rules.h"
 #include "core/face/slot_codes.h"
 
-using Editor = zul::arrange::PanelEditor;
+using Editor = zul::designer::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 using zul::ui::Brick;
@@ -131,7 +131,7 @@ bool Editor::arrangeDown(Point p) {
             }
         }
         if (B.powerPid >= 0 && !B.powerHidden) {
-            const Rect R = grown(zul::hw::powerHit(B.powerStyle.c_str(), B.powerPt, B.powerScale), 2);
+            const Rect R = grown(zul::ui::hw::powerHit(B.powerStyle.c_str(), B.powerPt, B.powerScale), 2);
             const DragKind kind = distance(p, farCorner(R)) <= 7 ? DragKind::LampScale
                                   : R.contains(p)                   ? DragKind::LampMove
                                                                     : DragKind::None;

@@ -12,7 +12,7 @@
 #include "core/face/wear.h"
 #include "core/face/slot_codes.h"
 
-using Editor = zul::arrange::PanelEditor;
+using Editor = zul::designer::PanelEditor;
 using zul::GuideKind;
 using zul::gfx::Point;
 using zul::gfx::Rect;
@@ -117,7 +117,7 @@ bool Editor::masterLampGrab(Point p, bool firstClick) {
     _mlStart = p;
     _mlD = {};
     _mlS = 1;
-    const Rect lamp = zul::hw::powerHit(layout().stripPower.c_str(), layout().stripLamp, layout().stripLampScale);
+    const Rect lamp = zul::ui::hw::powerHit(layout().stripPower.c_str(), layout().stripLamp, layout().stripLampScale);
     _mlResize = firstClick && zul::ui::distance(p, zul::ui::farCorner(zul::ui::grown(lamp, 2))) <= 8;
     return true;
 }

@@ -7,7 +7,7 @@
 
 #include "designer/panel_editor/panel_editor.h"
 
-using Editor = zul::arrange::PanelEditor;
+using Editor = zul::designer::PanelEditor;
 using zul::GuideKind;
 using zul::gfx::Point;
 

@@ -14,9 +14,9 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 
-using Editor = zul::arrange::PanelEditor;
+using Editor = zul::designer::PanelEditor;
 using zul::GuideKind;
-using qor::ui::rgb;
+using zul::ui::kit::rgb;
 using zul::gfx::Color;
 using zul::gfx::Path;
 using zul::gfx::Point;
@@ -56,7 +56,7 @@ void frame(zul::gfx::Context& ctx, const Path& path, double width, Color colour)
 // A 10 × 10 handle centred on p.
 void handle(zul::gfx::Context& ctx, Point p) {
     const Path square = Path::roundedRect(Rect::centeredOn(p, 10, 10), 2);
-    qor::ui::fillPath(ctx, square, rgb(kElement, 1));
+    zul::ui::kit::fillPath(ctx, square, rgb(kElement, 1));
     stroke(ctx, square, 1, rgb(0x000000, 0.6));
 }
 
@@ -79,32 +79,32 @@ void Editor::drawArrangeOverlay(zul::gfx::Context& ctx) {
     for (std::size_t i = 0; i < vs.size(); ++i) {
         if (!vs[i].is_number() || (_pgType == GuideKind::Vertical && static_cast<int>(i) == _gdIndex)) continue;
         const double x = vs[i].get<double>();
-        qor::ui::line(ctx, {x, 0}, {x, L.H}, hair, rgb(kGuide, 0.85));
+        zul::ui::kit::line(ctx, {x, 0}, {x, L.H}, hair, rgb(kGuide, 0.85));
     }
     for (std::size_t i = 0; i < hs.size(); ++i) {
         if (!hs[i].is_number() || (_pgType == GuideKind::Horizontal && static_cast<int>(i) == _gdIndex)) continue;
         const double y = hs[i].get<double>();
-        qor::ui::line(ctx, {0, y}, {L.W, y}, hair, rgb(kGuide, 0.85));
+        zul::ui::kit::line(ctx, {0, y}, {L.W, y}, hair, rgb(kGuide, 0.85));
     }
-    if (_pgType == GuideKind::Vertical) qor::ui::line(ctx, {_pgPos, 0}, {_pgPos, L.H}, 1.5 * hair, rgb(kGuideDrag, 1));
-    if (_pgType == GuideKind::Horizontal) qor::ui::line(ctx, {0, _pgPos}, {L.W, _pgPos}, 1.5 * hair, rgb(kGuideDrag, 1));
+    if (_pgType == GuideKind::Vertical) zul::ui::kit::line(ctx, {_pgPos, 0}, {_pgPos, L.H}, 1.5 * hair, rgb(kGuideDrag, 1));
+    if (_pgType == GuideKind::Horizontal) zul::ui::kit::line(ctx, {0, _pgPos}, {L.W, _pgPos}, 1.5 * hair, rgb(kGuideDrag, 1));
 
     // 3. The grid, every fourth line stronger, with the panel's and the modules' centre lines.
     if (_gridShow) {
         const double s = zul::ui::gridStep(_gridSize);
         int n = 0;
         for (double x = 0; x <= L.W; x = s * ++n)
-            qor::ui::line(ctx, {x, top}, {x, L.H}, 0.5, rgb(kGrid, n % 4 == 0 ? 0.22 : 0.09));
+            zul::ui::kit::line(ctx, {x, top}, {x, L.H}, 0.5, rgb(kGrid, n % 4 == 0 ? 0.22 : 0.09));
         n = 0;
         for (double y = top; y <= L.H; y = top + s * ++n)
-            qor::ui::line(ctx, {0, y}, {L.W, y}, 0.5, rgb(kGrid, n % 4 == 0 ? 0.22 : 0.09));
+            zul::ui::kit::line(ctx, {0, y}, {L.W, y}, 0.5, rgb(kGrid, n % 4 == 0 ? 0.22 : 0.09));
         centreLine(ctx, {L.W / 2, top}, {L.W / 2, L.H});
         centreLine(ctx, {0, (top + L.H) / 2}, {L.W, (top + L.H) / 2});
         for (const zul::ui::Brick& b : L.bricks) {
             if (b.slot < 0) continue;
-            qor::ui::line(ctx, {b.rect.midX(), b.rect.minY()}, {b.rect.midX(), b.rect.maxY()}, 0.6,
+            zul::ui::kit::line(ctx, {b.rect.midX(), b.rect.minY()}, {b.rect.midX(), b.rect.maxY()}, 0.6,
                           rgb(kModuleMark, 0.3));
-            qor::ui::line(ctx, {b.rect.minX(), b.rect.midY()}, {b.rect.maxX(), b.rect.midY()}, 0.6,
+            zul::ui::kit::line(ctx, {b.rect.minX(), b.rect.midY()}, {b.rect.maxX(), b.rect.midY()}, 0.6,
                           rgb(kModuleMark, 0.3));
         }
     }
@@ -133,16 +133,16 @@ void Editor::drawArrangeOverlay(zul::gfx::Context& ctx) {
     if (_band) {
         const Rect band{std::min(_bandStart.x, _bandEnd.x), std::min(_bandStart.y, _bandEnd.y),
                         std::abs(_bandEnd.x - _bandStart.x), std::abs(_bandEnd.y - _bandStart.y)};
-        qor::ui::fillPath(ctx, Path::rect(band), rgb(kElement, 0.1));
+        zul::ui::kit::fillPath(ctx, Path::rect(band), rgb(kElement, 0.1));
         stroke(ctx, Path::rect(band), 1, rgb(kElement, 1));
     }
 
     // 7. The snap lines of the drag in progress.
     for (const auto& [vertical, at] : _guides) {
         if (vertical)
-            qor::ui::line(ctx, {at, top}, {at, L.H}, 1, rgb(kAccent, 0.9));
+            zul::ui::kit::line(ctx, {at, top}, {at, L.H}, 1, rgb(kAccent, 0.9));
         else
-            qor::ui::line(ctx, {0, at}, {L.W, at}, 1, rgb(kAccent, 0.9));
+            zul::ui::kit::line(ctx, {0, at}, {L.W, at}, 1, rgb(kAccent, 0.9));
     }
 
     // 8. Every brick's elements.
@@ -157,7 +157,7 @@ void Editor::drawArrangeOverlay(zul::gfx::Context& ctx) {
             handle(ctx, zul::ui::farCorner(r));
         }
         if (b.powerPid >= 0 && !b.powerHidden) {
-            const Rect r = grown(zul::hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale), 2);
+            const Rect r = grown(zul::ui::hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale), 2);
             frame(ctx, Path::rect(r), 1, rgb(kLampFrame, 0.9));
             handle(ctx, zul::ui::farCorner(r));
         }
@@ -175,7 +175,7 @@ void Editor::drawArrangeOverlay(zul::gfx::Context& ctx) {
 
     // 9. The strip's master lamp, following a lamp drag.
     if (L.stripOn && _view->stripHasModules()) {
-        const Rect lamp = zul::hw::powerHit(L.stripPower.c_str(), L.stripLamp, L.stripLampScale * _mlS);
+        const Rect lamp = zul::ui::hw::powerHit(L.stripPower.c_str(), L.stripLamp, L.stripLampScale * _mlS);
         const Rect r = grown(lamp, 2).offset(_mlD.x, _mlD.y);
         frame(ctx, Path::rect(r), 1, rgb(kLampFrame, 0.9));
         handle(ctx, zul::ui::farCorner(r));

@@ -11,7 +11,7 @@
 #include "core/panel/arrange_rules.h"
 #include "core/panel/layout_pass.h"
 
-using Editor = zul::arrange::PanelEditor;
+using Editor = zul::designer::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 using zul::ui::Brick;
@@ -30,7 +30,7 @@ const Ctl* ctlWithKey(const Brick& b, std::string_view key) {
 }
 
 Rect lampRect(const Brick& b) {
-    return zul::hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale);
+    return zul::ui::hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale);
 }
 
 }  // namespace
@@ -146,7 +146,7 @@ Rect Editor::rectForPick(const Json& pick) const {
     }
     if (type == "masterlamp") {
         if (!layout().stripOn) return {};
-        return zul::hw::powerHit(layout().stripPower.c_str(), layout().stripLamp, layout().stripLampScale * _mlS).offset(_mlD.x, _mlD.y);
+        return zul::ui::hw::powerHit(layout().stripPower.c_str(), layout().stripLamp, layout().stripLampScale * _mlS).offset(_mlD.x, _mlD.y);
     }
     const int slot = zul::ui::pickSlot(pick);
     const Brick* b = brickWithSlot(layout(), slot);

@@ -7,7 +7,7 @@
 #include "core/document/strings.h"
 #include "designer/panel_editor/panel_editor.h"
 
-using Editor = zul::arrange::PanelEditor;
+using Editor = zul::designer::PanelEditor;
 
 void Editor::beginEdit(std::string path, zul::gfx::Rect r, std::string text, double size) {
     endEdit(false);

@@ -7,7 +7,7 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 
-using Editor = zul::arrange::PanelEditor;
+using Editor = zul::designer::PanelEditor;
 using zul::gfx::Point;
 using zul::gfx::Rect;
 

@@ -7,7 +7,7 @@
 #include "designer/panel_editor/panel_editor.h"
 #include "core/panel/arrange_rules.h"
 
-using Editor = zul::arrange::PanelEditor;
+using Editor = zul::designer::PanelEditor;
 using zul::GuideKind;
 using zul::gfx::Point;
 using zul::gfx::Rect;
@@ -39,7 +39,7 @@ Point Editor::snapCenter(Point c, bool free) {
         for (const Json& pick : others) {
             if (std::find(moving.begin(), moving.end(), pick) != moving.end()) continue;
             lines.add(zul::ui::pickType(pick) == "masterlamp"
-                          ? zul::hw::powerHit(layout().stripPower.c_str(), layout().stripLamp, layout().stripLampScale)
+                          ? zul::ui::hw::powerHit(layout().stripPower.c_str(), layout().stripLamp, layout().stripLampScale)
                           : rectForPick(pick));
         }
         for (const zul::ui::Brick& b : layout().bricks) lines.add(b.rect);

@@ -35,7 +35,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class QLineEdit;
 
-namespace zul::arrange {
+namespace zul::designer {
 
 class PanelEditor : public QObject, public zul::ui::PanelEditHooks {
 public:
@@ -170,7 +170,7 @@ public:
     bool release(zul::gfx::Point p, Qt::KeyboardModifiers mods) override;
     void arrangeModeChanged(bool on) override;
     void drawOverlay(gfx::Context& ctx) override;
-    ZULDev::ArrangeDrag deviceDrag() const override { return {_arrKind, _arrC, _snapD}; }
+    ui::device::ArrangeDrag deviceDrag() const override { return {_arrKind, _arrC, _snapD}; }
     zul::ui::EditShown shown() const override { return {_mlD, _mlS, _dropOn, _dropRect}; }
 
 protected:
@@ -277,4 +277,4 @@ protected:
     zul::gfx::Point _imgStart;
 };
 
-}  // namespace zul::arrange
+}  // namespace zul::designer

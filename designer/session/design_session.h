@@ -93,7 +93,7 @@ public:
     // starts a new document: the undo and redo history is forgotten, so undo
     // never crosses into the document before. What an autosave keeps beside a
     // design (kStateKey) never comes along, and old maker names are brought up
-    // to date (app::migrateBrand). `unsaved` counts for Restored only.
+    // to date (zul::migrateBrand). `unsaved` counts for Restored only.
     void adopt(const Json& next, Origin origin, bool unsaved = false);
 
     // --- the edit funnel ------------------------------------------------------------
@@ -269,8 +269,3 @@ private:
 };
 
 }  // namespace zul::designer
-
-// The names designer/app, arrange and inspector still use, until they move too.
-namespace app {
-using zul::designer::DesignSession;
-}  // namespace app

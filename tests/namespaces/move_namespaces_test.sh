@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The namespace mover on a tree where a module's own namespace shadows the
-# engine's (zulm_fetqor::qor beside ::qor, both becoming ...::dsp): the moved
-# tree compiles without warnings and gives the same result, no old name is
-# left, and a second run changes nothing.
+# engine's (zulm_fetqor::qor beside ::qor, both becoming ...::dsp) and a
+# function holds a using-directive of its own: the moved tree compiles without
+# warnings and gives the same result, no old name is left, and a second run
+# changes nothing.
 # Usage: move_namespaces_test.sh <repository root> <C++ compiler>
 set -uo pipefail
 root="$(cd "$1" && pwd)"
@@ -72,8 +73,15 @@ float use() {
 }
 }  // namespace zul
 
+// a using-directive in a function ends with it: the next function spells the name in full
+float inBlock() {
+    using namespace zul;
+    return nat::Gate{}.f.core.run(0);
+}
+float afterBlock() { return zul::nat::Gate{}.f.core.run(0); }
+
 using namespace zul;
-int main() { return nat::Gate{}.f.core.run(1) + zul::use() == 9 ? 0 : 1; }
+int main() { return nat::Gate{}.f.core.run(1) + zul::use() + inBlock() - afterBlock() == 9 ? 0 : 1; }
 SRC
 files=(core/engine/dsp/prim.h core/modules/dynamics/comp_fet.h tests/use_test.cpp)
 

@@ -27,10 +27,3 @@ std::optional<zul::Json> makeSlot(const zul::Json& design, std::string_view key,
 QString uniqueTitle(const zul::Json& design, const QString& title, long long skip);
 
 }  // namespace zul
-
-// The names designer/app, arrange and inspector still use, until they move too.
-namespace app {
-using zul::blankDesign;
-using zul::makeSlot;
-using zul::uniqueTitle;
-}  // namespace app

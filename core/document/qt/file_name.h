@@ -10,8 +10,3 @@ namespace zul {
 QString safeFileName(const QString& name);
 
 }  // namespace zul
-
-// The names designer/app, arrange and inspector still use, until they move too.
-namespace app {
-using zul::safeFileName;
-}  // namespace app

@@ -8,11 +8,11 @@
 #include "core/draw/controls/hw_primitives.h"
 #include "core/draw/controls/primitives.h"
 
-namespace zul::hw {
+namespace zul::ui::hw {
 namespace {
 
 using namespace gfx;
-using qor::ui::rgb;
+using kit::rgb;
 
 constexpr double kTau = 2 * std::numbers::pi;
 
@@ -20,7 +20,7 @@ struct Body : KnobBody {
     // A raised brushed-aluminium cap: a shadowed rim disc, the brushed face and its edge ring.
     void brushedCap(gfx::Context& ctx, double dy, double blur, double alpha, double rim, int rimFrom, int rimTo,
                     double face, int dark, int light, double edgeWidth, double edgeAlpha) const {
-        qor::ui::shadowed(ctx, dy * r, blur * r, alpha, [&] { disc(ctx, c, rim * r, rimFrom, rimTo, -90); });
+        kit::shadowed(ctx, dy * r, blur * r, alpha, [&] { disc(ctx, c, rim * r, rimFrom, rimTo, -90); });
         brushedDisc(ctx, c, face * r, dark, light);
         ring(ctx, c, face * r, edgeWidth, black(edgeAlpha));
     }
@@ -65,7 +65,7 @@ void blackKnurled(gfx::Context& ctx, const Body& b) {
     disc(ctx, b.c, b.r, 0x2C2D30, 0x040405, -90);
     knurl(ctx, b.c, b.r, 64, 0.26 * b.r, black(0.75), white(0.1));
     ring(ctx, b.c, 0.73 * b.r, 1.0, black(0.8));
-    qor::ui::shadowed(ctx, 0.03 * b.r, 0.1 * b.r, 0.6, [&] { disc(ctx, b.c, 0.72 * b.r, 0x3A3B3E, 0x0C0C0D, -90); });
+    kit::shadowed(ctx, 0.03 * b.r, 0.1 * b.r, 0.6, [&] { disc(ctx, b.c, 0.72 * b.r, 0x3A3B3E, 0x0C0C0D, -90); });
     ctx.fillRadialGradient(Gradient(white(0.22), white(0)), Path::circle(b.c, 0.7 * b.r), {-0.35, 0.45});
     ring(ctx, b.c, 0.71 * b.r, 0.6, white(0.1));
     b.pointer(ctx, 0.3, 0.7, std::max(0.075 * b.r, 1.6), rgb(0xF4F2EC, 1));
@@ -81,7 +81,7 @@ void scallopedAluminum(gfx::Context& ctx, const Body& b) {
         return a < w ? 1 - 0.2 * (1 - (a / w) * (a / w)) : 1.0;
     });
     ctx.fillLinearGradient({{0, rgb(0x3A3B3F, 1)}, {0.55, rgb(0x16171A, 1)}, {1, rgb(0x050506, 1)}}, outline, -90);
-    qor::ui::strokePath(ctx, outline, 1.0, black(0.7));
+    kit::strokePath(ctx, outline, 1.0, black(0.7));
     {
         SaveState s(ctx);
         ctx.clip(outline);
@@ -97,7 +97,7 @@ void scallopedAluminum(gfx::Context& ctx, const Body& b) {
 void drawHardwareKnob(gfx::Context& ctx, int style, Point c, double r, float value, int /*color*/) {
     const Body b{{c, r, valueAngle(value)}};
     // The black disc stays visible where an outline dips inside r (flutes, scallops).
-    qor::ui::shadowed(ctx, 0.14 * r, 0.5 * r, 0.8, [&] { qor::ui::fillCircle(ctx, c, r, black(1)); });
+    kit::shadowed(ctx, 0.14 * r, 0.5 * r, 0.8, [&] { kit::fillCircle(ctx, c, r, black(1)); });
     switch (style) {
         case 108:
             aluminumSkirt(ctx, b);
@@ -120,4 +120,4 @@ void drawHardwareKnob(gfx::Context& ctx, int style, Point c, double r, float val
     }
 }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -9,9 +9,9 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 // Draws the body of radius r round c at value (clamped to 0..1); color is not used.
 void drawHardwareKnob(gfx::Context& ctx, int style, gfx::Point c, double r, float value, int color);
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -6,25 +6,25 @@
 
 #include "core/draw/controls/primitives.h"
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 using namespace gfx;
-using qor::ui::pointAt;
+using kit::pointAt;
 
 void disc(gfx::Context& ctx, Point c, double r, int from, int to, double angle) {
-    qor::ui::fillOval(ctx, c, r, from, to, angle);
+    kit::fillOval(ctx, c, r, from, to, angle);
 }
 
 void ring(gfx::Context& ctx, Point c, double r, double width, Color color) {
-    qor::ui::strokeCircle(ctx, c, r, width, color);
+    kit::strokeCircle(ctx, c, r, width, color);
 }
 
 void knurl(gfx::Context& ctx, Point c, double r, int n, double depth, Color first, Color second) {
     const double step = 2 * std::numbers::pi / n;
     for (int k = 0; k < n; ++k) {
         const double a = k * step, b = a + step / 2;
-        qor::ui::line(ctx, pointAt(c, r - depth, a), pointAt(c, r - 0.3, a), 0.9, first);
-        qor::ui::line(ctx, pointAt(c, r - depth, b), pointAt(c, r - 0.3, b), 0.6, second);
+        kit::line(ctx, pointAt(c, r - depth, a), pointAt(c, r - 0.3, a), 0.9, first);
+        kit::line(ctx, pointAt(c, r - depth, b), pointAt(c, r - 0.3, b), 0.6, second);
     }
 }
 
@@ -51,12 +51,12 @@ void brushedDisc(gfx::Context& ctx, Point c, double r, int a, int b) {
         const Color color = rgb(mix(a, b, t));
         Path wedge;
         wedge.moveTo(c).lineTo(pointAt(c, r, p0)).lineTo(pointAt(c, r, p1)).close();
-        qor::ui::fillPath(ctx, wedge, color);
-        qor::ui::strokePath(ctx, wedge, 0.6, color);  // closes the seams between neighbours
+        kit::fillPath(ctx, wedge, color);
+        kit::strokePath(ctx, wedge, 0.6, color);  // closes the seams between neighbours
     }
     for (int k = 1; k <= 6; ++k) ring(ctx, c, k * r / 7, 0.4, k % 2 ? rgb(0xFFFFFF, 0.06) : rgb(0x000000, 0.06));
 }
 
-double valueAngle(double value) { return qor::ui::radians(qor::ui::clamp01(value) * 270 - 135); }
+double valueAngle(double value) { return kit::radians(kit::clamp01(value) * 270 - 135); }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -9,7 +9,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 // Fills the circle of radius r with a linear gradient from → to at angle degrees.
 void disc(gfx::Context& ctx, gfx::Point c, double r, int from, int to, double angle);
@@ -30,4 +30,4 @@ void brushedDisc(gfx::Context& ctx, gfx::Point c, double r, int a, int b);
 // θv of a knob value: (clamp(v, 0, 1)·270 − 135)° in radians; NaN counts as 0.
 double valueAngle(double value);
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

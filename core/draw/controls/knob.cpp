@@ -8,7 +8,7 @@
 #include "core/draw/controls/style.h"
 #include "core/draw/controls/theme.h"
 
-namespace qor::ui {
+namespace zul::ui::kit {
 namespace {
 
 // Ticks (or dots), labels and minor ticks just outside the knob body.
@@ -101,4 +101,4 @@ void drawKnob(zul::gfx::Context& ctx, Point c, double r, float v, const std::vec
     }
 }
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit

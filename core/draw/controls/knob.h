@@ -15,7 +15,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace qor::ui {
+namespace zul::ui::kit {
 
 // Replaces the knob body when it returns true: (centre, radius, position on a
 // ±135° dial, cap colour). Empty unless someone sets it: the current
@@ -31,4 +31,4 @@ KnobImageHook& knobImageHook(zul::gfx::Context& ctx);
 void drawKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float v, const std::vector<std::string>* labels,
               double sweep, int capColor, int ticks, int arcEndColor, int arcColor, bool bipolar);
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit

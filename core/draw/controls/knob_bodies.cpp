@@ -9,7 +9,7 @@
 #include "core/draw/controls/knob_internal.h"
 #include "core/draw/controls/theme.h"
 
-namespace qor::ui::knob {
+namespace zul::ui::kit::knob {
 
 using namespace zul::gfx;
 
@@ -274,4 +274,4 @@ void drawRing(zul::gfx::Context& ctx, const Geometry& g) {
          rgb(0xFFFFFF, 0.85));
 }
 
-}  // namespace qor::ui::knob
+}  // namespace zul::ui::kit::knob

@@ -2,7 +2,7 @@
 // Parts of the library knob shared by its source files.
 #include "core/draw/controls/primitives.h"
 
-namespace qor::ui::knob {
+namespace zul::ui::kit::knob {
 
 // Everything a knob body draws from: geometry, angles and the caller's colours.
 struct Geometry {
@@ -33,4 +33,4 @@ void drawFluted(zul::gfx::Context& ctx, const Geometry& g);
 void drawSpun(zul::gfx::Context& ctx, const Geometry& g);
 void drawRing(zul::gfx::Context& ctx, const Geometry& g);
 
-}  // namespace qor::ui::knob
+}  // namespace zul::ui::kit::knob

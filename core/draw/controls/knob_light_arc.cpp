@@ -6,7 +6,7 @@
 #include "core/draw/controls/knob_internal.h"
 #include "core/draw/controls/theme.h"
 
-namespace qor::ui::knob {
+namespace zul::ui::kit::knob {
 
 using namespace zul::gfx;
 
@@ -51,4 +51,4 @@ void drawLightArc(zul::gfx::Context& ctx, const Geometry& g) {
     }
 }
 
-}  // namespace qor::ui::knob
+}  // namespace zul::ui::kit::knob

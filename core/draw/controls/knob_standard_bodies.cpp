@@ -5,7 +5,7 @@
 #include "core/draw/controls/knob_internal.h"
 #include "core/draw/controls/theme.h"
 
-namespace qor::ui::knob {
+namespace zul::ui::kit::knob {
 
 using namespace zul::gfx;
 
@@ -57,4 +57,4 @@ void drawStandardBody(zul::gfx::Context& ctx, const Geometry& g, int style) {
     line(ctx, pointAt(c, 0.2 * r, g.thetaV), pointAt(c, 0.95 * rc, g.thetaV), w, rgb(t.pointer, 1));
 }
 
-}  // namespace qor::ui::knob
+}  // namespace zul::ui::kit::knob

@@ -3,7 +3,7 @@
 #include "core/draw/controls/primitives.h"
 #include "core/draw/controls/theme.h"
 
-namespace qor::ui {
+namespace zul::ui::kit {
 
 using namespace zul::gfx;
 
@@ -38,4 +38,4 @@ void drawJewel(zul::gfx::Context& ctx, Point c, double level, int color, const c
     text(ctx, label, {c.x, c.y + r + 8}, 7, rgb(theme(ctx).ink, 0.5), false, 1.2);
 }
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit

@@ -9,7 +9,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace qor::ui {
+namespace zul::ui::kit {
 
 // A small LED in a two-ring metal bezel; r is the lens radius (the bezel
 // reaches r + 3.2).
@@ -18,4 +18,4 @@ void drawLed(zul::gfx::Context& ctx, zul::gfx::Point c, double level, int color,
 // A jewel lamp: a domed lens with a glint in a light metal bezel of radius r.
 void drawJewel(zul::gfx::Context& ctx, zul::gfx::Point c, double level, int color, const char* label, double r);
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit

@@ -7,7 +7,7 @@
 #include "core/draw/controls/style.h"
 #include "core/draw/controls/theme.h"
 
-namespace qor::ui {
+namespace zul::ui::kit {
 namespace {
 
 using namespace zul::gfx;
@@ -32,7 +32,7 @@ struct Button {
     Path key() const { return Path::roundedRect({c.x - 16 * s, c.y - 10 * s, 32 * s, 20 * s}, 3 * s); }
     // A label below the button; its size shrinks with the scale only down to 0.9.
     void label(zul::gfx::Context& ctx, const char* text, double dy, double size, Color color, double kern) const {
-        qor::ui::text(ctx, text, at(0, dy), size * std::max(s, 0.9), color, true, kern);
+        kit::text(ctx, text, at(0, dy), size * std::max(s, 0.9), color, true, kern);
     }
     // Wedges of a spun cap between θ = k·step and (k + 1)·step (degrees) out to rho, clipped to the cap.
     template <class Alpha>
@@ -184,4 +184,4 @@ void drawLedButton(zul::gfx::Context& ctx, Point c, bool lit, const char* label,
     }
 }
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit

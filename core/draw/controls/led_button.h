@@ -13,7 +13,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace qor::ui {
+namespace zul::ui::kit {
 
 // Draws the button at centre, with label (may be null) under it in the theme's ink.
 void drawLedButton(zul::gfx::Context& ctx, zul::gfx::Point centre, bool lit, const char* label, double scale);
@@ -27,4 +27,4 @@ ButtonImageHook& buttonImageHook(zul::gfx::Context& ctx);
 // keeps its own. The given context's (style.h).
 int& ledBorderColor(zul::gfx::Context& ctx);
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit

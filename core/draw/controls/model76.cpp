@@ -7,7 +7,7 @@
 #include "core/draw/controls/photo_layers.h"
 #include "core/draw/controls/primitives.h"
 
-namespace ZULModel76 {
+namespace zul::ui::model76 {
 
 using namespace zul::gfx;
 
@@ -25,8 +25,8 @@ Frame frameOf(const Rect& rect) { return {rect.center(), std::min(rect.w, rect.h
 // The point at distance rho and angle a (radians, counter-clockwise from +x) in y-up coordinates.
 Point polar(Point c, double rho, double a) { return {c.x + rho * std::cos(a), c.y + rho * std::sin(a)}; }
 
-using ZULPhoto::layer::fillIn;
-using ZULPhoto::layer::strokeIn;
+using photo::layer::fillIn;
+using photo::layer::strokeIn;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void DrawBakeliteKnob(Context& ctx, const Rect& rect, float value, bool /*flag*/
     SaveState outer(ctx);
     const auto [c, R] = frameOf(rect);
     const double K = 0.9 * R, C = 0.72 * K;
-    const double a = qor::ui::radians(qor::ui::clamp01(value) * 270 - 135);
+    const double a = kit::radians(kit::clamp01(value) * 270 - 135);
     const double psi = kPi / 2 - a;  // value 0 lower left, 0.5 up, 1 lower right
 
     {
@@ -48,7 +48,7 @@ void DrawBakeliteKnob(Context& ctx, const Rect& rect, float value, bool /*flag*/
         ctx.drawLinearGradient(Gradient(grey(0.25), grey(0.07)), {c.x, c.y + K}, {c.x, c.y - K}, Extend::None);
         // 24 knurl dots that turn with the value, one under the pointer.
         for (int i = 0; i < 24; ++i) {
-            fillIn(ctx, Path::circle(polar(c, 0.92 * K, qor::ui::radians(i * 15.0) - a), 0.045 * R), grey(0.03, 0.65));
+            fillIn(ctx, Path::circle(polar(c, 0.92 * K, kit::radians(i * 15.0) - a), 0.045 * R), grey(0.03, 0.65));
         }
     }
     {
@@ -137,4 +137,4 @@ void DrawSmallLED(Context& ctx, const Rect& rect, bool on, Color color) {
     }
 }
 
-}  // namespace ZULModel76
+}  // namespace zul::ui::model76

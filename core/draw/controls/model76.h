@@ -2,14 +2,14 @@
 // Controls drawn in y-up coordinates (x right, y up on screen, angles
 // counter-clockwise from +x): the knurled bakelite knob (knob style 114), the
 // chrome toggle, the red jewel lamp and the small LED. They run inside
-// zul::hw::withYUp. Each takes a rect with centre c and R = min(w, h) / 2,
+// zul::ui::hw::withYUp. Each takes a rect with centre c and R = min(w, h) / 2,
 // lengths being multiples of R; each saves and restores the graphics state.
 // Shadows take offsets in the context's base space: (0, −d) falls d below.
 #include "platform/gfx/color.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 // Runs routine(context) with the given context mirrored about the
 // horizontal centre line of rect, so rect covers the same screen area in y-up
@@ -23,9 +23,9 @@ void withYUp(zul::gfx::Context& ctx, const gfx::Rect& rect, Routine&& routine) {
     routine(ctx);
 }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw
 
-namespace ZULModel76 {
+namespace zul::ui::model76 {
 
 // The knurled bakelite knob at value 0..1 (clamped); 0.5 points straight up.
 // Every caller passes flag = false.
@@ -39,4 +39,4 @@ void DrawSmallLED(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool on, z
 // A radial glow filling the ellipse of rect: white-hot centre through color to transparent.
 void InnerGlow(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, zul::gfx::Color color);
 
-}  // namespace ZULModel76
+}  // namespace zul::ui::model76

@@ -4,7 +4,7 @@
 
 #include "platform/gfx/path.h"
 
-namespace ZULPhoto {
+namespace zul::ui::photo {
 
 using namespace zul::gfx;
 
@@ -48,4 +48,4 @@ void text(Context& ctx, std::string_view s, double x, double y, double size, Wei
     ctx.drawTextAtBaseline(s, {x - m.width / 2, y}, style);
 }
 
-}  // namespace ZULPhoto
+}  // namespace zul::ui::photo

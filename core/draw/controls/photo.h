@@ -14,7 +14,7 @@
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/text.h"
 
-namespace ZULPhoto {
+namespace zul::ui::photo {
 
 // One gradient stop: location 0..1 and colour.
 struct Stop {
@@ -58,4 +58,4 @@ void inBox(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, double dw, double
     routine(ctx, dw, dh);
 }
 
-}  // namespace ZULPhoto
+}  // namespace zul::ui::photo

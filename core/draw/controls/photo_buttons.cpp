@@ -10,12 +10,12 @@
 namespace {
 
 using namespace zul::gfx;
-using ZULPhoto::makeGrad;
+using zul::ui::photo::makeGrad;
 
-using ZULPhoto::layer::scaleChannels;
+using zul::ui::photo::layer::scaleChannels;
 
-using ZULPhoto::layer::fillIn;
-using ZULPhoto::layer::strokeIn;
+using zul::ui::photo::layer::fillIn;
+using zul::ui::photo::layer::strokeIn;
 
 // A valve's rounded housing with a white edge and its dark window; the window
 // clip stays in force for the valve's insides (the caller saves the state).
@@ -79,7 +79,7 @@ void litButton(Context& ctx, double w, double h, const LitButton& s, bool on, st
     strokeIn(ctx, Path::roundedRect({L.x + 0.5, L.y + 0.5, L.w - 1, L.h - 1}, s.lensRadius), s.outlineWidth,
              rgb(0xFFFFFF, on ? s.outlineOn : s.outlineOff));
     if (!label.empty()) {
-        ZULPhoto::text(ctx, label, L.midX(), L.midY() + s.labelDrop, 9.5, Weight::Heavy,
+        zul::ui::photo::text(ctx, label, L.midX(), L.midY() + s.labelDrop, 9.5, Weight::Heavy,
                        static_cast<std::uint32_t>(on ? s.labelOn : s.labelOff));
     }
 }
@@ -91,7 +91,7 @@ const LitButton kConsole{0, 3.5, 0x090B0F, 0.32, 3, 2, 0x272C36, 0.45, 0.65, 0.9
 
 }  // namespace
 
-namespace ZULPhoto {
+namespace zul::ui::photo {
 
 void illuminatedBtn(Context& ctx, const Rect& rect, bool on, std::uint32_t color, bool ribbed) {
     inBox(ctx, rect, ribbed ? 48 : 46, ribbed ? 30 : 34, [&](Context& ctx, double w, double h) {
@@ -164,27 +164,27 @@ void tubeWindow(Context& ctx, const Rect& rect, bool on) {
     });
 }
 
-}  // namespace ZULPhoto
+}  // namespace zul::ui::photo
 
-namespace ZULPhotoBrit73 {
+namespace zul::ui::photo::brit73 {
 
 void squareLitButton(Context& ctx, const Rect& rect, bool on, std::uint32_t color, std::string_view label) {
-    ZULPhoto::inBox(ctx, rect, 54, 36, [&](Context& ctx, double w, double h) {
+    photo::inBox(ctx, rect, 54, 36, [&](Context& ctx, double w, double h) {
         // The stock amber has a rim of its own; the comparison takes the whole value.
         const Color rim = color == 0xF59E0B ? rgb(0x78350F) : rgb(scaleChannels(color, 0.45));
         litButton(ctx, w, h, kSquare, on, color, rim, label, false);
     });
 }
 
-}  // namespace ZULPhotoBrit73
+}  // namespace zul::ui::photo::brit73
 
-namespace ZULPhotoG4000 {
+namespace zul::ui::photo::g4000 {
 
 void consoleButton(Context& ctx, const Rect& rect, bool on, std::uint32_t color, std::string_view label,
                    bool /*glow*/) {
-    ZULPhoto::inBox(ctx, rect, 62, 34, [&](Context& ctx, double w, double h) {
+    photo::inBox(ctx, rect, 62, 34, [&](Context& ctx, double w, double h) {
         litButton(ctx, w, h, kConsole, on, color, rgb(scaleChannels(color, 0.45)), label, false);
     });
 }
 
-}  // namespace ZULPhotoG4000
+}  // namespace zul::ui::photo::g4000

@@ -10,7 +10,7 @@
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/path.h"
 
-namespace ZULPhoto {
+namespace zul::ui::photo {
 
 void britishKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float v, std::uint32_t color);  // 116
 void modularKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float v);                       // 117
@@ -23,20 +23,20 @@ void tessivoBrassInlayKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, 
 void tessivoCompactKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float v);                // 125
 void chronoHeavyKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float v);                   // 126
 
-}  // namespace ZULPhoto
+}  // namespace zul::ui::photo
 
 // Scallop outlines: the circle of radius R round (cx, cy) with `count`
 // circular bites (radius ρ, centres at distance d) in one closed curve, the
 // first bite half a step clockwise of `rotation` (kit angle, radians), so a
 // pointer at that angle runs over the rim between two bites.
 
-namespace ZULPhotoM76B {
+namespace zul::ui::photo::m76b {
 void scallopedBrassKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float v);  // 127
 // ρ = 0.23R, d = 1.04R: the bites reach in to 0.81R.
 zul::gfx::Path scallopPath(double cx, double cy, double radius, double rotation, int count);
-}  // namespace ZULPhotoM76B
+}  // namespace zul::ui::photo::m76b
 
-namespace ZULPhotoBrit73 {
+namespace zul::ui::photo::brit73 {
 void scallopedKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float v, std::uint32_t color);      // 129
 void dualScallopedKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float v, std::uint32_t color);  // 130
 // ρ = 0.28R, d = 1.12R: the bites reach in to 0.84R.
@@ -59,9 +59,9 @@ void scallopBody(zul::gfx::Context& ctx, double cx, double cy, double radius, do
                  double unit);
 // A brushed metal centre cap of radius ρ with two glints and turning rings.
 void brushedCap(zul::gfx::Context& ctx, double cx, double cy, double radius, double unit);
-}  // namespace ZULPhotoBrit73
+}  // namespace zul::ui::photo::brit73
 
-namespace ZULPhotoG4000 {
+namespace zul::ui::photo::g4000 {
 void busKnob(zul::gfx::Context& ctx, zul::gfx::Point c, double r, float v, std::uint32_t color);  // 131
 
 // Cap gradient stops and pointer colour of the bus knob, 0xRRGGBB.
@@ -74,4 +74,4 @@ struct BusPalette {
 // Five colours have their own; any other gets itself, channels × 0.7 and
 // × 0.38, and a dark pointer when its Rec.709 luminance exceeds 0.72.
 BusPalette busPalette(std::uint32_t color);
-}  // namespace ZULPhotoG4000
+}  // namespace zul::ui::photo::g4000

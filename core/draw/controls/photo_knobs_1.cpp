@@ -11,12 +11,12 @@
 #include "core/draw/controls/photo_layers.h"
 #include "core/draw/controls/primitives.h"
 
-namespace ZULPhoto {
+namespace zul::ui::photo {
 namespace {
 
 using namespace zul::gfx;
 using layer::HexStop;
-using qor::ui::radians;
+using kit::radians;
 
 struct CastShadow {
     double rho;  // 0 = none
@@ -110,7 +110,7 @@ struct Knob {
     void ring(double rho, double wU, int color, double alpha = 1) const {
         layer::ring(ctx, c, rho, wU * u, rgb(color, alpha));
     }
-    void sheen(double rho, double alpha) const { ZULPhoto::sheen(ctx, c.x, c.y, rho, alpha, u); }
+    void sheen(double rho, double alpha) const { photo::sheen(ctx, c.x, c.y, rho, alpha, u); }
     void pointer(double r1, double r2, double wU, int color, LineCap cap = LineCap::Round) const {
         layer::pointer(ctx, c, th, r1, r2, wU * u, rgb(color, 1), cap);
     }
@@ -129,7 +129,7 @@ Gradient bodyGradient(const Recipe& s) {
 
 // Steps 1-5 of every knob: value angle and unit, cast shadow, contact disc, body, edge cuts.
 Knob shared(Context& ctx, Point c, double r, float v, const Recipe& s) {
-    const Knob k{ctx, c, r, zul::hw::valueAngle(v), r / s.K};
+    const Knob k{ctx, c, r, hw::valueAngle(v), r / s.K};
     if (s.shadow.rho > 0) {
         shadowCircle(ctx, c.x, c.y, s.shadow.rho * r, rgb(s.shadow.fill), s.shadow.drop * r, s.shadow.blur * r,
                      s.shadow.alpha);
@@ -252,4 +252,4 @@ void chronoHeavyKnob(Context& ctx, Point c, double r, float v) {
     k.pointer(0.12 * r, 0.8464 * r, 3.2, 0xF5ECD8);
 }
 
-}  // namespace ZULPhoto
+}  // namespace zul::ui::photo

@@ -13,7 +13,7 @@
 namespace {
 
 using namespace zul::gfx;
-using qor::ui::pointAt;
+using zul::ui::kit::pointAt;
 constexpr double kPi = std::numbers::pi;
 
 // The circle of radius R with n bites of radius bite·R centred at reach·R:
@@ -38,19 +38,19 @@ Path scallops(Point c, double R, double rotation, int n, double bite, double rea
     return p.close();
 }
 
-using ZULPhoto::layer::fillIn;
-using ZULPhoto::layer::strokeIn;
+using zul::ui::photo::layer::fillIn;
+using zul::ui::photo::layer::strokeIn;
 
 }  // namespace
 
-namespace ZULPhotoM76B {
+namespace zul::ui::photo::m76b {
 
 Path scallopPath(double cx, double cy, double radius, double rotation, int count) {
     return scallops({cx, cy}, radius, rotation, count, 0.23, 1.04);
 }
 
 void scallopedBrassKnob(Context& ctx, Point c, double r, float v) {
-    const double th = zul::hw::valueAngle(v), u = r / 58, S = 0.95 * r;
+    const double th = hw::valueAngle(v), u = r / 58, S = 0.95 * r;
     const auto outline = [&](double down, double R) { return scallopPath(c.x, c.y + down, R, th, 8); };
     {
         SaveState s(ctx);
@@ -59,11 +59,11 @@ void scallopedBrassKnob(Context& ctx, Point c, double r, float v) {
     }
     fillIn(ctx, outline(2.6 * u, 0.96425 * r), rgb(0x000000, 0.86));
     // Side wall, showing as a band under the face's lower edge.
-    ZULPhoto::layer::gradientIn(ctx, outline(2.2 * u, S),
-                                ZULPhoto::layer::grad({{0, 0x2A2826}, {0.5, 0x0C0B0B}, {1, 0x22201E}}), {c.x - S, c.y},
+    layer::gradientIn(ctx, outline(2.2 * u, S),
+                                layer::grad({{0, 0x2A2826}, {0.5, 0x0C0B0B}, {1, 0x22201E}}), {c.x - S, c.y},
                                 {c.x + S, c.y});
-    ZULPhoto::layer::gradientIn(
-        ctx, outline(0, S), ZULPhoto::layer::grad({{0, 0x44423F}, {0.38, 0x1A1918}, {0.82, 0x0A0A0B}, {1, 0x181716}}),
+    layer::gradientIn(
+        ctx, outline(0, S), layer::grad({{0, 0x44423F}, {0.38, 0x1A1918}, {0.82, 0x0A0A0B}, {1, 0x181716}}),
         {c.x - 0.35 * S, c.y - S}, {c.x + 0.35 * S, c.y + S});
     {
         // Bevel: a light edge inside the upper rim, a dark one inside the lower.
@@ -76,25 +76,25 @@ void scallopedBrassKnob(Context& ctx, Point c, double r, float v) {
         SaveState s(ctx);
         ctx.setLineWidth(1 * u);
         ctx.clipToStroke(outline(0, S - 0.4 * u));
-        ctx.drawLinearGradient(ZULPhoto::layer::grad({{0, 0xFFFFFF, 0.36}, {0.5, 0xB4A58C, 0.14}, {1, 0xF5B441, 0.28}}),
+        ctx.drawLinearGradient(layer::grad({{0, 0xFFFFFF, 0.36}, {0.5, 0xB4A58C, 0.14}, {1, 0xF5B441, 0.28}}),
                                {c.x - S, c.y - S}, {c.x + S, c.y + S}, Extend::Both);
     }
     const double rho = 0.51 * r;
-    ZULPhoto::layer::disc(ctx, c, rho + 1.6 * u, rgb(0x040507));
-    ZULPhoto::layer::gradientIn(
+    layer::disc(ctx, c, rho + 1.6 * u, rgb(0x040507));
+    layer::gradientIn(
         ctx, Path::circle(c, rho),
-        ZULPhoto::layer::grad({{0, 0xF5DE96}, {0.45, 0x9E7C32}, {0.78, 0x5C4416}, {1, 0xD8B256}}),
+        layer::grad({{0, 0xF5DE96}, {0.45, 0x9E7C32}, {0.78, 0x5C4416}, {1, 0xD8B256}}),
         {c.x - 0.65 * rho, c.y - 0.85 * rho}, {c.x + 0.65 * rho, c.y + 0.85 * rho});
-    ZULPhoto::layer::spunFinish(ctx, c, rho,
+    layer::spunFinish(ctx, c, rho,
                                 {0.62, 0.3, 0.18 * rho, std::max(1.9 * u, 1.0), 0.6 * u, rgb(0x1C1408, 0.12)});
-    ZULPhoto::layer::ring(ctx, c, rho - 0.5 * u, 1.0 * u, rgb(0xFCE8A8, 0.78));
-    ZULPhoto::layer::pointerShadow(ctx, c, th, 0.1326 * r, S - 3 * u, 4.2 * u, rgb(0x000000, 0.75), 1.0 * u);
-    ZULPhoto::layer::pointer(ctx, c, th, 0.1326 * r, S - 3 * u, 2.8 * u, rgb(0xF8F2E4));
+    layer::ring(ctx, c, rho - 0.5 * u, 1.0 * u, rgb(0xFCE8A8, 0.78));
+    layer::pointerShadow(ctx, c, th, 0.1326 * r, S - 3 * u, 4.2 * u, rgb(0x000000, 0.75), 1.0 * u);
+    layer::pointer(ctx, c, th, 0.1326 * r, S - 3 * u, 2.8 * u, rgb(0xF8F2E4));
 }
 
-}  // namespace ZULPhotoM76B
+}  // namespace zul::ui::photo::m76b
 
-namespace ZULPhotoBrit73 {
+namespace zul::ui::photo::brit73 {
 
 Path scallopPath(double cx, double cy, double radius, double rotation, int count) {
     return scallops({cx, cy}, radius, rotation, count, 0.28, 1.12);
@@ -112,66 +112,66 @@ Pal palette(std::uint32_t color) {
         default:
             break;
     }
-    using ZULPhoto::layer::scaleChannels;
+    using layer::scaleChannels;
     return {scaleChannels(C, 1.75), C, scaleChannels(C, 0.45), scaleChannels(C, 0.3)};
 }
 
 void brushedCap(Context& ctx, double cx, double cy, double rho, double u) {
     const Point c{cx, cy};
-    ZULPhoto::layer::gradientIn(
+    layer::gradientIn(
         ctx, Path::circle(c, rho),
-        ZULPhoto::layer::grad({{0, 0xF8FAFC}, {0.42, 0x94A3B8}, {0.75, 0x475569}, {1, 0xE2E8F0}}),
+        layer::grad({{0, 0xF8FAFC}, {0.42, 0x94A3B8}, {0.75, 0x475569}, {1, 0xE2E8F0}}),
         {cx - 0.55 * rho, cy - 0.85 * rho}, {cx + 0.55 * rho, cy + 0.85 * rho});
-    ZULPhoto::layer::spunFinish(ctx, c, rho,
+    layer::spunFinish(ctx, c, rho,
                                 {0.6, 0.34, 0.22 * rho, std::max(1.6 * u, 0.8), 0.55 * u, rgb(0x0F172A, 0.11)});
-    ZULPhoto::layer::ring(ctx, c, rho - 0.4 * u, 0.9 * u, rgb(0xFFFFFF, 0.85));
+    layer::ring(ctx, c, rho - 0.4 * u, 0.9 * u, rgb(0xFFFFFF, 0.85));
 }
 
 void scallopBody(Context& ctx, double cx, double cy, double R, double angle, const Pal& pal, double u) {
     const Point c{cx, cy};
     const auto outline = [&](double down, double radius) { return scallopPath(cx, cy + down, radius, angle, 6); };
-    ZULPhoto::shadowCircle(ctx, cx, cy, 0.96 * R, rgb(0x07090D), 6 * u, 12 * u, 0.82);
-    ZULPhoto::layer::contactDisc(ctx, c, 0.9792 * R, 0.88, 2.2 * u);
-    ZULPhoto::layer::gradientDisc(ctx, c, 0.96 * R,
-                                  ZULPhoto::layer::grad({{0, 0xE2E8F0}, {0.5, 0x788496}, {1, 0x334155}}), 0.5);
-    ZULPhoto::layer::ring(ctx, c, 0.96 * R, 0.9 * u, rgb(0xFFFFFF, 0.65));
+    photo::shadowCircle(ctx, cx, cy, 0.96 * R, rgb(0x07090D), 6 * u, 12 * u, 0.82);
+    layer::contactDisc(ctx, c, 0.9792 * R, 0.88, 2.2 * u);
+    layer::gradientDisc(ctx, c, 0.96 * R,
+                                  layer::grad({{0, 0xE2E8F0}, {0.5, 0x788496}, {1, 0x334155}}), 0.5);
+    layer::ring(ctx, c, 0.96 * R, 0.9 * u, rgb(0xFFFFFF, 0.65));
     fillIn(ctx, outline(2.2 * u, 0.8 * R), rgb(pal.deep));
     {
         SaveState s(ctx);
         ctx.clip(outline(0, 0.8 * R));
-        ctx.drawLinearGradient(ZULPhoto::makeGrad({{0, rgb(pal.light)}, {0.48, rgb(pal.base)}, {1, rgb(pal.shade)}}),
+        ctx.drawLinearGradient(photo::makeGrad({{0, rgb(pal.light)}, {0.48, rgb(pal.base)}, {1, rgb(pal.shade)}}),
                                {cx - 0.35 * 0.8 * R, cy - 0.8 * R}, {cx + 0.35 * 0.8 * R, cy + 0.8 * R}, Extend::Both);
         strokeIn(ctx, outline(1.1 * u, 0.8 * R), 1.6 * u, rgb(0xFFFFFF, 0.42));
     }
     strokeIn(ctx, outline(0, 0.8 * R - 0.3 * u), 0.85 * u, rgb(0xFFFFFF, 0.35));
-    ZULPhoto::layer::disc(ctx, c, 0.38 * R + 1.0 * u, rgb(0x000000, 0.85));
+    layer::disc(ctx, c, 0.38 * R + 1.0 * u, rgb(0x000000, 0.85));
     brushedCap(ctx, cx, cy, 0.38 * R, u);
-    ZULPhoto::layer::pointerShadow(ctx, c, angle, 0.133 * R, 0.96 * R - 2 * u, 3.2 * u, rgb(0x000000, 0.68), 0.8 * u);
-    ZULPhoto::layer::pointer(ctx, c, angle, 0.133 * R, 0.96 * R - 2 * u, 2.1 * u, rgb(0xF8FAFC));
+    layer::pointerShadow(ctx, c, angle, 0.133 * R, 0.96 * R - 2 * u, 3.2 * u, rgb(0x000000, 0.68), 0.8 * u);
+    layer::pointer(ctx, c, angle, 0.133 * R, 0.96 * R - 2 * u, 2.1 * u, rgb(0xF8FAFC));
 }
 
 void scallopedKnob(Context& ctx, Point c, double r, float v, std::uint32_t color) {
-    scallopBody(ctx, c.x, c.y, r, zul::hw::valueAngle(v), palette(color), r / 46);
+    scallopBody(ctx, c.x, c.y, r, hw::valueAngle(v), palette(color), r / 46);
 }
 
 void dualScallopedKnob(Context& ctx, Point c, double r, float v, std::uint32_t color) {
-    const double th = zul::hw::valueAngle(v), u = r / 44, inner = 0.56 * r;
+    const double th = hw::valueAngle(v), u = r / 44, inner = 0.56 * r;
     scallopBody(ctx, c.x, c.y, r, th, palette(color), u);
-    ZULPhoto::shadowCircle(ctx, c.x, c.y, inner, rgb(0x07090D), 3 * u, 7 * u, 0.9);
+    photo::shadowCircle(ctx, c.x, c.y, inner, rgb(0x07090D), 3 * u, 7 * u, 0.9);
     {
         SaveState s(ctx);
         ctx.clip(scallopPath(c.x, c.y, inner, th, 6));
-        ctx.drawLinearGradient(ZULPhoto::layer::grad({{0, 0xE2E8F0}, {0.5, 0x8B96A6}, {1, 0x334155}}),
+        ctx.drawLinearGradient(layer::grad({{0, 0xE2E8F0}, {0.5, 0x8B96A6}, {1, 0x334155}}),
                                {c.x - 0.4 * inner, c.y - inner}, {c.x + 0.4 * inner, c.y + inner}, Extend::Both);
         strokeIn(ctx, scallopPath(c.x, c.y + 1.0 * u, inner, th, 6), 1.4 * u, rgb(0xFFFFFF, 0.65));
     }
     brushedCap(ctx, c.x, c.y, 0.2352 * r, u);
-    ZULPhoto::layer::pointer(ctx, c, th, 0.07056 * r, inner - 2 * u, 2.2 * u, rgb(0xB91C1C));
+    layer::pointer(ctx, c, th, 0.07056 * r, inner - 2 * u, 2.2 * u, rgb(0xB91C1C));
 }
 
-}  // namespace ZULPhotoBrit73
+}  // namespace zul::ui::photo::brit73
 
-namespace ZULPhotoG4000 {
+namespace zul::ui::photo::g4000 {
 
 BusPalette busPalette(std::uint32_t color) {
     const std::uint32_t C = color & 0xFFFFFF;
@@ -190,21 +190,21 @@ BusPalette busPalette(std::uint32_t color) {
             break;
     }
     const double luminance = (0.2126 * ((C >> 16) & 0xFF) + 0.7152 * ((C >> 8) & 0xFF) + 0.0722 * (C & 0xFF)) / 255;
-    using ZULPhoto::layer::scaleChannels;
+    using layer::scaleChannels;
     return {C, scaleChannels(C, 0.7), scaleChannels(C, 0.38), luminance > 0.72 ? 0x0F172Au : 0xF8FAFCu};
 }
 
 void busKnob(Context& ctx, Point c, double r, float v, std::uint32_t color) {
     const BusPalette pal = busPalette(color);
-    const double th = zul::hw::valueAngle(v), u = r / 40, body = 0.94 * r, rho = 0.68 * r;
-    ZULPhoto::shadowCircle(ctx, c.x, c.y, body, rgb(0x090B0E), 5 * u, 11 * u, 0.78);
-    ZULPhoto::layer::contactDisc(ctx, c, 0.9588 * r, 0.86, 2 * u);
-    ZULPhoto::layer::gradientDisc(ctx, c, body, ZULPhoto::layer::grad({{0, 0x474D59}, {0.5, 0x1F232A}, {1, 0x0D0F13}}),
+    const double th = hw::valueAngle(v), u = r / 40, body = 0.94 * r, rho = 0.68 * r;
+    photo::shadowCircle(ctx, c.x, c.y, body, rgb(0x090B0E), 5 * u, 11 * u, 0.78);
+    layer::contactDisc(ctx, c, 0.9588 * r, 0.86, 2 * u);
+    layer::gradientDisc(ctx, c, body, layer::grad({{0, 0x474D59}, {0.5, 0x1F232A}, {1, 0x0D0F13}}),
                                   0);
-    ZULPhoto::layer::edgeCuts(ctx, c, body, {32, th, 0.893 * r, 0.032 * r, rgb(0x000000, 0.72), {}, 0});
-    ZULPhoto::layer::disc(ctx, c, rho + 1.3 * u, rgb(0x000000, 0.92));
-    ZULPhoto::layer::gradientDisc(
-        ctx, c, rho, ZULPhoto::makeGrad({{0, rgb(pal.top)}, {0.52, rgb(pal.middle)}, {1, rgb(pal.bottom)}}), 0.4);
+    layer::edgeCuts(ctx, c, body, {32, th, 0.893 * r, 0.032 * r, rgb(0x000000, 0.72), {}, 0});
+    layer::disc(ctx, c, rho + 1.3 * u, rgb(0x000000, 0.92));
+    layer::gradientDisc(
+        ctx, c, rho, photo::makeGrad({{0, rgb(pal.top)}, {0.52, rgb(pal.middle)}, {1, rgb(pal.bottom)}}), 0.4);
     {
         SaveState s(ctx);
         ctx.clip(Path::circle(c, rho));
@@ -215,8 +215,8 @@ void busKnob(Context& ctx, Point c, double r, float v, std::uint32_t color) {
             .close();
         fillIn(ctx, glint, rgb(0xFFFFFF, 0.16));
     }
-    ZULPhoto::layer::ring(ctx, c, rho - 0.5 * u, 0.9 * u, rgb(0xFFFFFF, 0.42));
-    ZULPhoto::layer::pointer(ctx, c, th, 0.0952 * r, body - 1.5 * u, 2.4 * u, rgb(pal.pointer));
+    layer::ring(ctx, c, rho - 0.5 * u, 0.9 * u, rgb(0xFFFFFF, 0.42));
+    layer::pointer(ctx, c, th, 0.0952 * r, body - 1.5 * u, 2.4 * u, rgb(pal.pointer));
 }
 
-}  // namespace ZULPhotoG4000
+}  // namespace zul::ui::photo::g4000

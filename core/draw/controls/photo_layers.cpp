@@ -8,10 +8,10 @@
 #include "core/draw/controls/photo.h"
 #include "core/draw/controls/primitives.h"
 
-namespace ZULPhoto::layer {
+namespace zul::ui::photo::layer {
 
 using namespace zul::gfx;
-using qor::ui::pointAt;
+using kit::pointAt;
 
 Gradient grad(std::span<const HexStop> stops) {
     std::vector<Stop> out;
@@ -105,4 +105,4 @@ std::uint32_t scaleChannels(std::uint32_t rgb, double factor) {
     return out;
 }
 
-}  // namespace ZULPhoto::layer
+}  // namespace zul::ui::photo::layer

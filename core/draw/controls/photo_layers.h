@@ -1,7 +1,7 @@
 #pragma once
 // Layer operations of the photo-real knobs, drawn into the flipped (y-down)
 // context at centre c. Directions are kit angles in radians (0 up,
-// clockwise; qor::ui::pointAt). Fill and stroke colours, line width and line
+// clockwise; zul::ui::kit::pointAt). Fill and stroke colours, line width and line
 // cap are set on the context and left there; clips and shadows are bracketed
 // by saving and restoring the graphics state.
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/path.h"
 
-namespace ZULPhoto::layer {
+namespace zul::ui::photo::layer {
 
 // A gradient stop written with a 0xRRGGBB colour.
 struct HexStop {
@@ -82,4 +82,4 @@ void spunFinish(zul::gfx::Context& ctx, zul::gfx::Point c, double rho, const Spu
 // Per channel round(channel × factor) with halves upward, at most 255.
 std::uint32_t scaleChannels(std::uint32_t rgb, double factor);
 
-}  // namespace ZULPhoto::layer
+}  // namespace zul::ui::photo::layer

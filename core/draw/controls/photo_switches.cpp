@@ -14,21 +14,21 @@
 namespace {
 
 using namespace zul::gfx;
-using ZULPhoto::makeGrad;
-using ZULPhoto::layer::HexStop;
+using zul::ui::photo::makeGrad;
+using zul::ui::photo::layer::HexStop;
 
 constexpr std::uint32_t kStockRuby = 0xEF4444;
 
 // c·k: every channel × k, rounded.
 Color times(std::uint32_t c, double k) {
-    return rgb(ZULPhoto::layer::scaleChannels(c, k));
+    return rgb(zul::ui::photo::layer::scaleChannels(c, k));
 }
 // c blended t towards white.
 Color toWhite(std::uint32_t c, double t) {
-    return rgb(zul::hw::mix(static_cast<int>(c & 0xFFFFFF), 0xFFFFFF, t));
+    return rgb(zul::ui::hw::mix(static_cast<int>(c & 0xFFFFFF), 0xFFFFFF, t));
 }
 
-using ZULPhoto::layer::fillIn;
+using zul::ui::photo::layer::fillIn;
 
 // The canvas centre of a w × h canvas.
 Point centreOf(double w, double h) {
@@ -37,7 +37,7 @@ Point centreOf(double w, double h) {
 
 // Fills the clip path with a linear gradient from a to b, both ends extended.
 void linearIn(Context& ctx, const Path& clip, const Gradient& g, Point a, Point b) {
-    ZULPhoto::layer::gradientIn(ctx, clip, g, a, b);
+    zul::ui::photo::layer::gradientIn(ctx, clip, g, a, b);
 }
 
 // A radial gradient from radius 0.5 to rho about c, clipped to that disc.
@@ -152,7 +152,7 @@ void toggle(Context& ctx, double w, double h, const Toggle& s, bool on) {
     fillIn(ctx, Path::circle({c.x, c.y + 2}, s.shadow.radius * R), rgb(0x000000, s.shadow.alpha));
 
     const Gradient metal =
-        ZULPhoto::layer::grad(std::span<const HexStop>(s.metal.stops.data(), static_cast<std::size_t>(s.metal.count)));
+        zul::ui::photo::layer::grad(std::span<const HexStop>(s.metal.stops.data(), static_cast<std::size_t>(s.metal.count)));
     const Point g0{c.x - s.metal.gx * R, c.y - s.metal.gy * R}, g1{c.x + s.metal.gx * R, c.y + s.metal.gy * R};
     linearIn(ctx, Path::circle(c, s.washer * R), metal, g0, g1);
 
@@ -163,7 +163,7 @@ void toggle(Context& ctx, double w, double h, const Toggle& s, bool on) {
     }
     nut.close();
     linearIn(ctx, nut, metal, g0, g1);
-    ZULPhoto::layer::strokeIn(ctx, nut, 0.9, rgb(0xFFFFFF, s.nut.outlineAlpha));
+    zul::ui::photo::layer::strokeIn(ctx, nut, 0.9, rgb(0xFFFFFF, s.nut.outlineAlpha));
     fillIn(ctx, Path::circle(c, s.hole.radius * R), rgb(s.hole.color));
 
     const double p = s.lever.pivot * R, q = s.lever.tip * R;
@@ -181,7 +181,7 @@ void toggle(Context& ctx, double w, double h, const Toggle& s, bool on) {
         ctx.clipToRect(lever.bounds().inset(-reach, -reach));
         ctx.setShadow(s.lever.dx, s.lever.dy, kBlur, rgb(0x000000, s.lever.shadowAlpha));
         ctx.beginLayer();
-        linearIn(ctx, lever, ZULPhoto::layer::grad(s.lever.stops), {c.x - q, c.y}, {c.x + q, c.y});
+        linearIn(ctx, lever, zul::ui::photo::layer::grad(s.lever.stops), {c.x - q, c.y}, {c.x + q, c.y});
         ctx.endLayer();
     }
     fillIn(ctx, Path::ellipse({c.x - q, t - 0.85 * q, 2 * q, 1.7 * q}), rgb(s.ball.color));
@@ -192,10 +192,10 @@ void toggle(Context& ctx, double w, double h, const Toggle& s, bool on) {
 
 }  // namespace
 
-namespace ZULPhotoM76B {
+namespace zul::ui::photo::m76b {
 
 void rubyLamp(Context& ctx, const Rect& rect, bool on, std::uint32_t color, bool /*halo*/) {
-    ZULPhoto::inBox(ctx, rect, 32, 32, [&](Context& ctx, double w, double h) {
+    photo::inBox(ctx, rect, 32, 32, [&](Context& ctx, double w, double h) {
         const Point c = centreOf(w, h);
         constexpr double R = 16;
         rubyBezel(ctx, c, R, 0xF1F5F9);
@@ -217,12 +217,12 @@ void rubyLamp(Context& ctx, const Rect& rect, bool on, std::uint32_t color, bool
 }
 
 void chromeToggle(Context& ctx, const Rect& rect, bool on) {
-    ZULPhoto::inBox(ctx, rect, 44, 60, [&](Context& ctx, double w, double h) { toggle(ctx, w, h, kStudioChrome, on); });
+    photo::inBox(ctx, rect, 44, 60, [&](Context& ctx, double w, double h) { toggle(ctx, w, h, kStudioChrome, on); });
 }
 
-}  // namespace ZULPhotoM76B
+}  // namespace zul::ui::photo::m76b
 
-namespace ZULPhoto {
+namespace zul::ui::photo {
 
 void rubyJewel(Context& ctx, const Rect& rect, bool on, std::uint32_t color) {
     inBox(ctx, rect, 32, 32, [&](Context& ctx, double w, double h) {
@@ -261,14 +261,14 @@ void batSwitch(Context& ctx, const Rect& rect, bool on) {
     inBox(ctx, rect, 46, 66, [&](Context& ctx, double w, double h) { toggle(ctx, w, h, kChromeBat, on); });
 }
 
-}  // namespace ZULPhoto
+}  // namespace zul::ui::photo
 
-namespace ZULPhotoG4000 {
+namespace zul::ui::photo::g4000 {
 
 void statusLED(Context& ctx, const Rect& rect, bool on, std::uint32_t color, bool /*halo*/) {
-    ZULPhoto::inBox(ctx, rect, 26, 26, [&](Context& ctx, double w, double h) {
+    photo::inBox(ctx, rect, 26, 26, [&](Context& ctx, double w, double h) {
         led(ctx, w, h, {12, 0.9, 0.45, false}, on, color);
     });
 }
 
-}  // namespace ZULPhotoG4000
+}  // namespace zul::ui::photo::g4000

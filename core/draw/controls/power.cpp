@@ -12,7 +12,7 @@
 #include "core/draw/controls/power_internal.h"
 #include "core/draw/controls/primitives.h"
 
-namespace zul::hw {
+namespace zul::ui::hw {
 namespace {
 
 using namespace gfx;
@@ -140,7 +140,7 @@ void halo(Context& ctx, std::string_view name, const Style* style, Point c, doub
     int h = colour & 0xFFFFFF;
     if (style && !userColour && style->haloStock >= 0) h = style->haloStock;
     if (style && style->haloFixed >= 0) h = style->haloFixed;
-    const Gradient g = ZULPhoto::makeGrad({{0, rgb(h, 0.7)}, {0.35, rgb(h, 0.3)}, {1, rgb(h, 0)}});
+    const Gradient g = photo::makeGrad({{0, rgb(h, 0.7)}, {0.35, rgb(h, 0.3)}, {1, rgb(h, 0)}});
     SaveState s(ctx);
     if (name.ends_with("BUTTON") || name == "SQUARE LIT") {
         ctx.translate(c.x, c.y);
@@ -161,7 +161,7 @@ void drawPower(Context& ctx, const char* name, Point c, bool on, int colour, dou
     const Style* style = styleNamed(name);
     if (glow && on && !(style && style->mechanical)) halo(ctx, name ? name : "", style, c, r, colour, userColour);
     if (!style) {
-        qor::ui::drawLed(ctx, c, on ? 1 : 0, colour, nullptr, 0.42 * r);
+        kit::drawLed(ctx, c, on ? 1 : 0, colour, nullptr, 0.42 * r);
         return;
     }
 
@@ -171,58 +171,58 @@ void drawPower(Context& ctx, const char* name, Point c, bool on, int colour, dou
     const std::string_view label = onWord ? std::string_view(onWord) : "ON";
     switch (style->kind) {
         case Kind::TubeLamp:
-            ZULPhoto::tubeLamp(ctx, R, on, given);
+            photo::tubeLamp(ctx, R, on, given);
             break;
         case Kind::BritishButton:
-            ZULPhoto::illuminatedBtn(ctx, R, on, given, false);
+            photo::illuminatedBtn(ctx, R, on, given, false);
             break;
         case Kind::AmericanButton:
-            ZULPhoto::illuminatedBtn(ctx, R, on, given, true);
+            photo::illuminatedBtn(ctx, R, on, given, true);
             break;
         case Kind::StudioToggle:
-            ZULPhotoM76B::chromeToggle(ctx, R, on);
+            photo::m76b::chromeToggle(ctx, R, on);
             break;
         case Kind::RubyPilot:
-            ZULPhotoM76B::rubyLamp(ctx, R, on, stock, false);
+            photo::m76b::rubyLamp(ctx, R, on, stock, false);
             break;
         case Kind::SquarePush:
-            ZULPhotoBrit73::squareLitButton(ctx, R, on, stock, label);
+            photo::brit73::squareLitButton(ctx, R, on, stock, label);
             break;
         case Kind::ConsolePush:
-            ZULPhotoG4000::consoleButton(ctx, R, on, stock, label, false);
+            photo::g4000::consoleButton(ctx, R, on, stock, label, false);
             break;
         case Kind::StatusLed:
-            ZULPhotoG4000::statusLED(ctx, R, on, stock, false);
+            photo::g4000::statusLED(ctx, R, on, stock, false);
             break;
         case Kind::TriodeWindow:
-            ZULPhoto::tubeWindow(ctx, R, on);
+            photo::tubeWindow(ctx, R, on);
             break;
         case Kind::AgedBat:
-            ZULPhoto::agedBatSwitch(ctx, R, on);
+            photo::agedBatSwitch(ctx, R, on);
             break;
         case Kind::RubyJewel:
-            ZULPhoto::rubyJewel(ctx, R, on, stock);
+            photo::rubyJewel(ctx, R, on, stock);
             break;
         case Kind::SlitButton:
-            ZULPhoto::metalSlitButton(ctx, R, on, given, label);
+            photo::metalSlitButton(ctx, R, on, given, label);
             break;
         case Kind::ThrustLed:
-            ZULPhoto::thrustLED(ctx, R, on, given);
+            photo::thrustLED(ctx, R, on, given);
             break;
         case Kind::ChromeBat:
-            ZULPhoto::batSwitch(ctx, R, on);
+            photo::batSwitch(ctx, R, on);
             break;
         case Kind::ChromeToggle:
-            withYUp(ctx, R, [&](Context& ctx) { ZULModel76::DrawToggleSwitch(ctx, R, on); });
+            withYUp(ctx, R, [&](Context& ctx) { model76::DrawToggleSwitch(ctx, R, on); });
             break;
         case Kind::JewelRed:
-            withYUp(ctx, R, [&](Context& ctx) { ZULModel76::DrawJewelLamp(ctx, R, on); });
+            withYUp(ctx, R, [&](Context& ctx) { model76::DrawJewelLamp(ctx, R, on); });
             break;
         case Kind::SmallLed:
-            withYUp(ctx, R, [&](Context& ctx) { ZULModel76::DrawSmallLED(ctx, R, on, rgb(colour, 1)); });
+            withYUp(ctx, R, [&](Context& ctx) { model76::DrawSmallLED(ctx, R, on, rgb(colour, 1)); });
             break;
         case Kind::JewelLamp:
-            qor::ui::drawJewel(ctx, c, on ? 1 : 0, colour, nullptr, 0.75 * r);
+            kit::drawJewel(ctx, c, on ? 1 : 0, colour, nullptr, 0.75 * r);
             break;
         case Kind::PilotLamp:
             detail::pilotLamp(ctx, c, r, on);
@@ -259,4 +259,4 @@ Rect powerHit(const char* name, Point c, double scale) {
     return box(c, r, h.a, h.b, h.w, h.h);
 }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -1,7 +1,7 @@
 #pragma once
 // Two-state controls by power-style name: a module's power switch or lamp,
 // the strip's master lamp, and two-state parameters shown as switches. The
-// names are those of zul::hw::powerStyles() (core/document/style_tables.h),
+// names are those of zul::ui::hw::powerStyles() (core/document/style_tables.h),
 // compared exactly and case-sensitively; any other name, or null, is "LED".
 // Sizes are multiples of r = 12 × scale points; drawing goes into the
 // current context (y down) and leaves its state as it found it.
@@ -14,7 +14,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 // Draws the control of that style at centre: switched on (lamp lit) or off.
 // colour is the lamp colour 0xRRGGBB (low 24 bits); glow draws a halo under a
@@ -28,7 +28,7 @@ void drawPower(gfx::Context& ctx, const char* style, gfx::Point centre, bool on,
 // The rectangle in which the panel hit-tests and picks the control.
 gfx::Rect powerHit(const char* style, gfx::Point centre, double scale);
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw
 
 namespace zul::ui {
 

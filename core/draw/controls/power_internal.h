@@ -9,7 +9,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace zul::hw::detail {
+namespace zul::ui::hw::detail {
 
 void pilotLamp(gfx::Context& ctx, gfx::Point c, double r, bool on);
 void batToggle(gfx::Context& ctx, gfx::Point c, double r, bool on, const char* onWord, const char* offWord);
@@ -23,4 +23,4 @@ void lightRing(gfx::Context& ctx, gfx::Point c, double r, bool on, int colour);
 // The number of characters (code points) of UTF-8 text.
 int characterCount(std::string_view utf8);
 
-}  // namespace zul::hw::detail
+}  // namespace zul::ui::hw::detail

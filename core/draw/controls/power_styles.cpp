@@ -8,12 +8,12 @@
 #include "core/draw/controls/power_internal.h"
 #include "core/draw/controls/primitives.h"
 
-namespace zul::hw::detail {
+namespace zul::ui::hw::detail {
 
 using namespace gfx;
-using qor::ui::pointAt;
-using qor::ui::radians;
-using qor::ui::rgb;
+using kit::pointAt;
+using kit::radians;
+using kit::rgb;
 
 namespace {
 
@@ -29,7 +29,7 @@ Gradient twoColours(int from, int to) {
 
 // A word centred on p, in a font of that PostScript name.
 void word(gfx::Context& ctx, std::string_view s, const char* font, Point p, double size, Color color, double kern) {
-    qor::ui::textFont(ctx, s, font, p, size, color, kern);
+    kit::textFont(ctx, s, font, p, size, color, kern);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void pilotLamp(gfx::Context& ctx, Point c, double r, bool on) {
     disc(ctx, c, r, 0xE6E8EA, 0x6E7176, -90);
     for (int k = 0; k < 6; ++k) {
         const double th = radians(60.0 * k);
-        qor::ui::line(ctx, pointAt(c, 0.8 * r, th), pointAt(c, 0.98 * r, th), 0.8, rgb(0x000000, 0.25));
+        kit::line(ctx, pointAt(c, 0.8 * r, th), pointAt(c, 0.98 * r, th), 0.8, rgb(0x000000, 0.25));
     }
     if (on) {
         disc(ctx, c, 0.72 * r, 0xFF5A40, 0xB01A10, -90);
@@ -63,11 +63,11 @@ void batToggle(gfx::Context& ctx, Point c, double r, bool on, const char* onWord
     Path nut;
     for (int k = 0; k < 6; ++k) nut.lineTo(pointAt(c, 0.72 * r, radians(30 + 60.0 * k)));
     nut.close();
-    qor::ui::shadowed(ctx, 1, 2, 0.5, [&] { linearIn(ctx, nut, twoColours(0xEEF0F2, 0x5E6166), -90); });
-    qor::ui::strokePath(ctx, nut, 0.8, rgb(0x000000, 0.55));
+    kit::shadowed(ctx, 1, 2, 0.5, [&] { linearIn(ctx, nut, twoColours(0xEEF0F2, 0x5E6166), -90); });
+    kit::strokePath(ctx, nut, 0.8, rgb(0x000000, 0.55));
     for (int k = 0; k < 6; ++k) {
         const double th = radians(30 + 60.0 * k);
-        qor::ui::line(ctx, pointAt(c, 0.45 * r, th), pointAt(c, 0.7 * r, th), 0.6, rgb(0x000000, 0.25));
+        kit::line(ctx, pointAt(c, 0.45 * r, th), pointAt(c, 0.7 * r, th), 0.6, rgb(0x000000, 0.25));
     }
     disc(ctx, c, 0.4 * r, 0x6A6D72, 0x1E1F21, -90);
 
@@ -78,7 +78,7 @@ void batToggle(gfx::Context& ctx, Point c, double r, bool on, const char* onWord
         .lineTo({c.x + 0.22 * r, t})
         .lineTo({c.x - 0.22 * r, t})
         .close();
-    qor::ui::shadowed(ctx, 0.25 * r, 0.3 * r, 0.6, [&] {
+    kit::shadowed(ctx, 0.25 * r, 0.3 * r, 0.6, [&] {
         linearIn(ctx, lever, {{0, rgb(0x6A6D72, 1)}, {0.45, rgb(0xF6F7F8, 1)}, {1, rgb(0x8A8D92, 1)}}, 0);
     });
     disc(ctx, {c.x, t}, 0.26 * r, 0xF8F9FA, 0x7A7D82, -90);
@@ -97,7 +97,7 @@ void batToggle(gfx::Context& ctx, Point c, double r, bool on, const char* onWord
 void rocker(gfx::Context& ctx, Point c, double r, bool on, int colour, const char* onWord, const char* offWord) {
     const Rect B{c.x - 0.7 * r, c.y - 1.1 * r, 1.4 * r, 2.2 * r};
     const Rect U{B.x, B.y, B.w, 1.1 * r}, D{B.x, c.y, B.w, 1.1 * r};
-    qor::ui::fillPath(ctx, Path::roundedRect(B.inset(-2, -2), 3), rgb(0x0A0A0A, 1));
+    kit::fillPath(ctx, Path::roundedRect(B.inset(-2, -2), 3), rgb(0x0A0A0A, 1));
     if (on) {
         linearIn(ctx, Path::rect(U), twoColours(mix(colour, 0xFFFFFF, 0.25), colour), -90);
         linearIn(ctx, Path::rect(D), twoColours(mix(colour, 0x000000, 0.5), mix(colour, 0x000000, 0.7)), -90);
@@ -116,8 +116,8 @@ void rocker(gfx::Context& ctx, Point c, double r, bool on, int colour, const cha
 void litButton(gfx::Context& ctx, Point c, double r, bool on, int colour, bool litIn, const char* label) {
     const Rect F = litIn ? Rect{c.x - 1.25 * r, c.y - 0.62 * r, 2.5 * r, 1.24 * r}
                          : Rect{c.x - 0.85 * r, c.y - 0.85 * r, 1.7 * r, 1.7 * r};
-    qor::ui::shadowed(ctx, 1.5, 3, 0.6,
-                      [&] { qor::ui::fillPath(ctx, Path::roundedRect(F.inset(-2, -2), 3), rgb(0x0A0A0A, 1)); });
+    kit::shadowed(ctx, 1.5, 3, 0.6,
+                      [&] { kit::fillPath(ctx, Path::roundedRect(F.inset(-2, -2), 3), rgb(0x0A0A0A, 1)); });
     const Path face = Path::roundedRect(F, 2.5);
     if (on) {
         radialIn(ctx, face,
@@ -136,7 +136,7 @@ void litButton(gfx::Context& ctx, Point c, double r, bool on, int colour, bool l
 }
 
 void roundPush(gfx::Context& ctx, Point c, double r, bool on, int colour) {
-    qor::ui::shadowed(ctx, 1.5, 3, 0.7, [&] { disc(ctx, c, r, 0xE8EAEC, 0x6E7176, -90); });
+    kit::shadowed(ctx, 1.5, 3, 0.7, [&] { disc(ctx, c, r, 0xE8EAEC, 0x6E7176, -90); });
     if (on) {
         disc(ctx, c, 0.78 * r, mix(colour, 0xFFFFFF, 0.45), colour, -90);
         radialIn(ctx, Path::circle(c, 0.78 * r), Gradient(rgb(0xFFFFFF, 0.7), rgb(colour, 0)));
@@ -148,10 +148,10 @@ void roundPush(gfx::Context& ctx, Point c, double r, bool on, int colour) {
 
 void slideSwitch(gfx::Context& ctx, Point c, double r, bool on, int colour) {
     const Path slot = Path::roundedRect({c.x - 1.1 * r, c.y - 0.45 * r, 2.2 * r, 0.9 * r}, 0.45 * r);
-    qor::ui::fillPath(ctx, slot, rgb(on ? mix(colour, 0x000000, 0.3) : 0x0E0E10, 1));
-    qor::ui::strokePath(ctx, slot, 1, rgb(0x000000, 0.6));
+    kit::fillPath(ctx, slot, rgb(on ? mix(colour, 0x000000, 0.3) : 0x0E0E10, 1));
+    kit::strokePath(ctx, slot, 1, rgb(0x000000, 0.6));
     const Point knob{on ? c.x + 0.65 * r : c.x - 0.65 * r, c.y};
-    qor::ui::shadowed(ctx, 1, 2, 0.6, [&] { disc(ctx, knob, 0.52 * r, 0xF2F3F4, 0x8A8D92, -90); });
+    kit::shadowed(ctx, 1, 2, 0.6, [&] { disc(ctx, knob, 0.52 * r, 0xF2F3F4, 0x8A8D92, -90); });
 }
 
 void lightRing(gfx::Context& ctx, Point c, double r, bool on, int colour) {
@@ -161,4 +161,4 @@ void lightRing(gfx::Context& ctx, Point c, double r, bool on, int colour) {
     if (on) radialIn(ctx, Path::circle(c, 0.6 * r), Gradient(rgb(colour, 0.35), rgb(colour, 0)));
 }
 
-}  // namespace zul::hw::detail
+}  // namespace zul::ui::hw::detail

@@ -2,7 +2,7 @@
 
 #include "core/draw/controls/theme.h"
 
-namespace qor::ui {
+namespace zul::ui::kit {
 
 using namespace zul::gfx;
 
@@ -87,4 +87,4 @@ void fillOvalColors(Context& ctx, Point c, double r, Color from, Color to, doubl
     ctx.fillLinearGradient(Gradient(from, to), Path::circle(c, r), angle);
 }
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit

@@ -16,7 +16,7 @@
 #include "platform/gfx/path.h"
 #include "platform/gfx/text.h"
 
-namespace qor::ui {
+namespace zul::ui::kit {
 
 using zul::gfx::Color;
 using zul::gfx::Point;
@@ -78,4 +78,4 @@ void strokeCircle(zul::gfx::Context& ctx, Point c, double r, double width, Color
 // Fills the circle with a two-colour linear gradient at angle degrees.
 void fillOvalColors(zul::gfx::Context& ctx, Point c, double r, Color from, Color to, double angle);
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit

@@ -11,12 +11,12 @@
 #include "core/draw/controls/pro_knob_internal.h"
 #include "core/draw/controls/style.h"
 
-namespace zul::hw {
+namespace zul::ui::hw {
 namespace {
 
 using namespace gfx;
-using qor::ui::pointAt;
-using qor::ui::rgb;
+using kit::pointAt;
+using kit::rgb;
 
 constexpr double kTintRadius = 0.62;
 constexpr double kSmallTintRadius = 0.5;
@@ -31,20 +31,20 @@ struct PhotoRow {
 
 const PhotoRow* photoRow(int code) {
     static const PhotoRow rows[] = {
-        {116, nullptr, ZULPhoto::britishKnob, 0x1F528E, 0},
-        {117, ZULPhoto::modularKnob, nullptr, -1, kTintRadius},
-        {118, ZULPhoto::passiveKnob, nullptr, -1, kTintRadius},
-        {119, nullptr, ZULPhoto::studioKnob, 0xC72E2E, 0},
-        {121, ZULPhoto::americanKnob, nullptr, -1, kTintRadius},
-        {122, ZULPhoto::tessivoPreampKnob, nullptr, -1, kTintRadius},
-        {123, ZULPhoto::tessivoConcentricKnob, nullptr, -1, kTintRadius},
-        {124, ZULPhoto::tessivoBrassInlayKnob, nullptr, -1, kTintRadius},
-        {125, ZULPhoto::tessivoCompactKnob, nullptr, -1, kTintRadius},
-        {126, ZULPhoto::chronoHeavyKnob, nullptr, -1, kSmallTintRadius},
-        {127, ZULPhotoM76B::scallopedBrassKnob, nullptr, -1, kSmallTintRadius},
-        {129, nullptr, ZULPhotoBrit73::scallopedKnob, 0x7C1D22, 0},
-        {130, nullptr, ZULPhotoBrit73::dualScallopedKnob, 0x264970, 0},
-        {131, nullptr, ZULPhotoG4000::busKnob, 0xEF4444, 0},
+        {116, nullptr, photo::britishKnob, 0x1F528E, 0},
+        {117, photo::modularKnob, nullptr, -1, kTintRadius},
+        {118, photo::passiveKnob, nullptr, -1, kTintRadius},
+        {119, nullptr, photo::studioKnob, 0xC72E2E, 0},
+        {121, photo::americanKnob, nullptr, -1, kTintRadius},
+        {122, photo::tessivoPreampKnob, nullptr, -1, kTintRadius},
+        {123, photo::tessivoConcentricKnob, nullptr, -1, kTintRadius},
+        {124, photo::tessivoBrassInlayKnob, nullptr, -1, kTintRadius},
+        {125, photo::tessivoCompactKnob, nullptr, -1, kTintRadius},
+        {126, photo::chronoHeavyKnob, nullptr, -1, kSmallTintRadius},
+        {127, photo::m76b::scallopedBrassKnob, nullptr, -1, kSmallTintRadius},
+        {129, nullptr, photo::brit73::scallopedKnob, 0x7C1D22, 0},
+        {130, nullptr, photo::brit73::dualScallopedKnob, 0x264970, 0},
+        {131, nullptr, photo::g4000::busKnob, 0xEF4444, 0},
     };
     const auto it = std::find_if(std::begin(rows), std::end(rows), [code](const PhotoRow& r) { return r.code == code; });
     return it == std::end(rows) ? nullptr : &*it;
@@ -69,7 +69,7 @@ void scaleMarks(Context& ctx, Point c, double r, int tickColor, bool bipolar, in
         case 1:
             // Always eleven dots, whatever ticks says.
             for (int i = 0; i <= 10; ++i) {
-                qor::ui::fillCircle(ctx, pointAt(c, 1.24 * r, qor::ui::radians(27.0 * i - 135)),
+                kit::fillCircle(ctx, pointAt(c, 1.24 * r, kit::radians(27.0 * i - 135)),
                                     std::max(0.055 * r, 0.9), rgb(tickColor, 0.75));
             }
             break;
@@ -83,17 +83,17 @@ void scaleMarks(Context& ctx, Point c, double r, int tickColor, bool bipolar, in
 // Track over the whole travel at 1.12r, then the value from its base (the
 // start of travel, or the top when bipolar) to the pointer, clockwise on screen.
 void valueArc(Context& ctx, Point c, double r, double thetaV, int arcColor, bool bipolar) {
-    const double base = bipolar ? 0 : qor::ui::radians(-135);
+    const double base = bipolar ? 0 : kit::radians(-135);
     constexpr double kQuarter = 1.5707963267948966;  // kit angles run 90° ahead of the +x axis
-    qor::ui::strokePath(ctx, Path().addArcDegrees(c, 1.12 * r, -225, 45, false), 2.2, rgb(0x000000, 0.35));
+    kit::strokePath(ctx, Path().addArcDegrees(c, 1.12 * r, -225, 45, false), 2.2, rgb(0x000000, 0.35));
     const double a = std::min(base, thetaV), b = std::max(base, thetaV);
-    qor::ui::strokePath(ctx, Path().addArc(c, 1.12 * r, a - kQuarter, b - kQuarter, false), 2.2, rgb(arcColor, 1));
+    kit::strokePath(ctx, Path().addArc(c, 1.12 * r, a - kQuarter, b - kQuarter, false), 2.2, rgb(arcColor, 1));
 }
 
 }  // namespace
 
 int& knobScaleMode(Context& ctx) {
-    return qor::ui::style(ctx).knobScaleMode;
+    return kit::style(ctx).knobScaleMode;
 }
 
 KnobRoute knobRoute(int style) {
@@ -131,13 +131,13 @@ void drawProKnobRaw(Context& ctx, int style, Point c, double r, float value, int
             } else {
                 route.photo(ctx, c, r, value);
             }
-            if (bipolar) qor::ui::fillCircle(ctx, pointAt(c, 1.16 * r, 0), std::max(0.06 * r, 1.2), rgb(0xFBBF24, 1));
+            if (bipolar) kit::fillCircle(ctx, pointAt(c, 1.16 * r, 0), std::max(0.06 * r, 1.2), rgb(0xFBBF24, 1));
             break;
         }
         case KnobFamily::Bakelite: {
             if (ticks > 0) knobScale(ctx, c, r, tickColor, ticks, bipolar);
             const Rect rect = Rect::around(c, r);
-            withYUp(ctx, rect, [&](Context& ctx) { ZULModel76::DrawBakeliteKnob(ctx, rect, value, false); });
+            withYUp(ctx, rect, [&](Context& ctx) { model76::DrawBakeliteKnob(ctx, rect, value, false); });
             break;
         }
         case KnobFamily::Hardware:
@@ -149,7 +149,7 @@ void drawProKnobRaw(Context& ctx, int style, Point c, double r, float value, int
             const KnobBody body{c, r, valueAngle(value)};
             if (arcColor >= 0) valueArc(ctx, c, r, body.thetaV, arcColor, bipolar);
             // Only the shadow of this disc shows: the body covers it.
-            qor::ui::shadowed(ctx, 0.12 * r, 0.45 * r, 0.75, [&] { qor::ui::fillCircle(ctx, c, 0.98 * r, black(1)); });
+            kit::shadowed(ctx, 0.12 * r, 0.45 * r, 0.75, [&] { kit::fillCircle(ctx, c, 0.98 * r, black(1)); });
             detail::drawVectorBody(ctx, route.body, body, color);
             break;
         }
@@ -174,4 +174,4 @@ void drawProKnob(Context& ctx, int style, Point c, double r, float value, int ca
     ctx.fillRect(square);
 }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

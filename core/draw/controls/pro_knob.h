@@ -17,7 +17,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 // The knob with its scale marks, then its cap tinted in capColor (for the
 // styles whose caps take no colour themselves, when capColor is 0 or more).
@@ -60,4 +60,4 @@ struct KnobRoute {
 };
 KnobRoute knobRoute(int style);
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -4,10 +4,10 @@
 #include "core/draw/controls/hw_primitives.h"
 #include "core/draw/controls/pro_knob_internal.h"
 
-namespace zul::hw::detail {
+namespace zul::ui::hw::detail {
 namespace {
 
-using qor::ui::rgb;
+using kit::rgb;
 
 constexpr int kWhite = 0xFFFFFF;
 constexpr int kBlack = 0x000000;
@@ -26,14 +26,14 @@ void britishConsole(gfx::Context& ctx, const KnobBody& b, int C) {  // 100
 void classicDesk(gfx::Context& ctx, const KnobBody& b, int C) {  // 101
     disc(ctx, b.c, b.r, 0x7C8B99, 0x2E3944, -90);
     for (int k = 0; k < 14; ++k) {
-        qor::ui::fillCircle(ctx, qor::ui::pointAt(b.c, 0.93 * b.r, qor::ui::radians(k * 360.0 / 14)), 0.09 * b.r,
+        kit::fillCircle(ctx, kit::pointAt(b.c, 0.93 * b.r, kit::radians(k * 360.0 / 14)), 0.09 * b.r,
                             black(0.22));
     }
     disc(ctx, b.c, 0.8 * b.r, 0x6E7D8B, 0x34404B, -90);
     radialShine(ctx, b.c, 0.8 * b.r, 0.22);
     b.pointer(ctx, 0.56, 0.97, std::max(0.09 * b.r, 1.6), rgb(0xF2F2EE, 1));
     // The coloured cap, inside the inner end of the pointer.
-    qor::ui::shadowed(ctx, 0.06 * b.r, 0.2 * b.r, 0.6,
+    kit::shadowed(ctx, 0.06 * b.r, 0.2 * b.r, 0.6,
                       [&] { disc(ctx, b.c, 0.48 * b.r, mix(C, kWhite, 0.3), mix(C, kBlack, 0.3), -90); });
     radialShine(ctx, b.c, 0.48 * b.r, 0.45);
 }
@@ -51,7 +51,7 @@ void vintageBlack(gfx::Context& ctx, const KnobBody& b) {  // 103: a black cap o
     disc(ctx, b.c, b.r, 0xE4E6E8, 0x7A7D82, -90);
     b.lines(ctx, 48, 0.8, 0.99, 0.5, black(0.1));
     b.pointer(ctx, 0.8, 0.99, std::max(0.07 * b.r, 1.5), rgb(0x111111, 1));  // the skirt mark
-    qor::ui::shadowed(ctx, 0.06 * b.r, 0.22 * b.r, 0.7, [&] { disc(ctx, b.c, 0.72 * b.r, 0x3A3A3D, 0x0C0C0D, -90); });
+    kit::shadowed(ctx, 0.06 * b.r, 0.22 * b.r, 0.7, [&] { disc(ctx, b.c, 0.72 * b.r, 0x3A3A3D, 0x0C0C0D, -90); });
     disc(ctx, b.c, 0.6 * b.r, 0x1E1E20, 0x101012, 90);
     radialShine(ctx, b.c, 0.72 * b.r, 0.28);
     b.pointer(ctx, 0.18, 0.68, std::max(0.08 * b.r, 1.6), rgb(0xF2F2EE, 1));
@@ -63,7 +63,7 @@ void proSilver(gfx::Context& ctx, const KnobBody& b) {  // 104
     disc(ctx, b.c, 0.84 * b.r, 0xF2F3F4, 0x9A9DA2, -90);
     for (int k = 1; k <= 5; ++k) ring(ctx, b.c, k * 0.84 * b.r / 6, 0.5, k % 2 ? white(0.1) : black(0.1));
     radialShine(ctx, b.c, 0.84 * b.r, 0.5);
-    qor::ui::fillCircle(ctx, qor::ui::pointAt(b.c, 0.62 * b.r, b.thetaV), std::max(0.09 * b.r, 1.6), rgb(0x111111, 1));
+    kit::fillCircle(ctx, kit::pointAt(b.c, 0.62 * b.r, b.thetaV), std::max(0.09 * b.r, 1.6), rgb(0x111111, 1));
 }
 
 void studioBlack(gfx::Context& ctx, const KnobBody& b) {  // 105
@@ -123,4 +123,4 @@ void drawVectorBody(gfx::Context& ctx, int body, const KnobBody& b, int C) {
     }
 }
 
-}  // namespace zul::hw::detail
+}  // namespace zul::ui::hw::detail

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-namespace qor::ui {
+namespace zul::ui::kit {
 
 Style& style(zul::gfx::Context& c) {
     if (auto* s = dynamic_cast<Style*>(c.style())) return *s;
@@ -11,4 +11,4 @@ Style& style(zul::gfx::Context& c) {
     return static_cast<Style&>(*c.ownStyle());
 }
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit

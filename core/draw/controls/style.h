@@ -10,7 +10,7 @@
 #include "core/draw/controls/theme.h"
 #include "platform/gfx/context.h"
 
-namespace qor::ui {
+namespace zul::ui::kit {
 
 struct Style final : zul::gfx::Style {
     Theme theme;
@@ -27,4 +27,4 @@ struct Style final : zul::gfx::Style {
 // with the defaults on first use).
 Style& style(zul::gfx::Context& c);
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit

@@ -7,7 +7,7 @@
 #include "core/draw/controls/style.h"
 #include "core/face/brick.h"
 
-namespace qor::ui {
+namespace zul::ui::kit {
 namespace {
 
 // Plate style of the skin under which every brick keeps its module type's look.
@@ -61,4 +61,4 @@ void setTheme(zul::gfx::Context& ctx, const zul::ui::Skin& skin, const zul::ui::
     }
 }
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit

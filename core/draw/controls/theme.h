@@ -17,7 +17,7 @@ struct Skin;
 struct Brick;
 }  // namespace zul::ui
 
-namespace qor::ui {
+namespace zul::ui::kit {
 
 struct Theme {
     int ink = 0xE9DFC6;           // lettering: scale ticks and labels, lamp labels, silk screen
@@ -56,4 +56,4 @@ bool isLightPlate(int rgb);
 // brick's material decides). Rewrites every field of the given context's theme.
 void setTheme(zul::gfx::Context& ctx, const zul::ui::Skin& skin, const zul::ui::Brick& brick, int buttonStyle);
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit

@@ -11,13 +11,13 @@
 #include "core/draw/faceplates/wear.h"
 #include "core/face/brick.h"
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 using gfx::Color;
 using gfx::Path;
 using gfx::Point;
 using gfx::Rect;
-using qor::ui::rgb;
+using kit::rgb;
 
 namespace {
 
@@ -30,7 +30,7 @@ int count(double v) {
 template <class Detail>
 void agedBase(gfx::Context& c, const Path& path, const Rect& plate, int colour, double lighten, double mid,
               double darken, double lineAlpha, Detail&& detail) {
-    qor::ui::shadowed(c, 4, 12, 0.85, [&] { qor::ui::fillPath(c, path, rgb(colour, 1)); });
+    kit::shadowed(c, 4, 12, 0.85, [&] { kit::fillPath(c, path, rgb(colour, 1)); });
     gfx::SaveState saved(c);
     c.clip(path);
     const gfx::Gradient base{
@@ -44,11 +44,11 @@ void agedBase(gfx::Context& c, const Path& path, const Rect& plate, int colour, 
 // Slotted screws 17 in from the corners, each turned its own way, when the skin shows screws.
 void agedScrews(gfx::Context& c, const Rect& p, const ui::Skin& skin) {
     if (!skin.screws && skin.plateStyle != 9) return;
-    const double kDeg = qor::ui::radians(1);
-    ZULPhoto::slottedScrew(c, {p.x + 17, p.y + 17}, 14, -28 * kDeg);
-    ZULPhoto::slottedScrew(c, {p.maxX() - 17, p.y + 17}, 14, 42 * kDeg);
-    ZULPhoto::slottedScrew(c, {p.x + 17, p.maxY() - 17}, 14, 18 * kDeg);
-    ZULPhoto::slottedScrew(c, {p.maxX() - 17, p.maxY() - 17}, 14, -54 * kDeg);
+    const double kDeg = kit::radians(1);
+    photo::slottedScrew(c, {p.x + 17, p.y + 17}, 14, -28 * kDeg);
+    photo::slottedScrew(c, {p.maxX() - 17, p.y + 17}, 14, 42 * kDeg);
+    photo::slottedScrew(c, {p.x + 17, p.maxY() - 17}, 14, 18 * kDeg);
+    photo::slottedScrew(c, {p.maxX() - 17, p.maxY() - 17}, 14, -54 * kDeg);
 }
 
 }  // namespace
@@ -82,14 +82,14 @@ void drawDistressed(gfx::Context& c, const Rect& plate, double r, const ui::Bric
             const double degrees = kind < 0.4 ? 8 * u4 - 12 : kind < 0.75 ? 8 * u4 + 14 : 10 * u4 + 70;
             const double length = 40 + 220 * u();
             const Color colour = kind < 0.75 ? rgb(0xDCE1EB, 0.07 + 0.06 * u()) : rgb(0x000000, 0.22);
-            const double a = qor::ui::radians(degrees);
-            qor::ui::line(c, p, {p.x + length * std::cos(a), p.y - length * std::sin(a)}, 0.6, colour);
+            const double a = kit::radians(degrees);
+            kit::line(c, p, {p.x + length * std::cos(a), p.y - length * std::sin(a)}, 0.6, colour);
         }
     });
 
-    qor::ui::strokePath(c, path, 1, rgb(0x444954, 1));
-    qor::ui::strokePath(c, Path::roundedRect(plate.inset(1, 1), std::max(1.0, r - 1)), 1, rgb(0xD2D7E1, 0.2));
-    qor::ui::line(c, {x + r, y + 1}, {x + w - r, y + 1}, 1, rgb(0xDCE1EB, 0.34));
+    kit::strokePath(c, path, 1, rgb(0x444954, 1));
+    kit::strokePath(c, Path::roundedRect(plate.inset(1, 1), std::max(1.0, r - 1)), 1, rgb(0xD2D7E1, 0.2));
+    kit::line(c, {x + r, y + 1}, {x + w - r, y + 1}, 1, rgb(0xDCE1EB, 0.34));
     agedScrews(c, plate, skin);
 }
 
@@ -119,14 +119,14 @@ void drawStudioAged(gfx::Context& c, const Rect& plate, double r, const ui::Bric
             const double a = 0.8 * (u() - 0.5);
             const double kind = u(), u6 = u();
             const Color colour = kind > 0.35 ? rgb(0xDCE2EB, 0.06 + 0.11 * u6) : rgb(0x000000, 0.18 + 0.15 * u6);
-            qor::ui::line(c, p, {p.x + length * std::cos(a), p.y + length * std::sin(a)}, 0.75, colour);
+            kit::line(c, p, {p.x + length * std::cos(a), p.y + length * std::sin(a)}, 0.75, colour);
         }
     });
 
-    qor::ui::strokePath(c, path, 1, rgb(0x3C414D, 1));
-    qor::ui::line(c, {x + r, y + 1}, {x + w - r, y + 1}, 1, rgb(0xFFFFFF, 0.22));
-    qor::ui::line(c, {x + r, y + h - 1}, {x + w - r, y + h - 1}, 1, rgb(0x000000, 0.85));
+    kit::strokePath(c, path, 1, rgb(0x3C414D, 1));
+    kit::line(c, {x + r, y + 1}, {x + w - r, y + 1}, 1, rgb(0xFFFFFF, 0.22));
+    kit::line(c, {x + r, y + h - 1}, {x + w - r, y + h - 1}, 1, rgb(0x000000, 0.85));
     agedScrews(c, plate, skin);
 }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

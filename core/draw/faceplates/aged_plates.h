@@ -18,7 +18,7 @@ struct Brick;
 struct Skin;
 }  // namespace zul::ui
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 // Reads the brick's color.
 void drawDistressed(gfx::Context& ctx, const gfx::Rect& plate, double radius, const ui::Brick& brick,
@@ -27,4 +27,4 @@ void drawDistressed(gfx::Context& ctx, const gfx::Rect& plate, double radius, co
 void drawStudioAged(gfx::Context& ctx, const gfx::Rect& plate, double radius, const ui::Brick& brick,
                     const ui::Skin& skin, std::uint32_t seed);
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

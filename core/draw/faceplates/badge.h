@@ -10,7 +10,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 // A brushed-metal name plate filling rect: text in dark letters with a light
 // emboss line, and an optional smaller subtitle under it, in the font of that
@@ -23,4 +23,4 @@ void drawBadge(gfx::Context& ctx, const gfx::Rect& rect, std::string_view text, 
 void drawCenteredText(gfx::Context& ctx, std::string_view s, const gfx::TextStyle& style, const gfx::Rect& rect);
 void drawCenteredText(gfx::Context& ctx, const char* s, const gfx::TextStyle& style, const gfx::Rect& rect);
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -5,7 +5,7 @@
 
 #include "core/draw/faceplates/device_parts.h"
 
-namespace ZULDev::punch {
+namespace zul::ui::device::punch {
 
 namespace {
 
@@ -95,4 +95,4 @@ void blackVU(zul::gfx::Context& c, const Rect& r, double dB, bool lit, std::stri
     fill(c, Path::circle({r.midX(), r.y + 0.88 * r.h}, 4.6), 0x232832, 1);
 }
 
-}  // namespace ZULDev::punch
+}  // namespace zul::ui::device::punch

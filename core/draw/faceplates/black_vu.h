@@ -8,7 +8,7 @@
 
 #include "core/draw/faceplates/device_primitives.h"
 
-namespace ZULDev::punch {
+namespace zul::ui::device::punch {
 
 // Angle of the scale position K (0 at -20 dB, 1 at +3 dB) about the pivot:
 // radians from +x, y down, from -133.2 degrees (K = 0) to -45 degrees (K = 1).
@@ -21,4 +21,4 @@ double blackVUNeedleAngle(double dB);
 // Draws the meter in the box r (canvas units) with the needle at dB.
 void blackVU(zul::gfx::Context& ctx, const Rect& r, double dB, bool lit, std::string_view legend);
 
-}  // namespace ZULDev::punch
+}  // namespace zul::ui::device::punch

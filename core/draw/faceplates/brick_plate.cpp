@@ -21,12 +21,12 @@ int mixc(int a, int b, double t) {
 
 }  // namespace zul::ui
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 using gfx::Path;
 using gfx::Point;
 using gfx::Rect;
-using qor::ui::rgb;
+using kit::rgb;
 
 namespace {
 
@@ -67,8 +67,8 @@ void gloss(gfx::Context& c, const Rect& plate, double r) {
     c.clip(Path::roundedRect(plate, r));
     topLight(c, {x, y - 0.3 * h, w, 0.9 * h});
     c.fillLinearGradient({rgb(0x000000, 0), rgb(0x000000, 0.22)}, Path::rect({x, y + 0.65 * h, w, 0.35 * h}), 90);
-    qor::ui::line(c, {x + r, y + 0.8}, {x + w - r, y + 0.8}, 1, rgb(0xFFFFFF, 0.22));
-    qor::ui::line(c, {x + r, y + h - 0.8}, {x + w - r, y + h - 0.8}, 1, rgb(0x000000, 0.35));
+    kit::line(c, {x + r, y + 0.8}, {x + w - r, y + 0.8}, 1, rgb(0xFFFFFF, 0.22));
+    kit::line(c, {x + r, y + h - 0.8}, {x + w - r, y + h - 0.8}, 1, rgb(0x000000, 0.35));
 }
 
 // A picture laid out over `over`, showing through the plate inset by 1.
@@ -120,4 +120,4 @@ void drawPlate(gfx::Context& ctx, const ui::Skin& skin, const ui::Brick& brick, 
     }
 }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -17,7 +17,7 @@ struct Skin;
 int mixc(int a, int b, double t);
 }  // namespace zul::ui
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 // Faceplate material codes of Brick::material (the design's "material" names in materials()).
 enum PlateMaterial : int {
@@ -54,4 +54,4 @@ gfx::Rect plateRect(const ui::Brick& brick);
 void drawPlate(gfx::Context& ctx, const ui::Skin& skin, const ui::Brick& brick, std::uint32_t seed,
                const gfx::Image& picture);
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -7,7 +7,7 @@
 #include "core/draw/faceplates/fet_limiter_art.h"
 #include "platform/gfx/context.h"
 
-namespace ZULDev {
+namespace zul::ui::device {
 
 using namespace detail;
 
@@ -157,4 +157,4 @@ bool fetMouseDown(DevicePanel& panel, Point click) {
 
 }  // namespace detail
 
-}  // namespace ZULDev
+}  // namespace zul::ui::device

@@ -5,7 +5,7 @@
 #include "core/draw/faceplates/kit_punch_bus.h"
 #include "core/draw/faceplates/kit_varimu.h"
 
-namespace ZULDev {
+namespace zul::ui::device {
 
 namespace {
 
@@ -194,4 +194,4 @@ const Device* kitDevice(const char* name) {
     return name ? kitDevice(std::string_view(name)) : nullptr;
 }
 
-}  // namespace ZULDev
+}  // namespace zul::ui::device

@@ -1,7 +1,7 @@
 #pragma once
 // The device kits: full-panel hardware replicas that replace the brick layout
 // when a design's "layout" is "DEVICE". Each kit is one constant record
-// (ZULDev::Device) that names the module it dresses, its canvas, its movable
+// (zul::ui::device::Device) that names the module it dresses, its canvas, its movable
 // groups, its controls, the meters that drive its needles and its two
 // painters; the values a device forces onto its module are the document's
 // (core/document/device_forced.h). The FET limiter is a device without a
@@ -23,7 +23,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace ZULDev {
+namespace zul::ui::device {
 
 using zul::gfx::Point;
 using zul::gfx::Rect;
@@ -140,4 +140,4 @@ inline constexpr Rect vuR{892, 58, 188, 132};  // black VU window
 const Device& device();
 }  // namespace punch
 
-}  // namespace ZULDev
+}  // namespace zul::ui::device

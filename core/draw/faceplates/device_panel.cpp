@@ -9,7 +9,7 @@
 #include "core/face/param_norm.h"
 #include "platform/gfx/context.h"
 
-namespace ZULDev {
+namespace zul::ui::device {
 
 using zul::ui::Layout;
 
@@ -223,4 +223,4 @@ bool deviceMouseDown(DevicePanel& panel, Point p) {
     }
 }
 
-}  // namespace ZULDev
+}  // namespace zul::ui::device

@@ -18,7 +18,7 @@
 #include "core/face/panel_choices.h"
 #include "core/face/panel_host.h"
 
-namespace ZULDev {
+namespace zul::ui::device {
 
 // Device state the panel keeps for its lifetime.
 struct DevLive {
@@ -103,4 +103,4 @@ float deviceNorm(const zul::FlatParam& param, float value);
 // The key of the FET meter-off flag among the panel's choices, for the design's name.
 std::string meterOffKey(const zul::Json& design);
 
-}  // namespace ZULDev
+}  // namespace zul::ui::device

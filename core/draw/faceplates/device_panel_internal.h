@@ -2,7 +2,7 @@
 // Helpers shared by the kit and FET halves of the device panel routines.
 #include "core/draw/faceplates/device_panel.h"
 
-namespace ZULDev::detail {
+namespace zul::ui::device::detail {
 
 // The flat list has an entry at index.
 bool hasEntry(const DevicePanel& panel, int index);
@@ -18,4 +18,4 @@ bool poweredOn(const DevicePanel& panel);
 bool kitMouseDown(DevicePanel& panel, Point p);
 bool fetMouseDown(DevicePanel& panel, Point p);
 
-}  // namespace ZULDev::detail
+}  // namespace zul::ui::device::detail

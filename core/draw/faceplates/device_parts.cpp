@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace ZULDev {
+namespace zul::ui::device {
 
 using zul::gfx::Context;
 using zul::gfx::LineCap;
@@ -325,4 +325,4 @@ void alumDisc(Context& ctx, Point c, double r) {
     spunDisc(ctx, c, r, {0.75, {0x8E939E, 0xE4E8EE, 0x767B85, 0xD2D6DE, 0x666B75, 0xDCE0E7, 0x8E939E}, 0.15, 1.2, 0.5});
 }
 
-}  // namespace ZULDev
+}  // namespace zul::ui::device

@@ -12,7 +12,7 @@
 
 #include "core/draw/faceplates/device_primitives.h"
 
-namespace ZULDev {
+namespace zul::ui::device {
 
 // The VU scale law: the fraction 0..1 of a dial's sweep at x dB, piecewise
 // linear through the marks -20 … +3 dB (0 dB at 0.71), running on to -0.04
@@ -65,4 +65,4 @@ struct SpunDisc {
 // A spun-metal disc of radius r at c: shadowed base, conic sheen, faint grooves and a rim.
 void spunDisc(zul::gfx::Context& ctx, Point c, double r, const SpunDisc& look);
 
-}  // namespace ZULDev
+}  // namespace zul::ui::device

@@ -4,7 +4,7 @@
 
 #include "core/draw/faceplates/random.h"
 
-namespace ZULDev {
+namespace zul::ui::device {
 
 using zul::gfx::Context;
 using zul::gfx::SaveState;
@@ -121,7 +121,7 @@ void panel(Context& c, const Rect& rect, std::uint32_t top, std::uint32_t bottom
     const auto n = static_cast<long>(std::trunc(1.6 * rect.h));
     std::uint32_t s = seed;
     for (long i = 0; i < n; ++i) {
-        const zul::hw::GrainStep g = zul::hw::grainStep(s);
+        const hw::GrainStep g = hw::grainStep(s);
         c.setFillColor((g.a & 1u) ? col(0xFFFFFF, 0.6 * grainAlpha) : col(0x000000, grainAlpha));
         c.fillRect({rect.minX() + (g.a >> 8) % W, rect.minY() + (g.b >> 8) % H, double((g.a >> 22) % 300 + 30), 0.7});
         s = g.a;
@@ -205,4 +205,4 @@ std::uint32_t scaled(std::uint32_t rgb, double f) {
     return out;
 }
 
-}  // namespace ZULDev
+}  // namespace zul::ui::device

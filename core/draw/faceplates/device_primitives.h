@@ -20,7 +20,7 @@
 #include "platform/gfx/path.h"
 #include "platform/gfx/text.h"
 
-namespace ZULDev {
+namespace zul::ui::device {
 
 using zul::gfx::Path;
 using Stops = std::initializer_list<Stop>;
@@ -129,4 +129,4 @@ inline Point polarDeg(Point c, double rho, double t) {
 std::uint32_t lightened(std::uint32_t rgb, double t);
 std::uint32_t scaled(std::uint32_t rgb, double f);
 
-}  // namespace ZULDev
+}  // namespace zul::ui::device

@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-namespace ZULDev {
+namespace zul::ui::device {
 
 struct DevState {
     // Normalised 0..1 value of the kit module's parameter of that name; 0 when there is none.
@@ -19,4 +19,4 @@ struct DevState {
     std::function<bool(const char*)> locked;
 };
 
-}  // namespace ZULDev
+}  // namespace zul::ui::device

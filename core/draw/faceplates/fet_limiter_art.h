@@ -14,7 +14,7 @@
 
 #include "core/draw/faceplates/device_primitives.h"
 
-namespace ZULDev {
+namespace zul::ui::device {
 
 inline constexpr double kFetWidth = 1060;
 inline constexpr double kFetHeight = 428;
@@ -81,4 +81,4 @@ double fetVuY(double valueDb);
 // The needle's angle in radians below the horizontal (negative above), clamped to asin 0.72.
 double fetVuAngle(double valueDb);
 
-}  // namespace ZULDev
+}  // namespace zul::ui::device

@@ -4,7 +4,7 @@
 #include "core/draw/faceplates/device_parts.h"
 #include "core/draw/faceplates/fet_limiter_art.h"
 
-namespace ZULDev {
+namespace zul::ui::device {
 
 using zul::gfx::Context;
 using zul::gfx::LineCap;
@@ -180,4 +180,4 @@ void vuFace(zul::gfx::Context& c, const Rect& R, bool lit, double valueDb) {
            {R.minX() + 0.42 * R.w, R.minY() + 0.36 * R.h});
 }
 
-}  // namespace ZULDev
+}  // namespace zul::ui::device

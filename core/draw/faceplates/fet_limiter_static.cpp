@@ -5,7 +5,7 @@
 #include "core/draw/faceplates/fet_limiter_art.h"
 #include "core/draw/faceplates/random.h"
 
-namespace ZULDev {
+namespace zul::ui::device {
 
 using zul::gfx::Context;
 using zul::gfx::LineCap;
@@ -131,7 +131,7 @@ void faceplate(Context& c, double W, double H) {
         const auto w = static_cast<std::uint32_t>(wf), h = static_cast<std::uint32_t>(hf);
         std::uint32_t s = 132479505u;
         for (int i = 0; i < 260; ++i) {
-            const zul::hw::GrainStep g = zul::hw::grainStep(s);
+            const hw::GrainStep g = hw::grainStep(s);
             c.setFillColor((g.a & 1u) ? col(0xFFFFFF, 0.018) : col(0x000000, 0.1));
             c.fillRect({double((g.a >> 8) % w), double((g.b >> 8) % h), double((g.a >> 20) % 260 + 40), 0.6});
             s = g.a;
@@ -197,4 +197,4 @@ void vuHousing(Context& ctx, const Rect& r) {
     screw(ctx, {r.midX(), r.maxY() - 17}, 7, 0.44);
 }
 
-}  // namespace ZULDev
+}  // namespace zul::ui::device

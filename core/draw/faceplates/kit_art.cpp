@@ -1,6 +1,6 @@
 #include "core/draw/faceplates/kit_art.h"
 
-namespace ZULDev {
+namespace zul::ui::device {
 
 void earStrip(zul::gfx::Context& ctx, const Rect& r, std::uint32_t edge) {
     linear(ctx, r, nullptr, {{0, edge, 1}, {0.5, lightened(edge, 0.05), 1}, {1, edge, 1}}, {r.minX(), r.minY()},
@@ -21,4 +21,4 @@ void scaleGroup(zul::gfx::Context& ctx, std::span<const ScaleRow> table, int gro
     }
 }
 
-}  // namespace ZULDev
+}  // namespace zul::ui::device

@@ -1,7 +1,7 @@
 #pragma once
 // Pieces the device kits share: the rack-ear strip, and the tables of
 // engraved texts and knob scales that a kit's static layer draws group by
-// group (each call inside the group's ZULDev::at). Canvas units, y down.
+// group (each call inside the group's zul::ui::device::at). Canvas units, y down.
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -9,7 +9,7 @@
 
 #include "core/draw/faceplates/device_primitives.h"
 
-namespace ZULDev {
+namespace zul::ui::device {
 
 // A rack-ear strip shaded across its width: `edge` at both sides, 5 % lighter in the middle.
 void earStrip(zul::gfx::Context& ctx, const Rect& r, std::uint32_t edge);
@@ -23,7 +23,7 @@ struct Engraving {
 // Engraves the table's entries of `group`, in table order, in the ink.
 void engraveGroup(zul::gfx::Context& ctx, std::span<const Engraving> table, int group, std::uint32_t ink, bool light);
 
-// One knob scale of a kit: ZULDev::scale's geometry, its labels and its group.
+// One knob scale of a kit: zul::ui::device::scale's geometry, its labels and its group.
 struct ScaleRow {
     int group;
     Point centre;
@@ -44,4 +44,4 @@ inline int roundedIndex(double raw) {
     return static_cast<int>(std::lround(raw));
 }
 
-}  // namespace ZULDev
+}  // namespace zul::ui::device

@@ -3,7 +3,7 @@
 #include "core/draw/faceplates/device_parts.h"
 #include "core/draw/faceplates/kit_art.h"
 
-namespace ZULDev::breq {
+namespace zul::ui::device::breq {
 
 namespace {
 
@@ -145,4 +145,4 @@ void drawDynamic(zul::gfx::Context& ctx, const Offsets& offsets, const DevState&
     at(ctx, offsets, 7, [&] { batToggle(ctx, eqIn, state.on, false); });
 }
 
-}  // namespace ZULDev::breq
+}  // namespace zul::ui::device::breq

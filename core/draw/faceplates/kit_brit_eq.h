@@ -13,7 +13,7 @@
 #include "core/draw/faceplates/device_kits.h"
 #include "core/draw/faceplates/device_state.h"
 
-namespace ZULDev::breq {
+namespace zul::ui::device::breq {
 
 // The unchanging art, for the panel's cached static layer.
 void drawStatic(zul::gfx::Context& ctx, const Offsets& offsets);
@@ -23,4 +23,4 @@ void drawDynamic(zul::gfx::Context& ctx, const Offsets& offsets, const DevState&
 // A section outline whose top edge leaves a gap 14 wider than the title, with the title set in the gap.
 void section(zul::gfx::Context& ctx, const Rect& r, std::string_view title);
 
-}  // namespace ZULDev::breq
+}  // namespace zul::ui::device::breq

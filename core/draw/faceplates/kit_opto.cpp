@@ -3,7 +3,7 @@
 #include "core/draw/faceplates/device_parts.h"
 #include "core/draw/faceplates/kit_art.h"
 
-namespace ZULDev::opto {
+namespace zul::ui::device::opto {
 
 namespace {
 
@@ -88,4 +88,4 @@ void drawDynamic(zul::gfx::Context& c, const Offsets& offsets, const DevState& s
     at(c, offsets, 4, [&] { batToggle(c, kPowerSwitch, state.on, true); });
 }
 
-}  // namespace ZULDev::opto
+}  // namespace zul::ui::device::opto

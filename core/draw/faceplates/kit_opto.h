@@ -9,7 +9,7 @@
 #include "core/draw/faceplates/device_kits.h"
 #include "core/draw/faceplates/device_state.h"
 
-namespace ZULDev::opto {
+namespace zul::ui::device::opto {
 
 // The unchanging art, for the panel's cached static layer: panel, face
 // outline, corner screws, VU bezel, texts, scales and name plates.
@@ -18,4 +18,4 @@ void drawStatic(zul::gfx::Context& ctx, const Offsets& offsets);
 // the knobs at their values and the two switch levers.
 void drawDynamic(zul::gfx::Context& ctx, const Offsets& offsets, const DevState& state);
 
-}  // namespace ZULDev::opto
+}  // namespace zul::ui::device::opto

@@ -7,7 +7,7 @@
 #include "core/draw/faceplates/device_parts.h"
 #include "core/draw/faceplates/kit_art.h"
 
-namespace ZULDev::punch {
+namespace zul::ui::device::punch {
 
 namespace {
 
@@ -154,4 +154,4 @@ void drawDynamic(zul::gfx::Context& ctx, const Offsets& offsets, const DevState&
     });
 }
 
-}  // namespace ZULDev::punch
+}  // namespace zul::ui::device::punch

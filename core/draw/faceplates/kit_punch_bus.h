@@ -14,7 +14,7 @@
 #include "core/draw/faceplates/device_kits.h"
 #include "core/draw/faceplates/device_state.h"
 
-namespace ZULDev::punch {
+namespace zul::ui::device::punch {
 
 // The unchanging art, for the panel's cached static layer.
 void drawStatic(zul::gfx::Context& ctx, const Offsets& offsets);
@@ -46,4 +46,4 @@ void selDynamic(zul::gfx::Context& ctx, Point c, std::span<const std::string_vie
 // A lit ON / OFF push switch centred on c.
 void pushSwitch(zul::gfx::Context& ctx, Point c, bool on, std::uint32_t colour);
 
-}  // namespace ZULDev::punch
+}  // namespace zul::ui::device::punch

@@ -5,7 +5,7 @@
 #include "core/draw/faceplates/device_parts.h"
 #include "core/draw/faceplates/kit_punch_bus.h"
 
-namespace ZULDev::punch {
+namespace zul::ui::device::punch {
 
 namespace {
 
@@ -132,4 +132,4 @@ void pushSwitch(zul::gfx::Context& ctx, Point c, bool on, std::uint32_t colour) 
     }
 }
 
-}  // namespace ZULDev::punch
+}  // namespace zul::ui::device::punch

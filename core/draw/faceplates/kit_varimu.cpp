@@ -3,7 +3,7 @@
 #include "core/draw/faceplates/device_parts.h"
 #include "core/draw/faceplates/kit_art.h"
 
-namespace ZULDev::varimu {
+namespace zul::ui::device::varimu {
 
 namespace {
 
@@ -128,4 +128,4 @@ void drawDynamic(zul::gfx::Context& ctx, const Offsets& offsets, const DevState&
     at(ctx, offsets, 9, [&] { chickenHead(ctx, {850, 470}, 26, state.norm("AGC FILTER"), 210); });
 }
 
-}  // namespace ZULDev::varimu
+}  // namespace zul::ui::device::varimu

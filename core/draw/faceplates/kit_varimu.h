@@ -11,7 +11,7 @@
 #include "core/draw/faceplates/device_kits.h"
 #include "core/draw/faceplates/device_state.h"
 
-namespace ZULDev::varimu {
+namespace zul::ui::device::varimu {
 
 // The meter window of a VU box r: (x + 18, y + 18, w − 36, 122).
 constexpr Rect vuWindow(const Rect& r) {
@@ -29,4 +29,4 @@ void vuBox(zul::gfx::Context& ctx, const Rect& r);
 // The dark needle-pivot dome rising from the bottom edge of a VU window.
 void pivotCap(zul::gfx::Context& ctx, const Rect& window);
 
-}  // namespace ZULDev::varimu
+}  // namespace zul::ui::device::varimu

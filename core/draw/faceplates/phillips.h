@@ -7,7 +7,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 // A Phillips head of radius r at centre: shaded rim, dished head, upright cross
 // slot and a highlight, with a soft drop shadow. The state is left as found.
@@ -18,4 +18,4 @@ void drawPhillips(gfx::Context& ctx, gfx::Point centre, double r);
 // puts the right screws left of the left ones.
 void screws4(gfx::Context& ctx, const gfx::Rect& rect, double r);
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -51,7 +51,7 @@ int bitmapSide(double v, bool up, double most) {
 }
 
 std::uint32_t tone(std::uint32_t colour, double f) {
-    return static_cast<std::uint32_t>(zul::hw::scaleChannels(static_cast<int>(colour & 0xFFFFFFu), f));
+    return static_cast<std::uint32_t>(zul::ui::hw::scaleChannels(static_cast<int>(colour & 0xFFFFFFu), f));
 }
 
 int variant(int side) {
@@ -60,21 +60,21 @@ int variant(int side) {
 
 }  // namespace
 
-void ZULPhotoM76B::rackEar(Context& ctx, const Rect& rect, int side, std::uint32_t colour, std::uint32_t seed) {
+void zul::ui::photo::m76b::rackEar(Context& ctx, const Rect& rect, int side, std::uint32_t colour, std::uint32_t seed) {
     const Image image = plateTexture(bitmapSide(rect.w, true, 1e9), bitmapSide(rect.h, true, 1e9), tone(colour, 0.835),
                                      seed + (side == 0 ? 1u : 2u), variant(side));
     if (image) ctx.drawImage(image, rect);
     drawHoles(ctx, rect, kM76B);
 }
 
-void ZULPhotoBrit73::rackEar(Context& ctx, const Rect& rect, int side, std::uint32_t colour, std::uint32_t seed) {
+void zul::ui::photo::brit73::rackEar(Context& ctx, const Rect& rect, int side, std::uint32_t colour, std::uint32_t seed) {
     const Image image = enamelImage(bitmapSide(rect.w, false, 4096), bitmapSide(rect.h, false, 4096),
                                     tone(colour, 0.84), seed ^ (side == 0 ? 0x1A1Au : 0x2B2Bu), variant(side));
     if (image) ctx.drawImage(image, rect);
     drawHoles(ctx, rect, kBrit73);
 }
 
-void ZULPhotoG4000::rackEar(Context& ctx, const Rect& rect, int side, std::uint32_t colour) {
+void zul::ui::photo::g4000::rackEar(Context& ctx, const Rect& rect, int side, std::uint32_t colour) {
     detail::drawBrushed(ctx, rect, tone(colour, 0.72), side == 0 ? 40001988u : 40001989u, variant(side));
     drawHoles(ctx, rect, kG4000);
 }

@@ -9,17 +9,17 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
 
-namespace ZULPhotoM76B {
+namespace zul::ui::photo::m76b {
 // Texture tone colour × 0.835 from seed + 1 (left) or seed + 2 (right); design width 46.
 void rackEar(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, int side, std::uint32_t colour, std::uint32_t seed);
-}  // namespace ZULPhotoM76B
+}  // namespace zul::ui::photo::m76b
 
-namespace ZULPhotoBrit73 {
+namespace zul::ui::photo::brit73 {
 // Texture tone colour × 0.84 from seed XOR 0x1A1A (left) or XOR 0x2B2B (right); design width 44.
 void rackEar(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, int side, std::uint32_t colour, std::uint32_t seed);
-}  // namespace ZULPhotoBrit73
+}  // namespace zul::ui::photo::brit73
 
-namespace ZULPhotoG4000 {
+namespace zul::ui::photo::g4000 {
 // Brushed tone colour × 0.72 from the fixed seeds 40001988 (left) and 40001989 (right); design width 44.
 void rackEar(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, int side, std::uint32_t colour);
-}  // namespace ZULPhotoG4000
+}  // namespace zul::ui::photo::g4000

@@ -11,7 +11,7 @@
 namespace {
 
 using namespace zul::gfx;
-using zul::hw::TextureFamily;
+using zul::ui::hw::TextureFamily;
 
 // The scratch sprinkle of one family.
 struct Scratches {
@@ -40,22 +40,22 @@ const Scratches& scratches(TextureFamily f) {
 
 // The family's uniform in [0, 1) from the next generator state.
 double draw(TextureFamily f, std::uint32_t& s) {
-    zul::hw::xorshift32(s);
+    zul::ui::hw::xorshift32(s);
     switch (f) {
         case TextureFamily::M76B:
-            return zul::hw::unitDouble(s);
+            return zul::ui::hw::unitDouble(s);
         case TextureFamily::Brit73:
-            return zul::hw::unitFloat24(s);
+            return zul::ui::hw::unitFloat24(s);
         case TextureFamily::G4000:
-            return zul::hw::unitFloat(s);
+            return zul::ui::hw::unitFloat(s);
     }
     return 0;
 }
 
 void drawScratches(TextureFamily f, Context& ctx, const Rect& rect, std::uint32_t seed) {
     const Scratches& k = scratches(f);
-    const int n = zul::hw::photoScratchCount(f, rect.w, rect.h);
-    std::uint32_t s = zul::hw::nonZeroSeed(seed ^ k.mix);
+    const int n = zul::ui::hw::photoScratchCount(f, rect.w, rect.h);
+    std::uint32_t s = zul::ui::hw::nonZeroSeed(seed ^ k.mix);
     SaveState saved(ctx);
     ctx.setLineWidth(0.75);
     ctx.setLineCap(LineCap::Butt);
@@ -77,7 +77,7 @@ int side(double v, bool up, double most) {
 
 }  // namespace
 
-int zul::hw::photoScratchCount(TextureFamily f, double w, double h) {
+int zul::ui::hw::photoScratchCount(TextureFamily f, double w, double h) {
     const Scratches& k = scratches(f);
     if (!(w >= k.minSide) || !(h >= k.minSide)) return 0;
     const double wanted = std::round(k.perArea * (w * h) / k.reference);
@@ -86,26 +86,26 @@ int zul::hw::photoScratchCount(TextureFamily f, double w, double h) {
     return static_cast<int>(k.most > 0 ? std::min<double>(n, k.most) : std::min(n, 1e6));
 }
 
-void ZULPhotoM76B::faceplate(Context& ctx, const Rect& rect, std::uint32_t colour, std::uint32_t seed) {
+void zul::ui::photo::m76b::faceplate(Context& ctx, const Rect& rect, std::uint32_t colour, std::uint32_t seed) {
     if (const Image image = plateTexture(side(rect.w, true, 1e9), side(rect.h, true, 1e9), colour, seed, 0))
         ctx.drawImage(image, rect);
     drawScratches(TextureFamily::M76B, ctx, rect, seed);
 }
 
-void ZULPhotoM76B::fingerPatina(Context& ctx, Point c, double R) {
+void zul::ui::photo::m76b::fingerPatina(Context& ctx, Point c, double R) {
     SaveState saved(ctx);
     ctx.clip(Path::circle(c, R));
-    ctx.drawRadialGradient(ZULPhoto::makeGrad({{0, rgb(0x000000, 0.24)}, {1, rgb(0x000000, 0)}}), c, 0, c, R,
+    ctx.drawRadialGradient(zul::ui::photo::makeGrad({{0, rgb(0x000000, 0.24)}, {1, rgb(0x000000, 0)}}), c, 0, c, R,
                            Extend::None);
 }
 
-void ZULPhotoBrit73::faceplate(Context& ctx, const Rect& rect, std::uint32_t colour, std::uint32_t seed) {
+void zul::ui::photo::brit73::faceplate(Context& ctx, const Rect& rect, std::uint32_t colour, std::uint32_t seed) {
     if (const Image image = enamelImage(side(rect.w, false, 4096), side(rect.h, false, 4096), colour, seed, 0))
         ctx.drawImage(image, rect);
     drawScratches(TextureFamily::Brit73, ctx, rect, seed);
 }
 
-void ZULPhotoG4000::faceplate(Context& ctx, const Rect& rect, std::uint32_t colour, std::uint32_t seed) {
+void zul::ui::photo::g4000::faceplate(Context& ctx, const Rect& rect, std::uint32_t colour, std::uint32_t seed) {
     detail::drawBrushed(ctx, rect, colour, seed, 0);
     drawScratches(TextureFamily::G4000, ctx, rect, seed);
 }

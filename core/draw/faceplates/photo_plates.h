@@ -9,22 +9,22 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
 
-namespace ZULPhotoM76B {
+namespace zul::ui::photo::m76b {
 void faceplate(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, std::uint32_t colour, std::uint32_t seed);
 // Darkens the disc of radius R round centre: black at alpha 0.24 in the middle fading out at R.
 void fingerPatina(zul::gfx::Context& ctx, zul::gfx::Point centre, double R);
-}  // namespace ZULPhotoM76B
+}  // namespace zul::ui::photo::m76b
 
-namespace ZULPhotoBrit73 {
+namespace zul::ui::photo::brit73 {
 void faceplate(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, std::uint32_t colour, std::uint32_t seed);
 }
 
-namespace ZULPhotoG4000 {
+namespace zul::ui::photo::g4000 {
 void faceplate(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, std::uint32_t colour, std::uint32_t seed);
 }
 
-namespace zul::hw {
+namespace zul::ui::hw {
 enum class TextureFamily;
 // Number of fine scratches a family's faceplate draws on a plate of w × h points.
 int photoScratchCount(TextureFamily family, double w, double h);
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

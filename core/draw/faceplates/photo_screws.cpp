@@ -42,7 +42,7 @@ void familyScrew(const FamilyScrew& f, Context& ctx, Point c, double size, doubl
     {
         SaveState head(ctx);
         ctx.clip(Path::circle(c, r));
-        ctx.drawLinearGradient(ZULPhoto::makeGrad({{0, rgb(f.head[0])}, {0.5, rgb(f.head[1])}, {1, rgb(f.head[2])}}),
+        ctx.drawLinearGradient(zul::ui::photo::makeGrad({{0, rgb(f.head[0])}, {0.5, rgb(f.head[1])}, {1, rgb(f.head[2])}}),
                                {c.x - 0.5 * r, c.y - r}, {c.x + 0.5 * r, c.y + r}, Extend::Both);
     }
     const Color ink = rgb(f.recessColour);
@@ -76,17 +76,17 @@ void familyScrew(const FamilyScrew& f, Context& ctx, Point c, double size, doubl
 
 }  // namespace
 
-void ZULPhotoM76B::screw(Context& ctx, Point c, double size, double angle) {
+void zul::ui::photo::m76b::screw(Context& ctx, Point c, double size, double angle) {
     familyScrew(kM76B, ctx, c, size, angle);
 }
-void ZULPhotoBrit73::screw(Context& ctx, Point c, double size, double angle) {
+void zul::ui::photo::brit73::screw(Context& ctx, Point c, double size, double angle) {
     familyScrew(kBrit73, ctx, c, size, angle);
 }
-void ZULPhotoG4000::screw(Context& ctx, Point c, double size, double angle) {
+void zul::ui::photo::g4000::screw(Context& ctx, Point c, double size, double angle) {
     familyScrew(kG4000, ctx, c, size, angle);
 }
 
-void ZULPhoto::slottedScrew(Context& ctx, Point c, double size, double angle) {
+void zul::ui::photo::slottedScrew(Context& ctx, Point c, double size, double angle) {
     const double r = size / 2;
     {
         SaveState s(ctx);

@@ -5,22 +5,22 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
 
-namespace ZULPhotoM76B {
+namespace zul::ui::photo::m76b {
 // Dark head with a Phillips cross turned by angle.
 void screw(zul::gfx::Context& ctx, zul::gfx::Point centre, double size, double angle);
-}  // namespace ZULPhotoM76B
+}  // namespace zul::ui::photo::m76b
 
-namespace ZULPhotoBrit73 {
+namespace zul::ui::photo::brit73 {
 // Light slate head with one straight slot along angle.
 void screw(zul::gfx::Context& ctx, zul::gfx::Point centre, double size, double angle);
-}  // namespace ZULPhotoBrit73
+}  // namespace zul::ui::photo::brit73
 
-namespace ZULPhotoG4000 {
+namespace zul::ui::photo::g4000 {
 // Dark slate head with a hexagon socket whose first corner lies along angle.
 void screw(zul::gfx::Context& ctx, zul::gfx::Point centre, double size, double angle);
-}  // namespace ZULPhotoG4000
+}  // namespace zul::ui::photo::g4000
 
-namespace ZULPhoto {
+namespace zul::ui::photo {
 // Dark domed head with a drop shadow, rim, highlight ring and a slot along angle.
 void slottedScrew(zul::gfx::Context& ctx, zul::gfx::Point centre, double size, double angle);
-}  // namespace ZULPhoto
+}  // namespace zul::ui::photo

@@ -11,11 +11,11 @@
 #include "core/draw/faceplates/wear.h"
 #include "core/face/brick.h"
 
-namespace zul::hw::detail {
+namespace zul::ui::hw::detail {
 
 using gfx::Path;
 using gfx::Rect;
-using qor::ui::rgb;
+using kit::rgb;
 using ui::mixc;
 
 namespace {
@@ -31,23 +31,23 @@ double luma(int colour) {
 }
 
 void fillInShadow(gfx::Context& ctx, const Path& path, int colour, double drop, double blur, double alpha) {
-    qor::ui::shadowed(ctx, drop, blur, alpha, [&] { qor::ui::fillPath(ctx, path, rgb(colour, 1)); });
+    kit::shadowed(ctx, drop, blur, alpha, [&] { kit::fillPath(ctx, path, rgb(colour, 1)); });
 }
 
 // Brushed metal on rect within path; the inner highlight keeps the plate's radius.
 void brushed(gfx::Context& ctx, const PlateFace& f, const Rect& rect, const Path& path) {
     const int colour = f.brick.color;
     fillInShadow(ctx, path, colour, 3, 8, 0.75);
-    qor::ui::rack::brushedPlate(ctx, path, rect, mixc(colour, 0xFFFFFF, 0.14), colour, mixc(colour, 0x000000, 0.22),
+    kit::rack::brushedPlate(ctx, path, rect, mixc(colour, 0xFFFFFF, 0.14), colour, mixc(colour, 0x000000, 0.22),
                                 f.seed, luma(colour) > 0.5 ? 0.6 : 1.0);
-    qor::ui::strokePath(ctx, Path::roundedRect(rect.inset(0.5, 0.5), f.radius), 1, rgb(0xFFFFFF, 0.16));
-    qor::ui::strokePath(ctx, path, 1, rgb(0x000000, 0.55));
+    kit::strokePath(ctx, Path::roundedRect(rect.inset(0.5, 0.5), f.radius), 1, rgb(0xFFFFFF, 0.16));
+    kit::strokePath(ctx, path, 1, rgb(0x000000, 0.55));
     if (f.skin.screws || originalLook(f.skin)) screws4(ctx, rect, 3.6);
 }
 
 void woodCheek(gfx::Context& c, const Rect& cheek, std::uint32_t grainState) {
     const Path path = Path::roundedRect(cheek, 4);
-    qor::ui::shadowed(c, 3, 8, 0.7, [&] { qor::ui::fillPath(c, path, rgb(0x5A3418, 1)); });
+    kit::shadowed(c, 3, 8, 0.7, [&] { kit::fillPath(c, path, rgb(0x5A3418, 1)); });
     gfx::SaveState saved(c);
     c.clip(path);
     woodFinish(c, cheek, grainState);
@@ -70,11 +70,11 @@ void woodSides(gfx::Context& ctx, const PlateFace& f) {
 void glass(gfx::Context& c, const PlateFace& f) {
     const int colour = f.brick.color, accent = f.brick.accent;
     const auto [x, y, w, h] = f.rect;
-    qor::ui::shadowed(c, 4, 14, 0.6, [&] {
+    kit::shadowed(c, 4, 14, 0.6, [&] {
         c.fillLinearGradient({rgb(mixc(colour, 0xFFFFFF, 0.07), 1), rgb(mixc(colour, 0x000000, 0.18), 1)}, f.path, -90);
     });
     const int rim = f.skin.edgeColor < 0 || originalLook(f.skin) ? mixc(colour, 0xFFFFFF, 0.18) : f.skin.edgeColor;
-    qor::ui::strokePath(c, f.path, 1, rgb(rim, 1));
+    kit::strokePath(c, f.path, 1, rgb(rim, 1));
 
     gfx::SaveState saved(c);
     c.clip(f.path);
@@ -84,8 +84,8 @@ void glass(gfx::Context& c, const PlateFace& f) {
 }
 
 void flat(gfx::Context& ctx, const PlateFace& f) {
-    qor::ui::fillPath(ctx, f.path, rgb(f.brick.color, 1));
-    qor::ui::strokePath(ctx, f.path, 1, rgb(0x000000, 0.35));
+    kit::fillPath(ctx, f.path, rgb(f.brick.color, 1));
+    kit::strokePath(ctx, f.path, 1, rgb(0x000000, 0.35));
     if (f.skin.screws) screws4(ctx, f.rect, 3.4);
 }
 
@@ -108,10 +108,10 @@ void painted(gfx::Context& c, const PlateFace& f) {
         }
     }
     const bool ownRim = f.skin.edgeColor >= 0 && !originalLook(f.skin);
-    qor::ui::strokePath(c, f.path, 1, ownRim ? rgb(f.skin.edgeColor, 1) : rgb(0x000000, 0.5));
+    kit::strokePath(c, f.path, 1, ownRim ? rgb(f.skin.edgeColor, 1) : rgb(0x000000, 0.5));
     if (material == kPainted && !f.brick.ears) {
-        qor::ui::strokePath(c, Path::roundedRect(f.rect.inset(4, 4), 5), 1, rgb(0x000000, 0.18));
-        qor::ui::strokePath(c, Path::roundedRect(f.rect.inset(5, 5), 4.5), 1, rgb(0xFFFFFF, 0.1));
+        kit::strokePath(c, Path::roundedRect(f.rect.inset(4, 4), 5), 1, rgb(0x000000, 0.18));
+        kit::strokePath(c, Path::roundedRect(f.rect.inset(5, 5), 4.5), 1, rgb(0xFFFFFF, 0.1));
     }
     if (f.skin.screws || (material == kEnamel && originalLook(f.skin))) screws4(c, f.rect, 3.4);
 }
@@ -127,15 +127,15 @@ void photoReal(gfx::Context& c, const PlateFace& f, PhotoFace face, PhotoScrew s
         gfx::SaveState saved(c);
         c.clip(f.path);
         face(c, f.rect, static_cast<std::uint32_t>(f.brick.color), f.seed);
-        if (face == ZULPhotoM76B::faceplate) {
+        if (face == photo::m76b::faceplate) {
             for (const ui::Ctl& ctl : f.brick.ctls) {
-                if (ctl.r >= 20) ZULPhotoM76B::fingerPatina(c, ctl.c, 2 * ctl.r);
+                if (ctl.r >= 20) photo::m76b::fingerPatina(c, ctl.c, 2 * ctl.r);
             }
         }
     }
-    qor::ui::strokePath(c, f.path, 1, rgb(0x000000, 0.6));
+    kit::strokePath(c, f.path, 1, rgb(0x000000, 0.6));
     if (!f.skin.screws && !originalLook(f.skin)) return;
-    const double deg = qor::ui::radians(1);
+    const double deg = kit::radians(1);
     screw(c, {x + 15, y + 15}, screwSize, -28 * deg);
     screw(c, {x + w - 15, y + 15}, screwSize, 42 * deg);
     screw(c, {x + 15, y + h - 15}, screwSize, 18 * deg);
@@ -165,13 +165,13 @@ void drawPlateBody(gfx::Context& ctx, const PlateFace& f) {
             drawStudioAged(ctx, f.rect, f.radius, f.brick, f.skin, f.seed);
             break;
         case kStudioGrain:
-            photoReal(ctx, f, ZULPhotoM76B::faceplate, ZULPhotoM76B::screw, 15);
+            photoReal(ctx, f, photo::m76b::faceplate, photo::m76b::screw, 15);
             break;
         case kHammeredEnamel:
-            photoReal(ctx, f, ZULPhotoBrit73::faceplate, ZULPhotoBrit73::screw, 12);
+            photoReal(ctx, f, photo::brit73::faceplate, photo::brit73::screw, 12);
             break;
         case kGunmetal:
-            photoReal(ctx, f, ZULPhotoG4000::faceplate, ZULPhotoG4000::screw, 11.6);
+            photoReal(ctx, f, photo::g4000::faceplate, photo::g4000::screw, 11.6);
             break;
         default:
             painted(ctx, f);
@@ -179,4 +179,4 @@ void drawPlateBody(gfx::Context& ctx, const PlateFace& f) {
     }
 }
 
-}  // namespace zul::hw::detail
+}  // namespace zul::ui::hw::detail

@@ -15,7 +15,7 @@ struct Brick;
 struct Skin;
 }  // namespace zul::ui
 
-namespace zul::hw::detail {
+namespace zul::ui::hw::detail {
 
 // The plate being drawn: its rect (the brick less any ear strips), corner radius and rounded path.
 struct PlateFace {
@@ -30,4 +30,4 @@ struct PlateFace {
 // Draws the body of brick.material; a code outside 0..10 draws the plain painted body.
 void drawPlateBody(gfx::Context& ctx, const PlateFace& face);
 
-}  // namespace zul::hw::detail
+}  // namespace zul::ui::hw::detail

@@ -8,7 +8,7 @@
 #include "core/draw/faceplates/random.h"
 #include "platform/gfx/context.h"
 
-namespace qor::ui::rack {
+namespace zul::ui::kit::rack {
 
 using zul::gfx::Gradient;
 using zul::gfx::Path;
@@ -96,8 +96,8 @@ void brushedPlate(zul::gfx::Context& c, const Path& path, const Rect& rect, int 
     c.setLineCap(zul::gfx::LineCap::Round);
     std::vector<Hairline> lines;
     std::uint32_t s = seed;
-    zul::hw::forRows(rect.y + 0.5, rect.maxY(), 0.75, [&](double y) {
-        zul::hw::xorshift32(s);
+    hw::forRows(rect.y + 0.5, rect.maxY(), 0.75, [&](double y) {
+        hw::xorshift32(s);
         const double u = (s % 1000) / 1000.0;
         lines.push_back({y, s & 1u ? rgb(0xFFFFFF, (0.03 + 0.07 * u) * strength)
                                    : rgb(0x000000, (0.03 + 0.06 * u) * strength)});
@@ -112,12 +112,12 @@ void brushedPlate(zul::gfx::Context& c, const Path& path, const Rect& rect, int 
     c.fillLinearGradient(sheen, Path::rect(rect), 0);
 }
 
-}  // namespace qor::ui::rack
+}  // namespace zul::ui::kit::rack
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 void woodFinish(zul::gfx::Context& c, const gfx::Rect& rect, std::uint32_t grainState) {
-    using qor::ui::rgb;
+    using kit::rgb;
     gfx::SaveState saved(c);
     c.fillLinearGradient({{0, rgb(0x7A4A24, 1)}, {0.5, rgb(0x4A2810, 1)}, {1, rgb(0x6E4020, 1)}}, gfx::Path::rect(rect),
                          0);
@@ -138,4 +138,4 @@ int scaleChannels(int colour, double f, double add) {
     return out;
 }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -11,7 +11,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace qor::ui::rack {
+namespace zul::ui::kit::rack {
 
 // Fills path with brushed metal over rect: a three-stop gradient drawn at
 // −90° (bottomEdge on the rect's bottom edge, middle halfway, topEdge on its
@@ -21,9 +21,9 @@ namespace qor::ui::rack {
 void brushedPlate(zul::gfx::Context& ctx, const zul::gfx::Path& path, const zul::gfx::Rect& rect, int bottomEdge,
                   int middle, int topEdge, std::uint32_t seed, double strength);
 
-}  // namespace qor::ui::rack
+}  // namespace zul::ui::kit::rack
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 // Lacquered wood over rect (the caller clips): a left-to-right gradient
 // 0x7A4A24, 0x4A2810, 0x6E4020, then a dark grain stroke 0.8 high every 2.2
@@ -43,4 +43,4 @@ void forRows(double from, double below, double step, Row&& row) {
     for (double y = from; y < below && n < kMaxFinishRows; y += step, ++n) row(y);
 }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -11,11 +11,11 @@
 #include "core/draw/faceplates/plate_finishes.h"
 #include "core/draw/faceplates/wear.h"
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 using gfx::Path;
 using gfx::Rect;
-using qor::ui::rgb;
+using kit::rgb;
 
 namespace {
 
@@ -58,7 +58,7 @@ void paintFinish(gfx::Context& c, const Path& body, const Rect& rect, const EarB
     c.clip(body);
     switch (k.finish) {
         case Finish::Brushed:
-            qor::ui::rack::brushedPlate(c, body, rect, k.first, k.middle, k.last, seed ^ 0x55u, 0.6);
+            kit::rack::brushedPlate(c, body, rect, k.first, k.middle, k.last, seed ^ 0x55u, 0.6);
             break;
         case Finish::Chrome:
             c.fillLinearGradient(
@@ -87,22 +87,22 @@ void heavySlotted(gfx::Context& c, const Path& body, const Rect& r, int side) {
                              -90);
         c.setFillColor(rgb(0xFFFFFF, 0.015));
         forRows(r.y, r.maxY(), 2, [&](double y) { c.fillRect({r.x, y, r.w, 1}); });
-        const gfx::Gradient glow = ZULPhoto::makeGrad({{0, rgb(0xC8CDD7, 0.22)}, {1, rgb(0xC8CDD7, 0)}});
+        const gfx::Gradient glow = photo::makeGrad({{0, rgb(0xC8CDD7, 0.22)}, {1, rgb(0xC8CDD7, 0)}});
         const double gx = side == 0 ? r.maxX() : r.x;
         for (const double gy : {r.y + 0.22 * r.h, r.y + 0.8 * r.h}) {
             c.drawRadialGradient(glow, {gx, gy}, 0, {gx, gy}, 12, gfx::Extend::None);
         }
     }
-    qor::ui::strokePath(c, body, 1, rgb(0x07080A, 1));
-    qor::ui::line(c, {r.x + 2, r.y + 0.8}, {r.maxX() - 2, r.y + 0.8}, 1, rgb(0xFFFFFF, 0.16));
+    kit::strokePath(c, body, 1, rgb(0x07080A, 1));
+    kit::line(c, {r.x + 2, r.y + 0.8}, {r.maxX() - 2, r.y + 0.8}, 1, rgb(0xFFFFFF, 0.16));
 
     const double inset = std::min(0.18 * r.h, 22.0);
     const double sx = r.midX() - 8.5;
     for (const double top : {r.y + inset - 5, r.maxY() - inset - 5}) {
         const Path slot = Path::roundedRect({sx, top, 17, 10}, 5);
-        qor::ui::fillPath(c, slot, rgb(0x050608, 1));
-        qor::ui::strokePath(c, slot, 1, rgb(0xD2D7E1, 0.22));
-        qor::ui::line(c, {sx + 3, top + 1.5}, {sx + 14, top + 1.5}, 1, rgb(0x000000, 0.9));
+        kit::fillPath(c, slot, rgb(0x050608, 1));
+        kit::strokePath(c, slot, 1, rgb(0xD2D7E1, 0.22));
+        kit::line(c, {sx + 3, top + 1.5}, {sx + 14, top + 1.5}, 1, rgb(0x000000, 0.9));
     }
 }
 
@@ -110,10 +110,10 @@ void heavySlotted(gfx::Context& c, const Path& body, const Rect& r, int side) {
 void handles(gfx::Context& ctx, const Rect& r) {
     if (r.h > 28) {
         const Path bar = Path::roundedRect({r.midX() - 7, r.y + 14, 14, r.h - 28}, 7);
-        qor::ui::shadowed(ctx, 3, 5, 0.7, [&] {
+        kit::shadowed(ctx, 3, 5, 0.7, [&] {
             ctx.fillLinearGradient({{0, rgb(0xF2F3F4, 1)}, {0.5, rgb(0x9A9DA2, 1)}, {1, rgb(0xD8DADD, 1)}}, bar, 0);
         });
-        qor::ui::strokePath(ctx, bar, 0.8, rgb(0x000000, 0.45));
+        kit::strokePath(ctx, bar, 0.8, rgb(0x000000, 0.45));
     }
     drawPhillips(ctx, {r.midX(), r.y + 8}, 3);
     drawPhillips(ctx, {r.midX(), r.maxY() - 8}, 3);
@@ -122,8 +122,8 @@ void handles(gfx::Context& ctx, const Rect& r) {
 // A Phillips screw in an oblong slot, the screw 1.5 right of the slot's centre.
 void slotScrew(gfx::Context& ctx, const Rect& r, double slotTop) {
     const Path slot = Path::roundedRect({r.midX() - 6, slotTop, 12, 7}, 3.5);
-    qor::ui::fillPath(ctx, slot, rgb(0x050505, 0.9));
-    qor::ui::strokePath(ctx, slot, 0.6, rgb(0xFFFFFF, 0.15));
+    kit::fillPath(ctx, slot, rgb(0x050505, 0.9));
+    kit::strokePath(ctx, slot, 0.6, rgb(0xFFFFFF, 0.15));
     drawPhillips(ctx, {r.midX() + 1.5, slotTop + 3.5}, 3);
 }
 
@@ -158,17 +158,17 @@ void drawSideEar(gfx::Context& c, const Rect& rect, std::string_view style, int 
     const Path body = Path::roundedRect(rect, 2);
     const EarBody k = earBody(style, colour);
 
-    qor::ui::shadowed(c, 2, 6, 0.6, [&] { qor::ui::fillPath(c, body, rgb(k.middle, 1)); });
+    kit::shadowed(c, 2, 6, 0.6, [&] { kit::fillPath(c, body, rgb(k.middle, 1)); });
     paintFinish(c, body, rect, k, seed, side);
-    qor::ui::strokePath(c, body, 1, rgb(0x000000, 0.5));
-    qor::ui::strokePath(c, Path::roundedRect(rect.inset(1, 1), 1.5), 0.6, rgb(0xFFFFFF, 0.12));
+    kit::strokePath(c, body, 1, rgb(0x000000, 0.5));
+    kit::strokePath(c, Path::roundedRect(rect.inset(1, 1), 1.5), 0.6, rgb(0xFFFFFF, 0.12));
 
     if (style == "STUDIO RACK EAR") {
-        ZULPhotoM76B::rackEar(c, rect, side, 0x242931, 761976);
+        photo::m76b::rackEar(c, rect, side, 0x242931, 761976);
     } else if (style == "ENAMEL RACK EAR") {
-        ZULPhotoBrit73::rackEar(c, rect, side, 0x374A5E, 10731970);
+        photo::brit73::rackEar(c, rect, side, 0x374A5E, 10731970);
     } else if (style == "GUNMETAL RACK EAR") {
-        ZULPhotoG4000::rackEar(c, rect, side, 0x5C6169);
+        photo::g4000::rackEar(c, rect, side, 0x5C6169);
     } else if (style == "HEAVY SLOTTED") {
         heavySlotted(c, body, rect, side);
     } else if (style == "HANDLES") {
@@ -178,4 +178,4 @@ void drawSideEar(gfx::Context& c, const Rect& rect, std::string_view style, int 
     }
 }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -14,7 +14,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 // The 15 ear style names in the order the designer offers them ("rackEars"),
 // "BRUSHED" first and "NONE" last. "NONE" tells the callers to draw no ears.
@@ -31,4 +31,4 @@ int earScrewRows(double height);
 void drawSideEar(gfx::Context& ctx, const gfx::Rect& rect, std::string_view style, int colour, std::uint32_t seed,
                  int side);
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

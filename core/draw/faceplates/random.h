@@ -4,7 +4,7 @@
 // equal pixels on every call. All arithmetic is unsigned and wraps modulo 2^32.
 #include <cstdint>
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 // One xorshift32 step (Marsaglia 2003, shift triple 13, 17, 5) on s; returns the new s. 0 stays 0.
 constexpr std::uint32_t xorshift32(std::uint32_t& s) {
@@ -59,4 +59,4 @@ constexpr GrainStep grainStep(std::uint32_t s) {
     return {s * 389569705u + 1196435762u, lcgStep(s)};
 }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

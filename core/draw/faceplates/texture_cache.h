@@ -8,7 +8,7 @@
 
 #include "platform/gfx/image.h"
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 template <class Key>
 class TextureCache {
@@ -53,4 +53,4 @@ private:
     std::deque<Entry> entries_;
 };
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -5,7 +5,7 @@
 
 #include "core/draw/faceplates/random.h"
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 namespace {
 
@@ -188,4 +188,4 @@ TextureSize fitTexture(int w, int h) {
     return {std::max(1, static_cast<int>(w * f)), std::max(1, static_cast<int>(h * f))};
 }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

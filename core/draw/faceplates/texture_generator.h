@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 enum class TextureFamily { M76B, Brit73, G4000 };
 
@@ -40,4 +40,4 @@ struct TextureSize {
 // kMaxTextureSide a side and kMaxTexturePixels in all.
 TextureSize fitTexture(int w, int h);
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

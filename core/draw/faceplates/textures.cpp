@@ -10,13 +10,13 @@
 namespace {
 
 using zul::gfx::Image;
-using zul::hw::TextureFamily;
+using zul::ui::hw::TextureFamily;
 
 // Pixel bytes each family's cache keeps at most: a few of the largest bitmaps, a dozen of a panel's plates.
 constexpr std::size_t kCacheBudget = 32u << 20;
 
-Image build(TextureFamily family, const zul::hw::TextureRequest& rq) {
-    const std::vector<std::uint8_t> rgba = zul::hw::renderTexture(family, rq);
+Image build(TextureFamily family, const zul::ui::hw::TextureRequest& rq) {
+    const std::vector<std::uint8_t> rgba = zul::ui::hw::renderTexture(family, rq);
     if (rgba.empty()) return {};
     return Image::fromRGBX(rq.width, rq.height, rgba.data(), 4 * rq.width);
 }
@@ -26,37 +26,37 @@ using Key = std::tuple<int, int, std::uint32_t, std::uint32_t, int>;
 
 }  // namespace
 
-namespace ZULPhotoM76B {
+namespace zul::ui::photo::m76b {
 
 Image buildPlateTexture(int width, int height, std::uint32_t colour, std::uint32_t seed, int variant) {
     return build(TextureFamily::M76B, {width, height, colour, seed, variant, 1});
 }
 
 Image plateTexture(int width, int height, std::uint32_t colour, std::uint32_t seed, int variant) {
-    static zul::hw::TextureCache<Key> cache(12, true, kCacheBudget);
-    const zul::hw::TextureSize fit = zul::hw::fitTexture(width, height);
+    static hw::TextureCache<Key> cache(12, true, kCacheBudget);
+    const hw::TextureSize fit = hw::fitTexture(width, height);
     const int w = fit.width, h = fit.height;
     return cache.get({w, h, colour, seed, variant}, [&] { return buildPlateTexture(w, h, colour, seed, variant); });
 }
 
-}  // namespace ZULPhotoM76B
+}  // namespace zul::ui::photo::m76b
 
-namespace ZULPhotoBrit73 {
+namespace zul::ui::photo::brit73 {
 
 Image detail::buildEnamel(int width, int height, std::uint32_t colour, std::uint32_t seed, int variant) {
     return build(TextureFamily::Brit73, {width, height, colour, seed, variant, 1});
 }
 
 Image enamelImage(int width, int height, std::uint32_t colour, std::uint32_t seed, int variant) {
-    static zul::hw::TextureCache<Key> cache(12, false, kCacheBudget);
-    const zul::hw::TextureSize fit = zul::hw::fitTexture(width, height);
+    static hw::TextureCache<Key> cache(12, false, kCacheBudget);
+    const hw::TextureSize fit = hw::fitTexture(width, height);
     const int w = fit.width, h = fit.height;
     return cache.get({w, h, colour, seed, variant}, [&] { return detail::buildEnamel(w, h, colour, seed, variant); });
 }
 
-}  // namespace ZULPhotoBrit73
+}  // namespace zul::ui::photo::brit73
 
-namespace ZULPhotoG4000::detail {
+namespace zul::ui::photo::g4000::detail {
 
 double pixelScale(double deviceScale, double w, double h) {
     double scale = std::clamp(std::isfinite(deviceScale) ? deviceScale : 1.0, 1.0, 2.0);
@@ -74,8 +74,8 @@ Image brushedImage(int pw, int ph, double scale, std::uint32_t colour, std::uint
 Image cachedBrushed(int pw, int ph, double scale, std::uint32_t colour, std::uint32_t seed, int variant) {
     // (width, height, scale, variant, colour, seed)
     using BrushedKey = std::tuple<int, int, double, int, std::uint32_t, std::uint32_t>;
-    static zul::hw::TextureCache<BrushedKey> cache(8, false, kCacheBudget);
-    const zul::hw::TextureSize fit = zul::hw::fitTexture(pw, ph);
+    static hw::TextureCache<BrushedKey> cache(8, false, kCacheBudget);
+    const hw::TextureSize fit = hw::fitTexture(pw, ph);
     const int w = fit.width, h = fit.height;
     if (w != pw) scale *= static_cast<double>(w) / pw;
     return cache.get({w, h, scale, variant, colour, seed},
@@ -92,4 +92,4 @@ void drawBrushed(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, std::uint32
     if (image) ctx.drawImage(image, rect);
 }
 
-}  // namespace ZULPhotoG4000::detail
+}  // namespace zul::ui::photo::g4000::detail

@@ -10,18 +10,18 @@
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
 
-namespace ZULPhotoM76B {
+namespace zul::ui::photo::m76b {
 
 // The texture of width × height points (1 pixel a point), cached: 12 entries, and
 // a failed build is remembered so equal requests return none without building again.
-// Sizes are brought within 1 and zul::hw::fitTexture (the image is then stretched by the caller).
+// Sizes are brought within 1 and zul::ui::hw::fitTexture (the image is then stretched by the caller).
 zul::gfx::Image plateTexture(int width, int height, std::uint32_t colour, std::uint32_t seed, int variant);
 // The same texture built afresh; null when it cannot be made.
 zul::gfx::Image buildPlateTexture(int width, int height, std::uint32_t colour, std::uint32_t seed, int variant);
 
-}  // namespace ZULPhotoM76B
+}  // namespace zul::ui::photo::m76b
 
-namespace ZULPhotoBrit73 {
+namespace zul::ui::photo::brit73 {
 
 // The enamel texture, cached: 12 entries; a failed build is not stored. Sizes as plateTexture's.
 zul::gfx::Image enamelImage(int width, int height, std::uint32_t colour, std::uint32_t seed, int variant);
@@ -30,9 +30,9 @@ namespace detail {
 zul::gfx::Image buildEnamel(int width, int height, std::uint32_t colour, std::uint32_t seed, int variant);
 }
 
-}  // namespace ZULPhotoBrit73
+}  // namespace zul::ui::photo::brit73
 
-namespace ZULPhotoG4000::detail {
+namespace zul::ui::photo::g4000::detail {
 
 // Pixels per point for a rect of w × h points in a context of deviceScale: the
 // device scale clamped to 1..2, lowered by steps of 0.75 while above 0.5 and the
@@ -46,4 +46,4 @@ void drawBrushed(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, std::uint32
 zul::gfx::Image cachedBrushed(int pw, int ph, double scale, std::uint32_t colour, std::uint32_t seed, int variant);
 zul::gfx::Image brushedImage(int pw, int ph, double scale, std::uint32_t colour, std::uint32_t seed, int variant);
 
-}  // namespace ZULPhotoG4000::detail
+}  // namespace zul::ui::photo::g4000::detail

@@ -10,12 +10,12 @@
 #include "core/face/wear.h"
 #include "platform/gfx/context.h"
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 using gfx::Color;
 using gfx::Point;
 using gfx::Rect;
-using qor::ui::rgb;
+using kit::rgb;
 
 namespace {
 
@@ -44,7 +44,7 @@ void wear(gfx::Context& c, const Rect& rect, double amount, std::uint32_t seed) 
         const double a = 0.8 * (u() - 0.5);
         const int colour = u() > 0.5 ? 0xFFFFFF : 0x000000;
         const double alpha = 0.05 + 0.1 * amount * u();
-        qor::ui::line(c, p, {p.x + length * std::cos(a), p.y + length * std::sin(a)}, 0.5, rgb(colour, alpha));
+        kit::line(c, p, {p.x + length * std::cos(a), p.y + length * std::sin(a)}, 0.5, rgb(colour, alpha));
     }
 
     gfx::SaveState saved(c);
@@ -140,7 +140,7 @@ void wearFlagsLayer(gfx::Context& c, const Rect& plate, std::span<const ui::Ctl>
             const double a = longOne ? 0.5 * (u() - 0.5) + 0.25 : 0.8 * (u() - 0.5);
             const double tone = u(), u7 = u();
             const Color colour = tone > 0.35 ? rgb(0xDCE2EB, 0.07 + 0.1 * u7) : rgb(0x000000, 0.2 + 0.12 * u7);
-            qor::ui::line(c, p, {p.x + length * std::cos(a), p.y + length * std::sin(a)}, 0.7, colour);
+            kit::line(c, p, {p.x + length * std::cos(a), p.y + length * std::sin(a)}, 0.7, colour);
         }
     }
 }
@@ -174,4 +174,4 @@ void twoColourFill(gfx::Context& ctx, const Rect& rect, int first, int second) {
     ctx.fillLinearGradient(gfx::Gradient(rgb(first, 1), rgb(second, 1)), gfx::Path::rect(rect), -90);
 }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

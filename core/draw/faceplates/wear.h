@@ -20,7 +20,7 @@ struct Ctl;
 struct Skin;
 }  // namespace zul::ui
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 // Plate wear of amount (nothing at 0 or less) over rect: hairlines, spots and a
 // worn frame, from the xorshift32 state seed | 1.
@@ -72,4 +72,4 @@ void edgeChips(gfx::Context& ctx, XorShift32& rng, const gfx::Rect& rect, int n,
 // The panel background's two-colour fill: first colour on the bottom edge, second on the top.
 void twoColourFill(gfx::Context& ctx, const gfx::Rect& rect, int first, int second);
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -76,21 +76,21 @@ float limit(float v, float lo, float hi) {
 }
 
 float reductionPosition(float v) {
-    return ZULPhoto::scalePos(-v, ZULPhoto::reductionMarks());
+    return photo::scalePos(-v, photo::reductionMarks());
 }
 
 float vuFacePosition(float v, bool gr) {
-    return ZULPhoto::americanPos(gr ? std::min(v, 0.0f) : v);
+    return photo::americanPos(gr ? std::min(v, 0.0f) : v);
 }
 
 float inputFor(Painter painter, float v, bool gr) {
     switch (painter) {
         case Painter::Brass:
-            return ZULPhoto::scalePos(v, ZULPhoto::brassLevels());
+            return photo::scalePos(v, photo::brassLevels());
         case Painter::Studio:
             return gr ? reductionPosition(v) : levelPosition(v);
         case Painter::BusGR:
-            return gr ? ZULPhotoG4000::busGRPos(-v) : levelPosition(v);
+            return gr ? photo::g4000::busGRPos(-v) : levelPosition(v);
         case Painter::TessivoGR:
             return gr ? reductionPosition(v) : v > 0 ? 0.0f : v < -20 ? 1.0f : -v / 20;
         case Painter::StudioAmber:
@@ -100,7 +100,7 @@ float inputFor(Painter painter, float v, bool gr) {
         case Painter::American:
             return vuFacePosition(v, gr);
         case Painter::LedColumn:
-            return static_cast<float>(qor::ui::clamp01(gr ? v / -20.0 : (v + 48.0) / 48.0));
+            return static_cast<float>(kit::clamp01(gr ? v / -20.0 : (v + 48.0) / 48.0));
         case Painter::Model76:
             return gr ? (v > 0 ? 1.0f : v < -20 ? 0.0f : 1 + v / 20) : levelPosition(v);
         case Painter::Vintage:
@@ -114,9 +114,9 @@ float inputFor(Painter painter, float v, bool gr) {
 }
 
 // The vector dial's look for a style name.
-qor::ui::VUStyle vectorStyle(std::string_view style, bool gr) {
-    qor::ui::VUStyle st;
-    const qor::ui::VUFace look = qor::ui::vuFaceFor(style);
+kit::VUStyle vectorStyle(std::string_view style, bool gr) {
+    kit::VUStyle st;
+    const kit::VUFace look = kit::vuFaceFor(style);
     st.frame = look.frame;
     st.face = look.face;
     st.gr = gr;
@@ -140,13 +140,13 @@ bool analogHasFace(std::string_view style) {
 void drawAnalogFace(gfx::Context& ctx, const Rect& rect, std::string_view style, bool gr) {
     switch (painterFor(style)) {
         case Painter::Vector:
-            return qor::ui::drawVUFace(ctx, rect, vectorStyle(style, gr));
+            return kit::drawVUFace(ctx, rect, vectorStyle(style, gr));
         case Painter::StudioAmber:
-            return ZULPhotoM76B::vuMeterFace(ctx, rect, true, false);
+            return photo::m76b::vuMeterFace(ctx, rect, true, false);
         case Painter::ConsoleVU:
-            return ZULPhotoBrit73::consoleVUFace(ctx, rect, true, false);
+            return photo::brit73::consoleVUFace(ctx, rect, true, false);
         case Painter::Model76:
-            return hw::withYUp(ctx, rect, [&](gfx::Context& ctx) { ZULModel76::DrawVUMeterStatic(ctx, rect); });
+            return hw::withYUp(ctx, rect, [&](gfx::Context& ctx) { model76::DrawVUMeterStatic(ctx, rect); });
         default:
             return;
     }
@@ -157,13 +157,13 @@ void drawAnalogOverFace(gfx::Context& ctx, const Rect& rect, std::string_view st
     const float in = inputFor(painter, value, gr);
     switch (painter) {
         case Painter::StudioAmber:
-            return ZULPhotoM76B::vuMeterNeedle(ctx, rect, in);
+            return photo::m76b::vuMeterNeedle(ctx, rect, in);
         case Painter::ConsoleVU:
-            return ZULPhotoBrit73::consoleVUNeedle(ctx, rect, in);
+            return photo::brit73::consoleVUNeedle(ctx, rect, in);
         case Painter::Model76:
-            return hw::withYUp(ctx, rect, [&](gfx::Context& ctx) { ZULModel76::DrawVUMeterNeedle(ctx, rect, in); });
+            return hw::withYUp(ctx, rect, [&](gfx::Context& ctx) { model76::DrawVUMeterNeedle(ctx, rect, in); });
         case Painter::Vector:
-            return qor::ui::drawVUNeedle(ctx, rect, in, vectorStyle(style, gr));
+            return kit::drawVUNeedle(ctx, rect, in, vectorStyle(style, gr));
         default:
             return drawAnalogMeter(ctx, rect, style, value, gr);
     }
@@ -174,29 +174,29 @@ void drawAnalogMeter(gfx::Context& ctx, const Rect& rect, std::string_view style
     const float in = inputFor(painter, value, gr);
     switch (painter) {
         case Painter::Brass:
-            return ZULPhoto::brassMeter(ctx, rect, in);
+            return photo::brassMeter(ctx, rect, in);
         case Painter::Studio:
-            return ZULPhoto::studioMeter(ctx, rect, in);
+            return photo::studioMeter(ctx, rect, in);
         case Painter::StudioAmber:
-            return ZULPhotoM76B::vuMeter(ctx, rect, in, true, false);
+            return photo::m76b::vuMeter(ctx, rect, in, true, false);
         case Painter::ConsoleVU:
-            return ZULPhotoBrit73::consoleVU(ctx, rect, in, true, false);
+            return photo::brit73::consoleVU(ctx, rect, in, true, false);
         case Painter::BusGR:
-            return ZULPhotoG4000::busGRMeter(ctx, rect, in, true);
+            return photo::g4000::busGRMeter(ctx, rect, in, true);
         case Painter::CastIron:
-            return ZULPhoto::castIronVU(ctx, rect, in);
+            return photo::castIronVU(ctx, rect, in);
         case Painter::TessivoVU:
-            return ZULPhoto::tessivoVU(ctx, rect, in);
+            return photo::tessivoVU(ctx, rect, in);
         case Painter::TessivoGR:
-            return ZULPhoto::tessivoGR(ctx, rect, in);
+            return photo::tessivoGR(ctx, rect, in);
         case Painter::American:
-            return ZULPhoto::americanMeter(ctx, rect, in);
+            return photo::americanMeter(ctx, rect, in);
         case Painter::LedColumn:
-            return ZULPhoto::ledMeter(ctx, ZULPhoto::ledMeterStrip(rect), in);
+            return photo::ledMeter(ctx, photo::ledMeterStrip(rect), in);
         case Painter::Model76:
             return hw::withYUp(ctx, rect, [&](gfx::Context& ctx) {
-                ZULModel76::DrawVUMeterStatic(ctx, rect);
-                ZULModel76::DrawVUMeterNeedle(ctx, rect, in);
+                model76::DrawVUMeterStatic(ctx, rect);
+                model76::DrawVUMeterNeedle(ctx, rect, in);
             });
         case Painter::Vintage: {
             const int variant = style == "VINTAGE WHITE" ? 1 : style == "VINTAGE AGED" ? 2 : 0;
@@ -204,16 +204,16 @@ void drawAnalogMeter(gfx::Context& ctx, const Rect& rect, std::string_view style
         }
         case Painter::Round: {
             const int face = style == "ROUND BLACK" ? 5 : style == "ROUND BLUE" ? 4 : 0;
-            return qor::ui::drawRoundVU(ctx, rect.center(), std::min(rect.w, rect.h) / 2, in, face, gr ? "GR" : "VU");
+            return kit::drawRoundVU(ctx, rect.center(), std::min(rect.w, rect.h) / 2, in, face, gr ? "GR" : "VU");
         }
         case Painter::Vector:
-            return qor::ui::drawVU(ctx, rect, in, vectorStyle(style, gr));
+            return kit::drawVU(ctx, rect, in, vectorStyle(style, gr));
     }
 }
 
 }  // namespace zul::ui
 
-namespace ZULPhoto {
+namespace zul::ui::photo {
 
 using zul::gfx::Rect;
 
@@ -233,8 +233,8 @@ void ledMeter(zul::gfx::Context& ctx, const Rect& strip, float fraction) {
     ctx.translate(strip.x, strip.y);
     const double w = strip.w, h = strip.h;
     const Path body = Path::roundedRect({1, 1, w - 2, h - 2}, std::min(std::min(w - 2, h - 2) / 2, 3.0));
-    qor::ui::fillPath(ctx, body, rgb(0x090A0D));
-    qor::ui::strokePath(ctx, body, 1, rgb(0xFFFFFF, 0.28));
+    kit::fillPath(ctx, body, rgb(0x090A0D));
+    kit::strokePath(ctx, body, 1, rgb(0xFFFFFF, 0.28));
 
     const int lit = ledMeterLitCount(fraction);
     const double G = 0.05 * h, F = std::max(h / 73, 1.0), H = (h - 2 * G - 11 * F) / 12;
@@ -244,12 +244,12 @@ void ledMeter(zul::gfx::Context& ctx, const Rect& strip, float fraction) {
                           : i < 10 ? (on ? 0xEAB308 : 0x382C09)
                                    : (on ? 0xEF4444 : 0x3B0D0D);
         const double top = h - G - (i + 1) * H - i * F;
-        qor::ui::fillPath(ctx, Path::rect({0.2 * w, top, 0.6 * w, H}), rgb(color));
+        kit::fillPath(ctx, Path::rect({0.2 * w, top, 0.6 * w, H}), rgb(color));
         if (on)
-            qor::ui::fillPath(ctx, Path::rect({0.2 * w + 0.16 * 0.6 * w, top + 0.2 * H, 0.68 * 0.6 * w, 0.6 * H}),
+            kit::fillPath(ctx, Path::rect({0.2 * w + 0.16 * 0.6 * w, top + 0.2 * H, 0.68 * 0.6 * w, 0.6 * H}),
                               rgb(0xFFFFFF, 0.52));
     }
-    qor::ui::fillPath(ctx, Path::rect({2, 2, 0.35 * w, h - 4}), rgb(0xFFFFFF, 0.08));
+    kit::fillPath(ctx, Path::rect({2, 2, 0.35 * w, h - 4}), rgb(0xFFFFFF, 0.08));
 }
 
-}  // namespace ZULPhoto
+}  // namespace zul::ui::photo

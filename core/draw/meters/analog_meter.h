@@ -33,7 +33,7 @@ float analogInput(std::string_view style, float value, bool gr);
 
 }  // namespace zul::ui
 
-namespace ZULPhoto {
+namespace zul::ui::photo {
 
 // The 12-segment LED column in strip (7 green, 3 yellow, 2 red from the bottom),
 // lighting round(fraction·12) segments; nothing below 0 or for NaN.
@@ -43,4 +43,4 @@ int ledMeterLitCount(float fraction);
 // The column's strip in a meter rectangle: min(max(0.18·height, 14), width) wide, centred, full height.
 zul::gfx::Rect ledMeterStrip(const zul::gfx::Rect& rect);
 
-}  // namespace ZULPhoto
+}  // namespace zul::ui::photo

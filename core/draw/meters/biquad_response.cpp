@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 namespace {
 
@@ -54,4 +54,4 @@ double biquadDb(const Biquad& q, double f) {
     return 10 * std::log10(std::fmax(ratio, 1e-12));
 }
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

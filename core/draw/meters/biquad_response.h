@@ -3,7 +3,7 @@
 // Audio EQ Cookbook (R. Bristow-Johnson) low-pass, high-pass, peaking and shelf
 // sections, built at a corner frequency and evaluated analytically at a fixed
 // sample rate of 48 kHz. Drawing only: no filtering happens here.
-namespace ZULViz {
+namespace zul::ui::viz {
 
 inline constexpr double kCurveRate = 48000;  // Hz
 
@@ -28,4 +28,4 @@ Biquad highShelf(Corner k, double A, double alpha);
 // 10·log10(max(|N|²/|D|², 1e-12)) at f Hz, ω = 2π·f/48000: the section's gain in dB.
 double biquadDb(const Biquad& q, double f);
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

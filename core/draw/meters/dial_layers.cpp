@@ -25,7 +25,7 @@ void fillChrome(zul::gfx::Context& ctx, const Path& outline) {
 
 }  // namespace
 
-namespace qor::ui {
+namespace zul::ui::kit {
 
 Path shieldPath(const Rect& rect, double a, double d, double g) {
     const double x0 = rect.x, y0 = rect.y, w = rect.w, B = rect.maxY(), bend = 0.45 * a;
@@ -58,9 +58,9 @@ void fillRoundedHousing(zul::gfx::Context& ctx, const Path& outline, int housing
     }
 }
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 void fillRoundVintageHousing(zul::gfx::Context& ctx, const gfx::Path& outline) {
     fillUpward(ctx, outline, {{0, 0x2C2C2E}, {1, 0x050505}});
@@ -72,8 +72,8 @@ void fillRectVintageHousing(zul::gfx::Context& ctx, const gfx::Path& outline) {
 
 void drawVintageNeedle(zul::gfx::Context& ctx, gfx::Point pivot, double L, double theta, double o) {
     const gfx::Point dir{std::sin(theta), -std::cos(theta)};
-    qor::ui::line(ctx, pivot + dir * (0.25 * L), pivot + dir * (L + 0.07 * o), std::max(0.014 * o, 0.9),
+    kit::line(ctx, pivot + dir * (0.25 * L), pivot + dir * (L + 0.07 * o), std::max(0.014 * o, 0.9),
                   gfx::rgb(0x111111));
 }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -1,9 +1,9 @@
 #pragma once
 // Housing fills, the vintage needle and the shield outline of the vector VU
-// dials (qor::ui::drawVU, qor::ui::drawRoundVU, zul::hw::drawVintageVU). They
+// dials (zul::ui::kit::drawVU, zul::ui::kit::drawRoundVU, zul::ui::hw::drawVintageVU). They
 // draw into the given context in the panel's y-down space at the meter's own
 // size; there is no design canvas. The dial builds its outline, then runs the
-// piece inside qor::ui::shadowed(drop, blur, alpha) (core/draw/controls/primitives.h)
+// piece inside zul::ui::kit::shadowed(drop, blur, alpha) (controls/primitives.h)
 // so that the fill casts a soft shadow:
 //
 //   piece                      caller, outline                          shadowed(drop, blur, alpha)
@@ -24,7 +24,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace qor::ui {
+namespace zul::ui::kit {
 
 // The rectangle with its top corners rounded by a and its two lower corners cut
 // by chamfers d wide and g high, every chamfer bend rounded by 0.45·a. Closed;
@@ -39,9 +39,9 @@ void fillShieldHousing(zul::gfx::Context& ctx, const zul::gfx::Path& outline);
 // any other value (black). The caller reads the kind from its style record when it runs the fill.
 void fillRoundedHousing(zul::gfx::Context& ctx, const zul::gfx::Path& outline, int housingKind);
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 // Dark case of the round vintage dial.
 void fillRoundVintageHousing(zul::gfx::Context& ctx, const gfx::Path& outline);
@@ -53,4 +53,4 @@ void fillRectVintageHousing(zul::gfx::Context& ctx, const gfx::Path& outline);
 // max(0.014·o, 0.9) wide, round caps. o is the dial's face size.
 void drawVintageNeedle(zul::gfx::Context& ctx, gfx::Point pivot, double L, double theta, double o);
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

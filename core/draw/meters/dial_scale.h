@@ -15,15 +15,15 @@ namespace zul::ui::dial {
 template <class AngleOf>
 gfx::Path arcThrough(gfx::Point pivot, double rho, double from, double to, int steps, AngleOf&& angleOf) {
     gfx::Path p;
-    p.moveTo(qor::ui::pointAt(pivot, rho, angleOf(from)));
-    for (int i = 1; i <= steps; ++i) p.lineTo(qor::ui::pointAt(pivot, rho, angleOf(from + (to - from) * i / steps)));
+    p.moveTo(kit::pointAt(pivot, rho, angleOf(from)));
+    for (int i = 1; i <= steps; ++i) p.lineTo(kit::pointAt(pivot, rho, angleOf(from + (to - from) * i / steps)));
     return p;
 }
 
 // A radial mark from radius r0 to r1 at angle theta, round caps.
 inline void tick(gfx::Context& ctx, gfx::Point pivot, double theta, double r0, double r1, double width,
                  gfx::Color color) {
-    qor::ui::line(ctx, qor::ui::pointAt(pivot, r0, theta), qor::ui::pointAt(pivot, r1, theta), width, color);
+    kit::line(ctx, kit::pointAt(pivot, r0, theta), kit::pointAt(pivot, r1, theta), width, color);
 }
 
 // The colour stops of a dial face: up to four opaque 0xRRGGBB colours at their locations.

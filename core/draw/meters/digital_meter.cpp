@@ -106,8 +106,8 @@ void dots(gfx::Context& ctx, const Rect& rect, float f, bool gr, bool vertical, 
         const Rect cell = cellRect(rect, i, n, vertical, 0);
         const double d = std::min(cell.w, cell.h) - 1.5;
         const int c = t > 0.9 ? 0xFF3B30 : t > 0.75 ? 0xFFC23C : color;
-        qor::ui::fillPath(ctx, gfx::Path::ellipse(Rect::centeredOn(cell.center(), d, d)),
-                          qor::ui::rgb(c, f > t ? 1 : 0.15));
+        kit::fillPath(ctx, gfx::Path::ellipse(Rect::centeredOn(cell.center(), d, d)),
+                          kit::rgb(c, f > t ? 1 : 0.15));
     }
 }
 
@@ -131,8 +131,8 @@ void readout(gfx::Context& ctx, const Rect& rect, const Readout& style, float va
     Rect r = rect.inset(-2.5, -2.5);
     if (!vertical && r.h < 15) r = {r.x, r.midY() - 7.5, r.w, 15};
     const gfx::Path frame = gfx::Path::roundedRect(r, 2.5);
-    qor::ui::fillPath(ctx, frame, qor::ui::rgb(style.background, 1));
-    if (style.outlined) qor::ui::strokePath(ctx, frame, 1, qor::ui::rgb(0x000000, 0.25));
+    kit::fillPath(ctx, frame, kit::rgb(style.background, 1));
+    if (style.outlined) kit::strokePath(ctx, frame, 1, kit::rgb(0x000000, 0.25));
 
     if (vertical) {
         const int n = readoutCellCount(rect.h);
@@ -155,8 +155,8 @@ void readout(gfx::Context& ctx, const Rect& rect, const Readout& style, float va
                         f > cellPosition(i, 10, gr) ? 0.9 : style.unlitBar);
         }
     }
-    qor::ui::textFont(ctx, readoutText(value, gr), style.font, {r.maxX() - style.textWidth / 2 - 2, m}, style.size,
-                      qor::ui::rgb(style.ink, 1), style.kern);
+    kit::textFont(ctx, readoutText(value, gr), style.font, {r.maxX() - style.textWidth / 2 - 2, m}, style.size,
+                      kit::rgb(style.ink, 1), style.kern);
 }
 
 std::string fixed1(double v, bool plusSign) {

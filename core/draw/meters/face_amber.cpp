@@ -9,8 +9,8 @@
 namespace {
 
 using namespace zul::gfx;
-using namespace ZULPhoto;
-using namespace ZULPhoto::face;
+using namespace zul::ui::photo;
+using namespace zul::ui::photo::face;
 
 constexpr double kTheta0 = -0.74 * kPi, kSpan = 0.49 * kPi, kRedFrom = -0.37 * kPi, kEnd = -0.25 * kPi;
 constexpr std::uint32_t kInk = 0x1F180E, kRed = 0xC8231E;
@@ -202,7 +202,7 @@ void needleIn(Context& ctx, const Rect& rect, Size canvas, const AmberFace& f, f
 
 }  // namespace
 
-namespace ZULPhotoM76B {
+namespace zul::ui::photo::m76b {
 
 void vuMeter(Context& ctx, const Rect& rect, float p, bool backLight, bool glow) {
     vuMeterFace(ctx, rect, backLight, glow);
@@ -217,9 +217,9 @@ void vuMeterNeedle(Context& ctx, const Rect& rect, float p) {
     needleIn(ctx, rect, kVuCanvas, kStudio, p);
 }
 
-}  // namespace ZULPhotoM76B
+}  // namespace zul::ui::photo::m76b
 
-namespace ZULPhotoBrit73 {
+namespace zul::ui::photo::brit73 {
 
 void consoleVU(Context& ctx, const Rect& rect, float p, bool backLight, bool glow) {
     consoleVUFace(ctx, rect, backLight, glow);
@@ -234,4 +234,4 @@ void consoleVUNeedle(Context& ctx, const Rect& rect, float p) {
     needleIn(ctx, rect, kConsoleVuCanvas, kWarm, p);
 }
 
-}  // namespace ZULPhotoBrit73
+}  // namespace zul::ui::photo::brit73

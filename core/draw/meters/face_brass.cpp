@@ -4,7 +4,7 @@
 #include "core/draw/meters/face_kit.h"
 #include "core/draw/meters/photo_faces.h"
 
-namespace ZULPhoto {
+namespace zul::ui::photo {
 
 using namespace zul::gfx;
 using namespace face;
@@ -52,4 +52,4 @@ void brassMeter(Context& ctx, const Rect& rect, float p) {
           [&](Context& ctx, double w, double h) { drawBrass(ctx, w, h, p); });
 }
 
-}  // namespace ZULPhoto
+}  // namespace zul::ui::photo

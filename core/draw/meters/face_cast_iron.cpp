@@ -2,7 +2,7 @@
 #include "core/draw/meters/face_kit.h"
 #include "core/draw/meters/photo_faces.h"
 
-namespace ZULPhoto {
+namespace zul::ui::photo {
 
 using namespace zul::gfx;
 using namespace face;
@@ -63,4 +63,4 @@ void castIronVU(Context& ctx, const Rect& rect, float p) {
           [&](Context& ctx, double w, double h) { drawCastIron(ctx, w, h, p); });
 }
 
-}  // namespace ZULPhoto
+}  // namespace zul::ui::photo

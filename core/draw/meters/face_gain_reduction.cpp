@@ -8,8 +8,8 @@
 namespace {
 
 using namespace zul::gfx;
-using namespace ZULPhoto;
-using namespace ZULPhoto::face;
+using namespace zul::ui::photo;
+using namespace zul::ui::photo::face;
 
 constexpr double kTheta0 = -0.74 * kPi, kSpan = 0.48 * kPi;
 constexpr std::uint32_t kRed = 0xDC2626;
@@ -136,20 +136,20 @@ void drawBus(Context& ctx, double w, double h, float p, bool white) {
 
 }  // namespace
 
-namespace ZULPhoto {
+namespace zul::ui::photo {
 
 void studioMeter(Context& ctx, const Rect& rect, float p) {
     inBox(ctx, rect, kStudioCanvas.w, kStudioCanvas.h,
           [&](Context& ctx, double w, double h) { drawStudio(ctx, w, h, p); });
 }
 
-}  // namespace ZULPhoto
+}  // namespace zul::ui::photo
 
-namespace ZULPhotoG4000 {
+namespace zul::ui::photo::g4000 {
 
 void busGRMeter(Context& ctx, const Rect& rect, float p, bool whiteDial) {
     inBox(ctx, rect, kBusGRCanvas.w, kBusGRCanvas.h,
           [&](Context& ctx, double w, double h) { drawBus(ctx, w, h, p, whiteDial); });
 }
 
-}  // namespace ZULPhotoG4000
+}  // namespace zul::ui::photo::g4000

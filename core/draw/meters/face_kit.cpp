@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ZULPhoto::face {
+namespace zul::ui::photo::face {
 
 using namespace zul::gfx;
 
@@ -88,4 +88,4 @@ void slot(Context& ctx, Point c, double half, bool horizontal, double width, std
     stroke(ctx, Path::line(c - d, c + d), width, rgb(color));
 }
 
-}  // namespace ZULPhoto::face
+}  // namespace zul::ui::photo::face

@@ -17,7 +17,7 @@
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/path.h"
 
-namespace ZULPhoto::face {
+namespace zul::ui::photo::face {
 
 using zul::gfx::Color;
 using zul::gfx::Context;
@@ -77,4 +77,4 @@ void innerEdge(Context& ctx, const Rect& w, double width, double alpha);
 // A straight screw slot through c, half-length half, horizontal or vertical.
 void slot(Context& ctx, Point c, double half, bool horizontal, double width, std::uint32_t color);
 
-}  // namespace ZULPhoto::face
+}  // namespace zul::ui::photo::face

@@ -7,7 +7,7 @@
 #include "core/draw/meters/face_kit.h"
 #include "core/draw/meters/photo_faces.h"
 
-namespace ZULPhoto {
+namespace zul::ui::photo {
 
 using namespace zul::gfx;
 using namespace face;
@@ -191,4 +191,4 @@ void americanMeter(Context& ctx, const Rect& rect, float p) {
     });
 }
 
-}  // namespace ZULPhoto
+}  // namespace zul::ui::photo

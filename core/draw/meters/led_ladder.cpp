@@ -7,7 +7,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/path.h"
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 using namespace zul::gfx;
 
@@ -45,35 +45,35 @@ void drawLedLadder(gfx::Context& ctx, const Rect& rect, float db, bool gainReduc
     SaveState s(ctx);
     const double x = rect.x, y = rect.y, W = rect.w, cell = W / kLedLadderCount;
     const double C = std::min(0.62 * cell, 5.5);
-    qor::ui::fillPath(ctx, Path::roundedRect({x - 4, y - 9, W + 8, 30}, 3), rgb(0x050505));
+    kit::fillPath(ctx, Path::roundedRect({x - 4, y - 9, W + 8, 30}, 3), rgb(0x050505));
     for (double rowY : {y - 3, y + 5}) {
         for (int i = 0; i < kLedLadderCount; ++i) {
             const Point c{x + (i + 0.5) * cell, rowY};
             const bool lit = ledLadderLit(i, db, gainReduction);
-            qor::ui::fillCircle(ctx, c, C / 2, rgb(ledColor(position(i)), lit ? 1 : 0.16));
-            if (lit) qor::ui::fillCircle(ctx, {c.x - 0.12 * C, c.y - 0.12 * C}, 0.16 * C, rgb(0xFFFFFF, 0.5));
+            kit::fillCircle(ctx, c, C / 2, rgb(ledColor(position(i)), lit ? 1 : 0.16));
+            if (lit) kit::fillCircle(ctx, {c.x - 0.12 * C, c.y - 0.12 * C}, 0.16 * C, rgb(0xFFFFFF, 0.5));
         }
     }
     for (int dbMark : kScaleDb) {
         char label[8];
         std::snprintf(label, sizeof label, "%d", dbMark);
-        qor::ui::textFont(ctx, label, "AvenirNextCondensed-Medium", {x + W * (dbMark + 30) / 33.0, y + 14}, 6.5,
+        kit::textFont(ctx, label, "AvenirNextCondensed-Medium", {x + W * (dbMark + 30) / 33.0, y + 14}, 6.5,
                           rgb(0xD8D8D4, 0.8), 0);
     }
 }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw
 
 namespace zul::ui {
 
 using namespace zul::gfx;
 
 void drawBackplate(gfx::Context& ctx, const Rect& rect, int color, double radius) {
-    qor::ui::fillPath(ctx, Path::roundedRect(rect.inset(-2.5, -2.5), radius), rgb(color));
+    kit::fillPath(ctx, Path::roundedRect(rect.inset(-2.5, -2.5), radius), rgb(color));
 }
 
 void fillSegment(gfx::Context& ctx, const Rect& rect, int color, double alpha) {
-    qor::ui::fillPath(ctx, Path::rect(rect), rgb(color, alpha));
+    kit::fillPath(ctx, Path::rect(rect), rgb(color, alpha));
 }
 
 std::optional<Backplate> backplateFor(std::string_view style, double meterHeight) {

@@ -11,7 +11,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 inline constexpr int kLedLadderCount = 13;  // LEDs per row
 
@@ -30,7 +30,7 @@ int ledLadderLitCount(float db, bool gainReduction);
 // LEDs are min(0.62·w/13, 5.5) across, centred at x + (i + 0.5)·w/13, rows at y − 3 and y + 5.
 void drawLedLadder(gfx::Context& ctx, const gfx::Rect& rect, float db, bool gainReduction);
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw
 
 namespace zul::ui {
 

@@ -34,7 +34,7 @@ float pairedValue(const Brick& b, const ZULPanelHost& host, float v) {
 }
 
 void drawGlow(gfx::Context& ctx, const Rect& r) {
-    const gfx::Gradient g = ZULPhoto::makeGrad(
+    const gfx::Gradient g = photo::makeGrad(
         {{0, gfx::rgb(0xFBBF24, 0.22)}, {0.55, gfx::rgb(0xF59E0B, 0.07)}, {1, gfx::rgb(0xF59E0B, 0)}});
     gfx::SaveState s(ctx);
     ctx.translate(r.midX(), r.midY());
@@ -76,10 +76,10 @@ void drawGlare(gfx::Context& ctx, const Rect& r) {
 }
 
 void drawVisualiser(gfx::Context& ctx, const Brick& b, const std::shared_ptr<ZULPanelHost>& host,
-                    const std::vector<FlatParam>& table, ZULViz::VizStates& viz, double time) {
-    const ZULViz::In in = meterVizInput(b, host, table, time);
-    ZULViz::VizState& state = viz.try_emplace(b.slot).first->second;
-    ZULViz::draw(ctx, b.meterStyle, b.meterRect, in, state, targetLabels(table, b.slot));
+                    const std::vector<FlatParam>& table, viz::VizStates& viz, double time) {
+    const viz::In in = meterVizInput(b, host, table, time);
+    viz::VizState& state = viz.try_emplace(b.slot).first->second;
+    viz::draw(ctx, b.meterStyle, b.meterRect, in, state, targetLabels(table, b.slot));
 }
 
 // The bytes of values, appended to key.
@@ -94,7 +94,7 @@ void appendBytes(std::string& key, std::initializer_list<double> values) {
 // What an analog meter's face is drawn from: its style, rectangle and scale,
 // whether it glows, and the theme (the fonts of its lettering).
 std::string faceKey(gfx::Context& ctx, const Brick& b, bool glow) {
-    const qor::ui::Theme& t = qor::ui::theme(ctx);
+    const kit::Theme& t = kit::theme(ctx);
     std::string key;
     const auto text = [&key](std::string_view s) {
         key += std::to_string(s.size()) + ':';
@@ -145,9 +145,9 @@ double systemUptime() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-ZULViz::In meterVizInput(const Brick& b, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
+viz::In meterVizInput(const Brick& b, const std::shared_ptr<ZULPanelHost>& host, const std::vector<FlatParam>& table,
                          double time) {
-    ZULViz::In in;
+    viz::In in;
     const SlotValues values(table, host, b.slot);
     for (const char* name : {"LEVEL", "TAPE LEVEL", "SATURATION", "TAIL", "VU", "OUTPUT VU"}) {
         const float v = values(name);
@@ -193,16 +193,16 @@ bool meterHasGlare(std::string_view style) {
 }
 
 void drawMeter(gfx::Context& ctx, const Brick& b, const std::shared_ptr<ZULPanelHost>& host,
-               const std::vector<FlatParam>& table, ZULViz::VizStates& viz, const UptimeClock& uptime) {
+               const std::vector<FlatParam>& table, viz::VizStates& viz, const UptimeClock& uptime) {
     drawMeter(ctx, b, host, table, viz, nullptr, uptime);
 }
 
 void drawMeter(gfx::Context& ctx, const Brick& b, const std::shared_ptr<ZULPanelHost>& host,
-               const std::vector<FlatParam>& table, ZULViz::VizStates& viz, MeterFaces* faces,
+               const std::vector<FlatParam>& table, viz::VizStates& viz, MeterFaces* faces,
                const UptimeClock& uptime) {
     if (b.meterPid < 0 || !host) return;
     const float v = host->get(b.meterPid);
-    if (ZULViz::isViz(b.meterStyle))
+    if (ui::isViz(b.meterStyle))
         return drawVisualiser(ctx, b, host, table, viz, uptime ? uptime() : systemUptime());
     if (b.analog) return drawAnalog(ctx, b, *host, v, faces);
     drawDigital(ctx, b, *host, v, faces);

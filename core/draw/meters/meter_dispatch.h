@@ -1,7 +1,7 @@
 #pragma once
 // The live meter of one panel brick: reads the meter's source value through the
 // panel host and sends it down one of three roads — an animated visualiser
-// (ZULViz::draw, with the display input and the slot's state), an analog dial
+// (zul::ui::viz::draw, with the display input and the slot's state), an analog dial
 // (zul::ui::drawAnalogMeter, with lamp glow, colour tint and glass glare) or a
 // digital meter (zul::ui::drawDigitalMeter). Main thread, inside the panel's
 // drawing of its live layer, once per brick on every redraw.
@@ -31,10 +31,10 @@ double systemUptime();
 // Changes nothing but viz, where a slot's visualiser state is created on its
 // first visualiser draw and then kept for the life of the panel.
 void drawMeter(gfx::Context& ctx, const Brick& brick, const std::shared_ptr<ZULPanelHost>& host,
-               const std::vector<FlatParam>& table, ZULViz::VizStates& viz, const UptimeClock& uptime = systemUptime);
+               const std::vector<FlatParam>& table, viz::VizStates& viz, const UptimeClock& uptime = systemUptime);
 // The same, with the analog faces kept in faces (when not null) from one drawing to the next.
 void drawMeter(gfx::Context& ctx, const Brick& brick, const std::shared_ptr<ZULPanelHost>& host,
-               const std::vector<FlatParam>& table, ZULViz::VizStates& viz, MeterFaces* faces,
+               const std::vector<FlatParam>& table, viz::VizStates& viz, MeterFaces* faces,
                const UptimeClock& uptime = systemUptime);
 
 // The display input of brick's visualiser: the slot's value-by-name reader; the
@@ -42,7 +42,7 @@ void drawMeter(gfx::Context& ctx, const Brick& brick, const std::shared_ptr<ZULP
 // "VU", "OUTPUT VU" (−60 when none); the clock's time; active when the brick has
 // no power switch or its switch reads 0.5 or more. The reader holds table and
 // host by reference. host must not be empty.
-ZULViz::In meterVizInput(const Brick& brick, const std::shared_ptr<ZULPanelHost>& host,
+viz::In meterVizInput(const Brick& brick, const std::shared_ptr<ZULPanelHost>& host,
                          const std::vector<FlatParam>& table, double time);
 
 // The value names of the last "TARGET" entry of the slot that has any; empty when none has.

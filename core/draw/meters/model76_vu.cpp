@@ -8,7 +8,7 @@
 #include "platform/gfx/path.h"
 #include "platform/gfx/text.h"
 
-namespace ZULModel76 {
+namespace zul::ui::model76 {
 
 using namespace zul::gfx;
 
@@ -117,4 +117,4 @@ void DrawVUMeterNeedle(Context& ctx, const Rect& rect, float v) {
     strokeWith(ctx, Path::line(g.pivot, tip), 1.5, rgbf(0.12, 0.10, 0.08, 0.95));
 }
 
-}  // namespace ZULModel76
+}  // namespace zul::ui::model76

@@ -3,14 +3,14 @@
 // window with a warm glow, a 19-tick scale over the top of an arc, the legends
 // "GAIN REDUCTION" and "DB", a slotted screw and a thin dark needle.
 //
-// Both routines run y-up, inside zul::hw::withYUp(rect, ...) (core/draw/controls/model76.h),
+// Both routines run y-up, inside zul::ui::hw::withYUp(rect, ...) (core/draw/controls/model76.h),
 // and draw at the rectangle's own size (no design canvas): rect is the meter
 // rectangle in that space, rect.y its bottom edge. Angles are counter-clockwise
 // from +x. Each routine saves and restores the graphics state.
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
 
-namespace ZULModel76 {
+namespace zul::ui::model76 {
 
 // Geometry of the dial in the y-up space of its rectangle.
 struct VUMeterGeometry {
@@ -32,4 +32,4 @@ void DrawVUMeterStatic(zul::gfx::Context& ctx, const zul::gfx::Rect& rect);
 // The needle at position v (0 left end, 1 right end), clipped to the window.
 void DrawVUMeterNeedle(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float v);
 
-}  // namespace ZULModel76
+}  // namespace zul::ui::model76

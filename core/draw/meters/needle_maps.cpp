@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace ZULPhoto {
+namespace zul::ui::photo {
 
 namespace {
 
@@ -46,12 +46,12 @@ float americanPos(float db) {
     return (0.74f - a) / 0.49f;
 }
 
-}  // namespace ZULPhoto
+}  // namespace zul::ui::photo
 
-namespace ZULPhotoG4000 {
+namespace zul::ui::photo::g4000 {
 
 float busGRPos(float amount) {
-    return ZULPhoto::scalePos(amount, ZULPhoto::reductionMarks());
+    return photo::scalePos(amount, photo::reductionMarks());
 }
 
-}  // namespace ZULPhotoG4000
+}  // namespace zul::ui::photo::g4000

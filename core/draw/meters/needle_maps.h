@@ -3,7 +3,7 @@
 // 0..1 of a dial's sweep (0 at the left end of its scale). Single precision.
 #include <span>
 
-namespace ZULPhoto {
+namespace zul::ui::photo {
 
 // Brass meter marks, evenly spaced over its sweep: −20, −10, −5, 0, +3 dB.
 std::span<const float> brassLevels();
@@ -21,12 +21,12 @@ float scalePos(float x, std::span<const float> breakpoints);
 // 0 at −20 dB and below and for NaN, 1 at +3 dB and above; 0 VU gives 0.755.
 float americanPos(float db);
 
-}  // namespace ZULPhoto
+}  // namespace zul::ui::photo
 
-namespace ZULPhotoG4000 {
+namespace zul::ui::photo::g4000 {
 
 // Position of a reduction amount (positive dB) on the gain-reduction marks:
-// scalePos(amount, ZULPhoto::reductionMarks()).
+// scalePos(amount, zul::ui::photo::reductionMarks()).
 float busGRPos(float amount);
 
-}  // namespace ZULPhotoG4000
+}  // namespace zul::ui::photo::g4000

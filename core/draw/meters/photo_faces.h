@@ -5,7 +5,7 @@
 //
 // Each face draws its whole meter (housing, dial, scale, legend, needle, glass)
 // on a fixed design canvas fitted uniformly and centred into rect by
-// ZULPhoto::inBox. p is the needle position, 0 at the left end of the scale and
+// zul::ui::photo::inBox. p is the needle position, 0 at the left end of the scale and
 // 1 at the right end; the face clamps it to 0..1 (NaN reads as 0). Turning a dB
 // value into p is the caller's job (the analog meter dispatch and its needle
 // maps). Faces keep no state and leave the graphics state as they found it.
@@ -22,7 +22,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace ZULPhoto {
+namespace zul::ui::photo {
 
 // Design canvas sizes, w × h canvas units.
 inline constexpr zul::gfx::Size kBrassCanvas{132, 132};
@@ -45,9 +45,9 @@ void tessivoGR(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p);
 // "AMERICAN BUS VU METER": amber VU / GR dial with a red 0 … +3 zone.
 void americanMeter(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p);
 
-}  // namespace ZULPhoto
+}  // namespace zul::ui::photo
 
-namespace ZULPhotoG4000 {
+namespace zul::ui::photo::g4000 {
 
 inline constexpr zul::gfx::Size kBusGRCanvas{224, 148};
 
@@ -56,9 +56,9 @@ inline constexpr zul::gfx::Size kBusGRCanvas{224, 148};
 // analog meter dispatch always passes true); false the same meter with a dark dial.
 void busGRMeter(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p, bool whiteDial);
 
-}  // namespace ZULPhotoG4000
+}  // namespace zul::ui::photo::g4000
 
-namespace ZULPhotoM76B {
+namespace zul::ui::photo::m76b {
 
 inline constexpr zul::gfx::Size kVuCanvas{224, 162};
 
@@ -71,16 +71,16 @@ void vuMeter(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p, bool b
 void vuMeterFace(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool backLight, bool glow);
 void vuMeterNeedle(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p);
 
-}  // namespace ZULPhotoM76B
+}  // namespace zul::ui::photo::m76b
 
-namespace ZULPhotoBrit73 {
+namespace zul::ui::photo::brit73 {
 
 inline constexpr zul::gfx::Size kConsoleVuCanvas{204, 146};
 
-// "WARM AMBER CONSOLE VU": the plainer two-lamp amber VU labelled "VU"; flags as for ZULPhotoM76B::vuMeter.
+// "WARM AMBER CONSOLE VU": the plainer two-lamp amber VU labelled "VU"; flags as for zul::ui::photo::m76b::vuMeter.
 void consoleVU(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p, bool backLight, bool glow);
 // consoleVU in two parts, as vuMeterFace and vuMeterNeedle.
 void consoleVUFace(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, bool backLight, bool glow);
 void consoleVUNeedle(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float p);
 
-}  // namespace ZULPhotoBrit73
+}  // namespace zul::ui::photo::brit73

@@ -14,7 +14,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace qor::ui {
+namespace zul::ui::kit {
 
 // Needle angle of the round dial, degrees from straight up, clockwise:
 // 80·clamp(VU(v), −0.03, 1.04) − 40 in single precision. NaN reads as silence.
@@ -25,9 +25,9 @@ double roundVuAngle(float v);
 void drawRoundVU(zul::gfx::Context& ctx, zul::gfx::Point centre, double radius, float value, int face,
                  std::string_view label);
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 // Needle position of the vintage dial (double precision), limited to −0.02..1.02.
 // Without gr: VU(min(v, 3.5)), and VU(−22) = −0.01567 below −22 dB; with gr:
@@ -42,4 +42,4 @@ double vintageHalfSweep(bool round);
 // round selects the round case; variant 0 plain, 1 white, 2 aged.
 void drawVintageVU(zul::gfx::Context& ctx, const gfx::Rect& rect, float value, bool gr, bool round, int variant);
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

@@ -7,7 +7,7 @@
 #include "core/draw/meters/vu_dial.h"
 #include "platform/gfx/context.h"
 
-namespace qor::ui {
+namespace zul::ui::kit {
 
 using zul::gfx::Context;
 using zul::gfx::Gradient;
@@ -82,4 +82,4 @@ void drawRoundVU(zul::gfx::Context& ctx, Point c, double r, float value, int fac
     strokePath(ctx, faceOutline, u, rgb(0x000000, 0.6));
 }
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit

@@ -11,7 +11,7 @@
 #include "core/draw/meters/round_dials.h"
 #include "platform/gfx/context.h"
 
-namespace zul::hw {
+namespace zul::ui::hw {
 
 using gfx::Color;
 using gfx::Gradient;
@@ -19,7 +19,7 @@ using gfx::Path;
 using gfx::Point;
 using gfx::Rect;
 using gfx::SaveState;
-using qor::ui::rgb;
+using kit::rgb;
 namespace dial = zul::ui::dial;
 
 namespace {
@@ -42,7 +42,7 @@ Path arcBetween(Point pivot, double radius, double a, double b) {
 Path cutCircle(Point c, double r, double span) {
     Path p;
     for (int i = 0; i <= 120; ++i) {
-        const Point q = qor::ui::pointAt(c, r, qor::ui::radians(-span + 2 * span * i / 120));
+        const Point q = kit::pointAt(c, r, kit::radians(-span + 2 * span * i / 120));
         if (i == 0)
             p.moveTo(q);
         else
@@ -62,14 +62,14 @@ Face drawCase(gfx::Context& ctx, const Rect& rect, bool round) {
         const double r0 = std::min(rect.w, rect.h) / 2;
         const Point c = rect.center();
         const Path outline = cutCircle(c, r0, 156);
-        qor::ui::shadowed(ctx, 0.06 * r0, 0.18 * r0, 0.8, [&] { fillRoundVintageHousing(ctx, outline); });
-        qor::ui::strokePath(ctx, outline, 1.2, rgb(0xFFFFFF, 0.12));
+        kit::shadowed(ctx, 0.06 * r0, 0.18 * r0, 0.8, [&] { fillRoundVintageHousing(ctx, outline); });
+        kit::strokePath(ctx, outline, 1.2, rgb(0xFFFFFF, 0.12));
         drawPhillips(ctx, {c.x, c.y + 0.72 * r0}, std::max(0.06 * r0, 2.2));
         return {cutCircle(c, 0.8 * r0, 150), Rect::around(c, 0.8 * r0), 1.6 * r0};
     }
     const Path outline = Path::roundedRect(rect, 0.05 * rect.w);
-    qor::ui::shadowed(ctx, 0.04 * rect.h, 0.12 * rect.h, 0.8, [&] { fillRectVintageHousing(ctx, outline); });
-    qor::ui::strokePath(ctx, Path::roundedRect(rect.inset(1, 1), 0.045 * rect.w), 0.8, rgb(0xFFFFFF, 0.1));
+    kit::shadowed(ctx, 0.04 * rect.h, 0.12 * rect.h, 0.8, [&] { fillRectVintageHousing(ctx, outline); });
+    kit::strokePath(ctx, Path::roundedRect(rect.inset(1, 1), 0.045 * rect.w), 0.8, rgb(0xFFFFFF, 0.1));
     drawPhillips(ctx, {rect.x + 0.5 * rect.w, rect.y + 0.88 * rect.h}, std::max(0.045 * rect.h, 2.2));
     const Rect box{rect.x + 0.07 * rect.w, rect.y + 0.08 * rect.h, 0.86 * rect.w, 0.66 * rect.h};
     return {Path::roundedRect(box, 2), box, 0.66 * rect.h};
@@ -85,7 +85,7 @@ void fillFace(gfx::Context& ctx, const Face& face, int variant) {
 // Centred text in a named font.
 void label(gfx::Context& ctx, std::string_view s, std::string_view font, Point at, double size, Color color,
            double kern) {
-    qor::ui::textFont(ctx, s, font, at, size, color, kern);
+    kit::textFont(ctx, s, font, at, size, color, kern);
 }
 
 }  // namespace
@@ -116,14 +116,14 @@ void drawVintageVU(gfx::Context& ctx, const Rect& rect, float value, bool gr, bo
     const Point pivot{f.x + f.w / 2, round ? f.y + 0.8 * D : f.y + 1.32 * D};
     const double R = round ? 0.44 * D : (variant == 2 ? 0.86 : 0.98) * D;
     const auto angle = [A](double p) { return -A + 2 * A * p; };  // degrees
-    const auto theta = [&](double p) { return qor::ui::radians(angle(p)); };
+    const auto theta = [&](double p) { return kit::radians(angle(p)); };
     const double Z = angle(kZeroVu);
     const double numberSize = std::max((round ? 0.085 : 0.11) * D, 5.5);
     {
         SaveState s(ctx);
         ctx.clip(face.path);
-        qor::ui::strokePath(ctx, arcBetween(pivot, R, -A, Z), std::max(0.012 * D, 0.8), ink);
-        qor::ui::strokePath(ctx, arcBetween(pivot, R + 0.02 * D, Z, A), std::max(0.05 * D, 2.0), red);
+        kit::strokePath(ctx, arcBetween(pivot, R, -A, Z), std::max(0.012 * D, 0.8), ink);
+        kit::strokePath(ctx, arcBetween(pivot, R + 0.02 * D, Z, A), std::max(0.05 * D, 2.0), red);
 
         static constexpr int kMarks[] = {-20, -10, -7, -5, -3, -2, -1, 0, 1, 2, 3};
         for (int db : kMarks) {
@@ -132,7 +132,7 @@ void drawVintageVU(gfx::Context& ctx, const Rect& rect, float value, bool gr, bo
             dial::tick(ctx, pivot, th, R, R + 0.09 * D, std::max(0.012 * D, 0.8), c);
             if (db == -2 || db == 2) continue;
             label(ctx, std::to_string(std::abs(db)), "AvenirNextCondensed-DemiBold",
-                  qor::ui::pointAt(pivot, R + 0.19 * D, th), numberSize, c, 0);
+                  kit::pointAt(pivot, R + 0.19 * D, th), numberSize, c, 0);
         }
         if (!round) {
             static constexpr int kInner[] = {-20, -10, -5, 0, 4, 8};
@@ -140,7 +140,7 @@ void drawVintageVU(gfx::Context& ctx, const Rect& rect, float value, bool gr, bo
                 const double th = theta((k + 20) / 28.0);
                 dial::tick(ctx, pivot, th, R - 0.06 * D, R - 0.095 * D, 0.5, rgb(kInk, 0.6));
                 label(ctx, k >= 0 ? "+" + std::to_string(k) : std::to_string(k), "AvenirNextCondensed-Medium",
-                      qor::ui::pointAt(pivot, R - 0.15 * D, th), std::max(0.06 * D, 4.0), rgb(kInk, 0.55), 0);
+                      kit::pointAt(pivot, R - 0.15 * D, th), std::max(0.06 * D, 4.0), rgb(kInk, 0.55), 0);
             }
             for (double x : {f.x + 0.07 * f.w, f.x + 0.93 * f.w}) {
                 label(ctx, "VU", "AvenirNextCondensed-DemiBold", {x, f.y + 0.1 * D}, std::max(0.09 * D, 5.0),
@@ -148,12 +148,12 @@ void drawVintageVU(gfx::Context& ctx, const Rect& rect, float value, bool gr, bo
             }
         }
         for (int i = 0; i <= 23; ++i) {
-            const double th = qor::ui::radians(-A + i / 23.0 * (Z + A));
+            const double th = kit::radians(-A + i / 23.0 * (Z + A));
             dial::tick(ctx, pivot, th, R, R + 0.045 * D, 0.5, rgb(kInk, 0.6));
         }
-        label(ctx, "\u2212", "AvenirNext-DemiBold", qor::ui::pointAt(pivot, R + 0.19 * D, qor::ui::radians(-A) - 0.08),
+        label(ctx, "\u2212", "AvenirNext-DemiBold", kit::pointAt(pivot, R + 0.19 * D, kit::radians(-A) - 0.08),
               numberSize, ink, 0);
-        label(ctx, "+", "AvenirNext-DemiBold", qor::ui::pointAt(pivot, R + 0.19 * D, qor::ui::radians(A) + 0.08),
+        label(ctx, "+", "AvenirNext-DemiBold", kit::pointAt(pivot, R + 0.19 * D, kit::radians(A) + 0.08),
               numberSize, red, 0);
 
         const double px = pivot.x, py = pivot.y;
@@ -171,7 +171,7 @@ void drawVintageVU(gfx::Context& ctx, const Rect& rect, float value, bool gr, bo
         }
 
         const double needle = theta(vintagePosition(value, gr));
-        qor::ui::shadowed(ctx, 0.02 * D, 0.03 * D, 0.35, [&] { drawVintageNeedle(ctx, pivot, R, needle, D); });
+        kit::shadowed(ctx, 0.02 * D, 0.03 * D, 0.35, [&] { drawVintageNeedle(ctx, pivot, R, needle, D); });
 
         const double k = round ? 0.14 : 0.22;
         const Point hub{px, round ? py + 0.2 * k * D : f.y + D + 0.35 * k * D};
@@ -186,7 +186,7 @@ void drawVintageVU(gfx::Context& ctx, const Rect& rect, float value, bool gr, bo
             for (int i = 0; i < 40; ++i) {
                 const std::uint32_t s = xorshift32(seed);
                 const double d = s % 9 + 2;
-                qor::ui::fillPath(
+                kit::fillPath(
                     ctx,
                     Path::ellipse({f.x + (s % 1000) / 1000.0 * f.w, f.y + ((s >> 10) % 1000) / 1000.0 * f.h, d, d}),
                     rgb(0x6A5430, 0.05));
@@ -202,7 +202,7 @@ void drawVintageVU(gfx::Context& ctx, const Rect& rect, float value, bool gr, bo
         ctx.fillLinearGradient(Gradient(rgb(0x000000, 0.35), rgb(0x000000, 0)), Path::rect({f.x, f.y, f.w, 0.12 * D}),
                                90);
     }
-    qor::ui::strokePath(ctx, face.path, 1.2, rgb(0x000000, 0.7));
+    kit::strokePath(ctx, face.path, 1.2, rgb(0x000000, 0.7));
 }
 
-}  // namespace zul::hw
+}  // namespace zul::ui::hw

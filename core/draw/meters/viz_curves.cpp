@@ -16,7 +16,7 @@
 #include "core/draw/meters/viz_views.h"
 #include "platform/gfx/color.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 using zul::gfx::Path;
 using zul::gfx::Point;
@@ -290,7 +290,7 @@ void ladderCurve(Context& ctx, double w, double h, const In& in, VizState& state
             zul::gfx::SaveState heat(ctx);
             ctx.clipToRect({0, 0.35 * h, w, 0.65 * h});
             ctx.drawLinearGradient(
-                ZULPhoto::makeGrad({{0, zul::gfx::rgb(0xFF7A2A, 0.32 * d * flicker)}, {1, zul::gfx::rgb(0xFF7A2A, 0)}}),
+                photo::makeGrad({{0, zul::gfx::rgb(0xFF7A2A, 0.32 * d * flicker)}, {1, zul::gfx::rgb(0xFF7A2A, 0)}}),
                 {0, h}, {0, 0.35 * h}, zul::gfx::Extend::Both);
         }
         ctx.save();
@@ -410,4 +410,4 @@ void airCurve(Context& ctx, double w, double h, const In& in, VizState& state) {
     airSparkles(ctx, w, h, in, g);
 }
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

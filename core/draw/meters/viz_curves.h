@@ -9,7 +9,7 @@
 #include "core/draw/meters/viz_state.h"
 #include "platform/gfx/geometry.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 // x of f on a logarithmic 20 Hz … 20 kHz axis of width w, and the frequency of column x.
 double axisX(double f, double w);
@@ -50,4 +50,4 @@ int ladderDriveColor(double d);
 // y = 14, below −1 dB on y = h − 10, 0 dB at 11/12 of the way down.
 std::vector<zul::gfx::Point> airCurvePoints(double air, double freq, double w, double h);
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

@@ -10,7 +10,7 @@
 #include "core/draw/meters/viz_kit.h"
 #include "core/draw/meters/viz_views.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 using zul::gfx::LineCap;
 using zul::gfx::Path;
@@ -211,4 +211,4 @@ void pingPongView(Context& ctx, double w, double h, const In& in, VizState& stat
         small(ctx, "DUCK " + whole(roundInt(duck)) + "%", w / 2 + 6, h - 1, 0xCFF4FF, 0.55, kAlignCentre, 6);
 }
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

@@ -4,7 +4,7 @@
 
 #include "core/draw/meters/viz_state.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 // The delay as the views read it: "SYNC", "NOTE" and "TIME" give the delay D
 // (a note's beats at 120 BPM when synced, else TIME ms) and the span S shown.
@@ -49,4 +49,4 @@ struct Hit {
 // 1, stopping below 0.03. None when D exceeds the span or the first repeat is below 0.03.
 std::vector<Hit> pingPongHits(double delayMs, double spanMs, double q, double duck, double w, double h);
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

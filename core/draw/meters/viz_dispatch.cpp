@@ -6,14 +6,14 @@
 #include "core/draw/meters/viz_kit.h"
 #include "core/draw/meters/viz_views.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 using zul::gfx::Context;
 using zul::gfx::Rect;
 
 namespace {
 
-// The canvas steps that ZULViz::draw frames itself, with their canvas and screen colour.
+// The canvas steps that zul::ui::viz::draw frames itself, with their canvas and screen colour.
 enum class StepKind {
     Transient,
     Filter,
@@ -214,4 +214,4 @@ void draw(Context& ctx, std::string_view name, const Rect& rect, const In& in, V
         &state, stillOf(kind));
 }
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

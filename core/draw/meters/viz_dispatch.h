@@ -1,5 +1,5 @@
 #pragma once
-// ZULViz::draw, the single entry of the animated visualisers: picks the view by
+// zul::ui::viz::draw, the single entry of the animated visualisers: picks the view by
 // the meter style name, fits it into the meter rectangle and hands it the
 // display input and the slot's state. The panel's meter dispatch calls it for
 // every visualiser brick on every redraw; the designer's previews call it with
@@ -11,7 +11,7 @@
 #include "core/draw/meters/viz_state.h"
 #include "platform/gfx/geometry.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 // Draws the visualiser of that name (compared exactly: case and spaces matter)
 // into rect, in the given context. labels are the value names of the slot's
@@ -28,4 +28,4 @@ int tubeModel(std::string_view name);
 // min(f·height, width), f = 1.19 for "TUBE TRIO", 0.62 for "TUBE GLOW", 0.67 otherwise.
 zul::gfx::Rect valveRect(std::string_view name, const zul::gfx::Rect& rect);
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

@@ -13,7 +13,7 @@
 #include "core/draw/meters/viz_views.h"
 #include "platform/gfx/color.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 using zul::gfx::Extend;
 using zul::gfx::Gradient;
@@ -284,4 +284,4 @@ void gateView(Context& ctx, const Rect& rect, const In& in, VizState& state) {
         &state);
 }
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

@@ -4,7 +4,7 @@
 
 #include "core/draw/meters/viz_state.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 // One frame of a single history: refilled with n idle entries when it holds
 // another count, then scrolled left by one with newest as its last entry.
@@ -30,4 +30,4 @@ int levelRamp(double dB);
 // GATE VIEW: a reduction above -min(0.5·range, 6) dB counts as open (range at least 1).
 double gateOpenLimit(double range);
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

@@ -8,7 +8,7 @@
 #include "platform/gfx/path.h"
 #include "platform/gfx/text.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 using namespace zul::gfx;
 
@@ -163,4 +163,4 @@ void curvePath(Context& ctx, std::span<const Point> points, double baseY, int fi
     ctx.stroke(line);
 }
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

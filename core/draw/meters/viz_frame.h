@@ -11,7 +11,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 // Text alignment of small and mono: left 0, right 1, centre 2; any other value is left.
 enum Align : int { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };
@@ -80,4 +80,4 @@ void freqGrid(zul::gfx::Context& ctx, double w, double h, int color);
 void curvePath(zul::gfx::Context& ctx, std::span<const zul::gfx::Point> points, double baseY, int fillColor,
                double fillAlpha, int lineColor, double lineWidth);
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

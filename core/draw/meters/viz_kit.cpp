@@ -5,7 +5,7 @@
 
 #include "platform/gfx/color.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 using namespace zul::gfx;
 
@@ -78,4 +78,4 @@ Path polyline(std::span<const Point> points) {
     return p;
 }
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

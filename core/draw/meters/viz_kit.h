@@ -11,7 +11,7 @@
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/path.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 inline constexpr double kPi = 3.14159265358979323846;
 
@@ -69,4 +69,4 @@ void fillDisc(zul::gfx::Context& ctx, zul::gfx::Point c, double r, int color, do
 // An open polyline through the points; empty for no points.
 zul::gfx::Path polyline(std::span<const zul::gfx::Point> points);
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

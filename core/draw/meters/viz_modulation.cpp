@@ -11,7 +11,7 @@
 #include "core/draw/meters/viz_kit.h"
 #include "core/draw/meters/viz_views.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 using zul::gfx::LineCap;
 using zul::gfx::Path;
@@ -181,4 +181,4 @@ void phaserView(Context& ctx, double w, double h, const In& in, VizState& state)
     small(ctx, hertzCaption(rate), w - 4, h - 1, kInk, 0.6, kAlignRight, 6);
 }
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

@@ -2,7 +2,7 @@
 // Sweeps and responses of CHORUS VIEW, FLANGER VIEW and PHASER VIEW (drawn by viz_modulation.cpp).
 #include "core/draw/meters/viz_state.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 // CHORUS VIEW's voice count: "VOICES" rounded half away from zero, clamped to 0 … 2, plus one.
 int chorusVoices(const In& in);
@@ -25,4 +25,4 @@ double phaserCentre(const In& in);
 // The phaser's level at f Hz, dB: (1 − mix) + mix·H, H = E/(1 − g·E), E = e^(−j·2N·atan(f/fc)); floored at -90 dB.
 double phaserDb(double f, double fc, int stages, double feedback, double mix);
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

@@ -1,5 +1,5 @@
 // Transient scope, tape reels and goniometer steps. TRANSIENT SCOPE's history
-// is pushed by ZULViz::draw before its frame (ZULViz::pushTransient).
+// is pushed by zul::ui::viz::draw before its frame (zul::ui::viz::pushTransient).
 #include "core/draw/meters/viz_motion.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include "core/draw/meters/viz_kit.h"
 #include "core/draw/meters/viz_views.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 using zul::gfx::LineCap;
 using zul::gfx::Path;
@@ -175,7 +175,7 @@ void gonio(Context& ctx, double w, double h, const In& in, VizState& state) {
     const double W = gonioWidth(in), A = loudness(in, 2.2);
     if (A > 0.01) {
         std::uint32_t g = gonioStart(state.seed, in.time);
-        const auto draw = [&g] { return (zul::hw::xorshift32(g) % 20001) / 10000.0 - 1; };
+        const auto draw = [&g] { return (hw::xorshift32(g) % 20001) / 10000.0 - 1; };
         const int monitor = roundInt(valueOr(in, "MONITOR", 0));
         const double S = A * 0.9 * R / (0.55 * std::max(W, 1.0));
         const double across = W * (monitor == 1 ? 0.05 : 1) * S, up = (monitor == 2 ? -0.05 : -1) * S;
@@ -196,4 +196,4 @@ void gonio(Context& ctx, double w, double h, const In& in, VizState& state) {
     small(ctx, "WIDTH " + whole(roundInt(W * 100)) + "%", cx, h - 11, kDots, 0.6, kAlignCentre, 5.5);
 }
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

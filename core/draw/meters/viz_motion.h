@@ -4,7 +4,7 @@
 
 #include "core/draw/meters/viz_state.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 // Corner abscissas of the transient envelope on a canvas w wide: the attack
 // starts at x1 and peaks at x2, the peak holds to x3 (later for a slower
@@ -38,4 +38,4 @@ double followCorrelation(VizState& state, double width);
 // so frames within one thirtieth of a second draw the same cloud.
 std::uint32_t gonioStart(int seed, double time);
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

@@ -8,7 +8,7 @@
 #include "core/draw/meters/viz_kit.h"
 #include "core/draw/meters/viz_views.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 using zul::gfx::LineCap;
 using zul::gfx::Path;
@@ -207,4 +207,4 @@ void driveView(Context& ctx, double w, double h, const In& in, VizState& state, 
     driveViewBox(ctx, w, h, in, distortion);
 }
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

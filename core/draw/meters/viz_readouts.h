@@ -4,7 +4,7 @@
 
 #include "core/draw/meters/viz_state.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 // "C4" for 60, "A4" for 69: the note number rounded half away from zero, its
 // name C … B and the octave trunc(n/12) − 1.
@@ -32,4 +32,4 @@ std::string luText(double lu);
 // knee clipped at ±0.82, scaled to ±1).
 double driveShape(double u, double gain, double dn, bool hardClip);
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

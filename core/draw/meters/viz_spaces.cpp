@@ -12,7 +12,7 @@
 #include "core/draw/meters/viz_views.h"
 #include "platform/gfx/color.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 using zul::gfx::Extend;
 using zul::gfx::Gradient;
@@ -171,4 +171,4 @@ void hallView(Context& ctx, double w, double h, const In& in, VizState& state) {
     small(ctx, "HALL " + whole(roundInt(s * 100)) + "%", cx, 8, 0xC8BEFF, 0.6, kAlignCentre, 6);
 }
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

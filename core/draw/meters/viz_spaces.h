@@ -2,7 +2,7 @@
 // The reflection rings of ROOM VIEW and HALL VIEW (drawn with PLATE VIEW by viz_spaces.cpp).
 #include "core/draw/meters/viz_state.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 // How a view's rings are born, grow and fade, one step per drawn frame.
 struct RingPace {
@@ -25,4 +25,4 @@ RingPace hallPace(double size, double decay, double h);
 // as too faint). Entries another view left in rings age like reflections.
 void stepRings(VizState& state, double loudness, const RingPace& pace);
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

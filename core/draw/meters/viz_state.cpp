@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 void pushTransient(const In& in, VizState& state) {
     if (state.history.size() != kTransientHistory) state.history.assign(kTransientHistory, 0.0f);
@@ -14,4 +14,4 @@ void pushTransient(const In& in, VizState& state) {
     state.history.back() = change;
 }
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

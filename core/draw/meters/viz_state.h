@@ -11,7 +11,7 @@
 
 #include "platform/gfx/kept_drawing.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 // The display input of one draw.
 struct In {
@@ -65,4 +65,4 @@ using VizStates = std::map<int, VizState>;
 inline constexpr int kTransientHistory = 57;
 void pushTransient(const In& in, VizState& state);
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

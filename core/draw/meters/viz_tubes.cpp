@@ -9,7 +9,7 @@
 #include "core/draw/meters/viz_views.h"
 #include "platform/gfx/color.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 using zul::gfx::Extend;
 using zul::gfx::Gradient;
@@ -186,4 +186,4 @@ void tube(Context& ctx, const Rect& rect, const In& in, VizState& state) {
         &state);
 }
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

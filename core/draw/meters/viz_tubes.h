@@ -4,7 +4,7 @@
 #include "core/draw/meters/viz_state.h"
 #include "platform/gfx/context.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 // Geometry of one valve model, in canvas units.
 struct TubeShape {
@@ -33,4 +33,4 @@ int heaterColor(double g);
 // One valve standing on the base line y0 at centre x c, its pins reaching down to ch, lit by glow g (0..1).
 void drawOneTube(zul::gfx::Context& ctx, double c, double y0, double ch, const TubeShape& shape, double g);
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

@@ -1,14 +1,14 @@
 #pragma once
-// The visualiser views that ZULViz::draw (viz_dispatch.h) chooses by style name.
+// The visualiser views that zul::ui::viz::draw (viz_dispatch.h) chooses by style name.
 //
 // Two kinds:
-// - Framed views take the meter rectangle and draw through ZULViz::framed
+// - Framed views take the meter rectangle and draw through zul::ui::viz::framed
 //   themselves, choosing their canvas and screen colour (the valves, the pump,
 //   de-esser, limiter and gate views, the tuner and the loudness readout).
-// - Canvas steps are called by ZULViz::draw inside the frame it draws for them,
+// - Canvas steps are called by zul::ui::viz::draw inside the frame it draws for them,
 //   with the context and their canvas w × h in canvas units (origin top left,
-//   y down). ZULViz::draw also runs TRANSIENT SCOPE's history push
-//   (ZULViz::pushTransient) before its frame. A few steps leave what their
+//   y down). zul::ui::viz::draw also runs TRANSIENT SCOPE's history push
+//   (zul::ui::viz::pushTransient) before its frame. A few steps leave what their
 //   canvas size alone decides (grid lines, fixed captions) to a still part
 //   drawn right before them (see the end of this header).
 //
@@ -21,7 +21,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
 
-namespace ZULViz {
+namespace zul::ui::viz {
 
 using zul::gfx::Context;
 using zul::gfx::Rect;
@@ -59,7 +59,7 @@ void phaserView(Context& ctx, double w, double h, const In& in, VizState& state)
 void driveView(Context& ctx, double w, double h, const In& in, VizState& state, bool distortion);
 
 // --- still parts -------------------------------------------------------------
-// What some steps draw first from their canvas size alone: ZULViz::draw has
+// What some steps draw first from their canvas size alone: zul::ui::viz::draw has
 // framed keep it with the frame (a Still), and the step draws the rest.
 void filterCurveGrid(Context& ctx, double w, double h);
 void gonioGrid(Context& ctx, double w, double h);
@@ -72,7 +72,7 @@ void driveViewAxis(Context& ctx, double w, double h, bool distortion);
 
 // --- steady and moving parts -------------------------------------------------
 // Views whose clock moves only part of their picture draw in two parts:
-// ZULViz::draw has framed keep the steady part, and the step draws the rest.
+// zul::ui::viz::draw has framed keep the steady part, and the step draws the rest.
 // airCurve is airCurveLine (its fill following the loudness g in the steps of
 // airFillLoudness), airCaptions, then airSparkles with g itself;
 // driveView is driveViewWaves then driveViewBox, which cross no pixel in
@@ -85,4 +85,4 @@ void airSparkles(Context& ctx, double w, double h, const In& in, double g);
 void driveViewWaves(Context& ctx, double w, double h, const In& in, VizState& state, bool distortion);
 void driveViewBox(Context& ctx, double w, double h, const In& in, bool distortion);
 
-}  // namespace ZULViz
+}  // namespace zul::ui::viz

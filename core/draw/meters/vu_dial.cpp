@@ -10,7 +10,7 @@
 #include "platform/gfx/path.h"
 #include "platform/gfx/text.h"
 
-namespace qor::ui {
+namespace zul::ui::kit {
 
 using zul::gfx::Context;
 using zul::gfx::Gradient;
@@ -294,4 +294,4 @@ void drawVUNeedle(Context& ctx, const Rect& rect, float value, const VUStyle& st
     drawFrameFinish(ctx, rect, d.win, d.frame, face, u);
 }
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit

@@ -13,7 +13,7 @@ namespace zul::gfx {
 class Context;
 }  // namespace zul::gfx
 
-namespace qor::ui {
+namespace zul::ui::kit {
 
 struct VUStyle {
     int frame = 0;    // bezel: 0 black, 1 chrome, 2 graphite square, 3 amber glow body, 4 shield; others as 0
@@ -52,4 +52,4 @@ void drawVU(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float value, con
 void drawVUFace(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, const VUStyle& style);
 void drawVUNeedle(zul::gfx::Context& ctx, const zul::gfx::Rect& rect, float value, const VUStyle& style);
 
-}  // namespace qor::ui
+}  // namespace zul::ui::kit

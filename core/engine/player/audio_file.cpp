@@ -6,7 +6,7 @@
 
 #include "platform/audio/file_reader.h"
 
-namespace app {
+namespace zul {
 namespace {
 
 constexpr double kMaxSeconds = 600.0;
@@ -31,4 +31,4 @@ bool loadAudioFile(const std::filesystem::path& file, double sampleRate, Loop& l
     return true;
 }
 
-}  // namespace app
+}  // namespace zul

@@ -4,7 +4,7 @@
 
 #include "core/engine/player/loop.h"
 
-namespace app {
+namespace zul {
 
 // Reads `file` at `sampleRate` Hz into `loop`, named after the file (extension
 // included). Mono goes to both channels, of more channels the first two are
@@ -13,4 +13,4 @@ namespace app {
 // is left untouched. Main thread.
 bool loadAudioFile(const std::filesystem::path& file, double sampleRate, Loop& loop);
 
-}  // namespace app
+}  // namespace zul

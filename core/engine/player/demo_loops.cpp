@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <random>
 
-namespace app {
+namespace zul {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -249,4 +249,4 @@ const std::vector<Loop>& sharedDemoLoops(double sampleRate) {
     return made;
 }
 
-}  // namespace app
+}  // namespace zul

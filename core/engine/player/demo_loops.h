@@ -4,7 +4,7 @@
 
 #include "core/engine/player/loop.h"
 
-namespace app {
+namespace zul {
 
 // "FULL MIX", "DRUMS + BASS", "VOCAL LINE", "PIANO CHORDS", in that order:
 // 96 bpm, 16 beats, sampleRate × 10 frames (truncated), each peaking at 0.5.
@@ -17,4 +17,4 @@ std::vector<Loop> makeDemoLoops(double sampleRate);
 // Main thread.
 const std::vector<Loop>& sharedDemoLoops(double sampleRate);
 
-}  // namespace app
+}  // namespace zul

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace zul {
 
 struct Loop {
     std::string name;         // UTF-8, shown in the source menu and the top bar
@@ -11,4 +11,4 @@ struct Loop {
     std::vector<float> right; // always exactly as long as left
 };
 
-}  // namespace app
+}  // namespace zul

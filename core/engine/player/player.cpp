@@ -10,7 +10,7 @@
 #include "core/engine/flush_to_zero.h"
 #include "core/engine/player/stored_loops.h"
 
-namespace app {
+namespace zul {
 namespace {
 
 // The last guard before the sound card: [-1, 1], and NaN (which would pass
@@ -186,4 +186,4 @@ void Player::followEngineRest() {
     }
 }
 
-}  // namespace app
+}  // namespace zul

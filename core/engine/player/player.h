@@ -24,7 +24,7 @@
 #include "core/engine/player/loop.h"
 #include "platform/audio/output_device.h"
 
-namespace app {
+namespace zul {
 
 struct Player {
     // Largest block the loop stage plays; engines are prepared for it.
@@ -128,4 +128,4 @@ private:
     std::atomic<std::uint64_t> silentBlocks_{0};
 };
 
-}  // namespace app
+}  // namespace zul

@@ -4,7 +4,7 @@
 #include "core/engine/player/demo_loops.h"
 #include "platform/paths/paths.h"
 
-namespace app {
+namespace zul {
 
 std::filesystem::path sampleResource() { return zul::paths::resource("KORVANDE_sample01", "aif"); }
 
@@ -17,4 +17,4 @@ std::vector<Loop> makeStoredLoops(double sampleRate, const std::filesystem::path
     return loops;
 }
 
-}  // namespace app
+}  // namespace zul

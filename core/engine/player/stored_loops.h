@@ -5,7 +5,7 @@
 
 #include "core/engine/player/loop.h"
 
-namespace app {
+namespace zul {
 
 // The stored sample "KORVANDE_sample01.aif" in the resources folder; empty when absent.
 std::filesystem::path sampleResource();
@@ -14,4 +14,4 @@ std::filesystem::path sampleResource();
 // that file is empty, missing or unreadable, the four demo loops. Main thread.
 std::vector<Loop> makeStoredLoops(double sampleRate, const std::filesystem::path& sampleFile);
 
-}  // namespace app
+}  // namespace zul

@@ -44,7 +44,7 @@ void quitOnSignals(QApplication& application) {
         notifier->setEnabled(false);
         // The next one ends the process the usual way.
         for (const int sig : kQuitSignals) std::signal(sig, SIG_DFL);
-        app::stopRunningTools();
+        zul::designer::stopRunningTools();
         // exit(), unlike quit(), asks no window whether it may close.
         QCoreApplication::exit(0);
     });
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KORVANDE"));
     QApplication::setQuitOnLastWindowClosed(true);
-    app::applyAppearance(application);
+    zul::designer::applyAppearance(application);
     quitOnSignals(application);
 
     // Qt has taken its own options out of argv by now.
@@ -70,6 +70,6 @@ int main(int argc, char** argv) {
     ZULController controller;
     const int status = application.exec();
     // An export still running ends with its tools, instead of holding the exit.
-    app::stopRunningTools();
+    zul::designer::stopRunningTools();
     return status;
 }

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-namespace app {
+namespace zul {
 namespace {
 
 using zul::Json;
@@ -101,4 +101,4 @@ TEST(UniqueTitle, IgnoresEntriesThatAreNoSlots) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace zul

@@ -154,7 +154,7 @@ TEST(StyleTables, OtherTables) {
     EXPECT_EQ(ui::buttonStyleCode("SILVER CAP"), 6);
     EXPECT_EQ(ui::buttonStyleCode("SQUARE LED"), 0);
 
-    const auto power = hw::powerStyles();
+    const auto power = ui::hw::powerStyles();
     ASSERT_EQ(power.size(), 27u);
     EXPECT_EQ(power.front(), "LED"s);
     EXPECT_EQ(power.back(), "POWER STATUS LED"s);
@@ -236,7 +236,7 @@ TEST(Skins, ReferToNamesOfTheOtherTables) {
         EXPECT_EQ(s.meter != nullptr, hardware);
         if (s.power) {
             bool known = false;
-            for (const char* p : hw::powerStyles()) known |= p == std::string(s.power);
+            for (const char* p : ui::hw::powerStyles()) known |= p == std::string(s.power);
             EXPECT_TRUE(known) << s.power;
         }
         if (s.meter) {

@@ -37,7 +37,7 @@ ZULPanel::Repaints over(PanelRig& rig, double& clock, int frames) {
 // A meter of the layout that is no visualiser; -1 when none.
 int plainMeter(const ui::Layout& L, gfx::Rect* where) {
     for (const ui::Brick& b : L.bricks)
-        if (b.meterPid >= 0 && !ZULViz::isViz(b.meterStyle)) {
+        if (b.meterPid >= 0 && !ui::isViz(b.meterStyle)) {
             *where = b.meterRect;
             return b.meterPid;
         }
@@ -50,7 +50,7 @@ int plainMeter(const ui::Layout& L, gfx::Rect* where) {
 double vizPixels(const ui::Layout& L, double scale) {
     double n = 0;
     for (const ui::Brick& b : L.bricks)
-        if (ZULViz::isViz(b.meterStyle)) n += (b.meterRect.w + 2 * 14) * (b.meterRect.h + 2 * 14) * scale * scale;
+        if (ui::isViz(b.meterStyle)) n += (b.meterRect.w + 2 * 14) * (b.meterRect.h + 2 * 14) * scale * scale;
     return n;
 }
 

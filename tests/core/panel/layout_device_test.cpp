@@ -98,7 +98,7 @@ TEST(LayoutDevice, Kits) {
         std::size_t groups;
     } kits[] = {{"OPTO LEVELER", 6}, {"VARI-MU LIMITER", 10}, {"BRIT PREAMP EQ", 8}, {"PUNCH BUS COMP", 5}};
     for (const auto& k : kits) {
-        const ZULDev::Device* kit = ZULDev::kitDevice(k.name);
+        const ui::device::Device* kit = ui::device::kitDevice(k.name);
         ASSERT_NE(kit, nullptr) << k.name;
         ASSERT_EQ(kit->groups.size(), k.groups);
         // Slot 0 is another module; slot 1 holds the kit's module with every
@@ -106,11 +106,11 @@ TEST(LayoutDevice, Kits) {
         Table t;
         t.on(0);
         const int on = t.on(1);
-        const ZULDev::DevCtl* missing = nullptr;
-        for (const ZULDev::DevCtl& c : kit->controls)
-            if (c.kind != ZULDev::kKnob && c.kind != ZULDev::kPower && !missing) missing = &c;
+        const ui::device::DevCtl* missing = nullptr;
+        for (const ui::device::DevCtl& c : kit->controls)
+            if (c.kind != ui::device::kKnob && c.kind != ui::device::kPower && !missing) missing = &c;
         std::vector<std::string> names;
-        for (const ZULDev::DevCtl& c : kit->controls) {
+        for (const ui::device::DevCtl& c : kit->controls) {
             if (!c.param || (missing && std::string(c.param) == missing->param)) continue;
             if (std::find(names.begin(), names.end(), c.param) == names.end()) names.emplace_back(c.param);
         }
@@ -139,9 +139,9 @@ TEST(LayoutDevice, Kits) {
         }
 
         std::size_t knob = 0, sw = 0;
-        for (const ZULDev::DevCtl& c : kit->controls) {
+        for (const ui::device::DevCtl& c : kit->controls) {
             const gfx::Point off = L.devOff[static_cast<std::size_t>(c.group)];
-            if (c.kind == ZULDev::kKnob) {
+            if (c.kind == ui::device::kKnob) {
                 ASSERT_LT(knob, L.devKnobs.size());
                 const Ctl& kn = L.devKnobs[knob++];
                 EXPECT_EQ(kn.akey, c.param);
@@ -159,7 +159,7 @@ TEST(LayoutDevice, Kits) {
                 EXPECT_EQ(s.size, c.size);
                 EXPECT_EQ(s.group, c.group);
                 EXPECT_EQ(s.value, c.value);
-                if (c.kind == ZULDev::kPower)
+                if (c.kind == ui::device::kPower)
                     EXPECT_EQ(s.pid, on);
                 else if (missing && std::string(c.param) == missing->param)
                     EXPECT_EQ(s.pid, -1) << c.param;  // still listed

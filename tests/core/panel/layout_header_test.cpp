@@ -151,7 +151,7 @@ TEST(LayoutHeader, LogoAndTitleBoxes) {
     EXPECT_FALSE(ui::logoOn(d, second));
     EXPECT_FALSE(ui::logoOn({{"slots", d["slots"]}}, first));
 
-    const gfx::Rect h = hw::powerHit(first.powerStyle.c_str(), first.powerPt, first.powerScale);
+    const gfx::Rect h = ui::hw::powerHit(first.powerStyle.c_str(), first.powerPt, first.powerScale);
     const gfx::Point base = ui::logoBase(first);
     EXPECT_EQ(base, (gfx::Point{std::max(h.maxX() + 12, first.rect.x + 20), first.rect.y + 14}));
 

@@ -114,21 +114,21 @@ TEST(LayoutLooks, SwitchKeptOnThePlateAndClearOfTheTitle) {
             const Brick b = brickOf(lay(d, t).layout, 0);
             EXPECT_EQ(b.ears, std::string(ears) != "NONE");
             EXPECT_EQ(b.earStyle, std::string(ears) == "NONE" ? "NONE" : "HEAVY SLOTTED");
-            const gfx::Rect h = hw::powerHit(style, b.powerPt, b.powerScale);
+            const gfx::Rect h = ui::hw::powerHit(style, b.powerPt, b.powerScale);
             const double leftLimit = b.rect.x + (b.ears ? 26 : 0) + 22;
             EXPECT_GE(h.x, leftLimit - 1e-9) << style << " " << ears;
             EXPECT_GE(h.y, b.rect.y + 6 - 1e-9) << style;
             // The unit's automatic lamp lies at x0 + 16: a lamp never starts further right than the limit needs.
-            const gfx::Rect h0 = hw::powerHit(style, b.powerPt - gfx::Point{h.x - leftLimit, 0}, b.powerScale);
+            const gfx::Rect h0 = ui::hw::powerHit(style, b.powerPt - gfx::Point{h.x - leftLimit, 0}, b.powerScale);
             EXPECT_NEAR(h0.x, leftLimit, 1e-9);
-            const gfx::Rect h1 = hw::powerHit(style, b.powerPt, 1);
+            const gfx::Rect h1 = ui::hw::powerHit(style, b.powerPt, 1);
             EXPECT_GE(b.titleRect.x, h1.maxX() + 6 - 1e-9) << style;
             EXPECT_EQ(b.titleRect.w, 156);  // in the rack only x moves
         }
     }
     // Lunchbox: the title also narrows to the plate.
     const Brick b = brickOf(lay({{"slots", {slot("EQ_TILT")}}}, t).layout, 0);
-    const gfx::Rect h = hw::powerHit(b.powerStyle.c_str(), b.powerPt, 1);
+    const gfx::Rect h = ui::hw::powerHit(b.powerStyle.c_str(), b.powerPt, 1);
     EXPECT_DOUBLE_EQ(b.titleRect.x, h.maxX() + 6);
     EXPECT_DOUBLE_EQ(b.titleRect.w, std::max(30.0, b.rect.maxX() - 12 - b.titleRect.x));
 }

@@ -27,7 +27,7 @@ struct ShowingHooks final : ui::PanelEditHooks {
     bool release(gfx::Point, Qt::KeyboardModifiers) override { return false; }
     void arrangeModeChanged(bool) override {}
     void drawOverlay(gfx::Context&) override {}
-    ZULDev::ArrangeDrag deviceDrag() const override { return {}; }
+    ui::device::ArrangeDrag deviceDrag() const override { return {}; }
     ui::EditShown shown() const override { return what; }
     ui::EditShown what;
 };
@@ -71,7 +71,7 @@ TEST(PanelCache, RebuiltOnlyWhenDroppedOrThePixelScaleChanges) {
     const int a = (t.on(0), t.param(0, "A", -24, 24, Unit::Decibels));
     auto host = std::make_shared<FakeHost>(t.list().size());
     View v;
-    arrange::PanelEditor editor(v);  // the designer's, for the pick below
+    designer::PanelEditor editor(v);  // the designer's, for the pick below
     EXPECT_EQ(v.backingScale(), 2);  // in no window
     const Json design = {{"slots", {slot("EQ_TILT", {"A"})}}};
     v.setDesign(shared(design), &t.list(), host);
@@ -288,11 +288,11 @@ TEST(LiveLayer, ValueScaleOnOneKnobOnly) {
     ASSERT_EQ(v.scaleMode(), 0);
     ASSERT_EQ(v.layout().bricks.front().ctls[0].scale, 4);
     gfx::Context& ctx = v.rec;
-    hw::knobScaleMode(ctx) = 3;  // the recording context's own style
+    ui::hw::knobScaleMode(ctx) = 3;  // the recording context's own style
     v.live();
     EXPECT_EQ(v.texts("+12").size(), 1u);  // A's legend; B keeps its ticks
     EXPECT_EQ(v.texts("-24").size(), 1u);
-    EXPECT_EQ(hw::knobScaleMode(ctx), 3);  // the panel drew in its own style and left the caller's alone
+    EXPECT_EQ(ui::hw::knobScaleMode(ctx), 3);  // the panel drew in its own style and left the caller's alone
 }
 
 TEST(LiveLayer, SelectionHighlight) {

@@ -89,7 +89,7 @@ int differences(const gfx::Image& a, const gfx::Image& b, const ui::Layout& L, d
     std::vector<char> skip(static_cast<std::size_t>(w) * h, 0);
     skip[0] = 1;
     for (const ui::Brick& br : L.bricks) {
-        if (br.meterRect.empty() || !ZULViz::isViz(br.meterStyle)) continue;
+        if (br.meterRect.empty() || !ui::isViz(br.meterStyle)) continue;
         const gfx::Rect r = br.meterRect.inset(-14, -14);
         for (int y = std::max(0, int(r.y * pixelsPerPoint)); y < std::min(h, int(std::ceil(r.maxY() * pixelsPerPoint)));
              ++y)

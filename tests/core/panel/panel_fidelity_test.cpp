@@ -39,7 +39,7 @@ TEST(PanelFidelity, VectorDialScaleStaysInsideItsWindow) {
     int reductionFaces = 0;
     for (const auto& [name, design] : pictureDesigns()) {
         PanelRig rig(design);
-        ZULViz::VizStates viz;
+        ui::viz::VizStates viz;
         for (const ui::Brick& b : rig.view->layout().bricks) {
             if (!b.analog || b.meterPid < 0 || !std::string_view(b.meterStyle).starts_with("VU")) continue;
             SCOPED_TRACE(name + " slot " + std::to_string(b.slot) + " " + b.meterStyle);
@@ -50,7 +50,7 @@ TEST(PanelFidelity, VectorDialScaleStaysInsideItsWindow) {
                 ui::drawMeter(ctx, b, rig.view->host(), rig.view->table(), viz, [] { return 0.0; });
             }
             const double u = b.meterRect.h / 156;
-            const int frame = qor::ui::vuFaceFor(b.meterStyle).frame;
+            const int frame = ui::kit::vuFaceFor(b.meterStyle).frame;
             const double inset = (frame == 3 ? 0 : frame == 4 ? 10 : frame == 1 ? 7 : 8) * u;  // the bezels
             const gfx::Rect window = b.meterRect.inset(inset, inset);
             int numbers = 0;
@@ -155,7 +155,7 @@ TEST(PanelFidelity, StripReductionBarIsDarkAtRest) {
     for (const auto& [name, design] : pictureDesigns()) {
         if (design.value("layout", "") != "RACKSTRIP") continue;
         PanelRig rig(design);
-        ZULViz::VizStates viz;
+        ui::viz::VizStates viz;
         for (const ui::Brick& b : rig.view->layout().bricks) {
             if (!b.gr || !b.vertical || b.meterPid < 0) continue;
             ++bars;

@@ -74,7 +74,7 @@ TEST(PanelRender, LookOptions) {
 TEST(PanelRender, DeviceLayouts) {
     renderBoth("device_fet", designWith({"COMP_FET"}, {{"layout", "DEVICE"}}));
     for (const char* kit : {"OPTO LEVELER", "VARI-MU LIMITER", "BRIT PREAMP EQ", "PUNCH BUS COMP"}) {
-        const ZULDev::Device* d = ZULDev::kitDevice(kit);
+        const ui::device::Device* d = ui::device::kitDevice(kit);
         ASSERT_NE(d, nullptr) << kit;
         std::string name = std::string("device_") + kit;
         for (char& ch : name) ch = ch == ' ' || ch == '-' ? '_' : static_cast<char>(std::tolower(ch));
@@ -99,7 +99,7 @@ std::string magentaPicture() {
 // The share of a brick's plate (a grid of its pixels, 4 in from the edges)
 // that shows the magenta picture, under whatever gloss and wear lie over it.
 double pictureShare(const gfx::Image& img, const ui::Brick& b) {
-    const gfx::Rect plate = hw::plateRect(b).inset(4, 4);
+    const gfx::Rect plate = ui::hw::plateRect(b).inset(4, 4);
     int seen = 0, magenta = 0;
     for (double y = plate.y; y < plate.maxY(); y += 6)
         for (double x = plate.x; x < plate.maxX(); x += 6) {

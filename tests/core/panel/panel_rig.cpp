@@ -10,9 +10,9 @@
 namespace zul::test {
 
 Json designWith(const std::vector<std::string>& keys, Json overrides) {
-    Json d = app::blankDesign("MY EFFECT", "EFFECT CHAIN");
+    Json d = zul::blankDesign("MY EFFECT", "EFFECT CHAIN");
     for (const std::string& key : keys)
-        if (const std::optional<Json> slot = app::makeSlot(d, key)) d["slots"].push_back(*slot);
+        if (const std::optional<Json> slot = zul::makeSlot(d, key)) d["slots"].push_back(*slot);
     for (auto& [k, v] : overrides.items()) d[k] = v;
     return d;
 }

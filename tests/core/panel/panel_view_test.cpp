@@ -82,7 +82,7 @@ TEST(PanelView, ModesAndCache) {
 
     // The designer's editor attached; the keyboard in every mode: steps on
     // the focused control, nudges in arrange mode.
-    arrange::PanelEditor e(v);
+    designer::PanelEditor e(v);
     EXPECT_EQ(v.cacheGeneration(), ++drops);
     EXPECT_EQ(v.focusPolicy(), Qt::StrongFocus);
     v.setArrangeMode(true);

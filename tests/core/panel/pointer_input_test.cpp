@@ -142,7 +142,7 @@ TEST_F(Controls, LockedControlsIgnorePressesAndScrolling) {
 TEST_F(Controls, PowerLampToggles) {
     const ui::Brick& b = brickOf(v.layout(), 0);
     const Point lamp = ui::roundPoint(b.powerPt);
-    ASSERT_TRUE(hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale).contains(lamp));
+    ASSERT_TRUE(ui::hw::powerHit(b.powerStyle.c_str(), b.powerPt, b.powerScale).contains(lamp));
     v.click(lamp);
     EXPECT_FLOAT_EQ(host->at(on), 0);
     v.click(lamp);

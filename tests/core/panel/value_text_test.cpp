@@ -114,13 +114,13 @@ TEST(ValueText, ColourGivesWayToThePlatesInkBelowThreeToOne) {
         b.material = r.material;
         b.ink = r.ink;
         const gfx::Color c = ui::valueTextColor(b, {});
-        EXPECT_EQ(c, qor::ui::rgb(r.colour, r.alpha)) << std::hex << r.plate << " " << r.accent;
+        EXPECT_EQ(c, ui::kit::rgb(r.colour, r.alpha)) << std::hex << r.plate << " " << r.accent;
     }
     // A colour the design chose is kept, readable or not.
     ui::Brick b;
     b.color = 0x2A2B2E;
     b.valueColor = 0x2B2C2F;
-    EXPECT_EQ(ui::valueTextColor(b, {}), qor::ui::rgb(0x2B2C2F, 1));
+    EXPECT_EQ(ui::valueTextColor(b, {}), ui::kit::rgb(0x2B2C2F, 1));
 }
 
 TEST(ValueScale, LegendTexts) {

@@ -89,7 +89,7 @@ TEST(DesignerAtRest, NothingIsRepaintedOverASimulatedSecond) {
         auto c = h.make();
         c->startScreens().showRecipes(false);  // the format chooser opens at every start
         c->startScreens().showRecipes(false);
-        c->change([](Json& d) { d["slots"] = vocalChain(); }, app::Refresh::Rebuild);
+        c->change([](Json& d) { d["slots"] = vocalChain(); }, designer::Refresh::Rebuild);
         c->window()->show();
         if (k.preview) c->previews().showPlugin();
         for (int i = 0; i < 40; ++i) frame(h, *c);  // shown, settled
@@ -115,10 +115,10 @@ TEST(DesignerAtRest, NothingIsRepaintedOverASimulatedSecond) {
 }
 
 // The render callback, as the output's thread calls it, for `blocks` blocks.
-void render(app::Player& player, int blocks) {
+void render(zul::Player& player, int blocks) {
     std::vector<float> left(512), right(512);
     float* channels[2] = {left.data(), right.data()};
-    for (int i = 0; i < blocks; ++i) app::Player::render(&player, channels, 2, 512);
+    for (int i = 0; i < blocks; ++i) zul::Player::render(&player, channels, 2, 512);
 }
 
 std::vector<float> meters(const Engine& engine) {
@@ -131,8 +131,8 @@ std::vector<float> meters(const Engine& engine) {
 TEST(DesignerAtRest, TheEngineStopsWithThePreviewOnceItsMetersHoldStill) {
     ControllerHarness h;
     auto c = h.make();
-    c->change([](Json& d) { d["slots"] = vocalChain(); }, app::Refresh::Rebuild);
-    app::Player& player = c->player();
+    c->change([](Json& d) { d["slots"] = vocalChain(); }, designer::Refresh::Rebuild);
+    zul::Player& player = c->player();
     // Two seconds of the loop through the chain: the meters read a level.
     player.playing.store(true);
     render(player, 190);
@@ -148,7 +148,7 @@ TEST(DesignerAtRest, TheEngineStopsWithThePreviewOnceItsMetersHoldStill) {
         c->tick();
     }
     ASSERT_TRUE(player.engineResting.load()) << "the engine still runs after " << ticks << " ticks";
-    EXPECT_GT(ticks, app::Player::kRestTicks);  // not before its meters held still that long
+    EXPECT_GT(ticks, zul::Player::kRestTicks);  // not before its meters held still that long
     EXPECT_NE(meters(*c->engine()), playing);   // they fell while it ran
 
     // Resting, it is left alone: its meters keep what they read.
@@ -179,7 +179,7 @@ TEST(DesignerAtRest, TheEngineStopsWithThePreviewOnceItsMetersHoldStill) {
     EXPECT_FALSE(player.engineResting.load());
 
     // A rebuilt engine runs until it too has settled.
-    c->change([](Json& d) { d["slots"].erase(0); }, app::Refresh::Rebuild);
+    c->change([](Json& d) { d["slots"].erase(0); }, designer::Refresh::Rebuild);
     EXPECT_FALSE(player.engineResting.load());
 }
 
@@ -197,10 +197,10 @@ QRect differing(const gfx::Bitmap& a, const gfx::Bitmap& b) {
 TEST(DesignerAtRest, MovedGainReductionBarsRepaintAsAWholePaintWould) {
     ControllerHarness h;
     auto c = h.make();
-    c->change([](Json& d) { d["slots"] = vocalChain(); }, app::Refresh::Rebuild);
+    c->change([](Json& d) { d["slots"] = vocalChain(); }, designer::Refresh::Rebuild);
     ZULChainView* chain = c->views().chainView();
     ASSERT_TRUE(chain);
-    app::Player& player = c->player();
+    zul::Player& player = c->player();
     player.playing.store(true);
     const QSize size = chain->size();
     for (const double scale : {1.0, 2.0}) {
@@ -258,7 +258,7 @@ void expectKeptOver(ControllerHarness& h, ZULController& c, View* view) {
 TEST(DesignerAtRest, OverlaysAreDrawnOnlyWhenWhatTheyShowChanges) {
     ControllerHarness h;
     auto c = h.make();
-    c->change([](Json& d) { d["slots"] = vocalChain(); }, app::Refresh::Rebuild);
+    c->change([](Json& d) { d["slots"] = vocalChain(); }, designer::Refresh::Rebuild);
     c->startScreens().showFormats();
     c->window()->show();
     for (int i = 0; i < 10; ++i) frame(h, *c);
@@ -273,8 +273,8 @@ TEST(DesignerAtRest, OverlaysAreDrawnOnlyWhenWhatTheyShowChanges) {
     ZULPassView* guide = c->overlays().guideView();
     ASSERT_TRUE(guide) << "hints are on in a fresh home";
     unsigned draws = 0;
-    for (const app::InspectorTab tab : {app::InspectorTab::Edit, app::InspectorTab::Export}) {
-        SCOPED_TRACE(tab == app::InspectorTab::Edit ? "the guide's second step" : "the guide's third step");
+    for (const designer::InspectorTab tab : {designer::InspectorTab::Edit, designer::InspectorTab::Export}) {
+        SCOPED_TRACE(tab == designer::InspectorTab::Edit ? "the guide's second step" : "the guide's third step");
         c->showInspectorPage(tab);
         frame(h, *c);
         EXPECT_GT(guide->pictureDraws(), draws) << "not drawn for its step";
@@ -296,7 +296,7 @@ TEST(DesignerAtRest, AnOpenCloseUpIsRenderedOnlyWhenWhatItShowsChanges) {
     auto c = h.make();
     c->startScreens().showRecipes(false);
     c->startScreens().showRecipes(false);
-    c->change([](Json& d) { d["slots"] = vocalChain(); }, app::Refresh::Rebuild);
+    c->change([](Json& d) { d["slots"] = vocalChain(); }, designer::Refresh::Rebuild);
     c->window()->show();
     for (int i = 0; i < 10; ++i) frame(h, *c);
     c->closeUp().open(1);

@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ModuleCatalogueDump, OneObjectPerTypeInDisplayOrder) {
-    const nlohmann::ordered_json all = app::moduleCatalogue();
+    const nlohmann::ordered_json all = designer::moduleCatalogue();
     const auto& types = moduleTypes();
     ASSERT_EQ(all.size(), types.size());
     ASSERT_EQ(all.size(), 92u);
@@ -79,11 +79,11 @@ TEST(ModuleCatalogueDump, OneObjectPerTypeInDisplayOrder) {
 TEST(ModuleCatalogueDump, WritesIndentedJsonOrSaysItCouldNot) {
     const TempDir dir;
     const fs::path file = dir.path() / "modules.json";
-    ASSERT_TRUE(app::writeModuleCatalogue(file));
+    ASSERT_TRUE(designer::writeModuleCatalogue(file));
     const std::string text = readFile(file);
     EXPECT_TRUE(text.starts_with("[\n  {\n    \"parts\": {")) << text.substr(0, 40);
     EXPECT_EQ(Json::parse(text).size(), 92u);
-    EXPECT_FALSE(app::writeModuleCatalogue(dir.path() / "missing" / "modules.json"));
+    EXPECT_FALSE(designer::writeModuleCatalogue(dir.path() / "missing" / "modules.json"));
 }
 
 // A controller whose inspector rows the test makes itself, in place of the
@@ -93,7 +93,7 @@ struct Inspector {
 
     ControllerHarness h;
     std::unique_ptr<ZULController> c = h.make();
-    app::AutomationRun& run = probe(*c).automation();
+    designer::AutomationRun& run = probe(*c).automation();
 
     template <class W, class... A>
     W* row(A&&... args) {
@@ -139,7 +139,7 @@ public:
     bool waitForLine(const std::string& prefix) const {
         return QTest::qWaitFor(
             [&] {
-                for (const std::string& line : app::test::logLines(text()))
+                for (const std::string& line : test::logLines(text()))
                     if (line.starts_with(prefix)) return true;
                 return false;
             },
@@ -216,7 +216,7 @@ TEST(InspectorDrivers, FireEveryPopUpAndColourWellInTurn) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !colours.empty(); }, 10000));
     EXPECT_TRUE(err.waitForLine("FIREALL done "));  // the closing line follows one step later
     settle(150);  // and nothing after it
-    const auto lines = app::test::logLines(err.take());
+    const auto lines = test::logLines(err.take());
     EXPECT_EQ(lines, (std::vector<std::string>{"FIRE 2 QComboBox", "FIRE 3 ZULColorWell", "FIREALL done 4 controls"}));
     EXPECT_EQ(combo->currentIndex(), 1);
     EXPECT_EQ(activated, std::vector<int>{1});
@@ -248,7 +248,7 @@ TEST(InspectorDrivers, AFiringThatRebuildsGoesOnInTheNewRows) {
         10000));
     EXPECT_TRUE(err.waitForLine("FIREALL done "));  // the closing line follows one step later
     settle(150);  // and nothing after it
-    const auto lines = app::test::logLines(err.take());
+    const auto lines = test::logLines(err.take());
     EXPECT_EQ(lines, (std::vector<std::string>{"FIRE 0 QComboBox", "FIRE 1 QComboBox", "FIRE 2 QComboBox",
                                                "FIREALL done 3 controls"}));
     std::vector<int> chosen;  // the new rows: the first one stood where the walk had already been

@@ -25,7 +25,7 @@ namespace zul::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace app::automation;
+using namespace designer::automation;
 
 TEST(AutomationValues, SplitsAtPlainSeparatorsWithoutTrimming) {
     using V = std::vector<std::string>;
@@ -189,7 +189,7 @@ TEST(AutomationRun, UndoesThroughTheMenusKeyEquivalent) {
     QCoreApplication::processEvents();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(dstr(c->design(), "skin"), "RED LASER");
-    const auto lines = app::test::logLines(err);
+    const auto lines = test::logLines(err);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "ZULKEYUNDO handled=1 skin=RED LASER"), lines.end()) << err;
 }
 
@@ -229,10 +229,10 @@ TEST(AutomationRun, SelectsPicksAndTabs) {
     EXPECT_TRUE(c->picked().is_null());
     EXPECT_EQ(c->arrangeTools().masterPick(), c->selection()[1]);
     EXPECT_EQ(c->selected(), 2);
-    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Export);
+    EXPECT_EQ(c->inspectorTab(), designer::InspectorTab::Export);
 
-    for (const auto& [tab, page] : {std::pair{"1", app::InspectorTab::Edit}, std::pair{"2", app::InspectorTab::Export},
-                                    std::pair{"-4", app::InspectorTab::Edit}}) {
+    for (const auto& [tab, page] : {std::pair{"1", designer::InspectorTab::Edit}, std::pair{"2", designer::InspectorTab::Export},
+                                    std::pair{"-4", designer::InspectorTab::Edit}}) {
         ControllerHarness k;
         k.arguments({"zulRecipe", "0", "zulTab", tab, "zulMulti", "meter", "zulMaster", "1"});
         auto t = k.make();

@@ -29,9 +29,9 @@ struct Step {
 };
 
 void twoEdits(ZULController& c, ControllerHarness& h) {
-    c.change([](Json& d) { d["subtitle"] = "KEPT"; }, app::Refresh::None);
+    c.change([](Json& d) { d["subtitle"] = "KEPT"; }, designer::Refresh::None);
     h.clock += 1;
-    c.change([](Json& d) { d["subtitle"] = "UNDONE"; }, app::Refresh::None);
+    c.change([](Json& d) { d["subtitle"] = "UNDONE"; }, designer::Refresh::None);
 }
 
 const Step kSteps[] = {

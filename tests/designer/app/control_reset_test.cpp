@@ -73,7 +73,7 @@ TEST(ControlReset, ReturnsToTheModulesDefaultNotTheValueStoredAtOpen) {
                     d["slots"] = Json::array();
                     d["slots"].push_back(*zul::makeSlot(d, "COMP_PUNCH", stored, QStringLiteral("PUNCH")));
                 },
-                app::Refresh::Rebuild);
+                designer::Refresh::Rebuild);
             const int pid = flatIndex(*c, std::string("PUNCH \xC2\xB7 ") + param);
             ASSERT_GE(pid, 0);
             Panel& v = *c->panel();

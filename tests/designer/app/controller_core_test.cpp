@@ -87,7 +87,7 @@ TEST(ControllerStartUp, ChoosesTheFirstDesignFromTheAutosave) {
             EXPECT_FALSE(fs::exists(h.data / "autosave-previous.zul"));
             EXPECT_EQ(readFile(h.data / "autosave-unreadable.zul"), k.bytes);
             // The next autosave writes over the unreadable file; the copy aside stays.
-            c->change([](Json& d) { d["subtitle"] = "X"; }, app::Refresh::None);
+            c->change([](Json& d) { d["subtitle"] = "X"; }, designer::Refresh::None);
             probe(*c).session().writeAutosave();
             EXPECT_EQ(readFile(h.data / "autosave-unreadable.zul"), k.bytes);
         }
@@ -107,7 +107,7 @@ TEST(ControllerStartUp, AnUnattendedRunNeverTouchesTheUsersAutosave) {
     auto c = h.make();
     EXPECT_EQ(probe(*c).autosave().file().filename(), "automation-test.zul");
     EXPECT_EQ(titles(c->design()).front(), "CLEAN UP");  // "autosave.zul" was not read
-    c->change([](Json& d) { d["subtitle"] = "EDITED"; }, app::Refresh::None);
+    c->change([](Json& d) { d["subtitle"] = "EDITED"; }, designer::Refresh::None);
     probe(*c).session().writeAutosave();
     probe(*c).session().writeAutosave();
     EXPECT_EQ(readFile(h.data / "autosave.zul"), users);
@@ -125,7 +125,7 @@ TEST(ControllerUndo, MergesEditsCloserThanAThirdOfASecond) {
     auto c = h.make();
     auto edit = [&](const char* subtitle, double dt) {
         h.clock += dt;
-        c->change([&](Json& d) { d["subtitle"] = subtitle; }, app::Refresh::None);
+        c->change([&](Json& d) { d["subtitle"] = subtitle; }, designer::Refresh::None);
     };
     edit("A", 0);      // the first edit of a run always snapshots
     edit("B", 0.2);    // merged into A's step
@@ -150,7 +150,7 @@ TEST(ControllerUndo, KeepsFiftyStepsAndSkipsEmptyOnes) {
     auto c = h.make();
     for (int i = 0; i < 60; ++i) {
         h.clock += 1;
-        c->change([&](Json& d) { d["subtitle"] = "S" + std::to_string(i); }, app::Refresh::None);
+        c->change([&](Json& d) { d["subtitle"] = "S" + std::to_string(i); }, designer::Refresh::None);
     }
     EXPECT_EQ(probe(*c).session().undoCount(), 50u);
     int undone = 0;
@@ -166,9 +166,9 @@ TEST(ControllerUndo, KeepsFiftyStepsAndSkipsEmptyOnes) {
     // An edit that changes nothing leaves a step equal to the design, which
     // the next undo drops: it goes back to before the last real change.
     h.clock += 1;
-    c->change([](Json& d) { d["subtitle"] = "REAL"; }, app::Refresh::None);
+    c->change([](Json& d) { d["subtitle"] = "REAL"; }, designer::Refresh::None);
     h.clock += 1;
-    c->change([](Json&) {}, app::Refresh::None);
+    c->change([](Json&) {}, designer::Refresh::None);
     c->undo();
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "S9");
 }
@@ -179,7 +179,7 @@ TEST(ControllerUndo, HarvestStoresControlsButNeverMeters) {
     const int grab = flatIndex(*c, "GRAB \xC2\xB7 INPUT");
     ASSERT_GE(grab, 0);
     c->host()->set(grab, 20);
-    c->change([](Json& d) { d["subtitle"] = "AFTER"; }, app::Refresh::None);
+    c->change([](Json& d) { d["subtitle"] = "AFTER"; }, designer::Refresh::None);
     const Json& d = c->design();
     EXPECT_EQ(d["slots"][1]["values"]["INPUT"], 20.0);
     for (const char* meter : {"IN LEVEL", "OUT LEVEL", "AUTO GAIN DB"}) EXPECT_FALSE(d["global"].contains(meter));
@@ -194,7 +194,7 @@ TEST(ControllerAutosave, WritesOnceASecondAfterTheLastOfABurst) {
     const fs::path file = h.data / "autosave.zul";
     EXPECT_FALSE(fs::exists(file));
     for (int i = 0; i < 10; ++i) {
-        c->change([&](Json& d) { d["subtitle"] = "T" + std::to_string(i); }, app::Refresh::None);
+        c->change([&](Json& d) { d["subtitle"] = "T" + std::to_string(i); }, designer::Refresh::None);
         h.clock += 0.09;
         c->tick();
     }
@@ -224,9 +224,9 @@ TEST(ControllerDevice, ForcesTheKitsValuesOnTheFirstMatchingSlotOnly) {
         [](Json& d) {
             d["slots"] = Json::array({{{"key", "COMP_FET"}, {"title", "ONE"}}, {{"key", "COMP_FET"}, {"title", "TWO"}}});
         },
-        app::Refresh::Rebuild);
+        designer::Refresh::Rebuild);
     const std::shared_ptr<Engine> before = c->engine();
-    c->change([](Json& d) { d["layout"] = "DEVICE"; }, app::Refresh::None);
+    c->change([](Json& d) { d["layout"] = "DEVICE"; }, designer::Refresh::None);
     const Json forced = {{"AUTO GAIN", 0}, {"MIX", 100}};
     EXPECT_EQ(c->design()["slots"][0]["forced"], forced);
     EXPECT_EQ(c->design()["slots"][0]["values"]["MIX"], 100);
@@ -234,10 +234,10 @@ TEST(ControllerDevice, ForcesTheKitsValuesOnTheFirstMatchingSlotOnly) {
     EXPECT_NE(c->engine(), before);  // rebuilt, though the edit asked for no rebuild
 
     const std::shared_ptr<Engine> settled = c->engine();
-    c->change([](Json& d) { d["subtitle"] = "X"; }, app::Refresh::None);
+    c->change([](Json& d) { d["subtitle"] = "X"; }, designer::Refresh::None);
     EXPECT_EQ(c->engine(), settled);  // nothing more to force: no rebuild
 
-    c->change([](Json& d) { d["layout"] = "RACK"; }, app::Refresh::None);
+    c->change([](Json& d) { d["layout"] = "RACK"; }, designer::Refresh::None);
     EXPECT_FALSE(c->design()["slots"][0].contains("forced"));
     EXPECT_NE(c->engine(), settled);
 }
@@ -279,7 +279,7 @@ TEST(ControllerPresets, SaveRecallAndTheListAgree) {
                                         42,
                                         {{"name", "Bright"}, {"values", {{"PLATE \xC2\xB7 MIX", 77}}}}});
         },
-        app::Refresh::None);
+        designer::Refresh::None);
     ASSERT_EQ(c->host()->presetCount(), 2);
     EXPECT_EQ(c->host()->presetName(1), "Bright");
     c->host()->selectPreset(1);
@@ -291,10 +291,10 @@ TEST(ControllerSlots, ConvertsBetweenRawAndUsableNumbers) {
     ControllerHarness h;
     auto c = h.make();
     seedJunkFirstChain(*c);
-    EXPECT_EQ(app::usableFromRaw(c->design(), 0), -1);
-    EXPECT_EQ(app::usableFromRaw(c->design(), 2), 1);
-    EXPECT_EQ(app::rawFromUsable(c->design(), 1), 2);
-    EXPECT_EQ(app::rawFromUsable(c->design(), 2), -1);
+    EXPECT_EQ(designer::usableFromRaw(c->design(), 0), -1);
+    EXPECT_EQ(designer::usableFromRaw(c->design(), 2), 1);
+    EXPECT_EQ(designer::rawFromUsable(c->design(), 1), 2);
+    EXPECT_EQ(designer::rawFromUsable(c->design(), 2), -1);
 
     const int input = flatIndex(*c, "F \xC2\xB7 INPUT");
     ASSERT_GE(input, 0);
@@ -315,7 +315,7 @@ TEST(ControllerMenu, UndoAndRedoAnswerTheirKeys) {
     QMainWindow* w = c->window();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    c->change([](Json& d) { d["subtitle"] = "KEYED"; }, app::Refresh::None);
+    c->change([](Json& d) { d["subtitle"] = "KEYED"; }, designer::Refresh::None);
     QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "EFFECT CHAIN");
     QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);

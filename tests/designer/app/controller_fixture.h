@@ -23,7 +23,7 @@
 
 namespace zul::test {
 
-class ScriptedDialogs final : public app::Dialogs {
+class ScriptedDialogs final : public designer::Dialogs {
 public:
     std::deque<std::optional<std::filesystem::path>> files;  // answers to open, save and folder panels
     std::deque<int> answers;                                 // answers to ask()
@@ -97,8 +97,8 @@ struct ControllerHarness {
         settings.setArguments(static_cast<int>(argv.size()), argv.data());
     }
 
-    app::Services services() {
-        app::Services s;
+    designer::Services services() {
+        designer::Services s;
         s.settings = &settings;
         s.dataFolder = data;
         s.installFolder = home.path() / "Components";
@@ -133,7 +133,7 @@ inline void seedJunkFirstChain(ZULController& c) {
         [](Json& d) {
             d["slots"] = Json::array({"junk", {{"key", "GATE"}, {"title", "G"}}, {{"key", "COMP_FET"}, {"title", "F"}}});
         },
-        app::Refresh::Rebuild);
+        designer::Refresh::Rebuild);
 }
 
 }  // namespace zul::test

@@ -30,14 +30,14 @@ struct ControllerProbe {
     // The audio file the preview plays; none while a demo loop plays.
     const std::optional<std::filesystem::path>& audioFile() const { return c.transport().audioFile(); }
     // The inspector page alone, without selecting its segment or rebuilding.
-    void setInspectorTabOnly(app::InspectorTab tab) const { c._inspectorTab = tab; }
-    const std::vector<app::TopBtn>& topButtons() const { return c.topBar().buttons(); }
+    void setInspectorTabOnly(zul::designer::InspectorTab tab) const { c._inspectorTab = tab; }
+    const std::vector<zul::designer::TopBtn>& topButtons() const { return c.topBar().buttons(); }
     // Which autosave file the controller writes, and its backup.
-    app::AutosaveFiles& autosave() const { return c.autosave(); }
+    zul::designer::AutosaveFiles& autosave() const { return c.autosave(); }
     // The design session, for what tests set up or read of it (undo steps, the dirty flag, the autosave).
     zul::designer::DesignSession& session() const { return c.session(); }
     // The automation run the controller owns, whose drivers tests call directly.
-    app::AutomationRun& automation() const { return c.automation(); }
+    zul::designer::AutomationRun& automation() const { return c.automation(); }
     // What the panel reports when a gesture on one of its controls begins or ends.
     void panelGesture(bool begin) const { c.panelGesture(begin); }
     ZULPassView* guideView() const { return c.overlays().guideView(); }
@@ -49,14 +49,14 @@ struct ControllerProbe {
     // The document's name with the unsaved mark while a design with a file has unsaved edits.
     std::string documentLabel() const {
         std::string label = c.document().name();
-        if (c.document().file() && c.session().dirty()) label += std::string(" ") + app::TopBar::kEditedMark;
+        if (c.document().file() && c.session().dirty()) label += std::string(" ") + zul::designer::TopBar::kEditedMark;
         return label;
     }
     // The action object that a control of the current inspector page fires
     // (the control's target); null for any other object or after a rebuild.
     ZULAction* inspectorAction(const QObject* control) const {
         if (!control) return nullptr;
-        const auto id = control->property(app::RowKit::kActionProperty).value<quintptr>();
+        const auto id = control->property(zul::designer::RowKit::kActionProperty).value<quintptr>();
         if (!id) return nullptr;
         for (const std::shared_ptr<ZULAction>& a : c._actions)
             if (reinterpret_cast<quintptr>(a.get()) == id) return a.get();

@@ -127,7 +127,7 @@ TEST(MainWindow, ZoomsByStepsBetweenItsLimitsAndBackToFit) {
     EXPECT_NEAR(panel->uiScale(), fit, 1e-9);
 
     // A panel smaller than the visible area is centred at whole points.
-    c->change([](Json& d) { d["slots"] = Json::array({d["slots"][0]}); }, app::Refresh::Rebuild);
+    c->change([](Json& d) { d["slots"] = Json::array({d["slots"][0]}); }, designer::Refresh::Rebuild);
     const QSize doc = c->views().previewDoc()->size();
     const QSize size = panel->size();
     EXPECT_EQ(panel->pos(), QPoint(static_cast<int>(std::lround((doc.width() - size.width()) / 2.0)),
@@ -200,7 +200,7 @@ TEST(TopBar, StatusTextsFollowTheLayoutAndTheCount) {
          "#8E897F"},
     };
     for (const Case& k : cases) {
-        c->change([&](Json& d) { d = k.design; }, app::Refresh::Rebuild);
+        c->change([&](Json& d) { d = k.design; }, designer::Refresh::Rebuild);
         const auto texts = topTexts(*c);
         EXPECT_TRUE(drew(texts, k.text, k.colour)) << k.text;
     }
@@ -222,17 +222,17 @@ TEST(TopBar, ButtonsShowTheTransportAndCutLongLoopNames) {
     EXPECT_TRUE(drew(texts, "\xE2\x96\xA0 STOP", "#9BF5B4"));
     EXPECT_TRUE(drew(texts, "A/B: ORIGINAL", "#EAE4D8"));
 
-    app::Loop loop;
+    zul::Loop loop;
     loop.left.assign(4096, 0.0f);
     loop.right = loop.left;
     loop.name = "\xC3\xA9" + std::string(24, 'a');  // 25 characters, 26 bytes
-    c->player().setUserLoop(app::Loop(loop));
+    c->player().setUserLoop(zul::Loop(loop));
     EXPECT_TRUE(drew(topTexts(*c), "\xE2\x99\xAA \xC3\xA9" + std::string(18, 'a') + "\xE2\x80\xA6 \xE2\x96\xBE"));
     loop.name = std::string(20, 'b');
-    c->player().setUserLoop(app::Loop(loop));
+    c->player().setUserLoop(zul::Loop(loop));
     EXPECT_TRUE(drew(topTexts(*c), "\xE2\x99\xAA " + std::string(20, 'b') + " \xE2\x96\xBE"));
 
-    c->change([](Json& d) { d["subtitle"] = "X"; }, app::Refresh::None);
+    c->change([](Json& d) { d["subtitle"] = "X"; }, designer::Refresh::None);
     EXPECT_TRUE(drew(topTexts(*c), "unsaved"));
 }
 
@@ -240,7 +240,7 @@ TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
     ControllerHarness h;
     auto c = h.make();
     topTexts(*c);
-    const auto rectOf = [&](app::TopButton type) {
+    const auto rectOf = [&](designer::TopButton type) {
         for (const auto& b : probe(*c).topButtons())
             if (b.type == type) return b.rect;
         return gfx::Rect{};
@@ -253,16 +253,16 @@ TEST(TopBar, ClicksRunTheirButtonsAndMissesDoNothing) {
             EXPECT_TRUE(buttons[i].rect.intersected(buttons[j].rect).empty())
                 << static_cast<int>(buttons[i].type) << " " << static_cast<int>(buttons[j].type);
 
-    const gfx::Rect play = rectOf(app::TopButton::Play), source = rectOf(app::TopButton::Source);
+    const gfx::Rect play = rectOf(designer::TopButton::Play), source = rectOf(designer::TopButton::Source);
     c->topBar().click({(play.maxX() + source.x) / 2, 66});  // between two buttons
     EXPECT_FALSE(c->player().playing.load());
     c->topBar().click({play.x + 5, 66});
     EXPECT_TRUE(c->player().playing.load());
-    const gfx::Rect exportButton = rectOf(app::TopButton::Export);
+    const gfx::Rect exportButton = rectOf(designer::TopButton::Export);
     c->topBar().click({exportButton.x + 10, 66});
-    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Export);
+    EXPECT_EQ(c->inspectorTab(), designer::InspectorTab::Export);
     EXPECT_EQ(c->views().tabs()->selected(), 1);
-    const gfx::Rect hints = rectOf(app::TopButton::Hints);
+    const gfx::Rect hints = rectOf(designer::TopButton::Hints);
     c->topBar().click({hints.x + 5, 66});
     EXPECT_TRUE(h.settings.flag("zulHintsOff"));
     c->topBar().click({hints.x + 5, 66});
@@ -277,7 +277,7 @@ TEST(ChainCommands, EditTheChainAsATable) {
         for (const Json& s : darr(c->design(), "slots")) out.push_back(dstr(s, "key", ""));
         return out;
     };
-    c->change([](Json& d) { d["slots"] = Json::array(); }, app::Refresh::Rebuild);
+    c->change([](Json& d) { d["slots"] = Json::array(); }, designer::Refresh::Rebuild);
     EXPECT_TRUE(c->chain().addModule("GATE", -1));
     EXPECT_TRUE(c->chain().addModule("COMP_FET", 99));
     EXPECT_TRUE(c->chain().addModule("DEESSER", 1));
@@ -317,7 +317,7 @@ TEST(ChainCommands, EditTheChainAsATable) {
             d["slots"] = Json::array();
             for (int i = 0; i < 12; ++i) d["slots"].push_back({{"key", "GATE"}, {"title", "G" + std::to_string(i)}});
         },
-        app::Refresh::Rebuild);
+        designer::Refresh::Rebuild);
     h.clock += 1;
     probe(*c).session().markSaved();
     const std::size_t full = probe(*c).session().undoCount();
@@ -362,7 +362,7 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     auto c = h.make();
     const fs::path folder = h.home.path() / "docs";
     fs::create_directories(folder);
-    c->change([](Json& d) { d["name"] = "A/B: TEST"; }, app::Refresh::None);
+    c->change([](Json& d) { d["name"] = "A/B: TEST"; }, designer::Refresh::None);
     h.dialogs->files.push_back(folder / "typed");  // the user typed no extension
     c->document().save(false);
     ASSERT_EQ(h.dialogs->saveNames.size(), 1u);
@@ -395,7 +395,7 @@ TEST(Documents, SaveOpenAndNoUndoPastTheOpening) {
     EXPECT_EQ(dstr(c->design(), "name", ""), "OTHER");
 
     // A failed write says so and keeps the document dirty and its file.
-    c->change([](Json& d) { d["subtitle"] = "CHANGED"; }, app::Refresh::None);
+    c->change([](Json& d) { d["subtitle"] = "CHANGED"; }, designer::Refresh::None);
     const auto before = c->document().file();
     EXPECT_FALSE(c->document().saveTo(h.home.path() / "no-such-folder" / "x.zul"));
     EXPECT_TRUE(probe(*c).session().dirty());
@@ -416,7 +416,7 @@ TEST(PanelWiring, UsableSlotsFromThePanelReachTheRightEntry) {
     c->editor()->onSelectSlot(-1);
     EXPECT_EQ(c->selected(), -1);
 
-    c->change([](Json& d) { d["texts"] = Json::array({{{"text", "HI"}}}); }, app::Refresh::None);
+    c->change([](Json& d) { d["texts"] = Json::array({{{"text", "HI"}}}); }, designer::Refresh::None);
     c->editor()->onMoveText(0, 10, 20);
     c->editor()->onMoveText(5, 1, 1);
     EXPECT_EQ(c->design()["texts"], Json::array({{{"text", "HI"}, {"x", 10}, {"y", 20}}}));

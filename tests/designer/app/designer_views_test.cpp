@@ -103,7 +103,7 @@ TEST(Palette, ClicksOpenHeadsAppendAndPreview) {
 TEST(BrickDrawing, CapsPatternAndIconsAreStable) {
     for (const auto& [width, caps] : std::vector<std::pair<double, std::size_t>>{{60, 2}, {132, 3}, {340, 10}}) {
         gfx::Recorder rec;
-        app::drawBrick(rec, {0, 10, width, 40}, 0x3366AA, true, 7);
+        designer::drawBrick(rec, {0, 10, width, 40}, 0x3366AA, true, 7);
         // One gloss gradient, then one gradient per cap.
         EXPECT_EQ(rec.find("fillLinearGradient").size(), 1 + caps) << width;
     }
@@ -115,18 +115,18 @@ TEST(BrickDrawing, CapsPatternAndIconsAreStable) {
         for (const auto& op : rec.ops()) all += op.text() + "\n";
         return all;
     };
-    const auto brick = [](gfx::Context& c) { app::drawBrick(c, {0, 0, 132, 86}, 0xCC8844, true, 7); };
+    const auto brick = [](gfx::Context& c) { designer::drawBrick(c, {0, 0, 132, 86}, 0xCC8844, true, 7); };
     EXPECT_EQ(log(brick), log(brick));
 
     const ModuleType* fet = findModuleType("COMP_FET");
-    const auto icon = [&](gfx::Context& c) { app::drawModuleIcon(c, {0, 0, 46, 36}, fet); };
+    const auto icon = [&](gfx::Context& c) { designer::drawModuleIcon(c, {0, 0, 46, 36}, fet); };
     const std::string first = log(icon);
-    hw::knobScaleMode(rec) = 2;  // as a panel drawn in between may leave it
+    ui::hw::knobScaleMode(rec) = 2;  // as a panel drawn in between may leave it
     EXPECT_EQ(log(icon), first);
-    EXPECT_EQ(hw::knobScaleMode(rec), 2);  // put back as found
-    hw::knobScaleMode(rec) = 0;
+    EXPECT_EQ(ui::hw::knobScaleMode(rec), 2);  // put back as found
+    ui::hw::knobScaleMode(rec) = 0;
     EXPECT_NE(log([](gfx::Context& c) {
-                  app::drawModuleIcon(c, {0, 0, 46, 36}, nullptr);
+                  designer::drawModuleIcon(c, {0, 0, 46, 36}, nullptr);
               }).find("#555555"),
               std::string::npos);
 }
@@ -136,7 +136,7 @@ TEST(ChainStrip, DropsInsertWhereTheyLand) {
     auto c = h.make();
     c->startScreens().showRecipes(false);  // the format chooser opens at every start
     ZULChainView& strip = *c->views().chainView();
-    c->change([](Json& d) { d["slots"] = Json::array(); }, app::Refresh::Rebuild);
+    c->change([](Json& d) { d["slots"] = Json::array(); }, designer::Refresh::Rebuild);
     auto drop = [&](double x, const char* key) {
         QMimeData data;
         data.setData(QString::fromLatin1(ZULChainView::kModuleMime), QByteArray(key));
@@ -189,7 +189,7 @@ TEST(ChainStrip, DrawsOffSlotsDimmedAndTheRemoveMarkOnHover) {
     auto c = h.make();
     c->startScreens().showRecipes(false);  // the format chooser opens at every start
     ZULChainView& strip = *c->views().chainView();
-    c->change([](Json& d) { d["slots"][1]["on"] = false; }, app::Refresh::Rebuild);
+    c->change([](Json& d) { d["slots"][1]["on"] = false; }, designer::Refresh::Rebuild);
     gfx::Recorder rec;
     strip.draw(rec);
     bool dimmedTitle = false, brightTitle = false;
@@ -276,9 +276,9 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
     c->overlays().updateGuide();
     ASSERT_TRUE(probe(*c).guideView());
     EXPECT_EQ(cards(), (std::vector<std::string>{"CUSTOMISE IT", "EXPORT"}));
-    c->showInspectorPage(app::InspectorTab::Export);
+    c->showInspectorPage(designer::InspectorTab::Export);
     EXPECT_EQ(cards(), (std::vector<std::string>{"EXPORT"}));
-    c->change([](Json& d) { d["slots"] = Json::array(); }, app::Refresh::Rebuild);
+    c->change([](Json& d) { d["slots"] = Json::array(); }, designer::Refresh::Rebuild);
     EXPECT_EQ(cards(), (std::vector<std::string>{"CHOOSE A MODULE"}));
 
     // The guide never takes a click: it reaches the palette beneath.
@@ -290,7 +290,7 @@ TEST(Onboarding, StepsFollowTheChainTheTabAndTheHintsSwitch) {
     EXPECT_FALSE(probe(*c).guideView());
 
     // The empty rack strip's hint, above or below the panel.
-    c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, app::Refresh::Rebuild);
+    c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, designer::Refresh::Rebuild);
     ASSERT_TRUE(c->overlays().hintView());
     EXPECT_GE(c->overlays().hintView()->height(), 70);
 }
@@ -319,7 +319,7 @@ TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {
     c->chain().removeSlot(1);
     c->closeUp().open(darr(c->design(), "slots").size() - 1);
     ASSERT_TRUE(c->closeUp().view());
-    c->change([](Json& d) { d["slots"].erase(d["slots"].size() - 1); }, app::Refresh::Rebuild);
+    c->change([](Json& d) { d["slots"].erase(d["slots"].size() - 1); }, designer::Refresh::Rebuild);
     c->tick();
     EXPECT_FALSE(c->closeUp().view());
 
@@ -328,7 +328,7 @@ TEST(CloseUp, LiftsAModuleSharplyAtAnyZoom) {
     c->closeUp().open(0);
     EXPECT_FALSE(c->closeUp().view());
     c->panel()->setArrangeMode(false);
-    c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, app::Refresh::Rebuild);
+    c->change([](Json& d) { d["layout"] = "RACKSTRIP"; }, designer::Refresh::Rebuild);
     c->closeUp().open(0);
     EXPECT_FALSE(c->closeUp().view());
     c->closeUp().open(-1);

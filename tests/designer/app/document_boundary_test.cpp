@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // Saves a design named "EARLIER" to earlier.zul, its own file, and returns the file.
 fs::path saveEarlier(ZULController& c, ControllerHarness& h) {
-    c.change([](Json& d) { d["name"] = "EARLIER"; }, app::Refresh::None);
+    c.change([](Json& d) { d["name"] = "EARLIER"; }, designer::Refresh::None);
     const fs::path file = h.home.path() / "earlier.zul";
     h.dialogs->files.push_back(file);
     c.document().save(true);
@@ -46,7 +46,7 @@ TEST(DocumentBoundary, UndoToTheEndStaysInTheDocumentSavedUnderItsName) {
     const std::string identity = probe(*c).session().identity();
     for (int i = 1; i <= 28; ++i) {
         h.clock += 1;  // each its own step
-        c->change([i](Json& d) { d["subtitle"] = "EDIT " + std::to_string(i); }, app::Refresh::None);
+        c->change([i](Json& d) { d["subtitle"] = "EDIT " + std::to_string(i); }, designer::Refresh::None);
     }
     ASSERT_EQ(probe(*c).session().undoCount(), 28u);
 
@@ -90,9 +90,9 @@ TEST(DocumentBoundary, EveryNewDocumentStartsWithAnEmptyHistory) {
         auto c = h.make();
         const fs::path earlier = saveEarlier(*c, h);
         h.clock += 1;
-        c->change([](Json& d) { d["subtitle"] = "BEFORE"; }, app::Refresh::None);
+        c->change([](Json& d) { d["subtitle"] = "BEFORE"; }, designer::Refresh::None);
         h.clock += 1;
-        c->change([](Json& d) { d["subtitle"] = "BEFORE 2"; }, app::Refresh::None);
+        c->change([](Json& d) { d["subtitle"] = "BEFORE 2"; }, designer::Refresh::None);
         c->undo();
         ASSERT_TRUE(probe(*c).session().canUndo());
         ASSERT_TRUE(probe(*c).session().canRedo());
@@ -112,7 +112,7 @@ TEST(DocumentBoundary, EveryNewDocumentStartsWithAnEmptyHistory) {
 
         // Its own edits undo as usual, back to where it started and no further.
         h.clock += 1;
-        c->change([](Json& d) { d["subtitle"] = "AFTER"; }, app::Refresh::None);
+        c->change([](Json& d) { d["subtitle"] = "AFTER"; }, designer::Refresh::None);
         c->undo();
         EXPECT_EQ(c->design(), started);
         EXPECT_FALSE(probe(*c).session().canUndo());

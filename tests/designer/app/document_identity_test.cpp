@@ -35,7 +35,7 @@ TEST(DocumentIdentity, FollowsTheDocumentNotItsContents) {
     EXPECT_EQ(first.size(), 36u) << first;
 
     // Edits, undo and saving under the document's own file keep it.
-    c->change([](Json& d) { d["subtitle"] = "A"; d["subtype"] = "Qk7m"; }, app::Refresh::None);
+    c->change([](Json& d) { d["subtitle"] = "A"; d["subtype"] = "Qk7m"; }, designer::Refresh::None);
     c->undo();
     c->redo();
     const fs::path file = h.home.path() / "one.zul";
@@ -89,7 +89,7 @@ TEST(DocumentIdentity, AFileFromBeforeIdentitiesGetsOneAndKeepsItWhenSaved) {
 fs::path bundle(const fs::path& folder, const std::string& name, const Json& design) {
     const fs::path b = folder / (name + ".lv2");
     fs::create_directories(b / "Contents" / "Resources");
-    EXPECT_TRUE(plist::writeFile(b / "Contents" / "Info.plist", app::componentInfo(design)));
+    EXPECT_TRUE(plist::writeFile(b / "Contents" / "Info.plist", designer::componentInfo(design)));
     EXPECT_TRUE(writeDesignFile(b / "Contents" / "Resources" / "design.json", design));
     return b;
 }
@@ -115,14 +115,14 @@ TEST(DocumentIdentity, OnlyABundleOfTheSameDocumentIsReplacedUnasked) {
         SCOPED_TRACE(k.what);
         const fs::path folder = home.path() / k.what;
         bundle(folder, "BUS", k.installed);
-        const app::ExportTarget t = app::chooseExportTarget(folder, "BUS", "Kvnd/Qk7m", "id-mine", std::nullopt);
+        const designer::ExportTarget t = designer::chooseExportTarget(folder, "BUS", "Kvnd/Qk7m", "id-mine", std::nullopt);
         EXPECT_EQ(t.error.empty(), k.replaced) << t.error;
         EXPECT_EQ(t.replacesTarget, k.replaced);
-        EXPECT_EQ(app::isOwnBundle(folder / "BUS.lv2", "Kvnd/Qk7m", "id-mine"), k.replaced);
+        EXPECT_EQ(designer::isOwnBundle(folder / "BUS.lv2", "Kvnd/Qk7m", "id-mine"), k.replaced);
         // The same under another file name: replaced, or never touched.
         const fs::path other = home.path() / (std::string(k.what) + " renamed");
         bundle(other, "OLD NAME", k.installed);
-        const app::ExportTarget r = app::chooseExportTarget(other, "BUS", "Kvnd/Qk7m", "id-mine", std::nullopt);
+        const designer::ExportTarget r = designer::chooseExportTarget(other, "BUS", "Kvnd/Qk7m", "id-mine", std::nullopt);
         EXPECT_EQ(r.replace.size(), k.replaced ? 1u : 0u);
         EXPECT_EQ(r.error.empty(), k.replaced);
     }
@@ -133,7 +133,7 @@ struct ExportRig : ControllerHarness {
     fs::path install = home.path() / "Components";
 
     std::unique_ptr<ZULController> make() {
-        app::Services s = services();
+        designer::Services s = services();
         s.templateBundle = ZUL_TEMPLATE_BUNDLE;
         s.exportTools = {home.path() / "sign", home.path() / "validate"};
         for (const auto& [file, body] : {std::pair{s.exportTools.sign, std::string("exit 0\n")},
@@ -166,7 +166,7 @@ TEST(DocumentIdentity, TwoDesignsFromOneFileNeverReplaceEachOthersPlugins) {
     ASSERT_TRUE(c->document().openFile(a));
     exportAndWait(*c, true);
     ASSERT_TRUE(fs::exists(h.install / "VOCAL CHAIN.lv2")) << c->exportFront().log();
-    const std::string firstId = app::bundleIdentityOf(h.install / "VOCAL CHAIN.lv2");
+    const std::string firstId = designer::bundleIdentityOf(h.install / "VOCAL CHAIN.lv2");
     EXPECT_EQ(firstId, identity(*c));
     exportAndWait(*c, true);  // its own earlier export: replaced without a word
     EXPECT_TRUE(h.dialogs->alerts.empty());
@@ -177,15 +177,15 @@ TEST(DocumentIdentity, TwoDesignsFromOneFileNeverReplaceEachOthersPlugins) {
     exportAndWait(*c, true);
     ASSERT_EQ(h.dialogs->alerts.size(), 1u);
     EXPECT_NE(h.dialogs->alerts[0].find("Another plugin already carries the codes"), std::string::npos);
-    EXPECT_EQ(app::bundleIdentityOf(h.install / "VOCAL CHAIN.lv2"), firstId);
+    EXPECT_EQ(designer::bundleIdentityOf(h.install / "VOCAL CHAIN.lv2"), firstId);
 
     // A plug-in of its own: new codes; the name clash that follows is answered with a new name.
     h.dialogs->answers = {0, 0};
     h.dialogs->texts = {std::string("VOCAL CHAIN B")};
     exportAndWait(*c, true);
-    EXPECT_EQ(app::bundleIdentityOf(h.install / "VOCAL CHAIN.lv2"), firstId);
+    EXPECT_EQ(designer::bundleIdentityOf(h.install / "VOCAL CHAIN.lv2"), firstId);
     ASSERT_TRUE(fs::exists(h.install / "VOCAL CHAIN B.lv2")) << c->exportFront().log();
-    EXPECT_EQ(app::bundleIdentityOf(h.install / "VOCAL CHAIN B.lv2"), identity(*c));
+    EXPECT_EQ(designer::bundleIdentityOf(h.install / "VOCAL CHAIN B.lv2"), identity(*c));
     EXPECT_NE(dstr(c->design(), "subtype", ""), "Qk7m");
 }
 

@@ -53,14 +53,14 @@ TEST(Document, AnEditAfterASaveShowsTheUnsavedMark) {
     h.dialogs->files.push_back(file);
     c->document().save(false);
     EXPECT_EQ(probe(*c).documentLabel(), "VELVET BUS.zul");
-    EXPECT_FALSE(drew(*c, app::TopBar::kEditedMark));
+    EXPECT_FALSE(drew(*c, designer::TopBar::kEditedMark));
     EXPECT_FALSE(c->window()->isWindowModified());
 
     // The subtitle, then a knob: both leave the saved file behind.
-    c->change([](Json& d) { d["subtitle"] = "LATE NIGHT"; }, app::Refresh::None);
-    EXPECT_EQ(probe(*c).documentLabel(), std::string("VELVET BUS.zul ") + app::TopBar::kEditedMark);
+    c->change([](Json& d) { d["subtitle"] = "LATE NIGHT"; }, designer::Refresh::None);
+    EXPECT_EQ(probe(*c).documentLabel(), std::string("VELVET BUS.zul ") + designer::TopBar::kEditedMark);
     EXPECT_TRUE(drew(*c, "VELVET BUS.zul"));
-    EXPECT_TRUE(drew(*c, app::TopBar::kEditedMark));
+    EXPECT_TRUE(drew(*c, designer::TopBar::kEditedMark));
     EXPECT_TRUE(c->window()->isWindowModified());
     EXPECT_TRUE(c->window()->windowTitle().startsWith("VELVET BUS.zul"));
     c->transport().togglePlay();  // no audio output here: the status strip says so
@@ -68,13 +68,13 @@ TEST(Document, AnEditAfterASaveShowsTheUnsavedMark) {
     c->transport().togglePlay();
 
     c->document().save(false);
-    EXPECT_FALSE(drew(*c, app::TopBar::kEditedMark));
+    EXPECT_FALSE(drew(*c, designer::TopBar::kEditedMark));
     probe(*c).panelGesture(true);
     probe(*c).panelGesture(false);
-    EXPECT_TRUE(drew(*c, app::TopBar::kEditedMark));
+    EXPECT_TRUE(drew(*c, designer::TopBar::kEditedMark));
     c->document().save(false);
     c->undo();  // what was saved is no longer what is shown
-    EXPECT_TRUE(drew(*c, app::TopBar::kEditedMark));
+    EXPECT_TRUE(drew(*c, designer::TopBar::kEditedMark));
 }
 
 // Continue where I left off: the file's name and link, the mark and the loop.
@@ -93,7 +93,7 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
         std::string loop;
         {
             auto c = h.make();
-            c->change([](Json& d) { d["subtitle"] = "FIRST"; }, app::Refresh::None);
+            c->change([](Json& d) { d["subtitle"] = "FIRST"; }, designer::Refresh::None);
             h.dialogs->files.push_back(file);
             c->document().save(false);
             if (k.ownAudio) {
@@ -105,7 +105,7 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
                 c->transport().chooseLoop(1);
             }
             loop = c->transport().currentLoopName();
-            c->change([](Json& d) { d["subtitle"] = "SECOND"; }, app::Refresh::None);
+            c->change([](Json& d) { d["subtitle"] = "SECOND"; }, designer::Refresh::None);
             if (k.saved) c->document().save(false);
             probe(*c).session().writeAutosave();
         }
@@ -115,7 +115,7 @@ TEST(Document, TheAutosaveRemembersTheFileTheMarkAndTheAudioSource) {
         ASSERT_TRUE(c->document().file());
         EXPECT_EQ(*c->document().file(), file);
         EXPECT_EQ(probe(*c).session().dirty(), !k.saved);
-        EXPECT_EQ(drew(*c, app::TopBar::kEditedMark), !k.saved);
+        EXPECT_EQ(drew(*c, designer::TopBar::kEditedMark), !k.saved);
         EXPECT_EQ(c->transport().currentLoopName(), loop);
         if (k.ownAudio) {
             EXPECT_EQ(probe(*c).audioFile(), wav);
@@ -156,13 +156,13 @@ TEST(Document, LeavingUnsavedEditsAsksFirst) {
         {"new 1U rack",
          [&](ZULController& c, ControllerHarness&) {
              c.startScreens().showFormats();
-             clickAt(c, app::formatsLayout(bounds, true).cards[0]);
+             clickAt(c, designer::formatsLayout(bounds, true).cards[0]);
              return dstr(c.design(), "subtitle", "") == "1U RACK";
          }},
         {"template",
          [&](ZULController& c, ControllerHarness&) {
              c.startScreens().showRecipes(true);
-             clickAt(c, app::galleryLayout(bounds).cards[3]);
+             clickAt(c, designer::galleryLayout(bounds).cards[3]);
              return dstr(c.design(), "subtitle", "") != "UNSAVED";
          }},
         {"open",
@@ -182,7 +182,7 @@ TEST(Document, LeavingUnsavedEditsAsksFirst) {
             const fs::path file = h.home.path() / "mine.zul";
             h.dialogs->files.push_back(file);
             c->document().save(false);
-            c->change([](Json& d) { d["subtitle"] = "UNSAVED"; }, app::Refresh::None);
+            c->change([](Json& d) { d["subtitle"] = "UNSAVED"; }, designer::Refresh::None);
             h.dialogs->alerts.clear();
             h.dialogs->answers.push_back(answer);
             const bool left = l.leave(*c, h);
@@ -208,7 +208,7 @@ TEST(Document, LeavingUnsavedEditsAsksFirst) {
     auto c = h.make();
     c->startScreens().loadRecipe(1);
     c->startScreens().showRecipes(true);
-    clickAt(*c, app::galleryLayout(bounds).cards[2]);
+    clickAt(*c, designer::galleryLayout(bounds).cards[2]);
     EXPECT_EQ(dstr(c->design(), "name", ""), "CHANNEL STRIP");
     EXPECT_TRUE(h.dialogs->alerts.empty());
     EXPECT_TRUE(c->windowShouldClose());

@@ -13,7 +13,7 @@ TEST(EchoDialogs, WritesEveryMessageToStandardErrorAndStillAsks) {
     auto inner = std::make_shared<ScriptedDialogs>();
     inner->answers = {1};
     inner->texts = {std::string("NEW")};
-    const auto dialogs = app::echoedDialogs(inner);
+    const auto dialogs = designer::echoedDialogs(inner);
     testing::internal::CaptureStderr();
     dialogs->alert(nullptr, "The design could not be saved.", "Check the folder.");
     EXPECT_EQ(dialogs->ask(nullptr, "Which?", "", {"A", "B"}), 1);
@@ -37,7 +37,7 @@ TEST(EchoDialogs, AnUnattendedRunEchoesItsAlerts) {
 
 TEST(UnattendedDialogs, ShowNothingCancelEveryQuestionAndSaySo) {
     int unanswered = 0;
-    const auto dialogs = app::unattendedDialogs([&] { ++unanswered; });
+    const auto dialogs = designer::unattendedDialogs([&] { ++unanswered; });
     testing::internal::CaptureStderr();
     dialogs->alert(nullptr, "Saved.", "");
     dialogs->beep();
@@ -60,7 +60,7 @@ TEST(UnattendedDialogs, ShowNothingCancelEveryQuestionAndSaySo) {
 TEST(UnattendedDialogs, AnAutomationRunWithoutDialogsOfItsOwnGetsThem) {
     ControllerHarness h;
     h.arguments({"zulRecipe", "99"});
-    app::Services services = h.services();
+    designer::Services services = h.services();
     services.dialogs = nullptr;
     ZULController c(services);
     testing::internal::CaptureStderr();
@@ -71,10 +71,10 @@ TEST(UnattendedDialogs, AnAutomationRunWithoutDialogsOfItsOwnGetsThem) {
 
     // A person's run keeps the real dialogs (not asked here: they would wait).
     ControllerHarness person;
-    app::Services own = person.services();
+    designer::Services own = person.services();
     own.dialogs = nullptr;
     ZULController attended(own);
-    const auto standard = app::standardDialogs();  // held: a reference into the temporary would dangle
+    const auto standard = designer::standardDialogs();  // held: a reference into the temporary would dangle
     EXPECT_EQ(typeid(attended.dialogs()), typeid(*standard));
 }
 

@@ -55,7 +55,7 @@ ZULSegmented* segmentsAfter(ZULController& c, const std::string& text) {
 }
 
 bool edited(ZULController& c) {
-    return probe(c).documentLabel().find(app::TopBar::kEditedMark) != std::string::npos;
+    return probe(c).documentLabel().find(designer::TopBar::kEditedMark) != std::string::npos;
 }
 
 // A saved rack design with a file; the clock moved on so that the next edit is a step of its own.
@@ -63,7 +63,7 @@ std::unique_ptr<ZULController> savedDesign(ControllerHarness& h) {
     auto c = h.make();
     c->startScreens().showRecipes(false);
     // The Rack height row is offered where the units grow: in a rack.
-    c->change([](Json& d) { d["layout"] = "RACK"; }, app::Refresh::Rebuild | app::Refresh::Inspector);
+    c->change([](Json& d) { d["layout"] = "RACK"; }, designer::Refresh::Rebuild | designer::Refresh::Inspector);
     h.dialogs->files.push_back(h.home.path() / "mine.zul");
     c->document().save(false);
     h.clock += 5;
@@ -92,7 +92,7 @@ TEST(EditMarks, NoStepForTheChosenSegmentAndNoMarkBackAtTheSavedDesign) {
     EXPECT_EQ(probe(*c).session().undoCount(), steps + 1);
     EXPECT_TRUE(edited(*c));
     h.clock += 1;
-    c->change([](Json& d) { d["subtitle"] = "SECOND"; }, app::Refresh::Inspector);
+    c->change([](Json& d) { d["subtitle"] = "SECOND"; }, designer::Refresh::Inspector);
     EXPECT_TRUE(edited(*c));
 
     c->undo();
@@ -118,11 +118,11 @@ TEST(StaleViews, NewForgetsTheLastExportsResult) {
     c->startScreens().showRecipes(false);
     const std::string installed = "\u2713 Installed and validated \u2014 open your DAW!\n\u2022 Building OLD.lv2";
     c->exportFront().setLog(installed);  // what the last build left on the page
-    c->showInspectorPage(app::InspectorTab::Export);
+    c->showInspectorPage(designer::InspectorTab::Export);
     ASSERT_TRUE(inspectorShows(*c, "Installed and validated"));
 
     c->startScreens().newStrip(1);  // NEW ▸ 1U
-    c->showInspectorPage(app::InspectorTab::Export);
+    c->showInspectorPage(designer::InspectorTab::Export);
     EXPECT_FALSE(inspectorShows(*c, "Installed and validated"));
     EXPECT_FALSE(inspectorShows(*c, "OLD.lv2"));
     EXPECT_TRUE(c->exportFront().log().empty());

@@ -24,7 +24,7 @@
 #include "tests/designer/app/log_lines.h"
 #include "tests/support/test_support.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 namespace fs = std::filesystem;
@@ -599,4 +599,4 @@ TEST(ExportParts, BrandWord) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace zul::designer

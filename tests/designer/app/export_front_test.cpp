@@ -40,7 +40,7 @@ struct ExportHarness : ControllerHarness {
     }
 
     std::unique_ptr<ZULController> make(bool signs = true, bool validates = true) {
-        app::Services s = services();
+        designer::Services s = services();
         s.templateBundle = ZUL_TEMPLATE_BUNDLE;
         s.exportTools = {home.path() / "sign", home.path() / "validate"};
         script(s.exportTools.sign, "echo \"$5\" >> '" + signLog.string() + "'\nexit " + (signs ? "0" : "3") + "\n");
@@ -49,7 +49,7 @@ struct ExportHarness : ControllerHarness {
         return std::make_unique<ZULController>(s);
     }
 
-    int builds() const { return static_cast<int>(app::test::logLines(readFile(signLog)).size()); }
+    int builds() const { return static_cast<int>(test::logLines(readFile(signLog)).size()); }
 
     // Another plug-in's bundle under a file name.
     fs::path other(const std::string& fileName) {
@@ -108,7 +108,7 @@ TEST(ExportFront, SaysHowEachBuildWent) {
         EXPECT_TRUE(c->exportFront().log().starts_with(k.headline)) << c->exportFront().log();
         // A build that fails leaves no work folder behind either.
         for (const auto& name : entries(fs::temp_directory_path())) EXPECT_FALSE(name.starts_with("plugbuild-")) << name;
-        const auto lines = app::test::logLines(c->exportFront().log());
+        const auto lines = test::logLines(c->exportFront().log());
         EXPECT_NE(std::find(lines.begin(), lines.end(), k.logLine), lines.end()) << c->exportFront().log();
         // Only a bundle saved into a folder is shown in the file manager.
         if (!k.install) {
@@ -143,7 +143,7 @@ TEST(ExportFront, StopsBeforeBuildingWhenItCannot) {
     {
         SCOPED_TRACE("template missing");
         ExportHarness h;
-        app::Services s = h.services();
+        designer::Services s = h.services();
         s.templateBundle = h.home.path() / "nowhere" / "Template.component";
         ZULController c(s);
         c.doExport(true);
@@ -187,7 +187,7 @@ TEST(ExportFront, AsksWhatToDoAboutAnotherPluginOfTheSameName) {
         EXPECT_EQ(h.dialogs->alerts[0], "A plugin called \u201CVOCAL CHAIN\u201D is already installed");
         EXPECT_EQ(h.builds(), k.builds);
         if (k.builds && std::string(k.installed) == "VOCAL CHAIN.lv2") {
-            const auto lines = app::test::logLines(c->exportFront().log());
+            const auto lines = test::logLines(c->exportFront().log());
             EXPECT_NE(std::find(lines.begin(), lines.end(), "\u2022 Overwrote the other plugin: vocal chain.lv2"),
                       lines.end())
                 << c->exportFront().log();
@@ -229,7 +229,7 @@ TEST(ExportFront, AStoredClashAnswerIsUsedOncePerRequest) {
         const std::string err = testing::internal::GetCapturedStderr();
         waitForExport(*c);
         std::vector<std::string> clashes;
-        for (const std::string& line : app::test::logLines(err))
+        for (const std::string& line : test::logLines(err))
             if (line.starts_with("CLASH")) clashes.push_back(line);
         EXPECT_EQ(clashes, k.lines);
         EXPECT_TRUE(h.dialogs->alerts.empty());
@@ -291,10 +291,10 @@ TEST(ExportFront, OnlyASuccessfulExportCompletesTheDesignAndUndoKeepsIt) {
         EXPECT_EQ(c->exportFront().log().starts_with(kFailed), !succeeds) << c->exportFront().log();
         EXPECT_EQ(probe(*c).session().undoCount(), 0u);
         EXPECT_EQ(probe(*c).session().dirty(), succeeds);  // the file does not hold the codes yet
-        EXPECT_EQ(probe(*c).documentLabel(), succeeds ? "mine.zul " + std::string(app::TopBar::kEditedMark) : "mine.zul");
+        EXPECT_EQ(probe(*c).documentLabel(), succeeds ? "mine.zul " + std::string(designer::TopBar::kEditedMark) : "mine.zul");
 
         h.clock += 10;
-        c->change([](Json& d) { d["name"] = "MINE TWO"; }, app::Refresh::None);
+        c->change([](Json& d) { d["name"] = "MINE TWO"; }, designer::Refresh::None);
         ASSERT_EQ(probe(*c).session().undoCount(), 1u);
         c->doExport(true);
         waitForExport(*c);

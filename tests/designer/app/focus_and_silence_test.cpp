@@ -66,14 +66,14 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterEveryDialog) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         ControllerHarness h;
-        app::Services s = h.services();
-        s.dialogs = app::standardDialogs();
+        designer::Services s = h.services();
+        s.dialogs = designer::standardDialogs();
         ZULController c(s);
         c.startScreens().showRecipes(false);
         c.window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(c.window()));
         probe(c).session().resetUndoTimer();
-        c.change([](Json& d) { d["subtitle"] = "TO UNDO"; }, app::Refresh::None);
+        c.change([](Json& d) { d["subtitle"] = "TO UNDO"; }, designer::Refresh::None);
         // The user typed a search before: the field the window system gives the keyboard back to.
         c.views().searchField()->setFocus();
         c.views().searchField()->clearFocus();
@@ -97,7 +97,7 @@ TEST(KeysAfterDialogs, CtrlZUndoesAtOnceAfterTheSourceMenu) {
     c->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(c->window()));
     probe(*c).session().resetUndoTimer();
-    c->change([](Json& d) { d["subtitle"] = "TO UNDO"; }, app::Refresh::None);
+    c->change([](Json& d) { d["subtitle"] = "TO UNDO"; }, designer::Refresh::None);
     c->views().searchField()->setFocus();  // last typed into
     c->transport().sourceMenu({400, 10, 190, 32});
     auto* menu = c->views().topBar()->findChild<QMenu*>();
@@ -119,7 +119,7 @@ std::string statusText(ZULController& c) {
     }
     const auto texts = rec.find("drawText");
     for (const auto* op : texts)
-        if (op->arg("text") == app::TopBar::kSilentStatus) return op->arg("text");
+        if (op->arg("text") == designer::TopBar::kSilentStatus) return op->arg("text");
     return {};
 }
 
@@ -148,7 +148,7 @@ TEST(SilentPreview, TheStartHintLeavesTheNoOutputLineReadable) {
     const gfx::RecordedOp* status = nullptr;
     const gfx::RecordedOp* bubble = nullptr;
     for (const auto* op : top.find("drawText"))
-        if (op->arg("text") == app::TopBar::kSilentStatus) status = op;
+        if (op->arg("text") == designer::TopBar::kSilentStatus) status = op;
     for (const auto* op : guide.find("drawText"))
         if (op->arg("text").starts_with("\xE2\x99\xAA")) bubble = op;
     ASSERT_TRUE(status);
@@ -167,11 +167,11 @@ TEST(SilentPreview, NoOutputIsSaidAtStartAndWhilePlaying) {
     ControllerHarness h;
     auto c = h.make();  // no audio output
     ASSERT_FALSE(c->player().audible());
-    EXPECT_EQ(statusText(*c), app::TopBar::kSilentStatus);
-    c->change([](Json& d) { d["subtitle"] = "EDITED"; }, app::Refresh::None);
+    EXPECT_EQ(statusText(*c), designer::TopBar::kSilentStatus);
+    c->change([](Json& d) { d["subtitle"] = "EDITED"; }, designer::Refresh::None);
     EXPECT_EQ(statusText(*c), "");
     c->transport().togglePlay();
-    EXPECT_EQ(statusText(*c), app::TopBar::kSilentStatus);
+    EXPECT_EQ(statusText(*c), designer::TopBar::kSilentStatus);
     c->transport().togglePlay();
     EXPECT_EQ(statusText(*c), "");
 }
@@ -179,13 +179,13 @@ TEST(SilentPreview, NoOutputIsSaidAtStartAndWhilePlaying) {
 // Without a device the silent clock renders as a device would: the loop
 // plays through the engine and its meters move.
 TEST(SilentPreview, TheSilentClockKeepsTheRenderLoopAndTheMetersGoing) {
-    app::Player player;
+    zul::Player player;
     player.makeLoops();
     ASSERT_FALSE(player.loops.empty());
     auto engine = std::make_shared<Engine>();
     Json design = {{"slots", Json::array({{{"key", "COMP_FET"}, {"title", "F"}}})}};
     engine->build(chainFromDesign(design), makeModule);
-    engine->prepare(player.sampleRate, app::Player::kMaxFrames, 2);
+    engine->prepare(player.sampleRate, zul::Player::kMaxFrames, 2);
     player.setEngine(engine);
     player.playing.exchange(true);
 

@@ -75,7 +75,7 @@ TEST(GettingAround, FitShowsATwelveModuleStripWholeAndZoomOutReachesIt) {
     for (int i = 0; i < 30; ++i) c->views().zoomOut();
     EXPECT_NEAR(panel->uiScale(), fitted, 1e-9);
     // A panel that fits at 35 % keeps 35 % as its smallest zoom.
-    c->change([](Json& d) { d["slots"] = Json::array({d["slots"][0]}); }, app::Refresh::Rebuild);
+    c->change([](Json& d) { d["slots"] = Json::array({d["slots"][0]}); }, designer::Refresh::Rebuild);
     c->views().zoomActual();
     for (int i = 0; i < 30; ++i) c->views().zoomOut();
     EXPECT_NEAR(panel->uiScale(), 0.35, 1e-9);
@@ -119,7 +119,7 @@ TEST(GettingAround, TheWheelZoomsAStepANotchAndScrollsSideways) {
     }
     // From the smallest zoom to 100 % in five notches, not a dozen.
     c->change([](Json& d) { d["slots"] = Json::array({d["slots"][0], d["slots"][1], d["slots"][2]}); },
-              app::Refresh::Rebuild);
+              designer::Refresh::Rebuild);
     for (int i = 0; i < 30; ++i) c->views().zoomOut();
     ASSERT_NEAR(panel->uiScale(), 0.35, 1e-9);
     int notches = 0;
@@ -220,7 +220,7 @@ TEST(GettingAround, TheGuidesBubblesLeaveTheChainAndTheModuleCountReadable) {
         const double statusLeft = root.width() / 2.0 - statusHalf, statusRight = root.width() / 2.0 + statusHalf;
         const gfx::Point bubble = textAt(rec, "\xE2\x99\xAA  HEAR IT ON YOUR OWN SOUND");
         if (bubble.x >= 0) {
-            const gfx::TextStyle style(app::uiFont("AvenirNext-DemiBold", 11), gfx::rgb(0xFFFFFF), 0.8);
+            const gfx::TextStyle style(designer::uiFont("AvenirNext-DemiBold", 11), gfx::rgb(0xFFFFFF), 0.8);
             std::string drawn;
             for (const auto* op : rec.find("drawText"))
                 if (op->arg("text").rfind("\xE2\x99\xAA", 0) == 0) drawn = op->arg("text");

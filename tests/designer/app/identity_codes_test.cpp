@@ -4,7 +4,7 @@
 
 #include <set>
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 using zul::Json;
@@ -146,4 +146,4 @@ TEST(IdentityCodes, VersionPacking) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace zul::designer

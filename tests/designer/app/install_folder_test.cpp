@@ -6,7 +6,7 @@
 
 #include "tests/support/test_support.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 TEST(InstallFolder, TheUsersLv2FolderUnlessTheSettingMovesIt) {
@@ -44,4 +44,4 @@ TEST(InstallFolder, BundleNames) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace zul::designer

@@ -9,7 +9,7 @@
 #include "tests/designer/app/file_helpers.h"
 #include "tests/support/test_support.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 namespace fs = std::filesystem;
@@ -130,4 +130,4 @@ TEST_F(Migration, NothingElseIsTouched) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace zul::designer

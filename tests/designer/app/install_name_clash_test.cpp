@@ -10,7 +10,7 @@
 #include "platform/bundle/plist.h"
 #include "tests/support/test_support.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 namespace fs = std::filesystem;
@@ -133,4 +133,4 @@ TEST(InstallNameClash, ADesignNeverExportedClashesWithEveryBundleOfItsName) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace zul::designer

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace app::test {
+namespace zul::test {
 
 inline std::vector<std::string> logLines(const std::string& message) {
     std::vector<std::string> lines;
@@ -15,4 +15,4 @@ inline std::vector<std::string> logLines(const std::string& message) {
     return lines;
 }
 
-}  // namespace app::test
+}  // namespace zul::test

@@ -23,6 +23,6 @@ int main(int argc, char** argv) {
     ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
-    app::applyAppearance(application);
+    zul::designer::applyAppearance(application);
     return RUN_ALL_TESTS();
 }

@@ -188,11 +188,11 @@ TEST(PanelEdits, EveryGestureIsOneUndoStepMarkedUnsavedAndAutosaved) {
                 d["slots"].push_back(*zul::makeSlot(d, "EQ_SPECTRUM", {}, QStringLiteral("EQ")));
                 if (g.strip) d["layout"] = "RACKSTRIP";
             },
-            app::Refresh::Rebuild);
+            designer::Refresh::Rebuild);
         Panel& v = *c->panel();
         if (g.prepare) g.prepare(*c, v, h);
         h.clock += 1;
-        c->change([](Json& d) { d["subtitle"] = "EDIT A"; }, app::Refresh::None);  // an edit just before
+        c->change([](Json& d) { d["subtitle"] = "EDIT A"; }, designer::Refresh::None);  // an edit just before
         h.clock += 1.2;
         c->tick();
         probe(*c).session().markSaved();
@@ -269,7 +269,7 @@ TEST(PanelEdits, AnEditThenAKnobTurnUndoOneAtATime) {
     ControllerHarness h;
     auto c = h.make();
     h.clock += 1;
-    c->change([](Json& d) { d["subtitle"] = "A"; }, app::Refresh::None);  // edit A
+    c->change([](Json& d) { d["subtitle"] = "A"; }, designer::Refresh::None);  // edit A
     const Json afterA = c->design();
     h.clock += 1;
     Panel& v = *c->panel();

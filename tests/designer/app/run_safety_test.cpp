@@ -45,8 +45,8 @@ TEST(SecondInstance, KeepsAnAutosaveOfItsOwnAndSaysSo) {
     ASSERT_EQ(h.dialogs->alerts.size(), 1u);
     EXPECT_EQ(h.dialogs->alerts.front(), "KORVANDE is already running");
 
-    first->change([](Json& d) { d["subtitle"] = "FIRST"; }, app::Refresh::None);
-    second->change([](Json& d) { d["subtitle"] = "SECOND"; }, app::Refresh::None);
+    first->change([](Json& d) { d["subtitle"] = "FIRST"; }, designer::Refresh::None);
+    second->change([](Json& d) { d["subtitle"] = "SECOND"; }, designer::Refresh::None);
     probe(*first).session().writeAutosave();
     probe(*second).session().writeAutosave();
     probe(*second).session().writeAutosave();
@@ -91,7 +91,7 @@ TEST(AudioLoss, TheSoundServerGoingAwayIsSaidAndThePreviewGoesOnSilent) {
     if (!defaultOutputIsJack()) GTEST_SKIP() << "the default output is not the JACK server's";
 
     ControllerHarness h;
-    app::Services services = h.services();
+    designer::Services services = h.services();
     services.openAudio = true;
     auto c = std::make_unique<ZULController>(services);
     ASSERT_TRUE(c->player().unit.isRunning());
@@ -115,7 +115,7 @@ TEST(AudioLoss, TheSoundServerGoingAwayIsSaidAndThePreviewGoesOnSilent) {
     // Said once; the designer goes on, and quits.
     c->tick();
     c->transport().togglePlay();
-    c->change([](Json& d) { d["subtitle"] = "AFTER"; }, app::Refresh::Rebuild);
+    c->change([](Json& d) { d["subtitle"] = "AFTER"; }, designer::Refresh::Rebuild);
     EXPECT_EQ(h.dialogs->alerts.size(), 1u);
     c.reset();
 }

@@ -10,7 +10,7 @@
 #include "tests/designer/app/file_helpers.h"
 #include "tests/support/test_support.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 TEST(RunTool, ReturnsMergedOutputAndStatus) {
@@ -97,4 +97,4 @@ TEST(RunTool, WhatAToolStartedEndsWithIt) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace zul::designer

@@ -23,7 +23,7 @@ TEST(SessionNotices, AnAutosaveThatCannotBeWrittenIsToldOnceInTheWindow) {
     auto c = h.make();
     fs::create_directories(h.data / "autosave.zul" / "in the way");  // a folder where the file goes
     EXPECT_EQ(probe(*c).noticeText(), "");
-    c->change([](Json& d) { d["subtitle"] = "A"; }, app::Refresh::None);
+    c->change([](Json& d) { d["subtitle"] = "A"; }, designer::Refresh::None);
     h.clock += 1.2;
     c->tick();
     const std::string told = probe(*c).noticeText();
@@ -31,7 +31,7 @@ TEST(SessionNotices, AnAutosaveThatCannotBeWrittenIsToldOnceInTheWindow) {
     EXPECT_TRUE(h.dialogs->alerts.empty());  // no modal alert for it
     // Dismissed, then failing again: not told again until a write succeeds.
     c->overlays().showNotice("something else");
-    c->change([](Json& d) { d["subtitle"] = "B"; }, app::Refresh::None);
+    c->change([](Json& d) { d["subtitle"] = "B"; }, designer::Refresh::None);
     h.clock += 1.2;
     c->tick();
     EXPECT_EQ(probe(*c).noticeText(), "something else");

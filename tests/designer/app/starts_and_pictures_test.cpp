@@ -28,22 +28,22 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Templates, TwelveRowsAndTheDesignsTheyMake) {
-    const auto table = app::recipes();
+    const auto table = designer::recipes();
     ASSERT_EQ(table.size(), 12u);
     const char* names[] = {"VOCAL CHAIN",  "DRUM BUS",     "CHANNEL STRIP", "GUITAR PEDALBOARD",
                            "MIX BUS GLUE", "MASTERING",    "BASS MONSTER",  "LO-FI DREAMS",
                            "AMBIENT SPACE", "GLITCH MACHINE", "RADIO VOICE", "EMPTY"};
     for (std::size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(table[i].name, names[i]);
-        for (const app::RecipeSlot& slot : table[i].slots) EXPECT_TRUE(findModuleType(slot.key)) << slot.key;
+        for (const designer::RecipeSlot& slot : table[i].slots) EXPECT_TRUE(findModuleType(slot.key)) << slot.key;
     }
-    const Json empty = app::designFromRecipe(table[11]);
+    const Json empty = designer::designFromRecipe(table[11]);
     EXPECT_EQ(dstr(empty, "name", ""), "MY EFFECT");
     EXPECT_EQ(dstr(empty, "subtitle", ""), "CUSTOM CHAIN");
     EXPECT_EQ(dstr(empty, "layout", ""), "RACK");
     EXPECT_EQ(dstr(empty, "skin", ""), "ORIGINAL LOOK");
     EXPECT_TRUE(darr(empty, "slots").empty());
-    const Json glue = app::designFromRecipe(table[4]);
+    const Json glue = designer::designFromRecipe(table[4]);
     EXPECT_EQ(glue["slots"][0]["values"], Json({{"HIGH BOOST", 2}, {"LOW BOOST", 3}}));
     EXPECT_EQ(dstr(glue, "subtitle", ""), "EFFECT CHAIN");
 
@@ -104,11 +104,11 @@ TEST(Templates, ARandomChainWalksTheCategories) {
 }
 
 TEST(StartScreens, CardsFitTheWindowAndEveryButtonWorks) {
-    EXPECT_DOUBLE_EQ(app::galleryLayout({0, 0, 1400, 900}).cards[0].w, 300);
-    EXPECT_DOUBLE_EQ(app::galleryLayout({0, 0, 800, 900}).cards[0].w, 156.5);
-    EXPECT_DOUBLE_EQ(app::formatsLayout({0, 0, 1200, 900}, true).cards[0].w, 344);
-    EXPECT_DOUBLE_EQ(app::formatsLayout({0, 0, 1400, 900}, true).cards[0].w, 360);
-    EXPECT_TRUE(app::formatsLayout({0, 0, 1400, 900}, false).first.empty());
+    EXPECT_DOUBLE_EQ(designer::galleryLayout({0, 0, 1400, 900}).cards[0].w, 300);
+    EXPECT_DOUBLE_EQ(designer::galleryLayout({0, 0, 800, 900}).cards[0].w, 156.5);
+    EXPECT_DOUBLE_EQ(designer::formatsLayout({0, 0, 1200, 900}, true).cards[0].w, 344);
+    EXPECT_DOUBLE_EQ(designer::formatsLayout({0, 0, 1400, 900}, true).cards[0].w, 360);
+    EXPECT_TRUE(designer::formatsLayout({0, 0, 1400, 900}, false).first.empty());
 
     ControllerHarness h;
     auto c = h.make();
@@ -120,12 +120,12 @@ TEST(StartScreens, CardsFitTheWindowAndEveryButtonWorks) {
     };
     const gfx::Rect bounds{0, 0, 1180, 760};
     const std::size_t steps = probe(*c).session().undoCount();
-    click(app::formatsLayout(bounds, true).first);  // continue: nothing changes
+    click(designer::formatsLayout(bounds, true).first);  // continue: nothing changes
     EXPECT_FALSE(c->startScreens().overlay());
     EXPECT_EQ(probe(*c).session().undoCount(), steps);
 
     c->startScreens().showFormats();
-    click(app::formatsLayout(bounds, true).cards[1]);
+    click(designer::formatsLayout(bounds, true).cards[1]);
     EXPECT_EQ(dstr(c->design(), "layout", ""), "RACKSTRIP");
     EXPECT_EQ(c->design()["stripU"], 2);
     EXPECT_EQ(dstr(c->design(), "subtitle", ""), "2U RACK");
@@ -135,17 +135,17 @@ TEST(StartScreens, CardsFitTheWindowAndEveryButtonWorks) {
 
     // On a design without slots there is no continue button to hit.
     c->startScreens().showFormats();
-    click(app::formatsLayout(bounds, true).first);
+    click(designer::formatsLayout(bounds, true).first);
     EXPECT_TRUE(c->startScreens().overlay());
-    click(app::formatsLayout(bounds, false).cards[2]);  // "12 SLOT": the template gallery
+    click(designer::formatsLayout(bounds, false).cards[2]);  // "12 SLOT": the template gallery
     ASSERT_TRUE(c->startScreens().overlay());
-    click(app::galleryLayout(bounds).cards[2]);
+    click(designer::galleryLayout(bounds).cards[2]);
     EXPECT_EQ(dstr(c->design(), "name", ""), "CHANNEL STRIP");
     c->startScreens().showRecipes(true);
-    click(app::galleryLayout(bounds).second);  // keep
+    click(designer::galleryLayout(bounds).second);  // keep
     EXPECT_EQ(dstr(c->design(), "name", ""), "CHANNEL STRIP");
     c->startScreens().showRecipes(true);
-    click(app::galleryLayout(bounds).first);  // surprise
+    click(designer::galleryLayout(bounds).first);  // surprise
     EXPECT_EQ(dstr(c->design(), "name", ""), "SURPRISE");
     c->undo();  // another document
     EXPECT_EQ(dstr(c->design(), "name", ""), "SURPRISE");
@@ -170,14 +170,14 @@ QImage stored(const Json& design, const std::string& id, QByteArray* format = nu
 TEST(Pictures, ImportScalesAndPicksTheEncoding) {
     TempDir dir;
     std::uint32_t s = 7;
-    const app::RandomSource random = [&](std::uint32_t n) {
+    const designer::RandomSource random = [&](std::uint32_t n) {
         s = s * 1664525u + 1013904223u;
         return (s >> 8) % n;
     };
     Json design = Json::object();
     QImage big(3000, 2000, QImage::Format_RGB32);
     big.fill(Qt::darkCyan);
-    const auto id = app::importImage(design, writeImage(dir.path() / "big.jpg", big, "JPEG"), random);
+    const auto id = designer::importImage(design, writeImage(dir.path() / "big.jpg", big, "JPEG"), random);
     ASSERT_TRUE(id);
     EXPECT_EQ(id->size(), 8u);
     EXPECT_EQ(id->find_first_not_of("0123456789ABCDEF"), std::string::npos);
@@ -186,17 +186,17 @@ TEST(Pictures, ImportScalesAndPicksTheEncoding) {
     QImage clear(64, 48, QImage::Format_ARGB32);
     clear.fill(Qt::transparent);
     QByteArray format;
-    const auto png = app::importImage(design, writeImage(dir.path() / "X.PNG", clear, "PNG"), random);
+    const auto png = designer::importImage(design, writeImage(dir.path() / "X.PNG", clear, "PNG"), random);
     ASSERT_TRUE(png);
     stored(design, *png, &format);
     EXPECT_EQ(format.mid(1, 3), QByteArray("PNG"));
     EXPECT_EQ(stored(design, *png).size(), QSize(64, 48));
-    const auto jpeg = app::importImage(design, writeImage(dir.path() / "alpha.picture", clear, "PNG"), random);
+    const auto jpeg = designer::importImage(design, writeImage(dir.path() / "alpha.picture", clear, "PNG"), random);
     ASSERT_TRUE(jpeg);
     stored(design, *jpeg, &format);
     EXPECT_EQ(format.left(2), QByteArray("\xFF\xD8"));
     EXPECT_FALSE(stored(design, *jpeg).hasAlphaChannel());
-    EXPECT_FALSE(app::importImage(design, dir.path() / "missing.png", random));
+    EXPECT_FALSE(designer::importImage(design, dir.path() / "missing.png", random));
 
     // A picture beyond the image decoder's memory limit is read at the size it
     // is stored at (or whole, by a decoder that cannot scale while reading).
@@ -204,25 +204,25 @@ TEST(Pictures, ImportScalesAndPicksTheEncoding) {
     QImageReader::setAllocationLimit(8);  // megabytes; 3000 x 2000 pixels take 23
     for (const char* name : {"huge.jpg", "huge.png"}) {
         SCOPED_TRACE(name);
-        app::ImportFailure why = app::ImportFailure::NotAPicture;
-        const auto huge = app::importImage(design, writeImage(dir.path() / name, big, name[5] == 'j' ? "JPEG" : "PNG"),
+        designer::ImportFailure why = designer::ImportFailure::NotAPicture;
+        const auto huge = designer::importImage(design, writeImage(dir.path() / name, big, name[5] == 'j' ? "JPEG" : "PNG"),
                                            random, &why);
         ASSERT_TRUE(huge);
-        EXPECT_EQ(why, app::ImportFailure::None);
+        EXPECT_EQ(why, designer::ImportFailure::None);
         EXPECT_EQ(stored(design, *huge).size(), QSize(1400, 933));
     }
     EXPECT_EQ(QImageReader::allocationLimit(), 8);
     QImageReader::setAllocationLimit(limit);
     writeFile(dir.path() / "notes.png", "not a picture at all");
-    app::ImportFailure why = app::ImportFailure::None;
-    EXPECT_FALSE(app::importImage(design, dir.path() / "notes.png", random, &why));
-    EXPECT_EQ(why, app::ImportFailure::NotAPicture);
+    designer::ImportFailure why = designer::ImportFailure::None;
+    EXPECT_FALSE(designer::importImage(design, dir.path() / "notes.png", random, &why));
+    EXPECT_EQ(why, designer::ImportFailure::NotAPicture);
 
     // An id that is taken is drawn again.
     std::uint32_t calls = 0;
-    const app::RandomSource repeating = [&](std::uint32_t) { return calls++ < 16 ? 0u : 5u; };
+    const designer::RandomSource repeating = [&](std::uint32_t) { return calls++ < 16 ? 0u : 5u; };
     Json two = {{"images", {{"00000000", "x"}}}};
-    EXPECT_EQ(app::newPictureId(two, repeating), "55555555");
+    EXPECT_EQ(designer::newPictureId(two, repeating), "55555555");
 }
 
 TEST(Pictures, KeyOutRekeysFromTheSourceAndPrunes) {
@@ -280,7 +280,7 @@ TEST(Pictures, KeyOutRekeysFromTheSourceAndPrunes) {
     h.dialogs->files.push_back(file);
     c->pictures().applyPicture("WHOLE PANEL", Json::array());
     EXPECT_EQ(dstr(c->design(), "background", ""), "YOUR IMAGE");
-    c->change([](Json& d) { d["backgroundImagePos"] = {{"x", 10}}; }, app::Refresh::None);
+    c->change([](Json& d) { d["backgroundImagePos"] = {{"x", 10}}; }, designer::Refresh::None);
     c->pictures().setImagePos(zul::kPanelPictureSlot, "", Json(), 3, -2);
     EXPECT_EQ(c->design()["backgroundImagePos"], Json({{"x", 13}, {"y", -2}}));
     c->pictures().setImagePos(zul::kPanelPictureSlot, "fit", "FIT", 0, 0);
@@ -308,7 +308,7 @@ TEST(Pictures, KeyOutTakesAChosenColour) {
     c->pictures().applyPicture("ON MODULE", Json::array({{{"type", "module"}, {"slot", 1}}}));
     const Json& slot = c->design()["slots"][1];
     const std::string source = dstr(slot, "image", "");
-    EXPECT_EQ(app::cornerColour(c->design(), source), 0xFFFFFF);
+    EXPECT_EQ(designer::cornerColour(c->design(), source), 0xFFFFFF);
     const auto alphaAt = [&](int x, int y) {
         return qAlpha(stored(c->design(), dstr(c->design()["slots"][1], "image", ""))
                           .convertToFormat(QImage::Format_ARGB32)
@@ -375,7 +375,7 @@ TEST(PreviewWindows, ModulePreviewTogglesAndShowsTheModuleInTheDesignsDress) {
     c->previews().showModule("NO_SUCH");
     EXPECT_EQ(c->previews().openModuleKey(), "");
 
-    c->change([](Json& d) { d["layout"] = "DEVICE"; }, app::Refresh::None);
+    c->change([](Json& d) { d["layout"] = "DEVICE"; }, designer::Refresh::None);
     c->previews().showModule("COMP_FET");
     panel = c->previews().moduleWindow()->findChild<ZULPanel*>();
     EXPECT_EQ(dstr(panel->design(), "layout", ""), "RACK");
@@ -395,9 +395,9 @@ TEST(PreviewWindows, ModulePreviewTogglesAndShowsTheModuleInTheDesignsDress) {
 TEST(PreviewWindows, PluginPreviewOpensAtTheDesignsScale) {
     ControllerHarness h;
     auto c = h.make();
-    c->change([](Json& d) { d["slots"] = Json::array({d["slots"][0]}); d["layout"] = "RACK"; }, app::Refresh::Rebuild);
+    c->change([](Json& d) { d["slots"] = Json::array({d["slots"][0]}); d["layout"] = "RACK"; }, designer::Refresh::Rebuild);
     for (const auto& [stored, shown] : std::vector<std::pair<double, double>>{{0.4, 0.6}, {3, 2}, {1.5, 1.5}}) {
-        c->change([&stored = stored](Json& d) { d["scale"] = stored; }, app::Refresh::None);
+        c->change([&stored = stored](Json& d) { d["scale"] = stored; }, designer::Refresh::None);
         c->previews().showPlugin();
         ASSERT_TRUE(c->previews().pluginPanel());
         const zul::gfx::Size base = c->previews().pluginPanel()->baseSize();
@@ -410,7 +410,7 @@ TEST(PreviewWindows, PluginPreviewOpensAtTheDesignsScale) {
     EXPECT_TRUE(c->previews().pluginVisible());
     EXPECT_EQ(c->previews().pluginWindow()->windowTitle().toStdString(), "KORVANDE \xE2\x80\x94 VOCAL CHAIN");
     // An edit reaches the preview's panel.
-    c->change([](Json& d) { d["name"] = "RENAMED"; }, app::Refresh::None);
+    c->change([](Json& d) { d["name"] = "RENAMED"; }, designer::Refresh::None);
     EXPECT_EQ(dstr(c->previews().pluginPanel()->design(), "name", ""), "RENAMED");
     c->previews().pluginWindow()->close();
     EXPECT_FALSE(c->previews().pluginVisible());

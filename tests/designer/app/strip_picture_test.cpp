@@ -55,7 +55,7 @@ std::size_t occurrences(const std::string& text, const std::string& needle) {
 
 TEST(StripPicture, ShowsOnTheFaceplateAndIsStoredOnceUpToTheExport) {
     ControllerHarness h;
-    app::Services s = h.services();
+    designer::Services s = h.services();
     s.templateBundle = ZUL_TEMPLATE_BUNDLE;
     s.exportTools = {h.home.path() / "sign", h.home.path() / "validate"};
     for (const fs::path& tool : {s.exportTools.sign, s.exportTools.validate}) {

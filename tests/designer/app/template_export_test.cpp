@@ -24,7 +24,7 @@
 #include "tests/designer/app/log_lines.h"
 #include "tests/support/test_support.h"
 
-namespace app {
+namespace zul::designer {
 namespace {
 
 namespace fs = std::filesystem;
@@ -343,4 +343,4 @@ TEST_F(TemplateExport, AnEffectRefusesWhatItCannotRun) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace zul::designer

@@ -66,8 +66,8 @@ TEST(Texts, TheDawLineShowsALongNameAboveTheInstallButton) {
     for (const std::string& name : {std::string("VOCAL"), std::string("A VERY LONG NAME FOR A PLUGIN THAT GOES ON AND ON "
                                                                      "ACROSS THE WHOLE")}) {
         SCOPED_TRACE(name);
-        c->change([&](Json& d) { d["name"] = name; }, app::Refresh::None);
-        c->showInspectorPage(app::InspectorTab::Export);
+        c->change([&](Json& d) { d["name"] = name; }, designer::Refresh::None);
+        c->showInspectorPage(designer::InspectorTab::Export);
         QLabel* line = nullptr;
         QAbstractButton* install = nullptr;
         for (QWidget* w : inspectorRows(*c)) {

@@ -30,7 +30,7 @@ TEST(WindowManners, QuitAsksOnce) {
     ControllerHarness h;
     auto c = h.make();
     c->window()->show();
-    c->change([](Json& d) { d["subtitle"] = "UNSAVED"; }, app::Refresh::None);
+    c->change([](Json& d) { d["subtitle"] = "UNSAVED"; }, designer::Refresh::None);
     ASSERT_TRUE(probe(*c).session().dirty());
     h.dialogs->answers.push_back(1);  // Don't Save
     h.dialogs->answers.push_back(2);  // Cancel, should a second question come
@@ -111,7 +111,7 @@ TEST(WindowManners, AFullChainSaysWhyPlusAddsNothing) {
             d["slots"] = Json::array();
             for (int i = 0; i < 11; ++i) d["slots"].push_back(*zul::makeSlot(d, "GATE"));
         },
-        app::Refresh::Rebuild);
+        designer::Refresh::Rebuild);
     EXPECT_FALSE(palette.chainFull());
     EXPECT_EQ(tooltip(), "");
     ASSERT_TRUE(c->chain().addModule("GATE", -1));  // the twelfth

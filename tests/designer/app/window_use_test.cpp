@@ -103,7 +103,7 @@ void threeModules(ZULController& c) {
             d["slots"][2]["title"] = "F";
             d["slots"][3]["title"] = "E";
         },
-        app::Refresh::Rebuild | app::Refresh::Inspector);
+        designer::Refresh::Rebuild | designer::Refresh::Inspector);
     c.select(-1000);
 }
 
@@ -157,7 +157,7 @@ TEST(SmallWindows, EveryControlStaysInsideAndUncovered) {
         }
         std::sort(types.begin(), types.end());
         std::vector<int> every;  // each button once
-        for (int b = static_cast<int>(app::TopButton::Templates); b <= static_cast<int>(app::TopButton::Hints); ++b)
+        for (int b = static_cast<int>(designer::TopButton::Templates); b <= static_cast<int>(designer::TopButton::Hints); ++b)
             every.push_back(b);
         EXPECT_EQ(types, every);
 
@@ -275,7 +275,7 @@ TEST(PanelClicks, AClickOnAnotherModulesControlActsSelectsAndKeepsTheTab) {
     c->window()->resize(1500, 1000);
     QTest::qWait(20);
     c->select(1);  // G
-    c->showInspectorPage(app::InspectorTab::Presets);
+    c->showInspectorPage(designer::InspectorTab::Presets);
     const ControlSpot knob = knobOf(*c, 1);  // a knob of F
     ASSERT_GE(knob.pid, 0);
     EngineHost& host = *c->host();
@@ -290,7 +290,7 @@ TEST(PanelClicks, AClickOnAnotherModulesControlActsSelectsAndKeepsTheTab) {
     EXPECT_EQ(c->selected(), 2);
     EXPECT_EQ(c->panel()->selectedSlot(), 1);
     EXPECT_FLOAT_EQ(c->host()->get(knob.pid), def);
-    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Presets);
+    EXPECT_EQ(c->inspectorTab(), designer::InspectorTab::Presets);
     EXPECT_EQ(c->views().tabs()->selected(), 2);
 
     // A drag on a knob of E while F is selected turns it in the same gesture.
@@ -302,7 +302,7 @@ TEST(PanelClicks, AClickOnAnotherModulesControlActsSelectsAndKeepsTheTab) {
     QTest::mouseRelease(c->panel(), Qt::LeftButton, {}, other.at - QPoint(0, 30));
     EXPECT_EQ(c->selected(), 3);
     EXPECT_NE(c->host()->get(other.pid), before);
-    EXPECT_EQ(c->inspectorTab(), app::InspectorTab::Presets);
+    EXPECT_EQ(c->inspectorTab(), designer::InspectorTab::Presets);
 }
 
 TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
@@ -318,7 +318,7 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
     c->closeUp().close();
 
     // Return in the preset name field saves; the panel's box names a preset recalled from the page.
-    c->showInspectorPage(app::InspectorTab::Presets);
+    c->showInspectorPage(designer::InspectorTab::Presets);
     QLineEdit* name = nullptr;
     for (QLineEdit* field : inspectorWidgets<QLineEdit>(*c))
         if (field->placeholderText().startsWith("Preset name")) name = field;
@@ -338,14 +338,14 @@ TEST(SmallThings, CloseUpPresetsPreviewAndLabels) {
     QTest::qWait(100);  // the panel's poll
     EXPECT_EQ(c->panel()->host()->currentPresetName(), "Warm");
     // An edit that rebuilds the engine keeps the name on the panel's box.
-    c->change([](Json& d) { d["subtitle"] = "WARMER"; }, app::Refresh::Rebuild | app::Refresh::Inspector);
+    c->change([](Json& d) { d["subtitle"] = "WARMER"; }, designer::Refresh::Rebuild | designer::Refresh::Inspector);
     EXPECT_EQ(c->panel()->host()->currentPresetName(), "Warm");
 
     // PREVIEW opens and closes the plug-in preview; Escape closes it too.
     const auto previewButton = [&] {
         c->views().topBar()->repaint();
         for (const auto& b : probe(*c).topButtons())
-            if (b.type == app::TopButton::Preview) return b.rect;
+            if (b.type == designer::TopButton::Preview) return b.rect;
         return gfx::Rect{};
     };
     const gfx::Rect pv = previewButton();
@@ -376,7 +376,7 @@ TEST(SmallThings, ChainCardsAndSwatchesWearThePanelsPlate) {
     for (const ui::Skin& s : ui::skinTable())
         if (!s.ownColors && s.plateStyle != 9 && s.ink != -1 && s.plate != 0x2E5A43) skin = &s;
     ASSERT_TRUE(skin);
-    c->change([&](Json& d) { d["skin"] = skin->name; }, app::Refresh::Rebuild | app::Refresh::Inspector);
+    c->change([&](Json& d) { d["skin"] = skin->name; }, designer::Refresh::Rebuild | designer::Refresh::Inspector);
     const ui::Brick* gate = nullptr;
     for (const ui::Brick& b : c->panel()->layout().bricks)
         if (b.slot == 0) gate = &b;
@@ -399,7 +399,7 @@ TEST(SmallThings, ChainCardsAndSwatchesWearThePanelsPlate) {
 
     // The module page's colour well holds the plate the panel shows.
     c->select(1);
-    c->showInspectorPage(app::InspectorTab::Edit);
+    c->showInspectorPage(designer::InspectorTab::Edit);
     const std::vector<ZULColorWell*> wells = inspectorWidgets<ZULColorWell>(*c);
     ASSERT_FALSE(wells.empty());
     EXPECT_TRUE(std::any_of(wells.begin(), wells.end(),

@@ -235,16 +235,16 @@ TEST_F(Applying, GlowAndWearToggleWhatThePanelShows) {
                                               "BRITISH BUS"};
     for (const ui::Skin& skin : ui::skinTable()) {
         Json d = {{"skin", skin.name}};
-        app::element::writeElement(d, "EXTRA", "LAMP GLOW", Json::array());
+        designer::element::writeElement(d, "EXTRA", "LAMP GLOW", Json::array());
         const bool glows = std::find(glowing.begin(), glowing.end(), skin.name) != glowing.end();
         EXPECT_EQ(d["lampGlow"], !glows) << skin.name;
     }
     // Worn paint twice is back where it started, under either default.
     for (const char* skin : {"ORIGINAL LOOK", "VINTAGE BROWN"}) {
         Json d = {{"skin", skin}};
-        app::element::writeElement(d, "EXTRA", "WORN PAINT", Json::array());
+        designer::element::writeElement(d, "EXTRA", "WORN PAINT", Json::array());
         const Json once = d["plateWear"];
-        app::element::writeElement(d, "EXTRA", "WORN PAINT", Json::array());
+        designer::element::writeElement(d, "EXTRA", "WORN PAINT", Json::array());
         EXPECT_NE(once, d["plateWear"]) << skin;
         EXPECT_EQ(d["plateWear"], std::string(skin) == "ORIGINAL LOOK" ? 0.0 : 0.6) << skin;
     }
@@ -325,7 +325,7 @@ struct Dropping : Applying {
     }
     // The "knob" of a usable slot's control entry; empty when none.
     std::string controlKnob(int usable, const std::string& param) {
-        const std::size_t raw = app::element::slotOfPick(c->design(), slotPick("module", usable)).value();
+        const std::size_t raw = designer::element::slotOfPick(c->design(), slotPick("module", usable)).value();
         for (const Json& control : darr(c->design()["slots"][raw], "controls"))
             if (dstr(control, "param") == param) return dstr(control, "knob");
         return {};

@@ -58,7 +58,7 @@ std::unique_ptr<ZULController> vocalChain(ControllerHarness& h) {
     auto c = h.make();
     c->startScreens().loadRecipe(0);
     h.clock += 1;
-    c->change([](Json& d) { d["subtitle"] = "ARRANGED"; }, app::Refresh::None);
+    c->change([](Json& d) { d["subtitle"] = "ARRANGED"; }, designer::Refresh::None);
     c->setArrange(true);
     h.clock += 1;
     return c;
@@ -180,7 +180,7 @@ TEST(Visibility, HidingThePickedKnobMovesThePickAndEmptiesItsPlace) {
     EXPECT_EQ(c->picked(), Json({{"type", "panel"}}));
     EXPECT_EQ(at(*c, "/showInput"), false);
     // A meter set to "NONE" and shown gets the module's own meter back.
-    c->change([](Json& d) { d["slots"][1]["meter"] = "NONE"; }, app::Refresh::None);
+    c->change([](Json& d) { d["slots"][1]["meter"] = "NONE"; }, designer::Refresh::None);
     EXPECT_FALSE(c->arrangeCommands().isVisible(of("meter", 1)));
     c->arrangeCommands().setVisible(of("meter", 1), true);
     EXPECT_FALSE(c->design()["slots"][1].contains("meter"));
@@ -196,7 +196,7 @@ TEST(Rename, TheRightModuleWithAJunkFirstEntry) {
         [](Json& d) {
             d["presets"] = Json::array({{{"name", "P"}, {"values", {{"FET COMP" + kDot + "INPUT", 3}}}}});
         },
-        app::Refresh::None);
+        designer::Refresh::None);
     h.clock += 1;
     const std::size_t steps = probe(*c).session().undoCount();
     c->arrangeCommands().rename("slot.2.title", "comp");  // usable slot 2: "slots"[3]
@@ -239,7 +239,7 @@ TEST(Deltas, OneUndoStepPerCallAndNoEngineRebuild) {
 TEST(Deltas, SizeStepsFieldsAndPlacements) {
     ControllerHarness h;
     auto c = showing(h, junkFirst());
-    c->change([](Json& d) { d["texts"] = Json::array({{{"text", "HI"}}}); }, app::Refresh::None);
+    c->change([](Json& d) { d["texts"] = Json::array({{{"text", "HI"}}}); }, designer::Refresh::None);
     const Json knob = control(0, "THRESHOLD"), text = {{"type", "text"}, {"index", 0}},
                master = {{"type", "masterlamp"}};
     c->arrangeCommands().presetSize(1.4, Json::array({master, knob, text}));
@@ -317,7 +317,7 @@ TEST(Align, AnElementShownClampedLandsWhereItIsSent) {
     auto c = vocalChain(h);
     const Json low = control(0, "LOW CUT"), high = control(0, "HIGH CUT");
     // Stored far beyond its module: the panel shows it at the module's right edge.
-    c->change([](Json& d) { d["slots"][0]["arrange"] = {{"HIGH CUT", {{"x", 500}, {"y", 0}}}}; }, app::Refresh::None);
+    c->change([](Json& d) { d["slots"][0]["arrange"] = {{"HIGH CUT", {{"x", 500}, {"y", 0}}}}; }, designer::Refresh::None);
     h.clock += 1;
     const Rect shown = c->editor()->rectForPick(high);
     ASSERT_EQ(shown.maxX(), c->editor()->rectForPick(of("module", 0)).maxX());
@@ -577,7 +577,7 @@ TEST(AutomationSteps, PickMoveAlignLayoutAndPreview) {
     EXPECT_EQ(std::max(image->pixelWidth(), image->pixelHeight()), 700);
     image->writePng(outputDir() / "arrange_preview_rack.png");
 
-    c->change([&](Json& d) { c->arrangeCommands().autoLayout("COMPACT", d); }, app::Refresh::Inspector);
+    c->change([&](Json& d) { c->arrangeCommands().autoLayout("COMPACT", d); }, designer::Refresh::Inspector);
     const Json& d = c->design();
     EXPECT_EQ(d["layout"], "RACKSTRIP");
     EXPECT_EQ(d["stripRows"], 0);

@@ -22,7 +22,7 @@ struct Expect {
     bool moved = true;
 };
 
-void expectMoves(const std::vector<app::AlignMove>& got, const std::vector<Expect>& want) {
+void expectMoves(const std::vector<zul::designer::AlignMove>& got, const std::vector<Expect>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(i);
@@ -71,10 +71,10 @@ TEST(AlignMoves, EveryOperationOnThreeElements) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.op);
-        app::AlignInput in{kABC};
+        zul::designer::AlignInput in{kABC};
         in.mirrorAxis = 150;
-        expectMoves(app::alignMoves(c.op, in), c.moves);
-        EXPECT_EQ(app::isAlignOp(c.op), std::string(c.op) != "spin");
+        expectMoves(zul::designer::alignMoves(c.op, in), c.moves);
+        EXPECT_EQ(zul::designer::isAlignOp(c.op), std::string(c.op) != "spin");
     }
 }
 
@@ -95,68 +95,68 @@ TEST(AlignMoves, LineUpAroundAMasterAndWithAFixedGap) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        app::AlignInput in{kABC};
+        zul::designer::AlignInput in{kABC};
         in.master = c.master;
         in.fixedGap = c.gap;
-        expectMoves(app::alignMoves(c.op, in), c.moves);
+        expectMoves(zul::designer::alignMoves(c.op, in), c.moves);
     }
 }
 
 TEST(AlignMoves, LineUpKeepsTheEndsAndSpreadsEvenly) {
     // Elements 40 wide at x 0, 100 and 300: the even gap is 110.
     const Rect spread[] = {{0, 0, 40, 20}, {100, 0, 40, 20}, {300, 0, 40, 20}};
-    app::AlignInput in{spread};
-    expectMoves(app::alignMoves("row", in), {{0, 0}, {50, 0}, {0, 0}});
+    zul::designer::AlignInput in{spread};
+    expectMoves(zul::designer::alignMoves("row", in), {{0, 0}, {50, 0}, {0, 0}});
     in.fixedGap = 10;
-    expectMoves(app::alignMoves("row", in), {{0, 0}, {-50, 0}, {-200, 0}});
+    expectMoves(zul::designer::alignMoves("row", in), {{0, 0}, {-50, 0}, {-200, 0}});
 
     // Overlapping (their sizes exceed the span): gap 8 without a master, 4 with one.
     const Rect crowd[] = {{0, 0, 40, 20}, {10, 0, 40, 20}, {20, 0, 40, 20}};
-    app::AlignInput tight{crowd};
-    expectMoves(app::alignMoves("gapH", tight), {{0, 0}, {38, 0}, {76, 0}});
+    zul::designer::AlignInput tight{crowd};
+    expectMoves(zul::designer::alignMoves("gapH", tight), {{0, 0}, {38, 0}, {76, 0}});
     tight.master = 0;
-    expectMoves(app::alignMoves("gapH", tight), {{0, 0, 1, false}, {34, 0}, {68, 0}});
+    expectMoves(zul::designer::alignMoves("gapH", tight), {{0, 0, 1, false}, {34, 0}, {68, 0}});
 
     // The middle one as master: the outer two sit at the gap on each side, at their own height.
     const Rect three[] = {{0, 0, 20, 20}, {100, 30, 20, 20}, {300, 60, 20, 20}};
-    app::AlignInput mid{three};
+    zul::designer::AlignInput mid{three};
     mid.master = 1;
     mid.fixedGap = 12;
-    expectMoves(app::alignMoves("gapH", mid), {{68, 0}, {0, 0, 1, false}, {-168, 0}});
+    expectMoves(zul::designer::alignMoves("gapH", mid), {{68, 0}, {0, 0, 1, false}, {-168, 0}});
 }
 
 TEST(AlignMoves, DistributeMirrorAndFewElements) {
     const Rect column[] = {{0, 5, 10, 10}, {0, 15, 10, 10}, {0, 85, 10, 10}};  // centres y 10, 20, 90
-    expectMoves(app::alignMoves("distV", app::AlignInput{column}), {{0, 0}, {0, 30}, {0, 0}});
+    expectMoves(zul::designer::alignMoves("distV", zul::designer::AlignInput{column}), {{0, 0}, {0, 30}, {0, 0}});
 
     // Two knobs of one module at centre x 100 and 160, the module centred at 200.
     const Rect knobs[] = {{80, 40, 40, 40}, {140, 44, 40, 40}};
-    app::AlignInput pair{knobs};
+    zul::designer::AlignInput pair{knobs};
     pair.mirrorAxis = 200;
-    expectMoves(app::alignMoves("mirror", pair), {{70, 2}, {70, -2}});
+    expectMoves(zul::designer::alignMoves("mirror", pair), {{70, 2}, {70, -2}});
     // Not one row: the group is centred as a whole, heights kept.
     const Rect stacked[] = {{80, 0, 40, 40}, {140, 100, 40, 40}};
-    app::AlignInput group{stacked};
+    zul::designer::AlignInput group{stacked};
     group.mirrorAxis = 200;
-    expectMoves(app::alignMoves("mirror", group), {{70, 0}, {70, 0}});
+    expectMoves(zul::designer::alignMoves("mirror", group), {{70, 0}, {70, 0}});
 
     // Meters 80 and 40 high: the second's height doubles.
     const Rect meters[] = {{0, 0, 100, 80}, {0, 100, 100, 40}};
-    expectMoves(app::alignMoves("sameH", app::AlignInput{meters}), {{0, 0, 1}, {0, 0, 2}});
+    expectMoves(zul::designer::alignMoves("sameH", zul::designer::AlignInput{meters}), {{0, 0, 1}, {0, 0, 2}});
     // A rectangle under a point wide counts as 1 when a ratio is formed.
     const Rect thin[] = {{0, 0, 30, 10}, {0, 0, 0.25, 10}};
-    expectMoves(app::alignMoves("sameW", app::AlignInput{thin}), {{0, 0, 1}, {0, 0, 30}});
+    expectMoves(zul::designer::alignMoves("sameW", zul::designer::AlignInput{thin}), {{0, 0, 1}, {0, 0, 30}});
 
     for (const char* op : {"left", "row", "mirror", "spin"}) {
-        EXPECT_TRUE(app::alignMoves(op, app::AlignInput{std::span<const Rect>(kABC, 1)}).empty()) << op;
+        EXPECT_TRUE(zul::designer::alignMoves(op, zul::designer::AlignInput{std::span<const Rect>(kABC, 1)}).empty()) << op;
     }
 }
 
 // The candidates' moves for one dropped element in the container box.
-std::vector<std::optional<Point>> roomFor(Rect dropped, std::span<const app::RoomCandidate> candidates,
+std::vector<std::optional<Point>> roomFor(Rect dropped, std::span<const zul::designer::RoomCandidate> candidates,
                                           Rect box = {0, 0, 400, 300}) {
-    const app::RoomCandidate drop{dropped, box};
-    return app::makeRoom(std::span(&drop, 1), candidates).candidates;
+    const zul::designer::RoomCandidate drop{dropped, box};
+    return zul::designer::makeRoom(std::span(&drop, 1), candidates).candidates;
 }
 
 TEST(MakeRoom, TheNearestFreePlaceInFourPointSteps) {
@@ -178,7 +178,7 @@ TEST(MakeRoom, TheNearestFreePlaceInFourPointSteps) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const app::RoomCandidate candidate{c.r, box};
+        const zul::designer::RoomCandidate candidate{c.r, box};
         const auto out = roomFor(dropped, std::span(&candidate, 1));
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0], c.offset);
@@ -189,7 +189,7 @@ TEST(MakeRoom, ObstaclesContainersAndOrder) {
     // Straight up is blocked by an element that stays: the candidate takes
     // the next of the equally far places, straight down.
     const Rect dropped{100, 100, 40, 40};
-    const app::RoomCandidate list[] = {
+    const zul::designer::RoomCandidate list[] = {
         {{100, 40, 40, 40}, {0, 0, 400, 300}},   // clear of the dropped knob: stays and blocks up
         {{100, 100, 40, 40}, {0, 0, 400, 300}},  // under the dropped knob
         {{}, {0, 0, 400, 300}},                  // empty: takes no part
@@ -200,14 +200,14 @@ TEST(MakeRoom, ObstaclesContainersAndOrder) {
     EXPECT_EQ(out[2], std::nullopt);
 
     // Two candidates under the dropped knob: the second avoids where the first went.
-    const app::RoomCandidate both[] = {{{100, 100, 40, 40}, {0, 0, 400, 300}}, {{100, 100, 40, 40}, {0, 0, 400, 300}}};
+    const zul::designer::RoomCandidate both[] = {{{100, 100, 40, 40}, {0, 0, 400, 300}}, {{100, 100, 40, 40}, {0, 0, 400, 300}}};
     out = roomFor(dropped, both);
     EXPECT_EQ(out[0], (Point{0, -44}));
     EXPECT_EQ(out[1], (Point{0, 44}));
 
     // Two elements that overlapped each other before, neither covered by the
     // dropped knob, stay where they are; they still block the one that moves.
-    const app::RoomCandidate crowded[] = {{{300, 100, 40, 40}, {0, 0, 400, 300}},
+    const zul::designer::RoomCandidate crowded[] = {{{300, 100, 40, 40}, {0, 0, 400, 300}},
                                           {{310, 100, 40, 40}, {0, 0, 400, 300}},
                                           {{100, 100, 40, 40}, {0, 0, 400, 300}}};
     out = roomFor(dropped, crowded);
@@ -217,7 +217,7 @@ TEST(MakeRoom, ObstaclesContainersAndOrder) {
 
     // The only place is at the container's far edge, 160 to the right: the
     // last ring that can fit is still searched.
-    const app::RoomCandidate edge{{4, 9, 40, 40}, {0, 0, 208, 58}};
+    const zul::designer::RoomCandidate edge{{4, 9, 40, 40}, {0, 0, 208, 58}};
     out = roomFor({4, 4, 153, 50}, std::span(&edge, 1), edge.container);
     EXPECT_EQ(out[0], (Point{160, 0}));
     // Blocked everywhere inside the container: stays.
@@ -231,7 +231,7 @@ TEST(MakeRoom, ObstaclesContainersAndOrder) {
 TEST(MakeRoom, NoRoomMovesTheDropInstead) {
     const Rect module{0, 0, 200, 60};
     // Three knobs in the module's row, room for one more at most.
-    const app::RoomCandidate full[] = {
+    const zul::designer::RoomCandidate full[] = {
         {{12, 8, 40, 40}, module}, {{104, 8, 40, 40}, module}, {{150, 8, 40, 40}, module}};
     const struct {
         const char* what;
@@ -246,41 +246,41 @@ TEST(MakeRoom, NoRoomMovesTheDropInstead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const app::RoomCandidate drop{c.dropped, module};
-        const app::RoomPlan plan = app::makeRoom(std::span(&drop, 1), full);
+        const zul::designer::RoomCandidate drop{c.dropped, module};
+        const zul::designer::RoomPlan plan = zul::designer::makeRoom(std::span(&drop, 1), full);
         EXPECT_EQ(plan.candidates, (std::vector<std::optional<Point>>(3)));
         EXPECT_EQ(plan.dropped, (std::vector<std::optional<Point>>{c.drop}));
     }
     // When every covered knob finds room the drop stays where it was put.
-    const app::RoomCandidate roomy{{60, 8, 40, 40}, {0, 0, 400, 60}};
-    const app::RoomCandidate drop{{40, 8, 40, 40}, {0, 0, 400, 60}};
-    const app::RoomPlan plan = app::makeRoom(std::span(&drop, 1), std::span(&roomy, 1));
+    const zul::designer::RoomCandidate roomy{{60, 8, 40, 40}, {0, 0, 400, 60}};
+    const zul::designer::RoomCandidate drop{{40, 8, 40, 40}, {0, 0, 400, 60}};
+    const zul::designer::RoomPlan plan = zul::designer::makeRoom(std::span(&drop, 1), std::span(&roomy, 1));
     EXPECT_EQ(plan.candidates[0], (Point{24, 0}));
     EXPECT_EQ(plan.dropped[0], std::nullopt);
 }
 
 TEST(OverlapSpread, OneRowAndSeveralRows) {
     const Rect row[] = {{100, 0, 40, 40}, {110, 5, 40, 40}, {120, 0, 40, 40}};
-    EXPECT_TRUE(app::anyOverlap(row));
+    EXPECT_TRUE(zul::designer::anyOverlap(row));
     // Equal gaps of 37 between 16 and 284 (a brick 300 wide at x 0).
-    EXPECT_EQ(app::spreadApart(row, 16, 284), (std::vector<double>{53, 130, 207}));
+    EXPECT_EQ(zul::designer::spreadApart(row, 16, 284), (std::vector<double>{53, 130, 207}));
     // No room: the gap is at least 2.
-    EXPECT_EQ(app::spreadApart(row, 16, 100), (std::vector<double>{18, 60, 102}));
+    EXPECT_EQ(zul::designer::spreadApart(row, 16, 100), (std::vector<double>{18, 60, 102}));
 
     // Two rows: only B, which overlaps A, is pushed right of A by 6.
     const Rect rows[] = {{20, 0, 40, 40}, {30, 0, 40, 40}, {25, 60, 40, 40}};
-    EXPECT_EQ(app::spreadApart(rows, 16, 284), (std::vector<double>{20, 66, 25}));
+    EXPECT_EQ(zul::designer::spreadApart(rows, 16, 284), (std::vector<double>{20, 66, 25}));
     // Past the right limit: compressed toward the leftmost.
-    const std::vector<double> squeezed = app::spreadApart(rows, 16, 90);
+    const std::vector<double> squeezed = zul::designer::spreadApart(rows, 16, 90);
     EXPECT_DOUBLE_EQ(squeezed[0], 20);
     EXPECT_DOUBLE_EQ(squeezed[1], 20 + 46.0 * 70 / 86);
     EXPECT_DOUBLE_EQ(squeezed[2], 20 + 5.0 * 70 / 86);
 
     // Touching, or overlapping by less than 2, is no overlap.
     const Rect touching[] = {{0, 0, 40, 40}, {40, 0, 40, 40}, {78.5, 0, 40, 40}};
-    EXPECT_FALSE(app::anyOverlap(touching));
+    EXPECT_FALSE(zul::designer::anyOverlap(touching));
     const Rect overlapping[] = {{0, 0, 40, 40}, {37, 0, 40, 40}};
-    EXPECT_TRUE(app::anyOverlap(overlapping));
+    EXPECT_TRUE(zul::designer::anyOverlap(overlapping));
 }
 
 TEST(AutoLayout, EachStyle) {
@@ -307,7 +307,7 @@ TEST(AutoLayout, EachStyle) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
         Json d = before;
-        app::autoLayoutDesign(c.style, d);
+        zul::designer::autoLayoutDesign(c.style, d);
         EXPECT_EQ(d["layout"], "RACKSTRIP");
         for (const char* on : {"hierarchy", "sharedOut", "showOutput", "stripDividers"}) EXPECT_EQ(d[on], true) << on;
         EXPECT_EQ(d["stripRows"], c.rows);
@@ -323,11 +323,11 @@ TEST(AutoLayout, EachStyle) {
 }
 
 TEST(PreviewSize, FitsTheLargerSideAndRounds) {
-    EXPECT_EQ(app::previewPixels({900, 400}, {600, 300}), (zul::gfx::Size{600, 267}));
-    EXPECT_EQ(app::previewPixels({900, 400}, {700, 700}), (zul::gfx::Size{700, 311}));
-    EXPECT_EQ(app::previewPixels({900, 400}, {60, 60}), (zul::gfx::Size{60, 27}));  // below the panel's smallest zoom
-    EXPECT_EQ(app::previewPixels({9, 400}, {600, 300}), (zul::gfx::Size{}));
-    EXPECT_EQ(app::previewPixels({900, 400}, {0, 300}), (zul::gfx::Size{}));
+    EXPECT_EQ(zul::designer::previewPixels({900, 400}, {600, 300}), (zul::gfx::Size{600, 267}));
+    EXPECT_EQ(zul::designer::previewPixels({900, 400}, {700, 700}), (zul::gfx::Size{700, 311}));
+    EXPECT_EQ(zul::designer::previewPixels({900, 400}, {60, 60}), (zul::gfx::Size{60, 27}));  // below the panel's smallest zoom
+    EXPECT_EQ(zul::designer::previewPixels({9, 400}, {600, 300}), (zul::gfx::Size{}));
+    EXPECT_EQ(zul::designer::previewPixels({900, 400}, {0, 300}), (zul::gfx::Size{}));
 }
 
 }  // namespace

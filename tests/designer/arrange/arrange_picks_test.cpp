@@ -71,7 +71,7 @@ TEST(PickLabels, ByType) {
         {{{"type", "panel"}}, "PANEL" + kDot},
         {{{"type", "control"}, {"slot", "1"}, {"key", "X"}}, "X" + kDot},  // a slot that is no number
     };
-    for (const auto& c : cases) EXPECT_EQ(app::pickLabel(d, c.pick), c.label) << c.pick.dump();
+    for (const auto& c : cases) EXPECT_EQ(zul::designer::pickLabel(d, c.pick), c.label) << c.pick.dump();
 }
 
 TEST(PickVisibility, ByTypeAndLayout) {
@@ -102,12 +102,12 @@ TEST(PickVisibility, ByTypeAndLayout) {
         {{{"type", "header"}, {"key", "other"}}, true},
         {{{"type", "masterlamp"}}, true},
     };
-    for (const auto& c : cases) EXPECT_EQ(app::pickShown(d, c.pick), c.shown) << c.pick.dump();
+    for (const auto& c : cases) EXPECT_EQ(zul::designer::pickShown(d, c.pick), c.shown) << c.pick.dump();
     // The strip lamp and title are hidden unless a slot says otherwise.
     d["layout"] = "RACKSTRIP";
-    EXPECT_FALSE(app::pickShown(d, pick("lamp", 0)));
-    EXPECT_FALSE(app::pickShown(d, pick("title", 0)));
-    EXPECT_TRUE(app::pickShown(d, pick("lamp", 1)));  // "hideLamp" NO
+    EXPECT_FALSE(zul::designer::pickShown(d, pick("lamp", 0)));
+    EXPECT_FALSE(zul::designer::pickShown(d, pick("title", 0)));
+    EXPECT_TRUE(zul::designer::pickShown(d, pick("lamp", 1)));  // "hideLamp" NO
 }
 
 TEST(PickVisibility, ShowingAndHidingChangesTheirKeys) {
@@ -147,7 +147,7 @@ TEST(PickVisibility, ShowingAndHidingChangesTheirKeys) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Json d = fixture();
-        app::showPick(d, c.pick, c.on);
+        zul::designer::showPick(d, c.pick, c.on);
         const Json::json_pointer at(c.at);
         if (c.want.is_null()) {
             EXPECT_FALSE(d.contains(at));
@@ -156,22 +156,22 @@ TEST(PickVisibility, ShowingAndHidingChangesTheirKeys) {
             EXPECT_EQ(d[at], c.want);
         }
         if (c.want.is_boolean()) {
-            EXPECT_EQ(app::pickShown(d, c.pick), c.on);
+            EXPECT_EQ(zul::designer::pickShown(d, c.pick), c.on);
         }
     }
     // Nothing to change: an unlisted control hidden, a slot without a record, other types.
     for (const Json& p : {pick("control", 1, "MIX"), pick("lamp", 9), pick("module", 0), Json({{"type", "panel"}}),
                           Json({{"type", "text"}, {"index", 7}}), Json({{"type", "header"}, {"key", "x"}})}) {
         Json d = fixture();
-        app::showPick(d, p, false);
+        zul::designer::showPick(d, p, false);
         EXPECT_EQ(d, fixture()) << p.dump();
     }
     // A hidden text shown again is as it was.
     Json d = fixture();
-    app::showPick(d, {{"type", "text"}, {"index", 0}}, false);
-    app::showPick(d, {{"type", "text"}, {"index", 0}}, true);
+    zul::designer::showPick(d, {{"type", "text"}, {"index", 0}}, false);
+    zul::designer::showPick(d, {{"type", "text"}, {"index", 0}}, true);
     EXPECT_EQ(d["texts"][0], (Json{{"text", "HELLO"}, {"hidden", false}}));
-    EXPECT_TRUE(app::pickShown(d, {{"type", "text"}, {"index", 0}}));
+    EXPECT_TRUE(zul::designer::pickShown(d, {{"type", "text"}, {"index", 0}}));
 }
 
 TEST(Rename, ByDesignPath) {
@@ -195,7 +195,7 @@ TEST(Rename, ByDesignPath) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         Json d = fixture();
-        app::renameAt(d, c.path, c.text);
+        zul::designer::renameAt(d, c.path, c.text);
         const Json::json_pointer at(c.at);
         ASSERT_TRUE(d.contains(at));
         EXPECT_EQ(d[at], c.want);
@@ -203,18 +203,18 @@ TEST(Rename, ByDesignPath) {
     for (const char* path : {"text.2", "text.-1", "slot.9.title", "slot.1.control.0", "slot.1.control.7",
                              "slot.1.other", "slot.1", "label", "somewhere"}) {
         Json d = fixture();
-        app::renameAt(d, path, "x");
+        zul::designer::renameAt(d, path, "x");
         EXPECT_EQ(d, fixture()) << path;
     }
-    EXPECT_TRUE(app::renameNeedsEngine("slot.0.title"));
-    EXPECT_TRUE(app::renameNeedsEngine("slot.x.title.y"));
-    EXPECT_FALSE(app::renameNeedsEngine("slot.0.control.1"));
-    EXPECT_FALSE(app::renameNeedsEngine("name"));
+    EXPECT_TRUE(zul::designer::renameNeedsEngine("slot.0.title"));
+    EXPECT_TRUE(zul::designer::renameNeedsEngine("slot.x.title.y"));
+    EXPECT_FALSE(zul::designer::renameNeedsEngine("slot.0.control.1"));
+    EXPECT_FALSE(zul::designer::renameNeedsEngine("name"));
 }
 
 TEST(Rename, AModuleTitleCarriesItsPresetValues) {
     Json d = fixture();
-    app::renameAt(d, "slot.0.title", "gate");
+    zul::designer::renameAt(d, "slot.0.title", "gate");
     EXPECT_EQ(d["slots"][2]["title"], "GATE");
     EXPECT_EQ(d["presets"][0]["values"], (Json{{"GATE" + kDot + "THRESH", -20},
                                                {"GATE" + kDot + "ON", 1},
@@ -223,7 +223,7 @@ TEST(Rename, AModuleTitleCarriesItsPresetValues) {
     EXPECT_EQ(d["presets"][1], "junk");
     // An untitled slot's values are named after its key.
     d["presets"][0]["values"]["ENH_AIR" + kDot + "AIR"] = 2;
-    app::renameAt(d, "slot.2.title", "air");
+    zul::designer::renameAt(d, "slot.2.title", "air");
     EXPECT_EQ(d["presets"][0]["values"]["AIR" + kDot + "AIR"], 2);
     EXPECT_FALSE(d["presets"][0]["values"].contains("ENH_AIR" + kDot + "AIR"));
 }

@@ -135,7 +135,7 @@ TEST(ApplyDelta, EveryEdgeCase) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Json d = fixture();
-        app::applyDelta(d, c.delta);
+        zul::designer::applyDelta(d, c.delta);
         const Json::json_pointer at(c.at);
         ASSERT_TRUE(d.contains(at));
         if (d[at].is_number() && c.want.is_number())
@@ -158,7 +158,7 @@ TEST(ApplyDelta, SkipsWhatItCannotPlace) {
     for (const Json& delta : skipped) {
         SCOPED_TRACE(delta.dump());
         Json d = fixture();
-        app::applyDelta(d, delta);
+        zul::designer::applyDelta(d, delta);
         EXPECT_EQ(d, fixture());
     }
 }
@@ -191,12 +191,12 @@ TEST(SizeSteps, OfEveryKindOfPick) {
         {text(9), 1},  // out of range
         {{{"type", "masterlamp"}}, 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(app::sizeStepOf(d, c.pick), c.step) << c.pick.dump();
+    for (const auto& c : cases) EXPECT_EQ(zul::designer::sizeStepOf(d, c.pick), c.step) << c.pick.dump();
     d["stripLampScale"] = 0.75;
-    EXPECT_EQ(app::sizeStepOf(d, {{"type", "masterlamp"}}), 0);
-    EXPECT_EQ(app::sizeStep(1.4), 2);
-    EXPECT_EQ(app::sizeStep(1.0199), 1);
-    EXPECT_EQ(app::sizeStep(1.02), -1);
+    EXPECT_EQ(zul::designer::sizeStepOf(d, {{"type", "masterlamp"}}), 0);
+    EXPECT_EQ(zul::designer::sizeStep(1.4), 2);
+    EXPECT_EQ(zul::designer::sizeStep(1.0199), 1);
+    EXPECT_EQ(zul::designer::sizeStep(1.02), -1);
 }
 
 TEST(TypedFields, NumbersFromText) {
@@ -222,7 +222,7 @@ TEST(TypedFields, NumbersFromText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const app::TypedField t = app::typedField(c.text, c.mul);
+        const zul::designer::TypedField t = zul::designer::typedField(c.text, c.mul);
         EXPECT_EQ(t.refused, c.refused);
         EXPECT_EQ(t.value, c.value);
     }
@@ -230,37 +230,37 @@ TEST(TypedFields, NumbersFromText) {
 
 TEST(TypedFields, SetOneFieldOfARecord) {
     Json d = fixture();
-    app::setRecordField(d, 0, "RATIO", "s", app::typedField("140", 100).value);
+    zul::designer::setRecordField(d, 0, "RATIO", "s", zul::designer::typedField("140", 100).value);
     EXPECT_EQ(d["slots"][1]["arrange"]["RATIO"], (Json{{"s", 1.4}}));
-    app::setRecordField(d, 0, "RATIO", "d", 36.0);  // an own diameter replaces the scale
+    zul::designer::setRecordField(d, 0, "RATIO", "d", 36.0);  // an own diameter replaces the scale
     EXPECT_EQ(d["slots"][1]["arrange"]["RATIO"], (Json{{"d", 36}}));
-    app::setRecordField(d, 0, "RATIO", "d", std::nullopt);
+    zul::designer::setRecordField(d, 0, "RATIO", "d", std::nullopt);
     EXPECT_EQ(d["slots"][1]["arrange"]["RATIO"], Json::object());
-    app::setRecordField(d, 0, "INPUT", "d", 1000.0);
+    zul::designer::setRecordField(d, 0, "INPUT", "d", 1000.0);
     EXPECT_EQ(d["slots"][1]["arrange"]["INPUT"], (Json{{"d", 240}}));
-    app::setRecordField(d, -2, "meter", "w", 80.0);
+    zul::designer::setRecordField(d, -2, "meter", "w", 80.0);
     EXPECT_EQ(d["ioArrange"]["OUT"]["meter"], (Json{{"w", 80}}));
-    app::setRecordField(d, zul::kHeaderSlot, "name", "x", -3.0);
+    zul::designer::setRecordField(d, zul::kHeaderSlot, "name", "x", -3.0);
     EXPECT_EQ(d["headerArrange"]["name"], (Json{{"x", -3}}));
     const Json before = d;
-    app::setRecordField(d, 5, "A", "x", 1.0);  // past the end
+    zul::designer::setRecordField(d, 5, "A", "x", 1.0);  // past the end
     EXPECT_EQ(d, before);
 }
 
 TEST(PlaceRecord, TheReportsOfThePanel) {
     Json d = fixture();
-    app::placeRecord(d, zul::kDeviceGroupSlot, "INPUT", {{"x", 12}});
+    zul::designer::placeRecord(d, zul::kDeviceGroupSlot, "INPUT", {{"x", 12}});
     EXPECT_EQ(d["deviceArrange"]["INPUT"], (Json{{"x", 12}, {"y", 0}}));  // replaced, not merged
-    app::placeRecord(d, zul::kHeaderSlot, "brand", {{"x", 3}, {"y", 4}});
+    zul::designer::placeRecord(d, zul::kHeaderSlot, "brand", {{"x", 3}, {"y", 4}});
     EXPECT_EQ(d["headerArrange"]["brand"], (Json{{"s", 1}, {"x", 3}, {"y", 4}}));
-    app::placeRecord(d, 0, "INPUT", {{"x", 1}, {"y", 2}, {"s", 1.5}});
+    zul::designer::placeRecord(d, 0, "INPUT", {{"x", 1}, {"y", 2}, {"s", 1.5}});
     EXPECT_EQ(d["slots"][1]["arrange"]["INPUT"], (Json{{"s", 1.5}, {"x", 1}, {"y", 2}}));  // "s" drops "d"
-    app::placeRecord(d, 0, "meter", {{"x", 9}});
+    zul::designer::placeRecord(d, 0, "meter", {{"x", 9}});
     EXPECT_EQ(d["slots"][1]["arrange"]["meter"], (Json{{"w", 120}, {"hk", 1.3}, {"x", 9}, {"y", 5}}));
-    app::placeRecord(d, -1, "lamp", {{"x", 1}, {"s", "big"}, {"y", 1e300}});
+    zul::designer::placeRecord(d, -1, "lamp", {{"x", 1}, {"s", "big"}, {"y", 1e300}});
     EXPECT_EQ(d["ioArrange"]["IN"]["lamp"], (Json{{"x", 1}, {"y", 10000}}));
     const Json before = d;
-    app::placeRecord(d, 7, "A", {{"x", 1}});
+    zul::designer::placeRecord(d, 7, "A", {{"x", 1}});
     EXPECT_EQ(d, before);
 }
 

@@ -41,14 +41,14 @@ std::string describe(const Json& pick, const Rect& r) {
 }
 
 // Where every element of every module is, by pick.
-std::map<std::string, Rect> places(const arrange::PanelEditor& e) {
+std::map<std::string, Rect> places(const designer::PanelEditor& e) {
     std::map<std::string, Rect> out;
     for (const Json& pick : e.allPicks()) out[pick.dump()] = e.spacingRectForPick(pick);
     return out;
 }
 
 // The controls and meters that are not wholly inside their own module, one line each.
-std::vector<std::string> outsiders(const arrange::PanelEditor& e) {
+std::vector<std::string> outsiders(const designer::PanelEditor& e) {
     std::vector<std::string> out;
     for (const Json& pick : e.allPicks()) {
         const std::string type = ui::pickType(pick);
@@ -62,7 +62,7 @@ std::vector<std::string> outsiders(const arrange::PanelEditor& e) {
 
 // The modules in which two controls or meters overlap (each shrunk by 1), or
 // one covers the module's title.
-int crowdedModules(const arrange::PanelEditor& e) {
+int crowdedModules(const designer::PanelEditor& e) {
     std::map<int, std::vector<Rect>> elements, names;
     for (const Json& pick : e.allPicks()) {
         const std::string type = ui::pickType(pick);
@@ -116,7 +116,7 @@ Json masterChain(const char* layout) {
     return d;
 }
 
-void snapshot(arrange::PanelEditor& e, std::string name) {
+void snapshot(designer::PanelEditor& e, std::string name) {
     for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch)) : '_';
     const gfx::Size size = e.view().baseSize();
     EXPECT_TRUE(e.view().renderRegion({0, 0, size.w, size.h}, 1).writePng(outputDir() / (name + ".png")));
@@ -225,7 +225,7 @@ TEST(OverlapCheck, ASwitchOverTheModulesNameCounts) {
             d["slots"][3]["elemShiftY"] = -40;
             d["slots"][3]["elemSpread"] = 40;
         },
-        app::Refresh::None);
+        designer::Refresh::None);
     c->setArrange(true);
     h.clock += 1;
     auto& e = *c->editor();

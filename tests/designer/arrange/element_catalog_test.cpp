@@ -15,7 +15,7 @@
 
 namespace {
 
-const app::ElementCategory& category(const std::vector<app::ElementCategory>& catalog, std::string_view cat) {
+const zul::designer::ElementCategory& category(const std::vector<zul::designer::ElementCategory>& catalog, std::string_view cat) {
     const auto it = std::find_if(catalog.begin(), catalog.end(), [&](const auto& c) { return c.cat == cat; });
     EXPECT_NE(it, catalog.end()) << cat;
     return *it;
@@ -43,7 +43,7 @@ TEST(ElementCatalog, NineCategoriesInOrderWithTheirTitlesAndCounts) {
         {"FONT", "8 \u00B7 LETTERING", 16},
         {"EXTRA", "9 \u00B7 EXTRAS & LIGHT", 5},
     };
-    const auto catalog = app::elementCatalog();
+    const auto catalog = zul::designer::elementCatalog();
     ASSERT_EQ(catalog.size(), std::size(expected));
     for (std::size_t i = 0; i < catalog.size(); ++i) {
         EXPECT_EQ(catalog[i].cat, expected[i].cat);
@@ -55,7 +55,7 @@ TEST(ElementCatalog, NineCategoriesInOrderWithTheirTitlesAndCounts) {
 }
 
 TEST(ElementCatalog, FixedListsAndTableOrder) {
-    const auto catalog = app::elementCatalog();
+    const auto catalog = zul::designer::elementCatalog();
     std::vector<std::string> skins;
     for (const auto& s : zul::ui::skinTable()) skins.emplace_back(s.name);
     EXPECT_EQ(category(catalog, "SKIN").items, skins);
@@ -73,24 +73,24 @@ TEST(ElementCatalog, FixedListsAndTableOrder) {
     EXPECT_EQ(category(catalog, "EXTRA").items,
               (std::vector<std::string>{"SCRATCHES", "CHIPPED EDGES", "FINGER PATINA", "WORN PAINT", "LAMP GLOW"}));
 
-    auto switches = strings(zul::hw::powerStyles());
+    auto switches = strings(zul::ui::hw::powerStyles());
     switches.insert(switches.begin(), "LED BUTTON");
     EXPECT_EQ(category(catalog, "SWITCH").items, switches);
 }
 
 TEST(ElementCatalog, EarsStartWithNoneAndHoldItOnce) {
-    const auto catalog = app::elementCatalog();
+    const auto catalog = zul::designer::elementCatalog();
     const auto& ears = category(catalog, "EAR").items;
     ASSERT_FALSE(ears.empty());
     EXPECT_EQ(ears.front(), "NONE");
     EXPECT_EQ(std::count(ears.begin(), ears.end(), "NONE"), 1);
-    auto styles = strings(zul::hw::rackEarStyles());
+    auto styles = strings(zul::ui::hw::rackEarStyles());
     std::erase(styles, "NONE");
     EXPECT_EQ(std::vector<std::string>(ears.begin() + 1, ears.end()), styles);
 }
 
 TEST(ElementCatalog, KnobsAreTheSelectableStylesHardwareFirst) {
-    const auto catalog = app::elementCatalog();
+    const auto catalog = zul::designer::elementCatalog();
     const auto& knobs = category(catalog, "KNOB").items;
     EXPECT_EQ(std::count(knobs.begin(), knobs.end(), "SKIN DEFAULT"), 0);
     EXPECT_EQ(std::count(knobs.begin(), knobs.end(), "\u2014MORE STYLES"), 0);
@@ -105,7 +105,7 @@ TEST(ElementCatalog, KnobsAreTheSelectableStylesHardwareFirst) {
 }
 
 TEST(ElementCatalog, MetersListAnalogBeforeDigitalWithoutNone) {
-    const auto catalog = app::elementCatalog();
+    const auto catalog = zul::designer::elementCatalog();
     const auto& meters = category(catalog, "METER").items;
     EXPECT_EQ(std::count(meters.begin(), meters.end(), "NONE"), 0);
     std::vector<std::string> tableOrder;

@@ -252,7 +252,7 @@ TEST_F(LibraryPane, TargetWordsFollowTheCategory) {
 // Every tile names its element whole (the knob styles have long names): in
 // one or two lines, never cut with "…".
 TEST(ElementTiles, NamesAreNeverCut) {
-    for (const app::ElementCategory& category : app::elementCatalog()) {
+    for (const designer::ElementCategory& category : designer::elementCatalog()) {
         for (const std::string& item : category.items) {
             ZULElementTile tile;
             tile.resize(105, 82);

@@ -25,7 +25,7 @@ struct Pair {
 
 std::vector<Pair> everyPair() {
     std::vector<Pair> pairs;
-    for (const auto& c : app::elementCatalog()) {
+    for (const auto& c : zul::designer::elementCatalog()) {
         for (const auto& item : c.items) pairs.push_back({c.cat, item});
     }
     return pairs;
@@ -34,7 +34,7 @@ std::vector<Pair> everyPair() {
 // What the preview of a pair draws, one operation a line.
 std::string record(Recorder& rec, const std::string& cat, const std::string& name) {
     rec.clear();
-    app::drawElementPreview(rec, cat, name);
+    zul::designer::drawElementPreview(rec, cat, name);
     EXPECT_EQ(rec.saveDepth(), 0) << cat << " " << name;
     return rec.log();
 }
@@ -55,8 +55,8 @@ protected:
 };
 
 TEST_F(ElementPreview, SamePairGivesTheSameImageAtTwicePointSize) {
-    const auto a = app::elementPreview("KNOB", "CHROME RING");
-    const auto b = app::elementPreview("KNOB", "CHROME RING");
+    const auto a = zul::designer::elementPreview("KNOB", "CHROME RING");
+    const auto b = zul::designer::elementPreview("KNOB", "CHROME RING");
     ASSERT_FALSE(a.isNull());
     EXPECT_EQ(a.identity(), b.identity());
     EXPECT_EQ(a.pixelWidth(), 208);
@@ -64,17 +64,17 @@ TEST_F(ElementPreview, SamePairGivesTheSameImageAtTwicePointSize) {
     EXPECT_DOUBLE_EQ(a.size().w, 104);
     EXPECT_DOUBLE_EQ(a.size().h, 64);
     EXPECT_DOUBLE_EQ(a.scale(), 2);
-    EXPECT_NE(app::elementPreview("KNOB", "RING").identity(), a.identity());
-    EXPECT_NE(app::elementPreview("SWITCH", "CHROME RING").identity(), a.identity()) << "the key holds the category";
+    EXPECT_NE(zul::designer::elementPreview("KNOB", "RING").identity(), a.identity());
+    EXPECT_NE(zul::designer::elementPreview("SWITCH", "CHROME RING").identity(), a.identity()) << "the key holds the category";
 }
 
 TEST_F(ElementPreview, UnknownCategoryGivesATransparentPicture) {
-    const auto image = app::elementPreview("GADGET", "KNOB");
+    const auto image = zul::designer::elementPreview("GADGET", "KNOB");
     ASSERT_EQ(image.pixelWidth(), 208);
     for (int y = 0; y < image.pixelHeight(); y += 3) {
         for (int x = 0; x < image.pixelWidth(); x += 3) ASSERT_EQ(image.pixel(x, y).a, 0) << x << "," << y;
     }
-    EXPECT_EQ(app::elementPreview("GADGET", "KNOB").identity(), image.identity());
+    EXPECT_EQ(zul::designer::elementPreview("GADGET", "KNOB").identity(), image.identity());
 }
 
 TEST_F(ElementPreview, EachKindDrawsOnItsCanvasScaledToThePicture) {
@@ -82,13 +82,13 @@ TEST_F(ElementPreview, EachKindDrawsOnItsCanvasScaledToThePicture) {
         {"SKIN", 0.4},   {"MATERIAL", 0.4}, {"EAR", 0.4},  {"PICTURE", 0.4}, {"KNOB", 0.4},
         {"SWITCH", 0.4}, {"METER", 0.4},    {"FONT", 0.4}, {"EXTRA", 0.8},
     };
-    const auto catalog = app::elementCatalog();
+    const auto catalog = zul::designer::elementCatalog();
     for (const auto& [cat, scale] : kinds) {
         const auto first = std::find_if(catalog.begin(), catalog.end(), [&cat = cat](const auto& c) { return c.cat == cat; });
         Recorder rec;
         {
             zul::gfx::Context& ctx = rec;
-            app::drawElementPreview(ctx, cat, first->items.front());
+            zul::designer::drawElementPreview(ctx, cat, first->items.front());
         }
         ASSERT_GE(rec.ops().size(), 3u) << cat;
         EXPECT_EQ(rec.ops()[0].name, "save") << cat;
@@ -114,7 +114,7 @@ TEST_F(ElementPreview, NoPreviewShowsThePanelsRackPicture) {
         module.rect = {2, 4, 256, 152};
         Recorder rec;
         zul::gfx::Context& ctx = rec;
-        zul::hw::drawPlate(ctx, zul::ui::skinNamed("HARDWARE BLACK"), module, 0x5EED, {});
+        zul::ui::hw::drawPlate(ctx, zul::ui::skinNamed("HARDWARE BLACK"), module, 0x5EED, {});
         ASSERT_NE(rec.log().find(rackSize), std::string::npos);
     }
     for (const auto& [cat, name] : everyPair()) {
@@ -149,31 +149,31 @@ TEST_F(ElementPreview, WearDesignIsTheSameAfterwardsAndDoesNotLeakIn) {
 
 TEST_F(ElementPreview, KnobStyleAndScaleModeAreAsFoundAfterwards) {
     Recorder rec;
-    auto& theme = qor::ui::theme(rec);
-    const int savedStyle = theme.knobStyle, savedMode = zul::hw::knobScaleMode(rec);
+    auto& theme = zul::ui::kit::theme(rec);
+    const int savedStyle = theme.knobStyle, savedMode = zul::ui::hw::knobScaleMode(rec);
     theme.knobStyle = 7;
-    zul::hw::knobScaleMode(rec) = 2;
+    zul::ui::hw::knobScaleMode(rec) = 2;
     for (const auto& [cat, name] : everyPair()) {
         if (cat != "KNOB" && cat != "SKIN" && cat != "EXTRA") continue;
         record(rec, cat, name);
         ASSERT_EQ(theme.knobStyle, 7) << cat << " " << name;
-        ASSERT_EQ(zul::hw::knobScaleMode(rec), 2) << cat << " " << name;
+        ASSERT_EQ(zul::ui::hw::knobScaleMode(rec), 2) << cat << " " << name;
     }
     theme.knobStyle = savedStyle;
-    zul::hw::knobScaleMode(rec) = savedMode;
+    zul::ui::hw::knobScaleMode(rec) = savedMode;
 }
 
 TEST_F(ElementPreview, EveryKnobDrawsItsOwnStyleAndTheLightArcStudioKnobAsStudioBlack) {
     // The scale mode in force must not matter: every knob draws ticks.
     Recorder rec;
-    const int savedMode = zul::hw::knobScaleMode(rec);
+    const int savedMode = zul::ui::hw::knobScaleMode(rec);
     std::vector<std::pair<std::string, std::string>> logs;
     for (const auto& [cat, name] : everyPair()) {
         if (cat != "KNOB") continue;
-        zul::hw::knobScaleMode(rec) = static_cast<int>(logs.size() % 3);
+        zul::ui::hw::knobScaleMode(rec) = static_cast<int>(logs.size() % 3);
         logs.emplace_back(name, record(rec, cat, name));
     }
-    zul::hw::knobScaleMode(rec) = savedMode;
+    zul::ui::hw::knobScaleMode(rec) = savedMode;
     ASSERT_EQ(logs.size(), 41u);
     for (std::size_t i = 0; i < logs.size(); ++i) {
         for (std::size_t j = i + 1; j < logs.size(); ++j) {

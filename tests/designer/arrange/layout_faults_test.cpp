@@ -50,7 +50,7 @@ bool within(const Rect& r, const Rect& box) {
 // elements over their module's title, elements not wholly inside their
 // module, and knobs or switches whose hit box (the knob with its scale) the
 // module's edge cuts.
-std::vector<std::string> layoutFaults(const arrange::PanelEditor& panel) {
+std::vector<std::string> layoutFaults(const designer::PanelEditor& panel) {
     std::map<int, std::vector<Element>> modules;
     std::map<int, Rect> titles;
     for (const Json& pick : panel.allPicks()) {
@@ -89,7 +89,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // The panel as it shows outside arrange mode, into the test output folder.
-void snapshot(arrange::PanelEditor& panel, std::string name) {
+void snapshot(designer::PanelEditor& panel, std::string name) {
     for (char& ch : name) ch = ch == ' ' || ch == ',' ? '_' : static_cast<char>(std::tolower(ch));
     ZULPanel& view = panel.view();
     const bool arranging = view.arrangeMode();
@@ -108,12 +108,12 @@ void setTall(ZULController& c, bool tall) {
             else
                 d.erase("tallRack");
         },
-        app::Refresh::None);
+        designer::Refresh::None);
 }
 
 TEST(LayoutFaults, EveryTemplateNormalTallAndBack) {
     ControllerHarness h;
-    const auto recipes = app::recipes();
+    const auto recipes = designer::recipes();
     for (std::size_t i = 0; i < recipes.size(); ++i) {
         for (const bool asRack : {false, true}) {
             if (asRack && recipes[i].layout == "RACK") continue;
@@ -121,7 +121,7 @@ TEST(LayoutFaults, EveryTemplateNormalTallAndBack) {
             SCOPED_TRACE(name);
             auto c = h.make();
             c->startScreens().loadRecipe(static_cast<int>(i));
-            if (asRack) c->change([](Json& d) { d["layout"] = "RACK"; }, app::Refresh::None);
+            if (asRack) c->change([](Json& d) { d["layout"] = "RACK"; }, designer::Refresh::None);
             c->setArrange(true);
             auto& panel = *c->editor();
             EXPECT_EQ(joined(layoutFaults(panel)), "") << "normal";

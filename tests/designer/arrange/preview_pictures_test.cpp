@@ -27,10 +27,10 @@ bool near(Rgba8 p, int rgb, int tolerance) {
 }
 
 TEST(PreviewPictures, PicturePlacementsShowWhereThePictureGoes) {
-    const auto onModule = app::elementPreview("PICTURE", "ON MODULE");
-    const auto whole = app::elementPreview("PICTURE", "WHOLE PANEL");
-    const auto keyOut = app::elementPreview("PICTURE", "KEY OUT BACKGROUND");
-    const auto remove = app::elementPreview("PICTURE", "REMOVE PICTURE");
+    const auto onModule = zul::designer::elementPreview("PICTURE", "ON MODULE");
+    const auto whole = zul::designer::elementPreview("PICTURE", "WHOLE PANEL");
+    const auto keyOut = zul::designer::elementPreview("PICTURE", "KEY OUT BACKGROUND");
+    const auto remove = zul::designer::elementPreview("PICTURE", "REMOVE PICTURE");
 
     // Top of the frame: sky, but white where the background is keyed out.
     EXPECT_TRUE(near(canvasPixel(keyOut, 88, 40), 0xFFFFFF, 2));
@@ -50,10 +50,10 @@ TEST(PreviewPictures, PicturePlacementsShowWhereThePictureGoes) {
 }
 
 TEST(PreviewPictures, ContactSheetOfEveryPreview) {
-    constexpr double kTileW = app::kPreviewWidth, kTileH = app::kPreviewHeight;
+    constexpr double kTileW = zul::designer::kPreviewWidth, kTileH = zul::designer::kPreviewHeight;
     constexpr double kGap = 8, kLabel = 13, kHeading = 22, kMargin = 12;
     constexpr int kColumns = 10;
-    const auto catalog = app::elementCatalog();
+    const auto catalog = zul::designer::elementCatalog();
 
     double height = kMargin;
     for (const auto& c : catalog) {
@@ -77,7 +77,7 @@ TEST(PreviewPictures, ContactSheetOfEveryPreview) {
         for (std::size_t i = 0; i < cat.items.size(); ++i) {
             const double x = kMargin + static_cast<double>(i % kColumns) * (kTileW + kGap);
             const double top = y + static_cast<double>(i / kColumns) * (kTileH + kLabel + kGap);
-            const auto preview = app::elementPreview(cat.cat, cat.items[i]);
+            const auto preview = zul::designer::elementPreview(cat.cat, cat.items[i]);
             // A preview covers its picture, but for the antialiased rims.
             int covered = 0;
             for (int py = 0; py < preview.pixelHeight(); py += 2) {

@@ -37,7 +37,7 @@ struct TileOnSelection : ::testing::Test {
     void SetUp() override {
         c = h.make();
         c->startScreens().loadRecipe(2);  // CHANNEL STRIP: PREAMP, GATE, EQ, COMP in a rack
-        c->change([](Json& d) { d["tallRack"] = true; }, app::Refresh::None);
+        c->change([](Json& d) { d["tallRack"] = true; }, designer::Refresh::None);
         c->setArrange(true);
         h.clock += 1;
         const int perModule[] = {2, 1, 2, 1};
@@ -53,7 +53,7 @@ struct TileOnSelection : ::testing::Test {
         c->setSelection(knobs);
         c->setPicked(Json());
         c->elementLibrary().setCategory("KNOB");
-        c->elementLibrary().setTab(app::ElementLibrary::Tab::Library);
+        c->elementLibrary().setTab(designer::ElementLibrary::Tab::Library);
     }
     const ui::Brick& brick(int slot) const {
         for (const ui::Brick& b : c->panel()->layout().bricks)
@@ -81,7 +81,7 @@ struct TileOnSelection : ::testing::Test {
     // A knob style that some but not all of the six knobs take, and one that none takes.
     std::pair<std::string, std::string> mixedAndNone() const {
         std::string mixed, none;
-        for (const app::ElementCategory& cat : app::elementCatalog()) {
+        for (const designer::ElementCategory& cat : designer::elementCatalog()) {
             if (cat.cat != "KNOB") continue;
             for (const std::string& item : cat.items) {
                 std::size_t n = 0;

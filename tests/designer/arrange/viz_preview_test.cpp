@@ -39,25 +39,25 @@ TEST(VizPreviewValue, TargetSpectrumAndDemoValues) {
         {"ECHO VIEW", "", nan},
     };
     for (const auto& c : cases) {
-        const float v = app::previewValue(c.item, c.name);
+        const float v = zul::designer::previewValue(c.item, c.name);
         if (std::isnan(c.expected)) {
             EXPECT_TRUE(std::isnan(v)) << c.item << " / " << c.name << " = " << v;
         } else {
             EXPECT_FLOAT_EQ(v, c.expected) << c.item << " / " << c.name;
         }
     }
-    EXPECT_NEAR(app::previewValue("EQ CURVE", "SPEC 1"), -35.03, 0.005);
+    EXPECT_NEAR(zul::designer::previewValue("EQ CURVE", "SPEC 1"), -35.03, 0.005);
 }
 
 TEST(VizPreviewValue, InputCarriesTheValuesOfItsItem) {
-    const auto tuner = app::vizPreviewInput("TUNER");
+    const auto tuner = zul::designer::vizPreviewInput("TUNER");
     EXPECT_FLOAT_EQ(tuner.value("TARGET"), 69);
     EXPECT_FLOAT_EQ(tuner.level, -8);
     EXPECT_DOUBLE_EQ(tuner.time, 12.3);
     EXPECT_TRUE(tuner.active);
-    EXPECT_FLOAT_EQ(app::vizPreviewInput("LOUDNESS LCD").value("TARGET"), 1);
-    EXPECT_TRUE(std::isnan(app::vizPreviewInput("GONIOMETER").value("TARGET")));
-    EXPECT_TRUE(std::isnan(app::vizPreviewInput("GONIOMETER").value(nullptr)));
+    EXPECT_FLOAT_EQ(zul::designer::vizPreviewInput("LOUDNESS LCD").value("TARGET"), 1);
+    EXPECT_TRUE(std::isnan(zul::designer::vizPreviewInput("GONIOMETER").value("TARGET")));
+    EXPECT_TRUE(std::isnan(zul::designer::vizPreviewInput("GONIOMETER").value(nullptr)));
 }
 
 // The tuner's tile reads its target from the preview values: drawn with a
@@ -66,24 +66,24 @@ TEST(VizPreviewValue, TunerTileDrawsWithItsTarget) {
     zul::gfx::Recorder preview, without;
     {
         zul::gfx::Context& ctx = preview;
-        app::drawVizPreview(ctx, "TUNER");
+        zul::designer::drawVizPreview(ctx, "TUNER");
     }
     {
         zul::gfx::Context& ctx = without;
-        auto in = app::vizPreviewInput("TUNER");
+        auto in = zul::designer::vizPreviewInput("TUNER");
         in.value = [](const char* name) {
             return std::string(name) == "TARGET" ? std::numeric_limits<float>::quiet_NaN()
-                                                 : app::previewValue("TUNER", name);
+                                                 : zul::designer::previewValue("TUNER", name);
         };
-        auto state = app::vizPreviewState("TUNER");
-        ZULViz::draw(ctx, "TUNER", app::vizPreviewRect("TUNER"), in, state);
+        auto state = zul::designer::vizPreviewState("TUNER");
+        zul::ui::viz::draw(ctx, "TUNER", zul::designer::vizPreviewRect("TUNER"), in, state);
     }
     EXPECT_GT(preview.ops().size(), 10u);
     EXPECT_NE(preview.log(), without.log());
 }
 
 TEST(VizPreviewState, HistoriesAndRingsOfTheViewsThatShowAPast) {
-    using app::vizPreviewState;
+    using zul::designer::vizPreviewState;
     const auto fresh = vizPreviewState("TUBE GLOW");
     EXPECT_TRUE(fresh.history.empty());
     EXPECT_TRUE(fresh.rings.empty());
@@ -130,9 +130,9 @@ TEST(VizPreviewState, HistoriesAndRingsOfTheViewsThatShowAPast) {
 }
 
 TEST(VizPreviewState, TileRectangles) {
-    EXPECT_EQ(app::vizPreviewRect("TUBE GLOW"), (zul::gfx::Rect{95, 10, 70, 140}));
-    EXPECT_EQ(app::vizPreviewRect("LOUDNESS LCD"), (zul::gfx::Rect{60, 8, 140, 144}));
-    EXPECT_EQ(app::vizPreviewRect("TUNER"), (zul::gfx::Rect{30, 18, 200, 124}));
+    EXPECT_EQ(zul::designer::vizPreviewRect("TUBE GLOW"), (zul::gfx::Rect{95, 10, 70, 140}));
+    EXPECT_EQ(zul::designer::vizPreviewRect("LOUDNESS LCD"), (zul::gfx::Rect{60, 8, 140, 144}));
+    EXPECT_EQ(zul::designer::vizPreviewRect("TUNER"), (zul::gfx::Rect{30, 18, 200, 124}));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 using namespace e2e;
 
 TEST(ArrangeE2E, MultipleSelectionAlignsLeft) {
-    const Json recipe = app::designFromRecipe(app::recipes()[0]);
+    const Json recipe = zul::designer::designFromRecipe(zul::designer::recipes()[0]);
     ASSERT_GT(std::abs(controlLeft(recipe, "LOW CUT") - controlLeft(recipe, "HIGH CUT")), 1);
     Home home;
     runToSnapshot(home, {"-zulRecipe", "0", "-zulArrange", "YES", "-zulMulti", "control,0,LOW CUT;control,0,HIGH CUT",

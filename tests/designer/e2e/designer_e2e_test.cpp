@@ -24,7 +24,7 @@ TEST(DesignerE2E, RecipeSnapshot) {
     checkSnapshot(home.file("a.png"), "e2e_recipe_snapshot.png");
 
     const Json saved = home.saved();
-    const Json recipe = app::designFromRecipe(app::recipes()[0]);
+    const Json recipe = zul::designer::designFromRecipe(zul::designer::recipes()[0]);
     EXPECT_EQ(zul::dstr(saved, "name"), "VOCAL CHAIN");
     const Json& slots = zul::darr(saved, "slots");
     ASSERT_EQ(slots.size(), 6u);

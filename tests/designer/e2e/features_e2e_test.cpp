@@ -65,8 +65,8 @@ TEST(FeaturesE2E, ArrangeTools) {
 
     const Json saved = aligned.saved();
     EXPECT_NEAR(controlLeft(saved, "HIGH CUT"), controlLeft(saved, "RESONANCE"), 1);
-    EXPECT_GT(std::abs(controlLeft(app::designFromRecipe(app::recipes()[0]), "HIGH CUT") -
-                       controlLeft(app::designFromRecipe(app::recipes()[0]), "RESONANCE")),
+    EXPECT_GT(std::abs(controlLeft(zul::designer::designFromRecipe(zul::designer::recipes()[0]), "HIGH CUT") -
+                       controlLeft(zul::designer::designFromRecipe(zul::designer::recipes()[0]), "RESONANCE")),
               1);  // they did not stand aligned before
 
     EXPECT_EQ(zul::ddict(guides.saved(), "guides"), (Json{{"v", {100, 200}}, {"h", {50}}}));
@@ -90,7 +90,7 @@ TEST(FeaturesE2E, ElementLibrary) {
 TEST(FeaturesE2E, Inspector) {
     // A module renamed in "Module name" carries its preset values along.
     Home home, duplicate, fire;
-    Json seeded = app::designFromRecipe(app::recipes()[0]);
+    Json seeded = zul::designer::designFromRecipe(zul::designer::recipes()[0]);
     seeded["presets"] = Json::array({{{"name", "P"}, {"values", {{"GRAB \xC2\xB7 INPUT", 12}}}}});
     ASSERT_TRUE(zul::writeDesignFile(home.file("x.zul"), seeded));
     const std::vector<Outcome> runs = runToSnapshots(

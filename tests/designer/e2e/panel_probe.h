@@ -17,7 +17,7 @@ inline double controlLeft(const zul::Json& design, const char* key) {
     auto engine = std::make_shared<zul::Engine>();
     engine->build(zul::chainFromDesign(*shared), zul::makeModule);
     ZULPanel panel;
-    const zul::arrange::PanelEditor editor(panel);
+    const zul::designer::PanelEditor editor(panel);
     panel.setDesign(shared, &engine->params(), std::make_shared<EngineHost>(engine));
     return editor.rectForPick({{"type", "control"}, {"slot", 0}, {"key", key}}).x;
 }

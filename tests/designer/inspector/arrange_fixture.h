@@ -14,7 +14,7 @@ namespace zul::test {
 
 // The first template's design: six modules whose controls are listed.
 inline Json vocalChain() {
-    return app::designFromRecipe(app::recipes()[0]);
+    return designer::designFromRecipe(designer::recipes()[0]);
 }
 
 struct ArrangeInspector : Inspector {
@@ -22,7 +22,7 @@ struct ArrangeInspector : Inspector {
     void open(const Json& design) {
         c->adopt(design, designer::DesignSession::Origin::Opened);
         c->setArrange(true);
-        c->elementLibrary().setTab(app::ElementLibrary::Tab::Selected);
+        c->elementLibrary().setTab(designer::ElementLibrary::Tab::Selected);
     }
     void pick(const Json& p) { c->pickElement(p); }
     // One edit undone: the design then stands as undo restores it (values
@@ -30,7 +30,7 @@ struct ArrangeInspector : Inspector {
     // gives an equal design, and the next edit is an undo step of its own.
     void settle() {
         h.clock += 10;
-        c->change([](Json& d) { d["settle"] = true; }, app::Refresh::None);
+        c->change([](Json& d) { d["settle"] = true; }, designer::Refresh::None);
         c->undo();
     }
     // Selects the picks, with nothing picked (as a frame selection leaves it).

@@ -54,7 +54,7 @@ struct GuidesRow {
 GuidesRow guidesRow(const ArrangeInspector& in) {
     GuidesRow row;
     std::size_t count = 0;
-    row.full = app::guidesText(in.design(), count);
+    row.full = designer::guidesText(in.design(), count);
     for (const std::string& t : in.labels())
         if (t.rfind("Guides:", 0) == 0) row.shown = t;
     return row;
@@ -173,8 +173,8 @@ TEST(ArrangeColumn, PageByPickType) {
         EXPECT_EQ(in.pageTitle(), t.title) << t.pick;
     }
     // The same table without a panel's help.
-    EXPECT_EQ(app::arrangePageFor("module", true), app::ArrangePage::Plate);
-    EXPECT_EQ(app::arrangePageFor("module", false), app::ArrangePage::Background);
+    EXPECT_EQ(designer::arrangePageFor("module", true), designer::ArrangePage::Plate);
+    EXPECT_EQ(designer::arrangePageFor("module", false), designer::ArrangePage::Background);
 }
 
 TEST(ArrangeColumn, SubPageAndSelectionDecideWhatFollowsTheHeader) {
@@ -203,7 +203,7 @@ TEST(ArrangeColumn, SubPageAndSelectionDecideWhatFollowsTheHeader) {
     ZULSegmented* tabs = in.all<ZULSegmented>().at(0);
     ASSERT_EQ(tabs->title(0), "GUI ELEMENTS");
     tabs->click(0);
-    EXPECT_EQ(in.c->elementLibrary().tab(), app::ElementLibrary::Tab::Library);
+    EXPECT_EQ(in.c->elementLibrary().tab(), designer::ElementLibrary::Tab::Library);
     EXPECT_EQ(in.all<ZULSegmented>().at(0)->selected(), 0);
     EXPECT_EQ(in.pageTitle().rfind("Click a tile", 0), 0u) << in.pageTitle();
     EXPECT_FALSE(in.hasLabel("MULTIPLE SELECTION"));

@@ -84,7 +84,7 @@ TEST(ArrangeKnobPage, ModuleKnobLabelKnobTypeCapAndRemoval) {
 
     // The cap label tells whether the knob has a cap of its own.
     EXPECT_TRUE(in.hasLabel("Cap colour (this knob) \u2014 now: module"));
-    in.c->change([](Json& d) { d["slots"][0]["controls"][0]["cap"] = "#112233"; }, app::Refresh::Inspector);
+    in.c->change([](Json& d) { d["slots"][0]["controls"][0]["cap"] = "#112233"; }, designer::Refresh::Inspector);
     EXPECT_TRUE(in.hasLabel("Cap colour (this knob)"));
     in.press("Reset");
     EXPECT_FALSE(controlsOf(in.design(), 0)[0].contains("cap"));
@@ -188,7 +188,7 @@ TEST(ArrangeTextPage, DeletingATextDropsItsPickAndShiftsLaterTextPicks) {
     const Case cases[] = {
         {text0, text0}, {text1, std::nullopt}, {text2, text1}, {kLowCut, kLowCut}, {{{"type", "panel"}}, Json{{"type", "panel"}}},
     };
-    for (const Case& t : cases) EXPECT_EQ(app::pickAfterTextRemoved(t.pick, 1), t.after) << t.pick;
+    for (const Case& t : cases) EXPECT_EQ(designer::pickAfterTextRemoved(t.pick, 1), t.after) << t.pick;
 
     ArrangeInspector in;
     Json design = vocalChain();
@@ -318,11 +318,11 @@ TEST(ArrangePlatePage, PlateSizeIsStoredAsGrowth) {
                           {"100000", std::round(10 + kMaxPanelSide - W)}};
     for (const Case& t : cases) {
         SCOPED_TRACE(t.typed);
-        p.in.c->change([](Json& d) { d["slots"][0]["growW"] = 10; }, app::Refresh::Inspector);
+        p.in.c->change([](Json& d) { d["slots"][0]["growW"] = 10; }, designer::Refresh::Inspector);
         p.in.type(p.side(0), t.typed);
         EXPECT_EQ(dnum(p.slot(), "growW", -1), t.growW.value_or(10));
     }
-    p.in.c->change([](Json& d) { d["slots"][0]["growW"] = 10; }, app::Refresh::Inspector);
+    p.in.c->change([](Json& d) { d["slots"][0]["growW"] = 10; }, designer::Refresh::Inspector);
     p.in.type(p.side(0), std::to_string(static_cast<int>(W) + 60));
     EXPECT_EQ(dnum(p.slot(), "growW", -1), std::round(10 + static_cast<int>(W) + 60 - W));
     p.in.type(p.side(1), std::to_string(static_cast<int>(H) + 20));
@@ -461,7 +461,7 @@ TEST(ArrangeRows, NumberTextAndTheFontPopUp) {
     };
     const Case cases[] = {{std::nullopt, 1, ""}, {1.0, 100, "100"},  {1.375, 100, "137.5"}, {12.34, 1, "12.3"},
                           {0.25, 1, "0.3"},      {-0.25, 1, "-0.3"}, {-0.04, 1, "0"}};
-    for (const Case& t : cases) EXPECT_EQ(app::numberText(t.value, t.multiplier), t.shown) << t.shown;
+    for (const Case& t : cases) EXPECT_EQ(designer::numberText(t.value, t.multiplier), t.shown) << t.shown;
 
     ArrangeInspector in;
     Json design = vocalChain();

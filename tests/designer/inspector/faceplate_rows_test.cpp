@@ -218,7 +218,7 @@ TEST(FaceplateRows, StepperValuesShowWhole) {
     for (const double spread : {140.0, 300.0, -120.0}) {
         Inspector in;
         in.show(oneSlot({{"elemSpread", spread}, {"elemShiftY", -40}}), 0);
-        for (const std::string& text : {app::spreadText(static_cast<int>(spread)), app::verticalText(-40)}) {
+        for (const std::string& text : {designer::spreadText(static_cast<int>(spread)), designer::verticalText(-40)}) {
             QLabel* value = nullptr;
             QAbstractButton* reset = nullptr;
             for (QWidget* w : in.rows()) {
@@ -234,11 +234,11 @@ TEST(FaceplateRows, StepperValuesShowWhole) {
 }
 
 TEST(FaceplateRows, StepperTexts) {
-    EXPECT_EQ(app::verticalText(0), "0 pt");
-    EXPECT_EQ(app::verticalText(5), "\u2193 5 pt");
-    EXPECT_EQ(app::verticalText(-5), "\u2191 5 pt");
-    EXPECT_EQ(app::spreadText(12), "\u2194 12 pt");
-    EXPECT_EQ(app::spreadText(-12), "\u2192\u2190 12 pt");
+    EXPECT_EQ(designer::verticalText(0), "0 pt");
+    EXPECT_EQ(designer::verticalText(5), "\u2193 5 pt");
+    EXPECT_EQ(designer::verticalText(-5), "\u2191 5 pt");
+    EXPECT_EQ(designer::spreadText(12), "\u2194 12 pt");
+    EXPECT_EQ(designer::spreadText(-12), "\u2192\u2190 12 pt");
 }
 
 TEST(FaceplateRows, TextColourWellsStoreAndTheirResetRemoves) {

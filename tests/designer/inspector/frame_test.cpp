@@ -11,8 +11,8 @@
 namespace zul::test {
 namespace {
 
-using app::InspectorPage;
-using app::InspectorTab;
+using designer::InspectorPage;
+using designer::InspectorTab;
 
 TEST(InspectorFrame, ChoosesThePageFromTabSelectionDesignAndEngine) {
     const Json two = designOf({{"COMP_FET", "A"}, {"GATE", "B"}});
@@ -48,7 +48,7 @@ TEST(InspectorFrame, ChoosesThePageFromTabSelectionDesignAndEngine) {
         {"arrange mode", true, InspectorTab::Edit, 1, two, 2, InspectorPage::Arrange},
     };
     for (const Case& t : cases)
-        EXPECT_EQ(app::choosePage(t.arrange, t.tab, t.selected, t.design, t.engineSlots), t.page) << t.what;
+        EXPECT_EQ(designer::choosePage(t.arrange, t.tab, t.selected, t.design, t.engineSlots), t.page) << t.what;
 }
 
 TEST(InspectorFrame, EachPageOpensWithItsHeaderOrNote) {

@@ -28,7 +28,7 @@ struct Inspector {
     std::unique_ptr<ZULController> c = h.make();
 
     // Replaces the design (one undo point) and shows a page: tab and selection.
-    void show(const Json& design, int selected, app::InspectorTab tab = app::InspectorTab::Edit) {
+    void show(const Json& design, int selected, designer::InspectorTab tab = designer::InspectorTab::Edit) {
         c->adopt(design, designer::DesignSession::Origin::Opened);
         c->setSelectedOnly(selected);
         probe(*c).setInspectorTabOnly(tab);

@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
-    app::applyAppearance(application);
+    zul::designer::applyAppearance(application);
     return RUN_ALL_TESTS();
 }

@@ -86,7 +86,7 @@ TEST(ModulePage, RenamePresetKeysLeavesLookAlikeTitlesAlone) {
                Json::array({{{"values",
                               {{"A \xC2\xB7 X", 1}, {"A 2 \xC2\xB7 X", 2}, {"AB \xC2\xB7 X", 3}, {"B \xC2\xB7 X", 9}}}},
                             {{"values", 5}}})}};
-    app::renamePresetKeys(d, "A", "B");
+    designer::renamePresetKeys(d, "A", "B");
     EXPECT_EQ(d["presets"][0]["values"], Json({{"B \xC2\xB7 X", 1}, {"A 2 \xC2\xB7 X", 2}, {"AB \xC2\xB7 X", 3}}));
     EXPECT_EQ(d["presets"][1]["values"], Json(5));
 }

@@ -36,7 +36,7 @@ TEST(PresetsPage, AnEmptyNameIsNumberedByThePresetsPresent) {
     Inspector in;
     Json design = designOf({{"COMP_FET", "A"}});
     design["presets"] = Json::array({{{"name", "ONE"}}, {{"name", "TWO"}}, {{"name", "THREE"}}});
-    in.show(design, -1000, app::InspectorTab::Presets);
+    in.show(design, -1000, designer::InspectorTab::Presets);
     QLineEdit* name = in.all<QLineEdit>().at(0);
     EXPECT_EQ(name->placeholderText(), "Preset name, e.g. Hard & Bright");
     name->setText("  \t");
@@ -62,9 +62,9 @@ TEST(PresetsPage, RowsAreThoseRecallPlaysAndDeleteRemovesTheirOwnEntry) {
                                      {{"name", "SOFT"}, {"values", {{"INPUT", -6}}}},
                                      Json::object(),
                                      {{"name", "HARD"}, {"values", {{"INPUT", 6}}}}});
-    in.show(design, -1000, app::InspectorTab::Presets);
+    in.show(design, -1000, designer::InspectorTab::Presets);
     EXPECT_EQ(tileNames(in), (std::vector<std::string>{"Default", "SOFT", "Preset", "HARD"}));
-    EXPECT_EQ(app::listedPresetPositions(in.design()), (std::vector<std::size_t>{2, 3, 4}));
+    EXPECT_EQ(designer::listedPresetPositions(in.design()), (std::vector<std::size_t>{2, 3, 4}));
 
     // A row's click recalls its row of the table: HARD is row 3.
     std::vector<ZULDrawView*> tiles = in.all<ZULDrawView>();
@@ -87,7 +87,7 @@ TEST(ExportPage, ShowsTheNoteTheButtonsAndTheLastResult) {
     Inspector in;
     Json design = designOf({{"COMP_FET", "A"}});
     design["name"] = "MY VERB";
-    in.show(design, -1000, app::InspectorTab::Export);
+    in.show(design, -1000, designer::InspectorTab::Export);
     EXPECT_EQ(in.labels().at(1), "In your DAW: KORVANDE \u2192 MY VERB");
     EXPECT_NE(in.button("1.  \u2B07  INSTALL PLUGIN (LV2: Ardour, Carla, \u2026)"), nullptr);
     EXPECT_NE(in.button("2.  Save the .lv2 bundle to a folder\u2026"), nullptr);
@@ -128,7 +128,7 @@ TEST(ExportPage, ReturnInstallsOnlyWhileNoTextFieldHasTheFocus) {
     QMainWindow* window = in.c->window();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    in.show(designOf({{"COMP_FET", "A"}}), -1000, app::InspectorTab::Export);
+    in.show(designOf({{"COMP_FET", "A"}}), -1000, designer::InspectorTab::Export);
     QAbstractButton* install = in.button("1.  \u2B07  INSTALL PLUGIN (LV2: Ardour, Carla, \u2026)");
     ASSERT_NE(install, nullptr);
     QSignalSpy pressed(install, &QAbstractButton::clicked);
@@ -159,10 +159,10 @@ TEST(ExportPage, WithoutABrandTheNoteNamesKorvande) {
     Json design = designOf({});
     design.erase("brand");
     design["name"] = "X";
-    in.show(design, -1000, app::InspectorTab::Export);
+    in.show(design, -1000, designer::InspectorTab::Export);
     EXPECT_EQ(in.labels().at(1), "In your DAW: KORVANDE \u2192 X");
     design["brand"] = "ACME";
-    in.show(design, -1000, app::InspectorTab::Export);
+    in.show(design, -1000, designer::InspectorTab::Export);
     EXPECT_EQ(in.labels().at(1), "In your DAW: ACME \u2192 X");
 }
 

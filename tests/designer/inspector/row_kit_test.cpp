@@ -18,7 +18,7 @@
 namespace zul::test {
 namespace {
 
-using app::RowKit;
+using designer::RowKit;
 
 // A row kit on a document of its own inside a shown, active window.
 struct Kit {
@@ -178,21 +178,21 @@ TEST(RowKit, ColourWellsReportEveryChangeOfTheirDialogInSRGB) {
 }
 
 TEST(RowKitFunctions, ColourToIntRoundsEachComponentInSRGB) {
-    EXPECT_EQ(app::colorToInt(QColor(0xAB, 0xCD, 0xEF)), 0xABCDEF);
-    EXPECT_EQ(app::colorToInt(QColor::fromRgbF(0.5f, 0.25f, 1.0f)), 0x8040FF);
-    EXPECT_EQ(app::colorToInt(QColor::fromHsv(0, 255, 255)), 0xFF0000);
-    EXPECT_EQ(app::colorToInt(QColor::fromCmykF(0, 0, 0, 1)), 0x000000);
+    EXPECT_EQ(designer::colorToInt(QColor(0xAB, 0xCD, 0xEF)), 0xABCDEF);
+    EXPECT_EQ(designer::colorToInt(QColor::fromRgbF(0.5f, 0.25f, 1.0f)), 0x8040FF);
+    EXPECT_EQ(designer::colorToInt(QColor::fromHsv(0, 255, 255)), 0xFF0000);
+    EXPECT_EQ(designer::colorToInt(QColor::fromCmykF(0, 0, 0, 1)), 0x000000);
 }
 
 TEST(RowKitFunctions, PartItemsOriginalSkinAndTwoStateKinds) {
     const parts::Triple two{"A", "B", nullptr};
-    EXPECT_EQ(app::partItems(two, "FIRST"), (std::vector<std::string>{"FIRST", "A", "B"}));
-    EXPECT_EQ(app::partItems(two, nullptr), (std::vector<std::string>{"A", "B"}));
-    EXPECT_TRUE(app::originalSkin(Json::object()));
-    EXPECT_TRUE(app::originalSkin({{"skin", "ORIGINAL LOOK"}}));
-    EXPECT_FALSE(app::originalSkin({{"skin", "BRUSHED METAL"}}));
-    EXPECT_FALSE(app::twoStateKinds("NO_SUCH_MODULE").onOff);
-    EXPECT_FALSE(app::twoStateKinds("NO_SUCH_MODULE").other);
+    EXPECT_EQ(designer::partItems(two, "FIRST"), (std::vector<std::string>{"FIRST", "A", "B"}));
+    EXPECT_EQ(designer::partItems(two, nullptr), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(designer::originalSkin(Json::object()));
+    EXPECT_TRUE(designer::originalSkin({{"skin", "ORIGINAL LOOK"}}));
+    EXPECT_FALSE(designer::originalSkin({{"skin", "BRUSHED METAL"}}));
+    EXPECT_FALSE(designer::twoStateKinds("NO_SUCH_MODULE").onOff);
+    EXPECT_FALSE(designer::twoStateKinds("NO_SUCH_MODULE").other);
 }
 
 TEST(RowKit, SlidersReportTheirValueInTheirRange) {

@@ -238,7 +238,7 @@ TEST(IoPages, PicturesAreChosenSharedAndRemoved) {
     in.show(design, -1);
     QComboBox* reuse = in.after<QComboBox>("BACKGROUND PICTURE");
     ASSERT_NE(reuse, nullptr);
-    EXPECT_TRUE(app::isPullDown(reuse));
+    EXPECT_TRUE(designer::isPullDown(reuse));
     ASSERT_EQ(reuse->count(), 3);
     EXPECT_EQ(reuse->itemText(0), "Same picture as a module\u2026");
     EXPECT_EQ(reuse->itemText(1), "Same as B");
@@ -256,7 +256,7 @@ TEST(IoPages, PicturesAreChosenSharedAndRemoved) {
             d["inImageSource"] = "MODPIC01";
             d["inImageKeyTol"] = 0.2;
         },
-        app::Refresh::Inspector);
+        designer::Refresh::Inspector);
     in.h.dialogs->files.push_back(pictureFile(in.h.home, "in.jpg"));
     QTest::mouseClick(in.button("Change picture\u2026"), Qt::LeftButton);
     const std::string id = dstr(in.design(), "inImage");
@@ -289,21 +289,21 @@ TEST(PictureStore, ImportScalesEncodesAndPrunes) {
     ASSERT_TRUE(big.save(QString::fromStdString((dir.path() / "big.PNG").string()), "PNG"));
     Json d = Json::object();
     std::uint32_t seed = 99;
-    const app::RandomSource random = [&](std::uint32_t n) { return (seed = seed * 1664525u + 1013904223u) % n; };
-    const std::optional<std::string> id = app::importImage(d, dir.path() / "big.PNG", random);
+    const designer::RandomSource random = [&](std::uint32_t n) { return (seed = seed * 1664525u + 1013904223u) % n; };
+    const std::optional<std::string> id = designer::importImage(d, dir.path() / "big.PNG", random);
     ASSERT_TRUE(id);
     const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(d["images"][*id].get<std::string>()));
     QImage back;
     ASSERT_TRUE(back.loadFromData(bytes));
     EXPECT_EQ(back.size(), QSize(1400, 933));
     EXPECT_TRUE(bytes.startsWith("\x89PNG"));
-    const std::optional<std::string> small = app::importImage(d, pictureFile(dir, "small.jpeg"), random);
+    const std::optional<std::string> small = designer::importImage(d, pictureFile(dir, "small.jpeg"), random);
     ASSERT_TRUE(small);
     EXPECT_TRUE(QByteArray::fromBase64(QByteArray::fromStdString(d["images"][*small].get<std::string>()))
                     .startsWith("\xFF\xD8"));
-    EXPECT_FALSE(app::importImage(d, dir.path() / "missing.png", random));
+    EXPECT_FALSE(designer::importImage(d, dir.path() / "missing.png", random));
     d["slots"] = Json::array({{{"imageSource", *small}}});
-    app::pruneImages(d);
+    designer::pruneImages(d);
     EXPECT_EQ(d["images"].size(), 1u);
     EXPECT_TRUE(d["images"].contains(*small));
 }

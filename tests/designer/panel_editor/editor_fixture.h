@@ -19,9 +19,9 @@ struct EditedPanel {
 
 using zul::GuideKind;
 
-class EditView : public EditedPanel, public arrange::PanelEditor {
+class EditView : public EditedPanel, public designer::PanelEditor {
 public:
-    EditView() : arrange::PanelEditor(panel) {}
+    EditView() : designer::PanelEditor(panel) {}
 
     // The arrange overlay alone, into a fresh recording.
     const gfx::Recorder& overlay() {

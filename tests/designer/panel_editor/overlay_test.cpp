@@ -20,7 +20,7 @@ using gfx::Rect;
 using namespace zul::ui;
 
 std::string colour(int rgb, double alpha) {
-    return gfx::Recorder::color(qor::ui::rgb(rgb, alpha));
+    return gfx::Recorder::color(kit::rgb(rgb, alpha));
 }
 std::string line(Point a, Point b) {
     return Path::line(a, b).describe();

@@ -269,10 +269,10 @@ protected:
         const fs::path home = dir->path() / "home";
         const fs::path config = home / ".config";
         fs::create_directories(lv2);
-        const app::ExportTools tools{ZUL_TOOLS_DIR "/zul-sign", ZUL_TOOLS_DIR "/zul-validate"};
+        const zul::designer::ExportTools tools{ZUL_TOOLS_DIR "/zul-sign", ZUL_TOOLS_DIR "/zul-validate"};
         for (const Track& t : tracks()) {
-            const app::ExportResult result =
-                app::exportComponent(designOf(t), ZUL_TEMPLATE_BUNDLE, lv2, false, std::nullopt, tools);
+            const zul::designer::ExportResult result =
+                zul::designer::exportComponent(designOf(t), ZUL_TEMPLATE_BUNDLE, lv2, false, std::nullopt, tools);
             ASSERT_TRUE(result.ok) << result.message;
         }
         write(config / "ardour7" / "scripts" / "zul_test_signal.lua", kSignalScript);
@@ -283,7 +283,7 @@ protected:
         const fs::path script = dir->path() / "render.lua";
         write(script, sessionScript(dir->path() / "session", out));
 
-        const app::ToolRun run = app::runToolWithin(
+        const zul::designer::ToolRun run = zul::designer::runToolWithin(
             "/usr/bin/env",
             {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(),
              "XDG_DATA_HOME=" + (home / ".local/share").string(), "XDG_CACHE_HOME=" + (home / ".cache").string(),

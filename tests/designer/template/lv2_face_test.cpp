@@ -121,10 +121,10 @@ protected:
         dir = new zul::test::TempDir;
         world = new Lv2World;
         designs = suiteDesigns();
-        const app::ExportTools tools{ZUL_TOOLS_DIR "/zul-sign", ZUL_TOOLS_DIR "/zul-validate"};
+        const zul::designer::ExportTools tools{ZUL_TOOLS_DIR "/zul-sign", ZUL_TOOLS_DIR "/zul-validate"};
         for (const Json& design : designs) {
-            const app::ExportResult result =
-                app::exportComponent(design, ZUL_TEMPLATE_BUNDLE, dir->path(), false, std::nullopt, tools);
+            const zul::designer::ExportResult result =
+                zul::designer::exportComponent(design, ZUL_TEMPLATE_BUNDLE, dir->path(), false, std::nullopt, tools);
             ASSERT_TRUE(result.ok) << result.message;
             bundles.push_back(*result.bundleURL);
             world->load(*result.bundleURL);
@@ -260,7 +260,7 @@ TEST_F(Lv2Face, PluginIsOfOneClassThatHostsShow) {
         SCOPED_TRACE(d["name"].get<std::string>());
         std::vector<std::string> keys;
         for (const Json& slot : d["slots"]) keys.push_back(slot["key"].get<std::string>());
-        const std::string expectedClass = LV2_CORE_PREFIX + app::pluginClassOf(keys);
+        const std::string expectedClass = LV2_CORE_PREFIX + zul::designer::pluginClassOf(keys);
         const bool plain = expectedClass == LV2_CORE__Plugin;
         if (plain && keys.size() == zul::kMaxSlots) ++plainTwelves;
         if (!plain) ++classed;
@@ -298,11 +298,11 @@ TEST_F(Lv2Face, Lv2ValidateAcceptsTheTurtle) {
     for (std::size_t i = 0; i < bundles.size(); ++i) {
         const fs::path link = links / ("b" + std::to_string(i));
         fs::create_directory_symlink(bundles[i], link);
-        for (const char* f : {app::kLv2Manifest, app::kLv2PluginFile, app::kLv2PresetsFile})
+        for (const char* f : {zul::designer::kLv2Manifest, zul::designer::kLv2PluginFile, zul::designer::kLv2PresetsFile})
             files.push_back((link / f).string());
     }
     int status = -1;
-    const std::string output = app::runTool("lv2_validate", files, &status);
+    const std::string output = zul::designer::runTool("lv2_validate", files, &status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("Found 0 errors"), std::string::npos) << output;
     EXPECT_EQ(output.find("Skipping file " + links.string()), std::string::npos) << output;
@@ -378,7 +378,7 @@ TEST_F(Lv2Face, AnImpulseAtNoMixComesOutDelayedByTheLatencyPort) {
             ASSERT_TRUE(plugin.ok());
             const int mix = plugin.port("mix");
             int tp = -1;
-            const auto params = app::lv2Description(design(name)).params;
+            const auto params = zul::designer::lv2Description(design(name)).params;
             for (std::size_t i = 0; i < params.size(); ++i)
                 if (params[i].shortName == "TRUE PEAK") tp = static_cast<int>(zul::plugin::kFirstParamPort + i);
             ASSERT_GE(mix, 0);
@@ -503,15 +503,15 @@ TEST(Lv2Host, ARealHostRecallsAPresetAndProcessesAudio) {
     const zul::test::TempDir dir;
     Json d = designOf("Host", "Host", {"COMP_FET", "EQ_PROGRAM"});
     d["presets"] = Json::array({{{"name", "Half"}, {"values", {{"MIX", 50.0}}}}});
-    const app::ExportTools tools{ZUL_TOOLS_DIR "/zul-sign", ZUL_TOOLS_DIR "/zul-validate"};
-    const app::ExportResult result =
-        app::exportComponent(d, ZUL_TEMPLATE_BUNDLE, dir.path() / "Components", false, std::nullopt, tools);
+    const zul::designer::ExportTools tools{ZUL_TOOLS_DIR "/zul-sign", ZUL_TOOLS_DIR "/zul-validate"};
+    const zul::designer::ExportResult result =
+        zul::designer::exportComponent(d, ZUL_TEMPLATE_BUNDLE, dir.path() / "Components", false, std::nullopt, tools);
     ASSERT_TRUE(result.ok) << result.message;
     const fs::path lv2 = dir.path() / "lv2";
     fs::create_directories(lv2);
     fs::create_directory_symlink(*result.bundleURL, lv2 / "zul-Kvnd-Host.lv2");
     int status = -1;
-    const std::string output = app::runTool(ZUL_SOURCE_DIR "/scripts/lv2-host-check",
+    const std::string output = zul::designer::runTool(ZUL_SOURCE_DIR "/scripts/lv2-host-check",
                                             {lv2.string(), uriOf(d), uriOf(d) + "#preset2", "mix", "50"}, &status);
     EXPECT_EQ(status, 0) << output;
     for (const char* line : {"PASS  jalv lists the preset", "PASS  preset recalled", "PASS  audio processed"})
@@ -553,7 +553,7 @@ TEST(Lv2Turtle, PluginClassIsTheOneMoreThanHalfOfTheModulesShare) {
         {{"NO_SUCH_MODULE"}, "Plugin"},
         {{}, "Plugin"},
     };
-    for (const Case& c : cases) EXPECT_EQ(app::pluginClassOf(c.keys), c.pluginClass) << ::testing::PrintToString(c.keys);
+    for (const Case& c : cases) EXPECT_EQ(zul::designer::pluginClassOf(c.keys), c.pluginClass) << ::testing::PrintToString(c.keys);
 }
 
 }  // namespace

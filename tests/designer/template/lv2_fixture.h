@@ -26,9 +26,9 @@ inline std::string lv2UriOf(const Json& design) {
 // export there); the bundle, or empty with the failure in *message.
 inline std::filesystem::path exportLv2(const Json& design, const std::filesystem::path& folder,
                                        std::string* message = nullptr) {
-    const app::ExportTools tools{ZUL_TOOLS_DIR "/zul-sign", ZUL_TOOLS_DIR "/zul-validate"};
-    const app::ExportResult result =
-        app::exportComponent(design, ZUL_TEMPLATE_BUNDLE, folder, false, std::nullopt, tools);
+    const designer::ExportTools tools{ZUL_TOOLS_DIR "/zul-sign", ZUL_TOOLS_DIR "/zul-validate"};
+    const designer::ExportResult result =
+        designer::exportComponent(design, ZUL_TEMPLATE_BUNDLE, folder, false, std::nullopt, tools);
     if (message) *message = result.message;
     return result.ok && result.bundleURL ? *result.bundleURL : std::filesystem::path();
 }

@@ -22,7 +22,7 @@ TEST(Lv2PortNames, TextIsFoldedToPrintableAscii) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::string folded = app::asciiFolded(c.text);
+        const std::string folded = zul::designer::asciiFolded(c.text);
         EXPECT_EQ(folded, c.folded);
         for (const char ch : folded) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << int(ch);
     }
@@ -36,12 +36,12 @@ TEST(Lv2PortNames, ModuleControlsAreTitleAndNameAndRepeatsAreNumbered) {
         p.slot = slot;
         return p;
     };
-    EXPECT_EQ(app::flatPortName(entry("", "INPUT", -1)), "INPUT");
-    EXPECT_EQ(app::flatPortName(entry("COMP", "THRESHOLD", 0)), "COMP: THRESHOLD");
-    EXPECT_EQ(app::flatPortName(entry("A \xC2\xB7 B", "ON", 1)), "A B: ON");  // a separator in the title
-    EXPECT_EQ(app::flatPortName(entry("\xF0\x9F\x94\xA5", "DRIVE", 2)), "Module 3: DRIVE");
+    EXPECT_EQ(zul::designer::flatPortName(entry("", "INPUT", -1)), "INPUT");
+    EXPECT_EQ(zul::designer::flatPortName(entry("COMP", "THRESHOLD", 0)), "COMP: THRESHOLD");
+    EXPECT_EQ(zul::designer::flatPortName(entry("A \xC2\xB7 B", "ON", 1)), "A B: ON");  // a separator in the title
+    EXPECT_EQ(zul::designer::flatPortName(entry("\xF0\x9F\x94\xA5", "DRIVE", 2)), "Module 3: DRIVE");
 
-    app::PortNamer names;
+    zul::designer::PortNamer names;
     EXPECT_EQ(names.name("Latency"), "Latency");
     EXPECT_EQ(names.name("Latency"), "Latency (2)");
     EXPECT_EQ(names.name("Cr\xC3\xA8me: ON"), "Creme: ON");

@@ -86,8 +86,8 @@ TEST(Lv2PortTable, AReExportUnderALoadedHostKeepsEveryOldPortsMeaning) {
     // A: compressor, then EQ. B: the compressor gone, the EQ first, a hall after it.
     Json a = zul::test::lv2Design("Table", "Tabl", Json::array({slot("COMP_FET"), slot("EQ_PROGRAM")}));
     std::string error;
-    EXPECT_EQ(app::applyLv2PortTable(a, {}, &error), "• Ports: " + std::to_string(
-                                                          app::lv2Description(a).ports.portCount()) + "\n");
+    EXPECT_EQ(zul::designer::applyLv2PortTable(a, {}, &error), "• Ports: " + std::to_string(
+                                                          zul::designer::lv2Description(a).ports.portCount()) + "\n");
     std::string message;
     const fs::path bundleA = zul::test::exportLv2(a, installed, &message);
     ASSERT_FALSE(bundleA.empty()) << message;
@@ -103,9 +103,9 @@ TEST(Lv2PortTable, AReExportUnderALoadedHostKeepsEveryOldPortsMeaning) {
     // The document that forgot its table finds it in the bundle it replaces.
     Json forgot = b;
     forgot.erase(zul::plugin::kPortTableKey);
-    const std::string log = app::applyLv2PortTable(b, {}, &error);
+    const std::string log = zul::designer::applyLv2PortTable(b, {}, &error);
     EXPECT_NE(log.find("ports changed"), std::string::npos) << log;
-    EXPECT_EQ(app::applyLv2PortTable(forgot, bundleA, &error), log);
+    EXPECT_EQ(zul::designer::applyLv2PortTable(forgot, bundleA, &error), log);
     EXPECT_EQ(forgot[zul::plugin::kPortTableKey], b[zul::plugin::kPortTableKey]);
     const fs::path bundleB = zul::test::exportLv2(b, installed, &message);
     ASSERT_EQ(bundleB, bundleA) << message;  // replaced in place, under the running host
@@ -153,7 +153,7 @@ TEST(Lv2PortTable, AReExportUnderALoadedHostKeepsEveryOldPortsMeaning) {
     LilvNode* controlClass = hostA.uri(LILV_URI_CONTROL_PORT);
     std::vector<float> mins(symbolsA.size()), maxs(symbolsA.size()), defs(symbolsA.size());
     lilv_plugin_get_port_ranges_float(pluginA, mins.data(), maxs.data(), defs.data());
-    const Symbols flatB = app::lv2Description(b).symbols;
+    const Symbols flatB = zul::designer::lv2Description(b).symbols;
     int driving = 0, inert = 0;
     for (std::size_t k = kFirstParamPort; k < symbolsA.size(); ++k) {
         const LilvPort* port = lilv_plugin_get_port_by_index(pluginA, static_cast<uint32_t>(k));
@@ -173,9 +173,9 @@ TEST(Lv2PortTable, AReExportUnderALoadedHostKeepsEveryOldPortsMeaning) {
     const fs::path link = dir.path() / "b";
     fs::create_directory_symlink(bundleB, link);
     int status = -1;
-    const std::string output = app::runTool(
-        "lv2_validate", {(link / app::kLv2Manifest).string(), (link / app::kLv2PluginFile).string(),
-                         (link / app::kLv2PresetsFile).string()},
+    const std::string output = zul::designer::runTool(
+        "lv2_validate", {(link / zul::designer::kLv2Manifest).string(), (link / zul::designer::kLv2PluginFile).string(),
+                         (link / zul::designer::kLv2PresetsFile).string()},
         &status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("Found 0 errors"), std::string::npos) << output;

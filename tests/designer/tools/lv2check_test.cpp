@@ -33,9 +33,9 @@ protected:
                                   {"subtype", "Qk7m"},
                                   {"version", "1.0.0"},
                                   {"slots", zul::Json::array({{{"key", "COMP_FET"}}, {{"key", "EQ_PROGRAM"}}})}};
-        const app::ExportTools tools{ZUL_TOOLS_DIR "/zul-sign", ZUL_TOOLS_DIR "/zul-validate"};
-        const app::ExportResult result =
-            app::exportComponent(design, ZUL_TEMPLATE_BUNDLE, exported->path(), false, std::nullopt, tools);
+        const zul::designer::ExportTools tools{ZUL_TOOLS_DIR "/zul-sign", ZUL_TOOLS_DIR "/zul-validate"};
+        const zul::designer::ExportResult result =
+            zul::designer::exportComponent(design, ZUL_TEMPLATE_BUNDLE, exported->path(), false, std::nullopt, tools);
         ASSERT_TRUE(result.ok) << result.message;
     }
     static void TearDownTestSuite() {

@@ -44,15 +44,15 @@ constexpr double kButtonCellW = 340, kButtonCellH = 130;
 // Draws one knob code the way the panel does: library codes through the theme's
 // knobStyle, hardware codes through the dispatcher (1105 as 105 with a light arc).
 void drawCode(zul::gfx::Context& ctx, int code, Point c, double r, float v) {
-    const qor::ui::Theme& t = qor::ui::theme(ctx);
+    const zul::ui::kit::Theme& t = zul::ui::kit::theme(ctx);
     if (code < 100) {
-        qor::ui::theme(ctx).knobStyle = code;
+        zul::ui::kit::theme(ctx).knobStyle = code;
         const int arc = code == 9 ? t.accent : -1;
-        qor::ui::drawKnob(ctx, c, r, v, nullptr, 135, -1, 11, -1, arc, false);
+        zul::ui::kit::drawKnob(ctx, c, r, v, nullptr, 135, -1, 11, -1, arc, false);
     } else if (code == 1105) {
-        zul::hw::drawProKnob(ctx, 105, c, r, v, -1, t.ink, t.accent, false, 11);
+        zul::ui::hw::drawProKnob(ctx, 105, c, r, v, -1, t.ink, t.accent, false, 11);
     } else {
-        zul::hw::drawProKnob(ctx, code, c, r, v, -1, t.ink, -1, false, 11);
+        zul::ui::hw::drawProKnob(ctx, code, c, r, v, -1, t.ink, -1, false, 11);
     }
 }
 
@@ -65,21 +65,21 @@ std::vector<Knob> cellKnobs(double x, double y) {
 }
 
 void label(zul::gfx::Context& ctx, const std::string& s, Point at, double size = 11) {
-    qor::ui::textFont(ctx, s, "Futura-Medium", at, size, qor::ui::rgb(0xEDE3CF, 1), 0.5);
+    zul::ui::kit::textFont(ctx, s, "Futura-Medium", at, size, zul::ui::kit::rgb(0xEDE3CF, 1), 0.5);
 }
 
 // Every power style off (left) and on with its halo (right), in rows of nine
 // cells from y; returns the controls' centres.
 std::vector<Knob> drawPowerStyles(zul::gfx::Context& ctx, double y) {
     std::vector<Knob> out;
-    const auto styles = zul::hw::powerStyles();
+    const auto styles = zul::ui::hw::powerStyles();
     for (std::size_t i = 0; i < styles.size(); ++i) {
         const double x = (i % static_cast<std::size_t>(kPowerColumns)) * kPowerCellW;
         const double top = y + (i / static_cast<std::size_t>(kPowerColumns)) * kPowerCellH;
         label(ctx, styles[i], {x + kPowerCellW / 2, top + 10}, 8);
         for (int on = 0; on < 2; ++on) {
             const Point c{x + 52 + on * 88, top + 68};
-            zul::hw::drawPower(ctx, styles[i], c, on == 1, 0x52E07A, kPowerScale, true, false, nullptr, nullptr);
+            zul::ui::hw::drawPower(ctx, styles[i], c, on == 1, 0x52E07A, kPowerScale, true, false, nullptr, nullptr);
             out.push_back({c, 0, 0});
         }
     }
@@ -93,10 +93,10 @@ std::vector<Knob> drawButtons(zul::gfx::Context& ctx, double y) {
     for (const zul::ui::StyleCode& row : zul::ui::buttonStyles()) {
         if (row.code < 0) continue;  // "SKIN DEFAULT"
         label(ctx, std::string(row.name) + "  " + std::to_string(row.code), {x + kButtonCellW / 2, y + 10});
-        qor::ui::theme(ctx).buttonStyle = row.code;
+        zul::ui::kit::theme(ctx).buttonStyle = row.code;
         for (int lit = 0; lit < 2; ++lit) {
             const Point c{x + 100 + lit * 140, y + 58};
-            qor::ui::drawLedButton(ctx, c, lit == 1, lit ? "LIT" : "OFF", 1.2);
+            zul::ui::kit::drawLedButton(ctx, c, lit == 1, lit ? "LIT" : "OFF", 1.2);
             out.push_back({c, 0, 0});
         }
         x += kButtonCellW;
@@ -114,7 +114,7 @@ TEST(ContactSheet, EveryKnobCodeAndLamp) {
     const int rows = static_cast<int>((codes.size() + kColumns - 1) / kColumns);
     const double lampsY = rows * kCellH + 10;
     const double powerY = lampsY + 260;
-    const double powerRows = std::ceil(zul::hw::powerStyles().size() / kPowerColumns);
+    const double powerRows = std::ceil(zul::ui::hw::powerStyles().size() / kPowerColumns);
     const double buttonsY = powerY + powerRows * kPowerCellH + 10;
     const double width = kColumns * kCellW, height = buttonsY + kButtonCellH;
 
@@ -126,8 +126,8 @@ TEST(ContactSheet, EveryKnobCodeAndLamp) {
 
     zul::ui::Brick brick;
     brick.color = kPlate;
-    qor::ui::setTheme(ctx, zul::ui::skinNamed("ORIGINAL LOOK"), brick, -1);
-    zul::hw::knobScaleMode(ctx) = 0;
+    zul::ui::kit::setTheme(ctx, zul::ui::skinNamed("ORIGINAL LOOK"), brick, -1);
+    zul::ui::hw::knobScaleMode(ctx) = 0;
 
     std::vector<Knob> drawn;
     for (std::size_t i = 0; i < codes.size(); ++i) {
@@ -150,10 +150,10 @@ TEST(ContactSheet, EveryKnobCodeAndLamp) {
     for (int ci = 0; ci < 4; ++ci) {
         for (int li = 0; li < 3; ++li) {
             const double x = 30 + (ci * 3 + li) * 36;
-            qor::ui::drawLed(ctx, {x, lampsY + 50}, levels[li], colors[ci], nullptr, 6);
-            qor::ui::drawJewel(ctx, {x, lampsY + 100}, levels[li], colors[ci], nullptr, 13);
+            zul::ui::kit::drawLed(ctx, {x, lampsY + 50}, levels[li], colors[ci], nullptr, 6);
+            zul::ui::kit::drawJewel(ctx, {x, lampsY + 100}, levels[li], colors[ci], nullptr, 13);
             const double bx = 480 + (ci * 3 + li) * 56;
-            qor::ui::drawJewel(ctx, {bx, lampsY + 75}, levels[li], colors[ci], li == 2 ? "LIT" : nullptr, 22);
+            zul::ui::kit::drawJewel(ctx, {bx, lampsY + 75}, levels[li], colors[ci], li == 2 ? "LIT" : nullptr, 22);
             lamps.push_back({{x, lampsY + 50}, 6});
             lamps.push_back({{x, lampsY + 100}, 13});
         }
@@ -166,9 +166,9 @@ TEST(ContactSheet, EveryKnobCodeAndLamp) {
             const Rect jewel = Rect::centeredOn({x, lampsY + 170}, size, size);
             const Rect led = Rect::centeredOn({x, lampsY + 225}, size * 0.6, size * 0.6);
             const Rect toggle = Rect::centeredOn({1200.0 + (i * 2 + (size > 30)) * 90, lampsY + 170}, size, size);
-            zul::hw::withYUp(ctx, jewel, [&](zul::gfx::Context& c) { ZULModel76::DrawJewelLamp(c, jewel, on); });
-            zul::hw::withYUp(ctx, led, [&](zul::gfx::Context& c) { ZULModel76::DrawSmallLED(c, led, on, green); });
-            zul::hw::withYUp(ctx, toggle, [&](zul::gfx::Context& c) { ZULModel76::DrawToggleSwitch(c, toggle, on); });
+            zul::ui::hw::withYUp(ctx, jewel, [&](zul::gfx::Context& c) { zul::ui::model76::DrawJewelLamp(c, jewel, on); });
+            zul::ui::hw::withYUp(ctx, led, [&](zul::gfx::Context& c) { zul::ui::model76::DrawSmallLED(c, led, on, green); });
+            zul::ui::hw::withYUp(ctx, toggle, [&](zul::gfx::Context& c) { zul::ui::model76::DrawToggleSwitch(c, toggle, on); });
             lamps.push_back({jewel.center(), size / 2});
         }
     }

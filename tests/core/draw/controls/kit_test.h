@@ -17,8 +17,8 @@ namespace zul::test {
 class KitTest : public RecorderTest {
 protected:
     void SetUp() override {
-        qor::ui::theme(ctx) = qor::ui::Theme{};
-        zul::hw::knobScaleMode(ctx) = 0;
+        ui::kit::theme(ctx) = ui::kit::Theme{};
+        ui::hw::knobScaleMode(ctx) = 0;
     }
 
     // The log of what draw() records, on its own.

@@ -12,7 +12,7 @@
 
 namespace {
 
-using qor::ui::theme;
+using zul::ui::kit::theme;
 using zul::gfx::Point;
 using zul::test::circle;
 using zul::test::color;
@@ -25,7 +25,7 @@ protected:
     void knob(int style, double r, float v, int capColor = -1, int arcColor = -1, int arcEndColor = -1) {
         theme(ctx).knobStyle = style;
         rec.clear();
-        qor::ui::drawKnob(ctx, kC, r, v, nullptr, 135, capColor, 0, arcEndColor, arcColor, false);
+        zul::ui::kit::drawKnob(ctx, kC, r, v, nullptr, 135, capColor, 0, arcEndColor, arcColor, false);
     }
     // Fills of triangles from the centre: the sheen wedges.
     std::size_t wedges() const {
@@ -84,9 +84,9 @@ TEST_F(KnobBodyTest, MachinedValueArcFollowsTheTheme) {
     EXPECT_TRUE(opsWith("stroke", "color", color(0x000000, 0.45)).empty());
     // The caller's colour then paints the skirt again.
     EXPECT_EQ(ops("fillRadialGradient")[1]->arg("stops"),
-              "0:" + zul::gfx::Recorder::color(qor::ui::blend(zul::gfx::rgb(0x00FF00), zul::gfx::kWhite, 0.22)) +
+              "0:" + zul::gfx::Recorder::color(zul::ui::kit::blend(zul::gfx::rgb(0x00FF00), zul::gfx::kWhite, 0.22)) +
                   " 0.45:#00FF00 1:" +
-                  zul::gfx::Recorder::color(qor::ui::blend(zul::gfx::rgb(0x00FF00), zul::gfx::kBlack, 0.55)));
+                  zul::gfx::Recorder::color(zul::ui::kit::blend(zul::gfx::rgb(0x00FF00), zul::gfx::kBlack, 0.55)));
 
     theme(ctx).arcColor = 0x16C7E8;
     knob(5, 30, 0.0f);  // at the start of travel: the track only
@@ -102,8 +102,8 @@ TEST_F(KnobBodyTest, MachinedValueArcFollowsTheTheme) {
     EXPECT_EQ(arc[0]->arg("shadow"), "0,0 blur 7.26 #16C7E8@0.85");
     // trunc(|Δ| / 0.05) segments from the start of travel to the pointer.
     const auto pts = pathPoints(arc[0]->arg("path"));
-    EXPECT_EQ(pts.size(), static_cast<std::size_t>(std::trunc(qor::ui::radians(0.8 * 270) / 0.05)) + 1);
-    EXPECT_NEAR(pts.front().x, kC.x - 0.88 * 30 * std::sin(qor::ui::radians(135)), 0.01);
+    EXPECT_EQ(pts.size(), static_cast<std::size_t>(std::trunc(zul::ui::kit::radians(0.8 * 270) / 0.05)) + 1);
+    EXPECT_NEAR(pts.front().x, kC.x - 0.88 * 30 * std::sin(zul::ui::kit::radians(135)), 0.01);
 
     theme(ctx).arcFromCaller = true;
     knob(5, 30, 0.8f, -1, 0x00FF00);
@@ -171,7 +171,7 @@ TEST_F(KnobBodyTest, RingLeavesItsCentreOpen) {
     bmp.context().setFillColor(zul::gfx::rgb(kPlate));
     bmp.context().fillRect({0, 0, 120, 120});
     theme(ctx).knobStyle = 11;
-    qor::ui::drawKnob(ctx, {60, 60}, 40, 0.5f, nullptr, 135, -1, 0, -1, -1, false);
+    zul::ui::kit::drawKnob(ctx, {60, 60}, 40, 0.5f, nullptr, 135, -1, 0, -1, -1, false);
     EXPECT_EQ(bmp.pixel(60, 60), (zul::gfx::Rgba8{0x3A, 0x3D, 0x42, 0xFF}));
     EXPECT_NE(bmp.pixel(60, 60 + 35), (zul::gfx::Rgba8{0x3A, 0x3D, 0x42, 0xFF}));
 }
@@ -186,8 +186,8 @@ TEST_F(KnobBodyTest, ConsoleCapPointerCrossesOntoTheSkirt) {
     // Without a cap colour the cap takes the theme's capLight.
     const auto K = zul::gfx::rgb(theme(ctx).capLight);
     EXPECT_EQ(opsWith("fillRadialGradient", "stops",
-                      "0:" + zul::gfx::Recorder::color(qor::ui::blend(K, zul::gfx::kWhite, 0.3)) +
-                          " 1:" + zul::gfx::Recorder::color(qor::ui::blend(K, zul::gfx::kBlack, 0.35)))
+                      "0:" + zul::gfx::Recorder::color(zul::ui::kit::blend(K, zul::gfx::kWhite, 0.3)) +
+                          " 1:" + zul::gfx::Recorder::color(zul::ui::kit::blend(K, zul::gfx::kBlack, 0.35)))
                   .size(),
               1u);
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using qor::ui::theme;
+using zul::ui::kit::theme;
 using zul::gfx::Point;
 using zul::test::color;
 using zul::test::pathPoints;
@@ -29,7 +29,7 @@ protected:
     }
     void knob(double r, float v, int ticks = 11, const std::vector<std::string>* labels = nullptr,
               double sweep = 135, int arcEnd = -1, int arc = -1, bool bipolar = false, int cap = -1) {
-        qor::ui::drawKnob(ctx, kKnobC, r, v, labels, sweep, cap, ticks, arcEnd, arc, bipolar);
+        zul::ui::kit::drawKnob(ctx, kKnobC, r, v, labels, sweep, cap, ticks, arcEnd, arc, bipolar);
     }
     std::vector<const zul::gfx::RecordedOp*> tickStrokes() const { return opsWith("stroke", "color", color(kTick)); }
     // Strokes drawn under a glow: the LIGHT ARC value segments.
@@ -132,9 +132,9 @@ TEST_F(KnobTest, StandardBodiesDifferInSkirtCapAndMarks) {
     knob(r, 0.5f, 11, nullptr, 135, -1, -1, false, 0x804020);
     const auto caps = opsWith("fillLinearGradient", "path", zul::test::circle(kKnobC, 0.7 * r));
     ASSERT_EQ(caps.size(), 1u);
-    EXPECT_EQ(caps[0]->arg("stops"), "0:" + zul::gfx::Recorder::color(qor::ui::blend(
+    EXPECT_EQ(caps[0]->arg("stops"), "0:" + zul::gfx::Recorder::color(zul::ui::kit::blend(
                                                  zul::gfx::rgb(0x804020), zul::gfx::kWhite, 0.25)) +
-                                         " 1:" + zul::gfx::Recorder::color(qor::ui::blend(
+                                         " 1:" + zul::gfx::Recorder::color(zul::ui::kit::blend(
                                                      zul::gfx::rgb(0x804020), zul::gfx::kBlack, 0.45)));
 
     // The pointer runs from 0.2r to 0.95 of the cap radius along the value angle.
@@ -152,18 +152,18 @@ TEST_F(KnobTest, WiderSweepMovesTheEndAndTheHookPosition) {
     const auto pointer = opsWith("stroke", "color", color(theme(ctx).pointer));
     ASSERT_EQ(pointer.size(), 1u);
     const auto pts = pathPoints(pointer[0]->arg("path"));
-    const double a = qor::ui::radians(150);
+    const double a = zul::ui::kit::radians(150);
     EXPECT_NEAR(pts[1].x, 200 + 0.95 * 28 * std::sin(a), 0.01);
     EXPECT_NEAR(pts[1].y, 200 - 0.95 * 28 * std::cos(a), 0.01);
 
     float seen = -1;
-    qor::ui::knobImageHook(ctx) = [&](Point, double, float p, int) {
+    zul::ui::kit::knobImageHook(ctx) = [&](Point, double, float p, int) {
         seen = p;
         return true;
     };
     rec.clear();
     knob(40, 1.0f, 0, nullptr, 150);
-    qor::ui::knobImageHook(ctx) = nullptr;
+    zul::ui::kit::knobImageHook(ctx) = nullptr;
     EXPECT_NEAR(seen, (150.0 / 135) * 0.5 + 0.5, 1e-6);
     EXPECT_EQ(ops("fillLinearGradient").size() + ops("fillRadialGradient").size(), 0u) << "the hook drew the knob";
 }
@@ -194,13 +194,13 @@ TEST_F(LightArcTest, ValueArcStartsAtTheTravelsStartOrTheTop) {
     EXPECT_NEAR(first.front().x, 200, 0.01);
     EXPECT_NEAR(first.front().y, 200 - R, 0.01);
     const auto last = pathPoints(segments.back()->arg("path"));
-    EXPECT_LT(last.back().x, 200 - R * std::sin(qor::ui::radians(135)) + 0.5) << "reaches the left end";
+    EXPECT_LT(last.back().x, 200 - R * std::sin(zul::ui::kit::radians(135)) + 0.5) << "reaches the left end";
 }
 
 TEST_F(LightArcTest, SegmentsBlendFromArcColourAndCapOnlyAtTheEnds) {
     knob(24, 1.0f, 11, nullptr, 135, 0x0000FF, 0xFF0000);
     const auto segments = glowStrokes();
-    const int n = static_cast<int>(std::trunc(qor::ui::radians(270) / 0.06));
+    const int n = static_cast<int>(std::trunc(zul::ui::kit::radians(270) / 0.06));
     ASSERT_EQ(static_cast<int>(segments.size()), n);
     EXPECT_EQ(segments.front()->arg("color"), "#FF0000");
     EXPECT_EQ(segments.front()->arg("cap"), "round");
@@ -218,7 +218,7 @@ TEST_F(LightArcTest, SegmentsBlendFromArcColourAndCapOnlyAtTheEnds) {
 }
 
 TEST_F(LightArcTest, ShortArcIsTwoRoundSegments) {
-    const float v = static_cast<float>(0.1 / qor::ui::radians(270));  // 0.1 rad of travel
+    const float v = static_cast<float>(0.1 / zul::ui::kit::radians(270));  // 0.1 rad of travel
     knob(24, v);
     const auto segments = glowStrokes();
     ASSERT_EQ(segments.size(), 2u);

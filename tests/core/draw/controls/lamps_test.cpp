@@ -18,7 +18,7 @@ constexpr Point kLampC{50, 60};
 using LampTest = zul::test::KitTest;
 
 TEST_F(LampTest, LevelIsClampedAndMixesLinearly) {
-    for (auto draw : {qor::ui::drawLed, qor::ui::drawJewel}) {
+    for (auto draw : {zul::ui::kit::drawLed, zul::ui::kit::drawJewel}) {
         EXPECT_EQ(logOf([&] { draw(ctx, kLampC, -1, 0x52E07A, nullptr, 8); }),
                   logOf([&] { draw(ctx, kLampC, 0, 0x52E07A, nullptr, 8); }));
         EXPECT_EQ(logOf([&] { draw(ctx, kLampC, 2, 0x52E07A, nullptr, 8); }),
@@ -28,17 +28,17 @@ TEST_F(LampTest, LevelIsClampedAndMixesLinearly) {
     }
     // Half lit: the LED lens centre is halfway between 22 % of the colour and the colour 60 % towards white.
     rec.clear();
-    qor::ui::drawLed(ctx, kLampC, 0.5, 0xFF0000, nullptr, 8);
+    zul::ui::kit::drawLed(ctx, kLampC, 0.5, 0xFF0000, nullptr, 8);
     const auto lens = ops("fillRadialGradient");
     ASSERT_EQ(lens.size(), 1u);
     const zul::gfx::Color red = zul::gfx::rgb(0xFF0000);
-    const zul::gfx::Color D = qor::ui::blend(red, zul::gfx::kBlack, 0.78);
-    const zul::gfx::Color centre = qor::ui::blend(D, qor::ui::blend(red, zul::gfx::kWhite, 0.6), 0.5);
+    const zul::gfx::Color D = zul::ui::kit::blend(red, zul::gfx::kBlack, 0.78);
+    const zul::gfx::Color centre = zul::ui::kit::blend(D, zul::ui::kit::blend(red, zul::gfx::kWhite, 0.6), 0.5);
     EXPECT_EQ(lens[0]->arg("stops").substr(0, 9), "0:" + zul::gfx::Recorder::color(centre));
 }
 
 TEST_F(LampTest, LedBezelIsTheOutermostAndTheJewelStaysWithinR) {
-    qor::ui::drawLed(ctx, kLampC, 1, 0x52E07A, nullptr, 4);
+    zul::ui::kit::drawLed(ctx, kLampC, 1, 0x52E07A, nullptr, 4);
     const auto fills = ops("fillLinearGradient");
     ASSERT_GE(fills.size(), 2u);
     EXPECT_EQ(fills[0]->arg("path"), circle(kLampC, 4 + 3.2));
@@ -46,7 +46,7 @@ TEST_F(LampTest, LedBezelIsTheOutermostAndTheJewelStaysWithinR) {
 
     rec.clear();
     const double r = 10;
-    qor::ui::drawJewel(ctx, kLampC, 1, 0x52E07A, nullptr, r);
+    zul::ui::kit::drawJewel(ctx, kLampC, 1, 0x52E07A, nullptr, r);
     for (const auto& op : rec.ops()) {
         for (const auto& p : zul::test::pathPoints(op.arg("path"))) {
             // Within the bezel's bounding square (Bézier control points included).
@@ -57,25 +57,25 @@ TEST_F(LampTest, LedBezelIsTheOutermostAndTheJewelStaysWithinR) {
 
 TEST_F(LampTest, BlackLampsFollowTheMixRule) {
     // A lit black LED runs from grey 0.6 (black 60 % towards white) to black; dark, it is black throughout.
-    qor::ui::drawLed(ctx, kLampC, 1, 0x000000, nullptr, 8);
+    zul::ui::kit::drawLed(ctx, kLampC, 1, 0x000000, nullptr, 8);
     EXPECT_EQ(ops("fillRadialGradient")[0]->arg("stops"), "0:#999999 1:#000000");
     rec.clear();
-    qor::ui::drawLed(ctx, kLampC, 0, 0x000000, nullptr, 8);
+    zul::ui::kit::drawLed(ctx, kLampC, 0, 0x000000, nullptr, 8);
     EXPECT_EQ(ops("fillRadialGradient")[0]->arg("stops"), "0:#000000 1:#000000");
     rec.clear();
-    qor::ui::drawJewel(ctx, kLampC, 1, 0x000000, nullptr, 8);
+    zul::ui::kit::drawJewel(ctx, kLampC, 1, 0x000000, nullptr, 8);
     EXPECT_EQ(ops("fillRadialGradient")[0]->arg("stops"), "0:#595959 1:#000000");
 }
 
 TEST_F(LampTest, LabelsAreOptionalAndSitUnderTheLamp) {
-    qor::ui::drawLed(ctx, kLampC, 1, 0x52E07A, nullptr, 6);
-    qor::ui::drawJewel(ctx, kLampC, 1, 0x52E07A, nullptr, 6);
+    zul::ui::kit::drawLed(ctx, kLampC, 1, 0x52E07A, nullptr, 6);
+    zul::ui::kit::drawJewel(ctx, kLampC, 1, 0x52E07A, nullptr, 6);
     EXPECT_EQ(ops("drawText").size(), 0u);
 
-    qor::ui::theme(ctx).ink = 0x102030;
+    zul::ui::kit::theme(ctx).ink = 0x102030;
     rec.clear();
-    qor::ui::drawLed(ctx, kLampC, 1, 0x52E07A, "ON", 6);
-    qor::ui::drawJewel(ctx, kLampC, 1, 0x52E07A, "ON", 6);
+    zul::ui::kit::drawLed(ctx, kLampC, 1, 0x52E07A, "ON", 6);
+    zul::ui::kit::drawJewel(ctx, kLampC, 1, 0x52E07A, "ON", 6);
     const auto texts = ops("drawText");
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0]->arg("size"), "8");

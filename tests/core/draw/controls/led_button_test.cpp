@@ -14,7 +14,7 @@
 
 namespace {
 
-using qor::ui::theme;
+using zul::ui::kit::theme;
 using zul::gfx::Point;
 using zul::test::color;
 using zul::test::pathPoints;
@@ -24,13 +24,13 @@ constexpr Point kButtonC{100, 100};
 class LedButtonTest : public zul::test::KitTest {
 protected:
     void TearDown() override {
-        qor::ui::buttonImageHook(ctx) = nullptr;
-        qor::ui::ledBorderColor(ctx) = -1;
+        zul::ui::kit::buttonImageHook(ctx) = nullptr;
+        zul::ui::kit::ledBorderColor(ctx) = -1;
     }
     std::string button(int style, bool lit, const char* label = nullptr, double s = 1, int lamp = 0xF0B04A) {
         theme(ctx).buttonStyle = style;
         theme(ctx).lamp = lamp;
-        return logOf([&] { qor::ui::drawLedButton(ctx, kButtonC, lit, label, s); });
+        return logOf([&] { zul::ui::kit::drawLedButton(ctx, kButtonC, lit, label, s); });
     }
     std::size_t wedges() const {
         std::size_t n = 0;
@@ -72,7 +72,7 @@ TEST_F(LedButtonTest, SquareKeysShareAnOutlineAndOnlyTheDotKeyCastsAShadow) {
     EXPECT_EQ(dot->arg("shadow"), "0,-1 blur 2.5 #000000@0.35");
     EXPECT_EQ(opsWith("stroke", "color", color(0x000000, 0.55)).size(), 1u);
 
-    qor::ui::ledBorderColor(ctx) = 0x00FF00;
+    zul::ui::kit::ledBorderColor(ctx) = 0x00FF00;
     button(3, false, nullptr, 2);
     const auto border = opsWith("stroke", "color", color(0x00FF00));
     ASSERT_EQ(border.size(), 1u);
@@ -86,8 +86,8 @@ TEST_F(LedButtonTest, LitFromInsideIsGreyUnlitWhateverTheLamp) {
     button(2, true, nullptr, 1, 0xFF0000);
     const auto L = zul::gfx::rgb(0xFF0000);
     EXPECT_EQ(opsWith("fillLinearGradient", "stops",
-                      "0:" + zul::gfx::Recorder::color(qor::ui::blend(L, zul::gfx::kWhite, 0.75)) +
-                          " 1:" + zul::gfx::Recorder::color(qor::ui::blend(L, zul::gfx::kWhite, 0.25)))
+                      "0:" + zul::gfx::Recorder::color(zul::ui::kit::blend(L, zul::gfx::kWhite, 0.75)) +
+                          " 1:" + zul::gfx::Recorder::color(zul::ui::kit::blend(L, zul::gfx::kWhite, 0.25)))
                   .size(),
               1u);
 }
@@ -103,11 +103,11 @@ TEST_F(LedButtonTest, GlowOnlyUnderTheInitialThemeNeverAfterSetTheme) {
     EXPECT_EQ(opsWith("stroke", "shadow", "0,0 blur 12 #F0B04A@0.95").size(), 1u);
 
     zul::ui::Brick brick;
-    qor::ui::setTheme(ctx, zul::ui::skinNamed("ORIGINAL LOOK"), brick, 0);
+    zul::ui::kit::setTheme(ctx, zul::ui::skinNamed("ORIGINAL LOOK"), brick, 0);
     for (int style : {0, 1, 2}) {
         theme(ctx).buttonStyle = style;
         rec.clear();
-        qor::ui::drawLedButton(ctx, kButtonC, true, nullptr, 1);
+        zul::ui::kit::drawLedButton(ctx, kButtonC, true, nullptr, 1);
         for (const auto& op : rec.ops()) {
             EXPECT_FALSE(op.shadow && op.shadow->dx == 0 && op.shadow->dy == 0) << style << ": " << op.text();
         }
@@ -133,7 +133,7 @@ TEST_F(LedButtonTest, LabelsSitBelowAndShrinkOnlyToScale09) {
             EXPECT_EQ(texts[0]->arg("size"), zul::gfx::Recorder::num(c.size)) << c.style;
             EXPECT_EQ(texts[0]->arg("color"), color(theme(ctx).ink, lit ? c.litAlpha : c.unlitAlpha)) << c.style;
             const double size = c.size;
-            const zul::gfx::TextStyle style(qor::ui::font(ctx, size, true), zul::gfx::kWhite);
+            const zul::gfx::TextStyle style(zul::ui::kit::font(ctx, size, true), zul::gfx::kWhite);
             const double h = zul::gfx::measureText("GATE", style).height;
             EXPECT_NEAR(zul::test::pointArg(texts[0]->arg("at")).y + h / 2, kButtonC.y + c.below * 0.5, 0.01) << c.style;
         }
@@ -145,7 +145,7 @@ TEST_F(LedButtonTest, LabelsSitBelowAndShrinkOnlyToScale09) {
 TEST_F(LedButtonTest, ImageHookReplacesTheBodyWhenItSaysSo) {
     zul::gfx::Rect seen;
     const char* seenLabel = "unset";
-    qor::ui::buttonImageHook(ctx) = [&](const zul::gfx::Rect& r, bool, const char* label, double) {
+    zul::ui::kit::buttonImageHook(ctx) = [&](const zul::gfx::Rect& r, bool, const char* label, double) {
         seen = r;
         seenLabel = label;
         return true;
@@ -158,9 +158,9 @@ TEST_F(LedButtonTest, ImageHookReplacesTheBodyWhenItSaysSo) {
     EXPECT_EQ(rec.ops()[0].arg("size"), "16");
 
     // A hook that declines leaves the body as without one.
-    qor::ui::buttonImageHook(ctx) = [](const zul::gfx::Rect&, bool, const char*, double) { return false; };
+    zul::ui::kit::buttonImageHook(ctx) = [](const zul::gfx::Rect&, bool, const char*, double) { return false; };
     const std::string declined = button(1, true, "MUTE", 2);
-    qor::ui::buttonImageHook(ctx) = nullptr;
+    zul::ui::kit::buttonImageHook(ctx) = nullptr;
     EXPECT_EQ(declined, button(1, true, "MUTE", 2));
 }
 

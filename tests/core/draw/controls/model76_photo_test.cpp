@@ -20,7 +20,7 @@ using YUpTest = zul::test::KitTest;
 TEST_F(YUpTest, MirrorsAboutTheRectsCentreAndRestores) {
     zul::gfx::Transform inside;
     bool flipped = true;
-    zul::hw::withYUp(ctx, kRect, [&](zul::gfx::Context& ctx) {
+    zul::ui::hw::withYUp(ctx, kRect, [&](zul::gfx::Context& ctx) {
         inside = ctx.ctm();
         flipped = ctx.flipped();
         ctx.fillRect(kRect);
@@ -37,13 +37,13 @@ TEST_F(YUpTest, MirrorsAboutTheRectsCentreAndRestores) {
 
 std::string draw(zul::gfx::Recorder& rec, const std::function<void(zul::gfx::Context&)>& f) {
     rec.clear();
-    zul::hw::withYUp(rec, kRect, f);
+    zul::ui::hw::withYUp(rec, kRect, f);
     return rec.log();
 }
 
 TEST_F(YUpTest, ToggleLeverPointsUpWhenOn) {
     const auto lever = [&](bool on) {
-        draw(rec, [&](zul::gfx::Context& c) { ZULModel76::DrawToggleSwitch(c, kRect, on); });
+        draw(rec, [&](zul::gfx::Context& c) { zul::ui::model76::DrawToggleSwitch(c, kRect, on); });
         const auto clips = ops("clip");
         return pathPoints(clips.back()->arg("path"));
     };
@@ -52,7 +52,7 @@ TEST_F(YUpTest, ToggleLeverPointsUpWhenOn) {
 
     // Plate, nut and hole are the same either way.
     const auto head = [&](bool on) {
-        draw(rec, [&](zul::gfx::Context& c) { ZULModel76::DrawToggleSwitch(c, kRect, on); });
+        draw(rec, [&](zul::gfx::Context& c) { zul::ui::model76::DrawToggleSwitch(c, kRect, on); });
         std::string s;
         for (const auto& op : rec.ops()) {
             if (op.name == "clip") break;
@@ -67,7 +67,7 @@ TEST_F(YUpTest, TogglePlateShadowIsFixedAndTheLeverShadowScales) {
     for (double side : {20.0, 80.0}) {
         const Rect r{0, 0, side, side};
         rec.clear();
-        zul::hw::withYUp(ctx, r, [&](zul::gfx::Context& c) { ZULModel76::DrawToggleSwitch(c, r, true); });
+        zul::ui::hw::withYUp(ctx, r, [&](zul::gfx::Context& c) { zul::ui::model76::DrawToggleSwitch(c, r, true); });
         const auto shadows = ops("setShadow");
         ASSERT_EQ(shadows.size(), 2u);
         EXPECT_EQ(shadows[0]->arg("value"), "0,-2 blur 4 #000000@0.75");
@@ -79,7 +79,7 @@ TEST_F(YUpTest, TogglePlateShadowIsFixedAndTheLeverShadowScales) {
 
 TEST_F(YUpTest, BakeliteKnobPointsUpAtHalfAndClamps) {
     const auto knob = [&](float v) {
-        return draw(rec, [&](zul::gfx::Context& c) { ZULModel76::DrawBakeliteKnob(c, kRect, v, false); });
+        return draw(rec, [&](zul::gfx::Context& c) { zul::ui::model76::DrawBakeliteKnob(c, kRect, v, false); });
     };
     EXPECT_EQ(knob(-1), knob(0));
     EXPECT_EQ(knob(2), knob(1));
@@ -99,7 +99,7 @@ TEST_F(YUpTest, BakeliteKnobPointsUpAtHalfAndClamps) {
 TEST_F(YUpTest, SmallLedGlowsInItsColourAndIsGreyWhenOff) {
     const zul::gfx::Color green = zul::gfx::rgb(0x00FF00);
     const auto led = [&](bool on, zul::gfx::Color c) {
-        return draw(rec, [&](zul::gfx::Context& ctx) { ZULModel76::DrawSmallLED(ctx, kRect, on, c); });
+        return draw(rec, [&](zul::gfx::Context& ctx) { zul::ui::model76::DrawSmallLED(ctx, kRect, on, c); });
     };
     EXPECT_EQ(led(false, green), led(false, zul::gfx::rgb(0xFF0000)));
     led(true, green);
@@ -114,7 +114,7 @@ using PhotoTest = zul::test::KitTest;
 
 TEST_F(PhotoTest, InBoxCentresTheCanvasAtTheTighterScale) {
     zul::gfx::Transform t;
-    ZULPhoto::inBox(ctx, {10, 20, 216, 36}, 54, 36, [&](zul::gfx::Context& c, double w, double h) {
+    zul::ui::photo::inBox(ctx, {10, 20, 216, 36}, 54, 36, [&](zul::gfx::Context& c, double w, double h) {
         EXPECT_EQ(w, 54);
         EXPECT_EQ(h, 36);
         t = c.ctm();
@@ -128,8 +128,8 @@ TEST_F(PhotoTest, InBoxCentresTheCanvasAtTheTighterScale) {
 }
 
 TEST_F(PhotoTest, TextCentresOnXWithItsBaselineOnY) {
-    ZULPhoto::text(ctx, "ON", 27, 22, 9, zul::gfx::Weight::Bold, 0xFFFFFF);
-    ZULPhoto::text(ctx, static_cast<const char*>(nullptr), 27, 22, 9, zul::gfx::Weight::Bold, 0xFFFFFF);
+    zul::ui::photo::text(ctx, "ON", 27, 22, 9, zul::gfx::Weight::Bold, 0xFFFFFF);
+    zul::ui::photo::text(ctx, static_cast<const char*>(nullptr), 27, 22, 9, zul::gfx::Weight::Bold, 0xFFFFFF);
     const auto texts = ops("drawTextAtBaseline");
     ASSERT_EQ(texts.size(), 1u);
     const zul::gfx::TextStyle style(zul::gfx::systemFont(9, zul::gfx::Weight::Bold), zul::gfx::kWhite);
@@ -142,7 +142,7 @@ TEST_F(PhotoTest, TextCentresOnXWithItsBaselineOnY) {
 TEST_F(PhotoTest, SheenRingsStepByAtLeastOneUnit) {
     const auto rings = [&](double u) {
         rec.clear();
-        ZULPhoto::sheen(rec, 0, 0, 10, 0.3, u);
+        zul::ui::photo::sheen(rec, 0, 0, 10, 0.3, u);
         return ops("stroke").size();
     };
     // From 2.2 while below 10: steps of 1 give 8 rings, steps of 1.8 give 5.
@@ -152,7 +152,7 @@ TEST_F(PhotoTest, SheenRingsStepByAtLeastOneUnit) {
 }
 
 TEST_F(PhotoTest, ShadowCircleLeavesNoShadowAndGradientsKeepTheirStops) {
-    ZULPhoto::shadowCircle(rec, 10, 10, 5, zul::gfx::kWhite, 2, 3, 0.5);
+    zul::ui::photo::shadowCircle(rec, 10, 10, 5, zul::gfx::kWhite, 2, 3, 0.5);
     rec.fillRect({0, 0, 1, 1});
     const auto fills = ops("fill");
     ASSERT_EQ(fills.size(), 2u);
@@ -161,7 +161,7 @@ TEST_F(PhotoTest, ShadowCircleLeavesNoShadowAndGradientsKeepTheirStops) {
     EXPECT_FALSE(fills[1]->shadow.has_value());
 
     const zul::gfx::Color c = zul::gfx::rgb(0x336699);
-    const auto g = ZULPhoto::makeGrad({{0, zul::gfx::kWhite}, {0.35, c}, {1, c.withAlpha(0)}});
+    const auto g = zul::ui::photo::makeGrad({{0, zul::gfx::kWhite}, {0.35, c}, {1, c.withAlpha(0)}});
     ASSERT_EQ(g.stops.size(), 3u);
     EXPECT_EQ(g.stops[1].location, 0.35);
     EXPECT_EQ(g.stops[2].color.a, 0);

@@ -55,19 +55,19 @@ TEST_F(PhotoControlTest, LitButtonsPressTheirLensDownOneUnitWhenOn) {
     };
     const Case cases[] = {
         {"plain",
-         [this](bool on) { ZULPhoto::illuminatedBtn(ctx, canvas(46, 34), on, 0x22C55E, false); },
+         [this](bool on) { zul::ui::photo::illuminatedBtn(ctx, canvas(46, 34), on, 0x22C55E, false); },
          {6, 6, 34, 22}},
         {"ribbed",
-         [this](bool on) { ZULPhoto::illuminatedBtn(ctx, canvas(48, 30), on, 0x22C55E, true); },
+         [this](bool on) { zul::ui::photo::illuminatedBtn(ctx, canvas(48, 30), on, 0x22C55E, true); },
          {6, 6, 36, 18}},
         {"square",
-         [this](bool on) { ZULPhotoBrit73::squareLitButton(ctx, canvas(54, 36), on, 0xF59E0B, "ON"); },
+         [this](bool on) { zul::ui::photo::brit73::squareLitButton(ctx, canvas(54, 36), on, 0xF59E0B, "ON"); },
          {3.5, 3.5, 47, 29}},
         {"console",
-         [this](bool on) { ZULPhotoG4000::consoleButton(ctx, canvas(62, 34), on, 0xEF4444, "ON", false); },
+         [this](bool on) { zul::ui::photo::g4000::consoleButton(ctx, canvas(62, 34), on, 0xEF4444, "ON", false); },
          {3, 3, 56, 28}},
         {"metal slit",
-         [this](bool on) { ZULPhoto::metalSlitButton(ctx, canvas(66, 30), on, 0xEF4444, "ON"); },
+         [this](bool on) { zul::ui::photo::metalSlitButton(ctx, canvas(66, 30), on, 0xEF4444, "ON"); },
          {4, 4, 58, 22}},
     };
     for (const Case& c : cases) {
@@ -92,14 +92,14 @@ TEST_F(PhotoControlTest, LitButtonsPressTheirLensDownOneUnitWhenOn) {
 }
 
 TEST_F(PhotoControlTest, RibbedButtonHasSevenRibsThePlainNone) {
-    ZULPhoto::illuminatedBtn(ctx, canvas(48, 30), false, 0x22C55E, true);
+    zul::ui::photo::illuminatedBtn(ctx, canvas(48, 30), false, 0x22C55E, true);
     EXPECT_EQ(ribs(), (std::vector<double>{8.5, 11, 13.5, 16, 18.5, 21, 23.5}));
     EXPECT_EQ(ops("stroke")[1]->arg("color"), color(0x000000, 0.26));
     rec.clear();
-    ZULPhoto::illuminatedBtn(ctx, canvas(48, 30), true, 0x22C55E, true);
+    zul::ui::photo::illuminatedBtn(ctx, canvas(48, 30), true, 0x22C55E, true);
     EXPECT_EQ(ribs(), (std::vector<double>{9.5, 12, 14.5, 17, 19.5, 22, 24.5}));
     rec.clear();
-    ZULPhoto::illuminatedBtn(ctx, canvas(46, 34), true, 0x22C55E, false);
+    zul::ui::photo::illuminatedBtn(ctx, canvas(46, 34), true, 0x22C55E, false);
     EXPECT_TRUE(ribs().empty());
 }
 
@@ -110,13 +110,13 @@ TEST_F(PhotoControlTest, LitGlowStopsAndTheStockAmberRim) {
         double r1;
     };
     const Case cases[] = {
-        {[this] { ZULPhotoBrit73::squareLitButton(ctx, canvas(54, 36), true, 0xF59E0B, "ON"); },
+        {[this] { zul::ui::photo::brit73::squareLitButton(ctx, canvas(54, 36), true, 0xF59E0B, "ON"); },
          "0:#FFFBEB 0.45:#F59E0B 1:#78350F", 31.96},
-        {[this] { ZULPhotoBrit73::squareLitButton(ctx, canvas(54, 36), true, 0xF59E0C, "ON"); },
+        {[this] { zul::ui::photo::brit73::squareLitButton(ctx, canvas(54, 36), true, 0xF59E0C, "ON"); },
          "0:#FFFBEB 0.45:#F59E0C 1:#6E4705", 31.96},
-        {[this] { ZULPhoto::illuminatedBtn(ctx, canvas(46, 34), true, 0x808080, false); },
+        {[this] { zul::ui::photo::illuminatedBtn(ctx, canvas(46, 34), true, 0x808080, false); },
          "0:#FFFBEB 0.35:#808080 1:#313131", 22.1},
-        {[this] { ZULPhotoG4000::consoleButton(ctx, canvas(62, 34), true, 0x808080, "ON", false); },
+        {[this] { zul::ui::photo::g4000::consoleButton(ctx, canvas(62, 34), true, 0x808080, "ON", false); },
          "0:#FFFBEB 0.45:#808080 1:#3A3A3A", 36.4},
     };
     for (const Case& c : cases) {
@@ -132,7 +132,7 @@ TEST_F(PhotoControlTest, LitGlowStopsAndTheStockAmberRim) {
 }
 
 TEST_F(PhotoControlTest, LabelsSitInTheLensOrUnderTheSlit) {
-    ZULPhotoBrit73::squareLitButton(ctx, canvas(54, 36), true, 0xF59E0B, "ON");
+    zul::ui::photo::brit73::squareLitButton(ctx, canvas(54, 36), true, 0xF59E0B, "ON");
     auto texts = ops("drawTextAtBaseline");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NEAR(zul::test::pointArg(texts[0]->arg("at")).y, 3.5 + 1 + 29.0 / 2 + 3.92, 0.01);
@@ -142,7 +142,7 @@ TEST_F(PhotoControlTest, LabelsSitInTheLensOrUnderTheSlit) {
 
     for (bool on : {false, true}) {
         rec.clear();
-        ZULPhoto::metalSlitButton(ctx, canvas(66, 30), on, 0xEF4444, "ON");
+        zul::ui::photo::metalSlitButton(ctx, canvas(66, 30), on, 0xEF4444, "ON");
         texts = ops("drawTextAtBaseline");
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_NEAR(zul::test::pointArg(texts[0]->arg("at")).y, on ? 21 : 20, 1e-9);
@@ -150,25 +150,25 @@ TEST_F(PhotoControlTest, LabelsSitInTheLensOrUnderTheSlit) {
     }
     // An empty label draws no text.
     rec.clear();
-    ZULPhotoG4000::consoleButton(ctx, canvas(62, 34), true, 0xEF4444, "", false);
+    zul::ui::photo::g4000::consoleButton(ctx, canvas(62, 34), true, 0xEF4444, "", false);
     EXPECT_TRUE(ops("drawTextAtBaseline").empty());
 }
 
 TEST_F(PhotoControlTest, ValveWindowGlowsOrangeTwiceWhateverTheLamp) {
-    ZULPhoto::tubeWindow(ctx, canvas(54, 34), true);
+    zul::ui::photo::tubeWindow(ctx, canvas(54, 34), true);
     const auto glows = ops("drawRadialGradient");
     ASSERT_EQ(glows.size(), 2u);
     EXPECT_EQ(glows[0]->arg("c0"), "18.72,17.52");
     EXPECT_EQ(glows[1]->arg("c0"), "35.28,17.52");
     EXPECT_EQ(glows[0]->arg("stops"), "0:#FFF7ED 0.32:#FB923C 0.7:#EA580C@0.35 1:#000000@0");
     rec.clear();
-    ZULPhoto::tubeWindow(ctx, canvas(54, 34), false);
+    zul::ui::photo::tubeWindow(ctx, canvas(54, 34), false);
     EXPECT_TRUE(ops("drawRadialGradient").empty());
     EXPECT_EQ(opsWith("stroke", "color", color(0x292524)).size(), 2u);
 
     // The tube lamp's glow fades to the lamp colour, transparent.
     rec.clear();
-    ZULPhoto::tubeLamp(ctx, canvas(38, 48), true, 0x3366FF);
+    zul::ui::photo::tubeLamp(ctx, canvas(38, 48), true, 0x3366FF);
     ASSERT_EQ(ops("drawRadialGradient").size(), 1u);
     EXPECT_EQ(ops("drawRadialGradient")[0]->arg("stops"), "0:#FFF7ED 0.35:#3366FF 1:#3366FF@0");
     EXPECT_EQ(ops("drawRadialGradient")[0]->arg("r1"), "17.6");
@@ -180,15 +180,15 @@ TEST_F(PhotoControlTest, RubyLampsStockRedAndDerivedStops) {
         std::string stops;
     };
     const Case cases[] = {
-        {[this] { ZULPhotoM76B::rubyLamp(ctx, canvas(32, 32), true, 0xEF4444, false); },
+        {[this] { zul::ui::photo::m76b::rubyLamp(ctx, canvas(32, 32), true, 0xEF4444, false); },
          "0:#FFF1F2 0.35:#EF4444 0.75:#991B1B 1:#450A0A"},
-        {[this] { ZULPhotoM76B::rubyLamp(ctx, canvas(32, 32), true, 0xEF4445, false); },
+        {[this] { zul::ui::photo::m76b::rubyLamp(ctx, canvas(32, 32), true, 0xEF4445, false); },
          "0:#FEF2F2 0.35:#EF4445 0.75:#782223 1:#300E0E"},
-        {[this] { ZULPhotoM76B::rubyLamp(ctx, canvas(32, 32), false, 0xEF4444, false); }, "0:#4C0519 1:#180408"},
-        {[this] { ZULPhotoM76B::rubyLamp(ctx, canvas(32, 32), false, 0x808080, false); }, "0:#262626 1:#0D0D0D"},
+        {[this] { zul::ui::photo::m76b::rubyLamp(ctx, canvas(32, 32), false, 0xEF4444, false); }, "0:#4C0519 1:#180408"},
+        {[this] { zul::ui::photo::m76b::rubyLamp(ctx, canvas(32, 32), false, 0x808080, false); }, "0:#262626 1:#0D0D0D"},
         // The jewel has no stock case.
-        {[this] { ZULPhoto::rubyJewel(ctx, canvas(32, 32), true, 0xEF4444); }, "0:#FDE3E3 0.42:#EF4444 1:#431313"},
-        {[this] { ZULPhoto::rubyJewel(ctx, canvas(32, 32), false, 0xEF4444); }, "0:#4C1616 1:#180707"},
+        {[this] { zul::ui::photo::rubyJewel(ctx, canvas(32, 32), true, 0xEF4444); }, "0:#FDE3E3 0.42:#EF4444 1:#431313"},
+        {[this] { zul::ui::photo::rubyJewel(ctx, canvas(32, 32), false, 0xEF4444); }, "0:#4C1616 1:#180707"},
     };
     for (const Case& c : cases) {
         rec.clear();
@@ -200,24 +200,24 @@ TEST_F(PhotoControlTest, RubyLampsStockRedAndDerivedStops) {
     }
     // Six facets, each stroked on its own, inside the jewel.
     rec.clear();
-    ZULPhoto::rubyJewel(ctx, canvas(32, 32), true, 0xEF4444);
+    zul::ui::photo::rubyJewel(ctx, canvas(32, 32), true, 0xEF4444);
     EXPECT_EQ(opsWith("stroke", "color", color(0xFFE4E6, 0.32)).size(), 6u);
 }
 
 TEST_F(PhotoControlTest, LedsUnlitFlatOrDark) {
-    ZULPhoto::thrustLED(ctx, canvas(18, 18), false, 0x22C55E);
+    zul::ui::photo::thrustLED(ctx, canvas(18, 18), false, 0x22C55E);
     EXPECT_TRUE(ops("drawRadialGradient").empty());
     EXPECT_EQ(opsWith("fill", "color", color(0x27272A)).size(), 1u);
 
     rec.clear();
-    ZULPhotoG4000::statusLED(ctx, canvas(26, 26), false, 0x22C55E, false);
+    zul::ui::photo::g4000::statusLED(ctx, canvas(26, 26), false, 0x22C55E, false);
     ASSERT_EQ(ops("drawRadialGradient").size(), 1u);
     EXPECT_EQ(ops("drawRadialGradient")[0]->arg("stops"), "0:#1E293B 1:#090D16");
 
     rec.clear();
-    ZULPhotoG4000::statusLED(ctx, canvas(26, 26), true, 0x22C55E, false);
+    zul::ui::photo::g4000::statusLED(ctx, canvas(26, 26), true, 0x22C55E, false);
     const auto lit = ops("drawRadialGradient")[0];
-    EXPECT_EQ(lit->arg("stops"), "0:#FFFFFF 0.4:#22C55E 1:" + color(zul::hw::mix(0x22C55E, 0, 0.55)));
+    EXPECT_EQ(lit->arg("stops"), "0:#FFFFFF 0.4:#22C55E 1:" + color(zul::ui::hw::mix(0x22C55E, 0, 0.55)));
     EXPECT_EQ(lit->arg("c0"), zul::gfx::Recorder::point({13 - 0.2 * 8.88, 13 - 0.2 * 8.88}));
     EXPECT_EQ(lit->arg("r1"), "8.88");
     EXPECT_EQ(lit->arg("extend"), "after");
@@ -233,11 +233,11 @@ TEST_F(PhotoControlTest, TogglesPutTheLeverUpWhenOn) {
         bool highlight;
     };
     const Case cases[] = {
-        {"studio chrome", [this](bool on) { ZULPhotoM76B::chromeToggle(ctx, canvas(44, 60), on); }, 44, 60, 20.16,
+        {"studio chrome", [this](bool on) { zul::ui::photo::m76b::chromeToggle(ctx, canvas(44, 60), on); }, 44, 60, 20.16,
          "2.5,-3.5 blur 5 #000000@0.85", false},
-        {"aged bat", [this](bool on) { ZULPhoto::agedBatSwitch(ctx, canvas(42, 60), on); }, 42, 60, 18.1104,
+        {"aged bat", [this](bool on) { zul::ui::photo::agedBatSwitch(ctx, canvas(42, 60), on); }, 42, 60, 18.1104,
          "2.5,-3.5 blur 5 #000000@0.85", true},
-        {"chrome bat", [this](bool on) { ZULPhoto::batSwitch(ctx, canvas(46, 66), on); }, 46, 66, 18.9336,
+        {"chrome bat", [this](bool on) { zul::ui::photo::batSwitch(ctx, canvas(46, 66), on); }, 46, 66, 18.9336,
          "2,-3 blur 5 #000000@0.8", true},
     };
     for (const Case& c : cases) {

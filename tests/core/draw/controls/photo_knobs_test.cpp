@@ -16,8 +16,8 @@
 
 namespace {
 
-using qor::ui::pointAt;
-using qor::ui::radians;
+using zul::ui::kit::pointAt;
+using zul::ui::kit::radians;
 using zul::gfx::Point;
 using zul::test::circle;
 using zul::test::color;
@@ -32,24 +32,24 @@ struct Routine {
 
 // Every photo-real knob, the coloured ones with their default colour.
 std::vector<Routine> routines() {
-    const auto colored = [](zul::hw::PhotoColorKnob f, std::uint32_t color) {
+    const auto colored = [](zul::ui::hw::PhotoColorKnob f, std::uint32_t color) {
         return [f, color](zul::gfx::Context& c, Point p, double r, float v) { f(c, p, r, v, color); };
     };
     return {
-        {116, colored(ZULPhoto::britishKnob, 0x1F528E)},
-        {117, ZULPhoto::modularKnob},
-        {118, ZULPhoto::passiveKnob},
-        {119, colored(ZULPhoto::studioKnob, 0xC72E2E)},
-        {121, ZULPhoto::americanKnob},
-        {122, ZULPhoto::tessivoPreampKnob},
-        {123, ZULPhoto::tessivoConcentricKnob},
-        {124, ZULPhoto::tessivoBrassInlayKnob},
-        {125, ZULPhoto::tessivoCompactKnob},
-        {126, ZULPhoto::chronoHeavyKnob},
-        {127, ZULPhotoM76B::scallopedBrassKnob},
-        {129, colored(ZULPhotoBrit73::scallopedKnob, 0x7C1D22)},
-        {130, colored(ZULPhotoBrit73::dualScallopedKnob, 0x264970)},
-        {131, colored(ZULPhotoG4000::busKnob, 0xEF4444)},
+        {116, colored(zul::ui::photo::britishKnob, 0x1F528E)},
+        {117, zul::ui::photo::modularKnob},
+        {118, zul::ui::photo::passiveKnob},
+        {119, colored(zul::ui::photo::studioKnob, 0xC72E2E)},
+        {121, zul::ui::photo::americanKnob},
+        {122, zul::ui::photo::tessivoPreampKnob},
+        {123, zul::ui::photo::tessivoConcentricKnob},
+        {124, zul::ui::photo::tessivoBrassInlayKnob},
+        {125, zul::ui::photo::tessivoCompactKnob},
+        {126, zul::ui::photo::chronoHeavyKnob},
+        {127, zul::ui::photo::m76b::scallopedBrassKnob},
+        {129, colored(zul::ui::photo::brit73::scallopedKnob, 0x7C1D22)},
+        {130, colored(zul::ui::photo::brit73::dualScallopedKnob, 0x264970)},
+        {131, colored(zul::ui::photo::g4000::busKnob, 0xEF4444)},
     };
 }
 
@@ -158,10 +158,10 @@ TEST_F(PhotoKnobTest, LinesScaleWithTheRadiusAndCapsAreRoundExceptThePassiveKnob
 }
 
 TEST_F(PhotoKnobTest, CapColoursChangeOnlyTheTopStop) {
-    ZULPhoto::britishKnob(rec, kPhotoC, 30, 0.5f, 0x000000);
+    zul::ui::photo::britishKnob(rec, kPhotoC, 30, 0.5f, 0x000000);
     EXPECT_EQ(opsWith("drawLinearGradient", "stops", "0:#000000 1:#0B1220").size(), 1u);
     rec.clear();
-    ZULPhoto::studioKnob(rec, kPhotoC, 30, 0.5f, 0xFF123456);  // only the low 24 bits count
+    zul::ui::photo::studioKnob(rec, kPhotoC, 30, 0.5f, 0xFF123456);  // only the low 24 bits count
     EXPECT_EQ(opsWith("drawLinearGradient", "stops", "0:#123456 1:#141414").size(), 1u);
 }
 
@@ -204,7 +204,7 @@ TEST(ScallopPath, OneClosedCurveWithBitesBetweenWhichThePointerRuns) {
     };
     const Point c{100, 100};
     constexpr double R = 80;
-    for (const Case& k : {Case{ZULPhotoM76B::scallopPath, 8, 0.81}, Case{ZULPhotoBrit73::scallopPath, 6, 0.84}}) {
+    for (const Case& k : {Case{zul::ui::photo::m76b::scallopPath, 8, 0.81}, Case{zul::ui::photo::brit73::scallopPath, 6, 0.84}}) {
         const zul::gfx::Path outline = k.path(c.x, c.y, R, 0, k.count);
         ASSERT_FALSE(outline.empty());
         EXPECT_EQ(outline.elements().front().verb, zul::gfx::Path::Verb::Move);
@@ -232,7 +232,7 @@ TEST(ScallopPath, OneClosedCurveWithBitesBetweenWhichThePointerRuns) {
 TEST(Palettes, ScallopColoursDeriveOrComeFromTheList) {
     struct Case {
         std::uint32_t c;
-        ZULPhotoBrit73::Pal pal;
+        zul::ui::photo::brit73::Pal pal;
     };
     const Case cases[] = {
         {0x7C1D22, {0xB9383E, 0x7C1D22, 0x3B0A0D, 0x2B0709}},  // listed: the rule would give light 0xD9333C
@@ -242,7 +242,7 @@ TEST(Palettes, ScallopColoursDeriveOrComeFromTheList) {
         {0xFF7C1D22, {0xB9383E, 0x7C1D22, 0x3B0A0D, 0x2B0709}},  // only the low 24 bits count
     };
     for (const Case& k : cases) {
-        const ZULPhotoBrit73::Pal p = ZULPhotoBrit73::palette(k.c);
+        const zul::ui::photo::brit73::Pal p = zul::ui::photo::brit73::palette(k.c);
         EXPECT_EQ(p.light, k.pal.light) << std::hex << k.c;
         EXPECT_EQ(p.base, k.pal.base) << std::hex << k.c;
         EXPECT_EQ(p.shade, k.pal.shade) << std::hex << k.c;
@@ -253,7 +253,7 @@ TEST(Palettes, ScallopColoursDeriveOrComeFromTheList) {
 TEST(Palettes, BusKnobCapAndPointer) {
     struct Case {
         std::uint32_t c;
-        ZULPhotoG4000::BusPalette pal;
+        zul::ui::photo::g4000::BusPalette pal;
     };
     const Case cases[] = {
         {0xEF4444, {0xEF4444, 0xB91C1C, 0x7F1D1D, 0xF8FAFC}},  // listed, not the rule
@@ -262,7 +262,7 @@ TEST(Palettes, BusKnobCapAndPointer) {
         {0xB0B0B0, {0xB0B0B0, 0x7B7B7B, 0x434343, 0xF8FAFC}},  // luminance 0.690: light pointer
     };
     for (const Case& k : cases) {
-        const ZULPhotoG4000::BusPalette p = ZULPhotoG4000::busPalette(k.c);
+        const zul::ui::photo::g4000::BusPalette p = zul::ui::photo::g4000::busPalette(k.c);
         EXPECT_EQ(p.top, k.pal.top) << std::hex << k.c;
         EXPECT_EQ(p.middle, k.pal.middle) << std::hex << k.c;
         EXPECT_EQ(p.bottom, k.pal.bottom) << std::hex << k.c;

@@ -31,7 +31,7 @@ class PowerTest : public zul::test::KitTest {
 protected:
     std::string power(const char* style, bool on, int colour = kGreen, bool glow = false, bool user = false,
                       const char* onWord = nullptr, const char* offWord = nullptr) {
-        return logOf([&] { zul::hw::drawPower(ctx, style, kPowerC, on, colour, kScale, glow, user, onWord, offWord); });
+        return logOf([&] { zul::ui::hw::drawPower(ctx, style, kPowerC, on, colour, kScale, glow, user, onWord, offWord); });
     }
     // Halo gradients of the last drawing (their stops fade 0.7, 0.3, 0).
     std::vector<const zul::gfx::RecordedOp*> halos() const {
@@ -41,7 +41,7 @@ protected:
         }
         return out;
     }
-    // The centre of a recorded text drawn by qor::ui::textFont (undoing its half-kern shift).
+    // The centre of a recorded text drawn by kit::textFont (undoing its half-kern shift).
     static double textCentreX(const zul::gfx::RecordedOp& op, const char* font) {
         const double size = std::stod(op.arg("size")), kern = std::stod(op.arg("kern"));
         const zul::gfx::TextStyle style(zul::gfx::fontNamed(font, size, zul::gfx::systemFont(size)), zul::gfx::kWhite,
@@ -79,7 +79,7 @@ TEST_F(PowerTest, HitRectanglesFollowTheTable) {
         {nullptr, -1.05, -1.05, 2.1, 2.1},
     };
     for (const Case& c : cases) {
-        const Rect hit = zul::hw::powerHit(c.style, kPowerC, kScale);
+        const Rect hit = zul::ui::hw::powerHit(c.style, kPowerC, kScale);
         const Rect expected{kPowerC.x + c.a * kR, kPowerC.y + c.b * kR, c.w * kR, c.h * kR};
         EXPECT_NEAR(hit.x, expected.x, 1e-9) << (c.style ? c.style : "null");
         EXPECT_NEAR(hit.y, expected.y, 1e-9) << (c.style ? c.style : "null");
@@ -120,7 +120,7 @@ TEST_F(PowerTest, HaloOnlyWhenGlowingAndLitAndNeverOnMechanicalSwitches) {
     const std::set<std::string> mechanical = {"STUDIO CHROME TOGGLE", "BAT TOGGLE",    "ROCKER",
                                               "SLIDE SWITCH",         "CHROME TOGGLE", "CHROME BAT TOGGLE SWITCH",
                                               "AGED BAT TOGGLE",      "ROUND PUSH"};
-    for (const char* style : zul::hw::powerStyles()) {
+    for (const char* style : zul::ui::hw::powerStyles()) {
         power(style, true, kGreen, true);
         EXPECT_EQ(halos().size(), mechanical.count(style) ? 0u : 1u) << style;
         power(style, false, kGreen, true);
@@ -189,9 +189,9 @@ TEST_F(PowerTest, UnknownAndNullNamesDrawTheLed) {
     EXPECT_EQ(power(nullptr, true, kGreen, true), led);
     EXPECT_EQ(power("led", false), power("LED", false));
 
-    const std::string direct = logOf([this] { qor::ui::drawLed(ctx, kPowerC, 1, kGreen, nullptr, 0.42 * kR); });
+    const std::string direct = logOf([this] { zul::ui::kit::drawLed(ctx, kPowerC, 1, kGreen, nullptr, 0.42 * kR); });
     EXPECT_EQ(power("LED", true), direct);
-    const std::string jewel = logOf([this] { qor::ui::drawJewel(ctx, kPowerC, 0, kGreen, nullptr, 0.75 * kR); });
+    const std::string jewel = logOf([this] { zul::ui::kit::drawJewel(ctx, kPowerC, 0, kGreen, nullptr, 0.75 * kR); });
     EXPECT_EQ(power("JEWEL LAMP", false), jewel);
 }
 
@@ -269,7 +269,7 @@ TEST_F(PowerTest, PhotoRealAndYUpStylesAreFittedIntoTheirRectangles) {
 
 TEST_F(PowerTest, EveryStyleLeavesTheContextAsItFoundIt) {
     const zul::gfx::State fresh = rec.state();
-    for (const char* style : zul::hw::powerStyles()) {
+    for (const char* style : zul::ui::hw::powerStyles()) {
         for (bool on : {false, true}) {
             power(style, on, kGreen, true, true, "HI", "LO");
             const zul::gfx::State& st = rec.state();
@@ -366,7 +366,7 @@ TEST_F(PowerTest, SlideSwitchKnobMovesRightWhenOn) {
         const auto discs = opsWith("fillLinearGradient", "path", circle(knob, 0.52 * kR));
         ASSERT_EQ(discs.size(), 1u) << on;
         EXPECT_TRUE(discs[0]->shadow.has_value());
-        EXPECT_EQ(opsWith("fill", "color", color(on ? zul::hw::mix(kGreen, 0, 0.3) : 0x0E0E10)).size(), 1u);
+        EXPECT_EQ(opsWith("fill", "color", color(on ? zul::ui::hw::mix(kGreen, 0, 0.3) : 0x0E0E10)).size(), 1u);
     }
 }
 

@@ -16,7 +16,7 @@
 namespace {
 
 using zul::gfx::Point;
-using zul::hw::KnobFamily;
+using zul::ui::hw::KnobFamily;
 using zul::test::circle;
 using zul::test::color;
 using zul::test::pathPoints;
@@ -28,7 +28,7 @@ constexpr int kArc = 0x00C0FF;
 class ProKnobTest : public zul::test::KitTest {
 protected:
     void knob(int style, double r, float v, int cap = -1, int arc = -1, bool bipolar = false, int ticks = 11) {
-        zul::hw::drawProKnob(ctx, style, kProKnobC, r, v, cap, kTick, arc, bipolar, ticks);
+        zul::ui::hw::drawProKnob(ctx, style, kProKnobC, r, v, cap, kTick, arc, bipolar, ticks);
     }
     std::size_t marks(double alpha) const { return opsWith("stroke", "color", color(kTick, alpha)).size(); }
     std::size_t blendFills() const {
@@ -62,21 +62,21 @@ TEST_F(ProKnobTest, EveryTableCodeHasItsRoute) {
         {111, {KnobFamily::Hardware, 0, -1, 0.62, nullptr}},
         {112, {KnobFamily::Hardware, 0, -1, 0.62, nullptr}},
         {114, {KnobFamily::Bakelite, 0, -1, 0.62, nullptr}},
-        {116, {KnobFamily::Photo, 0, 0x1F528E, 0, fn(ZULPhoto::britishKnob)}},
-        {117, {KnobFamily::Photo, 0, -1, 0.62, fn(ZULPhoto::modularKnob)}},
-        {118, {KnobFamily::Photo, 0, -1, 0.62, fn(ZULPhoto::passiveKnob)}},
-        {119, {KnobFamily::Photo, 0, 0xC72E2E, 0, fn(ZULPhoto::studioKnob)}},
+        {116, {KnobFamily::Photo, 0, 0x1F528E, 0, fn(zul::ui::photo::britishKnob)}},
+        {117, {KnobFamily::Photo, 0, -1, 0.62, fn(zul::ui::photo::modularKnob)}},
+        {118, {KnobFamily::Photo, 0, -1, 0.62, fn(zul::ui::photo::passiveKnob)}},
+        {119, {KnobFamily::Photo, 0, 0xC72E2E, 0, fn(zul::ui::photo::studioKnob)}},
         {120, {KnobFamily::Hardware, 0, -1, 0.62, nullptr}},
-        {121, {KnobFamily::Photo, 0, -1, 0.62, fn(ZULPhoto::americanKnob)}},
-        {122, {KnobFamily::Photo, 0, -1, 0.62, fn(ZULPhoto::tessivoPreampKnob)}},
-        {123, {KnobFamily::Photo, 0, -1, 0.62, fn(ZULPhoto::tessivoConcentricKnob)}},
-        {124, {KnobFamily::Photo, 0, -1, 0.62, fn(ZULPhoto::tessivoBrassInlayKnob)}},
-        {125, {KnobFamily::Photo, 0, -1, 0.62, fn(ZULPhoto::tessivoCompactKnob)}},
-        {126, {KnobFamily::Photo, 0, -1, 0.5, fn(ZULPhoto::chronoHeavyKnob)}},
-        {127, {KnobFamily::Photo, 0, -1, 0.5, fn(ZULPhotoM76B::scallopedBrassKnob)}},
-        {129, {KnobFamily::Photo, 0, 0x7C1D22, 0, fn(ZULPhotoBrit73::scallopedKnob)}},
-        {130, {KnobFamily::Photo, 0, 0x264970, 0, fn(ZULPhotoBrit73::dualScallopedKnob)}},
-        {131, {KnobFamily::Photo, 0, 0xEF4444, 0, fn(ZULPhotoG4000::busKnob)}},
+        {121, {KnobFamily::Photo, 0, -1, 0.62, fn(zul::ui::photo::americanKnob)}},
+        {122, {KnobFamily::Photo, 0, -1, 0.62, fn(zul::ui::photo::tessivoPreampKnob)}},
+        {123, {KnobFamily::Photo, 0, -1, 0.62, fn(zul::ui::photo::tessivoConcentricKnob)}},
+        {124, {KnobFamily::Photo, 0, -1, 0.62, fn(zul::ui::photo::tessivoBrassInlayKnob)}},
+        {125, {KnobFamily::Photo, 0, -1, 0.62, fn(zul::ui::photo::tessivoCompactKnob)}},
+        {126, {KnobFamily::Photo, 0, -1, 0.5, fn(zul::ui::photo::chronoHeavyKnob)}},
+        {127, {KnobFamily::Photo, 0, -1, 0.5, fn(zul::ui::photo::m76b::scallopedBrassKnob)}},
+        {129, {KnobFamily::Photo, 0, 0x7C1D22, 0, fn(zul::ui::photo::brit73::scallopedKnob)}},
+        {130, {KnobFamily::Photo, 0, 0x264970, 0, fn(zul::ui::photo::brit73::dualScallopedKnob)}},
+        {131, {KnobFamily::Photo, 0, 0xEF4444, 0, fn(zul::ui::photo::g4000::busKnob)}},
         {1105, {KnobFamily::Hardware, 0, -1, 0.62, nullptr}},  // callers pass 105 with an arc
     };
     int hardwareRows = 0;
@@ -85,7 +85,7 @@ TEST_F(ProKnobTest, EveryTableCodeHasItsRoute) {
         ++hardwareRows;
         const auto it = expected.find(row.code);
         ASSERT_NE(it, expected.end()) << row.name;
-        const zul::hw::KnobRoute route = zul::hw::knobRoute(row.code);
+        const zul::ui::hw::KnobRoute route = zul::ui::hw::knobRoute(row.code);
         const Expect& e = it->second;
         EXPECT_EQ(route.code, row.code) << row.name;
         EXPECT_EQ(route.family, e.family) << row.name;
@@ -103,10 +103,10 @@ TEST_F(ProKnobTest, EveryTableCodeHasItsRoute) {
     EXPECT_EQ(hardwareRows, static_cast<int>(expected.size()));
 
     // Codes without a row.
-    for (int code : {113, 115, 128}) EXPECT_EQ(zul::hw::knobRoute(code).code, 118);
-    EXPECT_EQ(zul::hw::knobRoute(132).family, KnobFamily::Hardware);
-    EXPECT_EQ(zul::hw::knobRoute(99).body, 107);
-    EXPECT_EQ(zul::hw::knobRoute(-5).body, 107);
+    for (int code : {113, 115, 128}) EXPECT_EQ(zul::ui::hw::knobRoute(code).code, 118);
+    EXPECT_EQ(zul::ui::hw::knobRoute(132).family, KnobFamily::Hardware);
+    EXPECT_EQ(zul::ui::hw::knobRoute(99).body, 107);
+    EXPECT_EQ(zul::ui::hw::knobRoute(-5).body, 107);
 }
 
 TEST_F(ProKnobTest, RemappedCodesDrawExactlyAs118) {
@@ -152,8 +152,8 @@ TEST_F(ProKnobTest, ValueArcOnlyOnVectorBodies) {
     EXPECT_EQ(arc[0]->arg("width"), "2.2");
     const auto a = pathPoints(arc[0]->arg("path"));
     const double R = 1.12 * 30;
-    EXPECT_NEAR(a.front().x, 300 - R * std::sin(qor::ui::radians(135)), 0.01) << "from the start of travel";
-    EXPECT_NEAR(a.back().x, 300 + R * std::sin(qor::ui::radians(67.5)), 0.01) << "to the pointer";
+    EXPECT_NEAR(a.front().x, 300 - R * std::sin(zul::ui::kit::radians(135)), 0.01) << "from the start of travel";
+    EXPECT_NEAR(a.back().x, 300 + R * std::sin(zul::ui::kit::radians(67.5)), 0.01) << "to the pointer";
 
     // Bipolar: from the top to the pointer on either side.
     for (float v : {0.25f, 0.75f}) {
@@ -179,16 +179,16 @@ TEST_F(ProKnobTest, ScaleModesChooseTheMarks) {
     const auto major = opsWith("stroke", "color", color(kTick, 0.85));
     ASSERT_EQ(major.size(), 3u);
     const auto centre = pathPoints(major[1]->arg("path"));
-    const double a6 = qor::ui::radians(6 * 270.0 / 11 - 135);
+    const double a6 = zul::ui::kit::radians(6 * 270.0 / 11 - 135);
     EXPECT_NEAR(centre[0].x, 300 + 1.16 * 30 * std::sin(a6), 0.01);
     EXPECT_EQ(major[1]->arg("width"), "1.4");
 
-    zul::hw::knobScaleMode(ctx) = 1;
+    zul::ui::hw::knobScaleMode(ctx) = 1;
     rec.clear();
     knob(109, 30, 0.5f, -1, -1, false, 3);
     EXPECT_EQ(opsWith("fill", "color", color(kTick, 0.75)).size(), 11u);
 
-    zul::hw::knobScaleMode(ctx) = 2;
+    zul::ui::hw::knobScaleMode(ctx) = 2;
     rec.clear();
     knob(109, 30, 0.5f, -1, -1, false, 3);
     EXPECT_EQ(ops("drawText").size(), 11u);
@@ -196,19 +196,19 @@ TEST_F(ProKnobTest, ScaleModesChooseTheMarks) {
     EXPECT_EQ(ops("drawText").back()->arg("size"), "10.8");
 
     for (int mode : {3, 4}) {
-        zul::hw::knobScaleMode(ctx) = mode;
+        zul::ui::hw::knobScaleMode(ctx) = mode;
         rec.clear();
         knob(109, 30, 0.5f);
         EXPECT_EQ(marks(0.85) + marks(0.6) + ops("drawText").size(), 0u) << mode;
     }
 
     // 114 always draws ticks; no ticks means no marks at all.
-    zul::hw::knobScaleMode(ctx) = 2;
+    zul::ui::hw::knobScaleMode(ctx) = 2;
     rec.clear();
     knob(114, 30, 0.5f);
     EXPECT_EQ(marks(0.85) + marks(0.6), 11u);
     EXPECT_EQ(ops("drawText").size(), 0u);
-    zul::hw::knobScaleMode(ctx) = 0;
+    zul::ui::hw::knobScaleMode(ctx) = 0;
     rec.clear();
     knob(114, 30, 0.5f, -1, -1, false, 0);
     knob(109, 30, 0.5f, -1, -1, false, 0);
@@ -218,7 +218,7 @@ TEST_F(ProKnobTest, ScaleModesChooseTheMarks) {
 TEST_F(ProKnobTest, CapTintFollowsTheStyle) {
     // 101 without a cap colour: its cap from the default red, no tint.
     knob(101, 30, 0.5f);
-    const int light = zul::hw::mix(0xB8282E, 0xFFFFFF, 0.3), dark = zul::hw::mix(0xB8282E, 0x000000, 0.3);
+    const int light = zul::ui::hw::mix(0xB8282E, 0xFFFFFF, 0.3), dark = zul::ui::hw::mix(0xB8282E, 0x000000, 0.3);
     EXPECT_EQ(opsWith("fillLinearGradient", "stops", "0:" + color(light) + " 1:" + color(dark)).size(), 1u);
     EXPECT_EQ(blendFills(), 0u);
 
@@ -247,7 +247,7 @@ TEST_F(ProKnobTest, CapTintFollowsTheStyle) {
 
     // The raw entry never tints.
     rec.clear();
-    zul::hw::drawProKnobRaw(ctx, 108, kProKnobC, 30, 0.5f, 0x00FF00, kTick, -1, false, 11);
+    zul::ui::hw::drawProKnobRaw(ctx, 108, kProKnobC, 30, 0.5f, 0x00FF00, kTick, -1, false, 11);
     EXPECT_EQ(blendFills(), 0u);
 }
 
@@ -266,18 +266,18 @@ using HardwareKnobTest = zul::test::KitTest;
 
 TEST_F(HardwareKnobTest, UnknownCodesDrawTheFlutedBakeliteBody) {
     const auto draw = [&](int code) {
-        return logOf([&] { zul::hw::drawHardwareKnob(ctx, code, kProKnobC, 20, 0.4f, 0x123456); });
+        return logOf([&] { zul::ui::hw::drawHardwareKnob(ctx, code, kProKnobC, 20, 0.4f, 0x123456); });
     };
     const std::string fluted = draw(109);
     for (int code : {113, 114, 119, 0, 999}) EXPECT_EQ(draw(code), fluted) << code;
     EXPECT_NE(draw(108), fluted);
-    EXPECT_EQ(logOf([&] { zul::hw::drawHardwareKnob(ctx, 110, kProKnobC, 20, 0.4f, 0); }), draw(110)) << "colour unused";
+    EXPECT_EQ(logOf([&] { zul::ui::hw::drawHardwareKnob(ctx, 110, kProKnobC, 20, 0.4f, 0); }), draw(110)) << "colour unused";
 }
 
 // The outline points of a body's first filled path after the drop shadow.
 std::vector<Point> outlineOf(zul::gfx::Context& ctx, int code, float v, zul::gfx::Recorder& rec) {
     rec.clear();
-    zul::hw::drawHardwareKnob(ctx, code, kProKnobC, 20, v, -1);
+    zul::ui::hw::drawHardwareKnob(ctx, code, kProKnobC, 20, v, -1);
     return pathPoints(rec.find("fillLinearGradient")[0]->arg("path"));
 }
 
@@ -300,20 +300,20 @@ TEST_F(HardwareKnobTest, ScallopsTurnWithTheValueAndFlutesStayFixed) {
 }
 
 TEST_F(HardwareKnobTest, PrimitivesMixKnurlAndBrush) {
-    EXPECT_EQ(zul::hw::mix(0x000000, 0xFFFFFF, 0.5), 0x808080);
-    EXPECT_EQ(zul::hw::mix(0x123456, 0xFEDCBA, 0), 0x123456);
-    EXPECT_EQ(zul::hw::mix(0x123456, 0xFEDCBA, 1), 0xFEDCBA);
-    EXPECT_EQ(zul::hw::mix(0x7F123456, 0x7F123456, 0.3), 0x123456) << "top byte dropped";
+    EXPECT_EQ(zul::ui::hw::mix(0x000000, 0xFFFFFF, 0.5), 0x808080);
+    EXPECT_EQ(zul::ui::hw::mix(0x123456, 0xFEDCBA, 0), 0x123456);
+    EXPECT_EQ(zul::ui::hw::mix(0x123456, 0xFEDCBA, 1), 0xFEDCBA);
+    EXPECT_EQ(zul::ui::hw::mix(0x7F123456, 0x7F123456, 0.3), 0x123456) << "top byte dropped";
 
-    zul::hw::knurl(ctx, kProKnobC, 20, 0, 3, zul::gfx::kBlack, zul::gfx::kWhite);
+    zul::ui::hw::knurl(ctx, kProKnobC, 20, 0, 3, zul::gfx::kBlack, zul::gfx::kWhite);
     EXPECT_TRUE(rec.ops().empty());
-    zul::hw::knurl(ctx, kProKnobC, 20, 8, 3, zul::gfx::kBlack, zul::gfx::kWhite);
+    zul::ui::hw::knurl(ctx, kProKnobC, 20, 8, 3, zul::gfx::kBlack, zul::gfx::kWhite);
     EXPECT_EQ(opsWith("stroke", "width", "0.9").size(), 8u);
     EXPECT_EQ(opsWith("stroke", "width", "0.6").size(), 8u);
 
     // Brushed disc: the brightest wedges centre nearest 45° and 225° (upper right, lower left).
     rec.clear();
-    zul::hw::brushedDisc(ctx, kProKnobC, 20, 0x404040, 0xF0F0F0);
+    zul::ui::hw::brushedDisc(ctx, kProKnobC, 20, 0x404040, 0xF0F0F0);
     const auto wedges = ops("fill");
     ASSERT_EQ(wedges.size(), 72u);
     int best = 0;  // greys: "#RRGGBB" texts order as their levels

@@ -9,7 +9,7 @@
 
 namespace {
 
-using qor::ui::theme;
+using zul::ui::kit::theme;
 using zul::test::KitTest;
 
 zul::ui::Brick brickOf(int color, int material = 0, int knobStyle = 5) {
@@ -38,16 +38,16 @@ using ThemeTest = KitTest;
 TEST_F(ThemeTest, LightPlateNeedsLumaAboveExactly055) {
     const int exact = lumaExactly055();
     ASSERT_GE(exact, 0);
-    EXPECT_FALSE(qor::ui::isLightPlate(exact));
-    EXPECT_TRUE(qor::ui::isLightPlate(exact + 1));  // one step of blue more
-    EXPECT_TRUE(qor::ui::isLightPlate(0xFFFFFF));
-    EXPECT_FALSE(qor::ui::isLightPlate(0x000000));
+    EXPECT_FALSE(zul::ui::kit::isLightPlate(exact));
+    EXPECT_TRUE(zul::ui::kit::isLightPlate(exact + 1));  // one step of blue more
+    EXPECT_TRUE(zul::ui::kit::isLightPlate(0xFFFFFF));
+    EXPECT_FALSE(zul::ui::kit::isLightPlate(0x000000));
 
     const auto& skin = zul::ui::skinNamed("BRUSHED METAL");
-    qor::ui::setTheme(ctx, skin, brickOf(exact), -1);
+    zul::ui::kit::setTheme(ctx, skin, brickOf(exact), -1);
     EXPECT_EQ(theme(ctx).buttonLight, 0x4A4B50);
     EXPECT_EQ(theme(ctx).lightText, -1);
-    qor::ui::setTheme(ctx, skin, brickOf(exact + 1), -1);
+    zul::ui::kit::setTheme(ctx, skin, brickOf(exact + 1), -1);
     EXPECT_EQ(theme(ctx).buttonLight, 0xE2E2E2);
     EXPECT_EQ(theme(ctx).buttonDark, 0xB8B8B8);
     EXPECT_EQ(theme(ctx).lightText, 0x1E1E1E);
@@ -69,20 +69,20 @@ TEST_F(ThemeTest, ButtonStyleFromArgumentSkinOrMaterial) {
         {"ORIGINAL LOOK", 4, -1, 1}, {"ORIGINAL LOOK", 2, 0, 0},  {"ORIGINAL LOOK", 2, 6, 6},
     };
     for (const Case& c : cases) {
-        qor::ui::setTheme(ctx, zul::ui::skinNamed(c.skin), brickOf(0x202020, c.material), c.argument);
+        zul::ui::kit::setTheme(ctx, zul::ui::skinNamed(c.skin), brickOf(0x202020, c.material), c.argument);
         EXPECT_EQ(theme(ctx).buttonStyle, c.expected) << c.skin << " material " << c.material << " arg " << c.argument;
     }
 }
 
 TEST_F(ThemeTest, ArcColourCapColoursAndFontsComeFromTheSkin) {
-    qor::ui::setTheme(ctx, zul::ui::skinNamed("WHITE LIGHT"), brickOf(0x202020), -1);
+    zul::ui::kit::setTheme(ctx, zul::ui::skinNamed("WHITE LIGHT"), brickOf(0x202020), -1);
     EXPECT_EQ(theme(ctx).arcColor, 0x16C7E8);
     EXPECT_FALSE(theme(ctx).capColors);
     EXPECT_EQ(theme(ctx).fontName, "AvenirNext-Medium");
     EXPECT_EQ(theme(ctx).boldFontName, "AvenirNext-DemiBold");
 
     for (const char* name : {"BRUSHED METAL", "SILVER"}) {
-        qor::ui::setTheme(ctx, zul::ui::skinNamed(name), brickOf(0x202020), -1);
+        zul::ui::kit::setTheme(ctx, zul::ui::skinNamed(name), brickOf(0x202020), -1);
         EXPECT_TRUE(theme(ctx).capColors) << name;
         EXPECT_EQ(theme(ctx).arcColor, -1) << name;
     }
@@ -90,7 +90,7 @@ TEST_F(ThemeTest, ArcColourCapColoursAndFontsComeFromTheSkin) {
     // The per-module skin never draws a skin arc, whatever its row holds.
     zul::ui::Skin own = zul::ui::skinNamed("ORIGINAL LOOK");
     own.arcColor = 0x123456;
-    qor::ui::setTheme(ctx, own, brickOf(0x202020), -1);
+    zul::ui::kit::setTheme(ctx, own, brickOf(0x202020), -1);
     EXPECT_EQ(theme(ctx).arcColor, -1);
 }
 
@@ -100,7 +100,7 @@ TEST_F(ThemeTest, EveryCallStartsFromTheInitialTheme) {
     theme(ctx).minorTicks = 4;
     theme(ctx).arcFromCaller = true;
     const auto& skin = zul::ui::skinNamed("BRUSHED METAL");
-    qor::ui::setTheme(ctx, skin, brickOf(0xF0F0F0, 0, 9), 2);
+    zul::ui::kit::setTheme(ctx, skin, brickOf(0xF0F0F0, 0, 9), 2);
     EXPECT_EQ(theme(ctx).pointer, 0xF4F4F4);
     EXPECT_EQ(theme(ctx).ink, 0x112233);
     EXPECT_EQ(theme(ctx).accent, 0x445566);
@@ -108,8 +108,8 @@ TEST_F(ThemeTest, EveryCallStartsFromTheInitialTheme) {
     EXPECT_EQ(theme(ctx).knobStyle, 9);
     EXPECT_FALSE(theme(ctx).buttonGlow);
 
-    qor::ui::setTheme(ctx, skin, brickOf(0x202020, 0, 5), -1);
-    const qor::ui::Theme initial;
+    zul::ui::kit::setTheme(ctx, skin, brickOf(0x202020, 0, 5), -1);
+    const zul::ui::kit::Theme initial;
     EXPECT_EQ(theme(ctx).buttonLight, 0x4A4B50);
     EXPECT_EQ(theme(ctx).buttonDark, 0x1A1B1E);
     EXPECT_EQ(theme(ctx).lightText, -1);
@@ -124,18 +124,18 @@ TEST_F(ThemeTest, EveryCallStartsFromTheInitialTheme) {
 using PrimitivesTest = KitTest;
 
 TEST_F(PrimitivesTest, ColourIntegersKeepOnlyTheirLow24Bits) {
-    EXPECT_EQ(qor::ui::rgb(-1, 1), zul::gfx::kWhite);
-    EXPECT_EQ(qor::ui::rgb(0x7F123456, 0.5), zul::gfx::rgb(0x123456, 0.5));
+    EXPECT_EQ(zul::ui::kit::rgb(-1, 1), zul::gfx::kWhite);
+    EXPECT_EQ(zul::ui::kit::rgb(0x7F123456, 0.5), zul::gfx::rgb(0x123456, 0.5));
 }
 
 TEST_F(PrimitivesTest, OneLetterIsCentredWhateverTheKern) {
     const zul::gfx::Point p{100, 50};
     for (const bool bold : {false, true}) {
         rec.clear();
-        qor::ui::text(ctx, "M", p, 12, qor::ui::rgb(0xFFFFFF, 1), bold, 0);
-        qor::ui::text(ctx, "M", p, 12, qor::ui::rgb(0xFFFFFF, 1), bold, 6);
-        qor::ui::textFont(ctx, "M", "Futura-Bold", p, 12, qor::ui::rgb(0xFFFFFF, 1), 0);
-        qor::ui::textFont(ctx, "M", "Futura-Bold", p, 12, qor::ui::rgb(0xFFFFFF, 1), 6);
+        zul::ui::kit::text(ctx, "M", p, 12, zul::ui::kit::rgb(0xFFFFFF, 1), bold, 0);
+        zul::ui::kit::text(ctx, "M", p, 12, zul::ui::kit::rgb(0xFFFFFF, 1), bold, 6);
+        zul::ui::kit::textFont(ctx, "M", "Futura-Bold", p, 12, zul::ui::kit::rgb(0xFFFFFF, 1), 0);
+        zul::ui::kit::textFont(ctx, "M", "Futura-Bold", p, 12, zul::ui::kit::rgb(0xFFFFFF, 1), 6);
         const auto texts = ops("drawText");
         ASSERT_EQ(texts.size(), 4u);
         EXPECT_EQ(texts[0]->arg("at"), texts[1]->arg("at"));
@@ -145,15 +145,15 @@ TEST_F(PrimitivesTest, OneLetterIsCentredWhateverTheKern) {
 }
 
 TEST_F(PrimitivesTest, NullTextDrawsNothingAndUnknownFontsFallBack) {
-    qor::ui::text(ctx, static_cast<const char*>(nullptr), {10, 10}, 9, zul::gfx::kWhite, true, 0);
+    zul::ui::kit::text(ctx, static_cast<const char*>(nullptr), {10, 10}, 9, zul::gfx::kWhite, true, 0);
     EXPECT_TRUE(rec.ops().empty());
-    qor::ui::textFont(ctx, "X", "No-Such-Font", {10, 10}, 9, zul::gfx::kWhite, 0);
+    zul::ui::kit::textFont(ctx, "X", "No-Such-Font", {10, 10}, 9, zul::gfx::kWhite, 0);
     ASSERT_EQ(ops("drawText").size(), 1u);
     EXPECT_EQ(ops("drawText")[0]->arg("font"), "system");
 }
 
 TEST_F(PrimitivesTest, LineIsRoundCappedAndShadowFallsBelow) {
-    qor::ui::shadowed(ctx, 3, 5, 0.5, [this] { qor::ui::line(ctx, {0, 0}, {10, 0}, 2, qor::ui::rgb(0xFF0000, 1)); });
+    zul::ui::kit::shadowed(ctx, 3, 5, 0.5, [this] { zul::ui::kit::line(ctx, {0, 0}, {10, 0}, 2, zul::ui::kit::rgb(0xFF0000, 1)); });
     const auto strokes = ops("stroke");
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_EQ(strokes[0]->arg("cap"), "round");

@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(AgedPlates, DistressedCountsAndFirstScratch) {
-    zul::hw::drawDistressed(ctx, kPlate, 5, brick, skinWith(true, 0), kSeed);
+    zul::ui::hw::drawDistressed(ctx, kPlate, 5, brick, skinWith(true, 0), kSeed);
     const auto scratches =
         ops("stroke", [](const Op& op) { return op.arg("width") == "0.6" && op.arg("cap") == "round"; });
     ASSERT_EQ(scratches.size(), 15u) << "w·h / 5200";
@@ -64,7 +64,7 @@ TEST_F(AgedPlates, DistressedCountsAndFirstScratch) {
     EXPECT_EQ(slottedScrews(), 4);
 
     // The draws in order: six corner radii, then per scratch u1, u2, kind, angle, length (and tone).
-    zul::hw::XorShift32 rng(kSeed * 0x9E3779B1u + 0x51EDu);
+    zul::ui::hw::XorShift32 rng(kSeed * 0x9E3779B1u + 0x51EDu);
     auto u = [&] { return rng.uniform(10000); };
     for (int i = 0; i < 6; ++i) u();
     const double u1 = u(), u2 = u(), kind = u(), u4 = u(), u5 = u();
@@ -81,7 +81,7 @@ TEST_F(AgedPlates, DistressedCountsAndFirstScratch) {
 TEST_F(AgedPlates, StudioAgedCountsAndFirstScratch) {
     brick.ctls.resize(3);
     for (int i = 0; i < 3; ++i) brick.ctls[i].c = {100.0 + 80 * i, 120}, brick.ctls[i].r = 18;
-    zul::hw::drawStudioAged(ctx, kPlate, 5, brick, skinWith(false, 9), kSeed);
+    zul::ui::hw::drawStudioAged(ctx, kPlate, 5, brick, skinWith(false, 9), kSeed);
     EXPECT_EQ(fillsOfSize(1.5, 1), 266) << "grain: w·h / 300";
     EXPECT_EQ(
         static_cast<int>(ops("fill", [](const Op& op) { return op.arg("color").rfind("#D7DEE8", 0) == 0; }).size()), 20)
@@ -95,7 +95,7 @@ TEST_F(AgedPlates, StudioAgedCountsAndFirstScratch) {
     EXPECT_EQ(wearSpots[3]->arg("r1"), "40");
     EXPECT_EQ(slottedScrews(), 4) << "plate style 9 shows screws without the skin's flag";
 
-    zul::hw::XorShift32 rng(kSeed * 0x9E3779B1u + 0xA19CEu);
+    zul::ui::hw::XorShift32 rng(kSeed * 0x9E3779B1u + 0xA19CEu);
     auto u = [&] { return rng.uniform(100000); };
     for (int i = 0; i < 266 * 3 + 20 * 7; ++i) u();
     const double u1 = u(), u2 = u(), u3 = u(), u4 = u();
@@ -107,13 +107,13 @@ TEST_F(AgedPlates, StudioAgedCountsAndFirstScratch) {
 }
 
 TEST_F(AgedPlates, SmallPlatesKeepTheirCornersAndFingerWear) {
-    zul::hw::drawDistressed(ctx, {0, 0, 70, 70}, 5, brick, skinWith(false, 0), kSeed);
+    zul::ui::hw::drawDistressed(ctx, {0, 0, 70, 70}, 5, brick, skinWith(false, 0), kSeed);
     EXPECT_EQ(count("stroke", "cap", "round"), 1) << "below 5200 square points: no scratches";
     EXPECT_EQ(count("drawRadialGradient", "stops", "0:" + colour(0xD7DCE6, 0.3) + " 1:" + colour(0xD7DCE6, 0)), 6);
     EXPECT_EQ(slottedScrews(), 0) << "no screws on this skin";
     rec.clear();
 
-    zul::hw::drawStudioAged(ctx, {0, 0, 20, 14}, 5, brick, skinWith(false, 0), kSeed);
+    zul::ui::hw::drawStudioAged(ctx, {0, 0, 20, 14}, 5, brick, skinWith(false, 0), kSeed);
     EXPECT_EQ(fillsOfSize(1.5, 1), 0) << "below 300 square points: no grain";
     const auto spots = ops("drawRadialGradient", fingerWear);
     ASSERT_EQ(spots.size(), 1u) << "no controls: only the power switch's wear";
@@ -122,7 +122,7 @@ TEST_F(AgedPlates, SmallPlatesKeepTheirCornersAndFingerWear) {
 }
 
 TEST_F(AgedPlates, TheSeedDecidesEveryDetail) {
-    for (auto body : {&zul::hw::drawDistressed, &zul::hw::drawStudioAged}) {
+    for (auto body : {&zul::ui::hw::drawDistressed, &zul::ui::hw::drawStudioAged}) {
         rec.clear();
         body(ctx, kPlate, 5, brick, skinWith(true, 0), kSeed);
         const std::string first = rec.log();
@@ -136,7 +136,7 @@ TEST_F(AgedPlates, TheSeedDecidesEveryDetail) {
 }
 
 TEST_F(AgedPlates, OutlineAndScrewPlaces) {
-    zul::hw::drawDistressed(ctx, kPlate, 5, brick, skinWith(true, 0), kSeed);
+    zul::ui::hw::drawDistressed(ctx, kPlate, 5, brick, skinWith(true, 0), kSeed);
     EXPECT_EQ(count("stroke", "path", zul::gfx::Path::roundedRect(kPlate, 5).describe()), 1);
     EXPECT_EQ(count("stroke", "path", zul::gfx::Path::roundedRect(kPlate.inset(1, 1), 4).describe()), 1);
     const auto heads = ops("fill", [](const Op& op) { return op.arg("color") == colour(0x232730); });

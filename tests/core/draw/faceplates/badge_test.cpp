@@ -33,7 +33,7 @@ class Badge : public zul::test::FaceplateTest {};
 
 TEST_F(Badge, NameAloneIsLargerAndCentred) {
     const Rect r{20, 10, 160, 50};
-    zul::hw::drawBadge(ctx, r, "ZUL", "", "AvenirNextCondensed-DemiBold");
+    zul::ui::hw::drawBadge(ctx, r, "ZUL", "", "AvenirNextCondensed-DemiBold");
     const auto texts = ops("drawText");
     ASSERT_EQ(texts.size(), 2u) << "highlight, then name";
     EXPECT_EQ(texts[0]->arg("size"), "24") << "0.48·h";
@@ -55,7 +55,7 @@ TEST_F(Badge, NameAloneIsLargerAndCentred) {
 }
 
 TEST_F(Badge, SubtitleShrinksAndLiftsTheName) {
-    zul::hw::drawBadge(ctx, {0, 0, 200, 50}, "ZUL", "FET LIMITER", "NoSuchFont-Bold");
+    zul::ui::hw::drawBadge(ctx, {0, 0, 200, 50}, "ZUL", "FET LIMITER", "NoSuchFont-Bold");
     const auto texts = ops("drawText");
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[1]->arg("size"), "17") << "0.34·h";
@@ -69,7 +69,7 @@ TEST_F(Badge, InkPlacement) {
     const Rect r{10, 10, 200, 60};
     auto inkOf = [&](const char* subtitle) {
         const auto image = zul::test::rendered(
-            220, 80, [&](zul::gfx::Context& ctx) { zul::hw::drawBadge(ctx, r, "HOLD", subtitle, "Futura-Bold"); });
+            220, 80, [&](zul::gfx::Context& ctx) { zul::ui::hw::drawBadge(ctx, r, "HOLD", subtitle, "Futura-Bold"); });
         return std::pair{darkInk(image, {r.x + 5, r.y + 5, r.w - 10, r.h * 0.55 - 5}, 90),
                          darkInk(image, {r.x + 5, r.y + r.h * 0.62, r.w - 10, r.h * 0.38 - 5}, 110)};
     };
@@ -91,7 +91,7 @@ TEST_F(Badge, CentredTextSitsOnItsInkMiddleAndWholePoints) {
     const zul::gfx::TextStyle style{zul::gfx::fontNamed("HelveticaNeue-Bold", 20, zul::gfx::systemFont(20)),
                                     zul::gfx::kBlack, 1};
     const Rect box{10.3, 5.6, 120, 40};
-    zul::hw::drawCenteredText(ctx, "HOLD", style, box);
+    zul::ui::hw::drawCenteredText(ctx, "HOLD", style, box);
     const auto drawn = ops("drawTextAtBaseline");
     ASSERT_EQ(drawn.size(), 1u);
     const auto at = zul::test::pointArg(drawn[0]->arg("at"));
@@ -99,14 +99,14 @@ TEST_F(Badge, CentredTextSitsOnItsInkMiddleAndWholePoints) {
     EXPECT_EQ(at.y, std::round(at.y));
 
     const auto image = zul::test::rendered(
-        140, 60, [&](zul::gfx::Context& ctx) { zul::hw::drawCenteredText(ctx, "HOLD", style, box); });
+        140, 60, [&](zul::gfx::Context& ctx) { zul::ui::hw::drawCenteredText(ctx, "HOLD", style, box); });
     const Rect ink = darkInk(image, {0, 0, 140, 60}, 128);
     ASSERT_FALSE(ink.empty());
     EXPECT_NEAR(ink.midX(), box.midX(), 1.0);
     EXPECT_NEAR(ink.midY(), box.midY(), 1.0) << "no descenders: the geometric middle";
 
     rec.clear();
-    zul::hw::drawCenteredText(ctx, static_cast<const char*>(nullptr), style, box);
+    zul::ui::hw::drawCenteredText(ctx, static_cast<const char*>(nullptr), style, box);
     EXPECT_TRUE(rec.ops().empty());
 }
 

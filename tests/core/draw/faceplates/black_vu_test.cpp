@@ -22,7 +22,7 @@ class BlackVU : public zul::test::KitTest {
 protected:
     void draw(double dB, bool lit, std::string_view legend = "GAIN REDUCTION") {
         rec.clear();
-        ZULDev::punch::blackVU(ctx, ZULDev::punch::vuR, dB, lit, legend);
+        zul::ui::device::punch::blackVU(ctx, zul::ui::device::punch::vuR, dB, lit, legend);
     }
     // The needle: the stroke from the pivot.
     const Op* needle() const {
@@ -56,7 +56,7 @@ TEST_F(BlackVU, NeedleAnglesAndPins) {
         draw(c.dB, true);
         ASSERT_NE(needle(), nullptr);
         EXPECT_NEAR(needleAngle(), c.angle, 1e-4);
-        EXPECT_NEAR(ZULDev::punch::blackVUNeedleAngle(c.dB), c.angle, 1e-12);
+        EXPECT_NEAR(zul::ui::device::punch::blackVUNeedleAngle(c.dB), c.angle, 1e-12);
         const auto [a, b] = segment(*needle());
         EXPECT_NEAR(std::hypot(b.x - a.x, b.y - a.y), kNeedle, 0.02);
     }
@@ -81,7 +81,7 @@ TEST_F(BlackVU, MarksLabelsAndArcs) {
     for (std::size_t i = 0; i < 9; ++i) {
         SCOPED_TRACE(marks[i].dB);
         const auto [a, b] = segment(*ticks[i]);
-        const double t = angleOfK(ZULDev::vuFrac(marks[i].dB));
+        const double t = angleOfK(zul::ui::device::vuFrac(marks[i].dB));
         EXPECT_NEAR(std::atan2(a.y - kPivot.y, a.x - kPivot.x), t, 1e-3);
         EXPECT_NEAR(std::hypot(a.x - kPivot.x, a.y - kPivot.y), kArcR - 2.5, 0.02);
         EXPECT_NEAR(std::hypot(b.x - kPivot.x, b.y - kPivot.y), kArcR + 5.5, 0.02);
@@ -95,7 +95,7 @@ TEST_F(BlackVU, MarksLabelsAndArcs) {
         EXPECT_EQ(texts[j]->arg("size"), "7.5");
         EXPECT_EQ(texts[j]->arg("color"), colour(m.red ? 0xFCA5A5 : 0xFDE68A));
         const Point c = textCentre(*texts[j]);
-        const double t = angleOfK(ZULDev::vuFrac(m.dB));
+        const double t = angleOfK(zul::ui::device::vuFrac(m.dB));
         EXPECT_NEAR(c.x, kPivot.x + (kArcR + 12) * std::cos(t), 0.02);
         EXPECT_NEAR(c.y, kPivot.y + (kArcR + 12) * std::sin(t), 0.02);
         ++j;

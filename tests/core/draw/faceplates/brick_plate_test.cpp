@@ -77,7 +77,7 @@ protected:
     void draw(const zul::ui::Skin& skin, const zul::ui::Brick& b, std::uint32_t seed = 0x5EED,
               const Image& picture = {}) {
         rec.clear();
-        zul::hw::drawPlate(ctx, skin, b, seed, picture);
+        zul::ui::hw::drawPlate(ctx, skin, b, seed, picture);
         EXPECT_EQ(rec.saveDepth(), 0);
     }
     // Position of the first operation that matches, or -1.
@@ -172,13 +172,13 @@ TEST_F(BrickPlate, MaterialsTable) {
         for (bool ears : {false, true}) {
             SCOPED_TRACE(std::to_string(row.code) + (ears ? " with ears" : " without ears"));
             const double r = ears ? row.earRadius : row.radius;
-            EXPECT_EQ(zul::hw::plateCornerRadius(row.code, ears), r);
-            EXPECT_EQ(zul::hw::plateHasGloss(row.code), row.gloss);
+            EXPECT_EQ(zul::ui::hw::plateCornerRadius(row.code, ears), r);
+            EXPECT_EQ(zul::ui::hw::plateHasGloss(row.code), row.gloss);
             draw(skin, brick(row.code, ears));
             EXPECT_TRUE((ears ? row.withEars : row.withoutEars)(rec)) << "the material's body";
             EXPECT_EQ(glossCount(), row.gloss ? 1 : 0);
             const Rect plate = ears ? kBrick.inset(26, 0) : kBrick;
-            EXPECT_EQ(zul::hw::plateRect(brick(row.code, ears)), plate);
+            EXPECT_EQ(zul::ui::hw::plateRect(brick(row.code, ears)), plate);
             if (row.gloss) {
                 const auto clips = rec.find("clip");
                 const std::string glossClip = Path::roundedRect(plate, r).describe();
@@ -289,7 +289,7 @@ TEST_F(BrickPlate, WoodCheekRule) {
     for (int i = 0; i < 60; ++i) EXPECT_EQ(grain[i]->arg("color"), colour(0x2A1406, 0.12));
     std::uint32_t s = 1;
     for (int i = 60; i < 120; ++i) {
-        zul::hw::xorshift32(s);
+        zul::ui::hw::xorshift32(s);
         EXPECT_EQ(grain[i]->arg("color"), colour(0x2A1406, (s % 100) / 900.0 + 0.12));
         EXPECT_NEAR(pathBounds(grain[i]->arg("path")).x, 306, 1e-9);
     }
@@ -326,7 +326,7 @@ TEST_F(BrickPlate, EarsAtBothOuterStripsBeforeThePlate) {
 
     const zul::ui::Skin& silver = zul::ui::skinNamed("SILVER");
     draw(silver, b);
-    EXPECT_EQ(count("fill", "color", colour(zul::hw::scaleChannels(silver.plate, 0.9))), 2) << "the skin's plate tone";
+    EXPECT_EQ(count("fill", "color", colour(zul::ui::hw::scaleChannels(silver.plate, 0.9))), 2) << "the skin's plate tone";
 }
 
 TEST_F(BrickPlate, GlassRimColour) {
@@ -443,7 +443,7 @@ TEST_F(BrickPlate, SameArgumentsGiveSamePixels) {
             b.rect = {4, 6, 300, 130};
             b.ctls.resize(1);
             b.ctls[0].c = {150, 70}, b.ctls[0].r = 24;
-            const auto paint = [&](zul::gfx::Context& ctx) { zul::hw::drawPlate(ctx, skin, b, 0xA5A5F00Du, {}); };
+            const auto paint = [&](zul::gfx::Context& ctx) { zul::ui::hw::drawPlate(ctx, skin, b, 0xA5A5F00Du, {}); };
             const auto first = zul::test::imageHash(zul::test::rendered(310, 145, paint));
             EXPECT_EQ(first, zul::test::imageHash(zul::test::rendered(310, 145, paint))) << code << " " << ears;
         }
@@ -455,7 +455,7 @@ TEST_F(BrickPlate, SameArgumentsGiveSamePixels) {
 // partly lit row at 60 % of the height).
 TEST(BrickPlateGloss, FadesWithoutASeam) {
     const zul::ui::Skin skin = skinWith(false, 0);
-    for (const int material : {zul::hw::kPainted, zul::hw::kEnamel}) {
+    for (const int material : {zul::ui::hw::kPainted, zul::ui::hw::kEnamel}) {
         for (const Rect rect : {Rect{0, 0, 720, 120}, Rect{0, 0, 150, 340}}) {
             SCOPED_TRACE(std::to_string(material) + " " + std::to_string(rect.w) + "x" + std::to_string(rect.h));
             zul::ui::Brick b = brick(material, false, 0x3C6E4A);
@@ -463,7 +463,7 @@ TEST(BrickPlateGloss, FadesWithoutASeam) {
             zul::gfx::Bitmap bmp(static_cast<int>(rect.w), static_cast<int>(rect.h), 1);
             {
                 zul::gfx::Context& ctx = bmp.context();
-                zul::hw::drawPlate(ctx, skin, b, 0x5EED, {});
+                zul::ui::hw::drawPlate(ctx, skin, b, 0x5EED, {});
             }
             // Rows clear of the edge lines and inner rims; columns clear of the rounded corners and side rims.
             std::vector<double> mean;

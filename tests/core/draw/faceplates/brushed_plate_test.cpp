@@ -18,7 +18,7 @@ namespace {
 using zul::gfx::Context;
 using zul::gfx::Path;
 using zul::gfx::Rect;
-using qor::ui::rgb;
+using zul::ui::kit::rgb;
 
 // The finish drawn the plain way: everything under one clip to the path.
 void reference(Context& c, const Path& path, const Rect& rect, int bottomEdge, int middle, int topEdge,
@@ -29,8 +29,8 @@ void reference(Context& c, const Path& path, const Rect& rect, int bottomEdge, i
     c.setLineWidth(0.5);
     c.setLineCap(zul::gfx::LineCap::Round);
     std::uint32_t s = seed;
-    zul::hw::forRows(rect.y + 0.5, rect.maxY(), 0.75, [&](double y) {
-        zul::hw::xorshift32(s);
+    zul::ui::hw::forRows(rect.y + 0.5, rect.maxY(), 0.75, [&](double y) {
+        zul::ui::hw::xorshift32(s);
         const double u = (s % 1000) / 1000.0;
         c.setStrokeColor(s & 1u ? rgb(0xFFFFFF, (0.03 + 0.07 * u) * strength)
                                 : rgb(0x000000, (0.03 + 0.06 * u) * strength));
@@ -73,7 +73,7 @@ QImage draw(const PlateCase& k, bool banded) {
     const Path path = k.radius > 0 ? Path::roundedRect(k.rect, k.radius) : Path::rect(k.rect);
     if (k.outerClip) c.clip(Path::roundedRect(k.rect.inset(-1, 3), 9));
     if (banded)
-        qor::ui::rack::brushedPlate(c, path, k.rect, 0x9A9EA3, 0xC4C8CC, 0x7C8085, 0x5EEDu, 0.8);
+        zul::ui::kit::rack::brushedPlate(c, path, k.rect, 0x9A9EA3, 0xC4C8CC, 0x7C8085, 0x5EEDu, 0.8);
     else
         reference(c, path, k.rect, 0x9A9EA3, 0xC4C8CC, 0x7C8085, 0x5EEDu, 0.8);
     return zul::gfx::toQImage(bmp.image());

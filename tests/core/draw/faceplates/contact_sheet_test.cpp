@@ -32,17 +32,17 @@ constexpr double kPlateW = 300, kPlateH = 130, kGap = 24, kLeft = 20;
 constexpr double kDegree = 0.017453292519943295;
 
 void label(Context& ctx, const std::string& s, Point at) {
-    qor::ui::textFont(ctx, s, "AvenirNextCondensed-DemiBold", at, 11, qor::ui::rgb(0xD8D4C8, 1), 0.6);
+    zul::ui::kit::textFont(ctx, s, "AvenirNextCondensed-DemiBold", at, 11, zul::ui::kit::rgb(0xD8D4C8, 1), 0.6);
 }
 void heading(Context& c, const std::string& s, double y) {
     c.drawText(s, {kLeft, y},
                {zul::gfx::fontNamed("AvenirNextCondensed-DemiBold", 15, zul::gfx::systemFont(15)),
-                qor::ui::rgb(0xF0B04A, 1), 1});
+                zul::ui::kit::rgb(0xF0B04A, 1), 1});
 }
 
 // Stand-in knobs so finger wear has something to sit round.
 void knobs(Context& ctx, const std::vector<zul::ui::Ctl>& ctls) {
-    for (const auto& k : ctls) zul::hw::disc(ctx, k.c, k.r * 0.8, 0x3A3A3E, 0x0C0C0E, -90);
+    for (const auto& k : ctls) zul::ui::hw::disc(ctx, k.c, k.r * 0.8, 0x3A3A3E, 0x0C0C0E, -90);
 }
 
 std::vector<zul::ui::Ctl> knobRow(const Rect& r, double radius) {
@@ -59,17 +59,17 @@ using Screw = void (*)(Context&, Point, double, double);
 void photoPlate(Context& c, Faceplate plate, Screw screw, double screwSize, const Rect& r, int colour,
                 std::uint32_t seed, bool patina) {
     const Path path = Path::roundedRect(r, 5);
-    qor::ui::shadowed(c, 4, 12, 0.85, [&] { qor::ui::fillPath(c, path, qor::ui::rgb(colour, 1)); });
+    zul::ui::kit::shadowed(c, 4, 12, 0.85, [&] { zul::ui::kit::fillPath(c, path, zul::ui::kit::rgb(colour, 1)); });
     const auto ctls = knobRow(r, 22);
     {
         zul::gfx::SaveState s(c);
         c.clip(path);
         plate(c, r, static_cast<std::uint32_t>(colour), seed);
         if (patina) {
-            for (const auto& k : ctls) ZULPhotoM76B::fingerPatina(c, k.c, 2 * k.r);
+            for (const auto& k : ctls) zul::ui::photo::m76b::fingerPatina(c, k.c, 2 * k.r);
         }
     }
-    qor::ui::strokePath(c, path, 1, qor::ui::rgb(0x000000, 0.6));
+    zul::ui::kit::strokePath(c, path, 1, zul::ui::kit::rgb(0x000000, 0.6));
     const Point at[] = {
         {r.x + 15, r.y + 15}, {r.maxX() - 15, r.y + 15}, {r.x + 15, r.maxY() - 15}, {r.maxX() - 15, r.maxY() - 15}};
     const double angles[] = {-28, 42, 18, -54};
@@ -80,16 +80,16 @@ void photoPlate(Context& c, Faceplate plate, Screw screw, double screwSize, cons
 // A painted plate (fill, shade, speckle, rim, Phillips screws) to carry the wear layers.
 void paintedPlate(Context& c, const Rect& r, int colour, std::uint32_t seed) {
     const Path path = Path::roundedRect(r, 7);
-    qor::ui::shadowed(c, 3, 9, 0.7, [&] { qor::ui::fillPath(c, path, qor::ui::rgb(colour, 1)); });
+    zul::ui::kit::shadowed(c, 3, 9, 0.7, [&] { zul::ui::kit::fillPath(c, path, zul::ui::kit::rgb(colour, 1)); });
     {
         zul::gfx::SaveState s(c);
         c.clip(path);
-        c.fillLinearGradient(zul::gfx::Gradient(qor::ui::rgb(0xFFFFFF, 0.08), qor::ui::rgb(0x000000, 0.14)),
+        c.fillLinearGradient(zul::gfx::Gradient(zul::ui::kit::rgb(0xFFFFFF, 0.08), zul::ui::kit::rgb(0x000000, 0.14)),
                              Path::rect(r), -90);
-        zul::hw::speckle(c, r, seed, 40, 0.06, 1.4);
+        zul::ui::hw::speckle(c, r, seed, 40, 0.06, 1.4);
     }
-    qor::ui::strokePath(c, path, 1, qor::ui::rgb(0x000000, 0.5));
-    zul::hw::screws4(c, r, 3.4);
+    zul::ui::kit::strokePath(c, path, 1, zul::ui::kit::rgb(0x000000, 0.5));
+    zul::ui::hw::screws4(c, r, 3.4);
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
     ctx.setFillColor(zul::gfx::rgb(0x1C1D20));
     ctx.fillRect({0, 0, width, height});
     auto column = [](int i) { return kLeft + i * (kPlateW + kGap); };
-    std::uint32_t seed = zul::hw::kFirstPlateSeed;
+    std::uint32_t seed = zul::ui::hw::kFirstPlateSeed;
 
     // Photo-real families, three colours each.
     double y = 14;
@@ -115,16 +115,16 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
         int colours[3];
     };
     const Family families[] = {
-        {"M76B", ZULPhotoM76B::faceplate, ZULPhotoM76B::screw, 15, {0x2B2D31, 0x4A3B2C, 0x1E2A3A}},
-        {"BRIT73", ZULPhotoBrit73::faceplate, ZULPhotoBrit73::screw, 12, {0x5D7082, 0x6B7A6A, 0x3A4A5E}},
-        {"G4000", ZULPhotoG4000::faceplate, ZULPhotoG4000::screw, 11.6, {0x475569, 0x2F3340, 0x6E6A62}},
+        {"M76B", zul::ui::photo::m76b::faceplate, zul::ui::photo::m76b::screw, 15, {0x2B2D31, 0x4A3B2C, 0x1E2A3A}},
+        {"BRIT73", zul::ui::photo::brit73::faceplate, zul::ui::photo::brit73::screw, 12, {0x5D7082, 0x6B7A6A, 0x3A4A5E}},
+        {"G4000", zul::ui::photo::g4000::faceplate, zul::ui::photo::g4000::screw, 11.6, {0x475569, 0x2F3340, 0x6E6A62}},
     };
     y += 34;
     for (const Family& f : families) {
         for (int i = 0; i < 3; ++i) {
-            seed = zul::hw::lcgStep(seed);
+            seed = zul::ui::hw::lcgStep(seed);
             const Rect r{column(i), y, kPlateW, kPlateH};
-            photoPlate(ctx, f.plate, f.screw, f.screwSize, r, f.colours[i], seed, f.plate == ZULPhotoM76B::faceplate);
+            photoPlate(ctx, f.plate, f.screw, f.screwSize, r, f.colours[i], seed, f.plate == zul::ui::photo::m76b::faceplate);
             label(ctx, std::string(f.name) + "  #" + zul::colorString(f.colours[i]).substr(1),
                   {r.midX(), r.maxY() + 11});
         }
@@ -134,12 +134,12 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
         for (int v = 1; v <= 2; ++v) {
             const Rect& ear = v == 1 ? left : right;
             zul::gfx::Image img;
-            if (f.plate == ZULPhotoM76B::faceplate) img = ZULPhotoM76B::plateTexture(30, 130, f.colours[0], 7, v);
-            if (f.plate == ZULPhotoBrit73::faceplate) img = ZULPhotoBrit73::enamelImage(30, 130, f.colours[0], 7, v);
+            if (f.plate == zul::ui::photo::m76b::faceplate) img = zul::ui::photo::m76b::plateTexture(30, 130, f.colours[0], 7, v);
+            if (f.plate == zul::ui::photo::brit73::faceplate) img = zul::ui::photo::brit73::enamelImage(30, 130, f.colours[0], 7, v);
             if (img) {
                 ctx.drawImage(img, ear);
             } else {
-                ZULPhotoG4000::detail::drawBrushed(ctx, ear, f.colours[0], 7, v);
+                zul::ui::photo::g4000::detail::drawBrushed(ctx, ear, f.colours[0], 7, v);
             }
         }
         label(ctx, "EARS L / R", {x + 35, y + kPlateH + 11});
@@ -157,19 +157,19 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
     const zul::ui::Skin& skin = zul::ui::skinNamed("ORIGINAL LOOK");
     const int agedColours[] = {0x4A5060, 0x6A5A48};
     for (int i = 0; i < 4; ++i) {
-        seed = zul::hw::lcgStep(seed);
+        seed = zul::ui::hw::lcgStep(seed);
         const Rect r{column(i), y, kPlateW, kPlateH};
         zul::ui::Brick brick;
         brick.color = agedColours[i % 2];
         brick.ctls = knobRow(r, 20);
         brick.powerPt = {r.x + 40, r.y + 30};
         if (i < 2) {
-            zul::hw::drawDistressed(ctx, r, 5, brick, skin, seed);
+            zul::ui::hw::drawDistressed(ctx, r, 5, brick, skin, seed);
         } else {
-            zul::hw::drawStudioAged(ctx, r, 5, brick, skin, seed);
+            zul::ui::hw::drawStudioAged(ctx, r, 5, brick, skin, seed);
         }
         knobs(ctx, brick.ctls);
-        zul::hw::disc(ctx, brick.powerPt, 5, 0xFF6A3A, 0x7A1A0A, -90);
+        zul::ui::hw::disc(ctx, brick.powerPt, 5, 0xFF6A3A, 0x7A1A0A, -90);
         label(ctx, i < 2 ? "DISTRESSED" : "STUDIO AGED", {r.midX(), r.maxY() + 11});
     }
     y += kPlateH + 34;
@@ -179,24 +179,24 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
     y += 34;
     const double levels[] = {0, 0.3, 0.6, 0.9};
     for (int i = 0; i < 4; ++i) {
-        seed = zul::hw::lcgStep(seed);
+        seed = zul::ui::hw::lcgStep(seed);
         const Rect r{column(i), y, kPlateW, kPlateH};
         paintedPlate(ctx, r, 0x3A3D42, seed);
-        zul::hw::plateWearLayer(ctx, r, 7, levels[i], seed);
+        zul::ui::hw::plateWearLayer(ctx, r, 7, levels[i], seed);
         char text[32];
         std::snprintf(text, sizeof text, "PLATE WEAR %.1f", levels[i]);
         label(ctx, text, {r.midX(), r.maxY() + 11});
     }
     y += kPlateH + 34;
-    const zul::hw::WearFlags flagSets[] = {
+    const zul::ui::hw::WearFlags flagSets[] = {
         {true, false, false}, {false, true, false}, {false, false, true}, {true, true, true}};
     const char* flagNames[] = {"FINGER PATINA", "CHIPPED EDGES", "SCRATCHES", "ALL THREE"};
     for (int i = 0; i < 4; ++i) {
-        seed = zul::hw::lcgStep(seed);
+        seed = zul::ui::hw::lcgStep(seed);
         const Rect r{column(i), y, kPlateW, kPlateH};
         paintedPlate(ctx, r, 0x2E3A4E, seed);
         const auto ctls = knobRow(r, 20);
-        zul::hw::wearFlagsLayer(ctx, r, ctls, seed, flagSets[i]);
+        zul::ui::hw::wearFlagsLayer(ctx, r, ctls, seed, flagSets[i]);
         knobs(ctx, ctls);
         label(ctx, flagNames[i], {r.midX(), r.maxY() + 11});
     }
@@ -207,11 +207,11 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
     y += 34;
     double x = kLeft + 10;
     for (double r : {3.0, 3.6, 6.0, 10.0}) {
-        zul::hw::drawPhillips(ctx, {x + r, y + 20}, r);
+        zul::ui::hw::drawPhillips(ctx, {x + r, y + 20}, r);
         x += 2 * r + 16;
     }
-    const Screw photoScrews[] = {ZULPhotoM76B::screw, ZULPhotoBrit73::screw, ZULPhotoG4000::screw,
-                                 ZULPhoto::slottedScrew};
+    const Screw photoScrews[] = {zul::ui::photo::m76b::screw, zul::ui::photo::brit73::screw, zul::ui::photo::g4000::screw,
+                                 zul::ui::photo::slottedScrew};
     const double sizes[] = {15, 12, 11.6, 14};
     const double angles[] = {-28, 42, 18, -54};
     for (int s = 0; s < 4; ++s) {
@@ -223,7 +223,7 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
         zul::gfx::SaveState s(ctx);
         ctx.translate(kLeft, y);
         ctx.scale(4, 4);
-        zul::hw::drawPhillips(ctx, {12, 12}, 10);
+        zul::ui::hw::drawPhillips(ctx, {12, 12}, 10);
         for (int i = 0; i < 4; ++i) photoScrews[i](ctx, {40 + i * 26.0, 12}, sizes[i] * 1.4, 42 * kDegree);
     }
     y += 110;
@@ -231,13 +231,13 @@ TEST(ContactSheet, EveryFamilyFinishWearLevelAndScrew) {
     // Badges and centred text.
     heading(ctx, "LOGO BADGE  ·  NAME ALONE / WITH SUBTITLE  ·  CENTRED TEXT", y);
     y += 34;
-    zul::hw::drawBadge(ctx, {column(0), y, 220, 56}, "ZULU ONE", "", "AvenirNextCondensed-DemiBold");
-    zul::hw::drawBadge(ctx, {column(1), y, 220, 56}, "ZULU ONE", "FET LIMITER", "AvenirNextCondensed-DemiBold");
+    zul::ui::hw::drawBadge(ctx, {column(0), y, 220, 56}, "ZULU ONE", "", "AvenirNextCondensed-DemiBold");
+    zul::ui::hw::drawBadge(ctx, {column(1), y, 220, 56}, "ZULU ONE", "FET LIMITER", "AvenirNextCondensed-DemiBold");
     const Rect box{column(2), y, 260, 56};
-    qor::ui::strokePath(ctx, Path::rect(box), 1, qor::ui::rgb(0xF0B04A, 0.5));
-    zul::hw::drawCenteredText(
+    zul::ui::kit::strokePath(ctx, Path::rect(box), 1, zul::ui::kit::rgb(0xF0B04A, 0.5));
+    zul::ui::hw::drawCenteredText(
         ctx, "CENTRED",
-        {zul::gfx::fontNamed("Futura-Bold", 26, zul::gfx::systemFont(26)), qor::ui::rgb(0xEDE3CF, 1), 2}, box);
+        {zul::gfx::fontNamed("Futura-Bold", 26, zul::gfx::systemFont(26)), zul::ui::kit::rgb(0xEDE3CF, 1), 2}, box);
     y += 80;
 
     const auto image = bitmap.image();

@@ -40,15 +40,15 @@ protected:
     // A click at a point of the FET's device coordinates.
     bool click(Point p) {
         auto v = panel();
-        return ZULDev::deviceMouseDown(v, p + layout.devO);
+        return zul::ui::device::deviceMouseDown(v, p + layout.devO);
     }
     void repaint() {
         auto v = panel();
-        ZULDev::drawDeviceFET(ctx, v);
+        zul::ui::device::drawDeviceFET(ctx, v);
     }
     // Centre of ratio button i and of meter-select button k.
-    static Point ratioAt(int i) { return ZULDev::FetGeo{}.ratioButton(i).center(); }
-    static Point meterAt(int k) { return ZULDev::FetGeo{}.meterButton(k).center(); }
+    static Point ratioAt(int i) { return zul::ui::device::FetGeo{}.ratioButton(i).center(); }
+    static Point meterAt(int k) { return zul::ui::device::FetGeo{}.meterButton(k).center(); }
     static constexpr Point kBar{505, 189};
 
     int on = -1, ratio = -1, sel = -1, vu = -1, gr = -1, input = -1;
@@ -113,16 +113,16 @@ TEST_F(FetPanel, MeterSelectAndOffPersistPerDesignName) {
     EXPECT_EQ(choices.kept, (std::map<std::string, double, std::less<>>{{"KVD.meterOff.MY LIMITER", 1}}));
 
     // A new panel for the same design starts with the meter off; another name does not.
-    ZULDev::DevLive relaunched;
-    ZULDev::DevicePanel again{layout, table, &host, design, relaunched, &choices};
-    ZULDev::drawDeviceFET(ctx, again);
+    zul::ui::device::DevLive relaunched;
+    zul::ui::device::DevicePanel again{layout, table, &host, design, relaunched, &choices};
+    zul::ui::device::drawDeviceFET(ctx, again);
     EXPECT_TRUE(relaunched.meterOffLoaded);
     EXPECT_TRUE(relaunched.meterOff);
     EXPECT_EQ(relaunched.needle, -21.0f);
-    ZULDev::DevLive other;
+    zul::ui::device::DevLive other;
     const zul::Json unnamed = zul::Json::object();
-    ZULDev::DevicePanel fresh{layout, table, &host, unnamed, other, &choices};
-    ZULDev::drawDeviceFET(ctx, fresh);
+    zul::ui::device::DevicePanel fresh{layout, table, &host, unnamed, other, &choices};
+    zul::ui::device::drawDeviceFET(ctx, fresh);
     EXPECT_FALSE(other.meterOff);
 
     ASSERT_TRUE(click(meterAt(0)));  // GR switches the meter back on
@@ -150,7 +150,7 @@ TEST_F(FetPanel, GroupOffsetsMoveHitAreasAndNoHostTakesNothing) {
     EXPECT_TRUE(click(meterAt(0) + Point{0, 200}));
     auto v = panel();
     v.host = nullptr;
-    EXPECT_FALSE(ZULDev::deviceMouseDown(v, ratioAt(0) + layout.devO));
+    EXPECT_FALSE(zul::ui::device::deviceMouseDown(v, ratioAt(0) + layout.devO));
     EXPECT_FALSE(click({700, 10}));  // nothing there
 }
 
@@ -206,7 +206,7 @@ TEST_F(FetPanel, LiveLayerLightsTheChosenButtons) {
     repaint();
     std::vector<Rect> lit = litRims();
     ASSERT_EQ(lit.size(), 5u);  // four ratio buttons and one meter well
-    const Rect well = ZULDev::FetGeo{}.meterButton(2);
+    const Rect well = zul::ui::device::FetGeo{}.meterButton(2);
     EXPECT_NEAR(lit[4].midY(), well.midY() + 2 + layout.devO.y, 0.05);
 
     rec.clear();

@@ -10,8 +10,8 @@
 
 namespace {
 
-using ZULDev::Device;
-using ZULDev::kitDevice;
+using zul::ui::device::Device;
+using zul::ui::device::kitDevice;
 
 struct KitCounts {
     const char* name;
@@ -37,17 +37,17 @@ TEST(DeviceKits, RecordsHoldTheirCanvasGroupsAndControls) {
         EXPECT_EQ(kit->width, row.width);
         EXPECT_EQ(kit->height, row.height);
         EXPECT_EQ(kit->groups.size(), row.groups);
-        EXPECT_LE(kit->groups.size(), std::size_t(ZULDev::kMaxGroups));
+        EXPECT_LE(kit->groups.size(), std::size_t(zul::ui::device::kMaxGroups));
         EXPECT_EQ(kit->controls.size(), row.controls);
         int knobs = 0, powers = 0, nullParams = 0;
-        for (const ZULDev::DevCtl& c : kit->controls) {
-            knobs += c.kind == ZULDev::kKnob;
-            powers += c.kind == ZULDev::kPower;
+        for (const zul::ui::device::DevCtl& c : kit->controls) {
+            knobs += c.kind == zul::ui::device::kKnob;
+            powers += c.kind == zul::ui::device::kPower;
             nullParams += c.param == nullptr;
             EXPECT_GE(c.group, 0);
             EXPECT_LT(c.group, int(kit->groups.size()));
             // Only fixed-value buttons carry a value.
-            if (c.kind != ZULDev::kButton) {
+            if (c.kind != zul::ui::device::kButton) {
                 EXPECT_EQ(c.value, -1.0f);
             }
         }
@@ -62,8 +62,8 @@ TEST(DeviceKits, LookupIsExactAndStable) {
         EXPECT_EQ(kitDevice(miss), nullptr) << '"' << miss << '"';
     }
     EXPECT_EQ(kitDevice(static_cast<const char*>(nullptr)), nullptr);
-    EXPECT_EQ(kitDevice(std::string("PUNCH BUS COMP")), &ZULDev::punch::device());
-    EXPECT_EQ(kitDevice("OPTO LEVELER"), &ZULDev::opto::device());
+    EXPECT_EQ(kitDevice(std::string("PUNCH BUS COMP")), &zul::ui::device::punch::device());
+    EXPECT_EQ(kitDevice("OPTO LEVELER"), &zul::ui::device::opto::device());
     EXPECT_EQ(kitDevice("VARI-MU LIMITER"), kitDevice("VARI-MU LIMITER"));
 }
 
@@ -86,7 +86,7 @@ TEST(DeviceKits, TheForcedValuesTableDressesTheSameModules) {
 }
 
 TEST(DeviceKits, MetersForcedValuesAndSelectors) {
-    const Device& opto = ZULDev::opto::device();
+    const Device& opto = zul::ui::device::opto::device();
     EXPECT_STREQ(opto.meters[0], "GAIN REDUCTION");
     EXPECT_EQ(opto.meters[1], nullptr);
     const zul::DeviceForcing* optoForced = zul::deviceForcing(opto.name);
@@ -98,7 +98,7 @@ TEST(DeviceKits, MetersForcedValuesAndSelectors) {
     EXPECT_STREQ(opto.controls[2].param, "COMPRESS / LIMIT");
     EXPECT_EQ(opto.groups[3].label, "LIMIT / COMPRESS");
 
-    const Device& breq = ZULDev::breq::device();
+    const Device& breq = zul::ui::device::breq::device();
     EXPECT_EQ(breq.meters[0], nullptr);
     EXPECT_EQ(breq.meters[1], nullptr);
     ASSERT_NE(zul::deviceForcing(breq.name), nullptr);
@@ -106,22 +106,22 @@ TEST(DeviceKits, MetersForcedValuesAndSelectors) {
     EXPECT_EQ(breq.controls[8].x, 880);
     EXPECT_EQ(breq.controls[8].y, 377);
 
-    const Device& vm = ZULDev::varimu::device();
+    const Device& vm = zul::ui::device::varimu::device();
     EXPECT_STREQ(vm.meters[1], "METER RIGHT/VERT");
-    EXPECT_EQ(vm.groups[2].frame, ZULDev::varimu::vuL);
+    EXPECT_EQ(vm.groups[2].frame, zul::ui::device::varimu::vuL);
 
-    const Device& punch = ZULDev::punch::device();
+    const Device& punch = zul::ui::device::punch::device();
     ASSERT_NE(zul::deviceForcing(punch.name), nullptr);
     EXPECT_TRUE(zul::deviceForcing(punch.name)->values.empty());
     EXPECT_STREQ(punch.meterSelect, "METER");
     EXPECT_EQ(punch.groups[1].frame, (zul::gfx::Rect{62, 26, 372, 286}));
     EXPECT_EQ(punch.groups[4].frame, (zul::gfx::Rect{874, 26, 224, 286}));
     // Every kind-4 button names a parameter that also has a kind-3 selector.
-    for (const ZULDev::DevCtl& b : punch.controls) {
-        if (b.kind != ZULDev::kButton) continue;
+    for (const zul::ui::device::DevCtl& b : punch.controls) {
+        if (b.kind != zul::ui::device::kButton) continue;
         bool selector = false;
-        for (const ZULDev::DevCtl& s : punch.controls) {
-            selector |= s.kind == ZULDev::kStep && std::strcmp(s.param, b.param) == 0;
+        for (const zul::ui::device::DevCtl& s : punch.controls) {
+            selector |= s.kind == zul::ui::device::kStep && std::strcmp(s.param, b.param) == 0;
         }
         EXPECT_TRUE(selector) << b.param;
     }

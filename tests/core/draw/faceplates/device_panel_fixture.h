@@ -47,8 +47,8 @@ protected:
         host.values.push_back(value);
         return int(table.size()) - 1;
     }
-    ZULDev::DevicePanel panel() {
-        return ZULDev::DevicePanel{layout, table, &host, design, live, &choices, drag, dragPid};
+    ui::device::DevicePanel panel() {
+        return ui::device::DevicePanel{layout, table, &host, design, live, &choices, drag, dragPid};
     }
 
     KeptChoices choices;
@@ -56,8 +56,8 @@ protected:
     LoggingHost host;
     ui::Layout layout;
     Json design = Json{{"name", "MY LIMITER"}};
-    ZULDev::DevLive live;
-    ZULDev::ArrangeDrag drag;
+    ui::device::DevLive live;
+    ui::device::ArrangeDrag drag;
     int dragPid = -1;
     gfx::Recorder rec;
     gfx::Context& ctx = rec;

@@ -22,26 +22,26 @@ TEST(DeviceGroups, FetGroupsOffsetsAndFace) {
     l.devO = {10, 20};
     l.devOff[4] = {5, 6};
     l.devOff[9] = {50, 50};  // past the FET's 8 groups: ignored
-    const ZULDev::ArrangeDrag none;
-    EXPECT_EQ(ZULDev::devGroupCount(l), 8);
-    EXPECT_EQ(ZULDev::devGroupKey(l, 5), "ATTACK/RELEASE");
-    EXPECT_EQ(ZULDev::devGroupKey(l, -1), "");
-    EXPECT_EQ(ZULDev::devGroupKey(l, 8), "");
-    EXPECT_EQ(ZULDev::devGroupRect0(l, 8), Rect{});
-    EXPECT_EQ(ZULDev::devGroupRect0(l, 7), (Rect{924, 90, 60, 256}));
-    EXPECT_EQ(ZULDev::devGroupRect(l, none, 4), (Rect{400 + 5 + 10, 70 + 6 + 20, 212, 133}));
-    EXPECT_EQ(ZULDev::devOffset(l, none, 9), Point{});
-    EXPECT_EQ(ZULDev::devFaceRect(l), (Rect{56, 22, 968, 424}));
+    const zul::ui::device::ArrangeDrag none;
+    EXPECT_EQ(zul::ui::device::devGroupCount(l), 8);
+    EXPECT_EQ(zul::ui::device::devGroupKey(l, 5), "ATTACK/RELEASE");
+    EXPECT_EQ(zul::ui::device::devGroupKey(l, -1), "");
+    EXPECT_EQ(zul::ui::device::devGroupKey(l, 8), "");
+    EXPECT_EQ(zul::ui::device::devGroupRect0(l, 8), Rect{});
+    EXPECT_EQ(zul::ui::device::devGroupRect0(l, 7), (Rect{924, 90, 60, 256}));
+    EXPECT_EQ(zul::ui::device::devGroupRect(l, none, 4), (Rect{400 + 5 + 10, 70 + 6 + 20, 212, 133}));
+    EXPECT_EQ(zul::ui::device::devOffset(l, none, 9), Point{});
+    EXPECT_EQ(zul::ui::device::devFaceRect(l), (Rect{56, 22, 968, 424}));
 
     // A device-group drag adds its live delta, even to an index past the count.
-    const ZULDev::ArrangeDrag dragging{zul::DragKind::DeviceGroupMove, 4, {1, 2}};
-    EXPECT_EQ(ZULDev::devOffset(l, dragging, 4), (Point{6, 8}));
-    EXPECT_EQ(ZULDev::devOffset(l, dragging, 3), Point{});
-    const ZULDev::ArrangeDrag pastCount{zul::DragKind::DeviceGroupMove, 12, {3, 4}};
-    EXPECT_EQ(ZULDev::devOffset(l, pastCount, 12), (Point{3, 4}));
-    const ZULDev::ArrangeDrag otherKind{zul::DragKind::LampScale, 4, {1, 2}};
-    EXPECT_EQ(ZULDev::devOffset(l, otherKind, 4), (Point{5, 6}));
-    const ZULDev::Offsets all = ZULDev::devOffsets(l, pastCount);
+    const zul::ui::device::ArrangeDrag dragging{zul::DragKind::DeviceGroupMove, 4, {1, 2}};
+    EXPECT_EQ(zul::ui::device::devOffset(l, dragging, 4), (Point{6, 8}));
+    EXPECT_EQ(zul::ui::device::devOffset(l, dragging, 3), Point{});
+    const zul::ui::device::ArrangeDrag pastCount{zul::DragKind::DeviceGroupMove, 12, {3, 4}};
+    EXPECT_EQ(zul::ui::device::devOffset(l, pastCount, 12), (Point{3, 4}));
+    const zul::ui::device::ArrangeDrag otherKind{zul::DragKind::LampScale, 4, {1, 2}};
+    EXPECT_EQ(zul::ui::device::devOffset(l, otherKind, 4), (Point{5, 6}));
+    const zul::ui::device::Offsets all = zul::ui::device::devOffsets(l, pastCount);
     EXPECT_EQ(all[4], (Point{5, 6}));
     EXPECT_EQ(all[9], Point{});
     EXPECT_EQ(all[12], (Point{3, 4}));
@@ -50,19 +50,19 @@ TEST(DeviceGroups, FetGroupsOffsetsAndFace) {
 TEST(DeviceGroups, KitAndNoDevice) {
     zul::ui::Layout l;
     l.device = 2;
-    l.kit = &ZULDev::punch::device();
+    l.kit = &zul::ui::device::punch::device();
     l.devO = {100, 0};
     l.devOff[1] = {0, 10};
-    EXPECT_EQ(ZULDev::devGroupCount(l), 5);
-    EXPECT_EQ(ZULDev::devGroupKey(l, 1), "COMP");
-    EXPECT_EQ(ZULDev::devGroupKey(l, 5), "");
-    EXPECT_EQ(ZULDev::devGroupRect(l, {}, 1), (Rect{162, 36, 372, 286}));
-    EXPECT_EQ(ZULDev::devFaceRect(l), (Rect{148, 4, 1064, 328}));
+    EXPECT_EQ(zul::ui::device::devGroupCount(l), 5);
+    EXPECT_EQ(zul::ui::device::devGroupKey(l, 1), "COMP");
+    EXPECT_EQ(zul::ui::device::devGroupKey(l, 5), "");
+    EXPECT_EQ(zul::ui::device::devGroupRect(l, {}, 1), (Rect{162, 36, 372, 286}));
+    EXPECT_EQ(zul::ui::device::devFaceRect(l), (Rect{148, 4, 1064, 328}));
 
     zul::ui::Layout bricks;
-    EXPECT_EQ(ZULDev::devGroupCount(bricks), 0);
-    EXPECT_EQ(ZULDev::devGroupRect0(bricks, 0), Rect{});
-    EXPECT_EQ(ZULDev::devGroupKey(bricks, 0), "");
+    EXPECT_EQ(zul::ui::device::devGroupCount(bricks), 0);
+    EXPECT_EQ(zul::ui::device::devGroupRect0(bricks, 0), Rect{});
+    EXPECT_EQ(zul::ui::device::devGroupKey(bricks, 0), "");
 }
 
 TEST(DeviceNorm, TaperRule) {
@@ -73,33 +73,33 @@ TEST(DeviceNorm, TaperRule) {
         return p;
     };
     // The geometric middle of 20 Hz .. 20 kHz sits half way.
-    EXPECT_NEAR(ZULDev::deviceNorm(param(20, 20000, Unit::Hertz), 632.456f), 0.5f, 1e-5f);
+    EXPECT_NEAR(zul::ui::device::deviceNorm(param(20, 20000, Unit::Hertz), 632.456f), 0.5f, 1e-5f);
     // Milliseconds over a range ratio of 10 (not above 20) are linear.
-    EXPECT_NEAR(ZULDev::deviceNorm(param(1, 10, Unit::Milliseconds), 5.5f), 0.5f, 1e-6f);
-    EXPECT_NEAR(ZULDev::deviceNorm(param(1, 100, Unit::Milliseconds), 10), 0.5f, 1e-6f);
+    EXPECT_NEAR(zul::ui::device::deviceNorm(param(1, 10, Unit::Milliseconds), 5.5f), 0.5f, 1e-6f);
+    EXPECT_NEAR(zul::ui::device::deviceNorm(param(1, 100, Unit::Milliseconds), 10), 0.5f, 1e-6f);
     // Value names, or a minimum of 0, make a hertz parameter linear.
-    EXPECT_NEAR(ZULDev::deviceNorm(param(20, 20000, Unit::Hertz, true), 10010), 0.5f, 1e-6f);
-    EXPECT_NEAR(ZULDev::deviceNorm(param(0, 20000, Unit::Hertz), 10000), 0.5f, 1e-6f);
+    EXPECT_NEAR(zul::ui::device::deviceNorm(param(20, 20000, Unit::Hertz, true), 10010), 0.5f, 1e-6f);
+    EXPECT_NEAR(zul::ui::device::deviceNorm(param(0, 20000, Unit::Hertz), 10000), 0.5f, 1e-6f);
     // The log taper is not clamped above; the linear one is.
-    EXPECT_GT(ZULDev::deviceNorm(param(20, 20000, Unit::Hertz), 40000), 1.0f);
-    EXPECT_EQ(ZULDev::deviceNorm(param(20, 20000, Unit::Hertz), 5), 0.0f);
-    EXPECT_EQ(ZULDev::deviceNorm(param(0, 10, Unit::Generic), 12), 1.0f);
+    EXPECT_GT(zul::ui::device::deviceNorm(param(20, 20000, Unit::Hertz), 40000), 1.0f);
+    EXPECT_EQ(zul::ui::device::deviceNorm(param(20, 20000, Unit::Hertz), 5), 0.0f);
+    EXPECT_EQ(zul::ui::device::deviceNorm(param(0, 10, Unit::Generic), 12), 1.0f);
     // An empty or inverted range gives 0.
-    EXPECT_EQ(ZULDev::deviceNorm(param(5, 5, Unit::Generic), 5), 0.0f);
-    EXPECT_EQ(ZULDev::deviceNorm(param(10, 1, Unit::Hertz), 3), 0.0f);
+    EXPECT_EQ(zul::ui::device::deviceNorm(param(5, 5, Unit::Generic), 5), 0.0f);
+    EXPECT_EQ(zul::ui::device::deviceNorm(param(10, 1, Unit::Hertz), 3), 0.0f);
 }
 
 TEST(DeviceNeedle, SmoothingAndSettling) {
     float needle = NAN;
-    EXPECT_EQ(ZULDev::smoothNeedle(needle, -5), -5.0f);  // the first repaint jumps to the target
-    EXPECT_NEAR(ZULDev::smoothNeedle(needle, 5), -5 + 10 * 0.28f, 1e-5f);
+    EXPECT_EQ(zul::ui::device::smoothNeedle(needle, -5), -5.0f);  // the first repaint jumps to the target
+    EXPECT_NEAR(zul::ui::device::smoothNeedle(needle, 5), -5 + 10 * 0.28f, 1e-5f);
     needle = -21;
     int repaints = 0;
-    while (ZULDev::needleSettling(0, ZULDev::smoothNeedle(needle, 0))) ++repaints;
+    while (zul::ui::device::needleSettling(0, zul::ui::device::smoothNeedle(needle, 0))) ++repaints;
     // 21 · 0.72^n falls to 0.02 after 22 repaints.
     EXPECT_EQ(repaints + 1, 22);
-    EXPECT_FALSE(ZULDev::needleSettling(0, 0.02f));
-    EXPECT_TRUE(ZULDev::needleSettling(0, 0.021f));
+    EXPECT_FALSE(zul::ui::device::needleSettling(0, 0.02f));
+    EXPECT_TRUE(zul::ui::device::needleSettling(0, 0.021f));
 }
 
 TEST(DeviceSwitch, ClickKinds) {
@@ -113,7 +113,7 @@ TEST(DeviceSwitch, ClickKinds) {
         {4, 0, 0, 2, 5, 2},     {4, 2, 0, 2, -1, 0},    {3, NAN, 1, 3, -1, 1},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(ZULDev::kitSwitchValue(r.kind, r.current, r.lo, r.hi, r.value), r.expected)
+        EXPECT_EQ(zul::ui::device::kitSwitchValue(r.kind, r.current, r.lo, r.hi, r.value), r.expected)
             << "kind " << r.kind << " at " << r.current;
     }
 }
@@ -121,11 +121,11 @@ TEST(DeviceSwitch, ClickKinds) {
 // The PUNCH BUS COMP on slot 0, with a drawDynamic that records the state it gets.
 class KitPanel : public zul::test::DevicePanelTest {
 protected:
-    static inline ZULDev::DevState seen;
+    static inline zul::ui::device::DevState seen;
     static inline int draws = 0;
     static inline float seenNorm = -1, seenRaw = -1;
     static inline bool seenLocked = false, seenMissingLocked = true;
-    static void capture(zul::gfx::Context&, const ZULDev::Offsets&, const ZULDev::DevState& s) {
+    static void capture(zul::gfx::Context&, const zul::ui::device::Offsets&, const zul::ui::device::DevState& s) {
         seen.on = s.on;
         seen.needle = s.needle;
         seenNorm = s.norm("RATIO");
@@ -137,7 +137,7 @@ protected:
 
     void SetUp() override {
         draws = 0;
-        kit = ZULDev::punch::device();
+        kit = zul::ui::device::punch::device();
         kit.drawDynamic = &capture;
         add("INPUT", -1, -24, 24, 0);
         on = add("ON", 0, 0, 1, 1);
@@ -154,9 +154,9 @@ protected:
         layout.kitMeter = {gr, vu};
         layout.devO = {20, 10};
         // The rebuild's kit switches: every control of kind 1..4, bound by name in the kit slot.
-        for (const ZULDev::DevCtl& c : kit.controls) {
-            if (c.kind == ZULDev::kKnob) continue;
-            int pid = c.kind == ZULDev::kPower ? on : -1;
+        for (const zul::ui::device::DevCtl& c : kit.controls) {
+            if (c.kind == zul::ui::device::kKnob) continue;
+            int pid = c.kind == zul::ui::device::kPower ? on : -1;
             for (std::size_t i = 0; c.param && i < table.size(); ++i) {
                 if (table[i].slot == 0 && table[i].shortName == c.param) pid = int(i);
             }
@@ -165,14 +165,14 @@ protected:
     }
     bool click(Point devicePoint) {
         auto p = panel();
-        return ZULDev::deviceMouseDown(p, devicePoint + layout.devO);
+        return zul::ui::device::deviceMouseDown(p, devicePoint + layout.devO);
     }
     void repaint() {
         auto p = panel();
-        ZULDev::drawDeviceKit(ctx, p);
+        zul::ui::device::drawDeviceKit(ctx, p);
     }
 
-    ZULDev::Device kit;
+    zul::ui::device::Device kit;
     int on = -1, meter = -1, gr = -1, vu = -1, ratio = -1, lock = -1, knee = -1;
 };
 
@@ -224,7 +224,7 @@ TEST_F(KitPanel, WithoutAnOnParameterOnlyGlobalsMatch) {
 }
 
 TEST_F(KitPanel, VariMuDrivesBothNeedles) {
-    kit = ZULDev::varimu::device();
+    kit = zul::ui::device::varimu::device();
     kit.drawDynamic = &capture;
     repaint();
     EXPECT_EQ(seen.needle[0], -6.0f);
@@ -263,7 +263,7 @@ TEST_F(KitPanel, UnboundSwitchesAndMissingHostIgnoreClicks) {
     EXPECT_TRUE(host.log.empty());
     auto p = panel();
     p.host = nullptr;
-    EXPECT_FALSE(ZULDev::deviceMouseDown(p, Point{484, 208} + layout.devO));
+    EXPECT_FALSE(zul::ui::device::deviceMouseDown(p, Point{484, 208} + layout.devO));
     layout.kitSwitches.clear();
     EXPECT_FALSE(click({484, 208}));
 }

@@ -33,13 +33,13 @@ protected:
 
 TEST_F(DevicePrimitives, PanelGrainFollowsTheMultiplyAddGenerator) {
     const Rect r{10, 20, 300, 100};
-    ZULDev::panel(ctx, r, 0x404040, 0x202020, 0.5, 7);
+    zul::ui::device::panel(ctx, r, 0x404040, 0x202020, 0.5, 7);
     // 160 hairlines, one rect fill each (the gradient and edge lines are not fills).
     const auto fills = ops("fill");
     ASSERT_EQ(fills.size(), 160u);
     std::uint32_t s = 7;
     for (int i = 0; i < 3; ++i) {
-        const zul::hw::GrainStep g = zul::hw::grainStep(s);
+        const zul::ui::hw::GrainStep g = zul::ui::hw::grainStep(s);
         const Rect got = pathBounds(fills[i]->arg("path"));
         EXPECT_NEAR(got.x, 10 + (g.a >> 8) % 300, 0.01);
         EXPECT_NEAR(got.y, 20 + (g.b >> 8) % 100, 0.01);
@@ -49,21 +49,21 @@ TEST_F(DevicePrimitives, PanelGrainFollowsTheMultiplyAddGenerator) {
     }
     const std::string first = rec.log();
     rec.clear();
-    ZULDev::panel(ctx, r, 0x404040, 0x202020, 0.5, 7);
+    zul::ui::device::panel(ctx, r, 0x404040, 0x202020, 0.5, 7);
     EXPECT_EQ(rec.log(), first);
     EXPECT_EQ(rec.saveDepth(), 0);
 }
 
 TEST_F(DevicePrimitives, PanelUnderOneUnitDrawsNothing) {
-    ZULDev::panel(ctx, {0, 0, 0.6, 100}, 0x404040, 0x202020, 1, 1);
-    ZULDev::panel(ctx, {0, 0, 100, 0.9}, 0x404040, 0x202020, 1, 1);
+    zul::ui::device::panel(ctx, {0, 0, 0.6, 100}, 0x404040, 0x202020, 1, 1);
+    zul::ui::device::panel(ctx, {0, 0, 100, 0.9}, 0x404040, 0x202020, 1, 1);
     EXPECT_TRUE(rec.ops().empty());
 }
 
 TEST_F(DevicePrimitives, ScaleTicksAndLabels) {
     const Point c{100, 100};
     const std::string_view five[] = {"0", "1", "2", "3", "4"};
-    ZULDev::scale(ctx, c, 30, 40, five, 50, 8, 0xFFFFFF, 3, false, 270, true);
+    zul::ui::device::scale(ctx, c, 30, 40, five, 50, 8, 0xFFFFFF, 3, false, 270, true);
     // (5 − 1)(3 + 1) + 1 ticks, majors at every fourth.
     const auto ticks = ops("stroke");
     ASSERT_EQ(ticks.size(), 17u);
@@ -75,32 +75,32 @@ TEST_F(DevicePrimitives, ScaleTicksAndLabels) {
 
     rec.clear();
     const std::string_view one[] = {"X"};
-    ZULDev::scale(ctx, c, 30, 40, one, 50, 8, 0xFFFFFF, 3, true, 270, true);
+    zul::ui::device::scale(ctx, c, 30, 40, one, 50, 8, 0xFFFFFF, 3, true, 270, true);
     ASSERT_EQ(ops("fill").size(), 1u);  // one major dot
     const Rect dot = pathBounds(ops("fill")[0]->arg("path"));
     EXPECT_NEAR(std::atan2(dot.midX() - c.x, -(dot.midY() - c.y)) / 0.017453292519943295, -135, 0.05);
     EXPECT_EQ(ops("drawText").size(), 1u);
 
     rec.clear();
-    ZULDev::scale(ctx, c, 30, 40, {}, 50, 8, 0xFFFFFF, 3, false, 270, true);
-    ZULDev::scale(ctx, c, 30, 40, five, 50, 8, 0xFFFFFF, -1, false, 270, true);
+    zul::ui::device::scale(ctx, c, 30, 40, {}, 50, 8, 0xFFFFFF, 3, false, 270, true);
+    zul::ui::device::scale(ctx, c, 30, 40, five, 50, 8, 0xFFFFFF, -1, false, 270, true);
     EXPECT_TRUE(rec.ops().empty());
 }
 
 TEST_F(DevicePrimitives, GradientsClipAsAsked) {
     const Rect r{0, 0, 50, 20};
-    ZULDev::linear(ctx, r, nullptr, {{0, 0xFF0000, 1}, {1, 0x0000FF, 0.5}}, {0, 0}, {0, 20});
+    zul::ui::device::linear(ctx, r, nullptr, {{0, 0xFF0000, 1}, {1, 0x0000FF, 0.5}}, {0, 0}, {0, 20});
     ASSERT_EQ(ops("clip").size(), 1u);
     EXPECT_TRUE(zul::test::near(pathBounds(ops("clip")[0]->arg("path")), r));
     EXPECT_EQ(ops("drawLinearGradient")[0]->arg("extend"), "both");
 
     rec.clear();
     const zul::gfx::Path circle = zul::gfx::Path::circle({5, 5}, 3);
-    ZULDev::linear(ctx, r, &circle, {{0, 0xFF0000, 1}, {1, 0x0000FF, 1}}, {0, 0}, {0, 20});
+    zul::ui::device::linear(ctx, r, &circle, {{0, 0xFF0000, 1}, {1, 0x0000FF, 1}}, {0, 0}, {0, 20});
     EXPECT_EQ(ops("clip")[0]->arg("path"), circle.describe());
 
     rec.clear();
-    ZULDev::radial(ctx, nullptr, {{0, 0xFFFFFF, 1}, {1, 0x000000, 1}}, {7, 9}, 12);
+    zul::ui::device::radial(ctx, nullptr, {{0, 0xFFFFFF, 1}, {1, 0x000000, 1}}, {7, 9}, 12);
     ASSERT_EQ(ops("drawRadialGradient").size(), 1u);
     const auto* g = ops("drawRadialGradient")[0];
     EXPECT_EQ(g->arg("c0"), "7,9");
@@ -112,11 +112,11 @@ TEST_F(DevicePrimitives, GradientsClipAsAsked) {
 }
 
 TEST_F(DevicePrimitives, TextCLeavesTheTrailingKernOutOfTheCentring) {
-    zul::gfx::TextStyle plain = ZULDev::silkAttrs(12, 0xFFFFFF, 1, 0, false);
-    zul::gfx::TextStyle kerned = ZULDev::silkAttrs(12, 0xFFFFFF, 1, 2, false);
+    zul::gfx::TextStyle plain = zul::ui::device::silkAttrs(12, 0xFFFFFF, 1, 0, false);
+    zul::gfx::TextStyle kerned = zul::ui::device::silkAttrs(12, 0xFFFFFF, 1, 2, false);
     const double w0 = zul::gfx::measureText("AB", plain).width;
     const double w2 = zul::gfx::measureText("AB", kerned).width;
-    ZULDev::textC(ctx, "AB", kerned, 100, 50);
+    zul::ui::device::textC(ctx, "AB", kerned, 100, 50);
     const Point at = zul::test::pointArg(ops("drawText")[0]->arg("at"));
     // Two glyphs each add 2 of kern; the centring ignores the last one: one unit right of plain centring of w2.
     EXPECT_NEAR(at.x, 100 - w2 / 2 + 1, 0.011);
@@ -128,20 +128,20 @@ TEST(DeviceVuLaw, FractionAtTheScaleEdges) {
         double db, frac;
     } const rows[] = {{0, 0.71}, {-2.857142857, 0.5}, {-20, 0},  {-24, -0.04}, {-60, -0.04}, {3, 1.0},   {5, 1.04},
                       {9, 1.04}, {-22, -0.02},        {4, 1.02}, {-10, 0.19},  {-15, 0.095}, {2.5, 0.94}};
-    for (const Row& r : rows) EXPECT_NEAR(ZULDev::vuFrac(r.db), r.frac, 1e-9) << r.db;
-    EXPECT_EQ(ZULDev::vuFrac(NAN), -0.04);
+    for (const Row& r : rows) EXPECT_NEAR(zul::ui::device::vuFrac(r.db), r.frac, 1e-9) << r.db;
+    EXPECT_EQ(zul::ui::device::vuFrac(NAN), -0.04);
 }
 
 TEST_F(DevicePrimitives, VuDialUnlitInkIsFaded) {
     const Rect w{0, 0, 200, 120};
     const zul::gfx::Path win = zul::gfx::Path::rect(w);
-    ZULDev::vuDial(ctx, w, win, 0, true, "VU", {100, 150}, 100, 90);
+    zul::ui::device::vuDial(ctx, w, win, 0, true, "VU", {100, 150}, 100, 90);
     std::vector<std::string> litTicks;
     for (const auto* op : ops("stroke")) litTicks.push_back(op->arg("color"));
     const int litTexts = int(ops("drawText").size());
     EXPECT_EQ(litTexts, 9 + 2 + 1);  // numerals, signs, legend
     rec.clear();
-    ZULDev::vuDial(ctx, w, win, 0, false, "", {100, 150}, 100, 90);
+    zul::ui::device::vuDial(ctx, w, win, 0, false, "", {100, 150}, 100, 90);
     EXPECT_EQ(int(ops("drawText").size()), 11);  // no legend
     // 2 arcs + 11 marks + 10 minor ticks + needle, in the same order.
     const auto unlitTicks = ops("stroke");
@@ -154,21 +154,21 @@ TEST_F(DevicePrimitives, VuDialUnlitInkIsFaded) {
 
 TEST_F(DevicePrimitives, KnobsClampTheirValue) {
     // The chicken head's pointer line: from T(0, -0.15 r) to T(0, -0.98 r).
-    ZULDev::chickenHead(ctx, {100, 100}, 20, 1.3, 300);
+    zul::ui::device::chickenHead(ctx, {100, 100}, 20, 1.3, 300);
     const auto pointer = ops("stroke").back();
     EXPECT_NEAR(angleOf(pointer->arg("path"), {100, 100}), 150, 0.1);
     rec.clear();
-    ZULDev::ribKnob(ctx, {100, 100}, 20, -0.5, 0x333333, 0x111111, false, 0xFFFFFF, false, 300);
+    zul::ui::device::ribKnob(ctx, {100, 100}, 20, -0.5, 0x333333, 0x111111, false, 0xFFFFFF, false, 300);
     EXPECT_NEAR(angleOf(ops("stroke").back()->arg("path"), {100, 100}), -150, 0.1);
     EXPECT_EQ(rec.saveDepth(), 0);
 }
 
 TEST(DeviceParts, TogglesAreMirrorImages) {
     const auto image = [](auto draw) { return zul::test::rendered(80, 80, draw); };
-    const zul::gfx::Image off = image([](zul::gfx::Context& ctx) { ZULDev::toggle(ctx, {40, 40}, false); });
-    const zul::gfx::Image on = image([](zul::gfx::Context& ctx) { ZULDev::toggle(ctx, {40, 40}, true); });
-    const zul::gfx::Image up = image([](zul::gfx::Context& ctx) { ZULDev::batToggle(ctx, {40, 40}, true, false); });
-    const zul::gfx::Image down = image([](zul::gfx::Context& ctx) { ZULDev::batToggle(ctx, {40, 40}, false, false); });
+    const zul::gfx::Image off = image([](zul::gfx::Context& ctx) { zul::ui::device::toggle(ctx, {40, 40}, false); });
+    const zul::gfx::Image on = image([](zul::gfx::Context& ctx) { zul::ui::device::toggle(ctx, {40, 40}, true); });
+    const zul::gfx::Image up = image([](zul::gfx::Context& ctx) { zul::ui::device::batToggle(ctx, {40, 40}, true, false); });
+    const zul::gfx::Image down = image([](zul::gfx::Context& ctx) { zul::ui::device::batToggle(ctx, {40, 40}, false, false); });
     // The toggle's outline (alpha) is mirrored about the vertical through its centre.
     int mismatched = 0;
     for (int y = 0; y < 80; ++y) {
@@ -184,9 +184,9 @@ TEST(DeviceParts, TogglesAreMirrorImages) {
 }
 
 TEST(DeviceParts, LightenedAndScaledChannels) {
-    EXPECT_EQ(ZULDev::lightened(0x204080, 0.75), 0xC7CFDFu);
-    EXPECT_EQ(ZULDev::scaled(0xFF8040, 0.4), 0x66331Au);
-    EXPECT_EQ(ZULDev::scaled(0xFF8040, 0.08), 0x140A05u);
+    EXPECT_EQ(zul::ui::device::lightened(0x204080, 0.75), 0xC7CFDFu);
+    EXPECT_EQ(zul::ui::device::scaled(0xFF8040, 0.4), 0x66331Au);
+    EXPECT_EQ(zul::ui::device::scaled(0xFF8040, 0.08), 0x140A05u);
 }
 
 }  // namespace

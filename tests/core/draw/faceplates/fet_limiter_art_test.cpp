@@ -31,7 +31,7 @@ protected:
 };
 
 TEST(FetGeo, GeometryAndDerivedRects) {
-    const ZULDev::FetGeo g;
+    const zul::ui::device::FetGeo g;
     EXPECT_EQ(g.inKnob, (Point{197, 110}));
     EXPECT_EQ(g.releaseKnob, (Point{567, 332}));
     EXPECT_EQ(g.bigKnobR, 43);
@@ -56,7 +56,7 @@ TEST_F(FetArt, KnobScaleTickCounts) {
     const Point c{100, 100};
     for (const Row& row : rows) {
         rec.clear();
-        ZULDev::knobScale(ctx, c, 47, 57, row.labels, 10.5, 66);
+        zul::ui::device::knobScale(ctx, c, 47, 57, row.labels, 10.5, 66);
         const auto ticks = ops("stroke");
         ASSERT_EQ(ticks.size(), row.ticks);
         const auto [a0, b0] = ends(ticks.front()->arg("path"));
@@ -69,8 +69,8 @@ TEST_F(FetArt, KnobScaleTickCounts) {
     }
     rec.clear();
     const std::string_view one[] = {"0"};
-    ZULDev::knobScale(ctx, c, 47, 57, one, 10, 66);
-    ZULDev::knobScale(ctx, c, 47, 57, {}, 10, 66);
+    zul::ui::device::knobScale(ctx, c, 47, 57, one, 10, 66);
+    zul::ui::device::knobScale(ctx, c, 47, 57, {}, 10, 66);
     EXPECT_TRUE(rec.ops().empty());
 }
 
@@ -81,7 +81,7 @@ TEST_F(FetArt, KnobPointerLawAndActiveRing) {
     } const rows[] = {{-0.1, -135}, {0, -135}, {0.5, 0}, {1, 135}, {1.7, 135}, {NAN, -135}};
     for (const Row& row : rows) {
         rec.clear();
-        ZULDev::knob(ctx, c, 43, row.v, false);
+        zul::ui::device::knob(ctx, c, 43, row.v, false);
         const auto [from, to] = ends(ops("stroke").back()->arg("path"));
         EXPECT_NEAR(dist(from, c), 23.5028, 0.01);
         EXPECT_NEAR(dist(to, c), 3.7008, 0.01);
@@ -89,18 +89,18 @@ TEST_F(FetArt, KnobPointerLawAndActiveRing) {
         EXPECT_EQ(count("stroke", "color", colour(0xFFAE34, 0.35)), 0);
     }
     rec.clear();
-    ZULDev::knob(ctx, c, 43, 0.5, true);
+    zul::ui::device::knob(ctx, c, 43, 0.5, true);
     EXPECT_EQ(count("stroke", "color", colour(0xFFAE34, 0.35)), 1);
     EXPECT_EQ(rec.saveDepth(), 0);
 }
 
 TEST_F(FetArt, PushButtonLitSitsLowerAndSmaller) {
     const Rect r{100, 100, 44, 40};
-    ZULDev::pushButton(ctx, r, false);
+    zul::ui::device::pushButton(ctx, r, false);
     EXPECT_TRUE(zul::test::near(pathBounds(ops("fill")[0]->arg("path")), r));
     EXPECT_EQ(count("stroke", "color", colour(0xFF3B2E, 0.4)), 0);
     rec.clear();
-    ZULDev::pushButton(ctx, r, true);
+    zul::ui::device::pushButton(ctx, r, true);
     const auto rim = ops("stroke", [](const auto& op) { return op.arg("color") == colour(0xFF3B2E, 0.4); });
     ASSERT_EQ(rim.size(), 1u);
     const Rect face{100 + 0.88, 102 + 0.8, 44 * 0.96, 40 * 0.96};
@@ -112,19 +112,19 @@ TEST(FetVu, ScaleLawPositions) {
     struct Row {
         double db, y;
     } const rows[] = {{0, 121}, {-2, 100}, {-20, 22}, {3, 164}, {-30, 14}, {-10, 41}, {5, 176}};
-    for (const Row& row : rows) EXPECT_NEAR(ZULDev::fetVuY(row.db), row.y, 1e-9) << row.db;
+    for (const Row& row : rows) EXPECT_NEAR(zul::ui::device::fetVuY(row.db), row.y, 1e-9) << row.db;
     // About 13.7 degrees below the horizontal at 0 dB, about 37 either side at the scale's ends.
-    EXPECT_NEAR(ZULDev::fetVuAngle(0) / kDeg, 13.73, 0.01);
-    EXPECT_NEAR(ZULDev::fetVuAngle(-20) / kDeg, -36.99, 0.01);
-    EXPECT_NEAR(ZULDev::fetVuAngle(3) / kDeg, 36.99, 0.01);
+    EXPECT_NEAR(zul::ui::device::fetVuAngle(0) / kDeg, 13.73, 0.01);
+    EXPECT_NEAR(zul::ui::device::fetVuAngle(-20) / kDeg, -36.99, 0.01);
+    EXPECT_NEAR(zul::ui::device::fetVuAngle(3) / kDeg, 36.99, 0.01);
     const double stop = std::asin(0.72);
-    for (double db : {-40.0, -100.0, double(NAN)}) EXPECT_DOUBLE_EQ(ZULDev::fetVuAngle(db), -stop) << db;
-    for (double db : {6.0, 20.0}) EXPECT_DOUBLE_EQ(ZULDev::fetVuAngle(db), stop) << db;
+    for (double db : {-40.0, -100.0, double(NAN)}) EXPECT_DOUBLE_EQ(zul::ui::device::fetVuAngle(db), -stop) << db;
+    for (double db : {6.0, 20.0}) EXPECT_DOUBLE_EQ(zul::ui::device::fetVuAngle(db), stop) << db;
 }
 
 TEST_F(FetArt, VuFaceNeedleAndUnlitInk) {
-    const ZULDev::FetGeo g;
-    ZULDev::vuFace(ctx, g.vuWindow, true, -2);
+    const zul::ui::device::FetGeo g;
+    zul::ui::device::vuFace(ctx, g.vuWindow, true, -2);
     ASSERT_EQ(ops("rotate").size(), 1u);
     EXPECT_EQ(ops("rotate")[0]->arg("radians"), Recorder::num(std::asin(7.0 / 118)));
     // The red tip is the last stroke under the rotation, from 128 to 142 along it.
@@ -134,7 +134,7 @@ TEST_F(FetArt, VuFaceNeedleAndUnlitInk) {
     const int litRadials = int(ops("drawRadialGradient").size());
 
     rec.clear();
-    ZULDev::vuFace(ctx, g.vuWindow, false, -2);
+    zul::ui::device::vuFace(ctx, g.vuWindow, false, -2);
     EXPECT_EQ(int(ops("drawRadialGradient").size()), litRadials - 1);    // no lamp glow
     EXPECT_EQ(count("stroke", "color", colour(0x241C14, 0.55)), 1 + 6);  // arc and the black major ticks
     EXPECT_EQ(count("stroke", "color", colour(0x241C14, 0.44)), 6);      // black minor ticks
@@ -144,13 +144,13 @@ TEST_F(FetArt, VuFaceNeedleAndUnlitInk) {
 }
 
 TEST_F(FetArt, GroupOffsetsMoveOnlyTheirGroup) {
-    const ZULDev::FetGeo g;
-    ZULDev::fetStatic(ctx, g, {});
+    const zul::ui::device::FetGeo g;
+    zul::ui::device::fetStatic(ctx, g, {});
     const std::vector<zul::gfx::RecordedOp> still = rec.ops();
     rec.clear();
-    ZULDev::FetOffsets offsets{};
+    zul::ui::device::FetOffsets offsets{};
     offsets[6] = {10, 5};
-    ZULDev::fetStatic(ctx, g, offsets);
+    zul::ui::device::fetStatic(ctx, g, offsets);
     const auto& moved = rec.ops();
     ASSERT_EQ(moved.size(), still.size());
     int shifted = 0;
@@ -168,12 +168,12 @@ TEST_F(FetArt, GroupOffsetsMoveOnlyTheirGroup) {
 }
 
 TEST_F(FetArt, FaceplateGrainIsFixed) {
-    ZULDev::faceplate(ctx, 1060, 428);
+    zul::ui::device::faceplate(ctx, 1060, 428);
     // 214 row pairs, 354 columns, 260 hairlines, and per rack ear three slots and two screws.
     EXPECT_EQ(ops("fill").size(), 214u * 2 + 354 + 260 + 2 * (3 * 2 + 2));
     const std::string first = rec.log();
     rec.clear();
-    ZULDev::faceplate(ctx, 1060, 428);
+    zul::ui::device::faceplate(ctx, 1060, 428);
     EXPECT_EQ(rec.log(), first);
 }
 

@@ -24,7 +24,7 @@ constexpr double kDeg = 0.017453292519943295;
 
 class BritEqKit : public zul::test::KitTest {
 protected:
-    const ZULDev::Device& kit = ZULDev::breq::device();
+    const zul::ui::device::Device& kit = zul::ui::device::breq::device();
 
     // The recorded section title `text` of group g and the x of both ends of the gap in its outline's top edge.
     struct Gap {
@@ -65,10 +65,10 @@ TEST_F(BritEqKit, SectionGapFollowsTheTitleWidth) {
         int group;
         const char* title;
         Rect r;
-    } sections[] = {{0, "HIGH PASS", ZULDev::breq::sHPF},
-                    {1, "HIGH", ZULDev::breq::sHigh},
-                    {2, "MID", ZULDev::breq::sMid},
-                    {3, "LOW", ZULDev::breq::sLow}};
+    } sections[] = {{0, "HIGH PASS", zul::ui::device::breq::sHPF},
+                    {1, "HIGH", zul::ui::device::breq::sHigh},
+                    {2, "MID", zul::ui::device::breq::sMid},
+                    {3, "LOW", zul::ui::device::breq::sLow}};
     std::map<std::string, double> gaps;
     for (const auto& s : sections) {
         SCOPED_TRACE(s.title);
@@ -195,7 +195,7 @@ TEST_F(BritEqKit, VoiceButtonEngagesAtHalfAndTheLampFollowsThePower) {
         v.on = on;
         drawDynamic(kit, v);
         EXPECT_EQ(lampLit(5, {880, 284}, 14), on);
-        EXPECT_EQ(leverUp(7, ZULDev::breq::eqIn), on);
+        EXPECT_EQ(leverUp(7, zul::ui::device::breq::eqIn), on);
     }
 }
 

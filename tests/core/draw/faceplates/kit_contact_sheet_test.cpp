@@ -28,11 +28,11 @@ KitValues atRest() {
 }
 
 // In use: powered, knobs turned, switches engaged, needles deflected, a locked OUTPUT.
-KitValues inUse(const ZULDev::Device& kit) {
+KitValues inUse(const zul::ui::device::Device& kit) {
     KitValues v;
     float n = 0.15f;
-    for (const ZULDev::DevCtl& c : kit.controls) {
-        if (c.kind == ZULDev::kKnob && c.param) {
+    for (const zul::ui::device::DevCtl& c : kit.controls) {
+        if (c.kind == zul::ui::device::kKnob && c.param) {
             v.norm[c.param] = n;
             n = n > 0.85f ? 0.1f : n + 0.17f;
         }
@@ -53,11 +53,11 @@ void heading(Context& c, const std::string& s, double x, double y) {
 }
 
 // Both layers of the kit at (x, y) in the sheet's units.
-void drawKit(Context& c, const ZULDev::Device& kit, const KitValues& values, double x, double y) {
+void drawKit(Context& c, const zul::ui::device::Device& kit, const KitValues& values, double x, double y) {
     zul::gfx::SaveState s(c);
     c.translate(x, y);
     c.clipToRect({0, 0, kit.width, kit.height});
-    const ZULDev::Offsets offsets{};
+    const zul::ui::device::Offsets offsets{};
     kit.drawStatic(c, offsets);
     kit.drawDynamic(c, offsets, values.state());
 }
@@ -67,7 +67,7 @@ const char* const kKits[] = {"OPTO LEVELER", "VARI-MU LIMITER", "BRIT PREAMP EQ"
 TEST(KitContactSheet, FourKitsAtRestAndInUse) {
     double width = 0, height = kMargin;
     for (const char* name : kKits) {
-        const ZULDev::Device* kit = ZULDev::kitDevice(name);
+        const zul::ui::device::Device* kit = zul::ui::device::kitDevice(name);
         ASSERT_NE(kit, nullptr);
         ASSERT_NE(kit->drawStatic, nullptr);
         ASSERT_NE(kit->drawDynamic, nullptr);
@@ -81,7 +81,7 @@ TEST(KitContactSheet, FourKitsAtRestAndInUse) {
 
     double y = kMargin;
     for (const char* name : kKits) {
-        const ZULDev::Device& kit = *ZULDev::kitDevice(name);
+        const zul::ui::device::Device& kit = *zul::ui::device::kitDevice(name);
         const double x2 = 2 * kMargin + kit.width;
         heading(c, kit.name + "  ·  AT REST (OFF)", kMargin, y);
         heading(c, kit.name + "  ·  IN USE", x2, y);

@@ -32,7 +32,7 @@ TEST_F(KitLayers, EachLayerDrawsItsGroupsInIndexOrder) {
     };
     for (const LayerGroups& c : cases) {
         SCOPED_TRACE(c.kit);
-        const ZULDev::Device& kit = *ZULDev::kitDevice(c.kit);
+        const zul::ui::device::Device& kit = *zul::ui::device::kitDevice(c.kit);
         drawStatic(kit);
         EXPECT_EQ(groupsDrawn(), c.staticGroups);
         EXPECT_EQ(rec.saveDepth(), 0);
@@ -47,7 +47,7 @@ TEST_F(KitLayers, EachLayerDrawsItsGroupsInIndexOrder) {
 TEST_F(KitLayers, ArtOutsideTheGroupsNeverMoves) {
     for (const char* name : {"OPTO LEVELER", "VARI-MU LIMITER", "BRIT PREAMP EQ", "PUNCH BUS COMP"}) {
         SCOPED_TRACE(name);
-        const ZULDev::Device& kit = *ZULDev::kitDevice(name);
+        const zul::ui::device::Device& kit = *zul::ui::device::kitDevice(name);
         drawStatic(kit);
         const auto fixed = ungrouped();
         // The panel's grain alone is 1.6 hairlines a unit of height.
@@ -62,10 +62,10 @@ TEST_F(KitLayers, ArtOutsideTheGroupsNeverMoves) {
 // test is with the vari-mu kit.)
 TEST_F(KitLayers, ControlsAreDrawnOnTheirRecordPositionsInTheirGroups) {
     for (const char* name : {"OPTO LEVELER", "VARI-MU LIMITER", "BRIT PREAMP EQ", "PUNCH BUS COMP"}) {
-        const ZULDev::Device& kit = *ZULDev::kitDevice(name);
+        const zul::ui::device::Device& kit = *zul::ui::device::kitDevice(name);
         drawDynamic(kit, KitValues{});
-        for (const ZULDev::DevCtl& c : kit.controls) {
-            if (c.kind > ZULDev::kPower) continue;
+        for (const zul::ui::device::DevCtl& c : kit.controls) {
+            if (c.kind > zul::ui::device::kPower) continue;
             const std::string param = c.param ? c.param : "POWER";
             if (param == "TIME CONSTANT" || param == "AGC FILTER") continue;
             SCOPED_TRACE(std::string(name) + " " + param);

@@ -15,7 +15,7 @@ using zul::test::TextRow;
 
 class OptoKit : public zul::test::KitTest {
 protected:
-    const ZULDev::Device& kit = ZULDev::opto::device();
+    const zul::ui::device::Device& kit = zul::ui::device::opto::device();
 
     // Angle of the pointer of the ribbed knob in group g (its line pointer, the last stroke of the group).
     double knobAngle(int g, Point c) const { return dialAngle(c, segment(*inGroup(g, "stroke").back()).first); }

@@ -19,7 +19,7 @@ using zul::test::pointArg;
 
 class PunchKit : public zul::test::KitTest {
 protected:
-    const ZULDev::Device& kit = ZULDev::punch::device();
+    const zul::ui::device::Device& kit = zul::ui::device::punch::device();
 
     // The text `text` of group g centred on (x, y), or null.
     const Op* textAt(int g, std::string_view text, double x, double y) const {
@@ -152,10 +152,10 @@ TEST_F(PunchKit, SectionTabsHideTheFrameBehindTheirTitles) {
         int group;
         const char* title;
         Rect r;
-    } sections[] = {{1, "COMPRESSOR", ZULDev::punch::secComp},
-                    {2, "TONE", ZULDev::punch::secTone},
-                    {3, "OUTPUT", ZULDev::punch::secOut},
-                    {4, "METER", ZULDev::punch::secMeter}};
+    } sections[] = {{1, "COMPRESSOR", zul::ui::device::punch::secComp},
+                    {2, "TONE", zul::ui::device::punch::secTone},
+                    {3, "OUTPUT", zul::ui::device::punch::secOut},
+                    {4, "METER", zul::ui::device::punch::secMeter}};
     for (const auto& s : sections) {
         SCOPED_TRACE(s.title);
         const auto all = inGroup(s.group);
@@ -197,14 +197,14 @@ TEST_F(PunchKit, SelectorRowsMatchTheRecordsButtons) {
                 wells[std::to_string(g) + ":" + Recorder::num(centreOf(*op).x)] = centreOf(*op);
         }
     }
-    for (const ZULDev::DevCtl& c : kit.controls) {
-        if (c.kind == ZULDev::kStep) {
+    for (const zul::ui::device::DevCtl& c : kit.controls) {
+        if (c.kind == zul::ui::device::kStep) {
             SCOPED_TRACE(c.param);
             const auto it = wells.find(std::to_string(c.group) + ":" + Recorder::num(c.x));
             ASSERT_NE(it, wells.end());
             EXPECT_NEAR(it->second.y, c.y, 0.01);
         }
-        if (c.kind != ZULDev::kButton) continue;
+        if (c.kind != zul::ui::device::kButton) continue;
         SCOPED_TRACE(testing::Message() << c.param << " " << c.value);
         KitValues v;
         v.raw[c.param] = c.value;

@@ -7,8 +7,8 @@
 
 namespace zul::test {
 
-ZULDev::DevState KitValues::state() const {
-    ZULDev::DevState s;
+ui::device::DevState KitValues::state() const {
+    ui::device::DevState s;
     s.norm = [this](const char* n) {
         const auto it = norm.find(n);
         return it == norm.end() ? 0.0f : it->second;
@@ -23,18 +23,18 @@ ZULDev::DevState KitValues::state() const {
     return s;
 }
 
-ZULDev::Offsets KitTest::probes() {
-    ZULDev::Offsets o;
-    for (int g = 0; g < ZULDev::kMaxGroups; ++g) o[g] = probe(g);
+ui::device::Offsets KitTest::probes() {
+    ui::device::Offsets o;
+    for (int g = 0; g < ui::device::kMaxGroups; ++g) o[g] = probe(g);
     return o;
 }
 
-void KitTest::drawStatic(const ZULDev::Device& kit) {
+void KitTest::drawStatic(const ui::device::Device& kit) {
     rec.clear();
     kit.drawStatic(ctx, probes());
 }
 
-void KitTest::drawDynamic(const ZULDev::Device& kit, const KitValues& values) {
+void KitTest::drawDynamic(const ui::device::Device& kit, const KitValues& values) {
     rec.clear();
     kit.drawDynamic(ctx, probes(), values.state());
 }
@@ -60,11 +60,11 @@ std::vector<int> groupOfOps(const std::vector<gfx::RecordedOp>& ops, std::vector
     for (std::size_t i = 0; i < ops.size(); ++i) {
         const gfx::RecordedOp& op = ops[i];
         if (current < 0) {
-            // ZULDev::at: save, then the translation (which the recorder also logs as a concat).
+            // zul::ui::device::at: save, then the translation (which the recorder also logs as a concat).
             std::size_t k = i;
             while (k > 0 && ops[k - 1].name == "concat") --k;
             if (op.name == "translate" && k > 0 && ops[k - 1].name == "save") {
-                for (int g = 0; g < ZULDev::kMaxGroups; ++g) {
+                for (int g = 0; g < ui::device::kMaxGroups; ++g) {
                     if (op.arg("by") == gfx::Recorder::point({1000.0 + 16 * g, 500.0 + 8 * g})) {
                         current = g, depth = 0;
                         if (order) order->push_back(g);

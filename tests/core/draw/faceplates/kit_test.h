@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the device kit tests: live values turned into a
-// ZULDev::DevState, and a recorder fixture that draws a kit with a distinct
+// zul::ui::device::DevState, and a recorder fixture that draws a kit with a distinct
 // offset for every group, so that each group's operations can be told apart
 // (they lie between the translation by that offset and its restore), and
 // checks of engraved texts and knob scales against their tables.
@@ -28,7 +28,7 @@ struct KitValues {
     float needle0 = -21, needle1 = -21;
 
     // The state reads this object: keep it alive while the state is used.
-    ZULDev::DevState state() const;
+    ui::device::DevState state() const;
 };
 
 // An engraved text: its group, centre, size and kern.
@@ -38,7 +38,7 @@ struct TextRow {
     double x, y, size, kern;
 };
 
-// A knob scale drawn with ZULDev::scale: `marks` ticks or dots between the
+// A knob scale drawn with zul::ui::device::scale: `marks` ticks or dots between the
 // radii over `sweep` degrees, labels centred on labelRadius.
 struct ScaleRow {
     int group;
@@ -54,10 +54,10 @@ class KitTest : public FaceplateTest {
 protected:
     // The distinct offset of group g while a kit is drawn.
     static gfx::Point probe(int g) { return {1000.0 + 16 * g, 500.0 + 8 * g}; }
-    static ZULDev::Offsets probes();
+    static ui::device::Offsets probes();
 
-    void drawStatic(const ZULDev::Device& kit);
-    void drawDynamic(const ZULDev::Device& kit, const KitValues& values);
+    void drawStatic(const ui::device::Device& kit);
+    void drawDynamic(const ui::device::Device& kit, const KitValues& values);
 
     // Operations named `name` (any, when empty) drawn inside group g, in order.
     std::vector<const Op*> inGroup(int g, std::string_view name = {}) const;

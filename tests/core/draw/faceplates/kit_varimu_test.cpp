@@ -19,7 +19,7 @@ constexpr int kInk = 0xD9D2BE;
 
 class VariMuKit : public zul::test::KitTest {
 protected:
-    const ZULDev::Device& kit = ZULDev::varimu::device();
+    const zul::ui::device::Device& kit = zul::ui::device::varimu::device();
 
     bool lampLit(Point c) const { return KitTest::lampLit(1, c, 11); }
     bool leverUp(Point c) const { return KitTest::leverUp(1, c); }
@@ -81,8 +81,8 @@ TEST_F(VariMuKit, EarsSlotsAndScrewsStayOutsideTheGroups) {
 }
 
 TEST_F(VariMuKit, VuBoxesAndDials) {
-    EXPECT_TRUE(zul::test::near(ZULDev::varimu::vuWindow(ZULDev::varimu::vuL), {282, 107, 185, 122}));
-    EXPECT_TRUE(zul::test::near(ZULDev::varimu::vuWindow(ZULDev::varimu::vuR), {538, 107, 185, 122}));
+    EXPECT_TRUE(zul::test::near(zul::ui::device::varimu::vuWindow(zul::ui::device::varimu::vuL), {282, 107, 185, 122}));
+    EXPECT_TRUE(zul::test::near(zul::ui::device::varimu::vuWindow(zul::ui::device::varimu::vuR), {538, 107, 185, 122}));
     drawStatic(kit);
     // The well round the window: the window grown by 4.
     bool well = false;

@@ -13,7 +13,7 @@ using zul::test::pathBounds;
 class Phillips : public zul::test::FaceplateTest {};
 
 TEST_F(Phillips, LayersInOrderWithAnUprightCrossSlot) {
-    zul::hw::drawPhillips(ctx, {50, 40}, 10);
+    zul::ui::hw::drawPhillips(ctx, {50, 40}, 10);
     const auto rims = ops("fillLinearGradient");
     ASSERT_EQ(rims.size(), 2u);
     EXPECT_EQ(rims[0]->arg("angle"), "-90") << "rim lighter at the top";
@@ -40,19 +40,19 @@ TEST_F(Phillips, LayersInOrderWithAnUprightCrossSlot) {
 }
 
 TEST_F(Phillips, SlotWidthHasAFloorOf0_8) {
-    zul::hw::drawPhillips(ctx, {10, 10}, 3);
+    zul::ui::hw::drawPhillips(ctx, {10, 10}, 3);
     for (const auto* op : ops("stroke")) EXPECT_EQ(op->arg("width"), "0.8");
 }
 
 TEST_F(Phillips, SameCentreAndRadiusGiveIdenticalPixels) {
-    const auto draw = [](zul::gfx::Context& ctx) { zul::hw::drawPhillips(ctx, {16.3, 15.7}, 7); };
+    const auto draw = [](zul::gfx::Context& ctx) { zul::ui::hw::drawPhillips(ctx, {16.3, 15.7}, 7); };
     const auto a = zul::test::rendered(32, 32, draw), b = zul::test::rendered(32, 32, draw);
     EXPECT_NE(zul::test::imageHash(a), zul::test::imageHash(zul::gfx::Image{}));
     EXPECT_EQ(zul::test::imageHash(a), zul::test::imageHash(b));
 }
 
 TEST_F(Phillips, FourScrewsNineInFromTheCornersInReadingOrder) {
-    zul::hw::screws4(ctx, {100, 50, 200, 80}, 3.4);
+    zul::ui::hw::screws4(ctx, {100, 50, 200, 80}, 3.4);
     const auto shines = ops("fillRadialGradient");
     ASSERT_EQ(shines.size(), 4u);
     const zul::gfx::Point want[] = {{109, 59}, {291, 59}, {109, 121}, {291, 121}};
@@ -62,7 +62,7 @@ TEST_F(Phillips, FourScrewsNineInFromTheCornersInReadingOrder) {
         EXPECT_NEAR(b.midY(), want[i].y, 1e-9);
     }
     rec.clear();
-    zul::hw::screws4(ctx, {0, 0, 12, 40}, 3.4);  // narrower than 18: right screws left of the left ones
+    zul::ui::hw::screws4(ctx, {0, 0, 12, 40}, 3.4);  // narrower than 18: right screws left of the left ones
     const auto narrow = ops("fillRadialGradient");
     EXPECT_GT(pathBounds(narrow[0]->arg("path")).midX(), pathBounds(narrow[1]->arg("path")).midX());
 }

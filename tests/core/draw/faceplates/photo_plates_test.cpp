@@ -16,7 +16,7 @@ namespace {
 
 using zul::gfx::Point;
 using zul::gfx::Rect;
-using zul::hw::TextureFamily;
+using zul::ui::hw::TextureFamily;
 using zul::test::colour;
 using zul::test::pathBounds;
 
@@ -49,12 +49,12 @@ TEST(PhotoScratchCount, ByFamilyAndArea) {
         {TextureFamily::G4000, 24, 24, 4},    {TextureFamily::G4000, 3000, 3000, 60},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(zul::hw::photoScratchCount(c.family, c.w, c.h), c.want) << c.w << "x" << c.h;
+        EXPECT_EQ(zul::ui::hw::photoScratchCount(c.family, c.w, c.h), c.want) << c.w << "x" << c.h;
     }
 }
 
 TEST_F(PhotoPlates, TextureThenScratchesOverTheRect) {
-    const Faceplate plates[] = {ZULPhotoM76B::faceplate, ZULPhotoBrit73::faceplate, ZULPhotoG4000::faceplate};
+    const Faceplate plates[] = {zul::ui::photo::m76b::faceplate, zul::ui::photo::brit73::faceplate, zul::ui::photo::g4000::faceplate};
     const int want[] = {4, 3, 4};
     const Rect r{12.5, 30, 288, 120};
     for (int i = 0; i < 3; ++i) {
@@ -81,43 +81,43 @@ TEST_F(PhotoPlates, TextureThenScratchesOverTheRect) {
 }
 
 TEST_F(PhotoPlates, GunmetalScratchesNeedRoom) {
-    ZULPhotoG4000::faceplate(rec, {0, 0, 23, 400}, 0x475569, 9);
+    zul::ui::photo::g4000::faceplate(rec, {0, 0, 23, 400}, 0x475569, 9);
     EXPECT_EQ(rec.count("drawImage"), 1) << "the bitmap is still drawn";
     EXPECT_TRUE(scratches().empty());
     rec.clear();
-    ZULPhotoG4000::faceplate(rec, {0, 0, 24, 24}, 0x475569, 9);
+    zul::ui::photo::g4000::faceplate(rec, {0, 0, 24, 24}, 0x475569, 9);
     EXPECT_EQ(scratches().size(), 4u);
     rec.clear();
-    ZULPhotoG4000::faceplate(rec, {0, 0, 1200, 700}, 0x475569, 9);
+    zul::ui::photo::g4000::faceplate(rec, {0, 0, 1200, 700}, 0x475569, 9);
     EXPECT_EQ(scratches().size(), 60u);
 }
 
 TEST_F(PhotoPlates, SeedEqualToTheMixConstantStartsAtTheGoldenState) {
     const Rect r{0, 0, 288, 120};
-    ZULPhotoM76B::faceplate(rec, r, 0x202020, 0x5A17C3E1u);
+    zul::ui::photo::m76b::faceplate(rec, r, 0x202020, 0x5A17C3E1u);
     const auto lines = scratches();
     ASSERT_FALSE(lines.empty());
     std::uint32_t s = 0x9E3779B9u;
-    const double u1 = zul::hw::unitDouble(zul::hw::xorshift32(s));
-    const double u2 = zul::hw::unitDouble(zul::hw::xorshift32(s));
+    const double u1 = zul::ui::hw::unitDouble(zul::ui::hw::xorshift32(s));
+    const double u2 = zul::ui::hw::unitDouble(zul::ui::hw::xorshift32(s));
     EXPECT_NEAR(start(*lines[0]).x, 12 + u1 * (288 - 24), 0.006);
     EXPECT_NEAR(start(*lines[0]).y, 12 + u2 * (120 - 24), 0.006);
 }
 
 TEST_F(PhotoPlates, AnotherSeedMovesEveryScratch) {
     const Rect r{0, 0, 600, 480};
-    ZULPhotoM76B::faceplate(rec, r, 0x202020, 1);
+    zul::ui::photo::m76b::faceplate(rec, r, 0x202020, 1);
     std::vector<Point> first;
     for (const auto* op : scratches()) first.push_back(start(*op));
     rec.clear();
-    ZULPhotoM76B::faceplate(rec, r, 0x202020, 2);
+    zul::ui::photo::m76b::faceplate(rec, r, 0x202020, 2);
     const auto moved = scratches();
     ASSERT_EQ(moved.size(), first.size());
     for (std::size_t i = 0; i < first.size(); ++i) EXPECT_NE(start(*moved[i]), first[i]) << i;
 }
 
 TEST_F(PhotoPlates, WideEnamelIsMadeAt4096AndStretched) {
-    ZULPhotoBrit73::faceplate(rec, {0, 0, 5000.4, 30}, 0x5D7082, 3);
+    zul::ui::photo::brit73::faceplate(rec, {0, 0, 5000.4, 30}, 0x5D7082, 3);
     const auto images = ops("drawImage");
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0]->arg("size"), "4096x30");
@@ -125,7 +125,7 @@ TEST_F(PhotoPlates, WideEnamelIsMadeAt4096AndStretched) {
 }
 
 TEST_F(PhotoPlates, FingerPatinaDarkensADisc) {
-    ZULPhotoM76B::fingerPatina(rec, {50, 60}, 44);
+    zul::ui::photo::m76b::fingerPatina(rec, {50, 60}, 44);
     ASSERT_EQ(rec.count("clip"), 1);
     EXPECT_TRUE(zul::test::near(pathBounds(rec.find("clip")[0]->arg("path")), Rect::around({50, 60}, 44)));
     const auto g = rec.find("drawRadialGradient");
@@ -149,7 +149,7 @@ TEST_F(PhotoPlates, ScrewRecessesFollowTheAngle) {
         return std::pair<Point, double>{{(q.x - p.x) / len, (q.y - p.y) / len}, len};
     };
 
-    ZULPhotoBrit73::screw(rec, c, 12, a);
+    zul::ui::photo::brit73::screw(rec, c, 12, a);
     auto slot = ops("stroke");
     ASSERT_EQ(slot.size(), 1u);
     auto [d, len] = slotDirection(*slot[0]);
@@ -160,7 +160,7 @@ TEST_F(PhotoPlates, ScrewRecessesFollowTheAngle) {
     EXPECT_EQ(slot[0]->arg("color"), colour(0x0F172A));
 
     rec.clear();
-    ZULPhoto::slottedScrew(rec, c, 14, a);
+    zul::ui::photo::slottedScrew(rec, c, 14, a);
     slot = ops("stroke", [](const Op& op) { return op.arg("color") == colour(0x0B0D10); });
     ASSERT_EQ(slot.size(), 1u);
     std::tie(d, len) = slotDirection(*slot[0]);
@@ -172,7 +172,7 @@ TEST_F(PhotoPlates, ScrewRecessesFollowTheAngle) {
     EXPECT_DOUBLE_EQ(rec.find("fill")[0]->shadow->dy, -2) << "the shadow falls size / 7 below";
 
     rec.clear();
-    ZULPhotoM76B::screw(rec, c, 15, a);
+    zul::ui::photo::m76b::screw(rec, c, 15, a);
     const auto cross = ops("stroke");
     ASSERT_EQ(cross.size(), 1u);
     const Point turned = cross[0]->ctm.mapVector({1, 0});
@@ -185,7 +185,7 @@ TEST_F(PhotoPlates, ScrewRecessesFollowTheAngle) {
     EXPECT_TRUE(zul::test::near(pathBounds(shadow->arg("path")), Rect::around({100, 101.2}, 8.1)));
 
     rec.clear();
-    ZULPhotoG4000::screw(rec, c, 11.6, 0);
+    zul::ui::photo::g4000::screw(rec, c, 11.6, 0);
     const auto hex = ops("fill", [](const Op& op) { return op.arg("color") == colour(0x07090D); });
     ASSERT_EQ(hex.size(), 1u);
     EXPECT_EQ(hex[0]->arg("path").rfind("M 102.78 100 L 101.39 102.41", 0), 0u) << hex[0]->arg("path");

@@ -35,17 +35,17 @@ using zul::gfx::Rect;
 constexpr double kLeft = 20, kPlateW = 300, kPlateH = 130, kGap = 22, kRow = kPlateH + 40;
 
 void label(Context& ctx, const std::string& s, Point at) {
-    qor::ui::textFont(ctx, s, "AvenirNextCondensed-DemiBold", at, 11, qor::ui::rgb(0xD8D4C8, 1), 0.6);
+    zul::ui::kit::textFont(ctx, s, "AvenirNextCondensed-DemiBold", at, 11, zul::ui::kit::rgb(0xD8D4C8, 1), 0.6);
 }
 void heading(Context& ctx, const std::string& s, double y) {
     ctx.drawText(s, {kLeft, y},
                  {zul::gfx::fontNamed("AvenirNextCondensed-DemiBold", 15, zul::gfx::systemFont(15)),
-                  qor::ui::rgb(0xF0B04A, 1), 1});
+                  zul::ui::kit::rgb(0xF0B04A, 1), 1});
 }
 
 // Stand-in knobs, so finger patina and wear have something to sit round.
 void knobs(Context& ctx, const zul::ui::Brick& b) {
-    for (const auto& k : b.ctls) zul::hw::disc(ctx, k.c, k.r * 0.8, 0x3A3A3E, 0x0C0C0E, -90);
+    for (const auto& k : b.ctls) zul::ui::hw::disc(ctx, k.c, k.r * 0.8, 0x3A3A3E, 0x0C0C0E, -90);
 }
 
 zul::ui::Brick brick(const Rect& r, int material, int colour, bool ears, const char* earStyle) {
@@ -53,7 +53,7 @@ zul::ui::Brick brick(const Rect& r, int material, int colour, bool ears, const c
     b.rect = r;
     b.material = material;
     b.color = colour;
-    b.accent = material == zul::hw::kGlass ? 0x2EC4B6 : 0xF0B04A;
+    b.accent = material == zul::ui::hw::kGlass ? 0x2EC4B6 : 0xF0B04A;
     b.ears = ears;
     b.earStyle = earStyle;
     b.ctls.resize(2);
@@ -67,11 +67,11 @@ zul::ui::Brick brick(const Rect& r, int material, int colour, bool ears, const c
 Image poster(int w, int h, int from, int to) {
     zul::gfx::Bitmap bmp(w, h, 1);
     Context& c = bmp.context();
-    c.fillLinearGradient({qor::ui::rgb(from, 1), qor::ui::rgb(to, 1)}, zul::gfx::Path::rect({0, 0, 1.0 * w, 1.0 * h}),
+    c.fillLinearGradient({zul::ui::kit::rgb(from, 1), zul::ui::kit::rgb(to, 1)}, zul::gfx::Path::rect({0, 0, 1.0 * w, 1.0 * h}),
                          90);
-    c.setFillColor(qor::ui::rgb(0xFFD27A, 0.9));
+    c.setFillColor(zul::ui::kit::rgb(0xFFD27A, 0.9));
     c.fill(zul::gfx::Path::circle({w * 0.5, h * 0.62}, h * 0.3));
-    c.setFillColor(qor::ui::rgb(0x1A1020, 0.5));
+    c.setFillColor(zul::ui::kit::rgb(0x1A1020, 0.5));
     for (int i = 0; i < 6; ++i) c.fillRect({0, h * (0.62 + 0.06 * i), 1.0 * w, h * 0.02});
     return bmp.image();
 }
@@ -127,7 +127,7 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
     Context& ctx = sheet.context();
 
     const zul::ui::Skin& skin = zul::ui::skinNamed("ORIGINAL LOOK");
-    std::uint32_t seed = zul::hw::kFirstPlateSeed;
+    std::uint32_t seed = zul::ui::hw::kFirstPlateSeed;
     std::vector<Sample> plates, edges, ears;
 
     // Materials: each without ears, then with ears round a plate of the same width.
@@ -149,16 +149,16 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
     double y = 14;
     heading(ctx, "MATERIALS  ·  WITHOUT EARS / WITH EARS  (ORIGINAL LOOK SKIN)", y);
     y += 34;
-    const double earW = kPlateW + 2 * zul::hw::kEarInset;
+    const double earW = kPlateW + 2 * zul::ui::hw::kEarInset;
     for (std::size_t i = 0; i < materials.size(); ++i) {
         const Material& m = materials[i];
         const double x0 = kLeft + (i % 2) * (kPlateW + earW + 2 * kGap + 10);
         const double top = y + (i / 2) * kRow;
         for (int e = 0; e < 2; ++e) {
-            seed = zul::hw::lcgStep(seed);
+            seed = zul::ui::hw::lcgStep(seed);
             const Rect r{e == 0 ? x0 : x0 + kPlateW + kGap, top, e == 0 ? kPlateW : earW, kPlateH};
             const zul::ui::Brick b = brick(r, m.code, m.colour, e == 1, m.ear);
-            zul::hw::drawPlate(ctx, skin, b, seed, {});
+            zul::ui::hw::drawPlate(ctx, skin, b, seed, {});
             knobs(ctx, b);
             label(ctx, std::string(m.name) + (e ? "  ·  " + std::string(m.ear) : ""), {r.midX(), r.maxY() + 12});
             if (e == 0) plates.push_back({m.name, {r.x + 30, r.y + 20, 40, 30}});
@@ -181,22 +181,22 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
     zul::ui::gRackImgAlpha = 0.55;
     zul::ui::gRackImgPos = zul::Json::object();
     for (int i = 0; i < 3; ++i) {
-        seed = zul::hw::lcgStep(seed);
+        seed = zul::ui::hw::lcgStep(seed);
         zul::ui::Brick b =
             brick({kLeft + i * (kPlateW + kGap), y, kPlateW, kPlateH}, i == 2 ? 1 : 0, 0x4A505A, false, "BRUSHED");
         b.slot = i;
         b.imageAlpha = 0.9;
         b.imagePos = zul::Json{{"fit", "FIT"}, {"s", 0.7}};
-        zul::hw::drawPlate(ctx, skin, b, seed, i == 1 ? own : Image{});
+        zul::ui::hw::drawPlate(ctx, skin, b, seed, i == 1 ? own : Image{});
         knobs(ctx, b);
     }
     zul::ui::gRackImg = {};
     {
-        seed = zul::hw::lcgStep(seed);
+        seed = zul::ui::hw::lcgStep(seed);
         zul::ui::Brick out =
             brick({kLeft + 3 * (kPlateW + kGap), y, kPlateW + 60, kPlateH}, 4, 0x7A2A22, true, "HANDLES");
         out.slot = zul::kOutputSlot;
-        zul::hw::drawPlate(ctx, skin, out, seed, {});
+        zul::ui::hw::drawPlate(ctx, skin, out, seed, {});
         knobs(ctx, out);
         label(ctx, "ENAMEL OUTPUT BRICK, WORN, HANDLES", {out.rect.midX(), out.rect.maxY() + 12});
     }
@@ -208,12 +208,12 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
     // Ear styles, a left and a right strip each.
     heading(ctx, "RACK EAR STYLES  ·  LEFT / RIGHT, 300 HIGH  (COLOUR 0x3A3D42)", y);
     y += 34;
-    const auto styles = zul::hw::rackEarStyles();
+    const auto styles = zul::ui::hw::rackEarStyles();
     for (std::size_t i = 0; i < styles.size(); ++i) {
         const double x = kLeft + i * 92;
         const Rect left{x, y, 30, 300}, right{x + 40, y, 30, 300};
-        zul::hw::drawSideEar(ctx, left, styles[i], 0x3A3D42, 0x5151, 0);
-        zul::hw::drawSideEar(ctx, right, styles[i], 0x3A3D42, 0x5151, 1);
+        zul::ui::hw::drawSideEar(ctx, left, styles[i], 0x3A3D42, 0x5151, 0);
+        zul::ui::hw::drawSideEar(ctx, right, styles[i], 0x3A3D42, 0x5151, 1);
         const std::string name = styles[i];
         const auto space = name.find(' ');
         label(ctx, name.substr(0, space), {x + 35, y + 314});
@@ -240,7 +240,7 @@ TEST(PlatesContactSheet, EveryMaterialWithAndWithoutEarsAndEveryEarStyle) {
                           {"WOOD", 449, 0x4A5536},    {"HAMMERTONE", 449, 0x4A5536}, {"BRUSHED", 449, 0xDCDAD3}};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const double x = kLeft + i * 92;
-        zul::hw::drawSideEar(ctx, {x + 20, y, 30, cases[i].h}, cases[i].style, cases[i].colour, 0x5151, 0);
+        zul::ui::hw::drawSideEar(ctx, {x + 20, y, 30, cases[i].h}, cases[i].style, cases[i].colour, 0x5151, 0);
         label(ctx, std::to_string(static_cast<int>(cases[i].h)), {x + 35, y + 462});
     }
     y += 480;
@@ -268,13 +268,13 @@ TEST(PlatesContactSheet, DetailOfEarsAndPlateCornersAtThreeTimesSize) {
     Context& ctx = sheet.context();
 
     // The upper part of every ear style, left and right strip, clipped at 120 points.
-    const auto styles = zul::hw::rackEarStyles();
+    const auto styles = zul::ui::hw::rackEarStyles();
     for (std::size_t i = 0; i + 1 < styles.size(); ++i) {
         const double x = 8 + (i % 7) * 66, y = 8 + (i / 7) * 134;
         zul::gfx::SaveState s(ctx);
         ctx.clipToRect({x - 4, y - 4, 70, 124});
-        zul::hw::drawSideEar(ctx, {x, y, 26, 300}, styles[i], 0x3A3D42, 0x5151, 0);
-        zul::hw::drawSideEar(ctx, {x + 30, y, 26, 300}, styles[i], 0x3A3D42, 0x5151, 1);
+        zul::ui::hw::drawSideEar(ctx, {x, y, 26, 300}, styles[i], 0x3A3D42, 0x5151, 0);
+        zul::ui::hw::drawSideEar(ctx, {x + 30, y, 26, 300}, styles[i], 0x3A3D42, 0x5151, 1);
     }
     // Top-left corners of bricks with ears, where ear and plate meet.
     const zul::ui::Skin& skin = zul::ui::skinNamed("ORIGINAL LOOK");
@@ -283,7 +283,7 @@ TEST(PlatesContactSheet, DetailOfEarsAndPlateCornersAtThreeTimesSize) {
         const double x = 8 + i * 76, y = 280;
         zul::gfx::SaveState s(ctx);
         ctx.clipToRect({x - 4, y - 4, 74, 130});
-        zul::hw::drawPlate(ctx, skin, brick({x, y, 300, 130}, codes[i], 0x4A505A, true, "BRUSHED"), 0xC0FFEE, {});
+        zul::ui::hw::drawPlate(ctx, skin, brick({x, y, 300, 130}, codes[i], 0x4A505A, true, "BRUSHED"), 0xC0FFEE, {});
     }
     const auto file = zul::test::outputDir() / "faceplates_plates_and_ears_detail.png";
     ASSERT_TRUE(sheet.image().writePng(file)) << file;

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(RackEars, FifteenStylesInMenuOrder) {
-    const auto styles = zul::hw::rackEarStyles();
+    const auto styles = zul::ui::hw::rackEarStyles();
     const std::vector<std::string> want{
         "BRUSHED",         "BLACK ANODIZED",    "WOOD",      "CHROME",  "SILVER",        "GOLD",
         "CARBON",          "HAMMERTONE",        "ONE SCREW", "HANDLES", "HEAVY SLOTTED", "STUDIO RACK EAR",
@@ -42,13 +42,13 @@ TEST_F(RackEars, FifteenStylesInMenuOrder) {
 
 TEST_F(RackEars, DerivedTonesRoundEachChannel) {
     // light = 0.9·v + 25.5, base = 0.9·v, dark = 0.7·v; photo-real tones colour × f.
-    EXPECT_EQ(zul::hw::scaleChannels(0x3A3D42, 0.9, 25.5), 0x4E5055);
-    EXPECT_EQ(zul::hw::scaleChannels(0x3A3D42, 0.9), 0x34373B);
-    EXPECT_EQ(zul::hw::scaleChannels(0x3A3D42, 0.7), 0x292B2E);
-    EXPECT_EQ(zul::hw::scaleChannels(0xFFFFFF, 0.9, 25.5), 0xFFFFFF) << "255 exactly, not past it";
-    EXPECT_EQ(zul::hw::scaleChannels(0x242931, 0.835), 0x1E2229);
-    EXPECT_EQ(zul::hw::scaleChannels(0x374A5E, 0.84), 0x2E3E4F);
-    EXPECT_EQ(zul::hw::scaleChannels(0x5C6169, 0.72), 0x42464C);
+    EXPECT_EQ(zul::ui::hw::scaleChannels(0x3A3D42, 0.9, 25.5), 0x4E5055);
+    EXPECT_EQ(zul::ui::hw::scaleChannels(0x3A3D42, 0.9), 0x34373B);
+    EXPECT_EQ(zul::ui::hw::scaleChannels(0x3A3D42, 0.7), 0x292B2E);
+    EXPECT_EQ(zul::ui::hw::scaleChannels(0xFFFFFF, 0.9, 25.5), 0xFFFFFF) << "255 exactly, not past it";
+    EXPECT_EQ(zul::ui::hw::scaleChannels(0x242931, 0.835), 0x1E2229);
+    EXPECT_EQ(zul::ui::hw::scaleChannels(0x374A5E, 0.84), 0x2E3E4F);
+    EXPECT_EQ(zul::ui::hw::scaleChannels(0x5C6169, 0.72), 0x42464C);
 }
 
 // The body of each finish: shadow fill in the middle colour, then the finish inside the body's clip.
@@ -81,7 +81,7 @@ TEST_F(RackEars, FinishOfEachStyle) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.style);
         rec.clear();
-        zul::hw::drawSideEar(ctx, r, k.style, 0x3A3D42, 7, 0);
+        zul::ui::hw::drawSideEar(ctx, r, k.style, 0x3A3D42, 7, 0);
         const auto body = rec.find("fill").front();
         EXPECT_EQ(body->arg("color"), colour(k.middle));
         ASSERT_TRUE(body->shadow.has_value());
@@ -99,7 +99,7 @@ TEST_F(RackEars, FinishOfEachStyle) {
 TEST_F(RackEars, CarbonWeaveIsAnchoredToThePanel) {
     for (double x0 : {10.0, 13.0}) {
         rec.clear();
-        zul::hw::drawSideEar(ctx, {x0, 6, 30, 40}, "CARBON", 0x3A3D42, 7, 0);
+        zul::ui::hw::drawSideEar(ctx, {x0, 6, 30, 40}, "CARBON", 0x3A3D42, 7, 0);
         EXPECT_EQ(count("fill", "color", colour(0x141414)), 1);
         int cells = 0;
         for (const Op* op : ops("fill")) {
@@ -117,7 +117,7 @@ TEST_F(RackEars, CarbonWeaveIsAnchoredToThePanel) {
 }
 
 TEST_F(RackEars, HammertoneSpeckle) {
-    zul::hw::drawSideEar(ctx, {0, 0, 30, 120}, "HAMMERTONE", 0x3A3D42, 7, 0);
+    zul::ui::hw::drawSideEar(ctx, {0, 0, 30, 120}, "HAMMERTONE", 0x3A3D42, 7, 0);
     const int dots = count("fill", "color", colour(0xFFFFFF, 0.1)) + count("fill", "color", colour(0x000000, 0.1));
     EXPECT_EQ(dots, 30 * 120 / 12);
 }
@@ -145,10 +145,10 @@ TEST_F(RackEars, SlotScrewPlacementByHeight) {
         SCOPED_TRACE(std::string(k.style) + " " + std::to_string(k.h));
         rec.clear();
         const Rect r{base.x, base.y, base.w, k.h};
-        zul::hw::drawSideEar(ctx, r, k.style, 0x3A3D42, 7, 1);
+        zul::ui::hw::drawSideEar(ctx, r, k.style, 0x3A3D42, 7, 1);
         const auto heads = zul::test::phillipsHeads(rec);
         ASSERT_EQ(heads.size(), k.ys.size());
-        EXPECT_EQ(zul::hw::earScrewRows(k.h), std::max(1, static_cast<int>(std::round(k.h / 100))));
+        EXPECT_EQ(zul::ui::hw::earScrewRows(k.h), std::max(1, static_cast<int>(std::round(k.h / 100))));
         const auto slots = fillsOf(0x050505, 0.9);
         ASSERT_EQ(slots.size(), k.ys.size());
         for (std::size_t i = 0; i < heads.size(); ++i) {
@@ -162,7 +162,7 @@ TEST_F(RackEars, SlotScrewPlacementByHeight) {
 
 TEST_F(RackEars, HandlesHaveABarBetweenTwoScrewsAndNoSlots) {
     const Rect r{0, 10, 30, 400};
-    zul::hw::drawSideEar(ctx, r, "HANDLES", 0x3A3D42, 7, 0);
+    zul::ui::hw::drawSideEar(ctx, r, "HANDLES", 0x3A3D42, 7, 0);
     const auto heads = zul::test::phillipsHeads(rec);
     ASSERT_EQ(heads.size(), 2u);
     EXPECT_NEAR(heads[0].centre.y, 18, 0.01);
@@ -179,7 +179,7 @@ TEST_F(RackEars, HandlesHaveABarBetweenTwoScrewsAndNoSlots) {
     EXPECT_TRUE(near(pathBounds(bars[0]->arg("path")), {8, 24, 14, 372}));
 
     rec.clear();
-    zul::hw::drawSideEar(ctx, {0, 0, 30, 20}, "HANDLES", 0x3A3D42, 7, 0);
+    zul::ui::hw::drawSideEar(ctx, {0, 0, 30, 20}, "HANDLES", 0x3A3D42, 7, 0);
     EXPECT_EQ(zul::test::phillipsHeads(rec).size(), 2u) << "a strip too short for the bar keeps its screws";
     EXPECT_EQ(rec.saveDepth(), 0);
 }
@@ -189,7 +189,7 @@ TEST_F(RackEars, HeavySlottedSlotsAndGlowOnTheSideFacingThePanel) {
     for (int side : {0, 1}) {
         SCOPED_TRACE(side);
         rec.clear();
-        zul::hw::drawSideEar(ctx, r, "HEAVY SLOTTED", 0x3A3D42, 7, side);
+        zul::ui::hw::drawSideEar(ctx, r, "HEAVY SLOTTED", 0x3A3D42, 7, side);
         EXPECT_TRUE(zul::test::phillipsHeads(rec).empty());
         const auto slots = fillsOf(0x050608);
         ASSERT_EQ(slots.size(), 2u);
@@ -231,7 +231,7 @@ TEST_F(RackEars, PhotoRealEarsTextureAndHoles) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.style);
         rec.clear();
-        zul::hw::drawSideEar(ctx, r, k.style, 0x112233, 9, 0);
+        zul::ui::hw::drawSideEar(ctx, r, k.style, 0x112233, 9, 0);
         EXPECT_TRUE(zul::test::phillipsHeads(rec).empty());
         const auto images = rec.find("drawImage");
         ASSERT_EQ(images.size(), 1u);
@@ -261,12 +261,12 @@ TEST_F(RackEars, PhotoRealEarsTextureAndHoles) {
 // Side enters only the wood grain, the heavy slotted glow and the photo-real textures.
 TEST_F(RackEars, LeftAndRightDifferOnlyWhereSideEnters) {
     const Rect r{0, 0, 30, 260};
-    for (const char* style : zul::hw::rackEarStyles()) {
+    for (const char* style : zul::ui::hw::rackEarStyles()) {
         SCOPED_TRACE(style);
         const std::string s = style;
         const auto pixels = [&](int side) {
             return zul::test::imageHash(zul::test::rendered(
-                40, 270, [&](zul::gfx::Context& ctx) { zul::hw::drawSideEar(ctx, r, style, 0x3A3D42, 0x5151, side); }));
+                40, 270, [&](zul::gfx::Context& ctx) { zul::ui::hw::drawSideEar(ctx, r, style, 0x3A3D42, 0x5151, side); }));
         };
         const bool sided = s == "WOOD" || s == "HEAVY SLOTTED" || s == "STUDIO RACK EAR" || s == "ENAMEL RACK EAR" ||
                            s == "GUNMETAL RACK EAR";
@@ -278,11 +278,11 @@ TEST_F(RackEars, LeftAndRightDifferOnlyWhereSideEnters) {
 
 TEST_F(RackEars, SeedChangesTheProceduralStylesOnly) {
     const Rect r{0, 0, 30, 130};
-    for (const char* style : zul::hw::rackEarStyles()) {
+    for (const char* style : zul::ui::hw::rackEarStyles()) {
         const std::string s = style;
         const auto pixels = [&](std::uint32_t seed) {
             return zul::test::imageHash(zul::test::rendered(
-                40, 140, [&](zul::gfx::Context& ctx) { zul::hw::drawSideEar(ctx, r, style, 0x3A3D42, seed, 0); }));
+                40, 140, [&](zul::gfx::Context& ctx) { zul::ui::hw::drawSideEar(ctx, r, style, 0x3A3D42, seed, 0); }));
         };
         // The brushed body under "HEAVY SLOTTED" still shows in its anti-aliased edge; the
         // photo-real textures cover the whole strip.
@@ -292,7 +292,7 @@ TEST_F(RackEars, SeedChangesTheProceduralStylesOnly) {
 }
 
 TEST_F(RackEars, EmptyStripDrawsBodyAndOutlinesAndStillPlacesItsScrew) {
-    zul::hw::drawSideEar(ctx, {5, 100, 30, 0}, "WOOD", 0x3A3D42, 7, 0);
+    zul::ui::hw::drawSideEar(ctx, {5, 100, 30, 0}, "WOOD", 0x3A3D42, 7, 0);
     EXPECT_EQ(count("fill", "color", colour(0x2A1406, 0.12)), 0);
     EXPECT_EQ(count("stroke", "color", colour(0x000000, 0.5)), 1);
     EXPECT_EQ(count("stroke", "color", colour(0xFFFFFF, 0.12)), 1);
@@ -305,7 +305,7 @@ TEST_F(RackEars, EmptyStripDrawsBodyAndOutlinesAndStillPlacesItsScrew) {
 TEST_F(RackEars, BrushedPlateHairlinesFollowTheSeed) {
     const Rect r{0, 10, 50, 30};
     const zul::gfx::Path path = zul::gfx::Path::rect(r);
-    qor::ui::rack::brushedPlate(ctx, path, r, 0x102030, 0x405060, 0x708090, 12345, 0.5);
+    zul::ui::kit::rack::brushedPlate(ctx, path, r, 0x102030, 0x405060, 0x708090, 12345, 0.5);
     EXPECT_EQ(rec.find("clip").size(), 1u);
     const auto fills = rec.find("fillLinearGradient");
     ASSERT_EQ(fills.size(), 2u);
@@ -318,7 +318,7 @@ TEST_F(RackEars, BrushedPlateHairlinesFollowTheSeed) {
     ASSERT_EQ(lines.size(), 40u) << "y = 10.5, 11.25, ... 39.75";
     std::uint32_t s = 12345;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        zul::hw::xorshift32(s);
+        zul::ui::hw::xorshift32(s);
         const double u = (s % 1000) / 1000.0;
         const std::string want =
             s & 1u ? colour(0xFFFFFF, (0.03 + 0.07 * u) * 0.5) : colour(0x000000, (0.03 + 0.06 * u) * 0.5);
@@ -332,15 +332,15 @@ TEST_F(RackEars, BrushedPlateHairlinesFollowTheSeed) {
 }
 
 TEST_F(RackEars, WoodGrainAlphaFromItsState) {
-    zul::hw::woodFinish(ctx, {0, 0, 14, 11}, 0);
+    zul::ui::hw::woodFinish(ctx, {0, 0, 14, 11}, 0);
     EXPECT_EQ(count("fill", "color", colour(0x2A1406, 0.12)), 5) << "a zero state stays zero: 0, 2.2, ... 8.8";
     rec.clear();
-    zul::hw::woodFinish(ctx, {0, 0, 14, 4.4}, 7);
+    zul::ui::hw::woodFinish(ctx, {0, 0, 14, 4.4}, 7);
     std::uint32_t s = 7;
     const auto strokes = rec.find("fill");
     ASSERT_EQ(strokes.size(), 2u);
     for (const Op* op : strokes) {
-        zul::hw::xorshift32(s);
+        zul::ui::hw::xorshift32(s);
         EXPECT_EQ(op->arg("color"), colour(0x2A1406, (s % 100) / 900.0 + 0.12));
     }
 }

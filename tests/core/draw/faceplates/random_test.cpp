@@ -7,17 +7,17 @@
 
 namespace {
 
-using zul::hw::XorShift32;
+using zul::ui::hw::XorShift32;
 
 TEST(Generators, XorShift32SequencesForKnownSeeds) {
     XorShift32 one(1);
     for (std::uint32_t want : {270369u, 67634689u, 2647435461u, 307599695u}) EXPECT_EQ(one.next(), want);
 
-    XorShift32 plate(zul::hw::kFirstPlateSeed);
+    XorShift32 plate(zul::ui::hw::kFirstPlateSeed);
     for (std::uint32_t want : {0x6F2FE63Fu, 0xEEE1B6ABu, 0xDEA3EC91u, 0xC5023C29u}) EXPECT_EQ(plate.next(), want);
 
     std::uint32_t zero = 0;
-    EXPECT_EQ(zul::hw::xorshift32(zero), 0u) << "0 is the generator's fixed point";
+    EXPECT_EQ(zul::ui::hw::xorshift32(zero), 0u) << "0 is the generator's fixed point";
 }
 
 TEST(Generators, UniformDrawsTakeTheStateModuloM) {
@@ -34,18 +34,18 @@ TEST(Generators, UniformDrawsTakeTheStateModuloM) {
 }
 
 TEST(Generators, TextureUniformsAndZeroSeed) {
-    EXPECT_EQ(zul::hw::nonZeroSeed(0), 0x9E3779B9u);
-    EXPECT_EQ(zul::hw::nonZeroSeed(7), 7u);
-    EXPECT_DOUBLE_EQ(zul::hw::unitDouble(0x80000000u), 0.5);
-    EXPECT_FLOAT_EQ(zul::hw::unitFloat24(0xFFFFFFFFu), 16777215.0f / 16777216.0f);
-    EXPECT_LT(zul::hw::unitFloat24(0xFFFFFFFFu), 1.0f);
-    EXPECT_FLOAT_EQ(zul::hw::unitFloat(0x40000000u), 0.25f);
+    EXPECT_EQ(zul::ui::hw::nonZeroSeed(0), 0x9E3779B9u);
+    EXPECT_EQ(zul::ui::hw::nonZeroSeed(7), 7u);
+    EXPECT_DOUBLE_EQ(zul::ui::hw::unitDouble(0x80000000u), 0.5);
+    EXPECT_FLOAT_EQ(zul::ui::hw::unitFloat24(0xFFFFFFFFu), 16777215.0f / 16777216.0f);
+    EXPECT_LT(zul::ui::hw::unitFloat24(0xFFFFFFFFu), 1.0f);
+    EXPECT_FLOAT_EQ(zul::ui::hw::unitFloat(0x40000000u), 0.25f);
 }
 
 TEST(Generators, PlateSeedsAndDeviceGrain) {
-    std::uint32_t s = zul::hw::kFirstPlateSeed;
+    std::uint32_t s = zul::ui::hw::kFirstPlateSeed;
     for (std::uint32_t want : {0x34C65208u, 0xF1F84DC7u, 0x0D77307Au, 0x24B70591u}) {
-        s = zul::hw::lcgStep(s);
+        s = zul::ui::hw::lcgStep(s);
         EXPECT_EQ(s, want);
     }
     // The FET faceplate's hairlines start from 132479505; a becomes the next state, b comes from the old one.
@@ -53,7 +53,7 @@ TEST(Generators, PlateSeedsAndDeviceGrain) {
     const std::array<std::array<std::uint32_t, 2>, 3> want{
         {{0x3063DA6Bu, 0xFD61EC3Cu}, {0x8021CDD5u, 0xCEFAACCEu}, {0x2D3196CFu, 0x4FF64530u}}};
     for (const auto& ab : want) {
-        const zul::hw::GrainStep step = zul::hw::grainStep(g);
+        const zul::ui::hw::GrainStep step = zul::ui::hw::grainStep(g);
         EXPECT_EQ(step.a, ab[0]);
         EXPECT_EQ(step.b, ab[1]);
         g = step.a;

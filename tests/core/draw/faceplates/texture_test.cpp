@@ -13,8 +13,8 @@
 namespace {
 
 using zul::gfx::Image;
-using zul::hw::TextureFamily;
-using zul::hw::TextureRequest;
+using zul::ui::hw::TextureFamily;
+using zul::ui::hw::TextureRequest;
 using zul::test::bytesHash;
 using zul::test::imageHash;
 
@@ -33,7 +33,7 @@ std::vector<std::uint8_t> pixel(const std::vector<std::uint8_t>& rgba, int w, in
 // --- the cache ---------------------------------------------------------------
 
 TEST(TextureCache, FirstInFirstOutWhateverWasHit) {
-    zul::hw::TextureCache<int> cache(3, false, 1u << 30);
+    zul::ui::hw::TextureCache<int> cache(3, false, 1u << 30);
     int builds = 0;
     auto get = [&](int key) {
         return cache.get(key, [&] {
@@ -59,14 +59,14 @@ TEST(TextureCache, FailedBuildsAreRememberedOnlyWhenAsked) {
         ++builds;
         return Image{};
     };
-    zul::hw::TextureCache<int> remembers(12, true, 1u << 30);
+    zul::ui::hw::TextureCache<int> remembers(12, true, 1u << 30);
     EXPECT_FALSE(remembers.get(7, failing));
     EXPECT_FALSE(remembers.get(7, failing));
     EXPECT_EQ(builds, 1) << "an equal request returns none without building again";
     EXPECT_EQ(remembers.size(), 1u) << "the failure takes a place in the list";
 
     builds = 0;
-    zul::hw::TextureCache<int> forgets(12, false, 1u << 30);
+    zul::ui::hw::TextureCache<int> forgets(12, false, 1u << 30);
     EXPECT_FALSE(forgets.get(7, failing));
     EXPECT_FALSE(forgets.get(7, failing));
     EXPECT_EQ(builds, 2);
@@ -74,7 +74,7 @@ TEST(TextureCache, FailedBuildsAreRememberedOnlyWhenAsked) {
 }
 
 TEST(TextureCache, ByteBudgetDropsTheOldestButKeepsTheNewest) {
-    zul::hw::TextureCache<int> cache(12, false, 2 * 4 * 100);  // two 10 × 10 bitmaps
+    zul::ui::hw::TextureCache<int> cache(12, false, 2 * 4 * 100);  // two 10 × 10 bitmaps
     for (int key = 0; key < 3; ++key) cache.get(key, [] { return solid(10, 10); });
     EXPECT_EQ(cache.size(), 2u);
     EXPECT_EQ(cache.bytes(), 800u);
@@ -89,18 +89,18 @@ TEST(TextureGenerator, SameRequestSameBytesAndEverySeedItsOwn) {
     for (TextureFamily f : kFamilies) {
         for (int variant = 0; variant < 3; ++variant) {
             const TextureRequest rq{37, 23, 0x5D7082, 0xA5A5F00Du, variant, 1.5};
-            const auto a = zul::hw::renderTexture(f, rq), b = zul::hw::renderTexture(f, rq);
+            const auto a = zul::ui::hw::renderTexture(f, rq), b = zul::ui::hw::renderTexture(f, rq);
             ASSERT_EQ(a.size(), 37u * 23u * 4u);
             EXPECT_EQ(bytesHash(a), bytesHash(b));
             TextureRequest other = rq;
             other.seed += 1;
-            EXPECT_NE(bytesHash(a), bytesHash(zul::hw::renderTexture(f, other)));
+            EXPECT_NE(bytesHash(a), bytesHash(zul::ui::hw::renderTexture(f, other)));
             for (std::size_t i = 3; i < a.size(); i += 4) ASSERT_EQ(a[i], 255) << "opaque";
         }
         const TextureRequest zero{16, 9, 0x404040, 0, 0, 1};
         TextureRequest golden = zero;
         golden.seed = 0x9E3779B9u;
-        EXPECT_EQ(bytesHash(zul::hw::renderTexture(f, zero)), bytesHash(zul::hw::renderTexture(f, golden)))
+        EXPECT_EQ(bytesHash(zul::ui::hw::renderTexture(f, zero)), bytesHash(zul::ui::hw::renderTexture(f, golden)))
             << "seed 0 runs as 0x9E3779B9";
     }
 }
@@ -114,17 +114,17 @@ TEST(TextureGenerator, OnePixelIsLitFlatAndGetsRimLightThenShade) {
     const Case cases[] = {{TextureFamily::M76B, {57, 35, 26, 255}},
                           {TextureFamily::Brit73, {52, 33, 25, 255}},
                           {TextureFamily::G4000, {50, 32, 23, 255}}};
-    EXPECT_EQ(zul::hw::cellHash(0, 0), 0u);
+    EXPECT_EQ(zul::ui::hw::cellHash(0, 0), 0u);
     for (const Case& c : cases) {
-        EXPECT_EQ(zul::hw::renderTexture(c.family, {1, 1, 0x804020, 12345, 0, 1}), c.want);
+        EXPECT_EQ(zul::ui::hw::renderTexture(c.family, {1, 1, 0x804020, 12345, 0, 1}), c.want);
     }
 }
 
 TEST(TextureGenerator, EarVariantsDifferOnlyNearTheirEdges) {
     constexpr int W = 30, H = 40;
     for (TextureFamily f : kFamilies) {
-        const auto left = zul::hw::renderTexture(f, {W, H, 0x6B7280, 99, 1, 1});
-        const auto right = zul::hw::renderTexture(f, {W, H, 0x6B7280, 99, 2, 1});
+        const auto left = zul::ui::hw::renderTexture(f, {W, H, 0x6B7280, 99, 1, 1});
+        const auto right = zul::ui::hw::renderTexture(f, {W, H, 0x6B7280, 99, 2, 1});
         int interiorDiffs = 0, innerDiffs = 0;
         for (int y = 4; y < H - 4; ++y) {
             for (int x = 4; x < W - 4; ++x) interiorDiffs += pixel(left, W, x, y) != pixel(right, W, x, y);
@@ -140,7 +140,7 @@ TEST(TextureGenerator, EarVariantsDifferOnlyNearTheirEdges) {
 TEST(TextureGenerator, BlackStillShowsRimsAndWornEdges) {
     constexpr int W = 60, H = 40;
     for (TextureFamily f : {TextureFamily::M76B, TextureFamily::Brit73}) {
-        const auto rgba = zul::hw::renderTexture(f, {W, H, 0x000000, 4242, 0, 1});
+        const auto rgba = zul::ui::hw::renderTexture(f, {W, H, 0x000000, 4242, 0, 1});
         EXPECT_GE(pixel(rgba, W, W / 2, 0)[0], 26) << "rim light on the top row";
         EXPECT_EQ(pixel(rgba, W, W / 2, H / 2)[0], 0) << "the middle stays black";
         int bare = 0;
@@ -160,15 +160,15 @@ TEST(TextureSizes, FittedWithinThePanelLimits) {
         {3000, 3000, 2000, 2000}, {4096, 976, 4096, 976}, {20000, 10, 4096, 2},
     };
     for (const Case& c : cases) {
-        const auto [w, h] = zul::hw::fitTexture(c.w, c.h);
+        const auto [w, h] = zul::ui::hw::fitTexture(c.w, c.h);
         EXPECT_EQ(w, c.wantW) << c.w << "x" << c.h;
         EXPECT_EQ(h, c.wantH) << c.w << "x" << c.h;
-        EXPECT_LE(static_cast<long>(w) * h, zul::hw::kMaxTexturePixels);
+        EXPECT_LE(static_cast<long>(w) * h, zul::ui::hw::kMaxTexturePixels);
     }
 }
 
 TEST(TextureSizes, BrushedPixelScale) {
-    using ZULPhotoG4000::detail::pixelScale;
+    using zul::ui::photo::g4000::detail::pixelScale;
     EXPECT_DOUBLE_EQ(pixelScale(2, 1500, 1000), 1.5) << "6,000,000 pixels at 2 are too many, 3,375,000 at 1.5 not";
     EXPECT_DOUBLE_EQ(pixelScale(2, 1000, 700), 2);
     EXPECT_DOUBLE_EQ(pixelScale(3, 10, 10), 2);
@@ -181,21 +181,21 @@ TEST(TextureSizes, BrushedPixelScale) {
 
 TEST(TextureCaches, PlateTexturesAreCachedFirstInFirstOut) {
     const std::uint32_t base = 0x7E57C0DEu;
-    const Image first = ZULPhotoM76B::plateTexture(6, 4, 0x303030, base, 0);
+    const Image first = zul::ui::photo::m76b::plateTexture(6, 4, 0x303030, base, 0);
     ASSERT_TRUE(first);
-    EXPECT_EQ(ZULPhotoM76B::plateTexture(6, 4, 0x303030, base, 0).identity(), first.identity());
-    for (std::uint32_t i = 1; i <= 11; ++i) ZULPhotoM76B::plateTexture(6, 4, 0x303030, base + i, 0);
-    EXPECT_EQ(ZULPhotoM76B::plateTexture(6, 4, 0x303030, base, 0).identity(), first.identity()) << "twelve entries fit";
-    ZULPhotoM76B::plateTexture(6, 4, 0x303030, base + 12, 0);
-    const Image again = ZULPhotoM76B::plateTexture(6, 4, 0x303030, base, 0);
+    EXPECT_EQ(zul::ui::photo::m76b::plateTexture(6, 4, 0x303030, base, 0).identity(), first.identity());
+    for (std::uint32_t i = 1; i <= 11; ++i) zul::ui::photo::m76b::plateTexture(6, 4, 0x303030, base + i, 0);
+    EXPECT_EQ(zul::ui::photo::m76b::plateTexture(6, 4, 0x303030, base, 0).identity(), first.identity()) << "twelve entries fit";
+    zul::ui::photo::m76b::plateTexture(6, 4, 0x303030, base + 12, 0);
+    const Image again = zul::ui::photo::m76b::plateTexture(6, 4, 0x303030, base, 0);
     EXPECT_NE(again.identity(), first.identity()) << "the thirteenth request evicted the first";
     EXPECT_EQ(imageHash(again), imageHash(first)) << "and the rebuild has the same pixels";
 
-    const Image enamel = ZULPhotoBrit73::enamelImage(5, 5, 0x5D7082, base, 1);
-    for (std::uint32_t i = 1; i <= 12; ++i) ZULPhotoBrit73::enamelImage(5, 5, 0x5D7082, base + i, 1);
-    EXPECT_NE(ZULPhotoBrit73::enamelImage(5, 5, 0x5D7082, base, 1).identity(), enamel.identity());
+    const Image enamel = zul::ui::photo::brit73::enamelImage(5, 5, 0x5D7082, base, 1);
+    for (std::uint32_t i = 1; i <= 12; ++i) zul::ui::photo::brit73::enamelImage(5, 5, 0x5D7082, base + i, 1);
+    EXPECT_NE(zul::ui::photo::brit73::enamelImage(5, 5, 0x5D7082, base, 1).identity(), enamel.identity());
 
-    using ZULPhotoG4000::detail::cachedBrushed;
+    using zul::ui::photo::g4000::detail::cachedBrushed;
     const Image brushed = cachedBrushed(8, 8, 1, 0x334155, base, 0);
     for (std::uint32_t i = 1; i <= 7; ++i) cachedBrushed(8, 8, 1, 0x334155, base + i, 0);
     EXPECT_EQ(cachedBrushed(8, 8, 1, 0x334155, base, 0).identity(), brushed.identity()) << "eight entries fit";
@@ -204,31 +204,31 @@ TEST(TextureCaches, PlateTexturesAreCachedFirstInFirstOut) {
 }
 
 TEST(TextureCaches, BrushedKeyHoldsTheScale) {
-    using ZULPhotoG4000::detail::cachedBrushed;
+    using zul::ui::photo::g4000::detail::cachedBrushed;
     // Equal pixel sizes at two scales: the pattern differs, so the bitmaps must too.
     const Image atOne = cachedBrushed(40, 30, 1.0, 0x475569, 77, 0);
     const Image atTwo = cachedBrushed(40, 30, 2.0, 0x475569, 77, 0);
     EXPECT_NE(atOne.identity(), atTwo.identity());
     EXPECT_NE(imageHash(atOne), imageHash(atTwo));
-    EXPECT_EQ(imageHash(atTwo), imageHash(ZULPhotoG4000::detail::brushedImage(40, 30, 2.0, 0x475569, 77, 0)));
+    EXPECT_EQ(imageHash(atTwo), imageHash(zul::ui::photo::g4000::detail::brushedImage(40, 30, 2.0, 0x475569, 77, 0)));
 }
 
 TEST(TextureCaches, OversizedRequestsAreFitted) {
-    const Image strip = ZULPhotoM76B::plateTexture(20000, 10, 0x222222, 5, 0);
+    const Image strip = zul::ui::photo::m76b::plateTexture(20000, 10, 0x222222, 5, 0);
     EXPECT_EQ(strip.pixelWidth(), 4096);
     EXPECT_EQ(strip.pixelHeight(), 2);
-    EXPECT_EQ(ZULPhotoM76B::plateTexture(0, 0, 0x222222, 5, 0).pixelWidth(), 1);
+    EXPECT_EQ(zul::ui::photo::m76b::plateTexture(0, 0, 0x222222, 5, 0).pixelWidth(), 1);
 }
 
 TEST(TextureCaches, BrushedDrawAtTheContextsScale) {
     zul::gfx::Recorder rec(2);
-    ZULPhotoG4000::detail::drawBrushed(rec, {10, 20, 100, 50}, 0x334155, 3, 0);
+    zul::ui::photo::g4000::detail::drawBrushed(rec, {10, 20, 100, 50}, 0x334155, 3, 0);
     const auto images = rec.find("drawImage");
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0]->arg("size"), "200x100");
     EXPECT_EQ(images[0]->arg("rect"), "10,20,100,50");
     rec.clear();
-    ZULPhotoG4000::detail::drawBrushed(rec, {10, 20, 0.5, 50}, 0x334155, 3, 0);
+    zul::ui::photo::g4000::detail::drawBrushed(rec, {10, 20, 0.5, 50}, 0x334155, 3, 0);
     EXPECT_TRUE(rec.ops().empty());
 }
 

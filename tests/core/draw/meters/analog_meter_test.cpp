@@ -22,33 +22,33 @@ using zul::ui::analogInput;
 using zul::test::kNaN;
 
 TEST(NeedleMaps, ScalePosOnTheBrassLevels) {
-    const auto brass = ZULPhoto::brassLevels();
+    const auto brass = zul::ui::photo::brassLevels();
     const std::pair<float, float> cases[] = {{-30, 0},   {-20, 0},   {-10, 0.25f}, {-7.5f, 0.375f},
                                              {-5, 0.5f}, {0, 0.75f}, {3, 1},       {9, 1}};
-    for (const auto& [db, pos] : cases) EXPECT_FLOAT_EQ(ZULPhoto::scalePos(db, brass), pos) << db;
-    EXPECT_EQ(ZULPhoto::scalePos(kNaN, brass), 1);
+    for (const auto& [db, pos] : cases) EXPECT_FLOAT_EQ(zul::ui::photo::scalePos(db, brass), pos) << db;
+    EXPECT_EQ(zul::ui::photo::scalePos(kNaN, brass), 1);
     const float one[] = {5};
-    EXPECT_EQ(ZULPhoto::scalePos(6, one), 1);
-    EXPECT_EQ(ZULPhoto::scalePos(4, one), 0);
+    EXPECT_EQ(zul::ui::photo::scalePos(6, one), 1);
+    EXPECT_EQ(zul::ui::photo::scalePos(4, one), 0);
 }
 
 TEST(NeedleMaps, ReductionMarksAndTheBusMap) {
     const std::pair<float, float> cases[] = {{0, 0}, {-1, 0}, {6, 3.0f / 7}, {10, 4.5f / 7}, {20, 1}, {25, 1}};
-    for (const auto& [amount, pos] : cases) EXPECT_FLOAT_EQ(ZULPhotoG4000::busGRPos(amount), pos) << amount;
-    EXPECT_EQ(ZULPhotoG4000::busGRPos(kNaN), 1);
+    for (const auto& [amount, pos] : cases) EXPECT_FLOAT_EQ(zul::ui::photo::g4000::busGRPos(amount), pos) << amount;
+    EXPECT_EQ(zul::ui::photo::g4000::busGRPos(kNaN), 1);
 }
 
 TEST(NeedleMaps, AmericanVuScale) {
-    EXPECT_EQ(ZULPhoto::americanPos(-20), 0);
-    EXPECT_EQ(ZULPhoto::americanPos(-40), 0);
-    EXPECT_EQ(ZULPhoto::americanPos(kNaN), 0);
-    EXPECT_FLOAT_EQ(ZULPhoto::americanPos(3), 1);
-    EXPECT_FLOAT_EQ(ZULPhoto::americanPos(8), 1);
-    EXPECT_NEAR(ZULPhoto::americanPos(0), 0.755, 0.001);
+    EXPECT_EQ(zul::ui::photo::americanPos(-20), 0);
+    EXPECT_EQ(zul::ui::photo::americanPos(-40), 0);
+    EXPECT_EQ(zul::ui::photo::americanPos(kNaN), 0);
+    EXPECT_FLOAT_EQ(zul::ui::photo::americanPos(3), 1);
+    EXPECT_FLOAT_EQ(zul::ui::photo::americanPos(8), 1);
+    EXPECT_NEAR(zul::ui::photo::americanPos(0), 0.755, 0.001);
     // Each mark sits at its angle; between marks the angle is linear in dB.
-    EXPECT_NEAR(ZULPhoto::americanPos(-10), (0.74f - 0.63f) / 0.49f, 1e-6);
-    EXPECT_NEAR(ZULPhoto::americanPos(-6), (0.74f - 0.53f) / 0.49f, 1e-6);
-    EXPECT_NEAR(ZULPhoto::americanPos(2), (0.74f - 0.28f) / 0.49f, 1e-6);
+    EXPECT_NEAR(zul::ui::photo::americanPos(-10), (0.74f - 0.63f) / 0.49f, 1e-6);
+    EXPECT_NEAR(zul::ui::photo::americanPos(-6), (0.74f - 0.53f) / 0.49f, 1e-6);
+    EXPECT_NEAR(zul::ui::photo::americanPos(2), (0.74f - 0.28f) / 0.49f, 1e-6);
 }
 
 TEST(AnalogInput, WhatEachFaceIsGiven) {
@@ -69,12 +69,12 @@ TEST(AnalogInput, WhatEachFaceIsGiven) {
         {"CONSOLE BUS GR METER", -8.5f, false, 0.5f},
         {"BUS GR METER", -6, true, 3.0f / 7},
         {"BUS GR METER", -8.5f, false, 0.5f},
-        {"STUDIO AMBER VU", 2, true, ZULPhoto::americanPos(0)},  // a reduction never reads above 0 VU
-        {"STUDIO AMBER VU", 2, false, ZULPhoto::americanPos(2)},
-        {"WARM AMBER CONSOLE VU", -5, true, ZULPhoto::americanPos(-5)},
-        {"CAST IRON AMBER VU", 1, true, ZULPhoto::americanPos(0)},
-        {"TESSIVO OUTPUT VU", -3, false, ZULPhoto::americanPos(-3)},
-        {"AMERICAN BUS VU METER", 5, true, ZULPhoto::americanPos(0)},
+        {"STUDIO AMBER VU", 2, true, zul::ui::photo::americanPos(0)},  // a reduction never reads above 0 VU
+        {"STUDIO AMBER VU", 2, false, zul::ui::photo::americanPos(2)},
+        {"WARM AMBER CONSOLE VU", -5, true, zul::ui::photo::americanPos(-5)},
+        {"CAST IRON AMBER VU", 1, true, zul::ui::photo::americanPos(0)},
+        {"TESSIVO OUTPUT VU", -3, false, zul::ui::photo::americanPos(-3)},
+        {"AMERICAN BUS VU METER", 5, true, zul::ui::photo::americanPos(0)},
         {"TESSIVO GR METER", 0, false, 0},
         {"TESSIVO GR METER", -10, false, 0.5f},
         {"TESSIVO GR METER", -25, false, 1},
@@ -109,21 +109,21 @@ TEST(AnalogInput, WhatEachFaceIsGiven) {
 }
 
 TEST(LedColumn, LitSegmentsAndStrip) {
-    EXPECT_EQ(ZULPhoto::ledMeterLitCount(0.5f), 6);
-    EXPECT_EQ(ZULPhoto::ledMeterLitCount(1), 12);
-    EXPECT_EQ(ZULPhoto::ledMeterLitCount(1.0f / 24), 1);  // half a segment rounds up
-    EXPECT_EQ(ZULPhoto::ledMeterLitCount(0.04f), 0);
-    EXPECT_EQ(ZULPhoto::ledMeterLitCount(-0.2f), 0);
-    EXPECT_EQ(ZULPhoto::ledMeterLitCount(kNaN), 0);
-    EXPECT_TRUE(zul::test::rectNear(ZULPhoto::ledMeterStrip({0, 0, 40, 100}), {11, 0, 18, 100}));
-    EXPECT_TRUE(zul::test::rectNear(ZULPhoto::ledMeterStrip({0, 0, 40, 50}), {13, 0, 14, 50}));
-    EXPECT_TRUE(zul::test::rectNear(ZULPhoto::ledMeterStrip({0, 0, 10, 100}), {0, 0, 10, 100}));
+    EXPECT_EQ(zul::ui::photo::ledMeterLitCount(0.5f), 6);
+    EXPECT_EQ(zul::ui::photo::ledMeterLitCount(1), 12);
+    EXPECT_EQ(zul::ui::photo::ledMeterLitCount(1.0f / 24), 1);  // half a segment rounds up
+    EXPECT_EQ(zul::ui::photo::ledMeterLitCount(0.04f), 0);
+    EXPECT_EQ(zul::ui::photo::ledMeterLitCount(-0.2f), 0);
+    EXPECT_EQ(zul::ui::photo::ledMeterLitCount(kNaN), 0);
+    EXPECT_TRUE(zul::test::rectNear(zul::ui::photo::ledMeterStrip({0, 0, 40, 100}), {11, 0, 18, 100}));
+    EXPECT_TRUE(zul::test::rectNear(zul::ui::photo::ledMeterStrip({0, 0, 40, 50}), {13, 0, 14, 50}));
+    EXPECT_TRUE(zul::test::rectNear(zul::ui::photo::ledMeterStrip({0, 0, 10, 100}), {0, 0, 10, 100}));
 }
 
 class LedColumnTest : public zul::test::MeterTest {};
 
 TEST_F(LedColumnTest, ColoursAndGeometry) {
-    ZULPhoto::ledMeter(ctx, {100, 0, 20, 146}, 1);
+    zul::ui::photo::ledMeter(ctx, {100, 0, 20, 146}, 1);
     const auto count = [&](int c) { return static_cast<int>(opsWith("fill", "color", zul::test::color(c)).size()); };
     EXPECT_EQ(count(0x22C55E), 7);
     EXPECT_EQ(count(0xEAB308), 3);
@@ -138,7 +138,7 @@ TEST_F(LedColumnTest, ColoursAndGeometry) {
     EXPECT_EQ(rec.saveDepth(), 0);
 
     rec.clear();
-    ZULPhoto::ledMeter(ctx, {0, 0, 20, 146}, 0.5f);
+    zul::ui::photo::ledMeter(ctx, {0, 0, 20, 146}, 0.5f);
     EXPECT_EQ(count(0x22C55E), 6);
     EXPECT_EQ(count(0x0B2E16), 1);
     EXPECT_EQ(count(0x382C09), 3);
@@ -161,21 +161,21 @@ TEST_F(AnalogDispatchTest, StyleNamesReachTheirPainters) {
         return logOf([&] { drawAnalogMeter(ctx, r, style, v, gr); });
     };
 
-    EXPECT_EQ(meter("BRASS ROUND TUBE METER", -7.5f, false), logOf([&] { ZULPhoto::brassMeter(ctx, r, 0.375f); }));
-    EXPECT_EQ(meter("BUS GR METER", -6, true), logOf([&] { ZULPhotoG4000::busGRMeter(ctx, r, 3.0f / 7, true); }));
+    EXPECT_EQ(meter("BRASS ROUND TUBE METER", -7.5f, false), logOf([&] { zul::ui::photo::brassMeter(ctx, r, 0.375f); }));
+    EXPECT_EQ(meter("BUS GR METER", -6, true), logOf([&] { zul::ui::photo::g4000::busGRMeter(ctx, r, 3.0f / 7, true); }));
     EXPECT_EQ(meter("STUDIO AMBER VU", 0, false),
-              logOf([&] { ZULPhotoM76B::vuMeter(ctx, r, ZULPhoto::americanPos(0), true, false); }));
-    EXPECT_EQ(meter("VINTAGE", -3, false), logOf([&] { zul::hw::drawVintageVU(ctx, r, -3, false, false, 0); }));
-    EXPECT_EQ(meter("VINTAGE ROUND", -3, true), logOf([&] { zul::hw::drawVintageVU(ctx, r, -3, true, true, 0); }));
-    EXPECT_EQ(meter("VINTAGE AGED", -3, true), logOf([&] { zul::hw::drawVintageVU(ctx, r, -3, true, false, 2); }));
-    EXPECT_EQ(meter("ROUND BLUE", 2, true), logOf([&] { qor::ui::drawRoundVU(ctx, {110, 70}, 60, 0, 4, "GR"); }));
-    EXPECT_EQ(meter("ROUND VU", 2, false), logOf([&] { qor::ui::drawRoundVU(ctx, {110, 70}, 60, 2, 0, "VU"); }));
+              logOf([&] { zul::ui::photo::m76b::vuMeter(ctx, r, zul::ui::photo::americanPos(0), true, false); }));
+    EXPECT_EQ(meter("VINTAGE", -3, false), logOf([&] { zul::ui::hw::drawVintageVU(ctx, r, -3, false, false, 0); }));
+    EXPECT_EQ(meter("VINTAGE ROUND", -3, true), logOf([&] { zul::ui::hw::drawVintageVU(ctx, r, -3, true, true, 0); }));
+    EXPECT_EQ(meter("VINTAGE AGED", -3, true), logOf([&] { zul::ui::hw::drawVintageVU(ctx, r, -3, true, false, 2); }));
+    EXPECT_EQ(meter("ROUND BLUE", 2, true), logOf([&] { zul::ui::kit::drawRoundVU(ctx, {110, 70}, 60, 0, 4, "GR"); }));
+    EXPECT_EQ(meter("ROUND VU", 2, false), logOf([&] { zul::ui::kit::drawRoundVU(ctx, {110, 70}, 60, 2, 0, "VU"); }));
 
-    qor::ui::VUStyle night;
+    zul::ui::kit::VUStyle night;
     night.face = 7;
     night.frame = 1;
     night.fontSize = 13;
-    EXPECT_EQ(meter("VU NIGHT", -3, false), logOf([&] { qor::ui::drawVU(ctx, r, -3, night); }));
+    EXPECT_EQ(meter("VU NIGHT", -3, false), logOf([&] { zul::ui::kit::drawVU(ctx, r, -3, night); }));
     const std::string classic = meter("VU CLASSIC", -3, true);
     EXPECT_EQ(meter("NO SUCH METER", -3, true), classic);
     EXPECT_NE(meter("VU WHITE", -3, true), classic);

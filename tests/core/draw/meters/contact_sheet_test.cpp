@@ -32,11 +32,11 @@ struct Strip {
 };
 
 void caption(zul::gfx::Context& ctx, const std::string& s, Point at) {
-    qor::ui::textFont(ctx, s, "Futura-Medium", at, 11, qor::ui::rgb(0xEDE3CF, 1), 0.5);
+    zul::ui::kit::textFont(ctx, s, "Futura-Medium", at, 11, zul::ui::kit::rgb(0xEDE3CF, 1), 0.5);
 }
 
 std::vector<Strip> strips() {
-    using namespace ZULPhoto;
+    using namespace zul::ui::photo;
     const auto amber = [](auto face, bool backLight, bool glow) {
         return [=](zul::gfx::Context& ctx, const Rect& r, float p) { face(ctx, r, p, backLight, glow); };
     };
@@ -44,46 +44,46 @@ std::vector<Strip> strips() {
         {"BRASS ROUND TUBE METER", brassMeter},
         {"CONSOLE BUS GR METER", studioMeter},
         {"BUS GR METER (white dial)",
-         [](zul::gfx::Context& ctx, const Rect& r, float p) { ZULPhotoG4000::busGRMeter(ctx, r, p, true); }},
+         [](zul::gfx::Context& ctx, const Rect& r, float p) { g4000::busGRMeter(ctx, r, p, true); }},
         {"BUS GR METER (dark dial)",
-         [](zul::gfx::Context& ctx, const Rect& r, float p) { ZULPhotoG4000::busGRMeter(ctx, r, p, false); }},
-        {"STUDIO AMBER VU (back-light)", amber(ZULPhotoM76B::vuMeter, true, false)},
-        {"STUDIO AMBER VU (back-light + glow)", amber(ZULPhotoM76B::vuMeter, true, true)},
-        {"STUDIO AMBER VU (unlit)", amber(ZULPhotoM76B::vuMeter, false, false)},
-        {"WARM AMBER CONSOLE VU (back-light)", amber(ZULPhotoBrit73::consoleVU, true, false)},
-        {"WARM AMBER CONSOLE VU (back-light + glow)", amber(ZULPhotoBrit73::consoleVU, true, true)},
-        {"WARM AMBER CONSOLE VU (unlit)", amber(ZULPhotoBrit73::consoleVU, false, false)},
+         [](zul::gfx::Context& ctx, const Rect& r, float p) { g4000::busGRMeter(ctx, r, p, false); }},
+        {"STUDIO AMBER VU (back-light)", amber(m76b::vuMeter, true, false)},
+        {"STUDIO AMBER VU (back-light + glow)", amber(m76b::vuMeter, true, true)},
+        {"STUDIO AMBER VU (unlit)", amber(m76b::vuMeter, false, false)},
+        {"WARM AMBER CONSOLE VU (back-light)", amber(brit73::consoleVU, true, false)},
+        {"WARM AMBER CONSOLE VU (back-light + glow)", amber(brit73::consoleVU, true, true)},
+        {"WARM AMBER CONSOLE VU (unlit)", amber(brit73::consoleVU, false, false)},
         {"CAST IRON AMBER VU", castIronVU},
         {"AMERICAN BUS VU METER", americanMeter},
         {"TESSIVO OUTPUT VU", tessivoVU},
         {"TESSIVO GR METER", tessivoGR},
         {"MODEL 76 VU",
          [](zul::gfx::Context& ctx, const Rect& r, float p) {
-             zul::hw::withYUp(ctx, r, [&](zul::gfx::Context& c) {
-                 ZULModel76::DrawVUMeterStatic(c, r);
-                 ZULModel76::DrawVUMeterNeedle(c, r, p);
+             zul::ui::hw::withYUp(ctx, r, [&](zul::gfx::Context& c) {
+                 zul::ui::model76::DrawVUMeterStatic(c, r);
+                 zul::ui::model76::DrawVUMeterNeedle(c, r, p);
              });
          }},
         {"VECTOR PIECES: shield, rounded 0/1/2, vintage + needle",
          [](zul::gfx::Context& ctx, const Rect& r, float p) {
              const double k = r.h / 156;
              const Rect shield{r.x, r.y, 0.45 * r.w, r.h};
-             qor::ui::shadowed(ctx, 5 * k, 12 * k, 0.75, [&] {
-                 qor::ui::fillShieldHousing(ctx, qor::ui::shieldPath(shield, 16 * k, 0.16 * shield.w, 0.34 * shield.h));
+             zul::ui::kit::shadowed(ctx, 5 * k, 12 * k, 0.75, [&] {
+                 zul::ui::kit::fillShieldHousing(ctx, zul::ui::kit::shieldPath(shield, 16 * k, 0.16 * shield.w, 0.34 * shield.h));
              });
              for (int kind = 0; kind < 3; ++kind) {
                  const Rect box{r.x + 0.5 * r.w + kind * 0.17 * r.w, r.y, 0.15 * r.w, 0.4 * r.h};
-                 qor::ui::shadowed(ctx, 3 * k, 7 * k, 0.6, [&] {
-                     qor::ui::fillRoundedHousing(ctx, zul::gfx::Path::roundedRect(box, (kind == 2 ? 3 : 8) * k), kind);
+                 zul::ui::kit::shadowed(ctx, 3 * k, 7 * k, 0.6, [&] {
+                     zul::ui::kit::fillRoundedHousing(ctx, zul::gfx::Path::roundedRect(box, (kind == 2 ? 3 : 8) * k), kind);
                  });
              }
              const Rect vintage{r.x + 0.5 * r.w, r.y + 0.5 * r.h, 0.5 * r.w, 0.5 * r.h};
-             qor::ui::shadowed(ctx, 0.04 * vintage.h, 0.12 * vintage.h, 0.8, [&] {
-                 zul::hw::fillRectVintageHousing(ctx, zul::gfx::Path::roundedRect(vintage, 0.05 * vintage.w));
+             zul::ui::kit::shadowed(ctx, 0.04 * vintage.h, 0.12 * vintage.h, 0.8, [&] {
+                 zul::ui::hw::fillRectVintageHousing(ctx, zul::gfx::Path::roundedRect(vintage, 0.05 * vintage.w));
              });
              const double o = 0.66 * vintage.h, theta = (-48 + 96 * p) * 3.14159265358979323846 / 180;
-             qor::ui::shadowed(ctx, 0.02 * o, 0.03 * o, 0.35, [&] {
-                 zul::hw::drawVintageNeedle(ctx, {vintage.midX(), vintage.maxY() - 4}, 0.8 * o, theta, o);
+             zul::ui::kit::shadowed(ctx, 0.02 * o, 0.03 * o, 0.35, [&] {
+                 zul::ui::hw::drawVintageNeedle(ctx, {vintage.midX(), vintage.maxY() - 4}, 0.8 * o, theta, o);
              });
          }},
     };
@@ -122,10 +122,10 @@ TEST(ContactSheet, EveryMeterFaceAtThreeNeedlePositions) {
     const float levels[] = {-30, -12, 0, 3};
     const float reductions[] = {0, -2, -12, -24};
     for (int i = 0; i < 4; ++i) {
-        zul::hw::drawLedLadder(ctx, {30.0 + i * 180, ladderY + 50, 150, 12}, levels[i], false);
-        zul::hw::drawLedLadder(ctx, {30.0 + i * 180, ladderY + 110, 150, 12}, reductions[i], true);
-        zul::hw::drawLedLadder(ctx, {780.0 + i * 170, ladderY + 50, 90, 12}, levels[i], false);
-        zul::hw::drawLedLadder(ctx, {780.0 + i * 170, ladderY + 110, 90, 12}, reductions[i], true);
+        zul::ui::hw::drawLedLadder(ctx, {30.0 + i * 180, ladderY + 50, 150, 12}, levels[i], false);
+        zul::ui::hw::drawLedLadder(ctx, {30.0 + i * 180, ladderY + 110, 150, 12}, reductions[i], true);
+        zul::ui::hw::drawLedLadder(ctx, {780.0 + i * 170, ladderY + 50, 90, 12}, levels[i], false);
+        zul::ui::hw::drawLedLadder(ctx, {780.0 + i * 170, ladderY + 110, 90, 12}, reductions[i], true);
     }
 
     const auto file = zul::test::outputDir() / "meter_faces_contact_sheet.png";

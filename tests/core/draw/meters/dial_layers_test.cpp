@@ -20,7 +20,7 @@ const char* kBlack = "0:#1C1D20 1:#0B0B0D";
 class DialLayersTest : public zul::test::MeterTest {};
 
 TEST(ShieldPath, StartsOnTheTopEdgeAndRoundsTheTopRightCornerByA) {
-    const Path p = qor::ui::shieldPath({10, 20, 100, 60}, 8, 16, 20);
+    const Path p = zul::ui::kit::shieldPath({10, 20, 100, 60}, 8, 16, 20);
     const auto& e = p.elements();
     ASSERT_GE(e.size(), 3u);
     EXPECT_EQ(e.front().verb, Path::Verb::Move);
@@ -47,7 +47,7 @@ TEST(ShieldPath, CutsTheLowerCornersAndKeepsTheInside) {
     c.setFillColor(zul::gfx::kWhite);
     const Rect r{10, 10, 100, 80};
     const double a = 16, d = 16, g = 27;  // lower corners cut from (110, 63) to (94, 90) and (26, 90) to (10, 63)
-    c.fill(qor::ui::shieldPath(r, a, d, g));
+    c.fill(zul::ui::kit::shieldPath(r, a, d, g));
     const auto lit = [&](double x, double y) { return bmp.pixel(static_cast<int>(x), static_cast<int>(y)).r > 128; };
     struct Probe {
         double x, y;
@@ -77,7 +77,7 @@ TEST_F(DialLayersTest, HousingFillsUseTheirStopsAtMinusNinety) {
                           {4, kBlack},  {-1, kBlack},   {99, kBlack}};
     for (const Case& c : cases) {
         rec.clear();
-        qor::ui::fillRoundedHousing(ctx, outline, c.kind);
+        zul::ui::kit::fillRoundedHousing(ctx, outline, c.kind);
         ASSERT_EQ(rec.count("fillLinearGradient"), 1) << c.kind;
         const auto* op = rec.find("fillLinearGradient")[0];
         EXPECT_EQ(op->arg("stops"), c.stops) << c.kind;
@@ -89,10 +89,10 @@ TEST_F(DialLayersTest, HousingFillsUseTheirStopsAtMinusNinety) {
         const char* stops;
     };
     const Piece pieces[] = {
-        {qor::ui::fillRoundBezel, kChrome},
-        {qor::ui::fillShieldHousing, "0:#5C5F65 0.35:#2A2C30 0.8:#141518 1:#2E3034"},
-        {zul::hw::fillRoundVintageHousing, "0:#2C2C2E 1:#050505"},
-        {zul::hw::fillRectVintageHousing, "0:#2E2E30 1:#0A0A0B"},
+        {zul::ui::kit::fillRoundBezel, kChrome},
+        {zul::ui::kit::fillShieldHousing, "0:#5C5F65 0.35:#2A2C30 0.8:#141518 1:#2E3034"},
+        {zul::ui::hw::fillRoundVintageHousing, "0:#2C2C2E 1:#050505"},
+        {zul::ui::hw::fillRectVintageHousing, "0:#2E2E30 1:#0A0A0B"},
     };
     for (const Piece& p : pieces) {
         rec.clear();
@@ -106,7 +106,7 @@ TEST_F(DialLayersTest, HousingFillsUseTheirStopsAtMinusNinety) {
 TEST(DialLayers, HousingFillPutsItsFirstStopAtTheBottomOnScreen) {
     zul::gfx::Bitmap bmp(40, 100);
     zul::gfx::Context& ctx = bmp.context();
-    zul::hw::fillRoundVintageHousing(ctx, Path::rect({0, 0, 40, 100}));  // 0x2C2C2E at the bottom, 0x050505 at the top
+    zul::ui::hw::fillRoundVintageHousing(ctx, Path::rect({0, 0, 40, 100}));  // 0x2C2C2E at the bottom, 0x050505 at the top
     EXPECT_GT(bmp.pixel(20, 98).r, 0x28);
     EXPECT_LT(bmp.pixel(20, 1).r, 0x09);
     EXPECT_EQ(bmp.pixel(20, 50).a, 255);
@@ -129,7 +129,7 @@ TEST_F(DialLayersTest, VintageNeedleRunsFromAQuarterOfLToBeyondTheScale) {
     };
     for (const Case& c : cases) {
         rec.clear();
-        zul::hw::drawVintageNeedle(ctx, {50, 60}, 40, c.theta, c.o);
+        zul::ui::hw::drawVintageNeedle(ctx, {50, 60}, 40, c.theta, c.o);
         ASSERT_EQ(rec.count("stroke"), 1);
         const auto* op = rec.find("stroke")[0];
         EXPECT_EQ(op->arg("path"), c.path) << c.theta << " " << c.o;

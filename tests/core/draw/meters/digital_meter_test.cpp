@@ -249,7 +249,7 @@ TEST_F(DigitalMeterTest, FallbacksDrawTheStylesTheyStandFor) {
     draw({5, 5, 130, 12}, "LED LADDER", -12, false, false);
     const std::string ladder = rec.log();
     rec.clear();
-    zul::hw::drawLedLadder(ctx, {5, 5, 130, 12}, -12, false);
+    zul::ui::hw::drawLedLadder(ctx, {5, 5, 130, 12}, -12, false);
     EXPECT_EQ(rec.log(), ladder);
 }
 

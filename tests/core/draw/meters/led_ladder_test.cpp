@@ -49,19 +49,19 @@ TEST(LedLadder, LitCountForLevelsAndGainReduction) {
         {-12, true, 6},   {-24, true, 13},    {-40, true, 13}, {kNaN, true, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(zul::hw::ledLadderLitCount(c.db, c.gr), c.lit) << c.db << (c.gr ? " GR" : "");
+        EXPECT_EQ(zul::ui::hw::ledLadderLitCount(c.db, c.gr), c.lit) << c.db << (c.gr ? " GR" : "");
     }
-    EXPECT_NEAR(zul::hw::ledLadderLevel(0, false), 30.0 / 33.0, 1e-12);
-    EXPECT_NEAR(zul::hw::ledLadderLevel(-2, true), 2.0 / 24.0, 1e-12);
+    EXPECT_NEAR(zul::ui::hw::ledLadderLevel(0, false), 30.0 / 33.0, 1e-12);
+    EXPECT_NEAR(zul::ui::hw::ledLadderLevel(-2, true), 2.0 / 24.0, 1e-12);
     // A level lights from the left; gain reduction from the red end on the right.
-    EXPECT_TRUE(zul::hw::ledLadderLit(0, -28, false));
-    EXPECT_FALSE(zul::hw::ledLadderLit(12, 0, false));
-    EXPECT_TRUE(zul::hw::ledLadderLit(12, -2, true));
-    EXPECT_FALSE(zul::hw::ledLadderLit(11, -2, true));
+    EXPECT_TRUE(zul::ui::hw::ledLadderLit(0, -28, false));
+    EXPECT_FALSE(zul::ui::hw::ledLadderLit(12, 0, false));
+    EXPECT_TRUE(zul::ui::hw::ledLadderLit(12, -2, true));
+    EXPECT_FALSE(zul::ui::hw::ledLadderLit(11, -2, true));
 }
 
 TEST_F(LedLadderTest, LitLedsAreOpaqueWithAGlintAndUnlitOnesDim) {
-    zul::hw::drawLedLadder(ctx, {20, 50, 130, 12}, 0, false);
+    zul::ui::hw::drawLedLadder(ctx, {20, 50, 130, 12}, 0, false);
     const auto discs = leds();
     ASSERT_EQ(discs.size(), 26u);  // two rows of 13
     int lit = 0, dim = 0;
@@ -75,7 +75,7 @@ TEST_F(LedLadderTest, LitLedsAreOpaqueWithAGlintAndUnlitOnesDim) {
     EXPECT_EQ(opsWith("fill", "color", color(0xFFFFFF, 0.5)).size(), 24u);  // one glint per lit LED
 
     rec.clear();
-    zul::hw::drawLedLadder(ctx, {20, 50, 130, 12}, -2, true);
+    zul::ui::hw::drawLedLadder(ctx, {20, 50, 130, 12}, -2, true);
     std::vector<int> litIndices;
     const auto gr = leds();
     for (int i = 0; i < 13; ++i) {
@@ -87,7 +87,7 @@ TEST_F(LedLadderTest, LitLedsAreOpaqueWithAGlintAndUnlitOnesDim) {
 TEST_F(LedLadderTest, GeometryIgnoresTheRectangleHeight) {
     for (double h : {12.0, 200.0}) {
         rec.clear();
-        zul::hw::drawLedLadder(ctx, {20, 50, 130, h}, -10, false);
+        zul::ui::hw::drawLedLadder(ctx, {20, 50, 130, h}, -10, false);
         const auto plate = opsWith("fill", "color", color(0x050505));
         ASSERT_EQ(plate.size(), 1u);
         EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(plate[0]->arg("path")), {16, 41, 138, 30}));
@@ -102,7 +102,7 @@ TEST_F(LedLadderTest, GeometryIgnoresTheRectangleHeight) {
 }
 
 TEST_F(LedLadderTest, NarrowLaddersShrinkTheLeds) {
-    zul::hw::drawLedLadder(ctx, {0, 20, 65, 10}, -10, false);  // cell 5: LEDs 3.1 across
+    zul::ui::hw::drawLedLadder(ctx, {0, 20, 65, 10}, -10, false);  // cell 5: LEDs 3.1 across
     const auto discs = leds();
     ASSERT_EQ(discs.size(), 26u);
     EXPECT_NEAR(discs[0].box.w, 3.1, 0.01);
@@ -110,7 +110,7 @@ TEST_F(LedLadderTest, NarrowLaddersShrinkTheLeds) {
 }
 
 TEST_F(LedLadderTest, ScaleLabelsSitOnTheLevelScaleUnderTheLeds) {
-    zul::hw::drawLedLadder(ctx, {20, 50, 132, 12}, 0, false);
+    zul::ui::hw::drawLedLadder(ctx, {20, 50, 132, 12}, 0, false);
     const char* labels[] = {"-24", "-18", "-12", "-9", "-6", "-3", "-1", "0"};
     const int db[] = {-24, -18, -12, -9, -6, -3, -1, 0};
     const auto texts = rec.find("drawText");

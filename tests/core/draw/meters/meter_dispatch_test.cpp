@@ -50,7 +50,7 @@ protected:
     FakePanel panel;
     int source = -1;
     Brick brick;
-    ZULViz::VizStates viz;
+    zul::ui::viz::VizStates viz;
 };
 
 TEST_F(MeterDispatchTest, NothingIsDrawnWithoutASourceOrAHost) {
@@ -108,7 +108,7 @@ TEST_F(MeterDispatchTest, VisualiserInputPicksTheFirstFiniteLevelSource) {
     panel.setValue(level, -std::numeric_limits<float>::infinity());
     EXPECT_EQ(zul::ui::meterVizInput(brick, panel.host, panel.table, 0).level, -12.0f);
 
-    const ZULViz::In in = zul::ui::meterVizInput(brick, panel.host, panel.table, 7.25);
+    const zul::ui::viz::In in = zul::ui::meterVizInput(brick, panel.host, panel.table, 7.25);
     EXPECT_EQ(in.time, 7.25);
     EXPECT_EQ(in.value("VU"), -12.0f);
     EXPECT_TRUE(std::isnan(in.value("NO SUCH VALUE")));

@@ -33,7 +33,7 @@ void backdrop(Context& c) {
 // into `kept` with faces; the two must agree pixel for pixel every time.
 void expectKeptEqualsFresh(const zul::ui::Brick& brick, zul::test::FakePanel& panel, std::span<const float> values,
                            zul::ui::MeterFaces& faces, Bitmap& kept) {
-    ZULViz::VizStates viz;
+    zul::ui::viz::VizStates viz;
     for (const float v : values) {
         panel.setValue(brick.meterPid, v);
         Bitmap fresh(kept.pixelWidth(), kept.pixelHeight(), kept.scale());

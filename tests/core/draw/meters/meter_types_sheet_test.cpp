@@ -30,7 +30,7 @@ bool readsReduction(std::string_view style) {
 // The meter rectangle a layout would give the style inside a cell.
 Rect meterRectIn(const Rect& cell, std::string_view style) {
     const zul::gfx::Point c{cell.midX(), cell.y + kTitleH + (kCellH - kTitleH) / 2};
-    if (ZULViz::isViz(style)) return Rect::centeredOn(c, 140, 92);
+    if (zul::ui::isViz(style)) return Rect::centeredOn(c, 140, 92);
     if (style == "VERTICAL 12-SEGMENT LED METER") return Rect::centeredOn(c, 60, 112);
     if (zul::ui::meterIsRound(style)) return Rect::centeredOn(c, 112, 112);
     return Rect::centeredOn(c, 164, 108);
@@ -41,10 +41,10 @@ struct Sheet {
     int source = panel.add(0, "GAIN REDUCTION", 0);
     int level = panel.add(0, "LEVEL", 0);
     int power = panel.add(0, "ON", 1, false);
-    ZULViz::VizStates viz;
+    zul::ui::viz::VizStates viz;
 
     void caption(zul::gfx::Context& ctx, const std::string& s, zul::gfx::Point at) {
-        qor::ui::textFont(ctx, s, "Futura-Medium", at, 10, qor::ui::rgb(0xEDE3CF, 1), 0.4);
+        zul::ui::kit::textFont(ctx, s, "Futura-Medium", at, 10, zul::ui::kit::rgb(0xEDE3CF, 1), 0.4);
     }
 
     void meter(zul::gfx::Context& ctx, const Rect& cell, const char* style, float value, bool gr, int tint = -1,
@@ -61,7 +61,7 @@ struct Sheet {
         panel.setValue(source, value);
         panel.setValue(level, value);
         panel.setValue(power, powered ? 1.0f : 0.0f);
-        if (b.analog || ZULViz::isViz(style)) {
+        if (b.analog || zul::ui::isViz(style)) {
             b.meterRect = meterRectIn(cell, style);
             zul::ui::drawMeter(ctx, b, panel.host, panel.table, viz, [] { return 12.3; });
             return;

@@ -21,9 +21,9 @@ class Model76VuTest : public zul::test::MeterTest {
 protected:
     void draw(const Rect& r, float v) {
         rec.clear();
-        zul::hw::withYUp(ctx, r, [&](zul::gfx::Context& c) {
-            ZULModel76::DrawVUMeterStatic(c, r);
-            ZULModel76::DrawVUMeterNeedle(c, r, v);
+        zul::ui::hw::withYUp(ctx, r, [&](zul::gfx::Context& c) {
+            zul::ui::model76::DrawVUMeterStatic(c, r);
+            zul::ui::model76::DrawVUMeterNeedle(c, r, v);
         });
     }
     const zul::gfx::RecordedOp* needleOp() const {
@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(Model76VuTest, GeometryFollowsTheRectangle) {
-    const auto g = ZULModel76::vuMeterGeometry(kRect);
+    const auto g = zul::ui::model76::vuMeterGeometry(kRect);
     EXPECT_TRUE(zul::test::rectNear(g.window, {27, 43.5, 166, 68}, 1e-9));
     EXPECT_DOUBLE_EQ(g.pivot.x, 110);
     EXPECT_NEAR(g.pivot.y, 27.18, 1e-9);  // 0.24·fh below the window
@@ -51,9 +51,9 @@ TEST_F(Model76VuTest, NeedleAnglesClampAndPointUpOnScreen) {
     };
     const Case cases[] = {{0, 133.2},  {0.5f, 90}, {1, 46.8},
                           {-1, 133.2}, {2, 46.8},  {std::numeric_limits<float>::quiet_NaN(), 133.2}};
-    const auto g = ZULModel76::vuMeterGeometry(kRect);
+    const auto g = zul::ui::model76::vuMeterGeometry(kRect);
     for (const Case& c : cases) {
-        EXPECT_NEAR(ZULModel76::vuNeedleAngle(c.v) * 180 / 3.14159265358979323846, c.degrees, 1e-9) << c.v;
+        EXPECT_NEAR(zul::ui::model76::vuNeedleAngle(c.v) * 180 / 3.14159265358979323846, c.degrees, 1e-9) << c.v;
         draw(kRect, c.v);
         const auto* op = needleOp();
         ASSERT_NE(op, nullptr);
@@ -92,7 +92,7 @@ TEST_F(Model76VuTest, TenLabelsOnTheLongTicksUprightInTheListedOrder) {
         if (op->arg("weight") == "600") texts.push_back(op);
     }
     ASSERT_EQ(texts.size(), 10u);
-    const auto g = ZULModel76::vuMeterGeometry(kRect);
+    const auto g = zul::ui::model76::vuMeterGeometry(kRect);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(texts[i]->arg("text"), labels[i]);
         EXPECT_FALSE(texts[i]->flipped);  // drawn upright in the mirrored space
@@ -131,7 +131,7 @@ TEST_F(Model76VuTest, SmallDialsKeepReadableTextSizes) {
 
 TEST_F(Model76VuTest, GlowFillsTheWholeWindowWithoutAHoleAtItsStartCircle) {
     draw(kRect, 0);
-    const auto g = ZULModel76::vuMeterGeometry(kRect);
+    const auto g = zul::ui::model76::vuMeterGeometry(kRect);
     const auto glows = rec.find("drawRadialGradient");
     ASSERT_EQ(glows.size(), 1u);
     EXPECT_EQ(zul::test::pointArg(glows[0]->arg("c0")).y, 58.46);  // 0.22·fh above the window bottom

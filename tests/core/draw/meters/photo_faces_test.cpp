@@ -34,11 +34,11 @@ struct FaceCase {
 };
 
 const FaceCase kFaces[] = {
-    {"brass", ZULPhoto::brassMeter, ZULPhoto::kBrassCanvas, 0x1C1917, 1.6, -129.6, -50.4, {66, 93.346}, 64.158},
-    {"console GR", ZULPhoto::studioMeter, ZULPhoto::kStudioCanvas, 0xDC2626, 1.6, -133.2, -46.8, {83, 124}, 95.68},
+    {"brass", zul::ui::photo::brassMeter, zul::ui::photo::kBrassCanvas, 0x1C1917, 1.6, -129.6, -50.4, {66, 93.346}, 64.158},
+    {"console GR", zul::ui::photo::studioMeter, zul::ui::photo::kStudioCanvas, 0xDC2626, 1.6, -133.2, -46.8, {83, 124}, 95.68},
     {"bus GR",
-     [](zul::gfx::Context& ctx, const Rect& r, float p) { ZULPhotoG4000::busGRMeter(ctx, r, p, true); },
-     ZULPhotoG4000::kBusGRCanvas,
+     [](zul::gfx::Context& ctx, const Rect& r, float p) { zul::ui::photo::g4000::busGRMeter(ctx, r, p, true); },
+     zul::ui::photo::g4000::kBusGRCanvas,
      0xDC2626,
      1.8,
      -133.2,
@@ -46,8 +46,8 @@ const FaceCase kFaces[] = {
      {112, 144.2},
      110.822},
     {"studio amber",
-     [](zul::gfx::Context& ctx, const Rect& r, float p) { ZULPhotoM76B::vuMeter(ctx, r, p, true, false); },
-     ZULPhotoM76B::kVuCanvas,
+     [](zul::gfx::Context& ctx, const Rect& r, float p) { zul::ui::photo::m76b::vuMeter(ctx, r, p, true, false); },
+     zul::ui::photo::m76b::kVuCanvas,
      0x18140D,
      1.8,
      -133.2,
@@ -55,26 +55,26 @@ const FaceCase kFaces[] = {
      {112, 150.598},
      114.566},
     {"warm amber",
-     [](zul::gfx::Context& ctx, const Rect& r, float p) { ZULPhotoBrit73::consoleVU(ctx, r, p, true, false); },
-     ZULPhotoBrit73::kConsoleVuCanvas,
+     [](zul::gfx::Context& ctx, const Rect& r, float p) { zul::ui::photo::brit73::consoleVU(ctx, r, p, true, false); },
+     zul::ui::photo::brit73::kConsoleVuCanvas,
      0x18140D,
      1.7,
      -133.2,
      -45,
      {102, 138.728},
      106.288},
-    {"cast iron", ZULPhoto::castIronVU, ZULPhoto::kCastIronCanvas, 0x1C160E, 1.8, -133.2, -45, {118, 153.251}, 117.395},
-    {"tessivo VU", ZULPhoto::tessivoVU, ZULPhoto::kTessivoVUCanvas, 0x18181B, 1.6, -133.2, -45, {83, 106.266}, 81.578},
+    {"cast iron", zul::ui::photo::castIronVU, zul::ui::photo::kCastIronCanvas, 0x1C160E, 1.8, -133.2, -45, {118, 153.251}, 117.395},
+    {"tessivo VU", zul::ui::photo::tessivoVU, zul::ui::photo::kTessivoVUCanvas, 0x18181B, 1.6, -133.2, -45, {83, 106.266}, 81.578},
     {"tessivo GR",
-     ZULPhoto::tessivoGR,
-     ZULPhoto::kTessivoGRCanvas,
+     zul::ui::photo::tessivoGR,
+     zul::ui::photo::kTessivoGRCanvas,
      0xDC2626,
      1.6,
      -46.8,
      -133.2,
      {88, 106.266},
      81.578},
-    {"american", ZULPhoto::americanMeter, ZULPhoto::kAmericanCanvas, 0x1C1917, 1.6, -133.2, -45, {88, 114.562}, 89.274},
+    {"american", zul::ui::photo::americanMeter, zul::ui::photo::kAmericanCanvas, 0x1C1917, 1.6, -133.2, -45, {88, 114.562}, 89.274},
 };
 
 class PhotoFaceTest : public zul::test::MeterTest {
@@ -160,7 +160,7 @@ TEST_F(PhotoFaceTest, CanvasIsFittedUniformlyAndCentredAlongTheLongerSide) {
     const Fit fits[] = {{{10, 20, 300, 132}, 1, 94, 20}, {{0, 0, 66, 200}, 0.5, 0, 67}, {{5, 5, 264, 264}, 2, 5, 5}};
     for (const Fit& fit : fits) {
         rec.clear();
-        ZULPhoto::brassMeter(ctx, fit.rect, 0.5f);
+        zul::ui::photo::brassMeter(ctx, fit.rect, 0.5f);
         const auto& ctm = rec.find("fill").at(0)->ctm;
         EXPECT_DOUBLE_EQ(ctm.a, fit.scale);
         EXPECT_DOUBLE_EQ(ctm.d, fit.scale);
@@ -172,7 +172,7 @@ TEST_F(PhotoFaceTest, CanvasIsFittedUniformlyAndCentredAlongTheLongerSide) {
 TEST_F(PhotoFaceTest, HousingShadowsKeepTheirOffsetAndBlurAtAnyFitScale) {
     for (double scale : {0.5, 1.0, 2.0}) {
         rec.clear();
-        ZULPhotoG4000::busGRMeter(ctx, {0, 0, 224 * scale, 148 * scale}, 0, true);
+        zul::ui::photo::g4000::busGRMeter(ctx, {0, 0, 224 * scale, 148 * scale}, 0, true);
         const auto housing = opsWith("fill", "color", color(0x0C0E12));
         ASSERT_EQ(housing.size(), 1u);
         ASSERT_TRUE(housing[0]->shadow.has_value());
@@ -186,7 +186,7 @@ TEST_F(PhotoFaceTest, HousingShadowsKeepTheirOffsetAndBlurAtAnyFitScale) {
 }
 
 TEST_F(PhotoFaceTest, ConsoleGainReductionValues) {
-    ZULPhoto::studioMeter(ctx, {0, 0, 166, 110}, 0);
+    zul::ui::photo::studioMeter(ctx, {0, 0, 166, 110}, 0);
     expectRadial("83,55", "4", "83,55", "96.2");
     const Point legend = textCentre("GAIN REDUCTION dB", 7.5, zul::gfx::Weight::Bold);
     EXPECT_NEAR(legend.x, 83, 0.01);
@@ -197,7 +197,7 @@ TEST_F(PhotoFaceTest, ConsoleGainReductionValues) {
 }
 
 TEST_F(PhotoFaceTest, BusGainReductionValues) {
-    ZULPhotoG4000::busGRMeter(ctx, {0, 0, 224, 148}, 0, true);
+    zul::ui::photo::g4000::busGRMeter(ctx, {0, 0, 224, 148}, 0, true);
     expectRadial("112,80.26", "4", "112,64.28", "138.6");
     const Point legend = textCentre("GAIN REDUCTION (dB)", 8.5, zul::gfx::Weight::Heavy);
     EXPECT_NEAR(legend.x, 112, 0.01);
@@ -212,9 +212,9 @@ TEST_F(PhotoFaceTest, GainReductionMarksTurnRedFromTwelveAndTheLegendsDiffer) {
     for (bool bus : {false, true}) {
         rec.clear();
         if (bus) {
-            ZULPhotoG4000::busGRMeter(ctx, {0, 0, 224, 148}, 0, true);
+            zul::ui::photo::g4000::busGRMeter(ctx, {0, 0, 224, 148}, 0, true);
         } else {
-            ZULPhoto::studioMeter(ctx, {0, 0, 166, 110}, 0);
+            zul::ui::photo::studioMeter(ctx, {0, 0, 166, 110}, 0);
         }
         const int dark = bus ? 0x0F172A : 0x1E293B;
         for (const char* s : {"0", "2", "4", "6", "8"}) {
@@ -236,7 +236,7 @@ TEST_F(PhotoFaceTest, GainReductionMarksTurnRedFromTwelveAndTheLegendsDiffer) {
 }
 
 TEST_F(PhotoFaceTest, SixDecibelsOfReductionSitOnTheSixMark) {
-    ZULPhoto::studioMeter(ctx, {0, 0, 166, 110}, 3.0f / 7.0f);
+    zul::ui::photo::studioMeter(ctx, {0, 0, 166, 110}, 3.0f / 7.0f);
     const FaceCase& f = kFaces[1];
     const auto line = needle(f);
     ASSERT_EQ(line.size(), 2u);
@@ -244,7 +244,7 @@ TEST_F(PhotoFaceTest, SixDecibelsOfReductionSitOnTheSixMark) {
 }
 
 TEST_F(PhotoFaceTest, StudioAmberValues) {
-    ZULPhotoM76B::vuMeter(ctx, {0, 0, 224, 162}, 0, true, false);
+    zul::ui::photo::m76b::vuMeter(ctx, {0, 0, 224, 162}, 0, true, false);
     const auto recess = opsWith("drawLinearGradient", "start", "18,11");
     ASSERT_EQ(recess.size(), 1u);
     EXPECT_EQ(recess[0]->arg("end"), "18,127.16");
@@ -271,7 +271,7 @@ TEST_F(PhotoFaceTest, StudioAmberValues) {
 }
 
 TEST_F(PhotoFaceTest, StudioAmberMinorTicksAreEvenAndRedFromMinus64Point6) {
-    ZULPhotoM76B::vuMeter(ctx, {0, 0, 224, 162}, 0, true, false);
+    zul::ui::photo::m76b::vuMeter(ctx, {0, 0, 224, 162}, 0, true, false);
     const Point pivot{112, 150.598};
     std::vector<double> red, dark;
     for (const auto* op : opsWith("stroke", "width", "0.9")) {
@@ -288,7 +288,7 @@ TEST_F(PhotoFaceTest, StudioAmberMinorTicksAreEvenAndRedFromMinus64Point6) {
 }
 
 TEST_F(PhotoFaceTest, WarmAmberValues) {
-    ZULPhotoBrit73::consoleVU(ctx, {0, 0, 204, 146}, 0, true, false);
+    zul::ui::photo::brit73::consoleVU(ctx, {0, 0, 204, 146}, 0, true, false);
     const auto recess = opsWith("fill", "color", color(0x040507));
     ASSERT_EQ(recess.size(), 1u);
     EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(recess[0]->arg("path")), {12, 10, 180, 106.2}));
@@ -318,9 +318,9 @@ TEST_F(PhotoFaceTest, BackLightLightsTheLampsAndGlowAddsAScreenedHaloOnlyWithIt)
         for (const Flags& c : cases) {
             rec.clear();
             if (studio) {
-                ZULPhotoM76B::vuMeter(ctx, {0, 0, 224, 162}, 0.5f, c.backLight, c.glow);
+                zul::ui::photo::m76b::vuMeter(ctx, {0, 0, 224, 162}, 0.5f, c.backLight, c.glow);
             } else {
-                ZULPhotoBrit73::consoleVU(ctx, {0, 0, 204, 146}, 0.5f, c.backLight, c.glow);
+                zul::ui::photo::brit73::consoleVU(ctx, {0, 0, 204, 146}, 0.5f, c.backLight, c.glow);
             }
             int lamps = 0, halos = 0;
             for (const auto* op : rec.find("drawRadialGradient")) {
@@ -337,7 +337,7 @@ TEST_F(PhotoFaceTest, BackLightLightsTheLampsAndGlowAddsAScreenedHaloOnlyWithIt)
 }
 
 TEST_F(PhotoFaceTest, CastIronValuesAndLeaningNeedleShadow) {
-    ZULPhoto::castIronVU(ctx, {0, 0, 236, 166}, 0);
+    zul::ui::photo::castIronVU(ctx, {0, 0, 236, 166}, 0);
     expectRadial("118,101.33", "4", "118,69.72", "142.73");
     EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(opsWith("fill", "color", color(0x040507)).at(0)->arg("path")),
                                     {16.38, 10.78, 203.24, 117.88}));
@@ -351,7 +351,7 @@ TEST_F(PhotoFaceTest, CastIronValuesAndLeaningNeedleShadow) {
     // Moved right by 3.5 + 2.2·(p − 0.5), p clamped, and down by 3.2.
     for (const Lean& l : {Lean{0, 2.4}, Lean{-2, 2.4}, Lean{0.5f, 3.5}, Lean{1, 4.6}, Lean{3, 4.6}}) {
         rec.clear();
-        ZULPhoto::castIronVU(ctx, {0, 0, 236, 166}, l.p);
+        zul::ui::photo::castIronVU(ctx, {0, 0, 236, 166}, l.p);
         const auto shadow = strokes(0x000000, 0.26, 2.5);
         ASSERT_EQ(shadow.size(), 1u);
         const Point from = pathPoints(shadow[0]->arg("path"))[0];
@@ -361,14 +361,14 @@ TEST_F(PhotoFaceTest, CastIronValuesAndLeaningNeedleShadow) {
 }
 
 TEST_F(PhotoFaceTest, CastIronHalfPositionSitsJustRightOfMinusFive) {
-    ZULPhoto::castIronVU(ctx, {0, 0, 236, 166}, 0.5f);
+    zul::ui::photo::castIronVU(ctx, {0, 0, 236, 166}, 0.5f);
     const auto line = needle(kFaces[5]);
     ASSERT_EQ(line.size(), 2u);
     EXPECT_NEAR(zul::test::degrees(line[0], line[1]), -89.1, 0.05);
 }
 
 TEST_F(PhotoFaceTest, TessivoFacesValues) {
-    ZULPhoto::tessivoVU(ctx, {0, 0, 166, 106}, 0);
+    zul::ui::photo::tessivoVU(ctx, {0, 0, 166, 106}, 0);
     expectRadial("83,70.18", "4", "83,48.22", "105.12");
     const Point legend = textCentre("VU \xC2\xB7 OUTPUT", 8, zul::gfx::Weight::Heavy);
     EXPECT_NEAR(legend.x, 83, 0.01);
@@ -379,7 +379,7 @@ TEST_F(PhotoFaceTest, TessivoFacesValues) {
     EXPECT_EQ(slot[0]->arg("path"), "M 80.4 95.4 L 85.6 95.4");  // horizontal
 
     rec.clear();
-    ZULPhoto::tessivoGR(ctx, {0, 0, 176, 106}, 0);
+    zul::ui::photo::tessivoGR(ctx, {0, 0, 176, 106}, 0);
     expectRadial("88,48.22", "4", "88,48.22", "106.08");
     for (const char* s : {"20", "16", "12"}) {
         EXPECT_EQ(opsWith("drawTextAtBaseline", "text", s).at(0)->arg("color"), color(0xDC2626)) << s;
@@ -394,7 +394,7 @@ TEST_F(PhotoFaceTest, TessivoFacesValues) {
 TEST_F(PhotoFaceTest, TessivoGainReductionStepsOneMarkPerSeventh) {
     for (int k = 0; k <= 7; ++k) {
         rec.clear();
-        ZULPhoto::tessivoGR(ctx, {0, 0, 176, 106}, k / 7.0f);
+        zul::ui::photo::tessivoGR(ctx, {0, 0, 176, 106}, k / 7.0f);
         const auto line = needle(kFaces[7]);
         ASSERT_EQ(line.size(), 2u);
         EXPECT_NEAR(zul::test::degrees(line[0], line[1]), -46.8 - 86.4 * k / 7, 0.05) << k;
@@ -402,7 +402,7 @@ TEST_F(PhotoFaceTest, TessivoGainReductionStepsOneMarkPerSeventh) {
 }
 
 TEST_F(PhotoFaceTest, AmericanValues) {
-    ZULPhoto::americanMeter(ctx, {0, 0, 176, 116}, 0);
+    zul::ui::photo::americanMeter(ctx, {0, 0, 176, 116}, 0);
     expectRadial("88,72.5", "4", "88,51.04", "111.51");
     const Point legend = textCentre("VU / GR", 8.5, zul::gfx::Weight::Heavy);
     EXPECT_NEAR(legend.x, 88, 0.01);
@@ -419,7 +419,7 @@ TEST_F(PhotoFaceTest, AmericanValues) {
 TEST_F(PhotoFaceTest, VuFacesPutEveryLabelAtItsAmericanAngle) {
     const double expected[] = {-133.2, -113.4, -100.8, -90, -81, -73.8, -66.6, -55.8, -45};
     const char* labels[] = {"-20", "-10", "-7", "-5", "-3", "-1", "0", "+1", "+3"};
-    ZULPhoto::americanMeter(ctx, {0, 0, 176, 116}, 0);
+    zul::ui::photo::americanMeter(ctx, {0, 0, 176, 116}, 0);
     const Point pivot{88, 114.5616};
     const double R = 73.8224;
     for (int i = 0; i < 9; ++i) {
@@ -435,7 +435,7 @@ TEST_F(PhotoFaceTest, VuFacesPutEveryLabelAtItsAmericanAngle) {
 }
 
 TEST_F(PhotoFaceTest, BrassLabelsAreEvenlySpacedOverTheScale) {
-    ZULPhoto::brassMeter(ctx, {0, 0, 132, 132}, 0);
+    zul::ui::photo::brassMeter(ctx, {0, 0, 132, 132}, 0);
     const auto ticks = strokes(0x291D0E, 1, 1.4);
     std::vector<double> angles;
     for (const auto* op : ticks) {

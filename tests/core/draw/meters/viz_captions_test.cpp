@@ -51,7 +51,7 @@ TEST(VizCaptions, ClearOfEachOtherAndOfTheDrawing) {
     for (const Rect rect : {Rect{0, 0, 170, 116}, Rect{0, 0, 160, 70}}) {
         for (const Scene& s : kScenes) {
             for (int variant = 0; variant < 3; ++variant) {
-                ZULViz::VizState state;
+                zul::ui::viz::VizState state;
                 for (int frame = 0; frame < 90; ++frame) {
                     const double t = 100 + 150 * variant + frame / 30.0;
                     const float level =
@@ -63,9 +63,9 @@ TEST(VizCaptions, ClearOfEachOtherAndOfTheDrawing) {
                                               : static_cast<float>(-(variant == 2 ? 14 : 6) * envelope(t));
                     zul::gfx::Recorder rec;
                     zul::gfx::Context& ctx = rec;
-                    ZULViz::draw(ctx, s.name, rect, zul::test::vizInput(v, level, t, variant != 0), state, kTargets);
+                    zul::ui::viz::draw(ctx, s.name, rect, zul::test::vizInput(v, level, t, variant != 0), state, kTargets);
                     if (frame % 15 != 14) continue;
-                    for (const std::string& clash : zul::test::textClashes(rec, ZULViz::screenOf(rect)))
+                    for (const std::string& clash : zul::test::textClashes(rec, zul::ui::viz::screenOf(rect)))
                         ADD_FAILURE() << s.name << " variant " << variant << " frame " << frame << " " << rect.w << "x"
                                       << rect.h << ": " << clash;
                 }

@@ -135,22 +135,22 @@ VizValues valuesAt(const Scene& s, int variant, double t, float level) {
 
 // Draws the scene's last frame into rect after kFrames − 1 unseen ones.
 void run(const Scene& s, int variant, const Rect& rect, zul::gfx::Context& target) {
-    ZULViz::VizState state;
+    zul::ui::viz::VizState state;
     for (int frame = 0; frame < kFrames; ++frame) {
         const double t = 100 + 150 * variant + frame / 30.0;
         const float level = variant == 0 ? -60.0f : static_cast<float>((variant == 2 ? -30 : -40) + 30 * envelope(t));
-        const ZULViz::In in = zul::test::vizInput(valuesAt(s, variant, t, level), level, t, variant != 0);
+        const zul::ui::viz::In in = zul::test::vizInput(valuesAt(s, variant, t, level), level, t, variant != 0);
         if (frame + 1 < kFrames) {
             zul::gfx::Recorder unseen;  // keeps state and paints nothing
-            ZULViz::draw(unseen, s.name, rect, in, state, kTargets);
+            zul::ui::viz::draw(unseen, s.name, rect, in, state, kTargets);
         } else {
-            ZULViz::draw(target, s.name, rect, in, state, kTargets);
+            zul::ui::viz::draw(target, s.name, rect, in, state, kTargets);
         }
     }
 }
 
 void caption(zul::gfx::Context& ctx, const std::string& s, zul::gfx::Point at) {
-    qor::ui::textFont(ctx, s, "Futura-Medium", at, 10, qor::ui::rgb(0xEDE3CF, 1), 0.4);
+    zul::ui::kit::textFont(ctx, s, "Futura-Medium", at, 10, zul::ui::kit::rgb(0xEDE3CF, 1), 0.4);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace ZULViz;
+using namespace zul::ui::viz;
 using zul::test::color;
 using zul::test::vizInput;
 
@@ -199,18 +199,18 @@ TEST(LadderCurve, DriveColours) {
 }
 
 TEST_F(CurveTest, LadderCaptionsAndDrive) {
-    ZULViz::ladderCurve(rec, 114, 62, vizInput({{"CUTOFF", 999.6f}, {"RESONANCE", 200}, {"DRIVE", 0}}), state);
+    zul::ui::viz::ladderCurve(rec, 114, 62, vizInput({{"CUTOFF", 999.6f}, {"RESONANCE", 200}, {"DRIVE", 0}}), state);
     EXPECT_TRUE(drew("1000 Hz"));
     EXPECT_TRUE(drew("24 dB/OCT  ·  RES 200%"));
     EXPECT_EQ(rec.count("drawLinearGradient"), 0);  // no heat
     EXPECT_EQ(rec.count("setShadow"), 0);
     EXPECT_EQ(strokes(0x5CFFA8, 1, 1.6).size(), 1u);
     rec.clear();
-    ZULViz::ladderCurve(rec, 114, 62, vizInput({{"CUTOFF", 1000}, {"DRIVE", 0.5f}}), state);
+    zul::ui::viz::ladderCurve(rec, 114, 62, vizInput({{"CUTOFF", 1000}, {"DRIVE", 0.5f}}), state);
     EXPECT_TRUE(drew("1.0 kHz"));
     EXPECT_FALSE(drew("DRIVE +1 dB"));
     rec.clear();
-    ZULViz::ladderCurve(rec, 114, 62, vizInput({{"DRIVE", 24}}), state);
+    zul::ui::viz::ladderCurve(rec, 114, 62, vizInput({{"DRIVE", 24}}), state);
     EXPECT_EQ(textColor("DRIVE +24 dB"), color(0xFF7A2A));
     EXPECT_EQ(rec.count("drawLinearGradient"), 1);
     EXPECT_EQ(rec.saveDepth(), 0);
@@ -224,7 +224,7 @@ TEST_F(CurveTest, AirShelfAndSparkles) {
     EXPECT_NEAR(airCurvePoints(0, 2000, 114, 62).back().y, 14 + 38 * 11 / 12.0, 1e-9);
     for (auto [silk, count] : {std::pair{0.0f, 4u}, {100.0f, 30u}}) {
         rec.clear();
-        ZULViz::airCurve(rec, 114, 62, vizInput({{"SILK", silk}}), state);
+        zul::ui::viz::airCurve(rec, 114, 62, vizInput({{"SILK", silk}}), state);
         std::size_t sparkles = 0;
         for (const auto* op : rec.find("fill")) {
             if (op->arg("color").rfind("#FFFFFF", 0) == 0) ++sparkles;
@@ -237,11 +237,11 @@ TEST_F(CurveTest, AirShelfAndSparkles) {
 }
 
 TEST(CurveEnergy, LadderAndAirFollowTheLevelAQuarterPerFrame) {
-    ZULViz::VizState st;
+    zul::ui::viz::VizState st;
     zul::gfx::Recorder r;
-    ZULViz::airCurve(r, 114, 62, vizInput({}, 0), st);
+    zul::ui::viz::airCurve(r, 114, 62, vizInput({}, 0), st);
     EXPECT_FLOAT_EQ(st.energy, 0.25f);
-    ZULViz::ladderCurve(r, 114, 62, vizInput({}, 0, 1, false), st);
+    zul::ui::viz::ladderCurve(r, 114, 62, vizInput({}, 0, 1, false), st);
     EXPECT_FLOAT_EQ(st.energy, 0.1875f);
 }
 

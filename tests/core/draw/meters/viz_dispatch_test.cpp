@@ -36,12 +36,12 @@ protected:
         return {t.back()->arg("by"), s.back()->arg("by")};
     }
 
-    ZULViz::In in;
-    ZULViz::VizState state;
+    zul::ui::viz::In in;
+    zul::ui::viz::VizState state;
 };
 
 TEST(VizState, NewStateIsEmptyWithItsSeed) {
-    const ZULViz::VizState st;
+    const zul::ui::viz::VizState st;
     EXPECT_TRUE(st.history.empty());
     EXPECT_TRUE(st.rings.empty());
     EXPECT_EQ(st.phase, 0);
@@ -53,31 +53,31 @@ TEST(VizState, NewStateIsEmptyWithItsSeed) {
     EXPECT_EQ(st.seed, 12345);
     EXPECT_EQ(st.transientLevel, -60);
 
-    const ZULViz::In in;
+    const zul::ui::viz::In in;
     EXPECT_TRUE(std::isnan(in.value("ANYTHING")));
     EXPECT_EQ(in.level, -60);
 }
 
 TEST(VizDispatch, TubeModelsAndValveRectangles) {
-    EXPECT_EQ(ZULViz::tubeModel("TUBE 12AX7"), 0);
-    EXPECT_EQ(ZULViz::tubeModel("TUBE 12AT7"), 1);
-    EXPECT_EQ(ZULViz::tubeModel("TUBE E88CC GOLD"), 2);
-    EXPECT_EQ(ZULViz::tubeModel("TUBE EL34"), 3);
-    EXPECT_EQ(ZULViz::tubeModel("TUBE KT88"), 4);
-    EXPECT_EQ(ZULViz::tubeModel("TUBE TRIO"), 0);
-    EXPECT_EQ(ZULViz::tubeModel("TUBE 6L6"), 0);
+    EXPECT_EQ(zul::ui::viz::tubeModel("TUBE 12AX7"), 0);
+    EXPECT_EQ(zul::ui::viz::tubeModel("TUBE 12AT7"), 1);
+    EXPECT_EQ(zul::ui::viz::tubeModel("TUBE E88CC GOLD"), 2);
+    EXPECT_EQ(zul::ui::viz::tubeModel("TUBE EL34"), 3);
+    EXPECT_EQ(zul::ui::viz::tubeModel("TUBE KT88"), 4);
+    EXPECT_EQ(zul::ui::viz::tubeModel("TUBE TRIO"), 0);
+    EXPECT_EQ(zul::ui::viz::tubeModel("TUBE 6L6"), 0);
 
-    EXPECT_TRUE(zul::test::rectNear(ZULViz::valveRect("TUBE TRIO", {10, 5, 120, 60}), {34.3, 5, 71.4, 60}));
-    EXPECT_TRUE(zul::test::rectNear(ZULViz::valveRect("TUBE 6L6", {0, 0, 100, 60}), {29.9, 0, 40.2, 60}));
-    EXPECT_TRUE(zul::test::rectNear(ZULViz::valveRect("TUBE GLOW", {0, 0, 100, 100}), {19, 0, 62, 100}));
+    EXPECT_TRUE(zul::test::rectNear(zul::ui::viz::valveRect("TUBE TRIO", {10, 5, 120, 60}), {34.3, 5, 71.4, 60}));
+    EXPECT_TRUE(zul::test::rectNear(zul::ui::viz::valveRect("TUBE 6L6", {0, 0, 100, 60}), {29.9, 0, 40.2, 60}));
+    EXPECT_TRUE(zul::test::rectNear(zul::ui::viz::valveRect("TUBE GLOW", {0, 0, 100, 100}), {19, 0, 62, 100}));
     // Narrower than the proportion: the full width stays.
-    EXPECT_TRUE(zul::test::rectNear(ZULViz::valveRect("TUBE EL34", {0, 0, 30, 60}), {0, 0, 30, 60}));
+    EXPECT_TRUE(zul::test::rectNear(zul::ui::viz::valveRect("TUBE EL34", {0, 0, 30, 60}), {0, 0, 30, 60}));
 }
 
 TEST_F(VizTest, NamesOutsideTheListDrawNothing) {
     for (const char* name : {"TUBE", "tube glow", "Tube EL34", "VU CLASSIC", "", "TRANSIENT SCOPE "}) {
         rec.clear();
-        ZULViz::draw(ctx, name, {0, 0, 120, 70}, in, state);
+        zul::ui::viz::draw(ctx, name, {0, 0, 120, 70}, in, state);
         EXPECT_TRUE(rec.ops().empty()) << name;
     }
     EXPECT_TRUE(state.history.empty());
@@ -100,10 +100,10 @@ TEST_F(VizTest, FramedStepsGetTheirCanvasAndScreen) {
         {"DRIVE VIEW", 114, 62, 0x07120A},      {"DIST VIEW", 114, 62, 0x160A04},
     };
     const Rect rect{10, 20, 160, 90};
-    const Rect screen = ZULViz::screenOf(rect);
+    const Rect screen = zul::ui::viz::screenOf(rect);
     for (const Case& c : cases) {
         rec.clear();
-        ZULViz::draw(ctx, c.name, rect, in, state);
+        zul::ui::viz::draw(ctx, c.name, rect, in, state);
         EXPECT_EQ(screenColor(), color(c.screen)) << c.name;
         const double k = std::min(screen.w / c.w, screen.h / c.h);
         const auto [move, scale] = canvasMove();
@@ -115,7 +115,7 @@ TEST_F(VizTest, FramedStepsGetTheirCanvasAndScreen) {
 }
 
 TEST_F(VizTest, EqCurveIsLaidOutInScreenPoints) {
-    ZULViz::draw(ctx, "EQ CURVE", {0, 0, 200, 80}, in, state);
+    zul::ui::viz::draw(ctx, "EQ CURVE", {0, 0, 200, 80}, in, state);
     EXPECT_EQ(screenColor(), color(0x0C0E12));
     const auto [move, scale] = canvasMove();
     EXPECT_EQ(move, "4,4");
@@ -124,11 +124,11 @@ TEST_F(VizTest, EqCurveIsLaidOutInScreenPoints) {
 
 TEST_F(VizTest, FrameFitsTheCanvasIntoTheScreen) {
     // 120 × 70 with a 114 × 62 canvas: screen 112 × 62, k = 112/114, picture 60.9 tall, centred vertically.
-    ZULViz::framed(ctx, {0, 0, 120, 70}, 114, 62, 0x123456, {});
+    zul::ui::viz::framed(ctx, {0, 0, 120, 70}, 114, 62, 0x123456, {});
     EXPECT_EQ(rec.count("scale"), 0);  // no step, no picture
     rec.clear();
     double seenW = 0, seenH = 0;
-    ZULViz::framed(ctx, {0, 0, 120, 70}, 114, 62, 0x123456, [&](zul::gfx::Context& c, double w, double h) {
+    zul::ui::viz::framed(ctx, {0, 0, 120, 70}, 114, 62, 0x123456, [&](zul::gfx::Context& c, double w, double h) {
         seenW = w, seenH = h;
         c.fillRect({0, 0, w, h});
     });
@@ -153,7 +153,7 @@ TEST_F(VizTest, FrameFitsTheCanvasIntoTheScreen) {
 }
 
 TEST_F(VizTest, FrameOfARectangleEightHighShowsNothingOfThePicture) {
-    ZULViz::framed(ctx, {0, 0, 30, 8}, 114, 62, 0, [](zul::gfx::Context& c, double w, double h) {
+    zul::ui::viz::framed(ctx, {0, 0, 30, 8}, 114, 62, 0, [](zul::gfx::Context& c, double w, double h) {
         c.fillRect({0, 0, w, h});
     });
     EXPECT_TRUE(zul::test::rectNear(zul::test::pathBounds(rec.find("fill")[0]->arg("path")), {0, 0, 30, 8}));
@@ -162,17 +162,17 @@ TEST_F(VizTest, FrameOfARectangleEightHighShowsNothingOfThePicture) {
 }
 
 TEST_F(VizTest, TransientHistoryKeepsEachDisplaysOwnPreviousLevel) {
-    ZULViz::VizState a, b;
-    ZULViz::In inA, inB;
+    zul::ui::viz::VizState a, b;
+    zul::ui::viz::In inA, inB;
     inA.level = -20;
-    ZULViz::draw(ctx, "TRANSIENT SCOPE", {0, 0, 120, 80}, inA, a);
+    zul::ui::viz::draw(ctx, "TRANSIENT SCOPE", {0, 0, 120, 80}, inA, a);
     ASSERT_EQ(a.history.size(), 57u);
     EXPECT_EQ(a.history.back(), 24);  // 2·(−20 − (−60)) = 80, limited to 24
 
     inB.level = -40;
-    ZULViz::draw(ctx, "TRANSIENT SCOPE", {0, 100, 120, 80}, inB, b);
+    zul::ui::viz::draw(ctx, "TRANSIENT SCOPE", {0, 100, 120, 80}, inB, b);
     inA.level = -10;
-    ZULViz::draw(ctx, "TRANSIENT SCOPE", {0, 0, 120, 80}, inA, a);
+    zul::ui::viz::draw(ctx, "TRANSIENT SCOPE", {0, 0, 120, 80}, inA, a);
     EXPECT_EQ(a.history.back(), 20);  // from its own −20, not from the other display's −40
     EXPECT_EQ(a.history[55], 24);
     EXPECT_EQ(a.history[54], 0);
@@ -180,33 +180,33 @@ TEST_F(VizTest, TransientHistoryKeepsEachDisplaysOwnPreviousLevel) {
 }
 
 TEST(VizTransient, HistoryRefillsAndInactiveDisplaysStillTrackTheLevel) {
-    ZULViz::VizState st;
+    zul::ui::viz::VizState st;
     st.history.assign(90, 5.0f);  // left by another view
-    ZULViz::In in;
+    zul::ui::viz::In in;
     in.level = std::numeric_limits<float>::quiet_NaN();
-    ZULViz::pushTransient(in, st);
+    zul::ui::viz::pushTransient(in, st);
     ASSERT_EQ(st.history.size(), 57u);
     for (float v : st.history) EXPECT_EQ(v, 0);
 
     in.active = false;
     in.level = -30;
-    ZULViz::pushTransient(in, st);
+    zul::ui::viz::pushTransient(in, st);
     EXPECT_EQ(st.history.back(), 0);
     EXPECT_EQ(st.transientLevel, -30);
     in.active = true;
     in.level = -33;
-    ZULViz::pushTransient(in, st);
+    zul::ui::viz::pushTransient(in, st);
     EXPECT_EQ(st.history.back(), -6);
     in.level = -90;  // below −60 counts as −60
-    ZULViz::pushTransient(in, st);
+    zul::ui::viz::pushTransient(in, st);
     EXPECT_EQ(st.history.back(), -24);
     EXPECT_EQ(st.transientLevel, -60);
 }
 
 TEST_F(VizTest, SmallCaptionsAlignOnTheirBottomLine) {
-    ZULViz::small(ctx, "GR", 57, 30, 0xFFFFFF, 0.5, ZULViz::kAlignCentre, 6);
-    ZULViz::small(ctx, "GR", 57, 30, 0xFFFFFF, 0.5, ZULViz::kAlignRight, 6);
-    ZULViz::small(ctx, "GR", 57, 30, 0xFFFFFF, 0.5, 7, 6);
+    zul::ui::viz::small(ctx, "GR", 57, 30, 0xFFFFFF, 0.5, zul::ui::viz::kAlignCentre, 6);
+    zul::ui::viz::small(ctx, "GR", 57, 30, 0xFFFFFF, 0.5, zul::ui::viz::kAlignRight, 6);
+    zul::ui::viz::small(ctx, "GR", 57, 30, 0xFFFFFF, 0.5, 7, 6);
     const auto texts = rec.find("drawText");
     ASSERT_EQ(texts.size(), 3u);
     const zul::gfx::TextMetrics m =
@@ -217,7 +217,7 @@ TEST_F(VizTest, SmallCaptionsAlignOnTheirBottomLine) {
     EXPECT_EQ(texts[0]->arg("color"), color(0xFFFFFF, 0.5));
 
     rec.clear();
-    ZULViz::mono(ctx, "-14.0", 10, 30, 0x112233, 8, ZULViz::kAlignLeft);
+    zul::ui::viz::mono(ctx, "-14.0", 10, 30, 0x112233, 8, zul::ui::viz::kAlignLeft);
     const zul::gfx::TextMetrics mm =
         zul::gfx::measureText("-14.0", {zul::gfx::monospacedSystemFont(8, zul::gfx::Weight::Bold), zul::gfx::kWhite});
     EXPECT_EQ(rec.find("drawText")[0]->arg("at"), zul::gfx::Recorder::point({10, 30 - mm.height + 2}));
@@ -225,7 +225,7 @@ TEST_F(VizTest, SmallCaptionsAlignOnTheirBottomLine) {
 }
 
 TEST_F(VizTest, FrequencyGridLinesAndLabels) {
-    ZULViz::freqGrid(rec, 114, 62, 0xAABBCC);
+    zul::ui::viz::freqGrid(rec, 114, 62, 0xAABBCC);
     const auto lines = rec.find("stroke");
     ASSERT_EQ(lines.size(), 3u);
     const double xs[] = {27.06, 65.06, 103.06};
@@ -246,7 +246,7 @@ TEST_F(VizTest, FrequencyGridLinesAndLabels) {
     EXPECT_LE(zul::test::textInk(*labels[2]).maxX(), 103.06 - 1);
     // A wide canvas keeps it on the right of its line.
     rec.clear();
-    ZULViz::freqGrid(rec, 400, 62, 0xAABBCC);
+    zul::ui::viz::freqGrid(rec, 400, 62, 0xAABBCC);
     EXPECT_NEAR(zul::test::pointArg(rec.find("drawText")[2]->arg("at")).x, 400 * std::log10(500.0) / 3 + 2, 0.01);
 }
 
@@ -256,12 +256,12 @@ TEST_F(VizTest, TenKilohertzLabelEndsInsideTheScreen) {
     for (const char* style : {"FILTER CURVE", "LADDER CURVE", "AIR CURVE"}) {
         for (const Rect rect : {Rect{0, 0, 122, 70}, Rect{10, 20, 150, 96}, Rect{0, 0, 180, 70}}) {
             rec.clear();
-            ZULViz::draw(ctx, style, rect, in, state, {});
+            zul::ui::viz::draw(ctx, style, rect, in, state, {});
             int found = 0;
             for (const auto* op : rec.find("drawText")) {
                 if (op->arg("text") != "10k") continue;
                 ++found;
-                EXPECT_LE(zul::test::textInk(*op).maxX(), ZULViz::screenOf(rect).maxX()) << style << " " << rect.w;
+                EXPECT_LE(zul::test::textInk(*op).maxX(), zul::ui::viz::screenOf(rect).maxX()) << style << " " << rect.w;
             }
             EXPECT_EQ(found, 1) << style;
         }
@@ -270,7 +270,7 @@ TEST_F(VizTest, TenKilohertzLabelEndsInsideTheScreen) {
 
 TEST_F(VizTest, CurvePathFillsDownToItsBaseThenStrokes) {
     const Point pts[] = {{0, 10}, {50, 5}, {100, 20}};
-    ZULViz::curvePath(rec, pts, 40, 0x00FF00, 0.3, 0xFF0000, 1.5);
+    zul::ui::viz::curvePath(rec, pts, 40, 0x00FF00, 0.3, 0xFF0000, 1.5);
     const auto fills = rec.find("fill");
     const auto strokes = rec.find("stroke");
     ASSERT_EQ(fills.size(), 1u);
@@ -282,7 +282,7 @@ TEST_F(VizTest, CurvePathFillsDownToItsBaseThenStrokes) {
     EXPECT_EQ(rec.state().line.width, 1.5);  // left set for the caller
 
     rec.clear();
-    ZULViz::curvePath(rec, {}, 40, 0, 1, 0, 1);
+    zul::ui::viz::curvePath(rec, {}, 40, 0, 1, 0, 1);
     EXPECT_TRUE(rec.ops().empty());
 }
 

@@ -43,13 +43,13 @@ TEST(VizFrameKept, KeptFramesEqualFreshDrawingsAsThePictureMoves) {
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE(std::string(view) + " at " + std::to_string(scale));
             // Two displays fed alike: one keeps its frame, the other forgets it before every draw.
-            ZULViz::VizState keeping, fresh;
+            zul::ui::viz::VizState keeping, fresh;
             Bitmap kept(static_cast<int>(220 * scale), static_cast<int>(160 * scale), scale);
             Bitmap drawn(static_cast<int>(220 * scale), static_cast<int>(160 * scale), scale);
             int putBack = 0;
             for (std::size_t i = 0; i < std::size(frames); ++i) {
                 const Frame& f = frames[i];
-                const ZULViz::In in =
+                const zul::ui::viz::In in =
                     zul::test::vizInput({{"LOCKED", f.locked ? 1.f : 0.f}, {"NOTE", 9}, {"GR", f.level / 4}}, f.level,
                                         1 + 0.033 * double(i));
                 const bool sameFrame = i > 0 && f.rect == frames[i - 1].rect && f.locked == frames[i - 1].locked;
@@ -57,7 +57,7 @@ TEST(VizFrameKept, KeptFramesEqualFreshDrawingsAsThePictureMoves) {
                     zul::gfx::Context& ctx = b->context();
                     backdrop(b->context());
                     if (b == &drawn) fresh.frame.clear();
-                    ZULViz::draw(ctx, view, f.rect, in, b == &kept ? keeping : fresh);
+                    zul::ui::viz::draw(ctx, view, f.rect, in, b == &kept ? keeping : fresh);
                 }
                 ASSERT_EQ(kept.rgba(), drawn.rgba()) << "frame " << i;
                 putBack += sameFrame && keeping.frame.kept();
@@ -68,8 +68,8 @@ TEST(VizFrameKept, KeptFramesEqualFreshDrawingsAsThePictureMoves) {
 }
 
 TEST(VizFrameKept, ViewsWithAStillPartDrawWhatTheyDrewWholeInThePicture) {
-    using ZULViz::In;
-    using ZULViz::VizState;
+    using zul::ui::viz::In;
+    using zul::ui::viz::VizState;
     using Whole = std::function<void(zul::gfx::Context&, double, double, const In&, VizState&)>;
     struct View {
         const char* name;
@@ -80,39 +80,39 @@ TEST(VizFrameKept, ViewsWithAStillPartDrawWhatTheyDrewWholeInThePicture) {
     const View views[] = {
         {"FILTER CURVE", 114, 62, 0x120D08,
          [](auto& c, double w, double h, const In& in, VizState&) {
-             ZULViz::filterCurveGrid(c, w, h), ZULViz::filterCurve(c, w, h, in);
+             zul::ui::viz::filterCurveGrid(c, w, h), zul::ui::viz::filterCurve(c, w, h, in);
          }},
         {"GONIOMETER", 114, 100, 0x040C08,
          [](auto& c, double w, double h, const In& in, VizState& st) {
-             ZULViz::gonioGrid(c, w, h), ZULViz::gonio(c, w, h, in, st);
+             zul::ui::viz::gonioGrid(c, w, h), zul::ui::viz::gonio(c, w, h, in, st);
          }},
         {"AIR CURVE", 114, 62, 0x081016,
          [](auto& c, double w, double h, const In& in, VizState& st) {
-             ZULViz::airCurveGrid(c, w, h), ZULViz::airCurve(c, w, h, in, st);
+             zul::ui::viz::airCurveGrid(c, w, h), zul::ui::viz::airCurve(c, w, h, in, st);
          }},
         {"DRIVE VIEW", 114, 62, 0x07120A,
          [](auto& c, double w, double h, const In& in, VizState& st) {
-             ZULViz::driveViewAxis(c, w, h, false), ZULViz::driveView(c, w, h, in, st, false);
+             zul::ui::viz::driveViewAxis(c, w, h, false), zul::ui::viz::driveView(c, w, h, in, st, false);
          }},
         {"DIST VIEW", 114, 62, 0x160A04,
          [](auto& c, double w, double h, const In& in, VizState& st) {
-             ZULViz::driveViewAxis(c, w, h, true), ZULViz::driveView(c, w, h, in, st, true);
+             zul::ui::viz::driveViewAxis(c, w, h, true), zul::ui::viz::driveView(c, w, h, in, st, true);
          }},
         {"LADDER CURVE", 114, 62, 0x07120D,
          [](auto& c, double w, double h, const In& in, VizState& st) {
-             ZULViz::ladderCurveGrid(c, w, h), ZULViz::ladderCurve(c, w, h, in, st);
+             zul::ui::viz::ladderCurveGrid(c, w, h), zul::ui::viz::ladderCurve(c, w, h, in, st);
          }},
         {"PINGPONG VIEW", 114, 62, 0x060E16,
          [](auto& c, double w, double h, const In& in, VizState& st) {
-             ZULViz::pingPongGrid(c, w, h), ZULViz::pingPongView(c, w, h, in, st);
+             zul::ui::viz::pingPongGrid(c, w, h), zul::ui::viz::pingPongView(c, w, h, in, st);
          }},
         {"FLANGER VIEW", 114, 62, 0x120A1C,
          [](auto& c, double w, double h, const In& in, VizState& st) {
-             ZULViz::flangerGrid(c, w, h), ZULViz::flangerView(c, w, h, in, st);
+             zul::ui::viz::flangerGrid(c, w, h), zul::ui::viz::flangerView(c, w, h, in, st);
          }},
         {"PHASER VIEW", 114, 62, 0x1A0E06,
          [](auto& c, double w, double h, const In& in, VizState& st) {
-             ZULViz::phaserGrid(c, w, h), ZULViz::phaserView(c, w, h, in, st);
+             zul::ui::viz::phaserGrid(c, w, h), zul::ui::viz::phaserView(c, w, h, in, st);
          }},
     };
     const Rect rects[] = {{30.3, 20.6, 150, 104}, {30.3, 20.6, 150, 104}, {12, 8, 96, 60}, {12, 8, 96, 60}};
@@ -134,9 +134,9 @@ TEST(VizFrameKept, ViewsWithAStillPartDrawWhatTheyDrewWholeInThePicture) {
                      {"RATE", 0.3f + 0.2f * float(i)}},
                     level, 1 + 0.033 * double(i));
                 backdrop(kept.context());
-                ZULViz::draw(kept.context(), view.name, rects[i], in, split);
+                zul::ui::viz::draw(kept.context(), view.name, rects[i], in, split);
                 backdrop(drawn.context());
-                ZULViz::framed(
+                zul::ui::viz::framed(
                     drawn.context(), rects[i], view.w, view.h, view.screen,
                     [&](zul::gfx::Context& c, double w, double h) { view.whole(c, w, h, in, whole); });
                 ASSERT_EQ(kept.rgba(), drawn.rgba()) << "frame " << i;
@@ -156,7 +156,7 @@ TEST(VizFrameKept, ClockedViewsPutTheirSteadyPartBack) {
     for (const char* view : {"AIR CURVE", "DRIVE VIEW", "DIST VIEW"}) {
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE(std::string(view) + " at " + std::to_string(scale));
-            ZULViz::VizState keeping, fresh;
+            zul::ui::viz::VizState keeping, fresh;
             Bitmap kept(static_cast<int>(220 * scale), static_cast<int>(160 * scale), scale);
             Bitmap drawn(static_cast<int>(220 * scale), static_cast<int>(160 * scale), scale);
             int putBack = 0;
@@ -164,13 +164,13 @@ TEST(VizFrameKept, ClockedViewsPutTheirSteadyPartBack) {
                 // A bypassed module: its loudness holds at nothing while the clock runs; the
                 // drive and air settings change once, at frame 5.
                 const float setting = i < 5 ? 40.f : 70.f;
-                const ZULViz::In in =
+                const zul::ui::viz::In in =
                     zul::test::vizInput({{"AIR", setting}, {"DRIVE", setting}}, -12, 1 + 0.033 * i, false);
                 for (Bitmap* b : {&kept, &drawn}) {
                     backdrop(b->context());
-                    ZULViz::VizState& st = b == &kept ? keeping : fresh;
+                    zul::ui::viz::VizState& st = b == &kept ? keeping : fresh;
                     if (b == &drawn) st.frame.clear(), st.steady.clear();
-                    ZULViz::draw(b->context(), view, at, in, st);
+                    zul::ui::viz::draw(b->context(), view, at, in, st);
                 }
                 ASSERT_EQ(kept.rgba(), drawn.rgba()) << "frame " << i;
                 // Noted at the first frame, kept from the second; a changed setting
@@ -190,18 +190,18 @@ TEST(VizFrameKept, AirCurveFallingSilentSettlesOnItsFill) {
     const Rect at{30.3, 20.6, 150, 104};
     for (const double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
-        ZULViz::VizState keeping, fresh;
+        zul::ui::viz::VizState keeping, fresh;
         Bitmap kept(static_cast<int>(220 * scale), static_cast<int>(160 * scale), scale);
         Bitmap drawn(static_cast<int>(220 * scale), static_cast<int>(160 * scale), scale);
         int held = 0;
         for (int i = 0; i < 36; ++i) {
-            const ZULViz::In in = zul::test::vizInput({{"AIR", 60}}, i < 4 ? -3.f : -90.f, 1 + 0.033 * i);
+            const zul::ui::viz::In in = zul::test::vizInput({{"AIR", 60}}, i < 4 ? -3.f : -90.f, 1 + 0.033 * i);
             const auto before = keeping.steadyInputs;
             for (Bitmap* b : {&kept, &drawn}) {
                 backdrop(b->context());
-                ZULViz::VizState& st = b == &kept ? keeping : fresh;
+                zul::ui::viz::VizState& st = b == &kept ? keeping : fresh;
                 if (b == &drawn) st.frame.clear(), st.steady.clear();
-                ZULViz::draw(b->context(), "AIR CURVE", at, in, st);
+                zul::ui::viz::draw(b->context(), "AIR CURVE", at, in, st);
             }
             ASSERT_EQ(kept.rgba(), drawn.rgba()) << "frame " << i;
             if (i >= 24) held += keeping.steadyInputs == before && keeping.steady.kept();

@@ -30,7 +30,7 @@ void picture(Context& c, double w, double h) {
     c.setStrokeColor(rgb(0xFFD27A));
     c.setLineWidth(1.5);
     c.stroke(Path::line({-4, -4}, {w + 4, h + 4}));
-    ZULViz::small(c, "WIDTH 100%", w / 2, 9, 0xE6FAFF, 0.9, ZULViz::kAlignCentre, 6);
+    zul::ui::viz::small(c, "WIDTH 100%", w / 2, 9, 0xE6FAFF, 0.9, zul::ui::viz::kAlignCentre, 6);
 }
 
 // The frame as its contract words it, drawn op by op.
@@ -78,8 +78,8 @@ TEST(VizFramePixels, FrameIsItsDescribedDrawingPixelForPixel) {
                 zul::gfx::Bitmap framed(static_cast<int>(200 * scale), static_cast<int>(150 * scale), scale);
                 zul::gfx::Bitmap expected(static_cast<int>(200 * scale), static_cast<int>(150 * scale), scale);
                 for (zul::gfx::Bitmap* b : {&framed, &expected}) panel(b->context());
-                const ZULViz::Step step = withPicture ? ZULViz::Step(picture) : ZULViz::Step();
-                ZULViz::framed(framed.context(), rect, 114, 62, 0x081016, step);
+                const zul::ui::viz::Step step = withPicture ? zul::ui::viz::Step(picture) : zul::ui::viz::Step();
+                zul::ui::viz::framed(framed.context(), rect, 114, 62, 0x081016, step);
                 described(expected.context(), rect, 114, 62, 0x081016, withPicture);
                 EXPECT_EQ(framed.rgba(), expected.rgba());
             }

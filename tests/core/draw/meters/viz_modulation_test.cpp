@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace ZULViz;
+using namespace zul::ui::viz;
 using zul::test::color;
 using zul::test::vizInput;
 
@@ -103,7 +103,7 @@ TEST_F(ModulationTest, MixZeroDrawsTheZeroLine) {
 }
 
 TEST(ModulationEnergy, BrightensWhileSignalFlows) {
-    ZULViz::VizState st;
+    zul::ui::viz::VizState st;
     zul::gfx::Recorder r;
     phaserView(r, 114, 62, vizInput({}, 0), st);
     EXPECT_FLOAT_EQ(st.energy, 0.25f);

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace ZULViz;
+using namespace zul::ui::viz;
 using zul::test::color;
 using zul::test::vizInput;
 

@@ -108,8 +108,8 @@ std::vector<std::string> textClashes(const gfx::Recorder& rec, const gfx::Rect& 
     return out;
 }
 
-ZULViz::In vizInput(VizValues values, float level, double time, bool active) {
-    ZULViz::In in;
+ui::viz::In vizInput(VizValues values, float level, double time, bool active) {
+    ui::viz::In in;
     in.value = [values = std::move(values)](const char* name) {
         const auto it = values.find(name);
         return it == values.end() ? std::numeric_limits<float>::quiet_NaN() : it->second;

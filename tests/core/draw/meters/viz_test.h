@@ -14,7 +14,7 @@ namespace zul::test {
 using VizValues = std::map<std::string, float>;
 
 // A display input answering the named values (NaN for any other name).
-ZULViz::In vizInput(VizValues values, float level = -12, double time = 1, bool active = true);
+ui::viz::In vizInput(VizValues values, float level = -12, double time = 1, bool active = true);
 
 // What overlaps in a recorded display drawn into screen (device space): texts
 // whose ink meets another text's ink or the display's own drawing. The drawing
@@ -36,7 +36,7 @@ protected:
     // Whether any recorded operation carries a coordinate that is not a number.
     bool anyNaN() const;
 
-    ZULViz::VizState state;
+    ui::viz::VizState state;
 };
 
 }  // namespace zul::test

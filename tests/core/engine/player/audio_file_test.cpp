@@ -8,7 +8,7 @@
 #include "tests/platform/audio/sound_files.h"
 #include "tests/support/test_support.h"
 
-namespace app {
+namespace zul {
 namespace {
 
 class AudioFile : public ::testing::Test {
@@ -100,4 +100,4 @@ TEST_F(AudioFile, StoredLoopsFallBackToTheDemoLoops) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace zul

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace app {
+namespace zul {
 namespace {
 
 float peakOf(const Loop& loop) {
@@ -119,4 +119,4 @@ TEST(DemoLoops, PianoIsStruckEveryTwoBeats) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace zul

@@ -7,7 +7,7 @@
 
 #include "tests/core/engine/player/player_support.h"
 
-namespace app {
+namespace zul {
 namespace {
 
 using test::constantLoop;
@@ -249,4 +249,4 @@ TEST(PlayerOpen, MakesTheLoopsWithOrWithoutAnOutput) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace zul

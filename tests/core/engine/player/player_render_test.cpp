@@ -9,7 +9,7 @@
 #include "tests/core/engine/player/player_support.h"
 #include "tests/support/alloc_counter.h"
 
-namespace app {
+namespace zul {
 namespace {
 
 using test::Block;
@@ -245,4 +245,4 @@ TEST_F(PlayerEngine, RenderAllocatesNothing) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace zul

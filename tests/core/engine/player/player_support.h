@@ -12,7 +12,7 @@
 #include "core/engine/player/player.h"
 #include "tests/core/engine/probe_module.h"
 
-namespace app::test {
+namespace zul::test {
 
 // Fills the output buffers before a render, to show which samples it wrote.
 inline constexpr float kUnwritten = 0.75f;
@@ -62,4 +62,4 @@ inline Block renderBlock(Player& player, std::uint32_t frames, int channels = 2)
     return out;
 }
 
-}  // namespace app::test
+}  // namespace zul::test

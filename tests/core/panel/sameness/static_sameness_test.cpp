@@ -141,7 +141,7 @@ const Edit kEdits[] = {
     {"add a module",
      [](Json& d, const ui::Layout& L) {
          const ui::Brick* b = middleModule(L);
-         const std::optional<Json> slot = app::makeSlot(d, "DLY_DIGITAL");
+         const std::optional<Json> slot = zul::makeSlot(d, "DLY_DIGITAL");
          if (!slot) return false;
          Json& slots = d["slots"];
          slots.insert(slots.begin() + (b ? b->slot + 1 : 0), *slot);
