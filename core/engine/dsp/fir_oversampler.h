@@ -28,6 +28,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/engine/dsp/lane_sums.h"
+
 namespace zul::dsp {
 
 namespace fir {
@@ -221,31 +223,18 @@ private:
         const float* t = os[0]->upTable.data();
         V4 acc[Ch][F] = {};
         // Steps 0..2 and T+1..T+3 mask the lanes whose sums have not begun or have ended.
-        const auto run = [&](int from, int to, bool edge) {
-            for (int u = from; u < to; ++u) {
-                I4 keep[F];
-#pragma GCC unroll 8
+        lanes::steppedSums(
+            acc, 3, T + 1, T + 4, [&](int u, V4(&cv)[F]) { std::memcpy(cv, t + u * F * 4, sizeof cv); },
+            [&](int u, int c, V4& hv) {
+                const float h = w[c][u];
+                hv = V4{h, h, h, h};
+            },
+            [&](int u, I4(&keep)[F]) {
                 for (int q = 0; q < F; ++q) {
                     const I4 i = u - 3 + (4 * q + I4{0, 1, 2, 3}) / F;
                     keep[q] = (i >= 0) & (i <= T);
                 }
-                V4 cv[F];
-                std::memcpy(cv, t + u * F * 4, sizeof cv);
-#pragma GCC unroll 2
-                for (int c = 0; c < Ch; ++c) {
-                    const float h = w[c][u];
-                    const V4 hv = {h, h, h, h};
-#pragma GCC unroll 8
-                    for (int q = 0; q < F; ++q) {
-                        const V4 p = cv[q] * hv;
-                        acc[c][q] += edge ? reinterpret_cast<V4>(reinterpret_cast<I4>(p) & keep[q]) : p;
-                    }
-                }
-            }
-        };
-        run(0, 3, true);
-        run(3, T + 1, false);
-        run(T + 1, T + 4, true);
+            });
         for (int c = 0; c < Ch; ++c)
             for (int q = 0; q < F; ++q) {
                 const V4 r = static_cast<float>(F) * acc[c][q];
@@ -273,26 +262,20 @@ private:
         const float* t = os[0]->downTable.data();
         const float* r[Ch];
         for (int c = 0; c < Ch; ++c) r[c] = os[c]->ring.data() + base;
-        V4 acc[Ch] = {};
+        V4 acc[Ch][1] = {};
         const I4 lag = f * (3 - I4{0, 1, 2, 3});
         // Steps before 3·f and from n on mask the lanes whose sums have not begun or have ended.
-        const auto run = [&](int from, int to, bool edge) {
-            for (int v = from; v < to; ++v) {
-                V4 cv;
-                std::memcpy(&cv, t + 4 * v, sizeof cv);
+        lanes::steppedSums(
+            acc, 3 * f, n, n + 3 * f, [&](int v, V4(&cv)[1]) { std::memcpy(cv, t + 4 * v, sizeof cv); },
+            [&](int v, int c, V4& hv) {
+                const float h = r[c][v];
+                hv = V4{h, h, h, h};
+            },
+            [&](int v, I4(&keep)[1]) {
                 const I4 k = v - lag;
-                const I4 keep = edge ? (k >= 0) & (k < n) : I4{-1, -1, -1, -1};
-#pragma GCC unroll 2
-                for (int c = 0; c < Ch; ++c) {
-                    const float h = r[c][v];
-                    acc[c] += reinterpret_cast<V4>(reinterpret_cast<I4>(cv * V4{h, h, h, h}) & keep);
-                }
-            }
-        };
-        run(0, 3 * f, true);
-        run(3 * f, n, false);
-        run(n, n + 3 * f, true);
-        for (int c = 0; c < Ch; ++c) std::memcpy(y[c], &acc[c], sizeof acc[c]);
+                keep[0] = (k >= 0) & (k < n);
+            });
+        for (int c = 0; c < Ch; ++c) std::memcpy(y[c], &acc[c][0], sizeof acc[c][0]);
     }
 
     // Stores x as the newest base-rate sample, at histPos and one period on.
@@ -315,50 +298,15 @@ private:
         }
     }
 
-    // ya = Σ c[k]·wa[k] (and yb = Σ c[k]·wb[k] when Ch = 2), added from k = 0
-    // upwards into 0. The products come four at a time; each is then added on
-    // its own in tap order (channel a in lane 0, b in lane 1), so every sum is
-    // the scalar one. Tap 0 is the sample stored just before and is read on
-    // its own: a wider load over it would wait for the store to retire.
+    // ya = Σ c[k]·wa[k] (and yb = Σ c[k]·wb[k] when Ch = 2), in tap order:
+    // every sum is the scalar one.
     template <int Ch>
     static void dot(const float* c, int n, const float* wa, const float* wb, float& ya, float& yb) {
-        using V4 = float __attribute__((vector_size(16)));
-        V4 acc = {};
-        if (n > 0) {
-            const V4 p = {c[0] * wa[0], Ch == 2 ? c[0] * wb[0] : 0.0f, 0.0f, 0.0f};
-            acc += p;
-        }
-        int k = 1;
-        for (; k + 4 <= n; k += 4) {
-            V4 cv, va;
-            std::memcpy(&cv, c + k, sizeof(V4));
-            std::memcpy(&va, wa + k, sizeof(V4));
-            const V4 pa = cv * va;
-            if constexpr (Ch == 2) {
-                V4 vb;
-                std::memcpy(&vb, wb + k, sizeof(V4));
-                const V4 pb = cv * vb;
-                const V4 lo = __builtin_shufflevector(pa, pb, 0, 4, 1, 5);
-                const V4 hi = __builtin_shufflevector(pa, pb, 2, 6, 3, 7);
-                acc += lo;
-                acc += __builtin_shufflevector(lo, lo, 2, 3, 2, 3);
-                acc += hi;
-                acc += __builtin_shufflevector(hi, hi, 2, 3, 2, 3);
-            } else {
-                acc += pa;
-                acc += __builtin_shufflevector(pa, pa, 1, 1, 1, 1);
-                acc += __builtin_shufflevector(pa, pa, 2, 2, 2, 2);
-                acc += __builtin_shufflevector(pa, pa, 3, 3, 3, 3);
-            }
-        }
-        float sa = acc[0];
-        float sb = acc[1];
-        for (; k < n; ++k) {
-            sa += c[k] * wa[k];
-            if constexpr (Ch == 2) sb += c[k] * wb[k];
-        }
-        ya = sa;
-        if constexpr (Ch == 2) yb = sb;
+        const float* w[2] = {wa, wb};
+        float y[2];
+        lanes::dots<lanes::Order::InTapOrder, Ch>(c, n, w, y);
+        ya = y[0];
+        if constexpr (Ch == 2) yb = y[1];
     }
 
     // Phase p of channel ch sums coef[i·F + p]·h[ch][i] from i = 0 upwards; the

@@ -11,16 +11,17 @@
 #include <cstring>
 
 #include "core/engine/dsp/fir_oversampler.h"
+#include "core/engine/dsp/lane_sums.h"
 
 namespace zul::dsp::fir {
 
 // Four consecutive down() calls of each channel: in[c] holds 4·factor
 // high-rate samples in time order; y[c] receives the four results. The 4·Ch
-// sums share each coefficient load and run side by side.
+// sums share each coefficient load and run side by side, each added in the
+// four-way order.
 template <int Ch, int T, int C, int B>
 void reassociatedDown4(FirOversamplerT<T, C, B>* const* os, const float* const* in, float* const* y) {
     static_assert(Ch == 1 || Ch == 2, "one or two channels");
-    using V4 = float __attribute__((vector_size(16)));
     FirOversamplerT<T, C, B>& a = *os[0];
     const int f = a.factor, n = a.taps, mask = a.ringMask, period = mask + 1;
     // The later frames' writes must stay out of the first frame's window.
@@ -46,24 +47,9 @@ void reassociatedDown4(FirOversamplerT<T, C, B>* const* os, const float* const* 
     const float* w[4 * Ch];
     for (int ch = 0; ch < Ch; ++ch)
         for (int j = 0; j < 4; ++j) w[4 * ch + j] = os[ch]->ring.data() + ((s - j * f) & mask);
-    const float* c = a.coef.data();
-    V4 acc[4 * Ch] = {};
-    int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        V4 cv;
-        std::memcpy(&cv, c + k, sizeof cv);
-#pragma GCC unroll 8
-        for (int q = 0; q < 4 * Ch; ++q) {
-            V4 x;
-            std::memcpy(&x, w[q] + k, sizeof x);
-            acc[q] += cv * x;
-        }
-    }
-    for (int q = 0; q < 4 * Ch; ++q) {
-        float sum = (acc[q][0] + acc[q][1]) + (acc[q][2] + acc[q][3]);
-        for (int i = k; i < n; ++i) sum += c[i] * w[q][i];
-        y[q / 4][q % 4] = sum;
-    }
+    float ys[4 * Ch];
+    lanes::dots<lanes::Order::FourWay, 4 * Ch>(a.coef.data(), n, w, ys);
+    for (int q = 0; q < 4 * Ch; ++q) y[q / 4][q % 4] = ys[q];
 }
 
 template <int T, int C, int B>

@@ -14,6 +14,7 @@
 
 #include "core/engine/cpu_features.h"
 #include "core/engine/dsp/fir_oversampler.h"
+#include "core/engine/dsp/lane_sums.h"
 
 namespace zul::modules::mst_oneknob::dsp::tonefir {
 
@@ -33,38 +34,23 @@ inline bool useAvx2() { return !forceBaseline && zul::cpu::hasAvx2(); }
 template <int G, int T>
 void upSums(const float (*w)[4 * G + T], const float* t, float (*out)[2][8]) {
     constexpr int F = 2;
-    V4 acc[G][2][F] = {};
-    const auto run = [&](int from, int to, bool edge) {
-        for (int u = from; u < to; ++u) {
-            I4 keep[F];
-#pragma GCC unroll 2
+    V4 acc[2 * G][F] = {};  // four g, channel c at 2·g + c
+    zul::dsp::lanes::steppedSums(
+        acc, 3, T + 1, T + 4, [&](int u, V4(&cv)[F]) { std::memcpy(cv, t + u * F * 4, sizeof cv); },
+        [&](int u, int k, V4& hv) {
+            const float h = w[k & 1][4 * (G - 1 - k / 2) + u];
+            hv = V4{h, h, h, h};
+        },
+        [&](int u, I4(&keep)[F]) {
             for (int q = 0; q < F; ++q) {
                 const I4 i = u - 3 + (4 * q + I4{0, 1, 2, 3}) / F;
                 keep[q] = (i >= 0) & (i <= T);
             }
-            V4 cv[F];
-            std::memcpy(cv, t + u * F * 4, sizeof cv);
-#pragma GCC unroll 4
-            for (int g = 0; g < G; ++g)
-#pragma GCC unroll 2
-                for (int c = 0; c < 2; ++c) {
-                    const float h = w[c][4 * (G - 1 - g) + u];
-                    const V4 hv = {h, h, h, h};
-#pragma GCC unroll 2
-                    for (int q = 0; q < F; ++q) {
-                        const V4 p = cv[q] * hv;
-                        acc[g][c][q] += edge ? reinterpret_cast<V4>(reinterpret_cast<I4>(p) & keep[q]) : p;
-                    }
-                }
-        }
-    };
-    run(0, 3, true);
-    run(3, T + 1, false);
-    run(T + 1, T + 4, true);
+        });
     for (int g = 0; g < G; ++g)
         for (int c = 0; c < 2; ++c)
             for (int q = 0; q < F; ++q) {
-                const V4 r = static_cast<float>(F) * acc[g][c][q];
+                const V4 r = static_cast<float>(F) * acc[2 * g + c][q];
                 std::memcpy(out[g][c] + 4 * q, &r, sizeof r);
             }
 }
@@ -75,28 +61,20 @@ void upSums(const float (*w)[4 * G + T], const float* t, float (*out)[2][8]) {
 template <int G>
 void downSums(const float* const (*r)[2], int n, const float* t, float (*y)[2][4]) {
     constexpr int f = 2;
-    V4 acc[G][2] = {};
+    V4 acc[2 * G][1] = {};  // four g, channel c at 2·g + c
     const I4 lag = f * (3 - I4{0, 1, 2, 3});
-    const auto run = [&](int from, int to, bool edge) {
-        for (int v = from; v < to; ++v) {
-            V4 cv;
-            std::memcpy(&cv, t + 4 * v, sizeof cv);
+    zul::dsp::lanes::steppedSums(
+        acc, 3 * f, n, n + 3 * f, [&](int v, V4(&cv)[1]) { std::memcpy(cv, t + 4 * v, sizeof cv); },
+        [&](int v, int k, V4& hv) {
+            const float h = r[k / 2][k & 1][v];
+            hv = V4{h, h, h, h};
+        },
+        [&](int v, I4(&keep)[1]) {
             const I4 k = v - lag;
-            const I4 keep = edge ? (k >= 0) & (k < n) : I4{-1, -1, -1, -1};
-#pragma GCC unroll 4
-            for (int g = 0; g < G; ++g)
-#pragma GCC unroll 2
-                for (int c = 0; c < 2; ++c) {
-                    const float h = r[g][c][v];
-                    acc[g][c] += reinterpret_cast<V4>(reinterpret_cast<I4>(cv * V4{h, h, h, h}) & keep);
-                }
-        }
-    };
-    run(0, 3 * f, true);
-    run(3 * f, n, false);
-    run(n, n + 3 * f, true);
+            keep[0] = (k >= 0) & (k < n);
+        });
     for (int g = 0; g < G; ++g)
-        for (int c = 0; c < 2; ++c) std::memcpy(y[g][c], &acc[g][c], sizeof acc[g][c]);
+        for (int c = 0; c < 2; ++c) std::memcpy(y[g][c], &acc[2 * g + c][0], sizeof acc[2 * g + c][0]);
 }
 
 // The same sums with AVX2: both channels of a four in one 8-lane vector
