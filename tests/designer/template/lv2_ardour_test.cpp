@@ -155,6 +155,12 @@ constexpr const char* kPreset = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 // The session: one track per plug-in (the test signal, then the plug-in);
 // per setting, the tempo map set and every track exported alone (soloed),
 // twice.
+// Ardour 7.3's AVX-512 mixing routines corrupt its heap: on a processor
+// with AVX-512F its Lua session crashed in its export code within the first
+// few exports, with these plug-ins, with its own and with none. Its FPU
+// flags without AVX-512F (bit 0x80) keep its SSE, AVX and FMA routines.
+constexpr const char* kArdourFpuFlags = "ARDOUR_FPU_FLAGS=127";
+
 std::string sessionScript(const fs::path& session, const fs::path& out) {
     std::string lua = R"LUA(
 AudioEngine:set_backend("None (Dummy)", "", "")
@@ -287,7 +293,7 @@ protected:
             "/usr/bin/env",
             {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(),
              "XDG_DATA_HOME=" + (home / ".local/share").string(), "XDG_CACHE_HOME=" + (home / ".cache").string(),
-             "LV2_PATH=" + lv2.string() + ":/usr/lib/lv2", lua.string(), script.string()},
+             "LV2_PATH=" + lv2.string() + ":/usr/lib/lv2", kArdourFpuFlags, lua.string(), script.string()},
             std::chrono::minutes(5));
         log = run.output;
         // The exports and Ardour's log kept for a look after the run.
