@@ -10,8 +10,9 @@
 // views, or adopt(); a gesture on a panel control is an edit too
 // (panelGesture). The inspector edits, and the arrange collaborators work,
 // through zul::designer::InspectorEdits and ArrangeHost, which this class
-// implements too. Main thread only, but for the export build, which
-// runs on a worker thread and posts its result back.
+// implements too; the chain strip and the palette read and ask through
+// zul::designer::StripRequests. Main thread only, but for the export build,
+// which runs on a worker thread and posts its result back.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,6 +36,7 @@
 #include "designer/app/preview_windows.h"
 #include "designer/app/services.h"
 #include "designer/app/start_screens.h"
+#include "designer/app/strip_requests.h"
 #include "designer/app/top_bar.h"
 #include "designer/app/transport.h"
 #include "designer/inspector/inspector_edits.h"
@@ -61,7 +63,8 @@ class ZULController : public zul::designer::InspectorEdits,
                       public zul::designer::ChainCommands::Requests,
                       public zul::designer::PresetCommands::Requests,
                       public zul::designer::ExportFront::Requests,
-                      public zul::designer::AutomationRun::Requests {
+                      public zul::designer::AutomationRun::Requests,
+                      public zul::designer::StripRequests {
 public:
     // The whole start-up: player, window, first design, engine, views, the
     // format chooser, the interface timer and the automation run.
@@ -86,7 +89,7 @@ public:
     const std::shared_ptr<EngineHost>& host() const override { return _host; }
     zul::Player& player() const { return *_player; }
     // The live gain-reduction reading of an engine (usable) slot; 0 when none.
-    float slotGR(int slot) const;
+    float slotGR(int slot) const override;
 
     // --- the run and the window ---
     const zul::designer::Services& services() const { return _services; }
@@ -204,6 +207,17 @@ private:
     void setZoomLabel(QLabel* label) override;
     bool exporting() const override;
     const std::string& exportLog() const override;
+
+    // What the chain strip and the palette ask for besides (removeSlot above
+    // serves them too), handed on the same way.
+    zul::designer::ShownPlate plate(int raw) const override;
+    std::string previewedModule() const override;
+    bool addModule(const std::string& key, int index) override;
+    void moveSlot(int from, int to) override;
+    void toggleSlot(int usable) override;
+    void openCloseUp(int raw) override;
+    void closeCloseUp() override;
+    void previewModule(const std::string& key) override;
 
     // Tests read and set what no user of the controller needs through it.
     friend struct ControllerProbe;

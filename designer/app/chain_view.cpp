@@ -1,4 +1,3 @@
-#include "designer/app/chain_commands.h"
 #include "designer/app/chain_view.h"
 
 #include <QDragEnterEvent>
@@ -7,22 +6,27 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <utility>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "core/document/catalogue.h"
+#include "core/document/design.h"
+#include "core/document/design_limits.h"
 #include "core/document/style_tables.h"
 #include "core/draw/controls/lamps.h"
 #include "core/draw/controls/primitives.h"
-#include "designer/app/ZULController.h"
-#include "designer/app/closeup.h"
-#include "designer/kit/brick_drawing.h"
+#include "core/face/slot_codes.h"
+#include "designer/app/strip_requests.h"
 #include "designer/inspector/shown_plate.h"
+#include "designer/kit/brick_drawing.h"
 #include "designer/kit/slot_numbers.h"
 #include "designer/kit/view_kit.h"
 #include "platform/gfx/color.h"
+#include "platform/gfx/context.h"
 #include "platform/gfx/path.h"
+#include "platform/gfx/text.h"
 
 using namespace zul::gfx;
 
@@ -57,14 +61,14 @@ ZULChainView::ZULChainView(QWidget* parent) : QWidget(parent) {
 
 double ZULChainView::contentWidth() const {
     // The strip shows at most the chain's 12 modules, whatever "slots" holds.
-    const std::size_t slots = ctrl ? zul::darr(ctrl->design(), "slots").size() : 0;
-    return 156.0 * static_cast<double>(std::min<std::size_t>(slots, ZULController::kMaxSlots)) + 300;
+    const std::size_t slots = r_ ? zul::darr(r_->design(), "slots").size() : 0;
+    return 156.0 * static_cast<double>(std::min<std::size_t>(slots, zul::kMaxSlots)) + 300;
 }
 
 void ZULChainView::layoutBricks() {
     b_.clear();
-    if (!ctrl) return;
-    const std::size_t n = std::min<std::size_t>(zul::darr(ctrl->design(), "slots").size(), ZULController::kMaxSlots);
+    if (!r_) return;
+    const std::size_t n = std::min<std::size_t>(zul::darr(r_->design(), "slots").size(), zul::kMaxSlots);
     for (std::size_t i = 0; i < n; ++i) {
         const double x = 112 + 156.0 * static_cast<double>(i);
         b_.push_back({{x, 40, 132, 86}, {x + 8, 48, 16, 16}, {x + 110, 46, 16, 16}, static_cast<int>(i)});
@@ -84,12 +88,12 @@ int ZULChainView::insertIndexAt(Point p) {
 }
 
 void ZULChainView::drawSlot(Context& c, const B& brick, bool overlay) {
-    const zul::Json& slots = zul::darr(ctrl->design(), "slots");
+    const zul::Json& slots = zul::darr(r_->design(), "slots");
     const zul::Json& slot = slots[static_cast<std::size_t>(brick.slot)];
     const std::string key = zul::dstr(slot, "key", "");
     const zul::ModuleType* type = zul::findModuleType(key);
     // The card wears the plate the panel draws under the skin.
-    const zul::designer::ShownPlate plate = zul::designer::shownPlate(*ctrl, brick.slot);
+    const zul::designer::ShownPlate plate = r_->plate(brick.slot);
     const int colour = plate.color;
     const bool on = zul::dbool(slot, "on", true);
     const Rect r = overlay ? Rect{brick.rect.x + dragPt_.x - down_.x, brick.rect.y + 0.3 * (dragPt_.y - down_.y),
@@ -122,7 +126,7 @@ void ZULChainView::drawSlot(Context& c, const B& brick, bool overlay) {
         zul::designer::drawTextC(c, "\xC3\x97", {brick.remove.x + 8, brick.remove.y + 8 - 1}, zul::designer::sysFont(13, Weight::Bold),
                        rgb(0xFFFFFF), 0);
     }
-    if (ctrl->selected() == brick.slot) {
+    if (r_->selected() == brick.slot) {
         c.setStrokeColor(rgb(kCyan));
         c.setLineWidth(2.5);
         c.stroke(Path::roundedRect(r.inset(-4, -4), 10));
@@ -130,7 +134,7 @@ void ZULChainView::drawSlot(Context& c, const B& brick, bool overlay) {
 }
 
 double ZULChainView::barWidth(const B& brick) const {
-    return grBarWidth(ctrl->slotGR(zul::designer::usableFromRaw(ctrl->design(), brick.slot)), brick.rect.w);
+    return grBarWidth(r_->slotGR(zul::designer::usableFromRaw(r_->design(), brick.slot)), brick.rect.w);
 }
 
 Rect ZULChainView::barArea(const B& brick) {
@@ -139,7 +143,7 @@ Rect ZULChainView::barArea(const B& brick) {
 }
 
 void ZULChainView::followMeters() {
-    if (!ctrl) return;
+    if (!r_) return;
     layoutBricks();
     if (barsShown_.size() != b_.size()) {
         update();
@@ -162,13 +166,13 @@ void ZULChainView::draw(Context& c) {
     c.fillRect({0, 0, double(width()), double(height())});
     layoutBricks();
     barsDrawn_.assign(b_.size(), 0.0);
-    if (!ctrl) return;
+    if (!r_) return;
     // The heading stays at the visible left edge while the strip scrolls under it.
     const double left = std::max(0, -x());
     zul::designer::drawText(c, "SIGNAL CHAIN", {left + 24, 12}, zul::designer::uiFont("AvenirNext-DemiBold", 10), rgb(kMuted), 2.4);
     zul::designer::drawText(c, "drag modules here \xC2\xB7 drag to reorder \xC2\xB7 click to edit", {left + 140, 13},
                   zul::designer::sysFont(10), rgb(kMuted, 0.7), 0);
-    pill(c, {24, 65, 64, 36}, "IN", ctrl->selected() == zul::kInputSlot);
+    pill(c, {24, 65, 64, 36}, "IN", r_->selected() == zul::kInputSlot);
     double p = 88;
     for (const B& brick : b_) {
         connector(c, p, brick.rect.x);
@@ -176,7 +180,7 @@ void ZULChainView::draw(Context& c) {
         p = brick.rect.maxX();
     }
     connector(c, p, p + 24);
-    pill(c, {p + 24, 65, 64, 36}, "OUT", ctrl->selected() == zul::kOutputSlot);
+    pill(c, {p + 24, 65, 64, 36}, "OUT", r_->selected() == zul::kOutputSlot);
     if (b_.empty())
         zul::designer::drawText(c, "\xE2\x86\x90 click a module on the left (or drag it here) to start your chain", {208, 75},
                       zul::designer::sysFont(12), rgb(kMuted), 0);
@@ -206,7 +210,7 @@ void ZULChainView::paintInto(Context& c, const QRegion& region, bool kept) {
     layoutBricks();
     // The bars alone moved, and nothing is drawn over them: they are drawn
     // again over the strip as it is without them.
-    if (kept && qt && ctrl && !asked.isEmpty() && (region - asked).isEmpty() && hover_ < 0 && !dragging_ &&
+    if (kept && qt && r_ && !asked.isEmpty() && (region - asked).isEmpty() && hover_ < 0 && !dragging_ &&
         insertAt_ < 0 && barsShown_.size() == b_.size()) {
         const QSize pixels = qt->targetPixels().size();
         if (!baseValid_ || base_.size() != pixels) {
@@ -297,40 +301,40 @@ void ZULChainView::mousePressEvent(QMouseEvent* event) {
     press_ = -1;
     dragging_ = false;
     layoutBricks();
-    if (!ctrl) return;
-    const QPointer<ZULController> c = ctrl;
+    if (!r_) return;
+    zul::designer::StripRequests* const r = r_;
     for (const B& brick : b_) {
         if (brick.remove.inset(-3, -3).contains(down_) && brick.slot == hover_) {
             // The card that moves into its place shows its × only once the pointer moves over it.
             hover_ = -1;
-            c->chain().removeSlot(brick.slot);
+            r->removeSlot(brick.slot);
             return;
         }
         if (brick.lamp.inset(-4, -4).contains(down_)) {
-            c->chain().toggleSlot(zul::designer::usableFromRaw(c->design(), brick.slot));
+            r->toggleSlot(zul::designer::usableFromRaw(r->design(), brick.slot));
             return;
         }
         if (brick.rect.contains(down_)) {
             // The close-up opens on the release of a second click, never
             // during a drag: a first click only selects the module.
             press_ = brick.slot;
-            pressOnSelected_ = c->selected() == brick.slot;
-            c->select(brick.slot);
+            pressOnSelected_ = r->selected() == brick.slot;
+            r->select(brick.slot);
             return;
         }
     }
     const double e = b_.empty() ? 88 : b_.back().rect.maxX();
     if (Rect{24, 65, 64, 36}.contains(down_)) {
-        c->select(zul::kInputSlot);
+        r->select(zul::kInputSlot);
     } else if (Rect{e + 24, 65, 64, 36}.contains(down_)) {
-        c->select(zul::kOutputSlot);
+        r->select(zul::kOutputSlot);
     }
 }
 
 void ZULChainView::drag(Point p) {
     if (press_ < 0) return;
     if (!dragging_ && std::hypot(p.x - down_.x, p.y - down_.y) < 6) return;
-    if (!dragging_ && ctrl) ctrl->closeUp().close();
+    if (!dragging_ && r_) r_->closeCloseUp();
     dragging_ = true;
     dragFrom_ = press_;
     dragPt_ = p;
@@ -341,19 +345,19 @@ void ZULChainView::drag(Point p) {
 }
 
 void ZULChainView::mouseReleaseEvent(QMouseEvent*) {
-    if (!dragging_ && press_ >= 0 && ctrl) {
+    if (!dragging_ && press_ >= 0 && r_) {
         const int slot = press_;
         press_ = -1;
-        if (std::exchange(pressOnSelected_, false)) ctrl->closeUp().open(slot);
+        if (std::exchange(pressOnSelected_, false)) r_->openCloseUp(slot);
         return;
     }
-    if (dragging_ && dragFrom_ >= 0 && ctrl) {
+    if (dragging_ && dragFrom_ >= 0 && r_) {
         const int from = dragFrom_;
         int to = insertAt_;
         if (from < to) --to;
         dragging_ = false;
         press_ = dragFrom_ = insertAt_ = -1;
-        if (to != from) ctrl->chain().moveSlot(from, to);
+        if (to != from) r_->moveSlot(from, to);
     }
     dragging_ = false;
     press_ = dragFrom_ = insertAt_ = -1;
@@ -382,9 +386,9 @@ void ZULChainView::dropEvent(QDropEvent* event) {
     insertAt_ = -1;
     update();
     const QByteArray key = event->mimeData()->data(QString::fromLatin1(kModuleMime));
-    if (key.isEmpty() || !ctrl) return;
+    if (key.isEmpty() || !r_) return;
     event->setDropAction(Qt::CopyAction);
     event->accept();
     // A key the catalogue does not know makes no edit at all.
-    ctrl->chain().addModule(key.toStdString(), index);
+    r_->addModule(key.toStdString(), index);
 }

@@ -5,9 +5,9 @@
 // unless the press became a drag. The lamp powers it, the × shown over a
 // hovered brick removes it, a drag reorders, and modules dragged from the
 // palette drop in between.
-// Every draw and hit test reads the design through the controller.
+// Every draw and hit test reads the design through the StripRequests it is
+// attached to, and every click and drag asks them for its command.
 #include <QImage>
-#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 #include <vector>
@@ -15,7 +15,9 @@
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/qt_context.h"
 
-class ZULController;
+namespace zul::designer {
+class StripRequests;
+}
 
 class ZULChainView : public QWidget {
 public:
@@ -26,7 +28,9 @@ public:
 
     explicit ZULChainView(QWidget* parent = nullptr);
 
-    QPointer<ZULController> ctrl;
+    // What the strip reads and asks for, which outlives it. Until attached
+    // it draws an empty strip and takes no click.
+    void attach(zul::designer::StripRequests& requests) { r_ = &requests; }
 
     // 156 points a slot plus 300.
     double contentWidth() const;
@@ -79,6 +83,7 @@ private:
     static zul::gfx::Rect barArea(const B& brick);
     void drag(zul::gfx::Point p);
 
+    zul::designer::StripRequests* r_ = nullptr;
     std::vector<B> b_;
     int hover_ = -1;
     int press_ = -1;

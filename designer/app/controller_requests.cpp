@@ -1,13 +1,17 @@
-// What the inspector and the arrange collaborators ask of the controller,
-// handed on to the collaborator that does it.
+// What the inspector, the arrange collaborators, the chain strip and the
+// palette ask of the controller, handed on to the collaborator that does it.
 #include "designer/app/ZULController.h"
 #include "designer/app/chain_commands.h"
+#include "designer/app/closeup.h"
 #include "designer/app/controller_parts.h"
 #include "designer/app/export_front.h"
 #include "designer/app/main_views.h"
 #include "designer/app/overlays.h"
 #include "designer/app/picture_commands.h"
 #include "designer/app/preset_commands.h"
+#include "designer/app/preview_windows.h"
+#include "designer/inspector/shown_plate.h"
+#include "designer/kit/view_kit.h"
 
 QWidget* ZULController::inspectorDocument() const {
     return views().inspectorDoc();
@@ -75,4 +79,36 @@ bool ZULController::exporting() const {
 
 const std::string& ZULController::exportLog() const {
     return exportFront().log();
+}
+
+zul::designer::ShownPlate ZULController::plate(int raw) const {
+    return zul::designer::shownPlate(*this, raw);
+}
+
+std::string ZULController::previewedModule() const {
+    return previews().openModuleKey();
+}
+
+bool ZULController::addModule(const std::string& key, int index) {
+    return chain().addModule(key, index);
+}
+
+void ZULController::moveSlot(int from, int to) {
+    chain().moveSlot(from, to);
+}
+
+void ZULController::toggleSlot(int usable) {
+    chain().toggleSlot(usable);
+}
+
+void ZULController::openCloseUp(int raw) {
+    closeUp().open(raw);
+}
+
+void ZULController::closeCloseUp() {
+    closeUp().close();
+}
+
+void ZULController::previewModule(const std::string& key) {
+    previews().showModule(key);
 }

@@ -71,9 +71,9 @@ void ZULController::buildWindow() {
     // 2. The window opens at least 1180 × 760 (below), where every number of
     // the layout holds; its root view may be made smaller (MainViews).
     views().build(window);
-    // The palette and the chain strip drive the controller's commands themselves.
-    views().paletteView()->ctrl = this;
-    views().chainView()->ctrl = this;
+    // The palette and the chain strip read and ask through StripRequests.
+    views().paletteView()->attach(*this);
+    views().chainView()->attach(*this);
     arrangeTools().setFixedGap(-1);
 
     menu().build();

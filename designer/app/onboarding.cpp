@@ -1,21 +1,27 @@
 // The onboarding guide and the empty rack strip's hint.
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
 #include <QScrollArea>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
-#include "core/engine/player/player.h"
-#include "designer/inspector/inspector_tabs.h"
-#include "designer/app/ZULController.h"
+#include "core/document/design.h"
+#include "core/panel/ZULPanel.h"
 #include "designer/app/main_views.h"
 #include "designer/app/overlays.h"
 #include "designer/app/ruler.h"
+#include "designer/app/services.h"
 #include "designer/app/start_screens.h"
 #include "designer/app/top_bar.h"
-#include "designer/app/services.h"
+#include "designer/inspector/inspector_tabs.h"
 #include "designer/kit/view_kit.h"
 #include "designer/session/design_session.h"
-#include "designer/panel_editor/panel_editor.h"
 #include "platform/gfx/color.h"
+#include "platform/gfx/context.h"
+#include "platform/gfx/geometry.h"
 #include "platform/gfx/path.h"
 #include "platform/gfx/text.h"
 #include "platform/settings/settings.h"

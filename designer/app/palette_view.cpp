@@ -1,5 +1,3 @@
-#include "designer/app/main_views.h"
-#include "designer/app/chain_commands.h"
 #include "designer/app/palette_view.h"
 
 #include <QDrag>
@@ -12,17 +10,21 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
+#include <string_view>
 
+#include "core/document/catalogue.h"
 #include "core/document/design_limits.h"
 #include "core/document/style_tables.h"
 #include "core/document/usable_slots.h"
-#include "designer/app/ZULController.h"
-#include "designer/app/preview_windows.h"
+#include "designer/app/strip_requests.h"
 #include "designer/kit/brick_drawing.h"
 #include "designer/kit/view_kit.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/path.h"
+#include "platform/gfx/qt_context.h"
+#include "platform/gfx/text.h"
 
 using namespace zul::gfx;
 
@@ -111,7 +113,7 @@ void ZULPaletteView::draw(Context& c) {
                        rgb(kMuted), 0);
     }
 
-    const std::string previewed = ctrl ? ctrl->previews().openModuleKey() : std::string();
+    const std::string previewed = r_ ? r_->previewedModule() : std::string();
     const bool full = chainFull();
     for (const Card& card : cards_) {
         const zul::ModuleType* type = zul::findModuleType(card.key);
@@ -142,7 +144,7 @@ void ZULPaletteView::draw(Context& c) {
 }
 
 bool ZULPaletteView::chainFull() const {
-    return ctrl && zul::designSlots(ctrl->design()).size() >= zul::kMaxSlots;
+    return r_ && zul::designSlots(r_->design()).size() >= zul::kMaxSlots;
 }
 
 bool ZULPaletteView::event(QEvent* event) {
@@ -215,12 +217,12 @@ void ZULPaletteView::mouseReleaseEvent(QMouseEvent*) {
     if (downCard_ < 0 || static_cast<std::size_t>(downCard_) >= cards_.size()) return;
     const Card card = cards_[static_cast<std::size_t>(downCard_)];
     downCard_ = -1;
-    if (!ctrl) return;
+    if (!r_) return;
     // The press, not the release, decides: within 3 points of the eye opens the preview.
     const Rect eye = eyeRect(card.rect).inset(-3, -3);
     if (eye.contains(down_)) {
-        ctrl->previews().showModule(card.key);
+        r_->previewModule(card.key);
     } else {
-        ctrl->chain().addModule(card.key, -1);
+        r_->addModule(card.key, -1);
     }
 }

@@ -3,7 +3,6 @@
 // heads, as cards with an icon, the name and the description. A click on a
 // card appends the module, a drag carries it to the chain strip, the eye
 // button opens the module preview, and the search text filters the cards.
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <set>
@@ -14,7 +13,9 @@
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/qt_context.h"
 
-class ZULController;
+namespace zul::designer {
+class StripRequests;
+}
 
 class ZULPaletteView : public QWidget {
 public:
@@ -29,7 +30,10 @@ public:
 
     explicit ZULPaletteView(QWidget* parent = nullptr);
 
-    QPointer<ZULController> ctrl;
+    // What the palette reads and asks for, which outlives it. Until attached
+    // no click adds or previews a module.
+    void attach(zul::designer::StripRequests& requests) { r_ = &requests; }
+
     std::string filter;              // the search text; empty shows every type
     std::function<void()> onResize;  // after a category was opened or closed
 
@@ -66,6 +70,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
+    zul::designer::StripRequests* r_ = nullptr;
     std::vector<Head> heads_;
     std::vector<Card> cards_;
     std::set<std::string> open_;  // categories the user opened; all start closed

@@ -4,6 +4,7 @@
 // so the active tiles, the header line and the tool tips follow the design.
 #include <QFont>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <cmath>
