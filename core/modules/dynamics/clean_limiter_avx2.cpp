@@ -1,52 +1,32 @@
 // The clean limiter's AVX2 kernels: twins of TruePeakInterpolator::pushPeak
-// and of the 4× oversampler's four-frame kernels, with two 128-bit lanes'
-// worth of sums in each 256-bit register. Every lane computes the products
+// and of the 4× oversampler's four-frame kernels (their sums through
+// lanes::steppedSumsAvx2), with two 128-bit lanes' worth of sums in each
+// 256-bit register. Every lane computes the products
 // and adds of its baseline lane in the same order, so the results are the
 // same bits; or, as the Fused instances, with each product and its sum
 // fused into one multiply-add (rounded once: a few units in the last place
 // apart), for processors that have FMA.
 #include <cstdint>
 #include <cstring>
-#include <immintrin.h>
 
+#include "core/engine/dsp/lane_sums_avx2.h"
 #include "core/modules/dynamics/clean_limiter.h"
 
 namespace zul::modules::dyn {
 
 namespace {
 
-using V4 = float __attribute__((vector_size(16)));
-using V8 = float __attribute__((vector_size(32)));
-using I4 = std::int32_t __attribute__((vector_size(16)));
-using I8 = std::int32_t __attribute__((vector_size(32)));
+using lanes::I8;
+using lanes::load8;
+using lanes::pairOf;
+using lanes::V4;
+using lanes::V8;
 
-[[gnu::target("avx2"), gnu::always_inline]] inline V8 load8(const float* p) {
-    V8 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+constexpr lanes::Product productOf(bool fused) { return fused ? lanes::Product::Fused : lanes::Product::Rounded; }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline V4 low(V8 v) { return __builtin_shufflevector(v, v, 0, 1, 2, 3); }
-
-[[gnu::target("avx2"), gnu::always_inline]] inline V4 high(V8 v) { return __builtin_shufflevector(v, v, 4, 5, 6, 7); }
-
-// {a, a, a, a, b, b, b, b}: two broadcasts and an insert (built element by
-// element, the compiler goes through memory).
-[[gnu::target("avx2"), gnu::always_inline]] inline V8 pairOf(float a, float b) {
-    return reinterpret_cast<V8>(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(a)), _mm_set1_ps(b), 1));
-}
-
-// acc + a·b; fused (one rounding) in the Fused instances, through the
-// instruction itself so that these kernels need no FMA target of their own
-// (they run only where the processor has it).
 template <bool Fused>
 [[gnu::target("avx2"), gnu::always_inline]] inline V8 mulAdd(V8 acc, V8 a, V8 b) {
-    if constexpr (Fused) {
-        asm("vfmadd231ps %[b], %[a], %[acc]" : [acc] "+x"(acc) : [a] "x"(a), [b] "x"(b));
-        return acc;
-    } else {
-        return acc + a * b;
-    }
+    return lanes::mulAdd<productOf(Fused)>(acc, a, b);
 }
 
 [[gnu::target("avx2"), gnu::always_inline]] inline float largestMagnitude(V4 v) {
@@ -67,9 +47,9 @@ float QorCleanLimiter::widePeak(const float* h, float x, const ShortInterpolatio
     for (; t + 1 < also.count; t += 2)
         s = mulAdd<Fused>(s, load8(reinterpret_cast<const float*>(also.columns.data() + t)),
                           pairOf(h[also.first + t], h[also.first + t + 1]));
-    V4 s0 = low(s);
+    V4 s0 = lanes::low(s);
     if (t < also.count) s0 += also.columns[t] * h[also.first + t];
-    const float shortPeak = largestMagnitude(s0 + high(s));
+    const float shortPeak = largestMagnitude(s0 + lanes::high(s));
 
     // The 48-tap phases: each register holds the baseline's two accumulators
     // of a phase (taps j..j+3 and j+4..j+7 of each group of eight).
@@ -90,7 +70,8 @@ float QorCleanLimiter::widePeak(const float* h, float x, const ShortInterpolatio
     r = mulAdd<Fused>(r, load8(c[2].data() + kTaps - 8), w);
     // Lane sums of {sample, ¼, ½, ¾} by the baseline's transposing add.
     const V4 s0p = {h[TruePeakInterpolator::kDelay - 1], 0.0f, 0.0f, 0.0f};
-    const V4 s1 = low(q) + high(q), s2 = low(m) + high(m), s3 = low(r) + high(r);
+    const V4 s1 = lanes::low(q) + lanes::high(q), s2 = lanes::low(m) + lanes::high(m),
+             s3 = lanes::low(r) + lanes::high(r);
     const V4 a = __builtin_shufflevector(s0p, s1, 0, 4, 1, 5) + __builtin_shufflevector(s0p, s1, 2, 6, 3, 7);
     const V4 b = __builtin_shufflevector(s2, s3, 0, 4, 1, 5) + __builtin_shufflevector(s2, s3, 2, 6, 3, 7);
     const float p =
@@ -126,45 +107,29 @@ void QorCleanLimiter::wideUp8(Oversampler& a, Oversampler& b, const float* xa, c
         }
     }
     const float* t = a.upTable.data();
-    V8 acc[2][2][2] = {};
-    const auto run = [&](int from, int to, bool edge) __attribute__((target("avx2"), always_inline)) {
-        for (int s = from; s < to; ++s) {
-            // Quarter q's lanes add while s − 3 + q lies in 0..T.
-            I8 keep[2];
+    V8 acc[4][2] = {};  // four, lane at 2·four + lane
+    lanes::steppedSumsAvx2<4, 2, productOf(Fused)>(
+        acc, 3, T + 1, T + 4,
+        [&](int s, V8(&cv)[2]) __attribute__((target("avx2"), always_inline)) {
+            cv[0] = load8(t + s * 16);
+            cv[1] = load8(t + s * 16 + 8);
+        },
+        [&](int s, int k, V8& hv) __attribute__((target("avx2"), always_inline)) {
+            const float h = w[k & 1][4 * (1 - k / 2) + s];
+            hv = V8{h, h, h, h, h, h, h, h};
+        },
+        // Quarter q's lanes add while s − 3 + q lies in 0..T.
+        [&](int s, I8(&keep)[2]) __attribute__((target("avx2"), always_inline)) {
             for (int pair = 0; pair < 2; ++pair) {
                 const int i0 = s - 3 + 2 * pair, i1 = i0 + 1;
                 const std::int32_t k0 = i0 >= 0 && i0 <= T ? -1 : 0, k1 = i1 >= 0 && i1 <= T ? -1 : 0;
                 keep[pair] = I8{k0, k0, k0, k0, k1, k1, k1, k1};
             }
-            const V8 cv[2] = {load8(t + s * 16), load8(t + s * 16 + 8)};
-#pragma GCC unroll 2
-            for (int four = 0; four < 2; ++four)
-#pragma GCC unroll 2
-                for (int c = 0; c < 2; ++c) {
-                    const float h = w[c][4 * (1 - four) + s];
-                    const V8 hv = {h, h, h, h, h, h, h, h};
-#pragma GCC unroll 2
-                    for (int pair = 0; pair < 2; ++pair) {
-                        if constexpr (Fused) {
-                            // Lanes left out take a coefficient of 0.
-                            const V8 k = edge ? reinterpret_cast<V8>(reinterpret_cast<I8>(cv[pair]) & keep[pair])
-                                              : cv[pair];
-                            acc[four][c][pair] = mulAdd<true>(acc[four][c][pair], k, hv);
-                        } else {
-                            const V8 p = cv[pair] * hv;
-                            acc[four][c][pair] += edge ? reinterpret_cast<V8>(reinterpret_cast<I8>(p) & keep[pair]) : p;
-                        }
-                    }
-                }
-        }
-    };
-    run(0, 3, true);
-    run(3, T + 1, false);
-    run(T + 1, T + 4, true);
+        });
     for (int four = 0; four < 2; ++four)
         for (int c = 0; c < 2; ++c)
             for (int pair = 0; pair < 2; ++pair) {
-                const V8 r = 4.0f * acc[four][c][pair];
+                const V8 r = 4.0f * acc[2 * four + c][pair];
                 std::memcpy(u[four][c] + 8 * pair, &r, sizeof r);
             }
 }
@@ -190,34 +155,26 @@ void QorCleanLimiter::wideDown16(Oversampler& a, Oversampler& b, const float (*u
         r[four][0] = a.ring.data() + base[four];
         r[four][1] = b.ring.data() + base[four];
     }
-    V8 acc[2][2] = {};
-    const I4 lag4 = f * (3 - I4{0, 1, 2, 3});
+    V8 acc[4][1] = {};  // pair, lane at 2·pair + lane
+    const lanes::I4 lag4 = f * (3 - lanes::I4{0, 1, 2, 3});
     const I8 lag = __builtin_shufflevector(lag4, lag4, 0, 1, 2, 3, 0, 1, 2, 3);
-    const auto run = [&](int from, int to, bool edge) __attribute__((target("avx2"), always_inline)) {
-        for (int v = from; v < to; ++v) {
+    lanes::steppedSumsAvx2<4, 1, productOf(Fused)>(
+        acc, 3 * f, n, n + 3 * f,
+        [&](int v, V8(&cv)[1]) __attribute__((target("avx2"), always_inline)) {
             V4 c4;
             std::memcpy(&c4, t + 4 * v, sizeof c4);
-            const V8 cv = __builtin_shufflevector(c4, c4, 0, 1, 2, 3, 0, 1, 2, 3);
+            cv[0] = lanes::twice(c4);
+        },
+        [&](int v, int g, V8& hv) __attribute__((target("avx2"), always_inline)) {
+            const int pair = g >> 1, c = g & 1;
+            hv = pairOf(r[2 * pair][c][v], r[2 * pair + 1][c][v]);
+        },
+        [&](int v, I8(&keep)[1]) __attribute__((target("avx2"), always_inline)) {
             const I8 k = v - lag;
-            const I8 keep = edge ? (k >= 0) & (k < n) : I8{-1, -1, -1, -1, -1, -1, -1, -1};
-            // Fused, lanes left out take a coefficient of 0.
-            const V8 kept = reinterpret_cast<V8>(reinterpret_cast<I8>(cv) & keep);
-#pragma GCC unroll 4
-            for (int g = 0; g < 4; ++g) {
-                const int pair = g >> 1, c = g & 1;
-                const V8 h = pairOf(r[2 * pair][c][v], r[2 * pair + 1][c][v]);
-                if constexpr (Fused)
-                    acc[pair][c] = mulAdd<true>(acc[pair][c], kept, h);
-                else
-                    acc[pair][c] += reinterpret_cast<V8>(reinterpret_cast<I8>(cv * h) & keep);
-            }
-        }
-    };
-    run(0, 3 * f, true);
-    run(3 * f, n, false);
-    run(n, n + 3 * f, true);
+            keep[0] = (k >= 0) & (k < n);
+        });
     for (int pair = 0; pair < 2; ++pair)
-        for (int c = 0; c < 2; ++c) std::memcpy(y[c] + 8 * pair, &acc[pair][c], sizeof(V8));
+        for (int c = 0; c < 2; ++c) std::memcpy(y[c] + 8 * pair, &acc[2 * pair + c][0], sizeof(V8));
 }
 
 template float QorCleanLimiter::widePeak<false>(const float*, float, const ShortInterpolation&);

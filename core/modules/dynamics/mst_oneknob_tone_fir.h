@@ -15,6 +15,7 @@
 #include "core/engine/cpu_features.h"
 #include "core/engine/dsp/fir_oversampler.h"
 #include "core/engine/dsp/lane_sums.h"
+#include "core/engine/dsp/lane_sums_avx2.h"
 
 namespace zul::modules::mst_oneknob::dsp::tonefir {
 
@@ -77,85 +78,67 @@ void downSums(const float* const (*r)[2], int n, const float* t, float (*y)[2][4
         for (int c = 0; c < 2; ++c) std::memcpy(y[g][c], &acc[2 * g + c][0], sizeof acc[2 * g + c][0]);
 }
 
-// The same sums with AVX2: both channels of a four in one 8-lane vector
-// (channel 0 in lanes 0–3, channel 1 in lanes 4–7), each lane with the
-// product, mask and add of its lane above, in the same order.
+// The same sums with AVX2 (lanes::steppedSumsAvx2): both channels of a four
+// in one 8-lane vector (channel 0 in lanes 0–3, channel 1 in lanes 4–7),
+// each lane with the product, mask and add of its lane above, in the same
+// order.
 #if defined(__x86_64__)
-using V8 = float __attribute__((vector_size(32)));
-using I8 = std::int32_t __attribute__((vector_size(32)));
-
-template <int G, int T, bool Edge>
-[[gnu::always_inline, gnu::target("avx2")]] inline void upStepAvx2(V8 (&acc)[G][2], const float (*w)[4 * G + T],
-                                                                   const float* t, int u) {
-    constexpr int F = 2;
-    I8 keep[F];
-    V8 cv[F];
-    for (int q = 0; q < F; ++q) {
-        V4 c4;
-        std::memcpy(&c4, t + u * F * 4 + 4 * q, sizeof c4);
-        cv[q] = __builtin_shufflevector(c4, c4, 0, 1, 2, 3, 0, 1, 2, 3);
-        if constexpr (Edge) {
-            const I8 i = u - 3 + (4 * q + I8{0, 1, 2, 3, 0, 1, 2, 3}) / F;
-            keep[q] = (i >= 0) & (i <= T);
-        }
-    }
-#pragma GCC unroll 4
-    for (int g = 0; g < G; ++g) {
-        const float h0 = w[0][4 * (G - 1 - g) + u], h1 = w[1][4 * (G - 1 - g) + u];
-        const V8 hv = {h0, h0, h0, h0, h1, h1, h1, h1};
-        for (int q = 0; q < F; ++q) {
-            const V8 p = cv[q] * hv;
-            if constexpr (Edge) acc[g][q] += reinterpret_cast<V8>(reinterpret_cast<I8>(p) & keep[q]);
-            else acc[g][q] += p;
-        }
-    }
-}
+using zul::dsp::lanes::I8;
+using zul::dsp::lanes::V8;
 
 template <int G, int T>
 [[gnu::target("avx2")]] void upSumsAvx2(const float (*w)[4 * G + T], const float* t, float (*out)[2][8]) {
-    V8 acc[G][2] = {};
-    for (int u = 0; u < 3; ++u) upStepAvx2<G, T, true>(acc, w, t, u);
-    for (int u = 3; u < T + 1; ++u) upStepAvx2<G, T, false>(acc, w, t, u);
-    for (int u = T + 1; u < T + 4; ++u) upStepAvx2<G, T, true>(acc, w, t, u);
+    constexpr int F = 2;
+    V8 acc[G][F] = {};
+    zul::dsp::lanes::steppedSumsAvx2(
+        acc, 3, T + 1, T + 4,
+        [&](int u, V8(&cv)[F]) __attribute__((target("avx2"), always_inline)) {
+            for (int q = 0; q < F; ++q) {
+                V4 c4;
+                std::memcpy(&c4, t + u * F * 4 + 4 * q, sizeof c4);
+                cv[q] = zul::dsp::lanes::twice(c4);
+            }
+        },
+        [&](int u, int g, V8& hv) __attribute__((target("avx2"), always_inline)) {
+            const float h0 = w[0][4 * (G - 1 - g) + u], h1 = w[1][4 * (G - 1 - g) + u];
+            hv = V8{h0, h0, h0, h0, h1, h1, h1, h1};
+        },
+        [&](int u, I8(&keep)[F]) __attribute__((target("avx2"), always_inline)) {
+            for (int q = 0; q < F; ++q) {
+                const I8 i = u - 3 + (4 * q + I8{0, 1, 2, 3, 0, 1, 2, 3}) / F;
+                keep[q] = (i >= 0) & (i <= T);
+            }
+        });
     for (int g = 0; g < G; ++g)
-        for (int q = 0; q < 2; ++q) {
-            const V8 r = 2.0f * acc[g][q];
-            const V4 lo = __builtin_shufflevector(r, r, 0, 1, 2, 3), hi = __builtin_shufflevector(r, r, 4, 5, 6, 7);
+        for (int q = 0; q < F; ++q) {
+            const V8 r = static_cast<float>(F) * acc[g][q];
+            const V4 lo = zul::dsp::lanes::low(r), hi = zul::dsp::lanes::high(r);
             std::memcpy(out[g][0] + 4 * q, &lo, sizeof lo);
             std::memcpy(out[g][1] + 4 * q, &hi, sizeof hi);
         }
 }
 
-template <int G, bool Edge>
-[[gnu::always_inline, gnu::target("avx2")]] inline void downStepAvx2(V8 (&acc)[G], const float* const (*r)[2], int n,
-                                                                     const float* t, int v) {
-    constexpr int f = 2;
-    V4 c4;
-    std::memcpy(&c4, t + 4 * v, sizeof c4);
-    const V8 cv = __builtin_shufflevector(c4, c4, 0, 1, 2, 3, 0, 1, 2, 3);
-    I8 keep = {-1, -1, -1, -1, -1, -1, -1, -1};
-    if constexpr (Edge) {
-        const I8 k = v - f * (3 - I8{0, 1, 2, 3, 0, 1, 2, 3});
-        keep = (k >= 0) & (k < n);
-    }
-#pragma GCC unroll 4
-    for (int g = 0; g < G; ++g) {
-        const float h0 = r[g][0][v], h1 = r[g][1][v];
-        const V8 hv = {h0, h0, h0, h0, h1, h1, h1, h1};
-        acc[g] += reinterpret_cast<V8>(reinterpret_cast<I8>(cv * hv) & keep);
-    }
-}
-
 template <int G>
 [[gnu::target("avx2")]] void downSumsAvx2(const float* const (*r)[2], int n, const float* t, float (*y)[2][4]) {
     constexpr int f = 2;
-    V8 acc[G] = {};
-    for (int v = 0; v < 3 * f; ++v) downStepAvx2<G, true>(acc, r, n, t, v);
-    for (int v = 3 * f; v < n; ++v) downStepAvx2<G, false>(acc, r, n, t, v);
-    for (int v = n; v < n + 3 * f; ++v) downStepAvx2<G, true>(acc, r, n, t, v);
+    V8 acc[G][1] = {};
+    zul::dsp::lanes::steppedSumsAvx2(
+        acc, 3 * f, n, n + 3 * f,
+        [&](int v, V8(&cv)[1]) __attribute__((target("avx2"), always_inline)) {
+            V4 c4;
+            std::memcpy(&c4, t + 4 * v, sizeof c4);
+            cv[0] = zul::dsp::lanes::twice(c4);
+        },
+        [&](int v, int g, V8& hv) __attribute__((target("avx2"), always_inline)) {
+            const float h0 = r[g][0][v], h1 = r[g][1][v];
+            hv = V8{h0, h0, h0, h0, h1, h1, h1, h1};
+        },
+        [&](int v, I8(&keep)[1]) __attribute__((target("avx2"), always_inline)) {
+            const I8 k = v - f * (3 - I8{0, 1, 2, 3, 0, 1, 2, 3});
+            keep[0] = (k >= 0) & (k < n);
+        });
     for (int g = 0; g < G; ++g) {
-        const V4 lo = __builtin_shufflevector(acc[g], acc[g], 0, 1, 2, 3);
-        const V4 hi = __builtin_shufflevector(acc[g], acc[g], 4, 5, 6, 7);
+        const V4 lo = zul::dsp::lanes::low(acc[g][0]), hi = zul::dsp::lanes::high(acc[g][0]);
         std::memcpy(y[g][0], &lo, sizeof lo);
         std::memcpy(y[g][1], &hi, sizeof hi);
     }
