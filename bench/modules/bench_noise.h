@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace bench {
+namespace zul::bench {
 
 inline std::vector<float> noise(unsigned frames, std::uint32_t seed, float peak = 0.25f) {
     std::vector<float> s(frames);
@@ -17,4 +17,4 @@ inline std::vector<float> noise(unsigned frames, std::uint32_t seed, float peak 
     return s;
 }
 
-}  // namespace bench
+}  // namespace zul::bench

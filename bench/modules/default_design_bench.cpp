@@ -33,6 +33,8 @@
 
 namespace {
 
+namespace bench = zul::bench;
+
 constexpr double kRate = 48000.0;
 constexpr unsigned kBlock = 512;
 

@@ -24,6 +24,8 @@
 
 namespace {
 
+namespace bench = zul::bench;
+
 constexpr unsigned kBlock = 64;
 constexpr int kLater = 32;
 

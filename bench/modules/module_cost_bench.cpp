@@ -24,6 +24,8 @@
 
 namespace {
 
+namespace bench = zul::bench;
+
 constexpr double kRate = 48000.0;
 constexpr unsigned kMaxFrames = 4096;    // what the engine prepares for
 constexpr unsigned kRoundFrames = 4096;  // frames per setting and round, at least

@@ -20,6 +20,8 @@
 
 namespace {
 
+namespace bench = zul::bench;
+
 constexpr unsigned kBlock = 256;
 
 double cpuSeconds() {

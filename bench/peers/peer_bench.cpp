@@ -35,6 +35,8 @@
 
 namespace {
 
+namespace bench = zul::bench;
+
 constexpr double kRate = 48000.0;
 constexpr unsigned kBlock = 512;
 constexpr unsigned kSource = 1u << 16;  // frames of input noise, played in a loop

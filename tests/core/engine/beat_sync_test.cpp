@@ -6,7 +6,8 @@
 #include "core/engine/beat_sync.h"
 #include "core/engine/transport.h"
 
-namespace beat_sync_cases {
+namespace zul::test::beat_sync {
+namespace {
 
 using zul::Transport;
 
@@ -69,4 +70,5 @@ TEST(BeatSync, GeneratorJumpsAheadAsItsStepsWould) {
     }
 }
 
-}  // namespace beat_sync_cases
+}  // namespace
+}  // namespace zul::test::beat_sync

@@ -12,7 +12,8 @@
 #include "tests/core/engine/probe_module.h"
 #include "tests/support/alloc_counter.h"
 
-namespace engine_song {
+namespace zul::test::engine_song {
+namespace {
 
 using zul::ChainSetup;
 using zul::Engine;
@@ -183,4 +184,5 @@ TEST(EngineSong, ResetWhileBypassedStartsBypassedWithoutAFade) {
     EXPECT_TRUE(engine.bypassed());
 }
 
-}  // namespace engine_song
+}  // namespace
+}  // namespace zul::test::engine_song

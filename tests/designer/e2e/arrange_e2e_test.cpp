@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace e2e;
+using namespace zul::test::e2e;
 
 TEST(ArrangeE2E, MultipleSelectionAlignsLeft) {
     const Json recipe = zul::designer::designFromRecipe(zul::designer::recipes()[0]);

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace e2e;
+using namespace zul::test::e2e;
 
 TEST(DesignerE2E, RecipeSnapshot) {
     Home home;

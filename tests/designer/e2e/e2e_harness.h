@@ -18,7 +18,7 @@
 #include "tests/designer/app/file_helpers.h"
 #include "tests/support/test_support.h"
 
-namespace e2e {
+namespace zul::test::e2e {
 
 namespace fs = std::filesystem;
 using zul::Json;
@@ -226,4 +226,4 @@ inline void checkSnapshot(const fs::path& png, const std::string& keep) {
     EXPECT_GT(colours.size(), 200u);
 }
 
-}  // namespace e2e
+}  // namespace zul::test::e2e

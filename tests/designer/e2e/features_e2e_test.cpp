@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace e2e;
+using namespace zul::test::e2e;
 
 int brightness(QColor c) { return (c.red() + c.green() + c.blue()) / 3; }
 

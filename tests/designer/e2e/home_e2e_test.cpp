@@ -5,7 +5,7 @@
 // An unattended export that fails ends the run with status 1.
 #include "tests/designer/e2e/e2e_harness.h"
 
-namespace e2e {
+namespace zul::test::e2e {
 namespace {
 
 TEST(HomeE2E, AHomeNamedInAnyBytesKeepsEverythingInside) {
@@ -39,4 +39,4 @@ TEST(HomeE2E, AFailedUnattendedExportEndsTheRunWithStatusOne) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace zul::test::e2e

@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace e2e;
+using namespace zul::test::e2e;
 
 // lv2ls run with LV2_PATH set to the home's ~/.lv2 and the system's LV2
 // folder (where the class descriptions lie); standard output and error.

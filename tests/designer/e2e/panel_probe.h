@@ -9,7 +9,7 @@
 #include "core/modules/factories.h"
 #include "designer/panel_editor/panel_editor.h"
 
-namespace e2e {
+namespace zul::test::e2e {
 
 // The left edge of a control of slot 0 on the runtime panel of a design.
 inline double controlLeft(const zul::Json& design, const char* key) {
@@ -22,4 +22,4 @@ inline double controlLeft(const zul::Json& design, const char* key) {
     return editor.rectForPick({{"type", "control"}, {"slot", 0}, {"key", key}}).x;
 }
 
-}  // namespace e2e
+}  // namespace zul::test::e2e

@@ -12,7 +12,7 @@
 #include "core/document/design_file.h"
 #include "tests/designer/e2e/e2e_harness.h"
 
-namespace e2e {
+namespace zul::test::e2e {
 namespace {
 
 // Starts a run on the first template whose panel's GRAB INPUT knob is
@@ -142,4 +142,4 @@ TEST(SessionE2E, APendingAutosaveIsWrittenAtASignal) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace zul::test::e2e

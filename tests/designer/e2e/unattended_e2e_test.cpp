@@ -9,7 +9,7 @@
 #include "tests/designer/e2e/e2e_harness.h"
 #include "tests/platform/audio/jack_server.h"
 
-namespace e2e {
+namespace zul::test::e2e {
 namespace {
 
 TEST(UnattendedE2E, AClashWithNobodyToAnswerCancelsTheExport) {
@@ -81,4 +81,4 @@ TEST(UnattendedE2E, QuitsWhenTheSoundServerHasGoneAway) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace zul::test::e2e

@@ -24,7 +24,7 @@
 #include "designer/template/lv2_uri.h"
 #include "tests/support/test_support.h"
 
-namespace ardour_render {
+namespace zul::test::lv2_ardour {
 namespace {
 
 namespace fs = std::filesystem;
@@ -486,4 +486,4 @@ TEST_F(Lv2Ardour, TwoExportsOfTheSessionAreIdentical) {
 }
 
 }  // namespace
-}  // namespace ardour_render
+}  // namespace zul::test::lv2_ardour

@@ -20,7 +20,7 @@
 #include "tests/designer/template/lv2_host.h"
 #include "tests/support/test_support.h"
 
-namespace lv2_ports_test {
+namespace zul::test::lv2_ports {
 namespace {
 
 namespace fs = std::filesystem;
@@ -182,4 +182,4 @@ TEST(Lv2PortTable, AReExportUnderALoadedHostKeepsEveryOldPortsMeaning) {
 }
 
 }  // namespace
-}  // namespace lv2_ports_test
+}  // namespace zul::test::lv2_ports

@@ -16,7 +16,7 @@
 #include "tests/support/alloc_counter.h"
 #include "tests/support/test_support.h"
 
-namespace lv2_song_test {
+namespace zul::test::lv2_song {
 namespace {
 
 namespace fs = std::filesystem;
@@ -487,4 +487,4 @@ TEST_F(Lv2Song, AHostWithoutUridMapGetsPlainControlsAndNoState) {
 }
 
 }  // namespace
-}  // namespace lv2_song_test
+}  // namespace zul::test::lv2_song

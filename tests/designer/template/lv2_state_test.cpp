@@ -16,7 +16,7 @@
 #include "designer/template/lv2_state_text.h"
 #include "tests/designer/template/lv2_host.h"
 
-namespace lv2_state_test {
+namespace zul::test::lv2_state {
 namespace {
 
 using zul::plugin::SharedText;
@@ -132,4 +132,4 @@ TEST(Lv2SongPosition, AnySubsetOfFieldsKeepsWhatEarlierPositionsSaid) {
 }
 
 }  // namespace
-}  // namespace lv2_state_test
+}  // namespace zul::test::lv2_state

@@ -15,7 +15,8 @@
 #include "core/modules/factories.h"
 #include "tests/support/alloc_counter.h"
 
-namespace song_in_engine {
+namespace zul::test::song_in_engine {
+namespace {
 
 using zul::ChainSetup;
 using zul::Engine;
@@ -289,4 +290,5 @@ TEST(EngineSong, ResetRendersWhatAFreshEngineRenders) {
     EXPECT_EQ(differing, 0u);
 }
 
-}  // namespace song_in_engine
+}  // namespace
+}  // namespace zul::test::song_in_engine

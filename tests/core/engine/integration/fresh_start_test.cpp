@@ -16,7 +16,8 @@
 #include "core/engine/flush_to_zero.h"
 #include "core/modules/factories.h"
 
-namespace fresh_start {
+namespace zul::test::fresh_start {
+namespace {
 
 using zul::Engine;
 
@@ -126,4 +127,5 @@ TEST(FreshStart, SilenceInGivesSilenceOutFromTheFirstFrame) {
     }
 }
 
-}  // namespace fresh_start
+}  // namespace
+}  // namespace zul::test::fresh_start

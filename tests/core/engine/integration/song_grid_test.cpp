@@ -23,7 +23,8 @@
 #include "core/modules/factories.h"
 #include "core/modules/space/stutter.h"
 
-namespace song_grid {
+namespace zul::test::song_grid {
+namespace {
 
 using zul::ChainSetup;
 using zul::Engine;
@@ -348,4 +349,5 @@ TEST(SongGrid, TempiBeyondWhatHostsUseAreHeldToTheirRange) {
     }
 }
 
-}  // namespace song_grid
+}  // namespace
+}  // namespace zul::test::song_grid

@@ -17,6 +17,8 @@
 
 namespace {
 
+namespace dynamics = zul::test::dynamics;
+
 using zul::modules::dyn::QorCleanLimiter;
 
 // Two channels of test material, frame by frame.
@@ -129,7 +131,7 @@ TEST(CleanLimiter, TransparentBelowThresholdsWithAlignedGainFactor) {
         lim.prepare(48000.0f, 0.0015f);
         lim.setTruePeak(truePeak);
         const int delay = lim.delay();
-        const auto in = dyntest::sine(700.0, 0.5, 48000.0, 6000);
+        const auto in = dynamics::sine(700.0, 0.5, 48000.0, 6000);
         std::vector<float> out(in.size()), right(in.size());
         for (std::size_t i = 0; i < in.size(); ++i) {
             float frame[2] = {in[i], -in[i]};
@@ -215,9 +217,9 @@ TEST(CleanLimiter, HotMaterialStaysUnderTheCeiling) {
                     const auto out = runLimiter(lim, std::size_t(fs / 2), fs, ceilingDb, c.material);
                     const float ceiling = std::pow(10.0f, ceilingDb / 20.0f);
                     for (const auto& ch : out) {
-                        EXPECT_LE(dyntest::peak(ch.data(), ch.size()), ceiling);
+                        EXPECT_LE(dynamics::peak(ch.data(), ch.size()), ceiling);
                         if (!truePeak) {
-                            EXPECT_LE(dyntest::db(interpolatedPeak(ch) / ceiling), c.interpolatedOverDb);
+                            EXPECT_LE(dynamics::db(interpolatedPeak(ch) / ceiling), c.interpolatedOverDb);
                             continue;
                         }
                         zul::dsp::TruePeakMeter meter;

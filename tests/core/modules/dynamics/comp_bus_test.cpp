@@ -11,8 +11,10 @@
 
 namespace {
 
-dyntest::ModuleRunner bus(unsigned block = 256) {
-    dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_bus::Busqor>(), kFs, 2, block);
+namespace dynamics = zul::test::dynamics;
+
+dynamics::ModuleRunner bus(unsigned block = 256) {
+    dynamics::ModuleRunner r(zul::hosted<zul::modules::comp_bus::Busqor>(), kFs, 2, block);
     r.set("AUTO GAIN", 0);
     r.set("ANALOG", 0);
     return r;
@@ -35,16 +37,16 @@ TEST(Busqor, StaticCurve) {
         auto r = bus();
         r.set("RATIO", float(c.ratio));
         r.set("THRESHOLD", float(c.threshold));
-        auto x = dyntest::sineDb(1000.0, c.levelDb, kFs, 1.0);
+        auto x = dynamics::sineDb(1000.0, c.levelDb, kFs, 1.0);
         r.run(x);
         EXPECT_NEAR(r.get("GAIN REDUCTION"), c.expectedGr, 0.05 + 0.02 * std::abs(c.expectedGr))
             << c.ratio << " " << c.levelDb;
-        EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(x, 1000.0, kFs, 4800)), c.levelDb + c.expectedGr, 0.3);
+        EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(x, 1000.0, kFs, 4800)), c.levelDb + c.expectedGr, 0.3);
     }
 }
 
 // Milliseconds of silence until the reduction has recovered to a tenth.
-double recoveryMs(dyntest::ModuleRunner& r) {
+double recoveryMs(dynamics::ModuleRunner& r) {
     const double start = r.get("GAIN REDUCTION");
     for (int ms = 1; ms < 5000; ++ms) {
         std::vector<float> silence(48, 0.0f);
@@ -67,7 +69,7 @@ TEST(Busqor, ReleaseTimes) {
         r.set("RELEASE", float(c.release));
         r.set("ATTACK", 0);
         r.set("THRESHOLD", -30);
-        auto x = dyntest::sineDb(1000.0, -10, kFs, c.burstSeconds);
+        auto x = dynamics::sineDb(1000.0, -10, kFs, c.burstSeconds);
         r.run(x);
         ASSERT_LT(r.get("GAIN REDUCTION"), -10.0f);
         EXPECT_NEAR(recoveryMs(r), c.expectedMs, c.tolerance) << c.release << " " << c.burstSeconds;
@@ -83,7 +85,7 @@ TEST(Busqor, AttackTimes) {
         r.set("RATIO", 0);
         const double target = -10.0 * (1.0 - std::exp(-1.0));
         double reached = -1;
-        auto x = dyntest::sineDb(1000.0, -10, kFs, 0.2);
+        auto x = dynamics::sineDb(1000.0, -10, kFs, 0.2);
         for (std::size_t pos = 0; pos < x.size() && reached < 0; pos += 48) {
             std::vector<float> chunk(x.begin() + long(pos), x.begin() + long(pos + 48));
             r.run(chunk);
@@ -100,7 +102,7 @@ TEST(Busqor, SidechainHighPass) {
         auto r = bus();
         r.set("SC HPF", hpf);
         r.set("THRESHOLD", -20);
-        auto x = dyntest::sineDb(40.0, -6, kFs, 1.5);
+        auto x = dynamics::sineDb(40.0, -6, kFs, 1.5);
         r.run(x);
         return r.get("GAIN REDUCTION");
     };
@@ -114,7 +116,7 @@ TEST(Busqor, MeterAndAnalog) {
     auto r = bus();
     r.set("METER", 2);
     r.set("THRESHOLD", 0);
-    auto x = dyntest::sineDb(1000.0, -8 + 3.0103, kFs, 2.0);
+    auto x = dynamics::sineDb(1000.0, -8 + 3.0103, kFs, 2.0);
     r.run(x);
     EXPECT_NEAR(r.get("GAIN REDUCTION"), 0.0f, 0.01f);
     EXPECT_NEAR(r.get("VU"), 0.0f, 0.2f);
@@ -124,9 +126,9 @@ TEST(Busqor, MeterAndAnalog) {
         auto s = bus();
         s.set("THRESHOLD", 0);
         s.set("ANALOG", i ? 100.0f : 0.0f);
-        auto y = dyntest::sineDb(1000.0, -1, kFs, 0.5);
+        auto y = dynamics::sineDb(1000.0, -1, kFs, 0.5);
         s.run(y);
-        h3[i] = dyntest::toneAmplitude(y, 3000.0, kFs, 9600);
+        h3[i] = dynamics::toneAmplitude(y, 3000.0, kFs, 9600);
     }
     EXPECT_GT(h3[1], 20 * h3[0]);
 }

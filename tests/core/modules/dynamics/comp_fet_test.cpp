@@ -14,15 +14,17 @@
 
 namespace {
 
-dyntest::ModuleRunner fet(unsigned block = 256) {
-    dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_fet::Fetqor>(), kFs, 2, block);
+namespace dynamics = zul::test::dynamics;
+
+dynamics::ModuleRunner fet(unsigned block = 256) {
+    dynamics::ModuleRunner r(zul::hosted<zul::modules::comp_fet::Fetqor>(), kFs, 2, block);
     r.set("AUTO GAIN", 0);
     r.set("ANALOG", 0);
     return r;
 }
 
 // A 1 kHz square wave of the given peak level has a constant peak envelope.
-using dyntest::squareDb;
+using dynamics::squareDb;
 
 // Static curve: gain reduction after settling, and the output level it gives.
 TEST(Fetqor, StaticCurve) {
@@ -46,7 +48,7 @@ TEST(Fetqor, StaticCurve) {
         r.run(x);
         const double gr = r.get("GAIN REDUCTION");
         EXPECT_NEAR(gr, c.expectedGr, 0.1 + 0.02 * std::abs(c.expectedGr)) << c.ratio << " " << c.levelDb;
-        EXPECT_NEAR(dyntest::tailRmsDb(x, 4800), c.levelDb + c.inputDb + c.expectedGr, 0.35)
+        EXPECT_NEAR(dynamics::tailRmsDb(x, 4800), c.levelDb + c.inputDb + c.expectedGr, 0.35)
             << c.ratio << " " << c.levelDb;
     }
 }
@@ -67,7 +69,7 @@ TEST(Fetqor, KnobTimes) {
 
 // Milliseconds until the GAIN REDUCTION meter, read every millisecond, falls
 // to `level` (or, recovering, rises to it).
-double msUntil(dyntest::ModuleRunner& r, const std::vector<float>& signal, double level, bool recovering = false) {
+double msUntil(dynamics::ModuleRunner& r, const std::vector<float>& signal, double level, bool recovering = false) {
     for (std::size_t ms = 0; ms * 48 < signal.size(); ++ms) {
         std::vector<float> chunk(signal.begin() + long(ms * 48), signal.begin() + long(ms * 48 + 48));
         r.run(chunk);
@@ -114,10 +116,10 @@ TEST(Fetqor, VuOutputReadings) {
         r.set("RATIO", float(c.ratio));
         r.set("INPUT", -10);  // keep the detector under the knee
         r.set("OUTPUT", 10);
-        auto x = dyntest::sine(1000.0, std::pow(10.0, c.rmsDb / 20.0) * std::sqrt(2.0), kFs, size_t(2 * kFs));
+        auto x = dynamics::sine(1000.0, std::pow(10.0, c.rmsDb / 20.0) * std::sqrt(2.0), kFs, size_t(2 * kFs));
         r.run(x);
         ASSERT_NEAR(r.get("GAIN REDUCTION"), 0.0, 0.01);
-        ASSERT_NEAR(dyntest::tailRmsDb(x, 4800), c.rmsDb, 0.1);
+        ASSERT_NEAR(dynamics::tailRmsDb(x, 4800), c.rmsDb, 0.1);
         EXPECT_NEAR(r.get("VU"), 0.0, 0.2) << c.meter;
     }
 }
@@ -128,11 +130,11 @@ TEST(Fetqor, AutoGainRestoresLevel) {
     r.set("AUTO GAIN", 1);
     r.set("INPUT", 10);
     EXPECT_EQ(r.get("OUTPUT"), 0.0f);
-    auto x = dyntest::sine(1000.0, 0.01, kFs, size_t(6 * kFs));
+    auto x = dynamics::sine(1000.0, 0.01, kFs, size_t(6 * kFs));
     r.run(x);
     EXPECT_NEAR(r.get("GAIN REDUCTION"), 0.0, 0.01);
     EXPECT_NEAR(r.get("AUTO MAKEUP"), -10.0, 0.3);
-    EXPECT_NEAR(dyntest::tailRmsDb(x, 4800), dyntest::db(0.01 / std::sqrt(2.0)), 0.3);
+    EXPECT_NEAR(dynamics::tailRmsDb(x, 4800), dynamics::db(0.01 / std::sqrt(2.0)), 0.3);
 }
 
 // ANALOG 0 still runs the saturator with D = 12: a slight second harmonic.
@@ -143,9 +145,9 @@ TEST(Fetqor, AnalogAddsEvenHarmonics) {
         r.set("ANALOG", i ? 100.0f : 0.0f);
         r.set("INPUT", -10);
         r.set("OUTPUT", 10);
-        auto x = dyntest::sine(1000.0, 0.9, kFs, 24000);
+        auto x = dynamics::sine(1000.0, 0.9, kFs, 24000);
         r.run(x);
-        h2[i] = dyntest::toneAmplitude(x, 2000.0, kFs, 9600) / dyntest::toneAmplitude(x, 1000.0, kFs, 9600);
+        h2[i] = dynamics::toneAmplitude(x, 2000.0, kFs, 9600) / dynamics::toneAmplitude(x, 1000.0, kFs, 9600);
     }
     EXPECT_GT(h2[0], 1e-4);
     EXPECT_GT(h2[1], 5 * h2[0]);
@@ -158,15 +160,15 @@ TEST(Fetqor, ParameterSmoothing) {
     r.set("INPUT", -10);
     r.set("OUTPUT", -10);
     r.m->prepare(kFs, 48, 2);
-    auto first = dyntest::sine(3000.0, 0.1, kFs, 48);
+    auto first = dynamics::sine(3000.0, 0.1, kFs, 48);
     r.run(first);
-    EXPECT_NEAR(dyntest::db(dyntest::peak(first.data() + 24, 24)), dyntest::db(0.1) - 20.0, 0.5);
+    EXPECT_NEAR(dynamics::db(dynamics::peak(first.data() + 24, 24)), dynamics::db(0.1) - 20.0, 0.5);
     r.set("OUTPUT", 10);
-    auto x = dyntest::sine(3000.0, 0.1, kFs, 4800);
+    auto x = dynamics::sine(3000.0, 0.1, kFs, 4800);
     r.run(x);
     // 20 ms after the change the output gain has covered 1 − e⁻¹ of its 20 dB way.
-    const double at20ms = dyntest::db(dyntest::peak(x.data() + 960 - 48, 96));
-    EXPECT_NEAR(at20ms, dyntest::db(0.1) - 20.0 + 20.0 * (1.0 - std::exp(-1.0)), 0.6);
+    const double at20ms = dynamics::db(dynamics::peak(x.data() + 960 - 48, 96));
+    EXPECT_NEAR(at20ms, dynamics::db(0.1) - 20.0 + 20.0 * (1.0 - std::exp(-1.0)), 0.6);
 }
 
 // The AVX2 build of the block and the baseline one give the same bits, at
@@ -192,7 +194,7 @@ TEST(Fetqor, Avx2PathEqualsBaseline) {
             std::vector<float> outs[2][2];
             for (int base = 0; base < 2; ++base) {
                 Dsp::forceBaseline = base == 1;
-                dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_fet::Fetqor>(), kFs, channels, 300);
+                dynamics::ModuleRunner r(zul::hosted<zul::modules::comp_fet::Fetqor>(), kFs, channels, 300);
                 Dsp::forceBaseline = false;
                 const auto& values = r.m->presets()[k].values;
                 for (std::size_t j = 0; j < values.size(); ++j)

@@ -13,6 +13,8 @@ using namespace zul::modules::dyn;
 
 namespace {
 
+namespace dynamics = zul::test::dynamics;
+
 TEST(CompKit, SoftClipCurve) {
     EXPECT_FLOAT_EQ(softClip(0.0f), 0.0f);
     EXPECT_FLOAT_EQ(softClip(3.0f), 1.0f);
@@ -105,7 +107,7 @@ TEST(CompKit, StageLanesMatchStageTick) {
             scalar[c] = lanesRec[c];
         }
         ASSERT_EQ(lanesRec[0].lpOn, fs > 100000.0);
-        const std::vector<float> x[2] = {dyntest::sine(90.0, 2.5, fs, 2000), dyntest::sine(1700.0, 0.8, fs, 2000)};
+        const std::vector<float> x[2] = {dynamics::sine(90.0, 2.5, fs, 2000), dynamics::sine(1700.0, 0.8, fs, 2000)};
         for (int pass = 0; pass < 4; ++pass) {
             StageLanes lanes(lanesRec);
             for (std::size_t i = 500 * std::size_t(pass); i < 500 * std::size_t(pass + 1); ++i) {
@@ -129,9 +131,9 @@ TEST(CompKit, StageLanesMatchStageTick) {
 TEST(CompKit, OnePoleIsMinus3dBAtCorner) {
     OnePole f;
     f.design(1000.0, kFs);
-    auto x = dyntest::sine(1000.0, 1.0, kFs, 9600);
+    auto x = dynamics::sine(1000.0, 1.0, kFs, 9600);
     for (float& v : x) v = f.lp(v);
-    EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(x, 1000.0, kFs, 4800)), -3.01, 0.05);
+    EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(x, 1000.0, kFs, 4800)), -3.01, 0.05);
     // Corners above 0.49·fs are limited there.
     OnePole hi, lim;
     hi.design(40000.0, kFs);
@@ -146,9 +148,9 @@ TEST(CompKit, DcBlockerRemovesDcAndPassesAudio) {
     for (int i = 0; i < 48000; ++i) y = dc.tick(1.0f);
     EXPECT_LT(std::abs(y), 0.01f);
     dc.clear();
-    auto x = dyntest::sine(1000.0, 1.0, kFs, 4800);
+    auto x = dynamics::sine(1000.0, 1.0, kFs, 4800);
     for (float& v : x) v = dc.tick(v);
-    EXPECT_NEAR(dyntest::toneAmplitude(x, 1000.0, kFs, 2400), 1.0, 1e-3);
+    EXPECT_NEAR(dynamics::toneAmplitude(x, 1000.0, kFs, 2400), 1.0, 1e-3);
 }
 
 TEST(CompKit, AntiAliasOnlyWhenCornerBelowFortyPercentOfRate) {
@@ -182,9 +184,9 @@ TEST(CompKit, HalfbandPairIsTransparent) {
         HalfBandPair pair;
         DcBlocker dc;
         dc.design(5.0, kFs);
-        auto x = dyntest::sine(f, 0.5, kFs, 24000);
+        auto x = dynamics::sine(f, 0.5, kFs, 24000);
         for (float& v : x) v = dc.tick(pair.tick(v, linear));
-        EXPECT_NEAR(dyntest::toneAmplitude(x, f, kFs, 9600), 0.5, 0.005) << f;
+        EXPECT_NEAR(dynamics::toneAmplitude(x, f, kFs, 9600), 0.5, 0.005) << f;
     }
     HalfBandPair pair;  // the impulse response sums to 1
     double sum = pair.tick(1.0f, linear);
@@ -244,8 +246,8 @@ TEST(CompKit, CompPairMatchesTheScalarStages) {
         shape.set(12.0f, 1.0f, 0.8f, 0.1f, 1.008917f);
 
         const std::size_t total = 3000;
-        const std::vector<float> raw[2] = {dyntest::sine(230.0, 0.9, k.fs, total),
-                                           dyntest::sine(3100.0, 0.7, k.fs, total)};
+        const std::vector<float> raw[2] = {dynamics::sine(230.0, 0.9, k.fs, total),
+                                           dynamics::sine(3100.0, 0.7, k.fs, total)};
         std::vector<float> out[2] = {std::vector<float>(total), std::vector<float>(total)};
         std::size_t pos = 0;
         for (int block = 0; pos < total; ++block) {
@@ -357,7 +359,7 @@ TEST(CompKit, VuNeedleReadsSineRms) {
     VuNeedle n;
     n.design(kFs);
     EXPECT_FLOAT_EQ(n.db(), -20.0f);
-    auto x = dyntest::sine(1000.0, 0.5 * std::sqrt(2.0), kFs, size_t(2 * kFs));  // RMS 0.5
+    auto x = dynamics::sine(1000.0, 0.5 * std::sqrt(2.0), kFs, size_t(2 * kFs));  // RMS 0.5
     for (float v : x) n.step(kVuRectified * std::abs(v));
     EXPECT_NEAR(n.db(), -6.02f, 0.1f);
     VuNeedle g;

@@ -13,8 +13,10 @@
 
 namespace {
 
-dyntest::ModuleRunner opto(unsigned block = 256) {
-    dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_opto::Optqor>(), kFs, 2, block);
+namespace dynamics = zul::test::dynamics;
+
+dynamics::ModuleRunner opto(unsigned block = 256) {
+    dynamics::ModuleRunner r(zul::hosted<zul::modules::comp_opto::Optqor>(), kFs, 2, block);
     r.set("AUTO GAIN", 0);
     r.set("ANALOG", 0);
     return r;
@@ -38,7 +40,7 @@ double steadyCellGain(double drive, double level, bool limit) {
     return 0.5 * (lo + hi);
 }
 
-using dyntest::squareDb;
+using dynamics::squareDb;
 
 // Static curve: the cell settles where G = 1/(1 + L) for the light its own
 // output produces.
@@ -60,7 +62,7 @@ TEST(Optqor, StaticCurve) {
         const double expectedGr = 20.0 * std::log10(g);
         EXPECT_NEAR(r.get("GAIN REDUCTION"), expectedGr, 0.15 + 0.02 * std::abs(expectedGr))
             << c.peakReduction << " " << c.limit << " " << c.levelDb;
-        EXPECT_NEAR(dyntest::tailRmsDb(x, 4800), c.levelDb + expectedGr, 0.3);
+        EXPECT_NEAR(dynamics::tailRmsDb(x, 4800), c.levelDb + expectedGr, 0.3);
     }
 }
 
@@ -70,7 +72,7 @@ TEST(Optqor, HfEmphasisWeightsTheDetector) {
     auto grFor = [](double freq, double amplitude, float hf) {
         auto r = opto();
         r.set("HF EMPHASIS", hf);
-        auto x = dyntest::sine(freq, amplitude, kFs, size_t(1.5 * kFs));
+        auto x = dynamics::sine(freq, amplitude, kFs, size_t(1.5 * kFs));
         r.run(x);
         return r.get("GAIN REDUCTION");
     };
@@ -118,7 +120,7 @@ TEST(Optqor, AutoGainMakeup) {
         const double g = steadyCellGain(detectorDrive(c.peakReduction), 0.5, c.limit);
         const double makeup = std::min(-1.034 * 20.0 * std::log10(g), 30.0);
         EXPECT_NEAR(r.get("AUTO MAKEUP"), makeup, 0.3) << c.peakReduction;
-        EXPECT_NEAR(dyntest::tailRmsDb(x, 4800), -6.0 + 20.0 * std::log10(g) + makeup, 0.4) << c.peakReduction;
+        EXPECT_NEAR(dynamics::tailRmsDb(x, 4800), -6.0 + 20.0 * std::log10(g) + makeup, 0.4) << c.peakReduction;
     }
 }
 
@@ -130,7 +132,7 @@ TEST(Optqor, Avx2PathMatchesBaseline) {
     using Dsp = zul::modules::comp_opto::dsp::OptqorDSP;
     const auto make = [](bool baseline, unsigned channels) {
         Dsp::forceBaseline = baseline;
-        dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_opto::Optqor>(), kFs, channels, 300);
+        dynamics::ModuleRunner r(zul::hosted<zul::modules::comp_opto::Optqor>(), kFs, channels, 300);
         Dsp::forceBaseline = false;
         return r;
     };

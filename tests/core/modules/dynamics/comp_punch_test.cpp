@@ -12,9 +12,11 @@
 
 namespace {
 
+namespace dynamics = zul::test::dynamics;
+
 // THRUST "Norm" detects the signal itself; no auto gain, gentlest saturation.
-dyntest::ModuleRunner punch(unsigned block = 256) {
-    dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_punch::Apqor>(), kFs, 2, block);
+dynamics::ModuleRunner punch(unsigned block = 256) {
+    dynamics::ModuleRunner r(zul::hosted<zul::modules::comp_punch::Apqor>(), kFs, 2, block);
     r.set("AUTO GAIN", 0);
     r.set("ANALOG", 0);
     r.set("THRUST", 0);
@@ -46,11 +48,11 @@ TEST(Apqor, StaticCurve) {
         r.set("KNEE", float(c.knee));
         r.set("TYPE", float(c.type));
         r.set("THRESHOLD", float(c.threshold));
-        auto x = dyntest::sineDb(3000.0, c.levelDb, kFs, 1.0);
+        auto x = dynamics::sineDb(3000.0, c.levelDb, kFs, 1.0);
         r.run(x);
         EXPECT_NEAR(r.get("GAIN REDUCTION"), c.expectedGr, 0.1 + 0.01 * std::abs(c.expectedGr))
             << c.ratio << " " << c.knee << " " << c.type << " " << c.levelDb;
-        EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(x, 3000.0, kFs, 4800)), c.levelDb + c.expectedGr, 0.25)
+        EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(x, 3000.0, kFs, 4800)), c.levelDb + c.expectedGr, 0.25)
             << c.ratio << " " << c.knee << " " << c.type << " " << c.levelDb;
     }
 }
@@ -67,13 +69,13 @@ TEST(Apqor, ReleaseTimes) {
         r.set("ATTACK", 0);
         r.set("KNEE", 0);
         r.set("THRESHOLD", -30);
-        auto loud = dyntest::sineDb(3000.0, -10, kFs, 0.3);
+        auto loud = dynamics::sineDb(3000.0, -10, kFs, 0.3);
         r.run(loud);
         const float start = r.get("GAIN REDUCTION");
         ASSERT_LT(start, -10.0f);
-        const auto trace = dyntest::meterTrace(r, std::vector<float>(std::size_t(1.5 * c.expectedMs * 48 + 2400), 0.0f),
-                                               "GAIN REDUCTION");
-        EXPECT_NEAR(double(dyntest::firstAtOrAbove(trace, 0.1 * start) + 1), c.expectedMs, 0.06 * c.expectedMs + 4)
+        const std::vector<float> silence(std::size_t(1.5 * c.expectedMs * 48 + 2400), 0.0f);
+        const auto trace = dynamics::meterTrace(r, silence, "GAIN REDUCTION");
+        EXPECT_NEAR(double(dynamics::firstAtOrAbove(trace, 0.1 * start) + 1), c.expectedMs, 0.06 * c.expectedMs + 4)
             << c.release;
     }
 }
@@ -91,11 +93,11 @@ TEST(Apqor, StereoLink) {
         r.set("L/R LINK", c.link);
         r.set("KNEE", 0);
         r.set("THRESHOLD", -20);
-        auto left = dyntest::sineDb(3000.0, -8, kFs, 1.0);
-        auto right = dyntest::sineDb(500.0, -50, kFs, 1.0);
+        auto left = dynamics::sineDb(3000.0, -8, kFs, 1.0);
+        auto right = dynamics::sineDb(500.0, -50, kFs, 1.0);
         r.run(left, &right);
-        EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(left, 3000.0, kFs, 4800)), -17.0, 0.25) << c.link;
-        EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(right, 500.0, kFs, 4800)), -50.0 + c.rightChangeDb, 0.3)
+        EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(left, 3000.0, kFs, 4800)), -17.0, 0.25) << c.link;
+        EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(right, 500.0, kFs, 4800)), -50.0 + c.rightChangeDb, 0.3)
             << c.link;
     }
 }
@@ -108,7 +110,7 @@ TEST(Apqor, ThrustTiltsTheDetector) {
         r.set("THRUST", thrust);
         r.set("KNEE", 0);
         r.set("THRESHOLD", -30);
-        auto x = dyntest::sineDb(freq, -10, kFs, 1.0);
+        auto x = dynamics::sineDb(freq, -10, kFs, 1.0);
         r.run(x);
         return r.get("GAIN REDUCTION");
     };

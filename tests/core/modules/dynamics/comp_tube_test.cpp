@@ -12,10 +12,12 @@
 
 namespace {
 
+namespace dynamics = zul::test::dynamics;
+
 enum Mode { kFixed, kManual, kFixedManual };
 
-dyntest::ModuleRunner tube(unsigned block = 256) {
-    dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_tube::Tubqor>(), kFs, 2, block);
+dynamics::ModuleRunner tube(unsigned block = 256) {
+    dynamics::ModuleRunner r(zul::hosted<zul::modules::comp_tube::Tubqor>(), kFs, 2, block);
     r.set("AUTO GAIN", 0);
     r.set("ANALOG", 0);
     return r;
@@ -40,11 +42,11 @@ TEST(Tubqor, StaticCurve) {
         r.set("ATTACK/RELEASE", kManual);
         r.set("RATIO", c.ratio);
         r.set("THRESHOLD", float(c.threshold));
-        auto x = dyntest::sineDb(1000.0, c.levelDb, kFs, 1.0);
+        auto x = dynamics::sineDb(1000.0, c.levelDb, kFs, 1.0);
         r.run(x);
         EXPECT_NEAR(r.get("GAIN REDUCTION"), c.expectedGr, 0.1 + 0.01 * std::abs(c.expectedGr))
             << c.ratio << " " << c.levelDb;
-        EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(x, 1000.0, kFs, 4800)), c.levelDb + c.expectedGr, 0.25)
+        EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(x, 1000.0, kFs, 4800)), c.levelDb + c.expectedGr, 0.25)
             << c.ratio << " " << c.levelDb;
     }
 }
@@ -72,10 +74,10 @@ TEST(Tubqor, ReleaseStages) {
         r.set("RELEASE", c.releaseS);
         r.set("RATIO", 10);
         r.set("THRESHOLD", -30);
-        const auto loud = dyntest::meterTrace(r, dyntest::sineDb(1000.0, -10, kFs, c.burstS), "GAIN REDUCTION", 4800);
+        const auto loud = dynamics::meterTrace(r, dynamics::sineDb(1000.0, -10, kFs, c.burstS), "GAIN REDUCTION", 4800);
         ASSERT_NEAR(loud.back(), -18.0f, 0.3f);
         const auto quiet =
-            dyntest::meterTrace(r, std::vector<float>(std::size_t(c.afterS * kFs), 0.0f), "GAIN REDUCTION", 480);
+            dynamics::meterTrace(r, std::vector<float>(std::size_t(c.afterS * kFs), 0.0f), "GAIN REDUCTION", 480);
         EXPECT_NEAR(quiet.back() / loud.back(), c.expectedShare, c.tolerance)
             << c.mode << " " << c.burstS << " " << c.afterS;
     }
@@ -89,9 +91,9 @@ TEST(Tubqor, AnalogStages) {
         auto r = tube();
         r.set("THRESHOLD", 0);
         r.set("ANALOG", i ? 100.0f : 0.0f);
-        auto x = dyntest::sine(60.0, 0.9, kFs, 48000);
+        auto x = dynamics::sine(60.0, 0.9, kFs, 48000);
         r.run(x);
-        h2[i] = dyntest::toneAmplitude(x, 120.0, kFs, 24000) / dyntest::toneAmplitude(x, 60.0, kFs, 24000);
+        h2[i] = dynamics::toneAmplitude(x, 120.0, kFs, 24000) / dynamics::toneAmplitude(x, 60.0, kFs, 24000);
     }
     EXPECT_GT(h2[0], 1e-4);
     EXPECT_GT(h2[1], 5 * h2[0]);

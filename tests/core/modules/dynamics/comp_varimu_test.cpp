@@ -11,9 +11,11 @@
 
 namespace {
 
+namespace dynamics = zul::test::dynamics;
+
 // ANALOG 0 bypasses the analog section, so gains can be read off the output exactly.
-dyntest::ModuleRunner varimu(unsigned block = 256) {
-    dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_varimu::Variqor>(), kFs, 2, block);
+dynamics::ModuleRunner varimu(unsigned block = 256) {
+    dynamics::ModuleRunner r(zul::hosted<zul::modules::comp_varimu::Variqor>(), kFs, 2, block);
     r.set("AUTO GAIN", 0);
     r.set("ANALOG", 0);
     r.set("SC LOW CUT", 0);
@@ -38,11 +40,11 @@ TEST(Variqor, StaticCurve) {
         r.set("PEAK CREST", 20);
         r.set("RATIO", c.ratio);
         r.set("SOFT KNEE", c.knee);
-        auto x = dyntest::sineDb(1000.0, c.levelDb, kFs, 1.0);
+        auto x = dynamics::sineDb(1000.0, c.levelDb, kFs, 1.0);
         r.run(x);
         EXPECT_NEAR(r.get("GAIN REDUCTION"), c.expectedGr, 0.05 + 0.01 * std::abs(c.expectedGr))
             << c.ratio << " " << c.levelDb;
-        EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(x, 1000.0, kFs, 4800)), c.levelDb + c.expectedGr,
+        EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(x, 1000.0, kFs, 4800)), c.levelDb + c.expectedGr,
                     0.05 + 0.01 * std::abs(c.expectedGr));
     }
 }
@@ -52,7 +54,7 @@ TEST(Variqor, AnalogZeroIsClean) {
     for (float mix : {0.0f, 100.0f}) {
         auto r = varimu();
         r.set("MIX", mix);
-        const auto in = dyntest::sineDb(1000.0, -40, kFs, 0.2);  // under the threshold
+        const auto in = dynamics::sineDb(1000.0, -40, kFs, 0.2);  // under the threshold
         auto out = in;
         r.run(out);
         for (std::size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(out[i], in[i], mix == 0 ? 0.0 : 1e-6) << i;
@@ -62,11 +64,11 @@ TEST(Variqor, AnalogZeroIsClean) {
     auto r = varimu();
     r.set("ANALOG", 0.5f);
     r.set("MIX", 0);
-    const auto in = dyntest::sineDb(1000.0, -40, kFs, 0.2);
+    const auto in = dynamics::sineDb(1000.0, -40, kFs, 0.2);
     auto out = in;
     r.run(out);
-    EXPECT_NEAR(dyntest::toneAmplitude(out, 1000.0, kFs, 4800), 0.01, 1e-4);
-    EXPECT_GT(dyntest::peak(out.data(), out.size()) - dyntest::peak(in.data(), in.size()), -1e-3);
+    EXPECT_NEAR(dynamics::toneAmplitude(out, 1000.0, kFs, 4800), 0.01, 1e-4);
+    EXPECT_GT(dynamics::peak(out.data(), out.size()) - dynamics::peak(in.data(), in.size()), -1e-3);
     double diff = 0;
     for (std::size_t i = in.size() / 2; i < in.size(); ++i) diff = std::max(diff, double(std::abs(out[i] - in[i])));
     EXPECT_GT(diff, 1e-3);
@@ -78,10 +80,10 @@ TEST(Variqor, StereoSensitivity) {
     for (float sens : {0.0f, 100.0f}) {
         auto r = varimu();
         r.set("STEREO SENS", sens);
-        auto left = dyntest::sineDb(1000.0, -6, kFs, 1.0);
-        auto right = dyntest::sineDb(1000.0, -50, kFs, 1.0);
+        auto left = dynamics::sineDb(1000.0, -6, kFs, 1.0);
+        auto right = dynamics::sineDb(1000.0, -50, kFs, 1.0);
         r.run(left, &right);
-        const double rightDb = dyntest::db(dyntest::toneAmplitude(right, 1000.0, kFs, 4800));
+        const double rightDb = dynamics::db(dynamics::toneAmplitude(right, 1000.0, kFs, 4800));
         if (sens == 0.0f)
             EXPECT_LT(rightDb, -50.0 - 5.0);
         else
@@ -94,7 +96,7 @@ TEST(Variqor, SidechainLowCut) {
     auto grFor = [](float cut) {
         auto r = varimu();
         r.set("SC LOW CUT", cut);
-        auto x = dyntest::sineDb(50.0, -6, kFs, 1.5);
+        auto x = dynamics::sineDb(50.0, -6, kFs, 1.5);
         r.run(x);
         return r.get("GAIN REDUCTION");
     };
@@ -113,7 +115,7 @@ TEST(Variqor, PeakAndRmsReleases) {
         r.set("RATIO", 20);
         r.set("SOFT KNEE", 0);
         r.set("RELEASE PEAK", releasePeak);
-        auto burst = dyntest::square(48, 0.9, std::size_t(burstSeconds * kFs));
+        auto burst = dynamics::square(48, 0.9, std::size_t(burstSeconds * kFs));
         r.run(burst);
         const double start = r.get("GAIN REDUCTION");
         EXPECT_LT(start, -10.0);
@@ -138,7 +140,7 @@ TEST(Variqor, Needles) {
     auto r = varimu();
     r.set("METER", 2);
     r.set("THRESHOLD", 0);
-    auto x = dyntest::sineDb(1000.0, -18 + 3.0103, kFs, 2.0);
+    auto x = dynamics::sineDb(1000.0, -18 + 3.0103, kFs, 2.0);
     r.run(x);
     EXPECT_NEAR(r.get("OUTPUT VU"), 0.0f, 0.2f);
     EXPECT_NEAR(r.get("VU"), -10.0f, 0.2f);  // "Output +10" reads with +8 dB of scale
@@ -146,7 +148,7 @@ TEST(Variqor, Needles) {
 
     auto c = varimu();
     c.set("PEAK CREST", 20);
-    auto loud = dyntest::sineDb(1000.0, -14, kFs, 2.0);
+    auto loud = dynamics::sineDb(1000.0, -14, kFs, 2.0);
     c.run(loud);
     EXPECT_NEAR(c.get("GR METER"), -6.0f, 0.2f);
     EXPECT_NEAR(c.get("VU"), -6.0f, 0.2f);  // METER "Gain Reduction"

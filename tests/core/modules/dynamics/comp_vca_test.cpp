@@ -12,8 +12,10 @@
 
 namespace {
 
-dyntest::ModuleRunner vca(unsigned block = 256) {
-    dyntest::ModuleRunner r(zul::hosted<zul::modules::comp_vca::Dbqor>(), kFs, 2, block);
+namespace dynamics = zul::test::dynamics;
+
+dynamics::ModuleRunner vca(unsigned block = 256) {
+    dynamics::ModuleRunner r(zul::hosted<zul::modules::comp_vca::Dbqor>(), kFs, 2, block);
     r.set("AUTO GAIN", 0);
     r.set("ANALOG", 0);
     return r;
@@ -41,11 +43,11 @@ TEST(Dbqor, StaticCurve) {
         r.set("COMPRESSION", c.compression);
         r.set("OVEREASY", c.overEasy);
         r.set("THRESHOLD", float(c.threshold));
-        auto x = dyntest::sineDb(1000.0, c.levelDb, kFs, 1.0);
+        auto x = dynamics::sineDb(1000.0, c.levelDb, kFs, 1.0);
         r.run(x);
         EXPECT_NEAR(r.get("GAIN REDUCTION"), c.expectedGr, 0.1 + 0.01 * std::abs(c.expectedGr))
             << c.compression << " " << c.overEasy << " " << c.levelDb;
-        EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(x, 1000.0, kFs, 4800)), c.levelDb + c.expectedGr, 0.25)
+        EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(x, 1000.0, kFs, 4800)), c.levelDb + c.expectedGr, 0.25)
             << c.compression << " " << c.overEasy << " " << c.levelDb;
         EXPECT_NEAR(r.get("ABOVE THRESHOLD"), std::clamp(c.levelDb - c.threshold, -30.0, 30.0), 0.2);
     }
@@ -70,11 +72,12 @@ TEST(Dbqor, RecoveryRate) {
         r.set("COMPRESSION", 60);
         r.set("OVEREASY", c.overEasy);
         r.set("THRESHOLD", -22);
-        auto loud = dyntest::sineDb(1000.0, -10, kFs, 0.5);
+        auto loud = dynamics::sineDb(1000.0, -10, kFs, 0.5);
         r.run(loud);
         const float start = r.get("GAIN REDUCTION");
         ASSERT_NEAR(start, -12.0f, 0.3f);
-        const auto trace = dyntest::meterTrace(r, std::vector<float>(std::size_t(c.toMs * 48), 0.0f), "GAIN REDUCTION");
+        const auto trace =
+            dynamics::meterTrace(r, std::vector<float>(std::size_t(c.toMs * 48), 0.0f), "GAIN REDUCTION");
         const double from = c.fromMs ? trace[std::size_t(c.fromMs - 1)] : start;
         EXPECT_NEAR(trace.back() / from, c.expectedShare, c.tolerance) << c.overEasy << " " << c.toMs;
     }
@@ -98,8 +101,8 @@ TEST(Dbqor, ProgramDependentAttack) {
         r.set("COMPRESSION", 60);
         r.set("OVEREASY", c.overEasy);
         r.set("THRESHOLD", -30);
-        auto x = dyntest::square(48, std::pow(10.0, c.levelDb / 20.0), std::size_t(0.4 * kFs));
-        const auto trace = dyntest::meterTrace(r, x, "GAIN REDUCTION", 12);
+        auto x = dynamics::square(48, std::pow(10.0, c.levelDb / 20.0), std::size_t(0.4 * kFs));
+        const auto trace = dynamics::meterTrace(r, x, "GAIN REDUCTION", 12);
         EXPECT_NEAR(trace.back(), -(c.levelDb + 33.0), 0.2);  // a limiter at −30 dB
         for (std::size_t i = 0; i < trace.size() && !reached[k]; ++i)
             if (trace[i] <= trace.back() * (1 - std::exp(-1.0))) reached[k] = double(i + 1) * 0.25;
@@ -125,7 +128,7 @@ TEST(Dbqor, MeterReadings) {
         r.set("METER", c.meter);
         r.set("THRESHOLD", float(c.threshold));
         r.set("OVEREASY", 0);
-        auto x = dyntest::sine(1000.0, std::pow(10.0, c.rmsDb / 20.0) * std::sqrt(2.0), kFs, std::size_t(1.5 * kFs));
+        auto x = dynamics::sine(1000.0, std::pow(10.0, c.rmsDb / 20.0) * std::sqrt(2.0), kFs, std::size_t(1.5 * kFs));
         r.run(x);
         EXPECT_NEAR(r.get("VU"), c.expectedVu, 0.2) << c.meter << " " << c.threshold << " " << c.rmsDb;
     }
@@ -137,11 +140,11 @@ TEST(Dbqor, LinkedGain) {
     auto r = vca();
     r.set("OVEREASY", 0);
     r.set("THRESHOLD", -20);
-    auto left = dyntest::sineDb(1000.0, -8, kFs, 1.0);
-    auto right = dyntest::sineDb(300.0, -50, kFs, 1.0);
+    auto left = dynamics::sineDb(1000.0, -8, kFs, 1.0);
+    auto right = dynamics::sineDb(300.0, -50, kFs, 1.0);
     r.run(left, &right);
-    EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(left, 1000.0, kFs, 4800)), -17.0, 0.25);
-    EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(right, 300.0, kFs, 4800)), -59.0, 0.25);
+    EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(left, 1000.0, kFs, 4800)), -17.0, 0.25);
+    EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(right, 300.0, kFs, 4800)), -59.0, 0.25);
 }
 
 }  // namespace

@@ -13,11 +13,13 @@
 
 namespace {
 
-dyntest::ModuleRunner deesser(double fs = 48000.0, unsigned block = 256) {
+namespace dynamics = zul::test::dynamics;
+
+dynamics::ModuleRunner deesser(double fs = 48000.0, unsigned block = 256) {
     for (const auto& row : zul::dynamicsFactories())
-        if (row.key == "DEESSER") return dyntest::ModuleRunner(row.make(), fs, 2, block);
+        if (row.key == "DEESSER") return dynamics::ModuleRunner(row.make(), fs, 2, block);
     ADD_FAILURE() << "DEESSER is not in the dynamics factory table";
-    return dyntest::ModuleRunner(std::make_unique<zul::modules::DeEsserPro>(), fs, 2, block);
+    return dynamics::ModuleRunner(std::make_unique<zul::modules::DeEsserPro>(), fs, 2, block);
 }
 
 std::vector<float> mix(std::vector<float> a, const std::vector<float>& b) {
@@ -53,7 +55,7 @@ TEST(DeEsser, Definitions) {
 // is formed as the input minus the high band.
 TEST(DeEsser, TransparentBelowThreshold) {
     auto r = deesser();
-    auto in = mix(dyntest::sine(200.0, 0.3, 48000, 24000), dyntest::sine(7000.0, 0.002, 48000, 24000));
+    auto in = mix(dynamics::sine(200.0, 0.3, 48000, 24000), dynamics::sine(7000.0, 0.002, 48000, 24000));
     auto left = in, right = in;
     {
         zul::test::AllocationScope scope;
@@ -84,7 +86,7 @@ TEST(DeEsser, ReductionCurve) {
         auto r = deesser();
         r.set("THRESHOLD", c.threshold);
         r.set("RANGE", c.range);
-        auto x = dyntest::sine(6500.0, std::pow(10.0, c.levelDb / 20.0), 48000, 24000);
+        auto x = dynamics::sine(6500.0, std::pow(10.0, c.levelDb / 20.0), 48000, 24000);
         r.run(x);
         EXPECT_NEAR(r.get("GAIN REDUCTION"), c.expected, 1.0) << c.levelDb << " " << c.threshold << " " << c.range;
         if (&c == &cases[1]) {
@@ -102,10 +104,10 @@ TEST(DeEsser, SplitBandAndListen) {
         r.set("THRESHOLD", threshold);
         r.set("RANGE", 12);
         r.set("LISTEN", listen);
-        auto x = mix(dyntest::sine(200.0, 0.3, 48000, 24000), dyntest::sine(12000.0, 0.3, 48000, 24000));
+        auto x = mix(dynamics::sine(200.0, 0.3, 48000, 24000), dynamics::sine(12000.0, 0.3, 48000, 24000));
         r.run(x);
-        return std::pair{dyntest::db(dyntest::toneAmplitude(x, 200.0, 48000, 9600) / 0.3),
-                         dyntest::db(dyntest::toneAmplitude(x, 12000.0, 48000, 9600) / 0.3)};
+        return std::pair{dynamics::db(dynamics::toneAmplitude(x, 200.0, 48000, 9600) / 0.3),
+                         dynamics::db(dynamics::toneAmplitude(x, 12000.0, 48000, 9600) / 0.3)};
     };
     const auto [low, high] = run(0, -60);
     EXPECT_NEAR(low, 0.0, 0.05);
@@ -124,10 +126,10 @@ TEST(DeEsser, ReductionNeverBoosts) {
         auto r = deesser();
         r.set("THRESHOLD", -60);
         r.set("RANGE", 12);
-        auto x = mix(dyntest::sine(6500.0, 0.3, 48000, 24000), dyntest::sine(f + 37.0, 0.01, 48000, 24000));
+        auto x = mix(dynamics::sine(6500.0, 0.3, 48000, 24000), dynamics::sine(f + 37.0, 0.01, 48000, 24000));
         r.run(x);
         ASSERT_NEAR(r.get("GAIN REDUCTION"), -12.0f, 0.01f);
-        const double change = dyntest::db(dyntest::toneAmplitude(x, f + 37.0, 48000, 9600) / 0.01);
+        const double change = dynamics::db(dynamics::toneAmplitude(x, f + 37.0, 48000, 9600) / 0.01);
         EXPECT_LT(change, 0.05) << f;
         if (f >= 5200.0) {
             EXPECT_LT(change, -11.0) << f;
@@ -142,7 +144,7 @@ TEST(DeEsser, FastAttack) {
     r.set("RANGE", 10);
     auto quiet = std::vector<float>(4800, 0.0f);
     r.run(quiet);
-    auto burst = dyntest::sine(6500.0, 0.5, 48000, 48);
+    auto burst = dynamics::sine(6500.0, 0.5, 48000, 48);
     r.run(burst);
     EXPECT_NEAR(r.get("GAIN REDUCTION"), -10.0f, 0.01f);
 }
@@ -151,14 +153,14 @@ TEST(DeEsser, FastAttack) {
 TEST(DeEsser, HighFrequencyAt44k) {
     auto r = deesser(44100.0);
     r.set("FREQ", 12000);
-    auto sib = dyntest::sine(12000.0, 0.3, 44100, 22050);
+    auto sib = dynamics::sine(12000.0, 0.3, 44100, 22050);
     r.run(sib);
     EXPECT_NEAR(r.get("GAIN REDUCTION"), -10.0f, 0.01f);
     r.set("LISTEN", 1);
-    auto x = mix(dyntest::sine(1000.0, 0.3, 44100, 22050), dyntest::sine(19000.0, 0.3, 44100, 22050));
+    auto x = mix(dynamics::sine(1000.0, 0.3, 44100, 22050), dynamics::sine(19000.0, 0.3, 44100, 22050));
     r.run(x);
-    EXPECT_LT(dyntest::db(dyntest::toneAmplitude(x, 1000.0, 44100, 8820) / 0.3), -10.0);
-    EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(x, 19000.0, 44100, 8820) / 0.3), 0.0, 0.2);
+    EXPECT_LT(dynamics::db(dynamics::toneAmplitude(x, 1000.0, 44100, 8820) / 0.3), -10.0);
+    EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(x, 19000.0, 44100, 8820) / 0.3), 0.0, 0.2);
 }
 
 }  // namespace

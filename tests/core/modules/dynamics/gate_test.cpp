@@ -11,8 +11,10 @@
 
 namespace {
 
-dyntest::ModuleRunner gate() {
-    return dyntest::ModuleRunner(std::make_unique<zul::modules::Gate>(), kFs, 2, 256);
+namespace dynamics = zul::test::dynamics;
+
+dynamics::ModuleRunner gate() {
+    return dynamics::ModuleRunner(std::make_unique<zul::modules::Gate>(), kFs, 2, 256);
 }
 
 TEST(Gate, Definitions) {

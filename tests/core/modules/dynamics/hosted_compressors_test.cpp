@@ -14,6 +14,8 @@
 
 namespace {
 
+namespace dynamics = zul::test::dynamics;
+
 struct Meter {
     const char* name;
     float rest;
@@ -154,10 +156,10 @@ TEST_P(HostedCompressor, DefinitionsAsTheEngineSeesThem) {
 
 TEST_P(HostedCompressor, MetersRestAndStayFiniteInSilence) {
     const CompressorRow& row = GetParam();
-    dyntest::ModuleRunner r(make(row.key));
+    dynamics::ModuleRunner r(make(row.key));
     for (const Meter& mt : row.meters) EXPECT_EQ(r.get(mt.name), mt.rest) << mt.name;
     auto out = r.runGen(24000, [](std::size_t) { return 0.0; });
-    EXPECT_EQ(dyntest::peak(out.data(), out.size()), 0.0);
+    EXPECT_EQ(dynamics::peak(out.data(), out.size()), 0.0);
     for (const Meter& mt : row.meters) EXPECT_TRUE(std::isfinite(r.get(mt.name))) << mt.name;
     EXPECT_NEAR(r.get("VU"), 0.0f, 0.1f);  // a gain reading without reduction rests at 0 dB
     EXPECT_EQ(r.get("GAIN REDUCTION"), 0.0f);
@@ -192,8 +194,8 @@ TEST_P(HostedCompressor, ProcessesWithoutAllocatingAndInPlace) {
     auto b = make(row.key);
     a->prepare(48000, 512, 2);
     b->prepare(48000, 512, 2);
-    auto inL = dyntest::sine(440.0, 0.9, 48000, 512);
-    auto inR = dyntest::sine(660.0, 0.5, 48000, 512);
+    auto inL = dynamics::sine(440.0, 0.9, 48000, 512);
+    auto inR = dynamics::sine(660.0, 0.5, 48000, 512);
     std::vector<float> sepL(512), sepR(512), inPlaceL = inL, inPlaceR = inR;
     const float* in[2] = {inL.data(), inR.data()};
     float* sep[2] = {sepL.data(), sepR.data()};
@@ -220,21 +222,21 @@ TEST_P(HostedCompressor, MonoTouchesOnlyChannelZero) {
     m->prepare(48000, 256, 1);
     std::vector<float> l, r(256, 7.0f);
     for (int i = 0; i < 20; ++i) {
-        l = dyntest::sine(1000.0, 0.8, 48000, 256);
+        l = dynamics::sine(1000.0, 0.8, 48000, 256);
         float* io[2] = {l.data(), r.data()};
         m->process(io, io, 1, 256);
     }
-    EXPECT_GT(dyntest::peak(l.data(), 256), 0.01);
+    EXPECT_GT(dynamics::peak(l.data(), 256), 0.01);
     for (float v : r) ASSERT_EQ(v, 7.0f);
 }
 
 // MIX 0 outputs the aligned dry path, whatever the wet path does to a hot signal.
 TEST_P(HostedCompressor, MixZeroPassesTheDryPath) {
     const CompressorRow& row = GetParam();
-    dyntest::ModuleRunner r(make(row.key));
+    dynamics::ModuleRunner r(make(row.key));
     r.set(row.mix, 0);
     auto out = r.runGen(24000, [](std::size_t i) { return 0.7 * std::sin(2 * M_PI * 1000.0 * double(i) / 48000.0); });
-    EXPECT_NEAR(dyntest::toneAmplitude(out, 1000.0, 48000, 9600), 0.7, 0.004);
+    EXPECT_NEAR(dynamics::toneAmplitude(out, 1000.0, 48000, 9600), 0.7, 0.004);
     EXPECT_LT(r.get("GAIN REDUCTION"), -1.0f);  // the wet path is compressing meanwhile
 }
 
@@ -243,7 +245,7 @@ TEST_P(HostedCompressor, EveryPresetStaysBoundedAtEveryRate) {
     for (double fs : {44100.0, 96000.0, 192000.0}) {
         auto probe = make(row.key);
         for (const auto& preset : probe->presets()) {
-            dyntest::ModuleRunner r(make(row.key), fs);
+            dynamics::ModuleRunner r(make(row.key), fs);
             const auto& ps = r.m->params();
             for (std::size_t i = 0; i < preset.values.size(); ++i)
                 if (!ps[i].isMeter && !ps[i].noPreset) r.m->setParam(int(i), preset.values[i]);
@@ -253,7 +255,7 @@ TEST_P(HostedCompressor, EveryPresetStaysBoundedAtEveryRate) {
                 return (i / 2400) % 2 ? noise : 0.05 * noise;
             });
             for (float v : out) ASSERT_TRUE(std::isfinite(v)) << preset.name << " at " << fs;
-            EXPECT_LT(dyntest::peak(out.data(), out.size()), 8.0) << preset.name << " at " << fs;
+            EXPECT_LT(dynamics::peak(out.data(), out.size()), 8.0) << preset.name << " at " << fs;
             for (const auto& p : ps)
                 if (p.isMeter) {
                     const float v = r.get(p.name);

@@ -10,7 +10,7 @@
 #include "tests/core/modules/dynamics/signal_util.h"
 #include "tests/support/alloc_counter.h"
 
-namespace dyntest {
+namespace zul::test::dynamics {
 
 // Two identically set, prepared modules run the same stereo signal block by
 // block, one out of place and one in place: the outputs must agree to the bit,
@@ -48,4 +48,4 @@ inline void expectMonoTouchesOnlyChannelZero(zul::Module& m) {
     for (float v : right) ASSERT_EQ(v, 7.0f);
 }
 
-}  // namespace dyntest
+}  // namespace zul::test::dynamics

@@ -13,8 +13,10 @@
 
 namespace {
 
-dyntest::ModuleRunner limiter(unsigned block = 256) {
-    dyntest::ModuleRunner r(zul::hosted<zul::modules::limit_tube::Fairqor>(), kFs, 2, block);
+namespace dynamics = zul::test::dynamics;
+
+dynamics::ModuleRunner limiter(unsigned block = 256) {
+    dynamics::ModuleRunner r(zul::hosted<zul::modules::limit_tube::Fairqor>(), kFs, 2, block);
     r.set("AUTO GAIN", 0);
     r.set("ANALOG", 0);  // no colour, gentlest saturation
     r.set("AGC", 0);
@@ -54,12 +56,12 @@ TEST(Fairqor, StaticCurve) {
         r.set("AGC", c.agc);
         r.set("INPUT GAIN", c.inputDb);
         const double peak = c.peakOverThreshold * std::pow(10.0, c.threshold / 20.0);
-        auto x = dyntest::sine(1000.0, peak, kFs, std::size_t(kFs));
+        auto x = dynamics::sine(1000.0, peak, kFs, std::size_t(kFs));
         r.run(x);
         const double k = c.peakOverThreshold * std::pow(10.0, c.inputDb / 20.0);
         const double expected = settledGainDb(k);
         EXPECT_NEAR(r.get("GAIN REDUCTION"), expected, 0.15) << c.threshold << " " << k;
-        EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(x, 1000.0, kFs, 4800) / peak), c.inputDb + expected, 0.2)
+        EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(x, 1000.0, kFs, 4800) / peak), c.inputDb + expected, 0.2)
             << c.threshold << " " << k;
         EXPECT_NEAR(r.get("METER LEFT/LAT"), std::max(expected, -20.0), 0.2);
         EXPECT_NEAR(r.get("METER RIGHT/VERT"), c.agc == 1 ? 0.0 : std::max(expected, -20.0), 0.2);
@@ -86,10 +88,10 @@ TEST(Fairqor, TimeConstants) {
         r.set("TIME CONSTANT", float(c.program));
         r.set("THRESHOLD", -30);
         const auto loud =
-            dyntest::meterTrace(r, dyntest::square(48, 0.316, std::size_t(c.burstS * kFs)), "GAIN REDUCTION", 2400);
+            dynamics::meterTrace(r, dynamics::square(48, 0.316, std::size_t(c.burstS * kFs)), "GAIN REDUCTION", 2400);
         ASSERT_LT(loud.back(), -6.0f);
         const auto quiet =
-            dyntest::meterTrace(r, std::vector<float>(std::size_t(c.afterS * kFs), 0.0f), "GAIN REDUCTION", 4800);
+            dynamics::meterTrace(r, std::vector<float>(std::size_t(c.afterS * kFs), 0.0f), "GAIN REDUCTION", 4800);
         EXPECT_NEAR(quiet.back() / loud.back(), c.expectedShare, c.tolerance) << c.program << " " << c.burstS;
     }
 }
@@ -104,16 +106,16 @@ TEST(Fairqor, AgcFilter) {
         auto r = limiter();
         r.set("AGC FILTER", filter);
         r.set("THRESHOLD", -40);
-        auto x = dyntest::sine(50.0, 0.9, kFs, std::size_t(kFs));
-        const auto trace = dyntest::meterTrace(r, x, "GAIN REDUCTION", 960);
-        x = dyntest::sine(50.0, 0.9, kFs, std::size_t(0.2 * kFs), 2 * M_PI * 50.0);
+        auto x = dynamics::sine(50.0, 0.9, kFs, std::size_t(kFs));
+        const auto trace = dynamics::meterTrace(r, x, "GAIN REDUCTION", 960);
+        x = dynamics::sine(50.0, 0.9, kFs, std::size_t(0.2 * kFs), 2 * M_PI * 50.0);
         r.run(x);
         const float gr = r.get("GAIN REDUCTION");
         const auto [lo, hi] = std::minmax_element(trace.end() - 25, trace.end());
         EXPECT_LT(*hi - *lo, 0.5f) << filter;
         EXPECT_GT(gr, previous + 2.0f) << filter;
         EXPECT_LT(gr, -1.0f) << filter;
-        EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(x, 50.0, kFs, 9600) / 0.9), gr, 0.4) << filter;
+        EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(x, 50.0, kFs, 9600) / 0.9), gr, 0.4) << filter;
         previous = gr;
     }
 }
@@ -125,12 +127,12 @@ TEST(Fairqor, AutoGainCompensatesInputGain) {
     r.set("AUTO GAIN", 1);
     r.set("INPUT GAIN", 20);
     r.set("THRESHOLD", -14);
-    auto x = dyntest::sine(1000.0, 0.1, kFs, std::size_t(5 * kFs));
+    auto x = dynamics::sine(1000.0, 0.1, kFs, std::size_t(5 * kFs));
     r.run(x);
     const float gr = r.get("GAIN REDUCTION");
     EXPECT_LT(gr, -5.0f);
     EXPECT_NEAR(r.get("AUTO MAKEUP"), -(20.0f + gr), 0.5f);
-    EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(x, 1000.0, kFs, 4800) / 0.1), 0.0, 0.5);
+    EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(x, 1000.0, kFs, 4800) / 0.1), 0.0, 0.5);
 }
 
 }  // namespace

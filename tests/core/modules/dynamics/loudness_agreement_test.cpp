@@ -17,6 +17,8 @@
 
 namespace {
 
+namespace dynamics = zul::test::dynamics;
+
 std::unique_ptr<zul::Module> loudnessMeter() {
     for (const auto& row : zul::dynamicsFactories())
         if (row.key == "MST_LOUDNESS") return row.make();
@@ -45,7 +47,7 @@ double noise(double db, std::size_t i, int c) {
 
 // Runs `seconds` of the signal through the module; returns the named meter.
 float reading(std::unique_ptr<zul::Module> m, const Signal& s, double rate, const char* meter, double seconds) {
-    dyntest::ModuleRunner r(std::move(m), rate, 2, 480);
+    dynamics::ModuleRunner r(std::move(m), rate, 2, 480);
     const std::size_t frames = std::size_t(seconds * rate);
     std::vector<float> left(frames), right(frames);
     for (std::size_t i = 0; i < frames; ++i) {

@@ -15,17 +15,19 @@
 
 namespace {
 
+namespace dynamics = zul::test::dynamics;
+
 using zul::modules::LoudnessMeter;
 
-dyntest::ModuleRunner meter(double fs = 48000.0, unsigned channels = 2, unsigned block = 480) {
+dynamics::ModuleRunner meter(double fs = 48000.0, unsigned channels = 2, unsigned block = 480) {
     for (const auto& row : zul::dynamicsFactories())
-        if (row.key == "MST_LOUDNESS") return dyntest::ModuleRunner(row.make(), fs, channels, block);
+        if (row.key == "MST_LOUDNESS") return dynamics::ModuleRunner(row.make(), fs, channels, block);
     ADD_FAILURE() << "MST_LOUDNESS is not in the dynamics factory table";
-    return dyntest::ModuleRunner(std::make_unique<LoudnessMeter>(), fs, channels, block);
+    return dynamics::ModuleRunner(std::make_unique<LoudnessMeter>(), fs, channels, block);
 }
 
 // Runs `seconds` of a 1 kHz sine of the given peak on every channel.
-void runSine(dyntest::ModuleRunner& r, double peak, double seconds) {
+void runSine(dynamics::ModuleRunner& r, double peak, double seconds) {
     zul::FlushToZeroScope ftz;
     r.runGen(std::size_t(seconds * r.fs),
              [&](std::size_t i) { return peak * std::sin(2 * M_PI * 1000.0 * double(i) / r.fs); });

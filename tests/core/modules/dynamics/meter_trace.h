@@ -12,7 +12,7 @@
 #include "tests/core/modules/dynamics/module_runner.h"
 #include "tests/core/modules/dynamics/signal_util.h"
 
-namespace dyntest {
+namespace zul::test::dynamics {
 
 // Runs `signal` (on every channel) in chunks of `chunk` samples and returns
 // the meter's value after each chunk.
@@ -36,4 +36,4 @@ inline long firstAtOrAbove(const std::vector<float>& trace, double level) {
     return -1;
 }
 
-}  // namespace dyntest
+}  // namespace zul::test::dynamics

@@ -10,7 +10,7 @@
 
 #include "core/engine/module.h"
 
-namespace dyntest {
+namespace zul::test::dynamics {
 
 class ModuleRunner {
 public:
@@ -58,4 +58,4 @@ public:
     unsigned block;
 };
 
-}  // namespace dyntest
+}  // namespace zul::test::dynamics

@@ -15,8 +15,10 @@
 
 namespace {
 
-dyntest::ModuleRunner limiter(double fs = 48000.0, unsigned channels = 2, unsigned block = 256) {
-    return dyntest::ModuleRunner(zul::hosted<zul::modules::mst_limiter::Limqor>(), fs, channels, block);
+namespace dynamics = zul::test::dynamics;
+
+dynamics::ModuleRunner limiter(double fs = 48000.0, unsigned channels = 2, unsigned block = 256) {
+    return dynamics::ModuleRunner(zul::hosted<zul::modules::mst_limiter::Limqor>(), fs, channels, block);
 }
 
 // Power gain of the analog K-weighting prototypes at hz; the matched pair
@@ -107,7 +109,7 @@ TEST(Limqor, LatencyAtEachRate) {
                 const auto out = r.runGen(1024, [](std::size_t i) { return i == 10 ? 0.5 : 0.0; });
                 EXPECT_EQ(argPeak(out), std::size_t(10 + total));
                 EXPECT_NEAR(out[std::size_t(10 + total)], 0.5f, 1e-6f);
-                EXPECT_NEAR(dyntest::peak(out.data(), out.size()), 0.5, 1e-6);
+                EXPECT_NEAR(dynamics::peak(out.data(), out.size()), 0.5, 1e-6);
             }
         EXPECT_EQ(std::lround(limiter(c.rate).m->latencySeconds() * c.rate), c.total + 24) << "default: on";
     }
@@ -141,11 +143,11 @@ TEST(Limqor, StagesOnSteadyTones) {
         SCOPED_TRACE(c.name);
         auto r = limiter();
         for (const auto& [name, v] : c.settings) r.set(name, v);
-        auto left = dyntest::sineDb(1000.0, c.leftPeakDb, 48000, 1.0);
-        auto right = dyntest::sineDb(1000.0, c.rightPeakDb, 48000, 1.0);
+        auto left = dynamics::sineDb(1000.0, c.leftPeakDb, 48000, 1.0);
+        auto right = dynamics::sineDb(1000.0, c.rightPeakDb, 48000, 1.0);
         r.run(left, &right);
-        EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(left, 1000.0, 48000, 9600)), c.outLeftDb, c.tolerance);
-        EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(right, 1000.0, 48000, 9600)), c.outRightDb, c.tolerance);
+        EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(left, 1000.0, 48000, 9600)), c.outLeftDb, c.tolerance);
+        EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(right, 1000.0, 48000, 9600)), c.outRightDb, c.tolerance);
         EXPECT_NEAR(r.get("DENSITY GR"), c.densityGr, c.tolerance);
         EXPECT_NEAR(r.get("CLEAN GR"), c.cleanGr, c.tolerance);
     }
@@ -164,12 +166,12 @@ TEST(Limqor, PresetsHoldTheCeilingOnHotNoise) {
             return (i / 2205) % 2 ? 6.0 * noise : 0.2 * noise;
         });
         const float ceiling = std::pow(10.0f, r.get("CEILING") / 20.0f);
-        EXPECT_LE(dyntest::peak(out.data(), out.size()), ceiling) << preset.name;
+        EXPECT_LE(dynamics::peak(out.data(), out.size()), ceiling) << preset.name;
         zul::dsp::TruePeakMeter meter;
         for (const float v : out) meter.push(v);
         EXPECT_LE(meter.peak(), ceiling) << preset.name;
         EXPECT_LT(r.get("CLEAN GR"), 0.0f) << preset.name;
-        EXPECT_LE(r.get("OUT L"), dyntest::db(ceiling) + 1e-4) << preset.name;
+        EXPECT_LE(r.get("OUT L"), dynamics::db(ceiling) + 1e-4) << preset.name;
     }
 }
 
@@ -185,7 +187,7 @@ TEST(Limqor, MetersAndLoudness) {
     // A 1 kHz sine at −20 dBFS on both channels, once the 1 s mean settles:
     // BS.1770's −0.691 offset takes back its weighting of 997 Hz, so 1 kHz
     // reads −19.99 LUFS.
-    auto trace = dyntest::meterTrace(r, dyntest::sineDb(1000.0, -20.0, 48000, 6.0), "LUFS", 4800);
+    auto trace = dynamics::meterTrace(r, dynamics::sineDb(1000.0, -20.0, 48000, 6.0), "LUFS", 4800);
     EXPECT_NEAR(trace.back(), sineLufs(1000.0, 0.1, 2), 0.03);
     EXPECT_NEAR(sineLufs(1000.0, 0.1, 2), -19.99, 0.01);
     EXPECT_NEAR(r.get("OUT L"), -20.0f, 0.05f);
@@ -200,7 +202,7 @@ TEST(Limqor, MetersAndLoudness) {
 
     // One channel: the right-hand meters repeat the left-hand ones.
     auto mono = limiter(48000.0, 1);
-    auto x = dyntest::sineDb(500.0, -9.0, 48000, 0.2);
+    auto x = dynamics::sineDb(500.0, -9.0, 48000, 0.2);
     mono.run(x);
     EXPECT_NEAR(mono.get("OUT L"), -9.0f, 0.05f);
     EXPECT_EQ(mono.get("OUT R"), mono.get("OUT L"));
@@ -212,15 +214,15 @@ TEST(Limqor, AutomaticPushTowardMinus14) {
     auto r = limiter(44100.0, 1, 512);
     // One channel measured at −20 LUFS.
     const double peakDb = -20.0 - sineLufs(1000.0, 1.0, 1);
-    auto settle = dyntest::sineDb(1000.0, peakDb, 44100, 6.0);
+    auto settle = dynamics::sineDb(1000.0, peakDb, 44100, 6.0);
     r.run(settle);
     ASSERT_NEAR(r.get("LUFS"), -20.0f, 0.05f);
     r.set("AUTO -14 LUFS", 1);
-    auto half = dyntest::sineDb(1000.0, peakDb, 44100, 0.5);
+    auto half = dynamics::sineDb(1000.0, peakDb, 44100, 0.5);
     r.run(half);
     EXPECT_NEAR(r.get("PUSH APPLIED"), 1.7f, 0.15f);  // 3.6 dB/s, easing as the level rises
 
-    auto more = dyntest::sineDb(1000.0, peakDb, 44100, 8.0);
+    auto more = dynamics::sineDb(1000.0, peakDb, 44100, 8.0);
     r.run(more);
     EXPECT_NEAR(r.get("PUSH APPLIED"), 6.0f, 0.5f);
     EXPECT_NEAR(r.get("LUFS"), -14.0f, 0.5f);
@@ -243,8 +245,8 @@ TEST(Limqor, InPlaceMonoAndWithoutAllocation) {
         m->setParam(0, 18);  // THRESHOLD
         m->setParam(6, 6);   // PUSH
     }
-    dyntest::expectInPlaceWithoutAllocation(*a, *b, 512, 6);
-    dyntest::expectMonoTouchesOnlyChannelZero(*zul::hosted<zul::modules::mst_limiter::Limqor>());
+    dynamics::expectInPlaceWithoutAllocation(*a, *b, 512, 6);
+    dynamics::expectMonoTouchesOnlyChannelZero(*zul::hosted<zul::modules::mst_limiter::Limqor>());
 }
 
 }  // namespace

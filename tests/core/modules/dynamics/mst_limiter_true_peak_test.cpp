@@ -24,6 +24,8 @@
 
 namespace {
 
+namespace dynamics = zul::test::dynamics;
+
 struct Rng {
     std::uint32_t state;
     float uniform() {  // −1..1
@@ -117,7 +119,7 @@ std::array<std::vector<float>, 2> programme(Material m, double fs, double second
         }
     }
     double peak = 0.0;
-    for (const auto& c : x) peak = std::max(peak, dyntest::peak(c.data(), c.size()));
+    for (const auto& c : x) peak = std::max(peak, dynamics::peak(c.data(), c.size()));
     for (auto& c : x) {
         for (float& v : c) v = float(v / peak);
         c.resize(n + std::size_t(0.05 * fs), 0.0f);
@@ -134,7 +136,7 @@ double truePeakDb(const std::array<std::vector<float>, 2>& x) {
         meter.flush();  // the programme ends in silence, so the flush adds no edge
         peak = std::max(peak, double(meter.peak()));
     }
-    return dyntest::db(peak);
+    return dynamics::db(peak);
 }
 
 // True peak in dB of both channels by libebur128 (its own interpolator: 4×
@@ -158,7 +160,7 @@ double referenceTruePeakDb(const std::array<std::vector<float>, 2>& x, double fs
         peak = std::max(peak, p);
     }
     ebur128_destroy(&st);
-    return dyntest::db(peak);
+    return dynamics::db(peak);
 }
 
 // Largest interpolated magnitude of x past its first 2·kTaps samples (a tone
@@ -177,18 +179,18 @@ double steadyTruePeak(const std::vector<float>& x) {
 // tones up to 0.45·fs read within the 4× grid's reach of their amplitude and
 // 0.003 above it, never below their sample peak.
 TEST(TruePeakMeter, ReadsInterSamplePeaks) {
-    const auto quarter = dyntest::sine(12000.0, 1.0, 48000.0, 4800, std::numbers::pi / 4);
-    EXPECT_NEAR(dyntest::peak(quarter.data(), quarter.size()), std::sqrt(0.5), 1e-6);
+    const auto quarter = dynamics::sine(12000.0, 1.0, 48000.0, 4800, std::numbers::pi / 4);
+    EXPECT_NEAR(dynamics::peak(quarter.data(), quarter.size()), std::sqrt(0.5), 1e-6);
     EXPECT_NEAR(steadyTruePeak(quarter), 1.0, 3e-3);
 
     for (const double f : {100.0, 997.0, 5000.0, 11025.0, 15000.0, 19845.0})
         for (const double phase : {0.1, 1.3, 2.9}) {
-            const auto tone = dyntest::sine(f, 0.5, 44100.0, 8820, phase);
+            const auto tone = dynamics::sine(f, 0.5, 44100.0, 8820, phase);
             const double peak = steadyTruePeak(tone);
             // The grid comes within an eighth of a sample of the crest.
             EXPECT_GE(peak, 0.5 * std::cos(std::numbers::pi * f / (4 * 44100.0)) * 0.997) << f;
             EXPECT_LE(peak, 0.5 * 1.003) << f;
-            EXPECT_GE(peak, dyntest::peak(tone.data() + 96, tone.size() - 96)) << f;
+            EXPECT_GE(peak, dynamics::peak(tone.data() + 96, tone.size() - 96)) << f;
         }
 
     // The meter reads everything pushed, the last samples once flushed.
@@ -218,7 +220,7 @@ TEST(LimqorTruePeak, OnHoldsTheCeilingOffPassesIt) {
         for (const double rate : {44100.0, 48000.0, 96000.0}) {
             SCOPED_TRACE(testing::Message() << c.name << " at " << rate << " Hz");
             for (const float truePeak : {0.0f, 1.0f}) {
-                dyntest::ModuleRunner r(zul::hosted<zul::modules::mst_limiter::Limqor>(), rate, 2, 512);
+                dynamics::ModuleRunner r(zul::hosted<zul::modules::mst_limiter::Limqor>(), rate, 2, 512);
                 r.set("PUSH", 12);
                 r.set("TRUE PEAK", truePeak);
                 auto x = programme(c.material, rate, 2.0);

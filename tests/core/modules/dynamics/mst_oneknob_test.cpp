@@ -16,14 +16,16 @@
 
 namespace {
 
+namespace dynamics = zul::test::dynamics;
+
 using Settings = std::vector<std::pair<const char*, float>>;
 
-dyntest::ModuleRunner master(double fs = 48000.0, unsigned channels = 2, unsigned block = 256) {
-    return dyntest::ModuleRunner(zul::hosted<zul::modules::mst_oneknob::Qor1>(), fs, channels, block);
+dynamics::ModuleRunner master(double fs = 48000.0, unsigned channels = 2, unsigned block = 256) {
+    return dynamics::ModuleRunner(zul::hosted<zul::modules::mst_oneknob::Qor1>(), fs, channels, block);
 }
 
 // Runs left/right through a one-knob master with the given settings, as the engine does.
-void runMaster(dyntest::ModuleRunner& r, std::vector<float>& left, std::vector<float>& right) {
+void runMaster(dynamics::ModuleRunner& r, std::vector<float>& left, std::vector<float>& right) {
     zul::FlushToZeroScope ftz;
     r.run(left, &right);
 }
@@ -86,8 +88,8 @@ TEST(Qor1, LatencyAndFlatPath) {
         EXPECT_EQ(c.latency - density.latencySamples() - clean.audioDelay(), 96);
 
         const std::size_t n = 4096;
-        auto left = dyntest::sine(440.0, 0.4, c.rate, n);
-        auto right = dyntest::sine(2500.0, 0.3, c.rate, n, 1.0);
+        auto left = dynamics::sine(440.0, 0.4, c.rate, n);
+        auto right = dynamics::sine(2500.0, 0.3, c.rate, n, 1.0);
         const auto inL = left, inR = right;
         runMaster(r, left, right);
         const std::size_t d = std::size_t(c.latency);
@@ -139,9 +141,9 @@ TEST(Qor1, ToneControls) {
         SCOPED_TRACE(testing::Message() << c.settings[0].first << " " << c.settings[0].second << " at " << c.hz);
         auto r = master();
         for (const auto& [name, v] : c.settings) r.set(name, v);
-        auto left = dyntest::sine(c.hz, 0.02, 48000, 24000), right = left;
+        auto left = dynamics::sine(c.hz, 0.02, 48000, 24000), right = left;
         runMaster(r, left, right);
-        EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(left, c.hz, 48000, 9600) / 0.02), c.expectedDb, 0.15);
+        EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(left, c.hz, 48000, 9600) / 0.02), c.expectedDb, 0.15);
         EXPECT_GT(std::abs(c.expectedDb), 1.0);  // the case probes a real change
     }
 }
@@ -164,12 +166,12 @@ TEST(Qor1, Width) {
         SCOPED_TRACE(testing::Message() << "WIDTH " << c.width << " at " << c.hz << (c.side ? " side" : " mid"));
         auto r = master();
         r.set("WIDTH", c.width);
-        auto left = dyntest::sine(c.hz, 0.1, 48000, 24000);
+        auto left = dynamics::sine(c.hz, 0.1, 48000, 24000);
         auto right = left;
         if (c.side)
             for (float& v : right) v = -v;
         runMaster(r, left, right);
-        EXPECT_NEAR(dyntest::db(dyntest::toneAmplitude(left, c.hz, 48000, 9600) / 0.1), c.expectedDb, 0.3);
+        EXPECT_NEAR(dynamics::db(dynamics::toneAmplitude(left, c.hz, 48000, 9600) / 0.1), c.expectedDb, 0.3);
     }
 }
 
@@ -201,8 +203,8 @@ TEST(Qor1, TransientShapesOnsetsOnly) {
         runMaster(a, plain, ra);
         runMaster(b, shaped, rb);
         const auto change = [&](std::size_t from, std::size_t to) {
-            return dyntest::db(dyntest::rms(shaped.data() + from, to - from) /
-                               dyntest::rms(plain.data() + from, to - from));
+            return dynamics::db(dynamics::rms(shaped.data() + from, to - from) /
+                               dynamics::rms(plain.data() + from, to - from));
         };
         const double first = change(onset, onset + 480);
         EXPECT_GT(first, c.onsetMinDb);
@@ -252,8 +254,8 @@ TEST(Qor1, OutputStaysUnderTheCeiling) {
             right[i] = float(0.5 * kick - noise);
         }
         runMaster(r, left, right);
-        EXPECT_LE(dyntest::peak(left.data(), left.size()), ceiling);
-        EXPECT_LE(dyntest::peak(right.data(), right.size()), ceiling);
+        EXPECT_LE(dynamics::peak(left.data(), left.size()), ceiling);
+        EXPECT_LE(dynamics::peak(right.data(), right.size()), ceiling);
         EXPECT_LT(r.get("LIMIT GR"), -1.0f);
         EXPECT_LE(r.get("VU"), 0.0f);
         EXPECT_GT(r.get("VU"), -20.0f);
@@ -267,7 +269,7 @@ TEST(Qor1, OutputStaysUnderTheCeiling) {
 TEST(Qor1, AutomaticVolume) {
     auto r = master(44100.0, 1, 512);
     r.set("VOLUME", 2);
-    auto x = dyntest::sine(1000.0, 0.1, 44100, 4410);
+    auto x = dynamics::sine(1000.0, 0.1, 44100, 4410);
     {
         zul::FlushToZeroScope ftz;
         r.run(x);
@@ -275,7 +277,7 @@ TEST(Qor1, AutomaticVolume) {
     EXPECT_EQ(r.get("AUTO VOLUME"), 2.0f);  // follows VOLUME while AUTO is off
     r.set("AUTO -14 LUFS", 1);
     // One channel at −23 LUFS (plus 2 dB of VOLUME): the volume rises toward 9 dB.
-    x = dyntest::sine(1000.0, 0.1, 44100, 44100 * 8);
+    x = dynamics::sine(1000.0, 0.1, 44100, 44100 * 8);
     {
         zul::FlushToZeroScope ftz;
         r.run(x);
@@ -294,8 +296,8 @@ TEST(Qor1, InPlaceMonoAndWithoutAllocation) {
         for (const auto& [i, v] : std::vector<std::pair<int, float>>{{0, 3}, {1, -2}, {3, 12}, {5, 2}, {6, 5}})
             m->setParam(i, v);
     }
-    dyntest::expectInPlaceWithoutAllocation(*a, *b, 500, 6);  // chunks of 32 with a short last one
-    dyntest::expectMonoTouchesOnlyChannelZero(*zul::hosted<zul::modules::mst_oneknob::Qor1>());
+    dynamics::expectInPlaceWithoutAllocation(*a, *b, 500, 6);  // chunks of 32 with a short last one
+    dynamics::expectMonoTouchesOnlyChannelZero(*zul::hosted<zul::modules::mst_oneknob::Qor1>());
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 #include "core/engine/hosted.h"
 #include "core/modules/dynamics/mst_oneknob.h"
 
-namespace mst_oneknob_tone_fir_test {
+namespace zul::test::mst_oneknob_tone_fir {
+namespace {
 
 using Os = zul::dsp::FirOversamplerT<96, 945, 900>;
 
@@ -116,4 +117,5 @@ TEST(Qor1ToneFir, ModuleOutputIsTheSameOnEitherPath) {
             ASSERT_TRUE(sameBits(outputs[0][c][i], outputs[1][c][i])) << "channel " << c << " frame " << i;
 }
 
-}  // namespace mst_oneknob_tone_fir_test
+}  // namespace
+}  // namespace zul::test::mst_oneknob_tone_fir

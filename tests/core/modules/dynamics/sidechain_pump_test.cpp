@@ -10,8 +10,10 @@
 
 namespace {
 
-dyntest::ModuleRunner pump() {
-    return dyntest::ModuleRunner(std::make_unique<zul::modules::SidechainPump>(), kFs, 2, 256);
+namespace dynamics = zul::test::dynamics;
+
+dynamics::ModuleRunner pump() {
+    return dynamics::ModuleRunner(std::make_unique<zul::modules::SidechainPump>(), kFs, 2, 256);
 }
 
 TEST(SidechainPump, Definitions) {

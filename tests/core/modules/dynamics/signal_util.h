@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-namespace dyntest {
+namespace zul::test::dynamics {
 
 inline std::vector<float> sine(double freq, double amplitude, double sampleRate, std::size_t frames,
                                double phase = 0.0) {
@@ -68,4 +68,4 @@ inline double toneAmplitude(const std::vector<float>& v, double freq, double sam
     return 2.0 * std::hypot(re, im) / double(n);
 }
 
-}  // namespace dyntest
+}  // namespace zul::test::dynamics

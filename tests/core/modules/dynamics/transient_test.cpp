@@ -11,10 +11,12 @@
 #include "tests/core/modules/module_test_rate.h"
 
 namespace {
+
+namespace dynamics = zul::test::dynamics;
 const double kCap = std::pow(10.0, 18.0 / 20.0);  // the ±18 dB limit of the shaping gain
 
-dyntest::ModuleRunner shaper() {
-    return dyntest::ModuleRunner(std::make_unique<zul::modules::Transient>(), kFs, 2, 256);
+dynamics::ModuleRunner shaper() {
+    return dynamics::ModuleRunner(std::make_unique<zul::modules::Transient>(), kFs, 2, 256);
 }
 
 TEST(Transient, Definitions) {
@@ -67,11 +69,11 @@ TEST(Transient, GainShapesAndCap) {
         const std::size_t start = 4800;
         if (c.signal == kOnset) {
             x.assign(start, 0.0f);
-            const auto sq = dyntest::square(48, 0.5, 48000);
+            const auto sq = dynamics::square(48, 0.5, 48000);
             x.insert(x.end(), sq.begin(), sq.end());
         } else {
-            x = dyntest::square(48, 0.5, start);
-            const auto sq = dyntest::square(48, 0.005, 240000);  // 5 s: the 400 ms follower settles
+            x = dynamics::square(48, 0.5, start);
+            const auto sq = dynamics::square(48, 0.005, 240000);  // 5 s: the 400 ms follower settles
             x.insert(x.end(), sq.begin(), sq.end());
         }
         const auto in = x;
