@@ -51,24 +51,12 @@ LiveKey& LiveKey::operator=(LiveKey&& other) noexcept {
     return *this;
 }
 
-void LiveKey::append(const char* data, std::size_t n) {
-    if (!spilled_ && size_ + n <= kInlineBytes) {
-        std::memcpy(inline_ + size_, data, n);
-        size_ += n;
-        return;
-    }
+void LiveKey::spill(const void* data, std::size_t n) {
     if (!spilled_) {
         heap_.assign(inline_, size_);
         spilled_ = true;
     }
-    heap_.append(data, n);
-}
-
-LiveKey& LiveKey::num(double v) {
-    char raw[sizeof v];
-    std::memcpy(raw, &v, sizeof v);
-    append(raw, sizeof raw);
-    return *this;
+    heap_.append(static_cast<const char*>(data), n);
 }
 
 LiveKey& LiveKey::text(std::string_view s) {

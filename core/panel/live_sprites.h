@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QRegion>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -44,14 +45,26 @@ public:
     LiveKey(LiveKey&& other) noexcept { *this = std::move(other); }
     LiveKey& operator=(const LiveKey& other);
     LiveKey& operator=(LiveKey&& other) noexcept;
-    LiveKey& num(double v);
+    LiveKey& num(double v) {
+        append(&v, sizeof v);
+        return *this;
+    }
     LiveKey& text(std::string_view s);
     friend bool operator==(const LiveKey& a, const LiveKey& b) { return a.bytes() == b.bytes(); }
 
 private:
     static constexpr std::size_t kInlineBytes = 320;
     std::string_view bytes() const { return spilled_ ? std::string_view(heap_) : std::string_view(inline_, size_); }
-    void append(const char* data, std::size_t n);
+    // A poll appends some 3000 inputs: in place without a call.
+    void append(const void* data, std::size_t n) {
+        if (!spilled_ && size_ + n <= kInlineBytes) {
+            std::memcpy(inline_ + size_, data, n);
+            size_ += n;
+        } else {
+            spill(data, n);
+        }
+    }
+    void spill(const void* data, std::size_t n);
 
     char inline_[kInlineBytes];
     std::size_t size_ = 0;  // bytes in inline_ while not spilled
