@@ -92,10 +92,9 @@ int hsb(double h, double s, double v) {
 void ledBars(gfx::Context& ctx, const Rect& rect, std::string_view style, float f, bool gr, bool vertical) {
     well(ctx, rect, "LED");
     const int n = ledSegmentCount(lengthOf(rect, vertical));
-    SegmentRuns segments(ctx);
     for (int i = 0; i < n; ++i) {
         const double t = cellPosition(i, n, gr);
-        segments.add(cellRect(rect, i, n, vertical, 1.5), ledSegmentColor(style, t, gr), f > t ? 1 : 0.12);
+        fillSegment(ctx, cellRect(rect, i, n, vertical, 1.5), ledSegmentColor(style, t, gr), f > t ? 1 : 0.12);
     }
 }
 
@@ -137,10 +136,10 @@ void readout(gfx::Context& ctx, const Rect& rect, const Readout& style, float va
 
     if (vertical) {
         const int n = readoutCellCount(rect.h);
-        SegmentRuns cells(ctx);
-        for (int i = 0; i < n; ++i)
-            cells.add(cellRect(rect, i, n, true, 1.2), style.ink,
-                      f > cellPosition(i, n, gr) ? 0.95 : style.unlitColumn);
+        for (int i = 0; i < n; ++i) {
+            fillSegment(ctx, cellRect(rect, i, n, true, 1.2), style.ink,
+                        f > cellPosition(i, n, gr) ? 0.95 : style.unlitColumn);
+        }
         return;
     }
     const double x0 = r.x + 3, m = r.midY();
@@ -151,10 +150,10 @@ void readout(gfx::Context& ctx, const Rect& rect, const Readout& style, float va
         const double lit = B * f;
         if (lit > 0) fillSegment(ctx, {gr ? x0 + B - lit : x0, m - h / 2, lit, h}, style.ink, 0.95);
     } else {
-        SegmentRuns cells(ctx);
-        for (int i = 0; i < 10; ++i)
-            cells.add({x0 + i * B / 10 + 1, m - 3, B / 10 - 2, 6}, style.ink,
-                      f > cellPosition(i, 10, gr) ? 0.9 : style.unlitBar);
+        for (int i = 0; i < 10; ++i) {
+            fillSegment(ctx, {x0 + i * B / 10 + 1, m - 3, B / 10 - 2, 6}, style.ink,
+                        f > cellPosition(i, 10, gr) ? 0.9 : style.unlitBar);
+        }
     }
     kit::textFont(ctx, readoutText(value, gr), style.font, {r.maxX() - style.textWidth / 2 - 2, m}, style.size,
                       kit::rgb(style.ink, 1), style.kern);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <span>
 
 #include "core/draw/controls/primitives.h"
 #include "platform/gfx/context.h"
@@ -75,21 +74,6 @@ void drawBackplate(gfx::Context& ctx, const Rect& rect, int color, double radius
 
 void fillSegment(gfx::Context& ctx, const Rect& rect, int color, double alpha) {
     kit::fillPath(ctx, Path::rect(rect), rgb(color, alpha));
-}
-
-void SegmentRuns::add(const Rect& rect, int color, double alpha) {
-    if (size_ > 0 && (color != color_ || alpha != alpha_ || size_ == kMaxRun)) flush();
-    color_ = color;
-    alpha_ = alpha;
-    run_[size_++] = rect;
-}
-
-void SegmentRuns::flush() {
-    if (size_ == 0) return;
-    SaveState s(ctx_);
-    ctx_.setFillColor(rgb(color_, alpha_));
-    ctx_.fillRects(std::span<const Rect>(run_.data(), size_));
-    size_ = 0;
 }
 
 std::optional<Backplate> backplateFor(std::string_view style, double meterHeight) {

@@ -2,8 +2,6 @@
 // The horizontal "LED LADDER" meter and two pieces of the digital meters: the
 // backplate behind segment styles and the segment fill of the text-display
 // styles. All draw into the given context in the panel's y-down space.
-#include <array>
-#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -41,28 +39,6 @@ namespace zul::ui {
 void drawBackplate(gfx::Context& ctx, const gfx::Rect& rect, int color, double radius);
 // One segment of a level bar: rect filled in color (0xRRGGBB) at alpha, source-over.
 void fillSegment(gfx::Context& ctx, const gfx::Rect& rect, int color, double alpha);
-
-// The segments of a bar, filled as fillSegment fills them one after the
-// other, pixel for pixel: each row of segments of one colour and alpha in
-// one call (gfx::Context::fillRects), where a meter that moves pays a fill a
-// segment otherwise. Segments are filled by flush (and the destructor).
-class SegmentRuns {
-public:
-    explicit SegmentRuns(gfx::Context& ctx) : ctx_(ctx) {}
-    ~SegmentRuns() { flush(); }
-    SegmentRuns(const SegmentRuns&) = delete;
-    SegmentRuns& operator=(const SegmentRuns&) = delete;
-    void add(const gfx::Rect& rect, int color, double alpha);
-    void flush();
-
-private:
-    static constexpr std::size_t kMaxRun = 64;
-    gfx::Context& ctx_;
-    std::array<gfx::Rect, kMaxRun> run_;
-    std::size_t size_ = 0;
-    int color_ = 0;
-    double alpha_ = 0;
-};
 
 struct Backplate {
     int color;

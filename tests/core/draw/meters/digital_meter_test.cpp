@@ -9,8 +9,6 @@
 #include "core/draw/meters/led_ladder.h"
 #include "tests/core/draw/meters/meter_test.h"
 #include "tests/core/draw/meters/fake_panel.h"
-#include "platform/gfx/gfx.h"
-#include "platform/gfx/image.h"
 
 namespace {
 
@@ -111,44 +109,6 @@ TEST_F(DigitalMeterTest, LedBarSegmentsLightFromTheStart) {
     EXPECT_EQ(litCount(), 0);
     draw({10, 20, 70, 12}, "LED GREEN", kNaN, false, false);
     EXPECT_EQ(litCount(), 0);
-}
-
-// Segments of one colour and alpha in a row go to the backend in one call,
-// which must leave the pixels of a fill a segment: at 1x and 2x, at a scale
-// whose segment edges fall inside pixels, and in a run of every colour.
-TEST(SegmentRuns, LeaveThePixelsOfOneFillASegment) {
-    const struct Case {
-        double scale;
-        const char* style;
-        bool vertical;
-    } cases[] = {{1, "LED GREEN", false}, {2, "LED AMBER", false}, {1.37, "LED GREEN", true}, {1, "LED RAINBOW", false}};
-    for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.style) + " at " + std::to_string(k.scale));
-        const Rect meter = k.vertical ? Rect{5.3, 4.6, 12.2, 130.7} : Rect{4.6, 5.3, 137.9, 13.4};
-        const auto paint = [&](bool runs) {
-            zul::gfx::Bitmap b(static_cast<int>(160 * k.scale), static_cast<int>(150 * k.scale), k.scale);
-            zul::gfx::Context& c = b.context();
-            c.setFillColor(zul::gfx::rgb(0x202428));
-            c.fillRect({0, 0, 160, 150});
-            const int n = zul::ui::ledSegmentCount(k.vertical ? meter.h : meter.w);
-            zul::ui::SegmentRuns segments(c);
-            for (int i = 0; i < n; ++i) {
-                const double t = zul::ui::cellPosition(i, n, false);
-                const double p = (k.vertical ? meter.h : meter.w) / n;
-                const Rect cell = k.vertical ? Rect{meter.x, meter.maxY() - (i + 1) * p + 0.75, meter.w, p - 1.5}
-                                             : Rect{meter.x + i * p + 0.75, meter.y, p - 1.5, meter.h};
-                const int colour = zul::ui::ledSegmentColor(k.style, t, false);
-                const double alpha = t < 0.55 ? 1 : 0.12;
-                if (runs)
-                    segments.add(cell, colour, alpha);
-                else
-                    zul::ui::fillSegment(c, cell, colour, alpha);
-            }
-            segments.flush();
-            return b.image().rgba();
-        };
-        EXPECT_EQ(paint(true), paint(false));
-    }
 }
 
 TEST_F(DigitalMeterTest, UprightBarStacksFromTheBottom) {
