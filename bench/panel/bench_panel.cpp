@@ -2,11 +2,14 @@
 // pixels: one whole repaint over a valid static cache, one repaint of the
 // pixels that changed when every meter moved, one frame of the 30 Hz refresh
 // with one meter moving and with audio playing (the poll, and a repaint of
-// the pixels whose elements changed), one
-// rebuild of the static layer (what a zoom or screen change pays), and one
-// edit (a control moved by a point, then the frame drawn: what every step of
-// an arrange drag pays); and, apart, a goniometer's dot cloud. At 1× and 2× backing scale. The live layer is drawn
-// on a paint thread, so the CPU column counts every thread of the process.
+// the pixels whose elements changed), one rebuild of the static layer (what
+// a zoom or screen change pays), and one edit (a control moved by a point,
+// then the frame drawn: what every step of an arrange drag pays); and, apart,
+// a goniometer's dot cloud and the hand-off to the paint thread. At 1× and 2×
+// backing scale. The live layer is drawn on a paint thread, so the CPU column
+// counts every thread of the process. The one-meter frame also draws the
+// visualisers that follow the clock whatever the audio (drive waves, air
+// sparkles): the benchmark runs on the system's clock.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,6 +29,7 @@
 #include "core/panel/ZULPanel.h"
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/image.h"
+#include "platform/gfx/pool_paint.h"
 #include "platform/gfx/qt_context.h"
 
 namespace {
@@ -279,6 +283,28 @@ void DotCloud(benchmark::State& state) {
     }
 }
 BENCHMARK(DotCloud)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// What every repaint pays to have Qt draw its fills whole on the paint
+// thread (gfx/pool_paint.h): a routine run there, the caller waiting, less
+// the same routine run on the caller's thread (InPlace). Argument 0: an
+// empty routine, which ends while the caller still spins; 1: some 0.2 ms of
+// arithmetic, as long as a live frame's drawing, so that both threads go to
+// sleep and are woken.
+void busy(bool work) {
+    volatile double x = 0;
+    for (int i = 0; work && i < 60000; ++i) x = x + 1;
+    benchmark::ClobberMemory();
+}
+void PaintHandOff(benchmark::State& state) {
+    const bool work = state.range(0) != 0;
+    for (auto _ : state) zul::gfx::paintOnPoolThread([work] { busy(work); });
+}
+BENCHMARK(PaintHandOff)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+void InPlace(benchmark::State& state) {
+    const bool work = state.range(0) != 0;
+    for (auto _ : state) busy(work);
+}
+BENCHMARK(InPlace)->Arg(1)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -388,7 +388,8 @@ protected:
     // One control of a brick, drawn at the brick's alpha with its value text;
     // `at` is its brick's and its own index.
     void addControl(std::vector<zul::ui::LiveItem>& items, const zul::ui::Brick& brick, const zul::ui::Ctl& ctl,
-                    double brickAlpha, std::pair<std::size_t, std::size_t> at, const zul::ui::LiveLook& look);
+                    double brickAlpha, std::pair<std::size_t, std::size_t> at,
+                    const std::shared_ptr<const zul::ui::LiveLook>& look);
     // The control itself at value v, and its value text (AUTO when locked).
     void paintControl(zul::gfx::Context& ctx, const zul::ui::Brick& brick, const zul::ui::Ctl& ctl,
                       const zul::FlatParam& entry, float v);

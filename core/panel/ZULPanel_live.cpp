@@ -5,6 +5,7 @@
 // highlight.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -153,7 +154,9 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
                                                rgb(0xEDE3CF, 0.7), 0.4);
                          }});
     }
-    const zul::ui::LiveLook look = liveLook();
+    // One look for every control's drawing, shared rather than copied into each.
+    const auto shared = std::make_shared<const zul::ui::LiveLook>(liveLook());
+    const zul::ui::LiveLook& look = *shared;
     const int buttonStyle = look.buttonStyle;
 
     if (L.stripOn && host && stripHasModules()) {
@@ -206,7 +209,7 @@ std::vector<zul::ui::LiveItem> View::liveItems() {
                          viz, b.rect.united(b.meterRect).inset(-kVizMargin, -kVizMargin)});
         const bool off = b.powerPid >= 0 && host && host->get(b.powerPid) < 0.5f;
         for (std::size_t ci = 0; ci < b.ctls.size(); ++ci)
-            addControl(items, b, b.ctls[ci], off ? 0.45 : 1.0, {bi, ci}, look);
+            addControl(items, b, b.ctls[ci], off ? 0.45 : 1.0, {bi, ci}, shared);
     }
     if (L.device == 0 && focusRingShown()) {
         const Ctl& c = *focusedCtl();
@@ -255,7 +258,9 @@ zul::ui::LiveLook View::liveLook() const {
 }
 
 void View::addControl(std::vector<zul::ui::LiveItem>& items, const Brick& b, const Ctl& c, double brickAlpha,
-                      std::pair<std::size_t, std::size_t> at, const zul::ui::LiveLook& look) {
+                      std::pair<std::size_t, std::size_t> at,
+                      const std::shared_ptr<const zul::ui::LiveLook>& shared) {
+    const zul::ui::LiveLook& look = *shared;
     const zul::FlatParam* p = param(c.pid);
     if (!p || !_host) return;
     ZULPanelHost& host = *_host;
@@ -287,10 +292,10 @@ void View::addControl(std::vector<zul::ui::LiveItem>& items, const Brick& b, con
     key.text(c.sw);
     const int buttonStyle = look.buttonStyle;
     items.push_back({std::move(key), area, true, (locked ? 0.35 : 1.0) * brickAlpha * tempoDim,
-                     [this, &b, &c, p, v, locked, buttonStyle, hide = look.hideValues, look](zul::gfx::Context& ctx) {
+                     [this, &b, &c, p, v, locked, buttonStyle, hide = look.hideValues, shared](zul::gfx::Context& ctx) {
                          zul::ui::kit::setTheme(ctx, *_skin, b, buttonStyle);
                          paintControl(ctx, b, c, *p, v);
-                         if (!hide) paintValueText(ctx, b, c, *p, v, locked, look);
+                         if (!hide) paintValueText(ctx, b, c, *p, v, locked, *shared);
                      }});
 }
 

@@ -27,18 +27,41 @@ bool covers(const QRegion& region, const QRect& r) {
 
 }  // namespace
 
-LiveKey& LiveKey::num(double v) {
-    // A control's key takes some 40 inputs: room for them at once, not by doubling.
-    if (bytes_.empty()) bytes_.reserve(kTypicalBytes);
-    char raw[sizeof v];
-    std::memcpy(raw, &v, sizeof v);
-    bytes_.append(raw, sizeof raw);
+LiveKey& LiveKey::operator=(const LiveKey& other) {
+    if (this == &other) return *this;
+    spilled_ = other.spilled_;
+    if (spilled_) {
+        heap_ = other.heap_;
+        size_ = 0;
+    } else {
+        std::memcpy(inline_, other.inline_, other.size_);
+        size_ = other.size_;
+        heap_.clear();
+    }
     return *this;
+}
+
+LiveKey& LiveKey::operator=(LiveKey&& other) noexcept {
+    if (this == &other) return *this;
+    spilled_ = other.spilled_;
+    size_ = spilled_ ? 0 : other.size_;
+    if (!spilled_) std::memcpy(inline_, other.inline_, other.size_);
+    heap_ = std::move(other.heap_);
+    if (!spilled_) heap_.clear();
+    return *this;
+}
+
+void LiveKey::spill(const void* data, std::size_t n) {
+    if (!spilled_) {
+        heap_.assign(inline_, size_);
+        spilled_ = true;
+    }
+    heap_.append(static_cast<const char*>(data), n);
 }
 
 LiveKey& LiveKey::text(std::string_view s) {
     num(static_cast<double>(s.size()));
-    bytes_.append(s);
+    append(s.data(), s.size());
     return *this;
 }
 

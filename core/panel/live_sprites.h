@@ -12,11 +12,13 @@
 #include <QRect>
 #include <QRegion>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/context.h"
@@ -30,20 +32,44 @@ class QtContext;
 namespace zul::ui {
 
 // What one element was drawn from besides the panel-wide inputs (LiveStamp),
-// compared byte for byte (so a NaN value equals itself).
+// compared byte for byte (so a NaN value equals itself). A poll makes one
+// for every element of the panel: the bytes of a typical key (a control's
+// some 40 inputs) are held in place, longer ones on the heap.
 class LiveKey {
 public:
     LiveKey() = default;
     LiveKey(std::initializer_list<double> inputs) {
         for (double v : inputs) num(v);
     }
-    LiveKey& num(double v);
+    LiveKey(const LiveKey& other) { *this = other; }
+    LiveKey(LiveKey&& other) noexcept { *this = std::move(other); }
+    LiveKey& operator=(const LiveKey& other);
+    LiveKey& operator=(LiveKey&& other) noexcept;
+    LiveKey& num(double v) {
+        append(&v, sizeof v);
+        return *this;
+    }
     LiveKey& text(std::string_view s);
-    friend bool operator==(const LiveKey&, const LiveKey&) = default;
+    friend bool operator==(const LiveKey& a, const LiveKey& b) { return a.bytes() == b.bytes(); }
 
 private:
-    static constexpr std::size_t kTypicalBytes = 384;
-    std::string bytes_;
+    static constexpr std::size_t kInlineBytes = 320;
+    std::string_view bytes() const { return spilled_ ? std::string_view(heap_) : std::string_view(inline_, size_); }
+    // A poll appends some 3000 inputs: in place without a call.
+    void append(const void* data, std::size_t n) {
+        if (!spilled_ && size_ + n <= kInlineBytes) {
+            std::memcpy(inline_ + size_, data, n);
+            size_ += n;
+        } else {
+            spill(data, n);
+        }
+    }
+    void spill(const void* data, std::size_t n);
+
+    char inline_[kInlineBytes];
+    std::size_t size_ = 0;  // bytes in inline_ while not spilled
+    bool spilled_ = false;  // the bytes are in heap_
+    std::string heap_;
 };
 
 // The design's settings the live layer reads on every repaint.

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/document/catalogue.h"
@@ -102,6 +104,37 @@ void checkPanel(const std::string& name, const Json& design, std::vector<double>
         const gfx::Image kept = f.throughSprites();  // before drawing afresh, which drops every sprite
         const gfx::Image moved = f.afresh();
         EXPECT_EQ(f.difference(moved, kept), "") << what << ", values moved";
+    }
+}
+
+// A key tells its inputs apart byte for byte, short or long (a long one is
+// kept on the heap), through copies and moves: a key that equals another
+// where its inputs differ would leave a stale element on screen.
+TEST(LiveKey, EqualOnlyForTheSameInputs) {
+    const auto key = [](int values, double last, std::string_view text) {
+        ui::LiveKey k{2, 0.5};
+        for (int i = 0; i < values; ++i) k.num(i);
+        k.num(last).text(text);
+        return k;
+    };
+    for (const int values : {0, 30, 35, 36, 200}) {  // in place, up to the edge, past it on its text, far past
+        SCOPED_TRACE(values);
+        const ui::LiveKey a = key(values, 1, "ON");
+        EXPECT_EQ(a, key(values, 1, "ON"));
+        EXPECT_NE(a, key(values, 2, "ON"));
+        EXPECT_NE(a, key(values, 1, "OFF"));
+        EXPECT_NE(a, key(values + 1, 1, "ON"));
+        EXPECT_EQ(key(values, std::nan(""), "ON"), key(values, std::nan(""), "ON"));
+        ui::LiveKey copy = a;
+        EXPECT_EQ(copy, a);
+        ui::LiveKey moved = std::move(copy);
+        EXPECT_EQ(moved, a);
+        moved = key(0, 7, "");
+        EXPECT_EQ(moved, key(0, 7, ""));
+        moved = a;
+        EXPECT_EQ(moved, a);
+        moved.num(3);
+        EXPECT_NE(moved, a);
     }
 }
 
