@@ -132,8 +132,15 @@ public:
     // --- host polling and parameters ----------------------------------------------
 
     // One poll of the host: marks the view for repaint when a value or the
-    // preset name changed (or a device needle still moves); returns whether it did.
+    // preset name changed (or a device needle still moves), or while the
+    // visualisers settle after such a change; returns whether it did.
     bool tick();
+    // Polls after the last change for which a visualiser whose pixels still
+    // change is drawn again: its smoothing ends and its history scrolls out
+    // (the longest holds 96 entries). After that, what follows only the clock
+    // (rising sparkles, a drive view's wave) stands still with the rest of the
+    // panel until a value changes.
+    static constexpr int kSettlePolls = 120;
     // The refresh timer is running (the view is shown).
     bool polling() const;
     // The clock the visualisers' animations follow; the system's monotonic
@@ -458,6 +465,7 @@ private:
     int _timerId = 0;  // the refresh timer's; 0 while it is stopped
     std::vector<float> _shown;  // last value seen per flat index
     QString _presetShown;       // last preset name seen; null before the first poll
+    int _settling = 0;          // polls left in which moving visualisers are drawn again
 
     // Click counting: Qt tells a press from a double-click; the view counts on
     // from there (a press soon after a double-click at the same place is the third).

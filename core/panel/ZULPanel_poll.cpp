@@ -72,8 +72,11 @@ bool View::tick() {
         dirty = true;
     }
     if (_L.device != 0 && _dev.settling) dirty = true;
-    // A visualiser whose pixels still change is drawn again.
-    if (_live.anyMoving()) dirty = true;
+    // A visualiser whose pixels still change is drawn again for a while.
+    if (dirty)
+        _settling = kSettlePolls;
+    else if (_settling > 0 && _live.anyMoving())
+        --_settling, dirty = true;
     if (dirty) repaintChanges();
     return dirty;
 }

@@ -1,7 +1,9 @@
 // A panel at rest draws nothing. Shown in a window and polled 30 times over a
 // simulated second by the clock its visualisers follow, a panel whose values
-// hold still repaints no pixel: not as it settles after opening, and not after
-// its meters moved and stopped again. What moves is repainted, and only there.
+// hold still repaints no pixel once it has settled after opening, and again
+// once it has settled after its meters moved and stopped. What moves is
+// repainted, and only there; a visualiser that animates by the clock alone
+// goes on while the panel settles, then stands still with it.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -99,18 +101,18 @@ TEST(IdleRepaints, APanelWhoseValuesHoldStillRepaintsNothing) {
         const double scale = rig.view->backingScale() * panel.zoom;
         const double panelPixels = rig.view->baseSize().w * rig.view->baseSize().h * scale * scale;
         const double animated = animates(rig.view->layout()) ? vizPixels(rig.view->layout(), scale) : 0;
-        // Opened: the first repaint, then the visualisers drawn until they hold still.
-        run(rig, clock, 60);
-        ASSERT_GT(rig.view->repaints().count, 0u);
         const auto expectIdle = [&](const ZULPanel::Repaints& r) {
-            if (animated == 0) {
-                EXPECT_EQ(r.count, 0u);
-                EXPECT_EQ(r.pixels, 0);
-            } else {
-                EXPECT_LE(r.count, 30u);
-                EXPECT_LE(double(r.pixels), 30 * animated) << "of " << panelPixels << " a frame";
-            }
+            EXPECT_EQ(r.count, 0u);
+            EXPECT_EQ(r.pixels, 0);
         };
+        // Opened: the first repaint, then the visualisers drawn until they
+        // hold still, or the clock's animations until the panel has settled.
+        const ZULPanel::Repaints opened = over(rig, clock, ZULPanel::kSettlePolls / 2);
+        ASSERT_GT(opened.count, 0u);
+        if (animated > 0) {
+            EXPECT_GE(opened.count, unsigned(ZULPanel::kSettlePolls / 2));
+        }
+        run(rig, clock, ZULPanel::kSettlePolls / 2 + 1);
         expectIdle(over(rig, clock, 30));
 
         // A meter moves for one frame: repainted there, far less than the panel; then nothing again.
@@ -123,7 +125,13 @@ TEST(IdleRepaints, APanelWhoseValuesHoldStillRepaintsNothing) {
         EXPECT_GT(moved.pixels, 0);
         EXPECT_LT(double(moved.pixels), animated + panelPixels / 8)
             << "a meter of " << meter.w << " x " << meter.h << " points";
-        run(rig, clock, 30);
+        // What animates by the clock alone goes on there while the panel settles.
+        const ZULPanel::Repaints settling = over(rig, clock, 30);
+        if (animated > 0) {
+            EXPECT_EQ(settling.count, 30u);
+            EXPECT_LE(double(settling.pixels), 30 * animated) << "of " << panelPixels << " a frame";
+        }
+        run(rig, clock, ZULPanel::kSettlePolls);
         expectIdle(over(rig, clock, 30));
     }
 }

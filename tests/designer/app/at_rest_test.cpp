@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/engine/engine_host.h"
@@ -70,11 +71,13 @@ void frame(ControllerHarness& h, ZULController& c) {
     QCoreApplication::processEvents();
 }
 
-// A vocal chain without an air curve, whose sparkles rise by the clock alone.
-Json vocalChain() {
+// A vocal chain; with `air`, also an air curve, whose sparkles rise by the
+// clock alone until the panel has settled.
+Json vocalChain(bool air = false) {
     Json slots = Json::array();
-    for (const char* key : {"FILTER", "COMP_FET", "COMP_OPTO", "DEESSER", "REV_PLATE"})
-        slots.push_back({{"key", key}, {"title", key}});
+    for (const char* key : {"FILTER", "COMP_FET", "COMP_OPTO", "DEESSER", "ENH_AIR", "REV_PLATE"})
+        if (air || std::string_view(key) != "ENH_AIR")
+            slots.push_back({{"key", key}, {"title", key}});
     return slots;
 }
 
@@ -89,10 +92,10 @@ TEST(DesignerAtRest, NothingIsRepaintedOverASimulatedSecond) {
         auto c = h.make();
         c->startScreens().showRecipes(false);  // the format chooser opens at every start
         c->startScreens().showRecipes(false);
-        c->change([](Json& d) { d["slots"] = vocalChain(); }, designer::Refresh::Rebuild);
+        c->change([](Json& d) { d["slots"] = vocalChain(true); }, designer::Refresh::Rebuild);
         c->window()->show();
         if (k.preview) c->previews().showPlugin();
-        for (int i = 0; i < 40; ++i) frame(h, *c);  // shown, settled
+        for (int i = 0; i < ZULPanel::kSettlePolls + 10; ++i) frame(h, *c);  // shown, settled
 
         PaintCounter counter;
         counter.watch(c->views().topBar(), "top bar");
