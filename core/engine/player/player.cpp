@@ -51,6 +51,14 @@ void Player::startSilentClock() {
             std::chrono::duration<double>(kSilentBlock / sampleRate));
         auto next = std::chrono::steady_clock::now();
         while (!silentStop_.load()) {
+            // Stopped with the engine at rest, a block is silence that moves
+            // nothing: the clock only looks in now and then, and goes on from
+            // the time play starts or the engine wakes.
+            if (!playing.load() && engineResting.load()) {
+                std::this_thread::sleep_for(kSilentRestLook);
+                next = std::chrono::steady_clock::now();
+                continue;
+            }
             render(this, channels, 2, kSilentBlock);
             silentBlocks_.fetch_add(1);
             next += period;

@@ -15,6 +15,7 @@
 // and clears it after its last use of them, so the old object is never freed
 // while a render uses it, and engines are always destroyed on the main thread.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -53,13 +54,17 @@ struct Player {
     // at the stream's pace, in blocks of kSilentBlock frames, into a buffer
     // nobody hears: the loop advances, the engine runs and its meters move as
     // they do with a device. Starting it again does nothing; not while an
-    // output runs. Stopped (and joined) by stopSilentClock and the destructor.
+    // output runs. While play is off and the engine rests it renders nothing.
+    // Stopped (and joined) by stopSilentClock and the destructor.
     void startSilentClock();
     void stopSilentClock();
     bool silentClockRunning() const { return silentClock_.joinable(); }
     // Blocks the silent clock has rendered so far.
     std::uint64_t silentBlocks() const { return silentBlocks_.load(); }
     static constexpr std::uint32_t kSilentBlock = 512;
+    // How often the silent clock looks in while play is off and the engine
+    // rests (engineResting): it renders nothing then.
+    static constexpr std::chrono::milliseconds kSilentRestLook{50};
     // Fills `loops` for sampleRate and makes the first current, without
     // opening any output (open does this itself). Once: does nothing when
     // the loops exist. Not while a render may run.
