@@ -179,7 +179,7 @@ void Lv2PanelUi::keepInsideHost() {
         // smaller, and where it is larger the frame's background covers what
         // the panel does not, which would keep the pixels of an earlier, larger
         // panel otherwise.
-        if (const std::optional<ui::Pixels> shown = lv2ui::shownSize(parentWindow_)) {
+        if (const std::optional<ui::Pixels> shown = lv2ui::shownSize(parentWindow_, ancestry_)) {
             size.w = std::max(shown->w, 1);
             size.h = std::max(shown->h, 1);
         }

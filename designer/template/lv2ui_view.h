@@ -30,6 +30,7 @@
 #include "designer/template/lv2ui_host.h"
 #include "designer/template/lv2ui_state.h"
 #include "designer/template/lv2ui_turtle.h"
+#include "designer/template/lv2ui_x11.h"
 
 class QScrollArea;
 class QWindow;
@@ -109,6 +110,7 @@ private:
     ui::Pixels wanted_;        // the frame's size that shows the panel within the room
     int idlesSinceAsked_ = 0;   // idle calls since the host was last asked for a size
     int idlesSinceLooked_ = 0;  // idle calls since the host's window was last looked at
+    lv2ui::Ancestry ancestry_;  // the host's windows around ours, as last found
 };
 
 }  // namespace zul::plugin

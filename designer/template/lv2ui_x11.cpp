@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace zul::plugin::lv2ui {
 namespace {
@@ -65,26 +66,66 @@ std::optional<xcb_window_t> parentOf(const Xcb& x, xcb_window_t window) {
     return parent;
 }
 
+// The window, then each of its ancestors below the root window; empty when
+// the window is gone.
+std::vector<xcb_window_t> ancestryOf(const Xcb& x, xcb_window_t window) {
+    const std::optional<Geometry> g = geometryOf(x, window);
+    if (!g) return {};
+    std::vector<xcb_window_t> chain{window};
+    for (int depth = 0; depth < 32; ++depth) {  // a host's nesting is a handful deep
+        const std::optional<xcb_window_t> parent = parentOf(x, chain.back());
+        if (!parent || *parent == 0 || *parent == g->root) break;  // a top-level window: done
+        chain.push_back(*parent);
+    }
+    return chain;
+}
+
+// The geometry of each window of `chain`, asked all at once; none when one has gone.
+std::optional<std::vector<Geometry>> geometriesOf(const Xcb& x, const std::vector<xcb_window_t>& chain) {
+    std::vector<xcb_get_geometry_cookie_t> asked;
+    asked.reserve(chain.size());
+    for (const xcb_window_t w : chain) asked.push_back(x.getGeometry(x.connection, w));
+    std::vector<Geometry> sizes;
+    sizes.reserve(chain.size());
+    bool all = true;
+    for (const xcb_get_geometry_cookie_t cookie : asked) {  // every reply is taken, also after a failure
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_geometry_reply_t* reply = x.getGeometryReply(x.connection, cookie, &error);
+        std::free(error);
+        if (reply == nullptr) {
+            all = false;
+            continue;
+        }
+        sizes.push_back({reply->x, reply->y, reply->width, reply->height, reply->root});
+        std::free(reply);
+    }
+    if (!all) return std::nullopt;
+    return sizes;
+}
+
 }  // namespace
 
-std::optional<ui::Pixels> shownSize(std::uintptr_t window) {
+std::optional<ui::Pixels> shownSize(std::uintptr_t window, Ancestry& known) {
     const std::optional<Xcb> x = xcb();
     if (!x || window == 0) return std::nullopt;
-    auto current = static_cast<xcb_window_t>(window);
-    std::optional<Geometry> g = geometryOf(*x, current);
-    if (!g) return std::nullopt;
+    const bool walked = known.window == window && !known.chain.empty() && known.looks < Ancestry::kLooksBetweenWalks;
+    std::optional<std::vector<Geometry>> sizes = walked ? geometriesOf(*x, known.chain) : std::nullopt;
+    if (!sizes) {
+        known = Ancestry{window, ancestryOf(*x, static_cast<xcb_window_t>(window)), 0};
+        sizes = geometriesOf(*x, known.chain);
+    }
+    ++known.looks;
+    if (!sizes || sizes->empty()) {
+        known.chain.clear();
+        return std::nullopt;
+    }
     // The window's origin and its right and bottom edges, in the coordinates
     // of the ancestor reached so far.
-    int ox = 0, oy = 0, right = g->w, bottom = g->h;
-    for (int depth = 0; depth < 32; ++depth) {  // a host's nesting is a handful deep
-        const std::optional<xcb_window_t> parent = parentOf(*x, current);
-        if (!parent || *parent == 0 || *parent == g->root) break;  // a top-level window: done
-        const std::optional<Geometry> up = geometryOf(*x, *parent);
-        if (!up) break;
-        ox += g->x, oy += g->y, right += g->x, bottom += g->y;
-        right = std::min(right, up->w), bottom = std::min(bottom, up->h);
-        current = *parent;
-        g = up;
+    const std::vector<Geometry>& g = *sizes;
+    int ox = 0, oy = 0, right = g[0].w, bottom = g[0].h;
+    for (std::size_t i = 1; i < g.size(); ++i) {
+        ox += g[i - 1].x, oy += g[i - 1].y, right += g[i - 1].x, bottom += g[i - 1].y;
+        right = std::min(right, g[i].w), bottom = std::min(bottom, g[i].h);
     }
     return ui::Pixels{std::max(0, right - ox), std::max(0, bottom - oy)};
 }
