@@ -31,6 +31,20 @@ float dbOf(float linear, float lo, float hi) {
     return std::clamp(20.0f * std::log10(std::max(1e-9f, linear)), lo, hi);
 }
 
+// A module's meter as the engine shows it: on a grid of 1/4096 of its unit
+// (dB, LU, a MIDI note), finer than any display shows of the narrowest
+// meter's range (15 units), with every whole and half value on it. A reading
+// that glides toward its rest without end (a needle settling, a gain
+// reduction letting go at -1e-9 dB) so comes to rest, and a panel repaints,
+// a host is sent values and the preview keeps the engine running only while
+// a meter shows a change. Readings past 2^11 are kept as they are (a float
+// holds no finer step there); NaN and infinities are passed on.
+float meterReading(float v) {
+    constexpr float kSteps = 4096.0f;
+    if (!(std::fabs(v) < 2048.0f)) return v;
+    return std::nearbyint(v * kSteps) / kSteps + 0.0f;  // + 0: -0 reads 0
+}
+
 }  // namespace
 
 void Engine::process(const float* const* in, float* const* out, unsigned inChannels, unsigned outChannels,
@@ -312,7 +326,7 @@ void Engine::runSlot(std::size_t index, float* const* wk, unsigned w, unsigned n
     }
 
     for (int j = 0; j < slot.paramCount; ++j)
-        if (flat[static_cast<std::size_t>(first + j)].isMeter) io.write(first + j, module.param(j));
+        if (flat[static_cast<std::size_t>(first + j)].isMeter) io.write(first + j, meterReading(module.param(j)));
 }
 
 }  // namespace zul
