@@ -5,14 +5,17 @@
 // the pixels whose elements changed), one rebuild of the static layer (what
 // a zoom or screen change pays), and one edit (a control moved by a point,
 // then the frame drawn: what every step of an arrange drag pays); and, apart,
-// a goniometer's dot cloud and the hand-off to the paint thread. At 1× and 2×
-// backing scale. The live layer is drawn on a paint thread, so the CPU column
-// counts every thread of the process. The one-meter frame also draws the
+// a goniometer's dot cloud, the hand-off to the paint thread and a view's
+// buffer put into its window. At 1× and 2× backing scale. The live layer is
+// drawn on a paint thread, so the CPU column counts every thread of the
+// process. The one-meter frame also draws the
 // visualisers that follow the clock whatever the audio (drive waves, air
 // sparkles): the benchmark runs on the system's clock.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPainter>
+#include <QRegion>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -305,6 +308,27 @@ void InPlace(benchmark::State& state) {
     for (auto _ : state) busy(work);
 }
 BENCHMARK(InPlace)->Arg(1)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// The last step of every paint of a view drawn through a kept buffer
+// (gfx::WidgetSurface): the buffer put into the window's backing store
+// under a paint event's region of several rectangles (a 12-module panel's
+// meters), the buffer itself unchanged.
+void PutThrough(benchmark::State& state) {
+    const double b = static_cast<double>(state.range(0));
+    QImage store(static_cast<int>(760 * b), static_cast<int>(1840 * b), QImage::Format_ARGB32_Premultiplied);
+    store.fill(Qt::black);
+    store.setDevicePixelRatio(b);
+    QRegion meters;
+    for (int i = 0; i < 12; ++i) meters += QRect(20 + 60 * i, 100 + 120 * i, 40, 240);
+    zul::gfx::WidgetSurface surface;
+    for (auto _ : state) {
+        QPainter painter(&store);
+        painter.setClipRegion(meters);
+        surface.paintKept(painter, QSizeF(760, 1840), b, [](zul::gfx::Context&, bool) {});
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(PutThrough)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

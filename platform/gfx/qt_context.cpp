@@ -16,6 +16,7 @@
 
 #include "platform/gfx/fill_layers.h"
 #include "platform/gfx/pixel_copy.h"
+#include "platform/gfx/pool_paint.h"
 #include "platform/gfx/qt_private.h"
 #include "platform/gfx/raster.h"
 
@@ -998,7 +999,11 @@ void WidgetSurface::paintThrough(QPainter& painter, QSizeF logicalSize, double p
         draw(context, kept);
     }
     buffer_.setDevicePixelRatio(ratio);
-    painter.drawImage(QPointF(0, 0), buffer_);
+    // Under a paint event's region of several rectangles Qt blends the image
+    // span by span and, on any thread but its pool's own, hands the spans of
+    // a large paint to the pool's threads and wakes them, at every paint: on
+    // the paint thread it blends them itself (pool_paint.h).
+    paintOnPoolThread([&] { painter.drawImage(QPointF(0, 0), buffer_); });
 }
 
 }  // namespace zul::gfx
