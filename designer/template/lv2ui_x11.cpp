@@ -26,18 +26,25 @@ struct Xcb {
 std::optional<Xcb> xcb() {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11 == nullptr || x11->connection() == nullptr) return std::nullopt;
-    static void* const library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);  // kept: Qt keeps it loaded anyway
-    if (library == nullptr) return std::nullopt;
-    Xcb x;
-    x.getGeometry = reinterpret_cast<decltype(x.getGeometry)>(dlsym(library, "xcb_get_geometry"));
-    x.getGeometryReply = reinterpret_cast<decltype(x.getGeometryReply)>(dlsym(library, "xcb_get_geometry_reply"));
-    x.translate = reinterpret_cast<decltype(x.translate)>(dlsym(library, "xcb_translate_coordinates"));
-    x.translateReply = reinterpret_cast<decltype(x.translateReply)>(dlsym(library, "xcb_translate_coordinates_reply"));
-    x.queryTree = reinterpret_cast<decltype(x.queryTree)>(dlsym(library, "xcb_query_tree"));
-    x.queryTreeReply = reinterpret_cast<decltype(x.queryTreeReply)>(dlsym(library, "xcb_query_tree_reply"));
-    x.connection = x11->connection();
-    if (!x.getGeometry || !x.getGeometryReply || !x.translate || !x.translateReply || !x.queryTree || !x.queryTreeReply)
+    // The calls are looked up once: Qt keeps the library loaded anyway.
+    static const Xcb calls = [] {
+        Xcb x;
+        void* const library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return x;
+        x.getGeometry = reinterpret_cast<decltype(x.getGeometry)>(dlsym(library, "xcb_get_geometry"));
+        x.getGeometryReply = reinterpret_cast<decltype(x.getGeometryReply)>(dlsym(library, "xcb_get_geometry_reply"));
+        x.translate = reinterpret_cast<decltype(x.translate)>(dlsym(library, "xcb_translate_coordinates"));
+        x.translateReply =
+            reinterpret_cast<decltype(x.translateReply)>(dlsym(library, "xcb_translate_coordinates_reply"));
+        x.queryTree = reinterpret_cast<decltype(x.queryTree)>(dlsym(library, "xcb_query_tree"));
+        x.queryTreeReply = reinterpret_cast<decltype(x.queryTreeReply)>(dlsym(library, "xcb_query_tree_reply"));
+        return x;
+    }();
+    if (!calls.getGeometry || !calls.getGeometryReply || !calls.translate || !calls.translateReply ||
+        !calls.queryTree || !calls.queryTreeReply)
         return std::nullopt;
+    Xcb x = calls;
+    x.connection = x11->connection();
     return x;
 }
 
