@@ -7,6 +7,7 @@
 // song's tempo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <numbers>
@@ -26,9 +27,9 @@ namespace {
 
 constexpr double kRate = 48000.0;
 constexpr unsigned kBlock = 512;
-constexpr unsigned kLoudBlocks = 94;     // about a second
+constexpr unsigned kLoudBlocks = 94;      // about a second
 constexpr unsigned kSilentBlocks = 1875;  // 20 s
-constexpr unsigned kStillBlocks = 94;    // held for about a second
+constexpr unsigned kStillBlocks = 94;     // held for about a second
 
 // Modules whose meters move in silence by design.
 const std::set<std::string> kMoving = {
