@@ -208,6 +208,29 @@ std::string readoutText(float value, bool gr) {
     return fixed1(value, true);
 }
 
+std::optional<int> digitalLitCells(const Rect& rect, std::string_view style, float value, bool gr, bool vertical) {
+    if (style == "LED LADDER") {
+        if (vertical) return digitalLitCells(rect, "LED DOTS", value, gr, vertical);
+        return hw::ledLadderLitCount(value, gr);
+    }
+    int n = 0;
+    if (style.starts_with("LED") && style != "LED DOTS") {
+        n = ledSegmentCount(lengthOf(rect, vertical));
+    } else if (style == "LED DOTS") {
+        n = ledDotCount(lengthOf(rect, vertical));
+    } else if (readoutFor(style) && vertical) {
+        n = readoutCellCount(rect.h);
+    } else if (style == "PLASMA" || readoutFor(style)) {
+        return std::nullopt;
+    } else {
+        return digitalLitCells(rect, "LED GREEN", value, gr, vertical);
+    }
+    const float f = digitalFraction(value, gr);
+    int lit = 0;
+    for (int i = 0; i < n; ++i) lit += f > cellPosition(i, n, gr) ? 1 : 0;
+    return lit;
+}
+
 void drawDigitalMeter(gfx::Context& ctx, const Rect& rect, std::string_view style, float value, bool gr, bool vertical,
                       int color) {
     if (style == "LED LADDER") {

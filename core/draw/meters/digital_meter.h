@@ -2,6 +2,7 @@
 // The digital meters: LED bars in five colourings, LED dots, the plasma tube,
 // the LCD, OLED and NIXIE readouts and the LED ladder. Stateless; draws into
 // the given context in the caller's y-down space.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ namespace zul::ui {
 // "LED DOTS"; a name that is no digital style draws "LED GREEN".
 void drawDigitalMeter(gfx::Context& ctx, const gfx::Rect& rect, std::string_view style, float value, bool gr,
                       bool vertical, int color);
+
+// What a segment style shows of value: the number of its cells lit (they
+// light in order, so the count is the whole picture). None for the styles
+// that draw the value itself (plasma, the readouts' text and bar).
+std::optional<int> digitalLitCells(const gfx::Rect& rect, std::string_view style, float value, bool gr, bool vertical);
 
 // Lit fraction of the digital scales: (value + 48)/54 for a level (−48 dB empty,
 // +6 full), value/−18 for a reduction (0 empty, 18 dB full), limited to 0..1.

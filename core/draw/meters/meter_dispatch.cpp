@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "core/document/meter_types.h"
@@ -126,7 +127,9 @@ void drawAnalog(gfx::Context& ctx, const Brick& b, const ZULPanelHost& host, flo
 }
 
 // An upright meter reads a reduction as a reduction too: it fills from the top and lights nothing at 0 dB,
-// as the same meter does lying down. Kept in faces (when there are any) while its reading holds still.
+// as the same meter does lying down. Kept in faces (when there are any): a
+// segment meter as each of its pictures (so many cells lit), which it comes
+// back to as the level moves; the others while their reading holds still.
 void drawDigital(gfx::Context& ctx, const Brick& b, const ZULPanelHost& host, float v, MeterFaces* faces) {
     const float value = pairedValue(b, host, v);
     const auto meter = [&] { drawDigitalMeter(ctx, b.meterRect, b.meterStyle, value, b.gr, b.vertical, b.accent); };
@@ -134,6 +137,10 @@ void drawDigital(gfx::Context& ctx, const Brick& b, const ZULPanelHost& host, fl
     std::string key = "digital:" + std::to_string(b.meterStyle.size()) + ':' + b.meterStyle;
     appendBytes(key, {b.meterRect.x, b.meterRect.y, b.meterRect.w, b.meterRect.h, double(b.gr), double(b.vertical),
                       double(b.accent)});
+    if (const std::optional<int> lit = digitalLitCells(b.meterRect, b.meterStyle, value, b.gr, b.vertical)) {
+        appendBytes(key, {double(*lit)});
+        return faces->draw(ctx, key, {}, meter);
+    }
     std::string reading;
     appendBytes(reading, {double(value)});
     faces->draw(ctx, key, reading, meter);

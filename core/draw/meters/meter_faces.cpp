@@ -1,5 +1,7 @@
 #include "core/draw/meters/meter_faces.h"
 
+#include <algorithm>
+
 namespace zul::ui {
 
 void MeterFaces::draw(gfx::Context& c, const std::string& key, const std::function<void()>& face) {
@@ -15,26 +17,38 @@ void MeterFaces::draw(gfx::Context& c, const std::string& key, std::string_view 
         scaleX_ = m.a;
         scaleY_ = m.d;
     }
-    // A meter's inputs changed, or there are more meters than the bound holds: start again.
     auto at = faces_.find(key);
     if (at == faces_.end()) {
-        if (faces_.size() >= kMaxFaces || pixels() > kMaxPixels) faces_.clear();
+        makeRoom();
         at = faces_.try_emplace(key).first;
     }
     Kept& kept = at->second;
+    kept.used = ++draws_;
     const bool same = kept.inputs == inputs;
     if (!same) kept.inputs = inputs;
-    kept.drawing.draw(c, same, drawing);
+    pixels_ -= kept.drawing.pixels();
+    kept.drawing.draw(c, same, [&] {
+        ++drawings_;
+        drawing();
+    });
+    pixels_ += kept.drawing.pixels();
+}
+
+void MeterFaces::makeRoom() {
+    while (!faces_.empty() && (faces_.size() >= kMaxFaces || pixels_ > kMaxPixels)) {
+        const auto oldest = std::ranges::min_element(faces_, {}, [](const auto& face) { return face.second.used; });
+        pixels_ -= oldest->second.drawing.pixels();
+        faces_.erase(oldest);
+    }
 }
 
 void MeterFaces::clear() {
     faces_.clear();
+    pixels_ = 0;
 }
 
 std::size_t MeterFaces::pixels() const {
-    std::size_t n = 0;
-    for (const auto& [key, kept] : faces_) n += kept.drawing.pixels();
-    return n;
+    return pixels_;
 }
 
 }  // namespace zul::ui

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/draw/meters/analog_meter.h"
 #include "core/draw/meters/meter_dispatch.h"
@@ -131,4 +133,75 @@ TEST(MeterFaces, AnotherScaleDropsTheFaces) {
     c.scale(0.83, 0.83);
     faces.draw(c, "other", face);
     EXPECT_EQ(faces.pixels(), 0u);
+}
+
+// A segment meter keeps each picture it shows: a level moving over counts of
+// cells it lit before puts them back, drawn the same as afresh; a meter that
+// draws its reading itself is drawn at every new reading.
+TEST(MeterFaces, SegmentMetersComeBackToTheirPictures) {
+    struct Case {
+        const char* style;
+        bool vertical, gr, keepsPictures;
+    };
+    const Case cases[] = {
+        {"LED GREEN", false, false, true}, {"LED DOTS", true, true, true}, {"LED LADDER", false, false, true},
+        {"NIXIE", true, false, true},      {"PLASMA", false, false, false}, {"LCD", false, false, false},
+    };
+    // Three levels, then a swell over them again whose readings differ but light as many cells.
+    const float first[] = {-30, -12, 0, -30, -12, 0};
+    const float again[] = {-29.9f, -11.9f, 0.1f, -29.8f, -12.1f, -0.1f};
+    for (const Case& k : cases) {
+        for (const double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(std::string(k.style) + " at " + std::to_string(scale));
+            zul::test::FakePanel panel;
+            zul::ui::Brick brick;
+            brick.slot = 0;
+            brick.meterPid = panel.add(0, k.gr ? "GAIN REDUCTION" : "OUTPUT VU", 0);
+            brick.meterStyle = k.style;
+            brick.gr = k.gr;
+            brick.vertical = k.vertical;
+            brick.meterRect = k.vertical ? zul::gfx::Rect{100.3, 20.6, 22, 150} : zul::gfx::Rect{30.3, 80.6, 180, 22};
+            std::vector<float> levels(std::begin(first), std::end(first));
+            if (k.gr)
+                for (float& v : levels) v = std::min(v / 3, 0.0f);
+            zul::ui::MeterFaces faces;
+            Bitmap kept(static_cast<int>(260 * scale), static_cast<int>(200 * scale), scale);
+            expectKeptEqualsFresh(brick, panel, levels, faces, kept);
+            const std::size_t drawn = faces.drawings();
+            std::vector<float> swell(std::begin(again), std::end(again));
+            if (k.gr)
+                for (float& v : swell) v = std::min(v / 3, 0.0f);
+            expectKeptEqualsFresh(brick, panel, swell, faces, kept);
+            if (k.keepsPictures) {
+                EXPECT_EQ(faces.drawings(), drawn) << "every picture was put back";
+            } else {
+                EXPECT_EQ(faces.drawings(), drawn + swell.size()) << "every new reading was drawn";
+            }
+        }
+    }
+}
+
+// Past the bound in number, the least recently drawn face goes first: the
+// faces drawn last stay kept.
+TEST(MeterFaces, TheLeastRecentlyDrawnFaceGoesFirst) {
+    Bitmap target(40, 40, 1);
+    Context& c = target.context();
+    zul::ui::MeterFaces faces;
+    const auto dot = [&] { c.fillRect({10, 10, 4, 4}); };
+    const auto twice = [&](const std::string& key) {
+        for (int i = 0; i < 2; ++i) faces.draw(c, key, dot);  // the first notes where it draws, the second keeps it
+    };
+    twice("first");
+    for (std::size_t i = 1; i < zul::ui::MeterFaces::kMaxFaces; ++i) {
+        twice(std::to_string(i));
+        if (i == zul::ui::MeterFaces::kMaxFaces / 2) faces.draw(c, "first", dot);  // drawn again: recent
+    }
+    twice("one more");  // makes room: "1", the least recently drawn, goes
+    const std::size_t drawn = faces.drawings();
+    faces.draw(c, "first", dot);
+    faces.draw(c, "one more", dot);
+    faces.draw(c, std::to_string(zul::ui::MeterFaces::kMaxFaces - 1), dot);
+    EXPECT_EQ(faces.drawings(), drawn) << "kept";
+    faces.draw(c, "1", dot);
+    EXPECT_EQ(faces.drawings(), drawn + 1) << "dropped";
 }
