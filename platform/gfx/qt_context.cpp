@@ -19,6 +19,7 @@
 #include "platform/gfx/pool_paint.h"
 #include "platform/gfx/qt_private.h"
 #include "platform/gfx/raster.h"
+#include "platform/gfx/rect_blend.h"
 
 namespace zul::gfx {
 
@@ -52,6 +53,11 @@ struct QtContextData {
     // An inner capture (beginInnerCapture): a layer was opened or the clip's
     // extent read, so what was drawn may depend on the clip's extent.
     bool clipRead = false;
+    // The last brush colour and opacity fillRectsInPlace met, and the
+    // premultiplied pixel the engine makes of them.
+    QRgba64 inPlaceFill{};
+    double inPlaceOpacity = -1;
+    std::uint32_t inPlaceColour = 0;
 };
 
 namespace {
@@ -473,6 +479,7 @@ void QtContext::fillRects(std::span<const Rect> rects) {
         Context::fillRects(rects);
         return;
     }
+    if (fillRectsInPlace(rects)) return;
     const QTransform t = toQt(state_.ctm);
     std::vector<PixelBox> boxes;
     std::vector<int> layerOf;
@@ -516,6 +523,92 @@ void QtContext::fillRects(std::span<const Rect> rects) {
         boxes.push_back({pixels.left(), pixels.top(), pixels.left() + pixels.width(), pixels.top() + pixels.height()});
     }
     fillUpTo(rects.size());
+}
+
+namespace {
+
+// The premultiplied pixel the engine lays for a whole pixel of `colour` at
+// `opacity` over nothing: the brush as its span functions hold it.
+std::uint32_t engineColour(const QColor& colour, double opacity) {
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(Qt::transparent);
+    {
+        QPainter p(&pixel);
+        p.setOpacity(opacity);
+        p.fillRect(QRect(0, 0, 1, 1), colour);
+    }
+    return *reinterpret_cast<const std::uint32_t*>(pixel.constScanLine(0));
+}
+
+// The coverage the clip in force gives each pixel of `area` (surface
+// pixels): the alpha a white fill of the area leaves over nothing, the area's
+// pixels put back after.
+std::vector<std::uint8_t> clipCoverage(Surface& s, const QRect& area) {
+    const QImage under = s.image->copy(area);
+    const auto row = [&](int y) {
+        return reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(s.image->constScanLine(y))) + area.left();
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) std::fill_n(row(y), area.width(), 0u);
+    QPainter& p = *s.painter;
+    p.save();
+    p.resetTransform();
+    p.setOpacity(1);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.fillRect(area, Qt::white);
+    p.restore();
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()));
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const std::uint32_t* pixels = row(y);
+        std::uint8_t* m = mask.data() + static_cast<std::size_t>(y - area.top()) * static_cast<std::size_t>(area.width());
+        for (int x = 0; x < area.width(); ++x) m[x] = static_cast<std::uint8_t>(pixels[x] >> 24);
+    }
+    copyPixelRows(row(area.top()), s.image->bytesPerLine(), reinterpret_cast<const std::uint32_t*>(under.constScanLine(0)),
+                  under.bytesPerLine(), area.width(), area.height());
+    return mask;
+}
+
+}  // namespace
+
+// Upright rectangles on a surface of premultiplied pixels, in a source-over
+// state, are laid by rect_blend.h: what the engine leaves filling each in
+// turn, without a path a rectangle. One whose corners fixed point cannot
+// hold is filled by the engine in its turn.
+bool QtContext::fillRectsInPlace(std::span<const Rect> rects) {
+    Surface& s = d_->top();
+    if (!s.painter || !s.image || s.image->format() != QImage::Format_ARGB32_Premultiplied) return false;
+    const QTransform m = toQt(state_.ctm) * QTransform::fromTranslate(-s.origin.x(), -s.origin.y());
+    if (m.type() > QTransform::TxScale) return false;
+    std::vector<std::optional<raster::FixedRect>> fixed;
+    fixed.reserve(rects.size());
+    QRect reach;
+    for (const Rect& r : rects) {
+        const QPointF from = m.map(QPointF(r.x, r.y)), to = m.map(QPointF(r.maxX(), r.maxY()));
+        fixed.push_back(raster::fixedRect(from.x(), from.y(), to.x(), to.y()));
+        if (fixed.back()) reach |= raster::pixelsOf(*fixed.back());
+    }
+    if (d_->capturing && !reach.isEmpty()) noteChange(s, QRectF(reach.translated(s.origin)));
+    const QRect area = reach & s.image->rect();
+    std::vector<std::uint8_t> clip;
+    if (!area.isEmpty() && !clipLetsThrough(s, area)) clip = clipCoverage(s, area);
+    const QRgba64 fill = toQt(state_.fill).rgba64();
+    if (fill != d_->inPlaceFill || state_.alpha != d_->inPlaceOpacity) {
+        d_->inPlaceFill = fill;
+        d_->inPlaceOpacity = state_.alpha;
+        d_->inPlaceColour = engineColour(toQt(state_.fill), state_.alpha);
+    }
+    const raster::PixelTarget target{
+        area.isEmpty() ? nullptr
+                       : reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(s.image->constScanLine(area.top()))) +
+                             area.left(),
+        s.image->bytesPerLine() / 4, area, clip.empty() ? nullptr : clip.data(), area.width()};
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        if (!fixed[i]) {
+            fillRect(rects[i]);
+        } else if (target.pixels) {
+            raster::blendRect(target, *fixed[i], d_->inPlaceColour);
+        }
+    }
+    return true;
 }
 
 void QtContext::stroke(const Path& path) {

@@ -100,6 +100,9 @@ public:
     void putDevicePixels(const QImage& pixels, QPoint at);
 
 private:
+    // fillRects laid straight onto the surface's pixels (rect_blend.h); false
+    // when the surface or the state asks for the engine.
+    bool fillRectsInPlace(std::span<const Rect> rects);
     std::unique_ptr<QtContextData> d_;
 };
 

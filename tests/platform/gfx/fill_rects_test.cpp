@@ -35,6 +35,7 @@ struct DrawState {
     std::string name;
     double pixelScale;
     void (*prepare)(Context&);
+    bool inLayer = false;  // drawn into a layer (over its own pixels, then composited)
 };
 
 const DrawState kSetups[] = {
@@ -48,6 +49,9 @@ const DrawState kSetups[] = {
     {"alpha and a shadow", 1, [](Context& c) { c.setAlpha(0.6), c.setShadow(1, -1, 2, rgb(0x000000, 0.5)); }},
     {"multiply", 2, [](Context& c) { c.setBlendMode(Blend::Multiply); }},
     {"magnified past the pixel map", 1, [](Context& c) { c.scale(16, 16), c.translate(-40, -30); }},
+    {"in a layer, clipped", 2,
+     [](Context& c) { c.translate(0.3, 0.6), c.clip(Path::roundedRect({18.5, 14.25, 48, 38}, 5)), c.beginLayer(); },
+     true},
 };
 
 QImage draw(const DrawState& s, const std::vector<Rect>& rects, bool together) {
@@ -62,6 +66,7 @@ QImage draw(const DrawState& s, const std::vector<Rect>& rects, bool together) {
     } else {
         for (const Rect& r : rects) c.fillRect(r);
     }
+    if (s.inLayer) c.endLayer();
     return toQImage(bmp.image());
 }
 
