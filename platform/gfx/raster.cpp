@@ -125,19 +125,43 @@ QImage shadowOf(const QImage& layer, Color color, double sigma, Point shift, int
     const int w = (fullW + step - 1) / step, h = (fullH + step - 1) / step;
     std::vector<float> mask(static_cast<std::size_t>(w) * h, 0.0f);
     const float cell = 1.0f / (255.0f * static_cast<float>(step * step));
+    // The block each column falls in, found once rather than by a division a pixel.
+    std::vector<int> block(static_cast<std::size_t>(layer.width()));
+    for (int x = 0; x < layer.width(); ++x) block[static_cast<std::size_t>(x)] = (x + pad) / step;
     for (int y = 0; y < layer.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
         float* m = mask.data() + static_cast<std::size_t>((y + pad) / step) * w;
-        for (int x = 0; x < layer.width(); ++x) m[(x + pad) / step] += static_cast<float>(qAlpha(row[x])) * cell;
+        if (step == 1) {
+            for (int x = 0; x < layer.width(); ++x)
+                if (const int a = qAlpha(row[x])) m[x + pad] += static_cast<float>(a) * cell;
+        } else {
+            for (int x = 0; x < layer.width(); ++x)
+                if (const int a = qAlpha(row[x])) m[block[static_cast<std::size_t>(x)]] += static_cast<float>(a) * cell;
+        }
     }
     blurAlpha(mask, w, h, sigma / step);
     const float fx = static_cast<float>(shift.x / step), fy = static_cast<float>(shift.y / step);
     if (fx > 0 || fy > 0) {
+        // The non-zero extent of each row: past it and the row above, the
+        // moved mask stays zero.
+        std::vector<std::pair<int, int>> extent(static_cast<std::size_t>(h), {w, -1});
+        for (int y = 0; y < h; ++y) {
+            const float* m = mask.data() + static_cast<std::size_t>(y) * w;
+            int first = 0, last = w - 1;
+            while (first < w && m[first] == 0) ++first;
+            while (last >= first && m[last] == 0) --last;
+            if (first < w) extent[static_cast<std::size_t>(y)] = {first, last};
+        }
         // Moves the mask by the fraction of a cell, interpolating bilinearly.
         for (int y = h - 1; y >= 0; --y) {
             float* m = mask.data() + static_cast<std::size_t>(y) * w;
             const float* up = y > 0 ? m - w : nullptr;
-            for (int x = w - 1; x >= 0; --x) {
+            auto [from, to] = extent[static_cast<std::size_t>(y)];
+            if (up) {
+                from = std::min(from, extent[static_cast<std::size_t>(y) - 1].first);
+                to = std::max(to, extent[static_cast<std::size_t>(y) - 1].second);
+            }
+            for (int x = std::min(to + 1, w - 1); x >= from; --x) {
                 const float left = x > 0 ? m[x - 1] : 0, above = up ? up[x] : 0, diag = (up && x > 0) ? up[x - 1] : 0;
                 m[x] = (1 - fx) * (1 - fy) * m[x] + fx * (1 - fy) * left + (1 - fx) * fy * above + fx * fy * diag;
             }

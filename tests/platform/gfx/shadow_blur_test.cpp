@@ -84,27 +84,47 @@ TEST(ShadowBlur, ShadowOfASparseLayerIsItsBlurredAlphaInTheColour) {
             layer.setPixel(x, y, qRgba(0, 0, 0, a));
         }
     const Color colour{0.2f, 0.1f, 0.05f, 0.35f};
-    int pad = 0, step = 0;
-    const QImage shadow = raster::shadowOf(layer, colour, 1.25, {0, 0}, pad, step);
-    ASSERT_EQ(step, 1);
-    const int w = layer.width() + 2 * pad, h = layer.height() + 2 * pad;
-    ASSERT_EQ(shadow.size(), QSize(w, h));
-    std::vector<float> mask(static_cast<std::size_t>(w * h), 0.0f);
-    const float cell = 1.0f / 255.0f;
-    for (int y = 0; y < layer.height(); ++y)
-        for (int x = 0; x < layer.width(); ++x)
-            mask[static_cast<std::size_t>((y + pad) * w + x + pad)] += float(qAlpha(layer.pixel(x, y))) * cell;
-    referenceBlur(mask, w, h, 1.25);
-    int clear = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float alpha = std::clamp(mask[static_cast<std::size_t>(y * w + x)], 0.0f, 1.0f) * colour.a * 255;
-            const QRgb want = qRgba(int(colour.r * alpha + 0.5f), int(colour.g * alpha + 0.5f),
-                                    int(colour.b * alpha + 0.5f), int(alpha + 0.5f));
-            ASSERT_EQ(reinterpret_cast<const QRgb*>(shadow.constScanLine(y))[x], want) << x << "," << y;
-            clear += want == 0;
+    // Moved by no fraction of a pixel, and by fractions across and down (the
+    // mask interpolated, which keeps to the rows' non-zero stretches).
+    // Unblurred too, where the mask's edges are sharp enough to show in the pixels.
+    for (const double sigma : {1.25, 0.0})
+        for (const Point shift : {Point{0, 0}, Point{0.4, 0.7}, Point{0.6, 0}, Point{0, 0.25}}) {
+            SCOPED_TRACE("sigma " + std::to_string(sigma) + ", shift " + std::to_string(shift.x) + ", " +
+                         std::to_string(shift.y));
+            int pad = 0, step = 0;
+            const QImage shadow = raster::shadowOf(layer, colour, sigma, shift, pad, step);
+            ASSERT_EQ(step, 1);
+            const int w = layer.width() + 2 * pad, h = layer.height() + 2 * pad;
+            ASSERT_EQ(shadow.size(), QSize(w, h));
+            std::vector<float> mask(static_cast<std::size_t>(w * h), 0.0f);
+            const float cell = 1.0f / 255.0f;
+            for (int y = 0; y < layer.height(); ++y)
+                for (int x = 0; x < layer.width(); ++x)
+                    mask[static_cast<std::size_t>((y + pad) * w + x + pad)] += float(qAlpha(layer.pixel(x, y))) * cell;
+            if (sigma > 0) referenceBlur(mask, w, h, sigma);
+            const float fx = float(shift.x), fy = float(shift.y);
+            if (fx > 0 || fy > 0)
+                for (int y = h - 1; y >= 0; --y)
+                    for (int x = w - 1; x >= 0; --x) {
+                        const auto at = [&](int i, int j) {
+                            return i < 0 || j < 0 ? 0.0f : mask[static_cast<std::size_t>(j * w + i)];
+                        };
+                        mask[static_cast<std::size_t>(y * w + x)] =
+                            (1 - fx) * (1 - fy) * at(x, y) + fx * (1 - fy) * at(x - 1, y) +
+                            (1 - fx) * fy * at(x, y - 1) + fx * fy * at(x - 1, y - 1);
+                    }
+            int clear = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const float alpha =
+                        std::clamp(mask[static_cast<std::size_t>(y * w + x)], 0.0f, 1.0f) * colour.a * 255;
+                    const QRgb want = qRgba(int(colour.r * alpha + 0.5f), int(colour.g * alpha + 0.5f),
+                                            int(colour.b * alpha + 0.5f), int(alpha + 0.5f));
+                    ASSERT_EQ(reinterpret_cast<const QRgb*>(shadow.constScanLine(y))[x], want) << x << "," << y;
+                    clear += want == 0;
+                }
+            EXPECT_GT(clear, w * h / 3);  // most of the layer's box is clear
         }
-    EXPECT_GT(clear, w * h / 3);  // most of the layer's box is clear
 }
 
 }  // namespace zul::gfx

@@ -56,10 +56,9 @@ TEST(MeterFaces, KeptFacesEqualFreshDrawingsAsTheValueMoves) {
     };
     // The styles with a face of their own, and one whose face is its lamp glow alone.
     const Case cases[] = {
-        {"STUDIO AMBER VU", true, true},      {"STUDIO AMBER VU", false, false}, {"WARM AMBER CONSOLE VU", true, false},
-        {"MODEL 76 VU", true, true},          {"VU AMBER GLOW", false, true},
-        {"VU BLUE GLOW", false, false},       {"VU CLASSIC", false, true},
-        {"VU BLACK", false, false},           {"CAST IRON AMBER VU", true, false},
+        {"STUDIO AMBER VU", true, true}, {"STUDIO AMBER VU", false, false}, {"WARM AMBER CONSOLE VU", true, false},
+        {"MODEL 76 VU", true, true},     {"VU AMBER GLOW", false, true},    {"VU BLUE GLOW", false, false},
+        {"VU CLASSIC", false, true},     {"VU BLACK", false, false},        {"CAST IRON AMBER VU", true, false},
     };
     const float values[] = {-3, -3, -11.5f, 0.5f, -20, 2, -6.25f};
     for (const Case& k : cases) {
@@ -81,7 +80,8 @@ TEST(MeterFaces, KeptFacesEqualFreshDrawingsAsTheValueMoves) {
             EXPECT_GT(faces.pixels(), 0u) << "the face was kept";
             if (scale == 2) {
                 std::string name = std::string("meter_faces_kept_") + k.style + (k.glow ? "_glow" : "") + ".png";
-                for (char& ch : name) ch = ch == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                for (char& ch : name)
+                    ch = ch == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
                 EXPECT_TRUE(kept.image().writePng(zul::test::outputDir() / name));
             }
         }
@@ -144,7 +144,7 @@ TEST(MeterFaces, SegmentMetersComeBackToTheirPictures) {
         bool vertical, gr, keepsPictures;
     };
     const Case cases[] = {
-        {"LED GREEN", false, false, true}, {"LED DOTS", true, true, true}, {"LED LADDER", false, false, true},
+        {"LED GREEN", false, false, true}, {"LED DOTS", true, true, true},  {"LED LADDER", false, false, true},
         {"NIXIE", true, false, true},      {"PLASMA", false, false, false}, {"LCD", false, false, false},
     };
     // Three levels, then a swell over them again whose readings differ but light as many cells.
