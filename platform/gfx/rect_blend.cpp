@@ -44,16 +44,16 @@ void blendRect(const PixelTarget& target, const FixedRect& r, std::uint32_t colo
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
         const std::int64_t top = std::int64_t(y) << 8;
         const std::int64_t oy = std::min(r.y1, top + 256) - std::max(r.y0, top);
-        std::uint32_t* row = target.pixels + (y - target.bounds.top()) * target.stride - target.bounds.left();
-        const std::uint8_t* clipRow =
-            target.clip ? target.clip + (y - target.bounds.top()) * target.clipStride - target.bounds.left() : nullptr;
+        std::uint32_t* row = target.pixels + (y - target.bounds.top()) * target.stride;
+        const std::uint8_t* clipRow = target.clip ? target.clip + (y - target.bounds.top()) * target.clipStride : nullptr;
         for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const int at = x - target.bounds.left();
             const std::int64_t left = std::int64_t(x) << 8;
             const std::int64_t ox = std::min(r.x1, left + 256) - std::max(r.x0, left);
             std::uint32_t level = static_cast<std::uint32_t>(std::min<std::int64_t>((ox * oy + round) >> 8, 255));
-            if (clipRow) level = div255(level * clipRow[x]);
+            if (clipRow) level = div255(level * clipRow[at]);
             if (level == 0) continue;
-            std::uint32_t& d = row[x];
+            std::uint32_t& d = row[at];
             if ((level & alpha) == 255) {
                 d = colour;
                 continue;

@@ -34,8 +34,8 @@ std::optional<FixedRect> fixedRect(double x0, double y0, double x1, double y1);
 // The device pixels the rectangle touches; none when it covers nothing.
 QRect pixelsOf(const FixedRect& r);
 
-// Where pixels are laid: `rows` points at pixel (origin.x, origin.y) of an
-// image of `bounds` (its own coordinates), `stride` pixels a row. With
+// Where pixels are laid: the area `bounds` of an image (in its coordinates),
+// `pixels` pointing at its top-left pixel, `stride` pixels a row. With
 // `clip`, a byte of coverage a pixel over the same area, `clipStride` bytes a row.
 struct PixelTarget {
     std::uint32_t* pixels;

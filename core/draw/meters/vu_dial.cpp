@@ -270,24 +270,25 @@ void drawVUNeedle(Context& ctx, const Rect& rect, float value, const VUStyle& st
     const int face = d.face;
     const Rect& w = d.win.box;
     {
+        // The needle and the glass over it under one clip to the window.
         SaveState s(ctx);
         ctx.clip(d.win.path);
-        ctx.setShadow(2 * u, -3 * u, 2.5 * u, rgb(0x000000, 0.35));
-        const double th = d.theta(value);
-        if (st.needleColor < 0 && st.tailColor < 0) {
-            dial::tick(ctx, pivot, th, 0.35 * R, R + 14 * u, 1.5 * u, rgb(face >= 5 ? 0xF4EEE2 : 0x111111, 1));
-            if (d.frame == 4)
-                dial::tick(ctx, pivot, th, 0.33 * R, 0.62 * R, 2.2 * u, rgb(face == 6 ? 0x111111 : 0xB8261C, 1));
-        } else {
-            dial::tick(ctx, pivot, th, 0.62 * R, R + 14 * u, 2.6 * u, rgb(0x000000, 0.55));
-            dial::tick(ctx, pivot, th, 0.62 * R, R + 14 * u, 1.6 * u,
-                       rgb(st.needleColor < 0 ? 0x111111 : st.needleColor, 1));
-            dial::tick(ctx, pivot, th, 0.33 * R, 0.64 * R, 2.4 * u, rgb(st.tailColor < 0 ? 0xB8261C : st.tailColor, 1));
+        {
+            SaveState needle(ctx);
+            ctx.setShadow(2 * u, -3 * u, 2.5 * u, rgb(0x000000, 0.35));
+            const double th = d.theta(value);
+            if (st.needleColor < 0 && st.tailColor < 0) {
+                dial::tick(ctx, pivot, th, 0.35 * R, R + 14 * u, 1.5 * u, rgb(face >= 5 ? 0xF4EEE2 : 0x111111, 1));
+                if (d.frame == 4)
+                    dial::tick(ctx, pivot, th, 0.33 * R, 0.62 * R, 2.2 * u, rgb(face == 6 ? 0x111111 : 0xB8261C, 1));
+            } else {
+                dial::tick(ctx, pivot, th, 0.62 * R, R + 14 * u, 2.6 * u, rgb(0x000000, 0.55));
+                dial::tick(ctx, pivot, th, 0.62 * R, R + 14 * u, 1.6 * u,
+                           rgb(st.needleColor < 0 ? 0x111111 : st.needleColor, 1));
+                dial::tick(ctx, pivot, th, 0.33 * R, 0.64 * R, 2.4 * u,
+                           rgb(st.tailColor < 0 ? 0xB8261C : st.tailColor, 1));
+            }
         }
-    }
-    {
-        SaveState s(ctx);
-        ctx.clip(d.win.path);
         ctx.fillLinearGradient(Gradient(rgb(0xFFFFFF, 0.22), rgb(0xFFFFFF, 0)),
                                Path::ellipse({w.x - 30 * u, w.y - 0.9 * w.h, w.w + 60 * u, 1.35 * w.h}), 90);
     }
