@@ -54,7 +54,7 @@ struct QtContextData {
     // extent read, so what was drawn may depend on the clip's extent.
     bool clipRead = false;
     // The last brush colour and opacity fillRectsInPlace met, and the
-    // premultiplied pixel the engine makes of them.
+    // premultiplied pixel the engine makes of them (made in a scratch pixel).
     QRgba64 inPlaceFill{};
     double inPlaceOpacity = -1;
     std::uint32_t inPlaceColour = 0;

@@ -19,8 +19,8 @@
 namespace zul::gfx::raster {
 
 // A rectangle as the rasteriser holds it: device pixels in 24.8 fixed point,
-// x0 ≤ x1 and y0 ≤ y1 (equal: it covers nothing), and whether its coverage rounds up (the winding of
-// its corners as a path traces them).
+// x0 ≤ x1 and y0 ≤ y1 (equal: it covers nothing), and whether its coverage
+// rounds up (the winding of its corners as a path traces them).
 struct FixedRect {
     std::int64_t x0, y0, x1, y1;
     bool roundUp;
