@@ -47,6 +47,19 @@ void expectKeptEqualsFresh(const zul::ui::Brick& brick, zul::test::FakePanel& pa
     }
 }
 
+// A digital meter's brick reading one value of the panel, lying or upright.
+zul::ui::Brick digitalBrick(zul::test::FakePanel& panel, const char* style, bool vertical, bool gr) {
+    zul::ui::Brick brick;
+    brick.slot = 0;
+    brick.meterPid = panel.add(0, gr ? "GAIN REDUCTION" : "OUTPUT VU", 0);
+    brick.meterStyle = style;
+    brick.gr = gr;
+    brick.vertical = vertical;
+    brick.accent = 0x4FD1FF;
+    brick.meterRect = vertical ? zul::gfx::Rect{100.3, 20.6, 22, 150} : zul::gfx::Rect{30.3, 80.6, 180, 22};
+    return brick;
+}
+
 }  // namespace
 
 TEST(MeterFaces, KeptFacesEqualFreshDrawingsAsTheValueMoves) {
@@ -104,14 +117,7 @@ TEST(MeterFaces, KeptDigitalMetersEqualFreshDrawingsAsTheValueHoldsAndMoves) {
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE(std::string(k.style) + (k.vertical ? " upright" : "") + " at " + std::to_string(scale));
             zul::test::FakePanel panel;
-            zul::ui::Brick brick;
-            brick.slot = 0;
-            brick.meterPid = panel.add(0, k.gr ? "GAIN REDUCTION" : "OUTPUT VU", 0);
-            brick.meterStyle = k.style;
-            brick.gr = k.gr;
-            brick.vertical = k.vertical;
-            brick.accent = 0x4FD1FF;
-            brick.meterRect = k.vertical ? zul::gfx::Rect{100.3, 20.6, 22, 150} : zul::gfx::Rect{30.3, 80.6, 180, 22};
+            const zul::ui::Brick brick = digitalBrick(panel, k.style, k.vertical, k.gr);
             zul::ui::MeterFaces faces;
             Bitmap kept(static_cast<int>(260 * scale), static_cast<int>(200 * scale), scale);
             expectKeptEqualsFresh(brick, panel, k.gr ? reductions : values, faces, kept);
@@ -154,23 +160,20 @@ TEST(MeterFaces, SegmentMetersComeBackToTheirPictures) {
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE(std::string(k.style) + " at " + std::to_string(scale));
             zul::test::FakePanel panel;
-            zul::ui::Brick brick;
-            brick.slot = 0;
-            brick.meterPid = panel.add(0, k.gr ? "GAIN REDUCTION" : "OUTPUT VU", 0);
-            brick.meterStyle = k.style;
-            brick.gr = k.gr;
-            brick.vertical = k.vertical;
-            brick.meterRect = k.vertical ? zul::gfx::Rect{100.3, 20.6, 22, 150} : zul::gfx::Rect{30.3, 80.6, 180, 22};
-            std::vector<float> levels(std::begin(first), std::end(first));
-            if (k.gr)
-                for (float& v : levels) v = std::min(v / 3, 0.0f);
+            const zul::ui::Brick brick = digitalBrick(panel, k.style, k.vertical, k.gr);
+            // A reduction reads a third of the level's depth, 0 dB at most.
+            const auto readings = [&](std::span<const float> levels) {
+                std::vector<float> out(levels.begin(), levels.end());
+                if (k.gr)
+                    for (float& v : out) v = std::min(v / 3, 0.0f);
+                return out;
+            };
+            const std::vector<float> levels = readings(first);
             zul::ui::MeterFaces faces;
             Bitmap kept(static_cast<int>(260 * scale), static_cast<int>(200 * scale), scale);
             expectKeptEqualsFresh(brick, panel, levels, faces, kept);
             const std::size_t drawn = faces.drawings();
-            std::vector<float> swell(std::begin(again), std::end(again));
-            if (k.gr)
-                for (float& v : swell) v = std::min(v / 3, 0.0f);
+            const std::vector<float> swell = readings(again);
             expectKeptEqualsFresh(brick, panel, swell, faces, kept);
             if (k.keepsPictures) {
                 EXPECT_EQ(faces.drawings(), drawn) << "every picture was put back";
